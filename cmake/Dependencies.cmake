@@ -1,0 +1,15 @@
+# Libraries the game links. Each comes from a Debian package that ./check
+# and ./play install (see scripts/packages).
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+find_package(BZip2 REQUIRED)
+
+pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
+pkg_check_modules(SDL2_MIXER REQUIRED IMPORTED_TARGET SDL2_mixer)
+pkg_check_modules(ENET REQUIRED IMPORTED_TARGET libenet)
+pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET libavformat libavcodec libswscale libavutil)
+
+add_library(vastmere_deps INTERFACE)
+target_link_libraries(vastmere_deps INTERFACE
+  Threads::Threads BZip2::BZip2
+  PkgConfig::SDL2 PkgConfig::SDL2_MIXER PkgConfig::ENET PkgConfig::FFMPEG)

@@ -1,0 +1,103 @@
+#include "core/mod_file.h"
+
+#include <cstdarg>
+#include <cstring>
+#include <string>
+
+#include "platform/files.h"
+
+namespace {
+
+std::string g_modDir;
+bool g_debug = false;
+std::FILE* g_log = nullptr;
+
+bool g_openingLog = false;
+
+// A mod name names one folder under mods\; anything that could point
+// elsewhere is refused.
+bool IsValidModName(const char* name) {
+    if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) return false;
+    return std::strpbrk(name, "\\/:") == nullptr;
+}
+
+}  // namespace
+
+void set_mod_dir(const char* name) {
+    if (name == nullptr || *name == '\0') {
+        g_modDir.clear();
+    } else if (!IsValidModName(name)) {
+        g_modDir.clear();
+        MOD_LOG("Refused mod name \"%s\": a mod is one folder under mods.\n", name);
+    } else {
+        g_modDir = std::string("mods\\") + name;
+    }
+    mod_debug_log("set_mod_dir to \"%s\"\n", g_modDir.c_str());
+}
+
+const char* get_mod_dir() { return g_modDir.empty() ? nullptr : g_modDir.c_str(); }
+
+std::FILE* open_file_logged(const char* kind, const char* mode, const char* path) {
+    std::FILE* file = platform::OpenDataFile(path, mode);
+    if (file != nullptr) {
+        mod_debug_log("Opened %s file \"%s\" with mode \"%s\".\n", kind, path, mode);
+    } else if (std::strcmp(kind, "moddir") == 0) {
+        mod_debug_log("Checked for %s file \"%s\". Not found, searching for vanilla file.\n", kind,
+                      path);
+    } else {
+        mod_debug_log("Checked for %s file \"%s\". Not found.\n", kind, path);
+    }
+    return file;
+}
+
+std::FILE* open_modifiable_file(const char* path, const char* mode) {
+    if (path == nullptr || mode == nullptr) return nullptr;
+    if (!g_modDir.empty()) {
+        // Writing modes too: a file goes into the mod whenever the folders
+        // of its path exist there, and into the base tree otherwise.
+        std::string modPath = g_modDir + "\\" + path;
+        if (std::FILE* file = open_file_logged("moddir", mode, modPath.c_str())) return file;
+    }
+    return open_file_logged("vanilla", mode, path);
+}
+
+void mod_debug_log(const char* format, ...) {
+    if (!g_debug || g_openingLog) return;
+    if (g_log == nullptr) {
+        const char* logPath = "logs\\moddebug.txt";
+        std::string modLogPath;
+        if (!g_modDir.empty()) {
+            modLogPath = g_modDir + "\\logs\\moddebug.txt";
+            logPath = modLogPath.c_str();
+        }
+        g_openingLog = true;
+        g_log = platform::OpenDataFile(logPath, "w");
+        g_openingLog = false;
+        if (g_log == nullptr) return;  // dropped; the next message tries again
+        std::fprintf(g_log, "%s:%d: initialized modifiable file debug log\n",
+                     strip_directory(__FILE__), __LINE__);
+    }
+    va_list args;
+    va_start(args, format);
+    std::vfprintf(g_log, format, args);
+    va_end(args);
+    std::fflush(g_log);
+}
+
+void set_mod_debug(bool on) { g_debug = on; }
+bool get_mod_debug() { return g_debug; }
+
+const char* strip_directory(const char* path) {
+    if (path == nullptr) return "";
+    const char* last = path;
+    for (const char* p = path; *p != '\0'; ++p)
+        if (*p == '\\' || *p == '/') last = p + 1;
+    return last;
+}
+
+void ResetModFileState() {
+    if (g_log != nullptr) std::fclose(g_log);
+    g_log = nullptr;
+    g_debug = false;
+    g_modDir.clear();
+}

@@ -1,0 +1,76 @@
+#include "core/text_helpers.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+int CompareEntryNames(const char* a, const char* b) {
+    for (;; ++a, ++b) {
+        int ca = AsciiLower(static_cast<unsigned char>(*a));
+        int cb = AsciiLower(static_cast<unsigned char>(*b));
+        if (ca != cb || ca == 0) return ca - cb;
+    }
+}
+
+namespace {
+
+char* CopyBounded(char* buffer, std::size_t size, const char* text) {
+    if (text == nullptr) text = "";
+    std::size_t length = std::strlen(text);
+    if (length < size) {
+        std::memcpy(buffer, text, length + 1);
+        return buffer;
+    }
+    std::memcpy(buffer, text, size - 1);
+    buffer[size - 1] = '\0';
+    return nullptr;
+}
+
+int FormatBounded(char* buffer, std::size_t size, const char* format, va_list args) {
+    if (size == 0) return 0;
+    int wanted = std::vsnprintf(buffer, size, format, args);
+    if (wanted < 0) {
+        buffer[0] = '\0';
+        return 0;
+    }
+    return static_cast<std::size_t>(wanted) < size ? wanted : static_cast<int>(size - 1);
+}
+
+}  // namespace
+
+char* CopyShortString(char (&buffer)[kShortStringSize], const char* text) {
+    return CopyBounded(buffer, kShortStringSize, text);
+}
+
+char* CopyString(char (&buffer)[kStringSize], const char* text) {
+    return CopyBounded(buffer, kStringSize, text);
+}
+
+#define VASTMERE_DEFINE_FORMATTER(name, size)                      \
+    int name(char (&buffer)[size], const char* format, ...) {      \
+        va_list args;                                              \
+        va_start(args, format);                                    \
+        int written = FormatBounded(buffer, size, format, args);   \
+        va_end(args);                                              \
+        return written;                                            \
+    }
+
+VASTMERE_DEFINE_FORMATTER(FormatString, kStringSize)
+VASTMERE_DEFINE_FORMATTER(FormatShortString, kShortStringSize)
+VASTMERE_DEFINE_FORMATTER(FormatPathString, kPathStringSize)
+VASTMERE_DEFINE_FORMATTER(FormatBriefString, kBriefStringSize)
+VASTMERE_DEFINE_FORMATTER(FormatTinyString, kTinyStringSize)
+
+#undef VASTMERE_DEFINE_FORMATTER
+
+int FormatIntoString(char* buffer, std::size_t size, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    int written = FormatBounded(buffer, size, format, args);
+    va_end(args);
+    return written;
+}
+
+void CopyAligned(void* destination, const void* source, std::size_t n) {
+    std::memcpy(destination, source, n);
+}

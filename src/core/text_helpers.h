@@ -1,0 +1,49 @@
+// Bounded text helpers: copying and formatting into fixed buffers.
+//
+// Every helper here keeps its buffer terminated and never writes past it; a
+// result that does not fit is cut. The formatters take program-constant
+// formats only: texts from data files are passed as arguments, never as
+// the format.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#define VASTMERE_PRINTF(fmt_index, first_arg) \
+    __attribute__((format(printf, fmt_index, first_arg)))
+
+constexpr std::size_t kShortStringSize = 256;
+constexpr std::size_t kStringSize = 1024;
+constexpr std::size_t kPathStringSize = 200;
+constexpr std::size_t kBriefStringSize = 100;
+constexpr std::size_t kTinyStringSize = 32;
+
+// Lower case of one byte, letters A to Z only; every other byte unchanged.
+constexpr int AsciiLower(unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c; }
+
+// Case-insensitive comparison of two names (the order of name listings).
+int CompareEntryNames(const char* a, const char* b);
+
+// Copies text into a 256-byte buffer. Returns the buffer, or null when the
+// text does not fit (the buffer then holds the cut, terminated text).
+char* CopyShortString(char (&buffer)[kShortStringSize], const char* text);
+// As CopyShortString for a 1024-byte buffer.
+char* CopyString(char (&buffer)[kStringSize], const char* text);
+
+// printf-style formatting into a fixed buffer; returns the length written
+// (a result that does not fit is cut and terminated).
+int FormatString(char (&buffer)[kStringSize], const char* format, ...) VASTMERE_PRINTF(2, 3);
+int FormatShortString(char (&buffer)[kShortStringSize], const char* format, ...)
+    VASTMERE_PRINTF(2, 3);
+int FormatPathString(char (&buffer)[kPathStringSize], const char* format, ...)
+    VASTMERE_PRINTF(2, 3);
+int FormatBriefString(char (&buffer)[kBriefStringSize], const char* format, ...)
+    VASTMERE_PRINTF(2, 3);
+int FormatTinyString(char (&buffer)[kTinyStringSize], const char* format, ...)
+    VASTMERE_PRINTF(2, 3);
+// Formats into a buffer of the given size; the same cutting rule.
+int FormatIntoString(char* buffer, std::size_t size, const char* format, ...)
+    VASTMERE_PRINTF(3, 4);
+
+// Copies n bytes between areas that do not overlap.
+void CopyAligned(void* destination, const void* source, std::size_t n);

@@ -1,0 +1,13 @@
+#include "game/game.h"
+
+namespace {
+CKVGame* g_currentGame = nullptr;
+}
+
+CKVGame::CKVGame() { g_currentGame = this; }
+
+CKVGame::~CKVGame() {
+    if (g_currentGame == this) g_currentGame = nullptr;
+}
+
+CKVGame* GetCurrentGame() { return g_currentGame; }

@@ -1,0 +1,21 @@
+// The running game. Stand-in until the game object is built: it carries
+// only the running flag that the engine reads.
+#pragma once
+
+class CKVGame {
+public:
+    CKVGame();
+    virtual ~CKVGame();
+    CKVGame(const CKVGame&) = delete;
+    CKVGame& operator=(const CKVGame&) = delete;
+
+    // True once the game map and the game's objects are live.
+    bool IsRunning() const { return running_; }
+    void SetRunning(bool running) { running_ = running; }
+
+private:
+    bool running_ = false;
+};
+
+// The current game, or null outside a game.
+CKVGame* GetCurrentGame();

@@ -1,0 +1,37 @@
+// Data files and folders. The game names its files the Windows way
+// ("db\map\geography.txt", "Logs"); this layer resolves such paths under
+// the data root with '\' (or '/') as the separator and matches each name
+// without regard to case, so "logs\history.txt" finds a folder made as
+// "Logs". A path that would leave the data root is refused.
+#pragma once
+
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+// The folder that data paths are relative to. Until set, the working folder.
+void SetDataRoot(const std::filesystem::path& root);
+const std::filesystem::path& GetDataRoot();
+
+// The host path of a data path, or nothing when the path is refused
+// (empty, absolute, with a drive, or climbing out with "..").
+// Existing names are matched without regard to case; missing ones are kept
+// as written, so the result can name a file about to be created.
+std::optional<std::filesystem::path> ResolveDataPath(std::string_view path);
+
+// fopen of a data path; null when refused or when it cannot be opened.
+std::FILE* OpenDataFile(std::string_view path, const char* mode);
+bool DataFileExists(std::string_view path);
+bool DataFolderExists(std::string_view path);
+// Creates the folder (and its parents); true when it exists afterwards.
+bool CreateDataFolder(std::string_view path);
+bool RemoveDataFile(std::string_view path);
+// The names in a folder, sorted by name; empty when it does not exist.
+std::vector<std::string> ListDataFolder(std::string_view path);
+
+}  // namespace platform

@@ -1,0 +1,81 @@
+#include "platform/system.h"
+
+#include <sys/resource.h>
+#include <sys/sysinfo.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#if defined(__x86_64__) || defined(__i386__)
+#include <x86intrin.h>
+#endif
+
+namespace platform {
+
+namespace {
+std::uint64_t (*g_cycleSource)() = nullptr;
+
+// Address space of a process: its limit when one is set, else what a
+// 64-bit user space offers.
+std::uint64_t AddressSpaceLimit() {
+    rlimit limit{};
+    if (getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) return limit.rlim_cur;
+    return std::uint64_t{1} << 47;
+}
+
+std::uint64_t AddressSpaceUsed() {
+    std::uint64_t pages = 0;
+    if (std::FILE* f = std::fopen("/proc/self/statm", "r")) {
+        unsigned long long size = 0;
+        if (std::fscanf(f, "%llu", &size) == 1) pages = size;
+        std::fclose(f);
+    }
+    return pages * 4096;
+}
+}  // namespace
+
+MemoryStatus QueryMemoryStatus() {
+    MemoryStatus status;
+    struct sysinfo info {};
+    if (sysinfo(&info) == 0) {
+        status.totalPhysical = std::uint64_t{info.totalram} * info.mem_unit;
+        status.availablePhysical = (std::uint64_t{info.freeram} + info.bufferram) * info.mem_unit;
+        if (status.totalPhysical > 0) {
+            std::uint64_t used = status.totalPhysical - std::min(status.availablePhysical, status.totalPhysical);
+            status.loadPercent = static_cast<std::uint32_t>(used * 100 / status.totalPhysical);
+        }
+    }
+    status.totalVirtual = AddressSpaceLimit();
+    std::uint64_t used = AddressSpaceUsed();
+    status.availableVirtual = status.totalVirtual > used ? status.totalVirtual - used : 0;
+    return status;
+}
+
+std::uint64_t ReadCycleCounter() {
+    if (g_cycleSource != nullptr) return g_cycleSource();
+#if defined(__x86_64__) || defined(__i386__)
+    return __rdtsc();
+#else
+    return static_cast<std::uint64_t>(
+        std::chrono::steady_clock::now().time_since_epoch().count());
+#endif
+}
+
+void SetCycleCounterSource(std::uint64_t (*source)()) { g_cycleSource = source; }
+
+bool IsDebuggerAttached() {
+    std::FILE* f = std::fopen("/proc/self/status", "r");
+    if (f == nullptr) return false;
+    char line[256];
+    bool attached = false;
+    while (std::fgets(line, sizeof line, f) != nullptr) {
+        if (std::strncmp(line, "TracerPid:", 10) == 0) {
+            attached = std::atoi(line + 10) != 0;
+            break;
+        }
+    }
+    std::fclose(f);
+    return attached;
+}
+
+}  // namespace platform

@@ -1,0 +1,26 @@
+// Machine facts: memory status, the cycle counter, debugger presence.
+#pragma once
+
+#include <cstdint>
+
+namespace platform {
+
+struct MemoryStatus {
+    std::uint64_t totalPhysical = 0;
+    std::uint64_t availablePhysical = 0;
+    std::uint64_t totalVirtual = 0;
+    std::uint64_t availableVirtual = 0;
+    std::uint32_t loadPercent = 0;  // physical memory in use, 0 to 100
+};
+
+MemoryStatus QueryMemoryStatus();
+
+// The processor's time-stamp counter (or a nanosecond clock where the
+// processor has none).
+std::uint64_t ReadCycleCounter();
+// Replaces the counter's source; null restores the processor's. For tests.
+void SetCycleCounterSource(std::uint64_t (*source)());
+
+bool IsDebuggerAttached();
+
+}  // namespace platform

@@ -1,0 +1,3 @@
+#include "world/religion.h"
+
+int GetReligionCount() { return 0; }

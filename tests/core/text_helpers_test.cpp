@@ -1,0 +1,108 @@
+#include "core/text_helpers.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "core/records.h"
+#include "core/string_helpers.h"
+
+namespace {
+
+TEST(TextHelpers, CopiesThatDoNotFitAreCutAndRefused) {
+    char small[kShortStringSize];
+    EXPECT_EQ(CopyShortString(small, "hello"), small);
+    EXPECT_STREQ(small, "hello");
+
+    std::string exact(255, 'x');
+    EXPECT_EQ(CopyShortString(small, exact.c_str()), small) << "255 characters fit";
+    std::string longer(256, 'y');
+    EXPECT_EQ(CopyShortString(small, longer.c_str()), nullptr);
+    EXPECT_EQ(std::strlen(small), 255u);
+
+    char big[kStringSize];
+    std::string huge(5000, 'z');
+    EXPECT_EQ(CopyString(big, huge.c_str()), nullptr);
+    EXPECT_EQ(std::strlen(big), kStringSize - 1);
+}
+
+TEST(TextHelpers, FormattersNeverWritePastTheirBuffer) {
+    // Each buffer sits between guard bytes that must stay untouched.
+    struct Guarded {
+        char before[8];
+        char path[kPathStringSize];
+        char after[8];
+    } g;
+    std::memset(&g, 0x5A, sizeof g);
+    std::string huge(1000, 'p');
+    int written = FormatPathString(g.path, "%s\\%s", huge.c_str(), "file.txt");
+    EXPECT_EQ(written, static_cast<int>(kPathStringSize - 1));
+    EXPECT_EQ(std::strlen(g.path), kPathStringSize - 1);
+    for (char c : g.before) EXPECT_EQ(c, 0x5A);
+    for (char c : g.after) EXPECT_EQ(c, 0x5A);
+
+    char brief[kBriefStringSize];
+    EXPECT_EQ(FormatBriefString(brief, "%d-%d", 12, 34), 5);
+    EXPECT_STREQ(brief, "12-34");
+
+    char tiny[kTinyStringSize];
+    EXPECT_EQ(FormatTinyString(tiny, "%d", INT32_MIN), 11);
+    EXPECT_STREQ(tiny, "-2147483648");
+    EXPECT_EQ(FormatTinyString(tiny, "%s", std::string(40, 'q').c_str()), 31);
+
+    char shortBuf[kShortStringSize];
+    EXPECT_EQ(FormatShortString(shortBuf, "%s", std::string(300, 'r').c_str()), 255);
+    char full[kStringSize];
+    EXPECT_EQ(FormatString(full, "%05.1f", 2.25), 5);
+    EXPECT_STREQ(full, "002.2");
+}
+
+TEST(TextHelpers, StringHelpersCopyAndAppend) {
+    char buffer[8] = "a";
+    char* pointer = buffer;
+    StringAppend(&pointer, "b");
+    EXPECT_STREQ(buffer, "ab");
+    StringCopy(&pointer, "xyz");
+    EXPECT_STREQ(buffer, "xyz");
+
+    char upper[16];
+    CopyUpperCase("gr\xfc\xdf" "e \x9a", upper);
+    EXPECT_STREQ(upper, "GR\xdc\xdf" "E \x8a");
+}
+
+TEST(TextHelpers, ParseFloatReadsTheLeadingNumber) {
+    struct Case {
+        const char* text;
+        float value;
+    } cases[] = {{"1.5", 1.5f},     {"  -2.25xyz", -2.25f}, {"+3", 3.0f},
+                 {"abc", 0.0f},     {"", 0.0f},             {"1e2", 100.0f},
+                 {".5", 0.5f}};
+    for (const auto& c : cases) EXPECT_FLOAT_EQ(ParseFloat(c.text), c.value) << c.text;
+}
+
+TEST(TextHelpers, CompareEntryNamesIgnoresCase) {
+    EXPECT_EQ(CompareEntryNames("Sorvel", "sORVEL"), 0);
+    EXPECT_LT(CompareEntryNames("abc", "ABD"), 0);
+    EXPECT_GT(CompareEntryNames("b", "A"), 0);
+    EXPECT_LT(CompareEntryNames("ab", "abc"), 0);
+}
+
+TEST(Records, PointsAndRectangles) {
+    Point p{10, 20}, out{};
+    p.Subtract(out, 3, 25);
+    EXPECT_EQ(out, (Point{7, -5}));
+    Point back{};
+    out.Add(back, 3, 25);
+    EXPECT_EQ(back, p);
+
+    Rect screen{};
+    screen.Set(0, 0, 800, 600);
+    EXPECT_EQ(screen.Width(), 800);
+    EXPECT_EQ(screen.Height(), 600);
+    EXPECT_TRUE(screen.Contains(799, 599));
+    EXPECT_FALSE(screen.Contains(800, 0)) << "right is exclusive";
+    EXPECT_FALSE(screen.Contains(0, 600)) << "bottom is exclusive";
+}
+
+}  // namespace

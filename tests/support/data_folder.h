@@ -1,0 +1,36 @@
+// A temporary data folder for tests: made fresh, set as the data root,
+// removed afterwards, with the engine's file state reset around it.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+
+namespace test {
+
+class DataFolder {
+public:
+    DataFolder();
+    ~DataFolder();
+    DataFolder(const DataFolder&) = delete;
+    DataFolder& operator=(const DataFolder&) = delete;
+
+    const std::filesystem::path& Root() const { return root_; }
+    // Writes a file (parents created) under the folder; `relative` uses '/'.
+    void Write(const std::string& relative, const std::string& contents) const;
+    // The contents of a file, empty when it does not exist.
+    std::string Read(const std::string& relative) const;
+    bool Exists(const std::string& relative) const;
+
+private:
+    std::filesystem::path root_;
+};
+
+// A fixture that gives each test its own data folder.
+class DataFolderTest : public ::testing::Test {
+protected:
+    DataFolder data;
+};
+
+}  // namespace test
