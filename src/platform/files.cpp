@@ -36,9 +36,13 @@ std::optional<std::string> FindEntry(const fs::path& folder, const std::string& 
     return found;
 }
 
-void LogRefused(std::string_view path) {
-    MOD_LOG("Refused data path \"%.*s\": it leaves the data folder.\n",
-            static_cast<int>(path.size()), path.data());
+// Resolves a path the caller is about to use, logging a refusal.
+std::optional<fs::path> ResolveOrLog(std::string_view path) {
+    auto resolved = ResolveDataPath(path);
+    if (!resolved)
+        MOD_LOG("Refused data path \"%.*s\": it leaves the data folder.\n",
+                static_cast<int>(path.size()), path.data());
+    return resolved;
 }
 
 }  // namespace
@@ -90,11 +94,8 @@ std::optional<fs::path> ResolveDataPath(std::string_view path) {
 }
 
 std::FILE* OpenDataFile(std::string_view path, const char* mode) {
-    auto resolved = ResolveDataPath(path);
-    if (!resolved) {
-        LogRefused(path);
-        return nullptr;
-    }
+    auto resolved = ResolveOrLog(path);
+    if (!resolved) return nullptr;
     std::error_code ec;
     if (fs::is_directory(*resolved, ec)) return nullptr;
     return std::fopen(resolved->c_str(), mode);
@@ -113,33 +114,24 @@ bool DataFolderExists(std::string_view path) {
 }
 
 bool CreateDataFolder(std::string_view path) {
-    auto resolved = ResolveDataPath(path);
-    if (!resolved) {
-        LogRefused(path);
-        return false;
-    }
+    auto resolved = ResolveOrLog(path);
+    if (!resolved) return false;
     std::error_code ec;
     fs::create_directories(*resolved, ec);
     return fs::is_directory(*resolved, ec);
 }
 
 bool RemoveDataFile(std::string_view path) {
-    auto resolved = ResolveDataPath(path);
-    if (!resolved) {
-        LogRefused(path);
-        return false;
-    }
+    auto resolved = ResolveOrLog(path);
+    if (!resolved) return false;
     std::error_code ec;
     return fs::is_regular_file(*resolved, ec) && fs::remove(*resolved, ec);
 }
 
 std::vector<std::string> ListDataFolder(std::string_view path) {
     std::vector<std::string> names;
-    auto resolved = path.empty() ? std::optional<fs::path>(GetDataRoot()) : ResolveDataPath(path);
-    if (!resolved) {
-        LogRefused(path);
-        return names;
-    }
+    auto resolved = path.empty() ? std::optional<fs::path>(GetDataRoot()) : ResolveOrLog(path);
+    if (!resolved) return names;
     std::error_code ec;
     for (fs::directory_iterator it(*resolved, ec), end; !ec && it != end; it.increment(ec))
         names.push_back(it->path().filename().string());
