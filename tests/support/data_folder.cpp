@@ -49,4 +49,14 @@ bool DataFolder::Exists(const std::string& relative) const {
     return std::filesystem::exists(root_ / relative);
 }
 
+void DataFolder::StartModLog() const {
+    std::filesystem::create_directories(root_ / "Logs");
+    set_mod_debug(true);
+}
+
+std::string DataFolder::TakeModLog() const {
+    ResetModFileState();
+    return Read("Logs/moddebug.txt");
+}
+
 }  // namespace test

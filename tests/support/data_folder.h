@@ -23,6 +23,11 @@ public:
     std::string Read(const std::string& relative) const;
     bool Exists(const std::string& relative) const;
 
+    // Switches the mod debug log on (into Logs\moddebug.txt of this folder).
+    void StartModLog() const;
+    // Everything logged since StartModLog; closes the log.
+    std::string TakeModLog() const;
+
 private:
     std::filesystem::path root_;
 };
