@@ -107,17 +107,35 @@ void Defines::ReadSection(association& section) {
     }
 }
 
+namespace {
+
+// A percentage outside 0 to 100 goes back to its default.
+void RevertPercentage(float& entry, float defaultValue, const char* message) {
+    if (entry < 0.0f || entry > 100.0f) {
+        entry = defaultValue;
+        MOD_LOG("%s", message);
+    }
+}
+
+// An entry that must be at least another one is raised to it.
+void RaiseToAtLeast(float& entry, float floor, const char* message) {
+    if (floor > entry) {
+        entry = floor;
+        MOD_LOG("%s", message);
+    }
+}
+
+}  // namespace
+
 void Defines::ApplyConsistencyRules() {
     float* v = values_;
     if (v[DEF_COT_PROVINCES_PER_CENTER] == 0.0f) {
         v[DEF_COT_PROVINCES_PER_CENTER] = 29.0f;
         MOD_LOG("_COT_PROVINCES_PER_CENTER_ must be positive - reverted to default value (29).\n");
     }
-    if (v[DEF_COUNTRY_INVEST_BOOSTMONTHS] > v[DEF_COUNTRY_DPCHANGE_MONTHS]) {
-        v[DEF_COUNTRY_DPCHANGE_MONTHS] = v[DEF_COUNTRY_INVEST_BOOSTMONTHS];
-        MOD_LOG("_COUNTRY_DPCHANGE_MONTHS_ < _COUNTRY_INVEST_BOOSTMONTHS_ => "
-                "_COUNTRY_DPCHANGE_MONTHS_ modified accordingly.\n");
-    }
+    RaiseToAtLeast(v[DEF_COUNTRY_DPCHANGE_MONTHS], v[DEF_COUNTRY_INVEST_BOOSTMONTHS],
+                   "_COUNTRY_DPCHANGE_MONTHS_ < _COUNTRY_INVEST_BOOSTMONTHS_ => "
+                   "_COUNTRY_DPCHANGE_MONTHS_ modified accordingly.\n");
     if (v[DEF_PROV_SUPPLY_WINTER_OWNED] + v[DEF_PROV_SUPPLY_WINTER] +
             v[DEF_PROV_SUPPLY_WINTER_CONTROL] >
         0.0f) {
@@ -126,31 +144,21 @@ void Defines::ApplyConsistencyRules() {
         MOD_LOG("_PROV_SUPPLY_WINTER_ + _PROV_SUPPLY_WINTER_OWNED_ + _PROV_SUPPLY_WINTER_CONTROL_ "
                 "> 0 => _PROV_SUPPLY_WINTER_ modified accordingly.\n");
     }
-    if (v[DEF_FORTRESS_DAMAGE_CHANCE] < 0.0f || v[DEF_FORTRESS_DAMAGE_CHANCE] > 100.0f) {
-        v[DEF_FORTRESS_DAMAGE_CHANCE] = 20.0f;
-        MOD_LOG("_FORTRESS_DAMAGE_CHANCE_ must be a percentage (between 0 and 100) - reverted "
-                "to default value (20).\n");
-    }
-    if (v[DEF_MANUFACTORY_DESTROY_CHANCE] < 0.0f || v[DEF_MANUFACTORY_DESTROY_CHANCE] > 100.0f) {
-        v[DEF_MANUFACTORY_DESTROY_CHANCE] = 5.0f;
-        MOD_LOG("_MANUFACTORY_DESTROY_CHANCE_ must be a percentage (between 0 and 100) - "
-                "reverted to default value (5).\n");
-    }
-    if (v[DEF_PROV_COLONIAL_CITY_POP] > v[DEF_PROV_CITY_POP]) {
-        v[DEF_PROV_CITY_POP] = v[DEF_PROV_COLONIAL_CITY_POP];
-        MOD_LOG("_PROV_CITY_POP_ <= _PROV_COLONIAL_CITY_POP_ => _PROV_CITY_POP_ modified "
-                "accordingly.\n");
-    }
-    if (v[DEF_PROV_CITY_POP] * 41.0f > v[DEF_PROV_MAX_POPULATION]) {
-        v[DEF_PROV_MAX_POPULATION] = v[DEF_PROV_CITY_POP] * 41.0f;
-        MOD_LOG("_PROV_MAX_POPULATION_ <= must be at least 41 times higher than _PROV_CITY_POP_ "
-                "=> _PROV_MAX_POPULATION_ modified accordingly.\n");
-    }
-    if (v[DEF_PROV_RRISK_NATIONALISM_MIN] > v[DEF_PROV_RRISK_NATIONALISM_MEDIUM]) {
-        v[DEF_PROV_RRISK_NATIONALISM_MEDIUM] = v[DEF_PROV_RRISK_NATIONALISM_MIN];
-        MOD_LOG("_PROV_RRISK_NATIONALISM_MEDIUM_ <= _PROV_RRISK_NATIONALISM_MIN_ => "
-                "_PROV_RRISK_NATIONALISM_MEDIUM_ modified accordingly.\n");
-    }
+    RevertPercentage(v[DEF_FORTRESS_DAMAGE_CHANCE], 20.0f,
+                     "_FORTRESS_DAMAGE_CHANCE_ must be a percentage (between 0 and 100) - "
+                     "reverted to default value (20).\n");
+    RevertPercentage(v[DEF_MANUFACTORY_DESTROY_CHANCE], 5.0f,
+                     "_MANUFACTORY_DESTROY_CHANCE_ must be a percentage (between 0 and 100) - "
+                     "reverted to default value (5).\n");
+    RaiseToAtLeast(v[DEF_PROV_CITY_POP], v[DEF_PROV_COLONIAL_CITY_POP],
+                   "_PROV_CITY_POP_ <= _PROV_COLONIAL_CITY_POP_ => _PROV_CITY_POP_ modified "
+                   "accordingly.\n");
+    RaiseToAtLeast(v[DEF_PROV_MAX_POPULATION], v[DEF_PROV_CITY_POP] * 41.0f,
+                   "_PROV_MAX_POPULATION_ <= must be at least 41 times higher than "
+                   "_PROV_CITY_POP_ => _PROV_MAX_POPULATION_ modified accordingly.\n");
+    RaiseToAtLeast(v[DEF_PROV_RRISK_NATIONALISM_MEDIUM], v[DEF_PROV_RRISK_NATIONALISM_MIN],
+                   "_PROV_RRISK_NATIONALISM_MEDIUM_ <= _PROV_RRISK_NATIONALISM_MIN_ => "
+                   "_PROV_RRISK_NATIONALISM_MEDIUM_ modified accordingly.\n");
 }
 
 void Defines::SetDerivedEntries() {

@@ -48,23 +48,16 @@ bool CExcelParse::ReadInt(std::int32_t* value) {
     return more;
 }
 
-bool CExcelParse::SkipCells(int n) {
-    for (int i = 0; i < n; ++i) {
-        for (;;) {
-            int c = Get();
-            if (c == EOF) return false;
-            if (c == ';' || c == '\n') break;
-        }
-    }
-    return true;
-}
+bool CExcelParse::SkipCells(int n) { return SkipPast(n, true); }
 
-bool CExcelParse::SkipLines(int n) {
+bool CExcelParse::SkipLines(int n) { return SkipPast(n, false); }
+
+bool CExcelParse::SkipPast(int n, bool semicolonEnds) {
     for (int i = 0; i < n; ++i) {
         for (;;) {
             int c = Get();
             if (c == EOF) return false;
-            if (c == '\n') break;
+            if (c == '\n' || (semicolonEnds && c == ';')) break;
         }
     }
     return true;

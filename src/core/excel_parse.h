@@ -49,6 +49,8 @@ public:
 private:
     // The next byte, or EOF; CR before LF is dropped.
     int Get();
+    // Passes n cells (or n lines, when a ";" does not end one).
+    bool SkipPast(int n, bool semicolonEnds);
 
     std::FILE* stream_ = nullptr;
     bool endedLine_ = false;

@@ -19,13 +19,6 @@ std::string Reformat(const char* text) {
     return format_association_list(*list, 0);
 }
 
-std::size_t CountOf(const std::string& text, const std::string& what) {
-    std::size_t count = 0;
-    for (auto pos = text.find(what); pos != std::string::npos; pos = text.find(what, pos + 1))
-        ++count;
-    return count;
-}
-
 // What a text reads as, shown as the writer lays the tree out.
 TEST_F(HatTest, TextsReadAsTheirTrees) {
     struct Case {
@@ -172,7 +165,7 @@ TEST_F(HatTest, EachErrorKindIsLoggedOnce) {
         data.StartModLog();
         read_hat_string(c.text);
         std::string log = data.TakeModLog();
-        EXPECT_EQ(CountOf(log, c.message), 1u) << c.text << "\n" << log;
+        EXPECT_EQ(test::CountOf(log, c.message), 1u) << c.text << "\n" << log;
     }
 }
 
@@ -198,7 +191,7 @@ TEST_F(HatTest, DeepNestingStopsWithALogEntry) {
     std::string log = data.TakeModLog();
     ASSERT_EQ(list->size(), 1u);
     EXPECT_EQ((*list)[0].name(), "first");
-    EXPECT_EQ(CountOf(log, "nest deeper than"), 1u) << log.substr(0, 2000);
+    EXPECT_EQ(test::CountOf(log, "nest deeper than"), 1u) << log.substr(0, 2000);
     EXPECT_LT(log.size(), 2000u);
 
     // Nesting within the limit reads whole.

@@ -32,6 +32,9 @@ private:
     std::filesystem::path root_;
 };
 
+// How often `what` stands in `text` (overlapping places count).
+std::size_t CountOf(const std::string& text, const std::string& what);
+
 // A fixture that gives each test its own data folder.
 class DataFolderTest : public ::testing::Test {
 protected:
