@@ -2,23 +2,45 @@
 
 #include <cstdio>
 
+#include "core/defines.h"
 #include "core/history_log.h"
+#include "core/new_text.h"
 #include "core/system_info.h"
 #include "platform/files.h"
+#include "shell/shell_settings.h"
+
+void LoadTextDatabase() {
+    static constexpr const char* kTables[] = {
+        "interface.csv", "countries.csv",    "geography.csv", "provinces.csv", "cultures.csv",
+        "terrains.csv",  "goods.csv",        "technologies.csv", "religions.csv",
+        "scenarios.csv", "events.csv",       "addendum.csv",  "misc.csv"};
+    CNewText* texts = GetTextDatabase();
+    if (texts == nullptr) texts = CreateTextDatabase();
+    texts->SetLanguage(GetShellSettings().LanguageName);
+    texts->Clear();
+    for (const char* table : kTables) texts->LoadFile(table);
+}
 
 // Until the window, the main loop and the front end exist, the program
-// prepares its working folders and logs and ends.
+// prepares its working folders, logs, tuning constants and texts and ends.
 int WinMain() {
     platform::CreateDataFolder("Logs");
     platform::CreateDataFolder("Screenshots");
+    ResetShellSettings();
+
+    InitDefines();
     TruncateHistoryLog();
+    LoadTextDatabase();
 
     CWindowsSystem system;
 
     std::printf(
-        "Vastmere: working folders and logs are ready in %s.\n"
+        "Vastmere: working folders, logs, tuning constants and texts are ready in %s.\n"
         "The window and the game itself are not built yet; the program ends here.\n",
         platform::GetDataRoot().c_str());
+
+    DestroyTextDatabase();
+    DestroyDefines();
     CloseHistoryLog();
     return 0;
 }

@@ -20,13 +20,6 @@ std::string ReadAll(std::FILE* file) {
     return text;
 }
 
-std::size_t CountOf(const std::string& text, const std::string& what) {
-    std::size_t count = 0;
-    for (auto pos = text.find(what); pos != std::string::npos; pos = text.find(what, pos + 1))
-        ++count;
-    return count;
-}
-
 TEST_F(ModFileTest, ModCopyWinsAndBaseCopyIsFoundAfterOneMiss) {
     data.Write("db/goods.txt", "base goods");
     data.Write("db/only_base.txt", "base only");
@@ -50,6 +43,7 @@ TEST_F(ModFileTest, ModCopyWinsAndBaseCopyIsFoundAfterOneMiss) {
     ResetModFileState();
     std::string log = data.Read("mods/mymod/logs/moddebug.txt");
     EXPECT_NE(log.find("set_mod_dir to \"mods\\mymod\"\n"), std::string::npos);
+    using test::CountOf;
     EXPECT_EQ(CountOf(log, "Not found, searching for vanilla file."), 2u) << log;
     EXPECT_EQ(CountOf(log, "Checked for vanilla file \"db\\nowhere.txt\". Not found.\n"), 1u);
     EXPECT_EQ(CountOf(log, "Opened moddir file \"mods\\mymod\\db\\goods.txt\" with mode \"r\".\n"),

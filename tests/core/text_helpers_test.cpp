@@ -77,8 +77,31 @@ TEST(TextHelpers, ParseFloatReadsTheLeadingNumber) {
         float value;
     } cases[] = {{"1.5", 1.5f},     {"  -2.25xyz", -2.25f}, {"+3", 3.0f},
                  {"abc", 0.0f},     {"", 0.0f},             {"1e2", 100.0f},
-                 {".5", 0.5f}};
+                 {".5", 0.5f},      {"5.", 5.0f},           {"nan", 0.0f},
+                 {"-inf", 0.0f},    {"1e39", 0.0f},         {"+-5", 0.0f},
+                 {"0x10", 0.0f}};
     for (const auto& c : cases) EXPECT_FLOAT_EQ(ParseFloat(c.text), c.value) << c.text;
+}
+
+TEST(TextHelpers, ParseLongConvertsLikeStrtolIn32Bits) {
+    struct Case {
+        const char* text;
+        int base;
+        std::int32_t value;
+        int used;  // bytes that make up the number
+    } cases[] = {
+        {"010", 0, 8, 3},          {"08", 0, 0, 1},           {"0x1f", 0, 31, 4},
+        {"0x", 0, 0, 1},           {" -42z", 10, -42, 4},     {"+7", 0, 7, 2},
+        {"abc", 0, 0, 0},          {"", 10, 0, 0},            {"010", 10, 10, 3},
+        {"99999999999", 10, 2147483647, 11},
+        {"-2147483648", 10, -2147483647 - 1, 11},
+        {"-99999999999", 0, -2147483647 - 1, 12},
+    };
+    for (const auto& c : cases) {
+        const char* end = nullptr;
+        EXPECT_EQ(ParseLong(c.text, c.base, &end), c.value) << c.text;
+        EXPECT_EQ(end - c.text, c.used) << c.text;
+    }
 }
 
 TEST(TextHelpers, CompareEntryNamesIgnoresCase) {

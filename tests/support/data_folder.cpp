@@ -49,4 +49,21 @@ bool DataFolder::Exists(const std::string& relative) const {
     return std::filesystem::exists(root_ / relative);
 }
 
+std::size_t CountOf(const std::string& text, const std::string& what) {
+    std::size_t count = 0;
+    for (auto pos = text.find(what); pos != std::string::npos; pos = text.find(what, pos + 1))
+        ++count;
+    return count;
+}
+
+void DataFolder::StartModLog() const {
+    std::filesystem::create_directories(root_ / "Logs");
+    set_mod_debug(true);
+}
+
+std::string DataFolder::TakeModLog() const {
+    ResetModFileState();
+    return Read("Logs/moddebug.txt");
+}
+
 }  // namespace test

@@ -23,9 +23,17 @@ public:
     std::string Read(const std::string& relative) const;
     bool Exists(const std::string& relative) const;
 
+    // Switches the mod debug log on (into Logs\moddebug.txt of this folder).
+    void StartModLog() const;
+    // Everything logged since StartModLog; closes the log.
+    std::string TakeModLog() const;
+
 private:
     std::filesystem::path root_;
 };
+
+// How often `what` stands in `text` (overlapping places count).
+std::size_t CountOf(const std::string& text, const std::string& what);
 
 // A fixture that gives each test its own data folder.
 class DataFolderTest : public ::testing::Test {

@@ -1,0 +1,336 @@
+#include "core/hat_reader.h"
+
+#include <cstring>
+#include <new>
+#include <utility>
+
+#include "core/mod_file.h"
+
+std::string hat_source_name;
+
+namespace {
+
+enum class TokenType { End, Integer, Real, Quoted, Equals, LeftBrace, RightBrace, Punctuation, Word };
+
+struct Token {
+    TokenType type = TokenType::End;
+    const char* start = nullptr;  // first byte of the token
+    const char* end = nullptr;    // where the read position goes when it is taken
+    std::string text;
+};
+
+bool IsWhite(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+}
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+// The C locale's punctuation bytes.
+bool IsPunctuation(char c) {
+    return (c >= '!' && c <= '/') || (c >= ':' && c <= '@') || (c >= '[' && c <= '`') ||
+           (c >= '{' && c <= '~');
+}
+
+// Longest stretch of a line quoted in one log message.
+constexpr std::size_t kLoggedLineLength = 1023;
+
+class HatParser {
+public:
+    HatParser(const char* text, std::string source)
+        : pos_(text), counted_(text), source_(std::move(source)) {}
+
+    std::unique_ptr<association_list> ReadAll() {
+        auto root = std::make_unique<association_list>();
+        GetAssociationList(*root, 0);
+        return root;
+    }
+
+private:
+    // ---- tokens ----------------------------------------------------------
+
+    // Counts the LFs up to p once; the line number only ever grows.
+    void CountLinesTo(const char* p) {
+        for (; counted_ < p; ++counted_)
+            if (*counted_ == '\n') ++line_;
+    }
+
+    // The token at the read position; the read position does not move.
+    const Token& Next() {
+        if (haveToken_ && scannedAt_ == pos_) return token_;
+        scannedAt_ = pos_;
+        haveToken_ = true;
+        Scan(pos_, token_);
+        return token_;
+    }
+
+    void Take(const Token& token) { pos_ = token.end; }
+
+    void Scan(const char* p, Token& token) {
+        // White space and comments ("#" or "//" to the end of the line).
+        while (*p != '\0') {
+            if (IsWhite(*p)) {
+                ++p;
+            } else if (*p == '#' || (*p == '/' && p[1] == '/')) {
+                while (*p != '\0' && *p != '\n') ++p;
+            } else {
+                break;
+            }
+        }
+        CountLinesTo(p);
+        token.start = p;
+        token.text.clear();
+        const char c = *p;
+        if (c == '\0') {
+            token.type = TokenType::End;
+            token.end = p;
+        } else if (IsDigit(c) || ((c == '.' || c == '-') && IsDigit(p[1]))) {
+            const char* q = p;
+            if (*q == '-') ++q;
+            bool point = false;
+            for (; IsDigit(*q) || (*q == '.' && !point); ++q)
+                if (*q == '.') point = true;
+            token.type = point ? TokenType::Real : TokenType::Integer;
+            token.end = q;
+            SetText(token, p, q);
+        } else if (c == '"') {
+            ScanQuoted(p, token);
+        } else if (c == '=' || c == '{' || c == '}' || (IsPunctuation(c) && c != '_')) {
+            token.type = c == '='   ? TokenType::Equals
+                         : c == '{' ? TokenType::LeftBrace
+                         : c == '}' ? TokenType::RightBrace
+                                    : TokenType::Punctuation;
+            token.end = p + 1;
+            token.text.assign(1, c);
+        } else {
+            const char* q = p;
+            while (*q != '\0' && *q != '=' && *q != '}' && !IsWhite(*q)) ++q;
+            token.type = TokenType::Word;
+            token.end = q;
+            SetText(token, p, q);
+        }
+        CountLinesTo(token.end);
+    }
+
+    void ScanQuoted(const char* p, Token& token) {
+        token.type = TokenType::Quoted;
+        const char* open = p + 1;
+        if (const char* close = std::strchr(open, '"')) {
+            SetText(token, open, close);
+            token.end = close + 1;
+            return;
+        }
+        // No closing quote: the string ends at the line's end, or at the end
+        // of the text.
+        if (const char* lf = std::strchr(open, '\n')) {
+            SetText(token, open, lf);
+            token.end = lf + 1;
+            MOD_LOG("Warning: unclosed string \"%s\".  Assuming it ends at newline.\n",
+                    token.text.c_str());
+        } else {
+            const char* end = open + std::strlen(open);
+            SetText(token, open, end);
+            token.end = end;
+            MOD_LOG("Warning: unclosed string \"%s\".  Assuming it ends at eof.\n",
+                    token.text.c_str());
+        }
+    }
+
+    void SetText(Token& token, const char* from, const char* to) {
+        auto length = static_cast<std::size_t>(to - from);
+        if (length > kHatMaxTextLength) {
+            MOD_LOG("%s:%d: a text of %zu bytes is longer than %zu and was cut.\n", source_.c_str(),
+                    line_, length, kHatMaxTextLength);
+            length = kHatMaxTextLength;
+        }
+        token.text.assign(from, length);
+    }
+
+    // ---- errors ----------------------------------------------------------
+
+    void Report(const char* operation, const char* expected) {
+        if (abandoned_) return;
+        const char* lineEnd = std::strchr(pos_, '\n');
+        std::size_t rest = lineEnd ? static_cast<std::size_t>(lineEnd - pos_) : std::strlen(pos_);
+        if (rest > kLoggedLineLength) rest = kLoggedLineLength;
+        MOD_LOG("%s ", operation);
+        MOD_LOG("%s:%d: \"%.*s\"\n", source_.c_str(), line_, static_cast<int>(rest), pos_);
+        MOD_LOG("%s", operation);
+        MOD_LOG(": expected (but didn't get) %s -- skipping line\n", expected);
+    }
+
+    // Moves the read position past the next LF after `from` (or to the end).
+    void SkipLineFrom(const char* from) {
+        const char* lf = std::strchr(from, '\n');
+        pos_ = lf ? lf + 1 : from + std::strlen(from);
+        CountLinesTo(pos_);
+    }
+
+    // ---- grammar ---------------------------------------------------------
+
+    void GetAssociationList(association_list& list, int depth) {
+        while (*pos_ != '\0') {
+            const Token& token = Next();
+            if (token.type == TokenType::End || token.type == TokenType::RightBrace) return;
+            if (token.type == TokenType::Word || token.type == TokenType::LeftBrace) {
+                association item;
+                if (GetSingleAssociation(item, depth)) list.push_back(std::move(item));
+            } else {
+                const char* offending = token.start;
+                Report("get_association_list", "token.v.c_str()");
+                SkipLineFrom(offending);
+            }
+        }
+    }
+
+    bool GetSingleAssociation(association& out, int depth) {
+        std::string name;
+        if (Next().type == TokenType::Word) {
+            name = Next().text;
+            Take(Next());
+            const Token& equals = Next();
+            bool isEquals = equals.type == TokenType::Equals;
+            Take(equals);
+            if (!isEquals) {
+                Report("get_single_association", "equalsign");
+                SkipLineFrom(pos_);
+                return false;
+            }
+        }
+
+        if (Next().type != TokenType::LeftBrace) {
+            out = association(std::move(name), GetBasicValue(false));
+            return true;
+        }
+        Take(Next());
+
+        // The first "=" or "}" after the brace, wherever it stands, tells an
+        // association block from a value block.
+        const char* mark = std::strpbrk(pos_, "=}");
+        auto children = std::make_unique<association_list>();
+        if (mark == nullptr) {
+            Report("get_single_association", "equalsign or rightbrace");
+            SkipLineFrom(pos_);
+            return false;
+        }
+        if (*mark == '=') {
+            if (depth + 1 >= kHatMaxDepth) {
+                if (!abandoned_)
+                    MOD_LOG("%s:%d: blocks nest deeper than %d levels; the rest of the text is "
+                            "not read.\n",
+                            source_.c_str(), line_, kHatMaxDepth);
+                abandoned_ = true;
+                pos_ += std::strlen(pos_);
+                return false;
+            }
+            GetAssociationList(*children, depth + 1);
+        } else {
+            GetValueList(*children);
+        }
+
+        const Token& close = Next();
+        if (close.type != TokenType::RightBrace) {
+            Report("get_single_association", "rightbrace");
+            SkipLineFrom(pos_);
+            return false;
+        }
+        Take(close);
+        out = association::from_list(std::move(name), std::move(children));
+        return true;
+    }
+
+    void GetValueList(association_list& list) {
+        for (;;) {
+            const Token& token = Next();
+            if (token.type == TokenType::RightBrace || token.type == TokenType::End) return;
+            list.emplace_back(std::string(), GetBasicValue(true));
+        }
+    }
+
+    basic_value GetBasicValue(bool inValueBlock) {
+        const Token& token = Next();
+        basic_value value;
+        switch (token.type) {
+            case TokenType::Integer:
+                value = basic_value(token.text);
+                value.as_int();
+                break;
+            case TokenType::Real:
+                value = basic_value(token.text);
+                value.as_float();
+                break;
+            case TokenType::Quoted:
+            case TokenType::Word:
+                if (token.text == "yes" || token.text == "true")
+                    value = basic_value::FromToken(basic_value::kBool, token.text, 1);
+                else if (token.text == "no" || token.text == "false")
+                    value = basic_value::FromToken(basic_value::kBool, token.text, 0);
+                else
+                    value = basic_value(token.text);
+                break;
+            default: {
+                // The token is not taken. In a value block the skip starts at
+                // the token's own line, so that the block always moves on.
+                const char* offending = token.start;
+                Report("get_basic_value", "constant");
+                SkipLineFrom(inValueBlock ? offending : pos_);
+                return basic_value::FromToken(basic_value::kInt, std::string(), 0);
+            }
+        }
+        Take(token);
+        return value;
+    }
+
+    const char* pos_;
+    const char* counted_;
+    int line_ = 1;
+    std::string source_;
+    bool haveToken_ = false;
+    const char* scannedAt_ = nullptr;
+    Token token_;
+    bool abandoned_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<association_list> read_hat_string(const char* text) {
+    std::string source = hat_source_name.empty() ? "[const char *]" : hat_source_name;
+    hat_source_name.clear();
+    HatParser parser(text ? text : "", std::move(source));
+    return parser.ReadAll();
+}
+
+std::unique_ptr<association_list> read_hat_stream(std::FILE* stream) {
+    if (hat_source_name.empty()) hat_source_name = "[FILE *]";
+    std::string text;
+    try {
+        constexpr std::size_t kStep = 32768;
+        char chunk[kStep];
+        for (;;) {
+            std::size_t n = std::fread(chunk, 1, kStep, stream);
+            text.append(chunk, n);
+            if (n < kStep) break;
+        }
+    } catch (const std::bad_alloc&) {
+        hat_source_name.clear();
+        return nullptr;
+    }
+    if (std::ferror(stream)) {
+        hat_source_name.clear();
+        return nullptr;
+    }
+    // Text mode: CR LF reads as LF.
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) text[kept++] = text[i];
+    text.resize(kept);
+    return read_hat_string(text.c_str());
+}
+
+std::unique_ptr<association_list> read_hat_file(const char* path) {
+    std::FILE* file = open_modifiable_file(path, "r");
+    if (file == nullptr) return nullptr;
+    hat_source_name = path;
+    auto list = read_hat_stream(file);
+    std::fclose(file);
+    return list;
+}
+
+void ResetHatReaderState() { hat_source_name.clear(); }

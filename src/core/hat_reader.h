@@ -1,0 +1,34 @@
+// Reading the key = value format (see core/hat.h for the tree it builds).
+//
+// Every problem met while reading goes to the mod debug log and reading
+// goes on; nothing is shown to the player.
+#pragma once
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "core/hat.h"
+
+// The name that log messages give for the text being read. A caller sets it
+// before a parse; every parse clears it afterwards, so it holds for one
+// parse. Without a name, streams are called "[FILE *]" and texts in memory
+// "[const char *]".
+extern std::string hat_source_name;
+
+// Blocks nest at most this deep; a text that goes deeper is read up to the
+// block that would exceed it, with a log entry, and the rest is dropped.
+inline constexpr int kHatMaxDepth = 100;
+
+// Reads a data file (through the mod folder) whose name becomes the source
+// name; null when it cannot be opened (the opening itself is logged).
+std::unique_ptr<association_list> read_hat_file(const char* path);
+// Reads a whole open stream and parses it; null when the stream fails or
+// memory runs out. CR LF reads as LF, as files opened in text mode do.
+std::unique_ptr<association_list> read_hat_stream(std::FILE* stream);
+// Parses a zero-terminated text. Always gives a list (empty for an empty
+// text).
+std::unique_ptr<association_list> read_hat_string(const char* text);
+
+// Back to the state at program start (tests).
+void ResetHatReaderState();

@@ -1,0 +1,145 @@
+#include "worldgen.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+
+#include "core/defines.h"
+#include "core/hat_reader.h"
+#include "core/new_text.h"
+#include "platform/dialog.h"
+#include "platform/files.h"
+#include "shell/shell_settings.h"
+#include "shell/winmain.h"
+#include "support/data_folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class WorldgenTest : public test::DataFolderTest {
+protected:
+    void SetUp() override {
+        platform::SetDialog(&dialog);
+        ResetShellSettings();
+    }
+    void TearDown() override {
+        DestroyDefines();
+        DestroyTextDatabase();
+        platform::SetDialog(nullptr);
+    }
+
+    // Every file of a folder, by relative path.
+    static std::map<std::string, std::string> Files(const fs::path& root) {
+        std::map<std::string, std::string> files;
+        for (const auto& entry : fs::recursive_directory_iterator(root)) {
+            if (!entry.is_regular_file()) continue;
+            std::ifstream in(entry.path(), std::ios::binary);
+            std::ostringstream bytes;
+            bytes << in.rdbuf();
+            files[fs::relative(entry.path(), root).generic_string()] = bytes.str();
+        }
+        return files;
+    }
+
+    platform::NonInteractiveDialog dialog;
+};
+
+TEST_F(WorldgenTest, TheSameSeedWritesTheSameBytes) {
+    fs::path first = data.Root() / "first";
+    fs::path second = data.Root() / "second";
+    ASSERT_TRUE(worldgen::Generate(first, 7));
+    ASSERT_TRUE(worldgen::Generate(second, 7));
+    auto a = Files(first);
+    EXPECT_EQ(a, Files(second));
+    EXPECT_TRUE(a.count("db/defines.txt"));
+    for (const char* table : worldgen::kTextTables)
+        EXPECT_TRUE(a.count(std::string("localisation/english/") + table)) << table;
+}
+
+TEST_F(WorldgenTest, DefinesFileHoldsEveryKeyAtItsDefault) {
+    ASSERT_TRUE(worldgen::Generate(data.Root(), worldgen::kDefaultSeed));
+    platform::SetDataRoot(data.Root());
+
+    auto root = read_hat_file("db\\defines.txt");
+    ASSERT_NE(root, nullptr);
+    std::map<std::string, std::string> sectionOfKey;
+    for (association& section : *root) {
+        ASSERT_FALSE(section.is_simple()) << section.name();
+        for (association& key : *section.get_children()) sectionOfKey[key.name()] = section.name();
+    }
+    for (const DefineKey& key : GetDefineKeys()) {
+        if (key.entry == DEF_NU_ATTRITION_BLOCKADE) {
+            EXPECT_EQ(sectionOfKey.count(key.key), 0u) << "stored negative when given";
+            continue;
+        }
+        EXPECT_EQ(sectionOfKey[key.key], key.section) << key.key;
+    }
+    EXPECT_EQ(sectionOfKey.size(), GetDefineKeys().size() - 1);
+
+    data.StartModLog();
+    const Defines& table = *InitDefines();
+    std::string log = data.TakeModLog();
+    Defines defaults;
+    defaults.ReadFrom(nullptr);
+    for (int entry = 0; entry < kDefineCount; ++entry)
+        EXPECT_EQ(table[entry], defaults[entry]) << entry;
+    for (const char* unexpected : {"expected", "Expected", "Extra information", "Not expected",
+                                   "reverted", "accordingly", "not found"})
+        EXPECT_EQ(log.find(unexpected), std::string::npos) << unexpected << "\n" << log;
+}
+
+TEST_F(WorldgenTest, EveryTableLoadsWithRealTexts) {
+    ASSERT_TRUE(worldgen::Generate(data.Root(), worldgen::kDefaultSeed));
+    platform::SetDataRoot(data.Root());
+    data.StartModLog();
+    LoadTextDatabase();
+    std::string log = data.TakeModLog();
+    EXPECT_EQ(dialog.ShownCount(), 0) << dialog.LastText();
+    EXPECT_EQ(log.find("has no text"), std::string::npos) << log;
+    EXPECT_STREQ(GetText("INIT_SOUND"), "Loading sounds and music...");
+    EXPECT_STREQ(GetText("DECEMBER"), "December");
+}
+
+TEST_F(WorldgenTest, StepsRunDataFirstAndTablesLast) {
+    auto names = worldgen::StepNames();
+    ASSERT_FALSE(names.empty());
+    EXPECT_EQ(names.back(), "localisation");
+    EXPECT_NE(std::find(names.begin(), names.end(), "defines"), names.end());
+}
+
+TEST(WorldgenTexts, BadRowsFailTheWorld) {
+    struct Case {
+        const char* table;
+        const char* key;
+        const char* text;
+    } cases[] = {
+        {"nosuch.csv", "KEY", "text"},   {"misc.csv", "K", "one byte"},
+        {"misc.csv", "lower", "text"},   {"misc.csv", "KEY WITH BLANK", "text"},
+        {"misc.csv", "KEY", "semi;colon"}, {"misc.csv", "KEY", "line\nend"},
+    };
+    for (const auto& c : cases) {
+        worldgen::World world(1);
+        world.AddText(c.table, c.key, c.text);
+        EXPECT_EQ(world.Failures().size(), 1u) << c.key << " " << c.text;
+    }
+    worldgen::World world(1);
+    world.AddText("misc.csv", "SAME", "first");
+    world.AddText("events.csv", "same", "again");
+    EXPECT_EQ(world.Failures().size(), 1u);
+    EXPECT_EQ(world.GetTexts("misc.csv").size(), 1u);
+}
+
+TEST(WorldgenRandom, EachStepHasItsOwnStream) {
+    worldgen::World world(3);
+    EXPECT_EQ(world.RandomFor("fonts").Next(), worldgen::World(3).RandomFor("fonts").Next());
+    EXPECT_NE(world.RandomFor("fonts").Next(), world.RandomFor("sounds").Next());
+    EXPECT_NE(world.RandomFor("fonts").Next(), worldgen::World(4).RandomFor("fonts").Next());
+}
+
+}  // namespace
