@@ -1,0 +1,76 @@
+// Script files come from data folders, mods and other players' saves: the
+// lexer must end on any bytes, keep every token within its bounds and only
+// hand readers the token types they know.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "core/keyword_text.h"
+#include "core/script_lexer.h"
+#include "frontend/option_flags.h"
+#include "platform/dialog.h"
+#include "platform/files.h"
+
+namespace {
+
+class QuietDialog : public platform::Dialog {
+public:
+    platform::DialogAnswer Show(std::string_view, std::string_view,
+                                platform::DialogButtons) override {
+        return platform::DialogAnswer::Ignore;
+    }
+};
+
+bool IsReaderType(std::int32_t type) {
+    switch (type) {
+        case kTokenEquals:
+        case kTokenOpenBrace:
+        case kTokenCloseBrace:
+        case kTokenOpenParen:
+        case kTokenCloseParen:
+        case kTokenComma:
+        case kTokenNumber:
+        case kTokenString: return true;
+        default: return type >= kTokenFirstKeyword && type <= kTokenLastKeyword;
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static const std::filesystem::path root = [] {
+        static QuietDialog dialog;
+        platform::SetDialog(&dialog);
+        auto dir = std::filesystem::temp_directory_path() / "vastmere-fuzz-script-lexer";
+        std::filesystem::create_directories(dir);
+        platform::SetDataRoot(dir);
+        BuildKeywordLookup();
+        SetOptionFlag("on", true);
+        SetOptionFlag("off", false);
+        return dir;
+    }();
+    {
+        std::ofstream out(root / "input.txt", std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    }
+    CLexer lexer("input.txt", "r");
+    std::int32_t line = 0;
+    std::size_t tokens = 0;
+    while (lexer.NextToken()) {
+        const ScriptToken& token = lexer.Current();
+        if (!IsReaderType(token.type)) std::abort();
+        if (std::memchr(token.text, '\0', sizeof token.text) == nullptr) std::abort();
+        if (lexer.GetLine() < line) std::abort();
+        line = lexer.GetLine();
+        // Every token but an empty quoted text consumes at least one byte.
+        if (++tokens > size) std::abort();
+        if (tokens % 3 == 0 && lexer.PeekToken().type == kTokenEndOfFile && lexer.NextToken())
+            std::abort();
+    }
+    if (lexer.PeekToken().type != kTokenEndOfFile) std::abort();
+    return 0;
+}
