@@ -6,24 +6,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
-#include "core/keyword_text.h"
 #include "core/script_lexer.h"
 #include "frontend/option_flags.h"
-#include "platform/dialog.h"
-#include "platform/files.h"
+
+#include "script_fuzz_support.h"
 
 namespace {
-
-class QuietDialog : public platform::Dialog {
-public:
-    platform::DialogAnswer Show(std::string_view, std::string_view,
-                                platform::DialogButtons) override {
-        return platform::DialogAnswer::Ignore;
-    }
-};
 
 bool IsReaderType(std::int32_t type) {
     switch (type) {
@@ -43,20 +33,12 @@ bool IsReaderType(std::int32_t type) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const std::filesystem::path root = [] {
-        static QuietDialog dialog;
-        platform::SetDialog(&dialog);
-        auto dir = std::filesystem::temp_directory_path() / "vastmere-fuzz-script-lexer";
-        std::filesystem::create_directories(dir);
-        platform::SetDataRoot(dir);
-        BuildKeywordLookup();
+        auto dir = fuzz::PrepareScriptFolder("vastmere-fuzz-script-lexer");
         SetOptionFlag("on", true);
         SetOptionFlag("off", false);
         return dir;
     }();
-    {
-        std::ofstream out(root / "input.txt", std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    }
+    fuzz::WriteInput(root, data, size);
     CLexer lexer("input.txt", "r");
     std::int32_t line = 0;
     std::size_t tokens = 0;

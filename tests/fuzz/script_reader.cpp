@@ -6,26 +6,16 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
-#include "core/keyword_text.h"
 #include "core/list.h"
 #include "core/script_reader.h"
 #include "core/script_value.h"
-#include "platform/dialog.h"
-#include "platform/files.h"
+
+#include "script_fuzz_support.h"
 
 namespace {
-
-class QuietDialog : public platform::Dialog {
-public:
-    platform::DialogAnswer Show(std::string_view, std::string_view,
-                                platform::DialogButtons) override {
-        return platform::DialogAnswer::Ignore;
-    }
-};
 
 // A quoted text written by the writer reads back as the same text.
 void CheckStringRoundTrip(const char* text) {
@@ -44,19 +34,9 @@ void CheckStringRoundTrip(const char* text) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const std::filesystem::path root = [] {
-        static QuietDialog dialog;
-        platform::SetDialog(&dialog);
-        auto dir = std::filesystem::temp_directory_path() / "vastmere-fuzz-script-reader";
-        std::filesystem::create_directories(dir);
-        platform::SetDataRoot(dir);
-        BuildKeywordLookup();
-        return dir;
-    }();
-    {
-        std::ofstream out(root / "input.txt", std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    }
+    static const std::filesystem::path root =
+        fuzz::PrepareScriptFolder("vastmere-fuzz-script-reader");
+    fuzz::WriteInput(root, data, size);
 
     ParseContext context("input.txt", "r");
     // Walks every block without recursion; keys pick the shared readers.
