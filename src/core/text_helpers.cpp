@@ -4,14 +4,6 @@
 #include <cstdio>
 #include <cstring>
 
-int CompareEntryNames(const char* a, const char* b) {
-    for (;; ++a, ++b) {
-        int ca = AsciiLower(static_cast<unsigned char>(*a));
-        int cb = AsciiLower(static_cast<unsigned char>(*b));
-        if (ca != cb || ca == 0) return ca - cb;
-    }
-}
-
 namespace {
 
 char* CopyBounded(char* buffer, std::size_t size, const char* text) {

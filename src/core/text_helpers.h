@@ -22,7 +22,14 @@ constexpr std::size_t kTinyStringSize = 32;
 constexpr int AsciiLower(unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c; }
 
 // Case-insensitive comparison of two names (the order of name listings).
-int CompareEntryNames(const char* a, const char* b);
+// Inline: the script lexer compares every word it reads with keywords.
+inline int CompareEntryNames(const char* a, const char* b) {
+    for (;; ++a, ++b) {
+        int ca = AsciiLower(static_cast<unsigned char>(*a));
+        int cb = AsciiLower(static_cast<unsigned char>(*b));
+        if (ca != cb || ca == 0) return ca - cb;
+    }
+}
 
 // Copies text into a 256-byte buffer. Returns the buffer, or null when the
 // text does not fit (the buffer then holds the cut, terminated text).

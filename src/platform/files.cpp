@@ -144,4 +144,22 @@ std::vector<std::string> ListDataFolder(std::string_view path) {
     return names;
 }
 
+bool RenameDataFile(std::string_view from, std::string_view to) {
+    auto source = ResolveDataPath(from);
+    auto target = ResolveDataPath(to);
+    std::error_code ec;
+    if (!source || !target || !fs::is_regular_file(*source, ec)) return false;
+    fs::rename(*source, *target, ec);
+    return !ec;
+}
+
+std::optional<fs::file_time_type> GetDataFileTime(std::string_view path) {
+    auto resolved = ResolveDataPath(path);
+    std::error_code ec;
+    if (!resolved || !fs::is_regular_file(*resolved, ec)) return std::nullopt;
+    auto time = fs::last_write_time(*resolved, ec);
+    if (ec) return std::nullopt;
+    return time;
+}
+
 }  // namespace platform

@@ -31,6 +31,12 @@ bool DataFolderExists(std::string_view path);
 // Creates the folder (and its parents); true when it exists afterwards.
 bool CreateDataFolder(std::string_view path);
 bool RemoveDataFile(std::string_view path);
+// Renames a data file, replacing a file of the new name; false when either
+// path is refused or the rename fails.
+bool RenameDataFile(std::string_view from, std::string_view to);
+// The last-modification time of a data file; nothing when there is no such
+// file.
+std::optional<std::filesystem::file_time_type> GetDataFileTime(std::string_view path);
 // The names in a folder, sorted by name; empty when it does not exist.
 std::vector<std::string> ListDataFolder(std::string_view path);
 

@@ -65,4 +65,21 @@ TEST_F(FilesTest, FoldersAreCreatedAndFilesRemoved) {
     EXPECT_FALSE(platform::RemoveDataFile("screenshots\\deep")) << "folders are not files";
 }
 
+TEST_F(FilesTest, RenamesReplaceTheTargetAndTimesNeedAFile) {
+    data.Write("Saves/new.part", "new");
+    data.Write("Saves/game.kvs", "old");
+    EXPECT_TRUE(platform::RenameDataFile("saves\\NEW.part", "saves\\Game.kvs"));
+    EXPECT_EQ(data.Read("Saves/game.kvs"), "new");
+    EXPECT_FALSE(data.Exists("Saves/new.part"));
+    EXPECT_FALSE(platform::RenameDataFile("saves\\new.part", "saves\\x.kvs")) << "no such file";
+    EXPECT_FALSE(platform::RenameDataFile("saves\\game.kvs", "..\\out.kvs"));
+    EXPECT_FALSE(platform::RenameDataFile("saves", "other")) << "folders are not files";
+    EXPECT_TRUE(data.Exists("Saves/game.kvs"));
+
+    EXPECT_TRUE(platform::GetDataFileTime("SAVES\\game.kvs"));
+    EXPECT_FALSE(platform::GetDataFileTime("saves\\none.kvs"));
+    EXPECT_FALSE(platform::GetDataFileTime("saves"));
+    EXPECT_FALSE(platform::GetDataFileTime("..\\x"));
+}
+
 }  // namespace

@@ -1,0 +1,197 @@
+#include "core/bzip.h"
+
+#include <bzlib.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "core/text_helpers.h"
+#include "platform/files.h"
+
+namespace {
+
+constexpr std::size_t kChunkSize = 4096;
+
+// The save's two paths; false when a name with its extension does not fit.
+bool FormPaths(const char* name, char (&kvs)[CBzip::kPathSize], char (&bz2)[CBzip::kPathSize]) {
+    if (name == nullptr) return false;
+    const std::size_t length = std::strlen(name);
+    if (length + 4 >= CBzip::kPathSize) {
+        std::printf("can't open [%s.kvs]\n", name);
+        std::fprintf(stderr, "reason:the name is too long\n");
+        return false;
+    }
+    FormatIntoString(kvs, sizeof kvs, "%s.kvs", name);
+    FormatIntoString(bz2, sizeof bz2, "%s.bz2", name);
+    return true;
+}
+
+void ReportOpenFailure(const std::string& path) {
+    const int error = errno;
+    std::printf("can't open [%s]\n", path.c_str());
+    std::fprintf(stderr, "reason:%s\n", error != 0 ? std::strerror(error) : "unknown");
+}
+
+std::FILE* OpenForReading(const std::string& path) {
+    errno = 0;
+    std::FILE* file = platform::OpenDataFile(path, "rb");
+    if (file == nullptr) ReportOpenFailure(path);
+    return file;
+}
+
+std::FILE* OpenForWriting(const std::string& path) {
+    errno = 0;
+    std::FILE* file = platform::OpenDataFile(path, "wb");
+    if (file == nullptr) ReportOpenFailure(path);
+    return file;
+}
+
+// Closes a file that was written; false when anything failed to reach it.
+bool CloseWritten(std::FILE* file) {
+    const bool ok = std::fflush(file) == 0 && std::ferror(file) == 0;
+    return std::fclose(file) == 0 && ok;
+}
+
+// Compresses everything of `in` into `out` as one bzip2 stream.
+bool CompressStream(std::FILE* in, std::FILE* out, int level) {
+    int error = BZ_OK;
+    BZFILE* stream = BZ2_bzWriteOpen(&error, out, level, 0, 0);
+    if (stream == nullptr || error != BZ_OK) {
+        std::printf("can't bz2openstream\n");
+        if (stream != nullptr) BZ2_bzWriteClose(&error, stream, 1, nullptr, nullptr);
+        return false;
+    }
+    char chunk[kChunkSize];
+    bool ok = true;
+    for (;;) {
+        std::size_t n = std::fread(chunk, 1, sizeof chunk, in);
+        if (n == 0) break;
+        BZ2_bzWrite(&error, stream, chunk, static_cast<int>(n));
+        if (error != BZ_OK) {
+            ok = false;
+            break;
+        }
+    }
+    if (std::ferror(in) != 0) ok = false;
+    BZ2_bzWriteClose(&error, stream, ok ? 0 : 1, nullptr, nullptr);
+    return ok && error == BZ_OK;
+}
+
+// Decompresses every bzip2 stream of `in` (one after another, as the
+// bzip2 tool writes them when files are joined) into `out`. False when a
+// stream is damaged, ends early, or a write fails.
+bool DecompressStreams(std::FILE* in, std::FILE* out) {
+    char unused[BZ_MAX_UNUSED];
+    int unusedCount = 0;
+    char chunk[kChunkSize];
+    for (;;) {
+        int error = BZ_OK;
+        BZFILE* stream = BZ2_bzReadOpen(&error, in, 0, 0, unusedCount > 0 ? unused : nullptr,
+                                        unusedCount);
+        if (stream == nullptr || error != BZ_OK) {
+            std::printf("can't bz2openstream\n");
+            if (stream != nullptr) BZ2_bzReadClose(&error, stream);
+            return false;
+        }
+        while (error == BZ_OK) {
+            int n = BZ2_bzRead(&error, stream, chunk, sizeof chunk);
+            if ((error == BZ_OK || error == BZ_STREAM_END) && n > 0 &&
+                std::fwrite(chunk, 1, static_cast<std::size_t>(n), out) !=
+                    static_cast<std::size_t>(n)) {
+                BZ2_bzReadClose(&error, stream);
+                return false;
+            }
+        }
+        if (error != BZ_STREAM_END) {
+            BZ2_bzReadClose(&error, stream);
+            return false;
+        }
+        void* rest = nullptr;
+        BZ2_bzReadGetUnused(&error, stream, &rest, &unusedCount);
+        if (error != BZ_OK) {
+            BZ2_bzReadClose(&error, stream);
+            return false;
+        }
+        std::memcpy(unused, rest, static_cast<std::size_t>(unusedCount));
+        BZ2_bzReadClose(&error, stream);
+        if (unusedCount == 0) {
+            int c = std::fgetc(in);
+            if (c == EOF) return std::ferror(in) == 0;
+            std::ungetc(c, in);
+        }
+    }
+}
+
+}  // namespace
+
+CBzip::~CBzip() { loaded_ = 0; }
+
+bool CBzip::Load() {
+    if (loaded_ == 0 && BZ2_bzlibVersion() != nullptr) loaded_ = 1;
+    return loaded_ != 0;
+}
+
+void CBzip::SetLevel(std::int32_t level) { level_ = level < 1 ? 1 : level > 9 ? 9 : level; }
+
+bool CBzip::Compress(const char* name) {
+    char kvs[kPathSize];
+    char bz2[kPathSize];
+    if (!FormPaths(name, kvs, bz2)) return false;
+    if (IsFileNotOlder(bz2, kvs)) return true;
+
+    std::FILE* in = OpenForReading(kvs);
+    if (in == nullptr) return false;
+    const std::string temporary = std::string(bz2) + ".part";
+    std::FILE* out = OpenForWriting(temporary);
+    if (out == nullptr) {
+        std::fclose(in);
+        return false;
+    }
+    bool ok = CompressStream(in, out, level_);
+    std::fclose(in);
+    ok = CloseWritten(out) && ok;
+    if (ok) ok = platform::RenameDataFile(temporary, bz2);
+    if (!ok) {
+        std::printf("can't write [%s]\n", bz2);
+        platform::RemoveDataFile(temporary);
+    }
+    return ok;
+}
+
+bool CBzip::Decompress(const char* name) {
+    char kvs[kPathSize];
+    char bz2[kPathSize];
+    if (!FormPaths(name, kvs, bz2)) return false;
+
+    std::FILE* in = OpenForReading(bz2);
+    if (in == nullptr) {
+        std::printf("can't bz2openstream\n");
+        return false;
+    }
+    const std::string temporary = std::string(kvs) + ".part";
+    std::FILE* out = OpenForWriting(temporary);
+    if (out == nullptr) {
+        std::fclose(in);
+        return false;
+    }
+    bool ok = DecompressStreams(in, out);
+    std::fclose(in);
+    ok = CloseWritten(out) && ok;
+    if (ok) ok = platform::RenameDataFile(temporary, kvs);
+    if (!ok) {
+        std::printf("can't decompress [%s]: %s and %s are left as they were\n", bz2, bz2, kvs);
+        platform::RemoveDataFile(temporary);
+        return false;
+    }
+    platform::RemoveDataFile(bz2);
+    return true;
+}
+
+bool IsFileNotOlder(const char* first, const char* second) {
+    if (first == nullptr || second == nullptr) return false;
+    auto a = platform::GetDataFileTime(first);
+    auto b = platform::GetDataFileTime(second);
+    return a && b && *a >= *b;
+}

@@ -1,0 +1,129 @@
+// The lexer of the script text format.
+//
+// A script file is a stream of words, numbers, quoted strings and the
+// punctuation "=", "{", "}", "(", ")" and ",". Comments run from '!', '#'
+// or ';' to the end of the line. A line that starts with the byte 0xA4
+// is a directive of a conditional section:
+//
+//   ¤IF option        the first branch is read when the option is set
+//   ...
+//   ¤ELSE             the second branch otherwise
+//   ...
+//   ¤END              any other directive text closes the section
+//
+// Sections do not nest. Character classes are the game's own
+// (Windows-1252), never the C locale's.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+
+#include "core/script_token.h"
+
+class CLexer {
+public:
+    static constexpr std::size_t kPathSize = 1024;
+
+    // Opens the file through the mod-aware opening with the mode ("r" to
+    // read, "w" to write). A file that cannot be opened is reported in the
+    // critical-error box and then reads as empty.
+    CLexer(const char* path, const char* mode);
+    // A lexer on a path that is not opened: it reads as empty and reports
+    // nothing.
+    struct Unopened {};
+    CLexer(const char* path, Unopened);
+    virtual ~CLexer();
+    CLexer(const CLexer&) = delete;
+    CLexer& operator=(const CLexer&) = delete;
+
+    // Takes the next token into Current(); false at the end of the file or
+    // on a malformed directive.
+    bool NextToken();
+    // The next token without taking it; its type is 540 when the scan found
+    // the end of the file. The next NextToken hands it over without
+    // scanning again.
+    ScriptToken& PeekToken();
+
+    ScriptToken& Current() { return current_; }
+    const ScriptToken& Current() const { return current_; }
+    // Newlines read so far (0-based line of the scan position).
+    std::int32_t GetLine() const { return line_; }
+    const char* GetPath() const { return path_; }
+    bool IsOpen() const { return file_ != nullptr; }
+    bool IsSkipping() const { return skipping_; }
+
+    // Writing: appends text to the file. False when the file is not open
+    // or the write fails.
+    bool Write(const char* text, std::size_t length);
+    bool Write(const char* text);
+    // Writes out what is buffered; false when the file is not open or an
+    // earlier write or this flush failed.
+    bool Flush();
+
+    // The text the writer emits for a token type (" = " for "=", the
+    // layout characters, a keyword's text); null for a type without one.
+    static const char* GetTokenText(std::int32_t type);
+    // The class of a byte: 9 for '!', '#' and ';', 2 for the double quote,
+    // the punctuation's token type, 10 for 0xA4, else 0 (a word byte).
+    static constexpr std::int32_t ClassifyChar(unsigned char c) {
+        switch (c) {
+            case '!':
+            case '#':
+            case ';': return kTokenComment;
+            case '"': return kTokenQuote;
+            case '(': return kTokenOpenParen;
+            case ')': return kTokenCloseParen;
+            case ',': return kTokenComma;
+            case '=': return kTokenEquals;
+            case '{': return kTokenOpenBrace;
+            case '}': return kTokenCloseBrace;
+            case kDirectiveByte: return kTokenDirective;
+            default: return kTokenWord;
+        }
+    }
+    // Whether a byte separates tokens (tab to carriage return, blank and
+    // the no-break space 0xA0 of Windows-1252).
+    static constexpr bool IsSpaceChar(unsigned char c) {
+        return (c >= '\t' && c <= '\r') || c == ' ' || c == 0xA0;
+    }
+
+    // The byte that begins a directive line.
+    static constexpr unsigned char kDirectiveByte = 0xA4;
+
+private:
+    static constexpr int kEnd = -1;
+
+    int GetChar() {
+        if (pos_ < end_) return buffer_[pos_++];
+        return Refill();
+    }
+    // Only right after a GetChar that returned a byte.
+    void UngetChar() { --pos_; }
+    int Refill();
+
+    bool ScanOnce();
+    bool Scan();
+    bool ScanWord(int first);
+    void ScanQuoted();
+    bool ScanDirective();
+    // Reads the rest of a directive line; false at the end of the file or
+    // when the text is shorter than 2 characters.
+    bool ReadDirectiveText(char (&text)[ScriptToken::kTextSize]);
+    void ReportCut(const char* what);
+
+    bool lastResult_ = false;
+    std::FILE* file_ = nullptr;
+    ScriptToken current_;
+    bool putBack_ = false;
+    bool skipping_ = false;
+    std::int32_t line_ = 0;
+    char path_[kPathSize] = {};
+
+    std::unique_ptr<unsigned char[]> buffer_;
+    std::size_t pos_ = 0;
+    std::size_t end_ = 0;
+    bool ended_ = false;
+    bool writeFailed_ = false;
+};

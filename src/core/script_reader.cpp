@@ -1,0 +1,171 @@
+#include "core/script_reader.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+#include "core/critical_error.h"
+#include "core/script_value.h"
+#include "core/text_helpers.h"
+
+namespace {
+
+// The contexts reading a file right now, outermost first. Main thread only.
+std::vector<const ParseContext*>& ReadingContexts() {
+    static std::vector<const ParseContext*> contexts;
+    return contexts;
+}
+
+bool IsBeingRead(const char* path) {
+    for (const ParseContext* context : ReadingContexts())
+        if (CompareEntryNames(context->lexer->GetPath(), path) == 0) return true;
+    return false;
+}
+
+}  // namespace
+
+ParseContext::ParseContext(const char* path, const char* mode) {
+    if (path == nullptr) path = "";
+    const bool read = mode == nullptr || std::strchr(mode, 'r') != nullptr;
+    if (read) {
+        auto& reading = ReadingContexts();
+        if (static_cast<int>(reading.size()) >= kMaxNestedFiles) {
+            CriticalError("Couldn't open file:%s\n(files nest deeper than %d)\n", path,
+                          kMaxNestedFiles);
+            lexer = new CLexer(path, CLexer::Unopened{});
+            return;
+        }
+        if (IsBeingRead(path)) {
+            CriticalError("Couldn't open file:%s\n(it is already being read)\n", path);
+            lexer = new CLexer(path, CLexer::Unopened{});
+            return;
+        }
+    }
+    lexer = new CLexer(path, mode);
+    if (read) {
+        reading_ = true;
+        ReadingContexts().push_back(this);
+    }
+}
+
+ParseContext::~ParseContext() {
+    if (reading_) {
+        auto& reading = ReadingContexts();
+        reading.erase(std::remove(reading.begin(), reading.end(), this), reading.end());
+    }
+    delete lexer;
+}
+
+int ReadTriple(ParseContext* context) {
+    CLexer& lexer = *context->lexer;
+    const ScriptToken& next = lexer.PeekToken();
+    if (next.type == kTokenCloseBrace) return 0;
+    if (next.type == kTokenEndOfFile || !lexer.NextToken()) return -1;
+    context->key.CopyFrom(lexer.Current());
+    if (!lexer.NextToken()) return -1;
+    if (lexer.Current().type != kTokenEquals) return -2;
+    context->op.CopyFrom(lexer.Current());
+    if (!lexer.NextToken()) return -1;
+    context->value.CopyFrom(lexer.Current());
+    return 1;
+}
+
+int ReadIntList(CList<int>& list, ParseContext* context) {
+    CLexer& lexer = *context->lexer;
+    for (;;) {
+        const ScriptToken& next = lexer.PeekToken();
+        if (next.type == kTokenCloseBrace || next.type == kTokenEndOfFile) break;
+        lexer.NextToken();
+        if (lexer.Current().type == kTokenNumber) list.AddTail(ScriptTextToInt(lexer.Current().text));
+    }
+    lexer.NextToken();
+    return 0;
+}
+
+int ReadPointBlock(ParseContext* context, Point& point) {
+    for (;;) {
+        int result = ReadTriple(context);
+        if (result == 1) {
+            if (context->key.type == KW_x)
+                point.x = ScriptTextToInt(context->value.text);
+            else if (context->key.type == KW_y)
+                point.y = ScriptTextToInt(context->value.text);
+        } else if (result == 0) {
+            context->lexer->NextToken();
+            return 0;
+        } else if (result == -1) {
+            return 0;
+        }
+        // -2: the key and the token after it are taken; go on.
+    }
+}
+
+int ReadIDBlock(ParseContext* context, ScriptId& id) {
+    for (;;) {
+        int result = ReadTriple(context);
+        if (result == 0) {
+            context->lexer->NextToken();
+            return 0;
+        }
+        if (result != 1) return result;
+        if (context->key.type == KW_type)
+            id.type = static_cast<std::uint16_t>(ScriptTextToInt(context->value.text));
+        else if (context->key.type == KW_id)
+            id.id = ScriptTextToInt(context->value.text);
+        else
+            return -2;
+    }
+}
+
+int SkipBlock(ParseContext* context) {
+    CLexer& lexer = *context->lexer;
+    for (std::int64_t depth = 1; depth > 0;) {
+        if (!lexer.NextToken()) return -1;
+        if (lexer.Current().type == kTokenOpenBrace)
+            ++depth;
+        else if (lexer.Current().type == kTokenCloseBrace)
+            --depth;
+    }
+    return 0;
+}
+
+CLSList* WritePointBlock(const Point& point) {
+    auto* list = new CLSList;
+    list->Append(new CLSymbol(new CLInteger(point.x), KW_x));
+    list->Append(new CLSymbol(new CLInteger(point.y), KW_y));
+    return list;
+}
+
+CLID* NewCLID(const ScriptId& id) { return new CLID(id); }
+
+void ReportParseError(ParseContext* context, const char* message) {
+    char text[kStringSize];
+    FormatString(text, "ERROR : (%s) '%s %s %s' Line = %d file = %s",
+                 message != nullptr ? message : "", context->key.text, context->op.text,
+                 context->value.text, context->lexer->GetLine() + 1, context->lexer->GetPath());
+    CriticalError("%s", text);
+}
+
+int WriteToken(std::int32_t type, ParseContext* context) {
+    const char* text = CLexer::GetTokenText(type);
+    if (text == nullptr) return -2;
+    return context->lexer->Write(text) ? 0 : -2;
+}
+
+std::int32_t ScriptTextToInt(const char* text) {
+    if (text == nullptr) return 0;
+    while (*text == ' ' || (*text >= '\t' && *text <= '\r')) ++text;
+    bool negative = false;
+    if (*text == '+' || *text == '-') negative = *text++ == '-';
+    const char* end = text;
+    while (*end >= '0' && *end <= '9') ++end;
+    if (end == text) return 0;
+    std::uint64_t magnitude = 0;
+    auto result = std::from_chars(text, end, magnitude);
+    constexpr std::uint64_t kMaxNegative = std::uint64_t{1} << 31;
+    if (result.ec != std::errc() || magnitude > kMaxNegative) magnitude = kMaxNegative;
+    if (negative) return static_cast<std::int32_t>(-static_cast<std::int64_t>(magnitude));
+    return static_cast<std::int32_t>(std::min<std::uint64_t>(magnitude, kMaxNegative - 1));
+}

@@ -1,0 +1,48 @@
+// Shared pieces of the script format tests: a data folder with the keyword
+// lookup built, a quiet error box to inspect, and token listings.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/keyword_text.h"
+#include "core/script_lexer.h"
+#include "country/countrydb.h"
+#include "frontend/option_flags.h"
+#include "platform/dialog.h"
+#include "support/data_folder.h"
+
+namespace test {
+
+using Token = std::pair<std::int32_t, std::string>;
+
+class ScriptTest : public DataFolderTest {
+protected:
+    void SetUp() override {
+        BuildKeywordLookup();
+        ResetOptionFlags();
+        ResetCountryTags();
+        platform::SetDialog(&dialog);
+    }
+    void TearDown() override {
+        platform::SetDialog(nullptr);
+        ResetOptionFlags();
+        ResetCountryTags();
+        ResetKeywordLookup();
+    }
+
+    // Every token of a file: what NextToken delivers until it says false.
+    std::vector<Token> Lex(const std::string& text) {
+        data.Write("test.txt", text);
+        CLexer lexer("test.txt", "r");
+        std::vector<Token> tokens;
+        while (lexer.NextToken()) tokens.emplace_back(lexer.Current().type, lexer.Current().text);
+        return tokens;
+    }
+
+    platform::NonInteractiveDialog dialog;
+};
+
+}  // namespace test

@@ -1,0 +1,44 @@
+// What the script format's fuzz targets share: a data folder of their own,
+// the keyword lookup, a silent error box, and the input as a file.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "core/keyword_text.h"
+#include "platform/dialog.h"
+#include "platform/files.h"
+
+namespace fuzz {
+
+class QuietDialog : public platform::Dialog {
+public:
+    platform::DialogAnswer Show(std::string_view, std::string_view,
+                                platform::DialogButtons) override {
+        return platform::DialogAnswer::Ignore;
+    }
+};
+
+// Makes the folder (once per process) the data root and builds the keyword
+// lookup; returns the folder.
+inline std::filesystem::path PrepareScriptFolder(const std::string& name) {
+    static QuietDialog dialog;
+    platform::SetDialog(&dialog);
+    auto dir = std::filesystem::temp_directory_path() / name;
+    std::filesystem::create_directories(dir);
+    platform::SetDataRoot(dir);
+    BuildKeywordLookup();
+    return dir;
+}
+
+// Writes the input as input.txt in the folder.
+inline void WriteInput(const std::filesystem::path& root, const std::uint8_t* data,
+                       std::size_t size) {
+    std::ofstream out(root / "input.txt", std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+}
+
+}  // namespace fuzz
