@@ -8,6 +8,7 @@
 
 #include "core/critical_error.h"
 #include "core/script_value.h"
+#include "core/string_helpers.h"
 #include "core/text_helpers.h"
 
 namespace {
@@ -154,18 +155,4 @@ int WriteToken(std::int32_t type, ParseContext* context) {
     return context->lexer->Write(text) ? 0 : -2;
 }
 
-std::int32_t ScriptTextToInt(const char* text) {
-    if (text == nullptr) return 0;
-    while (*text == ' ' || (*text >= '\t' && *text <= '\r')) ++text;
-    bool negative = false;
-    if (*text == '+' || *text == '-') negative = *text++ == '-';
-    const char* end = text;
-    while (*end >= '0' && *end <= '9') ++end;
-    if (end == text) return 0;
-    std::uint64_t magnitude = 0;
-    auto result = std::from_chars(text, end, magnitude);
-    constexpr std::uint64_t kMaxNegative = std::uint64_t{1} << 31;
-    if (result.ec != std::errc() || magnitude > kMaxNegative) magnitude = kMaxNegative;
-    if (negative) return static_cast<std::int32_t>(-static_cast<std::int64_t>(magnitude));
-    return static_cast<std::int32_t>(std::min<std::uint64_t>(magnitude, kMaxNegative - 1));
-}
+std::int32_t ScriptTextToInt(const char* text) { return ParseLong(text, 10); }

@@ -4,6 +4,7 @@
 
 #include "core/defines.h"
 #include "core/history_log.h"
+#include "core/keyword_text.h"
 #include "core/new_text.h"
 #include "core/system_info.h"
 #include "platform/files.h"
@@ -22,7 +23,8 @@ void LoadTextDatabase() {
 }
 
 // Until the window, the main loop and the front end exist, the program
-// prepares its working folders, logs, tuning constants and texts and ends.
+// prepares its working folders, logs, tuning constants, texts and script
+// keywords and ends.
 int WinMain() {
     platform::CreateDataFolder("Logs");
     platform::CreateDataFolder("Screenshots");
@@ -31,6 +33,7 @@ int WinMain() {
     InitDefines();
     TruncateHistoryLog();
     LoadTextDatabase();
+    BuildKeywordLookup();
 
     CWindowsSystem system;
 
@@ -39,6 +42,7 @@ int WinMain() {
         "The window and the game itself are not built yet; the program ends here.\n",
         platform::GetDataRoot().c_str());
 
+    ResetKeywordLookup();
     DestroyTextDatabase();
     DestroyDefines();
     CloseHistoryLog();
