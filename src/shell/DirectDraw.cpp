@@ -165,8 +165,15 @@ bool CDirectDraw::SetMode(bool fullScreen, std::int32_t width, std::int32_t heig
     if (window_ == nullptr || bits != 16) return false;
     if (!window_->SetMode(width, height, fullScreen)) return false;
     fullScreen_ = fullScreen;
-    if (!presenter_.Open(*window_, width, height, platform::PixelLayout::Rgb565)) return false;
-    if (!drawSurface_.Resize(width, height, 2)) return false;
+    if (!presenter_.Open(*window_, width, height, platform::PixelLayout::Rgb565)) {
+        // There is no device error code to give; -1 stands for "failed".
+        if (fullScreen) CriticalError("Failed to create primary surface! (code:%d)", -1);
+        return false;
+    }
+    if (!drawSurface_.Resize(width, height, 2)) {
+        if (fullScreen) CriticalError("Failed to create attached surface! ");
+        return false;
+    }
     screenHeight_ = height;
     screenWidth_ = width;
     bitsPerPixel_ = bits;

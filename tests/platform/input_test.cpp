@@ -241,9 +241,32 @@ TEST(ScaledPictureTest, FullScreenPicturesAreLetterboxedAndCursorsMapped) {
     EXPECT_EQ(window.WindowToPicture(512, 10), (Point{400, -43}));
     EXPECT_EQ(window.WindowToPicture(512, 767), (Point{400, 549}));
 
+    // What the window shows: black bars, then the picture's pixels
+    // widened to 8 bits a channel, each picture pixel covering a block.
     platform::Surface picture;
     ASSERT_TRUE(picture.Resize(800, 500, 2));
+    picture.Row16(0)[0] = 0xF800;    // red
+    picture.Row16(499)[799] = 0x07FF;  // cyan
+    picture.Row16(250)[400] = 0x8410;  // grey
     EXPECT_TRUE(presenter.Present(picture));
+    SDL_Surface* shown = SDL_GetWindowSurface(window.Handle());
+    ASSERT_NE(shown, nullptr);
+    auto rgb = [shown](int x, int y) {
+        Uint32 value = 0;
+        std::memcpy(&value, static_cast<Uint8*>(shown->pixels) + y * shown->pitch +
+                                x * shown->format->BytesPerPixel,
+                    shown->format->BytesPerPixel);
+        Uint8 r, g, b;
+        SDL_GetRGB(value, shown->format, &r, &g, &b);
+        return (r << 16) | (g << 8) | b;
+    };
+    EXPECT_EQ(rgb(0, 0), 0x000000);
+    EXPECT_EQ(rgb(0, 64), 0xFF0000);
+    EXPECT_EQ(rgb(1, 65), 0xFF0000);
+    EXPECT_EQ(rgb(2, 64), 0x000000);
+    EXPECT_EQ(rgb(1023, 703), 0x00FFFF);
+    EXPECT_EQ(rgb(1023, 704), 0x000000) << "the bar below";
+    EXPECT_EQ(rgb(512, 64 + 320), 0x848284);
     Rect part{10, 10, 20, 20};
     EXPECT_TRUE(presenter.Present(picture, &part));
     platform::Surface small;

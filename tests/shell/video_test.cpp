@@ -284,6 +284,11 @@ TEST_F(VideoDeviceTest, ModeChangesResizeTheOneBackBuffer) {
     EXPECT_EQ(IsSmallScreen(), 0);
     EXPECT_EQ(CVideo::GetWindowRectangle(), (Rect{0, 0, 800, 601}));
     EXPECT_FALSE(SetDisplayMode(600, 8, 800, true)) << "the screen is 16-bit";
+    EXPECT_FALSE(SetDisplayMode(600, 16, 20000, false));
+    EXPECT_EQ(dialog.LastText(),
+              "Assertion failed: Failed to create attached surface! \nDo you want to continue?");
+    ASSERT_TRUE(SetDisplayMode(601, 16, 800, true));
+    EXPECT_EQ(CVideo::GetBackBuffer(), back);
 
     // Presenting in a window places the picture at the window's client area.
     PresentFrame();
