@@ -3,28 +3,13 @@
 #include <algorithm>
 #include <memory>
 
+#include "core/byte_order.h"
+
 namespace {
 
 std::unique_ptr<CInput> g_input;
 std::vector<CKVInputEventData> g_pending;
 InputServices g_services;
-
-void WriteU16(std::uint8_t* out, std::uint16_t v) {
-    out[0] = static_cast<std::uint8_t>(v);
-    out[1] = static_cast<std::uint8_t>(v >> 8);
-}
-void WriteI32(std::uint8_t* out, std::int32_t value) {
-    auto v = static_cast<std::uint32_t>(value);
-    for (int i = 0; i < 4; ++i) out[i] = static_cast<std::uint8_t>(v >> (8 * i));
-}
-std::uint16_t ReadU16(const std::uint8_t* in) {
-    return static_cast<std::uint16_t>(in[0] | (in[1] << 8));
-}
-std::int32_t ReadI32(const std::uint8_t* in) {
-    std::uint32_t v = 0;
-    for (int i = 0; i < 4; ++i) v |= std::uint32_t{in[i]} << (8 * i);
-    return static_cast<std::int32_t>(v);
-}
 
 void Post(std::uint16_t type, std::int32_t code, std::int32_t extra, std::int32_t x,
           std::int32_t y) {
@@ -75,26 +60,26 @@ CKVInputEventData CKVInputEventData::Make(std::uint16_t type, std::int32_t code,
 
 void CKVInputEventData::WriteTo(std::uint8_t (&out)[kSize]) const {
     std::fill(std::begin(out), std::end(out), std::uint8_t{0});
-    WriteU16(out + 0, type);
+    WriteU16LE(out + 0, type);
     date.WriteTo(out + 2);
-    WriteU16(out + 8, targetType);
-    WriteI32(out + 12, targetId);
-    WriteI32(out + 16, code);
-    WriteI32(out + 20, extra);
-    WriteI32(out + 24, x);
-    WriteI32(out + 28, y);
+    WriteU16LE(out + 8, targetType);
+    WriteI32LE(out + 12, targetId);
+    WriteI32LE(out + 16, code);
+    WriteI32LE(out + 20, extra);
+    WriteI32LE(out + 24, x);
+    WriteI32LE(out + 28, y);
 }
 
 CKVInputEventData CKVInputEventData::ReadFrom(const std::uint8_t (&in)[kSize]) {
     CKVInputEventData data;
-    data.type = ReadU16(in + 0);
+    data.type = ReadU16LE(in + 0);
     data.date = GameDate::ReadFrom(in + 2);
-    data.targetType = ReadU16(in + 8);
-    data.targetId = ReadI32(in + 12);
-    data.code = ReadI32(in + 16);
-    data.extra = ReadI32(in + 20);
-    data.x = ReadI32(in + 24);
-    data.y = ReadI32(in + 28);
+    data.targetType = ReadU16LE(in + 8);
+    data.targetId = ReadI32LE(in + 12);
+    data.code = ReadI32LE(in + 16);
+    data.extra = ReadI32LE(in + 20);
+    data.x = ReadI32LE(in + 24);
+    data.y = ReadI32LE(in + 28);
     return data;
 }
 

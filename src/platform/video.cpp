@@ -264,8 +264,9 @@ bool Presenter::Open(Window& window, std::int32_t width, std::int32_t height, Pi
     if (!window.IsOpen() || width <= 0 || height <= 0) return false;
     Impl& d = *impl_;
     if (d.window != &window) {
-        d.DestroyRenderer();
+        Close();
         d.window = &window;
+        window.SetPresenter(this);
     }
     if (d.renderer == nullptr && !d.windowPixels) {
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
@@ -300,6 +301,7 @@ bool Presenter::Open(Window& window, std::int32_t width, std::int32_t height, Pi
 void Presenter::Close() {
     if (impl_) {
         impl_->DestroyRenderer();
+        if (impl_->window != nullptr) impl_->window->SetPresenter(nullptr);
         impl_->window = nullptr;
         impl_->width = impl_->height = 0;
     }

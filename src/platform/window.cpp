@@ -6,6 +6,7 @@
 
 #include "core/mod_file.h"
 #include "platform/sdl_events.h"
+#include "platform/video.h"
 
 namespace platform {
 
@@ -74,6 +75,10 @@ bool Window::Create(const char* title, std::int32_t width, std::int32_t height, 
 
 void Window::Destroy() {
     if (g_activeWindow == this) g_activeWindow = nullptr;
+    if (Presenter* presenter = presenter_) {
+        presenter_ = nullptr;
+        presenter->Close();
+    }
     if (window_ != nullptr) SDL_DestroyWindow(window_);
     window_ = nullptr;
     pending_.clear();

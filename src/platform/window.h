@@ -19,6 +19,8 @@ struct SDL_Window;
 
 namespace platform {
 
+class Presenter;
+
 class Window {
 public:
     Window() = default;
@@ -59,6 +61,9 @@ public:
     std::int32_t PictureHeight() const { return pictureHeight_; }
 
     SDL_Window* Handle() const { return window_; }
+    // The presenter showing pictures in this window; it is closed before
+    // the window goes.
+    void SetPresenter(Presenter* presenter) { presenter_ = presenter; }
 
 private:
     void Translate(const void* sdlEvent);
@@ -70,6 +75,7 @@ private:
     std::int32_t pictureWidth_ = 0;
     std::int32_t pictureHeight_ = 0;
     std::deque<WindowMessage> pending_;
+    Presenter* presenter_ = nullptr;
 };
 
 // The newest open window, or null.

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/byte_order.h"
 #include "core/critical_error.h"
 #include "core/input.h"
 #include "core/mod_file.h"
@@ -455,7 +456,7 @@ bool SaveScreenshot() {
         const std::uint8_t* source = pixels + std::ptrdiff_t{y} * back.GetPitch();
         std::uint8_t* out = row.data();
         for (std::int32_t x = 0; x < width; ++x, out += 3) {
-            std::uint32_t pixel = source[2 * x] | (source[2 * x + 1] << 8);
+            std::uint32_t pixel = ReadU16LE(source + 2 * x);
             out[0] = static_cast<std::uint8_t>((pixel & 0x1F) << 3);
             if (format == kPixelFormat565) {
                 out[1] = static_cast<std::uint8_t>((pixel >> 3) & 0xFC);

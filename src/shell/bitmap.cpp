@@ -6,6 +6,7 @@
 #include <limits>
 #include <new>
 
+#include "core/byte_order.h"
 #include "core/mod_file.h"
 #include "shell/DirectDraw.h"
 
@@ -13,19 +14,6 @@ namespace {
 
 // The largest file read as a picture: the largest picture and its headers.
 constexpr std::int64_t kMaxBmpFileBytes = kMaxBmpBytes * 2 + 4096;
-
-std::uint16_t U16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
-std::uint32_t U32(const std::uint8_t* p) {
-    return std::uint32_t{p[0]} | (std::uint32_t{p[1]} << 8) | (std::uint32_t{p[2]} << 16) |
-           (std::uint32_t{p[3]} << 24);
-}
-void PutU16(std::uint8_t* p, std::uint16_t v) {
-    p[0] = static_cast<std::uint8_t>(v);
-    p[1] = static_cast<std::uint8_t>(v >> 8);
-}
-void PutU32(std::uint8_t* p, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
-}
 
 void Refuse(const char* name, const char* reason) {
     MOD_LOG("Bitmap \"%s\" not read: %s.\n", name != nullptr ? name : "", reason);
@@ -141,40 +129,40 @@ bool ReadRunLength(std::uint8_t* destination, std::int32_t pitch, std::span<cons
 }  // namespace
 
 void BmpHeader::WriteTo(std::uint8_t (&out)[kSize]) const {
-    PutU16(out + 0, type);
-    PutU32(out + 2, fileSize);
-    PutU32(out + 6, 0);  // two reserved words
-    PutU32(out + 10, pixelOffset);
-    PutU32(out + 14, infoSize);
-    PutU32(out + 18, static_cast<std::uint32_t>(width));
-    PutU32(out + 22, static_cast<std::uint32_t>(height));
-    PutU16(out + 26, planes);
-    PutU16(out + 28, bitCount);
-    PutU32(out + 30, compression);
-    PutU32(out + 34, imageSize);
-    PutU32(out + 38, static_cast<std::uint32_t>(xPixelsPerMetre));
-    PutU32(out + 42, static_cast<std::uint32_t>(yPixelsPerMetre));
-    PutU32(out + 46, coloursUsed);
-    PutU32(out + 50, importantColours);
+    WriteU16LE(out + 0, type);
+    WriteU32LE(out + 2, fileSize);
+    WriteU32LE(out + 6, 0);  // two reserved words
+    WriteU32LE(out + 10, pixelOffset);
+    WriteU32LE(out + 14, infoSize);
+    WriteU32LE(out + 18, static_cast<std::uint32_t>(width));
+    WriteU32LE(out + 22, static_cast<std::uint32_t>(height));
+    WriteU16LE(out + 26, planes);
+    WriteU16LE(out + 28, bitCount);
+    WriteU32LE(out + 30, compression);
+    WriteU32LE(out + 34, imageSize);
+    WriteU32LE(out + 38, static_cast<std::uint32_t>(xPixelsPerMetre));
+    WriteU32LE(out + 42, static_cast<std::uint32_t>(yPixelsPerMetre));
+    WriteU32LE(out + 46, coloursUsed);
+    WriteU32LE(out + 50, importantColours);
 }
 
 bool ReadBmpHeader(std::span<const std::uint8_t> file, BmpHeader& h) {
     if (file.size() < BmpHeader::kSize) return false;
     const std::uint8_t* p = file.data();
-    h.type = U16(p + 0);
-    h.fileSize = U32(p + 2);
-    h.pixelOffset = U32(p + 10);
-    h.infoSize = U32(p + 14);
-    h.width = static_cast<std::int32_t>(U32(p + 18));
-    h.height = static_cast<std::int32_t>(U32(p + 22));
-    h.planes = U16(p + 26);
-    h.bitCount = U16(p + 28);
-    h.compression = U32(p + 30);
-    h.imageSize = U32(p + 34);
-    h.xPixelsPerMetre = static_cast<std::int32_t>(U32(p + 38));
-    h.yPixelsPerMetre = static_cast<std::int32_t>(U32(p + 42));
-    h.coloursUsed = U32(p + 46);
-    h.importantColours = U32(p + 50);
+    h.type = ReadU16LE(p + 0);
+    h.fileSize = ReadU32LE(p + 2);
+    h.pixelOffset = ReadU32LE(p + 10);
+    h.infoSize = ReadU32LE(p + 14);
+    h.width = static_cast<std::int32_t>(ReadU32LE(p + 18));
+    h.height = static_cast<std::int32_t>(ReadU32LE(p + 22));
+    h.planes = ReadU16LE(p + 26);
+    h.bitCount = ReadU16LE(p + 28);
+    h.compression = ReadU32LE(p + 30);
+    h.imageSize = ReadU32LE(p + 34);
+    h.xPixelsPerMetre = static_cast<std::int32_t>(ReadU32LE(p + 38));
+    h.yPixelsPerMetre = static_cast<std::int32_t>(ReadU32LE(p + 42));
+    h.coloursUsed = ReadU32LE(p + 46);
+    h.importantColours = ReadU32LE(p + 50);
     return h.type == BmpHeader::kType;
 }
 
@@ -260,9 +248,7 @@ bool ReadBmpPixels(std::uint8_t* destination, std::size_t destinationSize, std::
             continue;
         }
         for (std::int32_t x = 0; x < h.width; ++x, source += 3, row += 2) {
-            auto pixel = static_cast<std::uint32_t>(PixelFromRGB(source[2], source[1], source[0]));
-            row[0] = static_cast<std::uint8_t>(pixel);
-            row[1] = static_cast<std::uint8_t>(pixel >> 8);
+            WriteU16LE(row, static_cast<std::uint16_t>(PixelFromRGB(source[2], source[1], source[0])));
         }
     }
     return true;

@@ -272,8 +272,10 @@ TEST(ScaledPictureTest, FullScreenPicturesAreLetterboxedAndCursorsMapped) {
     platform::Surface small;
     ASSERT_TRUE(small.Resize(10, 10, 2));
     EXPECT_FALSE(presenter.Present(small)) << "a picture smaller than the screen is refused";
-    presenter.Close();
+    // The window closes its presenter when it goes first.
     window.Destroy();
+    EXPECT_FALSE(presenter.IsOpen());
+    EXPECT_FALSE(presenter.Present(picture));
 }
 
 TEST(SurfaceTest, SizesAreBounded) {
