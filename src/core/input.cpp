@@ -26,20 +26,34 @@ std::int32_t PositionWord(std::int32_t v) { return v & 0xFFFF; }
 // Keys whose code does not depend on Shift.
 std::int32_t PlainKeyCode(std::int32_t virtualKey) {
     switch (virtualKey) {
-        case platform::vk::kTab: return 267;
-        case platform::vk::kPause: return 19;
-        case platform::vk::kEscape: return 14;
-        case platform::vk::kPageUp: return 260;
-        case platform::vk::kPageDown: return 261;
-        case platform::vk::kEnd: return 17;
-        case platform::vk::kHome: return 16;
-        case platform::vk::kLeft: return 3;
-        case platform::vk::kUp: return 1;
-        case platform::vk::kRight: return 4;
-        case platform::vk::kDown: return 2;
-        case platform::vk::kDelete: return 7;
-        case platform::vk::kOem5: return -89;  // the byte 0xA7 ('§') taken as signed
-        default: return 0;
+        case platform::vk::kTab:
+            return 267;
+        case platform::vk::kPause:
+            return 19;
+        case platform::vk::kEscape:
+            return 14;
+        case platform::vk::kPageUp:
+            return 260;
+        case platform::vk::kPageDown:
+            return 261;
+        case platform::vk::kEnd:
+            return 17;
+        case platform::vk::kHome:
+            return 16;
+        case platform::vk::kLeft:
+            return 3;
+        case platform::vk::kUp:
+            return 1;
+        case platform::vk::kRight:
+            return 4;
+        case platform::vk::kDown:
+            return 2;
+        case platform::vk::kDelete:
+            return 7;
+        case platform::vk::kOem5:
+            return -89;  // the byte 0xA7 ('§') taken as signed
+        default:
+            return 0;
     }
 }
 
@@ -47,8 +61,8 @@ std::int32_t PlainKeyCode(std::int32_t virtualKey) {
 
 static_assert(CKVInputEventData::kSize == 32);
 
-CKVInputEventData CKVInputEventData::Make(std::uint16_t type, std::int32_t code,
-                                          std::int32_t extra, std::int32_t x, std::int32_t y) {
+CKVInputEventData CKVInputEventData::Make(std::uint16_t type, std::int32_t code, std::int32_t extra,
+                                          std::int32_t x, std::int32_t y) {
     CKVInputEventData data;
     data.type = type;
     data.code = code;
@@ -166,11 +180,13 @@ void CInput::HandleWindowMessage(const platform::WindowMessage& m) {
             return;
         case MessageKind::LeftButtonDown:
             leftButtonHeld_ = true;
-            Post(input_event::kLeftButtonDown, 0, m.buttonFlags, PositionWord(m.x), PositionWord(m.y));
+            Post(input_event::kLeftButtonDown, 0, m.buttonFlags, PositionWord(m.x),
+                 PositionWord(m.y));
             return;
         case MessageKind::LeftButtonUp:
             leftButtonHeld_ = false;
-            Post(input_event::kLeftButtonUp, 0, m.buttonFlags, PositionWord(m.x), PositionWord(m.y));
+            Post(input_event::kLeftButtonUp, 0, m.buttonFlags, PositionWord(m.x),
+                 PositionWord(m.y));
             return;
         case MessageKind::LeftDoubleClick:
             Post(input_event::kLeftDoubleClick, 0, m.buttonFlags, PositionWord(m.x),

@@ -22,13 +22,13 @@
 // Input event types.
 namespace input_event {
 inline constexpr std::uint16_t kWheel = 12;
-inline constexpr std::uint16_t kMouseMove = 13;       // " _CKVEVT_MOUSEMOVE_ "
-inline constexpr std::uint16_t kLeftButtonUp = 14;    // " _CKVEVT_MOUSELBUP_ "
-inline constexpr std::uint16_t kRightButtonUp = 15;   // " _CKVEVT_MOUSERBUP_ "
-inline constexpr std::uint16_t kLeftButtonDown = 17;  // " _CKVEVT_MOUSELBDOWN_ "
-inline constexpr std::uint16_t kLeftButtonHeld = 18;  // " _CKVEVT_MOUSELBHELD_ "
-inline constexpr std::uint16_t kLeftDoubleClick = 19; // " _CKVEVT_MOUSELBDOUBLECLICK_ "
-inline constexpr std::uint16_t kKey = 21;             // " _CKVEVT_KEYUP_ "
+inline constexpr std::uint16_t kMouseMove = 13;        // " _CKVEVT_MOUSEMOVE_ "
+inline constexpr std::uint16_t kLeftButtonUp = 14;     // " _CKVEVT_MOUSELBUP_ "
+inline constexpr std::uint16_t kRightButtonUp = 15;    // " _CKVEVT_MOUSERBUP_ "
+inline constexpr std::uint16_t kLeftButtonDown = 17;   // " _CKVEVT_MOUSELBDOWN_ "
+inline constexpr std::uint16_t kLeftButtonHeld = 18;   // " _CKVEVT_MOUSELBHELD_ "
+inline constexpr std::uint16_t kLeftDoubleClick = 19;  // " _CKVEVT_MOUSELBDOUBLECLICK_ "
+inline constexpr std::uint16_t kKey = 21;              // " _CKVEVT_KEYUP_ "
 // The console's toggle (" _CKVEVT_TOGGLE_CONSOLE_ "), made by F12.
 inline constexpr std::uint16_t kToggleConsole = 83;
 }  // namespace input_event

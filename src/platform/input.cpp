@@ -95,7 +95,8 @@ std::int32_t VirtualKeyFromSdlKeycode(std::int32_t keycode) {
     if (keycode >= '0' && keycode <= '9') return keycode;
     if (keycode >= SDLK_F1 && keycode <= SDLK_F12) return vk::kF1 + (keycode - SDLK_F1);
     if (keycode >= SDLK_F13 && keycode <= SDLK_F24) return vk::kF1 + 12 + (keycode - SDLK_F13);
-    if (keycode >= SDLK_KP_1 && keycode <= SDLK_KP_9) return vk::kNumpad0 + 1 + (keycode - SDLK_KP_1);
+    if (keycode >= SDLK_KP_1 && keycode <= SDLK_KP_9)
+        return vk::kNumpad0 + 1 + (keycode - SDLK_KP_1);
     switch (keycode) {
         case SDLK_BACKSPACE: return vk::kBackspace;
         case SDLK_TAB: return vk::kTab;
@@ -186,7 +187,8 @@ std::string Windows1252ToUtf8(std::string_view text) {
     for (char byte : text) {
         auto b = static_cast<unsigned char>(byte);
         char32_t c = b;
-        if (b >= 0x80 && b < 0xA0) c = kHighControls[b - 0x80] != 0 ? kHighControls[b - 0x80] : 0xFFFD;
+        if (b >= 0x80 && b < 0xA0)
+            c = kHighControls[b - 0x80] != 0 ? kHighControls[b - 0x80] : 0xFFFD;
         if (c < 0x80) {
             out.push_back(static_cast<char>(c));
         } else if (c < 0x800) {

@@ -116,25 +116,34 @@ void ConvertPicture(const Surface& picture, std::int32_t width, std::int32_t hei
     if (dst.w == width && dst.h == height) {
         for (std::int32_t y = 0; y < height; ++y) {
             const std::uint16_t* source = picture.Row16(y);
-            auto* target = reinterpret_cast<std::uint32_t*>(out + std::ptrdiff_t{dst.y + y} * outPitch) + dst.x;
+            auto* target =
+                reinterpret_cast<std::uint32_t*>(out + std::ptrdiff_t{dst.y + y} * outPitch) +
+                dst.x;
             for (std::int32_t x = 0; x < width; ++x) target[x] = Expand<k565>(source[x], c);
         }
         return;
     }
+    // Each source row is widened once (a loop the compiler vectorises),
+    // then its pixels are picked for the output's columns.
     std::vector<std::int32_t> columns(static_cast<std::size_t>(dst.w));
     for (int x = 0; x < dst.w; ++x)
-        columns[static_cast<std::size_t>(x)] = static_cast<std::int32_t>(std::int64_t{x} * width / dst.w);
+        columns[static_cast<std::size_t>(x)] =
+            static_cast<std::int32_t>(std::int64_t{x} * width / dst.w);
+    std::vector<std::uint32_t> wide(static_cast<std::size_t>(width));
     const std::uint32_t* previous = nullptr;
     std::int32_t previousRow = -1;
     for (int y = 0; y < dst.h; ++y) {
         auto row = static_cast<std::int32_t>(std::int64_t{y} * height / dst.h);
-        auto* target = reinterpret_cast<std::uint32_t*>(out + std::ptrdiff_t{dst.y + y} * outPitch) + dst.x;
+        auto* target =
+            reinterpret_cast<std::uint32_t*>(out + std::ptrdiff_t{dst.y + y} * outPitch) + dst.x;
         if (row == previousRow) {
             std::memcpy(target, previous, static_cast<std::size_t>(dst.w) * 4);
         } else {
             const std::uint16_t* source = picture.Row16(row);
+            for (std::int32_t x = 0; x < width; ++x)
+                wide[static_cast<std::size_t>(x)] = Expand<k565>(source[x], c);
             for (int x = 0; x < dst.w; ++x)
-                target[x] = Expand<k565>(source[columns[static_cast<std::size_t>(x)]], c);
+                target[x] = wide[static_cast<std::size_t>(columns[static_cast<std::size_t>(x)])];
         }
         previous = target;
         previousRow = row;
@@ -244,9 +253,11 @@ struct Presenter::Impl {
             if (SDL_MUSTLOCK(out)) SDL_UnlockSurface(out);
         } else {
             // Any other window format: SDL converts and scales.
-            Uint32 format = layout == PixelLayout::Rgb565 ? SDL_PIXELFORMAT_RGB565 : SDL_PIXELFORMAT_RGB555;
-            SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(
-                const_cast<std::uint8_t*>(picture.Pixels()), width, height, 16, picture.Pitch(), format);
+            Uint32 format =
+                layout == PixelLayout::Rgb565 ? SDL_PIXELFORMAT_RGB565 : SDL_PIXELFORMAT_RGB555;
+            SDL_Surface* source =
+                SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(picture.Pixels()),
+                                                   width, height, 16, picture.Pitch(), format);
             if (source == nullptr) return false;
             int result = SDL_BlitScaled(source, nullptr, out, &dst);
             SDL_FreeSurface(source);

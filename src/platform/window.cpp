@@ -58,8 +58,8 @@ bool Window::Create(const char* title, std::int32_t width, std::int32_t height, 
     videoStarted_ = true;
     Uint32 flags = SDL_WINDOW_SHOWN;
     if (fullScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    window_ = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
-                               height, flags);
+    window_ = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                               flags);
     if (window_ == nullptr) {
         MOD_LOG("The window could not be created: %s\n", SDL_GetError());
         Destroy();

@@ -36,9 +36,7 @@ VideoState g_video;
 // The highest screenshot number a file name can carry.
 constexpr int kLastScreenshotNumber = 99999;
 
-platform::Window* DeviceWindow() {
-    return g_video.device ? g_video.device->GetWindow() : nullptr;
-}
+platform::Window* DeviceWindow() { return g_video.device ? g_video.device->GetWindow() : nullptr; }
 
 // Copies the part of the back buffer inside the rectangle to the same
 // place in the screen picture.
@@ -175,6 +173,9 @@ bool CDirectDraw::SetMode(bool fullScreen, std::int32_t width, std::int32_t heig
         if (fullScreen) CriticalError("Failed to create attached surface! ");
         return false;
     }
+    // In full screen the game draws its own pointer; in a window the
+    // system's shows.
+    window_->ShowSystemCursor(!fullScreen);
     screenHeight_ = height;
     screenWidth_ = width;
     bitsPerPixel_ = bits;
@@ -199,10 +200,9 @@ bool InitVideoDevice(int kind) {
         if (!g_video.ready) MOD_LOG("The video device could not be set up.\n");
     }
     g_video.modes = platform::ListDisplayModes();
-    std::stable_sort(g_video.modes.begin(), g_video.modes.end(),
-                     [](const DisplayMode& a, const DisplayMode& b) {
-                         return CompareDisplayModes(a, b) < 0;
-                     });
+    std::stable_sort(
+        g_video.modes.begin(), g_video.modes.end(),
+        [](const DisplayMode& a, const DisplayMode& b) { return CompareDisplayModes(a, b) < 0; });
     ConnectInputServices();
     return g_video.ready;
 }
@@ -333,9 +333,12 @@ std::int32_t PixelFromRGB(std::int32_t red, std::int32_t green, std::int32_t blu
     green = std::clamp(green, 0, 255);
     blue = std::clamp(blue, 0, 255);
     switch (g_video.pixelFormat) {
-        case kPixelFormat565: return ((red & 0xF8) << 8) | ((green & 0xFC) << 3) | (blue >> 3);
-        case kPixelFormat555: return ((red & 0xF8) << 7) | ((green & 0xF8) << 2) | (blue >> 3);
-        default: return 0;
+        case kPixelFormat565:
+            return ((red & 0xF8) << 8) | ((green & 0xFC) << 3) | (blue >> 3);
+        case kPixelFormat555:
+            return ((red & 0xF8) << 7) | ((green & 0xF8) << 2) | (blue >> 3);
+        default:
+            return 0;
     }
 }
 
@@ -369,7 +372,8 @@ std::int32_t LoadCursorImage(const char* path) {
         count = 1;
     }
     g_video.cursors[count] = LoadCursorPicture(path);
-    if (g_video.pixelFormat == kPixelFormatUnsupported) CriticalError("Grafix mode is NOT supported");
+    if (g_video.pixelFormat == kPixelFormatUnsupported)
+        CriticalError("Grafix mode is NOT supported");
     return count++;
 }
 

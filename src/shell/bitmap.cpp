@@ -22,9 +22,18 @@ void Refuse(const char* name, const char* reason) {
 // Bytes per stored pixel and bits per pixel in memory for a file depth.
 void MemoryFormat(int fileBits, std::int32_t& bytesPerPixel, std::int32_t& bitsPerPixel) {
     switch (fileBits) {
-        case 1: bytesPerPixel = 1; bitsPerPixel = 1; break;
-        case 8: bytesPerPixel = 1; bitsPerPixel = 8; break;
-        default: bytesPerPixel = 2; bitsPerPixel = 16; break;  // 16 and 24
+        case 1:
+            bytesPerPixel = 1;
+            bitsPerPixel = 1;
+            break;
+        case 8:
+            bytesPerPixel = 1;
+            bitsPerPixel = 8;
+            break;
+        default:
+            bytesPerPixel = 2;
+            bitsPerPixel = 16;
+            break;  // 16 and 24
     }
 }
 
@@ -62,8 +71,9 @@ std::int64_t FileRowBytes(const BmpHeader& h) {
     return (std::int64_t{h.width} * h.bitCount + 31) / 32 * 4;
 }
 
-bool ReadRunLength(std::uint8_t* destination, std::int32_t pitch, std::span<const std::uint8_t> file,
-                   std::size_t pos, const BmpHeader& h, const char* name) {
+bool ReadRunLength(std::uint8_t* destination, std::int32_t pitch,
+                   std::span<const std::uint8_t> file, std::size_t pos, const BmpHeader& h,
+                   const char* name) {
     const std::int64_t width = h.width;
     std::int64_t row = h.height - 1;  // rows counted from the top; the file starts at the bottom
     std::int64_t x = 0;
@@ -199,9 +209,8 @@ bool ReadBmpPixels(std::uint8_t* destination, std::size_t destinationSize, std::
     MemoryFormat(h.bitCount, bitmap.bytesPerPixel_, bitmap.bitsPerPixel_);
     bitmap.width_ = h.width;
     bitmap.height_ = h.height;
-    bitmap.rowLength_ = h.bitCount == 1
-                            ? (h.width + 31) / 32 * 4
-                            : (h.width * bitmap.bytesPerPixel_ + 3) & ~3;
+    bitmap.rowLength_ =
+        h.bitCount == 1 ? (h.width + 31) / 32 * 4 : (h.width * bitmap.bytesPerPixel_ + 3) & ~3;
     bitmap.colourCount_ = static_cast<std::int32_t>(
         std::min<std::uint32_t>(h.coloursUsed, std::numeric_limits<std::int32_t>::max()));
     if (pitch == -1) {
@@ -213,10 +222,11 @@ bool ReadBmpPixels(std::uint8_t* destination, std::size_t destinationSize, std::
 
     // Bytes written to each row of the destination.
     const bool runLength = h.compression == 1;
-    const std::int64_t rowBytes = h.bitCount == 24 ? std::int64_t{h.width} * 2
-                                  : (std::int64_t{h.width} * h.bitCount + 7) / 8;
+    const std::int64_t rowBytes =
+        h.bitCount == 24 ? std::int64_t{h.width} * 2 : (std::int64_t{h.width} * h.bitCount + 7) / 8;
     if (destination == nullptr || pitch < rowBytes ||
-        std::int64_t{h.height - 1} * pitch + rowBytes > static_cast<std::int64_t>(destinationSize)) {
+        std::int64_t{h.height - 1} * pitch + rowBytes >
+            static_cast<std::int64_t>(destinationSize)) {
         Refuse(name, "the picture does not fit where it is to be read");
         return false;
     }
@@ -248,7 +258,8 @@ bool ReadBmpPixels(std::uint8_t* destination, std::size_t destinationSize, std::
             continue;
         }
         for (std::int32_t x = 0; x < h.width; ++x, source += 3, row += 2) {
-            WriteU16LE(row, static_cast<std::uint16_t>(PixelFromRGB(source[2], source[1], source[0])));
+            WriteU16LE(row,
+                       static_cast<std::uint16_t>(PixelFromRGB(source[2], source[1], source[0])));
         }
     }
     return true;

@@ -31,7 +31,7 @@ struct BmpHeader {
     std::uint32_t pixelOffset = 0;  // where the rows begin
     std::uint32_t infoSize = 0;     // 40, or more for later header versions
     std::int32_t width = 0;
-    std::int32_t height = 0;        // rows are stored bottom row first
+    std::int32_t height = 0;  // rows are stored bottom row first
     std::uint16_t planes = 0;
     std::uint16_t bitCount = 0;
     std::uint32_t compression = 0;  // 0 none, 1 8-bit run-length
@@ -132,5 +132,4 @@ inline constexpr std::size_t kBmpColourTableSize = 1024;
 std::int32_t ReadBmpColourTable(const char* fileName,
                                 std::uint8_t (&destination)[kBmpColourTableSize]);
 std::int32_t ReadBmpColourTable(std::span<const std::uint8_t> file,
-                                std::uint8_t (&destination)[kBmpColourTableSize],
-                                const char* name);
+                                std::uint8_t (&destination)[kBmpColourTableSize], const char* name);

@@ -204,7 +204,8 @@ TEST_F(InputTest, MouseButtonsAndTheWheel) {
     input.HandleWindowMessage(click(MessageKind::LeftButtonUp, 11, 21, 0));
     EXPECT_FALSE(input.IsLeftButtonDown());
     input.HandleWindowMessage(click(MessageKind::LeftDoubleClick, 12, 22, platform::kMkLeftButton));
-    input.HandleWindowMessage(click(MessageKind::RightButtonDown, 13, 23, platform::kMkRightButton));
+    input.HandleWindowMessage(
+        click(MessageKind::RightButtonDown, 13, 23, platform::kMkRightButton));
     input.HandleWindowMessage(click(MessageKind::RightButtonUp, -1, 24, platform::kMkShift));
     std::vector<CKVInputEventData> events = TakePendingInputEvents();
     const std::vector<CKVInputEventData> expected = {
@@ -222,7 +223,8 @@ TEST_F(InputTest, MouseButtonsAndTheWheel) {
         std::int32_t delta;
         std::int32_t steps;
     };
-    for (const Turn& t : {Turn{-120, 1}, Turn{120, -1}, Turn{-360, 3}, Turn{60, 0}, Turn{-239, 1}}) {
+    for (const Turn& t :
+         {Turn{-120, 1}, Turn{120, -1}, Turn{-360, 3}, Turn{60, 0}, Turn{-239, 1}}) {
         WindowMessage m = click(MessageKind::Wheel, 300, 250, 0);
         m.wheelDelta = t.delta;
         input.HandleWindowMessage(m);
@@ -291,15 +293,15 @@ TEST(InputEventDataTest, ThirtyTwoBytesWithTheEventHead) {
     std::uint8_t bytes[CKVInputEventData::kSize];
     data.WriteTo(bytes);
     const std::uint8_t expected[CKVInputEventData::kSize] = {
-        21, 0,                     // type
-        0, 0, 0, 0,                // date: undated
-        0, 0,                      // padding
-        0xFF, 0xFF, 0, 0,          // target type 0xFFFF, padding
-        0xFF, 0xFF, 0xFF, 0xFF,    // target id -1
-        0xA7, 0xFF, 0xFF, 0xFF,    // code -89
-        0x01, 0, 0, 0x40,          // extra word
-        0x34, 0x12, 0, 0,          // x
-        0xFE, 0xFF, 0xFF, 0xFF,    // y
+        21,   0,                 // type
+        0,    0,    0,    0,     // date: undated
+        0,    0,                 // padding
+        0xFF, 0xFF, 0,    0,     // target type 0xFFFF, padding
+        0xFF, 0xFF, 0xFF, 0xFF,  // target id -1
+        0xA7, 0xFF, 0xFF, 0xFF,  // code -89
+        0x01, 0,    0,    0x40,  // extra word
+        0x34, 0x12, 0,    0,     // x
+        0xFE, 0xFF, 0xFF, 0xFF,  // y
     };
     EXPECT_EQ(std::vector<std::uint8_t>(bytes, bytes + 32),
               std::vector<std::uint8_t>(expected, expected + 32));

@@ -26,17 +26,17 @@ TEST(TextTest, Utf8BecomesWindows1252) {
     };
     for (const Case& c : std::vector<Case>{
              {"abc", "abc"},
-             {"\xC3\xA9", "\xE9"},                       // é
-             {"\xE2\x82\xAC", "\x80"},                   // €
-             {"\xC5\x92\xE2\x80\x94", "\x8C\x97"},       // Œ —
-             {"\xC2\xA7\xC3\xBF", "\xA7\xFF"},           // § ÿ
-             {"a\xE6\x97\xA5z", "az"},                   // a CJK character is dropped
-             {"\xF0\x9F\x98\x80!", "!"},                 // so is an emoji
-             {"\xC2\x81", ""},                           // a C1 control has no byte
-             {"\xC3", ""},                               // cut off
-             {"\xFF\xC3\x28x", "(x"},                    // malformed bytes are skipped
-             {"\xC0\xAF", ""},                           // overlong
-             {"\xED\xA0\x80", ""},                       // surrogate
+             {"\xC3\xA9", "\xE9"},                  // é
+             {"\xE2\x82\xAC", "\x80"},              // €
+             {"\xC5\x92\xE2\x80\x94", "\x8C\x97"},  // Œ —
+             {"\xC2\xA7\xC3\xBF", "\xA7\xFF"},      // § ÿ
+             {"a\xE6\x97\xA5z", "az"},              // a CJK character is dropped
+             {"\xF0\x9F\x98\x80!", "!"},            // so is an emoji
+             {"\xC2\x81", ""},                      // a C1 control has no byte
+             {"\xC3", ""},                          // cut off
+             {"\xFF\xC3\x28x", "(x"},               // malformed bytes are skipped
+             {"\xC0\xAF", ""},                      // overlong
+             {"\xED\xA0\x80", ""},                  // surrogate
          }) {
         EXPECT_EQ(platform::Utf8ToWindows1252(c.utf8), c.expected) << c.utf8;
     }
@@ -56,16 +56,16 @@ TEST(KeyTableTest, SdlKeysBecomeVirtualKeys) {
         std::int32_t virtualKey;
     };
     for (const Case& c : std::vector<Case>{
-             {SDLK_F1, 112}, {SDLK_F3, 114}, {SDLK_F11, 122}, {SDLK_F12, 123},
-             {SDLK_ESCAPE, 27}, {SDLK_TAB, 9}, {SDLK_RETURN, 13}, {SDLK_KP_ENTER, 13},
-             {SDLK_BACKSPACE, 8}, {SDLK_DELETE, 46}, {SDLK_HOME, 36}, {SDLK_END, 35},
-             {SDLK_PAGEUP, 33}, {SDLK_PAGEDOWN, 34}, {SDLK_LEFT, 37}, {SDLK_UP, 38},
-             {SDLK_RIGHT, 39}, {SDLK_DOWN, 40}, {SDLK_PAUSE, 19},
-             {SDLK_LSHIFT, 16}, {SDLK_RSHIFT, 16}, {SDLK_LCTRL, 17}, {SDLK_RCTRL, 17},
-             {SDLK_KP_PLUS, 107}, {SDLK_KP_MINUS, 109}, {SDLK_EQUALS, 187}, {SDLK_PLUS, 187},
-             {SDLK_MINUS, 189}, {SDLK_a, 'A'}, {SDLK_z, 'Z'}, {SDLK_5, '5'}, {SDLK_KP_3, 99},
-             {SDLK_BACKSLASH, 220}, {0xA7, 220}, {SDLK_CARET, 220},
-             {SDLK_MUTE, 0}, {SDLK_UNKNOWN, 0},
+             {SDLK_F1, 112},        {SDLK_F3, 114},      {SDLK_F11, 122},   {SDLK_F12, 123},
+             {SDLK_ESCAPE, 27},     {SDLK_TAB, 9},       {SDLK_RETURN, 13}, {SDLK_KP_ENTER, 13},
+             {SDLK_BACKSPACE, 8},   {SDLK_DELETE, 46},   {SDLK_HOME, 36},   {SDLK_END, 35},
+             {SDLK_PAGEUP, 33},     {SDLK_PAGEDOWN, 34}, {SDLK_LEFT, 37},   {SDLK_UP, 38},
+             {SDLK_RIGHT, 39},      {SDLK_DOWN, 40},     {SDLK_PAUSE, 19},  {SDLK_LSHIFT, 16},
+             {SDLK_RSHIFT, 16},     {SDLK_LCTRL, 17},    {SDLK_RCTRL, 17},  {SDLK_KP_PLUS, 107},
+             {SDLK_KP_MINUS, 109},  {SDLK_EQUALS, 187},  {SDLK_PLUS, 187},  {SDLK_MINUS, 189},
+             {SDLK_a, 'A'},         {SDLK_z, 'Z'},       {SDLK_5, '5'},     {SDLK_KP_3, 99},
+             {SDLK_BACKSLASH, 220}, {0xA7, 220},         {SDLK_CARET, 220}, {SDLK_MUTE, 0},
+             {SDLK_UNKNOWN, 0},
          }) {
         EXPECT_EQ(platform::VirtualKeyFromSdlKeycode(c.key), c.virtualKey) << c.key;
     }
@@ -245,7 +245,7 @@ TEST(ScaledPictureTest, FullScreenPicturesAreLetterboxedAndCursorsMapped) {
     // widened to 8 bits a channel, each picture pixel covering a block.
     platform::Surface picture;
     ASSERT_TRUE(picture.Resize(800, 500, 2));
-    picture.Row16(0)[0] = 0xF800;    // red
+    picture.Row16(0)[0] = 0xF800;      // red
     picture.Row16(499)[799] = 0x07FF;  // cyan
     picture.Row16(250)[400] = 0x8410;  // grey
     EXPECT_TRUE(presenter.Present(picture));
@@ -253,8 +253,9 @@ TEST(ScaledPictureTest, FullScreenPicturesAreLetterboxedAndCursorsMapped) {
     ASSERT_NE(shown, nullptr);
     auto rgb = [shown](int x, int y) {
         Uint32 value = 0;
-        std::memcpy(&value, static_cast<Uint8*>(shown->pixels) + y * shown->pitch +
-                                x * shown->format->BytesPerPixel,
+        std::memcpy(&value,
+                    static_cast<Uint8*>(shown->pixels) + y * shown->pitch +
+                        x * shown->format->BytesPerPixel,
                     shown->format->BytesPerPixel);
         Uint8 r, g, b;
         SDL_GetRGB(value, shown->format, &r, &g, &b);

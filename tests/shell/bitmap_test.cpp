@@ -38,10 +38,11 @@ TEST_F(BitmapTest, TwentyFourBitPicturesBecomeSixteenBitInTheScreenFormat) {
     // Width 5: 15 bytes of pixels padded to 16 in the file; the picture
     // keeps 2 bytes per pixel with a pitch of 16.
     using test::Rgb;
-    data.Write("gfx/five.bmp", test::MakeBmp24({
-        {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}, {8, 4, 8}},
-        {{0, 0, 0}, {255, 0, 255}, {1, 2, 3}, {128, 128, 128}, {255, 255, 0}},
-    }));
+    data.Write("gfx/five.bmp",
+               test::MakeBmp24({
+                   {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}, {8, 4, 8}},
+                   {{0, 0, 0}, {255, 0, 255}, {1, 2, 3}, {128, 128, 128}, {255, 255, 0}},
+               }));
     for (std::int32_t format : {kPixelFormat565, kPixelFormat555}) {
         SetPixelFormat(format);
         CBitmap bitmap("gfx\\five.bmp");
@@ -124,14 +125,14 @@ TEST_F(BitmapTest, RunLengthPicturesFollowTheirEscapes) {
     spec.width = 6;
     spec.height = 4;
     spec.colourTable.assign(1024, 0);
-    spec.pixelData = {3, 7, 0, 0,                  // row 3: 7 7 7, ends early
+    spec.pixelData = {3, 7, 0, 0,                    // row 3: 7 7 7, ends early
                       0, 5, 1, 2, 3, 4, 5, 0, 0, 0,  // row 2: literal 1 2 3 4 5
-                      0, 2, 2, 0,                  // row 1: move 2 right, 0 up
-                      2, 9,                        // row 1: 9 9 at columns 2 and 3
-                      0, 2, 1, 1,                  // move 1 right, 1 up: row 0, column 5
-                      1, 6,                        // row 0: a 6 at column 5
-                      0, 0,                        // end of row 0
-                      0, 1};                       // end of the picture
+                      0, 2, 2, 0,                    // row 1: move 2 right, 0 up
+                      2, 9,                          // row 1: 9 9 at columns 2 and 3
+                      0, 2, 1, 1,                    // move 1 right, 1 up: row 0, column 5
+                      1, 6,                          // row 0: a 6 at column 5
+                      0, 0,                          // end of row 0
+                      0, 1};                         // end of the picture
     data.Write("rle.bmp", test::MakeBmp(spec));
 
     CBitmap bitmap("rle.bmp");
@@ -170,8 +171,7 @@ TEST_F(BitmapTest, LongerInformationHeadersAreSkipped) {
     spec.height = 1;
     spec.infoSize = 108;
     for (int i = 0; i < 256; ++i)
-        spec.colourTable.insert(spec.colourTable.end(),
-                                {static_cast<std::uint8_t>(i), 1, 2, 0});
+        spec.colourTable.insert(spec.colourTable.end(), {static_cast<std::uint8_t>(i), 1, 2, 0});
     spec.pixelData = test::FileRows({{42, 43}});
     data.Write("v4.bmp", test::MakeBmp(spec));
 
@@ -280,7 +280,8 @@ TEST_F(BitmapTest, BadFilesAreRefusedAndLoggedAndLeaveNoPicture) {
         {"run past the top", Rle({0, 0, 0, 0, 0, 0, 1, 3, 0, 1}), "past its row or the picture"},
         {"literal past the row", Rle({0, 6, 1, 2, 3, 4, 5, 6, 0, 1}), "literal bytes reach past"},
         {"move past the row", Rle({0, 2, 5, 0, 0, 1}), "move reaches past"},
-        {"move above the top, then a run", Rle({0, 2, 0, 3, 1, 1, 0, 1}), "past its row or the picture"},
+        {"move above the top, then a run", Rle({0, 2, 0, 3, 1, 1, 0, 1}),
+         "past its row or the picture"},
         {"no end of picture", Rle({2, 1, 0, 0}), "ends before the end"},
         {"literal cut off", Rle({0, 4, 1, 2}), "ends inside literal"},
         {"move cut off", Rle({0, 2, 1}), "ends inside a move"},

@@ -1,5 +1,3 @@
-#include "shell/DirectDraw.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -13,6 +11,7 @@
 #include "core/mod_file.h"
 #include "platform/dialog.h"
 #include "platform/window.h"
+#include "shell/DirectDraw.h"
 #include "shell/bitmap.h"
 #include "support/bmp_builder.h"
 #include "support/data_folder.h"
@@ -137,8 +136,9 @@ TEST_F(VideoTest, ScreenshotsFailCleanly) {
     SetPixelFormat(kPixelFormat565);
     std::filesystem::remove_all(data.Root() / "Screenshots");
     EXPECT_FALSE(SaveScreenshot());
-    EXPECT_NE(data.Read("Logs/moddebug.txt").find("Error writing file screenshots\\ScreenSave00001.bmp"),
-              std::string::npos);
+    EXPECT_NE(
+        data.Read("Logs/moddebug.txt").find("Error writing file screenshots\\ScreenSave00001.bmp"),
+        std::string::npos);
 }
 
 TEST_F(VideoTest, DisplayModesAreOfferedSortedAndFiltered) {
@@ -293,7 +293,8 @@ TEST_F(VideoDeviceTest, ModeChangesResizeTheOneBackBuffer) {
     // Presenting in a window places the picture at the window's client area.
     PresentFrame();
     Point origin = window.ClientOrigin();
-    EXPECT_EQ(CVideo::GetWindowRectangle(), (Rect{origin.x, origin.y, origin.x + 800, origin.y + 601}));
+    EXPECT_EQ(CVideo::GetWindowRectangle(),
+              (Rect{origin.x, origin.y, origin.x + 800, origin.y + 601}));
 
     // While the window is inactive nothing is presented.
     FillBuffer(*back, 0x1234);
@@ -353,7 +354,8 @@ TEST_F(VideoDeviceTest, ThePointerIsDrawnInFullScreenCutAtTheEdges) {
     EXPECT_EQ(Screen().Row16(46)[0], blue) << "cut at the edge, not wrapped";
     EXPECT_EQ(Screen().Row16(47)[0], blue);
     EXPECT_EQ(Screen().Row16(45)[62], blue);
-    EXPECT_EQ(BufferPixel(*CVideo::GetBackBuffer(), 63, 46), blue) << "the back buffer is untouched";
+    EXPECT_EQ(BufferPixel(*CVideo::GetBackBuffer(), 63, 46), blue)
+        << "the back buffer is untouched";
 
     SetCurrentCursor(0);
     PresentFrame();
