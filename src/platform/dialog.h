@@ -40,6 +40,20 @@ private:
     int shown_ = 0;
 };
 
+// A real message box over the game's window when a display exists;
+// without one (or when the box cannot be shown) it answers as the
+// non-interactive box does. Enter and Escape choose the safe button:
+// Ignore, Ok, Cancel or No.
+class SdlDialog : public Dialog {
+public:
+    DialogAnswer Show(std::string_view title, std::string_view text,
+                      DialogButtons buttons) override;
+    NonInteractiveDialog& Fallback() { return fallback_; }
+
+private:
+    NonInteractiveDialog fallback_;
+};
+
 // The box in use: the one installed, else a process-wide non-interactive one.
 Dialog& GetDialog();
 // Installs a box (null: back to the non-interactive one). Not owned.

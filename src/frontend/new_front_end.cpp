@@ -1,0 +1,3 @@
+#include "frontend/new_front_end.h"
+
+void FreeFrontEndImages() {}

@@ -1,0 +1,135 @@
+// Plain pictures in memory and the reader of .bmp files.
+//
+// A CBitmap is a block of pixel rows, top row first, with its width,
+// height and pixel format: 1-bit (packed), 8-bit (palette indices, one
+// byte per pixel) or 16-bit (one little-endian word per pixel in the
+// screen's format; 24-bit files are converted when they are read).
+//
+// .bmp files come from data folders and mods, so the reader trusts
+// nothing in them: a file that is cut short, whose header lies about its
+// sizes, whose run-length data runs past a row or the picture, or whose
+// depth or compression is not read is refused with one entry in the mod
+// debug log, and the picture is left empty rather than half filled.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+// The fields of a .bmp file's two headers (the 14-byte file header and the
+// 40-byte information header), little-endian in the file.
+struct BmpHeader {
+    static constexpr std::size_t kFileHeaderSize = 14;
+    static constexpr std::size_t kInfoHeaderSize = 40;
+    static constexpr std::size_t kSize = kFileHeaderSize + kInfoHeaderSize;
+    static constexpr std::uint16_t kType = 0x4D42;  // "BM"
+
+    std::uint16_t type = 0;
+    std::uint32_t fileSize = 0;
+    std::uint32_t pixelOffset = 0;  // where the rows begin
+    std::uint32_t infoSize = 0;     // 40, or more for later header versions
+    std::int32_t width = 0;
+    std::int32_t height = 0;  // rows are stored bottom row first
+    std::uint16_t planes = 0;
+    std::uint16_t bitCount = 0;
+    std::uint32_t compression = 0;  // 0 none, 1 8-bit run-length
+    std::uint32_t imageSize = 0;
+    std::int32_t xPixelsPerMetre = 0;
+    std::int32_t yPixelsPerMetre = 0;
+    std::uint32_t coloursUsed = 0;
+    std::uint32_t importantColours = 0;
+
+    void WriteTo(std::uint8_t (&out)[kSize]) const;
+};
+
+// The limits of a picture the reader accepts.
+inline constexpr std::int32_t kMaxBmpSide = 16384;
+inline constexpr std::int64_t kMaxBmpBytes = std::int64_t{256} << 20;
+
+class CBitmap {
+public:
+    CBitmap() = default;
+    // Loads the file; a picture that cannot be read stays empty (0 × 0).
+    explicit CBitmap(const char* fileName);
+    virtual ~CBitmap();
+    CBitmap(const CBitmap&) = delete;
+    CBitmap& operator=(const CBitmap&) = delete;
+
+    // Reads a .bmp file (looked up in the active mod first). True when the
+    // whole picture was read; otherwise the picture is empty.
+    bool LoadBmp(const char* fileName);
+    // The same from the bytes of a file; the name is for the log.
+    bool LoadBmpBytes(std::span<const std::uint8_t> file, const char* name);
+    // Frees the pixels and loads the file again.
+    void Reload(const char* fileName);
+    // Makes the picture an empty one of the given size and depth (8 or 16
+    // bits), all pixels zero, keeping this object. False (and an empty
+    // picture) when the size is not accepted.
+    bool Resize(std::int32_t bitsPerPixel, std::int32_t width, std::int32_t height);
+    // Frees the pixels: width, height and pitch 0.
+    void Clear();
+
+    // The address of a pixel. Callers stay inside the picture.
+    virtual std::uint8_t* PixelAddress(std::int32_t x, std::int32_t y);
+    // The first byte of row 0 (null while the picture is empty).
+    virtual std::uint8_t* GetBits();
+    virtual void ReleaseBits();
+
+    std::int32_t GetWidth() const { return width_; }
+    std::int32_t GetHeight() const { return height_; }
+    std::int32_t GetPitch() const { return pitch_; }
+    std::int32_t GetBytesPerPixel() const { return bytesPerPixel_; }
+    std::int32_t GetBitsPerPixel() const { return bitsPerPixel_; }
+    std::int32_t GetColourCount() const { return colourCount_; }
+    std::int32_t GetRowLength() const { return rowLength_; }
+    // Bytes from the first pixel to the end of the pixel block.
+    std::size_t GetPixelBytes() const { return capacity_; }
+
+protected:
+    friend bool ReadBmpPixels(std::uint8_t* destination, std::size_t destinationSize,
+                              std::int32_t pitch, std::span<const std::uint8_t> file,
+                              CBitmap& bitmap, const char* name);
+
+    // Allocates pitch × height zeroed bytes with the first row on an
+    // 8-byte boundary.
+    bool AllocatePixels(std::int64_t bytes);
+
+    std::int32_t width_ = 0;
+    std::int32_t height_ = 0;
+    std::int32_t bytesPerPixel_ = 0;
+    std::int32_t bitsPerPixel_ = 0;
+    std::int32_t colourCount_ = 0;
+    std::int32_t pitch_ = 0;
+    std::unique_ptr<std::uint8_t[]> pixelBuffer_;
+    std::uint8_t* pixels_ = nullptr;
+    std::size_t capacity_ = 0;
+    std::int32_t rowLength_ = 0;
+};
+
+// Reads a data file whole (the active mod's copy first). False when it is
+// missing or too large to be a picture.
+bool ReadBmpFile(const char* fileName, std::vector<std::uint8_t>& bytes);
+
+// The headers of a .bmp file; true when both are there and the type is "BM".
+bool ReadBmpHeader(std::span<const std::uint8_t> file, BmpHeader& header);
+
+// Reads the picture's rows into the destination, bottom row of the file
+// into the last row, and gives the bitmap the picture's size and format.
+// With a pitch of -1 the bitmap's pitch is used, or, when it has none, the
+// row length (which becomes its pitch); any other pitch is used and kept.
+// The destination holds destinationSize bytes. False, with a log entry,
+// when the picture cannot be read whole or would not fit.
+bool ReadBmpPixels(std::uint8_t* destination, std::size_t destinationSize, std::int32_t pitch,
+                   std::span<const std::uint8_t> file, CBitmap& bitmap, const char* name);
+
+inline constexpr std::size_t kBmpColourTableSize = 1024;
+// Copies a .bmp file's colour table (256 entries of blue, green, red,
+// reserved, after the information header whatever its size) into the
+// destination and returns 256; 0 when the file is missing or not a .bmp.
+// Bytes the file does not have read as zero.
+std::int32_t ReadBmpColourTable(const char* fileName,
+                                std::uint8_t (&destination)[kBmpColourTableSize]);
+std::int32_t ReadBmpColourTable(std::span<const std::uint8_t> file,
+                                std::uint8_t (&destination)[kBmpColourTableSize], const char* name);

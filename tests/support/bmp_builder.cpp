@@ -1,0 +1,65 @@
+#include "support/bmp_builder.h"
+
+namespace test {
+
+namespace {
+
+void Put16(std::string& out, std::uint32_t v) {
+    out.push_back(static_cast<char>(v & 0xFF));
+    out.push_back(static_cast<char>((v >> 8) & 0xFF));
+}
+void Put32(std::string& out, std::uint32_t v) {
+    Put16(out, v & 0xFFFF);
+    Put16(out, v >> 16);
+}
+
+}  // namespace
+
+std::string MakeBmp(const BmpSpec& spec) {
+    std::uint32_t offset = 14 + spec.infoSize + static_cast<std::uint32_t>(spec.colourTable.size());
+    std::string out;
+    Put16(out, spec.type);
+    Put32(out, offset + static_cast<std::uint32_t>(spec.pixelData.size()));
+    Put32(out, 0);
+    Put32(out, spec.pixelOffset.value_or(offset));
+    Put32(out, spec.infoSize);
+    Put32(out, static_cast<std::uint32_t>(spec.width));
+    Put32(out, static_cast<std::uint32_t>(spec.height));
+    Put16(out, 1);
+    Put16(out, spec.bits);
+    Put32(out, spec.compression);
+    Put32(out, static_cast<std::uint32_t>(spec.pixelData.size()));
+    Put32(out, 2834);
+    Put32(out, 2834);
+    Put32(out, spec.coloursUsed);
+    Put32(out, 0);
+    for (std::uint32_t i = 40; i < spec.infoSize; ++i) out.push_back('\0');
+    out.append(spec.colourTable.begin(), spec.colourTable.end());
+    out.append(spec.pixelData.begin(), spec.pixelData.end());
+    return out;
+}
+
+std::vector<std::uint8_t> FileRows(const std::vector<std::vector<std::uint8_t>>& topFirst) {
+    std::vector<std::uint8_t> data;
+    for (auto row = topFirst.rbegin(); row != topFirst.rend(); ++row) {
+        data.insert(data.end(), row->begin(), row->end());
+        while (data.size() % 4 != 0) data.push_back(0);
+    }
+    return data;
+}
+
+std::string MakeBmp24(const std::vector<std::vector<Rgb>>& topFirst) {
+    std::vector<std::vector<std::uint8_t>> rows;
+    for (const auto& pixels : topFirst) {
+        std::vector<std::uint8_t> row;
+        for (const Rgb& p : pixels) row.insert(row.end(), {p.b, p.g, p.r});
+        rows.push_back(row);
+    }
+    BmpSpec spec;
+    spec.width = topFirst.empty() ? 0 : static_cast<std::int32_t>(topFirst[0].size());
+    spec.height = static_cast<std::int32_t>(topFirst.size());
+    spec.pixelData = FileRows(rows);
+    return MakeBmp(spec);
+}
+
+}  // namespace test
