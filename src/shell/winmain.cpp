@@ -5,6 +5,7 @@
 #include "core/history_log.h"
 #include "core/system_info.h"
 #include "platform/files.h"
+#include "shell/route_setup.h"
 
 // Until the window, the main loop and the front end exist, the program
 // prepares its working folders and logs and ends.
@@ -12,6 +13,7 @@ int WinMain() {
     platform::CreateDataFolder("Logs");
     platform::CreateDataFolder("Screenshots");
     TruncateHistoryLog();
+    ConnectEventRoutes();
 
     CWindowsSystem system;
 

@@ -1,0 +1,3 @@
+#include "ui/interface.h"
+
+int CInterface::HandleEvent(CKVEvent* /*event*/) { return 0; }

@@ -1,0 +1,25 @@
+// A fixture that gives each test a clean engine: an empty scheduler, empty
+// event routes, no identity registries, no clock, no network session, a
+// manual timer device and a non-interactive message box.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "platform/dialog.h"
+#include "platform/timer.h"
+
+namespace test {
+
+// Puts the engine's globals back to their start (used around each test).
+void ResetEngineState();
+
+class EngineStateTest : public ::testing::Test {
+protected:
+    EngineStateTest();
+    ~EngineStateTest() override;
+
+    platform::NonInteractiveDialog dialog;
+    platform::ManualTimerDevice timer;
+};
+
+}  // namespace test
