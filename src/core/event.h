@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "core/event_memory.h"
 #include "core/game_date.h"
 #include "core/kvid.h"
 
@@ -46,6 +47,9 @@ public:
     virtual ~CKVEvent() = default;
     CKVEvent(const CKVEvent&) = delete;
     CKVEvent& operator=(const CKVEvent&) = delete;
+
+    static void* operator new(std::size_t size) { return AllocateEventMemory(size); }
+    static void operator delete(void* block, std::size_t size) { FreeEventMemory(block, size); }
 
     // The size of the data block in bytes (16 for the head alone).
     virtual std::uint16_t GetDataSize() const { return CKVEventData::kSize; }

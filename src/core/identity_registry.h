@@ -1,6 +1,6 @@
-// A hash table of objects keyed by their identity: 8191 buckets of singly
-// linked chains, new nodes at the head of their chain, so that of two
-// objects registered under one identity the later one is found.
+// A hash table of objects keyed by their identity: 8191 buckets, each a
+// chain of nodes searched from the newest, so that of two objects
+// registered under one identity the later one is found.
 //
 // The table does not own its objects (ClearHashTableOwning is for the
 // tables whose nodes do). Each node keeps the identity it was registered
@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <iterator>
 #include <vector>
 
 #include "core/kvid.h"
@@ -19,13 +20,11 @@ public:
     static constexpr std::int32_t kBucketCount = 8191;
 
     struct Node {
-        T* object;
-        Node* next;
         CKVID key;
+        T* object;
     };
 
-    IdentityRegistry() : buckets_(kBucketCount, nullptr) {}
-    ~IdentityRegistry() { FreeNodes(); }
+    IdentityRegistry() : buckets_(kBucketCount) {}
     IdentityRegistry(const IdentityRegistry&) = delete;
     IdentityRegistry& operator=(const IdentityRegistry&) = delete;
 
@@ -39,29 +38,28 @@ public:
 
     std::int32_t GetCount() const { return count_; }
 
-    // Registers an object under an identity, at the head of its chain.
+    // Registers an object under an identity, as the newest of its bucket.
     void Insert(T* object, const CKVID& key) {
-        Node*& head = buckets_[BucketOf(key)];
-        head = new Node{object, head, key};
+        buckets_[BucketOf(key)].push_back(Node{key, object});
         ++count_;
     }
 
     // The most recently registered object under the identity, or null.
     T* Find(const CKVID& key) const {
-        for (const Node* node = buckets_[BucketOf(key)]; node != nullptr; node = node->next)
+        const Bucket& bucket = buckets_[BucketOf(key)];
+        for (auto node = bucket.rbegin(); node != bucket.rend(); ++node)
             if (node->key == key) return node->object;
         return nullptr;
     }
 
-    // Unlinks the node that registers this very object under the identity.
+    // Removes the node that registers this very object under the identity.
     // Matching the object, not only the identity, keeps a second object
     // registered under the same identity in the table when the first goes.
     bool Remove(const T* object, const CKVID& key) {
-        for (Node** link = &buckets_[BucketOf(key)]; *link != nullptr; link = &(*link)->next) {
-            Node* node = *link;
+        Bucket& bucket = buckets_[BucketOf(key)];
+        for (auto node = bucket.rbegin(); node != bucket.rend(); ++node) {
             if (node->object == object && node->key == key) {
-                *link = node->next;
-                delete node;
+                bucket.erase(std::next(node).base());
                 --count_;
                 return true;
             }
@@ -69,45 +67,39 @@ public:
         return false;
     }
 
-    // Calls fn(object, key) for every registered object, bucket by bucket.
+    // Calls fn(object, key) for every registered object, bucket by bucket,
+    // the newest of each bucket first.
     template <typename Fn>
     void ForEach(Fn&& fn) const {
-        for (const Node* head : buckets_)
-            for (const Node* node = head; node != nullptr; node = node->next)
-                fn(node->object, node->key);
+        for (const Bucket& bucket : buckets_)
+            for (auto node = bucket.rbegin(); node != bucket.rend(); ++node) fn(node->object, node->key);
     }
 
     // Frees every node, never the objects; the table is empty afterwards.
     void FreeNodes() {
-        for (Node*& head : buckets_) {
-            for (Node* node = head; node != nullptr;) {
-                Node* next = node->next;
-                delete node;
-                node = next;
-            }
-            head = nullptr;
-        }
+        for (Bucket& bucket : buckets_) Bucket().swap(bucket);
         count_ = 0;
     }
 
     // For the tables whose nodes own their objects: deletes every object
-    // through its virtual destructor, then frees the nodes.
+    // through its virtual destructor, then frees the nodes. An object that
+    // unregisters itself on the way finds its node already gone.
     void DeleteObjectsAndNodes() {
-        for (Node*& head : buckets_) {
-            Node* node = head;
-            head = nullptr;
-            while (node != nullptr) {
-                Node* next = node->next;
-                delete node->object;
-                delete node;
-                node = next;
-            }
+        for (Bucket& bucket : buckets_) {
+            Bucket taken;
+            taken.swap(bucket);
+            count_ -= static_cast<std::int32_t>(taken.size());
+            for (auto node = taken.rbegin(); node != taken.rend(); ++node) delete node->object;
         }
         count_ = 0;
     }
 
 private:
-    std::vector<Node*> buckets_;
+    // A bucket's chain, oldest first, kept in one block so that a lookup
+    // reads it in a cache line or two.
+    using Bucket = std::vector<Node>;
+
+    std::vector<Bucket> buckets_;
     std::int32_t count_ = 0;
 };
 

@@ -37,8 +37,7 @@ void CScheduler::ScheduleEvent(CKVEvent* event, bool undatedOnly) {
 
 CKVEvent* CScheduler::PopReadyEvent() {
     if (auto front = undated_.Pop()) return *front;
-    CKVEvent* top = dated_.PeekTop();
-    if (top != nullptr && IsDateOnOrBefore(top->GetDate(), GetCurrentDate())) return dated_.Pop();
+    if (dated_.IsTopOnOrBefore(GetCurrentDate())) return dated_.Pop();
     return nullptr;
 }
 
