@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/identity.h"
+#include "registered_objects.h"
 
 namespace {
 
@@ -19,12 +20,7 @@ struct Unit : CKVDynamicObject {
 };
 
 void BM_ResolveID(benchmark::State& state) {
-    InitIdentityRegistries(kNullID);
-    std::vector<std::unique_ptr<Unit>> units;
-    for (int i = 0; i < kObjects; ++i) {
-        units.push_back(std::make_unique<Unit>());
-        units.back()->AssignNewID();
-    }
+    std::vector<std::unique_ptr<Unit>> units = MakeRegisteredObjects<Unit>(kObjects);
     std::mt19937 random(4711);
     std::vector<CKVID> lookups(kLookups);
     for (CKVID& id : lookups) id = units[random() % kObjects]->GetID();

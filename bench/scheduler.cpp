@@ -14,6 +14,7 @@
 #include "core/identity.h"
 #include "core/scheduler.h"
 #include "core/timer.h"
+#include "registered_objects.h"
 
 namespace {
 
@@ -31,12 +32,7 @@ struct Unit : CKVDynamicObject {
 };
 
 void BM_PostAndRunDatedEvents(benchmark::State& state) {
-    InitIdentityRegistries(kNullID);
-    std::vector<std::unique_ptr<Unit>> units;
-    for (int i = 0; i < kObjects; ++i) {
-        units.push_back(std::make_unique<Unit>());
-        units.back()->AssignNewID();
-    }
+    std::vector<std::unique_ptr<Unit>> units = MakeRegisteredObjects<Unit>(kObjects);
     std::mt19937 random(4711);
     std::vector<std::int32_t> offsets(kEvents);
     std::vector<int> targets(kEvents);
@@ -97,12 +93,7 @@ struct Rescheduling : CKVDynamicObject {
 };
 
 void BM_SteadyGameDays(benchmark::State& state) {
-    InitIdentityRegistries(kNullID);
-    std::vector<std::unique_ptr<Rescheduling>> units;
-    for (int i = 0; i < kObjects; ++i) {
-        units.push_back(std::make_unique<Rescheduling>());
-        units.back()->AssignNewID();
-    }
+    std::vector<std::unique_ptr<Rescheduling>> units = MakeRegisteredObjects<Rescheduling>(kObjects);
     GameDate today;
     today.Set(0, 0, kStartYear);
     SetCurrentDate(today);

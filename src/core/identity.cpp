@@ -24,6 +24,20 @@ void ClearLeaderEntry(std::int32_t id) {
     if (auto clear = GetEventRoutes().clearLeader) clear(id);
 }
 
+// Gives an object a new identity in a registry: another object already
+// registered under it is reported (and the new one registered all the
+// same), and the object's old identity is unregistered first. Without the
+// registry the identity is only stored.
+template <typename T, typename Report>
+void StoreAndRegister(T* object, CKVID& stored, const CKVID& id, IdentityRegistry<T>* registry,
+                      Report reportDuplicate) {
+    T* existing = registry != nullptr ? registry->Find(id) : nullptr;
+    if (existing != nullptr && existing != object) reportDuplicate();
+    if (!IsReleasedOrNull(stored)) object->Unregister();
+    stored = id;
+    if (registry != nullptr) registry->Insert(object, stored);
+}
+
 }  // namespace
 
 // ---- CIdentity ----------------------------------------------------------
@@ -38,13 +52,10 @@ bool CIdentity::SetID(const CKVID& id) {
         id_ = id;
         return true;
     }
-    CIdentity* existing = ResolveIdentity(id);
-    if (existing != nullptr && existing != this)
+    StoreAndRegister<CIdentity>(this, id_, id, g_registry.identities, [&id] {
         CriticalError("Database mismatch error: type = %u, id = %u", unsigned{id.type},
                       static_cast<unsigned>(id.id));
-    if (!IsReleasedOrNull(id_)) Unregister();
-    id_ = id;
-    if (g_registry.identities != nullptr) g_registry.identities->Insert(this, id_);
+    });
     return true;
 }
 
@@ -86,12 +97,9 @@ int CKVStaticObject::HandleEvent(CKVEvent* /*event*/) { return 0; }
 CKVDynamicObject::~CKVDynamicObject() { CKVDynamicObject::Unregister(); }
 
 bool CKVDynamicObject::SetID(const CKVID& id) {
-    CKVDynamicObject* existing = ResolveID(id);
-    if (existing != nullptr && existing != this)
+    StoreAndRegister<CKVDynamicObject>(this, id_, id, g_registry.dynamicObjects, [&id] {
         CriticalError("Database Mismatch (type = %d / id %d ) already used!", int{id.type}, id.id);
-    if (!IsReleasedOrNull(id_)) Unregister();
-    id_ = id;
-    if (g_registry.dynamicObjects != nullptr) g_registry.dynamicObjects->Insert(this, id_);
+    });
     return true;
 }
 

@@ -19,11 +19,7 @@
 
 namespace {
 
-GameDate Date(int day, int month, int year) {
-    GameDate date;
-    date.Set(day, month, year);
-    return date;
-}
+using test::MakeDate;
 
 // What an event waiting in the scheduler says.
 struct Waiting {
@@ -52,12 +48,12 @@ class ClockTest : public test::EngineStateTest {
 protected:
     ClockTest() {
         GetConfigRecord().gameSpeed = 2;  // 100 ticks a day
-        scenario.startDate = Date(0, 0, 1492);
+        scenario.startDate = MakeDate(0, 0, 1492);
         scenario.startYear = 1492;
         scenario.endYear = 1820;
         EXPECT_TRUE(StartClock(kClockPeriodMs));
         clock = GetClock();
-        clock->SetTicksFromDate(Date(0, 0, 1492));
+        clock->SetTicksFromDate(MakeDate(0, 0, 1492));
         UpdateClock();  // takes the speed
     }
     ~ClockTest() override { GetConfigRecord().gameSpeed = 2; }
@@ -108,7 +104,7 @@ TEST_F(ClockTest, TicksBecomeDaysOnTheAuthority) {
         GetConfigRecord().gameSpeed = c.speed;
         ASSERT_TRUE(StartClock(kClockPeriodMs));
         clock = GetClock();
-        clock->SetTicksFromDate(Date(0, 0, 1492));
+        clock->SetTicksFromDate(MakeDate(0, 0, 1492));
         UpdateClock();
         Run();
         timer.Fire(c.ticks);
@@ -130,9 +126,9 @@ TEST_F(ClockTest, TicksBecomeDaysOnTheAuthority) {
 
 TEST_F(ClockTest, NoDayPassesWhileAnEventOfTodayWaits) {
     Run();
-    SetCurrentDate(Date(4, 2, 1500));
+    SetCurrentDate(MakeDate(4, 2, 1500));
     auto* due = new CKVGenericEvent(_CKVEVT_TIMER_TICK_LOOP_, kGlobalID);
-    PostEventAt(due, Date(4, 2, 1500));
+    PostEventAt(due, MakeDate(4, 2, 1500));
 
     timer.Fire(1000);
     UpdateClock();
@@ -149,7 +145,7 @@ TEST_F(ClockTest, NoDayPassesWhileAnEventOfTodayWaits) {
     EXPECT_NEAR(clock->GetDayFraction(), 0.5F, 1e-4);
 
     // An event for tomorrow does not hold today back.
-    PostEventAt(new CKVGenericEvent(_CKVEVT_TIMER_TICK_LOOP_, kGlobalID), Date(5, 2, 1500));
+    PostEventAt(new CKVGenericEvent(_CKVEVT_TIMER_TICK_LOOP_, kGlobalID), MakeDate(5, 2, 1500));
     timer.Fire(50);
     UpdateClock();
     EXPECT_EQ(GetScheduler().Count(), 2);
@@ -236,18 +232,18 @@ TEST_F(ClockTest, NewMonthsAndYearsPostTheirEvents) {
         std::vector<std::uint16_t> posted;
     };
     const Case cases[] = {
-        {Date(25, 11, 1600), 10, Date(5, 0, 1601),
+        {MakeDate(25, 11, 1600), 10, MakeDate(5, 0, 1601),
          {_CKVEVT_TIMER_MONTH_, _CKVEVT_TIMER_YEAR_, _CKVEVT_YEARLY_REPORT_SAMPLE_}},
-        {Date(3, 4, 1500), 1, Date(4, 4, 1500), {}},
-        {Date(29, 4, 1500), 1, Date(0, 5, 1500), {_CKVEVT_TIMER_MONTH_}},
-        {Date(3, 4, 1500), 0, Date(3, 4, 1500), {}},
+        {MakeDate(3, 4, 1500), 1, MakeDate(4, 4, 1500), {}},
+        {MakeDate(29, 4, 1500), 1, MakeDate(0, 5, 1500), {_CKVEVT_TIMER_MONTH_}},
+        {MakeDate(3, 4, 1500), 0, MakeDate(3, 4, 1500), {}},
         // The end: 1 January after the end year, and no further.
-        {Date(25, 11, 1820), 10, Date(0, 0, 1821), {}},
-        {Date(29, 11, 1820), 1, Date(0, 0, 1821),
+        {MakeDate(25, 11, 1820), 10, MakeDate(0, 0, 1821), {}},
+        {MakeDate(29, 11, 1820), 1, MakeDate(0, 0, 1821),
          {_CKVEVT_TIMER_MONTH_, _CKVEVT_TIMER_YEAR_, _CKVEVT_YEARLY_REPORT_SAMPLE_}},
-        {Date(0, 0, 1821), 1, Date(0, 0, 1821), {}},
+        {MakeDate(0, 0, 1821), 1, MakeDate(0, 0, 1821), {}},
         // Never before 1 January of the start year.
-        {Date(5, 3, 1493), -800, Date(0, 0, 1492), {_CKVEVT_TIMER_MONTH_, _CKVEVT_TIMER_YEAR_,
+        {MakeDate(5, 3, 1493), -800, MakeDate(0, 0, 1492), {_CKVEVT_TIMER_MONTH_, _CKVEVT_TIMER_YEAR_,
                                                      _CKVEVT_YEARLY_REPORT_SAMPLE_}},
     };
     for (const Case& c : cases) {
@@ -270,16 +266,16 @@ TEST_F(ClockTest, NewMonthsAndYearsPostTheirEvents) {
 
 TEST_F(ClockTest, AClientAdvancesItsDateButPostsNothing) {
     Multiplayer(false, 3);
-    SetCurrentDate(Date(25, 11, 1600));
+    SetCurrentDate(MakeDate(25, 11, 1600));
     AdvanceDate(10);
-    EXPECT_EQ(GetCurrentDate(), Date(5, 0, 1601));
+    EXPECT_EQ(GetCurrentDate(), MakeDate(5, 0, 1601));
     EXPECT_TRUE(GetScheduler().IsEmpty());
 }
 
 TEST_F(ClockTest, LoadingASaveDoesNotPassDaysByItself) {
-    clock->SetTicksFromDate(Date(0, 6, 1500));
+    clock->SetTicksFromDate(MakeDate(0, 6, 1500));
     EXPECT_EQ(clock->GetGameTicks(), (360 * 8 + 180) * 100);
-    EXPECT_EQ(GetCurrentDate(), Date(0, 6, 1500));
+    EXPECT_EQ(GetCurrentDate(), MakeDate(0, 6, 1500));
     timer.Fire(1);
     UpdateClock();
     EXPECT_TRUE(GetScheduler().IsEmpty());
@@ -287,7 +283,7 @@ TEST_F(ClockTest, LoadingASaveDoesNotPassDaysByItself) {
     // A date far in the future at the slowest speed does not overflow.
     GetConfigRecord().gameSpeed = 0;
     UpdateClock();
-    clock->SetTicksFromDate(Date(0, 0, 32767));
+    clock->SetTicksFromDate(MakeDate(0, 0, 32767));
     EXPECT_EQ(clock->GetGameTicks(), std::numeric_limits<std::int32_t>::max());
 }
 

@@ -254,6 +254,9 @@ TEST_F(EventTest, KillDeletesItsTargetAndNothingElse) {
     EXPECT_EQ(DispatchGeneric(_CKVEVT_KILL_, agentId), kEventTaken);
     EXPECT_TRUE(agentGone);
     EXPECT_EQ(ResolveIdentity(agentId), nullptr);
+    // What was still on its way to them is dropped.
+    EXPECT_EQ(DispatchGeneric(_CKVEVT_TIMER_MONTH_, unitId), 0);
+    EXPECT_EQ(DispatchGeneric(_CKVEVT_TIMER_MONTH_, agentId), 0);
     EXPECT_TRUE(Recorder::calls.empty());
 
     // A game event is told, not deleted.

@@ -64,6 +64,7 @@ TEST_F(IdentityTest, DuplicateDynamicObjectsAreReportedAndTheLaterOneIsFound) {
     second->SetID(4712, 5);
     EXPECT_EQ(dialog.LastText(), BoxText("Database Mismatch (type = 4712 / id 5 ) already used!"));
     EXPECT_EQ(ResolveID(CKVID{4712, 5}), second);
+    EXPECT_EQ(ResolveDynamicObject(CKVID{4712, 5}), static_cast<CKVObj*>(second));
     EXPECT_EQ(GetDynamicObjectRegistryCount(), 2);
 
     // The one that goes takes only its own registration with it.

@@ -17,11 +17,7 @@
 
 namespace {
 
-GameDate Date(int day, int month, int year) {
-    GameDate date;
-    date.Set(day, month, year);
-    return date;
-}
+using test::MakeDate;
 
 // An event that logs its dispatch and its deletion under a name.
 struct Probe : CKVEventTemplate<CKVEventData> {
@@ -60,9 +56,9 @@ protected:
 using Names = std::vector<std::string>;
 
 TEST_F(SchedulerTest, SameDateEventsLeaveInTheHeapsOwnOrder) {
-    SetCurrentDate(Date(0, 5, 1500));
+    SetCurrentDate(MakeDate(0, 5, 1500));
     CScheduler& scheduler = GetScheduler();
-    for (const char* name : {"A", "B", "C"}) scheduler.ScheduleEvent(new Probe(name, Date(0, 5, 1500)), false);
+    for (const char* name : {"A", "B", "C"}) scheduler.ScheduleEvent(new Probe(name, MakeDate(0, 5, 1500)), false);
     scheduler.RunReadyEvents();
     EXPECT_EQ(Dispatched(), (Names{"A", "C", "B"}));
     EXPECT_TRUE(scheduler.IsEmpty());
@@ -179,7 +175,7 @@ TEST_F(SchedulerTest, TheHeapMakesTheSameChoicesAsATreeOfNodes) {
         for (int step = 0; step < 400; ++step) {
             if (random() % 3 != 0 || heap.IsEmpty()) {
                 int day = static_cast<int>(random() % distinctDays);
-                items.push_back(std::make_unique<Tagged>(Tagged{Date(day, 0, 1500), step}));
+                items.push_back(std::make_unique<Tagged>(Tagged{MakeDate(day, 0, 1500), step}));
                 heap.Insert(items.back().get());
                 reference.Insert(day, step);
             } else {
@@ -195,13 +191,13 @@ TEST_F(SchedulerTest, TheHeapMakesTheSameChoicesAsATreeOfNodes) {
 }
 
 TEST_F(SchedulerTest, UndatedEventsComeFirstAndDatedOnesOnlyWhenDue) {
-    SetCurrentDate(Date(10, 3, 1500));
+    SetCurrentDate(MakeDate(10, 3, 1500));
     CScheduler& scheduler = GetScheduler();
-    scheduler.ScheduleEvent(new Probe("due", Date(9, 3, 1500)), false);
-    scheduler.ScheduleEvent(new Probe("today", Date(10, 3, 1500)), false);
-    scheduler.ScheduleEvent(new Probe("tomorrow", Date(11, 3, 1500)), false);
+    scheduler.ScheduleEvent(new Probe("due", MakeDate(9, 3, 1500)), false);
+    scheduler.ScheduleEvent(new Probe("today", MakeDate(10, 3, 1500)), false);
+    scheduler.ScheduleEvent(new Probe("tomorrow", MakeDate(11, 3, 1500)), false);
     scheduler.ScheduleEvent(new Probe("undated"), false);
-    scheduler.ScheduleEvent(new Probe("queued anyway", Date(1, 0, 1400)), true);
+    scheduler.ScheduleEvent(new Probe("queued anyway", MakeDate(1, 0, 1400)), true);
     EXPECT_EQ(scheduler.Count(), 5);
     EXPECT_EQ(scheduler.DatedCount(), 3);
     EXPECT_EQ(static_cast<Probe*>(scheduler.PeekNext())->name_, "undated");
@@ -212,7 +208,7 @@ TEST_F(SchedulerTest, UndatedEventsComeFirstAndDatedOnesOnlyWhenDue) {
     EXPECT_EQ(scheduler.PopReadyEvent(), nullptr);
     EXPECT_EQ(static_cast<Probe*>(scheduler.PeekNext())->name_, "tomorrow");
 
-    SetCurrentDate(Date(11, 3, 1500));
+    SetCurrentDate(MakeDate(11, 3, 1500));
     EXPECT_TRUE(scheduler.RunNextEvent());
     EXPECT_FALSE(scheduler.RunNextEvent());
     EXPECT_TRUE(scheduler.IsEmpty());
@@ -262,25 +258,25 @@ TEST_F(SchedulerTest, CancelledEventsAreDroppedWhenDue) {
     Combat other;
     other.AssignNewID();
 
-    SetCurrentDate(Date(0, 0, 1500));
+    SetCurrentDate(MakeDate(0, 0, 1500));
     CScheduler& scheduler = GetScheduler();
     for (int i = 0; i < 3; ++i) {
         scheduler.ScheduleEvent(new CKVGenericEvent(_CKVEVT_COMBAT_PHASE_, combat.GetID()), false);
         scheduler.ScheduleEvent(new CKVGenericEvent(_CKVEVT_COMBAT_PHASE_, other.GetID()), false);
     }
     auto* dated = new CKVGenericEvent(_CKVEVT_COMBAT_PHASE_, combat.GetID());
-    dated->SetDate(Date(1, 0, 1500));
+    dated->SetDate(MakeDate(1, 0, 1500));
     scheduler.ScheduleEvent(dated, false);
     scheduler.ScheduleEvent(new CKVGenericEvent(_CKVEVT_TIMER_MONTH_, combat.GetID()), false);
 
     EXPECT_EQ(scheduler.CancelPendingEvents(combat.GetID(), _CKVEVT_COMBAT_PHASE_), 4);
-    SetCurrentDate(Date(1, 0, 1500));
+    SetCurrentDate(MakeDate(1, 0, 1500));
     scheduler.RunReadyEvents();
     EXPECT_EQ(delivered, 4) << "the other combat's phases and the event of another type";
 }
 
 TEST_F(SchedulerTest, OutgoingCopiesAreSentStampedOnlyInANetworkGame) {
-    SetCurrentDate(Date(7, 2, 1510));
+    SetCurrentDate(MakeDate(7, 2, 1510));
     auto post = [] {
         CKVGenericEvent event(_CKVEVT_TIMER_MONTH_, kGlobalID);
         event.SetFlags(true, false);
@@ -301,7 +297,7 @@ TEST_F(SchedulerTest, OutgoingCopiesAreSentStampedOnlyInANetworkGame) {
     ASSERT_EQ(session.sentPackets.size(), 2u);
     const std::vector<std::uint8_t>& packet = session.sentPackets[0];
     ASSERT_EQ(packet.size(), 20u);
-    EXPECT_EQ(GameDate::ReadFrom(packet.data() + 6), Date(7, 2, 1510));
+    EXPECT_EQ(GameDate::ReadFrom(packet.data() + 6), MakeDate(7, 2, 1510));
     EXPECT_TRUE(GetScheduler().GetOutgoingEvents().IsEmpty());
 }
 
@@ -310,8 +306,8 @@ TEST_F(SchedulerTest, InputEventsRunInOrderAndSurviveTheGamesTeardown) {
     scheduler.PostInputEvent(new Probe("click"));
     scheduler.PostInputEvent(new Probe("key"));
     scheduler.ScheduleEvent(new Probe("undated"), false);
-    scheduler.ScheduleEvent(new Probe("dated", Date(3, 0, 1600)), false);
-    scheduler.ScheduleEvent(new Probe("dated too", Date(2, 0, 1600)), false);
+    scheduler.ScheduleEvent(new Probe("dated", MakeDate(3, 0, 1600)), false);
+    scheduler.ScheduleEvent(new Probe("dated too", MakeDate(2, 0, 1600)), false);
 
     scheduler.Clear();
     EXPECT_EQ(Probe::log, (Names{"~undated", "~dated", "~dated too"}));

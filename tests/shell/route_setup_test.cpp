@@ -22,11 +22,7 @@
 
 namespace {
 
-GameDate Date(int day, int month, int year) {
-    GameDate date;
-    date.Set(day, month, year);
-    return date;
-}
+using test::MakeDate;
 
 std::vector<std::string> g_log;
 
@@ -100,7 +96,7 @@ TEST_F(RouteSetupTest, TheRoutesReachTheSubsystemsObjects) {
 
 TEST_F(RouteSetupTest, AGameDayGoesRoundFromTheClockToTheLocalClient) {
     CKVScenarioInformation scenario;
-    scenario.startDate = Date(25, 11, 1600);
+    scenario.startDate = MakeDate(25, 11, 1600);
     scenario.startYear = 1600;
     scenario.endYear = 1700;
     CKVGame game;
@@ -122,7 +118,7 @@ TEST_F(RouteSetupTest, AGameDayGoesRoundFromTheClockToTheLocalClient) {
         UpdateClock();
         GetScheduler().RunReadyEvents();
     }
-    EXPECT_EQ(GetCurrentDate(), Date(0, 0, 1601));
+    EXPECT_EQ(GetCurrentDate(), MakeDate(0, 0, 1601));
     EXPECT_EQ(g_log, (std::vector<std::string>{"object got 370", "object got 22", "object got 23",
                                                "object got 191"}));
     // Everything was also sent for the other machines: the start, the five

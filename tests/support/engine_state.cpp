@@ -8,6 +8,12 @@
 
 namespace test {
 
+GameDate MakeDate(int day, int month, int year) {
+    GameDate date;
+    date.Set(day, month, year);
+    return date;
+}
+
 void ResetEngineState() {
     if (GetClock() != nullptr) StopClock();
     ResetScheduler();

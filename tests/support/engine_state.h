@@ -5,10 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include "core/game_date.h"
 #include "platform/dialog.h"
 #include "platform/timer.h"
 
 namespace test {
+
+// {day, month, year}.
+GameDate MakeDate(int day, int month, int year);
 
 // Puts the engine's globals back to their start (used around each test).
 void ResetEngineState();
