@@ -25,6 +25,12 @@ GameDate g_dateWithoutClock;
 // On a network client the host makes the days and the month and year events.
 bool IsNetworkClient() { return !IsAuthority(); }
 
+// later − earlier of two tick counters, correct across their wrap-around.
+std::int32_t TicksBetween(std::int32_t earlier, std::int32_t later) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(later) -
+                                     static_cast<std::uint32_t>(earlier));
+}
+
 GameDate FirstOfJanuary(std::int32_t year) {
     GameDate date;
     date.Set(0, 0, year);
@@ -85,7 +91,7 @@ void CKVTimer::Update() {
     const std::int32_t snapshot = gameTicks_.load();
 
     const std::int32_t raw = rawTicks_.load();
-    const std::int32_t delta = raw - rawTicksReported_;
+    const std::int32_t delta = TicksBetween(rawTicksReported_, raw);
     rawTicksReported_ = raw;
     if (delta <= 0) return;
 
@@ -97,7 +103,8 @@ void CKVTimer::Update() {
     // Time passes only while no event of today or earlier waits.
     const CKVEvent* earliest = GetScheduler().PeekDated();
     if (earliest == nullptr || IsDateBefore(date_, earliest->GetDate()))
-        dayFraction_ += static_cast<float>(snapshot - gameTicksUsed_) / static_cast<float>(ticksPerDay_);
+        dayFraction_ += static_cast<float>(TicksBetween(gameTicksUsed_, snapshot)) /
+                        static_cast<float>(ticksPerDay_);
     gameTicksUsed_ = snapshot;
 
     auto days = static_cast<std::int32_t>(dayFraction_);

@@ -1,5 +1,7 @@
 #include "shell/client.h"
 
+#include <vector>
+
 #include "core/event_ids.h"
 #include "core/event_kinds.h"
 #include "core/timer.h"
@@ -9,10 +11,10 @@ CKVClient::CKVClient() { SetID(kClientID); }
 int CKVClient::HandleEvent(CKVEvent* event) {
     if (event->GetType() == _CKVEVT_TIMER_DATE_) {
         // Whatever class carries it, the days are the i32 at +16 of its block.
-        std::uint8_t block[CKVIntEventData::kSize] = {};
-        if (event->GetDataSize() >= CKVIntEventData::kSize) {
-            event->WriteData(block);
-            AdvanceDate(CKVIntEventData::ReadFrom(block).value);
+        std::vector<std::uint8_t> block(event->GetDataSize());
+        if (block.size() >= CKVIntEventData::kSize) {
+            event->WriteData(block.data());
+            AdvanceDate(CKVIntEventData::ReadFrom(block.data()).value);
         }
     }
     return 0;
