@@ -1,10 +1,14 @@
-// The front end. Stand-in until the pages are built: whether a page is shown
-// and a handler of global events that takes nothing.
+// The front end. Stand-in until the front end is built: what the video
+// device calls, whether a page is shown, and a handler of global events
+// that takes nothing.
 #pragma once
 
 #include "core/current_object.h"
 
 class CKVEvent;
+
+// Deletes the front end's shared background pictures (none yet).
+void FreeFrontEndImages();
 
 class CNewFrontEnd : public CurrentObject<CNewFrontEnd> {
 public:

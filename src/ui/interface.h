@@ -1,6 +1,10 @@
-// The interface root. Stand-in until the interface is built: a handler of
-// global events that takes nothing.
+// The interface root. Stand-in until the interface is built: the video
+// device reloads the interface's map cursors through it, pointer pictures
+// are found in the interface style's folder, and it is asked for global
+// events (it takes none).
 #pragma once
+
+#include <string>
 
 #include "core/current_object.h"
 
@@ -11,8 +15,17 @@ public:
     CInterface() = default;
     virtual ~CInterface() = default;
 
+    // Empties the cursor table and loads the map cursors.
+    void LoadCursors();
+
     // When it answers 0 the game object list is asked.
     virtual int HandleEvent(CKVEvent* event);
 };
 
-inline CInterface* GetInterface() { return CInterface::GetCurrent(); }
+// The interface root, or null while there is none.
+CInterface* GetInterface();
+
+// Sets the interface style (a folder under gfx\interface\); empty for none.
+void SetInterfaceStyle(const char* name);
+// "gfx\interface\<style>\<file>", or "gfx\empty.bmp" without a style.
+std::string GetInterfaceImagePath(const char* file);
