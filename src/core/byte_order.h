@@ -23,3 +23,12 @@ inline void WriteU32LE(std::uint8_t* out, std::uint32_t value) {
 inline void WriteI32LE(std::uint8_t* out, std::int32_t value) {
     WriteU32LE(out, static_cast<std::uint32_t>(value));
 }
+
+inline std::uint8_t ReadU8(const std::uint8_t* in) { return in[0]; }
+inline void WriteU8(std::uint8_t* out, std::uint8_t value) { out[0] = value; }
+inline std::int16_t ReadI16LE(const std::uint8_t* in) {
+    return static_cast<std::int16_t>(ReadU16LE(in));
+}
+inline void WriteI16LE(std::uint8_t* out, std::int16_t value) {
+    WriteU16LE(out, static_cast<std::uint16_t>(value));
+}

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/byte_order.h"
+
 namespace {
 
 // The latest date a GameDate can hold: {29, 11, 32767}.
@@ -17,18 +19,16 @@ int GameDate::GetCalendarDay() const {
 }
 
 void GameDate::WriteTo(std::uint8_t* out) const {
-    out[0] = static_cast<std::uint8_t>(day);
-    out[1] = static_cast<std::uint8_t>(month);
-    auto y = static_cast<std::uint16_t>(year);
-    out[2] = static_cast<std::uint8_t>(y & 0xFF);
-    out[3] = static_cast<std::uint8_t>(y >> 8);
+    WriteU8(out, static_cast<std::uint8_t>(day));
+    WriteU8(out + 1, static_cast<std::uint8_t>(month));
+    WriteI16LE(out + 2, year);
 }
 
 GameDate GameDate::ReadFrom(const std::uint8_t* in) {
     GameDate date;
-    date.day = static_cast<std::int8_t>(in[0]);
-    date.month = static_cast<std::int8_t>(in[1]);
-    date.year = static_cast<std::int16_t>(static_cast<std::uint16_t>(in[2] | (in[3] << 8)));
+    date.day = static_cast<std::int8_t>(ReadU8(in));
+    date.month = static_cast<std::int8_t>(ReadU8(in + 1));
+    date.year = ReadI16LE(in + 2);
     return date;
 }
 

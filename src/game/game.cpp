@@ -1,13 +1,22 @@
 #include "game/game.h"
 
-namespace {
-CKVGame* g_currentGame = nullptr;
+#include "frontend/new_front_end.h"
+#include "shell/network.h"
+
+CKVGame::CKVGame() = default;
+CKVGame::~CKVGame() = default;
+
+int CKVGame::HandleEvent(CKVEvent* /*event*/) { return 0; }
+
+bool IsAuthority() { return !CNetwork::IsNetworkGame() || CNetwork::IsHost(); }
+
+bool IsMultiplayerGame() {
+    return CNetwork::Exists() && CNetwork::GetPlayerCount() > 1;
 }
 
-CKVGame::CKVGame() { g_currentGame = this; }
-
-CKVGame::~CKVGame() {
-    if (g_currentGame == this) g_currentGame = nullptr;
+bool IsGameRunning() {
+    const CNewFrontEnd* frontEnd = GetFrontEnd();
+    if (frontEnd != nullptr && frontEnd->HasActivePage()) return false;
+    const CKVGame* game = GetCurrentGame();
+    return game != nullptr && !game->IsFailed();
 }
-
-CKVGame* GetCurrentGame() { return g_currentGame; }

@@ -1,21 +1,71 @@
-// The running game. Stand-in until the game object is built: it carries
-// only the running flag that the engine reads.
+// The running game. Stand-in until the game object is built: it carries the
+// flags that the engine reads (running, held, started, ended, failed, end
+// confirmed), the winner, the consistency value, a handler that takes
+// nothing and the game object list.
 #pragma once
 
-class CKVGame {
+#include <cstdint>
+
+#include "core/current_object.h"
+#include "core/kv_object.h"
+
+class CKVEvent;
+
+class CKVGame : public CurrentObject<CKVGame> {
 public:
+    // Becomes the current game; held until _CKVEVT_START_GAME_TIMER_.
     CKVGame();
     virtual ~CKVGame();
-    CKVGame(const CKVGame&) = delete;
-    CKVGame& operator=(const CKVGame&) = delete;
+
+    // The game's handler of global events; the stand-in takes nothing.
+    virtual int HandleEvent(CKVEvent* event);
 
     // True once the game map and the game's objects are live.
     bool IsRunning() const { return running_; }
     void SetRunning(bool running) { running_ = running; }
+    // Held until its timer is started.
+    bool IsHeld() const { return held_; }
+    void SetHeld(bool held) { held_ = held; }
+    // Set by _CKVEVT_GAME_STARTED_.
+    bool HasStarted() const { return started_; }
+    void SetStarted(bool started) { started_ = started; }
+    bool HasEnded() const { return ended_; }
+    void SetEnded(bool ended) { ended_ = ended; }
+    // Something went wrong while the game was built.
+    bool IsFailed() const { return failed_; }
+    void SetFailed(bool failed) { failed_ = failed; }
+    bool IsEndConfirmed() const { return endConfirmed_; }
+    void SetEndConfirmed(bool confirmed) { endConfirmed_ = confirmed; }
+    // 0 = none.
+    std::int32_t GetWinner() const { return winner_; }
+    void SetWinner(std::int32_t countryIndex) { winner_ = countryIndex; }
+    std::int32_t GetConsistencyValue() const { return consistency_; }
+    void SetConsistencyValue(std::int32_t value) { consistency_ = value; }
+
+    // The countries and the game's other listed objects; the global chain
+    // offers events to them last.
+    CKVObjectList& GetObjectList() { return objects_; }
 
 private:
     bool running_ = false;
+    bool held_ = true;
+    bool started_ = false;
+    bool ended_ = false;
+    bool failed_ = false;
+    bool endConfirmed_ = false;
+    std::int32_t winner_ = 0;
+    std::int32_t consistency_ = 0;
+    CKVObjectList objects_;
 };
 
 // The current game, or null outside a game.
-CKVGame* GetCurrentGame();
+inline CKVGame* GetCurrentGame() { return CKVGame::GetCurrent(); }
+
+// True when no network session is open or this machine hosts it.
+bool IsAuthority();
+// True when the network object exists and the session has more than one
+// player.
+bool IsMultiplayerGame();
+// True when the front end shows no page and a game has been initialised and
+// is being played.
+bool IsGameRunning();

@@ -8,6 +8,7 @@
 #include "core/new_text.h"
 #include "core/system_info.h"
 #include "platform/files.h"
+#include "shell/route_setup.h"
 #include "shell/shell_settings.h"
 
 void LoadTextDatabase() {
@@ -32,6 +33,7 @@ int WinMain() {
 
     InitDefines();
     TruncateHistoryLog();
+    ConnectEventRoutes();
     LoadTextDatabase();
     BuildKeywordLookup();
 

@@ -6,7 +6,9 @@ std::string g_style;
 
 void CInterface::LoadCursors() {}
 
-CInterface* GetInterface() { return nullptr; }
+int CInterface::HandleEvent(CKVEvent* /*event*/) { return 0; }
+
+CInterface* GetInterface() { return CInterface::GetCurrent(); }
 
 void SetInterfaceStyle(const char* name) { g_style = name != nullptr ? name : ""; }
 

@@ -1,17 +1,28 @@
 // The interface root. Stand-in until the interface is built: the video
-// device reloads the interface's map cursors through it, and pointer
-// pictures are found in the interface style's folder.
+// device reloads the interface's map cursors through it, pointer pictures
+// are found in the interface style's folder, and it is asked for global
+// events (it takes none).
 #pragma once
 
 #include <string>
 
-class CInterface {
+#include "core/current_object.h"
+
+class CKVEvent;
+
+class CInterface : public CurrentObject<CInterface> {
 public:
+    CInterface() = default;
+    virtual ~CInterface() = default;
+
     // Empties the cursor table and loads the map cursors.
     void LoadCursors();
+
+    // When it answers 0 the game object list is asked.
+    virtual int HandleEvent(CKVEvent* event);
 };
 
-// The interface root, or null while there is none (always, for now).
+// The interface root, or null while there is none.
 CInterface* GetInterface();
 
 // Sets the interface style (a folder under gfx\interface\); empty for none.

@@ -1,0 +1,3 @@
+#include "ai/war_pairs.h"
+
+void NotifyAllWarPairs() {}

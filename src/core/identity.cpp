@@ -1,0 +1,192 @@
+#include "core/identity.h"
+
+#include "core/critical_error.h"
+#include "core/event.h"
+#include "core/event_routes.h"
+#include "core/identity_registry.h"
+#include "core/kv_object.h"
+#include "shell/network.h"
+
+namespace {
+
+struct RegistryState {
+    IdentityRegistry<CIdentity>* identities = nullptr;
+    IdentityRegistry<CKVDynamicObject>* dynamicObjects = nullptr;
+    std::uint16_t localType = 0;
+    std::int32_t counter = 0;
+};
+
+RegistryState g_registry;
+
+bool IsReleasedOrNull(const CKVID& id) { return !id.IsSet() || id.type == kIdTypeReleased; }
+
+void ClearLeaderEntry(std::int32_t id) {
+    if (auto clear = GetEventRoutes().clearLeader) clear(id);
+}
+
+// Gives an object a new identity in a registry: another object already
+// registered under it is reported (and the new one registered all the
+// same), and the object's old identity is unregistered first. Without the
+// registry the identity is only stored.
+template <typename T, typename Report>
+void StoreAndRegister(T* object, CKVID& stored, const CKVID& id, IdentityRegistry<T>* registry,
+                      Report reportDuplicate) {
+    T* existing = registry != nullptr ? registry->Find(id) : nullptr;
+    if (existing != nullptr && existing != object) reportDuplicate();
+    if (!IsReleasedOrNull(stored)) object->Unregister();
+    stored = id;
+    if (registry != nullptr) registry->Insert(object, stored);
+}
+
+}  // namespace
+
+// ---- CIdentity ----------------------------------------------------------
+
+CIdentity::~CIdentity() { CIdentity::Unregister(); }
+
+bool CIdentity::SetID(const CKVID& id) {
+    if (!IsDynamicIdType(id.type)) {
+        // Leaving a registered dynamic identity for a static one: the
+        // registry must not keep pointing at this object.
+        if (IsDynamicIdType(id_.type) && !IsReleasedOrNull(id_)) Unregister();
+        id_ = id;
+        return true;
+    }
+    StoreAndRegister<CIdentity>(this, id_, id, g_registry.identities, [&id] {
+        CriticalError("Database mismatch error: type = %u, id = %u", unsigned{id.type},
+                      static_cast<unsigned>(id.id));
+    });
+    return true;
+}
+
+bool CIdentity::AssignNewID() { return SetID(NewDynamicID()); }
+
+bool CIdentity::Unregister() {
+    if (IsDynamicIdType(id_.type)) {
+        if (g_registry.identities == nullptr || IsReleasedOrNull(id_)) return false;
+        g_registry.identities->Remove(this, id_);
+        id_.type = kIdTypeReleased;
+        return true;
+    }
+    if (id_.type == kIdTypeLeader) ClearLeaderEntry(id_.id);
+    id_.type = kIdTypeReleased;
+    return true;
+}
+
+int CIdentity::HandleEvent(CKVEvent* /*event*/) { return 0; }
+
+// ---- CKVStaticObject ----------------------------------------------------
+
+CKVStaticObject::~CKVStaticObject() { CKVStaticObject::ClearID(); }
+
+bool CKVStaticObject::SetID(const CKVID& id) {
+    id_ = id;
+    return true;
+}
+
+bool CKVStaticObject::ClearID() {
+    if (id_.type == kIdTypeLeader) ClearLeaderEntry(id_.id);
+    id_ = kNullID;
+    return true;
+}
+
+int CKVStaticObject::HandleEvent(CKVEvent* /*event*/) { return 0; }
+
+// ---- CKVDynamicObject ---------------------------------------------------
+
+CKVDynamicObject::~CKVDynamicObject() { CKVDynamicObject::Unregister(); }
+
+bool CKVDynamicObject::SetID(const CKVID& id) {
+    StoreAndRegister<CKVDynamicObject>(this, id_, id, g_registry.dynamicObjects, [&id] {
+        CriticalError("Database Mismatch (type = %d / id %d ) already used!", int{id.type}, id.id);
+    });
+    return true;
+}
+
+bool CKVDynamicObject::AssignNewID() { return SetID(NewDynamicID()); }
+
+bool CKVDynamicObject::Unregister() {
+    if (g_registry.dynamicObjects == nullptr || IsReleasedOrNull(id_)) return false;
+    g_registry.dynamicObjects->Remove(this, id_);
+    id_ = kNullID;
+    return true;
+}
+
+int CKVDynamicObject::HandleEvent(CKVEvent* /*event*/) { return 0; }
+
+// ---- Registries ---------------------------------------------------------
+
+CKVID NewDynamicID() {
+    ++g_registry.counter;
+    return CKVID{g_registry.localType, g_registry.counter};
+}
+
+CKVDynamicObject* ResolveID(const CKVID& id) {
+    if (g_registry.dynamicObjects == nullptr) return nullptr;
+    return g_registry.dynamicObjects->Find(id);
+}
+
+CKVObj* ResolveDynamicObject(const CKVID& id) { return dynamic_cast<CKVObj*>(ResolveID(id)); }
+
+CIdentity* ResolveIdentity(const CKVID& id) {
+    if (IsDynamicIdType(id.type)) {
+        if (g_registry.identities == nullptr) return nullptr;
+        return g_registry.identities->Find(id);
+    }
+    const EventRoutes& routes = GetEventRoutes();
+    if (id.type == kIdTypeProvince) {
+        if (routes.province == nullptr || id.id < 0 || id.id >= kProvinceRecordCount) return nullptr;
+        return routes.province(id.id);
+    }
+    if (id.type == kIdTypeLeader) {
+        if (routes.leader == nullptr || id.id < 0 || id.id >= kLeaderTableSize) return nullptr;
+        return routes.leader(id.id);
+    }
+    return nullptr;
+}
+
+CKVObj* ResolveIdentityOwner(const CKVID& id) { return dynamic_cast<CKVObj*>(ResolveIdentity(id)); }
+
+void InitIdentityRegistries(const CKVID& start) {
+    if (start == kNullID) {
+        if (IdentityRegistriesExist()) FreeIdentityRegistries();
+        g_registry.localType =
+            static_cast<std::uint16_t>(kIdTypeFirstPlayer + CNetwork::GetLocalPlayerIndex());
+        g_registry.counter = 0;
+    }
+    if (!IdentityRegistriesExist()) {
+        g_registry.identities = new IdentityRegistry<CIdentity>;
+        g_registry.dynamicObjects = new IdentityRegistry<CKVDynamicObject>;
+    }
+    if (start.type == g_registry.localType) g_registry.counter = start.id;
+}
+
+void FreeIdentityRegistries() {
+    delete g_registry.identities;
+    delete g_registry.dynamicObjects;
+    g_registry = RegistryState{};
+}
+
+bool IdentityRegistriesExist() { return g_registry.identities != nullptr; }
+
+void InitRegistryTypeTable(CKVID* entries, std::int32_t n) {
+    if (entries == nullptr || n <= 0) return;
+    for (std::int32_t i = 0; i < n; ++i)
+        entries[i] = CKVID{static_cast<std::uint16_t>(kIdTypeFirstPlayer + i), 0};
+    auto raise = [&](const void*, const CKVID& key) {
+        std::int32_t slot = std::int32_t{key.type} - kIdTypeFirstPlayer;
+        if (slot >= 0 && slot < n && key.id > entries[slot].id) entries[slot].id = key.id;
+    };
+    if (g_registry.identities != nullptr) g_registry.identities->ForEach(raise);
+    if (g_registry.dynamicObjects != nullptr) g_registry.dynamicObjects->ForEach(raise);
+}
+
+std::int32_t GetIdentityRegistryCount() {
+    return g_registry.identities != nullptr ? g_registry.identities->GetCount() : 0;
+}
+
+std::int32_t GetDynamicObjectRegistryCount() {
+    return g_registry.dynamicObjects != nullptr ? g_registry.dynamicObjects->GetCount() : 0;
+}
+
+std::uint16_t GetLocalDynamicType() { return g_registry.localType; }

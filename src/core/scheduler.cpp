@@ -1,0 +1,129 @@
+#include "core/scheduler.h"
+
+#include "core/net_event.h"
+#include "core/timer.h"
+#include "platform/timer.h"
+#include "shell/network.h"
+
+namespace {
+
+// Empties a queue of owned events, deleting each.
+template <typename T>
+void DeleteQueued(CQueue<T*>& queue) {
+    while (auto item = queue.Pop()) delete *item;
+}
+
+// The raw tick count that bounds a frame's event work; without a clock
+// (the timer could not start) the milliseconds of a monotonic clock stand in.
+std::int64_t RawTicksNow() {
+    if (const CKVTimer* clock = GetClock()) return clock->GetRawTicks();
+    return platform::MonotonicMilliseconds() / kClockPeriodMs;
+}
+
+}  // namespace
+
+CScheduler::~CScheduler() {
+    Clear();
+    DeleteQueued(input_);
+}
+
+void CScheduler::ScheduleEvent(CKVEvent* event, bool undatedOnly) {
+    if (event == nullptr) return;
+    if (!undatedOnly && event->IsDated())
+        dated_.Insert(event);
+    else
+        undated_.Push(event);
+}
+
+CKVEvent* CScheduler::PopReadyEvent() {
+    if (auto front = undated_.Pop()) return *front;
+    if (dated_.IsTopOnOrBefore(GetCurrentDate())) return dated_.Pop();
+    return nullptr;
+}
+
+CKVEvent* CScheduler::PeekNext() const {
+    if (auto* front = undated_.Front()) return front->item;
+    return dated_.PeekTop();
+}
+
+bool CScheduler::RunNextEvent() {
+    CKVEvent* event = PopReadyEvent();
+    if (event == nullptr) return false;
+    event->Dispatch();
+    delete event;
+    return true;
+}
+
+void CScheduler::RunReadyEvents() {
+    while (RunNextEvent()) {
+    }
+}
+
+std::int32_t CScheduler::RunEventsWithinBudget(std::int32_t rawTickBudget) {
+    const std::int64_t start = RawTicksNow();
+    std::int32_t ran = 0;
+    while (RunNextEvent()) {
+        ++ran;
+        if (RawTicksNow() - start >= rawTickBudget) break;
+    }
+    return ran;
+}
+
+void CScheduler::AddOutgoingEvent(CKVNetEvent* event) {
+    if (event != nullptr) outgoing_.AddTail(event);
+}
+
+void CScheduler::FlushOutgoingEvents() {
+    const bool networkGame = CNetwork::IsNetworkGame();
+    while (CListNode<CKVNetEvent*>* node = outgoing_.GetHead()) {
+        CKVNetEvent* event = node->item;
+        outgoing_.RemoveNode(node);
+        if (networkGame) {
+            event->StampDate(GetCurrentDate());
+            event->Dispatch();
+        }
+        delete event;
+    }
+}
+
+void CScheduler::PostInputEvent(CKVEvent* event) {
+    if (event != nullptr) input_.Push(event);
+}
+
+void CScheduler::RunInputEvents() {
+    while (auto event = input_.Pop()) {
+        (*event)->Dispatch();
+        delete *event;
+    }
+}
+
+std::int32_t CScheduler::CancelPendingEvents(const CKVID& target, std::uint16_t type) {
+    std::int32_t cancelled = 0;
+    ForEachEvent([&](CKVEvent* event) {
+        if (event->GetType() == type && event->GetTarget() == target) {
+            event->SetTarget(kNullID);
+            ++cancelled;
+        }
+    });
+    return cancelled;
+}
+
+void CScheduler::Clear() {
+    DeleteQueued(undated_);
+    dated_.DrainFromLast([](CKVEvent* event) { delete event; });
+    outgoing_.DeleteAll();
+}
+
+namespace {
+CScheduler* g_scheduler = nullptr;
+}
+
+CScheduler& GetScheduler() {
+    if (g_scheduler == nullptr) g_scheduler = new CScheduler;
+    return *g_scheduler;
+}
+
+void ResetScheduler() {
+    delete g_scheduler;
+    g_scheduler = nullptr;
+}

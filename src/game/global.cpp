@@ -1,0 +1,3 @@
+#include "game/global.h"
+
+int CKVGlobal::HandleEvent(CKVEvent* /*event*/) { return 0; }

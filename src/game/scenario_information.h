@@ -1,0 +1,26 @@
+// The header of the running scenario or save. Stand-in until the scenario
+// reader is built: the dates and years the clock reads.
+#pragma once
+
+#include <cstdint>
+
+#include "core/current_object.h"
+#include "core/game_date.h"
+
+class CKVScenarioInformation : public CurrentObject<CKVScenarioInformation> {
+public:
+    // Game ticks count from it.
+    GameDate startDate;
+    // The date stays between 1 January of the start year and 1 January of
+    // the year after the end year.
+    std::int32_t startYear = 0;
+    std::int32_t endYear = 0;
+    // The base of the technology schedule.
+    std::int32_t absoluteStartYear = 1419;
+    std::uint8_t tutorial = 0;
+};
+
+// The running game's header, null when none has been read.
+inline CKVScenarioInformation* GetScenarioInformation() {
+    return CKVScenarioInformation::GetCurrent();
+}

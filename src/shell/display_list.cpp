@@ -1,0 +1,3 @@
+#include "shell/display_list.h"
+
+int CDisplayList::OfferEvent(CKVEvent* /*event*/) { return 0; }

@@ -1,0 +1,3 @@
+#include "ui/opt_main.h"
+
+int COptMain::HandleEvent(CKVEvent* /*event*/) { return 0; }

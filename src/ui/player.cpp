@@ -1,0 +1,19 @@
+#include "ui/player.h"
+
+#include <atomic>
+
+namespace {
+// Shared with the clock's timer thread, so it lives apart from the player
+// object and is read and written whole.
+std::atomic<std::uint8_t> g_pausingWindow{0};
+}  // namespace
+
+CKVPlayer::~CKVPlayer() {
+    if (GetLocalPlayer() == this) g_pausingWindow.store(0);
+}
+
+void CKVPlayer::SetPausingWindowOpen(bool open) { g_pausingWindow.store(open ? 1 : 0); }
+
+bool CKVPlayer::IsPausingWindowOpen() const { return g_pausingWindow.load() != 0; }
+
+bool LocalPlayerHasPausingWindow() { return g_pausingWindow.load() != 0; }

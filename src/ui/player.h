@@ -1,0 +1,44 @@
+// The local human player's country. Stand-in until the player is built: its
+// pause handler's paused flag, its pausing-window flag and a country handler
+// that takes nothing.
+#pragma once
+
+#include <cstdint>
+
+#include "core/current_object.h"
+#include "country/country.h"
+
+// Set by _CKVEVT_PAUSE_; while it is set ResumeClock does not resume the
+// clock.
+class CKVPauseHandler {
+public:
+    bool IsPaused() const { return paused_ != 0; }
+    void SetPaused(bool paused) { paused_ = paused ? 1 : 0; }
+
+private:
+    std::uint8_t paused_ = 0;
+};
+
+class CKVPlayer : public CKVCountry, public CurrentObject<CKVPlayer> {
+public:
+    explicit CKVPlayer(std::int32_t index) : CKVCountry(index) {}
+    // A player that goes leaves no pausing window behind.
+    ~CKVPlayer() override;
+
+    CKVPauseHandler& GetPauseHandler() { return pauseHandler_; }
+    const CKVPauseHandler& GetPauseHandler() const { return pauseHandler_; }
+
+    // Set while a window that pauses the game is open (pausing message
+    // boxes, the console, the options menu); game ticks stand still.
+    void SetPausingWindowOpen(bool open);
+    bool IsPausingWindowOpen() const;
+
+private:
+    CKVPauseHandler pauseHandler_;
+};
+
+// The local player, null in a game without one.
+inline CKVPlayer* GetLocalPlayer() { return CKVPlayer::GetCurrent(); }
+
+// The local player's pausing-window flag, read by the clock's timer thread.
+bool LocalPlayerHasPausingWindow();

@@ -1,0 +1,3 @@
+#include "world/GameMapBase.h"
+
+int CGameMap::HandleEvent(CKVEvent* /*event*/) { return 0; }

@@ -1,0 +1,234 @@
+#include "core/identity.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "core/event_routes.h"
+#include "core/identity_registry.h"
+#include "core/kv_object.h"
+#include "shell/network.h"
+#include "support/engine_state.h"
+
+namespace {
+
+struct Unit : CKVObj, CKVDynamicObject {
+    explicit Unit(int* destroyed = nullptr) : destroyed_(destroyed) {}
+    ~Unit() override {
+        if (destroyed_ != nullptr) ++*destroyed_;
+    }
+    int* destroyed_;
+};
+
+struct Agent : CKVObj, CIdentity {};
+
+class IdentityTest : public test::EngineStateTest {
+protected:
+    std::string BoxText(const std::string& message) const {
+        return "Assertion failed: " + message + "\nDo you want to continue?";
+    }
+};
+
+TEST_F(IdentityTest, NewIdsCarryTheLocalPlayersTypeSoMachinesNeverCollide) {
+    struct Case {
+        std::int32_t localPlayer;
+        CKVID first;
+        CKVID second;
+    };
+    for (const Case& c : {Case{0, {4712, 1}, {4712, 2}}, Case{2, {4714, 1}, {4714, 2}},
+                          Case{31, {4743, 1}, {4743, 2}}}) {
+        GetStandInSession().localPlayerIndex = c.localPlayer;
+        InitIdentityRegistries(kNullID);
+        EXPECT_EQ(NewDynamicID(), c.first) << "player " << c.localPlayer;
+        EXPECT_EQ(NewDynamicID(), c.second) << "player " << c.localPlayer;
+    }
+}
+
+TEST_F(IdentityTest, ASavesHeaderResumesOnlyThisMachinesCounter) {
+    InitIdentityRegistries(kNullID);
+    InitIdentityRegistries(CKVID{4713, 900});  // another player's block
+    InitIdentityRegistries(CKVID{4712, 350});
+    EXPECT_EQ(NewDynamicID(), (CKVID{4712, 351}));
+
+    // A new game starts the counter afresh.
+    InitIdentityRegistries(kNullID);
+    EXPECT_EQ(NewDynamicID(), (CKVID{4712, 1}));
+}
+
+TEST_F(IdentityTest, DuplicateDynamicObjectsAreReportedAndTheLaterOneIsFound) {
+    InitIdentityRegistries(kNullID);
+    Unit first;
+    auto* second = new Unit;
+    first.SetID(4712, 5);
+    EXPECT_EQ(dialog.ShownCount(), 0);
+    second->SetID(4712, 5);
+    EXPECT_EQ(dialog.LastText(), BoxText("Database Mismatch (type = 4712 / id 5 ) already used!"));
+    EXPECT_EQ(ResolveID(CKVID{4712, 5}), second);
+    EXPECT_EQ(ResolveDynamicObject(CKVID{4712, 5}), static_cast<CKVObj*>(second));
+    EXPECT_EQ(GetDynamicObjectRegistryCount(), 2);
+
+    // The one that goes takes only its own registration with it.
+    delete second;
+    EXPECT_EQ(ResolveID(CKVID{4712, 5}), &first);
+    EXPECT_EQ(GetDynamicObjectRegistryCount(), 1);
+}
+
+TEST_F(IdentityTest, DuplicateIdentitiesAreReportedAndTheLaterOneIsFound) {
+    InitIdentityRegistries(kNullID);
+    Agent first;
+    Agent second;
+    first.SetID(7, 3);
+    second.SetID(7, 3);
+    EXPECT_EQ(dialog.LastText(), BoxText("Database mismatch error: type = 7, id = 3"));
+    EXPECT_EQ(ResolveIdentity(CKVID{7, 3}), &second);
+    EXPECT_EQ(ResolveIdentityOwner(CKVID{7, 3}), &second);
+
+    // Setting an object's own identity again is no duplicate.
+    const int boxes = dialog.ShownCount();
+    second.SetID(7, 3);
+    EXPECT_EQ(dialog.ShownCount(), boxes);
+}
+
+TEST_F(IdentityTest, UnregisteringReleasesTheIdentityOnce) {
+    InitIdentityRegistries(kNullID);
+    Agent agent;
+    ASSERT_TRUE(agent.AssignNewID());
+    const CKVID id = agent.GetID();
+    EXPECT_EQ(ResolveIdentity(id), &agent);
+
+    EXPECT_TRUE(agent.Unregister());
+    EXPECT_EQ(agent.GetID(), (CKVID{kIdTypeReleased, id.id}));
+    EXPECT_EQ(ResolveIdentity(id), nullptr);
+    EXPECT_FALSE(agent.Unregister()) << "already released";
+    EXPECT_EQ(agent.GetID(), (CKVID{kIdTypeReleased, id.id}));
+
+    Unit unit;
+    unit.AssignNewID();
+    EXPECT_TRUE(unit.Unregister());
+    EXPECT_EQ(unit.GetID(), kNullID);
+    EXPECT_FALSE(unit.Unregister());
+}
+
+TEST_F(IdentityTest, AnObjectThatTakesAStaticIdentityLeavesTheRegistry) {
+    InitIdentityRegistries(kNullID);
+    auto* agent = new Agent;
+    agent->SetID(7, 4);
+    agent->SetID(kIdTypeProvince, 9);
+    EXPECT_EQ(GetIdentityRegistryCount(), 0);
+    delete agent;
+    EXPECT_EQ(ResolveIdentity(CKVID{7, 4}), nullptr);
+}
+
+TEST_F(IdentityTest, StaticTypesAreFoundThroughTheirTablesOnly) {
+    static Agent province;
+    static Agent leader;
+    EventRoutes& routes = GetEventRoutes();
+    routes.province = [](std::int32_t id) -> CIdentity* { return id == 12 ? &province : nullptr; };
+    routes.leader = [](std::int32_t id) -> CIdentity* { return id == 77 ? &leader : nullptr; };
+    InitIdentityRegistries(kNullID);
+
+    EXPECT_EQ(ResolveIdentity(CKVID{kIdTypeProvince, 12}), &province);
+    EXPECT_EQ(ResolveIdentity(CKVID{kIdTypeLeader, 77}), &leader);
+    for (CKVID id : {CKVID{3, 5}, CKVID{2, 1}, CKVID{8, 1}, CKVID{4, -1}, CKVID{4, 2024},
+                     CKVID{6, -1}, CKVID{6, 1001000}, kNullID, kGlobalID})
+        EXPECT_EQ(ResolveIdentity(id), nullptr) << id.type << "/" << id.id;
+}
+
+TEST_F(IdentityTest, WithoutRegistriesNothingDynamicIsFoundOrRegistered) {
+    Unit unit;
+    Agent agent;
+    EXPECT_TRUE(unit.SetID(4712, 1));
+    EXPECT_TRUE(agent.SetID(7, 1));
+    EXPECT_EQ(ResolveID(CKVID{4712, 1}), nullptr);
+    EXPECT_EQ(ResolveIdentity(CKVID{7, 1}), nullptr);
+    EXPECT_FALSE(unit.Unregister());
+    EXPECT_FALSE(agent.Unregister());
+
+    // Registries freed under live objects: they go quietly afterwards.
+    InitIdentityRegistries(kNullID);
+    auto* late = new Unit;
+    late->AssignNewID();
+    FreeIdentityRegistries();
+    EXPECT_EQ(GetLocalDynamicType(), 0);
+    EXPECT_EQ(NewDynamicID(), (CKVID{0, 1}));
+    delete late;
+}
+
+TEST_F(IdentityTest, TheTypeTableHoldsTheHighestIdOfEachPlayer) {
+    InitIdentityRegistries(kNullID);
+    Unit a, b, c;
+    Agent d;
+    a.SetID(4712, 40);
+    b.SetID(4712, 7);
+    c.SetID(4714, 3);
+    d.SetID(4712, 41);
+    Agent outside;
+    outside.SetID(4712 + 4711, 5);  // beyond the table
+
+    std::vector<CKVID> table(4711);
+    InitRegistryTypeTable(table.data(), 4711);
+    EXPECT_EQ(table[0], (CKVID{4712, 41}));
+    EXPECT_EQ(table[1], (CKVID{4713, 0}));
+    EXPECT_EQ(table[2], (CKVID{4714, 3}));
+    EXPECT_EQ(table[4710], (CKVID{9422, 0}));
+}
+
+TEST_F(IdentityTest, KilledLeadersLoseTheirTableEntry) {
+    static std::vector<std::int32_t> cleared;
+    cleared.clear();
+    GetEventRoutes().clearLeader = [](std::int32_t id) { cleared.push_back(id); };
+    {
+        CKVStaticObject monarch;
+        monarch.SetID(kIdTypeLeader, 12);
+        Agent leader;
+        leader.SetID(kIdTypeLeader, 13);
+        EXPECT_TRUE(leader.Unregister());
+        EXPECT_EQ(leader.GetID().type, kIdTypeReleased);
+    }
+    EXPECT_EQ(cleared, (std::vector<std::int32_t>{13, 12}));
+}
+
+TEST(IdentityRegistry, BucketsWrapInUnsigned32BitArithmetic) {
+    EXPECT_EQ(IdentityRegistry<Unit>::BucketOf(CKVID{4712, 1}), ((4712u << 16) + 1u) % 8191u);
+    EXPECT_EQ(IdentityRegistry<Unit>::BucketOf(kGlobalID), (0xFFFF0000u + 0xFFFFFFFFu) % 8191u);
+}
+
+TEST(IdentityRegistry, ChainsKeepEveryObjectOfABucket) {
+    IdentityRegistry<Unit> table;
+    Unit a, b, c;
+    const CKVID ia{4712, 1}, ib{4712, 1 + 8191}, ic{4712, 1 + 2 * 8191};
+    ASSERT_EQ(table.BucketOf(ia), table.BucketOf(ib));
+    table.Insert(&a, ia);
+    table.Insert(&b, ib);
+    table.Insert(&c, ic);
+    EXPECT_TRUE(table.Remove(&b, ib));
+    EXPECT_FALSE(table.Remove(&b, ib));
+    EXPECT_FALSE(table.Remove(&a, ib)) << "only the object registered under the identity";
+    EXPECT_EQ(table.Find(ia), &a);
+    EXPECT_EQ(table.Find(ib), nullptr);
+    EXPECT_EQ(table.Find(ic), &c);
+    EXPECT_EQ(table.GetCount(), 2);
+}
+
+TEST(IdentityRegistry, ClearingAnOwningTableDeletesEveryObject) {
+    IdentityRegistry<Unit> table;
+    int destroyed = 0;
+    for (int i = 0; i < 20000; ++i) table.Insert(new Unit(&destroyed), CKVID{4712, i});
+    ClearHashTableOwning(table);
+    EXPECT_EQ(destroyed, 20000);
+    EXPECT_EQ(table.GetCount(), 0);
+    EXPECT_EQ(table.Find(CKVID{4712, 5}), nullptr);
+}
+
+TEST(CKVID, TheRecordIsEightLittleEndianBytes) {
+    std::uint8_t bytes[CKVID::kRecordSize];
+    std::fill(std::begin(bytes), std::end(bytes), 0xAA);
+    CKVID{0x1268, -2}.WriteTo(bytes);
+    const std::uint8_t expected[] = {0x68, 0x12, 0, 0, 0xFE, 0xFF, 0xFF, 0xFF};
+    EXPECT_TRUE(std::equal(std::begin(bytes), std::end(bytes), std::begin(expected)));
+    EXPECT_EQ(CKVID::ReadFrom(bytes), (CKVID{0x1268, -2}));
+    EXPECT_FALSE(kNullID.IsSet());
+    EXPECT_TRUE(kGlobalID.IsSet());
+}
+
+}  // namespace

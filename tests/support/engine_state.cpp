@@ -1,0 +1,39 @@
+#include "support/engine_state.h"
+
+#include "core/event_routes.h"
+#include "core/identity.h"
+#include "core/scheduler.h"
+#include "core/timer.h"
+#include "shell/network.h"
+
+namespace test {
+
+GameDate MakeDate(int day, int month, int year) {
+    GameDate date;
+    date.Set(day, month, year);
+    return date;
+}
+
+void ResetEngineState() {
+    if (GetClock() != nullptr) StopClock();
+    ResetScheduler();
+    FreeIdentityRegistries();
+    ResetEventRoutes();
+    ResetStandInSession();
+    SetClockTickWork(nullptr);
+    SetCurrentDate(GameDate{});
+}
+
+EngineStateTest::EngineStateTest() {
+    platform::SetDialog(&dialog);
+    platform::SetTimerDevice(&timer);
+    ResetEngineState();
+}
+
+EngineStateTest::~EngineStateTest() {
+    ResetEngineState();
+    platform::SetTimerDevice(nullptr);
+    platform::SetDialog(nullptr);
+}
+
+}  // namespace test
