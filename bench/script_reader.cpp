@@ -22,7 +22,7 @@ const char* const kPath = "bench.kvs";
 // One country's block, as the save writer builds it.
 CLSymbol* CountryBlock(XorShiftRandom& random, std::int32_t index) {
     auto* block = new CLSList;
-    block->Append(new CLSymbol(new CLID(ScriptId{3, index}), KW_tag));
+    block->Append(new CLSymbol(new CLID(CKVID{3, index}), KW_tag));
     block->Append(new CLSymbol(new CLFloat(static_cast<float>(random.Below(100000)) / 7.0f),
                                KW_treasury));
     block->Append(new CLSymbol(new CLBool(random.Below(2) == 1), KW_atwar));
@@ -32,7 +32,7 @@ CLSymbol* CountryBlock(XorShiftRandom& random, std::int32_t index) {
     block->Append(new CLSymbol(provinces, KW_ownedprovinces));
     for (int u = 0; u < 12; ++u) {
         auto* unit = new CLSList;
-        unit->Append(new CLSymbol(NewCLID(ScriptId{4712, random.Below(100000)}), KW_id));
+        unit->Append(new CLSymbol(NewCLID(CKVID{4712, random.Below(100000)}), KW_id));
         unit->Append(new CLSymbol(new CLString("Army of the West"), KW_name));
         unit->Append(new CLSymbol(new CLInteger(random.Below(2020)), KW_location));
         unit->Append(new CLSymbol(new CLInteger(random.Below(30000)), KW_infantry));
@@ -101,7 +101,7 @@ void BM_ReadScript(benchmark::State& state) {
                     ReadIntList(list, &context);
                     sum += list.GetCount();
                 } else if (context.key.type == KW_id) {
-                    ScriptId id;
+                    CKVID id;
                     ReadIDBlock(&context, id);
                     sum += id.id;
                 }

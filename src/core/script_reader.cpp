@@ -103,7 +103,7 @@ int ReadPointBlock(ParseContext* context, Point& point) {
     }
 }
 
-int ReadIDBlock(ParseContext* context, ScriptId& id) {
+int ReadIDBlock(ParseContext* context, CKVID& id) {
     for (;;) {
         int result = ReadTriple(context);
         if (result == 0) {
@@ -139,7 +139,7 @@ CLSList* WritePointBlock(const Point& point) {
     return list;
 }
 
-CLID* NewCLID(const ScriptId& id) { return new CLID(id); }
+CLID* NewCLID(const CKVID& id) { return new CLID(id); }
 
 void ReportParseError(ParseContext* context, const char* message) {
     char text[kStringSize];

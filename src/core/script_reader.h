@@ -65,7 +65,7 @@ int ReadIntList(CList<int>& list, ParseContext* context);
 int ReadPointBlock(ParseContext* context, Point& point);
 // A block { type = N id = M }, keys in either order. 0 after the "}",
 // -2 at any other key, -1 at the end of the file.
-int ReadIDBlock(ParseContext* context, ScriptId& id);
+int ReadIDBlock(ParseContext* context, CKVID& id);
 // Skips the rest of a block whose "{" was just read, nested blocks
 // included, up to and including its "}". 0, or -1 at the end of the file.
 int SkipBlock(ParseContext* context);
@@ -73,7 +73,7 @@ int SkipBlock(ParseContext* context);
 // The block { x = N y = M } as a value tree.
 CLSList* WritePointBlock(const Point& point);
 // The value-tree form of an identity.
-CLID* NewCLID(const ScriptId& id);
+CLID* NewCLID(const CKVID& id);
 
 // Shows "ERROR : (message) 'key op value' Line = n file = path" in the
 // critical-error box, the line counted from 1.

@@ -10,6 +10,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "core/kvid.h"
+
 // Token types. 2, 9 and 10 only classify characters inside the lexer.
 inline constexpr std::int32_t kTokenWord = 0;     // a character of a word (classification only)
 inline constexpr std::int32_t kTokenEquals = 1;   // "="
@@ -165,16 +167,6 @@ struct ScriptToken {
     ScriptToken& FromFloat(double value);
     ScriptToken& FromBool(bool value);
     ScriptToken& FromString(const char* value);
-};
-
-// An identity as script files spell it: a { type = N id = M } block, or a
-// country tag for type 3. The game's identity record (type u16, id i32)
-// converts to and from it field by field.
-struct ScriptId {
-    std::uint16_t type = 0;
-    std::int32_t id = 0;
-
-    friend bool operator==(const ScriptId&, const ScriptId&) = default;
 };
 
 // Formats a decimal the way script files hold it: "%.3f", independent of

@@ -58,7 +58,7 @@ public:
     virtual CLSList* AsList() { return nullptr; }
     virtual CLIdentifier* GetIdentifier() { return nullptr; }
     virtual const char* GetName();
-    virtual ScriptId AsID() const { return ScriptId{}; }
+    virtual CKVID AsID() const { return CKVID{}; }
     virtual CLScript* GetValue() { return this; }
     // Only a symbol takes a new value; see CLSymbol::SetValue.
     virtual CLLiteral* SetValue(CLLiteral*) { return nullptr; }
@@ -166,14 +166,14 @@ protected:
 // An identity: a country's tag for type 3, else { type = T id = N }.
 class CLID : public CLIdentifier {
 public:
-    explicit CLID(const ScriptId& id) : CLIdentifier(KW_id), id_(id) {}
-    ScriptId AsID() const override { return id_; }
+    explicit CLID(const CKVID& id) : CLIdentifier(KW_id), id_(id) {}
+    CKVID AsID() const override { return id_; }
     bool Assign(const CLScript* from) override;
     int WriteText(ParseContext* context, std::int32_t depth) override;
     CLScript* Clone() const override { return new CLID(id_); }
 
 private:
-    ScriptId id_;
+    CKVID id_;
 };
 
 // A block: "{", its items, "}". Holds a reference on every item.

@@ -76,13 +76,13 @@ TEST_F(ScriptReaderTest, IntListsPointsAndIdentities) {
     EXPECT_EQ(ReadPointBlock(&context, point), 0);
     EXPECT_EQ(point, (Point{12, -7}));
 
-    ScriptId id;
+    CKVID id;
     ASSERT_EQ(ReadTriple(&context), 1);
     EXPECT_EQ(ReadIDBlock(&context, id), 0);
-    EXPECT_EQ(id, (ScriptId{4712, 12}));
+    EXPECT_EQ(id, (CKVID{4712, 12}));
     ASSERT_EQ(ReadTriple(&context), 1);
     EXPECT_EQ(ReadIDBlock(&context, id), 0);
-    EXPECT_EQ(id, (ScriptId{3, 5}));
+    EXPECT_EQ(id, (CKVID{3, 5}));
     ASSERT_EQ(ReadTriple(&context), 1);
     EXPECT_EQ(ReadIDBlock(&context, id), -2);
 }
@@ -115,7 +115,7 @@ TEST_F(ScriptReaderTest, BlocksThatRunIntoTheEndOfTheFileEndTheirReaders) {
         data.Write("i.txt", text);
         ParseContext context("i.txt", "r");
         ASSERT_TRUE(context.lexer->NextToken());
-        ScriptId id;
+        CKVID id;
         EXPECT_EQ(ReadIDBlock(&context, id), -1) << text;
     }
 

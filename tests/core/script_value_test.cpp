@@ -70,10 +70,10 @@ TEST_F(WriterTest, LayoutOfBlocksFollowsDepthSizeAndFirstItem) {
         {new CLIdentifier("word"), 0, "word"},
         {new CLIdentifier("two words"), 0, "\"two words\""},
         {new CLIdentifier(""), 0, "\"\""},
-        {new CLID(ScriptId{3, 5}), 0, "SWE"},
-        {new CLID(ScriptId{3, 6}), 0, "---"},
-        {new CLID(ScriptId{4712, 12}), 0, "{ type = 4712 id = 12 }"},
-        {new CLSymbol(new CLID(ScriptId{2, 7}), KW_id), 0, "id = { type = 2 id = 7 }"},
+        {new CLID(CKVID{3, 5}), 0, "SWE"},
+        {new CLID(CKVID{3, 6}), 0, "---"},
+        {new CLID(CKVID{4712, 12}), 0, "{ type = 4712 id = 12 }"},
+        {new CLSymbol(new CLID(CKVID{2, 7}), KW_id), 0, "id = { type = 2 id = 7 }"},
         {new CLAssignment(new CLIdentifier("a"), new CLInteger(1)), 0, "a = 1"},
     };
     for (const auto& c : cases) EXPECT_EQ(Print(c.value, c.depth), c.text) << c.text;
@@ -194,10 +194,10 @@ TEST(ScriptValues, SetValueCopiesIntoAValueThatCanTakeIt) {
     text->SetText(text->AsString());
     EXPECT_STREQ(text->AsString(), "xyz");
 
-    CLID id(ScriptId{4712, 3});
-    CLID otherId(ScriptId{5, 6});
+    CLID id(CKVID{4712, 3});
+    CLID otherId(CKVID{5, 6});
     EXPECT_TRUE(id.Assign(&otherId));
-    EXPECT_EQ(id.AsID(), (ScriptId{5, 6}));
+    EXPECT_EQ(id.AsID(), (CKVID{5, 6}));
     delete symbol;
     delete blockSymbol;
     delete textSymbol;
@@ -226,7 +226,7 @@ TEST(ScriptValues, DefaultsOfEveryKind) {
     EXPECT_EQ(yes.AsInt(), 0);
     EXPECT_EQ(yes.AsList(), nullptr);
     EXPECT_STREQ(yes.GetName(), "");
-    EXPECT_EQ(yes.AsID(), ScriptId{});
+    EXPECT_EQ(yes.AsID(), CKVID{});
     EXPECT_EQ(yes.GetValue(), &yes);
     CLFloat half(0.5f);
     EXPECT_DOUBLE_EQ(half.AsDouble(), 0.5);
@@ -237,9 +237,9 @@ TEST(ScriptValues, DefaultsOfEveryKind) {
     EXPECT_EQ(keyword.GetKeywordID(), KW_country);
     EXPECT_STREQ(keyword.GetName(), "");
     EXPECT_FALSE(keyword.Assign(&number));
-    CLID id(ScriptId{4712, 9});
+    CLID id(CKVID{4712, 9});
     EXPECT_EQ(id.GetKeywordID(), KW_id);
-    EXPECT_EQ(id.AsID(), (ScriptId{4712, 9}));
+    EXPECT_EQ(id.AsID(), (CKVID{4712, 9}));
     CLAssignment assignment(new CLIdentifier("a"), new CLInteger(1));
     EXPECT_TRUE(assignment.IsOperation());
     EXPECT_EQ(assignment.AsOperation(), &assignment);
@@ -289,10 +289,10 @@ protected:
                 SetCountryTag(index, tag);
                 std::int32_t keyword = FindKeywordId(tag);
                 tokens.emplace_back(keyword >= 0 ? keyword : kTokenString, tag);
-                return new CLID(ScriptId{3, index});
+                return new CLID(CKVID{3, index});
             }
             case 6: {
-                ScriptId id{static_cast<std::uint16_t>(4712 + random.Below(5)),
+                CKVID id{static_cast<std::uint16_t>(4712 + random.Below(5)),
                             random.Below(100000)};
                 tokens.insert(tokens.end(), {{kTokenOpenBrace, "{"},
                                              {KW_type, "type"},

@@ -66,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 break;
             }
             case KW_id: {
-                ScriptId id;
+                CKVID id;
                 ReadIDBlock(&context, id);
                 break;
             }
