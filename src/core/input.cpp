@@ -4,16 +4,25 @@
 #include <memory>
 
 #include "core/byte_order.h"
+#include "core/scheduler.h"
+#include "core/timer.h"
+#include "ui/interface.h"
 
 namespace {
 
 std::unique_ptr<CInput> g_input;
-std::vector<CKVInputEventData> g_pending;
 InputServices g_services;
 
 void Post(std::uint16_t type, std::int32_t code, std::int32_t extra, std::int32_t x,
           std::int32_t y) {
     PostInputEvent(CKVInputEventData::Make(type, code, extra, x, y));
+}
+
+// The clock's raw ticks: the slot's when a test fills it, else the clock's.
+std::int32_t RawTickCount() {
+    if (g_services.rawTickCount) return g_services.rawTickCount();
+    CKVTimer* clock = GetClock();
+    return clock != nullptr ? clock->GetRawTicks() : 0;
 }
 
 Point CursorScreenPosition() {
@@ -65,6 +74,7 @@ CKVInputEventData CKVInputEventData::Make(std::uint16_t type, std::int32_t code,
                                           std::int32_t x, std::int32_t y) {
     CKVInputEventData data;
     data.type = type;
+    data.target = kGlobalID;
     data.code = code;
     data.extra = extra;
     data.x = x;
@@ -72,24 +82,17 @@ CKVInputEventData CKVInputEventData::Make(std::uint16_t type, std::int32_t code,
     return data;
 }
 
-void CKVInputEventData::WriteTo(std::uint8_t (&out)[kSize]) const {
-    std::fill(std::begin(out), std::end(out), std::uint8_t{0});
-    WriteU16LE(out + 0, type);
-    date.WriteTo(out + 2);
-    WriteU16LE(out + 8, targetType);
-    WriteI32LE(out + 12, targetId);
+void CKVInputEventData::WriteTo(std::uint8_t* out) const {
+    CKVEventData::WriteTo(out);
     WriteI32LE(out + 16, code);
     WriteI32LE(out + 20, extra);
     WriteI32LE(out + 24, x);
     WriteI32LE(out + 28, y);
 }
 
-CKVInputEventData CKVInputEventData::ReadFrom(const std::uint8_t (&in)[kSize]) {
+CKVInputEventData CKVInputEventData::ReadFrom(const std::uint8_t* in) {
     CKVInputEventData data;
-    data.type = ReadU16LE(in + 0);
-    data.date = GameDate::ReadFrom(in + 2);
-    data.targetType = ReadU16LE(in + 8);
-    data.targetId = ReadI32LE(in + 12);
+    static_cast<CKVEventData&>(data) = CKVEventData::ReadFrom(in);
     data.code = ReadI32LE(in + 16);
     data.extra = ReadI32LE(in + 20);
     data.x = ReadI32LE(in + 24);
@@ -97,13 +100,35 @@ CKVInputEventData CKVInputEventData::ReadFrom(const std::uint8_t (&in)[kSize]) {
     return data;
 }
 
-void PostInputEvent(const CKVInputEventData& data) { g_pending.push_back(data); }
+CKVInputEvent::CKVInputEvent(std::uint16_t type, std::int32_t code, std::int32_t extra,
+                             std::int32_t x, std::int32_t y)
+    : CKVInputEvent(CKVInputEventData::Make(type, code, extra, x, y)) {}
 
-const std::vector<CKVInputEventData>& GetPendingInputEvents() { return g_pending; }
+CKVInputEvent::CKVInputEvent(const CKVInputEventData& record)
+    : CKVEventTemplate<CKVInputEventData>(record) {
+    SetFlags(false, true);
+}
+
+int CKVInputEvent::Dispatch() {
+    CInterface* root = GetInterface();
+    return root != nullptr ? root->HandleInput(this) : 0;
+}
+
+void PostInputEvent(const CKVInputEventData& data) {
+    GetScheduler().PostInputEvent(new CKVInputEvent(data));
+}
+
+std::vector<CKVInputEventData> GetPendingInputEvents() {
+    std::vector<CKVInputEventData> pending;
+    GetScheduler().ForEachInputEvent([&pending](CKVEvent* event) {
+        if (auto* input = dynamic_cast<CKVInputEvent*>(event)) pending.push_back(input->GetRecord());
+    });
+    return pending;
+}
 
 std::vector<CKVInputEventData> TakePendingInputEvents() {
-    std::vector<CKVInputEventData> taken;
-    taken.swap(g_pending);
+    std::vector<CKVInputEventData> taken = GetPendingInputEvents();
+    GetScheduler().DropInputEvents();
     return taken;
 }
 
@@ -225,7 +250,7 @@ void CInput::PollMouse() {
     if (p != lastPolled_) {
         // The move event keeps the position before the clamp to the buffer.
         Post(input_event::kMouseMove, 0, 0, p.x, p.y);
-        lastMoveTime_ = g_services.rawTickCount ? g_services.rawTickCount() : 0;
+        lastMoveTime_ = RawTickCount();
     }
     lastPolled_ = p;
     cursorPosition_ = ClampToBackBuffer(p);
@@ -251,6 +276,6 @@ CInput* GetInputDevice() { return g_input.get(); }
 
 void ResetInputState() {
     g_input.reset();
-    g_pending.clear();
+    GetScheduler().DropInputEvents();
     g_services = InputServices{};
 }

@@ -7,14 +7,15 @@
 // for a left button still held. The device also keeps the modifier keys,
 // the left button and the cursor position that the interface reads.
 //
-// Every input event goes to the global identity, undated; the device hands
-// each one to PostInputEvent.
+// Every input event goes to the global identity, undated, on the
+// scheduler's input list.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
+#include "core/event.h"
 #include "core/game_date.h"
 #include "core/records.h"
 #include "platform/input.h"
@@ -36,37 +37,46 @@ inline constexpr std::uint16_t kToggleConsole = 83;
 // The data of an input event: the 16-byte event head (type, date, target
 // identity), then the key or character code, the message's extra word
 // (key flags, button flags or wheel steps), and the cursor's x and y.
-struct CKVInputEventData {
+struct CKVInputEventData : CKVEventData {
     static constexpr std::size_t kSize = 32;
-    static constexpr std::uint16_t kGlobalType = 0xFFFF;
-    static constexpr std::int32_t kGlobalId = -1;
 
-    std::uint16_t type = 0;
-    GameDate date;                           // undated
-    std::uint16_t targetType = kGlobalType;  // the global identity
-    std::int32_t targetId = kGlobalId;
     std::int32_t code = 0;
     std::int32_t extra = 0;
     std::int32_t x = 0;
     std::int32_t y = 0;
 
+    // An undated event to the global identity.
     static CKVInputEventData Make(std::uint16_t type, std::int32_t code, std::int32_t extra,
                                   std::int32_t x, std::int32_t y);
 
-    // The 32-byte form, little-endian: type at 0, date at 2, padding at 6,
-    // target type at 8, padding at 10, target id at 12, then the four
-    // integers at 16, 20, 24 and 28.
-    void WriteTo(std::uint8_t (&out)[kSize]) const;
-    static CKVInputEventData ReadFrom(const std::uint8_t (&in)[kSize]);
+    // The 32-byte form, little-endian: the head, then the four integers at
+    // 16, 20, 24 and 28.
+    void WriteTo(std::uint8_t* out) const;
+    static CKVInputEventData ReadFrom(const std::uint8_t* in);
 
-    friend bool operator==(const CKVInputEventData&, const CKVInputEventData&) = default;
+    friend bool operator==(const CKVInputEventData& a, const CKVInputEventData& b) {
+        return a.type == b.type && a.date == b.date && a.target == b.target && a.code == b.code &&
+               a.extra == b.extra && a.x == b.x && a.y == b.y;
+    }
 };
 
-// Hands a finished input event on. Until the scheduler's input list takes
-// them, they wait in the pending list below, in order.
+// A mouse or key event. It never goes to the network; its dispatch hands
+// it straight to the interface root's input handler.
+class CKVInputEvent final : public CKVEventTemplate<CKVInputEventData> {
+public:
+    CKVInputEvent(std::uint16_t type, std::int32_t code, std::int32_t extra, std::int32_t x,
+                  std::int32_t y);
+    explicit CKVInputEvent(const CKVInputEventData& record);
+
+    int Dispatch() override;
+};
+
+// Puts a finished input event on the scheduler's input list; the next
+// frame hands it to the interface.
 void PostInputEvent(const CKVInputEventData& data);
-const std::vector<CKVInputEventData>& GetPendingInputEvents();
-// Returns the pending input events and empties the list.
+// The input events waiting on the scheduler's input list, in order.
+std::vector<CKVInputEventData> GetPendingInputEvents();
+// Returns the waiting input events and takes them off the list (tests).
 std::vector<CKVInputEventData> TakePendingInputEvents();
 
 // What the input device uses of later parts of the game. The video device
@@ -84,7 +94,7 @@ struct InputServices {
     // Hands an event of the given type, addressed to the global identity,
     // to the console's handler at once (F12).
     void (*consoleEvent)(std::uint16_t type) = nullptr;
-    // The clock's raw tick count.
+    // The clock's raw tick count; empty: the game clock's.
     std::int32_t (*rawTickCount)() = nullptr;
 };
 InputServices& GetInputServices();
@@ -139,6 +149,6 @@ private:
 CInput* CreateInputDevice();
 void ReleaseInputDevice();
 CInput* GetInputDevice();
-// Ends the input device, forgets the pending events and empties the
+// Ends the input device, drops the waiting input events and empties the
 // service slots (tests).
 void ResetInputState();

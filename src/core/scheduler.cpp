@@ -90,6 +90,8 @@ void CScheduler::PostInputEvent(CKVEvent* event) {
     if (event != nullptr) input_.Push(event);
 }
 
+void CScheduler::DropInputEvents() { DeleteQueued(input_); }
+
 void CScheduler::RunInputEvents() {
     while (auto event = input_.Pop()) {
         (*event)->Dispatch();

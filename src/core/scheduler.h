@@ -63,6 +63,12 @@ public:
     std::int32_t InputCount() const { return input_.GetCount(); }
     // Dispatches and deletes every input event, in order.
     void RunInputEvents();
+    // Deletes every input event without running it.
+    void DropInputEvents();
+    template <typename Fn>
+    void ForEachInputEvent(Fn&& fn) {
+        input_.ForEach(fn);
+    }
 
     // Every waiting event: the queue from front to back, then the heap in
     // pre-order.

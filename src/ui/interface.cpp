@@ -8,6 +8,8 @@ void CInterface::LoadCursors() {}
 
 int CInterface::HandleEvent(CKVEvent* /*event*/) { return 0; }
 
+int CInterface::HandleInput(CKVInputEvent* /*event*/) { return 0; }
+
 CInterface* GetInterface() { return CInterface::GetCurrent(); }
 
 void SetInterfaceStyle(const char* name) { g_style = name != nullptr ? name : ""; }

@@ -1,7 +1,7 @@
 // The interface root. Stand-in until the interface is built: the video
 // device reloads the interface's map cursors through it, pointer pictures
 // are found in the interface style's folder, and it is asked for global
-// events (it takes none).
+// events and handed the input events (it takes none).
 #pragma once
 
 #include <string>
@@ -9,6 +9,7 @@
 #include "core/current_object.h"
 
 class CKVEvent;
+class CKVInputEvent;
 
 class CInterface : public CurrentObject<CInterface> {
 public:
@@ -20,6 +21,8 @@ public:
 
     // When it answers 0 the game object list is asked.
     virtual int HandleEvent(CKVEvent* event);
+    // The mouse and key events of the input list; takes none yet.
+    virtual int HandleInput(CKVInputEvent* event);
 };
 
 // The interface root, or null while there is none.

@@ -5,6 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "core/scheduler.h"
+#include "support/engine_state.h"
+#include "ui/interface.h"
+
 namespace {
 
 using platform::MessageKind;
@@ -316,6 +320,43 @@ TEST(InputDeviceTest, OneDeviceForTheProgram) {
     EXPECT_EQ(GetInputDevice(), device);
     ReleaseInputDevice();
     EXPECT_EQ(GetInputDevice(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The interface root as the input list sees it: it notes each input event.
+class RecordingInterface : public CInterface {
+public:
+    int HandleInput(CKVInputEvent* event) override {
+        seen.push_back(event->GetRecord());
+        return 1;
+    }
+    std::vector<CKVInputEventData> seen;
+};
+
+using InputListTest = test::EngineStateTest;
+
+TEST_F(InputListTest, InputEventsWaitOnTheInputListForTheInterface) {
+    CInput input;
+    input.HandleKeyDown(vk::kEscape, 0);
+    input.HandleKeyUp('a', 0);
+    EXPECT_EQ(GetScheduler().InputCount(), 2);
+    EXPECT_EQ(GetScheduler().Count(), 0) << "input never goes to the dated or undated events";
+
+    RecordingInterface root;
+    GetScheduler().RunInputEvents();
+    ASSERT_EQ(root.seen.size(), 2u);
+    EXPECT_EQ(root.seen[0].code, 14);
+    EXPECT_EQ(root.seen[1].code, 'a');
+    EXPECT_EQ(root.seen[0].target, kGlobalID);
+    EXPECT_FALSE(root.seen[0].date.IsDated());
+    EXPECT_EQ(GetScheduler().InputCount(), 0);
+
+    CKVInputEvent event(input_event::kMouseMove, 0, 0, 1, 2);
+    EXPECT_FALSE(event.GetSendFlag()) << "input stays on this machine";
+    EXPECT_EQ(event.GetDataSize(), 32);
 }
 
 }  // namespace
