@@ -11,3 +11,5 @@ CKVGame::~CKVGame() {
 }
 
 CKVGame* GetCurrentGame() { return g_currentGame; }
+
+bool IsGameRunning() { return g_currentGame != nullptr && g_currentGame->IsRunning(); }

@@ -1,5 +1,6 @@
 // The running game. Stand-in until the game object is built: it carries
-// only the running flag that the engine reads.
+// only the running flag that the engine reads, and whether a game is
+// being played.
 #pragma once
 
 class CKVGame {
@@ -19,3 +20,6 @@ private:
 
 // The current game, or null outside a game.
 CKVGame* GetCurrentGame();
+// True when a game has been initialised and is being played (the front
+// end shows no page).
+bool IsGameRunning();
