@@ -40,7 +40,14 @@ bool CSong::LoadPlaylistFile(const char* path) {
     char line[kLineSize];
     for (;;) {
         file.ReadLine(line, sizeof line);
-        if (std::char_traits<char>::length(line) >= 3) playlist_.AddTail(line);
+        if (std::char_traits<char>::length(line) >= 3) {
+            if (playlist_.GetCount() >= kMaxTracks) {
+                MOD_LOG("music playlist %s holds more than %d tracks; the rest are skipped\n", path,
+                        kMaxTracks);
+                break;
+            }
+            playlist_.AddTail(line);
+        }
         if (file.TakeErrorFlag()) break;
     }
     return true;

@@ -23,6 +23,8 @@ public:
     // Lines of a playlist are read into a buffer of this size; longer lines
     // are split.
     static constexpr std::size_t kLineSize = 256;
+    // A playlist holds at most this many tracks; further lines are skipped.
+    static constexpr std::int32_t kMaxTracks = 4096;
 
     // Seeds the media generator from the time and starts the first track.
     CSong();
@@ -35,7 +37,8 @@ public:
     void LoadPlaylist();
 
     // Appends every line of 3 or more characters of a playlist file (a data
-    // path, mod folder first). False when the file does not open.
+    // path, mod folder first), up to kMaxTracks in all (the rest is logged
+    // and skipped). False when the file does not open.
     bool LoadPlaylistFile(const char* path);
     void EmptyPlaylist();
 

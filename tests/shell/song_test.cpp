@@ -70,6 +70,16 @@ TEST_F(SongTest, PlaylistKeepsLinesOfThreeCharactersOrMore) {
     EXPECT_EQ(Names(song.GetPlaylist()), (std::vector<std::string>{"ccc", "longer name", "last"}));
     EXPECT_FALSE(song.LoadPlaylistFile("music\\missing.txt"));
     EXPECT_EQ(song.GetPlaylist().GetCount(), 3);
+
+    // A playlist is bounded: the lines beyond its limit are logged and skipped.
+    std::string many;
+    for (int i = 0; i < CSong::kMaxTracks + 10; ++i) many += "track" + std::to_string(i) + "\n";
+    data.Write("music/many.txt", many);
+    data.StartModLog();
+    song.EmptyPlaylist();
+    EXPECT_TRUE(song.LoadPlaylistFile("music\\many.txt"));
+    EXPECT_EQ(song.GetPlaylist().GetCount(), CSong::kMaxTracks);
+    EXPECT_NE(data.TakeModLog().find("music\\many.txt holds more than 4096 tracks"), std::string::npos);
 }
 
 TEST_F(SongTest, CenturyAndCountryChooseThePlaylist) {
