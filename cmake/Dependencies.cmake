@@ -13,3 +13,6 @@ add_library(vastmere_deps INTERFACE)
 target_link_libraries(vastmere_deps INTERFACE
   Threads::Threads BZip2::BZip2
   PkgConfig::SDL2 PkgConfig::SDL2_MIXER PkgConfig::ENET PkgConfig::FFMPEG)
+
+# LAME encodes the sample world's music tracks; only the generator links it.
+pkg_check_modules(LAME REQUIRED IMPORTED_TARGET lame)

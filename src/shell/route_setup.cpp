@@ -2,6 +2,7 @@
 
 #include "ai/war_pairs.h"
 #include "core/event_routes.h"
+#include "core/timer.h"
 #include "country/country.h"
 #include "frontend/new_front_end.h"
 #include "game/game.h"
@@ -10,6 +11,7 @@
 #include "shell/client.h"
 #include "shell/display_list.h"
 #include "shell/network.h"
+#include "shell/sound_pattern.h"
 #include "ui/interface.h"
 #include "ui/opt_main.h"
 #include "ui/player.h"
@@ -59,4 +61,7 @@ void ConnectEventRoutes() {
     routes.province = [](std::int32_t id) -> CIdentity* { return GetProvince(id); };
     routes.localClient = []() -> CIdentity* { return GetLocalClient(); };
     routes.notifyAllWarPairs = NotifyAllWarPairs;
+
+    // The positional sound patterns step with every tick of the clock.
+    SetClockTickWork(UpdateSoundPatterns);
 }

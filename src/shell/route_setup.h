@@ -3,5 +3,6 @@
 #pragma once
 
 // Points every slot of the global chain and every route by identity type at
-// its subsystem's object (an object that does not exist takes nothing).
+// its subsystem's object (an object that does not exist takes nothing), and
+// gives the clock's ticks the sound patterns to step.
 void ConnectEventRoutes();

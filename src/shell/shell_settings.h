@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 struct ShellSettings {
     static constexpr std::size_t kTextSize = 256;
@@ -12,6 +13,8 @@ struct ShellSettings {
     // The language folder under localisation\ ("l_english" in settings.txt
     // gives "english").
     char LanguageName[kTextSize] = "english";
+    // settings.txt's "music = no": no music is played.
+    std::uint8_t MusicOff = 0;
 };
 
 ShellSettings& GetShellSettings();

@@ -1,0 +1,123 @@
+// sfx\wave\*.wav: the game's 60 sound effects, synthesised (clicks, blips,
+// marches, clashes of swords, musket and cannon fire, fanfares), 16-bit
+// mono at 22,050 samples per second; and the texts of the box shown when
+// the machine has no sound device.
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "worldgen.h"
+
+namespace worldgen {
+
+namespace {
+
+constexpr int kRate = 22050;
+constexpr double kPi = 3.14159265358979323846;
+
+// The files of the 60 sound ids, by id.
+constexpr const char* kSoundFiles[60] = {
+    "if_click",          "if_close",          "if_error",          "if_chat",
+    "if_blip",           "army_select",       "navy_select",       "army_move",
+    "navy_move",         "army_assault",      "army_build",        "navy_build",
+    "army_complete",     "navy_complete",     "army_disband",      "navy_disband",
+    "army_victory",      "army_loss",         "navy_victory",      "navy_loss",
+    "detach_siege",      "detach_cover",      "land_sword1",       "land_sword2",
+    "land_sword3",       "land_musket1",      "land_musket2",      "land_musket3",
+    "land_cannon1",      "land_cannon2",      "land_cannon3",      "sea_cannon1",
+    "sea_cannon2",       "sea_cannon3",       "game_victory",      "game_loss",
+    "historical_event",  "general_success",   "general_failure",   "game_monarch",
+    "revolt_init",       "random_event1",     "random_event2",     "historical_leader",
+    "leader_killed",     "diplomat_failure",  "diplomat_success",  "diplomat_breach",
+    "diplomat_alert",    "diplomat_war",      "diplomat_peace",    "colony_build",
+    "colony_success",    "colony_failure",    "manufactory_success", "improvement_done",
+    "merchant_success",  "merchant_failure",  "inf_march",         "cav_march"};
+
+enum class Kind { kClick, kTone, kFanfare, kNoise, kBoom, kMarch };
+
+Kind KindOf(const std::string& name) {
+    if (name.rfind("if_", 0) == 0) return Kind::kClick;
+    if (name.find("cannon") != std::string::npos || name.find("assault") != std::string::npos)
+        return Kind::kBoom;
+    if (name.find("sword") != std::string::npos || name.find("musket") != std::string::npos)
+        return Kind::kNoise;
+    if (name.find("march") != std::string::npos) return Kind::kMarch;
+    if (name.find("victory") != std::string::npos || name.find("success") != std::string::npos ||
+        name.find("event") != std::string::npos || name.find("monarch") != std::string::npos)
+        return Kind::kFanfare;
+    return Kind::kTone;
+}
+
+std::vector<std::int16_t> Synthesise(Kind kind, XorShiftRandom& random) {
+    const double seconds = kind == Kind::kClick ? 0.06 : kind == Kind::kFanfare ? 0.6 : 0.35;
+    const int count = static_cast<int>(seconds * kRate);
+    const double base = 220.0 + random.Below(220);
+    std::vector<std::int16_t> samples(count);
+    for (int i = 0; i < count; ++i) {
+        const double t = static_cast<double>(i) / kRate;
+        const double fade = 1.0 - static_cast<double>(i) / count;
+        const double noise = (static_cast<double>(random.Below(2001)) - 1000.0) / 1000.0;
+        double value = 0.0;
+        switch (kind) {
+            case Kind::kClick: value = std::sin(2 * kPi * 1800 * t) * fade * fade; break;
+            case Kind::kTone: value = std::sin(2 * kPi * base * t) * fade; break;
+            case Kind::kFanfare: {
+                // Three rising notes of a major chord.
+                const double step = t < seconds / 3 ? 1.0 : t < 2 * seconds / 3 ? 1.25 : 1.5;
+                value = (std::sin(2 * kPi * base * step * t) + 0.3 * std::sin(4 * kPi * base * step * t)) * 0.7 * fade;
+                break;
+            }
+            case Kind::kNoise: value = noise * fade * fade * fade; break;
+            case Kind::kBoom: value = (0.6 * noise + std::sin(2 * kPi * 55 * t)) * 0.7 * std::exp(-8 * t); break;
+            case Kind::kMarch: {
+                // Four footfalls.
+                const double beat = std::fmod(t, seconds / 4);
+                value = noise * std::exp(-40 * beat);
+                break;
+            }
+        }
+        samples[i] = static_cast<std::int16_t>(std::lround(value * 0.6 * 32767));
+    }
+    return samples;
+}
+
+void AppendU32(std::string& out, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) out += static_cast<char>(v >> (8 * i) & 0xFF);
+}
+void AppendU16(std::string& out, std::uint16_t v) {
+    out += static_cast<char>(v & 0xFF);
+    out += static_cast<char>(v >> 8);
+}
+
+std::string WavFile(const std::vector<std::int16_t>& samples) {
+    const auto dataSize = static_cast<std::uint32_t>(samples.size() * 2);
+    std::string out = "RIFF";
+    AppendU32(out, 4 + 24 + 8 + dataSize);
+    out += "WAVEfmt ";
+    AppendU32(out, 16);
+    AppendU16(out, 1);  // integer PCM
+    AppendU16(out, 1);  // mono
+    AppendU32(out, kRate);
+    AppendU32(out, kRate * 2);
+    AppendU16(out, 2);
+    AppendU16(out, 16);
+    out += "data";
+    AppendU32(out, dataSize);
+    for (std::int16_t s : samples) AppendU16(out, static_cast<std::uint16_t>(s));
+    return out;
+}
+
+void WriteSounds(World& world) {
+    XorShiftRandom random = world.RandomFor("sounds");
+    for (const char* name : kSoundFiles)
+        world.WriteFile(std::string("sfx\\wave\\") + name + ".wav", WavFile(Synthesise(KindOf(name), random)));
+    world.AddText("misc.csv", "ERROR_SOUND_NAME", "No sound");
+    world.AddText("misc.csv", "ERROR_SOUND_DESC",
+                  "No sound device could be opened. The game goes on without sound effects.");
+}
+
+}  // namespace
+
+WORLDGEN_STEP("sounds", kRankData, WriteSounds);
+
+}  // namespace worldgen
