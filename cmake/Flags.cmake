@@ -6,6 +6,11 @@ target_compile_options(vastmere_flags INTERFACE
   # Every machine of a game must compute the same floats.
   -ffp-contract=off -fno-fast-math)
 
+# Programs load only the shared libraries they use: every test program links
+# the whole game library, and loading every media library costs each test
+# process half a second.
+target_link_options(vastmere_flags INTERFACE -Wl,--as-needed)
+
 if(VASTMERE_SANITIZE)
   set(VASTMERE_SAN_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=all
       -fno-omit-frame-pointer)
