@@ -13,6 +13,7 @@
 #include "platform/window.h"
 #include "shell/DirectDraw.h"
 #include "shell/bitmap.h"
+#include "shell/imagebase.h"
 #include "support/bmp_builder.h"
 #include "support/data_folder.h"
 #include "ui/interface.h"
