@@ -133,25 +133,25 @@ void WalkLine(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2
         for (std::int32_t x = std::min(x1, x2); x < std::min(x1, x2) + dx; ++x) set(x, y1);
     } else if (dx == 0) {
         for (std::int32_t k = 0; k < dy; ++k) set(x1, y1 + k * sy);
-    } else if (dx >= dy) {
-        std::int32_t error = dx / 2;
-        for (std::int32_t x = x1, y = y1, k = 0; k < dx; ++k) {
-            x += sx;
-            error -= dy;
-            if (error < 0) {
-                y += sy;
-                error += dx;
-            }
-            set(x, y);
-        }
     } else {
-        std::int32_t error = dy / 2;
-        for (std::int32_t x = x1, y = y1, k = 0; k < dy; ++k) {
-            y += sy;
-            error -= dx;
+        // One pixel per step along the longer axis, one along the shorter
+        // whenever the error demands it.
+        const bool steep = dy > dx;
+        const std::int32_t major = steep ? dy : dx;
+        const std::int32_t minor = steep ? dx : dy;
+        std::int32_t x = x1;
+        std::int32_t y = y1;
+        std::int32_t& along = steep ? y : x;
+        std::int32_t& across = steep ? x : y;
+        const std::int32_t alongStep = steep ? sy : sx;
+        const std::int32_t acrossStep = steep ? sx : sy;
+        std::int32_t error = major / 2;
+        for (std::int32_t k = 0; k < major; ++k) {
+            along += alongStep;
+            error -= minor;
             if (error < 0) {
-                x += sx;
-                error += dy;
+                across += acrossStep;
+                error += major;
             }
             set(x, y);
         }

@@ -56,9 +56,10 @@ void WalkChunk(const RunLengthChunkView& chunk, std::int32_t height, Emit&& emit
     }
 }
 
-// What one drawn pixel does, by blit mode. The kinds are the token kinds.
+// What one drawn pixel does, by blit mode (kBlitSystemSurface stands for
+// every mode but the three special ones). The kinds are the token kinds.
+template <std::int32_t Mode>
 struct PixelPainter {
-    std::int32_t mode;
     bool is555;
     const CPalette::ColourTable* table;  // the source's draw style (modes 1 and 4)
     const ShadeTables* shades;
@@ -83,42 +84,125 @@ struct PixelPainter {
         return static_cast<std::uint16_t>((*table)[index]);
     }
 
+    // Whether transparent runs touch the target at all.
+    static constexpr bool kDrawsTransparent = Mode == kBlitDarkenMask;
+
     void Transparent(std::uint16_t& pixel) const {
-        if (mode == kBlitDarkenMask) pixel = 0;
+        if constexpr (Mode == kBlitDarkenMask) pixel = 0;
     }
     void Shadow(std::uint16_t& pixel) const {
-        switch (mode) {
-            case kBlitLighten:
-                pixel = Shade(pixel, shades->lighten[0]);
-                break;
-            case kBlitTranslucent:
-                pixel = Blend(pixel, HalvePixel(pixel, is555));
-                break;
-            case kBlitDarkenMask:
-                pixel = 0;
-                break;
-            default:
-                pixel = HalvePixel(pixel, is555);
-                break;
+        if constexpr (Mode == kBlitLighten) {
+            pixel = Shade(pixel, shades->lighten[0]);
+        } else if constexpr (Mode == kBlitTranslucent) {
+            pixel = Blend(pixel, HalvePixel(pixel, is555));
+        } else if constexpr (Mode == kBlitDarkenMask) {
+            pixel = 0;
+        } else {
+            pixel = HalvePixel(pixel, is555);
         }
     }
     void Paint(std::uint16_t& pixel, std::uint8_t index) const {
-        switch (mode) {
-            case kBlitLighten:
-                pixel = Shade(pixel, shades->lighten[index >> 3]);
-                break;
-            case kBlitTranslucent:
-                pixel = Blend(pixel, Colour(index));
-                break;
-            case kBlitDarkenMask:
-                if (index != 255) pixel = Shade(pixel, shades->darken[index >> 3]);
-                break;
-            default:
-                pixel = Colour(index);
-                break;
+        if constexpr (Mode == kBlitLighten) {
+            pixel = Shade(pixel, shades->lighten[index >> 3]);
+        } else if constexpr (Mode == kBlitTranslucent) {
+            pixel = Blend(pixel, Colour(index));
+        } else if constexpr (Mode == kBlitDarkenMask) {
+            if (index != 255) pixel = Shade(pixel, shades->darken[index >> 3]);
+        } else {
+            pixel = Colour(index);
         }
     }
 };
+
+// One draw of a chunk: the target, the visible window and the walk's state.
+struct ChunkDraw {
+    std::uint8_t* bits;
+    std::int32_t pitch;
+    std::int32_t x, y;
+    std::int32_t shift;
+    std::int32_t chunkWidth;
+    std::int32_t columnLow, columnHigh;  // chunk columns drawn
+    std::int64_t rowLow, rowHigh;        // target rows drawn, counted from y
+    const std::uint8_t* token;
+    const std::uint8_t* end;
+};
+
+// Walks the chunk's tokens. A pixel is drawn only when its column and row
+// phases are both 0 (a zoomed picture skips the rest) and it lies in the
+// window; it goes to column x + c / 2^shift of target row y + row, where
+// row counts the rows drawn so far. The column phase runs on across rows.
+template <std::int32_t Mode>
+void WalkChunkTokens(const ChunkDraw& d, const PixelPainter<Mode>& painter) {
+    const std::int32_t step = 1 << d.shift;
+    const std::int32_t phaseMask = step - 1;
+    std::int32_t column = 0;
+    std::int32_t columnPhase = 0;
+    std::int32_t rowPhase = 0;
+    std::int64_t row = 0;
+    std::uint16_t* targetRow = nullptr;  // row y + row of the target, when it is drawn
+    auto enterRow = [&] {
+        const bool visible = rowPhase == 0 && row >= d.rowLow && row < d.rowHigh;
+        targetRow =
+            visible ? PixelRow16(d.bits, d.pitch, static_cast<std::int32_t>(d.y + row)) : nullptr;
+    };
+    enterRow();
+
+    // Calls paint(pixel, i) for every drawn pixel i of a token of n pixels.
+    auto forEachDrawn = [&](std::int32_t n, auto&& paint) {
+        if (targetRow != nullptr) {
+            std::int32_t first = std::max(column, d.columnLow);
+            const std::int32_t last = std::min(column + n, d.columnHigh);
+            if (phaseMask == 0) {
+                for (std::int32_t c = first; c < last; ++c) paint(targetRow[d.x + c], c - column);
+            } else {
+                // The first pixel at phase 0 from there, then every step-th.
+                first += (phaseMask + 1 - ((columnPhase + first - column) & phaseMask)) & phaseMask;
+                for (std::int32_t c = first; c < last; c += step)
+                    paint(targetRow[d.x + (c >> d.shift)], c - column);
+            }
+        }
+        column += n;
+        columnPhase = (columnPhase + n) & phaseMask;
+    };
+
+    const std::uint8_t* token = d.token;
+    while (token < d.end && row < d.rowHigh) {
+        const std::uint8_t head = *token++;
+        const std::int32_t n = head & 63;
+        switch (head & 0xC0) {
+            case kTransparentToken:
+                if constexpr (PixelPainter<Mode>::kDrawsTransparent) {
+                    forEachDrawn(n, [&](std::uint16_t& p, std::int32_t) { painter.Transparent(p); });
+                } else {
+                    column += n;
+                    columnPhase = (columnPhase + n) & phaseMask;
+                }
+                break;
+            case kShadowToken:
+                forEachDrawn(n, [&](std::uint16_t& p, std::int32_t) { painter.Shadow(p); });
+                break;
+            case kColourToken: {
+                if (token >= d.end) return;
+                const std::uint8_t index = *token++;
+                forEachDrawn(n, [&](std::uint16_t& p, std::int32_t) { painter.Paint(p, index); });
+                break;
+            }
+            default: {
+                if (d.end - token < n) return;
+                const std::uint8_t* indices = token;
+                token += n;
+                forEachDrawn(n, [&](std::uint16_t& p, std::int32_t i) { painter.Paint(p, indices[i]); });
+                break;
+            }
+        }
+        if (column >= d.chunkWidth) {
+            column -= d.chunkWidth;
+            rowPhase = (rowPhase + 1) & phaseMask;
+            if (rowPhase == 0) ++row;
+            enterRow();
+        }
+    }
+}
 
 }  // namespace
 
@@ -214,105 +298,55 @@ void DrawRunLengths(CImageBase& target, CImageBase& source, std::int32_t x, std:
         static_cast<std::size_t>(table->currentChunk) >= table->chunks.size() ||
         target.GetBytesPerPixel() != 2 || shift < 0 || shift > kMaxZoomShift)
         return;
-
     const std::int32_t mode = source.GetBlitMode();
-    PixelPainter painter{mode, ScreenIs555(), nullptr, &GetShadeTables(),
-                         std::clamp(source.GetAlpha(), 0, 31)};
-    if (mode != kBlitLighten && mode != kBlitDarkenMask) {
-        if (source.GetPalette() == nullptr) return;
-        painter.table = &source.GetPalette()->GetTable(source.GetDrawStyle());
-    }
-
+    const bool usesPalette = mode != kBlitLighten && mode != kBlitDarkenMask;
+    if (usesPalette && source.GetPalette() == nullptr) return;
     std::uint8_t* bits = target.GetBits();
     if (bits == nullptr) return;
-    const std::int32_t pitch = target.GetPitch();
-    const std::int64_t targetWidth = target.GetWidth();
-    const std::int64_t targetHeight = target.GetHeight();
-    const std::int32_t chunkWidth = table->chunkWidth;
-    const std::int32_t step = 1 << shift;
-    const std::int32_t phaseMask = step - 1;
 
     // The visible window: chunk columns and target rows (counted from y),
     // cut to the target so that nothing is drawn outside it.
+    const std::int64_t targetWidth = target.GetWidth();
+    const std::int64_t targetHeight = target.GetHeight();
     std::int64_t columnLow = std::max<std::int64_t>(rect.left, 0);
-    std::int64_t columnHigh = std::min<std::int64_t>(rect.right, chunkWidth);
-    if (x < 0) columnLow = std::max<std::int64_t>(columnLow, std::int64_t{-x} << shift);
+    std::int64_t columnHigh = std::min<std::int64_t>(rect.right, table->chunkWidth);
+    if (x < 0) columnLow = std::max<std::int64_t>(columnLow, -std::int64_t{x} << shift);
     columnHigh = std::min<std::int64_t>(columnHigh, (targetWidth - x) << shift);
-    const std::int64_t rowLow = std::max<std::int64_t>(std::max(rect.top, 0) >> shift, -std::int64_t{y});
-    const std::int64_t rowHigh =
-        std::min<std::int64_t>(rect.bottom >> shift, targetHeight - y);
-    if (columnLow >= columnHigh || rowLow >= rowHigh) {
-        target.ReleaseBits();
-        return;
-    }
-    const auto cLow = static_cast<std::int32_t>(columnLow);
-    const auto cHigh = static_cast<std::int32_t>(columnHigh);
-
-    const CRunLengthChunk& chunk = table->chunks[static_cast<std::size_t>(table->currentChunk)];
-    const std::uint8_t* token = chunk.tokens.data();
-    const std::uint8_t* end = token + chunk.tokens.size();
-
-    std::int32_t column = 0;       // chunk column of the next pixel
-    std::int32_t columnPhase = 0;  // drawn only at phase 0 (zoomed pictures skip the rest)
-    std::int32_t rowPhase = 0;
-    std::int64_t row = 0;  // target row counted from y
-    std::uint16_t* targetRow = nullptr;  // row y + row of the target
-    bool rowVisible = false;
-    auto enterRow = [&] {
-        rowVisible = rowPhase == 0 && row >= rowLow && row < rowHigh;
-        targetRow =
-            rowVisible ? PixelRow16(bits, pitch, static_cast<std::int32_t>(y + row)) : nullptr;
-    };
-    enterRow();
-
-    // Calls paint(pixel, i) for every drawn pixel of a token of n pixels.
-    auto forEachDrawn = [&](std::int32_t n, auto&& paint) {
-        if (rowVisible) {
-            // The first pixel of the token at phase 0, then every step-th.
-            std::int32_t first = column + ((step - columnPhase) & phaseMask);
-            std::int32_t last = std::min(column + n, cHigh);
-            if (first < cLow) first += (cLow - first + phaseMask) & ~phaseMask;
-            for (std::int32_t c = first; c < last; c += step)
-                paint(targetRow[x + (c >> shift)], c - column);
-        }
-        column += n;
-        columnPhase = (columnPhase + n) & phaseMask;
-    };
-
-    while (token < end && row < rowHigh) {
-        const std::uint8_t head = *token++;
-        const std::int32_t n = head & 63;
-        switch (head & 0xC0) {
-            case kTransparentToken:
-                if (mode == kBlitDarkenMask) {
-                    forEachDrawn(n, [&](std::uint16_t& p, std::int32_t) { painter.Transparent(p); });
-                } else {
-                    column += n;
-                    columnPhase = (columnPhase + n) & phaseMask;
-                }
+    const std::int64_t rowLow =
+        std::max<std::int64_t>(std::max(rect.top, 0) >> shift, -std::int64_t{y});
+    const std::int64_t rowHigh = std::min<std::int64_t>(rect.bottom >> shift, targetHeight - y);
+    if (columnLow < columnHigh && rowLow < rowHigh) {
+        const CRunLengthChunk& chunk = table->chunks[static_cast<std::size_t>(table->currentChunk)];
+        const ChunkDraw draw{bits,
+                             target.GetPitch(),
+                             x,
+                             y,
+                             shift,
+                             table->chunkWidth,
+                             static_cast<std::int32_t>(columnLow),
+                             static_cast<std::int32_t>(columnHigh),
+                             rowLow,
+                             rowHigh,
+                             chunk.tokens.data(),
+                             chunk.tokens.data() + chunk.tokens.size()};
+        const bool is555 = ScreenIs555();
+        const CPalette::ColourTable* colours =
+            usesPalette ? &source.GetPalette()->GetTable(source.GetDrawStyle()) : nullptr;
+        const ShadeTables* shades = &GetShadeTables();
+        const std::int32_t alpha = std::clamp(source.GetAlpha(), 0, 31);
+        switch (mode) {
+            case kBlitLighten:
+                WalkChunkTokens(draw, PixelPainter<kBlitLighten>{is555, colours, shades, alpha});
                 break;
-            case kShadowToken:
-                forEachDrawn(n, [&](std::uint16_t& p, std::int32_t) { painter.Shadow(p); });
+            case kBlitTranslucent:
+                WalkChunkTokens(draw, PixelPainter<kBlitTranslucent>{is555, colours, shades, alpha});
                 break;
-            case kColourToken: {
-                if (token >= end) return target.ReleaseBits();
-                const std::uint8_t index = *token++;
-                forEachDrawn(n, [&](std::uint16_t& p, std::int32_t) { painter.Paint(p, index); });
+            case kBlitDarkenMask:
+                WalkChunkTokens(draw, PixelPainter<kBlitDarkenMask>{is555, colours, shades, alpha});
                 break;
-            }
-            default: {
-                if (end - token < n) return target.ReleaseBits();
-                const std::uint8_t* indices = token;
-                token += n;
-                forEachDrawn(n, [&](std::uint16_t& p, std::int32_t i) { painter.Paint(p, indices[i]); });
+            default:
+                WalkChunkTokens(draw, PixelPainter<kBlitSystemSurface>{is555, colours, shades, alpha});
                 break;
-            }
-        }
-        if (column >= chunkWidth) {
-            column -= chunkWidth;
-            rowPhase = (rowPhase + 1) & phaseMask;
-            if (rowPhase == 0) ++row;
-            enterRow();
         }
     }
     target.ReleaseBits();
