@@ -15,6 +15,17 @@ int CDrawable::Draw(std::int32_t /*pass*/) { return 0; }
 // ------------------------------------------------------------- CDisplayList
 
 CDisplayList::~CDisplayList() {
+    walkDepth_ = 0;
+    busy_ = 0;
+    CDisplayList::RemoveAll();
+}
+
+void CDisplayList::RemoveAll() {
+    if (IsBusy()) {
+        // Walkers still hold nodes: only mark them.
+        for (Node* node = head_; node != nullptr; node = node->next) RemoveEntryNode(node);
+        return;
+    }
     for (Node* node = head_; node != nullptr; node = node->next) {
         delete node->item;
         node->item = nullptr;

@@ -52,6 +52,8 @@ public:
     CDisplayList() = default;
     // Frees every entry; the drawables are not deleted.
     ~CDisplayList() override;
+    // Frees every entry and node (the drawables stay); not while walking.
+    void RemoveAll() override;
 
     // Offers the event to the pass-0 drawables from the last entry to the
     // first. A drawable answering 1 is removed and deleted and the walk

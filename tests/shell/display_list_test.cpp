@@ -136,6 +136,15 @@ TEST_F(DisplayListTest, DrawablesMayChangeTheListWhileItWalks) {
     AddToDisplayList(&killer, 100, 0);
     EXPECT_EQ(list.OfferEvent(&tick), 0);
     EXPECT_EQ(TakeJournal(), (std::vector<std::string>{"X?", "~V", "L?", "C?"}));
+
+    // Emptying the whole list while it draws ends the drawing.
+    Probe wiper("W");
+    wiper.onDraw = [&] { list.RemoveAll(); };
+    AddToDisplayList(&wiper, -1, 0);
+    list.Draw();
+    EXPECT_EQ(TakeJournal(), (std::vector<std::string>{"W0"}));
+    EXPECT_EQ(list.CountEntries(), 0);
+    EXPECT_EQ(list.GetCount(), 0);
 }
 
 TEST_F(DisplayListTest, WithoutAListNothingHappens) {
