@@ -11,6 +11,7 @@
 #include "platform/window.h"
 #include "shell/DirectDraw.h"
 #include "shell/bitmap.h"
+#include "shell/imagebase.h"
 
 namespace {
 

@@ -13,6 +13,9 @@
 #include "frontend/new_front_end.h"
 #include "platform/window.h"
 #include "shell/bitmap.h"
+#include "shell/blitter.h"
+#include "shell/imagebase.h"
+#include "shell/palette.h"
 #include "ui/interface.h"
 
 namespace {
@@ -20,12 +23,13 @@ namespace {
 struct VideoState {
     std::unique_ptr<CDirectDraw> device;
     bool ready = false;
-    CBitmap backBuffer;
+    CImage backBuffer;
+    CImage screen;
     std::int32_t pixelFormat = kPixelFormatUnsupported;
     std::uint32_t greenMask = 0;
     Rect presentation{0, 0, 0, 0};
     std::vector<DisplayMode> modes;
-    std::array<std::unique_ptr<CBitmap>, kCursorSlots> cursors;
+    std::array<std::unique_ptr<CImage>, kCursorSlots> cursors;
     std::int32_t cursorCount = 0;
     std::int32_t currentCursor = 0;
     bool windowActive = true;
@@ -38,56 +42,38 @@ constexpr int kLastScreenshotNumber = 99999;
 
 platform::Window* DeviceWindow() { return g_video.device ? g_video.device->GetWindow() : nullptr; }
 
-// Copies the part of the back buffer inside the rectangle to the same
-// place in the screen picture.
+// Copies the part of the back buffer inside the rectangle (cut to the back
+// buffer) to the same place in the screen picture.
 void CopyToScreen(const Rect& rect) {
-    CBitmap& back = g_video.backBuffer;
-    platform::Surface& screen = g_video.device->GetDrawSurface();
-    std::uint8_t* source = back.GetBits();
-    if (source == nullptr || screen.Empty() || back.GetBytesPerPixel() != 2) return;
-    std::int32_t left = std::max(rect.left, 0);
-    std::int32_t top = std::max(rect.top, 0);
-    std::int32_t right = std::min({rect.right, back.GetWidth(), screen.Width()});
-    std::int32_t bottom = std::min({rect.bottom, back.GetHeight(), screen.Height()});
-    if (right <= left || bottom <= top) return;
-    for (std::int32_t y = top; y < bottom; ++y) {
-        std::memcpy(screen.Row16(y) + left, source + std::ptrdiff_t{y} * back.GetPitch() + left * 2,
-                    static_cast<std::size_t>(right - left) * 2);
-    }
+    CImage& back = g_video.backBuffer;
+    Rect part{std::max(rect.left, 0), std::max(rect.top, 0), std::min(rect.right, back.GetWidth()),
+              std::min(rect.bottom, back.GetHeight())};
+    if (part.right <= part.left || part.bottom <= part.top) return;
+    BlitImage(g_video.screen, back, part.left, part.top, part, &part);
 }
 
 // Draws the pointer picture at the cursor over the screen picture, cut at
-// the screen's right and bottom edges, leaving its transparent (pure
-// green) pixels out. Nothing while the pointer-drawn flag is set. The
-// screen picture is made again from the back buffer every frame, so
-// nothing under the pointer needs saving.
-void DrawCursorImage(CBitmap& picture) {
+// the screen's right and bottom edges, with the device's colour-keyed copy
+// (pure green is transparent). Nothing while the pointer-drawn flag is
+// set. The screen picture is made again from the back buffer every frame,
+// so nothing under the pointer needs saving.
+void DrawCursorImage(CImage& picture) {
     CDirectDraw& device = *g_video.device;
     if (device.pointerDrawn) return;
     platform::Window* window = device.GetWindow();
     Point at = window != nullptr ? window->CursorPicturePosition() : Point{0, 0};
     at.x = std::max(at.x, 0);
     at.y = std::max(at.y, 0);
-    platform::Surface& screen = device.GetDrawSurface();
-    std::int32_t width = std::min(picture.GetWidth(), screen.Width() - at.x);
-    std::int32_t height = std::min(picture.GetHeight(), screen.Height() - at.y);
+    CImage& screen = g_video.screen;
+    std::int32_t width = std::min(picture.GetWidth(), screen.GetWidth() - at.x);
+    std::int32_t height = std::min(picture.GetHeight(), screen.GetHeight() - at.y);
     device.pointerDrawn = true;
-    std::uint8_t* bits = picture.GetBits();
-    if (width <= 0 || height <= 0 || bits == nullptr || picture.GetBytesPerPixel() != 2) return;
-    const auto key = static_cast<std::uint16_t>(g_video.greenMask);
-    for (std::int32_t y = 0; y < height; ++y) {
-        const auto* source =
-            reinterpret_cast<const std::uint16_t*>(bits + std::ptrdiff_t{y} * picture.GetPitch());
-        std::uint16_t* target = screen.Row16(at.y + y) + at.x;
-        for (std::int32_t x = 0; x < width; ++x)
-            if (source[x] != key) target[x] = source[x];
-    }
+    if (width <= 0 || height <= 0) return;
+    DeviceBlit(screen, picture, at.x, at.y, Rect{0, 0, width, height});
 }
 
-std::unique_ptr<CBitmap> LoadCursorPicture(const char* path) {
-    auto picture = std::make_unique<CBitmap>();
-    if (!picture->LoadBmp(path)) picture->LoadBmp("gfx\\empty.bmp");
-    return picture;
+std::unique_ptr<CImage> LoadCursorPicture(const char* path) {
+    return std::make_unique<CImage>(path, kBlitSystemSurface);
 }
 
 // Empties the cursor table, lets the interface load its map cursors, and
@@ -110,6 +96,8 @@ bool TakePixelFormat(std::uint32_t greenMask) {
         return false;
     }
     g_video.greenMask = greenMask;
+    // Every palette's pixels follow the screen's format.
+    RebuildPaletteTables();
     return true;
 }
 
@@ -140,7 +128,9 @@ void DisconnectInputServices() {
 
 CVideo::~CVideo() = default;
 
-CBitmap* CVideo::GetBackBuffer() { return &g_video.backBuffer; }
+CImage* CVideo::GetBackBuffer() { return &g_video.backBuffer; }
+
+CImage* CVideo::GetScreenImage() { return &g_video.screen; }
 
 Rect CVideo::GetWindowRectangle() { return g_video.presentation; }
 
@@ -199,6 +189,7 @@ bool InitVideoDevice(int kind) {
         g_video.ready = g_video.device->Init(platform::GetActiveWindow());
         if (!g_video.ready) MOD_LOG("The video device could not be set up.\n");
     }
+    GetPalette(kScreenPaletteName);
     g_video.modes = platform::ListDisplayModes();
     std::stable_sort(
         g_video.modes.begin(), g_video.modes.end(),
@@ -215,6 +206,7 @@ void ReleaseVideoDevice() {
     DisconnectInputServices();
     g_video.modes.clear();
     g_video.backBuffer.Clear();
+    g_video.screen.AttachSurface(nullptr);
     FreeCursorImages();
     g_video.currentCursor = 0;
     g_video.device.reset();
@@ -238,6 +230,7 @@ bool SetDisplayMode(std::int32_t height, std::int32_t bits, std::int32_t width, 
     // drawing into it) stays valid across mode changes.
     if (!g_video.backBuffer.Resize(bits, width, height)) return false;
     platform::Surface& screen = device.GetDrawSurface();
+    g_video.screen.AttachSurface(&screen);
     g_video.presentation = Rect{0, 0, screen.Width(), screen.Height()};
     return TakePixelFormat(device.GetGreenMask());
 }
@@ -247,6 +240,7 @@ bool ResetScreenSurfaces(std::int32_t width, std::int32_t height, bool windowed)
     CDirectDraw& device = *g_video.device;
     if (!device.SetMode(!windowed, width, height, 16)) return false;
     platform::Surface& screen = device.GetDrawSurface();
+    g_video.screen.AttachSurface(&screen);
     g_video.presentation = Rect{0, 0, screen.Width(), screen.Height()};
     return TakePixelFormat(device.GetGreenMask());
 }
@@ -293,8 +287,8 @@ const std::vector<DisplayMode>& GetDisplayModes() { return g_video.modes; }
 void PresentFrame() {
     if (!g_video.ready || !g_video.windowActive) return;
     CDirectDraw& device = *g_video.device;
-    CBitmap& back = g_video.backBuffer;
-    if (back.GetBits() == nullptr) return;
+    CImage& back = g_video.backBuffer;
+    if (back.GetWidth() <= 0 || back.GetHeight() <= 0) return;
     Point origin{0, 0};
     if (!device.IsFullScreen() && device.GetWindow() != nullptr)
         origin = device.GetWindow()->ClientOrigin();
@@ -388,7 +382,11 @@ std::int32_t GetCurrentCursor() { return g_video.currentCursor; }
 
 std::int32_t GetCursorCount() { return g_video.cursorCount; }
 
-CBitmap* GetCursorImage(std::int32_t index) {
+CPalette* GetScreenPalette() {
+    return HasPaletteDatabase() ? GetPaletteDatabase().Lookup(kScreenPaletteName) : nullptr;
+}
+
+CImage* GetCursorImage(std::int32_t index) {
     if (index < 0 || index >= g_video.cursorCount) return nullptr;
     return g_video.cursors[index].get();
 }
@@ -410,8 +408,11 @@ std::uint8_t* LockSurface(platform::Surface* surface) {
 // -------------------------------------------------------------- screenshot
 
 bool SaveScreenshot() {
-    CBitmap& back = g_video.backBuffer;
-    std::uint8_t* pixels = back.GetBits();
+    CImage& back = g_video.backBuffer;
+    // The back buffer lives in memory: its pixels stay where they are
+    // after it is released.
+    const std::uint8_t* pixels = back.GetBits();
+    back.ReleaseBits();
     if (pixels == nullptr || back.GetBytesPerPixel() != 2) return false;
 
     char name[kPathStringSize];

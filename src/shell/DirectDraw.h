@@ -17,7 +17,8 @@
 #include "core/records.h"
 #include "platform/video.h"
 
-class CBitmap;
+class CImage;
+class CPalette;
 namespace platform {
 class Window;
 }
@@ -37,9 +38,13 @@ inline constexpr std::int32_t kCursorSlots = 18;
 class CVideo {
 public:
     virtual ~CVideo();
-    // The back buffer every drawing targets. The same object for the
-    // program's whole life: mode changes resize it in place.
-    static CBitmap* GetBackBuffer();
+    // The back buffer every drawing targets: a 16-bit system picture. The
+    // same object for the program's whole life: mode changes resize it in
+    // place.
+    static CImage* GetBackBuffer();
+    // The screen picture frames are assembled in (blit mode 2, attached to
+    // the device's draw surface; without pixels while there is no device).
+    static CImage* GetScreenImage();
     // The presentation rectangle: where the picture stands on the screen.
     static Rect GetWindowRectangle();
 };
@@ -90,9 +95,9 @@ using DisplayMode = platform::DisplayMode;
 
 // Kind 0 makes and initialises the video device; other kinds make nothing.
 std::unique_ptr<CVideo> CreateVideoDevice(int kind);
-// Makes the device on the active window (kind 0) and builds the sorted
-// display-mode list; fills the input device's screen slots. True when the
-// device is ready.
+// Makes the device on the active window (kind 0), loads the screen palette
+// and builds the sorted display-mode list; fills the input device's screen
+// slots. True when the device is ready.
 bool InitVideoDevice(int kind);
 bool IsVideoDeviceReady();
 CDirectDraw* GetDirectDraw();
@@ -101,7 +106,9 @@ CDirectDraw* GetDirectDraw();
 void ReleaseVideoDevice();
 
 // Sets the display mode: windowed or full screen, width × height at the
-// given bits per pixel (16). Fails when the device is not ready.
+// given bits per pixel (16); the back buffer is resized and every palette
+// rebuilt for the screen's pixel format. Fails when the device is not
+// ready.
 bool SetDisplayMode(std::int32_t height, std::int32_t bits, std::int32_t width, bool windowed);
 // The lighter change after reactivation: the screen is made again at 16
 // bits, the back buffer is kept.
@@ -132,18 +139,26 @@ std::int32_t IsSmallScreen();
 std::int32_t PixelFromRGB(std::int32_t red, std::int32_t green, std::int32_t blue);
 std::int32_t GetPixelFormat();
 // Sets the pixel format (the mode change does this from the screen's
-// green mask; tests may set it directly).
+// green mask; tests may set it directly) and rebuilds every palette's
+// tables for it.
 void SetPixelFormat(std::int32_t format);
 std::uint32_t GetGreenMask();
 
-// Loads a pointer picture into the next slot of the cursor table and
-// returns its index (0 when the table is full).
+// The screen palette's name in the palette database.
+inline constexpr const char* kScreenPaletteName = "palette_screen.act";
+// The screen palette, the palette pictures start with: the one the device
+// loads when it is made. Null while it is not loaded.
+CPalette* GetScreenPalette();
+
+// Loads a pointer picture (a system picture; pure green is transparent)
+// into the next slot of the cursor table and returns its index (0 when the
+// table is full). 16-bit pointers are drawn; 8-bit ones are not yet.
 std::int32_t LoadCursorImage(const char* path);
 void FreeCursorImages();
 void SetCurrentCursor(std::int32_t index);
 std::int32_t GetCurrentCursor();
 std::int32_t GetCursorCount();
-CBitmap* GetCursorImage(std::int32_t index);
+CImage* GetCursorImage(std::int32_t index);
 
 // More bits per pixel first; at equal bits the larger area first.
 int CompareDisplayModes(const DisplayMode& a, const DisplayMode& b);

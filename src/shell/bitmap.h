@@ -67,9 +67,9 @@ public:
     // Makes the picture an empty one of the given size and depth (8 or 16
     // bits), all pixels zero, keeping this object. False (and an empty
     // picture) when the size is not accepted.
-    bool Resize(std::int32_t bitsPerPixel, std::int32_t width, std::int32_t height);
+    virtual bool Resize(std::int32_t bitsPerPixel, std::int32_t width, std::int32_t height);
     // Frees the pixels: width, height and pitch 0.
-    void Clear();
+    virtual void Clear();
 
     // The address of a pixel. Callers stay inside the picture.
     virtual std::uint8_t* PixelAddress(std::int32_t x, std::int32_t y);

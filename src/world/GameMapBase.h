@@ -1,10 +1,12 @@
 // The game map. Stand-in until the map is built: a handler of global events
-// that takes nothing.
+// that takes nothing, and the map layer image (the map's ring buffer of the
+// view's size), which the map makes and the pictures code scrolls.
 #pragma once
 
 #include "core/current_object.h"
 
 class CKVEvent;
+class CImage;
 
 class CGameMap : public CurrentObject<CGameMap> {
 public:
@@ -16,3 +18,8 @@ public:
 };
 
 inline CGameMap* GetGameMap() { return CGameMap::GetCurrent(); }
+
+// The map layer image, null while there is none. Not owned here: the map
+// makes and deletes it and sets it (null before deleting it).
+CImage* GetMapLayerImage();
+void SetMapLayerImage(CImage* layer);

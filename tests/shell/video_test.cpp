@@ -13,6 +13,8 @@
 #include "platform/window.h"
 #include "shell/DirectDraw.h"
 #include "shell/bitmap.h"
+#include "shell/imagebase.h"
+#include "shell/palette.h"
 #include "support/bmp_builder.h"
 #include "support/data_folder.h"
 #include "ui/interface.h"
@@ -46,6 +48,7 @@ protected:
     void TearDown() override {
         platform::SetDialog(nullptr);
         ReleaseVideoDevice();
+        DestroyPaletteDatabase();
         SetInterfaceStyle("");
     }
     platform::NonInteractiveDialog dialog;
@@ -386,6 +389,31 @@ TEST_F(VideoDeviceTest, TheSelectPointerComesFromTheInterfaceStyle) {
     EXPECT_EQ(GetCursorCount(), 2);
     EXPECT_EQ(GetCursorImage(1)->GetWidth(), 3);
     EXPECT_EQ(GetScreenWidth(), 64) << "the mode is set again at the same size";
+}
+
+TEST_F(VideoDeviceTest, TheScreenPaletteLoadsWithTheDeviceAndFollowsTheMode) {
+    DestroyPaletteDatabase();
+    std::string act(768, '\0');
+    act[3 * 7] = static_cast<char>(200);  // index 7: (200, 100, 50)
+    act[3 * 7 + 1] = 100;
+    act[3 * 7 + 2] = 50;
+    data.Write("gfx/palettes/palette_screen.act", act);
+    ASSERT_TRUE(InitVideoDevice(0));
+    CPalette* screen = GetScreenPalette();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_STREQ(screen->GetName(), "palette_screen.act");
+    EXPECT_EQ(screen->GetColours()[7].red, 200);
+    CImage picture(8, 4, 4, kBlitSystemSurface);
+    EXPECT_EQ(picture.GetPalette(), screen) << "pictures start with the screen palette";
+
+    // A mode change rebuilds every palette for the screen's format.
+    SetPixelFormat(kPixelFormat555);
+    EXPECT_EQ(screen->GetNormalTable()[7] & 0xFFFF, static_cast<std::uint32_t>(PixelFromRGB(200, 100, 50)));
+    ASSERT_TRUE(SetDisplayMode(48, 16, 64, true));
+    ASSERT_EQ(GetPixelFormat(), kPixelFormat565);
+    EXPECT_EQ(screen->GetNormalTable()[7] & 0xFFFF, 0xCB26u);
+    EXPECT_EQ(CVideo::GetScreenImage()->GetBlitMode(), kBlitAttachedSurface);
+    EXPECT_EQ(CVideo::GetScreenImage()->GetWidth(), 64);
 }
 
 TEST_F(VideoDeviceTest, TheInputDeviceReadsTheScreenThroughTheDevice) {

@@ -62,4 +62,35 @@ std::string MakeBmp24(const std::vector<std::vector<Rgb>>& topFirst) {
     return MakeBmp(spec);
 }
 
+std::string MakeBmp8(const std::vector<std::vector<std::uint8_t>>& topFirst,
+                     const std::vector<Rgb>& colours) {
+    BmpSpec spec;
+    spec.width = topFirst.empty() ? 0 : static_cast<std::int32_t>(topFirst[0].size());
+    spec.height = static_cast<std::int32_t>(topFirst.size());
+    spec.bits = 8;
+    spec.coloursUsed = 256;
+    for (std::size_t i = 0; i < 256; ++i) {
+        Rgb c = i < colours.size() ? colours[i] : Rgb{0, 0, 0};
+        spec.colourTable.insert(spec.colourTable.end(), {c.b, c.g, c.r, 0});
+    }
+    spec.pixelData = FileRows(topFirst);
+    return MakeBmp(spec);
+}
+
+std::string MakeBmp16(const std::vector<std::vector<std::uint16_t>>& topFirst) {
+    std::vector<std::vector<std::uint8_t>> rows;
+    for (const auto& pixels : topFirst) {
+        std::vector<std::uint8_t> row;
+        for (std::uint16_t p : pixels)
+            row.insert(row.end(), {static_cast<std::uint8_t>(p), static_cast<std::uint8_t>(p >> 8)});
+        rows.push_back(row);
+    }
+    BmpSpec spec;
+    spec.width = topFirst.empty() ? 0 : static_cast<std::int32_t>(topFirst[0].size());
+    spec.height = static_cast<std::int32_t>(topFirst.size());
+    spec.bits = 16;
+    spec.pixelData = FileRows(rows);
+    return MakeBmp(spec);
+}
+
 }  // namespace test

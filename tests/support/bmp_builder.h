@@ -38,4 +38,11 @@ struct Rgb {
 };
 std::string MakeBmp24(const std::vector<std::vector<Rgb>>& topFirst);
 
+// An 8-bit file of rows of indices, top row first, with a colour table of
+// the given colours (stored blue, green, red, 0) padded to 256 entries.
+std::string MakeBmp8(const std::vector<std::vector<std::uint8_t>>& topFirst,
+                     const std::vector<Rgb>& colours = {});
+// A 16-bit file of rows of pixel words, top row first.
+std::string MakeBmp16(const std::vector<std::vector<std::uint16_t>>& topFirst);
+
 }  // namespace test

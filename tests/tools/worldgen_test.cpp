@@ -14,9 +14,13 @@
 #include "core/new_text.h"
 #include "platform/dialog.h"
 #include "platform/files.h"
+#include "shell/DirectDraw.h"
+#include "shell/imagebase.h"
+#include "shell/palette.h"
 #include "shell/shell_settings.h"
 #include "shell/winmain.h"
 #include "support/data_folder.h"
+#include "ui/interface.h"
 
 namespace {
 
@@ -104,6 +108,45 @@ TEST_F(WorldgenTest, EveryTableLoadsWithRealTexts) {
     EXPECT_EQ(log.find("has no text"), std::string::npos) << log;
     EXPECT_STREQ(GetText("INIT_SOUND"), "Loading sounds and music...");
     EXPECT_STREQ(GetText("DECEMBER"), "December");
+}
+
+TEST_F(WorldgenTest, PicturesAndPalettesLoadWithoutFallingBack) {
+    ASSERT_TRUE(worldgen::Generate(data.Root(), worldgen::kDefaultSeed));
+    platform::SetDataRoot(data.Root());
+    data.StartModLog();
+    SetPixelFormat(kPixelFormat565);
+
+    CImage empty("gfx\\empty.bmp", kBlitSystemSurface);
+    EXPECT_EQ(empty.GetBitsPerPixel(), 8);
+    EXPECT_GT(empty.GetWidth(), 0);
+    for (int y = 0; y < empty.GetHeight(); ++y)
+        for (int x = 0; x < empty.GetWidth(); ++x)
+            EXPECT_TRUE(IsTransparentAt(x, y, empty)) << "the empty picture draws nothing";
+
+    CPalette* screen = GetPalette(kScreenPaletteName);
+    EXPECT_EQ(screen->GetColours()[2].red, 0);
+    EXPECT_EQ(screen->GetColours()[217].red, 255);
+    EXPECT_EQ(screen->GetColours()[255].green, 255);
+
+    // The pointers of the default style: 16-bit, with a transparent corner.
+    SetInterfaceStyle("sorvel");
+    for (const char* name : {"cursor_select", "cursor_wait", "cursor_attack_army", "cursor_small"}) {
+        std::string path = GetInterfaceImagePath((std::string("cursors\\") + name + ".bmp").c_str());
+        CImage pointer(path.c_str(), kBlitSystemSurface);
+        EXPECT_STREQ(pointer.GetName(), path.c_str());
+        EXPECT_EQ(pointer.GetBitsPerPixel(), 16);
+        EXPECT_TRUE(pointer.HasTransparentPixelsFlag());
+        EXPECT_TRUE(IsTransparentAt(pointer.GetWidth() - 1, 0, pointer));
+        EXPECT_FALSE(IsTransparentAt(0, 0, pointer));
+    }
+    SetInterfaceStyle("");
+    ReleaseVideoDevice();
+    DestroyPaletteDatabase();
+
+    std::string log = data.TakeModLog();
+    EXPECT_EQ(log.find("FAILED"), std::string::npos) << log;
+    EXPECT_EQ(log.find("not found"), std::string::npos) << log;
+    EXPECT_EQ(dialog.ShownCount(), 0) << dialog.LastText();
 }
 
 TEST_F(WorldgenTest, StepsRunDataFirstAndTablesLast) {

@@ -1,0 +1,364 @@
+// Shapes drawn straight into images: fills, lines, triangles, and tinted,
+// darkened or faded rectangles.
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <utility>
+
+#include "shell/imagebase.h"
+#include "shell/pixel_ops.h"
+#include "shell/run_length.h"
+
+namespace {
+
+// The edge tables of the shaded triangles hold this many rows.
+constexpr std::int32_t kTriangleRows = 2400;
+
+// The rectangle brought into the screen (the back buffer's size) and into
+// the picture: left 0..W − 1, right 1..W, top 0..H − 1, bottom 1..H.
+// False when there is nothing to bring it into.
+bool BringIntoScreen(const Rect& rect, const CImageBase& image, Rect& out) {
+    const std::int32_t w = std::min(GetScreenWidth(), image.GetWidth());
+    const std::int32_t h = std::min(GetScreenHeight(), image.GetHeight());
+    if (w <= 0 || h <= 0) return false;
+    out.left = std::clamp(rect.left, 0, w - 1);
+    out.right = std::clamp(rect.right, 1, w);
+    out.top = std::clamp(rect.top, 0, h - 1);
+    out.bottom = std::clamp(rect.bottom, 1, h);
+    return true;
+}
+
+// Calls fn with each pixel of the rectangle brought into the screen, left
+// and right rounded down to even (as the routines that work two pixels at
+// a time take it). Nothing for pictures that are not 16-bit.
+template <typename Fn>
+void ForEachPixelInEvenRect(CImageBase& image, const Rect& rect, Fn&& fn) {
+    Rect r;
+    if (image.GetBytesPerPixel() != 2 || !BringIntoScreen(rect, image, r)) return;
+    r.left &= ~1;
+    r.right &= ~1;
+    std::uint8_t* bits = image.GetBits();
+    if (bits == nullptr) return;
+    for (std::int32_t y = r.top; y < r.bottom; ++y) {
+        std::uint16_t* row = PixelRow16(bits, image.GetPitch(), y);
+        for (std::int32_t x = r.left; x < r.right; ++x) row[x] = fn(row[x]);
+    }
+    image.ReleaseBits();
+}
+
+// The channels of a pixel in the screen's own layout: 5, 6, 5 bits in 565
+// and 5, 5, 5 in 555.
+struct NativeChannels {
+    std::int32_t red, green, blue;
+};
+NativeChannels SplitNative(std::uint32_t p, bool is555) {
+    if (is555)
+        return {static_cast<std::int32_t>((p >> 10) & 31), static_cast<std::int32_t>((p >> 5) & 31),
+                static_cast<std::int32_t>(p & 31)};
+    return {static_cast<std::int32_t>((p >> 11) & 31), static_cast<std::int32_t>((p >> 5) & 63),
+            static_cast<std::int32_t>(p & 31)};
+}
+std::uint16_t JoinNative(const NativeChannels& c, bool is555) {
+    if (is555) return static_cast<std::uint16_t>((c.red << 10) | (c.green << 5) | c.blue);
+    return static_cast<std::uint16_t>((c.red << 11) | (c.green << 5) | c.blue);
+}
+
+// One triangle vertex with the value carried along its edges.
+struct Vertex {
+    std::int32_t x, y, value;
+};
+
+// A triangle edge followed row by row in 16.16 fixed point: from its top
+// vertex, x and the value move by a constant step per row.
+struct Edge {
+    std::int64_t x = 0, xStep = 0, value = 0, valueStep = 0;
+    std::int32_t top = 0;
+
+    Edge(const Vertex& a, const Vertex& b) : top(a.y) {
+        x = std::int64_t{a.x} << 16;
+        value = std::int64_t{a.value} << 16;
+        const std::int64_t rows = std::int64_t{b.y} - a.y;
+        if (rows > 0) {
+            xStep = ((std::int64_t{b.x} - a.x) << 16) / rows;
+            valueStep = ((std::int64_t{b.value} - a.value) << 16) / rows;
+        }
+    }
+    std::int64_t XAt(std::int32_t row) const { return x + xStep * (row - top); }
+    std::int64_t ValueAt(std::int32_t row) const { return value + valueStep * (row - top); }
+};
+
+// Coordinates of a triangle beyond this are not drawn.
+constexpr std::int32_t kTriangleCoordinateLimit = 1 << 20;
+
+// Scans a triangle row by row from its top vertex to its bottom one, only
+// the rows firstRow..lastRow: fn(row, left x, left value, right x, right
+// value), both ends included, values in 16.16.
+template <typename Fn>
+void ScanTriangle(Vertex v[3], std::int32_t firstRow, std::int32_t lastRow, Fn&& fn) {
+    std::sort(v, v + 3,
+              [](const Vertex& a, const Vertex& b) { return a.y != b.y ? a.y < b.y : a.x < b.x; });
+    const Edge longEdge(v[0], v[2]);
+    const Edge upper(v[0], v[1]);
+    const Edge lower(v[1], v[2]);
+    for (std::int32_t row = std::max(v[0].y, firstRow); row <= std::min(v[2].y, lastRow); ++row) {
+        const Edge& shortEdge = row < v[1].y ? upper : lower;
+        std::int64_t ax = longEdge.XAt(row) >> 16, av = longEdge.ValueAt(row);
+        std::int64_t bx = shortEdge.XAt(row) >> 16, bv = shortEdge.ValueAt(row);
+        if (ax > bx) {
+            std::swap(ax, bx);
+            std::swap(av, bv);
+        }
+        fn(row, static_cast<std::int32_t>(ax), av, static_cast<std::int32_t>(bx), bv);
+    }
+}
+
+// Moves x and y into 0..w − 1 and 0..h − 1.
+Point Inside(std::int64_t x, std::int64_t y, std::int32_t w, std::int32_t h) {
+    return Point{static_cast<std::int32_t>(std::clamp<std::int64_t>(x, 0, w - 1)),
+                 static_cast<std::int32_t>(std::clamp<std::int64_t>(y, 0, h - 1))};
+}
+
+// Calls set(x, y) for each pixel of the line from (x1, y1) to (x2, y2): a
+// horizontal line the dx pixels from the smaller x on, a vertical line dy
+// pixels from (x1, y1) toward y2, any other line max(dx, dy) pixels along
+// its longer axis from (x1, y1) (not included) to (x2, y2).
+template <typename Set>
+void WalkLine(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2, Set&& set) {
+    const std::int32_t dx = std::abs(x2 - x1);
+    const std::int32_t dy = std::abs(y2 - y1);
+    const std::int32_t sx = x2 >= x1 ? 1 : -1;
+    const std::int32_t sy = y2 >= y1 ? 1 : -1;
+    if (dy == 0) {
+        for (std::int32_t x = std::min(x1, x2); x < std::min(x1, x2) + dx; ++x) set(x, y1);
+    } else if (dx == 0) {
+        for (std::int32_t k = 0; k < dy; ++k) set(x1, y1 + k * sy);
+    } else {
+        // One pixel per step along the longer axis, one along the shorter
+        // whenever the error demands it.
+        const bool steep = dy > dx;
+        const std::int32_t major = steep ? dy : dx;
+        const std::int32_t minor = steep ? dx : dy;
+        std::int32_t x = x1;
+        std::int32_t y = y1;
+        std::int32_t& along = steep ? y : x;
+        std::int32_t& across = steep ? x : y;
+        const std::int32_t alongStep = steep ? sy : sx;
+        const std::int32_t acrossStep = steep ? sx : sy;
+        std::int32_t error = major / 2;
+        for (std::int32_t k = 0; k < major; ++k) {
+            along += alongStep;
+            error -= minor;
+            if (error < 0) {
+                across += acrossStep;
+                error += major;
+            }
+            set(x, y);
+        }
+    }
+}
+
+}  // namespace
+
+// ------------------------------------------------------------------- fills
+
+void CImage::FillColour(std::int32_t colour) {
+    if (GetBytesPerPixel() != 2) return;
+    std::uint8_t* bits = GetBits();
+    if (bits == nullptr) return;
+    const auto pixel = static_cast<std::uint16_t>(colour);
+    for (std::int32_t y = 0; y < GetHeight(); ++y)
+        std::fill_n(PixelRow16(bits, GetPitch(), y), GetWidth(), pixel);
+    ReleaseBits();
+}
+
+void CImage::FillIndex(std::int32_t index) {
+    if (GetBytesPerPixel() != 1) return;
+    std::uint8_t* bits = GetBits();
+    if (bits == nullptr) return;
+    for (std::int32_t y = 0; y < GetHeight(); ++y)
+        std::memset(bits + std::ptrdiff_t{y} * GetPitch(), index & 0xFF,
+                    static_cast<std::size_t>(GetWidth()));
+    ReleaseBits();
+}
+
+void ClearImage(CImage& image) {
+    if (image.GetBitsPerPixel() == 8) {
+        image.FillIndex(0);
+    } else {
+        image.FillColour(static_cast<std::int32_t>(GetGreenMask()));
+    }
+}
+
+// ------------------------------------------------------------------- lines
+
+void CImage::DrawLine(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) {
+    const std::int32_t w = GetWidth();
+    const std::int32_t h = GetHeight();
+    if (GetBytesPerPixel() != 2 || w <= 0 || h <= 0) return;
+    std::uint8_t* bits = GetBits();
+    if (bits == nullptr) return;
+    const Point a = Inside(x1, y1, w, h);
+    const Point b = Inside(x2, y2, w, h);
+    const auto pen = static_cast<std::uint16_t>(GetPenColour());
+    const std::int32_t pitch = GetPitch();
+    WalkLine(a.x, a.y, b.x, b.y,
+             [&](std::int32_t x, std::int32_t y) { PixelRow16(bits, pitch, y)[x] = pen; });
+    ReleaseBits();
+}
+
+void CImage::DrawClippedLine(std::int32_t x1, std::int32_t y1, std::int32_t x2,
+                             std::int32_t y2) {
+    const std::int32_t w = GetWidth();
+    const std::int32_t h = GetHeight();
+    // The line keeps one pixel inside the border so that every pixel has
+    // four neighbours; a picture under 3 × 3 has no room for one.
+    if (GetBytesPerPixel() != 2 || w < 3 || h < 3) return;
+    std::uint8_t* bits = GetBits();
+    if (bits == nullptr) return;
+    auto inside = [](std::int32_t v, std::int32_t size) { return std::clamp(v, 1, size - 2); };
+    const bool is555 = ScreenIs555();
+    const auto pen = static_cast<std::uint16_t>(GetPenColour());
+    const NativeChannels p = SplitNative(pen, is555);
+    const std::int32_t pitch = GetPitch();
+    auto soften = [&](std::uint16_t& pixel) {
+        NativeChannels c = SplitNative(pixel, is555);
+        c.red += (p.red - c.red) / 2;
+        c.green += (p.green - c.green) / 2;
+        c.blue += (p.blue - c.blue) / 2;
+        pixel = JoinNative(c, is555);
+    };
+    WalkLine(inside(x1, w), inside(y1, h), inside(x2, w), inside(y2, h),
+             [&](std::int32_t x, std::int32_t y) {
+                 soften(PixelRow16(bits, pitch, y - 1)[x]);
+                 soften(PixelRow16(bits, pitch, y)[x - 1]);
+                 soften(PixelRow16(bits, pitch, y)[x + 1]);
+                 soften(PixelRow16(bits, pitch, y + 1)[x]);
+                 PixelRow16(bits, pitch, y)[x] = pen;
+             });
+    ReleaseBits();
+}
+
+// --------------------------------------------------------------- triangles
+
+void CImage::FillTriangle(const Point (&points)[3], std::int32_t index) {
+    const std::int32_t w = GetWidth();
+    const std::int32_t h = GetHeight();
+    if (GetBitsPerPixel() != 8 || w <= 0 || h <= 0) return;
+    std::uint8_t* bits = GetBits();
+    if (bits == nullptr) return;
+    Vertex v[3];
+    for (int i = 0; i < 3; ++i) {
+        auto far = [](std::int32_t v) {
+            return v < -kTriangleCoordinateLimit || v > kTriangleCoordinateLimit;
+        };
+        if (far(points[i].x) || far(points[i].y))
+            return ReleaseBits();
+        v[i] = Vertex{points[i].x, points[i].y, 0};
+    }
+    const std::int32_t pitch = GetPitch();
+    ScanTriangle(v, 0, h - 1, [&](std::int32_t row, std::int32_t left, std::int64_t,
+                                  std::int32_t right, std::int64_t) {
+        left = std::max(left, 0);
+        right = std::min(right, w - 1);
+        if (left <= right)
+            std::memset(bits + std::ptrdiff_t{row} * pitch + left, index & 0xFF,
+                        static_cast<std::size_t>(right - left + 1));
+    });
+    ReleaseBits();
+}
+
+void DrawShadedTriangle(const Point (&points)[3], CImage& image,
+                        const std::int32_t (&rampPositions)[3],
+                        std::span<const std::uint16_t> ramp, std::int32_t offsetX,
+                        std::int32_t offsetY) {
+    const std::int32_t w = image.GetWidth();
+    const std::int32_t h = image.GetHeight();
+    if (h > kTriangleRows || w <= 0 || h <= 0 || image.GetBytesPerPixel() != 2) return;
+    const bool shadow = offsetX != 0 || offsetY != 0;
+    if (!shadow && ramp.empty()) return;
+
+    std::int64_t xs[3], ys[3];
+    for (int i = 0; i < 3; ++i) {
+        xs[i] = std::int64_t{points[i].x} + offsetX;
+        ys[i] = std::int64_t{points[i].y} + offsetY;
+    }
+    auto allOf = [](const std::int64_t (&v)[3], auto&& test) {
+        return test(v[0]) && test(v[1]) && test(v[2]);
+    };
+    if (allOf(ys, [](std::int64_t y) { return y < 0; }) ||
+        allOf(ys, [h](std::int64_t y) { return y >= h; }) ||
+        allOf(xs, [](std::int64_t x) { return x < 0; }) ||
+        allOf(xs, [w](std::int64_t x) { return x >= w; }))
+        return;
+
+    std::uint8_t* bits = image.GetBits();
+    if (bits == nullptr) return;
+    Vertex v[3];
+    for (int i = 0; i < 3; ++i) {
+        const Point p = Inside(xs[i], ys[i], w, h);
+        v[i] = Vertex{p.x, p.y, rampPositions[i]};
+    }
+    const bool is555 = ScreenIs555();
+    const auto last = static_cast<std::int64_t>(ramp.size()) - 1;
+    const std::int32_t pitch = image.GetPitch();
+    ScanTriangle(v, 0, h - 1, [&](std::int32_t row, std::int32_t left, std::int64_t leftPosition,
+                        std::int32_t right, std::int64_t rightPosition) {
+        std::uint16_t* pixels = PixelRow16(bits, pitch, row);
+        if (shadow) {
+            for (std::int32_t x = left; x <= right; ++x) pixels[x] = HalvePixel(pixels[x], is555);
+            return;
+        }
+        std::int64_t position = leftPosition;
+        const std::int64_t step = right > left ? (rightPosition - leftPosition) / (right - left) : 0;
+        for (std::int32_t x = left; x <= right; ++x, position += step)
+            pixels[x] = ramp[static_cast<std::size_t>(std::clamp<std::int64_t>(position >> 16, 0, last))];
+    });
+    image.ReleaseBits();
+}
+
+// -------------------------------------------------------------- rectangles
+
+void TintImageRect(const Rect& rect, CImage& image, float redFactor, float greenFactor,
+                   float blueFactor) {
+    Rect r;
+    if (image.GetBytesPerPixel() != 2 || !BringIntoScreen(rect, image, r)) return;
+    std::uint8_t* bits = image.GetBits();
+    if (bits == nullptr) return;
+    const bool is555 = ScreenIs555();
+    const std::int32_t greenMax = is555 ? 31 : 63;
+    auto scale = [](std::int32_t channel, float factor, std::int32_t most) {
+        const float value = static_cast<float>(channel) * factor;
+        if (!(value > 0.0f)) return 0;
+        if (value >= static_cast<float>(most)) return most;
+        return static_cast<std::int32_t>(value);
+    };
+    for (std::int32_t y = r.top; y < r.bottom; ++y) {
+        std::uint16_t* row = PixelRow16(bits, image.GetPitch(), y);
+        for (std::int32_t x = r.left; x < r.right; ++x) {
+            NativeChannels c = SplitNative(row[x], is555);
+            c.red = scale(c.red, redFactor, 31);
+            c.green = scale(c.green, greenFactor, greenMax);
+            c.blue = scale(c.blue, blueFactor, 31);
+            // In 555 the pixel's unused top bit stays as it was.
+            row[x] = static_cast<std::uint16_t>(JoinNative(c, is555) | (is555 ? row[x] & 0x8000 : 0));
+        }
+    }
+    image.ReleaseBits();
+}
+
+void CImage::DarkenRect(const Rect& rect) {
+    const bool is555 = ScreenIs555();
+    ForEachPixelInEvenRect(*this, rect,
+                           [is555](std::uint16_t pixel) { return HalvePixel(pixel, is555); });
+}
+
+void CImage::FadeRect(std::int32_t level, const Rect& rect) {
+    const bool is555 = ScreenIs555();
+    const auto& lighten = GetShadeTables().lighten;
+    const std::int32_t a = std::clamp(level, 0, 31);
+    ForEachPixelInEvenRect(*this, rect, [&](std::uint16_t pixel) {
+        Channels5 c = SplitPixel5(pixel, is555);
+        return JoinPixel5({lighten[c.red][a], lighten[c.green][a], lighten[c.blue][a]}, is555);
+    });
+}
