@@ -34,3 +34,8 @@ bool SendToAll(std::size_t size, const std::uint8_t* data) {
     GetStandInSession().sentPackets.emplace_back(data, data + size);
     return true;
 }
+
+bool SendToPlayer(std::uint32_t player, std::size_t size, const std::uint8_t* data) {
+    GetStandInSession().sentToPlayer.emplace_back(player, std::vector<std::uint8_t>(data, data + size));
+    return true;
+}

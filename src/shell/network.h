@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 class CKVEvent;
@@ -33,6 +34,8 @@ struct StandInSession {
     std::int32_t localPlayerIndex = 0;
     // Every packet handed to SendToAll, in order.
     std::vector<std::vector<std::uint8_t>> sentPackets;
+    // Every packet handed to SendToPlayer with its player, in order.
+    std::vector<std::pair<std::uint32_t, std::vector<std::uint8_t>>> sentToPlayer;
 };
 
 StandInSession& GetStandInSession();
@@ -44,3 +47,7 @@ int MarkBootUpReady(CKVEvent* event);
 
 // Sends a packet to every player of the session; the stand-in records it.
 bool SendToAll(std::size_t size, const std::uint8_t* data);
+
+// Sends a packet to one player, given by its session player id; the
+// stand-in records it.
+bool SendToPlayer(std::uint32_t player, std::size_t size, const std::uint8_t* data);
