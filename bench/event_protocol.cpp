@@ -32,10 +32,10 @@ std::vector<std::unique_ptr<CKVEvent>> MixOfKinds() {
                                                       CKVID{4712, 9}, GameDate{}));
     events.push_back(std::make_unique<CKVProvEvent>(_CKVEVT_PROVCHANGECONTROL_, country, 812));
     events.push_back(std::make_unique<CKVMoneyEvent>(_CKVEVT_GAINMONEY_, country, 125.5f, 3));
-    events.push_back(std::make_unique<CKVLoanEvent>(_CKVEVT_REQ_GETLOAN_, kDomesticServerID, country,
-                                                    500.0f, 10, GameDate{}, 12));
-    events.push_back(std::make_unique<CKVAllianceEvent>(_CKVEVT_REQ_JOIN_ALLIANCE_, kDiplomacyServerID,
-                                                        CKVID{4712, 5}, 12));
+    events.push_back(std::make_unique<CKVLoanEvent>(_CKVEVT_REQ_GETLOAN_, kDomesticServerID,
+                                                    country, 500.0f, 10, GameDate{}, 12));
+    events.push_back(std::make_unique<CKVAllianceEvent>(_CKVEVT_REQ_JOIN_ALLIANCE_,
+                                                        kDiplomacyServerID, CKVID{4712, 5}, 12));
     events.push_back(std::make_unique<CKVWarEvent>(_CKVEVT_EXEC_SETUP_WAR_, country, CKVID{4712, 6},
                                                    CKVID{4712, 7}, CKVID{4712, 8}, 12, 14));
     events.push_back(std::make_unique<CKVCreatePeaceOfferEvent>(
@@ -43,9 +43,10 @@ std::vector<std::unique_ptr<CKVEvent>> MixOfKinds() {
         CKVID{4712, 6}, 12, 14));
     events.push_back(std::make_unique<CKVCreateLeaderEvent>(country, leader));
     events.push_back(std::make_unique<CKVChatEvent>(kGlobalID, "Shall we share the spoils?", 2));
-    events.push_back(std::make_unique<CKVTwoCountryEvent>(_CKVEVT_REQ_INSULT_, kDiplomacyServerID, 14, 12));
-    events.push_back(std::make_unique<CKVTransferTroopsEvent>(_CKVEVT_TRANSFER_INFANTRY_, unit, unit,
-                                                              CKVID{4712, 78}, 1000));
+    events.push_back(
+        std::make_unique<CKVTwoCountryEvent>(_CKVEVT_REQ_INSULT_, kDiplomacyServerID, 14, 12));
+    events.push_back(std::make_unique<CKVTransferTroopsEvent>(_CKVEVT_TRANSFER_INFANTRY_, unit,
+                                                              unit, CKVID{4712, 78}, 1000));
     return events;
 }
 

@@ -28,7 +28,8 @@ public:
         : CKVEventTemplate<CKVIntEventData>(type, target) {
         GetRecord().value = value;
     }
-    explicit CKVIntEvent(const CKVIntEventData& record) : CKVEventTemplate<CKVIntEventData>(record) {}
+    explicit CKVIntEvent(const CKVIntEventData& record)
+        : CKVEventTemplate<CKVIntEventData>(record) {}
     std::int32_t GetValue() const { return GetRecord().value; }
 };
 

@@ -72,18 +72,24 @@ inline void WriteScalar(std::uint8_t* out, std::uint16_t v) { WriteU16LE(out, v)
 inline void WriteScalar(std::uint8_t* out, std::int16_t v) { WriteI16LE(out, v); }
 inline void WriteScalar(std::uint8_t* out, std::uint32_t v) { WriteU32LE(out, v); }
 inline void WriteScalar(std::uint8_t* out, std::int32_t v) { WriteI32LE(out, v); }
-inline void WriteScalar(std::uint8_t* out, float v) { WriteU32LE(out, std::bit_cast<std::uint32_t>(v)); }
+inline void WriteScalar(std::uint8_t* out, float v) {
+    WriteU32LE(out, std::bit_cast<std::uint32_t>(v));
+}
 inline void WriteScalar(std::uint8_t* out, const CKVID& v) { v.WriteTo(out); }
 inline void WriteScalar(std::uint8_t* out, const GameDate& v) { v.WriteTo(out); }
 
 inline void ReadScalar(const std::uint8_t* in, std::uint8_t& v) { v = in[0]; }
-inline void ReadScalar(const std::uint8_t* in, std::int8_t& v) { v = static_cast<std::int8_t>(in[0]); }
+inline void ReadScalar(const std::uint8_t* in, std::int8_t& v) {
+    v = static_cast<std::int8_t>(in[0]);
+}
 inline void ReadScalar(const std::uint8_t* in, char& v) { v = static_cast<char>(in[0]); }
 inline void ReadScalar(const std::uint8_t* in, std::uint16_t& v) { v = ReadU16LE(in); }
 inline void ReadScalar(const std::uint8_t* in, std::int16_t& v) { v = ReadI16LE(in); }
 inline void ReadScalar(const std::uint8_t* in, std::uint32_t& v) { v = ReadU32LE(in); }
 inline void ReadScalar(const std::uint8_t* in, std::int32_t& v) { v = ReadI32LE(in); }
-inline void ReadScalar(const std::uint8_t* in, float& v) { v = std::bit_cast<float>(ReadU32LE(in)); }
+inline void ReadScalar(const std::uint8_t* in, float& v) {
+    v = std::bit_cast<float>(ReadU32LE(in));
+}
 inline void ReadScalar(const std::uint8_t* in, CKVID& v) { v = CKVID::ReadFrom(in); }
 inline void ReadScalar(const std::uint8_t* in, GameDate& v) { v = GameDate::ReadFrom(in); }
 
@@ -243,6 +249,34 @@ void CopyEventText(char (&field)[N], std::string_view text) {
     std::memset(field + n, 0, N - n);
 }
 
+// ---- Kinds whose constructor fixes their type or target ---------------------
+
+// A kind of one type, addressed to the target given.
+template <typename Data, std::uint16_t Type>
+class CKVTypedEvent : public CKVEventTemplate<Data> {
+public:
+    explicit CKVTypedEvent(const CKVID& target) : CKVEventTemplate<Data>(Type, target) {}
+    explicit CKVTypedEvent(const Data& record) : CKVEventTemplate<Data>(record) {}
+};
+
+// A kind of one type, always addressed to one identity (a server, the
+// global identity).
+template <typename Data, std::uint16_t Type, CKVID Target>
+class CKVAddressedEvent : public CKVEventTemplate<Data> {
+public:
+    CKVAddressedEvent() : CKVEventTemplate<Data>(Type, Target) {}
+    explicit CKVAddressedEvent(const Data& record) : CKVEventTemplate<Data>(record) {}
+};
+
+// A kind of the lobby and the game's settings: the type given, always to
+// the global identity.
+template <typename Data>
+class CKVGlobalEvent : public CKVEventTemplate<Data> {
+public:
+    explicit CKVGlobalEvent(std::uint16_t type) : CKVEventTemplate<Data>(type, kGlobalID) {}
+    explicit CKVGlobalEvent(const Data& record) : CKVEventTemplate<Data>(record) {}
+};
+
 // ---- Events rebuilt from received blocks ----------------------------------
 
 // What an event rebuilt from a received block keeps besides its class's
@@ -265,7 +299,8 @@ private:
 template <typename Kind>
 class CKVReceived final : public Kind, public CKVReceivedBlock {
 public:
-    CKVReceived(const typename Kind::RecordType& record, const std::uint8_t* block, std::size_t size)
+    CKVReceived(const typename Kind::RecordType& record, const std::uint8_t* block,
+                std::size_t size)
         : Kind(record), CKVReceivedBlock(block, size) {}
 };
 

@@ -32,12 +32,12 @@ struct CKVID {
 // Identity types.
 inline constexpr std::uint16_t kIdTypeNull = 0;
 inline constexpr std::uint16_t kIdTypePlayerGroup = 1;  // players of the session (chat)
-inline constexpr std::uint16_t kIdTypeServer = 2;     // ids 1 to 9; {2, 7} the historical-event server
-inline constexpr std::uint16_t kIdTypeCountry = 3;    // country index
-inline constexpr std::uint16_t kIdTypeProvince = 4;   // province id
-inline constexpr std::uint16_t kIdTypeLeader = 6;     // leader or monarch id
-inline constexpr std::uint16_t kIdTypeGameEvent = 7;  // historical or random event
-inline constexpr std::uint16_t kIdTypeClient = 8;     // the local client, id 1
+inline constexpr std::uint16_t kIdTypeServer = 2;  // ids 1 to 9; {2, 7} the historical-event server
+inline constexpr std::uint16_t kIdTypeCountry = 3;         // country index
+inline constexpr std::uint16_t kIdTypeProvince = 4;        // province id
+inline constexpr std::uint16_t kIdTypeLeader = 6;          // leader or monarch id
+inline constexpr std::uint16_t kIdTypeGameEvent = 7;       // historical or random event
+inline constexpr std::uint16_t kIdTypeClient = 8;          // the local client, id 1
 inline constexpr std::uint16_t kIdTypeFirstPlayer = 4712;  // + the session player's index
 inline constexpr std::uint16_t kIdTypeReleased = 0xFFFE;   // set by unregistering
 inline constexpr std::uint16_t kIdTypeGlobal = 0xFFFF;

@@ -53,7 +53,8 @@ std::size_t CKVNetEvent::GetPacketSize() const {
 
 void CKVNetEvent::WriteData(std::uint8_t* out) const {
     // A received packet may hold fewer bytes than its length field claims.
-    const std::size_t held = buffer_.size() > kPacketHeadSize ? buffer_.size() - kPacketHeadSize : 0;
+    const std::size_t held =
+        buffer_.size() > kPacketHeadSize ? buffer_.size() - kPacketHeadSize : 0;
     const std::size_t size = GetDataSize();
     const std::size_t copied = std::min(size, held);
     std::copy_n(buffer_.data() + kPacketHeadSize, copied, out);
@@ -147,7 +148,8 @@ const char* MisfitOfClass(EventClass eventClass, const std::uint8_t* block, std:
     if (!info.IsCounted()) return size == info.size ? nullptr : "its size is not its kind's";
     if (size < info.size) return "it is shorter than its kind";
     const std::uint16_t count = ReadU16LE(block + info.countOffset);
-    if (info.maxCount != 0 && count > info.maxCount) return "its count is beyond the entries it fills";
+    if (info.maxCount != 0 && count > info.maxCount)
+        return "its count is beyond the entries it fills";
     return size == info.SizeFor(count) ? nullptr : "its count does not match its size";
 }
 
@@ -198,9 +200,10 @@ CKVEvent* EventFromPacket(const std::uint8_t* message, std::size_t size) {
     EventBuilder builder = GetEventBuilder(info.eventClass);
     CKVEvent* event = builder != nullptr ? builder(block, dataSize) : nullptr;
     if (event == nullptr) {
-        MOD_LOG("Event %d (%s) of %u bytes dropped: %s\n", id, EventTypeName(id),
-                static_cast<unsigned>(dataSize),
-                builder != nullptr ? "a text in it is not terminated" : "its kind is not registered");
+        MOD_LOG(
+            "Event %d (%s) of %u bytes dropped: %s\n", id, EventTypeName(id),
+            static_cast<unsigned>(dataSize),
+            builder != nullptr ? "a text in it is not terminated" : "its kind is not registered");
     }
     return event;
 }

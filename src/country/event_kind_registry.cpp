@@ -20,7 +20,8 @@ constexpr bool RecordMatchesCatalogue() {
 struct Register {
     template <typename Kind, EventClass eventClass>
     void operator()() const {
-        static_assert(RecordMatchesCatalogue<Kind, eventClass>(), "a record disagrees with the catalogue");
+        static_assert(RecordMatchesCatalogue<Kind, eventClass>(),
+                      "a record disagrees with the catalogue");
         SetEventBuilder(eventClass, BuildReceivedEvent<Kind>);
     }
 };

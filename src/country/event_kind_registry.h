@@ -69,7 +69,8 @@ void ForEachEventKind(Visitor&& visit) {
     visit.template operator()<CKVChangeModifierEvent, EventClass::kChangeModifier>();
     visit.template operator()<CKVCreateLeaderEvent, EventClass::kCreateLeader>();
     visit.template operator()<CKVActivateLeaderEvent, EventClass::kActivateLeader>();
-    visit.template operator()<CKVRequestReplacementLeaderEvent, EventClass::kRequestReplacementLeader>();
+    visit.template
+    operator()<CKVRequestReplacementLeaderEvent, EventClass::kRequestReplacementLeader>();
     visit.template operator()<CKVRequestLeaderEvent, EventClass::kRequestLeader>();
     visit.template operator()<CKVLeaderEvent, EventClass::kLeader>();
     visit.template operator()<CKVCreateMonarchEvent, EventClass::kCreateMonarch>();
@@ -106,7 +107,8 @@ void ForEachEventKind(Visitor&& visit) {
     visit.template operator()<CKVToleranceEvent, EventClass::kTolerance>();
     visit.template operator()<CKVPolicyEvent, EventClass::kPolicy>();
     visit.template operator()<CKVChangeReligionEvent, EventClass::kChangeReligion>();
-    visit.template operator()<CKVChangeReligionProvinceEvent, EventClass::kChangeReligionProvince>();
+    visit
+        .template operator()<CKVChangeReligionProvinceEvent, EventClass::kChangeReligionProvince>();
     visit.template operator()<CKVGiftEvent, EventClass::kGift>();
     visit.template operator()<CKVMercenaryEvent, EventClass::kMercenary>();
     visit.template operator()<CKVDateEvent, EventClass::kDate>();

@@ -13,8 +13,8 @@ CKVCreatePeaceOfferEvent::CKVCreatePeaceOfferEvent(std::uint16_t type, const CKV
     r.war = war;
     r.fromCountry = fromCountry;
     r.toCountry = toCountry;
-    const std::size_t count = std::min({newOwners.size(), provinces.size(),
-                                        CKVCreatePeaceOfferEventData::kMaxEntries});
+    const std::size_t count =
+        std::min({newOwners.size(), provinces.size(), CKVCreatePeaceOfferEventData::kMaxEntries});
     r.entries.reserve(count);
     for (std::size_t i = 0; i < count; ++i) r.entries.push_back({provinces[i], newOwners[i]});
 }

@@ -24,8 +24,8 @@ inline CKVID CountrySubject(std::int32_t index) { return CKVID{kIdTypeCountry, i
 // 107, 108 loan answers; 291 to 295 exploration sharing and discovery; 300,
 // 301 defender of the faith; 330 change of tag; 372 the end-of-game box.
 struct CKVCountryEventData : CKVEventRecord<CKVCountryEventData, 24> {
-    std::int32_t country = 0;   // the other country concerned
-    std::uint8_t flag = 0;      // 1 from the constructor; read by no handler
+    std::int32_t country = 0;  // the other country concerned
+    std::uint8_t flag = 0;     // 1 from the constructor; read by no handler
 
     template <typename Self, typename Visitor>
     static void Fields(Self& self, Visitor& visit) {
@@ -48,8 +48,8 @@ public:
 // executions (request + 13); 329 a request for independence; 20 a lobby
 // message with the same two integers.
 struct CKVTwoCountryEventData : CKVEventRecord<CKVTwoCountryEventData, 24> {
-    std::int32_t otherCountry = 0;   // the country the action is aimed at
-    std::int32_t country = 0;        // the acting country
+    std::int32_t otherCountry = 0;  // the country the action is aimed at
+    std::int32_t country = 0;       // the acting country
 
     template <typename Self, typename Visitor>
     static void Fields(Self& self, Visitor& visit) {
@@ -71,10 +71,10 @@ public:
 
 // 366 request to the diplomacy server, 367 executed to the acting country.
 struct CKVRelationEventData : CKVEventRecord<CKVRelationEventData, 32> {
-    float relationChange = 0;        // 0 in the request, set by the server
-    float price = 0;                 // ducats the action costs
-    std::uint8_t action = 0;         // 18 state gift, 19 personal gift, 20 introduction, ...
-    std::int16_t country = 0;        // the acting country
+    float relationChange = 0;  // 0 in the request, set by the server
+    float price = 0;           // ducats the action costs
+    std::uint8_t action = 0;   // 18 state gift, 19 personal gift, 20 introduction, ...
+    std::int16_t country = 0;  // the acting country
     std::int16_t otherCountry = 0;
 
     template <typename Self, typename Visitor>
@@ -138,21 +138,19 @@ struct CKVSetAllowedToSendDateEventData : CKVEventRecord<CKVSetAllowedToSendDate
     }
 };
 
-class CKVSetAllowedToSendDateEvent : public CKVEventTemplate<CKVSetAllowedToSendDateEventData> {
+class CKVSetAllowedToSendDateEvent
+    : public CKVTypedEvent<CKVSetAllowedToSendDateEventData, _CKVEVT_SET_SEND_DATE_> {
 public:
-    explicit CKVSetAllowedToSendDateEvent(const CKVID& target)
-        : CKVEventTemplate(_CKVEVT_SET_SEND_DATE_, target) {}
-    explicit CKVSetAllowedToSendDateEvent(const CKVSetAllowedToSendDateEventData& record)
-        : CKVEventTemplate(record) {}
+    using CKVTypedEvent::CKVTypedEvent;
 };
 
 // ---- Annexation and alliances -----------------------------------------------
 
 // 239 to 241 requests, 259 to 261 executions. Subject: the annexing country.
 struct CKVAnnexationEventData : CKVEventRecord<CKVAnnexationEventData, 28> {
-    std::int32_t country = 0;        // the annexing country
-    std::int32_t otherCountry = 0;   // the country annexed
-    std::uint8_t sweepOption1 = 0;   // the three options of the annexation sweep
+    std::int32_t country = 0;       // the annexing country
+    std::int32_t otherCountry = 0;  // the country annexed
+    std::uint8_t sweepOption1 = 0;  // the three options of the annexation sweep
     std::uint8_t sweepOption2 = 0;
     std::uint8_t sweepOption3 = 0;
 
@@ -184,10 +182,10 @@ public:
 // offer added to or taken from an alliance's pending list. Subject: the
 // acting country.
 struct CKVAllianceEventData : CKVEventRecord<CKVAllianceEventData, 36> {
-    std::int32_t otherCountry = 0;   // the second country (not written for 244)
+    std::int32_t otherCountry = 0;  // the second country (not written for 244)
     CKVID alliance;
-    std::int32_t country = 0;        // the acting country
-    std::uint8_t forced = 0;         // 244: a vassal may leave any alliance
+    std::int32_t country = 0;  // the acting country
+    std::uint8_t forced = 0;   // 244: a vassal may leave any alliance
 
     template <typename Self, typename Visitor>
     static void Fields(Self& self, Visitor& visit) {
@@ -212,10 +210,10 @@ public:
 
 // 229: a new alliance, to its founder; executed at once, sent and delivered.
 struct CKVCreateAllianceEventData : CKVEventRecord<CKVCreateAllianceEventData, 48> {
-    CKVID alliance;                  // fresh
+    CKVID alliance;  // fresh
     std::int32_t founder = 0;
-    GameDate startDate;              // today
-    std::int32_t allianceType = 0;   // 1 royal marriage, 2 vassalization, 4 military
+    GameDate startDate;             // today
+    std::int32_t allianceType = 0;  // 1 royal marriage, 2 vassalization, 4 military
 
     template <typename Self, typename Visitor>
     static void Fields(Self& self, Visitor& visit) {
@@ -243,9 +241,9 @@ public:
 
 // 236 a call to arms; 254, 255 the member's answer; 274, 275 executed.
 struct CKVHonorAllianceEventData : CKVEventRecord<CKVHonorAllianceEventData, 52> {
-    std::int32_t country = 0;   // the answering member, written by the answer's sender
+    std::int32_t country = 0;  // the answering member, written by the answer's sender
     CKVID alliance;
-    CKVID side;                 // the side the member is asked to join
+    CKVID side;  // the side the member is asked to join
     CKVID war;
     std::int32_t enemy = 0;
     std::int32_t caller = 0;
@@ -264,7 +262,8 @@ struct CKVHonorAllianceEventData : CKVEventRecord<CKVHonorAllianceEventData, 52>
 class CKVHonorAllianceEvent : public CKVEventTemplate<CKVHonorAllianceEventData> {
 public:
     CKVHonorAllianceEvent(std::uint16_t type, const CKVID& target, const CKVID& alliance,
-                          const CKVID& side, const CKVID& war, std::int32_t enemy, std::int32_t caller)
+                          const CKVID& side, const CKVID& war, std::int32_t enemy,
+                          std::int32_t caller)
         : CKVEventTemplate(type, target) {
         CKVHonorAllianceEventData& r = GetRecord();
         r.alliance = alliance;
@@ -282,11 +281,11 @@ public:
 // 253 a declaration to the diplomacy server, 273 executed, 234 and 235 to
 // each side's members, 237 a member joins. Subject: the acting country.
 struct CKVWarEventData : CKVEventRecord<CKVWarEventData, 48> {
-    CKVID war;                       // null in 253, fresh in 273
-    CKVID side;                      // the acting country's side
+    CKVID war;   // null in 253, fresh in 273
+    CKVID side;  // the acting country's side
     CKVID otherSide;
-    std::int32_t country = 0;        // declaring or joining
-    std::int32_t otherCountry = 0;   // the country war is declared on
+    std::int32_t country = 0;       // declaring or joining
+    std::int32_t otherCountry = 0;  // the country war is declared on
 
     template <typename Self, typename Visitor>
     static void Fields(Self& self, Visitor& visit) {
@@ -318,8 +317,8 @@ public:
 // diplomacy server.
 struct CKVRequestSplitWarEventData : CKVEventRecord<CKVRequestSplitWarEventData, 32> {
     CKVID war;
-    std::int32_t country = 0;        // a country of the first side
-    std::int32_t otherCountry = 0;   // a country of the second side
+    std::int32_t country = 0;       // a country of the first side
+    std::int32_t otherCountry = 0;  // a country of the second side
 
     template <typename Self, typename Visitor>
     static void Fields(Self& self, Visitor& visit) {
@@ -329,11 +328,11 @@ struct CKVRequestSplitWarEventData : CKVEventRecord<CKVRequestSplitWarEventData,
     }
 };
 
-class CKVRequestSplitWarEvent : public CKVEventTemplate<CKVRequestSplitWarEventData> {
+class CKVRequestSplitWarEvent
+    : public CKVAddressedEvent<CKVRequestSplitWarEventData, _CKVEVT_REQUEST_SPLIT_WAR_,
+                               kDiplomacyServerID> {
 public:
-    CKVRequestSplitWarEvent() : CKVEventTemplate(_CKVEVT_REQUEST_SPLIT_WAR_, kDiplomacyServerID) {}
-    explicit CKVRequestSplitWarEvent(const CKVRequestSplitWarEventData& record)
-        : CKVEventTemplate(record) {}
+    using CKVAddressedEvent::CKVAddressedEvent;
 };
 
 // 233: the server's answer to 232, with the fresh identities of the wars and
@@ -353,18 +352,17 @@ struct CKVSplitWarEventData : CKVEventRecord<CKVSplitWarEventData, 80> {
     }
 };
 
-class CKVSplitWarEvent : public CKVEventTemplate<CKVSplitWarEventData> {
+class CKVSplitWarEvent : public CKVTypedEvent<CKVSplitWarEventData, _CKVEVT_SPLIT_WAR_> {
 public:
-    explicit CKVSplitWarEvent(const CKVID& target) : CKVEventTemplate(_CKVEVT_SPLIT_WAR_, target) {}
-    explicit CKVSplitWarEvent(const CKVSplitWarEventData& record) : CKVEventTemplate(record) {}
+    using CKVTypedEvent::CKVTypedEvent;
 };
 
 // 250, 251 answers to an offer; 270, 271 executed; 238 an offer handed to
 // its recipient. Subject: the answering country.
 struct CKVPeaceOfferEventData : CKVEventRecord<CKVPeaceOfferEventData, 32> {
-    std::int32_t otherCountry = 0;   // who made the offer (written by the answer's sender)
+    std::int32_t otherCountry = 0;  // who made the offer (written by the answer's sender)
     CKVID peaceOffer;
-    std::int32_t country = 0;        // the answering country
+    std::int32_t country = 0;  // the answering country
 
     template <typename Self, typename Visitor>
     static void Fields(Self& self, Visitor& visit) {
@@ -412,12 +410,12 @@ inline void ReadScalar(const std::uint8_t* in, PeaceOfferProvince& entry) {
 // bytes. No offer names more provinces than the map has.
 struct CKVCreatePeaceOfferEventData
     : CKVCountedRecord<CKVCreatePeaceOfferEventData, 80, 68, 72, PeaceOfferProvince, 2020> {
-    std::int32_t country = 0;          // the offering country (written by the sender)
-    CKVID peaceOffer;                  // fresh
+    std::int32_t country = 0;  // the offering country (written by the sender)
+    CKVID peaceOffer;          // fresh
     CKVID war;
     std::int32_t fromCountry = 0;
     std::int32_t toCountry = 0;
-    std::uint8_t demanding = 0;        // 1 demands, 0 gives
+    std::uint8_t demanding = 0;  // 1 demands, 0 gives
     float cash = 0;
     std::int32_t value = 0;
     std::int32_t cost = 0;
@@ -473,10 +471,9 @@ struct CKVWhitePeaceEventData : CKVEventRecord<CKVWhitePeaceEventData, 24> {
     }
 };
 
-class CKVWhitePeaceEvent : public CKVEventTemplate<CKVWhitePeaceEventData> {
+class CKVWhitePeaceEvent : public CKVTypedEvent<CKVWhitePeaceEventData, _CKVEVT_WHITE_PEACE_> {
 public:
-    explicit CKVWhitePeaceEvent(const CKVID& target) : CKVEventTemplate(_CKVEVT_WHITE_PEACE_, target) {}
-    explicit CKVWhitePeaceEvent(const CKVWhitePeaceEventData& record) : CKVEventTemplate(record) {}
+    using CKVTypedEvent::CKVTypedEvent;
 };
 
 // 172, to the country that gets a temporary casus belli; 173 is rebuilt as
@@ -554,12 +551,10 @@ struct CKVCreateCountryEventData
     }
 };
 
-class CKVCreateCountryEvent : public CKVEventTemplate<CKVCreateCountryEventData> {
+class CKVCreateCountryEvent
+    : public CKVTypedEvent<CKVCreateCountryEventData, _CKVEVT_CREATE_COUNTRY_> {
 public:
-    explicit CKVCreateCountryEvent(const CKVID& target)
-        : CKVEventTemplate(_CKVEVT_CREATE_COUNTRY_, target) {}
-    explicit CKVCreateCountryEvent(const CKVCreateCountryEventData& record)
-        : CKVEventTemplate(record) {}
+    using CKVTypedEvent::CKVTypedEvent;
 };
 
 // 200: a country's new flag name, at most 63 characters.
@@ -572,8 +567,7 @@ struct CKVFlagNameEventData : CKVEventRecord<CKVFlagNameEventData, 80> {
     }
 };
 
-class CKVFlagNameEvent : public CKVEventTemplate<CKVFlagNameEventData> {
+class CKVFlagNameEvent : public CKVTypedEvent<CKVFlagNameEventData, _CKVEVT_SET_FLAGNAME_> {
 public:
-    explicit CKVFlagNameEvent(const CKVID& target) : CKVEventTemplate(_CKVEVT_SET_FLAGNAME_, target) {}
-    explicit CKVFlagNameEvent(const CKVFlagNameEventData& record) : CKVEventTemplate(record) {}
+    using CKVTypedEvent::CKVTypedEvent;
 };

@@ -19,8 +19,8 @@
 
 // 95 gain and 96 lose money, to the country whose treasury changes.
 struct CKVMoneyEventData : CKVEventRecord<CKVMoneyEventData, 24> {
-    float amount = 0;                  // ducats, not negative
-    std::int32_t ledgerCategory = 0;   // the ledger line it is booked under
+    float amount = 0;                 // ducats, not negative
+    std::int32_t ledgerCategory = 0;  // the ledger line it is booked under
 
     template <typename Self, typename Visitor>
     static void Fields(Self& self, Visitor& visit) {
@@ -31,7 +31,8 @@ struct CKVMoneyEventData : CKVEventRecord<CKVMoneyEventData, 24> {
 
 class CKVMoneyEvent : public CKVEventTemplate<CKVMoneyEventData> {
 public:
-    CKVMoneyEvent(std::uint16_t type, const CKVID& target, float amount, std::int32_t ledgerCategory)
+    CKVMoneyEvent(std::uint16_t type, const CKVID& target, float amount,
+                  std::int32_t ledgerCategory)
         : CKVEventTemplate(type, target) {
         GetRecord().amount = amount;
         GetRecord().ledgerCategory = ledgerCategory;
@@ -43,12 +44,12 @@ public:
 // the borrower, 105 asking to extend, 106 one country offering another a
 // loan.
 struct CKVLoanEventData : CKVEventRecord<CKVLoanEventData, 48> {
-    CKVID loan;                      // null in 97 and 106; fresh in 101
-    CKVID lender;                    // the lending country, or the bank
-    float amount = 0;                // principal in ducats
-    std::int32_t interestRate = 0;   // whole percent a year
+    CKVID loan;                     // null in 97 and 106; fresh in 101
+    CKVID lender;                   // the lending country, or the bank
+    float amount = 0;               // principal in ducats
+    std::int32_t interestRate = 0;  // whole percent a year
     GameDate dueDate;
-    std::int32_t borrower = 0;       // country index
+    std::int32_t borrower = 0;  // country index
 
     template <typename Self, typename Visitor>
     static void Fields(Self& self, Visitor& visit) {
@@ -79,8 +80,8 @@ public:
 
 // 131 request to the domestic server, 132 executed.
 struct CKVBoostEventData : CKVEventRecord<CKVBoostEventData, 28> {
-    float amount = 0;          // ducats spent
-    std::int32_t branch = 0;   // 0 trade, 1 production, 2 stability, 3 land, 4 naval
+    float amount = 0;         // ducats spent
+    std::int32_t branch = 0;  // 0 trade, 1 production, 2 stability, 3 land, 4 naval
     std::int32_t country = 0;
 
     template <typename Self, typename Visitor>
@@ -125,8 +126,9 @@ struct CKVInvestmentEventData : CKVEventRecord<CKVInvestmentEventData, 40> {
 
 class CKVInvestmentEvent : public CKVEventTemplate<CKVInvestmentEventData> {
 public:
-    CKVInvestmentEvent(std::uint16_t type, const CKVID& target, std::int32_t country, float navalShare,
-                       float landShare, float tradeShare, float productionShare, float stabilityShare)
+    CKVInvestmentEvent(std::uint16_t type, const CKVID& target, std::int32_t country,
+                       float navalShare, float landShare, float tradeShare, float productionShare,
+                       float stabilityShare)
         : CKVEventTemplate(type, target) {
         CKVInvestmentEventData& r = GetRecord();
         r.country = country;
@@ -155,22 +157,23 @@ struct CKVMaintenanceEventData : CKVEventRecord<CKVMaintenanceEventData, 28> {
 
 class CKVMaintenanceEvent : public CKVEventTemplate<CKVMaintenanceEventData> {
 public:
-    CKVMaintenanceEvent(std::uint16_t type, const CKVID& target, std::int32_t country, float landLevel,
-                        float navalLevel)
+    CKVMaintenanceEvent(std::uint16_t type, const CKVID& target, std::int32_t country,
+                        float landLevel, float navalLevel)
         : CKVEventTemplate(type, target) {
         GetRecord().country = country;
         GetRecord().landLevel = landLevel;
         GetRecord().navalLevel = navalLevel;
     }
-    explicit CKVMaintenanceEvent(const CKVMaintenanceEventData& record) : CKVEventTemplate(record) {}
+    explicit CKVMaintenanceEvent(const CKVMaintenanceEventData& record)
+        : CKVEventTemplate(record) {}
 };
 
 // 281 request, 282 executed: one domestic-policy slider moves.
 struct CKVPolicyEventData : CKVEventRecord<CKVPolicyEventData, 32> {
     std::int32_t slider = 0;
-    std::int32_t value = 0;             // the slider's new position
+    std::int32_t value = 0;  // the slider's new position
     std::int32_t country = 0;
-    std::uint8_t unconditional = 0;     // 1: applied without asking whether it may move now
+    std::uint8_t unconditional = 0;  // 1: applied without asking whether it may move now
 
     template <typename Self, typename Visitor>
     static void Fields(Self& self, Visitor& visit) {
@@ -223,7 +226,7 @@ public:
 struct CKVChangeReligionEventData : CKVEventRecord<CKVChangeReligionEventData, 28> {
     std::int32_t country = 0;
     std::int32_t religion = 0;
-    std::uint8_t noStabilityCost = 0;   // 1: a change of religion group costs no stability
+    std::uint8_t noStabilityCost = 0;  // 1: a change of religion group costs no stability
 
     template <typename Self, typename Visitor>
     static void Fields(Self& self, Visitor& visit) {
@@ -255,9 +258,9 @@ struct CKVBuildFacilityEventData : CKVEventRecord<CKVBuildFacilityEventData, 44>
     std::int32_t province = 0;
     float price = 0;
     GameDate completionDate;
-    std::int32_t facilityKind = 0;   // 1 to 5
-    CKVID construction;              // fresh
-    std::int32_t country = 0;        // the builder
+    std::int32_t facilityKind = 0;  // 1 to 5
+    CKVID construction;             // fresh
+    std::int32_t country = 0;       // the builder
 
     template <typename Self, typename Visitor>
     static void Fields(Self& self, Visitor& visit) {
@@ -306,10 +309,10 @@ public:
 // Colonists 156 to 160, traders 161 to 165, missionaries 149 and 150, to the
 // sending country; the settlement identity stays the same along the chain.
 struct CKVColonisationEventData : CKVEventRecord<CKVColonisationEventData, 36> {
-    std::int32_t province = 0;   // the destination
-    float price = 0;             // the envoy's cost
+    std::int32_t province = 0;  // the destination
+    float price = 0;            // the envoy's cost
     GameDate arrivalDate;
-    CKVID settlement;            // fresh: the colony, trading post or mission founded
+    CKVID settlement;  // fresh: the colony, trading post or mission founded
 
     template <typename Self, typename Visitor>
     static void Fields(Self& self, Visitor& visit) {
@@ -335,13 +338,13 @@ public:
 // 166 send (to the domestic server, then the country), 167 request and 168
 // executed placement in a centre of trade.
 struct CKVMerchantEventData : CKVEventRecord<CKVMerchantEventData, 44> {
-    std::int32_t centreOfTrade = 0;   // its province id
+    std::int32_t centreOfTrade = 0;  // its province id
     float price = 0;
     GameDate arrivalDate;
-    CKVID merchant;                   // unused, always null
-    std::uint8_t success = 0;         // the sender's placement roll
-    std::uint8_t passOn = 0;          // copied into the next event of the chain
-    std::int32_t country = 0;         // the merchant's owner
+    CKVID merchant;            // unused, always null
+    std::uint8_t success = 0;  // the sender's placement roll
+    std::uint8_t passOn = 0;   // copied into the next event of the chain
+    std::int32_t country = 0;  // the merchant's owner
 
     template <typename Self, typename Visitor>
     static void Fields(Self& self, Visitor& visit) {
@@ -370,9 +373,9 @@ public:
 // 155: a merchant is pushed out of a centre of trade, to its country.
 struct CKVCompetitionEventData : CKVEventRecord<CKVCompetitionEventData, 36> {
     std::int32_t centreOfTrade = 0;
-    GameDate unusedDate;          // null
-    std::int32_t loser = 0;       // whose merchant is pushed out (the target)
-    std::int32_t winner = 0;      // whose merchant takes the place
+    GameDate unusedDate;      // null
+    std::int32_t loser = 0;   // whose merchant is pushed out (the target)
+    std::int32_t winner = 0;  // whose merchant takes the place
 
     template <typename Self, typename Visitor>
     static void Fields(Self& self, Visitor& visit) {
@@ -383,11 +386,10 @@ struct CKVCompetitionEventData : CKVEventRecord<CKVCompetitionEventData, 36> {
     }
 };
 
-class CKVCompetitionEvent : public CKVEventTemplate<CKVCompetitionEventData> {
+class CKVCompetitionEvent
+    : public CKVTypedEvent<CKVCompetitionEventData, _CKVEVT_LOSE_TRADELEVEL_> {
 public:
-    explicit CKVCompetitionEvent(const CKVID& target)
-        : CKVEventTemplate(_CKVEVT_LOSE_TRADELEVEL_, target) {}
-    explicit CKVCompetitionEvent(const CKVCompetitionEventData& record) : CKVEventTemplate(record) {}
+    using CKVTypedEvent::CKVTypedEvent;
 };
 
 // 169 request, 170 executed start, 171 the fortress grows.
@@ -425,7 +427,7 @@ public:
 struct CKVImprovementEventData : CKVEventRecord<CKVImprovementEventData, 36> {
     std::int32_t province = 0;
     std::int32_t improvementKind = 0;
-    CKVID construction;   // fresh
+    CKVID construction;  // fresh
     std::int32_t country = 0;
 
     template <typename Self, typename Visitor>
@@ -440,7 +442,8 @@ struct CKVImprovementEventData : CKVEventRecord<CKVImprovementEventData, 36> {
 class CKVImprovementEvent : public CKVEventTemplate<CKVImprovementEventData> {
 public:
     CKVImprovementEvent(std::uint16_t type, const CKVID& target, std::int32_t province,
-                        std::int32_t improvementKind, const CKVID& construction, std::int32_t country)
+                        std::int32_t improvementKind, const CKVID& construction,
+                        std::int32_t country)
         : CKVEventTemplate(type, target) {
         CKVImprovementEventData& r = GetRecord();
         r.province = province;
@@ -448,7 +451,8 @@ public:
         r.construction = construction;
         r.country = country;
     }
-    explicit CKVImprovementEvent(const CKVImprovementEventData& record) : CKVEventTemplate(record) {}
+    explicit CKVImprovementEvent(const CKVImprovementEventData& record)
+        : CKVEventTemplate(record) {}
 };
 
 // 174, dated to a construction's completion: its map marker ends.
@@ -465,7 +469,8 @@ struct CKVConstructionSpriteEventData : CKVEventRecord<CKVConstructionSpriteEven
 
 class CKVConstructionSpriteEvent : public CKVEventTemplate<CKVConstructionSpriteEventData> {
 public:
-    CKVConstructionSpriteEvent(const CKVID& target, const CKVID& construction, std::int32_t province)
+    CKVConstructionSpriteEvent(const CKVID& target, const CKVID& construction,
+                               std::int32_t province)
         : CKVEventTemplate(_CKVEVT_EXPIRE_CONSTRUCTION_, target) {
         GetRecord().construction = construction;
         GetRecord().province = province;
@@ -478,20 +483,17 @@ public:
 
 // 205: inflation to add, to the country.
 using CKVInflationEventData = CKVOneValueData<struct InflationTag, float>;
-class CKVInflationEvent : public CKVEventTemplate<CKVInflationEventData> {
+class CKVInflationEvent : public CKVTypedEvent<CKVInflationEventData, _CKVEVT_INFLATION_> {
 public:
-    explicit CKVInflationEvent(const CKVID& target) : CKVEventTemplate(_CKVEVT_INFLATION_, target) {}
-    explicit CKVInflationEvent(const CKVInflationEventData& record) : CKVEventTemplate(record) {}
+    using CKVTypedEvent::CKVTypedEvent;
 };
 
 // 226: the resource kind a computer player's agent is to serve.
 using CKVTickResourceEventData = CKVOneValueData<struct TickResourceTag, std::int32_t>;
-class CKVTickResourceEvent : public CKVEventTemplate<CKVTickResourceEventData> {
+class CKVTickResourceEvent
+    : public CKVTypedEvent<CKVTickResourceEventData, _CKVEVT_TICK_RESOURCE_> {
 public:
-    explicit CKVTickResourceEvent(const CKVID& target)
-        : CKVEventTemplate(_CKVEVT_TICK_RESOURCE_, target) {}
-    explicit CKVTickResourceEvent(const CKVTickResourceEventData& record)
-        : CKVEventTemplate(record) {}
+    using CKVTypedEvent::CKVTypedEvent;
 };
 
 // 220, rebuilt only: nothing builds it.
@@ -503,12 +505,10 @@ public:
 
 // 352: the kind of manufactory a province's city is given at once.
 using CKVProductionFacilityData = CKVOneValueData<struct ProductionFacilityTag, std::int32_t>;
-class CKVProductionFacilityEvent : public CKVEventTemplate<CKVProductionFacilityData> {
+class CKVProductionFacilityEvent
+    : public CKVTypedEvent<CKVProductionFacilityData, _CKVEVT_CREATE_PRODUCTION_FACILITY_> {
 public:
-    explicit CKVProductionFacilityEvent(const CKVID& target)
-        : CKVEventTemplate(_CKVEVT_CREATE_PRODUCTION_FACILITY_, target) {}
-    explicit CKVProductionFacilityEvent(const CKVProductionFacilityData& record)
-        : CKVEventTemplate(record) {}
+    using CKVTypedEvent::CKVTypedEvent;
 };
 
 // 342 income, 343 manpower, 344 mine value, 345 native tolerance, 346 extra
@@ -534,21 +534,19 @@ public:
 };
 
 // 285: a province's new religion.
-using CKVChangeReligionProvinceData = CKVOneValueData<struct ChangeReligionProvinceTag, std::int32_t>;
-class CKVChangeReligionProvinceEvent : public CKVEventTemplate<CKVChangeReligionProvinceData> {
+using CKVChangeReligionProvinceData =
+    CKVOneValueData<struct ChangeReligionProvinceTag, std::int32_t>;
+class CKVChangeReligionProvinceEvent
+    : public CKVTypedEvent<CKVChangeReligionProvinceData, _CKVEVT_CHANGE_RELIGION_PROVINCE_> {
 public:
-    explicit CKVChangeReligionProvinceEvent(const CKVID& target)
-        : CKVEventTemplate(_CKVEVT_CHANGE_RELIGION_PROVINCE_, target) {}
-    explicit CKVChangeReligionProvinceEvent(const CKVChangeReligionProvinceData& record)
-        : CKVEventTemplate(record) {}
+    using CKVTypedEvent::CKVTypedEvent;
 };
 
 // 209: a province's new native population.
 using CKVNativesEventData = CKVOneValueData<struct NativesTag, std::int32_t>;
-class CKVNativesEvent : public CKVEventTemplate<CKVNativesEventData> {
+class CKVNativesEvent : public CKVTypedEvent<CKVNativesEventData, _CKVEVT_SET_NATIVES_> {
 public:
-    explicit CKVNativesEvent(const CKVID& target) : CKVEventTemplate(_CKVEVT_SET_NATIVES_, target) {}
-    explicit CKVNativesEvent(const CKVNativesEventData& record) : CKVEventTemplate(record) {}
+    using CKVTypedEvent::CKVTypedEvent;
 };
 
 // A province id: units placed (57), manufactories built or destroyed (61,
@@ -580,10 +578,9 @@ struct CKVCityNameEventData : CKVEventRecord<CKVCityNameEventData, 148> {
     }
 };
 
-class CKVCityNameEvent : public CKVEventTemplate<CKVCityNameEventData> {
+class CKVCityNameEvent : public CKVTypedEvent<CKVCityNameEventData, _CKVEVT_CITY_NAME_> {
 public:
-    explicit CKVCityNameEvent(const CKVID& target) : CKVEventTemplate(_CKVEVT_CITY_NAME_, target) {}
-    explicit CKVCityNameEvent(const CKVCityNameEventData& record) : CKVEventTemplate(record) {}
+    using CKVTypedEvent::CKVTypedEvent;
 };
 
 // A province and a float change at +20.
@@ -601,19 +598,16 @@ struct CKVCityAmountData : CKVEventRecord<CKVCityAmountData<Tag>, 24> {
 
 // 223: the city population change.
 using CKVCityPopEventData = CKVCityAmountData<struct CityPopTag>;
-class CKVCityPopEvent : public CKVEventTemplate<CKVCityPopEventData> {
+class CKVCityPopEvent : public CKVTypedEvent<CKVCityPopEventData, _CKVEVT_CITY_POPULATION_> {
 public:
-    explicit CKVCityPopEvent(const CKVID& target)
-        : CKVEventTemplate(_CKVEVT_CITY_POPULATION_, target) {}
-    explicit CKVCityPopEvent(const CKVCityPopEventData& record) : CKVEventTemplate(record) {}
+    using CKVTypedEvent::CKVTypedEvent;
 };
 
 // 224: the fortress level change.
 using CKVCityFortEventData = CKVCityAmountData<struct CityFortTag>;
-class CKVCityFortEvent : public CKVEventTemplate<CKVCityFortEventData> {
+class CKVCityFortEvent : public CKVTypedEvent<CKVCityFortEventData, _CKVEVT_CITY_FORTRESS_> {
 public:
-    explicit CKVCityFortEvent(const CKVID& target) : CKVEventTemplate(_CKVEVT_CITY_FORTRESS_, target) {}
-    explicit CKVCityFortEvent(const CKVCityFortEventData& record) : CKVEventTemplate(record) {}
+    using CKVTypedEvent::CKVTypedEvent;
 };
 
 // 221, rebuilt only: nothing builds it and its bytes carry no meaning.

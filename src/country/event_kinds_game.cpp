@@ -25,11 +25,13 @@ CKVChatEvent::CKVChatEvent(const CKVID& target, std::string_view text, std::int3
 
 void SendChatMessage(const ChatTarget& target, std::string_view text) {
     if (!target.hasTarget) return;
-    QueueEvent(new CKVChatEvent(CKVID{kIdTypePlayerGroup, target.target}, text, CNetwork::GetLocalPlayerIndex()));
+    QueueEvent(new CKVChatEvent(CKVID{kIdTypePlayerGroup, target.target}, text,
+                                CNetwork::GetLocalPlayerIndex()));
 }
 
 CKVOptionsEvent::CKVOptionsEvent(std::span<const std::uint8_t> entries)
     : CKVEventTemplate(_CKVEVT_PLAYER_OPTIONS_, kGlobalID) {
     const std::size_t count = std::min(entries.size(), CKVOptionsEventData::kMaxEntries);
-    GetRecord().entries.assign(entries.begin(), entries.begin() + static_cast<std::ptrdiff_t>(count));
+    GetRecord().entries.assign(entries.begin(),
+                               entries.begin() + static_cast<std::ptrdiff_t>(count));
 }

@@ -41,10 +41,10 @@ public:
 
 // 82, to the global identity: the winning value (-1 for none).
 using CKVWinnerEventData = CKVOneValueData<struct WinnerTag, std::int32_t>;
-class CKVWinnerEvent : public CKVEventTemplate<CKVWinnerEventData> {
+class CKVWinnerEvent
+    : public CKVAddressedEvent<CKVWinnerEventData, _CKVEVT_GAME_WINNER_, kGlobalID> {
 public:
-    CKVWinnerEvent() : CKVEventTemplate(_CKVEVT_GAME_WINNER_, kGlobalID) {}
-    explicit CKVWinnerEvent(const CKVWinnerEventData& record) : CKVEventTemplate(record) {}
+    using CKVAddressedEvent::CKVAddressedEvent;
 };
 
 // 196 a historical or random event fires for a country (to the game-event
@@ -99,11 +99,10 @@ public:
 
 // 199: a new mission of a type is requested.
 using CKVMissionTypeEventData = CKVOneValueData<struct MissionTypeTag, std::int32_t>;
-class CKVMissionTypeEvent : public CKVEventTemplate<CKVMissionTypeEventData> {
+class CKVMissionTypeEvent
+    : public CKVTypedEvent<CKVMissionTypeEventData, _CKVEVT_REQUEST_NEW_MISSION_> {
 public:
-    explicit CKVMissionTypeEvent(const CKVID& target)
-        : CKVEventTemplate(_CKVEVT_REQUEST_NEW_MISSION_, target) {}
-    explicit CKVMissionTypeEvent(const CKVMissionTypeEventData& record) : CKVEventTemplate(record) {}
+    using CKVTypedEvent::CKVTypedEvent;
 };
 
 // 203: a mission made during play with its five parameters.
@@ -142,16 +141,14 @@ struct CKVDateEventData : CKVEventRecord<CKVDateEventData, 20> {
     }
 };
 
-class CKVDateEvent : public CKVEventTemplate<CKVDateEventData> {
+class CKVDateEvent : public CKVTypedEvent<CKVDateEventData, _CKVEVT_SET_MONARCH_SKILL_DATE_> {
 public:
-    explicit CKVDateEvent(const CKVID& target)
-        : CKVEventTemplate(_CKVEVT_SET_MONARCH_SKILL_DATE_, target) {}
-    explicit CKVDateEvent(const CKVDateEventData& record) : CKVEventTemplate(record) {}
+    using CKVTypedEvent::CKVTypedEvent;
 };
 
 // 338: a global event flag is raised or lowered on every machine.
 struct CKVFlagData : CKVEventRecord<CKVFlagData, 24> {
-    std::int32_t value = 0;        // 1: raised
+    std::int32_t value = 0;  // 1: raised
     std::int32_t flagNumber = 0;
 
     template <typename Self, typename Visitor>
@@ -161,10 +158,9 @@ struct CKVFlagData : CKVEventRecord<CKVFlagData, 24> {
     }
 };
 
-class CKVFlagEvent : public CKVEventTemplate<CKVFlagData> {
+class CKVFlagEvent : public CKVTypedEvent<CKVFlagData, _CKVEVT_SETEVENTFLAG_> {
 public:
-    explicit CKVFlagEvent(const CKVID& target) : CKVEventTemplate(_CKVEVT_SETEVENTFLAG_, target) {}
-    explicit CKVFlagEvent(const CKVFlagData& record) : CKVEventTemplate(record) {}
+    using CKVTypedEvent::CKVTypedEvent;
 };
 
 // 175, to the country: a modifier until a date.
@@ -179,12 +175,10 @@ struct CKVChangeModifierEventData : CKVEventRecord<CKVChangeModifierEventData, 2
     }
 };
 
-class CKVChangeModifierEvent : public CKVEventTemplate<CKVChangeModifierEventData> {
+class CKVChangeModifierEvent
+    : public CKVTypedEvent<CKVChangeModifierEventData, _CKVEVT_CHANGE_MODIFIER_> {
 public:
-    explicit CKVChangeModifierEvent(const CKVID& target)
-        : CKVEventTemplate(_CKVEVT_CHANGE_MODIFIER_, target) {}
-    explicit CKVChangeModifierEvent(const CKVChangeModifierEventData& record)
-        : CKVEventTemplate(record) {}
+    using CKVTypedEvent::CKVTypedEvent;
 };
 
 // 383, to the country: victory points of a category.
@@ -199,10 +193,9 @@ struct CKVVpData : CKVEventRecord<CKVVpData, 24> {
     }
 };
 
-class CKVVpEvent : public CKVEventTemplate<CKVVpData> {
+class CKVVpEvent : public CKVTypedEvent<CKVVpData, _CKVEVT_VICTORY_POINTS_> {
 public:
-    explicit CKVVpEvent(const CKVID& target) : CKVEventTemplate(_CKVEVT_VICTORY_POINTS_, target) {}
-    explicit CKVVpEvent(const CKVVpData& record) : CKVEventTemplate(record) {}
+    using CKVTypedEvent::CKVTypedEvent;
 };
 
 // 374 yes and 375 no, the answers of a question window, to the country
@@ -216,10 +209,9 @@ public:
 // 217 pause, 218 unpause, 219 a pause added, to the global identity: the
 // pausing side.
 using CKVPauseEventData = CKVOneValueData<struct PauseTag, std::int32_t>;
-class CKVPauseEvent : public CKVEventTemplate<CKVPauseEventData> {
+class CKVPauseEvent : public CKVGlobalEvent<CKVPauseEventData> {
 public:
-    explicit CKVPauseEvent(std::uint16_t type) : CKVEventTemplate(type, kGlobalID) {}
-    explicit CKVPauseEvent(const CKVPauseEventData& record) : CKVEventTemplate(record) {}
+    using CKVGlobalEvent::CKVGlobalEvent;
 };
 
 // ---- Chat and the lobby ----------------------------------------------------------
@@ -228,7 +220,7 @@ public:
 // 26 + length bytes. The entries are the text's bytes with its terminating
 // zero; their count is the text length including the zero.
 struct CKVChatEventData : CKVCountedRecord<CKVChatEventData, 24, 20, 22, char> {
-    std::int32_t sender = 0;   // the sending player's network id
+    std::int32_t sender = 0;  // the sending player's network id
 
     template <typename Self, typename Visitor>
     static void Fields(Self& self, Visitor& visit) {
@@ -252,7 +244,7 @@ public:
 // Who the console's chat goes to: a player group when one is set.
 struct ChatTarget {
     bool hasTarget = false;
-    std::int32_t target = 0;   // the player group
+    std::int32_t target = 0;  // the player group
 };
 
 // Queues a chat line to the player group {1, target} from this machine's
@@ -283,10 +275,9 @@ struct CKVSetOptionsEventData : CKVEventRecord<CKVSetOptionsEventData, 80> {
     }
 };
 
-class CKVSetOptionsEvent : public CKVEventTemplate<CKVSetOptionsEventData> {
+class CKVSetOptionsEvent : public CKVGlobalEvent<CKVSetOptionsEventData> {
 public:
-    explicit CKVSetOptionsEvent(std::uint16_t type) : CKVEventTemplate(type, kGlobalID) {}
-    explicit CKVSetOptionsEvent(const CKVSetOptionsEventData& record) : CKVEventTemplate(record) {}
+    using CKVGlobalEvent::CKVGlobalEvent;
 };
 
 // 2, to the global identity: the scenario or save chosen, with the sum the
@@ -295,7 +286,7 @@ struct CKVSetScenarioEventData : CKVEventRecord<CKVSetScenarioEventData, 156> {
     std::int32_t checksumStart = 0;
     char scenario[128] = {};
     std::int32_t fileSize = 0;
-    std::int32_t checksum = 0;   // checksumStart plus every byte of the file
+    std::int32_t checksum = 0;  // checksumStart plus every byte of the file
 
     template <typename Self, typename Visitor>
     static void Fields(Self& self, Visitor& visit) {
@@ -306,10 +297,10 @@ struct CKVSetScenarioEventData : CKVEventRecord<CKVSetScenarioEventData, 156> {
     }
 };
 
-class CKVSetScenarioEvent : public CKVEventTemplate<CKVSetScenarioEventData> {
+class CKVSetScenarioEvent
+    : public CKVAddressedEvent<CKVSetScenarioEventData, APPMSG_SCENARIO, kGlobalID> {
 public:
-    CKVSetScenarioEvent() : CKVEventTemplate(APPMSG_SCENARIO, kGlobalID) {}
-    explicit CKVSetScenarioEvent(const CKVSetScenarioEventData& record) : CKVEventTemplate(record) {}
+    using CKVAddressedEvent::CKVAddressedEvent;
 };
 
 // 5, to the global identity: four victory settings.
@@ -322,16 +313,15 @@ struct CKVSetVictoryEventData : CKVEventRecord<CKVSetVictoryEventData, 32> {
     }
 };
 
-class CKVSetVictoryEvent : public CKVEventTemplate<CKVSetVictoryEventData> {
+class CKVSetVictoryEvent : public CKVGlobalEvent<CKVSetVictoryEventData> {
 public:
-    explicit CKVSetVictoryEvent(std::uint16_t type) : CKVEventTemplate(type, kGlobalID) {}
-    explicit CKVSetVictoryEvent(const CKVSetVictoryEventData& record) : CKVEventTemplate(record) {}
+    using CKVGlobalEvent::CKVGlobalEvent;
 };
 
 // 3, to the global identity: the lobby values of the local player's slot.
 struct CKVSetCountryEventData : CKVEventRecord<CKVSetCountryEventData, 28> {
     std::int32_t values[2] = {};
-    std::uint8_t isHost = 0;   // 1 on the host or in single player
+    std::uint8_t isHost = 0;  // 1 on the host or in single player
 
     template <typename Self, typename Visitor>
     static void Fields(Self& self, Visitor& visit) {
@@ -340,10 +330,9 @@ struct CKVSetCountryEventData : CKVEventRecord<CKVSetCountryEventData, 28> {
     }
 };
 
-class CKVSetCountryEvent : public CKVEventTemplate<CKVSetCountryEventData> {
+class CKVSetCountryEvent : public CKVGlobalEvent<CKVSetCountryEventData> {
 public:
-    explicit CKVSetCountryEvent(std::uint16_t type) : CKVEventTemplate(type, kGlobalID) {}
-    explicit CKVSetCountryEvent(const CKVSetCountryEventData& record) : CKVEventTemplate(record) {}
+    using CKVGlobalEvent::CKVGlobalEvent;
 };
 
 // 9, rebuilt only.
@@ -364,7 +353,7 @@ public:
 // 11 boot-up ready and 371 a player started, to the global identity.
 struct CKVBootUpEventData : CKVEventRecord<CKVBootUpEventData, 24> {
     std::int32_t player = 0;
-    std::int32_t value = 0;   // the boot-up step the sender reports
+    std::int32_t value = 0;  // the boot-up step the sender reports
 
     template <typename Self, typename Visitor>
     static void Fields(Self& self, Visitor& visit) {
@@ -373,10 +362,9 @@ struct CKVBootUpEventData : CKVEventRecord<CKVBootUpEventData, 24> {
     }
 };
 
-class CKVBootUpEvent : public CKVEventTemplate<CKVBootUpEventData> {
+class CKVBootUpEvent : public CKVGlobalEvent<CKVBootUpEventData> {
 public:
-    explicit CKVBootUpEvent(std::uint16_t type) : CKVEventTemplate(type, kGlobalID) {}
-    explicit CKVBootUpEvent(const CKVBootUpEventData& record) : CKVEventTemplate(record) {}
+    using CKVGlobalEvent::CKVGlobalEvent;
 };
 
 // 8, to the global identity: the lobby's 88-byte player record, whole.
@@ -389,10 +377,9 @@ struct CKVSendPlayerEventData : CKVEventRecord<CKVSendPlayerEventData, 104> {
     }
 };
 
-class CKVSendPlayerEvent : public CKVEventTemplate<CKVSendPlayerEventData> {
+class CKVSendPlayerEvent : public CKVGlobalEvent<CKVSendPlayerEventData> {
 public:
-    explicit CKVSendPlayerEvent(std::uint16_t type) : CKVEventTemplate(type, kGlobalID) {}
-    explicit CKVSendPlayerEvent(const CKVSendPlayerEventData& record) : CKVEventTemplate(record) {}
+    using CKVGlobalEvent::CKVGlobalEvent;
 };
 
 // ---- The save transfer -------------------------------------------------------------
@@ -407,10 +394,10 @@ struct CKVInitPacketData : CKVEventRecord<CKVInitPacketData, 24> {
     }
 };
 
-class CKVInitPacketEvent : public CKVEventTemplate<CKVInitPacketData> {
+class CKVInitPacketEvent
+    : public CKVAddressedEvent<CKVInitPacketData, _CKVEVT_INIT_PACKET_, kGlobalID> {
 public:
-    CKVInitPacketEvent() : CKVEventTemplate(_CKVEVT_INIT_PACKET_, kGlobalID) {}
-    explicit CKVInitPacketEvent(const CKVInitPacketData& record) : CKVEventTemplate(record) {}
+    using CKVAddressedEvent::CKVAddressedEvent;
 };
 
 // 381, to the global identity: one piece of the compressed save; the block
@@ -420,7 +407,7 @@ struct CKVPacketData : CKVEventRecord<CKVPacketData, 2072> {
 
     std::uint8_t data[kPieceSize] = {};
     std::int32_t transfer = 0;
-    std::int32_t length = 0;   // bytes of data used
+    std::int32_t length = 0;  // bytes of data used
 
     template <typename Self, typename Visitor>
     static void Fields(Self& self, Visitor& visit) {
@@ -430,8 +417,7 @@ struct CKVPacketData : CKVEventRecord<CKVPacketData, 2072> {
     }
 };
 
-class CKVPacketEvent : public CKVEventTemplate<CKVPacketData> {
+class CKVPacketEvent : public CKVAddressedEvent<CKVPacketData, _CKVEVT_PACKET_, kGlobalID> {
 public:
-    CKVPacketEvent() : CKVEventTemplate(_CKVEVT_PACKET_, kGlobalID) {}
-    explicit CKVPacketEvent(const CKVPacketData& record) : CKVEventTemplate(record) {}
+    using CKVAddressedEvent::CKVAddressedEvent;
 };

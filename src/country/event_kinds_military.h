@@ -51,12 +51,9 @@ struct CKVUnitFinishedEventData : CKVEventRecord<CKVUnitFinishedEventData, 20> {
     }
 };
 
-class CKVUnitFinishedEvent : public CKVEventTemplate<CKVUnitFinishedEventData> {
+class CKVUnitFinishedEvent : public CKVTypedEvent<CKVUnitFinishedEventData, _CKVEVT_UNIT_FINISH_> {
 public:
-    explicit CKVUnitFinishedEvent(const CKVID& target)
-        : CKVEventTemplate(_CKVEVT_UNIT_FINISH_, target) {}
-    explicit CKVUnitFinishedEvent(const CKVUnitFinishedEventData& record)
-        : CKVEventTemplate(record) {}
+    using CKVTypedEvent::CKVTypedEvent;
 };
 
 // 76, to all servers: otherUnit merges into unit.
@@ -71,17 +68,17 @@ struct CKVUnitMergeEventData : CKVEventRecord<CKVUnitMergeEventData, 32> {
     }
 };
 
-class CKVUnitMergeEvent : public CKVEventTemplate<CKVUnitMergeEventData> {
+class CKVUnitMergeEvent
+    : public CKVAddressedEvent<CKVUnitMergeEventData, _CKVEVT_REQUEST_MERGE_, kAllServersID> {
 public:
-    CKVUnitMergeEvent() : CKVEventTemplate(_CKVEVT_REQUEST_MERGE_, kAllServersID) {}
-    explicit CKVUnitMergeEvent(const CKVUnitMergeEventData& record) : CKVEventTemplate(record) {}
+    using CKVAddressedEvent::CKVAddressedEvent;
 };
 
 // 52, to the unit server: a move order.
 struct CKVUnitMoveAddDestEventData : CKVEventRecord<CKVUnitMoveAddDestEventData, 28> {
     CKVID unit;
-    std::uint16_t province = 0;       // the destination
-    std::uint8_t replaceRoute = 0;    // 1 replaces the route, 0 appends
+    std::uint16_t province = 0;     // the destination
+    std::uint8_t replaceRoute = 0;  // 1 replaces the route, 0 appends
 
     template <typename Self, typename Visitor>
     static void Fields(Self& self, Visitor& visit) {
@@ -137,12 +134,9 @@ struct CKVUnitMoveDateEventData : CKVEventRecord<CKVUnitMoveDateEventData, 24> {
     }
 };
 
-class CKVUnitMoveDateEvent : public CKVEventTemplate<CKVUnitMoveDateEventData> {
+class CKVUnitMoveDateEvent : public CKVTypedEvent<CKVUnitMoveDateEventData, _CKVEVT_UNITMOVEDATE_> {
 public:
-    explicit CKVUnitMoveDateEvent(const CKVID& target)
-        : CKVEventTemplate(_CKVEVT_UNITMOVEDATE_, target) {}
-    explicit CKVUnitMoveDateEvent(const CKVUnitMoveDateEventData& record)
-        : CKVEventTemplate(record) {}
+    using CKVTypedEvent::CKVTypedEvent;
 };
 
 // 51, to the unit: the path the unit server found, 26 + 2 × count bytes;
@@ -150,7 +144,7 @@ public:
 // server.
 struct CKVUnitMovePathEventData
     : CKVCountedRecord<CKVUnitMovePathEventData, 24, 18, 20, std::uint16_t> {
-    std::uint8_t replaceRoute = 0;   // copied from the order the path answers
+    std::uint8_t replaceRoute = 0;  // copied from the order the path answers
 
     template <typename Self, typename Visitor>
     static void Fields(Self& self, Visitor& visit) {
@@ -170,7 +164,7 @@ public:
 // 59, to the unit server, dated to a leg's arrival: the leg ends.
 struct CKVUnitServerMoveUpdateEventData : CKVEventRecord<CKVUnitServerMoveUpdateEventData, 28> {
     CKVID unit;
-    std::int16_t province = 0;   // where the leg ends
+    std::int16_t province = 0;  // where the leg ends
 
     template <typename Self, typename Visitor>
     static void Fields(Self& self, Visitor& visit) {
@@ -179,11 +173,10 @@ struct CKVUnitServerMoveUpdateEventData : CKVEventRecord<CKVUnitServerMoveUpdate
     }
 };
 
-class CKVUnitServerMoveUpdateEvent : public CKVEventTemplate<CKVUnitServerMoveUpdateEventData> {
+class CKVUnitServerMoveUpdateEvent : public CKVAddressedEvent<CKVUnitServerMoveUpdateEventData,
+                                                              _CKVEVT_MOVE_UPDATE_, kUnitServerID> {
 public:
-    CKVUnitServerMoveUpdateEvent() : CKVEventTemplate(_CKVEVT_MOVE_UPDATE_, kUnitServerID) {}
-    explicit CKVUnitServerMoveUpdateEvent(const CKVUnitServerMoveUpdateEventData& record)
-        : CKVEventTemplate(record) {}
+    using CKVAddressedEvent::CKVAddressedEvent;
 };
 
 // 44: the patrol state requested for a fleet.
@@ -198,10 +191,9 @@ struct CKVPatrolEventData : CKVEventRecord<CKVPatrolEventData, 28> {
     }
 };
 
-class CKVPatrolEvent : public CKVEventTemplate<CKVPatrolEventData> {
+class CKVPatrolEvent : public CKVTypedEvent<CKVPatrolEventData, _CKVEVT_UNIT_PATROL_> {
 public:
-    explicit CKVPatrolEvent(const CKVID& target) : CKVEventTemplate(_CKVEVT_UNIT_PATROL_, target) {}
-    explicit CKVPatrolEvent(const CKVPatrolEventData& record) : CKVEventTemplate(record) {}
+    using CKVTypedEvent::CKVTypedEvent;
 };
 
 // 55: the morale below which a unit retreats.
@@ -214,19 +206,17 @@ struct CKVRetreatMoraleEventData : CKVEventRecord<CKVRetreatMoraleEventData, 20>
     }
 };
 
-class CKVRetreatMoraleEvent : public CKVEventTemplate<CKVRetreatMoraleEventData> {
+class CKVRetreatMoraleEvent
+    : public CKVTypedEvent<CKVRetreatMoraleEventData, _CKVEVT_SET_RETREAT_MORALE_> {
 public:
-    explicit CKVRetreatMoraleEvent(const CKVID& target)
-        : CKVEventTemplate(_CKVEVT_SET_RETREAT_MORALE_, target) {}
-    explicit CKVRetreatMoraleEvent(const CKVRetreatMoraleEventData& record)
-        : CKVEventTemplate(record) {}
+    using CKVTypedEvent::CKVTypedEvent;
 };
 
 // 328, to the unit server: a country hires the mercenary army.
 struct CKVMercenaryEventData : CKVEventRecord<CKVMercenaryEventData, 32> {
     CKVID unit;
     std::int32_t buyer = 0;
-    std::int32_t province = 0;   // where the army is placed
+    std::int32_t province = 0;  // where the army is placed
 
     template <typename Self, typename Visitor>
     static void Fields(Self& self, Visitor& visit) {
@@ -236,18 +226,18 @@ struct CKVMercenaryEventData : CKVEventRecord<CKVMercenaryEventData, 32> {
     }
 };
 
-class CKVMercenaryEvent : public CKVEventTemplate<CKVMercenaryEventData> {
+class CKVMercenaryEvent
+    : public CKVAddressedEvent<CKVMercenaryEventData, _CKVEVT_HIRE_MERCENARIES_, kUnitServerID> {
 public:
-    CKVMercenaryEvent() : CKVEventTemplate(_CKVEVT_HIRE_MERCENARIES_, kUnitServerID) {}
-    explicit CKVMercenaryEvent(const CKVMercenaryEventData& record) : CKVEventTemplate(record) {}
+    using CKVAddressedEvent::CKVAddressedEvent;
 };
 
 // ---- Troop transfers and new units ------------------------------------------
 
 // 109 to 114 requests (to all servers), 115 to 120 executed, 121 to 123.
 struct CKVTransferTroopsEventData : CKVEventRecord<CKVTransferTroopsEventData, 36> {
-    CKVID unit;          // the troops leave it
-    CKVID otherUnit;     // the troops join it
+    CKVID unit;       // the troops leave it
+    CKVID otherUnit;  // the troops join it
     std::int32_t amount = 0;
 
     template <typename Self, typename Visitor>
@@ -301,16 +291,16 @@ public:
 // 136 an army created at once, 137 an army the country built; to the owner.
 struct CKVBuildArmyEventData : CKVEventRecord<CKVBuildArmyEventData, 80> {
     std::int32_t province = 0;
-    GameDate buildDate;          // null
+    GameDate buildDate;  // null
     GameDate orderDate;
-    CKVID unit;                  // the new army's identity
+    CKVID unit;  // the new army's identity
     std::int32_t infantry = 0;
     std::int32_t cavalry = 0;
     std::int32_t artillery = 0;
-    std::int32_t extra = 0;      // the new unit's morale percentage
-    CKVID order;                 // fresh: the unit's construction record
+    std::int32_t extra = 0;  // the new unit's morale percentage
+    CKVID order;             // fresh: the unit's construction record
     CKVID leader;
-    CKVID agent;                 // the computer player's commanding agent, or null
+    CKVID agent;  // the computer player's commanding agent, or null
 
     template <typename Self, typename Visitor>
     static void Fields(Self& self, Visitor& visit) {
@@ -328,22 +318,36 @@ struct CKVBuildArmyEventData : CKVEventRecord<CKVBuildArmyEventData, 80> {
     }
 };
 
+// What the constructors of new armies and fleets write: everything but
+// the troop or ship counts, which start at 0.
+struct CKVNewUnitOrder {
+    std::int32_t province = 0;
+    GameDate buildDate;
+    GameDate orderDate;
+    CKVID unit;
+    std::int32_t extra = 0;
+    CKVID order;
+    CKVID leader;
+    CKVID agent;
+
+    template <typename Data>
+    void WriteInto(Data& record) const {
+        record.province = province;
+        record.buildDate = buildDate;
+        record.orderDate = orderDate;
+        record.unit = unit;
+        record.extra = extra;
+        record.order = order;
+        record.leader = leader;
+        record.agent = agent;
+    }
+};
+
 class CKVBuildArmyEvent : public CKVEventTemplate<CKVBuildArmyEventData> {
 public:
-    // Everything but the troop counts, which start at 0.
-    CKVBuildArmyEvent(std::uint16_t type, const CKVID& target, std::int32_t province,
-                      const GameDate& buildDate, const GameDate& orderDate, const CKVID& unit,
-                      std::int32_t extra, const CKVID& order, const CKVID& leader, const CKVID& agent)
+    CKVBuildArmyEvent(std::uint16_t type, const CKVID& target, const CKVNewUnitOrder& order)
         : CKVEventTemplate(type, target) {
-        CKVBuildArmyEventData& r = GetRecord();
-        r.province = province;
-        r.buildDate = buildDate;
-        r.orderDate = orderDate;
-        r.unit = unit;
-        r.extra = extra;
-        r.order = order;
-        r.leader = leader;
-        r.agent = agent;
+        order.WriteInto(GetRecord());
     }
     explicit CKVBuildArmyEvent(const CKVBuildArmyEventData& record) : CKVEventTemplate(record) {}
 };
@@ -382,20 +386,9 @@ struct CKVBuildFleetEventData : CKVEventRecord<CKVBuildFleetEventData, 76> {
 
 class CKVBuildFleetEvent : public CKVEventTemplate<CKVBuildFleetEventData> {
 public:
-    // Everything but the ship counts, which start at 0.
-    CKVBuildFleetEvent(std::uint16_t type, const CKVID& target, std::int32_t province,
-                       const GameDate& buildDate, const GameDate& orderDate, const CKVID& unit,
-                       std::int32_t extra, const CKVID& leader, const CKVID& order, const CKVID& agent)
+    CKVBuildFleetEvent(std::uint16_t type, const CKVID& target, const CKVNewUnitOrder& order)
         : CKVEventTemplate(type, target) {
-        CKVBuildFleetEventData& r = GetRecord();
-        r.province = province;
-        r.buildDate = buildDate;
-        r.orderDate = orderDate;
-        r.unit = unit;
-        r.extra = extra;
-        r.leader = leader;
-        r.order = order;
-        r.agent = agent;
+        order.WriteInto(GetRecord());
     }
     explicit CKVBuildFleetEvent(const CKVBuildFleetEventData& record) : CKVEventTemplate(record) {}
 };
@@ -482,9 +475,9 @@ public:
 // 26, 27, 31 to 35 (34 to the combat server); 28 to 30 are rebuilt as this
 // kind from the combat-unit layout below.
 struct CKVCombatEventData : CKVEventRecord<CKVCombatEventData, 32> {
-    std::int32_t value = 0;   // the combat's kind, the new siege mode or the phase value
+    std::int32_t value = 0;  // the combat's kind, the new siege mode or the phase value
     CKVID combat;
-    GameDate sentDate;        // today when sent
+    GameDate sentDate;  // today when sent
 
     template <typename Self, typename Visitor>
     static void Fields(Self& self, Visitor& visit) {
@@ -509,9 +502,9 @@ public:
 // 28 a combat's own unit, 29 a unit added to a side, 30 a unit taken out of
 // every combat of its province; to the combat.
 struct CKVCombatUnitEventData : CKVEventRecord<CKVCombatUnitEventData, 36> {
-    CKVID combat;              // the same as the target
+    CKVID combat;  // the same as the target
     CKVID unit;
-    std::uint8_t attacker = 0; // the side of the unit's combatant
+    std::uint8_t attacker = 0;  // the side of the unit's combatant
 
     template <typename Self, typename Visitor>
     static void Fields(Self& self, Visitor& visit) {
@@ -544,12 +537,10 @@ struct CKVCombatResultEventData : CKVEventRecord<CKVCombatResultEventData, 36> {
     }
 };
 
-class CKVCombatResultEvent : public CKVEventTemplate<CKVCombatResultEventData> {
+class CKVCombatResultEvent
+    : public CKVTypedEvent<CKVCombatResultEventData, _CKVEVT_COMBAT_RESULT_> {
 public:
-    explicit CKVCombatResultEvent(const CKVID& target)
-        : CKVEventTemplate(_CKVEVT_COMBAT_RESULT_, target) {}
-    explicit CKVCombatResultEvent(const CKVCombatResultEventData& record)
-        : CKVEventTemplate(record) {}
+    using CKVTypedEvent::CKVTypedEvent;
 };
 
 // 36 a retreat; 37 is rebuilt as this kind.
@@ -566,11 +557,9 @@ struct CKVRetreatEventData : CKVEventRecord<CKVRetreatEventData, 32> {
     }
 };
 
-class CKVRetreatEvent : public CKVEventTemplate<CKVRetreatEventData> {
+class CKVRetreatEvent : public CKVTypedEvent<CKVRetreatEventData, _CKVEVT_COMBAT_RETREAT_> {
 public:
-    explicit CKVRetreatEvent(const CKVID& target)
-        : CKVEventTemplate(_CKVEVT_COMBAT_RETREAT_, target) {}
-    explicit CKVRetreatEvent(const CKVRetreatEventData& record) : CKVEventTemplate(record) {}
+    using CKVTypedEvent::CKVTypedEvent;
 };
 
 // 39: a siege's result.
@@ -579,7 +568,7 @@ struct CKVSiegeResultEventData : CKVEventRecord<CKVSiegeResultEventData, 32> {
 
     CKVID combat;
     std::int32_t value = 0;
-    std::int32_t marker = 0;   // always kMarker
+    std::int32_t marker = 0;  // always kMarker
 
     template <typename Self, typename Visitor>
     static void Fields(Self& self, Visitor& visit) {
@@ -602,8 +591,7 @@ public:
 // 143 a battle and 145 a siege won, to a country of the winning side,
 // 34 + 4 × count bytes; the entries are the losing side's country indices.
 // 144 and 146 are rebuilt as this kind from the lost layout below.
-struct CKVBattleWonEventData
-    : CKVCountedRecord<CKVBattleWonEventData, 32, 24, 28, std::int32_t> {
+struct CKVBattleWonEventData : CKVCountedRecord<CKVBattleWonEventData, 32, 24, 28, std::int32_t> {
     std::int32_t province = 0;
     std::uint16_t combatKind = 0;
 
@@ -640,7 +628,7 @@ public:
 struct CKVUnitLossesEventData : CKVEventRecord<CKVUnitLossesEventData, 32> {
     CKVID unit;
     float amount = 0;
-    std::uint8_t cause = 0;   // 1 combat, 2 a unit with a historical leader disbanded, 0 other
+    std::uint8_t cause = 0;  // 1 combat, 2 a unit with a historical leader disbanded, 0 other
 
     template <typename Self, typename Visitor>
     static void Fields(Self& self, Visitor& visit) {
@@ -650,10 +638,9 @@ struct CKVUnitLossesEventData : CKVEventRecord<CKVUnitLossesEventData, 32> {
     }
 };
 
-class CKVUnitLossesEvent : public CKVEventTemplate<CKVUnitLossesEventData> {
+class CKVUnitLossesEvent : public CKVTypedEvent<CKVUnitLossesEventData, _CKVEVT_UNITLOSSES_> {
 public:
-    explicit CKVUnitLossesEvent(const CKVID& target) : CKVEventTemplate(_CKVEVT_UNITLOSSES_, target) {}
-    explicit CKVUnitLossesEvent(const CKVUnitLossesEventData& record) : CKVEventTemplate(record) {}
+    using CKVTypedEvent::CKVTypedEvent;
 };
 
 // 386: the losses of each of a unit's three troop kinds.
@@ -670,11 +657,10 @@ struct CKVUnitSizeLossesData : CKVEventRecord<CKVUnitSizeLossesData, 40> {
     }
 };
 
-class CKVUnitSizeLossesEvent : public CKVEventTemplate<CKVUnitSizeLossesData> {
+class CKVUnitSizeLossesEvent
+    : public CKVTypedEvent<CKVUnitSizeLossesData, _CKVEVT_UNITSIZELOSSES_> {
 public:
-    explicit CKVUnitSizeLossesEvent(const CKVID& target)
-        : CKVEventTemplate(_CKVEVT_UNITSIZELOSSES_, target) {}
-    explicit CKVUnitSizeLossesEvent(const CKVUnitSizeLossesData& record) : CKVEventTemplate(record) {}
+    using CKVTypedEvent::CKVTypedEvent;
 };
 
 // 41 the fortress and 42 the city population of a province change.
@@ -722,12 +708,10 @@ struct CKVActivateLeaderEventData : CKVEventRecord<CKVActivateLeaderEventData, 3
     }
 };
 
-class CKVActivateLeaderEvent : public CKVEventTemplate<CKVActivateLeaderEventData> {
+class CKVActivateLeaderEvent
+    : public CKVTypedEvent<CKVActivateLeaderEventData, _CKVEVT_ACTIVATE_LEADER_> {
 public:
-    explicit CKVActivateLeaderEvent(const CKVID& target)
-        : CKVEventTemplate(_CKVEVT_ACTIVATE_LEADER_, target) {}
-    explicit CKVActivateLeaderEvent(const CKVActivateLeaderEventData& record)
-        : CKVEventTemplate(record) {}
+    using CKVTypedEvent::CKVTypedEvent;
 };
 
 // What the creation events copy of a leader (or of a monarch's leader
@@ -749,13 +733,13 @@ struct CKVLeaderValues {
 // 176, to the country that gets a new random leader.
 struct CKVCreateLeaderEventData : CKVEventRecord<CKVCreateLeaderEventData, 96> {
     std::int32_t rank = 0;
-    std::int32_t movement = 0;   // the leader's signed byte, widened
+    std::int32_t movement = 0;  // the leader's signed byte, widened
     std::int32_t fire = 0;
     std::int32_t shock = 0;
     std::int32_t siege = 0;
-    std::int32_t category = 0;   // general, admiral, explorer, conquistador
+    std::int32_t category = 0;  // general, admiral, explorer, conquistador
     CKVID leader;
-    char name[32] = {};          // at most 31 characters
+    char name[32] = {};  // at most 31 characters
     GameDate deathDate;
     GameDate startDate;
 
@@ -799,8 +783,8 @@ public:
 // 178, to the leader server: a leader is to be replaced.
 struct CKVRequestReplacementLeaderEventData
     : CKVEventRecord<CKVRequestReplacementLeaderEventData, 36> {
-    std::int32_t country = 0;   // the leader's country
-    CKVID origin;               // copied from the leader's record; not read by the server
+    std::int32_t country = 0;  // the leader's country
+    CKVID origin;              // copied from the leader's record; not read by the server
     CKVID leader;
 
     template <typename Self, typename Visitor>
@@ -812,12 +796,10 @@ struct CKVRequestReplacementLeaderEventData
 };
 
 class CKVRequestReplacementLeaderEvent
-    : public CKVEventTemplate<CKVRequestReplacementLeaderEventData> {
+    : public CKVAddressedEvent<CKVRequestReplacementLeaderEventData,
+                               _CKVEVT_REQUEST_REPLACEMENT_LEADER_, kLeaderServerID> {
 public:
-    CKVRequestReplacementLeaderEvent()
-        : CKVEventTemplate(_CKVEVT_REQUEST_REPLACEMENT_LEADER_, kLeaderServerID) {}
-    explicit CKVRequestReplacementLeaderEvent(const CKVRequestReplacementLeaderEventData& record)
-        : CKVEventTemplate(record) {}
+    using CKVAddressedEvent::CKVAddressedEvent;
 };
 
 // 187 a replacement monarch requested (to the leader server), 188 activated,
@@ -835,7 +817,8 @@ struct CKVMonarchEventData : CKVEventRecord<CKVMonarchEventData, 28> {
 
 class CKVMonarchEvent : public CKVEventTemplate<CKVMonarchEventData> {
 public:
-    CKVMonarchEvent(std::uint16_t type, const CKVID& target, const CKVID& monarch, std::int32_t value)
+    CKVMonarchEvent(std::uint16_t type, const CKVID& target, const CKVID& monarch,
+                    std::int32_t value)
         : CKVEventTemplate(type, target) {
         GetRecord().monarch = monarch;
         GetRecord().value = value;
@@ -864,7 +847,7 @@ struct CKVCreateMonarchEventData : CKVEventRecord<CKVCreateMonarchEventData, 80>
     std::uint8_t siege = 0;
     std::int32_t category = 0;
     CKVID monarch;
-    char name[32] = {};   // at most 31 characters
+    char name[32] = {};  // at most 31 characters
     GameDate deathDate;
     GameDate startDate;
     std::uint8_t MIL = 0;  // 0 to 9
@@ -913,7 +896,7 @@ public:
 
 // 368, rebuilt only: a minister standing in for a monarch.
 struct CKVMinisterData : CKVEventRecord<CKVMinisterData, 104> {
-    std::uint8_t checkMonarch = 0;   // only a minister of that same monarch changes
+    std::uint8_t checkMonarch = 0;  // only a minister of that same monarch changes
     CKVID monarch;
     char name[64] = {};
     std::int32_t ADM = 0;
@@ -948,10 +931,8 @@ struct CKVRenameObjectEventData : CKVEventRecord<CKVRenameObjectEventData, 56> {
     }
 };
 
-class CKVRenameObjectEvent : public CKVEventTemplate<CKVRenameObjectEventData> {
+class CKVRenameObjectEvent
+    : public CKVTypedEvent<CKVRenameObjectEventData, _CKVEVT_RENAME_OBJECT_> {
 public:
-    explicit CKVRenameObjectEvent(const CKVID& target)
-        : CKVEventTemplate(_CKVEVT_RENAME_OBJECT_, target) {}
-    explicit CKVRenameObjectEvent(const CKVRenameObjectEventData& record)
-        : CKVEventTemplate(record) {}
+    using CKVTypedEvent::CKVTypedEvent;
 };

@@ -27,9 +27,9 @@ public:
 
 // What the stand-in session reports; tests set it.
 struct StandInSession {
-    bool exists = false;      // the network object and its session object exist
-    bool inSession = false;   // a session is open
-    bool host = false;        // this machine created it
+    bool exists = false;     // the network object and its session object exist
+    bool inSession = false;  // a session is open
+    bool host = false;       // this machine created it
     std::int32_t playerCount = 1;
     std::int32_t localPlayerIndex = 0;
     // Every packet handed to SendToAll, in order.

@@ -62,10 +62,14 @@ TEST(EventCatalogue, HasTheShapeOfTheProtocol) {
         if (!hasText) continue;
         const std::string text = info->text;
         const bool leading = text.front() == ' ', trailing = text.back() == ' ';
-        if (leading && trailing) ++bothBlanks;
-        else if (leading) ++leadingOnly;
-        else if (trailing) ++trailingOnly;
-        else ++noBlanks;
+        if (leading && trailing)
+            ++bothBlanks;
+        else if (leading)
+            ++leadingOnly;
+        else if (trailing)
+            ++trailingOnly;
+        else
+            ++noBlanks;
     }
     EXPECT_EQ(GetEventTypeInfo(-1), nullptr);
     EXPECT_EQ(GetEventTypeInfo(387), nullptr);
@@ -84,8 +88,8 @@ TEST(EventCatalogue, HasTheShapeOfTheProtocol) {
 }
 
 TEST(EventCatalogue, RefusesExactlyTheLocalAndUnusedIds) {
-    const std::set<int> refused = {4,  7,  12, 13,  14,  15,  16,  17,  18,  19,  21,  25,
-                                   45, 83, 194, 195, 215, 256, 276, 353, 374, 375};
+    const std::set<int> refused = {4,  7,  12, 13,  14,  15,  16,  17,  18,  19,  21,
+                                   25, 45, 83, 194, 195, 215, 256, 276, 353, 374, 375};
     for (int id = 0; id <= kLastEventTypeId; ++id)
         EXPECT_EQ(HasNetworkForm(id), refused.count(id) == 0) << id;
     EXPECT_FALSE(HasNetworkForm(-1));
@@ -100,12 +104,18 @@ TEST(EventCatalogue, SizesEveryClassFixedOrByItsCount) {
         std::size_t size;
     };
     const Case cases[] = {
-        {EventClass::kGeneric, 0, 16},          {EventClass::kTolerance, 0, 1044},
-        {EventClass::kPacket, 0, 2072},         {EventClass::kChat, 4, 30},
-        {EventClass::kChat, 1, 27},             {EventClass::kUnitMovePath, 0, 26},
-        {EventClass::kUnitMovePath, 3, 32},     {EventClass::kOptions, 16, 38},
-        {EventClass::kCreatePeaceOffer, 2, 98}, {EventClass::kCreatePeaceOffer, 0, 82},
-        {EventClass::kCreateCountry, 5, 54},    {EventClass::kBattleWon, 1, 38},
+        {EventClass::kGeneric, 0, 16},
+        {EventClass::kTolerance, 0, 1044},
+        {EventClass::kPacket, 0, 2072},
+        {EventClass::kChat, 4, 30},
+        {EventClass::kChat, 1, 27},
+        {EventClass::kUnitMovePath, 0, 26},
+        {EventClass::kUnitMovePath, 3, 32},
+        {EventClass::kOptions, 16, 38},
+        {EventClass::kCreatePeaceOffer, 2, 98},
+        {EventClass::kCreatePeaceOffer, 0, 82},
+        {EventClass::kCreateCountry, 5, 54},
+        {EventClass::kBattleWon, 1, 38},
     };
     for (const Case& c : cases) {
         const EventClassInfo& info = GetEventClassInfo(c.eventClass);

@@ -39,7 +39,8 @@ struct FieldFiller {
             value.Set(static_cast<int>(Next() % 30), static_cast<int>(Next() % 12),
                       1400 + static_cast<int>(Next() % 400));
         else if constexpr (std::is_same_v<T, PeaceOfferProvince>)
-            value = {static_cast<std::int32_t>(Next() % 2020), static_cast<std::int32_t>(Next() % 1000)};
+            value = {static_cast<std::int32_t>(Next() % 2020),
+                     static_cast<std::int32_t>(Next() % 1000)};
     }
 
     template <typename T>
@@ -58,15 +59,20 @@ struct FieldFiller {
 };
 
 template <typename Data>
-constexpr bool kHasFields = requires(Data& data, FieldFiller& filler) { Data::Fields(data, filler); };
+constexpr bool kHasFields = requires(Data& data, FieldFiller& filler) {
+    Data::Fields(data, filler);
+};
 
 template <typename Data>
-constexpr bool kIsCounted = requires { Data::kEntryWidth; };
+constexpr bool kIsCounted = requires {
+    Data::kEntryWidth;
+};
 
 // A record of Kind with its head set and every field and `entries` entries
 // filled.
 template <typename Kind>
-typename Kind::RecordType FilledRecord(std::uint16_t type, std::uint32_t seed, std::size_t entries = 3) {
+typename Kind::RecordType FilledRecord(std::uint16_t type, std::uint32_t seed,
+                                       std::size_t entries = 3) {
     using Data = typename Kind::RecordType;
     Data record;
     record.type = type;
@@ -108,9 +114,12 @@ struct LayoutRecorder {
 
     template <typename T>
     static constexpr std::size_t AlignmentOf() {
-        if constexpr (std::is_same_v<T, CKVID>) return 4;
-        else if constexpr (std::is_same_v<T, GameDate>) return 2;
-        else return sizeof(T);
+        if constexpr (std::is_same_v<T, CKVID>)
+            return 4;
+        else if constexpr (std::is_same_v<T, GameDate>)
+            return 2;
+        else
+            return sizeof(T);
     }
     template <typename T>
     void operator()(std::size_t at, T&) {

@@ -46,7 +46,9 @@ std::map<EventClass, KindFactory> Factories() {
     ForEachEventKind([&]<typename Kind, EventClass eventClass>() {
         factories[eventClass] = {
             GetEventClassInfo(eventClass).name,
-            [](std::uint16_t type, std::uint32_t seed) { return test::FilledEvent<Kind>(type, seed); },
+            [](std::uint16_t type, std::uint32_t seed) {
+                return test::FilledEvent<Kind>(type, seed);
+            },
             [](const CKVEvent& event) { return dynamic_cast<const Kind*>(&event) != nullptr; }};
     });
     return factories;
@@ -68,7 +70,8 @@ TEST(EventRecords, LayTheirFieldsSideBySideWithinTheirSize) {
         if constexpr (test::kIsCounted<Data>) {
             layout.spans.push_back({Data::kCountOffset, 2, 2});
             end = Data::kEntriesOffset;
-            EXPECT_EQ(Data::kEntriesOffset % std::min<std::size_t>(Data::kEntryWidth, 4), 0u) << name;
+            EXPECT_EQ(Data::kEntriesOffset % std::min<std::size_t>(Data::kEntryWidth, 4), 0u)
+                << name;
         }
         std::vector<bool> taken(Data::kSize, false);
         for (const test::FieldSpan& span : layout.spans) {
@@ -120,7 +123,8 @@ TEST_F(EventKindsTest, AnIdSentAsAnotherKindArrivesWithTheSendersBytes) {
         const EventTypeInfo& info = *GetEventTypeInfo(id);
         if (info.sentAs == EventClass::kNone) continue;
         ids.push_back(id);
-        std::unique_ptr<CKVEvent> sent = factories.at(info.sentAs).make(static_cast<std::uint16_t>(id), 7u + id);
+        std::unique_ptr<CKVEvent> sent =
+            factories.at(info.sentAs).make(static_cast<std::uint16_t>(id), 7u + id);
         std::unique_ptr<CKVEvent> received = RoundTrip(*sent);
         ASSERT_NE(received, nullptr) << id;
         EXPECT_TRUE(factories.at(info.eventClass).is(*received)) << id;
@@ -172,15 +176,28 @@ TEST_F(EventKindsTest, CountedKindsSizeThemselvesByTheirEntries) {
         {"chat abc", std::make_unique<CKVChatEvent>(kGlobalID, "abc", 2), 30},
         {"empty chat", std::make_unique<CKVChatEvent>(kGlobalID, "", 2), 27},
         {"chat of 30", std::make_unique<CKVChatEvent>(kGlobalID, std::string(30, 'x'), 2), 57},
-        {"no path", std::make_unique<CKVUnitMovePathEvent>(std::span<const std::uint16_t>{}, CKVID{4712, 9}, 1), 26},
+        {"no path",
+         std::make_unique<CKVUnitMovePathEvent>(std::span<const std::uint16_t>{}, CKVID{4712, 9},
+                                                1),
+         26},
         {"3 steps", std::make_unique<CKVUnitMovePathEvent>(threeSteps, CKVID{4712, 9}, 1), 32},
         {"16 options", std::make_unique<CKVOptionsEvent>(sixteen), 38},
-        {"2 pairs", std::make_unique<CKVCreatePeaceOfferEvent>(_CKVEVT_REQ_CREATE_PEACE_OFFER_, kDiplomacyServerID, owners, provinces, CKVID{4712, 1}, CKVID{4712, 2}, 3, 4), 98},
-        {"no pairs", std::make_unique<CKVCreatePeaceOfferEvent>(_CKVEVT_REQ_CREATE_PEACE_OFFER_, kDiplomacyServerID, std::span<const std::int32_t>{}, std::span<const std::int32_t>{}, CKVID{}, CKVID{}, 3, 4), 82},
+        {"2 pairs",
+         std::make_unique<CKVCreatePeaceOfferEvent>(_CKVEVT_REQ_CREATE_PEACE_OFFER_,
+                                                    kDiplomacyServerID, owners, provinces,
+                                                    CKVID{4712, 1}, CKVID{4712, 2}, 3, 4),
+         98},
+        {"no pairs",
+         std::make_unique<CKVCreatePeaceOfferEvent>(
+             _CKVEVT_REQ_CREATE_PEACE_OFFER_, kDiplomacyServerID, std::span<const std::int32_t>{},
+             std::span<const std::int32_t>{}, CKVID{}, CKVID{}, 3, 4),
+         82},
         {"no new provinces", std::make_unique<CKVCreateCountryEvent>(CKVID{3, 5}), 34},
         {"3 new provinces", std::make_unique<CKVCreateCountryEvent>(country.GetRecord()), 46},
         {"1 loser", std::make_unique<CKVBattleWonEvent>(won.GetRecord()), 38},
-        {"tolerance", std::make_unique<CKVToleranceEvent>(_CKVEVT_REQ_CHANGE_TOLERANCE_, kDomesticServerID, 7), 1044},
+        {"tolerance",
+         std::make_unique<CKVToleranceEvent>(_CKVEVT_REQ_CHANGE_TOLERANCE_, kDomesticServerID, 7),
+         1044},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.event->GetDataSize(), c.size) << c.what;
@@ -210,7 +227,8 @@ TEST_F(EventKindsTest, ACountedKindNeverOutgrowsAPacket) {
     const std::vector<std::int32_t> owners(3000, 1), provinces(3000, 2), shorter(5, 3);
     CKVCreatePeaceOfferEvent everything(_CKVEVT_REQ_CREATE_PEACE_OFFER_, kDiplomacyServerID, owners,
                                         provinces, {}, {}, 1, 2);
-    EXPECT_EQ(everything.GetDataSize(), 82 + 8 * 2020) << "no offer names more than the map's provinces";
+    EXPECT_EQ(everything.GetDataSize(), 82 + 8 * 2020)
+        << "no offer names more than the map's provinces";
     CKVCreatePeaceOfferEvent uneven(_CKVEVT_REQ_CREATE_PEACE_OFFER_, kDiplomacyServerID, owners,
                                     shorter, {}, {}, 1, 2);
     EXPECT_EQ(uneven.GetRecord().entries.size(), 5u) << "as many pairs as the shorter list";
@@ -233,13 +251,17 @@ TEST_F(EventKindsTest, ConstructorsFixTheirTypesAndTargets) {
     };
     const Case cases[] = {
         {std::make_unique<CKVUnitMergeEvent>(), _CKVEVT_REQUEST_MERGE_, kAllServersID},
-        {std::make_unique<CKVUnitMoveAddDestEvent>(CKVID{4712, 3}, 44, 1), _CKVEVT_UNITMOVE_ADD_DEST_, kUnitServerID},
+        {std::make_unique<CKVUnitMoveAddDestEvent>(CKVID{4712, 3}, 44, 1),
+         _CKVEVT_UNITMOVE_ADD_DEST_, kUnitServerID},
         {std::make_unique<CKVUnitServerMoveUpdateEvent>(), _CKVEVT_MOVE_UPDATE_, kUnitServerID},
         {std::make_unique<CKVMercenaryEvent>(), _CKVEVT_HIRE_MERCENARIES_, kUnitServerID},
-        {std::make_unique<CKVRequestSplitWarEvent>(), _CKVEVT_REQUEST_SPLIT_WAR_, kDiplomacyServerID},
-        {std::make_unique<CKVRequestReplacementLeaderEvent>(), _CKVEVT_REQUEST_REPLACEMENT_LEADER_, kLeaderServerID},
+        {std::make_unique<CKVRequestSplitWarEvent>(), _CKVEVT_REQUEST_SPLIT_WAR_,
+         kDiplomacyServerID},
+        {std::make_unique<CKVRequestReplacementLeaderEvent>(), _CKVEVT_REQUEST_REPLACEMENT_LEADER_,
+         kLeaderServerID},
         {std::make_unique<CKVWinnerEvent>(), _CKVEVT_GAME_WINNER_, kGlobalID},
-        {std::make_unique<CKVOptionsEvent>(std::span<const std::uint8_t>{}), _CKVEVT_PLAYER_OPTIONS_, kGlobalID},
+        {std::make_unique<CKVOptionsEvent>(std::span<const std::uint8_t>{}),
+         _CKVEVT_PLAYER_OPTIONS_, kGlobalID},
         {std::make_unique<CKVSetScenarioEvent>(), APPMSG_SCENARIO, kGlobalID},
         {std::make_unique<CKVInitPacketEvent>(), _CKVEVT_INIT_PACKET_, kGlobalID},
         {std::make_unique<CKVPacketEvent>(), _CKVEVT_PACKET_, kGlobalID},
@@ -249,7 +271,9 @@ TEST_F(EventKindsTest, ConstructorsFixTheirTypesAndTargets) {
         {std::make_unique<CKVCompetitionEvent>(someone), _CKVEVT_LOSE_TRADELEVEL_, someone},
         {std::make_unique<CKVNativesEvent>(CKVID{4, 80}), _CKVEVT_SET_NATIVES_, CKVID{4, 80}},
         {std::make_unique<CKVCreateCountryEvent>(someone), _CKVEVT_CREATE_COUNTRY_, someone},
-        {std::make_unique<CKVUnitMovePathEvent>(std::span<const std::uint16_t>{}, CKVID{4712, 3}, 0), _CKVEVT_UNITMOVEPATH_, CKVID{4712, 3}},
+        {std::make_unique<CKVUnitMovePathEvent>(std::span<const std::uint16_t>{}, CKVID{4712, 3},
+                                                0),
+         _CKVEVT_UNITMOVEPATH_, CKVID{4712, 3}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.event->GetType(), c.type) << EventTypeName(c.type);
@@ -268,6 +292,33 @@ TEST_F(EventKindsTest, ConstructorsFixTheirTypesAndTargets) {
     CKVCasusBelliEvent cb(someone, test::MakeDate(1, 1, 1600), CKVID{3, 9});
     EXPECT_EQ(BlockOf(cb)[32], 1) << "always temporary";
     EXPECT_EQ(CKVSiegeResultEvent(someone).GetRecord().marker, -100000);
+}
+
+// Armies and fleets carry the same order with the identities in another
+// order.
+TEST_F(EventKindsTest, NewArmiesAndFleetsPlaceTheirOrdersIdentities) {
+    CKVNewUnitOrder order;
+    order.province = 812;
+    order.unit = CKVID{4712, 1};
+    order.order = CKVID{4712, 2};
+    order.leader = CKVID{6, 3};
+    order.agent = CKVID{4712, 4};
+    order.extra = 50;
+    const Bytes army = BlockOf(CKVBuildArmyEvent(_CKVEVT_BUILD_ARMY_, CKVID{3, 1}, order));
+    const Bytes fleet = BlockOf(CKVBuildFleetEvent(_CKVEVT_BUILD_FLEET_, CKVID{3, 1}, order));
+    struct Case {
+        const Bytes& block;
+        std::size_t extra, order, leader, agent;
+    };
+    for (const Case& c : {Case{army, 52, 56, 64, 72}, Case{fleet, 48, 60, 52, 68}}) {
+        EXPECT_EQ(ReadI32LE(c.block.data() + 16), 812);
+        EXPECT_EQ(CKVID::ReadFrom(c.block.data() + 32), order.unit);
+        EXPECT_EQ(ReadI32LE(c.block.data() + c.extra), 50);
+        EXPECT_EQ(CKVID::ReadFrom(c.block.data() + c.order), order.order);
+        EXPECT_EQ(CKVID::ReadFrom(c.block.data() + c.leader), order.leader);
+        EXPECT_EQ(CKVID::ReadFrom(c.block.data() + c.agent), order.agent);
+        EXPECT_EQ(ReadI32LE(c.block.data() + 40), 0) << "no troops yet";
+    }
 }
 
 TEST_F(EventKindsTest, LeaderAndMonarchNamesAndSkillsAreCutToFit) {
@@ -311,7 +362,8 @@ TEST_F(EventKindsTest, LeaderAndMonarchNamesAndSkillsAreCutToFit) {
     std::fill(std::begin(flag.GetRecord().flagName), std::end(flag.GetRecord().flagName), 'F');
     std::unique_ptr<CKVEvent> received = RoundTrip(flag);
     ASSERT_NE(received, nullptr);
-    EXPECT_EQ(std::string(static_cast<CKVFlagNameEvent&>(*received).GetRecord().flagName), std::string(63, 'F'));
+    EXPECT_EQ(std::string(static_cast<CKVFlagNameEvent&>(*received).GetRecord().flagName),
+              std::string(63, 'F'));
 }
 
 TEST_F(EventKindsTest, SomeKindsNameACountryOrServerTheyConcern) {
@@ -321,11 +373,18 @@ TEST_F(EventKindsTest, SomeKindsNameACountryOrServerTheyConcern) {
     };
     const CKVID to{2, 9};
     const Case cases[] = {
-        {std::make_unique<CKVAnnexationEvent>(_CKVEVT_REQ_SET_ANNEXATION_, to, 14, 15), CKVID{3, 14}},
-        {std::make_unique<CKVAllianceEvent>(_CKVEVT_REQ_JOIN_ALLIANCE_, to, CKVID{4712, 1}, 21), CKVID{3, 21}},
-        {std::make_unique<CKVPeaceOfferEvent>(_CKVEVT_REQ_ACCEPT_PEACE_, to, CKVID{4712, 1}, 22), CKVID{3, 22}},
-        {std::make_unique<CKVWarEvent>(_CKVEVT_REQ_SETUP_WAR_, to, CKVID{}, CKVID{}, CKVID{}, 23, 24), CKVID{3, 23}},
-        {std::make_unique<CKVUnitMovePathEvent>(std::span<const std::uint16_t>{}, CKVID{4712, 5}, 0), kUnitServerID},
+        {std::make_unique<CKVAnnexationEvent>(_CKVEVT_REQ_SET_ANNEXATION_, to, 14, 15),
+         CKVID{3, 14}},
+        {std::make_unique<CKVAllianceEvent>(_CKVEVT_REQ_JOIN_ALLIANCE_, to, CKVID{4712, 1}, 21),
+         CKVID{3, 21}},
+        {std::make_unique<CKVPeaceOfferEvent>(_CKVEVT_REQ_ACCEPT_PEACE_, to, CKVID{4712, 1}, 22),
+         CKVID{3, 22}},
+        {std::make_unique<CKVWarEvent>(_CKVEVT_REQ_SETUP_WAR_, to, CKVID{}, CKVID{}, CKVID{}, 23,
+                                       24),
+         CKVID{3, 23}},
+        {std::make_unique<CKVUnitMovePathEvent>(std::span<const std::uint16_t>{}, CKVID{4712, 5},
+                                                0),
+         kUnitServerID},
         {std::make_unique<CKVTwoCountryEvent>(_CKVEVT_REQ_INSULT_, to, 1, 2), kNullID},
         {std::make_unique<CKVTradeEvent>(_CKVEVT_REQ_REFUSETRADE_, to, 1, 2), kNullID},
     };
@@ -416,11 +475,25 @@ TEST_F(EventKindsTest, ABlockWhoseCountsOrTextsDoNotFitIsDropped) {
         {"options count past its entries", with(options, 16, {3, 0}), "does not match"},
         {"more pairs than provinces", offer, "beyond the entries it fills"},
         {"new country count past its list", with(newCountry, 24, {3, 0}), "does not match"},
-        {"leader name unterminated", with(createLeader, 56, {'x','x','x','x','x','x','x','x','x','x','x','x','x','x','x','x','x','x','x','x','x','x','x','x','x','x','x','x','x','x','x','x'}), "not terminated"},
-        {"city name unterminated", [&] { Bytes b = cityName; std::fill(b.begin() + 20, b.end(), 'c'); return b; }(), "not terminated"},
-        {"combat unit of 40 bytes", resized(BlockOf(CKVCombatUnitEvent(28, CKVID{4712, 1})), 40), "its size is not its kind's"},
-        {"money of 20 bytes", resized(BlockOf(CKVMoneyEvent(95, CKVID{3, 1}, 5, 1)), 20), "its size is not its kind's"},
-        {"tolerance cut short", resized(BlockOf(CKVToleranceEvent(279, kDomesticServerID, 1)), 1040), "its size is not its kind's"},
+        {"leader name unterminated",
+         with(createLeader, 56,
+              {'x', 'x', 'x', 'x', 'x', 'x', 'x', 'x', 'x', 'x', 'x', 'x', 'x', 'x', 'x', 'x',
+               'x', 'x', 'x', 'x', 'x', 'x', 'x', 'x', 'x', 'x', 'x', 'x', 'x', 'x', 'x', 'x'}),
+         "not terminated"},
+        {"city name unterminated",
+         [&] {
+             Bytes b = cityName;
+             std::fill(b.begin() + 20, b.end(), 'c');
+             return b;
+         }(),
+         "not terminated"},
+        {"combat unit of 40 bytes", resized(BlockOf(CKVCombatUnitEvent(28, CKVID{4712, 1})), 40),
+         "its size is not its kind's"},
+        {"money of 20 bytes", resized(BlockOf(CKVMoneyEvent(95, CKVID{3, 1}, 5, 1)), 20),
+         "its size is not its kind's"},
+        {"tolerance cut short",
+         resized(BlockOf(CKVToleranceEvent(279, kDomesticServerID, 1)), 1040),
+         "its size is not its kind's"},
     };
     test::DataFolder data;
     data.StartModLog();
