@@ -27,6 +27,11 @@ CKVEventData CKVEventData::ReadFrom(const std::uint8_t* in) {
     return head;
 }
 
+bool CKVEventData::ReadBlock(const std::uint8_t* in, std::size_t /*size*/) {
+    *this = ReadFrom(in);
+    return true;
+}
+
 // ---- Delivery ------------------------------------------------------------
 
 int CKVEvent::DeliverToDynamicObject(CKVDynamicObject* object) { return object->HandleEvent(this); }

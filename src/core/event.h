@@ -38,6 +38,9 @@ struct CKVEventData {
     // Writes the 16 bytes; the padding is written as zeros.
     void WriteTo(std::uint8_t* out) const;
     static CKVEventData ReadFrom(const std::uint8_t* in);
+    // Reads the head from a block of at least 16 bytes (the bare events
+    // rebuilt from received blocks); always true.
+    bool ReadBlock(const std::uint8_t* in, std::size_t size);
 };
 
 class CKVEvent {
@@ -89,12 +92,15 @@ private:
 // The event class of one data kind. Data derives from CKVEventData and
 // gives its size (kSize) and its byte form (WriteTo, ReadFrom). The block is
 // held in the event itself and zero apart from what the constructor sets.
+// A kind with entries after its fixed fields gives its size by DataSize().
 template <typename Data>
 class CKVEventTemplate : public CKVEvent {
     static_assert(std::is_base_of_v<CKVEventData, Data>, "a data kind begins with the head");
     static_assert(Data::kSize >= CKVEventData::kSize, "a data kind holds at least the head");
 
 public:
+    using RecordType = Data;
+
     // Undated, addressed to target.
     CKVEventTemplate(std::uint16_t type, const CKVID& target) : CKVEvent(&record_) {
         record_.type = type;
@@ -103,7 +109,12 @@ public:
     // A copy of a whole record (the events rebuilt from received bytes).
     explicit CKVEventTemplate(const Data& record) : CKVEvent(&record_), record_(record) {}
 
-    std::uint16_t GetDataSize() const override { return static_cast<std::uint16_t>(Data::kSize); }
+    std::uint16_t GetDataSize() const override {
+        if constexpr (requires { record_.DataSize(); })
+            return static_cast<std::uint16_t>(record_.DataSize());
+        else
+            return static_cast<std::uint16_t>(Data::kSize);
+    }
     void WriteData(std::uint8_t* out) const override { record_.WriteTo(out); }
 
     Data& GetRecord() { return record_; }
@@ -114,10 +125,11 @@ private:
 };
 
 // An event with nothing beyond the head.
-class CKVGenericEvent final : public CKVEventTemplate<CKVEventData> {
+class CKVGenericEvent : public CKVEventTemplate<CKVEventData> {
 public:
     CKVGenericEvent(std::uint16_t type, const CKVID& target)
         : CKVEventTemplate<CKVEventData>(type, target) {}
+    explicit CKVGenericEvent(const CKVEventData& record) : CKVEventTemplate<CKVEventData>(record) {}
 };
 
 // Posting helpers. All but InvokeDispatch take ownership of the event.

@@ -31,12 +31,13 @@ struct CKVID {
 
 // Identity types.
 inline constexpr std::uint16_t kIdTypeNull = 0;
-inline constexpr std::uint16_t kIdTypeServer = 2;     // ids 1 to 9; {2, 7} the historical-event server
-inline constexpr std::uint16_t kIdTypeCountry = 3;    // country index
-inline constexpr std::uint16_t kIdTypeProvince = 4;   // province id
-inline constexpr std::uint16_t kIdTypeLeader = 6;     // leader or monarch id
-inline constexpr std::uint16_t kIdTypeGameEvent = 7;  // historical or random event
-inline constexpr std::uint16_t kIdTypeClient = 8;     // the local client, id 1
+inline constexpr std::uint16_t kIdTypePlayerGroup = 1;  // players of the session (chat)
+inline constexpr std::uint16_t kIdTypeServer = 2;  // ids 1 to 9; {2, 7} the historical-event server
+inline constexpr std::uint16_t kIdTypeCountry = 3;         // country index
+inline constexpr std::uint16_t kIdTypeProvince = 4;        // province id
+inline constexpr std::uint16_t kIdTypeLeader = 6;          // leader or monarch id
+inline constexpr std::uint16_t kIdTypeGameEvent = 7;       // historical or random event
+inline constexpr std::uint16_t kIdTypeClient = 8;          // the local client, id 1
 inline constexpr std::uint16_t kIdTypeFirstPlayer = 4712;  // + the session player's index
 inline constexpr std::uint16_t kIdTypeReleased = 0xFFFE;   // set by unregistering
 inline constexpr std::uint16_t kIdTypeGlobal = 0xFFFF;
@@ -45,6 +46,15 @@ inline constexpr CKVID kNullID{kIdTypeNull, 0};
 inline constexpr CKVID kGlobalID{kIdTypeGlobal, -1};
 inline constexpr CKVID kClientID{kIdTypeClient, 1};
 inline constexpr CKVID kGameEventServerID{kIdTypeServer, 7};
+// The authority's rule servers, and {2, -1} for all of them.
+inline constexpr CKVID kTroopServerID{kIdTypeServer, 1};
+inline constexpr CKVID kCombatServerID{kIdTypeServer, 2};
+inline constexpr CKVID kUnitServerID{kIdTypeServer, 3};
+inline constexpr CKVID kLeaderServerID{kIdTypeServer, 5};
+inline constexpr CKVID kDomesticServerID{kIdTypeServer, 6};
+inline constexpr CKVID kNativesServerID{kIdTypeServer, 8};
+inline constexpr CKVID kDiplomacyServerID{kIdTypeServer, 9};
+inline constexpr CKVID kAllServersID{kIdTypeServer, -1};
 
 // Types 7 and 4712 and above name run-time objects found through the
 // registries; every other type is static.

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 class CKVEvent;
@@ -26,13 +27,15 @@ public:
 
 // What the stand-in session reports; tests set it.
 struct StandInSession {
-    bool exists = false;      // the network object and its session object exist
-    bool inSession = false;   // a session is open
-    bool host = false;        // this machine created it
+    bool exists = false;     // the network object and its session object exist
+    bool inSession = false;  // a session is open
+    bool host = false;       // this machine created it
     std::int32_t playerCount = 1;
     std::int32_t localPlayerIndex = 0;
     // Every packet handed to SendToAll, in order.
     std::vector<std::vector<std::uint8_t>> sentPackets;
+    // Every packet handed to SendToPlayer with its player, in order.
+    std::vector<std::pair<std::uint32_t, std::vector<std::uint8_t>>> sentToPlayer;
 };
 
 StandInSession& GetStandInSession();
@@ -44,3 +47,7 @@ int MarkBootUpReady(CKVEvent* event);
 
 // Sends a packet to every player of the session; the stand-in records it.
 bool SendToAll(std::size_t size, const std::uint8_t* data);
+
+// Sends a packet to one player, given by its session player id; the
+// stand-in records it.
+bool SendToPlayer(std::uint32_t player, std::size_t size, const std::uint8_t* data);

@@ -7,6 +7,7 @@
 #include "core/keyword_text.h"
 #include "core/new_text.h"
 #include "core/system_info.h"
+#include "country/event_kind_registry.h"
 #include "platform/files.h"
 #include "shell/route_setup.h"
 #include "shell/shell_settings.h"
@@ -34,6 +35,7 @@ int WinMain() {
     InitDefines();
     TruncateHistoryLog();
     ConnectEventRoutes();
+    RegisterEventKinds();
     LoadTextDatabase();
     BuildKeywordLookup();
 

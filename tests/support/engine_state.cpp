@@ -2,6 +2,7 @@
 
 #include "core/event_routes.h"
 #include "core/identity.h"
+#include "core/net_event.h"
 #include "core/scheduler.h"
 #include "core/timer.h"
 #include "shell/network.h"
@@ -20,6 +21,7 @@ void ResetEngineState() {
     FreeIdentityRegistries();
     ResetEventRoutes();
     ResetStandInSession();
+    ResetTrafficCounters();
     SetClockTickWork(nullptr);
     SetCurrentDate(GameDate{});
 }
