@@ -85,17 +85,22 @@ struct Setup {
         DestroyFonts();
         ClearImageCache();
     }
+    // The 14-point font, or null (and the benchmark skipped) when the
+    // sample world has none.
+    CFont* Font(benchmark::State& state) const {
+        CFont* font = loaded ? GetGameFont(GameFont::k14) : nullptr;
+        if (font == nullptr) state.SkipWithError("the sample world's fonts are missing");
+        return font;
+    }
+
     bool loaded = false;
     std::unique_ptr<CImage> back;
 };
 
 void BM_WrappedParagraph(benchmark::State& state) {
     Setup setup;
-    CFont* font = GetGameFont(GameFont::k14);
-    if (!setup.loaded || font == nullptr) {
-        state.SkipWithError("the sample world's fonts are missing");
-        return;
-    }
+    CFont* font = setup.Font(state);
+    if (font == nullptr) return;
     const std::string text = Paragraph();
     const int colour = PixelFromRGB(248, 206, 38);
     std::size_t lineCount = 0;
@@ -116,11 +121,8 @@ BENCHMARK(BM_WrappedParagraph);
 
 void BM_CountLines(benchmark::State& state) {
     Setup setup;
-    CFont* font = GetGameFont(GameFont::k14);
-    if (!setup.loaded || font == nullptr) {
-        state.SkipWithError("the sample world's fonts are missing");
-        return;
-    }
+    CFont* font = setup.Font(state);
+    if (font == nullptr) return;
     const std::string text = Paragraph();
     for (auto _ : state) benchmark::DoNotOptimize(font->CountLines(text.c_str(), kColumnWidth));
     state.SetItemsProcessed(state.iterations() * kParagraphLength);
@@ -129,11 +131,8 @@ BENCHMARK(BM_CountLines);
 
 void BM_MeasureLine(benchmark::State& state) {
     Setup setup;
-    CFont* font = GetGameFont(GameFont::k14);
-    if (!setup.loaded || font == nullptr) {
-        state.SkipWithError("the sample world's fonts are missing");
-        return;
-    }
+    CFont* font = setup.Font(state);
+    if (font == nullptr) return;
     const std::string text = Paragraph().substr(0, 60);
     for (auto _ : state) benchmark::DoNotOptimize(font->MeasureText(text.c_str()));
     state.SetItemsProcessed(state.iterations() * 60);

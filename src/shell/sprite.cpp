@@ -305,20 +305,4 @@ int CSpriteList::DrawMembers(std::int32_t pass) {
 
 int CSpriteList::Draw(std::int32_t pass) { return DrawMembers(pass); }
 
-int CSpriteList::HandleEvent(CKVEvent* event) {
-    for (Node* node = tail_; node != nullptr; node = node->prev) {
-        if (node->deleted) continue;
-        CDrawable* member = node->item;
-        const int answer = member->HandleEvent(event);
-        if (answer == kEventNotTaken) continue;
-        if (answer == kEventRemoveAndDelete) {
-            RemoveNode(node);
-            delete member;
-        } else if (answer == kEventBringToTop) {
-            RemoveNode(node);
-            AddTail(member);
-        }
-        return kEventTaken;
-    }
-    return kEventNotTaken;
-}
+int CSpriteList::HandleEvent(CKVEvent* event) { return OfferEventFromTail(*this, event); }
