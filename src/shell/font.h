@@ -125,8 +125,11 @@ private:
 };
 
 // The font database: fonts by path, compared without regard to case. It
-// does not own the fonts.
-class CFontDB : public CTernary<CFont*> {};
+// does not own the fonts: emptying it leaves them alone.
+class CFontDB : public CTernary<CFont*> {
+protected:
+    void DestroyValue(CFont* /*font*/) override {}
+};
 
 // The database (made on first use), and its end (shutdown, tests).
 CFontDB& GetFontDatabase();

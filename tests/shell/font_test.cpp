@@ -127,7 +127,11 @@ TEST_F(FontTest, LoadingPacksTheCellsAndRegistersThePath) {
     EXPECT_EQ(GetFont("other.bmp"), nullptr);
     EXPECT_EQ(dialog.ShownCount(), 0);
 
-    // A font that goes leaves the database.
+    // Emptying the database leaves the fonts alone; a font that goes
+    // leaves the database.
+    GetFontDatabase().Clear();
+    EXPECT_EQ(GetFont("small.bmp"), nullptr);
+    EXPECT_EQ(font.GetCharWidth('B'), 3);
     {
         CFont second;
         LoadSmallFont(second);
