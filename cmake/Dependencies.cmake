@@ -16,3 +16,7 @@ target_link_libraries(vastmere_deps INTERFACE
 
 # LAME encodes the sample world's music tracks; only the generator links it.
 pkg_check_modules(LAME REQUIRED IMPORTED_TARGET lame)
+
+# FreeType renders the sample world's fonts from a DejaVu font
+# (fonts-dejavu-core); only the generator links it.
+pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)

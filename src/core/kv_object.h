@@ -49,5 +49,40 @@ public:
     virtual int OfferEvent(CKVEvent* event);
 };
 
+// Offers the event to the objects of a list of pointers from the tail
+// (newest, topmost) to the head until one takes it, by the rules of
+// CKVObjectList::OfferEvent. Removals during the walk only mark nodes; the
+// outermost walk purges them, and a marked node's object (perhaps already
+// deleted) is passed over.
+template <typename T>
+int OfferEventFromTail(CList<T*>& list, CKVEvent* event) {
+    const bool outermost = !list.IsBusy();
+    if (outermost) list.SetBusy();
+
+    int result = kEventNotTaken;
+    for (auto* node = list.GetTail(); node != nullptr;) {
+        auto* previous = node->prev;
+        if (!node->deleted) {
+            T* object = node->item;
+            const int answer = object->HandleEvent(event);
+            if (answer != kEventNotTaken) {
+                if (answer == kEventRemoveAndDelete) {
+                    list.RemoveNode(node);
+                    delete object;
+                } else if (answer == kEventBringToTop) {
+                    list.RemoveNode(node);
+                    list.AddTail(object);
+                }
+                result = kEventTaken;
+                break;
+            }
+        }
+        node = previous;
+    }
+
+    if (outermost) list.PurgeDeleted();
+    return result;
+}
+
 // Removes an object from a list and deletes it.
 void RemoveAndDelete(CKVObjectList& list, CKVObj* object);

@@ -15,6 +15,8 @@ struct ShellSettings {
     char LanguageName[kTextSize] = "english";
     // settings.txt's "music = no": no music is played.
     std::uint8_t MusicOff = 0;
+    // The font style: the folder of the fonts under gfx\fonts\.
+    char FontStyle[kTextSize] = "sorvel";
 };
 
 ShellSettings& GetShellSettings();

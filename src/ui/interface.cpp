@@ -1,5 +1,9 @@
 #include "ui/interface.h"
 
+#include <iterator>
+
+#include "shell/DirectDraw.h"
+
 namespace {
 std::string g_style;
 }
@@ -17,4 +21,17 @@ void SetInterfaceStyle(const char* name) { g_style = name != nullptr ? name : ""
 std::string GetInterfaceImagePath(const char* file) {
     if (g_style.empty()) return "gfx\\empty.bmp";
     return "gfx\\interface\\" + g_style + "\\" + (file != nullptr ? file : "");
+}
+
+std::int32_t GetInterfaceColour(std::int32_t index) {
+    // The built-in colours of the first text entries: standard,
+    // highlighted, disabled, chosen and info.
+    struct Rgb {
+        std::int32_t red, green, blue;
+    };
+    static constexpr Rgb kDefaults[] = {
+        {248, 206, 38}, {240, 217, 25}, {128, 128, 128}, {255, 255, 255}, {255, 255, 255}};
+    if (index < 0 || index >= static_cast<std::int32_t>(std::size(kDefaults))) return 0;
+    const Rgb& c = kDefaults[index];
+    return PixelFromRGB(c.red, c.green, c.blue);
 }

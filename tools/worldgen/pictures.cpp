@@ -7,10 +7,31 @@
 #include <string>
 #include <vector>
 
+#include "media_encoders.h"
 #include "shell/bitmap.h"
 #include "worldgen.h"
 
 namespace worldgen {
+
+std::string BmpFileHeaders(std::int32_t width, std::int32_t height, std::uint16_t bits,
+                           std::uint32_t tableBytes, std::uint32_t pixelBytes) {
+    BmpHeader header;
+    header.type = BmpHeader::kType;
+    header.pixelOffset = static_cast<std::uint32_t>(BmpHeader::kSize) + tableBytes;
+    header.fileSize = header.pixelOffset + pixelBytes;
+    header.infoSize = BmpHeader::kInfoHeaderSize;
+    header.width = width;
+    header.height = height;
+    header.planes = 1;
+    header.bitCount = bits;
+    header.imageSize = pixelBytes;
+    header.xPixelsPerMetre = 2834;
+    header.yPixelsPerMetre = 2834;
+    header.coloursUsed = bits == 8 ? 256 : 0;
+    std::uint8_t bytes[BmpHeader::kSize];
+    header.WriteTo(bytes);
+    return std::string(reinterpret_cast<const char*>(bytes), sizeof bytes);
+}
 
 namespace {
 
@@ -35,31 +56,11 @@ constexpr Cursor kCursors[] = {
 };
 constexpr int kCursorSide = 16;
 
-std::string Headers(std::int32_t width, std::int32_t height, std::uint16_t bits,
-                    std::uint32_t tableBytes, std::uint32_t pixelBytes) {
-    BmpHeader header;
-    header.type = BmpHeader::kType;
-    header.pixelOffset = static_cast<std::uint32_t>(BmpHeader::kSize) + tableBytes;
-    header.fileSize = header.pixelOffset + pixelBytes;
-    header.infoSize = BmpHeader::kInfoHeaderSize;
-    header.width = width;
-    header.height = height;
-    header.planes = 1;
-    header.bitCount = bits;
-    header.imageSize = pixelBytes;
-    header.xPixelsPerMetre = 2834;
-    header.yPixelsPerMetre = 2834;
-    header.coloursUsed = bits == 8 ? 256 : 0;
-    std::uint8_t bytes[BmpHeader::kSize];
-    header.WriteTo(bytes);
-    return std::string(reinterpret_cast<const char*>(bytes), sizeof bytes);
-}
-
 // An 8-bit picture of index 0 everywhere (transparent wherever it is
 // drawn), with a grey colour table.
 std::string EmptyPicture() {
     constexpr int kSide = 8;
-    std::string file = Headers(kSide, kSide, 8, 1024, kSide * kSide);
+    std::string file = BmpFileHeaders(kSide, kSide, 8, 1024, kSide * kSide);
     for (int i = 0; i < 256; ++i) {
         const char grey = static_cast<char>(i);
         file += {grey, grey, grey, '\0'};
@@ -94,7 +95,7 @@ std::string CursorPicture(const Cursor& cursor) {
         return x >= 3 && x <= 5 && y < kCursorSide - 1;  // the tail
     };
     constexpr int kRowBytes = (kCursorSide * 3 + 3) & ~3;
-    std::string file = Headers(kCursorSide, kCursorSide, 24, 0, kRowBytes * kCursorSide);
+    std::string file = BmpFileHeaders(kCursorSide, kCursorSide, 24, 0, kRowBytes * kCursorSide);
     for (int y = kCursorSide - 1; y >= 0; --y) {  // bottom row first
         std::string row;
         for (int x = 0; x < kCursorSide; ++x) {
