@@ -347,6 +347,19 @@ bool StartGameClock() {
 // ----------------------------------------------------------------- WinMain
 
 int WinMain() {
+    const int failure = StartProgram();
+    if (failure != 0) return failure;
+    const int code = RunMainLoop();
+    ShutdownGame();
+    EndProgram();
+    return code;
+}
+
+void EndProgram() {
+    if (g_objects != nullptr) ReleaseProgram();
+}
+
+int StartProgram() {
     g_objects = new LongLivedObjects;
     platform::SetDialog(&g_objects->dialog);
     ResetShellState();
@@ -370,7 +383,7 @@ int WinMain() {
     // 7. The window.
     if (!CreateMainWindow()) {
         ShutdownGame();
-        ReleaseProgram();
+        EndProgram();
         return kExitNoWindow;
     }
 
@@ -383,7 +396,7 @@ int WinMain() {
     // 9. The display mode.
     if (!SetStartupDisplayMode(SetDisplayMode)) {
         ShutdownGame();
-        ReleaseProgram();
+        EndProgram();
         return kExitNoDisplayMode;
     }
     BuildShadeTables();
@@ -414,12 +427,7 @@ int WinMain() {
     SetCurrentCursor(LoadCursorImage(GetInterfaceImagePath("cursors\\cursor_select.bmp").c_str()));
     PresentFrame();
     PresentFrame();
-
-    // 25.
-    const int code = RunMainLoop();
-    ShutdownGame();
-    ReleaseProgram();
-    return code;
+    return 0;
 }
 
 // ------------------------------------------------------- re-initialisation

@@ -25,6 +25,12 @@ inline constexpr std::int32_t kStartupClockPeriodMs = 15;
 // message's (0) after a normal end, kExitNoWindow or kExitNoDisplayMode
 // when start-up cannot go on.
 int WinMain();
+// Start-up, up to the front end's first page: 0 when the main loop can
+// run; else the exit code, with everything made so far freed again.
+int StartProgram();
+// After the main loop and ShutdownGame: frees the rest (the front end, the
+// window, the texts, the keywords, the event routes) and closes the logs.
+void EndProgram();
 
 // Rebuilds the data-dependent part of the program after the mod, the
 // style or the language changed (front end only, no game running); with

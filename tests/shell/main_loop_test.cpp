@@ -20,6 +20,7 @@
 #include "shell/imagebase.h"
 #include "shell/shell_settings.h"
 #include "support/engine_state.h"
+#include "shell/picture_fixture.h"
 
 namespace {
 
@@ -216,13 +217,7 @@ protected:
         CVideo::GetBackBuffer()->Clear();
         SetPixelFormat(kPixelFormatUnsupported);
     }
-    static std::uint16_t Pixel(int x, int y) {
-        CImage& back = *CVideo::GetBackBuffer();
-        const std::uint8_t* p = back.GetBits() + y * back.GetPitch() + 2 * x;
-        const auto value = static_cast<std::uint16_t>(p[0] | (p[1] << 8));
-        back.ReleaseBits();
-        return value;
-    }
+    static std::uint16_t Pixel(int x, int y) { return test::Pixel16(*CVideo::GetBackBuffer(), x, y); }
 };
 
 TEST_F(MovieScreenTest, FramesAreClippedIntoTheBackBuffer) {

@@ -20,6 +20,7 @@
 #include "support/bmp_builder.h"
 #include "support/data_folder.h"
 #include "support/engine_state.h"
+#include "shell/picture_fixture.h"
 
 namespace {
 
@@ -185,13 +186,7 @@ protected:
         GetShellSettings().ScreenHeight = height;
         ComputeScreenOffsets();
     }
-    static std::uint16_t Pixel(int x, int y) {
-        CImage& back = *CVideo::GetBackBuffer();
-        const std::uint8_t* p = back.GetBits() + y * back.GetPitch() + 2 * x;
-        const auto value = static_cast<std::uint16_t>(p[0] | (p[1] << 8));
-        back.ReleaseBits();
-        return value;
-    }
+    static std::uint16_t Pixel(int x, int y) { return test::Pixel16(*CVideo::GetBackBuffer(), x, y); }
     void WriteBorders() {
         const test::Rgb colours[4] = {{255, 0, 0}, {0, 0, 255}, {255, 255, 0}, {0, 255, 255}};
         for (int i = 0; i < 4; ++i) {
