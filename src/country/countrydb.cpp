@@ -3,12 +3,17 @@
 #include <map>
 #include <string>
 
+#include "core/new_text.h"
+
 namespace {
 
 std::map<std::int32_t, std::string>& Tags() {
     static std::map<std::int32_t, std::string> tags;
     return tags;
 }
+
+bool g_database = false;
+CKVID g_piratesID = kNullID;
 
 }  // namespace
 
@@ -19,9 +24,25 @@ const char* CountryTagFromIndex(std::int32_t index) {
     return it != Tags().end() ? it->second.c_str() : "---";
 }
 
+const char* GetCountryDisplayName(std::int32_t index) { return GetText(CountryTagFromIndex(index)); }
+
 void SetCountryTag(std::int32_t index, const char* tag) {
     if (tag == nullptr) return;
     Tags()[index] = std::string(tag).substr(0, 3);
 }
 
 void ResetCountryTags() { Tags().clear(); }
+
+void CreateCountryDB() { g_database = true; }
+void DestroyCountryDB() { g_database = false; }
+bool HasCountryDB() { return g_database; }
+
+std::int32_t GetPiratesCountryIndex() { return 0; }
+
+void StorePiratesID() { g_piratesID = CKVID{kIdTypeCountry, GetPiratesCountryIndex()}; }
+
+CKVID GetPiratesID() { return g_piratesID; }
+
+void ReadReligionsSpecial() {}
+
+void ReadCountryStatusBarColours() {}

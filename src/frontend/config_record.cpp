@@ -4,3 +4,7 @@ ConfigRecord& GetConfigRecord() {
     static ConfigRecord record;
     return record;
 }
+
+void LoadConfig() { GetConfigRecord() = ConfigRecord{}; }
+
+void SaveConfig() {}

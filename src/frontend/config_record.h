@@ -1,5 +1,6 @@
 // The options record (config.zrk). Stand-in until the front end is built:
-// only the fields the engine reads, with their defaults, and no file.
+// only the fields the engine reads, with their defaults; loading sets the
+// defaults and saving writes nothing.
 #pragma once
 
 #include <cstdint>
@@ -11,3 +12,9 @@ struct ConfigRecord {
 };
 
 ConfigRecord& GetConfigRecord();
+
+// Reads config.zrk over the record when it is there and valid, else sets
+// the defaults. The stand-in sets the defaults.
+void LoadConfig();
+// Writes the record to config.zrk. The stand-in writes nothing.
+void SaveConfig();

@@ -4,6 +4,8 @@
 #include "shell/network.h"
 
 CKVGame::CKVGame() = default;
+CKVGame::CKVGame(std::int32_t seed, const char* path)
+    : seed_(seed), path_(path != nullptr ? path : "") {}
 CKVGame::~CKVGame() = default;
 
 int CKVGame::HandleEvent(CKVEvent* /*event*/) { return 0; }

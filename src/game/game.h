@@ -1,10 +1,12 @@
 // The running game. Stand-in until the game object is built: it carries the
-// flags that the engine reads (running, held, started, ended, failed, end
-// confirmed), the winner, the consistency value, a handler that takes
-// nothing and the game object list.
+// seed and the file it was made with, the flags that the engine reads
+// (running, held, started, ended, failed, end confirmed), the winner, the
+// consistency value, a handler that takes nothing, the save and load step
+// of each frame (nothing to do yet) and the game object list.
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "core/current_object.h"
 #include "core/kv_object.h"
@@ -15,7 +17,16 @@ class CKVGame : public CurrentObject<CKVGame> {
 public:
     // Becomes the current game; held until _CKVEVT_START_GAME_TIMER_.
     CKVGame();
+    // A game from a scenario or save file ("%s.kvs" of the front end's
+    // chosen name) with the random seed; its construction builds and loads
+    // the whole game.
+    CKVGame(std::int32_t seed, const char* path);
     virtual ~CKVGame();
+
+    std::int32_t GetSeed() const { return seed_; }
+    const std::string& GetPath() const { return path_; }
+    // Carries out a pending save or load (once per in-game frame).
+    void ProcessSaveLoadRequests() {}
 
     // The game's handler of global events; the stand-in takes nothing.
     virtual int HandleEvent(CKVEvent* event);
@@ -47,6 +58,8 @@ public:
     CKVObjectList& GetObjectList() { return objects_; }
 
 private:
+    std::int32_t seed_ = 0;
+    std::string path_;
     bool running_ = false;
     bool held_ = true;
     bool started_ = false;

@@ -1,3 +1,10 @@
 #include "game/global.h"
 
+#include "game/scenario_information.h"
+
 int CKVGlobal::HandleEvent(CKVEvent* /*event*/) { return 0; }
+
+std::uint8_t CKVGlobal::GetFrameFlag() const {
+    const CKVScenarioInformation* scenario = GetScenarioInformation();
+    return scenario != nullptr ? scenario->tutorial : 0;
+}

@@ -131,6 +131,16 @@ void Window::SetTitle(const char* title) {
     if (window_ != nullptr) SDL_SetWindowTitle(window_, title);
 }
 
+void Window::SetIcon(const std::uint32_t* pixels, std::int32_t width, std::int32_t height) {
+    if (window_ == nullptr || pixels == nullptr || width <= 0 || height <= 0) return;
+    // SDL only reads the pixels while it makes the icon.
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<std::uint32_t*>(pixels), width, height, 32, width * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (icon == nullptr) return;
+    SDL_SetWindowIcon(window_, icon);
+    SDL_FreeSurface(icon);
+}
+
 void Window::SetPictureArea(const Rect& area, std::int32_t pictureWidth,
                             std::int32_t pictureHeight) {
     area_ = area;

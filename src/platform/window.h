@@ -48,6 +48,9 @@ public:
     // Moves the system cursor to a point of the window (in window points).
     void WarpCursor(std::int32_t x, std::int32_t y);
     void SetTitle(const char* title);
+    // Gives the window its icon: width x height pixels, 0xAARRGGBB, rows
+    // top to bottom.
+    void SetIcon(const std::uint32_t* pixels, std::int32_t width, std::int32_t height);
 
     // Takes the next message; false when none is waiting.
     bool NextMessage(WindowMessage& message);

@@ -1,10 +1,114 @@
 #include "shell/shell_settings.h"
 
+#include <algorithm>
+#include <cstring>
+#include <string>
+
 #include "core/hat.h"
 #include "core/hat_reader.h"
+#include "core/mod_file.h"
+#include "core/text_helpers.h"
+#include "ui/interface.h"
 
 namespace {
+
 ShellSettings g_settings;
+
+// The text of a value as settings.txt wrote it: a yes/no word keeps its
+// own spelling, so only the exact word "no" or "yes" counts.
+std::string ValueText(basic_value& value) {
+    return value.text().empty() ? std::string(value.c_str()) : value.text();
+}
+
+bool IsExactly(basic_value& value, const char* word) { return ValueText(value) == word; }
+
+void CopySetting(char (&destination)[ShellSettings::kTextSize], const std::string& text) {
+    CopyShortString(destination, text.c_str());
+}
+
+// A block entry written as a plain value is noted and skipped.
+bool IsBlock(association& entry) {
+    if (!entry.is_simple()) return true;
+    MOD_LOG("Expected complex definition but got simple: %s\n", association_to_string(entry).c_str());
+    return false;
+}
+
+void ReadGuiSettings(association& gui) {
+    if (!IsBlock(gui)) return;
+    for (association& child : *gui.get_children()) {
+        if (child.name() == "language" && child.is_simple()) {
+            // "l_english" names the folder "english".
+            std::string language = ValueText(child.get_value());
+            CopySetting(g_settings.LanguageName, language.size() > 2 ? language.substr(2) : "");
+        } else {
+            MOD_LOG("Unknown Entry in settings.txt language: %s\n",
+                    association_to_string(child).c_str());
+        }
+    }
+}
+
+void ReadGraphicsSettings(association& graphics) {
+    if (!IsBlock(graphics)) return;
+    for (association& child : *graphics.get_children()) {
+        if (child.name() == "size" && !child.is_simple()) {
+            for (association& side : *child.get_children()) {
+                if (side.name() == "x" && side.is_simple()) {
+                    g_settings.ScreenWidth =
+                        std::clamp(side.get_value().as_int(), kMinScreenWidth, kMaxScreenSide);
+                } else if (side.name() == "y" && side.is_simple()) {
+                    g_settings.ScreenHeight =
+                        std::clamp(side.get_value().as_int(), kMinScreenHeight, kMaxScreenSide);
+                } else {
+                    MOD_LOG("Unknown Entry in settings.txt graphics: %s\n",
+                            association_to_string(side).c_str());
+                }
+            }
+        } else if (child.name() == "fullscreen" && child.is_simple()) {
+            g_settings.Windowed = IsExactly(child.get_value(), "no") ? 1 : 0;
+        } else {
+            MOD_LOG("Unknown Entry in settings.txt graphics: %s\n",
+                    association_to_string(child).c_str());
+        }
+    }
+}
+
+void ReadStyleSettings(association& style) {
+    for (association& child : *style.get_children()) {
+        std::string value = child.is_simple() ? ValueText(child.get_value()) : std::string();
+        if (child.name() == "shields" && child.is_simple()) {
+            CopySetting(g_settings.ShieldStyle, value);
+        } else if (child.name() == "font" && child.is_simple()) {
+            CopySetting(g_settings.FontStyle, value);
+        } else if (child.name() == "interface" && child.is_simple()) {
+            char style[ShellSettings::kTextSize];
+            CopyShortString(style, value.c_str());
+            SetInterfaceStyle(style);
+        } else if (child.name() == "colorscales" && child.is_simple()) {
+            CopySetting(g_settings.ColourScaleStyle, value);
+        } else {
+            MOD_LOG("Unknown Entry in settings.txt lastmod: %s\n",
+                    association_to_string(child).c_str());
+        }
+    }
+}
+
+void ReadLastModSettings(association& lastmod) {
+    if (!IsBlock(lastmod)) return;
+    for (association& child : *lastmod.get_children()) {
+        if (child.name() == "style" && !child.is_simple()) {
+            ReadStyleSettings(child);
+        } else if (child.name() == "dir" && child.is_simple()) {
+            // Only a named mod changes the folder every data file is
+            // looked for in first.
+            std::string dir = ValueText(child.get_value());
+            if (!dir.empty()) set_mod_dir(dir.c_str());
+        } else {
+            MOD_LOG("Unknown Entry in settings.txt lastmod: %s\n",
+                    association_to_string(child).c_str());
+        }
+    }
+}
+
 }  // namespace
 
 ShellSettings& GetShellSettings() { return g_settings; }
@@ -20,4 +124,38 @@ const char kDefaultSettingsText[] =
 bool WriteDefaultSettingsFile() {
     auto settings = read_hat_string(kDefaultSettingsText);
     return write_hat_file("settings.txt", *settings, true);
+}
+
+bool ReadShellSettings() {
+    auto settings = read_hat_file("settings.txt");
+    if (settings == nullptr) {
+        WriteDefaultSettingsFile();
+        return false;
+    }
+    // Entries take effect in file order: a "moddebug = yes" at the top
+    // lets the log see the problems of the entries below it.
+    for (association& entry : *settings) {
+        const std::string& name = entry.name();
+        if (name == "moddebug" && entry.is_simple()) {
+            set_mod_debug(IsExactly(entry.get_value(), "yes"));
+        } else if (name == "runbackground" && entry.is_simple()) {
+            g_settings.RunInBackground = IsExactly(entry.get_value(), "yes") ? 1 : 0;
+        } else if (name == "gui") {
+            ReadGuiSettings(entry);
+        } else if (name == "graphics") {
+            ReadGraphicsSettings(entry);
+        } else if (name == "music" && entry.is_simple()) {
+            g_settings.MusicOff = IsExactly(entry.get_value(), "no") ? 1 : 0;
+        } else if (name == "lastmod") {
+            ReadLastModSettings(entry);
+        } else {
+            MOD_LOG("Header not taken in account: %s\n", association_to_string(entry).c_str());
+        }
+    }
+    return true;
+}
+
+void ComputeScreenOffsets() {
+    g_settings.ScreenOffsetX = (g_settings.ScreenWidth - 800) / 2;
+    g_settings.ScreenOffsetY = (g_settings.ScreenHeight - 600) / 2;
 }

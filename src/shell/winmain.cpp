@@ -1,16 +1,252 @@
 #include "shell/winmain.h"
 
 #include <cstdio>
+#include <memory>
 
+#include "core/critical_error.h"
 #include "core/defines.h"
+#include "core/event_routes.h"
 #include "core/history_log.h"
+#include "core/input.h"
 #include "core/keyword_text.h"
+#include "core/mod_file.h"
+#include "core/net_event.h"
 #include "core/new_text.h"
+#include "core/scheduler.h"
 #include "core/system_info.h"
+#include "core/timer.h"
+#include "core/trig.h"
+#include "country/countrydb.h"
 #include "country/event_kind_registry.h"
+#include "frontend/config_record.h"
+#include "frontend/loading_bar.h"
+#include "frontend/new_front_end.h"
+#include "game/game.h"
+#include "game/game_setup.h"
+#include "game/global.h"
+#include "military/military_tables.h"
+#include "platform/dialog.h"
 #include "platform/files.h"
+#include "platform/window.h"
+#include "shell/DirectDraw.h"
+#include "shell/backdrop.h"
+#include "shell/blitter.h"
+#include "shell/client.h"
+#include "shell/display_list.h"
+#include "shell/imagebase.h"
+#include "shell/font.h"
+#include "shell/intro_movie.h"
+#include "shell/main_window.h"
+#include "shell/palette.h"
 #include "shell/route_setup.h"
+#include "shell/run_length.h"
 #include "shell/shell_settings.h"
+#include "shell/song.h"
+#include "shell/sprite.h"
+#include "shell/sound.h"
+#include "shell/sound_pattern.h"
+#include "shell/sound_slots.h"
+#include "ui/interface.h"
+#include "ui/interface_resources.h"
+#include "world/GameMapBase.h"
+#include "world/religion.h"
+#include "world/world_databases.h"
+
+namespace {
+
+// The long-lived objects start-up makes that are not reached through an
+// object of their own kind.
+struct LongLivedObjects {
+    std::unique_ptr<CVideo> video;
+    std::unique_ptr<CWindowsSystem> system;
+    std::unique_ptr<CKVClient> client;
+    std::unique_ptr<CKVGlobal> global;
+    std::unique_ptr<CGameMap> gameMap;
+    std::unique_ptr<CDisplayList> displayList;
+    std::unique_ptr<CInterface> interfaceRoot;
+    std::unique_ptr<CNewFrontEnd> frontEnd;
+    // The default sprite (gfx\empty.bmp), kept for the program's life.
+    std::unique_ptr<CSprite> defaultSprite;
+    // The three window-frame sets: 16-pixel, 8-pixel, 8-pixel top.
+    WindowFrameSet* frames[3] = {nullptr, nullptr, nullptr};
+    BackBufferMovieScreen movieScreen;
+    platform::SdlDialog dialog;
+    bool shutDown = false;
+};
+
+LongLivedObjects* g_objects = nullptr;
+
+void LoadWindowFrameSets() {
+    g_objects->frames[0] = LoadWindowFrames(16, false);
+    g_objects->frames[1] = LoadWindowFrames(8, false);
+    g_objects->frames[2] = LoadWindowFrames(8, true);
+}
+
+void FreeWindowFrameSets() {
+    for (WindowFrameSet*& set : g_objects->frames) {
+        FreeWindowFrames(set);
+        set = nullptr;
+    }
+}
+
+// The interface's palettes: the arrows' and the status bar's.
+void LoadInterfacePalettes() {
+    GetPalette(GetInterfacePalettePath("palette_arrows.act").c_str());
+    GetPalette(GetInterfacePalettePath("palette_statusbar.bmp").c_str());
+}
+
+void LoadCountryPalette() {
+    char name[kPathStringSize];
+    FormatPathString(name, "colorscales\\%s\\palette_rgbcountries.bmp",
+                     GetShellSettings().ColourScaleStyle);
+    GetPalette(name);
+}
+
+// Makes the mod folder's own Logs and Screenshots folders.
+void CreateModFolders() {
+    const char* mod = get_mod_dir();
+    if (mod == nullptr) return;
+    char folder[kPathStringSize];
+    FormatPathString(folder, "%s\\Logs", mod);
+    platform::CreateDataFolder(folder);
+    FormatPathString(folder, "%s\\Screenshots", mod);
+    platform::CreateDataFolder(folder);
+}
+
+// Shows gfx\load.bmp at the centred area with the frame around it.
+std::unique_ptr<CImage> ShowLoadingPicture() {
+    auto picture = std::make_unique<CImage>(kLoadingPictureFile, kBlitSystemSurface);
+    const ShellSettings& settings = GetShellSettings();
+    BlitImageAt(*picture, settings.ScreenOffsetX, settings.ScreenOffsetY, *CVideo::GetBackBuffer());
+    ShowBorderSprites();
+    return picture;
+}
+
+// Makes the sound device, loads the 60 slots and sets the master volume.
+void CreateSoundEffects(CLoadingBar* bar) {
+    CDirectSound* sound = CreateSoundDevice();
+    LoadSoundSlots(*sound, bar);
+    sound->SetMasterVolume(GetConfigRecord().sfxVolume);
+}
+
+// Start-up steps 4 to 6: tuning constants, databases, logs, options, texts.
+void LoadDatabases() {
+    InitDefines();
+    CreateInterfaceColours();
+    LoadColourScales();
+    CreateTechGroupTable();
+    CreateCountryDB();
+    AllocateControllerKinds();
+    InitCityPopulationThresholds();
+    StorePiratesID();
+    ComputeDataChecksum();
+
+    GetNetlogMutex();
+    TruncateHistoryLog();
+
+    LoadConfig();
+    BuildTrigTables();
+    LoadTextDatabase();
+    BuildKeywordLookup();
+    LoadLeaderNames();
+    LoadUnitNames();
+    CreateCombatTables();
+}
+
+// Start-up steps 10 and 11: a black screen, then the loading picture.
+void ShowFirstScreen() {
+    CImage& back = *CVideo::GetBackBuffer();
+    TintImageRect(Rect{0, 0, back.GetWidth(), back.GetHeight()}, back, 0.0F, 0.0F, 0.0F);
+    if (GetShellSettings().Windowed != 0) {
+        if (platform::Window* window = GetMainWindow()) {
+            const Point origin = window->ClientOrigin();
+            SetPresentationRect(Rect{origin.x, origin.y, origin.x + GetShellSettings().ScreenWidth,
+                                     origin.y + GetShellSettings().ScreenHeight});
+        }
+    }
+    back.FillColour(0);
+
+    g_objects->defaultSprite = std::make_unique<CSprite>("gfx\\empty.bmp");
+    LoadFonts();
+    ComputeScreenOffsets();
+    ShowBackdrop();
+    std::unique_ptr<CImage> loading = ShowLoadingPicture();
+    PresentFrame();
+    PresentFrame();
+    ReleaseBackdrop();
+}
+
+// Start-up steps 15 to 23, under the loading bar's captions.
+void BuildInterface(CLoadingBar* bar) {
+    ShowLoadingCaption(bar, "INIT_INTERFACE");
+    LoadInterfacePalettes();
+    LoadCountryPalette();
+    LoadTextButtonPictures();
+
+    ShowLoadingCaption(bar, "INIT_INTERFACE");
+    LoadStability();
+
+    ShowLoadingCaption(bar, "INIT_INTERFACE");
+    InitStatusBarColours();
+    InitCountryStatusBarColours();
+    ResetCountryControllers();
+
+    ShowLoadingCaption(bar, "INIT_INTERFACE");
+    CreateCultureDB();
+    CreateReligionDB();
+    CreateReligionFlags();
+    ReadReligionsSpecial();
+    CreateGeographyDB();
+    LoadColonyNames();
+    CreateWindowRowBuffers();
+
+    ShowLoadingCaption(bar, "INIT_INTERFACE");
+    g_objects->gameMap = std::make_unique<CGameMap>();
+    LoadWindowFrameSets();
+
+    ShowLoadingCaption(bar, "INIT_INTERFACE");
+    g_objects->displayList = std::make_unique<CDisplayList>();
+    g_objects->interfaceRoot = std::make_unique<CInterface>();
+    // The interface root's own start: its side bar and its map cursors.
+    g_objects->interfaceRoot->LoadSidebar();
+    g_objects->interfaceRoot->LoadCursors();
+    CreatePlayerInfoList();
+
+    StartGameClock();
+
+    ShowLoadingCaption(bar, "INIT_GAMEMAP_SPRITES");
+    if (!LoadMap()) CriticalError("Map init failed");
+
+    ShowLoadingCaption(bar, "INIT_GLOBALS");
+    g_objects->global = std::make_unique<CKVGlobal>();
+    g_objects->global->Init();
+    ShowLoadingCaption(bar, "INIT_GLOBALS");
+    bar->SetText("");
+    bar->Draw(0);
+}
+
+// Everything start-up made that ShutdownGame leaves: the text database,
+// the keywords, the palettes, the event routes, the scheduler's events.
+void ReleaseProgram() {
+    if (g_objects->frontEnd) g_objects->frontEnd.reset();
+    DestroyMainWindow();
+    SetIntroMovieScreen(nullptr);
+    ResetKeywordLookup();
+    DestroyTextDatabase();
+    ResetScheduler();
+    ResetEventRoutes();
+    SetClockTickWork(nullptr);
+    CloseHistoryLog();
+    platform::SetDialog(nullptr);
+    delete g_objects;
+    g_objects = nullptr;
+    // Every file the program kept open is closed.
+    ResetModFileState();
+}
+
+}  // namespace
+
+// --------------------------------------------------------------- loaders
 
 void LoadTextDatabase() {
     static constexpr const char* kTables[] = {
@@ -24,31 +260,327 @@ void LoadTextDatabase() {
     for (const char* table : kTables) texts->LoadFile(table);
 }
 
-// Until the window, the main loop and the front end exist, the program
-// prepares its working folders, logs, tuning constants, texts and script
-// keywords and ends.
+void LoadInterfaceGraphics(bool reloadColours) {
+    if (g_objects != nullptr) {
+        FreeWindowFrameSets();
+        LoadWindowFrameSets();
+    }
+    LoadTextButtonPictures();
+    GetPalette(GetInterfacePalettePath("palette_arrows.act").c_str());
+    if (GetGameMap() != nullptr) ReloadMiniMapPictures();
+    if (reloadColours) {
+        DestroyInterfaceColours();
+        CreateInterfaceColours();
+    }
+    GetPalette(GetInterfacePalettePath("palette_statusbar.bmp").c_str());
+    InitStatusBarColours();
+}
+
+void LoadCountryColours(bool rebuild) {
+    if (rebuild) {
+        FreeColourScales();
+        LoadColourScales();
+        ReadCountryStatusBarColours();
+    }
+    LoadCountryPalette();
+    InitCountryStatusBarColours();
+}
+
+void EmptyLoader() {}
+
+void ShowLoadingCaption(CLoadingBar* bar, const char* key) {
+    if (bar == nullptr) return;
+    bar->SetText(GetText(key));
+    bar->Draw(0);
+}
+
+void LoadSoundSlots(CSound& sound, CLoadingBar* bar) {
+    std::int32_t next = 0;
+    for (std::int32_t groupEnd : kSoundLoadGroupEnds) {
+        for (; next < groupEnd; ++next) {
+            const std::int32_t slot = kSoundLoadOrder[next];
+            char path[kPathStringSize];
+            FormatPathString(path, kSoundSlotPathFormat, kSoundSlotFiles[slot]);
+            sound.Load(slot, path, false);
+        }
+        ShowLoadingCaption(bar, "INIT_SOUND");
+    }
+}
+
+// ---------------------------------------------------------- start-up steps
+
+void SetBuiltInDefaults() {
+    ResetShellSettings();
+    SetInterfaceStyle("sorvel");
+}
+
+std::int32_t StartupScreenHeight(std::int32_t configured) {
+    if (configured < 700) return 600;
+    if (configured > kMaxScreenSide) return kMaxScreenSide;
+    return configured;
+}
+
+bool SetStartupDisplayMode(DisplayModeSetter setMode) {
+    ShellSettings& settings = GetShellSettings();
+    settings.ScreenHeight = StartupScreenHeight(settings.ScreenHeight);
+    const bool windowed = settings.Windowed != 0;
+    if (setMode(settings.ScreenHeight, 16, settings.ScreenWidth, windowed)) return true;
+    settings.ScreenWidth = 800;
+    settings.ScreenHeight = 600;
+    if (setMode(settings.ScreenHeight, 16, settings.ScreenWidth, windowed)) return true;
+    CriticalError("Fatal error: Could not initialize Video!\n");
+    return false;
+}
+
+bool StartGameClock() {
+    if (StartClock(kStartupClockPeriodMs)) return true;
+    CriticalError("Fatal error: Could not initialize timer! ");
+    return false;
+}
+
+// ----------------------------------------------------------------- WinMain
+
 int WinMain() {
+    const int failure = StartProgram();
+    if (failure != 0) return failure;
+    const int code = RunMainLoop();
+    ShutdownGame();
+    EndProgram();
+    return code;
+}
+
+void EndProgram() {
+    if (g_objects != nullptr) ReleaseProgram();
+}
+
+int StartProgram() {
+    g_objects = new LongLivedObjects;
+    platform::SetDialog(&g_objects->dialog);
+    CreateImageCache();
+    ResetShellState();
+
+    // 1. Working folders and the built-in defaults.
     platform::CreateDataFolder("Logs");
     platform::CreateDataFolder("Screenshots");
-    ResetShellSettings();
-
-    InitDefines();
-    TruncateHistoryLog();
+    set_mod_debug(false);
+    SetBuiltInDefaults();
+    g_objects->frontEnd = std::make_unique<CNewFrontEnd>();
     ConnectEventRoutes();
     RegisterEventKinds();
-    LoadTextDatabase();
-    BuildKeywordLookup();
 
-    CWindowsSystem system;
+    // 2, 3. settings.txt, and the mod's own folders.
+    ReadShellSettings();
+    CreateModFolders();
 
-    std::printf(
-        "Vastmere: working folders, logs, tuning constants and texts are ready in %s.\n"
-        "The window and the game itself are not built yet; the program ends here.\n",
-        platform::GetDataRoot().c_str());
+    // 4 to 6.
+    LoadDatabases();
 
-    ResetKeywordLookup();
-    DestroyTextDatabase();
-    DestroyDefines();
-    CloseHistoryLog();
+    // 7. The window.
+    if (!CreateMainWindow()) {
+        ShutdownGame();
+        EndProgram();
+        return kExitNoWindow;
+    }
+
+    // 8. Video, the intro movie's record, input and system information.
+    g_objects->video = CreateVideoDevice(0);
+    CreateIntroMovie();
+    CreateInputDevice();
+    g_objects->system = std::make_unique<CWindowsSystem>();
+
+    // 9. The display mode.
+    if (!SetStartupDisplayMode(SetDisplayMode)) {
+        ShutdownGame();
+        EndProgram();
+        return kExitNoDisplayMode;
+    }
+    BuildShadeTables();
+    SetIntroMovieScreen(&g_objects->movieScreen);
+
+    // 10, 11.
+    ShowFirstScreen();
+
+    // 12. The local client and the loading bar.
+    g_objects->client = std::make_unique<CKVClient>();
+    auto bar = std::make_unique<CLoadingBar>();
+    bar->Begin();
+
+    // 13. Sound and music.
+    ShowLoadingCaption(bar.get(), "INIT_SOUND");
+    CreateSoundEffects(bar.get());
+    CreateMusicPlayer();
+
+    // 14. The network object; no session is open yet.
+    shell_session::CreateNetwork();
+
+    // 15 to 23.
+    BuildInterface(bar.get());
+
+    // 24. The front end's main page and the select pointer.
+    g_objects->frontEnd->OpenPage(0);
+    bar.reset();
+    SetCurrentCursor(LoadCursorImage(GetInterfaceImagePath("cursors\\cursor_select.bmp").c_str()));
+    PresentFrame();
+    PresentFrame();
     return 0;
+}
+
+// ------------------------------------------------------- re-initialisation
+
+void ReinitialiseGame(bool rebuildMap) {
+    if (g_objects == nullptr) return;
+    CreateModFolders();
+
+    ShellState& state = GetShellState();
+    state.LoadingPicture = ShowLoadingPicture();
+
+    DestroyInterfaceColours();
+    CreateInterfaceColours();
+    LoadFonts();
+    LoadTextDatabase();
+    auto bar = std::make_unique<CLoadingBar>();
+    bar->Begin();
+
+    ShowLoadingCaption(bar.get(), "INIT_GLOBALS");
+    DestroyDefines();
+    InitDefines();
+    delete GetCurrentGame();
+    FreeColourScales();
+    LoadColourScales();
+    DestroyTechGroupTable();
+    CreateTechGroupTable();
+    DestroyCountryDB();
+    CreateCountryDB();
+    FreeControllerKinds();
+    AllocateControllerKinds();
+    InitCityPopulationThresholds();
+    StorePiratesID();
+
+    ShowLoadingCaption(bar.get(), "INIT_GLOBALS");
+    ComputeDataChecksum();
+    LoadConfig();
+
+    ShowLoadingCaption(bar.get(), "INIT_GLOBALS");
+    ClearLeaderNames();
+    LoadLeaderNames();
+    ClearUnitNames();
+    LoadUnitNames();
+    DestroyCombatTables();
+    CreateCombatTables();
+
+    ShowLoadingCaption(bar.get(), "INIT_GLOBALS");
+    EmptyLoader();
+    DestroyCultureDB();
+    CreateCultureDB();
+    DestroyReligionDB();
+    CreateReligionDB();
+    DestroyReligionFlags();
+    CreateReligionFlags();
+    ReadReligionsSpecial();
+    DestroyGeographyDB();
+    CreateGeographyDB();
+    ClearColonyNames();
+    LoadColonyNames();
+
+    ShowLoadingCaption(bar.get(), "INIT_SOUND");
+    CreateSoundEffects(bar.get());
+    SetMusicVolume(GetConfigRecord().musicVolume, CreateMusicPlayer());
+
+    ShowLoadingCaption(bar.get(), "INIT_INTERFACE");
+    ShowLoadingCaption(bar.get(), "INIT_INTERFACE");
+    LoadInterfaceGraphics(false);
+    LoadCountryColours(false);
+
+    if (rebuildMap) {
+        ShowLoadingCaption(bar.get(), "INIT_INTERFACE");
+        DestroyMapData();
+        g_objects->gameMap = std::make_unique<CGameMap>();
+        LoadMap();
+    }
+
+    ShowLoadingCaption(bar.get(), "INIT_INTERFACE");
+    if (g_objects->global) {
+        g_objects->global->Release();
+        g_objects->global->Init();
+    }
+
+    bar->SetText("");
+    bar->Draw(0);
+    bar.reset();
+    state.LoadingPicture.reset();
+    if (CInterface* ui = GetInterface()) ui->LoadCursors();
+    SetCurrentCursor(kSelectCursor);
+}
+
+// ---------------------------------------------------------------- shutdown
+
+void ShutdownGame() {
+    if (g_objects == nullptr || g_objects->shutDown) return;
+    g_objects->shutDown = true;
+
+    // 1. The clock first: nothing runs on its thread from here on, so the
+    // sound patterns can go.
+    StopClock();
+    ClearSoundPatterns();
+    // 2, 3.
+    SaveConfig();
+    delete GetCurrentGame();
+    // 4 to 8.
+    DeleteMusicPlayer();
+    DestroyPlayerInfoList();
+    ReleaseIntroMovie(GetIntroMovie());
+    DestroyMessageHistoryList();
+    if (g_objects->frontEnd) g_objects->frontEnd->ClosePage();
+    // 9 to 11.
+    FreeTextButtonPictures();
+    ClearLeaderNames();
+    DestroySoundDevice();
+    DestroyConsole();
+    // 12, 13.
+    if (g_objects->gameMap) {
+        DestroyMapData();
+        g_objects->gameMap.reset();
+    }
+    g_objects->interfaceRoot.reset();
+    // 14 to 17.
+    FreeWindowFrameSets();
+    FreeMissionCandidateLists();
+    FreeFrontEndImages();
+    FreeWindowRowBuffers();
+    g_objects->displayList.reset();
+    if (g_objects->global) {
+        g_objects->global->Release();
+        g_objects->global.reset();
+    }
+    // 18.
+    DestroyGeographyDB();
+    DestroyReligionDB();
+    DestroyReligionFlags();
+    DestroyCultureDB();
+    // 19, 20. The fonts with their extra glyph pictures, the default sprite
+    // and the shared pictures.
+    DestroyFonts();
+    g_objects->defaultSprite.reset();
+    ClearImageCache();
+    ReleaseBackdrop();
+    GetShellState().LoadingPicture.reset();
+    // 21. The video device; the palettes after it.
+    SetIntroMovieScreen(nullptr);
+    ReleaseVideoDevice();
+    g_objects->video.reset();
+    DestroyPaletteDatabase();
+    // 22, 23.
+    ReleaseInputDevice();
+    GetScheduler().DropInputEvents();
+    shell_session::DestroyNetwork();
+    g_objects->client.reset();
+    // 24, 25.
+    DestroyCombatTables();
+    FreeControllerKinds();
+    DestroyCountryDB();
+    DestroyTechGroupTable();
+    FreeColourScales();
+    DestroyInterfaceColours();
+    DestroyDefines();
+    g_objects->system.reset();
 }

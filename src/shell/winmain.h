@@ -1,10 +1,114 @@
-// The program's start-up, main loop and shutdown.
+// The program's start-up, re-initialisation and shutdown, and the loaders
+// they share with the front end's pages.
+//
+// WinMain reads the start-up settings, builds every long-lived object of
+// the program in a fixed order (tuning constants, databases, window,
+// video, input, sound, music, network, interface root, game map, clock,
+// global state) while the loading picture and the loading bar show, opens
+// the front end's first page and runs the main loop until the window goes
+// away. ShutdownGame frees everything in its own fixed order.
 #pragma once
 
-// Runs the program in the working folder; returns its exit code.
+#include <cstdint>
+
+class CLoadingBar;
+class CSound;
+
+// Exit codes of a start-up that cannot go on.
+inline constexpr int kExitNoWindow = 1;
+inline constexpr int kExitNoDisplayMode = 2;
+
+// The period of the game clock's timer.
+inline constexpr std::int32_t kStartupClockPeriodMs = 15;
+
+// Runs the program in the working folder; returns its exit code: the quit
+// message's (0) after a normal end, kExitNoWindow or kExitNoDisplayMode
+// when start-up cannot go on.
 int WinMain();
+// Start-up, up to the front end's first page: 0 when the main loop can
+// run; else the exit code, with everything made so far freed again.
+int StartProgram();
+// After the main loop and ShutdownGame: frees the rest (the front end, the
+// window, the texts, the keywords, the event routes) and closes the logs.
+void EndProgram();
+
+// Rebuilds the data-dependent part of the program after the mod, the
+// style or the language changed (front end only, no game running); with
+// rebuildMap the game map is made and loaded again too.
+void ReinitialiseGame(bool rebuildMap);
+// Frees every long-lived object in its fixed order, stopping the clock
+// first and saving the options record. Runs once; later calls do nothing.
+void ShutdownGame();
 
 // Empties the text database and loads the language's tables in their fixed
 // order; a missing table shows its own box and loading goes on with the
 // next.
 void LoadTextDatabase();
+// Reloads the window frames, the text-button pictures, the arrow palette,
+// the minimap pictures (with a game map), the interface colours (when
+// asked) and the status-bar palette with the unit status-bar colours.
+void LoadInterfaceGraphics(bool reloadColours);
+// With rebuild, makes the colour-scale table again and rereads the
+// countries' status-bar colours; then loads the country palette of the
+// colour-scale style and works out each country's status-bar colour.
+void LoadCountryColours(bool rebuild);
+// One step of the loader sequence that does nothing.
+void EmptyLoader();
+
+// ---------------------------------------------------------------------------
+// Start-up steps, also run by the tests.
+
+// The built-in defaults: settings, interface style "sorvel", mod debug log
+// off.
+void SetBuiltInDefaults();
+// The display height start-up asks for: below 700 it becomes 600, above
+// 2400 it becomes 2400.
+std::int32_t StartupScreenHeight(std::int32_t configured);
+// Sets the start-up display mode with the given setter (height, bits,
+// width, windowed): the configured size, else 800 x 600 (the settings take
+// that size). False, after the "Could not initialize Video" box, when both
+// fail.
+using DisplayModeSetter = bool (*)(std::int32_t height, std::int32_t bits, std::int32_t width,
+                                   bool windowed);
+bool SetStartupDisplayMode(DisplayModeSetter setMode);
+// Starts the 15 ms game clock; when it cannot start, shows "Fatal error:
+// Could not initialize timer! " and returns false (start-up goes on).
+bool StartGameClock();
+// Loads the 60 sound slots in their start-up order ("sfx\wave\<file>",
+// without copies), drawing the "INIT_SOUND" caption after each group.
+void LoadSoundSlots(CSound& sound, CLoadingBar* bar);
+// Shows the text of a key as the loading bar's caption and draws the bar.
+void ShowLoadingCaption(CLoadingBar* bar, const char* key);
+
+// ---------------------------------------------------------------------------
+// The network session as start-up, the frames and shutdown use it. The
+// network layer connects these when it lands; until then they work on the
+// network stand-in (CNetwork), which opens no session.
+namespace shell_session {
+
+// Creates the network object and its session object; no session is open.
+void CreateNetwork();
+void DestroyNetwork();
+// Polls for received packets without waiting (each main-loop pass).
+void Poll();
+// Steps the multiplayer boot-up (twice per in-game frame).
+void StepBootUp();
+// Leaves the open session (Escape during the multiplayer wait).
+void Close();
+// Sends the ping (_CKVEVT_PING_ with the local player's index) to the host.
+void SendPingToHost();
+// Adds (now - noted) raw ticks to the lag counter of every other ready
+// player; true when one has passed the lag limit.
+bool AccumulatePlayerLag(std::int32_t noted, std::int32_t now);
+
+// The session's player slots as the waiting screen lists them.
+struct PlayerSlot {
+    const char* name = "";
+    std::int32_t countryIndex = 0;
+    bool ready = false;
+    std::int32_t consistencyValue = 0;
+};
+std::int32_t GetPlayerCount();
+PlayerSlot GetPlayerSlot(std::int32_t index);
+
+}  // namespace shell_session

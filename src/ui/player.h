@@ -1,6 +1,7 @@
 // The local human player's country. Stand-in until the player is built: its
-// pause handler's paused flag, its pausing-window flag and a country handler
-// that takes nothing.
+// pause handler's paused flag, its pausing-window flag, its fog-of-war flag
+// (the recomputation does nothing yet) and a country handler that takes
+// nothing.
 #pragma once
 
 #include <cstdint>
@@ -33,8 +34,15 @@ public:
     void SetPausingWindowOpen(bool open);
     bool IsPausingWindowOpen() const;
 
+    // Set when the visible provinces must be worked out again; the in-game
+    // frame then calls UpdateFogOfWar, which clears it.
+    bool NeedsFogOfWarUpdate() const { return fogOfWar_ != 0; }
+    void RequestFogOfWarUpdate() { fogOfWar_ = 1; }
+    void UpdateFogOfWar() { fogOfWar_ = 0; }
+
 private:
     CKVPauseHandler pauseHandler_;
+    std::uint8_t fogOfWar_ = 0;
 };
 
 // The local player, null in a game without one.

@@ -1,6 +1,7 @@
 // The game map. Stand-in until the map is built: a handler of global events
-// that takes nothing, and the map layer image (the map's ring buffer of the
-// view's size), which the map makes and the pictures code scrolls.
+// that takes nothing, the map layer image (the map's ring buffer of the
+// view's size), which the map makes and the pictures code scrolls, and the
+// map data whose loading builds the province array.
 #pragma once
 
 #include "core/current_object.h"
@@ -23,3 +24,13 @@ inline CGameMap* GetGameMap() { return CGameMap::GetCurrent(); }
 // makes and deletes it and sets it (null before deleting it).
 CImage* GetMapLayerImage();
 void SetMapLayerImage(CImage* layer);
+
+// Builds the province array and reads the map files; true on success. The
+// stand-in builds the province array only.
+bool LoadMap();
+// Frees the province array and the rest of the map data.
+void DestroyMapData();
+// Makes the map layer again for the screen size (a game starts).
+void RecreateMapLayer();
+// Reloads the minimap's empty and full pictures of the interface style.
+void ReloadMiniMapPictures();

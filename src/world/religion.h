@@ -1,6 +1,15 @@
 // Religions. Stand-in until the religion database is built: it knows no
-// religion yet.
+// religion yet, and the database and the religion flags exist or not.
 #pragma once
 
 // The number of religions of the religion database.
 int GetReligionCount();
+
+// The religion database (db\religions\religions.txt).
+void CreateReligionDB();
+void DestroyReligionDB();
+bool HasReligionDB();
+// The global religion flags (db\religions\global_flags.txt).
+void CreateReligionFlags();
+void DestroyReligionFlags();
+bool HasReligionFlags();

@@ -5,10 +5,12 @@
 #include <cstdio>
 #include <string>
 
+#include "core/mod_file.h"
 #include "core/new_text.h"
 #include "platform/dialog.h"
 #include "shell/winmain.h"
 #include "support/data_folder.h"
+#include "ui/interface.h"
 
 namespace {
 
@@ -41,6 +43,125 @@ TEST_F(ShellSettingsTest, DefaultSettingsFileIsWrittenByteForByte) {
         "\t}\n"
         "}";
     EXPECT_EQ(data.Read("settings.txt"), expected);
+}
+
+class ReadSettingsTest : public test::DataFolderTest {
+protected:
+    void SetUp() override { SetBuiltInDefaults(); }
+    void TearDown() override {
+        ResetShellSettings();
+        SetInterfaceStyle("");
+    }
+};
+
+TEST_F(ReadSettingsTest, AMissingFileIsWrittenAndTheDefaultsStay) {
+    EXPECT_FALSE(ReadShellSettings());
+    EXPECT_TRUE(data.Exists("settings.txt"));
+    ShellSettings defaults;
+    EXPECT_EQ(GetShellSettings().ScreenWidth, defaults.ScreenWidth);
+    EXPECT_EQ(GetShellSettings().Windowed, 0);
+    // The written file reads back to the same values.
+    EXPECT_TRUE(ReadShellSettings());
+    const ShellSettings& s = GetShellSettings();
+    EXPECT_STREQ(s.LanguageName, "english");
+    EXPECT_EQ(s.ScreenWidth, 800);
+    EXPECT_EQ(s.ScreenHeight, 600);
+    EXPECT_EQ(s.Windowed, 0);
+    EXPECT_EQ(s.MusicOff, 0);
+    EXPECT_EQ(s.RunInBackground, 0);
+    EXPECT_STREQ(s.ShieldStyle, "classic");
+    EXPECT_STREQ(s.FontStyle, "sorvel");
+    EXPECT_STREQ(s.ColourScaleStyle, "sorvel");
+    EXPECT_STREQ(GetInterfaceStyleName(), "sorvel");
+    EXPECT_EQ(get_mod_dir(), nullptr);
+    EXPECT_FALSE(get_mod_debug());
+}
+
+TEST_F(ReadSettingsTest, EachEntryTakesEffect) {
+    struct Case {
+        const char* text;
+        void (*check)(const ShellSettings&);
+    };
+    const Case cases[] = {
+        {"graphics = { size = { x = 640 y = 650 } }",
+         [](const ShellSettings& s) {
+             EXPECT_EQ(s.ScreenWidth, 800);
+             EXPECT_EQ(s.ScreenHeight, 650) << "start-up makes it 600";
+         }},
+        {"graphics = { size = { x = 3000 y = 5000 } }",
+         [](const ShellSettings& s) {
+             EXPECT_EQ(s.ScreenWidth, 2400);
+             EXPECT_EQ(s.ScreenHeight, 2400);
+         }},
+        {"graphics = { size = { x = 1024 y = 768 } }",
+         [](const ShellSettings& s) {
+             EXPECT_EQ(s.ScreenWidth, 1024);
+             EXPECT_EQ(s.ScreenHeight, 768);
+         }},
+        {"graphics = { fullscreen = no }", [](const ShellSettings& s) { EXPECT_EQ(s.Windowed, 1); }},
+        {"graphics = { fullscreen = \"no\" }", [](const ShellSettings& s) { EXPECT_EQ(s.Windowed, 1); }},
+        {"graphics = { fullscreen = No }", [](const ShellSettings& s) { EXPECT_EQ(s.Windowed, 0); }},
+        {"graphics = { fullscreen = false }", [](const ShellSettings& s) { EXPECT_EQ(s.Windowed, 0); }},
+        {"music = no", [](const ShellSettings& s) { EXPECT_EQ(s.MusicOff, 1); }},
+        {"music = NO", [](const ShellSettings& s) { EXPECT_EQ(s.MusicOff, 0); }},
+        {"runbackground = yes", [](const ShellSettings& s) { EXPECT_EQ(s.RunInBackground, 1); }},
+        {"runbackground = Yes", [](const ShellSettings& s) { EXPECT_EQ(s.RunInBackground, 0); }},
+        {"runbackground = true", [](const ShellSettings& s) { EXPECT_EQ(s.RunInBackground, 0); }},
+        {"gui = { language = l_german }",
+         [](const ShellSettings& s) { EXPECT_STREQ(s.LanguageName, "german"); }},
+        {"gui = { language = x }", [](const ShellSettings& s) { EXPECT_STREQ(s.LanguageName, ""); }},
+        {"lastmod = { style = { shields = \"round\" font = plain colorscales = \"dark\" } }",
+         [](const ShellSettings& s) {
+             EXPECT_STREQ(s.ShieldStyle, "round");
+             EXPECT_STREQ(s.FontStyle, "plain");
+             EXPECT_STREQ(s.ColourScaleStyle, "dark");
+         }},
+    };
+    for (const Case& c : cases) {
+        SetBuiltInDefaults();
+        data.Write("settings.txt", c.text);
+        ASSERT_TRUE(ReadShellSettings()) << c.text;
+        SCOPED_TRACE(c.text);
+        c.check(GetShellSettings());
+    }
+}
+
+TEST_F(ReadSettingsTest, TheModFolderTheInterfaceStyleAndTheDebugLogFollowTheFile) {
+    data.Write("settings.txt",
+               "moddebug = yes lastmod = { dir = \"mymod\" style = { interface = \"plain\" } }");
+    ASSERT_TRUE(ReadShellSettings());
+    EXPECT_TRUE(get_mod_debug());
+    ASSERT_NE(get_mod_dir(), nullptr);
+    EXPECT_STREQ(get_mod_dir(), "mods\\mymod");
+    EXPECT_STREQ(GetInterfaceStyleName(), "plain");
+
+    ResetModFileState();
+    data.Write("settings.txt", "lastmod = { dir = \"\" }");
+    ASSERT_TRUE(ReadShellSettings());
+    EXPECT_EQ(get_mod_dir(), nullptr) << "an empty name selects no mod";
+}
+
+TEST_F(ReadSettingsTest, UnknownAndMalformedEntriesAreLoggedAndSkipped) {
+    data.Write("Logs/.keep", "");
+    data.Write("settings.txt",
+               "moddebug = yes\n"
+               "volume = 7\n"
+               "gui = 5\n"
+               "gui = { colour = red }\n"
+               "graphics = { depth = 32 size = { z = 1 x = 1024 } }\n"
+               "lastmod = { other = 1 style = { sound = loud } }\n");
+    ASSERT_TRUE(ReadShellSettings());
+    const std::string log = data.TakeModLog();
+    for (const char* message :
+         {"shell_settings.cpp:", "Header not taken in account: volume = 7",
+          "Expected complex definition but got simple: gui = 5",
+          "Unknown Entry in settings.txt language: colour",
+          "Unknown Entry in settings.txt graphics: depth = 32",
+          "Unknown Entry in settings.txt graphics: z = 1",
+          "Unknown Entry in settings.txt lastmod: other = 1",
+          "Unknown Entry in settings.txt lastmod: sound"})
+        EXPECT_NE(log.find(message), std::string::npos) << message << "\n" << log;
+    EXPECT_EQ(GetShellSettings().ScreenWidth, 1024) << "the known entries still count";
 }
 
 class TextDatabaseLoadingTest : public test::DataFolderTest {

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -18,6 +19,7 @@
 #include "shell/imagebase.h"
 #include "shell/palette.h"
 #include "shell/shell_settings.h"
+#include "shell/sound_slots.h"
 #include "shell/winmain.h"
 #include "support/data_folder.h"
 #include "ui/interface.h"
@@ -146,6 +148,74 @@ TEST_F(WorldgenTest, PicturesAndPalettesLoadWithoutFallingBack) {
     std::string log = data.TakeModLog();
     EXPECT_EQ(log.find("FAILED"), std::string::npos) << log;
     EXPECT_EQ(log.find("not found"), std::string::npos) << log;
+    EXPECT_EQ(dialog.ShownCount(), 0) << dialog.LastText();
+}
+
+TEST_F(WorldgenTest, StartUpFindsEveryPictureAndSoundItLoads) {
+    ASSERT_TRUE(worldgen::Generate(data.Root(), worldgen::kDefaultSeed));
+    platform::SetDataRoot(data.Root());
+    data.StartModLog();
+    SetPixelFormat(kPixelFormat565);
+    SetInterfaceStyle("sorvel");
+
+    struct Picture {
+        const char* path;
+        std::int32_t width, height, bits;
+    } pictures[] = {
+        {"gfx\\load.bmp", 800, 600, 16},
+        {"gfx\\frontend\\bg_start.bmp", 800, 600, 16},
+        {"gfx\\frontend\\bg_highl.bmp", 240, 812, 16},
+        {"gfx\\frontend\\bg_hight.bmp", 1040, 212, 16},
+        {"gfx\\frontend\\bg_highr.bmp", 240, 812, 16},
+        {"gfx\\frontend\\bg_highb.bmp", 1040, 212, 16},
+        {"gfx\\interface\\sorvel\\ibb\\win_tl.bmp", 16, 16, 8},
+        {"gfx\\interface\\sorvel\\ibb\\wintop_c.bmp", 8, 8, 8},
+        {"gfx\\interface\\sorvel\\ibb\\tbsmall_dis_r.bmp", 8, 18, 8},
+    };
+    for (const Picture& p : pictures) {
+        CImage picture(p.path, kBlitSystemSurface);
+        EXPECT_STREQ(picture.GetName(), p.path);
+        EXPECT_EQ(picture.GetWidth(), p.width) << p.path;
+        EXPECT_EQ(picture.GetHeight(), p.height) << p.path;
+        EXPECT_EQ(picture.GetBitsPerPixel(), p.bits) << p.path;
+        if (p.bits == 16) {
+            EXPECT_FALSE(picture.HasTransparentPixelsFlag()) << p.path;
+        }
+    }
+    // The loading picture is a picture, not a flat colour.
+    CImage loading("gfx\\load.bmp", kBlitSystemSurface);
+    std::set<std::uint16_t> colours;
+    for (int y = 0; y < 600; y += 7) {
+        for (int x = 0; x < 800; x += 7) {
+            const std::uint8_t* p = loading.PixelAddress(x, y);
+            colours.insert(static_cast<std::uint16_t>(p[0] | (p[1] << 8)));
+        }
+    }
+    loading.ReleaseBits();
+    EXPECT_GT(colours.size(), 100u);
+
+    for (const char* palette : {"interface\\sorvel\\palette_arrows.act",
+                                "interface\\sorvel\\palette_statusbar.bmp",
+                                "interface\\sorvel\\palette_window.act",
+                                "interface\\sorvel\\palette_ibb.bmp",
+                                "colorscales\\sorvel\\palette_rgbcountries.bmp"})
+        EXPECT_NE(GetPalette(palette)->GetColours()[255].red, 0) << palette;
+
+    // One distinct sound for each of the game's sound slots.
+    std::set<std::string> sounds;
+    for (const char* file : kSoundSlotFiles) {
+        const std::string bytes = data.Read(std::string("sfx/wave/") + file);
+        EXPECT_GT(bytes.size(), 44u) << file;
+        sounds.insert(bytes);
+    }
+    EXPECT_EQ(sounds.size(), static_cast<std::size_t>(kSoundSlotCount));
+
+    SetInterfaceStyle("");
+    ReleaseVideoDevice();
+    DestroyPaletteDatabase();
+    std::string log = data.TakeModLog();
+    EXPECT_EQ(log.find("FAILED"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Not found"), std::string::npos) << log;
     EXPECT_EQ(dialog.ShownCount(), 0) << dialog.LastText();
 }
 

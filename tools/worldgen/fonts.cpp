@@ -9,7 +9,7 @@
 #include <cstring>
 #include <memory>
 
-#include "media_encoders.h"
+#include "bmp_files.h"
 #include "shell/font.h"
 #include "worldgen.h"
 
@@ -175,23 +175,17 @@ bool RenderFont(const std::string& faceFile, std::int32_t lineHeight, RenderedFo
 }
 
 std::string FontPicture(const RenderedFont& font) {
-    const std::int32_t height = font.lineHeight * kCellCount;
-    const std::int32_t rowBytes = (font.cellWidth + 3) & ~3;
-    std::string file = BmpFileHeaders(font.cellWidth, height, 8, 1024,
-                                      static_cast<std::uint32_t>(rowBytes * height));
     // Ink levels 1..15 from light grey to black; the background and the
     // spacer white.
+    Palette inks{};
     for (int i = 0; i < 256; ++i) {
-        const int grey = i >= 1 && i <= 15 ? 255 - i * 17 : 255;
-        const char g = static_cast<char>(grey);
-        file += {g, g, g, '\0'};
+        const auto grey = static_cast<std::uint8_t>(i >= 1 && i <= 15 ? 255 - i * 17 : 255);
+        inks[static_cast<std::size_t>(i)] = Rgb{grey, grey, grey};
     }
-    for (std::int32_t y = height - 1; y >= 0; --y) {  // bottom row first
-        const auto* row = font.pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(font.cellWidth);
-        file.append(reinterpret_cast<const char*>(row), static_cast<std::size_t>(font.cellWidth));
-        file.append(static_cast<std::size_t>(rowBytes - font.cellWidth), '\0');
-    }
-    return file;
+    return Bmp8(font.cellWidth, font.lineHeight * kCellCount, inks, [&font](int x, int y) {
+        return font.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(font.cellWidth) +
+                           static_cast<std::size_t>(x)];
+    });
 }
 
 namespace {
@@ -200,30 +194,18 @@ namespace {
 // bright spot, on pure green (transparent), 24-bit.
 std::string CoinPicture() {
     constexpr int kSide = 12;
-    constexpr int kRowBytes = (kSide * 3 + 3) & ~3;
-    std::string file = BmpFileHeaders(kSide, kSide, 24, 0, kRowBytes * kSide);
-    for (int y = kSide - 1; y >= 0; --y) {
-        std::string row;
-        for (int x = 0; x < kSide; ++x) {
-            // Twice the distance from the centre, squared, against the
-            // radius: whole numbers only.
-            const int dx = 2 * x + 1 - kSide;
-            const int dy = 2 * y + 1 - kSide;
-            const int d = dx * dx + dy * dy;
-            std::uint8_t r = 0, g = 255, b = 0;
-            if (d <= kSide * kSide) {
-                const bool rim = d > (kSide - 3) * (kSide - 3);
-                const bool shine = (dx + 3) * (dx + 3) + (dy + 3) * (dy + 3) <= 8;
-                r = rim ? 150 : shine ? 255 : 230;
-                g = rim ? 100 : shine ? 245 : 180;
-                b = rim ? 10 : shine ? 170 : 40;
-            }
-            row += {static_cast<char>(b), static_cast<char>(g), static_cast<char>(r)};
-        }
-        row.resize(kRowBytes, '\0');
-        file += row;
-    }
-    return file;
+    return Bmp24(kSide, kSide, [](int x, int y) {
+        // Twice the distance from the centre, squared, against the radius:
+        // whole numbers only.
+        const int dx = 2 * x + 1 - kSide;
+        const int dy = 2 * y + 1 - kSide;
+        const int d = dx * dx + dy * dy;
+        if (d > kSide * kSide) return Rgb{0, 255, 0};
+        const bool rim = d > (kSide - 3) * (kSide - 3);
+        const bool shine = (dx + 3) * (dx + 3) + (dy + 3) * (dy + 3) <= 8;
+        if (rim) return Rgb{150, 100, 10};
+        return shine ? Rgb{255, 245, 170} : Rgb{230, 180, 40};
+    });
 }
 
 void WriteFonts(World& world) {

@@ -8,11 +8,6 @@
 
 namespace worldgen {
 
-// The two headers of a .bmp file whose colour table and pixel rows (bottom
-// row first) follow them; 8-bit files declare 256 colours.
-std::string BmpFileHeaders(std::int32_t width, std::int32_t height, std::uint16_t bits,
-                           std::uint32_t tableBytes, std::uint32_t pixelBytes);
-
 // MP3 bytes of mono 16-bit samples (LAME, constant bit rate, no tags).
 std::string EncodeMp3(const std::vector<std::int16_t>& samples, int samplesPerSecond);
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/sound_slots.h"
 #include "worldgen.h"
 
 namespace worldgen {
@@ -14,24 +15,6 @@ namespace {
 
 constexpr int kRate = 22050;
 constexpr double kPi = 3.14159265358979323846;
-
-// The files of the 60 sound ids, by id.
-constexpr const char* kSoundFiles[60] = {
-    "if_click",          "if_close",          "if_error",          "if_chat",
-    "if_blip",           "army_select",       "navy_select",       "army_move",
-    "navy_move",         "army_assault",      "army_build",        "navy_build",
-    "army_complete",     "navy_complete",     "army_disband",      "navy_disband",
-    "army_victory",      "army_loss",         "navy_victory",      "navy_loss",
-    "detach_siege",      "detach_cover",      "land_sword1",       "land_sword2",
-    "land_sword3",       "land_musket1",      "land_musket2",      "land_musket3",
-    "land_cannon1",      "land_cannon2",      "land_cannon3",      "sea_cannon1",
-    "sea_cannon2",       "sea_cannon3",       "game_victory",      "game_loss",
-    "historical_event",  "general_success",   "general_failure",   "game_monarch",
-    "revolt_init",       "random_event1",     "random_event2",     "historical_leader",
-    "leader_killed",     "diplomat_failure",  "diplomat_success",  "diplomat_breach",
-    "diplomat_alert",    "diplomat_war",      "diplomat_peace",    "colony_build",
-    "colony_success",    "colony_failure",    "manufactory_success", "improvement_done",
-    "merchant_success",  "merchant_failure",  "inf_march",         "cav_march"};
 
 enum class Kind { kClick, kTone, kFanfare, kNoise, kBoom, kMarch };
 
@@ -48,10 +31,12 @@ Kind KindOf(const std::string& name) {
     return Kind::kTone;
 }
 
-std::vector<std::int16_t> Synthesise(Kind kind, XorShiftRandom& random) {
+// Each slot's sound has a pitch of its own (the slot number shifts it), so
+// no two effects are alike.
+std::vector<std::int16_t> Synthesise(Kind kind, int slot, XorShiftRandom& random) {
     const double seconds = kind == Kind::kClick ? 0.06 : kind == Kind::kFanfare ? 0.6 : 0.35;
     const int count = static_cast<int>(seconds * kRate);
-    const double base = 220.0 + random.Below(220);
+    const double base = 220.0 + 4 * slot + random.Below(4);
     std::vector<std::int16_t> samples(count);
     for (int i = 0; i < count; ++i) {
         const double t = static_cast<double>(i) / kRate;
@@ -59,7 +44,7 @@ std::vector<std::int16_t> Synthesise(Kind kind, XorShiftRandom& random) {
         const double noise = (static_cast<double>(random.Below(2001)) - 1000.0) / 1000.0;
         double value = 0.0;
         switch (kind) {
-            case Kind::kClick: value = std::sin(2 * kPi * 1800 * t) * fade * fade; break;
+            case Kind::kClick: value = std::sin(2 * kPi * (1500 + 60 * slot) * t) * fade * fade; break;
             case Kind::kTone: value = std::sin(2 * kPi * base * t) * fade; break;
             case Kind::kFanfare: {
                 // Three rising notes of a major chord.
@@ -109,8 +94,12 @@ std::string WavFile(const std::vector<std::int16_t>& samples) {
 
 void WriteSounds(World& world) {
     XorShiftRandom random = world.RandomFor("sounds");
-    for (const char* name : kSoundFiles)
-        world.WriteFile(std::string("sfx\\wave\\") + name + ".wav", WavFile(Synthesise(KindOf(name), random)));
+    // One file per sound slot of the game, from the game's own table.
+    for (int slot = 0; slot < kSoundSlotCount; ++slot) {
+        const char* file = kSoundSlotFiles[slot];
+        world.WriteFile(std::string("sfx\\wave\\") + file,
+                        WavFile(Synthesise(KindOf(file), slot, random)));
+    }
     world.AddText("misc.csv", "ERROR_SOUND_NAME", "No sound");
     world.AddText("misc.csv", "ERROR_SOUND_DESC",
                   "No sound device could be opened. The game goes on without sound effects.");

@@ -1,0 +1,19 @@
+#include "military/military_tables.h"
+
+namespace {
+bool g_combatTables = false;
+}  // namespace
+
+void CreateCombatTables() { g_combatTables = true; }
+void DestroyCombatTables() { g_combatTables = false; }
+bool HasCombatTables() { return g_combatTables; }
+
+void LoadLeaderNames() {}
+void ClearLeaderNames() {}
+void LoadUnitNames() {}
+void ClearUnitNames() {}
+void LoadColonyNames() {}
+void ClearColonyNames() {}
+
+void InitStatusBarColours() {}
+void InitCountryStatusBarColours() {}

@@ -1,0 +1,23 @@
+// What the shell's start-up and shutdown use of the military: the combat
+// tables, the name lists and the status-bar colours. Stand-in until the
+// military is built: the tables exist or not and read no file yet.
+#pragma once
+
+// The combat tables (db\combat.txt).
+void CreateCombatTables();
+void DestroyCombatTables();
+bool HasCombatTables();
+
+// db\leadernames.txt, db\armynames.txt and db\navynames.txt,
+// db\colonynames.txt into per-country lists.
+void LoadLeaderNames();
+void ClearLeaderNames();
+void LoadUnitNames();
+void ClearUnitNames();
+void LoadColonyNames();
+void ClearColonyNames();
+
+// The palette indices of the unit status-bar colours (after the status-bar
+// palette) and of each country's (after the country palette).
+void InitStatusBarColours();
+void InitCountryStatusBarColours();

@@ -1,0 +1,116 @@
+// The program's heartbeat: the one main window with its window procedure,
+// the message pumps, the main loop and its two kinds of frame.
+//
+// The window procedure turns mouse, wheel and key messages into input
+// events on the scheduler's input list (once the game clock exists), keeps
+// track of whether the window is active and shuts the program down when the
+// window goes away (closed, or the process asked to stop). One pass of the
+// main loop sleeps 10 ms, drains the window messages, polls the network and
+// the music, and then steps the intro movie, runs the front-end frame or
+// starts and runs the in-game frame.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/input.h"
+#include "shell/intro_movie.h"
+
+class CImage;
+namespace platform {
+class Window;
+}
+
+inline constexpr const char* kWindowTitle = "Vastmere: A Kordavia Game";
+// The caption of the box shown when the window cannot be made.
+inline constexpr const char* kWindowBoxCaption = "Vastmere";
+// The loading picture shown while a game is built or waited for.
+inline constexpr const char* kLoadingPictureFile = "gfx\\load.bmp";
+// The in-game frame stops starting events once this many raw clock ticks
+// have passed since its event step began.
+inline constexpr std::int32_t kFrameEventTickBudget = 3;
+// Pings to the host go out at most once per this many raw clock ticks.
+inline constexpr std::int32_t kPingIntervalTicks = 100;
+// A lag counter above this shows the lag window.
+inline constexpr std::int32_t kLagLimit = 999;
+
+// The shell's values that the window procedure, the loop and the frames
+// share.
+struct ShellState {
+    // The last activation state of the window (active from its creation).
+    bool WindowActive = true;
+    // Set when the window has been destroyed: the loop only drains messages.
+    bool ShuttingDown = false;
+    // Re-entry guard of the in-game frame.
+    bool GameFrameBusy = false;
+    // gfx\load.bmp while a game is built or waited for, else none.
+    std::unique_ptr<CImage> LoadingPicture;
+    // The raw clock tick of the last ping.
+    std::int32_t LastPingTick = 0;
+    // The main loop's running flag and whether the chosen game has started.
+    bool Running = false;
+    bool GameStarted = false;
+    // The code of the quit message that ended the loop.
+    int QuitCode = 0;
+};
+
+ShellState& GetShellState();
+// Back to the start: no loading picture, active, not shutting down (tests,
+// start-up).
+void ResetShellState();
+
+// Makes the main window: windowed at the configured size or full screen,
+// titled, with the program's icon; the system pointer shows only in a
+// window. False (after the "Error Creating Window!" box) when it cannot be
+// made.
+bool CreateMainWindow();
+void DestroyMainWindow();
+platform::Window* GetMainWindow();
+
+// The window procedure: handles one window message. A Quit message is the
+// window going away.
+int MainWindowProc(const platform::WindowMessage& message);
+// Puts the quit message on the program's own queue; the main loop ends
+// when it takes it.
+void PostQuitMessage(int code);
+// Handles at most one pending message: the dispatch result, or 0. A quit
+// message stays queued for the main loop.
+int PumpMessages();
+
+// Runs the main loop until the quit message is taken; its code.
+int RunMainLoop();
+// One pass of the main loop.
+void RunMainLoopPass();
+// The in-game frame and the front-end frame.
+void RunGameFrame();
+void RunFrontEndFrame();
+// Builds the game the front end chose (the first pass with the front end
+// closed): the display mode again, the loading picture, and the game
+// object from the front end's seed and "%s.kvs" of its chosen name.
+void StartChosenGame();
+
+// The waiting screen of a multiplayer game that has not started: the
+// loading picture darkened, the title and one row per player slot.
+void DrawWaitingScreen();
+// One row of the waiting screen: "<name>(<country>)   -    <MP_OK or
+// MP_WAITING> <mark>"; the mark is empty while the player is not ready,
+// "*" when ready with the same consistency value and the red "!!!!!" when
+// ready with another.
+std::string FormatWaitingRow(const char* playerName, const char* countryName, bool ready,
+                             bool sameConsistency);
+
+// True once the first front-end frame has been presented (any thread).
+bool HasPresentedFrontEndFrame();
+
+// The intro movie's screen: frames go into the back buffer, clipped, and
+// are presented; its pump handles one window message.
+class BackBufferMovieScreen final : public IntroMovieScreen {
+public:
+    std::int32_t Width() const override;
+    std::int32_t Height() const override;
+    void ShowMovieFrame(const platform::MovieFrame& frame, std::int32_t left,
+                        std::int32_t top) override;
+    void PumpMessage() override;
+};

@@ -1,0 +1,105 @@
+#include "ui/interface_resources.h"
+
+#include <string>
+#include <vector>
+
+#include "core/text_helpers.h"
+#include "shell/DirectDraw.h"
+#include "shell/imagebase.h"
+#include "shell/palette.h"
+#include "ui/interface.h"
+
+namespace {
+
+bool g_coloursMade = false;
+
+constexpr const char* kFramePieces[9] = {"b", "bl", "br", "c", "cl", "cr", "t", "tl", "tr"};
+constexpr const char* kButtonSets[2] = {"tb", "tbsmall"};
+constexpr const char* kButtonStates[4] = {"plain", "over", "down", "dis"};
+constexpr const char* kButtonPieces[3] = {"c", "l", "r"};
+std::vector<std::unique_ptr<CImage>> g_buttonPictures;
+
+bool g_rowBuffers = false;
+bool g_playerInfoList = false;
+std::unique_ptr<CMessageBox> g_messageBox;
+std::unique_ptr<CLagMessage> g_lagMessage;
+
+std::unique_ptr<CImage> LoadPicture(const std::string& file, const char* paletteFile) {
+    auto picture = std::make_unique<CImage>(GetInterfaceImagePath(file.c_str()).c_str(),
+                                            kBlitSystemSurface);
+    picture->SetPalette(GetPalette(GetInterfacePalettePath(paletteFile).c_str()));
+    return picture;
+}
+
+}  // namespace
+
+void CreateInterfaceColours() { g_coloursMade = true; }
+
+void DestroyInterfaceColours() { g_coloursMade = false; }
+
+WindowFrameSet* LoadWindowFrames(std::int32_t tile, bool top) {
+    auto* set = new WindowFrameSet;
+    set->tile = tile;
+    set->top = top;
+    const char* prefix = tile == 16 ? "win_" : top ? "wintop_" : "win8_";
+    for (std::size_t i = 0; i < set->pictures.size(); ++i)
+        set->pictures[i] =
+            LoadPicture(std::string("ibb\\") + prefix + kFramePieces[i] + ".bmp", "palette_window.act");
+    return set;
+}
+
+void FreeWindowFrames(WindowFrameSet* set) { delete set; }
+
+void LoadTextButtonPictures() {
+    g_buttonPictures.clear();
+    for (const char* set : kButtonSets)
+        for (const char* piece : kButtonPieces)
+            for (const char* state : kButtonStates) {
+                char file[kPathStringSize];
+                FormatPathString(file, "ibb\\%s_%s_%s.bmp", set, state, piece);
+                g_buttonPictures.push_back(LoadPicture(file, "palette_ibb.bmp"));
+            }
+}
+
+void FreeTextButtonPictures() { g_buttonPictures.clear(); }
+
+std::int32_t GetTextButtonPictureCount() { return static_cast<std::int32_t>(g_buttonPictures.size()); }
+
+void CreateWindowRowBuffers() { g_rowBuffers = true; }
+
+void FreeWindowRowBuffers() { g_rowBuffers = false; }
+
+void CreatePlayerInfoList() { g_playerInfoList = true; }
+
+void DestroyPlayerInfoList() { g_playerInfoList = false; }
+
+void DrawConsoleInput() {}
+
+void DestroyConsole() {}
+
+void DestroyMessageHistoryList() {}
+
+CMessageBox::CMessageBox(const char* /*text*/, const char* /*second*/, std::int32_t boxValue)
+    : value(boxValue) {}
+
+CMessageBox* OpenMessageBox(const char* text, const char* second, std::int32_t value) {
+    g_messageBox = std::make_unique<CMessageBox>(text, second, value);
+    return g_messageBox.get();
+}
+
+CMessageBox* GetOpenMessageBox() { return g_messageBox.get(); }
+
+void CloseMessageBoxes() { g_messageBox.reset(); }
+
+CLagMessage* GetLagMessage() { return g_lagMessage.get(); }
+
+CLagMessage* CreateLagMessage() {
+    if (!g_lagMessage) g_lagMessage = std::make_unique<CLagMessage>();
+    return g_lagMessage.get();
+}
+
+void UpdateLagMessage() {}
+
+void ForgetLagMessage() { g_lagMessage.reset(); }
+
+void ShowEndOfGamePage() {}

@@ -1,0 +1,86 @@
+// What the shell's start-up, frames and shutdown use of the in-game
+// interface beyond the interface root. Stand-in until the interface is
+// built: the window-frame and text-button pictures are loaded with their
+// palettes (so the sample world carries them), the interface colours are
+// built-in, and the console, the message log, the message box, the lag
+// window, the end-of-game page and the player information list keep only
+// the state the shell reads.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+class CImage;
+
+// The interface colours: built-in (GetInterfaceColour in ui/interface.h),
+// then (once built) read from db\interface\gfx\<style>\interface_colors.txt
+// over them.
+void CreateInterfaceColours();
+void DestroyInterfaceColours();
+
+// One set of the nine window-frame pictures: b, bl, br, c, cl, cr, t, tl,
+// tr, each with the interface palette "palette_window.act".
+struct WindowFrameSet {
+    std::array<std::unique_ptr<CImage>, 9> pictures;
+    std::int32_t tile = 16;
+    bool top = false;
+};
+// The set of 16-pixel tiles ("ibb\win_*.bmp"), or of 8-pixel tiles
+// ("ibb\win8_*.bmp", "ibb\wintop_*.bmp" for the top set).
+WindowFrameSet* LoadWindowFrames(std::int32_t tile, bool top);
+void FreeWindowFrames(WindowFrameSet* set);
+
+// The text-button pieces "tb" and "tbsmall": plain, over, down and
+// disabled states of the left, centre and right piece, with the interface
+// palette "palette_ibb.bmp".
+void LoadTextButtonPictures();
+void FreeTextButtonPictures();
+std::int32_t GetTextButtonPictureCount();
+
+// The row buffers used when window frames are drawn (2400 rows).
+void CreateWindowRowBuffers();
+void FreeWindowRowBuffers();
+
+// The list of the session's players and their countries.
+void CreatePlayerInfoList();
+void DestroyPlayerInfoList();
+
+// The console: draws its input line and history while it is shown (no
+// console yet), and is deleted at shutdown.
+void DrawConsoleInput();
+void DestroyConsole();
+// The message log list, made with a game.
+void DestroyMessageHistoryList();
+
+// A message box of the interface; the in-game frame places it.
+class CMessageBox {
+public:
+    CMessageBox(const char* text, const char* second, std::int32_t value);
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    std::int32_t width = 384;
+    std::int32_t height = 160;
+    std::int32_t value = 0;
+};
+// Opens a message box in the interface's window list (which owns it; the
+// interface's CloseAllWindows deletes it).
+CMessageBox* OpenMessageBox(const char* text, const char* second, std::int32_t value);
+CMessageBox* GetOpenMessageBox();
+void CloseMessageBoxes();
+
+// The lag window: one row per player slot; it closes itself once its shown
+// flag is clear.
+class CLagMessage {
+public:
+    bool shown = false;
+};
+CLagMessage* GetLagMessage();
+CLagMessage* CreateLagMessage();
+// Fills the lag window's rows from the player slots.
+void UpdateLagMessage();
+// Forgets the lag window (it closes itself).
+void ForgetLagMessage();
+
+// Opens the winner or loser front-end page for the ended game.
+void ShowEndOfGamePage();

@@ -1,0 +1,246 @@
+// The window procedure, the main loop's pass and the two frames, driven
+// without a window: messages are handed to the window procedure directly
+// and the clock runs on a manual timer device.
+#include "shell/main_window.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "core/event.h"
+#include "core/input.h"
+#include "core/new_text.h"
+#include "core/scheduler.h"
+#include "core/timer.h"
+#include "frontend/new_front_end.h"
+#include "game/game.h"
+#include "shell/DirectDraw.h"
+#include "shell/imagebase.h"
+#include "shell/shell_settings.h"
+#include "support/engine_state.h"
+#include "shell/picture_fixture.h"
+
+namespace {
+
+using platform::MessageKind;
+using platform::WindowMessage;
+
+// An undated event that runs a piece of work when it is dispatched.
+class WorkEvent : public CKVGenericEvent {
+public:
+    explicit WorkEvent(std::function<void()> work)
+        : CKVGenericEvent(1, kGlobalID), work_(std::move(work)) {}
+    int Dispatch() override {
+        work_();
+        return 0;
+    }
+
+private:
+    std::function<void()> work_;
+};
+
+class MainLoopTest : public test::EngineStateTest {
+protected:
+    MainLoopTest() {
+        ResetShellState();
+        ResetShellSettings();
+        ResetInputState();
+        GetIntroMovie().playing = false;
+    }
+    ~MainLoopTest() override {
+        delete GetCurrentGame();
+        ResetInputState();
+        ResetShellState();
+        ResetShellSettings();
+        GetIntroMovie().playing = false;
+    }
+
+    // Queues `count` events; each fires the clock's timer `ticks` times.
+    void QueueTickingEvents(int count, int ticks) {
+        for (int i = 0; i < count; ++i)
+            PushUndatedEvent(new WorkEvent([this, ticks] {
+                ++ran;
+                timer.Fire(ticks);
+            }));
+    }
+
+    static WindowMessage Message(MessageKind kind, std::int32_t code = 0) {
+        WindowMessage m;
+        m.kind = kind;
+        m.code = code;
+        return m;
+    }
+
+    // A clock that runs: a game that is not held and no front-end page.
+    void StartRunningClock() {
+        ASSERT_TRUE(StartClock(kClockPeriodMs));
+        (new CKVGame())->SetHeld(false);
+        ResumeClock();
+        ASSERT_TRUE(GetClock()->IsRunning());
+    }
+
+    int ran = 0;
+};
+
+TEST_F(MainLoopTest, TheGameFrameRunsEventsUntilThreeRawTicksHavePassed) {
+    ASSERT_TRUE(StartClock(kClockPeriodMs));
+    struct Case {
+        int ticksPerEvent;
+        int expected;
+    } cases[] = {{1, 3}, {2, 2}, {3, 1}, {5, 1}, {0, 10}};
+    for (const Case& c : cases) {
+        ran = 0;
+        QueueTickingEvents(10, c.ticksPerEvent);
+        RunGameFrame();
+        EXPECT_EQ(ran, c.expected) << c.ticksPerEvent << " ticks per event";
+        GetScheduler().Clear();
+    }
+}
+
+TEST_F(MainLoopTest, TheGameFrameIsNotEnteredTwice) {
+    ASSERT_TRUE(StartClock(kClockPeriodMs));
+    int inner = 0;
+    PushUndatedEvent(new WorkEvent([&] {
+        ++ran;
+        QueueTickingEvents(1, 0);  // would run in the same frame
+        const int before = ran;
+        RunGameFrame();             // a loader pumping messages inside the frame
+        inner = ran - before;
+    }));
+    RunGameFrame();
+    EXPECT_EQ(inner, 0) << "the nested frame returned at once";
+    EXPECT_EQ(ran, 2) << "the outer frame went on with the next event";
+    EXPECT_FALSE(GetShellState().GameFrameBusy);
+}
+
+TEST_F(MainLoopTest, LosingTheFocusStopsTheClockUnlessItRunsInTheBackground) {
+    StartRunningClock();
+    MainWindowProc(Message(MessageKind::Deactivate));
+    EXPECT_FALSE(GetShellState().WindowActive);
+    EXPECT_FALSE(IsWindowActive());
+    EXPECT_FALSE(GetClock()->IsRunning());
+
+    GetShellSettings().Windowed = 1;
+    MainWindowProc(Message(MessageKind::Activate));
+    EXPECT_TRUE(GetShellState().WindowActive);
+    EXPECT_TRUE(GetClock()->IsRunning()) << "resumed under the clock's own conditions";
+
+    GetCurrentGame()->SetHeld(true);
+    MainWindowProc(Message(MessageKind::Deactivate));
+    MainWindowProc(Message(MessageKind::Activate));
+    EXPECT_FALSE(GetClock()->IsRunning()) << "a held game stays held";
+
+    GetCurrentGame()->SetHeld(false);
+    ResumeClock();
+    GetShellSettings().RunInBackground = 1;
+    MainWindowProc(Message(MessageKind::Deactivate));
+    EXPECT_TRUE(GetClock()->IsRunning());
+}
+
+TEST_F(MainLoopTest, AnInactiveWindowRunsNoFrameUnlessItRunsInTheBackground) {
+    CNewFrontEnd frontEnd;
+    frontEnd.SetActivePage(true);
+    QueueTickingEvents(1, 0);
+    MainWindowProc(Message(MessageKind::Deactivate));
+    RunMainLoopPass();
+    EXPECT_EQ(ran, 0);
+    GetShellSettings().RunInBackground = 1;
+    RunMainLoopPass();
+    EXPECT_EQ(ran, 1) << "the front-end frame ran the ready event";
+}
+
+TEST_F(MainLoopTest, InputWaitsForTheClockAndAClickStopsTheMovie) {
+    CreateInputDevice();
+    WindowMessage down = Message(MessageKind::LeftButtonDown);
+    down.x = 10;
+    down.y = 20;
+    MainWindowProc(down);
+    EXPECT_EQ(GetScheduler().InputCount(), 0) << "no input before the clock exists";
+
+    ASSERT_TRUE(StartClock(kClockPeriodMs));
+    GetIntroMovie().playing = true;
+    MainWindowProc(down);
+    EXPECT_FALSE(GetIntroMovie().playing) << "the press stops the movie";
+    EXPECT_EQ(GetScheduler().InputCount(), 1) << "and still reaches the game";
+
+    GetIntroMovie().playing = true;
+    MainWindowProc(Message(MessageKind::LeftButtonUp));
+    EXPECT_FALSE(GetIntroMovie().playing);
+    EXPECT_EQ(GetScheduler().InputCount(), 1) << "the release that stops the movie posts nothing";
+
+    GetIntroMovie().playing = true;
+    MainWindowProc(Message(MessageKind::KeyUp, platform::vk::kEscape));
+    EXPECT_FALSE(GetIntroMovie().playing) << "Escape stops it too";
+
+    MainWindowProc(Message(MessageKind::RightButtonDown));
+    MainWindowProc(Message(MessageKind::RightButtonUp));
+    const auto events = TakePendingInputEvents();
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].type, input_event::kLeftButtonDown);
+    EXPECT_EQ(events[0].x, 10);
+    EXPECT_EQ(events[1].type, input_event::kRightButtonUp);
+}
+
+TEST_F(MainLoopTest, TheLoopEndsOnTheQuitMessageWhichPumpsLeaveForIt) {
+    PostQuitMessage(0);
+    EXPECT_EQ(PumpMessages(), 0);
+    EXPECT_EQ(PumpMessages(), 0) << "the quit message stays queued";
+    EXPECT_EQ(RunMainLoop(), 0);
+    EXPECT_FALSE(GetShellState().Running);
+
+    // The window going away shuts down and posts the quit message itself.
+    MainWindowProc(Message(MessageKind::Quit));
+    EXPECT_TRUE(GetShellState().ShuttingDown);
+    EXPECT_EQ(RunMainLoop(), 0);
+}
+
+TEST(WaitingScreen, RowsMarkReadyPlayersAndDifferingOnes) {
+    struct Case {
+        bool ready;
+        bool same;
+        const char* expected;
+    } cases[] = {
+        {false, true, "Anna(SWE)   -    MP_WAITING "},
+        {true, true, "Anna(SWE)   -    MP_OK *"},
+        {true, false, "Anna(SWE)   -    MP_OK \xA7" "007!!!!!"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FormatWaitingRow("Anna", "SWE", c.ready, c.same), c.expected);
+}
+
+class MovieScreenTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(CVideo::GetBackBuffer()->Resize(16, 4, 3)); }
+    void TearDown() override {
+        CVideo::GetBackBuffer()->Clear();
+        SetPixelFormat(kPixelFormatUnsupported);
+    }
+    static std::uint16_t Pixel(int x, int y) { return test::Pixel16(*CVideo::GetBackBuffer(), x, y); }
+};
+
+TEST_F(MovieScreenTest, FramesAreClippedIntoTheBackBuffer) {
+    SetPixelFormat(kPixelFormat565);
+    platform::MovieFrame frame;
+    frame.Reset(3, 2);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x) frame.pixels[static_cast<std::size_t>(y * frame.pitch + x)] = static_cast<std::uint16_t>(0x100 * (y + 1) + x);
+    BackBufferMovieScreen screen;
+    EXPECT_EQ(screen.Width(), 4);
+    EXPECT_EQ(screen.Height(), 3);
+    screen.ShowMovieFrame(frame, -1, 2);  // one column off the left, one row off the bottom
+    EXPECT_EQ(Pixel(0, 2), 0x101);
+    EXPECT_EQ(Pixel(1, 2), 0x102);
+    EXPECT_EQ(Pixel(2, 2), 0);
+    EXPECT_EQ(Pixel(0, 1), 0) << "the rest keeps its picture";
+
+    SetPixelFormat(kPixelFormat555);
+    frame.pixels[0] = 0xFFFF;  // white in 565
+    frame.pixels[1] = 0x07E0;  // pure green in 565
+    screen.ShowMovieFrame(frame, 0, 0);
+    EXPECT_EQ(Pixel(0, 0), 0x7FFF);
+    EXPECT_EQ(Pixel(1, 0), 0x03E0);
+}
+
+}  // namespace

@@ -1,0 +1,94 @@
+// The whole start-up on the sample world, in this process: every
+// long-lived object is made in order, re-initialisation rebuilds the data
+// set, a main-loop pass shows the front end, F11 saves a screenshot, and
+// the window going away shuts everything down again.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+#include "core/input.h"
+#include "core/timer.h"
+#include "frontend/new_front_end.h"
+#include "platform/files.h"
+#include "shell/DirectDraw.h"
+#include "shell/display_list.h"
+#include "shell/main_window.h"
+#include "shell/song.h"
+#include "shell/sound.h"
+#include "shell/winmain.h"
+#include "support/data_folder.h"
+#include "ui/interface.h"
+#include "worldgen.h"
+#include "world/GameMapBase.h"
+
+namespace {
+
+class StartupWorldTest : public test::DataFolderTest {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(worldgen::Generate(data.Root(), worldgen::kDefaultSeed));
+        platform::SetDataRoot(data.Root());
+    }
+
+    static platform::WindowMessage Key(platform::MessageKind kind, std::int32_t code) {
+        platform::WindowMessage m;
+        m.kind = kind;
+        m.code = code;
+        return m;
+    }
+};
+
+TEST_F(StartupWorldTest, StartsRunsAndShutsDownInOrder) {
+    data.Write("settings.txt", "moddebug = yes graphics = { fullscreen = no }");
+    ASSERT_EQ(StartProgram(), 0);
+
+    ASSERT_NE(GetFrontEnd(), nullptr);
+    EXPECT_TRUE(GetFrontEnd()->IsActive());
+    ASSERT_NE(GetFrontEnd()->GetCurrentPage(), nullptr);
+    EXPECT_EQ(GetFrontEnd()->GetCurrentPage()->GetPageID(), 0);
+    EXPECT_NE(GetClock(), nullptr);
+    EXPECT_NE(GetSoundDevice(), nullptr);
+    EXPECT_NE(GetMusicPlayer(), nullptr);
+    EXPECT_NE(GetInterface(), nullptr);
+    EXPECT_NE(GetDisplayList(), nullptr);
+    EXPECT_NE(GetGameMap(), nullptr);
+    EXPECT_NE(GetInputDevice(), nullptr);
+    EXPECT_EQ(GetScreenWidth(), 800);
+    EXPECT_EQ(GetScreenHeight(), 600);
+    EXPECT_EQ(GetCursorCount(), 18) << "the copy, 16 map cursors and the select pointer";
+    EXPECT_EQ(GetCurrentCursor(), 17);
+
+    ReinitialiseGame(true);
+    EXPECT_NE(GetGameMap(), nullptr);
+    EXPECT_NE(GetSoundDevice(), nullptr);
+    EXPECT_EQ(GetCurrentCursor(), kSelectCursor);
+    EXPECT_FALSE(GetShellState().LoadingPicture);
+
+    RunMainLoopPass();
+    EXPECT_TRUE(HasPresentedFrontEndFrame());
+
+    MainWindowProc(Key(platform::MessageKind::KeyDown, platform::vk::kF11));
+    MainWindowProc(Key(platform::MessageKind::KeyUp, platform::vk::kF11));
+    EXPECT_TRUE(data.Exists("Screenshots/ScreenSave00001.bmp"));
+
+    // The window goes away: shutdown, then the loop ends on the quit message.
+    MainWindowProc(Key(platform::MessageKind::Quit, 0));
+    EXPECT_EQ(GetClock(), nullptr);
+    EXPECT_EQ(GetSoundDevice(), nullptr);
+    EXPECT_EQ(GetMusicPlayer(), nullptr);
+    EXPECT_EQ(GetInterface(), nullptr);
+    EXPECT_EQ(RunMainLoop(), 0);
+    EndProgram();
+
+    // No file of the sample world is missing; looking for the first free
+    // screenshot number is not a missing file.
+    std::istringstream log(data.Read("Logs/moddebug.txt"));
+    for (std::string line; std::getline(log, line);) {
+        if (line.find("ScreenSave") != std::string::npos) continue;
+        for (const char* problem : {"Not found", "not found", "FAILED"})
+            EXPECT_EQ(line.find(problem), std::string::npos) << line;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,108 @@
+// The interface pictures and palettes start-up loads, for the default
+// interface style "sorvel" and colour-scale style "sorvel":
+//   gfx\interface\sorvel\ibb\win_*.bmp, win8_*.bmp, wintop_*.bmp: the three
+//     window-frame sets (nine pieces each, 8-bit, palette_window.act);
+//   gfx\interface\sorvel\ibb\tb_*.bmp, tbsmall_*.bmp: the text-button
+//     pieces (left, centre, right in four states, 8-bit, palette_ibb.bmp);
+//   gfx\palettes\interface\sorvel\: palette_window.act, palette_ibb.bmp,
+//     palette_arrows.act and palette_statusbar.bmp;
+//   gfx\palettes\colorscales\sorvel\palette_rgbcountries.bmp.
+#include <algorithm>
+#include <cstdint>
+#include <string>
+
+#include "bmp_files.h"
+#include "worldgen.h"
+
+namespace worldgen {
+
+namespace {
+
+constexpr const char* kPictureFolder = "gfx\\interface\\sorvel\\ibb\\";
+constexpr const char* kPaletteFolder = "gfx\\palettes\\interface\\sorvel\\";
+
+// A palette as a small .bmp whose colour table is the palette (16 x 16,
+// one pixel per entry).
+std::string PaletteBmp(const Palette& palette) {
+    return Bmp8(16, 16, palette, [](int x, int y) { return static_cast<std::uint8_t>(16 * y + x); });
+}
+
+// One piece of a window frame, `tile` pixels square. The outer edges of
+// the frame (the sides the piece lies on) get a dark line, a highlight and
+// a bevel; the inside is the window's face.
+std::string FramePiece(const std::string& piece, int tile, bool top, const Palette& palette) {
+    const bool onTop = piece[0] == 't';
+    const bool onBottom = piece[0] == 'b';
+    const bool onLeft = piece == "cl" || piece.find('l') == 1;
+    const bool onRight = piece == "cr" || piece.find('r') == 1;
+    const int face = top ? 110 : 170;
+    return Bmp8(tile, tile, palette, [=](int x, int y) {
+        int edge = tile;  // distance to the nearest outer edge of the frame
+        if (onTop) edge = std::min(edge, y);
+        if (onBottom) edge = std::min(edge, tile - 1 - y);
+        if (onLeft) edge = std::min(edge, x);
+        if (onRight) edge = std::min(edge, tile - 1 - x);
+        if (edge == 0) return std::uint8_t{20};
+        if (edge == 1) return std::uint8_t{230};
+        if (edge == 2) return std::uint8_t{130};
+        // A faint weave on the face.
+        return static_cast<std::uint8_t>(face + ((x + y) % 4 == 0 ? 6 : 0));
+    });
+}
+
+// One text-button piece: l (8 wide), c (16 wide) or r (8 wide) of the
+// button's height, in a state: plain, over (lighter), down (darker, the
+// bevel inverted) or dis (dim).
+std::string ButtonPiece(char piece, const std::string& state, int height, const Palette& palette) {
+    const int width = piece == 'c' ? 16 : 8;
+    const int face = state == "over" ? 200 : state == "down" ? 120 : state == "dis" ? 70 : 160;
+    const bool down = state == "down";
+    const std::uint8_t light = down ? 40 : 245;
+    const std::uint8_t dark = down ? 245 : 40;
+    return Bmp8(width, height, palette, [=](int x, int y) {
+        if (y == 0 || (piece == 'l' && x == 0)) return light;
+        if (y == height - 1 || (piece == 'r' && x == width - 1)) return dark;
+        // A gentle vertical shading of the face.
+        return static_cast<std::uint8_t>(face - 20 * y / height);
+    });
+}
+
+void WriteInterfacePictures(World& world) {
+    const Palette window = RampPalette(Rgb{40, 28, 18}, Rgb{235, 215, 175});
+    const Palette buttons = RampPalette(Rgb{30, 24, 16}, Rgb{250, 225, 160});
+    world.WriteFile(std::string(kPaletteFolder) + "palette_window.act", ActPalette(window));
+    world.WriteFile(std::string(kPaletteFolder) + "palette_ibb.bmp", PaletteBmp(buttons));
+    world.WriteFile(std::string(kPaletteFolder) + "palette_arrows.act",
+                    ActPalette(RampPalette(Rgb{70, 12, 10}, Rgb{255, 232, 120})));
+    world.WriteFile(std::string(kPaletteFolder) + "palette_statusbar.bmp", PaletteBmp(CubePalette()));
+    world.WriteFile("gfx\\palettes\\colorscales\\sorvel\\palette_rgbcountries.bmp",
+                    PaletteBmp(CubePalette()));
+
+    static constexpr const char* kPieces[] = {"b", "bl", "br", "c", "cl", "cr", "t", "tl", "tr"};
+    struct FrameSet {
+        const char* prefix;
+        int tile;
+        bool top;
+    };
+    for (const FrameSet& set : {FrameSet{"win_", 16, false}, FrameSet{"win8_", 8, false},
+                                FrameSet{"wintop_", 8, true}})
+        for (const char* piece : kPieces)
+            world.WriteFile(std::string(kPictureFolder) + set.prefix + piece + ".bmp",
+                            FramePiece(piece, set.tile, set.top, window));
+
+    struct ButtonSet {
+        const char* name;
+        int height;
+    };
+    for (const ButtonSet& set : {ButtonSet{"tb", 24}, ButtonSet{"tbsmall", 18}})
+        for (const char* state : {"plain", "over", "down", "dis"})
+            for (char piece : {'l', 'c', 'r'})
+                world.WriteFile(std::string(kPictureFolder) + set.name + "_" + state + "_" + piece + ".bmp",
+                                ButtonPiece(piece, state, set.height, buttons));
+}
+
+}  // namespace
+
+WORLDGEN_STEP("interface pictures", kRankData, WriteInterfacePictures);
+
+}  // namespace worldgen
