@@ -5,7 +5,12 @@
 #include "core/net_event.h"
 #include "core/scheduler.h"
 #include "core/timer.h"
+#include "game/controller_kinds.h"
+#include "game/data_checksum.h"
 #include "shell/network.h"
+#include "ui/end_box.h"
+#include "ui/question_box.h"
+#include "world/religion.h"
 
 namespace test {
 
@@ -20,7 +25,12 @@ void ResetEngineState() {
     ResetScheduler();
     FreeIdentityRegistries();
     ResetEventRoutes();
-    ResetStandInSession();
+    DestroyNetwork();
+    CQuestionBox::CloseAll();
+    CEndBox::CloseAll();
+    FreeControllerKinds();
+    ResetGlobalFlagSections();
+    SetDataChecksum(0, kDataVersionBase);
     ResetTrafficCounters();
     SetClockTickWork(nullptr);
     SetCurrentDate(GameDate{});
