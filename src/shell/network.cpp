@@ -207,6 +207,22 @@ void SendPingToHost(const CDirectPlay& session) {
     SendNetEventToPlayer(host, CKVNetEvent(ping));
 }
 
+// Pings the host when more than 100 raw ticks have passed since the last
+// ping (a clock that went back restarts the count) and gives the tick of
+// the ping before; false when none was due.
+bool PingHostWhenDue(const CDirectPlay& session, std::int32_t now, std::int32_t& previous) {
+    const std::int32_t elapsed = now - g_lastPingTick;
+    if (elapsed < 0) {
+        g_lastPingTick = 0;
+        return false;
+    }
+    if (elapsed <= kPingIntervalTicks) return false;
+    SendPingToHost(session);
+    previous = g_lastPingTick;
+    g_lastPingTick = now;
+    return true;
+}
+
 void ForgetLagWindow() {
     delete g_lagWindow;
     g_lagWindow = nullptr;
@@ -846,13 +862,8 @@ void UpdateGamePingAndLag() {
     const CKVTimer* clock = GetClock();
     if (!CNetwork::IsInSession(session) || FrontEndShowsPage() || clock == nullptr) return;
     const std::int32_t now = clock->GetRawTicks();
-    const std::int32_t elapsed = now - g_lastPingTick;
-    if (elapsed < 0) {
-        g_lastPingTick = 0;
-    } else if (elapsed > kPingIntervalTicks) {
-        SendPingToHost(*session);
-        g_lastPingTick = now;
-    }
+    std::int32_t previous = 0;
+    PingHostWhenDue(*session, now, previous);
     if (!IsAuthority()) return;
     if (AccumulatePlayerLag(clock->GetReportedTicks(), now)) {
         if (g_lagWindow == nullptr) g_lagWindow = new CLagMessage;
@@ -872,14 +883,8 @@ void UpdateLobbyPing() {
     const std::int32_t kind = frontEnd->GetPageKind();
     if (kind != kPageKindLobbyPlayers && kind != kPageKindLobby) return;
     const std::int32_t now = clock->GetRawTicks();
-    const std::int32_t elapsed = now - g_lastPingTick;
-    if (elapsed < 0) {
-        g_lastPingTick = 0;
-    } else if (elapsed > kPingIntervalTicks) {
-        SendPingToHost(*session);
-        AccumulatePlayerLag(g_lastPingTick, now);
-        g_lastPingTick = now;
-    }
+    std::int32_t previous = 0;
+    if (PingHostWhenDue(*session, now, previous)) AccumulatePlayerLag(previous, now);
 }
 
 std::int32_t GetLastPingTick() { return g_lastPingTick; }

@@ -642,6 +642,28 @@ TEST_F(SessionTest, AClientPingsTheHostEveryHundredTicksWithItsSlot) {
     EXPECT_EQ(GetLagWindow(), nullptr) << "a client counts no lag";
 }
 
+TEST_F(SessionTest, TheLobbyPagesPingAndCountTheLagOncePerPing) {
+    CNewFrontEnd frontEnd;
+    frontEnd.SetActivePage(true);
+    test::FakeSession& fake = test::OpenFakeSession(false, 3, 1);
+    CDirectPlay& session = *GetDirectPlay();
+    session.GetPlayerTable()[2].ready = 1;
+    ASSERT_TRUE(StartClock(kClockPeriodMs));
+    timer.Fire(150);
+
+    frontEnd.SetPageKind(kPageKindLocalNetwork);
+    UpdateLobbyPing();
+    EXPECT_TRUE(fake.sentToPlayer.empty()) << "only the lobby pages ping";
+
+    frontEnd.SetPageKind(kPageKindLobby);
+    UpdateLobbyPing();
+    timer.Fire(20);
+    UpdateLobbyPing();
+    ASSERT_EQ(fake.sentToPlayer.size(), 1u);
+    EXPECT_EQ(session.GetPlayerTable()[2].lag, 151) << "the ticks since the last ping, once";
+    EXPECT_EQ(session.GetPlayerTable()[1].lag, 0) << "not this machine's own slot";
+}
+
 TEST_F(SessionTest, ABusySendIsTriedABoundedNumberOfTimesThenTheStalledPlayerGoes) {
     test::FakeSession& fake = test::OpenFakeSession(true, 2);
     data.StartModLog();
