@@ -21,9 +21,7 @@ const char* CountryTagFromIndex(std::int32_t index) {
     return it != Tags().end() ? it->second.c_str() : "---";
 }
 
-const char* GetCountryDisplayName(std::int32_t index) {
-    return GetText(CountryTagFromIndex(index));
-}
+const char* GetCountryDisplayName(std::int32_t index) { return GetText(CountryTagFromIndex(index)); }
 
 void SetCountryTag(std::int32_t index, const char* tag) {
     if (tag == nullptr) return;

@@ -9,7 +9,8 @@
 std::int32_t GetCountryCount();
 // The three-letter tag of a country index; "---" when the index is unknown.
 const char* CountryTagFromIndex(std::int32_t index);
-// The country's name for the player: its tag's text in the text database.
+
+// The localised name of a country: its tag looked up in the text database.
 const char* GetCountryDisplayName(std::int32_t index);
 
 // Stand-in only: gives a country index its tag / forgets every tag.

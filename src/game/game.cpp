@@ -1,17 +1,12 @@
 #include "game/game.h"
 
-#include "core/event.h"
-#include "core/event_ids.h"
 #include "frontend/new_front_end.h"
 #include "shell/network.h"
 
 CKVGame::CKVGame() = default;
 CKVGame::~CKVGame() = default;
 
-int CKVGame::HandleEvent(CKVEvent* event) {
-    if (event != nullptr && event->GetType() == _CKVEVT_GAME_STARTED_) started_ = true;
-    return 0;
-}
+int CKVGame::HandleEvent(CKVEvent* /*event*/) { return 0; }
 
 bool IsAuthority() { return !CNetwork::IsNetworkGame() || CNetwork::IsHost(); }
 

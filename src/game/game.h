@@ -1,7 +1,7 @@
 // The running game. Stand-in until the game object is built: it carries the
 // flags that the engine reads (running, held, started, ended, failed, end
-// confirmed), the winner, the consistency value, a handler that only marks
-// the game started, and the game object list.
+// confirmed), the winner, the consistency value, a handler that takes
+// nothing and the game object list.
 #pragma once
 
 #include <cstdint>
@@ -17,8 +17,7 @@ public:
     CKVGame();
     virtual ~CKVGame();
 
-    // The game's handler of global events; the stand-in sets the started
-    // flag on _CKVEVT_GAME_STARTED_ and takes nothing.
+    // The game's handler of global events; the stand-in takes nothing.
     virtual int HandleEvent(CKVEvent* event);
 
     // True once the game map and the game's objects are live.

@@ -12,7 +12,7 @@
 #include "shell/network.h"
 #include "ui/end_box.h"
 #include "ui/player.h"
-#include "world/religion.h"
+#include "world/religion_flags.h"
 
 namespace {
 

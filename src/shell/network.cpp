@@ -21,18 +21,15 @@
 #include "country/event_kinds_game.h"
 #include "frontend/config_record.h"
 #include "frontend/new_front_end.h"
-#include "game/controller_kinds.h"
-#include "game/data_checksum.h"
+#include "frontend/lobby_pages.h"
 #include "game/game.h"
-#include "ui/lag_message.h"
+#include "game/game_setup.h"
 #include "ui/question_box.h"
 
 namespace {
 
 CNetwork* g_network = nullptr;
 CDirectPlay* g_directPlay = nullptr;
-std::int32_t g_lastPingTick = 0;
-CLagMessage* g_lagWindow = nullptr;
 
 // A chat line the session posts (join and leave notices) holds at most
 // this many characters.
@@ -199,35 +196,6 @@ void CopyNameField(char (&field)[kPlayerNameFieldSize], const std::string& name)
     name.copy(field, sizeof field - 1);
 }
 
-void SendPingToHost(const CDirectPlay& session) {
-    if (session.GetPlayerCount() < 1 || session.IsHost()) return;
-    const std::uint32_t host = session.GetPlayerTable()[0].playerId;
-    if (host == 0) return;
-    CKVIntEvent ping(_CKVEVT_PING_, kClientID, session.GetLocalPlayerIndex());
-    SendNetEventToPlayer(host, CKVNetEvent(ping));
-}
-
-// Pings the host when more than 100 raw ticks have passed since the last
-// ping (a clock that went back restarts the count) and gives the tick of
-// the ping before; false when none was due.
-bool PingHostWhenDue(const CDirectPlay& session, std::int32_t now, std::int32_t& previous) {
-    const std::int32_t elapsed = now - g_lastPingTick;
-    if (elapsed < 0) {
-        g_lastPingTick = 0;
-        return false;
-    }
-    if (elapsed <= kPingIntervalTicks) return false;
-    SendPingToHost(session);
-    previous = g_lastPingTick;
-    g_lastPingTick = now;
-    return true;
-}
-
-void ForgetLagWindow() {
-    delete g_lagWindow;
-    g_lagWindow = nullptr;
-}
-
 }  // namespace
 
 // ---- The player-data record --------------------------------------------------
@@ -311,9 +279,7 @@ std::int32_t CDirectPlay::EnumerateSessions() {
         return kEnumerateSessionsFailed;
     finder_.Poll();
 
-    CNewFrontEnd* frontEnd = GetFrontEnd();
-    const bool localNetworkPage =
-        frontEnd != nullptr && frontEnd->GetPageKind() == kPageKindLocalNetwork;
+    const bool localNetworkPage = GetCurrentPageKind() == kPageKindLocalNetwork;
     sessionCount_ = 0;
     for (const platform::net::FoundSession& found : finder_.GetFound()) {
         if (sessionCount_ >= kMaxSessionEntries) break;
@@ -321,11 +287,11 @@ std::int32_t CDirectPlay::EnumerateSessions() {
         sessions_[sessionCount_] = SessionEntry{found.description, found.address};
         if (localNetworkPage) {
             const char* name = found.description.name.c_str();
-            if (found.description.user1 == GetDataChecksum() &&
-                found.description.user2 == GetDataVersion())
-                frontEnd->GetSessionDropDown().AddItem(name, sessionCount_);
+            if (found.description.user1 == static_cast<std::uint32_t>(GetDataChecksum()) &&
+                found.description.user2 == static_cast<std::uint32_t>(GetDataVersion()))
+                GetSessionDropDown().AddItem(name, sessionCount_);
             else
-                frontEnd->GetSessionLines().AddUniqueString(name);
+                GetSessionLines().AddUniqueString(name);
         }
         ++sessionCount_;
     }
@@ -346,8 +312,8 @@ bool CDirectPlay::HostSession(const char* name) {
     description.flags = kSessionFlagsHosted;
     description.maxPlayers = kMaxNetPlayers;
     description.name = name != nullptr && name[0] != '\0' ? name : "ZRK";
-    description.user1 = GetDataChecksum();
-    description.user2 = GetDataVersion();
+    description.user1 = static_cast<std::uint32_t>(GetDataChecksum());
+    description.user2 = static_cast<std::uint32_t>(GetDataVersion());
     std::unique_ptr<platform::net::Session> session =
         platform::net::HostSession(description, name != nullptr ? name : "", port_);
     if (session == nullptr) {
@@ -631,8 +597,6 @@ void DestroyNetwork() {
     delete g_network;
     g_network = nullptr;
     DestroyDirectPlay();
-    ForgetLagWindow();
-    g_lastPingTick = 0;
 }
 
 bool CreateDirectPlay() {
@@ -834,13 +798,23 @@ int MarkBootUpReady(CKVEvent* event) {
 
 // ---- Ping and lag -------------------------------------------------------------------
 
+void SendPingToHost() {
+    const CDirectPlay* session = g_directPlay;
+    // The host is slot 0: it does not ping itself.
+    if (!CNetwork::IsInSession(session) || session->GetPlayerCount() < 1 || session->IsHost()) return;
+    const std::uint32_t host = session->GetPlayerTable()[0].playerId;
+    if (host == 0) return;
+    CKVIntEvent ping(_CKVEVT_PING_, kClientID, session->GetLocalPlayerIndex());
+    SendNetEventToPlayer(host, CKVNetEvent(ping));
+}
+
 void ReceivePing(std::int32_t playerIndex) {
     CDirectPlay* session = g_directPlay;
     if (session == nullptr || playerIndex < 0 ||
         playerIndex >= std::min(session->GetPlayerCount(), kMaxNetPlayers))
         return;
     NetPlayerSlot& slot = session->GetPlayerTable()[playerIndex];
-    slot.lag = std::max(0, slot.lag - kPingIntervalTicks);
+    slot.lag = std::max(0, slot.lag - kLagPerPing);
 }
 
 bool AccumulatePlayerLag(std::int32_t noted, std::int32_t now) {
@@ -856,40 +830,6 @@ bool AccumulatePlayerLag(std::int32_t noted, std::int32_t now) {
     }
     return lagging;
 }
-
-void UpdateGamePingAndLag() {
-    CDirectPlay* session = g_directPlay;
-    const CKVTimer* clock = GetClock();
-    if (!CNetwork::IsInSession(session) || FrontEndShowsPage() || clock == nullptr) return;
-    const std::int32_t now = clock->GetRawTicks();
-    std::int32_t previous = 0;
-    PingHostWhenDue(*session, now, previous);
-    if (!IsAuthority()) return;
-    if (AccumulatePlayerLag(clock->GetReportedTicks(), now)) {
-        if (g_lagWindow == nullptr) g_lagWindow = new CLagMessage;
-        UpdateLagMessage(*g_lagWindow);
-        g_lagWindow->SetShown(true);
-    } else if (g_lagWindow != nullptr) {
-        g_lagWindow->SetShown(false);
-        ForgetLagWindow();
-    }
-}
-
-void UpdateLobbyPing() {
-    CDirectPlay* session = g_directPlay;
-    const CKVTimer* clock = GetClock();
-    const CNewFrontEnd* frontEnd = GetFrontEnd();
-    if (!CNetwork::IsInSession(session) || clock == nullptr || frontEnd == nullptr) return;
-    const std::int32_t kind = frontEnd->GetPageKind();
-    if (kind != kPageKindLobbyPlayers && kind != kPageKindLobby) return;
-    const std::int32_t now = clock->GetRawTicks();
-    std::int32_t previous = 0;
-    if (PingHostWhenDue(*session, now, previous)) AccumulatePlayerLag(previous, now);
-}
-
-std::int32_t GetLastPingTick() { return g_lastPingTick; }
-
-CLagMessage* GetLagWindow() { return g_lagWindow; }
 
 // ---- Names -------------------------------------------------------------------------
 

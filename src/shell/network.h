@@ -34,7 +34,6 @@
 
 class CKVEvent;
 class CKVNetEvent;
-class CLagMessage;
 
 inline constexpr std::int32_t kMaxNetPlayers = 32;
 inline constexpr std::int32_t kMaxSessionEntries = 32;
@@ -44,8 +43,9 @@ inline constexpr std::size_t kPlayerNameFieldSize = 64;
 inline constexpr std::int32_t kJoinSessionFailed = 645;
 // EnumerateSessions' answer when the listing could not run.
 inline constexpr std::int32_t kEnumerateSessionsFailed = 2;
-// Raw clock ticks between pings, and what one ping takes off a lag counter.
-inline constexpr std::int32_t kPingIntervalTicks = 100;
+// What one ping takes off a lag counter, in raw clock ticks (the frames
+// ping every 100 raw ticks).
+inline constexpr std::int32_t kLagPerPing = 100;
 // A lag counter at this many raw ticks shows the host's lag window.
 inline constexpr std::int32_t kLagWindowTicks = 1000;
 // Tries of a send that the transport refuses as busy, before the stalled
@@ -296,7 +296,7 @@ public:
 };
 
 // Start-up: the network object with its session object. Shutdown (and
-// tests): both go, and the lag window and the ping clock with them.
+// tests): both go.
 void CreateNetwork();
 void DestroyNetwork();
 
@@ -345,24 +345,17 @@ int MarkBootUpReady(CKVEvent* event);
 
 // ---- Ping and lag ----
 
+// The frames' ping: _CKVEVT_PING_ to the client identity with this
+// machine's slot index, sent to the player of slot 0 (the host) through
+// the traffic counts. Nothing without a player or on the host itself.
+void SendPingToHost();
 // A ping from the player of that slot: its lag counter drops by 100, not
 // below 0. A slot outside the table changes nothing.
 void ReceivePing(std::int32_t playerIndex);
 // Adds (now - noted) raw ticks to the lag counter of every ready slot but
-// this machine's; true when one is 1000 or more.
+// this machine's; true when one is 1000 or more (the host's frame then
+// shows the lag window).
 bool AccumulatePlayerLag(std::int32_t noted, std::int32_t now);
-// The in-game frame's ping and lag work, in a session with no front-end
-// page: every 100 raw ticks a ping to the host; on the authority the lag
-// of the ticks since the clock's last update, and the lag window shown
-// while a counter passes 999 and forgotten otherwise.
-void UpdateGamePingAndLag();
-// The lobby pages' ping: every 100 raw ticks a ping to the host, and the
-// ticks since the last ping added to the lag counters.
-void UpdateLobbyPing();
-// The raw tick of the last ping (0 at start).
-std::int32_t GetLastPingTick();
-// The lag window the in-game frame shows, null while none is.
-CLagMessage* GetLagWindow();
 
 // ---- Names ----
 

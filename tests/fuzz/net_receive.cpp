@@ -10,6 +10,8 @@
 
 #include "core/scheduler.h"
 #include "country/event_kind_registry.h"
+#include "core/event_routes.h"
+#include "frontend/lobby_pages.h"
 #include "frontend/new_front_end.h"
 #include "game/game.h"
 #include "platform/net.h"
@@ -49,6 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const bool ready = [] {
         RegisterEventKinds();
         ConnectEventRoutes();
+        GetEventRoutes().frontEnd = HandleLobbyEvent;
         CreateNetwork();
         return true;
     }();

@@ -19,7 +19,7 @@
 #include "support/fake_session.h"
 #include "ui/end_box.h"
 #include "ui/player.h"
-#include "world/religion.h"
+#include "world/religion_flags.h"
 
 namespace {
 

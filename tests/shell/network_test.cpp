@@ -31,15 +31,14 @@
 #include "country/event_kinds_game.h"
 #include "frontend/config_record.h"
 #include "frontend/new_front_end.h"
-#include "game/controller_kinds.h"
-#include "game/data_checksum.h"
+#include "frontend/lobby_pages.h"
 #include "game/game.h"
+#include "game/game_setup.h"
 #include "shell/client.h"
 #include "shell/route_setup.h"
 #include "support/data_folder.h"
 #include "support/engine_state.h"
 #include "support/fake_session.h"
-#include "ui/lag_message.h"
 #include "ui/question_box.h"
 #include "ui/startup_box.h"
 
@@ -94,7 +93,7 @@ void Record(CKVEvent* event) {
 
 int RecordFrontEnd(CKVEvent* event) {
     Record(event);
-    return GetFrontEnd() != nullptr ? GetFrontEnd()->HandleEvent(event) : 0;
+    return HandleLobbyEvent(event);
 }
 
 int RecordGame(CKVEvent* event) {
@@ -116,7 +115,7 @@ protected:
         CreateNetwork();
         delete ExchangeDirectPlay(nullptr);
         frontEnd.SetActivePage(true);
-        frontEnd.SetPageKind(kPageKindLobby);
+        SetCurrentPageKind(kPageKindLobby);
         CNewText* texts = CreateTextDatabase();
         AddText(texts, "JOINMPGAME", "%s joined");
         AddText(texts, "LEFTMPGAME", "%s left");
@@ -311,20 +310,20 @@ TEST_F(NetworkTest, ASessionWithoutAHostNameIsZrkAndOnlyMatchingDataIsOffered) {
     EXPECT_EQ(host.session->GetSessionDescription().user1, 111u);
     EXPECT_EQ(host.session->GetSessionDescription().user2, 5u);
 
-    frontEnd.SetPageKind(kPageKindLocalNetwork);
+    SetCurrentPageKind(kPageKindLocalNetwork);
     Machine& client = AddMachine();
     SetDataChecksum(222, 5);  // the client's data differ
     ASSERT_TRUE(ListSessions(client));
     EXPECT_EQ(client.session->GetSessionEntry(0)->description.name, "ZRK");
-    EXPECT_TRUE(frontEnd.GetSessionDropDown().GetItems().empty());
-    EXPECT_EQ(frontEnd.GetSessionLines().GetLines(), std::vector<std::string>{"ZRK"});
+    EXPECT_TRUE(GetSessionDropDown().GetItems().empty());
+    EXPECT_EQ(GetSessionLines().GetLines(), std::vector<std::string>{"ZRK"});
 
     SetDataChecksum(111, 5);
     Activate(client);
     client.session->EnumerateSessions();
     Deactivate(client);
-    ASSERT_EQ(frontEnd.GetSessionDropDown().GetItems().size(), 1u);
-    EXPECT_EQ(frontEnd.GetSessionDropDown().GetItems()[0], std::make_pair(std::string("ZRK"), 0));
+    ASSERT_EQ(GetSessionDropDown().GetItems().size(), 1u);
+    EXPECT_EQ(GetSessionDropDown().GetItems()[0], std::make_pair(std::string("ZRK"), 0));
 
     EXPECT_EQ(client.session->JoinSession(5, "Nobody"), kJoinSessionFailed) << "no such entry";
     EXPECT_FALSE(client.session->InitializeConnection("host:99999"));
@@ -582,7 +581,7 @@ protected:
     test::DataFolder data;
 };
 
-TEST_F(SessionTest, APingLowersTheLagAndLongSilenceShowsTheLagWindow) {
+TEST_F(SessionTest, APingLowersTheLagAndLongSilenceRaisesTheLagWindowsHook) {
     test::OpenFakeSession(true, 3);
     CDirectPlay& session = *GetDirectPlay();
     for (int i = 0; i < 3; ++i) session.GetPlayerTable()[i].ready = 1;
@@ -600,36 +599,17 @@ TEST_F(SessionTest, APingLowersTheLagAndLongSilenceShowsTheLagWindow) {
     EXPECT_EQ(session.GetPlayerTable()[1].lag, 0) << "never below 0";
     for (std::int32_t bad : {-1, 3, 31, 32, 1000}) ReceivePing(bad);  // outside the table: nothing
 
-    // The in-game frame counts the ticks since the clock's update: the lag
-    // window comes once a counter passes 999.
-    ASSERT_TRUE(StartClock(kClockPeriodMs));
-    UpdateClock();
-    timer.Fire(600);
-    UpdateGamePingAndLag();
-    EXPECT_EQ(GetLagWindow(), nullptr);
-    UpdateClock();
-    timer.Fire(400);
-    UpdateGamePingAndLag();
-    ASSERT_NE(GetLagWindow(), nullptr);
-    EXPECT_TRUE(GetLagWindow()->IsShown());
-    ASSERT_EQ(GetLagWindow()->GetRows().size(), 3u);
-    EXPECT_EQ(GetLagWindow()->GetRows()[1].lag, 1000);
-
-    // Pings come again: the window goes.
-    for (int i = 0; i < 5; ++i) ReceivePing(1);
-    UpdateClock();
-    UpdateGamePingAndLag();
-    EXPECT_EQ(GetLagWindow(), nullptr);
+    // About 1000 ticks of frame work without a ping: the host's frame shows
+    // the lag window.
+    EXPECT_FALSE(AccumulatePlayerLag(0, 999));
+    EXPECT_TRUE(AccumulatePlayerLag(0, 1));
+    ReceivePing(1);
+    EXPECT_FALSE(AccumulatePlayerLag(0, 0));
 }
 
-TEST_F(SessionTest, AClientPingsTheHostEveryHundredTicksWithItsSlot) {
+TEST_F(SessionTest, AClientPingsTheHostWithItsSlotAndTheHostPingsNobody) {
     test::FakeSession& fake = test::OpenFakeSession(false, 3, 2);
-    ASSERT_TRUE(StartClock(kClockPeriodMs));
-    timer.Fire(101);
-    UpdateGamePingAndLag();
-    const std::int32_t pinged = GetClock()->GetRawTicks();
-    timer.Fire(50);
-    UpdateGamePingAndLag();
+    SendPingToHost();
     ASSERT_EQ(fake.sentToPlayer.size(), 1u);
     EXPECT_EQ(fake.sentToPlayer[0].first, 1u) << "to the player of slot 0";
     std::unique_ptr<CKVEvent> ping(
@@ -638,30 +618,11 @@ TEST_F(SessionTest, AClientPingsTheHostEveryHundredTicksWithItsSlot) {
     EXPECT_EQ(ping->GetType(), _CKVEVT_PING_);
     EXPECT_EQ(ping->GetTarget(), kClientID);
     EXPECT_EQ(dynamic_cast<CKVIntEvent&>(*ping).GetValue(), 2);
-    EXPECT_EQ(GetLastPingTick(), pinged);
-    EXPECT_EQ(GetLagWindow(), nullptr) << "a client counts no lag";
-}
+    EXPECT_EQ(GetTrafficCounters().packets[_CKVEVT_PING_], 1) << "counted as traffic";
 
-TEST_F(SessionTest, TheLobbyPagesPingAndCountTheLagOncePerPing) {
-    CNewFrontEnd frontEnd;
-    frontEnd.SetActivePage(true);
-    test::FakeSession& fake = test::OpenFakeSession(false, 3, 1);
-    CDirectPlay& session = *GetDirectPlay();
-    session.GetPlayerTable()[2].ready = 1;
-    ASSERT_TRUE(StartClock(kClockPeriodMs));
-    timer.Fire(150);
-
-    frontEnd.SetPageKind(kPageKindLocalNetwork);
-    UpdateLobbyPing();
-    EXPECT_TRUE(fake.sentToPlayer.empty()) << "only the lobby pages ping";
-
-    frontEnd.SetPageKind(kPageKindLobby);
-    UpdateLobbyPing();
-    timer.Fire(20);
-    UpdateLobbyPing();
-    ASSERT_EQ(fake.sentToPlayer.size(), 1u);
-    EXPECT_EQ(session.GetPlayerTable()[2].lag, 151) << "the ticks since the last ping, once";
-    EXPECT_EQ(session.GetPlayerTable()[1].lag, 0) << "not this machine's own slot";
+    test::FakeSession& host = test::OpenFakeSession(true, 3);
+    SendPingToHost();
+    EXPECT_TRUE(host.sentToPlayer.empty());
 }
 
 TEST_F(SessionTest, ABusySendIsTriedABoundedNumberOfTimesThenTheStalledPlayerGoes) {
@@ -761,6 +722,7 @@ TEST_F(SessionTest, ClientsAcceptThePlayerTableOnlyFromTheHostAndWithinItsBounds
     data.StartModLog();
     CNewFrontEnd frontEnd;
     frontEnd.SetActivePage(true);
+    GetEventRoutes().frontEnd = HandleLobbyEvent;
     test::FakeSession& fake = test::OpenFakeSession(false, 2, 1);
     CDirectPlay& session = *GetDirectPlay();
 

@@ -5,12 +5,12 @@
 #include "core/net_event.h"
 #include "core/scheduler.h"
 #include "core/timer.h"
-#include "game/controller_kinds.h"
-#include "game/data_checksum.h"
+#include "frontend/lobby_pages.h"
+#include "game/game_setup.h"
 #include "shell/network.h"
 #include "ui/end_box.h"
 #include "ui/question_box.h"
-#include "world/religion.h"
+#include "world/religion_flags.h"
 
 namespace test {
 
@@ -30,7 +30,8 @@ void ResetEngineState() {
     CEndBox::CloseAll();
     FreeControllerKinds();
     ResetGlobalFlagSections();
-    SetDataChecksum(0, kDataVersionBase);
+    ResetLobbyPages();
+    SetDataChecksum(0, 0);
     ResetTrafficCounters();
     SetClockTickWork(nullptr);
     SetCurrentDate(GameDate{});
