@@ -63,6 +63,30 @@ int FormatIntoString(char* buffer, std::size_t size, const char* format, ...) {
     return written;
 }
 
+int FormatTextTemplate(char* buffer, std::size_t size, const char* text,
+                       std::initializer_list<const char*> strings) {
+    if (buffer == nullptr || size == 0) return 0;
+    std::size_t length = 0;
+    auto put = [&](char c) {
+        if (length + 1 < size) buffer[length++] = c;
+    };
+    const char* const* next = strings.begin();
+    for (const char* p = text != nullptr ? text : ""; *p != '\0'; ++p) {
+        if (p[0] == '%' && p[1] == 's') {
+            const char* value = next != strings.end() ? *next++ : nullptr;
+            for (const char* v = value != nullptr ? value : ""; *v != '\0'; ++v) put(*v);
+            ++p;
+        } else if (p[0] == '%' && p[1] == '%') {
+            put('%');
+            ++p;
+        } else {
+            put(*p);
+        }
+    }
+    buffer[length] = '\0';
+    return static_cast<int>(length);
+}
+
 void CopyAligned(void* destination, const void* source, std::size_t n) {
     std::memcpy(destination, source, n);
 }

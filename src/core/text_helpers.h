@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 
 #define VASTMERE_PRINTF(fmt_index, first_arg) \
     __attribute__((format(printf, fmt_index, first_arg)))
@@ -51,6 +52,14 @@ int FormatTinyString(char (&buffer)[kTinyStringSize], const char* format, ...)
 // Formats into a buffer of the given size; the same cutting rule.
 int FormatIntoString(char* buffer, std::size_t size, const char* format, ...)
     VASTMERE_PRINTF(3, 4);
+
+// Fills a text template (a text from the database, never used as a printf
+// format) into a buffer of the given size: each "%s" takes the next of the
+// texts given (nothing once they run out), "%%" becomes "%", and every
+// other byte is copied as it is. Cut and terminated as above; returns the
+// length written.
+int FormatTextTemplate(char* buffer, std::size_t size, const char* text,
+                       std::initializer_list<const char*> strings);
 
 // Copies n bytes between areas that do not overlap.
 void CopyAligned(void* destination, const void* source, std::size_t n);

@@ -1,21 +1,97 @@
 #include "shell/client.h"
 
-#include <vector>
+#include <string>
 
+#include "core/event.h"
 #include "core/event_ids.h"
 #include "core/event_kinds.h"
+#include "core/event_record.h"
 #include "core/timer.h"
+#include "country/event_kinds_game.h"
+#include "game/game_event_server.h"
+#include "shell/network.h"
+#include "ui/end_box.h"
+#include "ui/player.h"
+#include "world/religion_flags.h"
+
+namespace {
+
+// The end of the game for this machine: the event that shows the end box.
+constexpr std::uint16_t kShowEndBoxEvent = _CKVEVT_SHOW_END_BOX_;
+// A player slot's ready flag is cleared (made on this machine only).
+constexpr std::uint16_t kClearPlayerReadyEvent = 387;
+
+// The i32 after the head, whatever class carries it; false when the block
+// is too short to hold one.
+bool ReadValue(const CKVEvent& event, std::int32_t& value) {
+    CKVIntEventData data;
+    if (!ReadEventAs(event, data)) return false;
+    value = data.value;
+    return true;
+}
+
+}  // namespace
 
 CKVClient::CKVClient() { SetID(kClientID); }
 
+CKVClient::~CKVClient() {
+    flags_.RemoveAll();
+    Unregister();
+}
+
+bool CKVClient::HasEventFlag(std::int32_t flagNumber) const {
+    return flags_.Contains(flagNumber);
+}
+
 int CKVClient::HandleEvent(CKVEvent* event) {
-    if (event->GetType() == _CKVEVT_TIMER_DATE_) {
-        // Whatever class carries it, the days are the i32 at +16 of its block.
-        std::vector<std::uint8_t> block(event->GetDataSize());
-        if (block.size() >= CKVIntEventData::kSize) {
-            event->WriteData(block.data());
-            AdvanceDate(CKVIntEventData::ReadFrom(block.data()).value);
-        }
+    if (event == nullptr) return 0;
+    std::int32_t value = 0;
+    switch (event->GetType()) {
+    case _CKVEVT_EXECUTE_EVENT_:
+        HandleGameEventForServer(event, GetGameEventServer());
+        return 0;
+    case _CKVEVT_SETEVENTFLAG_: {
+        CKVFlagData data;
+        if (ReadEventAs(*event, data) && data.value > 0) AddListedId(this, data.flagNumber);
+        return 0;
     }
-    return 0;
+    case kShowEndBoxEvent: {
+        if (!ReadValue(*event, value)) return 0;
+        if (CKVTimer* clock = GetClock()) clock->Pause();
+        const CKVPlayer* player = GetLocalPlayer();
+        CEndBox& box = CEndBox::Open(player != nullptr ? player->GetIndex() : 0, value);
+        box.SetTexts();
+        box.Build();
+        return 0;
+    }
+    case _CKVEVT_TIMER_DATE_:
+        if (ReadValue(*event, value)) AdvanceDate(value);
+        return 0;
+    case _CKVEVT_PING_:
+        if (ReadValue(*event, value)) ReceivePing(value);
+        return 0;
+    case kClearPlayerReadyEvent:
+        if (ReadValue(*event, value)) {
+            CDirectPlay* session = GetDirectPlay();
+            NetPlayerSlot* slot = session != nullptr && value < session->GetPlayerCount()
+                                      ? session->GetSlot(value)
+                                      : nullptr;
+            if (slot != nullptr) slot->ready = 0;
+        }
+        return 3;
+    default:
+        return 0;
+    }
+}
+
+void SetEventFlag(std::int32_t flagNumber) {
+    auto* flag = new CKVFlagEvent(kClientID);
+    flag->GetRecord().value = 1;
+    flag->GetRecord().flagNumber = flagNumber;
+    ExecuteEventNow(flag);
+}
+
+void AddListedId(CKVClient* client, std::int32_t flagNumber) {
+    if (client == nullptr || client->HasEventFlag(flagNumber)) return;
+    if (ReadGlobalFlags(std::to_string(flagNumber).c_str())) client->flags_.AddTail(flagNumber);
 }

@@ -1,5 +1,6 @@
 #include "shell/main_window.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstdio>
@@ -133,7 +134,7 @@ void CancelMultiplayerStart() {
     if (!g_state.LoadingPicture || frontEndActive || game == nullptr || !IsMultiplayerGame() ||
         game->HasStarted())
         return;
-    shell_session::Close();
+    CNetwork::CloseSessionIfOpen();
     if (CInterface* ui = GetInterface()) ui->CloseAllWindows();
     DeleteCurrentGame();
     ReleaseLoadingPicture();
@@ -160,7 +161,7 @@ bool PingHostWhenDue() {
         return false;
     }
     if (elapsed <= kPingIntervalTicks) return false;
-    if (shell_session::GetPlayerCount() >= 1) shell_session::SendPingToHost();
+    if (CNetwork::IsNetworkGame() && CNetwork::GetPlayerCount() >= 1) SendPingToHost();
     g_state.LastPingTick = now;
     return true;
 }
@@ -170,7 +171,7 @@ bool PingHostWhenDue() {
 bool AccumulateLag() {
     const CKVTimer* clock = GetClock();
     const std::int32_t noted = clock != nullptr ? clock->GetReportedTicks() : 0;
-    return shell_session::AccumulatePlayerLag(noted, RawTicks());
+    return AccumulatePlayerLag(noted, RawTicks());
 }
 
 bool IsSessionOpen() { return CNetwork::IsNetworkGame(); }
@@ -349,7 +350,7 @@ void RunMainLoopPass() {
         }
         MainWindowProc(message.window);
     }
-    if (CNetwork::Exists()) shell_session::Poll();
+    if (CNetwork::Exists()) PollNetwork();
     if (GetMusicPlayer() != nullptr) PollMusic();
     if (!g_state.WindowActive && !GetShellSettings().RunInBackground) return;
     if (g_state.ShuttingDown) return;
@@ -409,10 +410,10 @@ void RunGameFrame() {
     g_state.GameFrameBusy = true;
 
     UpdateClock();
-    if (CNetwork::Exists()) shell_session::StepBootUp();
+    if (CNetwork::Exists()) StepSessionBootUp();
     PollInput();
     GetScheduler().RunEventsWithinBudget(kFrameEventTickBudget);
-    if (CNetwork::Exists()) shell_session::StepBootUp();
+    if (CNetwork::Exists()) StepSessionBootUp();
 
     if (CKVPlayer* player = GetLocalPlayer(); player != nullptr && player->NeedsFogOfWarUpdate())
         player->UpdateFogOfWar();
@@ -514,11 +515,16 @@ void DrawWaitingScreen() {
     DrawCentredShadowed("24bold.bmp", GetText("WAITING_FOR_PLAYERS"), centreX, centreY - 100, colour);
     const CKVGame* game = GetCurrentGame();
     const std::int32_t consistency = game != nullptr ? game->GetConsistencyValue() : 0;
-    for (std::int32_t i = 0; i < shell_session::GetPlayerCount(); ++i) {
-        const shell_session::PlayerSlot slot = shell_session::GetPlayerSlot(i);
+    const NetPlayerSlot* slots = CNetwork::GetSessionPlayers();
+    const std::int32_t players =
+        CNetwork::IsNetworkGame() && slots != nullptr
+            ? std::min(CNetwork::GetPlayerCount(), kMaxNetPlayers)
+            : 0;
+    for (std::int32_t i = 0; i < players; ++i) {
+        const NetPlayerSlot& slot = slots[i];
         DrawCentredShadowed("14bold.bmp",
-                            FormatWaitingRow(slot.name, GetCountryDisplayName(slot.countryIndex),
-                                             slot.ready, slot.consistencyValue == consistency),
+                            FormatWaitingRow(slot.name.c_str(), GetCountryDisplayName(slot.country),
+                                             slot.ready != 0, slot.reportedValue == consistency),
                             centreX, centreY + 16 * i - 76, colour);
     }
 }

@@ -411,7 +411,7 @@ int StartProgram() {
     CreateMusicPlayer();
 
     // 14. The network object; no session is open yet.
-    shell_session::CreateNetwork();
+    CreateNetwork();
 
     // 15 to 23.
     BuildInterface(bar.get());
@@ -572,7 +572,7 @@ void ShutdownGame() {
     // 22, 23.
     ReleaseInputDevice();
     GetScheduler().DropInputEvents();
-    shell_session::DestroyNetwork();
+    DestroyNetwork();
     g_objects->client.reset();
     // 24, 25.
     DestroyCombatTables();

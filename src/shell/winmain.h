@@ -79,36 +79,3 @@ bool StartGameClock();
 void LoadSoundSlots(CSound& sound, CLoadingBar* bar);
 // Shows the text of a key as the loading bar's caption and draws the bar.
 void ShowLoadingCaption(CLoadingBar* bar, const char* key);
-
-// ---------------------------------------------------------------------------
-// The network session as start-up, the frames and shutdown use it. The
-// network layer connects these when it lands; until then they work on the
-// network stand-in (CNetwork), which opens no session.
-namespace shell_session {
-
-// Creates the network object and its session object; no session is open.
-void CreateNetwork();
-void DestroyNetwork();
-// Polls for received packets without waiting (each main-loop pass).
-void Poll();
-// Steps the multiplayer boot-up (twice per in-game frame).
-void StepBootUp();
-// Leaves the open session (Escape during the multiplayer wait).
-void Close();
-// Sends the ping (_CKVEVT_PING_ with the local player's index) to the host.
-void SendPingToHost();
-// Adds (now - noted) raw ticks to the lag counter of every other ready
-// player; true when one has passed the lag limit.
-bool AccumulatePlayerLag(std::int32_t noted, std::int32_t now);
-
-// The session's player slots as the waiting screen lists them.
-struct PlayerSlot {
-    const char* name = "";
-    std::int32_t countryIndex = 0;
-    bool ready = false;
-    std::int32_t consistencyValue = 0;
-};
-std::int32_t GetPlayerCount();
-PlayerSlot GetPlayerSlot(std::int32_t index);
-
-}  // namespace shell_session

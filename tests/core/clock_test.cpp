@@ -14,6 +14,7 @@
 #include "game/game.h"
 #include "game/scenario_information.h"
 #include "shell/network.h"
+#include "support/fake_session.h"
 #include "support/engine_state.h"
 #include "ui/player.h"
 
@@ -65,10 +66,7 @@ protected:
     }
 
     void Multiplayer(bool host, std::int32_t players) {
-        StandInSession& session = GetStandInSession();
-        session.exists = session.inSession = true;
-        session.host = host;
-        session.playerCount = players;
+        test::OpenFakeSession(host, players, host ? 0 : 1);
     }
 
     CKVScenarioInformation scenario;
@@ -99,7 +97,7 @@ TEST_F(ClockTest, TicksBecomeDaysOnTheAuthority) {
         {"a client makes no days", 2, 2, false, 2500, 0, 0.0F},
     };
     for (const Case& c : cases) {
-        ResetStandInSession();
+        DestroyNetwork();
         if (c.players > 0) Multiplayer(c.host, c.players);
         GetConfigRecord().gameSpeed = c.speed;
         ASSERT_TRUE(StartClock(kClockPeriodMs));

@@ -16,6 +16,7 @@
 #include "core/timer.h"
 #include "game/game.h"
 #include "shell/network.h"
+#include "support/fake_session.h"
 #include "support/engine_state.h"
 
 namespace {
@@ -95,15 +96,9 @@ protected:
     }
 
     void BeClient() {
-        StandInSession& session = GetStandInSession();
-        session.exists = session.inSession = true;
-        session.host = false;
-        session.playerCount = 2;
+        test::OpenFakeSession(false, 2, 1);
     }
-    void BeHost() {
-        BeClient();
-        GetStandInSession().host = true;
-    }
+    void BeHost() { test::OpenFakeSession(true, 2, 0); }
 };
 
 using Calls = std::vector<std::string>;
@@ -318,7 +313,7 @@ TEST_F(EventTest, PostingHelpersSetTheFlagsTheirFormsName) {
     };
     for (const Row& row : rows) {
         for (int machine = 0; machine < 3; ++machine) {
-            ResetStandInSession();
+            DestroyNetwork();
             if (machine == 1) BeHost();
             if (machine == 2) BeClient();
             const Expect& expect = machine == 0 ? row.single : machine == 1 ? row.host : row.client;
@@ -356,7 +351,7 @@ TEST_F(EventTest, QueuedAndDatedPostsGoWhereTheirDateSays) {
     BeClient();
     QueueEventOnHost(new CKVGenericEvent(5, kGlobalID));
     PostEventAtOnHost(new CKVGenericEvent(6, kGlobalID), dated);
-    ResetStandInSession();
+    DestroyNetwork();
     QueueEventOnHost(new CKVGenericEvent(7, kGlobalID));
     std::map<int, std::pair<bool, bool>> flags;
     scheduler.ForEachEvent(

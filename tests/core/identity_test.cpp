@@ -8,6 +8,7 @@
 #include "core/identity_registry.h"
 #include "core/kv_object.h"
 #include "shell/network.h"
+#include "support/fake_session.h"
 #include "support/engine_state.h"
 
 namespace {
@@ -37,7 +38,7 @@ TEST_F(IdentityTest, NewIdsCarryTheLocalPlayersTypeSoMachinesNeverCollide) {
     };
     for (const Case& c : {Case{0, {4712, 1}, {4712, 2}}, Case{2, {4714, 1}, {4714, 2}},
                           Case{31, {4743, 1}, {4743, 2}}}) {
-        GetStandInSession().localPlayerIndex = c.localPlayer;
+        test::SetLocalPlayerIndex(c.localPlayer);
         InitIdentityRegistries(kNullID);
         EXPECT_EQ(NewDynamicID(), c.first) << "player " << c.localPlayer;
         EXPECT_EQ(NewDynamicID(), c.second) << "player " << c.localPlayer;

@@ -13,6 +13,7 @@
 #include "core/event_kinds.h"
 #include "core/event_record.h"
 #include "shell/network.h"
+#include "support/fake_session.h"
 #include "support/data_folder.h"
 #include "support/engine_state.h"
 
@@ -61,6 +62,7 @@ std::vector<std::string> Lines(const std::string& text) {
 }
 
 TEST_F(NetEventTest, CountsEachPacketByItsLengthField) {
+    test::FakeSession& session = test::OpenFakeSession(true, 2);
     CKVNetEvent ping(CKVIntEvent(_CKVEVT_PING_, kClientID, 5));
     SendAndLogTraffic(ping);
     SendAndLogTraffic(ping);
@@ -73,9 +75,8 @@ TEST_F(NetEventTest, CountsEachPacketByItsLengthField) {
     EXPECT_EQ(traffic.packets[_CKVEVT_PING_], 2);
     EXPECT_EQ(traffic.bytes[APPMSG_LOADGAME], 18);
 
-    const StandInSession& session = GetStandInSession();
-    ASSERT_EQ(session.sentPackets.size(), 2u);
-    EXPECT_EQ(session.sentPackets[0].size(), 24u) << "the length + 2, rounded up to 4";
+    ASSERT_EQ(session.sentToAll.size(), 2u);
+    EXPECT_EQ(session.sentToAll[0].size(), 24u) << "the length + 2, rounded up to 4";
     ASSERT_EQ(session.sentToPlayer.size(), 1u);
     EXPECT_EQ(session.sentToPlayer[0].first, 77u);
     EXPECT_EQ(session.sentToPlayer[0].second.size(), 20u);

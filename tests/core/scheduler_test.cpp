@@ -13,6 +13,7 @@
 #include "core/net_event.h"
 #include "core/timer.h"
 #include "shell/network.h"
+#include "support/fake_session.h"
 #include "support/engine_state.h"
 
 namespace {
@@ -286,16 +287,13 @@ TEST_F(SchedulerTest, OutgoingCopiesAreSentStampedOnlyInANetworkGame) {
     post();
     GetScheduler().FlushOutgoingEvents();
     EXPECT_TRUE(GetScheduler().GetOutgoingEvents().IsEmpty());
-    EXPECT_TRUE(GetStandInSession().sentPackets.empty()) << "single player sends nothing";
 
-    StandInSession& session = GetStandInSession();
-    session.exists = session.inSession = session.host = true;
-    session.playerCount = 2;
+    test::FakeSession& session = test::OpenFakeSession(true, 2);
     post();
     post();
     GetScheduler().FlushOutgoingEvents();
-    ASSERT_EQ(session.sentPackets.size(), 2u);
-    const std::vector<std::uint8_t>& packet = session.sentPackets[0];
+    ASSERT_EQ(session.sentToAll.size(), 2u) << "single player sent nothing, the host both";
+    const std::vector<std::uint8_t>& packet = session.sentToAll[0];
     ASSERT_EQ(packet.size(), 20u);
     EXPECT_EQ(GameDate::ReadFrom(packet.data() + 6), MakeDate(7, 2, 1510));
     EXPECT_TRUE(GetScheduler().GetOutgoingEvents().IsEmpty());

@@ -58,6 +58,30 @@ TEST(TextHelpers, FormattersNeverWritePastTheirBuffer) {
     EXPECT_STREQ(full, "002.2");
 }
 
+TEST(TextHelpers, ATextTemplateTakesOnlyItsStringsAndNeverReadsArguments) {
+    struct Case {
+        const char* text;
+        std::initializer_list<const char*> strings;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"%s (%s) left", {"Bert", "France"}, "Bert (France) left"},
+        {"%s joined", {}, " joined"},
+        {"100%% %d %x %n %s", {"sure"}, "100% %d %x %n sure"},
+        {"trailing %", {"x"}, "trailing %"},
+        {"%s", {nullptr}, ""},
+    };
+    for (const Case& c : cases) {
+        char buffer[64];
+        EXPECT_EQ(FormatTextTemplate(buffer, sizeof buffer, c.text, c.strings),
+                  static_cast<int>(std::strlen(c.expected)));
+        EXPECT_STREQ(buffer, c.expected) << c.text;
+    }
+    char small[6];
+    EXPECT_EQ(FormatTextTemplate(small, sizeof small, "%s!", {"abcdefgh"}), 5);
+    EXPECT_STREQ(small, "abcde");
+}
+
 TEST(TextHelpers, StringHelpersCopyAndAppend) {
     char buffer[8] = "a";
     char* pointer = buffer;

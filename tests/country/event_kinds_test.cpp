@@ -14,6 +14,7 @@
 #include "country/event_kind_registry.h"
 #include "event_fill.h"
 #include "shell/network.h"
+#include "support/fake_session.h"
 #include "support/data_folder.h"
 #include "support/engine_state.h"
 
@@ -405,7 +406,7 @@ TEST_F(EventKindsTest, AChatLineTravelsAsOnePacketCountedByItsLength) {
 }
 
 TEST_F(EventKindsTest, AChatMessageGoesOutOnlyWithATarget) {
-    GetStandInSession().localPlayerIndex = 3;
+    test::SetLocalPlayerIndex(3);
     SendChatMessage(ChatTarget{false, 2}, "nobody");
     EXPECT_EQ(GetScheduler().Count(), 0);
 

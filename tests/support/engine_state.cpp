@@ -5,7 +5,12 @@
 #include "core/net_event.h"
 #include "core/scheduler.h"
 #include "core/timer.h"
+#include "frontend/lobby_pages.h"
+#include "game/game_setup.h"
 #include "shell/network.h"
+#include "ui/end_box.h"
+#include "ui/question_box.h"
+#include "world/religion_flags.h"
 
 namespace test {
 
@@ -20,7 +25,13 @@ void ResetEngineState() {
     ResetScheduler();
     FreeIdentityRegistries();
     ResetEventRoutes();
-    ResetStandInSession();
+    DestroyNetwork();
+    CQuestionBox::CloseAll();
+    CEndBox::CloseAll();
+    FreeControllerKinds();
+    ResetGlobalFlagSections();
+    ResetLobbyPages();
+    SetDataChecksum(0, 0);
     ResetTrafficCounters();
     SetClockTickWork(nullptr);
     SetCurrentDate(GameDate{});

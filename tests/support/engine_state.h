@@ -1,6 +1,7 @@
 // A fixture that gives each test a clean engine: an empty scheduler, empty
-// event routes, no identity registries, no clock, no network session or
-// traffic counts, a manual timer device and a non-interactive message box.
+// event routes, no identity registries, no clock, no network object or
+// traffic counts, no open boxes, a manual timer device and a
+// non-interactive message box.
 #pragma once
 
 #include <gtest/gtest.h>
