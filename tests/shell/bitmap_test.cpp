@@ -63,7 +63,7 @@ TEST_F(BitmapTest, TwentyFourBitPicturesBecomeSixteenBitInTheScreenFormat) {
 TEST_F(BitmapTest, EightAndSixteenBitRowsAreKeptAsStored) {
     // An 8-bit picture of odd width keeps one byte per pixel and every
     // column; a 16-bit picture keeps its words.
-    test::BmpSpec eight;
+    test::BmpLayout eight;
     eight.bits = 8;
     eight.width = 3;
     eight.height = 2;
@@ -81,7 +81,7 @@ TEST_F(BitmapTest, EightAndSixteenBitRowsAreKeptAsStored) {
     EXPECT_EQ(Row8(bitmap, 0), (std::vector<std::uint8_t>{1, 2, 3}));
     EXPECT_EQ(Row8(bitmap, 1), (std::vector<std::uint8_t>{4, 5, 6}));
 
-    test::BmpSpec sixteen;
+    test::BmpLayout sixteen;
     sixteen.bits = 16;
     sixteen.width = 3;
     sixteen.height = 1;
@@ -96,13 +96,13 @@ TEST_F(BitmapTest, EightAndSixteenBitRowsAreKeptAsStored) {
 }
 
 TEST_F(BitmapTest, OneBitPicturesKeepTheirPackedRows) {
-    test::BmpSpec spec;
-    spec.bits = 1;
-    spec.width = 10;
-    spec.height = 2;
-    spec.colourTable = {0, 0, 0, 0, 255, 255, 255, 0};
-    spec.pixelData = test::FileRows({{0xA5, 0xC0}, {0x0F, 0x40}});
-    data.Write("mono.bmp", test::MakeBmp(spec));
+    test::BmpLayout layout;
+    layout.bits = 1;
+    layout.width = 10;
+    layout.height = 2;
+    layout.colourTable = {0, 0, 0, 0, 255, 255, 255, 0};
+    layout.pixelData = test::FileRows({{0xA5, 0xC0}, {0x0F, 0x40}});
+    data.Write("mono.bmp", test::MakeBmp(layout));
 
     CBitmap bitmap("mono.bmp");
     ASSERT_EQ(bitmap.GetWidth(), 10);
@@ -119,13 +119,13 @@ TEST_F(BitmapTest, OneBitPicturesKeepTheirPackedRows) {
 TEST_F(BitmapTest, RunLengthPicturesFollowTheirEscapes) {
     // 6 × 4, bottom row first in the file: a row that ends early, an odd
     // literal block with its padding byte, runs placed by moves.
-    test::BmpSpec spec;
-    spec.bits = 8;
-    spec.compression = 1;
-    spec.width = 6;
-    spec.height = 4;
-    spec.colourTable.assign(1024, 0);
-    spec.pixelData = {3, 7, 0, 0,                    // row 3: 7 7 7, ends early
+    test::BmpLayout layout;
+    layout.bits = 8;
+    layout.compression = 1;
+    layout.width = 6;
+    layout.height = 4;
+    layout.colourTable.assign(1024, 0);
+    layout.pixelData = {3, 7, 0, 0,                    // row 3: 7 7 7, ends early
                       0, 5, 1, 2, 3, 4, 5, 0, 0, 0,  // row 2: literal 1 2 3 4 5
                       0, 2, 2, 0,                    // row 1: move 2 right, 0 up
                       2, 9,                          // row 1: 9 9 at columns 2 and 3
@@ -133,7 +133,7 @@ TEST_F(BitmapTest, RunLengthPicturesFollowTheirEscapes) {
                       1, 6,                          // row 0: a 6 at column 5
                       0, 0,                          // end of row 0
                       0, 1};                         // end of the picture
-    data.Write("rle.bmp", test::MakeBmp(spec));
+    data.Write("rle.bmp", test::MakeBmp(layout));
 
     CBitmap bitmap("rle.bmp");
     ASSERT_EQ(bitmap.GetWidth(), 6) << ModLog();
@@ -144,17 +144,17 @@ TEST_F(BitmapTest, RunLengthPicturesFollowTheirEscapes) {
 }
 
 TEST_F(BitmapTest, DeltaThenEndOfRowContinuesAboveTheDeltasTarget) {
-    test::BmpSpec spec;
-    spec.bits = 8;
-    spec.compression = 1;
-    spec.width = 4;
-    spec.height = 3;
-    spec.pixelData = {0, 2, 1, 1,  // from row 2 column 0 to row 1 column 1
+    test::BmpLayout layout;
+    layout.bits = 8;
+    layout.compression = 1;
+    layout.width = 4;
+    layout.height = 3;
+    layout.pixelData = {0, 2, 1, 1,  // from row 2 column 0 to row 1 column 1
                       1, 8,        // row 1: an 8 at column 1
                       0, 0,        // end of row: row 0, column 0
                       1, 4,        // row 0: a 4 at column 0
                       0, 1};
-    data.Write("delta.bmp", test::MakeBmp(spec));
+    data.Write("delta.bmp", test::MakeBmp(layout));
     CBitmap bitmap("delta.bmp");
     ASSERT_EQ(bitmap.GetHeight(), 3) << ModLog();
     EXPECT_EQ(Row8(bitmap, 2), (std::vector<std::uint8_t>{0, 0, 0, 0}));
@@ -165,15 +165,15 @@ TEST_F(BitmapTest, DeltaThenEndOfRowContinuesAboveTheDeltasTarget) {
 TEST_F(BitmapTest, LongerInformationHeadersAreSkipped) {
     // A 108-byte header: the colour table comes 68 bytes later, and the
     // pixels are found through the pixel data offset, for 24-bit too.
-    test::BmpSpec spec;
-    spec.bits = 8;
-    spec.width = 2;
-    spec.height = 1;
-    spec.infoSize = 108;
+    test::BmpLayout layout;
+    layout.bits = 8;
+    layout.width = 2;
+    layout.height = 1;
+    layout.infoSize = 108;
     for (int i = 0; i < 256; ++i)
-        spec.colourTable.insert(spec.colourTable.end(), {static_cast<std::uint8_t>(i), 1, 2, 0});
-    spec.pixelData = test::FileRows({{42, 43}});
-    data.Write("v4.bmp", test::MakeBmp(spec));
+        layout.colourTable.insert(layout.colourTable.end(), {static_cast<std::uint8_t>(i), 1, 2, 0});
+    layout.pixelData = test::FileRows({{42, 43}});
+    data.Write("v4.bmp", test::MakeBmp(layout));
 
     std::uint8_t table[kBmpColourTableSize];
     ASSERT_EQ(ReadBmpColourTable("v4.bmp", table), 256);
@@ -186,7 +186,7 @@ TEST_F(BitmapTest, LongerInformationHeadersAreSkipped) {
     ASSERT_EQ(bitmap.GetWidth(), 2);
     EXPECT_EQ(Row8(bitmap, 0), (std::vector<std::uint8_t>{42, 43}));
 
-    test::BmpSpec deep;
+    test::BmpLayout deep;
     deep.width = 1;
     deep.height = 1;
     deep.infoSize = 108;
@@ -201,14 +201,14 @@ TEST_F(BitmapTest, ColourTablesAlwaysGiveTwoHundredAndFiftySixEntries) {
     // A 1-bit picture has only two colours; the entries after them are the
     // bytes that follow in the file, and what the file does not have reads
     // as zero.
-    test::BmpSpec spec;
-    spec.bits = 1;
-    spec.width = 8;
-    spec.height = 1;
-    spec.coloursUsed = 2;
-    spec.colourTable = {10, 20, 30, 0, 40, 50, 60, 0};
-    spec.pixelData = {0xFF, 0xEE, 0xDD, 0xCC};
-    data.Write("two.bmp", test::MakeBmp(spec));
+    test::BmpLayout layout;
+    layout.bits = 1;
+    layout.width = 8;
+    layout.height = 1;
+    layout.coloursUsed = 2;
+    layout.colourTable = {10, 20, 30, 0, 40, 50, 60, 0};
+    layout.pixelData = {0xFF, 0xEE, 0xDD, 0xCC};
+    data.Write("two.bmp", test::MakeBmp(layout));
 
     std::uint8_t table[kBmpColourTableSize];
     std::memset(table, 0x77, sizeof table);
@@ -225,42 +225,42 @@ TEST_F(BitmapTest, ColourTablesAlwaysGiveTwoHundredAndFiftySixEntries) {
 
 struct BadPicture {
     const char* what;
-    test::BmpSpec spec;
+    test::BmpLayout layout;
     const char* logged;
 };
 
-test::BmpSpec Rle(std::vector<std::uint8_t> data, std::int32_t width = 4, std::int32_t height = 2) {
-    test::BmpSpec spec;
-    spec.bits = 8;
-    spec.compression = 1;
-    spec.width = width;
-    spec.height = height;
-    spec.pixelData = std::move(data);
-    return spec;
+test::BmpLayout Rle(std::vector<std::uint8_t> data, std::int32_t width = 4, std::int32_t height = 2) {
+    test::BmpLayout layout;
+    layout.bits = 8;
+    layout.compression = 1;
+    layout.width = width;
+    layout.height = height;
+    layout.pixelData = std::move(data);
+    return layout;
 }
 
-test::BmpSpec Plain(std::uint16_t bits, std::int32_t width, std::int32_t height,
+test::BmpLayout Plain(std::uint16_t bits, std::int32_t width, std::int32_t height,
                     std::size_t dataBytes) {
-    test::BmpSpec spec;
-    spec.bits = bits;
-    spec.width = width;
-    spec.height = height;
-    spec.pixelData.assign(dataBytes, 0x5A);
-    return spec;
+    test::BmpLayout layout;
+    layout.bits = bits;
+    layout.width = width;
+    layout.height = height;
+    layout.pixelData.assign(dataBytes, 0x5A);
+    return layout;
 }
 
 TEST_F(BitmapTest, BadFilesAreRefusedAndLoggedAndLeaveNoPicture) {
-    test::BmpSpec notBm = Plain(24, 1, 1, 4);
+    test::BmpLayout notBm = Plain(24, 1, 1, 4);
     notBm.type = 0x4D43;
-    test::BmpSpec offsetOutside = Plain(8, 4, 1, 4);
+    test::BmpLayout offsetOutside = Plain(8, 4, 1, 4);
     offsetOutside.pixelOffset = 100000;
-    test::BmpSpec coreHeader = Plain(24, 1, 1, 4);
+    test::BmpLayout coreHeader = Plain(24, 1, 1, 4);
     coreHeader.infoSize = 12;
-    test::BmpSpec topDown = Plain(24, 1, 1, 4);
+    test::BmpLayout topDown = Plain(24, 1, 1, 4);
     topDown.height = -1;
-    test::BmpSpec rle16 = Plain(16, 2, 1, 4);
+    test::BmpLayout rle16 = Plain(16, 2, 1, 4);
     rle16.compression = 1;
-    test::BmpSpec bitfields = Plain(16, 2, 1, 4);
+    test::BmpLayout bitfields = Plain(16, 2, 1, 4);
     bitfields.compression = 3;
 
     const std::vector<BadPicture> cases = {
@@ -288,7 +288,7 @@ TEST_F(BitmapTest, BadFilesAreRefusedAndLoggedAndLeaveNoPicture) {
     };
     for (const BadPicture& bad : cases) {
         SCOPED_TRACE(bad.what);
-        data.Write("bad.bmp", test::MakeBmp(bad.spec));
+        data.Write("bad.bmp", test::MakeBmp(bad.layout));
         std::size_t logged = ModLog().size();
         CBitmap bitmap;
         EXPECT_FALSE(bitmap.LoadBmp("bad.bmp"));

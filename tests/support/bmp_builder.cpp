@@ -15,27 +15,27 @@ void Put32(std::string& out, std::uint32_t v) {
 
 }  // namespace
 
-std::string MakeBmp(const BmpSpec& spec) {
-    std::uint32_t offset = 14 + spec.infoSize + static_cast<std::uint32_t>(spec.colourTable.size());
+std::string MakeBmp(const BmpLayout& layout) {
+    std::uint32_t offset = 14 + layout.infoSize + static_cast<std::uint32_t>(layout.colourTable.size());
     std::string out;
-    Put16(out, spec.type);
-    Put32(out, offset + static_cast<std::uint32_t>(spec.pixelData.size()));
+    Put16(out, layout.type);
+    Put32(out, offset + static_cast<std::uint32_t>(layout.pixelData.size()));
     Put32(out, 0);
-    Put32(out, spec.pixelOffset.value_or(offset));
-    Put32(out, spec.infoSize);
-    Put32(out, static_cast<std::uint32_t>(spec.width));
-    Put32(out, static_cast<std::uint32_t>(spec.height));
+    Put32(out, layout.pixelOffset.value_or(offset));
+    Put32(out, layout.infoSize);
+    Put32(out, static_cast<std::uint32_t>(layout.width));
+    Put32(out, static_cast<std::uint32_t>(layout.height));
     Put16(out, 1);
-    Put16(out, spec.bits);
-    Put32(out, spec.compression);
-    Put32(out, static_cast<std::uint32_t>(spec.pixelData.size()));
+    Put16(out, layout.bits);
+    Put32(out, layout.compression);
+    Put32(out, static_cast<std::uint32_t>(layout.pixelData.size()));
     Put32(out, 2834);
     Put32(out, 2834);
-    Put32(out, spec.coloursUsed);
+    Put32(out, layout.coloursUsed);
     Put32(out, 0);
-    for (std::uint32_t i = 40; i < spec.infoSize; ++i) out.push_back('\0');
-    out.append(spec.colourTable.begin(), spec.colourTable.end());
-    out.append(spec.pixelData.begin(), spec.pixelData.end());
+    for (std::uint32_t i = 40; i < layout.infoSize; ++i) out.push_back('\0');
+    out.append(layout.colourTable.begin(), layout.colourTable.end());
+    out.append(layout.pixelData.begin(), layout.pixelData.end());
     return out;
 }
 
@@ -55,26 +55,26 @@ std::string MakeBmp24(const std::vector<std::vector<Rgb>>& topFirst) {
         for (const Rgb& p : pixels) row.insert(row.end(), {p.b, p.g, p.r});
         rows.push_back(row);
     }
-    BmpSpec spec;
-    spec.width = topFirst.empty() ? 0 : static_cast<std::int32_t>(topFirst[0].size());
-    spec.height = static_cast<std::int32_t>(topFirst.size());
-    spec.pixelData = FileRows(rows);
-    return MakeBmp(spec);
+    BmpLayout layout;
+    layout.width = topFirst.empty() ? 0 : static_cast<std::int32_t>(topFirst[0].size());
+    layout.height = static_cast<std::int32_t>(topFirst.size());
+    layout.pixelData = FileRows(rows);
+    return MakeBmp(layout);
 }
 
 std::string MakeBmp8(const std::vector<std::vector<std::uint8_t>>& topFirst,
                      const std::vector<Rgb>& colours) {
-    BmpSpec spec;
-    spec.width = topFirst.empty() ? 0 : static_cast<std::int32_t>(topFirst[0].size());
-    spec.height = static_cast<std::int32_t>(topFirst.size());
-    spec.bits = 8;
-    spec.coloursUsed = 256;
+    BmpLayout layout;
+    layout.width = topFirst.empty() ? 0 : static_cast<std::int32_t>(topFirst[0].size());
+    layout.height = static_cast<std::int32_t>(topFirst.size());
+    layout.bits = 8;
+    layout.coloursUsed = 256;
     for (std::size_t i = 0; i < 256; ++i) {
         Rgb c = i < colours.size() ? colours[i] : Rgb{0, 0, 0};
-        spec.colourTable.insert(spec.colourTable.end(), {c.b, c.g, c.r, 0});
+        layout.colourTable.insert(layout.colourTable.end(), {c.b, c.g, c.r, 0});
     }
-    spec.pixelData = FileRows(topFirst);
-    return MakeBmp(spec);
+    layout.pixelData = FileRows(topFirst);
+    return MakeBmp(layout);
 }
 
 std::string MakeBmp16(const std::vector<std::vector<std::uint16_t>>& topFirst) {
@@ -85,12 +85,12 @@ std::string MakeBmp16(const std::vector<std::vector<std::uint16_t>>& topFirst) {
             row.insert(row.end(), {static_cast<std::uint8_t>(p), static_cast<std::uint8_t>(p >> 8)});
         rows.push_back(row);
     }
-    BmpSpec spec;
-    spec.width = topFirst.empty() ? 0 : static_cast<std::int32_t>(topFirst[0].size());
-    spec.height = static_cast<std::int32_t>(topFirst.size());
-    spec.bits = 16;
-    spec.pixelData = FileRows(rows);
-    return MakeBmp(spec);
+    BmpLayout layout;
+    layout.width = topFirst.empty() ? 0 : static_cast<std::int32_t>(topFirst[0].size());
+    layout.height = static_cast<std::int32_t>(topFirst.size());
+    layout.bits = 16;
+    layout.pixelData = FileRows(rows);
+    return MakeBmp(layout);
 }
 
 }  // namespace test

@@ -8,7 +8,7 @@
 
 namespace test {
 
-struct BmpSpec {
+struct BmpLayout {
     std::uint16_t type = 0x4D42;  // "BM"
     std::int32_t width = 0;
     std::int32_t height = 0;
@@ -26,7 +26,7 @@ struct BmpSpec {
 };
 
 // The bytes of the file.
-std::string MakeBmp(const BmpSpec& spec);
+std::string MakeBmp(const BmpLayout& layout);
 
 // Stores rows given top row first as a file does: bottom row first, each
 // padded with zeros to a multiple of four bytes.
