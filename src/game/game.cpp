@@ -1,12 +1,15 @@
 #include "game/game.h"
 
 #include "frontend/new_front_end.h"
+#include "shell/movement_arrow.h"
 #include "shell/network.h"
 
 CKVGame::CKVGame() = default;
 CKVGame::CKVGame(std::int32_t seed, const char* path)
-    : seed_(seed), path_(path != nullptr ? path : "") {}
-CKVGame::~CKVGame() = default;
+    : seed_(seed), path_(path != nullptr ? path : "") {
+    LoadMapOverlaySprites();
+}
+CKVGame::~CKVGame() { FreeMapOverlaySprites(); }
 
 int CKVGame::HandleEvent(CKVEvent* /*event*/) { return 0; }
 

@@ -1,9 +1,38 @@
 #include "world/GameMapBase.h"
 
+#include <algorithm>
+#include <limits>
+
+#include "shell/DirectDraw.h"
 #include "world/Province.h"
 
 namespace {
 CImage* g_mapLayer = nullptr;
+
+constexpr Point kInitialViewOrigin{8816, 2600};
+
+struct MapView {
+    std::int32_t zoomShift = 0;
+    Point origin = kInitialViewOrigin;
+    Rect rect{0, 0, 0, 0};
+    std::uint32_t featureFlags = 0;
+};
+MapView g_view;
+
+std::int32_t ToInt32(std::int64_t value) {
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(
+        value, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+}
+
+// The conversion without the view's screen offset.
+Point MapToLayerPoint(std::int32_t x, std::int32_t y) {
+    std::int64_t mx = x;
+    if (mx < 0) mx += kMapWidth;
+    std::int64_t dx = mx - g_view.origin.x;
+    if (dx < -kMapWidth / 2) dx += kMapWidth;
+    const std::int64_t dy = std::int64_t{y} - g_view.origin.y;
+    return Point{ToInt32(dx >> g_view.zoomShift), ToInt32(dy >> g_view.zoomShift)};
+}
 }  // namespace
 
 int CGameMap::HandleEvent(CKVEvent* /*event*/) { return 0; }
@@ -22,3 +51,45 @@ void DestroyMapData() { DestroyProvinceArray(); }
 void RecreateMapLayer() {}
 
 void ReloadMiniMapPictures() {}
+
+// -------------------------------------------------------------- map view
+
+std::int32_t CGameMapBase::GetZoomShift() { return g_view.zoomShift; }
+
+void CGameMapBase::SetZoomShift(std::int32_t shift) { g_view.zoomShift = std::clamp(shift, 0, 2); }
+
+Point CGameMapBase::GetViewOrigin() { return g_view.origin; }
+
+void CGameMapBase::SetViewOrigin(std::int32_t x, std::int32_t y) { g_view.origin = Point{x, y}; }
+
+Rect CGameMapBase::GetViewRect() { return g_view.rect; }
+
+void CGameMapBase::SetViewRect(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2) {
+    g_view.rect = Rect{x1 & -16, y1 & -16, x2 & -16, y2 & -16};
+}
+
+bool CGameMapBase::MapToScreenPoint(std::int32_t x, std::int32_t y, Point& screen) {
+    const Point layer = MapToLayerPoint(x, y);
+    screen = Point{ToInt32(std::int64_t{layer.x} + g_view.rect.left),
+                   ToInt32(std::int64_t{layer.y} + g_view.rect.top)};
+    return screen.x >= 0 && screen.x < GetScreenWidth() && screen.y >= 0 &&
+           screen.y < GetScreenHeight();
+}
+
+Point CGameMapBase::MapToScreenPointClamped(std::int32_t x, std::int32_t y) {
+    Point screen{0, 0};
+    MapToScreenPoint(x, y, screen);
+    return Point{std::clamp(screen.x, 0, kMapWidth), std::clamp(screen.y, 0, kMapHeight)};
+}
+
+bool CGameMapBase::MapPointToScreenChecked(std::int32_t x, std::int32_t y, Point& layer) {
+    layer = MapToLayerPoint(x, y);
+    return layer.x >= 0 && layer.x < g_view.rect.Width() && layer.y >= 0 &&
+           layer.y < g_view.rect.Height();
+}
+
+std::uint32_t CGameMapBase::GetMapModeFeatureFlags() { return g_view.featureFlags; }
+
+void CGameMapBase::SetMapModeFeatureFlags(std::uint32_t flags) { g_view.featureFlags = flags; }
+
+void CGameMapBase::ResetView() { g_view = MapView{}; }
