@@ -492,8 +492,8 @@ void WriteArrowPictures(World& world) {
                         DirectionVector(direction, dx, dy);
                         const double cx = 6.0, cy = 6.0;
                         c.Ellipse(cx, cy, 5.5, 5.5, 40);
-                        c.Triangle(cx + dx * 5, cy + dy * 5, cx - dx * 3 - dy * 4, cy - dy * 3 + dx * 4,
-                                   cx - dx * 3 + dy * 4, cy - dy * 3 - dx * 4, 250);
+                        c.Triangle(cx + dx * 4.5, cy + dy * 4.5, cx - dx * 2.5 - dy * 3, cy - dy * 2.5 + dx * 3,
+                                   cx - dx * 2.5 + dy * 3, cy - dy * 2.5 - dx * 3, 250);
                     }));
 }
 
