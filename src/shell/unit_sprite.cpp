@@ -237,7 +237,10 @@ void ResetUnitSpriteDefinitions() {
 
 CUnitSprite::CUnitSprite() {
     SetName("d");
-    if (g_liveUnitSprites++ == 0 && !HasUnitSpriteDefinitions()) CreateUnitSpriteDefinitions();
+    // The first unit sprite while none are loaded loads the definitions
+    // (also when other unit sprites outlived their release).
+    ++g_liveUnitSprites;
+    if (!HasUnitSpriteDefinitions()) CreateUnitSpriteDefinitions();
     spriteWorld_ = std::make_unique<CSpriteWorld>();
     ApplyLook();
 }

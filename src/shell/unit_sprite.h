@@ -75,7 +75,7 @@ std::uint32_t UnitSpriteBucket(const UnitSpriteLook& look);
 
 class CUnitSprite : public CDrawable {
 public:
-    // The first unit sprite made loads the definitions.
+    // A unit sprite made while no definitions are loaded loads them.
     CUnitSprite();
     ~CUnitSprite() override;
 
@@ -129,9 +129,9 @@ void CreateUnitSpriteDefinitions();
 void LoadUnitSpriteDefinitions();
 // Reads one definition file (a name in gfx\map\units\) into the table.
 CUnitSprite* LoadUnitSpriteDefinition(const char* fileName);
-// Deletes every definition and the table; the count of live unit sprites
-// becomes 1 (the global state's own sprite, deleted next, brings it to 0
-// so that the next unit sprite loads the definitions again).
+// Deletes every definition and the table; the next unit sprite made loads
+// them again. The count of live unit sprites becomes 1: the global state's
+// own sprite, deleted next, brings it to 0.
 void FreeUnitSpriteDefinitions();
 bool HasUnitSpriteDefinitions();
 std::int32_t CountUnitSpriteDefinitions();

@@ -171,6 +171,16 @@ TEST_F(UnitSpriteTest, TheGlobalStateLoadsAndFreesTheDefinitions) {
     }
     EXPECT_EQ(CountLiveUnitSprites(), 0);
     EXPECT_EQ(CountCachedImages(), 0);
+
+    // A unit sprite that outlives the release does not keep the next one
+    // from loading the definitions.
+    auto survivor = std::make_unique<CUnitSprite>();
+    FreeUnitSpriteDefinitions();
+    survivor.reset();
+    CUnitSprite next;
+    EXPECT_TRUE(HasUnitSpriteDefinitions());
+    next.SetType(0);
+    EXPECT_STREQ(next.GetSpriteWorld().GetImage()->GetFileName(), "gfx\\map\\units\\bmp\\army.bmp");
 }
 
 TEST_F(UnitSpriteTest, NoDefinitionAtAllIsShown) {
