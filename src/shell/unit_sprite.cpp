@@ -328,7 +328,7 @@ int CProvinceSprite::DrawForProvinces(std::int32_t pass) {
 
     if (province != nullptr && province->IsKnown()) {
         if (IsCrossing()) {
-            if (GetType() == kUnitTypeAdjWinter && !province->HasWinter()) return 0;
+            if (GetType() == kUnitTypeAdjWinter && !province->IsWinter()) return 0;
             return world.Draw(pass);
         }
         if ((CGameMapBase::GetMapModeFeatureFlags() & 0x1) != 0) return world.Draw(pass);

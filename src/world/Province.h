@@ -23,7 +23,7 @@ public:
     bool IsVisible() const { return visible_ != 0; }
     void SetVisible(bool visible) { visible_ = visible ? 1 : 0; }
     // The province is in winter.
-    bool HasWinter() const { return winter_ != 0; }
+    bool IsWinter() const { return winter_ != 0; }
     void SetWinter(bool winter) { winter_ = winter ? 1 : 0; }
 
 private:

@@ -17,8 +17,6 @@ const char* GetTerrainName(std::int32_t index) {
     return names[static_cast<std::size_t>(index)].c_str();
 }
 
-std::int32_t GetTerrainCount() { return static_cast<std::int32_t>(Names().size()); }
-
 void SetTerrainNames(const std::vector<std::string>& names) {
     Names() = names;
     Names().emplace_back(kReservedTerrain);

@@ -11,7 +11,6 @@
 // The name of a terrain index; an index outside the table gives the first
 // terrain's name.
 const char* GetTerrainName(std::int32_t index);
-std::int32_t GetTerrainCount();
 // Stand-in only: the names in index order (the reserved terrain is added
 // last) / back to the reserved terrain alone.
 void SetTerrainNames(const std::vector<std::string>& names);

@@ -447,6 +447,13 @@ void PaintLandscape(Canvas& c, const std::string& terrain, int variant, bool win
     };
     if (terrain == "plains" || terrain == "steppe") {
         for (int k = 0; k < 4; ++k) c.Line(3 + 8 * k, 18 - (k + variant) % 3, 8 + 8 * k, 18 - (k + variant) % 3, 1.0, ground);
+    } else if (terrain == "farmlands") {
+        // Fields in strips, bare under the snow.
+        for (int k = 0; k < 3; ++k) {
+            const int x = 2 + 10 * k + variant % 2;
+            c.Rect(x, 12 + (k + variant) % 3, 8, 6, winter ? snow : ((k + variant) % 2 ? Cube(4, 4, 1) : Cube(2, 4, 1)));
+            c.Line(x, 15 + (k + variant) % 3, x + 8, 15 + (k + variant) % 3, 1.0, Cube(3, 2, 1));
+        }
     } else if (terrain == "forest" || terrain == "woods") {
         for (int k = 0; k < 4 + variant; ++k) tree(4 + (k * 7 + offset) % 26, 12 + (k * 5) % 8, terrain == "forest");
     } else if (terrain == "hills") {

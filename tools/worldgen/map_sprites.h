@@ -11,8 +11,9 @@ inline constexpr int kUnitSpriteLevels[] = {1, 2, 3};
 inline constexpr const char* kDirectionNames[] = {"n", "ne", "e", "se", "s", "sw", "w", "nw"};
 // The land terrains that have landscape pictures, each in variants 1 to
 // kLandscapeVariants.
-inline constexpr const char* kLandscapeTerrains[] = {"plains", "steppe",  "forest", "woods", "hills",
-                                                     "mountains", "desert", "marsh", "jungle", "tundra"};
+inline constexpr const char* kLandscapeTerrains[] = {"plains", "farmlands", "steppe", "forest",
+                                                     "woods",  "hills",     "mountains", "desert",
+                                                     "marsh",  "jungle",    "tundra"};
 inline constexpr int kLandscapeVariants = 3;
 
 }  // namespace worldgen
