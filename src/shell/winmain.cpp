@@ -51,6 +51,8 @@
 #include "ui/interface_resources.h"
 #include "world/GameMapBase.h"
 #include "world/religion.h"
+#include "world/stability.h"
+#include "world/technology.h"
 #include "world/world_databases.h"
 
 namespace {
