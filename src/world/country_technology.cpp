@@ -112,7 +112,7 @@ std::int32_t CKVTechnology::GetNextLevelCost() const {
     if (facts.religion >= 0 &&
         GetReligionTechnologyTerms(facts.religion).defenderCountry == country.GetIndex()) {
         // The define is a percentage: 115 makes research 15% dearer.
-        x *= std::trunc(GetDefine(DEF_DOF_TECH_PENALTY)) / 100.0f;
+        x = x * std::trunc(GetDefine(DEF_DOF_TECH_PENALTY)) / 100.0f;
     }
     if (level_ > 0 && GetYearsAhead() > 0) x *= 1.0f + GetAheadFactor();
     return TruncateToInt(x);
