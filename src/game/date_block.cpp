@@ -6,33 +6,27 @@
 #include "core/script_value.h"
 
 int ReadDate(ParseContext* context, GameDate& date) {
-    for (;;) {
-        const int result = ReadTriple(context);
-        if (result == 0) {
-            context->lexer->NextToken();
-            return 0;
-        }
-        if (result < 0) return result;
+    return ReadBlockTriples(context, [&]() {
         switch (context->key.type) {
             case KW_day:
                 date.day = static_cast<std::int8_t>(
                     std::clamp(ScriptTextToInt(context->value.text), 0, GameDate::kDaysPerMonth - 1));
-                break;
+                return 1;
             case KW_month:
                 if (context->value.type >= KW_january && context->value.type <= KW_december)
                     date.month = static_cast<std::int8_t>(context->value.type - KW_january);
                 else
                     ReportParseError(context, "Unknown month");
-                break;
+                return 1;
             case KW_year:
                 date.year = static_cast<std::int16_t>(
                     std::clamp(ScriptTextToInt(context->value.text), -32768, 32767));
-                break;
+                return 1;
             default:
                 ReportParseError(context, "Date : Unexpected field");
                 return -2;
         }
-    }
+    });
 }
 
 CLSList* WriteDate(const GameDate& date) {

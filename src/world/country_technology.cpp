@@ -144,35 +144,30 @@ CLSList* CKVTechnology::WriteScript() {
 }
 
 int CKVTechnology::Read(ParseContext* context) {
-    for (;;) {
-        const int result = ReadTriple(context);
-        if (result == 0) {
-            context->lexer->NextToken();
-            return 0;
-        }
-        if (result < 0) return result;
+    return ReadBlockTriples(context, [&]() {
         const ScriptToken& value = context->value;
         switch (context->key.type) {
             case KW_level:
                 if (value.type == kTokenNumber || value.type == kTokenDecimal)
                     SetLevel(ScriptTextToInt(value.text));
-                break;
+                return 1;
             case KW_date:
-                if (value.type == kTokenOpenBrace) {
-                    const int dateResult = ReadDate(context, boostDate_);
-                    if (dateResult < 0) return dateResult;
-                } else {
+                if (value.type != kTokenOpenBrace) {
                     ReportParseError(context, "No Left curly");
+                    return 1;
                 }
-                break;
+                {
+                    const int result = ReadDate(context, boostDate_);
+                    return result < 0 ? result : 1;
+                }
             case KW_value:
                 SetInvestment(ParseFloat(value.text));
-                break;
+                return 1;
             default:
                 ReportParseError(context, "Technology : Unexpected field");
                 return -2;
         }
-    }
+    });
 }
 
 // ---- CKVStability ----
@@ -281,13 +276,7 @@ CLSList* CKVTechnologyBase::WriteScript() {
 }
 
 int CKVTechnologyBase::Read(ParseContext* context) {
-    for (;;) {
-        const int result = ReadTriple(context);
-        if (result == 0) {
-            context->lexer->NextToken();
-            return 0;
-        }
-        if (result < 0) return result;
+    return ReadBlockTriples(context, [&]() {
         CKVTechnology* branch = nullptr;
         switch (context->key.type) {
             case KW_land: branch = &land; break;
@@ -297,13 +286,9 @@ int CKVTechnologyBase::Read(ParseContext* context) {
             case KW_stability: branch = &stability; break;
             case KW_group: {
                 const std::int32_t index = GetTechGroupIndex(context->value.text);
-                if (index < 0) {
-                    ReportParseError(context, "Illegal techgroup");
-                    techGroup_ = 0;
-                } else {
-                    techGroup_ = index;
-                }
-                continue;
+                if (index < 0) ReportParseError(context, "Illegal techgroup");
+                techGroup_ = index < 0 ? 0 : index;
+                return 1;
             }
             default:
                 ReportParseError(context, "TechBase : Unexpected field");
@@ -311,11 +296,11 @@ int CKVTechnologyBase::Read(ParseContext* context) {
         }
         if (context->value.type != kTokenOpenBrace) {
             ReportParseError(context, "No left curly");
-            continue;
+            return 1;
         }
-        const int branchResult = branch->Read(context);
-        if (branchResult < 0) return branchResult;
-    }
+        const int result = branch->Read(context);
+        return result < 0 ? result : 1;
+    });
 }
 
 // ---- Cost factors ----

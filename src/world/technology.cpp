@@ -20,7 +20,19 @@ namespace {
 
 // ---- Level tables ----
 
-PointerTable g_tables[kTechBranchCount];
+void ClearTable(PointerTable& table);
+
+// The four tables; whatever they hold when the program ends is freed.
+struct LevelTables {
+    PointerTable tables[kTechBranchCount];
+    ~LevelTables() {
+        for (PointerTable& table : tables) ClearTable(table);
+    }
+    PointerTable& operator[](int branch) { return tables[branch]; }
+    PointerTable* begin() { return tables; }
+    PointerTable* end() { return tables + kTechBranchCount; }
+};
+LevelTables g_tables;
 std::int32_t g_thresholds[kTechFeatureCount];
 bool g_thresholdsSet = false;
 
@@ -338,7 +350,7 @@ std::int32_t GetTechnologyLevelCount(TechBranch branch) {
 }
 
 CKVTechnologyTableEntry* GetTechnologyEntry(TechBranch branch, std::int32_t level) {
-    const PointerTable& table = g_tables[static_cast<int>(branch)];
+    PointerTable& table = g_tables[static_cast<int>(branch)];
     if (table.used == 0) return nullptr;
     return static_cast<CKVTechnologyTableEntry*>(*table.At(level));
 }
