@@ -3,6 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "core/event.h"
+#include "core/event_ids.h"
+#include "game/global.h"
 #include "technology_fixture.h"
 
 namespace {
@@ -118,6 +121,33 @@ TEST_F(TechGroupTest, MembersAreRecountedFromTheCountries) {
     EXPECT_EQ(CountTechGroupMembers(), 0);
     EXPECT_EQ(GetTechGroup(0)->members, 1);
     EXPECT_EQ(GetTechGroup(1)->members, 2);
+}
+
+}  // namespace
+
+namespace {
+
+using GlobalStateTest = test::TechnologyTest;
+
+TEST_F(GlobalStateTest, InitReadsTheTablesAndTheMonthlyPassCountsMembers) {
+    WriteLandLevels(3);
+    WriteGroups("a = { }\n");
+    CKVGlobal global;
+    global.Init();
+    EXPECT_EQ(GetTechnologyLevelCount(TechBranch::Land), 3);
+    MakeCountry(1);
+    MakeCountry(2);
+    CKVGenericEvent day(_CKVEVT_TIMER_DATE_, CKVID{});
+    global.HandleEvent(&day);
+    EXPECT_EQ(GetTechGroup(0)->members, 0) << "a day counts nobody";
+    for (const std::uint16_t type : {_CKVEVT_TIMER_MONTH_, _CKVEVT_GAME_STARTED_}) {
+        GetTechGroup(0)->members = 0;
+        CKVGenericEvent event(type, CKVID{});
+        EXPECT_EQ(global.HandleEvent(&event), 0);
+        EXPECT_EQ(GetTechGroup(0)->members, 2) << type;
+    }
+    global.Release();
+    EXPECT_EQ(GetTechnologyLevelCount(TechBranch::Land), 0);
 }
 
 }  // namespace
