@@ -161,7 +161,8 @@ int CKVTechnology::Read(ParseContext* context) {
                     return result < 0 ? result : 1;
                 }
             case KW_value:
-                SetInvestment(ParseFloat(value.text));
+                if (value.type == kTokenNumber || value.type == kTokenDecimal)
+                    SetInvestment(ParseFloat(value.text));
                 return 1;
             default:
                 ReportParseError(context, "Technology : Unexpected field");

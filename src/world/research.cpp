@@ -205,41 +205,48 @@ const char* CKVCountry::BuildStabilityCostText() const {
     return text.Text();
 }
 
-const char* CKVCountry::BuildLandTechSpeedText() const {
+namespace {
+
+// One technology tooltip: the ruler's skill, the matching manufactories
+// when there are any, the refusals of trade when given, and the catch-up
+// when there is one.
+struct TechSpeedLines {
+    const char* skillKey;
+    const char* manufactoryKey;
+    int manufactoryKind;
+    const char* delayKey;
+};
+
+const char* BuildTechSpeedText(const CKVCountry& country, TechBranch branch, std::int32_t skill,
+                               const TechSpeedLines& lines, const std::int32_t* refusals = nullptr) {
     Tooltip text(g_techTooltip);
-    text.Line("TWLAND_MIL", GetMonarchMIL());
-    const std::int32_t manufactories = 5 * GetManufactoryCount(kWeapons);
-    text.LineWhenPositive("TWLAND_MAN", manufactories, manufactories);
-    const std::int32_t delay = DelayTerm(*this, TechBranch::Land);
-    text.LineWhenPositive("TWLAND_DELAY", delay, delay);
+    text.Line(lines.skillKey, skill);
+    const std::int32_t manufactories = 5 * country.GetManufactoryCount(lines.manufactoryKind);
+    text.LineWhenPositive(lines.manufactoryKey, manufactories, manufactories);
+    if (refusals != nullptr) text.LineWhenPositive("TWTRADE_REFUSE", -*refusals, *refusals);
+    const std::int32_t delay = DelayTerm(country, branch);
+    text.LineWhenPositive(lines.delayKey, delay, delay);
     return text.Text();
+}
+
+}  // namespace
+
+const char* CKVCountry::BuildLandTechSpeedText() const {
+    return BuildTechSpeedText(*this, TechBranch::Land, GetMonarchMIL(),
+                              {"TWLAND_MIL", "TWLAND_MAN", kWeapons, "TWLAND_DELAY"});
 }
 
 const char* CKVCountry::BuildNavalTechSpeedText() const {
-    Tooltip text(g_techTooltip);
-    text.Line("TWNAVAL_MIL", GetMonarchMIL());
-    const std::int32_t manufactories = 5 * GetManufactoryCount(kNavalEquipment);
-    text.LineWhenPositive("TWNAVAL_MAN", manufactories, manufactories);
-    const std::int32_t delay = DelayTerm(*this, TechBranch::Naval);
-    text.LineWhenPositive("TWNAVAL_DELAY", delay, delay);
-    return text.Text();
+    return BuildTechSpeedText(*this, TechBranch::Naval, GetMonarchMIL(),
+                              {"TWNAVAL_MIL", "TWNAVAL_MAN", kNavalEquipment, "TWNAVAL_DELAY"});
 }
 
 const char* CKVCountry::BuildInfraTechSpeedText() const {
-    Tooltip text(g_techTooltip);
-    text.Line("TWINFRA_ADM", GetMonarchADM());
-    const std::int32_t manufactories = 5 * GetManufactoryCount(kGoods);
-    text.LineWhenPositive("TWINFRA_MAN", manufactories, manufactories);
-    const std::int32_t delay = DelayTerm(*this, TechBranch::Infra);
-    text.LineWhenPositive("TWLAND_DELAY", delay, delay);
-    return text.Text();
+    return BuildTechSpeedText(*this, TechBranch::Infra, GetMonarchADM(),
+                              {"TWINFRA_ADM", "TWINFRA_MAN", kGoods, "TWLAND_DELAY"});
 }
 
 const char* CKVCountry::BuildTradeTechSpeedText() const {
-    Tooltip text(g_techTooltip);
-    text.Line("TWTRADE_ADM", GetMonarchADM());
-    const std::int32_t manufactories = 5 * GetManufactoryCount(kRefinery);
-    text.LineWhenPositive("TWTRADE_MAN", manufactories, manufactories);
     // Unlike the bonus, the refusals count also while trade restrictions
     // are on.
     std::int32_t q = MercantilismTerm(*this);
@@ -248,8 +255,6 @@ const char* CKVCountry::BuildTradeTechSpeedText() const {
         if ((techFacts.tradeRestrictions && j != GetIndex()) || techFacts.tradeRefusals.count(j) != 0)
             ++q;
     }
-    text.LineWhenPositive("TWTRADE_REFUSE", -q, q);
-    const std::int32_t delay = DelayTerm(*this, TechBranch::Trade);
-    text.LineWhenPositive("TWLAND_DELAY", delay, delay);
-    return text.Text();
+    return BuildTechSpeedText(*this, TechBranch::Trade, GetMonarchADM(),
+                              {"TWTRADE_ADM", "TWTRADE_MAN", kRefinery, "TWLAND_DELAY"}, &q);
 }
