@@ -99,8 +99,9 @@ public:
     // land, naval, stability, trade, infra, group.
     CLSList* WriteScript() override;
 
-    // Sets the owner of every branch.
+    // Sets the owner of the block and of every branch.
     void SetOwner(CKVCountry* owner);
+    CKVCountry* GetOwner() const { return owner_; }
     CKVTechnology& GetBranch(TechBranch branch);
     const CKVTechnology& GetBranch(TechBranch branch) const;
 
