@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "core/mod_file.h"
+#include "core/read_budget.h"
 
 std::string hat_source_name;
 
@@ -307,6 +308,14 @@ std::unique_ptr<association_list> read_hat_stream(std::FILE* stream) {
             std::size_t n = std::fread(chunk, 1, kStep, stream);
             text.append(chunk, n);
             if (n < kStep) break;
+            // A stream without end (or one that grows while it is read)
+            // stops at the budget of a text file.
+            if (text.size() > kTextFileBudget) {
+                MOD_LOG("Refused data file \"%s\": more than the %llu bytes a key = value file may have.\n",
+                        hat_source_name.c_str(), static_cast<unsigned long long>(kTextFileBudget));
+                hat_source_name.clear();
+                return nullptr;
+            }
         }
     } catch (const std::bad_alloc&) {
         hat_source_name.clear();
@@ -325,7 +334,7 @@ std::unique_ptr<association_list> read_hat_stream(std::FILE* stream) {
 }
 
 std::unique_ptr<association_list> read_hat_file(const char* path) {
-    std::FILE* file = open_modifiable_file(path, "r");
+    std::FILE* file = OpenBudgetedFile(path, "r", kTextFileBudget, "key = value file");
     if (file == nullptr) return nullptr;
     hat_source_name = path;
     auto list = read_hat_stream(file);

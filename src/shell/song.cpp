@@ -6,6 +6,7 @@
 #include "core/file.h"
 #include "core/game_date.h"
 #include "core/mod_file.h"
+#include "core/read_budget.h"
 #include "core/text_helpers.h"
 #include "country/countrydb.h"
 #include "frontend/config_record.h"
@@ -36,6 +37,7 @@ void CSong::EmptyPlaylist() { playlist_.RemoveAll(); }
 
 bool CSong::LoadPlaylistFile(const char* path) {
     CFile file;
+    file.SetReadBudget(kTextFileBudget);
     if (file.Open(path)) return false;
     char line[kLineSize];
     for (;;) {
