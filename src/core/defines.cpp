@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "core/fault_report.h"
 #include "core/hat_reader.h"
 #include "core/mod_file.h"
 #include "core/read_budget.h"
@@ -67,7 +68,7 @@ void Defines::ReadDefinesFile() {
         root = read_hat_stream(file);
         std::fclose(file);
     }
-    if (!root) MOD_LOG("defines.txt was not found!\n");
+    if (!root || root->empty()) LogMissingDataFile("db\\defines.txt", "defines.txt");
     ReadFrom(root.get());
 }
 

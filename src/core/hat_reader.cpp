@@ -11,6 +11,8 @@ std::string hat_source_name;
 
 namespace {
 
+HatReadLoss g_loss;
+
 enum class TokenType { End, Integer, Real, Quoted, Equals, LeftBrace, RightBrace, Punctuation, Word };
 
 struct Token {
@@ -218,6 +220,7 @@ private:
                             "not read.\n",
                             source_.c_str(), line_, kHatMaxDepth);
                 abandoned_ = true;
+                g_loss.tooDeep = true;
                 pos_ += std::strlen(pos_);
                 return false;
             }
@@ -291,7 +294,10 @@ private:
 
 }  // namespace
 
+const HatReadLoss& hat_last_read_loss() { return g_loss; }
+
 std::unique_ptr<association_list> read_hat_string(const char* text) {
+    g_loss = HatReadLoss{};
     std::string source = hat_source_name.empty() ? "[const char *]" : hat_source_name;
     hat_source_name.clear();
     HatParser parser(text ? text : "", std::move(source));
@@ -330,7 +336,16 @@ std::unique_ptr<association_list> read_hat_stream(std::FILE* stream) {
     for (std::size_t i = 0; i < text.size(); ++i)
         if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) text[kept++] = text[i];
     text.resize(kept);
-    return read_hat_string(text.c_str());
+    const std::size_t zero = text.find('\0');
+    if (zero != std::string::npos)
+        MOD_LOG("%s: a zero byte after %zu bytes cuts the text; the rest is not read.\n",
+                hat_source_name.c_str(), zero);
+    auto list = read_hat_string(text.c_str());
+    if (zero != std::string::npos) {
+        g_loss.cutAtZero = true;
+        g_loss.zeroAt = zero;
+    }
+    return list;
 }
 
 std::unique_ptr<association_list> read_hat_file(const char* path) {
@@ -342,4 +357,7 @@ std::unique_ptr<association_list> read_hat_file(const char* path) {
     return list;
 }
 
-void ResetHatReaderState() { hat_source_name.clear(); }
+void ResetHatReaderState() {
+    hat_source_name.clear();
+    g_loss = HatReadLoss{};
+}
