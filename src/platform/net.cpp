@@ -323,7 +323,7 @@ private:
     // only in the summary when the peer goes. True when it is to go.
     static bool CountBadFrame(int& count) { return ++count >= kMaxBadFrames; }
     static std::string DropSummary() {
-        return "dropped after " + std::to_string(kMaxBadFrames) + " malformed frames";
+        return std::to_string(kMaxBadFrames) + " malformed frames; the peer is dropped";
     }
 
     // A connection to the host sent a bad frame; too many, and it goes.
