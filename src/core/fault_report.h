@@ -13,5 +13,5 @@ void ReportFault(const char* format, ...) VASTMERE_PRINTF(1, 2);
 
 // The mod debug log entry of a data file that gave nothing: "<name> was
 // not found!\n" when it is missing, "<name> is empty!\n" when it is there
-// but empty.
+// but empty, "<name> holds nothing that could be read!\n" otherwise.
 void LogMissingDataFile(const char* path, const char* name);

@@ -680,6 +680,7 @@ std::unique_ptr<Session> EnetSession::Join(const ENetAddress& address, const std
         if (event.type == ENET_EVENT_TYPE_DISCONNECT) {
             // Too many connections wait at the host: one of them will go by
             // its deadline, so this machine asks again while it may wait.
+            session->server_ = nullptr;
             if (event.data != kByeBusy) return nullptr;
             connected = false;
             std::this_thread::sleep_for(kJoinRetryPause);
