@@ -227,6 +227,20 @@ protected:
         return result;
     }
 
+    // A transport of its own joined to the host's session (a machine that
+    // need not follow the game's rules), while the host answers.
+    std::unique_ptr<platform::net::Session> JoinBareTransport(const char* name) {
+        std::atomic<bool> joined{false};
+        std::thread serve([&] {
+            while (!joined) machines[0]->session->GetSession()->Service(1);
+        });
+        std::unique_ptr<platform::net::Session> session =
+            platform::net::JoinSession("127.0.0.1:" + std::to_string(port), port, name, 0);
+        joined = true;
+        serve.join();
+        return session;
+    }
+
     // A lobby of the host and clients with the names given, every table
     // filled on every machine.
     void OpenLobby(const std::vector<const char*>& names) {
@@ -461,14 +475,7 @@ Bytes Packet(const CKVEvent& event) {
 TEST_F(NetworkTest, AHostilePlayerCannotChangeTheHonestMachines) {
     OpenLobby({"Anna", "Bert", "Cleo"});
     // Mallory joins with a transport of her own and sends what she likes.
-    std::atomic<bool> joined{false};
-    std::thread serve([&] {
-        while (!joined) machines[0]->session->GetSession()->Service(1);
-    });
-    std::unique_ptr<platform::net::Session> mallory =
-        platform::net::JoinSession("127.0.0.1:" + std::to_string(port), port, "Mallory", 0);
-    joined = true;
-    serve.join();
+    std::unique_ptr<platform::net::Session> mallory = JoinBareTransport("Mallory");
     ASSERT_NE(mallory, nullptr);
     ASSERT_TRUE(PumpUntil([&] { return TablesAgree(4); }));
     const std::uint32_t malloryId = mallory->GetLocalPlayerId();
@@ -558,14 +565,7 @@ TEST_F(NetworkTest, AHostilePlayerCannotChangeTheHonestMachines) {
 
 TEST_F(NetworkTest, APlayerWhoseMessagesAreRefusedAgainAndAgainIsDroppedWithABoundedLog) {
     OpenLobby({"Anna", "Bert"});
-    std::atomic<bool> joined{false};
-    std::thread serve([&] {
-        while (!joined) machines[0]->session->GetSession()->Service(1);
-    });
-    std::unique_ptr<platform::net::Session> mallory =
-        platform::net::JoinSession("127.0.0.1:" + std::to_string(port), port, "Mallory", 0);
-    joined = true;
-    serve.join();
+    std::unique_ptr<platform::net::Session> mallory = JoinBareTransport("Mallory");
     ASSERT_NE(mallory, nullptr);
     ASSERT_TRUE(PumpUntil([&] { return TablesAgree(3); }));
     const std::uint32_t malloryId = mallory->GetLocalPlayerId();
