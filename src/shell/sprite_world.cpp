@@ -1,6 +1,7 @@
 #include "shell/sprite_world.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <string>
 
@@ -138,7 +139,7 @@ int CSpriteWorld::ReadDefinition(ParseContext* context) {
             case KW_frames: definition.frames = ScriptTextToInt(value); break;
             case KW_speed: speed_ = ScriptTextToInt(value); break;
             case KW_static:
-                if (context->value.type == KW_yes) TargetMapLayer();
+                if (context->value.type == KW_yes || std::strcmp(value, "yes") == 0) TargetMapLayer();
                 break;
             case KW_palette: definition.palette = GetPalette(value); break;
             case KW_transparency: definition.transparency = ScriptTextToInt(value); break;

@@ -21,3 +21,7 @@ CProvince* GetProvince(std::int32_t id) {
     if (g_provinces == nullptr || id < 0 || id >= kProvinceRecordCount) return nullptr;
     return &g_provinces[id];
 }
+
+void CProvince::UpdateNeighbourBlockades(CProvince* province) {
+    if (province != nullptr) ++province->blockadeUpdates_;
+}

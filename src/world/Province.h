@@ -1,7 +1,8 @@
 // Province records. Stand-in until the provinces are built: the array of
-// 2,024 records, each carrying its identity part {4, province id} and the
+// 2,024 records, each carrying its identity part {4, province id}, the
 // few fields the map sprites read (the map site and the local player's
-// known, visible and winter flags).
+// known, visible and winter flags), and the blockade update, which only
+// records that it was asked.
 #pragma once
 
 #include <cstdint>
@@ -26,11 +27,17 @@ public:
     bool IsWinter() const { return winter_ != 0; }
     void SetWinter(bool winter) { winter_ = winter ? 1 : 0; }
 
+    // For a port province, recomputes the blockade of each neighbouring sea
+    // zone. Stand-in: counts the calls per province.
+    static void UpdateNeighbourBlockades(CProvince* province);
+    std::int32_t GetBlockadeUpdateCount() const { return blockadeUpdates_; }
+
 private:
     Point mapSite_{0, 0};
     std::uint8_t known_ = 0;
     std::uint8_t visible_ = 0;
     std::uint8_t winter_ = 0;
+    std::int32_t blockadeUpdates_ = 0;
 };
 
 // Makes the array (ids 0 to 2,023), each record with its identity.

@@ -3,7 +3,6 @@
 namespace {
 
 bool g_colourScales = false;
-bool g_techGroups = false;
 bool g_cultures = false;
 bool g_geography = false;
 
@@ -12,12 +11,6 @@ bool g_geography = false;
 void LoadColourScales() { g_colourScales = true; }
 void FreeColourScales() { g_colourScales = false; }
 bool HasColourScales() { return g_colourScales; }
-
-void LoadStability() {}
-
-void CreateTechGroupTable() { g_techGroups = true; }
-void DestroyTechGroupTable() { g_techGroups = false; }
-bool HasTechGroupTable() { return g_techGroups; }
 
 void CreateCultureDB() { g_cultures = true; }
 void DestroyCultureDB() { g_cultures = false; }

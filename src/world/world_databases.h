@@ -9,13 +9,6 @@ void LoadColourScales();
 void FreeColourScales();
 bool HasColourScales();
 
-// The stability table (db\technologies\stability.txt).
-void LoadStability();
-// The tech-group table (db\technologies\techgroups.txt).
-void CreateTechGroupTable();
-void DestroyTechGroupTable();
-bool HasTechGroupTable();
-
 // The culture database (db\cultures.txt).
 void CreateCultureDB();
 void DestroyCultureDB();

@@ -1,7 +1,7 @@
 // The pictures that stand on the map:
 //   gfx\map\units\*.spr: the unit sprite definitions, the looks of country
 //     0 (armies and fleets standing, walking and fighting in eight
-//     directions at levels 1 to 3, cities and colonies with their three
+//     directions at levels 1 to 5, cities and colonies with their three
 //     fortress states, the natives' village, colonies, trading posts,
 //     centres of trade, ports, shipyards, fires, sieges, constructions,
 //     manufactories, looting, barracks and the three crossings);
@@ -133,6 +133,8 @@ std::uint8_t LevelColour(int level) {
     switch (level) {
         case 2: return Cube(1, 2, 4);
         case 3: return Cube(3, 0, 3);
+        case 4: return Cube(0, 3, 2);
+        case 5: return Cube(1, 1, 1);
         default: return Cube(4, 1, 1);
     }
 }

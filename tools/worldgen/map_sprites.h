@@ -4,9 +4,10 @@
 
 namespace worldgen {
 
-// The levels of the army and fleet pictures (a country's unit model is
-// 1 + the "sprite_level" of its technology level).
-inline constexpr int kUnitSpriteLevels[] = {1, 2, 3};
+// The levels of the army and fleet pictures: a unit's level is 1 + the
+// "sprite_level" (1 to 4) of its owner's technology level, and level 1
+// where no picture of that level exists.
+inline constexpr int kUnitSpriteLevels[] = {1, 2, 3, 4, 5};
 // The direction names of definition file names, 0 north, clockwise.
 inline constexpr const char* kDirectionNames[] = {"n", "ne", "e", "se", "s", "sw", "w", "nw"};
 // The land terrains that have landscape pictures, each in variants 1 to
