@@ -288,6 +288,15 @@ TEST_F(MovementArrowTest, DirectionPicturesStandOnTheMarkedInnerPoints) {
     EXPECT_EQ(sprite->GetPosition(), (Point{98, 98}));
     EXPECT_EQ(Screen(98, 98), Colour(200));
 
+    // A game makes the direction pictures when it starts and lets them go
+    // when it ends.
+    FreeMapOverlaySprites();
+    {
+        CKVGame game(1, "scenario.kvs");
+        EXPECT_NE(GetArrowDirectionSprite(), nullptr);
+    }
+    EXPECT_EQ(GetArrowDirectionSprite(), nullptr);
+
     // Without a style: the empty picture and the shield palette's name.
     SetInterfaceStyle("");
     WritePalette("palette_shield.bmp");
