@@ -51,6 +51,7 @@
 #include "ui/interface_resources.h"
 #include "world/GameMapBase.h"
 #include "world/religion.h"
+#include "world/areas.h"
 #include "world/world_databases.h"
 
 namespace {

@@ -108,7 +108,7 @@ void WriteProvinces(World& world, const WorldModel& model) {
         const bool settled = p.kind == ProvinceKind::kLand && !p.polar;
         text += "\tmanpower = " + std::to_string(settled ? 1 + p.id % 5 : 0) + "\n";
         text += "\tincome = " + std::to_string(settled ? 1 + p.id % 7 : 0) + "\n";
-        text += "\tcity_name = " + std::string(settled ? p.nameKey : "#N/A") + "\n";
+        text += "\tcity_name = " + std::string(settled ? p.nameKey : "\"#N/A\"") + "\n";
         text += "\tcot_modifier = 0\n";
         text += "\tcolonization_difficulty = " + std::to_string(settled ? p.id % 3 : 0) + "\n";
         if (settled) {
