@@ -58,9 +58,7 @@ void BM_DecodeTypicalBlock(benchmark::State& state) {
     std::size_t i = 0;
     for (auto _ : state) {
         const auto& [x, y] = blocks[i++ % blocks.size()];
-        codec.DecodeBlock(x, y, 0);
-        codec.FillIndexGrid(0, 0, 5);
-        benchmark::DoNotOptimize(codec.GetIndexGridCell(31, 31));
+        benchmark::DoNotOptimize(codec.DecodeBlock(x, y, 0));
     }
     codec.SetNoBlockDecoded();
     state.counters["blocks"] = static_cast<double>(blocks.size());

@@ -7,6 +7,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "world/map_codec.h"
+
 namespace worldgen {
 
 namespace {
@@ -86,14 +88,6 @@ void Walk(const BlockPixels& block, int x0, int y0, int size, BitWriter& bits, s
     Walk(block, x0, y0 + half, half, bits, values);
     Walk(block, x0 + half, y0, half, bits, values);
     Walk(block, x0, y0, half, bits, values);
-}
-
-int IndexBits(std::size_t entries) {
-    if (entries <= 1) return 0;
-    if (entries == 2) return 1;
-    if (entries <= 4) return 2;
-    if (entries <= 16) return 4;
-    return 8;
 }
 
 }  // namespace
@@ -183,7 +177,7 @@ std::string EncodeBlock(const Raster& raster, std::int32_t bx, std::int32_t by, 
         BitWriter bits(out);
         Walk(block, 0, 0, kBlock, bits, values);
     }
-    const int width = IndexBits(list.size());
+    const int width = ColourIndexBits(static_cast<std::int32_t>(list.size()));
     if (width > 0) {
         BitWriter bits(out);
         for (const Value& v : values)

@@ -149,6 +149,18 @@ struct Coarse {
     }
 };
 
+// Calls `visit` with each of the four cells beside a cell (x wrapping;
+// none above the first row or below the last).
+template <typename Visit>
+void ForEachBeside(std::size_t at, Visit visit) {
+    const int cx = static_cast<int>(at % kCoarseW);
+    const int cy = static_cast<int>(at / kCoarseW);
+    visit(Coarse::At(WrapX(cx - 1, kCoarseW), cy));
+    visit(Coarse::At(WrapX(cx + 1, kCoarseW), cy));
+    if (cy > 0) visit(Coarse::At(cx, cy - 1));
+    if (cy + 1 < kCoarseH) visit(Coarse::At(cx, cy + 1));
+}
+
 // Cells of 4-connected components of cells for which `same` holds, x
 // wrapping; returns the component count and fills `out`.
 template <typename Same>
@@ -165,17 +177,11 @@ int Components(const Coarse& /*coarse*/, Same same, std::vector<std::int32_t>& o
             while (!stack.empty()) {
                 const std::size_t at = stack.back();
                 stack.pop_back();
-                const int cx = static_cast<int>(at % kCoarseW);
-                const int cy = static_cast<int>(at / kCoarseW);
-                const int nx[4] = {WrapX(cx - 1, kCoarseW), WrapX(cx + 1, kCoarseW), cx, cx};
-                const int ny[4] = {cy, cy, cy - 1, cy + 1};
-                for (int i = 0; i < 4; ++i) {
-                    if (ny[i] < 0 || ny[i] >= kCoarseH) continue;
-                    const std::size_t next = Coarse::At(nx[i], ny[i]);
-                    if (out[next] >= 0 || !same(start, next)) continue;
+                ForEachBeside(at, [&](std::size_t next) {
+                    if (out[next] >= 0 || !same(start, next)) return;
                     out[next] = count;
                     stack.push_back(next);
-                }
+                });
             }
             ++count;
         }
@@ -195,16 +201,26 @@ void GrowFromSeeds(Coarse& coarse, const std::vector<std::pair<std::size_t, std:
     while (!queue.empty()) {
         const std::size_t at = queue.front();
         queue.pop_front();
-        const int cx = static_cast<int>(at % kCoarseW);
-        const int cy = static_cast<int>(at / kCoarseW);
-        const int nx[4] = {WrapX(cx - 1, kCoarseW), WrapX(cx + 1, kCoarseW), cx, cx};
-        const int ny[4] = {cy, cy, cy - 1, cy + 1};
-        for (int i = 0; i < 4; ++i) {
-            if (ny[i] < 0 || ny[i] >= kCoarseH) continue;
-            const std::size_t next = Coarse::At(nx[i], ny[i]);
-            if (coarse.province[next] != 0 || !allowed(next)) continue;
+        ForEachBeside(at, [&](std::size_t next) {
+            if (coarse.province[next] != 0 || !allowed(next)) return;
             coarse.province[next] = coarse.province[at];
             queue.push_back(next);
+        });
+    }
+}
+
+// Until no cell that `wanting` picks is left (or no pass changes any):
+// each such cell offers its neighbours to `take` (cell, neighbour) until one
+// is taken.
+template <typename Wanting, typename Take>
+void FillFromBeside(Coarse& coarse, Wanting wanting, Take take) {
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (std::size_t at = 0; at < coarse.province.size(); ++at) {
+            if (!wanting(at)) continue;
+            bool taken = false;
+            ForEachBeside(at, [&](std::size_t from) { taken = taken || take(at, from); });
+            changed = changed || taken;
         }
     }
 }
@@ -873,25 +889,14 @@ WorldModel WorldModel::Build(std::uint32_t seed) {
     }
     const std::uint16_t lakeEnd = nextId;
     // Filled lakes take the land around them.
-    for (int pass = 0; pass < 2000; ++pass) {
-        bool left = false;
-        for (std::size_t at = 0; at < cells; ++at) {
-            if (coarse.kind[at] != kCellLake || coarse.province[at] != 0) continue;
-            const int x = static_cast<int>(at % kCoarseW);
-            const int y = static_cast<int>(at / kCoarseW);
-            const std::size_t around[4] = {Coarse::At(WrapX(x - 1, kCoarseW), y), Coarse::At(WrapX(x + 1, kCoarseW), y),
-                                           Coarse::At(x, std::max(0, y - 1)), Coarse::At(x, std::min(kCoarseH - 1, y + 1))};
-            for (std::size_t n : around)
-                if (coarse.kind[n] == kCellLand && coarse.province[n] != 0) {
-                    coarse.kind[at] = kCellLand;
-                    coarse.height[at] = 0.02f;
-                    coarse.province[at] = coarse.province[n];
-                    break;
-                }
-            left = left || coarse.province[at] == 0;
-        }
-        if (!left) break;
-    }
+    FillFromBeside(coarse, [&](std::size_t at) { return coarse.kind[at] == kCellLake && coarse.province[at] == 0; },
+                   [&](std::size_t at, std::size_t from) {
+                       if (coarse.kind[from] != kCellLand || coarse.province[from] == 0) return false;
+                       coarse.kind[at] = kCellLand;
+                       coarse.height[at] = 0.02f;
+                       coarse.province[at] = coarse.province[from];
+                       return true;
+                   });
 
     // Rivers: along long borders between two land provinces of one
     // continent, each province on one river at most.
@@ -948,23 +953,13 @@ WorldModel WorldModel::Build(std::uint32_t seed) {
     GrowFromSeeds(coarse, seeds, [&](std::size_t at) { return coarse.kind[at] == kCellSea; });
 
     // Any cell still without a province takes its neighbour's.
-    for (bool left = true; left;) {
-        left = false;
-        for (std::size_t at = 0; at < cells; ++at) {
-            if (coarse.province[at] != 0) continue;
-            const int x = static_cast<int>(at % kCoarseW);
-            const int y = static_cast<int>(at / kCoarseW);
-            const std::size_t around[4] = {Coarse::At(WrapX(x - 1, kCoarseW), y), Coarse::At(WrapX(x + 1, kCoarseW), y),
-                                           Coarse::At(x, std::max(0, y - 1)), Coarse::At(x, std::min(kCoarseH - 1, y + 1))};
-            for (std::size_t n : around)
-                if (coarse.province[n] != 0) {
-                    coarse.province[at] = coarse.province[n];
-                    coarse.kind[at] = coarse.kind[n];
-                    break;
-                }
-            left = left || coarse.province[at] == 0;
-        }
-    }
+    FillFromBeside(coarse, [&](std::size_t at) { return coarse.province[at] == 0; },
+                   [&](std::size_t at, std::size_t from) {
+                       if (coarse.province[from] == 0) return false;
+                       coarse.province[at] = coarse.province[from];
+                       coarse.kind[at] = coarse.kind[from];
+                       return true;
+                   });
 
     // Kinds by id.
     std::vector<ProvinceKind> kinds(kProvinceCount, ProvinceKind::kNone);
