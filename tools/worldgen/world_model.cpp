@@ -854,7 +854,7 @@ WorldModel WorldModel::Build(std::uint32_t seed) {
         const int cb = partContinent[static_cast<std::size_t>(coarse.component[b])];
         return ca != cb ? ca < cb : a < b;
     });
-    const int lakeBudget = kTargetLakes + 10;
+    const int lakeBudget = kTargetLakes + 2;
     const int maxLand = kLastProvinceId - 530 - lakeBudget - kTargetRivers;
     if (static_cast<int>(landSeeds.size()) > maxLand) landSeeds.resize(static_cast<std::size_t>(maxLand));
     std::vector<std::pair<std::size_t, std::uint16_t>> seeds;
