@@ -378,6 +378,23 @@ struct RiverPairs {
     }
 };
 
+// A grid of one value per coarse cell corner (rows 0 to 912), read
+// between its corners at a map pixel.
+float Bilinear(const std::vector<float>& grid, int x, int y) {
+    const int cx = x / kCell;
+    const int cy = y / kCell;
+    const float tx = static_cast<float>(x % kCell) / kCell;
+    const float ty = static_cast<float>(y % kCell) / kCell;
+    const int cx1 = cx + 1 == kCoarseW ? 0 : cx + 1;
+    const std::size_t a = static_cast<std::size_t>(cy) * kCoarseW;
+    const std::size_t b = a + kCoarseW;
+    const float top = grid[a + static_cast<std::size_t>(cx)] +
+                      (grid[a + static_cast<std::size_t>(cx1)] - grid[a + static_cast<std::size_t>(cx)]) * tx;
+    const float bottom = grid[b + static_cast<std::size_t>(cx)] +
+                         (grid[b + static_cast<std::size_t>(cx1)] - grid[b + static_cast<std::size_t>(cx)]) * tx;
+    return top + (bottom - top) * ty;
+}
+
 class Displacement {
 public:
     explicit Displacement(std::uint32_t seed) {
@@ -410,23 +427,9 @@ public:
     }
 
     void At(int x, int y, float& ox, float& oy) const {
-        const int cx = x / kCell;
-        const int cy = y / kCell;
-        const float tx = static_cast<float>(x % kCell) / kCell;
-        const float ty = static_cast<float>(y % kCell) / kCell;
-        const int cx1 = cx + 1 == kCoarseW ? 0 : cx + 1;
-        const std::size_t a = static_cast<std::size_t>(cy) * kCoarseW;
-        const std::size_t b = a + kCoarseW;
-        const auto lerp2 = [&](const std::vector<float>& v) {
-            const float top = v[a + static_cast<std::size_t>(cx)] +
-                              (v[a + static_cast<std::size_t>(cx1)] - v[a + static_cast<std::size_t>(cx)]) * tx;
-            const float bottom = v[b + static_cast<std::size_t>(cx)] +
-                                 (v[b + static_cast<std::size_t>(cx1)] - v[b + static_cast<std::size_t>(cx)]) * tx;
-            return top + (bottom - top) * ty;
-        };
         const std::size_t r = static_cast<std::size_t>(((y & 255) * 256 + (x & 255)) * 2);
-        ox = lerp2(dx_) + rough_[r];
-        oy = lerp2(dy_) + rough_[r + 1];
+        ox = Bilinear(dx_, x, y) + rough_[r];
+        oy = Bilinear(dy_, x, y) + rough_[r + 1];
     }
 
 private:
@@ -452,20 +455,6 @@ void ShadeGrids(const Coarse& coarse, std::vector<float>& land, std::vector<floa
         }
 }
 
-float Bilinear(const std::vector<float>& grid, int x, int y) {
-    const int cx = x / kCell;
-    const int cy = y / kCell;
-    const float tx = static_cast<float>(x % kCell) / kCell;
-    const float ty = static_cast<float>(y % kCell) / kCell;
-    const int cx1 = cx + 1 == kCoarseW ? 0 : cx + 1;
-    const std::size_t a = static_cast<std::size_t>(cy) * kCoarseW;
-    const std::size_t b = a + kCoarseW;
-    const float top = grid[a + static_cast<std::size_t>(cx)] +
-                      (grid[a + static_cast<std::size_t>(cx1)] - grid[a + static_cast<std::size_t>(cx)]) * tx;
-    const float bottom = grid[b + static_cast<std::size_t>(cx)] +
-                         (grid[b + static_cast<std::size_t>(cx1)] - grid[b + static_cast<std::size_t>(cx)]) * tx;
-    return top + (bottom - top) * ty;
-}
 
 template <typename RowFunction>
 void ForRows(int height, RowFunction function) {
