@@ -3,11 +3,32 @@
 #include <algorithm>
 #include <limits>
 
+#include "core/file.h"
 #include "shell/DirectDraw.h"
 #include "world/Province.h"
+#include "world/map_codec.h"
+#include "world/terrain.h"
 
 namespace {
 CImage* g_mapLayer = nullptr;
+
+// map\boundbox.tbl: 2,020 records of x1, y1, x2, y2; a missing or short
+// file leaves the rest as they were.
+void ReadBoundingBoxes() {
+    CFile file;
+    if (file.Open("map\\boundbox.tbl")) return;
+    for (std::int32_t id = 0; id <= kLastProvinceId; ++id) {
+        std::uint8_t bytes[16];
+        if (!file.Read(sizeof bytes, bytes)) break;
+        std::int32_t v[4];
+        for (int i = 0; i < 4; ++i)
+            v[i] = static_cast<std::int32_t>(static_cast<std::uint32_t>(bytes[4 * i]) |
+                                             static_cast<std::uint32_t>(bytes[4 * i + 1]) << 8 |
+                                             static_cast<std::uint32_t>(bytes[4 * i + 2]) << 16 |
+                                             static_cast<std::uint32_t>(bytes[4 * i + 3]) << 24);
+        GetProvince(id)->SetBoundingBox(CProvince::Box{v[0], v[1], v[2], v[3]});
+    }
+}
 
 constexpr Point kInitialViewOrigin{8816, 2600};
 
@@ -35,6 +56,9 @@ Point MapToLayerPoint(std::int32_t x, std::int32_t y) {
 }
 }  // namespace
 
+std::int32_t GetMapZoomShift() { return CGameMapBase::GetZoomShift(); }
+void SetMapZoomShift(std::int32_t shift) { CGameMapBase::SetZoomShift(shift); }
+
 int CGameMap::HandleEvent(CKVEvent* /*event*/) { return 0; }
 
 CImage* GetMapLayerImage() { return g_mapLayer; }
@@ -43,10 +67,18 @@ void SetMapLayerImage(CImage* layer) { g_mapLayer = layer; }
 
 bool LoadMap() {
     CreateProvinceArray();
-    return true;
+    LoadTerrains();
+    ReadBoundingBoxes();
+    const bool idGrid = ReadIdGrid();
+    const bool lightmaps = ReadLightmaps();
+    return idGrid && lightmaps;
 }
 
-void DestroyMapData() { DestroyProvinceArray(); }
+void DestroyMapData() {
+    DestroyProvinceArray();
+    DestroyTerrains();
+    GetMapCodec().Clear();
+}
 
 void RecreateMapLayer() {}
 

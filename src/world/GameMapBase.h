@@ -1,14 +1,16 @@
 // The game map. Stand-in until the map is built: a handler of global events
 // that takes nothing, the map layer image (the map's ring buffer of the
-// view's size), which the map makes and the pictures code scrolls, the map
-// data whose loading builds the province array, and the least of the view
-// that map sprites draw through (CGameMapBase below).
+// view's size), which the map makes and the pictures code scrolls, the
+// view's zoom shift, the map data whose loading builds the province
+// array and reads the terrains and the map raster files, and the least of
+// the view that map sprites draw through (CGameMapBase below).
 #pragma once
 
 #include <cstdint>
 
 #include "core/current_object.h"
 #include "core/records.h"
+#include "world/map_codec.h"
 
 class CKVEvent;
 class CImage;
@@ -29,8 +31,14 @@ inline CGameMap* GetGameMap() { return CGameMap::GetCurrent(); }
 CImage* GetMapLayerImage();
 void SetMapLayerImage(CImage* layer);
 
+// The view's zoom shift (0 the closest, to 2).
+std::int32_t GetMapZoomShift();
+void SetMapZoomShift(std::int32_t shift);
+
 // Builds the province array and reads the map files; true on success. The
-// stand-in builds the province array only.
+// stand-in builds the province array, reads the terrains, the idgrid, the
+// lightmaps and the provinces' bounding boxes; false when the idgrid or a
+// lightmap could not be read.
 bool LoadMap();
 // Frees the province array and the rest of the map data.
 void DestroyMapData();
@@ -39,9 +47,8 @@ void RecreateMapLayer();
 // Reloads the minimap's empty and full pictures of the interface style.
 void ReloadMiniMapPictures();
 
-// Map space: x wraps around at the seam, y does not.
-inline constexpr std::int32_t kMapWidth = 18944;
-inline constexpr std::int32_t kMapHeight = 7296;
+// Map space (kMapWidth, kMapHeight of world/map_codec.h): x wraps around
+// at the seam, y does not.
 
 // The view state every map sprite shares (one copy for the program).
 // Stand-in until the map view is built: the view has no centre, no
