@@ -266,7 +266,8 @@ TEST_F(SpriteWorldTest, TwoFrameMapPicturesDrawTheirFrameIntoTheView) {
 }
 
 TEST_F(SpriteWorldTest, TerrainSpritesShowTheirTerrainsLandscape) {
-    SetTerrainNames({"plains", "forest"});
+    data.Write("db/map/terrains.txt", "plains = { }\nforest = { }\n");
+    LoadTerrains();
     WritePicture8("gfx/map/terrains/landscape/plains1.bmp", 8, 4, 9);
     WritePicture8("gfx/map/terrains/landscape/forest2.bmp", 8, 4, 9);
     WritePalette("palette_map_landscape.bmp");

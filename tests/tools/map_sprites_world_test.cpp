@@ -18,7 +18,7 @@
 #include "shell/unit_sprite.h"
 #include "support/data_folder.h"
 #include "ui/interface.h"
-#include "world/terrain_names.h"
+#include "world/terrain.h"
 #include "worldgen.h"
 
 namespace {
@@ -40,7 +40,7 @@ protected:
         FreeMapOverlaySprites();
         ClearImageCache();
         ResetKeywordLookup();
-        ResetTerrainNames();
+        DestroyTerrains();
         SetInterfaceStyle("");
         ReleaseVideoDevice();
         DestroyPaletteDatabase();
@@ -109,12 +109,13 @@ TEST_F(MapSpritesWorldTest, EveryLookTheGameAsksForHasADefinition) {
 }
 
 TEST_F(MapSpritesWorldTest, EveryTerrainHasItsLandscapePictures) {
-    std::vector<std::string> names(std::begin(worldgen::kLandscapeTerrains), std::end(worldgen::kLandscapeTerrains));
-    SetTerrainNames(names);
-    for (std::int32_t terrain = 0; terrain < static_cast<std::int32_t>(names.size()); ++terrain)
+    LoadTerrains();
+    for (const char* name : worldgen::kLandscapeTerrains)
         for (std::int32_t variant = 1; variant <= worldgen::kLandscapeVariants; ++variant) {
             CTerrainSprite sprite;
             sprite.SetVariant(variant);
+            const std::int32_t terrain = FindTerrainIndex(name);
+            ASSERT_GE(terrain, 0) << name;
             SetTerrainLandscapePicture(sprite, terrain);
             CImageNode* picture = sprite.GetImage();
             EXPECT_STRNE(picture->GetName(), kEmptyImageName) << picture->GetFileName();
