@@ -1,6 +1,7 @@
 #include "country/country.h"
 
 #include "core/event_routes.h"
+#include "world/Province.h"
 
 namespace {
 CKVCountry* g_countryTable[kCountryTableSize] = {};
@@ -23,3 +24,23 @@ int CKVCountry::HandleEvent(CKVEvent* /*event*/) { return 0; }
 CKVCountry* GetCountryByIndex(std::int32_t index) {
     return IsTableIndex(index) ? g_countryTable[index] : nullptr;
 }
+
+CProvince* CKVCountry::GetCapitalProvince() const {
+    return capitalProvince_ > 0 ? GetProvince(capitalProvince_) : nullptr;
+}
+
+bool CKVCountry::HasPermanentCasusBelli(std::int32_t country) const {
+    auto it = permanentCasusBelli_.find(country);
+    return it != permanentCasusBelli_.end() && it->second;
+}
+
+void CKVCountry::SetPermanentCasusBelli(std::int32_t country, bool held) {
+    permanentCasusBelli_[country] = held;
+}
+
+float CKVCountry::GetBorderShare(std::int32_t country) const {
+    auto it = borderShares_.find(country);
+    return it != borderShares_.end() ? it->second : 0.0f;
+}
+
+void CKVCountry::SetBorderShare(std::int32_t country, float share) { borderShares_[country] = share; }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/new_text.h"
+#include "core/text_helpers.h"
 
 namespace {
 
@@ -22,6 +23,13 @@ std::int32_t GetCountryCount() { return static_cast<std::int32_t>(Tags().size())
 const char* CountryTagFromIndex(std::int32_t index) {
     auto it = Tags().find(index);
     return it != Tags().end() ? it->second.c_str() : "---";
+}
+
+std::int32_t CountryIndexFromTag(const char* tag) {
+    if (tag == nullptr) return 0;
+    for (const auto& [index, known] : Tags())
+        if (CompareEntryNames(known.c_str(), tag) == 0) return index;
+    return 0;
 }
 
 const char* GetCountryDisplayName(std::int32_t index) { return GetText(CountryTagFromIndex(index)); }

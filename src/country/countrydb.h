@@ -13,6 +13,10 @@ std::int32_t GetCountryCount();
 // The three-letter tag of a country index; "---" when the index is unknown.
 const char* CountryTagFromIndex(std::int32_t index);
 
+// The country index of a three-letter tag, compared without regard to
+// case; 0 when unknown.
+std::int32_t CountryIndexFromTag(const char* tag);
+
 // The localised name of a country: its tag looked up in the text database.
 const char* GetCountryDisplayName(std::int32_t index);
 

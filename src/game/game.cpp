@@ -2,11 +2,26 @@
 
 #include "frontend/new_front_end.h"
 #include "shell/network.h"
+#include "world/owner_area.h"
+#include "world/religion.h"
 
 CKVGame::CKVGame() = default;
+// A game's initialisation: no owner areas are left from an earlier game,
+// the religious flags start again from the file's start section, and once
+// the provinces and the scenario are loaded the owner areas are built.
 CKVGame::CKVGame(std::int32_t seed, const char* path)
-    : seed_(seed), path_(path != nullptr ? path : "") {}
-CKVGame::~CKVGame() = default;
+    : seed_(seed), path_(path != nullptr ? path : ""), initialised_(true) {
+    DestroyOwnerAreas();
+    DestroyReligionFlags();
+    CreateReligionFlags();
+    BuildOwnerAreas();
+}
+
+CKVGame::~CKVGame() {
+    if (!initialised_) return;
+    DestroyOwnerAreas();
+    DestroyReligionFlags();
+}
 
 int CKVGame::HandleEvent(CKVEvent* /*event*/) { return 0; }
 

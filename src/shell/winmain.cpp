@@ -49,6 +49,7 @@
 #include "shell/sprite.h"
 #include "ui/interface.h"
 #include "ui/interface_resources.h"
+#include "world/Culture.h"
 #include "world/GameMapBase.h"
 #include "world/religion.h"
 #include "world/world_databases.h"
