@@ -41,8 +41,17 @@ void SetCountryTag(std::int32_t index, const char* tag) {
 
 void ResetCountryTags() { Tags().clear(); }
 
-void CreateCountryDB() { g_database = true; }
-void DestroyCountryDB() { g_database = false; }
+void CreateCountryDB() {
+    ResetCountryTags();
+    std::int32_t index = 1;
+    for (const char* tag : kStandInCountryTags) SetCountryTag(index++, tag);
+    g_database = true;
+}
+
+void DestroyCountryDB() {
+    ResetCountryTags();
+    g_database = false;
+}
 bool HasCountryDB() { return g_database; }
 
 std::int32_t GetPiratesCountryIndex() { return 0; }

@@ -25,7 +25,13 @@ void SetCountryTag(std::int32_t index, const char* tag);
 void ResetCountryTags();
 
 // The country database (db\countries.txt and its companion files): made at
-// start-up and re-initialisation, deleted at shutdown.
+// start-up and re-initialisation, deleted at shutdown. The stand-in reads
+// no file: it holds the countries below at indices 1 to 12, so that the
+// culture database (whose cities and buildings borrow the pictures of
+// countries named by tag) finds the countries the sample world's
+// cultures.txt names.
+inline constexpr const char* kStandInCountryTags[] = {"ARV", "BRE", "CAL", "DOR", "ESM", "FAL",
+                                                      "GOR", "HAL", "IVA", "JOR", "KES", "LUM"};
 void CreateCountryDB();
 void DestroyCountryDB();
 bool HasCountryDB();

@@ -17,6 +17,7 @@
 #include <string>
 
 #include "bmp_files.h"
+#include "country/countrydb.h"
 #include "worldgen.h"
 
 namespace worldgen {
@@ -49,10 +50,10 @@ constexpr Colour kCultureColours[] = {
     {"c_coral", {240, 120, 100}},    {"c_steel", {150, 160, 175}},
 };
 
-// The tags db\cultures.txt names; the countries of the sample world hold
-// them.
-const std::vector<const char*> kCultureTags = {"ARV", "BRE", "CAL", "DOR", "ESM", "FAL",
-                                               "GOR", "HAL", "IVA", "JOR", "KES", "LUM"};
+// The tags db\cultures.txt names: the countries the country database
+// holds until the sample world has its own countries.
+const std::vector<const char*> kCultureTags(std::begin(kStandInCountryTags),
+                                            std::end(kStandInCountryTags));
 
 // name, group, subgroup, colour, the rest of the block.
 struct Religion {
