@@ -59,9 +59,11 @@ bool TokenNumber(const ScriptToken& token, float& out) {
     return true;
 }
 
-// One entry of a tolerance list after its "{": 0 after the "}", -2 at an
-// unexpected key, -1 at the end of the file.
-int ReadToleranceEntry(ParseContext* context, CKVTolerance& entry) {
+// The triples of a block whose "{" was read, up to and including its "}":
+// each goes to fn, which answers 0 to go on or the block's answer. 0 after
+// the "}", -1 at the end of the file; a key without "=" is passed over.
+template <typename Fn>
+int ForEachTriple(ParseContext* context, Fn&& fn) {
     for (;;) {
         const int answer = ReadTriple(context);
         if (answer == 0) {
@@ -70,6 +72,14 @@ int ReadToleranceEntry(ParseContext* context, CKVTolerance& entry) {
         }
         if (answer == -1) return -1;
         if (answer == -2) continue;
+        if (const int result = fn(); result != 0) return result;
+    }
+}
+
+// One entry of a tolerance list after its "{": 0 after the "}", -2 at an
+// unexpected key, -1 at the end of the file.
+int ReadToleranceEntry(ParseContext* context, CKVTolerance& entry) {
+    return ForEachTriple(context, [&]() {
         if (context->key.type == KW_type) {
             entry.religion = GetReligionIndex(context->value.text);
         } else if (context->key.type == KW_value) {
@@ -78,7 +88,8 @@ int ReadToleranceEntry(ParseContext* context, CKVTolerance& entry) {
             ReportParseError(context, "Tolerance : Unexpected field");
             return -2;
         }
-    }
+        return 0;
+    });
 }
 
 }  // namespace
@@ -258,29 +269,22 @@ int CKVReligion::Read(ParseContext* context) {
 }
 
 int ReadToleranceList(ParseContext* context, CKVReligion& religion) {
-    for (;;) {
-        const int answer = ReadTriple(context);
-        if (answer == 0) {
-            context->lexer->NextToken();
-            return 0;
-        }
-        if (answer == -1) return -1;
-        if (answer == -2) continue;
+    return ForEachTriple(context, [&]() {
         if (context->key.type != KW_religion) {
             ReportParseError(context, "Tolerance List : Unexpected field");
             return -2;
         }
         if (context->value.type != kTokenOpenBrace) {
             ReportParseError(context, "No left curly");
-            continue;
+            return 0;
         }
         CKVTolerance entry;
         const int entryAnswer = ReadToleranceEntry(context, entry);
         // Checked: the entry's religion comes from the save, the array's size
         // from the database when the country was made.
         religion.SetTolerance(entry.religion, entry.value);
-        if (entryAnswer != 0) return entryAnswer;
-    }
+        return entryAnswer;
+    });
 }
 
 float ComputeNaturalRelation(std::int32_t a, std::int32_t b) {
