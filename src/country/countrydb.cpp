@@ -13,6 +13,11 @@ std::map<std::int32_t, std::string>& Tags() {
     return tags;
 }
 
+std::map<std::int32_t, std::vector<std::int32_t>>& NationalProvinces() {
+    static std::map<std::int32_t, std::vector<std::int32_t>> lists;
+    return lists;
+}
+
 bool g_database = false;
 CKVID g_piratesID = kNullID;
 
@@ -54,7 +59,23 @@ void DestroyCountryDB() {
 }
 bool HasCountryDB() { return g_database; }
 
+void AddNationalProvince(std::int32_t countryIndex, std::int32_t provinceId) {
+    auto& list = NationalProvinces()[countryIndex];
+    for (std::int32_t known : list)
+        if (known == provinceId) return;
+    list.push_back(provinceId);
+}
+
+const std::vector<std::int32_t>& GetNationalProvinces(std::int32_t countryIndex) {
+    static const std::vector<std::int32_t> kNone;
+    auto it = NationalProvinces().find(countryIndex);
+    return it != NationalProvinces().end() ? it->second : kNone;
+}
+
+void ClearNationalProvinces() { NationalProvinces().clear(); }
+
 std::int32_t GetPiratesCountryIndex() { return 0; }
+std::int32_t GetNativesCountryIndex() { return 0; }
 
 void StorePiratesID() { g_piratesID = CKVID{kIdTypeCountry, GetPiratesCountryIndex()}; }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "core/kvid.h"
 
@@ -38,6 +39,15 @@ bool HasCountryDB();
 
 // The index the database reserves for the pirates (0 while none).
 std::int32_t GetPiratesCountryIndex();
+// A country's national provinces (provinces_special.txt's `tot` block):
+// appends a province id unless listed; the list of an index (empty when
+// none).
+void AddNationalProvince(std::int32_t countryIndex, std::int32_t provinceId);
+const std::vector<std::int32_t>& GetNationalProvinces(std::int32_t countryIndex);
+void ClearNationalProvinces();
+
+// The index the database reserves for the natives (0 while none).
+std::int32_t GetNativesCountryIndex();
 // The identity {3, pirates index} of the reserved pirates country.
 void StorePiratesID();
 CKVID GetPiratesID();

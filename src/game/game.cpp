@@ -2,6 +2,8 @@
 
 #include "frontend/new_front_end.h"
 #include "shell/network.h"
+#include "world/GameMapProvince.h"
+#include "world/areas.h"
 #include "world/owner_area.h"
 #include "world/religion.h"
 
@@ -14,6 +16,8 @@ CKVGame::CKVGame(std::int32_t seed, const char* path)
     DestroyOwnerAreas();
     DestroyReligionFlags();
     CreateReligionFlags();
+    // The provinces' fixed map data, before the scenario is read.
+    LoadProvinces();
     BuildOwnerAreas();
 }
 
@@ -21,6 +25,7 @@ CKVGame::~CKVGame() {
     if (!initialised_) return;
     DestroyOwnerAreas();
     DestroyReligionFlags();
+    DestroyGeographyProvinceLists();
 }
 
 int CKVGame::HandleEvent(CKVEvent* /*event*/) { return 0; }

@@ -52,6 +52,7 @@
 #include "world/Culture.h"
 #include "world/GameMapBase.h"
 #include "world/religion.h"
+#include "world/areas.h"
 #include "world/world_databases.h"
 
 namespace {

@@ -7,6 +7,7 @@
 #include "core/event_routes.h"
 #include "country/country.h"
 #include "world/Province.h"
+#include "world/terrain.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ bool g_destroyingAll = false;
 // The neighbour provinces of a province that exist.
 template <typename Fn>
 void ForEachNeighbour(CProvince* province, Fn&& fn) {
-    const std::int32_t count = province->GetNeighbourCount();
+    const std::int32_t count = std::min(province->GetNeighbourCount(), province->GetAdjacencyTotal());
     for (std::int32_t i = 0; i < count; ++i)
         if (CProvince* neighbour = GetProvince(province->GetNeighbour(i))) fn(neighbour);
 }
@@ -309,7 +310,7 @@ void BuildOwnerAreas() {
     for (std::int32_t id = kFirstProvinceId; id <= kLastProvinceId; ++id) {
         CProvince* province = GetProvince(id);
         if (province == nullptr || province->GetLandArea() != nullptr || province->IsRiver() ||
-            province->IsReservedTerrain())
+            GetTerrainRecord(province->GetTerrain()).type == TerrainRecord::kReserved)
             continue;
         if (province->IsSea()) {
             auto* area = new CKVSeaArea;

@@ -16,7 +16,6 @@ constexpr std::int32_t kListedRecords = 26;
 
 bool g_colourScales = false;
 bool g_techGroups = false;
-bool g_geography = false;
 
 std::array<std::array<std::string, kRecordCount>, kScaleCount>& RecordNames() {
     static std::array<std::array<std::string, kRecordCount>, kScaleCount> names;
@@ -56,6 +55,7 @@ void FreeColourScales() {
     g_colourScales = false;
 }
 bool HasColourScales() { return g_colourScales; }
+const char* const* GetTerrainColourNames() { return nullptr; }
 
 const char* GetColourScaleRecordName(std::int32_t scale, std::int32_t record) {
     if (scale < 0 || scale >= kScaleCount || record < 0 || record >= kRecordCount) return "";
@@ -74,8 +74,5 @@ void CreateTechGroupTable() { g_techGroups = true; }
 void DestroyTechGroupTable() { g_techGroups = false; }
 bool HasTechGroupTable() { return g_techGroups; }
 
-void CreateGeographyDB() { g_geography = true; }
-void DestroyGeographyDB() { g_geography = false; }
-bool HasGeographyDB() { return g_geography; }
 
 void InitCityPopulationThresholds() {}

@@ -20,6 +20,9 @@ inline constexpr std::int32_t kCultureColourScale = 9;
 const char* GetColourScaleRecordName(std::int32_t scale, std::int32_t record);
 // Stand-in only (tests): names record r of scale s.
 void SetColourScaleRecordName(std::int32_t scale, std::int32_t record, const char* name);
+// The 27 colour names of the terrain colour scale, in order; null while
+// the colour scales hold no names (every terrain then reads colour 27).
+const char* const* GetTerrainColourNames();
 
 // The stability table (db\technologies\stability.txt).
 void LoadStability();
@@ -28,10 +31,6 @@ void CreateTechGroupTable();
 void DestroyTechGroupTable();
 bool HasTechGroupTable();
 
-// The geography database (db\natives.txt and db\map\geography.txt).
-void CreateGeographyDB();
-void DestroyGeographyDB();
-bool HasGeographyDB();
 
 // The city tables from the defines of city populations.
 void InitCityPopulationThresholds();
