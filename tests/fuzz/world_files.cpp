@@ -1,28 +1,63 @@
-// The world's key = value data files are outside input: their readers must
-// take any bytes without crashing, and what they build must answer every
-// query. The first byte picks the reader; the rest is the file.
+// The world's key = value data files come from data folders and mods: every
+// reader must log and skip what it cannot take, never crash, and what it
+// builds must answer every query. The first byte picks the file the rest
+// becomes: 0 db\map\provinces.txt, 1 provinces_special.txt, 2 terrains.txt,
+// 3 geography.txt, 4 db\natives.txt, 5 db\religions\religions.txt, 6
+// db\religions\global_flags.txt, 7 db\cultures.txt. Later readers of the
+// world's files join this list.
+#include <unistd.h>
+
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "country/countrydb.h"
-#include "script_fuzz_support.h"
+#include "platform/dialog.h"
+#include "platform/files.h"
 #include "world/Culture.h"
+#include "world/GameMapProvince.h"
+#include "world/Province.h"
+#include "world/areas.h"
 #include "world/religion.h"
 #include "world/religion_flags.h"
 #include "world/religious_relations.h"
+#include "world/terrain.h"
 
 namespace {
 
+constexpr const char* kFiles[] = {"db/map/provinces.txt", "db/map/provinces_special.txt", "db/map/terrains.txt",
+                                  "db/map/geography.txt", "db/natives.txt",     "db/religions/religions.txt",
+                                  "db/religions/global_flags.txt", "db/cultures.txt"};
+
+// What the files the input does not replace hold.
 constexpr const char* kReligions =
     "a = { group = g subgroup = a heretic = { b c } allowed_conversion = { b } }\n"
     "b = { group = g subgroup = a }\nc = { group = h }\n";
+constexpr const char* kGlobalFlags =
+    "flag_start = { enable_religion = { a b c } tolerance = { a = { b = { display = no value = c } } } }\n";
+constexpr const char* kCultures = "x = { city = AAA buildings = AAA }\n";
 
-void Write(const std::filesystem::path& root, const char* name, const std::string& text) {
-    std::filesystem::create_directories((root / name).parent_path());
-    std::ofstream out(root / name, std::ios::binary | std::ios::trunc);
-    out << text;
+std::filesystem::path Folder() {
+    static platform::NonInteractiveDialog dialog;
+    static const std::filesystem::path folder = [] {
+        auto path = std::filesystem::temp_directory_path() / ("vastmere-fuzz-world-" + std::to_string(getpid()));
+        std::filesystem::create_directories(path / "db" / "map");
+        std::filesystem::create_directories(path / "db" / "religions");
+        platform::SetDataRoot(path);
+        platform::SetDialog(&dialog);
+        CreateProvinceArray();
+        SetCountryTag(1, "AAA");
+        return path;
+    }();
+    return folder;
+}
+
+void Write(const std::filesystem::path& path, const char* bytes, std::size_t size) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes, static_cast<std::streamsize>(size));
 }
 
 // Every query of the religion tables over a few indices, valid or not.
@@ -53,42 +88,41 @@ void AskReligions() {
     religion.PropagateTolerance(1);
 }
 
-void ReadReligionsFile(const std::filesystem::path& root, const std::string& text) {
-    Write(root, "db/religions/religions.txt", text);
-    Write(root, "db/religions/global_flags.txt",
-          "flag_start = { enable_religion = { a b c } tolerance = { a = { b = { display = no value = c } } } }");
-    CreateReligionDB();
-    CreateReligionFlags();
-    AskReligions();
-}
+}  // namespace
 
-void ReadGlobalFlagsFile(const std::filesystem::path& root, const std::string& text) {
-    Write(root, "db/religions/religions.txt", kReligions);
-    Write(root, "db/religions/global_flags.txt", text);
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::filesystem::path folder = Folder();
+    if (size == 0) return 0;
+    const std::size_t pick = data[0] % std::size(kFiles);
+    for (const char* file : kFiles) std::filesystem::remove(folder / file);
+    Write(folder / kFiles[5], kReligions, std::strlen(kReligions));
+    Write(folder / kFiles[6], kGlobalFlags, std::strlen(kGlobalFlags));
+    Write(folder / kFiles[7], kCultures, std::strlen(kCultures));
+    Write(folder / kFiles[pick], reinterpret_cast<const char*>(data + 1), size - 1);
+
+    CreateCultureDB();
     CreateReligionDB();
     CreateReligionFlags();
     ReadGlobalFlags("1");
     AskReligions();
-}
-
-void ReadCulturesFile(const std::filesystem::path& root, const std::string& text) {
-    Write(root, "db/cultures.txt", text);
-    CreateCultureDB();
     for (std::int32_t c = -1; c <= GetCultureCount(); ++c)
         if (const CultureRecord* culture = GetCultureRecord(c)) GetCultureIndex(culture->name.c_str());
-}
 
-using Reader = void (*)(const std::filesystem::path&, const std::string&);
-constexpr Reader kReaders[] = {ReadReligionsFile, ReadGlobalFlagsFile, ReadCulturesFile};
-
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const std::filesystem::path root = fuzz::PrepareScriptFolder("vastmere_fuzz_world_files");
-    if (size == 0) return 0;
-    SetCountryTag(1, "AAA");
-    const std::string text(reinterpret_cast<const char*>(data) + 1, size - 1);
-    kReaders[data[0] % std::size(kReaders)](root, text);
+    LoadTerrains();
+    CreateGeographyDB();
+    LoadProvinces();
+    for (std::int32_t id = 0; id <= kLastProvinceId; ++id) {
+        const CProvince* p = GetProvince(id);
+        p->IsSea();
+        p->IsLand();
+        GetAreaName(p->GetArea());
+        GetRegionProvinceList(p->GetRegion());
+        GetReligionRecord(p->GetReligion());
+        GetCultureRecord(p->GetCulture());
+    }
+    DestroyGeographyProvinceLists();
+    DestroyGeographyDB();
+    DestroyTerrains();
     DestroyReligionFlags();
     DestroyReligionDB();
     DestroyCultureDB();

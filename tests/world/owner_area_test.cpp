@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <set>
 #include <vector>
@@ -10,23 +11,34 @@
 #include "ai/area_notifications.h"
 #include "core/random.h"
 #include "country/country.h"
+#include "support/data_folder.h"
 #include "world/Province.h"
+#include "world/areas.h"
+#include "world/terrain.h"
 
 namespace {
 
-using Kind = CProvince::Kind;
-
-// A small world of provinces and countries; every neighbour record is
-// written on both sides.
-class OwnerAreaTest : public ::testing::Test {
+// A small world of provinces and countries: terrains plains, ocean and
+// river, the land area "ground", the sea areas "deep" and the lake area
+// "pond"; every neighbour record is written on both sides.
+class OwnerAreaTest : public test::DataFolderTest {
 protected:
     OwnerAreaTest() {
+        data.Write("db/map/terrains.txt", "plains = { type = land }\nocean = { type = naval }\nriver = { type = river }\n");
+        data.Write("db/natives.txt", "tribes = { }\n");
+        data.Write("db/map/geography.txt",
+                   "continent = { tag = north }\nregion = { tag = hills }\n"
+                   "area = { tag = ground }\narea = { tag = deep type = sea }\narea = { tag = pond type = lake }\n");
         CreateProvinceArray();
+        LoadTerrains();
+        CreateGeographyDB();
         ResetRecordedAreaNotifications();
     }
     ~OwnerAreaTest() override {
         DestroyOwnerAreas();
         countries_.clear();
+        DestroyGeographyDB();
+        DestroyTerrains();
         DestroyProvinceArray();
         ResetRecordedAreaNotifications();
     }
@@ -35,19 +47,44 @@ protected:
 
     void Land(std::initializer_list<std::int32_t> ids, CKVCountry* owner) {
         for (std::int32_t id : ids) {
-            P(id)->SetKind(Kind::kLand);
+            P(id)->SetTerrain(FindTerrainIndex("plains"));
+            P(id)->SetGeography(0, 0, GetAreaIndex("ground"));
             if (owner != nullptr) Give(id, owner);
         }
     }
     void Sea(std::int32_t id, std::int32_t region) {
-        P(id)->SetKind(Kind::kSea);
-        P(id)->SetRegion(region);
+        P(id)->SetTerrain(FindTerrainIndex("ocean"));
+        P(id)->SetGeography(0, region, GetAreaIndex("deep"));
     }
+    void Lake(std::int32_t id) {
+        P(id)->SetTerrain(FindTerrainIndex("ocean"));
+        P(id)->SetGeography(0, 0, GetAreaIndex("pond"));
+    }
+    void River(std::int32_t id) { P(id)->SetTerrain(FindTerrainIndex("river")); }
     void Link(std::int32_t a, std::int32_t b, int records = 1) {
         for (int i = 0; i < records; ++i) {
-            P(a)->AddNeighbour(b);
-            P(b)->AddNeighbour(a);
+            links_[a].push_back(b);
+            links_[b].push_back(a);
         }
+    }
+    // Writes the neighbour records into the provinces (neighbours on a
+    // river last, as the adjacency table keeps them).
+    void CommitLinks() {
+        for (auto& [id, neighbours] : links_) {
+            std::stable_partition(neighbours.begin(), neighbours.end(),
+                                  [](std::int32_t n) { return !GetProvince(n)->IsRiver(); });
+            std::int32_t count = 0;
+            while (count < static_cast<std::int32_t>(neighbours.size()) &&
+                   !GetProvince(neighbours[static_cast<std::size_t>(count)])->IsRiver())
+                ++count;
+            P(id)->SetAdjacencyRecords(static_cast<std::int32_t>(neighbours.size()), count);
+            for (std::size_t i = 0; i < neighbours.size(); ++i)
+                P(id)->SetAdjacency(static_cast<std::int32_t>(i), AdjacencyRecord{neighbours[i], 0, 0});
+        }
+    }
+    void Build() {
+        CommitLinks();
+        BuildOwnerAreas();
     }
     CKVCountry* Country(std::int32_t index) {
         countries_.push_back(std::make_unique<CKVCountry>(index));
@@ -90,6 +127,7 @@ protected:
     }
 
     std::vector<std::unique_ptr<CKVCountry>> countries_;
+    std::map<std::int32_t, std::vector<std::int32_t>> links_;
 };
 
 TEST_F(OwnerAreaTest, BuildingMakesLandSeaAndLakeAreas) {
@@ -102,9 +140,9 @@ TEST_F(OwnerAreaTest, BuildingMakesLandSeaAndLakeAreas) {
     Land({40}, nullptr);
     Sea(10, 0);
     Sea(11, 1);
-    P(20)->SetKind(Kind::kLake);
-    P(21)->SetKind(Kind::kLake);
-    P(30)->SetKind(Kind::kRiver);
+    Lake(20);
+    Lake(21);
+    River(30);
     Link(1, 2);
     Link(2, 3);
     Link(3, 4, 3);
@@ -115,7 +153,7 @@ TEST_F(OwnerAreaTest, BuildingMakesLandSeaAndLakeAreas) {
     Link(1, 30);
     Link(4, 40);
     one->SetCapitalProvinceId(2);
-    BuildOwnerAreas();
+    Build();
 
     ASSERT_EQ(one->GetLandAreas().GetCount(), 1);
     CKVOwnerArea* area = Area(1);
@@ -152,7 +190,7 @@ TEST_F(OwnerAreaTest, AConquestBetweenTwoAreasMergesThemIntoTheLarger) {
     Link(1, 2);
     Link(2, 3);
     Link(3, 4);
-    BuildOwnerAreas();
+    Build();
     CKVOwnerArea* large = Area(1);
     CKVOwnerArea* small = Area(4);
     ASSERT_NE(large, small);
@@ -183,7 +221,7 @@ TEST_F(OwnerAreaTest, OnATieTheAreaMetFirstSurvives) {
     // 2's first neighbour record is 3.
     Link(2, 3);
     Link(1, 2);
-    BuildOwnerAreas();
+    Build();
     CKVOwnerArea* first = Area(3);
     Conquer(2, one);
     EXPECT_EQ(Area(1), first);
@@ -201,7 +239,7 @@ TEST_F(OwnerAreaTest, LosingTheOnlyProvinceDeletesTheAreaFromEveryList) {
     Link(1, 2);
     Link(2, 3);
     Link(2, 10);
-    BuildOwnerAreas();
+    Build();
     CKVOwnerArea* lost = Area(2);
     CKVOwnerArea* sea = Area(10);
     ASSERT_TRUE(Listed(sea, lost));
@@ -223,7 +261,7 @@ TEST_F(OwnerAreaTest, TakingTheMiddleOfAChainSplitsIt) {
     Link(3, 4);
     Link(1, 10);
     Link(4, 10);
-    BuildOwnerAreas();
+    Build();
     CKVOwnerArea* old = Area(1);
     CKVOwnerArea* sea = Area(10);
     ASSERT_EQ(old->GetNeighbourCount(sea), 2);
@@ -255,7 +293,7 @@ TEST_F(OwnerAreaTest, ColoniesCitiesPortsAndShipyards) {
     P(2)->SetCity(&port);
     P(2)->SetPort(true);
     P(2)->SetShipbuildLimit(3);
-    BuildOwnerAreas();
+    Build();
     auto* area = Area(1)->AsLandArea();
     ASSERT_NE(area, nullptr);
     EXPECT_EQ(area->GetColonialCount(), 2) << "the colony and the empty province";
@@ -278,7 +316,7 @@ TEST_F(OwnerAreaTest, NotificationsAreRecordedOnTheAuthorityOnly) {
     Land({1}, one);
     Land({2}, two);
     Link(1, 2);
-    BuildOwnerAreas();
+    Build();
     const auto& notes = GetRecordedAreaNotifications();
     ASSERT_EQ(notes.size(), 2u);
     EXPECT_EQ(notes[0].kind, AreaNotification::Kind::kNeighbourAdded);
@@ -305,7 +343,7 @@ TEST_F(OwnerAreaTest, RandomConquestsKeepAreasConsistent) {
             if (x > 0) Link(id(x, y), id(x - 1, y), 1 + static_cast<int>(random.Next() % 2));
             if (y > 0) Link(id(x, y), id(x, y - 1));
         }
-    BuildOwnerAreas();
+    Build();
     int unlisted = 0;
     for (int step = 0; step < 600; ++step) {
         const int x = 1 + static_cast<int>(random.Next() % (kSide - 1));

@@ -221,31 +221,48 @@ void LayOutLand(Coarse& coarse, std::uint32_t seed, XorShiftRandom& random,
     coarse.moisture.resize(cells);
     coarse.kind.resize(cells);
     const int continentCount = 6;
+    // Each continent is a main body and two lobes around it; the lobes
+    // count as its centre's continent.
+    std::vector<Continent> blobs;
     for (int i = 0; i < continentCount; ++i) {
         Continent c{};
         // Spread around the globe, away from the seam at x = 0.
-        c.x = 230.0f + (static_cast<float>(i) + 0.15f + 0.7f * random.Fraction()) *
-                           (static_cast<float>(kCoarseW) - 460.0f) / continentCount;
-        c.y = 260.0f + random.Fraction() * (kCoarseH - 520.0f);
-        c.rx = 110.0f + random.Fraction() * 90.0f;
-        c.ry = 90.0f + random.Fraction() * 70.0f;
-        c.ry = std::min(c.ry, std::min(c.y - 80.0f, kCoarseH - 80.0f - c.y));
+        c.x = 260.0f + (static_cast<float>(i) + 0.2f + 0.6f * random.Fraction()) *
+                           (static_cast<float>(kCoarseW) - 520.0f) / continentCount;
+        c.y = 280.0f + random.Fraction() * (kCoarseH - 560.0f);
+        c.rx = 120.0f + random.Fraction() * 70.0f;
+        c.ry = 100.0f + random.Fraction() * 60.0f;
+        c.ry = std::min(c.ry, std::min(c.y - 90.0f, kCoarseH - 90.0f - c.y));
         centres.push_back(c);
+        blobs.push_back(c);
+        for (int lobe = 0; lobe < 2; ++lobe) {
+            Continent l{};
+            const float angle = random.Fraction() * 6.2831853f;
+            l.x = c.x + std::cos(angle) * c.rx * 0.8f;
+            l.y = std::clamp(c.y + std::sin(angle) * c.ry * 0.8f, 150.0f, kCoarseH - 150.0f);
+            l.rx = c.rx * (0.45f + 0.3f * random.Fraction());
+            l.ry = c.ry * (0.45f + 0.3f * random.Fraction());
+            l.ry = std::min(l.ry, std::min(l.y - 90.0f, kCoarseH - 90.0f - l.y));
+            blobs.push_back(l);
+        }
     }
     for (int y = 0; y < kCoarseH; ++y)
         for (int x = 0; x < kCoarseW; ++x) {
             const float fx = static_cast<float>(x);
             const float fy = static_cast<float>(y);
             float base = 0.0f;
-            for (const Continent& c : centres) {
+            for (const Continent& c : blobs) {
                 float dx = std::fabs(fx - c.x);
                 dx = std::min(dx, kCoarseW - dx);
                 const float d = std::sqrt((dx / c.rx) * (dx / c.rx) +
                                           ((fy - c.y) / c.ry) * ((fy - c.y) / c.ry));
                 base = std::max(base, 1.0f - d);
             }
-            const float noise = Fractal(seed, 7, 128, fx, fy);
-            float h = base * 1.1f + 0.6f * noise - 0.3f;
+            const float noise = Fractal(seed, 8, 256, fx, fy);
+            // Broad shapes, and rough detail that frays the coasts and
+            // scatters islands offshore.
+            const float detail = Fractal(seed + 31u, 5, 24, fx, fy);
+            float h = base * 1.2f + 0.85f * noise + 0.3f * detail - 0.3f;
             // Open ocean along the seam.
             const float seam = static_cast<float>(std::min(x, kCoarseW - x));
             if (seam < 110.0f) h -= (1.0f - seam / 110.0f) * 1.6f;
