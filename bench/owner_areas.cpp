@@ -1,6 +1,5 @@
-// Owner areas on a world of the sample world's size: 2,019 provinces on a
-// 45-wide grid of four-way neighbours, about 1,400 land provinces shared by
-// 150 countries, about 550 sea zones in 12 regions and a few lakes.
+// Owner areas on the sample world, its land shared by 150 countries (each
+// geography area one owner's, in turn):
 //   BuildOwnerAreas with every land province owned (aim < 5 ms);
 //   one ReassignOwnerArea, a border province changing hands (median < 5 us):
 //     --benchmark_repetitions=9 --benchmark_report_aggregates_only=true
@@ -12,59 +11,43 @@
 
 #include "core/random.h"
 #include "country/country.h"
+#include "platform/files.h"
+#include "world/GameMapProvince.h"
 #include "world/Province.h"
+#include "world/areas.h"
 #include "world/owner_area.h"
+#include "world/terrain.h"
 
 namespace {
 
-constexpr int kWidth = 45;
+constexpr int kCountries = 150;
 
 struct BenchWorld {
     std::vector<std::unique_ptr<CKVCountry>> countries;
-    // Land provinces with a neighbour of another owner.
+    // Land provinces with a land neighbour of another owner.
     std::vector<std::int32_t> borders;
 
     BenchWorld() {
+        platform::SetDataRoot(VASTMERE_SAMPLE_WORLD);
+        LoadTerrains();
+        CreateGeographyDB();
         CreateProvinceArray();
-        for (int i = 1; i <= 150; ++i) countries.push_back(std::make_unique<CKVCountry>(i));
-        XorShiftRandom random(4711);
-        auto at = [](int x, int y) { return 1 + y * kWidth + x; };
-        const int height = (kLastProvinceId + kWidth - 1) / kWidth;
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < kWidth; ++x) {
-                const std::int32_t id = at(x, y);
-                if (id > kLastProvinceId) continue;
-                CProvince* p = GetProvince(id);
-                // Oceans along the edges and a band down the middle: about 27%.
-                const bool sea = x < 4 || x >= kWidth - 3 || y < 2 || y >= height - 2 || (x >= 21 && x < 24);
-                if (sea) {
-                    p->SetKind(CProvince::Kind::kSea);
-                    p->SetRegion((x / 15) + 3 * (y / 12));
-                } else if (random.Next() % 100 == 0) {
-                    p->SetKind(CProvince::Kind::kLake);
-                } else {
-                    p->SetKind(CProvince::Kind::kLand);
-                    // Countries hold blocks of about nine provinces.
-                    CKVCountry* owner = countries[static_cast<std::size_t>(((x / 3) * 17 + (y / 3) * 7) % 150)].get();
-                    p->SetOwner(owner);
-                    p->SetController(owner);
-                    owner->GetOwnedProvinces().AddTail(id);
-                }
-                if (x > 0 && at(x - 1, y) <= kLastProvinceId) {
-                    p->AddNeighbour(at(x - 1, y));
-                    GetProvince(at(x - 1, y))->AddNeighbour(id);
-                }
-                if (y > 0) {
-                    p->AddNeighbour(at(x, y - 1));
-                    GetProvince(at(x, y - 1))->AddNeighbour(id);
-                }
-            }
+        LoadProvinces();
+        for (int i = 1; i <= kCountries; ++i) countries.push_back(std::make_unique<CKVCountry>(i));
         for (std::int32_t id = kFirstProvinceId; id <= kLastProvinceId; ++id) {
             CProvince* p = GetProvince(id);
-            if (!p->IsLand()) continue;
+            if (!p->IsLand() || p->GetArea() < 0) continue;
+            CKVCountry* owner = countries[static_cast<std::size_t>(p->GetArea() % kCountries)].get();
+            p->SetOwner(owner);
+            p->SetController(owner);
+            owner->GetOwnedProvinces().AddTail(id);
+        }
+        for (std::int32_t id = kFirstProvinceId; id <= kLastProvinceId; ++id) {
+            CProvince* p = GetProvince(id);
+            if (p->GetOwner() == nullptr) continue;
             for (std::int32_t i = 0; i < p->GetNeighbourCount(); ++i) {
-                CProvince* q = GetProvince(p->GetNeighbour(i));
-                if (q->IsLand() && q->GetOwner() != p->GetOwner()) {
+                const CProvince* q = GetProvince(p->GetNeighbour(i));
+                if (q->GetOwner() != nullptr && q->GetOwner() != p->GetOwner()) {
                     borders.push_back(id);
                     break;
                 }
@@ -74,7 +57,10 @@ struct BenchWorld {
     ~BenchWorld() {
         DestroyOwnerAreas();
         countries.clear();
+        DestroyGeographyProvinceLists();
         DestroyProvinceArray();
+        DestroyGeographyDB();
+        DestroyTerrains();
     }
 };
 
@@ -101,7 +87,7 @@ void BM_ReassignOwnerArea(benchmark::State& state) {
         CKVCountry* conqueror = old;
         for (std::int32_t i = 0; i < p->GetNeighbourCount() && conqueror == old; ++i) {
             CProvince* q = GetProvince(p->GetNeighbour(i));
-            if (q->IsLand() && q->GetOwner() != nullptr) conqueror = q->GetOwner();
+            if (q->GetOwner() != nullptr) conqueror = q->GetOwner();
         }
         p->SetOwner(conqueror);
         const auto start = std::chrono::steady_clock::now();

@@ -18,6 +18,7 @@
 
 #include "bmp_files.h"
 #include "country/countrydb.h"
+#include "world_model.h"
 #include "worldgen.h"
 
 namespace worldgen {
@@ -251,7 +252,40 @@ void WriteReligionsAndCultures(World& world) {
         world.AddText("cultures.csv", "CULTURE_" + Upper(culture), Capitalised(culture));
 }
 
+// The religions of each group, by the continent's number.
+const std::vector<std::vector<const char*>> kGroupReligions = {
+    {"aurelian", "verdant", "solennist"},
+    {"kharun", "ishvar", "mevrani"},
+    {"oshenai", "taovan"},
+    {"ancestral", "skyhearth"},
+};
+
+ProvinceFaith RegionFaith(const WorldModel& model, std::int32_t region) {
+    const auto& group = kGroupReligions[static_cast<std::size_t>(
+        model.regions[static_cast<std::size_t>(region)].continent) % kGroupReligions.size()];
+    return ProvinceFaith{group[static_cast<std::size_t>(region) % group.size()],
+                         kCultures[static_cast<std::size_t>(region) % std::size(kCultures)]};
+}
+
 }  // namespace
+
+ProvinceFaith ProvinceFaithOf(const WorldModel& model, std::int32_t id) {
+    const ModelProvince& province = model.Province(id);
+    ProvinceFaith faith = RegionFaith(model, province.region);
+    // Minorities along borders: every third border province follows the
+    // first neighbouring region's religion, every fourth its culture.
+    for (const Neighbour& n : province.neighbours) {
+        const ModelProvince& other = model.Province(n.id);
+        if (other.kind != ProvinceKind::kLand || other.polar || other.region == province.region ||
+            other.region < 0)
+            continue;
+        const ProvinceFaith theirs = RegionFaith(model, other.region);
+        if (id % 3 == 0) faith.religion = theirs.religion;
+        if (id % 4 == 0) faith.culture = theirs.culture;
+        break;
+    }
+    return faith;
+}
 
 const std::vector<const char*>& CultureCountryTags() { return kCultureTags; }
 
