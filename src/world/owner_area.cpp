@@ -36,6 +36,13 @@ CKVLandArea* LandAreaOf(const CProvince* province) {
     return area != nullptr ? area->AsLandArea() : nullptr;
 }
 
+// Adds a land area to a country's list, remembering whose list holds it.
+void ListLandArea(CKVCountry* country, CKVLandArea* area) {
+    if (country == nullptr || area == nullptr) return;
+    country->AddLandArea(area);
+    area->SetListingCountry(country);
+}
+
 // Removes an area that a change of ownership emptied or merged away.
 void DeleteLandArea(CKVLandArea* area, CKVCountry* owner) {
     if (owner != nullptr) owner->RemoveLandArea(area);
@@ -58,15 +65,15 @@ CKVOwnerArea::~CKVOwnerArea() {
     std::vector<CKVOwnerArea*>& live = LiveAreas();
     live.erase(std::remove(live.begin(), live.end(), this), live.end());
     if (g_destroyingAll) return;
+    // Every province that names the area is one of its own (an area is only
+    // ever recorded in a province together with the province joining it).
+    for (auto* node = provinces_.GetHead(); node != nullptr; node = node->next)
+        if (node->item->GetLandArea() == this) node->item->SetLandArea(nullptr);
     for (CKVOwnerArea* other : live) other->RemoveNeighbourEntry(this);
-    for (std::int32_t id = 0; id < kProvinceRecordCount; ++id) {
-        CProvince* province = GetProvince(id);
-        if (province != nullptr && province->GetLandArea() == this) province->SetLandArea(nullptr);
+    if (CKVLandArea* land = AsLandArea()) {
+        CKVCountry* country = land->GetListingCountry();
+        if (country != nullptr && country->GetLandAreas().Contains(land)) country->RemoveLandArea(land);
     }
-    if (CKVLandArea* land = AsLandArea())
-        for (std::int32_t index = 1; index < kCountryTableSize; ++index)
-            if (CKVCountry* country = GetCountryByIndex(index))
-                if (country->GetLandAreas().Contains(land)) country->RemoveLandArea(land);
     if (CKVSeaArea* sea = AsSeaArea()) GetSeaAreas().Remove(sea);
     if (CKVLakeArea* lake = AsLakeArea()) GetLakeAreas().Remove(lake);
 }
@@ -252,7 +259,7 @@ void CKVLandArea::Split(CProvince* left, CKVCountry* owner) {
             ChangeNeighbourCount(other, -count);
             other->ChangeNeighbourCount(this, -count);
         }
-        if (owner != nullptr) owner->AddLandArea(found->AsLandArea());
+        ListLandArea(owner, found->AsLandArea());
     }
 }
 
@@ -302,7 +309,7 @@ void BuildOwnerAreas() {
             if (province == nullptr || province->GetLandArea() != nullptr) continue;
             auto* area = new CKVLandArea;
             area->Grow(province);
-            country->AddLandArea(area);
+            ListLandArea(country, area);
         }
     }
     GetSeaAreas().RemoveAll();
@@ -391,7 +398,7 @@ void ReassignOwnerArea(CProvince* province, CKVCountry* newOwner, CKVCountry* ol
             joined->ChangeNeighbourCount(other, 1);
             other->ChangeNeighbourCount(joined, 1);
         });
-        if (joined->GetProvinceCount() == 1) newOwner->AddLandArea(joined);
+        if (joined->GetProvinceCount() == 1) ListLandArea(newOwner, joined);
     }
 }
 

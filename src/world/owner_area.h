@@ -111,8 +111,13 @@ public:
     // Clears the area of all its provinces and empties it.
     void Detach();
 
+    // The country whose list of land areas holds it (null while none).
+    CKVCountry* GetListingCountry() const { return listedBy_; }
+    void SetListingCountry(CKVCountry* country) { listedBy_ = country; }
+
 private:
     std::int32_t colonial_ = 0;
+    CKVCountry* listedBy_ = nullptr;
 };
 
 class CKVSeaArea : public CKVOwnerArea {
