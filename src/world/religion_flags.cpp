@@ -13,35 +13,42 @@ std::string ItemText(association& item) { return association_to_string(item); }
 
 bool IsYes(association& item) { return item.is_simple() && item.get_value().text() == "yes"; }
 
-// A block of religion names into a list, emptied first.
-void ReadReligionList(association& item, std::vector<std::int32_t>& list) {
-    if (item.is_simple()) {
-        MOD_LOG("Expected complex definition but got simple: %s\n", ItemText(item).c_str());
-        return;
-    }
-    list.clear();
-    for (association& element : *item.get_children()) {
+// Whether a key's value is a block; a plain value is logged.
+bool IsBlock(association& item) {
+    if (!item.is_simple()) return true;
+    MOD_LOG("Expected complex definition but got simple: %s\n", ItemText(item).c_str());
+    return false;
+}
+
+// Each known religion named by the elements of a block, with its name;
+// block elements and unknown names are logged and skipped.
+template <typename Fn>
+void ForEachReligionName(association& block, Fn&& fn) {
+    for (association& element : *block.get_children()) {
         if (!element.is_simple()) {
             MOD_LOG("Expected simple assignment - Got this: %s\n", ItemText(element).c_str());
             continue;
         }
-        const std::string name = element.get_value().as_string();
+        const std::string name = element.get_value().as_string().substr(0, kReligionNameLength);
         const std::int32_t religion = GetReligionIndex(name.c_str());
-        if (religion < 0) {
+        if (religion < 0)
             MOD_LOG("Unknown religion name - skipped: %s\n", name.c_str());
-            continue;
-        }
-        list.push_back(religion);
+        else
+            fn(religion, name);
     }
+}
+
+// A block of religion names into a list, emptied first.
+void ReadReligionList(association& item, std::vector<std::int32_t>& list) {
+    if (!IsBlock(item)) return;
+    list.clear();
+    ForEachReligionName(item, [&](std::int32_t religion, const std::string&) { list.push_back(religion); });
 }
 
 // A block of religion-named blocks of religion names into groups, emptied
 // first.
 void ReadGroups(association& item, std::vector<ReligionGroup>& groups) {
-    if (item.is_simple()) {
-        MOD_LOG("Expected complex definition but got simple: %s\n", ItemText(item).c_str());
-        return;
-    }
+    if (!IsBlock(item)) return;
     groups.clear();
     for (association& child : *item.get_children()) {
         const std::int32_t key = GetReligionIndex(child.name().c_str());
@@ -49,25 +56,12 @@ void ReadGroups(association& item, std::vector<ReligionGroup>& groups) {
             MOD_LOG("Unknown religion name - skipped: %s\n", child.name().c_str());
             continue;
         }
-        if (child.is_simple()) {
-            MOD_LOG("Expected complex definition but got simple: %s\n", ItemText(child).c_str());
-            continue;
-        }
+        if (!IsBlock(child)) continue;
         ReligionGroup& group = groups.emplace_back();
         group.key = key;
-        for (association& member : *child.get_children()) {
-            if (!member.is_simple()) {
-                MOD_LOG("Expected simple assignment - Got this: %s\n", ItemText(member).c_str());
-                continue;
-            }
-            const std::string name = member.get_value().as_string().substr(0, kReligionNameLength);
-            const std::int32_t other = GetReligionIndex(name.c_str());
-            if (other < 0) {
-                MOD_LOG("Unknown religion name - skipped: %s\n", name.c_str());
-                continue;
-            }
+        ForEachReligionName(child, [&](std::int32_t other, const std::string& name) {
             group.members.push_back(CReligionTarget{key, other, name});
-        }
+        });
     }
 }
 
@@ -116,10 +110,7 @@ void ReadToleranceRow(std::int32_t state, association& target, std::vector<Toler
 }
 
 void ReadTolerance(association& item, std::vector<ToleranceRow>& rows) {
-    if (item.is_simple()) {
-        MOD_LOG("Expected complex definition but got simple: %s\n", ItemText(item).c_str());
-        return;
-    }
+    if (!IsBlock(item)) return;
     rows.clear();
     for (association& stateBlock : *item.get_children()) {
         const std::int32_t state = GetReligionIndex(stateBlock.name().c_str());
@@ -127,20 +118,14 @@ void ReadTolerance(association& item, std::vector<ToleranceRow>& rows) {
             MOD_LOG("Unknown religion name for tolerance - skipped: %s\n", stateBlock.name().c_str());
             continue;
         }
-        if (stateBlock.is_simple()) {
-            MOD_LOG("Expected complex definition but got simple: %s\n", ItemText(stateBlock).c_str());
-            continue;
-        }
+        if (!IsBlock(stateBlock)) continue;
         for (association& target : *stateBlock.get_children()) {
             if (GetReligionIndex(target.name().c_str()) < 0) {
                 MOD_LOG("Unknown target religion name for tolerance - skipped: %s\n",
                         target.name().c_str());
                 continue;
             }
-            if (target.is_simple()) {
-                MOD_LOG("Expected complex definition but got simple: %s\n", ItemText(target).c_str());
-                continue;
-            }
+            if (!IsBlock(target)) continue;
             ReadToleranceRow(state, target, rows);
         }
     }
