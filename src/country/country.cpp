@@ -2,6 +2,7 @@
 
 #include "core/event_routes.h"
 #include "world/stability.h"
+#include "world/Province.h"
 
 namespace {
 CKVCountry* g_countryTable[kCountryTableSize] = {};
@@ -37,3 +38,23 @@ std::int32_t CountSupportingElectors(const CKVCountry* country) {
     return g_supportingElectors;
 }
 void SetSupportingElectors(std::int32_t count) { g_supportingElectors = count; }
+
+CProvince* CKVCountry::GetCapitalProvince() const {
+    return capitalProvince_ > 0 ? GetProvince(capitalProvince_) : nullptr;
+}
+
+bool CKVCountry::HasPermanentCasusBelli(std::int32_t country) const {
+    auto it = permanentCasusBelli_.find(country);
+    return it != permanentCasusBelli_.end() && it->second;
+}
+
+void CKVCountry::SetPermanentCasusBelli(std::int32_t country, bool held) {
+    permanentCasusBelli_[country] = held;
+}
+
+float CKVCountry::GetBorderShare(std::int32_t country) const {
+    auto it = borderShares_.find(country);
+    return it != borderShares_.end() ? it->second : 0.0f;
+}
+
+void CKVCountry::SetBorderShare(std::int32_t country, float share) { borderShares_[country] = share; }

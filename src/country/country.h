@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <set>
 #include <vector>
@@ -12,8 +13,12 @@
 #include "core/identity.h"
 #include "core/kv_object.h"
 #include "core/list.h"
+#include "world/Culture.h"
 #include "world/country_technology.h"
+#include "world/religious_relations.h"
 
+class CKVLandArea;
+class CProvince;
 class CKVUnit;
 
 class CKVCountry : public CKVObj, public CKVStaticObject {
@@ -76,8 +81,6 @@ public:
         std::int32_t badboyLimit = 30;
         float lastMonthIncome = 0.0f;
         float warExhaustion = 0.0f;
-        // The state religion (-1 none).
-        std::int32_t religion = -1;
         std::vector<CityFacts> cities;
         std::int32_t tradingPosts = 0;
         // Cities by manufactory kind: 1 luxury, 2 weapons, 3 naval
@@ -104,7 +107,6 @@ public:
     std::int32_t GetMonarchADM() const { return techFacts.monarchADM; }
     std::int32_t GetMonarchMIL() const { return techFacts.monarchMIL; }
     std::int32_t GetBadboyLimit() const { return techFacts.badboyLimit; }
-    std::int32_t GetReligion() const { return techFacts.religion; }
     std::int32_t GetManufactoryCount(int kind) const {
         return kind >= 1 && kind <= 5 ? techFacts.manufactories[kind] : 0;
     }
@@ -112,9 +114,44 @@ public:
     CList<CKVUnit*>& GetUnitList(int which) { return unitLists_[which != 0 ? 1 : 0]; }
     // ======================================================================
 
+    // ---- What the religion, culture and owner-area rules read of a
+    // country. Stand-in fields: the country object replaces them with its
+    // own, written by its own rules. ----
+    // The state religion and tolerance; the religion index, -1 none.
+    CKVReligion& GetReligionState() { return religion_; }
+    std::int32_t GetReligion() const { return religion_.GetStateReligion(); }
+    // The accepted cultures, the first the primary one ("none", 0, when
+    // the list is empty).
+    CKVCulture& GetCultures() { return cultures_; }
+    std::int32_t GetPrimaryCulture() const { return cultures_.GetPrimary(); }
+    // The province ids the country owns.
+    CList<int>& GetOwnedProvinces() { return ownedProvinces_; }
+    // The capital province; null when the id names none.
+    CProvince* GetCapitalProvince() const;
+    void SetCapitalProvinceId(std::int32_t id) { capitalProvince_ = id; }
+    // The land owner areas of the country.
+    CList<CKVLandArea*>& GetLandAreas() { return landAreas_; }
+    virtual void AddLandArea(CKVLandArea* area) { landAreas_.AddTail(area); }
+    virtual void RemoveLandArea(CKVLandArea* area) { landAreas_.Remove(area); }
+    // A permanent casus belli against another country index.
+    bool HasPermanentCasusBelli(std::int32_t country) const;
+    void SetPermanentCasusBelli(std::int32_t country, bool held);
+    // The fraction of the country's foreign province borders that touch
+    // that country's provinces (0 to 1).
+    float GetBorderShare(std::int32_t country) const;
+    void SetBorderShare(std::int32_t country, float share);
+    // ---- end of the stand-in fields ----
+
 private:
     std::unique_ptr<CKVTechnologyBase> technology_;
     CList<CKVUnit*> unitLists_[2];
+    CKVReligion religion_;
+    CKVCulture cultures_;
+    CList<int> ownedProvinces_;
+    std::int32_t capitalProvince_ = 0;
+    CList<CKVLandArea*> landAreas_;
+    std::map<std::int32_t, bool> permanentCasusBelli_;
+    std::map<std::int32_t, float> borderShares_;
 };
 
 // The country of an index 0 to 1,000, null where there is none or the index

@@ -46,8 +46,17 @@ void SetCountryTag(std::int32_t index, const char* tag) {
 
 void ResetCountryTags() { Tags().clear(); }
 
-void CreateCountryDB() { g_database = true; }
-void DestroyCountryDB() { g_database = false; }
+void CreateCountryDB() {
+    ResetCountryTags();
+    std::int32_t index = 1;
+    for (const char* tag : kStandInCountryTags) SetCountryTag(index++, tag);
+    g_database = true;
+}
+
+void DestroyCountryDB() {
+    ResetCountryTags();
+    g_database = false;
+}
 bool HasCountryDB() { return g_database; }
 
 void AddNationalProvince(std::int32_t countryIndex, std::int32_t provinceId) {

@@ -14,8 +14,8 @@ std::int32_t GetCountryCount();
 // The three-letter tag of a country index; "---" when the index is unknown.
 const char* CountryTagFromIndex(std::int32_t index);
 
-// The country index of a tag (compared without regard to case); 0 when no
-// country has it.
+// The country index of a three-letter tag, compared without regard to
+// case; 0 when unknown.
 std::int32_t CountryIndexFromTag(const char* tag);
 
 // The localised name of a country: its tag looked up in the text database.
@@ -26,7 +26,13 @@ void SetCountryTag(std::int32_t index, const char* tag);
 void ResetCountryTags();
 
 // The country database (db\countries.txt and its companion files): made at
-// start-up and re-initialisation, deleted at shutdown.
+// start-up and re-initialisation, deleted at shutdown. The stand-in reads
+// no file: it holds the countries below at indices 1 to 12, so that the
+// culture database (whose cities and buildings borrow the pictures of
+// countries named by tag) finds the countries the sample world's
+// cultures.txt names.
+inline constexpr const char* kStandInCountryTags[] = {"ARV", "BRE", "CAL", "DOR", "ESM", "FAL",
+                                                      "GOR", "HAL", "IVA", "JOR", "KES", "LUM"};
 void CreateCountryDB();
 void DestroyCountryDB();
 bool HasCountryDB();

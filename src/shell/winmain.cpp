@@ -50,6 +50,7 @@
 #include "shell/sprite.h"
 #include "ui/interface.h"
 #include "ui/interface_resources.h"
+#include "world/Culture.h"
 #include "world/GameMapBase.h"
 #include "world/religion.h"
 #include "world/areas.h"

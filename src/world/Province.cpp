@@ -53,6 +53,11 @@ void CProvince::Reset() {
     const Point centre{box_.x1 + (box_.x2 - box_.x1) / 2, box_.y1 + (box_.y2 - box_.y1) / 2};
     centerPos_ = backgroundPos_ = portPos_ = cityPos_ = armyPos_ = manufactoryPos_ = centre;
     landscape_.clear();
+    ownerArea_ = nullptr;
+    city_ = nullptr;
+    port_ = false;
+    revoltRisk_ = 0;
+    shipbuildLimit_ = 0;
 }
 
 bool CProvince::IsLand() const { return GetTerrainRecord(terrain_).type == TerrainRecord::kLand; }

@@ -19,9 +19,23 @@
 #include "core/records.h"
 
 class CKVCountry;
+class CKVOwnerArea;
 class CPiwCity;
 struct CGoods;
 class association;
+
+// A province's settlement. Stand-in until the cities are built: a city is
+// a colony or not.
+class CKVCity {
+public:
+    explicit CKVCity(bool colony = false) : colony_(colony) {}
+    // True while the population is below the colonial city threshold.
+    bool IsColony() const { return colony_; }
+    void SetColony(bool colony) { colony_ = colony; }
+
+private:
+    bool colony_;
+};
 
 // One neighbour of a province, as map\adjacent.tbl stores it.
 struct AdjacencyRecord {
@@ -218,15 +232,6 @@ public:
     bool CanFreeze() const { return ice_ != 0; }
     bool HasStorms() const { return storm_ != 0; }
 
-    // Religion and culture: now, and as the definition gave them. Indices
-    // may be invalid (an unknown name); read them through bounded lookups.
-    std::int32_t GetReligion() const { return religion_; }
-    std::int32_t GetBaseReligion() const { return religionBase_; }
-    void SetReligion(std::int32_t religion) { religion_ = religion; }
-    std::int32_t GetCulture() const { return culture_; }
-    std::int32_t GetBaseCulture() const { return cultureBase_; }
-    void SetCulture(std::int32_t culture) { culture_ = culture; }
-
     // Base tax value and manpower: now, and as the definition gave them.
     std::int32_t GetIncome() const { return income_; }
     std::int32_t GetBaseIncome() const { return incomeBase_; }
@@ -291,7 +296,6 @@ private:
     std::int32_t goodsBase_ = 0;
     const CPiwCity* piwLayout_ = nullptr;
     std::int32_t incomeBase_ = 0;
-    std::int32_t religionBase_ = -1;
     std::uint8_t ice_ = 0;
     std::uint8_t storm_ = 0;
     std::int32_t cotModifier_ = 0;
@@ -300,11 +304,8 @@ private:
     std::int32_t manpowerBase_ = 0;
     std::int32_t climate_ = kArctic;
     float sizeModifier_ = 0.0f;
-    std::int32_t culture_ = 0;
-    std::int32_t cultureBase_ = 0;
     std::int32_t mine_ = 0;
     std::int32_t mineBase_ = 0;
-    std::int32_t religion_ = -1;
     std::int32_t riverLinks_[kRiverLinks] = {};
     std::int32_t colonizationDifficulty_ = 0;
     std::int32_t maxNatives_ = 0;
@@ -322,10 +323,51 @@ private:
     Point manufactoryPos_{0, 0};
     std::vector<LandscapePicture> landscape_;
     // ---- end of the definition data ----
+
+public:
+    // ---- Religion, culture and owner areas. City, port, revolt risk and
+    // shipbuild limit are stand-ins that the province's own rules will
+    // replace. ----
+    // Indices may be invalid (an unknown name): read them through bounded
+    // lookups.
+    std::int32_t GetReligion() const { return religion_; }
+    std::int32_t GetBaseReligion() const { return religionBase_; }
+    void SetReligion(std::int32_t religion) { religion_ = religion; }
+    std::int32_t GetCulture() const { return culture_; }
+    std::int32_t GetBaseCulture() const { return cultureBase_; }
+    void SetCulture(std::int32_t culture) { culture_ = culture; }
+    // The owner area the province belongs to (land, sea or lake), null when
+    // none.
+    CKVOwnerArea* GetLandArea() const { return ownerArea_; }
+    void SetLandArea(CKVOwnerArea* area) { ownerArea_ = area; }
+    // The settlement (not owned here), null when none.
+    CKVCity* GetCity() const { return city_; }
+    void SetCity(CKVCity* city) { city_ = city; }
+    bool HasCity() const { return city_ != nullptr; }
+    bool HasPort() const { return port_; }
+    void SetPort(bool port) { port_ = port; }
+    // 0 for an unowned province.
+    std::int32_t GetRevoltRisk() const { return owner_ != nullptr ? revoltRisk_ : 0; }
+    void SetRevoltRisk(std::int32_t risk) { revoltRisk_ = risk; }
+    std::int32_t GetShipbuildLimit() const { return shipbuildLimit_; }
+    void SetShipbuildLimit(std::int32_t limit) { shipbuildLimit_ = limit; }
+
+private:
+    std::int32_t religion_ = -1;
+    std::int32_t religionBase_ = -1;
+    std::int32_t culture_ = 0;
+    std::int32_t cultureBase_ = 0;
+    CKVOwnerArea* ownerArea_ = nullptr;
+    CKVCity* city_ = nullptr;
+    bool port_ = false;
+    std::int32_t revoltRisk_ = 0;
+    std::int32_t shipbuildLimit_ = 0;
+    // ---- end of religion, culture and owner areas ----
 };
 
 // The array of 2,024 records (ids 0 to 2,023), each with its identity.
 inline constexpr std::int32_t kProvinceArraySize = 2024;
+inline constexpr std::int32_t kFirstProvinceId = 1;
 inline constexpr std::int32_t kLastProvinceId = 2019;
 void CreateProvinceArray();
 void DestroyProvinceArray();

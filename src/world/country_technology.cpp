@@ -109,8 +109,8 @@ std::int32_t CKVTechnology::GetNextLevelCost() const {
     const TechnologyFacts& facts = country.techFacts;
     x *= 1.0f - static_cast<float>(facts.centralization - 5) * 10.0f / 500.0f -
          static_cast<float>(facts.innovative - 5) * 15.0f / 500.0f;
-    if (facts.religion >= 0 &&
-        GetReligionTechnologyTerms(facts.religion).defenderCountry == country.GetIndex()) {
+    if (country.GetReligion() >= 0 &&
+        GetReligionTechnologyTerms(country.GetReligion()).defenderCountry == country.GetIndex()) {
         // The define is a percentage: 115 makes research 15% dearer.
         x = x * std::trunc(GetDefine(DEF_DOF_TECH_PENALTY)) / 100.0f;
     }
@@ -186,7 +186,7 @@ std::int32_t CKVStability::GetNextLevelCost() const {
     if (owner == nullptr) return 0;
     CKVCountry& country = *owner;
     const TechnologyFacts& facts = country.techFacts;
-    const ReligionTechnologyTerms state = GetReligionTechnologyTerms(facts.religion);
+    const ReligionTechnologyTerms state = GetReligionTechnologyTerms(country.GetReligion());
 
     float sum = 0.0f;
     for (const CKVCountry::CityFacts& city : facts.cities) {
@@ -195,7 +195,7 @@ std::int32_t CKVStability::GetNextLevelCost() const {
             continue;
         }
         float cost = GetDefine(DEF_DEFAULT_STABILITY_COST);
-        if (ReligionsDifferForStability(city.provinceReligion, facts.religion)) {
+        if (ReligionsDifferForStability(city.provinceReligion, country.GetReligion())) {
             cost = state.stabilityCost;
             if (state.predominance &&
                 GetReligionTechnologyTerms(city.provinceReligion).groupIndex != state.groupIndex)
@@ -323,7 +323,7 @@ float GetResearchCostFactor(const CKVCountry& country) {
         b = kSmall[std::max(0, n)];
     }
     if (facts.lastMonthIncome * 12.0f < 100.0f && b > 1.0f) b = 1.0f;
-    b -= GetReligionTechnologyTerms(facts.religion).techSpeed;
+    b -= GetReligionTechnologyTerms(country.GetReligion()).techSpeed;
     if (IsEmperor(country)) b -= 0.01f * static_cast<float>(CountSupportingElectors(&country));
     b -= std::min(0.02f, VassalTerm(country));
     b = std::clamp(b, 0.5f, 2.0f);

@@ -138,8 +138,12 @@ std::vector<std::unique_ptr<ReligiousCBDefinition>> g_religiousCB;
 
 class CPiwCityDB : public CTernary<CPiwCity*> {
 public:
+    // The tree owns its layouts.
+    ~CPiwCityDB() override { Clear(); }
     std::int32_t count = 0;
 };
+
+std::vector<AdjSpriteDefinition> g_adjSprites;
 
 CPiwCityDB& PiwCityDB() {
     static CPiwCityDB db;
@@ -323,7 +327,7 @@ bool ProvinceDefinitionReader::Read(CProvince& p, association& block, std::int32
 
     // A culture outside 1 to the last gives "none".
     std::int32_t cultureIndex = GetCultureIndex(culture.c_str());
-    if (cultureIndex < 1 || !IsValidCultureIndex(cultureIndex)) cultureIndex = GetCultureIndex("none");
+    if (cultureIndex < 1 || !IsValidCultureIndex(cultureIndex)) cultureIndex = 0;
     p.culture_ = p.cultureBase_ = cultureIndex;
 
     std::int32_t goodsIndex = GetGoodsIndex(goods.c_str());
@@ -424,16 +428,23 @@ void ReadAdjacencySpriteEntry(association& entry) {
         PROVINCE_LOG("Missing information for adj_sprite definition: %s\n", Text(entry).c_str());
         return;
     }
-    auto* sprite = new CAdjSprite(GetProvinceAtMapPoint(x, y));
+    AdjSpriteDefinition definition{type, Point{x, y}, GetProvinceAtMapPoint(x, y), provinces};
+    g_adjSprites.push_back(definition);
+    // The picture itself, on the map that the display list draws.
+    if (GetDisplayList() == nullptr) return;
+    auto* sprite = new CAdjSprite(definition.province);
     for (std::int32_t id : provinces) sprite->AddProvince(id);
     sprite->SetAppearance(0, type, kAdjacencySpriteAction, kUnitDirectionNone, 1);
     sprite->SetWorldPosition(x, y);
     AddToDisplayList(sprite, kAdjacencySpriteOrder, 0);
 }
 
+const std::vector<AdjSpriteDefinition>& GetAdjSpriteDefinitions() { return g_adjSprites; }
+
 void ReadAdjacencyDefinitions() {
     // A new game reads its own crossing pictures.
     DeleteAdjSprites();
+    g_adjSprites.clear();
     if (std::unique_ptr<association_list> list = read_hat_file("db\\map\\adj_defs.txt")) {
         for (association& entry : *list) ReadAdjacencyDefinitionEntry(entry);
     } else {

@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/records.h"
+
 class association;
 class CPiwCity;
 
@@ -18,9 +20,22 @@ class CPiwCity;
 // definition joins two provinces (or changes the crossing of two that are
 // already neighbours); an adjacency sprite is a strait, land or winter
 // crossing picture on the map.
+// The pictures (CAdjSprite) are made while a display list exists.
 void ReadAdjacencyDefinitions();
 void ReadAdjacencyDefinitionEntry(association& entry);
 void ReadAdjacencySpriteEntry(association& entry);
+
+// One adj_sprites.txt entry: sprite type (15 strait, 16 land, 17 winter),
+// where it stands, the province under that point (0 for none) and the
+// provinces listed with it.
+struct AdjSpriteDefinition {
+    std::int32_t type = 15;
+    Point pos{0, 0};
+    std::int32_t province = 0;
+    std::vector<std::int32_t> provinces;
+};
+// The entries read for the current game.
+const std::vector<AdjSpriteDefinition>& GetAdjSpriteDefinitions();
 
 // provinces_special.txt's `control_seazone` block: the sea zones whose
 // control counts. The list is emptied first.

@@ -10,7 +10,7 @@
 #include "shell/network.h"
 #include "ui/end_box.h"
 #include "ui/question_box.h"
-#include "world/religion_flags.h"
+#include "world/religion.h"
 
 namespace test {
 
@@ -29,7 +29,7 @@ void ResetEngineState() {
     CQuestionBox::CloseAll();
     CEndBox::CloseAll();
     FreeControllerKinds();
-    ResetGlobalFlagSections();
+    DestroyReligionFlags();
     ResetLobbyPages();
     SetDataChecksum(0, 0);
     ResetTrafficCounters();

@@ -12,11 +12,8 @@
 
 #include "bmp_files.h"
 #include "core/file.h"
-#include "core/keyword_text.h"
 #include "platform/dialog.h"
 #include "support/data_folder.h"
-#include "shell/sprite.h"
-#include "shell/unit_sprite.h"
 #include "world/GameMapBase.h"
 #include "world/GameMapProvince.h"
 #include "world/Province.h"
@@ -36,10 +33,6 @@ protected:
         folder->CopySampleWorld();
         platform::SetDialog(&dialog);
         folder->StartModLog();
-        // The crossing pictures are unit sprites, read through the script
-        // format's keywords.
-        BuildKeywordLookup();
-        CreateImageCache();
         mapLoaded = LoadMap();
         CreateGeographyDB();
         LoadProvinces();
@@ -49,9 +42,6 @@ protected:
         DestroyGeographyProvinceLists();
         DestroyGeographyDB();
         DestroyMapData();
-        ResetUnitSpriteDefinitions();
-        ClearImageCache();
-        ResetKeywordLookup();
         platform::SetDialog(nullptr);
         folder.reset();
     }

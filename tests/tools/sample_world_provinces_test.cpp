@@ -9,6 +9,7 @@
 #include "core/keyword_text.h"
 #include "core/new_text.h"
 #include "platform/dialog.h"
+#include "shell/display_list.h"
 #include "shell/sprite.h"
 #include "shell/unit_sprite.h"
 #include "support/data_folder.h"
@@ -34,6 +35,7 @@ protected:
         CreateImageCache();
         CNewText* texts = CreateTextDatabase();
         for (const char* table : {"interface.csv", "provinces.csv", "goods.csv"}) texts->LoadFile(table);
+        displayList = std::make_unique<CDisplayList>();
         folder->StartModLog();
         LoadMap();
         CreateGeographyDB();
@@ -44,6 +46,7 @@ protected:
         DestroyGeographyProvinceLists();
         DestroyGeographyDB();
         DestroyMapData();
+        displayList.reset();
         DestroyTextDatabase();
         ResetUnitSpriteDefinitions();
         ClearImageCache();
@@ -55,7 +58,9 @@ protected:
     static std::unique_ptr<test::DataFolder> folder;
     static platform::NonInteractiveDialog dialog;
     static std::string loadLog;
+    static std::unique_ptr<CDisplayList> displayList;
 };
+std::unique_ptr<CDisplayList> SampleWorldProvincesTest::displayList;
 
 std::unique_ptr<test::DataFolder> SampleWorldProvincesTest::folder;
 platform::NonInteractiveDialog SampleWorldProvincesTest::dialog;
@@ -67,7 +72,8 @@ TEST_F(SampleWorldProvincesTest, LoadsWithoutAWord) {
     EXPECT_GE(GetGoodsList().GetCount(), 16);
     EXPECT_LE(GetGoodsList().GetCount(), 21);
     EXPECT_GE(GetPiwCityLayoutCount(), 2);
-    EXPECT_FALSE(GetAdjSprites().empty());
+    EXPECT_FALSE(GetAdjSpriteDefinitions().empty());
+    EXPECT_EQ(GetAdjSprites().size(), GetAdjSpriteDefinitions().size());
 }
 
 TEST_F(SampleWorldProvincesTest, NamesAndGoodsTextsResolve) {

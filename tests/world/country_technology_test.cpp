@@ -97,7 +97,7 @@ TEST_F(CountryTechnologyTest, NextLevelCost) {
         CKVCountry& country = MakeCountry(4);
         country.SetTechGroup(c.group);
         country.techFacts.inflation = c.inflation;
-        country.techFacts.religion = c.religion;
+        country.GetReligionState().SetStateReligion(c.religion);
         country.techFacts.centralization = c.centralization;
         EXPECT_NEAR(GetResearchCostFactor(country), 1.0f, 1e-6) << c.name;
         EXPECT_EQ(country.GetTechnology().land.GetNextLevelCost(), c.cost) << c.name;
@@ -178,7 +178,7 @@ TEST_F(CountryTechnologyTest, StabilityCost) {
     };
     for (const auto& c : cases) {
         CKVCountry& country = MakeCountry(4);
-        country.techFacts.religion = 1;
+        country.GetReligionState().SetStateReligion(1);
         country.techFacts.cities = c.cities;
         country.techFacts.tradingPosts = c.tradingPosts;
         country.techFacts.badboy = c.badboy;

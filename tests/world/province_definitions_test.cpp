@@ -11,6 +11,7 @@
 #include "core/script_reader.h"
 #include "country/countrydb.h"
 #include "platform/dialog.h"
+#include "shell/display_list.h"
 #include "shell/sprite.h"
 #include "shell/unit_sprite.h"
 #include "support/data_folder.h"
@@ -68,6 +69,7 @@ protected:
     }
 
     platform::NonInteractiveDialog dialog;
+    CDisplayList displayList;
 };
 
 TEST_F(ProvinceDefinitionsTest, ReadsEveryKey) {
@@ -307,9 +309,15 @@ TEST_F(ProvinceDefinitionsTest, AdjacencySpritesTakeTheirTypes) {
     EXPECT_EQ(sprites[1]->GetSpriteWorld().GetWorldPosition(), (Point{30, 40}));
     EXPECT_TRUE(sprites[1]->GetProvinces().empty());
 
+    ASSERT_EQ(GetAdjSpriteDefinitions().size(), 5u);
+    EXPECT_EQ(GetAdjSpriteDefinitions()[2].type, kUnitTypeAdjWinter);
+    EXPECT_EQ(GetAdjSpriteDefinitions()[2].pos, (Point{50, 60}));
+
     // The next game reads its own pictures.
     Load(kFourProvinces);
     EXPECT_EQ(GetAdjSprites().size(), 5u);
+    EXPECT_EQ(GetAdjSpriteDefinitions().size(), 5u);
+    EXPECT_EQ(displayList.CountEntries(), 5);
 }
 
 TEST_F(ProvinceDefinitionsTest, MissingAdjacencyFilesAreLogged) {

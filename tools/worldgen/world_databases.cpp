@@ -7,6 +7,7 @@
 #include "goods.h"
 #include "map_sprites.h"
 #include "province_keys.h"
+#include "religions_cultures.h"
 #include "world_model.h"
 #include "worldgen.h"
 
@@ -120,6 +121,11 @@ void WriteProvinces(World& world, const WorldModel& model) {
         }
         if (land) text += std::string("\ttype = ") + ProvinceLayout(p) + "\n";
         text += "\tcity_name = " + std::string(land ? p.nameKey : "\"#N/A\"") + "\n";
+        if (land) {
+            const ProvinceFaith faith = ProvinceFaithOf(model, p.id);
+            text += std::string("\treligion = ") + faith.religion + "\n";
+            text += std::string("\tculture = ") + faith.culture + "\n";
+        }
         text += "\tcot_modifier = 0\n";
         text += "\tcolonization_difficulty = " + std::to_string(wild ? 1 + p.id % 3 : 0) + "\n";
         if (wild) {
@@ -215,7 +221,7 @@ void WriteGeography(World& world, const WorldModel& model) {
             text += std::string("\tpiracy = ") + (i % 3 == 0 ? "high" : i % 3 == 1 ? "medium" : "low") + "\n";
             text += "\twind_penalty = " + std::to_string(static_cast<int>(i % 3)) + "\n";
         } else {
-            text += "\tnatives = " + std::string(i % 2 == 0 ? "tribesmen" : "nomads") + "\n";
+            text += std::string("\tnatives = ") + kNativesTypes[i % std::size(kNativesTypes)] + "\n";
             text += "\trevolt_strength = 1.0\n";
         }
         text += "}\n";
@@ -231,8 +237,8 @@ void WriteGeography(World& world, const WorldModel& model) {
 
     world.WriteFile("db\\natives.txt",
                     "# The natives of the sample world.\n"
-                    "tribesmen = {\n\tregenerate = 2\n\tinfantry = 100\n}\n"
-                    "nomads = {\n\tregenerate = 3\n\tinfantry = 40\n}\n");
+                    + std::string(kNativesTypes[0]) + " = {\n\tregenerate = 2\n\tinfantry = 100\n}\n" +
+                        kNativesTypes[1] + " = {\n\tregenerate = 3\n\tinfantry = 40\n}\n");
 }
 
 void WriteWorldDatabases(World& world) {
