@@ -1,0 +1,57 @@
+// Armies and fleets. Stand-in until the units are built: what the country
+// reads and changes of a unit (owner, location, the battle and the siege it
+// fights in with its side in each, the removed and unfinished flags) and
+// the unit lists. A unit takes no event yet.
+#pragma once
+
+#include <cstdint>
+
+#include "core/identity.h"
+#include "core/kv_object.h"
+#include "core/list.h"
+
+class CKVCountry;
+class CKVCombat;
+class CKVCombatant;
+
+class CKVUnit : public CKVObj, public CKVDynamicObject {
+public:
+    explicit CKVUnit(bool naval) : naval_(naval) {}
+    ~CKVUnit() override = default;
+
+    bool IsLand() const { return !naval_; }
+    bool IsNavalUnit() const { return naval_; }
+    // Both handlers take nothing until the units are built.
+    int HandleEvent(CKVEvent* event) override;
+
+    // True when the unit takes part in a battle or a siege.
+    bool IsInCombat() const { return battle != nullptr || siege != nullptr; }
+    // Leaves the side of a combat it fights in (its reference is cleared).
+    void LeaveCombat(const CKVCombat* combat);
+
+    CKVCountry* owner = nullptr;
+    std::int32_t location = 0;
+    CKVCombat* battle = nullptr;
+    CKVCombatant* battleSide = nullptr;
+    CKVCombat* siege = nullptr;
+    CKVCombatant* siegeSide = nullptr;
+    std::uint8_t removed = 0;
+    std::uint8_t unfinished = 0;
+
+private:
+    bool naval_;
+};
+
+class CKVLandUnit : public CKVUnit {
+public:
+    CKVLandUnit() : CKVUnit(false) {}
+};
+
+class CKVNavalUnit : public CKVUnit {
+public:
+    CKVNavalUnit() : CKVUnit(true) {}
+};
+
+// A list of units that does not own them (a country's armies and fleets, a
+// province's, a combat side's).
+class CKVUnitList : public CList<CKVUnit*> {};

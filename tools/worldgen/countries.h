@@ -1,0 +1,41 @@
+// The sample world's countries: one list, built once per seed, from which
+// the country database files, the country names and each country's
+// national provinces are written.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace worldgen {
+
+class World;
+
+struct SampleCountry {
+    std::string tag;
+    std::string name;
+    // 0 for an ordinary country, else the reserved role ("rebels", ...).
+    std::string reserved;
+    std::int32_t continent = 0;
+    std::int32_t region = 0;
+    // Countries of one culture borrow names and pictures from its head.
+    std::int32_t cultureGroup = 0;
+    std::int32_t colour = 0;
+    std::int32_t elector = 0;
+    // Its national provinces; empty for a landless country.
+    std::vector<std::int32_t> nationalProvinces;
+};
+
+// The countries in the order of db\countries.txt (index 1 first). National
+// provinces follow a simple rule until the world model places countries:
+// landed ordinary countries in file order take consecutive runs of
+// kProvincesPerCountry province ids from 1; every fifth ordinary country is
+// landless (a future revolt or colonial country).
+inline constexpr std::int32_t kProvincesPerCountry = 6;
+std::vector<SampleCountry> BuildSampleCountries(const World& world);
+
+// The technology groups the sample countries use, one per continent.
+inline constexpr const char* kSampleTechGroups[] = {"northern", "western", "eastern",
+                                                    "southern", "steppe",  "island"};
+
+}  // namespace worldgen
