@@ -10,7 +10,9 @@
 
 #include <algorithm>
 #include <set>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 
 #include "worldgen.h"
 
@@ -36,6 +38,12 @@ constexpr const char* kReserved[5][3] = {{"REB", "Rebels", "rebels"},
                                          {"MER", "Mercenaries", "mercenaries"},
                                          {"XHD", "Hidden", "hidden"}};
 
+// Appends the parts (building texts this way keeps g++ 12's optimiser from
+// false alarms inside std::string).
+void Add(std::string& out, std::initializer_list<std::string_view> parts) {
+    for (std::string_view part : parts) out.append(part);
+}
+
 std::string Capitalised(std::string text) {
     if (!text.empty()) text[0] = static_cast<char>(text[0] - 'a' + 'A');
     return text;
@@ -58,7 +66,9 @@ std::vector<SampleCountry> BuildSampleCountries(const World& world) {
         } while (!used.insert(country.tag).second);
         const char* first = kSyllables[random.Next() % std::size(kSyllables)];
         const char* second = kSyllables[random.Next() % std::size(kSyllables)];
-        country.name = Capitalised(std::string(first) + second + "ia");
+        std::string name;
+        Add(name, {first, second, "ia"});
+        country.name = Capitalised(name);
         country.continent = i * kContinents / kOrdinaryCountries;
         country.region = country.continent * kRegionsPerContinent +
                          (i * kContinents * kRegionsPerContinent / kOrdinaryCountries) % kRegionsPerContinent;
@@ -89,19 +99,19 @@ std::string CountriesFile(const std::vector<SampleCountry>& countries) {
     std::string text = "# The countries of the sample world, in index order.\n";
     for (std::size_t i = 0; i < countries.size(); ++i) {
         const SampleCountry& c = countries[i];
-        text += c.tag + " = {\n";
+        Add(text, {c.tag, " = {\n"});
         text += "\tpicture = \"gfx\\scenarios\\picture.bmp\"\n";
-        text += std::string("\tcolor = ") + kColourNames[c.colour] + "\n";
-        text += std::string("\ttechgroup = ") + kSampleTechGroups[c.continent] + "\n";
+        Add(text, {"\tcolor = ", kColourNames[c.colour], "\n"});
+        Add(text, {"\ttechgroup = ", kSampleTechGroups[c.continent], "\n"});
         if (c.reserved.empty()) {
             // The culture's last country is its head: the others borrow its
             // names and pictures, most of them before it is defined.
             const std::size_t head =
                 std::min<std::size_t>((c.cultureGroup + 1) * kCultureGroupSize, kOrdinaryCountries) - 1;
             if (head != i) {
-                text += "\tleader_language = " + countries[head].tag + "\n";
-                text += "\tgfx = { army = " + countries[head].tag + " navy = " + countries[head].tag + " }\n";
-                text += "\tnew_colony = " + countries[head].tag + "\n";
+                Add(text, {"\tleader_language = ", countries[head].tag, "\n"});
+                Add(text, {"\tgfx = { army = ", countries[head].tag, " navy = ", countries[head].tag, " }\n"});
+                Add(text, {"\tnew_colony = ", countries[head].tag, "\n"});
             }
             const int r = c.region;
             text += "\tpolicy = {\n";
@@ -109,11 +119,11 @@ std::string CountriesFile(const std::vector<SampleCountry>& countries) {
                                    (r * 2 + 3) % 11, (r * 4 + 1) % 11, (r * 6 + 6) % 11, (r * 9 + 2) % 11};
             const char* names[8] = {"aristocracy", "centralization", "innovative", "mercantilism",
                                     "offensive",   "land",           "quality",    "serfdom"};
-            for (int k = 0; k < 8; ++k) text += std::string("\t\t") + names[k] + " = " + std::to_string(values[k]) + "\n";
+            for (int k = 0; k < 8; ++k) Add(text, {"\t\t", names[k], " = ", std::to_string(values[k]), "\n"});
             text += "\t}\n";
             if (c.elector != 0) text += "\telector = 1\n";
         }
-        text += "\thistory = \"" + c.name + "\"\n";
+        Add(text, {"\thistory = \"", c.name, "\"\n"});
         text += "}\n";
     }
     return text;
@@ -122,13 +132,13 @@ std::string CountriesFile(const std::vector<SampleCountry>& countries) {
 std::string SpecialFile(const std::vector<SampleCountry>& countries) {
     std::string text = "reserved = {\n";
     for (const SampleCountry& c : countries)
-        if (!c.reserved.empty()) text += "\t" + c.tag + " = " + c.reserved + "\n";
+        if (!c.reserved.empty()) Add(text, {"\t", c.tag, " = ", c.reserved, "\n"});
     text += "}\nnew_colony = {\n";
     std::set<std::int32_t> heads;
     for (std::size_t i = 0; i < countries.size(); ++i) {
         if (!countries[i].reserved.empty()) continue;
         if ((i + 1) % kCultureGroupSize == 0)
-            text += "\t" + countries[i].tag + " = \"New " + countries[i].name + "\"\n";
+            Add(text, {"\t", countries[i].tag, " = \"New ", countries[i].name, "\"\n"});
     }
     text += "}\n";
     return text;
@@ -140,11 +150,12 @@ std::string ReligionsSpecialFile(const std::vector<SampleCountry>& countries) {
     for (const SampleCountry& c : countries) {
         if (c.elector == 0) continue;
         if (emperor.empty()) emperor = c.tag;
-        bonus += " " + c.tag;
+        Add(bonus, {" ", c.tag});
     }
-    std::string text = "hre = {\n\tdefault_emperor = " + emperor + "\n\telection_bonus = {" + bonus + " }\n}\n";
-    text += "religious_cb = { " + countries[20].tag + " " + countries[40].tag + " }\n";
-    text += "no_dynastic = { " + countries[60].tag + " " + countries[61].tag + " }\n";
+    std::string text;
+    Add(text, {"hre = {\n\tdefault_emperor = ", emperor, "\n\telection_bonus = {", bonus, " }\n}\n"});
+    Add(text, {"religious_cb = { ", countries[20].tag, " ", countries[40].tag, " }\n"});
+    Add(text, {"no_dynastic = { ", countries[60].tag, " ", countries[61].tag, " }\n"});
     return text;
 }
 
@@ -152,8 +163,8 @@ std::string StatusBarsFile() {
     std::string text = "rgb = {\n";
     for (int i = 0; i < 26; ++i) {
         const int red = (i * 97) % 256, green = (i * 57 + 80) % 256, blue = (i * 151 + 40) % 256;
-        text += std::string("\t") + kColourNames[i] + " = { " + std::to_string(red) + " " +
-                std::to_string(green) + " " + std::to_string(blue) + " }\n";
+        Add(text, {"\t", kColourNames[i], " = { ", std::to_string(red), " ", std::to_string(green), " ",
+                   std::to_string(blue), " }\n"});
     }
     return text + "}\n";
 }
@@ -162,8 +173,8 @@ std::string NationalProvincesBlocks(const std::vector<SampleCountry>& countries)
     std::string text = "tot = {\n";
     for (const SampleCountry& c : countries) {
         if (c.nationalProvinces.empty()) continue;
-        text += "\t" + c.tag + " = {";
-        for (std::int32_t id : c.nationalProvinces) text += " " + std::to_string(id);
+        Add(text, {"\t", c.tag, " = {"});
+        for (std::int32_t id : c.nationalProvinces) Add(text, {" ", std::to_string(id)});
         text += " }\n";
     }
     text += "}\n";

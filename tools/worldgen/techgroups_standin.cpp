@@ -11,7 +11,7 @@ void WriteTechGroups(World& world) {
     std::string text;
     float speed = 1.0f;
     for (const char* name : kSampleTechGroups) {
-        text += std::string(name) + " = {\n\ttech_speed = " + std::to_string(speed).substr(0, 4) + "\n}\n";
+        text.append(name).append(" = {\n\ttech_speed = ").append(std::to_string(speed).substr(0, 4)).append("\n}\n");
         speed -= 0.1f;
     }
     world.WriteFile("db\\technologies\\techgroups.txt", text);
