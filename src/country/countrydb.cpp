@@ -106,6 +106,18 @@ association_list* BlockOf(association& entry) {
     return entry.get_children();
 }
 
+// A simple assignment headed by a known tag (TAG = value): the tag's index,
+// else 0 with the message.
+std::int32_t TagHeadedIndex(association& entry) {
+    if (!entry.is_simple()) {
+        MOD_LOG("Expected simple assignment - Got this: %s\n", Text(entry).c_str());
+        return 0;
+    }
+    const std::int32_t index = CountryIndexFromTag(entry.name().c_str());
+    if (index == 0) MOD_LOG("Expected tag as header: %s\n", Text(entry).c_str());
+    return index;
+}
+
 // The elements of a list of tags, each resolved and added once.
 void ReadTagList(association& entry, CKVCountryList& list) {
     association_list* items = BlockOf(entry);
@@ -316,15 +328,8 @@ void CKVCountryDB::ReadReservedBlock(association& block) {
 }
 
 void CKVCountryDB::ReadReservedEntry(association& entry) {
-    if (!entry.is_simple()) {
-        MOD_LOG("Expected simple assignment - Got this: %s\n", Text(entry).c_str());
-        return;
-    }
-    const std::int32_t index = CountryIndexFromTag(entry.name().c_str());
-    if (index == 0) {
-        MOD_LOG("Expected tag as header: %s\n", Text(entry).c_str());
-        return;
-    }
+    const std::int32_t index = TagHeadedIndex(entry);
+    if (index == 0) return;
     if (index == hiddenCountry || index == mercenariesCountry || index == nativesCountry ||
         index == piratesCountry || index == rebelsCountry) {
         MOD_LOG("Tag already used for reserved country: %s\n", Text(entry).c_str());
@@ -344,15 +349,8 @@ void CKVCountryDB::ReadNewColonyBlock(association& block) {
     association_list* entries = BlockOf(block);
     if (entries == nullptr) return;
     for (association& entry : *entries) {
-        if (!entry.is_simple()) {
-            MOD_LOG("Expected simple assignment - Got this: %s\n", Text(entry).c_str());
-            continue;
-        }
-        const std::int32_t index = CountryIndexFromTag(entry.name().c_str());
-        if (index == 0) {
-            MOD_LOG("Expected tag as header: %s\n", Text(entry).c_str());
-            continue;
-        }
+        const std::int32_t index = TagHeadedIndex(entry);
+        if (index == 0) continue;
         const bool known = std::any_of(newColonyPrefixes.begin(), newColonyPrefixes.end(),
                                        [&](const NewColonyPrefix& p) { return p.country == index; });
         if (known) {
@@ -469,15 +467,8 @@ void ReadReligiousLeaderBlock(CKVCountryDB& db, association& block) {
     association_list* entries = BlockOf(block);
     if (entries == nullptr) return;
     for (association& entry : *entries) {
-        if (!entry.is_simple()) {
-            MOD_LOG("Expected simple assignment - Got this: %s\n", Text(entry).c_str());
-            continue;
-        }
-        const std::int32_t index = CountryIndexFromTag(entry.name().c_str());
-        if (index == 0) {
-            MOD_LOG("Expected tag as header: %s\n", Text(entry).c_str());
-            continue;
-        }
+        const std::int32_t index = TagHeadedIndex(entry);
+        if (index == 0) continue;
         const bool known = std::any_of(db.religiousLeaders.begin(), db.religiousLeaders.end(),
                                        [&](const ReligiousLeaderRecord& r) { return r.country == index; });
         if (known) {
