@@ -3,17 +3,19 @@
 //   db\countries_special.txt  the five reserved countries and the new-colony prefixes
 //   db\religions\religions_special.txt  the empire, religious casus belli, no dynastic
 //   db\map\colorscales\sorvel\countries_statusbars.txt  the 26 status-bar colours
-//   db\map\provinces_special.txt  the national provinces (tot) and religious casus belli
+//   the national provinces (tot) and religious casus belli of db\map\provinces_special.txt
 //   ai\default_ai.txt         the computer player's default preferences
 // and the country names in countries.csv.
 #include "countries.h"
 
 #include <algorithm>
+#include <map>
 #include <set>
 #include <initializer_list>
 #include <string>
 #include <string_view>
 
+#include "world_model.h"
 #include "worldgen.h"
 
 namespace worldgen {
@@ -21,9 +23,6 @@ namespace worldgen {
 namespace {
 
 constexpr int kOrdinaryCountries = 150;
-constexpr int kContinents = 6;
-constexpr int kRegionsPerContinent = 3;
-constexpr int kCultureGroupSize = 5;
 // The political colour names the game knows (in their order).
 constexpr const char* kColourNames[26] = {
     "red",    "green",  "blue",    "yellow", "purple", "orange", "brown",  "cyan",  "magenta",
@@ -51,14 +50,37 @@ std::string Capitalised(std::string text) {
 
 }  // namespace
 
-std::vector<SampleCountry> BuildSampleCountries(const World& world) {
+std::vector<SampleCountry> BuildSampleCountries(World& world) {
+    const WorldModel& model = world.Model();
     XorShiftRandom random = world.RandomFor("countries");
     std::set<std::string> used = {"AND", "NOT", "MAY", "YES", "---"};
     for (const auto& reserved : kReserved) used.insert(reserved[0]);
 
+    // The land regions, each with its unclaimed land provinces in id order.
+    std::vector<std::int32_t> continentGroup(model.continents.size(), 0);
+    std::int32_t landContinents = 0;
+    for (std::size_t c = 0; c < model.continents.size(); ++c)
+        if (!model.continents[c].sea && !model.continents[c].polar) continentGroup[c] = landContinents++;
+    std::vector<std::int32_t> owner(model.provinces.size(), -1);
+    auto claimable = [&](std::int32_t id, std::int32_t region) {
+        const ModelProvince& p = model.Province(id);
+        return p.kind == ProvinceKind::kLand && !p.polar && p.region == region && owner[static_cast<std::size_t>(id)] < 0;
+    };
+    std::vector<std::int32_t> regions;
+    for (std::size_t r = 0; r < model.regions.size(); ++r) {
+        const ModelContinent& continent = model.continents[static_cast<std::size_t>(model.regions[r].continent)];
+        if (!model.regions[r].sea && !continent.sea && !continent.polar) regions.push_back(static_cast<std::int32_t>(r));
+    }
+
     std::vector<SampleCountry> countries;
-    std::int32_t nextProvince = 1;
-    for (int i = 0; i < kOrdinaryCountries; ++i) {
+    std::vector<bool> exhausted(regions.size(), false);
+    for (std::size_t turn = 0; static_cast<int>(countries.size()) < kOrdinaryCountries; ++turn) {
+        const std::size_t slot = turn % regions.size();
+        if (exhausted[slot]) {
+            if (std::all_of(exhausted.begin(), exhausted.end(), [](bool e) { return e; })) break;
+            continue;
+        }
+        const std::int32_t region = regions[slot];
         SampleCountry country;
         do {
             country.tag.clear();
@@ -69,25 +91,78 @@ std::vector<SampleCountry> BuildSampleCountries(const World& world) {
         std::string name;
         Add(name, {first, second, "ia"});
         country.name = Capitalised(name);
-        country.continent = i * kContinents / kOrdinaryCountries;
-        country.region = country.continent * kRegionsPerContinent +
-                         (i * kContinents * kRegionsPerContinent / kOrdinaryCountries) % kRegionsPerContinent;
-        country.cultureGroup = i / kCultureGroupSize;
-        // Neighbours in the list get colours far apart.
-        country.colour = (i * 7) % 26;
-        // Seven electors in the empire: the first region's first countries.
-        country.elector = i < 14 && i % 2 == 0 ? 1 : 0;
-        if ((i + 1) % 5 != 0) {
-            for (int k = 0; k < kProvincesPerCountry; ++k) country.nationalProvinces.push_back(nextProvince++);
+        country.region = region;
+        country.continent = continentGroup[static_cast<std::size_t>(model.regions[static_cast<std::size_t>(region)].continent)];
+        // Countries of one region share its culture.
+        country.cultureGroup = region;
+        const std::int32_t index = static_cast<std::int32_t>(countries.size());
+        if ((index + 1) % 5 != 0) {
+            // Contiguous land of its region from the first free province.
+            std::int32_t seed = 0;
+            for (std::int32_t id : model.IdsOfKind(ProvinceKind::kLand))
+                if (claimable(id, region)) {
+                    seed = id;
+                    break;
+                }
+            if (seed == 0) {
+                exhausted[slot] = true;
+                used.erase(country.tag);
+                continue;
+            }
+            std::vector<std::int32_t> frontier = {seed};
+            owner[static_cast<std::size_t>(seed)] = index;
+            for (std::size_t k = 0; k < frontier.size() &&
+                                    static_cast<std::int32_t>(country.nationalProvinces.size()) < kProvincesPerCountry;
+                 ++k) {
+                const std::int32_t id = frontier[k];
+                country.nationalProvinces.push_back(id);
+                for (const Neighbour& n : model.Province(id).neighbours) {
+                    if (n.kind == kCrossingStrait || !claimable(n.id, region)) continue;
+                    owner[static_cast<std::size_t>(n.id)] = index;
+                    frontier.push_back(n.id);
+                }
+            }
+            // Provinces reached but not taken stay free.
+            for (std::size_t k = country.nationalProvinces.size(); k < frontier.size(); ++k)
+                owner[static_cast<std::size_t>(frontier[k])] = -1;
+            std::sort(country.nationalProvinces.begin(), country.nationalProvinces.end());
         }
         countries.push_back(std::move(country));
     }
+
+    // Colours apart from every neighbouring country's.
+    for (std::size_t i = 0; i < countries.size(); ++i) {
+        std::set<std::int32_t> taken;
+        for (std::int32_t id : countries[i].nationalProvinces)
+            for (const Neighbour& n : model.Province(id).neighbours) {
+                const std::int32_t other = owner[static_cast<std::size_t>(n.id)];
+                if (other >= 0 && static_cast<std::size_t>(other) < i) taken.insert(countries[static_cast<std::size_t>(other)].colour);
+            }
+        std::int32_t colour = static_cast<std::int32_t>((i * 7) % 26);
+        while (taken.count(colour) != 0) colour = (colour + 1) % 26;
+        countries[i].colour = colour;
+    }
+
+    // Seven electors: countries with land in the Empire first.
+    const std::set<std::int32_t> empire(model.empire.begin(), model.empire.end());
+    int electors = 0;
+    for (int pass = 0; pass < 2 && electors < 7; ++pass)
+        for (SampleCountry& c : countries) {
+            if (electors == 7 || c.elector != 0 || c.nationalProvinces.empty()) continue;
+            const bool inEmpire = std::any_of(c.nationalProvinces.begin(), c.nationalProvinces.end(),
+                                              [&](std::int32_t id) { return empire.count(id) != 0; });
+            if (pass == 0 && !inEmpire) continue;
+            c.elector = 1;
+            ++electors;
+        }
+
     for (const auto& reserved : kReserved) {
         SampleCountry country;
         country.tag = reserved[0];
         country.name = reserved[1];
         country.reserved = reserved[2];
         country.colour = 15;
+        country.cultureGroup = -1;
         countries.push_back(std::move(country));
     }
     return countries;
@@ -102,12 +177,13 @@ std::string CountriesFile(const std::vector<SampleCountry>& countries) {
         Add(text, {c.tag, " = {\n"});
         text += "\tpicture = \"gfx\\scenarios\\picture.bmp\"\n";
         Add(text, {"\tcolor = ", kColourNames[c.colour], "\n"});
-        Add(text, {"\ttechgroup = ", kSampleTechGroups[c.continent], "\n"});
+        Add(text, {"\ttechgroup = ", kSampleTechGroups[static_cast<std::size_t>(c.continent) % std::size(kSampleTechGroups)], "\n"});
         if (c.reserved.empty()) {
             // The culture's last country is its head: the others borrow its
             // names and pictures, most of them before it is defined.
-            const std::size_t head =
-                std::min<std::size_t>((c.cultureGroup + 1) * kCultureGroupSize, kOrdinaryCountries) - 1;
+            std::size_t head = i;
+            for (std::size_t k = 0; k < countries.size(); ++k)
+                if (countries[k].reserved.empty() && countries[k].cultureGroup == c.cultureGroup) head = k;
             if (head != i) {
                 Add(text, {"\tleader_language = ", countries[head].tag, "\n"});
                 Add(text, {"\tgfx = { army = ", countries[head].tag, " navy = ", countries[head].tag, " }\n"});
@@ -134,12 +210,11 @@ std::string SpecialFile(const std::vector<SampleCountry>& countries) {
     for (const SampleCountry& c : countries)
         if (!c.reserved.empty()) Add(text, {"\t", c.tag, " = ", c.reserved, "\n"});
     text += "}\nnew_colony = {\n";
-    std::set<std::int32_t> heads;
-    for (std::size_t i = 0; i < countries.size(); ++i) {
-        if (!countries[i].reserved.empty()) continue;
-        if ((i + 1) % kCultureGroupSize == 0)
-            Add(text, {"\t", countries[i].tag, " = \"New ", countries[i].name, "\"\n"});
-    }
+    std::map<std::int32_t, std::size_t> heads;  // culture -> its last country
+    for (std::size_t i = 0; i < countries.size(); ++i)
+        if (countries[i].reserved.empty()) heads[countries[i].cultureGroup] = i;
+    for (const auto& [culture, i] : heads)
+        Add(text, {"\t", countries[i].tag, " = \"New ", countries[i].name, "\"\n"});
     text += "}\n";
     return text;
 }
@@ -169,7 +244,10 @@ std::string StatusBarsFile() {
     return text + "}\n";
 }
 
-std::string NationalProvincesBlocks(const std::vector<SampleCountry>& countries) {
+}  // namespace
+
+std::string NationalProvinceBlocks(World& world) {
+    const std::vector<SampleCountry> countries = BuildSampleCountries(world);
     std::string text = "tot = {\n";
     for (const SampleCountry& c : countries) {
         if (c.nationalProvinces.empty()) continue;
@@ -183,13 +261,14 @@ std::string NationalProvincesBlocks(const std::vector<SampleCountry>& countries)
     return text;
 }
 
+namespace {
+
 void WriteCountries(World& world) {
     const std::vector<SampleCountry> countries = BuildSampleCountries(world);
     world.WriteFile("db\\countries.txt", CountriesFile(countries));
     world.WriteFile("db\\countries_special.txt", SpecialFile(countries));
     world.WriteFile("db\\religions\\religions_special.txt", ReligionsSpecialFile(countries));
     world.WriteFile("db\\map\\colorscales\\sorvel\\countries_statusbars.txt", StatusBarsFile());
-    world.WriteFile("db\\map\\provinces_special.txt", NationalProvincesBlocks(countries));
     world.WriteFile("ai\\default_ai.txt", "# The computer player's default preferences.\n");
     for (const SampleCountry& c : countries) world.AddText("countries.csv", c.tag, c.name);
 }

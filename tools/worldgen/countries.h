@@ -26,13 +26,18 @@ struct SampleCountry {
     std::vector<std::int32_t> nationalProvinces;
 };
 
-// The countries in the order of db\countries.txt (index 1 first). National
-// provinces follow a simple rule until the world model places countries:
-// landed ordinary countries in file order take consecutive runs of
-// kProvincesPerCountry province ids from 1; every fifth ordinary country is
-// landless (a future revolt or colonial country).
+// The countries in the order of db\countries.txt (index 1 first), placed on
+// the world model: the land regions take turns, each giving its next country
+// up to kProvincesPerCountry contiguous land provinces of the region (its
+// culture), none shared; every fifth ordinary country is landless (a future
+// revolt or colonial country). A region's countries share its culture; the
+// technology group follows the continent.
 inline constexpr std::int32_t kProvincesPerCountry = 6;
-std::vector<SampleCountry> BuildSampleCountries(const World& world);
+std::vector<SampleCountry> BuildSampleCountries(World& world);
+
+// The tot block (each landed country's national provinces) and the
+// religious_cb block of db\map\provinces_special.txt.
+std::string NationalProvinceBlocks(World& world);
 
 // The technology groups the sample countries use, one per continent.
 inline constexpr const char* kSampleTechGroups[] = {"northern", "western", "eastern",
