@@ -305,6 +305,8 @@ public:
     std::int32_t GetReligion() const { return religion.religion; }
     bool IsLocalPlayer() const;
     const CList<std::int32_t>& GetOwnedProvinces() const { return ownedprovinces; }
+    // The province is one of the country's national provinces (cores).
+    bool IsNationalProvince(std::int32_t province) const { return nationalprovinces.Contains(province); }
     CList<CKVLandArea*>& GetLandAreas() { return landareas; }
     // Each takes the men from its unit count (never below 0) and adds them
     // to the losses of the cause (0 attrition, 1 combat, 2 disbanding).

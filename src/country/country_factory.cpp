@@ -126,3 +126,9 @@ void CreateCountry(std::int32_t index) {
     if (IsAuthority() && country->aifile[0] != '\0')
         LoadAIPreferencesFile(country->aifile, *country->preferences);
 }
+
+void CreateReservedCountries() {
+    for (std::int32_t index : {GetRebelsCountryIndex(), GetPiratesCountryIndex(), GetNativesCountryIndex(),
+                               GetMercenariesCountryIndex()})
+        if (index > 0 && GetCountryByIndex(index) == nullptr) CreateCountry(index);
+}

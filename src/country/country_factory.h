@@ -33,3 +33,8 @@ void SetControllerKind(std::int32_t country, std::int32_t kind);
 // and stores it in the country table. An index outside the table, or one
 // that already has a country, is refused with a log entry.
 void CreateCountry(std::int32_t index);
+
+// Game initialisation, after the scenario or save is read: the rebels,
+// pirates, natives and mercenaries, in that order, each when its index has
+// no country yet (the hidden country is never made).
+void CreateReservedCountries();

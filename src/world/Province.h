@@ -54,7 +54,6 @@ public:
     // The neighbours the rules use and whether the terrain is land.
     std::vector<std::int32_t> neighbours;
     bool land = false;
-    std::int32_t GetID32() const { return GetID().id; }
     std::int32_t GetNeighbourCount() const { return static_cast<std::int32_t>(neighbours.size()); }
     std::int32_t GetNeighbour(std::int32_t i) const { return neighbours[static_cast<std::size_t>(i)]; }
     bool IsLand() const { return land; }

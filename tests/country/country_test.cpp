@@ -219,6 +219,17 @@ TEST_F(CountryTest, CreatingRefusesIndicesOutsideTheTableOrTaken) {
     delete first;
 }
 
+TEST_F(CountryTest, GameInitialisationAddsTheMissingReservedCountries) {
+    CKVGame game;
+    CreateCountry(4);  // the rebels came with the save
+    CKVCountry* rebels = GetCountryByIndex(4);
+    CreateReservedCountries();
+    EXPECT_EQ(GetCountryByIndex(4), rebels);
+    for (std::int32_t index : {5, 6, 7}) EXPECT_NE(GetCountryByIndex(index), nullptr) << index;
+    EXPECT_EQ(GetCountryByIndex(8), nullptr);  // the hidden country is never made
+    EXPECT_EQ(GetCountryByIndex(1), nullptr);
+}
+
 // Records the month events it is offered.
 struct MonthWitness : CKVObj {
     explicit MonthWitness(std::vector<std::string>& seen) : seen(seen) {}
