@@ -54,7 +54,7 @@ CKVCombatant* SideHolding(CKVUnit* unit, CKVCombat** combat) {
 
 }  // namespace
 
-CKVReligion::CKVReligion() : tolerance(static_cast<std::size_t>(std::max(GetReligionCount(), 0)), 0) {}
+CKVReligion::CKVReligion() : tolerance_(static_cast<std::size_t>(std::max(GetReligionCount(), 0)), 0.0f) {}
 
 // ------------------------------------------------------------ lifecycle
 
@@ -76,9 +76,9 @@ CKVCountry::CKVCountry() {
     mapsymbols = new CountryMapSymbols();
     technology = new CKVTechnologyBase();
     technology->SetOwner(this);
-    technology->SetStability(3);
+    technology->stability.SetLevel(3);
     // 6.
-    religion.religion = GetReligionCount() - 1;
+    religion.SetStateReligion(GetReligionCount() - 1);
     // 7.
     ledger = new CLedger();
     preferences = new CKVPreferences();
@@ -143,7 +143,7 @@ void CKVCountry::AddTreasury(float amount, bool /*book*/) { treasury += amount; 
 void CKVCountry::AddLandArea(CKVLandArea* area) { landareas.AddTail(area); }
 void CKVCountry::RemoveLandArea(CKVLandArea* area) { landareas.Remove(area); }
 
-void CKVCountry::SetTechGroup(std::int32_t group) { technology->SetGroup(group); }
+void CKVCountry::SetTechGroup(std::int32_t group) { technology->SetTechGroup(group); }
 
 void CKVCountry::RemoveUnit(const CKVID& id, bool /*disbanded*/) {
     // The least removal until units leave play by their own rules: the unit
@@ -165,7 +165,7 @@ float CKVCountry::GetInflation() {
     return inflation;
 }
 
-float CKVCountry::GetStability() const { return static_cast<float>(technology->stability); }
+float CKVCountry::GetStability() const { return static_cast<float>(technology->stability.GetLevel()); }
 
 std::int32_t CKVCountry::IsElector() {
     if (electorknown != 0) return elector;
@@ -174,6 +174,16 @@ std::int32_t CKVCountry::IsElector() {
     elector = record != nullptr ? record->elector : 0;
     electorknown = 1;
     return elector;
+}
+
+CProvince* CKVCountry::GetCapitalProvince() const { return capital != 0 ? GetProvince(capital) : nullptr; }
+
+float CKVCountry::GetBorderShare(std::int32_t country) const {
+    return IsTableIndex(country) ? bordershares[country] : 0.0f;
+}
+
+bool CKVCountry::HasPermanentCasusBelli(std::int32_t country) const {
+    return IsTableIndex(country) && diplomacy->relationrecords[country].permanentcb != 0;
 }
 
 std::int32_t CKVCountry::GetPrimaryCulture() const { return culture->GetPrimary(); }

@@ -21,6 +21,7 @@ class CKVEvent;
 class CKVLandArea;
 class CKVPreferences;
 class CountryMapSymbols;
+class CProvince;
 
 inline constexpr std::int32_t kCountryIndexCount = 1001;
 // The number of the country's own operations (the derived kinds append
@@ -302,9 +303,16 @@ public:
     // The saved value, else the database's (read once).
     std::int32_t IsElector();
     std::int32_t GetPrimaryCulture() const;
-    std::int32_t GetReligion() const { return religion.religion; }
+    std::int32_t GetReligion() const { return religion.GetStateReligion(); }
     bool IsLocalPlayer() const;
-    const CList<std::int32_t>& GetOwnedProvinces() const { return ownedprovinces; }
+    CList<std::int32_t>& GetOwnedProvinces() { return ownedprovinces; }
+    // The capital's province record; null without a capital.
+    CProvince* GetCapitalProvince() const;
+    // Per country index: the share of this country's foreign borders that
+    // touch it, and whether this country holds a permanent casus belli
+    // against it (0 and false outside the table).
+    float GetBorderShare(std::int32_t country) const;
+    bool HasPermanentCasusBelli(std::int32_t country) const;
     // The province is one of the country's national provinces (cores).
     bool IsNationalProvince(std::int32_t province) const { return nationalprovinces.Contains(province); }
     CList<CKVLandArea*>& GetLandAreas() { return landareas; }

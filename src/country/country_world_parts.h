@@ -2,40 +2,65 @@
 // religions, cultures and technology are built: a country's state religion
 // with its tolerance per religion, its accepted cultures and its
 // technology block with the stability level and group. Each class is
-// replaced by the world model's own, which keeps these members.
+// replaced by the world model's own, whose operations of the same names
+// these keep.
 #pragma once
 
 #include <cstdint>
 #include <vector>
+
+#include "core/list.h"
 
 class CKVCountry;
 
 // A country's state religion (-1 none) and tolerance toward each religion.
 class CKVReligion {
 public:
+    // Tolerance sized by the religion count of this moment, all 0.
     CKVReligion();
-    std::int32_t religion = -1;
-    std::vector<std::int32_t> tolerance;
+    std::int32_t GetStateReligion() const { return stateReligion_; }
+    void SetStateReligion(std::int32_t religion) { stateReligion_ = religion; }
+    std::int32_t GetToleranceCount() const { return static_cast<std::int32_t>(tolerance_.size()); }
+
+private:
+    std::int32_t stateReligion_ = -1;
+    std::vector<float> tolerance_;
 };
 
 // A country's accepted cultures; the first is the primary one.
 class CKVCulture {
 public:
     // The first culture, or "none" (0) when the list is empty.
-    std::int32_t GetPrimary() const { return cultures.empty() ? 0 : cultures.front(); }
-    std::vector<std::int32_t> cultures;
+    std::int32_t GetPrimary() const { return cultures_.IsEmpty() ? 0 : cultures_.GetHeadItem(); }
+    bool HasCulture(std::int32_t index) const { return cultures_.Contains(index); }
+    void AddCulture(std::int32_t index) { cultures_.AddTail(index); }
+
+private:
+    CList<std::int32_t> cultures_;
+};
+
+// A level of a branch or of stability.
+class CKVTechnologyLevel {
+public:
+    std::int32_t GetLevel() const { return level_; }
+    void SetLevel(std::int32_t level) { level_ = level; }
+
+private:
+    std::int32_t level_ = 0;
 };
 
 // The land, naval, infra and trade branches and stability of a country.
 class CKVTechnologyBase {
 public:
-    // Each of the five branches points back to its country.
-    CKVCountry* owners[5] = {};
-    std::int32_t stability = 0;
-    std::int32_t group = 0;
-    void SetOwner(CKVCountry* country) {
-        for (CKVCountry*& owner : owners) owner = country;
-    }
-    void SetStability(std::int32_t level) { stability = level; }
-    void SetGroup(std::int32_t index) { group = index; }
+    // The branches point back to their country.
+    void SetOwner(CKVCountry* owner) { owner_ = owner; }
+    CKVCountry* GetOwner() const { return owner_; }
+    std::int32_t GetTechGroup() const { return techGroup_; }
+    void SetTechGroup(std::int32_t group) { techGroup_ = group; }
+
+    CKVTechnologyLevel stability;
+
+private:
+    std::int32_t techGroup_ = 0;
+    CKVCountry* owner_ = nullptr;
 };

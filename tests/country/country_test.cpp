@@ -57,7 +57,7 @@ TEST_F(CountryTest, ANewCountryHasItsDefaults) {
     EXPECT_EQ(country.GetID(), kNullID);
     EXPECT_EQ(GetCountryByIndex(1), nullptr);
     EXPECT_EQ(country.GetStability(), 3.0f);
-    EXPECT_EQ(country.technology->owners[4], &country);
+    EXPECT_EQ(country.technology->GetOwner(), &country);
     EXPECT_EQ(country.manpower, 10.0f);
     EXPECT_EQ(country.loansize, 200);
     const float shares[] = {country.navalpercentage, country.landpercentage, country.pepercentage,

@@ -40,7 +40,7 @@ std::vector<SampleCountry> BuildSampleCountries(World& world);
 std::string NationalProvinceBlocks(World& world);
 
 // The technology groups the sample countries use, one per continent.
-inline constexpr const char* kSampleTechGroups[] = {"northern", "western", "eastern",
-                                                    "southern", "steppe",  "island"};
+inline constexpr const char* kSampleTechGroups[] = {"coastal", "heartland", "steppe",
+                                                    "desert",  "forest",    "island"};
 
 }  // namespace worldgen
