@@ -14,6 +14,7 @@
 #include "country/map_symbols.h"
 #include "country/special_countries.h"
 #include "game/game.h"
+#include "frontend/tutorial_player.h"
 #include "game/scenario_information.h"
 #include "ui/player.h"
 
@@ -32,9 +33,9 @@ CKVCountry* MakeCountry(std::int32_t index) {
             if (IsAuthority()) return new CKVAI();
             return new CKVCountry();
         case kControllerLocalHuman: {
-            // The tutorial's own player comes with the tutorial.
-            auto* player = new CKVPlayer();
-            return player;
+            const CKVScenarioInformation* scenario = GetScenarioInformation();
+            if (scenario != nullptr && scenario->tutorial != 0) return new CKVTutorial();
+            return new CKVPlayer();
         }
         case kControllerRebels: return new CKVRebels();
         case kControllerNatives: return new CKVNatives();

@@ -14,7 +14,9 @@
 #include "country/countrydb.h"
 #include "country/event_kinds_game.h"
 #include "country/special_countries.h"
+#include "frontend/tutorial_player.h"
 #include "game/game.h"
+#include "game/scenario_information.h"
 #include "military/combat.h"
 #include "support/data_folder.h"
 #include "support/engine_state.h"
@@ -194,6 +196,20 @@ TEST_F(CountryTest, TheControllerKindChoosesTheClass) {
     EXPECT_EQ(aaa.diplomacy->relationrecords[9].owner, &aaa);
     EXPECT_EQ(game.GetObjectList().GetCount(), 7);
     // Deleting the game deletes the countries through their own classes.
+}
+
+TEST_F(CountryTest, TheLocalHumanGetsThePlayerOrTheTutorial) {
+    SetControllerKind(2, kControllerLocalHuman);
+    CreateCountry(2);
+    EXPECT_EQ(typeid(*GetCountryByIndex(2)), typeid(CKVPlayer));
+    EXPECT_EQ(GetLocalPlayer(), GetCountryByIndex(2));
+    delete GetCountryByIndex(2);
+
+    CKVScenarioInformation scenario;
+    scenario.tutorial = 1;
+    CreateCountry(2);
+    EXPECT_EQ(typeid(*GetCountryByIndex(2)), typeid(CKVTutorial));
+    delete GetCountryByIndex(2);
 }
 
 TEST_F(CountryTest, OnAClientTheComputersCountryIsAPlainCountry) {
