@@ -1,10 +1,15 @@
 #include "world/Province.h"
 
 #include "core/event_routes.h"
+#include "military/unit.h"
 
 namespace {
 CProvince* g_provinces = nullptr;
 }
+
+CProvince::CProvince() : units(new CKVUnitList()) {}
+
+CProvince::~CProvince() { delete units; }
 
 void CreateProvinceArray() {
     DestroyProvinceArray();

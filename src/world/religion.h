@@ -4,6 +4,9 @@
 
 // The number of religions of the religion database.
 int GetReligionCount();
+// The index of a religion by name, -1 when the database has none of that
+// name (the stand-in knows none).
+int GetReligionIndex(const char* name);
 
 // The religion database (db\religions\religions.txt).
 void CreateReligionDB();

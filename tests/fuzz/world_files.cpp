@@ -1,29 +1,43 @@
-// The world's data files are outside input. The first byte picks the
-// reader, the rest is the file: whatever the bytes, reading must end
-// without a crash and leave tables the game can use. Later readers of
-// world files join the list below.
+// The world's data files are outside input (mods edit them): whatever they
+// hold, their readers must log and go on, never crash, and leave tables the
+// game can use. The first byte picks the reader, the rest is the file, read
+// beside fixed valid companions. Later readers of world files join the list
+// below.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "core/defines.h"
 #include "country/country.h"
+#include "country/countrydb.h"
 #include "world/country_technology.h"
 #include "world/stability.h"
 #include "world/technology.h"
+#include "world/world_databases.h"
 
 #include "script_fuzz_support.h"
 
 namespace {
 
+const char* kCountries = "AAA = { } BBB = { leader_language = AAA } REB = { } NAT = { } PIR = { } MER = { } HID = { }\n";
+const char* kSpecial = "reserved = { REB = rebels NAT = natives PIR = pirates MER = mercenaries HID = hidden }\n";
+
+void Write(const std::filesystem::path& root, const char* relative, const std::string& text) {
+    const std::filesystem::path path = root / relative;
+    std::filesystem::create_directories(path.parent_path());
+    if (std::FILE* file = std::fopen(path.c_str(), "wb")) {
+        std::fwrite(text.data(), 1, text.size(), file);
+        std::fclose(file);
+    }
+}
+
 void WriteFile(const std::filesystem::path& root, const char* name, const std::uint8_t* data,
                std::size_t size) {
-    std::filesystem::create_directories(root / "db" / "technologies");
-    std::ofstream out(root / "db" / "technologies" / name, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    Write(root, (std::string("db/technologies/") + name).c_str(),
+          std::string(reinterpret_cast<const char*>(data), size));
 }
 
 // A country at every level of every branch asks the tables what they hold.
@@ -58,7 +72,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint8_t reader = data[0];
     ++data;
     --size;
-    switch (reader % 6) {
+    if (reader % 10 >= 6) {
+        const int file = reader % 10 - 6;
+        const std::string text(reinterpret_cast<const char*>(data), size);
+        Write(root, "db/countries.txt", file == 0 ? text : kCountries);
+        Write(root, "db/countries_special.txt", file == 1 ? text : kSpecial);
+        Write(root, "db/map/colorscales/sorvel/countries_statusbars.txt",
+              file == 2 ? text : "rgb = { red = { 1 2 3 } }");
+        Write(root, "db/religions/religions_special.txt", file == 3 ? text : "");
+        CreateCountryDB();
+        ReadReligionsSpecial();
+        for (std::int32_t i = 0; i <= GetCountryCount(); ++i) CountryTagFromIndex(i);
+        DestroyCountryDB();
+        return 0;
+    }
+    switch (reader % 10) {
         case 0: WriteFile(root, "land.txt", data, size); break;
         case 1: WriteFile(root, "naval.txt", data, size); break;
         case 2: WriteFile(root, "infra.txt", data, size); break;
