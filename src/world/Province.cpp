@@ -10,6 +10,7 @@
 #include "world/areas.h"
 #include "world/religion.h"
 #include "world/terrain.h"
+#include "military/unit.h"
 
 namespace {
 CProvince* g_provinces = nullptr;
@@ -140,6 +141,10 @@ void CProvince::AddAdjacency(const AdjacencyRecord& record) {
     adjacency_.push_back(AdjacencyRecord{});
     SetAdjacency(GetAdjacencyTotal() - 1, record);
 }
+
+CProvince::CProvince() : units(new CKVUnitList()) {}
+
+CProvince::~CProvince() { delete units; }
 
 void CreateProvinceArray() {
     DestroyProvinceArray();

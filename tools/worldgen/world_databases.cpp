@@ -4,6 +4,7 @@
 // regions, continents and terrains.
 #include <string>
 
+#include "countries.h"
 #include "religions_cultures.h"
 #include "world_model.h"
 #include "worldgen.h"
@@ -154,6 +155,7 @@ void WriteSpecialLists(World& world, const WorldModel& model) {
     text += "map_center = " + std::to_string(model.mapCentre) + "\n";
     text += "control_seazone = " + IdList(model.controlledSeaZones);
     text += "hre = " + IdList(model.empire);
+    text += NationalProvinceBlocks(world);
     world.WriteFile("db\\map\\provinces_special.txt", text);
 
     std::string defs = "# The straits of the sample world.\n";
