@@ -1,6 +1,7 @@
 // The sample game: the generated sample world loaded into a test's data
-// folder and a game made on it, without any scenario file: the countries
-// of db\countries.txt created (all but the hidden one) and each owning and
+// folder and a game made on it, without any scenario file: the religions,
+// cultures and the provinces' map data read, the countries of
+// db\countries.txt created (all but the hidden one) and each owning and
 // controlling its national (tot) provinces, the first of them its capital.
 // Later issues grow it; world tests build on it.
 #pragma once
