@@ -23,6 +23,7 @@
 #include "frontend/loading_bar.h"
 #include "frontend/new_front_end.h"
 #include "game/game.h"
+#include "country/country_factory.h"
 #include "game/game_setup.h"
 #include "game/global.h"
 #include "military/military_tables.h"

@@ -9,6 +9,7 @@
 #include "world/areas.h"
 #include "world/goods.h"
 #include "world/terrain.h"
+#include "military/unit.h"
 
 namespace {
 CProvince* g_provinces = nullptr;
@@ -133,6 +134,10 @@ void CProvince::AddAdjacency(const AdjacencyRecord& record) {
     adjacency_.push_back(AdjacencyRecord{});
     SetAdjacency(GetAdjacencyTotal() - 1, record);
 }
+
+CProvince::CProvince() : units(new CKVUnitList()) {}
+
+CProvince::~CProvince() { delete units; }
 
 void CreateProvinceArray() {
     DestroyProvinceArray();

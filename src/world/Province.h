@@ -48,10 +48,13 @@ static_assert(sizeof(AdjacencyRecord) == 12);
 // The highest country index (the discovered-by flags hold one per index).
 inline constexpr std::int32_t kMaxCountryIndex = 1000;
 
+class CKVUnit;
+class CKVUnitList;
+
 class CProvince : public CIdentity {
 public:
-    CProvince() = default;
-    virtual ~CProvince() = default;
+    CProvince();
+    ~CProvince() override;
     CProvince(const CProvince&) = delete;
     CProvince& operator=(const CProvince&) = delete;
 
@@ -91,8 +94,6 @@ public:
     // Owner and controller: none while unowned.
     CKVCountry* GetOwner() const { return owner_; }
     CKVCountry* GetController() const { return controller_; }
-    void SetOwner(CKVCountry* owner) { owner_ = owner; }
-    void SetController(CKVCountry* controller) { controller_ = controller; }
 
     // The Holy Roman Empire: now, and by the database.
     bool IsInEmpire() const { return inEmpire_ != 0; }
@@ -164,8 +165,36 @@ public:
     Point GetMapSite() const { return armyPos_; }
     void SetMapSite(std::int32_t x, std::int32_t y) { armyPos_ = Point{x, y}; }
 
+    // ---- Owners and the country lists ----
+    // The armies and fleets standing in the province.
+    CKVUnitList* units = nullptr;
+    // The least change of hands until provinces change hands by their own
+    // rules: the owner's (controller's) list of owned (controlled)
+    // provinces follows; null leaves the province without one.
+    void SetOwner(CKVCountry* country);
+    void SetController(CKVCountry* country);
+    // Takes a unit out of the province's list.
+    void RemoveUnit(CKVUnit* unit);
+
+    // A neighbour of land terrain has an owner other than this province's
+    // (a neighbour without owner counts as other).
+    bool BordersForeignLand() const;
+    // A neighbour's owner and controller are both the country.
+    bool IsNeighbourOwnedAndControlledBy(const CKVCountry* country) const;
+    // A neighbour with an owner is controlled by the country.
+    bool IsNeighbourControlledBy(const CKVCountry* country) const;
+    // A neighbour with an owner is owned or controlled by the country.
+    bool IsNeighbourHeldBy(const CKVCountry* country) const;
+    // The province is in the country's claimed / casus-belli list.
+    bool IsClaimedBy(const CKVCountry* country) const;
+    bool IsCasusBelliFor(const CKVCountry* country) const;
+    // The country's database record lists the province as national.
+    bool IsNationalProvinceOf(std::int32_t countryIndex) const;
+    // ---- end of the owners block ----
+
     // For a port province, recomputes the blockade of each neighbouring sea
-    // zone. Stand-in: counts the calls per province.
+    // zone. Stand-in until the blockades are built: counts the calls per
+    // province.
     static void UpdateNeighbourBlockades(CProvince* province);
     std::int32_t GetBlockadeUpdateCount() const { return blockadeUpdates_; }
 

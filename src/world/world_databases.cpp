@@ -40,6 +40,13 @@ void ReadListedNames(std::int32_t scale, const char* fileName) {
     }
 }
 
+StatusBarColour g_statusBarColours[kStatusBarColourCount];
+
+constexpr const char* kPoliticalColourNames[kPoliticalColourCount] = {
+    "red",    "green",  "blue",    "yellow", "purple", "orange", "brown",  "cyan",  "magenta",
+    "pink",   "olive",  "navy",    "teal",   "maroon", "lime",   "grey",   "white", "black",
+    "gold",   "silver", "crimson", "azure",  "violet", "ochre",  "ivory",  "indigo"};
+
 }  // namespace
 
 void LoadColourScales() {
@@ -66,6 +73,10 @@ void SetColourScaleRecordName(std::int32_t scale, std::int32_t record, const cha
         name != nullptr ? name : "";
 }
 
+const char* GetPoliticalColourName(std::int32_t index) {
+    return index >= 0 && index < kPoliticalColourCount ? kPoliticalColourNames[index] : "";
+}
 
+StatusBarColour* GetStatusBarColourTable() { return g_statusBarColours; }
 
 void InitCityPopulationThresholds() {}

@@ -5,10 +5,10 @@
 // Later readers of the world's files join the end of the table.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "country/country.h"
@@ -154,6 +154,22 @@ void ReadTechGroups() {
     DestroyTechGroupTable();
 }
 
+// The country database from its four files, the religious lists read over
+// the religions, and every index asked its tag; the one-tag table the
+// cultures name comes back after.
+void ReadCountryDatabase() {
+    CreateReligionDB();
+    CreateCountryDB();
+    ReadReligionsSpecial();
+    for (std::int32_t i = -1; i <= GetCountryCount(); ++i) {
+        CountryTagFromIndex(i);
+        IsOrdinaryCountryIndex(i);
+    }
+    DestroyCountryDB();
+    DestroyReligionDB();
+    SetCountryTag(1, "AAA");
+}
+
 struct Reader {
     const char* path;  // under the data folder
     void (*read)();
@@ -167,6 +183,11 @@ constexpr const char* kReligions =
 constexpr const char* kGlobalFlags =
     "flag_start = { enable_religion = { a b c } tolerance = { a = { b = { display = no value = c } } } }\n";
 constexpr const char* kCultures = "x = { city = AAA buildings = AAA }\n";
+constexpr const char* kCountries =
+    "AAA = { } BBB = { leader_language = AAA } REB = { } NAT = { } PIR = { } MER = { } HID = { }\n";
+constexpr const char* kCountriesSpecial =
+    "reserved = { REB = rebels NAT = natives PIR = pirates MER = mercenaries HID = hidden }\n";
+constexpr const char* kStatusBars = "rgb = { red = { 1 2 3 } }\n";
 // Provinces that name goods, a layout and each other, for the other files
 // to act on.
 constexpr const char* kProvinces =
@@ -188,10 +209,14 @@ constexpr Reader kReaders[] = {
     {"db/religions/religions.txt", ReadWorldDatabases, kReligions},       // 11
     {"db/religions/global_flags.txt", ReadWorldDatabases, kGlobalFlags},  // 12
     {"db/cultures.txt", ReadWorldDatabases, kCultures},                   // 13
-    {"db/goods.txt", ReadWorldDatabases},                                 // 14
-    {"db/map/adj_defs.txt", ReadWorldDatabases},                          // 15
-    {"db/map/adj_sprites.txt", ReadWorldDatabases},                       // 16
-    {"db/interface/piw/inland.txt", ReadWorldDatabases},                  // 17
+    {"db/countries.txt", ReadCountryDatabase, kCountries},                // 14
+    {"db/countries_special.txt", ReadCountryDatabase, kCountriesSpecial}, // 15
+    {"db/map/colorscales/sorvel/countries_statusbars.txt", ReadCountryDatabase, kStatusBars},  // 16
+    {"db/religions/religions_special.txt", ReadCountryDatabase, ""},      // 17
+    {"db/goods.txt", ReadWorldDatabases},                                 // 18
+    {"db/map/adj_defs.txt", ReadWorldDatabases},                          // 19
+    {"db/map/adj_sprites.txt", ReadWorldDatabases},                       // 20
+    {"db/interface/piw/inland.txt", ReadWorldDatabases},                  // 21
 };
 
 void Write(const std::filesystem::path& file, const char* bytes, std::size_t size) {

@@ -6,6 +6,7 @@
 #include "core/scheduler.h"
 #include "core/timer.h"
 #include "frontend/lobby_pages.h"
+#include "country/country_factory.h"
 #include "game/game_setup.h"
 #include "shell/network.h"
 #include "ui/end_box.h"

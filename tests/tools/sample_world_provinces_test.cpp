@@ -8,6 +8,7 @@
 
 #include "core/keyword_text.h"
 #include "core/new_text.h"
+#include "country/countrydb.h"
 #include "platform/dialog.h"
 #include "shell/display_list.h"
 #include "shell/sprite.h"
@@ -21,6 +22,7 @@
 #include "world/goods.h"
 #include "world/map_codec.h"
 #include "world/province_definitions.h"
+#include "world/technology.h"
 #include "world/terrain.h"
 
 namespace {
@@ -39,11 +41,16 @@ protected:
         folder->StartModLog();
         LoadMap();
         CreateGeographyDB();
+        // provinces_special.txt names the countries' national provinces.
+        CreateTechGroupTable();
+        CreateCountryDB();
         LoadProvinces();
         loadLog = test::WithoutFileNotes(folder->TakeModLog());
     }
     static void TearDownTestSuite() {
         DestroyGeographyProvinceLists();
+        DestroyCountryDB();
+        DestroyTechGroupTable();
         DestroyGeographyDB();
         DestroyMapData();
         displayList.reset();

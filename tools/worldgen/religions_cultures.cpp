@@ -6,7 +6,7 @@
 //     rows with redirects included) and the numbered sections 1 and 2;
 //   db\cultures.txt: thirty cultures, their colours named from the
 //     cultures colour scale, their city and building pictures borrowed
-//     from the countries CultureCountryTags() lists;
+//     from the sample countries of their regions;
 //   db\map\colorscales\sorvel\colorscales_religions.txt and
 //     colorscales_cultures.txt: the colours the two files name;
 //   gfx\religions\<name>.bmp with gfx\palettes\palette_religions.bmp;
@@ -15,9 +15,10 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "bmp_files.h"
-#include "country/countrydb.h"
+#include "countries.h"
 #include "world_model.h"
 #include "worldgen.h"
 
@@ -50,11 +51,6 @@ constexpr Colour kCultureColours[] = {
     {"c_slate", {100, 110, 130}},    {"c_plum", {110, 50, 90}},     {"c_mint", {150, 220, 180}},
     {"c_coral", {240, 120, 100}},    {"c_steel", {150, 160, 175}},
 };
-
-// The tags db\cultures.txt names: the countries the country database
-// holds until the sample world has its own countries.
-const std::vector<const char*> kCultureTags(std::begin(kStandInCountryTags),
-                                            std::end(kStandInCountryTags));
 
 // name, group, subgroup, colour, the rest of the block.
 struct Religion {
@@ -195,14 +191,27 @@ std::string GlobalFlagsFile() {
            "}\n";
 }
 
-std::string CulturesFile() {
+// A culture borrows its city and building pictures from the first two
+// countries of its regions (the first twice when it has one); a culture no
+// country holds borrows from the countries in turn.
+std::string CulturesFile(World& world) {
+    std::vector<std::string> tags;
+    std::vector<std::vector<std::string>> tagsByCulture(std::size(kCultures));
+    for (const SampleCountry& country : BuildSampleCountries(world)) {
+        if (!country.reserved.empty()) continue;
+        tags.push_back(country.tag);
+        tagsByCulture[static_cast<std::size_t>(country.region) % std::size(kCultures)].push_back(country.tag);
+    }
     std::string text;
     const std::size_t colours = std::size(kCultureColours);
     for (std::size_t i = 0; i < std::size(kCultures); ++i) {
+        const std::vector<std::string>& own = tagsByCulture[i];
+        const std::string city = !own.empty() ? own.front() : tags[i % tags.size()];
+        const std::string buildings = own.size() > 1 ? own[1] : !own.empty() ? own.front() : tags[(i + 3) % tags.size()];
         text += std::string(kCultures[i]) + " = {\n";
         text += std::string("\tcolor = ") + kCultureColours[i % colours].name + "\n";
-        text += std::string("\tcity = ") + kCultureTags[i % kCultureTags.size()] + "\n";
-        text += std::string("\tbuildings = ") + kCultureTags[(i + 3) % kCultureTags.size()] + "\n";
+        text += "\tcity = " + city + "\n";
+        text += "\tbuildings = " + buildings + "\n";
         text += "}\n";
     }
     return text;
@@ -225,7 +234,7 @@ std::string ReligionPicture(const Palette& palette, int religion) {
 void WriteReligionsAndCultures(World& world) {
     world.WriteFile("db\\religions\\religions.txt", ReligionsFile());
     world.WriteFile("db\\religions\\global_flags.txt", GlobalFlagsFile());
-    world.WriteFile("db\\cultures.txt", CulturesFile());
+    world.WriteFile("db\\cultures.txt", CulturesFile(world));
     world.WriteFile("db\\map\\colorscales\\sorvel\\colorscales_religions.txt", ColourScale(kReligionColours));
     world.WriteFile("db\\map\\colorscales\\sorvel\\colorscales_cultures.txt", ColourScale(kCultureColours));
 
@@ -286,8 +295,6 @@ ProvinceFaith ProvinceFaithOf(const WorldModel& model, std::int32_t id) {
     }
     return faith;
 }
-
-const std::vector<const char*>& CultureCountryTags() { return kCultureTags; }
 
 WORLDGEN_STEP("religions_cultures", kRankData, WriteReligionsAndCultures);
 

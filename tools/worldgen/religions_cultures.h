@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
 namespace worldgen {
 
@@ -19,10 +18,5 @@ ProvinceFaith ProvinceFaithOf(const WorldModel& model, std::int32_t id);
 
 // The natives types, named after the religions they follow.
 inline constexpr const char* kNativesTypes[] = {"ancestral", "skyhearth"};
-
-// The country tags that db\cultures.txt names for its cities' and
-// buildings' pictures. The country database of the sample world must hold
-// every one of them.
-const std::vector<const char*>& CultureCountryTags();
 
 }  // namespace worldgen

@@ -4,6 +4,7 @@
 // regions, continents and terrains.
 #include <string>
 
+#include "countries.h"
 #include "goods.h"
 #include "map_sprites.h"
 #include "province_keys.h"
@@ -170,6 +171,7 @@ void WriteSpecialLists(World& world, const WorldModel& model) {
     text += "map_center = " + std::to_string(model.mapCentre) + "\n";
     text += "control_seazone = " + IdList(model.controlledSeaZones);
     text += "hre = " + IdList(model.empire);
+    text += NationalProvinceBlocks(world);
     world.WriteFile("db\\map\\provinces_special.txt", text);
 
     // Straits through their sea zone (winter crossings where that sea
