@@ -139,3 +139,29 @@ TEST_F(MapSpritesWorldTest, TheArrowsDirectionPicturesHaveEightFrames) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MapSpritesWorldTest, WeatherStripsAndGoodsPicturesLoad) {
+    struct Case {
+        const char* file;
+        const char* palette;
+        std::int32_t frames;
+    } cases[] = {
+        {"gfx\\map\\terrains\\weather\\landscape\\storm_strip.bmp", "palette_map_storm_strip.bmp", 8},
+        {"gfx\\map\\terrains\\weather\\landscape\\ice_strip.bmp", "palette_map_landscape.bmp", 8},
+        {"gfx\\goods\\gold.bmp", "palette_goods.bmp", 1},
+        {"gfx\\goods\\small\\small_nothing.bmp", "palette_goods.bmp", 1},
+    };
+    for (const Case& c : cases) {
+        CSpriteWorld sprite(c.file);
+        CImageNode* picture = sprite.GetImage();
+        EXPECT_STRNE(picture->GetName(), kEmptyImageName) << c.file;
+        picture->SetPalette(GetPalette(c.palette));
+        EXPECT_NE(picture->GetPalette(), nullptr) << c.palette;
+        sprite.SetFrameCount(c.frames);
+        EXPECT_EQ(sprite.GetFrameWidth() * c.frames, picture->GetWidth()) << c.file;
+    }
+}
+
+}  // namespace
