@@ -85,7 +85,7 @@ Point CSpriteWorld::GetScreenPosition() { return worldPosition_; }
 
 void CSpriteWorld::PlaceAtProvince(std::int32_t provinceId) {
     if (const CProvince* province = GetProvince(provinceId)) {
-        const Point site = province->GetMapSite();
+        const Point site = province->GetArmyPosition();
         SetPosition(site.x, site.y);
     }
 }

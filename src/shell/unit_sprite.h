@@ -101,7 +101,7 @@ public:
     // Stores the attributes without applying anything (the definitions).
     void SetLookOnly(const UnitSpriteLook& look) { look_ = look; }
 
-    // The sprite world stands at the province's map site / at the point.
+    // The sprite world stands at the province's army position / at the point.
     void PlaceAtProvince(std::int32_t provinceId);
     void SetWorldPosition(std::int32_t x, std::int32_t y);
 

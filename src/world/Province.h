@@ -3,12 +3,14 @@
 // border records that carry map colours only), each carrying its identity
 // {4, province id}.
 //
-// This block holds the map data of a province: its geography indices,
+// The first block holds the map data of a province: its geography indices,
 // terrain, bounding box, discovery and visibility flags, map colour and its
-// adjacency records. Later parts of the province record add their own
-// members in their own marked blocks. The map site is where the
-// province's map sprites stand. The blockade update is a stand-in
-// until the sea zones are built: it only records that it was asked.
+// adjacency records with the shape flags they set. The definition block
+// holds what db\map\provinces.txt gives (names, climate, wealth, goods,
+// natives, picture positions, layout). Other parts of the province record
+// add their own members in their own marked blocks. The blockade update is
+// a stand-in until the sea zones are built: it only records that it was
+// asked.
 #pragma once
 
 #include <cstdint>
@@ -161,9 +163,6 @@ public:
     // Land, and no neighbour is land.
     bool IsIsland() const;
 
-    // Where the province's map sprites stand: its army position.
-    Point GetMapSite() const { return armyPos_; }
-    void SetMapSite(std::int32_t x, std::int32_t y) { armyPos_ = Point{x, y}; }
 
     // ---- Owners and the country lists ----
     // The armies and fleets standing in the province.
@@ -300,7 +299,9 @@ public:
     Point GetBackgroundPosition() const { return backgroundPos_; }
     Point GetPortPosition() const { return portPos_; }
     Point GetCityPosition() const { return cityPos_; }
+    // Where units, the natives and the province's map sprites stand.
     Point GetArmyPosition() const { return armyPos_; }
+    void SetArmyPosition(std::int32_t x, std::int32_t y) { armyPos_ = Point{x, y}; }
     Point GetManufactoryPosition() const { return manufactoryPos_; }
     const std::vector<LandscapePicture>& GetLandscapePictures() const { return landscape_; }
     // River link 0 to 2 (0 = none).

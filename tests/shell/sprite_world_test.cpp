@@ -293,9 +293,9 @@ TEST_F(SpriteWorldTest, TerrainSpritesShowTheirTerrainsLandscape) {
     EXPECT_EQ(dialog.ShownCount(), 0) << dialog.LastText();
 }
 
-TEST_F(SpriteWorldTest, PlacesAtAProvincesMapSite) {
+TEST_F(SpriteWorldTest, PlacesAtAProvincesArmyPosition) {
     CreateProvinceArray();
-    GetProvince(12)->SetMapSite(345, 678);
+    GetProvince(12)->SetArmyPosition(345, 678);
     CTerrainSprite sprite;
     sprite.PlaceAtProvince(12);
     EXPECT_EQ(sprite.GetWorldPosition(), (Point{345, 678}));
