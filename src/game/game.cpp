@@ -2,11 +2,20 @@
 
 #include "frontend/new_front_end.h"
 #include "shell/network.h"
+#include "world/GameMapProvince.h"
+#include "world/areas.h"
 
 CKVGame::CKVGame() = default;
 CKVGame::CKVGame(std::int32_t seed, const char* path)
-    : seed_(seed), path_(path != nullptr ? path : "") {}
-CKVGame::~CKVGame() = default;
+    : seed_(seed), path_(path != nullptr ? path : "") {
+    // The provinces' fixed map data, before the scenario is read.
+    LoadProvinces();
+    provincesLoaded_ = true;
+}
+
+CKVGame::~CKVGame() {
+    if (provincesLoaded_) DestroyGeographyProvinceLists();
+}
 
 int CKVGame::HandleEvent(CKVEvent* /*event*/) { return 0; }
 

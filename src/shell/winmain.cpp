@@ -52,6 +52,7 @@
 #include "ui/interface_resources.h"
 #include "world/GameMapBase.h"
 #include "world/religion.h"
+#include "world/areas.h"
 #include "world/stability.h"
 #include "world/technology.h"
 #include "world/world_databases.h"

@@ -1,8 +1,11 @@
 // The game map. Stand-in until the map is built: a handler of global events
 // that takes nothing, the map layer image (the map's ring buffer of the
-// view's size), which the map makes and the pictures code scrolls, and the
-// map data whose loading builds the province array.
+// view's size), which the map makes and the pictures code scrolls, the
+// view's zoom shift, and the map data whose loading builds the province
+// array and reads the terrains and the map raster files.
 #pragma once
+
+#include <cstdint>
 
 #include "core/current_object.h"
 
@@ -25,8 +28,14 @@ inline CGameMap* GetGameMap() { return CGameMap::GetCurrent(); }
 CImage* GetMapLayerImage();
 void SetMapLayerImage(CImage* layer);
 
+// The view's zoom shift (0 the closest, to 2).
+std::int32_t GetMapZoomShift();
+void SetMapZoomShift(std::int32_t shift);
+
 // Builds the province array and reads the map files; true on success. The
-// stand-in builds the province array only.
+// stand-in builds the province array, reads the terrains, the idgrid, the
+// lightmaps and the provinces' bounding boxes; false when the idgrid or a
+// lightmap could not be read.
 bool LoadMap();
 // Frees the province array and the rest of the map data.
 void DestroyMapData();

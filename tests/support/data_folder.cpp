@@ -31,6 +31,24 @@ DataFolder::~DataFolder() {
     std::filesystem::remove_all(root_, ec);
 }
 
+std::string WithoutFileNotes(const std::string& log) {
+    std::istringstream in(log);
+    std::string line;
+    std::string kept;
+    while (std::getline(in, line)) {
+        if (line.rfind("Opened ", 0) == 0 || line.rfind("Checked for ", 0) == 0 ||
+            line.find("initialized modifiable file debug log") != std::string::npos)
+            continue;
+        kept += line + "\n";
+    }
+    return kept;
+}
+
+void DataFolder::CopySampleWorld() const {
+    std::filesystem::copy(VASTMERE_SAMPLE_WORLD_DIR, root_,
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+}
+
 void DataFolder::Write(const std::string& relative, const std::string& contents) const {
     auto path = root_ / relative;
     std::filesystem::create_directories(path.parent_path());

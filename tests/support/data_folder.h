@@ -23,6 +23,9 @@ public:
     std::string Read(const std::string& relative) const;
     bool Exists(const std::string& relative) const;
 
+    // Copies the sample world that the build wrote into the folder.
+    void CopySampleWorld() const;
+
     // Switches the mod debug log on (into Logs\moddebug.txt of this folder).
     void StartModLog() const;
     // Everything logged since StartModLog; closes the log.
@@ -34,6 +37,10 @@ private:
 
 // How often `what` stands in `text` (overlapping places count).
 std::size_t CountOf(const std::string& text, const std::string& what);
+
+// The mod debug log without its notes of files opened or looked for (and
+// its own first line): what readers found wrong.
+std::string WithoutFileNotes(const std::string& log);
 
 // A fixture that gives each test its own data folder.
 class DataFolderTest : public ::testing::Test {

@@ -112,4 +112,8 @@ Palette RampPalette(Rgb from, Rgb to) {
     return palette;
 }
 
+std::string PaletteBmp(const Palette& palette) {
+    return Bmp8(16, 16, palette, [](int x, int y) { return static_cast<std::uint8_t>(16 * y + x); });
+}
+
 }  // namespace worldgen
