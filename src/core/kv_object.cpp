@@ -15,3 +15,5 @@ void RemoveAndDelete(CKVObjectList& list, CKVObj* object) {
     }
     delete object;
 }
+
+void CKVObj::SetName(const char* name) { name_ = name != nullptr ? name : ""; }

@@ -1,6 +1,7 @@
 #include "game/game.h"
 
 #include "frontend/new_front_end.h"
+#include "shell/movement_arrow.h"
 #include "shell/network.h"
 #include "world/GameMapProvince.h"
 #include "world/areas.h"
@@ -11,9 +12,11 @@ CKVGame::CKVGame(std::int32_t seed, const char* path)
     // The provinces' fixed map data, before the scenario is read.
     LoadProvinces();
     provincesLoaded_ = true;
+    LoadMapOverlaySprites();
 }
 
 CKVGame::~CKVGame() {
+    FreeMapOverlaySprites();
     if (provincesLoaded_) DestroyGeographyProvinceLists();
 }
 

@@ -3,7 +3,12 @@
 #include "core/event.h"
 #include "core/event_ids.h"
 #include "game/scenario_information.h"
+#include "shell/unit_sprite.h"
 #include "world/technology.h"
+
+CKVGlobal::CKVGlobal() = default;
+
+CKVGlobal::~CKVGlobal() { ReleaseUnitSprite(); }
 
 int CKVGlobal::HandleEvent(CKVEvent* event) {
     if (event == nullptr) return 0;
@@ -14,12 +19,22 @@ int CKVGlobal::HandleEvent(CKVEvent* event) {
 
 void CKVGlobal::Init() {
     LoadTechnologyTables();
+    // The first unit sprite loads the definitions, before any game object
+    // needs them.
+    unitSprite_ = std::make_unique<CUnitSprite>();
     initialised_ = true;
 }
 
 void CKVGlobal::Release() {
     FreeTechnologyTables();
+    ReleaseUnitSprite();
     initialised_ = false;
+}
+
+void CKVGlobal::ReleaseUnitSprite() {
+    if (unitSprite_ == nullptr) return;
+    if (HasUnitSpriteDefinitions()) FreeUnitSpriteDefinitions();
+    unitSprite_.reset();
 }
 
 std::uint8_t CKVGlobal::GetFrameFlag() const {

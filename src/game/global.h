@@ -1,19 +1,23 @@
 // The global game state. Stand-in until it is built: a handler of global
 // events whose monthly pass recounts the technology groups' members, its
-// start-up Init (which reads the technology tables) and shutdown Release,
-// the fantasy switch and the tutorial flag of the scenario header.
+// start-up Init (which reads the technology tables and makes the state's
+// own unit sprite, whose making loads the unit sprite definitions) and
+// shutdown Release, the fantasy switch and the tutorial flag of the
+// scenario header.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "core/current_object.h"
 
 class CKVEvent;
+class CUnitSprite;
 
 class CKVGlobal : public CurrentObject<CKVGlobal> {
 public:
-    CKVGlobal() = default;
-    virtual ~CKVGlobal() = default;
+    CKVGlobal();
+    virtual ~CKVGlobal();
 
     // Offered every global event once the game runs; its answer is ignored.
     // Its monthly pass (every new month and the game's start) recounts the
@@ -35,8 +39,12 @@ public:
     void SetFantasy(bool on) { fantasy_ = on; }
 
 private:
+    // Frees the unit sprite definitions and the state's own unit sprite.
+    void ReleaseUnitSprite();
+
     bool initialised_ = false;
     bool fantasy_ = false;
+    std::unique_ptr<CUnitSprite> unitSprite_;
 };
 
 inline CKVGlobal* GetGlobalState() { return CKVGlobal::GetCurrent(); }

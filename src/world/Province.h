@@ -6,7 +6,8 @@
 // This block holds the map data of a province: its geography indices,
 // terrain, bounding box, discovery and visibility flags, map colour and its
 // adjacency records. Later parts of the province record add their own
-// members in their own marked blocks. The blockade update is a stand-in
+// members in their own marked blocks. The map site is where the
+// province's map sprites stand. The blockade update is a stand-in
 // until the sea zones are built: it only records that it was asked.
 #pragma once
 
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "core/identity.h"
+#include "core/records.h"
 
 class CKVCountry;
 class association;
@@ -131,6 +133,10 @@ public:
     bool TouchesLand() const { return touchesLand_ != 0; }
     bool HasCrossing() const { return crossing_ != 0; }
 
+    // Where the province's map sprites stand (a map point).
+    Point GetMapSite() const { return mapSite_; }
+    void SetMapSite(std::int32_t x, std::int32_t y) { mapSite_ = Point{x, y}; }
+
     // For a port province, recomputes the blockade of each neighbouring sea
     // zone. Stand-in: counts the calls per province.
     static void UpdateNeighbourBlockades(CProvince* province);
@@ -148,6 +154,7 @@ private:
     std::uint8_t inEmpire_ = 0;
     std::uint8_t inEmpireBase_ = 0;
     Box box_;
+    Point mapSite_{0, 0};
     std::uint8_t known_ = 0;
     std::uint8_t discoveredByAnyone_ = 0;
     std::uint8_t discoveredFlag2_ = 0;
