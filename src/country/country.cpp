@@ -37,3 +37,16 @@ std::int32_t CountSupportingElectors(const CKVCountry* country) {
     return g_supportingElectors;
 }
 void SetSupportingElectors(std::int32_t count) { g_supportingElectors = count; }
+
+namespace {
+std::int32_t g_rebels = 0;
+}  // namespace
+
+std::int32_t GetRebelsCountryIndex() { return g_rebels; }
+void SetRebelsCountryIndex(std::int32_t index) { g_rebels = index; }
+
+const CKVCountry::Relation& CKVCountry::GetRelation(std::int32_t index) const {
+    static const Relation kNeutral;
+    const auto it = mapFacts.relations.find(index);
+    return it != mapFacts.relations.end() ? it->second : kNeutral;
+}

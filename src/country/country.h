@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <set>
 #include <vector>
@@ -112,6 +113,33 @@ public:
     CList<CKVUnit*>& GetUnitList(int which) { return unitLists_[which != 0 ? 1 : 0]; }
     // ======================================================================
 
+    // ==== What the map modes read ========================================
+    // Stand-in until the country's diplomacy and colonisation are built:
+    // plain values that tests and the game set.
+    struct Relation {
+        float value = 0.0f;  // -200 to 200
+        bool atWar = false;
+        bool dynasticAlliance = false;
+        bool militaryAlliance = false;
+        bool myVassal = false;
+        bool myOverlord = false;
+        bool coBelligerent = false;
+        bool casusBelli = false;  // held against the other country
+    };
+    struct MapFacts {
+        // The country's map colour, 0 to 31 (from the country database).
+        std::int32_t mapColour = 0;
+        std::map<std::int32_t, Relation> relations;
+        std::set<std::int32_t> colonisable;
+        std::set<std::int32_t> tradingPostSites;
+    } mapFacts;
+    // The relation record toward a country index (a neutral one when none).
+    const Relation& GetRelation(std::int32_t index) const;
+    bool HasCasusBelli(std::int32_t index) const { return GetRelation(index).casusBelli; }
+    virtual bool CanColoniseProvince(std::int32_t id) const { return mapFacts.colonisable.count(id) != 0; }
+    virtual bool CanPlaceTradingPost(std::int32_t id) const { return mapFacts.tradingPostSites.count(id) != 0; }
+    // ======================================================================
+
 private:
     std::unique_ptr<CKVTechnologyBase> technology_;
     CList<CKVUnit*> unitLists_[2];
@@ -120,6 +148,11 @@ private:
 // The country of an index 0 to 1,000, null where there is none or the index
 // is outside the table.
 CKVCountry* GetCountryByIndex(std::int32_t index);
+
+// The index of the rebels' country in the country database (0 when none).
+// Stand-in until the country database names it: set by tests.
+std::int32_t GetRebelsCountryIndex();
+void SetRebelsCountryIndex(std::int32_t index);
 
 // The emperor's country index (0 when none). Stand-in until the empire is
 // built: set by tests.

@@ -137,6 +137,25 @@ public:
     Point GetMapSite() const { return mapSite_; }
     void SetMapSite(std::int32_t x, std::int32_t y) { mapSite_ = Point{x, y}; }
 
+    // ---- What the map modes read of the rest of the province ----
+    // Stand-in until the province's goods, trade, settlements, culture and
+    // revolts are built: plain values that tests and the game set.
+    struct MapFacts {
+        std::int32_t goods = 0;        // index into the goods table
+        std::int32_t cotSlot = -1;     // slot of its centre of trade, -1 none
+        bool hasCity = false;
+        bool hasTradingPost = false;
+        std::int32_t culture = 0;      // 0 the culture "none"
+    } mapFacts;
+    bool HasCOT() const { return mapFacts.cotSlot >= 0; }
+    // Revolt risk, 0 for an unowned province (stand-in: 0).
+    std::int32_t GetRevoltRisk() const { return 0; }
+    // Ships that may be built at once (stand-in: 0).
+    std::int32_t GetShipbuildLimit() const { return 0; }
+    // Total yearly income (stand-in: 0).
+    float GetYearlyIncome() const { return 0.0f; }
+    // ---- end of what the map modes read ----
+
     // For a port province, recomputes the blockade of each neighbouring sea
     // zone. Stand-in: counts the calls per province.
     static void UpdateNeighbourBlockades(CProvince* province);

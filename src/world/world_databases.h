@@ -3,14 +3,8 @@
 // file yet.
 #pragma once
 
-// The colour-scale table of the colour-scale style (330 records), read
-// from db\map\colorscales\<style>\.
-void LoadColourScales();
-void FreeColourScales();
-bool HasColourScales();
-// The 27 colour names of the terrain colour scale, in order; null while
-// the colour scales hold no names (every terrain then reads colour 27).
-const char* const* GetTerrainColourNames();
+// The colour scales (LoadColourScales and the rest).
+#include "world/colour_scales.h"
 
 // The culture database (db\cultures.txt).
 void CreateCultureDB();
