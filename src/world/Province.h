@@ -146,14 +146,16 @@ public:
         bool hasCity = false;
         bool hasTradingPost = false;
         std::int32_t culture = 0;      // 0 the culture "none"
+        std::int32_t revoltRisk = 0;
+        float yearlyIncome = 0.0f;
     } mapFacts;
     bool HasCOT() const { return mapFacts.cotSlot >= 0; }
-    // Revolt risk, 0 for an unowned province (stand-in: 0).
-    std::int32_t GetRevoltRisk() const { return 0; }
+    // Revolt risk, 0 for an unowned province (0 until set).
+    std::int32_t GetRevoltRisk() const { return owner_ != nullptr ? mapFacts.revoltRisk : 0; }
     // Ships that may be built at once (stand-in: 0).
     std::int32_t GetShipbuildLimit() const { return 0; }
-    // Total yearly income (stand-in: 0).
-    float GetYearlyIncome() const { return 0.0f; }
+    // Total yearly income (0 until set).
+    float GetYearlyIncome() const { return mapFacts.yearlyIncome; }
     // ---- end of what the map modes read ----
 
     // For a port province, recomputes the blockade of each neighbouring sea
