@@ -191,7 +191,12 @@ void ReadColourFile(ColourScaleSet& set, const ColourFile& file, CommonState& co
 
 }  // namespace
 
-double ScaleColourComponent(double v) { return std::min(255.0, v * (v / 256.0 * 0.6 + 0.5) * 0.9); }
+double ScaleColourComponent(double v) {
+    // A negative value is no colour at all (the curve would turn a large
+    // one bright).
+    if (!(v > 0.0)) return 0.0;
+    return std::min(255.0, v * (v / 256.0 * 0.6 + 0.5) * 0.9);
+}
 
 bool ReadColourComponent(association& item, double& out) {
     if (!item.is_simple()) {

@@ -40,7 +40,8 @@ struct ColourScaleSet {
     ColourRecord scales[kColourScaleCount][kColourRecordCount];
 };
 
-// The component curve applied to every colour read or built in.
+// The component curve applied to every colour read or built in; a
+// negative value gives 0.
 double ScaleColourComponent(double v);
 // A simple association's value through the curve; a block logs and gives
 // 0.5 (false).

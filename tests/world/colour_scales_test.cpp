@@ -111,13 +111,14 @@ TEST_F(ColourScalesTest, StopMistakesAreLoggedAndKeepWhatWasThere) {
 }
 
 TEST_F(ColourScalesTest, WildStopIndicesAndNegativeColoursStayInTheTable) {
-    Load({{"political", "a = { { red = -900 green = 10 blue = 10 index = -2000000000 } "
-                        "{ red = 10 green = 10 blue = 10 index = 2000000000 } "
-                        "{ red = 10 green = 10 blue = 10 index = 2000000001 } "
-                        "{ red = 10 green = 10 blue = 10 index = 2000000002 } }\n"}});
+    Load({{"political", "a = { { red = -900 green = 20 blue = 20 index = -2000000000 } "
+                        "{ red = -900 green = 20 blue = 20 index = 2000000000 } "
+                        "{ red = 20 green = 20 blue = 20 index = 2000000001 } "
+                        "{ red = 20 green = 20 blue = 20 index = 2000000002 } }\n"}});
     ActivateColourScale(0);  // must not walk billions of rows
     EXPECT_EQ(ShadedColour(4, 0) >> 11, 31) << "row 4 is the parchment";
-    EXPECT_EQ(ShadedColour(40, 0) & 0x1F, 1) << "blue 10 packs to 1 wherever the gradient lands";
+    EXPECT_EQ(ShadedColour(40, 0), (8 << 3) | 1) << "red -900 is no red; 20 becomes 9.84";
+    EXPECT_DOUBLE_EQ(ScaleColourComponent(-900), 0.0);
 }
 
 TEST_F(ColourScalesTest, EverySampleTerrainFindsItsColour) {
