@@ -129,8 +129,13 @@ TEST_F(ColourScalesTest, EverySampleTerrainFindsItsColour) {
     const std::string log = test::WithoutFileNotes(data.TakeModLog());
     EXPECT_EQ(log, "");
     ASSERT_GT(GetTerrainCount(), 1);
-    for (int i = 0; i + 1 < GetTerrainCount(); ++i)
-        EXPECT_LT(GetTerrainRecord(i).color, 27) << GetTerrainRecord(i).name;
+    // Land terrains find their own colours; water terrains name the common
+    // "water" record, so seas look like water in every map mode.
+    for (int i = 0; i + 1 < GetTerrainCount(); ++i) {
+        const TerrainRecord& t = GetTerrainRecord(i);
+        if (t.type == TerrainRecord::kLand) EXPECT_LT(t.color, 26) << t.name;
+        else EXPECT_EQ(t.color, 27) << t.name;
+    }
     const ColourScaleSet* set = GetColourScales();
     for (int s = 0; s < kColourScaleCount; ++s) EXPECT_EQ(set->scales[s][27].name, "water") << s;
     EXPECT_EQ(set->scales[0][25].name.empty(), false) << "26 political colours";

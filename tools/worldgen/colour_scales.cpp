@@ -51,8 +51,7 @@ Rgb TerrainRgb(const std::string& name) {
         {"plains", {175, 190, 110}}, {"farmlands", {195, 205, 120}}, {"forest", {90, 140, 75}},
         {"woods", {120, 160, 90}},   {"hills", {175, 160, 110}},     {"mountains", {160, 145, 135}},
         {"marsh", {125, 150, 115}},  {"desert", {235, 215, 150}},    {"steppe", {205, 195, 130}},
-        {"jungle", {70, 130, 65}},   {"tundra", {195, 200, 185}},    {"ocean", {90, 140, 200}},
-        {"sea", {110, 160, 215}},    {"lake", {120, 175, 220}},      {"river", {100, 155, 215}}};
+        {"jungle", {70, 130, 65}},   {"tundra", {195, 200, 185}}};
     for (const auto& [terrain, rgb] : kColours)
         if (name == terrain) return rgb;
     return Rgb{180, 180, 160};
@@ -69,8 +68,10 @@ void WriteColourScales(World& world) {
     write("religions", Listed("religion"));
     write("cultures", Listed("culture"));
 
-    std::string terrains = "# The terrain colours: one per terrain of terrains.txt, and winter.\n";
-    for (const TerrainKind& t : ModelTerrains()) terrains += Record(t.name, TerrainRgb(t.name));
+    // Water terrains take the common "water" record in every mode.
+    std::string terrains = "# The terrain colours: one per land terrain of terrains.txt, and winter.\n";
+    for (const TerrainKind& t : ModelTerrains())
+        if (std::string(t.type) == "land") terrains += Record(t.name, TerrainRgb(t.name));
     terrains += Record("winter", {235, 240, 245});
     write("terrains", terrains);
 
