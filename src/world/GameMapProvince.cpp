@@ -23,6 +23,13 @@ std::int32_t g_mapCentre = 0;
 
 std::string Text(association& item) { return association_to_string(item); }
 
+// A block where one is expected; a plain value logs.
+bool IsBlock(association& item) {
+    if (!item.is_simple()) return true;
+    MOD_LOG("Expected complex definition but got simple: %s\n", Text(item).c_str());
+    return false;
+}
+
 std::int32_t ReadI32(const std::vector<std::uint8_t>& bytes, std::size_t at) {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(bytes[at]) |
                                      static_cast<std::uint32_t>(bytes[at + 1]) << 8 |
@@ -84,10 +91,7 @@ bool ReadProvinceIdValue(association& item, std::int32_t& out) {
 }
 
 bool ReadProvinceDefinition(association& block) {
-    if (block.is_simple()) {
-        MOD_LOG("Expected complex definition but got simple: %s\n", Text(block).c_str());
-        return false;
-    }
+    if (!IsBlock(block)) return false;
     for (association& item : *block.get_children()) {
         if (item.name() != "id") continue;
         std::int32_t id = 0;
@@ -160,10 +164,7 @@ bool ReadNationalProvinceEntry(association& entry) {
         MOD_LOG("Expected tag as header: %s\n", Text(entry).c_str());
         return false;
     }
-    if (entry.is_simple()) {
-        MOD_LOG("Expected complex definition but got simple: %s\n", Text(entry).c_str());
-        return false;
-    }
+    if (!IsBlock(entry)) return false;
     for (association& item : *entry.get_children()) {
         std::int32_t id = 0;
         if (ReadProvinceIdValue(item, id)) AddNationalProvince(country, id);
@@ -172,19 +173,13 @@ bool ReadNationalProvinceEntry(association& entry) {
 }
 
 bool ReadNationalProvinces(association& block) {
-    if (block.is_simple()) {
-        MOD_LOG("Expected complex definition but got simple: %s\n", Text(block).c_str());
-        return false;
-    }
+    if (!IsBlock(block)) return false;
     for (association& entry : *block.get_children()) ReadNationalProvinceEntry(entry);
     return true;
 }
 
 bool ReadEmpireProvinces(association& block) {
-    if (block.is_simple()) {
-        MOD_LOG("Expected complex definition but got simple: %s\n", Text(block).c_str());
-        return false;
-    }
+    if (!IsBlock(block)) return false;
     for (association& item : *block.get_children()) {
         std::int32_t id = 0;
         if (!ReadProvinceIdValue(item, id)) continue;

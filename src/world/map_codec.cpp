@@ -34,14 +34,6 @@ std::int32_t ReadI32(const std::uint8_t* p) {
     return static_cast<std::int32_t>(ReadU24(p) | static_cast<std::uint32_t>(p[3]) << 24);
 }
 
-int IndexBits(std::int32_t entries) {
-    if (entries <= 1) return 0;
-    if (entries == 2) return 1;
-    if (entries <= 4) return 2;
-    if (entries <= 16) return 4;
-    return 8;
-}
-
 // Whether two provinces are on different sides of an owner border: their
 // Empire membership under the Empire-border switch, else their owners.
 bool BorderBetween(const CProvince* a, const CProvince* b) {
@@ -238,7 +230,7 @@ bool CGameMapCodec::DecodeRecord(const LightmapLevel& level, std::int64_t offset
     if (!CountValues(5)) return false;
     std::int64_t next = bitPosition_ + (bitMask_ != 1 ? 1 : 0);
     // 4. Colour indices.
-    const int width = IndexBits(listCount_);
+    const int width = ColourIndexBits(listCount_);
     const std::int64_t indexBytes = (static_cast<std::int64_t>(valueCount_) * width + 7) / 8;
     if (next + indexBytes > dataSize_) return false;
     for (std::int32_t i = 0; i < valueCount_; ++i) {
@@ -329,6 +321,14 @@ std::int32_t CGameMapCodec::GetProvinceAtMapPixel(std::int32_t x, std::int32_t y
     const std::int32_t row = (y & (s - 1)) >> zoom;
     const std::int32_t column = (x & (s - 1)) >> zoom;
     return list_[indexGrid_[row * 64 + column]];
+}
+
+int ColourIndexBits(std::int32_t entries) {
+    if (entries <= 1) return 0;
+    if (entries == 2) return 1;
+    if (entries <= 4) return 2;
+    if (entries <= 16) return 4;
+    return 8;
 }
 
 CGameMapCodec& GetMapCodec() {

@@ -130,6 +130,10 @@ private:
     std::int32_t decodeCount_ = 0;
 };
 
+// Bits per colour index of a block whose list has `entries` entries: 0, 1,
+// 2, 4 or 8.
+int ColourIndexBits(std::int32_t entries);
+
 // The program's codec.
 CGameMapCodec& GetMapCodec();
 bool ReadLightmaps();

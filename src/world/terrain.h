@@ -45,6 +45,8 @@ bool IsValidTerrainIndex(std::int32_t index);
 // The record of an index; an index outside the table gives the first
 // record, and an empty table a record of defaults.
 const TerrainRecord& GetTerrainRecord(std::int32_t index);
+// The `siege` value of a terrain (the first record's outside the table).
+inline std::int32_t GetTerrainSiegeValue(std::int32_t index) { return GetTerrainRecord(index).siege; }
 // The text of "TERRAIN_<name>".
 const char* GetTerrainDisplayName(const char* name);
 // The position of a colour name among the terrain colour scale's 27 names

@@ -165,6 +165,96 @@ TEST_F(MapEncoderTest, SmoothShadesMakeLargeLeavesAndRoughShadesSmallOnes) {
     for (int i = 0; i < 4; ++i) EXPECT_EQ(codec.GetShade(i), rough.shades[first[i]]) << i;
 }
 
+// The shades the renderer draws for a decoded block, leaf by leaf in the
+// quadtree's order (16.16 fixed point, rounded), with the column and row
+// after the block taken from the raster.
+class ShadeRenderer {
+public:
+    ShadeRenderer(const std::string& bytes, const CGameMapCodec& codec, const Raster& raster, int bx, int by)
+        : bytes_(bytes), codec_(codec) {
+        for (int y = 0; y <= 32; ++y)
+            for (int x = 0; x <= 32; ++x) {
+                const int mx = (bx * 32 + x) % raster.width;
+                const int my = by * 32 + y;
+                grid_[y][x] = my < raster.height ? raster.ShadeAt(mx, my) : 6;
+            }
+        std::size_t at = 0;
+        while ((static_cast<unsigned char>(bytes_[at + 1]) & 0x80) == 0) at += 2;
+        bit_ = (at + 2) * 8;
+        Node(0, 0, 5);
+    }
+    int At(int x, int y) const { return pixels_[y][x]; }
+
+private:
+    bool Bit() {
+        const bool b = (static_cast<unsigned char>(bytes_[bit_ / 8]) >> (bit_ % 8)) & 1;
+        ++bit_;
+        return b;
+    }
+    void Node(int x0, int y0, int k) {
+        const int size = 1 << k;
+        if (!Bit()) {
+            const int tl = codec_.GetShade(value_++);
+            const int tr = grid_[y0][x0 + size], bl = grid_[y0 + size][x0], br = grid_[y0 + size][x0 + size];
+            const int leftStep = ((bl - tl) * 65536) >> k, rightStep = ((br - tr) * 65536) >> k;
+            const int topStep = ((tr - tl) * 65536) >> k;
+            int left = tl * 65536, right = tr * 65536;
+            for (int i = 0; i < size; ++i) grid_[y0][x0 + i] = (tl * 65536 + i * topStep + 32768) >> 16;
+            for (int i = 0; i < size; ++i) {
+                grid_[y0 + i][x0] = (left + 32768) >> 16;
+                for (int j = size - 1; j >= 0; --j)
+                    pixels_[y0 + i][x0 + j] = (right + 32768 + (size - 1 - j) * ((left - right) >> k)) >> 16;
+                left += leftStep;
+                right += rightStep;
+            }
+            return;
+        }
+        if (k == 1) {
+            for (const auto& [dx, dy] : {std::pair{1, 1}, {0, 1}, {1, 0}, {0, 0}})
+                pixels_[y0 + dy][x0 + dx] = grid_[y0 + dy][x0 + dx] = codec_.GetShade(value_++);
+            return;
+        }
+        const int half = size / 2;
+        Node(x0 + half, y0 + half, k - 1);
+        Node(x0, y0 + half, k - 1);
+        Node(x0 + half, y0, k - 1);
+        Node(x0, y0, k - 1);
+    }
+
+    const std::string& bytes_;
+    const CGameMapCodec& codec_;
+    std::size_t bit_ = 0;
+    int value_ = 0;
+    int grid_[33][33] = {};
+    int pixels_[32][32] = {};
+};
+
+TEST_F(MapEncoderTest, RenderedShadesStayWithinTwoOfTheRaster) {
+    SetNeighbours({{1, {5, 2, 3, 4}}, {2, {1, 4, 5}}, {3, {1}}, {4, {1, 2}}, {5, {1, 2}}});
+    Raster world = SyntheticWorld();
+    // Hills: a smooth surface with a ridge, as the generator shades land.
+    for (int y = 0; y < world.height; ++y)
+        for (int x = 0; x < world.width; ++x)
+            world.shades[static_cast<std::size_t>(y * world.width + x)] =
+                static_cast<std::uint8_t>(30 + (x * x) / 300 - std::abs(y - 30) / 3);
+    CGameMapCodec codec;
+    int leaves = 0;
+    for (int by = 0; by < 2; ++by)
+        for (int bx = 0; bx < 3; ++bx) {
+            const std::string bytes = worldgen::EncodeBlock(world, bx, by, rule);
+            CGameMapCodec::LightmapLevel level;
+            level.data.assign(bytes.begin(), bytes.end());
+            ASSERT_TRUE(codec.DecodeRecord(level, 0));
+            leaves += codec.GetValueCount();
+            const ShadeRenderer drawn(bytes, codec, world, bx, by);
+            for (int y = 0; y < 32; ++y)
+                for (int x = 0; x < 32; ++x)
+                    ASSERT_LE(std::abs(drawn.At(x, y) - world.ShadeAt(bx * 32 + x, by * 32 + y)), 2)
+                        << "block " << bx << "," << by << " pixel " << x << "," << y;
+        }
+    EXPECT_LT(leaves, 6 * 1024 / 4) << "merged leaves, not one value per pixel";
+}
+
 TEST_F(MapEncoderTest, IdenticalBlocksShareTheirData) {
     SetNeighbours({});
     Raster r = MakeRaster(128, 32);

@@ -174,6 +174,9 @@ TEST_F(WorldgenTest, StartUpFindsEveryPictureAndSoundItLoads) {
         {"gfx\\interface\\sorvel\\ibb\\win_tl.bmp", 16, 16, 8},
         {"gfx\\interface\\sorvel\\ibb\\wintop_c.bmp", 8, 8, 8},
         {"gfx\\interface\\sorvel\\ibb\\tbsmall_dis_r.bmp", 8, 18, 8},
+        {"gfx\\interface\\sorvel\\map\\minimapfull.bmp", 148, 57, 16},
+        {"gfx\\interface\\sorvel\\map\\minimapempty.bmp", 148, 57, 16},
+        {"map\\tiles.bmp", 16 * 32, 32, 8},
     };
     for (const Picture& p : pictures) {
         CImage picture(p.path, kBlitSystemSurface);
@@ -201,7 +204,7 @@ TEST_F(WorldgenTest, StartUpFindsEveryPictureAndSoundItLoads) {
                                 "interface\\sorvel\\palette_statusbar.bmp",
                                 "interface\\sorvel\\palette_window.act",
                                 "interface\\sorvel\\palette_ibb.bmp",
-                                "colorscales\\sorvel\\palette_rgbcountries.bmp"})
+                                "colorscales\\sorvel\\palette_rgbcountries.bmp", "tile.bmp"})
         EXPECT_NE(GetPalette(palette)->GetColours()[255].red, 0) << palette;
 
     // One distinct sound for each of the game's sound slots.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "world/Province.h"
+#include "world/map_codec.h"
 
 namespace test {
 
@@ -25,8 +26,7 @@ struct TestBlock {
             out.push_back(static_cast<char>(e >> 8));
         }
         AppendBits(out, bits, 1);
-        const std::size_t m = list.size();
-        const int width = m <= 1 ? 0 : m == 2 ? 1 : m <= 4 ? 2 : m <= 16 ? 4 : 8;
+        const int width = ColourIndexBits(static_cast<std::int32_t>(list.size()));
         if (width > 0) AppendBits(out, indices, width);
         std::vector<int> padded = shades;
         while (padded.size() % 4 != 0) padded.push_back(0);

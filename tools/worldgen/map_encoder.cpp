@@ -7,6 +7,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "world/map_codec.h"
+
 namespace worldgen {
 
 namespace {
@@ -30,10 +32,15 @@ private:
 
 struct BlockPixels {
     std::array<std::uint8_t, kBlock * kBlock> index{};
-    // Shades of the block and of the row and column after it.
+    // Shades of the block and of the column and row after it.
     std::array<int, (kBlock + 1) * (kBlock + 1)> shade{};
+    // The shades as the game's renderer will have them when it reaches a
+    // leaf: each leaf writes its top row and left column, and the row and
+    // column after the block start as the neighbouring blocks' edges.
+    std::array<int, (kBlock + 1) * (kBlock + 1)> drawn{};
 
     int Shade(int x, int y) const { return shade[static_cast<std::size_t>(y * (kBlock + 1) + x)]; }
+    int& Drawn(int x, int y) { return drawn[static_cast<std::size_t>(y * (kBlock + 1) + x)]; }
     int Index(int x, int y) const { return index[static_cast<std::size_t>(y * kBlock + x)]; }
 };
 
@@ -42,58 +49,69 @@ struct Value {
     std::uint8_t shade;
 };
 
-bool CanBeLeaf(const BlockPixels& block, int x0, int y0, int size) {
+// Whether the square can be one leaf: one list entry, and every shade the
+// renderer interpolates from the leaf's own shade and the three corners
+// already drawn stays within the tolerance. When it can, the leaf's top row
+// and left column are drawn as the renderer draws them (in 16.16 fixed
+// point, rounded).
+bool TryLeaf(BlockPixels& block, int x0, int y0, int k) {
+    const int size = 1 << k;
     const int first = block.Index(x0, y0);
     for (int y = y0; y < y0 + size; ++y)
         for (int x = x0; x < x0 + size; ++x)
             if (block.Index(x, y) != first) return false;
     const int tl = block.Shade(x0, y0);
-    const int tr = block.Shade(x0 + size, y0);
-    const int bl = block.Shade(x0, y0 + size);
-    const int br = block.Shade(x0 + size, y0 + size);
-    for (int j = 0; j < size; ++j) {
-        const int left = tl * size + (bl - tl) * j;    // times size
-        const int right = tr * size + (br - tr) * j;
-        for (int i = 0; i < size; ++i) {
-            const int interpolated = left * size + (right - left) * i;  // times size^2
-            const int actual = block.Shade(x0 + i, y0 + j) * size * size;
-            if (std::abs(interpolated - actual) > kShadeTolerance * size * size) return false;
+    const int tr = block.Drawn(x0 + size, y0);
+    const int bl = block.Drawn(x0, y0 + size);
+    const int br = block.Drawn(x0 + size, y0 + size);
+    const int leftStep = ((bl - tl) * 65536) >> k;
+    const int rightStep = ((br - tr) * 65536) >> k;
+    int left = tl * 65536;
+    int right = tr * 65536;
+    for (int i = 0; i < size; ++i) {
+        for (int j = 0; j < size; ++j) {
+            const int value = right + 32768 + (size - 1 - j) * ((left - right) >> k);
+            if (std::abs((value >> 16) - block.Shade(x0 + j, y0 + i)) > kShadeTolerance) return false;
         }
+        left += leftStep;
+        right += rightStep;
+    }
+    const int topStep = ((tr - tl) * 65536) >> k;
+    left = tl * 65536;
+    for (int i = 0; i < size; ++i) {
+        block.Drawn(x0 + i, y0) = (tl * 65536 + i * topStep + 32768) >> 16;
+        block.Drawn(x0, y0 + i) = (left + 32768) >> 16;
+        left += leftStep;
     }
     return true;
 }
 
-void Walk(const BlockPixels& block, int x0, int y0, int size, BitWriter& bits, std::vector<Value>& values) {
+// The quadtree in the game's order: bottom-right, bottom-left, top-right,
+// top-left, so that every corner a leaf reads is drawn before it.
+void Walk(BlockPixels& block, int x0, int y0, int k, BitWriter& bits, std::vector<Value>& values) {
     auto value = [&](int x, int y) {
         values.push_back(Value{static_cast<std::uint8_t>(block.Index(x, y)),
                                static_cast<std::uint8_t>(block.Shade(x, y))});
+        block.Drawn(x, y) = block.Shade(x, y);
     };
-    if (CanBeLeaf(block, x0, y0, size)) {
+    if (TryLeaf(block, x0, y0, k)) {
         bits.Put(false);
         value(x0, y0);
         return;
     }
     bits.Put(true);
-    const int half = size / 2;
-    if (size == 2) {
+    if (k == 1) {
         value(x0 + 1, y0 + 1);
         value(x0, y0 + 1);
         value(x0 + 1, y0);
         value(x0, y0);
         return;
     }
-    Walk(block, x0 + half, y0 + half, half, bits, values);
-    Walk(block, x0, y0 + half, half, bits, values);
-    Walk(block, x0 + half, y0, half, bits, values);
-    Walk(block, x0, y0, half, bits, values);
-}
-
-int IndexBits(std::size_t entries) {
-    if (entries <= 1) return 0;
-    if (entries == 2) return 1;
-    if (entries <= 4) return 2;
-    if (entries <= 16) return 4;
-    return 8;
+    const int half = 1 << (k - 1);
+    Walk(block, x0 + half, y0 + half, k - 1, bits, values);
+    Walk(block, x0, y0 + half, k - 1, bits, values);
+    Walk(block, x0 + half, y0, k - 1, bits, values);
+    Walk(block, x0, y0, k - 1, bits, values);
 }
 
 }  // namespace
@@ -171,6 +189,7 @@ std::string EncodeBlock(const Raster& raster, std::int32_t bx, std::int32_t by, 
             // Below the map's last row the game interpolates towards 6.
             block.shade[static_cast<std::size_t>(y * (kBlock + 1) + x)] = my < raster.height ? raster.ShadeAt(mx, my) : 6;
         }
+    block.drawn = block.shade;
 
     std::string out;
     for (std::size_t i = 0; i < list.size(); ++i) {
@@ -181,9 +200,9 @@ std::string EncodeBlock(const Raster& raster, std::int32_t bx, std::int32_t by, 
     std::vector<Value> values;
     {
         BitWriter bits(out);
-        Walk(block, 0, 0, kBlock, bits, values);
+        Walk(block, 0, 0, 5, bits, values);
     }
-    const int width = IndexBits(list.size());
+    const int width = ColourIndexBits(static_cast<std::int32_t>(list.size()));
     if (width > 0) {
         BitWriter bits(out);
         for (const Value& v : values)

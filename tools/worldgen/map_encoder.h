@@ -6,8 +6,9 @@
 // references on the province's own side: the pixel names its province as
 // the base and the neighbour's adjacency slot, so that the game can draw
 // an owner border there. A quadtree leaf is kept as long as its pixels are
-// one list entry and every shade stays within +-2 of the interpolation
-// between the leaf's corner shades. Identical blocks share their data.
+// one list entry and every shade the game's renderer interpolates across it
+// stays within +-2 of the raster's (the edges shared with the next blocks
+// taken from the raster). Identical blocks share their data.
 #pragma once
 
 #include <cstdint>

@@ -149,6 +149,18 @@ struct Coarse {
     }
 };
 
+// Calls `visit` with each of the four cells beside a cell (x wrapping;
+// none above the first row or below the last).
+template <typename Visit>
+void ForEachBeside(std::size_t at, Visit visit) {
+    const int cx = static_cast<int>(at % kCoarseW);
+    const int cy = static_cast<int>(at / kCoarseW);
+    visit(Coarse::At(WrapX(cx - 1, kCoarseW), cy));
+    visit(Coarse::At(WrapX(cx + 1, kCoarseW), cy));
+    if (cy > 0) visit(Coarse::At(cx, cy - 1));
+    if (cy + 1 < kCoarseH) visit(Coarse::At(cx, cy + 1));
+}
+
 // Cells of 4-connected components of cells for which `same` holds, x
 // wrapping; returns the component count and fills `out`.
 template <typename Same>
@@ -165,17 +177,11 @@ int Components(const Coarse& /*coarse*/, Same same, std::vector<std::int32_t>& o
             while (!stack.empty()) {
                 const std::size_t at = stack.back();
                 stack.pop_back();
-                const int cx = static_cast<int>(at % kCoarseW);
-                const int cy = static_cast<int>(at / kCoarseW);
-                const int nx[4] = {WrapX(cx - 1, kCoarseW), WrapX(cx + 1, kCoarseW), cx, cx};
-                const int ny[4] = {cy, cy, cy - 1, cy + 1};
-                for (int i = 0; i < 4; ++i) {
-                    if (ny[i] < 0 || ny[i] >= kCoarseH) continue;
-                    const std::size_t next = Coarse::At(nx[i], ny[i]);
-                    if (out[next] >= 0 || !same(start, next)) continue;
+                ForEachBeside(at, [&](std::size_t next) {
+                    if (out[next] >= 0 || !same(start, next)) return;
                     out[next] = count;
                     stack.push_back(next);
-                }
+                });
             }
             ++count;
         }
@@ -195,16 +201,26 @@ void GrowFromSeeds(Coarse& coarse, const std::vector<std::pair<std::size_t, std:
     while (!queue.empty()) {
         const std::size_t at = queue.front();
         queue.pop_front();
-        const int cx = static_cast<int>(at % kCoarseW);
-        const int cy = static_cast<int>(at / kCoarseW);
-        const int nx[4] = {WrapX(cx - 1, kCoarseW), WrapX(cx + 1, kCoarseW), cx, cx};
-        const int ny[4] = {cy, cy, cy - 1, cy + 1};
-        for (int i = 0; i < 4; ++i) {
-            if (ny[i] < 0 || ny[i] >= kCoarseH) continue;
-            const std::size_t next = Coarse::At(nx[i], ny[i]);
-            if (coarse.province[next] != 0 || !allowed(next)) continue;
+        ForEachBeside(at, [&](std::size_t next) {
+            if (coarse.province[next] != 0 || !allowed(next)) return;
             coarse.province[next] = coarse.province[at];
             queue.push_back(next);
+        });
+    }
+}
+
+// Until no cell that `wanting` picks is left (or no pass changes any):
+// each such cell offers its neighbours to `take` (cell, neighbour) until one
+// is taken.
+template <typename Wanting, typename Take>
+void FillFromBeside(Coarse& coarse, Wanting wanting, Take take) {
+    for (bool changed = true; changed;) {
+        changed = false;
+        for (std::size_t at = 0; at < coarse.province.size(); ++at) {
+            if (!wanting(at)) continue;
+            bool taken = false;
+            ForEachBeside(at, [&](std::size_t from) { taken = taken || take(at, from); });
+            changed = changed || taken;
         }
     }
 }
@@ -221,31 +237,48 @@ void LayOutLand(Coarse& coarse, std::uint32_t seed, XorShiftRandom& random,
     coarse.moisture.resize(cells);
     coarse.kind.resize(cells);
     const int continentCount = 6;
+    // Each continent is a main body and two lobes around it; the lobes
+    // count as its centre's continent.
+    std::vector<Continent> blobs;
     for (int i = 0; i < continentCount; ++i) {
         Continent c{};
         // Spread around the globe, away from the seam at x = 0.
-        c.x = 230.0f + (static_cast<float>(i) + 0.15f + 0.7f * random.Fraction()) *
-                           (static_cast<float>(kCoarseW) - 460.0f) / continentCount;
-        c.y = 260.0f + random.Fraction() * (kCoarseH - 520.0f);
-        c.rx = 110.0f + random.Fraction() * 90.0f;
-        c.ry = 90.0f + random.Fraction() * 70.0f;
-        c.ry = std::min(c.ry, std::min(c.y - 80.0f, kCoarseH - 80.0f - c.y));
+        c.x = 260.0f + (static_cast<float>(i) + 0.2f + 0.6f * random.Fraction()) *
+                           (static_cast<float>(kCoarseW) - 520.0f) / continentCount;
+        c.y = 280.0f + random.Fraction() * (kCoarseH - 560.0f);
+        c.rx = 120.0f + random.Fraction() * 70.0f;
+        c.ry = 100.0f + random.Fraction() * 60.0f;
+        c.ry = std::min(c.ry, std::min(c.y - 90.0f, kCoarseH - 90.0f - c.y));
         centres.push_back(c);
+        blobs.push_back(c);
+        for (int lobe = 0; lobe < 2; ++lobe) {
+            Continent l{};
+            const float angle = random.Fraction() * 6.2831853f;
+            l.x = c.x + std::cos(angle) * c.rx * 0.8f;
+            l.y = std::clamp(c.y + std::sin(angle) * c.ry * 0.8f, 150.0f, kCoarseH - 150.0f);
+            l.rx = c.rx * (0.45f + 0.3f * random.Fraction());
+            l.ry = c.ry * (0.45f + 0.3f * random.Fraction());
+            l.ry = std::min(l.ry, std::min(l.y - 90.0f, kCoarseH - 90.0f - l.y));
+            blobs.push_back(l);
+        }
     }
     for (int y = 0; y < kCoarseH; ++y)
         for (int x = 0; x < kCoarseW; ++x) {
             const float fx = static_cast<float>(x);
             const float fy = static_cast<float>(y);
             float base = 0.0f;
-            for (const Continent& c : centres) {
+            for (const Continent& c : blobs) {
                 float dx = std::fabs(fx - c.x);
                 dx = std::min(dx, kCoarseW - dx);
                 const float d = std::sqrt((dx / c.rx) * (dx / c.rx) +
                                           ((fy - c.y) / c.ry) * ((fy - c.y) / c.ry));
                 base = std::max(base, 1.0f - d);
             }
-            const float noise = Fractal(seed, 7, 128, fx, fy);
-            float h = base * 1.1f + 0.6f * noise - 0.3f;
+            const float noise = Fractal(seed, 8, 256, fx, fy);
+            // Broad shapes, and rough detail that frays the coasts and
+            // scatters islands offshore.
+            const float detail = Fractal(seed + 31u, 5, 24, fx, fy);
+            float h = base * 1.2f + 0.85f * noise + 0.3f * detail - 0.3f;
             // Open ocean along the seam.
             const float seam = static_cast<float>(std::min(x, kCoarseW - x));
             if (seam < 110.0f) h -= (1.0f - seam / 110.0f) * 1.6f;
@@ -345,6 +378,23 @@ struct RiverPairs {
     }
 };
 
+// A grid of one value per coarse cell corner (rows 0 to 912), read
+// between its corners at a map pixel.
+float Bilinear(const std::vector<float>& grid, int x, int y) {
+    const int cx = x / kCell;
+    const int cy = y / kCell;
+    const float tx = static_cast<float>(x % kCell) / kCell;
+    const float ty = static_cast<float>(y % kCell) / kCell;
+    const int cx1 = cx + 1 == kCoarseW ? 0 : cx + 1;
+    const std::size_t a = static_cast<std::size_t>(cy) * kCoarseW;
+    const std::size_t b = a + kCoarseW;
+    const float top = grid[a + static_cast<std::size_t>(cx)] +
+                      (grid[a + static_cast<std::size_t>(cx1)] - grid[a + static_cast<std::size_t>(cx)]) * tx;
+    const float bottom = grid[b + static_cast<std::size_t>(cx)] +
+                         (grid[b + static_cast<std::size_t>(cx1)] - grid[b + static_cast<std::size_t>(cx)]) * tx;
+    return top + (bottom - top) * ty;
+}
+
 class Displacement {
 public:
     explicit Displacement(std::uint32_t seed) {
@@ -377,23 +427,9 @@ public:
     }
 
     void At(int x, int y, float& ox, float& oy) const {
-        const int cx = x / kCell;
-        const int cy = y / kCell;
-        const float tx = static_cast<float>(x % kCell) / kCell;
-        const float ty = static_cast<float>(y % kCell) / kCell;
-        const int cx1 = cx + 1 == kCoarseW ? 0 : cx + 1;
-        const std::size_t a = static_cast<std::size_t>(cy) * kCoarseW;
-        const std::size_t b = a + kCoarseW;
-        const auto lerp2 = [&](const std::vector<float>& v) {
-            const float top = v[a + static_cast<std::size_t>(cx)] +
-                              (v[a + static_cast<std::size_t>(cx1)] - v[a + static_cast<std::size_t>(cx)]) * tx;
-            const float bottom = v[b + static_cast<std::size_t>(cx)] +
-                                 (v[b + static_cast<std::size_t>(cx1)] - v[b + static_cast<std::size_t>(cx)]) * tx;
-            return top + (bottom - top) * ty;
-        };
         const std::size_t r = static_cast<std::size_t>(((y & 255) * 256 + (x & 255)) * 2);
-        ox = lerp2(dx_) + rough_[r];
-        oy = lerp2(dy_) + rough_[r + 1];
+        ox = Bilinear(dx_, x, y) + rough_[r];
+        oy = Bilinear(dy_, x, y) + rough_[r + 1];
     }
 
 private:
@@ -419,20 +455,6 @@ void ShadeGrids(const Coarse& coarse, std::vector<float>& land, std::vector<floa
         }
 }
 
-float Bilinear(const std::vector<float>& grid, int x, int y) {
-    const int cx = x / kCell;
-    const int cy = y / kCell;
-    const float tx = static_cast<float>(x % kCell) / kCell;
-    const float ty = static_cast<float>(y % kCell) / kCell;
-    const int cx1 = cx + 1 == kCoarseW ? 0 : cx + 1;
-    const std::size_t a = static_cast<std::size_t>(cy) * kCoarseW;
-    const std::size_t b = a + kCoarseW;
-    const float top = grid[a + static_cast<std::size_t>(cx)] +
-                      (grid[a + static_cast<std::size_t>(cx1)] - grid[a + static_cast<std::size_t>(cx)]) * tx;
-    const float bottom = grid[b + static_cast<std::size_t>(cx)] +
-                         (grid[b + static_cast<std::size_t>(cx1)] - grid[b + static_cast<std::size_t>(cx)]) * tx;
-    return top + (bottom - top) * ty;
-}
 
 template <typename RowFunction>
 void ForRows(int height, RowFunction function) {
@@ -821,7 +843,7 @@ WorldModel WorldModel::Build(std::uint32_t seed) {
         const int cb = partContinent[static_cast<std::size_t>(coarse.component[b])];
         return ca != cb ? ca < cb : a < b;
     });
-    const int lakeBudget = kTargetLakes + 10;
+    const int lakeBudget = kTargetLakes + 2;
     const int maxLand = kLastProvinceId - 530 - lakeBudget - kTargetRivers;
     if (static_cast<int>(landSeeds.size()) > maxLand) landSeeds.resize(static_cast<std::size_t>(maxLand));
     std::vector<std::pair<std::size_t, std::uint16_t>> seeds;
@@ -856,25 +878,14 @@ WorldModel WorldModel::Build(std::uint32_t seed) {
     }
     const std::uint16_t lakeEnd = nextId;
     // Filled lakes take the land around them.
-    for (int pass = 0; pass < 2000; ++pass) {
-        bool left = false;
-        for (std::size_t at = 0; at < cells; ++at) {
-            if (coarse.kind[at] != kCellLake || coarse.province[at] != 0) continue;
-            const int x = static_cast<int>(at % kCoarseW);
-            const int y = static_cast<int>(at / kCoarseW);
-            const std::size_t around[4] = {Coarse::At(WrapX(x - 1, kCoarseW), y), Coarse::At(WrapX(x + 1, kCoarseW), y),
-                                           Coarse::At(x, std::max(0, y - 1)), Coarse::At(x, std::min(kCoarseH - 1, y + 1))};
-            for (std::size_t n : around)
-                if (coarse.kind[n] == kCellLand && coarse.province[n] != 0) {
-                    coarse.kind[at] = kCellLand;
-                    coarse.height[at] = 0.02f;
-                    coarse.province[at] = coarse.province[n];
-                    break;
-                }
-            left = left || coarse.province[at] == 0;
-        }
-        if (!left) break;
-    }
+    FillFromBeside(coarse, [&](std::size_t at) { return coarse.kind[at] == kCellLake && coarse.province[at] == 0; },
+                   [&](std::size_t at, std::size_t from) {
+                       if (coarse.kind[from] != kCellLand || coarse.province[from] == 0) return false;
+                       coarse.kind[at] = kCellLand;
+                       coarse.height[at] = 0.02f;
+                       coarse.province[at] = coarse.province[from];
+                       return true;
+                   });
 
     // Rivers: along long borders between two land provinces of one
     // continent, each province on one river at most.
@@ -931,23 +942,13 @@ WorldModel WorldModel::Build(std::uint32_t seed) {
     GrowFromSeeds(coarse, seeds, [&](std::size_t at) { return coarse.kind[at] == kCellSea; });
 
     // Any cell still without a province takes its neighbour's.
-    for (bool left = true; left;) {
-        left = false;
-        for (std::size_t at = 0; at < cells; ++at) {
-            if (coarse.province[at] != 0) continue;
-            const int x = static_cast<int>(at % kCoarseW);
-            const int y = static_cast<int>(at / kCoarseW);
-            const std::size_t around[4] = {Coarse::At(WrapX(x - 1, kCoarseW), y), Coarse::At(WrapX(x + 1, kCoarseW), y),
-                                           Coarse::At(x, std::max(0, y - 1)), Coarse::At(x, std::min(kCoarseH - 1, y + 1))};
-            for (std::size_t n : around)
-                if (coarse.province[n] != 0) {
-                    coarse.province[at] = coarse.province[n];
-                    coarse.kind[at] = coarse.kind[n];
-                    break;
-                }
-            left = left || coarse.province[at] == 0;
-        }
-    }
+    FillFromBeside(coarse, [&](std::size_t at) { return coarse.province[at] == 0; },
+                   [&](std::size_t at, std::size_t from) {
+                       if (coarse.province[from] == 0) return false;
+                       coarse.province[at] = coarse.province[from];
+                       coarse.kind[at] = coarse.kind[from];
+                       return true;
+                   });
 
     // Kinds by id.
     std::vector<ProvinceKind> kinds(kProvinceCount, ProvinceKind::kNone);
