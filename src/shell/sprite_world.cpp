@@ -183,8 +183,8 @@ int CSpriteWorld::ReadDefinition(ParseContext* context) {
 
 CSpriteWorld::ScreenBox CSpriteWorld::GetScreenBox() {
     ScreenBox box{};
-    CGameMapBase::MapToScreenPoint(FrameCorner(worldPosition_, GetOrigin()).x,
-                                   FrameCorner(worldPosition_, GetOrigin()).y, box.corner);
+    const Point corner = FrameCorner(worldPosition_, GetOrigin());
+    CGameMapBase::MapToScreenPoint(corner.x, corner.y, box.corner);
     const std::int32_t mapZoom = CGameMapBase::GetZoomShift();
     box.width = GetWidth() >> mapZoom;
     box.height = GetHeight() >> mapZoom;
