@@ -129,6 +129,11 @@ bool BuildBlockIncognitaTerm(std::int32_t y, std::int32_t x, std::uint8_t (&term
             const std::int32_t cn = wrap(cc + 1);
             const std::int32_t f = GetIncognitaCell(cc, r + i), e = GetIncognitaCell(cn, r + i);
             const std::int32_t d = GetIncognitaCell(cc, r + i + 1), g = GetIncognitaCell(cn, r + i + 1);
+            if ((f | e | d | g) == 0) {
+                // A known cell: the interpolation gives 0 everywhere.
+                for (std::int32_t py = 0; py < n; ++py) std::memset(&term[i * n + py][j * n], 0, static_cast<std::size_t>(n));
+                continue;
+            }
             std::int32_t left = f * 65536, right = e * 65536;
             for (std::int32_t py = 0; py < n; ++py) {
                 std::int32_t m = left;

@@ -14,6 +14,7 @@
 #include "world/GameMapProvince.h"
 #include "world/Province.h"
 #include "world/areas.h"
+#include "world/colour_scales.h"
 #include "world/country_technology.h"
 #include "world/stability.h"
 #include "world/technology.h"
@@ -87,6 +88,17 @@ void ReadTechGroups() {
     DestroyTechGroupTable();
 }
 
+// Every scale becomes a colour table; the table's unused columns stay 0.
+void ReadColourScales() {
+    LoadColourScales();
+    for (std::int32_t scale = 0; scale < kColourScaleCount; ++scale) {
+        ActivateColourScale(scale);
+        for (std::int32_t row = 0; row < kShadeRows; ++row)
+            if (ShadedColour(row, 30) != 0 || ShadedColour(row, 63) != 0) std::abort();
+    }
+    FreeColourScales();
+}
+
 struct Reader {
     const char* path;  // under the data folder
     void (*read)();
@@ -104,6 +116,10 @@ constexpr Reader kReaders[] = {
     {"db/technologies/trade.txt", ReadTechnologyTables}, // 8
     {"db/technologies/stability.txt", ReadStability},    // 9
     {"db/technologies/techgroups.txt", ReadTechGroups},  // 10
+    {"db/map/colorscales/sorvel/colorscales_common.txt", ReadColourScales},     // 11
+    {"db/map/colorscales/sorvel/colorscales_political.txt", ReadColourScales},  // 12
+    {"db/map/colorscales/sorvel/colorscales_relations.txt", ReadColourScales},  // 13
+    {"db/map/colorscales/sorvel/colorscales_terrains.txt", ReadColourScales},   // 14
 };
 
 }  // namespace
