@@ -82,6 +82,20 @@ void DrawTexture(const TileSource& tiles, std::int32_t mx, std::int32_t my, std:
 
 // ------------------------------------------------------------ block renderer
 
+namespace {
+
+// A leaf's edge of 2^k shades along the stride, from its own shade towards
+// the shade just beyond its end (8.24 fixed point, truncating).
+void InterpolateEdge(std::uint8_t* at, std::ptrdiff_t stride, std::int32_t k, std::int32_t s) {
+    const std::int32_t size = 1 << k;
+    const std::int64_t b = at[size * stride];
+    const std::int64_t step = ((b - s) * (std::int64_t{1} << 24)) >> k;
+    for (std::int32_t i = 0; i < size; ++i)
+        at[i * stride] = static_cast<std::uint8_t>((std::int64_t{s} * (1 << 24) + i * step) >> 24);
+}
+
+}  // namespace
+
 CMapBlockRenderer::CMapBlockRenderer() {
     for (int i = 0; i < 512; ++i) clamp_[i] = static_cast<std::uint8_t>(std::clamp(i - 128, 4, 127));
 }
@@ -110,11 +124,7 @@ void CMapBlockRenderer::ReadLeftEdgeShades(CGameMapCodec& codec, std::int32_t x0
         std::uint8_t s;
         if (!codec.ReadWalkBit()) {
             codec.TakeWalkValue(s);
-            const std::int32_t size = 1 << k;
-            const std::int64_t b = shade[y0 + size][32];
-            const std::int64_t step = ((b - s) * (std::int64_t{1} << 24)) >> k;
-            for (std::int32_t i = 0; i < size; ++i)
-                shade[y0 + i][32] = static_cast<std::uint8_t>((std::int64_t{s} * (1 << 24) + i * step) >> 24);
+            InterpolateEdge(&shade[y0][32], 64, k, s);
             return;
         }
         if (k <= 1) {
@@ -138,11 +148,7 @@ void CMapBlockRenderer::ReadTopEdgeShades(CGameMapCodec& codec, std::int32_t x0,
         std::uint8_t s;
         if (!codec.ReadWalkBit()) {
             codec.TakeWalkValue(s);
-            const std::int32_t size = 1 << k;
-            const std::int64_t b = shade[32][x0 + size];
-            const std::int64_t step = ((b - s) * (std::int64_t{1} << 24)) >> k;
-            for (std::int32_t i = 0; i < size; ++i)
-                shade[32][x0 + i] = static_cast<std::uint8_t>((std::int64_t{s} * (1 << 24) + i * step) >> 24);
+            InterpolateEdge(&shade[32][x0], 1, k, s);
             return;
         }
         if (k <= 1) {
