@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+
+#include "shell/palette.h"
+#include "support/bmp_builder.h"
 #include "world/map_fixture.h"
 
 namespace {
@@ -94,6 +99,51 @@ TEST_F(MapRenderTest, FogDarkensTowardsThePaleRows) {
     CGameMapBase::SetZoomShift(1);
     FillTerraIncognita(0);
     EXPECT_FALSE(BuildBlockIncognitaTerm(0, 0, term)) << "zoomed out the term is always built";
+}
+
+TEST_F(MapRenderTest, TextureTakesItsTableFromTheColourCode) {
+    // Tile (0, 1) of a 64 x 32 tiles picture: index 7 at its top-left
+    // pixel, 0 (no texture) elsewhere.
+    std::vector<std::vector<std::uint8_t>> tiles(32, std::vector<std::uint8_t>(64, 0));
+    tiles[0][32] = 7;
+    std::vector<test::Rgb> colours(256, test::Rgb{10, 10, 10});
+    colours[7] = test::Rgb{100, 150, 200};
+    data.Write("map/tiles.bmp", test::MakeBmp8(tiles, colours));
+    data.Write("gfx/palettes/tile.bmp", test::MakeBmp8({{0}}, colours));
+    std::string index(592 * 228 * 2, '\0');
+    index[0] = 1;  // block (0, 0): tile row 0, column 1
+    data.Write("map/index.tbl", index);
+    LoadMapTiles();
+    ASSERT_NE(CGameMapBase::GetTilesImage(), nullptr);
+    ASSERT_EQ(CGameMapBase::GetTileIndex(0, 0), 1);
+    const CPalette* palette = CGameMapBase::GetTilesPalette();
+    ASSERT_NE(palette, nullptr);
+
+    Lightmaps({Leaf(20)}, [](int, int) { return 0; });
+    SetMapFeatureFlags(kMapFeatureTexture);
+    struct Case {
+        int offset;
+        bool visible;
+        std::uint32_t pixel;
+    };
+    const Case cases[] = {
+        {0, true, palette->GetBrightTable()[7]},   // the selected province: bright
+        {15, true, palette->GetNormalTable()[7]},  // normal
+        {15, false, palette->GetHalfTable()[7]},   // fogged: half
+    };
+    for (const Case& c : cases) {
+        GetProvince(5)->SetVisible(c.visible);
+        GetProvince(5)->SetMapColour(0);
+        GetProvince(5)->SetMapShadeOffset(c.offset);
+        RenderAt(0, 0);
+        EXPECT_EQ(Layer(0, 0), c.pixel & 0xFFFF) << c.offset << " " << c.visible;
+        EXPECT_EQ(Layer(1, 0), Row(std::clamp(20 + 47 - c.offset, 4, 127), c.visible ? 0 : 32)) << "index 0 leaves the map";
+        EXPECT_NE(Layer(32, 0), c.pixel & 0xFFFF) << "block (1, 0) has tile (0, 0), all 0";
+    }
+    SetMapFeatureFlags(0);
+    std::filesystem::remove(data.Root() / "map" / "tiles.bmp");
+    LoadMapTiles();
+    EXPECT_EQ(CGameMapBase::GetTilesImage(), nullptr);
 }
 
 TEST_F(MapRenderTest, ScrollingLeftOneBlockRendersOnlyTheFirstColumn) {
