@@ -290,6 +290,8 @@ void CGameMapBase::DiscoverAndRevealProvince(std::int32_t id, std::int32_t count
 
 void CGameMapBase::InitKnownWorld(std::int32_t countryIndex) {
     FillTerraIncognita(127);
+    g_view.fullRedraw = true;
+    if (CMiniMap* minimap = GetMiniMap()) minimap->SetRebuild();
     if (!HasProvinceArray()) return;
     for (std::int32_t id = 0; id < kProvinceArraySize; ++id)
         GetProvinceByIndex(id)->SetKnown(GetProvinceByIndex(id)->IsKnownTo(countryIndex));
