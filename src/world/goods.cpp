@@ -7,3 +7,6 @@ void LoadGoods() {}
 std::int32_t GetGoodsIndex(const char* name) {
     return name != nullptr && CompareEntryNames(name, "nothing") == 0 ? 0 : -1;
 }
+
+void UpdateMarket() {}
+void AwardTopProducers() {}

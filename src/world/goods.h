@@ -9,3 +9,8 @@
 void LoadGoods();
 // The index of a good by name (without regard to case), -1 when unknown.
 std::int32_t GetGoodsIndex(const char* name);
+
+// The goods market of the month. Stand-in until goods are built: the
+// market and the leading producers' awards do nothing yet.
+void UpdateMarket();
+void AwardTopProducers();

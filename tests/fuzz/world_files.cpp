@@ -17,6 +17,7 @@
 #include "world/GameMapProvince.h"
 #include "world/Province.h"
 #include "world/areas.h"
+#include "world/colour_scales.h"
 #include "world/country_technology.h"
 #include "world/religion.h"
 #include "world/religion_flags.h"
@@ -151,6 +152,17 @@ void ReadCountryDatabase() {
     SetCountryTag(1, "AAA");
 }
 
+// Every scale becomes a colour table; the table's unused columns stay 0.
+void ReadColourScales() {
+    LoadColourScales();
+    for (std::int32_t scale = 0; scale < kColourScaleCount; ++scale) {
+        ActivateColourScale(scale);
+        for (std::int32_t row = 0; row < kShadeRows; ++row)
+            if (ShadedColour(row, 30) != 0 || ShadedColour(row, 63) != 0) std::abort();
+    }
+    FreeColourScales();
+}
+
 struct Reader {
     const char* path;  // under the data folder
     void (*read)();
@@ -189,6 +201,10 @@ constexpr Reader kReaders[] = {
     {"db/countries_special.txt", ReadCountryDatabase, kCountriesSpecial}, // 15
     {"db/map/colorscales/sorvel/countries_statusbars.txt", ReadCountryDatabase, kStatusBars},  // 16
     {"db/religions/religions_special.txt", ReadCountryDatabase, ""},      // 17
+    {"db/map/colorscales/sorvel/colorscales_common.txt", ReadColourScales},     // 18
+    {"db/map/colorscales/sorvel/colorscales_political.txt", ReadColourScales},  // 19
+    {"db/map/colorscales/sorvel/colorscales_relations.txt", ReadColourScales},  // 20
+    {"db/map/colorscales/sorvel/colorscales_terrains.txt", ReadColourScales},   // 21
 };
 
 void Write(const std::filesystem::path& file, const char* bytes, std::size_t size) {
