@@ -1,6 +1,7 @@
-// db\map\colorscales\sorvel\: the twelve colour-scale files. Each record is
-// a gradient through four stops, light at index 0 to dark at 64; the map
-// reads the shade of the relief to pick a row of it.
+// db\map\colorscales\sorvel\: ten of the twelve colour-scale files (the
+// religions and cultures write theirs). Each record is a gradient through
+// four stops, light at index 0 to dark at 64; the map reads the shade of the
+// relief to pick a row of it.
 #include "colour_scales.h"
 
 #include <algorithm>
@@ -65,8 +66,8 @@ void WriteColourScales(World& world) {
                         Record("water", {110, 165, 220}) + Record("border", {215, 30, 30}) +
                         Record("border_outline", {90, 20, 20}));
     write("political", Listed("country"));
-    write("religions", Listed("religion"));
-    write("cultures", Listed("culture"));
+    // The religions and cultures scales come with the religions and
+    // cultures, which name their colours in them.
 
     // Water terrains take the common "water" record in every mode.
     std::string terrains = "# The terrain colours: one per land terrain of terrains.txt, and winter.\n";
