@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The map harness on a fresh copy of the sample world: it starts a game,
-# reveals the world and saves screenshots of the map (see map_harness.cpp).
+# reveals the world and saves screenshots of the map and of the pictures on
+# it (see map_harness.cpp).
 # The pictures are copied to the folder given as the third argument (kept
 # after the run); the mod debug log must name no missing file.
 set -euo pipefail
@@ -21,7 +22,7 @@ timeout --signal=KILL 120 "$harness" >stdout.txt 2>stderr.txt || status=$?
 cat stdout.txt
 [[ $status -eq 0 ]] || fail "the harness exited with $status"
 count=$(ls Screenshots/ScreenSave*.bmp 2>/dev/null | wc -l)
-[[ $count -eq 8 ]] || fail "expected 8 screenshots, found $count"
+[[ $count -eq 9 ]] || fail "expected 9 screenshots, found $count"
 if grep -q "Critical error!" stderr.txt; then fail "the program reported a critical error"; fi
 
 log=Logs/moddebug.txt
