@@ -112,6 +112,12 @@ int CKVCountry::OnCreateMission(CKVEvent* /*event*/) { return kEventTaken; }
 
 int CKVDiplomacy::HandleEvent(CKVEvent* /*event*/) { return kEventNotTaken; }
 
+bool CKVDiplomacy::HasCasusBelli(std::int32_t country) const {
+    if (country < 0 || country >= kRelationRecordCount) return false;
+    const CKVDipRelation& record = relationrecords[country];
+    return record.permanentcb != 0 || record.casusbellilist.GetCount() != 0;
+}
+
 void CKVDiplomacy::ResetRelations() {
     for (std::int32_t i = 0; i < kRelationRecordCount; ++i) {
         CKVDipRelation& record = relationrecords[i];
@@ -150,8 +156,8 @@ bool CKVCountry::CanBuildTransports(std::int32_t province) { (void)province; ret
 float CKVCountry::GetColonisationChance(std::int32_t province) { (void)province; return 0.0f; }
 bool CKVCountry::CanConvertProvince(std::int32_t province) { (void)province; return false; }
 bool CKVCountry::MayTradeInCOT(std::int32_t cot) { (void)cot; return false; }
-bool CKVCountry::CanColoniseProvince(std::int32_t province) { (void)province; return false; }
-bool CKVCountry::CanPlaceTradingPost(std::int32_t province) { (void)province; return false; }
+bool CKVCountry::CanColoniseProvince(std::int32_t province) { return mapFacts.colonisable.count(province) != 0; }
+bool CKVCountry::CanPlaceTradingPost(std::int32_t province) { return mapFacts.tradingPostSites.count(province) != 0; }
 int CKVCountry::OnSetFlagName(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnCountryBroken(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnRequestNewMission(CKVEvent* /*event*/) { return kEventTaken; }
