@@ -1,0 +1,498 @@
+#include "game/trigger.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdarg>
+#include <cstring>
+
+#include "core/game_date.h"
+#include "core/random.h"
+#include "core/script_reader.h"
+#include "core/script_token.h"
+#include "country/country.h"
+#include "country/countrydb.h"
+#include "game/game_event_server.h"
+#include "world/religion.h"
+#include "world/technology.h"
+
+namespace {
+
+std::int64_t g_testCount = 0;
+XorShiftRandom g_eventRandom;
+
+bool IsYes(const ScriptToken& token) {
+    return token.type == KW_yes || (token.type == kTokenBool && std::strcmp(token.text, "yes") == 0);
+}
+
+// ---- Logical triggers ----------------------------------------------------
+
+class COrTrigger : public CTrigger {
+public:
+    std::uint8_t Test(CKVCountry* country) override {
+        for (auto it = Begin(); it.IsValid(); it.Advance())
+            if (it.Get()->Test(country)) return 1;
+        return 0;
+    }
+};
+
+class CNotTrigger : public CTrigger {
+public:
+    std::uint8_t Test(CKVCountry* country) override {
+        for (auto it = Begin(); it.IsValid(); it.Advance())
+            if (it.Get()->Test(country)) return 0;
+        return 1;
+    }
+};
+
+class CSomeOfTrigger : public CTrigger {
+public:
+    int ReadBlock(ParseContext* context) override {
+        const int first = ReadTriple(context);
+        if (first == 0) {
+            context->lexer->NextToken();
+            ReportParseError(context, "number HAS to be first in someof trigger");
+            return -2;
+        }
+        if (first < 0) return -2;
+        if (context->key.type != KW_number) {
+            ReportParseError(context, "number HAS to be first in someof trigger");
+            if (context->value.type == kTokenOpenBrace) SkipBlock(context);
+            SkipBlock(context);
+            return -2;
+        }
+        number_ = ScriptTextToInt(context->value.text);
+        return CTrigger::ReadBlock(context);
+    }
+    std::uint8_t Test(CKVCountry* country) override {
+        const std::int32_t count = GetCount();
+        if (count < number_) {
+            TraceTrigger("someof trigger requires %d triggers and only %d exist; optimizing to 'false'",
+                         number_, count);
+            return 0;
+        }
+        if (number_ < 1) {
+            TraceTrigger("someof trigger only requires %d triggers; optimizing to 'true'", number_);
+            return 1;
+        }
+        std::int32_t held = 0;
+        std::int32_t left = count;
+        for (auto it = Begin(); it.IsValid(); it.Advance()) {
+            if (it.Get()->Test(country)) ++held;
+            --left;
+            if (held >= number_) return 1;
+            if (held + left < number_) {
+                TraceTrigger("someof needs %d more triggers to be true but there are only %d left",
+                             number_ - held, left);
+                return 0;
+            }
+        }
+        return 0;
+    }
+    std::int32_t number_ = 0;
+};
+
+class COtherCountryTrigger : public CTrigger {
+public:
+    explicit COtherCountryTrigger(std::int32_t index) : index_(index) {}
+    std::uint8_t Test(CKVCountry* /*country*/) override {
+        CKVCountry* other = GetCountryByIndex(index_);
+        if (other == nullptr) {
+            TraceTrigger("Country %s does not exist.", CountryTagFromIndex(index_));
+            return 0;
+        }
+        return AllChildrenHold(other);
+    }
+
+private:
+    std::int32_t index_;
+};
+
+// ---- Leaf triggers with one value ----------------------------------------
+
+// A leaf whose value is read by a parse function and tested by a rule.
+class CValueTrigger : public CTrigger {
+public:
+    using Parse = std::int32_t (*)(ParseContext*, const ScriptToken&);
+    using Rule = bool (*)(CKVCountry*, std::int32_t);
+    CValueTrigger(Parse parse, Rule rule) : parse_(parse), rule_(rule) {}
+    void ReadValue(ParseContext* context, const ScriptToken& token) override {
+        value_ = parse_(context, token);
+    }
+    std::uint8_t Test(CKVCountry* country) override { return rule_(country, value_) ? 1 : 0; }
+    std::int32_t value_ = 0;
+
+private:
+    Parse parse_;
+    Rule rule_;
+};
+
+// A leaf with a float value.
+class CFloatTrigger : public CTrigger {
+public:
+    using Rule = bool (*)(CKVCountry*, float);
+    explicit CFloatTrigger(Rule rule) : rule_(rule) {}
+    void ReadValue(ParseContext* /*context*/, const ScriptToken& token) override {
+        value_ = std::strtof(token.text, nullptr);
+    }
+    std::uint8_t Test(CKVCountry* country) override { return rule_(country, value_) ? 1 : 0; }
+    float value_ = 0.0f;
+
+private:
+    Rule rule_;
+};
+
+std::int32_t ParseInt(ParseContext*, const ScriptToken& token) { return ScriptTextToInt(token.text); }
+std::int32_t ParseFlag(ParseContext*, const ScriptToken& token) { return IsYes(token) ? 1 : 0; }
+std::int32_t ParseTag(ParseContext*, const ScriptToken& token) { return CountryIndexFromTag(token.text); }
+std::int32_t ParseReligion(ParseContext* context, const ScriptToken& token) {
+    const std::int32_t index = GetReligionIndex(token.text);
+    if (index < 0) ReportParseError(context, "Unknown ReligionType in Event ");
+    return index;
+}
+std::int32_t ParseTechGroup(ParseContext* context, const ScriptToken& token) {
+    const std::int32_t index = GetTechGroupIndex(token.text);
+    if (index >= 0) return index;
+    ReportParseError(context, "Unknown techgroup in event trigger");
+    return 0;
+}
+std::int32_t ParseTagStrict(ParseContext* context, const ScriptToken& token) {
+    const std::int32_t index = CountryIndexFromTag(token.text);
+    if (index < 2 || index > GetCountryCount()) {
+        ReportParseError(context, "Invalid tag in event trigger");
+        return 0;
+    }
+    return index;
+}
+
+std::int32_t TechLevel(CKVCountry* country, TechBranch branch) {
+    return country->GetTechnology().GetBranch(branch).GetLevel();
+}
+
+CTrigger* TechTrigger(TechBranch branch) {
+    switch (branch) {
+        case TechBranch::Land:
+            return new CValueTrigger(ParseInt, [](CKVCountry* c, std::int32_t v) {
+                if (c != nullptr && TechLevel(c, TechBranch::Land) >= v) return true;
+                TraceTrigger("Landtech is lower than %d.", v);
+                return false;
+            });
+        case TechBranch::Naval:
+            return new CValueTrigger(ParseInt, [](CKVCountry* c, std::int32_t v) {
+                if (c != nullptr && TechLevel(c, TechBranch::Naval) >= v) return true;
+                TraceTrigger("Naval Tech is lower than %d.", v);
+                return false;
+            });
+        case TechBranch::Infra:
+            return new CValueTrigger(ParseInt, [](CKVCountry* c, std::int32_t v) {
+                if (c != nullptr && TechLevel(c, TechBranch::Infra) >= v) return true;
+                TraceTrigger("Infra Tech is lower than %d.", v);
+                return false;
+            });
+        case TechBranch::Trade:
+            break;
+    }
+    return new CValueTrigger(ParseInt, [](CKVCountry* c, std::int32_t v) {
+        if (c != nullptr && TechLevel(c, TechBranch::Trade) >= v) return true;
+        TraceTrigger("Trade Tech is lower than %d.", v);
+        return false;
+    });
+}
+
+// ---- Leaves whose records are not in the game yet -------------------------
+//
+// Stand-in until the provinces' records, the relation records and the
+// leader table answer these tests: the block or value is read with its
+// checks (a province outside 0..2019 is refused) and the test is false.
+class CRecordBlockTrigger : public CTrigger {
+public:
+    void ReadValue(ParseContext*, const ScriptToken& token) override {
+        value_ = ScriptTextToInt(token.text);
+    }
+    int ReadBlock(ParseContext* context) override {
+        bool province = false;
+        const int result = ReadBlockTriples(context, [&]() {
+            if (context->key.type == KW_province) {
+                value_ = ScriptTextToInt(context->value.text);
+                province = true;
+            }
+            if (context->value.type == kTokenOpenBrace) SkipBlock(context);
+            return 1;
+        });
+        if (result != 0) return -2;
+        if (province && (value_ < 0 || value_ >= kEventProvinceLimit)) {
+            ReportParseError(context, "Illegal province ID");
+            value_ = 0;
+            return -2;
+        }
+        return 0;
+    }
+    std::uint8_t Test(CKVCountry*) override { return 0; }
+    std::int32_t value_ = 0;
+};
+
+// controlchange and ownerchange: a province and a minimum time.
+class CChangeTrigger : public CRecordBlockTrigger {
+public:
+    int ReadBlock(ParseContext* context) override {
+        std::int32_t years = 0, months = 0, days = 0;
+        const int result = ReadBlockTriples(context, [&]() {
+            const std::int32_t n = ScriptTextToInt(context->value.text);
+            switch (context->key.type) {
+                case KW_province: value_ = n; break;
+                case KW_years: years = n; break;
+                case KW_months: months = n; break;
+                case KW_days: days = n; break;
+                default:
+                    if (context->value.type == kTokenOpenBrace) SkipBlock(context);
+                    break;
+            }
+            return 1;
+        });
+        if (result != 0) return -2;
+        if (value_ < 0 || value_ >= kEventProvinceLimit) {
+            ReportParseError(context, "Illegal province ID");
+            value_ = 0;
+            return -2;
+        }
+        minimum_ = GameDate{};
+        if (years > 0) minimum_.year = static_cast<std::int16_t>(years);
+        if (months > 0) AddMonthsToDate(minimum_, months);
+        if (days > 0) AddDaysToDate(minimum_, days);
+        if (minimum_.day == 0 && minimum_.month == 0 && minimum_.year == 0) {
+            ReportParseError(context, "No minimum time specified");
+            minimum_.day = 1;
+            return -2;
+        }
+        return 0;
+    }
+    GameDate minimum_{};
+};
+
+// Two-country triggers read both countries; both must be known.
+class CTwoCountryTrigger : public CRecordBlockTrigger {
+public:
+    int ReadBlock(ParseContext* context) override {
+        int seen = 0;
+        const int result = ReadBlockTriples(context, [&]() {
+            if (context->key.type == KW_country) {
+                const std::int32_t index = CountryIndexFromTag(context->value.text);
+                if (seen == 0) first_ = index; else if (seen == 1) second_ = index;
+                ++seen;
+            } else if (context->value.type == kTokenOpenBrace) {
+                SkipBlock(context);
+            }
+            return 1;
+        });
+        if (result != 0) return -2;
+        if (first_ == 0 || second_ == 0) {
+            ReportParseError(context, "Unknown tag in trigger");
+            return -2;
+        }
+        return 0;
+    }
+    std::int32_t first_ = 0;
+    std::int32_t second_ = 0;
+};
+
+}  // namespace
+
+void TraceTrigger(const char* /*format*/, ...) {
+    // Stand-in until the console is built: its trace flag is off.
+}
+
+std::int64_t GetTriggerTestCount() { return g_testCount; }
+
+void SeedEventTriggerRandom(std::uint32_t seed) {
+    g_eventRandom.SetState(seed != 0 ? seed : kInitialRandomState);
+}
+
+std::uint64_t NextEventTriggerRandom() { return g_eventRandom.Next(); }
+
+CTrigger::~CTrigger() {
+    for (auto it = Begin(); it.IsValid(); it.Advance()) delete it.Get();
+}
+
+void CTrigger::ReadValue(ParseContext*, const ScriptToken&) {}
+
+bool CTrigger::AllChildrenHold(CKVCountry* country) {
+    ++g_testCount;
+    for (auto it = Begin(); it.IsValid(); it.Advance())
+        if (!it.Get()->Test(country)) return false;
+    return true;
+}
+
+int CTrigger::ReadBlock(ParseContext* context) {
+    for (;;) {
+        const int result = ReadTriple(context);
+        if (result == 0) {
+            context->lexer->NextToken();
+            return 0;
+        }
+        if (result == -1) return 0;  // the end of the file ends the block
+        if (result < 0) return -2;
+        const std::int32_t key = context->key.type;
+        const bool block = context->value.type == kTokenOpenBrace;
+        CTrigger* trigger = nullptr;
+        if (key == KW_someof) {
+            trigger = new CSomeOfTrigger();
+        } else if (key < kTokenFirstKeyword || key > kTokenLastKeyword) {
+            char tag[4] = {};
+            std::memcpy(tag, context->key.text, std::min<std::size_t>(3, std::strlen(context->key.text)));
+            const std::int32_t index = CountryIndexFromTag(tag);
+            if (index <= 0) {
+                ReportParseError(context, "Unknown tag in trigger");
+                if (block) SkipBlock(context);
+                continue;
+            }
+            trigger = new COtherCountryTrigger(index);
+        } else {
+            trigger = NewTriggerForKeyword(key);
+            if (trigger == nullptr) {
+                ReportParseError(context, "Unknown Trigger Type");
+                if (block) SkipBlock(context);
+                continue;
+            }
+        }
+        AddTail(trigger);
+        if (block) {
+            if (trigger->ReadBlock(context) != 0) return -2;
+        } else {
+            trigger->ReadValue(context, context->value);
+        }
+    }
+}
+
+CTrigger* NewTriggerForKeyword(std::int32_t keyword) {
+    switch (keyword) {
+        case KW_and: return new CAndTrigger();
+        case KW_or: return new COrTrigger();
+        case KW_not: return new CNotTrigger();
+        case KW_someof: return new CSomeOfTrigger();
+        case KW_ai:
+            return new CValueTrigger(ParseFlag, [](CKVCountry* c, std::int32_t v) {
+                return c != nullptr && c->IsAIControlled() == (v != 0);
+            });
+        case KW_religion:
+            return new CValueTrigger(ParseReligion, [](CKVCountry* c, std::int32_t v) {
+                if (c != nullptr && c->GetReligion() == v) return true;
+                TraceTrigger("Religion in %s is not %d", c != nullptr ? CountryTagFromIndex(c->GetIndex()) : "", v);
+                return false;
+            });
+        case KW_event:
+            return new CValueTrigger(ParseInt, [](CKVCountry*, std::int32_t v) {
+                if (HasEventOccurred(GetGameEventServer(), v)) return true;
+                TraceTrigger("Event %d has not occurred.", v);
+                return false;
+            });
+        case KW_year:
+            return new CValueTrigger(ParseInt, [](CKVCountry*, std::int32_t v) {
+                return GetCurrentDate().year >= v;
+            });
+        case KW_atwar:
+            return new CValueTrigger(ParseFlag, [](CKVCountry* c, std::int32_t v) {
+                return c != nullptr && c->GetDiplomacy() != nullptr &&
+                       (c->GetDiplomacy()->atwarwithanyone != 0) == (v != 0);
+            });
+        case KW_emperor:
+            return new CValueTrigger(ParseFlag, [](CKVCountry* c, std::int32_t v) {
+                return c != nullptr && (GetEmperorIndex() == c->GetIndex()) == (v != 0);
+            });
+        case KW_elector:
+            return new CValueTrigger(ParseFlag, [](CKVCountry* c, std::int32_t v) {
+                return c != nullptr && (c->IsElector() != 0) == (v != 0);
+            });
+        case KW_exists:
+            return new CValueTrigger(ParseTag, [](CKVCountry*, std::int32_t v) {
+                if (v > 0 && GetCountryByIndex(v) != nullptr) return true;
+                TraceTrigger("Country %s does not exist.", CountryTagFromIndex(v));
+                return false;
+            });
+        case KW_stability:
+            return new CValueTrigger(ParseInt, [](CKVCountry* c, std::int32_t v) {
+                if (c != nullptr && c->GetStability() >= static_cast<float>(v)) return true;
+                TraceTrigger("Stability is lower than %d.", v);
+                return false;
+            });
+        case KW_land: return TechTrigger(TechBranch::Land);
+        case KW_naval: return TechTrigger(TechBranch::Naval);
+        case KW_infra: return TechTrigger(TechBranch::Infra);
+        case KW_trade: return TechTrigger(TechBranch::Trade);
+        case KW_technology:
+            return new CValueTrigger(ParseTechGroup, [](CKVCountry* c, std::int32_t v) {
+                if (c != nullptr && c->GetTechnology().GetTechGroup() == v) return true;
+                TraceTrigger("%s is not in the %s techgroup.", "", "");
+                return false;
+            });
+        case KW_tag:
+            return new CValueTrigger(ParseTagStrict, [](CKVCountry* c, std::int32_t v) {
+                if (c != nullptr && c->GetIndex() == v) return true;
+                TraceTrigger("%s is not %s.", "", CountryTagFromIndex(v));
+                return false;
+            });
+        case KW_random:
+            return new CValueTrigger(ParseInt, [](CKVCountry*, std::int32_t v) {
+                if (v < 1) return false;
+                return static_cast<std::int32_t>(NextEventTriggerRandom() % 100) < v;
+            });
+        // Treasury and inflation hold at or above the value, as their
+        // failure texts say.
+        case KW_treasury:
+            return new CValueTrigger(ParseInt, [](CKVCountry* c, std::int32_t v) {
+                if (c != nullptr && c->treasury >= static_cast<float>(v)) return true;
+                TraceTrigger("%s has treasury of only %.2f instead of %d", "",
+                             c != nullptr ? static_cast<double>(c->treasury) : 0.0, v);
+                return false;
+            });
+        case KW_inflation:
+            return new CFloatTrigger([](CKVCountry* c, float v) {
+                if (c != nullptr && c->GetInflation() >= v) return true;
+                TraceTrigger("%s has inflation of only %.2f%% instead of %.2f%%", "", 0.0,
+                             static_cast<double>(v));
+                return false;
+            });
+        case KW_leader:
+        case KW_monarch:
+        case KW_flag:
+        case KW_continent:
+        case KW_region:
+        case KW_area:
+        case KW_discovered:
+        case KW_cot:
+        case KW_badboy:
+        case KW_neighbour:
+        case KW_countrysize:
+        case KW_access:
+        case KW_tradingpost:
+        case KW_colony:
+        case KW_colonialcity:
+        case KW_city:
+        case KW_capital:
+        case KW_isvassal:
+        case KW_isoverlord:
+        case KW_owned:
+        case KW_control:
+        case KW_core:
+        case KW_core_national:
+        case KW_core_claim:
+        case KW_core_casusbelli:
+        case KW_provincereligion:
+        case KW_provinceculture:
+        case KW_cityculture:
+        case KW_provincepopulation:
+        case KW_fortresslevel:
+        case KW_domestic:
+        case KW_relation:
+            return new CRecordBlockTrigger();
+        case KW_alliance:
+        case KW_war:
+        case KW_dynastic:
+        case KW_vassal:
+        case KW_truce:
+            return new CTwoCountryTrigger();
+        case KW_controlchange:
+        case KW_ownerchange:
+            return new CChangeTrigger();
+        default:
+            return nullptr;
+    }
+}
