@@ -11,7 +11,9 @@
 #include "core/random.h"
 #include "core/script_reader.h"
 #include "core/script_token.h"
+#include "core/string_helpers.h"
 #include "country/country.h"
+#include "country/country_factory.h"
 #include "country/countrydb.h"
 #include "country/event_kinds_game.h"
 #include "game/date_block.h"
@@ -75,6 +77,14 @@ constexpr ValueKeyword kValueKeywords[] = {
     {KW_offensive, 4}, {KW_land, 5}, {KW_quality, 6}, {KW_serfdom, 7},
 };
 
+// Command keywords are matched as every keyword is, without regard to case.
+bool SameWord(const char* a, const char* b) {
+    for (; *a != '\0' && *b != '\0'; ++a, ++b)
+        if (UpperCase1252(static_cast<unsigned char>(*a)) != UpperCase1252(static_cast<unsigned char>(*b)))
+            return false;
+    return *a == *b;
+}
+
 bool IsYesToken(const ScriptToken& token) {
     return token.type == KW_yes || (token.type == kTokenBool && std::strcmp(token.text, "yes") == 0);
 }
@@ -113,7 +123,7 @@ bool IsTextValueCommand(std::int32_t type) {
 
 std::int32_t CommandNumberFromKeyword(const ScriptToken& token, ParseContext* context) {
     for (const CommandKeyword& entry : kCommandKeywords)
-        if (std::strcmp(entry.word, token.text) == 0) return entry.number;
+        if (SameWord(entry.word, token.text)) return entry.number;
     if (context != nullptr) ReportParseError(context, "Illegal Command Type");
     return -1;
 }
@@ -435,7 +445,7 @@ void CKVGameEvent::HandleFire(CKVEvent* event) {
     }
     // Without a local player (a headless game) an event meant for the
     // player is answered like any other by the computer.
-    if (!IsAuthority() || currentCountry == nullptr || !currentCountry->IsAIControlled()) return;
+    if (!IsAuthority() || currentCountry == nullptr || GetControllerKind(currentCountry->GetIndex()) != 0) return;
     ChooseForComputer();
 }
 

@@ -9,7 +9,9 @@
 #include "core/random.h"
 #include "core/script_reader.h"
 #include "core/script_token.h"
+#include "core/string_helpers.h"
 #include "country/country.h"
+#include "country/country_factory.h"
 #include "country/countrydb.h"
 #include "game/game_event_server.h"
 #include "world/religion.h"
@@ -132,7 +134,7 @@ public:
     using Rule = bool (*)(CKVCountry*, float);
     explicit CFloatTrigger(Rule rule) : rule_(rule) {}
     void ReadValue(ParseContext* /*context*/, const ScriptToken& token) override {
-        value_ = std::strtof(token.text, nullptr);
+        value_ = ParseFloat(token.text);
     }
     std::uint8_t Test(CKVCountry* country) override { return rule_(country, value_) ? 1 : 0; }
     float value_ = 0.0f;
@@ -370,7 +372,7 @@ CTrigger* NewTriggerForKeyword(std::int32_t keyword) {
         case KW_someof: return new CSomeOfTrigger();
         case KW_ai:
             return new CValueTrigger(ParseFlag, [](CKVCountry* c, std::int32_t v) {
-                return c != nullptr && c->IsAIControlled() == (v != 0);
+                return c != nullptr && (GetControllerKind(c->GetIndex()) == 0) == (v != 0);
             });
         case KW_religion:
             return new CValueTrigger(ParseReligion, [](CKVCountry* c, std::int32_t v) {
