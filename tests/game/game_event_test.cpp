@@ -126,6 +126,15 @@ TEST_F(GameEventTest, ReadsEventsActionsAndCommandsWithIncludesInOrder) {
     EXPECT_FALSE(FindGameEvent(3)->hasStyle);
 }
 
+TEST_F(GameEventTest, TheSampleWorldsEventsReadWithoutAnError) {
+    const int shown = dialog.ShownCount();
+    Server().ReadEventFile("db\\events.txt");
+    EXPECT_EQ(dialog.ShownCount(), shown) << dialog.LastText();
+    EXPECT_EQ(Server().GetEventFiles().GetCount(), 4);
+    EXPECT_GT(Server().GetRandomCount(), 0);
+    EXPECT_GT(Server().GetEvents().GetCount(), Server().GetRandomCount());
+}
+
 TEST_F(GameEventTest, IncludeCyclesAndUnfinishedBlocksEndTheReading) {
     data.Write("db/loop.txt", "include = \"db\\test_events.txt\"\nevent = { id = 7 }\n");
     Read("event = { id = 5 }\ninclude = \"db\\loop.txt\"\n"
