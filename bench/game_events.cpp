@@ -11,6 +11,7 @@
 #include "core/keyword_text.h"
 #include "core/scheduler.h"
 #include "core/script_reader.h"
+#include "core/timer.h"
 #include "country/country.h"
 #include "country/countrydb.h"
 #include "game/game_event.h"
@@ -64,8 +65,10 @@ void BM_TenNodeRootTrigger(benchmark::State& state) {
         ParseContext context("bench_trigger.txt", "r");
         root.ReadBlock(&context);
     }
+    SetCurrentDate(GameDate{0, 0, 1500});
     auto country = std::make_unique<CKVCountry>(1);
     country->treasury = 100.0f;
+    if (root.GetCount() != 4 || root.Test(country.get()) == 0) state.SkipWithError("the tree does not hold");
     for (auto _ : state) benchmark::DoNotOptimize(root.Test(country.get()));
     std::filesystem::remove(std::filesystem::path(VASTMERE_SAMPLE_WORLD) / "bench_trigger.txt");
 }
