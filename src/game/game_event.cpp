@@ -115,6 +115,21 @@ void SkipValue(ParseContext* context) {
     if (context->value.type == kTokenOpenBrace) SkipBlock(context);
 }
 
+// A key a block does not know: reported, and the rest of the block skipped.
+int RefuseKey(ParseContext* context, const char* message) {
+    ReportParseError(context, message);
+    SkipValue(context);
+    SkipBlock(context);
+    return -2;
+}
+
+// A block's answer: the end of the file ends the block as its "}" would.
+int BlockResult(int result, int error) {
+    if (result == -1) return 0;
+    if (result != 0) return -2;
+    return error;
+}
+
 }  // namespace
 
 bool IsTextValueCommand(std::int32_t type) {
@@ -180,15 +195,10 @@ int CKVCommand::Read(ParseContext* context) {
                 if (ReadOwnTrigger(context, trigger) != 0) error = -2;
                 return 1;
             default:
-                ReportParseError(context, "unknown lhs in command");
-                SkipValue(context);
-                SkipBlock(context);
-                return -2;
+                return RefuseKey(context, "unknown lhs in command");
         }
     });
-    if (result == -1) return 0;  // the end of the file ends the block
-    if (result != 0) return -2;
-    return error;
+    return BlockResult(result, error);
 }
 
 CKVCommandList::~CKVCommandList() {
@@ -227,15 +237,10 @@ int ReadEventAction(ParseContext* context, CKVCommandList& action) {
                 return 1;
             }
             default:
-                ReportParseError(context, "unknown lhs in command");
-                SkipValue(context);
-                SkipBlock(context);
-                return -2;
+                return RefuseKey(context, "unknown lhs in command");
         }
     });
-    if (result == -1) return 0;
-    if (result != 0) return -2;
-    return error;
+    return BlockResult(result, error);
 }
 
 CKVGameEvent::CKVGameEvent() { SetName(""); }
@@ -310,16 +315,12 @@ int CKVGameEvent::Read(ParseContext* context) {
                 }
                 break;
             default:
-                ReportParseError(context, "unknown lhs in game-event");
-                SkipValue(context);
-                SkipBlock(context);
-                return -2;
+                return RefuseKey(context, "unknown lhs in game-event");
         }
         SkipValue(context);
         return 1;
     });
-    if (result == -1) return 0;  // the end of the file ends the event
-    return result == 0 ? 0 : -2;
+    return BlockResult(result, 0);
 }
 
 CKVCommandList* CKVGameEvent::GetAction(std::int32_t index) const {

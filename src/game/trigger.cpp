@@ -28,22 +28,19 @@ bool IsYes(const ScriptToken& token) {
 
 // ---- Logical triggers ----------------------------------------------------
 
-class COrTrigger : public CTrigger {
+// `or` holds when some child holds (false when empty); `not` when none
+// does (true when empty).
+class CAnyTrigger : public CTrigger {
 public:
+    explicit CAnyTrigger(bool negated) : negated_(negated) {}
     std::uint8_t Test(CKVCountry* country) override {
         for (auto it = Begin(); it.IsValid(); it.Advance())
-            if (it.Get()->Test(country)) return 1;
-        return 0;
+            if (it.Get()->Test(country)) return negated_ ? 0 : 1;
+        return negated_ ? 1 : 0;
     }
-};
 
-class CNotTrigger : public CTrigger {
-public:
-    std::uint8_t Test(CKVCountry* country) override {
-        for (auto it = Begin(); it.IsValid(); it.Advance())
-            if (it.Get()->Test(country)) return 0;
-        return 1;
-    }
+private:
+    bool negated_;
 };
 
 class CSomeOfTrigger : public CTrigger {
@@ -367,8 +364,8 @@ int CTrigger::ReadBlock(ParseContext* context) {
 CTrigger* NewTriggerForKeyword(std::int32_t keyword) {
     switch (keyword) {
         case KW_and: return new CAndTrigger();
-        case KW_or: return new COrTrigger();
-        case KW_not: return new CNotTrigger();
+        case KW_or: return new CAnyTrigger(false);
+        case KW_not: return new CAnyTrigger(true);
         case KW_someof: return new CSomeOfTrigger();
         case KW_ai:
             return new CValueTrigger(ParseFlag, [](CKVCountry* c, std::int32_t v) {
