@@ -14,6 +14,7 @@
 #include "country/country_factory.h"
 #include "country/countrydb.h"
 #include "game/game_event_server.h"
+#include "world/Province.h"
 #include "world/religion.h"
 #include "world/technology.h"
 
@@ -197,6 +198,20 @@ CTrigger* TechTrigger(TechBranch branch) {
     });
 }
 
+// The slider of a domestic policy keyword; any other word is 5 (land).
+std::int32_t PolicySliderOf(std::int32_t keyword) {
+    switch (keyword) {
+        case KW_aristocracy: return 0;
+        case KW_centralization: return 1;
+        case KW_innovative: return 2;
+        case KW_mercantilism: return 3;
+        case KW_offensive: return 4;
+        case KW_quality: return 6;
+        case KW_serfdom: return 7;
+        default: return 5;
+    }
+}
+
 // ---- Leaves whose records are not in the game yet -------------------------
 //
 // Stand-in until the provinces' records, the relation records and the
@@ -213,6 +228,12 @@ public:
             if (context->key.type == KW_province) {
                 value_ = ScriptTextToInt(context->value.text);
                 province = true;
+            } else if (context->key.type == KW_data || context->key.type == KW_type) {
+                const std::int32_t tag = CountryIndexFromTag(context->value.text);
+                data_ = tag > 0 ? tag : ScriptTextToInt(context->value.text);
+                if (context->key.type == KW_type) data_ = PolicySliderOf(context->value.type);
+            } else if (context->key.type == KW_value) {
+                data_ = ScriptTextToInt(context->value.text);
             }
             if (context->value.type == kTokenOpenBrace) SkipBlock(context);
             return 1;
@@ -227,6 +248,57 @@ public:
     }
     std::uint8_t Test(CKVCountry*) override { return 0; }
     std::int32_t value_ = 0;
+    std::int32_t data_ = 0;
+};
+
+// owned, control and the three core triggers: the province's owner or
+// controller is the `data` country (the tested one when 0), or the province
+// is in that country's national, claimed or casus-belli list.
+class CProvinceTrigger : public CRecordBlockTrigger {
+public:
+    enum Kind { kOwned, kControl, kNational, kClaim, kCasusBelli };
+    explicit CProvinceTrigger(Kind kind) : kind_(kind) {}
+    std::uint8_t Test(CKVCountry* country) override {
+        CKVCountry* who = data_ != 0 ? GetCountryByIndex(data_) : country;
+        const CProvince* province = GetProvince(value_);
+        if (who == nullptr || province == nullptr) {
+            TraceTrigger("Invalid arguments in province trigger.");
+            return 0;
+        }
+        switch (kind_) {
+            case kOwned: return province->GetOwner() == who;
+            case kControl: return province->GetController() == who;
+            case kNational: return province->GetOwner() != nullptr && who->IsNationalProvince(value_);
+            case kClaim: return province->GetOwner() != nullptr && who->claimedprovinces.Contains(value_);
+            case kCasusBelli:
+                return province->GetOwner() != nullptr && who->casusbelliprovinces.Contains(value_);
+        }
+        return 0;
+    }
+
+private:
+    Kind kind_;
+};
+
+// domestic: the country's slider `type` is at least `value`.
+class CDomesticTrigger : public CRecordBlockTrigger {
+public:
+    std::uint8_t Test(CKVCountry* country) override {
+        if (country != nullptr && country->GetPolicySlider(data_ < 0 ? 5 : data_) >= domesticValue_) return 1;
+        TraceTrigger("%s has not at least %d in %s", "", domesticValue_, "");
+        return 0;
+    }
+    int ReadBlock(ParseContext* context) override {
+        return ReadBlockTriples(context, [&]() {
+            if (context->key.type == KW_type) data_ = PolicySliderOf(context->value.type);
+            else if (context->key.type == KW_value) domesticValue_ = ScriptTextToInt(context->value.text);
+            else if (context->value.type == kTokenOpenBrace) SkipBlock(context);
+            return 1;
+        }) == 0 ? 0 : -2;
+    }
+
+private:
+    std::int32_t domesticValue_ = 0;
 };
 
 // controlchange and ownerchange: a province and a minimum time.
@@ -457,7 +529,6 @@ CTrigger* NewTriggerForKeyword(std::int32_t keyword) {
         case KW_area:
         case KW_discovered:
         case KW_cot:
-        case KW_badboy:
         case KW_neighbour:
         case KW_countrysize:
         case KW_access:
@@ -465,23 +536,43 @@ CTrigger* NewTriggerForKeyword(std::int32_t keyword) {
         case KW_colony:
         case KW_colonialcity:
         case KW_city:
-        case KW_capital:
-        case KW_isvassal:
-        case KW_isoverlord:
-        case KW_owned:
-        case KW_control:
-        case KW_core:
-        case KW_core_national:
-        case KW_core_claim:
-        case KW_core_casusbelli:
         case KW_provincereligion:
         case KW_provinceculture:
         case KW_cityculture:
         case KW_provincepopulation:
         case KW_fortresslevel:
-        case KW_domestic:
         case KW_relation:
             return new CRecordBlockTrigger();
+        case KW_owned: return new CProvinceTrigger(CProvinceTrigger::kOwned);
+        case KW_control: return new CProvinceTrigger(CProvinceTrigger::kControl);
+        case KW_core:
+        case KW_core_national: return new CProvinceTrigger(CProvinceTrigger::kNational);
+        case KW_core_claim: return new CProvinceTrigger(CProvinceTrigger::kClaim);
+        case KW_core_casusbelli: return new CProvinceTrigger(CProvinceTrigger::kCasusBelli);
+        case KW_domestic: return new CDomesticTrigger();
+        case KW_badboy:
+            return new CFloatTrigger([](CKVCountry* c, float v) {
+                if (c != nullptr && c->badboy >= v) return true;
+                TraceTrigger("%s has a badboy lower than %d", "", static_cast<int>(v));
+                return false;
+            });
+        case KW_isvassal:
+            return new CValueTrigger(ParseFlag, [](CKVCountry* c, std::int32_t v) {
+                return c != nullptr && c->GetDiplomacy() != nullptr &&
+                       (c->GetDiplomacy()->isvassal != 0) == (v != 0);
+            });
+        case KW_isoverlord:
+            return new CValueTrigger(ParseFlag, [](CKVCountry* c, std::int32_t v) {
+                return c != nullptr && c->GetDiplomacy() != nullptr &&
+                       (c->GetDiplomacy()->hasvassals != 0) == (v != 0);
+            });
+        case KW_capital:
+            return new CValueTrigger(ParseInt, [](CKVCountry* c, std::int32_t v) {
+                const CProvince* p = GetProvince(v);
+                if (c != nullptr && p != nullptr && p->GetOwner() == c && c->capital == v) return true;
+                TraceTrigger("Province %d is not the capital", v);
+                return false;
+            });
         case KW_alliance:
         case KW_war:
         case KW_dynastic:

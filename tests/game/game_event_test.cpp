@@ -318,7 +318,7 @@ TEST_F(TriggerTest, TheTreeHoldsAsEachClassSays) {
     CKVCountry* country = GetCountryByIndex(UCQ());
     country->treasury = 150.0f;
     struct Case {
-        const char* text;
+        std::string text;
         bool holds;
     };
     const Case cases[] = {
@@ -349,8 +349,33 @@ TEST_F(TriggerTest, TheTreeHoldsAsEachClassSays) {
         {"land = 0 naval = 0 infra = 0 trade = 0", true},
         {"land = 99", false},
         {"alliance = { country = UCQ country = ENM }", false},
+        {"domestic = { type = centralization value = 2 }", true},
+        {"domestic = { type = centralization value = 3 }", false},
+        {"badboy = 0", true},
+        {"isvassal = no", true},
+        {"isoverlord = yes", false},
     };
     for (const Case& c : cases) {
+        auto trigger = Parse(c.text);
+        EXPECT_EQ(trigger->Test(country) != 0, c.holds) << c.text;
+    }
+
+    // Province triggers on the sample game: each country owns its national
+    // provinces, the first its capital.
+    const std::string capital = std::to_string(country->capital);
+    const std::string other = std::to_string(GetCountryByIndex(ENM())->capital);
+    const Case provinces[] = {
+        {"owned = { province = " + capital + " }", true},
+        {"owned = { province = " + other + " }", false},
+        {"owned = { province = " + other + " data = ENM }", true},
+        {"control = { province = " + capital + " data = UCQ }", true},
+        {"core_national = { province = " + capital + " }", true},
+        {"core_claim = { province = " + capital + " }", false},
+        {"capital = " + capital, true},
+        {"capital = " + other, false},
+        {"capital = 99999", false},
+    };
+    for (const Case& c : provinces) {
         auto trigger = Parse(c.text);
         EXPECT_EQ(trigger->Test(country) != 0, c.holds) << c.text;
     }
