@@ -14,7 +14,9 @@
 #include "country/country_factory.h"
 #include "country/countrydb.h"
 #include "game/game_event_server.h"
+#include "world/Culture.h"
 #include "world/Province.h"
+#include "world/areas.h"
 #include "world/religion.h"
 #include "world/technology.h"
 
@@ -149,6 +151,15 @@ std::int32_t ParseReligion(ParseContext* context, const ScriptToken& token) {
     if (index < 0) ReportParseError(context, "Unknown ReligionType in Event ");
     return index;
 }
+std::int32_t ParseContinent(ParseContext*, const ScriptToken& token) { return GetContinentIndex(token.text); }
+std::int32_t ParseRegion(ParseContext*, const ScriptToken& token) { return GetRegionIndex(token.text); }
+std::int32_t ParseArea(ParseContext*, const ScriptToken& token) { return GetAreaIndex(token.text); }
+
+// The tested country's capital province record; null without one.
+const CProvince* CapitalOf(CKVCountry* country) {
+    return country != nullptr && country->capital > 0 ? GetProvince(country->capital) : nullptr;
+}
+
 std::int32_t ParseTechGroup(ParseContext* context, const ScriptToken& token) {
     const std::int32_t index = GetTechGroupIndex(token.text);
     if (index >= 0) return index;
@@ -278,6 +289,51 @@ public:
 
 private:
     Kind kind_;
+};
+
+// provincereligion, provinceculture and cityculture: the province's
+// religion or culture is the one `data` names.
+class CProvinceFaithTrigger : public CTrigger {
+public:
+    explicit CProvinceFaithTrigger(bool culture) : culture_(culture) {}
+    int ReadBlock(ParseContext* context) override {
+        bool known = true;
+        const int result = ReadBlockTriples(context, [&]() {
+            if (context->key.type == KW_province) {
+                province_ = ScriptTextToInt(context->value.text);
+            } else if (context->key.type == KW_data) {
+                data_ = culture_ ? GetCultureIndex(context->value.text) : GetReligionIndex(context->value.text);
+                if (data_ < 0) {
+                    ReportParseError(context, culture_ ? "Unknown CultureType in Event " : "Unknown ReligionType in Event ");
+                    known = false;
+                }
+            } else if (context->value.type == kTokenOpenBrace) {
+                SkipBlock(context);
+            }
+            return 1;
+        });
+        if (result != 0 || !known) return -2;
+        if (province_ < 0 || province_ >= kEventProvinceLimit) {
+            ReportParseError(context, "Illegal province ID");
+            province_ = 0;
+            return -2;
+        }
+        return 0;
+    }
+    std::uint8_t Test(CKVCountry*) override {
+        const CProvince* province = GetProvince(province_);
+        if (province != nullptr && data_ >= 0 &&
+            (culture_ ? province->GetCulture() : province->GetReligion()) == data_)
+            return 1;
+        TraceTrigger(culture_ ? "Province culture in %d trigger failed" : "Province religion in %d trigger failed",
+                     province_);
+        return 0;
+    }
+
+private:
+    bool culture_;
+    std::int32_t province_ = 0;
+    std::int32_t data_ = -1;
 };
 
 // domestic: the country's slider `type` is at least `value`.
@@ -524,9 +580,6 @@ CTrigger* NewTriggerForKeyword(std::int32_t keyword) {
         case KW_leader:
         case KW_monarch:
         case KW_flag:
-        case KW_continent:
-        case KW_region:
-        case KW_area:
         case KW_discovered:
         case KW_cot:
         case KW_neighbour:
@@ -536,9 +589,6 @@ CTrigger* NewTriggerForKeyword(std::int32_t keyword) {
         case KW_colony:
         case KW_colonialcity:
         case KW_city:
-        case KW_provincereligion:
-        case KW_provinceculture:
-        case KW_cityculture:
         case KW_provincepopulation:
         case KW_fortresslevel:
         case KW_relation:
@@ -550,6 +600,30 @@ CTrigger* NewTriggerForKeyword(std::int32_t keyword) {
         case KW_core_claim: return new CProvinceTrigger(CProvinceTrigger::kClaim);
         case KW_core_casusbelli: return new CProvinceTrigger(CProvinceTrigger::kCasusBelli);
         case KW_domestic: return new CDomesticTrigger();
+        case KW_provincereligion: return new CProvinceFaithTrigger(false);
+        case KW_provinceculture:
+        case KW_cityculture: return new CProvinceFaithTrigger(true);
+        case KW_continent:
+            return new CValueTrigger(ParseContinent, [](CKVCountry* c, std::int32_t v) {
+                const CProvince* p = CapitalOf(c);
+                if (p != nullptr && v >= 0 && p->GetContinent() == v) return true;
+                TraceTrigger("The capital of %s is not in continent %d.", "", v);
+                return false;
+            });
+        case KW_region:
+            return new CValueTrigger(ParseRegion, [](CKVCountry* c, std::int32_t v) {
+                const CProvince* p = CapitalOf(c);
+                if (p != nullptr && v >= 0 && p->GetRegion() == v) return true;
+                TraceTrigger("The capital of %s is not in region %d.", "", v);
+                return false;
+            });
+        case KW_area:
+            return new CValueTrigger(ParseArea, [](CKVCountry* c, std::int32_t v) {
+                const CProvince* p = CapitalOf(c);
+                if (p != nullptr && v >= 0 && p->GetArea() == v) return true;
+                TraceTrigger("The capital of %s is not in area %d.", "", v);
+                return false;
+            });
         case KW_badboy:
             return new CFloatTrigger([](CKVCountry* c, float v) {
                 if (c != nullptr && c->badboy >= v) return true;

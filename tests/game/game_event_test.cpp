@@ -27,6 +27,9 @@
 #include "game/trigger.h"
 #include "support/sample_game.h"
 #include "ui/player.h"
+#include "world/Culture.h"
+#include "world/Province.h"
+#include "world/religion.h"
 
 namespace {
 
@@ -364,7 +367,13 @@ TEST_F(TriggerTest, TheTreeHoldsAsEachClassSays) {
     // provinces, the first its capital.
     const std::string capital = std::to_string(country->capital);
     const std::string other = std::to_string(GetCountryByIndex(ENM())->capital);
+    GetProvince(country->capital)->SetReligion(GetReligionIndex("verdant"));
+    GetProvince(country->capital)->SetCulture(GetCultureIndex("brenic"));
     const Case provinces[] = {
+        {"provincereligion = { province = " + capital + " data = verdant }", true},
+        {"provincereligion = { province = " + capital + " data = aurelian }", false},
+        {"provinceculture = { province = " + capital + " data = brenic }", true},
+        {"cityculture = { province = " + capital + " data = arvish }", false},
         {"owned = { province = " + capital + " }", true},
         {"owned = { province = " + other + " }", false},
         {"owned = { province = " + other + " data = ENM }", true},
