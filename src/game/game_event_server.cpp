@@ -1,5 +1,6 @@
 #include "game/game_event_server.h"
 
+#include <cstring>
 #include <memory>
 
 #include "core/critical_error.h"
@@ -10,6 +11,7 @@
 #include "core/random.h"
 #include "core/script_reader.h"
 #include "core/script_token.h"
+#include "core/script_value.h"
 #include "country/country.h"
 #include "country/countrydb.h"
 #include "country/event_kinds_game.h"
@@ -171,6 +173,30 @@ bool HasEventOccurred(CKVGameEventServer* server, std::int32_t id) {
     if (server == nullptr) return false;
     if (server->GetSleeping().Contains(id)) return false;
     return server->GetHistory().Contains(id);
+}
+
+int ReadEventIdList(ParseContext* context, CList<std::int32_t>& list) {
+    CLexer& lexer = *context->lexer;
+    for (;;) {
+        if (!lexer.NextToken()) return -1;
+        const ScriptToken& token = lexer.Current();
+        if (token.type == kTokenCloseBrace) return 0;
+        if (token.type == kTokenComma) continue;
+        if (token.type == kTokenEndOfFile) return -1;
+        const std::int32_t id = ScriptTextToInt(token.text);
+        if (token.type != kTokenNumber || token.text[0] == '-' || std::strchr(token.text, '.') != nullptr) {
+            context->value.CopyFrom(token);
+            ReportParseError(context, "Illegal event id");
+            return -2;
+        }
+        list.AddTail(id);
+    }
+}
+
+CLSList* WriteEventIdList(const CList<std::int32_t>& list) {
+    auto* out = new CLSList;
+    for (auto it = list.Begin(); it.IsValid(); it.Advance()) out->Append(new CLInteger(it.Get()));
+    return out;
 }
 
 CKVGameEvent* FindGameEvent(std::int32_t id) {

@@ -14,6 +14,8 @@
 
 class CKVEvent;
 class CKVGameEvent;
+class CLSList;
+class ParseContext;
 
 class CKVGameEventServer : public CurrentObject<CKVGameEventServer> {
 public:
@@ -73,5 +75,12 @@ bool HasEventOccurred(CKVGameEventServer* server, std::int32_t id);
 // The console's "event eid (cid)": fires the event for the country at once,
 // without its trigger. Null for an unknown id.
 CKVGameEvent* TriggerGameEvent(std::int32_t id, std::int32_t countryIndex);
+// The history and sleepevent sections of a save: `{ N N ... }` or
+// `{ N, N }`, each a non-negative event id appended to the list; any other
+// value ends the section with a parse error (-2). 0 after the "}".
+int ReadEventIdList(ParseContext* context, CList<std::int32_t>& list);
+// The list as the section's value.
+CLSList* WriteEventIdList(const CList<std::int32_t>& list);
+
 // The event of an id; null when none is registered.
 CKVGameEvent* FindGameEvent(std::int32_t id);

@@ -15,6 +15,7 @@
 #include "core/keyword_text.h"
 #include "core/random.h"
 #include "core/scheduler.h"
+#include "core/script_value.h"
 #include "core/script_reader.h"
 #include "core/timer.h"
 #include "country/country.h"
@@ -301,6 +302,48 @@ TEST_F(GameEventTest, ThePlayersEventOpensTheWindowAndTheChoiceApplies) {
     CKVGameEventEvent apply(_CKVEVT_APPLY_EVENT_ACTION_, event->GetID(), event->GetID(), CKVID{3, UCQ()}, 1);
     event->HandleEvent(&apply);
     EXPECT_EQ(event->pending, 0);
+}
+
+TEST_F(GameEventTest, HistoryListsReadBlanksOrCommasAndRefuseOtherValues) {
+    struct Case {
+        const char* text;
+        int result;
+        std::vector<std::int32_t> ids;
+    };
+    const Case cases[] = {
+        {"{ 12, 15 }", 0, {12, 15}},
+        {"{ 12 15 }", 0, {12, 15}},
+        {"{ }", 0, {}},
+        {"{ 12 -1 }", -2, {12}},
+        {"{ 12 abc }", -2, {12}},
+        {"{ 12 ", -1, {12}},
+    };
+    for (const Case& c : cases) {
+        data.Write("db/history.txt", std::string("history = ") + c.text);
+        ParseContext context("db\\history.txt", "r");
+        ASSERT_EQ(ReadTriple(&context), 1);
+        CList<std::int32_t> list;
+        EXPECT_EQ(ReadEventIdList(&context, list), c.result) << c.text;
+        std::vector<std::int32_t> ids;
+        list.ForEach([&](std::int32_t id) { ids.push_back(id); });
+        EXPECT_EQ(ids, c.ids) << c.text;
+    }
+    CList<std::int32_t> list;
+    list.AddTail(3);
+    list.AddTail(9);
+    CLSList* written = WriteEventIdList(list);
+    written->AddRef();
+    {
+        ParseContext out("db\\written.txt", "w");
+        ASSERT_EQ(written->WriteText(&out, 0), 0);
+    }
+    written->Release();
+    data.Write("db/reread.txt", "history = " + data.Read("db/written.txt"));
+    ParseContext context("db\\reread.txt", "r");
+    ASSERT_EQ(ReadTriple(&context), 1);
+    CList<std::int32_t> again;
+    EXPECT_EQ(ReadEventIdList(&context, again), 0) << data.Read("db/written.txt");
+    EXPECT_EQ(again.GetCount(), 2);
 }
 
 // ---- Triggers ---------------------------------------------------------------
