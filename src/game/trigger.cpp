@@ -160,6 +160,15 @@ const CProvince* CapitalOf(CKVCountry* country) {
     return country != nullptr && country->capital > 0 ? GetProvince(country->capital) : nullptr;
 }
 
+// Whether the country's capital lies in the continent, region or area.
+bool CapitalLiesIn(CKVCountry* country, std::int32_t index, std::int32_t (CProvince::*part)() const,
+                   const char* failure) {
+    const CProvince* capital = CapitalOf(country);
+    if (capital != nullptr && index >= 0 && (capital->*part)() == index) return true;
+    TraceTrigger(failure, "", index);
+    return false;
+}
+
 std::int32_t ParseTechGroup(ParseContext* context, const ScriptToken& token) {
     const std::int32_t index = GetTechGroupIndex(token.text);
     if (index >= 0) return index;
@@ -605,24 +614,15 @@ CTrigger* NewTriggerForKeyword(std::int32_t keyword) {
         case KW_cityculture: return new CProvinceFaithTrigger(true);
         case KW_continent:
             return new CValueTrigger(ParseContinent, [](CKVCountry* c, std::int32_t v) {
-                const CProvince* p = CapitalOf(c);
-                if (p != nullptr && v >= 0 && p->GetContinent() == v) return true;
-                TraceTrigger("The capital of %s is not in continent %d.", "", v);
-                return false;
+                return CapitalLiesIn(c, v, &CProvince::GetContinent, "The capital of %s is not in continent %d.");
             });
         case KW_region:
             return new CValueTrigger(ParseRegion, [](CKVCountry* c, std::int32_t v) {
-                const CProvince* p = CapitalOf(c);
-                if (p != nullptr && v >= 0 && p->GetRegion() == v) return true;
-                TraceTrigger("The capital of %s is not in region %d.", "", v);
-                return false;
+                return CapitalLiesIn(c, v, &CProvince::GetRegion, "The capital of %s is not in region %d.");
             });
         case KW_area:
             return new CValueTrigger(ParseArea, [](CKVCountry* c, std::int32_t v) {
-                const CProvince* p = CapitalOf(c);
-                if (p != nullptr && v >= 0 && p->GetArea() == v) return true;
-                TraceTrigger("The capital of %s is not in area %d.", "", v);
-                return false;
+                return CapitalLiesIn(c, v, &CProvince::GetArea, "The capital of %s is not in area %d.");
             });
         case KW_badboy:
             return new CFloatTrigger([](CKVCountry* c, float v) {
