@@ -287,6 +287,22 @@ TEST_F(GameEventTest, TheComputerChoosesByTheSettingAndTheWeights) {
     EXPECT_TRUE(Drain().empty());
 }
 
+TEST_F(GameEventTest, WithoutALocalPlayerTheComputerAnswersEventsMeantForThePlayer) {
+    Read("event = { id = 6 action = { name = A } }\n");
+    Drain();
+    CKVGameEvent* event = FindGameEvent(6);
+    CKVGameEventEvent fire(_CKVEVT_EXECUTE_EVENT_, event->GetID(), event->GetID(), CKVID{3, UCQ()}, 7);
+    event->HandleEvent(&fire);
+    EXPECT_EQ(GetOpenEventWindow(), nullptr);
+    const std::vector<Fired> chosen = Drain();
+    ASSERT_EQ(chosen.size(), 1u);
+    EXPECT_EQ(chosen[0].type, _CKVEVT_APPLY_EVENT_ACTION_);
+
+    SetControllerKind(UCQ(), 1);
+    event->HandleEvent(&fire);
+    EXPECT_TRUE(Drain().empty()) << "a human's country on another machine answers there";
+}
+
 TEST_F(GameEventTest, ThePlayersEventOpensTheWindowAndTheChoiceApplies) {
     Read("event = { id = 4 country = UCQ action = { name = A } action = { name = B } }\n");
     Drain();
