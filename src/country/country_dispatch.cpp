@@ -1,4 +1,6 @@
 #include "country/country.h"
+#include "game/game.h"
+#include "game/game_event_server.h"
 
 #include <array>
 
@@ -96,6 +98,9 @@ int CKVCountry::OnTimerYear(CKVEvent* event) {
 
 int CKVCountry::OnGameStarted(CKVEvent* event) {
     OfferEventToParts(event);
+    // ---- historical events: the country's first random event ----
+    if (IsAuthority()) PickRandomEvent(GetIndex(), GetGameEventServer());
+    // ---- end of the historical events block ----
     return kEventNotTaken;
 }
 
