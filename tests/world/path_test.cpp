@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "country/country.h"
 #include "military/unit.h"
 #include "platform/dialog.h"
 #include "support/data_folder.h"
@@ -334,6 +335,35 @@ TEST_F(PathTest, LegDays) {
         EXPECT_EQ(GetMoveLegDays(P(c.from), P(c.to), c.unit), c.days) << c.from << " -> " << c.to;
     }
     EXPECT_EQ(GetMoveLegDays(P(1), P(2), nullptr), 30);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PathTest, UndiscoveredProvincesNeedExplorationAndCostTheLeaderFactor) {
+    Place(1, kPlains, 0, 0);
+    Place(2, kPlains, 100, 0);
+    Place(3, kPlains, 200, 0);
+    Join(1, 2);
+    Join(2, 3);
+    CKVCountry country(5);
+    P(1).Discover(5);
+    P(3).Discover(5);
+    CKVLandUnit army;
+    army.owner = &country;
+    army.leaderMoveFactor = 2.0f;
+    CKVLandPath path;
+    EXPECT_FALSE(path.FindPath(&army, P(1), P(3))) << "2 is unknown, unowned and the army may not explore";
+    P(2).SetOwner(&country);
+    EXPECT_TRUE(path.FindPath(&army, P(1), P(3))) << "an owned province may be passed";
+    P(2).SetOwner(nullptr);
+    army.mayExplore = 1;
+    ASSERT_TRUE(path.FindPath(&army, P(1), P(3)));
+    EXPECT_FLOAT_EQ(CKVPath::TerrainStepCost(&army, P(1), P(2), AdjacencyRecord{2, 0, 0}), 2.0f);
+    EXPECT_FLOAT_EQ(CKVPath::TerrainStepCost(&army, P(2), P(3), AdjacencyRecord{3, 0, 0}), 1.0f);
+    EXPECT_EQ(GetMoveLegDays(P(1), P(2), &army), 60);
+    ExpectScratchClean();
 }
 
 }  // namespace
