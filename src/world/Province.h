@@ -17,22 +17,10 @@
 #include "core/identity.h"
 #include "core/records.h"
 
+class CKVCity;
 class CKVCountry;
 class CKVOwnerArea;
 class association;
-
-// A province's settlement. Stand-in until the cities are built: a city is
-// a colony or not.
-class CKVCity {
-public:
-    explicit CKVCity(bool colony = false) : colony_(colony) {}
-    // True while the population is below the colonial city threshold.
-    bool IsColony() const { return colony_; }
-    void SetColony(bool colony) { colony_ = colony; }
-
-private:
-    bool colony_;
-};
 
 // One neighbour of a province, as map\adjacent.tbl stores it.
 struct AdjacencyRecord {

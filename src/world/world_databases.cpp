@@ -79,4 +79,3 @@ const char* GetPoliticalColourName(std::int32_t index) {
 
 StatusBarColour* GetStatusBarColourTable() { return g_statusBarColours; }
 
-void InitCityPopulationThresholds() {}

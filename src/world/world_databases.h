@@ -41,5 +41,3 @@ struct StatusBarColour {
 inline constexpr std::int32_t kStatusBarColourCount = 27;
 StatusBarColour* GetStatusBarColourTable();
 
-// The city tables from the defines of city populations.
-void InitCityPopulationThresholds();
