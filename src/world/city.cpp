@@ -4,6 +4,8 @@
 
 #include "core/defines.h"
 #include "core/new_text.h"
+#include "core/script_reader.h"
+#include "game/date_block.h"
 
 namespace {
 float g_rank[9];
@@ -42,6 +44,45 @@ float GetCitySizeThreshold(std::int32_t i) { return Threshold(g_size, 7, i); }
 void CKVFortress::SetLevel(float level) {
     if (!(level >= 0.0f)) level = 0.0f;
     level_ = level > 6.0f ? 6.0f : level;
+}
+
+CLSList* CKVFortress::WriteScript() {
+    auto* list = new CLSList();
+    list->Append(new CLSymbol(new CLFloat(level_), KW_level));
+    if (increase != 0) {
+        list->Append(new CLSymbol(WriteDate(date), KW_date));
+        list->Append(new CLSymbol(new CLBool(true), KW_increase));
+    }
+    return list;
+}
+
+int CKVFortress::Read(ParseContext* context) {
+    // A file that ends inside the block fails it like an unexpected key.
+    const int answer = ReadBlockTriples(context, [&]() {
+        const ScriptToken& value = context->value;
+        switch (context->key.type) {
+            case KW_level:
+                if (value.type == kTokenNumber || value.type == kTokenDecimal)
+                    SetLevel(static_cast<float>(ScriptTextToInt(value.text)));
+                return 1;
+            case KW_date:
+                if (value.type != kTokenOpenBrace) {
+                    ReportParseError(context, "No left curly");
+                    return 1;
+                }
+                {
+                    const int result = ReadDate(context, date);
+                    return result < 0 ? result : 1;
+                }
+            case KW_increase:
+                if (value.type == KW_yes) increase = 1;
+                return 1;
+            default:
+                ReportParseError(context, "Fortress : Unexpected field");
+                return -2;
+        }
+    });
+    return answer == -1 ? -2 : answer;
 }
 
 const char* GetFortressLevelKey(float level) {

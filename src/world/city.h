@@ -9,6 +9,9 @@
 #include <string>
 
 #include "core/game_date.h"
+#include "core/script_value.h"
+
+class ParseContext;
 
 // Builds the population tables from the defines (colonial city population
 // C, city population P, highest population M): nine rank thresholds
@@ -30,8 +33,16 @@ protected:
     float level_ = 0.0f;
 };
 
-class CKVFortress : public CKVLevelBase {
+class CKVFortress : public CKVLevelBase, public CLScripter {
 public:
+    // The "fortress" block: "level" (three decimals), then "date" and
+    // "increase" while an increase is under way.
+    CLSList* WriteScript() override;
+    // Reads the block after its "{": 0 after the "}", -2 at an unexpected
+    // key, -1 at the end of the file inside the block. A level reads as an
+    // integer (2.500 gives 2).
+    int Read(ParseContext* context);
+
     // Kept within 0..6.
     void SetLevel(float level) override;
     bool IsIncreasing() const { return increase != 0; }

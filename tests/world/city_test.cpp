@@ -4,8 +4,11 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 
 #include "core/defines.h"
+#include "core/script_reader.h"
+#include "core/script_test_support.h"
 
 namespace {
 
@@ -90,6 +93,72 @@ TEST(CityImprovements, RunningOnlyBeforeItsDateAndWhileNotBuilt) {
     EXPECT_TRUE(city.CanStartManufactory());
     city.construction = CKVCity::kWeapons;
     EXPECT_FALSE(city.CanStartManufactory());
+}
+
+}  // namespace
+
+namespace {
+
+using FortressBlockTest = test::ScriptTest;
+
+TEST_F(FortressBlockTest, RoundTripsAndTruncatesTheLevel) {
+    struct Case {
+        float level;
+        bool increase;
+        float back;
+    } cases[] = {{3.0f, false, 3.0f}, {2.5f, false, 2.0f}, {6.0f, true, 6.0f}};
+    for (const Case& c : cases) {
+        CKVFortress saved;
+        saved.SetLevel(c.level);
+        saved.increase = c.increase ? 1 : 0;
+        saved.date = GameDate{3, 4, 1510};
+        {
+            CLSList* block = saved.WriteScript();
+            block->AddRef();
+            ParseContext out("save.txt", "w");
+            ASSERT_EQ(block->WriteText(&out, 0), 0);
+            block->Release();
+        }
+        const std::string text = data.Read("save.txt");
+        EXPECT_EQ(text.find("increase") != std::string::npos, c.increase) << text;
+        CKVFortress loaded;
+        ParseContext in("save.txt", "r");
+        ASSERT_TRUE(in.lexer->NextToken());
+        EXPECT_EQ(loaded.Read(&in), 0) << text;
+        EXPECT_FLOAT_EQ(loaded.GetLevel(), c.back) << text;
+        EXPECT_EQ(loaded.IsIncreasing(), c.increase);
+        if (c.increase) {
+            EXPECT_EQ(loaded.date, (GameDate{3, 4, 1510}));
+        }
+    }
+    EXPECT_EQ(dialog.ShownCount(), 0);
+}
+
+TEST_F(FortressBlockTest, BadBlocks) {
+    const struct {
+        const char* text;
+        int result;
+        const char* report;
+        float level;
+    } cases[] = {
+        {"{ level = 9 }", 0, nullptr, 6.0f},
+        {"{ colour = 3 level = 2 }", -2, "Fortress : Unexpected field", 0.0f},
+        {"{ date = 4 level = 2 }", 0, "No left curly", 2.0f},
+        {"{ level = 2 ", -2, nullptr, 2.0f},
+    };
+    for (const auto& c : cases) {
+        data.Write("bad.txt", c.text);
+        const int shownBefore = dialog.ShownCount();
+        CKVFortress fortress;
+        ParseContext in("bad.txt", "r");
+        ASSERT_TRUE(in.lexer->NextToken());
+        EXPECT_EQ(fortress.Read(&in), c.result) << c.text;
+        if (c.report != nullptr) {
+            EXPECT_GT(dialog.ShownCount(), shownBefore) << c.text;
+            EXPECT_NE(dialog.LastText().find(c.report), std::string::npos) << dialog.LastText();
+        }
+        EXPECT_FLOAT_EQ(fortress.GetLevel(), c.level) << c.text;
+    }
 }
 
 }  // namespace
