@@ -410,3 +410,16 @@ bool CKVColonizePath::CanEnter(const CKVUnit* unit, const CProvince& goal, const
     if (OwnedByAnother(goal, country)) return false;
     return neighbour.IsKnownTo(country);
 }
+
+float GetMapPointDistance(const Point& a, const Point& b) {
+    std::int64_t dx = static_cast<std::int64_t>(a.x) - b.x;
+    if (dx < 0) dx = -dx;
+    if (dx > kPathHalfMapWidth) dx = kPathMapWidth - dx;
+    const double dy = static_cast<double>(a.y) - b.y;
+    return static_cast<float>(std::sqrt(static_cast<double>(dx) * static_cast<double>(dx) + dy * dy) / 100.0);
+}
+
+float GetProvinceDistance(const CProvince& a, const CProvince& b) {
+    if (a.GetId() == b.GetId()) return 0.0f;
+    return GetMapPointDistance(a.GetMapSite(), b.GetMapSite());
+}

@@ -143,3 +143,10 @@ bool IsCrossingBlocked(const AdjacencyRecord& adjacency, const CKVUnit* unit, co
 std::int32_t GetMoveLegDays(const CProvince& from, const CProvince& to, const CKVUnit* unit);
 // The units of the province include one at war with the country.
 bool HasEnemyUnits(const CProvince& province, const CKVCountry* country);
+
+// Map distance between two map points ÷ 100, the horizontal difference
+// taken the short way round the seam.
+float GetMapPointDistance(const Point& a, const Point& b);
+// 0 for the same province, else the distance between the provinces' map
+// points (their army positions until the provinces keep their centres).
+float GetProvinceDistance(const CProvince& a, const CProvince& b);

@@ -367,3 +367,14 @@ TEST_F(PathTest, UndiscoveredProvincesNeedExplorationAndCostTheLeaderFactor) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ProvinceDistance, WrapsAroundTheSeam) {
+    EXPECT_FLOAT_EQ(GetMapPointDistance(Point{0, 0}, Point{10000, 0}), 89.44f);
+    EXPECT_FLOAT_EQ(GetMapPointDistance(Point{10000, 0}, Point{0, 0}), 89.44f);
+    EXPECT_FLOAT_EQ(GetMapPointDistance(Point{0, 0}, Point{9472, 0}), 94.72f);
+    EXPECT_FLOAT_EQ(GetMapPointDistance(Point{0, 300}, Point{400, 0}), 5.0f);
+}
+
+}  // namespace
