@@ -259,6 +259,11 @@ public:
         path_g = path_f = 0.0f;
         path_open = path_by_sea = 0;
     }
+    // Settlement queries: without a city a province counts as a colony and
+    // is no capital.
+    bool IsColony() const;
+    bool IsCapital() const;
+
     // The sea province the port's harbour opens on, 0 without a port.
     std::int32_t GetPortSeaZone() const { return port_ ? portSeaZone_ : 0; }
     void SetPortSeaZone(std::int32_t seaZone) { portSeaZone_ = seaZone; }

@@ -6,6 +6,7 @@
 #include "core/new_text.h"
 #include "core/script_reader.h"
 #include "game/date_block.h"
+#include "world/Province.h"
 
 namespace {
 float g_rank[9];
@@ -146,3 +147,6 @@ std::int32_t CKVCity::GetImprovementUnderConstruction(const GameDate& today) con
     if (!IsDateBefore(today, dateCompleted)) return kNoImprovement;
     return running;
 }
+
+bool CProvince::IsColony() const { return city_ == nullptr || city_->IsColony(); }
+bool CProvince::IsCapital() const { return city_ != nullptr && city_->IsCapital(); }

@@ -9,6 +9,7 @@
 #include "core/defines.h"
 #include "core/script_reader.h"
 #include "core/script_test_support.h"
+#include "world/Province.h"
 
 namespace {
 
@@ -159,6 +160,25 @@ TEST_F(FortressBlockTest, BadBlocks) {
         }
         EXPECT_FLOAT_EQ(fortress.GetLevel(), c.level) << c.text;
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CityProvince, WithoutASettlementAProvinceIsAColonyAndNoCapital) {
+    CreateProvinceArray();
+    CProvince& province = *GetProvince(5);
+    EXPECT_TRUE(province.IsColony());
+    EXPECT_FALSE(province.IsCapital());
+    CKVCity city;
+    city.SetPopulation(6000.0f);
+    city.capital = 1;
+    province.SetCity(&city);
+    EXPECT_FALSE(province.IsColony());
+    EXPECT_TRUE(province.IsCapital());
+    province.SetCity(nullptr);
+    DestroyProvinceArray();
 }
 
 }  // namespace
