@@ -403,6 +403,11 @@ public:
     bool IsColony() const;
     bool IsCapital() const;
 
+    // The climate and size modifier outside a definition (sample worlds
+    // built in code).
+    void SetClimate(std::int32_t climate) { climate_ = climate; }
+    void SetSizeModifier(float modifier) { sizeModifier_ = modifier; }
+
     // The sea province the port's harbour opens on, 0 without a port.
     std::int32_t GetPortSeaZone() const { return port_ ? portSeaZone_ : 0; }
     void SetPortSeaZone(std::int32_t seaZone) { portSeaZone_ = seaZone; }

@@ -14,10 +14,8 @@ namespace {
 std::unique_ptr<CKVPathHeap> g_pathHeap;
 
 // ---- What the route search reads of rules built elsewhere ----
-// Wars, access and the province's natives, climate and size are not kept
-// yet: no country is at war with another, every country may enter every
-// province, and a province has no natives, a temperate climate and no size
-// modifier.
+// Wars and access are not kept yet: no country is at war with another and
+// every country may enter every province.
 bool CountriesAtWar(const CKVCountry* a, const CKVCountry* b) {
     (void)a;
     (void)b;
@@ -30,19 +28,6 @@ bool MayEnterProvince(const CKVCountry* country, const CProvince& province) {
     (void)country;
     (void)province;
     return true;
-}
-std::int32_t NativesOf(const CProvince& province) {
-    (void)province;
-    return 0;
-}
-constexpr std::int32_t kArcticClimate = 6;
-std::int32_t ClimateOf(const CProvince& province) {
-    (void)province;
-    return 0;
-}
-float SizeModifierOf(const CProvince& province) {
-    (void)province;
-    return 0.0f;
 }
 // ---- end of the rules read from elsewhere ----
 
@@ -60,7 +45,7 @@ bool IsLandTerrain(const CProvince& province) { return TerrainType(province) == 
 bool IsNavalTerrain(const CProvince& province) { return TerrainType(province) == TerrainRecord::kNaval; }
 
 bool HasHostiles(const CProvince& province, const CKVUnit* unit) {
-    return HasEnemyUnits(province, UnitCountry(unit)) || NativesOf(province) > 0;
+    return HasEnemyUnits(province, UnitCountry(unit)) || province.GetNatives() > 0;
 }
 
 bool ControllerAtWar(const CProvince& province, const CKVUnit* unit) {
@@ -155,8 +140,8 @@ float CKVPath::TerrainStepCost(const CKVUnit* unit, const CProvince& current, co
 }
 
 float CKVPath::CommonHeuristic(const CProvince& province, const CProvince& goal) {
-    const Point from = province.GetMapSite();
-    const Point to = goal.GetMapSite();
+    const Point from = province.GetArmyPosition();
+    const Point to = goal.GetArmyPosition();
     std::int32_t x = from.x;
     if (to.x - x > kPathHalfMapWidth) x += kPathMapWidth;
     else if (x - to.x > kPathHalfMapWidth) x -= kPathMapWidth;
@@ -263,10 +248,10 @@ std::int32_t GetMoveLegDays(const CProvince& from, const CProvince& to, const CK
 
     float c = GetTerrainRecord(to.GetTerrain()).move_cost;
     if (c <= 0.0001f) c = 1.0f;
-    c += SizeModifierOf(to);
+    c += to.GetSizeModifier();
     if (record->kind == 1) c += 0.5f;
     else if (record->kind == 2 || record->kind == 3) c += 1.0f;
-    if (InMovementPenaltyRegion(to) || ClimateOf(to) == kArcticClimate) c *= 2.0f;
+    if (InMovementPenaltyRegion(to) || to.GetClimate() == CProvince::kArctic) c *= 2.0f;
     if (!DiscoveredByUnit(unit, to)) c *= unit->GetLeaderMoveFactor();
     if (unit->IsLand() && IsLandTerrain(from) != IsLandTerrain(to)) {
         if (from.HasPort()) {
@@ -284,7 +269,7 @@ std::int32_t GetMoveLegDays(const CProvince& from, const CProvince& to, const CK
 
 bool CKVLandPath::CanStart(const CKVUnit* unit, const CProvince& start, const CProvince& goal) const {
     if (!CKVPath::CanStart(unit, start, goal)) return false;
-    if (goal.TouchesLand()) return true;
+    if (goal.IsShore()) return true;
     if (!IsLandTerrain(goal)) return false;
     return !DiscoveredByUnit(unit, goal) || UnitMayEnter(unit, goal);
 }
@@ -328,7 +313,7 @@ float CKVNavalPath::StepCost(const CKVUnit* unit, const CProvince& current, cons
                              const AdjacencyRecord& adjacency) const {
     const float c = TerrainStepCost(unit, current, neighbour, adjacency);
     if (HasEnemyUnits(neighbour, UnitCountry(unit))) return c + 3.0f;
-    return neighbour.TouchesLand() ? c : c + 1.0f;
+    return neighbour.IsShore() ? c : c + 1.0f;
 }
 
 bool CKVSafeNavalPath::CanEnter(const CKVUnit* unit, const CProvince& goal, const CProvince& current,
@@ -421,5 +406,5 @@ float GetMapPointDistance(const Point& a, const Point& b) {
 
 float GetProvinceDistance(const CProvince& a, const CProvince& b) {
     if (a.GetId() == b.GetId()) return 0.0f;
-    return GetMapPointDistance(a.GetMapSite(), b.GetMapSite());
+    return GetMapPointDistance(a.GetCenterPosition(), b.GetCenterPosition());
 }

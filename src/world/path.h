@@ -147,6 +147,6 @@ bool HasEnemyUnits(const CProvince& province, const CKVCountry* country);
 // Map distance between two map points ÷ 100, the horizontal difference
 // taken the short way round the seam.
 float GetMapPointDistance(const Point& a, const Point& b);
-// 0 for the same province, else the distance between the provinces' map
-// points (their army positions until the provinces keep their centres).
+// 0 for the same province, else the distance between the provinces'
+// centres.
 float GetProvinceDistance(const CProvince& a, const CProvince& b);

@@ -51,7 +51,8 @@ protected:
     void Place(std::int32_t id, std::int32_t terrain, std::int32_t x, std::int32_t y, std::int32_t area = kLandArea) {
         P(id).SetTerrain(terrain);
         P(id).SetGeography(0, 0, area);
-        P(id).SetMapSite(x, y);
+        P(id).SetArmyPosition(x, y);
+        P(id).SetClimate(CProvince::kTemperate);
     }
     void Join(std::int32_t a, std::int32_t b, std::int32_t kind = 0, std::int32_t through = 0) {
         P(a).AddAdjacency(AdjacencyRecord{b, kind, through});
@@ -335,6 +336,30 @@ TEST_F(PathTest, LegDays) {
         EXPECT_EQ(GetMoveLegDays(P(c.from), P(c.to), c.unit), c.days) << c.from << " -> " << c.to;
     }
     EXPECT_EQ(GetMoveLegDays(P(1), P(2), nullptr), 30);
+    army.speed = 1.0f;
+    P(2).SetSizeModifier(0.5f);
+    EXPECT_EQ(GetMoveLegDays(P(1), P(2), &army), 120) << "(3 + 0.5 size + 0.5 river) × 30";
+    P(2).SetClimate(CProvince::kArctic);
+    EXPECT_EQ(GetMoveLegDays(P(1), P(2), &army), 240) << "arctic doubles";
+}
+
+TEST_F(PathTest, NativesAndHostilesCostThreeMoreAndStopSafeRoutes) {
+    Place(1, kPlains, 0, 0);
+    Place(2, kPlains, 100, 0);
+    Place(3, kPlains, 200, 0);
+    Join(1, 2);
+    Join(2, 3);
+    P(2).SetNatives(500);
+    CKVLandUnit army;
+    CKVLandPath land;
+    EXPECT_FLOAT_EQ(land.StepCost(&army, P(1), P(2), AdjacencyRecord{2, 0, 0}), 4.0f);
+    ASSERT_TRUE(land.FindPath(&army, P(1), P(3)));
+    CKVSafeLandPath safe;
+    EXPECT_FALSE(safe.FindPath(&army, P(1), P(3)));
+    EXPECT_TRUE(safe.FindPath(&army, P(1), P(2))) << "the goal itself may hold natives";
+    army.trespassing = 1;
+    EXPECT_TRUE(safe.FindPath(&army, P(1), P(3)));
+    ExpectScratchClean();
 }
 
 }  // namespace
