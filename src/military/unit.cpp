@@ -1,6 +1,8 @@
 #include "military/unit.h"
 
 #include "military/combat.h"
+#include "country/country.h"
+#include "world/Province.h"
 
 int CKVUnit::HandleEvent(CKVEvent* /*event*/) { return 0; }
 
@@ -25,4 +27,11 @@ void CKVCombat::End() {
         side.units.ForEach([this](CKVUnit* unit) { unit->LeaveCombat(this); });
         side.units.RemoveAll();
     }
+}
+
+bool CKVUnit::CanEnterProvince(std::int32_t province) const {
+    const CProvince* record = GetProvince(province);
+    if (record == nullptr) return false;
+    if (owner != nullptr && !record->IsKnownTo(owner->GetIndex())) return CanExplore();
+    return true;
 }

@@ -61,6 +61,25 @@ public:
         legEnd_ = end;
     }
 
+    // What the route search reads of a unit: its speed, strength (above 0
+    // counts as present), retreating and trespassing flags, its right to
+    // explore, its leader's path-cost factor and its access to a province.
+    float speed = 1.0f;
+    float strength = 1.0f;
+    std::uint8_t retreating = 0;
+    std::uint8_t trespassing = 0;
+    std::uint8_t mayExplore = 0;
+    float leaderMoveFactor = 1.0f;
+    float GetSpeed() const { return speed; }
+    float GetStrength() const { return strength; }
+    bool IsRetreating() const { return retreating != 0; }
+    bool IsTrespassing() const { return trespassing != 0; }
+    bool CanExplore() const { return mayExplore != 0; }
+    float GetLeaderMoveFactor() const { return leaderMoveFactor; }
+    // The least access rule until the units are built: an undiscovered
+    // province needs the right to explore; every other province is open.
+    bool CanEnterProvince(std::int32_t province) const;
+
 private:
     bool naval_;
     std::int32_t pictureRefreshes_ = 0;
