@@ -19,6 +19,10 @@ public:
     std::int32_t GetStateReligion() const { return stateReligion_; }
     void SetStateReligion(std::int32_t religion) { stateReligion_ = religion; }
     std::int32_t GetToleranceCount() const { return static_cast<std::int32_t>(tolerance_.size()); }
+    // The tolerance toward a religion, 0 outside the array.
+    float GetTolerance(std::int32_t religion) const {
+        return religion >= 0 && religion < GetToleranceCount() ? tolerance_[static_cast<std::size_t>(religion)] : 0.0f;
+    }
 
 private:
     std::int32_t stateReligion_ = -1;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
 #include <vector>
 
 #include "core/identity.h"
@@ -57,6 +58,9 @@ public:
     std::int32_t GetNeighbourCount() const { return static_cast<std::int32_t>(neighbours.size()); }
     std::int32_t GetNeighbour(std::int32_t i) const { return neighbours[static_cast<std::size_t>(i)]; }
     bool IsLand() const { return land; }
+    // The countries that have discovered the province.
+    std::set<std::int32_t> discoveredBy;
+    bool IsDiscoveredBy(std::int32_t country) const { return discoveredBy.count(country) != 0; }
 
     // For a port province, recomputes the blockade of each neighbouring sea
     // zone. Stand-in until the blockades are built: counts the calls per

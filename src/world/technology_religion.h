@@ -21,6 +21,9 @@ struct ReligionTechnologyTerms {
     std::int32_t subgroupIndex = -1;
     // Country index of the religion's defender of the faith; 0 none.
     std::int32_t defenderCountry = 0;
+    // The religion's "production_efficiency" and "trade_efficiency".
+    float productionEfficiency = 0.0f;
+    float tradeEfficiency = 0.0f;
 };
 
 // The terms of a religion index (-1, none, reads as the defaults).
