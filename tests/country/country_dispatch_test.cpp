@@ -165,7 +165,7 @@ TEST_F(DispatchTest, VictoryPointsGoToTheirCategoryOfAnOrdinaryCountry) {
 
 TEST_F(DispatchTest, TheMinisterAndMissionsAnswerThemselves) {
     // The minister's own answer: 0 once it has taken the change.
-    for (const auto [id, answer] : {std::pair<std::uint16_t, int>{368, kEventNotTaken}, {369, kEventNotTaken},
+    for (const auto& [id, answer] : {std::pair<std::uint16_t, int>{368, kEventNotTaken}, {369, kEventNotTaken},
                                     {203, kEventTaken}}) {
         EXPECT_EQ(Deliver(id), answer) << id;
         EXPECT_TRUE(trace.empty()) << id;
