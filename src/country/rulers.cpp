@@ -12,6 +12,7 @@
 #include "core/random.h"
 #include "core/script_reader.h"
 #include "country/country.h"
+#include "country/countrydb.h"
 #include "country/event_kinds_military.h"
 #include "game/date_block.h"
 #include "military/leader_server.h"
@@ -384,7 +385,12 @@ int CKVMinister::Read(ParseContext* context) {
                 if (v.type == kTokenString) SetName(v.text);
                 return 1;
             case KW_id:
-                if (v.type != kTokenOpenBrace) return 1;
+                // A country's identity is written as its tag.
+                if (v.type != kTokenOpenBrace) {
+                    const std::int32_t index = CountryIndexFromTag(v.text);
+                    if (index > 0) monarch = CKVID{kIdTypeCountry, index};
+                    return 1;
+                }
                 return ReadIDBlock(context, monarch) == -1 ? -1 : 1;
             default:
                 ReportParseError(context, "Mnister : Unexpected field");
