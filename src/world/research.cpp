@@ -1,5 +1,6 @@
 #include "world/research.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -86,7 +87,9 @@ public:
             buffer_[used] = '\0';
         }
         const std::size_t room = kStringSize - 1 - used;
-        std::strncat(buffer_, line, room);
+        const std::size_t length = std::min(std::strlen(line), room);
+        std::memcpy(buffer_ + used, line, length);
+        buffer_[used + length] = '\0';
     }
     void LineWhenPositive(const char* key, std::int32_t shown, std::int32_t test) {
         if (test > 0) Line(key, shown);
