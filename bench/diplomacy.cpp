@@ -11,6 +11,7 @@
 #include "country/country.h"
 #include "country/country_factory.h"
 #include "country/countrydb.h"
+#include "country_tags.h"
 #include "game/diplomatic_lists.h"
 #include "game/game.h"
 #include "platform/files.h"
@@ -19,14 +20,6 @@
 #include "world/technology.h"
 
 namespace {
-
-void MakeTags(int count) {
-    for (int i = 1; i <= count; ++i) {
-        const char tag[4] = {static_cast<char>('A' + i / 676 % 26), static_cast<char>('A' + i / 26 % 26),
-                             static_cast<char>('A' + i % 26), 0};
-        SetCountryTag(i, tag);
-    }
-}
 
 void BM_RecomputeAllFlags(benchmark::State& state) {
     MakeTags(200);
