@@ -31,6 +31,9 @@ public:
     float GetNavalMoraleModifier() const;
     float GetMercantilismTradeTerm() const;
     float GetProductionTerm() const;
+    // The effects of a slider, one localised line each (a shared buffer
+    // that the next call overwrites); empty outside 0..7.
+    const char* BuildSliderEffectsText(int slider) const;
 
     // "date", then the eight sliders.
     CLSList* WriteScript() override;

@@ -11,6 +11,7 @@
 #include "country/policy.h"
 #include "country_records_fixture.h"
 #include "game/date_block.h"
+#include "core/new_text.h"
 #include "military/leader_server.h"
 
 namespace {
@@ -362,6 +363,53 @@ TEST_F(RulersTest, TheRulerNameAndNewReigns) {
     EXPECT_EQ(monarch->startdate, GetCurrentDate());
     EXPECT_EQ(monarch->deathdate.year, GetCurrentDate().year + 25);
     EXPECT_EQ(monarch->ADM, 6);
+}
+
+}  // namespace
+
+namespace {
+
+class PolicyTextTest : public test::CountryRecordsTest {
+protected:
+    void SetUp() override {
+        test::CountryRecordsTest::SetUp();
+        CreateTextDatabase();
+    }
+    void TearDown() override {
+        DestroyTextDatabase();
+        test::CountryRecordsTest::TearDown();
+    }
+    void AddText(const char* key, const std::string& text) {
+        char* copy = new char[text.size() + 1];
+        std::memcpy(copy, text.c_str(), text.size() + 1);
+        GetTextDatabase()->Add(key, copy);
+    }
+};
+
+TEST_F(PolicyTextTest, SliderEffectLines) {
+    AddText("EYRTSFORTLEVEL", "Fort");
+    AddText("DOMESTIC_O_FORT", "%s cost %s%.0f%s");
+    AddText("DOMESTIC_O_SHO", "Shock %s%d");
+    AddText("DOMESTIC_M_REF", "Refusals %s%.1f");
+    AddText("DOMESTIC_M_COS", "Cost %s%5.1f%s %n %p %");
+    AddText("DOMNAME_MER_L", "Mercantilism");
+    CKVDomesticPolicy policy;
+    for (std::int32_t& s : policy.sliders) s = 5;
+    policy.sliders[CKVDomesticPolicy::kOffensive] = 0;
+    std::string text = policy.BuildSliderEffectsText(CKVDomesticPolicy::kOffensive);
+    EXPECT_NE(text.find("Fort cost 0\\%"), std::string::npos) << text;
+    EXPECT_NE(text.find("Shock -1"), std::string::npos) << text;
+    policy.sliders[CKVDomesticPolicy::kOffensive] = 10;
+    text = policy.BuildSliderEffectsText(CKVDomesticPolicy::kOffensive);
+    EXPECT_NE(text.find("Fort cost +50\\%"), std::string::npos) << text;
+    EXPECT_NE(text.find("Shock +1"), std::string::npos) << text;
+
+    policy.sliders[CKVDomesticPolicy::kMercantilism] = 0;
+    text = policy.BuildSliderEffectsText(CKVDomesticPolicy::kMercantilism);
+    EXPECT_NE(text.find("Refusals 0.0"), std::string::npos) << "never negative: " << text;
+    EXPECT_NE(text.find("Cost + 50.0\\% %n %p %"), std::string::npos) << "the text's other signs are copied: " << text;
+    EXPECT_STREQ(policy.BuildSliderEffectsText(8), "");
+    EXPECT_STREQ(GetPolicyLeftName(CKVDomesticPolicy::kMercantilism), "Mercantilism");
 }
 
 }  // namespace
