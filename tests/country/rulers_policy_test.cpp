@@ -281,6 +281,17 @@ TEST_F(RulersTest, DateBlocksKeepTheirRanges) {
         EXPECT_EQ(date.day, expected) << text;
         EXPECT_EQ(date.month, 5);
     }
+    GameDate kept{3, 3, 1500};
+    Read("{ year = soon day = late }", [&](ParseContext* in) { return ReadDate(in, kept); });
+    EXPECT_EQ(kept, (GameDate{3, 3, 1500})) << "only numbers";
+    CLSList* block = WriteDate(GameDate{0, 14, 1500});
+    block->AddRef();
+    {
+        ParseContext out("date.txt", "w");
+        block->WriteText(&out, 0);
+    }
+    block->Release();
+    EXPECT_NE(data.Read("date.txt").find("month = january"), std::string::npos) << "a month outside the year";
 }
 
 TEST_F(RulersTest, TheMinisterAndTheTables) {
