@@ -440,10 +440,13 @@ int CKVLeaderTable::Read(ParseContext* context) {
         if (context->value.type != kTokenOpenBrace) return 1;
         auto* leader = new CKVHistoricalLeader();
         const int answer = leader->Read(context);
-        if (!HasLeaderServer() || RegisterLeader(leader))
+        if (!HasLeaderServer() || RegisterLeader(leader)) {
             records.AddTail(leader);
-        else
+        } else {
+            // The id stays with the leader the server holds under it.
+            leader->CIdentity::SetID(kNullID);
             delete leader;
+        }
         return answer < 0 ? answer : 1;
     });
     return result == -1 ? 0 : result;

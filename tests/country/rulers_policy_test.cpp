@@ -350,6 +350,7 @@ TEST_F(RulersTest, TheMinisterAndTheTables) {
     ASSERT_EQ(monarchTable.records.GetCount(), 2);
     EXPECT_EQ(monarchTable.records.GetTail()->item->ADM, 1);
     EXPECT_EQ(leaderTable.records.GetCount(), 1) << "the refused leader is not kept";
+    EXPECT_EQ(ResolveLeader(CKVID{kIdTypeLeader, 201}), &holder) << "and the holder keeps its id";
     EXPECT_EQ(ResolveLeader(CKVID{kIdTypeLeader, 200}), leaderTable.records.GetHeadItem());
     EXPECT_EQ(Read("{ historicalleader = { rank = 2 }", [&](ParseContext* in) { return leaderTable.Read(in); }), 0)
         << "the end of the file ends the table";
