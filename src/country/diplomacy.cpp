@@ -11,6 +11,7 @@
 #include "country/country.h"
 #include "country/country_factory.h"
 #include "country/countrydb.h"
+#include "country/event_kinds_diplomacy.h"
 #include "frontend/config_record.h"
 #include "game/date_block.h"
 #include "game/diplomatic_lists.h"
@@ -390,6 +391,18 @@ CKVWar* CKVDiplomacy::FindWarWith(std::int32_t index) const {
 CKVID CKVDiplomacy::FindWarIdentityWith(std::int32_t index) const {
     const CKVWar* war = FindWarWith(index);
     return war != nullptr ? war->CKVDynamicObject::GetID() : kNullID;
+}
+
+void CKVDiplomacy::LeaveSharedAlliances(std::int32_t index) {
+    const std::int32_t self = owner != nullptr ? owner->GetIndex() : -1;
+    std::vector<CKVID> shared;
+    for (auto* node = GetAllianceList().GetHead(); node != nullptr; node = node->next) {
+        const CKVAlliance& alliance = *node->item;
+        if (alliance.IsValid() && alliance.HasMember(self) && alliance.HasMember(index))
+            shared.push_back(alliance.CKVDynamicObject::GetID());
+    }
+    for (const CKVID& id : shared)
+        ExecuteEventOnHost(new CKVAllianceEvent(_CKVEVT_REQ_LEAVE_ALLIANCE_, kDiplomacyServerID, id, self));
 }
 
 void CKVDiplomacy::DissolveDynasticAlliancesWith(std::int32_t index) {

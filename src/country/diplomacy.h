@@ -132,6 +132,9 @@ public:
     // none.
     CKVWar* FindWarWith(std::int32_t index) const;
     CKVID FindWarIdentityWith(std::int32_t index) const;
+    // For every valid alliance holding both, the owner asks the diplomacy
+    // server to leave it (not forced).
+    void LeaveSharedAlliances(std::int32_t index);
     // Every valid dynastic alliance holding both is deleted, then every
     // country's flags are rebuilt.
     void DissolveDynasticAlliancesWith(std::int32_t index);

@@ -4,6 +4,8 @@
 
 #include "core/event.h"
 #include "core/event_ids.h"
+#include "core/event_record.h"
+#include "country/event_kinds_diplomacy.h"
 #include "country/country_factory.h"
 #include "country_records_fixture.h"
 #include "game/scenario_information.h"
@@ -146,6 +148,46 @@ TEST_F(DiplomacyTest, FlagsFollowTheAllianceWarAndPeaceOfferLists) {
     GetCountryByIndex(1)->diplomacy->DissolveDynasticAlliancesWith(2);
     EXPECT_EQ(GetAllianceList().GetCount(), 2);
     EXPECT_FALSE(Relation(1, 2).dynastic);
+}
+
+// The diplomacy server, noting the alliances it is asked to let a country
+// leave.
+struct LeaveRecorder : CKVStaticObject {
+    int HandleEvent(CKVEvent* event) override {
+        CKVAllianceEventData data;
+        ReadEventAs(*event, data);
+        asked.push_back({event->GetType(), data.alliance.id, data.country, data.forced});
+        return kEventTaken;
+    }
+    struct Ask {
+        std::uint16_t type;
+        std::int32_t alliance, country;
+        std::uint8_t forced;
+        bool operator==(const Ask&) const = default;
+    };
+    std::vector<Ask> asked;
+};
+
+TEST_F(DiplomacyTest, LeavingTheAlliancesTwoCountriesShare) {
+    static LeaveRecorder server;
+    server.asked.clear();
+    GetEventRoutes().server = []() -> CKVStaticObject* { return &server; };
+    CKVCountry& a = Make(1);
+    Make(2);
+    Make(3);
+    const std::pair<std::int32_t, std::vector<std::int32_t>> alliances[] = {
+        {kAllianceMilitary, {1, 2, 3}}, {kAllianceDynastic, {1, 3}}, {kAllianceDynastic, {2, 1}}};
+    std::int32_t id = 50;
+    for (const auto& [type, members] : alliances) {
+        auto* alliance = new CKVAlliance(type);
+        alliance->SetID(CKVID{4712, id++});
+        for (const std::int32_t m : members) alliance->members.AddTail(m);
+        GetAllianceList().AddTail(alliance);
+    }
+    a.diplomacy->LeaveSharedAlliances(2);
+    const std::vector<LeaveRecorder::Ask> expected = {{_CKVEVT_REQ_LEAVE_ALLIANCE_, 50, 1, 0},
+                                                      {_CKVEVT_REQ_LEAVE_ALLIANCE_, 52, 1, 0}};
+    EXPECT_EQ(server.asked, expected);
 }
 
 TEST_F(DiplomacyTest, AWarWhoseLastDefenderVanishedIsDeleted) {
