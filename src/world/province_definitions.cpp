@@ -3,3 +3,8 @@
 void ReadAdjacencyDefinitions() {}
 void ReadSeaZoneControl(association& /*block*/) {}
 void ReadReligiousCasusBelli(association& /*block*/) {}
+
+std::vector<ReligiousCBEntry>& GetReligiousCBTable() {
+    static std::vector<ReligiousCBEntry> table;
+    return table;
+}
