@@ -5,7 +5,7 @@
 
 #include "core/game_date.h"
 #include "core/mod_file.h"
-#include "game/game.h"
+#include "core/game_services.h"
 
 namespace {
 std::FILE* g_history = nullptr;
@@ -17,8 +17,7 @@ void LogHistory(const char* format, ...) {
         g_history = open_modifiable_file(kHistoryPath, "a");
         if (g_history == nullptr) return;  // lost; the next line tries again
     }
-    CKVGame* game = GetCurrentGame();
-    if (game != nullptr && game->IsRunning()) {
+    if (GetGameServices().gameFlags().live) {
         GameDate date = GetCurrentDate();
         std::fprintf(g_history, "%d-%02d-%02d : ", date.year, date.month, date.day);
     }

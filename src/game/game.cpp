@@ -1,6 +1,5 @@
 #include "game/game.h"
 
-#include "frontend/new_front_end.h"
 #include "shell/network.h"
 
 CKVGame::CKVGame() = default;
@@ -10,15 +9,12 @@ CKVGame::~CKVGame() = default;
 
 int CKVGame::HandleEvent(CKVEvent* /*event*/) { return 0; }
 
-bool IsAuthority() { return !CNetwork::IsNetworkGame() || CNetwork::IsHost(); }
-
 bool IsMultiplayerGame() {
     return CNetwork::Exists() && CNetwork::GetPlayerCount() > 1;
 }
 
-bool IsGameRunning() {
-    const CNewFrontEnd* frontEnd = GetFrontEnd();
-    if (frontEnd != nullptr && frontEnd->HasActivePage()) return false;
+GameFlags GetCurrentGameFlags() {
     const CKVGame* game = GetCurrentGame();
-    return game != nullptr && !game->IsFailed();
+    if (game == nullptr) return GameFlags{};
+    return GameFlags{true, game->IsRunning(), game->IsHeld(), game->HasEnded(), game->IsFailed()};
 }

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <system_error>
 
-#include "core/mod_file.h"
-#include "core/text_helpers.h"
+#include "platform/ascii.h"
+#include "platform/log.h"
 
 namespace fs = std::filesystem;
 
@@ -40,7 +40,7 @@ std::optional<std::string> FindEntry(const fs::path& folder, const std::string& 
 std::optional<fs::path> ResolveOrLog(std::string_view path) {
     auto resolved = ResolveDataPath(path);
     if (!resolved)
-        MOD_LOG("Refused data path \"%.*s\": it leaves the data folder.\n",
+        PLATFORM_LOG("Refused data path \"%.*s\": it leaves the data folder.\n",
                 static_cast<int>(path.size()), path.data());
     return resolved;
 }

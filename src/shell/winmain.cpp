@@ -6,6 +6,8 @@
 #include "core/critical_error.h"
 #include "core/defines.h"
 #include "core/event_routes.h"
+#include "core/file.h"
+#include "core/game_services.h"
 #include "core/history_log.h"
 #include "core/input.h"
 #include "core/keyword_text.h"
@@ -236,6 +238,8 @@ void ReleaseProgram() {
     DestroyTextDatabase();
     ResetScheduler();
     ResetEventRoutes();
+    ResetGameServices();
+    CFile::SetCloseHook(nullptr);
     SetClockTickWork(nullptr);
     CloseHistoryLog();
     platform::SetDialog(nullptr);
@@ -364,9 +368,12 @@ int StartProgram() {
     platform::CreateDataFolder("Logs");
     platform::CreateDataFolder("Screenshots");
     set_mod_debug(false);
+    ConnectPlatformLog();
     SetBuiltInDefaults();
     g_objects->frontEnd = std::make_unique<CNewFrontEnd>();
     ConnectEventRoutes();
+    ConnectGameServices();
+    CFile::SetCloseHook(PumpMessageWhileLoading);
     RegisterEventKinds();
 
     // 2, 3. settings.txt, and the mod's own folders.

@@ -4,11 +4,11 @@
 
 #include <cstdio>
 
-#include "support/data_folder.h"
+#include "support/temp_folder.h"
 
 namespace {
 
-using FilesTest = test::DataFolderTest;
+using FilesTest = test::TempFolderTest;
 
 TEST_F(FilesTest, WindowsPathsMatchNamesWithoutRegardToCase) {
     data.Write("Logs/History.TXT", "x");
