@@ -404,6 +404,15 @@ std::vector<std::string> Names(CKVObjectList& list) {
     return names;
 }
 
+TEST(CKVObj, TakesNoEventAndReadsNoDefinitionByDefault) {
+    struct Plain : CKVObj {} plain;
+    CKVGenericEvent event(0, kGlobalID);
+    EXPECT_EQ(plain.HandleEvent(&event), kEventNotTaken);
+    EXPECT_EQ(plain.ReadDefinition(nullptr), -2);
+    plain.SetName("army");
+    EXPECT_STREQ(plain.GetName(), "army");
+}
+
 TEST(CKVObjectList, OffersFromTheNewestAndActsOnTheAnswer) {
     struct Case {
         int answer;  // of the middle object b
