@@ -36,3 +36,7 @@ endif()
 # optimisation.
 add_library(vastmere_test_code INTERFACE)
 target_compile_options(vastmere_test_code INTERFACE $<$<CONFIG:Debug>:-O0>)
+# A precompiled header without its time stamp, so that ccache can reuse it.
+if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  target_compile_options(vastmere_test_code INTERFACE -Xclang -fno-pch-timestamp)
+endif()
