@@ -81,8 +81,10 @@ bool CompressStream(std::FILE* in, std::FILE* out, int level) {
 
 // Decompresses every bzip2 stream of `in` (one after another, as the
 // bzip2 tool writes them when files are joined) into `out`. False when a
-// stream is damaged, ends early, or a write fails.
-bool DecompressStreams(std::FILE* in, std::FILE* out) {
+// stream is damaged, ends early, a write fails, or the output would pass
+// `budget` bytes (then `overBudget` is set).
+bool DecompressStreams(std::FILE* in, std::FILE* out, std::uint64_t budget, bool& overBudget) {
+    std::uint64_t written = 0;
     char unused[BZ_MAX_UNUSED];
     int unusedCount = 0;
     char chunk[kChunkSize];
@@ -97,11 +99,14 @@ bool DecompressStreams(std::FILE* in, std::FILE* out) {
         }
         while (error == BZ_OK) {
             int n = BZ2_bzRead(&error, stream, chunk, sizeof chunk);
-            if ((error == BZ_OK || error == BZ_STREAM_END) && n > 0 &&
-                std::fwrite(chunk, 1, static_cast<std::size_t>(n), out) !=
-                    static_cast<std::size_t>(n)) {
-                BZ2_bzReadClose(&error, stream);
-                return false;
+            if ((error == BZ_OK || error == BZ_STREAM_END) && n > 0) {
+                written += static_cast<std::uint64_t>(n);
+                overBudget = written > budget;
+                if (overBudget || std::fwrite(chunk, 1, static_cast<std::size_t>(n), out) !=
+                                      static_cast<std::size_t>(n)) {
+                    BZ2_bzReadClose(&error, stream);
+                    return false;
+                }
             }
         }
         if (error != BZ_STREAM_END) {
@@ -176,10 +181,14 @@ bool CBzip::Decompress(const char* name) {
         std::fclose(in);
         return false;
     }
-    bool ok = DecompressStreams(in, out);
+    bool overBudget = false;
+    bool ok = DecompressStreams(in, out, outputBudget_, overBudget);
     std::fclose(in);
     ok = CloseWritten(out) && ok;
     if (ok) ok = platform::RenameDataFile(temporary, kvs);
+    if (overBudget)
+        std::printf("can't decompress [%s]: it unpacks to more than %llu bytes\n", bz2,
+                    static_cast<unsigned long long>(outputBudget_));
     if (!ok) {
         std::printf("can't decompress [%s]: %s and %s are left as they were\n", bz2, bz2, kvs);
         platform::RemoveDataFile(temporary);

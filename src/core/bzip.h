@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "core/read_budget.h"
+
 class CBzip {
 public:
     // A name with its extension must fit a path of 259 characters.
@@ -34,12 +36,16 @@ public:
     // Decompresses <name>.bz2 into <name>.kvs and deletes the .bz2. The
     // .kvs is replaced only when the whole stream decompressed and was
     // written; on failure both files stay as they were and false is
-    // returned.
+    // returned. A stream that unpacks to more than the output budget is
+    // such a failure, stopped as soon as it passes it.
     bool Decompress(const char* name);
+    // The most Decompress writes; a save's size unless set lower.
+    void SetOutputBudget(std::uint64_t bytes) { outputBudget_ = bytes; }
 
 private:
     std::int32_t loaded_ = 0;
     std::int32_t level_ = kDefaultLevel;
+    std::uint64_t outputBudget_ = kSaveFileBudget;
 };
 
 // True when both data files exist and the first one was modified at the

@@ -6,8 +6,10 @@
 #include <memory>
 #include <string>
 
+#include "core/fault_report.h"
 #include "core/hat_reader.h"
 #include "core/mod_file.h"
+#include "core/read_budget.h"
 
 namespace {
 
@@ -60,12 +62,13 @@ Defines::Defines() {
 
 void Defines::ReadDefinesFile() {
     std::unique_ptr<association_list> root;
-    if (std::FILE* file = open_modifiable_file("db\\defines.txt", "r")) {
+    if (std::FILE* file =
+            OpenBudgetedFile("db\\defines.txt", "r", kTextFileBudget, "key = value file")) {
         hat_source_name = "db\\defines.txt";
         root = read_hat_stream(file);
         std::fclose(file);
     }
-    if (!root) MOD_LOG("defines.txt was not found!\n");
+    if (!root || root->empty()) LogMissingDataFile("db\\defines.txt", "defines.txt");
     ReadFrom(root.get());
 }
 

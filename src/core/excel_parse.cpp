@@ -2,10 +2,11 @@
 
 #include "core/critical_error.h"
 #include "core/mod_file.h"
+#include "core/read_budget.h"
 #include "core/string_helpers.h"
 
 CExcelParse::CExcelParse(const char* path) {
-    stream_ = open_modifiable_file(path, "r");
+    stream_ = OpenBudgetedFile(path, "r", kTextFileBudget, "table file");
     if (stream_ == nullptr) CriticalError("excel file not found\n");
 }
 

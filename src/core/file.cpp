@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "core/mod_file.h"
+#include "core/read_budget.h"
 #include "core/text_helpers.h"
 
 namespace {
@@ -37,7 +38,9 @@ bool CFile::OpenWithMode(const char* path, const char* mode) {
     FormatIntoString(path_, sizeof path_, "%s", path ? path : "");
     position_ = 0;
     size_ = 0;
-    file_ = open_modifiable_file(path_, mode);
+    const bool reading = mode != nullptr && mode[0] == 'r';
+    file_ = reading ? OpenBudgetedFile(path_, mode, budget_, "data file")
+                    : open_modifiable_file(path_, mode);
     if (file_ == nullptr) {
         error_ = 1;
         return true;

@@ -2,13 +2,16 @@
 // read position and a sticky error flag: a loader reads a whole record
 // sequence and checks TakeErrorFlag once at the end, since every read or
 // write after a failure does nothing. Failures are only recorded in the
-// object's error text; nothing is shown or logged.
+// object's error text; nothing is shown, and only a file refused for its
+// size is logged.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+
+#include "core/read_budget.h"
 
 class CFile {
 public:
@@ -30,6 +33,9 @@ public:
     // success the error flag is clear, the size measured and the position 0.
     bool Open(const char* path);
     bool OpenWithMode(const char* path, const char* mode);
+    // The largest file Open reads: a larger one is refused with a log
+    // entry, as if it were missing. A save's size unless set lower.
+    void SetReadBudget(std::uint64_t bytes) { budget_ = bytes; }
 
     // Reads exactly `count` bytes. Reading at or past the end sets the
     // error flag without a message; a short read records " Error reading
@@ -74,4 +80,5 @@ private:
     char errorText_[kErrorTextSize] = {};
     std::int32_t size_ = 0;
     std::uint8_t error_ = 0;
+    std::uint64_t budget_ = kSaveFileBudget;
 };

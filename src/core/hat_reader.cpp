@@ -5,10 +5,13 @@
 #include <utility>
 
 #include "core/mod_file.h"
+#include "core/read_budget.h"
 
 std::string hat_source_name;
 
 namespace {
+
+HatReadLoss g_loss;
 
 enum class TokenType { End, Integer, Real, Quoted, Equals, LeftBrace, RightBrace, Punctuation, Word };
 
@@ -217,6 +220,7 @@ private:
                             "not read.\n",
                             source_.c_str(), line_, kHatMaxDepth);
                 abandoned_ = true;
+                g_loss.tooDeep = true;
                 pos_ += std::strlen(pos_);
                 return false;
             }
@@ -290,7 +294,10 @@ private:
 
 }  // namespace
 
+const HatReadLoss& hat_last_read_loss() { return g_loss; }
+
 std::unique_ptr<association_list> read_hat_string(const char* text) {
+    g_loss = HatReadLoss{};
     std::string source = hat_source_name.empty() ? "[const char *]" : hat_source_name;
     hat_source_name.clear();
     HatParser parser(text ? text : "", std::move(source));
@@ -307,6 +314,14 @@ std::unique_ptr<association_list> read_hat_stream(std::FILE* stream) {
             std::size_t n = std::fread(chunk, 1, kStep, stream);
             text.append(chunk, n);
             if (n < kStep) break;
+            // A stream without end (or one that grows while it is read)
+            // stops at the budget of a text file.
+            if (text.size() > kTextFileBudget) {
+                MOD_LOG("Refused data file \"%s\": more than the %llu bytes a key = value file may have.\n",
+                        hat_source_name.c_str(), static_cast<unsigned long long>(kTextFileBudget));
+                hat_source_name.clear();
+                return nullptr;
+            }
         }
     } catch (const std::bad_alloc&) {
         hat_source_name.clear();
@@ -321,11 +336,20 @@ std::unique_ptr<association_list> read_hat_stream(std::FILE* stream) {
     for (std::size_t i = 0; i < text.size(); ++i)
         if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) text[kept++] = text[i];
     text.resize(kept);
-    return read_hat_string(text.c_str());
+    const std::size_t zero = text.find('\0');
+    if (zero != std::string::npos)
+        MOD_LOG("%s: a zero byte after %zu bytes cuts the text; the rest is not read.\n",
+                hat_source_name.c_str(), zero);
+    auto list = read_hat_string(text.c_str());
+    if (zero != std::string::npos) {
+        g_loss.cutAtZero = true;
+        g_loss.zeroAt = zero;
+    }
+    return list;
 }
 
 std::unique_ptr<association_list> read_hat_file(const char* path) {
-    std::FILE* file = open_modifiable_file(path, "r");
+    std::FILE* file = OpenBudgetedFile(path, "r", kTextFileBudget, "key = value file");
     if (file == nullptr) return nullptr;
     hat_source_name = path;
     auto list = read_hat_stream(file);
@@ -333,4 +357,7 @@ std::unique_ptr<association_list> read_hat_file(const char* path) {
     return list;
 }
 
-void ResetHatReaderState() { hat_source_name.clear(); }
+void ResetHatReaderState() {
+    hat_source_name.clear();
+    g_loss = HatReadLoss{};
+}

@@ -20,6 +20,15 @@ extern std::string hat_source_name;
 // block that would exceed it, with a log entry, and the rest is dropped.
 inline constexpr int kHatMaxDepth = 100;
 
+// What the last parse lost of its text: a zero byte cut it short (at that
+// byte), or blocks nested past kHatMaxDepth. Cleared by every parse.
+struct HatReadLoss {
+    bool cutAtZero = false;
+    std::size_t zeroAt = 0;
+    bool tooDeep = false;
+};
+const HatReadLoss& hat_last_read_loss();
+
 // Reads a data file (through the mod folder) whose name becomes the source
 // name; null when it cannot be opened (the opening itself is logged).
 std::unique_ptr<association_list> read_hat_file(const char* path);

@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "core/fault_report.h"
 #include "core/game_date.h"
 #include "core/mod_file.h"
 #include "core/game_services.h"
@@ -10,12 +11,18 @@
 namespace {
 std::FILE* g_history = nullptr;
 constexpr const char* kHistoryPath = "logs\\history.txt";
+bool g_toldLost = false;
 }  // namespace
 
 void LogHistory(const char* format, ...) {
     if (g_history == nullptr) {
         g_history = open_modifiable_file(kHistoryPath, "a");
-        if (g_history == nullptr) return;  // lost; the next line tries again
+        if (g_history == nullptr) {
+            // Lost; the next line tries again. Said once.
+            if (!g_toldLost) ReportFault("%s cannot be opened; history lines are lost.\n", kHistoryPath);
+            g_toldLost = true;
+            return;
+        }
     }
     if (GetGameServices().gameFlags().live) {
         GameDate date = GetCurrentDate();
@@ -37,4 +44,5 @@ void TruncateHistoryLog() {
 void CloseHistoryLog() {
     if (g_history != nullptr) std::fclose(g_history);
     g_history = nullptr;
+    g_toldLost = false;
 }

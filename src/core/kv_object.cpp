@@ -17,3 +17,5 @@ void RemoveAndDelete(CKVObjectList& list, CKVObj* object) {
     }
     delete object;
 }
+
+void CKVObj::SetName(const char* name) { name_ = name != nullptr ? name : ""; }

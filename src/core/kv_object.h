@@ -32,8 +32,10 @@ public:
     virtual int ReadDefinition(ParseContext* context);
 
     const char* GetName() const { return name_.c_str(); }
-    // Replaces the name with a copy of the text (null: no name).
-    void SetName(const char* name) { name_ = name != nullptr ? name : ""; }
+    // Replaces the name with a copy of the text (null: no name). Out of
+    // line: g++ 12 at -O3 warns falsely on the inlined copy of a short
+    // literal.
+    void SetName(const char* name);
 
 private:
     std::string name_;

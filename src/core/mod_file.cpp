@@ -14,6 +14,8 @@ bool g_debug = false;
 std::FILE* g_log = nullptr;
 
 bool g_openingLog = false;
+// Whether standard error has heard that the log cannot be opened.
+bool g_toldLogFailed = false;
 
 // A mod name names one folder under mods\; anything that could point
 // elsewhere is refused.
@@ -74,7 +76,15 @@ void mod_debug_log(const char* format, ...) {
         g_openingLog = true;
         g_log = platform::OpenDataFile(logPath, "w");
         g_openingLog = false;
-        if (g_log == nullptr) return;  // dropped; the next message tries again
+        if (g_log == nullptr) {
+            // Dropped; the next message tries again. Said once, since
+            // nobody would learn of it otherwise.
+            if (!g_toldLogFailed)
+                std::fprintf(stderr, "The mod debug log %s cannot be opened; its messages are lost.\n",
+                             logPath);
+            g_toldLogFailed = true;
+            return;
+        }
         std::fprintf(g_log, "%s:%d: initialized modifiable file debug log\n",
                      strip_directory(__FILE__), __LINE__);
     }
@@ -108,4 +118,5 @@ void ResetModFileState() {
     g_log = nullptr;
     g_debug = false;
     g_modDir.clear();
+    g_toldLogFailed = false;
 }

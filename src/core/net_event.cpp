@@ -6,6 +6,7 @@
 
 #include "core/byte_order.h"
 #include "core/event_catalogue.h"
+#include "core/fault_report.h"
 #include "core/event_ids.h"
 #include "core/game_services.h"
 #include "core/mod_file.h"
@@ -107,7 +108,12 @@ void CountPacket(const CKVNetEvent& packet) {
 void WriteTrafficLog(const TrafficCounters& traffic) {
     // Always in the working folder, whatever mod is active.
     std::FILE* file = platform::OpenDataFile("logs\\traffic.csv", "ab");
-    if (file == nullptr) return;
+    if (file == nullptr) {
+        static bool told = false;
+        if (!told) ReportFault("logs\\traffic.csv cannot be opened; the traffic figures are lost.\n");
+        told = true;
+        return;
+    }
     for (int id = 0; id < kTrafficSlots; ++id)
         std::fprintf(file, "%s;%" PRId64 ";%" PRId64 "\n", EventTypeName(id), traffic.bytes[id],
                      traffic.packets[id]);

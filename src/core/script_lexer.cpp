@@ -7,6 +7,7 @@
 #include "core/game_services.h"
 #include "core/keyword_text.h"
 #include "core/mod_file.h"
+#include "core/read_budget.h"
 #include "core/text_helpers.h"
 
 namespace {
@@ -36,7 +37,9 @@ bool IsNumberChar(unsigned char c) { return (c >= '0' && c <= '9') || c == '.' |
 CLexer::CLexer(const char* path, const char* mode) {
     if (path == nullptr) path = "";
     FormatIntoString(path_, sizeof path_, "%s", path);
-    file_ = open_modifiable_file(path_, mode != nullptr ? mode : "r");
+    const char* opening = mode != nullptr ? mode : "r";
+    file_ = opening[0] == 'r' ? OpenBudgetedFile(path_, opening, kTextFileBudget, "script")
+                              : open_modifiable_file(path_, opening);
     if (file_ == nullptr) {
         CriticalError("Couldn't open file:%s\n", path_);
         return;

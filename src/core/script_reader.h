@@ -56,6 +56,24 @@ private:
 // is not "=" (that token is taken and lost; op keeps the previous one).
 int ReadTriple(ParseContext* context);
 
+// Reads the triples of a block whose "{" was just read and hands each to
+// `entry` (no arguments; the triple is in the context), which answers 1 to
+// go on or the block's result to stop there. The "}" is taken and gives 0;
+// the end of the file gives -1 and a key without "=" -2.
+template <typename Entry>
+int ReadBlockTriples(ParseContext* context, Entry&& entry) {
+    for (;;) {
+        const int result = ReadTriple(context);
+        if (result == 0) {
+            context->lexer->NextToken();
+            return 0;
+        }
+        if (result < 0) return result;
+        const int answer = entry();
+        if (answer != 1) return answer;
+    }
+}
+
 // The integers of a block whose "{" was just read, up to and including its
 // "}". Commas and any other token are skipped; the end of the file ends
 // the list. Returns 0.

@@ -1,5 +1,6 @@
 #include "core/text_helpers.h"
 
+#include <charconv>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -63,17 +64,22 @@ int FormatIntoString(char* buffer, std::size_t size, const char* format, ...) {
     return written;
 }
 
-int FormatTextTemplate(char* buffer, std::size_t size, const char* text,
-                       std::initializer_list<const char*> strings) {
+namespace {
+
+// Copies a template into the buffer; each "%" followed by one of the
+// conversion letters takes the text next() gives (nothing for null), "%%"
+// becomes "%", and every other byte is copied.
+template <typename NextText>
+int FillTemplate(char* buffer, std::size_t size, const char* text, const char* conversions,
+                 NextText next) {
     if (buffer == nullptr || size == 0) return 0;
     std::size_t length = 0;
     auto put = [&](char c) {
         if (length + 1 < size) buffer[length++] = c;
     };
-    const char* const* next = strings.begin();
     for (const char* p = text != nullptr ? text : ""; *p != '\0'; ++p) {
-        if (p[0] == '%' && p[1] == 's') {
-            const char* value = next != strings.end() ? *next++ : nullptr;
+        if (p[0] == '%' && p[1] != '\0' && std::strchr(conversions, p[1]) != nullptr) {
+            const char* value = next();
             for (const char* v = value != nullptr ? value : ""; *v != '\0'; ++v) put(*v);
             ++p;
         } else if (p[0] == '%' && p[1] == '%') {
@@ -85,6 +91,28 @@ int FormatTextTemplate(char* buffer, std::size_t size, const char* text,
     }
     buffer[length] = '\0';
     return static_cast<int>(length);
+}
+
+}  // namespace
+
+int FormatTextTemplate(char* buffer, std::size_t size, const char* text,
+                       std::initializer_list<const char*> strings) {
+    const char* const* next = strings.begin();
+    return FillTemplate(buffer, size, text, "s", [&]() -> const char* {
+        return next != strings.end() ? *next++ : nullptr;
+    });
+}
+
+int FormatNumberTemplate(char* buffer, std::size_t size, const char* text, std::int32_t value) {
+    char digits[16];
+    const auto result = std::to_chars(digits, digits + sizeof digits - 1, value);
+    *result.ptr = '\0';
+    bool used = false;
+    return FillTemplate(buffer, size, text, "di", [&]() -> const char* {
+        if (used) return nullptr;
+        used = true;
+        return digits;
+    });
 }
 
 void CopyAligned(void* destination, const void* source, std::size_t n) {

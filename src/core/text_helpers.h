@@ -49,6 +49,9 @@ int FormatIntoString(char* buffer, std::size_t size, const char* format, ...)
 // length written.
 int FormatTextTemplate(char* buffer, std::size_t size, const char* text,
                        std::initializer_list<const char*> strings);
+// Fills a template of one integer the same way: the first "%d" or "%i"
+// takes the number, later ones nothing; "%%" becomes "%".
+int FormatNumberTemplate(char* buffer, std::size_t size, const char* text, std::int32_t value);
 
 // Copies n bytes between areas that do not overlap.
 void CopyAligned(void* destination, const void* source, std::size_t n);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "core/kvid.h"
 
@@ -12,6 +13,10 @@
 std::int32_t GetCountryCount();
 // The three-letter tag of a country index; "---" when the index is unknown.
 const char* CountryTagFromIndex(std::int32_t index);
+
+// The country index of a tag (compared without regard to case); 0 when no
+// country has it.
+std::int32_t CountryIndexFromTag(const char* tag);
 
 // The localised name of a country: its tag looked up in the text database.
 const char* GetCountryDisplayName(std::int32_t index);
@@ -28,6 +33,15 @@ bool HasCountryDB();
 
 // The index the database reserves for the pirates (0 while none).
 std::int32_t GetPiratesCountryIndex();
+// A country's national provinces (provinces_special.txt's `tot` block):
+// appends a province id unless listed; the list of an index (empty when
+// none).
+void AddNationalProvince(std::int32_t countryIndex, std::int32_t provinceId);
+const std::vector<std::int32_t>& GetNationalProvinces(std::int32_t countryIndex);
+void ClearNationalProvinces();
+
+// The index the database reserves for the natives (0 while none).
+std::int32_t GetNativesCountryIndex();
 // The identity {3, pirates index} of the reserved pirates country.
 void StorePiratesID();
 CKVID GetPiratesID();

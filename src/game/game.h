@@ -1,5 +1,6 @@
 // The running game. Stand-in until the game object is built: it carries the
-// seed and the file it was made with, the flags that the engine reads
+// seed and the file it was made with, loads the provinces' map data when
+// made from a file and frees the geography's per-game lists when deleted, the flags that the engine reads
 // (running, held, started, ended, failed, end confirmed), the winner, the
 // consistency value, a handler that takes nothing, the save and load step
 // of each frame (nothing to do yet) and the game object list.
@@ -70,6 +71,7 @@ private:
     std::int32_t winner_ = 0;
     std::int32_t consistency_ = 0;
     CKVObjectList objects_;
+    bool provincesLoaded_ = false;
 };
 
 // The current game, or null outside a game.

@@ -1,8 +1,41 @@
 #include "game/global.h"
 
+#include "core/event.h"
+#include "core/event_ids.h"
 #include "game/scenario_information.h"
+#include "shell/unit_sprite.h"
+#include "world/technology.h"
 
-int CKVGlobal::HandleEvent(CKVEvent* /*event*/) { return 0; }
+CKVGlobal::CKVGlobal() = default;
+
+CKVGlobal::~CKVGlobal() { ReleaseUnitSprite(); }
+
+int CKVGlobal::HandleEvent(CKVEvent* event) {
+    if (event == nullptr) return 0;
+    const auto type = event->GetType();
+    if (type == _CKVEVT_TIMER_MONTH_ || type == _CKVEVT_GAME_STARTED_) CountTechGroupMembers();
+    return 0;
+}
+
+void CKVGlobal::Init() {
+    LoadTechnologyTables();
+    // The first unit sprite loads the definitions, before any game object
+    // needs them.
+    unitSprite_ = std::make_unique<CUnitSprite>();
+    initialised_ = true;
+}
+
+void CKVGlobal::Release() {
+    FreeTechnologyTables();
+    ReleaseUnitSprite();
+    initialised_ = false;
+}
+
+void CKVGlobal::ReleaseUnitSprite() {
+    if (unitSprite_ == nullptr) return;
+    if (HasUnitSpriteDefinitions()) FreeUnitSpriteDefinitions();
+    unitSprite_.reset();
+}
 
 std::uint8_t CKVGlobal::GetFrameFlag() const {
     const CKVScenarioInformation* scenario = GetScenarioInformation();

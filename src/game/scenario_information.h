@@ -7,6 +7,9 @@
 #include "core/current_object.h"
 #include "core/game_date.h"
 
+// The base of the technology schedule without a scenario.
+inline constexpr std::int32_t kDefaultAbsoluteStartYear = 1419;
+
 class CKVScenarioInformation : public CurrentObject<CKVScenarioInformation> {
 public:
     // Game ticks count from it.
@@ -16,7 +19,7 @@ public:
     std::int32_t startYear = 0;
     std::int32_t endYear = 0;
     // The base of the technology schedule.
-    std::int32_t absoluteStartYear = 1419;
+    std::int32_t absoluteStartYear = kDefaultAbsoluteStartYear;
     std::uint8_t tutorial = 0;
 };
 

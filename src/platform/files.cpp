@@ -1,6 +1,12 @@
 #include "platform/files.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <system_error>
 
 #include "platform/ascii.h"
@@ -34,6 +40,51 @@ std::optional<std::string> FindEntry(const fs::path& folder, const std::string& 
         if (SameNameIgnoringCase(entry, name) && (!found || entry < *found)) found = entry;
     }
     return found;
+}
+
+// Whether `path` lies in `root` (both made absolute, links followed).
+bool LiesInside(const fs::path& path, const fs::path& root) {
+    auto [rootEnd, pathEnd] = std::mismatch(root.begin(), root.end(), path.begin(), path.end());
+    return rootEnd == root.end();
+}
+
+// Where a resolved path really leads, following links; its missing tail is
+// kept as written.
+bool LeadsInsideRoot(const fs::path& resolved) {
+    std::error_code ec;
+    const fs::path root = fs::weakly_canonical(GetDataRoot(), ec);
+    if (ec) return false;
+    const fs::path target = fs::weakly_canonical(resolved, ec);
+    return !ec && LiesInside(target, root);
+}
+
+// The open(2) flags of an fopen mode, without truncation: a file opened
+// for writing is emptied only once it is known to be a regular file.
+bool OpenFlags(const char* mode, int& flags, bool& truncate) {
+    if (mode == nullptr) return false;
+    const bool update = std::strchr(mode, '+') != nullptr;
+    truncate = false;
+    switch (mode[0]) {
+        case 'r':
+            flags = update ? O_RDWR : O_RDONLY;
+            break;
+        case 'w':
+            flags = (update ? O_RDWR : O_WRONLY) | O_CREAT;
+            truncate = true;
+            break;
+        case 'a':
+            flags = (update ? O_RDWR : O_WRONLY) | O_CREAT | O_APPEND;
+            break;
+        default:
+            return false;
+    }
+    flags |= O_CLOEXEC | O_NOCTTY;
+    return true;
+}
+
+void LogRefusedFile(std::string_view path, const char* reason) {
+    PLATFORM_LOG("Refused data file \"%.*s\": %s.\n", static_cast<int>(path.size()), path.data(),
+            reason);
 }
 
 // Resolves a path the caller is about to use, logging a refusal.
@@ -90,15 +141,53 @@ std::optional<fs::path> ResolveDataPath(std::string_view path) {
         resolved /= component;
     }
     if (!anyComponent) return std::nullopt;
+    // A link in the data tree may point anywhere inside it, and nowhere else.
+    if (!LeadsInsideRoot(resolved)) return std::nullopt;
     return resolved;
 }
 
 std::FILE* OpenDataFile(std::string_view path, const char* mode) {
     auto resolved = ResolveOrLog(path);
     if (!resolved) return nullptr;
-    std::error_code ec;
-    if (fs::is_directory(*resolved, ec)) return nullptr;
-    return std::fopen(resolved->c_str(), mode);
+    int flags = 0;
+    bool truncate = false;
+    if (!OpenFlags(mode, flags, truncate)) return nullptr;
+    // Only regular files: a pipe, a device, a socket or a folder is
+    // refused, and opening never waits for one (O_NONBLOCK).
+    struct stat info {};
+    if (::stat(resolved->c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+        LogRefusedFile(path, "it is not a regular file");
+        return nullptr;
+    }
+    const int fd = ::open(resolved->c_str(), flags | O_NONBLOCK, 0666);
+    if (fd < 0) return nullptr;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        LogRefusedFile(path, "it is not a regular file");
+        return nullptr;
+    }
+    const int status = ::fcntl(fd, F_GETFL);
+    if (status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0 ||
+        (truncate && ::ftruncate(fd, 0) != 0)) {
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+        return nullptr;
+    }
+    std::FILE* file = ::fdopen(fd, mode);
+    if (file == nullptr) {
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+    }
+    return file;
+}
+
+std::optional<std::uint64_t> OpenFileSize(std::FILE* file) {
+    struct stat info {};
+    if (file == nullptr || ::fstat(::fileno(file), &info) != 0 || !S_ISREG(info.st_mode))
+        return std::nullopt;
+    return static_cast<std::uint64_t>(info.st_size);
 }
 
 bool DataFileExists(std::string_view path) {

@@ -2,9 +2,11 @@
 // ("db\map\geography.txt", "Logs"); this layer resolves such paths under
 // the data root with '\' (or '/') as the separator and matches each name
 // without regard to case, so "logs\history.txt" finds a folder made as
-// "Logs". A path that would leave the data root is refused.
+// "Logs". A path that would leave the data root is refused, and so is one
+// that a symbolic link in the tree leads out of it.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -19,13 +21,18 @@ void SetDataRoot(const std::filesystem::path& root);
 const std::filesystem::path& GetDataRoot();
 
 // The host path of a data path, or nothing when the path is refused
-// (empty, absolute, with a drive, or climbing out with "..").
+// (empty, absolute, with a drive, climbing out with "..", or led out of
+// the data tree by a symbolic link).
 // Existing names are matched without regard to case; missing ones are kept
 // as written, so the result can name a file about to be created.
 std::optional<std::filesystem::path> ResolveDataPath(std::string_view path);
 
 // fopen of a data path; null when refused or when it cannot be opened.
+// Only regular files open: a path that names a pipe, a device, a socket or
+// a folder is refused with a log entry, and opening never waits.
 std::FILE* OpenDataFile(std::string_view path, const char* mode);
+// The size of an open regular file; nothing when it cannot be told.
+std::optional<std::uint64_t> OpenFileSize(std::FILE* file);
 bool DataFileExists(std::string_view path);
 bool DataFolderExists(std::string_view path);
 // Creates the folder (and its parents); true when it exists afterwards.

@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <deque>
 #include <random>
+#include <string>
+#include <thread>
 
 #include "platform/net_wire.h"
 
@@ -25,8 +27,31 @@ using Clock = std::chrono::steady_clock;
 // ENet connections a host accepts: the players and room for connections it
 // is about to refuse.
 constexpr std::size_t kHostConnections = 64;
-// A peer with this many messages not yet acknowledged takes no more.
+// Connections that have not joined yet: each has a deadline, and past this
+// many new ones are turned away, so that idle connections never fill the
+// host and an honest player can always get in.
+constexpr std::size_t kMaxPendingConnections = 8;
+constexpr auto kJoinDeadline = std::chrono::milliseconds(2000);
+// A peer with this many messages, or this many bytes, not yet acknowledged
+// takes no more; a player who stops reading costs the host at most this.
 constexpr std::int32_t kBusyMessages = 4096;
+constexpr std::size_t kBusyBytes = std::size_t{2} << 20;
+// A peer whose frames are malformed this many times is dropped. Only its
+// first bad frame and the drop are reported.
+constexpr int kMaxBadFrames = 8;
+// What has arrived and waits to be taken: past this the session stops
+// taking more from the network until the game has read some, and ENet
+// holds back the senders.
+constexpr std::size_t kInboxBudget = std::size_t{4} << 20;
+constexpr std::size_t kEnetWaitingData = std::size_t{4} << 20;
+// Listing answers the host sends in one second, whoever asks: its port
+// never multiplies traffic aimed at a third machine.
+constexpr int kAnswersPerSecond = 16;
+// Sessions a listing keeps at most.
+constexpr std::size_t kMaxFoundSessions = 64;
+// While a host turns connections away for being too many, a joining
+// machine tries again this often until its wait ends.
+constexpr auto kJoinRetryPause = std::chrono::milliseconds(100);
 // Events taken from ENet in one service pass.
 constexpr int kEventsPerService = 4096;
 // The largest frame: a message and its frame head.
@@ -36,6 +61,7 @@ constexpr std::size_t kMaxFrameSize = kMaxMessageSize + 16;
 constexpr enet_uint32 kByeClosed = 1;   // the session or the player went
 constexpr enet_uint32 kByeDropped = 2;  // the host dropped the player
 constexpr enet_uint32 kByeRefused = 3;  // the host refused the join
+constexpr enet_uint32 kByeBusy = 4;     // too many connections wait to join; try again
 
 // ENet is set up once, the first time a session or a finder needs it.
 bool EnsureEnet() {
@@ -66,8 +92,17 @@ std::string AddressText(const ENetAddress& address, std::uint16_t port) {
     return std::string(ip) + ":" + std::to_string(port);
 }
 
+// What one peer has queued and not yet had acknowledged.
+struct Queued {
+    std::int32_t messages = 0;
+    std::size_t bytes = 0;
+};
+
 void ReleaseMessage(ENetPacket* packet) {
-    if (packet->userData != nullptr) --*static_cast<std::int32_t*>(packet->userData);
+    if (packet->userData == nullptr) return;
+    Queued& queued = *static_cast<Queued*>(packet->userData);
+    --queued.messages;
+    queued.bytes -= std::min(queued.bytes, packet->dataLength);
 }
 
 class EnetSession;
@@ -131,7 +166,7 @@ public:
     SendResult Send(std::uint32_t to, const std::uint8_t* data, std::size_t size) override {
         if (size > kMaxMessageSize || lost_) return SendResult::kFailed;
         if (to == localId_) {
-            inbox_.push_back(Message(localId_, data, size));
+            Deliver(Message(localId_, data, size));
             return SendResult::kSent;
         }
         if (!isHost_) {
@@ -164,15 +199,20 @@ public:
         if (host_ == nullptr) return;
         EnetSession* const outer = t_servicing;
         t_servicing = this;
-        ENetEvent event;
-        int result = enet_host_service(host_, &event, static_cast<enet_uint32>(std::max(0, timeoutMs)));
-        for (int taken = 0; result > 0 && taken < kEventsPerService; ++taken) {
-            Handle(event);
-            result = enet_host_service(host_, &event, 0);
+        // With a full inbox nothing more is taken until the game reads.
+        if (inboxBytes_ < kInboxBudget) {
+            ENetEvent event;
+            int result = enet_host_service(host_, &event,
+                                           static_cast<enet_uint32>(std::max(0, timeoutMs)));
+            for (int taken = 1; result > 0; ++taken) {
+                Handle(event);
+                if (taken >= kEventsPerService || inboxBytes_ >= kInboxBudget) break;
+                result = enet_host_service(host_, &event, 0);
+            }
         }
-        if (result > 0) Handle(event);
         t_servicing = outer;
         DropMarked();
+        if (isHost_) ExpirePending();
     }
 
     bool Receive(Received& out) override {
@@ -180,7 +220,19 @@ public:
         if (inbox_.empty()) return false;
         out = std::move(inbox_.front());
         inbox_.pop_front();
+        inboxBytes_ -= std::min(inboxBytes_, out.data.size());
         return true;
+    }
+
+    std::size_t GetQueuedBytes(std::uint32_t id) const override {
+        const ENetPeer* peer = nullptr;
+        if (!isHost_) {
+            peer = id == hostId_ ? server_ : nullptr;
+        } else {
+            for (const Remote& remote : remotes_)
+                if (remote.joined && remote.info.id == id) peer = remote.peer;
+        }
+        return peer == nullptr ? 0 : queued_[static_cast<std::size_t>(peer - host_->peers)].bytes;
     }
 
     bool DropPlayer(std::uint32_t id) override {
@@ -215,8 +267,16 @@ public:
         return dropped;
     }
 
-    // Answers a listing question that came to the host's port.
+    // Answers a listing question that came to the host's port, as long as
+    // this second's answers are not spent.
     void Answer(const ENetAddress& asker) {
+        const Clock::time_point now = Clock::now();
+        if (now - answerSecond_ >= std::chrono::seconds(1)) {
+            answerSecond_ = now;
+            answersLeft_ = kAnswersPerSecond;
+        }
+        if (answersLeft_ <= 0) return;
+        --answersLeft_;
         const std::vector<std::uint8_t> answer = wire::EncodeAnswer(port_, GetDescription());
         ENetBuffer buffer;
         buffer.data = const_cast<std::uint8_t*>(answer.data());
@@ -229,6 +289,8 @@ private:
         ENetPeer* peer = nullptr;  // null for the players a client knows of
         PlayerInfo info;
         bool joined = false;
+        Clock::time_point connectedAt{};
+        int badFrames = 0;
     };
 
     explicit EnetSession(bool isHost) : isHost_(isHost) {}
@@ -246,12 +308,67 @@ private:
         notice.player = player;
         return notice;
     }
-    void ReportBadFrame(std::uint32_t from, const char* why) {
+    void ReportBadFrame(std::uint32_t from, const std::string& why) {
         Received bad;
         bad.kind = ReceivedKind::kBadFrame;
         bad.from = from;
         bad.reason = why;
         inbox_.push_back(std::move(bad));
+    }
+    void Deliver(Received received) {
+        inboxBytes_ += received.data.size();
+        inbox_.push_back(std::move(received));
+    }
+    // Counts a malformed frame of a peer: the first is reported, the rest
+    // only in the summary when the peer goes. True when it is to go.
+    static bool CountBadFrame(int& count) { return ++count >= kMaxBadFrames; }
+    static std::string DropSummary() {
+        return std::to_string(kMaxBadFrames) + " malformed frames; the peer is dropped";
+    }
+
+    // A connection to the host sent a bad frame; too many, and it goes.
+    void Misbehaved(ENetPeer* peer, const char* why) {
+        Remote* remote = FindPeer(peer);
+        if (remote == nullptr) return;
+        const std::uint32_t from = remote->joined ? remote->info.id : 0;
+        if (remote->badFrames == 0) ReportBadFrame(from, why);
+        if (!CountBadFrame(remote->badFrames)) return;
+        ReportBadFrame(from, DropSummary());
+        enet_peer_disconnect_now(peer, kByeDropped);
+        RemovePlayer(remote);
+        enet_host_flush(host_);
+    }
+
+    // The host sent a bad frame; too many, and this machine leaves.
+    void HostMisbehaved(const char* why) {
+        if (hostBadFrames_ == 0) ReportBadFrame(hostId_, why);
+        if (!CountBadFrame(hostBadFrames_) || server_ == nullptr) return;
+        ReportBadFrame(hostId_, DropSummary());
+        enet_peer_disconnect_now(server_, kByeClosed);
+        server_ = nullptr;
+        Lose(kByeClosed);
+    }
+
+    std::size_t PendingCount() const {
+        return static_cast<std::size_t>(std::count_if(
+            remotes_.begin(), remotes_.end(), [](const Remote& r) { return !r.joined; }));
+    }
+
+    // Connections that did not join in time are closed.
+    void ExpirePending() {
+        const Clock::time_point now = Clock::now();
+        bool closed = false;
+        for (std::size_t i = 0; i < remotes_.size();) {
+            Remote& remote = remotes_[i];
+            if (!remote.joined && now - remote.connectedAt >= kJoinDeadline) {
+                enet_peer_disconnect_now(remote.peer, kByeRefused);
+                remotes_.erase(remotes_.begin() + static_cast<std::ptrdiff_t>(i));
+                closed = true;
+            } else {
+                ++i;
+            }
+        }
+        if (closed) enet_host_flush(host_);
     }
 
     bool Open(std::uint16_t port) {
@@ -261,9 +378,10 @@ private:
         host_ = enet_host_create(isHost_ ? &address : nullptr, isHost_ ? kHostConnections : 1, 1, 0, 0);
         if (host_ == nullptr) return false;
         host_->maximumPacketSize = kMaxFrameSize;
+        host_->maximumWaitingData = kEnetWaitingData;
         ENetAddress bound;
         port_ = enet_socket_get_address(host_->socket, &bound) == 0 ? bound.port : port;
-        queued_.assign(host_->peerCount, 0);
+        queued_.assign(host_->peerCount, Queued{});
         return true;
     }
 
@@ -283,19 +401,22 @@ private:
         return nullptr;
     }
 
-    std::int32_t& QueuedFor(ENetPeer* peer) {
-        return queued_[static_cast<std::size_t>(peer - host_->peers)];
+    Queued& QueuedFor(ENetPeer* peer) { return queued_[static_cast<std::size_t>(peer - host_->peers)]; }
+    bool IsBusy(ENetPeer* peer) {
+        if (peer == nullptr) return true;
+        const Queued& queued = QueuedFor(peer);
+        return queued.messages >= kBusyMessages || queued.bytes >= kBusyBytes;
     }
-    bool IsBusy(ENetPeer* peer) { return peer == nullptr || QueuedFor(peer) >= kBusyMessages; }
 
     bool SendFrame(ENetPeer* peer, const std::vector<std::uint8_t>& frame) {
         if (peer == nullptr) return false;
         ENetPacket* packet = enet_packet_create(frame.data(), frame.size(), ENET_PACKET_FLAG_RELIABLE);
         if (packet == nullptr) return false;
-        std::int32_t& queued = QueuedFor(peer);
+        Queued& queued = QueuedFor(peer);
         packet->userData = &queued;
         packet->freeCallback = ReleaseMessage;
-        ++queued;
+        ++queued.messages;
+        queued.bytes += packet->dataLength;
         if (enet_peer_send(peer, 0, packet) < 0) {
             enet_packet_destroy(packet);
             return false;
@@ -332,7 +453,12 @@ private:
     void Handle(ENetEvent& event) {
         switch (event.type) {
         case ENET_EVENT_TYPE_CONNECT:
-            if (isHost_) remotes_.push_back(Remote{event.peer, {}, false});
+            if (!isHost_) break;
+            if (PendingCount() >= kMaxPendingConnections) {
+                enet_peer_disconnect_now(event.peer, kByeBusy);
+                break;
+            }
+            remotes_.push_back(Remote{event.peer, {}, false, Clock::now(), 0});
             break;
         case ENET_EVENT_TYPE_RECEIVE:
             if (isHost_)
@@ -359,23 +485,22 @@ private:
         if (remote == nullptr) return;  // refused or dropped: what it still sends is ignored
         wire::Frame frame;
         const char* why = nullptr;
-        const std::uint32_t from = remote->joined ? remote->info.id : 0;
         if (!wire::DecodeFrame(data, size, frame, why)) {
-            ReportBadFrame(from, why);
+            Misbehaved(peer, why);
             return;
         }
         if (!remote->joined) {
             if (frame.kind == wire::FrameKind::kJoin)
                 Admit(*remote, frame);
             else
-                ReportBadFrame(0, "a message before joining");
+                Misbehaved(peer, "a message before joining");
             return;
         }
         if (frame.kind != wire::FrameKind::kToHost) {
-            ReportBadFrame(from, "a frame only the host sends");
+            Misbehaved(peer, "a frame only the host sends");
             return;
         }
-        PassOn(from, frame.id, frame.payload, frame.payloadSize);
+        PassOn(remote->info.id, frame.id, frame.payload, frame.payloadSize);
     }
 
     void Admit(Remote& remote, const wire::Frame& join) {
@@ -412,7 +537,7 @@ private:
 
     // A client's message, delivered here and passed on as its addressee says.
     void PassOn(std::uint32_t from, std::uint32_t to, const std::uint8_t* data, std::size_t size) {
-        if (to == localId_ || to == kAllPlayers) inbox_.push_back(Message(from, data, size));
+        if (to == localId_ || to == kAllPlayers) Deliver(Message(from, data, size));
         if (to == localId_) return;
         const std::vector<std::uint8_t> frame =
             wire::EncodeMessage(wire::FrameKind::kFromHost, from, data, size);
@@ -433,13 +558,17 @@ private:
         wire::Frame frame;
         const char* why = nullptr;
         if (!wire::DecodeFrame(data, size, frame, why)) {
-            ReportBadFrame(hostId_, why);
+            HostMisbehaved(why);
             return;
         }
         switch (frame.kind) {
         case wire::FrameKind::kPlayerJoined:
-            if (frame.player.id != 0 && frame.player.id != localId_) {
-                remotes_.push_back(Remote{nullptr, frame.player, true});
+            if (frame.player.id == 0 || frame.player.id == localId_ || FindJoined(frame.player.id) != nullptr)
+                HostMisbehaved("a player the session already has");
+            else if (remotes_.size() + 1 >= kMaxPlayers)
+                HostMisbehaved("more players than a session holds");
+            else {
+                remotes_.push_back(Remote{nullptr, frame.player, true, {}, 0});
                 inbox_.push_back(Notice(ReceivedKind::kPlayerJoined, frame.player));
             }
             break;
@@ -457,10 +586,10 @@ private:
             description_ = frame.description;
             break;
         case wire::FrameKind::kFromHost:
-            inbox_.push_back(Message(frame.id, frame.payload, frame.payloadSize));
+            Deliver(Message(frame.id, frame.payload, frame.payloadSize));
             break;
         default:
-            ReportBadFrame(hostId_, "a frame the host does not send in a session");
+            HostMisbehaved("a frame the host does not send in a session");
             break;
         }
     }
@@ -497,9 +626,15 @@ private:
     // players of the session.
     std::vector<Remote> remotes_;
     std::deque<Received> inbox_;
-    // Messages not yet acknowledged, by ENet peer.
-    std::vector<std::int32_t> queued_;
+    std::size_t inboxBytes_ = 0;
+    // What is not yet acknowledged, by ENet peer.
+    std::vector<Queued> queued_;
     std::vector<std::uint32_t> stalled_;
+    // A client: the host's malformed frames so far.
+    int hostBadFrames_ = 0;
+    // The host: the listing answers left in the current second.
+    Clock::time_point answerSecond_{};
+    int answersLeft_ = 0;
 };
 
 int ENET_CALLBACK AnswerQueries(ENetHost* host, ENetEvent* /*event*/) {
@@ -543,8 +678,15 @@ std::unique_ptr<Session> EnetSession::Join(const ENetAddress& address, const std
         if (result < 0) return nullptr;
         if (result == 0) continue;
         if (event.type == ENET_EVENT_TYPE_DISCONNECT) {
+            // Too many connections wait at the host: one of them will go by
+            // its deadline, so this machine asks again while it may wait.
             session->server_ = nullptr;
-            return nullptr;
+            if (event.data != kByeBusy) return nullptr;
+            connected = false;
+            std::this_thread::sleep_for(kJoinRetryPause);
+            session->server_ = enet_host_connect(session->host_, &address, 1, 0);
+            if (session->server_ == nullptr) return nullptr;
+            continue;
         }
         if (event.type == ENET_EVENT_TYPE_CONNECT && !connected) {
             connected = true;
@@ -564,7 +706,7 @@ std::unique_ptr<Session> EnetSession::Join(const ENetAddress& address, const std
         session->description_ = frame.description;
         session->localName_ = wire::CutName(playerName);
         for (const PlayerInfo& player : frame.players)
-            if (player.id != frame.id) session->remotes_.push_back(Remote{nullptr, player, true});
+            if (player.id != frame.id) session->remotes_.push_back(Remote{nullptr, player, true, {}, 0});
         return session;
     }
 }
@@ -696,7 +838,7 @@ void SessionFinder::Poll() {
         if (same != found_.end()) {
             *same = std::move(found);
             state_->heard[static_cast<std::size_t>(same - found_.begin())] = now;
-        } else {
+        } else if (found_.size() < kMaxFoundSessions) {
             found_.push_back(std::move(found));
             state_->heard.push_back(now);
         }

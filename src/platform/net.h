@@ -12,7 +12,12 @@
 // Everything here runs on the thread that calls it and never blocks,
 // except joining (which waits a bounded time for the host's answer).
 // Nothing here trusts a peer: frames are decoded with bounds checks and a
-// bad one is reported as kBadFrame, never acted on.
+// bad one is reported as kBadFrame, never acted on; a peer that keeps
+// sending them is dropped. A host gives connections that have not joined a
+// short deadline and takes only a few of them at a time, drops a player
+// whose unacknowledged data passes a byte budget, and answers listing
+// questions at a limited rate; a client keeps what its host sends within
+// the bounds of a session.
 #pragma once
 
 #include <cstddef>
@@ -73,7 +78,8 @@ enum class ReceivedKind : std::uint8_t {
     kPlayerJoined,  // player: who joined (not reported for the machine's own join)
     kPlayerLeft,    // player: who left or was dropped (this machine's own player when it was dropped)
     kSessionLost,   // the connection to the session is gone; nothing more arrives
-    kBadFrame,      // from: the peer (0 before it joined); reason: what was wrong
+    kBadFrame,      // from: the peer (0 before it joined); reason: what was wrong (a peer's
+                    // first bad frame, then one summary when it is dropped for them)
 };
 
 struct Received {
@@ -125,6 +131,9 @@ public:
     // Drops the players whose queues stay full for a send to `to`: the host
     // drops them, a client leaves the session. Returns how many went.
     virtual int DropStalledPlayers(std::uint32_t to) = 0;
+    // The bytes sent to a player (the host, on a client) and not yet
+    // acknowledged; 0 for an unknown player.
+    virtual std::size_t GetQueuedBytes(std::uint32_t /*id*/) const { return 0; }
 };
 
 // True when the session layer can be used on this machine (it is set up

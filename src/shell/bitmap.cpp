@@ -66,6 +66,14 @@ bool CheckHeader(const BmpHeader& h, const char* name) {
     return true;
 }
 
+// The bytes a checked picture takes in memory: 16-bit pixels for 16 and
+// 24 bits, one byte each for 8 and (at most) for 1.
+std::int64_t DecodedBytes(const BmpHeader& h) {
+    return std::int64_t{h.width} * h.height * (h.bitCount >= 16 ? 2 : 1);
+}
+
+std::int64_t g_pictureBytes = 0;
+
 // Bytes one row of the file takes, padded to 4.
 std::int64_t FileRowBytes(const BmpHeader& h) {
     return (std::int64_t{h.width} * h.bitCount + 31) / 32 * 4;
@@ -175,6 +183,41 @@ bool ReadBmpHeader(std::span<const std::uint8_t> file, BmpHeader& h) {
     h.importantColours = ReadU32LE(p + 50);
     return h.type == BmpHeader::kType;
 }
+
+bool AcceptBmpFile(std::span<const std::uint8_t> file, BmpHeader& h, const char* name) {
+    if (!ReadBmpHeader(file, h)) {
+        Refuse(name, "it is not a .bmp file or is cut short in its headers");
+        return false;
+    }
+    if (!CheckHeader(h, name)) return false;
+    const std::int64_t allowed =
+        kPictureFloorBytes + static_cast<std::int64_t>(file.size()) * kPictureBytesPerFileByte;
+    if (DecodedBytes(h) > allowed) {
+        Refuse(name, "its file is far too small for the picture it declares");
+        return false;
+    }
+    return true;
+}
+
+bool PictureShare::Take(std::int64_t bytes, const char* name) {
+    Return();
+    if (bytes < 0 || bytes > kPictureTotalBudget - g_pictureBytes) {
+        MOD_LOG("Picture \"%s\" not made: %lld more bytes would take the game's pictures past %lld.\n",
+                name != nullptr ? name : "", static_cast<long long>(bytes),
+                static_cast<long long>(kPictureTotalBudget));
+        return false;
+    }
+    bytes_ = bytes;
+    g_pictureBytes += bytes;
+    return true;
+}
+
+void PictureShare::Return() {
+    g_pictureBytes -= bytes_;
+    bytes_ = 0;
+}
+
+std::int64_t PictureShare::Held() { return g_pictureBytes; }
 
 bool ReadBmpFile(const char* fileName, std::vector<std::uint8_t>& bytes) {
     bytes.clear();
@@ -300,6 +343,7 @@ CBitmap::~CBitmap() = default;
 
 void CBitmap::Clear() {
     pixelBuffer_.reset();
+    pixelShare_.Return();
     pixels_ = nullptr;
     capacity_ = 0;
     width_ = height_ = pitch_ = 0;
@@ -307,11 +351,15 @@ void CBitmap::Clear() {
 
 bool CBitmap::AllocatePixels(std::int64_t bytes) {
     pixelBuffer_.reset();
+    pixelShare_.Return();
     pixels_ = nullptr;
     capacity_ = 0;
-    if (bytes <= 0 || bytes > kMaxBmpBytes) return false;
+    if (bytes <= 0 || bytes > kMaxBmpBytes || !pixelShare_.Take(bytes, "bitmap")) return false;
     pixelBuffer_.reset(new (std::nothrow) std::uint8_t[static_cast<std::size_t>(bytes) + 7]());
-    if (!pixelBuffer_) return false;
+    if (!pixelBuffer_) {
+        pixelShare_.Return();
+        return false;
+    }
     auto address = reinterpret_cast<std::uintptr_t>(pixelBuffer_.get());
     std::size_t skip = (8 - address % 8) % 8;
     pixels_ = pixelBuffer_.get() + skip;
@@ -329,11 +377,7 @@ bool CBitmap::LoadBmp(const char* fileName) {
 bool CBitmap::LoadBmpBytes(std::span<const std::uint8_t> file, const char* name) {
     Clear();
     BmpHeader h;
-    if (!ReadBmpHeader(file, h)) {
-        Refuse(name, "it is not a .bmp file or is cut short in its headers");
-        return false;
-    }
-    if (!CheckHeader(h, name)) return false;
+    if (!AcceptBmpFile(file, h, name)) return false;
     MemoryFormat(h.bitCount, bytesPerPixel_, bitsPerPixel_);
     std::int64_t pitch = (std::int64_t{bytesPerPixel_} * h.width + 7) & ~std::int64_t{7};
     if (h.bitCount == 1) pitch /= 8;

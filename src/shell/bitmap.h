@@ -48,6 +48,36 @@ struct BmpHeader {
 inline constexpr std::int32_t kMaxBmpSide = 16384;
 inline constexpr std::int64_t kMaxBmpBytes = std::int64_t{256} << 20;
 
+// What a picture may cost. A file holds its rows, or, run-length encoded,
+// at most one run of 255 pixels in every two bytes: a picture may decode
+// to kPictureFloorBytes plus kPictureBytesPerFileByte for each byte of its
+// file, so a small file that declares a huge picture is refused before any
+// memory is taken. All pictures held at once stay within
+// kPictureTotalBudget.
+inline constexpr std::int64_t kPictureFloorBytes = std::int64_t{4} << 20;
+inline constexpr std::int64_t kPictureBytesPerFileByte = 128;
+inline constexpr std::int64_t kPictureTotalBudget = std::int64_t{1} << 30;
+
+// A picture's share of the game's picture memory, held while its pixels
+// live and given back when they go.
+class PictureShare {
+public:
+    PictureShare() = default;
+    ~PictureShare() { Return(); }
+    PictureShare(const PictureShare&) = delete;
+    PictureShare& operator=(const PictureShare&) = delete;
+
+    // Gives back what was held and takes `bytes`; false, with a log entry
+    // naming the picture, when all pictures would pass the total.
+    bool Take(std::int64_t bytes, const char* name);
+    void Return();
+    // What all pictures hold now.
+    static std::int64_t Held();
+
+private:
+    std::int64_t bytes_ = 0;
+};
+
 class CBitmap {
 public:
     CBitmap() = default;
@@ -106,6 +136,7 @@ protected:
     std::uint8_t* pixels_ = nullptr;
     std::size_t capacity_ = 0;
     std::int32_t rowLength_ = 0;
+    PictureShare pixelShare_;
 };
 
 // Reads a data file whole (the active mod's copy first). False when it is
@@ -114,6 +145,11 @@ bool ReadBmpFile(const char* fileName, std::vector<std::uint8_t>& bytes);
 
 // The headers of a .bmp file; true when both are there and the type is "BM".
 bool ReadBmpHeader(std::span<const std::uint8_t> file, BmpHeader& header);
+// The headers of a picture about to be decoded, checked whole: a .bmp of
+// a depth, compression and size that is read, and within the budget for
+// its file's size. False, with a log entry, otherwise; nothing is sized
+// from a header before this holds.
+bool AcceptBmpFile(std::span<const std::uint8_t> file, BmpHeader& header, const char* name);
 
 // Reads the picture's rows into the destination, bottom row of the file
 // into the last row, and gives the bitmap the picture's size and format.

@@ -69,6 +69,17 @@ struct Vertex {
     std::int32_t x, y, value;
 };
 
+// The quotient truncated toward zero, for a positive denominator; in 32
+// bits whenever the numbers fit, which is much cheaper and gives the same
+// result.
+inline std::int64_t Divide(std::int64_t numerator, std::int64_t denominator) {
+    constexpr std::int64_t kLow = std::numeric_limits<std::int32_t>::min();
+    constexpr std::int64_t kHigh = std::numeric_limits<std::int32_t>::max();
+    if (numerator >= kLow && numerator <= kHigh && denominator <= kHigh)
+        return static_cast<std::int32_t>(numerator) / static_cast<std::int32_t>(denominator);
+    return numerator / denominator;
+}
+
 // A triangle edge followed row by row in 16.16 fixed point: from its top
 // vertex, x and the value move by a constant step per row.
 struct Edge {
@@ -80,8 +91,8 @@ struct Edge {
         value = std::int64_t{a.value} << 16;
         const std::int64_t rows = std::int64_t{b.y} - a.y;
         if (rows > 0) {
-            xStep = ((std::int64_t{b.x} - a.x) << 16) / rows;
-            valueStep = ((std::int64_t{b.value} - a.value) << 16) / rows;
+            xStep = Divide((std::int64_t{b.x} - a.x) * 65536, rows);
+            valueStep = Divide((std::int64_t{b.value} - a.value) * 65536, rows);
         }
     }
     std::int64_t XAt(std::int32_t row) const { return x + xStep * (row - top); }
@@ -310,7 +321,7 @@ void DrawShadedTriangle(const Point (&points)[3], CImage& image,
             return;
         }
         std::int64_t position = leftPosition;
-        const std::int64_t step = right > left ? (rightPosition - leftPosition) / (right - left) : 0;
+        const std::int64_t step = right > left ? Divide(rightPosition - leftPosition, right - left) : 0;
         for (std::int32_t x = left; x <= right; ++x, position += step)
             pixels[x] = ramp[static_cast<std::size_t>(std::clamp<std::int64_t>(position >> 16, 0, last))];
     });

@@ -28,7 +28,7 @@ bool AcceptedSize(std::int32_t bitsPerPixel, std::int32_t width, std::int32_t he
 // byte of an odd row fits; 16-bit pictures and 24-bit files (read as
 // 16-bit) take one per pixel.
 std::int32_t SystemSurfaceWidth(std::int32_t fileBits, std::int32_t width) {
-    return fileBits == 16 || fileBits == 24 ? width : (width + 1) / 2;
+    return fileBits == 16 || fileBits == 24 ? width : width / 2 + width % 2;
 }
 
 // The uncut names of a loader's file, for the log.
@@ -102,8 +102,14 @@ bool CImageBase::MakeSurface(std::int32_t surfaceWidth, std::int32_t height) {
     description.width = surfaceWidth;
     description.height = height;
     description.bytesPerPixel = 2;
+    if (surfaceWidth <= 0 || height <= 0 ||
+        !surfaceShare_.Take(std::int64_t{surfaceWidth} * height * 2, name_.c_str()))
+        return false;
     ownSurface_ = CreateOffscreenSurface(description);
-    if (!ownSurface_) return false;
+    if (!ownSurface_) {
+        surfaceShare_.Return();
+        return false;
+    }
     surface_ = ownSurface_.get();
     pitch_ = surface_->Pitch();
     return true;
@@ -113,6 +119,7 @@ void CImageBase::DropSurface() {
     ReleaseBits();
     surface_ = nullptr;
     ownSurface_.reset();
+    surfaceShare_.Return();
 }
 
 void CImageBase::Empty() { width_ = height_ = pitch_ = 0; }
@@ -180,8 +187,16 @@ bool LoadImageSurface(std::int32_t blitMode, CImageBase& image, const char* file
 bool LoadImageSurfaceBytes(std::int32_t blitMode, CImageBase& image,
                            std::span<const std::uint8_t> file, const char* name) {
     switch (blitMode) {
-        case kBlitVideoSurface:
+        case kBlitVideoSurface: {
+            // Checked once here, so that a refused picture is logged once.
+            BmpHeader header;
+            if (!AcceptBmpFile(file, header, LogName(name))) {
+                image.DropSurface();
+                image.Empty();
+                return false;
+            }
             return LoadVideoSurface(image, file, name) || LoadSystemSurface(image, file, name);
+        }
         case kBlitSystemSurface:
             return LoadSystemSurface(image, file, name);
         case kBlitAttachedSurface:
@@ -214,7 +229,7 @@ bool LoadVideoSurface(CImageBase& image, std::span<const std::uint8_t> file, con
     image.DropSurface();
     image.Empty();
     BmpHeader header;
-    if (!ReadBmpHeader(file, header)) return false;
+    if (!AcceptBmpFile(file, header, LogName(name))) return false;
     if (!image.MakeSurface(header.width, header.height) || !ReadIntoSurface(image, file, name)) {
         image.DropSurface();
         image.Empty();
@@ -228,7 +243,7 @@ bool LoadSystemSurface(CImageBase& image, std::span<const std::uint8_t> file, co
     image.DropSurface();
     image.Empty();
     BmpHeader header;
-    if (!ReadBmpHeader(file, header)) return false;
+    if (!AcceptBmpFile(file, header, LogName(name))) return false;
     if (!image.MakeSurface(SystemSurfaceWidth(header.bitCount, header.width), header.height) ||
         !ReadIntoSurface(image, file, name)) {
         image.DropSurface();

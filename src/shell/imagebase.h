@@ -137,6 +137,7 @@ protected:
 
     platform::Surface* surface_ = nullptr;  // the own surface or an attached one
     std::unique_ptr<platform::Surface> ownSurface_;
+    PictureShare surfaceShare_;
     std::int32_t alpha_ = kOpaqueAlpha;
     std::unique_ptr<CRunLengthTable> runLengths_;
     std::string name_;

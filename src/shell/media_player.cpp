@@ -19,8 +19,9 @@ bool CDXMediaPlayer::OpenFile(const char* path) {
     Stop();
     hasTrack_ = false;
     if (stream_ == nullptr || path == nullptr) return false;
+    // Only a regular file: the decoder would wait forever on a pipe.
     auto file = platform::ResolveDataPath(path);
-    if (!file) return false;
+    if (!file || !platform::DataFileExists(path)) return false;
     hasTrack_ = stream_->Open(*file);
     if (hasTrack_) {
         stream_->SetVolume(volume_);

@@ -166,11 +166,15 @@ const char* RefusalOfPeerEvent(const CDirectPlay& session, const CKVEvent& event
 // A player's message becomes its typed event on the undated queue.
 void TakeMessage(CDirectPlay& session, const platform::net::Received& message) {
     CKVEvent* event = EventFromPacket(message.data.data(), message.data.size());
-    if (event == nullptr) return;  // the packet factory logged why
+    if (event == nullptr) {
+        session.NoteRefusedMessage(message.from);  // the packet factory logged why
+        return;
+    }
     if (const char* why = RefusalOfPeerEvent(session, *event, message.from)) {
         const std::uint16_t type = event->GetType();
-        MOD_LOG("Event %d (%s) from player %u dropped: %s\n", type, EventTypeName(type),
-                static_cast<unsigned>(message.from), why);
+        if (session.NoteRefusedMessage(message.from))
+            MOD_LOG("Event %d (%s) from player %u dropped: %s\n", type, EventTypeName(type),
+                    static_cast<unsigned>(message.from), why);
         delete event;
         return;
     }
@@ -362,6 +366,27 @@ void CDirectPlay::CloseSession() {
     inSession_ = false;
     host_ = false;
     playerListChanged_ = false;
+    refusedFrom_.clear();
+}
+
+bool CDirectPlay::NoteRefusedMessage(std::uint32_t from) {
+    auto entry = std::find_if(refusedFrom_.begin(), refusedFrom_.end(),
+                              [&](const auto& known) { return known.first == from; });
+    if (entry == refusedFrom_.end()) {
+        // Ids are never reused, so the oldest senders make room.
+        if (refusedFrom_.size() >= 2 * static_cast<std::size_t>(kMaxNetPlayers))
+            refusedFrom_.erase(refusedFrom_.begin());
+        refusedFrom_.emplace_back(from, 0);
+        entry = refusedFrom_.end() - 1;
+    }
+    const int count = ++entry->second;
+    if (count == kLoggedRefusals + 1)
+        MOD_LOG("Player %u sent %d refused messages; further ones are not logged\n",
+                static_cast<unsigned>(from), kLoggedRefusals);
+    if (count == kMaxRefusedMessages && host_ && session_ != nullptr && session_->DropPlayer(from))
+        MOD_LOG("Player %u dropped after %d refused messages\n", static_cast<unsigned>(from),
+                kMaxRefusedMessages);
+    return count <= kLoggedRefusals;
 }
 
 bool CDirectPlay::RemovePlayer(std::uint32_t playerId) {

@@ -51,6 +51,10 @@ inline constexpr std::int32_t kLagWindowTicks = 1000;
 // Tries of a send that the transport refuses as busy, before the stalled
 // player is dropped.
 inline constexpr int kMaxBusySendTries = 50;
+// Refused messages of one player: the first ones are logged each; at the
+// larger count the host drops the player.
+inline constexpr int kLoggedRefusals = 16;
+inline constexpr int kMaxRefusedMessages = 64;
 
 // The session flags the game uses (see platform/net.h for the bits).
 inline constexpr std::uint32_t kSessionFlagsIdle = 8193;     // no session: closed to players
@@ -225,6 +229,11 @@ public:
     const platform::net::SessionDescription& GetSessionDescription() const { return description_; }
     std::int32_t GetSessionCount() const { return sessionCount_; }
     const SessionEntry* GetSessionEntry(std::int32_t index) const;
+    // Counts a refused message of a player; true while its refusals are
+    // still to be logged (the first kLoggedRefusals; then one line says the
+    // rest are not). At kMaxRefusedMessages the host drops the player.
+    bool NoteRefusedMessage(std::uint32_t from);
+
     bool HasPlayerListChanged() const { return playerListChanged_; }
     void SetPlayerListChanged(bool changed) { playerListChanged_ = changed; }
     // The port sessions are hosted on and looked for at (0 when hosting: a
@@ -260,6 +269,8 @@ private:
     std::int32_t playerCount_ = 1;
     platform::net::SessionDescription description_;
     bool playerListChanged_ = false;
+    // Refused messages by sender, in the order the senders first sent one.
+    std::vector<std::pair<std::uint32_t, int>> refusedFrom_;
 
     std::unique_ptr<platform::net::Session> session_;
     platform::net::SessionFinder finder_;

@@ -4,10 +4,12 @@
 #include <cstring>
 #include <string>
 
+#include "core/fault_report.h"
 #include "core/hat.h"
 #include "core/hat_reader.h"
 #include "core/mod_file.h"
 #include "core/text_helpers.h"
+#include "platform/files.h"
 #include "ui/interface.h"
 
 namespace {
@@ -47,17 +49,27 @@ void ReadGuiSettings(association& gui) {
     }
 }
 
+// A screen side from settings.txt, brought into range; a change is said.
+std::int32_t ClampedSize(const char* side, std::int32_t value, std::int32_t least,
+                         std::int32_t most) {
+    const std::int32_t used = std::clamp(value, least, most);
+    if (used != value)
+        ReportFault("settings.txt: graphics size %s = %d is out of range (%d to %d); %d is used.\n",
+                    side, value, least, most, used);
+    return used;
+}
+
 void ReadGraphicsSettings(association& graphics) {
     if (!IsBlock(graphics)) return;
     for (association& child : *graphics.get_children()) {
         if (child.name() == "size" && !child.is_simple()) {
             for (association& side : *child.get_children()) {
                 if (side.name() == "x" && side.is_simple()) {
-                    g_settings.ScreenWidth =
-                        std::clamp(side.get_value().as_int(), kMinScreenWidth, kMaxScreenSide);
+                    g_settings.ScreenWidth = ClampedSize("x", side.get_value().as_int(),
+                                                         kMinScreenWidth, kMaxScreenSide);
                 } else if (side.name() == "y" && side.is_simple()) {
-                    g_settings.ScreenHeight =
-                        std::clamp(side.get_value().as_int(), kMinScreenHeight, kMaxScreenSide);
+                    g_settings.ScreenHeight = ClampedSize("y", side.get_value().as_int(),
+                                                          kMinScreenHeight, kMaxScreenSide);
                 } else {
                     MOD_LOG("Unknown Entry in settings.txt graphics: %s\n",
                             association_to_string(side).c_str());
@@ -129,9 +141,17 @@ bool WriteDefaultSettingsFile() {
 bool ReadShellSettings() {
     auto settings = read_hat_file("settings.txt");
     if (settings == nullptr) {
-        WriteDefaultSettingsFile();
+        // A file that is there but cannot be read is the player's: it is
+        // left as it is, and only a missing one gets the defaults written.
+        if (platform::DataFileExists("settings.txt")) {
+            ReportFault("settings.txt cannot be read; the built-in settings are used and the file "
+                        "is left as it is.\n");
+        } else if (!WriteDefaultSettingsFile()) {
+            ReportFault("settings.txt cannot be written; the built-in settings are used.\n");
+        }
         return false;
     }
+    const HatReadLoss loss = hat_last_read_loss();
     // Entries take effect in file order: a "moddebug = yes" at the top
     // lets the log see the problems of the entries below it.
     for (association& entry : *settings) {
@@ -152,6 +172,16 @@ bool ReadShellSettings() {
             MOD_LOG("Header not taken in account: %s\n", association_to_string(entry).c_str());
         }
     }
+    // Said after the entries, so that a "moddebug = yes" among them has
+    // the mod debug log hear it too.
+    if (loss.cutAtZero)
+        ReportFault("settings.txt is cut by a zero byte after %zu bytes; the settings after it "
+                    "are not read.\n",
+                    loss.zeroAt);
+    if (loss.tooDeep)
+        ReportFault("settings.txt nests blocks deeper than %d levels; the settings after that are "
+                    "not read.\n",
+                    kHatMaxDepth);
     return true;
 }
 

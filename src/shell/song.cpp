@@ -6,6 +6,7 @@
 #include "core/file.h"
 #include "core/game_date.h"
 #include "core/mod_file.h"
+#include "core/read_budget.h"
 #include "core/text_helpers.h"
 #include "country/countrydb.h"
 #include "frontend/config_record.h"
@@ -32,10 +33,58 @@ CSong::CSong(std::unique_ptr<platform::MusicStream> stream) : CDXMediaPlayer(std
 
 CSong::~CSong() { EmptyPlaylist(); }
 
-void CSong::EmptyPlaylist() { playlist_.RemoveAll(); }
+void CSong::EmptyPlaylist() {
+    playlist_.RemoveAll();
+    refused_.clear();
+}
+
+void CSong::RefuseTrack(const std::string& track, const char* reason) {
+    auto at = std::lower_bound(refused_.begin(), refused_.end(), track);
+    if (at != refused_.end() && *at == track) return;
+    refused_.insert(at, track);
+    MOD_LOG("Music track \"%s\" not played: %s.\n", track.c_str(), reason);
+}
+
+bool CSong::StartTrack() {
+    for (bool refusedHere = false;; refusedHere = true) {
+        std::vector<std::string> playable;
+        playlist_.ForEach([&](const std::string& name) {
+            if (!std::binary_search(refused_.begin(), refused_.end(), name)) playable.push_back(name);
+        });
+        if (playable.empty()) {
+            if (refusedHere) MOD_LOG("No track of the music playlist can be played; the music rests.\n");
+            return false;
+        }
+        const std::string track =
+            playable[static_cast<std::size_t>(MediaRandom().Below(static_cast<std::int32_t>(playable.size())))];
+
+        char path[kPathStringSize];
+        FormatPathString(path, "music\\%s.mp3", track.c_str());
+        std::FILE* probe = open_modifiable_file(path, "rb");
+        if (probe == nullptr) {
+            RefuseTrack(track, "its file is not found");
+            continue;
+        }
+        std::fclose(probe);
+        // The player opens a plain file, so the mod's copy is looked for here.
+        if (const char* mod = get_mod_dir()) {
+            char modPath[kPathStringSize];
+            FormatPathString(modPath, "%s\\music\\%s.mp3", mod, track.c_str());
+            if (platform::DataFileExists(modPath)) CopyAligned(path, modPath, sizeof path);
+        }
+        if (!OpenFile(path)) {
+            RefuseTrack(track, "the player cannot play it");
+            continue;
+        }
+        Play(false);
+        SetMusicVolume(GetConfigRecord().musicVolume, this);
+        return true;
+    }
+}
 
 bool CSong::LoadPlaylistFile(const char* path) {
     CFile file;
+    file.SetReadBudget(kTextFileBudget);
     if (file.Open(path)) return false;
     char line[kLineSize];
     for (;;) {
@@ -82,27 +131,7 @@ void CSong::LoadPlaylist() {
         }
     }
 
-    if (playlist_.IsEmpty()) return;
-    std::int32_t chosen = MediaRandom().Below(playlist_.GetCount());
-    std::string track;
-    playlist_.ForEach([&](const std::string& name) {
-        if (chosen-- == 0) track = name;
-    });
-
-    char path[kPathStringSize];
-    FormatPathString(path, "music\\%s.mp3", track.c_str());
-    std::FILE* probe = open_modifiable_file(path, "rb");
-    if (probe == nullptr) return;
-    std::fclose(probe);
-    // The player opens a plain file, so the mod's copy is looked for here.
-    if (const char* mod = get_mod_dir()) {
-        char modPath[kPathStringSize];
-        FormatPathString(modPath, "%s\\music\\%s.mp3", mod, track.c_str());
-        if (platform::DataFileExists(modPath)) CopyAligned(path, modPath, sizeof path);
-    }
-    OpenFile(path);
-    Play(false);
-    SetMusicVolume(GetConfigRecord().musicVolume, this);
+    StartTrack();
 }
 
 std::int32_t MusicVolumeToDevice(std::int32_t setting) {

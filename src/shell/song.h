@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/list.h"
 #include "shell/media_player.h"
@@ -33,7 +34,8 @@ public:
 
     // Chooses the playlist for the date and the local player (unless it is
     // the one already loaded) and starts a random track of it. Nothing when
-    // the music is off.
+    // the music is off. A playlist whose tracks were all refused rests
+    // until another playlist is chosen: nothing is retried every frame.
     void LoadPlaylist();
 
     // Appends every line of 3 or more characters of a playlist file (a data
@@ -43,11 +45,22 @@ public:
     void EmptyPlaylist();
 
     CList<std::string>& GetPlaylist() { return playlist_; }
+    // The tracks of this playlist refused so far (missing, or not played).
+    std::size_t GetRefusedCount() const { return refused_.size(); }
     std::int32_t GetPlaylistKey() const { return playlistKey_; }
 
 private:
+    // Starts a random track of the playlist that has not been refused; a
+    // track that is missing or that the player cannot play is logged once
+    // with its reason and the next is tried. False when none can play.
+    bool StartTrack();
+    // Notes a track as refused (logged once).
+    void RefuseTrack(const std::string& track, const char* reason);
+
     CList<std::string> playlist_;
     std::int32_t playlistKey_ = kNoPlaylist;
+    // Tracks of the current playlist that were refused, in name order.
+    std::vector<std::string> refused_;
 };
 
 // The device volume of a music setting 0..100: 20 x setting - 2000

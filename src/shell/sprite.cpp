@@ -97,6 +97,17 @@ bool RemoveCachedImage(CImageNode* node) {
 
 std::int32_t CountCachedImages() { return g_imageCache.count; }
 
+void ApplySpriteOpacity(CImageBase& picture, std::int32_t opacity) {
+    if (picture.GetRunLengthTable() == nullptr) return;
+    if (opacity < CSprite::kOpaque) {
+        picture.SetBlitMode(kBlitTranslucent);
+        picture.SetAlpha(opacity);
+    } else {
+        picture.SetBlitMode(kBlitSystemSurface);
+        picture.SetAlpha(0);
+    }
+}
+
 // ------------------------------------------------------------------ CSprite
 
 CSprite::CSprite(const char* fileName) {
@@ -254,15 +265,7 @@ void CSprite::NextFrame() {
 int CSprite::Draw(std::int32_t /*pass*/) {
     if (hidden_ || picture_ == nullptr || target_ == nullptr) return 0;
     const std::int32_t mode = picture_->GetBlitMode();
-    if (mode != kBlitLighten && mode != kBlitDarkenMask && picture_->GetRunLengthTable() != nullptr) {
-        if (opacity_ < kOpaque) {
-            picture_->SetBlitMode(kBlitTranslucent);
-            picture_->SetAlpha(opacity_);
-        } else {
-            picture_->SetBlitMode(kBlitSystemSurface);
-            picture_->SetAlpha(0);
-        }
-    }
+    if (mode != kBlitLighten && mode != kBlitDarkenMask) ApplySpriteOpacity(*picture_, opacity_);
     const std::int32_t x = position_.x + offset_.x - origin_.x;
     const std::int32_t y = position_.y + offset_.y - origin_.y;
     picture_->SetZoomShift(DrawnZoomShift());

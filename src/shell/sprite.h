@@ -74,6 +74,12 @@ bool RemoveCachedImage(CImageNode* node);
 // How many pictures the cache holds.
 std::int32_t CountCachedImages();
 
+// Hands a sprite's opacity to its picture, which only a picture with a
+// run-length table shows: below 32 it draws translucent at that level
+// (blit mode 4), from 32 on opaque (mode 1). Other pictures keep their
+// mode.
+void ApplySpriteOpacity(CImageBase& picture, std::int32_t opacity);
+
 // The sprite's animation step (AdvanceFrames) and tick (NextFrame) are
 // virtual so that map and unit sprites can change them.
 class CSprite : public CDrawable {
@@ -147,6 +153,7 @@ public:
     std::int32_t GetZoomShift() const { return zoomShift_; }
     void SetZoomShift(std::int32_t shift) { zoomShift_ = shift; }
     std::int32_t GetTickAccumulator() const { return tickAccumulator_; }
+    void SetTickAccumulator(std::int32_t ticks) { tickAccumulator_ = ticks; }
     std::int32_t GetTicksPerFrame() const { return ticksPerFrame_; }
     void SetTicksPerFrame(std::int32_t ticks) { ticksPerFrame_ = ticks; }
     const Rect& GetSourceRect() const { return sourceRect_; }

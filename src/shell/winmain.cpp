@@ -6,6 +6,7 @@
 #include "core/critical_error.h"
 #include "core/defines.h"
 #include "core/event_routes.h"
+#include "core/fault_report.h"
 #include "core/file.h"
 #include "core/game_services.h"
 #include "core/history_log.h"
@@ -53,6 +54,9 @@
 #include "ui/interface_resources.h"
 #include "world/GameMapBase.h"
 #include "world/religion.h"
+#include "world/areas.h"
+#include "world/stability.h"
+#include "world/technology.h"
 #include "world/world_databases.h"
 
 namespace {
@@ -105,15 +109,21 @@ void LoadCountryPalette() {
     GetPalette(name);
 }
 
+// Makes a folder the game writes into; one it cannot make is said.
+void CreateWorkingFolder(const char* folder) {
+    if (!platform::CreateDataFolder(folder))
+        ReportFault("The folder %s cannot be made; nothing is written there.\n", folder);
+}
+
 // Makes the mod folder's own Logs and Screenshots folders.
 void CreateModFolders() {
     const char* mod = get_mod_dir();
     if (mod == nullptr) return;
     char folder[kPathStringSize];
     FormatPathString(folder, "%s\\Logs", mod);
-    platform::CreateDataFolder(folder);
+    CreateWorkingFolder(folder);
     FormatPathString(folder, "%s\\Screenshots", mod);
-    platform::CreateDataFolder(folder);
+    CreateWorkingFolder(folder);
 }
 
 // Shows gfx\load.bmp at the centred area with the frame around it.
@@ -365,8 +375,8 @@ int StartProgram() {
     ResetShellState();
 
     // 1. Working folders and the built-in defaults.
-    platform::CreateDataFolder("Logs");
-    platform::CreateDataFolder("Screenshots");
+    CreateWorkingFolder("Logs");
+    CreateWorkingFolder("Screenshots");
     set_mod_debug(false);
     ConnectPlatformLog();
     SetBuiltInDefaults();

@@ -1,18 +1,184 @@
-// Province records. Stand-in until the provinces are built: the array of
-// 2,024 records, each carrying only its identity part {4, province id}.
+// The province record: one array of 2,024 records indexed by province id
+// (ids 1 to 2,019 the provinces, 0 the empty province, 2,020 to 2,023 the
+// border records that carry map colours only), each carrying its identity
+// {4, province id}.
+//
+// This block holds the map data of a province: its geography indices,
+// terrain, bounding box, discovery and visibility flags, map colour and its
+// adjacency records. Later parts of the province record add their own
+// members in their own marked blocks. The map site is where the
+// province's map sprites stand. The blockade update is a stand-in
+// until the sea zones are built: it only records that it was asked.
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "core/identity.h"
+#include "core/records.h"
+
+class CKVCountry;
+class association;
+
+// One neighbour of a province, as map\adjacent.tbl stores it.
+struct AdjacencyRecord {
+    std::int32_t neighbour = 0;  // province id on the other side
+    std::int32_t kind = 0;       // crossing kind (1 a river crossing)
+    std::int32_t through = 0;    // the province a crossing passes through
+};
+static_assert(sizeof(AdjacencyRecord) == 12);
+
+// The highest country index (the discovered-by flags hold one per index).
+inline constexpr std::int32_t kMaxCountryIndex = 1000;
 
 class CProvince : public CIdentity {
 public:
     CProvince() = default;
+    virtual ~CProvince() = default;
+    CProvince(const CProvince&) = delete;
+    CProvince& operator=(const CProvince&) = delete;
+
+    // ---- Map data (world map, geography, adjacency) ----
+
+    // Clears the province's game state before the provinces are read.
+    void Reset();
+    // Reads the keys of one provinces.txt block that the map needs:
+    // terrain, continent, region and area (the province joins the lists of
+    // the geography it names). Other keys are left to the rest of the
+    // province record. False only for a plain value.
+    bool ReadDefinition(association& block, std::int32_t id);
+
+    std::int32_t GetId() const { return id_; }
+    void SetId(std::int32_t id) { id_ = id; }
+
+    std::int32_t GetContinent() const { return continent_; }
+    std::int32_t GetRegion() const { return region_; }
+    std::int32_t GetArea() const { return area_; }
+    void SetGeography(std::int32_t continent, std::int32_t region, std::int32_t area) {
+        continent_ = continent;
+        region_ = region;
+        area_ = area;
+    }
+    std::int32_t GetTerrain() const { return terrain_; }
+    std::int32_t GetBaseTerrain() const { return terrainBase_; }
+    void SetTerrain(std::int32_t terrain) { terrain_ = terrain; }
+
+    // Terrain tests on the current terrain record (an index outside the
+    // table answers with the first terrain): type 0, 1, 2.
+    bool IsLand() const;
+    bool HasNavalTerrain() const;
+    bool IsRiver() const;
+    // Not a river, not the reserved terrain, and its area of the sea
+    // (respectively lake) kind.
+    bool IsSea() const;
+    bool IsLake() const;
+
+    // Owner and controller: none while unowned.
+    CKVCountry* GetOwner() const { return owner_; }
+    CKVCountry* GetController() const { return controller_; }
+    void SetOwner(CKVCountry* owner) { owner_ = owner; }
+    void SetController(CKVCountry* controller) { controller_ = controller; }
+
+    // The Holy Roman Empire: now, and by the database.
+    bool IsInEmpire() const { return inEmpire_ != 0; }
+    bool IsInEmpireByDatabase() const { return inEmpireBase_ != 0; }
+    void SetEmpireFlags(bool now, bool byDatabase) {
+        inEmpire_ = now ? 1 : 0;
+        inEmpireBase_ = byDatabase ? 1 : 0;
+    }
+
+    // Bounding rectangle in map pixels (x1 may be negative across the seam).
+    struct Box {
+        std::int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    };
+    const Box& GetBoundingBox() const { return box_; }
+    void SetBoundingBox(const Box& box) { box_ = box; }
+
+    // Discovery: by the local player, and by each country index.
+    bool IsKnown() const { return known_ != 0; }
+    void SetKnown(bool known) { known_ = known ? 1 : 0; }
+    bool IsKnownTo(std::int32_t countryIndex) const;
+    void Discover(std::int32_t countryIndex);
+    void ClearDiscovery();
+    bool IsVisible() const { return visible_ != 0; }
+    void SetVisible(bool visible) { visible_ = visible ? 1 : 0; }
+    bool IsWinter() const { return winter_ != 0; }
+    void SetWinter(bool winter) { winter_ = winter ? 1 : 0; }
+
+    // Map colour (0 to 63, bit 5 the dimmed variant) and shade offset.
+    std::int32_t GetMapColour() const { return mapColour_; }
+    void SetMapColourValue(std::int32_t colour) { mapColour_ = colour; }
+    // The colour (0 to 31) when visible, the colour + 32 when not.
+    void SetMapColour(std::int32_t colour) { mapColour_ = visible_ ? colour : colour + 32; }
+    std::int32_t GetMapShadeOffset() const { return mapShadeOffset_; }
+    void SetMapShadeOffset(std::int32_t offset) { mapShadeOffset_ = offset; }
+
+    // Adjacency: the records from map\adjacent.tbl, in file order (their
+    // positions are the slots the map codec refers to).
+    void SetAdjacencyRecords(std::int32_t total, std::int32_t neighbourCount);
+    void SetAdjacency(std::int32_t i, const AdjacencyRecord& record);
+    // Appends a record (an adjacency definition joining two provinces).
+    void AddAdjacency(const AdjacencyRecord& record);
+    // Records before the first whose province has river terrain.
+    std::int32_t GetNeighbourCount() const { return neighbourCount_; }
+    std::int32_t GetAdjacencyTotal() const { return static_cast<std::int32_t>(adjacency_.size()); }
+    // No bound check: callers pass 0 to the total - 1.
+    std::int32_t GetNeighbour(std::int32_t i) const { return adjacency_[static_cast<std::size_t>(i)].neighbour; }
+    const AdjacencyRecord& GetAdjacency(std::int32_t i) const { return adjacency_[static_cast<std::size_t>(i)]; }
+    // Slot i's neighbour, 0 for a slot outside the records.
+    std::int32_t GetNeighbourOrZero(std::int32_t i) const {
+        return i >= 0 && i < GetAdjacencyTotal() ? GetNeighbour(i) : 0;
+    }
+    bool IsCoastal() const { return coastal_ != 0; }
+    bool TouchesLand() const { return touchesLand_ != 0; }
+    bool HasCrossing() const { return crossing_ != 0; }
+
+    // Where the province's map sprites stand (a map point).
+    Point GetMapSite() const { return mapSite_; }
+    void SetMapSite(std::int32_t x, std::int32_t y) { mapSite_ = Point{x, y}; }
+
+    // For a port province, recomputes the blockade of each neighbouring sea
+    // zone. Stand-in: counts the calls per province.
+    static void UpdateNeighbourBlockades(CProvince* province);
+    std::int32_t GetBlockadeUpdateCount() const { return blockadeUpdates_; }
+
+private:
+    std::int32_t id_ = 0;
+    std::int32_t continent_ = -1;
+    std::int32_t region_ = -1;
+    std::int32_t area_ = -1;
+    std::int32_t terrain_ = -1;
+    std::int32_t terrainBase_ = -1;
+    CKVCountry* owner_ = nullptr;
+    CKVCountry* controller_ = nullptr;
+    std::uint8_t inEmpire_ = 0;
+    std::uint8_t inEmpireBase_ = 0;
+    Box box_;
+    Point mapSite_{0, 0};
+    std::uint8_t known_ = 0;
+    std::uint8_t discoveredByAnyone_ = 0;
+    std::uint8_t discoveredFlag2_ = 0;
+    std::uint8_t discoveredBy_[kMaxCountryIndex + 1] = {};
+    std::uint8_t visible_ = 0;
+    std::uint8_t winter_ = 0;
+    std::int32_t mapColour_ = 0;
+    std::int32_t mapShadeOffset_ = 15;
+    std::vector<AdjacencyRecord> adjacency_;
+    std::int32_t neighbourCount_ = 0;
+    std::uint8_t coastal_ = 0;
+    std::uint8_t touchesLand_ = 0;
+    std::uint8_t crossing_ = 0;
+    // ---- end of the map data ----
+    std::int32_t blockadeUpdates_ = 0;
 };
 
-// Makes the array (ids 0 to 2,023), each record with its identity.
+// The array of 2,024 records (ids 0 to 2,023), each with its identity.
+inline constexpr std::int32_t kProvinceArraySize = 2024;
+inline constexpr std::int32_t kLastProvinceId = 2019;
 void CreateProvinceArray();
 void DestroyProvinceArray();
+bool HasProvinceArray();
 // The record of a province id, null without the array or outside it.
 CProvince* GetProvince(std::int32_t id);
+// The record of an id 0 to 2,023 (no bound check; the array must exist).
+CProvince* GetProvinceByIndex(std::int32_t id);

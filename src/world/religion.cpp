@@ -6,6 +6,7 @@ bool g_flags = false;
 }  // namespace
 
 int GetReligionCount() { return 0; }
+int GetReligionIndex(const char* /*name*/) { return -1; }
 
 void CreateReligionDB() { g_religions = true; }
 void DestroyReligionDB() { g_religions = false; }

@@ -4,6 +4,8 @@
 
 // The number of religions of the religion database.
 int GetReligionCount();
+// The index of a religion by name (without regard to case), -1 when unknown.
+int GetReligionIndex(const char* name);
 
 // The religion database (db\religions\religions.txt).
 void CreateReligionDB();

@@ -8,23 +8,14 @@
 void LoadColourScales();
 void FreeColourScales();
 bool HasColourScales();
-
-// The stability table (db\technologies\stability.txt).
-void LoadStability();
-// The tech-group table (db\technologies\techgroups.txt).
-void CreateTechGroupTable();
-void DestroyTechGroupTable();
-bool HasTechGroupTable();
+// The 27 colour names of the terrain colour scale, in order; null while
+// the colour scales hold no names (every terrain then reads colour 27).
+const char* const* GetTerrainColourNames();
 
 // The culture database (db\cultures.txt).
 void CreateCultureDB();
 void DestroyCultureDB();
 bool HasCultureDB();
-
-// The geography database (db\natives.txt and db\map\geography.txt).
-void CreateGeographyDB();
-void DestroyGeographyDB();
-bool HasGeographyDB();
 
 // The city tables from the defines of city populations.
 void InitCityPopulationThresholds();

@@ -119,4 +119,24 @@ TEST_F(BzipTest, JoinedStreamsDecompressWhole) {
     EXPECT_EQ(data.Read("j.kvs"), "first part\nsecond part\n");
 }
 
+TEST_F(BzipTest, ADecompressionBombStopsAtTheBudgetAndKeepsBothFiles) {
+    CBzip bzip;
+    const std::string zeros(std::size_t{4} << 20, '\0');
+    data.Write("bomb.kvs", zeros);
+    ASSERT_TRUE(bzip.Compress("bomb"));
+    const std::string bomb = data.Read("bomb.bz2");
+    ASSERT_LT(bomb.size(), 4096u) << "four megabytes of zeros pack into very little";
+
+    data.Write("bomb.kvs", "the old save");
+    bzip.SetOutputBudget(zeros.size() - 1);
+    EXPECT_FALSE(bzip.Decompress("bomb"));
+    EXPECT_EQ(data.Read("bomb.kvs"), "the old save");
+    EXPECT_EQ(data.Read("bomb.bz2"), bomb);
+    EXPECT_FALSE(data.Exists("bomb.kvs.part"));
+
+    bzip.SetOutputBudget(zeros.size());
+    EXPECT_TRUE(bzip.Decompress("bomb")) << "a save of exactly the budget is taken";
+    EXPECT_EQ(fs::file_size(data.Root() / "bomb.kvs"), zeros.size());
+}
+
 }  // namespace

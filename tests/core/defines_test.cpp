@@ -55,6 +55,15 @@ TEST(DefinesKeys, SectionsHoldTheirEntryRanges) {
     }
 }
 
+TEST_F(DefinesTest, AnEmptyFileIsCalledEmptyNotMissing) {
+    data.Write("db/defines.txt", "");
+    data.StartModLog();
+    InitDefines();
+    log = data.TakeModLog();
+    EXPECT_NE(log.find("defines.txt is empty!\n"), std::string::npos) << log;
+    EXPECT_EQ(log.find("not found!"), std::string::npos) << log;
+}
+
 TEST_F(DefinesTest, WithoutAFileEveryEntryHasItsDefault) {
     data.StartModLog();
     const Defines& table = *InitDefines();

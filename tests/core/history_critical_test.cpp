@@ -41,8 +41,13 @@ TEST_F(HistoryLogTest, LinesCarryTheStoredDateOnlyWhileAGameRuns) {
               "1502-09-14 : peace\n");
 }
 
-TEST_F(HistoryLogTest, AMissingLogsFolderLosesTheLineQuietly) {
+TEST_F(HistoryLogTest, AMissingLogsFolderLosesTheLineAndSaysSoOnce) {
+    CloseHistoryLog();
+    testing::internal::CaptureStderr();
     LogHistory("lost");
+    LogHistory("lost too");
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(test::CountOf(said, "history.txt cannot be opened"), 1u) << said;
     EXPECT_FALSE(data.Exists("logs/history.txt"));
     data.Write("logs/.keep", "");
     LogHistory("kept");

@@ -21,13 +21,14 @@ class ScriptTest : public DataFolderTest {
 protected:
     void SetUp() override {
         BuildKeywordLookup();
+        savedServices_ = GetGameServices();
         ResetGameServices();
         game.Install();
         platform::SetDialog(&dialog);
     }
     void TearDown() override {
         platform::SetDialog(nullptr);
-        ResetGameServices();
+        GetGameServices() = savedServices_;
         ResetKeywordLookup();
     }
 
@@ -42,7 +43,11 @@ protected:
 
     platform::NonInteractiveDialog dialog;
     // The game as the script readers see it: option flags, country tags.
+    // The program's own answers come back after each test.
     FakeGame game;
+
+private:
+    GameServices savedServices_;
 };
 
 }  // namespace test

@@ -5,13 +5,13 @@
 #include <filesystem>
 #include <string>
 
+#include "fuzz_folder.h"
 #include "platform/files.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const std::filesystem::path root = [] {
-        auto dir = std::filesystem::temp_directory_path() / "vastmere-fuzz-data-path";
+        auto dir = fuzz::OwnDataFolder("vastmere-fuzz-data-path");
         std::filesystem::create_directories(dir / "Logs" / "Sub");
-        platform::SetDataRoot(dir);
         return dir;
     }();
     std::string path(reinterpret_cast<const char*>(data), size);

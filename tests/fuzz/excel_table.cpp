@@ -4,19 +4,17 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <random>
 #include <string>
 
 #include "core/excel_parse.h"
 #include "core/new_text.h"
+#include "fuzz_folder.h"
 #include "platform/files.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const std::filesystem::path table = [] {
-        auto root = std::filesystem::temp_directory_path() /
-                    ("vastmere-fuzz-excel-" + std::to_string(std::random_device{}()));
+        auto root = fuzz::OwnDataFolder("vastmere-fuzz-excel");
         std::filesystem::create_directories(root / "localisation" / "english");
-        platform::SetDataRoot(root);
         return root / "localisation" / "english" / "misc.csv";
     }();
     if (std::FILE* out = std::fopen(table.c_str(), "wb")) {

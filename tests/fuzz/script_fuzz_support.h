@@ -10,6 +10,7 @@
 
 #include "core/keyword_text.h"
 #include "platform/dialog.h"
+#include "fuzz_folder.h"
 #include "platform/files.h"
 
 namespace fuzz {
@@ -27,9 +28,7 @@ public:
 inline std::filesystem::path PrepareScriptFolder(const std::string& name) {
     static QuietDialog dialog;
     platform::SetDialog(&dialog);
-    auto dir = std::filesystem::temp_directory_path() / name;
-    std::filesystem::create_directories(dir);
-    platform::SetDataRoot(dir);
+    auto dir = OwnDataFolder(name);
     BuildKeywordLookup();
     return dir;
 }

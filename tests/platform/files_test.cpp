@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdio>
 
 #include "support/temp_folder.h"
@@ -80,6 +82,48 @@ TEST_F(FilesTest, RenamesReplaceTheTargetAndTimesNeedAFile) {
     EXPECT_FALSE(platform::GetDataFileTime("saves\\none.kvs"));
     EXPECT_FALSE(platform::GetDataFileTime("saves"));
     EXPECT_FALSE(platform::GetDataFileTime("..\\x"));
+}
+
+}  // namespace
+
+namespace {
+
+// Only regular files open as data; nothing makes opening wait, and links
+// may point anywhere inside the data tree but nowhere outside it.
+TEST_F(FilesTest, OnlyRegularFilesInsideTheTreeOpen) {
+    namespace fs = std::filesystem;
+    data.Write("db/real.txt", "real");
+    data.Write("db/folder/x.txt", "x");
+    ASSERT_EQ(::mkfifo((data.Root() / "db" / "pipe.txt").c_str(), 0600), 0);
+    fs::create_symlink(data.Root() / "db" / "real.txt", data.Root() / "db" / "inside.txt");
+    fs::create_symlink("/dev/zero", data.Root() / "db" / "device.txt");
+    const fs::path outside = data.Root().parent_path() / (data.Root().filename().string() + "-out.txt");
+    { std::FILE* f = std::fopen(outside.c_str(), "w"); ASSERT_NE(f, nullptr); std::fclose(f); }
+    fs::create_symlink(outside, data.Root() / "db" / "outside.txt");
+    fs::create_directory_symlink(data.Root().parent_path(), data.Root() / "up");
+
+    test::PlatformLogRecorder recorder;
+    for (const char* mode : {"r", "rb", "w", "a"}) {
+        for (const char* refused : {"db\\pipe.txt", "db\\folder", "db\\device.txt", "db\\outside.txt",
+                                    "up\\x.txt"}) {
+            std::FILE* file = platform::OpenDataFile(refused, mode);
+            EXPECT_EQ(file, nullptr) << refused << " " << mode;
+            if (file != nullptr) std::fclose(file);
+        }
+    }
+    std::FILE* linked = platform::OpenDataFile("db\\inside.txt", "r");
+    ASSERT_NE(linked, nullptr) << "a link inside the tree is followed";
+    EXPECT_EQ(platform::OpenFileSize(linked), 4u);
+    std::fclose(linked);
+    const std::string log = recorder.Text();
+    EXPECT_NE(log.find("Refused data file \"db\\pipe.txt\": it is not a regular file."), std::string::npos)
+        << log;
+    EXPECT_NE(log.find("db\\outside.txt\": it leaves the data folder"), std::string::npos) << log;
+
+    EXPECT_FALSE(platform::DataFileExists("db\\outside.txt"));
+    EXPECT_FALSE(platform::RemoveDataFile("db\\outside.txt"));
+    EXPECT_TRUE(fs::exists(outside)) << "nothing outside the tree is written or removed";
+    fs::remove(outside);
 }
 
 }  // namespace

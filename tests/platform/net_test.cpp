@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/net_raw.h"
 #include "platform/net_wire.h"
 
 namespace {
@@ -65,12 +66,13 @@ std::string Loopback(const Session& host) { return "127.0.0.1:" + std::to_string
 
 // Joins while the host answers on another thread (joining waits for it).
 std::unique_ptr<Session> JoinServed(Machine& host, const std::string& address,
-                                    const std::string& name, std::uint64_t instance = 0) {
+                                    const std::string& name, std::uint64_t instance = 0,
+                                    int timeoutMs = 3000) {
     std::atomic<bool> joined{false};
     std::thread serve([&] {
         while (!joined) host.session->Service(1);
     });
-    std::unique_ptr<Session> session = JoinSession(address, kDefaultPort, name, instance, 3000);
+    std::unique_ptr<Session> session = JoinSession(address, kDefaultPort, name, instance, timeoutMs);
     joined = true;
     serve.join();
     return session;
@@ -347,6 +349,166 @@ TEST_F(NetTest, SessionsAreListedAtAnAddressAndOnTheLocalNetwork) {
 
     SessionFinder bad;
     EXPECT_FALSE(bad.Start("host:notaport", kDefaultPort));
+}
+
+// ---- Peers that do not follow the rules ------------------------------------------
+
+using RawEvents = std::vector<RawEndpoint::Event>;
+
+std::size_t CountEvents(const RawEvents& events, RawEndpoint::EventKind kind) {
+    return static_cast<std::size_t>(std::count_if(
+        events.begin(), events.end(), [&](const RawEndpoint::Event& e) { return e.kind == kind; }));
+}
+
+TEST_F(NetTest, ConnectionsThatNeverJoinDoNotKeepAnHonestPlayerOut) {
+    std::unique_ptr<RawEndpoint> idle = RawEndpoint::Open(64);
+    ASSERT_NE(idle, nullptr);
+    for (int i = 0; i < 64; ++i) ASSERT_GE(idle->Connect(Loopback(*host.session)), 0);
+    RawEvents seen;
+    ASSERT_TRUE(PumpUntil({&host}, [&] {
+        idle->Service(0);
+        for (RawEndpoint::Event& e : idle->TakeEvents()) seen.push_back(std::move(e));
+        return CountEvents(seen, RawEndpoint::EventKind::kDisconnected) >= 56;
+    })) << "past a few, connections that have not joined are turned away at once";
+    int stillOpen = 0;
+    for (int i = 0; i < 64; ++i) stillOpen += idle->IsConnected(i) ? 1 : 0;
+    EXPECT_LE(stillOpen, 8);
+
+    // The honest player gets in once the idle ones reach their deadline.
+    std::unique_ptr<Session> honest = JoinServed(host, Loopback(*host.session), "Bert", 0, 5000);
+    ASSERT_NE(honest, nullptr);
+    ASSERT_TRUE(PumpUntil({&host}, [&] {
+        idle->Service(0);
+        idle->TakeEvents();
+        for (int i = 0; i < 64; ++i)
+            if (idle->IsConnected(i)) return false;
+        return true;
+    })) << "a connection that does not join is closed by its deadline";
+    EXPECT_EQ(host.session->GetPlayers(false).size(), 1u);
+}
+
+TEST_F(NetTest, APeerSendingJunkIsDroppedWithABoundedLog) {
+    JoinClients(1);
+    std::unique_ptr<RawEndpoint> rogue = RawEndpoint::Open(1);
+    ASSERT_NE(rogue, nullptr);
+    const int connection = rogue->Connect(Loopback(*host.session));
+    ASSERT_TRUE(PumpUntil({&host}, [&] {
+        rogue->Service(0);
+        return rogue->IsConnected(connection);
+    }));
+    const Bytes join = wire::EncodeJoin(0, "Rogue");
+    ASSERT_TRUE(rogue->Send(connection, join.data(), join.size()));
+    ASSERT_TRUE(PumpUntil({&host}, [&] {
+        rogue->Service(0);
+        return host.session->GetPlayers(false).size() == 2;
+    }));
+    // Junk of every sort: unknown kinds, frames only a host sends, cut frames.
+    const std::vector<Bytes> junk{{0xEE, 1, 2}, wire::EncodeWelcome(5, 1, {}, {}), Bytes{7, 1},
+                                  wire::EncodePlayerLeft(1), Bytes{}};
+    for (int i = 0; i < 500; ++i) {
+        const Bytes& frame = junk[static_cast<std::size_t>(i) % junk.size()];
+        if (!frame.empty()) rogue->Send(connection, frame.data(), frame.size());
+    }
+    ASSERT_TRUE(PumpUntil({&host, clients[0].get()}, [&] {
+        rogue->Service(0);
+        return !rogue->IsConnected(connection) && host.Take(ReceivedKind::kPlayerLeft).size() == 1;
+    }));
+    const std::vector<Received> bad = host.Take(ReceivedKind::kBadFrame);
+    ASSERT_EQ(bad.size(), 2u) << "the first bad frame, then one summary";
+    EXPECT_NE(bad[1].reason.find("dropped"), std::string::npos);
+    EXPECT_EQ(bad[0].from, bad[1].from);
+
+    // The honest player is still served.
+    const Bytes hello = Text("still here");
+    ASSERT_EQ(clients[0]->session->Send(kAllPlayers, hello.data(), hello.size()), SendResult::kSent);
+    EXPECT_TRUE(PumpUntil({&host, clients[0].get()}, [&] { return !host.Take(ReceivedKind::kMessage).empty(); }));
+}
+
+TEST_F(NetTest, APlayerWhoStopsReadingIsDroppedBeforeTheHostHoldsMuchForIt) {
+    JoinClients(2);
+    ASSERT_TRUE(PumpUntil(All(), [&] { return host.Take(ReceivedKind::kPlayerJoined).size() == 2; }));
+    Machine& bert = *clients[0];
+    const std::uint32_t cleoId = clients[1]->session->GetLocalPlayerId();
+    const Bytes big(60000, 0x5A);
+    std::size_t mostHeld = 0;
+    // Cleo is never pumped again: she takes nothing in and acknowledges nothing.
+    ASSERT_TRUE(PumpUntil({&host, &bert}, [&] {
+        bert.session->Send(kAllPlayers, big.data(), big.size());
+        mostHeld = std::max(mostHeld, host.session->GetQueuedBytes(cleoId));
+        for (const Received& r : host.Take(ReceivedKind::kPlayerLeft))
+            if (r.player.id == cleoId) return true;
+        return false;
+    }));
+    EXPECT_LE(mostHeld, std::size_t{3} << 20);
+    EXPECT_EQ(host.session->GetQueuedBytes(cleoId), 0u) << "she is gone";
+    EXPECT_EQ(host.session->GetPlayers(false).size(), 1u);
+}
+
+TEST_F(NetTest, AHostileHostCannotMakeAClientGrowOrStay) {
+    std::unique_ptr<RawEndpoint> liar = RawEndpoint::Open(4, true);
+    ASSERT_NE(liar, nullptr);
+    const std::string address = "127.0.0.1:" + std::to_string(liar->GetPort());
+    std::atomic<bool> done{false};
+    std::thread hostSide([&] {
+        while (!done) {
+            liar->Service(1);
+            for (const RawEndpoint::Event& e : liar->TakeEvents()) {
+                if (e.kind != RawEndpoint::EventKind::kReceived) continue;
+                const Bytes welcome = wire::EncodeWelcome(2, 1, Described("Liar"), {{1, 0, "Liar"}});
+                liar->Send(e.connection, welcome.data(), welcome.size());
+            }
+        }
+    });
+    std::unique_ptr<Session> client = JoinSession(address, kDefaultPort, "Bert", 0, 3000);
+    done = true;
+    hostSide.join();
+    ASSERT_NE(client, nullptr);
+
+    // Hundreds of players, each announced twice.
+    for (std::uint32_t id = 3; id < 300; ++id) {
+        const Bytes joined = wire::EncodePlayerJoined(PlayerInfo{id, 0, "P"});
+        liar->Send(0, joined.data(), joined.size());
+        liar->Send(0, joined.data(), joined.size());
+    }
+    Machine bert;
+    bert.session = std::move(client);
+    ASSERT_TRUE(PumpUntil({&bert}, [&] {
+        liar->Service(0);
+        liar->TakeEvents();
+        return !bert.Take(ReceivedKind::kSessionLost).empty();
+    })) << "a host that keeps lying is left";
+    EXPECT_LT(bert.session->GetPlayers(false).size(), kMaxPlayers);
+    EXPECT_EQ(bert.Take(ReceivedKind::kBadFrame).size(), 2u);
+}
+
+TEST_F(NetTest, ListingAnswersAreRateLimited) {
+    std::vector<std::unique_ptr<SessionFinder>> finders;
+    for (int i = 0; i < 40; ++i) {
+        finders.push_back(std::make_unique<SessionFinder>());
+        ASSERT_TRUE(finders.back()->Start(Loopback(*host.session), kDefaultPort));
+        finders.back()->Poll();
+    }
+    std::size_t answered = 0;
+    PumpUntil({&host}, [&] {
+        answered = 0;
+        for (auto& finder : finders) {
+            finder->Poll();
+            answered += finder->GetFound().size();
+        }
+        return answered >= 16;
+    });
+    // Half a second more: nothing beyond this second's answers arrives.
+    const Clock::time_point until = Clock::now() + std::chrono::milliseconds(300);
+    while (Clock::now() < until) {
+        host.Pump();
+        answered = 0;
+        for (auto& finder : finders) {
+            finder->Poll();
+            answered += finder->GetFound().size();
+        }
+    }
+    EXPECT_GE(answered, 1u);
+    EXPECT_LE(answered, 16u);
 }
 
 }  // namespace

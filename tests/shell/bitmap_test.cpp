@@ -285,6 +285,8 @@ TEST_F(BitmapTest, BadFilesAreRefusedAndLoggedAndLeaveNoPicture) {
         {"no end of picture", Rle({2, 1, 0, 0}), "ends before the end"},
         {"literal cut off", Rle({0, 4, 1, 2}), "ends inside literal"},
         {"move cut off", Rle({0, 2, 1}), "ends inside a move"},
+        {"run-length file of a kilobyte declaring 16384 x 16384",
+         Rle(std::vector<std::uint8_t>(1000, 0), 16384, 16384), "far too small"},
     };
     for (const BadPicture& bad : cases) {
         SCOPED_TRACE(bad.what);

@@ -228,4 +228,45 @@ TEST_F(ImageTest, LongNamesAreCut) {
     EXPECT_EQ(std::string(image.GetName()).size(), CImageBase::kMaxNameLength);
 }
 
+// A picture's cost is checked against its file before any memory is taken,
+// and every picture held counts toward the game's total.
+TEST_F(ImageTest, PicturesAreBudgetedBeforeTheirSurfacesAreMade) {
+    const std::int64_t before = PictureShare::Held();
+    test::BmpLayout bomb;
+    bomb.bits = 8;
+    bomb.compression = 1;
+    bomb.width = 16384;
+    bomb.height = 16384;
+    bomb.pixelData.assign(1000, 0);
+    test::BmpLayout wide = bomb;
+    wide.compression = 0;
+    wide.width = 0x7FFFFFFF;
+    for (const test::BmpLayout& layout : {bomb, wide}) {
+        for (std::int32_t mode : {kBlitVideoSurface, kBlitSystemSurface}) {
+            const std::string file = test::MakeBmp(layout);
+            const std::vector<std::uint8_t> bytes(file.begin(), file.end());
+            CImage image(16, 1, 1, kBlitSystemSurface);
+            const std::int64_t held = PictureShare::Held();
+            EXPECT_FALSE(LoadImageSurfaceBytes(mode, image, bytes, "big.bmp"));
+            EXPECT_EQ(image.GetWidth(), 0);
+            EXPECT_LE(PictureShare::Held(), held) << "nothing was taken for it";
+        }
+    }
+    const std::string log = data.TakeModLog();
+    EXPECT_EQ(test::CountOf(log, "far too small"), 2u) << "once for each refusal: " << log;
+    EXPECT_EQ(test::CountOf(log, "out of range"), 2u) << log;
+    EXPECT_EQ(PictureShare::Held(), before);
+
+    {
+        CImage held(16, 100, 10, kBlitSystemSurface);
+        EXPECT_EQ(PictureShare::Held(), before + 2000);
+        PictureShare rest;
+        EXPECT_FALSE(rest.Take(kPictureTotalBudget - PictureShare::Held() + 1, "too much"));
+        EXPECT_TRUE(rest.Take(kPictureTotalBudget - PictureShare::Held(), "all the rest"));
+        CImage none(16, 4, 4, kBlitSystemSurface);
+        EXPECT_EQ(none.GetPitch(), 0) << "past the total no picture is made";
+    }
+    EXPECT_EQ(PictureShare::Held(), before) << "every share is given back";
+}
+
 }  // namespace

@@ -227,6 +227,20 @@ protected:
         return result;
     }
 
+    // A transport of its own joined to the host's session (a machine that
+    // need not follow the game's rules), while the host answers.
+    std::unique_ptr<platform::net::Session> JoinBareTransport(const char* name) {
+        std::atomic<bool> joined{false};
+        std::thread serve([&] {
+            while (!joined) machines[0]->session->GetSession()->Service(1);
+        });
+        std::unique_ptr<platform::net::Session> session =
+            platform::net::JoinSession("127.0.0.1:" + std::to_string(port), port, name, 0);
+        joined = true;
+        serve.join();
+        return session;
+    }
+
     // A lobby of the host and clients with the names given, every table
     // filled on every machine.
     void OpenLobby(const std::vector<const char*>& names) {
@@ -461,14 +475,7 @@ Bytes Packet(const CKVEvent& event) {
 TEST_F(NetworkTest, AHostilePlayerCannotChangeTheHonestMachines) {
     OpenLobby({"Anna", "Bert", "Cleo"});
     // Mallory joins with a transport of her own and sends what she likes.
-    std::atomic<bool> joined{false};
-    std::thread serve([&] {
-        while (!joined) machines[0]->session->GetSession()->Service(1);
-    });
-    std::unique_ptr<platform::net::Session> mallory =
-        platform::net::JoinSession("127.0.0.1:" + std::to_string(port), port, "Mallory", 0);
-    joined = true;
-    serve.join();
+    std::unique_ptr<platform::net::Session> mallory = JoinBareTransport("Mallory");
     ASSERT_NE(mallory, nullptr);
     ASSERT_TRUE(PumpUntil([&] { return TablesAgree(4); }));
     const std::uint32_t malloryId = mallory->GetLocalPlayerId();
@@ -554,6 +561,32 @@ TEST_F(NetworkTest, AHostilePlayerCannotChangeTheHonestMachines) {
     EXPECT_GE(test::CountOf(log, "it speaks for another player"), 3u);
     EXPECT_GE(test::CountOf(log, "its slot is outside the player table"), 2u);
     EXPECT_GE(test::CountOf(log, "its count"), 3u);
+}
+
+TEST_F(NetworkTest, APlayerWhoseMessagesAreRefusedAgainAndAgainIsDroppedWithABoundedLog) {
+    OpenLobby({"Anna", "Bert"});
+    std::unique_ptr<platform::net::Session> mallory = JoinBareTransport("Mallory");
+    ASSERT_NE(mallory, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return TablesAgree(3); }));
+    const std::uint32_t malloryId = mallory->GetLocalPlayerId();
+
+    data.StartModLog();
+    const Bytes forged = Packet(CKVGenericEvent(_CKVEVT_GAME_STARTED_, kGlobalID));
+    for (int i = 0; i < 3 * kMaxRefusedMessages; ++i)
+        mallory->Send(platform::net::kAllPlayers, forged.data(), forged.size());
+    ASSERT_TRUE(PumpUntil([&] {
+        mallory->Service(0);
+        return TablesAgree(2);
+    })) << "the host drops her";
+    EXPECT_EQ(Names(*machines[1]), (std::vector<std::string>{"Anna", "Bert"}));
+    EXPECT_TRUE(machines[1]->session->IsInSession());
+
+    const std::string log = data.TakeModLog();
+    const std::string line = "from player " + std::to_string(malloryId) + " dropped";
+    EXPECT_LE(test::CountOf(log, line), static_cast<std::size_t>(2 * kLoggedRefusals))
+        << "at most the first refusals on each machine";
+    EXPECT_EQ(test::CountOf(log, "Player " + std::to_string(malloryId) + " dropped after"), 1u) << log;
+    EXPECT_GE(test::CountOf(log, "further ones are not logged"), 1u);
 }
 
 // ---- One machine ------------------------------------------------------------------

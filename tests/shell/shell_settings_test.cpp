@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <vector>
 #include <string>
 
 #include "core/mod_file.h"
@@ -75,6 +77,69 @@ TEST_F(ReadSettingsTest, AMissingFileIsWrittenAndTheDefaultsStay) {
     EXPECT_STREQ(GetInterfaceStyleName(), "sorvel");
     EXPECT_EQ(get_mod_dir(), nullptr);
     EXPECT_FALSE(get_mod_debug());
+}
+
+// What the game cannot do as settings.txt says is said on standard error
+// (and in the mod debug log when it is on), once.
+TEST_F(ReadSettingsTest, SettingsThatCannotBeTakenWholeAreSaid) {
+    struct Case {
+        const char* what;
+        std::string file;
+        const char* said;
+    };
+    const std::string deep = "moddebug = yes a = " + std::string(150, '{') + " b = 1 " +
+                             std::string(150, '}') + " music = no";
+    const std::vector<Case> cases = {
+        {"cut at a zero byte", std::string("moddebug = yes\n\0music = no\n", 28),
+         "settings.txt is cut by a zero byte after 15 bytes"},
+        {"nested too deep", deep, "settings.txt nests blocks deeper than 100 levels"},
+        {"a size out of range", "graphics = { size = { x = 100000 y = 600 } }",
+         "graphics size x = 100000 is out of range"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        data.Write("settings.txt", c.file);
+        data.Write("Logs/.keep", "");
+        ResetShellSettings();
+        testing::internal::CaptureStderr();
+        ReadShellSettings();
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(test::CountOf(said, c.said), 1u) << said;
+        EXPECT_EQ(GetShellSettings().MusicOff, 0) << "what follows the loss is not read";
+        if (get_mod_debug()) {
+            EXPECT_NE(data.TakeModLog().find(c.said), std::string::npos);
+        }
+        set_mod_debug(false);
+    }
+    EXPECT_EQ(GetShellSettings().ScreenWidth, kMaxScreenSide);
+}
+
+TEST_F(ReadSettingsTest, AFileThatCannotBeReadIsKeptAndOneThatCannotBeWrittenIsSaid) {
+    // Too large to read: it is the player's file and stays as it is.
+    data.Write("settings.txt", "music = no\n");
+    std::filesystem::resize_file(data.Root() / "settings.txt", std::uint64_t{65} << 20);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(ReadShellSettings());
+    std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("settings.txt cannot be read"), std::string::npos) << said;
+    EXPECT_EQ(std::filesystem::file_size(data.Root() / "settings.txt"), std::uint64_t{65} << 20);
+
+    // A folder in its place: nothing can be written there.
+    std::filesystem::remove(data.Root() / "settings.txt");
+    std::filesystem::create_directory(data.Root() / "settings.txt");
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(ReadShellSettings());
+    said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("settings.txt cannot be written"), std::string::npos) << said;
+
+    // A mod debug log that cannot be opened is said once, however much is logged.
+    data.Write("Logs", "a file where the folder should be");
+    set_mod_debug(true);
+    testing::internal::CaptureStderr();
+    for (int i = 0; i < 5; ++i) mod_debug_log("message %d\n", i);
+    said = testing::internal::GetCapturedStderr();
+    set_mod_debug(false);
+    EXPECT_EQ(test::CountOf(said, "cannot be opened"), 1u) << said;
 }
 
 TEST_F(ReadSettingsTest, EachEntryTakesEffect) {

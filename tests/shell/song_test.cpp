@@ -13,6 +13,7 @@
 #include "country/countrydb.h"
 #include "frontend/config_record.h"
 #include "game/game.h"
+#include "shell/media_random.h"
 #include "shell/shell_settings.h"
 #include "support/data_folder.h"
 #include "support/recording_audio.h"
@@ -195,6 +196,38 @@ TEST_F(SongTest, MissingTracksMusicOffAndModFolder) {
     PollMusic();
     EXPECT_EQ(audio.TracksOpened().size(), opened);
     EXPECT_EQ(GetMusicPlayer()->GetPlaylistKey(), CSong::kNoPlaylist);
+}
+
+TEST_F(SongTest, RefusedTracksAreLoggedOnceAndABadPlaylistRests) {
+    data.Write("music/default.txt", "absent\nbroken\ngood\n");
+    data.Write("music/broken.mp3", "");  // the player cannot play it
+    data.Write("music/good.mp3", "x");
+    data.StartModLog();
+    CSong* song = CreateMusicPlayer();
+    for (std::uint32_t seed = 1; seed <= 20; ++seed) {
+        SeedMediaRandom(seed);
+        song->EmptyPlaylist();
+        ASSERT_TRUE(song->LoadPlaylistFile("music\\default.txt"));
+        song->Stop();
+        song->LoadPlaylist();
+        ASSERT_EQ(audio.MusicState(), "playing") << "the playlist moves on to a track that plays";
+        EXPECT_TRUE(EndsWith(LastTrack(), "good.mp3")) << LastTrack();
+    }
+    const std::string log = data.TakeModLog();
+    EXPECT_NE(log.find("Music track \"absent\" not played: its file is not found."), std::string::npos) << log;
+    EXPECT_NE(log.find("Music track \"broken\" not played: the player cannot play it."), std::string::npos) << log;
+
+    data.Write("music/default.txt", "absent\nbroken\n");
+    data.StartModLog();
+    CreateMusicPlayer();
+    const std::size_t opened = audio.TracksOpened().size();
+    for (int frame = 0; frame < 200; ++frame) PollMusic();
+    EXPECT_EQ(audio.TracksOpened().size(), opened) << "nothing is retried every frame";
+    EXPECT_EQ(GetMusicPlayer()->GetRefusedCount(), 2u);
+    const std::string resting = data.TakeModLog();
+    EXPECT_EQ(test::CountOf(resting, "not played"), 2u) << resting;
+    EXPECT_EQ(test::CountOf(resting, "the music rests"), 1u) << resting;
+    EXPECT_NE(resting.find("\"broken\" not played: the player cannot play it."), std::string::npos) << resting;
 }
 
 TEST_F(SongTest, MediaPlayerStates) {

@@ -1,5 +1,7 @@
 #include "support/data_folder.h"
 
+#include <sstream>
+
 #include "core/history_log.h"
 #include "core/mod_file.h"
 
@@ -14,6 +16,19 @@ DataFolder::DataFolder() {
 DataFolder::~DataFolder() {
     ResetModFileState();
     CloseHistoryLog();
+}
+
+std::string WithoutFileNotes(const std::string& log) {
+    std::istringstream in(log);
+    std::string line;
+    std::string kept;
+    while (std::getline(in, line)) {
+        if (line.rfind("Opened ", 0) == 0 || line.rfind("Checked for ", 0) == 0 ||
+            line.find("initialized modifiable file debug log") != std::string::npos)
+            continue;
+        kept += line + "\n";
+    }
+    return kept;
 }
 
 void DataFolder::StartModLog() const {

@@ -14,11 +14,19 @@ public:
     DataFolder();
     ~DataFolder();
 
+    // Copies the sample world that the build wrote into the folder (the
+    // game's test fixtures only: it waits for the build to write the world).
+    void CopySampleWorld() const;
+
     // Switches the mod debug log on (into Logs\moddebug.txt of this folder).
     void StartModLog() const;
     // Everything logged since StartModLog; closes the log.
     std::string TakeModLog() const;
 };
+
+// The mod debug log without its notes of files opened or looked for (and
+// its own first line): what readers found wrong.
+std::string WithoutFileNotes(const std::string& log);
 
 // A fixture that gives each test its own data folder.
 class DataFolderTest : public ::testing::Test {

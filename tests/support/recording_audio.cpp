@@ -112,7 +112,9 @@ public:
         shared_->tracks.push_back(file.generic_string());
         shared_->musicState = "stopped";
         shared_->trackEnded = false;
-        return std::filesystem::exists(file);
+        // An empty file stands for a track the decoder refuses.
+        std::error_code ec;
+        return std::filesystem::file_size(file, ec) > 0 && !ec;
     }
     bool Play() override { return Set("playing"); }
     void Pause() override { Set("paused"); }

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "platform/files.h"
+#include "platform/log.h"
 
 namespace test {
 
@@ -49,5 +50,20 @@ std::size_t CountOf(const std::string& text, const std::string& what) {
         ++count;
     return count;
 }
+
+namespace {
+std::string g_platformLog;
+}
+
+PlatformLogRecorder::PlatformLogRecorder() {
+    g_platformLog.clear();
+    platform::SetLogSink([](const char* file, int line, const char* text) {
+        g_platformLog += std::string(file) + ":" + std::to_string(line) + " " + text;
+    });
+}
+
+PlatformLogRecorder::~PlatformLogRecorder() { platform::SetLogSink(nullptr); }
+
+const std::string& PlatformLogRecorder::Text() const { return g_platformLog; }
 
 }  // namespace test

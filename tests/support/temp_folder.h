@@ -31,6 +31,20 @@ private:
 // How often `what` stands in `text` (overlapping places count).
 std::size_t CountOf(const std::string& text, const std::string& what);
 
+// Collects the platform layer's messages while it exists (as the mod debug
+// log writes them: "file:line text"); afterwards they go to standard error
+// again.
+class PlatformLogRecorder {
+public:
+    PlatformLogRecorder();
+    ~PlatformLogRecorder();
+    PlatformLogRecorder(const PlatformLogRecorder&) = delete;
+    PlatformLogRecorder& operator=(const PlatformLogRecorder&) = delete;
+
+    // Everything logged so far.
+    const std::string& Text() const;
+};
+
 // A fixture that gives each test its own temporary data folder.
 class TempFolderTest : public ::testing::Test {
 protected:

@@ -30,7 +30,7 @@ protected:
         ResetShellSettings();
         SetPixelFormat(kPixelFormat565);
         CreateImageCache();
-        ASSERT_TRUE(worldgen::Generate(data.Root(), worldgen::kDefaultSeed));
+        data.CopySampleWorld();
         platform::SetDataRoot(data.Root());
     }
     void TearDown() override {

@@ -39,7 +39,7 @@ class SampleWorldMediaTest : public test::DataFolderTest {
 protected:
     void SetUp() override {
         platform::SetDialog(&dialog);
-        ASSERT_TRUE(worldgen::Generate(data.Root(), worldgen::kDefaultSeed));
+        data.CopySampleWorld();
         platform::SetDataRoot(data.Root());
     }
     void TearDown() override {

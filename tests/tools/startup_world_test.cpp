@@ -27,7 +27,7 @@ namespace {
 class StartupWorldTest : public test::DataFolderTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(worldgen::Generate(data.Root(), worldgen::kDefaultSeed));
+        data.CopySampleWorld();
         platform::SetDataRoot(data.Root());
     }
 

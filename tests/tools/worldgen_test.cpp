@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -57,19 +58,21 @@ protected:
 };
 
 TEST_F(WorldgenTest, TheSameSeedWritesTheSameBytes) {
-    fs::path first = data.Root() / "first";
-    fs::path second = data.Root() / "second";
-    ASSERT_TRUE(worldgen::Generate(first, 7));
-    ASSERT_TRUE(worldgen::Generate(second, 7));
-    auto a = Files(first);
-    EXPECT_EQ(a, Files(second));
+    // The generator program, run again with the seed the build used, writes
+    // the sample world byte for byte.
+    fs::path again = data.Root() / "again";
+    const std::string command = std::string(VASTMERE_WORLDGEN_PROGRAM) + " '" + again.string() + "' 1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    auto a = Files(again);
+    EXPECT_EQ(a, Files(VASTMERE_SAMPLE_WORLD_DIR));
     EXPECT_TRUE(a.count("db/defines.txt"));
+    EXPECT_TRUE(a.count("map/lightmap1.tbl"));
     for (const char* table : worldgen::kTextTables)
         EXPECT_TRUE(a.count(std::string("localisation/english/") + table)) << table;
 }
 
 TEST_F(WorldgenTest, DefinesFileHoldsEveryKeyAtItsDefault) {
-    ASSERT_TRUE(worldgen::Generate(data.Root(), worldgen::kDefaultSeed));
+    data.CopySampleWorld();
     platform::SetDataRoot(data.Root());
 
     auto root = read_hat_file("db\\defines.txt");
@@ -101,7 +104,7 @@ TEST_F(WorldgenTest, DefinesFileHoldsEveryKeyAtItsDefault) {
 }
 
 TEST_F(WorldgenTest, EveryTableLoadsWithRealTexts) {
-    ASSERT_TRUE(worldgen::Generate(data.Root(), worldgen::kDefaultSeed));
+    data.CopySampleWorld();
     platform::SetDataRoot(data.Root());
     data.StartModLog();
     LoadTextDatabase();
@@ -113,7 +116,7 @@ TEST_F(WorldgenTest, EveryTableLoadsWithRealTexts) {
 }
 
 TEST_F(WorldgenTest, PicturesAndPalettesLoadWithoutFallingBack) {
-    ASSERT_TRUE(worldgen::Generate(data.Root(), worldgen::kDefaultSeed));
+    data.CopySampleWorld();
     platform::SetDataRoot(data.Root());
     data.StartModLog();
     SetPixelFormat(kPixelFormat565);
@@ -152,7 +155,7 @@ TEST_F(WorldgenTest, PicturesAndPalettesLoadWithoutFallingBack) {
 }
 
 TEST_F(WorldgenTest, StartUpFindsEveryPictureAndSoundItLoads) {
-    ASSERT_TRUE(worldgen::Generate(data.Root(), worldgen::kDefaultSeed));
+    data.CopySampleWorld();
     platform::SetDataRoot(data.Root());
     data.StartModLog();
     SetPixelFormat(kPixelFormat565);
@@ -171,6 +174,9 @@ TEST_F(WorldgenTest, StartUpFindsEveryPictureAndSoundItLoads) {
         {"gfx\\interface\\sorvel\\ibb\\win_tl.bmp", 16, 16, 8},
         {"gfx\\interface\\sorvel\\ibb\\wintop_c.bmp", 8, 8, 8},
         {"gfx\\interface\\sorvel\\ibb\\tbsmall_dis_r.bmp", 8, 18, 8},
+        {"gfx\\interface\\sorvel\\map\\minimapfull.bmp", 148, 57, 16},
+        {"gfx\\interface\\sorvel\\map\\minimapempty.bmp", 148, 57, 16},
+        {"map\\tiles.bmp", 16 * 32, 32, 8},
     };
     for (const Picture& p : pictures) {
         CImage picture(p.path, kBlitSystemSurface);
@@ -198,7 +204,7 @@ TEST_F(WorldgenTest, StartUpFindsEveryPictureAndSoundItLoads) {
                                 "interface\\sorvel\\palette_statusbar.bmp",
                                 "interface\\sorvel\\palette_window.act",
                                 "interface\\sorvel\\palette_ibb.bmp",
-                                "colorscales\\sorvel\\palette_rgbcountries.bmp"})
+                                "colorscales\\sorvel\\palette_rgbcountries.bmp", "tile.bmp"})
         EXPECT_NE(GetPalette(palette)->GetColours()[255].red, 0) << palette;
 
     // One distinct sound for each of the game's sound slots.

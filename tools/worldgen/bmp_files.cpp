@@ -106,6 +106,10 @@ Palette CubePalette() {
     return palette;
 }
 
+std::string PaletteBmp(const Palette& palette) {
+    return Bmp8(16, 16, palette, [](int x, int y) { return static_cast<std::uint8_t>(16 * y + x); });
+}
+
 Palette RampPalette(Rgb from, Rgb to) {
     Palette palette{};
     for (int i = 2; i < 256; ++i) palette[static_cast<std::size_t>(i)] = Mix(from, to, (i - 2) / 253.0);

@@ -26,6 +26,9 @@ std::string OpaqueBmp24(int width, int height, const std::function<Rgb(int x, in
 // palette index of (x, y).
 std::string Bmp8(int width, int height, const Palette& palette,
                  const std::function<std::uint8_t(int x, int y)>& index);
+// A palette as a small .bmp whose colour table is the palette (16 x 16,
+// one pixel per entry).
+std::string PaletteBmp(const Palette& palette);
 // A raw .act palette: 256 entries of red, green and blue.
 std::string ActPalette(const Palette& palette);
 

@@ -21,12 +21,6 @@ namespace {
 constexpr const char* kPictureFolder = "gfx\\interface\\sorvel\\ibb\\";
 constexpr const char* kPaletteFolder = "gfx\\palettes\\interface\\sorvel\\";
 
-// A palette as a small .bmp whose colour table is the palette (16 x 16,
-// one pixel per entry).
-std::string PaletteBmp(const Palette& palette) {
-    return Bmp8(16, 16, palette, [](int x, int y) { return static_cast<std::uint8_t>(16 * y + x); });
-}
-
 // One piece of a window frame, `tile` pixels square. The outer edges of
 // the frame (the sides the piece lies on) get a dark line, a highlight and
 // a bevel; the inside is the window's face.

@@ -1,4 +1,5 @@
 #include "worldgen.h"
+#include "world_model.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -51,6 +52,14 @@ std::vector<std::string> StepNames() {
     std::vector<std::string> names;
     for (const Step& step : SortedSteps()) names.push_back(step.name);
     return names;
+}
+
+World::World(std::uint32_t seed) : seed_(seed) {}
+World::~World() = default;
+
+const WorldModel& World::Model() {
+    if (!model_) model_ = std::make_unique<WorldModel>(WorldModel::Build(seed_));
+    return *model_;
 }
 
 XorShiftRandom World::RandomFor(std::string_view name) const {

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +20,8 @@
 #include "core/random.h"
 
 namespace worldgen {
+
+class WorldModel;
 
 inline constexpr std::uint32_t kDefaultSeed = 1;
 
@@ -41,7 +44,8 @@ struct TextRow {
 // The world being written: its seed, the files and the texts.
 class World {
 public:
-    explicit World(std::uint32_t seed) : seed_(seed) {}
+    explicit World(std::uint32_t seed);
+    ~World();
 
     std::uint32_t Seed() const { return seed_; }
     // A generator of a step's own, seeded from the world's seed and the
@@ -64,12 +68,17 @@ public:
     const std::vector<std::string>& Failures() const { return failures_; }
     int FilesWritten() const { return filesWritten_; }
 
+    // The world model (world_model.h), built at the first call from the
+    // seed and shared by every step of the run.
+    const WorldModel& Model();
+
 private:
     std::uint32_t seed_;
     std::map<std::string, std::vector<TextRow>, std::less<>> texts_;
     std::map<std::string, std::string, std::less<>> keyTables_;  // lower-case key -> table
     std::vector<std::string> failures_;
     int filesWritten_ = 0;
+    std::unique_ptr<WorldModel> model_;
 };
 
 using StepFunction = void (*)(World&);

@@ -1,0 +1,48 @@
+// Message types and posting: the notices the game gives the local player,
+// each one of the fixed message types, posted by type number with a few
+// text arguments.
+//
+// Stand-in until the messages are built: the posting operations record
+// what they were asked to post, in order, and show nothing. Later parts
+// extend it with their posting operations until the interface replaces it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Message types used so far (numbers of the type table).
+enum MessageTypeId : std::int32_t {
+    kMessageStabilityIncrease = 16,  // STABINCREASE
+    kMessageLandTechIncrease = 24,   // LTINCREASE
+    kMessageNavalTechIncrease = 25,  // NTINCREASE
+    kMessageInfraTechIncrease = 26,  // INFRATINCREASE
+    kMessageTradeTechIncrease = 27,  // TRADETINCREASE
+};
+
+// Side-bar panels a message's detail button opens.
+inline constexpr std::int32_t kPanelDomestic = 13;
+inline constexpr std::int32_t kPanelLandTechnology = 22;
+inline constexpr std::int32_t kPanelNavalTechnology = 23;
+
+// One posted message as the stand-in keeps it.
+struct PostedMessage {
+    std::int32_t type = 0;
+    std::int32_t country = 0;
+    // The texts in the order the template takes them.
+    std::vector<std::string> texts;
+    // The side-bar panel of the detail button, -1 for none.
+    std::int32_t panel = -1;
+};
+
+// Posts the message type to the local player; its template is filled with
+// d then a, and its detail button opens the side-bar panel.
+void PostGameMessageWithPanel(const char* a, std::int32_t type, std::int32_t country,
+                              const char* d, std::int32_t panel);
+// Posts a message type without text arguments whose detail button opens
+// side-bar panel 13.
+void PostStabilityMessage(std::int32_t country, std::int32_t type);
+
+// Stand-in only: what was posted since the last reset.
+const std::vector<PostedMessage>& GetPostedMessages();
+void ResetPostedMessages();

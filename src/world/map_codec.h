@@ -1,0 +1,123 @@
+// The map raster files and their codec. The world map is a raster of
+// province ids with a shade layer, 18,944 by 7,296 pixels at the closest
+// zoom, kept per zoom shift (0 to 2) in map\lightmap1.tbl to lightmap3.tbl
+// as independently decodable 32 by 32 blocks: a province list (with
+// references to a neighbour across a border), a quadtree, colour indices
+// and 6-bit shades. map\idgrid.tbl lists the provinces of each 2048 by 2048
+// super-block.
+//
+// Every offset, list, walk and index read from the files is checked: a bad
+// block decodes as province 0, with one mod-log line per file.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "world/GameMapProvince.h"
+
+inline constexpr std::int32_t kMapWidth = 18944;
+inline constexpr std::int32_t kMapHeight = 7296;
+inline constexpr std::int32_t kIdGridEntries = 10240;
+
+class CGameMapCodec : public CGameMapProvince {
+public:
+    static constexpr std::int32_t kMaxListEntries = 256;
+    static constexpr std::int32_t kMaxValues = 1024;
+
+    struct LightmapLevel {
+        std::vector<std::uint8_t> offsets;  // 3 bytes per block
+        std::vector<std::uint8_t> data;
+        std::int32_t size = 0;
+        std::int32_t columns = 0;
+        std::int32_t rows = 0;
+        bool badReported = false;
+    };
+
+    CGameMapCodec() = default;
+
+    // Reads the three lightmap files; false (logged) when one is missing
+    // or short.
+    bool ReadLightmaps();
+    // Reads map\idgrid.tbl; false (logged) when missing or short.
+    bool ReadIdGrid();
+    // Forgets the files (tests, map teardown).
+    void Clear();
+
+    // Entry k of the super-block of (x, y), x wrapped; 0 outside.
+    std::int32_t GetIdGridProvince(std::int32_t x, std::int32_t y, std::int32_t k) const;
+
+    // Decodes the block holding map point (x, y) at a zoom shift into the
+    // decoded-block state and rewinds it for a second walk. False for a
+    // bad block (then decoded as province 0).
+    bool DecodeBlock(std::int32_t x, std::int32_t y, std::int32_t zoomShift);
+    // Decodes one block record of a level's data (tests and the above).
+    bool DecodeRecord(const LightmapLevel& level, std::int64_t offset);
+    // The second walk: each leaf's colour index over its square of the
+    // index grid. Called with (0, 0, 5).
+    void FillIndexGrid(std::int32_t x0, std::int32_t y0, std::int32_t k);
+
+    // The province at a map point at the current zoom shift, or 0.
+    std::int32_t GetProvinceAtMapPixel(std::int32_t x, std::int32_t y);
+
+    // Set by whoever overwrites the decode buffers for another purpose.
+    void SetNoBlockDecoded() { noBlockDecoded_ = true; }
+    std::int32_t GetDecodeCount() const { return decodeCount_; }
+
+    // The decoded block.
+    std::int32_t GetListCount() const { return listCount_; }
+    std::int32_t GetListEntry(std::int32_t i) const { return list_[static_cast<std::size_t>(i)]; }
+    std::int32_t GetValueCount() const { return valueCount_; }
+    std::uint8_t GetColourIndex(std::int32_t i) const { return indices_[static_cast<std::size_t>(i)]; }
+    std::uint8_t GetShade(std::int32_t i) const { return shades_[static_cast<std::size_t>(i)]; }
+    std::uint8_t GetIndexGridCell(std::int32_t row, std::int32_t column) const {
+        return indexGrid_[static_cast<std::size_t>(row * 64 + column)];
+    }
+
+    LightmapLevel& GetLevel(std::int32_t zoomShift) { return levels_[zoomShift]; }
+
+private:
+    bool ReadBit();
+    bool CountValues(std::int32_t k);
+    void DecodeAsNoProvince();
+    void ReportBadBlock(std::int32_t zoomShift, std::int64_t block);
+
+    LightmapLevel levels_[3];
+    std::vector<std::int32_t> idGrid_ = std::vector<std::int32_t>(kIdGridEntries, 0);
+    bool noBlockDecoded_ = true;
+
+    // Decoded block.
+    std::int32_t list_[kMaxListEntries] = {};
+    std::int32_t listCount_ = 0;
+    std::uint8_t indices_[kMaxValues] = {};
+    std::uint8_t shades_[kMaxValues] = {};
+    std::int32_t valueCount_ = 0;
+    // Bit reader over the quadtree section.
+    const std::uint8_t* data_ = nullptr;
+    std::int64_t dataSize_ = 0;
+    std::int64_t treeStart_ = 0;
+    std::int64_t bitPosition_ = 0;
+    std::uint8_t bitMask_ = 1;
+    bool overrun_ = false;
+    std::int32_t indexPosition_ = 0;
+    std::int32_t shadePosition_ = 0;
+
+    std::uint8_t indexGrid_[64 * 64] = {};
+    std::int32_t lastX_ = -1;
+    std::int32_t lastY_ = -1;
+    std::int32_t lastZoom_ = 0;
+    std::int32_t decodeCount_ = 0;
+};
+
+// Bits per colour index of a block whose list has `entries` entries: 0, 1,
+// 2, 4 or 8.
+int ColourIndexBits(std::int32_t entries);
+
+// The program's codec.
+CGameMapCodec& GetMapCodec();
+bool ReadLightmaps();
+bool ReadIdGrid();
+std::int32_t GetProvinceAtMapPixel(std::int32_t x, std::int32_t y);
+
+// Formats into a caller's buffer of 512 characters (at most 511 and the
+// terminator).
+int FormatString512(char (&buffer)[512], const char* format, ...) __attribute__((format(printf, 2, 3)));

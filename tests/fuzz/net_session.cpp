@@ -1,0 +1,134 @@
+// The session's state machine against a peer that does not follow the
+// rules, over loopback: raw frames of every kind, sent to a host by a
+// connection that has joined or not, and to a client by a host. Whatever
+// arrives, both keep a bounded player table and stay in one piece.
+//
+// The input: one byte of choices, then frames, each a length byte and that
+// many bytes.
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <algorithm>
+#include <string>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "platform/net.h"
+#include "platform/net_raw.h"
+#include "platform/net_wire.h"
+
+namespace {
+
+using namespace platform::net;
+using Bytes = std::vector<std::uint8_t>;
+
+constexpr int kRounds = 12;
+
+std::vector<Bytes> SplitFrames(const std::uint8_t* data, std::size_t size) {
+    std::vector<Bytes> frames;
+    std::size_t pos = 0;
+    while (pos < size && frames.size() < 64) {
+        const std::size_t length = data[pos++];
+        const std::size_t take = std::min(length, size - pos);
+        frames.emplace_back(data + pos, data + pos + take);
+        pos += take;
+    }
+    return frames;
+}
+
+void Drain(Session& session) {
+    Received received;
+    for (int i = 0; i < 10000 && session.Receive(received); ++i) {
+    }
+}
+
+void CheckBounded(const Session& session) {
+    if (session.GetPlayers(false).size() >= kMaxPlayers) std::abort();
+}
+
+// A raw connection to a host: it joins or not, then sends the frames.
+void AgainstHost(Session& host, bool join, const std::vector<Bytes>& frames) {
+    std::unique_ptr<RawEndpoint> raw = RawEndpoint::Open(1);
+    if (raw == nullptr) return;
+    const int connection = raw->Connect("127.0.0.1:" + std::to_string(host.GetPort()));
+    for (int i = 0; i < 200 && !raw->IsConnected(connection); ++i) {
+        host.Service(0);
+        raw->Service(1);
+    }
+    if (join) {
+        const Bytes frame = wire::EncodeJoin(0, "Fuzz");
+        raw->Send(connection, frame.data(), frame.size());
+    }
+    for (const Bytes& frame : frames) raw->Send(connection, frame.data(), frame.size());
+    for (int i = 0; i < kRounds; ++i) {
+        raw->Service(0);
+        host.Service(1);
+        Drain(host);
+        CheckBounded(host);
+    }
+    raw->Close(connection);
+    raw->Service(0);
+    for (int i = 0; i < 3; ++i) {
+        host.Service(1);
+        Drain(host);
+    }
+    CheckBounded(host);
+}
+
+// A client joined to a raw host that then sends the frames.
+void AgainstClient(const std::vector<Bytes>& frames) {
+    static std::unique_ptr<RawEndpoint> liar = RawEndpoint::Open(4, true);
+    if (liar == nullptr) return;
+    std::atomic<bool> joined{false};
+    int connection = -1;
+    std::thread answer([&] {
+        while (!joined) {
+            liar->Service(1);
+            for (const RawEndpoint::Event& e : liar->TakeEvents()) {
+                if (e.kind != RawEndpoint::EventKind::kReceived) continue;
+                connection = e.connection;
+                SessionDescription description;
+                description.name = "Liar";
+                const Bytes welcome = wire::EncodeWelcome(2, 1, description, {{1, 0, "Liar"}});
+                liar->Send(e.connection, welcome.data(), welcome.size());
+            }
+        }
+    });
+    std::unique_ptr<Session> client =
+        JoinSession("127.0.0.1:" + std::to_string(liar->GetPort()), kDefaultPort, "Fuzz", 0, 500);
+    joined = true;
+    answer.join();
+    if (client == nullptr) return;
+    for (const Bytes& frame : frames) liar->Send(connection, frame.data(), frame.size());
+    for (int i = 0; i < kRounds; ++i) {
+        liar->Service(0);
+        client->Service(1);
+        Drain(*client);
+        CheckBounded(*client);
+    }
+    client.reset();
+    for (int i = 0; i < 3; ++i) {
+        liar->Service(1);
+        liar->TakeEvents();
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static std::unique_ptr<Session> host = [] {
+        SessionDescription description;
+        description.name = "Fuzz";
+        return HostSession(description, "Host", 0);
+    }();
+    if (host == nullptr || size == 0) return 0;
+    const std::uint8_t choices = data[0];
+    const std::vector<Bytes> frames = SplitFrames(data + 1, size - 1);
+    if ((choices & 1) == 0)
+        AgainstHost(*host, (choices & 2) != 0, frames);
+    else
+        AgainstClient(frames);
+    return 0;
+}

@@ -1,0 +1,140 @@
+// The sample world's map pictures, read through the game's own readers.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "core/keyword_text.h"
+#include "map_sprites.h"
+#include "platform/dialog.h"
+#include "platform/files.h"
+#include "shell/DirectDraw.h"
+#include "shell/movement_arrow.h"
+#include "shell/palette.h"
+#include "shell/run_length.h"
+#include "shell/shell_settings.h"
+#include "shell/sprite.h"
+#include "shell/sprite_world.h"
+#include "shell/unit_sprite.h"
+#include "support/data_folder.h"
+#include "ui/interface.h"
+#include "world/terrain_names.h"
+#include "worldgen.h"
+
+namespace {
+
+class MapSpritesWorldTest : public test::DataFolderTest {
+protected:
+    void SetUp() override {
+        platform::SetDialog(&dialog);
+        ResetShellSettings();
+        ASSERT_TRUE(worldgen::Generate(data.Root(), worldgen::kDefaultSeed));
+        platform::SetDataRoot(data.Root());
+        data.StartModLog();
+        SetPixelFormat(kPixelFormat565);
+        BuildKeywordLookup();
+        CreateImageCache();
+    }
+    void TearDown() override {
+        ResetUnitSpriteDefinitions();
+        FreeMapOverlaySprites();
+        ClearImageCache();
+        ResetKeywordLookup();
+        ResetTerrainNames();
+        SetInterfaceStyle("");
+        ReleaseVideoDevice();
+        DestroyPaletteDatabase();
+        const std::string log = data.TakeModLog();
+        EXPECT_EQ(log.find("FAILED"), std::string::npos) << log;
+        EXPECT_EQ(log.find("ot found"), std::string::npos) << log;
+        EXPECT_EQ(dialog.ShownCount(), 0) << dialog.LastText();
+        platform::SetDialog(nullptr);
+    }
+
+    platform::NonInteractiveDialog dialog;
+};
+
+TEST_F(MapSpritesWorldTest, EveryLookTheGameAsksForHasADefinition) {
+    CUnitSprite holder;
+    EXPECT_GT(CountUnitSpriteDefinitions(), 150);
+
+    std::set<std::string> pictures;
+    auto expectLook = [&](UnitSpriteLook look, std::int32_t frames) {
+        const CUnitSprite* definition = FindUnitSpriteDefinition(look);
+        ASSERT_NE(definition, nullptr) << "type " << look.type << " action " << look.action << " direction "
+                                       << look.direction << " level " << look.level;
+        const CSpriteWorld& world = definition->GetSpriteWorld();
+        CImageNode* picture = world.GetImage();
+        EXPECT_STRNE(picture->GetName(), kEmptyImageName) << picture->GetFileName();
+        EXPECT_EQ(world.GetFrameCount(), frames) << picture->GetFileName();
+        EXPECT_GT(world.GetFrameWidth(), 0) << picture->GetFileName();
+        EXPECT_NE(picture->GetPalette(), nullptr) << picture->GetFileName();
+        EXPECT_NE(picture->GetRunLengthTable(), nullptr) << picture->GetFileName();
+        pictures.insert(picture->GetFileName());
+    };
+    // Armies and fleets: standing, walking and fighting in every direction
+    // at each level, and standing without a facing.
+    for (std::int32_t type : {0, 1})
+        for (std::int32_t level : worldgen::kUnitSpriteLevels) {
+            expectLook({type, 0, 0, kUnitDirectionNone, level}, 1);
+            for (std::int32_t direction = 0; direction < 8; ++direction) {
+                expectLook({type, 0, 0, direction, level}, 1);
+                expectLook({type, 0, 1, direction, level}, 4);
+                expectLook({type, 0, 2, direction, level}, 4);
+            }
+        }
+    // Cities (level 3) and colonies (level 4) in their fortress states,
+    // the natives' village.
+    for (std::int32_t level : {3, 4})
+        for (std::int32_t action : {3, 4, 5}) expectLook({3, 0, action, kUnitDirectionNone, level}, 4);
+    expectLook({3, 0, kUnitActionNone, kUnitDirectionNone, 1}, 2);
+    expectLook({3, 0, 0, kUnitDirectionNone, 1}, 2);
+    // Colony, trading post, centre of trade, port, shipyard, fire, siege,
+    // construction, loot, barrack and the crossings.
+    for (std::int32_t type : {4, 5, 6, 7, 8, 15, 16, 17, 18})
+        expectLook({type, 0, kUnitActionNone, kUnitDirectionNone, 1}, 1);
+    expectLook({9, 0, kUnitActionNone, kUnitDirectionNone, 1}, 4);
+    expectLook({14, 0, kUnitActionNone, kUnitDirectionNone, 1}, 2);
+    expectLook({10, 0, kUnitActionNone, kUnitDirectionNone, 1}, 2);
+    expectLook({11, 0, kUnitActionNone, kUnitDirectionNone, 1}, 2);
+    for (std::int32_t action : {18, 19, 20, 21, 22}) expectLook({13, 0, action, kUnitDirectionNone, 1}, 1);
+    EXPECT_GT(pictures.size(), 150u);
+
+    // The fire lightens what lies beneath; the winter crossing is
+    // translucent.
+    const UnitSpriteLook fire{9, 0, kUnitActionNone, kUnitDirectionNone, 1};
+    EXPECT_EQ(FindUnitSpriteDefinition(fire)->GetSpriteWorld().GetImage()->GetBlitMode(), kBlitLighten);
+    const UnitSpriteLook ice{17, 0, kUnitActionNone, kUnitDirectionNone, 1};
+    EXPECT_LT(FindUnitSpriteDefinition(ice)->GetSpriteWorld().GetOpacity(), CSprite::kOpaque);
+}
+
+TEST_F(MapSpritesWorldTest, EveryTerrainHasItsLandscapePictures) {
+    std::vector<std::string> names(std::begin(worldgen::kLandscapeTerrains), std::end(worldgen::kLandscapeTerrains));
+    SetTerrainNames(names);
+    for (std::int32_t terrain = 0; terrain < static_cast<std::int32_t>(names.size()); ++terrain)
+        for (std::int32_t variant = 1; variant <= worldgen::kLandscapeVariants; ++variant) {
+            CTerrainSprite sprite;
+            sprite.SetVariant(variant);
+            SetTerrainLandscapePicture(sprite, terrain);
+            CImageNode* picture = sprite.GetImage();
+            EXPECT_STRNE(picture->GetName(), kEmptyImageName) << picture->GetFileName();
+            EXPECT_EQ(picture->GetBitsPerPixel(), 8);
+            // Summer and winter.
+            sprite.SetFrameCount(2);
+            EXPECT_EQ(sprite.GetFrameWidth() * 2, picture->GetWidth());
+            EXPECT_NE(picture->GetPalette(), nullptr);
+        }
+}
+
+TEST_F(MapSpritesWorldTest, TheArrowsDirectionPicturesHaveEightFrames) {
+    SetInterfaceStyle("sorvel");
+    LoadMapOverlaySprites();
+    CSprite* sprite = GetArrowDirectionSprite();
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_STRNE(sprite->GetImage()->GetName(), kEmptyImageName);
+    EXPECT_EQ(sprite->GetFrameCount(), 8);
+    EXPECT_EQ(sprite->GetFrameWidth() * 8, sprite->GetImage()->GetWidth());
+    EXPECT_NE(sprite->GetImage()->GetPalette()->GetColours()[255].red, 0);
+}
+
+}  // namespace

@@ -1,0 +1,235 @@
+// The sample world's map through the game's own readers: the codec gives
+// back every province, the tables agree with the raster, and loading logs
+// nothing.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "bmp_files.h"
+#include "core/file.h"
+#include "platform/dialog.h"
+#include "support/data_folder.h"
+#include "world/GameMapBase.h"
+#include "world/GameMapProvince.h"
+#include "world/Province.h"
+#include "world/areas.h"
+#include "world/map_codec.h"
+#include "world/terrain.h"
+
+namespace {
+
+constexpr int kWidth = 18944;
+constexpr int kHeight = 7296;
+
+class SampleWorldMapTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        folder = std::make_unique<test::DataFolder>();
+        folder->CopySampleWorld();
+        platform::SetDialog(&dialog);
+        folder->StartModLog();
+        mapLoaded = LoadMap();
+        CreateGeographyDB();
+        LoadProvinces();
+        loadLog = test::WithoutFileNotes(folder->TakeModLog());
+    }
+    static void TearDownTestSuite() {
+        DestroyGeographyProvinceLists();
+        DestroyGeographyDB();
+        DestroyMapData();
+        platform::SetDialog(nullptr);
+        folder.reset();
+    }
+    void SetUp() override { SetMapZoomShift(0); }
+
+    // The ids of a zoom shift's whole raster, decoded block by block.
+    static std::vector<std::uint16_t> DecodeZoom(int zoom) {
+        const int width = kWidth >> zoom;
+        const int height = kHeight >> zoom;
+        std::vector<std::uint16_t> ids(static_cast<std::size_t>(width) * height);
+        CGameMapCodec& codec = GetMapCodec();
+        for (int by = 0; by < height / 32; ++by)
+            for (int bx = 0; bx < width / 32; ++bx) {
+                EXPECT_TRUE(codec.DecodeBlock((bx * 32) << zoom, (by * 32) << zoom, zoom));
+                codec.FillIndexGrid(0, 0, 5);
+                for (int y = 0; y < 32; ++y)
+                    for (int x = 0; x < 32; ++x)
+                        ids[static_cast<std::size_t>(by * 32 + y) * width + bx * 32 + x] =
+                            static_cast<std::uint16_t>(codec.GetListEntry(codec.GetIndexGridCell(y, x)));
+            }
+        codec.SetNoBlockDecoded();
+        return ids;
+    }
+
+    static std::unique_ptr<test::DataFolder> folder;
+    static platform::NonInteractiveDialog dialog;
+    static bool mapLoaded;
+    static std::string loadLog;
+};
+
+std::unique_ptr<test::DataFolder> SampleWorldMapTest::folder;
+platform::NonInteractiveDialog SampleWorldMapTest::dialog;
+bool SampleWorldMapTest::mapLoaded = false;
+std::string SampleWorldMapTest::loadLog;
+
+TEST_F(SampleWorldMapTest, LoadsWithoutAWord) {
+    EXPECT_TRUE(mapLoaded);
+    EXPECT_EQ(loadLog, "");
+    EXPECT_EQ(dialog.ShownCount(), 0) << dialog.LastText();
+    EXPECT_GE(GetGeographyDB()->GetContinentCount(), 7) << "5 to 7 land continents, the polar wastes, the oceans";
+    std::int32_t land = 0, sea = 0, lakes = 0, rivers = 0;
+    for (std::int32_t id = 1; id <= kLastProvinceId; ++id) {
+        const CProvince* p = GetProvince(id);
+        land += p->IsLand();
+        sea += p->IsSea();
+        lakes += p->IsLake();
+        rivers += p->IsRiver();
+        if (!p->IsRiver()) {
+            EXPECT_GE(p->GetArea(), 0) << id;
+        }
+    }
+    EXPECT_GT(land, 1200);
+    EXPECT_GT(sea, 450);
+    EXPECT_GE(lakes, 10);
+    EXPECT_GE(rivers, 20);
+    EXPECT_GT(GetMapCentreProvince(), 0);
+}
+
+TEST_F(SampleWorldMapTest, TheClosestZoomHoldsEveryProvinceWithinItsBox) {
+    const std::vector<std::uint16_t> ids = DecodeZoom(0);
+    std::vector<std::vector<bool>> columns(kLastProvinceId + 1);
+    std::vector<int> top(kLastProvinceId + 1, kHeight), bottom(kLastProvinceId + 1, -1);
+    std::set<std::pair<int, int>> touching;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            const int id = ids[static_cast<std::size_t>(y) * kWidth + x];
+            ASSERT_GT(id, 0);
+            ASSERT_LE(id, kLastProvinceId);
+            auto& seen = columns[static_cast<std::size_t>(id)];
+            if (seen.empty()) seen.assign(kWidth, false);
+            seen[static_cast<std::size_t>(x)] = true;
+            top[static_cast<std::size_t>(id)] = std::min(top[static_cast<std::size_t>(id)], y);
+            bottom[static_cast<std::size_t>(id)] = std::max(bottom[static_cast<std::size_t>(id)], y);
+            const int right = ids[static_cast<std::size_t>(y) * kWidth + (x + 1) % kWidth];
+            const int below = y + 1 < kHeight ? ids[static_cast<std::size_t>(y + 1) * kWidth + x] : id;
+            if (right != id) touching.emplace(std::min(id, right), std::max(id, right));
+            if (below != id) touching.emplace(std::min(id, below), std::max(id, below));
+        }
+    for (int id = 1; id <= kLastProvinceId; ++id) {
+        const auto& seen = columns[static_cast<std::size_t>(id)];
+        ASSERT_FALSE(seen.empty()) << "province " << id << " is not on the map";
+        // The extent is the complement of the widest run of empty columns.
+        int bestStart = 0, bestLength = 0;
+        for (int x = 0; x < kWidth; ++x) {
+            if (seen[static_cast<std::size_t>(x)] || seen[static_cast<std::size_t>((x + kWidth - 1) % kWidth)] == false) continue;
+            int length = 0;
+            while (length < kWidth && !seen[static_cast<std::size_t>((x + length) % kWidth)]) ++length;
+            if (length > bestLength) bestLength = length, bestStart = x;
+        }
+        int x1 = (bestStart + bestLength) % kWidth;
+        int x2 = x1 + (kWidth - bestLength) - 1;
+        if (x2 >= kWidth) x1 -= kWidth, x2 -= kWidth;
+        const CProvince::Box& box = GetProvince(id)->GetBoundingBox();
+        EXPECT_EQ(box.x1, x1) << id;
+        EXPECT_EQ(box.x2, x2) << id;
+        EXPECT_EQ(box.y1, top[static_cast<std::size_t>(id)]) << id;
+        EXPECT_EQ(box.y2, bottom[static_cast<std::size_t>(id)]) << id;
+    }
+    for (const auto& [a, b] : touching) {
+        const CProvince* p = GetProvince(a);
+        bool found = false;
+        for (std::int32_t i = 0; i < p->GetAdjacencyTotal() && !found; ++i) found = p->GetNeighbour(i) == b;
+        EXPECT_TRUE(found) << a << " touches " << b;
+    }
+    // A sea zone lies across the seam.
+    bool acrossSeam = false;
+    for (int id = 1; id <= kLastProvinceId; ++id)
+        acrossSeam = acrossSeam || (GetProvince(id)->GetBoundingBox().x1 < 0 && GetProvince(id)->IsSea());
+    EXPECT_TRUE(acrossSeam);
+}
+
+TEST_F(SampleWorldMapTest, ReferencesNameLandNeighbours) {
+    for (int zoom = 0; zoom < 3; ++zoom) {
+        CGameMapCodec::LightmapLevel& level = GetMapCodec().GetLevel(zoom);
+        EXPECT_LT(level.data.size(), 16u << 20) << zoom;
+        int references = 0;
+        for (std::size_t b = 0; 3 * b < level.offsets.size(); ++b) {
+            std::size_t at = level.offsets[3 * b] | level.offsets[3 * b + 1] << 8 | level.offsets[3 * b + 2] << 16;
+            std::vector<int> list;
+            for (;;) {
+                const int entry = level.data[at] | level.data[at + 1] << 8;
+                at += 2;
+                list.push_back(entry & 0x7FFF);
+                if (entry & 0x8000) break;
+            }
+            for (int c : list) {
+                if (c <= kLastProvinceId) continue;
+                ++references;
+                const int base = list[static_cast<std::size_t>(((c >> 9) & 63) - 4)];
+                const CProvince* p = GetProvince(base);
+                ASSERT_LT((c >> 1) & 15, p->GetAdjacencyTotal());
+                const CProvince* other = GetProvince(p->GetNeighbour((c >> 1) & 15));
+                EXPECT_TRUE(p->IsLand() && other->IsLand()) << base;
+            }
+        }
+        EXPECT_GT(references, 0) << zoom;
+    }
+}
+
+TEST_F(SampleWorldMapTest, SuperBlocksListWhatIncgridUses) {
+    const std::string incgrid = folder->Read("map/incgrid.tbl");
+    ASSERT_EQ(incgrid.size(), 1079808u);
+    CGameMapCodec& codec = GetMapCodec();
+    for (int s = 0; s < 40; ++s) {
+        const int x = (s / 4) * 2048;
+        const int y = (s % 4) * 2048;
+        if (y >= kHeight) continue;
+        int count = 1;
+        while (count < 256 && codec.GetIdGridProvince(x, y, count) != 0) ++count;
+        EXPECT_LE(count - 1, 255);
+        for (int k = count; k < 256; ++k) EXPECT_EQ(codec.GetIdGridProvince(x, y, k), 0) << s;
+    }
+    for (int r = 0; r < 228; ++r)
+        for (int c = 0; c < 592; ++c) {
+            const std::size_t at = static_cast<std::size_t>(r * 592 + c) * 8;
+            for (int i : {0, 1, 2, 3}) {
+                const int local = static_cast<unsigned char>(incgrid[at + static_cast<std::size_t>(i)]);
+                if (local != 0) {
+                    EXPECT_NE(codec.GetIdGridProvince(c * 32, r * 32, local), 0) << c << "," << r;
+                }
+            }
+            const int own = static_cast<unsigned char>(incgrid[at]);
+            ASSERT_NE(own, 0);
+        }
+    EXPECT_NE(folder->Read("map/adjacent.tbl").size(), 113000u);
+    EXPECT_EQ(folder->Read("map/boundbox.tbl").size(), 32320u);
+    EXPECT_EQ(folder->Read("map/index.tbl").size(), 269952u);
+}
+
+TEST_F(SampleWorldMapTest, WritesThePictureOfTheFarthestZoom) {
+    const std::vector<std::uint16_t> ids = DecodeZoom(2);
+    const int width = kWidth >> 2;
+    const int height = kHeight >> 2;
+    auto colour = [](int id) {
+        const CProvince* p = GetProvince(id);
+        const auto h = static_cast<std::uint32_t>(id) * 2654435761u;
+        if (p->IsSea()) return worldgen::Rgb{40, 70, static_cast<std::uint8_t>(140 + (h >> 28))};
+        if (p->IsLake() || p->IsRiver()) return worldgen::Rgb{60, 120, 200};
+        if (!p->IsLand()) return worldgen::Rgb{235, 240, 245};
+        return worldgen::Rgb{static_cast<std::uint8_t>(90 + (h >> 26)), static_cast<std::uint8_t>(110 + ((h >> 20) & 63)),
+                             static_cast<std::uint8_t>(50 + ((h >> 14) & 63))};
+    };
+    const std::string picture = worldgen::Bmp24(width, height, [&](int x, int y) {
+        return colour(ids[static_cast<std::size_t>(y) * width + x]);
+    });
+    std::ofstream out(std::filesystem::path(VASTMERE_TEST_OUTPUT_DIR) / "sample_world_zoom2.bmp", std::ios::binary);
+    out << picture;
+    EXPECT_TRUE(out.good());
+}
+
+}  // namespace

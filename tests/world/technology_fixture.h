@@ -1,0 +1,97 @@
+// Shared pieces of the technology tests: a data folder with the keyword
+// lookup and a quiet error box (for the save block), level files written
+// from short descriptions, and clean tables and countries around each test.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/script_test_support.h"
+#include "core/timer.h"
+#include "country/country.h"
+#include "country/countrydb.h"
+#include "frontend/option_flags.h"
+#include "shell/route_setup.h"
+#include "ui/message_types.h"
+#include "world/stability.h"
+#include "world/technology.h"
+#include "world/technology_religion.h"
+
+namespace test {
+
+// One land level block with every required key; `extra` adds keys.
+inline std::string LandBlock(int id, int years, const std::string& extra = "", int era = 0) {
+    return "technology = { id = " + std::to_string(id) + " average_years = " +
+           std::to_string(years) +
+           " infantry_fire = 50 cavalry_fire = 40 artillery_fire = 30 infantry_shock = 20"
+           " cavalry_shock = 120 artillery_shock = 10 land_attrition = 0.5 land_morale = 1.5"
+           " sprite_level = 2 era = " +
+           std::to_string(era) + " " + extra + " }\n";
+}
+
+inline std::string NavalBlock(int id, int years, const std::string& extra = "") {
+    return "technology = { id = " + std::to_string(id) + " average_years = " +
+           std::to_string(years) +
+           " warship_fire = 100 galley_fire = 50 warship_shock = 80 galley_shock = 60"
+           " naval_attrition = 0.9 naval_morale = 1.2 wind = 1.5 low_wind = 6 sprite_level = 3"
+           " era = 1 " + extra + " }\n";
+}
+
+inline std::string SimpleBlock(const char* efficiencyKey, int id, int years,
+                               const std::string& extra = "") {
+    return "technology = { id = " + std::to_string(id) + " average_years = " +
+           std::to_string(years) + " " + efficiencyKey + " = 0.5 " + extra + " }\n";
+}
+
+class TechnologyTest : public ScriptTest {
+protected:
+    void SetUp() override {
+        ScriptTest::SetUp();
+        // The game's own answers to the engine, not the script tests' stand-in.
+        ConnectGameServices();
+        SetCurrentDate(GameDate{0, 0, 1419});
+    }
+    void TearDown() override {
+        SetCurrentDate(GameDate{});
+        countries.clear();
+        FreeTechnologyTables();
+        DestroyTechGroupTable();
+        ResetReligionTechnologyTerms();
+        ResetPostedMessages();
+        SetEmperorIndex(0);
+        SetSupportingElectors(0);
+        ResetCountryTags();
+        ResetOptionFlags();
+        ScriptTest::TearDown();
+    }
+
+    // Writes land.txt with `count` levels, average years 10 apart.
+    void WriteLandLevels(int count, const std::string& featureAt = "", int featureLevel = -1) {
+        std::string text;
+        for (int i = 0; i < count; ++i)
+            text += LandBlock(i, 10 * i, i == featureLevel ? featureAt : "");
+        data.Write("db/technologies/land.txt", text);
+    }
+
+    void WriteGroups(const std::string& text) {
+        data.Write("db/technologies/techgroups.txt", text);
+        CreateTechGroupTable();
+    }
+
+    // A country with neutral research terms: cost factor 1 (8 cities that
+    // are no colonies, the isolation penalty out of reach) and neutral
+    // sliders.
+    CKVCountry& MakeCountry(int index) {
+        countries.push_back(std::make_unique<CKVCountry>(index));
+        CKVCountry& country = *countries.back();
+        country.techFacts.nonColonyCities = 8;
+        country.techFacts.discoveredCapitals = 100;
+        country.techFacts.lastMonthIncome = 100.0f;
+        return country;
+    }
+
+    std::vector<std::unique_ptr<CKVCountry>> countries;
+};
+
+}  // namespace test

@@ -1,0 +1,222 @@
+// The text databases of the world model: db\map\terrains.txt,
+// provinces.txt, provinces_special.txt, adj_defs.txt, adj_sprites.txt,
+// geography.txt and db\natives.txt, with the names of provinces, areas,
+// regions, continents and terrains.
+#include <string>
+
+#include "world_model.h"
+#include "worldgen.h"
+
+namespace worldgen {
+
+namespace {
+
+
+struct TerrainValues {
+    const char* name;
+    const char* moveCost;
+    int attritionLimit;
+    bool attacker;
+    bool cavalry;
+    bool artillery;
+    int siege;
+    const char* aiAttack;
+    bool conquer;
+};
+
+// Every terrain with every key of terrains.txt.
+const TerrainValues kTerrainValues[] = {
+    {"plains", "1.0", 6, false, true, false, 0, "1.0", false},
+    {"farmlands", "1.0", 8, false, true, false, 0, "1.0", false},
+    {"forest", "1.5", 4, true, false, true, 1, "0.8", false},
+    {"woods", "1.25", 5, false, false, false, 0, "0.9", false},
+    {"hills", "1.5", 4, true, false, false, 1, "0.8", true},
+    {"mountains", "2.0", 3, true, false, true, 2, "0.6", true},
+    {"marsh", "1.75", 3, true, false, true, 1, "0.7", false},
+    {"desert", "1.5", 2, false, true, false, 0, "0.8", false},
+    {"steppe", "1.0", 4, false, true, false, 0, "1.0", false},
+    {"jungle", "2.0", 2, true, false, true, 1, "0.6", true},
+    {"tundra", "1.5", 2, false, false, false, 0, "0.7", false},
+    {"ocean", "1.0", 0, false, false, false, 0, "1.0", false},
+    {"sea", "1.0", 0, false, false, false, 0, "1.0", false},
+    {"lake", "1.0", 0, false, false, false, 0, "1.0", false},
+    {"river", "1.0", 0, false, false, false, 0, "1.0", false},
+};
+
+const char* YesNo(bool value) { return value ? "yes" : "no"; }
+
+std::string DisplayName(const char* name) {
+    std::string text = name;
+    text[0] = static_cast<char>(text[0] - 'a' + 'A');
+    return text;
+}
+
+std::string UpperName(const char* name) {
+    std::string key;
+    for (const char* c = name; *c != '\0'; ++c)
+        key += static_cast<char>(*c >= 'a' && *c <= 'z' ? *c - 'a' + 'A' : *c);
+    return key;
+}
+
+void WriteTerrains(World& world) {
+    std::string text = "# The terrains of the sample world.\n";
+    const auto& kinds = ModelTerrains();
+    for (std::size_t i = 0; i < kinds.size(); ++i) {
+        const TerrainValues& v = kTerrainValues[i];
+        text += std::string(v.name) + " = {\n";
+        text += std::string("\ttype = ") + kinds[i].type + "\n";
+        text += std::string("\tcolor = ") + v.name + "\n";
+        text += std::string("\tmove_cost = ") + v.moveCost + "\n";
+        text += "\tattrition_limit = " + std::to_string(v.attritionLimit) + "\n";
+        text += std::string("\tattacker_penalty = ") + YesNo(v.attacker) + "\n";
+        text += std::string("\tcavalry_bonus = ") + YesNo(v.cavalry) + "\n";
+        text += std::string("\tartillery_penalty = ") + YesNo(v.artillery) + "\n";
+        text += "\tsiege = " + std::to_string(v.siege) + "\n";
+        text += std::string("\tai_attack_power = ") + v.aiAttack + "\n";
+        text += std::string("\tai_conquer_check = ") + YesNo(v.conquer) + "\n";
+        text += "}\n";
+        world.AddText("terrains.csv", "TERRAIN_" + UpperName(v.name), DisplayName(v.name));
+    }
+    world.AddText("terrains.csv", "TERRAIN_TERRA_INCOGNITA", "Terra Incognita");
+    world.WriteFile("db\\map\\terrains.txt", text);
+}
+
+std::string Point(const char* key, MapPoint p) {
+    return std::string("\t\t") + key + " = { x = " + std::to_string(p.x) + " y = " + std::to_string(p.y) + " }\n";
+}
+
+void WriteProvinces(World& world, const WorldModel& model) {
+    std::string text = "# The provinces of the sample world.\n";
+    for (const ModelProvince& p : model.provinces) {
+        if (p.id == 0) continue;
+        world.AddText("provinces.csv", p.nameKey, p.name);
+        text += "province = {\n";
+        text += "\tid = " + std::to_string(p.id) + "\n";
+        text += "\tname = " + p.nameKey + "\n";
+        if (p.continent >= 0) {
+            text += "\tcontinent = " + model.continents[static_cast<std::size_t>(p.continent)].tag + "\n";
+            text += "\tregion = " + model.regions[static_cast<std::size_t>(p.region)].tag + "\n";
+            text += "\tarea = " + model.areas[static_cast<std::size_t>(p.area)].tag + "\n";
+        }
+        text += "\tsea_adjacency = " + std::to_string(p.seaAdjacency) + "\n";
+        text += "\tterrain = " + p.terrain + "\n";
+        text += "\tsize_modifier = " + std::string(p.pixels > 40000 ? "1.0" : "0.0") + "\n";
+        text += std::string("\tclimate = ") + ClimateName(p.climate) + "\n";
+        const bool cold = p.climate == Climate::kTundra || p.climate == Climate::kArctic;
+        text += std::string("\tice = ") + YesNo(cold && p.kind != ProvinceKind::kLand) + "\n";
+        text += std::string("\tstorm = ") + YesNo(p.kind == ProvinceKind::kSea && p.terrain == "ocean") + "\n";
+        const bool settled = p.kind == ProvinceKind::kLand && !p.polar;
+        text += "\tmanpower = " + std::to_string(settled ? 1 + p.id % 5 : 0) + "\n";
+        text += "\tincome = " + std::to_string(settled ? 1 + p.id % 7 : 0) + "\n";
+        text += "\tcity_name = " + std::string(settled ? p.nameKey : "\"#N/A\"") + "\n";
+        text += "\tcot_modifier = 0\n";
+        text += "\tcolonization_difficulty = " + std::to_string(settled ? p.id % 3 : 0) + "\n";
+        if (settled) {
+            text += "\tnatives = {\n\t\tcombat = " + std::to_string(p.id % 4) +
+                    "\n\t\tmaxnatives = " + std::to_string(p.id % 4 + 2) +
+                    "\n\t\tferocity = 1.0\n\t\tefficiency = 1.0\n\t\ttp_negotiation = 5\n\t\ttolerance = 3\n\t}\n";
+        }
+        text += "\tgfx = {\n";
+        text += Point("center", p.centre);
+        text += Point("city", p.centre);
+        text += Point("army", p.centre);
+        text += Point("port", p.centre);
+        text += Point("manufactory", p.centre);
+        text += Point("background", p.centre);
+        std::string riverList;
+        for (const Neighbour& n : p.neighbours)
+            if (model.Province(n.id).kind == ProvinceKind::kRiver) riverList += " " + std::to_string(n.id);
+        if (!riverList.empty()) text += "\t\triver = {" + riverList + " }\n";
+        text += "\t}\n";
+        text += "\thistory = { }\n";
+        text += "}\n";
+    }
+    world.WriteFile("db\\map\\provinces.txt", text);
+}
+
+std::string IdList(const std::vector<std::int32_t>& ids) {
+    std::string text = "{";
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        text += (i % 16 == 0) ? "\n\t" : " ";
+        text += std::to_string(ids[i]);
+    }
+    return text + "\n}\n";
+}
+
+void WriteSpecialLists(World& world, const WorldModel& model) {
+    std::string text = "# The special provinces of the sample world.\n";
+    text += "map_center = " + std::to_string(model.mapCentre) + "\n";
+    text += "control_seazone = " + IdList(model.controlledSeaZones);
+    text += "hre = " + IdList(model.empire);
+    world.WriteFile("db\\map\\provinces_special.txt", text);
+
+    std::string defs = "# The straits of the sample world.\n";
+    std::string sprites = "# The pictures of the straits.\n";
+    for (const Strait& s : model.straits) {
+        defs += "adjacency = { from = " + std::to_string(s.from) + " to = " + std::to_string(s.to) +
+                " through = " + std::to_string(s.through) + " type = sea }\n";
+        sprites += "adj_sprite = { type = sea x = " + std::to_string(s.site.x) + " y = " +
+                   std::to_string(s.site.y) + " provinces = { " + std::to_string(s.from) + " " +
+                   std::to_string(s.to) + " } }\n";
+    }
+    world.WriteFile("db\\map\\adj_defs.txt", defs);
+    world.WriteFile("db\\map\\adj_sprites.txt", sprites);
+}
+
+void WriteGeography(World& world, const WorldModel& model) {
+    std::string text = "# Continents, regions and areas of the sample world.\n";
+    for (std::size_t i = 0; i < model.continents.size(); ++i) {
+        const ModelContinent& c = model.continents[i];
+        world.AddText("geography.csv", c.nameKey, c.name);
+        text += "continent = {\n\tid = " + std::to_string(i + 1) + "\n\ttag = " + c.tag + "\n\tname = " + c.nameKey + "\n";
+        if (!c.sea && !c.polar) {
+            world.AddText("geography.csv", "DISCOVER_" + c.nameKey, "The discovery of " + c.name);
+            text += "\tvp_discover_first = { desc = DISCOVER_" + c.nameKey + " province = any value = 10 }\n";
+            text += "\tvp_first_establishment = 5\n";
+        }
+        text += std::string("\tculture_change = ") + YesNo(!c.polar) + "\n";
+        text += std::string("\twhiteman_penalty = no\n\tbadboy_penalty = yes\n\tavailable_mercenaries = ") +
+                YesNo(!c.sea) + "\n";
+        text += "}\n";
+    }
+    for (std::size_t i = 0; i < model.regions.size(); ++i) {
+        const ModelRegion& r = model.regions[i];
+        world.AddText("geography.csv", r.nameKey, r.name);
+        text += "region = {\n\tid = " + std::to_string(i + 1) + "\n\ttag = " + r.tag + "\n\tname = " + r.nameKey + "\n";
+        if (r.sea) {
+            text += std::string("\tpiracy = ") + (i % 3 == 0 ? "high" : i % 3 == 1 ? "medium" : "low") + "\n";
+            text += "\twind_penalty = " + std::to_string(static_cast<int>(i % 3)) + "\n";
+        } else {
+            text += "\tnatives = " + std::string(i % 2 == 0 ? "tribesmen" : "nomads") + "\n";
+            text += "\trevolt_strength = 1.0\n";
+        }
+        text += "}\n";
+    }
+    for (std::size_t i = 0; i < model.areas.size(); ++i) {
+        const ModelArea& a = model.areas[i];
+        world.AddText("geography.csv", a.nameKey, a.name);
+        const char* type = a.type == AreaType::kSea ? "sea" : a.type == AreaType::kLake ? "lake" : "land";
+        text += "area = {\n\tid = " + std::to_string(i + 1) + "\n\ttag = " + a.tag + "\n\tname = " + a.nameKey +
+                "\n\ttype = " + type + "\n}\n";
+    }
+    world.WriteFile("db\\map\\geography.txt", text);
+
+    world.WriteFile("db\\natives.txt",
+                    "# The natives of the sample world.\n"
+                    "tribesmen = {\n\tregenerate = 2\n\tinfantry = 100\n}\n"
+                    "nomads = {\n\tregenerate = 3\n\tinfantry = 40\n}\n");
+}
+
+void WriteWorldDatabases(World& world) {
+    const WorldModel& model = GetWorldModel(world);
+    WriteTerrains(world);
+    WriteProvinces(world, model);
+    WriteSpecialLists(world, model);
+    WriteGeography(world, model);
+}
+
+}  // namespace
+
+WORLDGEN_STEP("world databases", kRankData, WriteWorldDatabases);
+
+}  // namespace worldgen
