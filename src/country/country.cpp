@@ -1,32 +1,314 @@
 #include "country/country.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "ai/preferences.h"
+#include "core/defines.h"
 #include "core/event_routes.h"
+#include "core/text_helpers.h"
+#include "country/countrydb.h"
+#include "country/map_symbols.h"
+#include "game/game.h"
+#include "military/combat.h"
+#include "ui/player.h"
+#include "world/Province.h"
+#include "world/religion.h"
 #include "world/stability.h"
 
 namespace {
+
 CKVCountry* g_countryTable[kCountryTableSize] = {};
 std::int32_t g_emperor = 0;
 std::int32_t g_supportingElectors = 0;
 
 bool IsTableIndex(std::int32_t index) { return index >= 0 && index < kCountryTableSize; }
+
+// A pool plus an amount, lowered to the define's whole maximum, then
+// raised to 0.
+void AddToPool(float& pool, float amount, int maximumDefine) {
+    pool += amount;
+    const float maximum = std::trunc(GetDefine(maximumDefine));
+    if (pool > maximum) pool = maximum;
+    if (pool < 0.0f) pool = 0.0f;
+}
+
+// The engine's kill of an identity: the object registered under it goes.
+void KillIdentity(const CKVID& id) {
+    if (id.type == 0 && id.id == 0) return;
+    delete ResolveDynamicObject(id);
+}
+
+bool IsNetworkClient() { return !IsAuthority(); }
+
+CKVCombatant* SideHolding(CKVUnit* unit, CKVCombat** combat) {
+    if (unit->battle != nullptr && unit->battleSide != nullptr) {
+        *combat = unit->battle;
+        return unit->battleSide;
+    }
+    if (unit->siege != nullptr && unit->siegeSide != nullptr) {
+        *combat = unit->siege;
+        return unit->siegeSide;
+    }
+    *combat = nullptr;
+    return nullptr;
+}
+
 }  // namespace
 
-CKVCountry::CKVCountry(std::int32_t index) : technology_(std::make_unique<CKVTechnologyBase>()) {
-    SetID(kIdTypeCountry, index);
-    if (IsTableIndex(index)) g_countryTable[index] = this;
-    technology_->SetOwner(this);
-    technology_->stability.SetLevel(kMaxStability);
+// ------------------------------------------------------------ lifecycle
+
+CKVCountry::CKVCountry() {
+    // 2. (The embedded religion is built with its tolerance array.)
+    // 3.
+    std::fill(std::begin(capitaldistances), std::end(capitaldistances), kUnknownCapitalDistance);
+    // 4. One float per trade good (none while there is no goods table).
+    missionlist = new CList<CKVID>();
+    lastpeace = GetCurrentDate();
+    // 5.
+    policy = new CKVDomesticPolicy();
+    manpowerpool = 0.0f;
+    manpower = 10.0f;
+    culture = new CKVCulture();
+    monarchtable = new CKVMonarchTable();
+    leadertable = new CKVLeaderTable();
+    diplomacy = new CKVDiplomacy(this);
+    mapsymbols = new CountryMapSymbols();
+    technology = new CKVTechnologyBase();
+    technology->SetOwner(this);
+    technology->stability.SetLevel(kMaxStability);
+    // 6.
+    religion.SetStateReligion(GetReligionCount() - 1);
+    // 7.
+    ledger = new CLedger();
+    preferences = new CKVPreferences();
+    std::strcpy(aifile, "default_ai.txt");
+}
+
+CKVCountry::CKVCountry(std::int32_t index) : CKVCountry() {
+    SetCountryAtIndex(index, this);
+    SetID(CKVID{kIdTypeCountry, index});
 }
 
 CKVCountry::~CKVCountry() {
+    for (CKVID& mission : missions) {
+        KillIdentity(mission);
+        mission = kNullID;
+    }
+    missionlist->ForEach([](const CKVID& id) { KillIdentity(id); });
+    missionlist->RemoveAll();
+    delete policy;
+    delete culture;
+    delete missionlist;
     const std::int32_t index = GetIndex();
     if (IsTableIndex(index) && g_countryTable[index] == this) g_countryTable[index] = nullptr;
+    delete monarchtable;
+    delete leadertable;
+    delete diplomacy;
+    delete technology;
+    delete mapsymbols;
+    delete monarch;
+    delete ledger;
+    delete preferences;
+    goodsproduced.clear();
+    goodstraded.clear();
+    DestroyAllUnits(false, false);
+    // The province lists only refer; the settlements and loans are owned.
+    tradingposts.DeleteAll();
+    cities.DeleteAll();
+    landareas.RemoveAll();
+    revoltrisk.DeleteAll();
+    loans.DeleteAll();
+    Unregister();
 }
 
-int CKVCountry::HandleEvent(CKVEvent* /*event*/) { return 0; }
+// ----------------------------------------------------------- operations
+
+bool CKVCountry::SetID(const CKVID& id) {
+    CKVStaticObject::SetID(id);
+    return true;
+}
+
+bool CKVCountry::Unregister() { return ClearID(); }
+
+void CKVCountry::AddManpower(float amount) { manpower += amount; }
+
+void CKVCountry::AddMissionaries(float amount) { AddToPool(missionaries, amount, DEF_COUNTRY_MAX_MISSIONARIES); }
+void CKVCountry::AddMerchants(float amount) { AddToPool(merchants, amount, DEF_COUNTRY_MAX_MERCHANTS); }
+void CKVCountry::AddColonists(float amount) { AddToPool(colonists, amount, DEF_COUNTRY_MAX_COLONISTS); }
+void CKVCountry::AddDiplomats(float amount) { AddToPool(diplomats, amount, DEF_COUNTRY_MAX_DIPLOMATS); }
+
+void CKVCountry::AddTreasury(float amount, bool /*book*/) { treasury += amount; }
+
+void CKVCountry::AddLandArea(CKVLandArea* area) { landareas.AddTail(area); }
+void CKVCountry::RemoveLandArea(CKVLandArea* area) { landareas.Remove(area); }
+
+void CKVCountry::SetTechGroup(std::int32_t group) { technology->SetTechGroup(group); }
+
+void CKVCountry::RemoveUnit(const CKVID& id, bool /*disbanded*/) {
+    // The least removal until units leave play by their own rules: the unit
+    // leaves the country's lists and its province, and goes.
+    for (CKVUnitList* list : {&units, &unitsinproduction}) {
+        for (auto* node = list->GetHead(); node != nullptr; node = node->next) {
+            CKVUnit* unit = node->item;
+            if (node->deleted || unit->CKVDynamicObject::GetID() != id) continue;
+            list->RemoveNode(node);
+            if (CProvince* province = GetProvince(unit->location)) province->RemoveUnit(unit);
+            delete unit;
+            return;
+        }
+    }
+}
+
+float CKVCountry::GetInflation() {
+    if (inflation < 0.0f) inflation = 0.0f;
+    return inflation;
+}
+
+float CKVCountry::GetStability() const { return static_cast<float>(technology->stability.GetLevel()); }
+
+std::int32_t CKVCountry::IsElector() {
+    if (electorknown != 0) return elector;
+    const CKVCountryDB* db = GetCountryDB();
+    const CountryRecord* record = db != nullptr ? db->GetRecord(GetIndex()) : nullptr;
+    elector = record != nullptr ? record->elector : 0;
+    electorknown = 1;
+    return elector;
+}
+
+CProvince* CKVCountry::GetCapitalProvince() const { return capital != 0 ? GetProvince(capital) : nullptr; }
+
+float CKVCountry::GetBorderShare(std::int32_t country) const {
+    return IsTableIndex(country) ? bordershares[country] : 0.0f;
+}
+
+bool CKVCountry::HasPermanentCasusBelli(std::int32_t country) const {
+    return IsTableIndex(country) && diplomacy->relationrecords[country].permanentcb != 0;
+}
+
+void CKVCountry::SetBorderShare(std::int32_t country, float share) {
+    if (IsTableIndex(country)) bordershares[country] = share;
+}
+
+void CKVCountry::SetPermanentCasusBelli(std::int32_t country, bool held) {
+    if (IsTableIndex(country)) diplomacy->relationrecords[country].permanentcb = held ? 1 : 0;
+}
+
+namespace {
+// A skill as the rules read it: 9 at most, 3 without a monarch.
+std::int32_t RulerSkill(const CKVMonarch* monarch, std::int32_t CKVMonarch::*skill) {
+    return monarch != nullptr ? std::min(monarch->*skill, 9) : 3;
+}
+}  // namespace
+
+std::int32_t CKVCountry::GetMonarchADM() const { return RulerSkill(monarch, &CKVMonarch::ADM); }
+std::int32_t CKVCountry::GetMonarchMIL() const { return RulerSkill(monarch, &CKVMonarch::MIL); }
+std::int32_t CKVCountry::GetMonarchDIP() const { return RulerSkill(monarch, &CKVMonarch::DIP); }
+
+std::int32_t CKVCountry::GetPolicySlider(int slider) const {
+    return slider >= 0 && slider < 8 ? policy->sliders[slider] : 0;
+}
+
+bool CKVCountry::RefusesTradeWith(std::int32_t country) const {
+    return IsTableIndex(country) && diplomacy->relationrecords[country].refusetrade != 0;
+}
+
+std::int32_t CKVCountry::GetPrimaryCulture() const { return culture->GetPrimary(); }
+
+bool CKVCountry::IsLocalPlayer() const {
+    const CKVPlayer* player = GetLocalPlayer();
+    return player != nullptr && player->GetIndex() == GetIndex();
+}
+
+namespace {
+void RecordLoss(CKVCountry& country, int count, int lossKind, float men, std::int32_t cause) {
+    const auto taken = static_cast<std::int32_t>(men);
+    country.unitcounts[count] = std::max(country.unitcounts[count] - taken, 0);
+    CKVLosses* losses = cause == 0   ? &country.attritionlosses
+                        : cause == 1 ? &country.combatlosses
+                        : cause == 2 ? &country.disbandlosses
+                                     : nullptr;
+    if (losses != nullptr) losses->counters[lossKind] += men;
+}
+}  // namespace
+
+void CKVCountry::RecordInfantryLoss(float men, std::int32_t cause) {
+    RecordLoss(*this, kInfantryCount, CKVLosses::kInfantry, men, cause);
+}
+void CKVCountry::RecordCavalryLoss(float men, std::int32_t cause) {
+    RecordLoss(*this, kCavalryCount, CKVLosses::kCavalry, men, cause);
+}
+void CKVCountry::RecordArtilleryLoss(float men, std::int32_t cause) {
+    RecordLoss(*this, kArtilleryCount, CKVLosses::kArtillery, men, cause);
+}
+
+void CKVCountry::DestroyAllUnits(bool detach, bool keepFleets) {
+    const bool client = IsNetworkClient();
+    const std::int32_t index = GetIndex();
+
+    // 1. Units fighting leave their sides; an emptied side ends its combat.
+    units.ForEach([&](CKVUnit* unit) {
+        if (unit->removed != 0 || !unit->IsInCombat()) return;
+        if (!unit->IsLand() && keepFleets) return;
+        CKVCombat* combat = nullptr;
+        CKVCombatant* side = SideHolding(unit, &combat);
+        if (side == nullptr) return;
+        side->countries.Remove(index);
+        side->units.Remove(unit);
+        unit->LeaveCombat(combat);
+        if (!client && side->units.IsEmpty()) combat->End();
+    });
+
+    // 2. Armies and fleets of both lists.
+    std::vector<CKVUnit*> land;
+    std::vector<CKVUnit*> fleets;
+    for (CKVUnitList* list : {&units, &unitsinproduction})
+        list->ForEach([&](CKVUnit* unit) { (unit->IsLand() ? land : fleets).push_back(unit); });
+    std::vector<CKVUnit*> doomed = land;
+    if (!keepFleets) doomed.insert(doomed.end(), fleets.begin(), fleets.end());
+
+    for (CKVUnit* unit : doomed) {
+        CKVCombat* combat = nullptr;
+        CKVCombatant* side = SideHolding(unit, &combat);
+        if (!client) {
+            // 3. On the authority the units go.
+            if (detach) {
+                if (side != nullptr) {
+                    side->units.Remove(unit);
+                    unit->LeaveCombat(combat);
+                    if (side->units.IsEmpty()) combat->End();
+                }
+                if (CProvince* province = GetProvince(unit->location)) province->RemoveUnit(unit);
+            }
+            unit->removed = 1;
+            units.Remove(unit);
+            unitsinproduction.Remove(unit);
+            delete unit;
+        } else {
+            // 4. A client takes them out of play through the removal.
+            if (detach && side != nullptr) {
+                side->countries.Remove(index);
+                side->units.Remove(unit);
+                unit->LeaveCombat(combat);
+            }
+            RemoveUnit(unit->CKVDynamicObject::GetID(), false);
+        }
+    }
+    // 5. Spared fleets only leave the lists.
+    units.RemoveAll();
+    unitsinproduction.RemoveAll();
+}
+
+// ----------------------------------------------------------- the table
 
 CKVCountry* GetCountryByIndex(std::int32_t index) {
     return IsTableIndex(index) ? g_countryTable[index] : nullptr;
+}
+
+void SetCountryAtIndex(std::int32_t index, CKVCountry* country) {
+    if (index < 1 || index >= kCountryTableSize) return;
+    g_countryTable[index] = country;
 }
 
 std::int32_t GetEmperorIndex() { return g_emperor; }

@@ -1,40 +1,303 @@
-// Countries. Stand-in until the country object is built: a country carries
-// its identity {3, index}, takes no event, and the country table finds it
-// by index. It also carries its technology block and the values the
-// technology and stability rules read (the marked block below).
+// A country: the whole national state of one country index in play, with
+// the 237 operations every kind of controller shares (the computer, the
+// local and remote humans, the rebels, natives, pirates and mercenaries
+// override the ones they change). One object per country index 1 to 1,000;
+// the country table of 1,001 entries finds it by index, and the game object
+// list offers it the events addressed to the global identity.
 #pragma once
 
 #include <cstdint>
-#include <memory>
-#include <set>
 #include <vector>
 
+#include "core/game_date.h"
 #include "core/identity.h"
 #include "core/kv_object.h"
 #include "core/list.h"
+#include "country/country_parts.h"
+#include "world/Culture.h"
+#include "military/unit.h"
 #include "world/country_technology.h"
+#include "world/religious_relations.h"
 
-class CKVUnit;
+class CKVEvent;
+class CKVLandArea;
+class CKVPreferences;
+class CountryMapSymbols;
+class CProvince;
+
+inline constexpr std::int32_t kCountryIndexCount = 1001;
+// The number of the country's own operations (the derived kinds append
+// theirs after them).
+inline constexpr int kCountryOperationCount = 237;
+// The type ids the dispatch table covers; every other id takes the
+// fallback.
+inline constexpr std::uint16_t kFirstDispatchedType = 22;
+inline constexpr std::uint16_t kLastDispatchedType = 386;
 
 class CKVCountry : public CKVObj, public CKVStaticObject {
 public:
-    // Takes the index's place in the country table (1 to 1,000).
+    // A country with the defaults; its identity is still null and it is in
+    // no table (CreateCountry binds it).
+    CKVCountry();
+    // A country bound to its index at once: identity {3, index} and its
+    // place in the country table (the factory's own steps, for tests).
     explicit CKVCountry(std::int32_t index);
-    // Leaves the table.
-    ~CKVCountry() override;
 
-    // Dispatches the event to the country's handler of its kind; the
-    // stand-in takes nothing (0).
-    int HandleEvent(CKVEvent* event) override;
+    // ---- The 237 operations, in their order --------------------------
+    using CKVStaticObject::SetID;
+    ~CKVCountry() override;
+    virtual bool SetID(const CKVID& id) override;
+    virtual bool Unregister();
+    virtual int HandleEvent(CKVEvent* event) override;
+    virtual void OnMinisterEvent();
+    virtual int Start();
+    virtual int ReleaseAI();
+    virtual bool IsAIControlled() const;
+    virtual void ConsiderReligionChange();
+    virtual void ReservedHook();
+    virtual bool CanBuildInfantry(std::int32_t province);
+    virtual bool CanBuildCavalry(std::int32_t province);
+    virtual bool CanBuildArtillery(std::int32_t province);
+    virtual bool CanBuildWarships(std::int32_t province);
+    virtual bool CanBuildGalleys(std::int32_t province);
+    virtual bool CanBuildTransports(std::int32_t province);
+    virtual float GetColonisationChance(std::int32_t province);
+    virtual bool CanConvertProvince(std::int32_t province);
+    virtual bool MayTradeInCOT(std::int32_t cot);
+    virtual bool CanColoniseProvince(std::int32_t province);
+    virtual bool CanPlaceTradingPost(std::int32_t province);
+    virtual void AddManpower(float amount);
+    virtual void AddMissionaries(float amount);
+    virtual void AddMerchants(float amount);
+    virtual void AddColonists(float amount);
+    virtual void AddDiplomats(float amount);
+    virtual void RemoveUnit(const CKVID& unit, bool disbanded);
+    virtual void AddLandArea(CKVLandArea* area);
+    virtual void RemoveLandArea(CKVLandArea* area);
+    virtual int OnSetFlagName(CKVEvent* event);
+    virtual int OnGodMode(CKVEvent* event, bool enable);
+    virtual int OnCountryBroken(CKVEvent* event);
+    virtual int OnRequestNewMission(CKVEvent* event);
+    virtual int OnSetTechGroup(CKVEvent* event);
+    virtual int OnExecChangePolicy(CKVEvent* event);
+    virtual int OnCivilWarMessage(CKVEvent* event);
+    virtual int OnChangeBadboy(CKVEvent* event);
+    virtual int OnChangeTag(CKVEvent* event);
+    virtual int OnExecuteEvent(CKVEvent* event);
+    virtual int OnMissionActivated(CKVEvent* event);
+    virtual int OnMissionCompleted(CKVEvent* event);
+    virtual int OnMissionFailed(CKVEvent* event);
+    virtual int OnGameStarted(CKVEvent* event);
+    virtual int OnUseMerchant(CKVEvent* event);
+    virtual int OnGetMerchant(CKVEvent* event);
+    virtual int OnUseMissionary(CKVEvent* event);
+    virtual int OnGetMissionary(CKVEvent* event);
+    virtual int OnUseColonist(CKVEvent* event);
+    virtual int OnGetColonist(CKVEvent* event);
+    virtual int OnUseDiplomat(CKVEvent* event);
+    virtual int OnGetDiplomat(CKVEvent* event);
+    virtual int OnExceptionalTaxes(CKVEvent* event);
+    virtual int OnExecBuildFacility(CKVEvent* event);
+    virtual int OnBuildFacilityFailed(CKVEvent* event);
+    virtual int OnIncreaseStability(CKVEvent* event);
+    virtual int OnDecreaseStability(CKVEvent* event);
+    virtual int OnLoseTradeLevel(CKVEvent* event);
+    virtual int OnGainMoney(CKVEvent* event);
+    virtual int OnLoseMoney(CKVEvent* event);
+    virtual int OnNewEmperor(CKVEvent* event);
+    virtual int OnInsult(CKVEvent* event);
+    virtual int OnClaimThrone(CKVEvent* event);
+    virtual int OnTradeAgreementOffer(CKVEvent* event);
+    virtual int OnTradeAgreementAccepted(CKVEvent* event);
+    virtual int OnTradeAgreementDeclined(CKVEvent* event);
+    virtual int OnCancelTradeAgreement(CKVEvent* event);
+    virtual int OnMilitaryAccessRequest(CKVEvent* event);
+    virtual int OnMilitaryAccessGranted(CKVEvent* event);
+    virtual int OnMilitaryAccessRefused(CKVEvent* event);
+    virtual int OnCancelMilitaryAccess(CKVEvent* event);
+    virtual int OnRevokeMilitaryAccess(CKVEvent* event);
+    virtual int OnWarning(CKVEvent* event);
+    virtual int OnGuarantee(CKVEvent* event);
+    virtual int OnSendColonist(CKVEvent* event);
+    virtual int OnColonistArrived(CKVEvent* event);
+    virtual int OnColonisationSuccess(CKVEvent* event);
+    virtual int OnColonisationFailed(CKVEvent* event);
+    virtual int OnColonisationBounced(CKVEvent* event);
+    virtual int OnSendTrader(CKVEvent* event);
+    virtual int OnTraderArrived(CKVEvent* event);
+    virtual int OnTradePostSuccess(CKVEvent* event);
+    virtual int OnTradePostFailed(CKVEvent* event);
+    virtual int OnTradePostBounced(CKVEvent* event);
+    virtual int OnSendMerchant(CKVEvent* event);
+    virtual int OnReqMerchantSuccess(CKVEvent* event);
+    virtual int OnExecMerchantSuccess(CKVEvent* event);
+    virtual int OnSendMissionary(CKVEvent* event);
+    virtual int OnMissionaryArrived(CKVEvent* event);
+    virtual int OnExecGetLoan(CKVEvent* event);
+    virtual int OnExecCancelLoan(CKVEvent* event);
+    virtual int OnExecPayLoan(CKVEvent* event);
+    virtual int OnExecExtendLoan(CKVEvent* event);
+    virtual int OnAskExtendLoan(CKVEvent* event);
+    virtual int OnOfferLoan(CKVEvent* event);
+    virtual int OnExecOfferAnnexation(CKVEvent* event);
+    virtual int OnExecSetAnnexation(CKVEvent* event);
+    virtual int OnExecDeclineAnnexation(CKVEvent* event);
+    virtual int OnOfferPeace(CKVEvent* event);
+    virtual int OnExecAcceptPeace(CKVEvent* event);
+    virtual int OnExecDeclinePeace(CKVEvent* event);
+    virtual int OnExecCreatePeaceOffer(CKVEvent* event);
+    virtual int OnExecDestroyAlliance(CKVEvent* event);
+    virtual int OnExecJoinAlliance(CKVEvent* event);
+    virtual int OnExecLeaveAlliance(CKVEvent* event);
+    virtual int OnExecInviteAlliance(CKVEvent* event);
+    virtual int OnExecAskjoinAlliance(CKVEvent* event);
+    virtual int OnExecDeclineAllianceOffer(CKVEvent* event);
+    virtual int OnExecBannedFromAlliance(CKVEvent* event);
+    virtual int OnExecDeclineAllianceJoin(CKVEvent* event);
+    virtual int OnAllianceAddOffer(CKVEvent* event);
+    virtual int OnAllianceSubOffer(CKVEvent* event);
+    virtual int OnCreateAlliance(CKVEvent* event);
+    virtual int OnExecSetupWar(CKVEvent* event);
+    virtual int OnWeDeclareWar(CKVEvent* event);
+    virtual int OnTheyDeclareWar(CKVEvent* event);
+    virtual int OnJoinWar(CKVEvent* event);
+    virtual int OnSplitWar(CKVEvent* event);
+    virtual int OnWhitePeace(CKVEvent* event);
+    virtual int OnRequestHonorAlliance(CKVEvent* event);
+    virtual int OnExecDishonorAlliance(CKVEvent* event);
+    virtual int OnExecHonorAlliance(CKVEvent* event);
+    virtual int OnProvChangeControl(CKVEvent* event);
+    virtual int OnProvChangeOwner(CKVEvent* event);
+    virtual int OnProvBattleWon(CKVEvent* event);
+    virtual int OnProvSiegeWon(CKVEvent* event);
+    virtual int OnProvBattleLost(CKVEvent* event);
+    virtual int OnProvSiegeLost(CKVEvent* event);
+    virtual int OnUnitLosses(CKVEvent* event);
+    virtual int OnUnitSizeLosses(CKVEvent* event);
+    virtual int OnUnitDelete(CKVEvent* event);
+    virtual int OnDisbandUnit(CKVEvent* event);
+    virtual int OnExecStartExpandingFortress(CKVEvent* event);
+    virtual int OnExpandFortress(CKVEvent* event);
+    virtual int OnExecRefuseTrade(CKVEvent* event);
+    virtual int OnExecUnrefuseTrade(CKVEvent* event);
+    virtual int OnKillLeader(CKVEvent* event);
+    virtual int OnDiscoverProvince(CKVEvent* event);
+    virtual int OnRenameObject(CKVEvent* event);
+    virtual int OnGiveCB(CKVEvent* event);
+    virtual int OnChangeModifier(CKVEvent* event);
+    virtual int OnBuildFacility(CKVEvent* event);
+    virtual int OnActivateMonarch(CKVEvent* event);
+    virtual int OnActivateLeader(CKVEvent* event);
+    virtual int OnInvestmentChange(CKVEvent* event);
+    virtual int OnExecBoostInvestment(CKVEvent* event);
+    virtual int OnProposal(CKVEvent* event);
+    virtual int OnSendStatus(CKVEvent* event);
+    virtual int OnTransferAllArmies(CKVEvent* event);
+    virtual int OnTransferAllLeaders(CKVEvent* event);
+    virtual int OnTransferOneLeader(CKVEvent* event);
+    virtual int OnTimerTickLoop(CKVEvent* event);
+    virtual int OnTimerYear(CKVEvent* event);
+    virtual int OnTimerMonth(CKVEvent* event);
+    virtual int OnCreateLeader(CKVEvent* event);
+    virtual int OnCreateMonarch(CKVEvent* event);
+    virtual int OnCreateArmy(CKVEvent* event);
+    virtual int OnBuildArmy(CKVEvent* event);
+    virtual int OnCreateArmyOnFleet(CKVEvent* event);
+    virtual int OnCreateFleet(CKVEvent* event);
+    virtual int OnBuildFleet(CKVEvent* event);
+    virtual int OnTransferGalleys(CKVEvent* event);
+    virtual int OnTransferTransports(CKVEvent* event);
+    virtual int OnTransferWarships(CKVEvent* event);
+    virtual int OnTransferCavalry(CKVEvent* event);
+    virtual int OnTransferArtillery(CKVEvent* event);
+    virtual int OnTransferInfantry(CKVEvent* event);
+    virtual int ReservedHandler(CKVEvent* event);
+    virtual int OnCreateCountry(CKVEvent* event);
+    virtual int OnSetSendDate(CKVEvent* event);
+    virtual int OnSwitchAllegiance(CKVEvent* event);
+    virtual int OnDestroyManufactory(CKVEvent* event);
+    virtual int OnExecDOF(CKVEvent* event);
+    virtual int OnWakeLeader(CKVEvent* event);
+    virtual int OnSleepLeader(CKVEvent* event);
+    virtual int OnWakeMonarch(CKVEvent* event);
+    virtual int OnSleepMonarch(CKVEvent* event);
+    virtual void SetTechGroup(std::int32_t group);
+    virtual int OnAddCulture(CKVEvent* event);
+    virtual int OnRemoveCulture(CKVEvent* event);
+    virtual int OnSetLoanSize(CKVEvent* event);
+    virtual int OnSetADM(CKVEvent* event);
+    virtual int OnSetMIL(CKVEvent* event);
+    virtual int OnSetDIP(CKVEvent* event);
+    virtual int OnRenameMonarch(CKVEvent* event);
+    virtual int OnInflation(CKVEvent* event);
+    virtual int OnEcoTypeGoods(CKVEvent* event);
+    virtual int OnSetMaintenance(CKVEvent* event);
+    virtual int OnExecChangeTolerance(CKVEvent* event);
+    virtual int OnExecChangeReligion(CKVEvent* event);
+    virtual int OnSendGift(CKVEvent* event);
+    virtual int OnAskShareExploration(CKVEvent* event);
+    virtual int OnAcceptShareExploration(CKVEvent* event);
+    virtual int OnDeclineShareExploration(CKVEvent* event);
+    virtual int OnStealExploration(CKVEvent* event);
+    virtual int OnDiscoverCountry(CKVEvent* event);
+    virtual int OnCancelConstruction(CKVEvent* event);
+    virtual int OnExecDestroyTPost(CKVEvent* event);
+    virtual int OnExecStartBuildImprovement(CKVEvent* event);
+    virtual int OnFinishBuildImprovement(CKVEvent* event);
+    virtual int OnLoseBuilding(CKVEvent* event);
+    virtual int OnSetMonarchSkillDate(CKVEvent* event);
+    virtual int OnAddNationalCore(CKVEvent* event);
+    virtual int OnAddClaim(CKVEvent* event);
+    virtual int OnAddCasusBelliProvince(CKVEvent* event);
+    virtual int OnRemoveCore(CKVEvent* event);
+    virtual int OnRemoveClaim(CKVEvent* event);
+    virtual int OnRemoveCasusBelliProvince(CKVEvent* event);
+    virtual int OnAcceptLoanMsg(CKVEvent* event);
+    virtual int OnDeclineLoanMsg(CKVEvent* event);
+    virtual int OnChangePE(CKVEvent* event);
+    virtual int OnChangeTE(CKVEvent* event);
+    virtual int OnTradeRestrictions(CKVEvent* event);
+    virtual int OnCreateCOT(CKVEvent* event);
+    virtual int OnRemoveCOT(CKVEvent* event);
+    virtual int OnCheckEcoData(CKVEvent* event);
+    virtual int OnExecRelation(CKVEvent* event);
+    virtual int OnAddManpower(CKVEvent* event);
+    virtual int OnInvestLand(CKVEvent* event);
+    virtual int OnInvestNaval(CKVEvent* event);
+    virtual bool CanSendColonist(std::int32_t province);
+    virtual bool CanSendTrader(std::int32_t province);
+    virtual bool CanDeclareWar(std::int32_t country);
+    virtual bool CanRefuseTrade(std::int32_t country);
+    virtual bool CanAllowTrade(std::int32_t country);
+    virtual float GetProductionSizeInProvince(std::int32_t province);
+    virtual std::int32_t GetTotalInfantry() const;
+    virtual std::int32_t GetTotalCavalry() const;
+    virtual std::int32_t GetTotalArtillery() const;
+    virtual std::int32_t GetTotalWarships() const;
+    virtual std::int32_t GetTotalGalleys() const;
+    virtual std::int32_t GetTotalTransports() const;
+    virtual void SendDiplomaticRequest(std::uint16_t type, std::int32_t country);
+    virtual void OnUnitRemoved(CKVUnit* unit);
+    virtual void RequestMapRefresh();
+    virtual void UpdateRebelArmies();
+    virtual void AddTreasury(float amount, bool book);
+    virtual void AnswerCallToAllies(std::int32_t a, std::int32_t b, std::int32_t c, std::int32_t d, std::int32_t e, std::int32_t f);
+    // ---- end of the operations ------------------------------------------
+
+    // The fallback of HandleEvent: offers the event to the country's units,
+    // units in production, diplomacy, trading posts and cities (month, year
+    // and game start only to the last three).
+    void OfferEventToParts(CKVEvent* event);
+    // The mission-creation event (not one of the operations).
+    int OnCreateMission(CKVEvent* event);
 
     std::int32_t GetIndex() const { return GetID().id; }
 
     // ==== Technology and stability ========================================
     // The technology block, made with the country: every branch owned by
     // it, stability +3.
-    CKVTechnologyBase& GetTechnology() { return *technology_; }
-    const CKVTechnologyBase& GetTechnology() const { return *technology_; }
-    void SetTechGroup(std::int32_t group) { technology_->SetTechGroup(group); }
+    CKVTechnologyBase& GetTechnology() { return *technology; }
+    const CKVTechnologyBase& GetTechnology() const { return *technology; }
 
     // Naval level lookups (world/technology.cpp).
     float GetWarshipFire() const;
@@ -54,72 +317,235 @@ public:
     const char* BuildInfraTechSpeedText() const;
     const char* BuildTradeTechSpeedText() const;
 
-    // What the technology and stability rules read of the country.
-    // Stand-in until the country's own rules keep these values: tests and
-    // the game set them directly.
+    // What the technology and stability rules read of the country that no
+    // rule of the country keeps yet. Stand-in until the settlements, the
+    // geography and the badboy rules are built: tests and the game set
+    // these values directly.
     struct CityFacts {
         bool colony = false;
         // The religion of the city's province.
         std::int32_t provinceReligion = -1;
     };
     struct TechnologyFacts {
-        // Monarch skills 0 to 9; 3 without a monarch.
-        std::int32_t monarchADM = 3;
-        std::int32_t monarchMIL = 3;
-        // Domestic policy sliders 0 to 10, 5 neutral.
-        std::int32_t centralization = 5;
-        std::int32_t innovative = 5;
-        std::int32_t mercantilism = 5;
-        std::int32_t serfdom = 5;
-        float inflation = 0.0f;
-        float badboy = 0.0f;
         std::int32_t badboyLimit = 30;
-        float lastMonthIncome = 0.0f;
-        float warExhaustion = 0.0f;
-        // The state religion (-1 none).
-        std::int32_t religion = -1;
         std::vector<CityFacts> cities;
         std::int32_t tradingPosts = 0;
-        // Cities by manufactory kind: 1 luxury, 2 weapons, 3 naval
-        // equipment, 4 refinery, 5 goods (index 0 unused).
-        std::int32_t manufactories[6] = {};
-        std::int32_t nonColonyCities = 0;
-        // Countries whose capital province this country has discovered.
-        std::int32_t discoveredCapitals = 0;
         std::int32_t westernContacts = 0;
-        // The fraction of its owned provinces that are coastal.
-        float coastalShare = 0.0f;
-        // Vassals whose capital lies on the continent of this capital.
-        std::int32_t vassalsOnCapitalContinent = 0;
         // The continent of the capital has the whiteman penalty.
         bool capitalWhitemanPenalty = false;
-        bool tradeRestrictions = false;
-        // Countries refusing trade with this one (with trade restrictions
-        // on, every other country).
-        std::int32_t refusingTrade = 0;
-        // Country indices toward which this country records a trade refusal.
-        std::set<std::int32_t> tradeRefusals;
     } techFacts;
 
-    std::int32_t GetMonarchADM() const { return techFacts.monarchADM; }
-    std::int32_t GetMonarchMIL() const { return techFacts.monarchMIL; }
+    // The ruling monarch's skills as the rules read them: 0 to 9, 3 without
+    // a monarch.
+    std::int32_t GetMonarchADM() const;
+    std::int32_t GetMonarchMIL() const;
+    std::int32_t GetMonarchDIP() const;
     std::int32_t GetBadboyLimit() const { return techFacts.badboyLimit; }
-    std::int32_t GetReligion() const { return techFacts.religion; }
+    // Cities by manufactory kind: 1 luxury, 2 weapons, 3 naval equipment,
+    // 4 refinery, 5 goods (0 for any other kind).
     std::int32_t GetManufactoryCount(int kind) const {
-        return kind >= 1 && kind <= 5 ? techFacts.manufactories[kind] : 0;
+        return kind >= 1 && kind <= 5 ? manufactoriesbykind[kind] : 0;
     }
-    // The two unit lists: land units and fleets.
-    CList<CKVUnit*>& GetUnitList(int which) { return unitLists_[which != 0 ? 1 : 0]; }
+    // A domestic policy slider, 0 (aristocracy) to 7 (serfdom); 0 outside.
+    std::int32_t GetPolicySlider(int slider) const;
+    // The two unit lists: 0 the units in play, 1 those in production.
+    CKVUnitList& GetUnitList(int which) { return which != 0 ? unitsinproduction : units; }
+    // The relation record toward the country records a trade refusal.
+    bool RefusesTradeWith(std::int32_t country) const;
     // ======================================================================
 
-private:
-    std::unique_ptr<CKVTechnologyBase> technology_;
-    CList<CKVUnit*> unitLists_[2];
+    // Pool and field operations.
+    void SetCapital(std::int32_t province) { capital = province; }
+    void SetCapitalProvinceId(std::int32_t province) { capital = province; }
+    CKVDomesticPolicy* GetDomesticPolicy() const { return policy; }
+    CKVCulture* GetCulture() const { return culture; }
+    CKVDiplomacy* GetDiplomacy() const { return diplomacy; }
+    // A negative inflation is set to 0 first.
+    float GetInflation();
+    // The stability level of the technology block.
+    float GetStability() const;
+    // The saved value, else the database's (read once).
+    std::int32_t IsElector();
+    std::int32_t GetPrimaryCulture() const;
+    std::int32_t GetReligion() const { return religion.GetStateReligion(); }
+    // The state religion with the tolerance toward each religion.
+    CKVReligion& GetReligionState() { return religion; }
+    // The accepted cultures, the first the primary one.
+    CKVCulture& GetCultures() { return *culture; }
+    bool IsLocalPlayer() const;
+    CList<std::int32_t>& GetOwnedProvinces() { return ownedprovinces; }
+    // The capital's province record; null without a capital.
+    CProvince* GetCapitalProvince() const;
+    // Per country index: the share of this country's foreign borders that
+    // touch it, and whether this country holds a permanent casus belli
+    // against it (0 and false outside the table).
+    float GetBorderShare(std::int32_t country) const;
+    bool HasPermanentCasusBelli(std::int32_t country) const;
+    // Ignored outside the table.
+    void SetBorderShare(std::int32_t country, float share);
+    void SetPermanentCasusBelli(std::int32_t country, bool held);
+    // The province is one of the country's national provinces (cores).
+    bool IsNationalProvince(std::int32_t province) const { return nationalprovinces.Contains(province); }
+    CList<CKVLandArea*>& GetLandAreas() { return landareas; }
+    // Each takes the men from its unit count (never below 0) and adds them
+    // to the losses of the cause (0 attrition, 1 combat, 2 disbanding).
+    void RecordInfantryLoss(float men, std::int32_t cause);
+    void RecordCavalryLoss(float men, std::int32_t cause);
+    void RecordArtilleryLoss(float men, std::int32_t cause);
+    // Deletes (on the authority) or removes (on a client) every unit; the
+    // detach flag takes them out of their combats and provinces first, the
+    // keep-fleets flag spares the fleets (they only leave the lists).
+    void DestroyAllUnits(bool detach, bool keepFleets);
+
+    // ---- Identity and display ------------------------------------------
+    char flagname[256] = {};
+    GameDate changedreligion;
+    std::uint8_t major = 0;
+    std::uint8_t colonialnation = 0;
+    float blockadedshare = 0.0f;
+    char tag[256] = {};
+
+    // ---- Religion, culture, policy, AI ---------------------------------
+    CKVReligion religion;
+    std::int32_t knowncountries = 0;
+    CKVPreferences* preferences = nullptr;
+    char aifile[256] = {};
+    float overallrating = 1.0f;
+    float landrating = 1.0f;
+    float navalrating = 1.0f;
+    float coastalshare = 0.0f;
+    std::uint8_t annexed = 0;
+    CKVDomesticPolicy* policy = nullptr;
+    CKVCulture* culture = nullptr;
+    std::int32_t elector = 0;
+    std::uint8_t electorknown = 0;
+    GameDate lastpeace;
+
+    // ---- Diplomacy -------------------------------------------------------
+    CKVDiplomacy* diplomacy = nullptr;
+    CountryMapSymbols* mapsymbols = nullptr;
+    GameDate diplomaticdates[kCountryIndexCount];
+    GameDate wardates[kCountryIndexCount];
+    GameDate lastwar;
+    float badboy = 0.0f;
+
+    // ---- Technology, colonies and envoys -------------------------------
+    CKVTechnologyBase* technology = nullptr;
+    std::int32_t colonialattempts = 0;
+    std::int32_t whiteman = 0;
+    GameDate lastenvoydate;
+    std::uint8_t freediplomacy = 0;
+    std::int32_t citycount = 0;
+    std::int32_t vassalsnearby = 0;
+    std::int32_t monopolycount = 0;
+    std::int32_t tradeagreements = 0;
+    std::int32_t traderefusals = 0;
+
+    // ---- Economy ---------------------------------------------------------
+    float treasury = 0.0f;
+    CLedger* ledger = nullptr;
+    std::int32_t tax = 0;
+    float estimation = 0.0f;
+    float inflation = 0.0f;
+    float income = 0.0f;
+    float merchants = 0.0f;
+    float missionaries = 0.0f;
+    float colonists = 0.0f;
+    float diplomats = 0.0f;
+    GameDate lastbankruptcy;
+    std::int32_t extendedloans = 0;
+    float navalpercentage = 0.2f;
+    float landpercentage = 0.2f;
+    float pepercentage = 0.2f;
+    float tepercentage = 0.2f;
+    float stabilitypercentage = 0.0f;
+    float treasurypercentage = 0.2f;
+    std::int32_t cancelledloans = 0;
+    float manpower = 10.0f;
+    float manpowerpool = 0.0f;
+    CKVObjectList loans;
+    std::int32_t manufactorycount = 0;
+    std::int32_t manufactoriesbuilding = 0;
+    std::int32_t manufactoriesbykind[6] = {};
+    // One entry per trade good.
+    std::vector<float> goodsproduced;
+    std::vector<float> goodstraded;
+    std::int32_t colonycount = 0;
+    std::int32_t tradingpostlevels = 0;
+    std::int32_t flaggedcoastalcores = 0;
+    std::int32_t coastalcores = 0;
+    std::int32_t cotcount = 0;
+    std::int32_t shipyardsbuilding = 0;
+    std::int32_t barracksbuilding = 0;
+    std::int32_t shipyardcount = 0;
+    std::int32_t barrackcount = 0;
+    std::uint8_t traderestrictions = 0;
+    std::int32_t loansize = 200;
+    std::int32_t conquistadors = 0;
+    std::int32_t explorers = 0;
+    CList<RevoltRiskModifier*> revoltrisk;
+    std::int32_t revoltriskmodifier = 0;
+    std::int32_t ownedprovincecount = 0;
+    float warexhaustion = 0.0f;
+
+    // ---- Military --------------------------------------------------------
+    enum UnitCount : int {
+        kWarshipCount, kGalleyCount, kTransportCount, kInfantryCount, kCavalryCount, kArtilleryCount
+    };
+    std::int32_t unitcounts[6] = {};
+    std::uint8_t godmode = 0;
+    CKVUnitList units;
+    CKVUnitList unitsinproduction;
+    CKVLosses attritionlosses;
+    CKVLosses combatlosses;
+    CKVLosses disbandlosses;
+    float landmaintenance = 1.0f;
+    float navalmaintenance = 1.0f;
+    // Infantry, cavalry, artillery, warships, galleys, transports.
+    std::int32_t unitsraised[6] = {};
+
+    // ---- Provinces and settlements ---------------------------------------
+    CList<CKVLandArea*> landareas;
+    CKVObjectList cities;
+    CKVObjectList tradingposts;
+    CList<std::int32_t> ownedprovinces;
+    CList<std::int32_t> knownprovinces;
+    CList<std::int32_t> controlledprovinces;
+    CList<std::int32_t> nationalprovinces;
+    CList<std::int32_t> claimedprovinces;
+    CList<std::int32_t> casusbelliprovinces;
+    std::int32_t provinceincome = 0;
+    // Filled by the first recount.
+    std::uint8_t neighbours[kCountryIndexCount] = {};
+    float bordershares[kCountryIndexCount] = {};
+    // Filled at game start; 9999 while either capital is unknown.
+    float capitaldistances[kCountryIndexCount];
+    std::int32_t capital = 0;
+    std::uint8_t eliminated = 0;
+    std::int32_t homeports = 0;
+    std::int32_t homeportincome = 0;
+    std::uint8_t frontier = 0;
+
+    // ---- Rulers, victory points and missions -----------------------------
+    CKVMinister minister;
+    CKVMonarch* monarch = nullptr;
+    CKVMonarchTable* monarchtable = nullptr;
+    CKVLeaderTable* leadertable = nullptr;
+    float vp[2] = {};
+    CKVBaseVP basevp{this};
+    std::int32_t activemissions = 0;
+    CKVID missions[3] = {kNullID, kNullID, kNullID};
+    CList<CKVID>* missionlist = nullptr;
 };
 
 // The country of an index 0 to 1,000, null where there is none or the index
 // is outside the table.
 CKVCountry* GetCountryByIndex(std::int32_t index);
+// Puts a country into the table at its index (null empties the entry);
+// ignored outside 1..1,000.
+void SetCountryAtIndex(std::int32_t index, CKVCountry* country);
+// The distance recorded while either capital is unknown.
+inline constexpr float kUnknownCapitalDistance = 9999.0f;
 
 // The emperor's country index (0 when none). Stand-in until the empire is
 // built: set by tests.

@@ -4,19 +4,30 @@
 #include "shell/network.h"
 #include "world/GameMapProvince.h"
 #include "world/areas.h"
+#include "world/owner_area.h"
+#include "world/religion.h"
 
 CKVGame::CKVGame() = default;
+// A game's initialisation: no owner areas are left from an earlier game,
+// the religious flags start again from the file's start section, and once
+// the provinces and the scenario are loaded the owner areas are built.
 CKVGame::CKVGame(std::int32_t seed, const char* path)
-    : seed_(seed), path_(path != nullptr ? path : "") {
+    : seed_(seed), path_(path != nullptr ? path : ""), initialised_(true) {
+    DestroyOwnerAreas();
+    DestroyReligionFlags();
+    CreateReligionFlags();
     // The provinces' fixed map data, before the scenario is read.
     LoadProvinces();
-    provincesLoaded_ = true;
+    BuildOwnerAreas();
     LoadMapOverlaySprites();
 }
 
 CKVGame::~CKVGame() {
     FreeMapOverlaySprites();
-    if (provincesLoaded_) DestroyGeographyProvinceLists();
+    if (!initialised_) return;
+    DestroyOwnerAreas();
+    DestroyReligionFlags();
+    DestroyGeographyProvinceLists();
 }
 
 int CKVGame::HandleEvent(CKVEvent* /*event*/) { return 0; }

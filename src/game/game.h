@@ -21,7 +21,8 @@ public:
     CKVGame();
     // A game from a scenario or save file ("%s.kvs" of the front end's
     // chosen name) with the random seed; its construction builds and loads
-    // the whole game.
+    // the whole game. The stand-in rebuilds the religious flags and the
+    // owner areas; its destruction destroys both.
     CKVGame(std::int32_t seed, const char* path);
     virtual ~CKVGame();
 
@@ -71,7 +72,9 @@ private:
     std::int32_t winner_ = 0;
     std::int32_t consistency_ = 0;
     CKVObjectList objects_;
-    bool provincesLoaded_ = false;
+    // Made from a scenario or save: it loaded the provinces and owns the
+    // game's religious flags and owner areas.
+    bool initialised_ = false;
 };
 
 // The current game, or null outside a game.

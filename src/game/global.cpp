@@ -6,6 +6,14 @@
 #include "shell/unit_sprite.h"
 #include "world/technology.h"
 
+namespace {
+bool g_fantasy = false;
+}  // namespace
+
+bool IsFantasyGame() { return g_fantasy; }
+void SetFantasyGame(bool fantasy) { g_fantasy = fantasy; }
+
+
 CKVGlobal::CKVGlobal() = default;
 
 CKVGlobal::~CKVGlobal() { ReleaseUnitSprite(); }

@@ -48,3 +48,9 @@ private:
 };
 
 inline CKVGlobal* GetGlobalState() { return CKVGlobal::GetCurrent(); }
+
+// The fantasy switch of the global game state: cleared when a save's
+// global data are read, set when their `desc` is "fantasy". With it on
+// every religion is in play and every conversion allowed.
+bool IsFantasyGame();
+void SetFantasyGame(bool fantasy);

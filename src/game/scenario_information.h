@@ -6,12 +6,16 @@
 
 #include "core/current_object.h"
 #include "core/game_date.h"
+#include "world/religion.h"
 
 // The base of the technology schedule without a scenario.
 inline constexpr std::int32_t kDefaultAbsoluteStartYear = 1419;
 
 class CKVScenarioInformation : public CurrentObject<CKVScenarioInformation> {
 public:
+    // A new header starts a scenario without defenders of the faith.
+    CKVScenarioInformation() { ClearReligionDefenders(); }
+
     // Game ticks count from it.
     GameDate startDate;
     // The date stays between 1 January of the start year and 1 January of

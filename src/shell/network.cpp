@@ -23,6 +23,7 @@
 #include "frontend/new_front_end.h"
 #include "frontend/lobby_pages.h"
 #include "game/game.h"
+#include "country/country_factory.h"
 #include "game/game_setup.h"
 #include "ui/question_box.h"
 

@@ -22,6 +22,7 @@ private:
 
 class CKVPlayer : public CKVCountry, public CurrentObject<CKVPlayer> {
 public:
+    CKVPlayer() = default;
     explicit CKVPlayer(std::int32_t index) : CKVCountry(index) {}
     // A player that goes leaves no pausing window behind.
     ~CKVPlayer() override;

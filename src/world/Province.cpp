@@ -6,8 +6,11 @@
 #include "core/event_routes.h"
 #include "core/hat.h"
 #include "core/mod_file.h"
+#include "world/Culture.h"
 #include "world/areas.h"
+#include "world/religion.h"
 #include "world/terrain.h"
+#include "military/unit.h"
 
 namespace {
 CProvince* g_provinces = nullptr;
@@ -34,6 +37,13 @@ void CProvince::Reset() {
     ClearDiscovery();
     visible_ = 0;
     winter_ = 0;
+    religion_ = religionBase_ = -1;
+    culture_ = cultureBase_ = 0;
+    ownerArea_ = nullptr;
+    city_ = nullptr;
+    port_ = false;
+    revoltRisk_ = 0;
+    shipbuildLimit_ = 0;
 }
 
 bool CProvince::ReadDefinition(association& block, std::int32_t id) {
@@ -57,7 +67,26 @@ bool CProvince::ReadDefinition(association& block, std::int32_t id) {
     region_ = hasRegion ? GetRegionIndex(region.c_str()) : -1;
     area_ = hasArea ? GetAreaIndex(area.c_str()) : -1;
     AddProvinceToGeographyLists(this);
+    ReadReligionAndCulture(block);
     return true;
+}
+
+void CProvince::ReadReligionAndCulture(association& block) {
+    std::string religion, culture = "none";
+    for (association& item : *block.get_children()) {
+        if (item.name() == "religion")
+            ReadText(item, religion);
+        else if (item.name() == "culture")
+            ReadText(item, culture);
+    }
+    // An unknown religion gives the database's last one; an unknown culture
+    // (or "none") gives "none".
+    religion_ = GetReligionIndex(religion.c_str());
+    if (religion_ < 0) religion_ = GetReligionCount() - 1;
+    religionBase_ = religion_;
+    culture_ = GetCultureIndex(culture.c_str());
+    if (!IsValidCultureIndex(culture_)) culture_ = 0;
+    cultureBase_ = culture_;
 }
 
 bool CProvince::IsLand() const { return GetTerrainRecord(terrain_).type == TerrainRecord::kLand; }
@@ -112,6 +141,10 @@ void CProvince::AddAdjacency(const AdjacencyRecord& record) {
     adjacency_.push_back(AdjacencyRecord{});
     SetAdjacency(GetAdjacencyTotal() - 1, record);
 }
+
+CProvince::CProvince() : units(new CKVUnitList()) {}
+
+CProvince::~CProvince() { delete units; }
 
 void CreateProvinceArray() {
     DestroyProvinceArray();

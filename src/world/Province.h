@@ -18,7 +18,21 @@
 #include "core/records.h"
 
 class CKVCountry;
+class CKVOwnerArea;
 class association;
+
+// A province's settlement. Stand-in until the cities are built: a city is
+// a colony or not.
+class CKVCity {
+public:
+    explicit CKVCity(bool colony = false) : colony_(colony) {}
+    // True while the population is below the colonial city threshold.
+    bool IsColony() const { return colony_; }
+    void SetColony(bool colony) { colony_ = colony; }
+
+private:
+    bool colony_;
+};
 
 // One neighbour of a province, as map\adjacent.tbl stores it.
 struct AdjacencyRecord {
@@ -31,10 +45,13 @@ static_assert(sizeof(AdjacencyRecord) == 12);
 // The highest country index (the discovered-by flags hold one per index).
 inline constexpr std::int32_t kMaxCountryIndex = 1000;
 
+class CKVUnit;
+class CKVUnitList;
+
 class CProvince : public CIdentity {
 public:
-    CProvince() = default;
-    virtual ~CProvince() = default;
+    CProvince();
+    ~CProvince() override;
     CProvince(const CProvince&) = delete;
     CProvince& operator=(const CProvince&) = delete;
 
@@ -76,8 +93,6 @@ public:
     // Owner and controller: none while unowned.
     CKVCountry* GetOwner() const { return owner_; }
     CKVCountry* GetController() const { return controller_; }
-    void SetOwner(CKVCountry* owner) { owner_ = owner; }
-    void SetController(CKVCountry* controller) { controller_ = controller; }
 
     // The Holy Roman Empire: now, and by the database.
     bool IsInEmpire() const { return inEmpire_ != 0; }
@@ -137,8 +152,36 @@ public:
     Point GetMapSite() const { return mapSite_; }
     void SetMapSite(std::int32_t x, std::int32_t y) { mapSite_ = Point{x, y}; }
 
+    // ---- Owners and the country lists ----
+    // The armies and fleets standing in the province.
+    CKVUnitList* units = nullptr;
+    // The least change of hands until provinces change hands by their own
+    // rules: the owner's (controller's) list of owned (controlled)
+    // provinces follows; null leaves the province without one.
+    void SetOwner(CKVCountry* country);
+    void SetController(CKVCountry* country);
+    // Takes a unit out of the province's list.
+    void RemoveUnit(CKVUnit* unit);
+
+    // A neighbour of land terrain has an owner other than this province's
+    // (a neighbour without owner counts as other).
+    bool BordersForeignLand() const;
+    // A neighbour's owner and controller are both the country.
+    bool IsNeighbourOwnedAndControlledBy(const CKVCountry* country) const;
+    // A neighbour with an owner is controlled by the country.
+    bool IsNeighbourControlledBy(const CKVCountry* country) const;
+    // A neighbour with an owner is owned or controlled by the country.
+    bool IsNeighbourHeldBy(const CKVCountry* country) const;
+    // The province is in the country's claimed / casus-belli list.
+    bool IsClaimedBy(const CKVCountry* country) const;
+    bool IsCasusBelliFor(const CKVCountry* country) const;
+    // The country's database record lists the province as national.
+    bool IsNationalProvinceOf(std::int32_t countryIndex) const;
+    // ---- end of the owners block ----
+
     // For a port province, recomputes the blockade of each neighbouring sea
-    // zone. Stand-in: counts the calls per province.
+    // zone. Stand-in until the blockades are built: counts the calls per
+    // province.
     static void UpdateNeighbourBlockades(CProvince* province);
     std::int32_t GetBlockadeUpdateCount() const { return blockadeUpdates_; }
 
@@ -170,10 +213,52 @@ private:
     std::uint8_t crossing_ = 0;
     // ---- end of the map data ----
     std::int32_t blockadeUpdates_ = 0;
+
+public:
+    // ---- Religion, culture and owner areas. City, port, revolt risk and
+    // shipbuild limit are stand-ins that the province's own rules will
+    // replace. ----
+    std::int32_t GetReligion() const { return religion_; }
+    std::int32_t GetBaseReligion() const { return religionBase_; }
+    void SetReligion(std::int32_t religion) { religion_ = religion; }
+    std::int32_t GetCulture() const { return culture_; }
+    std::int32_t GetBaseCulture() const { return cultureBase_; }
+    void SetCulture(std::int32_t culture) { culture_ = culture; }
+    // The owner area the province belongs to (land, sea or lake), null when
+    // none.
+    CKVOwnerArea* GetLandArea() const { return ownerArea_; }
+    void SetLandArea(CKVOwnerArea* area) { ownerArea_ = area; }
+    // The settlement (not owned here), null when none.
+    CKVCity* GetCity() const { return city_; }
+    void SetCity(CKVCity* city) { city_ = city; }
+    bool HasCity() const { return city_ != nullptr; }
+    bool HasPort() const { return port_; }
+    void SetPort(bool port) { port_ = port; }
+    // 0 for an unowned province.
+    std::int32_t GetRevoltRisk() const { return owner_ != nullptr ? revoltRisk_ : 0; }
+    void SetRevoltRisk(std::int32_t risk) { revoltRisk_ = risk; }
+    std::int32_t GetShipbuildLimit() const { return shipbuildLimit_; }
+    void SetShipbuildLimit(std::int32_t limit) { shipbuildLimit_ = limit; }
+
+private:
+    // Reads `religion` and `culture` of a definition block.
+    void ReadReligionAndCulture(association& block);
+
+    std::int32_t religion_ = -1;
+    std::int32_t religionBase_ = -1;
+    std::int32_t culture_ = 0;
+    std::int32_t cultureBase_ = 0;
+    CKVOwnerArea* ownerArea_ = nullptr;
+    CKVCity* city_ = nullptr;
+    bool port_ = false;
+    std::int32_t revoltRisk_ = 0;
+    std::int32_t shipbuildLimit_ = 0;
+    // ---- end of religion, culture and owner areas ----
 };
 
 // The array of 2,024 records (ids 0 to 2,023), each with its identity.
 inline constexpr std::int32_t kProvinceArraySize = 2024;
+inline constexpr std::int32_t kFirstProvinceId = 1;
 inline constexpr std::int32_t kLastProvinceId = 2019;
 void CreateProvinceArray();
 void DestroyProvinceArray();

@@ -40,8 +40,7 @@ std::int32_t TruncateToInt(float value) {
 
 // The country's inflation, a negative one set to 0 first.
 float NonNegativeInflation(CKVCountry& country) {
-    if (country.techFacts.inflation < 0.0f) country.techFacts.inflation = 0.0f;
-    return country.techFacts.inflation;
+    return country.GetInflation();
 }
 
 bool IsEmperor(const CKVCountry& country) {
@@ -51,8 +50,8 @@ bool IsEmperor(const CKVCountry& country) {
 // (10 - centralization) x 0.2 x 0.02 x the vassals on the capital's
 // continent.
 float VassalTerm(const CKVCountry& country) {
-    return static_cast<float>(10 - country.techFacts.centralization) * 0.2f * 0.02f *
-           static_cast<float>(country.techFacts.vassalsOnCapitalContinent);
+    return static_cast<float>(10 - country.GetPolicySlider(CKVDomesticPolicy::kCentralization)) * 0.2f * 0.02f *
+           static_cast<float>(country.vassalsnearby);
 }
 
 std::string TextOfKey(const char* format, const char* prefix, std::int32_t n) {
@@ -106,11 +105,12 @@ std::int32_t CKVTechnology::GetNextLevelCost() const {
     if (a < 1.0f) a = 1.0f;
     const float s = GetTechGroupSpeed(country);
     float x = GetResearchCostFactor(country) * (2.0f - s) * a;
-    const TechnologyFacts& facts = country.techFacts;
-    x *= 1.0f - static_cast<float>(facts.centralization - 5) * 10.0f / 500.0f -
-         static_cast<float>(facts.innovative - 5) * 15.0f / 500.0f;
-    if (facts.religion >= 0 &&
-        GetReligionTechnologyTerms(facts.religion).defenderCountry == country.GetIndex()) {
+    const std::int32_t centralization = country.GetPolicySlider(CKVDomesticPolicy::kCentralization);
+    const std::int32_t innovative = country.GetPolicySlider(CKVDomesticPolicy::kInnovative);
+    x *= 1.0f - static_cast<float>(centralization - 5) * 10.0f / 500.0f -
+         static_cast<float>(innovative - 5) * 15.0f / 500.0f;
+    const std::int32_t religion = country.GetReligion();
+    if (religion >= 0 && GetReligionTechnologyTerms(religion).defenderCountry == country.GetIndex()) {
         // The define is a percentage: 115 makes research 15% dearer.
         x = x * std::trunc(GetDefine(DEF_DOF_TECH_PENALTY)) / 100.0f;
     }
@@ -186,7 +186,7 @@ std::int32_t CKVStability::GetNextLevelCost() const {
     if (owner == nullptr) return 0;
     CKVCountry& country = *owner;
     const TechnologyFacts& facts = country.techFacts;
-    const ReligionTechnologyTerms state = GetReligionTechnologyTerms(facts.religion);
+    const ReligionTechnologyTerms state = GetReligionTechnologyTerms(country.GetReligion());
 
     float sum = 0.0f;
     for (const CKVCountry::CityFacts& city : facts.cities) {
@@ -195,7 +195,7 @@ std::int32_t CKVStability::GetNextLevelCost() const {
             continue;
         }
         float cost = GetDefine(DEF_DEFAULT_STABILITY_COST);
-        if (ReligionsDifferForStability(city.provinceReligion, facts.religion)) {
+        if (ReligionsDifferForStability(city.provinceReligion, country.GetReligion())) {
             cost = state.stabilityCost;
             if (state.predominance &&
                 GetReligionTechnologyTerms(city.provinceReligion).groupIndex != state.groupIndex)
@@ -207,12 +207,14 @@ std::int32_t CKVStability::GetNextLevelCost() const {
     sum += 2.0f * static_cast<float>(facts.tradingPosts);
 
     const float inflation = NonNegativeInflation(country);
-    float r = (1.0f + static_cast<float>(facts.innovative - 5) * 25.0f / 500.0f -
-               static_cast<float>(facts.serfdom - 5) * 50.0f / 500.0f) *
+    const std::int32_t innovative = country.GetPolicySlider(CKVDomesticPolicy::kInnovative);
+    const std::int32_t serfdom = country.GetPolicySlider(CKVDomesticPolicy::kSerfdom);
+    float r = (1.0f + static_cast<float>(innovative - 5) * 25.0f / 500.0f -
+               static_cast<float>(serfdom - 5) * 50.0f / 500.0f) *
               ((1.0f + inflation) * sum);
     r *= 1.0f - 0.01f * static_cast<float>(std::min(50, country.GetManufactoryCount(1)));
 
-    const float badboy = facts.badboy;
+    const float badboy = country.badboy;
     const std::int32_t limit = country.GetBadboyLimit();
     float k;
     if (badboy <= static_cast<float>(limit / 2))
@@ -313,7 +315,7 @@ float GetTechGroupSpeed(const CKVCountry& country) {
 
 float GetResearchCostFactor(const CKVCountry& country) {
     const TechnologyFacts& facts = country.techFacts;
-    const std::int32_t n = facts.nonColonyCities;
+    const std::int32_t n = country.citycount;
     float b;
     if (n >= 8) {
         b = static_cast<float>(n) * 0.125f;
@@ -322,15 +324,15 @@ float GetResearchCostFactor(const CKVCountry& country) {
         static constexpr float kSmall[8] = {0.5f, 0.5f, 0.6f, 0.7f, 0.75f, 0.8f, 0.9f, 0.95f};
         b = kSmall[std::max(0, n)];
     }
-    if (facts.lastMonthIncome * 12.0f < 100.0f && b > 1.0f) b = 1.0f;
-    b -= GetReligionTechnologyTerms(facts.religion).techSpeed;
+    if (country.ledger->lastMonthIncomeTotal * 12.0f < 100.0f && b > 1.0f) b = 1.0f;
+    b -= GetReligionTechnologyTerms(country.GetReligion()).techSpeed;
     if (IsEmperor(country)) b -= 0.01f * static_cast<float>(CountSupportingElectors(&country));
     b -= std::min(0.02f, VassalTerm(country));
     b = std::clamp(b, 0.5f, 2.0f);
     if (FantasyOn()) return b;
     if (facts.capitalWhitemanPenalty && facts.westernContacts < 5)
         b += static_cast<float>(5 - facts.westernContacts);
-    if (facts.discoveredCapitals <= static_cast<std::int32_t>(GetDefine(DEF_COUNTRY_ISOLATION_PENALTY)))
-        b += 2.0f - static_cast<float>(facts.discoveredCapitals) / 10.0f;
+    if (country.knowncountries <= static_cast<std::int32_t>(GetDefine(DEF_COUNTRY_ISOLATION_PENALTY)))
+        b += 2.0f - static_cast<float>(country.knowncountries) / 10.0f;
     return b;
 }

@@ -1,16 +1,12 @@
-// The global religious flags read section by section while a game runs.
-// Stand-in until the religion flags are built: of
-// db\religions\global_flags.txt it knows only which flag sections exist
-// (tests name them), and it counts its reads.
+// The sections of db\religions\global_flags.txt: "flag_start" at every
+// game start, "flag_<n>" when event flag n is raised or restored.
 #pragma once
 
-#include <string>
+class CKVReligionFlags;
 
-// Reads the section named "flag_<name>" of the global religious flags file
-// over the religion flags; true when the section was found and read.
+// Reads the section named "flag_<name>" over the flags record; true when
+// it was found and read. Lists and the tolerance table a section names
+// start afresh; everything else keeps what earlier sections put there.
+bool ReadGlobalFlags(const char* name, CKVReligionFlags* flags);
+// Over the current flags record; false while there is none.
 bool ReadGlobalFlags(const char* name);
-
-// Stand-in only.
-void AddGlobalFlagSection(const std::string& name);
-int CountGlobalFlagReads(const std::string& name);
-void ResetGlobalFlagSections();

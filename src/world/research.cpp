@@ -33,7 +33,7 @@ std::int32_t DelayTerm(const CKVCountry& country, TechBranch branch) {
 
 // The trade penalty of a high mercantilism, before any refusal: 0 or below.
 std::int32_t MercantilismTerm(const CKVCountry& country) {
-    const std::int32_t p0 = -(country.techFacts.mercantilism - 5) * 10 / 5;
+    const std::int32_t p0 = -(country.GetPolicySlider(CKVDomesticPolicy::kMercantilism) - 5) * 10 / 5;
     return p0 > 0 ? 0 : p0;
 }
 
@@ -105,7 +105,7 @@ private:
 // ---- Catch-up and bonuses ----
 
 std::int32_t GetCatchUp(const CKVCountry& country, TechBranch branch) {
-    if (branch == TechBranch::Naval && country.techFacts.coastalShare < 0.01f) return 0;
+    if (branch == TechBranch::Naval && country.coastalshare < 0.01f) return 0;
     const CKVTechnologyBase& technology = country.GetTechnology();
     const TechGroupRecord* group = GetTechGroup(technology.GetTechGroup());
     const std::int64_t best =
@@ -138,7 +138,7 @@ std::int32_t GetResearchBonus(const CKVCountry& country, TechBranch branch) {
         case TechBranch::Trade: break;
     }
     std::int32_t p = MercantilismTerm(country);
-    if (!country.techFacts.tradeRestrictions) p += country.techFacts.refusingTrade;
+    if (!(country.traderestrictions != 0)) p += country.traderefusals;
     if (p < 0) p = 0;
     return delay + country.GetMonarchADM() + 5 * country.GetManufactoryCount(kRefinery) - p;
 }
@@ -150,7 +150,7 @@ std::int32_t GetTradeResearchBonus(const CKVCountry& c) { return GetResearchBonu
 
 std::int32_t GetStabilityResearchBonus(const CKVCountry& country) {
     return 5 * country.GetManufactoryCount(kLuxury) + 2 * country.GetMonarchADM() -
-           Truncate(country.techFacts.warExhaustion);
+           Truncate(country.warexhaustion);
 }
 
 // ---- Investing ----
@@ -203,7 +203,7 @@ const char* CKVCountry::BuildStabilityCostText() const {
     text.Line("TWSTAB_ADM", 2 * GetMonarchADM());
     const std::int32_t luxury = GetManufactoryCount(kLuxury);
     text.LineWhenPositive("TWSTAB_MAN", 5 * luxury, luxury);
-    const std::int32_t exhaustion = Truncate(techFacts.warExhaustion);
+    const std::int32_t exhaustion = Truncate(warexhaustion);
     text.LineWhenPositive("TWSTAB_EXH", -exhaustion, exhaustion);
     return text.Text();
 }
@@ -254,9 +254,8 @@ const char* CKVCountry::BuildTradeTechSpeedText() const {
     // are on.
     std::int32_t q = MercantilismTerm(*this);
     const std::int32_t count = GetCountryCount();
-    for (std::int32_t j = 1; j <= count && j < kCountryTableSize; ++j) {
-        if ((techFacts.tradeRestrictions && j != GetIndex()) || techFacts.tradeRefusals.count(j) != 0)
-            ++q;
+    for (std::int32_t j = 1; j < count && j < kCountryTableSize; ++j) {
+        if ((traderestrictions != 0 && j != GetIndex()) || RefusesTradeWith(j)) ++q;
     }
     return BuildTechSpeedText(*this, TechBranch::Trade, GetMonarchADM(),
                               {"TWTRADE_ADM", "TWTRADE_MAN", kRefinery, "TWLAND_DELAY"}, &q);

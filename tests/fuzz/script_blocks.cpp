@@ -1,22 +1,66 @@
-// The blocks of a save game are outside input. The first byte picks the
-// block reader, the rest is the block's text after its "{": whatever the
-// bytes, reading must end, keep the values in their ranges, and what is
-// read must write out and read back the same. Later block readers join the
-// list below.
+// The game's block readers of the script format meet saves and scenarios,
+// which are outside input. The first byte picks the reader; the rest is
+// the text from just after the block's "{". Each reader is called again
+// wherever the last one stopped, as the save reader goes on after a block.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <string>
 
 #include "core/script_reader.h"
 #include "core/script_value.h"
 #include "country/country.h"
+#include "country/countrydb.h"
+#include "script_fuzz_support.h"
+#include "world/Culture.h"
 #include "world/country_technology.h"
+#include "world/religion.h"
+#include "world/religious_relations.h"
 #include "world/technology.h"
 
-#include "script_fuzz_support.h"
-
 namespace {
+
+void Write(const std::filesystem::path& root, const char* name, const char* text) {
+    std::filesystem::create_directories((root / name).parent_path());
+    std::ofstream out(root / name, std::ios::binary | std::ios::trunc);
+    out << text;
+}
+
+// The databases the blocks name, made once.
+void PrepareDatabases(const std::filesystem::path& root) {
+    Write(root, "db/religions/religions.txt", "a = { } b = { } c = { }");
+    Write(root, "db/religions/global_flags.txt",
+          "flag_start = { tolerance = { a = { b = { display = yes name = b default = 5 } } } }");
+    Write(root, "db/cultures.txt", "x = { city = AAA buildings = AAA } y = { city = AAA buildings = AAA }");
+    SetCountryTag(1, "AAA");
+    CreateReligionDB();
+    CreateReligionFlags();
+    CreateCultureDB();
+}
+
+int ReadCulture(ParseContext* context) {
+    CKVCulture culture;
+    const int answer = culture.Read(context);
+    culture.GetPrimary();
+    if (CLSList* list = culture.WriteScript()) delete list;
+    return answer;
+}
+
+int ReadReligion(ParseContext* context) {
+    CKVReligion religion;
+    const int answer = religion.Read(context);
+    delete religion.WriteScript();
+    return answer;
+}
+
+int ReadTolerance(ParseContext* context) {
+    CKVReligion religion;
+    const int answer = ReadToleranceList(context, religion);
+    delete religion.WriteToleranceList();
+    return answer;
+}
 
 // Levels a sample of tables would allow, and two groups to name.
 void PrepareTechnology(const std::filesystem::path& root) {
@@ -69,19 +113,30 @@ void ReadTechnologyBlock() {
         std::abort();
 }
 
+// Reads blocks one after the other from the input, as the save reader
+// goes on after a block.
+template <int (*Read)(ParseContext*)>
+void ReadBlocks() {
+    ParseContext context("input.txt", "r");
+    for (int block = 0; block < 64; ++block)
+        if (Read(&context) == -1) break;
+}
+
+using Reader = void (*)();
+constexpr Reader kReaders[] = {ReadBlocks<ReadCulture>, ReadBlocks<ReadReligion>, ReadBlocks<ReadTolerance>,
+                               ReadTechnologyBlock};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const std::filesystem::path root = [] {
-        auto folder = fuzz::PrepareScriptFolder("vastmere-fuzz-script-blocks");
-        PrepareTechnology(folder);
-        return folder;
+        auto dir = fuzz::PrepareScriptFolder("vastmere_fuzz_script_blocks");
+        PrepareDatabases(dir);
+        PrepareTechnology(dir);
+        return dir;
     }();
     if (size == 0) return 0;
-    const std::uint8_t reader = data[0];
     fuzz::WriteInput(root, data + 1, size - 1);
-    switch (reader % 1) {
-        case 0: ReadTechnologyBlock(); break;
-    }
+    kReaders[data[0] % std::size(kReaders)]();
     return 0;
 }

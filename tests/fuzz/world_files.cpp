@@ -5,16 +5,22 @@
 // Later readers of the world's files join the end of the table.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "country/country.h"
+#include "country/countrydb.h"
+#include "world/Culture.h"
 #include "world/GameMapProvince.h"
 #include "world/Province.h"
 #include "world/areas.h"
 #include "world/country_technology.h"
+#include "world/religion.h"
+#include "world/religion_flags.h"
+#include "world/religious_relations.h"
 #include "world/stability.h"
 #include "world/technology.h"
 #include "world/terrain.h"
@@ -23,8 +29,45 @@
 
 namespace {
 
-// The map's databases, read as a game start reads them.
-void ReadMapDatabases() {
+// Every query of the religion tables over a few indices, valid or not.
+void AskReligions() {
+    const CKVReligionDB* db = GetReligionDB();
+    const CKVReligionFlags* flags = GetReligionFlags();
+    const std::int32_t count = GetReligionCount();
+    for (std::int32_t x = -1; x <= count && x < 8; ++x) {
+        GetAllowedReligionOfGroup(db, x);
+        PickRandomReligionOfGroup(x);
+        PickRandomAIReligionOfGroup(x);
+        CanReligionTakeDefender(x);
+        SetReligionDefender(x, 3);
+        for (std::int32_t y = -1; y <= count && y < 8; ++y) {
+            ReligionsDiffer(x, y, db);
+            IsConversionAllowed(x, y);
+            AreReligionsRestricted(x, y);
+            AreReligiousEnemies(x, y);
+            IsReligiousCasusBelli(x, y);
+            LookupTolerance(true, flags, x, y);
+            LookupToleranceReligion(x, y);
+            GetReligionNameAsSeenBy(x, y);
+        }
+    }
+    CKVReligion religion;
+    religion.SetStateReligion(0);
+    religion.ResetTolerance();
+    religion.PropagateTolerance(1);
+}
+
+// The religions, cultures and the map's databases, read as a game start
+// reads them, and every province asked what they gave it.
+void ReadWorldDatabases() {
+    CreateCultureDB();
+    CreateReligionDB();
+    CreateReligionFlags();
+    ReadGlobalFlags("1");
+    AskReligions();
+    for (std::int32_t c = -1; c <= GetCultureCount(); ++c)
+        if (const CultureRecord* culture = GetCultureRecord(c)) GetCultureIndex(culture->name.c_str());
+
     LoadTerrains();
     CreateGeographyDB();
     LoadProvinces();
@@ -34,10 +77,15 @@ void ReadMapDatabases() {
         p->IsLand();
         GetAreaName(p->GetArea());
         GetRegionProvinceList(p->GetRegion());
+        GetReligionRecord(p->GetReligion());
+        GetCultureRecord(p->GetCulture());
     }
     DestroyGeographyProvinceLists();
     DestroyGeographyDB();
     DestroyTerrains();
+    DestroyReligionFlags();
+    DestroyReligionDB();
+    DestroyCultureDB();
 }
 
 // A country at every level of every branch asks the tables what they hold.
@@ -87,24 +135,67 @@ void ReadTechGroups() {
     DestroyTechGroupTable();
 }
 
+// The country database from its four files, the religious lists read over
+// the religions, and every index asked its tag; the one-tag table the
+// cultures name comes back after.
+void ReadCountryDatabase() {
+    CreateReligionDB();
+    CreateCountryDB();
+    ReadReligionsSpecial();
+    for (std::int32_t i = -1; i <= GetCountryCount(); ++i) {
+        CountryTagFromIndex(i);
+        IsOrdinaryCountryIndex(i);
+    }
+    DestroyCountryDB();
+    DestroyReligionDB();
+    SetCountryTag(1, "AAA");
+}
+
 struct Reader {
     const char* path;  // under the data folder
     void (*read)();
+    // What the file holds when the input is another file's (null: absent).
+    const char* otherwise = nullptr;
 };
 
+constexpr const char* kReligions =
+    "a = { group = g subgroup = a heretic = { b c } allowed_conversion = { b } }\n"
+    "b = { group = g subgroup = a }\nc = { group = h }\n";
+constexpr const char* kGlobalFlags =
+    "flag_start = { enable_religion = { a b c } tolerance = { a = { b = { display = no value = c } } } }\n";
+constexpr const char* kCultures = "x = { city = AAA buildings = AAA }\n";
+constexpr const char* kCountries =
+    "AAA = { } BBB = { leader_language = AAA } REB = { } NAT = { } PIR = { } MER = { } HID = { }\n";
+constexpr const char* kCountriesSpecial =
+    "reserved = { REB = rebels NAT = natives PIR = pirates MER = mercenaries HID = hidden }\n";
+constexpr const char* kStatusBars = "rgb = { red = { 1 2 3 } }\n";
+
 constexpr Reader kReaders[] = {
-    {"db/map/provinces.txt", ReadMapDatabases},          // 0
-    {"db/map/provinces_special.txt", ReadMapDatabases},  // 1
-    {"db/map/terrains.txt", ReadMapDatabases},           // 2
-    {"db/map/geography.txt", ReadMapDatabases},          // 3
-    {"db/natives.txt", ReadMapDatabases},                // 4
+    {"db/map/provinces.txt", ReadWorldDatabases},          // 0
+    {"db/map/provinces_special.txt", ReadWorldDatabases},  // 1
+    {"db/map/terrains.txt", ReadWorldDatabases},           // 2
+    {"db/map/geography.txt", ReadWorldDatabases},          // 3
+    {"db/natives.txt", ReadWorldDatabases},                // 4
     {"db/technologies/land.txt", ReadTechnologyTables},  // 5
     {"db/technologies/naval.txt", ReadTechnologyTables}, // 6
     {"db/technologies/infra.txt", ReadTechnologyTables}, // 7
     {"db/technologies/trade.txt", ReadTechnologyTables}, // 8
     {"db/technologies/stability.txt", ReadStability},    // 9
     {"db/technologies/techgroups.txt", ReadTechGroups},  // 10
+    {"db/religions/religions.txt", ReadWorldDatabases, kReligions},       // 11
+    {"db/religions/global_flags.txt", ReadWorldDatabases, kGlobalFlags},  // 12
+    {"db/cultures.txt", ReadWorldDatabases, kCultures},                   // 13
+    {"db/countries.txt", ReadCountryDatabase, kCountries},                // 14
+    {"db/countries_special.txt", ReadCountryDatabase, kCountriesSpecial}, // 15
+    {"db/map/colorscales/sorvel/countries_statusbars.txt", ReadCountryDatabase, kStatusBars},  // 16
+    {"db/religions/religions_special.txt", ReadCountryDatabase, ""},      // 17
 };
+
+void Write(const std::filesystem::path& file, const char* bytes, std::size_t size) {
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(bytes, static_cast<std::streamsize>(size));
+}
 
 }  // namespace
 
@@ -112,17 +203,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const std::filesystem::path root = [] {
         auto folder = fuzz::PrepareScriptFolder("vastmere-fuzz-world-files");
         CreateProvinceArray();
+        SetCountryTag(1, "AAA");
         return folder;
     }();
     if (size == 0) return 0;
     const Reader& reader = kReaders[data[0] % std::size(kReaders)];
-    for (const Reader& other : kReaders) std::filesystem::remove(root / other.path);
-    const std::filesystem::path file = root / reader.path;
-    std::filesystem::create_directories(file.parent_path());
-    {
-        std::ofstream out(file, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(data + 1), static_cast<std::streamsize>(size - 1));
+    for (const Reader& other : kReaders) {
+        std::filesystem::remove(root / other.path);
+        if (other.otherwise != nullptr) Write(root / other.path, other.otherwise, std::strlen(other.otherwise));
     }
+    Write(root / reader.path, reinterpret_cast<const char*>(data + 1), size - 1);
     reader.read();
     return 0;
 }

@@ -15,10 +15,12 @@
 #include "game/game_event_server.h"
 #include "shell/network.h"
 #include "shell/route_setup.h"
+#include "support/data_folder.h"
 #include "support/engine_state.h"
 #include "support/fake_session.h"
 #include "ui/end_box.h"
 #include "ui/player.h"
+#include "world/religion.h"
 #include "world/religion_flags.h"
 
 namespace {
@@ -64,23 +66,28 @@ TEST_F(ClientTest, TheDateEventAdvancesTheDateByItsDays) {
 }
 
 TEST_F(ClientTest, AFlagIsRecordedOnceAndOnlyWhenItsSectionWasRead) {
-    AddGlobalFlagSection("12");
+    test::DataFolder data;
+    data.Write("db/religions/global_flags.txt",
+               "flag_start = { } flag_12 = { } flag_7 = { } flag_8 = { }");
+    CreateReligionFlags();
+    data.StartModLog();
     AddListedId(&client, 12);
+    // A second raise does not read the section again: its new switch stays off.
+    data.Write("db/religions/global_flags.txt", "flag_12 = { defender = yes } flag_7 = { } flag_8 = { }");
     AddListedId(&client, 12);
-    EXPECT_EQ(CountGlobalFlagReads("12"), 1) << "raising it twice reads it once";
+    EXPECT_FALSE(GetReligionFlags()->defender) << "raising it twice reads it once";
     AddListedId(&client, 40);
     AddListedId(&client, 40);
-    EXPECT_EQ(CountGlobalFlagReads("40"), 2) << "a flag without a section tries again";
+    EXPECT_EQ(test::CountOf(data.TakeModLog(), "Global flag not found or not correctly defined: 40"), 2u)
+        << "a flag without a section tries again";
     EXPECT_TRUE(client.HasEventFlag(12));
     EXPECT_FALSE(client.HasEventFlag(40));
 
     // The flag event: a lowered flag (value 0) changes nothing.
-    AddGlobalFlagSection("7");
     auto* lowered = new CKVFlagEvent(kClientID);
     lowered->GetRecord().flagNumber = 7;
     EXPECT_EQ(Deliver(lowered), 0);
     EXPECT_FALSE(client.HasEventFlag(7));
-    AddGlobalFlagSection("8");
     std::vector<std::int32_t> flags;
     SetEventFlag(7);
     SetEventFlag(8);

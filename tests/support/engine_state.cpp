@@ -1,12 +1,13 @@
 #include "support/engine_state.h"
 
 #include "frontend/lobby_pages.h"
+#include "country/country_factory.h"
 #include "game/game_setup.h"
 #include "shell/network.h"
 #include "shell/route_setup.h"
 #include "ui/end_box.h"
 #include "ui/question_box.h"
-#include "world/religion_flags.h"
+#include "world/religion.h"
 
 namespace test {
 
@@ -16,7 +17,7 @@ void ResetEngineState() {
     CQuestionBox::CloseAll();
     CEndBox::CloseAll();
     FreeControllerKinds();
-    ResetGlobalFlagSections();
+    DestroyReligionFlags();
     ResetLobbyPages();
     SetDataChecksum(0, 0);
     ConnectGameServices();

@@ -12,6 +12,7 @@
 
 #include "bmp_files.h"
 #include "core/file.h"
+#include "country/countrydb.h"
 #include "platform/dialog.h"
 #include "support/data_folder.h"
 #include "world/GameMapBase.h"
@@ -19,6 +20,7 @@
 #include "world/Province.h"
 #include "world/areas.h"
 #include "world/map_codec.h"
+#include "world/technology.h"
 #include "world/terrain.h"
 
 namespace {
@@ -35,11 +37,16 @@ protected:
         folder->StartModLog();
         mapLoaded = LoadMap();
         CreateGeographyDB();
+        // provinces_special.txt names the countries' national provinces.
+        CreateTechGroupTable();
+        CreateCountryDB();
         LoadProvinces();
         loadLog = test::WithoutFileNotes(folder->TakeModLog());
     }
     static void TearDownTestSuite() {
         DestroyGeographyProvinceLists();
+        DestroyCountryDB();
+        DestroyTechGroupTable();
         DestroyGeographyDB();
         DestroyMapData();
         platform::SetDialog(nullptr);

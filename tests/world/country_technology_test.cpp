@@ -96,12 +96,12 @@ TEST_F(CountryTechnologyTest, NextLevelCost) {
     for (const auto& c : cases) {
         CKVCountry& country = MakeCountry(4);
         country.SetTechGroup(c.group);
-        country.techFacts.inflation = c.inflation;
-        country.techFacts.religion = c.religion;
-        country.techFacts.centralization = c.centralization;
+        country.inflation = c.inflation;
+        country.GetReligionState().SetStateReligion(c.religion);
+        country.policy->sliders[CKVDomesticPolicy::kCentralization] = c.centralization;
         EXPECT_NEAR(GetResearchCostFactor(country), 1.0f, 1e-6) << c.name;
         EXPECT_EQ(country.GetTechnology().land.GetNextLevelCost(), c.cost) << c.name;
-        EXPECT_GE(country.techFacts.inflation, 0.0f) << c.name;
+        EXPECT_GE(country.inflation, 0.0f) << c.name;
         countries.clear();
     }
 }
@@ -138,15 +138,15 @@ TEST_F(CountryTechnologyTest, ResearchCostFactor) {
     };
     for (const auto& c : cases) {
         CKVCountry& country = MakeCountry(4);
-        country.techFacts.nonColonyCities = c.cities;
-        country.techFacts.lastMonthIncome = c.income;
-        country.techFacts.discoveredCapitals = c.discoveredCapitals;
+        country.citycount = c.cities;
+        country.ledger->lastMonthIncomeTotal = c.income;
+        country.knowncountries = c.discoveredCapitals;
         EXPECT_NEAR(GetResearchCostFactor(country), c.factor, 1e-5) << c.name;
         countries.clear();
     }
 
     CKVCountry& country = MakeCountry(4);
-    country.techFacts.discoveredCapitals = 0;
+    country.knowncountries = 0;
     country.techFacts.capitalWhitemanPenalty = true;
     country.techFacts.westernContacts = 2;
     EXPECT_NEAR(GetResearchCostFactor(country), 1.0f + 3.0f + 2.0f, 1e-5);
@@ -178,10 +178,10 @@ TEST_F(CountryTechnologyTest, StabilityCost) {
     };
     for (const auto& c : cases) {
         CKVCountry& country = MakeCountry(4);
-        country.techFacts.religion = 1;
+        country.GetReligionState().SetStateReligion(1);
         country.techFacts.cities = c.cities;
         country.techFacts.tradingPosts = c.tradingPosts;
-        country.techFacts.badboy = c.badboy;
+        country.badboy = c.badboy;
         EXPECT_EQ(country.GetTechnology().stability.GetNextLevelCost(), c.cost) << c.name;
         countries.clear();
     }

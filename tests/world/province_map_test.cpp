@@ -37,7 +37,6 @@ protected:
         DestroyTerrains();
         DestroyProvinceArray();
         ResetCountryTags();
-        ClearNationalProvinces();
         platform::SetDialog(nullptr);
     }
 
@@ -188,7 +187,9 @@ TEST_F(ProvinceMapTest, ProvinceIdsAndSpecialListsOutOfRange) {
     EXPECT_NE(log.find("Expected tag as header"), std::string::npos) << log;
     EXPECT_EQ(log.find("map_center"), std::string::npos) << "no message for the map centre";
     EXPECT_EQ(GetMapCentreProvince(), 9);
-    EXPECT_EQ(GetNationalProvinces(4), (std::vector<std::int32_t>{5, 6}));
+    std::vector<std::int32_t> national;
+    GetCountryDB()->GetRecord(4)->nationalProvinces.ForEach([&](std::int32_t id) { national.push_back(id); });
+    EXPECT_EQ(national, (std::vector<std::int32_t>{5, 6}));
 }
 
 TEST_F(ProvinceMapTest, MissingFilesAreLoggedAndLoadingGoesOn) {

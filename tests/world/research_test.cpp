@@ -16,7 +16,6 @@ namespace {
 class ResearchTest : public test::TechnologyTest {
 protected:
     void TearDown() override {
-        units.clear();
         DestroyProvinceArray();
         DestroyTextDatabase();
         test::TechnologyTest::TearDown();
@@ -29,16 +28,17 @@ protected:
         group->members = members;
         for (int b = 0; b < kTechBranchCount; ++b) group->HighestLevel(static_cast<TechBranch>(b)) = best;
         CKVCountry& country = MakeCountry(6);
-        country.techFacts.coastalShare = 0.5f;
+        country.coastalshare = 0.5f;
         for (int b = 0; b < kTechBranchCount; ++b)
             country.GetTechnology().GetBranch(static_cast<TechBranch>(b)).SetLevel(level);
         return country;
     }
 
+    // The country owns the unit (it goes with the country).
     CKVUnit& AddUnit(CKVCountry& country, int province, bool fleet) {
-        units.push_back(std::make_unique<CKVUnit>(province, fleet));
-        country.GetUnitList(fleet ? 1 : 0).AddTail(units.back().get());
-        return *units.back();
+        auto* unit = new CKVUnit(province, fleet);
+        country.GetUnitList(fleet ? 1 : 0).AddTail(unit);
+        return *unit;
     }
 
     void AddText(const char* key, const std::string& text) {
@@ -46,8 +46,6 @@ protected:
         std::memcpy(copy, text.c_str(), text.size() + 1);
         GetTextDatabase()->Add(key, copy);
     }
-
-    std::vector<std::unique_ptr<CKVUnit>> units;
 };
 
 // Fifty levels in every branch, so nobody runs out of levels.
@@ -84,7 +82,7 @@ TEST_F(ResearchTest, CatchUpTerms) {
     for (const auto& c : cases) {
         GetTechGroup(0)->techSpeed = c.speed;
         CKVCountry& country = CountryBehind(c.level, c.best, c.members);
-        country.techFacts.coastalShare = c.coast;
+        country.coastalshare = c.coast;
         EXPECT_EQ(GetLandCatchUp(country), c.land) << c.name;
         EXPECT_EQ(GetInfraCatchUp(country), c.land) << c.name;
         EXPECT_EQ(GetTradeCatchUp(country), c.land) << c.name;
@@ -98,20 +96,20 @@ TEST_F(ResearchTest, ResearchBonuses) {
     LoadTechnologyTables();
     WriteGroups("normal = { }\n");
     CKVCountry& country = CountryBehind(3, 6, 16);  // catch-up 8 everywhere
-    country.techFacts.monarchMIL = 4;
-    country.techFacts.monarchADM = 7;
-    country.techFacts.manufactories[2] = 1;  // weapons
-    country.techFacts.manufactories[3] = 2;  // naval equipment
-    country.techFacts.manufactories[5] = 3;  // goods
-    country.techFacts.manufactories[4] = 4;  // refineries
-    country.techFacts.manufactories[1] = 2;  // luxury
-    country.techFacts.warExhaustion = 3.7f;
+    test::RulingMonarch(country).MIL = 4;
+    test::RulingMonarch(country).ADM = 7;
+    country.manufactoriesbykind[2] = 1;  // weapons
+    country.manufactoriesbykind[3] = 2;  // naval equipment
+    country.manufactoriesbykind[5] = 3;  // goods
+    country.manufactoriesbykind[4] = 4;  // refineries
+    country.manufactoriesbykind[1] = 2;  // luxury
+    country.warexhaustion = 3.7f;
     EXPECT_EQ(GetLandResearchBonus(country), 8 + 4 + 5);
     EXPECT_EQ(GetNavalResearchBonus(country), 8 + 4 + 10);
     EXPECT_EQ(GetInfraResearchBonus(country), 8 + 7 + 15);
     EXPECT_EQ(GetTradeResearchBonus(country), 8 + 7 + 20);
     EXPECT_EQ(GetStabilityResearchBonus(country), 10 + 14 - 3);
-    country.techFacts.coastalShare = 0.0f;
+    country.coastalshare = 0.0f;
     EXPECT_EQ(GetNavalResearchBonus(country), 4 + 10) << "ruler and manufactories stay";
 
     const struct {
@@ -126,9 +124,9 @@ TEST_F(ResearchTest, ResearchBonuses) {
         {"with trade restrictions refusals do not count", 5, 2, true, 0},
     };
     for (const auto& c : trade) {
-        country.techFacts.mercantilism = c.mercantilism;
-        country.techFacts.refusingTrade = c.refusing;
-        country.techFacts.tradeRestrictions = c.restrictions;
+        country.policy->sliders[CKVDomesticPolicy::kMercantilism] = c.mercantilism;
+        country.traderefusals = c.refusing;
+        country.traderestrictions = c.restrictions ? 1 : 0;
         EXPECT_EQ(GetTradeResearchBonus(country), 8 + 7 + 20 - c.penalty) << c.name;
     }
 }
@@ -150,8 +148,8 @@ TEST_F(ResearchTest, ANewLevelIsAnnouncedOnlyToTheLocalPlayer) {
     EXPECT_EQ(GetTechGroup(0)->highestLand, 1);
 
     auto player = std::make_unique<CKVPlayer>(8);
-    player->techFacts.nonColonyCities = 8;
-    player->techFacts.discoveredCapitals = 100;
+    player->citycount = 8;
+    player->knowncountries = 100;
     const struct {
         TechBranch branch;
         bool (*invest)(CKVCountry&, float);
@@ -223,16 +221,16 @@ TEST_F(ResearchTest, Tooltips) {
     AddText("TWTRADE_REFUSE", "Refused %d");
 
     CKVCountry& country = CountryBehind(3, 6, 16);
-    country.techFacts.monarchMIL = 4;
+    test::RulingMonarch(country).MIL = 4;
     EXPECT_STREQ(country.BuildLandTechSpeedText(), "Ruler 4 %s %n\nBehind +8")
         << "no weapons line without weapons manufactories";
-    country.techFacts.manufactories[2] = 2;
+    country.manufactoriesbykind[2] = 2;
     EXPECT_STREQ(country.BuildLandTechSpeedText(), "Ruler 4 %s %n\nWeapons +10\nBehind +8");
 
-    country.techFacts.monarchADM = 5;
-    country.techFacts.warExhaustion = 2.5f;
+    test::RulingMonarch(country).ADM = 5;
+    country.warexhaustion = 2.5f;
     EXPECT_STREQ(country.BuildStabilityCostText(), "Admin +10\nExhaustion -2");
-    country.techFacts.warExhaustion = 0.5f;
+    country.warexhaustion = 0.5f;
     EXPECT_STREQ(country.BuildStabilityCostText(), "Admin +10");
 
     // The trade tooltip counts refusals also under trade restrictions.
@@ -245,16 +243,16 @@ TEST_F(ResearchTest, Tooltips) {
         int mercantilism;
         const char* line;
     } trade[] = {
-        {true, 0, 5, "Refused -3"},  // every other index of the database
+        {true, 0, 5, "Refused -5"},  // every other index of the database (1 to 6)
         {false, 2, 5, "Refused -1"},
-        {true, 2, 5, "Refused -3"},  // counted once
-        {true, 0, 8, nullptr},       // mercantilism 8 outweighs three refusals
+        {true, 2, 5, "Refused -5"},  // counted once
+        {true, 0, 8, nullptr},       // mercantilism 8 outweighs five refusals
     };
     for (const auto& c : trade) {
-        country.techFacts.tradeRestrictions = c.restrictions;
-        country.techFacts.tradeRefusals.clear();
-        if (c.refusedIndex != 0) country.techFacts.tradeRefusals.insert(c.refusedIndex);
-        country.techFacts.mercantilism = c.mercantilism;
+        country.traderestrictions = c.restrictions ? 1 : 0;
+        for (CKVDipRelation& relation : country.diplomacy->relationrecords) relation.refusetrade = 0;
+        if (c.refusedIndex != 0) country.diplomacy->relationrecords[c.refusedIndex].refusetrade = 1;
+        country.policy->sliders[CKVDomesticPolicy::kMercantilism] = c.mercantilism;
         const std::string text = country.BuildTradeTechSpeedText();
         if (c.line != nullptr)
             EXPECT_NE(text.find(c.line), std::string::npos) << text;

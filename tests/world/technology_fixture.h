@@ -85,13 +85,20 @@ protected:
     CKVCountry& MakeCountry(int index) {
         countries.push_back(std::make_unique<CKVCountry>(index));
         CKVCountry& country = *countries.back();
-        country.techFacts.nonColonyCities = 8;
-        country.techFacts.discoveredCapitals = 100;
-        country.techFacts.lastMonthIncome = 100.0f;
+        for (std::int32_t& slider : country.policy->sliders) slider = 5;
+        country.citycount = 8;
+        country.knowncountries = 100;
+        country.ledger->lastMonthIncomeTotal = 100.0f;
         return country;
     }
 
     std::vector<std::unique_ptr<CKVCountry>> countries;
 };
+
+// The country's ruling monarch, made when it has none.
+inline CKVMonarch& RulingMonarch(CKVCountry& country) {
+    if (country.monarch == nullptr) country.monarch = new CKVMonarch();
+    return *country.monarch;
+}
 
 }  // namespace test

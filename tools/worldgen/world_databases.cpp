@@ -4,6 +4,8 @@
 // regions, continents and terrains.
 #include <string>
 
+#include "countries.h"
+#include "religions_cultures.h"
 #include "world_model.h"
 #include "worldgen.h"
 
@@ -109,6 +111,11 @@ void WriteProvinces(World& world, const WorldModel& model) {
         text += "\tmanpower = " + std::to_string(settled ? 1 + p.id % 5 : 0) + "\n";
         text += "\tincome = " + std::to_string(settled ? 1 + p.id % 7 : 0) + "\n";
         text += "\tcity_name = " + std::string(settled ? p.nameKey : "\"#N/A\"") + "\n";
+        if (settled) {
+            const ProvinceFaith faith = ProvinceFaithOf(model, p.id);
+            text += std::string("\treligion = ") + faith.religion + "\n";
+            text += std::string("\tculture = ") + faith.culture + "\n";
+        }
         text += "\tcot_modifier = 0\n";
         text += "\tcolonization_difficulty = " + std::to_string(settled ? p.id % 3 : 0) + "\n";
         if (settled) {
@@ -148,6 +155,7 @@ void WriteSpecialLists(World& world, const WorldModel& model) {
     text += "map_center = " + std::to_string(model.mapCentre) + "\n";
     text += "control_seazone = " + IdList(model.controlledSeaZones);
     text += "hre = " + IdList(model.empire);
+    text += NationalProvinceBlocks(world);
     world.WriteFile("db\\map\\provinces_special.txt", text);
 
     std::string defs = "# The straits of the sample world.\n";
@@ -187,7 +195,7 @@ void WriteGeography(World& world, const WorldModel& model) {
             text += std::string("\tpiracy = ") + (i % 3 == 0 ? "high" : i % 3 == 1 ? "medium" : "low") + "\n";
             text += "\twind_penalty = " + std::to_string(static_cast<int>(i % 3)) + "\n";
         } else {
-            text += "\tnatives = " + std::string(i % 2 == 0 ? "tribesmen" : "nomads") + "\n";
+            text += std::string("\tnatives = ") + kNativesTypes[i % std::size(kNativesTypes)] + "\n";
             text += "\trevolt_strength = 1.0\n";
         }
         text += "}\n";
@@ -203,8 +211,8 @@ void WriteGeography(World& world, const WorldModel& model) {
 
     world.WriteFile("db\\natives.txt",
                     "# The natives of the sample world.\n"
-                    "tribesmen = {\n\tregenerate = 2\n\tinfantry = 100\n}\n"
-                    "nomads = {\n\tregenerate = 3\n\tinfantry = 40\n}\n");
+                    + std::string(kNativesTypes[0]) + " = {\n\tregenerate = 2\n\tinfantry = 100\n}\n" +
+                        kNativesTypes[1] + " = {\n\tregenerate = 3\n\tinfantry = 40\n}\n");
 }
 
 void WriteWorldDatabases(World& world) {

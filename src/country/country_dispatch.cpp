@@ -1,0 +1,355 @@
+#include "country/country.h"
+
+#include <array>
+
+#include "core/event.h"
+#include "core/event_record.h"
+#include "country/countrydb.h"
+#include "country/event_kinds_game.h"
+
+// ----------------------------------------------------------- dispatch
+
+namespace {
+
+using Operation = int (*)(CKVCountry&, CKVEvent*);
+
+constexpr std::size_t kTableSize = kLastDispatchedType - kFirstDispatchedType + 1;
+
+int GodModeOn(CKVCountry& country, CKVEvent* event) { return country.OnGodMode(event, true); }
+int GodModeOff(CKVCountry& country, CKVEvent* event) { return country.OnGodMode(event, false); }
+int Minister(CKVCountry& country, CKVEvent* event) { return country.minister.HandleEvent(event); }
+int CreateMission(CKVCountry& country, CKVEvent* event) { return country.OnCreateMission(event); }
+
+int VictoryPoints(CKVCountry& country, CKVEvent* event) {
+    CKVVpData data;
+    ReadEventAs(*event, data);
+    country.basevp.AddPoints(data.category, data.points);
+    return kEventTaken;
+}
+
+// Ids 22 to 386 by id - 22; an empty entry takes the fallback.
+std::array<Operation, kTableSize> BuildTable() {
+    std::array<Operation, kTableSize> table{};
+#define COUNTRY_HANDLER(id, name) \
+    table[(id) - kFirstDispatchedType] = [](CKVCountry& c, CKVEvent* e) { return c.name(e); };
+#include "country/country_dispatch_table.inc"
+#undef COUNTRY_HANDLER
+    table[203 - kFirstDispatchedType] = CreateMission;
+    table[213 - kFirstDispatchedType] = GodModeOn;
+    table[214 - kFirstDispatchedType] = GodModeOff;
+    table[368 - kFirstDispatchedType] = Minister;
+    table[369 - kFirstDispatchedType] = Minister;
+    table[383 - kFirstDispatchedType] = VictoryPoints;
+    return table;
+}
+
+const std::array<Operation, kTableSize> kTable = BuildTable();
+
+}  // namespace
+
+int CKVCountry::HandleEvent(CKVEvent* event) {
+    const std::uint16_t type = event->GetType();
+    if (type >= kFirstDispatchedType && type <= kLastDispatchedType) {
+        if (const Operation operation = kTable[type - kFirstDispatchedType]) return operation(*this, event);
+    }
+    OfferEventToParts(event);
+    return kEventNotTaken;
+}
+
+void CKVCountry::OfferEventToParts(CKVEvent* event) {
+    const std::uint16_t type = event->GetType();
+    if (type == 22 || type == 23 || type == 80) {
+        diplomacy->HandleEvent(event);
+        tradingposts.OfferEvent(event);
+        cities.OfferEvent(event);
+        return;
+    }
+    if (type == 78) {
+        tradingposts.OfferEvent(event);
+        cities.OfferEvent(event);
+        return;
+    }
+    for (CKVUnitList* list : {&units, &unitsinproduction}) {
+        list->SetBusy();
+        for (auto* node = list->GetHead(); node != nullptr; node = node->next) {
+            if (node->deleted) continue;
+            if (node->item->HandleEvent(event) != kEventNotTaken) break;
+        }
+        list->PurgeDeleted();
+    }
+    diplomacy->HandleEvent(event);
+    tradingposts.OfferEvent(event);
+    cities.OfferEvent(event);
+}
+
+// ------------------------------------------- periodic and god-mode events
+
+int CKVCountry::OnTimerMonth(CKVEvent* event) {
+    OfferEventToParts(event);
+    return kEventNotTaken;
+}
+
+int CKVCountry::OnTimerYear(CKVEvent* event) {
+    OfferEventToParts(event);
+    return kEventNotTaken;
+}
+
+int CKVCountry::OnGameStarted(CKVEvent* event) {
+    OfferEventToParts(event);
+    return kEventNotTaken;
+}
+
+int CKVCountry::OnTimerTickLoop(CKVEvent* /*event*/) { return kEventNotTaken; }
+
+int CKVCountry::OnGodMode(CKVEvent* /*event*/, bool enable) {
+    godmode = enable ? 1 : 0;
+    return kEventNotTaken;
+}
+
+int CKVCountry::OnCreateMission(CKVEvent* /*event*/) { return kEventTaken; }
+
+// --------------------------------------------------- the owned records
+
+int CKVDiplomacy::HandleEvent(CKVEvent* /*event*/) { return kEventNotTaken; }
+
+void CKVDiplomacy::ResetRelations() {
+    for (std::int32_t i = 0; i < kRelationRecordCount; ++i) {
+        CKVDipRelation& record = relationrecords[i];
+        record.owner = owner;
+        record.tag = i;
+        record.value = 0.0f;
+    }
+}
+
+int CKVMinister::HandleEvent(CKVEvent* /*event*/) { return kEventTaken; }
+
+void CKVBaseVP::AddPoints(std::int32_t category, float points) {
+    if (category < 0 || category >= kVictoryPointCategories || owner == nullptr) return;
+    if (!IsOrdinaryCountryIndex(owner->GetIndex())) return;
+    values[category] += points;
+    owner->vp[0] += points;
+}
+
+// ----------------------------------------- operations of later rules
+//
+// Until their rules are built these do nothing and answer what their rules
+// will: 0 where delivery goes on, 3 where the event is consumed.
+
+void CKVCountry::OnMinisterEvent() { }
+int CKVCountry::Start() { return 0; }
+int CKVCountry::ReleaseAI() { return 0; }
+bool CKVCountry::IsAIControlled() const { return false; }
+void CKVCountry::ConsiderReligionChange() { }
+void CKVCountry::ReservedHook() { }
+bool CKVCountry::CanBuildInfantry(std::int32_t province) { (void)province; return false; }
+bool CKVCountry::CanBuildCavalry(std::int32_t province) { (void)province; return false; }
+bool CKVCountry::CanBuildArtillery(std::int32_t province) { (void)province; return false; }
+bool CKVCountry::CanBuildWarships(std::int32_t province) { (void)province; return false; }
+bool CKVCountry::CanBuildGalleys(std::int32_t province) { (void)province; return false; }
+bool CKVCountry::CanBuildTransports(std::int32_t province) { (void)province; return false; }
+float CKVCountry::GetColonisationChance(std::int32_t province) { (void)province; return 0.0f; }
+bool CKVCountry::CanConvertProvince(std::int32_t province) { (void)province; return false; }
+bool CKVCountry::MayTradeInCOT(std::int32_t cot) { (void)cot; return false; }
+bool CKVCountry::CanColoniseProvince(std::int32_t province) { (void)province; return false; }
+bool CKVCountry::CanPlaceTradingPost(std::int32_t province) { (void)province; return false; }
+int CKVCountry::OnSetFlagName(CKVEvent* /*event*/) { return kEventTaken; }
+int CKVCountry::OnCountryBroken(CKVEvent* /*event*/) { return kEventTaken; }
+int CKVCountry::OnRequestNewMission(CKVEvent* /*event*/) { return kEventTaken; }
+int CKVCountry::OnSetTechGroup(CKVEvent* /*event*/) { return kEventTaken; }
+int CKVCountry::OnExecChangePolicy(CKVEvent* /*event*/) { return kEventTaken; }
+int CKVCountry::OnCivilWarMessage(CKVEvent* /*event*/) { return kEventTaken; }
+int CKVCountry::OnChangeBadboy(CKVEvent* /*event*/) { return kEventTaken; }
+int CKVCountry::OnChangeTag(CKVEvent* /*event*/) { return kEventTaken; }
+int CKVCountry::OnExecuteEvent(CKVEvent* /*event*/) { return kEventNotTaken; }
+int CKVCountry::OnMissionActivated(CKVEvent* /*event*/) { return kEventTaken; }
+int CKVCountry::OnMissionCompleted(CKVEvent* /*event*/) { return kEventTaken; }
+int CKVCountry::OnMissionFailed(CKVEvent* /*event*/) { return kEventTaken; }
+int CKVCountry::OnUseMerchant(CKVEvent* /*event*/) { return kEventTaken; }
+int CKVCountry::OnGetMerchant(CKVEvent* /*event*/) { return kEventTaken; }
+int CKVCountry::OnUseMissionary(CKVEvent* /*event*/) { return kEventTaken; }
+int CKVCountry::OnGetMissionary(CKVEvent* /*event*/) { return kEventTaken; }
+int CKVCountry::OnUseColonist(CKVEvent* /*event*/) { return kEventTaken; }
+int CKVCountry::OnGetColonist(CKVEvent* /*event*/) { return kEventTaken; }
+int CKVCountry::OnUseDiplomat(CKVEvent* /*event*/) { return kEventTaken; }
+int CKVCountry::OnGetDiplomat(CKVEvent* /*event*/) { return kEventTaken; }
+int CKVCountry::OnExceptionalTaxes(CKVEvent* /*event*/) { return kEventTaken; }
+int CKVCountry::OnExecBuildFacility(CKVEvent* /*event*/) { return kEventTaken; }
+int CKVCountry::OnBuildFacilityFailed(CKVEvent* /*event*/) { return kEventTaken; }
+int CKVCountry::OnIncreaseStability(CKVEvent* /*event*/) { return kEventTaken; }
+int CKVCountry::OnDecreaseStability(CKVEvent* /*event*/) { return kEventTaken; }
+int CKVCountry::OnLoseTradeLevel(CKVEvent* /*event*/) { return kEventTaken; }
+int CKVCountry::OnGainMoney(CKVEvent* /*event*/) { return kEventTaken; }
+int CKVCountry::OnLoseMoney(CKVEvent* /*event*/) { return kEventTaken; }
+int CKVCountry::OnNewEmperor(CKVEvent* /*event*/) { return kEventTaken; }
+int CKVCountry::OnInsult(CKVEvent* /*event*/) { return kEventTaken; }
+int CKVCountry::OnClaimThrone(CKVEvent* /*event*/) { return kEventTaken; }
+int CKVCountry::OnTradeAgreementOffer(CKVEvent* /*event*/) { return kEventTaken; }
+int CKVCountry::OnTradeAgreementAccepted(CKVEvent* /*event*/) { return kEventTaken; }
+int CKVCountry::OnTradeAgreementDeclined(CKVEvent* /*event*/) { return kEventTaken; }
+int CKVCountry::OnCancelTradeAgreement(CKVEvent* /*event*/) { return kEventTaken; }
+int CKVCountry::OnMilitaryAccessRequest(CKVEvent* /*event*/) { return kEventTaken; }
+int CKVCountry::OnMilitaryAccessGranted(CKVEvent* /*event*/) { return kEventTaken; }
+int CKVCountry::OnMilitaryAccessRefused(CKVEvent* /*event*/) { return kEventTaken; }
+int CKVCountry::OnCancelMilitaryAccess(CKVEvent* /*event*/) { return kEventTaken; }
+int CKVCountry::OnRevokeMilitaryAccess(CKVEvent* /*event*/) { return kEventTaken; }
+int CKVCountry::OnWarning(CKVEvent* /*event*/) { return kEventTaken; }
+int CKVCountry::OnGuarantee(CKVEvent* /*event*/) { return kEventTaken; }
+int CKVCountry::OnSendColonist(CKVEvent* /*event*/) { return kEventTaken; }
+int CKVCountry::OnColonistArrived(CKVEvent* /*event*/) { return kEventTaken; }
+int CKVCountry::OnColonisationSuccess(CKVEvent* /*event*/) { return kEventTaken; }
+int CKVCountry::OnColonisationFailed(CKVEvent* /*event*/) { return kEventTaken; }
+int CKVCountry::OnColonisationBounced(CKVEvent* /*event*/) { return kEventTaken; }
+int CKVCountry::OnSendTrader(CKVEvent* /*event*/) { return kEventTaken; }
+int CKVCountry::OnTraderArrived(CKVEvent* /*event*/) { return kEventTaken; }
+int CKVCountry::OnTradePostSuccess(CKVEvent* /*event*/) { return kEventTaken; }
+int CKVCountry::OnTradePostFailed(CKVEvent* /*event*/) { return kEventTaken; }
+int CKVCountry::OnTradePostBounced(CKVEvent* /*event*/) { return kEventTaken; }
+int CKVCountry::OnSendMerchant(CKVEvent* /*event*/) { return kEventTaken; }
+int CKVCountry::OnReqMerchantSuccess(CKVEvent* /*event*/) { return kEventTaken; }
+int CKVCountry::OnExecMerchantSuccess(CKVEvent* /*event*/) { return kEventTaken; }
+int CKVCountry::OnSendMissionary(CKVEvent* /*event*/) { return kEventTaken; }
+int CKVCountry::OnMissionaryArrived(CKVEvent* /*event*/) { return kEventTaken; }
+int CKVCountry::OnExecGetLoan(CKVEvent* /*event*/) { return kEventTaken; }
+int CKVCountry::OnExecCancelLoan(CKVEvent* /*event*/) { return kEventTaken; }
+int CKVCountry::OnExecPayLoan(CKVEvent* /*event*/) { return kEventTaken; }
+int CKVCountry::OnExecExtendLoan(CKVEvent* /*event*/) { return kEventTaken; }
+int CKVCountry::OnAskExtendLoan(CKVEvent* /*event*/) { return kEventTaken; }
+int CKVCountry::OnOfferLoan(CKVEvent* /*event*/) { return kEventTaken; }
+int CKVCountry::OnExecOfferAnnexation(CKVEvent* /*event*/) { return kEventTaken; }
+int CKVCountry::OnExecSetAnnexation(CKVEvent* /*event*/) { return kEventTaken; }
+int CKVCountry::OnExecDeclineAnnexation(CKVEvent* /*event*/) { return kEventTaken; }
+int CKVCountry::OnOfferPeace(CKVEvent* /*event*/) { return kEventTaken; }
+int CKVCountry::OnExecAcceptPeace(CKVEvent* /*event*/) { return kEventTaken; }
+int CKVCountry::OnExecDeclinePeace(CKVEvent* /*event*/) { return kEventTaken; }
+int CKVCountry::OnExecCreatePeaceOffer(CKVEvent* /*event*/) { return kEventTaken; }
+int CKVCountry::OnExecDestroyAlliance(CKVEvent* /*event*/) { return kEventTaken; }
+int CKVCountry::OnExecJoinAlliance(CKVEvent* /*event*/) { return kEventTaken; }
+int CKVCountry::OnExecLeaveAlliance(CKVEvent* /*event*/) { return kEventTaken; }
+int CKVCountry::OnExecInviteAlliance(CKVEvent* /*event*/) { return kEventTaken; }
+int CKVCountry::OnExecAskjoinAlliance(CKVEvent* /*event*/) { return kEventTaken; }
+int CKVCountry::OnExecDeclineAllianceOffer(CKVEvent* /*event*/) { return kEventTaken; }
+int CKVCountry::OnExecBannedFromAlliance(CKVEvent* /*event*/) { return kEventTaken; }
+int CKVCountry::OnExecDeclineAllianceJoin(CKVEvent* /*event*/) { return kEventTaken; }
+int CKVCountry::OnAllianceAddOffer(CKVEvent* /*event*/) { return kEventTaken; }
+int CKVCountry::OnAllianceSubOffer(CKVEvent* /*event*/) { return kEventTaken; }
+int CKVCountry::OnCreateAlliance(CKVEvent* /*event*/) { return kEventTaken; }
+int CKVCountry::OnExecSetupWar(CKVEvent* /*event*/) { return kEventTaken; }
+int CKVCountry::OnWeDeclareWar(CKVEvent* /*event*/) { return kEventTaken; }
+int CKVCountry::OnTheyDeclareWar(CKVEvent* /*event*/) { return kEventTaken; }
+int CKVCountry::OnJoinWar(CKVEvent* /*event*/) { return kEventTaken; }
+int CKVCountry::OnSplitWar(CKVEvent* /*event*/) { return kEventTaken; }
+int CKVCountry::OnWhitePeace(CKVEvent* /*event*/) { return kEventTaken; }
+int CKVCountry::OnRequestHonorAlliance(CKVEvent* /*event*/) { return kEventTaken; }
+int CKVCountry::OnExecDishonorAlliance(CKVEvent* /*event*/) { return kEventTaken; }
+int CKVCountry::OnExecHonorAlliance(CKVEvent* /*event*/) { return kEventTaken; }
+int CKVCountry::OnProvChangeControl(CKVEvent* /*event*/) { return kEventTaken; }
+int CKVCountry::OnProvChangeOwner(CKVEvent* /*event*/) { return kEventTaken; }
+int CKVCountry::OnProvBattleWon(CKVEvent* /*event*/) { return kEventTaken; }
+int CKVCountry::OnProvSiegeWon(CKVEvent* /*event*/) { return kEventTaken; }
+int CKVCountry::OnProvBattleLost(CKVEvent* /*event*/) { return kEventTaken; }
+int CKVCountry::OnProvSiegeLost(CKVEvent* /*event*/) { return kEventTaken; }
+int CKVCountry::OnUnitLosses(CKVEvent* /*event*/) { return kEventNotTaken; }
+int CKVCountry::OnUnitSizeLosses(CKVEvent* /*event*/) { return kEventNotTaken; }
+int CKVCountry::OnUnitDelete(CKVEvent* /*event*/) { return kEventNotTaken; }
+int CKVCountry::OnDisbandUnit(CKVEvent* /*event*/) { return kEventTaken; }
+int CKVCountry::OnExecStartExpandingFortress(CKVEvent* /*event*/) { return kEventTaken; }
+int CKVCountry::OnExpandFortress(CKVEvent* /*event*/) { return kEventTaken; }
+int CKVCountry::OnExecRefuseTrade(CKVEvent* /*event*/) { return kEventTaken; }
+int CKVCountry::OnExecUnrefuseTrade(CKVEvent* /*event*/) { return kEventTaken; }
+int CKVCountry::OnKillLeader(CKVEvent* /*event*/) { return kEventNotTaken; }
+int CKVCountry::OnDiscoverProvince(CKVEvent* /*event*/) { return kEventTaken; }
+int CKVCountry::OnRenameObject(CKVEvent* /*event*/) { return kEventTaken; }
+int CKVCountry::OnGiveCB(CKVEvent* /*event*/) { return kEventTaken; }
+int CKVCountry::OnChangeModifier(CKVEvent* /*event*/) { return kEventTaken; }
+int CKVCountry::OnBuildFacility(CKVEvent* /*event*/) { return kEventTaken; }
+int CKVCountry::OnActivateMonarch(CKVEvent* /*event*/) { return kEventTaken; }
+int CKVCountry::OnActivateLeader(CKVEvent* /*event*/) { return kEventTaken; }
+int CKVCountry::OnInvestmentChange(CKVEvent* /*event*/) { return kEventTaken; }
+int CKVCountry::OnExecBoostInvestment(CKVEvent* /*event*/) { return kEventTaken; }
+int CKVCountry::OnProposal(CKVEvent* event) { (void)event; return kEventTaken; }
+int CKVCountry::OnSendStatus(CKVEvent* /*event*/) { return kEventTaken; }
+int CKVCountry::OnTransferAllArmies(CKVEvent* /*event*/) { return kEventTaken; }
+int CKVCountry::OnTransferAllLeaders(CKVEvent* /*event*/) { return kEventTaken; }
+int CKVCountry::OnTransferOneLeader(CKVEvent* /*event*/) { return kEventTaken; }
+int CKVCountry::OnCreateLeader(CKVEvent* /*event*/) { return kEventTaken; }
+int CKVCountry::OnCreateMonarch(CKVEvent* /*event*/) { return kEventTaken; }
+int CKVCountry::OnCreateArmy(CKVEvent* /*event*/) { return kEventTaken; }
+int CKVCountry::OnBuildArmy(CKVEvent* /*event*/) { return kEventTaken; }
+int CKVCountry::OnCreateArmyOnFleet(CKVEvent* /*event*/) { return kEventTaken; }
+int CKVCountry::OnCreateFleet(CKVEvent* /*event*/) { return kEventTaken; }
+int CKVCountry::OnBuildFleet(CKVEvent* /*event*/) { return kEventTaken; }
+int CKVCountry::OnTransferGalleys(CKVEvent* /*event*/) { return kEventTaken; }
+int CKVCountry::OnTransferTransports(CKVEvent* /*event*/) { return kEventTaken; }
+int CKVCountry::OnTransferWarships(CKVEvent* /*event*/) { return kEventTaken; }
+int CKVCountry::OnTransferCavalry(CKVEvent* /*event*/) { return kEventTaken; }
+int CKVCountry::OnTransferArtillery(CKVEvent* /*event*/) { return kEventTaken; }
+int CKVCountry::OnTransferInfantry(CKVEvent* /*event*/) { return kEventTaken; }
+int CKVCountry::ReservedHandler(CKVEvent* event) { (void)event; return kEventTaken; }
+int CKVCountry::OnCreateCountry(CKVEvent* /*event*/) { return kEventTaken; }
+int CKVCountry::OnSetSendDate(CKVEvent* /*event*/) { return kEventTaken; }
+int CKVCountry::OnSwitchAllegiance(CKVEvent* /*event*/) { return kEventTaken; }
+int CKVCountry::OnDestroyManufactory(CKVEvent* /*event*/) { return kEventTaken; }
+int CKVCountry::OnExecDOF(CKVEvent* /*event*/) { return kEventTaken; }
+int CKVCountry::OnWakeLeader(CKVEvent* /*event*/) { return kEventTaken; }
+int CKVCountry::OnSleepLeader(CKVEvent* /*event*/) { return kEventTaken; }
+int CKVCountry::OnWakeMonarch(CKVEvent* /*event*/) { return kEventTaken; }
+int CKVCountry::OnSleepMonarch(CKVEvent* /*event*/) { return kEventTaken; }
+int CKVCountry::OnAddCulture(CKVEvent* /*event*/) { return kEventTaken; }
+int CKVCountry::OnRemoveCulture(CKVEvent* /*event*/) { return kEventTaken; }
+int CKVCountry::OnSetLoanSize(CKVEvent* /*event*/) { return kEventTaken; }
+int CKVCountry::OnSetADM(CKVEvent* /*event*/) { return kEventTaken; }
+int CKVCountry::OnSetMIL(CKVEvent* /*event*/) { return kEventTaken; }
+int CKVCountry::OnSetDIP(CKVEvent* /*event*/) { return kEventTaken; }
+int CKVCountry::OnRenameMonarch(CKVEvent* /*event*/) { return kEventTaken; }
+int CKVCountry::OnInflation(CKVEvent* /*event*/) { return kEventTaken; }
+int CKVCountry::OnEcoTypeGoods(CKVEvent* /*event*/) { return kEventTaken; }
+int CKVCountry::OnSetMaintenance(CKVEvent* /*event*/) { return kEventTaken; }
+int CKVCountry::OnExecChangeTolerance(CKVEvent* /*event*/) { return kEventTaken; }
+int CKVCountry::OnExecChangeReligion(CKVEvent* /*event*/) { return kEventTaken; }
+int CKVCountry::OnSendGift(CKVEvent* /*event*/) { return kEventTaken; }
+int CKVCountry::OnAskShareExploration(CKVEvent* /*event*/) { return kEventTaken; }
+int CKVCountry::OnAcceptShareExploration(CKVEvent* /*event*/) { return kEventTaken; }
+int CKVCountry::OnDeclineShareExploration(CKVEvent* /*event*/) { return kEventTaken; }
+int CKVCountry::OnStealExploration(CKVEvent* /*event*/) { return kEventTaken; }
+int CKVCountry::OnDiscoverCountry(CKVEvent* /*event*/) { return kEventTaken; }
+int CKVCountry::OnCancelConstruction(CKVEvent* /*event*/) { return kEventTaken; }
+int CKVCountry::OnExecDestroyTPost(CKVEvent* /*event*/) { return kEventTaken; }
+int CKVCountry::OnExecStartBuildImprovement(CKVEvent* /*event*/) { return kEventTaken; }
+int CKVCountry::OnFinishBuildImprovement(CKVEvent* /*event*/) { return kEventTaken; }
+int CKVCountry::OnLoseBuilding(CKVEvent* /*event*/) { return kEventTaken; }
+int CKVCountry::OnSetMonarchSkillDate(CKVEvent* /*event*/) { return kEventTaken; }
+int CKVCountry::OnAddNationalCore(CKVEvent* /*event*/) { return kEventTaken; }
+int CKVCountry::OnAddClaim(CKVEvent* /*event*/) { return kEventTaken; }
+int CKVCountry::OnAddCasusBelliProvince(CKVEvent* /*event*/) { return kEventTaken; }
+int CKVCountry::OnRemoveCore(CKVEvent* /*event*/) { return kEventTaken; }
+int CKVCountry::OnRemoveClaim(CKVEvent* /*event*/) { return kEventTaken; }
+int CKVCountry::OnRemoveCasusBelliProvince(CKVEvent* /*event*/) { return kEventTaken; }
+int CKVCountry::OnAcceptLoanMsg(CKVEvent* /*event*/) { return kEventTaken; }
+int CKVCountry::OnDeclineLoanMsg(CKVEvent* /*event*/) { return kEventTaken; }
+int CKVCountry::OnChangePE(CKVEvent* /*event*/) { return kEventTaken; }
+int CKVCountry::OnChangeTE(CKVEvent* /*event*/) { return kEventTaken; }
+int CKVCountry::OnTradeRestrictions(CKVEvent* /*event*/) { return kEventTaken; }
+int CKVCountry::OnCreateCOT(CKVEvent* /*event*/) { return kEventTaken; }
+int CKVCountry::OnRemoveCOT(CKVEvent* /*event*/) { return kEventTaken; }
+int CKVCountry::OnCheckEcoData(CKVEvent* /*event*/) { return kEventTaken; }
+int CKVCountry::OnExecRelation(CKVEvent* /*event*/) { return kEventTaken; }
+int CKVCountry::OnAddManpower(CKVEvent* /*event*/) { return kEventTaken; }
+int CKVCountry::OnInvestLand(CKVEvent* /*event*/) { return kEventTaken; }
+int CKVCountry::OnInvestNaval(CKVEvent* /*event*/) { return kEventTaken; }
+bool CKVCountry::CanSendColonist(std::int32_t province) { (void)province; return false; }
+bool CKVCountry::CanSendTrader(std::int32_t province) { (void)province; return false; }
+bool CKVCountry::CanDeclareWar(std::int32_t country) { (void)country; return false; }
+bool CKVCountry::CanRefuseTrade(std::int32_t country) { (void)country; return false; }
+bool CKVCountry::CanAllowTrade(std::int32_t country) { (void)country; return false; }
+float CKVCountry::GetProductionSizeInProvince(std::int32_t province) { (void)province; return 0.0f; }
+std::int32_t CKVCountry::GetTotalInfantry() const { return unitcounts[kInfantryCount]; }
+std::int32_t CKVCountry::GetTotalCavalry() const { return unitcounts[kCavalryCount]; }
+std::int32_t CKVCountry::GetTotalArtillery() const { return unitcounts[kArtilleryCount]; }
+std::int32_t CKVCountry::GetTotalWarships() const { return unitcounts[kWarshipCount]; }
+std::int32_t CKVCountry::GetTotalGalleys() const { return unitcounts[kGalleyCount]; }
+std::int32_t CKVCountry::GetTotalTransports() const { return unitcounts[kTransportCount]; }
+void CKVCountry::SendDiplomaticRequest(std::uint16_t type, std::int32_t country) { (void)type; (void)country; }
+void CKVCountry::OnUnitRemoved(CKVUnit* unit) { (void)unit; }
+void CKVCountry::RequestMapRefresh() { }
+void CKVCountry::UpdateRebelArmies() { }
+void CKVCountry::AnswerCallToAllies(std::int32_t a, std::int32_t b, std::int32_t c, std::int32_t d, std::int32_t e, std::int32_t f) { (void)a; (void)b; (void)c; (void)d; (void)e; (void)f; }
