@@ -19,6 +19,7 @@
 #include "country/countrydb.h"
 #include "frontend/config_record.h"
 #include "game/diplomatic_lists.h"
+#include "shell/route_setup.h"
 #include "world/Province.h"
 #include "world/province_definitions.h"
 #include "world/religion.h"
@@ -34,6 +35,9 @@ class CountryRecordsTest : public ScriptTest {
 protected:
     void SetUp() override {
         ScriptTest::SetUp();
+        // The records name countries by their tags: the game answers the
+        // engine's questions, not the script tests' stand-in game.
+        ConnectGameServices();
         const char* tags[] = {"AAA", "BBB", "CCC", "DDD", "REB", "NAT", "PIR"};
         for (std::int32_t i = 0; i < 7; ++i) SetCountryTag(i + 1, tags[i]);
         CKVCountryDB& db = *GetCountryDB();

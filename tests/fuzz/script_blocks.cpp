@@ -18,6 +18,7 @@
 #include "country/countrydb.h"
 #include "game/date_block.h"
 #include "script_fuzz_support.h"
+#include "shell/route_setup.h"
 #include "world/Culture.h"
 #include "world/city.h"
 #include "world/country_technology.h"
@@ -342,6 +343,8 @@ constexpr Reader kReaders[] = {ReadBlocks<ReadCulture>,
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const std::filesystem::path root = [] {
         auto dir = fuzz::PrepareScriptFolder("vastmere_fuzz_script_blocks");
+        // Blocks name countries by their tags: the game answers the engine.
+        ConnectGameServices();
         PrepareDatabases(dir);
         PrepareTechnology(dir);
         PrepareCountries();
