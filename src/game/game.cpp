@@ -1,5 +1,6 @@
 #include "game/game.h"
 
+#include "ai/subscriptions.h"
 #include "frontend/new_front_end.h"
 #include "shell/movement_arrow.h"
 #include "shell/network.h"
@@ -14,6 +15,7 @@ CKVGame::CKVGame() = default;
 // the provinces and the scenario are loaded the owner areas are built.
 CKVGame::CKVGame(std::int32_t seed, const char* path)
     : seed_(seed), path_(path != nullptr ? path : ""), initialised_(true) {
+    ClearSubscriberLists();
     DestroyOwnerAreas();
     DestroyReligionFlags();
     CreateReligionFlags();
@@ -26,6 +28,7 @@ CKVGame::CKVGame(std::int32_t seed, const char* path)
 CKVGame::~CKVGame() {
     FreeMapOverlaySprites();
     if (!initialised_) return;
+    ClearSubscriberLists();
     DestroyOwnerAreas();
     DestroyReligionFlags();
     DestroyGeographyProvinceLists();

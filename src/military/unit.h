@@ -14,6 +14,7 @@
 #include "core/kv_object.h"
 #include "core/list.h"
 
+class CAIAgent;
 class CKVCountry;
 class CKVCombat;
 class CKVCombatant;
@@ -51,6 +52,8 @@ public:
     CKVCombatant* siegeSide = nullptr;
     std::uint8_t removed = 0;
     std::uint8_t unfinished = 0;
+    // The computer-player agent that holds the unit, null for none.
+    CAIAgent* owningAgent = nullptr;
 
     // The date the unit left its province for the next one, and the date
     // it arrives there.
