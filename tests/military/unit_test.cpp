@@ -5,7 +5,9 @@
 #include <cmath>
 #include <string>
 
+#include "core/identity.h"
 #include "country/country.h"
+#include "country/event_kinds_military.h"
 #include "support/engine_state.h"
 
 namespace {
@@ -173,6 +175,40 @@ TEST(UnitListTest, IdleFleetsOnlyOfferTheirRoom) {
     EXPECT_EQ(list.GetRegimentCount(), 3);
     EXPECT_EQ(moving.GetDestination(), 12);
     EXPECT_EQ(army.GetDestination(), army.location);
+}
+
+}  // namespace
+
+namespace {
+
+// Losses reach a unit through its owner; a peer's amount that is no
+// number, or a unit the country does not have, changes nothing.
+TEST_F(UnitLossTest, TheOwnerAppliesLossesSentToIt) {
+    InitIdentityRegistries(CKVID{});
+    auto* army = new CKVLandUnit(&country);
+    army->infantry() = 3000;
+    army->AssignNewID();
+    country.units.AddTail(army);
+
+    CKVUnitLossesEvent losses(country.GetID());
+    losses.GetRecord().unit = army->CKVDynamicObject::GetID();
+    losses.GetRecord().amount = 300;
+    losses.GetRecord().cause = 1;
+    EXPECT_NE(country.HandleEvent(&losses), 0);
+    EXPECT_FLOAT_EQ(army->infantry(), 2700.0f);
+
+    losses.GetRecord().amount = NAN;
+    country.HandleEvent(&losses);
+    EXPECT_FLOAT_EQ(army->infantry(), 2700.0f);
+
+    CKVUnitSizeLossesEvent sized(country.GetID());
+    sized.GetRecord().unit = army->CKVDynamicObject::GetID();
+    sized.GetRecord().losses[0] = 700;
+    country.HandleEvent(&sized);
+    EXPECT_FLOAT_EQ(army->infantry(), 2000.0f);
+
+    country.units.RemoveAll();
+    delete army;
 }
 
 }  // namespace
