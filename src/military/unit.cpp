@@ -32,6 +32,18 @@ constexpr LossOrder kFleetLosses{{0, 1, 2},
 
 const LossOrder& LossOrderOf(const CKVUnit& unit) { return unit.IsNavalUnit() ? kFleetLosses : kArmyLosses; }
 
+// Books the drops of the whole counts since `before` with the owner when
+// the unit is one of its active units.
+void BookDrops(CKVUnit& unit, const std::int32_t* before, std::int32_t category, const LossOrder& booking) {
+    CKVCountry* owner = unit.owner;
+    if (owner == nullptr || !owner->units.Contains(&unit)) return;
+    for (int i = 0; i < 3; ++i) {
+        const std::int32_t c = booking.count[i];
+        const std::int32_t drop = before[c] - CKVUnit::Whole(unit.counts[c]);
+        if (drop > 0) owner->RecordUnitLoss(booking.kind[i], static_cast<float>(drop), category);
+    }
+}
+
 // Takes x from the weighted counts in the given order, each emptied before
 // the next is touched; books the drops of the whole counts with the owner
 // when the unit is one of its active units. Answers the rest of x.
@@ -47,13 +59,7 @@ float TakeInOrder(CKVUnit& unit, float x, std::int32_t category, std::initialize
         unit.counts[c] = (weighted - taken) / weights[c];
         if (unit.counts[c] < kNoTroops) unit.counts[c] = 0.0f;
     }
-    CKVCountry* owner = unit.owner;
-    if (owner != nullptr && owner->units.Contains(&unit))
-        for (int i = 0; i < 3; ++i) {
-            const std::int32_t c = booking.count[i];
-            const std::int32_t drop = before[c] - CKVUnit::Whole(unit.counts[c]);
-            if (drop > 0) owner->RecordUnitLoss(booking.kind[i], static_cast<float>(drop), category);
-        }
+    BookDrops(unit, before, category, booking);
     return x;
 }
 
@@ -78,13 +84,7 @@ float TakeEvenly(CKVUnit& unit, float x, std::int32_t category, const bool* take
         }
     }
     if (x < kNoTroops) x = 0.0f;
-    CKVCountry* owner = unit.owner;
-    if (owner != nullptr && owner->units.Contains(&unit))
-        for (int i = 0; i < 3; ++i) {
-            const std::int32_t c = booking.count[i];
-            const std::int32_t drop = before[c] - CKVUnit::Whole(unit.counts[c]);
-            if (drop > 0) owner->RecordUnitLoss(booking.kind[i], static_cast<float>(drop), category);
-        }
+    BookDrops(unit, before, category, booking);
     return x;
 }
 
