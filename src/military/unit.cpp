@@ -105,6 +105,49 @@ float OwnerMorale(const CKVCountry* owner, bool naval) {
 
 }  // namespace
 
+CKVUnit::CKVUnit(bool naval) : naval_(naval), defaultLeader_(new CKVLeader()) {}
+CKVUnit::CKVUnit(std::int32_t province, bool naval) : CKVUnit(naval) { location = province; }
+CKVUnit::~CKVUnit() { delete defaultLeader_; }
+
+namespace {
+bool Outranks(const CKVLeader* leader, const CKVLeader* pick) {
+    if (pick == nullptr || leader->rank < pick->rank) return true;
+    return leader->category == CKVLeader::kMonarch && pick->category != CKVLeader::kMonarch;
+}
+bool IsExplorer(const CKVLeader* leader) {
+    return leader->category == CKVLeader::kExplorer || leader->category == CKVLeader::kConquistador;
+}
+}  // namespace
+
+CKVLeader* CKVUnit::GetLeader() {
+    CList<CKVLeader*>::Node* pick = nullptr;
+    for (auto* node = leaders.GetHead(); node != nullptr; node = node->next)
+        if (node->item != nullptr && Outranks(node->item, pick != nullptr ? pick->item : nullptr)) pick = node;
+    if (pick == nullptr) return defaultLeader_;
+    CKVLeader* commander = pick->item;
+    if (pick != leaders.GetHead()) {
+        leaders.RemoveNode(pick);
+        leaders.AddHead(commander);
+    }
+    return commander;
+}
+
+void CKVUnit::AttachLeader(CKVLeader* leader) {
+    if (leader == nullptr || leaders.Contains(leader)) return;
+    if (owner != nullptr) leader->country = owner->GetIndex();
+    leaders.AddHead(leader);
+    GetLeader();
+}
+
+void CKVUnit::DetachLeader(CKVLeader* leader) { leaders.Remove(leader); }
+
+bool CKVUnit::HasExplorerLeader() const {
+    if (IsExplorer(defaultLeader_)) return true;
+    for (auto* node = leaders.GetHead(); node != nullptr; node = node->next)
+        if (node->item != nullptr && IsExplorer(node->item)) return true;
+    return false;
+}
+
 std::int32_t CKVUnit::Whole(float count) {
     if (!(count > 0.0f)) return 0;
     if (count >= 2.0e9f) return 2000000000;
@@ -306,6 +349,32 @@ std::int32_t CKVNavalUnit::GetStatusBarFill() const {
 }
 
 // ---- Lists and attrition ----------------------------------------------------
+
+CKVLeader* CKVUnitList::PickCommander() const {
+    CKVLeader* pick = nullptr;
+    for (Node* node = GetHead(); node != nullptr; node = node->next) {
+        if (node->item == nullptr || node->deleted) continue;
+        CKVLeader* leader = node->item->GetLeader();
+        if (leader != nullptr && Outranks(leader, pick)) pick = leader;
+    }
+    return pick;
+}
+
+bool CKVUnitList::FindFleetToCarry(CKVUnit* army) const {
+    if (army == nullptr || !army->IsLand()) return false;
+    float needed = static_cast<float>(static_cast<CKVLandUnit*>(army)->GetRegimentCount());
+    if (needed < 1.0f) return true;
+    for (Node* node = GetHead(); node != nullptr; node = node->next) {
+        CKVUnit* unit = node->item;
+        if (unit == nullptr || node->deleted || !unit->IsNavalUnit() || unit->IsInCombat() || !unit->route.IsEmpty())
+            continue;
+        if (unit->owner != army->owner || unit->owningAgent != army->owningAgent) continue;
+        const auto* fleet = static_cast<const CKVNavalUnit*>(unit);
+        needed -= static_cast<float>(fleet->GetTransportCapacity() - fleet->cargo.GetRegimentCount());
+        if (needed < 1.0f) return true;
+    }
+    return false;
+}
 
 std::int32_t CKVUnitList::GetRegimentCount() const {
     std::int32_t regiments = 0;

@@ -15,15 +15,16 @@
 
 class CAIAgent;
 class CKVCountry;
+class CKVLeader;
 class CKVCombat;
 class CKVCombatant;
 
 class CKVUnit : public CKVObj, public CKVDynamicObject {
 public:
-    explicit CKVUnit(bool naval = false) : naval_(naval) {}
+    explicit CKVUnit(bool naval = false);
     // A unit standing in a province.
-    CKVUnit(std::int32_t province, bool naval) : location(province), naval_(naval) {}
-    ~CKVUnit() override = default;
+    CKVUnit(std::int32_t province, bool naval);
+    ~CKVUnit() override;
 
     bool IsLand() const { return !naval_; }
     bool IsNavalUnit() const { return naval_; }
@@ -88,6 +89,21 @@ public:
     virtual std::int32_t GetStatusBarFill() const { return 0; }
     std::int32_t GetStatusBarBand() const;
 
+    // ---- Leaders ---------------------------------------------------------
+    // The commander: walking the attached leaders, one replaces the pick
+    // when there is none yet, when its rank value is lower, or when it is a
+    // monarch and the pick is not; it moves to the head of the list. With
+    // no leader attached, the unit's own default leader.
+    CKVLeader* GetLeader();
+    CKVLeader& GetDefaultLeader() { return *defaultLeader_; }
+    // Puts a leader at the head (once) with the unit's country, then
+    // re-picks the commander; null is ignored.
+    void AttachLeader(CKVLeader* leader);
+    void DetachLeader(CKVLeader* leader);
+    // An attached or default leader is an explorer or a conquistador.
+    bool HasExplorerLeader() const;
+    CList<CKVLeader*> leaders;
+
     // ---- Route -----------------------------------------------------------
     // The last province of the route, or the location.
     std::int32_t GetDestination() const;
@@ -134,6 +150,7 @@ public:
 
 private:
     bool naval_;
+    CKVLeader* defaultLeader_;
     std::int32_t pictureRefreshes_ = 0;
     GameDate legStart_;
     GameDate legEnd_;
@@ -143,6 +160,12 @@ private:
 // province's, a combat side's).
 class CKVUnitList : public CList<CKVUnit*> {
 public:
+    // The commanding leader of the units (the rule of GetLeader over each
+    // unit's commander); null for an empty list.
+    CKVLeader* PickCommander() const;
+    // The owner's idle fleets of the list (no combat, no route, the army's
+    // holder) have room together for the army's regiments.
+    bool FindFleetToCarry(CKVUnit* army) const;
     // The regiments of the armies.
     std::int32_t GetRegimentCount() const;
     // The room of the fleets that stand (no route), in regiments.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 
 #include "core/identity.h"
@@ -209,6 +210,72 @@ TEST_F(UnitLossTest, TheOwnerAppliesLossesSentToIt) {
 
     country.units.RemoveAll();
     delete army;
+}
+
+}  // namespace
+
+namespace {
+
+CKVLeader* Leader(std::int32_t rank, std::int32_t category) {
+    auto* leader = new CKVLeader();
+    leader->rank = rank;
+    leader->category = category;
+    return leader;
+}
+
+TEST(UnitLeaderTest, TheWalkOrderDecidesBetweenMonarchAndGeneral) {
+    struct Case {
+        std::int32_t firstRank, firstCategory, secondRank, secondCategory;
+    };
+    // Listed in this order; the second commands either way: a monarch met
+    // after a general, a lower rank met after a monarch.
+    for (const Case c : {Case{30, CKVLeader::kGeneral, 50, CKVLeader::kMonarch},
+                         Case{50, CKVLeader::kMonarch, 30, CKVLeader::kGeneral}}) {
+        CKVLandUnit army;
+        std::unique_ptr<CKVLeader> first(Leader(c.firstRank, c.firstCategory));
+        std::unique_ptr<CKVLeader> second(Leader(c.secondRank, c.secondCategory));
+        army.leaders.AddTail(first.get());
+        army.leaders.AddTail(second.get());
+        CKVLeader* commander = army.GetLeader();
+        EXPECT_EQ(commander, second.get()) << c.firstRank;
+        EXPECT_EQ(army.leaders.GetHeadItem(), commander) << "the commander heads the list";
+    }
+    CKVLandUnit alone;
+    EXPECT_EQ(alone.GetLeader(), &alone.GetDefaultLeader());
+    EXPECT_FALSE(alone.HasExplorerLeader());
+    std::unique_ptr<CKVLeader> explorer(Leader(40, CKVLeader::kExplorer));
+    alone.AttachLeader(explorer.get());
+    alone.AttachLeader(explorer.get());
+    EXPECT_EQ(alone.leaders.GetCount(), 1);
+    EXPECT_TRUE(alone.HasExplorerLeader());
+}
+
+TEST(UnitLeaderTest, ListsPickTheLowerRankOverAMonarchMetFirst) {
+    CKVLandUnit first, second;
+    std::unique_ptr<CKVLeader> monarch(Leader(100, CKVLeader::kMonarch));
+    std::unique_ptr<CKVLeader> general(Leader(25, CKVLeader::kGeneral));
+    first.AttachLeader(monarch.get());
+    second.AttachLeader(general.get());
+    CKVUnitList list;
+    list.AddTail(&first);
+    list.AddTail(&second);
+    EXPECT_EQ(list.PickCommander(), general.get());
+}
+
+TEST(UnitListTest, TwoIdleFleetsCarryTogetherAMovingOneDoesNot) {
+    CKVLandUnit army;
+    Fill(army, 6000, 0, 0);  // 6 regiments
+    CKVNavalUnit a, b, moving;
+    a.transports() = 1;  // room 3
+    b.transports() = 1;
+    moving.transports() = 10;
+    moving.route.AddTail(3);
+    CKVUnitList list;
+    list.AddTail(&a);
+    list.AddTail(&moving);
+    EXPECT_FALSE(list.FindFleetToCarry(&army));
+    list.AddTail(&b);
+    EXPECT_TRUE(list.FindFleetToCarry(&army));
 }
 
 }  // namespace
