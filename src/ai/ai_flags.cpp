@@ -1,5 +1,7 @@
 #include "ai/ai_flags.h"
 
+#include <cstring>
+
 #include "core/script_reader.h"
 #include "core/script_value.h"
 
@@ -29,7 +31,10 @@ CLSList* CAIFlags::Write() const {
 
 int CAIFlags::Read(ParseContext* context) {
     return ReadBlockTriples(context, [&] {
-        Put(context->key.text, context->value.Is(KW_yes));
+        // A name that is a keyword of the format may come without its text.
+        const char* name = context->key.text[0] != '\0' ? context->key.text : GetKeywordText(context->key.type);
+        const bool yes = context->value.Is(KW_yes) || std::strcmp(context->value.text, "yes") == 0;
+        if (name != nullptr && name[0] != '\0') Put(name, yes);
         return 1;
     });
 }

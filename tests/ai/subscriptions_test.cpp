@@ -193,3 +193,30 @@ TEST(AIFlagsTest, UnknownFlagsReadNoAndThenExistWithTheirFirstCase) {
 }
 
 }  // namespace
+
+#include "core/script_reader.h"
+#include "support/data_folder.h"
+
+namespace {
+
+class AIFlagsReadTest : public test::DataFolderTest {};
+
+// Only the keyword yes reads as yes; of two lines naming one flag (in any
+// case) the last wins and the first spelling stays.
+TEST_F(AIFlagsReadTest, TheLastLineNamingAFlagWins) {
+    data.Write("flags.txt", "{ Crusade = yes CRUSADE = no trade = yes guard = 1 }");
+    CAIFlags flags;
+    ParseContext context("flags.txt", "r");
+    ASSERT_TRUE(context.lexer->NextToken());
+    EXPECT_EQ(flags.Read(&context), 0);
+    EXPECT_EQ(flags.GetCount(), 3);
+    EXPECT_FALSE(flags.GetFlag("crusade"));
+    EXPECT_TRUE(flags.GetFlag("Trade"));
+    EXPECT_FALSE(flags.GetFlag("guard"));
+    CLSList* written = flags.Write();
+    ASSERT_EQ(written->Count(), 3);
+    EXPECT_STREQ(written->Items().GetHeadItem()->GetName(), "Crusade");
+    written->Release();
+}
+
+}  // namespace
