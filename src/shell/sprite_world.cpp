@@ -12,7 +12,7 @@
 #include "shell/palette.h"
 #include "world/GameMapBase.h"
 #include "world/Province.h"
-#include "world/terrain_names.h"
+#include "world/terrain.h"
 
 namespace {
 
@@ -85,7 +85,7 @@ Point CSpriteWorld::GetScreenPosition() { return worldPosition_; }
 
 void CSpriteWorld::PlaceAtProvince(std::int32_t provinceId) {
     if (const CProvince* province = GetProvince(provinceId)) {
-        const Point site = province->GetMapSite();
+        const Point site = province->GetArmyPosition();
         SetPosition(site.x, site.y);
     }
 }
@@ -258,7 +258,7 @@ void DrawMapSpriteFrame(CSpriteWorld& sprite, std::int32_t frame) {
 
 void SetTerrainLandscapePicture(CTerrainSprite& sprite, std::int32_t terrainIndex) {
     char path[kPathStringSize];
-    FormatPathString(path, kLandscapePictureFormat, GetTerrainName(terrainIndex), sprite.GetVariant());
+    FormatPathString(path, kLandscapePictureFormat, GetTerrainRecord(terrainIndex).name, sprite.GetVariant());
     sprite.LoadImage(path);
     if (CImageNode* picture = sprite.GetImage()) picture->SetPalette(GetPalette(kLandscapePalette));
 }

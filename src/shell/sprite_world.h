@@ -85,7 +85,7 @@ public:
     void TargetMapLayer();
     bool IsStatic() const { return static_ != 0; }
 
-    // The world position becomes the province's map site.
+    // The world position becomes the province's army position.
     void PlaceAtProvince(std::int32_t provinceId);
     Point GetWorldPosition() const { return worldPosition_; }
 

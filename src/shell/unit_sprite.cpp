@@ -350,6 +350,23 @@ int CProvinceSprite::DrawForProvinces(std::int32_t pass) {
     return world.Draw(pass);
 }
 
+namespace {
+std::vector<CAdjSprite*>& AdjSprites() {
+    static std::vector<CAdjSprite*> sprites;
+    return sprites;
+}
+}  // namespace
+
+CAdjSprite::CAdjSprite(std::int32_t provinceId) : CProvinceSprite(provinceId) { AdjSprites().push_back(this); }
+
+CAdjSprite::~CAdjSprite() { std::erase(AdjSprites(), this); }
+
+const std::vector<CAdjSprite*>& GetAdjSprites() { return AdjSprites(); }
+
+void DeleteAdjSprites() {
+    while (!AdjSprites().empty()) delete AdjSprites().back();
+}
+
 int CAdjSprite::Draw(std::int32_t pass) { return DrawForProvinces(pass); }
 
 int CAdjSprite::HandleEvent(CKVEvent* event) {

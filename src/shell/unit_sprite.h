@@ -101,7 +101,7 @@ public:
     // Stores the attributes without applying anything (the definitions).
     void SetLookOnly(const UnitSpriteLook& look) { look_ = look; }
 
-    // The sprite world stands at the province's map site / at the point.
+    // The sprite world stands at the province's army position / at the point.
     void PlaceAtProvince(std::int32_t provinceId);
     void SetWorldPosition(std::int32_t x, std::int32_t y);
 
@@ -170,7 +170,9 @@ private:
 // A crossing or strait picture, made by the province adjacency reader.
 class CAdjSprite : public CProvinceSprite {
 public:
-    using CProvinceSprite::CProvinceSprite;
+    // Joins / leaves the list of adjacency sprites.
+    explicit CAdjSprite(std::int32_t provinceId = 0);
+    ~CAdjSprite() override;
 
     bool IsCrossing() const override { return true; }
     // In a running game: drawn while its province is known (a winter
@@ -181,6 +183,13 @@ public:
     // Asks to be deleted while the front end is shown.
     int HandleEvent(CKVEvent* event) override;
 };
+
+// The adjacency sprites that exist, in the order they were made. The list
+// only keeps them: whoever deletes one (the display list when the front
+// end shows) takes it out of the list.
+const std::vector<CAdjSprite*>& GetAdjSprites();
+// Deletes every adjacency sprite (a new game's are read again).
+void DeleteAdjSprites();
 
 // The picture of a unit fading away over 180 clock ticks, then deleted.
 class CFadingProvinceSprite : public CProvinceSprite {

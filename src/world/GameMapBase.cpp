@@ -5,6 +5,9 @@
 
 #include "core/file.h"
 #include "shell/DirectDraw.h"
+#include "shell/unit_sprite.h"
+#include "world/goods.h"
+#include "world/province_definitions.h"
 #include "world/Province.h"
 #include "world/map_codec.h"
 #include "world/terrain.h"
@@ -75,8 +78,13 @@ bool LoadMap() {
 }
 
 void DestroyMapData() {
+    DeleteAdjSprites();
     DestroyProvinceArray();
     DestroyTerrains();
+    DestroyGoodsTables();
+    ClearPiwCityDB();
+    ClearControlSeazones();
+    ClearReligiousCasusBelli();
     GetMapCodec().Clear();
 }
 

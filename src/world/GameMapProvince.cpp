@@ -57,7 +57,7 @@ void ReadSpecialEntry(association& entry) {
         std::int32_t id = 0;
         if (ReadProvinceIdValue(entry, id)) g_mapCentre = id;
     } else if (name == "control_seazone") {
-        ReadSeaZoneControl(entry);
+        ReadControlSeazones(entry);
     } else if (name == "religious_cb") {
         ReadReligiousCasusBelli(entry);
     } else if (name == "tot") {
@@ -238,6 +238,9 @@ bool LoadProvinces() {
     // The neighbouring areas follow from the neighbours just read.
     BuildAreaNeighbourLists();
 
+    // Each game reads its own special lists.
+    ClearControlSeazones();
+    ClearReligiousCasusBelli();
     std::unique_ptr<association_list> special = read_hat_file("db\\map\\provinces_special.txt");
     if (special == nullptr) {
         MOD_LOG("provinces_special.txt was not found!\n");

@@ -6,87 +6,59 @@
 #include "core/event_routes.h"
 #include "core/hat.h"
 #include "core/mod_file.h"
-#include "world/Culture.h"
 #include "world/areas.h"
-#include "world/religion.h"
+#include "world/goods.h"
 #include "world/terrain.h"
 #include "military/unit.h"
 
 namespace {
 CProvince* g_provinces = nullptr;
-
-// A plain value of a definition key as text; a block logs and fails.
-bool ReadText(association& item, std::string& out) {
-    if (!item.is_simple()) {
-        MOD_LOG("Expected simple assignment - Got this: %s\n", association_to_string(item).c_str());
-        return false;
-    }
-    out = item.get_value().as_string().substr(0, 255);
-    return true;
-}
 }  // namespace
 
 static_assert(kProvinceArraySize == kProvinceRecordCount);
 
 void CProvince::Reset() {
     continent_ = region_ = area_ = -1;
-    terrain_ = terrainBase_ = -1;
+    terrain_ = terrainBase_ = FindTerrainIndex(kReservedTerrainName);
     owner_ = controller_ = nullptr;
     inEmpire_ = inEmpireBase_ = 0;
     known_ = 0;
     ClearDiscovery();
     visible_ = 0;
     winter_ = 0;
+    mapShadeOffset_ = 15;
+    coastal_ = touchesLand_ = crossing_ = 0;
+
+    // What a definition gives, back to what a province without one has.
+    name_.clear();
+    nameKey_.clear();
+    cityName_.clear();
+    label_[0] = '\0';
+    goodsBase_ = GetGoodsIndex(kNoGoodsName);
+    goods_ = ::GetGoods(goodsBase_);
+    piwLayout_ = nullptr;
+    income_ = incomeBase_ = 0;
+    manpower_ = manpowerBase_ = 0;
+    mine_ = mineBase_ = 0;
     religion_ = religionBase_ = -1;
     culture_ = cultureBase_ = 0;
+    ice_ = storm_ = 0;
+    cotModifier_ = 0;
+    climate_ = kArctic;
+    sizeModifier_ = 0.0f;
+    for (std::int32_t& link : riverLinks_) link = 0;
+    colonizationDifficulty_ = 0;
+    maxNatives_ = natives_ = negotiation_ = tolerance_ = 0;
+    ferocity_ = efficiency_ = 0.0f;
+    seaAdjacency_ = 0;
+    const Point centre{box_.x1 + (box_.x2 - box_.x1) / 2, box_.y1 + (box_.y2 - box_.y1) / 2};
+    centerPos_ = backgroundPos_ = portPos_ = cityPos_ = armyPos_ = manufactoryPos_ = centre;
+    landscape_.clear();
     ownerArea_ = nullptr;
     city_ = nullptr;
     port_ = false;
     revoltRisk_ = 0;
     shipbuildLimit_ = 0;
-}
-
-bool CProvince::ReadDefinition(association& block, std::int32_t id) {
-    if (block.is_simple()) {
-        MOD_LOG("Expected complex definition but got simple: %s\n", association_to_string(block).c_str());
-        return false;
-    }
-    std::string continent, region, area, terrain = kReservedTerrainName;
-    bool hasContinent = false, hasRegion = false, hasArea = false;
-    for (association& item : *block.get_children()) {
-        const std::string& key = item.name();
-        if (key == "terrain") ReadText(item, terrain);
-        else if (key == "continent") hasContinent = ReadText(item, continent) || hasContinent;
-        else if (key == "region") hasRegion = ReadText(item, region) || hasRegion;
-        else if (key == "area") hasArea = ReadText(item, area) || hasArea;
-    }
-    if (GetID().type != kIdTypeProvince || GetID().id != id) SetID(kIdTypeProvince, id);
-    id_ = id;
-    terrain_ = terrainBase_ = FindTerrainIndex(terrain.c_str());
-    continent_ = hasContinent ? GetContinentIndex(continent.c_str()) : -1;
-    region_ = hasRegion ? GetRegionIndex(region.c_str()) : -1;
-    area_ = hasArea ? GetAreaIndex(area.c_str()) : -1;
-    AddProvinceToGeographyLists(this);
-    ReadReligionAndCulture(block);
-    return true;
-}
-
-void CProvince::ReadReligionAndCulture(association& block) {
-    std::string religion, culture = "none";
-    for (association& item : *block.get_children()) {
-        if (item.name() == "religion")
-            ReadText(item, religion);
-        else if (item.name() == "culture")
-            ReadText(item, culture);
-    }
-    // An unknown religion gives the database's last one; an unknown culture
-    // (or "none") gives "none".
-    religion_ = GetReligionIndex(religion.c_str());
-    if (religion_ < 0) religion_ = GetReligionCount() - 1;
-    religionBase_ = religion_;
-    culture_ = GetCultureIndex(culture.c_str());
-    if (!IsValidCultureIndex(culture_)) culture_ = 0;
-    cultureBase_ = culture_;
 }
 
 bool CProvince::IsLand() const { return GetTerrainRecord(terrain_).type == TerrainRecord::kLand; }
@@ -131,10 +103,31 @@ void CProvince::SetAdjacency(std::int32_t i, const AdjacencyRecord& record) {
     if (IsRiver()) return;
     const CProvince* other = GetProvince(record.neighbour);
     if (other != nullptr) {
-        if (IsLand() && other->IsSea()) coastal_ = 1;
+        if (IsLand() && other->HasNavalTerrain()) coastal_ = 1;
         if (IsSea() && other->IsLand()) touchesLand_ = 1;
     }
     if (record.kind == 1) crossing_ = 1;
+}
+
+void CProvince::ChangeAdjacencies(std::int32_t neighbour, std::int32_t kind, std::int32_t through) {
+    for (std::int32_t i = 0; i < GetAdjacencyTotal(); ++i)
+        if (adjacency_[static_cast<std::size_t>(i)].neighbour == neighbour)
+            SetAdjacency(i, AdjacencyRecord{neighbour, kind, through});
+}
+
+bool CProvince::IsNeighbour(std::int32_t id) const {
+    for (const AdjacencyRecord& record : adjacency_)
+        if (record.neighbour == id) return true;
+    return false;
+}
+
+bool CProvince::IsIsland() const {
+    if (!IsLand()) return false;
+    for (const AdjacencyRecord& record : adjacency_) {
+        const CProvince* other = GetProvince(record.neighbour);
+        if (other != nullptr && other->IsLand()) return false;
+    }
+    return true;
 }
 
 void CProvince::AddAdjacency(const AdjacencyRecord& record) {

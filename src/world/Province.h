@@ -3,15 +3,18 @@
 // border records that carry map colours only), each carrying its identity
 // {4, province id}.
 //
-// This block holds the map data of a province: its geography indices,
+// The first block holds the map data of a province: its geography indices,
 // terrain, bounding box, discovery and visibility flags, map colour and its
-// adjacency records. Later parts of the province record add their own
-// members in their own marked blocks. The map site is where the
-// province's map sprites stand. The blockade update is a stand-in
-// until the sea zones are built: it only records that it was asked.
+// adjacency records with the shape flags they set. The definition block
+// holds what db\map\provinces.txt gives (names, climate, wealth, goods,
+// natives, picture positions, layout). Other parts of the province record
+// add their own members in their own marked blocks. The blockade update is
+// a stand-in until the sea zones are built: it only records that it was
+// asked.
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "core/identity.h"
@@ -19,6 +22,8 @@
 
 class CKVCountry;
 class CKVOwnerArea;
+class CPiwCity;
+struct CGoods;
 class association;
 
 // A province's settlement. Stand-in until the cities are built: a city is
@@ -59,10 +64,8 @@ public:
 
     // Clears the province's game state before the provinces are read.
     void Reset();
-    // Reads the keys of one provinces.txt block that the map needs:
-    // terrain, continent, region and area (the province joins the lists of
-    // the geography it names). Other keys are left to the rest of the
-    // province record. False only for a plain value.
+    // Reads one provinces.txt block into the province (see the definition
+    // block below). False only for a plain value.
     bool ReadDefinition(association& block, std::int32_t id);
 
     std::int32_t GetId() const { return id_; }
@@ -134,6 +137,9 @@ public:
     void SetAdjacency(std::int32_t i, const AdjacencyRecord& record);
     // Appends a record (an adjacency definition joining two provinces).
     void AddAdjacency(const AdjacencyRecord& record);
+    // Every record of the neighbour gets the crossing kind and the
+    // province crossed.
+    void ChangeAdjacencies(std::int32_t neighbour, std::int32_t kind, std::int32_t through);
     // Records before the first whose province has river terrain.
     std::int32_t GetNeighbourCount() const { return neighbourCount_; }
     std::int32_t GetAdjacencyTotal() const { return static_cast<std::int32_t>(adjacency_.size()); }
@@ -144,13 +150,19 @@ public:
     std::int32_t GetNeighbourOrZero(std::int32_t i) const {
         return i >= 0 && i < GetAdjacencyTotal() ? GetNeighbour(i) : 0;
     }
+    // Shape flags: a land province with a neighbour of naval terrain; a sea
+    // zone with a land neighbour; a province with a river crossing. Never
+    // set for a province of river terrain.
     bool IsCoastal() const { return coastal_ != 0; }
     bool TouchesLand() const { return touchesLand_ != 0; }
+    bool IsShore() const { return touchesLand_ != 0; }
     bool HasCrossing() const { return crossing_ != 0; }
+    bool HasRiver() const { return crossing_ != 0; }
+    // A province id is among the neighbours' ids.
+    bool IsNeighbour(std::int32_t id) const;
+    // Land, and no neighbour is land.
+    bool IsIsland() const;
 
-    // Where the province's map sprites stand (a map point).
-    Point GetMapSite() const { return mapSite_; }
-    void SetMapSite(std::int32_t x, std::int32_t y) { mapSite_ = Point{x, y}; }
 
     // ---- Owners and the country lists ----
     // The armies and fleets standing in the province.
@@ -197,7 +209,6 @@ private:
     std::uint8_t inEmpire_ = 0;
     std::uint8_t inEmpireBase_ = 0;
     Box box_;
-    Point mapSite_{0, 0};
     std::uint8_t known_ = 0;
     std::uint8_t discoveredByAnyone_ = 0;
     std::uint8_t discoveredFlag2_ = 0;
@@ -205,7 +216,7 @@ private:
     std::uint8_t visible_ = 0;
     std::uint8_t winter_ = 0;
     std::int32_t mapColour_ = 0;
-    std::int32_t mapShadeOffset_ = 15;
+    std::int32_t mapShadeOffset_ = 15;  // the map shade value
     std::vector<AdjacencyRecord> adjacency_;
     std::int32_t neighbourCount_ = 0;
     std::uint8_t coastal_ = 0;
@@ -215,9 +226,140 @@ private:
     std::int32_t blockadeUpdates_ = 0;
 
 public:
+    // ---- Definition data (db\map\provinces.txt) ----
+    // Climates.
+    static constexpr std::int32_t kDesertic = 0;
+    static constexpr std::int32_t kTropical = 1;
+    static constexpr std::int32_t kTemperate = 2;
+    static constexpr std::int32_t kNContinental = 3;
+    static constexpr std::int32_t kSContinental = 4;
+    static constexpr std::int32_t kTundra = 5;
+    static constexpr std::int32_t kArctic = 6;
+    // At most this many landscape pictures, and river links.
+    static constexpr std::int32_t kMaxLandscapePictures = 4;
+    static constexpr std::int32_t kRiverLinks = 3;
+
+    // One landscape picture: where it stands and which variant of the
+    // terrain's picture it shows.
+    struct LandscapePicture {
+        Point pos{0, 0};
+        std::int32_t variant = 0;
+    };
+
+    // The display name (the localised text of the name key; empty without
+    // one) and the key itself, which also names the province picture.
+    const char* GetName() const { return name_.c_str(); }
+    const std::string& GetNameKey() const { return nameKey_; }
+    void SetName(const std::string& name) { name_ = name; }
+    // The city's display name; empty before the definition is read.
+    const char* GetCityName() const { return cityName_.c_str(); }
+    void SetCityName(const std::string& name) { cityName_ = name; }
+
+    std::int32_t GetClimate() const { return climate_; }
+    float GetSizeModifier() const { return sizeModifier_; }
+    bool CanFreeze() const { return ice_ != 0; }
+    bool HasStorms() const { return storm_ != 0; }
+
+    // Base tax value and manpower: now, and as the definition gave them.
+    std::int32_t GetIncome() const { return income_; }
+    std::int32_t GetBaseIncome() const { return incomeBase_; }
+    void SetIncome(std::int32_t income) { income_ = income; }
+    std::int32_t GetManpower() const { return manpower_; }
+    std::int32_t GetBaseManpower() const { return manpowerBase_; }
+    void SetManpower(std::int32_t manpower) { manpower_ = manpower; }
+    // The mine value (definition key "value").
+    std::int32_t GetMine() const { return mine_; }
+    std::int32_t GetBaseMine() const { return mineBase_; }
+    void SetMine(std::int32_t mine) { mine_ = mine; }
+
+    // The goods produced now (never null once the goods are loaded) and
+    // the index the definition gave.
+    CGoods* GetGoods() const { return goods_; }
+    void SetGoods(CGoods* goods) { goods_ = goods; }
+    std::int32_t GetBaseGoods() const { return goodsBase_; }
+
+    std::int32_t GetCOTModifier() const { return cotModifier_; }
+    std::int32_t GetColonizationDifficulty() const { return colonizationDifficulty_; }
+
+    // Natives: population now and at most, negotiation, ferocity,
+    // efficiency and tolerance.
+    std::int32_t GetNatives() const { return natives_; }
+    std::int32_t GetMaxNatives() const { return maxNatives_; }
+    // Stores the native population.
+    void SetNatives(std::int32_t natives) { natives_ = natives; }
+    std::int32_t GetNegotiation() const { return negotiation_; }
+    float GetFerocity() const { return ferocity_; }
+    float GetEfficiency() const { return efficiency_; }
+    std::int32_t GetTolerance() const { return tolerance_; }
+
+    // The sea zone a coastal land province opens on, 0 for none.
+    std::int32_t GetSeaAdjacency() const { return seaAdjacency_; }
+    // Picture positions on the world map.
+    Point GetCenterPosition() const { return centerPos_; }
+    Point GetBackgroundPosition() const { return backgroundPos_; }
+    Point GetPortPosition() const { return portPos_; }
+    Point GetCityPosition() const { return cityPos_; }
+    // Where units, the natives and the province's map sprites stand.
+    Point GetArmyPosition() const { return armyPos_; }
+    void SetArmyPosition(std::int32_t x, std::int32_t y) { armyPos_ = Point{x, y}; }
+    Point GetManufactoryPosition() const { return manufactoryPos_; }
+    const std::vector<LandscapePicture>& GetLandscapePictures() const { return landscape_; }
+    // River link 0 to 2 (0 = none).
+    std::int32_t GetRiverLink(std::int32_t i) const {
+        return i >= 0 && i < kRiverLinks ? riverLinks_[i] : 0;
+    }
+    // The city-picture layout of the province window, null while none.
+    const CPiwCity* GetPiwLayout() const { return piwLayout_; }
+
+    // The text drawn at the seat of a centre of trade.
+    const char* GetLabel() const { return label_; }
+    std::int32_t GetShade() const { return mapShadeOffset_; }
+
+private:
+    friend class ProvinceDefinitionReader;
+
+    std::string name_;
+    std::string nameKey_;
+    std::string cityName_;
+    char label_[32] = {};
+    CGoods* goods_ = nullptr;
+    std::int32_t goodsBase_ = 0;
+    const CPiwCity* piwLayout_ = nullptr;
+    std::int32_t incomeBase_ = 0;
+    std::uint8_t ice_ = 0;
+    std::uint8_t storm_ = 0;
+    std::int32_t cotModifier_ = 0;
+    std::int32_t income_ = 0;
+    std::int32_t manpower_ = 0;
+    std::int32_t manpowerBase_ = 0;
+    std::int32_t climate_ = kArctic;
+    float sizeModifier_ = 0.0f;
+    std::int32_t mine_ = 0;
+    std::int32_t mineBase_ = 0;
+    std::int32_t riverLinks_[kRiverLinks] = {};
+    std::int32_t colonizationDifficulty_ = 0;
+    std::int32_t maxNatives_ = 0;
+    std::int32_t natives_ = 0;
+    std::int32_t negotiation_ = 0;
+    float ferocity_ = 0.0f;
+    float efficiency_ = 0.0f;
+    std::int32_t tolerance_ = 0;
+    Point centerPos_{0, 0};
+    Point backgroundPos_{0, 0};
+    std::int32_t seaAdjacency_ = 0;
+    Point portPos_{0, 0};
+    Point cityPos_{0, 0};
+    Point armyPos_{0, 0};
+    Point manufactoryPos_{0, 0};
+    std::vector<LandscapePicture> landscape_;
+    // ---- end of the definition data ----
+
+public:
     // ---- Religion, culture and owner areas. City, port, revolt risk and
     // shipbuild limit are stand-ins that the province's own rules will
     // replace. ----
+    // Indices may be invalid (an unknown name): read them through bounded
+    // lookups.
     std::int32_t GetReligion() const { return religion_; }
     std::int32_t GetBaseReligion() const { return religionBase_; }
     void SetReligion(std::int32_t religion) { religion_ = religion; }
@@ -241,9 +383,6 @@ public:
     void SetShipbuildLimit(std::int32_t limit) { shipbuildLimit_ = limit; }
 
 private:
-    // Reads `religion` and `culture` of a definition block.
-    void ReadReligionAndCulture(association& block);
-
     std::int32_t religion_ = -1;
     std::int32_t religionBase_ = -1;
     std::int32_t culture_ = 0;

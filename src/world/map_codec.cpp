@@ -340,6 +340,11 @@ bool ReadLightmaps() { return GetMapCodec().ReadLightmaps(); }
 bool ReadIdGrid() { return GetMapCodec().ReadIdGrid(); }
 std::int32_t GetProvinceAtMapPixel(std::int32_t x, std::int32_t y) { return GetMapCodec().GetProvinceAtMapPixel(x, y); }
 
+std::int32_t GetProvinceAtMapPoint(std::int32_t x, std::int32_t y) {
+    if (x < 0 || x >= 18944 || y < 0 || y >= 7296) return 0;
+    return GetProvinceAtMapPixel(x, y);
+}
+
 int FormatString512(char (&buffer)[512], const char* format, ...) {
     va_list args;
     va_start(args, format);

@@ -117,6 +117,8 @@ CGameMapCodec& GetMapCodec();
 bool ReadLightmaps();
 bool ReadIdGrid();
 std::int32_t GetProvinceAtMapPixel(std::int32_t x, std::int32_t y);
+// 0 for a point outside the 18,944 × 7,296 map, else the province there.
+std::int32_t GetProvinceAtMapPoint(std::int32_t x, std::int32_t y);
 
 // Formats into a caller's buffer of 512 characters (at most 511 and the
 // terminator).

@@ -17,6 +17,9 @@
 #include "world/GameMapProvince.h"
 #include "world/Province.h"
 #include "world/areas.h"
+#include "world/goods.h"
+#include "world/province_definitions.h"
+#include "windows/piw_city.h"
 #include "world/country_technology.h"
 #include "world/religion.h"
 #include "world/religion_flags.h"
@@ -79,7 +82,23 @@ void ReadWorldDatabases() {
         GetRegionProvinceList(p->GetRegion());
         GetReligionRecord(p->GetReligion());
         GetCultureRecord(p->GetCulture());
+        if (p->GetGoods() != nullptr) GetGoodsDisplayName(*p->GetGoods());
+        if (const CPiwCity* layout = p->GetPiwLayout())
+            for (const CPiwEntry& entry : layout->GetEntries())
+                if (entry.kind < 0 || entry.kind > CPiwEntry::kFortBackground || entry.tree < 0 || entry.tree > 15)
+                    std::abort();
+        for (std::int32_t i = 0; i < p->GetAdjacencyTotal(); ++i)
+            if (GetProvince(p->GetAdjacency(i).neighbour) == nullptr) std::abort();
+        if (p->GetMaxNatives() < p->GetNatives() || p->GetClimate() < 0 || p->GetClimate() > 6) std::abort();
+        if (p->GetLandscapePictures().size() > 4) std::abort();
     }
+    for (const DemandChange& change : GetGoodsList().GetDemandChanges())
+        if (GetGoods(change.target) == nullptr || change.target == GetGoodsList().GetCount() - 1) std::abort();
+    for (std::int32_t i = 0; i < GetReligiousCBCount(); ++i) GetReligiousCBEntry(i);
+    IsSpecialListed(1);
+    ClearPiwCityDB();
+    DestroyGoodsTables();
+    ClearReligiousCasusBelli();
     DestroyGeographyProvinceLists();
     DestroyGeographyDB();
     DestroyTerrains();
@@ -169,9 +188,14 @@ constexpr const char* kCountries =
 constexpr const char* kCountriesSpecial =
     "reserved = { REB = rebels NAT = natives PIR = pirates MER = mercenaries HID = hidden }\n";
 constexpr const char* kStatusBars = "rgb = { red = { 1 2 3 } }\n";
+// Provinces that name goods, a layout and each other, for the other files
+// to act on.
+constexpr const char* kProvinces =
+    "p = { id = 1 terrain = plains goods = grain type = inland climate = temperate gfx = { river = { 2 } } }\n"
+    "p = { id = 2 terrain = ocean goods = gold value = 3 }\np = { id = 3 terrain = plains type = inland }\n";
 
 constexpr Reader kReaders[] = {
-    {"db/map/provinces.txt", ReadWorldDatabases},          // 0
+    {"db/map/provinces.txt", ReadWorldDatabases, kProvinces},  // 0
     {"db/map/provinces_special.txt", ReadWorldDatabases},  // 1
     {"db/map/terrains.txt", ReadWorldDatabases},           // 2
     {"db/map/geography.txt", ReadWorldDatabases},          // 3
@@ -189,6 +213,10 @@ constexpr Reader kReaders[] = {
     {"db/countries_special.txt", ReadCountryDatabase, kCountriesSpecial}, // 15
     {"db/map/colorscales/sorvel/countries_statusbars.txt", ReadCountryDatabase, kStatusBars},  // 16
     {"db/religions/religions_special.txt", ReadCountryDatabase, ""},      // 17
+    {"db/goods.txt", ReadWorldDatabases},                                 // 18
+    {"db/map/adj_defs.txt", ReadWorldDatabases},                          // 19
+    {"db/map/adj_sprites.txt", ReadWorldDatabases},                       // 20
+    {"db/interface/piw/inland.txt", ReadWorldDatabases},                  // 21
 };
 
 void Write(const std::filesystem::path& file, const char* bytes, std::size_t size) {

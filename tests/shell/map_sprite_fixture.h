@@ -14,7 +14,7 @@
 #include "support/bmp_builder.h"
 #include "world/GameMapBase.h"
 #include "world/Province.h"
-#include "world/terrain_names.h"
+#include "world/terrain.h"
 
 namespace test {
 
@@ -39,7 +39,7 @@ protected:
         ClearImageCache();
         CGameMapBase::ResetView();
         ResetCountryTags();
-        ResetTerrainNames();
+        DestroyTerrains();
         PictureTest::TearDown();
     }
 

@@ -266,7 +266,8 @@ TEST_F(SpriteWorldTest, TwoFrameMapPicturesDrawTheirFrameIntoTheView) {
 }
 
 TEST_F(SpriteWorldTest, TerrainSpritesShowTheirTerrainsLandscape) {
-    SetTerrainNames({"plains", "forest"});
+    data.Write("db/map/terrains.txt", "plains = { }\nforest = { }\n");
+    LoadTerrains();
     WritePicture8("gfx/map/terrains/landscape/plains1.bmp", 8, 4, 9);
     WritePicture8("gfx/map/terrains/landscape/forest2.bmp", 8, 4, 9);
     WritePalette("palette_map_landscape.bmp");
@@ -292,9 +293,9 @@ TEST_F(SpriteWorldTest, TerrainSpritesShowTheirTerrainsLandscape) {
     EXPECT_EQ(dialog.ShownCount(), 0) << dialog.LastText();
 }
 
-TEST_F(SpriteWorldTest, PlacesAtAProvincesMapSite) {
+TEST_F(SpriteWorldTest, PlacesAtAProvincesArmyPosition) {
     CreateProvinceArray();
-    GetProvince(12)->SetMapSite(345, 678);
+    GetProvince(12)->SetArmyPosition(345, 678);
     CTerrainSprite sprite;
     sprite.PlaceAtProvince(12);
     EXPECT_EQ(sprite.GetWorldPosition(), (Point{345, 678}));

@@ -139,7 +139,7 @@ TEST_F(UnitSpriteTest, TheFirstUnitSpriteLoadsTheDefinitions) {
     EXPECT_EQ(world.GetSpeed(), 25);
 
     CreateProvinceArray();
-    GetProvince(7)->SetMapSite(70, 80);
+    GetProvince(7)->SetArmyPosition(70, 80);
     unit->PlaceAtProvince(7);
     EXPECT_EQ(world.GetWorldPosition(), (Point{70, 80}));
     unit->SetWorldPosition(1, 2);

@@ -18,7 +18,7 @@
 #include "shell/unit_sprite.h"
 #include "support/data_folder.h"
 #include "ui/interface.h"
-#include "world/terrain_names.h"
+#include "world/terrain.h"
 #include "worldgen.h"
 
 namespace {
@@ -40,7 +40,7 @@ protected:
         FreeMapOverlaySprites();
         ClearImageCache();
         ResetKeywordLookup();
-        ResetTerrainNames();
+        DestroyTerrains();
         SetInterfaceStyle("");
         ReleaseVideoDevice();
         DestroyPaletteDatabase();
@@ -109,12 +109,13 @@ TEST_F(MapSpritesWorldTest, EveryLookTheGameAsksForHasADefinition) {
 }
 
 TEST_F(MapSpritesWorldTest, EveryTerrainHasItsLandscapePictures) {
-    std::vector<std::string> names(std::begin(worldgen::kLandscapeTerrains), std::end(worldgen::kLandscapeTerrains));
-    SetTerrainNames(names);
-    for (std::int32_t terrain = 0; terrain < static_cast<std::int32_t>(names.size()); ++terrain)
+    LoadTerrains();
+    for (const char* name : worldgen::kLandscapeTerrains)
         for (std::int32_t variant = 1; variant <= worldgen::kLandscapeVariants; ++variant) {
             CTerrainSprite sprite;
             sprite.SetVariant(variant);
+            const std::int32_t terrain = FindTerrainIndex(name);
+            ASSERT_GE(terrain, 0) << name;
             SetTerrainLandscapePicture(sprite, terrain);
             CImageNode* picture = sprite.GetImage();
             EXPECT_STRNE(picture->GetName(), kEmptyImageName) << picture->GetFileName();
@@ -135,6 +136,32 @@ TEST_F(MapSpritesWorldTest, TheArrowsDirectionPicturesHaveEightFrames) {
     EXPECT_EQ(sprite->GetFrameCount(), 8);
     EXPECT_EQ(sprite->GetFrameWidth() * 8, sprite->GetImage()->GetWidth());
     EXPECT_NE(sprite->GetImage()->GetPalette()->GetColours()[255].red, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MapSpritesWorldTest, WeatherStripsAndGoodsPicturesLoad) {
+    struct Case {
+        const char* file;
+        const char* palette;
+        std::int32_t frames;
+    } cases[] = {
+        {"gfx\\map\\terrains\\weather\\landscape\\storm_strip.bmp", "palette_map_storm_strip.bmp", 8},
+        {"gfx\\map\\terrains\\weather\\landscape\\ice_strip.bmp", "palette_map_landscape.bmp", 8},
+        {"gfx\\goods\\gold.bmp", "palette_goods.bmp", 1},
+        {"gfx\\goods\\small\\small_nothing.bmp", "palette_goods.bmp", 1},
+    };
+    for (const Case& c : cases) {
+        CSpriteWorld sprite(c.file);
+        CImageNode* picture = sprite.GetImage();
+        EXPECT_STRNE(picture->GetName(), kEmptyImageName) << c.file;
+        picture->SetPalette(GetPalette(c.palette));
+        EXPECT_NE(picture->GetPalette(), nullptr) << c.palette;
+        sprite.SetFrameCount(c.frames);
+        EXPECT_EQ(sprite.GetFrameWidth() * c.frames, picture->GetWidth()) << c.file;
+    }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "country/countrydb.h"
 #include "platform/dialog.h"
 #include "support/data_folder.h"
+#include "world/GameMapBase.h"
 #include "world/Province.h"
 #include "world/areas.h"
 #include "world/map_test_support.h"
@@ -26,6 +27,10 @@ protected:
         data.Write("db/map/geography.txt",
                    "continent = { tag = north }\nregion = { tag = hills }\n"
                    "area = { tag = a1 }\narea = { tag = a2 }\narea = { tag = deep type = sea }\n");
+        data.Write("db/goods.txt", "");
+        data.Write("db/map/adj_defs.txt", "");
+        data.Write("db/map/adj_sprites.txt", "");
+        data.Write("db/interface/piw/inland.txt", "}\n");
         CreateProvinceArray();
         LoadTerrains();
         CreateGeographyDB();
@@ -35,7 +40,7 @@ protected:
         DestroyGeographyProvinceLists();
         DestroyGeographyDB();
         DestroyTerrains();
-        DestroyProvinceArray();
+        DestroyMapData();
         ResetCountryTags();
         platform::SetDialog(nullptr);
     }
@@ -73,7 +78,7 @@ TEST_F(ProvinceMapTest, ReadsDefinitionsAdjacencyAndSpecialLists) {
     EXPECT_TRUE(one->IsLand());
     EXPECT_TRUE(GetProvince(3)->IsRiver());
     EXPECT_TRUE(GetProvince(4)->IsSea());
-    EXPECT_TRUE(GetProvince(5)->IsLand()) << "no definition: terrain -1 reads as the first terrain";
+    EXPECT_FALSE(GetProvince(5)->IsLand()) << "no definition: terra incognita";
     EXPECT_EQ(one->GetAdjacencyTotal(), 3);
     EXPECT_EQ(one->GetNeighbourCount(), 2) << "the river and what follows are not counted";
     EXPECT_EQ(one->GetNeighbour(2), 3);

@@ -5,6 +5,9 @@
 #include <string>
 
 #include "countries.h"
+#include "goods.h"
+#include "map_sprites.h"
+#include "province_keys.h"
 #include "religions_cultures.h"
 #include "world_model.h"
 #include "worldgen.h"
@@ -107,20 +110,28 @@ void WriteProvinces(World& world, const WorldModel& model) {
         const bool cold = p.climate == Climate::kTundra || p.climate == Climate::kArctic;
         text += std::string("\tice = ") + YesNo(cold && p.kind != ProvinceKind::kLand) + "\n";
         text += std::string("\tstorm = ") + YesNo(p.kind == ProvinceKind::kSea && p.terrain == "ocean") + "\n";
-        const bool settled = p.kind == ProvinceKind::kLand && !p.polar;
-        text += "\tmanpower = " + std::to_string(settled ? 1 + p.id % 5 : 0) + "\n";
-        text += "\tincome = " + std::to_string(settled ? 1 + p.id % 7 : 0) + "\n";
-        text += "\tcity_name = " + std::string(settled ? p.nameKey : "\"#N/A\"") + "\n";
-        if (settled) {
+        const bool land = p.kind == ProvinceKind::kLand && !p.polar;
+        // Natives and colonisation difficulty on the continents still
+        // waiting for colonists.
+        const bool wild = land && !IsSettledContinent(model, p.continent);
+        text += "\tmanpower = " + std::to_string(land ? ProvinceManpower(model, p) : 0) + "\n";
+        text += "\tincome = " + std::to_string(land ? ProvinceIncome(model, p) : 0) + "\n";
+        if (const ModelGoods* goods = land ? ChooseProvinceGoods(p) : nullptr) {
+            text += std::string("\tgoods = ") + goods->name + "\n";
+            if (goods->precious) text += "\tvalue = " + std::to_string(1 + p.id % 4) + "\n";
+        }
+        if (land) text += std::string("\ttype = ") + ProvinceLayout(p) + "\n";
+        text += "\tcity_name = " + std::string(land ? p.nameKey : "\"#N/A\"") + "\n";
+        if (land) {
             const ProvinceFaith faith = ProvinceFaithOf(model, p.id);
             text += std::string("\treligion = ") + faith.religion + "\n";
             text += std::string("\tculture = ") + faith.culture + "\n";
         }
         text += "\tcot_modifier = 0\n";
-        text += "\tcolonization_difficulty = " + std::to_string(settled ? p.id % 3 : 0) + "\n";
-        if (settled) {
-            text += "\tnatives = {\n\t\tcombat = " + std::to_string(p.id % 4) +
-                    "\n\t\tmaxnatives = " + std::to_string(p.id % 4 + 2) +
+        text += "\tcolonization_difficulty = " + std::to_string(wild ? 1 + p.id % 3 : 0) + "\n";
+        if (wild) {
+            text += "\tnatives = {\n\t\tcombat = " + std::to_string(1 + p.id % 4) +
+                    "\n\t\tmaxnatives = " + std::to_string(p.id % 4 + 3) +
                     "\n\t\tferocity = 1.0\n\t\tefficiency = 1.0\n\t\ttp_negotiation = 5\n\t\ttolerance = 3\n\t}\n";
         }
         text += "\tgfx = {\n";
@@ -130,6 +141,11 @@ void WriteProvinces(World& world, const WorldModel& model) {
         text += Point("port", p.centre);
         text += Point("manufactory", p.centre);
         text += Point("background", p.centre);
+        // One landscape picture of its terrain where the terrain has them.
+        for (const char* terrain : kLandscapeTerrains)
+            if (land && p.terrain == terrain)
+                text += "\t\tterrain1 = { x = " + std::to_string(p.centre.x) + " y = " + std::to_string(p.centre.y) +
+                        " variant = " + std::to_string(1 + p.id % kLandscapeVariants) + " }\n";
         std::string riverList;
         for (const Neighbour& n : p.neighbours)
             if (model.Province(n.id).kind == ProvinceKind::kRiver) riverList += " " + std::to_string(n.id);
@@ -158,14 +174,26 @@ void WriteSpecialLists(World& world, const WorldModel& model) {
     text += NationalProvinceBlocks(world);
     world.WriteFile("db\\map\\provinces_special.txt", text);
 
-    std::string defs = "# The straits of the sample world.\n";
+    // Straits through their sea zone (winter crossings where that sea
+    // freezes), and the river crossings between land provinces.
+    std::string defs = "# The straits and river crossings of the sample world.\n";
     std::string sprites = "# The pictures of the straits.\n";
     for (const Strait& s : model.straits) {
+        const Climate climate = model.Province(s.through).climate;
+        const bool winter = climate == Climate::kTundra || climate == Climate::kArctic;
+        const char* type = winter ? "winter" : "sea";
         defs += "adjacency = { from = " + std::to_string(s.from) + " to = " + std::to_string(s.to) +
-                " through = " + std::to_string(s.through) + " type = sea }\n";
-        sprites += "adj_sprite = { type = sea x = " + std::to_string(s.site.x) + " y = " +
+                " through = " + std::to_string(s.through) + " type = " + type + " }\n";
+        sprites += std::string("adj_sprite = { type = ") + type + " x = " + std::to_string(s.site.x) + " y = " +
                    std::to_string(s.site.y) + " provinces = { " + std::to_string(s.from) + " " +
                    std::to_string(s.to) + " } }\n";
+    }
+    for (const ModelProvince& p : model.provinces) {
+        if (p.kind != ProvinceKind::kLand) continue;
+        for (const Neighbour& n : p.neighbours)
+            if (n.kind == kCrossingRiver && n.id > p.id && model.Province(n.id).kind == ProvinceKind::kLand)
+                defs += "adjacency = { from = " + std::to_string(p.id) + " to = " + std::to_string(n.id) +
+                        " through = 0 type = river }\n";
     }
     world.WriteFile("db\\map\\adj_defs.txt", defs);
     world.WriteFile("db\\map\\adj_sprites.txt", sprites);

@@ -1,0 +1,85 @@
+// The city-picture layouts of the sample world and the wealth of its
+// provinces.
+#include "province_keys.h"
+
+#include <algorithm>
+#include <string>
+
+#include "worldgen.h"
+
+namespace worldgen {
+
+namespace {
+
+bool HasRiver(const WorldModel& model, const ModelProvince& p) {
+    for (const Neighbour& n : p.neighbours)
+        if (model.Province(n.id).kind == ProvinceKind::kRiver) return true;
+    return false;
+}
+
+// 0 (barren) to 4 (farmland).
+std::int32_t Fertility(const std::string& terrain) {
+    if (terrain == "farmlands") return 4;
+    if (terrain == "plains") return 3;
+    if (terrain == "woods" || terrain == "steppe" || terrain == "hills") return 2;
+    if (terrain == "forest" || terrain == "jungle" || terrain == "marsh") return 1;
+    return 0;
+}
+
+std::string Piece(const char* name, int x, int y) {
+    return std::string(name) + " = { x = " + std::to_string(x) + " y = " + std::to_string(y) + " }\n";
+}
+
+void WriteLayouts(World& world) {
+    // Pieces every layout has; the coastal one adds a port, the highland
+    // one stands its town higher with more trees.
+    const std::string common = Piece("church", 120, 60) + Piece("house1", 90, 70) + Piece("house2", 150, 72) +
+                               Piece("house3", 100, 95) + Piece("house4", 160, 98) + Piece("fort_bg", 40, 30) +
+                               Piece("fort", 40, 40) + Piece("barracks", 200, 60) + Piece("bank", 70, 120) +
+                               Piece("embassy", 130, 125) + Piece("merchant", 190, 120) +
+                               Piece("resource", 230, 95) + Piece("trading", 120, 60) + Piece("native", 20, 110);
+    std::string trees;
+    for (int t = 1; t <= 15; ++t) trees += Piece(("tree" + std::to_string(t)).c_str(), 10 + 16 * t, t % 2 == 0 ? 8 : 140);
+    world.WriteFile("db\\interface\\piw\\inland.txt", "# Inland town.\n" + common + trees + "}\n");
+    world.WriteFile("db\\interface\\piw\\coastal.txt", "# Harbour town.\n" + common + Piece("port", 240, 130) + trees + "}\n");
+    world.WriteFile("db\\interface\\piw\\highland.txt",
+                    "# Highland town.\n" + common + trees + Piece("tree3", 60, 20) + Piece("tree9", 220, 24) + "}\n");
+}
+
+}  // namespace
+
+const char* ProvinceLayout(const ModelProvince& p) {
+    if (p.terrain == "hills" || p.terrain == "mountains") return "highland";
+    return p.seaAdjacency != 0 ? "coastal" : "inland";
+}
+
+bool IsSettledContinent(const WorldModel& model, std::int32_t continent) {
+    std::int32_t landIndex = 0, landCount = 0, own = -1;
+    for (std::size_t c = 0; c < model.continents.size(); ++c) {
+        if (model.continents[c].sea || model.continents[c].polar) continue;
+        if (static_cast<std::int32_t>(c) == continent) own = landIndex;
+        ++landIndex;
+        ++landCount;
+    }
+    return own >= 0 && own < (landCount + 1) / 2;
+}
+
+std::int32_t ProvinceIncome(const WorldModel& model, const ModelProvince& p) {
+    const bool settled = IsSettledContinent(model, p.continent);
+    std::int32_t income = 1 + Fertility(p.terrain) + p.id % 3;
+    if (settled) income += 3;
+    if (HasRiver(model, p)) income += 2;
+    if (p.seaAdjacency != 0) income += 1;
+    return std::clamp(income, 1, 12);
+}
+
+std::int32_t ProvinceManpower(const WorldModel& model, const ModelProvince& p) {
+    const bool settled = IsSettledContinent(model, p.continent);
+    std::int32_t manpower = 1 + Fertility(p.terrain) / 2 + p.id % 2;
+    if (settled) manpower += 3;
+    return std::clamp(manpower, 1, 8);
+}
+
+WORLDGEN_STEP("province layouts", kRankData, WriteLayouts);
+
+}  // namespace worldgen
