@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
 #include <vector>
 
 #include "core/game_date.h"
@@ -538,6 +539,16 @@ public:
     std::int32_t activemissions = 0;
     CKVID missions[3] = {kNullID, kNullID, kNullID};
     CList<CKVID>* missionlist = nullptr;
+
+    // ==== What the colonial map mode reads ================================
+    // Stand-in until colonisation and trading posts are built: the
+    // provinces for which CanColoniseProvince and CanPlaceTradingPost
+    // answer true, which tests and the game set.
+    struct MapFacts {
+        std::set<std::int32_t> colonisable;
+        std::set<std::int32_t> tradingPostSites;
+    } mapFacts;
+    // ======================================================================
 };
 
 // The country of an index 0 to 1,000, null where there is none or the index

@@ -1,4 +1,6 @@
 #include "country/country.h"
+#include "game/game.h"
+#include "game/game_event_server.h"
 
 #include <array>
 #include <cmath>
@@ -99,6 +101,9 @@ int CKVCountry::OnTimerYear(CKVEvent* event) {
 
 int CKVCountry::OnGameStarted(CKVEvent* event) {
     OfferEventToParts(event);
+    // ---- historical events: the country's first random event ----
+    if (IsAuthority()) PickRandomEvent(GetIndex(), GetGameEventServer());
+    // ---- end of the historical events block ----
     return kEventNotTaken;
 }
 
@@ -114,6 +119,12 @@ int CKVCountry::OnCreateMission(CKVEvent* /*event*/) { return kEventTaken; }
 // --------------------------------------------------- the owned records
 
 int CKVDiplomacy::HandleEvent(CKVEvent* /*event*/) { return kEventNotTaken; }
+
+bool CKVDiplomacy::HasCasusBelli(std::int32_t country) const {
+    if (country < 0 || country >= kRelationRecordCount) return false;
+    const CKVDipRelation& record = relationrecords[country];
+    return record.permanentcb != 0 || record.casusbellilist.GetCount() != 0;
+}
 
 void CKVDiplomacy::ResetRelations() {
     for (std::int32_t i = 0; i < kRelationRecordCount; ++i) {
@@ -153,8 +164,8 @@ bool CKVCountry::CanBuildTransports(std::int32_t province) { (void)province; ret
 float CKVCountry::GetColonisationChance(std::int32_t province) { (void)province; return 0.0f; }
 bool CKVCountry::CanConvertProvince(std::int32_t province) { (void)province; return false; }
 bool CKVCountry::MayTradeInCOT(std::int32_t cot) { (void)cot; return false; }
-bool CKVCountry::CanColoniseProvince(std::int32_t province) { (void)province; return false; }
-bool CKVCountry::CanPlaceTradingPost(std::int32_t province) { (void)province; return false; }
+bool CKVCountry::CanColoniseProvince(std::int32_t province) { return mapFacts.colonisable.count(province) != 0; }
+bool CKVCountry::CanPlaceTradingPost(std::int32_t province) { return mapFacts.tradingPostSites.count(province) != 0; }
 int CKVCountry::OnSetFlagName(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnCountryBroken(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnRequestNewMission(CKVEvent* /*event*/) { return kEventTaken; }

@@ -68,6 +68,9 @@ public:
     // Each record's owner becomes the block's owner, its tag its index and
     // its value 0.
     void ResetRelations();
+    // The owner holds a casus belli against the country: a permanent one
+    // or one in the record's list (false outside the records).
+    bool HasCasusBelli(std::int32_t country) const;
 
     CKVDipRelation relationrecords[kRelationRecordCount];
     CKVCountry* owner = nullptr;

@@ -444,6 +444,11 @@ void AddNationalProvince(std::int32_t countryIndex, std::int32_t provinceId) {
 void StorePiratesID() { g_piratesID = CKVID{kIdTypeCountry, GetPiratesCountryIndex()}; }
 CKVID GetPiratesID() { return g_piratesID; }
 
+std::int32_t GetCountryColour(std::int32_t index) {
+    const CountryRecord* record = g_database != nullptr ? g_database->GetRecord(index) : nullptr;
+    return record != nullptr ? record->colour : kNoCountryColour;
+}
+
 std::int32_t FindPoliticalColourIndex(const char* name) {
     if (name == nullptr) return kNoCountryColour;
     for (std::int32_t i = 0; i < kPoliticalColourCount; ++i)

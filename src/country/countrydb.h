@@ -151,6 +151,9 @@ std::int32_t CountryIndexFromTag(const char* tag);
 const char* CountryTagFromIndex(std::int32_t index);
 // The localised text whose key is the country's tag.
 const char* GetCountryDisplayName(std::int32_t index);
+// The political colour index of a country (0 to 26); 26 for an index
+// without a record.
+std::int32_t GetCountryColour(std::int32_t index);
 // Empties the flag name of every record (a scenario header is made).
 void ClearCountryFlagNames();
 // A tag the database accepts: three letters A to Z (in capitals), not AND

@@ -3,9 +3,13 @@
 #include "ai/subscriptions.h"
 #include "frontend/new_front_end.h"
 #include "shell/movement_arrow.h"
+#include "shell/display_list.h"
 #include "shell/network.h"
+#include "ui/player.h"
+#include "world/GameMapBase.h"
 #include "world/GameMapProvince.h"
 #include "world/areas.h"
+#include "world/map_modes.h"
 #include "world/owner_area.h"
 #include "world/religion.h"
 
@@ -23,9 +27,21 @@ CKVGame::CKVGame(std::int32_t seed, const char* path)
     LoadProvinces();
     BuildOwnerAreas();
     LoadMapOverlaySprites();
+    // The map joins the display list with its four passes; the local
+    // player's known world and the political mode are set up.
+    if (CGameMap* map = GetGameMap()) {
+        AddToDisplayList(map, 100, 0);
+        AddToDisplayList(map, 250, 2);
+        AddToDisplayList(map, 500, 4);
+        AddToDisplayList(map, 2150, 3);
+        const std::int32_t player = GetLocalPlayer() != nullptr ? GetLocalPlayer()->GetIndex() : 0;
+        CGameMapBase::InitKnownWorld(player);
+        SetMapMode(player, kMapModePolitical);
+    }
 }
 
 CKVGame::~CKVGame() {
+    if (CGameMap* map = GetGameMap()) RemoveFromDisplayList(map);
     FreeMapOverlaySprites();
     if (!initialised_) return;
     ClearSubscriberLists();

@@ -1,9 +1,12 @@
 // The running game. Stand-in until the game object is built: it carries the
-// seed and the file it was made with, loads the provinces' map data when
-// made from a file and frees the geography's per-game lists when deleted, the flags that the engine reads
-// (running, held, started, ended, failed, end confirmed), the winner, the
-// consistency value, a handler that takes nothing, the save and load step
-// of each frame (nothing to do yet) and the game object list.
+// seed and the file it was made with, rebuilds the religious flags, loads
+// the provinces' map data and builds the owner areas when made from a file,
+// puts the map into the display list with the player's known world and the
+// political mode, and takes it out and frees the owner areas, the flags and
+// the geography's per-game lists when deleted; the flags that the engine
+// reads (running, held, started, ended, failed, end confirmed), the winner,
+// the consistency value, a handler that takes nothing, the save and load
+// step of each frame (nothing to do yet) and the game object list.
 #pragma once
 
 #include <cstdint>

@@ -2,8 +2,11 @@
 
 #include <iterator>
 
+#include "core/input.h"
 #include "shell/DirectDraw.h"
 #include "ui/interface_resources.h"
+#include "world/GameMapBase.h"
+#include "world/minimap.h"
 
 namespace {
 std::string g_style;
@@ -23,7 +26,13 @@ void CInterface::CloseAllWindows() { CloseMessageBoxes(); }
 
 int CInterface::HandleEvent(CKVEvent* /*event*/) { return 0; }
 
-int CInterface::HandleInput(CKVInputEvent* /*event*/) { return 0; }
+int CInterface::HandleInput(CKVInputEvent* event) {
+    // The minimap first (an answer other than 0 ends the offering), the
+    // game map last.
+    if (CMiniMap* minimap = GetMiniMap(); minimap != nullptr && minimap->HandleEvent(event) != 0) return 1;
+    if (CGameMap* map = GetGameMap()) map->HandleInput(event);
+    return 0;
+}
 
 CInterface* GetInterface() { return CInterface::GetCurrent(); }
 

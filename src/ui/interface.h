@@ -1,7 +1,8 @@
 // The interface root. Stand-in until the interface is built: it loads the
 // map cursors into the video device's cursor table, pointer pictures and
 // palettes are found in the interface style's folders, it is asked for
-// global events and handed the input events (it takes none), the text
+// global events and handed the input events (which go to the minimap and
+// the map), the text
 // renderer's §Y and §W take their colours from its colour table (the
 // built-in colours only; the style's colour file is not read yet), and its
 // side bar and windows are not built yet.
@@ -41,7 +42,8 @@ public:
 
     // When it answers 0 the game object list is asked.
     virtual int HandleEvent(CKVEvent* event);
-    // The mouse and key events of the input list; takes none yet.
+    // The mouse and key events of the input list: offered to the minimap,
+    // then to the game map (the side bar and windows are not built yet).
     virtual int HandleInput(CKVInputEvent* event);
 };
 

@@ -10,7 +10,7 @@
 #include "core/script_reader.h"
 #include "core/text_helpers.h"
 #include "country/countrydb.h"
-#include "world/world_databases.h"
+#include "world/colour_scales.h"
 
 namespace {
 
@@ -126,12 +126,8 @@ std::string GetCultureDisplayName(const CultureRecord& culture) {
 }
 
 std::int32_t CultureColourIndex(const char* name) {
-    if (name == nullptr) return kDefaultCultureColour;
-    for (std::int32_t r = 0; r < 26; ++r) {
-        const char* header = GetColourScaleRecordName(kCultureColourScale, r);
-        if (header[0] != '\0' && CompareEntryNames(header, name) == 0) return r;
-    }
-    return kDefaultCultureColour;
+    const std::int32_t colour = FindScaleColour(kCultureColourScale, name);
+    return colour >= 0 ? colour : kDefaultCultureColour;
 }
 
 CLSList* CKVCulture::WriteScript() {

@@ -191,6 +191,20 @@ public:
     bool IsNationalProvinceOf(std::int32_t countryIndex) const;
     // ---- end of the owners block ----
 
+    // ---- What the map modes read of the rest of the province ----
+    // Stand-in until the province's goods, trade, trading posts and income
+    // are built: plain values that tests and the game set.
+    struct MapFacts {
+        std::int32_t goods = 0;        // index into the goods table
+        std::int32_t cotSlot = -1;     // slot of its centre of trade, -1 none
+        bool hasTradingPost = false;
+        float yearlyIncome = 0.0f;
+    } mapFacts;
+    bool HasCOT() const { return mapFacts.cotSlot >= 0; }
+    // Total yearly income (0 until set).
+    float GetYearlyIncome() const { return mapFacts.yearlyIncome; }
+    // ---- end of what the map modes read ----
+
     // For a port province, recomputes the blockade of each neighbouring sea
     // zone. Stand-in until the blockades are built: counts the calls per
     // province.

@@ -221,3 +221,6 @@ const char* GoodsText(const char* prefix, const CGoods& good) {
 const char* GetGoodsDisplayName(const CGoods& good) { return GoodsText("GOODS_", good); }
 const char* GetGoodsDescription(const CGoods& good) { return GoodsText("GOODSDESC_", good); }
 const char* GetGoodsDemandText(const CGoods& good) { return GoodsText("GOODSDMD_", good); }
+
+void UpdateMarket() {}
+void AwardTopProducers() {}

@@ -102,3 +102,8 @@ CGoods* GetGoods(std::int32_t index);
 const char* GetGoodsDisplayName(const CGoods& good);
 const char* GetGoodsDescription(const CGoods& good);
 const char* GetGoodsDemandText(const CGoods& good);
+
+// The goods market of the month. Stand-in until the monthly goods pass
+// is built: the market and the leading producers' awards do nothing yet.
+void UpdateMarket();
+void AwardTopProducers();

@@ -75,6 +75,28 @@ public:
 
     LightmapLevel& GetLevel(std::int32_t zoomShift) { return levels_[zoomShift]; }
 
+    // The block renderer walks the decoded block's quadtree again, taking
+    // the values in walk order (world/map_render.cpp).
+    void RewindWalk() {
+        bitPosition_ = treeStart_;
+        bitMask_ = 1;
+        overrun_ = false;
+        indexPosition_ = shadePosition_ = 0;
+    }
+    bool ReadWalkBit() { return ReadBit(); }
+    // The next value: its province id (list entry) and its shade.
+    std::int32_t TakeWalkValue(std::uint8_t& shade) {
+        const std::int32_t i = indexPosition_ < valueCount_ ? indexPosition_ : -1;
+        ++indexPosition_;
+        ++shadePosition_;
+        if (i < 0) {
+            shade = 0;
+            return 0;
+        }
+        shade = shades_[i];
+        return list_[indices_[i]];
+    }
+
 private:
     bool ReadBit();
     bool CountValues(std::int32_t k);

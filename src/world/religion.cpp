@@ -15,7 +15,7 @@
 #include "shell/sprite.h"
 #include "world/religion_flags.h"
 #include "world/religious_relations.h"
-#include "world/world_databases.h"
+#include "world/colour_scales.h"
 
 namespace {
 
@@ -373,10 +373,6 @@ bool IsReligionDisabledForAI(std::int32_t religion) {
 }
 
 std::int32_t ReligionColourIndex(const char* name) {
-    if (name == nullptr) return kDefaultReligionColour;
-    for (std::int32_t r = 0; r < 26; ++r)
-        if (CompareEntryNames(GetColourScaleRecordName(kReligionColourScale, r), name) == 0 &&
-            GetColourScaleRecordName(kReligionColourScale, r)[0] != '\0')
-            return r;
-    return kDefaultReligionColour;
+    const std::int32_t colour = FindScaleColour(kReligionColourScale, name);
+    return colour >= 0 ? colour : kDefaultReligionColour;
 }

@@ -2,7 +2,9 @@
 // the province loader must refuse what does not hold together and never
 // read outside what they were given. The first byte picks the reader:
 // 0 one lightmap block record (its value decides owner borders), 1
-// map\adjacent.tbl, 2 map\idgrid.tbl and the lightmap files.
+// map\adjacent.tbl, 2 map\idgrid.tbl and the lightmap files, 3
+// map\boundbox.tbl (and the fog refreshed around every box), 4
+// map\tiles.bmp with map\index.tbl, 5 map\incgrid.tbl.
 #include <unistd.h>
 
 #include <cstddef>
@@ -13,7 +15,10 @@
 #include <string>
 
 #include "platform/files.h"
+#include "shell/imagebase.h"
+#include "world/GameMapBase.h"
 #include "world/GameMapProvince.h"
+#include "world/incognita.h"
 #include "world/Province.h"
 #include "world/map_codec.h"
 #include "world/map_modes.h"
@@ -33,6 +38,7 @@ std::filesystem::path Folder() {
             CProvince* p = GetProvince(id);
             p->SetAdjacencyRecords(3, 3);
             for (std::int32_t i = 0; i < 3; ++i) p->SetAdjacency(i, AdjacencyRecord{(id + i) % 8 + 1, 0, 0});
+            p->SetBoundingBox(CProvince::Box{id * 2000 - 9000, id * 500, id * 2000 - 8000, id * 500 + 700});
         }
         return path;
     }();
@@ -53,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ++data;
     --size;
     CGameMapCodec& codec = GetMapCodec();
-    switch (pick % 3) {
+    switch (pick % 6) {
     case 0: {
         SetMapFeatureFlags((pick & 4) != 0 ? kMapFeatureOwnerBorders : 0);
         CGameMapCodec::LightmapLevel level;
@@ -77,7 +83,35 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 if (p->GetNeighbour(i) < 1 || p->GetNeighbour(i) > kLastProvinceId) std::abort();
         }
         break;
-    default:
+    case 3:
+        Write("boundbox.tbl", data, size);
+        ReadBoundingBoxes();
+        // A usable box is at most a map wide: its refresh stays bounded.
+        for (std::int32_t id = 1; id <= 2; ++id) RefreshProvinceIncognita(id);
+        for (std::int32_t i = 0; i < kIncognitaColumns * kIncognitaRows; ++i)
+            if (GetTerraIncognitaMap()[i] > 127) std::abort();
+        break;
+    case 4:
+        Write("tiles.bmp", data, size);
+        Write("index.tbl", data, size);
+        LoadMapTiles();
+        if (CImage* tiles = CGameMapBase::GetTilesImage(); tiles != nullptr && tiles->GetBitsPerPixel() != 8) std::abort();
+        CGameMapBase::GetTileIndex(591, 227);
+        break;
+    case 5: {
+        Write("incgrid.tbl", data, size);
+        ReadIncognitaGrid();
+        for (std::int32_t id = 1; id <= 8; ++id) RefreshProvinceIncognita(id);
+        std::uint8_t term[32][32];
+        for (std::int32_t zoom = 0; zoom < 3; ++zoom) {
+            SetMapZoomShift(zoom);
+            BuildBlockIncognitaTerm(0, 18944 - 32, term);
+            BuildBlockIncognitaTerm(7296 - 32, 0, term);
+        }
+        SetMapZoomShift(0);
+        break;
+    }
+    case 2:
         Write("idgrid.tbl", data, size);
         for (const char* name : {"lightmap1.tbl", "lightmap2.tbl", "lightmap3.tbl"}) Write(name, data, size);
         codec.ReadIdGrid();
@@ -91,6 +125,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 }
         codec.SetNoBlockDecoded();
         break;
+    default: break;
     }
     return 0;
 }

@@ -17,9 +17,10 @@
 #include "world/GameMapProvince.h"
 #include "world/Province.h"
 #include "world/areas.h"
+#include "windows/piw_city.h"
+#include "world/colour_scales.h"
 #include "world/goods.h"
 #include "world/province_definitions.h"
-#include "windows/piw_city.h"
 #include "world/country_technology.h"
 #include "world/religion.h"
 #include "world/religion_flags.h"
@@ -170,6 +171,17 @@ void ReadCountryDatabase() {
     SetCountryTag(1, "AAA");
 }
 
+// Every scale becomes a colour table; the table's unused columns stay 0.
+void ReadColourScales() {
+    LoadColourScales();
+    for (std::int32_t scale = 0; scale < kColourScaleCount; ++scale) {
+        ActivateColourScale(scale);
+        for (std::int32_t row = 0; row < kShadeRows; ++row)
+            if (ShadedColour(row, 30) != 0 || ShadedColour(row, 63) != 0) std::abort();
+    }
+    FreeColourScales();
+}
+
 struct Reader {
     const char* path;  // under the data folder
     void (*read)();
@@ -217,6 +229,10 @@ constexpr Reader kReaders[] = {
     {"db/map/adj_defs.txt", ReadWorldDatabases},                          // 19
     {"db/map/adj_sprites.txt", ReadWorldDatabases},                       // 20
     {"db/interface/piw/inland.txt", ReadWorldDatabases},                  // 21
+    {"db/map/colorscales/sorvel/colorscales_common.txt", ReadColourScales},     // 22
+    {"db/map/colorscales/sorvel/colorscales_political.txt", ReadColourScales},  // 23
+    {"db/map/colorscales/sorvel/colorscales_relations.txt", ReadColourScales},  // 24
+    {"db/map/colorscales/sorvel/colorscales_terrains.txt", ReadColourScales},   // 25
 };
 
 void Write(const std::filesystem::path& file, const char* bytes, std::size_t size) {

@@ -70,7 +70,9 @@ void WriteTerrains(World& world) {
         const TerrainValues& v = kTerrainValues[i];
         text += std::string(v.name) + " = {\n";
         text += std::string("\ttype = ") + kinds[i].type + "\n";
-        text += std::string("\tcolor = ") + v.name + "\n";
+        // Water shows the common water colour in every map mode.
+        const bool water = std::string(kinds[i].type) != "land";
+        text += std::string("\tcolor = ") + (water ? "water" : v.name) + "\n";
         text += std::string("\tmove_cost = ") + v.moveCost + "\n";
         text += "\tattrition_limit = " + std::to_string(v.attritionLimit) + "\n";
         text += std::string("\tattacker_penalty = ") + YesNo(v.attacker) + "\n";

@@ -1,0 +1,86 @@
+// Drawing the world map on the sample world: a full redraw of a
+// 1920 x 1080 view at each zoom (aim: under 10 ms), one scroll step of
+// one block column (aim: under 1 ms) and applying a map mode (aim: under
+// 100 us).
+//
+// Run from a release build:
+//   cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release
+//         -DVASTMERE_BENCH=ON -DVASTMERE_TESTS=OFF
+//   cmake --build build/bench && build/bench/bench/bench_map_render
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+
+#include "platform/files.h"
+#include "shell/DirectDraw.h"
+#include "shell/imagebase.h"
+#include "world/GameMapBase.h"
+#include "world/GameMapProvince.h"
+#include "world/Province.h"
+#include "world/colour_scales.h"
+#include "world/incognita.h"
+#include "world/map_modes.h"
+#include "world/map_render.h"
+
+namespace {
+
+// The sample world on a 1920 x 1080 screen, every province known and seen.
+void Prepare() {
+    static const bool ready = [] {
+        platform::SetDataRoot(VASTMERE_SAMPLE_WORLD);
+        SetPixelFormat(kPixelFormat565);
+        if (!CVideo::GetBackBuffer()->Resize(16, 1920, 1080)) return false;
+        LoadColourScales();
+        if (!LoadMap()) return false;
+        LoadProvinces();
+        CGameMapBase::SetUpMapView();
+        for (int id = 1; id <= kLastProvinceId; ++id) {
+            CGameMapBase::DiscoverAndRevealProvince(id, 1);
+            GetProvince(id)->SetVisible(true);
+        }
+        SetMapMode(0, kMapModeTerrain);
+        return true;
+    }();
+    if (!ready) std::abort();
+}
+
+// Arguments: the zoom, and the map mode (1 terrain, with the texture; 0
+// political, without).
+void BM_FullRedraw(benchmark::State& state) {
+    Prepare();
+    SetMapMode(0, static_cast<int>(state.range(1)));
+    CGameMapBase::SetZoomShift(static_cast<int>(state.range(0)));
+    CGameMapBase::SetMapViewCentre(9472, 3648);
+    for (auto _ : state) {
+        CGameMapBase::MarkAllBlocksDirty();
+        const Point origin = CGameMapBase::GetViewOrigin();
+        RenderMapRect(origin.x, origin.y);
+    }
+}
+BENCHMARK(BM_FullRedraw)->ArgsProduct({{0, 1, 2}, {kMapModeTerrain, kMapModePolitical}})->Unit(benchmark::kMillisecond);
+
+void BM_ScrollStep(benchmark::State& state) {
+    Prepare();
+    CGameMapBase::SetZoomShift(0);
+    int x = 9472;
+    CGameMapBase::SetMapViewCentre(x, 3648);
+    SetLastDrawnOrigin(CGameMapBase::GetViewOrigin());
+    for (auto _ : state) {
+        x = (x + 32) % kMapWidth;
+        CGameMapBase::SetMapViewCentre(x, 3648);
+        ScrollMapAndRender(32, 0);
+    }
+}
+BENCHMARK(BM_ScrollStep)->Unit(benchmark::kMicrosecond);
+
+void BM_SetMapMode(benchmark::State& state) {
+    Prepare();
+    int mode = 0;
+    for (auto _ : state) {
+        SetMapMode(0, mode);
+        mode = (mode + 1) % kMapModeCount;
+    }
+}
+BENCHMARK(BM_SetMapMode)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

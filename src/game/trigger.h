@@ -1,0 +1,61 @@
+// Event triggers: conditions tested for one country. A trigger is a list of
+// child triggers it owns; the root trigger of an event, an action or a
+// command is an `and` block. Trigger blocks are read by the factory
+// (CTrigger::ReadBlock), which makes one trigger per key of the block.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "core/game_date.h"
+#include "core/list.h"
+
+class CKVCountry;
+class ParseContext;
+struct ScriptToken;
+
+class CTrigger : public CList<CTrigger*> {
+public:
+    CTrigger() = default;
+    ~CTrigger() override;
+
+    // True when the condition holds for the country (which may be null).
+    virtual std::uint8_t Test(CKVCountry* country) = 0;
+    // The value of a trigger given as key = value; ignored by the base.
+    virtual void ReadValue(ParseContext* context, const ScriptToken& token);
+    // The factory: the children of a block whose "{" was just read, up to
+    // its "}". 0, or -2 after an error.
+    virtual int ReadBlock(ParseContext* context);
+
+protected:
+    // Whether every child holds (true when there is none); stops at the
+    // first that fails.
+    bool AllChildrenHold(CKVCountry* country);
+};
+
+// Makes the trigger a keyword names (null for no trigger keyword). Used by
+// the factory and by tests.
+CTrigger* NewTriggerForKeyword(std::int32_t keyword);
+
+class CAndTrigger : public CTrigger {
+public:
+    std::uint8_t Test(CKVCountry* country) override { return AllChildrenHold(country); }
+};
+
+// The highest province id an event may name, and the end of the leader table.
+inline constexpr std::int32_t kEventProvinceLimit = 2020;
+inline constexpr std::int32_t kEventLeaderLimit = 1001000;
+
+// The trigger's console line on failure; written only while the console
+// traces events.
+void TraceTrigger(const char* format, ...);
+
+// One trigger test of a whole trigger tree, counting the tests (tests and the
+// benchmark read it).
+std::int64_t GetTriggerTestCount();
+
+// The generator that `random` triggers (and, later, command targets) draw
+// from while an event fires or applies its action: seeded on every machine
+// with the value the fire event carries, so that all machines agree.
+void SeedEventTriggerRandom(std::uint32_t seed);
+std::uint64_t NextEventTriggerRandom();

@@ -1,0 +1,402 @@
+#include "world/map_render.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "shell/DirectDraw.h"
+#include "shell/blitter.h"
+#include "shell/imagebase.h"
+#include "shell/palette.h"
+#include "ui/end_of_year_report.h"
+#include "world/GameMapBase.h"
+#include "world/Province.h"
+#include "world/colour_scales.h"
+#include "world/incognita.h"
+#include "world/map_codec.h"
+#include "world/map_modes.h"
+#include "world/minimap.h"
+
+namespace {
+
+Point g_lastDrawnOrigin = kInitialViewOrigin;
+
+const CProvince& ProvinceOf(std::int32_t id) {
+    const CProvince* p = GetProvince(id);
+    return p != nullptr ? *p : *GetProvinceByIndex(0);
+}
+
+// The three colours the terrain texture never covers.
+void ProtectedColours(std::uint16_t (&out)[3]) {
+    switch (GetPixelFormat()) {
+    case kPixelFormat565: out[0] = 0xFFBB, out[1] = 0xC800, out[2] = 0x6000; break;
+    case kPixelFormat555: out[0] = 0x7FDB, out[1] = 0x6400, out[2] = 0x3000; break;
+    default: out[0] = out[1] = out[2] = 0; break;
+    }
+}
+
+struct TileSource {
+    const std::uint8_t* bits = nullptr;
+    std::int32_t pitch = 0;
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    const CPalette::ColourTable* normal = nullptr;
+    const CPalette::ColourTable* half = nullptr;
+    const CPalette::ColourTable* bright = nullptr;
+};
+
+// Lays the terrain texture over one rendered block.
+void DrawTexture(const TileSource& tiles, std::int32_t mx, std::int32_t my, std::int32_t zoom, std::uint8_t* out,
+                 std::int32_t pitch, std::int32_t rowsLeft, const std::uint8_t (&codes)[64][64]) {
+    std::uint16_t keep[3];
+    ProtectedColours(keep);
+    const std::int32_t n = 1 << zoom;
+    const std::int32_t t = 32 >> zoom;
+    for (std::int32_t i = 0; i < n; ++i) {
+        for (std::int32_t j = 0; j < n; ++j) {
+            const std::uint16_t e = CGameMapBase::GetTileIndex((mx >> 5) + j, (my >> 5) + i);
+            const std::int32_t tileY = 32 * (e >> 8), tileX = 32 * (e & 255);
+            // A tile outside the picture gives no texture there.
+            if (tileX + 32 > tiles.width || tileY + 32 > tiles.height) continue;
+            for (std::int32_t k = 0; k < t && i * t + k < rowsLeft; ++k) {
+                const std::uint8_t* src = tiles.bits + static_cast<std::int64_t>(tileY + (k << zoom)) * tiles.pitch + tileX;
+                std::uint8_t* row = out + static_cast<std::int64_t>(i * t + k) * pitch;
+                for (std::int32_t l = 0; l < t; ++l) {
+                    const std::uint8_t p = src[l << zoom];
+                    if (p == 0) continue;
+                    const std::int32_t bx = j * t + l, by = i * t + k;
+                    std::uint16_t pixel;
+                    std::memcpy(&pixel, row + 2 * bx, 2);
+                    if (pixel == keep[0] || pixel == keep[1] || pixel == keep[2]) continue;
+                    const std::uint8_t c = codes[by][bx];
+                    const CPalette::ColourTable& table = c < 8 ? *tiles.bright : c < 32 ? *tiles.normal : *tiles.half;
+                    pixel = static_cast<std::uint16_t>(table[p] & 0xFFFF);
+                    std::memcpy(row + 2 * bx, &pixel, 2);
+                }
+            }
+        }
+    }
+}
+
+}  // namespace
+
+// ------------------------------------------------------------ block renderer
+
+namespace {
+
+// A leaf's edge of 2^k shades along the stride, from its own shade towards
+// the shade just beyond its end (8.24 fixed point, truncating).
+void InterpolateEdge(std::uint8_t* at, std::ptrdiff_t stride, std::int32_t k, std::int32_t s) {
+    const std::int32_t size = 1 << k;
+    const std::int64_t b = at[size * stride];
+    const std::int64_t step = ((b - s) * (std::int64_t{1} << 24)) >> k;
+    for (std::int32_t i = 0; i < size; ++i)
+        at[i * stride] = static_cast<std::uint8_t>((std::int64_t{s} * (1 << 24) + i * step) >> 24);
+}
+
+}  // namespace
+
+CMapBlockRenderer::CMapBlockRenderer() {
+    for (int i = 0; i < 512; ++i) clamp_[i] = static_cast<std::uint8_t>(std::clamp(i - 128, 4, 127));
+}
+
+CMapBlockRenderer& GetMapBlockRenderer() {
+    static CMapBlockRenderer renderer;
+    return renderer;
+}
+
+void CMapBlockRenderer::SkipSubtree(CGameMapCodec& codec, std::int32_t k) {
+    std::uint8_t s;
+    if (!codec.ReadWalkBit()) {
+        codec.TakeWalkValue(s);
+        return;
+    }
+    if (k <= 1) {
+        for (int i = 0; i < 4; ++i) codec.TakeWalkValue(s);
+        return;
+    }
+    for (int i = 0; i < 4; ++i) SkipSubtree(codec, k - 1);
+}
+
+void CMapBlockRenderer::ReadLeftEdgeShades(CGameMapCodec& codec, std::int32_t x0, std::int32_t y0, std::int32_t k) {
+    if (x0 == 0 && y0 == 0 && k == 5) codec.RewindWalk();
+    for (;;) {
+        std::uint8_t s;
+        if (!codec.ReadWalkBit()) {
+            codec.TakeWalkValue(s);
+            InterpolateEdge(&shade[y0][32], 64, k, s);
+            return;
+        }
+        if (k <= 1) {
+            std::uint8_t v[4];
+            for (auto& value : v) codec.TakeWalkValue(value);
+            shade[y0 + 1][32] = v[1];
+            shade[y0][32] = v[3];
+            return;
+        }
+        const std::int32_t half = 1 << (k - 1);
+        SkipSubtree(codec, k - 1);
+        ReadLeftEdgeShades(codec, x0, y0 + half, k - 1);
+        SkipSubtree(codec, k - 1);
+        --k;
+    }
+}
+
+void CMapBlockRenderer::ReadTopEdgeShades(CGameMapCodec& codec, std::int32_t x0, std::int32_t y0, std::int32_t k) {
+    if (x0 == 0 && y0 == 0 && k == 5) codec.RewindWalk();
+    for (;;) {
+        std::uint8_t s;
+        if (!codec.ReadWalkBit()) {
+            codec.TakeWalkValue(s);
+            InterpolateEdge(&shade[32][x0], 1, k, s);
+            return;
+        }
+        if (k <= 1) {
+            std::uint8_t v[4];
+            for (auto& value : v) codec.TakeWalkValue(value);
+            shade[32][x0 + 1] = v[2];
+            shade[32][x0] = v[3];
+            return;
+        }
+        const std::int32_t half = 1 << (k - 1);
+        SkipSubtree(codec, k - 1);
+        SkipSubtree(codec, k - 1);
+        ReadTopEdgeShades(codec, x0 + half, y0, k - 1);
+        --k;
+    }
+}
+
+void CMapBlockRenderer::Plot(std::int32_t x, std::int32_t y, std::int32_t v, std::int32_t colour, std::int32_t offset) {
+    const std::int32_t t = withTerm_ ? term[y][x] : 0;
+    const std::int32_t row = clamp_[std::clamp(v - t - offset + 175, 0, 511)];
+    const std::uint16_t pixel = table_[row * kShadeColumns + (colour & 63)];
+    std::memcpy(out_ + static_cast<std::int64_t>(y) * pitch_ + 2 * x, &pixel, 2);
+}
+
+void CMapBlockRenderer::Walk(CGameMapCodec& codec, std::int32_t x0, std::int32_t y0, std::int32_t k) {
+    if (codec.ReadWalkBit()) {
+        if (k <= 1) {
+            static constexpr std::int32_t kAt[4][2] = {{1, 1}, {0, 1}, {1, 0}, {0, 0}};
+            for (const auto& at : kAt) {
+                std::uint8_t v;
+                const CProvince& p = ProvinceOf(codec.TakeWalkValue(v));
+                const std::int32_t x = x0 + at[0], y = y0 + at[1];
+                shade[y][x] = v;
+                code[y][x] = static_cast<std::uint8_t>((p.GetMapColour() & 32) + p.GetMapShadeOffset());
+                Plot(x, y, v, p.GetMapColour(), p.GetMapShadeOffset());
+            }
+            return;
+        }
+        const std::int32_t half = 1 << (k - 1);
+        Walk(codec, x0 + half, y0 + half, k - 1);
+        Walk(codec, x0, y0 + half, k - 1);
+        Walk(codec, x0 + half, y0, k - 1);
+        Walk(codec, x0, y0, k - 1);
+        return;
+    }
+    std::uint8_t s;
+    const CProvince& p = ProvinceOf(codec.TakeWalkValue(s));
+    const std::int32_t colour = p.GetMapColour(), offset = p.GetMapShadeOffset();
+    const auto c = static_cast<std::uint8_t>((colour & 32) + offset);
+    const std::int32_t size = 1 << k;
+    const std::int32_t tl = s, tr = shade[y0][x0 + size], bl = shade[y0 + size][x0], br = shade[y0 + size][x0 + size];
+    std::int32_t left = tl * 65536, right = tr * 65536;
+    const std::int32_t leftStep = ((bl - tl) * 65536) >> k;
+    const std::int32_t rightStep = ((br - tr) * 65536) >> k;
+    const std::int32_t topStep = ((tr - tl) * 65536) >> k;
+    const std::int32_t round = withTerm_ ? 0 : 32768;
+    std::memset(&code[y0][x0], c, static_cast<std::size_t>(size));
+    for (std::int32_t i = 0; i < size; ++i) shade[y0][x0 + i] = static_cast<std::uint8_t>((tl * 65536 + i * topStep + round) >> 16);
+    for (std::int32_t i = 0; i < size; ++i) {
+        shade[y0 + i][x0] = static_cast<std::uint8_t>((left + round) >> 16);
+        code[y0 + i][x0] = c;
+        const std::int32_t across = (left - right) >> k;
+        for (std::int32_t j = size - 1; j >= 0; --j) {
+            const std::int32_t v = (right + 32768 + (size - 1 - j) * across) >> 16;
+            Plot(x0 + j, y0 + i, v, colour, offset);
+            code[y0 + i][x0 + j] = c;
+        }
+        left += leftStep;
+        right += rightStep;
+    }
+}
+
+void CMapBlockRenderer::RenderBlock(CGameMapCodec& codec, std::uint8_t* out, std::int32_t pitch, bool withTerm) {
+    out_ = out;
+    pitch_ = pitch;
+    withTerm_ = withTerm;
+    table_ = GetShadedColourTable();
+    codec.RewindWalk();
+    Walk(codec, 0, 0, 5);
+}
+
+// ------------------------------------------------------------ the map layer
+
+void FillBlockBackground(std::int32_t x1, std::int32_t x2, std::int32_t y) {
+    CImage* layer = GetMapLayerImage();
+    if (layer == nullptr) return;
+    std::uint8_t* bits = layer->GetBits();
+    if (bits == nullptr) return;
+    const std::uint16_t pixel = ShadedColour(4, 0);
+    x1 = std::max(x1, 0);
+    x2 = std::min(x2, layer->GetWidth());
+    for (std::int32_t row = y; row < y + 32 && row < layer->GetHeight(); ++row)
+        for (std::int32_t x = x1; x < x2; ++x)
+            std::memcpy(bits + static_cast<std::int64_t>(row) * layer->GetPitch() + 2 * x, &pixel, 2);
+    layer->ReleaseBits();
+}
+
+void RenderMapRect(std::int32_t originX, std::int32_t originY) {
+    CImage* layer = GetMapLayerImage();
+    if (layer == nullptr || layer->GetBitsPerPixel() != 16) return;
+    std::uint8_t* bits = layer->GetBits();
+    if (bits == nullptr) return;
+    CGameMapCodec& codec = GetMapCodec();
+    CMapBlockRenderer& r = GetMapBlockRenderer();
+    codec.SetNoBlockDecoded();
+    const std::int32_t zoom = CGameMapBase::GetZoomShift();
+    const std::int32_t step = 32 << zoom;
+
+    TileSource tiles;
+    CImage* tilesImage = CGameMapBase::GetTilesImage();
+    CPalette* palette = CGameMapBase::GetTilesPalette();
+    const bool texture = (GetMapFeatureFlags() & kMapFeatureTexture) != 0 && tilesImage != nullptr && palette != nullptr;
+    if (texture) {
+        tiles.bits = tilesImage->GetBits();
+        tiles.pitch = tilesImage->GetPitch();
+        tiles.width = tilesImage->GetWidth();
+        tiles.height = tilesImage->GetHeight();
+        tiles.normal = &palette->GetNormalTable();
+        tiles.half = &palette->GetHalfTable();
+        tiles.bright = &palette->GetBrightTable();
+    }
+
+    if (originX >= kMapWidth) originX -= kMapWidth;
+    const Rect view = CGameMapBase::GetViewRect();
+    const Point ring = layer->GetScrollOrigin();
+    const std::int32_t layerW = layer->GetWidth(), layerH = layer->GetHeight(), pitch = layer->GetPitch();
+    const std::int32_t columns = CGameMapBase::GetBlockColumns(), rows = CGameMapBase::GetBlockRows();
+    std::uint8_t* dirty = CGameMapBase::GetDirtyBlocks();
+    for (std::int32_t row = 0; 32 * row < view.Height() && row < rows; ++row) {
+        const std::int32_t my = originY + row * step;
+        const std::int32_t ly = (ring.y + 32 * row) % layerH;
+        for (std::int32_t column = 0; 32 * column < view.Width() && column < columns; ++column) {
+            std::int32_t mx = originX + column * step;
+            if (mx >= kMapWidth) mx -= kMapWidth;
+            const std::int32_t lx = (ring.x + 32 * column) % layerW;
+            std::uint8_t& mark = dirty[row * columns + column];
+            if (mark == 0) continue;
+            mark = 0;
+            if (lx + 32 > layerW || ly + 32 > layerH) continue;
+            if (my > kMapHeight - 1 || my < 0) {
+                layer->ReleaseBits();
+                FillBlockBackground(lx, lx + 32, ly);
+                bits = layer->GetBits();
+                continue;
+            }
+            const bool known = BuildBlockIncognitaTerm(my, mx, r.term);
+            if (my + step < kMapHeight) {
+                codec.DecodeBlock((mx + step) % kMapWidth, my + step, zoom);
+                std::uint8_t last = 0;
+                codec.RewindWalk();
+                for (std::int32_t i = 0; i < codec.GetValueCount(); ++i) codec.TakeWalkValue(last);
+                r.shade[32][32] = last;
+                codec.DecodeBlock(mx, my + step, zoom);
+                r.ReadTopEdgeShades(codec, 0, 0, 5);
+            } else {
+                std::memset(r.shade, 6, sizeof r.shade);
+            }
+            codec.DecodeBlock((mx + step) % kMapWidth, my, zoom);
+            r.ReadLeftEdgeShades(codec, 0, 0, 5);
+            codec.DecodeBlock(mx, my, zoom);
+            std::memset(r.code, 0, sizeof r.code);
+            std::uint8_t* out = bits + static_cast<std::int64_t>(ly) * pitch + 2 * lx;
+            r.RenderBlock(codec, out, pitch, !known);
+            if (texture && tiles.bits != nullptr) DrawTexture(tiles, mx, my, zoom, out, pitch, layerH - ly, r.code);
+        }
+    }
+    if (texture) tilesImage->ReleaseBits();
+    layer->ReleaseBits();
+}
+
+void ScrollMapAndRender(std::int32_t dx, std::int32_t dy) {
+    const std::int32_t columns = CGameMapBase::GetBlockColumns(), rows = CGameMapBase::GetBlockRows();
+    std::uint8_t* dirty = CGameMapBase::GetDirtyBlocks();
+    std::fill(dirty, dirty + columns * rows, std::uint8_t{0});
+    const std::int32_t sx = dx > 0 ? 32 : dx < 0 ? -32 : 0;
+    const std::int32_t sy = dy > 0 ? 32 : dy < 0 ? -32 : 0;
+    if (sx == 0 && sy == 0) return;
+    ScrollMapLayer(sx, sy);
+    const Rect view = CGameMapBase::GetViewRect();
+    if (sx != 0) {
+        const std::int32_t column = sx < 0 ? 0 : (view.Width() - 32) / 32;
+        if (column >= 0 && column < columns)
+            for (std::int32_t row = 0; row < rows; ++row) dirty[row * columns + column] = 1;
+    }
+    if (sy != 0) {
+        const std::int32_t row = sy < 0 ? 0 : (view.Height() - 32) / 32;
+        if (row >= 0 && row < rows) std::fill(dirty + row * columns, dirty + (row + 1) * columns, std::uint8_t{1});
+    }
+    const Point origin = CGameMapBase::GetViewOrigin();
+    RenderMapRect(origin.x, origin.y);
+}
+
+std::int32_t GetMapScrollDeltaX() {
+    const std::int32_t a = CGameMapBase::GetViewOrigin().x, b = g_lastDrawnOrigin.x;
+    if (a == b) return 0;
+    if (a < b) {
+        const std::int32_t d = a - b + kMapWidth;
+        return d < b - a ? d : a - b;
+    }
+    const std::int32_t d = b - a + kMapWidth;
+    return d < a - b ? -d : a - b;
+}
+
+Point GetLastDrawnOrigin() { return g_lastDrawnOrigin; }
+void SetLastDrawnOrigin(Point origin) { g_lastDrawnOrigin = origin; }
+
+// ------------------------------------------------------------ draw passes
+
+int CGameMap::Draw(std::int32_t pass) {
+    CImage* back = CVideo::GetBackBuffer();
+    if (GetEndOfYearReportShown() != 0 && back->GetWidth() <= 800 && back->GetHeight() <= 600) return 0;
+    const Point centre = GetViewCentre();
+    SetMapViewCentre(centre.x, centre.y);
+    const Point origin = GetViewOrigin();
+    const std::int32_t dx = GetMapScrollDeltaX();
+    const std::int32_t dy = origin.y - g_lastDrawnOrigin.y;
+    const std::int32_t zoom = GetZoomShift();
+    bool render = false;
+    if (IsFullRedraw()) {
+        MarkAllBlocksDirty();
+        render = true;
+    } else if (std::abs(dx >> zoom) < 128 && std::abs(dy >> zoom) < 128) {
+        if ((dx != 0 || dy != 0) && pass == 0) {
+            ScrollMapAndRender(dx >> zoom, dy >> zoom);
+            return 0;
+        }
+    } else {
+        render = true;
+    }
+    if (render && pass == 0) {
+        RenderMapRect(origin.x, origin.y);
+        return 0;
+    }
+    switch (pass) {
+    case 2:
+        if (CImage* layer = GetMapLayerImage()) {
+            const Rect view = GetViewRect();
+            const Point ring = layer->GetScrollOrigin();
+            BlitFromMapImage(view.top, view.left, ring.x, ring.y, *back);
+        }
+        break;
+    case 3:
+        g_lastDrawnOrigin = origin;
+        if (CMiniMap* minimap = GetMiniMap()) minimap->Draw(0);
+        SetFullRedraw(false);
+        UpdateMiniMapViewRect();
+        break;
+    default: break;
+    }
+    return 0;
+}

@@ -1,0 +1,60 @@
+// Drawing the map: the map layer image is a ring buffer of the view's size
+// whose origin moves when the view scrolls; only dirty 32 by 32 blocks are
+// rendered. A block is decoded, its shades interpolated across each
+// quadtree leaf towards the shades of the leaves (and neighbouring blocks)
+// at its right, lower and lower-right corners, darkened by the terra
+// incognita term and turned into pixels through the shaded colour table by
+// each province's colour and shade offset; the terrain texture can be laid
+// over it.
+#pragma once
+
+#include <cstdint>
+
+#include "core/records.h"
+
+class CImage;
+class CGameMapCodec;
+
+class CMapBlockRenderer {
+public:
+    CMapBlockRenderer();
+
+    // The decoded neighbour's left edge into column 32 of the shade grid,
+    // its top edge into row 32. Called with (0, 0, 5).
+    void ReadLeftEdgeShades(CGameMapCodec& codec, std::int32_t x0, std::int32_t y0, std::int32_t k);
+    void ReadTopEdgeShades(CGameMapCodec& codec, std::int32_t x0, std::int32_t y0, std::int32_t k);
+    // Renders the decoded block at the output pointer (row pitch in bytes),
+    // with or without the terra incognita term.
+    void RenderBlock(CGameMapCodec& codec, std::uint8_t* out, std::int32_t pitch, bool withTerm);
+
+    std::uint8_t shade[64][64] = {};
+    std::uint8_t code[64][64] = {};
+    std::uint8_t term[32][32] = {};
+
+private:
+    void SkipSubtree(CGameMapCodec& codec, std::int32_t k);
+    void Walk(CGameMapCodec& codec, std::int32_t x0, std::int32_t y0, std::int32_t k);
+    void Plot(std::int32_t x, std::int32_t y, std::int32_t v, std::int32_t colour, std::int32_t offset);
+
+    std::uint8_t clamp_[512];
+    std::uint8_t* out_ = nullptr;
+    std::int32_t pitch_ = 0;
+    bool withTerm_ = false;
+    const std::uint16_t* table_ = nullptr;
+};
+
+CMapBlockRenderer& GetMapBlockRenderer();
+
+// Fills 32 rows of the map layer from layer y, columns x1 to x2 - 1, with
+// the background colour (the colour table's row 4, column 0).
+void FillBlockBackground(std::int32_t x1, std::int32_t x2, std::int32_t y);
+// Renders every dirty block of the view, the top-left one at the map point.
+void RenderMapRect(std::int32_t originX, std::int32_t originY);
+// Scrolls the layer one block on each axis that moved and renders the
+// uncovered blocks.
+void ScrollMapAndRender(std::int32_t dx, std::int32_t dy);
+// The horizontal distance from the last drawn origin to the current one,
+// the shorter way around the map.
+std::int32_t GetMapScrollDeltaX();
+Point GetLastDrawnOrigin();
+void SetLastDrawnOrigin(Point origin);

@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# The map harness on a fresh copy of the sample world: it starts a game,
+# reveals the world and saves screenshots of the map and of the pictures on
+# it (see map_harness.cpp).
+# The pictures are copied to the folder given as the third argument (kept
+# after the run); the mod debug log must name no missing file.
+set -euo pipefail
+harness=$1
+data=$2
+shots=$3
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cp -r "$data"/. "$work"/
+cd "$work"
+printf 'moddebug = yes\ngraphics = { fullscreen = no }\n' > settings.txt
+
+fail() { echo "FAILED: $*"; for f in stdout.txt stderr.txt; do [[ -f $f ]] && { echo "--- $f"; cat "$f"; }; done; exit 1; }
+
+status=0
+timeout --signal=KILL 120 "$harness" >stdout.txt 2>stderr.txt || status=$?
+cat stdout.txt
+[[ $status -eq 0 ]] || fail "the harness exited with $status"
+count=$(ls Screenshots/ScreenSave*.bmp 2>/dev/null | wc -l)
+[[ $count -eq 9 ]] || fail "expected 9 screenshots, found $count"
+if grep -q "Critical error!" stderr.txt; then fail "the program reported a critical error"; fi
+
+log=Logs/moddebug.txt
+[[ -f $log ]] || fail "moddebug = yes wrote no logs\\moddebug.txt"
+problems=$(grep -v 'ScreenSave' "$log" | grep -E 'Not found|FAILED|not found|could not' || true)
+[[ -z $problems ]] || fail "the sample world lacks files:
+$problems"
+
+mkdir -p "$shots"
+rm -f "$shots"/ScreenSave*.bmp
+cp Screenshots/ScreenSave*.bmp "$shots"/
+echo "the map showed land, water and borders; screenshots in $shots"

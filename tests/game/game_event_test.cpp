@@ -1,0 +1,480 @@
+// Historical and random events: reading event files, scheduling, firing,
+// random draws, the computer's choice and the trigger tree.
+#include "game/game_event.h"
+
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "core/event.h"
+#include "core/event_ids.h"
+#include "core/identity.h"
+#include "core/keyword_text.h"
+#include "core/random.h"
+#include "core/scheduler.h"
+#include "core/script_value.h"
+#include "core/script_reader.h"
+#include "core/timer.h"
+#include "country/country.h"
+#include "country/country_factory.h"
+#include "country/countrydb.h"
+#include "country/event_kinds_game.h"
+#include "game/event_commands.h"
+#include "game/event_window.h"
+#include "game/game_event_server.h"
+#include "game/trigger.h"
+#include "support/sample_game.h"
+#include "ui/player.h"
+#include "world/Culture.h"
+#include "world/Province.h"
+#include "world/religion.h"
+
+namespace {
+
+using test::MakeDate;
+
+struct Fired {
+    std::uint16_t type;
+    std::int32_t event;
+    std::int32_t country;
+    GameDate date;
+};
+
+class GameEventTest : public test::SampleGameTest {
+protected:
+    GameEventTest() {
+        BuildKeywordLookup();
+        InitIdentityRegistries(kNullID);
+        SetCurrentDate(MakeDate(1, 0, 1450));
+        SetAIChoiceSetting(0);
+    }
+    ~GameEventTest() override {
+        CloseEventWindow();
+        server.reset();
+        ResetScheduler();
+        ResetKeywordLookup();
+    }
+
+    CKVGameEventServer& Server() {
+        if (!server) server = std::make_unique<CKVGameEventServer>();
+        return *server;
+    }
+    void Read(const std::string& events) {
+        data.Write("db/test_events.txt", events);
+        Server().ReadEventFile("db\\test_events.txt");
+    }
+    // Takes every scheduled event out of the scheduler (undated first).
+    std::vector<Fired> Drain() {
+        std::vector<Fired> out;
+        const GameDate today = GetCurrentDate();
+        SetCurrentDate(MakeDate(0, 0, 30000));
+        while (CKVEvent* event = GetScheduler().PopReadyEvent()) {
+            if (event->GetType() == _CKVEVT_EXECUTE_EVENT_ || event->GetType() == _CKVEVT_APPLY_EVENT_ACTION_) {
+                const auto& r = static_cast<CKVGameEventEvent*>(event)->GetRecord();
+                out.push_back({event->GetType(), r.gameEvent.id, r.country.id, event->GetDate()});
+            }
+            delete event;
+        }
+        SetCurrentDate(today);
+        return out;
+    }
+    std::int32_t UCQ() const { return CountryIndexFromTag("UCQ"); }
+    std::int32_t ENM() const { return CountryIndexFromTag("ENM"); }
+
+    std::unique_ptr<CKVGameEventServer> server;
+};
+
+TEST_F(GameEventTest, ReadsEventsActionsAndCommandsWithIncludesInOrder) {
+    data.Write("db/inner.txt", "event = { id = 2 random = yes action = { name = X } }\n");
+    Read("event = { id = 1 random = no country = UCQ name = \"AI_EVENT\" style = war\n"
+         "  date = { day = 1 month = may year = 1500 }\n"
+         "  action = { name = A ai_chance = 250 command = { type = stability which = yes value = 1 } }\n"
+         "  action_b = { name = B ai_chance = -5 command = { type = nonsense value = 500 } }\n"
+         "  action_c = { name = C command = { type = domestic which = aristocracy value = land } } }\n"
+         "include = \"db\\inner.txt\"\n"
+         "event = { id = 3 country = XXX action = { } }\n");
+    std::vector<std::int32_t> ids;
+    for (auto it = Server().GetEvents().Begin(); it.IsValid(); it.Advance()) ids.push_back(it.Get()->GetEventId());
+    EXPECT_EQ(ids, (std::vector<std::int32_t>{1, 2, 3})) << "the include's events come before the rest";
+    std::vector<std::string> files;
+    for (auto it = Server().GetEventFiles().Begin(); it.IsValid(); it.Advance()) files.push_back(it.Get());
+    EXPECT_EQ(files, (std::vector<std::string>{"db\\test_events.txt", "db\\inner.txt"}));
+
+    CKVGameEvent* first = FindGameEvent(1);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->random, 0);
+    EXPECT_EQ(first->country, UCQ());
+    EXPECT_EQ(first->aiEvent, 1);
+    EXPECT_EQ(first->style, "war");
+    EXPECT_EQ(first->date, MakeDate(1, 4, 1500));
+    ASSERT_EQ(first->actions.GetCount(), 3);
+    EXPECT_EQ(first->GetAction(0)->aiChance, 100);
+    EXPECT_EQ(first->GetAction(1)->aiChance, 0);
+    EXPECT_EQ(first->GetAction(2)->aiChance, -1);
+    const CKVCommand* stability = first->GetAction(0)->GetHeadItem();
+    EXPECT_EQ(stability->type, 25);
+    EXPECT_EQ(stability->which, 78);
+    EXPECT_TRUE(first->GetAction(1)->IsEmpty()) << "an unknown command keyword drops the command";
+    const CKVCommand* domestic = first->GetAction(2)->GetHeadItem();
+    EXPECT_EQ(domestic->type, 9);
+    EXPECT_EQ(domestic->which, 0);
+    EXPECT_EQ(domestic->value, 5);
+
+    EXPECT_EQ(FindGameEvent(2)->random, 1);
+    EXPECT_EQ(Server().GetRandomCount(), 1);
+    EXPECT_EQ(FindGameEvent(3)->random, 0) << "no random key is a historical event";
+    EXPECT_EQ(FindGameEvent(3)->country, 0) << "an unknown tag ties the event to no country";
+    EXPECT_FALSE(FindGameEvent(3)->hasStyle);
+}
+
+TEST_F(GameEventTest, TheSampleWorldsEventsReadWithoutAnError) {
+    const int shown = dialog.ShownCount();
+    Server().ReadEventFile("db\\events.txt");
+    EXPECT_EQ(dialog.ShownCount(), shown) << dialog.LastText();
+    EXPECT_EQ(Server().GetEventFiles().GetCount(), 4);
+    EXPECT_GT(Server().GetRandomCount(), 0);
+    EXPECT_GT(Server().GetEvents().GetCount(), Server().GetRandomCount());
+}
+
+TEST_F(GameEventTest, IncludeCyclesAndUnfinishedBlocksEndTheReading) {
+    data.Write("db/loop.txt", "include = \"db\\test_events.txt\"\nevent = { id = 7 }\n");
+    Read("event = { id = 5 }\ninclude = \"db\\loop.txt\"\n"
+         "event = { id = 6 action = { command = { type = treasury value = 5 ");
+    std::vector<std::int32_t> ids;
+    for (auto it = Server().GetEvents().Begin(); it.IsValid(); it.Advance()) ids.push_back(it.Get()->GetEventId());
+    EXPECT_EQ(ids, (std::vector<std::int32_t>{5, 7, 6}));
+    EXPECT_EQ(FindGameEvent(6)->GetAction(0)->GetHeadItem()->value, 5);
+}
+
+TEST_F(GameEventTest, ALateGameNeverSchedulesAnEventPastItsLastFiringDate) {
+    const std::string event =
+        "event = { id = 1 country = UCQ offset = 30 date = { day = 1 month = may year = 1500 } action = { } }";
+    struct Case {
+        GameDate today;
+        std::size_t scheduled;
+    };
+    for (const Case& c : {Case{MakeDate(1, 6, 1500), 0}, Case{MakeDate(15, 4, 1500), 1}}) {
+        for (std::uint32_t seed = 1; seed < 20; ++seed) {
+            SeedGameRandom(seed);
+            server.reset();
+            InitIdentityRegistries(kNullID);
+            SetCurrentDate(c.today);
+            Read(event);
+            const GameDate date = FindGameEvent(1)->date;
+            EXPECT_TRUE(!IsDateBefore(date, MakeDate(1, 4, 1500)) && IsDateBefore(date, MakeDate(1, 5, 1500)));
+            EXPECT_EQ(Drain().size(), c.scheduled);
+        }
+    }
+}
+
+TEST_F(GameEventTest, EventsWithoutCountryArePostedPerCountryAndFireOnce) {
+    Read("event = { id = 1 date = { day = 1 month = june year = 1450 } action = { } }\n"
+         "event = { id = 2 province = 5 date = { day = 1 month = june year = 1450 } action = { } }\n");
+    const std::vector<Fired> fired = Drain();
+    std::size_t forOne = 0;
+    std::set<std::int32_t> countries;
+    for (const Fired& f : fired) {
+        if (f.event == 1) countries.insert(f.country);
+        if (f.event == 2) {
+            ++forOne;
+            EXPECT_EQ(f.country, 0);
+        }
+    }
+    EXPECT_EQ(forOne, 1u);
+    EXPECT_EQ(countries.size(), game.Countries().size());
+
+    for (const std::int32_t country : {UCQ(), ENM()}) {
+        CKVGameEventEvent fire(_CKVEVT_EXECUTE_EVENT_, kGameEventServerID, CKVID{7, 1}, CKVID{3, country}, 0);
+        HandleGameEventForServer(&fire, &Server());
+    }
+    EXPECT_EQ(Server().GetHistory().GetCount(), 1);
+    EXPECT_TRUE(HasEventOccurred(&Server(), 1));
+}
+
+TEST_F(GameEventTest, AFailingTriggerIsRetriedOnlyBeforeTheDeathDate) {
+    Read("event = { id = 1 country = UCQ trigger = { year = 1700 } action = { } }\n"
+         "event = { id = 2 country = UCQ trigger = { year = 1700 } deathdate = { year = 1451 } action = { } }\n");
+    Drain();
+    for (const std::int32_t id : {1, 2}) {
+        CKVGameEventEvent fire(_CKVEVT_EXECUTE_EVENT_, kGameEventServerID, CKVID{7, id}, CKVID{3, UCQ()}, 0);
+        HandleGameEventForServer(&fire, &Server());
+        const std::vector<Fired> again = Drain();
+        if (id == 1) {
+            EXPECT_TRUE(again.empty());
+            continue;
+        }
+        ASSERT_EQ(again.size(), 1u);
+        const auto days = static_cast<std::int32_t>(again[0].date.DayNumber() - GetCurrentDate().DayNumber());
+        EXPECT_GE(days, 16);
+        EXPECT_LE(days, 74);
+    }
+    EXPECT_EQ(Server().GetHistory().GetCount(), 0);
+}
+
+TEST_F(GameEventTest, RandomEventsWaitLongerForSmallCountries) {
+    Read("event = { id = 9 random = yes action = { } }\n");
+    CKVCountry* country = GetCountryByIndex(UCQ());
+    struct Case {
+        int provinces;
+        std::int32_t low, high;
+    };
+    for (const Case& c : {Case{25, 200, 497}, Case{0, 600, 1297}}) {
+        country->GetOwnedProvinces().RemoveAll();
+        for (int i = 0; i < c.provinces; ++i) country->GetOwnedProvinces().AddTail(i + 1);
+        std::int32_t low = 1 << 30, high = 0;
+        for (std::uint32_t seed = 1; seed < 400; ++seed) {
+            SeedGameRandom(seed);
+            PickRandomEvent(UCQ(), &Server());
+            const std::vector<Fired> fired = Drain();
+            ASSERT_EQ(fired.size(), 1u);
+            const auto days = static_cast<std::int32_t>(fired[0].date.DayNumber() - GetCurrentDate().DayNumber());
+            low = std::min(low, days);
+            high = std::max(high, days);
+        }
+        EXPECT_GE(low, c.low);
+        EXPECT_LE(high, c.high);
+        EXPECT_GT(high - low, (c.high - c.low) / 2);
+    }
+}
+
+TEST_F(GameEventTest, PickRandomEventGivesUpWhenNothingFits) {
+    Read("event = { id = 9 random = yes country = ENM action = { } }\n");
+    PickRandomEvent(UCQ(), &Server());
+    EXPECT_TRUE(Drain().empty());
+}
+
+TEST_F(GameEventTest, TheComputerChoosesByTheSettingAndTheWeights) {
+    struct Case {
+        std::int32_t setting;
+        std::vector<std::int32_t> chances;
+    };
+    Read("event = { id = 1 country = UCQ action = { } action = { } action = { } }\n"
+         "event = { id = 2 country = UCQ action = { ai_chance = 0 } action = { ai_chance = 3 } }\n"
+         "event = { id = 3 country = UCQ action = { ai_chance = 0 } action = { ai_chance = 0 } }\n");
+    Drain();
+    CKVCountry* country = GetCountryByIndex(UCQ());
+    for (const Case& c : {Case{0, {85, 5, 5}}, Case{1, {1, 0, 0}}, Case{2, {1, 1, 1}}}) {
+        CKVGameEvent* event = FindGameEvent(1);
+        for (auto it = event->actions.Begin(); it.IsValid(); it.Advance()) it.Get()->aiChance = -1;
+        SetAIChoiceSetting(c.setting);
+        event->currentCountry = country;
+        EXPECT_TRUE(event->ChooseForComputer());
+        for (std::int32_t i = 0; i < 3; ++i) EXPECT_EQ(event->GetAction(i)->aiChance, c.chances[i]);
+        const std::vector<Fired> chosen = Drain();
+        ASSERT_EQ(chosen.size(), 1u);
+        EXPECT_EQ(chosen[0].type, _CKVEVT_APPLY_EVENT_ACTION_);
+        if (c.setting == 1) {
+            EXPECT_EQ(chosen[0].country, UCQ());
+        }
+    }
+    CKVGameEvent* weighted = FindGameEvent(2);
+    weighted->currentCountry = country;
+    for (std::uint32_t seed = 1; seed < 50; ++seed) {
+        SeedGameRandom(seed);
+        ASSERT_TRUE(weighted->ChooseForComputer());
+        CKVEvent* posted = GetScheduler().PopReadyEvent();
+        ASSERT_NE(posted, nullptr);
+        EXPECT_EQ(static_cast<CKVGameEventEvent*>(posted)->GetRecord().action, 1);
+        delete posted;
+    }
+    CKVGameEvent* stuck = FindGameEvent(3);
+    CKVGameEventEvent fire(_CKVEVT_EXECUTE_EVENT_, stuck->GetID(), stuck->GetID(), CKVID{3, UCQ()}, 7);
+    stuck->HandleEvent(&fire);
+    EXPECT_EQ(stuck->pending, 1) << "nothing chosen: the event stays pending";
+    EXPECT_TRUE(Drain().empty());
+}
+
+TEST_F(GameEventTest, WithoutALocalPlayerTheComputerAnswersEventsMeantForThePlayer) {
+    Read("event = { id = 6 action = { name = A } }\n");
+    Drain();
+    CKVGameEvent* event = FindGameEvent(6);
+    CKVGameEventEvent fire(_CKVEVT_EXECUTE_EVENT_, event->GetID(), event->GetID(), CKVID{3, UCQ()}, 7);
+    event->HandleEvent(&fire);
+    EXPECT_EQ(GetOpenEventWindow(), nullptr);
+    const std::vector<Fired> chosen = Drain();
+    ASSERT_EQ(chosen.size(), 1u);
+    EXPECT_EQ(chosen[0].type, _CKVEVT_APPLY_EVENT_ACTION_);
+
+    SetControllerKind(UCQ(), 1);
+    event->HandleEvent(&fire);
+    EXPECT_TRUE(Drain().empty()) << "a human's country on another machine answers there";
+}
+
+TEST_F(GameEventTest, ThePlayersEventOpensTheWindowAndTheChoiceApplies) {
+    Read("event = { id = 4 country = UCQ action = { name = A } action = { name = B } }\n");
+    Drain();
+    CKVPlayer player(UCQ());
+    CKVGameEvent* event = FindGameEvent(4);
+    CKVGameEventEvent fire(_CKVEVT_EXECUTE_EVENT_, event->GetID(), event->GetID(), CKVID{3, UCQ()}, 7);
+    event->HandleEvent(&fire);
+    EXPECT_EQ(GetOpenEventWindow(), event);
+    EXPECT_EQ(event->eventName, "EVENTNAME4");
+    ChooseInEventWindow(1);
+    const std::vector<Fired> chosen = Drain();
+    ASSERT_EQ(chosen.size(), 1u);
+    CKVGameEventEvent apply(_CKVEVT_APPLY_EVENT_ACTION_, event->GetID(), event->GetID(), CKVID{3, UCQ()}, 1);
+    event->HandleEvent(&apply);
+    EXPECT_EQ(event->pending, 0);
+}
+
+TEST_F(GameEventTest, HistoryListsReadBlanksOrCommasAndRefuseOtherValues) {
+    struct Case {
+        const char* text;
+        int result;
+        std::vector<std::int32_t> ids;
+    };
+    const Case cases[] = {
+        {"{ 12, 15 }", 0, {12, 15}},
+        {"{ 12 15 }", 0, {12, 15}},
+        {"{ }", 0, {}},
+        {"{ 12 -1 }", -2, {12}},
+        {"{ 12 abc }", -2, {12}},
+        {"{ 12 ", -1, {12}},
+    };
+    for (const Case& c : cases) {
+        data.Write("db/history.txt", std::string("history = ") + c.text);
+        ParseContext context("db\\history.txt", "r");
+        ASSERT_EQ(ReadTriple(&context), 1);
+        CList<std::int32_t> list;
+        EXPECT_EQ(ReadEventIdList(&context, list), c.result) << c.text;
+        std::vector<std::int32_t> ids;
+        list.ForEach([&](std::int32_t id) { ids.push_back(id); });
+        EXPECT_EQ(ids, c.ids) << c.text;
+    }
+    CList<std::int32_t> list;
+    list.AddTail(3);
+    list.AddTail(9);
+    CLSList* written = WriteEventIdList(list);
+    written->AddRef();
+    {
+        ParseContext out("db\\written.txt", "w");
+        ASSERT_EQ(written->WriteText(&out, 0), 0);
+    }
+    written->Release();
+    data.Write("db/reread.txt", "history = " + data.Read("db/written.txt"));
+    ParseContext context("db\\reread.txt", "r");
+    ASSERT_EQ(ReadTriple(&context), 1);
+    CList<std::int32_t> again;
+    EXPECT_EQ(ReadEventIdList(&context, again), 0) << data.Read("db/written.txt");
+    EXPECT_EQ(again.GetCount(), 2);
+}
+
+// ---- Triggers ---------------------------------------------------------------
+
+class TriggerTest : public GameEventTest {
+protected:
+    std::unique_ptr<CAndTrigger> Parse(const std::string& text, int* result = nullptr) {
+        data.Write("db/trigger.txt", text + "\n}\n");
+        ParseContext context("db\\trigger.txt", "r");
+        auto trigger = std::make_unique<CAndTrigger>();
+        const int read = trigger->ReadBlock(&context);
+        if (result != nullptr) *result = read;
+        return trigger;
+    }
+};
+
+TEST_F(TriggerTest, TheTreeHoldsAsEachClassSays) {
+    CKVCountry* country = GetCountryByIndex(UCQ());
+    country->treasury = 150.0f;
+    struct Case {
+        std::string text;
+        bool holds;
+    };
+    const Case cases[] = {
+        {"", true},
+        {"not = { }", true},
+        {"not = { year = 1400 year = 3000 }", false},
+        {"not = { year = 3000 year = 4000 }", true},
+        {"or = { }", false},
+        {"or = { year = 3000 year = 1400 }", true},
+        {"someof = { number = 2 year = 1400 year = 1300 year = 3000 }", true},
+        {"someof = { number = 2 year = 1400 }", false},
+        {"someof = { number = 0 year = 3000 }", true},
+        {"random = 0", false},
+        {"random = 100", true},
+        {"ENM = { tag = ENM }", true},
+        {"tag = ENM", false},
+        {"exists = ENM", true},
+        {"exists = XXX", false},
+        {"treasury = 100", true},
+        {"treasury = 200", false},
+        {"inflation = 0", true},
+        {"inflation = 5", false},
+        {"ai = yes", true},
+        {"ai = no", false},
+        {"event = 1", false},
+        {"year = 1450", true},
+        {"owned = { province = 3000 data = UCQ }", false},
+        {"land = 0 naval = 0 infra = 0 trade = 0", true},
+        {"land = 99", false},
+        {"alliance = { country = UCQ country = ENM }", false},
+        {"domestic = { type = centralization value = 2 }", true},
+        {"domestic = { type = centralization value = 3 }", false},
+        {"badboy = 0", true},
+        {"isvassal = no", true},
+        {"isoverlord = yes", false},
+    };
+    for (const Case& c : cases) {
+        auto trigger = Parse(c.text);
+        EXPECT_EQ(trigger->Test(country) != 0, c.holds) << c.text;
+    }
+
+    // Province triggers on the sample game: each country owns its national
+    // provinces, the first its capital.
+    const std::string capital = std::to_string(country->capital);
+    const std::string other = std::to_string(GetCountryByIndex(ENM())->capital);
+    GetProvince(country->capital)->SetReligion(GetReligionIndex("verdant"));
+    GetProvince(country->capital)->SetCulture(GetCultureIndex("brenic"));
+    const Case provinces[] = {
+        {"provincereligion = { province = " + capital + " data = verdant }", true},
+        {"provincereligion = { province = " + capital + " data = aurelian }", false},
+        {"provinceculture = { province = " + capital + " data = brenic }", true},
+        {"cityculture = { province = " + capital + " data = arvish }", false},
+        {"owned = { province = " + capital + " }", true},
+        {"owned = { province = " + other + " }", false},
+        {"owned = { province = " + other + " data = ENM }", true},
+        {"control = { province = " + capital + " data = UCQ }", true},
+        {"core_national = { province = " + capital + " }", true},
+        {"core_claim = { province = " + capital + " }", false},
+        {"capital = " + capital, true},
+        {"capital = " + other, false},
+        {"capital = 99999", false},
+    };
+    for (const Case& c : provinces) {
+        auto trigger = Parse(c.text);
+        EXPECT_EQ(trigger->Test(country) != 0, c.holds) << c.text;
+    }
+}
+
+TEST_F(TriggerTest, SomeOfStopsOnceDecided) {
+    CKVCountry* country = GetCountryByIndex(UCQ());
+    auto trigger = Parse("someof = { number = 2 year = 1400 year = 1300 and = { } }");
+    const std::int64_t before = GetTriggerTestCount();
+    EXPECT_TRUE(trigger->Test(country));
+    EXPECT_EQ(GetTriggerTestCount() - before, 1) << "only the root block; the third child is never tested";
+}
+
+TEST_F(TriggerTest, BadBlocksAreReported) {
+    struct Case {
+        const char* text;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"controlchange = { province = 5 }", "No minimum time specified"},
+        {"owned = { province = 3000 data = UCQ }", "Illegal province ID"},
+        {"someof = { year = 1400 }", "number HAS to be first in someof trigger"},
+        {"alliance = { country = UCQ }", "Unknown tag in trigger"},
+        {"XXX = { year = 1400 }", "Unknown tag in trigger"},
+    };
+    for (const Case& c : cases) {
+        const int shown = dialog.ShownCount();
+        Parse(c.text);
+        EXPECT_GT(dialog.ShownCount(), shown) << c.text;
+        EXPECT_NE(dialog.LastText().find(c.message), std::string::npos) << c.text << ": " << dialog.LastText();
+    }
+}
+
+}  // namespace

@@ -1,0 +1,173 @@
+#include "world/map_render.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "shell/palette.h"
+#include "support/bmp_builder.h"
+#include "world/map_fixture.h"
+
+namespace {
+
+using test::TestBlock;
+
+// A block that is one leaf of province 5 with the shade.
+std::string Leaf(int shade) { return TestBlock{{5}, {0}, {0}, {shade}}.Bytes(); }
+
+class MapRenderTest : public test::MapFixture {
+protected:
+    void SetUp() override {
+        MapFixture::SetUp();
+        Screen(1024, 768);
+        BuiltInColours();
+        CProvince* p = GetProvince(5);
+        p->SetVisible(true);
+        p->SetMapColour(0);
+        p->SetMapShadeOffset(15);
+    }
+
+    // Renders the whole view with its top-left block at the map point.
+    static void RenderAt(int x, int y) {
+        CGameMapBase::SetViewOrigin(x, y);
+        CGameMapBase::MarkAllBlocksDirty();
+        RenderMapRect(x, y);
+    }
+    static std::uint16_t Row(int row, int column = 0) { return ShadedColour(row, column); }
+};
+
+TEST_F(MapRenderTest, ShadeOffsetPicksTheTableRow) {
+    Lightmaps({Leaf(20)}, [](int, int) { return 0; });
+    RenderAt(0, 0);
+    EXPECT_EQ(Layer(0, 0), Row(20 + 32)) << "offset 15, no fog: row v + 32";
+    EXPECT_EQ(Layer(17, 9), Row(20 + 32));
+    GetProvince(5)->SetMapShadeOffset(0);  // the selected province
+    RenderAt(0, 0);
+    EXPECT_EQ(Layer(5, 5), Row(20 + 47));
+    GetProvince(5)->SetMapColour(3);
+    GetProvince(5)->SetVisible(false);
+    GetProvince(5)->SetMapColour(3);
+    RenderAt(0, 0);
+    EXPECT_EQ(Layer(5, 5), Row(20 + 47, 35)) << "a fogged province takes the dimmed column";
+}
+
+TEST_F(MapRenderTest, ASingleLeafBlockIsOneBilinearGradient) {
+    // Block (0, 0) shade 10, its right neighbour 30, the one below 50 and
+    // the diagonal one 40.
+    Lightmaps({Leaf(10), Leaf(30), Leaf(50), Leaf(40)}, [](int c, int r) { return (c % 2) + 2 * (r % 2); });
+    RenderAt(0, 0);
+    EXPECT_EQ(Layer(0, 0), Row(11 + 32));
+    EXPECT_EQ(Layer(31, 0), Row(30 + 32));
+    EXPECT_EQ(Layer(0, 31), Row(48 + 32));
+    EXPECT_EQ(Layer(31, 31), Row(40 + 32));
+}
+
+TEST_F(MapRenderTest, TheLastMapRowFadesToShadeSixAndTheRightEdgeWraps) {
+    Lightmaps({Leaf(20), Leaf(40)}, [](int c, int) { return c == 0 ? 1 : 0; });
+    // The view's first block column is the map's last; its first row the
+    // map's last.
+    RenderAt(kMapWidth - 32, kMapHeight - 32);
+    const CMapBlockRenderer& r = GetMapBlockRenderer();
+    EXPECT_EQ(r.shade[32][5], 6) << "shade 6 below the map";
+    EXPECT_EQ(r.shade[32][32], 6);
+    // Six rows down the left edge runs from 20 towards 6 and the right
+    // one from 40 towards 6: 17.375 and 33.625, and the first pixel is
+    // 18.38 (beyond the map the world is unknown, so lower rows fade into
+    // the fog).
+    EXPECT_EQ(Layer(0, 6), Row(18 + 32));
+    EXPECT_EQ(Layer(31, 0), Row(40 + 32)) << "the right neighbour is block column 0";
+    EXPECT_EQ(Layer(0, 32), ShadedColour(4, 0)) << "below the map: the background";
+}
+
+TEST_F(MapRenderTest, FogDarkensTowardsThePaleRows) {
+    Lightmaps({Leaf(20)}, [](int, int) { return 0; });
+    FillTerraIncognita(127);
+    RenderAt(0, 0);
+    EXPECT_EQ(Layer(3, 3), Row(4)) << "the full term drives the pixel to the palest row";
+    std::uint8_t term[32][32];
+    FillTerraIncognita(0);
+    EXPECT_TRUE(BuildBlockIncognitaTerm(0, 0, term));
+    GetTerraIncognitaMap()[1] = 24;
+    EXPECT_FALSE(BuildBlockIncognitaTerm(0, 0, term));
+    EXPECT_EQ(term[0][31], 0) << "24 or less does not darken";
+    GetTerraIncognitaMap()[1] = 127;
+    BuildBlockIncognitaTerm(0, 0, term);
+    EXPECT_EQ(term[0][0], 0);
+    EXPECT_EQ(term[0][8], 31 - 24) << "127 x 8 / 32 = 31.75";
+    EXPECT_EQ(term[0][31], 128) << "94 or more: the full term";
+    CGameMapBase::SetZoomShift(1);
+    FillTerraIncognita(0);
+    EXPECT_FALSE(BuildBlockIncognitaTerm(0, 0, term)) << "zoomed out the term is always built";
+}
+
+TEST_F(MapRenderTest, TextureTakesItsTableFromTheColourCode) {
+    // Tile (0, 1) of a 64 x 32 tiles picture: index 7 at its top-left
+    // pixel, 0 (no texture) elsewhere.
+    std::vector<std::vector<std::uint8_t>> tiles(32, std::vector<std::uint8_t>(64, 0));
+    tiles[0][32] = 7;
+    std::vector<test::Rgb> colours(256, test::Rgb{10, 10, 10});
+    colours[7] = test::Rgb{100, 150, 200};
+    data.Write("map/tiles.bmp", test::MakeBmp8(tiles, colours));
+    data.Write("gfx/palettes/tile.bmp", test::MakeBmp8({{0}}, colours));
+    std::string index(592 * 228 * 2, '\0');
+    index[0] = 1;  // block (0, 0): tile row 0, column 1
+    data.Write("map/index.tbl", index);
+    LoadMapTiles();
+    ASSERT_NE(CGameMapBase::GetTilesImage(), nullptr);
+    ASSERT_EQ(CGameMapBase::GetTileIndex(0, 0), 1);
+    const CPalette* palette = CGameMapBase::GetTilesPalette();
+    ASSERT_NE(palette, nullptr);
+
+    Lightmaps({Leaf(20)}, [](int, int) { return 0; });
+    SetMapFeatureFlags(kMapFeatureTexture);
+    struct Case {
+        int offset;
+        bool visible;
+        std::uint32_t pixel;
+    };
+    const Case cases[] = {
+        {0, true, palette->GetBrightTable()[7]},   // the selected province: bright
+        {15, true, palette->GetNormalTable()[7]},  // normal
+        {15, false, palette->GetHalfTable()[7]},   // fogged: half
+    };
+    for (const Case& c : cases) {
+        GetProvince(5)->SetVisible(c.visible);
+        GetProvince(5)->SetMapColour(0);
+        GetProvince(5)->SetMapShadeOffset(c.offset);
+        RenderAt(0, 0);
+        EXPECT_EQ(Layer(0, 0), c.pixel & 0xFFFF) << c.offset << " " << c.visible;
+        EXPECT_EQ(Layer(1, 0), Row(std::clamp(20 + 47 - c.offset, 4, 127), c.visible ? 0 : 32)) << "index 0 leaves the map";
+        EXPECT_NE(Layer(32, 0), c.pixel & 0xFFFF) << "block (1, 0) has tile (0, 0), all 0";
+    }
+    SetMapFeatureFlags(0);
+    std::filesystem::remove(data.Root() / "map" / "tiles.bmp");
+    LoadMapTiles();
+    EXPECT_EQ(CGameMapBase::GetTilesImage(), nullptr);
+}
+
+TEST_F(MapRenderTest, ScrollingLeftOneBlockRendersOnlyTheFirstColumn) {
+    Lightmaps({Leaf(20)}, [](int, int) { return 0; });
+    CGameMap map;
+    CGameMapBase::SetMapViewCentre(5000, 3000);
+    map.Draw(0);
+    map.Draw(3);
+    const Point before = CGameMapBase::GetViewOrigin();
+    EXPECT_EQ(GetLastDrawnOrigin().x, before.x);
+    CGameMapBase::SetMapViewCentre(5000 - 32, 3000);
+    EXPECT_EQ(GetMapScrollDeltaX(), -32);
+    const int decodes = GetMapCodec().GetDecodeCount();
+    map.Draw(0);
+    EXPECT_EQ(GetMapCodec().GetDecodeCount() - decodes, 4 * CGameMapBase::GetBlockRows())
+        << "four decodes per block of column 0";
+    EXPECT_EQ(GetMapLayerImage()->GetScrollOrigin().x, GetMapLayerImage()->GetWidth() - 32);
+
+    SetLastDrawnOrigin(Point{18900, 0});
+    CGameMapBase::SetViewOrigin(100, 0);
+    EXPECT_EQ(GetMapScrollDeltaX(), 144);
+    SetLastDrawnOrigin(Point{100, 0});
+    CGameMapBase::SetViewOrigin(18900, 0);
+    EXPECT_EQ(GetMapScrollDeltaX(), -144);
+}
+
+}  // namespace
