@@ -11,6 +11,7 @@
 #include "country/event_kinds_military.h"
 #include "military/combat.h"
 #include "world/country_technology.h"
+#include "world/Province.h"
 #include "world/technology.h"
 
 namespace {
@@ -272,7 +273,7 @@ void CKVUnit::LeaveCombat(const CKVCombat* combat) {
 std::int32_t CKVLandUnit::GetSize() const { return GetInfantry() + GetCavalry() + 100 * GetArtillery(); }
 float CKVLandUnit::GetSizeFloat() const { return counts[2] + counts[1] + 100.0f * counts[0]; }
 
-float CKVLandUnit::GetSpeed() const {
+float CKVLandUnit::GetTroopSpeed() const {
     if (GetArtillery() > 0) return 1.5f;
     if (GetInfantry() == 0) return 3.0f;
     return 2.0f;
@@ -312,7 +313,7 @@ float CKVNavalUnit::GetSpeedAtLevel(std::int32_t navalLevel, bool galleys) {
     return static_cast<float>(3 + 10 * navalLevel / 42);
 }
 
-float CKVNavalUnit::GetSpeed() const {
+float CKVNavalUnit::GetTroopSpeed() const {
     const std::int32_t level = owner != nullptr ? owner->GetTechnology().naval.GetLevel() : 0;
     return GetSpeedAtLevel(level, GetCavalryOrGalleys() > 0);
 }
@@ -414,4 +415,11 @@ float NavalAttritionRate(std::int32_t ships, float supply, float monthsAtSea, fl
     float r = std::min(l, 1.0f / static_cast<float>(ships));
     if (r > 0.0f) r = std::max(r, 1.0f / (10.0f * static_cast<float>(ships)));
     return r;
+}
+
+bool CKVUnit::CanEnterProvince(std::int32_t province) const {
+    const CProvince* record = GetProvince(province);
+    if (record == nullptr) return false;
+    if (owner != nullptr && !record->IsKnownTo(owner->GetIndex())) return CanExplore();
+    return true;
 }

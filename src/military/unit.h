@@ -53,7 +53,9 @@ public:
     virtual float GetSizeFloat() const { return 0.0f; }
     virtual float GetTotalSizeFloat() const { return GetSizeFloat(); }
     virtual std::int32_t GetWeightedSize() const { return 0; }
-    virtual float GetSpeed() const { return 0.0f; }
+    // The speed its troops allow (the route search still reads the speed
+    // field through GetSpeed until units move).
+    virtual float GetTroopSpeed() const { return 0.0f; }
 
     // Losses of each count (army: infantry, cavalry, artillery; fleet:
     // warships, galleys, transports). Halved under the owner's god mode;
@@ -133,8 +135,6 @@ public:
     float morale = 0.0f;
     CList<std::int32_t> route;
     std::uint8_t patrolling = 0;
-    std::uint8_t retreating = 0;
-    std::uint8_t trespassing = 0;
     // Sides in the battle and in the siege (1 the besiegers).
     std::uint8_t battleSideIndex = 0;
     std::uint8_t siegeSideIndex = 0;
@@ -147,6 +147,25 @@ public:
         legStart_ = start;
         legEnd_ = end;
     }
+
+    // What the route search reads of a unit: its speed, strength (above 0
+    // counts as present), retreating and trespassing flags, its right to
+    // explore, its leader's path-cost factor and its access to a province.
+    float speed = 1.0f;
+    float strength = 1.0f;
+    std::uint8_t retreating = 0;
+    std::uint8_t trespassing = 0;
+    std::uint8_t mayExplore = 0;
+    float leaderMoveFactor = 1.0f;
+    float GetSpeed() const { return speed; }
+    float GetStrength() const { return strength; }
+    bool IsRetreating() const { return retreating != 0; }
+    bool IsTrespassing() const { return trespassing != 0; }
+    bool CanExplore() const { return mayExplore != 0; }
+    float GetLeaderMoveFactor() const { return leaderMoveFactor; }
+    // The least access rule until the units are built: an undiscovered
+    // province needs the right to explore; every other province is open.
+    bool CanEnterProvince(std::int32_t province) const;
 
 private:
     bool naval_;
@@ -190,7 +209,7 @@ public:
     float GetSizeFloat() const override;
     std::int32_t GetWeightedSize() const override { return GetSize(); }
     // 1.5 with artillery, 3 for cavalry alone, else 2.
-    float GetSpeed() const override;
+    float GetTroopSpeed() const override;
     // 1000 men or 10 pieces a regiment, a started one counting whole.
     std::int32_t GetRegimentCount() const;
     // Infantry first, then cavalry, then artillery.
@@ -219,7 +238,7 @@ public:
     float GetTotalSizeFloat() const override;
     std::int32_t GetWeightedSize() const override { return 5000 * GetTotalSize(); }
     // 3 with any galley, else 3 + 10 × the naval level / 42.
-    float GetSpeed() const override;
+    float GetTroopSpeed() const override;
     static float GetSpeedAtLevel(std::int32_t navalLevel, bool galleys);
     // Regiments the fleet carries (_WARSHIP_TPC_, _GALLEY_TPC_,
     // _TRANSPORT_TPC_ a ship).

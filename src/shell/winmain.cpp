@@ -51,6 +51,7 @@
 #include "shell/sprite.h"
 #include "ui/interface.h"
 #include "ui/interface_resources.h"
+#include "world/city.h"
 #include "world/Culture.h"
 #include "world/GameMapBase.h"
 #include "world/religion.h"

@@ -57,6 +57,8 @@ void CProvince::Reset() {
     ownerArea_ = nullptr;
     city_ = nullptr;
     port_ = false;
+    portSeaZone_ = 0;
+    ClearPathScratch();
     revoltRisk_ = 0;
     shipbuildLimit_ = 0;
 }

@@ -20,24 +20,12 @@
 #include "core/identity.h"
 #include "core/records.h"
 
+class CKVCity;
 class CKVCountry;
 class CKVOwnerArea;
 class CPiwCity;
 struct CGoods;
 class association;
-
-// A province's settlement. Stand-in until the cities are built: a city is
-// a colony or not.
-class CKVCity {
-public:
-    explicit CKVCity(bool colony = false) : colony_(colony) {}
-    // True while the population is below the colonial city threshold.
-    bool IsColony() const { return colony_; }
-    void SetColony(bool colony) { colony_ = colony; }
-
-private:
-    bool colony_;
-};
 
 // One neighbour of a province, as map\adjacent.tbl stores it.
 struct AdjacencyRecord {
@@ -407,6 +395,40 @@ private:
     std::int32_t revoltRisk_ = 0;
     std::int32_t shipbuildLimit_ = 0;
     // ---- end of religion, culture and owner areas ----
+
+public:
+    // ---- Route search scratch and the harbour's sea zone ----
+    // The route search keeps its working values here so that a search
+    // allocates nothing per province. Between searches every one is zero.
+    CProvince* path_parent = nullptr;  // predecessor on the best route so far
+    float path_g = 0.0f;               // cost from the start
+    float path_f = 0.0f;               // path_g + the estimate to the goal
+    std::uint8_t path_open = 0;        // in the open list now
+    std::uint8_t path_by_sea = 0;      // transport routes: has been at sea
+    // Reached by the current search (its estimate exceeds 0.0001).
+    bool IsPathReached() const { return path_f > 0.0001f; }
+    void ClearPathScratch() {
+        path_parent = nullptr;
+        path_g = path_f = 0.0f;
+        path_open = path_by_sea = 0;
+    }
+    // Settlement queries: without a city a province counts as a colony and
+    // is no capital.
+    bool IsColony() const;
+    bool IsCapital() const;
+
+    // The climate and size modifier outside a definition (sample worlds
+    // built in code).
+    void SetClimate(std::int32_t climate) { climate_ = climate; }
+    void SetSizeModifier(float modifier) { sizeModifier_ = modifier; }
+
+    // The sea province the port's harbour opens on, 0 without a port.
+    std::int32_t GetPortSeaZone() const { return port_ ? portSeaZone_ : 0; }
+    void SetPortSeaZone(std::int32_t seaZone) { portSeaZone_ = seaZone; }
+
+private:
+    std::int32_t portSeaZone_ = 0;
+    // ---- end of the route search scratch ----
 };
 
 // The array of 2,024 records (ids 0 to 2,023), each with its identity.

@@ -7,6 +7,7 @@
 #include "core/event_routes.h"
 #include "country/country.h"
 #include "world/Province.h"
+#include "world/city.h"
 #include "world/terrain.h"
 
 namespace {

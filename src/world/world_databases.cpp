@@ -20,4 +20,3 @@ StatusBarColour* GetStatusBarColourTable() {
     return set != nullptr ? set->statusBarColours : g_spareStatusBarColours;
 }
 
-void InitCityPopulationThresholds() {}

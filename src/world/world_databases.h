@@ -22,5 +22,3 @@ const char* GetPoliticalColourName(std::int32_t index);
 // table of the same size.
 StatusBarColour* GetStatusBarColourTable();
 
-// The city tables from the defines of city populations.
-void InitCityPopulationThresholds();

@@ -15,6 +15,7 @@
 #include "country/countrydb.h"
 #include "script_fuzz_support.h"
 #include "world/Culture.h"
+#include "world/city.h"
 #include "world/country_technology.h"
 #include "world/religion.h"
 #include "world/religious_relations.h"
@@ -59,6 +60,14 @@ int ReadTolerance(ParseContext* context) {
     CKVReligion religion;
     const int answer = ReadToleranceList(context, religion);
     delete religion.WriteToleranceList();
+    return answer;
+}
+
+int ReadFortress(ParseContext* context) {
+    CKVFortress fortress;
+    const int answer = fortress.Read(context);
+    if (!(fortress.GetLevel() >= 0.0f && fortress.GetLevel() <= 6.0f)) std::abort();
+    delete fortress.WriteScript();
     return answer;
 }
 
@@ -124,7 +133,7 @@ void ReadBlocks() {
 
 using Reader = void (*)();
 constexpr Reader kReaders[] = {ReadBlocks<ReadCulture>, ReadBlocks<ReadReligion>, ReadBlocks<ReadTolerance>,
-                               ReadTechnologyBlock};
+                               ReadTechnologyBlock, ReadBlocks<ReadFortress>};
 
 }  // namespace
 

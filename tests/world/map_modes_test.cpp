@@ -8,6 +8,7 @@
 #include "country/countrydb.h"
 #include "ui/player.h"
 #include "world/Culture.h"
+#include "world/city.h"
 #include "world/map_fixture.h"
 #include "world/religion.h"
 

@@ -14,6 +14,7 @@
 #include "country/country.h"
 #include "support/data_folder.h"
 #include "world/Province.h"
+#include "world/city.h"
 #include "world/areas.h"
 #include "world/terrain.h"
 
@@ -310,9 +311,12 @@ TEST_F(OwnerAreaTest, ColoniesCitiesPortsAndShipyards) {
     Land({1, 2, 3}, one);
     Link(1, 2);
     Link(2, 3);
-    CKVCity colony(true);
-    CKVCity city(false);
-    CKVCity port(false);
+    CKVCity colony;
+    colony.SetPopulation(500.0f);
+    CKVCity city;
+    city.SetPopulation(6000.0f);
+    CKVCity port;
+    port.SetPopulation(6000.0f);
     P(1)->SetCity(&colony);
     P(2)->SetCity(&port);
     P(2)->SetPort(true);
@@ -326,7 +330,7 @@ TEST_F(OwnerAreaTest, ColoniesCitiesPortsAndShipyards) {
     P(2)->SetController(nullptr);
     EXPECT_EQ(area->GetBestShipyardProvince(), nullptr) << "not controlled by its owner";
 
-    colony.SetColony(false);
+    colony.SetPopulation(2000.0f);
     ReassignOwnerArea(P(1), one, one, true);
     EXPECT_EQ(area->GetColonialCount(), 1);
     ReassignOwnerArea(P(1), one, one, false);

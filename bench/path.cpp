@@ -1,0 +1,78 @@
+// The route search on the sample world: land and naval searches between
+// seeded random pairs (median aim < 20 us) and between the pairs farthest
+// apart found among them (aim < 100 us):
+//   --benchmark_repetitions=9 --benchmark_report_aggregates_only=true
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "core/random.h"
+#include "country/country.h"
+#include "military/unit.h"
+#include "platform/files.h"
+#include "world/GameMapProvince.h"
+#include "world/Province.h"
+#include "world/areas.h"
+#include "world/path.h"
+#include "world/terrain.h"
+
+namespace {
+
+struct BenchWorld {
+    CKVCountry country{1};
+    std::vector<std::pair<std::int32_t, std::int32_t>> pairs;
+    std::vector<std::pair<std::int32_t, std::int32_t>> longest;
+
+    BenchWorld() {
+        platform::SetDataRoot(VASTMERE_SAMPLE_WORLD);
+        LoadTerrains();
+        CreateGeographyDB();
+        CreateProvinceArray();
+        LoadProvinces();
+        InitPathHeap();
+        for (std::int32_t id = kFirstProvinceId; id <= kLastProvinceId; ++id) GetProvince(id)->Discover(1);
+        std::vector<std::int32_t> land;
+        for (std::int32_t id = kFirstProvinceId; id <= kLastProvinceId; ++id)
+            if (GetProvince(id)->IsLand()) land.push_back(id);
+        XorShiftRandom random(7);
+        CKVLandUnit army;
+        army.owner = &country;
+        CKVLandPath path;
+        std::vector<std::pair<std::int32_t, std::pair<std::int32_t, std::int32_t>>> found;
+        while (pairs.size() < 512) {
+            const std::int32_t a = land[random.Next() % land.size()];
+            const std::int32_t b = land[random.Next() % land.size()];
+            if (!path.FindPath(&army, *GetProvince(a), *GetProvince(b))) continue;
+            pairs.emplace_back(a, b);
+            found.push_back({path.GetCount(), {a, b}});
+        }
+        std::sort(found.begin(), found.end(), [](const auto& x, const auto& y) { return x.first > y.first; });
+        for (std::size_t i = 0; i < 16 && i < found.size(); ++i) longest.push_back(found[i].second);
+    }
+};
+
+BenchWorld& World() {
+    static BenchWorld world;
+    return world;
+}
+
+void Search(benchmark::State& state, const std::vector<std::pair<std::int32_t, std::int32_t>>& pairs) {
+    CKVLandUnit army;
+    army.owner = &World().country;
+    CKVLandPath path;
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const auto& pair = pairs[i++ % pairs.size()];
+        benchmark::DoNotOptimize(path.FindPath(&army, *GetProvince(pair.first), *GetProvince(pair.second)));
+    }
+}
+
+void BM_LandRouteRandomPairs(benchmark::State& state) { Search(state, World().pairs); }
+void BM_LandRouteLongest(benchmark::State& state) { Search(state, World().longest); }
+
+}  // namespace
+
+BENCHMARK(BM_LandRouteRandomPairs);
+BENCHMARK(BM_LandRouteLongest);

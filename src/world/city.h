@@ -1,0 +1,129 @@
+// Cities and their fortresses. A city's population decides whether it is a
+// colony (below the colonial city population), a colonial city or a full
+// city (from the city population), and through tables drawn from the
+// defines it gets a size class, a population rank and the city value the
+// province economy multiplies with. The fortress is embedded: level 0 to 6.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "core/game_date.h"
+#include "core/script_value.h"
+
+class ParseContext;
+
+// Builds the population tables from the defines (colonial city population
+// C, city population P, highest population M): nine rank thresholds
+// C × k / 10, four colonial thresholds C, C + (P − C) / 4,
+// C + 3 (P − C) / 4, P, and seven size thresholds P, 2P, 4P, 8P, 16P, 40P, M.
+void InitCityPopulationThresholds();
+float GetCityRankThreshold(std::int32_t i);      // 0..8
+float GetCityColonialThreshold(std::int32_t i);  // 0..3
+float GetCitySizeThreshold(std::int32_t i);      // 0..6
+
+// A level (fortress, trading post, merchant entry) capped at 6 only.
+class CKVLevelBase {
+public:
+    virtual ~CKVLevelBase() = default;
+    virtual void SetLevel(float level) { level_ = level > 6.0f ? 6.0f : level; }
+    float GetLevel() const { return level_; }
+
+protected:
+    float level_ = 0.0f;
+};
+
+class CKVFortress : public CKVLevelBase, public CLScripter {
+public:
+    // The "fortress" block: "level" (three decimals), then "date" and
+    // "increase" while an increase is under way.
+    CLSList* WriteScript() override;
+    // Reads the block after its "{": 0 after the "}", -2 at an unexpected
+    // key, -1 at the end of the file inside the block. A level reads as an
+    // integer (2.500 gives 2).
+    int Read(ParseContext* context);
+
+    // Kept within 0..6.
+    void SetLevel(float level) override;
+    bool IsIncreasing() const { return increase != 0; }
+
+    std::uint8_t increase = 0;  // the fortress is being increased
+    GameDate date;              // when the increase completes
+};
+
+// The text of "EYRFORT0" .. "EYRFORT5" for the integer part 0..5, of
+// "EYRFORT6" for any other level.
+const char* GetFortressLevelText(float level);
+// The key of that text.
+const char* GetFortressLevelKey(float level);
+
+class CKVCity {
+public:
+    // Manufactory kinds (0 none) and improvements (5 none).
+    enum Manufactory : std::int32_t { kNoManufactory, kLuxury, kWeapons, kNavalEquipment, kRefinery, kGoods };
+    enum Improvement : std::int32_t { kShipyard, kBarrack, kBailiff, kCityRights, kCourthouse, kNoImprovement };
+    static constexpr std::int32_t kImprovementCount = 5;
+
+    CKVCity() = default;
+    virtual ~CKVCity() = default;
+    CKVCity(const CKVCity&) = delete;
+    CKVCity& operator=(const CKVCity&) = delete;
+
+    std::int32_t GetLocation() const { return location_; }
+    void SetLocation(std::int32_t province) { location_ = province; }
+    const std::string& GetName() const { return name_; }
+    void SetName(const std::string& name) { name_ = name; }
+
+    // Stores the population and classifies it, then cuts it to the highest
+    // population. A population that is not a number is refused.
+    void SetPopulation(float population);
+    float GetPopulation() const { return population_; }
+    void ClassifyPopulation();
+    virtual bool IsFullCity() const;
+    virtual bool IsColony() const;
+    bool IsColonialCity() const;
+    virtual float GetCityValue() const { return cityValue_; }
+    std::int32_t GetSizeClass() const { return sizeClass_; }
+    std::int32_t GetPopulationRank() const { return populationRank_; }
+    std::int32_t GetColonySizeClass() const { return colonyClass_; }
+    std::int32_t GetPictureLevel() const;
+
+    std::int32_t GetCulture() const { return culture_; }
+    void SetCulture(std::int32_t culture) { culture_ = culture; }
+
+    bool IsCapital() const { return capital != 0; }
+
+    CKVFortress& GetFortress() { return fortress_; }
+    const CKVFortress& GetFortress() const { return fortress_; }
+    void SetFortressLevel(float level) { fortress_.SetLevel(level); }
+    std::int32_t GetFortressLevel() const;
+
+    bool HasBuilding(std::int32_t code) const {
+        return code >= 0 && code < kImprovementCount && improvements[code] != 0;
+    }
+    void ClearManufactory() { manufactory = construction = kNoManufactory; }
+    bool CanStartManufactory() const { return manufactory == kNoManufactory && construction == kNoManufactory; }
+    // The running improvement, or none when it is built already or today is
+    // not before its completion date.
+    std::int32_t GetImprovementUnderConstruction(const GameDate& today) const;
+
+    std::int32_t manufactory = kNoManufactory;
+    std::int32_t construction = kNoManufactory;
+    GameDate construction_date;
+    std::uint8_t capital = 0;
+    std::int32_t running = kShipyard;
+    GameDate dateCompleted;
+    std::uint8_t improvements[kImprovementCount] = {};
+    std::int32_t culture_read = -1;
+
+private:
+    std::int32_t location_ = 0;
+    std::string name_;
+    float population_ = 0.0f;
+    std::int32_t sizeClass_ = 0;
+    std::int32_t populationRank_ = 1;
+    std::int32_t colonyClass_ = 0;
+    float cityValue_ = 0.1f;
+    std::int32_t culture_ = -1;
+    CKVFortress fortress_;
+};

@@ -1,0 +1,410 @@
+#include "world/path.h"
+
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <vector>
+
+#include "country/country.h"
+#include "military/unit.h"
+#include "world/areas.h"
+#include "world/terrain.h"
+
+namespace {
+std::unique_ptr<CKVPathHeap> g_pathHeap;
+
+// ---- What the route search reads of rules built elsewhere ----
+// Wars and access are not kept yet: no country is at war with another and
+// every country may enter every province.
+bool CountriesAtWar(const CKVCountry* a, const CKVCountry* b) {
+    (void)a;
+    (void)b;
+    return false;
+}
+bool IsWarAllyOrVassal(const CKVCountry* controller, const CKVCountry* country) {
+    return controller != nullptr && controller == country;
+}
+bool MayEnterProvince(const CKVCountry* country, const CProvince& province) {
+    (void)country;
+    (void)province;
+    return true;
+}
+// ---- end of the rules read from elsewhere ----
+
+const CKVCountry* UnitCountry(const CKVUnit* unit) { return unit != nullptr ? unit->owner : nullptr; }
+
+// The unit's country has discovered the province. Without a unit or a
+// country the discovery tests are skipped: everything counts as discovered.
+bool DiscoveredByUnit(const CKVUnit* unit, const CProvince& province) {
+    const CKVCountry* country = UnitCountry(unit);
+    return country == nullptr || province.IsKnownTo(country->GetIndex());
+}
+
+std::int32_t TerrainType(const CProvince& province) { return GetTerrainRecord(province.GetTerrain()).type; }
+bool IsLandTerrain(const CProvince& province) { return TerrainType(province) == TerrainRecord::kLand; }
+bool IsNavalTerrain(const CProvince& province) { return TerrainType(province) == TerrainRecord::kNaval; }
+
+bool HasHostiles(const CProvince& province, const CKVUnit* unit) {
+    return HasEnemyUnits(province, UnitCountry(unit)) || province.GetNatives() > 0;
+}
+
+bool ControllerAtWar(const CProvince& province, const CKVUnit* unit) {
+    const CKVCountry* country = UnitCountry(unit);
+    return country != nullptr && province.GetController() != nullptr &&
+           CountriesAtWar(province.GetController(), country);
+}
+
+bool UnitMayEnter(const CKVUnit* unit, const CProvince& province) {
+    return unit != nullptr && unit->CanEnterProvince(province.GetId());
+}
+
+// Saturating float-to-int truncation toward zero.
+std::int32_t TruncateDays(float value) {
+    if (!(value == value)) return 0;
+    if (value >= static_cast<float>(std::numeric_limits<std::int32_t>::max()))
+        return std::numeric_limits<std::int32_t>::max();
+    if (value <= static_cast<float>(std::numeric_limits<std::int32_t>::min()))
+        return std::numeric_limits<std::int32_t>::min();
+    return static_cast<std::int32_t>(value);
+}
+
+bool InMovementPenaltyRegion(const CProvince& province) {
+    CKVGeographyDB* db = GetGeographyDB();
+    if (db == nullptr || !db->IsValidRegion(province.GetRegion())) return false;
+    const RegionRecord* region = db->GetRegion(province.GetRegion());
+    return region != nullptr && region->movement_penalty;
+}
+}  // namespace
+
+bool HasEnemyUnits(const CProvince& province, const CKVCountry* country) {
+    if (country == nullptr || province.units == nullptr) return false;
+    bool found = false;
+    province.units->ForEach([&](CKVUnit* other) {
+        if (!found && other != nullptr && CountriesAtWar(other->owner, country)) found = true;
+    });
+    return found;
+}
+
+void InitPathHeap() {
+    if (!g_pathHeap) g_pathHeap = std::make_unique<CKVPathHeap>();
+}
+void FreePathHeap() { g_pathHeap.reset(); }
+CKVPathHeap* GetPathHeap() { return g_pathHeap.get(); }
+
+// ---- The common rules ----
+
+bool CKVPath::CanStart(const CKVUnit*, const CProvince& start, const CProvince& goal) const {
+    return start.GetId() != goal.GetId() && start.GetId() != 0 && goal.GetId() != 0;
+}
+
+bool CKVPath::CanEnter(const CKVUnit* unit, const CProvince& goal, const CProvince& current,
+                       const CProvince& neighbour, const AdjacencyRecord& adjacency) const {
+    return CanStep(unit, goal, current, neighbour, adjacency);
+}
+
+bool CKVPath::IsGoal(const CKVUnit*, const CProvince& goal, const CProvince& current) const {
+    return current.GetId() == goal.GetId();
+}
+
+float CKVPath::StepCost(const CKVUnit* unit, const CProvince& current, const CProvince& neighbour,
+                        const AdjacencyRecord& adjacency) const {
+    return TerrainStepCost(unit, current, neighbour, adjacency);
+}
+
+float CKVPath::Heuristic(const CKVUnit*, const CProvince& province, const CProvince& goal) const {
+    return CommonHeuristic(province, goal);
+}
+
+void CKVPath::Visit(CProvince&) const {}
+
+bool CKVPath::CanStep(const CKVUnit* unit, const CProvince&, const CProvince& current, const CProvince& neighbour,
+                      const AdjacencyRecord& adjacency) {
+    if (current.path_parent == &neighbour) return false;
+    if (neighbour.GetId() == 0) return false;
+    if (!DiscoveredByUnit(unit, neighbour) && !unit->CanExplore() && neighbour.GetOwner() == nullptr)
+        return false;
+    return !IsCrossingBlocked(adjacency, unit, current, neighbour);
+}
+
+float CKVPath::TerrainStepCost(const CKVUnit* unit, const CProvince& current, const CProvince& neighbour,
+                               const AdjacencyRecord& adjacency) {
+    float c = GetTerrainRecord(neighbour.GetTerrain()).move_cost;
+    if (c <= 0.00001f) c = 1.0f;
+    if (adjacency.kind == 1) c += 0.5f;
+    else if (adjacency.kind == 2 || adjacency.kind == 3) c += 1.0f;
+    if (current.IsWinter()) c += 0.5f;
+    if (neighbour.IsWinter()) c += 0.5f;
+    if (!DiscoveredByUnit(unit, neighbour))
+        c *= unit->GetLeaderMoveFactor();
+    return c;
+}
+
+float CKVPath::CommonHeuristic(const CProvince& province, const CProvince& goal) {
+    const Point from = province.GetArmyPosition();
+    const Point to = goal.GetArmyPosition();
+    std::int32_t x = from.x;
+    if (to.x - x > kPathHalfMapWidth) x += kPathMapWidth;
+    else if (x - to.x > kPathHalfMapWidth) x -= kPathMapWidth;
+    const float dx = static_cast<float>(x - to.x);
+    const float dy = static_cast<float>(from.y - to.y);
+    const float d = std::sqrt(dx * dx + dy * dy);
+    return IsLandTerrain(province) ? d * 0.012f : d * 0.002f;
+}
+
+void CKVPath::ResetScratch(CProvince& start) {
+    // Every touched province hangs off the start through reached neighbours;
+    // clearing a province before walking on keeps each visited once.
+    static thread_local std::vector<CProvince*> stack;
+    stack.clear();
+    start.ClearPathScratch();
+    stack.push_back(&start);
+    while (!stack.empty()) {
+        CProvince* province = stack.back();
+        stack.pop_back();
+        for (std::int32_t i = 0; i < province->GetAdjacencyTotal(); ++i) {
+            CProvince* neighbour = GetProvince(province->GetNeighbour(i));
+            if (neighbour == nullptr || !neighbour->IsPathReached()) continue;
+            neighbour->ClearPathScratch();
+            stack.push_back(neighbour);
+        }
+    }
+}
+
+bool CKVPath::FindPath(const CKVUnit* unit, CProvince& start, CProvince& goal) {
+    RemoveAll();
+    if (!CanStart(unit, start, goal)) return false;
+    InitPathHeap();
+    CKVPathHeap& heap = *g_pathHeap;
+    heap.SetCount(0);
+
+    start.path_parent = nullptr;
+    Visit(start);
+    start.path_g = 0.0f;
+    start.path_f = Heuristic(unit, start, goal);
+    heap.Push(&start);
+    start.path_open = 1;
+
+    while (!heap.IsEmpty()) {
+        CProvince* current = heap.PopMin();
+        current->path_open = 0;
+        if (IsGoal(unit, goal, *current)) {
+            for (CProvince* p = current; p != nullptr && p->path_parent != nullptr; p = p->path_parent) AddHead(p);
+            ResetScratch(start);
+            heap.SetCount(0);
+            return true;
+        }
+        for (std::int32_t i = 0; i < current->GetAdjacencyTotal(); ++i) {
+            const AdjacencyRecord& record = current->GetAdjacency(i);
+            CProvince* neighbour = GetProvince(record.neighbour);
+            if (neighbour == nullptr) continue;
+            if (!CanEnter(unit, goal, *current, *neighbour, record)) continue;
+            const float cost = current->path_g + StepCost(unit, *current, *neighbour, record);
+            if (neighbour->IsPathReached() && !(cost < neighbour->path_g)) continue;
+            neighbour->path_parent = current;
+            Visit(*neighbour);
+            neighbour->path_g = cost;
+            neighbour->path_f = cost + Heuristic(unit, *neighbour, goal);
+            if (neighbour->path_open == 0 && heap.Push(neighbour)) neighbour->path_open = 1;
+        }
+    }
+    ResetScratch(start);
+    heap.SetCount(0);
+    return false;
+}
+
+// ---- Crossings and leg days ----
+
+bool IsCrossingBlocked(const AdjacencyRecord& adjacency, const CKVUnit* unit, const CProvince& from,
+                       const CProvince& to) {
+    if (unit == nullptr) return false;
+    if (adjacency.kind == 2) {
+        const CProvince* through = GetProvince(adjacency.through);
+        if (through == nullptr || through->units == nullptr) return false;
+        bool blocked = false;
+        through->units->ForEach([&](CKVUnit* other) {
+            if (blocked || other == nullptr || !other->IsNavalUnit()) return;
+            if (CountriesAtWar(other->owner, unit->owner) && !other->IsRetreating() && other->GetStrength() > 0.0f)
+                blocked = true;
+        });
+        return blocked;
+    }
+    if (adjacency.kind == 4) return from.IsWinter() || to.IsWinter();
+    return false;
+}
+
+std::int32_t GetMoveLegDays(const CProvince& from, const CProvince& to, const CKVUnit* unit) {
+    constexpr std::int32_t kNoRoute = 30;
+    if (unit == nullptr || !(unit->GetSpeed() > 0.0f)) return kNoRoute;
+    const AdjacencyRecord* record = nullptr;
+    for (std::int32_t i = 0; i < from.GetAdjacencyTotal(); ++i) {
+        if (from.GetNeighbour(i) == to.GetId()) {
+            record = &from.GetAdjacency(i);
+            break;
+        }
+    }
+    if (record == nullptr) return kNoRoute;
+    const float speed = unit->GetSpeed();
+    if (unit->IsNavalUnit() && IsNavalTerrain(from) != IsNavalTerrain(to)) return TruncateDays(15.0f / speed);
+
+    float c = GetTerrainRecord(to.GetTerrain()).move_cost;
+    if (c <= 0.0001f) c = 1.0f;
+    c += to.GetSizeModifier();
+    if (record->kind == 1) c += 0.5f;
+    else if (record->kind == 2 || record->kind == 3) c += 1.0f;
+    if (InMovementPenaltyRegion(to) || to.GetClimate() == CProvince::kArctic) c *= 2.0f;
+    if (!DiscoveredByUnit(unit, to)) c *= unit->GetLeaderMoveFactor();
+    if (unit->IsLand() && IsLandTerrain(from) != IsLandTerrain(to)) {
+        if (from.HasPort()) {
+            const CKVCity* city = from.GetCity();
+            (void)city;  // a settlement cannot be besieged yet
+            if (IsWarAllyOrVassal(from.GetController(), unit->owner)) c *= 0.5f;
+        } else if (to.HasPort()) {
+            if (IsWarAllyOrVassal(to.GetController(), unit->owner)) c *= 0.5f;
+        }
+    }
+    return TruncateDays(c * 30.0f / speed);
+}
+
+// ---- The kinds ----
+
+bool CKVLandPath::CanStart(const CKVUnit* unit, const CProvince& start, const CProvince& goal) const {
+    if (!CKVPath::CanStart(unit, start, goal)) return false;
+    if (goal.IsShore()) return true;
+    if (!IsLandTerrain(goal)) return false;
+    return !DiscoveredByUnit(unit, goal) || UnitMayEnter(unit, goal);
+}
+
+bool CKVLandPath::CanEnter(const CKVUnit* unit, const CProvince& goal, const CProvince& current,
+                           const CProvince& neighbour, const AdjacencyRecord& adjacency) const {
+    if (!CanStep(unit, goal, current, neighbour, adjacency)) return false;
+    if (neighbour.GetId() == goal.GetId()) return true;
+    if (!IsLandTerrain(neighbour)) return false;
+    return !DiscoveredByUnit(unit, neighbour) || UnitMayEnter(unit, neighbour);
+}
+
+float CKVLandPath::StepCost(const CKVUnit* unit, const CProvince& current, const CProvince& neighbour,
+                            const AdjacencyRecord& adjacency) const {
+    const float c = TerrainStepCost(unit, current, neighbour, adjacency);
+    return HasHostiles(neighbour, unit) ? c + 3.0f : c;
+}
+
+bool CKVSafeLandPath::CanEnter(const CKVUnit* unit, const CProvince& goal, const CProvince& current,
+                               const CProvince& neighbour, const AdjacencyRecord& adjacency) const {
+    if (!CKVLandPath::CanEnter(unit, goal, current, neighbour, adjacency)) return false;
+    if (neighbour.GetId() == goal.GetId()) return true;
+    if (unit != nullptr && unit->IsTrespassing()) return true;
+    return !HasHostiles(neighbour, unit);
+}
+
+bool CKVNavalPath::CanStart(const CKVUnit* unit, const CProvince& start, const CProvince& goal) const {
+    return CKVPath::CanStart(unit, start, goal) && UnitMayEnter(unit, goal);
+}
+
+bool CKVNavalPath::CanEnter(const CKVUnit* unit, const CProvince& goal, const CProvince& current,
+                            const CProvince& neighbour, const AdjacencyRecord& adjacency) const {
+    if (!CanStep(unit, goal, current, neighbour, adjacency)) return false;
+    if (current.HasPort() && neighbour.HasPort()) return false;
+    if (IsNavalTerrain(current) && IsNavalTerrain(neighbour)) return true;
+    if (current.HasPort() && current.GetPortSeaZone() == neighbour.GetId()) return true;
+    return UnitMayEnter(unit, neighbour) && neighbour.HasPort() && neighbour.GetPortSeaZone() == current.GetId();
+}
+
+float CKVNavalPath::StepCost(const CKVUnit* unit, const CProvince& current, const CProvince& neighbour,
+                             const AdjacencyRecord& adjacency) const {
+    const float c = TerrainStepCost(unit, current, neighbour, adjacency);
+    if (HasEnemyUnits(neighbour, UnitCountry(unit))) return c + 3.0f;
+    return neighbour.IsShore() ? c : c + 1.0f;
+}
+
+bool CKVSafeNavalPath::CanEnter(const CKVUnit* unit, const CProvince& goal, const CProvince& current,
+                                const CProvince& neighbour, const AdjacencyRecord& adjacency) const {
+    if (!CKVNavalPath::CanEnter(unit, goal, current, neighbour, adjacency)) return false;
+    if (neighbour.GetId() == goal.GetId()) return true;
+    return !HasEnemyUnits(neighbour, UnitCountry(unit));
+}
+
+bool CKVTransportPath::CanStart(const CKVUnit* unit, const CProvince& start, const CProvince& goal) const {
+    if (!CKVPath::CanStart(unit, start, goal)) return false;
+    if (!IsLandTerrain(goal)) return false;
+    if (!DiscoveredByUnit(unit, goal) && !unit->CanExplore() && goal.GetOwner() == nullptr)
+        return false;
+    return MayEnterProvince(UnitCountry(unit), goal);
+}
+
+bool CKVTransportPath::CanEnter(const CKVUnit* unit, const CProvince& goal, const CProvince& current,
+                                const CProvince& neighbour, const AdjacencyRecord& adjacency) const {
+    if (!CanStep(unit, goal, current, neighbour, adjacency)) return false;
+    if (neighbour.IsLake()) return false;
+    if (neighbour.GetId() == goal.GetId()) return true;
+    if (!DiscoveredByUnit(unit, neighbour)) {
+        if (!IsLandTerrain(neighbour)) return false;
+        if (!unit->CanExplore() && neighbour.GetOwner() == nullptr) return false;
+    }
+    if (current.path_by_sea != 0 && IsLandTerrain(current) && neighbour.IsSea()) return false;
+    if (!UnitMayEnter(unit, neighbour)) return false;
+    return !HasHostiles(neighbour, unit);
+}
+
+float CKVTransportPath::StepCost(const CKVUnit* unit, const CProvince& current, const CProvince& neighbour,
+                                 const AdjacencyRecord& adjacency) const {
+    const float c = TerrainStepCost(unit, current, neighbour, adjacency);
+    if (IsNavalTerrain(neighbour)) return c / 1.5f;
+    return ControllerAtWar(neighbour, unit) ? c * 3.0f : c;
+}
+
+float CKVTransportPath::Heuristic(const CKVUnit* unit, const CProvince& province, const CProvince& goal) const {
+    const float h = CommonHeuristic(province, goal);
+    if (province.path_by_sea == 0 && IsLandTerrain(province))
+        return ControllerAtWar(province, unit) ? h * 5.0f : h / 10.0f;
+    return IsNavalTerrain(province) ? h / 1.5f : h;
+}
+
+void CKVTransportPath::Visit(CProvince& province) const {
+    const bool bySea = province.IsSea() || (province.path_parent != nullptr && province.path_parent->path_by_sea != 0);
+    province.path_by_sea = bySea ? 1 : 0;
+}
+
+bool CKVMecenatPath::CanStart(const CKVUnit* unit, const CProvince& start, const CProvince& goal) const {
+    return CKVPath::CanStart(unit, start, goal) && goal.IsKnownTo(country);
+}
+
+bool CKVMecenatPath::CanEnter(const CKVUnit* unit, const CProvince& goal, const CProvince& current,
+                              const CProvince& neighbour, const AdjacencyRecord& adjacency) const {
+    return CanStep(unit, goal, current, neighbour, adjacency) && neighbour.IsKnownTo(country);
+}
+
+float CKVMecenatPath::StepCost(const CKVUnit* unit, const CProvince& current, const CProvince& neighbour,
+                               const AdjacencyRecord& adjacency) const {
+    const float c = TerrainStepCost(unit, current, neighbour, adjacency);
+    return IsLandTerrain(neighbour) || IsLandTerrain(current) ? c * 10.0f : c;
+}
+
+namespace {
+bool OwnedByAnother(const CProvince& province, std::int32_t country) {
+    return IsLandTerrain(province) && province.GetOwner() != nullptr && province.GetOwner()->GetIndex() != country;
+}
+}  // namespace
+
+bool CKVColonizePath::CanStart(const CKVUnit* unit, const CProvince& start, const CProvince& goal) const {
+    return CKVMecenatPath::CanStart(unit, start, goal) && !OwnedByAnother(goal, country);
+}
+
+bool CKVColonizePath::CanEnter(const CKVUnit* unit, const CProvince& goal, const CProvince& current,
+                               const CProvince& neighbour, const AdjacencyRecord& adjacency) const {
+    if (!CanStep(unit, goal, current, neighbour, adjacency)) return false;
+    if (OwnedByAnother(goal, country)) return false;
+    return neighbour.IsKnownTo(country);
+}
+
+float GetMapPointDistance(const Point& a, const Point& b) {
+    std::int64_t dx = static_cast<std::int64_t>(a.x) - b.x;
+    if (dx < 0) dx = -dx;
+    if (dx > kPathHalfMapWidth) dx = kPathMapWidth - dx;
+    const double dy = static_cast<double>(a.y) - b.y;
+    return static_cast<float>(std::sqrt(static_cast<double>(dx) * static_cast<double>(dx) + dy * dy) / 100.0);
+}
+
+float GetProvinceDistance(const CProvince& a, const CProvince& b) {
+    if (a.GetId() == b.GetId()) return 0.0f;
+    return GetMapPointDistance(a.GetCenterPosition(), b.GetCenterPosition());
+}

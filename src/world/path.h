@@ -1,0 +1,152 @@
+// The route search: one A* search over the province graph (provinces are
+// the nodes, their adjacency records the edges) for every kind of journey.
+// A path kind answers what the search asks: may a route from this start to
+// this goal be searched, may it step into this neighbour, what a step costs
+// and what is left to the goal. The route is the list of provinces to travel
+// through, the start left out and the goal last.
+//
+// The working values live in the province records and the open list is one
+// preallocated heap, so searches run one at a time on the main thread.
+#pragma once
+
+#include <cstdint>
+
+#include "core/heap.h"
+#include "core/list.h"
+#include "world/Province.h"
+
+class CKVUnit;
+
+// The map is 18944 pixels wide and wraps east to west.
+inline constexpr std::int32_t kPathMapWidth = 18944;
+inline constexpr std::int32_t kPathHalfMapWidth = 9472;
+
+class CKVPath : public CList<CProvince*> {
+public:
+    static constexpr std::int32_t kKindLand = 2;
+    static constexpr std::int32_t kKindNaval = 3;
+    static constexpr std::int32_t kKindOther = 5;
+
+    ~CKVPath() override = default;
+
+    virtual std::int32_t GetKind() const { return kKindOther; }
+    virtual bool CanStart(const CKVUnit* unit, const CProvince& start, const CProvince& goal) const;
+    virtual bool CanEnter(const CKVUnit* unit, const CProvince& goal, const CProvince& current,
+                          const CProvince& neighbour, const AdjacencyRecord& adjacency) const;
+    virtual bool IsGoal(const CKVUnit* unit, const CProvince& goal, const CProvince& current) const;
+    virtual float StepCost(const CKVUnit* unit, const CProvince& current, const CProvince& neighbour,
+                           const AdjacencyRecord& adjacency) const;
+    virtual float Heuristic(const CKVUnit* unit, const CProvince& province, const CProvince& goal) const;
+    // Called whenever a province receives a new predecessor.
+    virtual void Visit(CProvince& province) const;
+
+    // True with the route stored; false with the route empty.
+    bool FindPath(const CKVUnit* unit, CProvince& start, CProvince& goal);
+
+    // The step rule every kind applies first.
+    static bool CanStep(const CKVUnit* unit, const CProvince& goal, const CProvince& current,
+                        const CProvince& neighbour, const AdjacencyRecord& adjacency);
+    // The terrain cost of one step (the first term of every kind's cost).
+    static float TerrainStepCost(const CKVUnit* unit, const CProvince& current, const CProvince& neighbour,
+                                 const AdjacencyRecord& adjacency);
+    // The straight-line estimate over the army positions, the short way
+    // round the seam.
+    static float CommonHeuristic(const CProvince& province, const CProvince& goal);
+    // Clears the scratch of every province the search reached from the
+    // start (an explicit stack: no recursion).
+    static void ResetScratch(CProvince& start);
+
+    // The country whose discoveries the colonize and mecenat kinds test.
+    std::int32_t country = 0;
+};
+
+class CKVLandPath : public CKVPath {
+public:
+    std::int32_t GetKind() const override { return kKindLand; }
+    bool CanStart(const CKVUnit* unit, const CProvince& start, const CProvince& goal) const override;
+    bool CanEnter(const CKVUnit* unit, const CProvince& goal, const CProvince& current, const CProvince& neighbour,
+                  const AdjacencyRecord& adjacency) const override;
+    float StepCost(const CKVUnit* unit, const CProvince& current, const CProvince& neighbour,
+                   const AdjacencyRecord& adjacency) const override;
+};
+
+class CKVSafeLandPath : public CKVLandPath {
+public:
+    bool CanEnter(const CKVUnit* unit, const CProvince& goal, const CProvince& current, const CProvince& neighbour,
+                  const AdjacencyRecord& adjacency) const override;
+};
+
+class CKVNavalPath : public CKVPath {
+public:
+    std::int32_t GetKind() const override { return kKindNaval; }
+    bool CanStart(const CKVUnit* unit, const CProvince& start, const CProvince& goal) const override;
+    bool CanEnter(const CKVUnit* unit, const CProvince& goal, const CProvince& current, const CProvince& neighbour,
+                  const AdjacencyRecord& adjacency) const override;
+    float StepCost(const CKVUnit* unit, const CProvince& current, const CProvince& neighbour,
+                   const AdjacencyRecord& adjacency) const override;
+};
+
+class CKVSafeNavalPath : public CKVNavalPath {
+public:
+    bool CanEnter(const CKVUnit* unit, const CProvince& goal, const CProvince& current, const CProvince& neighbour,
+                  const AdjacencyRecord& adjacency) const override;
+};
+
+class CKVTransportPath : public CKVPath {
+public:
+    bool CanStart(const CKVUnit* unit, const CProvince& start, const CProvince& goal) const override;
+    bool CanEnter(const CKVUnit* unit, const CProvince& goal, const CProvince& current, const CProvince& neighbour,
+                  const AdjacencyRecord& adjacency) const override;
+    float StepCost(const CKVUnit* unit, const CProvince& current, const CProvince& neighbour,
+                   const AdjacencyRecord& adjacency) const override;
+    float Heuristic(const CKVUnit* unit, const CProvince& province, const CProvince& goal) const override;
+    void Visit(CProvince& province) const override;
+};
+
+class CKVMecenatPath : public CKVPath {
+public:
+    bool CanStart(const CKVUnit* unit, const CProvince& start, const CProvince& goal) const override;
+    bool CanEnter(const CKVUnit* unit, const CProvince& goal, const CProvince& current, const CProvince& neighbour,
+                  const AdjacencyRecord& adjacency) const override;
+    float StepCost(const CKVUnit* unit, const CProvince& current, const CProvince& neighbour,
+                   const AdjacencyRecord& adjacency) const override;
+};
+
+class CKVColonizePath : public CKVMecenatPath {
+public:
+    bool CanStart(const CKVUnit* unit, const CProvince& start, const CProvince& goal) const override;
+    bool CanEnter(const CKVUnit* unit, const CProvince& goal, const CProvince& current, const CProvince& neighbour,
+                  const AdjacencyRecord& adjacency) const override;
+};
+
+class CKVCOTPath : public CKVPath {};
+
+// The open list: province pointers ordered by their path_f.
+class CKVPathHeap : public CHeap<CProvince*, 0> {
+public:
+    static constexpr std::int32_t kCapacity = 2020;
+    CKVPathHeap() : CHeap(kCapacity) {}
+    bool Less(CProvince* const& a, CProvince* const& b) const override { return a->path_f < b->path_f; }
+};
+
+// Builds the open list once at program start; FreePathHeap releases it.
+void InitPathHeap();
+void FreePathHeap();
+CKVPathHeap* GetPathHeap();
+
+// A sea crossing watched by an enemy fleet, or a winter crossing in
+// winter. Never blocked without a unit.
+bool IsCrossingBlocked(const AdjacencyRecord& adjacency, const CKVUnit* unit, const CProvince& from,
+                       const CProvince& to);
+// Days a unit needs for one step between adjacent provinces (30 when they
+// are not adjacent or the unit has no speed).
+std::int32_t GetMoveLegDays(const CProvince& from, const CProvince& to, const CKVUnit* unit);
+// The units of the province include one at war with the country.
+bool HasEnemyUnits(const CProvince& province, const CKVCountry* country);
+
+// Map distance between two map points ÷ 100, the horizontal difference
+// taken the short way round the seam.
+float GetMapPointDistance(const Point& a, const Point& b);
+// 0 for the same province, else the distance between the provinces'
+// centres.
+float GetProvinceDistance(const CProvince& a, const CProvince& b);
