@@ -14,17 +14,10 @@
 #include "country/country.h"
 #include "country/country_factory.h"
 #include "country/countrydb.h"
+#include "country_tags.h"
 #include "game/game.h"
 
 namespace {
-
-void MakeTags(int count) {
-    for (int i = 1; i <= count; ++i) {
-        const char tag[4] = {static_cast<char>('A' + i / 676 % 26), static_cast<char>('A' + i / 26 % 26),
-                             static_cast<char>('A' + i % 26), 0};
-        SetCountryTag(i, tag);
-    }
-}
 
 void BM_HandleEvent(benchmark::State& state) {
     MakeTags(1);

@@ -12,6 +12,7 @@
 #include "core/event_kinds.h"
 #include "core/net_event.h"
 #include "country/event_kind_registry.h"
+#include "country/rulers.h"
 
 namespace {
 
@@ -19,8 +20,8 @@ std::vector<std::unique_ptr<CKVEvent>> MixOfKinds() {
     const CKVID unit{4712, 77}, country{kIdTypeCountry, 12};
     const std::uint16_t path[] = {101, 102, 103, 104, 105, 106, 107, 108};
     const std::int32_t owners[] = {3, 3, 4}, provinces[] = {201, 202, 203};
-    CKVLeaderValues leader;
-    leader.name = "Jean de Brienne";
+    CKVHistoricalLeader leader;
+    leader.SetPersonName("Jean de Brienne");
 
     std::vector<std::unique_ptr<CKVEvent>> events;
     events.push_back(std::make_unique<CKVIntEvent>(_CKVEVT_TIMER_DATE_, kClientID, 1));

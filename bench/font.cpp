@@ -29,7 +29,7 @@ std::string Paragraph() {
     static const char* const kWords[] = {
         "the", "harvest", "of", "Sorel", "brought", "1,250", "ducats", "to", "our",
         "treasury,", "while", "merchants", "from", "the", "northern", "coast", "asked",
-        "for", "\xA7" "070new\xA7W", "trading", "rights", "in", "exchange", "for", "peace."};
+        "for", ("\xA7" "070new\xA7W"), "trading", "rights", "in", "exchange", "for", "peace."};
     std::string text;
     for (std::size_t i = 0; text.size() < kParagraphLength; ++i) {
         text += kWords[i % std::size(kWords)];

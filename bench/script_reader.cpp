@@ -6,12 +6,12 @@
 #include <filesystem>
 #include <string>
 
+#include "core/game_services.h"
 #include "core/keyword_text.h"
 #include "core/random.h"
 #include "core/script_reader.h"
 #include "core/script_value.h"
 #include "core/string_helpers.h"
-#include "country/countrydb.h"
 #include "platform/files.h"
 
 namespace {
@@ -70,11 +70,16 @@ void Prepare() {
     std::filesystem::create_directories(root);
     platform::SetDataRoot(root);
     BuildKeywordLookup();
+    // The country tags the writer puts for country identities.
+    static char tags[201][4];
     for (std::int32_t i = 1; i <= 200; ++i) {
-        char tag[4] = {static_cast<char>('A' + i % 26), static_cast<char>('A' + i / 26 % 26),
-                       static_cast<char>('A' + i / 676), '\0'};
-        SetCountryTag(i, tag);
+        tags[i][0] = static_cast<char>('A' + i % 26);
+        tags[i][1] = static_cast<char>('A' + i / 26 % 26);
+        tags[i][2] = static_cast<char>('A' + i / 676);
     }
+    GetGameServices().countryTag = [](std::int32_t index) -> const char* {
+        return index >= 1 && index <= 200 ? tags[index] : "---";
+    };
     WriteSave();
     ready = true;
 }

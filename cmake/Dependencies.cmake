@@ -9,9 +9,10 @@ pkg_check_modules(SDL2_MIXER REQUIRED IMPORTED_TARGET SDL2_mixer)
 pkg_check_modules(ENET REQUIRED IMPORTED_TARGET libenet)
 pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET libavformat libavcodec libswscale libavutil)
 
+# What the platform layer is built on (the engine core adds libbz2).
 add_library(vastmere_deps INTERFACE)
 target_link_libraries(vastmere_deps INTERFACE
-  Threads::Threads BZip2::BZip2
+  Threads::Threads
   PkgConfig::SDL2 PkgConfig::SDL2_MIXER PkgConfig::ENET PkgConfig::FFMPEG)
 
 # LAME encodes the sample world's music tracks; only the generator links it.

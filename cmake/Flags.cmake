@@ -11,16 +11,32 @@ target_compile_options(vastmere_flags INTERFACE
 # process half a second.
 target_link_options(vastmere_flags INTERFACE -Wl,--as-needed)
 
-if(VASTMERE_SANITIZE)
+if(VASTMERE_SANITIZE OR VASTMERE_FUZZ)
   set(VASTMERE_SAN_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=all
       -fno-omit-frame-pointer)
   target_compile_options(vastmere_flags INTERFACE ${VASTMERE_SAN_FLAGS})
   target_link_options(vastmere_flags INTERFACE ${VASTMERE_SAN_FLAGS})
 endif()
 
+# The libFuzzer targets need clang. The game's libraries and the fuzz targets
+# are compiled once with the coverage instrumentation libFuzzer reads (link
+# vastmere_fuzz_coverage privately); the same objects serve the tests, which
+# link them without libFuzzer.
+add_library(vastmere_fuzz_coverage INTERFACE)
 if(VASTMERE_FUZZ)
-  target_compile_options(vastmere_flags INTERFACE
-    -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all
-    -fno-omit-frame-pointer -g -O1)
-  target_link_options(vastmere_flags INTERFACE -fsanitize=address,undefined)
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    message(FATAL_ERROR "VASTMERE_FUZZ needs clang (-DCMAKE_CXX_COMPILER=clang++)")
+  endif()
+  target_compile_options(vastmere_fuzz_coverage INTERFACE -fsanitize=fuzzer-no-link)
+endif()
+
+# Code that only tests or measures the game (test programs, their fixtures,
+# benchmarks) is not optimised in the Debug configuration: it compiles two to
+# three times faster, and the game's own code keeps the configuration's
+# optimisation.
+add_library(vastmere_test_code INTERFACE)
+target_compile_options(vastmere_test_code INTERFACE $<$<CONFIG:Debug>:-O0>)
+# A precompiled header without its time stamp, so that ccache can reuse it.
+if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  target_compile_options(vastmere_test_code INTERFACE -Xclang -fno-pch-timestamp)
 endif()

@@ -3,12 +3,12 @@
 #include "core/byte_order.h"
 #include "core/event_ids.h"
 #include "core/event_routes.h"
+#include "core/game_services.h"
 #include "core/identity.h"
 #include "core/kv_object.h"
 #include "core/net_event.h"
 #include "core/scheduler.h"
 #include "core/timer.h"
-#include "game/game.h"
 
 // ---- The head's byte form ------------------------------------------------
 
@@ -81,8 +81,8 @@ int OfferToGlobalChain(CKVEvent* event, bool& done) {
     // interface and, when the interface does not take it, the game's
     // objects from the newest.
     int answer = 0;
-    CKVGame* game = GetCurrentGame();
-    if (game != nullptr && game->IsRunning()) {
+    GameServices& services = GetGameServices();
+    if (services.gameFlags().live) {
         if (routes.gameMap != nullptr) routes.gameMap(event);
         if (routes.globalState != nullptr) routes.globalState(event);
         if (routes.interfaceRoot != nullptr) answer = routes.interfaceRoot(event);
@@ -91,7 +91,7 @@ int OfferToGlobalChain(CKVEvent* event, bool& done) {
 
     // Starting the game's timer releases the held game.
     if (type == _CKVEVT_START_GAME_TIMER_ && clock != nullptr && clock->IsTimerRunning()) {
-        if (game != nullptr) game->SetHeld(false);
+        services.releaseHeldGame();
         ResumeClock();
         done = true;
         return kEventTaken;

@@ -6,7 +6,7 @@
 #include "core/fault_report.h"
 #include "core/game_date.h"
 #include "core/mod_file.h"
-#include "game/game.h"
+#include "core/game_services.h"
 
 namespace {
 std::FILE* g_history = nullptr;
@@ -24,8 +24,7 @@ void LogHistory(const char* format, ...) {
             return;
         }
     }
-    CKVGame* game = GetCurrentGame();
-    if (game != nullptr && game->IsRunning()) {
+    if (GetGameServices().gameFlags().live) {
         GameDate date = GetCurrentDate();
         std::fprintf(g_history, "%d-%02d-%02d : ", date.year, date.month, date.day);
     }

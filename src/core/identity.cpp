@@ -3,9 +3,9 @@
 #include "core/critical_error.h"
 #include "core/event.h"
 #include "core/event_routes.h"
+#include "core/game_services.h"
 #include "core/identity_registry.h"
 #include "core/kv_object.h"
-#include "shell/network.h"
 
 namespace {
 
@@ -151,7 +151,7 @@ void InitIdentityRegistries(const CKVID& start) {
     if (start == kNullID) {
         if (IdentityRegistriesExist()) FreeIdentityRegistries();
         g_registry.localType =
-            static_cast<std::uint16_t>(kIdTypeFirstPlayer + CNetwork::GetLocalPlayerIndex());
+            static_cast<std::uint16_t>(kIdTypeFirstPlayer + GetGameServices().localPlayerIndex());
         g_registry.counter = 0;
     }
     if (!IdentityRegistriesExist()) {

@@ -4,9 +4,9 @@
 #include <memory>
 
 #include "core/byte_order.h"
+#include "core/game_services.h"
 #include "core/scheduler.h"
 #include "core/timer.h"
-#include "ui/interface.h"
 
 namespace {
 
@@ -110,8 +110,7 @@ CKVInputEvent::CKVInputEvent(const CKVInputEventData& record)
 }
 
 int CKVInputEvent::Dispatch() {
-    CInterface* root = GetInterface();
-    return root != nullptr ? root->HandleInput(this) : 0;
+    return GetGameServices().handleInput(this);
 }
 
 void PostInputEvent(const CKVInputEventData& data) {

@@ -2,6 +2,8 @@
 
 int CKVObj::HandleEvent(CKVEvent* /*event*/) { return kEventNotTaken; }
 
+int CKVObj::ReadDefinition(ParseContext* /*context*/) { return -2; }
+
 int CKVObjectList::OfferEvent(CKVEvent* event) { return OfferEventFromTail(*this, event); }
 
 void RemoveAndDelete(CKVObjectList& list, CKVObj* object) {

@@ -8,6 +8,7 @@
 #include "core/list.h"
 
 class CKVEvent;
+class ParseContext;
 
 // What an object's HandleEvent answers when a list offers it an event.
 enum ObjectEventAnswer : int {
@@ -26,6 +27,9 @@ public:
 
     // 0 by default: not taken.
     virtual int HandleEvent(CKVEvent* event);
+    // Reads the object's definition from a script; -2 by default (nothing
+    // read).
+    virtual int ReadDefinition(ParseContext* context);
 
     const char* GetName() const { return name_.c_str(); }
     // Replaces the name with a copy of the text (null: no name). Out of

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/files.h"
+#include "platform/log.h"
 
 namespace {
 
@@ -92,6 +93,13 @@ void mod_debug_log(const char* format, ...) {
     std::vfprintf(g_log, format, args);
     va_end(args);
     std::fflush(g_log);
+}
+
+void ConnectPlatformLog() {
+    platform::SetLogSink([](const char* file, int line, const char* text) {
+        mod_debug_log("%s:%d ", file, line);
+        mod_debug_log("%s", text);
+    });
 }
 
 void set_mod_debug(bool on) { g_debug = on; }

@@ -27,6 +27,11 @@ void mod_debug_log(const char* format, ...) VASTMERE_PRINTF(1, 2);
 void set_mod_debug(bool on);
 bool get_mod_debug();
 
+// Routes the platform layer's messages into the mod debug log, with their
+// file and line as MOD_LOG writes them (start-up; before it they go to
+// standard error).
+void ConnectPlatformLog();
+
 // The part of a path after its last backslash (or slash).
 const char* strip_directory(const char* path);
 

@@ -8,9 +8,9 @@
 #include "core/event_catalogue.h"
 #include "core/fault_report.h"
 #include "core/event_ids.h"
+#include "core/game_services.h"
 #include "core/mod_file.h"
 #include "platform/files.h"
-#include "shell/network.h"
 
 namespace {
 
@@ -63,7 +63,7 @@ void CKVNetEvent::WriteData(std::uint8_t* out) const {
 }
 
 int CKVNetEvent::Dispatch() {
-    if (CNetwork::IsNetworkGame()) SendAndLogTraffic(*this);
+    if (GetGameServices().isNetworkGame()) SendAndLogTraffic(*this);
     return 0;
 }
 
@@ -126,7 +126,7 @@ bool PastLogThreshold() { return GetTrafficCounters().totalBytes > kTrafficLogTh
 
 void SendAndLogTraffic(const CKVNetEvent& packet) {
     std::lock_guard<std::mutex> lock(g_netlogMutex);
-    SendToAll(packet.GetPacketSize(), packet.GetPacket());
+    GetGameServices().sendToAll(packet.GetPacketSize(), packet.GetPacket());
     CountPacket(packet);
     TrafficCounters& traffic = GetTrafficCounters();
     if (PastLogThreshold() && !traffic.logWritten) {
@@ -137,7 +137,7 @@ void SendAndLogTraffic(const CKVNetEvent& packet) {
 
 void CountEventTraffic(const CKVNetEvent& packet, std::uint32_t player) {
     std::lock_guard<std::mutex> lock(g_netlogMutex);
-    SendToPlayer(player, packet.GetPacketSize(), packet.GetPacket());
+    GetGameServices().sendToPlayer(player, packet.GetPacketSize(), packet.GetPacket());
     CountPacket(packet);
     // Passing the mark here means the log is never written this run.
     if (PastLogThreshold()) GetTrafficCounters().logWritten = true;

@@ -1,9 +1,9 @@
 #include "core/scheduler.h"
 
+#include "core/game_services.h"
 #include "core/net_event.h"
 #include "core/timer.h"
 #include "platform/timer.h"
-#include "shell/network.h"
 
 namespace {
 
@@ -74,7 +74,7 @@ void CScheduler::AddOutgoingEvent(CKVNetEvent* event) {
 }
 
 void CScheduler::FlushOutgoingEvents() {
-    const bool networkGame = CNetwork::IsNetworkGame();
+    const bool networkGame = GetGameServices().isNetworkGame();
     while (CListNode<CKVNetEvent*>* node = outgoing_.GetHead()) {
         CKVNetEvent* event = node->item;
         outgoing_.RemoveNode(node);

@@ -4,11 +4,11 @@
 #include <cstring>
 
 #include "core/critical_error.h"
+#include "core/game_services.h"
 #include "core/keyword_text.h"
 #include "core/mod_file.h"
 #include "core/read_budget.h"
 #include "core/text_helpers.h"
-#include "frontend/option_flags.h"
 
 namespace {
 
@@ -217,7 +217,7 @@ bool CLexer::ScanDirective() {
         while (*name != '\0' && *name != ' ' && *name != '\t') ++name;
         if (*name == '\0') return false;
         while (*name == ' ' || *name == '\t') ++name;
-        skipping_ = !GetOptionFlag(name);
+        skipping_ = !GetGameServices().optionFlag(name);
     } else if (text[0] == 'E' && text[1] == 'L') {
         skipping_ = !skipping_;
     }

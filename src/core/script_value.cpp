@@ -3,9 +3,9 @@
 #include <cstring>
 #include <string>
 
+#include "core/game_services.h"
 #include "core/mod_file.h"
 #include "core/script_reader.h"
-#include "country/countrydb.h"
 
 namespace {
 
@@ -160,7 +160,7 @@ bool CLID::Assign(const CLScript* from) {
 }
 
 int CLID::WriteText(ParseContext* context, std::int32_t) {
-    if (id_.type == 3) return Write(context, CountryTagFromIndex(id_.id));
+    if (id_.type == 3) return Write(context, GetGameServices().countryTag(id_.id));
     char number[16];
     if (WriteToken(kTokenOpenBrace, context) != 0 || WriteToken(kTokenBlank, context) != 0 ||
         WriteToken(KW_type, context) != 0 || WriteToken(kTokenEquals, context) != 0 ||

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <limits>
 
-#include "frontend/config_record.h"
-#include "world/religion.h"
+#include "core/game_services.h"
+
 
 unsigned char UpperCase1252(unsigned char c) {
     if (c >= 'a' && c <= 'z') return static_cast<unsigned char>(c - 0x20);
@@ -90,6 +90,6 @@ std::int32_t ParseLong(const char* text, int base, const char** end) {
     return static_cast<std::int32_t>(-value);
 }
 
-bool IsValidReligionIndex(int index) { return index >= 0 && index < GetReligionCount(); }
+bool IsValidReligionIndex(int index) { return index >= 0 && index < GetGameServices().religionCount(); }
 
-std::int32_t GetGameSpeedSetting() { return GetConfigRecord().gameSpeed; }
+std::int32_t GetGameSpeedSetting() { return GetGameServices().gameSpeed(); }

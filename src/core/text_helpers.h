@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <initializer_list>
 
+#include "platform/ascii.h"
+
 #define VASTMERE_PRINTF(fmt_index, first_arg) \
     __attribute__((format(printf, fmt_index, first_arg)))
 
@@ -18,19 +20,6 @@ constexpr std::size_t kStringSize = 1024;
 constexpr std::size_t kPathStringSize = 200;
 constexpr std::size_t kBriefStringSize = 100;
 constexpr std::size_t kTinyStringSize = 32;
-
-// Lower case of one byte, letters A to Z only; every other byte unchanged.
-constexpr int AsciiLower(unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c; }
-
-// Case-insensitive comparison of two names (the order of name listings).
-// Inline: the script lexer compares every word it reads with keywords.
-inline int CompareEntryNames(const char* a, const char* b) {
-    for (;; ++a, ++b) {
-        int ca = AsciiLower(static_cast<unsigned char>(*a));
-        int cb = AsciiLower(static_cast<unsigned char>(*b));
-        if (ca != cb || ca == 0) return ca - cb;
-    }
-}
 
 // Copies text into a 256-byte buffer. Returns the buffer, or null when the
 // text does not fit (the buffer then holds the cut, terminated text).

@@ -6,14 +6,10 @@
 #include "core/critical_error.h"
 #include "core/event_ids.h"
 #include "core/event_kinds.h"
+#include "core/game_services.h"
 #include "core/scheduler.h"
 #include "core/string_helpers.h"
-#include "frontend/new_front_end.h"
-#include "game/game.h"
-#include "game/scenario_information.h"
 #include "platform/timer.h"
-#include "shell/network.h"
-#include "ui/player.h"
 
 namespace {
 
@@ -64,8 +60,8 @@ bool CKVTimer::StopTimer() {
 int CKVTimer::HandleEvent(CKVEvent* /*event*/) { return 0; }
 
 void CKVTimer::SetTicksFromDate(const GameDate& date) {
-    const CKVScenarioInformation* scenario = GetScenarioInformation();
-    const std::int64_t start = scenario != nullptr ? scenario->startDate.DayNumber() : 0;
+    const ScenarioSpan scenario = GetGameServices().scenario();
+    const std::int64_t start = scenario.present ? scenario.startDate.DayNumber() : 0;
     const std::int64_t ticks = (date.DayNumber() - start) * ticksPerDay_;
     const auto clamped = static_cast<std::int32_t>(
         std::clamp<std::int64_t>(ticks, std::numeric_limits<std::int32_t>::min(),
@@ -82,7 +78,7 @@ void CKVTimer::ResetGameTicks() {
 
 void CKVTimer::OnTimerTick() {
     rawTicks_.fetch_add(1);
-    if (running_.load() == 1 && !LocalPlayerHasPausingWindow()) gameTicks_.fetch_add(1);
+    if (running_.load() == 1 && !GetGameServices().pausingWindowOpen()) gameTicks_.fetch_add(1);
     if (void (*work)() = g_tickWork.load()) work();
 }
 
@@ -121,13 +117,13 @@ void CKVTimer::AdvanceDate(std::int32_t days) {
     const GameDate before = date_;
     AddDaysToDate(date_, days);
 
-    if (const CKVScenarioInformation* scenario = GetScenarioInformation()) {
-        const GameDate last = FirstOfJanuary(scenario->endYear + 1);
+    if (const ScenarioSpan scenario = GetGameServices().scenario(); scenario.present) {
+        const GameDate last = FirstOfJanuary(scenario.endYear + 1);
         if (IsDateBefore(last, date_)) {
             date_ = last;
             return;
         }
-        const GameDate first = FirstOfJanuary(scenario->startYear);
+        const GameDate first = FirstOfJanuary(scenario.startYear);
         if (IsDateBefore(date_, first)) date_ = first;
     }
 
@@ -209,16 +205,18 @@ void AdvanceDate(std::int32_t days) {
 void ResumeClock() {
     CKVTimer* clock = GetClock();
     if (clock == nullptr) return;
-    const CNewFrontEnd* frontEnd = GetFrontEnd();
-    if (frontEnd != nullptr && frontEnd->HasActivePage()) return;
-    const CKVGame* game = GetCurrentGame();
-    if (game == nullptr || game->IsFailed() || game->IsHeld() || game->HasEnded()) return;
-    const CKVPlayer* player = GetLocalPlayer();
-    if (player != nullptr && player->GetPauseHandler().IsPaused()) return;
+    const GameServices& services = GetGameServices();
+    if (services.frontEndPageActive()) return;
+    const GameFlags game = services.gameFlags();
+    if (!game.exists || game.failed || game.held || game.ended) return;
+    if (services.localPlayerPaused()) return;
     clock->running_.store(1);
 }
 
-bool IsSoloGame() { return !(CNetwork::IsNetworkGame() && CNetwork::GetPlayerCount() > 1); }
+bool IsSoloGame() {
+    const GameServices& services = GetGameServices();
+    return !(services.isNetworkGame() && services.playerCount() > 1);
+}
 
 GameDate GetCurrentDate() {
     const CKVTimer* clock = GetClock();

@@ -1,5 +1,8 @@
 #include "country/boostable.h"
 
+#include <cmath>
+
+#include "core/defines.h"
 #include "core/script_value.h"
 #include "game/date_block.h"
 
@@ -8,3 +11,8 @@ bool CBoostable::IsBoostDateReached() const {
 }
 
 CLSymbol* CBoostable::WriteBoostDate() const { return new CLSymbol(WriteDate(boostDate_), KW_date); }
+
+void CBoostable::SetNextDate() {
+    boostDate_ = GetCurrentDate();
+    AddMonthsToDate(boostDate_, static_cast<std::int64_t>(std::trunc(GetDefine(DEF_COUNTRY_INVEST_BOOSTMONTHS))));
+}

@@ -14,6 +14,9 @@ public:
     void SetBoostDate(const GameDate& date) { boostDate_ = date; }
     // True once today has reached the boost date.
     virtual bool IsBoostDateReached() const;
+    // The date becomes today plus the boost months (a policy change, a
+    // technology boost).
+    void SetNextDate();
     // The boost date as "date" = { date block }.
     CLSymbol* WriteBoostDate() const;
 

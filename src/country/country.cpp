@@ -195,19 +195,8 @@ void CKVCountry::SetPermanentCasusBelli(std::int32_t country, bool held) {
     if (IsTableIndex(country)) diplomacy->relationrecords[country].permanentcb = held ? 1 : 0;
 }
 
-namespace {
-// A skill as the rules read it: 9 at most, 3 without a monarch.
-std::int32_t RulerSkill(const CKVMonarch* monarch, std::int32_t CKVMonarch::*skill) {
-    return monarch != nullptr ? std::min(monarch->*skill, 9) : 3;
-}
-}  // namespace
-
-std::int32_t CKVCountry::GetMonarchADM() const { return RulerSkill(monarch, &CKVMonarch::ADM); }
-std::int32_t CKVCountry::GetMonarchMIL() const { return RulerSkill(monarch, &CKVMonarch::MIL); }
-std::int32_t CKVCountry::GetMonarchDIP() const { return RulerSkill(monarch, &CKVMonarch::DIP); }
-
 std::int32_t CKVCountry::GetPolicySlider(int slider) const {
-    return slider >= 0 && slider < 8 ? policy->sliders[slider] : 0;
+    return policy->Get(slider);
 }
 
 bool CKVCountry::RefusesTradeWith(std::int32_t country) const {

@@ -336,12 +336,13 @@ public:
         bool capitalWhitemanPenalty = false;
     } techFacts;
 
-    // The ruling monarch's skills as the rules read them: 0 to 9, 3 without
-    // a monarch.
+    // The ruler's skills, at most 9, 3 without a ruling monarch: the
+    // minister's while it stands for the ruling monarch, pending values
+    // applied (and stored) once their date has come.
     std::int32_t GetMonarchADM() const;
     std::int32_t GetMonarchMIL() const;
-    std::int32_t GetMonarchDIP() const;
     std::int32_t GetBadboyLimit() const { return techFacts.badboyLimit; }
+    bool IsOverBadboyLimit() const { return badboy > static_cast<float>(GetBadboyLimit()); }
     // Cities by manufactory kind: 1 luxury, 2 weapons, 3 naval equipment,
     // 4 refinery, 5 goods (0 for any other kind).
     std::int32_t GetManufactoryCount(int kind) const {
@@ -353,6 +354,45 @@ public:
     CKVUnitList& GetUnitList(int which) { return which != 0 ? unitsinproduction : units; }
     // The relation record toward the country records a trade refusal.
     bool RefusesTradeWith(std::int32_t country) const;
+    // ======================================================================
+
+    // ==== Relations, books, policy and rulers ==============================
+    // The diplomatic skill with the aristocracy term; 3 without a monarch.
+    std::int32_t GetEffectiveDIP() const;
+    // The ruler's name, else the country's own.
+    const char* GetRulerName() const;
+    // At least 0.01 each.
+    float GetProductionEfficiency() const;
+    float GetTradeEfficiency() const;
+    bool HasMerchantPolicyBonus() const;
+    // Lowers the investment shares in order so that they sum to at most 1;
+    // the treasury takes what is left.
+    void NormaliseInvestmentShares();
+    // The waiting period is over; else, at stability -2 or better, a value
+    // of 0 to 10.
+    bool MayChangePolicy(std::int32_t value) const;
+
+    // False toward itself; true when either is a reserved hostile country
+    // (rebels, natives, pirates); else the relation's atwar.
+    bool IsAtWarWith(std::int32_t country) const;
+    bool HasAnyAllianceWith(std::int32_t country) const;
+    bool IsWarAllyOrVassal(std::int32_t country) const;
+    // Adds to the value toward the country and gives the other country's
+    // value toward this one the same clamped result. Stand-in until the
+    // relation actions are built: no message.
+    void ChangeRelation(std::int32_t country, float change);
+
+    // Money: income categories 6 to 9 (and above 11) reach the treasury at
+    // once, the others wait in this month's income; an army or fleet
+    // upkeep beyond the treasury is first paid from this month's income.
+    void BookIncome(std::int32_t category, float amount);
+    void BookExpense(std::int32_t category, float amount);
+    std::int32_t CountBankLoans() const;
+    // Every loan from the lender country goes.
+    void CancelLoansFrom(std::int32_t lender);
+    // The bank's rate for a new loan, at least 5 percent.
+    std::int32_t GetLoanInterestRate() const;
+    bool CanAffordLoan() const;
     // ======================================================================
 
     // Pool and field operations.
@@ -559,6 +599,12 @@ CKVCountry* GetCountryByIndex(std::int32_t index);
 void SetCountryAtIndex(std::int32_t index, CKVCountry* country);
 // The distance recorded while either capital is unknown.
 inline constexpr float kUnknownCapitalDistance = 9999.0f;
+
+// The monthly drift of every pair of countries in contact toward their
+// natural relation.
+void DriftRelations();
+// Manufactories a country may own without penalty, at least 2.
+std::int32_t GetSafeManufactoryLimit();
 
 // The emperor's country index (0 when none). Stand-in until the empire is
 // built: set by tests.

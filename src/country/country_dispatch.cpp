@@ -8,6 +8,7 @@
 #include "core/event.h"
 #include "core/mod_file.h"
 #include "core/event_record.h"
+#include "core/mod_file.h"
 #include "country/countrydb.h"
 #include "country/event_kinds_military.h"
 #include "country/event_kinds_game.h"
@@ -28,6 +29,12 @@ int CreateMission(CKVCountry& country, CKVEvent* event) { return country.OnCreat
 int VictoryPoints(CKVCountry& country, CKVEvent* event) {
     CKVVpData data;
     ReadEventAs(*event, data);
+    // Peers send the category: one outside the seven is dropped.
+    if (data.category < 0 || data.category >= kVictoryPointCategories) {
+        MOD_LOG("Victory points for country %d in unknown category %d dropped\n", country.GetIndex(),
+                data.category);
+        return kEventTaken;
+    }
     country.basevp.AddPoints(data.category, data.points);
     return kEventTaken;
 }
@@ -115,34 +122,6 @@ int CKVCountry::OnGodMode(CKVEvent* /*event*/, bool enable) {
 }
 
 int CKVCountry::OnCreateMission(CKVEvent* /*event*/) { return kEventTaken; }
-
-// --------------------------------------------------- the owned records
-
-int CKVDiplomacy::HandleEvent(CKVEvent* /*event*/) { return kEventNotTaken; }
-
-bool CKVDiplomacy::HasCasusBelli(std::int32_t country) const {
-    if (country < 0 || country >= kRelationRecordCount) return false;
-    const CKVDipRelation& record = relationrecords[country];
-    return record.permanentcb != 0 || record.casusbellilist.GetCount() != 0;
-}
-
-void CKVDiplomacy::ResetRelations() {
-    for (std::int32_t i = 0; i < kRelationRecordCount; ++i) {
-        CKVDipRelation& record = relationrecords[i];
-        record.owner = owner;
-        record.tag = i;
-        record.value = 0.0f;
-    }
-}
-
-int CKVMinister::HandleEvent(CKVEvent* /*event*/) { return kEventTaken; }
-
-void CKVBaseVP::AddPoints(std::int32_t category, float points) {
-    if (category < 0 || category >= kVictoryPointCategories || owner == nullptr) return;
-    if (!IsOrdinaryCountryIndex(owner->GetIndex())) return;
-    values[category] += points;
-    owner->vp[0] += points;
-}
 
 // ----------------------------------------- operations of later rules
 //

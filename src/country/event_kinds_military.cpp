@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "country/rulers.h"
+
 CKVUnitMovePathEvent::CKVUnitMovePathEvent(std::span<const std::uint16_t> path, const CKVID& unit,
                                            std::uint8_t replaceRoute)
     : CKVEventTemplate(_CKVEVT_UNITMOVEPATH_, unit) {
@@ -11,19 +13,19 @@ CKVUnitMovePathEvent::CKVUnitMovePathEvent(std::span<const std::uint16_t> path, 
     r.entries.assign(path.begin(), path.begin() + static_cast<std::ptrdiff_t>(count));
 }
 
-CKVCreateLeaderEvent::CKVCreateLeaderEvent(const CKVID& target, const CKVLeaderValues& leader)
+CKVCreateLeaderEvent::CKVCreateLeaderEvent(const CKVID& target, CKVLeader& leader)
     : CKVEventTemplate(_CKVEVT_CREATE_LEADER_, target) {
     CKVCreateLeaderEventData& r = GetRecord();
     r.rank = leader.rank;
-    r.movement = leader.movement;
-    r.fire = leader.fire;
-    r.shock = leader.shock;
-    r.siege = leader.siege;
+    r.movement = static_cast<std::int8_t>(leader.movement);
+    r.fire = leader.GetFire();
+    r.shock = leader.GetShock();
+    r.siege = leader.GetSiege();
     r.category = leader.category;
-    r.leader = leader.id;
-    CopyEventText(r.name, leader.name);
-    r.deathDate = leader.deathDate;
-    r.startDate = leader.startDate;
+    r.leader = leader.CIdentity::GetID();
+    CopyEventText(r.name, leader.GetName());
+    r.deathDate = leader.deathdate;
+    r.startDate = leader.startdate;
 }
 
 namespace {
@@ -36,21 +38,22 @@ std::uint8_t SkillByte(std::int32_t skill) {
 
 }  // namespace
 
-CKVCreateMonarchEvent::CKVCreateMonarchEvent(const CKVID& target, const CKVMonarchValues& monarch)
+CKVCreateMonarchEvent::CKVCreateMonarchEvent(const CKVID& target, CKVMonarch& monarch)
     : CKVEventTemplate(_CKVEVT_CREATE_MONARCH_, target) {
     CKVCreateMonarchEventData& r = GetRecord();
-    const CKVLeaderValues& leader = monarch.leader;
-    r.rank = static_cast<std::uint8_t>(leader.rank);
-    r.movement = static_cast<std::uint8_t>(leader.movement);
-    r.fire = static_cast<std::uint8_t>(leader.fire);
-    r.shock = static_cast<std::uint8_t>(leader.shock);
-    r.siege = static_cast<std::uint8_t>(leader.siege);
-    r.category = leader.category;
-    r.monarch = leader.id;
-    CopyEventText(r.name, leader.name);
-    r.deathDate = leader.deathDate;
-    r.startDate = leader.startDate;
-    r.MIL = SkillByte(monarch.mil);
-    r.DIP = SkillByte(monarch.dip);
-    r.ADM = SkillByte(monarch.adm);
+    if (CKVLeader* person = monarch.GetPerson()) {
+        r.rank = static_cast<std::uint8_t>(person->rank);
+        r.movement = person->movement;
+        r.fire = static_cast<std::uint8_t>(person->GetFire());
+        r.shock = static_cast<std::uint8_t>(person->GetShock());
+        r.siege = static_cast<std::uint8_t>(person->GetSiege());
+        r.category = person->category;
+        r.monarch = person->CIdentity::GetID();
+        CopyEventText(r.name, person->GetName());
+        r.deathDate = person->deathdate;
+        r.startDate = person->startdate;
+    }
+    r.MIL = SkillByte(monarch.GetMIL());
+    r.DIP = SkillByte(monarch.GetDIP());
+    r.ADM = SkillByte(monarch.GetADM());
 }

@@ -16,6 +16,9 @@
 #include "core/event_ids.h"
 #include "core/event_record.h"
 
+class CKVLeader;
+class CKVMonarch;
+
 // ---- Unit orders and movement -------------------------------------------------
 
 // The unit concerned: move cancelled, invalid or continued (48 to 50), a
@@ -714,22 +717,6 @@ public:
     using CKVTypedEvent::CKVTypedEvent;
 };
 
-// What the creation events copy of a leader (or of a monarch's leader
-// part): fire, shock and siege as the leader reports them, with its
-// country's policy applied.
-struct CKVLeaderValues {
-    std::int32_t rank = 0;
-    std::int8_t movement = 0;
-    std::int32_t fire = 0;
-    std::int32_t shock = 0;
-    std::int32_t siege = 0;
-    std::int32_t category = 0;
-    CKVID id;
-    std::string_view name;
-    GameDate deathDate;
-    GameDate startDate;
-};
-
 // 176, to the country that gets a new random leader.
 struct CKVCreateLeaderEventData : CKVEventRecord<CKVCreateLeaderEventData, 96> {
     std::int32_t rank = 0;
@@ -760,7 +747,9 @@ struct CKVCreateLeaderEventData : CKVEventRecord<CKVCreateLeaderEventData, 96> {
 
 class CKVCreateLeaderEvent : public CKVEventTemplate<CKVCreateLeaderEventData> {
 public:
-    CKVCreateLeaderEvent(const CKVID& target, const CKVLeaderValues& leader);
+    // The leader's fire, shock and siege as it reports them (its country's
+    // policy applied).
+    CKVCreateLeaderEvent(const CKVID& target, CKVLeader& leader);
     explicit CKVCreateLeaderEvent(const CKVCreateLeaderEventData& record)
         : CKVEventTemplate(record) {}
 };
@@ -826,16 +815,6 @@ public:
     explicit CKVMonarchEvent(const CKVMonarchEventData& record) : CKVEventTemplate(record) {}
 };
 
-// What the monarch-creation event copies of a monarch: its leader part and
-// its three skills as the monarch reports them (a pending value that has
-// come due already applied).
-struct CKVMonarchValues {
-    CKVLeaderValues leader;
-    std::int32_t mil = 0;
-    std::int32_t dip = 0;
-    std::int32_t adm = 0;
-};
-
 // 182, to the country that gets a new random monarch.
 struct CKVCreateMonarchEventData : CKVEventRecord<CKVCreateMonarchEventData, 80> {
     static constexpr std::uint8_t kMaxSkill = 9;
@@ -874,7 +853,9 @@ struct CKVCreateMonarchEventData : CKVEventRecord<CKVCreateMonarchEventData, 80>
 
 class CKVCreateMonarchEvent : public CKVEventTemplate<CKVCreateMonarchEventData> {
 public:
-    CKVCreateMonarchEvent(const CKVID& target, const CKVMonarchValues& monarch);
+    // The monarch's person and its three skills as the monarch reports them
+    // (a pending value that has come due already applied).
+    CKVCreateMonarchEvent(const CKVID& target, CKVMonarch& monarch);
     explicit CKVCreateMonarchEvent(const CKVCreateMonarchEventData& record)
         : CKVEventTemplate(record) {}
 };

@@ -13,9 +13,15 @@ struct ConfigRecord {
     // The player's name: the name of a hosted session and of the player in
     // one.
     std::string playerName;
+    // The game options the country rules read: difficulty 0 to 4 and the
+    // base victory-points option (non-zero: on).
+    std::int32_t difficulty = 2;
+    std::int32_t baseVP = 1;
 };
 
 ConfigRecord& GetConfigRecord();
+inline std::int32_t GetDifficultySetting() { return GetConfigRecord().difficulty; }
+inline bool GetBaseVPSetting() { return GetConfigRecord().baseVP != 0; }
 
 // Reads config.zrk over the record when it is there and valid, else sets
 // the defaults. The stand-in sets the defaults.

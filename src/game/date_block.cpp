@@ -9,6 +9,7 @@ int ReadDate(ParseContext* context, GameDate& date) {
     return ReadBlockTriples(context, [&]() {
         switch (context->key.type) {
             case KW_day:
+                if (context->value.type != kTokenNumber) return 1;
                 date.day = static_cast<std::int8_t>(
                     std::clamp(ScriptTextToInt(context->value.text), 0, GameDate::kDaysPerMonth - 1));
                 return 1;
@@ -19,6 +20,7 @@ int ReadDate(ParseContext* context, GameDate& date) {
                     ReportParseError(context, "Unknown month");
                 return 1;
             case KW_year:
+                if (context->value.type != kTokenNumber) return 1;
                 date.year = static_cast<std::int16_t>(
                     std::clamp(ScriptTextToInt(context->value.text), -32768, 32767));
                 return 1;
@@ -32,7 +34,8 @@ int ReadDate(ParseContext* context, GameDate& date) {
 CLSList* WriteDate(const GameDate& date) {
     auto* list = new CLSList();
     list->Append(new CLSymbol(new CLInteger(date.day), KW_day));
-    const int month = std::clamp<int>(date.month, 0, GameDate::kMonthsPerYear - 1);
+    // A month outside the year is written as January.
+    const int month = date.month >= 0 && date.month < GameDate::kMonthsPerYear ? date.month : 0;
     list->Append(new CLSymbol(new CLIdentifier(KW_january + month), KW_month));
     list->Append(new CLSymbol(new CLInteger(date.year), KW_year));
     return list;

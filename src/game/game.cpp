@@ -1,7 +1,6 @@
 #include "game/game.h"
 
 #include "ai/subscriptions.h"
-#include "frontend/new_front_end.h"
 #include "shell/movement_arrow.h"
 #include "shell/display_list.h"
 #include "shell/network.h"
@@ -52,15 +51,12 @@ CKVGame::~CKVGame() {
 
 int CKVGame::HandleEvent(CKVEvent* /*event*/) { return 0; }
 
-bool IsAuthority() { return !CNetwork::IsNetworkGame() || CNetwork::IsHost(); }
-
 bool IsMultiplayerGame() {
     return CNetwork::Exists() && CNetwork::GetPlayerCount() > 1;
 }
 
-bool IsGameRunning() {
-    const CNewFrontEnd* frontEnd = GetFrontEnd();
-    if (frontEnd != nullptr && frontEnd->HasActivePage()) return false;
+GameFlags GetCurrentGameFlags() {
     const CKVGame* game = GetCurrentGame();
-    return game != nullptr && !game->IsFailed();
+    if (game == nullptr) return GameFlags{};
+    return GameFlags{true, game->IsRunning(), game->IsHeld(), game->HasEnded(), game->IsFailed()};
 }

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "core/current_object.h"
+#include "core/game_services.h"
 #include "core/kv_object.h"
 
 class CKVEvent;
@@ -82,11 +83,13 @@ private:
 // The current game, or null outside a game.
 inline CKVGame* GetCurrentGame() { return CKVGame::GetCurrent(); }
 
-// True when no network session is open or this machine hosts it.
-bool IsAuthority();
+// IsAuthority and IsGameRunning (core/game_services.h) answer from the game
+// once start-up has connected it.
+
+// The current game's flags as the engine reads them (all false outside a
+// game).
+GameFlags GetCurrentGameFlags();
+
 // True when the network object exists and the session has more than one
 // player.
 bool IsMultiplayerGame();
-// True when the front end shows no page and a game has been initialised and
-// is being played.
-bool IsGameRunning();

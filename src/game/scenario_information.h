@@ -25,6 +25,8 @@ public:
     // The base of the technology schedule.
     std::int32_t absoluteStartYear = kDefaultAbsoluteStartYear;
     std::uint8_t tutorial = 0;
+    // The game was loaded from a save rather than a scenario.
+    std::uint8_t saved = 0;
 };
 
 // The running game's header, null when none has been read.

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/mod_file.h"
+#include "platform/log.h"
 #include "platform/input.h"
 #include "platform/window.h"
 
@@ -47,7 +47,7 @@ DialogAnswer NonInteractiveDialog::Show(std::string_view title, std::string_view
     lastText_.assign(text);
     ++shown_;
     std::fprintf(stderr, "[%s] %s\n", lastTitle_.c_str(), lastText_.c_str());
-    MOD_LOG("%s: %s\n", lastTitle_.c_str(), lastText_.c_str());
+    PLATFORM_LOG("%s: %s\n", lastTitle_.c_str(), lastText_.c_str());
     return Offers(buttons, answer_) ? answer_ : FirstButton(buttons);
 }
 

@@ -9,8 +9,8 @@
 #include <cstring>
 #include <system_error>
 
-#include "core/mod_file.h"
-#include "core/text_helpers.h"
+#include "platform/ascii.h"
+#include "platform/log.h"
 
 namespace fs = std::filesystem;
 
@@ -83,7 +83,7 @@ bool OpenFlags(const char* mode, int& flags, bool& truncate) {
 }
 
 void LogRefusedFile(std::string_view path, const char* reason) {
-    MOD_LOG("Refused data file \"%.*s\": %s.\n", static_cast<int>(path.size()), path.data(),
+    PLATFORM_LOG("Refused data file \"%.*s\": %s.\n", static_cast<int>(path.size()), path.data(),
             reason);
 }
 
@@ -91,7 +91,7 @@ void LogRefusedFile(std::string_view path, const char* reason) {
 std::optional<fs::path> ResolveOrLog(std::string_view path) {
     auto resolved = ResolveDataPath(path);
     if (!resolved)
-        MOD_LOG("Refused data path \"%.*s\": it leaves the data folder.\n",
+        PLATFORM_LOG("Refused data path \"%.*s\": it leaves the data folder.\n",
                 static_cast<int>(path.size()), path.data());
     return resolved;
 }

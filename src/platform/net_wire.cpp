@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/byte_order.h"
+#include "platform/byte_order.h"
 
 namespace platform::net::wire {
 

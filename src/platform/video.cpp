@@ -6,7 +6,7 @@
 #include <cstring>
 #include <new>
 
-#include "core/mod_file.h"
+#include "platform/log.h"
 #include "platform/window.h"
 
 namespace platform {
@@ -291,7 +291,7 @@ bool Presenter::Open(Window& window, std::int32_t width, std::int32_t height, Pi
     if (d.windowPixels) {
         SDL_Surface* out = SDL_GetWindowSurface(window.Handle());
         if (out == nullptr) {
-            MOD_LOG("The window shows no pixels: %s\n", SDL_GetError());
+            PLATFORM_LOG("The window shows no pixels: %s\n", SDL_GetError());
             d.width = d.height = 0;
             return false;
         }
@@ -301,7 +301,7 @@ bool Presenter::Open(Window& window, std::int32_t width, std::int32_t height, Pi
     Uint32 format = layout == PixelLayout::Rgb565 ? SDL_PIXELFORMAT_RGB565 : SDL_PIXELFORMAT_RGB555;
     d.texture = SDL_CreateTexture(d.renderer, format, SDL_TEXTUREACCESS_STREAMING, width, height);
     if (d.texture == nullptr) {
-        MOD_LOG("No %dx%d screen texture: %s\n", width, height, SDL_GetError());
+        PLATFORM_LOG("No %dx%d screen texture: %s\n", width, height, SDL_GetError());
         d.width = d.height = 0;
         return false;
     }

@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "core/records.h"
+#include "platform/geometry.h"
 
 namespace platform {
 

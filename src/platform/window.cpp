@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "core/mod_file.h"
+#include "platform/log.h"
 #include "platform/sdl_events.h"
 #include "platform/video.h"
 
@@ -25,7 +25,7 @@ std::int32_t FloorDiv(std::int64_t a, std::int64_t b) {
 
 bool StartVideo() {
     if (g_videoStarts == 0 && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        MOD_LOG("Video could not be started: %s\n", SDL_GetError());
+        PLATFORM_LOG("Video could not be started: %s\n", SDL_GetError());
         return false;
     }
     ++g_videoStarts;
@@ -61,7 +61,7 @@ bool Window::Create(const char* title, std::int32_t width, std::int32_t height, 
     window_ = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                flags);
     if (window_ == nullptr) {
-        MOD_LOG("The window could not be created: %s\n", SDL_GetError());
+        PLATFORM_LOG("The window could not be created: %s\n", SDL_GetError());
         Destroy();
         return false;
     }

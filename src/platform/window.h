@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <deque>
 
-#include "core/records.h"
+#include "platform/geometry.h"
 #include "platform/input.h"
 
 struct SDL_Window;

@@ -8,8 +8,6 @@ CDrawable::~CDrawable() {
 
 int CDrawable::HandleEvent(CKVEvent* /*event*/) { return kEventNotTaken; }
 
-int CDrawable::ReadDefinition(ParseContext* /*reader*/) { return -2; }
-
 int CDrawable::Draw(std::int32_t /*pass*/) { return 0; }
 
 // ------------------------------------------------------------- CDisplayList

@@ -23,7 +23,6 @@
 #include "shell/DirectDraw.h"
 
 class CKVEvent;
-class ParseContext;
 
 class CDrawable : public CKVObj, public CVideo {
 public:
@@ -35,8 +34,6 @@ public:
     // the top (the display list does not move anything), other values
     // taken.
     int HandleEvent(CKVEvent* event) override;
-    // Reads the drawable's definition; -2 (nothing read) by default.
-    virtual int ReadDefinition(ParseContext* reader);
     // Draws the given pass; nothing by default. Answers 0.
     virtual int Draw(std::int32_t pass);
 };

@@ -319,7 +319,9 @@ int MainWindowProc(const platform::WindowMessage& message) {
 
 void PostQuitMessage(int code) { g_postedQuits.push_back(code); }
 
-int PumpMessages() {
+namespace {
+
+int PumpOneMessage(bool holdWindowQuit) {
     QueuedMessage message;
     if (!TakeMessage(message)) return 0;
     if (message.quit) {
@@ -327,8 +329,18 @@ int PumpMessages() {
         g_postedQuits.push_front(message.quitCode);
         return 0;
     }
+    if (holdWindowQuit && message.window.kind == platform::MessageKind::Quit) {
+        g_state.QuitHeld = true;
+        return 0;
+    }
     return MainWindowProc(message.window);
 }
+
+}  // namespace
+
+int PumpMessages() { return PumpOneMessage(false); }
+
+void PumpMessageWhileLoading() { PumpOneMessage(true); }
 
 // --------------------------------------------------------------------- loop
 
@@ -341,6 +353,10 @@ int RunMainLoop() {
 
 void RunMainLoopPass() {
     std::this_thread::sleep_for(kPassSleep);
+    if (g_state.QuitHeld) {
+        g_state.QuitHeld = false;
+        HandleDestroy();
+    }
     QueuedMessage message;
     while (TakeMessage(message)) {
         if (message.quit) {

@@ -54,6 +54,9 @@ struct ShellState {
     bool GameStarted = false;
     // The code of the quit message that ended the loop.
     int QuitCode = 0;
+    // The window was closed while a file was loaded: the next pass of the
+    // main loop shuts down.
+    bool QuitHeld = false;
 };
 
 ShellState& GetShellState();
@@ -78,6 +81,11 @@ void PostQuitMessage(int code);
 // Handles at most one pending message: the dispatch result, or 0. A quit
 // message stays queued for the main loop.
 int PumpMessages();
+// As PumpMessages while files are loaded (every closed file calls it, so
+// the window stays responsive through long loads): the window going away
+// is held, and the main loop's next pass shuts down in order, never from
+// inside a reader.
+void PumpMessageWhileLoading();
 
 // Runs the main loop until the quit message is taken; its code.
 int RunMainLoop();

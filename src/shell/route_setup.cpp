@@ -2,11 +2,16 @@
 
 #include "ai/subscriptions.h"
 #include "core/event_routes.h"
+#include "core/game_services.h"
 #include "core/timer.h"
 #include "country/country.h"
+#include "country/countrydb.h"
+#include "frontend/config_record.h"
 #include "frontend/new_front_end.h"
+#include "frontend/option_flags.h"
 #include "game/game.h"
 #include "game/global.h"
+#include "game/scenario_information.h"
 #include "military/server.h"
 #include "shell/client.h"
 #include "shell/display_list.h"
@@ -17,6 +22,7 @@
 #include "ui/player.h"
 #include "world/GameMapBase.h"
 #include "world/Province.h"
+#include "world/religion.h"
 
 namespace {
 
@@ -64,4 +70,51 @@ void ConnectEventRoutes() {
 
     // The positional sound patterns step with every tick of the clock.
     SetClockTickWork(UpdateSoundPatterns);
+}
+
+void ConnectGameServices() {
+    GameServices& services = GetGameServices();
+    services = GameServices{};
+
+    services.gameFlags = GetCurrentGameFlags;
+    services.releaseHeldGame = [] {
+        if (CKVGame* game = GetCurrentGame()) game->SetHeld(false);
+    };
+    services.scenario = [] {
+        const CKVScenarioInformation* scenario = GetScenarioInformation();
+        if (scenario == nullptr) return ScenarioSpan{};
+        return ScenarioSpan{true, scenario->startDate, scenario->startYear, scenario->endYear};
+    };
+    services.isAuthority = [] { return !CNetwork::IsNetworkGame() || CNetwork::IsHost(); };
+
+    services.localPlayerIndex = [] { return CNetwork::GetLocalPlayerIndex(); };
+    services.localPlayerPaused = [] {
+        const CKVPlayer* player = GetLocalPlayer();
+        return player != nullptr && player->GetPauseHandler().IsPaused();
+    };
+    services.pausingWindowOpen = LocalPlayerHasPausingWindow;
+
+    services.isNetworkGame = [] { return CNetwork::IsNetworkGame(); };
+    services.playerCount = [] { return CNetwork::GetPlayerCount(); };
+    services.sendToAll = [](std::size_t size, const std::uint8_t* data) {
+        return SendToAll(size, data);
+    };
+    services.sendToPlayer = [](std::uint32_t player, std::size_t size, const std::uint8_t* data) {
+        return SendToPlayer(player, size, data);
+    };
+
+    services.frontEndPageActive = [] {
+        const CNewFrontEnd* frontEnd = GetFrontEnd();
+        return frontEnd != nullptr && frontEnd->HasActivePage();
+    };
+    services.gameSpeed = [] { return GetConfigRecord().gameSpeed; };
+    services.optionFlag = GetOptionFlag;
+
+    services.countryTag = CountryTagFromIndex;
+    services.religionCount = [] { return static_cast<std::int32_t>(GetReligionCount()); };
+
+    services.handleInput = [](CKVInputEvent* event) {
+        CInterface* root = GetInterface();
+        return root != nullptr ? root->HandleInput(event) : 0;
+    };
 }

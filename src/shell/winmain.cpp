@@ -7,6 +7,8 @@
 #include "core/defines.h"
 #include "core/event_routes.h"
 #include "core/fault_report.h"
+#include "core/file.h"
+#include "core/game_services.h"
 #include "core/history_log.h"
 #include "core/input.h"
 #include "core/keyword_text.h"
@@ -249,6 +251,8 @@ void ReleaseProgram() {
     DestroyTextDatabase();
     ResetScheduler();
     ResetEventRoutes();
+    ResetGameServices();
+    CFile::SetCloseHook(nullptr);
     SetClockTickWork(nullptr);
     CloseHistoryLog();
     platform::SetDialog(nullptr);
@@ -377,9 +381,12 @@ int StartProgram() {
     CreateWorkingFolder("Logs");
     CreateWorkingFolder("Screenshots");
     set_mod_debug(false);
+    ConnectPlatformLog();
     SetBuiltInDefaults();
     g_objects->frontEnd = std::make_unique<CNewFrontEnd>();
     ConnectEventRoutes();
+    ConnectGameServices();
+    CFile::SetCloseHook(PumpMessageWhileLoading);
     RegisterEventKinds();
 
     // 2, 3. settings.txt, and the mod's own folders.

@@ -508,8 +508,7 @@ void ReadReligiousCBDefinition(association& entry) {
         PROVINCE_LOG("Empty owner list: %s\n", Text(entry).c_str());
         return;
     }
-    if (g_religiousCB.size() == g_religiousCB.capacity()) g_religiousCB.reserve(g_religiousCB.capacity() + 256);
-    g_religiousCB.push_back(std::move(definition));
+    AddReligiousCBDefinition(std::move(*definition));
 }
 
 }  // namespace
@@ -523,6 +522,11 @@ void ReadReligiousCasusBelli(association& block) {
         }
         ReadReligiousCBDefinition(entry);
     }
+}
+
+void AddReligiousCBDefinition(ReligiousCBDefinition definition) {
+    if (g_religiousCB.size() == g_religiousCB.capacity()) g_religiousCB.reserve(g_religiousCB.capacity() + 256);
+    g_religiousCB.push_back(std::make_unique<ReligiousCBDefinition>(std::move(definition)));
 }
 
 std::int32_t GetReligiousCBCount() { return static_cast<std::int32_t>(g_religiousCB.size()); }

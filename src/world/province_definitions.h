@@ -51,6 +51,8 @@ struct ReligiousCBDefinition {
     std::vector<std::int32_t> countries;  // country indices, each once
 };
 void ReadReligiousCasusBelli(association& block);
+// Appends a definition to the table (the reader, and tests).
+void AddReligiousCBDefinition(ReligiousCBDefinition definition);
 std::int32_t GetReligiousCBCount();
 // The definition of an index, null outside the table.
 const ReligiousCBDefinition* GetReligiousCBEntry(std::int32_t index);

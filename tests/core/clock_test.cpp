@@ -2,21 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "core/event_ids.h"
 #include "core/event_kinds.h"
 #include "core/event_routes.h"
 #include "core/scheduler.h"
-#include "frontend/config_record.h"
-#include "frontend/new_front_end.h"
-#include "game/game.h"
-#include "game/scenario_information.h"
-#include "shell/network.h"
-#include "support/fake_session.h"
-#include "support/engine_state.h"
-#include "ui/player.h"
+#include "support/core_state.h"
 
 namespace {
 
@@ -45,32 +40,27 @@ std::vector<Waiting> TakeWaiting() {
     return waiting;
 }
 
-class ClockTest : public test::EngineStateTest {
+class ClockTest : public test::CoreStateTest {
 protected:
     ClockTest() {
-        GetConfigRecord().gameSpeed = 2;  // 100 ticks a day
-        scenario.startDate = MakeDate(0, 0, 1492);
-        scenario.startYear = 1492;
-        scenario.endYear = 1820;
+        game.gameSpeed = 2;  // 100 ticks a day
+        game.StartHeldGame();
+        game.scenario = ScenarioSpan{true, MakeDate(0, 0, 1492), 1492, 1820};
         EXPECT_TRUE(StartClock(kClockPeriodMs));
         clock = GetClock();
         clock->SetTicksFromDate(MakeDate(0, 0, 1492));
         UpdateClock();  // takes the speed
     }
-    ~ClockTest() override { GetConfigRecord().gameSpeed = 2; }
-
     void Run() {
-        game.SetHeld(false);
+        game.flags.held = false;
         ResumeClock();
         ASSERT_TRUE(clock->IsRunning());
     }
 
     void Multiplayer(bool host, std::int32_t players) {
-        test::OpenFakeSession(host, players, host ? 0 : 1);
+        game.OpenSession(host, players, host ? 0 : 1);
     }
 
-    CKVScenarioInformation scenario;
-    CKVGame game;
     CKVTimer* clock = nullptr;
 };
 
@@ -97,9 +87,9 @@ TEST_F(ClockTest, TicksBecomeDaysOnTheAuthority) {
         {"a client makes no days", 2, 2, false, 2500, 0, 0.0F},
     };
     for (const Case& c : cases) {
-        DestroyNetwork();
+        game.CloseSession();
         if (c.players > 0) Multiplayer(c.host, c.players);
-        GetConfigRecord().gameSpeed = c.speed;
+        game.gameSpeed = c.speed;
         ASSERT_TRUE(StartClock(kClockPeriodMs));
         clock = GetClock();
         clock->SetTicksFromDate(MakeDate(0, 0, 1492));
@@ -167,17 +157,16 @@ TEST_F(ClockTest, AnimationTicksGoToTheDisplayListEveryFrame) {
 }
 
 TEST_F(ClockTest, GameTicksCountOnlyWhileRunningWithoutAPausingWindow) {
-    CKVPlayer player(7);
     const std::int32_t raw = clock->GetRawTicks();
     const std::int32_t game0 = clock->GetGameTicks();
 
     timer.Fire(10);  // paused
     EXPECT_EQ(clock->GetGameTicks(), game0);
     Run();
-    player.SetPausingWindowOpen(true);
+    game.pausingWindowOpen = true;
     timer.Fire(10);  // a pausing window is open
     EXPECT_EQ(clock->GetGameTicks(), game0);
-    player.SetPausingWindowOpen(false);
+    game.pausingWindowOpen = false;
     timer.Fire(10);
     EXPECT_EQ(clock->GetGameTicks(), game0 + 10);
     EXPECT_EQ(clock->GetRawTicks(), raw + 30) << "raw ticks always count";
@@ -191,30 +180,30 @@ TEST_F(ClockTest, GameTicksCountOnlyWhileRunningWithoutAPausingWindow) {
 TEST_F(ClockTest, TheClockResumesOnlyWhenNothingHoldsTheGame) {
     struct Case {
         const char* what;
-        void (*setUp)(CKVGame&, CKVPlayer&, CNewFrontEnd&);
+        void (*setUp)(test::FakeGame&);
         bool runs;
     };
     const Case cases[] = {
-        {"nothing holds it", [](CKVGame&, CKVPlayer&, CNewFrontEnd&) {}, true},
-        {"held", [](CKVGame& g, CKVPlayer&, CNewFrontEnd&) { g.SetHeld(true); }, false},
-        {"ended", [](CKVGame& g, CKVPlayer&, CNewFrontEnd&) { g.SetEnded(true); }, false},
-        {"failed", [](CKVGame& g, CKVPlayer&, CNewFrontEnd&) { g.SetFailed(true); }, false},
-        {"paused", [](CKVGame&, CKVPlayer& p, CNewFrontEnd&) { p.GetPauseHandler().SetPaused(true); }, false},
-        {"a page", [](CKVGame&, CKVPlayer&, CNewFrontEnd& f) { f.SetActivePage(true); }, false},
+        {"nothing holds it", [](test::FakeGame&) {}, true},
+        {"held", [](test::FakeGame& g) { g.flags.held = true; }, false},
+        {"ended", [](test::FakeGame& g) { g.flags.ended = true; }, false},
+        {"failed", [](test::FakeGame& g) { g.flags.failed = true; }, false},
+        {"paused", [](test::FakeGame& g) { g.localPlayerPaused = true; }, false},
+        {"a page", [](test::FakeGame& g) { g.frontEndPage = true; }, false},
     };
     for (const Case& c : cases) {
-        CKVGame caseGame;
-        caseGame.SetHeld(false);
-        CKVPlayer player(3);
-        CNewFrontEnd frontEnd;
-        c.setUp(caseGame, player, frontEnd);
+        game.StartHeldGame();
+        game.flags.held = false;
+        game.localPlayerPaused = false;
+        game.frontEndPage = false;
+        c.setUp(game);
         clock->Pause();
         ResumeClock();
         EXPECT_EQ(clock->IsRunning(), c.runs) << c.what;
     }
 }
 
-using ClockWithoutGameTest = test::EngineStateTest;
+using ClockWithoutGameTest = test::CoreStateTest;
 
 TEST_F(ClockWithoutGameTest, DoesNotResume) {
     ASSERT_TRUE(StartClock(kClockPeriodMs));
@@ -279,7 +268,7 @@ TEST_F(ClockTest, LoadingASaveDoesNotPassDaysByItself) {
     EXPECT_TRUE(GetScheduler().IsEmpty());
 
     // A date far in the future at the slowest speed does not overflow.
-    GetConfigRecord().gameSpeed = 0;
+    game.gameSpeed = 0;
     UpdateClock();
     clock->SetTicksFromDate(MakeDate(0, 0, 32767));
     EXPECT_EQ(clock->GetGameTicks(), std::numeric_limits<std::int32_t>::max());
@@ -320,6 +309,27 @@ TEST_F(ClockTest, ASecondStartReplacesTheClock) {
     EXPECT_EQ(timer.PendingCount(), 1);
     EXPECT_EQ(GetClock()->GetRawTicks(), 1);
     EXPECT_EQ(dialog.ShownCount(), 0);
+}
+
+// The clock on the real timer thread: it ticks, and stopping it kills an
+// armed timer.
+TEST(ClockOnTimerThreadTest, TicksAndStopsCleanly) {
+    platform::NonInteractiveDialog dialog;
+    platform::SetDialog(&dialog);
+    platform::ThreadTimerDevice device;
+    platform::SetTimerDevice(&device);
+
+    ASSERT_TRUE(StartClock(kClockPeriodMs));
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (GetClock()->GetRawTicks() < 4 && std::chrono::steady_clock::now() < limit)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_GE(GetClock()->GetRawTicks(), 4);
+    StopClock();
+    EXPECT_EQ(GetClock(), nullptr);
+    EXPECT_EQ(dialog.ShownCount(), 0) << "an armed timer was stopped";
+
+    platform::SetTimerDevice(nullptr);
+    platform::SetDialog(nullptr);
 }
 
 }  // namespace

@@ -14,10 +14,7 @@
 #include "core/net_event.h"
 #include "core/scheduler.h"
 #include "core/timer.h"
-#include "game/game.h"
-#include "shell/network.h"
-#include "support/fake_session.h"
-#include "support/engine_state.h"
+#include "support/core_state.h"
 
 namespace {
 
@@ -69,7 +66,7 @@ struct Server : CKVStaticObject {
     int HandleEvent(CKVEvent*) override { return Recorder::Take("server"); }
 };
 
-class EventTest : public test::EngineStateTest {
+class EventTest : public test::CoreStateTest {
 protected:
     EventTest() {
         Recorder::Reset();
@@ -95,10 +92,8 @@ protected:
         return event.Dispatch();
     }
 
-    void BeClient() {
-        test::OpenFakeSession(false, 2, 1);
-    }
-    void BeHost() { test::OpenFakeSession(true, 2, 0); }
+    void BeClient() { game.OpenSession(false, 2, 1); }
+    void BeHost() { game.OpenSession(true, 2, 0); }
 };
 
 using Calls = std::vector<std::string>;
@@ -139,10 +134,10 @@ TEST_F(EventTest, TheGlobalChainAsksEachInItsOrder) {
     };
     for (const Case& c : cases) {
         Recorder::calls.clear();
-        std::unique_ptr<CKVGame> game;
+        game.flags = GameFlags{};
         if (c.game) {
-            game = std::make_unique<CKVGame>();
-            game->SetRunning(c.running);
+            game.StartHeldGame();
+            game.flags.live = c.running;
         }
         EXPECT_EQ(DispatchGeneric(_CKVEVT_TIMER_TICK_LOOP_, kGlobalID), 0) << c.what;
         EXPECT_EQ(Recorder::calls, c.calls) << c.what;
@@ -150,8 +145,8 @@ TEST_F(EventTest, TheGlobalChainAsksEachInItsOrder) {
 }
 
 TEST_F(EventTest, AnswersThatEndTheGlobalChain) {
-    CKVGame game;
-    game.SetRunning(true);
+    game.StartHeldGame();
+    game.flags.live = true;
     struct Case {
         const char* taker;
         int answer;
@@ -182,17 +177,17 @@ TEST_F(EventTest, AnswersThatEndTheGlobalChain) {
 }
 
 TEST_F(EventTest, StartingTheGameTimerReleasesTheHeldGame) {
-    CKVGame game;
-    ASSERT_TRUE(game.IsHeld());
+    game.StartHeldGame();
+    ASSERT_TRUE(game.flags.held);
 
     // No clock timer: nothing is released.
     EXPECT_EQ(DispatchGeneric(_CKVEVT_START_GAME_TIMER_, kGlobalID), 0);
-    EXPECT_TRUE(game.IsHeld());
+    EXPECT_TRUE(game.flags.held);
 
     ASSERT_TRUE(StartClock(kClockPeriodMs));
     EXPECT_FALSE(GetClock()->IsRunning());
     EXPECT_EQ(DispatchGeneric(_CKVEVT_START_GAME_TIMER_, kGlobalID), kEventTaken);
-    EXPECT_FALSE(game.IsHeld());
+    EXPECT_FALSE(game.flags.held);
     EXPECT_TRUE(GetClock()->IsRunning());
 }
 
@@ -271,8 +266,8 @@ TEST_F(EventTest, TheNullIdentityDropsEvenWhatWasToBeSent) {
 }
 
 TEST_F(EventTest, GameStartedTellsTheComputerPlayerAboutWarsOnTheAuthority) {
-    CKVGame game;
-    game.SetRunning(true);
+    game.StartHeldGame();
+    game.flags.live = true;
     DispatchGeneric(_CKVEVT_GAME_STARTED_, kGlobalID);
     EXPECT_EQ(Recorder::calls.back(), "war pairs");
 
@@ -313,7 +308,7 @@ TEST_F(EventTest, PostingHelpersSetTheFlagsTheirFormsName) {
     };
     for (const Row& row : rows) {
         for (int machine = 0; machine < 3; ++machine) {
-            DestroyNetwork();
+            game.CloseSession();
             if (machine == 1) BeHost();
             if (machine == 2) BeClient();
             const Expect& expect = machine == 0 ? row.single : machine == 1 ? row.host : row.client;
@@ -351,7 +346,7 @@ TEST_F(EventTest, QueuedAndDatedPostsGoWhereTheirDateSays) {
     BeClient();
     QueueEventOnHost(new CKVGenericEvent(5, kGlobalID));
     PostEventAtOnHost(new CKVGenericEvent(6, kGlobalID), dated);
-    DestroyNetwork();
+    game.CloseSession();
     QueueEventOnHost(new CKVGenericEvent(7, kGlobalID));
     std::map<int, std::pair<bool, bool>> flags;
     scheduler.ForEachEvent(
@@ -407,6 +402,15 @@ std::vector<std::string> Names(CKVObjectList& list) {
     std::vector<std::string> names;
     list.ForEach([&](CKVObj* o) { names.push_back(static_cast<Listed*>(o)->name_); });
     return names;
+}
+
+TEST(CKVObj, TakesNoEventAndReadsNoDefinitionByDefault) {
+    struct Plain : CKVObj {} plain;
+    CKVGenericEvent event(0, kGlobalID);
+    EXPECT_EQ(plain.HandleEvent(&event), kEventNotTaken);
+    EXPECT_EQ(plain.ReadDefinition(nullptr), -2);
+    plain.SetName("army");
+    EXPECT_STREQ(plain.GetName(), "army");
 }
 
 TEST(CKVObjectList, OffersFromTheNewestAndActsOnTheAnswer) {

@@ -3,10 +3,10 @@
 #include <string>
 
 #include "core/critical_error.h"
+#include "core/game_services.h"
 #include "core/history_log.h"
 #include "core/mod_file.h"
 #include "core/timer.h"
-#include "game/game.h"
 #include "platform/dialog.h"
 #include "support/data_folder.h"
 
@@ -19,9 +19,10 @@ TEST_F(HistoryLogTest, LinesCarryTheStoredDateOnlyWhileAGameRuns) {
     TruncateHistoryLog();
     LogHistory("outside %s", "a game");
     {
-        CKVGame game;
+        GameServices& services = GetGameServices();
+        services.gameFlags = [] { return GameFlags{true, false, true, false, false}; };
         LogHistory("loaded, not running");
-        game.SetRunning(true);
+        services.gameFlags = [] { return GameFlags{true, true, false, false, false}; };
         GameDate date;
         date.Set(0, 0, 1500);
         SetCurrentDate(date);
@@ -29,6 +30,7 @@ TEST_F(HistoryLogTest, LinesCarryTheStoredDateOnlyWhileAGameRuns) {
         date.Set(14, 9, 1502);
         SetCurrentDate(date);
         LogHistory("peace");
+        ResetGameServices();
     }
     SetCurrentDate(GameDate{});
     CloseHistoryLog();

@@ -7,9 +7,7 @@
 #include "core/event_routes.h"
 #include "core/identity_registry.h"
 #include "core/kv_object.h"
-#include "shell/network.h"
-#include "support/fake_session.h"
-#include "support/engine_state.h"
+#include "support/core_state.h"
 
 namespace {
 
@@ -23,7 +21,7 @@ struct Unit : CKVObj, CKVDynamicObject {
 
 struct Agent : CKVObj, CIdentity {};
 
-class IdentityTest : public test::EngineStateTest {
+class IdentityTest : public test::CoreStateTest {
 protected:
     std::string BoxText(const std::string& message) const {
         return "Assertion failed: " + message + "\nDo you want to continue?";
@@ -38,7 +36,7 @@ TEST_F(IdentityTest, NewIdsCarryTheLocalPlayersTypeSoMachinesNeverCollide) {
     };
     for (const Case& c : {Case{0, {4712, 1}, {4712, 2}}, Case{2, {4714, 1}, {4714, 2}},
                           Case{31, {4743, 1}, {4743, 2}}}) {
-        test::SetLocalPlayerIndex(c.localPlayer);
+        game.localPlayerIndex = c.localPlayer;
         InitIdentityRegistries(kNullID);
         EXPECT_EQ(NewDynamicID(), c.first) << "player " << c.localPlayer;
         EXPECT_EQ(NewDynamicID(), c.second) << "player " << c.localPlayer;

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "core/scheduler.h"
-#include "support/engine_state.h"
-#include "ui/interface.h"
+#include "support/core_state.h"
+#include "support/sdl_window.h"
 
 namespace {
 
@@ -326,17 +326,7 @@ TEST(InputDeviceTest, OneDeviceForTheProgram) {
 
 namespace {
 
-// The interface root as the input list sees it: it notes each input event.
-class RecordingInterface : public CInterface {
-public:
-    int HandleInput(CKVInputEvent* event) override {
-        seen.push_back(event->GetRecord());
-        return 1;
-    }
-    std::vector<CKVInputEventData> seen;
-};
-
-using InputListTest = test::EngineStateTest;
+using InputListTest = test::CoreStateTest;
 
 TEST_F(InputListTest, InputEventsWaitOnTheInputListForTheInterface) {
     CInput input;
@@ -345,7 +335,15 @@ TEST_F(InputListTest, InputEventsWaitOnTheInputListForTheInterface) {
     EXPECT_EQ(GetScheduler().InputCount(), 2);
     EXPECT_EQ(GetScheduler().Count(), 0) << "input never goes to the dated or undated events";
 
-    RecordingInterface root;
+    // The interface root as the input list sees it: it notes each input
+    // event.
+    struct {
+        std::vector<CKVInputEventData> seen;
+    } root;
+    game.input = [&root](CKVInputEvent* event) {
+        root.seen.push_back(event->GetRecord());
+        return 1;
+    };
     GetScheduler().RunInputEvents();
     ASSERT_EQ(root.seen.size(), 2u);
     EXPECT_EQ(root.seen[0].code, 14);
@@ -357,6 +355,46 @@ TEST_F(InputListTest, InputEventsWaitOnTheInputListForTheInterface) {
     CKVInputEvent event(input_event::kMouseMove, 0, 0, 1, 2);
     EXPECT_FALSE(event.GetSendFlag()) << "input stays on this machine";
     EXPECT_EQ(event.GetDataSize(), 32);
+}
+
+}  // namespace
+
+namespace {
+
+// SDL's events through the window's messages to the game's input events.
+class SdlToInputTest : public test::SdlWindowTest {
+protected:
+    void SetUp() override {
+        ResetInputState();
+        test::SdlWindowTest::SetUp();
+    }
+    void TearDown() override {
+        test::SdlWindowTest::TearDown();
+        ResetInputState();
+    }
+};
+
+TEST_F(SdlToInputTest, TheRoadFromSdlToInputEvents) {
+    // Press F3 with Shift, Esc, type "é" and turn the wheel one notch
+    // toward the user.
+    CInput* input = CreateInputDevice();
+    Key(SDL_KEYDOWN, SDLK_LSHIFT, KMOD_LSHIFT);
+    Key(SDL_KEYDOWN, SDLK_F3, KMOD_LSHIFT);
+    Key(SDL_KEYUP, SDLK_F3, KMOD_LSHIFT);
+    Key(SDL_KEYUP, SDLK_LSHIFT);
+    Key(SDL_KEYDOWN, SDLK_ESCAPE);
+    Text("\xC3\xA9");
+    Wheel(-1.0f);
+    for (const platform::WindowMessage& m : Messages()) input->HandleWindowMessage(m);
+    std::vector<CKVInputEventData> events = TakePendingInputEvents();
+    ASSERT_EQ(events.size(), 5u);
+    EXPECT_EQ(events[0].code, 258);
+    EXPECT_EQ(events[1].code, 14);
+    EXPECT_EQ(events[2].code, 27);
+    EXPECT_EQ(events[3].code, -23);
+    EXPECT_EQ(events[4].type, input_event::kWheel);
+    EXPECT_EQ(events[4].extra, 1);
+    EXPECT_FALSE(input->IsShiftDown());
 }
 
 }  // namespace

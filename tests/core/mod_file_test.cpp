@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/log.h"
 #include "support/data_folder.h"
 
 namespace {
@@ -65,6 +66,21 @@ TEST_F(ModFileTest, DebugLogStartsWithItsOwnLineAndTakesPrefixes) {
     std::string second = log.substr(firstLineEnd + 1);
     EXPECT_EQ(second.rfind("mod_file_test.cpp:", 0), 0u) << second;
     EXPECT_NE(second.find(" value 7 reverted to default value\n"), std::string::npos);
+}
+
+TEST_F(ModFileTest, ThePlatformLayersMessagesGoIntoTheDebugLog) {
+    data.Write("Logs/.keep", "");
+    ConnectPlatformLog();
+    PLATFORM_LOG("hidden while the flag is off\n");
+    set_mod_debug(true);
+    PLATFORM_LOG("The window could not be created: %s\n", "no display");
+    const int line = __LINE__ - 1;
+    std::string log = data.TakeModLog();
+    EXPECT_EQ(test::CountOf(log, "hidden"), 0u);
+    EXPECT_EQ(test::CountOf(log, "mod_file_test.cpp:" + std::to_string(line) +
+                               " The window could not be created: no display\n"),
+              1u)
+        << log;
 }
 
 TEST_F(ModFileTest, NothingIsWrittenWithTheFlagOff) {

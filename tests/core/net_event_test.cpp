@@ -12,10 +12,8 @@
 #include "core/event_ids.h"
 #include "core/event_kinds.h"
 #include "core/event_record.h"
-#include "shell/network.h"
-#include "support/fake_session.h"
 #include "support/data_folder.h"
-#include "support/engine_state.h"
+#include "support/core_state.h"
 
 namespace {
 
@@ -41,7 +39,7 @@ Bytes Block(std::uint16_t type, std::size_t size, const CKVID& target = kGlobalI
     return block;
 }
 
-class NetEventTest : public test::EngineStateTest {
+class NetEventTest : public test::CoreStateTest {
 protected:
     NetEventTest() {
         ResetEventBuilders();
@@ -62,7 +60,7 @@ std::vector<std::string> Lines(const std::string& text) {
 }
 
 TEST_F(NetEventTest, CountsEachPacketByItsLengthField) {
-    test::FakeSession& session = test::OpenFakeSession(true, 2);
+    game.OpenSession(true, 2);
     CKVNetEvent ping(CKVIntEvent(_CKVEVT_PING_, kClientID, 5));
     SendAndLogTraffic(ping);
     SendAndLogTraffic(ping);
@@ -75,11 +73,11 @@ TEST_F(NetEventTest, CountsEachPacketByItsLengthField) {
     EXPECT_EQ(traffic.packets[_CKVEVT_PING_], 2);
     EXPECT_EQ(traffic.bytes[APPMSG_LOADGAME], 18);
 
-    ASSERT_EQ(session.sentToAll.size(), 2u);
-    EXPECT_EQ(session.sentToAll[0].size(), 24u) << "the length + 2, rounded up to 4";
-    ASSERT_EQ(session.sentToPlayer.size(), 1u);
-    EXPECT_EQ(session.sentToPlayer[0].first, 77u);
-    EXPECT_EQ(session.sentToPlayer[0].second.size(), 20u);
+    ASSERT_EQ(game.sentToAll.size(), 2u);
+    EXPECT_EQ(game.sentToAll[0].size(), 24u) << "the length + 2, rounded up to 4";
+    ASSERT_EQ(game.sentToPlayer.size(), 1u);
+    EXPECT_EQ(game.sentToPlayer[0].first, 77u);
+    EXPECT_EQ(game.sentToPlayer[0].second.size(), 20u);
 }
 
 TEST_F(NetEventTest, TheLogIsWrittenOnceBySendToAllPastAMillionBytes) {

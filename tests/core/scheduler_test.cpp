@@ -12,9 +12,7 @@
 #include "core/identity.h"
 #include "core/net_event.h"
 #include "core/timer.h"
-#include "shell/network.h"
-#include "support/fake_session.h"
-#include "support/engine_state.h"
+#include "support/core_state.h"
 
 namespace {
 
@@ -38,7 +36,7 @@ struct Probe : CKVEventTemplate<CKVEventData> {
     std::string name_;
 };
 
-class SchedulerTest : public test::EngineStateTest {
+class SchedulerTest : public test::CoreStateTest {
 protected:
     SchedulerTest() {
         Probe::log.clear();
@@ -288,12 +286,12 @@ TEST_F(SchedulerTest, OutgoingCopiesAreSentStampedOnlyInANetworkGame) {
     GetScheduler().FlushOutgoingEvents();
     EXPECT_TRUE(GetScheduler().GetOutgoingEvents().IsEmpty());
 
-    test::FakeSession& session = test::OpenFakeSession(true, 2);
+    game.OpenSession(true, 2);
     post();
     post();
     GetScheduler().FlushOutgoingEvents();
-    ASSERT_EQ(session.sentToAll.size(), 2u) << "single player sent nothing, the host both";
-    const std::vector<std::uint8_t>& packet = session.sentToAll[0];
+    ASSERT_EQ(game.sentToAll.size(), 2u) << "single player sent nothing, the host both";
+    const std::vector<std::uint8_t>& packet = game.sentToAll[0];
     ASSERT_EQ(packet.size(), 20u);
     EXPECT_EQ(GameDate::ReadFrom(packet.data() + 6), MakeDate(7, 2, 1510));
     EXPECT_TRUE(GetScheduler().GetOutgoingEvents().IsEmpty());

@@ -118,9 +118,9 @@ TEST_F(ScriptLexerTest, ConditionalSectionsFollowTheOptionFlag) {
     std::vector<Token> off = {{536, "before"}, {536, "second"}, {536, "after"}};
     std::vector<Token> on = {{536, "before"}, {536, "first"}, {536, "one"}, {536, "after"}};
     EXPECT_EQ(Lex(text), off);
-    SetOptionFlag("FOG", true);
+    game.SetOptionFlag("FOG", true);
     EXPECT_EQ(Lex(text), on) << "option names compare without regard to case";
-    SetOptionFlag("fog", false);
+    game.SetOptionFlag("fog", false);
     EXPECT_EQ(Lex(text), off);
 
     // Line counting goes on through a skipped branch.
@@ -136,7 +136,7 @@ TEST_F(ScriptLexerTest, ConditionalSectionsFollowTheOptionFlag) {
 
     // A section without ELSE; a CR LF file.
     EXPECT_EQ(Lex("\xA4IF x\r\na\r\n\xA4" "END\r\nb\r\n"), (std::vector<Token>{{536, "b"}}));
-    SetOptionFlag("x", true);
+    game.SetOptionFlag("x", true);
     EXPECT_EQ(Lex("\xA4IF x\r\na\r\n\xA4" "END\r\nb\r\n"),
               (std::vector<Token>{{536, "a"}, {536, "b"}}));
 }

@@ -9,9 +9,8 @@
 
 #include "core/keyword_text.h"
 #include "core/script_lexer.h"
-#include "country/countrydb.h"
-#include "frontend/option_flags.h"
 #include "platform/dialog.h"
+#include "support/core_state.h"
 #include "support/data_folder.h"
 
 namespace test {
@@ -22,14 +21,14 @@ class ScriptTest : public DataFolderTest {
 protected:
     void SetUp() override {
         BuildKeywordLookup();
-        ResetOptionFlags();
-        ResetCountryTags();
+        savedServices_ = GetGameServices();
+        ResetGameServices();
+        game.Install();
         platform::SetDialog(&dialog);
     }
     void TearDown() override {
         platform::SetDialog(nullptr);
-        ResetOptionFlags();
-        ResetCountryTags();
+        GetGameServices() = savedServices_;
         ResetKeywordLookup();
     }
 
@@ -43,6 +42,12 @@ protected:
     }
 
     platform::NonInteractiveDialog dialog;
+    // The game as the script readers see it: option flags, country tags.
+    // The program's own answers come back after each test.
+    FakeGame game;
+
+private:
+    GameServices savedServices_;
 };
 
 }  // namespace test

@@ -45,7 +45,7 @@ protected:
 };
 
 TEST_F(WriterTest, LayoutOfBlocksFollowsDepthSizeAndFirstItem) {
-    SetCountryTag(5, "SWE");
+    game.SetCountryTag(5, "SWE");
     struct Case {
         CLScript* value;
         int depth;
@@ -286,7 +286,7 @@ protected:
                 static const char* kTags[] = {"SWE", "FRA", "art", "MIL", "tax"};
                 std::int32_t index = random.Below(5) + 1;
                 const char* tag = kTags[index - 1];
-                SetCountryTag(index, tag);
+                game.SetCountryTag(index, tag);
                 std::int32_t keyword = FindKeywordId(tag);
                 tokens.emplace_back(keyword >= 0 ? keyword : kTokenString, tag);
                 return new CLID(CKVID{3, index});

@@ -164,8 +164,10 @@ TEST_F(DispatchTest, VictoryPointsGoToTheirCategoryOfAnOrdinaryCountry) {
 }
 
 TEST_F(DispatchTest, TheMinisterAndMissionsAnswerThemselves) {
-    for (std::uint16_t id : {368, 369, 203}) {
-        EXPECT_EQ(Deliver(id), kEventTaken) << id;
+    // The minister's own answer: 0 once it has taken the change.
+    for (const auto& [id, answer] : {std::pair<std::uint16_t, int>{368, kEventNotTaken}, {369, kEventNotTaken},
+                                    {203, kEventTaken}}) {
+        EXPECT_EQ(Deliver(id), answer) << id;
         EXPECT_TRUE(trace.empty()) << id;
     }
 }

@@ -178,7 +178,10 @@ TEST_F(CountryTest, TheControllerKindChoosesTheClass) {
     for (std::int32_t index = 1; index <= 7; ++index) CreateCountry(index);
     EXPECT_NE(dynamic_cast<CKVAI*>(GetCountryByIndex(1)), nullptr);  // the computer's, on the authority
     EXPECT_TRUE(GetCountryByIndex(1)->IsAIControlled());
-    EXPECT_EQ(typeid(*GetCountryByIndex(3)), typeid(CKVCountry));
+    {
+        const CKVCountry* country = GetCountryByIndex(3);
+        EXPECT_EQ(typeid(*country), typeid(CKVCountry));
+    }
     EXPECT_NE(dynamic_cast<CKVRebels*>(GetCountryByIndex(4)), nullptr);
     EXPECT_NE(dynamic_cast<CKVNatives*>(GetCountryByIndex(5)), nullptr);
     EXPECT_NE(dynamic_cast<CKVPirates*>(GetCountryByIndex(6)), nullptr);
@@ -201,21 +204,30 @@ TEST_F(CountryTest, TheControllerKindChoosesTheClass) {
 TEST_F(CountryTest, TheLocalHumanGetsThePlayerOrTheTutorial) {
     SetControllerKind(2, kControllerLocalHuman);
     CreateCountry(2);
-    EXPECT_EQ(typeid(*GetCountryByIndex(2)), typeid(CKVPlayer));
+    {
+        const CKVCountry* country = GetCountryByIndex(2);
+        EXPECT_EQ(typeid(*country), typeid(CKVPlayer));
+    }
     EXPECT_EQ(GetLocalPlayer(), GetCountryByIndex(2));
     delete GetCountryByIndex(2);
 
     CKVScenarioInformation scenario;
     scenario.tutorial = 1;
     CreateCountry(2);
-    EXPECT_EQ(typeid(*GetCountryByIndex(2)), typeid(CKVTutorial));
+    {
+        const CKVCountry* country = GetCountryByIndex(2);
+        EXPECT_EQ(typeid(*country), typeid(CKVTutorial));
+    }
     delete GetCountryByIndex(2);
 }
 
 TEST_F(CountryTest, OnAClientTheComputersCountryIsAPlainCountry) {
     test::OpenFakeSession(false, 2, 1);
     CreateCountry(1);
-    EXPECT_EQ(typeid(*GetCountryByIndex(1)), typeid(CKVCountry));
+    {
+        const CKVCountry* country = GetCountryByIndex(1);
+        EXPECT_EQ(typeid(*country), typeid(CKVCountry));
+    }
     EXPECT_FALSE(GetCountryByIndex(1)->IsAIControlled());
     delete GetCountryByIndex(1);
 }

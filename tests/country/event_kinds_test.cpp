@@ -12,6 +12,7 @@
 #include "core/net_event.h"
 #include "core/scheduler.h"
 #include "country/event_kind_registry.h"
+#include "country/rulers.h"
 #include "event_fill.h"
 #include "shell/network.h"
 #include "support/fake_session.h"
@@ -334,9 +335,9 @@ TEST_F(EventKindsTest, LeaderAndMonarchNamesAndSkillsAreCutToFit) {
         {"", ""},
     };
     for (const Case& c : cases) {
-        CKVLeaderValues leader;
-        leader.name = c.name;
-        leader.movement = -3;
+        CKVHistoricalLeader leader;
+        leader.SetPersonName(c.name.c_str());
+        leader.movement = static_cast<std::uint8_t>(-3);
         leader.fire = 4;
         std::unique_ptr<CKVEvent> received = RoundTrip(CKVCreateLeaderEvent(CKVID{3, 1}, leader));
         const auto& record = dynamic_cast<CKVCreateLeaderEvent&>(*received).GetRecord();
@@ -346,11 +347,11 @@ TEST_F(EventKindsTest, LeaderAndMonarchNamesAndSkillsAreCutToFit) {
     }
 
     const std::string longName(40, 'K');
-    CKVMonarchValues monarch;
-    monarch.leader.name = longName;
-    monarch.mil = 12;
-    monarch.dip = 7;
-    monarch.adm = -2;
+    CKVHistoricalMonarch monarch;
+    monarch.SetName(longName.c_str());
+    monarch.MIL = 12;
+    monarch.DIP = 7;
+    monarch.ADM = -2;
     CKVCreateMonarchEvent event(CKVID{3, 1}, monarch);
     const Bytes block = BlockOf(event);
     EXPECT_EQ(block[76], 9) << "MIL capped at 9";
@@ -442,8 +443,8 @@ TEST_F(EventKindsTest, ABlockWhoseCountsOrTextsDoNotFitIsDropped) {
     CKVCreateCountryEvent country(CKVID{3, 1});
     country.GetRecord().entries = {5, 6};
     const Bytes newCountry = BlockOf(country);  // 42 bytes
-    CKVLeaderValues leader;
-    leader.name = "Gaston";
+    CKVHistoricalLeader leader;
+    leader.SetPersonName("Gaston");
     const Bytes createLeader = BlockOf(CKVCreateLeaderEvent(CKVID{3, 1}, leader));
     const Bytes cityName = BlockOf(CKVCityNameEvent(CKVID{4, 1}));
 

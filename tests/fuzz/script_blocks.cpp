@@ -2,6 +2,9 @@
 // which are outside input. The first byte picks the reader; the rest is
 // the text from just after the block's "{". Each reader is called again
 // wherever the last one stopped, as the save reader goes on after a block.
+// The save blocks of a country (4 onward) must also keep their values in
+// their ranges, and what they read must write out and read back the same.
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -13,6 +16,7 @@
 #include "core/script_value.h"
 #include "country/country.h"
 #include "country/countrydb.h"
+#include "game/date_block.h"
 #include "script_fuzz_support.h"
 #include "world/Culture.h"
 #include "world/city.h"
@@ -97,8 +101,9 @@ void CheckTechnology(const CKVTechnologyBase& technology) {
         if (!(technology.GetBranch(static_cast<TechBranch>(b)).GetInvestment() >= 0.0f)) std::abort();
 }
 
+// Countries 11 and 12 (outside the three the other blocks name).
 void ReadTechnologyBlock() {
-    CKVCountry country(1);
+    CKVCountry country(11);
     {
         ParseContext in("input.txt", "r");
         country.GetTechnology().Read(&in);
@@ -111,7 +116,7 @@ void ReadTechnologyBlock() {
         if (block->WriteText(&out, 0) != 0) std::abort();
         block->Release();
     }
-    CKVCountry again(2);
+    CKVCountry again(12);
     ParseContext in("echo.txt", "r");
     if (!in.lexer->NextToken()) std::abort();
     if (again.GetTechnology().Read(&in) != 0) std::abort();
@@ -131,9 +136,206 @@ void ReadBlocks() {
         if (Read(&context) == -1) break;
 }
 
+
+// Reads the input with one block reader into a fresh record, writes what
+// was read, reads that back into another record and hands both to check.
+template <typename Record, typename Make, typename ReadFn, typename Check>
+void RoundTrip(Make make, ReadFn read, Check check) {
+    Record* first = make();
+    {
+        ParseContext in("input.txt", "r");
+        in.current = GetCountryByIndex(1);
+        read(*first, &in);
+    }
+    {
+        CLSList* block = first->WriteScript();
+        block->AddRef();
+        ParseContext out("echo.txt", "w");
+        if (block->WriteText(&out, 0) != 0) std::abort();
+        block->Release();
+    }
+    Record* second = make();
+    {
+        ParseContext in("echo.txt", "r");
+        in.current = GetCountryByIndex(1);
+        if (!in.lexer->NextToken()) std::abort();
+        if (read(*second, &in) < 0) std::abort();
+    }
+    check(*first, *second);
+    delete first;
+    delete second;
+}
+
+void Same(bool equal) {
+    if (!equal) std::abort();
+}
+
+// Floats are written with three decimals.
+void Close(float a, float b) {
+    if (!std::isfinite(a) || std::fabs(a) > 1e30f) return;
+    Same(std::fabs(a - b) <= 0.0005f + 1e-6f * std::fabs(a));
+}
+
+void ReadDiplomacyBlock() {
+    CKVCountry* owner = GetCountryByIndex(1);
+    RoundTrip<CKVDiplomacy>([&] { auto* d = new CKVDiplomacy(owner); d->ResetRelations(); return d; },
+                            [](CKVDiplomacy& d, ParseContext* in) { return d.Read(in); },
+                            [](const CKVDiplomacy& a, const CKVDiplomacy& b) {
+                                for (std::int32_t i = 1; i <= 3; ++i) {
+                                    const CKVDipRelation& x = a.relationrecords[i];
+                                    const CKVDipRelation& y = b.relationrecords[i];
+                                    Same(x.trade == y.trade && x.access == y.access && x.refusetrade == y.refusetrade);
+                                    Same(x.casusbellilist.GetCount() == y.casusbellilist.GetCount());
+                                }
+                            });
+}
+
+void ReadLedgerBlock() {
+    RoundTrip<CLedger>([] { return new CLedger(); }, [](CLedger& l, ParseContext* in) { return l.Read(in); },
+                       [](const CLedger& a, const CLedger& b) {
+                           for (int i = 0; i < kExpenseCategories; ++i) Close(a.thisYearExpenses[i], b.thisYearExpenses[i]);
+                           Close(a.lastMonthIncomeTotal, b.lastMonthIncomeTotal);
+                       });
+}
+
+void ReadLossesBlock() {
+    RoundTrip<CKVLosses>([] { return new CKVLosses(); }, [](CKVLosses& l, ParseContext* in) { return l.Read(in); },
+                         [](const CKVLosses&, const CKVLosses&) {});
+}
+
+void ReadLoanBlockInput() {
+    CKVCountry* borrower = GetCountryByIndex(2);
+    RoundTrip<CKVLoan>([&] { return new CKVLoan(CKVID{kIdTypeCountry, 2}); },
+                       [&](CKVLoan& l, ParseContext* in) {
+                           const int result = l.Read(in);
+                           if (l.lender == kNullID) l.lender = GetPiratesID();
+                           return result;
+                       },
+                       [](const CKVLoan& a, const CKVLoan& b) {
+                           Same(a.amount == b.amount && a.interest == b.interest && a.lender == b.lender &&
+                                a.expirydate == b.expirydate);
+                       });
+    (void)borrower;
+}
+
+void ReadPolicyBlock() {
+    RoundTrip<CKVDomesticPolicy>([] { return new CKVDomesticPolicy(); },
+                                 [](CKVDomesticPolicy& p, ParseContext* in) { return p.Read(in); },
+                                 [](const CKVDomesticPolicy& a, const CKVDomesticPolicy& b) {
+                                     for (int i = 0; i < kPolicySliderCount; ++i)
+                                         Same(a.sliders[i] >= 0 && a.sliders[i] <= 10 && a.sliders[i] == b.sliders[i]);
+                                     Same(a.GetBoostDate() == b.GetBoostDate());
+                                 });
+}
+
+void ReadMinisterBlock() {
+    RoundTrip<CKVMinister>([] { return new CKVMinister(); },
+                           [](CKVMinister& m, ParseContext* in) { return m.Read(in); },
+                           [](const CKVMinister& a, const CKVMinister& b) {
+                               // A country's identity is written as its tag, unknown ones as "---".
+                               Same(a.ADM == b.ADM && a.DIP == b.DIP && a.MIL == b.MIL &&
+                                    (a.monarch == b.monarch || a.monarch.type == kIdTypeCountry));
+                           });
+}
+
+void ReadTables() {
+    RoundTrip<CKVMonarchTable>([] { return new CKVMonarchTable(); },
+                               [](CKVMonarchTable& t, ParseContext* in) { return t.Read(in); },
+                               [](const CKVMonarchTable& a, const CKVMonarchTable& b) {
+                                   Same(a.records.GetCount() == b.records.GetCount());
+                               });
+    RoundTrip<CKVLeaderTable>([] { return new CKVLeaderTable(); },
+                              [](CKVLeaderTable& t, ParseContext* in) { return t.Read(in); },
+                              [](const CKVLeaderTable& a, const CKVLeaderTable& b) {
+                                  Same(a.records.GetCount() == b.records.GetCount());
+                              });
+}
+
+template <typename Leader>
+void ReadLeaderBlock() {
+    RoundTrip<Leader>([] { return new Leader(); }, [](Leader& l, ParseContext* in) { return l.Read(in); },
+                      [](const Leader& a, const Leader& b) {
+                          Same(a.rank == b.rank && a.fire == b.fire && a.category == b.category &&
+                               a.startdate == b.startdate && a.deathdate == b.deathdate && a.dormant == b.dormant &&
+                               std::string(a.GetName()).size() <= 255);
+                          const CKVID id = a.CIdentity::GetID();
+                          Same(id.type != kIdTypeLeader || (id.id >= 0 && id.id < 1001000));
+                      });
+}
+
+template <typename Monarch>
+void ReadMonarchBlock() {
+    RoundTrip<Monarch>([] { return new Monarch(); }, [](Monarch& m, ParseContext* in) { return m.Read(in); },
+                       [](const Monarch& a, const Monarch& b) {
+                           Same(a.ADM == b.ADM && a.DIP == b.DIP && a.MIL == b.MIL && a.category == b.category &&
+                                a.dormant == b.dormant);
+                       });
+}
+
+void ReadBaseVP() {
+    RoundTrip<CKVBaseVP>([] { return new CKVBaseVP(nullptr); },
+                         [](CKVBaseVP& v, ParseContext* in) { return v.Read(in); },
+                         [](const CKVBaseVP& a, const CKVBaseVP& b) {
+                             bool finite = true;
+                             for (float v : a.values) finite = finite && std::isfinite(v) && std::fabs(v) < 1e30f;
+                             if (!finite) return;  // written as a word the list stops at
+                             for (int c = 0; c < kVictoryPointCategories; ++c) Close(a.values[c], b.values[c]);
+                         });
+}
+
+void ReadDateBlock() {
+    GameDate date;
+    {
+        ParseContext in("input.txt", "r");
+        ReadDate(&in, date);
+    }
+    Same(date.day >= 0 && date.day <= 29 && date.month >= 0 && date.month <= 11);
+    CLSList* block = WriteDate(date);
+    block->AddRef();
+    {
+        ParseContext out("echo.txt", "w");
+        Same(block->WriteText(&out, 0) == 0);
+    }
+    block->Release();
+    GameDate back;
+    ParseContext in("echo.txt", "r");
+    Same(in.lexer->NextToken() && ReadDate(&in, back) == 0 && back == date);
+}
+
+// Three countries for the blocks that name them.
+void PrepareCountries() {
+    SetCountryTag(1, "AAA");
+    SetCountryTag(2, "BBB");
+    SetCountryTag(3, "CCC");
+    SetCountryTag(4, "PIR");
+    GetCountryDB()->piratesCountry = 4;
+    StorePiratesID();
+    static CKVCountry* countries[3];  // kept for the whole run
+    for (std::int32_t i = 1; i <= 3; ++i) {
+        countries[i - 1] = new CKVCountry(i);
+        countries[i - 1]->diplomacy->ResetRelations();
+    }
+}
+
 using Reader = void (*)();
-constexpr Reader kReaders[] = {ReadBlocks<ReadCulture>, ReadBlocks<ReadReligion>, ReadBlocks<ReadTolerance>,
-                               ReadTechnologyBlock, ReadBlocks<ReadFortress>};
+constexpr Reader kReaders[] = {ReadBlocks<ReadCulture>,
+                               ReadBlocks<ReadReligion>,
+                               ReadBlocks<ReadTolerance>,
+                               ReadTechnologyBlock,
+                               ReadDiplomacyBlock,
+                               ReadLedgerBlock,
+                               ReadLossesBlock,
+                               ReadLoanBlockInput,
+                               ReadPolicyBlock,
+                               ReadMinisterBlock,
+                               ReadTables,
+                               ReadLeaderBlock<CKVHistoricalLeader>,
+                               ReadLeaderBlock<CKVRandomLeader>,
+                               ReadMonarchBlock<CKVHistoricalMonarch>,
+                               ReadMonarchBlock<CKVRandomMonarch>,
+                               ReadBaseVP,
+                               ReadDateBlock,
+                               ReadBlocks<ReadFortress>};
 
 }  // namespace
 
@@ -142,6 +344,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         auto dir = fuzz::PrepareScriptFolder("vastmere_fuzz_script_blocks");
         PrepareDatabases(dir);
         PrepareTechnology(dir);
+        PrepareCountries();
         return dir;
     }();
     if (size == 0) return 0;

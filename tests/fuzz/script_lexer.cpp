@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <string>
 
+#include "core/game_services.h"
 #include "core/script_lexer.h"
-#include "frontend/option_flags.h"
 
 #include "script_fuzz_support.h"
 
@@ -34,8 +34,8 @@ bool IsReaderType(std::int32_t type) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const std::filesystem::path root = [] {
         auto dir = fuzz::PrepareScriptFolder("vastmere-fuzz-script-lexer");
-        SetOptionFlag("on", true);
-        SetOptionFlag("off", false);
+        // The option "on" is set, every other one is not.
+        GetGameServices().optionFlag = [](const char* name) { return std::strcmp(name, "on") == 0; };
         return dir;
     }();
     fuzz::WriteInput(root, data, size);

@@ -6,11 +6,11 @@
 
 #include <cstdio>
 
-#include "support/data_folder.h"
+#include "support/temp_folder.h"
 
 namespace {
 
-using FilesTest = test::DataFolderTest;
+using FilesTest = test::TempFolderTest;
 
 TEST_F(FilesTest, WindowsPathsMatchNamesWithoutRegardToCase) {
     data.Write("Logs/History.TXT", "x");
@@ -102,7 +102,7 @@ TEST_F(FilesTest, OnlyRegularFilesInsideTheTreeOpen) {
     fs::create_symlink(outside, data.Root() / "db" / "outside.txt");
     fs::create_directory_symlink(data.Root().parent_path(), data.Root() / "up");
 
-    data.StartModLog();
+    test::PlatformLogRecorder recorder;
     for (const char* mode : {"r", "rb", "w", "a"}) {
         for (const char* refused : {"db\\pipe.txt", "db\\folder", "db\\device.txt", "db\\outside.txt",
                                     "up\\x.txt"}) {
@@ -115,7 +115,7 @@ TEST_F(FilesTest, OnlyRegularFilesInsideTheTreeOpen) {
     ASSERT_NE(linked, nullptr) << "a link inside the tree is followed";
     EXPECT_EQ(platform::OpenFileSize(linked), 4u);
     std::fclose(linked);
-    const std::string log = data.TakeModLog();
+    const std::string log = recorder.Text();
     EXPECT_NE(log.find("Refused data file \"db\\pipe.txt\": it is not a regular file."), std::string::npos)
         << log;
     EXPECT_NE(log.find("db\\outside.txt\": it leaves the data folder"), std::string::npos) << log;

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "core/input.h"
 #include "platform/dialog.h"
 #include "platform/video.h"
 #include "platform/window.h"
+#include "support/sdl_window.h"
 
 namespace {
 
@@ -71,67 +71,7 @@ TEST(KeyTableTest, SdlKeysBecomeVirtualKeys) {
     }
 }
 
-// A window under SDL's dummy driver whose events the tests push.
-class WindowMessageTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ResetInputState();
-        ASSERT_TRUE(window.Create("Vastmere", 80, 60, false));
-        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-    }
-    void TearDown() override {
-        window.Destroy();
-        ResetInputState();
-    }
-
-    void Key(SDL_EventType type, SDL_Keycode key, Uint16 mod = KMOD_NONE, Uint8 repeat = 0) {
-        SDL_Event e{};
-        e.type = type;
-        e.key.windowID = SDL_GetWindowID(window.Handle());
-        e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-        e.key.repeat = repeat;
-        e.key.keysym.sym = key;
-        e.key.keysym.mod = mod;
-        SDL_PushEvent(&e);
-    }
-    void Text(const char* utf8) {
-        SDL_Event e{};
-        e.type = SDL_TEXTINPUT;
-        std::strncpy(e.text.text, utf8, sizeof e.text.text - 1);
-        SDL_PushEvent(&e);
-    }
-    void Button(SDL_EventType type, Uint8 button, Uint8 clicks, Sint32 x, Sint32 y) {
-        SDL_Event e{};
-        e.type = type;
-        e.button.button = button;
-        e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-        e.button.clicks = clicks;
-        e.button.x = x;
-        e.button.y = y;
-        SDL_PushEvent(&e);
-    }
-    void Wheel(float notches, Uint32 direction = SDL_MOUSEWHEEL_NORMAL) {
-        SDL_Event e{};
-        e.type = SDL_MOUSEWHEEL;
-        e.wheel.preciseY = notches;
-        e.wheel.y = static_cast<Sint32>(notches);
-        e.wheel.direction = direction;
-        e.wheel.mouseX = 30;
-        e.wheel.mouseY = 40;
-        SDL_PushEvent(&e);
-    }
-    std::vector<WindowMessage> Messages() {
-        std::vector<WindowMessage> messages;
-        WindowMessage m;
-        while (window.NextMessage(m))
-            if (m.kind != MessageKind::Activate && m.kind != MessageKind::Deactivate &&
-                m.kind != MessageKind::Moved)
-                messages.push_back(m);
-        return messages;
-    }
-
-    platform::Window window;
-};
+using WindowMessageTest = test::SdlWindowTest;
 
 TEST_F(WindowMessageTest, KeysAndTextBecomeKeyAndCharacterMessages) {
     Key(SDL_KEYDOWN, SDLK_F3);
@@ -193,29 +133,6 @@ TEST_F(WindowMessageTest, MouseButtonsAndWheel) {
     EXPECT_EQ(m[5].y, origin.y + 40);
     EXPECT_EQ(m[6].wheelDelta, -120);
     EXPECT_EQ(m[7].wheelDelta, 60);
-}
-
-TEST_F(WindowMessageTest, TheRoadFromSdlToInputEvents) {
-    // Press F3 with Shift, Esc, type "é" and turn the wheel one notch
-    // toward the user.
-    CInput* input = CreateInputDevice();
-    Key(SDL_KEYDOWN, SDLK_LSHIFT, KMOD_LSHIFT);
-    Key(SDL_KEYDOWN, SDLK_F3, KMOD_LSHIFT);
-    Key(SDL_KEYUP, SDLK_F3, KMOD_LSHIFT);
-    Key(SDL_KEYUP, SDLK_LSHIFT);
-    Key(SDL_KEYDOWN, SDLK_ESCAPE);
-    Text("\xC3\xA9");
-    Wheel(-1.0f);
-    for (const WindowMessage& m : Messages()) input->HandleWindowMessage(m);
-    std::vector<CKVInputEventData> events = TakePendingInputEvents();
-    ASSERT_EQ(events.size(), 5u);
-    EXPECT_EQ(events[0].code, 258);
-    EXPECT_EQ(events[1].code, 14);
-    EXPECT_EQ(events[2].code, 27);
-    EXPECT_EQ(events[3].code, -23);
-    EXPECT_EQ(events[4].type, input_event::kWheel);
-    EXPECT_EQ(events[4].extra, 1);
-    EXPECT_FALSE(input->IsShiftDown());
 }
 
 TEST_F(WindowMessageTest, QuitAndFocus) {

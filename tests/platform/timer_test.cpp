@@ -6,8 +6,6 @@
 #include <chrono>
 #include <thread>
 
-#include "core/timer.h"
-#include "platform/dialog.h"
 
 namespace {
 
@@ -70,22 +68,6 @@ TEST(ThreadTimerDevice, KillWaitsForARunningCallback) {
     const std::uint32_t later = device.SetOneShot(60000, Slow::Callback, &slow);
     EXPECT_TRUE(device.Kill(later));
     EXPECT_FALSE(device.Kill(later));
-}
-
-TEST(ThreadTimerDevice, DrivesTheGameClockAndStopsItCleanly) {
-    platform::NonInteractiveDialog dialog;
-    platform::SetDialog(&dialog);
-    platform::ThreadTimerDevice device;
-    platform::SetTimerDevice(&device);
-
-    ASSERT_TRUE(StartClock(kClockPeriodMs));
-    ASSERT_TRUE(Eventually([] { return GetClock()->GetRawTicks() >= 4; }));
-    StopClock();
-    EXPECT_EQ(GetClock(), nullptr);
-    EXPECT_EQ(dialog.ShownCount(), 0) << "an armed timer was stopped";
-
-    platform::SetTimerDevice(nullptr);
-    platform::SetDialog(nullptr);
 }
 
 TEST(ManualTimerDevice, FiresOnlyWhenTold) {

@@ -3,6 +3,7 @@
 // and the clock runs on a manual timer device.
 #include "shell/main_window.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "core/event.h"
+#include "core/file.h"
 #include "core/input.h"
 #include "core/new_text.h"
 #include "core/scheduler.h"
@@ -194,6 +196,24 @@ TEST_F(MainLoopTest, TheLoopEndsOnTheQuitMessageWhichPumpsLeaveForIt) {
     MainWindowProc(Message(MessageKind::Quit));
     EXPECT_TRUE(GetShellState().ShuttingDown);
     EXPECT_EQ(RunMainLoop(), 0);
+}
+
+TEST_F(MainLoopTest, TheWindowClosedDuringALoadShutsDownOnceTheLoadReturns) {
+    ASSERT_TRUE(CreateMainWindow());
+    CFile::SetCloseHook(PumpMessageWhileLoading);
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    // A reader closes its files; each close handles one message.
+    for (int file = 0; file < 50 && !GetShellState().QuitHeld; ++file) CFile closed;
+    EXPECT_TRUE(GetShellState().QuitHeld);
+    EXPECT_FALSE(GetShellState().ShuttingDown) << "nothing shuts down inside a reader";
+
+    EXPECT_EQ(RunMainLoop(), 0);
+    EXPECT_TRUE(GetShellState().ShuttingDown);
+    EXPECT_FALSE(GetShellState().QuitHeld);
+    CFile::SetCloseHook(nullptr);
+    DestroyMainWindow();
 }
 
 TEST(WaitingScreen, RowsMarkReadyPlayersAndDifferingOnes) {

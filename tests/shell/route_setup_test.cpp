@@ -8,14 +8,20 @@
 #include "core/event_ids.h"
 #include "core/event_kinds.h"
 #include "core/event_routes.h"
+#include "core/game_services.h"
 #include "core/scheduler.h"
 #include "core/timer.h"
 #include "country/country.h"
+#include "country/countrydb.h"
+#include "frontend/config_record.h"
+#include "frontend/new_front_end.h"
+#include "frontend/option_flags.h"
 #include "game/game.h"
 #include "game/scenario_information.h"
 #include "military/server.h"
 #include "shell/client.h"
 #include "support/engine_state.h"
+#include "support/fake_session.h"
 #include "ui/opt_main.h"
 #include "ui/player.h"
 #include "world/Province.h"
@@ -124,6 +130,60 @@ TEST_F(RouteSetupTest, AGameDayGoesRoundFromTheClockToTheLocalClient) {
     // Everything was also sent for the other machines: the start, the five
     // date events, the month, the year and the yearly sample.
     EXPECT_EQ(GetScheduler().GetOutgoingEvents().GetCount(), 1 + 5 + 3);
+}
+
+TEST_F(RouteSetupTest, TheEnginesQuestionsAreAnsweredByTheGamesObjects) {
+    const GameServices& services = GetGameServices();
+    EXPECT_FALSE(services.gameFlags().exists);
+    EXPECT_FALSE(services.scenario().present);
+    EXPECT_FALSE(IsGameRunning());
+    EXPECT_TRUE(IsAuthority());
+    {
+        CKVGame game;
+        game.SetFailed(true);
+        const GameFlags flags = services.gameFlags();
+        EXPECT_TRUE(flags.exists && flags.held && flags.failed && !flags.live);
+        EXPECT_FALSE(IsGameRunning());
+        game.SetFailed(false);
+        EXPECT_TRUE(IsGameRunning());
+        services.releaseHeldGame();
+        EXPECT_FALSE(game.IsHeld());
+        CNewFrontEnd frontEnd;
+        frontEnd.SetActivePage(true);
+        EXPECT_TRUE(services.frontEndPageActive());
+        EXPECT_FALSE(IsGameRunning()) << "a front-end page stops the game";
+    }
+
+    CKVPlayer player(4);
+    player.GetPauseHandler().SetPaused(true);
+    player.SetPausingWindowOpen(true);
+    EXPECT_TRUE(services.localPlayerPaused());
+    EXPECT_TRUE(services.pausingWindowOpen());
+    player.SetPausingWindowOpen(false);
+
+    SetCountryTag(5, "SWE");
+    EXPECT_STREQ(services.countryTag(5), "SWE");
+    EXPECT_STREQ(services.countryTag(6), "---");
+    ResetCountryTags();
+    GetConfigRecord().gameSpeed = 5;
+    EXPECT_EQ(services.gameSpeed(), 5);
+    GetConfigRecord().gameSpeed = 2;
+    SetOptionFlag("fog", true);
+    EXPECT_TRUE(services.optionFlag("FOG"));
+    ResetOptionFlags();
+
+    // A client of three players in slot 2; what the engine sends goes out
+    // through the session.
+    test::FakeSession& session = test::OpenFakeSession(false, 3, 2);
+    EXPECT_FALSE(IsAuthority());
+    EXPECT_TRUE(services.isNetworkGame());
+    EXPECT_EQ(services.playerCount(), 3);
+    EXPECT_EQ(services.localPlayerIndex(), 2);
+    const std::uint8_t packet[4] = {1, 2, 3, 4};
+    EXPECT_TRUE(services.sendToAll(sizeof packet, packet));
+    EXPECT_TRUE(services.sendToPlayer(1, sizeof packet, packet));
+    EXPECT_EQ(session.sentToAll.size(), 1u);
+    EXPECT_EQ(session.sentToPlayer.size(), 1u);
 }
 
 }  // namespace

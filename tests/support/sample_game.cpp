@@ -46,6 +46,8 @@ SampleGame::SampleGame(const DataFolder& data) {
     LoadColourScales();
     CreateTechGroupTable();
     CreateCountryDB();
+    // The pirates' identity: the bank that lends to the countries.
+    StorePiratesID();
     AllocateControllerKinds();
     ResetCountryControllers();
     CreateCultureDB();
@@ -72,6 +74,16 @@ SampleGame::SampleGame(const DataFolder& data) {
             country->nationalprovinces.AddTail(id);
             if (country->capital == 0) country->SetCapital(id);
         });
+    }
+    // Every country is ruled: skills from its index, its own identity.
+    for (const std::int32_t index : countries_) {
+        auto* ruler = new CKVRandomMonarch();
+        ruler->CIdentity::SetID(CKVID{kIdTypeLeader, index});
+        ruler->SetName(CountryTagFromIndex(index));
+        ruler->ADM = index % 10;
+        ruler->DIP = (index / 10) % 10;
+        ruler->MIL = (index * 7) % 10;
+        GetCountryByIndex(index)->monarch = ruler;
     }
 }
 

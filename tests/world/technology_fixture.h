@@ -10,6 +10,9 @@
 #include "core/script_test_support.h"
 #include "core/timer.h"
 #include "country/country.h"
+#include "country/countrydb.h"
+#include "frontend/option_flags.h"
+#include "shell/route_setup.h"
 #include "ui/message_types.h"
 #include "world/stability.h"
 #include "world/technology.h"
@@ -45,6 +48,8 @@ class TechnologyTest : public ScriptTest {
 protected:
     void SetUp() override {
         ScriptTest::SetUp();
+        // The game's own answers to the engine, not the script tests' stand-in.
+        ConnectGameServices();
         SetCurrentDate(GameDate{0, 0, 1419});
     }
     void TearDown() override {
@@ -56,6 +61,8 @@ protected:
         ResetPostedMessages();
         SetEmperorIndex(0);
         SetSupportingElectors(0);
+        ResetCountryTags();
+        ResetOptionFlags();
         ScriptTest::TearDown();
     }
 

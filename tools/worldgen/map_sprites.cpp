@@ -38,7 +38,7 @@ constexpr const char* kFirePalette = "palette_map_fire.bmp";
 // A colour of the cube palette: each channel 0 to 5.
 std::uint8_t Cube(int r, int g, int b) { return static_cast<std::uint8_t>(2 + r * 36 + g * 6 + b); }
 
-constexpr std::uint8_t kClear = 0;
+// Index 0 is clear (a new canvas holds it everywhere); 1 is the shadow.
 constexpr std::uint8_t kShadow = 1;
 
 // An 8-bit picture being painted.

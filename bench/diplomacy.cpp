@@ -1,0 +1,105 @@
+// Diplomacy: rebuilding every country's derived relation flags from the
+// alliance and war lists (200 countries, 40 alliances, 8 wars), and a
+// month's relation drift over the sample world's countries, all in contact.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <vector>
+
+#include "core/defines.h"
+#include "country/country.h"
+#include "country/country_factory.h"
+#include "country/countrydb.h"
+#include "country_tags.h"
+#include "game/diplomatic_lists.h"
+#include "game/game.h"
+#include "platform/files.h"
+#include "world/Culture.h"
+#include "world/GameMapProvince.h"
+#include "world/Province.h"
+#include "world/areas.h"
+#include "world/religion.h"
+#include "world/technology.h"
+#include "world/terrain.h"
+#include "world/world_databases.h"
+
+namespace {
+
+void BM_RecomputeAllFlags(benchmark::State& state) {
+    MakeTags(200);
+    AllocateControllerKinds();
+    auto* game = new CKVGame();
+    for (std::int32_t index = 1; index <= 200; ++index) CreateCountry(index);
+    const std::int32_t types[] = {kAllianceDynastic, kAllianceVassalization, kAllianceMilitary};
+    for (int a = 0; a < 40; ++a) {
+        auto* alliance = new CKVAlliance(types[a % 3]);
+        for (int m = 0; m < 4; ++m) alliance->members.AddTail(1 + (a * 5 + m * 17) % 200);
+        GetAllianceList().AddTail(alliance);
+    }
+    for (int w = 0; w < 8; ++w) {
+        auto* war = new CKVWar();
+        for (int m = 0; m < 3; ++m) {
+            war->attackers.members.AddTail(1 + (w * 11 + m) % 200);
+            war->defenders.members.AddTail(1 + (w * 11 + 100 + m) % 200);
+        }
+        GetWarList().AddTail(war);
+    }
+    for (auto _ : state) CKVDiplomacy::RecomputeAllFlags();
+    ClearDiplomaticLists();
+    delete game;
+    FreeControllerKinds();
+    ResetCountryTags();
+}
+
+void BM_DriftRelations(benchmark::State& state) {
+    platform::SetDataRoot(std::filesystem::path(VASTMERE_SAMPLE_WORLD));
+    InitDefines();
+    LoadColourScales();
+    CreateTechGroupTable();
+    CreateCountryDB();
+    AllocateControllerKinds();
+    CreateCultureDB();
+    CreateReligionDB();
+    ReadReligionsSpecial();
+    LoadTerrains();
+    CreateGeographyDB();
+    CreateProvinceArray();
+    // The provinces' map data, with each country's national provinces.
+    LoadProvinces();
+    auto* game = new CKVGame();
+    std::vector<std::int32_t> countries;
+    const CKVCountryDB& db = *GetCountryDB();
+    for (std::int32_t index = 1; index < db.GetCount(); ++index) {
+        if (index == db.hiddenCountry) continue;
+        CreateCountry(index);
+        countries.push_back(index);
+        CKVCountry* country = GetCountryByIndex(index);
+        db.GetRecord(index)->nationalProvinces.ForEach([&](std::int32_t id) {
+            if (country->capital == 0) country->SetCapital(id);
+        });
+        country->badboy = static_cast<float>(index % 25);
+    }
+    for (const std::int32_t j : countries)
+        if (CProvince* capital = GetCountryByIndex(j)->GetCapitalProvince())
+            for (const std::int32_t i : countries) capital->Discover(i);
+    for (auto _ : state) DriftRelations();
+    state.counters["countries"] = static_cast<double>(countries.size());
+    delete game;
+    DestroyGeographyProvinceLists();
+    DestroyProvinceArray();
+    DestroyGeographyDB();
+    DestroyTerrains();
+    DestroyReligionDB();
+    DestroyCultureDB();
+    FreeControllerKinds();
+    DestroyCountryDB();
+    DestroyTechGroupTable();
+    FreeColourScales();
+    DestroyDefines();
+}
+
+}  // namespace
+
+BENCHMARK(BM_RecomputeAllFlags)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DriftRelations)->Unit(benchmark::kMicrosecond);

@@ -1,0 +1,584 @@
+#include "country/diplomacy.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "core/event.h"
+#include "core/event_ids.h"
+#include "core/script_reader.h"
+#include "core/string_helpers.h"
+#include "country/country.h"
+#include "country/country_factory.h"
+#include "country/countrydb.h"
+#include "country/event_kinds_diplomacy.h"
+#include "frontend/config_record.h"
+#include "game/date_block.h"
+#include "game/diplomatic_lists.h"
+#include "game/game.h"
+#include "game/scenario_information.h"
+#include "world/Province.h"
+#include "world/province_definitions.h"
+#include "world/religion.h"
+#include "world/religious_relations.h"
+
+namespace {
+
+constexpr std::int32_t kGuaranteeMonths = 240;
+
+bool Exists(std::int32_t index) { return GetCountryByIndex(index) != nullptr; }
+
+float ClampRelation(float v) {
+    if (std::isnan(v)) return 0.0f;
+    return std::clamp(v, -kMaxRelation, kMaxRelation);
+}
+
+// The date lies strictly before today and fewer than 240 whole months back.
+bool IsRecent(const GameDate& date) {
+    const GameDate today = GetCurrentDate();
+    if (!IsDateBefore(date, today)) return false;
+    GameDate span = today;
+    DateDifference(date, span);
+    return std::int64_t{span.year} * 12 + span.month < kGuaranteeMonths;
+}
+
+bool IsNumber(const ScriptToken& token) {
+    return token.type == kTokenNumber || token.type == kTokenDecimal;
+}
+
+// A date key's value: the block, or "no left curly" (reading goes on).
+int ReadDateValue(ParseContext* context, GameDate& date, const char* message) {
+    if (context->value.type != kTokenOpenBrace) {
+        ReportParseError(context, message);
+        return 1;
+    }
+    const int result = ReadDate(context, date);
+    return result == -1 ? -1 : 1;
+}
+
+// The owner's country owns a province of the list.
+bool OwnsAnyOf(const CKVCountry* owner, CList<std::int32_t>& provinces) {
+    bool found = false;
+    provinces.ForEach([&](std::int32_t id) {
+        const CProvince* province = GetProvince(id);
+        if (!found && province != nullptr && province->GetOwner() == owner) found = true;
+    });
+    return found;
+}
+
+}  // namespace
+
+std::int32_t GetDiplomacyCount() { return std::min(GetCountryCount(), kRelationRecordCount); }
+
+// ------------------------------------------------------------ casus belli
+
+CLSList* CKVCasusBelli::WriteScript() {
+    auto* list = new CLSList();
+    list->Append(new CLSymbol(new CLIdentifier(temporary != 0 ? KW_temporary : KW_permanent), KW_type));
+    list->Append(new CLSymbol(WriteDate(expirydate), KW_expirydate));
+    return list;
+}
+
+int CKVCasusBelli::Read(ParseContext* context) {
+    return ReadBlockTriples(context, [&]() {
+        switch (context->key.type) {
+            case KW_type:
+                if (context->value.type == KW_permanent)
+                    temporary = 0;
+                else if (context->value.type == KW_temporary)
+                    temporary = 1;
+                else
+                    ReportParseError(context, "casusbelli type: illegal argument");
+                return 1;
+            case KW_expirydate:
+                return ReadDateValue(context, expirydate, "no left curly");
+            default:
+                if (context->value.type == kTokenOpenBrace && SkipBlock(context) < 0) return -1;
+                return 1;
+        }
+    });
+}
+
+// ------------------------------------------------------- relation record
+
+float CKVDipRelation::GetValue() const { return ClampRelation(value); }
+
+void CKVDipRelation::SetValue(float v) { value = ClampRelation(v); }
+
+bool CKVDipRelation::IsWarningActive() const { return IsRecent(warned); }
+bool CKVDipRelation::IsGuaranteeActive() const { return IsRecent(guaranteed); }
+
+void CKVDipRelation::DropExpiredCasusBelli() {
+    const GameDate today = GetCurrentDate();
+    for (auto* node = casusbellilist.GetHead(); node != nullptr;) {
+        auto* next = node->next;
+        if (IsDateOnOrBefore(node->item->expirydate, today)) {
+            delete node->item;
+            casusbellilist.RemoveNode(node);
+        }
+        node = next;
+    }
+}
+
+bool CKVDipRelation::ComputePermanentCasusBelli() {
+    corecb = claimcb = cbprovincecb = 0;
+    CKVCountry* other = GetCountryByIndex(tag);
+    // 1, 2.
+    if (other == nullptr || owner == nullptr) return false;
+    if (vassal != 0) return false;
+    // 3. A human country over its badboy limit, at hard difficulty or in a
+    // session.
+    if (GetDifficultySetting() >= 3 || IsMultiplayerGame()) {
+        const std::int32_t kind = GetControllerKind(tag);
+        if ((kind == 1 || kind == 2) && other->IsOverBadboyLimit()) return true;
+    }
+    // 4.
+    if (other == owner) return false;
+    const std::int32_t o = owner->GetIndex();
+    // 5.
+    if (owner->diplomacy->IsTradeRefusedBy(tag) && other->traderestrictions == 0) return true;
+    // 6.
+    const std::int32_t religion = owner->GetReligion();
+    const std::int32_t otherReligion = other->GetReligion();
+    if (IsReligiousCasusBelli(religion, otherReligion)) return true;
+    // 7 to 9.
+    if (OwnsAnyOf(other, owner->nationalprovinces)) return corecb = 1, true;
+    if (OwnsAnyOf(other, owner->claimedprovinces)) return claimcb = 1, true;
+    if (OwnsAnyOf(other, owner->casusbelliprovinces)) return cbprovincecb = 1, true;
+    // 10.
+    for (std::int32_t i = 0; i < GetReligiousCBCount(); ++i) {
+        const ReligiousCBDefinition& entry = *GetReligiousCBEntry(i);
+        if (ReligionsDiffer(entry.religion, religion, GetReligionDB())) continue;
+        const CProvince* province = GetProvince(entry.province);
+        const bool otherOwns = province != nullptr && province->GetOwner() == other;
+        bool mark = false;
+        for (const std::int32_t listed : entry.countries) {
+            if (!Exists(listed) && otherOwns) mark = true;
+            if (listed == tag) mark = false;
+        }
+        if (mark) return true;
+    }
+    const CKVCountryDB* db = GetCountryDB();
+    if (db != nullptr) {
+        // 11.
+        for (const ReligiousLeaderRecord& leader : db->religiousLeaders) {
+            if (!Exists(leader.country) || ReligionsDiffer(leader.religion, religion, GetReligionDB())) continue;
+            if (leader.country >= 0 && leader.country < kRelationRecordCount &&
+                other->diplomacy->relationrecords[leader.country].atwar != 0)
+                return true;
+        }
+        // 12.
+        if (db->religiousCB.Contains(o) &&
+            (AreReligionsInConflict(religion, otherReligion) || IsAggressiveToward(religion, otherReligion)))
+            return true;
+    }
+    // 13.
+    return false;
+}
+
+void CKVDipRelation::Symmetrize() {
+    CKVCountry* other = GetCountryByIndex(tag);
+    if (other == nullptr || owner == nullptr) return;
+    const std::int32_t o = owner->GetIndex();
+    if (o < 0 || o >= kRelationRecordCount) return;
+    CKVDipRelation& mirror = other->diplomacy->relationrecords[o];
+    const float v = GetValue();
+    const float w = mirror.GetValue();
+    if (std::trunc(v - w) != 0.0f) {
+        if (std::trunc(v) == 0.0f) {
+            SetValue(w);
+        } else if (std::trunc(w) != 0.0f) {
+            const float mean = (v + w) / 2.0f;
+            SetValue(mean);
+            mirror.SetValue(mean);
+        }
+        return;
+    }
+    if (std::trunc(v) != 0.0f) return;
+    SetValue((ComputeNaturalRelation(o, tag) + ComputeNaturalRelation(tag, o)) / 2.0f);
+}
+
+void CKVDipRelation::CopyFrom(const CKVDipRelation& other) {
+    refusetrade = other.refusetrade;
+    value = other.value;
+    trade = other.trade;
+    access = other.access;
+    warned = other.warned;
+    guaranteed = other.guaranteed;
+    tag = other.tag;
+    for (auto* node = other.casusbellilist.GetHead(); node != nullptr; node = node->next) {
+        auto* copy = new CKVCasusBelli();
+        copy->temporary = node->item->temporary;
+        copy->expirydate = node->item->expirydate;
+        casusbellilist.AddTail(copy);
+    }
+}
+
+CLSList* CKVDipRelation::WriteScript() {
+    auto* list = new CLSList();
+    list->Append(new CLSymbol(new CLID(CKVID{kIdTypeCountry, tag}), KW_tag));
+    if (std::isnan(value)) value = 0.0f;
+    list->Append(new CLSymbol(new CLFloat(value), KW_value));
+    if (refusetrade != 0) list->Append(new CLSymbol(new CLBool(true), KW_refusetrade));
+    if (trade != 0) list->Append(new CLSymbol(new CLBool(true), KW_trade));
+    if (access != 0) list->Append(new CLSymbol(new CLBool(true), KW_access));
+    if (warned.year > 0) list->Append(new CLSymbol(WriteDate(warned), KW_warned));
+    if (guaranteed.year > 0) list->Append(new CLSymbol(WriteDate(guaranteed), KW_guaranteed));
+    for (auto* node = casusbellilist.GetHead(); node != nullptr; node = node->next)
+        list->Append(new CLSymbol(node->item->WriteScript(), KW_casusbelli));
+    return list;
+}
+
+int CKVDipRelation::Read(ParseContext* context) {
+    return ReadBlockTriples(context, [&]() {
+        const ScriptToken& v = context->value;
+        switch (context->key.type) {
+            case KW_tag: {
+                tag = CountryIndexFromTag(v.text);
+                const std::int32_t o = owner != nullptr ? owner->GetIndex() : 0;
+                SetValue(ComputeNaturalRelation(o, tag) * 20.0f);
+                return 1;
+            }
+            case KW_value:
+                if (IsNumber(v)) value = ParseFloat(v.text);
+                return 1;
+            case KW_trade:
+                trade = v.type == KW_yes ? 1 : 0;
+                return 1;
+            case KW_access:
+                access = v.type == KW_yes ? 1 : 0;
+                return 1;
+            case KW_refusetrade:
+                if (v.type == KW_yes)
+                    refusetrade = 1;
+                else if (v.type != KW_no)
+                    ReportParseError(context, "Illegal argument");
+                return 1;
+            case KW_casusbelli: {
+                if (v.type != kTokenOpenBrace) {
+                    ReportParseError(context, "No left curly");
+                    return 1;
+                }
+                auto* cb = new CKVCasusBelli();
+                const int result = cb->Read(context);
+                casusbellilist.AddTail(cb);
+                return result == -1 ? -1 : 1;
+            }
+            case KW_warned:
+                return ReadDateValue(context, warned, "no left curly");
+            case KW_guaranteed:
+                return ReadDateValue(context, guaranteed, "no left curly");
+            default:
+                ReportParseError(context, "Relation : Unexpected field");
+                if (v.type == kTokenOpenBrace && SkipBlock(context) < 0) return -1;
+                return 1;
+        }
+    });
+}
+
+// -------------------------------------------------------- diplomacy block
+
+const CKVDipRelation* CKVDiplomacy::Record(std::int32_t index) const {
+    return index >= 0 && index < kRelationRecordCount ? &relationrecords[index] : nullptr;
+}
+
+int CKVDiplomacy::HandleEvent(CKVEvent* event) {
+    const std::uint16_t type = event->GetType();
+    if (type == _CKVEVT_GAME_STARTED_) {
+        RecomputeAtWar();
+        const CKVScenarioInformation* scenario = GetScenarioInformation();
+        if (scenario == nullptr || scenario->saved == 0) SymmetrizeAllRelations();
+    } else if (type != _CKVEVT_TIMER_MONTH_) {
+        return kEventNotTaken;
+    }
+    const std::int32_t count = GetDiplomacyCount();
+    for (std::int32_t i = 0; i < count; ++i) {
+        CKVDipRelation& record = relationrecords[i];
+        record.DropExpiredCasusBelli();
+        record.permanentcb = record.ComputePermanentCasusBelli() ? 1 : 0;
+    }
+    const std::int32_t self = owner != nullptr ? owner->GetIndex() : -1;
+    if (self >= 0 && self < kRelationRecordCount) relationrecords[self].SetValue(kMaxRelation);
+    return kEventNotTaken;
+}
+
+bool CKVDiplomacy::RefusesTradeWith(std::int32_t index) const {
+    if (owner != nullptr && owner->traderestrictions != 0 && index != owner->GetIndex()) return true;
+    const CKVDipRelation* record = Record(index);
+    return record != nullptr && record->refusetrade != 0;
+}
+
+bool CKVDiplomacy::IsTradeRefusedBy(std::int32_t index) const {
+    const CKVCountry* other = GetCountryByIndex(index);
+    return other != nullptr && owner != nullptr && other->diplomacy->RefusesTradeWith(owner->GetIndex());
+}
+
+bool CKVDiplomacy::HasDynasticAllianceWith(std::int32_t index) const {
+    const CKVDipRelation* record = Record(index);
+    return record != nullptr && record->dynastic != 0;
+}
+
+bool CKVDiplomacy::HasCasusBelli(std::int32_t index) const {
+    const CKVDipRelation* record = Record(index);
+    return record != nullptr && (record->permanentcb != 0 || !record->casusbellilist.IsEmpty());
+}
+
+bool CKVDiplomacy::IsAtWarWith(std::int32_t index) const {
+    const CKVDipRelation* record = Record(index);
+    return record != nullptr && record->atwar != 0;
+}
+
+bool CKVDiplomacy::IsOverlordOf(std::int32_t index) const {
+    const CKVDipRelation* record = Record(index);
+    return record != nullptr && record->vassal != 0;
+}
+
+GameDate CKVDiplomacy::GetCasusBelliExpiry(std::int32_t index) const {
+    GameDate earliest;
+    earliest.Set(1, 1, 9999);
+    const CKVDipRelation* record = Record(index);
+    if (record == nullptr) return earliest;
+    for (auto* node = record->casusbellilist.GetHead(); node != nullptr; node = node->next) {
+        const CKVCasusBelli& cb = *node->item;
+        if (cb.temporary != 0 && IsDateBefore(cb.expirydate, earliest)) earliest = cb.expirydate;
+    }
+    return earliest;
+}
+
+CKVID CKVDiplomacy::FindAlliance(std::int32_t type, std::int32_t index) const {
+    const std::int32_t self = owner != nullptr ? owner->GetIndex() : -1;
+    for (auto* node = GetAllianceList().GetHead(); node != nullptr; node = node->next) {
+        const CKVAlliance& alliance = *node->item;
+        if (alliance.type != type || !alliance.IsValid() || !alliance.HasMember(self)) continue;
+        if (index >= 0 && !alliance.HasMember(index)) continue;
+        return alliance.CKVDynamicObject::GetID();
+    }
+    return kNullID;
+}
+
+CKVID CKVDiplomacy::FindDynasticAllianceWith(std::int32_t index) const {
+    return FindAlliance(kAllianceDynastic, index);
+}
+CKVID CKVDiplomacy::FindVassalizationWith(std::int32_t index) const {
+    return FindAlliance(kAllianceVassalization, index);
+}
+CKVID CKVDiplomacy::FindMilitaryAlliance() const { return FindAlliance(kAllianceMilitary, -1); }
+CKVID CKVDiplomacy::FindMilitaryAllianceWith(std::int32_t index) const {
+    return FindAlliance(kAllianceMilitary, index);
+}
+
+CKVCountry* CKVDiplomacy::GetOverlord() const {
+    const std::int32_t self = owner != nullptr ? owner->GetIndex() : -1;
+    for (auto* node = GetAllianceList().GetHead(); node != nullptr; node = node->next) {
+        const CKVAlliance& alliance = *node->item;
+        if (alliance.type != kAllianceVassalization || alliance.members.IsEmpty() || !alliance.IsValid())
+            continue;
+        if (alliance.members.GetHeadItem() != self && alliance.HasMember(self))
+            return GetCountryByIndex(alliance.members.GetHeadItem());
+    }
+    return nullptr;
+}
+
+CKVWar* CKVDiplomacy::FindWarWith(std::int32_t index) const {
+    const std::int32_t self = owner != nullptr ? owner->GetIndex() : -1;
+    for (auto* node = GetWarList().GetHead(); node != nullptr; node = node->next) {
+        const CKVWar& war = *node->item;
+        if ((war.attackers.HasMember(self) && war.defenders.HasMember(index)) ||
+            (war.attackers.HasMember(index) && war.defenders.HasMember(self)))
+            return node->item;
+    }
+    return nullptr;
+}
+
+CKVID CKVDiplomacy::FindWarIdentityWith(std::int32_t index) const {
+    const CKVWar* war = FindWarWith(index);
+    return war != nullptr ? war->CKVDynamicObject::GetID() : kNullID;
+}
+
+void CKVDiplomacy::LeaveSharedAlliances(std::int32_t index) {
+    const std::int32_t self = owner != nullptr ? owner->GetIndex() : -1;
+    std::vector<CKVID> shared;
+    for (auto* node = GetAllianceList().GetHead(); node != nullptr; node = node->next) {
+        const CKVAlliance& alliance = *node->item;
+        if (alliance.IsValid() && alliance.HasMember(self) && alliance.HasMember(index))
+            shared.push_back(alliance.CKVDynamicObject::GetID());
+    }
+    for (const CKVID& id : shared)
+        ExecuteEventOnHost(new CKVAllianceEvent(_CKVEVT_REQ_LEAVE_ALLIANCE_, kDiplomacyServerID, id, self));
+}
+
+void CKVDiplomacy::DissolveDynasticAlliancesWith(std::int32_t index) {
+    const std::int32_t self = owner != nullptr ? owner->GetIndex() : -1;
+    CList<CKVAlliance*>& alliances = GetAllianceList();
+    for (auto* node = alliances.GetHead(); node != nullptr;) {
+        auto* next = node->next;
+        CKVAlliance* alliance = node->item;
+        if (alliance->type == kAllianceDynastic && alliance->IsValid() && alliance->HasMember(self) &&
+            alliance->HasMember(index)) {
+            alliances.RemoveNode(node);
+            delete alliance;
+        }
+        node = next;
+    }
+    RecomputeAllFlags();
+}
+
+void CKVDiplomacy::RecomputeAtWar() {
+    atwarwithanyone = 0;
+    const std::int32_t count = GetDiplomacyCount();
+    for (std::int32_t i = 1; i < count; ++i)
+        if (Exists(i) && relationrecords[i].atwar != 0) atwarwithanyone = 1;
+}
+
+void CKVDiplomacy::ResetRelations() {
+    for (std::int32_t i = 0; i < kRelationRecordCount; ++i) {
+        CKVDipRelation& record = relationrecords[i];
+        record.owner = owner;
+        record.tag = i;
+        record.value = 0.0f;
+    }
+}
+
+void CKVDiplomacy::SymmetrizeAllRelations() {
+    const std::int32_t count = GetDiplomacyCount();
+    for (std::int32_t i = 0; i < count; ++i) relationrecords[i].Symmetrize();
+}
+
+namespace {
+
+CKVDipRelation* RecordOf(std::int32_t from, std::int32_t to) {
+    CKVCountry* country = GetCountryByIndex(from);
+    if (country == nullptr || to < 0 || to >= kRelationRecordCount) return nullptr;
+    return &country->diplomacy->relationrecords[to];
+}
+
+// Sets a flag on both records of a pair of existing countries.
+void SetBoth(std::int32_t a, std::int32_t b, std::uint8_t CKVDipRelation::*flag) {
+    CKVDipRelation* ab = RecordOf(a, b);
+    CKVDipRelation* ba = RecordOf(b, a);
+    if (ab == nullptr || ba == nullptr) return;
+    ab->*flag = 1;
+    ba->*flag = 1;
+}
+
+std::vector<std::int32_t> Members(const CKVAlliance& alliance) {
+    std::vector<std::int32_t> members;
+    for (auto* node = alliance.members.GetHead(); node != nullptr; node = node->next)
+        members.push_back(node->item);
+    return members;
+}
+
+}  // namespace
+
+void CKVDiplomacy::RecomputeAllFlags() {
+    const std::int32_t count = GetDiplomacyCount();
+    // 1.
+    for (std::int32_t c = 0; c < count; ++c) {
+        CKVCountry* country = GetCountryByIndex(c);
+        if (country == nullptr) continue;
+        CKVDiplomacy& block = *country->diplomacy;
+        for (std::int32_t i = 0; i < count; ++i) {
+            CKVDipRelation& r = block.relationrecords[i];
+            r.atwar = r.dynastic = r.military = r.vassal = r.overlord = r.cobelligerent = r.peacepending = 0;
+        }
+        block.inmilitaryalliance = block.isvassal = block.hasvassals = 0;
+    }
+    // 2.
+    for (auto* node = GetAllianceList().GetHead(); node != nullptr; node = node->next) {
+        const CKVAlliance& alliance = *node->item;
+        const std::vector<std::int32_t> members = Members(alliance);
+        for (std::size_t x = 0; x < members.size(); ++x) {
+            for (std::size_t y = 0; y < members.size(); ++y) {
+                const std::int32_t a = members[x];
+                const std::int32_t b = members[y];
+                if (a == b || !Exists(a) || !Exists(b)) continue;
+                CKVDipRelation* ab = RecordOf(a, b);
+                CKVDipRelation* ba = RecordOf(b, a);
+                if (ab == nullptr || ba == nullptr) continue;
+                if (alliance.type == kAllianceDynastic) {
+                    ab->dynastic = ba->dynastic = 1;
+                } else if (alliance.type == kAllianceVassalization) {
+                    if (x != 0) continue;
+                    ab->vassal = 1;
+                    ba->overlord = 1;
+                    GetCountryByIndex(a)->diplomacy->hasvassals = 1;
+                    GetCountryByIndex(b)->diplomacy->isvassal = 1;
+                } else if (alliance.type == kAllianceMilitary) {
+                    ab->military = ba->military = 1;
+                    GetCountryByIndex(a)->diplomacy->inmilitaryalliance = 1;
+                }
+            }
+        }
+    }
+    // 3.
+    for (std::int32_t c = 0; c < count; ++c) {
+        CKVCountry* country = GetCountryByIndex(c);
+        if (country == nullptr) continue;
+        for (std::int32_t i = 0; i < count; ++i) {
+            CKVDipRelation& r = country->diplomacy->relationrecords[i];
+            r.permanentcb = r.ComputePermanentCasusBelli() ? 1 : 0;
+        }
+    }
+    // 4. Defenders whose country is gone leave their side (a side of one
+    // included), and a war left without a side goes.
+    CList<CKVWar*>& wars = GetWarList();
+    for (auto* node = wars.GetHead(); node != nullptr;) {
+        auto* next = node->next;
+        CKVWar* war = node->item;
+        const std::vector<std::int32_t> attackers = Members(war->attackers);
+        for (const std::int32_t a : attackers) {
+            if (!Exists(a)) continue;
+            for (const std::int32_t b : attackers)
+                if (b != a && Exists(b)) SetBoth(a, b, &CKVDipRelation::cobelligerent);
+            for (auto* d = war->defenders.members.GetHead(); d != nullptr; d = d->next)
+                if (Exists(d->item)) SetBoth(a, d->item, &CKVDipRelation::atwar);
+        }
+        for (const std::int32_t gone : Members(war->defenders))
+            if (!Exists(gone)) war->defenders.members.Remove(gone);
+        const std::vector<std::int32_t> defenders = Members(war->defenders);
+        for (const std::int32_t x : defenders)
+            for (const std::int32_t y : defenders)
+                if (x != y) SetBoth(x, y, &CKVDipRelation::cobelligerent);
+        if (war->attackers.members.IsEmpty() || war->defenders.members.IsEmpty()) {
+            wars.RemoveNode(node);
+            delete war;
+        }
+        node = next;
+    }
+    // 5.
+    for (auto* node = GetPeaceOfferList().GetHead(); node != nullptr; node = node->next) {
+        const CKVPeaceOffer& offer = *node->item;
+        if (Exists(offer.sender) && Exists(offer.receiver))
+            SetBoth(offer.sender, offer.receiver, &CKVDipRelation::peacepending);
+    }
+}
+
+CLSList* CKVDiplomacy::WriteScript() {
+    auto* list = new CLSList();
+    const std::int32_t count = GetDiplomacyCount();
+    for (std::int32_t i = 0; i < count; ++i)
+        if (Exists(i)) list->Append(new CLSymbol(relationrecords[i].WriteScript(), KW_relation));
+    return list;
+}
+
+int CKVDiplomacy::Read(ParseContext* context) {
+    return ReadBlockTriples(context, [&]() {
+        if (context->key.type != KW_relation) {
+            if (context->value.type == kTokenOpenBrace && SkipBlock(context) < 0) return -1;
+            return 1;
+        }
+        if (context->value.type != kTokenOpenBrace) {
+            ReportParseError(context, "No left curly");
+            return 1;
+        }
+        CKVDipRelation temporary;
+        temporary.owner = owner;
+        const int result = temporary.Read(context);
+        if (temporary.tag >= 0 && temporary.tag < kRelationRecordCount) {
+            CKVDipRelation& record = relationrecords[temporary.tag];
+            record.CopyFrom(temporary);
+            record.owner = owner;
+        }
+        return result == -1 ? -1 : 1;
+    });
+}
