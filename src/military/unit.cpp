@@ -135,7 +135,10 @@ CKVLeader* CKVUnit::GetLeader() {
 
 void CKVUnit::AttachLeader(CKVLeader* leader) {
     if (leader == nullptr || leaders.Contains(leader)) return;
-    if (owner != nullptr) leader->country = owner->GetIndex();
+    if (owner != nullptr) {
+        leader->countryIndex = owner->GetIndex();
+        leader->country = owner;
+    }
     leaders.AddHead(leader);
     GetLeader();
 }
