@@ -1,19 +1,10 @@
-// A country's AI preferences. Stand-in until the computer player is built:
-// the file the preferences came from and the named yes/no flags, read with
-// GetFlag (an unknown name is added as no).
+// A country's AI preferences. Stand-in until the preference file is built:
+// the file the preferences came from and the named yes/no flags.
 #pragma once
 
-#include <map>
 #include <string>
 
-class CAIFlags {
-public:
-    bool GetFlag(const std::string& name) { return flags_[name]; }
-    void SetFlag(const std::string& name, bool value) { flags_[name] = value; }
-
-private:
-    std::map<std::string, bool> flags_;
-};
+#include "ai/ai_flags.h"
 
 class CKVPreferences {
 public:

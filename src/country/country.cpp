@@ -222,6 +222,10 @@ void RecordLoss(CKVCountry& country, int count, int lossKind, float men, std::in
 }
 }  // namespace
 
+void CKVCountry::RecordUnitLoss(std::int32_t kind, float amount, std::int32_t cause) {
+    if (kind < 0 || kind >= CKVLosses::kKinds) return;
+    RecordLoss(*this, kind, kind, amount, cause);
+}
 void CKVCountry::RecordInfantryLoss(float men, std::int32_t cause) {
     RecordLoss(*this, kInfantryCount, CKVLosses::kInfantry, men, cause);
 }

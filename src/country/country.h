@@ -433,6 +433,8 @@ public:
     void RecordInfantryLoss(float men, std::int32_t cause);
     void RecordCavalryLoss(float men, std::int32_t cause);
     void RecordArtilleryLoss(float men, std::int32_t cause);
+    // The same for any kind of UnitCount (ships for the fleets' kinds).
+    void RecordUnitLoss(std::int32_t kind, float amount, std::int32_t cause);
     // Deletes (on the authority) or removes (on a client) every unit; the
     // detach flag takes them out of their combats and provinces first, the
     // keep-fleets flag spares the fleets (they only leave the lists).

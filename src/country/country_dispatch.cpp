@@ -3,11 +3,14 @@
 #include "game/game_event_server.h"
 
 #include <array>
+#include <cmath>
 
 #include "core/event.h"
+#include "core/mod_file.h"
 #include "core/event_record.h"
 #include "core/mod_file.h"
 #include "country/countrydb.h"
+#include "country/event_kinds_military.h"
 #include "country/event_kinds_game.h"
 
 // ----------------------------------------------------------- dispatch
@@ -238,8 +241,46 @@ int CKVCountry::OnProvBattleWon(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnProvSiegeWon(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnProvBattleLost(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnProvSiegeLost(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnUnitLosses(CKVEvent* /*event*/) { return kEventNotTaken; }
-int CKVCountry::OnUnitSizeLosses(CKVEvent* /*event*/) { return kEventNotTaken; }
+namespace {
+// The unit of the country with that identity, null when it has none.
+CKVUnit* FindOwnUnit(CKVCountry& country, const CKVID& id) {
+    CKVUnit* found = nullptr;
+    country.units.ForEach([&](CKVUnit* unit) {
+        if (found == nullptr && unit != nullptr && unit->removed == 0 && unit->CKVDynamicObject::GetID() == id)
+            found = unit;
+    });
+    return found;
+}
+}  // namespace
+
+// Losses come from peers: an amount that is no finite number is refused.
+int CKVCountry::OnUnitLosses(CKVEvent* event) {
+    auto* losses = dynamic_cast<CKVUnitLossesEvent*>(event);
+    if (losses == nullptr) return kEventNotTaken;
+    const auto& record = losses->GetRecord();
+    CKVUnit* unit = FindOwnUnit(*this, record.unit);
+    if (unit == nullptr) return kEventNotTaken;
+    if (!std::isfinite(record.amount)) {
+        MOD_LOG("Unit losses refused: the amount is no number\n");
+        return kEventTaken;
+    }
+    unit->ApplyLossAmount(record.amount, record.cause);
+    return kEventTaken;
+}
+int CKVCountry::OnUnitSizeLosses(CKVEvent* event) {
+    auto* losses = dynamic_cast<CKVUnitSizeLossesEvent*>(event);
+    if (losses == nullptr) return kEventNotTaken;
+    const auto& record = losses->GetRecord();
+    CKVUnit* unit = FindOwnUnit(*this, record.unit);
+    if (unit == nullptr) return kEventNotTaken;
+    for (float loss : record.losses)
+        if (!std::isfinite(loss)) {
+            MOD_LOG("Unit losses refused: an amount is no number\n");
+            return kEventTaken;
+        }
+    unit->ApplyLosses(record.losses[0], record.losses[1], record.losses[2], record.category);
+    return kEventTaken;
+}
 int CKVCountry::OnUnitDelete(CKVEvent* /*event*/) { return kEventNotTaken; }
 int CKVCountry::OnDisbandUnit(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnExecStartExpandingFortress(CKVEvent* /*event*/) { return kEventTaken; }

@@ -1,5 +1,6 @@
 #include "game/game.h"
 
+#include "ai/subscriptions.h"
 #include "shell/movement_arrow.h"
 #include "shell/display_list.h"
 #include "shell/network.h"
@@ -17,6 +18,7 @@ CKVGame::CKVGame() = default;
 // the provinces and the scenario are loaded the owner areas are built.
 CKVGame::CKVGame(std::int32_t seed, const char* path)
     : seed_(seed), path_(path != nullptr ? path : ""), initialised_(true) {
+    ClearSubscriberLists();
     DestroyOwnerAreas();
     DestroyReligionFlags();
     CreateReligionFlags();
@@ -41,6 +43,7 @@ CKVGame::~CKVGame() {
     if (CGameMap* map = GetGameMap()) RemoveFromDisplayList(map);
     FreeMapOverlaySprites();
     if (!initialised_) return;
+    ClearSubscriberLists();
     DestroyOwnerAreas();
     DestroyReligionFlags();
     DestroyGeographyProvinceLists();

@@ -1,32 +1,423 @@
 #include "military/unit.h"
 
-#include "military/combat.h"
-#include "country/country.h"
-#include "world/Province.h"
+#include <algorithm>
+#include <cmath>
 
-int CKVUnit::HandleEvent(CKVEvent* /*event*/) { return 0; }
+#include "core/defines.h"
+#include "core/event.h"
+#include "core/event_ids.h"
+#include "core/new_text.h"
+#include "country/country.h"
+#include "country/event_kinds_military.h"
+#include "military/combat.h"
+#include "world/country_technology.h"
+#include "world/Province.h"
+#include "world/technology.h"
+
+namespace {
+
+// Counts below this are gone.
+constexpr float kNoTroops = 0.00001f;
+
+// Booking kinds of the three counts, in the order of ApplyLosses (army:
+// infantry, cavalry, artillery; fleet: warships, galleys, transports) and
+// the count each of them is.
+struct LossOrder {
+    std::int32_t count[3];
+    std::int32_t kind[3];
+};
+constexpr LossOrder kArmyLosses{{2, 1, 0},
+                                {CKVCountry::kInfantryCount, CKVCountry::kCavalryCount, CKVCountry::kArtilleryCount}};
+constexpr LossOrder kFleetLosses{{0, 1, 2},
+                                 {CKVCountry::kWarshipCount, CKVCountry::kGalleyCount, CKVCountry::kTransportCount}};
+
+const LossOrder& LossOrderOf(const CKVUnit& unit) { return unit.IsNavalUnit() ? kFleetLosses : kArmyLosses; }
+
+// Books the drops of the whole counts since `before` with the owner when
+// the unit is one of its active units.
+void BookDrops(CKVUnit& unit, const std::int32_t* before, std::int32_t category, const LossOrder& booking) {
+    CKVCountry* owner = unit.owner;
+    if (owner == nullptr || !owner->units.Contains(&unit)) return;
+    for (int i = 0; i < 3; ++i) {
+        const std::int32_t c = booking.count[i];
+        const std::int32_t drop = before[c] - CKVUnit::Whole(unit.counts[c]);
+        if (drop > 0) owner->RecordUnitLoss(booking.kind[i], static_cast<float>(drop), category);
+    }
+}
+
+// Takes x from the weighted counts in the given order, each emptied before
+// the next is touched; books the drops of the whole counts with the owner
+// when the unit is one of its active units. Answers the rest of x.
+float TakeInOrder(CKVUnit& unit, float x, std::int32_t category, std::initializer_list<std::int32_t> order,
+                  const float* weights, const LossOrder& booking) {
+    std::int32_t before[3];
+    for (int i = 0; i < 3; ++i) before[i] = CKVUnit::Whole(unit.counts[i]);
+    for (std::int32_t c : order) {
+        if (x <= 0.0f) break;
+        const float weighted = unit.counts[c] * weights[c];
+        const float taken = std::min(weighted, x);
+        x -= taken;
+        unit.counts[c] = (weighted - taken) / weights[c];
+        if (unit.counts[c] < kNoTroops) unit.counts[c] = 0.0f;
+    }
+    BookDrops(unit, before, category, booking);
+    return x;
+}
+
+// Spreads x evenly over the counts that take part and still hold troops;
+// what one count cannot take goes to the others. Answers the rest.
+float TakeEvenly(CKVUnit& unit, float x, std::int32_t category, const bool* takesPart, const float* weights,
+                 const LossOrder& booking) {
+    std::int32_t before[3];
+    for (int i = 0; i < 3; ++i) before[i] = CKVUnit::Whole(unit.counts[i]);
+    for (int round = 0; round < 3 && x > 0.0f; ++round) {
+        int sharing = 0;
+        for (int c = 0; c < 3; ++c) sharing += takesPart[c] && unit.counts[c] > 0.0f;
+        if (sharing == 0) break;
+        const float share = x / static_cast<float>(sharing);
+        for (int c = 0; c < 3; ++c) {
+            if (!takesPart[c] || unit.counts[c] <= 0.0f) continue;
+            const float weighted = unit.counts[c] * weights[c];
+            const float taken = std::min(weighted, share);
+            x -= taken;
+            unit.counts[c] = (weighted - taken) / weights[c];
+            if (unit.counts[c] < kNoTroops) unit.counts[c] = 0.0f;
+        }
+    }
+    if (x < kNoTroops) x = 0.0f;
+    BookDrops(unit, before, category, booking);
+    return x;
+}
+
+constexpr float kArmyWeights[3] = {100.0f, 1.0f, 1.0f};  // artillery, cavalry, infantry
+constexpr float kFleetWeights[3] = {1.0f, 1.0f, 1.0f};
+
+// The morale of the owner's current land or naval level. Stand-in until
+// the country's morale figures are built: the level's own morale value.
+float OwnerMorale(const CKVCountry* owner, bool naval) {
+    if (owner == nullptr) return 0.0f;
+    const auto& technology = owner->GetTechnology();
+    CKVTechnologyTableEntry* entry = naval ? GetTechnologyEntry(TechBranch::Naval, technology.naval.GetLevel())
+                                           : GetTechnologyEntry(TechBranch::Land, technology.land.GetLevel());
+    if (entry == nullptr) return 0.0f;
+    if (naval) return entry->AsNaval() != nullptr ? entry->AsNaval()->morale : 0.0f;
+    return entry->AsLand() != nullptr ? entry->AsLand()->morale : 0.0f;
+}
+
+}  // namespace
+
+CKVUnit::CKVUnit(bool naval) : naval_(naval), defaultLeader_(new CKVLeader()) {}
+CKVUnit::CKVUnit(std::int32_t province, bool naval) : CKVUnit(naval) { location = province; }
+CKVUnit::~CKVUnit() { delete defaultLeader_; }
+
+namespace {
+bool Outranks(const CKVLeader* leader, const CKVLeader* pick) {
+    if (pick == nullptr || leader->rank < pick->rank) return true;
+    return leader->category == CKVLeader::kMonarch && pick->category != CKVLeader::kMonarch;
+}
+bool IsExplorer(const CKVLeader* leader) {
+    return leader->category == CKVLeader::kExplorer || leader->category == CKVLeader::kConquistador;
+}
+}  // namespace
+
+CKVLeader* CKVUnit::GetLeader() {
+    CList<CKVLeader*>::Node* pick = nullptr;
+    for (auto* node = leaders.GetHead(); node != nullptr; node = node->next)
+        if (node->item != nullptr && Outranks(node->item, pick != nullptr ? pick->item : nullptr)) pick = node;
+    if (pick == nullptr) return defaultLeader_;
+    CKVLeader* commander = pick->item;
+    if (pick != leaders.GetHead()) {
+        leaders.RemoveNode(pick);
+        leaders.AddHead(commander);
+    }
+    return commander;
+}
+
+void CKVUnit::AttachLeader(CKVLeader* leader) {
+    if (leader == nullptr || leaders.Contains(leader)) return;
+    if (owner != nullptr) {
+        leader->countryIndex = owner->GetIndex();
+        leader->country = owner;
+    }
+    leaders.AddHead(leader);
+    GetLeader();
+}
+
+void CKVUnit::DetachLeader(CKVLeader* leader) { leaders.Remove(leader); }
+
+bool CKVUnit::HasExplorerLeader() const {
+    if (IsExplorer(defaultLeader_)) return true;
+    for (auto* node = leaders.GetHead(); node != nullptr; node = node->next)
+        if (node->item != nullptr && IsExplorer(node->item)) return true;
+    return false;
+}
+
+std::int32_t CKVUnit::Whole(float count) {
+    if (!(count > 0.0f)) return 0;
+    if (count >= 2.0e9f) return 2000000000;
+    return static_cast<std::int32_t>(std::ceil(count));
+}
+
+int CKVUnit::HandleEvent(CKVEvent* event) {
+    if (removed != 0 || event == nullptr) return 0;
+    if (event->GetType() == _CKVEVT_UNITLOSSES_) {
+        // A moving unit leaves its losses to the owner's handler.
+        if (!route.IsEmpty() && !IsInCombat()) return 0;
+        const auto& record = static_cast<CKVUnitLossesEvent*>(event)->GetRecord();
+        if (!std::isfinite(record.amount)) return 0;
+        ApplyLossAmount(record.amount, record.cause);
+        return 0;
+    }
+    return 0;
+}
+
+void CKVUnit::ApplyLosses(float a, float b, float c, std::int32_t category) {
+    float amounts[3] = {a, b, c};
+    const bool god = owner != nullptr && owner->godmode != 0;
+    const LossOrder& booking = LossOrderOf(*this);
+    for (int i = 0; i < 3; ++i) {
+        float amount = amounts[i];
+        if (!std::isfinite(amount) || amount <= 0.0f) continue;
+        if (god) amount /= 2.0f;
+        const std::int32_t slot = booking.count[i];
+        const std::int32_t before = Whole(counts[slot]);
+        counts[slot] -= amount;
+        if (counts[slot] < kNoTroops) counts[slot] = 0.0f;
+        const std::int32_t drop = before - Whole(counts[slot]);
+        if (owner != nullptr && drop > 0) owner->RecordUnitLoss(booking.kind[i], static_cast<float>(drop), category);
+    }
+}
+
+float CKVUnit::ApplyLossAmount(float x, std::int32_t category) {
+    if (!std::isfinite(x)) return 0.0f;
+    float first = 2.0f * x / 3.0f;
+    float second = x - first;
+    const bool god = owner != nullptr && owner->godmode != 0;
+    if (god) {
+        // Half of x at most, and never below the floor.
+        first = std::min(x / 2.0f, GetSizeFloat() - GetGodModeFloor());
+        second = 0.0f;
+        if (first <= 0.0f) return 0.0f;
+    } else if (first <= 0.0f || second <= 0.0f) {
+        return 0.0f;
+    }
+    const float rest = TakeLosses(first, category) + second;
+    return rest > 0.0f ? TakeLossesEvenly(rest, category) : 0.0f;
+}
+
+bool CKVUnit::UpdateMorale() { return StepMoraleToward(GetMoraleTarget()); }
+
+bool CKVUnit::StepMoraleToward(float target) {
+    if (!std::isfinite(target)) return false;
+    const float before = morale;
+    const float step = 0.3f * target;
+    if (morale < target)
+        morale = std::min(morale + step, target);
+    else if (morale > target)
+        morale = std::max(morale - step, target);
+    return morale != before;
+}
+
+const char* CKVUnit::MoraleKey(float value) {
+    if (value >= 4.5f) return "INVINCIBLE";
+    if (value >= 3.5f) return "VERYSTRONG";
+    if (value >= 2.5f) return "STRONG";
+    if (value >= 1.5f) return "DISCIPLINED";
+    if (value >= 0.75f) return "WEAK";
+    if (value >= 0.25f) return "BREAKING";
+    return "PANIC";
+}
+
+const char* CKVUnit::MoraleText(float value) {
+    const char* key = MoraleKey(value);
+    CNewText* texts = GetTextDatabase();
+    return texts != nullptr ? texts->GetText(key) : key;
+}
+
+std::int32_t CKVUnit::GetMoraleBand(float ratio) {
+    if (ratio > 0.6f) return 1;
+    if (ratio > 0.4f) return 2;
+    if (ratio > 0.2f) return 3;
+    return 4;
+}
+
+std::int32_t CKVUnit::GetStatusBarBand() const {
+    const float target = GetMoraleTarget();
+    // An owner without morale shows the unit as steady rather than divide by 0.
+    if (!(target > 0.0f)) return 0;
+    const float ratio = morale / target;
+    return ratio > 0.8f ? 0 : GetMoraleBand(ratio);
+}
+
+std::int32_t CKVUnit::GetDestination() const { return route.IsEmpty() ? location : route.GetTail()->item; }
+std::int32_t CKVUnit::GetNextProvince() const { return route.IsEmpty() ? 0 : route.GetHead()->item; }
+std::int32_t CKVUnit::GetCombatSide() const {
+    if (battle != nullptr) return battleSideIndex;
+    if (siege != nullptr) return siegeSideIndex;
+    return 0;
+}
 
 void CKVUnit::LeaveCombat(const CKVCombat* combat) {
     if (combat == nullptr) return;
     if (battle == combat) {
         battle = nullptr;
         battleSide = nullptr;
+        battleSideIndex = 0;
     }
     if (siege == combat) {
         siege = nullptr;
         siegeSide = nullptr;
+        siegeSideIndex = 0;
     }
 }
 
-CKVCombat::~CKVCombat() { End(); }
+// ---- Armies ---------------------------------------------------------------
 
-void CKVCombat::End() {
-    if (ended_ != 0) return;
-    ended_ = 1;
-    for (CKVCombatant& side : sides) {
-        side.units.ForEach([this](CKVUnit* unit) { unit->LeaveCombat(this); });
-        side.units.RemoveAll();
+std::int32_t CKVLandUnit::GetSize() const { return GetInfantry() + GetCavalry() + 100 * GetArtillery(); }
+float CKVLandUnit::GetSizeFloat() const { return counts[2] + counts[1] + 100.0f * counts[0]; }
+
+float CKVLandUnit::GetTroopSpeed() const {
+    if (GetArtillery() > 0) return 1.5f;
+    if (GetInfantry() == 0) return 3.0f;
+    return 2.0f;
+}
+
+std::int32_t CKVLandUnit::GetRegimentCount() const {
+    const auto regiments = [](std::int32_t n, std::int32_t per) { return n > 0 ? (n - 1) / per + 1 : 0; };
+    return regiments(GetInfantry(), 1000) + regiments(GetCavalry(), 1000) + regiments(GetArtillery(), 10);
+}
+
+float CKVLandUnit::TakeLosses(float x, std::int32_t category) {
+    return TakeInOrder(*this, x, category, {2, 1, 0}, kArmyWeights, kArmyLosses);
+}
+
+float CKVLandUnit::TakeLossesEvenly(float x, std::int32_t category) {
+    // Combat losses never reach the guns.
+    const bool takesPart[3] = {category != 0, true, true};
+    return TakeEvenly(*this, x, category, takesPart, kArmyWeights, kArmyLosses);
+}
+
+float CKVLandUnit::GetMoraleTarget() const { return trespassing != 0 ? 1.0f : OwnerMorale(owner, false); }
+
+std::int32_t CKVLandUnit::GetStatusBarFill() const {
+    const std::int64_t men = static_cast<std::int64_t>(GetInfantry()) + GetCavalry() + 100LL * GetArtillery();
+    return static_cast<std::int32_t>(std::min<std::int64_t>(men * 100 / 50000, 100));
+}
+
+// ---- Fleets ---------------------------------------------------------------
+
+std::int32_t CKVNavalUnit::GetSize() const { return GetArtilleryOrWarships() + GetCavalryOrGalleys(); }
+std::int32_t CKVNavalUnit::GetTotalSize() const { return GetSize() + GetInfantryOrTransports(); }
+float CKVNavalUnit::GetSizeFloat() const { return counts[0] + counts[1]; }
+float CKVNavalUnit::GetTotalSizeFloat() const { return counts[0] + counts[1] + counts[2]; }
+
+float CKVNavalUnit::GetSpeedAtLevel(std::int32_t navalLevel, bool galleys) {
+    if (galleys) return 3.0f;
+    return static_cast<float>(3 + 10 * navalLevel / 42);
+}
+
+float CKVNavalUnit::GetTroopSpeed() const {
+    const std::int32_t level = owner != nullptr ? owner->GetTechnology().naval.GetLevel() : 0;
+    return GetSpeedAtLevel(level, GetCavalryOrGalleys() > 0);
+}
+
+std::int32_t CKVNavalUnit::GetTransportCapacity() const {
+    return GetArtilleryOrWarships() * static_cast<std::int32_t>(GetDefine(DEF_WARSHIP_TPC)) +
+           GetCavalryOrGalleys() * static_cast<std::int32_t>(GetDefine(DEF_GALLEY_TPC)) +
+           GetInfantryOrTransports() * static_cast<std::int32_t>(GetDefine(DEF_TRANSPORT_TPC));
+}
+
+float CKVNavalUnit::TakeLosses(float x, std::int32_t category) {
+    const bool god = owner != nullptr && owner->godmode != 0;
+    if (god) return TakeInOrder(*this, x, category, {1, 0}, kFleetWeights, kFleetLosses);
+    return TakeInOrder(*this, x, category, {1, 0, 2}, kFleetWeights, kFleetLosses);
+}
+
+float CKVNavalUnit::TakeLossesEvenly(float x, std::int32_t category) {
+    const bool god = owner != nullptr && owner->godmode != 0;
+    const bool takesPart[3] = {true, true, !god};
+    return TakeEvenly(*this, x, category, takesPart, kFleetWeights, kFleetLosses);
+}
+
+float CKVNavalUnit::GetMoraleTarget() const { return OwnerMorale(owner, true); }
+
+float CKVNavalUnit::GetMonthsAtSea(const GameDate& today) const {
+    const std::int32_t days = ((today.year - putToSeaDate.year) * 12 + today.month - putToSeaDate.month) * 30 +
+                              today.day - putToSeaDate.day;
+    return static_cast<float>(days) / 30.0f;
+}
+
+std::int32_t CKVNavalUnit::GetStatusBarFill() const {
+    // A fleet of 50 ships fills its bar.
+    return std::min(GetTotalSize() * 2, 100);
+}
+
+// ---- Lists and attrition ----------------------------------------------------
+
+CKVLeader* CKVUnitList::PickCommander() const {
+    CKVLeader* pick = nullptr;
+    for (Node* node = GetHead(); node != nullptr; node = node->next) {
+        if (node->item == nullptr || node->deleted) continue;
+        CKVLeader* leader = node->item->GetLeader();
+        if (leader != nullptr && Outranks(leader, pick)) pick = leader;
     }
+    return pick;
+}
+
+bool CKVUnitList::FindFleetToCarry(CKVUnit* army) const {
+    if (army == nullptr || !army->IsLand()) return false;
+    float needed = static_cast<float>(static_cast<CKVLandUnit*>(army)->GetRegimentCount());
+    if (needed < 1.0f) return true;
+    for (Node* node = GetHead(); node != nullptr; node = node->next) {
+        CKVUnit* unit = node->item;
+        if (unit == nullptr || node->deleted || !unit->IsNavalUnit() || unit->IsInCombat() || !unit->route.IsEmpty())
+            continue;
+        if (unit->owner != army->owner || unit->owningAgent != army->owningAgent) continue;
+        const auto* fleet = static_cast<const CKVNavalUnit*>(unit);
+        needed -= static_cast<float>(fleet->GetTransportCapacity() - fleet->cargo.GetRegimentCount());
+        if (needed < 1.0f) return true;
+    }
+    return false;
+}
+
+std::int32_t CKVUnitList::GetRegimentCount() const {
+    std::int32_t regiments = 0;
+    for (Node* node = GetHead(); node != nullptr; node = node->next)
+        if (node->item != nullptr && !node->deleted && node->item->IsLand())
+            regiments += static_cast<const CKVLandUnit*>(node->item)->GetRegimentCount();
+    return regiments;
+}
+
+std::int32_t CKVUnitList::GetIdleTransportCapacity() const {
+    std::int32_t capacity = 0;
+    for (Node* node = GetHead(); node != nullptr; node = node->next) {
+        CKVUnit* unit = node->item;
+        if (unit == nullptr || node->deleted || !unit->IsNavalUnit() || !unit->route.IsEmpty()) continue;
+        capacity += static_cast<const CKVNavalUnit*>(unit)->GetTransportCapacity();
+    }
+    return capacity;
+}
+
+float LandAttritionRate(std::int32_t size, std::int32_t regiments, std::int32_t movement, bool conquistador,
+                        float supply, float provinceAttrition, bool moving) {
+    if (size <= 0) return 0.0f;
+    float c = static_cast<float>(regiments - (conquistador ? 4 : 2) * movement);
+    c -= supply;
+    float g = std::min(c, provinceAttrition);
+    const auto least = static_cast<float>(1000 / size);
+    if (g > 0.0f && g < least) g = least;
+    const float floor = moving && !conquistador ? 1.0f : 0.0f;
+    return (g > floor ? g : floor) / 100.0f;
+}
+
+float NavalAttritionRate(std::int32_t ships, float supply, float monthsAtSea, float navalAttrition,
+                         std::int32_t movement, bool explorer) {
+    if (ships <= 0) return 0.0f;
+    const float l = 0.01f * supply + 0.02f * monthsAtSea * navalAttrition -
+                    (explorer ? 0.02f : 0.01f) * static_cast<float>(movement);
+    float r = std::min(l, 1.0f / static_cast<float>(ships));
+    if (r > 0.0f) r = std::max(r, 1.0f / (10.0f * static_cast<float>(ships)));
+    return r;
 }
 
 bool CKVUnit::CanEnterProvince(std::int32_t province) const {

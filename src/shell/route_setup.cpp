@@ -1,6 +1,6 @@
 #include "shell/route_setup.h"
 
-#include "ai/war_pairs.h"
+#include "ai/subscriptions.h"
 #include "core/event_routes.h"
 #include "core/game_services.h"
 #include "core/timer.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "ai/area_notifications.h"
+#include "ai/subscriptions.h"
 #include "core/event_routes.h"
 #include "country/country.h"
 #include "world/Province.h"

@@ -1,7 +1,8 @@
 // Events reach countries from the other machines of a game: any block a
 // peer sends, rebuilt into its event, must be dispatched by a country
 // without harm. The first byte picks the country of a small world; the
-// rest is the packet.
+// rest is the packet. Each country holds an army and a fleet with small
+// identities, so that fuzzed unit events (losses among them) reach units.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -11,6 +12,8 @@
 #include "country/country_factory.h"
 #include "country/countrydb.h"
 #include "country/event_kind_registry.h"
+#include "core/identity.h"
+#include "military/unit.h"
 #include "game/game.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -23,7 +26,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         AllocateControllerKinds();
         ResetCountryControllers();
         auto* made = new CKVGame();
-        for (std::int32_t index = 1; index <= 3; ++index) CreateCountry(index);
+        InitIdentityRegistries(CKVID{});
+        for (std::int32_t index = 1; index <= 3; ++index) {
+            CreateCountry(index);
+            CKVCountry* country = GetCountryByIndex(index);
+            if (country == nullptr) continue;
+            auto* army = new CKVLandUnit(country);
+            army->infantry() = 5000;
+            army->cavalry() = 1000;
+            army->artillery() = 10;
+            army->SetID(CKVID{4712, index * 2});
+            auto* fleet = new CKVNavalUnit(country);
+            fleet->warships() = 10;
+            fleet->galleys() = 5;
+            fleet->transports() = 20;
+            fleet->SetID(CKVID{4712, index * 2 + 1});
+            country->units.AddTail(army);
+            country->units.AddTail(fleet);
+        }
         return made;
     }();
     (void)game;

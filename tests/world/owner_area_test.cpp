@@ -8,7 +8,8 @@
 #include <set>
 #include <vector>
 
-#include "ai/area_notifications.h"
+#include "ai/agent.h"
+#include "ai/ai_country.h"
 #include "core/random.h"
 #include "country/country.h"
 #include "support/data_folder.h"
@@ -18,6 +19,20 @@
 #include "world/terrain.h"
 
 namespace {
+
+// What a computer-run country's king hears of its owner areas.
+struct AreaNote {
+    enum Kind { kLandAreaChanged, kAdmiralCreated, kAdmiralCancelled };
+    Kind kind;
+    const CKVOwnerArea* area;
+};
+class RecordingKing : public CAIAgent {
+public:
+    void OnLandAreaChanged(CKVOwnerArea* area) override { notes.push_back({AreaNote::kLandAreaChanged, area}); }
+    void CreateAdmiralFor(CKVOwnerArea* sea) override { notes.push_back({AreaNote::kAdmiralCreated, sea}); }
+    void CancelAdmiralFor(CKVOwnerArea* sea) override { notes.push_back({AreaNote::kAdmiralCancelled, sea}); }
+    std::vector<AreaNote> notes;
+};
 
 // A small world of provinces and countries: terrains plains, ocean and
 // river, the land area "ground", the sea areas "deep" and the lake area
@@ -33,7 +48,6 @@ protected:
         CreateProvinceArray();
         LoadTerrains();
         CreateGeographyDB();
-        ResetRecordedAreaNotifications();
     }
     ~OwnerAreaTest() override {
         DestroyOwnerAreas();
@@ -41,7 +55,6 @@ protected:
         DestroyGeographyDB();
         DestroyTerrains();
         DestroyProvinceArray();
-        ResetRecordedAreaNotifications();
     }
 
     CProvince* P(std::int32_t id) { return GetProvince(id); }
@@ -87,9 +100,21 @@ protected:
         CommitLinks();
         BuildOwnerAreas();
     }
+    // Computer-run countries whose kings record what they hear.
     CKVCountry* Country(std::int32_t index) {
-        countries_.push_back(std::make_unique<CKVCountry>(index));
+        auto country = std::make_unique<CKVAI>(index);
+        kings_.push_back(std::make_unique<RecordingKing>());
+        country->king = kings_.back().get();
+        countries_.push_back(std::move(country));
         return countries_.back().get();
+    }
+    std::vector<AreaNote> Notes() const {
+        std::vector<AreaNote> all;
+        for (const auto& king : kings_) all.insert(all.end(), king->notes.begin(), king->notes.end());
+        return all;
+    }
+    void ForgetNotes() {
+        for (auto& king : kings_) king->notes.clear();
     }
     // Ownership as the scenario sets it (before the areas are built).
     static void Give(std::int32_t id, CKVCountry* owner) {
@@ -127,6 +152,7 @@ protected:
         return area->GetNeighbourList().FindPosition(other) != nullptr;
     }
 
+    std::vector<std::unique_ptr<RecordingKing>> kings_;
     std::vector<std::unique_ptr<CKVCountry>> countries_;
     std::map<std::int32_t, std::vector<std::int32_t>> links_;
 };
@@ -195,7 +221,7 @@ TEST_F(OwnerAreaTest, AConquestBetweenTwoAreasMergesThemIntoTheLarger) {
     CKVOwnerArea* large = Area(1);
     CKVOwnerArea* small = Area(4);
     ASSERT_NE(large, small);
-    ResetRecordedAreaNotifications();
+    ForgetNotes();
 
     Conquer(3, one);
     EXPECT_EQ(Area(3), large);
@@ -205,13 +231,11 @@ TEST_F(OwnerAreaTest, AConquestBetweenTwoAreasMergesThemIntoTheLarger) {
     EXPECT_TRUE(two->GetLandAreas().IsEmpty()) << "two lost its only province";
     EXPECT_EQ(KnownAreas().size(), 1u);
     EXPECT_TRUE(large->GetNeighbourList().IsEmpty());
-    const auto& notes = GetRecordedAreaNotifications();
+    const std::vector<AreaNote> notes = Notes();
     EXPECT_EQ(std::count_if(notes.begin(), notes.end(),
-                            [](const AreaNotification& n) {
-                                return n.kind == AreaNotification::Kind::kLandAreaChanged;
-                            }),
-              2)
-        << "two's area and the absorbed one";
+                            [](const AreaNote& n) { return n.kind == AreaNote::kLandAreaChanged; }),
+              4)
+        << "both kings hear of two's area and of the absorbed one";
 }
 
 TEST_F(OwnerAreaTest, OnATieTheAreaMetFirstSurvives) {
@@ -314,18 +338,31 @@ TEST_F(OwnerAreaTest, ColoniesCitiesPortsAndShipyards) {
     EXPECT_EQ(Area(1), area);
 }
 
-TEST_F(OwnerAreaTest, NotificationsAreRecordedOnTheAuthorityOnly) {
+// A king makes an admiral for each sea its land areas come to border and
+// cancels it when they no longer do; land neighbours tell it nothing.
+TEST_F(OwnerAreaTest, KingsHearOfTheSeasTheirLandBorders) {
     CKVCountry* one = Country(1);
     CKVCountry* two = Country(2);
     Land({1}, one);
     Land({2}, two);
+    Sea(10, 0);
     Link(1, 2);
+    Link(1, 10);
     Build();
-    const auto& notes = GetRecordedAreaNotifications();
-    ASSERT_EQ(notes.size(), 2u);
-    EXPECT_EQ(notes[0].kind, AreaNotification::Kind::kNeighbourAdded);
-    EXPECT_EQ(notes[0].area, Area(1));
-    EXPECT_EQ(notes[0].other, Area(2));
+    std::vector<AreaNote> notes = Notes();
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_EQ(notes[0].kind, AreaNote::kAdmiralCreated);
+    EXPECT_EQ(notes[0].area, Area(10));
+
+    ForgetNotes();
+    Conquer(1, two);
+    notes = Notes();
+    EXPECT_TRUE(std::any_of(notes.begin(), notes.end(), [&](const AreaNote& n) {
+        return n.kind == AreaNote::kAdmiralCancelled && n.area == Area(10);
+    })) << "one no longer borders the sea";
+    EXPECT_TRUE(std::any_of(notes.begin(), notes.end(), [&](const AreaNote& n) {
+        return n.kind == AreaNote::kAdmiralCreated && n.area == Area(10);
+    })) << "two now does";
 }
 
 // Random conquests over a grid: every owned land province keeps an area of

@@ -1,0 +1,184 @@
+#include "ai/subscriptions.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "ai/agent.h"
+#include "ai/ai_country.h"
+#include "core/event.h"
+#include "core/event_ids.h"
+#include "country/country.h"
+#include "country/countrydb.h"
+#include "game/game.h"
+#include "military/combat.h"
+#include "military/unit.h"
+#include "world/owner_area.h"
+
+namespace {
+
+std::array<CList<CAISubscriber*>, kSubscriberKinds>& Lists() {
+    static std::array<CList<CAISubscriber*>, kSubscriberKinds> lists;
+    return lists;
+}
+
+// The wars' attacker and defender pairs. Stand-in until the wars are built:
+// there are none.
+template <typename Fn>
+void ForEachWarPair(Fn&& /*fn*/) {}
+
+CAIAgent* KingOfAreaOwner(const CKVOwnerArea* area) {
+    return area != nullptr ? GetKingOf(area->GetOwner()) : nullptr;
+}
+
+}  // namespace
+
+CList<CAISubscriber*>* GetSubscriberList(std::int32_t kind) {
+    if (kind < 0 || kind >= kSubscriberKinds) return nullptr;
+    return &Lists()[static_cast<std::size_t>(kind)];
+}
+
+void AddSubscriber(std::int32_t kind, CAISubscriber* subscriber, bool atHead) {
+    CList<CAISubscriber*>* list = GetSubscriberList(kind);
+    if (list == nullptr || subscriber == nullptr) return;
+    if (atHead)
+        list->AddHead(subscriber);
+    else
+        list->AddTail(subscriber);
+}
+
+void RemoveSubscriber(std::int32_t kind, CAISubscriber* subscriber) {
+    CList<CAISubscriber*>* list = GetSubscriberList(kind);
+    if (list == nullptr || subscriber == nullptr) return;
+    for (auto* node = list->GetHead(); node != nullptr; node = node->next)
+        if (node->item == subscriber) node->item = nullptr;
+}
+
+void ClearSubscriberLists() {
+    for (CList<CAISubscriber*>& list : Lists()) {
+        // A walk under way keeps its nodes; it prunes the nulled ones.
+        if (list.IsBusy()) {
+            for (auto* node = list.GetHead(); node != nullptr; node = node->next) node->item = nullptr;
+            continue;
+        }
+        list.RemoveAll();
+    }
+}
+
+void WalkSubscribers(std::int32_t kind, const std::function<void(CAISubscriber*)>& fn) {
+    if (!IsAuthority()) return;
+    CList<CAISubscriber*>* list = GetSubscriberList(kind);
+    if (list == nullptr) return;
+    const bool outer = !list->IsBusy();
+    list->SetBusy();
+    // The next node is read after the call, so that entries a callback adds
+    // at the tail are reached; removals only mark nodes while busy.
+    for (auto* node = list->GetHead(); node != nullptr; node = node->next) {
+        if (node->deleted) continue;
+        if (node->item == nullptr) {
+            list->RemoveNode(node);
+            continue;
+        }
+        fn(node->item);
+    }
+    if (outer) list->PurgeDeleted();
+}
+
+void NotifyUnitSubscribers(std::int32_t kind, void (CAISubscriber::*callback)(CKVUnit*), CKVUnit* unit) {
+    if (!IsAuthority() || unit == nullptr) return;
+    CAISubscriber* holder = unit->owningAgent;
+    if (holder != nullptr) (holder->*callback)(unit);
+    WalkSubscribers(kind, [callback, unit](CAISubscriber* s) { (s->*callback)(unit); });
+}
+
+namespace {
+
+void NotifyUnitCreated(CKVUnit* unit, std::int32_t kind, void (CAISubscriber::*callback)(CKVUnit*),
+                       bool (CAIAgent::*take)(CKVUnit*)) {
+    if (!IsAuthority() || unit == nullptr) return;
+    if (CAIAgent* holder = unit->owningAgent) (holder->*take)(unit);
+    WalkSubscribers(kind, [callback, unit](CAISubscriber* s) { (s->*callback)(unit); });
+    if (unit->owningAgent == nullptr) {
+        CAIAgent* king = GetKingOf(unit->owner);
+        if (king != nullptr && king->IsActive()) (king->*take)(unit);
+    }
+}
+
+void NotifyUnitRemoved(CKVUnit* unit, std::int32_t kind, void (CAISubscriber::*callback)(CKVUnit*),
+                       void (CAIAgent::*drop)(CKVUnit*)) {
+    if (!IsAuthority() || unit == nullptr) return;
+    if (CAIAgent* holder = unit->owningAgent) {
+        unit->owningAgent = nullptr;
+        (holder->*drop)(unit);
+    }
+    WalkSubscribers(kind, [callback, unit](CAISubscriber* s) { (s->*callback)(unit); });
+}
+
+}  // namespace
+
+void NotifyArmyCreated(CKVUnit* army) {
+    NotifyUnitCreated(army, 4, &CAISubscriber::OnArmyCreated, &CAIAgent::AddArmy);
+}
+void NotifyFleetCreated(CKVUnit* fleet) {
+    NotifyUnitCreated(fleet, 5, &CAISubscriber::OnFleetCreated, &CAIAgent::AddFleet);
+}
+void NotifyArmyRemoved(CKVUnit* army) {
+    NotifyUnitRemoved(army, 6, &CAISubscriber::OnArmyRemoved, &CAIAgent::RemoveArmy);
+}
+void NotifyFleetRemoved(CKVUnit* fleet) {
+    NotifyUnitRemoved(fleet, 7, &CAISubscriber::OnFleetRemoved, &CAIAgent::RemoveFleet);
+}
+
+void NotifyReligionChanged(CKVCountry* country) {
+    NotifySubscribersSingleArg(25, &CAISubscriber::OnReligionChanged, country);
+}
+void NotifyLeaderSubscribers(CKVCountry* country, std::int32_t category) {
+    NotifySubscribers(35, &CAISubscriber::OnLeaderActivated, country, category);
+}
+void NotifyProvinceOwnerChanged(CKVCountry* oldOwner, CProvince* province) {
+    NotifySubscribers(22, &CAISubscriber::OnProvinceOwnerChanged, oldOwner, province);
+}
+void NotifyAllianceSubscribers(std::int32_t kind, CKVCountry* country, CKVAlliance* alliance) {
+    if (kind != 29 && kind != 30) return;
+    NotifySubscribers(kind, &CAISubscriber::OnAllianceChanged, country, alliance);
+}
+void NotifyBlockadeChanged(CProvince* province, std::int32_t state) {
+    if (!IsAuthority()) return;
+    // Province holder agents come with the agent tree; until then there is
+    // none to tell first.
+    NotifySubscribers(15, &CAISubscriber::OnBlockadeChanged, province, state);
+}
+void NotifyCombatEnded(CKVCombat* combat, std::int32_t ended, std::int32_t value) {
+    // A siege's province goes to its computer-run owner's king with the
+    // agent tree and the combats; until then only the list hears of it.
+    NotifySubscribers(14, &CAISubscriber::OnCombatEnded, combat, ended, value);
+}
+
+void NotifyLandAreaChanged(CKVOwnerArea* area) {
+    if (!IsAuthority() || area == nullptr || !area->IsLandArea()) return;
+    for (std::int32_t index = 1; index <= kMaxCountries; ++index) {
+        CAIAgent* king = GetKingOf(GetCountryByIndex(index));
+        if (king != nullptr) king->OnLandAreaChanged(area);
+    }
+}
+
+void NotifyNeighbourAreaAdded(CKVOwnerArea* area, CKVOwnerArea* other) {
+    if (!IsAuthority() || area == nullptr || other == nullptr) return;
+    if (!area->IsLandArea() || !other->IsSeaArea()) return;
+    CAIAgent* king = KingOfAreaOwner(area);
+    if (king != nullptr && king->IsActive()) king->CreateAdmiralFor(other);
+}
+
+void NotifyNeighbourAreaLost(CKVOwnerArea* area, CKVOwnerArea* other) {
+    if (!IsAuthority() || area == nullptr || other == nullptr) return;
+    if (!area->IsLandArea() || !other->IsSeaArea()) return;
+    CAIAgent* king = KingOfAreaOwner(area);
+    if (king != nullptr && king->IsActive()) king->CancelAdmiralFor(other);
+}
+
+void NotifyAllWarPairs() {
+    if (!IsAuthority()) return;
+    ForEachWarPair([](CKVCountry* attacker, CKVCountry* defender) {
+        NotifySubscribers(19, &CAISubscriber::OnWarEntered, attacker, defender);
+    });
+}

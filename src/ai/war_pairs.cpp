@@ -1,3 +1,0 @@
-#include "ai/war_pairs.h"
-
-void NotifyAllWarPairs() {}
