@@ -8,14 +8,10 @@ set -euo pipefail
 harness=$1
 data=$2
 shots=$3
+source "$(dirname "$0")/e2e_common.sh"
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cp -r "$data"/. "$work"/
-cd "$work"
+enter_fresh_world "$data"
 printf 'moddebug = yes\ngraphics = { fullscreen = no }\n' > settings.txt
-
-fail() { echo "FAILED: $*"; for f in stdout.txt stderr.txt; do [[ -f $f ]] && { echo "--- $f"; cat "$f"; }; done; exit 1; }
 
 status=0
 timeout --signal=KILL 120 "$harness" >stdout.txt 2>stderr.txt || status=$?
@@ -23,13 +19,8 @@ cat stdout.txt
 [[ $status -eq 0 ]] || fail "the harness exited with $status"
 count=$(ls Screenshots/ScreenSave*.bmp 2>/dev/null | wc -l)
 [[ $count -eq 9 ]] || fail "expected 9 screenshots, found $count"
-if grep -q "Critical error!" stderr.txt; then fail "the program reported a critical error"; fi
-
-log=Logs/moddebug.txt
-[[ -f $log ]] || fail "moddebug = yes wrote no logs\\moddebug.txt"
-problems=$(grep -v 'ScreenSave' "$log" | grep -E 'Not found|FAILED|not found|could not' || true)
-[[ -z $problems ]] || fail "the sample world lacks files:
-$problems"
+no_critical_error
+no_missing_file
 
 mkdir -p "$shots"
 rm -f "$shots"/ScreenSave*.bmp

@@ -10,14 +10,10 @@ set -euo pipefail
 program=$1
 harness=$2
 data=$3
+source "$(dirname "$0")/e2e_common.sh"
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cp -r "$data"/. "$work"/
-cd "$work"
+enter_fresh_world "$data"
 rm -f settings.txt
-
-fail() { echo "FAILED: $*"; for f in stdout.txt stderr.txt; do [[ -f $f ]] && { echo "--- $f"; cat "$f"; }; done; exit 1; }
 
 # Waits up to $2 tenths of a second for the process $1 to end; its exit
 # status goes into $status.
@@ -52,7 +48,7 @@ done
 kill -TERM "$pid"
 wait_exit "$pid" 100
 [[ $status -eq 0 ]] || fail "the program exited with $status after SIGTERM"
-if grep -q "Critical error!" stderr.txt; then fail "the program reported a critical error"; fi
+no_critical_error
 
 # --- 2. F11 and the mod debug log ------------------------------------------
 sed -i 's/^moddebug = no/moddebug = yes/' settings.txt
@@ -65,12 +61,6 @@ shot=Screenshots/ScreenSave00001.bmp
 header=$(od -An -tu4 -j18 -N8 "$shot" | tr -s ' ')
 [[ $header == " 800 600" ]] || fail "the screenshot is not 800 x 600: $header"
 [[ $(od -An -tu2 -j28 -N2 "$shot" | tr -d ' ') == 24 ]] || fail "the screenshot is not 24-bit"
-if grep -q "Critical error!" stderr.txt; then fail "the program reported a critical error"; fi
-
-log=Logs/moddebug.txt
-[[ -f $log ]] || fail "moddebug = yes wrote no logs\\moddebug.txt"
-# Looking for the first free screenshot number is not a missing file.
-problems=$(grep -v 'ScreenSave' "$log" | grep -E 'Not found|FAILED|not found|could not' || true)
-[[ -z $problems ]] || fail "the sample world lacks files:
-$problems"
+no_critical_error
+no_missing_file
 echo "the program started, took a screenshot and shut down cleanly"

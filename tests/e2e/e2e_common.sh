@@ -1,0 +1,26 @@
+# What the end-to-end scripts share; sourced, not run.
+
+# Makes a fresh copy of the data folder $1 and enters it; the copy goes
+# when the script ends.
+enter_fresh_world() {
+  work=$(mktemp -d)
+  trap 'rm -rf "$work"' EXIT
+  cp -r "$1"/. "$work"/
+  cd "$work"
+}
+
+fail() { echo "FAILED: $*"; for f in stdout.txt stderr.txt; do [[ -f $f ]] && { echo "--- $f"; cat "$f"; }; done; exit 1; }
+
+no_critical_error() {
+  if grep -q "Critical error!" stderr.txt; then fail "the program reported a critical error"; fi
+}
+
+# With moddebug = yes, the mod debug log must exist and name no missing
+# data file (looking for the first free screenshot number is not one).
+no_missing_file() {
+  local log=Logs/moddebug.txt problems
+  [[ -f $log ]] || fail "moddebug = yes wrote no logs\\moddebug.txt"
+  problems=$(grep -v 'ScreenSave' "$log" | grep -E 'Not found|FAILED|not found|could not' || true)
+  [[ -z $problems ]] || fail "the sample world lacks files:
+$problems"
+}
