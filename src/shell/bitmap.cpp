@@ -146,24 +146,6 @@ bool ReadRunLength(std::uint8_t* destination, std::int32_t pitch,
 
 }  // namespace
 
-void BmpHeader::WriteTo(std::uint8_t (&out)[kSize]) const {
-    WriteU16LE(out + 0, type);
-    WriteU32LE(out + 2, fileSize);
-    WriteU32LE(out + 6, 0);  // two reserved words
-    WriteU32LE(out + 10, pixelOffset);
-    WriteU32LE(out + 14, infoSize);
-    WriteU32LE(out + 18, static_cast<std::uint32_t>(width));
-    WriteU32LE(out + 22, static_cast<std::uint32_t>(height));
-    WriteU16LE(out + 26, planes);
-    WriteU16LE(out + 28, bitCount);
-    WriteU32LE(out + 30, compression);
-    WriteU32LE(out + 34, imageSize);
-    WriteU32LE(out + 38, static_cast<std::uint32_t>(xPixelsPerMetre));
-    WriteU32LE(out + 42, static_cast<std::uint32_t>(yPixelsPerMetre));
-    WriteU32LE(out + 46, coloursUsed);
-    WriteU32LE(out + 50, importantColours);
-}
-
 bool ReadBmpHeader(std::span<const std::uint8_t> file, BmpHeader& h) {
     if (file.size() < BmpHeader::kSize) return false;
     const std::uint8_t* p = file.data();

@@ -18,6 +18,8 @@
 #include <span>
 #include <vector>
 
+#include "core/byte_order.h"
+
 // The fields of a .bmp file's two headers (the 14-byte file header and the
 // 40-byte information header), little-endian in the file.
 struct BmpHeader {
@@ -41,8 +43,28 @@ struct BmpHeader {
     std::uint32_t coloursUsed = 0;
     std::uint32_t importantColours = 0;
 
+    // Defined below, in the header: the sample-world generator, which links
+    // no game code, writes its pictures with it too.
     void WriteTo(std::uint8_t (&out)[kSize]) const;
 };
+
+inline void BmpHeader::WriteTo(std::uint8_t (&out)[kSize]) const {
+    WriteU16LE(out + 0, type);
+    WriteU32LE(out + 2, fileSize);
+    WriteU32LE(out + 6, 0);  // two reserved words
+    WriteU32LE(out + 10, pixelOffset);
+    WriteU32LE(out + 14, infoSize);
+    WriteU32LE(out + 18, static_cast<std::uint32_t>(width));
+    WriteU32LE(out + 22, static_cast<std::uint32_t>(height));
+    WriteU16LE(out + 26, planes);
+    WriteU16LE(out + 28, bitCount);
+    WriteU32LE(out + 30, compression);
+    WriteU32LE(out + 34, imageSize);
+    WriteU32LE(out + 38, static_cast<std::uint32_t>(xPixelsPerMetre));
+    WriteU32LE(out + 42, static_cast<std::uint32_t>(yPixelsPerMetre));
+    WriteU32LE(out + 46, coloursUsed);
+    WriteU32LE(out + 50, importantColours);
+}
 
 // The limits of a picture the reader accepts.
 inline constexpr std::int32_t kMaxBmpSide = 16384;

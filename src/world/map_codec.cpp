@@ -323,14 +323,6 @@ std::int32_t CGameMapCodec::GetProvinceAtMapPixel(std::int32_t x, std::int32_t y
     return list_[indexGrid_[row * 64 + column]];
 }
 
-int ColourIndexBits(std::int32_t entries) {
-    if (entries <= 1) return 0;
-    if (entries == 2) return 1;
-    if (entries <= 4) return 2;
-    if (entries <= 16) return 4;
-    return 8;
-}
-
 CGameMapCodec& GetMapCodec() {
     static CGameMapCodec codec;
     return codec;

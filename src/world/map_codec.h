@@ -131,8 +131,15 @@ private:
 };
 
 // Bits per colour index of a block whose list has `entries` entries: 0, 1,
-// 2, 4 or 8.
-int ColourIndexBits(std::int32_t entries);
+// 2, 4 or 8. Defined in the header: the sample-world generator, which links
+// no game code, writes its blocks with it too.
+inline int ColourIndexBits(std::int32_t entries) {
+    if (entries <= 1) return 0;
+    if (entries == 2) return 1;
+    if (entries <= 4) return 2;
+    if (entries <= 16) return 4;
+    return 8;
+}
 
 // The program's codec.
 CGameMapCodec& GetMapCodec();
