@@ -49,14 +49,14 @@ void FillLine(char* out, std::size_t size, const char* format, const LineArgumen
             ++p;
             continue;
         }
-        char spec[16] = "%";
+        char directive[16] = "%";
         std::size_t used = 1;
         const char* q = p + 1;
-        while (std::strchr("-+ 0#", *q) != nullptr && *q != '\0' && used < 6) spec[used++] = *q++;
-        for (int digits = 0; *q >= '0' && *q <= '9' && digits < 2; ++digits) spec[used++] = *q++;
+        while (std::strchr("-+ 0#", *q) != nullptr && *q != '\0' && used < 6) directive[used++] = *q++;
+        for (int digits = 0; *q >= '0' && *q <= '9' && digits < 2; ++digits) directive[used++] = *q++;
         if (*q == '.') {
-            spec[used++] = *q++;
-            for (int digits = 0; *q >= '0' && *q <= '9' && digits < 2; ++digits) spec[used++] = *q++;
+            directive[used++] = *q++;
+            for (int digits = 0; *q >= '0' && *q <= '9' && digits < 2; ++digits) directive[used++] = *q++;
         }
         const char conversion = *q;
         if (conversion == '\0' || std::strchr("sdifeg", conversion) == nullptr) {
@@ -68,32 +68,32 @@ void FillLine(char* out, std::size_t size, const char* format, const LineArgumen
         const LineArgument& arg = args[next++];
         char piece[128];
         if (conversion == 's') {
-            spec[used++] = 's';
-            spec[used] = '\0';
+            directive[used++] = 's';
+            directive[used] = '\0';
             char number[32];
             if (arg.kind == LineArgument::kText) {
-                std::snprintf(piece, sizeof piece, spec, arg.text);
+                std::snprintf(piece, sizeof piece, directive, arg.text);
             } else {
                 if (arg.kind == LineArgument::kWhole)
                     std::snprintf(number, sizeof number, "%d", arg.whole);
                 else
                     std::snprintf(number, sizeof number, "%g", arg.decimal);
-                std::snprintf(piece, sizeof piece, spec, number);
+                std::snprintf(piece, sizeof piece, directive, number);
             }
         } else if (conversion == 'd' || conversion == 'i') {
-            spec[used++] = 'd';
-            spec[used] = '\0';
+            directive[used++] = 'd';
+            directive[used] = '\0';
             const std::int32_t value = arg.kind == LineArgument::kWhole     ? arg.whole
                                        : arg.kind == LineArgument::kDecimal ? static_cast<std::int32_t>(arg.decimal)
                                                                             : 0;
-            std::snprintf(piece, sizeof piece, spec, value);
+            std::snprintf(piece, sizeof piece, directive, value);
         } else {
-            spec[used++] = conversion;
-            spec[used] = '\0';
+            directive[used++] = conversion;
+            directive[used] = '\0';
             const double value = arg.kind == LineArgument::kDecimal ? arg.decimal
                                  : arg.kind == LineArgument::kWhole  ? static_cast<double>(arg.whole)
                                                                      : 0.0;
-            std::snprintf(piece, sizeof piece, spec, value);
+            std::snprintf(piece, sizeof piece, directive, value);
         }
         append(piece);
     }
