@@ -180,10 +180,9 @@ public:
     // ---- end of the owners block ----
 
     // ---- What the map modes read of the rest of the province ----
-    // Stand-in until the province's goods, trade, trading posts and income
-    // are built: plain values that tests and the game set.
+    // Stand-in until the province's trade, trading posts and income are
+    // built: plain values that tests and the game set.
     struct MapFacts {
-        std::int32_t goods = 0;        // index into the goods table
         std::int32_t cotSlot = -1;     // slot of its centre of trade, -1 none
         bool hasTradingPost = false;
         float yearlyIncome = 0.0f;

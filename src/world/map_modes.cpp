@@ -115,8 +115,8 @@ void ColourProvince(CProvince& p, std::int32_t id, std::int32_t mode, CKVCountry
         break;
     case 2: {
         const CProvince* selected = GetProvince(CGameMapBase::GetSelectedProvince());
-        const std::int32_t goods = (selected != nullptr ? selected : GetProvinceByIndex(0))->mapFacts.goods;
-        p.SetMapColour(p.mapFacts.goods == goods ? 0 : kDefaultColour);
+        const CGoods* goods = (selected != nullptr ? selected : GetProvinceByIndex(0))->GetGoods();
+        p.SetMapColour(p.GetGoods() == goods ? 0 : kDefaultColour);
         break;
     }
     case 3: {

@@ -9,6 +9,7 @@
 #include "ui/player.h"
 #include "world/Culture.h"
 #include "world/city.h"
+#include "world/goods.h"
 #include "world/map_fixture.h"
 #include "world/religion.h"
 
@@ -53,6 +54,7 @@ protected:
 
     std::unique_ptr<CKVCountry> me, other;
     CKVCity city;
+    CGoods spices;
 };
 
 TEST_F(MapModesTest, PoliticalAndTerrainColours) {
@@ -100,7 +102,7 @@ TEST_F(MapModesTest, RelationsAndShadeRules) {
         {8, [] {}, 5, 26, 15},
         {4, [&] { GetProvince(1)->mapFacts.cotSlot = 5; }, 1, 0, 15},
         {2, [] {}, 4, 0, 15},
-        {2, [&] { GetProvince(4)->mapFacts.goods = 2; }, 4, 26, 15},
+        {2, [&] { GetProvince(4)->SetGoods(&spices); }, 4, 26, 15},
     };
     int i = 0;
     for (const Case& c : cases) {
