@@ -13,10 +13,12 @@
 #include "country/country.h"
 #include "country/country_factory.h"
 #include "country/countrydb.h"
+#include "country/diplomacy.h"
 #include "game/game_event_server.h"
 #include "world/Culture.h"
 #include "world/Province.h"
 #include "world/areas.h"
+#include "world/city.h"
 #include "world/religion.h"
 #include "world/technology.h"
 
@@ -234,8 +236,8 @@ std::int32_t PolicySliderOf(std::int32_t keyword) {
 
 // ---- Leaves whose records are not in the game yet -------------------------
 //
-// Stand-in until the provinces' records, the relation records and the
-// leader table answer these tests: the block or value is read with its
+// Stand-in until the centres of trade, trading posts, province figures and
+// the leader table answer these tests: the block or value is read with its
 // checks (a province outside 0..2019 is refused) and the test is false.
 class CRecordBlockTrigger : public CTrigger {
 public:
@@ -430,6 +432,99 @@ public:
     std::int32_t second_ = 0;
 };
 
+// The country's relation record toward an index; null without diplomacy or
+// outside the table.
+const CKVDipRelation* RelationRecord(const CKVCountry* country, std::int32_t index) {
+    if (country == nullptr || country->GetDiplomacy() == nullptr || index < 0 || index >= kRelationRecordCount)
+        return nullptr;
+    return &country->GetDiplomacy()->relationrecords[index];
+}
+
+// alliance, war, dynastic, vassal and truce: both countries exist and the
+// first's record toward the second shows the link. Truce has no record yet
+// and never holds.
+class CRelationFlagTrigger : public CTwoCountryTrigger {
+public:
+    using Rule = bool (*)(const CKVCountry& first, const CKVDipRelation& record);
+    CRelationFlagTrigger(Rule rule, const char* failure) : rule_(rule), failure_(failure) {}
+    std::uint8_t Test(CKVCountry*) override {
+        const CKVCountry* first = GetCountryByIndex(first_);
+        const CKVCountry* second = GetCountryByIndex(second_);
+        if (first == nullptr || second == nullptr) {
+            TraceTrigger("Country %s does not exist.", CountryTagFromIndex(first == nullptr ? first_ : second_));
+            return 0;
+        }
+        const CKVDipRelation* record = RelationRecord(first, second_);
+        if (rule_ != nullptr && record != nullptr && rule_(*first, *record)) return 1;
+        TraceTrigger(failure_, CountryTagFromIndex(first_), CountryTagFromIndex(second_));
+        return 0;
+    }
+
+private:
+    Rule rule_;
+    const char* failure_;
+};
+
+// relation: the country exists, its capital is known to the tested
+// country and the tested country's relation value with it is at least
+// `data`.
+class CRelationTrigger : public CTrigger {
+public:
+    int ReadBlock(ParseContext* context) override {
+        const int result = ReadBlockTriples(context, [&]() {
+            if (context->key.type == KW_country) other_ = CountryIndexFromTag(context->value.text);
+            else if (context->key.type == KW_data) minimum_ = ParseFloat(context->value.text);
+            else if (context->value.type == kTokenOpenBrace) SkipBlock(context);
+            return 1;
+        });
+        return result == 0 ? 0 : -2;
+    }
+    std::uint8_t Test(CKVCountry* country) override {
+        const CKVCountry* other = other_ > 0 ? GetCountryByIndex(other_) : nullptr;
+        const CProvince* capital = other != nullptr ? GetProvince(other->capital) : nullptr;
+        if (country == nullptr || capital == nullptr || !capital->IsKnownTo(country->GetIndex())) return 0;
+        const CKVDipRelation* record = RelationRecord(country, other_);
+        if (record != nullptr && record->GetValue() >= minimum_) return 1;
+        TraceTrigger("relation trigger failed");
+        return 0;
+    }
+
+private:
+    std::int32_t other_ = 0;
+    float minimum_ = 0.0f;
+};
+
+// The city of a province the country owns; `owned` tells whether it owns it.
+const CKVCity* OwnedCity(const CKVCountry* country, std::int32_t id, bool* owned) {
+    const CProvince* province = GetProvince(id);
+    *owned = country != nullptr && province != nullptr && province->GetOwner() == country;
+    if (!*owned) TraceTrigger("Province %d is not owned by %s", id, "");
+    return *owned ? province->GetCity() : nullptr;
+}
+
+// Some owned province of the country borders a province the other owns.
+bool BordersCountry(CKVCountry* country, std::int32_t other) {
+    for (auto it = country->ownedprovinces.Begin(); it.IsValid(); it.Advance()) {
+        const CProvince* province = GetProvince(it.Get());
+        if (province == nullptr) continue;
+        for (std::int32_t i = 0; i < province->GetNeighbourCount(); ++i) {
+            const CProvince* next = GetProvince(province->GetNeighbour(i));
+            if (next != nullptr && next->GetOwner() != nullptr && next->GetOwner()->GetIndex() == other) return true;
+        }
+    }
+    return false;
+}
+
+// The owned provinces whose city has reached the colonial city population.
+std::int32_t CountCities(CKVCountry* country) {
+    std::int32_t count = 0;
+    for (auto it = country->ownedprovinces.Begin(); it.IsValid(); it.Advance()) {
+        const CProvince* province = GetProvince(it.Get());
+        if (province != nullptr && province->GetCity() != nullptr && !province->GetCity()->IsColony()) ++count;
+    }
+    return count;
+}
+
 }  // namespace
 
 void TraceTrigger(const char* /*format*/, ...) {
@@ -589,19 +684,66 @@ CTrigger* NewTriggerForKeyword(std::int32_t keyword) {
         case KW_leader:
         case KW_monarch:
         case KW_flag:
-        case KW_discovered:
         case KW_cot:
-        case KW_neighbour:
-        case KW_countrysize:
-        case KW_access:
         case KW_tradingpost:
-        case KW_colony:
-        case KW_colonialcity:
-        case KW_city:
         case KW_provincepopulation:
         case KW_fortresslevel:
-        case KW_relation:
             return new CRecordBlockTrigger();
+        case KW_relation: return new CRelationTrigger();
+        case KW_discovered:
+            return new CValueTrigger(ParseInt, [](CKVCountry* c, std::int32_t v) {
+                const CProvince* p = GetProvince(v);
+                if (c != nullptr && p != nullptr && p->IsKnownTo(c->GetIndex())) return true;
+                TraceTrigger("%d is not discovered by %s.", v, "");
+                return false;
+            });
+        case KW_neighbour:
+            return new CValueTrigger(ParseTag, [](CKVCountry* c, std::int32_t v) {
+                if (c != nullptr && v > 0 && v < kCountryIndexCount && v != c->GetIndex() &&
+                    GetCountryByIndex(v) != nullptr &&
+                    (c->neighbours[v] != 0 || BordersCountry(c, v)))
+                    return true;
+                TraceTrigger("Neighbour trigger failed");
+                return false;
+            });
+        case KW_countrysize:
+            return new CValueTrigger(ParseInt, [](CKVCountry* c, std::int32_t v) {
+                if (c != nullptr && CountCities(c) >= v) return true;
+                TraceTrigger("%s has fewer than %d provinces", "", v);
+                return false;
+            });
+        case KW_access:
+            return new CValueTrigger(ParseTag, [](CKVCountry* c, std::int32_t v) {
+                const CKVDipRelation* record = v > 0 && GetCountryByIndex(v) != nullptr ? RelationRecord(c, v) : nullptr;
+                if (record != nullptr && record->access != 0) return true;
+                TraceTrigger("military access trigger failed");
+                return false;
+            });
+        case KW_colony:
+            return new CValueTrigger(ParseInt, [](CKVCountry* c, std::int32_t v) {
+                bool owned = false;
+                const CKVCity* city = OwnedCity(c, v, &owned);
+                if (owned && !GetProvince(v)->mapFacts.hasTradingPost && (city == nullptr || city->IsColony()))
+                    return true;
+                if (owned) TraceTrigger("Province %d is owned by %s, but is not a colony", v, "");
+                return false;
+            });
+        case KW_colonialcity:
+            return new CValueTrigger(ParseInt, [](CKVCountry* c, std::int32_t v) {
+                bool owned = false;
+                const CKVCity* city = OwnedCity(c, v, &owned);
+                if (city != nullptr && city->IsColonialCity()) return true;
+                if (owned) TraceTrigger("Province %d is owned by %s, but is not a colonial city", v, "");
+                return false;
+            });
+        case KW_city:
+            return new CValueTrigger(ParseInt, [](CKVCountry* c, std::int32_t v) {
+                bool owned = false;
+                const CKVCity* city = OwnedCity(c, v, &owned);
+                if (city != nullptr && city->IsFullCity()) return true;
+                if (owned) TraceTrigger("Province %d is owned by %s, but is not a city", v, "");
+                return false;
+            });
         case KW_owned: return new CProvinceTrigger(CProvinceTrigger::kOwned);
         case KW_control: return new CProvinceTrigger(CProvinceTrigger::kControl);
         case KW_core:
@@ -648,11 +790,18 @@ CTrigger* NewTriggerForKeyword(std::int32_t keyword) {
                 return false;
             });
         case KW_alliance:
+            return new CRelationFlagTrigger([](const CKVCountry&, const CKVDipRelation& r) { return r.military != 0; },
+                                            "%s and %s are not allied.");
         case KW_war:
+            return new CRelationFlagTrigger([](const CKVCountry&, const CKVDipRelation& r) { return r.atwar != 0; },
+                                            "%s and %s are not at war.");
         case KW_dynastic:
+            return new CRelationFlagTrigger([](const CKVCountry&, const CKVDipRelation& r) { return r.dynastic != 0; },
+                                            "%s and %s do not have a royal marriage.");
         case KW_vassal:
-        case KW_truce:
-            return new CTwoCountryTrigger();
+            return new CRelationFlagTrigger([](const CKVCountry&, const CKVDipRelation& r) { return r.vassal != 0; },
+                                            "%s is not a vassal of %s.");
+        case KW_truce: return new CRelationFlagTrigger(nullptr, "%s and %s have no truce.");
         case KW_controlchange:
         case KW_ownerchange:
             return new CChangeTrigger();

@@ -30,6 +30,8 @@
 #include "ui/player.h"
 #include "world/Culture.h"
 #include "world/Province.h"
+#include "world/city.h"
+#include "country/diplomacy.h"
 #include "world/religion.h"
 
 namespace {
@@ -447,6 +449,106 @@ TEST_F(TriggerTest, TheTreeHoldsAsEachClassSays) {
         auto trigger = Parse(c.text);
         EXPECT_EQ(trigger->Test(country) != 0, c.holds) << c.text;
     }
+}
+
+// Relation, city and map triggers read the countries' relation records,
+// the cities' populations, discovery and adjacency.
+TEST_F(TriggerTest, RelationCityAndMapLeavesHold) {
+    CKVCountry* country = GetCountryByIndex(UCQ());
+    CKVCountry* enemy = GetCountryByIndex(ENM());
+    ASSERT_NE(country->GetDiplomacy(), nullptr);
+    CKVDipRelation& toEnemy = country->GetDiplomacy()->relationrecords[ENM()];
+    toEnemy.military = 1;
+    toEnemy.dynastic = 1;
+    toEnemy.vassal = 1;
+    toEnemy.access = 1;
+    toEnemy.value = 50.0f;
+    CProvince* enemyCapital = GetProvince(enemy->capital);
+    ASSERT_NE(enemyCapital, nullptr);
+    enemyCapital->Discover(UCQ());
+
+    // A province of ours next to another of ours is handed to the enemy,
+    // which makes the two countries neighbours.
+    std::int32_t border = 0;
+    for (auto it = country->ownedprovinces.Begin(); it.IsValid() && border == 0; it.Advance()) {
+        const CProvince* province = GetProvince(it.Get());
+        if (it.Get() == country->capital) continue;
+        for (std::int32_t i = 0; i < province->GetNeighbourCount() && border == 0; ++i) {
+            const CProvince* next = GetProvince(province->GetNeighbour(i));
+            if (next != nullptr && next->GetOwner() == country) border = it.Get();
+        }
+    }
+    ASSERT_NE(border, 0) << "the sample country needs two provinces side by side";
+    GetProvince(border)->SetOwner(enemy);
+
+    // The capital becomes a full city, a second province a colonial city
+    // and a third a colony by their populations.
+    CProvince* capital = GetProvince(country->capital);
+    std::vector<std::int32_t> owned;
+    for (auto it = country->ownedprovinces.Begin(); it.IsValid(); it.Advance())
+        if (it.Get() != country->capital) owned.push_back(it.Get());
+    ASSERT_GE(owned.size(), 2u) << "the sample country needs three provinces";
+    CKVCity full, colonialCity, colonyCity;
+    full.SetPopulation(GetCitySizeThreshold(0) + 1.0f);
+    colonialCity.SetPopulation(GetCityColonialThreshold(0));
+    colonyCity.SetPopulation(GetCityColonialThreshold(0) - 1.0f);
+    CProvince* const settled[] = {capital, GetProvince(owned[0]), GetProvince(owned[1])};
+    settled[0]->SetCity(&full);
+    settled[1]->SetCity(&colonialCity);
+    settled[2]->SetCity(&colonyCity);
+    std::int32_t cities = 0;
+    for (auto it = country->ownedprovinces.Begin(); it.IsValid(); it.Advance()) {
+        const CKVCity* city = GetProvince(it.Get())->GetCity();
+        if (city != nullptr && !city->IsColony()) ++cities;
+    }
+
+    const std::string C = std::to_string(country->capital);
+    const std::string colonial = std::to_string(owned[0]);
+    const std::string colony = std::to_string(owned[1]);
+    const std::string theirs = std::to_string(enemy->capital);
+    struct Case {
+        std::string text;
+        bool holds;
+    };
+    const Case cases[] = {
+        {"alliance = { country = UCQ country = ENM }", true},
+        {"alliance = { country = ENM country = UCQ }", false},
+        {"dynastic = { country = UCQ country = ENM }", true},
+        {"dynastic = { country = ENM country = UCQ }", false},
+        {"vassal = { country = UCQ country = ENM }", true},
+        {"vassal = { country = ENM country = UCQ }", false},
+        {"war = { country = UCQ country = ENM }", false},
+        {"truce = { country = UCQ country = ENM }", false},
+        {"relation = { country = ENM data = 50 }", true},
+        {"relation = { country = ENM data = 50.5 }", false},
+        {"access = ENM", true},
+        {"access = XXX", false},
+        {"discovered = " + theirs, true},
+        {"discovered = 99999", false},
+        {"neighbour = ENM", true},
+        {"neighbour = UCQ", false},
+        {"countrysize = " + std::to_string(cities), true},
+        {"countrysize = " + std::to_string(cities + 1), false},
+        {"city = " + C, true},
+        {"city = " + colonial, false},
+        {"city = " + theirs, false},
+        {"colonialcity = " + colonial, true},
+        {"colonialcity = " + colony, false},
+        {"colony = " + colony, true},
+        {"colony = " + C, false},
+        {"colony = " + theirs, false},
+    };
+    for (const Case& c : cases) {
+        auto trigger = Parse(c.text);
+        EXPECT_EQ(trigger->Test(country) != 0, c.holds) << c.text;
+    }
+
+    // War holds from the record; a trading post keeps a colony from being one.
+    toEnemy.atwar = 1;
+    EXPECT_TRUE(Parse("war = { country = UCQ country = ENM }")->Test(country));
+    GetProvince(owned[1])->mapFacts.hasTradingPost = true;
+    EXPECT_FALSE(Parse("colony = " + colony)->Test(country));
+    for (CProvince* province : settled) province->SetCity(nullptr);
 }
 
 TEST_F(TriggerTest, SomeOfStopsOnceDecided) {
