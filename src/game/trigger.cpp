@@ -236,8 +236,8 @@ std::int32_t PolicySliderOf(std::int32_t keyword) {
 
 // ---- Leaves whose records are not in the game yet -------------------------
 //
-// Stand-in until the centres of trade, trading posts, province figures and
-// the leader table answer these tests: the block or value is read with its
+// Stand-in until the centres of trade, trading posts, flags and the
+// leader table answer these tests: the block or value is read with its
 // checks (a province outside 0..2019 is refused) and the test is false.
 class CRecordBlockTrigger : public CTrigger {
 public:
@@ -525,6 +525,26 @@ std::int32_t CountCities(CKVCountry* country) {
     return count;
 }
 
+// provincepopulation and fortresslevel: the province has a city whose
+// population, or whole fortress level, is at least `data`.
+class CProvinceCityTrigger : public CRecordBlockTrigger {
+public:
+    explicit CProvinceCityTrigger(bool fortress) : fortress_(fortress) {}
+    std::uint8_t Test(CKVCountry*) override {
+        const CProvince* province = GetProvince(value_);
+        const CKVCity* city = province != nullptr ? province->GetCity() : nullptr;
+        if (city != nullptr && (fortress_ ? city->GetFortressLevel() >= data_
+                                          : city->GetPopulation() >= static_cast<float>(data_)))
+            return 1;
+        TraceTrigger(fortress_ ? "Province fortress in %d trigger failed" : "Province population in %d trigger failed",
+                     value_);
+        return 0;
+    }
+
+private:
+    bool fortress_;
+};
+
 }  // namespace
 
 void TraceTrigger(const char* /*format*/, ...) {
@@ -686,9 +706,9 @@ CTrigger* NewTriggerForKeyword(std::int32_t keyword) {
         case KW_flag:
         case KW_cot:
         case KW_tradingpost:
-        case KW_provincepopulation:
-        case KW_fortresslevel:
             return new CRecordBlockTrigger();
+        case KW_provincepopulation: return new CProvinceCityTrigger(false);
+        case KW_fortresslevel: return new CProvinceCityTrigger(true);
         case KW_relation: return new CRelationTrigger();
         case KW_discovered:
             return new CValueTrigger(ParseInt, [](CKVCountry* c, std::int32_t v) {

@@ -452,7 +452,7 @@ TEST_F(TriggerTest, TheTreeHoldsAsEachClassSays) {
 }
 
 // Relation, city and map triggers read the countries' relation records,
-// the cities' populations, discovery and adjacency.
+// the cities' populations and fortresses, discovery and adjacency.
 TEST_F(TriggerTest, RelationCityAndMapLeavesHold) {
     CKVCountry* country = GetCountryByIndex(UCQ());
     CKVCountry* enemy = GetCountryByIndex(ENM());
@@ -492,6 +492,7 @@ TEST_F(TriggerTest, RelationCityAndMapLeavesHold) {
     full.SetPopulation(GetCitySizeThreshold(0) + 1.0f);
     colonialCity.SetPopulation(GetCityColonialThreshold(0));
     colonyCity.SetPopulation(GetCityColonialThreshold(0) - 1.0f);
+    full.SetFortressLevel(2.5f);
     CProvince* const settled[] = {capital, GetProvince(owned[0]), GetProvince(owned[1])};
     settled[0]->SetCity(&full);
     settled[1]->SetCity(&colonialCity);
@@ -537,6 +538,11 @@ TEST_F(TriggerTest, RelationCityAndMapLeavesHold) {
         {"colony = " + colony, true},
         {"colony = " + C, false},
         {"colony = " + theirs, false},
+        {"provincepopulation = { province = " + C + " data = " + std::to_string(static_cast<int>(full.GetPopulation())) + " }", true},
+        {"provincepopulation = { province = " + C + " data = " + std::to_string(static_cast<int>(full.GetPopulation()) + 1) + " }", false},
+        {"provincepopulation = { province = " + theirs + " data = 0 }", false},
+        {"fortresslevel = { province = " + C + " data = 2 }", true},
+        {"fortresslevel = { province = " + C + " data = 3 }", false},
     };
     for (const Case& c : cases) {
         auto trigger = Parse(c.text);
