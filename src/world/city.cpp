@@ -5,7 +5,9 @@
 #include "core/defines.h"
 #include "core/new_text.h"
 #include "core/script_reader.h"
+#include "core/string_helpers.h"
 #include "game/date_block.h"
+#include "world/Culture.h"
 #include "world/Province.h"
 
 namespace {
@@ -21,6 +23,17 @@ void EnsureThresholds() {
 float Threshold(const float* table, std::int32_t count, std::int32_t i) {
     EnsureThresholds();
     return i >= 0 && i < count ? table[i] : 0.0f;
+}
+
+// A date block as a value, or the report "No left curly" and the reading
+// goes on. Answers 1 to go on or the block's failure.
+int ReadDateValue(ParseContext* context, GameDate& date) {
+    if (context->value.type != kTokenOpenBrace) {
+        ReportParseError(context, "No left curly");
+        return 1;
+    }
+    const int result = ReadDate(context, date);
+    return result < 0 ? result : 1;
 }
 }  // namespace
 
@@ -67,14 +80,7 @@ int CKVFortress::Read(ParseContext* context) {
                     SetLevel(static_cast<float>(ScriptTextToInt(value.text)));
                 return 1;
             case KW_date:
-                if (value.type != kTokenOpenBrace) {
-                    ReportParseError(context, "No left curly");
-                    return 1;
-                }
-                {
-                    const int result = ReadDate(context, date);
-                    return result < 0 ? result : 1;
-                }
+                return ReadDateValue(context, date);
             case KW_increase:
                 if (value.type == KW_yes) increase = 1;
                 return 1;
@@ -146,6 +152,180 @@ std::int32_t CKVCity::GetImprovementUnderConstruction(const GameDate& today) con
     if (running < 0 || running >= kImprovementCount || improvements[running] != 0) return kNoImprovement;
     if (!IsDateBefore(today, dateCompleted)) return kNoImprovement;
     return running;
+}
+
+CKVCity::~CKVCity() {
+    CProvince* province = GetProvince(location_);
+    if (province != nullptr && province->GetCity() == this) province->SetCity(nullptr);
+}
+
+void CKVCity::PlaceInProvince(std::int32_t id) {
+    CProvince* previous = GetProvince(location_);
+    if (previous != nullptr && previous->GetCity() == this) previous->SetCity(nullptr);
+    SetLocation(id);
+    CProvince* province = GetProvince(id);
+    if (province == nullptr) return;
+    if (culture_ == -1) culture_ = province->GetCulture();
+    province->SetCity(this);
+}
+
+namespace {
+constexpr std::int32_t kManufactoryWords[] = {KW_luxury, KW_weapons, KW_navalequipment, KW_refinery, KW_goods};
+constexpr std::int32_t kImprovementWords[] = {KW_shipyard, KW_barrack, KW_bailiff, KW_cityrights, KW_courthouse};
+
+// The index of a word in a table, -1 when it is not there.
+template <std::size_t N>
+std::int32_t WordIndex(const std::int32_t (&words)[N], std::int32_t type) {
+    for (std::size_t i = 0; i < N; ++i)
+        if (words[i] == type) return static_cast<std::int32_t>(i);
+    return -1;
+}
+
+bool IsNumber(const ScriptToken& token) { return token.type == kTokenNumber || token.type == kTokenDecimal; }
+
+// The population an older save gives by "level": a size class from 100
+// on (level ÷ 100), else a population rank (level − 1). False when the
+// level names no entry of the tables.
+bool LegacyLevelPopulation(float level, float& population) {
+    if (!(level >= 0.0f && level < 1e6f)) return false;
+    if (level >= 99.99999f) {
+        const auto i = static_cast<std::int32_t>(level / 100.0f);
+        if (i > 6) return false;
+        population = GetCitySizeThreshold(i);
+        return true;
+    }
+    const auto i = static_cast<std::int32_t>(level - 1.0f);
+    if (level < 1.0f || i > 8) return false;
+    population = GetCityRankThreshold(i);
+    return true;
+}
+
+}  // namespace
+
+CLSList* CKVCity::WriteScript() {
+    auto* list = new CLSList();
+    list->Append(new CLSymbol(new CLString(name_.c_str()), KW_name));
+    const CProvince* province = GetProvince(location_);
+    const CultureRecord* culture = GetCultureRecord(culture_);
+    if (culture != nullptr && culture_ > 0 && (province == nullptr || culture_ != province->GetCulture()))
+        list->Append(new CLSymbol(new CLString(culture->name.c_str()), KW_culture));
+    list->Append(new CLSymbol(new CLFloat(population_), KW_population));
+    list->Append(new CLSymbol(new CLInteger(location_), KW_location));
+    for (std::int32_t i = 0; i < kImprovementCount; ++i)
+        if (improvements[i] != 0) list->Append(new CLSymbol(new CLBool(true), kImprovementWords[i]));
+    if (fortress_.GetLevel() > 0.0f || fortress_.IsIncreasing())
+        list->Append(new CLSymbol(fortress_.WriteScript(), KW_fortress));
+    if (capital != 0) list->Append(new CLSymbol(new CLBool(true), KW_capital));
+    if (manufactory >= kLuxury && manufactory <= kGoods)
+        list->Append(new CLSymbol(new CLIdentifier(kManufactoryWords[manufactory - 1]), KW_manufactory));
+    if (construction >= kLuxury && construction <= kGoods)
+        list->Append(new CLSymbol(new CLIdentifier(kManufactoryWords[construction - 1]), KW_construction));
+    if (GetImprovementUnderConstruction(GetCurrentDate()) != kNoImprovement) {
+        list->Append(new CLSymbol(new CLIdentifier(kImprovementWords[running]), KW_running));
+        list->Append(new CLSymbol(WriteDate(dateCompleted), KW_dateCompleted));
+    }
+    if (construction_date.year > 0) list->Append(new CLSymbol(WriteDate(construction_date), KW_date));
+    return list;
+}
+
+int CKVCity::Read(ParseContext* context) {
+    bool located = false;
+    const int answer = ReadBlockTriples(context, [&]() {
+        const ScriptToken& value = context->value;
+        const std::int32_t key = context->key.type;
+        switch (key) {
+            case KW_name:
+                if (value.type == kTokenString) name_ = value.text;
+                return 1;
+            case KW_culture: {
+                const std::int32_t index = GetCultureIndex(value.text);
+                if (index < 0) {
+                    ReportParseError(context, "Unknown culture");
+                } else {
+                    culture_read = index;
+                    culture_ = index;
+                }
+                return 1;
+            }
+            case KW_population:
+                if (IsNumber(value))
+                    SetPopulation(ParseFloat(value.text));
+                else
+                    ReportParseError(context, "City : Population is no number");
+                return 1;
+            case KW_level: {
+                float population = 0.0f;
+                if (IsNumber(value) && LegacyLevelPopulation(ParseFloat(value.text), population))
+                    SetPopulation(population);
+                return 1;
+            }
+            case KW_location: {
+                const std::int32_t id = value.type == kTokenNumber ? ScriptTextToInt(value.text) : 0;
+                if (id < 1 || id > kLastProvinceId) {
+                    ReportParseError(context, "City : Location outside the provinces");
+                    return -2;
+                }
+                PlaceInProvince(id);
+                located = true;
+                return 1;
+            }
+            case KW_fortress: {
+                if (value.type != kTokenOpenBrace) {
+                    ReportParseError(context, "no left curly");
+                    return 1;
+                }
+                const int result = fortress_.Read(context);
+                return result < 0 ? result : 1;
+            }
+            case KW_capital:
+                if (value.type == KW_yes) capital = 1;
+                return 1;
+            case KW_manufactory:
+            case KW_construction: {
+                const std::int32_t kind = WordIndex(kManufactoryWords, value.type);
+                if (kind < 0) {
+                    ReportParseError(context, "City : Unknow manufactory type");
+                } else {
+                    construction = kind + 1;
+                    if (key == KW_manufactory) manufactory = kind + 1;
+                }
+                return 1;
+            }
+            case KW_running: {
+                const std::int32_t kind = WordIndex(kImprovementWords, value.type);
+                if (kind < 0)
+                    ReportParseError(context, "City : Unknow constructing improvement type");
+                else
+                    running = kind;
+                return 1;
+            }
+            case KW_dateCompleted:
+                return ReadDateValue(context, dateCompleted);
+            case KW_date:
+                return ReadDateValue(context, construction_date);
+            default: {
+                const std::int32_t improvement = WordIndex(kImprovementWords, key);
+                if (improvement >= 0) {
+                    if (value.type == KW_yes) improvements[improvement] = 1;
+                    return 1;
+                }
+                ReportParseError(context, "City : Unexpected Field");
+                return -2;
+            }
+        }
+    });
+    // A block cut by the end of the file fails like an unexpected key.
+    if (answer < 0) return -2;
+    if (!located) {
+        // Without a location the city would stand nowhere.
+        ReportParseError(context, "City : No location");
+        return -2;
+    }
+    if (name_.empty()) {
+        const CProvince* province = GetProvince(location_);
+        if (province != nullptr) name_ = province->GetCityName();
+    }
+    return 0;
 }
 
 bool CProvince::IsColony() const { return city_ == nullptr || city_->IsColony(); }

@@ -65,12 +65,27 @@ public:
     static constexpr std::int32_t kImprovementCount = 5;
 
     CKVCity() = default;
-    virtual ~CKVCity() = default;
+    // A city placed in a province leaves it.
+    virtual ~CKVCity();
     CKVCity(const CKVCity&) = delete;
     CKVCity& operator=(const CKVCity&) = delete;
 
     std::int32_t GetLocation() const { return location_; }
     void SetLocation(std::int32_t province) { location_ = province; }
+    // Puts the city into a province (1..kLastProvinceId): its location, the
+    // province's culture when it has none, and the province's city.
+    void PlaceInProvince(std::int32_t province);
+
+    // The "city" block: "name", "culture" (when it differs from the
+    // province's), "population", "location", the built improvements,
+    // "fortress", "capital", "manufactory", "construction", the running
+    // improvement with its "dateCompleted", and "date".
+    CLSList* WriteScript();
+    // Reads the block after its "{": 0 after the "}", -2 at an unexpected
+    // key, at a location outside 1..kLastProvinceId, at a block without a
+    // location or at the end of the file inside the block. The older "level"
+    // key gives the population of its rank or size class.
+    int Read(ParseContext* context);
     const std::string& GetName() const { return name_; }
     void SetName(const std::string& name) { name_ = name; }
 

@@ -20,6 +20,7 @@
 #include "script_fuzz_support.h"
 #include "shell/route_setup.h"
 #include "world/Culture.h"
+#include "world/Province.h"
 #include "world/city.h"
 #include "world/country_technology.h"
 #include "world/religion.h"
@@ -73,6 +74,35 @@ int ReadFortress(ParseContext* context) {
     const int answer = fortress.Read(context);
     if (!(fortress.GetLevel() >= 0.0f && fortress.GetLevel() <= 6.0f)) std::abort();
     delete fortress.WriteScript();
+    return answer;
+}
+
+// A city read must stand in a province, leave it when it goes, and write
+// out and read back the same.
+int ReadCity(ParseContext* context) {
+    auto* city = new CKVCity();
+    const int answer = city->Read(context);
+    const std::int32_t location = city->GetLocation();
+    if (answer == 0) {
+        if (location < 1 || location > kLastProvinceId || GetProvince(location)->GetCity() != city) std::abort();
+        if (!(city->GetPopulation() <= GetCitySizeThreshold(6))) std::abort();
+        CLSList* block = city->WriteScript();
+        block->AddRef();
+        {
+            ParseContext out("echo.txt", "w");
+            if (block->WriteText(&out, 0) != 0) std::abort();
+        }
+        block->Release();
+        CKVCity back;
+        ParseContext in("echo.txt", "r");
+        if (!in.lexer->NextToken() || back.Read(&in) != 0) std::abort();
+        if (back.GetLocation() != location || back.manufactory != city->manufactory ||
+            back.construction != city->construction || back.GetFortressLevel() != city->GetFortressLevel())
+            std::abort();
+    }
+    delete city;
+    for (std::int32_t id = 0; id <= kLastProvinceId; ++id)
+        if (GetProvince(id)->GetCity() != nullptr) std::abort();
     return answer;
 }
 
@@ -336,7 +366,8 @@ constexpr Reader kReaders[] = {ReadBlocks<ReadCulture>,
                                ReadMonarchBlock<CKVRandomMonarch>,
                                ReadBaseVP,
                                ReadDateBlock,
-                               ReadBlocks<ReadFortress>};
+                               ReadBlocks<ReadFortress>,
+                               ReadBlocks<ReadCity>};
 
 }  // namespace
 
@@ -348,6 +379,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         PrepareDatabases(dir);
         PrepareTechnology(dir);
         PrepareCountries();
+        CreateProvinceArray();  // kept for the whole run
         return dir;
     }();
     if (size == 0) return 0;

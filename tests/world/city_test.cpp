@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <string>
 
 #include "core/defines.h"
@@ -179,6 +180,158 @@ TEST(CityProvince, WithoutASettlementAProvinceIsAColonyAndNoCapital) {
     EXPECT_TRUE(province.IsCapital());
     province.SetCity(nullptr);
     DestroyProvinceArray();
+}
+
+}  // namespace
+
+namespace {
+
+class CityBlockTest : public test::ScriptTest {
+protected:
+    void SetUp() override {
+        test::ScriptTest::SetUp();
+        DestroyDefines();
+        InitCityPopulationThresholds();
+        CreateProvinceArray();
+        GetProvince(12)->SetCityName("Harbourtown");
+    }
+    void TearDown() override {
+        DestroyProvinceArray();
+        test::ScriptTest::TearDown();
+    }
+
+    // Reads the block text (from its "{") into the city.
+    int ReadText(CKVCity& city, const char* text) {
+        data.Write("city.txt", text);
+        ParseContext in("city.txt", "r");
+        if (!in.lexer->NextToken()) return -99;
+        return city.Read(&in);
+    }
+
+    std::string WriteText(CKVCity& city) {
+        CLSList* block = city.WriteScript();
+        block->AddRef();
+        {
+            ParseContext out("city.txt", "w");
+            EXPECT_EQ(block->WriteText(&out, 0), 0);
+        }
+        block->Release();
+        return data.Read("city.txt");
+    }
+};
+
+TEST_F(CityBlockTest, RoundTripsThroughTheScriptFormat) {
+    auto saved = std::make_unique<CKVCity>();
+    saved->SetName("Port Royal");
+    saved->SetPopulation(6200.0f);
+    saved->PlaceInProvince(12);
+    saved->improvements[CKVCity::kBarrack] = 1;
+    saved->improvements[CKVCity::kCourthouse] = 1;
+    saved->SetFortressLevel(3.0f);
+    saved->capital = 1;
+    saved->manufactory = saved->construction = CKVCity::kWeapons;
+    saved->running = CKVCity::kBailiff;
+    saved->dateCompleted = GameDate{4, 5, 9000};
+    saved->construction_date = GameDate{1, 2, 1620};
+    const std::string text = WriteText(*saved);
+    saved.reset();
+    EXPECT_EQ(GetProvince(12)->GetCity(), nullptr) << "a deleted city leaves its province";
+
+    CKVCity loaded;
+    EXPECT_EQ(ReadText(loaded, text.c_str()), 0) << text;
+    EXPECT_EQ(loaded.GetName(), "Port Royal");
+    EXPECT_FLOAT_EQ(loaded.GetPopulation(), 6200.0f);
+    EXPECT_TRUE(loaded.IsFullCity());
+    EXPECT_EQ(loaded.GetLocation(), 12);
+    EXPECT_EQ(GetProvince(12)->GetCity(), &loaded);
+    EXPECT_TRUE(loaded.HasBuilding(CKVCity::kBarrack));
+    EXPECT_TRUE(loaded.HasBuilding(CKVCity::kCourthouse));
+    EXPECT_FALSE(loaded.HasBuilding(CKVCity::kShipyard));
+    EXPECT_EQ(loaded.GetFortressLevel(), 3);
+    EXPECT_TRUE(loaded.IsCapital());
+    EXPECT_EQ(loaded.manufactory, CKVCity::kWeapons) << "manufactory and construction both weapons: built";
+    EXPECT_EQ(loaded.construction, CKVCity::kWeapons);
+    EXPECT_EQ(loaded.running, CKVCity::kBailiff);
+    EXPECT_EQ(loaded.dateCompleted, (GameDate{4, 5, 9000}));
+    EXPECT_EQ(loaded.construction_date, (GameDate{1, 2, 1620}));
+    EXPECT_EQ(WriteText(loaded), text) << "written again the same";
+    EXPECT_EQ(dialog.ShownCount(), 0);
+}
+
+TEST_F(CityBlockTest, WritesOnlyWhatTheCityHas) {
+    CKVCity city;
+    city.PlaceInProvince(12);
+    city.SetPopulation(800.0f);
+    city.construction = CKVCity::kLuxury;
+    city.running = CKVCity::kShipyard;
+    city.improvements[CKVCity::kShipyard] = 1;
+    city.dateCompleted = GameDate{0, 0, 9000};
+    const std::string text = WriteText(city);
+    EXPECT_EQ(text.find("fortress"), std::string::npos) << text;
+    EXPECT_EQ(text.find("capital"), std::string::npos) << text;
+    EXPECT_EQ(text.find("manufactory"), std::string::npos) << text;
+    EXPECT_EQ(text.find("running"), std::string::npos) << "a built improvement is not running: " << text;
+    EXPECT_EQ(text.find("date"), std::string::npos) << text;
+
+    CKVCity loaded;
+    ASSERT_EQ(ReadText(loaded, text.c_str()), 0) << text;
+    EXPECT_EQ(loaded.manufactory, CKVCity::kNoManufactory) << "construction alone: under construction";
+    EXPECT_EQ(loaded.construction, CKVCity::kLuxury);
+    EXPECT_EQ(loaded.GetName(), "Harbourtown") << "no name: the province's city name";
+}
+
+TEST_F(CityBlockTest, TheOlderLevelKeyGivesAPopulation) {
+    const struct {
+        const char* text;
+        float population;
+    } cases[] = {
+        {"{ level = 3 location = 5 }", 300.0f},     // rank threshold 2
+        {"{ level = 9 location = 5 }", 900.0f},     // rank threshold 8
+        {"{ level = 250 location = 5 }", 20000.0f},  // size threshold 2
+        {"{ level = 100 location = 5 }", 10000.0f},  // size threshold 1
+        {"{ level = 10 location = 5 }", 0.0f},      // past the rank table: ignored
+        {"{ level = 0 location = 5 }", 0.0f},       // before it: ignored
+        {"{ level = 99999999 location = 5 }", 0.0f},
+        {"{ level = many location = 5 }", 0.0f},
+    };
+    for (const auto& c : cases) {
+        CKVCity city;
+        EXPECT_EQ(ReadText(city, c.text), 0) << c.text;
+        EXPECT_FLOAT_EQ(city.GetPopulation(), c.population) << c.text;
+    }
+}
+
+TEST_F(CityBlockTest, BadBlocks) {
+    const struct {
+        const char* text;
+        int result;
+        const char* report;
+    } cases[] = {
+        {"{ location = 0 }", -2, "Location outside the provinces"},
+        {"{ location = 2020 }", -2, "Location outside the provinces"},
+        {"{ location = -4 }", -2, "Location outside the provinces"},
+        {"{ location = 99999999999 }", -2, "Location outside the provinces"},
+        {"{ location = east }", -2, "Location outside the provinces"},
+        {"{ name = \"Nowhere\" population = 300 }", -2, "No location"},
+        {"{ location = 3 colour = 2 }", -2, "Unexpected Field"},
+        {"{ location = 3 population = ", -2, nullptr},
+        {"{ location = 3 population = lots }", 0, "Population is no number"},
+        {"{ location = 3 manufactory = cheese }", 0, "Unknow manufactory type"},
+        {"{ location = 3 running = moat }", 0, "Unknow constructing improvement type"},
+        {"{ location = 3 fortress = 4 }", 0, "no left curly"},
+        {"{ location = 3 culture = nobody }", 0, "Unknown culture"},
+        {"{ location = 3 fortress = { level = 2 colour = 1 } }", -2, "Fortress : Unexpected field"},
+    };
+    for (const auto& c : cases) {
+        const int shownBefore = dialog.ShownCount();
+        CKVCity city;
+        EXPECT_EQ(ReadText(city, c.text), c.result) << c.text;
+        if (c.report != nullptr) {
+            EXPECT_GT(dialog.ShownCount(), shownBefore) << c.text;
+            EXPECT_NE(dialog.LastText().find(c.report), std::string::npos) << dialog.LastText();
+        }
+    }
+    for (std::int32_t id = 0; id <= kLastProvinceId; ++id) EXPECT_EQ(GetProvince(id)->GetCity(), nullptr) << id;
 }
 
 }  // namespace
