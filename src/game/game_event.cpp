@@ -7,6 +7,7 @@
 #include "core/event.h"
 #include "core/event_ids.h"
 #include "core/game_date.h"
+#include "core/history_log.h"
 #include "core/new_text.h"
 #include "core/random.h"
 #include "core/script_reader.h"
@@ -21,6 +22,8 @@
 #include "game/event_window.h"
 #include "game/game.h"
 #include "game/game_event_server.h"
+#include "shell/shell_text.h"
+#include "ui/message_types.h"
 #include "ui/player.h"
 #include "world/Culture.h"
 #include "world/Province.h"
@@ -450,6 +453,38 @@ void CKVGameEvent::HandleFire(CKVEvent* event) {
     ChooseForComputer();
 }
 
+// The local player's own choice goes to the game log; another country's,
+// when the player knows its capital, comes as a message.
+void CKVGameEvent::ReportChosenAction(const CKVCommandList& action) {
+    if (currentCountry == nullptr) return;
+    FillDefaultTexts();
+    const bool several = HasSeveralValidActions();
+    if (currentCountry->IsLocalPlayer()) {
+        char date[kShortStringSize];
+        FormatDate(date, GetCurrentDate());
+        char line[kStringSize];
+        if (several)
+            FormatTextTemplate(line, sizeof line, LocalisedOrKey("EVENT_SELECTION").c_str(),
+                               {date, action.name.c_str(), eventName.c_str()});
+        else
+            FormatTextTemplate(line, sizeof line, LocalisedOrKey("EVENT_SIMPLE").c_str(),
+                               {date, eventName.c_str()});
+        LogHistory("%s", line);
+        return;
+    }
+    CKVPlayer* player = GetLocalPlayer();
+    if (player == nullptr || (country == 0 && province < 0) || random != 0 || aiEvent != 0) return;
+    const CProvince* capital = currentCountry->GetCapitalProvince();
+    if (capital == nullptr || !capital->IsKnownTo(player->GetIndex())) return;
+    const std::int32_t index = currentCountry->GetIndex();
+    const char* countryName = GetCountryDisplayName(index);
+    if (several)
+        PostProvinceMessage(kMessageEventOthers, index, capital->GetID().id,
+                            {eventName.c_str(), countryName, action.name.c_str()});
+    else
+        PostProvinceMessage(kMessageEventOther, index, capital->GetID().id, {countryName, eventName.c_str()});
+}
+
 void CKVGameEvent::ApplyEventAction(CKVEvent* event) {
     const auto& record = static_cast<CKVGameEventEvent*>(event)->GetRecord();
     currentCountry = GetCountryByIndex(record.country.id);
@@ -458,8 +493,7 @@ void CKVGameEvent::ApplyEventAction(CKVEvent* event) {
     if (!HasApplicableAction()) return;
     CKVCommandList* action = GetAction(record.action);
     if (action == nullptr) return;
-    // The game log line and the message to other players come with the
-    // interface's log and messages.
+    ReportChosenAction(*action);
     if (!IsAuthority()) return;
     for (auto it = action->Begin(); it.IsValid(); it.Advance()) {
         CKVCommand* command = it.Get();

@@ -98,6 +98,7 @@ public:
 private:
     void HandleFire(CKVEvent* event);
     void ApplyEventAction(CKVEvent* event);
+    void ReportChosenAction(const CKVCommandList& action);
 };
 
 // An action block whose "{" was just read. 0, or -2 after an error.

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,8 @@ enum MessageTypeId : std::int32_t {
     kMessageNavalTechIncrease = 25,  // NTINCREASE
     kMessageInfraTechIncrease = 26,  // INFRATINCREASE
     kMessageTradeTechIncrease = 27,  // TRADETINCREASE
+    kMessageEventOther = 7,          // EVENTOTHER
+    kMessageEventOthers = 8,         // EVENTOTHERS
 };
 
 // Side-bar panels a message's detail button opens.
@@ -33,6 +36,8 @@ struct PostedMessage {
     std::vector<std::string> texts;
     // The side-bar panel of the detail button, -1 for none.
     std::int32_t panel = -1;
+    // The province the message points at, -1 for none.
+    std::int32_t province = -1;
 };
 
 // Posts the message type to the local player; its template is filled with
@@ -42,6 +47,11 @@ void PostGameMessageWithPanel(const char* a, std::int32_t type, std::int32_t cou
 // Posts a message type without text arguments whose detail button opens
 // side-bar panel 13.
 void PostStabilityMessage(std::int32_t country, std::int32_t type);
+
+// Posts the message type about the country, its template filled with the
+// texts in order, pointing at the province.
+void PostProvinceMessage(std::int32_t type, std::int32_t country, std::int32_t province,
+                         std::initializer_list<const char*> texts);
 
 // Stand-in only: what was posted since the last reset.
 const std::vector<PostedMessage>& GetPostedMessages();

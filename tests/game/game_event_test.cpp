@@ -11,6 +11,8 @@
 
 #include "core/event.h"
 #include "core/event_ids.h"
+#include "core/history_log.h"
+#include "core/new_text.h"
 #include "core/identity.h"
 #include "core/keyword_text.h"
 #include "core/random.h"
@@ -27,6 +29,7 @@
 #include "game/game_event_server.h"
 #include "game/trigger.h"
 #include "support/sample_game.h"
+#include "ui/message_types.h"
 #include "ui/player.h"
 #include "world/Culture.h"
 #include "world/Province.h"
@@ -320,6 +323,77 @@ TEST_F(GameEventTest, ThePlayersEventOpensTheWindowAndTheChoiceApplies) {
     CKVGameEventEvent apply(_CKVEVT_APPLY_EVENT_ACTION_, event->GetID(), event->GetID(), CKVID{3, UCQ()}, 1);
     event->HandleEvent(&apply);
     EXPECT_EQ(event->pending, 0);
+}
+
+// Who answers and how many actions are valid decide between the log line
+// and the two messages; nothing is said of a random or an AI event, or of a
+// country whose capital the player has not discovered.
+TEST_F(GameEventTest, TheChoiceIsLoggedForThePlayerAndToldOfOthers) {
+    CreateTextDatabase();
+    const auto text = [](const char* key, const std::string& value) {
+        char* copy = new char[value.size() + 1];
+        std::copy(value.c_str(), value.c_str() + value.size() + 1, copy);
+        GetTextDatabase()->Add(key, copy);
+    };
+    text("DATE_FORMAT", "<year>");
+    text("EVENT_SELECTION", "%s: we chose %s in %s.");
+    text("EVENT_SIMPLE", "%s: %s came to pass.");
+    const std::string never = "trigger = { random = 0 } ";
+    Read("event = { id = 11 name = Flood country = UCQ action = { name = A } action = { name = B } }\n"
+         "event = { id = 12 name = Fair country = UCQ action = { name = A } action = { " + never + "name = B } }\n"
+         "event = { id = 13 name = Flood country = ENM action = { name = A } action = { name = B } }\n"
+         "event = { id = 14 name = Fair country = ENM action = { name = A } }\n"
+         "event = { id = 15 name = Luck random = yes action = { name = A } action = { name = B } }\n"
+         "event = { id = 16 name = AI_EVENT country = ENM action = { name = A } action = { name = B } }\n");
+    Drain();
+    CKVPlayer player(UCQ());
+    CProvince* capital = GetCountryByIndex(ENM())->GetCapitalProvince();
+    ASSERT_NE(capital, nullptr);
+    struct Case {
+        std::int32_t event;
+        std::int32_t country;
+        std::int32_t action;
+        bool discovered;
+        const char* line;  // Expected in the game log, or null for none.
+        std::int32_t message;  // Expected message type, or 0 for none.
+        std::vector<std::string> texts;
+    };
+    const Case cases[] = {
+        {11, UCQ(), 1, false, "1450: we chose B in Flood.", 0, {}},
+        {12, UCQ(), 0, false, "1450: Fair came to pass.", 0, {}},
+        {13, ENM(), 1, true, nullptr, kMessageEventOthers, {"Flood", "ENM", "B"}},
+        {14, ENM(), 0, true, nullptr, kMessageEventOther, {"ENM", "Fair"}},
+        {13, ENM(), 0, false, nullptr, 0, {}},
+        {15, ENM(), 0, true, nullptr, 0, {}},
+        {16, ENM(), 1, true, nullptr, 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.event);
+        data.Write("Logs/history.txt", "");
+        CloseHistoryLog();
+        ResetPostedMessages();
+        capital->ClearDiscovery();
+        if (c.discovered) capital->Discover(UCQ());
+        CKVGameEvent* event = FindGameEvent(c.event);
+        ASSERT_NE(event, nullptr);
+        CKVGameEventEvent apply(_CKVEVT_APPLY_EVENT_ACTION_, event->GetID(), event->GetID(), CKVID{3, c.country},
+                                c.action);
+        event->HandleEvent(&apply);
+        CloseHistoryLog();
+        EXPECT_EQ(data.Read("Logs/history.txt"), c.line != nullptr ? std::string(c.line) + "\n" : "");
+        const std::vector<PostedMessage>& posted = GetPostedMessages();
+        if (c.message == 0) {
+            EXPECT_TRUE(posted.empty());
+            continue;
+        }
+        ASSERT_EQ(posted.size(), 1u);
+        EXPECT_EQ(posted[0].type, c.message);
+        EXPECT_EQ(posted[0].country, ENM());
+        EXPECT_EQ(posted[0].province, capital->GetID().id);
+        EXPECT_EQ(posted[0].texts, c.texts);
+    }
+    ResetPostedMessages();
+    DestroyTextDatabase();
 }
 
 TEST_F(GameEventTest, HistoryListsReadBlanksOrCommasAndRefuseOtherValues) {

@@ -150,6 +150,10 @@ void WriteEvents(World& world) {
     world.WriteFile("db\\events\\early.txt", early);
     world.WriteFile("db\\events\\later.txt", later);
     world.WriteFile("db\\events\\random.txt", fortune);
+    // The game log's line for the player's own events: the date, the
+    // chosen action's name and the event's name; the date and the name.
+    world.AddText("events.csv", "EVENT_SELECTION", "%s: we chose %s in %s.");
+    world.AddText("events.csv", "EVENT_SIMPLE", "%s: %s came to pass.");
 }
 
 }  // namespace
