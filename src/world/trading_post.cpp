@@ -14,10 +14,7 @@ void LeaveProvince(std::int32_t location) {
 
 CKVTradingPost::~CKVTradingPost() { LeaveProvince(location_); }
 
-void CKVTradingPost::SetLevel(float level) {
-    if (!(level >= 0.0f)) level = 0.0f;
-    level_ = level > 6.0f ? 6.0f : level;
-}
+void CKVTradingPost::SetLevel(float level) { level_ = WithinBounds(level); }
 
 void CKVTradingPost::PlaceInProvince(std::int32_t id) {
     LeaveProvince(location_);
