@@ -55,10 +55,7 @@ float GetCityRankThreshold(std::int32_t i) { return Threshold(g_rank, 9, i); }
 float GetCityColonialThreshold(std::int32_t i) { return Threshold(g_colonial, 4, i); }
 float GetCitySizeThreshold(std::int32_t i) { return Threshold(g_size, 7, i); }
 
-void CKVFortress::SetLevel(float level) {
-    if (!(level >= 0.0f)) level = 0.0f;
-    level_ = level > 6.0f ? 6.0f : level;
-}
+void CKVFortress::SetLevel(float level) { level_ = WithinBounds(level); }
 
 CLSList* CKVFortress::WriteScript() {
     auto* list = new CLSList();

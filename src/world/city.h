@@ -30,6 +30,11 @@ public:
     float GetLevel() const { return level_; }
 
 protected:
+    // A level kept within 0..6; one that is not a number gives 0.
+    static float WithinBounds(float level) {
+        if (!(level >= 0.0f)) return 0.0f;
+        return level > 6.0f ? 6.0f : level;
+    }
     float level_ = 0.0f;
 };
 

@@ -22,6 +22,7 @@
 #include "world/Culture.h"
 #include "world/Province.h"
 #include "world/city.h"
+#include "world/trading_post.h"
 #include "world/country_technology.h"
 #include "world/religion.h"
 #include "world/religious_relations.h"
@@ -103,6 +104,39 @@ int ReadCity(ParseContext* context) {
     delete city;
     for (std::int32_t id = 0; id <= kLastProvinceId; ++id)
         if (GetProvince(id)->GetCity() != nullptr) std::abort();
+    return answer;
+}
+
+// A trading post read must mark its province, unmark it when it goes, and
+// write out and read back the same.
+int ReadTradingPost(ParseContext* context) {
+    auto* post = new CKVTradingPost();
+    const int answer = post->Read(context);
+    if (answer == 0) {
+        const std::int32_t location = post->GetLocation();
+        if (location != 0 && (location < 1 || location > kLastProvinceId ||
+                              !GetProvince(location)->mapFacts.hasTradingPost))
+            std::abort();
+        if (!(post->GetLevel() >= 0.0f && post->GetLevel() <= 6.0f)) std::abort();
+        CLSList* block = post->WriteScript();
+        block->AddRef();
+        {
+            ParseContext out("echo.txt", "w");
+            if (block->WriteText(&out, 0) != 0) std::abort();
+        }
+        block->Release();
+        if (location != 0) {
+            CKVTradingPost back;
+            ParseContext in("echo.txt", "r");
+            if (!in.lexer->NextToken() || back.Read(&in) != 0) std::abort();
+            if (back.GetLocation() != location || back.GetName() != post->GetName() ||
+                back.GetLevel() != static_cast<float>(static_cast<std::int32_t>(post->GetLevel())))
+                std::abort();
+        }
+    }
+    delete post;
+    for (std::int32_t id = 0; id <= kLastProvinceId; ++id)
+        if (GetProvince(id)->mapFacts.hasTradingPost) std::abort();
     return answer;
 }
 
@@ -367,7 +401,8 @@ constexpr Reader kReaders[] = {ReadBlocks<ReadCulture>,
                                ReadBaseVP,
                                ReadDateBlock,
                                ReadBlocks<ReadFortress>,
-                               ReadBlocks<ReadCity>};
+                               ReadBlocks<ReadCity>,
+                               ReadBlocks<ReadTradingPost>};
 
 }  // namespace
 

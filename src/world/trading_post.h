@@ -1,0 +1,43 @@
+// Trading posts: the lighter presence a country plants in a province it
+// does not settle, with a level from 0 to 6 that yields a little trade.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "core/script_value.h"
+#include "world/city.h"
+
+class ParseContext;
+
+class CKVTradingPost : public CKVLevelBase {
+public:
+    CKVTradingPost() = default;
+    // A post placed in a province leaves it.
+    ~CKVTradingPost() override;
+    CKVTradingPost(const CKVTradingPost&) = delete;
+    CKVTradingPost& operator=(const CKVTradingPost&) = delete;
+
+    std::int32_t GetLocation() const { return location_; }
+    // Puts the post into a province (1..kLastProvinceId): its location and
+    // the province's trading post mark.
+    void PlaceInProvince(std::int32_t province);
+
+    // The "tradingpost" block: "name", "level" (as an integer), "location".
+    CLSList* WriteScript();
+    // Reads the block after its "{": 0 after the "}", -2 at an unexpected
+    // key, at a location outside 1..kLastProvinceId or at the end of the
+    // file inside the block.
+    int Read(ParseContext* context);
+
+    const std::string& GetName() const { return name_; }
+    void SetName(const std::string& name) { name_ = name; }
+
+    // Kept within 0..6; a level that is not a number is refused.
+    void SetLevel(float level) override;
+    float GetCityValue() const { return level_ * 0.1f + 0.4f; }
+
+private:
+    std::int32_t location_ = 0;
+    std::string name_;
+};
