@@ -2,6 +2,8 @@
 // lookup built, a quiet error box to inspect, and token listings.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -9,6 +11,8 @@
 
 #include "core/keyword_text.h"
 #include "core/script_lexer.h"
+#include "core/script_reader.h"
+#include "core/script_value.h"
 #include "platform/dialog.h"
 #include "support/core_state.h"
 #include "support/data_folder.h"
@@ -39,6 +43,29 @@ protected:
         std::vector<Token> tokens;
         while (lexer.NextToken()) tokens.emplace_back(lexer.Current().type, lexer.Current().text);
         return tokens;
+    }
+
+    // Reads a block's text (from its "{") into the block: its Read answer,
+    // -99 when the text holds no token.
+    template <class Block>
+    int ReadBlockText(Block& block, const char* text) {
+        data.Write("block.txt", text);
+        ParseContext in("block.txt", "r");
+        if (!in.lexer->NextToken()) return -99;
+        return block.Read(&in);
+    }
+
+    // What a block writes, as text.
+    template <class Block>
+    std::string WriteBlockText(Block& block) {
+        CLSList* list = block.WriteScript();
+        list->AddRef();
+        {
+            ParseContext out("block.txt", "w");
+            EXPECT_EQ(list->WriteText(&out, 0), 0);
+        }
+        list->Release();
+        return data.Read("block.txt");
     }
 
     platform::NonInteractiveDialog dialog;

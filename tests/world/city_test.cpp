@@ -199,25 +199,6 @@ protected:
         DestroyProvinceArray();
         test::ScriptTest::TearDown();
     }
-
-    // Reads the block text (from its "{") into the city.
-    int ReadText(CKVCity& city, const char* text) {
-        data.Write("city.txt", text);
-        ParseContext in("city.txt", "r");
-        if (!in.lexer->NextToken()) return -99;
-        return city.Read(&in);
-    }
-
-    std::string WriteText(CKVCity& city) {
-        CLSList* block = city.WriteScript();
-        block->AddRef();
-        {
-            ParseContext out("city.txt", "w");
-            EXPECT_EQ(block->WriteText(&out, 0), 0);
-        }
-        block->Release();
-        return data.Read("city.txt");
-    }
 };
 
 TEST_F(CityBlockTest, RoundTripsThroughTheScriptFormat) {
@@ -233,12 +214,12 @@ TEST_F(CityBlockTest, RoundTripsThroughTheScriptFormat) {
     saved->running = CKVCity::kBailiff;
     saved->dateCompleted = GameDate{4, 5, 9000};
     saved->construction_date = GameDate{1, 2, 1620};
-    const std::string text = WriteText(*saved);
+    const std::string text = WriteBlockText(*saved);
     saved.reset();
     EXPECT_EQ(GetProvince(12)->GetCity(), nullptr) << "a deleted city leaves its province";
 
     CKVCity loaded;
-    EXPECT_EQ(ReadText(loaded, text.c_str()), 0) << text;
+    EXPECT_EQ(ReadBlockText(loaded, text.c_str()), 0) << text;
     EXPECT_EQ(loaded.GetName(), "Port Royal");
     EXPECT_FLOAT_EQ(loaded.GetPopulation(), 6200.0f);
     EXPECT_TRUE(loaded.IsFullCity());
@@ -254,7 +235,7 @@ TEST_F(CityBlockTest, RoundTripsThroughTheScriptFormat) {
     EXPECT_EQ(loaded.running, CKVCity::kBailiff);
     EXPECT_EQ(loaded.dateCompleted, (GameDate{4, 5, 9000}));
     EXPECT_EQ(loaded.construction_date, (GameDate{1, 2, 1620}));
-    EXPECT_EQ(WriteText(loaded), text) << "written again the same";
+    EXPECT_EQ(WriteBlockText(loaded), text) << "written again the same";
     EXPECT_EQ(dialog.ShownCount(), 0);
 }
 
@@ -266,7 +247,7 @@ TEST_F(CityBlockTest, WritesOnlyWhatTheCityHas) {
     city.running = CKVCity::kShipyard;
     city.improvements[CKVCity::kShipyard] = 1;
     city.dateCompleted = GameDate{0, 0, 9000};
-    const std::string text = WriteText(city);
+    const std::string text = WriteBlockText(city);
     EXPECT_EQ(text.find("fortress"), std::string::npos) << text;
     EXPECT_EQ(text.find("capital"), std::string::npos) << text;
     EXPECT_EQ(text.find("manufactory"), std::string::npos) << text;
@@ -274,7 +255,7 @@ TEST_F(CityBlockTest, WritesOnlyWhatTheCityHas) {
     EXPECT_EQ(text.find("date"), std::string::npos) << text;
 
     CKVCity loaded;
-    ASSERT_EQ(ReadText(loaded, text.c_str()), 0) << text;
+    ASSERT_EQ(ReadBlockText(loaded, text.c_str()), 0) << text;
     EXPECT_EQ(loaded.manufactory, CKVCity::kNoManufactory) << "construction alone: under construction";
     EXPECT_EQ(loaded.construction, CKVCity::kLuxury);
     EXPECT_EQ(loaded.GetName(), "Harbourtown") << "no name: the province's city name";
@@ -296,7 +277,7 @@ TEST_F(CityBlockTest, TheOlderLevelKeyGivesAPopulation) {
     };
     for (const auto& c : cases) {
         CKVCity city;
-        EXPECT_EQ(ReadText(city, c.text), 0) << c.text;
+        EXPECT_EQ(ReadBlockText(city, c.text), 0) << c.text;
         EXPECT_FLOAT_EQ(city.GetPopulation(), c.population) << c.text;
     }
 }
@@ -325,7 +306,7 @@ TEST_F(CityBlockTest, BadBlocks) {
     for (const auto& c : cases) {
         const int shownBefore = dialog.ShownCount();
         CKVCity city;
-        EXPECT_EQ(ReadText(city, c.text), c.result) << c.text;
+        EXPECT_EQ(ReadBlockText(city, c.text), c.result) << c.text;
         if (c.report != nullptr) {
             EXPECT_GT(dialog.ShownCount(), shownBefore) << c.text;
             EXPECT_NE(dialog.LastText().find(c.report), std::string::npos) << dialog.LastText();

@@ -35,25 +35,6 @@ protected:
         DestroyProvinceArray();
         test::ScriptTest::TearDown();
     }
-
-    // Reads the block text (from its "{") into the post.
-    int ReadText(CKVTradingPost& post, const char* text) {
-        data.Write("post.txt", text);
-        ParseContext in("post.txt", "r");
-        if (!in.lexer->NextToken()) return -99;
-        return post.Read(&in);
-    }
-
-    std::string WriteText(CKVTradingPost& post) {
-        CLSList* block = post.WriteScript();
-        block->AddRef();
-        {
-            ParseContext out("post.txt", "w");
-            EXPECT_EQ(block->WriteText(&out, 0), 0);
-        }
-        block->Release();
-        return data.Read("post.txt");
-    }
 };
 
 TEST_F(TradingPostBlockTest, RoundTripsAndMarksItsProvince) {
@@ -62,17 +43,17 @@ TEST_F(TradingPostBlockTest, RoundTripsAndMarksItsProvince) {
     saved->SetLevel(2.5f);
     saved->PlaceInProvince(40);
     EXPECT_TRUE(GetProvince(40)->mapFacts.hasTradingPost);
-    const std::string text = WriteText(*saved);
+    const std::string text = WriteBlockText(*saved);
     saved.reset();
     EXPECT_FALSE(GetProvince(40)->mapFacts.hasTradingPost) << "a deleted post leaves its province";
 
     CKVTradingPost loaded;
-    ASSERT_EQ(ReadText(loaded, text.c_str()), 0) << text;
+    ASSERT_EQ(ReadBlockText(loaded, text.c_str()), 0) << text;
     EXPECT_EQ(loaded.GetName(), "Fort Amber");
     EXPECT_FLOAT_EQ(loaded.GetLevel(), 2.0f) << "level 2.5 reads back as 2";
     EXPECT_EQ(loaded.GetLocation(), 40);
     EXPECT_TRUE(GetProvince(40)->mapFacts.hasTradingPost);
-    EXPECT_EQ(WriteText(loaded), text) << "written again the same";
+    EXPECT_EQ(WriteBlockText(loaded), text) << "written again the same";
 
     loaded.PlaceInProvince(41);
     EXPECT_FALSE(GetProvince(40)->mapFacts.hasTradingPost) << "moving leaves the old province";
@@ -98,7 +79,7 @@ TEST_F(TradingPostBlockTest, BadBlocks) {
     for (const auto& c : cases) {
         const int shownBefore = dialog.ShownCount();
         CKVTradingPost post;
-        EXPECT_EQ(ReadText(post, c.text), c.result) << c.text;
+        EXPECT_EQ(ReadBlockText(post, c.text), c.result) << c.text;
         EXPECT_EQ(post.GetName(), "") << "the name takes a quoted string only: " << c.text;
         EXPECT_FLOAT_EQ(post.GetLevel(), 0.0f) << c.text;
         if (c.report != nullptr) {
