@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <vector>
 
 #include "core/defines.h"
@@ -39,9 +40,11 @@ void BM_RecomputeAllFlags(benchmark::State& state) {
     }
     for (int w = 0; w < 8; ++w) {
         auto* war = new CKVWar();
+        war->SetAttackers(std::make_unique<CKVAlliance>(kAllianceWarSide));
+        war->SetDefenders(std::make_unique<CKVAlliance>(kAllianceWarSide));
         for (int m = 0; m < 3; ++m) {
-            war->attackers.members.AddTail(1 + (w * 11 + m) % 200);
-            war->defenders.members.AddTail(1 + (w * 11 + 100 + m) % 200);
+            war->Attackers()->members.AddTail(1 + (w * 11 + m) % 200);
+            war->Defenders()->members.AddTail(1 + (w * 11 + 100 + m) % 200);
         }
         GetWarList().AddTail(war);
     }

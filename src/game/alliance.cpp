@@ -196,7 +196,8 @@ int CKVAlliance::Read(ParseContext* context) {
         }
     });
     if (GetIdentity() == kNullID) CKVDynamicObject::SetID(CKVID{kReadObjectIdType, NewDynamicID().id});
-    return result;
+    // A block cut by the end of the file is a failed block.
+    return result == -1 ? -2 : result;
 }
 
 CKVAlliance* ResolveAlliance(const CKVID& id) {

@@ -60,8 +60,8 @@ public:
 
     // "id", "type", "name", "startdate", "expirydate", "participant".
     CLSList* WriteScript() override;
-    // The block whose "{" was just read: 0 after the "}", -1 at the end of
-    // the file, -2 at an unknown key or tag.
+    // The block whose "{" was just read: 0 after the "}", -2 at an unknown
+    // key or tag and when the file ends inside the block.
     int Read(ParseContext* context);
 
     CKVID GetIdentity() const { return CKVDynamicObject::GetID(); }

@@ -483,7 +483,8 @@ int CKVWar::Read(ParseContext* context) {
     });
     if (GetIdentity() == kNullID) CKVDynamicObject::SetID(CKVID{kReadObjectIdType, NewDynamicID().id});
     if (!HasBothSides()) MOD_LOG("War specified without both attacker and defender \n");
-    return result;
+    // A block cut by the end of the file is a failed block.
+    return result == -1 ? -2 : result;
 }
 
 CKVWar* ResolveWar(const CKVID& id) {

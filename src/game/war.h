@@ -123,7 +123,9 @@ public:
     // "id", "date", "enddate", "defenderscore", "attackerscore",
     // "attackers", "defenders".
     CLSList* WriteScript() override;
-    // The block whose "{" was just read.
+    // The block whose "{" was just read: 0 after the "}", -2 at an unknown
+    // key or tag and when the file ends inside the block. A war missing a
+    // side is kept (and logged); the next flag rebuild deletes it.
     int Read(ParseContext* context);
 
     GameDate date;
