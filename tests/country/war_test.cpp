@@ -10,6 +10,9 @@
 #include "diplomacy_rules_fixture.h"
 #include "world/Province.h"
 #include "world/city.h"
+#include "world/terrain.h"
+#include "game/white_peace_rule.h"
+#include "game/global.h"
 
 namespace {
 
@@ -290,6 +293,75 @@ TEST_F(WarTest, ASplitWhoseOnlyAttackerLeavesDeletesTheWar) {
     EXPECT_EQ(w1->defenderscore.Get(3, 1), 95);
     EXPECT_FALSE(Relation(1, 2).atwar);
     EXPECT_EQ(CasusBelliCount(3, 2), 1u);
+}
+
+TEST_F(WarTest, SharingExplorationSharesTheSeaButNotUnownedLand) {
+    data.Write("db/map/terrains.txt", "plains = { type = land }\nocean = { type = naval }\n");
+    LoadTerrains();
+    Make(1);
+    Make(2);
+    City(1, 1);
+    GetProvince(5)->SetTerrain(1);  // a sea zone
+    GetProvince(6)->SetTerrain(0);  // unowned land
+    GetProvince(1)->SetTerrain(0);
+    for (std::int32_t id : {1, 5, 6}) GetProvince(id)->Discover(1);
+    GetProvince(7)->SetTerrain(1);
+    GetProvince(7)->Discover(2);
+    ShareExploration(C(1), 2);
+    EXPECT_TRUE(GetProvince(5)->IsKnownTo(2));
+    EXPECT_TRUE(GetProvince(1)->IsKnownTo(2)) << "owned land";
+    EXPECT_FALSE(GetProvince(6)->IsKnownTo(2));
+    EXPECT_TRUE(GetProvince(7)->IsKnownTo(1)) << "both ways";
+    DestroyTerrains();
+}
+
+TEST_F(WarTest, ACalledMemberHonoursOrDishonoursTheCall) {
+    for (std::int32_t i = 1; i <= 4; ++i) Make(i);
+    CKVAlliance* military = AddAlliance(kAllianceMilitary, {1, 2, 3});
+    CKVWar* war = AddWar({1}, {4});
+    const auto call = [&](std::uint16_t type, std::int32_t member) {
+        CKVHonorAllianceEvent event(type, C(member).GetID(), military->GetIdentity(), war->Attackers()->GetIdentity(),
+                                    war->GetIdentity(), 4, 1);
+        EXPECT_EQ(C(member).HandleEvent(&event), kEventTaken);
+    };
+    call(_CKVEVT_REQUEST_HONOR_ALLIANCE_, 2);
+    call(_CKVEVT_REQUEST_HONOR_ALLIANCE_, 3);
+    EXPECT_TRUE(military->IsCalled(2) && military->IsCalled(3));
+    call(_CKVEVT_EXEC_HONOR_ALLIANCE_, 2);
+    EXPECT_FALSE(military->IsCalled(2));
+    EXPECT_TRUE(war->IsAttacker(2));
+    EXPECT_TRUE(Relation(2, 4).atwar);
+    C(3).technology->stability.SetLevel(1);
+    call(_CKVEVT_EXEC_DISHONOR_ALLIANCE_, 3);
+    EXPECT_FALSE(military->members.Contains(3));
+    EXPECT_FALSE(military->IsCalled(3));
+    EXPECT_EQ(CasusBelliCount(1, 3), 1u);
+    EXPECT_FLOAT_EQ(C(3).GetStability(), 0.0f);
+    EXPECT_FALSE(Relation(1, 3).military);
+}
+
+TEST_F(WarTest, OldWarsEndInAWhitePeaceUnlessASideHoldsTheOther) {
+    for (std::int32_t i = 1; i <= 4; ++i) Make(i);
+    City(1, 1);
+    City(2, 2);
+    City(3, 3);
+    City(4, 4);
+    SetCurrentDate(GameDate{0, 0, 1500});
+    CKVWar* old = AddWar({1}, {2});
+    CKVWar* held = AddWar({3}, {4});
+    CKVWar* young = AddWar({1}, {3});
+    old->date = held->date = GameDate{0, 0, 1497};
+    young->date = GameDate{1, 0, 1497};
+    Occupy(4, 3);
+    RunWhitePeaceRule();
+    EXPECT_EQ(GetWarList().GetCount(), 3) << "exactly 36 months: not yet due";
+    SetCurrentDate(GameDate{1, 0, 1500});
+    RunWhitePeaceRule();
+    ASSERT_EQ(GetWarList().GetCount(), 2);
+    EXPECT_TRUE(GetWarList().Contains(held));
+    EXPECT_TRUE(GetWarList().Contains(young));
+    EXPECT_FALSE(Relation(1, 2).atwar);
+    EXPECT_EQ(C(1).wardates[2], GetCurrentDate());
 }
 
 }  // namespace
