@@ -381,17 +381,32 @@ int CKVCountry::OnWhitePeace(CKVEvent* event) {
 
 // ------------------------------------------ trade refusal, casus belli, dates
 
-int CKVCountry::OnExecRefuseTrade(CKVEvent* event) {
+namespace {
+
+// The other country of a trade refusal or its end; null when it is none
+// or the handler's own. Posts the message of the local player's side: the
+// own one when the handler is the local player's, the other when the
+// other country is.
+CKVCountry* TradeCounterpart(CKVCountry& self, CKVEvent* event, std::int32_t ownType, std::int32_t otherType) {
     CKVTradeEventData data;
     ReadEventAs(*event, data);
     const std::int32_t o = data.otherCountry;
     CKVCountry* other = InTable(o) ? GetCountryByIndex(o) : nullptr;
-    if (other == nullptr || o == GetIndex()) return kEventTaken;
+    if (other == nullptr || other == &self) return nullptr;
     const std::int32_t local = LocalPlayerIndex();
-    if (local == GetIndex())
-        PostGameMessageOneArg(kMessageOwnTradeRefusal, GetIndex(), NameOf(o), "", CapitalOf(*other));
+    if (local == self.GetIndex())
+        PostGameMessageOneArg(ownType, self.GetIndex(), NameOf(o), "", CapitalOf(*other));
     else if (local == o)
-        PostGameMessageOneArg(kMessageTradeRefusedBy, o, NameOf(GetIndex()), "", CapitalOf(*this));
+        PostGameMessageOneArg(otherType, o, NameOf(self.GetIndex()), "", CapitalOf(self));
+    return other;
+}
+
+}  // namespace
+
+int CKVCountry::OnExecRefuseTrade(CKVEvent* event) {
+    CKVCountry* other = TradeCounterpart(*this, event, kMessageOwnTradeRefusal, kMessageTradeRefusedBy);
+    if (other == nullptr) return kEventTaken;
+    const std::int32_t o = other->GetIndex();
     ChangeRelation(o, -25.0f);
     const std::int32_t count = GetDiplomacyCount();
     for (std::int32_t i = 0; i < count; ++i) {
@@ -405,18 +420,10 @@ int CKVCountry::OnExecRefuseTrade(CKVEvent* event) {
 }
 
 int CKVCountry::OnExecUnrefuseTrade(CKVEvent* event) {
-    CKVTradeEventData data;
-    ReadEventAs(*event, data);
-    const std::int32_t o = data.otherCountry;
-    CKVCountry* other = InTable(o) ? GetCountryByIndex(o) : nullptr;
-    if (other == nullptr || o == GetIndex()) return kEventTaken;
-    const std::int32_t local = LocalPlayerIndex();
-    if (local == GetIndex())
-        PostGameMessageOneArg(kMessageOwnTradeAllow, GetIndex(), NameOf(o), "", CapitalOf(*other));
-    else if (local == o)
-        PostGameMessageOneArg(kMessageTradeAllowedBy, o, NameOf(GetIndex()), "", CapitalOf(*this));
-    ChangeRelation(o, 15.0f);
-    RecordOf(*this, o).refusetrade = 0;
+    CKVCountry* other = TradeCounterpart(*this, event, kMessageOwnTradeAllow, kMessageTradeAllowedBy);
+    if (other == nullptr) return kEventTaken;
+    ChangeRelation(other->GetIndex(), 15.0f);
+    RecordOf(*this, other->GetIndex()).refusetrade = 0;
     return kEventTaken;
 }
 

@@ -178,25 +178,31 @@ int CKVAlliance::Read(ParseContext* context) {
                 const int r = ReadParticipants(context, members);
                 return r == 0 ? 1 : r;
             }
-            case KW_id: {
-                if (v.type != kTokenOpenBrace) {
-                    ReportParseError(context, "No Left Curly");
-                    return 1;
-                }
-                CKVID id;
-                const int r = ReadIDBlock(context, id);
-                if (r < 0) return r;
-                CKVDynamicObject::Unregister();
-                if (!(id == kNullID)) CKVDynamicObject::SetID(id);
-                return 1;
-            }
+            case KW_id:
+                return ReadObjectIdentity(context, *this, "No Left Curly");
             default:
                 ReportParseError(context, "Illegal thingie");
                 return -2;
         }
     });
-    if (GetIdentity() == kNullID) CKVDynamicObject::SetID(CKVID{kReadObjectIdType, NewDynamicID().id});
-    // A block cut by the end of the file is a failed block.
+    return FinishObjectBlock(*this, result);
+}
+
+int ReadObjectIdentity(ParseContext* context, CKVDynamicObject& object, const char* noBlock) {
+    if (context->value.type != kTokenOpenBrace) {
+        ReportParseError(context, noBlock);
+        return 1;
+    }
+    CKVID id;
+    const int r = ReadIDBlock(context, id);
+    if (r < 0) return r;
+    object.Unregister();
+    if (!(id == kNullID)) object.SetID(id);
+    return 1;
+}
+
+int FinishObjectBlock(CKVDynamicObject& object, int result) {
+    if (object.GetID() == kNullID) object.SetID(CKVID{kReadObjectIdType, NewDynamicID().id});
     return result == -1 ? -2 : result;
 }
 

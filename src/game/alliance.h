@@ -79,5 +79,13 @@ private:
     int Dissolve();
 };
 
+// The value of an "id" key of a block: its identity block replaces the
+// object's identity. 1 to read on, or the identity block's failure; a
+// value that opens no block reports the message and reads on.
+int ReadObjectIdentity(ParseContext* context, CKVDynamicObject& object, const char* noBlock);
+// After an alliance's or war's block: one read without identity gets
+// {4712, next counter value}; a block cut by the end of the file fails.
+int FinishObjectBlock(CKVDynamicObject& object, int result);
+
 // The alliance of the identity, null when it does not resolve to one.
 CKVAlliance* ResolveAlliance(const CKVID& id);

@@ -98,6 +98,14 @@ std::string FillTemplate(const char* text, std::initializer_list<std::string> ar
     return out;
 }
 
+// The country a row or cell key names; 0 after reporting an unknown tag.
+std::int32_t KeyCountry(ParseContext* context) {
+    const std::int32_t index = CountryIndexFromTag(context->key.text);
+    if (index > 0 && IsColumn(index)) return index;
+    ReportParseError(context, "illegal tag");
+    return 0;
+}
+
 void AppendCut(std::string& to, const std::string& text, std::size_t limit) {
     if (to.size() >= limit - 1) return;
     to.append(text, 0, std::min(text.size(), limit - 1 - to.size()));
@@ -118,11 +126,8 @@ CLSList* CKVWarScore::WriteScript() {
 
 int CKVWarScore::Read(ParseContext* context) {
     return ReadBlockTriples(context, [&]() -> int {
-        const std::int32_t index = CountryIndexFromTag(context->key.text);
-        if (index <= 0 || !IsColumn(index)) {
-            ReportParseError(context, "illegal tag");
-            return -2;
-        }
+        const std::int32_t index = KeyCountry(context);
+        if (index == 0) return -2;
         const std::int32_t value = ScriptTextToInt(context->value.text);
         scores[index] = static_cast<std::uint8_t>(std::clamp(value, 0, kMaxScoreCell));
         return 1;
@@ -205,11 +210,8 @@ CLSList* CKVWarScoreDB::WriteScript() {
 
 int CKVWarScoreDB::Read(ParseContext* context) {
     return ReadBlockTriples(context, [&]() -> int {
-        const std::int32_t index = CountryIndexFromTag(context->key.text);
-        if (index <= 0 || !IsColumn(index)) {
-            ReportParseError(context, "illegal tag");
-            return -2;
-        }
+        const std::int32_t index = KeyCountry(context);
+        if (index == 0) return -2;
         if (context->value.type != kTokenOpenBrace) {
             ReportParseError(context, "no left curly");
             return 1;
@@ -464,27 +466,15 @@ int CKVWar::Read(ParseContext* context) {
                 const int r = (key == KW_attackerscore ? attackerscore : defenderscore).Read(context);
                 return r == 0 ? 1 : r;
             }
-            case KW_id: {
-                if (v.type != kTokenOpenBrace) {
-                    ReportParseError(context, "no left curly");
-                    return 1;
-                }
-                CKVID id;
-                const int r = ReadIDBlock(context, id);
-                if (r < 0) return r;
-                CKVDynamicObject::Unregister();
-                if (!(id == kNullID)) CKVDynamicObject::SetID(id);
-                return 1;
-            }
+            case KW_id:
+                return ReadObjectIdentity(context, *this, "no left curly");
             default:
                 ReportParseError(context, "WAR : Unexpected field");
                 return -2;
         }
     });
-    if (GetIdentity() == kNullID) CKVDynamicObject::SetID(CKVID{kReadObjectIdType, NewDynamicID().id});
     if (!HasBothSides()) MOD_LOG("War specified without both attacker and defender \n");
-    // A block cut by the end of the file is a failed block.
-    return result == -1 ? -2 : result;
+    return FinishObjectBlock(*this, result);
 }
 
 CKVWar* ResolveWar(const CKVID& id) {

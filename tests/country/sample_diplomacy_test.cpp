@@ -15,6 +15,7 @@
 #include "country/diplomacy.h"
 #include "country/event_kinds_diplomacy.h"
 #include "game/diplomatic_lists.h"
+#include "support/block_text.h"
 #include "support/sample_game.h"
 #include "world/areas.h"
 #include "world/religion.h"
@@ -47,23 +48,10 @@ protected:
         return id;
     }
 
-    std::string Text(CLScripter& block) {
-        CLSList* list = block.WriteScript();
-        list->AddRef();
-        {
-            ParseContext out("block.txt", "w");
-            EXPECT_EQ(list->WriteText(&out, 0), 0);
-        }
-        list->Release();
-        return data.Read("block.txt");
-    }
-
+    std::string Text(CLScripter& block) { return test::WriteBlockText(data, block); }
     template <typename Block>
     int ReadText(Block& block, const std::string& text) {
-        data.Write("read.txt", text);
-        ParseContext in("read.txt", "r");
-        if (!in.lexer->NextToken()) return -99;
-        return block.Read(&in);
+        return test::ReadBlockText(data, block, text);
     }
 };
 
