@@ -15,6 +15,7 @@
 #include "country_tags.h"
 #include "game/diplomatic_lists.h"
 #include "game/game.h"
+#include "sample_world.h"
 #include "platform/files.h"
 #include "world/Culture.h"
 #include "world/GameMapProvince.h"
@@ -56,20 +57,7 @@ void BM_RecomputeAllFlags(benchmark::State& state) {
 }
 
 void BM_DriftRelations(benchmark::State& state) {
-    platform::SetDataRoot(std::filesystem::path(VASTMERE_SAMPLE_WORLD));
-    InitDefines();
-    LoadColourScales();
-    CreateTechGroupTable();
-    CreateCountryDB();
-    AllocateControllerKinds();
-    CreateCultureDB();
-    CreateReligionDB();
-    ReadReligionsSpecial();
-    LoadTerrains();
-    CreateGeographyDB();
-    CreateProvinceArray();
-    // The provinces' map data, with each country's national provinces.
-    LoadProvinces();
+    LoadSampleWorld();
     auto* game = new CKVGame();
     std::vector<std::int32_t> countries;
     const CKVCountryDB& db = *GetCountryDB();
@@ -89,17 +77,7 @@ void BM_DriftRelations(benchmark::State& state) {
     for (auto _ : state) DriftRelations();
     state.counters["countries"] = static_cast<double>(countries.size());
     delete game;
-    DestroyGeographyProvinceLists();
-    DestroyProvinceArray();
-    DestroyGeographyDB();
-    DestroyTerrains();
-    DestroyReligionDB();
-    DestroyCultureDB();
-    FreeControllerKinds();
-    DestroyCountryDB();
-    DestroyTechGroupTable();
-    FreeColourScales();
-    DestroyDefines();
+    UnloadSampleWorld();
 }
 
 }  // namespace

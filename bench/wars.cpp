@@ -14,6 +14,7 @@
 #include "country/countrydb.h"
 #include "game/diplomatic_lists.h"
 #include "game/game.h"
+#include "sample_world.h"
 #include "platform/files.h"
 #include "world/Culture.h"
 #include "world/GameMapProvince.h"
@@ -32,19 +33,7 @@ namespace {
 class SampleWorld {
 public:
     SampleWorld() {
-        platform::SetDataRoot(std::filesystem::path(VASTMERE_SAMPLE_WORLD));
-        InitDefines();
-        LoadColourScales();
-        CreateTechGroupTable();
-        CreateCountryDB();
-        AllocateControllerKinds();
-        CreateCultureDB();
-        CreateReligionDB();
-        ReadReligionsSpecial();
-        LoadTerrains();
-        CreateGeographyDB();
-        CreateProvinceArray();
-        LoadProvinces();
+        LoadSampleWorld();
         game_ = new CKVGame();
         const CKVCountryDB& db = *GetCountryDB();
         for (std::int32_t index = 1; index < db.GetCount(); ++index) {
@@ -70,17 +59,7 @@ public:
             if (CProvince* p = GetProvince(id)) p->SetCity(nullptr);
         cities_.clear();
         delete game_;
-        DestroyGeographyProvinceLists();
-        DestroyProvinceArray();
-        DestroyGeographyDB();
-        DestroyTerrains();
-        DestroyReligionDB();
-        DestroyCultureDB();
-        FreeControllerKinds();
-        DestroyCountryDB();
-        DestroyTechGroupTable();
-        FreeColourScales();
-        DestroyDefines();
+        UnloadSampleWorld();
     }
 
     // Four landed countries against four, with battles won both ways and

@@ -127,8 +127,8 @@ int CKVCountry::OnExecJoinAlliance(CKVEvent* event) {
     if (alliance == nullptr || joiner == nullptr) return kEventTaken;
     const std::int32_t r = GetIndex();
     const std::int32_t local = LocalPlayerIndex();
-    // 1.
-    alliance->members.AddTail(j);
+    // 1. A member already in it is not listed twice.
+    if (!alliance->members.Contains(j)) alliance->members.AddTail(j);
     // 2.
     switch (alliance->type) {
         case kAllianceDynastic:

@@ -304,25 +304,45 @@ bool CKVWar::HasOccupiedEnemy(std::int32_t c) const {
     return false;
 }
 
-std::int32_t CKVWar::GetWarScoreFor(std::int32_t c, std::int32_t x, std::int32_t y) const {
-    if (!HasBothSides()) return 0;
-    // 1.
-    std::int32_t s = 1;
-    if (!IsAttacker(c)) {
+namespace {
+
+// The war seen by country C: s is +1 for an attacker, else -1 with X and Y
+// exchanged, so that X names an attacker and Y a defender (0 a whole
+// side). Answers -1 when the attacker X (or the attackers' leader) is
+// fully occupied by Y (or the defenders), +1 when the defender is fully
+// occupied by the attackers, else 0.
+std::int32_t SeenBy(const CKVWar& war, std::int32_t c, std::int32_t& x, std::int32_t& y, std::int32_t& s) {
+    s = 1;
+    if (!war.IsAttacker(c)) {
         s = -1;
         std::swap(x, y);
     }
-    // 2, 3.
-    const std::int32_t attacker = x != 0 ? x : attackers->GetLeader();
-    const std::int32_t defender = y != 0 ? y : defenders->GetLeader();
-    if (IsCountryFullyOccupied(y, defenders.get(), attacker)) return -100 * s;
-    if (IsCountryFullyOccupied(x, attackers.get(), defender)) return 100 * s;
+    const std::int32_t attacker = x != 0 ? x : war.Attackers()->GetLeader();
+    const std::int32_t defender = y != 0 ? y : war.Defenders()->GetLeader();
+    if (IsCountryFullyOccupied(y, war.Defenders(), attacker)) return -1;
+    if (IsCountryFullyOccupied(x, war.Attackers(), defender)) return 1;
+    return 0;
+}
+
+// A whole side of one member stands for that member.
+void NarrowSides(const CKVWar& war, std::int32_t& x, std::int32_t& y) {
+    if (x == 0 && war.Attackers()->members.GetCount() == 1) x = war.Attackers()->GetLeader();
+    if (y == 0 && war.Defenders()->members.GetCount() == 1) y = war.Defenders()->GetLeader();
+}
+
+}  // namespace
+
+std::int32_t CKVWar::GetWarScoreFor(std::int32_t c, std::int32_t x, std::int32_t y) const {
+    if (!HasBothSides()) return 0;
+    // 1 to 3.
+    std::int32_t s = 1;
+    const std::int32_t occupied = SeenBy(*this, c, x, y, s);
+    if (occupied != 0) return 100 * occupied * s;
     // 4.
     std::int32_t e = s * SumAttackerScores(x, y) - s * SumDefenderScores(y, x);
     e = std::clamp(e, -kMaxScoreCell, kMaxScoreCell);
     // 5.
-    if (x == 0 && attackers->members.GetCount() == 1) x = attackers->GetLeader();
-    if (y == 0 && defenders->members.GetCount() == 1) y = defenders->GetLeader();
+    NarrowSides(*this, x, y);
     // 6.
     const std::vector<std::int32_t> xs = CountriesOf(x, attackers.get());
     const std::vector<std::int32_t> ys = CountriesOf(y, defenders.get());
@@ -337,18 +357,10 @@ const char* CKVWar::BuildDescription(std::int32_t c, std::int32_t x, std::int32_
     text.clear();
     if (!HasBothSides()) return text.c_str();
     std::int32_t s = 1;
-    if (!IsAttacker(c)) {
-        s = -1;
-        std::swap(x, y);
-    }
-    const std::int32_t attacker = x != 0 ? x : attackers->GetLeader();
-    const std::int32_t defender = y != 0 ? y : defenders->GetLeader();
-    if (IsCountryFullyOccupied(y, defenders.get(), attacker)) {
-        text = GetText(s == 1 ? "WARDESC_US" : "WARDESC_THEM");
-        return text.c_str();
-    }
-    if (IsCountryFullyOccupied(x, attackers.get(), defender)) {
-        text = GetText(s == -1 ? "WARDESC_US" : "WARDESC_THEM");
+    const std::int32_t occupied = SeenBy(*this, c, x, y, s);
+    if (occupied != 0) {
+        // The viewer's own side wholly held, or the enemy's.
+        text = GetText(occupied * s < 0 ? "WARDESC_US" : "WARDESC_THEM");
         return text.c_str();
     }
     constexpr std::size_t kBattleBuffer = 4096;
@@ -389,8 +401,7 @@ const char* CKVWar::BuildDescription(std::int32_t c, std::int32_t x, std::int32_
     };
     AppendCut(text, battleLines(attackerscore, x, y, s, defenders->GetLeader()), kDescriptionBuffer);
     AppendCut(text, battleLines(defenderscore, y, x, -s, attackers->GetLeader()), kDescriptionBuffer);
-    if (x == 0 && attackers->members.GetCount() == 1) x = attackers->GetLeader();
-    if (y == 0 && defenders->members.GetCount() == 1) y = defenders->GetLeader();
+    NarrowSides(*this, x, y);
     std::string provinces;
     const auto provinceLines = [&](const std::vector<std::int32_t>& controllers,
                                    const std::vector<std::int32_t>& owners, std::int32_t sg) {

@@ -11,6 +11,8 @@
 #include "world/Province.h"
 #include "world/city.h"
 #include "world/terrain.h"
+#include "core/random.h"
+#include "ui/player.h"
 #include "game/white_peace_rule.h"
 #include "game/global.h"
 
@@ -362,6 +364,38 @@ TEST_F(WarTest, OldWarsEndInAWhitePeaceUnlessASideHoldsTheOther) {
     EXPECT_TRUE(GetWarList().Contains(young));
     EXPECT_FALSE(Relation(1, 2).atwar);
     EXPECT_EQ(C(1).wardates[2], GetCurrentDate());
+}
+
+TEST_F(WarTest, BadboyAgainstAHumanIsDividedAndADividerOfZeroCountsAsOne) {
+    const struct {
+        const char* divider;
+        float badboy;
+    } cases[] = {{"3", 0.0f}, {"0", 2.0f}, {"1", 2.0f}};
+    for (const auto& c : cases) {
+        data.Write("db/defines.txt", std::string("country = { _COUNTRY_BB_PLAYERDIVIDER_ = ") + c.divider + " }\n");
+        InitDefines();
+        ClearDiplomaticLists();
+        countries.clear();
+        Make(1);
+        Make(2);
+        SetControllerKind(2, kControllerRemoteHuman);
+        Declare(1, 2);  // no casus belli: 1 + 1 before the divider
+        EXPECT_FLOAT_EQ(C(1).badboy, c.badboy) << c.divider;
+        DestroyDefines();
+    }
+}
+
+TEST_F(WarTest, TheDeclarationsInsultLeavesTheGamesSequenceAlone) {
+    Make(1);
+    Make<CKVPlayer>(2);
+    const XorShiftRandom before = GameRandom();
+    Declare(1, 2);
+    XorShiftRandom after = GameRandom();
+    XorShiftRandom copy = before;
+    EXPECT_EQ(after.Next(), copy.Next());
+    bool declared = false;
+    for (const PostedMessage& m : GetPostedMessages()) declared = declared || (m.type == 39 && m.texts[0] == "AAA");
+    EXPECT_TRUE(declared);
 }
 
 }  // namespace
