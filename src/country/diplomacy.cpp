@@ -402,8 +402,8 @@ void CKVDiplomacy::LeaveSharedAlliances(std::int32_t index) {
         if (alliance.IsValid() && alliance.HasMember(self) && alliance.HasMember(index))
             shared.push_back(alliance.CKVDynamicObject::GetID());
     }
-    for (const CKVID& id : shared)
-        ExecuteEventOnHost(new CKVAllianceEvent(_CKVEVT_REQ_LEAVE_ALLIANCE_, kDiplomacyServerID, id, self));
+    if (owner == nullptr) return;
+    for (const CKVID& id : shared) owner->SendReqLeaveAlliance(id, false);
 }
 
 void CKVDiplomacy::DissolveDynasticAlliancesWith(std::int32_t index) {
