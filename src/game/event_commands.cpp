@@ -78,13 +78,18 @@ void ExecuteProvinceEvent(std::uint16_t type, const CKVID& target, std::int32_t 
     ExecuteEventNow(new CKVProvEvent(type, target, province));
 }
 
+// W joins C's alliance, executed for W.
+void JoinAlliance(const CKVCountry& c, std::int32_t w, const CKVID& alliance) {
+    auto* join = new CKVAllianceEvent(_CKVEVT_EXEC_JOIN_ALLIANCE_, CountryID(w), alliance, w);
+    join->GetRecord().otherCountry = c.GetIndex();
+    ExecuteEventNow(join);
+}
+
 // A new alliance founded by C (at once) and joined by W (at once).
 void FoundAndJoinAlliance(CKVCountry& c, std::int32_t w, std::int32_t allianceType) {
     const CKVID alliance = NewDynamicID();
     ExecuteEventNow(new CKVCreateAllianceEvent(c.GetID(), alliance, c.GetIndex(), GetCurrentDate(), allianceType));
-    auto* join = new CKVAllianceEvent(_CKVEVT_EXEC_JOIN_ALLIANCE_, c.GetID(), alliance, w);
-    join->GetRecord().otherCountry = w;
-    ExecuteEventNow(join);
+    JoinAlliance(c, w, alliance);
 }
 
 // C asks the diplomacy server to leave an alliance, on this machine only.
@@ -419,9 +424,7 @@ bool ExecuteCountryCommand(CKVCountry& c, CKVCommand& command) {
                 alliance = NewDynamicID();
                 ExecuteEventNow(new CKVCreateAllianceEvent(c.GetID(), alliance, c.GetIndex(), GetCurrentDate(), 4));
             }
-            auto* join = new CKVAllianceEvent(_CKVEVT_EXEC_JOIN_ALLIANCE_, c.GetID(), alliance, w);
-            join->GetRecord().otherCountry = w;
-            ExecuteEventNow(join);
+            JoinAlliance(c, w, alliance);
             return true;
         }
         case 18:
@@ -440,10 +443,14 @@ bool ExecuteCountryCommand(CKVCountry& c, CKVCommand& command) {
         case 55:
             ExecuteEventNow(new CKVCasusBelliEvent(c.GetID(), MonthsFromToday(v), CountryID(w)));
             return true;
-        case 66:
+        case 66: {
+            // A country keeps its last city.
+            const CProvince* ceded = CommandProvince(v);
+            if (ceded == nullptr || ceded->GetOwner() == nullptr || CountOwnedCities(*ceded->GetOwner()) < 2) return true;
             ExecuteProvinceEvent(_CKVEVT_PROVCHANGECONTROL_, CountryID(w), v);
             ExecuteProvinceEvent(_CKVEVT_PROVCHANGEOWNER_, CountryID(w), v);
             return true;
+        }
         case 75: {
             const CKVID first = NewDynamicID();
             const CKVID second = NewDynamicID();

@@ -64,15 +64,6 @@ std::int32_t CountryCulture(const CKVCountry* c, std::int32_t value) {
     return value == -1 && c != nullptr ? c->GetPrimaryCulture() : value;
 }
 
-std::int32_t CountOwnedCities(CKVCountry* c) {
-    std::int32_t cities = 0;
-    for (auto it = c->GetOwnedProvinces().Begin(); it.IsValid(); it.Advance()) {
-        const CProvince* p = GetProvince(it.Get());
-        if (p != nullptr && p->HasCity()) ++cities;
-    }
-    return cities;
-}
-
 // The province a centre of trade is seated in: the stand-in of the
 // centres of trade keeps only the slot, whose seat is its own province.
 bool IsCentreOfTradeSeat(const CProvince& p) { return p.HasCOT(); }
@@ -308,7 +299,9 @@ void ResolveCommand(CKVCommand& command, CKVCountry* c, std::int32_t maxFort) {
     if ((type == 101 || type == 102) && command.which < 0) command.which = RandomSeaZone();
     if (code == -6) command.which = GetEmperorIndex() > 0 ? GetEmperorIndex() : -1;
     if (code == -7) command.which = RandomElector();
-    if (command.which == -1 || command.which == -4) CountryPass(command, c, command.which);
+    // Only the codes that ask for one pick a country: an emperor or an
+    // elector that does not exist leaves -1, and the command inapplicable.
+    if ((code == -1 || code == -4) && command.which == code) CountryPass(command, c, code);
 }
 
 // ---- Applicability ----------------------------------------------------------------
@@ -367,6 +360,15 @@ bool CanEventAddFacility(std::int32_t province, std::int32_t building, const CKV
         default:
             return false;
     }
+}
+
+std::int32_t CountOwnedCities(CKVCountry& country) {
+    std::int32_t cities = 0;
+    for (auto it = country.GetOwnedProvinces().Begin(); it.IsValid(); it.Advance()) {
+        const CProvince* p = GetProvince(it.Get());
+        if (p != nullptr && p->HasCity()) ++cities;
+    }
+    return cities;
 }
 
 std::int32_t GetMaxFortressLevel(const CKVCountry& country) {
@@ -455,7 +457,7 @@ bool IsCommandApplicable(CKVGameEvent& event, CKVCommand& command) {
         case 66: {
             CProvince* ceded = CommandProvince(v);
             if (ceded == nullptr || ceded->GetOwner() != c || c == nullptr || w == nullptr) return false;
-            return !ceded->HasCity() || !ceded->IsCapital() || CountOwnedCities(c) > 1;
+            return !ceded->HasCity() || !ceded->IsCapital() || CountOwnedCities(*c) > 1;
         }
         case 74:
             return false;

@@ -269,6 +269,8 @@ TEST_F(EventCommandTest, ProvinceAndAllianceCommandsSendToTheirTargets) {
     EXPECT_EQ(dynastic[1].type, _CKVEVT_EXEC_JOIN_ALLIANCE_);
     EXPECT_EQ(dynastic[1].As<CKVAllianceEventData>().alliance, dynastic[0].As<CKVCreateAllianceEventData>().alliance);
     EXPECT_EQ(dynastic[1].As<CKVAllianceEventData>().country, w);
+    EXPECT_EQ(dynastic[1].target, them->GetID()) << "the new member joins on its own side";
+    EXPECT_EQ(dynastic[1].As<CKVAllianceEventData>().otherCountry, us->GetIndex());
 
     // Breaking a dynastic link leaves the shared alliance as breaking a
     // vassalization does: a request to the diplomacy server, here only.
@@ -427,6 +429,17 @@ TEST_F(EventCommandTest, CapitalLastTargetAndUnusedProvincesResolve) {
 }
 
 TEST_F(EventCommandTest, EmperorElectorAndCountryCodesResolve) {
+    // A neighbour whose capital is known would fit a relation, yet a
+    // missing emperor or elector is never replaced by it.
+    GetProvince(them->capital)->Discover(us->GetIndex());
+    us->neighbours[them->GetIndex()] = 1;
+    for (std::int32_t index = 1; index < kCountryIndexCount; ++index)
+        if (CKVCountry* country = GetCountryByIndex(index)) {
+            country->elector = 0;
+            country->electorknown = 1;
+        }
+    CKVGameEvent& noElector = Resolved(4, "command = { type = relation which = -7 value = 10 }");
+    EXPECT_EQ(noElector.GetAction(0)->GetHeadItem()->which, -1);
     CKVGameEvent& none = Resolved(1, "command = { type = relation which = -6 value = 10 }");
     CKVCommand& relation = *none.GetAction(0)->GetHeadItem();
     EXPECT_EQ(relation.which, -1);
@@ -438,8 +451,6 @@ TEST_F(EventCommandTest, EmperorElectorAndCountryCodesResolve) {
     EXPECT_TRUE(IsCommandApplicable(emperor, *emperor.GetAction(0)->GetHeadItem()));
 
     // A relation with a country whose capital is known and which borders us.
-    GetProvince(them->capital)->Discover(us->GetIndex());
-    us->neighbours[them->GetIndex()] = 1;
     CKVGameEvent& near = Resolved(3, "command = { type = relation which = -1 value = 10 }");
     const std::int32_t chosen = near.GetAction(0)->GetHeadItem()->which;
     EXPECT_GT(chosen, 0);
