@@ -68,6 +68,18 @@ void QueueProvinceAmount(std::uint16_t type, std::int32_t province, float amount
     QueueEvent(event);
 }
 
+// The province event of a command that changes one of its amounts: tax,
+// manpower, mine, the natives' tolerance (set) or revolt risk.
+std::uint16_t ProvinceAmountEvent(std::int32_t type) {
+    switch (type) {
+        case 49: return _CKVEVT_CHANGE_INCOME_PROVINCE_;
+        case 50: return _CKVEVT_CHANGE_MANPOWER_PROVINCE_;
+        case 51: return _CKVEVT_CHANGE_MINE_PROVINCE_;
+        case 57: return _CKVEVT_SET_NATIVE_TOLERANCE_;
+        default: return _CKVEVT_CHANGE_REVOLTRISK_PROVINCE_;
+    }
+}
+
 void QueueProvinceReligion(std::int32_t province, std::int32_t religion) {
     auto* event = new CKVChangeReligionProvinceEvent(ProvinceID(province));
     event->GetRecord().value = religion;
@@ -336,20 +348,8 @@ bool ExecuteProvinceCommand(CKVCountry& c, CKVCommand& command) {
             SendCreateFleet(c, which, command.type == 46 ? v : 0, command.type == 47 ? v : 0, command.type == 48 ? v : 0,
                             0, NewDynamicID());
             return true;
-        case 49:
-            QueueProvinceAmount(_CKVEVT_CHANGE_INCOME_PROVINCE_, which, static_cast<float>(v));
-            return true;
-        case 50:
-            QueueProvinceAmount(_CKVEVT_CHANGE_MANPOWER_PROVINCE_, which, static_cast<float>(v));
-            return true;
-        case 51:
-            QueueProvinceAmount(_CKVEVT_CHANGE_MINE_PROVINCE_, which, static_cast<float>(v));
-            return true;
-        case 57:
-            QueueProvinceAmount(_CKVEVT_SET_NATIVE_TOLERANCE_, which, static_cast<float>(v));
-            return true;
-        case 67:
-            QueueProvinceAmount(_CKVEVT_CHANGE_REVOLTRISK_PROVINCE_, which, static_cast<float>(v));
+        case 49: case 50: case 51: case 57: case 67:
+            QueueProvinceAmount(ProvinceAmountEvent(command.type), which, static_cast<float>(v));
             return true;
         case 56:
             QueueEvent(new CKVProvEvent(_CKVEVT_SET_CAPITAL_, ProvinceID(which), which));

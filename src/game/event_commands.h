@@ -9,12 +9,6 @@
 
 #include "game/event_targets.h"
 
-class CKVCommand;
-class CKVCommandList;
-class CKVCountry;
-class CKVGameEvent;
-class CProvince;
-
 // Called with every command of the applied action whose trigger holds, on
 // every machine. The few commands that change a province or a country
 // directly (empire membership, goods, terrain, elector) do so everywhere
