@@ -63,9 +63,7 @@ void QueueInt(std::uint16_t type, const CKVID& target, std::int32_t value) {
 }
 
 void QueueProvinceAmount(std::uint16_t type, std::int32_t province, float amount) {
-    auto* event = new CKVProvinceIncomeEvent(type, ProvinceID(province));
-    event->GetRecord().value = amount;
-    QueueEvent(event);
+    QueueEvent(new CKVProvinceIncomeEvent(type, ProvinceID(province), amount));
 }
 
 // The province event of a command that changes one of its amounts: tax,
@@ -81,9 +79,7 @@ std::uint16_t ProvinceAmountEvent(std::int32_t type) {
 }
 
 void QueueProvinceReligion(std::int32_t province, std::int32_t religion) {
-    auto* event = new CKVChangeReligionProvinceEvent(ProvinceID(province));
-    event->GetRecord().value = religion;
-    QueueEvent(event);
+    QueueEvent(new CKVChangeReligionProvinceEvent(ProvinceID(province), religion));
 }
 
 void ExecuteProvinceEvent(std::uint16_t type, const CKVID& target, std::int32_t province) {
@@ -121,19 +117,14 @@ void QueueAnnexation(CKVCountry& c, std::int32_t w, std::uint8_t second, std::ui
 
 void SetMonarchSkill(CKVCountry& c, const CKVCommand& command, std::uint16_t type) {
     if (c.monarch == nullptr) return;
-    auto* date = new CKVDateEvent(c.GetID());
-    date->GetRecord().skillDate = MonthsFromToday(command.value);
-    ExecuteEventNow(date);
+    ExecuteEventNow(new CKVDateEvent(c.GetID(), MonthsFromToday(command.value)));
     const std::int32_t skill =
         type == _CKVEVT_SET_ADM_ ? c.monarch->GetADM() : (type == _CKVEVT_SET_DIP_ ? c.monarch->GetDIP() : c.monarch->GetMIL());
     QueueInt(type, c.GetID(), skill + command.which);
 }
 
 void QueueCityPopulation(std::int32_t province, std::int32_t population) {
-    auto* event = new CKVCityPopEvent(ProvinceID(province));
-    event->GetRecord().province = province;
-    event->GetRecord().amount = static_cast<float>(population);
-    QueueEvent(event);
+    QueueEvent(new CKVCityPopEvent(ProvinceID(province), province, static_cast<float>(population)));
 }
 
 void ChangePopulation(CKVCountry& c, CProvince& p, std::int32_t change) {
@@ -241,15 +232,6 @@ CKVPreferences& PreferencesOf(CKVCountry& c) {
     return *c.preferences;
 }
 
-void SetCityName(std::int32_t province, const std::string& name) {
-    auto* event = new CKVCityNameEvent(ProvinceID(province));
-    event->GetRecord().province = province;
-    const std::size_t length = std::min(name.size(), kEventCityNameLength);
-    std::memcpy(event->GetRecord().name, name.data(), length);
-    event->GetRecord().name[length] = '\0';
-    QueueEvent(event);
-}
-
 // Empire membership, goods, terrain and the elector change the province
 // or country itself, on every machine, from the targets every machine
 // resolved alike.
@@ -310,12 +292,9 @@ bool ExecuteProvinceCommand(CKVCountry& c, CKVCommand& command) {
         case 30: case 31:
             ConquistadorOrExplorer(c, command);
             return true;
-        case 36: case 37: {
-            auto* event = new CKVProductionFacilityEvent(ProvinceID(which));
-            event->GetRecord().value = command.type == 36 ? v : 0;
-            QueueEvent(event);
+        case 36: case 37:
+            QueueEvent(new CKVProductionFacilityEvent(ProvinceID(which), command.type == 36 ? v : 0));
             return true;
-        }
         case 38: case 39:
             QueueEvent(new CKVImprovementEvent(command.type == 38 ? _CKVEVT_FINISH_BUILD_IMPROVEMENT_ : _CKVEVT_LOSE_BUILDING_,
                                                c.GetID(), which, v, kNullID, c.GetIndex()));
@@ -367,12 +346,9 @@ bool ExecuteProvinceCommand(CKVCountry& c, CKVCommand& command) {
             ExecuteProvinceEvent(kCoreEvents[command.type - 59], c.GetID(), which);
             return true;
         }
-        case 65: case 83: {
-            auto* cot = new CKVCOTEvent(command.type == 65 ? _CKVEVT_CREATE_COT_ : _CKVEVT_REMOVE_COT_, c.GetID());
-            cot->GetRecord().value = which;
-            ExecuteEventNow(cot);
+        case 65: case 83:
+            ExecuteEventNow(new CKVCOTEvent(command.type == 65 ? _CKVEVT_CREATE_COT_ : _CKVEVT_REMOVE_COT_, c.GetID(), which));
             return true;
-        }
         case 84:
             SendDiscoverProvince(c, which);
             return true;
@@ -383,15 +359,11 @@ bool ExecuteProvinceCommand(CKVCountry& c, CKVCommand& command) {
             RequestNativeAttack(which);
             return true;
         case 97:
-            SetCityName(which, command.text);
+            QueueEvent(new CKVCityNameEvent(ProvinceID(which), which, command.text));
             return true;
-        case 98: {
-            auto* fort = new CKVCityFortEvent(ProvinceID(which));
-            fort->GetRecord().province = which;
-            fort->GetRecord().amount = static_cast<float>(std::clamp(v, 0, 6));
-            QueueEvent(fort);
+        case 98:
+            QueueEvent(new CKVCityFortEvent(ProvinceID(which), which, static_cast<float>(std::clamp(v, 0, 6))));
             return true;
-        }
         case 102:
             SendPrivateers(c, which, 1);
             return true;
@@ -501,13 +473,9 @@ void ExecuteOwnCommand(CKVCountry& c, CKVCommand& command) {
         case 10:
             SendReqChangeReligion(c, GetReligionIndex(command.text.c_str()), 1);
             return;
-        case 11: {
-            auto* modifier = new CKVChangeModifierEvent(self);
-            modifier->GetRecord().modifier = v;
-            modifier->GetRecord().expiryDate = MonthSpan(which < 1 ? 12 : which);
-            QueueEvent(modifier);
+        case 11:
+            QueueEvent(new CKVChangeModifierEvent(self, v, MonthSpan(which < 1 ? 12 : which)));
             return;
-        }
         case 12: {
             auto* inflation = new CKVInflationEvent(self);
             inflation->GetRecord().value = static_cast<float>(v) / 100.0f;
@@ -527,12 +495,10 @@ void ExecuteOwnCommand(CKVCountry& c, CKVCommand& command) {
         case 22:
             QueueInt(_CKVEVT_INVEST_NAVAL_, self, v);
             return;
-        case 23: case 24: {
-            auto* efficiency = new CKVEfficiencyEvent(command.type == 23 ? _CKVEVT_CHANGE_PE_ : _CKVEVT_CHANGE_TE_, self);
-            efficiency->GetRecord().value = static_cast<float>(v);
-            QueueEvent(efficiency);
+        case 23: case 24:
+            QueueEvent(new CKVEfficiencyEvent(command.type == 23 ? _CKVEVT_CHANGE_PE_ : _CKVEVT_CHANGE_TE_, self,
+                                              static_cast<float>(v)));
             return;
-        }
         case 25:
             for (std::int32_t i = 0; i < (v < 0 ? -v : v); ++i)
                 QueueEvent(new CKVGenericEvent(v > 0 ? _CKVEVT_INCREASE_STABILITY_ : _CKVEVT_DECREASE_STABILITY_, self));
@@ -549,13 +515,9 @@ void ExecuteOwnCommand(CKVCountry& c, CKVCommand& command) {
         case 29:
             ChangeMissionaries(c, v);
             return;
-        case 54: {
-            auto* points = new CKVVpEvent(self);
-            points->GetRecord().points = static_cast<float>(v);
-            points->GetRecord().category = 6;
-            QueueEvent(points);
+        case 54:
+            QueueEvent(new CKVVpEvent(self, static_cast<float>(v), 6));
             return;
-        }
         case 70:
             QueueInt(_CKVEVT_ADD_CULTURE_, self, which);
             return;

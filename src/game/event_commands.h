@@ -4,7 +4,6 @@
 // Targets and applicability: game/event_targets.h.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 
 #include "game/event_targets.h"
@@ -32,9 +31,6 @@ struct EventPopulation {
     bool growsIntoCity = false;
 };
 EventPopulation ComputeEventPopulation(const CProvince& province, std::int32_t change);
-
-// The longest city name an event gives.
-inline constexpr std::size_t kEventCityNameLength = 127;
 
 // The AI event choice setting of the options record: 0 normal, 1
 // historical, 2 random. Stand-in until the options record holds it.
