@@ -42,9 +42,8 @@ public:
     std::uint8_t Test(CKVCountry* country) override { return AllChildrenHold(country); }
 };
 
-// The highest province id an event may name, and the end of the leader table.
+// The end of the province ids an event may name.
 inline constexpr std::int32_t kEventProvinceLimit = 2020;
-inline constexpr std::int32_t kEventLeaderLimit = 1001000;
 
 // The trigger's console line on failure; written only while the console
 // traces events.

@@ -35,6 +35,9 @@
 #include "world/Province.h"
 #include "world/city.h"
 #include "country/diplomacy.h"
+#include "country/rulers.h"
+#include "military/leader_server.h"
+#include "ai/preferences.h"
 #include "world/religion.h"
 
 namespace {
@@ -629,6 +632,97 @@ TEST_F(TriggerTest, RelationCityAndMapLeavesHold) {
     GetProvince(owned[1])->mapFacts.hasTradingPost = true;
     EXPECT_FALSE(Parse("colony = " + colony)->Test(country));
     for (CProvince* province : settled) province->SetCity(nullptr);
+}
+
+// Truces, leaders, the ruling monarch, named flags, centres of trade,
+// trading posts and the dates of the last change of hands.
+TEST_F(TriggerTest, RulerFlagTradeAndChangeLeavesHold) {
+    CKVCountry* country = GetCountryByIndex(UCQ());
+    const GameDate today = GetCurrentDate();
+    // A peace 60 months and 29 days ago still holds a truce of 61 months;
+    // one 61 months ago no longer does.
+    GameDate recent = today;
+    AddDaysToDate(recent, -(60 * 30 + 29));
+    GameDate old = today;
+    AddMonthsToDate(old, -61);
+    country->wardates[ENM()] = recent;
+    GetCountryByIndex(ENM())->wardates[UCQ()] = old;
+
+    CreateLeaderServer();
+    CKVHistoricalLeader alive, dormant;
+    alive.CIdentity::SetID(CKVID{kIdTypeLeader, 300});
+    dormant.CIdentity::SetID(CKVID{kIdTypeLeader, 301});
+    for (CKVLeader* leader : {&alive, &dormant}) {
+        leader->startdate = MakeDate(0, 0, 1400);
+        leader->deathdate = MakeDate(0, 0, 1500);
+        ASSERT_TRUE(RegisterLeader(leader));
+    }
+    dormant.dormant = 1;
+    auto* monarch = new CKVHistoricalMonarch();
+    monarch->CIdentity::SetID(CKVID{kIdTypeLeader, 77});
+    delete country->monarch;
+    country->monarch = monarch;
+
+    ASSERT_NE(country->preferences, nullptr);
+    country->preferences->flags.SetFlag("reformed");
+    CProvince* capital = GetProvince(country->capital);
+    const std::string C = std::to_string(country->capital);
+    std::int32_t second = 0;
+    for (auto it = country->ownedprovinces.Begin(); it.IsValid() && second == 0; it.Advance())
+        if (it.Get() != country->capital) second = it.Get();
+    ASSERT_NE(second, 0);
+    const std::string S = std::to_string(second);
+    const std::string theirs = std::to_string(GetCountryByIndex(ENM())->capital);
+    capital->mapFacts.cotSlot = 0;
+    capital->mapFacts.hasTradingPost = true;
+    GetProvince(GetCountryByIndex(ENM())->capital)->mapFacts.hasTradingPost = true;
+    // Control changed two years ago, the owner yesterday.
+    capital->control = today;
+    AddMonthsToDate(capital->control, -24);
+    capital->ownerchange = today;
+    AddDaysToDate(capital->ownerchange, -1);
+
+    struct Case {
+        std::string text;
+        bool holds;
+    };
+    const Case cases[] = {
+        {"truce = { country = UCQ country = ENM }", true},
+        {"truce = { country = ENM country = UCQ }", false},
+        {"leader = 300", true},
+        {"leader = 301", false},
+        {"leader = 302", false},
+        {"leader = -1", false},
+        {"leader = 5000000", false},
+        {"monarch = 77", true},
+        {"monarch = 78", false},
+        {"flag = REFORMED", true},
+        {"flag = crowned", false},
+        {"cot = " + C, true},
+        {"cot = " + S, false},
+        {"cot = 99999", false},
+        {"tradingpost = " + C, true},
+        {"tradingpost = " + S, false},
+        {"tradingpost = " + theirs, false},
+        {"controlchange = { province = " + C + " years = 2 }", true},
+        {"controlchange = { province = " + C + " years = 2 days = 1 }", false},
+        {"controlchange = { province = " + S + " days = 1 }", false},
+        {"ownerchange = { province = " + C + " days = 1 }", true},
+        {"ownerchange = { province = " + C + " days = 2 }", false},
+        {"ownerchange = { province = " + C + " }", true},
+        {"ownerchange = { province = " + C + " years = 99999 }", false},
+    };
+    for (const Case& c : cases) {
+        auto trigger = Parse(c.text);
+        EXPECT_EQ(trigger->Test(country) != 0, c.holds) << c.text;
+    }
+    EXPECT_TRUE(country->preferences->flags.Exists("crowned")) << "a flag tested is known from then on, unset";
+    capital->ownerchange = today;
+    EXPECT_FALSE(Parse("ownerchange = { province = " + C + " }")->Test(country))
+        << "a block without a time needs one day";
+    capital->mapFacts = CProvince::MapFacts{};
+    capital->control = capital->ownerchange = GameDate{};
+    DestroyLeaderServer();
 }
 
 TEST_F(TriggerTest, SomeOfStopsOnceDecided) {
