@@ -118,12 +118,18 @@ void SkipValue(ParseContext* context) {
     if (context->value.type == kTokenOpenBrace) SkipBlock(context);
 }
 
+// An error inside a nested block (which has read its own block through):
+// the reading of this block stops, and its rest is skipped.
+int StopReading(ParseContext* context) {
+    SkipBlock(context);
+    return -2;
+}
+
 // A key a block does not know: reported, and the rest of the block skipped.
 int RefuseKey(ParseContext* context, const char* message) {
     ReportParseError(context, message);
     SkipValue(context);
-    SkipBlock(context);
-    return -2;
+    return StopReading(context);
 }
 
 // Each event read folds its id into the game's load fingerprint, which the
@@ -185,7 +191,7 @@ std::int32_t ParseCommandValue(CKVCommand& command, const ScriptToken& token, Pa
 
 int CKVCommand::Read(ParseContext* context) {
     int error = 0;
-    const int result = ReadBlockTriples(context, [&]() {
+    const int result = ReadEventBlock(context, [&]() {
         switch (context->key.type) {
             case KW_type:
                 type = CommandNumberFromKeyword(context->value, context);
@@ -225,7 +231,7 @@ bool CKVCommandList::IsValidFor(CKVCountry* country) const {
 
 int ReadEventAction(ParseContext* context, CKVCommandList& action) {
     int error = 0;
-    const int result = ReadBlockTriples(context, [&]() {
+    const int result = ReadEventBlock(context, [&]() {
         switch (context->key.type) {
             case KW_name:
                 action.name = LocalisedOrKey(context->value.text);
@@ -269,7 +275,7 @@ int CKVGameEvent::Read(ParseContext* context) {
     eventName.clear();
     style.clear();
     hasStyle = false;
-    const int result = ReadBlockTriples(context, [&]() {
+    const int result = ReadEventBlock(context, [&]() {
         const ScriptToken& value = context->value;
         switch (context->key.type) {
             case KW_id:
@@ -277,7 +283,7 @@ int CKVGameEvent::Read(ParseContext* context) {
                 break;
             case KW_trigger:
                 if (value.type == kTokenOpenBrace) {
-                    if (rootTrigger.ReadBlock(context) != 0) return -2;
+                    if (rootTrigger.ReadBlock(context) != 0) return StopReading(context);
                     return 1;
                 }
                 break;
@@ -298,7 +304,11 @@ int CKVGameEvent::Read(ParseContext* context) {
                     target = GameDate{};
                     const int read = ReadDate(context, target);
                     if (read == -1) return 0;
-                    if (read != 0) return -2;
+                    // A refused date key leaves the rest of the date block.
+                    if (read != 0) {
+                        SkipBlock(context);
+                        return StopReading(context);
+                    }
                     return 1;
                 }
                 break;
@@ -324,7 +334,7 @@ int CKVGameEvent::Read(ParseContext* context) {
                 if (value.type == kTokenOpenBrace) {
                     auto* action = new CKVCommandList();
                     actions.AddTail(action);
-                    if (ReadEventAction(context, *action) != 0) return -2;
+                    if (ReadEventAction(context, *action) != 0) return StopReading(context);
                     return 1;
                 }
                 break;

@@ -48,6 +48,7 @@ void CKVGameEventServer::ReadFile(const char* path) {
     if (context.lexer == nullptr) return;
     for (;;) {
         const int result = ReadTriple(&context);
+        if (result == -2) ReportParseError(&context, "unknown data defined in event database");
         if (result != 1) break;  // end of the file, a closing brace or a broken line
         const std::int32_t key = context.key.type;
         if (key == KW_event && context.value.type == kTokenOpenBrace) {

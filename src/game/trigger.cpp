@@ -62,6 +62,7 @@ public:
             ReportParseError(context, "number HAS to be first in someof trigger");
             return -2;
         }
+        if (first == -2) return RefuseBrokenLine(context);
         if (first < 0) return -2;
         if (context->key.type != KW_number) {
             ReportParseError(context, "number HAS to be first in someof trigger");
@@ -250,7 +251,7 @@ public:
     }
     int ReadBlock(ParseContext* context) override {
         bool province = false;
-        const int result = ReadBlockTriples(context, [&]() {
+        const int result = ReadEventBlock(context, [&]() {
             if (context->key.type == KW_province) {
                 value_ = ScriptTextToInt(context->value.text);
                 province = true;
@@ -312,7 +313,7 @@ public:
     explicit CProvinceFaithTrigger(bool culture) : culture_(culture) {}
     int ReadBlock(ParseContext* context) override {
         bool known = true;
-        const int result = ReadBlockTriples(context, [&]() {
+        const int result = ReadEventBlock(context, [&]() {
             if (context->key.type == KW_province) {
                 province_ = ScriptTextToInt(context->value.text);
             } else if (context->key.type == KW_data) {
@@ -359,7 +360,7 @@ public:
         return 0;
     }
     int ReadBlock(ParseContext* context) override {
-        return ReadBlockTriples(context, [&]() {
+        return ReadEventBlock(context, [&]() {
             if (context->key.type == KW_type) data_ = PolicySliderOf(context->value.type);
             else if (context->key.type == KW_value) domesticValue_ = ScriptTextToInt(context->value.text);
             else if (context->value.type == kTokenOpenBrace) SkipBlock(context);
@@ -395,7 +396,7 @@ public:
     }
     int ReadBlock(ParseContext* context) override {
         std::int32_t years = 0, months = 0, days = 0;
-        const int result = ReadBlockTriples(context, [&]() {
+        const int result = ReadEventBlock(context, [&]() {
             const std::int32_t n = ScriptTextToInt(context->value.text);
             switch (context->key.type) {
                 case KW_province: value_ = n; break;
@@ -438,7 +439,7 @@ class CTwoCountryTrigger : public CRecordBlockTrigger {
 public:
     int ReadBlock(ParseContext* context) override {
         int seen = 0;
-        const int result = ReadBlockTriples(context, [&]() {
+        const int result = ReadEventBlock(context, [&]() {
             if (context->key.type == KW_country) {
                 const std::int32_t index = CountryIndexFromTag(context->value.text);
                 if (seen == 0) first_ = index; else if (seen == 1) second_ = index;
@@ -508,7 +509,7 @@ private:
 class CRelationTrigger : public CTrigger {
 public:
     int ReadBlock(ParseContext* context) override {
-        const int result = ReadBlockTriples(context, [&]() {
+        const int result = ReadEventBlock(context, [&]() {
             if (context->key.type == KW_country) other_ = CountryIndexFromTag(context->value.text);
             else if (context->key.type == KW_data) minimum_ = ParseFloat(context->value.text);
             else if (context->value.type == kTokenOpenBrace) SkipBlock(context);
@@ -606,6 +607,12 @@ private:
 
 }  // namespace
 
+int RefuseBrokenLine(ParseContext* context) {
+    ReportParseError(context, "Missing '=' after the key");
+    SkipBlock(context);
+    return -2;
+}
+
 void TraceTrigger(const char* /*format*/, ...) {
     // Stand-in until the console is built: its trace flag is off.
 }
@@ -639,7 +646,7 @@ int CTrigger::ReadBlock(ParseContext* context) {
             return 0;
         }
         if (result == -1) return 0;  // the end of the file ends the block
-        if (result < 0) return -2;
+        if (result < 0) return RefuseBrokenLine(context);
         const std::int32_t key = context->key.type;
         const bool block = context->value.type == kTokenOpenBrace;
         CTrigger* trigger = nullptr;
@@ -665,7 +672,11 @@ int CTrigger::ReadBlock(ParseContext* context) {
         }
         AddTail(trigger);
         if (block) {
-            if (trigger->ReadBlock(context) != 0) return -2;
+            // The child has read its own block; the rest of this one goes.
+            if (trigger->ReadBlock(context) != 0) {
+                SkipBlock(context);
+                return -2;
+            }
         } else {
             trigger->ReadValue(context, context->value);
         }

@@ -9,6 +9,7 @@
 
 #include "core/game_date.h"
 #include "core/list.h"
+#include "core/script_reader.h"
 
 class CKVCountry;
 class ParseContext;
@@ -32,6 +33,27 @@ protected:
     // first that fails.
     bool AllChildrenHold(CKVCountry* country);
 };
+
+// A key followed by something other than "=" in an event file: reported,
+// and the rest of the block skipped. Answers -2.
+int RefuseBrokenLine(ParseContext* context);
+
+// Reads the triples of a block whose "{" was just read, as
+// ReadBlockTriples does, so that a block that fails has still been read
+// through its "}" and the reading after it stays in step: an entry that
+// answers -2 has skipped the rest of the block itself (as a refused key
+// does); a broken line is refused here. 0 after the "}", -1 at the end of
+// the file, -2 after an error.
+template <class Entry>
+int ReadEventBlock(ParseContext* context, Entry&& entry) {
+    bool refused = false;
+    const int result = ReadBlockTriples(context, [&]() {
+        const int answer = entry();
+        refused = answer == -2;
+        return answer;
+    });
+    return result == -2 && !refused ? RefuseBrokenLine(context) : result;
+}
 
 // Makes the trigger a keyword names (null for no trigger keyword). Used by
 // the factory and by tests.

@@ -157,6 +157,97 @@ TEST_F(GameEventTest, IncludeCyclesAndUnfinishedBlocksEndTheReading) {
     EXPECT_EQ(FindGameEvent(6)->GetAction(0)->GetHeadItem()->value, 5);
 }
 
+// Each bad line is reported; the event it stood in is still filed and the
+// reading goes on with the next one, except at top level.
+TEST_F(GameEventTest, BadEventLinesAreReported) {
+    struct Case {
+        std::string text;
+        const char* message;
+        std::vector<std::int32_t> ids;
+    };
+    const Case cases[] = {
+        {"event = { id = 1 action = { command = { type = nonsense value = 500 } } }\nevent = { id = 2 }",
+         "Illegal Command Type", {1, 2}},
+        {"event = { id = 1 colour = red action = { } }\nevent = { id = 2 }", "unknown lhs in game-event", {1, 2}},
+        {"event = { id = 1 action = { weight = 3 } }\nevent = { id = 2 }", "unknown lhs in command", {1, 2}},
+        {"event = { id = 1 action = { command = { type = stability which = 5 extra = 1 } } }\nevent = { id = 2 }",
+         "unknown lhs in command", {1, 2}},
+        {"event = { id = 1 action = { command = { type = stability which = bogus } } }\nevent = { id = 2 }",
+         "Unrecognisable which or value", {1, 2}},
+        {"event = { id = 1 }\nfestival = { id = 2 }\nevent = { id = 3 }", "unknown data defined in event database", {1}},
+        {"event = { id = 1 }\nevent { id = 2 }\nevent = { id = 3 }", "unknown data defined in event database", {1}},
+        // Errors in nested blocks: the event stops, the next one is read.
+        {"event = { id = 1 random yes action = { } }\nevent = { id = 2 }", "Missing '='", {1, 2}},
+        {"event = { id = 1 trigger = { year 1400 } action = { } }\nevent = { id = 2 }", "Missing '='", {1, 2}},
+        {"event = { id = 1 trigger = { not = { someof = { year = 1 } } year = 2 } }\nevent = { id = 2 }",
+         "number HAS to be first in someof trigger", {1, 2}},
+        {"event = { id = 1 date = { colour = 1 year = 1500 } offset = 3 }\nevent = { id = 2 }",
+         "Date : Unexpected field", {1, 2}},
+        {"event = { id = 1 action = { trigger = { owned = { province = 5000 } } command = { type = stability } } }\n"
+         "event = { id = 2 }",
+         "Illegal province ID", {1, 2}},
+    };
+    for (const Case& c : cases) {
+        server.reset();
+        InitIdentityRegistries(kNullID);
+        const int shown = dialog.ShownCount();
+        Read(c.text);
+        EXPECT_GT(dialog.ShownCount(), shown) << c.text;
+        EXPECT_NE(dialog.LastText().find(c.message), std::string::npos) << c.text << ": " << dialog.LastText();
+        std::vector<std::int32_t> ids;
+        for (auto it = Server().GetEvents().Begin(); it.IsValid(); it.Advance()) ids.push_back(it.Get()->GetEventId());
+        EXPECT_EQ(ids, c.ids) << c.text;
+        Drain();
+    }
+}
+
+// The pool takes 9,999 random events; the rest are reported once and never
+// drawn.
+TEST_F(GameEventTest, TheRandomPoolStopsAtItsSize) {
+    std::string events;
+    for (std::int32_t id = 1; id <= CKVGameEventServer::kRandomPoolSize + 2; ++id)
+        events += "event = { id = " + std::to_string(id) + " random = yes }\n";
+    const int shown = dialog.ShownCount();
+    Read(events);
+    EXPECT_EQ(Server().GetRandomCount(), CKVGameEventServer::kRandomPoolSize);
+    EXPECT_EQ(dialog.ShownCount(), shown + 1);
+    EXPECT_EQ(Server().GetEvents().GetCount(), CKVGameEventServer::kRandomPoolSize + 2);
+}
+
+// Every event read folds its id into the game's load fingerprint, in
+// 32 bits, so that two machines with different event files tell apart.
+TEST_F(GameEventTest, EachEventReadFoldsItsIdIntoTheLoadFingerprint) {
+    game.Game().SetConsistencyValue(0);
+    Read("event = { id = 1 }\nevent = { id = 3 random = yes }\n");
+    EXPECT_EQ(game.Game().GetConsistencyValue(), 10) << "(0 | 1) + 1 = 2, then (4 | 3) + 3";
+    server.reset();
+    InitIdentityRegistries(kNullID);
+    game.Game().SetConsistencyValue(static_cast<std::int32_t>(0xC0000000u));
+    Read("event = { id = 1 }\n");
+    EXPECT_EQ(static_cast<std::uint32_t>(game.Game().GetConsistencyValue()), 0x80000002u);
+}
+
+// The console's event command fires an event for a country at once,
+// whatever its trigger; an unknown id or country does nothing.
+TEST_F(GameEventTest, TheConsoleFiresAnEventWithoutItsTrigger) {
+    Read("event = { id = 8 country = ENM trigger = { year = 3000 } action = { name = A } }\n");
+    Drain();
+    EXPECT_EQ(TriggerGameEvent(99, UCQ()), nullptr);
+    CKVGameEvent* event = FindGameEvent(8);
+    EXPECT_EQ(TriggerGameEvent(8, 999), event);
+    EXPECT_EQ(event->pending, 0);
+    EXPECT_TRUE(Drain().empty());
+
+    EXPECT_EQ(TriggerGameEvent(8, UCQ()), event);
+    EXPECT_EQ(event->pending, 1);
+    EXPECT_EQ(event->currentCountry, GetCountryByIndex(UCQ()));
+    const std::vector<Fired> chosen = Drain();
+    ASSERT_EQ(chosen.size(), 1u) << "the computer answers for its country";
+    EXPECT_EQ(chosen[0].type, _CKVEVT_APPLY_EVENT_ACTION_);
+    EXPECT_EQ(chosen[0].country, UCQ());
+    EXPECT_FALSE(HasEventOccurred(&Server(), 8)) << "the console's firing is not history";
+}
+
 TEST_F(GameEventTest, ALateGameNeverSchedulesAnEventPastItsLastFiringDate) {
     const std::string event =
         "event = { id = 1 country = UCQ offset = 30 date = { day = 1 month = may year = 1500 } action = { } }";
