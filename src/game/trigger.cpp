@@ -31,6 +31,7 @@ namespace {
 
 std::int64_t g_testCount = 0;
 XorShiftRandom g_eventRandom;
+bool g_gameRandomTriggers = false;
 
 bool IsYes(const ScriptToken& token) {
     return token.type == KW_yes || (token.type == kTokenBool && std::strcmp(token.text, "yes") == 0);
@@ -623,7 +624,11 @@ void SeedEventTriggerRandom(std::uint32_t seed) {
     g_eventRandom.SetState(seed != 0 ? seed : kInitialRandomState);
 }
 
-std::uint64_t NextEventTriggerRandom() { return g_eventRandom.Next(); }
+std::uint64_t NextEventTriggerRandom() { return g_gameRandomTriggers ? NextRandom() : g_eventRandom.Next(); }
+
+AuthorityTriggerRandom::AuthorityTriggerRandom() : previous_(g_gameRandomTriggers) { g_gameRandomTriggers = true; }
+
+AuthorityTriggerRandom::~AuthorityTriggerRandom() { g_gameRandomTriggers = previous_; }
 
 CTrigger::~CTrigger() {
     for (auto it = Begin(); it.IsValid(); it.Advance()) delete it.Get();

@@ -80,3 +80,17 @@ std::int64_t GetTriggerTestCount();
 // with the value the fire event carries, so that all machines agree.
 void SeedEventTriggerRandom(std::uint32_t seed);
 std::uint64_t NextEventTriggerRandom();
+
+// While one lives, `random` triggers draw from the game's generator: the
+// tests the authority alone makes (whether a due event fires, which random
+// event a country draws).
+class AuthorityTriggerRandom {
+public:
+    AuthorityTriggerRandom();
+    ~AuthorityTriggerRandom();
+    AuthorityTriggerRandom(const AuthorityTriggerRandom&) = delete;
+    AuthorityTriggerRandom& operator=(const AuthorityTriggerRandom&) = delete;
+
+private:
+    bool previous_;
+};

@@ -339,6 +339,29 @@ TEST_F(GameEventTest, RandomEventsWaitLongerForSmallCountries) {
     }
 }
 
+// Whether a due event fires is the authority's draw from the game's
+// generator, whatever the generator the machines share for an event's
+// targets holds.
+TEST_F(GameEventTest, TheFiringTestDrawsFromTheGamesGenerator) {
+    std::set<bool> outcomes;
+    for (std::uint32_t n = 1; n < 40; ++n) {
+        const std::uint32_t seed = n * 2654435761u;
+        server.reset();
+        InitIdentityRegistries(kNullID);
+        Read("event = { id = 1 country = UCQ trigger = { random = 50 } action = { } }\n");
+        Drain();
+        SeedGameRandom(seed);
+        const bool expected = NextRandom() % 100 < 50;
+        SeedGameRandom(seed);
+        SeedEventTriggerRandom(seed ^ 0x5bd1e995u);
+        CKVGameEventEvent fire(_CKVEVT_EXECUTE_EVENT_, kGameEventServerID, CKVID{7, 1}, CKVID{3, UCQ()}, 0);
+        HandleGameEventForServer(&fire, &Server());
+        EXPECT_EQ(HasEventOccurred(&Server(), 1), expected) << seed;
+        outcomes.insert(expected);
+    }
+    EXPECT_EQ(outcomes.size(), 2u);
+}
+
 TEST_F(GameEventTest, PickRandomEventGivesUpWhenNothingFits) {
     Read("event = { id = 9 random = yes country = ENM action = { } }\n");
     PickRandomEvent(UCQ(), &Server());
