@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "core/defines.h"
+#include "core/event_routes.h"
 #include "core/game_services.h"
 #include "country/country.h"
 #include "country/country_factory.h"
@@ -313,7 +314,7 @@ bool OwnsCity(const CProvince* p, const CKVCountry* c) {
 bool ReligionKnown(const std::string& name) { return GetReligionIndex(name.c_str()) >= 0; }
 
 bool LeaderKnown(std::int32_t id) {
-    return id >= 0 && id < kEventLeaderLimit && FindLeaderInTable(id) != nullptr;
+    return id >= 0 && id < kLeaderTableSize && FindLeaderInTable(id) != nullptr;
 }
 
 bool CanGiveFleet(const CKVCommand& command, const CProvince* p, const CKVCountry* c) {

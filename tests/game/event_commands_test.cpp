@@ -70,7 +70,8 @@ protected:
         them = GetCountryByIndex(CountryIndexFromTag("ENM"));
     }
     ~EventCommandTest() override {
-        for (CProvince* p : settled) p->SetCity(nullptr);
+        // The sample game's own cities come back, the last taken first.
+        for (auto it = settled.rbegin(); it != settled.rend(); ++it) it->first->SetCity(it->second);
         server.reset();
         ResetScheduler();
         ClearDiplomaticLists();
@@ -144,8 +145,8 @@ protected:
         cities.back()->SetPopulation(population);
         cities.back()->SetLocation(province);
         CProvince* p = GetProvince(province);
+        settled.emplace_back(p, p->GetCity());
         p->SetCity(cities.back().get());
-        settled.push_back(p);
         return *cities.back();
     }
 
@@ -153,7 +154,7 @@ protected:
     CKVCountry* them = nullptr;
     std::unique_ptr<CKVGameEventServer> server;
     std::vector<std::unique_ptr<CKVCity>> cities;
-    std::vector<CProvince*> settled;
+    std::vector<std::pair<CProvince*, CKVCity*>> settled;
 };
 
 // ---- What the commands send ------------------------------------------------------
