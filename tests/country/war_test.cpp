@@ -13,6 +13,7 @@
 #include "world/terrain.h"
 #include "core/random.h"
 #include "ui/player.h"
+#include "world/religion.h"
 #include "game/white_peace_rule.h"
 #include "game/global.h"
 
@@ -396,6 +397,20 @@ TEST_F(WarTest, TheDeclarationsInsultLeavesTheGamesSequenceAlone) {
     bool declared = false;
     for (const PostedMessage& m : GetPostedMessages()) declared = declared || (m.type == 39 && m.texts[0] == "AAA");
     EXPECT_TRUE(declared);
+}
+
+TEST_F(WarTest, ADeclarationGivesWarnersGuarantorsAndTheDefenderOfTheFaithACasusBelli) {
+    UseReligions();
+    for (std::int32_t i = 1; i <= 4; ++i) Make(i).GetReligionState().SetStateReligion(1);
+    SetReligionDefender(1, 4);
+    Relation(1, 3).warned = GameDate{0, 0, 1499};      // 3 warned the attacker
+    Relation(3, 2).guaranteed = GameDate{0, 0, 1499};  // and guarantees the defender
+    Relation(4, 2).guaranteed = GameDate{0, 0, 1470};  // a guarantee 30 years old has lapsed
+    Declare(1, 2);
+    EXPECT_EQ(CasusBelliCount(3, 1), 2u);
+    EXPECT_EQ(CasusBelliCount(4, 1), 1u) << "as defender of the faith only";
+    EXPECT_EQ(CasusBelliCount(2, 1), 0u);
+    SetReligionDefender(1, 0);
 }
 
 }  // namespace
