@@ -198,10 +198,7 @@ int CKVCountry::OnOfferLoan(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnExecOfferAnnexation(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnExecSetAnnexation(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnExecDeclineAnnexation(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnOfferPeace(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnExecAcceptPeace(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnExecDeclinePeace(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnExecCreatePeaceOffer(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnProvChangeControl(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnProvChangeOwner(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnProvBattleWon(CKVEvent* /*event*/) { return kEventTaken; }
