@@ -115,14 +115,14 @@ std::string BuildTermsText(const CKVPeaceOffer& offer, const PeaceParty& j, cons
     return out;
 }
 
-// 11. Cash from J to K.
+// 11. Cash from J to K: booking a gift pays it, booking peace income
+// receives it.
 void PayCash(const CKVPeaceOffer& offer, const PeaceParty& j, const PeaceParty& k) {
     const float c = offer.cash;
     const float pt = static_cast<float>(PeaceTreasuryShare());
     if (j.separate != 0) {
         if (CKVCountry* payer = GetCountryByIndex(j.country)) {
             payer->BookExpense(kExpenseGift, c);
-            payer->AddTreasury(-c, true);
         }
     } else {
         const std::vector<std::int32_t> members = MembersOf(j.side);
@@ -131,7 +131,6 @@ void PayCash(const CKVPeaceOffer& offer, const PeaceParty& j, const PeaceParty& 
             if (CKVCountry* payer = GetCountryByIndex(m)) {
                 if (m != j.country) payer->ChangeRelation(j.country, -s * 10.0f / pt);
                 payer->BookExpense(kExpenseGift, s);
-                payer->AddTreasury(-s, true);
             }
     }
     const std::vector<std::int32_t> receivers = MembersOf(k.side);
@@ -141,11 +140,9 @@ void PayCash(const CKVPeaceOffer& offer, const PeaceParty& j, const PeaceParty& 
         for (const std::int32_t m : receivers)
             if (CKVCountry* taker = GetCountryByIndex(m)) {
                 if (m != leader) taker->ChangeRelation(leader, s * 10.0f / pt);
-                taker->AddTreasury(s, true);
                 taker->BookIncome(kIncomePeace, s);
             }
     } else if (CKVCountry* taker = GetCountryByIndex(k.country)) {
-        taker->AddTreasury(c, true);
         taker->BookIncome(kIncomePeace, c);
     }
 }

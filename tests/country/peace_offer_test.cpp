@@ -13,6 +13,11 @@
 #include "world/Province.h"
 #include "world/city.h"
 #include "world/owner_area.h"
+#include "core/game_services.h"
+#include "core/new_text.h"
+#include "country/country_factory.h"
+#include "ui/message_types.h"
+#include "ui/player.h"
 
 namespace {
 
@@ -316,6 +321,156 @@ TEST_F(PeaceHandlersTest, RefusalsCountAndABetterOfferCostsTheRefuser) {
     // Answers to an offer that is gone do nothing.
     CKVPeaceOfferEvent late(_CKVEVT_EXEC_DECLINE_PEACE_, C(1).GetID(), id, 2);
     EXPECT_EQ(C(1).HandleEvent(&late), kEventTaken);
+}
+
+}  // namespace
+
+// ---- Acceptance ---------------------------------------------------------------
+
+namespace {
+
+class PeaceAcceptanceTest : public PeaceOfferTest {
+protected:
+    void SetUp() override {
+        PeaceOfferTest::SetUp();
+        GetConfigRecord().baseVP = 1;
+    }
+    // An offer delivered once, then accepted: 270 on the offering country.
+    CKVPeaceOffer& Offer(CKVWar* war, std::int32_t from, std::int32_t to, std::uint8_t demanding) {
+        CKVPeaceOffer& offer = AddOffer(from, to);
+        offer.war = war->GetIdentity();
+        offer.demanding = demanding;
+        offer.offered = 1;
+        return offer;
+    }
+    void Accept(const CKVPeaceOffer& offer) {
+        CKVPeaceOfferEvent event(_CKVEVT_EXEC_ACCEPT_PEACE_, C(offer.from).GetID(), offer.GetIdentity(), offer.to);
+        EXPECT_EQ(C(offer.from).HandleEvent(&event), kEventTaken);
+    }
+    float Vp(std::int32_t c) { return C(c).basevp.values[1]; }
+};
+
+TEST_F(PeaceAcceptanceTest, AnOfferWaitsForEveryAnswer) {
+    CKVWar* war = AddWar({1}, {2});
+    CKVPeaceOffer& offer = Offer(war, 1, 2, 1);
+    offer.offered = 2;
+    const CKVID id = offer.GetIdentity();
+    Accept(offer);
+    ASSERT_EQ(ResolvePeaceOffer(id), &offer);
+    EXPECT_EQ(GetWarList().GetCount(), 1);
+    CKVPeaceOfferEvent refusal(_CKVEVT_EXEC_DECLINE_PEACE_, C(1).GetID(), id, 2);
+    C(1).HandleEvent(&refusal);
+    EXPECT_EQ(ResolvePeaceOffer(id), nullptr);
+    EXPECT_EQ(GetWarList().GetCount(), 1) << "nothing was carried out";
+}
+
+TEST_F(PeaceAcceptanceTest, AWholePeaceEndsTheWarWithPointsForBothSides) {
+    CKVWar* war = AddWar({1, 3}, {2, 4});
+    CKVPeaceOffer& offer = Offer(war, 1, 2, 1);
+    offer.value = -60;
+    Accept(offer);
+    EXPECT_TRUE(GetWarList().IsEmpty());
+    EXPECT_TRUE(GetPeaceOfferList().IsEmpty());
+    for (const std::int32_t loser : {2, 4}) EXPECT_FLOAT_EQ(Vp(loser), -6.0f) << loser;
+    for (const std::int32_t winner : {1, 3}) EXPECT_FLOAT_EQ(Vp(winner), 6.0f) << winner;
+    EXPECT_EQ(Relation(1, 2).atwar, 0);
+    EXPECT_EQ(Relation(4, 3).atwar, 0);
+    EXPECT_EQ(C(4).wardates[3], GetCurrentDate());
+}
+
+TEST_F(PeaceAcceptanceTest, BetweenTwoCountriesAloneTheAttackerGetsTheLosingPoints) {
+    CKVWar* war = AddWar({1, 3}, {2, 4});
+    // The defender gives to the attacker, each on its own.
+    CKVPeaceOffer& offer = Offer(war, 2, 1, 0);
+    offer.seperatefrom = offer.seperateto = 1;
+    offer.value = 40;
+    Accept(offer);
+    EXPECT_FLOAT_EQ(Vp(1), -4.0f);
+    EXPECT_FLOAT_EQ(Vp(2), 4.0f);
+    // The two made their peace; the diplomacy server splits the war.
+    EXPECT_EQ(C(1).wardates[2], GetCurrentDate());
+    EXPECT_EQ(C(2).wardates[1], GetCurrentDate());
+}
+
+TEST_F(PeaceAcceptanceTest, CashFromASideIsSharedAndCostsRelationsTowardThePayer) {
+    CKVWar* war = AddWar({1}, {2, 3, 4});
+    for (const std::int32_t m : {2, 3, 4}) C(m).treasury = 100.0f;
+    CKVPeaceOffer& offer = Offer(war, 1, 2, 1);
+    offer.cash = 75.0f;
+    Accept(offer);
+    for (const std::int32_t m : {2, 3, 4}) EXPECT_FLOAT_EQ(C(m).treasury, 75.0f) << m;
+    for (const std::int32_t m : {3, 4}) EXPECT_FLOAT_EQ(Relation(m, 2).value, -10.0f) << m;
+    EXPECT_FLOAT_EQ(C(1).treasury, 75.0f);
+}
+
+TEST_F(PeaceAcceptanceTest, CededProvincesCostTheNewOwnerBadboy) {
+    const struct {
+        std::int32_t oldOwnerKind;
+        bool attackerTakes;
+        bool core;
+        bool colony;
+        float badboy;
+    } cases[] = {
+        {kControllerRemoteHuman, false, false, false, 1.0f / 3.0f},
+        {kControllerRemoteHuman, true, false, false, 2.0f / 3.0f},
+        {kControllerComputer, false, false, false, 1.0f},
+        {kControllerComputer, true, false, false, 2.0f},
+        {kControllerComputer, true, true, false, 0.0f},
+        {kControllerComputer, true, false, true, 0.0f},
+    };
+    for (const auto& c : cases) {
+        ClearDiplomaticLists();
+        for (const std::int32_t i : {1, 2}) {
+            C(i).badboy = 3.0f;
+            C(i).nationalprovinces.RemoveAll();
+        }
+        CKVWar* war = AddWar({1}, {2});
+        const std::int32_t taker = c.attackerTakes ? 1 : 2;
+        const std::int32_t loser = 3 - taker;
+        SetControllerKind(loser, c.oldOwnerKind);
+        CProvince& p = City(5, loser);
+        if (c.colony) p.GetCity()->SetPopulation(100.0f);
+        if (c.core) C(taker).nationalprovinces.AddTail(5);
+        CKVPeaceOffer& offer = Offer(war, taker, loser, 1);
+        offer.provinces[0] = 5;
+        offer.provincecount = 1;
+        Accept(offer);
+        EXPECT_EQ(p.GetOwner(), &C(taker));
+        EXPECT_NEAR(C(taker).badboy, 3.0f + c.badboy, 1e-5f) << c.oldOwnerKind << c.attackerTakes << c.core;
+        EXPECT_FLOAT_EQ(C(loser).badboy, 2.0f) << "not the loser's core";
+        SetControllerKind(loser, kControllerComputer);
+    }
+}
+
+TEST_F(PeaceAcceptanceTest, OthersReadTheTermsAndAccessAloneIsTheStatusQuo) {
+    auto player = std::make_unique<CKVPlayer>(8);
+    player->diplomacy->ResetRelations();
+    City(9, 2);
+    C(2).SetCapital(9);
+    GetProvince(9)->Discover(8);
+    CKVWar* war = AddWar({1}, {2});
+    CKVPeaceOffer& offer = Offer(war, 1, 2, 1);
+    offer.access = 1;
+    Accept(offer);
+    ASSERT_FALSE(GetPostedMessages().empty());
+    const PostedMessage& posted = GetPostedMessages().back();
+    EXPECT_EQ(posted.type, 82);
+    ASSERT_EQ(posted.texts.size(), 3u);
+    EXPECT_EQ(posted.texts[0], GetText("PEACETERM_QUO"));
+    EXPECT_EQ(Relation(1, 2).access, 1);
+}
+
+TEST_F(PeaceAcceptanceTest, AVassalizationTermOnAClientCreatesNothingItself) {
+    GameServices& services = GetGameServices();
+    const auto authority = services.isAuthority;
+    services.isAuthority = [] { return false; };
+    CKVWar* war = AddWar({1}, {2});
+    CKVPeaceOffer& offer = Offer(war, 1, 2, 1);
+    offer.vassal = 1;
+    Accept(offer);
+    services.isAuthority = authority;
+    EXPECT_TRUE(GetAllianceList().IsEmpty());
+    EXPECT_TRUE(GetWarList().IsEmpty());
 }
 
 }  // namespace
