@@ -177,9 +177,9 @@ void HandOverUnits(CKVCountry& h, CKVCountry& e, std::uint8_t destroyUnits, std:
 
 // 15. Alliances and wars.
 void LeaveAlliancesAndWars(std::int32_t eliminated) {
-    GetAllianceList().ForEach([&](CKVAlliance* alliance) {
-        if (alliance->IsValid()) alliance->members.Remove(eliminated);
-    });
+    // Alliances already waiting for the tick to remove them lose it too:
+    // nothing may keep naming a country that is gone.
+    GetAllianceList().ForEach([&](CKVAlliance* alliance) { alliance->members.Remove(eliminated); });
     auto endWith = [eliminated](CKVAlliance* side) {
         side->members.ForEach([eliminated](std::int32_t m) {
             if (CKVCountry* c = GetCountryByIndex(m)) EndWarWith(eliminated, *c);
