@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "core/defines.h"
 #include "core/game_date.h"
@@ -228,6 +229,8 @@ int CKVPeaceOffer::Read(ParseContext* context) {
                 }
                 const int r = ReadPeaceList(context, newowners, ownerCount, "Illegal tag",
                                             [](const ScriptToken& t) -> std::int32_t {
+                                                // The placeholder stands for the receiving party.
+                                                if (std::strcmp(t.text, CountryTagFromIndex(0)) == 0) return 0;
                                                 const std::int32_t index = CountryIndexFromTag(t.text);
                                                 return index > 0 ? index : -1;
                                             });

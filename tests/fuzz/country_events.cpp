@@ -3,7 +3,8 @@
 // without harm. The first byte picks the country of a small world; the
 // rest is the packet. Each country holds an army and a fleet with small
 // identities, so that fuzzed unit events (losses among them) reach units.
-// Executed diplomacy (alliances, wars, relation actions) is among the kinds.
+// Executed diplomacy (alliances, wars, relation actions, peace offers,
+// peaces and annexations) is among the kinds.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -18,6 +19,31 @@
 #include "game/diplomatic_lists.h"
 #include "game/game.h"
 
+namespace {
+
+// The country of the index with an army and a fleet of small identities,
+// made again when a packet made it leave play.
+void MakeCountry(std::int32_t index) {
+    if (GetCountryByIndex(index) != nullptr) return;
+    CreateCountry(index);
+    CKVCountry* country = GetCountryByIndex(index);
+    if (country == nullptr) return;
+    auto* army = new CKVLandUnit(country);
+    army->infantry() = 5000;
+    army->cavalry() = 1000;
+    army->artillery() = 10;
+    army->SetID(CKVID{4712, index * 2});
+    auto* fleet = new CKVNavalUnit(country);
+    fleet->warships() = 10;
+    fleet->galleys() = 5;
+    fleet->transports() = 20;
+    fleet->SetID(CKVID{4712, index * 2 + 1});
+    country->units.AddTail(army);
+    country->units.AddTail(fleet);
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static CKVGame* game = [] {
         RegisterEventKinds();
@@ -29,33 +55,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         ResetCountryControllers();
         auto* made = new CKVGame();
         InitIdentityRegistries(CKVID{});
-        for (std::int32_t index = 1; index <= 3; ++index) {
-            CreateCountry(index);
-            CKVCountry* country = GetCountryByIndex(index);
-            if (country == nullptr) continue;
-            auto* army = new CKVLandUnit(country);
-            army->infantry() = 5000;
-            army->cavalry() = 1000;
-            army->artillery() = 10;
-            army->SetID(CKVID{4712, index * 2});
-            auto* fleet = new CKVNavalUnit(country);
-            fleet->warships() = 10;
-            fleet->galleys() = 5;
-            fleet->transports() = 20;
-            fleet->SetID(CKVID{4712, index * 2 + 1});
-            country->units.AddTail(army);
-            country->units.AddTail(fleet);
-        }
         return made;
     }();
     (void)game;
     if (size == 0) return 0;
+    // Annexations and peaces may take countries out of play: each input
+    // starts from the same three.
+    for (std::int32_t index = 1; index <= 3; ++index) MakeCountry(index);
     CKVCountry* country = GetCountryByIndex(1 + data[0] % 3);
     std::unique_ptr<CKVEvent> event(EventFromPacket(data + 1, size - 1));
     if (event == nullptr || country == nullptr) return 0;
     country->HandleEvent(event.get());
-    // Alliances and wars a packet made go with it: each input starts from
-    // the same lists.
+    // Alliances, wars and peace offers a packet made go with it: each input
+    // starts from the same lists.
     ClearDiplomaticLists();
     return 0;
 }
