@@ -140,7 +140,6 @@ bool CKVCountry::CanBuildArtillery(std::int32_t province) { (void)province; retu
 bool CKVCountry::CanBuildWarships(std::int32_t province) { (void)province; return false; }
 bool CKVCountry::CanBuildGalleys(std::int32_t province) { (void)province; return false; }
 bool CKVCountry::CanBuildTransports(std::int32_t province) { (void)province; return false; }
-float CKVCountry::GetColonisationChance(std::int32_t province) { (void)province; return 0.0f; }
 bool CKVCountry::CanConvertProvince(std::int32_t province) { (void)province; return false; }
 bool CKVCountry::MayTradeInCOT(std::int32_t cot) { (void)cot; return false; }
 bool CKVCountry::CanColoniseProvince(std::int32_t province) { return mapFacts.colonisable.count(province) != 0; }
