@@ -679,6 +679,17 @@ public:
     // An elector whose relation toward the emperor is at least 100.
     bool SupportsEmperor();
 
+    // ==== Missions (country/missions.cpp) ================================
+    // Into the first free of the three slots (nothing when all are taken),
+    // out of the offered list.
+    void AddActiveMission(const CKVID& mission);
+    // Frees the slot that holds it; the mission is not offered again.
+    void RemoveActiveMission(const CKVID& mission);
+    // An active or offered mission of the kind exists.
+    bool HasMission(std::int32_t kind) const;
+    // Asks the authority for a new mission of the kind.
+    void SendMissionTypeEvent(std::int32_t kind);
+
     // ==== Stability, envoy chances and costs (country/envoy_costs.cpp) ===
     // Lowers stability (never below −3); a fall past −3 runs the revolt
     // check on the authority.
@@ -748,6 +759,8 @@ std::int32_t GetEmperorIndex();
 void SetEmperorIndex(std::int32_t index);
 // Countries other than the given one that support the emperor.
 std::int32_t CountSupportingElectors(const CKVCountry* country);
+// Every machine activates the mission for the country at once.
+void SendMissionActivated(const CKVID& mission, CKVCountry& country);
 // A span of _BUILD_MANUFACTORY_MONTHS_ months.
 GameDate GetManufactoryBuildTime();
 // The span to travel between two provinces at a speed (below 1 counts as

@@ -153,7 +153,6 @@ int CKVCountry::OnCivilWarMessage(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnChangeBadboy(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnChangeTag(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnExecuteEvent(CKVEvent* /*event*/) { return kEventNotTaken; }
-int CKVCountry::OnMissionActivated(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnMissionCompleted(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnMissionFailed(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnUseMerchant(CKVEvent* /*event*/) { return kEventTaken; }

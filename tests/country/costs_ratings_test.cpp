@@ -7,6 +7,7 @@
 #include "core/scheduler.h"
 #include "country/event_kinds_diplomacy.h"
 #include "economy_fixture.h"
+#include "game/mission.h"
 #include "game/global.h"
 #include "military/unit.h"
 #include "ui/player.h"
@@ -229,6 +230,49 @@ TEST_F(UnitRemovalTest, PrivateersWarnEachShoreOwnerOnce) {
     }
     EXPECT_EQ(relations, 1);
     EXPECT_EQ(casusBelli, 1);
+}
+
+}  // namespace
+
+namespace {
+
+using MissionTest = test::EconomyTest;
+
+TEST_F(MissionTest, ActivatedMissionsTakeTheFreeSlotsWithAFiveYearDeadline) {
+    InitIdentityRegistries(kNullID);
+    GetEventRoutes().country = [](std::int32_t index) -> CKVStaticObject* { return GetCountryByIndex(index); };
+    CKVCountry& country = Make(1);
+    std::vector<CKVID> ids;
+    for (std::int32_t kind = 0; kind < 4; ++kind) {
+        auto* mission = new CKVMission(kind, 10 + kind);
+        mission->AssignNewID();
+        ids.push_back(mission->CKVDynamicObject::GetID());
+        country.missionlist->AddTail(ids.back());
+    }
+    EXPECT_TRUE(country.HasMission(3));
+    EXPECT_FALSE(country.HasMission(7));
+    for (const CKVID& id : ids) SendMissionActivated(id, country);
+    // Three slots: the fourth stays offered.
+    EXPECT_EQ(country.activemissions, 3);
+    EXPECT_EQ(country.missionlist->GetCount(), 1);
+    GameDate deadline = GetCurrentDate();
+    AddMonthsToDate(deadline, 60);
+    EXPECT_EQ(ResolveMission(ids[0])->expiry.DayNumber(), deadline.DayNumber());
+
+    country.RemoveActiveMission(ids[1]);
+    EXPECT_EQ(country.activemissions, 2);
+    EXPECT_EQ(country.missions[1], kNullID);
+    country.RemoveActiveMission(ids[1]);  // no slot holds it any more
+    EXPECT_EQ(country.activemissions, 2);
+    delete ResolveMission(ids[1]);  // its handler's to delete
+    // A mission that no longer resolves is passed over.
+    delete ResolveMission(ids[3]);
+    EXPECT_FALSE(country.HasMission(3));
+    SendMissionActivated(ids[3], country);
+    EXPECT_EQ(country.activemissions, 2);
+    // The country deletes its missions with itself.
+    countries.clear();
+    FreeIdentityRegistries();
 }
 
 }  // namespace
