@@ -32,6 +32,14 @@ std::int32_t InflatedDefine(float factor, int define) {
     return economy::Whole(factor * static_cast<float>(economy::WholeDefine(define)));
 }
 
+// A building whose price rises with those built or under way:
+// trunc((add-price × count + price) × I).
+std::int32_t CountedBuildingPrice(float factor, int addDefine, int priceDefine, std::int32_t count) {
+    const float base = static_cast<float>(economy::WholeDefine(addDefine)) * static_cast<float>(count) +
+                       static_cast<float>(economy::WholeDefine(priceDefine));
+    return economy::Whole(base * factor);
+}
+
 }  // namespace
 
 std::int32_t CKVCountry::GetDifficultyTerm() const {
@@ -89,22 +97,16 @@ std::int32_t CKVCountry::GetBailiffPrice() {
 }
 
 std::int32_t CKVCountry::GetBarracksPrice() {
-    const float i = GetInflationFactor();
-    const std::int32_t count = barrackcount + barracksbuilding;
-    const float base = static_cast<float>(economy::WholeDefine(DEF_BUILD_BARRACK_ADDPRICE)) * static_cast<float>(count) +
-                       static_cast<float>(economy::WholeDefine(DEF_BUILD_BARRACK_PRICE));
-    return economy::Whole(base * i);
+    return CountedBuildingPrice(GetInflationFactor(), DEF_BUILD_BARRACK_ADDPRICE, DEF_BUILD_BARRACK_PRICE,
+                                barrackcount + barracksbuilding);
 }
 
 std::int32_t CKVCountry::GetCityRightsPrice() { return InflatedDefine(GetInflationFactor(), DEF_BUILD_CITYRIGHTS_PRICE); }
 std::int32_t CKVCountry::GetCourthousePrice() { return InflatedDefine(GetInflationFactor(), DEF_BUILD_COURTHOUSE_PRICE); }
 
 std::int32_t CKVCountry::GetShipyardPrice() {
-    const float i = GetInflationFactor();
-    const std::int32_t count = shipyardcount + shipyardsbuilding;
-    const float base = static_cast<float>(economy::WholeDefine(DEF_BUILD_SHIPYARD_ADDPRICE)) * static_cast<float>(count) +
-                       static_cast<float>(economy::WholeDefine(DEF_BUILD_SHIPYARD_PRICE));
-    return economy::Whole(base * i);
+    return CountedBuildingPrice(GetInflationFactor(), DEF_BUILD_SHIPYARD_ADDPRICE, DEF_BUILD_SHIPYARD_PRICE,
+                                shipyardcount + shipyardsbuilding);
 }
 
 std::int32_t CKVCountry::GetPrivateersPrice() { return InflatedDefine(GetInflationFactor(), DEF_PRIVATEERS_BASE_PRICE); }
