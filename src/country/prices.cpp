@@ -52,7 +52,7 @@ float CKVCountry::GetInflationFactor() { return 1.0f + GetInflation(); }
 std::int32_t CKVCountry::GetUpkeepPrice(TroopKind kind) {
     if (kind < 0 || kind >= kTroopKinds) return 1;
     const float i = GetInflationFactor();
-    const std::int32_t base = economy::WholeDefine(kUpkeepBase[kind]) + GetDifficultyTerm();
+    const std::int64_t base = std::int64_t{economy::WholeDefine(kUpkeepBase[kind])} + GetDifficultyTerm();
     return std::max(1, economy::Whole(i * static_cast<float>(base)));
 }
 
@@ -120,7 +120,7 @@ float CKVCountry::GetMissionaryCost(std::int32_t id) {
     const std::int64_t days = home != nullptr ? GetTravelTime(capital, id, 30).DayNumber() / 3 : 0;
     const float population = city.GetPopulation();
     float c = static_cast<float>(static_cast<float>(days) +
-                                 static_cast<float>(economy::Whole(population / 250.0f) + 100)) +
+                                 static_cast<float>(std::int64_t{economy::Whole(population / 250.0f)} + 100)) +
               4.0f * static_cast<float>(province->GetIncome());
     if (home != nullptr && province->GetLandArea() != home->GetLandArea()) c = c * 1.75f;
     const float colonial = static_cast<float>(economy::WholeDefine(DEF_PROV_COLONIAL_CITY_POP));
