@@ -1,12 +1,15 @@
 // Stability loss, envoy times, chances and costs, the ratings and the
 // manpower pool, privateers and the removal of lost units.
 #include <algorithm>
+#include <cstring>
 
 #include "core/event.h"
 #include "core/identity.h"
 #include "core/scheduler.h"
 #include "country/event_kinds_diplomacy.h"
 #include "economy_fixture.h"
+#include "shell/network.h"
+#include "support/fake_session.h"
 #include "game/mission.h"
 #include "game/global.h"
 #include "military/unit.h"
@@ -41,6 +44,12 @@ TEST_F(CostsTest, LosingStabilityPastTheBottomChecksForRevolts) {
     EXPECT_EQ(other.GetStability(), 1.0f);
     EXPECT_EQ(GetPostedMessages().size(), 3u);
     EXPECT_EQ(GetRevoltCheckCount(), 1);
+    // On a client the fall happens but the check is the host's.
+    test::OpenFakeSession(false, 2, 1);
+    country.LoseStability(1);
+    EXPECT_EQ(country.GetStability(), -3.0f);
+    EXPECT_EQ(GetRevoltCheckCount(), 1);
+    DestroyNetwork();
 }
 
 TEST_F(CostsTest, TravelTimesHaveTheirFloors) {
@@ -207,6 +216,13 @@ TEST_F(UnitRemovalTest, AFleetSunkWithTwoArmiesAboardTakesThemAlong) {
     // An identity that resolves to nothing does nothing.
     country.RemoveUnit(CKVID{kIdTypeFirstPlayer, 999}, true);
     FreeIdentityRegistries();
+}
+
+TEST_F(UnitRemovalTest, ShieldPicturesNameTheStyleTagAndFlag) {
+    CKVCountry& country = Make(1);
+    std::strcpy(country.flagname, "_rep");
+    EXPECT_STREQ(GetShieldPicturePath(1), "gfx\\map\\shields\\classic\\shield_AAA_rep.bmp");
+    EXPECT_STREQ(GetSmallShieldPath(2), "gfx\\map\\shields\\classic\\small\\smallshield_BBB.bmp");
 }
 
 TEST_F(UnitRemovalTest, PrivateersWarnEachShoreOwnerOnce) {
