@@ -110,7 +110,7 @@ void CKVCountry::LoseStability(std::int32_t points) {
     const std::int32_t level = stability.GetLevel();
     const std::int64_t after = static_cast<std::int64_t>(level) - points;
     stability.SetLevel(static_cast<std::int32_t>(std::clamp<std::int64_t>(after, -3, 3)));
-    if (IsAuthority() && after < -3) CheckRevolts(*this);
+    if (IsAuthority() && after < -3) CheckRevolts(*this, 0);
     if (IsLocalPlayer())
         for (std::int32_t i = 0; i < points; ++i) PostStabilityMessage(GetIndex(), kMessageStabilityDrop);
 }

@@ -9,7 +9,9 @@
 
 class CKVCountry;
 
-void CheckRevolts(CKVCountry& country);
+// The revolt roll of the country, with the bonus added to each province's
+// risk.
+void CheckRevolts(CKVCountry& country, std::int32_t bonus);
 // Stand-in only: checks run since the last reset.
 std::int32_t GetRevoltCheckCount();
 void ResetRevoltCheckCount();
