@@ -260,7 +260,7 @@ float CKVCountry::GetMerchantCost(std::int32_t id) {
         }
         base += t;
     }
-    float price = std::max(static_cast<float>(base + GetDifficultyTerm()) / 3.0f, 2.0f);
+    float price = static_cast<float>(std::max((base + GetDifficultyTerm()) / 3, 2));
     price = price * (1.0f - static_cast<float>(GetPolicySlider(CKVDomesticPolicy::kMercantilism) - 5) / 10.0f);
     return std::trunc(price * inflation);
 }

@@ -97,6 +97,13 @@ TEST_F(CostsTest, PricesStoreANegativeInflationAsZero) {
     EXPECT_EQ(country.inflation, 0.0f);
     // Weapons: b = 10 × (22 − 3) = 190 more, Y = 640 / 50 = 12.
     EXPECT_EQ(country.GetManufactoryCost(2), 600.0f);
+    // A merchant at home: (10 − 3 + 5 + 2) / 3 = 4; in another country's
+    // centre 10 more: 24 / 3 = 8.
+    Own(country, 70);
+    country.SetCapital(70);
+    EXPECT_EQ(country.GetMerchantCost(70), 4.0f);
+    Own(Make(2), 72);
+    EXPECT_EQ(country.GetMerchantCost(72), 8.0f);
     // The floors: 20, 5, 2.
     EXPECT_GE(country.GetColonistCost(71), 20.0f);
     EXPECT_GE(country.GetTradingPostCost(71), 5.0f);
