@@ -1,6 +1,5 @@
 // Emptying a province: the least of it, until provinces change hands by
 // their own rules.
-#include "core/kv_object.h"
 #include "country/country.h"
 #include "world/Province.h"
 #include "world/city.h"
@@ -8,9 +7,7 @@
 void CProvince::RemoveOwner() {
     if (CKVCity* city = GetCity()) {
         // The city is one of its owner's settlements while it is listed.
-        if (owner_ != nullptr) {
-            if (auto* settlement = dynamic_cast<CKVObj*>(city)) owner_->cities.Remove(settlement);
-        }
+        if (owner_ != nullptr) owner_->cities.Remove(city);
         SetCity(nullptr);
         delete city;
     }

@@ -31,8 +31,6 @@ protected:
         ResetFadingUnitPictures();
     }
     void TearDown() override {
-        for (CKVCity* city : cities_) delete city;
-        cities_.clear();
         countries.clear();
         scenario_.reset();
         ResetProvinceFigures();
@@ -66,23 +64,17 @@ protected:
         return province;
     }
 
-    // A city of the population in the province (the country's list keeps
-    // it where its settlements are listed).
+    // A city of the population in the province, one of the country's.
     CKVCity& Found(CKVCountry& country, std::int32_t id, float population) {
         auto* city = new CKVCity();
         city->PlaceInProvince(id);
         city->SetPopulation(population);
-        if (auto* listed = dynamic_cast<CKVObj*>(city)) {
-            country.cities.AddTail(listed);
-        } else {
-            cities_.push_back(city);
-        }
+        country.cities.AddTail(city);
         return *city;
     }
 
 private:
     std::unique_ptr<CKVScenarioInformation> scenario_;
-    std::vector<CKVCity*> cities_;
 };
 
 }  // namespace test

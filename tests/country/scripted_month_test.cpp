@@ -39,6 +39,7 @@ protected:
             country->unitcounts[CKVCountry::kWarshipCount] = country->GetIndex() % 4;
             country->treasury = 50.0f;
         }
+        double taxes = 0.0, upkeep = 0.0;
         for (std::int32_t month = 0; month < 120; ++month) {
             const bool newYear = month % 12 == 0;
             for (CKVCountry* country : countries) {
@@ -46,6 +47,8 @@ protected:
                 test::RunScriptedMonth(*country, newYear);
                 const double moved = static_cast<double>(country->treasury) - before;
                 const double booked = test::BookedBalance(*country);
+                taxes += country->ledger->thisMonthIncome[kIncomeTax];
+                upkeep += country->ledger->thisMonthExpenses[kExpenseArmyMaintenance];
                 EXPECT_NEAR(moved, booked, 0.01 + 1e-5 * std::fabs(booked))
                     << country->tag << " in month " << month;
                 EXPECT_FALSE(std::isnan(country->treasury) || std::isnan(country->manpower) ||
@@ -53,6 +56,9 @@ protected:
                     << country->tag;
             }
         }
+        // The books were not empty: the cities paid taxes, the troops cost.
+        EXPECT_GT(taxes, 0.0);
+        EXPECT_GT(upkeep, 0.0);
         std::vector<double> state;
         for (CKVCountry* country : countries) {
             state.insert(state.end(), {country->treasury, country->manpower, country->manpowerpool,
