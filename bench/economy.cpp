@@ -8,58 +8,31 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <filesystem>
 #include <vector>
 
 #include "../tests/support/scripted_month.h"
-#include "core/defines.h"
 #include "core/timer.h"
 #include "country/country.h"
-#include "country/country_factory.h"
 #include "country/countrydb.h"
-#include "game/game.h"
-#include "platform/files.h"
-#include "world/Culture.h"
-#include "world/GameMapProvince.h"
 #include "world/Province.h"
-#include "world/areas.h"
 #include "world/city.h"
-#include "world/religion.h"
-#include "world/technology.h"
-#include "world/terrain.h"
-#include "world/world_databases.h"
+#include "sample_world_game.h"
 
 namespace {
 
 void BM_ScriptedMonth(benchmark::State& state) {
-    platform::SetDataRoot(std::filesystem::path(VASTMERE_SAMPLE_WORLD));
-    InitDefines();
-    LoadColourScales();
-    CreateTechGroupTable();
-    CreateCountryDB();
-    AllocateControllerKinds();
-    CreateCultureDB();
-    CreateReligionDB();
-    ReadReligionsSpecial();
-    LoadTerrains();
-    CreateGeographyDB();
-    CreateProvinceArray();
-    LoadProvinces();
+    SampleWorldGame world;
     SetCurrentDate(GameDate{0, 0, 1500});
-    auto* game = new CKVGame();
     std::vector<CKVCountry*> countries;
-    const CKVCountryDB& db = *GetCountryDB();
-    for (std::int32_t index = 1; index < db.GetCount(); ++index) {
-        if (index == db.hiddenCountry) continue;
-        CreateCountry(index);
+    for (const std::int32_t index : world.countries) {
         CKVCountry* country = GetCountryByIndex(index);
         countries.push_back(country);
-        db.GetRecord(index)->nationalProvinces.ForEach([&](std::int32_t id) {
+        country->nationalprovinces.RemoveAll();
+        GetCountryDB()->GetRecord(index)->nationalProvinces.ForEach([&](std::int32_t id) {
             CProvince* province = GetProvince(id);
             province->SetOwner(country);
             province->SetController(country);
             country->nationalprovinces.AddTail(id);
-            if (country->capital == 0) country->SetCapital(id);
             if (!province->IsLand() || province->HasCity()) return;
             auto* city = new CKVCity();
             city->SetPopulation(125.0f * std::ldexp(1.0f, std::max(province->GetIncome(), 1) - 2));
@@ -77,18 +50,6 @@ void BM_ScriptedMonth(benchmark::State& state) {
         for (CKVCountry* country : countries) test::RunScriptedMonth(*country, newYear);
     }
     state.counters["countries"] = static_cast<double>(countries.size());
-    delete game;
-    DestroyGeographyProvinceLists();
-    DestroyProvinceArray();
-    DestroyGeographyDB();
-    DestroyTerrains();
-    DestroyReligionDB();
-    DestroyCultureDB();
-    FreeControllerKinds();
-    DestroyCountryDB();
-    DestroyTechGroupTable();
-    FreeColourScales();
-    DestroyDefines();
 }
 
 }  // namespace

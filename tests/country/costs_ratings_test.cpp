@@ -225,11 +225,13 @@ TEST_F(UnitRemovalTest, AFleetSunkWithTwoArmiesAboardTakesThemAlong) {
     FreeIdentityRegistries();
 }
 
-TEST_F(UnitRemovalTest, ShieldPicturesNameTheStyleTagAndFlag) {
+TEST_F(UnitRemovalTest, ShieldPicturesAndArmyPicturesComeFromTheDatabase) {
     CKVCountry& country = Make(1);
     std::strcpy(country.flagname, "_rep");
     EXPECT_STREQ(GetShieldPicturePath(1), "gfx\\map\\shields\\classic\\shield_AAA_rep.bmp");
     EXPECT_STREQ(GetSmallShieldPath(2), "gfx\\map\\shields\\classic\\small\\smallshield_BBB.bmp");
+    GetCountryDB()->GetRecord(1)->armyGfx.index = 4;
+    EXPECT_EQ(country.GetArmyGraphics(), 4);
 }
 
 TEST_F(UnitRemovalTest, PrivateersWarnEachShoreOwnerOnce) {
