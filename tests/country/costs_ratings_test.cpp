@@ -7,6 +7,8 @@
 #include "core/identity.h"
 #include "core/scheduler.h"
 #include "country/event_kinds_diplomacy.h"
+#include "country/event_kinds_economy.h"
+#include "country/event_kinds_military.h"
 #include "economy_fixture.h"
 #include "shell/network.h"
 #include "support/fake_session.h"
@@ -246,15 +248,36 @@ TEST_F(UnitRemovalTest, PrivateersWarnEachShoreOwnerOnce) {
     Own(victim, 202);
     GetScheduler().RunReadyEvents();
 
-    CKVCountry::SendPrivateers(&hirer, 200, false);
-    std::int32_t relations = 0, casusBelli = 0;
+    InitIdentityRegistries(kNullID);
+    CKVCountry::SendPrivateers(&hirer, 200, true);
+    std::int32_t relations = 0, casusBelli = 0, fleets = 0, charges = 0;
     while (CKVEvent* event = GetScheduler().PopReadyEvent()) {
         relations += event->GetType() == _CKVEVT_EXEC_RELATION_;
         casusBelli += event->GetType() == _CKVEVT_GIVECB_;
+        EXPECT_TRUE(event->GetSendFlag() && event->GetDeliverLocallyFlag());
+        if (event->GetType() == _CKVEVT_CREATE_FLEET_) {
+            ++fleets;
+            CKVBuildFleetEventData fleet;
+            ReadEventAs(*event, fleet);
+            EXPECT_GE(fleet.warships, 1);
+            EXPECT_LE(fleet.warships, 5);
+            EXPECT_EQ(fleet.province, 200);
+            EXPECT_EQ(event->GetTarget(), (CKVID{kIdTypeCountry, test::kPirates}));
+        }
+        if (event->GetType() == _CKVEVT_LOSEMONEY_) {
+            ++charges;
+            CKVMoneyEventData money;
+            ReadEventAs(*event, money);
+            EXPECT_EQ(money.amount, 25.0f);
+            EXPECT_EQ(money.ledgerCategory, kExpenseGift);
+        }
         delete event;
     }
     EXPECT_EQ(relations, 1);
     EXPECT_EQ(casusBelli, 1);
+    EXPECT_EQ(fleets, 1);
+    EXPECT_EQ(charges, 1);
+    FreeIdentityRegistries();
 }
 
 }  // namespace

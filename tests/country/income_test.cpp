@@ -121,6 +121,25 @@ TEST_F(IncomeTest, NativesJoinALargeColony) {
     }
 }
 
+TEST_F(IncomeTest, OldColoniesTakeThePrimaryCulture) {
+    CKVCountry& country = Make(1);
+    country.GetCultures().AddCulture(3);
+    // Owned since the year 0: more than thirty years.
+    CProvince& province = Own(country, 45);
+    province.SetCulture(5);
+    CKVCity& colony = Found(country, 45, 400.0f);
+    colony.SetCulture(5);
+    // A colony newly taken keeps its culture.
+    CProvince& recent = Own(country, 46);
+    recent.SetCulture(5);
+    SetProvinceNationalismDate(46, GameDate{0, 0, 1490});
+    Found(country, 46, 400.0f).SetCulture(5);
+    country.UpdateCitiesMonthly();
+    EXPECT_EQ(province.GetCulture(), 3);
+    EXPECT_EQ(colony.GetCulture(), 3);
+    EXPECT_EQ(recent.GetCulture(), 5);
+}
+
 TEST_F(IncomeTest, EveryMonthBringsAtLeastOneThousandMenWhileThePoolAllows) {
     CKVCountry& country = Make(1);
     country.manpower = 0.0f;

@@ -60,6 +60,22 @@ TEST_F(PricesTest, BuildingPricesRiseWithInflationAndCount) {
     EXPECT_EQ(human.GetPrivateersPrice(), 25);
 }
 
+TEST_F(PricesTest, AMissionaryCostsMoreForALargerCityAndLessForAColony) {
+    CKVCountry& country = Make(1);
+    Own(country, 5, 10);
+    country.SetCapital(5);
+    // At the capital itself: (0 + 500 / 250 + 100) + 4 × 10 = 142, a fifth
+    // for a colony.
+    Found(country, 5, 500.0f);
+    EXPECT_FLOAT_EQ(country.GetMissionaryCost(5), 142.0f / 5.0f);
+    EXPECT_EQ(country.GetMissionaryCost(6), 0.0f);  // no city
+    // A full city pays in full, raised by inflation.
+    country.cities.DeleteAll();
+    Found(country, 5, 6000.0f);
+    country.inflation = 0.5f;
+    EXPECT_FLOAT_EQ(country.GetMissionaryCost(5), 1.5f * (24.0f + 100.0f + 40.0f));
+}
+
 TEST_F(PricesTest, BadboyLimitGrowsWithTheYearsAndTheLateRule) {
     CKVCountry& country = Make(1);  // no monarch: DIP 3
     Scenario().startYear = 1419;
