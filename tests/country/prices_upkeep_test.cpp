@@ -1,6 +1,7 @@
 // What a country pays: unit and building prices with inflation, policy and
 // difficulty; badboy and diplomatic costs; upkeep above the force limits;
 // and the envoys it earns.
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -177,6 +178,19 @@ TEST_F(UpkeepTest, TheLandLimitStartsAtFiveThousandAndExcessPaysAPenalty) {
     SetDifficulty(0);
     EXPECT_GT(computer.GetCavalryExcessUpkeep(), 0.0f);
     EXPECT_FLOAT_EQ(computer.GetWarshipExcessUpkeep(), computer.GetWarshipUpkeepRate() * 10.0f * 5.0f);
+}
+
+TEST_F(UpkeepTest, HugeFiguresSaturateTheLimitsAndPrices) {
+    CKVCountry& country = Make(1);
+    country.estimation = 1.0e30f;
+    country.manpowerpool = 1.0e30f;
+    EXPECT_EQ(country.GetMaxManpower(), INT32_MAX);
+    EXPECT_EQ(country.GetMaxShips(), INT32_MAX);
+    country.inflation = 1.0e30f;
+    EXPECT_EQ(country.GetInfantryUpkeepPrice(), INT32_MAX);
+    EXPECT_EQ(country.GetBarracksPrice(), INT32_MAX);
+    country.inflation = std::nanf("");
+    EXPECT_EQ(country.GetCourthousePrice(), 0);
 }
 
 TEST_F(UpkeepTest, TheReservedGoodNeverRaisesALimit) {
