@@ -13,26 +13,32 @@
 #include "../tests/support/scripted_month.h"
 #include "core/timer.h"
 #include "country/country.h"
+#include "country/country_factory.h"
 #include "country/countrydb.h"
+#include "game/game.h"
+#include "sample_world.h"
 #include "world/Province.h"
 #include "world/city.h"
-#include "sample_world_game.h"
 
 namespace {
 
 void BM_ScriptedMonth(benchmark::State& state) {
-    SampleWorldGame world;
+    LoadSampleWorld();
+    auto* game = new CKVGame();
     SetCurrentDate(GameDate{0, 0, 1500});
     std::vector<CKVCountry*> countries;
-    for (const std::int32_t index : world.countries) {
+    const CKVCountryDB& db = *GetCountryDB();
+    for (std::int32_t index = 1; index < db.GetCount(); ++index) {
+        if (index == db.hiddenCountry) continue;
+        CreateCountry(index);
         CKVCountry* country = GetCountryByIndex(index);
         countries.push_back(country);
-        country->nationalprovinces.RemoveAll();
-        GetCountryDB()->GetRecord(index)->nationalProvinces.ForEach([&](std::int32_t id) {
+        db.GetRecord(index)->nationalProvinces.ForEach([&](std::int32_t id) {
             CProvince* province = GetProvince(id);
             province->SetOwner(country);
             province->SetController(country);
             country->nationalprovinces.AddTail(id);
+            if (country->capital == 0) country->SetCapital(id);
             if (!province->IsLand() || province->HasCity()) return;
             auto* city = new CKVCity();
             city->SetPopulation(125.0f * std::ldexp(1.0f, std::max(province->GetIncome(), 1) - 2));
@@ -50,6 +56,8 @@ void BM_ScriptedMonth(benchmark::State& state) {
         for (CKVCountry* country : countries) test::RunScriptedMonth(*country, newYear);
     }
     state.counters["countries"] = static_cast<double>(countries.size());
+    delete game;
+    UnloadSampleWorld();
 }
 
 }  // namespace

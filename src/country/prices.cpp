@@ -168,16 +168,3 @@ std::int32_t CKVCountry::GetBadboyLimit() const {
     if (year > start + offset) limit += year - offset - start;
     return limit;
 }
-
-float CKVCountry::GetDiplomaticCostFactor(std::int32_t index) {
-    const float i = GetInflationFactor();
-    CKVCountry* other = GetCountryByIndex(index);
-    if (other == nullptr) return i;
-    const float own = static_cast<float>(provinceincome);
-    const float c = std::clamp(own / 250.0f, 0.2f, 2.0f);
-    float d = own > 1.0f ? static_cast<float>(other->provinceincome) / own : c;
-    d = std::clamp(d, 0.2f, 2.0f);
-    const float dip = static_cast<float>(other->GetEffectiveDIP() - GetEffectiveDIP()) * 0.1f + 1.0f;
-    const float f = std::clamp(dip * (d * c), 0.33f, 3.0f);
-    return i * f;
-}

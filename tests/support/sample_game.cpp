@@ -15,7 +15,6 @@
 #include "world/religion.h"
 #include "world/terrain.h"
 #include "world/trading_post.h"
-#include "support/sample_world_databases.h"
 #include "world/world_databases.h"
 
 #ifndef VASTMERE_SAMPLE_WORLD_DIR
@@ -46,7 +45,22 @@ SampleGame::SampleGame(const DataFolder& data) {
     std::filesystem::copy_file(world / "map" / "adjacent.tbl", data.Root() / "map" / "adjacent.tbl",
                                std::filesystem::copy_options::overwrite_existing, ec);
 
-    LoadSampleWorldDatabases();
+    InitDefines();
+    LoadColourScales();
+    CreateTechGroupTable();
+    CreateCountryDB();
+    // The pirates' identity: the bank that lends to the countries.
+    StorePiratesID();
+    AllocateControllerKinds();
+    ResetCountryControllers();
+    CreateCultureDB();
+    CreateReligionDB();
+    ReadReligionsSpecial();
+    LoadTerrains();
+    CreateGeographyDB();
+    CreateProvinceArray();
+    // The provinces' map data, with each country's national provinces.
+    LoadProvinces();
 
     game_ = new CKVGame();
     const CKVCountryDB& db = *GetCountryDB();
@@ -130,7 +144,17 @@ void SampleGame::PlaceSettlements() {
 
 SampleGame::~SampleGame() {
     delete game_;
-    DestroySampleWorldDatabases();
+    DestroyGeographyProvinceLists();
+    DestroyProvinceArray();
+    DestroyGeographyDB();
+    DestroyTerrains();
+    DestroyReligionDB();
+    DestroyCultureDB();
+    FreeControllerKinds();
+    DestroyCountryDB();
+    DestroyTechGroupTable();
+    FreeColourScales();
+    DestroyDefines();
 }
 
 }  // namespace test

@@ -1,11 +1,14 @@
-// The databases a game on the sample world reads, from the current data
-// folder, in the order the game reads them, and their release in the
-// reverse order. The tests' sample game and the benchmarks share them.
+// The benchmarks' sample world: the databases and the provinces' map data
+// read from the world the build writes (VASTMERE_SAMPLE_WORLD), and freed
+// again.
 #pragma once
+
+#include <filesystem>
 
 #include "core/defines.h"
 #include "country/country_factory.h"
 #include "country/countrydb.h"
+#include "platform/files.h"
 #include "world/Culture.h"
 #include "world/GameMapProvince.h"
 #include "world/Province.h"
@@ -15,17 +18,13 @@
 #include "world/terrain.h"
 #include "world/world_databases.h"
 
-namespace test {
-
-inline void LoadSampleWorldDatabases() {
+inline void LoadSampleWorld() {
+    platform::SetDataRoot(std::filesystem::path(VASTMERE_SAMPLE_WORLD));
     InitDefines();
     LoadColourScales();
     CreateTechGroupTable();
     CreateCountryDB();
-    // The pirates' identity: the bank that lends to the countries.
-    StorePiratesID();
     AllocateControllerKinds();
-    ResetCountryControllers();
     CreateCultureDB();
     CreateReligionDB();
     ReadReligionsSpecial();
@@ -36,7 +35,7 @@ inline void LoadSampleWorldDatabases() {
     LoadProvinces();
 }
 
-inline void DestroySampleWorldDatabases() {
+inline void UnloadSampleWorld() {
     DestroyGeographyProvinceLists();
     DestroyProvinceArray();
     DestroyGeographyDB();
@@ -49,5 +48,3 @@ inline void DestroySampleWorldDatabases() {
     FreeColourScales();
     DestroyDefines();
 }
-
-}  // namespace test
