@@ -2,6 +2,7 @@
 
 #include "core/event.h"
 #include "core/event_ids.h"
+#include "game/country_creation_table.h"
 #include "game/scenario_information.h"
 #include "shell/unit_sprite.h"
 #include "world/technology.h"
@@ -30,6 +31,8 @@ void CKVGlobal::Init() {
     // The first unit sprite loads the definitions, before any game object
     // needs them.
     unitSprite_ = std::make_unique<CUnitSprite>();
+    // The countries that may rise later, and where.
+    LoadRevoltFile();
     initialised_ = true;
 }
 

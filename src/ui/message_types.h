@@ -21,6 +21,8 @@ enum MessageTypeId : std::int32_t {
     kMessageTradeTechIncrease = 27,  // TRADETINCREASE
     kMessageEventOther = 7,          // EVENTOTHER
     kMessageEventOthers = 8,         // EVENTOTHERS
+    kMessageNatives = 136,           // NATIVES
+    kMessageNativesKill = 137,       // NATIVESKILL
 };
 
 // Side-bar panels a message's detail button opens.

@@ -1,0 +1,90 @@
+// What the rules of revolts and of the game's own countries read of the
+// world and of the units, in one place. Several of these are stand-ins
+// until their own rules are built; each says so.
+#pragma once
+
+#include <cstdint>
+
+#include "core/game_date.h"
+
+class CKVCombat;
+class CKVCombatant;
+class CKVCountry;
+class CKVSelectedUnitList;
+class CKVTradingPost;
+class CKVUnit;
+class CKVUnitList;
+class CProvince;
+
+// The game's generator is drawn and requests are made only here.
+bool IsRuleAuthority();
+// The scenario's start year ("absolutestartyear"), 1419 without one, and
+// the year of today's date.
+std::int32_t GetScenarioStartYear();
+std::int32_t GetCurrentYear();
+// The running scenario is a tutorial.
+bool IsTutorialGame();
+// The options' difficulty (0 to 4) and civil-wars switch.
+std::int32_t GetGameDifficulty();
+bool AreCivilWarsOn();
+
+// A province's revolt risk. Stand-in until the province's own revolt risk
+// is built: the value the province record holds.
+std::int32_t ProvinceRevoltRisk(const CProvince& province);
+// A province's trade value. Stand-in until the province economy is built:
+// 0.
+float ProvinceTradeValue(const CProvince& province);
+// The date the province's controller last changed. Stand-in until the
+// province keeps it: a table by province id, the zero date until set.
+GameDate GetProvinceControlDate(std::int32_t province);
+void SetProvinceControlDate(std::int32_t province, const GameDate& date);
+// The province belongs to a centre of trade whose seat is another
+// province. Stand-in until the centres of trade are built: a centre's seat
+// is set by slot (none set: the seat is elsewhere).
+bool BelongsToCentreOfTradeElsewhere(const CProvince& province);
+void SetCentreOfTradeSeat(std::int32_t slot, std::int32_t province);
+void ClearCentreOfTradeSeats();
+// The trading post standing in the province. Stand-in until the province
+// holds its settlements: the post registered for the province, else null.
+CKVTradingPost* FindTradingPost(std::int32_t province);
+void RegisterTradingPost(std::int32_t province, CKVTradingPost* post);
+// Takes the owner and the controller from the province (a colony or post
+// destroyed). Stand-in until provinces change hands by their own rules.
+void RemoveProvinceOwner(CProvince& province);
+// The religion carries the "defectprovinceto_penalty" flag. Stand-in
+// until the religion flags are read: false.
+bool HasDefectionPenalty(std::int32_t religion);
+// The country is the defender of its state religion.
+bool IsDefenderOfFaith(const CKVCountry& country);
+
+// The rebels' country, null while there is none.
+CKVCountry* GetRebelsCountry();
+// The province is controlled by the rebels.
+bool IsHeldByRebels(const CProvince& province);
+// Some unit of the province takes part in a siege.
+bool IsProvinceBesieged(const CProvince& province);
+
+// Unit orders and checks. Stand-ins until the units' orders are built:
+// every unit that is not retreating may move, merge and assault; a move or
+// a merge is asked of the unit server as its order gives it; the assault
+// of every unit in a full siege is asked of the combat server.
+bool IsUnitMoving(const CKVUnit& unit);
+bool IsUnitAvailableForOrders(const CKVUnit& unit);
+void RequestUnitMove(CKVUnit& unit, std::int32_t province);
+bool CanMergeUnits(const CKVUnitList& units);
+void SendRequestMerge(const CKVUnitList& units);
+bool CanAssault(const CKVUnitList& units);
+void SendSiegeAssault(const CKVUnitList& units);
+// The unit's current combat: its battle, else its siege.
+CKVCombat* GetCurrentCombat(const CKVUnit& unit);
+// A side takes the unit again; the sum of its units' weighted sizes.
+// Stand-ins until the combats are built.
+void AddUnitToSide(CKVCombatant& side, CKVUnit& unit);
+std::int32_t GetSideStrength(const CKVCombatant& side);
+// A manufactory of the province may be destroyed with a chance in
+// percent: one draw of the game's generator on the authority, and a 125
+// to the province's owner executed now. Stand-in until the authority's
+// servers are built.
+void RollManufactoryDestruction(std::int32_t chance, std::int32_t province);
+// Troops weighted as in sizes: a man 1, a piece of artillery 100.
+std::int32_t GetUnitMen(const CKVUnit& unit);
