@@ -106,7 +106,8 @@ int CKVCountryCreationInfo::Read(ParseContext* context) {
                 CKVCountryList& list = context->key.type == KW_yes ? yes : no;
                 if (block) {
                     ReadCountryTagList(context, list);
-                } else if (value.type == kTokenString || value.type >= kTokenFirstKeyword) {
+                } else if (value.type == kTokenString ||
+                           (value.type >= kTokenFirstKeyword && value.type <= kTokenLastKeyword)) {
                     const std::int32_t index = CountryIndexFromTag(value.text);
                     if (index > 0) list.Add(index);
                 } else {

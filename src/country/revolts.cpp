@@ -84,8 +84,9 @@ void GiveCasusBelli(const CKVCountry& holder, std::int32_t against, std::int32_t
     ExecuteEventNow(new CKVCasusBelliEvent(holder.GetID(), expiry, CountryID(against)));
 }
 
-// The civil-war chance in 20,000 (step 3 of the check), before the roll.
-std::int32_t CivilWarChance(const CKVCountry& country) {
+}  // namespace
+
+std::int32_t GetCivilWarChance(const CKVCountry& country) {
     const std::int32_t s = StabilityLevel(country);
     const std::int32_t n = country.ownedprovinces.GetCount();
     std::int32_t e = 1;
@@ -109,6 +110,8 @@ std::int32_t CivilWarChance(const CKVCountry& country) {
     return e;
 }
 
+namespace {
+
 void BreakOutCivilWar(CKVCountry& country, CKVCountry& rebels) {
     std::vector<CKVUnit*> armies;
     for (auto it = country.units.Begin(); it.IsValid(); it.Advance())
@@ -126,13 +129,15 @@ void BreakOutCivilWar(CKVCountry& country, CKVCountry& rebels) {
     ExecuteEventNow(new CKVGenericEvent(_CKVEVT_CIVIL_WAR_MESSAGE_, country.GetID()));
 }
 
-// The months after which a revolt country may rise where the rebels took
-// the province.
-std::int32_t RevolterMonths(const CKVCountry& country) {
+}  // namespace
+
+std::int32_t GetRevolterMonths(const CKVCountry& country) {
     const float c = static_cast<float>(country.GetPolicySlider(CKVDomesticPolicy::kCentralization));
     return static_cast<std::int32_t>(
         std::trunc(static_cast<float>(DefineInt(DEF_COUNTRY_MINREVOLTER_MONTHS)) + (c - 5.0f) * 6.0f / 5.0f));
 }
+
+namespace {
 
 // The revolt country X rises from the province; see CheckRebelIndependence.
 void RiseRevoltCountry(CKVCountry& country, std::int32_t province, std::int32_t x, bool breakUp) {
@@ -186,7 +191,7 @@ bool CheckIndependence(CKVCountry& country, bool breakUp, std::set<std::int32_t>
                 break;
             }
             GameDate ready = GetProvinceControlDate(id);
-            AddMonthsToDate(ready, RevolterMonths(country));
+            AddMonthsToDate(ready, GetRevolterMonths(country));
             if (IsDateBefore(ready, today) && RandomBelow(100) < 50) {
                 rising = x;
                 break;
@@ -214,7 +219,7 @@ std::int32_t MonthsSince(const GameDate& date) {
 
 void CheckRevolts(CKVCountry& country, std::int32_t bonus) {
     const std::int32_t index = country.GetIndex();
-    if (IsTutorialGame() || index == 0 || !IsOrdinaryCountryIndex(index)) return;
+    if (!IsRuleAuthority() || IsTutorialGame() || index == 0 || !IsOrdinaryCountryIndex(index)) return;
     CKVCountry* rebels = GetRebelsCountry();
     const std::int32_t rebelsIndex = GetRebelsCountryIndex();
 
@@ -232,7 +237,7 @@ void CheckRevolts(CKVCountry& country, std::int32_t bonus) {
     if (!AreCivilWarsOn() || rebels == nullptr) return;
     if (country.controlledprovinces.GetCount() <= 4 || country.diplomacy->atwarwithanyone != 0) return;
     if (!(country.GetStability() < 1.0f)) return;
-    const std::int32_t e = CivilWarChance(country);
+    const std::int32_t e = GetCivilWarChance(country);
     if (country.ownedprovinces.GetCount() < 2 || e <= 0) return;
     if (RandomBelow(20000) < e) BreakOutCivilWar(country, *rebels);
 }
@@ -241,7 +246,7 @@ void RaiseRevoltArmy(CKVCountry& country, std::int32_t provinceId, std::int32_t 
     const std::int32_t rebelsIndex = GetRebelsCountryIndex();
     const bool rebels = armyOwner == rebelsIndex && rebelsIndex > 0;
     CProvince* province = provinceId != 0 ? GetProvince(provinceId) : nullptr;
-    if (province == nullptr || IsHeldByRebels(*province)) return;
+    if (!IsRuleAuthority() || province == nullptr || IsHeldByRebels(*province)) return;
     const CKVCity* city = province->GetCity();
 
     const std::int32_t r = RandomBelow(4);
@@ -314,10 +319,12 @@ void RaiseRevoltArmy(CKVCountry& country, std::int32_t provinceId, std::int32_t 
 }
 
 bool CheckRebelIndependence(CKVCountry& country, bool breakUp) {
+    if (!IsRuleAuthority()) return false;
     return CheckIndependence(country, breakUp, nullptr);
 }
 
 void BreakUpCountry(CKVCountry& country) {
+    if (!IsRuleAuthority()) return;
     // Each country rises once: one whose creation has not (yet) taken it
     // into play cannot hold the loop.
     std::set<std::int32_t> risen;
@@ -328,7 +335,7 @@ void BreakUpCountry(CKVCountry& country) {
 
 void CheckProvinceDefection(CKVCountry& country, std::int32_t provinceId) {
     const CProvince* province = GetProvince(provinceId);
-    if (province == nullptr || !IsHeldByRebels(*province)) return;
+    if (!IsRuleAuthority() || province == nullptr || !IsHeldByRebels(*province)) return;
     if (static_cast<float>(MonthsSince(GetProvinceControlDate(provinceId))) < GetDefine(DEF_PROV_MIN_DEFECT_MONTHS))
         return;
     if (province->GetCity() != nullptr) {

@@ -16,6 +16,11 @@ class CKVCountryList;
 // then the civil-war roll. Nothing for the tutorial, index 0 or the
 // reserved countries.
 void CheckRevolts(CKVCountry& country, std::int32_t bonus);
+// The civil-war chance in 20,000 of a country, from its stability, its
+// provinces, its centralization and its badboy beyond the limit.
+std::int32_t GetCivilWarChance(const CKVCountry& country);
+// The months a revolt country waits after the rebels took its province.
+std::int32_t GetRevolterMonths(const CKVCountry& country);
 // Raises one revolt army in the country's province for the army's owner
 // (the rebels, or a country rising there).
 void RaiseRevoltArmy(CKVCountry& country, std::int32_t province, std::int32_t armyOwner);

@@ -182,6 +182,24 @@ bool RollRebelAssault(const CKVUnit& unit) {
     return RandomBelow(100) < chance;
 }
 
+NativeRaidResult NativeRaidOnCity(float population, float loss, bool fortified, bool centreElsewhere) {
+    NativeRaidResult result;
+    float left = population - loss;
+    const float fortressFloor = static_cast<float>(DefineInt(DEF_PROV_MIN_FORTRESS_POP));
+    if (fortified && left < fortressFloor) {
+        left = population - loss / 3.0f;
+        if (left < fortressFloor) {
+            result.population = population;
+            result.held = true;
+            return result;
+        }
+    }
+    const float minimumColony = static_cast<float>(DefineInt(DEF_PROV_MIN_COLONY_POP));
+    result.destroyed = left < minimumColony && centreElsewhere;
+    result.population = result.destroyed ? left : std::max(left, minimumColony);
+    return result;
+}
+
 float NativeRaidTradingPostLevel(float level, float loss) {
     std::int32_t divisor = DefineInt(DEF_PROV_MAX_TP_LEVEL) * DefineInt(DEF_PROV_TP_POP);
     if (divisor == 0) divisor = 1;
@@ -199,7 +217,10 @@ int CKVMercenaries::OnGameStarted(CKVEvent* event) {
     return CKVCountry::OnGameStarted(event);
 }
 
-int CKVMercenaries::OnTimerMonth(CKVEvent* /*event*/) {
+int CKVMercenaries::OnTimerMonth(CKVEvent* event) {
+    // The pool's units, diplomacy and settlements still see the month; the
+    // country's own monthly update never runs for the mercenaries.
+    if (event != nullptr && event->GetType() == _CKVEVT_TIMER_MONTH_) OfferEventToParts(event);
     if (!IsRuleAuthority()) return kEventNotTaken;
     const std::int32_t year = GetCurrentYear();
     const std::int32_t target = GetMercenaryPoolTarget(year, GetWarList().GetCount());
@@ -253,25 +274,15 @@ int CKVNatives::OnProvChangeControl(CKVEvent* event) {
 
     bool raided = false;
     bool destroyed = false;
-    const float minimumColony = static_cast<float>(DefineInt(DEF_PROV_MIN_COLONY_POP));
     if (CKVCity* city = province->GetCity()) {
         raided = true;
-        const float population = city->GetPopulation();
-        float left = population - loss;
-        const float fortressFloor = static_cast<float>(DefineInt(DEF_PROV_MIN_FORTRESS_POP));
-        bool held = false;
-        if (city->GetFortressLevel() > 0 && left < fortressFloor) {
-            left = population - loss / 3.0f;
-            held = left < fortressFloor;
-        }
-        if (!held) {
-            if (left < minimumColony && BelongsToCentreOfTradeElsewhere(*province)) {
-                RemoveProvinceOwner(*province);
-                destroyed = true;
-            } else {
-                city->SetPopulation(std::max(left, minimumColony));
-            }
-        }
+        const NativeRaidResult raid = NativeRaidOnCity(city->GetPopulation(), loss, city->GetFortressLevel() > 0,
+                                                       BelongsToCentreOfTradeElsewhere(*province));
+        destroyed = raid.destroyed;
+        if (destroyed)
+            RemoveProvinceOwner(*province);
+        else if (!raid.held)
+            city->SetPopulation(raid.population);
     } else if (province->mapFacts.hasTradingPost) {
         raided = true;
         CKVTradingPost* post = FindTradingPost(id);

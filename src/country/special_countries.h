@@ -84,6 +84,16 @@ std::int32_t ScorePirateSeaZone(std::int32_t zone);
 // The rebels' roll for an assault of the unit's siege; false without a
 // draw when the chance is below 1 or the defenders have no size.
 bool RollRebelAssault(const CKVUnit& unit);
+// A natives' raid on a city of the population with the loss: what is left
+// of the population, whether the fortress held (nothing changes) and
+// whether the colony is destroyed (only when the province's centre of
+// trade lies elsewhere).
+struct NativeRaidResult {
+    float population = 0.0f;
+    bool held = false;
+    bool destroyed = false;
+};
+NativeRaidResult NativeRaidOnCity(float population, float loss, bool fortified, bool centreElsewhere);
 // The loss of a natives' raid on a trading post of a level: the new level
 // before the post is destroyed or cut to whole levels.
 float NativeRaidTradingPostLevel(float level, float loss);

@@ -3,9 +3,11 @@
 #include <filesystem>
 
 #include "core/defines.h"
+#include "core/keyword_text.h"
 #include "country/country.h"
 #include "country/country_factory.h"
 #include "country/countrydb.h"
+#include "game/country_creation_table.h"
 #include "world/Culture.h"
 #include "world/GameMapProvince.h"
 #include "world/Province.h"
@@ -58,6 +60,10 @@ SampleGame::SampleGame(const DataFolder& data) {
     CreateProvinceArray();
     // The provinces' map data, with each country's national provinces.
     LoadProvinces();
+    // The countries that may rise later (the global state's records),
+    // read in the script format as at start-up.
+    BuildKeywordLookup();
+    LoadRevoltFile();
 
     game_ = new CKVGame();
     const CKVCountryDB& db = *GetCountryDB();
@@ -89,6 +95,8 @@ SampleGame::SampleGame(const DataFolder& data) {
 
 SampleGame::~SampleGame() {
     delete game_;
+    ResetCountryCreationInfo();
+    ResetKeywordLookup();
     DestroyGeographyProvinceLists();
     DestroyProvinceArray();
     DestroyGeographyDB();

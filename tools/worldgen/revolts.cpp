@@ -45,6 +45,7 @@ struct RevoltBlock {
     std::vector<std::int32_t> minimum;
     std::vector<std::int32_t> extra;
     std::int32_t continent = 0;
+    const SampleCountry* host = nullptr;
 };
 
 std::string Block(const WorldModel& model, const RevoltBlock& b, std::size_t n,
@@ -63,10 +64,10 @@ std::string Block(const WorldModel& model, const RevoltBlock& b, std::size_t n,
     const std::int32_t from = kStartYear + static_cast<std::int32_t>(n % 3) * 15;
     Add(text, {"\tdate = ", DateBlock(from, n), "\n"});
     if (n % 4 == 3) Add(text, {"\texpirydate = ", DateBlock(from + 150, n + 1), "\n"});
-    if (n % 5 == 1 && n > 0) {
+    if ((n / 5) % 3 == 0 && b.host != nullptr) {
         // May rise from its host only.
-        Add(text, {"\tyes = { ", countries[n - 1].tag, " }\n"});
-    } else if (n % 5 == 2 && n + 1 < countries.size()) {
+        Add(text, {"\tyes = { ", b.host->tag, " }\n"});
+    } else if ((n / 5) % 3 == 1 && n + 1 < countries.size()) {
         Add(text, {"\tno = ", countries[n + 1].tag, "\n"});
     }
     if (n % 6 == 5) text += "\tvassal = no\n";
@@ -76,15 +77,30 @@ std::string Block(const WorldModel& model, const RevoltBlock& b, std::size_t n,
 
 std::string RevoltFile(const WorldModel& model, const std::vector<SampleCountry>& countries) {
     std::string text = "# Countries that may rise from rebel-held land, and where.\n";
-    std::size_t written = 0;
+    std::vector<bool> hosting(countries.size(), false);
+    // The nearest landed country before the index (else after it) of two
+    // provinces or more that hosts no pocket yet.
+    auto findHost = [&](std::size_t i) -> const SampleCountry* {
+        auto fits = [&](std::size_t k) {
+            const SampleCountry& h = countries[k];
+            return h.reserved.empty() && h.nationalProvinces.size() >= 2 && !hosting[k];
+        };
+        for (std::size_t k = i; k-- > 0;)
+            if (fits(k)) return hosting[k] = true, &countries[k];
+        for (std::size_t k = i + 1; k < countries.size(); ++k)
+            if (fits(k)) return hosting[k] = true, &countries[k];
+        return nullptr;
+    };
     for (std::size_t i = 0; i < countries.size(); ++i) {
         const SampleCountry& c = countries[i];
         if (!c.reserved.empty()) continue;
         RevoltBlock block;
         block.country = &c;
         if (c.nationalProvinces.empty()) {
-            if (i == 0) continue;
-            const SampleCountry& host = countries[i - 1];
+            const SampleCountry* found = findHost(i);
+            if (found == nullptr) continue;
+            const SampleCountry& host = *found;
+            block.host = found;
             const std::vector<std::int32_t>& land = host.nationalProvinces;
             block.continent = host.continent;
             // The host keeps its first province (its capital).
@@ -101,9 +117,7 @@ std::string RevoltFile(const WorldModel& model, const std::vector<SampleCountry>
             continue;
         }
         text += Block(model, block, i, countries);
-        ++written;
     }
-    (void)written;
     return text;
 }
 
