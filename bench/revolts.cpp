@@ -5,78 +5,37 @@
 
 #include <vector>
 
-#include "core/defines.h"
-#include "core/keyword_text.h"
 #include "core/random.h"
 #include "core/scheduler.h"
 #include "core/timer.h"
 #include "country/country.h"
-#include "country/country_factory.h"
 #include "country/countrydb.h"
 #include "country/revolts.h"
 #include "country/special_countries.h"
 #include "country/special_country_world.h"
-#include "game/country_creation_table.h"
-#include "game/game.h"
-#include "platform/files.h"
-#include "world/Culture.h"
-#include "world/GameMapProvince.h"
+#include "sample_game_bench.h"
 #include "world/Province.h"
-#include "world/areas.h"
-#include "world/colour_scales.h"
-#include "world/religion.h"
-#include "world/technology.h"
-#include "world/terrain.h"
-#include "world/world_databases.h"
 
 namespace {
 
-// The sample game: every country of the database on its national
-// provinces, some unrest and some rebel-held land.
+// The sample game with some unrest and some rebel-held land.
 struct BenchGame {
+    BenchSampleGame sample{true};
     std::vector<CKVCountry*> countries;
-    CKVGame* game = nullptr;
 
     BenchGame() {
-        platform::SetDataRoot(VASTMERE_SAMPLE_WORLD);
-        InitDefines();
-        BuildKeywordLookup();
-        LoadColourScales();
-        CreateTechGroupTable();
-        CreateCountryDB();
-        StorePiratesID();
-        AllocateControllerKinds();
-        ResetCountryControllers();
-        CreateCultureDB();
-        CreateReligionDB();
-        ReadReligionsSpecial();
-        LoadTerrains();
-        CreateGeographyDB();
-        CreateProvinceArray();
-        LoadProvinces();
-        LoadRevoltFile();
-        game = new CKVGame();
-        const CKVCountryDB& db = *GetCountryDB();
-        for (std::int32_t index = 1; index < db.GetCount(); ++index) {
-            if (index == db.hiddenCountry) continue;
-            CreateCountry(index);
-            CKVCountry* country = GetCountryByIndex(index);
-            db.GetRecord(index)->nationalProvinces.ForEach([country](std::int32_t id) {
-                GetProvince(id)->SetOwner(country);
-                GetProvince(id)->SetController(country);
-                if (country->capital == 0) country->SetCapital(id);
-            });
-            if (IsOrdinaryCountryIndex(index)) countries.push_back(country);
-        }
         CKVCountry* rebels = GetRebelsCountry();
-        for (CKVCountry* country : countries) {
-            country->GetTechnology().stability.SetLevel(country->GetIndex() % 5 == 0 ? -3 : 1);
+        for (std::int32_t index : sample.Countries()) {
+            CKVCountry* country = GetCountryByIndex(index);
+            if (!IsOrdinaryCountryIndex(index)) continue;
+            countries.push_back(country);
+            country->GetTechnology().stability.SetLevel(index % 5 == 0 ? -3 : 1);
             country->shipyardsbuilding = 1;
             std::int32_t n = 0;
             for (auto it = country->ownedprovinces.Begin(); it.IsValid(); it.Advance(), ++n) {
                 GetProvince(it.Get())->SetRevoltRisk(it.Get() % 7 + 1);
                 GetProvince(it.Get())->mapFacts.yearlyIncome = static_cast<float>(it.Get() % 40);
-                if (n == 2 && country->GetIndex() % 3 == 0) GetProvince(it.Get())->SetController(rebels);
+                if (n == 2 && index % 3 == 0) GetProvince(it.Get())->SetController(rebels);
             }
         }
         GameDate today;

@@ -335,6 +335,28 @@ TEST_F(CreationRecordTest, TheDateWindowAndTheYesAndNoListsOpenAndCloseTheRecord
     EXPECT_TRUE(record.IsOpenTo(host));
 }
 
+TEST_F(CreationRecordTest, ACountryMayBeReleasedFromACityThatIsNoFullCity) {
+    CKVCountryList list;
+    ListCreatableCountries(host, list);
+    EXPECT_FALSE(list.Contains(risingA)) << "no city";
+    CKVCity city;
+    city.PlaceInProvince(first);
+    city.SetPopulation(1.0f);
+    ASSERT_FALSE(city.IsFullCity());
+    EXPECT_TRUE(HasCreatableCountries(host));
+    ListCreatableCountries(host, list);
+    EXPECT_TRUE(list.Contains(risingA));
+    EXPECT_FALSE(list.Contains(risingB));
+    // Held by the rebels still counts; held by another country does not.
+    GetProvince(first)->SetController(rebels);
+    EXPECT_TRUE(HasCreatableCountries(host));
+    GetProvince(first)->SetController(GetCountryByIndex(GetNativesCountryIndex()));
+    EXPECT_FALSE(HasCreatableCountries(host));
+    GetProvince(first)->SetController(&host);
+    GetCountryCreationInfo(risingA)->vassal = 0;
+    EXPECT_FALSE(HasCreatableCountries(host));
+}
+
 TEST_F(CreationRecordTest, BreakingUpReleasesEveryRevoltCountryWithoutWarThenBreaksTheCountry) {
     GetProvince(first)->SetController(rebels);
     GetProvince(second)->SetController(rebels);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "core/event.h"
@@ -16,6 +17,7 @@
 #include "country/event_kinds_military.h"
 #include "country/special_countries.h"
 #include "country/special_country_world.h"
+#include "game/country_creation_table.h"
 #include "game/diplomatic_lists.h"
 #include "game/scenario_information.h"
 #include "military/combat.h"
@@ -355,6 +357,50 @@ TEST_F(SpecialCountryTest, ALoneRebelArmyMarchesToTheBestTarget) {
         CKVUnitMoveAddDestEventData::ReadFrom(GetServerRequests()[0].data.data());
     EXPECT_EQ(move.province, best != 0 ? best : owner.capital);
     EXPECT_EQ(move.replaceRoute, 1);
+}
+
+TEST_F(SpecialCountryTest, ARebelArmyMarchesOnTheLandOfACountryThatMayRiseThere) {
+    auto& rebels = Reserved<CKVRebels>(GetRebelsCountryIndex());
+    CKVCountry& owner = *GetCountryByIndex(game.Countries().front());
+    const std::int32_t here = owner.capital;
+    // A neighbour with an owner, and an owned province far away.
+    std::int32_t beside = 0;
+    for (std::int32_t i = 0; i < GetProvince(here)->GetNeighbourCount() && beside == 0; ++i)
+        if (GetProvince(GetProvince(here)->GetNeighbour(i))->GetOwner() != nullptr)
+            beside = GetProvince(here)->GetNeighbour(i);
+    std::int32_t far = 0;
+    for (std::int32_t id = kLastProvinceId; id > 0 && far == 0; --id)
+        if (GetProvince(id)->GetOwner() != nullptr && !GetProvince(here)->IsNeighbour(id) && id != here) far = id;
+    ASSERT_NE(beside, 0);
+    ASSERT_NE(far, 0);
+    // A landless country out of play whose core holds this province.
+    std::int32_t rising = 0;
+    for (std::int32_t index : game.Countries())
+        if (IsOrdinaryCountryIndex(index) && GetCountryByIndex(index)->ownedprovinces.IsEmpty()) rising = index;
+    ASSERT_NE(rising, 0);
+    CKVCountry* out = GetCountryByIndex(rising);
+    SetCountryAtIndex(rising, nullptr);
+    data.Write("db/revolt.txt", std::string(CountryTagFromIndex(rising)) + " = { minimum = { " + std::to_string(here) +
+                                    " " + std::to_string(far) + " } extra = { " + std::to_string(beside) + " } }\n");
+    LoadRevoltFile();
+    GetProvince(here)->SetController(&rebels);
+    Place(rebels, here, false, 0, 0, 2000);
+    struct Case {
+        float farIncome;
+        std::int32_t target;
+    } cases[] = {
+        {0.0f, beside},  // extra 500 + neighbour 1000 beats core 1000
+        {600.0f, far},   // 600 + 1000 beats 1500
+    };
+    for (const Case& c : cases) {
+        GetProvince(beside)->mapFacts.yearlyIncome = 0.0f;
+        GetProvince(far)->mapFacts.yearlyIncome = c.farIncome;
+        ResetServerRequests();
+        rebels.UpdateRebelArmies();
+        ASSERT_EQ(GetServerRequests().size(), 1u);
+        EXPECT_EQ(CKVUnitMoveAddDestEventData::ReadFrom(GetServerRequests()[0].data.data()).province, c.target);
+    }
+    SetCountryAtIndex(rising, out);
 }
 
 TEST_F(SpecialCountryTest, AnIdleRebelArmyWhereNothingStandsIsDisbanded) {
