@@ -17,12 +17,12 @@
 #include "military/unit.h"
 #include "world/Province.h"
 #include "world/religion.h"
+#include "world/trading_post.h"
 
 namespace {
 
 std::array<GameDate, kProvinceArraySize> g_controlDates{};
 std::map<std::int32_t, std::int32_t> g_cotSeats;
-std::map<std::int32_t, CKVTradingPost*> g_tradingPosts;
 
 }  // namespace
 
@@ -65,20 +65,20 @@ bool BelongsToCentreOfTradeElsewhere(const CProvince& province) {
 void SetCentreOfTradeSeat(std::int32_t slot, std::int32_t province) { g_cotSeats[slot] = province; }
 void ClearCentreOfTradeSeats() {
     g_cotSeats.clear();
-    g_tradingPosts.clear();
     g_controlDates.fill(GameDate{});
 }
 
 CKVTradingPost* FindTradingPost(std::int32_t province) {
-    const auto found = g_tradingPosts.find(province);
-    return found != g_tradingPosts.end() ? found->second : nullptr;
-}
-
-void RegisterTradingPost(std::int32_t province, CKVTradingPost* post) {
-    if (post == nullptr)
-        g_tradingPosts.erase(province);
-    else
-        g_tradingPosts[province] = post;
+    if (province < kFirstProvinceId || province > kLastProvinceId) return nullptr;
+    for (std::int32_t i = 1; i < kCountryIndexCount; ++i) {
+        CKVCountry* country = GetCountryByIndex(i);
+        if (country == nullptr) continue;
+        for (auto it = country->tradingposts.Begin(); it.IsValid(); it.Advance()) {
+            auto* post = dynamic_cast<CKVTradingPost*>(it.Get());
+            if (post != nullptr && post->GetLocation() == province) return post;
+        }
+    }
+    return nullptr;
 }
 
 void RemoveProvinceOwner(CProvince& province) {

@@ -40,14 +40,13 @@ GameDate GetProvinceControlDate(std::int32_t province);
 void SetProvinceControlDate(std::int32_t province, const GameDate& date);
 // The province belongs to a centre of trade whose seat is another
 // province. Stand-in until the centres of trade are built: a centre's seat
-// is set by slot (none set: the seat is elsewhere).
+// is set by slot (none set: the seat is elsewhere). Clearing the seats
+// also clears the control dates.
 bool BelongsToCentreOfTradeElsewhere(const CProvince& province);
 void SetCentreOfTradeSeat(std::int32_t slot, std::int32_t province);
 void ClearCentreOfTradeSeats();
-// The trading post standing in the province. Stand-in until the province
-// holds its settlements: the post registered for the province, else null.
+// The trading post standing in the province (some country's), else null.
 CKVTradingPost* FindTradingPost(std::int32_t province);
-void RegisterTradingPost(std::int32_t province, CKVTradingPost* post);
 // Takes the owner and the controller from the province (a colony or post
 // destroyed). Stand-in until provinces change hands by their own rules.
 void RemoveProvinceOwner(CProvince& province);

@@ -222,11 +222,18 @@ TEST_F(RevoltTest, ARevoltArmyHasItsFloorsFromTheCity) {
         {5.0f, 0.0f, 100, 100},                  // a small colony: 100, not its 5 people
         {1000000.0f, 2.0f, 11000, 1 << 30},     // a full city with a fortress of 2
     };
+    std::unique_ptr<CKVCity> own;
+    CKVCity* city = province.GetCity();
+    if (city == nullptr) {
+        own = std::make_unique<CKVCity>();
+        own->PlaceInProvince(id);
+        city = own.get();
+    }
+    const float population = city->GetPopulation();
+    const float fortress = city->GetFortress().GetLevel();
     for (const Case& c : cases) {
-        CKVCity city;
-        city.PlaceInProvince(id);
-        city.SetPopulation(c.population);
-        city.SetFortressLevel(c.fortress);
+        city->SetPopulation(c.population);
+        city->SetFortressLevel(c.fortress);
         RaiseRevoltArmy(country, id, rebels->GetIndex());
         const std::vector<CKVBuildArmyEventData> armies = QueuedArmies();
         ASSERT_EQ(armies.size(), 1u);
@@ -236,6 +243,8 @@ TEST_F(RevoltTest, ARevoltArmyHasItsFloorsFromTheCity) {
         EXPECT_EQ(armies[0].extra, 100);
         ResetScheduler();
     }
+    city->SetPopulation(population);
+    city->SetFortressLevel(fortress);
 }
 
 TEST_F(RevoltTest, NoArmyRisesWhereTheRebelsHoldOrInProvinceZero) {
@@ -337,12 +346,18 @@ TEST_F(CreationRecordTest, TheDateWindowAndTheYesAndNoListsOpenAndCloseTheRecord
 
 TEST_F(CreationRecordTest, ACountryMayBeReleasedFromACityThatIsNoFullCity) {
     CKVCountryList list;
-    ListCreatableCountries(host, list);
-    EXPECT_FALSE(list.Contains(risingA)) << "no city";
-    CKVCity city;
-    city.PlaceInProvince(first);
-    city.SetPopulation(1.0f);
-    ASSERT_FALSE(city.IsFullCity());
+    std::unique_ptr<CKVCity> own;
+    CKVCity* city = GetProvince(first)->GetCity();
+    if (city == nullptr) {
+        ListCreatableCountries(host, list);
+        EXPECT_FALSE(list.Contains(risingA)) << "no city";
+        own = std::make_unique<CKVCity>();
+        own->PlaceInProvince(first);
+        city = own.get();
+    }
+    const float population = city->GetPopulation();
+    city->SetPopulation(1.0f);
+    ASSERT_FALSE(city->IsFullCity());
     EXPECT_TRUE(HasCreatableCountries(host));
     ListCreatableCountries(host, list);
     EXPECT_TRUE(list.Contains(risingA));
@@ -355,6 +370,11 @@ TEST_F(CreationRecordTest, ACountryMayBeReleasedFromACityThatIsNoFullCity) {
     GetProvince(first)->SetController(&host);
     GetCountryCreationInfo(risingA)->vassal = 0;
     EXPECT_FALSE(HasCreatableCountries(host));
+    // A full city is no vassal's seat.
+    GetCountryCreationInfo(risingA)->vassal = 1;
+    city->SetPopulation(1000000.0f);
+    EXPECT_FALSE(HasCreatableCountries(host));
+    city->SetPopulation(population);
 }
 
 TEST_F(CreationRecordTest, BreakingUpReleasesEveryRevoltCountryWithoutWarThenBreaksTheCountry) {

@@ -408,7 +408,8 @@ TEST_F(SpecialCountryTest, AnIdleRebelArmyWhereNothingStandsIsDisbanded) {
     // A province with neither a city nor a trading post, and one with a post.
     std::int32_t bare = 0;
     for (std::int32_t id = 1; id <= kLastProvinceId && bare == 0; ++id)
-        if (GetProvince(id)->IsLand() && GetProvince(id)->GetCity() == nullptr && GetProvince(id)->GetOwner() == nullptr)
+        if (GetProvince(id)->IsLand() && GetProvince(id)->GetCity() == nullptr &&
+            GetProvince(id)->GetOwner() == nullptr && !GetProvince(id)->mapFacts.hasTradingPost)
             bare = id;
     ASSERT_NE(bare, 0);
     Place(rebels, bare, false, 0, 0, 1000);
