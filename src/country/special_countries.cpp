@@ -22,6 +22,7 @@
 #include "game/scenario_information.h"
 #include "military/combat.h"
 #include "military/unit.h"
+#include "military/unit_orders.h"
 #include "ui/message_types.h"
 #include "world/Province.h"
 #include "world/areas.h"
@@ -422,7 +423,7 @@ void CKVPirates::MoveIdleFleets() {
         if (!IsSeaZone(next)) continue;
         const std::int32_t there = ScorePirateSeaZone(next);
         const std::int32_t stay = ScorePirateSeaZone(fleet->location);
-        if (stay < there) RequestUnitMove(*fleet, next);
+        if (stay < there) RequestMove(*fleet, next);
     }
 }
 
@@ -488,7 +489,7 @@ void CKVRebels::UpdateRebelArmies() {
         if (here.size() >= 2) {
             CKVUnitList group;
             for (CKVUnit* unit : here) group.AddTail(unit);
-            if (CanMergeUnits(group)) SendRequestMerge(group);
+            if (CanMerge(group)) SendRequestMerge(group);
             continue;
         }
         if (here.size() != 1 || province->GetController() != this || !IsUnitAvailableForOrders(*here.front()))
@@ -527,6 +528,6 @@ void CKVRebels::UpdateRebelArmies() {
         }
         if (target == 0 && province->GetOwner() != nullptr) target = province->GetOwner()->capital;
         // An owner without a capital leaves nowhere to march.
-        if (target != 0) RequestUnitMove(*here.front(), target);
+        if (target != 0) RequestMove(*here.front(), target);
     }
 }

@@ -1,5 +1,5 @@
 // What the rules of revolts and of the game's own countries read of the
-// world and of the units, in one place. Several of these are stand-ins
+// game, the options and the world, in one place. Several of these are stand-ins
 // until their own rules are built; each says so.
 #pragma once
 
@@ -7,13 +7,8 @@
 
 #include "core/game_date.h"
 
-class CKVCombat;
-class CKVCombatant;
 class CKVCountry;
-class CKVSelectedUnitList;
 class CKVTradingPost;
-class CKVUnit;
-class CKVUnitList;
 class CProvince;
 
 // The game's generator is drawn and requests are made only here.
@@ -62,28 +57,3 @@ CKVCountry* GetRebelsCountry();
 bool IsHeldByRebels(const CProvince& province);
 // Some unit of the province takes part in a siege.
 bool IsProvinceBesieged(const CProvince& province);
-
-// Unit orders and checks. Stand-ins until the units' orders are built:
-// every unit that is not retreating may move, merge and assault; a move or
-// a merge is asked of the unit server as its order gives it; the assault
-// of every unit in a full siege is asked of the combat server.
-bool IsUnitMoving(const CKVUnit& unit);
-bool IsUnitAvailableForOrders(const CKVUnit& unit);
-void RequestUnitMove(CKVUnit& unit, std::int32_t province);
-bool CanMergeUnits(const CKVUnitList& units);
-void SendRequestMerge(const CKVUnitList& units);
-bool CanAssault(const CKVUnitList& units);
-void SendSiegeAssault(const CKVUnitList& units);
-// The unit's current combat: its battle, else its siege.
-CKVCombat* GetCurrentCombat(const CKVUnit& unit);
-// A side takes the unit again; the sum of its units' weighted sizes.
-// Stand-ins until the combats are built.
-void AddUnitToSide(CKVCombatant& side, CKVUnit& unit);
-std::int32_t GetSideStrength(const CKVCombatant& side);
-// A manufactory of the province may be destroyed with a chance in
-// percent: one draw of the game's generator on the authority, and a 125
-// to the province's owner executed now. Stand-in until the authority's
-// servers are built.
-void RollManufactoryDestruction(std::int32_t chance, std::int32_t province);
-// Troops weighted as in sizes: a man 1, a piece of artillery 100.
-std::int32_t GetUnitMen(const CKVUnit& unit);

@@ -581,6 +581,14 @@ TEST_F(RevoltFileTest, TheSampleWorldReadsCleanly) {
         EXPECT_GT(record.minimum.GetCount(), 0) << CountryTagFromIndex(index);
         EXPECT_NE(record.capital, 0) << CountryTagFromIndex(index);
         EXPECT_TRUE(record.minimum.Contains(record.capital));
+        // A pocket of a larger country's land, never that country's capital.
+        for (std::int32_t id : Provinces6(record.minimum)) {
+            const CKVCountry* owner = GetProvince(id)->GetOwner();
+            ASSERT_NE(owner, nullptr) << id;
+            EXPECT_NE(owner->capital, id);
+            EXPECT_GT(owner->ownedprovinces.GetCount(), record.minimum.GetCount());
+            EXPECT_TRUE(GetRevoltCountries(id).Contains(index));
+        }
     }
     EXPECT_GT(landless, 0);
 }
