@@ -14,6 +14,7 @@
 #include "core/timer.h"
 #include "country/country.h"
 #include "country/countrydb.h"
+#include "country/event_kinds_economy.h"
 #include "country/event_kinds_military.h"
 #include "country/special_countries.h"
 #include "country/special_country_world.h"
@@ -25,6 +26,8 @@
 #include "military/unit.h"
 #include "shell/route_setup.h"
 #include "support/sample_game.h"
+#include "ui/message_types.h"
+#include "ui/player.h"
 #include "world/Province.h"
 #include "world/city.h"
 
@@ -212,6 +215,59 @@ TEST_F(SpecialCountryTest, ANativeRaidOnACityFollowsItsFortressAndItsCentre) {
 
 TEST_F(SpecialCountryTest, ANativeRaidOnATradingPostDividesByAtLeastOne) {
     EXPECT_FLOAT_EQ(NativeRaidTradingPostLevel(4.0f, 120.0f), 2.0f);  // 120 / (6 × 10)
+}
+
+TEST_F(SpecialCountryTest, TheLocalPlayerHearsOfANativeRaidOnItsColony) {
+    auto& natives = Reserved<CKVNatives>(GetNativesCountryIndex());
+    // An unowned province where natives live, settled by the local player.
+    std::int32_t id = 0;
+    for (std::int32_t p = 1; p <= kLastProvinceId && id == 0; ++p)
+        if (GetProvince(p)->GetTolerance() > 0 && GetProvince(p)->GetOwner() == nullptr &&
+            GetProvince(p)->GetCity() == nullptr && !GetProvince(p)->mapFacts.hasTradingPost)
+            id = p;
+    ASSERT_NE(id, 0);
+    CProvince& province = *GetProvince(id);
+    std::int32_t index = 0;
+    for (std::int32_t i : game.Countries())
+        if (IsOrdinaryCountryIndex(i) && GetCountryByIndex(i)->ownedprovinces.IsEmpty()) index = i;
+    ASSERT_NE(index, 0);
+    CKVCountry* original = GetCountryByIndex(index);
+    SetCountryAtIndex(index, nullptr);
+    {
+        CKVPlayer player(index);
+        ASSERT_TRUE(player.IsLocalPlayer());
+        CKVCity city;
+        city.PlaceInProvince(id);
+        province.mapFacts.cotSlot = 5;
+        // A raid of 55 on a colony of 60 whose centre has its seat here.
+        const float men = 55.0f / (0.025f * static_cast<float>(province.GetTolerance()));
+        Place(natives, id, false, 0, 0, men);
+        struct Case {
+            std::int32_t seat;
+            float left;
+            std::int32_t message;
+            bool owned;
+        } cases[] = {{id, 10.0f, kMessageNatives, true}, {0, 60.0f, kMessageNativesKill, false}};
+        for (const Case& c : cases) {
+            ResetPostedMessages();
+            province.SetOwner(&player);
+            province.SetController(&player);
+            city.SetPopulation(60.0f);
+            SetCentreOfTradeSeat(5, c.seat);
+            CKVProvEvent change(_CKVEVT_PROVCHANGECONTROL_, natives.GetID(), id);
+            natives.OnProvChangeControl(&change);
+            EXPECT_NEAR(city.GetPopulation(), c.left, 0.01f) << c.seat;
+            EXPECT_EQ(province.GetOwner() != nullptr, c.owned) << c.seat;
+            ASSERT_EQ(GetPostedMessages().size(), 1u);
+            EXPECT_EQ(GetPostedMessages()[0].type, c.message);
+            EXPECT_EQ(GetPostedMessages()[0].province, id);
+        }
+        province.SetController(nullptr);
+        province.SetOwner(nullptr);
+        province.mapFacts.cotSlot = -1;
+        ResetPostedMessages();
+    }
+    SetCountryAtIndex(index, original);
 }
 
 TEST_F(SpecialCountryTest, TheNativesKeepNoTechnologyAndDisbandTheirIdleUnitsAtTheStart) {
