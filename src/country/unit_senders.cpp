@@ -54,9 +54,10 @@ void SendCreateArmy(CKVCountry& country, std::int32_t province, std::int32_t inf
 void SendCreateFleet(CKVCountry& country, std::int32_t province, std::int32_t warships, std::int32_t galleys,
                      std::int32_t transports, std::int32_t morale, const CKVID& unit) {
     auto* event = new CKVBuildFleetEvent(_CKVEVT_CREATE_FLEET_, country.GetID(), NewOrder(province, morale, unit));
-    event->GetRecord().warships = static_cast<std::int16_t>(warships);
-    event->GetRecord().galleys = static_cast<std::int16_t>(galleys);
-    event->GetRecord().transports = static_cast<std::int16_t>(transports);
+    // The counts travel as 16-bit values.
+    event->GetRecord().warships = static_cast<std::int16_t>(std::clamp(warships, -32768, 32767));
+    event->GetRecord().galleys = static_cast<std::int16_t>(std::clamp(galleys, -32768, 32767));
+    event->GetRecord().transports = static_cast<std::int16_t>(std::clamp(transports, -32768, 32767));
     ExecuteEventNow(event);
     DiscoverNewUnitProvince(country, province);
 }
