@@ -305,13 +305,9 @@ void RaiseRevoltArmy(CKVCountry& country, std::int32_t provinceId, std::int32_t 
         }
     }
 
-    CKVNewUnitOrder order;
-    order.province = provinceId;
-    order.orderDate = GetCurrentDate();
-    order.unit = NewDynamicID();
-    order.extra = 100;
-    order.order = NewDynamicID();
-    auto* event = new CKVBuildArmyEvent(_CKVEVT_CREATE_ARMY_, CountryID(armyOwner), order);
+    const CKVID unit = NewDynamicID();
+    auto* event =
+        new CKVBuildArmyEvent(_CKVEVT_CREATE_ARMY_, CountryID(armyOwner), MakeNewUnitOrder(provinceId, 100, unit));
     event->GetRecord().infantry = infantry;
     event->GetRecord().cavalry = cavalry;
     event->GetRecord().artillery = artillery;

@@ -360,12 +360,8 @@ void CKVPirates::SpawnFleets() {
     if (RandomBelow(100) >= chance) return;
     const std::int32_t zone = PickSpawnZone();
     if (zone == 0) return;
-    CKVNewUnitOrder order;
-    order.province = zone;
-    order.orderDate = today;
-    order.unit = NewDynamicID();
-    order.order = NewDynamicID();
-    auto* event = new CKVBuildFleetEvent(_CKVEVT_CREATE_FLEET_, GetID(), order);
+    const CKVID unit = NewDynamicID();
+    auto* event = new CKVBuildFleetEvent(_CKVEVT_CREATE_FLEET_, GetID(), MakeNewUnitOrder(zone, 0, unit));
     event->GetRecord().warships = static_cast<std::int16_t>(2 + RandomBelow(3));
     event->SetDate(today);
     QueueEvent(event);

@@ -16,16 +16,6 @@
 
 namespace {
 
-CKVNewUnitOrder NewOrder(std::int32_t province, std::int32_t morale, const CKVID& unit) {
-    CKVNewUnitOrder order;
-    order.province = province;
-    order.orderDate = GetCurrentDate();
-    order.unit = unit;
-    order.extra = morale;
-    order.order = NewDynamicID();
-    return order;
-}
-
 // A province of the map the country has not discovered is discovered on
 // this machine.
 void DiscoverNewUnitProvince(CKVCountry& country, std::int32_t province) {
@@ -41,9 +31,19 @@ std::int32_t Ceil(float count) { return static_cast<std::int32_t>(std::ceil(coun
 
 }  // namespace
 
+CKVNewUnitOrder MakeNewUnitOrder(std::int32_t province, std::int32_t morale, const CKVID& unit) {
+    CKVNewUnitOrder order;
+    order.province = province;
+    order.orderDate = GetCurrentDate();
+    order.unit = unit;
+    order.extra = morale;
+    order.order = NewDynamicID();
+    return order;
+}
+
 void SendCreateArmy(CKVCountry& country, std::int32_t province, std::int32_t infantry, std::int32_t cavalry,
                     std::int32_t artillery, std::int32_t morale, const CKVID& unit) {
-    auto* event = new CKVBuildArmyEvent(_CKVEVT_CREATE_ARMY_, country.GetID(), NewOrder(province, morale, unit));
+    auto* event = new CKVBuildArmyEvent(_CKVEVT_CREATE_ARMY_, country.GetID(), MakeNewUnitOrder(province, morale, unit));
     event->GetRecord().infantry = infantry;
     event->GetRecord().cavalry = cavalry;
     event->GetRecord().artillery = artillery;
@@ -53,7 +53,7 @@ void SendCreateArmy(CKVCountry& country, std::int32_t province, std::int32_t inf
 
 void SendCreateFleet(CKVCountry& country, std::int32_t province, std::int32_t warships, std::int32_t galleys,
                      std::int32_t transports, std::int32_t morale, const CKVID& unit) {
-    auto* event = new CKVBuildFleetEvent(_CKVEVT_CREATE_FLEET_, country.GetID(), NewOrder(province, morale, unit));
+    auto* event = new CKVBuildFleetEvent(_CKVEVT_CREATE_FLEET_, country.GetID(), MakeNewUnitOrder(province, morale, unit));
     // The counts travel as 16-bit values.
     event->GetRecord().warships = static_cast<std::int16_t>(std::clamp(warships, -32768, 32767));
     event->GetRecord().galleys = static_cast<std::int16_t>(std::clamp(galleys, -32768, 32767));

@@ -11,6 +11,11 @@
 
 class CKVCountry;
 class CKVUnit;
+struct CKVNewUnitOrder;
+
+// The order of a new army or fleet: the province, today as its order date,
+// the unit's identity, the morale percentage and a fresh order identity.
+CKVNewUnitOrder MakeNewUnitOrder(std::int32_t province, std::int32_t morale, const CKVID& unit);
 
 // A new army for the country at once (136, posted now), with a fresh
 // order identity; then, for a province of the map the country has not

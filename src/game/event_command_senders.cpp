@@ -20,16 +20,6 @@
 
 namespace {
 
-CKVNewUnitOrder NewOrder(std::int32_t province, std::int32_t morale, const CKVID& unit) {
-    CKVNewUnitOrder order;
-    order.province = province;
-    order.orderDate = GetCurrentDate();
-    order.unit = unit;
-    order.extra = morale;
-    order.order = NewDynamicID();
-    return order;
-}
-
 void ChangeEnvoys(CKVCountry& country, std::int32_t n, std::uint16_t gain, std::uint16_t use) {
     if (n > 0) ExecuteGenericEventTimes(n, country.GetID(), gain);
     else ExecuteGenericEventTimes(-n, country.GetID(), use);
@@ -70,7 +60,7 @@ void SendPrivateers(CKVCountry& country, std::int32_t seaZone, std::uint8_t crea
     if (create == 1) {
         const std::int32_t r1 = RandomAbsInt() % 3;
         const std::int32_t r2 = RandomAbsInt() % 3;
-        auto* fleet = new CKVBuildFleetEvent(_CKVEVT_CREATE_FLEET_, GetPiratesID(), NewOrder(seaZone, 0, NewDynamicID()));
+        auto* fleet = new CKVBuildFleetEvent(_CKVEVT_CREATE_FLEET_, GetPiratesID(), MakeNewUnitOrder(seaZone, 0, NewDynamicID()));
         fleet->GetRecord().warships = static_cast<std::int16_t>(1 + r1 + r2);
         QueueEvent(fleet);
         // The price of privateers until the country's prices are built.
