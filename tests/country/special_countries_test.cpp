@@ -20,6 +20,7 @@
 #include "country/special_country_world.h"
 #include "game/country_creation_table.h"
 #include "game/diplomatic_lists.h"
+#include "frontend/config_record.h"
 #include "game/scenario_information.h"
 #include "military/combat.h"
 #include "military/server.h"
@@ -30,6 +31,7 @@
 #include "ui/player.h"
 #include "world/Province.h"
 #include "world/city.h"
+#include "world/technology.h"
 
 namespace {
 
@@ -39,6 +41,7 @@ protected:
         ConnectEventRoutes();
         ResetServerRequests();
         ClearCentreOfTradeSeats();
+        LoadTechnologyTables();
         scenario.absoluteStartYear = 1419;
         SetCurrentDate(Date(0, 0, 1419));
         SeedGameRandom(5);
@@ -49,6 +52,7 @@ protected:
             if (unit->owner != nullptr) unit->owner->units.Remove(unit);
         }
         ResetServerRequests();
+        FreeTechnologyTables();
     }
 
     static GameDate Date(int day, int month, int year) {
@@ -365,7 +369,8 @@ TEST_F(SpecialCountryTest, ThePiratesSailTwoNavalLevelsBehindTheBestAndAskForNav
                 level = std::max(level, GetCountryByIndex(i)->GetTechnology().naval.GetLevel());
         return level;
     }();
-    EXPECT_EQ(pirates.GetTechnology().naval.GetLevel(), std::max(best - 2, 0));
+    ASSERT_EQ(best, 4) << "the tables have the levels";
+    EXPECT_EQ(pirates.GetTechnology().naval.GetLevel(), 2);
     RunQueue();
     ASSERT_EQ(RequestTypes(), (std::vector<std::uint16_t>{_CKVEVT_REQUEST_SET_MAINTENANCE_}));
     EXPECT_EQ(GetServerRequests()[0].server, kDomesticServerID);
@@ -481,6 +486,46 @@ TEST_F(SpecialCountryTest, AnIdleRebelArmyWhereNothingStandsIsDisbanded) {
     const std::vector<std::uint16_t> again = RequestTypes();
     EXPECT_EQ(std::count(again.begin(), again.end(), _CKVEVT_REQUEST_DISBAND_UNIT_), 0);
     GetProvince(bare)->mapFacts.hasTradingPost = false;
+}
+
+TEST_F(SpecialCountryTest, OnTheHardestLevelRebelsBesiegingAFortressMayAssaultIt) {
+    auto& rebels = Reserved<CKVRebels>(GetRebelsCountryIndex());
+    CKVCountry& owner = *GetCountryByIndex(game.Countries().front());
+    std::int32_t assaultLevel = -1;
+    for (std::int32_t level = 0; level < 64 && assaultLevel < 0; ++level)
+        if (LevelAllowsFeature(level, kFeatureAssault)) assaultLevel = level;
+    if (assaultLevel < 0) GTEST_SKIP() << "no land level allows assaults";
+    owner.GetTechnology().land.SetLevel(assaultLevel);
+    ASSERT_EQ(owner.GetTechnology().land.GetLevel(), assaultLevel);
+    const std::int32_t id = owner.capital;
+    GetProvince(id)->SetRevoltRisk(10);
+    CKVUnit* unit = Place(rebels, id, false, 0, 0, 20000);
+    CKVUnit* garrison = Place(owner, id, false, 0, 0, 1000);
+    CKVCombat siege(4);
+    siege.AssignNewID();
+    siege.sides[0].units.AddTail(unit);
+    siege.sides[1].units.AddTail(garrison);
+    unit->siege = &siege;
+    const std::int32_t difficulty = GetConfigRecord().difficulty;
+    struct Case {
+        std::int32_t difficulty;
+        bool assaults;
+    } cases[] = {{3, false}, {4, true}};
+    for (const Case& c : cases) {
+        GetConfigRecord().difficulty = c.difficulty;
+        ResetServerRequests();
+        // The chance is 10 × 20 + 5: every roll assaults.
+        CKVGenericEvent month(_CKVEVT_TIMER_MONTH_, rebels.GetID());
+        rebels.OnTimerMonth(&month);
+        RunQueue();
+        const std::vector<std::uint16_t> requests = RequestTypes();
+        EXPECT_EQ(std::count(requests.begin(), requests.end(), _CKVEVT_SIEGE_ASSAULT_), c.assaults ? 1 : 0)
+            << c.difficulty;
+    }
+    GetConfigRecord().difficulty = difficulty;
+    siege.sides[0].units.RemoveAll();
+    siege.sides[1].units.RemoveAll();
+    unit->siege = nullptr;
 }
 
 TEST_F(SpecialCountryTest, AnAssaultOnAnEmptySecondSideIsNeitherRolledNorMade) {
