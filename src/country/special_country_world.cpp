@@ -57,7 +57,7 @@ bool BelongsToCentreOfTradeElsewhere(const CProvince& province) {
 }
 
 void SetCentreOfTradeSeat(std::int32_t slot, std::int32_t province) { g_cotSeats[slot] = province; }
-void ClearCentreOfTradeSeats() {
+void ResetWorldStandIns() {
     g_cotSeats.clear();
     g_controlDates.fill(GameDate{});
 }

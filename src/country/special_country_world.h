@@ -35,11 +35,11 @@ GameDate GetProvinceControlDate(std::int32_t province);
 void SetProvinceControlDate(std::int32_t province, const GameDate& date);
 // The province belongs to a centre of trade whose seat is another
 // province. Stand-in until the centres of trade are built: a centre's seat
-// is set by slot (none set: the seat is elsewhere). Clearing the seats
-// also clears the control dates.
+// is set by slot (none set: the seat is elsewhere).
 bool BelongsToCentreOfTradeElsewhere(const CProvince& province);
 void SetCentreOfTradeSeat(std::int32_t slot, std::int32_t province);
-void ClearCentreOfTradeSeats();
+// Empties the stand-ins' tables: the control dates and the seats.
+void ResetWorldStandIns();
 // The trading post standing in the province (some country's), else null.
 CKVTradingPost* FindTradingPost(std::int32_t province);
 // Takes the owner and the controller from the province (a colony or post

@@ -45,7 +45,7 @@ protected:
         test::ResetEngineState();
         ConnectEventRoutes();
         ResetServerRequests();
-        ClearCentreOfTradeSeats();
+        ResetWorldStandIns();
         Record record;
         test::DataFolder data;
         test::SampleGame game(data);
@@ -116,7 +116,7 @@ protected:
         for (auto [index, country] : outOfPlay) SetCountryAtIndex(index, country);
         GetGameServices().isAuthority = [] { return true; };
         ResetServerRequests();
-        ClearCentreOfTradeSeats();
+        ResetWorldStandIns();
         return record;
     }
 };

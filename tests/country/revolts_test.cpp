@@ -42,7 +42,7 @@ protected:
     RevoltTest() {
         ConnectEventRoutes();
         ResetServerRequests();
-        ClearCentreOfTradeSeats();
+        ResetWorldStandIns();
         SetCurrentDate(Date(1, 0, 1450));
         SeedGameRandom(77);
         rebels = GetRebelsCountry();

@@ -40,7 +40,7 @@ protected:
     SpecialCountryTest() {
         ConnectEventRoutes();
         ResetServerRequests();
-        ClearCentreOfTradeSeats();
+        ResetWorldStandIns();
         LoadTechnologyTables();
         scenario.absoluteStartYear = 1419;
         SetCurrentDate(Date(0, 0, 1419));
