@@ -13,19 +13,21 @@
 #include "country/revolts.h"
 #include "country/special_countries.h"
 #include "country/special_country_world.h"
-#include "sample_game_bench.h"
+#include "game/game.h"
+#include "sample_world.h"
 #include "world/Province.h"
 
 namespace {
 
 // The sample game with some unrest and some rebel-held land.
 struct BenchGame {
-    BenchSampleGame sample{true};
     std::vector<CKVCountry*> countries;
 
     BenchGame() {
+        LoadSampleWorld();
+        new CKVGame();  // kept for the whole run
         CKVCountry* rebels = GetRebelsCountry();
-        for (std::int32_t index : sample.Countries()) {
+        for (std::int32_t index : test::CreateSampleCountries(true)) {
             CKVCountry* country = GetCountryByIndex(index);
             if (!IsOrdinaryCountryIndex(index)) continue;
             countries.push_back(country);
