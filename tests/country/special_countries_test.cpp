@@ -20,6 +20,7 @@
 #include "country/special_country_world.h"
 #include "game/country_creation_table.h"
 #include "game/diplomatic_lists.h"
+#include "game/war.h"
 #include "frontend/config_record.h"
 #include "game/scenario_information.h"
 #include "military/combat.h"
@@ -134,7 +135,7 @@ TEST_F(SpecialCountryTest, TheMercenaryPoolTargetFollowsTheYearsAndTheWars) {
 TEST_F(SpecialCountryTest, TheMercenariesGrowOneArmyAMonthToTheirTarget) {
     auto& mercenaries = Reserved<CKVMercenaries>(GetMercenariesCountryIndex());
     for (int i = 0; i < 5; ++i) Place(mercenaries, 0, false, 0, 500, 3000);
-    GetWarList().AddTail(nullptr);  // one war in the world
+    GetWarList().AddTail(new CKVWar());  // one war in the world
     std::vector<std::int32_t> created;
     for (int month = 0; month < 4; ++month) {
         XorShiftRandom mirror = GameRandom();
@@ -154,7 +155,7 @@ TEST_F(SpecialCountryTest, TheMercenariesGrowOneArmyAMonthToTheirTarget) {
         }
         GetScheduler().FlushOutgoingEvents();
     }
-    GetWarList().RemoveAll();
+    ClearDiplomaticLists();
     EXPECT_EQ(created, (std::vector<std::int32_t>{1, 1, 0, 0}));
 }
 
