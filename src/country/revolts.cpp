@@ -191,7 +191,7 @@ bool CheckIndependence(CKVCountry& country, bool breakUp, std::set<std::int32_t>
                 rising = x;
                 break;
             }
-            GameDate ready = GetProvinceControlDate(id);
+            GameDate ready = province->control;
             AddMonthsToDate(ready, GetRevolterMonths(country));
             if (IsDateBefore(ready, today) && RandomBelow(100) < 50) {
                 rising = x;
@@ -333,7 +333,7 @@ void BreakUpCountry(CKVCountry& country) {
 void CheckProvinceDefection(CKVCountry& country, std::int32_t provinceId) {
     const CProvince* province = GetProvince(provinceId);
     if (!IsRuleAuthority() || province == nullptr || !IsHeldByRebels(*province)) return;
-    if (static_cast<float>(MonthsSince(GetProvinceControlDate(provinceId))) < GetDefine(DEF_PROV_MIN_DEFECT_MONTHS))
+    if (static_cast<float>(MonthsSince(province->control)) < GetDefine(DEF_PROV_MIN_DEFECT_MONTHS))
         return;
     if (province->GetCity() != nullptr) {
         const CKVCountry* owner = province->GetOwner();

@@ -1,6 +1,5 @@
 #include "country/special_country_world.h"
 
-#include <array>
 #include <map>
 
 #include "core/game_services.h"
@@ -15,7 +14,6 @@
 
 namespace {
 
-std::array<GameDate, kProvinceArraySize> g_controlDates{};
 std::map<std::int32_t, std::int32_t> g_cotSeats;
 
 }  // namespace
@@ -40,16 +38,6 @@ bool AreCivilWarsOn() { return GetConfigRecord().civilWars == 1; }
 std::int32_t ProvinceRevoltRisk(const CProvince& province) { return province.GetRevoltRisk(); }
 float ProvinceTradeValue(const CProvince& /*province*/) { return 0.0f; }
 
-GameDate GetProvinceControlDate(std::int32_t province) {
-    if (province < 0 || province >= kProvinceArraySize) return GameDate{};
-    return g_controlDates[static_cast<std::size_t>(province)];
-}
-
-void SetProvinceControlDate(std::int32_t province, const GameDate& date) {
-    if (province < 0 || province >= kProvinceArraySize) return;
-    g_controlDates[static_cast<std::size_t>(province)] = date;
-}
-
 bool BelongsToCentreOfTradeElsewhere(const CProvince& province) {
     if (!province.HasCOT()) return false;
     const auto seat = g_cotSeats.find(province.mapFacts.cotSlot);
@@ -59,7 +47,6 @@ bool BelongsToCentreOfTradeElsewhere(const CProvince& province) {
 void SetCentreOfTradeSeat(std::int32_t slot, std::int32_t province) { g_cotSeats[slot] = province; }
 void ResetWorldStandIns() {
     g_cotSeats.clear();
-    g_controlDates.fill(GameDate{});
 }
 
 CKVTradingPost* FindTradingPost(std::int32_t province) {

@@ -29,16 +29,12 @@ std::int32_t ProvinceRevoltRisk(const CProvince& province);
 // A province's trade value. Stand-in until the province economy is built:
 // 0.
 float ProvinceTradeValue(const CProvince& province);
-// The date the province's controller last changed. Stand-in until the
-// province keeps it: a table by province id, the zero date until set.
-GameDate GetProvinceControlDate(std::int32_t province);
-void SetProvinceControlDate(std::int32_t province, const GameDate& date);
 // The province belongs to a centre of trade whose seat is another
 // province. Stand-in until the centres of trade are built: a centre's seat
 // is set by slot (none set: the seat is elsewhere).
 bool BelongsToCentreOfTradeElsewhere(const CProvince& province);
 void SetCentreOfTradeSeat(std::int32_t slot, std::int32_t province);
-// Empties the stand-ins' tables: the control dates and the seats.
+// Empties the stand-in's table of seats.
 void ResetWorldStandIns();
 // The trading post standing in the province (some country's), else null.
 CKVTradingPost* FindTradingPost(std::int32_t province);

@@ -77,7 +77,7 @@ protected:
                 province->mapFacts.yearlyIncome = static_cast<float>(it.Get() % 40);
                 if (n == 2 && index % 3 == 0) {
                     province->SetController(rebels);
-                    SetProvinceControlDate(it.Get(), GameDate{});
+                    GetProvince(it.Get())->control = GameDate{};
                 }
             }
         }

@@ -393,7 +393,7 @@ TEST_F(CreationRecordTest, BreakingUpReleasesEveryRevoltCountryWithoutWarThenBre
 
 TEST_F(CreationRecordTest, ACountryRisingInWarGetsADiplomatCasusBelliWarAndAnArmy) {
     GetProvince(first)->SetController(rebels);
-    SetProvinceControlDate(first, Date(0, 0, 1440));  // long enough ago
+    GetProvince(first)->control = Date(0, 0, 1440);  // long enough ago
     bool rose = false;
     for (int tries = 0; tries < 40 && !rose; ++tries) rose = CheckRebelIndependence(host, false);
     ASSERT_TRUE(rose);
@@ -414,7 +414,7 @@ TEST_F(CreationRecordTest, NothingRisesBeforeItsMonths) {
     host.policy->sliders[CKVDomesticPolicy::kCentralization] = 0;
     GameDate taken = GetCurrentDate();
     AddMonthsToDate(taken, -30);
-    SetProvinceControlDate(first, taken);  // ready only after today
+    GetProvince(first)->control = taken;  // ready only after today
     for (int tries = 0; tries < 20; ++tries) EXPECT_FALSE(CheckRebelIndependence(host, false));
     EXPECT_EQ(Count(Outgoing(), _CKVEVT_CREATE_COUNTRY_), 0);
 }
@@ -443,11 +443,11 @@ TEST_F(RevoltTest, AProvinceHeldLongEnoughMayDefectToANeighbour) {
     neighbour->GetTechnology().stability.SetLevel(3);
     GameDate taken = GetCurrentDate();
     AddMonthsToDate(taken, -47);
-    SetProvinceControlDate(target, taken);
+    GetProvince(target)->control = taken;
     CheckProvinceDefection(country, target);
     EXPECT_EQ(Count(Outgoing(), _CKVEVT_PROVCHANGEOWNER_), 0) << "47 months are not enough";
     AddMonthsToDate(taken, -1);
-    SetProvinceControlDate(target, taken);
+    GetProvince(target)->control = taken;
     bool defected = false;
     for (int tries = 0; tries < 30 && !defected; ++tries) {
         CheckProvinceDefection(country, target);
