@@ -288,7 +288,6 @@ int CKVCountry::OnExpandFortress(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnExecRefuseTrade(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnExecUnrefuseTrade(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnKillLeader(CKVEvent* /*event*/) { return kEventNotTaken; }
-int CKVCountry::OnDiscoverProvince(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnRenameObject(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnGiveCB(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnChangeModifier(CKVEvent* /*event*/) { return kEventTaken; }
@@ -309,12 +308,6 @@ int CKVCountry::OnBuildArmy(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnCreateArmyOnFleet(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnCreateFleet(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnBuildFleet(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnTransferGalleys(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnTransferTransports(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnTransferWarships(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnTransferCavalry(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnTransferArtillery(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnTransferInfantry(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::ReservedHandler(CKVEvent* event) { (void)event; return kEventTaken; }
 int CKVCountry::OnCreateCountry(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnSetSendDate(CKVEvent* /*event*/) { return kEventTaken; }

@@ -3,13 +3,21 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ai/agent.h"
+#include "ai/subscriptions.h"
 #include "core/defines.h"
+#include "core/game_services.h"
+#include "core/mod_file.h"
 #include "core/event.h"
 #include "core/event_ids.h"
 #include "core/new_text.h"
 #include "country/country.h"
+#include "country/countrydb.h"
+#include "country/event_kinds_economy.h"
 #include "country/event_kinds_military.h"
 #include "military/combat.h"
+#include "military/leader_server.h"
+#include "shell/sound.h"
 #include "world/country_technology.h"
 #include "world/Province.h"
 #include "world/technology.h"
@@ -106,9 +114,35 @@ float OwnerMorale(const CKVCountry* owner, bool naval) {
 
 }  // namespace
 
-CKVUnit::CKVUnit(bool naval) : naval_(naval), defaultLeader_(new CKVLeader()) {}
+CKVUnit::CKVUnit(bool naval) : createdDate(GetCurrentDate()), naval_(naval), defaultLeader_(new CKVLeader()) {
+    defaultLeader_->unit = this;
+}
 CKVUnit::CKVUnit(std::int32_t province, bool naval) : CKVUnit(naval) { location = province; }
-CKVUnit::~CKVUnit() { delete defaultLeader_; }
+
+CKVUnit::~CKVUnit() {
+    // Every agent tracking the unit hears that it is gone.
+    while (!followers.IsEmpty()) {
+        CAIAgent* agent = followers.GetHead()->item;
+        followers.RemoveNode(followers.GetHead());
+        if (agent != nullptr) agent->OnUnitGone(this);
+    }
+    // Random leaders go with their unit; historical ones stay with their
+    // country.
+    for (auto* node = leaders.GetHead(); node != nullptr; node = node->next) {
+        CKVLeader* leader = node->item;
+        if (leader == nullptr) continue;
+        leader->unit = nullptr;
+        if (!leader->IsHistorical()) delete leader;
+    }
+    leaders.RemoveAll();
+    if (siege != nullptr) siege->sides[0].units.Remove(this);
+    if (battle != nullptr) battle->sides[battleSideIndex].units.Remove(this);
+    CKVDynamicObject::Unregister();
+    delete defaultLeader_;
+}
+
+CKVLandUnit* CKVUnit::AsLandUnit() { return naval_ ? nullptr : static_cast<CKVLandUnit*>(this); }
+CKVNavalUnit* CKVUnit::AsNavalUnit() { return naval_ ? static_cast<CKVNavalUnit*>(this) : nullptr; }
 
 namespace {
 bool Outranks(const CKVLeader* leader, const CKVLeader* pick) {
@@ -145,6 +179,42 @@ void CKVUnit::AttachLeader(CKVLeader* leader) {
 
 void CKVUnit::DetachLeader(CKVLeader* leader) { leaders.Remove(leader); }
 
+CKVLeader* CKVUnit::FindExplorerLeader() const {
+    for (auto* node = leaders.GetHead(); node != nullptr; node = node->next)
+        if (node->item != nullptr && IsExplorer(node->item)) return node->item;
+    return defaultLeader_;
+}
+
+bool CKVUnit::HasConquistador() const {
+    if (defaultLeader_->category == CKVLeader::kConquistador) return true;
+    for (auto* node = leaders.GetHead(); node != nullptr; node = node->next)
+        if (node->item != nullptr && node->item->category == CKVLeader::kConquistador) return true;
+    return false;
+}
+
+std::int32_t CKVUnit::GetCommanderMovement() const {
+    const CKVLeader* commander = const_cast<CKVUnit*>(this)->GetLeader();
+    return commander != nullptr ? commander->movement : 0;
+}
+
+float CKVUnit::GetLeaderMoveFactorOfCommander() const {
+    const CKVLeader* commander = const_cast<CKVUnit*>(this)->GetLeader();
+    if (commander == nullptr) return 1.0f;
+    float factor = 1.5f - 0.15f * static_cast<float>(commander->movement);
+    if (commander->category == CKVLeader::kGeneral)
+        factor += 5.0f;
+    else if (commander->category == CKVLeader::kAdmiral)
+        factor += 4.0f;
+    else
+        factor += 2.2f;
+    return factor;
+}
+
+float CKVUnit::GetMonthlyAttrition() const {
+    const float rate = GetAttritionRate();
+    return rate > 0.0f ? static_cast<float>(GetTotalSize()) * rate : 0.0f;
+}
+
 bool CKVUnit::HasExplorerLeader() const {
     if (IsExplorer(defaultLeader_)) return true;
     for (auto* node = leaders.GetHead(); node != nullptr; node = node->next)
@@ -158,17 +228,225 @@ std::int32_t CKVUnit::Whole(float count) {
     return static_cast<std::int32_t>(std::ceil(count));
 }
 
+namespace {
+bool IsProvinceID(std::int32_t id) { return id >= 0 && id <= kLastProvinceId; }
+}  // namespace
+
 int CKVUnit::HandleEvent(CKVEvent* event) {
     if (removed != 0 || event == nullptr) return 0;
-    if (event->GetType() == _CKVEVT_UNITLOSSES_) {
-        // A moving unit leaves its losses to the owner's handler.
-        if (!route.IsEmpty() && !IsInCombat()) return 0;
-        const auto& record = static_cast<CKVUnitLossesEvent*>(event)->GetRecord();
-        if (!std::isfinite(record.amount)) return 0;
-        ApplyLossAmount(record.amount, record.cause);
-        return 0;
+    switch (event->GetType()) {
+    case _CKVEVT_UNIT_PATROL_: {
+        auto* patrol = dynamic_cast<CKVPatrolEvent*>(event);
+        if (patrol == nullptr) return 0;
+        patrolling = patrol->GetRecord().patrol != 0 ? 1 : 0;
+        return 3;
+    }
+    case _CKVEVT_UNITMOVEDATE_: {
+        auto* dates = dynamic_cast<CKVUnitMoveDateEvent*>(event);
+        if (dates == nullptr) return 0;
+        SetMoveLeg(dates->GetRecord().startDate, dates->GetRecord().arrivalDate);
+        return 3;
+    }
+    case _CKVEVT_SET_RETREAT_MORALE_: {
+        auto* retreat = dynamic_cast<CKVRetreatMoraleEvent*>(event);
+        if (retreat == nullptr) return 0;
+        if (!std::isfinite(retreat->GetRecord().morale)) {
+            MOD_LOG("Unit event refused: the morale is no number\n");
+            return 3;
+        }
+        morale = retreat->GetRecord().morale;
+        return 3;
+    }
+    case _CKVEVT_UNIT_FINISH_: {
+        auto* finished = dynamic_cast<CKVUnitFinishedEvent*>(event);
+        if (finished == nullptr) return 0;
+        // The byte at +16 keeps the unit apart (a leader's arrival made it).
+        OnUnitFinished(finished->GetRecord().newlyBuilt != 0);
+        return 3;
+    }
+    default:
+        break;
+    }
+    switch (state_) {
+    case UnitState::kMoving: return OnUnitEventMoving(event);
+    case UnitState::kInCombat: return OnUnitEventInCombat(event);
+    default: return OnUnitEvent(event);
+    }
+}
+
+namespace {
+
+// The state handlers' common events; false when the event was refused.
+bool OnMoveEvent(CKVUnit& unit, CKVEvent* event) {
+    auto* move = dynamic_cast<CKVUnitMoveEvent*>(event);
+    if (move == nullptr) return false;
+    const std::int32_t province = move->GetRecord().province;
+    if (!IsProvinceID(province)) {
+        MOD_LOG("Unit move refused: province %d is outside the map\n", province);
+        return false;
+    }
+    unit.OnMove(province, move->GetRecord().unit);
+    return true;
+}
+
+bool OnMovePathEvent(CKVUnit& unit, CKVEvent* event) {
+    auto* path = dynamic_cast<CKVUnitMovePathEvent*>(event);
+    if (path == nullptr) return false;
+    CList<std::int32_t> provinces;
+    for (std::uint16_t id : path->GetRecord().entries) {
+        if (id < 1 || id > kLastProvinceId) {
+            MOD_LOG("Unit path refused: step %d is outside the map\n", static_cast<int>(id));
+            return false;
+        }
+        provinces.AddTail(id);
+    }
+    unit.SetPath(path->GetRecord().replaceRoute != 0, provinces);
+    return true;
+}
+
+bool OnSetInProvinceEvent(CKVUnit& unit, CKVEvent* event) {
+    auto* place = dynamic_cast<CKVProvEvent*>(event);
+    if (place == nullptr) return false;
+    const std::int32_t province = place->GetRecord().value;
+    if (!IsProvinceID(province)) {
+        MOD_LOG("Unit placement refused: province %d is outside the map\n", province);
+        return false;
+    }
+    unit.StopMovement();
+    unit.SetLocation(province);
+    return true;
+}
+
+void OnLossesEvent(CKVUnit& unit, CKVEvent* event) {
+    auto* losses = dynamic_cast<CKVUnitLossesEvent*>(event);
+    if (losses == nullptr) return;
+    if (!std::isfinite(losses->GetRecord().amount)) {
+        MOD_LOG("Unit losses refused: the amount is no number\n");
+        return;
+    }
+    unit.ApplyLossAmount(losses->GetRecord().amount, losses->GetRecord().cause);
+}
+
+}  // namespace
+
+int CKVUnit::OnUnitEvent(CKVEvent* event) {
+    switch (event->GetType()) {
+    case _CKVEVT_UNITMOVE_: OnMoveEvent(*this, event); break;
+    case _CKVEVT_UNITMOVECANCEL_: StopMovement(); break;
+    case _CKVEVT_UNITMOVEPATH_: OnMovePathEvent(*this, event); break;
+    case _CKVEVT_UNITLOSSES_: OnLossesEvent(*this, event); break;
+    case _CKVEVT_SET_IN_PROVINCE_: OnSetInProvinceEvent(*this, event); break;
+    default: break;
     }
     return 0;
+}
+
+int CKVUnit::OnUnitEventMoving(CKVEvent* event) {
+    switch (event->GetType()) {
+    case _CKVEVT_UNITMOVE_: OnMoveEvent(*this, event); break;
+    case _CKVEVT_UNITMOVECANCEL_: StopMovement(); break;
+    case _CKVEVT_UNITMOVEPATH_: OnMovePathEvent(*this, event); break;
+    case _CKVEVT_SET_IN_PROVINCE_: OnSetInProvinceEvent(*this, event); break;
+    default: break;  // a moving unit leaves its losses to its owner
+    }
+    return 0;
+}
+
+int CKVUnit::OnUnitEventInCombat(CKVEvent* event) {
+    switch (event->GetType()) {
+    case _CKVEVT_UNITMOVE_: OnMoveEvent(*this, event); break;
+    case _CKVEVT_UNITMOVEPATH_: OnMovePathEvent(*this, event); break;
+    case _CKVEVT_UNITLOSSES_: OnLossesEvent(*this, event); break;
+    case _CKVEVT_SET_IN_PROVINCE_: OnSetInProvinceEvent(*this, event); break;
+    default: break;
+    }
+    return 0;
+}
+
+void CKVUnit::OnUnitFinished(bool keepSeparate) {
+    if (owner != nullptr && owner->unitsinproduction.Remove(this)) {
+        if (!owner->units.Contains(this)) owner->units.AddTail(this);
+        if (owner->IsLocalPlayer()) PlayEffectOnSoundDevice(naval_ ? 13 : 12);
+        SetLocation(location);
+    }
+    SetState(UnitState::kStanding);
+    unfinished = 0;
+    AddToOwnerCounters();
+    AddToRaisedTotals();
+    if (!IsGameRunning() || !IsAuthority()) return;
+    JoinOrStartCombat(this, location);
+    if (removed != 0) return;
+    if (naval_) {
+        NotifyFleetCreated(this);
+        NotifyUnitSubscribers(1, &CAISubscriber::OnFleetPlaced, this);
+    } else {
+        NotifyArmyCreated(this);
+        NotifyUnitSubscribers(0, &CAISubscriber::OnArmyPlaced, this);
+    }
+    if (!keepSeparate && owner != nullptr && !owner->IsAIControlled()) MergeIntoProvinceUnits();
+}
+
+bool CKVUnit::IsMergePartner(const CKVUnit* other) const {
+    return other != nullptr && other != this && other->removed == 0 && other->naval_ == naval_ &&
+           other->route.IsEmpty() && other->owner == owner && !other->HasExplorerLeader();
+}
+
+void CKVUnit::MergeIntoProvinceUnits() {
+    if (!IsAuthority() || !GetGameServices().gameFlags().exists) return;
+    if (ProvinceHasCombat(location)) return;
+    CKVUnitList* units = GetLocationUnits();
+    if (units == nullptr) return;
+    std::int32_t n = 0;
+    units->ForEach([&](CKVUnit* unit) { n += IsMergePartner(unit) ? 1 : 0; });
+    if (n <= 0) return;
+    DistributeTroops(n);
+    Disband();
+}
+
+void CKVUnit::Disband() {
+    CKVLeader* commander = GetLeader();
+    if (commander != defaultLeader_ && commander->IsHistorical()) {
+        // The historical leader keeps his last ship or his last 1000 men.
+        PostLosses(GetSizeFloat() - (naval_ ? 1.0f : 1000.0f), 2);
+        return;
+    }
+    QueueEventOnHost(new CKVUnitEvent(_CKVEVT_REQUEST_DISBAND_UNIT_, kAllServersID, CKVDynamicObject::GetID()));
+}
+
+void CKVUnit::PostLosses(float amount, std::int32_t category) {
+    if (!(amount > 0.0f) || owner == nullptr) return;
+    auto* event = new CKVUnitLossesEvent(owner->GetID());
+    event->GetRecord().unit = CKVDynamicObject::GetID();
+    event->GetRecord().amount = amount;
+    event->GetRecord().cause = static_cast<std::uint8_t>(category);
+    ExecuteEventNow(event);
+}
+
+void CKVUnit::PostSizeLosses(float a, float b, float c) {
+    if (!(a > 0.0f) && !(b > 0.0f) && !(c > 0.0f)) return;
+    if (owner == nullptr) return;
+    auto* event = new CKVUnitSizeLossesEvent(owner->GetID());
+    event->GetRecord().unit = CKVDynamicObject::GetID();
+    event->GetRecord().losses[0] = a;
+    event->GetRecord().losses[1] = b;
+    event->GetRecord().losses[2] = c;
+    event->GetRecord().category = 0;
+    ExecuteEventNow(event);
+}
+
+void CKVUnit::SetOwner(CKVCountry* country) {
+    owner = country;
+    if (country != nullptr) {
+        defaultLeader_->countryIndex = country->GetIndex();
+        defaultLeader_->country = country;
+    }
+    isNativeArmy = country != nullptr && country->GetIndex() != 0 && country->GetIndex() == GetNativesCountryIndex();
+    for (auto* node = leaders.GetHead(); node != nullptr; node = node->next) {
+        if (node->item == nullptr) continue;
+        node->item->country = country;
+        node->item->countryIndex = country != nullptr ? country->GetIndex() : 0;
+    }
+    RefreshPicture();
 }
 
 void CKVUnit::ApplyLosses(float a, float b, float c, std::int32_t category) {
@@ -255,20 +533,6 @@ std::int32_t CKVUnit::GetCombatSide() const {
     if (battle != nullptr) return battleSideIndex;
     if (siege != nullptr) return siegeSideIndex;
     return 0;
-}
-
-void CKVUnit::LeaveCombat(const CKVCombat* combat) {
-    if (combat == nullptr) return;
-    if (battle == combat) {
-        battle = nullptr;
-        battleSide = nullptr;
-        battleSideIndex = 0;
-    }
-    if (siege == combat) {
-        siege = nullptr;
-        siegeSide = nullptr;
-        siegeSideIndex = 0;
-    }
 }
 
 // ---- Armies ---------------------------------------------------------------
@@ -420,9 +684,3 @@ float NavalAttritionRate(std::int32_t ships, float supply, float monthsAtSea, fl
     return r;
 }
 
-bool CKVUnit::CanEnterProvince(std::int32_t province) const {
-    const CProvince* record = GetProvince(province);
-    if (record == nullptr) return false;
-    if (owner != nullptr && !record->IsKnownTo(owner->GetIndex())) return CanExplore();
-    return true;
-}

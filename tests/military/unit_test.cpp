@@ -231,35 +231,36 @@ TEST(UnitLeaderTest, TheWalkOrderDecidesBetweenMonarchAndGeneral) {
     // after a general, a lower rank met after a monarch.
     for (const Case c : {Case{30, CKVLeader::kGeneral, 50, CKVLeader::kMonarch},
                          Case{50, CKVLeader::kMonarch, 30, CKVLeader::kGeneral}}) {
+        // The army owns its random leaders.
         CKVLandUnit army;
-        std::unique_ptr<CKVLeader> first(Leader(c.firstRank, c.firstCategory));
-        std::unique_ptr<CKVLeader> second(Leader(c.secondRank, c.secondCategory));
-        army.leaders.AddTail(first.get());
-        army.leaders.AddTail(second.get());
+        CKVLeader* first = Leader(c.firstRank, c.firstCategory);
+        CKVLeader* second = Leader(c.secondRank, c.secondCategory);
+        army.leaders.AddTail(first);
+        army.leaders.AddTail(second);
         CKVLeader* commander = army.GetLeader();
-        EXPECT_EQ(commander, second.get()) << c.firstRank;
+        EXPECT_EQ(commander, second) << c.firstRank;
         EXPECT_EQ(army.leaders.GetHeadItem(), commander) << "the commander heads the list";
     }
     CKVLandUnit alone;
     EXPECT_EQ(alone.GetLeader(), &alone.GetDefaultLeader());
     EXPECT_FALSE(alone.HasExplorerLeader());
-    std::unique_ptr<CKVLeader> explorer(Leader(40, CKVLeader::kExplorer));
-    alone.AttachLeader(explorer.get());
-    alone.AttachLeader(explorer.get());
+    CKVLeader* explorer = Leader(40, CKVLeader::kExplorer);
+    alone.AttachLeader(explorer);
+    alone.AttachLeader(explorer);
     EXPECT_EQ(alone.leaders.GetCount(), 1);
     EXPECT_TRUE(alone.HasExplorerLeader());
 }
 
 TEST(UnitLeaderTest, ListsPickTheLowerRankOverAMonarchMetFirst) {
     CKVLandUnit first, second;
-    std::unique_ptr<CKVLeader> monarch(Leader(100, CKVLeader::kMonarch));
-    std::unique_ptr<CKVLeader> general(Leader(25, CKVLeader::kGeneral));
-    first.AttachLeader(monarch.get());
-    second.AttachLeader(general.get());
+    CKVLeader* monarch = Leader(100, CKVLeader::kMonarch);
+    CKVLeader* general = Leader(25, CKVLeader::kGeneral);
+    first.AttachLeader(monarch);
+    second.AttachLeader(general);
     CKVUnitList list;
     list.AddTail(&first);
     list.AddTail(&second);
-    EXPECT_EQ(list.PickCommander(), general.get());
+    EXPECT_EQ(list.PickCommander(), general);
 }
 
 TEST(UnitListTest, TwoIdleFleetsCarryTogetherAMovingOneDoesNot) {

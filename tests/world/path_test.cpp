@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "country/country.h"
+#include "country/rulers.h"
 #include "military/unit.h"
 #include "platform/dialog.h"
 #include "support/data_folder.h"
@@ -244,8 +245,7 @@ TEST_F(PathTest, TransportRoutesNeverReEmbarkNorEnterLakes) {
     Join(4, 5);
     Join(1, 6);
     Join(6, 5);
-    CKVLandUnit army;
-    army.mayExplore = 1;
+    CKVLandUnit army;  // of no country: every province counts as discovered
     CKVTransportPath path;
     EXPECT_FALSE(path.FindPath(&army, P(1), P(5)));
     ExpectScratchClean();
@@ -383,7 +383,7 @@ TEST_F(PathTest, UndiscoveredProvincesNeedExplorationAndCostTheLeaderFactor) {
     P(2).SetOwner(&country);
     EXPECT_TRUE(path.FindPath(&army, P(1), P(3))) << "an owned province may be passed";
     P(2).SetOwner(nullptr);
-    army.mayExplore = 1;
+    army.GetDefaultLeader().category = CKVLeader::kExplorer;  // the army may explore
     ASSERT_TRUE(path.FindPath(&army, P(1), P(3)));
     EXPECT_FLOAT_EQ(CKVPath::TerrainStepCost(&army, P(1), P(2), AdjacencyRecord{2, 0, 0}), 2.0f);
     EXPECT_FLOAT_EQ(CKVPath::TerrainStepCost(&army, P(2), P(3), AdjacencyRecord{3, 0, 0}), 1.0f);

@@ -1,0 +1,223 @@
+// What only armies do: their fire, shock and combat value, their troop
+// counters, retreating, embarking, handing troops over, and going aboard
+// and ashore.
+#include <algorithm>
+
+#include "ai/subscriptions.h"
+#include "core/event.h"
+#include "core/event_ids.h"
+#include "core/game_services.h"
+#include "core/random.h"
+#include "country/country.h"
+#include "country/countrydb.h"
+#include "country/event_kinds_military.h"
+#include "military/combat.h"
+#include "military/unit.h"
+#include "ui/message_types.h"
+#include "world/Province.h"
+#include "world/city.h"
+#include "world/terrain.h"
+#include "world/technology.h"
+
+namespace {
+
+constexpr std::int32_t kMessageArmyLoad = 155;    // ARMYLOAD
+constexpr std::int32_t kMessageArmyUnload = 156;  // ARMYUNLOAD
+
+CProvince* ProvinceAt(std::int32_t id) { return id >= 1 && id <= kLastProvinceId ? GetProvince(id) : nullptr; }
+
+bool IsReserved(const CKVCountry* country, std::int32_t index) {
+    return country != nullptr && index != 0 && country->GetIndex() == index;
+}
+
+// The country whose technology an army fights with: its owner, or for the
+// rebels the owner of their province.
+const CKVCountry* TechnologyCountry(const CKVLandUnit& army) {
+    if (IsReserved(army.owner, GetRebelsCountryIndex())) {
+        const CProvince* province = ProvinceAt(army.location);
+        if (province != nullptr && province->GetOwner() != nullptr) return province->GetOwner();
+    }
+    return army.owner;
+}
+
+// 1, or the whole ferocity of the province's natives for a natives army.
+float NativesFactor(const CKVLandUnit& army) {
+    if (!IsReserved(army.owner, GetNativesCountryIndex())) return 1.0f;
+    const CProvince* province = ProvinceAt(army.location);
+    return province != nullptr ? static_cast<float>(static_cast<std::int32_t>(province->GetFerocity())) : 1.0f;
+}
+
+const TerrainRecord* TerrainOf(std::int32_t location) {
+    const CProvince* province = ProvinceAt(location);
+    return province != nullptr ? &GetTerrainRecord(province->GetTerrain()) : nullptr;
+}
+
+// The three arms' values for the army's country, the terrain terms applied:
+// artillery fire halved where the terrain hinders guns, cavalry shock
+// halved where it does not favour horses.
+struct ArmValues {
+    float infantry = 0, cavalry = 0, artillery = 0;
+};
+ArmValues FireValues(const CKVLandUnit& army) {
+    const CKVCountry* country = TechnologyCountry(army);
+    if (country == nullptr) return {};
+    ArmValues v{GetInfantryFire(*country), GetCavalryFire(*country), GetArtilleryFire(*country)};
+    const TerrainRecord* terrain = TerrainOf(army.location);
+    if (terrain != nullptr && terrain->artillery_penalty != 0) v.artillery /= 2.0f;
+    return v;
+}
+ArmValues ShockValues(const CKVLandUnit& army) {
+    const CKVCountry* country = TechnologyCountry(army);
+    if (country == nullptr) return {};
+    ArmValues v{GetInfantryShock(*country), GetCavalryShock(*country), GetArtilleryShock(*country)};
+    const TerrainRecord* terrain = TerrainOf(army.location);
+    if (terrain == nullptr || terrain->cavalry_bonus == 0) v.cavalry /= 2.0f;
+    return v;
+}
+
+float Weigh(const CKVLandUnit& army, const ArmValues& v, bool withCavalry) {
+    float sum = static_cast<float>(army.GetArtillery()) * v.artillery +
+                static_cast<float>(army.GetInfantry()) * v.infantry;
+    if (withCavalry) sum += static_cast<float>(army.GetCavalry()) * v.cavalry;
+    return sum * NativesFactor(army);
+}
+
+void AddCounter(std::int32_t& counter, std::int32_t amount) { counter = std::max(0, counter + amount); }
+
+}  // namespace
+
+CKVLandUnit::~CKVLandUnit() {
+    if (carrier != nullptr) carrier->cargo.Remove(this);
+}
+
+float CKVLandUnit::GetFire() const { return Weigh(*this, FireValues(*this), true); }
+float CKVLandUnit::GetShock() const { return Weigh(*this, ShockValues(*this), true); }
+float CKVLandUnit::GetFireWithoutCavalry() const { return Weigh(*this, FireValues(*this), false); }
+float CKVLandUnit::GetShockWithoutCavalry() const { return Weigh(*this, ShockValues(*this), false); }
+
+float CKVLandUnit::GetCombatValue(float a, float b) const {
+    const CKVCountry* country = TechnologyCountry(*this);
+    if (country == nullptr) return 0.0f;
+    const float infantry = static_cast<float>(GetInfantry()) * (GetInfantryShock(*country) + b * GetInfantryFire(*country));
+    const float cavalry =
+        static_cast<float>(GetCavalry()) * (a * GetCavalryShock(*country) + b * GetCavalryFire(*country));
+    const float artillery =
+        static_cast<float>(GetArtillery()) * (GetArtilleryShock(*country) + b * GetArtilleryFire(*country));
+    return morale * NativesFactor(*this) * (infantry + cavalry + artillery);
+}
+
+float CKVLandUnit::GetAttritionRate() const {
+    if (carrier == nullptr) return GetAttritionRateIn(location);
+    const float rate = carrier->GetAttritionRate();
+    if (route.IsEmpty()) return rate;
+    return std::min(rate, HasConquistador() ? 0.0f : 0.01f);
+}
+
+bool CKVLandUnit::CanRetreatTo(std::int32_t p) const {
+    if (p == 0 || owner == nullptr) return false;
+    if (IsReserved(owner, GetNativesCountryIndex()) || IsReserved(owner, GetRebelsCountryIndex())) return false;
+    const CProvince* here = ProvinceAt(location);
+    const CProvince* province = ProvinceAt(p);
+    if (here == nullptr || province == nullptr || !here->IsNeighbour(p)) return false;
+    if (province->IsSea()) {
+        const CKVUnitList* fleets = province->units;
+        if (fleets == nullptr || !fleets->FindFleetToCarry(const_cast<CKVLandUnit*>(this))) return false;
+    }
+    if (!province->IsKnownTo(owner->GetIndex())) return false;
+    const std::int32_t movement = GetCommanderMovement();
+    // A quick commander finds a way out. The game's generator is drawn on
+    // the authority only, where retreats are decided.
+    if (movement > 0 && IsAuthority() && RandomBelow(10) < movement) return CanEnterProvince(p);
+    if (!CanEnterProvince(p)) return false;
+    const CKVCountry* provinceOwner = province->GetOwner();
+    const CKVCountry* controller = province->GetController();
+    if (provinceOwner == nullptr || controller == nullptr) return true;
+    const auto counts = [this](const CKVCountry* c) {
+        return c->IsWarAllyOrVassal(owner->GetIndex()) || c->IsAtWarWith(owner->GetIndex());
+    };
+    if (!counts(provinceOwner)) return false;
+    if (controller->IsWarAllyOrVassal(owner->GetIndex())) return true;
+    const CKVCity* city = province->GetCity();
+    if (city != nullptr && city->GetFortressLevel() > 0) return false;
+    return true;
+}
+
+bool CKVLandUnit::CanEmbarkInto(std::int32_t seaProvince) const {
+    const CProvince* sea = ProvinceAt(seaProvince);
+    if (sea == nullptr || !sea->HasNavalTerrain() || !sea->IsNeighbour(location) || sea->units == nullptr) return false;
+    const std::int32_t regiments = GetRegimentCount();
+    const std::int32_t room = sea->units->GetFreeTransportCapacity(owner);
+    return room >= regiments && room >= regiments + CountRegimentsHeadingInto(owner, seaProvince);
+}
+
+void CKVLandUnit::DistributeTroops(std::int32_t n) {
+    if (!IsAuthority() || owner == nullptr || ProvinceHasCombat(location)) return;
+    CKVUnitList* units = GetLocationUnits();
+    if (units == nullptr) return;
+    for (auto* node = units->GetHead(); node != nullptr && n > 0; node = node->next) {
+        CKVUnit* receiver = node->item;
+        if (!IsMergePartner(receiver)) continue;
+        const CKVID giver = CKVDynamicObject::GetID();
+        const CKVID taker = receiver->CKVDynamicObject::GetID();
+        // Whole divisions of what is left: the last receiver takes the rest.
+        ExecuteEventNow(new CKVTransferTroopsEvent(_CKVEVT_TRANSFER_INFANTRY_, owner->GetID(), giver, taker,
+                                                   GetInfantry() / n));
+        ExecuteEventNow(new CKVTransferTroopsEvent(_CKVEVT_TRANSFER_CAVALRY_, owner->GetID(), giver, taker,
+                                                   GetCavalry() / n));
+        ExecuteEventNow(new CKVTransferTroopsEvent(_CKVEVT_TRANSFER_ARTILLERY_, owner->GetID(), giver, taker,
+                                                   GetArtillery() / n));
+        --n;
+    }
+}
+
+void CKVLandUnit::AddToOwnerCounters() {
+    if (owner == nullptr) return;
+    AddCounter(owner->unitcounts[CKVCountry::kArtilleryCount], GetArtillery());
+    AddCounter(owner->unitcounts[CKVCountry::kCavalryCount], GetCavalry());
+    AddCounter(owner->unitcounts[CKVCountry::kInfantryCount], GetInfantry());
+}
+
+void CKVLandUnit::RemoveFromOwnerCounters() {
+    if (owner == nullptr) return;
+    AddCounter(owner->unitcounts[CKVCountry::kArtilleryCount], -GetArtillery());
+    AddCounter(owner->unitcounts[CKVCountry::kCavalryCount], -GetCavalry());
+    AddCounter(owner->unitcounts[CKVCountry::kInfantryCount], -GetInfantry());
+}
+
+void CKVLandUnit::AddToRaisedTotals() {
+    if (owner == nullptr) return;
+    owner->unitsraised[0] += GetInfantry();
+    owner->unitsraised[1] += GetCavalry();
+    owner->unitsraised[2] += GetArtillery();
+}
+
+CKVUnitList* CKVLandUnit::GetLocationUnits() const {
+    if (carrier != nullptr) return &carrier->cargo;
+    return CKVUnit::GetLocationUnits();
+}
+
+void MoveArmyWithFleet(CKVNavalUnit* fleet, CKVLandUnit* army, std::int32_t p) {
+    if (army == nullptr) return;
+    const CProvince* province = ProvinceAt(p);
+    if (fleet == nullptr) {
+        if (p == 0 || (province != nullptr && province->IsLand())) army->SetLocation(p);
+        return;
+    }
+    const bool local = army->owner != nullptr && army->owner->IsLocalPlayer();
+    if (army->location == 0) {
+        army->carrier = nullptr;
+        army->previousLocation = 0;
+        fleet->cargo.Remove(army);
+        if (local)
+            PostProvinceMessage(kMessageArmyUnload, army->owner->GetIndex(), p,
+                                {army->GetName(), province != nullptr ? province->GetName() : ""});
+        army->SetLocation(p);
+        return;
+    }
+    army->previousLocation = army->location;
+    fleet->EmbarkArmy(army);
+    if (IsAuthority()) NotifyUnitSubscribers(0, &CAISubscriber::OnArmyPlaced, army);
+    if (local)
+        PostProvinceMessage(kMessageArmyLoad, army->owner->GetIndex(), p,
+                            {army->GetName(), province != nullptr ? province->GetName() : ""});
+}

@@ -1,0 +1,249 @@
+// What only fleets do: ports and the months at sea, the armies aboard,
+// blockades, fire and shock, attrition at sea and the explorer admiral.
+#include <algorithm>
+
+#include "core/defines.h"
+#include "core/event.h"
+#include "core/event_ids.h"
+#include "core/game_services.h"
+#include "core/random.h"
+#include "country/country.h"
+#include "country/event_kinds_military.h"
+#include "country/rulers.h"
+#include "military/combat.h"
+#include "military/unit.h"
+#include "world/Province.h"
+#include "world/technology.h"
+
+namespace {
+
+CProvince* ProvinceAt(std::int32_t id) { return id >= 1 && id <= kLastProvinceId ? GetProvince(id) : nullptr; }
+
+void AddCounter(std::int32_t& counter, std::int32_t amount) { counter = std::max(0, counter + amount); }
+
+// The wind factor of the fleet's waters. Stand-in until the monthly wind is
+// kept: every sea has wind, so the factor is 1.
+float WindFactor(const CKVNavalUnit& /*fleet*/) { return 1.0f; }
+
+// The supply a sea zone gives a country's fleets. Stand-in until supply is
+// built: none.
+float SeaSupply(const CProvince& /*province*/, const CKVCountry* /*country*/) { return 0.0f; }
+
+}  // namespace
+
+CKVNavalUnit::~CKVNavalUnit() {
+    // The armies aboard go down with the fleet; each leaves the cargo.
+    while (!cargo.IsEmpty()) {
+        CKVUnit* army = cargo.GetHead()->item;
+        cargo.RemoveNode(cargo.GetHead());
+        if (army != nullptr && army->IsLand()) {
+            static_cast<CKVLandUnit*>(army)->carrier = nullptr;
+            // No list of its country keeps the army.
+            if (army->owner != nullptr) {
+                army->owner->units.Remove(army);
+                army->owner->unitsinproduction.Remove(army);
+            }
+            delete army;
+        }
+    }
+}
+
+int CKVNavalUnit::HandleEvent(CKVEvent* event) {
+    if (event != nullptr && removed == 0) {
+        if (event->GetType() == _CKVEVT_UNIT_UNLOADONARRIVAL_) remainOnBoard = 0;
+        if (event->GetType() == _CKVEVT_UNIT_REMAINONBOARD_) remainOnBoard = 1;
+    }
+    return CKVUnit::HandleEvent(event);
+}
+
+void CKVNavalUnit::SetLocation(std::int32_t p) {
+    const CProvince* province = ProvinceAt(p);
+    // No fleet sails into a land province without a port.
+    if (province != nullptr && province->IsLand() && !province->HasPort()) return;
+    const CProvince* here = ProvinceAt(location);
+    if (here != nullptr && here->HasPort() && location != p) putToSeaDate = GetCurrentDate();
+    if (province != nullptr && province->HasPort()) {
+        for (float& count : counts) count = static_cast<float>(Whole(count));
+        if (route.IsEmpty()) {
+            while (!cargo.IsEmpty()) {
+                CKVUnit* army = cargo.GetHead()->item;
+                MoveArmyWithFleet(this, army != nullptr ? army->AsLandUnit() : nullptr, p);
+                if (!cargo.IsEmpty() && cargo.GetHead()->item == army) cargo.RemoveNode(cargo.GetHead());
+            }
+        }
+    }
+    CKVUnit::SetLocation(p);
+}
+
+void CKVNavalUnit::StopMovement() {
+    const CProvince* here = ProvinceAt(location);
+    if (here != nullptr && here->HasPort()) {
+        while (!cargo.IsEmpty()) {
+            CKVUnit* army = cargo.GetHead()->item;
+            MoveArmyWithFleet(this, army != nullptr ? army->AsLandUnit() : nullptr, location);
+            if (!cargo.IsEmpty() && cargo.GetHead()->item == army) cargo.RemoveNode(cargo.GetHead());
+        }
+    }
+    CKVUnit::StopMovement();
+}
+
+float CKVNavalUnit::GetFire() const {
+    if (owner == nullptr) return 0.0f;
+    return static_cast<float>(GetCavalryOrGalleys()) * owner->GetGalleyFire() +
+           static_cast<float>(GetArtilleryOrWarships()) * owner->GetWarshipFire() * WindFactor(*this);
+}
+
+float CKVNavalUnit::GetShock() const {
+    if (owner == nullptr) return 0.0f;
+    return static_cast<float>(GetCavalryOrGalleys()) * owner->GetGalleyShock() +
+           static_cast<float>(GetArtilleryOrWarships()) * owner->GetWarshipShock() * WindFactor(*this);
+}
+
+float CKVNavalUnit::GetStrength() const {
+    if (owner == nullptr) return 0.0f;
+    return morale * (static_cast<float>(GetCavalryOrGalleys()) * (owner->GetGalleyShock() + owner->GetGalleyFire()) +
+                     static_cast<float>(GetArtilleryOrWarships()) *
+                         (owner->GetWarshipShock() + owner->GetWarshipFire()));
+}
+
+float CKVNavalUnit::GetMonthsAtSea() const {
+    const CProvince* here = ProvinceAt(location);
+    if (here == nullptr || here->IsLand()) return 0.0f;
+    return GetMonthsAtSea(GetCurrentDate());
+}
+
+float CKVNavalUnit::GetAttritionRateIn(std::int32_t p) const {
+    const CProvince* province = ProvinceAt(p);
+    if (province == nullptr || province->HasPort()) return 0.0f;
+    for (std::int32_t i = 0; i < province->GetNeighbourCount(); ++i) {
+        const CProvince* neighbour = ProvinceAt(province->GetNeighbour(i));
+        if (neighbour != nullptr && owner != nullptr && neighbour->GetOwner() == owner) return 0.0f;
+    }
+    const std::int32_t ships = GetTotalSize();
+    if (ships == 0) return 0.0f;
+    const CKVLeader* commander = const_cast<CKVNavalUnit*>(this)->GetLeader();
+    const bool explorer = commander != nullptr && commander->category == CKVLeader::kExplorer;
+    const float navalAttrition = owner != nullptr ? GetNavalAttrition(*owner) : 0.0f;
+    float r = NavalAttritionRate(ships, SeaSupply(*province, owner), GetMonthsAtSea(), navalAttrition,
+                                 GetCommanderMovement(), explorer);
+    if (IsBlockading()) {
+        // The blockade's share, raised as the whole rate is.
+        const float blockade =
+            static_cast<float>(static_cast<std::int32_t>(GetDefine(DEF_NU_ATTRITION_BLOCKADE))) / 100.0f;
+        r = NavalAttritionRate(ships, SeaSupply(*province, owner) + 100.0f * blockade, GetMonthsAtSea(),
+                               navalAttrition, GetCommanderMovement(), explorer);
+    }
+    const float floor = !route.IsEmpty() && !explorer ? 0.01f : 0.0f;
+    return std::max(r, floor);
+}
+
+bool CKVNavalUnit::CanRetreatTo(std::int32_t p) const {
+    const CProvince* here = ProvinceAt(location);
+    const CProvince* province = ProvinceAt(p);
+    if (here == nullptr || province == nullptr || owner == nullptr || !here->IsNeighbour(p)) return false;
+    if (!province->IsKnownTo(owner->GetIndex())) return false;
+    if (province->HasNavalTerrain()) return true;
+    const CKVCountry* controller = province->GetController();
+    return province->HasPort() && controller != nullptr && controller->IsWarAllyOrVassal(owner->GetIndex());
+}
+
+bool CKVNavalUnit::RollExplorerAdmiral() {
+    const CKVLeader* explorer = nullptr;
+    for (auto* node = leaders.GetHead(); node != nullptr; node = node->next)
+        if (node->item != nullptr && node->item->category == CKVLeader::kExplorer) explorer = node->item;
+    if (explorer == nullptr) return false;
+    std::int32_t chance = 10 * explorer->movement + RandomBelow(101);
+    const CProvince* here = ProvinceAt(location);
+    if (here != nullptr && here->HasStorms()) chance -= 20;
+    if (here != nullptr && here->GetClimate() == CProvince::kArctic) chance -= 20;
+    chance = std::min(chance, 99);
+    if (chance < 1) return false;
+    return RandomBelow(100) < chance;
+}
+
+void CKVNavalUnit::DistributeTroops(std::int32_t n) {
+    if (!IsAuthority() || owner == nullptr || ProvinceHasCombat(location)) return;
+    CKVUnitList* units = GetLocationUnits();
+    if (units == nullptr) return;
+    for (auto* node = units->GetHead(); node != nullptr && n > 0; node = node->next) {
+        CKVUnit* receiver = node->item;
+        if (!IsMergePartner(receiver)) continue;
+        const CKVID giver = CKVDynamicObject::GetID();
+        const CKVID taker = receiver->CKVDynamicObject::GetID();
+        ExecuteEventNow(new CKVTransferTroopsEvent(_CKVEVT_TRANSFER_WARSHIPS_, owner->GetID(), giver, taker,
+                                                   GetArtilleryOrWarships() / n));
+        ExecuteEventNow(new CKVTransferTroopsEvent(_CKVEVT_TRANSFER_GALLEYS_, owner->GetID(), giver, taker,
+                                                   GetCavalryOrGalleys() / n));
+        ExecuteEventNow(new CKVTransferTroopsEvent(_CKVEVT_TRANSFER_TRANSPORTS_, owner->GetID(), giver, taker,
+                                                   GetInfantryOrTransports() / n));
+        --n;
+    }
+}
+
+void CKVNavalUnit::AddToOwnerCounters() {
+    if (owner == nullptr) return;
+    AddCounter(owner->unitcounts[CKVCountry::kWarshipCount], GetArtilleryOrWarships());
+    AddCounter(owner->unitcounts[CKVCountry::kTransportCount], GetInfantryOrTransports());
+    AddCounter(owner->unitcounts[CKVCountry::kGalleyCount], GetCavalryOrGalleys());
+}
+
+void CKVNavalUnit::RemoveFromOwnerCounters() {
+    if (owner == nullptr) return;
+    AddCounter(owner->unitcounts[CKVCountry::kWarshipCount], -GetArtilleryOrWarships());
+    AddCounter(owner->unitcounts[CKVCountry::kTransportCount], -GetInfantryOrTransports());
+    AddCounter(owner->unitcounts[CKVCountry::kGalleyCount], -GetCavalryOrGalleys());
+}
+
+void CKVNavalUnit::AddToRaisedTotals() {
+    if (owner == nullptr) return;
+    owner->unitsraised[3] += GetArtilleryOrWarships();
+    owner->unitsraised[4] += GetCavalryOrGalleys();
+    owner->unitsraised[5] += GetInfantryOrTransports();
+}
+
+CKVUnitList* CKVNavalUnit::GetLocationUnits() const { return CKVUnit::GetLocationUnits(); }
+
+void CKVNavalUnit::EmbarkArmy(CKVLandUnit* army) {
+    if (army == nullptr || army->carrier == this) return;
+    if (army->carrier != nullptr) army->carrier->cargo.Remove(army);
+    cargo.AddTail(army);
+    army->carrier = this;
+    army->previousLocation = 0;
+    if (CKVUnitList* units = GetProvinceUnits(army->location)) units->Remove(army);
+    army->location = 0;
+}
+
+bool CKVNavalUnit::CanLandArmiesIn(std::int32_t p) const {
+    const CProvince* province = ProvinceAt(p);
+    if (province == nullptr || !province->IsLand() || cargo.IsEmpty()) return false;
+    const CProvince* here = ProvinceAt(location);
+    if (here == nullptr || !here->IsNeighbour(p)) return false;
+    if (owner != nullptr && !province->IsKnownTo(owner->GetIndex())) return cargo.AnyCanExplore();
+    for (auto* node = cargo.GetHead(); node != nullptr; node = node->next)
+        if (node->item != nullptr && !node->deleted && !node->item->CanEnterProvince(p)) return false;
+    return true;
+}
+
+bool CKVNavalUnit::CanUnload() const {
+    if (!route.IsEmpty()) return false;
+    const CProvince* here = ProvinceAt(location);
+    if (here == nullptr) return false;
+    for (std::int32_t i = 0; i < here->GetNeighbourCount(); ++i) {
+        const CProvince* neighbour = ProvinceAt(here->GetNeighbour(i));
+        if (neighbour != nullptr && neighbour->IsLand() && CanLandArmiesIn(neighbour->GetId())) return true;
+    }
+    return false;
+}
+
+bool CKVNavalUnit::IsBlockading() const {
+    const CProvince* here = ProvinceAt(location);
+    if (here == nullptr || !here->IsSea() || !here->TouchesLand() || owner == nullptr) return false;
+    // Stand-in until the blockade flags are kept: a neighbouring port whose
+    // controller is at war with the fleet's country counts as blockaded.
+    for (std::int32_t i = 0; i < here->GetNeighbourCount(); ++i) {
+        const CProvince* neighbour = ProvinceAt(here->GetNeighbour(i));
+        if (neighbour == nullptr || !neighbour->HasPort() || neighbour->GetController() == nullptr) continue;
+        if (neighbour->GetController()->IsAtWarWith(owner->GetIndex())) return true;
+    }
+    return false;
+}
