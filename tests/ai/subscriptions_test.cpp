@@ -16,6 +16,8 @@
 #include "core/random.h"
 #include "core/scheduler.h"
 #include "core/timer.h"
+#include "country/country.h"
+#include "game/diplomatic_lists.h"
 #include "military/unit.h"
 #include "support/engine_state.h"
 #include "support/fake_session.h"
@@ -96,6 +98,22 @@ TEST_F(AIBusTest, AgentsAddedAtTheTailDuringAWalkAreReachedByIt) {
     first.Subscribe(0);
     NotifySubscribersSingleArg(0, &CAISubscriber::OnArmyPlaced, static_cast<CKVUnit*>(&army));
     EXPECT_EQ(late.heard.size(), 1u);
+}
+
+TEST_F(AIBusTest, EveryAttackerHearsOfEveryDefenderOfEveryWar) {
+    CKVCountry a(3), b(4), c(5);
+    auto* war = new CKVWar();
+    war->attackers.members.AddTail(3);
+    war->attackers.members.AddTail(4);
+    war->defenders.members.AddTail(5);
+    war->defenders.members.AddTail(900);  // no such country: skipped
+    GetWarList().AddTail(war);
+    Listener listener;
+    listener.Subscribe(19);
+    NotifyAllWarPairs();
+    using Pair = std::pair<CKVCountry*, CKVCountry*>;
+    EXPECT_EQ(listener.wars, (std::vector<Pair>{{&a, &c}, {&b, &c}}));
+    ClearDiplomaticLists();
 }
 
 TEST_F(AIBusTest, ADeletedAgentLeavesNoEntryAndUnsentKindsCallNobody) {
