@@ -11,11 +11,13 @@
 #include "country/country.h"
 #include "country/countrydb.h"
 #include "country/event_kinds_military.h"
+#include "country/rulers.h"
 #include "military/combat.h"
 #include "military/unit.h"
 #include "ui/message_types.h"
 #include "world/Province.h"
 #include "world/city.h"
+#include "world/supply.h"
 #include "world/terrain.h"
 #include "world/technology.h"
 
@@ -111,6 +113,42 @@ float CKVLandUnit::GetAttritionRate() const {
     const float rate = carrier->GetAttritionRate();
     if (route.IsEmpty()) return rate;
     return std::min(rate, HasConquistador() ? 0.0f : 0.01f);
+}
+
+float CKVLandUnit::GetAttritionRateIn(std::int32_t p) const {
+    const std::int32_t size = GetTotalSize();
+    if (size == 0 || IsReserved(owner, GetMercenariesCountryIndex())) return 0.0f;
+    const CProvince* province = ProvinceAt(p);
+    const CKVUnitList* units = province != nullptr ? province->units : nullptr;
+    const std::int32_t regiments = units != nullptr ? units->GetRegimentCount() : 0;
+    const CKVLeader* commander = const_cast<CKVLandUnit*>(this)->GetLeader();
+    const bool conquistador = commander->category == CKVLeader::kConquistador;
+    return LandAttritionRate(size, regiments, commander->movement, conquistador,
+                             static_cast<float>(GetProvinceSupply(province, owner)),
+                             static_cast<float>(GetProvinceAttrition(province, owner)), !route.IsEmpty());
+}
+
+std::string CKVLandUnit::GetAttritionText() const {
+    std::string text;
+    AppendUnitText(text, "LU_ATTRITION_I0", {});
+    if (carrier != nullptr) {
+        AppendUnitText(text, "LU_ATTRITION_I1",
+                       {std::to_string(static_cast<std::int32_t>(carrier->GetAttritionRate() * 100.0f))});
+        return text;
+    }
+    if (GetTotalSize() == 0) return text;
+    const CProvince* province = ProvinceAt(location);
+    const std::int32_t c = province != nullptr && province->units != nullptr ? province->units->GetRegimentCount() : 0;
+    const std::int32_t s = GetProvinceSupply(province, owner);
+    const CKVLeader* commander = const_cast<CKVLandUnit*>(this)->GetLeader();
+    const std::int32_t e = commander->movement * (commander->category == CKVLeader::kConquistador ? 2 : 1);
+    const std::int32_t a = GetProvinceAttrition(province, owner);
+    if (c != 0) AppendUnitText(text, "LU_ATTRITION_I2", {std::to_string(c)});
+    if (s != 0) AppendUnitText(text, "LU_ATTRITION_I3", {s < 0 ? "+" : "", std::to_string(-s)});
+    if (e != 0) AppendUnitText(text, "LU_ATTRITION_I4", {std::to_string(-2 * e)});
+    const std::int32_t excess = c - (s + 2 * e + a);
+    if (excess > 0) AppendUnitText(text, "LU_ATTRITION_I5", {std::to_string(-excess)});
+    return text;
 }
 
 bool CKVLandUnit::CanRetreatTo(std::int32_t p) const {

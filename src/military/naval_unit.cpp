@@ -1,6 +1,8 @@
 // What only fleets do: ports and the months at sea, the armies aboard,
 // blockades, fire and shock, attrition at sea and the explorer admiral.
 #include <algorithm>
+#include <cmath>
+#include <string>
 
 #include "core/defines.h"
 #include "core/event.h"
@@ -135,6 +137,41 @@ float CKVNavalUnit::GetAttritionRateIn(std::int32_t p) const {
     }
     const float floor = !route.IsEmpty() && !explorer ? 0.01f : 0.0f;
     return std::max(r, floor);
+}
+
+std::string CKVNavalUnit::GetAttritionText() const {
+    std::string text;
+    const CProvince* here = ProvinceAt(location);
+    if (here != nullptr && here->HasPort()) {
+        AppendUnitText(text, "NU_ATTRITION_I7", {});
+        return text;
+    }
+    const float navalAttrition = owner != nullptr ? GetNavalAttrition(*owner) : 0.0f;
+    const auto monthsTerm = static_cast<std::int32_t>(std::floor(2.0f * GetMonthsAtSea() * navalAttrition));
+    bool besideHome = false;
+    for (std::int32_t i = 0; here != nullptr && i < here->GetNeighbourCount(); ++i) {
+        const CProvince* neighbour = ProvinceAt(here->GetNeighbour(i));
+        if (neighbour != nullptr && owner != nullptr && neighbour->GetOwner() == owner) besideHome = true;
+    }
+    if (besideHome) {
+        AppendUnitText(text, "NU_ATTRITION_I8", {});
+        if (monthsTerm != 0) AppendUnitText(text, "NU_ATTRITION_I6", {std::to_string(monthsTerm)});
+        return text;
+    }
+    AppendUnitText(text, "NU_ATTRITION_I0", {});
+    const std::int32_t ships = GetTotalSize();
+    if (ships == 0) return text;
+    const auto supply = static_cast<std::int32_t>(here != nullptr ? SeaSupply(*here, owner) : 0.0f);
+    if (IsBlockading())
+        AppendUnitText(text, "NU_ATTRITION_I2",
+                       {std::to_string(static_cast<std::int32_t>(GetDefine(DEF_NU_ATTRITION_BLOCKADE)))});
+    if (monthsTerm != 0) AppendUnitText(text, "NU_ATTRITION_I6", {std::to_string(monthsTerm)});
+    const CKVLeader* commander = const_cast<CKVNavalUnit*>(this)->GetLeader();
+    const std::int32_t h = commander->movement * (commander->category == CKVLeader::kExplorer ? 2 : 1);
+    if (h != 0) AppendUnitText(text, "NU_ATTRITION_I4", {std::to_string(-h)});
+    const std::int32_t amount = supply + monthsTerm - h - 100 / ships;
+    if (amount > 0) AppendUnitText(text, "NU_ATTRITION_I5", {std::to_string(-amount)});
+    return text;
 }
 
 bool CKVNavalUnit::CanRetreatTo(std::int32_t p) const {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "ai/agent.h"
 #include "ai/subscriptions.h"
@@ -11,6 +12,7 @@
 #include "core/event.h"
 #include "core/event_ids.h"
 #include "core/new_text.h"
+#include "core/text_helpers.h"
 #include "country/country.h"
 #include "country/countrydb.h"
 #include "country/event_kinds_economy.h"
@@ -481,6 +483,22 @@ float CKVUnit::ApplyLossAmount(float x, std::int32_t category) {
     }
     const float rest = TakeLosses(first, category) + second;
     return rest > 0.0f ? TakeLossesEvenly(rest, category) : 0.0f;
+}
+
+void AppendUnitText(std::string& text, const char* key, std::initializer_list<std::string> arguments) {
+    constexpr std::size_t kLimit = 1023;
+    CNewText* texts = GetTextDatabase();
+    const char* line = texts != nullptr ? texts->GetText(key) : key;
+    std::vector<const char*> strings;
+    for (const std::string& argument : arguments) strings.push_back(argument.c_str());
+    char buffer[1024];
+    switch (strings.size()) {
+    case 0: FormatTextTemplate(buffer, sizeof buffer, line, {}); break;
+    case 1: FormatTextTemplate(buffer, sizeof buffer, line, {strings[0]}); break;
+    default: FormatTextTemplate(buffer, sizeof buffer, line, {strings[0], strings[1]}); break;
+    }
+    text += buffer;
+    if (text.size() > kLimit) text.resize(kLimit);
 }
 
 bool CKVUnit::UpdateMorale() { return StepMoraleToward(GetMoraleTarget()); }

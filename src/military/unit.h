@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 
 #include "core/game_date.h"
@@ -195,6 +196,8 @@ public:
     virtual float GetAttritionRateIn(std::int32_t /*province*/) const { return 0.0f; }
     virtual float GetAttritionRate() const { return GetAttritionRateIn(location); }
     virtual float GetMonthlyAttrition() const;
+    // The explanation of the attrition rate, lines of localised texts.
+    virtual std::string GetAttritionText() const { return {}; }
 
     // ---- Combat figures ----------------------------------------------------
     virtual float GetFire() const { return 0.0f; }
@@ -413,6 +416,11 @@ public:
     // An army aboard a fleet suffers the fleet's rate, capped at 1 percent
     // while it moves (none with a conquistador).
     float GetAttritionRate() const override;
+    // The regiments standing in the province, the commander, its supply
+    // and attrition decide (LandAttritionRate).
+    float GetAttritionRateIn(std::int32_t province) const override;
+    // The lines that explain the rate ("LU_ATTRITION_I0" to "_I5").
+    std::string GetAttritionText() const override;
     bool CanRetreatTo(std::int32_t province) const override;
     bool CanEmbarkInto(std::int32_t seaProvince) const;
     void DistributeTroops(std::int32_t n) override;
@@ -473,6 +481,8 @@ public:
     // 0 in a port or beside the country's own provinces; else the months
     // at sea, the commander and a blockade decide (NavalAttritionRate).
     float GetAttritionRateIn(std::int32_t province) const override;
+    // The lines that explain the rate ("NU_ATTRITION_I0" to "_I8").
+    std::string GetAttritionText() const override;
     bool CanRetreatTo(std::int32_t province) const override;
     // The last attached explorer's chance: 10 × movement + 0..100, less 20
     // in a storm and 20 in arctic waters, at most 99.
@@ -502,6 +512,9 @@ public:
 // Puts an army ashore from its fleet, aboard a fleet, or (without a fleet)
 // into a land province.
 void MoveArmyWithFleet(CKVNavalUnit* fleet, CKVLandUnit* army, std::int32_t province);
+// Appends the localised text of the key, its "%s" filled with the
+// arguments, to an explanation kept within 1023 characters.
+void AppendUnitText(std::string& text, const char* key, std::initializer_list<std::string> arguments);
 // The province's unit list, null outside the map.
 CKVUnitList* GetProvinceUnits(std::int32_t province);
 

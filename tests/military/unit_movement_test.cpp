@@ -668,6 +668,37 @@ TEST_F(UnitWorldTest, EmbarkingNeedsRoomForEveryCountrysArmies) {
     EXPECT_TRUE(CanEmbarkArmies(armies, fleets));
 }
 
+TEST_F(UnitWorldTest, AttritionAndItsExplanation) {
+    std::unique_ptr<CKVLandUnit> army;
+    std::unique_ptr<CKVNavalUnit> fleet;
+    Stand(army, a, 1).infantry() = 5000;  // 5 regiments
+    CKVLeader* general = new CKVLeader();
+    general->movement = 1;
+    army->AttachLeader(general);
+    // The texts database is absent: each line shows its key.
+    EXPECT_EQ(army->GetAttritionText(), "LU_ATTRITION_I0LU_ATTRITION_I2LU_ATTRITION_I4LU_ATTRITION_I5")
+        << "5 regiments less 2 for the commander exceed the province's 0";
+    EXPECT_FLOAT_EQ(army->GetAttritionRateIn(1), 0.0f) << "no attrition in the plains";
+
+    Stand(fleet, a, 4).warships() = 20;
+    EXPECT_EQ(fleet->GetAttritionText(), "NU_ATTRITION_I7") << "in port";
+    EXPECT_FLOAT_EQ(fleet->GetAttritionRateIn(4), 0.0f);
+    fleet->EmbarkArmy(army.get());
+    EXPECT_EQ(army->GetAttritionText(), "LU_ATTRITION_I0LU_ATTRITION_I1");
+    EXPECT_FLOAT_EQ(fleet->GetAttritionRateIn(3), 0.0f) << "beside its own coast";
+    P(1).SetOwner(&b);
+    P(4).SetOwner(&b);
+    fleet->putToSeaDate = GameDate{10, 11, 1499};  // four months ago
+    fleet->location = 3;
+    EXPECT_FLOAT_EQ(fleet->GetMonthsAtSea(), 4.0f);
+    EXPECT_FLOAT_EQ(fleet->GetAttritionRateIn(3), 0.04f) << "20 ships, 4 months, naval_attrition 0.5";
+    EXPECT_EQ(fleet->GetAttritionText(), "NU_ATTRITION_I0NU_ATTRITION_I6");
+    fleet->location = 4;
+    // The test keeps the army; a fleet deletes the armies aboard.
+    fleet->cargo.RemoveAll();
+    army->carrier = nullptr;
+}
+
 TEST_F(UnitWorldTest, TroopTransfersFromPeersAreChecked) {
     std::unique_ptr<CKVLandUnit> giver, taker, foreign;
     Stand(giver, a, 1).infantry() = 1000;
