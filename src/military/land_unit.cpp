@@ -84,8 +84,6 @@ float Weigh(const CKVLandUnit& army, const ArmValues& v, bool withCavalry) {
     return sum * NativesFactor(army);
 }
 
-void AddCounter(std::int32_t& counter, std::int32_t amount) { counter = std::max(0, counter + amount); }
-
 }  // namespace
 
 CKVLandUnit::~CKVLandUnit() {
@@ -186,47 +184,6 @@ bool CKVLandUnit::CanEmbarkInto(std::int32_t seaProvince) const {
     const std::int32_t regiments = GetRegimentCount();
     const std::int32_t room = sea->units->GetFreeTransportCapacity(owner);
     return room >= regiments && room >= regiments + CountRegimentsHeadingInto(owner, seaProvince);
-}
-
-void CKVLandUnit::DistributeTroops(std::int32_t n) {
-    if (!IsAuthority() || owner == nullptr || ProvinceHasCombat(location)) return;
-    CKVUnitList* units = GetLocationUnits();
-    if (units == nullptr) return;
-    for (auto* node = units->GetHead(); node != nullptr && n > 0; node = node->next) {
-        CKVUnit* receiver = node->item;
-        if (!IsMergePartner(receiver)) continue;
-        const CKVID giver = CKVDynamicObject::GetID();
-        const CKVID taker = receiver->CKVDynamicObject::GetID();
-        // Whole divisions of what is left: the last receiver takes the rest.
-        ExecuteEventNow(new CKVTransferTroopsEvent(_CKVEVT_TRANSFER_INFANTRY_, owner->GetID(), giver, taker,
-                                                   GetInfantry() / n));
-        ExecuteEventNow(new CKVTransferTroopsEvent(_CKVEVT_TRANSFER_CAVALRY_, owner->GetID(), giver, taker,
-                                                   GetCavalry() / n));
-        ExecuteEventNow(new CKVTransferTroopsEvent(_CKVEVT_TRANSFER_ARTILLERY_, owner->GetID(), giver, taker,
-                                                   GetArtillery() / n));
-        --n;
-    }
-}
-
-void CKVLandUnit::AddToOwnerCounters() {
-    if (owner == nullptr) return;
-    AddCounter(owner->unitcounts[CKVCountry::kArtilleryCount], GetArtillery());
-    AddCounter(owner->unitcounts[CKVCountry::kCavalryCount], GetCavalry());
-    AddCounter(owner->unitcounts[CKVCountry::kInfantryCount], GetInfantry());
-}
-
-void CKVLandUnit::RemoveFromOwnerCounters() {
-    if (owner == nullptr) return;
-    AddCounter(owner->unitcounts[CKVCountry::kArtilleryCount], -GetArtillery());
-    AddCounter(owner->unitcounts[CKVCountry::kCavalryCount], -GetCavalry());
-    AddCounter(owner->unitcounts[CKVCountry::kInfantryCount], -GetInfantry());
-}
-
-void CKVLandUnit::AddToRaisedTotals() {
-    if (owner == nullptr) return;
-    owner->unitsraised[0] += GetInfantry();
-    owner->unitsraised[1] += GetCavalry();
-    owner->unitsraised[2] += GetArtillery();
 }
 
 CKVUnitList* CKVLandUnit::GetLocationUnits() const {

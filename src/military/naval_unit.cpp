@@ -21,8 +21,6 @@ namespace {
 
 CProvince* ProvinceAt(std::int32_t id) { return id >= 1 && id <= kLastProvinceId ? GetProvince(id) : nullptr; }
 
-void AddCounter(std::int32_t& counter, std::int32_t amount) { counter = std::max(0, counter + amount); }
-
 // The wind factor of the fleet's waters. Stand-in until the monthly wind is
 // kept: every sea has wind, so the factor is 1.
 float WindFactor(const CKVNavalUnit& /*fleet*/) { return 1.0f; }
@@ -196,46 +194,6 @@ bool CKVNavalUnit::RollExplorerAdmiral() {
     chance = std::min(chance, 99);
     if (chance < 1) return false;
     return RandomBelow(100) < chance;
-}
-
-void CKVNavalUnit::DistributeTroops(std::int32_t n) {
-    if (!IsAuthority() || owner == nullptr || ProvinceHasCombat(location)) return;
-    CKVUnitList* units = GetLocationUnits();
-    if (units == nullptr) return;
-    for (auto* node = units->GetHead(); node != nullptr && n > 0; node = node->next) {
-        CKVUnit* receiver = node->item;
-        if (!IsMergePartner(receiver)) continue;
-        const CKVID giver = CKVDynamicObject::GetID();
-        const CKVID taker = receiver->CKVDynamicObject::GetID();
-        ExecuteEventNow(new CKVTransferTroopsEvent(_CKVEVT_TRANSFER_WARSHIPS_, owner->GetID(), giver, taker,
-                                                   GetArtilleryOrWarships() / n));
-        ExecuteEventNow(new CKVTransferTroopsEvent(_CKVEVT_TRANSFER_GALLEYS_, owner->GetID(), giver, taker,
-                                                   GetCavalryOrGalleys() / n));
-        ExecuteEventNow(new CKVTransferTroopsEvent(_CKVEVT_TRANSFER_TRANSPORTS_, owner->GetID(), giver, taker,
-                                                   GetInfantryOrTransports() / n));
-        --n;
-    }
-}
-
-void CKVNavalUnit::AddToOwnerCounters() {
-    if (owner == nullptr) return;
-    AddCounter(owner->unitcounts[CKVCountry::kWarshipCount], GetArtilleryOrWarships());
-    AddCounter(owner->unitcounts[CKVCountry::kTransportCount], GetInfantryOrTransports());
-    AddCounter(owner->unitcounts[CKVCountry::kGalleyCount], GetCavalryOrGalleys());
-}
-
-void CKVNavalUnit::RemoveFromOwnerCounters() {
-    if (owner == nullptr) return;
-    AddCounter(owner->unitcounts[CKVCountry::kWarshipCount], -GetArtilleryOrWarships());
-    AddCounter(owner->unitcounts[CKVCountry::kTransportCount], -GetInfantryOrTransports());
-    AddCounter(owner->unitcounts[CKVCountry::kGalleyCount], -GetCavalryOrGalleys());
-}
-
-void CKVNavalUnit::AddToRaisedTotals() {
-    if (owner == nullptr) return;
-    owner->unitsraised[3] += GetArtilleryOrWarships();
-    owner->unitsraised[4] += GetCavalryOrGalleys();
-    owner->unitsraised[5] += GetInfantryOrTransports();
 }
 
 CKVUnitList* CKVNavalUnit::GetLocationUnits() const { return CKVUnit::GetLocationUnits(); }

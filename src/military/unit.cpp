@@ -405,6 +405,66 @@ void CKVUnit::MergeIntoProvinceUnits() {
     Disband();
 }
 
+namespace {
+
+// Per count (army: artillery, cavalry, infantry; fleet: warships, galleys,
+// transports): the owner's counter, its raised total and the transfer
+// event; and the order in which troops are handed over.
+struct TroopKinds {
+    std::int32_t counter[3];
+    std::int32_t raised[3];
+    std::uint16_t transfer[3];
+    std::int32_t handOver[3];
+};
+constexpr TroopKinds kArmyKinds{
+    {CKVCountry::kArtilleryCount, CKVCountry::kCavalryCount, CKVCountry::kInfantryCount},
+    {2, 1, 0},
+    {_CKVEVT_TRANSFER_ARTILLERY_, _CKVEVT_TRANSFER_CAVALRY_, _CKVEVT_TRANSFER_INFANTRY_},
+    {2, 1, 0}};
+constexpr TroopKinds kFleetKinds{
+    {CKVCountry::kWarshipCount, CKVCountry::kGalleyCount, CKVCountry::kTransportCount},
+    {3, 4, 5},
+    {_CKVEVT_TRANSFER_WARSHIPS_, _CKVEVT_TRANSFER_GALLEYS_, _CKVEVT_TRANSFER_TRANSPORTS_},
+    {0, 1, 2}};
+
+void AddToCounter(std::int32_t& counter, std::int32_t amount) { counter = std::max(0, counter + amount); }
+
+}  // namespace
+
+void CKVUnit::DistributeTroops(std::int32_t n) {
+    if (!IsAuthority() || owner == nullptr || ProvinceHasCombat(location)) return;
+    CKVUnitList* units = GetLocationUnits();
+    if (units == nullptr) return;
+    const TroopKinds& kinds = naval_ ? kFleetKinds : kArmyKinds;
+    for (auto* node = units->GetHead(); node != nullptr && n > 0; node = node->next) {
+        CKVUnit* receiver = node->item;
+        if (!IsMergePartner(receiver)) continue;
+        for (std::int32_t count : kinds.handOver)
+            ExecuteEventNow(new CKVTransferTroopsEvent(kinds.transfer[count], owner->GetID(),
+                                                       CKVDynamicObject::GetID(),
+                                                       receiver->CKVDynamicObject::GetID(), Whole(counts[count]) / n));
+        --n;
+    }
+}
+
+void CKVUnit::AddToOwnerCounters() {
+    if (owner == nullptr) return;
+    const TroopKinds& kinds = naval_ ? kFleetKinds : kArmyKinds;
+    for (int i = 0; i < 3; ++i) AddToCounter(owner->unitcounts[kinds.counter[i]], Whole(counts[i]));
+}
+
+void CKVUnit::RemoveFromOwnerCounters() {
+    if (owner == nullptr) return;
+    const TroopKinds& kinds = naval_ ? kFleetKinds : kArmyKinds;
+    for (int i = 0; i < 3; ++i) AddToCounter(owner->unitcounts[kinds.counter[i]], -Whole(counts[i]));
+}
+
+void CKVUnit::AddToRaisedTotals() {
+    if (owner == nullptr) return;
+    const TroopKinds& kinds = naval_ ? kFleetKinds : kArmyKinds;
+    for (int i = 0; i < 3; ++i) owner->unitsraised[kinds.raised[i]] += Whole(counts[i]);
+}
+
 void CKVUnit::Disband() {
     CKVLeader* commander = GetLeader();
     if (commander != defaultLeader_ && commander->IsHistorical()) {

@@ -72,8 +72,10 @@ public:
     // An idle unit of the same kind and owner without an explorer or
     // conquistador leader: one that a finished unit merges into.
     bool IsMergePartner(const CKVUnit* other) const;
-    // Hands the troops to n receivers (see the subclasses); authority only.
-    virtual void DistributeTroops(std::int32_t /*n*/) {}
+    // Authority only, outside combat: each merge partner in the province
+    // gets, while n > 0, the whole counts / n (executed transfers), n
+    // dropping by one each time: the last takes the rest.
+    virtual void DistributeTroops(std::int32_t n);
     // Asks the servers to disband the unit (a unit led by a historical
     // leader keeps its last ship or 1000 men instead).
     void Disband();
@@ -203,10 +205,11 @@ public:
     virtual float GetFire() const { return 0.0f; }
     virtual float GetShock() const { return 0.0f; }
     virtual float GetStrength() const { return 0.0f; }
-    // Adds / takes the whole troops to / from the owner's counters.
-    virtual void AddToOwnerCounters() {}
-    virtual void RemoveFromOwnerCounters() {}
-    virtual void AddToRaisedTotals() {}
+    // Adds / takes the whole troops to / from the owner's counters (none
+    // below 0), and to the owner's raised totals.
+    virtual void AddToOwnerCounters();
+    virtual void RemoveFromOwnerCounters();
+    virtual void AddToRaisedTotals();
     // The fleet's explorer admiral finds land (fleets only).
     virtual bool RollExplorerAdmiral() { return false; }
 
@@ -423,10 +426,6 @@ public:
     std::string GetAttritionText() const override;
     bool CanRetreatTo(std::int32_t province) const override;
     bool CanEmbarkInto(std::int32_t seaProvince) const;
-    void DistributeTroops(std::int32_t n) override;
-    void AddToOwnerCounters() override;
-    void RemoveFromOwnerCounters() override;
-    void AddToRaisedTotals() override;
     CKVUnitList* GetLocationUnits() const override;
 
     // The fleet the army is aboard, null on land.
@@ -487,10 +486,6 @@ public:
     // The last attached explorer's chance: 10 × movement + 0..100, less 20
     // in a storm and 20 in arctic waters, at most 99.
     bool RollExplorerAdmiral() override;
-    void DistributeTroops(std::int32_t n) override;
-    void AddToOwnerCounters() override;
-    void RemoveFromOwnerCounters() override;
-    void AddToRaisedTotals() override;
     CKVUnitList* GetLocationUnits() const override;
     // Takes the army aboard: it leaves its province (location 0).
     void EmbarkArmy(CKVLandUnit* army);
