@@ -22,3 +22,12 @@ bool ProvinceHasCombat(std::int32_t province) {
         if (node->item != nullptr && !node->deleted && node->item->IsInCombat()) return true;
     return false;
 }
+
+bool IsCityBesieged(std::int32_t province) {
+    const CKVUnitList* units = GetProvinceUnits(province);
+    if (units == nullptr) return false;
+    for (auto* node = units->GetHead(); node != nullptr; node = node->next)
+        if (node->item != nullptr && !node->deleted && node->item->siege != nullptr && node->item->siegeSideIndex == 1)
+            return true;
+    return false;
+}

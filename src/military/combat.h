@@ -46,3 +46,6 @@ void JoinOrStartCombat(CKVUnit* unit, std::int32_t province);
 // battle or a siege (the province's own combat list comes with the
 // combats).
 bool ProvinceHasCombat(std::int32_t province);
+// A besieger still stands in the province (the combats' own siege test
+// comes with the combats).
+bool IsCityBesieged(std::int32_t province);

@@ -10,6 +10,7 @@
 #include "core/random.h"
 #include "country/country.h"
 #include "country/countrydb.h"
+#include "country/diplomacy.h"
 #include "country/event_kinds_military.h"
 #include "country/rulers.h"
 #include "military/combat.h"
@@ -18,6 +19,7 @@
 #include "world/Province.h"
 #include "world/city.h"
 #include "world/supply.h"
+#include "world/path.h"
 #include "world/terrain.h"
 #include "world/technology.h"
 
@@ -176,6 +178,61 @@ bool CKVLandUnit::CanRetreatTo(std::int32_t p) const {
     const CKVCity* city = province->GetCity();
     if (city != nullptr && city->GetFortressLevel() > 0) return false;
     return true;
+}
+
+std::int32_t CKVLandUnit::ChooseRetreatProvince() {
+    if (!IsAuthority() || owner == nullptr) return 0;
+    if (IsReserved(owner, GetNativesCountryIndex()) || IsReserved(owner, GetRebelsCountryIndex())) return 0;
+    const CProvince* here = ProvinceAt(location);
+    if (here == nullptr) return 0;
+    const std::int32_t own = owner->GetIndex();
+    // The country counts the army's as its co-belligerent.
+    const auto cobelligerent = [own](const CKVCountry* country) {
+        return country != nullptr && country->GetDiplomacy() != nullptr && own >= 0 && own < kRelationRecordCount &&
+               country->GetDiplomacy()->relationrecords[own].cobelligerent != 0;
+    };
+    std::int32_t best = 0;
+    float bestScore = 0.1f;
+    for (std::int32_t i = 0; i < here->GetNeighbourCount(); ++i) {
+        const std::int32_t id = here->GetNeighbour(i);
+        const CProvince* n = ProvinceAt(id);
+        if (n == nullptr) continue;
+        float score = 0.0f;
+        if (n->IsLand() && n->IsKnownTo(own) && CanEnterProvince(id) &&
+            !IsCrossingBlocked(here->GetAdjacency(i), this, *here, *n)) {
+            float fire = 0.0f, shock = 0.0f;
+            if (n->units != nullptr) n->units->SumHostileStrength(owner, fire, shock);
+            // The natives' strength: their number (their own combat value
+            // comes with the natives).
+            const float hostile = fire + shock + static_cast<float>(n->GetNatives());
+            score = hostile > 0.0f ? 1.0f / hostile : 100.0f;
+            const CKVCountry* o = n->GetOwner();
+            const CKVCountry* c = n->GetController();
+            if (o == nullptr)
+                score += 4.0f;
+            else if (o == owner && c == owner)
+                score += 16.0f;
+            else if (cobelligerent(o) && cobelligerent(c))
+                score += 14.0f;
+            else if (c == owner)
+                score += 12.0f;
+            else if (cobelligerent(c))
+                score += 10.0f;
+            else if (o == owner)
+                score += 8.0f;
+            else if (!cobelligerent(o))
+                score += 2.0f;
+            else
+                score += 6.0f;
+        } else if (CanEmbarkInto(id)) {
+            score = 50.0f;
+        }
+        if (score > bestScore) {
+            bestScore = score;
+            best = id;
+        }
+    }
+    return best;
 }
 
 bool CKVLandUnit::CanEmbarkInto(std::int32_t seaProvince) const {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "core/defines.h"
 #include "core/event.h"
@@ -180,6 +181,51 @@ bool CKVNavalUnit::CanRetreatTo(std::int32_t p) const {
     if (province->HasNavalTerrain()) return true;
     const CKVCountry* controller = province->GetController();
     return province->HasPort() && controller != nullptr && controller->IsWarAllyOrVassal(owner->GetIndex());
+}
+
+std::int32_t CKVNavalUnit::ChooseRetreatProvince() {
+    if (!IsAuthority() || owner == nullptr) return 0;
+    const CProvince* here = ProvinceAt(location);
+    if (here == nullptr) return 0;
+    std::vector<std::int32_t> candidates;
+    for (std::int32_t i = 0; i < here->GetNeighbourCount() && candidates.size() < 50; ++i)
+        if (CanRetreatTo(here->GetNeighbour(i))) candidates.push_back(here->GetNeighbour(i));
+    const std::int32_t movement = GetCommanderMovement();
+    if (movement <= 10 && previousLocation != 0 && RandomBelow(10) < 11 - movement && CanRetreatTo(previousLocation))
+        return previousLocation;
+    if (candidates.empty()) return 0;
+
+    const auto squared = [](const Point& a, const Point& b) {
+        const std::int64_t dx = std::int64_t{a.x} - b.x;
+        const std::int64_t dy = std::int64_t{a.y} - b.y;
+        return dx * dx + dy * dy;
+    };
+    const Point from = here->GetCenterPosition();
+    const CProvince* port = nullptr;
+    std::int64_t portScore = 0;
+    for (auto* node = owner->controlledprovinces.GetHead(); node != nullptr; node = node->next) {
+        const CProvince* candidate = ProvinceAt(node->item);
+        if (candidate == nullptr || !candidate->HasPort()) continue;
+        std::int64_t score = squared(candidate->GetPortPosition(), from);
+        if (candidate->GetOwner() != owner) score += 1000000;
+        if (candidate->GetController() != owner) score += 4000000;
+        if (IsCityBesieged(candidate->GetId())) score += 16000000;
+        if (port == nullptr || score < portScore) {
+            port = candidate;
+            portScore = score;
+        }
+    }
+    if (port == nullptr) return candidates[static_cast<std::size_t>(RandomBelow(static_cast<std::int32_t>(candidates.size())))];
+    std::int32_t best = candidates.front();
+    std::int64_t bestDistance = -1;
+    for (std::int32_t id : candidates) {
+        const std::int64_t distance = squared(ProvinceAt(id)->GetCenterPosition(), port->GetPortPosition());
+        if (bestDistance < 0 || distance < bestDistance) {
+            best = id;
+            bestDistance = distance;
+        }
+    }
+    return best;
 }
 
 bool CKVNavalUnit::RollExplorerAdmiral() {

@@ -416,6 +416,10 @@ public:
     // with a weighing the cavalry shock only; no terrain terms.
     float GetCombatValue(float a, float b) const;
     float GetStrength() const override { return GetCombatValue(1.0f, 1.0f); }
+    // Authority only: the neighbour with the best score above 0.1 (safe,
+    // own or allied land first; a sea zone it may embark into 50), 0 for
+    // none and for rebels and natives.
+    std::int32_t ChooseRetreatProvince() override;
     // An army aboard a fleet suffers the fleet's rate, capped at 1 percent
     // while it moves (none with a conquistador).
     float GetAttritionRate() const override;
@@ -483,6 +487,10 @@ public:
     // The lines that explain the rate ("NU_ATTRITION_I0" to "_I8").
     std::string GetAttritionText() const override;
     bool CanRetreatTo(std::int32_t province) const override;
+    // Authority only: back where it came from (by a roll against the
+    // commander), else the candidate nearest to the best own port, else a
+    // candidate at random; 0 without candidates.
+    std::int32_t ChooseRetreatProvince() override;
     // The last attached explorer's chance: 10 × movement + 0..100, less 20
     // in a storm and 20 in arctic waters, at most 99.
     bool RollExplorerAdmiral() override;

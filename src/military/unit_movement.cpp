@@ -89,17 +89,6 @@ void TakeUnitOut(std::int32_t id, CKVUnit* unit) {
     if (unit->IsNavalUnit()) CProvince::UpdateNeighbourBlockades(province);
 }
 
-// A besieger still stands in the province (the combats' own siege test
-// comes with the combats).
-bool IsCityBesieged(const CProvince& province) {
-    if (province.units == nullptr) return false;
-    bool besieged = false;
-    province.units->ForEach([&](CKVUnit* unit) {
-        if (unit != nullptr && unit->siege != nullptr && unit->siegeSideIndex == 1) besieged = true;
-    });
-    return besieged;
-}
-
 bool HasEnemyUnitsIn(const CProvince& province, const CKVCountry* country) {
     if (province.units == nullptr) return false;
     bool found = false;
@@ -372,7 +361,7 @@ bool CKVUnit::CanEnterProvince(std::int32_t id) const {
     const std::int32_t cover = static_cast<std::int32_t>(GetDefine(DEF_COVER_FORCE_SIZE));
     const CKVCity* city = province->GetCity();
     const std::int32_t fortress = city != nullptr ? city->GetFortressLevel() : 0;
-    if (HasHostileFortress(province, owner) && !IsCityBesieged(*province) && !HasEnemyUnitsIn(*province, owner))
+    if (HasHostileFortress(province, owner) && !IsCityBesieged(id) && !HasEnemyUnitsIn(*province, owner))
         return GetTotalSize() >= fortress * cover;
     if (controller != nullptr && controller != owner && HasNationalClaimOn(province, owner))
         return GetTotalSize() >= fortress * cover;

@@ -699,6 +699,27 @@ TEST_F(UnitWorldTest, AttritionAndItsExplanation) {
     army->carrier = nullptr;
 }
 
+TEST_F(UnitWorldTest, RetreatsSeekSafeOwnGroundAndTheNearestOwnPort) {
+    AtWar(true);
+    std::unique_ptr<CKVLandUnit> army, blocker;
+    std::unique_ptr<CKVNavalUnit> fleet;
+    Stand(army, a, 1).infantry() = 1000;
+    EXPECT_EQ(army->ChooseRetreatProvince(), 4) << "own land (116) beats enemy land (102)";
+    Stand(blocker, b, 4).infantry() = 1000;
+    EXPECT_EQ(army->ChooseRetreatProvince(), 2) << "enemy troops in 4 leave it 16 and a little";
+
+    // In a battle the unit may only go where it may retreat.
+    CKVCombat battle(2);
+    Stand(fleet, a, 3).warships() = 2;
+    Fight(*fleet, battle, 0);
+    EXPECT_TRUE(fleet->CanMoveTo(4));
+    EXPECT_FALSE(fleet->CanMoveTo(5)) << "no port";
+    EXPECT_FALSE(fleet->CanMoveTo(1)) << "land without a port";
+    EXPECT_EQ(fleet->ChooseRetreatProvince(), 4) << "the one own port";
+    battle.End();
+    EXPECT_TRUE(fleet->CanMoveTo(10) == fleet->CanEnterProvince(10));
+}
+
 TEST_F(UnitWorldTest, TroopTransfersFromPeersAreChecked) {
     std::unique_ptr<CKVLandUnit> giver, taker, foreign;
     Stand(giver, a, 1).infantry() = 1000;
