@@ -175,11 +175,27 @@ void CKVUnit::AttachLeader(CKVLeader* leader) {
         leader->countryIndex = owner->GetIndex();
         leader->country = owner;
     }
+    leader->unit = this;
     leaders.AddHead(leader);
     GetLeader();
 }
 
-void CKVUnit::DetachLeader(CKVLeader* leader) { leaders.Remove(leader); }
+void CKVUnit::DetachLeader(CKVLeader* leader) {
+    if (!leaders.Remove(leader)) return;
+    if (leader->unit == this) leader->unit = nullptr;
+}
+
+namespace {
+CKVLeader* ResolveLeaderID(const CKVID& id) {
+    if (id.type == kIdTypeLeader) return FindLeaderInTable(id.id);
+    return dynamic_cast<CKVLeader*>(ResolveIdentity(id));
+}
+}  // namespace
+
+void CKVUnit::AttachLeader(const CKVID& leader) { AttachLeader(ResolveLeaderID(leader)); }
+void CKVUnit::DetachLeader(const CKVID& leader) {
+    if (CKVLeader* found = ResolveLeaderID(leader)) DetachLeader(found);
+}
 
 CKVLeader* CKVUnit::FindExplorerLeader() const {
     for (auto* node = leaders.GetHead(); node != nullptr; node = node->next)

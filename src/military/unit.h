@@ -151,6 +151,11 @@ public:
     // re-picks the commander; null is ignored.
     void AttachLeader(CKVLeader* leader);
     void DetachLeader(CKVLeader* leader);
+    // The same by identity: type 6 through the leader server's table, any
+    // other through the identity registry; one that does not resolve is
+    // ignored.
+    void AttachLeader(const CKVID& leader);
+    void DetachLeader(const CKVID& leader);
     // An attached or default leader is an explorer or a conquistador.
     bool HasExplorerLeader() const;
     CList<CKVLeader*> leaders;

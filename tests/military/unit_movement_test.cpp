@@ -23,6 +23,7 @@
 #include "country/event_kinds_military.h"
 #include "country/rulers.h"
 #include "military/combat.h"
+#include "military/leader_server.h"
 #include "military/unit.h"
 #include "support/data_folder.h"
 #include "support/engine_state.h"
@@ -718,6 +719,28 @@ TEST_F(UnitWorldTest, RetreatsSeekSafeOwnGroundAndTheNearestOwnPort) {
     EXPECT_EQ(fleet->ChooseRetreatProvince(), 4) << "the one own port";
     battle.End();
     EXPECT_TRUE(fleet->CanMoveTo(10) == fleet->CanEnterProvince(10));
+}
+
+TEST_F(UnitWorldTest, LeadersAttachByIdentity) {
+    CreateLeaderServer();
+    CKVLeader* general = new CKVLeader();
+    general->SetID(kIdTypeLeader, 5);
+    general->rank = 10;
+    ASSERT_TRUE(RegisterLeader(general));
+    std::unique_ptr<CKVLandUnit> army;
+    Stand(army, a, 1).infantry() = 1000;
+    army->AttachLeader(CKVID{kIdTypeLeader, 6});
+    army->AttachLeader(CKVID{4712, 77777});
+    EXPECT_TRUE(army->leaders.IsEmpty()) << "identities that resolve to no leader";
+    army->AttachLeader(CKVID{kIdTypeLeader, 5});
+    EXPECT_EQ(army->GetLeader(), general);
+    EXPECT_EQ(general->unit, army.get());
+    EXPECT_EQ(general->country, &a);
+    army->DetachLeader(CKVID{kIdTypeLeader, 5});
+    EXPECT_EQ(general->unit, nullptr);
+    EXPECT_EQ(army->GetLeader(), &army->GetDefaultLeader());
+    DestroyLeaderServer();
+    delete general;
 }
 
 TEST_F(UnitWorldTest, TroopTransfersFromPeersAreChecked) {
