@@ -515,8 +515,14 @@ void CKVUnit::PostSizeLosses(float a, float b, float c) {
 void CKVUnit::SetOwner(CKVCountry* country) {
     owner = country;
     if (country != nullptr) {
+        // The unit's own leader of the country: rank 25, movement 2 (3 for
+        // an explorer or conquistador), from today. No death date is drawn:
+        // every machine sets the unit up alike without the game's generator.
         defaultLeader_->countryIndex = country->GetIndex();
         defaultLeader_->country = country;
+        defaultLeader_->rank = 25;
+        defaultLeader_->movement = IsExplorer(defaultLeader_) ? 3 : 2;
+        defaultLeader_->startdate = GetCurrentDate();
     }
     isNativeArmy = country != nullptr && country->GetIndex() != 0 && country->GetIndex() == GetNativesCountryIndex();
     for (auto* node = leaders.GetHead(); node != nullptr; node = node->next) {

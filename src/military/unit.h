@@ -385,7 +385,7 @@ bool AreCountriesAtWar(const CKVCountry* a, const CKVCountry* b);
 class CKVLandUnit : public CKVUnit {
 public:
     CKVLandUnit() : CKVUnit(false) {}
-    explicit CKVLandUnit(CKVCountry* country) : CKVUnit(false) { owner = country; }
+    explicit CKVLandUnit(CKVCountry* country) : CKVUnit(false) { SetOwner(country); }
     // Leaves the fleet it is aboard.
     ~CKVLandUnit() override;
 
@@ -445,7 +445,7 @@ public:
 class CKVNavalUnit : public CKVUnit {
 public:
     CKVNavalUnit() : CKVUnit(true) {}
-    explicit CKVNavalUnit(CKVCountry* country) : CKVUnit(true) { owner = country; }
+    explicit CKVNavalUnit(CKVCountry* country) : CKVUnit(true) { SetOwner(country); }
     // Deletes the armies aboard.
     ~CKVNavalUnit() override;
 

@@ -682,6 +682,7 @@ TEST_F(UnitWorldTest, AttritionAndItsExplanation) {
     EXPECT_FLOAT_EQ(army->GetAttritionRateIn(1), 0.0f) << "no attrition in the plains";
 
     Stand(fleet, a, 4).warships() = 20;
+    fleet->GetDefaultLeader().movement = 0;
     EXPECT_EQ(fleet->GetAttritionText(), "NU_ATTRITION_I7") << "in port";
     EXPECT_FLOAT_EQ(fleet->GetAttritionRateIn(4), 0.0f);
     fleet->EmbarkArmy(army.get());
@@ -729,6 +730,9 @@ TEST_F(UnitWorldTest, LeadersAttachByIdentity) {
     ASSERT_TRUE(RegisterLeader(general));
     std::unique_ptr<CKVLandUnit> army;
     Stand(army, a, 1).infantry() = 1000;
+    EXPECT_EQ(army->GetDefaultLeader().rank, 25) << "the unit's own leader of its country";
+    EXPECT_EQ(army->GetDefaultLeader().movement, 2);
+    EXPECT_EQ(army->GetDefaultLeader().country, &a);
     army->AttachLeader(CKVID{kIdTypeLeader, 6});
     army->AttachLeader(CKVID{4712, 77777});
     EXPECT_TRUE(army->leaders.IsEmpty()) << "identities that resolve to no leader";
