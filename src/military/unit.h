@@ -196,6 +196,8 @@ public:
     bool CanEnterProvince(std::int32_t province) const;
     bool IsFriendlyProvince(std::int32_t province) const;
     bool CanMoveTo(std::int32_t province) const;
+    // It may move there and a land (army) or sea (fleet) route leads there.
+    bool CanReachProvince(std::int32_t province) const;
     virtual bool CanRetreatTo(std::int32_t /*province*/) const { return false; }
     virtual std::int32_t ChooseRetreatProvince() { return 0; }
     // The sum of the attrition rates along the route, in percent.

@@ -23,6 +23,7 @@
 #include "ui/message_types.h"
 #include "world/Province.h"
 #include "world/city.h"
+#include "world/path.h"
 #include "world/technology.h"
 
 namespace {
@@ -400,6 +401,20 @@ bool CKVUnit::CanMoveTo(std::int32_t id) const {
     if (IsFriendlyProvince(id) || CanEnterProvince(id)) return true;
     return owner != nullptr && province->GetController() != nullptr &&
            owner->IsAtWarWith(province->GetController()->GetIndex());
+}
+
+bool CKVUnit::CanReachProvince(std::int32_t id) const {
+    if (!CanMoveTo(id)) return false;
+    if (id == location) return true;
+    CProvince* start = ProvinceAt(location);
+    CProvince* goal = ProvinceAt(id);
+    if (start == nullptr || goal == nullptr) return false;
+    if (IsNavalUnit()) {
+        CKVNavalPath path;
+        return path.FindPath(this, *start, *goal);
+    }
+    CKVLandPath path;
+    return path.FindPath(this, *start, *goal);
 }
 
 std::int32_t CKVUnit::GetPathAttrition() const {

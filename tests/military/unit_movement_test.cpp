@@ -32,6 +32,7 @@
 #include "world/Province.h"
 #include "world/areas.h"
 #include "world/city.h"
+#include "world/path.h"
 #include "world/technology.h"
 #include "world/terrain.h"
 
@@ -745,6 +746,29 @@ TEST_F(UnitWorldTest, LeadersAttachByIdentity) {
     EXPECT_EQ(army->GetLeader(), &army->GetDefaultLeader());
     DestroyLeaderServer();
     delete general;
+}
+
+TEST_F(UnitWorldTest, ReachableProvincesAndTheAgentsFollowingAUnit) {
+    InitPathHeap();
+    std::unique_ptr<CKVLandUnit> army;
+    Stand(army, a, 4).infantry() = 1000;
+    EXPECT_TRUE(army->CanReachProvince(4)) << "where it stands";
+    EXPECT_TRUE(army->CanReachProvince(1));
+    EXPECT_FALSE(army->CanReachProvince(5)) << "foreign land at peace";
+    AtWar(true);
+    EXPECT_TRUE(army->CanReachProvince(5)) << "through 1 and 2";
+    FreePathHeap();
+
+    // Agents that track a unit hear when it is destroyed.
+    struct Follower : CAIAgent {
+        void OnUnitGone(CKVUnit* unit) override { gone = unit; }
+        CKVUnit* gone = nullptr;
+    } follower;
+    CKVUnit* raw = army.get();
+    army->followers.AddTail(&follower);
+    P(4).units->Remove(raw);
+    army.reset();
+    EXPECT_EQ(follower.gone, raw);
 }
 
 TEST_F(UnitWorldTest, TroopTransfersFromPeersAreChecked) {
