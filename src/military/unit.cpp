@@ -197,6 +197,13 @@ void CKVUnit::DetachLeader(const CKVID& leader) {
     if (CKVLeader* found = ResolveLeaderID(leader)) DetachLeader(found);
 }
 
+CKVLeader* CKVUnit::GetSiegeLeader() {
+    CKVLeader* pick = defaultLeader_;
+    for (auto* node = leaders.GetHead(); node != nullptr; node = node->next)
+        if (node->item != nullptr && node->item->GetSiege() > pick->GetSiege()) pick = node->item;
+    return pick;
+}
+
 CKVLeader* CKVUnit::FindExplorerLeader() const {
     for (auto* node = leaders.GetHead(); node != nullptr; node = node->next)
         if (node->item != nullptr && IsExplorer(node->item)) return node->item;

@@ -156,6 +156,9 @@ public:
     // ignored.
     void AttachLeader(const CKVID& leader);
     void DetachLeader(const CKVID& leader);
+    // The default leader, replaced by an attached one only with a strictly
+    // higher siege skill.
+    CKVLeader* GetSiegeLeader();
     // An attached or default leader is an explorer or a conquistador.
     bool HasExplorerLeader() const;
     CList<CKVLeader*> leaders;
@@ -353,6 +356,35 @@ public:
     CKVLeader* SumFireShockOfCountry(const CKVCountry* country, float& fire, float& shock) const;
     CKVLeader* SumHostileStrength(const CKVCountry* country, float& fire, float& shock) const;
     std::int32_t CountRegimentsAboard() const;
+    float GetTotalFire() const;
+    float GetTotalShock() const;
+    // The armies' fire and shock (the fleets add nothing).
+    float GetTotalLandFire() const;
+    float GetTotalLandShock() const;
+    float GetCombatValue(float fireWeight, float shockWeight) const;
+    // Whole counts of every unit, whatever its kind (a fleet's transports,
+    // galleys and warships count as infantry, cavalry and artillery).
+    std::int32_t TotalInfantry() const;
+    std::int32_t TotalCavalry() const;
+    std::int32_t TotalArtillery() const;
+    // The same over armies only, and over fleets only.
+    std::int32_t CountInfantry() const;
+    std::int32_t CountCavalry() const;
+    std::int32_t CountArtillery() const;
+    std::int32_t CountWarships() const;
+    std::int32_t CountGalleys() const;
+    std::int32_t CountTransports() const;
+    std::int32_t GetTransportCapacity() const;
+    // Whole warships, galleys and transports of the fleets hostile to the
+    // country; the best of their commanders.
+    CKVLeader* CountHostileShips(std::int32_t counts[3], const CKVCountry* country) const;
+    // The highest siege skill of the units' siege leaders; 0 for none.
+    std::int32_t GetBestSiege() const;
+    // A unit's active combat is a siege in mode 4.
+    bool AnySieging() const;
+    // On the authority: every unit loses share × its size (executed and
+    // sent through its owner).
+    void ApplyProportionalLosses(float share) const;
     // Every army with a location: trespassing when its owner may no longer
     // enter its province.
     void UpdateTrespassFlags();

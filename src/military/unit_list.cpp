@@ -1,5 +1,7 @@
 // Unit lists: the move order, the selection, and the totals and tests that
 // combat, the computer player and the windows read.
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "core/event.h"
@@ -8,6 +10,7 @@
 #include "country/event_kinds_military.h"
 #include "country/province_access.h"
 #include "country/rulers.h"
+#include "military/combat.h"
 #include "military/unit.h"
 #include "world/Province.h"
 
@@ -207,6 +210,110 @@ std::int32_t CKVUnitList::GetFreeTransportCapacity(const CKVCountry* country) co
         room += fleet->GetTransportCapacity() - fleet->GetCarriedRegiments();
     });
     return room;
+}
+
+namespace {
+
+template <typename Value>
+Value SumOver(const CKVUnitList& list, Value (*value)(const CKVUnit*)) {
+    Value total{};
+    EachUnit(list, [&](CKVUnit* unit) { total += value(unit); });
+    return total;
+}
+
+const CKVLandUnit* ArmyOf(const CKVUnit* unit) {
+    return unit->IsLand() ? static_cast<const CKVLandUnit*>(unit) : nullptr;
+}
+
+}  // namespace
+
+float CKVUnitList::GetTotalFire() const {
+    return SumOver<float>(*this, [](const CKVUnit* u) { return u->GetFire(); });
+}
+float CKVUnitList::GetTotalShock() const {
+    return SumOver<float>(*this, [](const CKVUnit* u) { return u->GetShock(); });
+}
+float CKVUnitList::GetTotalLandFire() const {
+    return SumOver<float>(*this, [](const CKVUnit* u) { return u->IsLand() ? u->GetFire() : 0.0f; });
+}
+float CKVUnitList::GetTotalLandShock() const {
+    return SumOver<float>(*this, [](const CKVUnit* u) { return u->IsLand() ? u->GetShock() : 0.0f; });
+}
+float CKVUnitList::GetCombatValue(float fireWeight, float shockWeight) const {
+    float total = 0.0f;
+    EachUnit(*this, [&](CKVUnit* unit) {
+        if (const CKVLandUnit* army = ArmyOf(unit)) total += army->GetCombatValue(fireWeight, shockWeight);
+    });
+    return total;
+}
+std::int32_t CKVUnitList::TotalInfantry() const {
+    return SumOver<std::int32_t>(*this, [](const CKVUnit* u) { return u->GetInfantryOrTransports(); });
+}
+std::int32_t CKVUnitList::TotalCavalry() const {
+    return SumOver<std::int32_t>(*this, [](const CKVUnit* u) { return u->GetCavalryOrGalleys(); });
+}
+std::int32_t CKVUnitList::TotalArtillery() const {
+    return SumOver<std::int32_t>(*this, [](const CKVUnit* u) { return u->GetArtilleryOrWarships(); });
+}
+std::int32_t CKVUnitList::CountInfantry() const {
+    return SumOver<std::int32_t>(*this, [](const CKVUnit* u) { return u->IsLand() ? u->GetInfantryOrTransports() : 0; });
+}
+std::int32_t CKVUnitList::CountCavalry() const {
+    return SumOver<std::int32_t>(*this, [](const CKVUnit* u) { return u->IsLand() ? u->GetCavalryOrGalleys() : 0; });
+}
+std::int32_t CKVUnitList::CountArtillery() const {
+    return SumOver<std::int32_t>(*this, [](const CKVUnit* u) { return u->IsLand() ? u->GetArtilleryOrWarships() : 0; });
+}
+std::int32_t CKVUnitList::CountWarships() const {
+    return SumOver<std::int32_t>(*this,
+                                 [](const CKVUnit* u) { return u->IsNavalUnit() ? u->GetArtilleryOrWarships() : 0; });
+}
+std::int32_t CKVUnitList::CountGalleys() const {
+    return SumOver<std::int32_t>(*this, [](const CKVUnit* u) { return u->IsNavalUnit() ? u->GetCavalryOrGalleys() : 0; });
+}
+std::int32_t CKVUnitList::CountTransports() const {
+    return SumOver<std::int32_t>(*this,
+                                 [](const CKVUnit* u) { return u->IsNavalUnit() ? u->GetInfantryOrTransports() : 0; });
+}
+std::int32_t CKVUnitList::GetTransportCapacity() const {
+    return SumOver<std::int32_t>(*this, [](const CKVUnit* u) {
+        return u->IsNavalUnit() ? static_cast<const CKVNavalUnit*>(u)->GetTransportCapacity() : 0;
+    });
+}
+
+CKVLeader* CKVUnitList::CountHostileShips(std::int32_t counts[3], const CKVCountry* country) const {
+    counts[0] = counts[1] = counts[2] = 0;
+    CKVLeader* best = nullptr;
+    EachUnit(*this, [&](CKVUnit* unit) {
+        if (!unit->IsNavalUnit() || !IsHostileTo(unit, country)) return;
+        counts[0] += unit->GetArtilleryOrWarships();
+        counts[1] += unit->GetCavalryOrGalleys();
+        counts[2] += unit->GetInfantryOrTransports();
+        CKVLeader* leader = unit->GetLeader();
+        if (leader != nullptr && Outranks(leader, best)) best = leader;
+    });
+    return best;
+}
+
+std::int32_t CKVUnitList::GetBestSiege() const {
+    std::int32_t best = 0;
+    EachUnit(*this, [&](CKVUnit* unit) { best = std::max(best, unit->GetSiegeLeader()->GetSiege()); });
+    return best;
+}
+
+bool CKVUnitList::AnySieging() const {
+    return AnyUnit(*this, [](const CKVUnit* unit) {
+        const CKVCombat* active = unit->battle != nullptr ? unit->battle : unit->siege;
+        return active != nullptr && active->kind == 4;
+    });
+}
+
+void CKVUnitList::ApplyProportionalLosses(float share) const {
+    if (!IsAuthority() || !std::isfinite(share)) return;
+    EachUnit(*this, [&](CKVUnit* unit) {
+        const float amount = share * static_cast<float>(unit->GetSize());
+        if (amount > 0.0f && unit->owner != nullptr) unit->PostLosses(amount, 0);
+    });
 }
 
 void CKVUnitList::UpdateTrespassFlags() {

@@ -412,6 +412,23 @@ TEST_F(UnitWorldTest, HostilityNeedsWarBetweenUnitsOfOneKind) {
     EXPECT_FALSE(enemies.IsHostileToAll(mine.get())) << "an empty list";
     enemies.AddTail(theirs.get());
     EXPECT_TRUE(enemies.IsHostileToAll(mine.get()));
+
+    enemies.AddTail(fleet.get());
+    enemies.AddTail(mine.get());
+    std::int32_t ships[3];
+    enemies.CountHostileShips(ships, &a);
+    EXPECT_EQ(ships[0], 1);
+    EXPECT_EQ(enemies.SumHostileSize(&a), 1000 + 1) << "its own army is no enemy";
+    EXPECT_EQ(enemies.GetSizeOfCountry(&a), 1000);
+
+    // Proportional losses reach every unit through its owner.
+    a.units.AddTail(mine.get());
+    b.units.AddTail(theirs.get());
+    enemies.ApplyProportionalLosses(0.1f);
+    EXPECT_FLOAT_EQ(mine->infantry(), 900.0f);
+    EXPECT_FLOAT_EQ(theirs->infantry(), 900.0f);
+    a.units.RemoveAll();
+    b.units.RemoveAll();
 }
 
 class UnitMergeTest : public UnitWorldTest {

@@ -279,4 +279,39 @@ TEST(UnitListTest, TwoIdleFleetsCarryTogetherAMovingOneDoesNot) {
     EXPECT_TRUE(list.FindFleetToCarry(&army));
 }
 
+TEST(UnitListTest, TotalsByKindAndMorale) {
+    CKVLandUnit army;
+    Fill(army, 1500.5f, 200, 3);
+    army.morale = 3.0f;
+    CKVNavalUnit fleet;
+    fleet.warships() = 4;
+    fleet.galleys() = 2;
+    fleet.transports() = 7;
+    fleet.morale = 1.0f;
+    CKVUnitList list;
+    list.AddTail(&army);
+    list.AddTail(&fleet);
+    struct Case {
+        const char* name;
+        std::int32_t got, want;
+    };
+    for (const Case c : {Case{"TotalInfantry", list.TotalInfantry(), 1501 + 7},
+                         Case{"TotalCavalry", list.TotalCavalry(), 200 + 2},
+                         Case{"TotalArtillery", list.TotalArtillery(), 3 + 4},
+                         Case{"CountInfantry", list.CountInfantry(), 1501},
+                         Case{"CountArtillery", list.CountArtillery(), 3},
+                         Case{"CountWarships", list.CountWarships(), 4},
+                         Case{"CountGalleys", list.CountGalleys(), 2},
+                         Case{"CountTransports", list.CountTransports(), 7},
+                         Case{"GetTransportCapacity", list.GetTransportCapacity(), 4 * 2 + 2 + 7 * 3},
+                         Case{"GetTotalSize", list.GetTotalSize(), 1501 + 200 + 300 + 6},
+                         Case{"GetRegimentCount", list.GetRegimentCount(), 2 + 1 + 1}})
+        EXPECT_EQ(c.got, c.want) << c.name;
+    EXPECT_FLOAT_EQ(list.GetAverageMorale(), (3.0f * 2001 + 1.0f * 6) / 2007);
+    list.SetMorale(2.0f);
+    EXPECT_FLOAT_EQ(fleet.morale, 2.0f);
+    EXPECT_FALSE(list.HasMovingUnit());
+    EXPECT_TRUE(list.HasLandUnit());
+}
+
 }  // namespace
