@@ -647,7 +647,7 @@ std::int32_t CKVUnit::GetCombatSide() const {
 std::int32_t CKVLandUnit::GetSize() const { return GetInfantry() + GetCavalry() + 100 * GetArtillery(); }
 float CKVLandUnit::GetSizeFloat() const { return counts[2] + counts[1] + 100.0f * counts[0]; }
 
-float CKVLandUnit::GetTroopSpeed() const {
+float CKVLandUnit::GetSpeed() const {
     if (GetArtillery() > 0) return 1.5f;
     if (GetInfantry() == 0) return 3.0f;
     return 2.0f;
@@ -687,7 +687,7 @@ float CKVNavalUnit::GetSpeedAtLevel(std::int32_t navalLevel, bool galleys) {
     return static_cast<float>(3 + 10 * navalLevel / 42);
 }
 
-float CKVNavalUnit::GetTroopSpeed() const {
+float CKVNavalUnit::GetSpeed() const {
     const std::int32_t level = owner != nullptr ? owner->GetTechnology().naval.GetLevel() : 0;
     return GetSpeedAtLevel(level, GetCavalryOrGalleys() > 0);
 }

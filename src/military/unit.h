@@ -102,9 +102,8 @@ public:
     virtual float GetSizeFloat() const { return 0.0f; }
     virtual float GetTotalSizeFloat() const { return GetSizeFloat(); }
     virtual std::int32_t GetWeightedSize() const { return 0; }
-    // The speed its troops allow (the route search still reads the speed
-    // field through GetSpeed until units move).
-    virtual float GetTroopSpeed() const { return 0.0f; }
+    // The speed its troops allow (the route search's days of a leg).
+    virtual float GetSpeed() const { return 0.0f; }
 
     // Losses of each count (army: infantry, cavalry, artillery; fleet:
     // warships, galleys, transports). Halved under the owner's god mode;
@@ -282,18 +281,14 @@ public:
         legEnd_ = end;
     }
 
-    // What the route search reads of a unit: its speed, retreating and
-    // trespassing flags, its right to explore, its leader's path-cost
-    // factor and its access to a province. The speed and the leader factor
-    // are the search's own inputs until the unit server sets them.
-    float speed = 1.0f;
+    // What the route search reads of a unit besides its speed: its
+    // retreating and trespassing flags and its leader's path-cost factor
+    // for provinces its country does not know.
     std::uint8_t retreating = 0;
     std::uint8_t trespassing = 0;
-    float leaderMoveFactor = 1.0f;
-    float GetSpeed() const { return speed; }
     bool IsRetreating() const { return retreating != 0; }
     bool IsTrespassing() const { return trespassing != 0; }
-    float GetLeaderMoveFactor() const { return leaderMoveFactor; }
+    virtual float GetLeaderMoveFactor() const { return GetLeaderMoveFactorOfCommander(); }
 
 protected:
     void SetState(UnitState state) { state_ = state; }
@@ -435,7 +430,7 @@ public:
     float GetSizeFloat() const override;
     std::int32_t GetWeightedSize() const override { return GetSize(); }
     // 1.5 with artillery, 3 for cavalry alone, else 2.
-    float GetTroopSpeed() const override;
+    float GetSpeed() const override;
     // 1000 men or 10 pieces a regiment, a started one counting whole.
     std::int32_t GetRegimentCount() const;
     // Infantry first, then cavalry, then artillery.
@@ -494,7 +489,7 @@ public:
     float GetTotalSizeFloat() const override;
     std::int32_t GetWeightedSize() const override { return 5000 * GetTotalSize(); }
     // 3 with any galley, else 3 + 10 × the naval level / 42.
-    float GetTroopSpeed() const override;
+    float GetSpeed() const override;
     static float GetSpeedAtLevel(std::int32_t navalLevel, bool galleys);
     // Regiments the fleet carries (_WARSHIP_TPC_, _GALLEY_TPC_,
     // _TRANSPORT_TPC_ a ship).

@@ -49,7 +49,7 @@ TEST(UnitTest, ArmyFigures) {
         Fill(army, c.infantry, c.cavalry, c.artillery);
         EXPECT_EQ(army.GetRegimentCount(), c.regiments) << c.infantry << " " << c.artillery;
         EXPECT_EQ(army.GetSize(), c.size) << c.infantry << " " << c.artillery;
-        EXPECT_EQ(army.GetTroopSpeed(), c.speed) << c.infantry << " " << c.cavalry;
+        EXPECT_EQ(army.GetSpeed(), c.speed) << c.infantry << " " << c.cavalry;
         EXPECT_EQ(army.GetStatusBarFill(), c.fill) << c.infantry;
     }
 }
