@@ -15,6 +15,7 @@
 #include "core/event_ids.h"
 #include "core/event_routes.h"
 #include "core/identity.h"
+#include "core/random.h"
 #include "core/scheduler.h"
 #include "core/timer.h"
 #include "country/country.h"
@@ -786,6 +787,34 @@ TEST_F(UnitWorldTest, ReachableProvincesAndTheAgentsFollowingAUnit) {
     P(4).units->Remove(raw);
     army.reset();
     EXPECT_EQ(follower.gone, raw);
+}
+
+TEST_F(UnitWorldTest, BlockadesExplorerAdmiralsAndFriendlyGround) {
+    std::unique_ptr<CKVNavalUnit> enemyFleet;
+    Stand(enemyFleet, b, 3).warships() = 5;
+    EXPECT_FALSE(enemyFleet->IsBlockading()) << "at peace";
+    AtWar(true);
+    EXPECT_TRUE(enemyFleet->IsBlockading()) << "beside 4, a port held by its enemy";
+
+    EXPECT_FALSE(enemyFleet->RollExplorerAdmiral()) << "no explorer";
+    CKVLeader* explorer = new CKVLeader();
+    explorer->category = CKVLeader::kExplorer;
+    explorer->movement = 10;  // a chance of 99 in 100
+    enemyFleet->AttachLeader(explorer);
+    SeedGameRandom(7);
+    int found = 0;
+    for (int i = 0; i < 100; ++i) found += enemyFleet->RollExplorerAdmiral() ? 1 : 0;
+    EXPECT_GE(found, 95);
+
+    // Friendly ground: own or unowned known land without enemies.
+    std::unique_ptr<CKVLandUnit> army, enemy;
+    Stand(army, a, 1).infantry() = 1000;
+    EXPECT_TRUE(army->IsFriendlyProvince(4));
+    EXPECT_FALSE(army->IsFriendlyProvince(2)) << "the enemy's";
+    EXPECT_FALSE(army->IsFriendlyProvince(3)) << "sea";
+    EXPECT_FALSE(army->IsFriendlyProvince(10)) << "unknown";
+    Stand(enemy, b, 4).infantry() = 10;
+    EXPECT_FALSE(army->IsFriendlyProvince(4)) << "enemy troops stand there";
 }
 
 TEST_F(UnitWorldTest, TroopTransfersFromPeersAreChecked) {
