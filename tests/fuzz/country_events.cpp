@@ -6,6 +6,7 @@
 // with small identities, so that fuzzed unit events (losses among them)
 // reach units through their country too; the units stand in provinces of
 // a map without terrains, where moves, paths and placements take them.
+// Executed diplomacy (alliances, wars, relation actions) is among the kinds.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -19,6 +20,7 @@
 #include "core/scheduler.h"
 #include "world/Province.h"
 #include "military/unit.h"
+#include "game/diplomatic_lists.h"
 #include "game/game.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -67,7 +69,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (receiver == 2 && node != nullptr) node = node->next;
         if (node != nullptr && node->item != nullptr) node->item->HandleEvent(event.get());
     }
-    // Requests the units queue (a patrol's way back, a disband) go nowhere.
+    // Requests the units queue (a patrol's way back, a disband) go nowhere,
+    // and alliances and wars a packet made go with it: each input starts
+    // from the same lists.
     GetScheduler().Clear();
+    ClearDiplomaticLists();
     return 0;
 }
