@@ -11,6 +11,7 @@
 #include "country/country.h"
 #include "country/countrydb.h"
 #include "game/diplomatic_lists.h"
+#include "game/war.h"
 #include "game/game.h"
 #include "military/combat.h"
 #include "military/unit.h"
@@ -27,9 +28,9 @@ std::array<CList<CAISubscriber*>, kSubscriberKinds>& Lists() {
 template <typename Fn>
 void ForEachWarPair(Fn&& fn) {
     for (auto* war = GetWarList().GetHead(); war != nullptr; war = war->next) {
-        if (war->item == nullptr || war->deleted) continue;
-        for (auto* a = war->item->attackers.members.GetHead(); a != nullptr; a = a->next)
-            for (auto* d = war->item->defenders.members.GetHead(); d != nullptr; d = d->next) {
+        if (war->item == nullptr || war->deleted || !war->item->HasBothSides()) continue;
+        for (auto* a = war->item->Attackers()->members.GetHead(); a != nullptr; a = a->next)
+            for (auto* d = war->item->Defenders()->members.GetHead(); d != nullptr; d = d->next) {
                 CKVCountry* attacker = GetCountryByIndex(a->item);
                 CKVCountry* defender = GetCountryByIndex(d->item);
                 if (attacker != nullptr && defender != nullptr) fn(attacker, defender);

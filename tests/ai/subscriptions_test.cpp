@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -17,7 +18,9 @@
 #include "core/scheduler.h"
 #include "core/timer.h"
 #include "country/country.h"
+#include "game/alliance.h"
 #include "game/diplomatic_lists.h"
+#include "game/war.h"
 #include "military/unit.h"
 #include "support/engine_state.h"
 #include "support/fake_session.h"
@@ -103,10 +106,12 @@ TEST_F(AIBusTest, AgentsAddedAtTheTailDuringAWalkAreReachedByIt) {
 TEST_F(AIBusTest, EveryAttackerHearsOfEveryDefenderOfEveryWar) {
     CKVCountry a(3), b(4), c(5);
     auto* war = new CKVWar();
-    war->attackers.members.AddTail(3);
-    war->attackers.members.AddTail(4);
-    war->defenders.members.AddTail(5);
-    war->defenders.members.AddTail(900);  // no such country: skipped
+    war->SetAttackers(std::make_unique<CKVAlliance>(kAllianceWarSide));
+    war->SetDefenders(std::make_unique<CKVAlliance>(kAllianceWarSide));
+    war->Attackers()->members.AddTail(3);
+    war->Attackers()->members.AddTail(4);
+    war->Defenders()->members.AddTail(5);
+    war->Defenders()->members.AddTail(900);  // no such country: skipped
     GetWarList().AddTail(war);
     Listener listener;
     listener.Subscribe(19);
