@@ -137,6 +137,8 @@ CKVUnit::~CKVUnit() {
         if (!leader->IsHistorical()) delete leader;
     }
     leaders.RemoveAll();
+    // The province it stands in keeps no pointer to it.
+    if (CKVUnitList* units = GetProvinceUnits(location)) units->Remove(this);
     if (siege != nullptr) siege->sides[0].units.Remove(this);
     if (battle != nullptr) battle->sides[battleSideIndex].units.Remove(this);
     CKVDynamicObject::Unregister();
