@@ -166,6 +166,10 @@ public:
     // change is today. Stand-in until ownership changes by its own rules:
     // constructions under way are not yet kept or cancelled.
     void TransferOwnership(CKVCountry* country, bool keepConstructions);
+    // Leaves the province without owner, controller and settlement (the
+    // city leaves its owner's list and goes). Stand-in until provinces
+    // change hands by their own rules: the owner areas are not rebuilt.
+    void RemoveOwner();
     // Takes a unit out of the province's list.
     void RemoveUnit(CKVUnit* unit);
 
