@@ -14,6 +14,7 @@
 #include "core/text_helpers.h"
 #include "country/country_factory.h"
 #include "country/elimination.h"
+#include "country/revolts.h"
 #include "game/war.h"
 #include "ui/player.h"
 #include "world/Province.h"
@@ -327,7 +328,8 @@ int CKVCountry::OnExecDeclinePeace(CKVEvent* event) {
         if (CKVCountry* r = GetCountryByIndex(data.country)) {
             r->LoseStability(1);
             r->basevp.AddPoints(kVpPeace, GetDefine(DEF_VP_REJECT_BETTER));
-            // The revolt check of the lost stability follows once revolts are built.
+            // The rolls are the authority's; their outcomes travel as events.
+            if (IsAuthority()) CheckRevolts(*r, 2);
         }
     }
     if (offer->accepted + offer->declined >= offer->offered) RemovePeaceOffer(offer);

@@ -273,7 +273,7 @@ std::int32_t GetPeaceMaxCash(const PeaceParty& party) {
         if (c == nullptr) return 0;
         return std::max(static_cast<std::int32_t>(std::floor(c->treasury)), 0);
     }
-    std::int64_t m = static_cast<std::int64_t>(Cost(DEF_PEACE_TREASURY)) * 200;
+    std::int64_t m = static_cast<std::int64_t>(PeaceTreasuryShare()) * 200;
     std::int64_t members = 0;
     for (auto* node = party.side->members.GetHead(); node != nullptr; node = node->next) {
         ++members;

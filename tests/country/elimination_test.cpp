@@ -48,9 +48,6 @@ protected:
     }
     void TearDown() override {
         Drain();
-        for (std::int32_t id = 1; id < 30; ++id)
-            if (CProvince* p = GetProvince(id)) p->SetCity(nullptr);
-        cities.clear();
         DiplomacyRulesTest::TearDown();
     }
     static void Drain() {
@@ -87,7 +84,6 @@ protected:
         });
         return n;
     }
-    std::vector<std::unique_ptr<CKVCity>> cities;
 };
 
 TEST_F(EliminationTest, ProvincesGoToTheHeirOrToAnOrdinaryOccupier) {

@@ -30,26 +30,8 @@ protected:
     }
     void TearDown() override {
         for (std::int32_t id = 1; id < 20; ++id)
-            if (CProvince* p = GetProvince(id)) {
-                p->SetCity(nullptr);
-                p->SetLandArea(nullptr);
-            }
-        cities.clear();
+            if (CProvince* p = GetProvince(id)) p->SetLandArea(nullptr);
         DiplomacyRulesTest::TearDown();
-    }
-
-    // A province with a city of peace value 7, owned and controlled by the
-    // country.
-    CProvince& City(std::int32_t id, std::int32_t owner) {
-        CProvince* p = GetProvince(id);
-        auto city = std::make_unique<CKVCity>();
-        city->SetPopulation(50000.0f);
-        p->SetCity(city.get());
-        p->SetIncome(10);
-        p->SetOwner(&C(owner));
-        p->SetController(&C(owner));
-        cities.push_back(std::move(city));
-        return *p;
     }
 
     CKVPeaceOffer& AddOffer(std::int32_t from, std::int32_t to, std::initializer_list<std::int32_t> provinces = {}) {
@@ -61,7 +43,6 @@ protected:
         return *offer;
     }
 
-    std::vector<std::unique_ptr<CKVCity>> cities;
     CKVOwnerArea capitalLand{CKVOwnerArea::kLand};
     CKVOwnerArea otherLand{CKVOwnerArea::kLand};
 };
@@ -440,6 +421,30 @@ TEST_F(PeaceAcceptanceTest, CededProvincesCostTheNewOwnerBadboy) {
         EXPECT_FLOAT_EQ(C(loser).badboy, 2.0f) << "not the loser's core";
         SetControllerKind(loser, kControllerComputer);
     }
+}
+
+TEST_F(PeaceAcceptanceTest, ATreasuryShareOrPlayerDividerOfZeroOrLessCountsAsOne) {
+    data.Write("db/defines.txt",
+               "warscore = { _PEACE_TREASURY_ = 0 }\ncountry = { _COUNTRY_BB_PLAYERDIVIDER_ = 0.5 }\n");
+    InitDefines();
+    CKVPeaceOffer cash;
+    cash.cash = 10.0f;
+    cash.ComputeWarScoreCost();
+    EXPECT_EQ(cash.cost, 10);
+    CKVWar* war = AddWar({1}, {2, 3});
+    C(2).treasury = C(3).treasury = 1000.0f;
+    EXPECT_EQ(GetPeaceMaxCash({war->Defenders(), nullptr, 0, 2}), 2 * 200);
+    // A human loser: the whole badboy, the divider counting as 1.
+    SetControllerKind(2, kControllerRemoteHuman);
+    City(5, 2);
+    CKVPeaceOffer& offer = Offer(war, 1, 2, 1);
+    offer.provinces[0] = 5;
+    offer.provincecount = 1;
+    offer.seperateto = 1;
+    Accept(offer);
+    EXPECT_FLOAT_EQ(C(1).badboy, 2.0f) << "1.0, twice as the attacker";
+    SetControllerKind(2, kControllerComputer);
+    DestroyDefines();
 }
 
 TEST_F(PeaceAcceptanceTest, OthersReadTheTermsAndAccessAloneIsTheStatusQuo) {
