@@ -465,6 +465,19 @@ TEST_F(PeaceAcceptanceTest, OthersReadTheTermsAndAccessAloneIsTheStatusQuo) {
     EXPECT_EQ(Relation(1, 2).access, 1);
 }
 
+TEST_F(PeaceAcceptanceTest, AVassalizationTermMakesThePayerAVassal) {
+    CKVWar* war = AddWar({1}, {2});
+    CKVPeaceOffer& offer = Offer(war, 1, 2, 1);
+    offer.vassal = 1;
+    Accept(offer);
+    ASSERT_EQ(GetAllianceList().GetCount(), 1);
+    const CKVAlliance* alliance = GetAllianceList().GetHeadItem();
+    EXPECT_EQ(alliance->type, kAllianceVassalization);
+    EXPECT_EQ(alliance->GetLeader(), 1);
+    EXPECT_TRUE(alliance->members.Contains(2));
+    EXPECT_EQ(C(2).diplomacy->GetOverlord(), &C(1));
+}
+
 TEST_F(PeaceAcceptanceTest, AVassalizationTermOnAClientCreatesNothingItself) {
     GameServices& services = GetGameServices();
     const auto authority = services.isAuthority;
