@@ -21,7 +21,7 @@ CKVGlobal::~CKVGlobal() { ReleaseUnitSprite(); }
 int CKVGlobal::HandleEvent(CKVEvent* event) {
     if (event == nullptr) return 0;
     const auto type = event->GetType();
-    if (type == _CKVEVT_TIMER_MONTH_ || type == _CKVEVT_GAME_STARTED_) CountTechGroupMembers();
+    if (type == _CKVEVT_TIMER_MONTH_ || type == _CKVEVT_GAME_STARTED_) RunMonthlyPass();
     return 0;
 }
 
