@@ -254,7 +254,7 @@ bool SaveGameFile(const char* path, CKVGame* /*game*/) {
     if (path == nullptr || path[0] == '\0') return false;
     const std::string temporary = std::string(path) + ".tmp";
     int result = -2;
-    {
+    if (CreateFolderOfDataFile(path)) {
         ParseContext context(temporary.c_str(), "w");
         result = WriteSaveGame(&context, path);
     }

@@ -163,7 +163,9 @@ CLSList* WriteProvinceBlock(CProvince& province) {
     if (province.IsWinter()) list->Append(Pair(KW_winter, new CLBool(true)));
     if (saved.storm) list->Append(Pair(KW_storm, new CLBool(true)));
     if (saved.whiteman) list->Append(Pair(KW_whiteman, new CLBool(true)));
-    if (province.GetNatives() != province.GetMaxNatives() || IsFantasyGame())
+    // The natives travel with their maximum: a save read over the
+    // database's values must not lose natives equal to the maximum.
+    if (province.GetNatives() != province.GetMaxNatives() || province.GetMaxNatives() > 0 || IsFantasyGame())
         list->Append(Pair(KW_natives, new CLInteger(province.GetNatives())));
     if (province.GetMaxNatives() > 0) {
         list->Append(Pair(KW_maxnatives, new CLInteger(province.GetMaxNatives())));

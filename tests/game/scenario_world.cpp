@@ -25,7 +25,7 @@ ScenarioWorldTest::ScenarioWorldTest() {
     data.Write("db/religions/religions.txt", "catholic = { papacy = yes } pagan = { }");
     data.Write("db/religions/religions_special.txt", "hre = { default_emperor = AAA }");
     data.Write("db/religions/global_flags.txt", "flag_start = { }");
-    data.Write("db/cultures.txt", "group = { first = { } second = { } }");
+    data.Write("db/cultures.txt", "first = { city = AAA buildings = AAA } second = { city = BBB buildings = BBB }");
     data.Write("db/map/terrains.txt", "plains = { type = land }\nhills = { type = land }\nocean = { type = naval }\n");
     data.Write("db/natives.txt", "tribes = { }\n");
     data.Write("db/map/geography.txt",
