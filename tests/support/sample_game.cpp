@@ -36,7 +36,12 @@ void CopyFolder(const std::filesystem::path& from, const std::filesystem::path& 
 
 }  // namespace
 
-SampleGame::SampleGame(const DataFolder& data) {
+SampleGame::SampleGame(const DataFolder& data, WorldOnly) {
+    LoadWorld(data);
+    game_ = new CKVGame();
+}
+
+void SampleGame::LoadWorld(const DataFolder& data) {
     const std::filesystem::path world(VASTMERE_SAMPLE_WORLD_DIR);
     for (const char* folder : {"db", "ai", "localisation"}) CopyFolder(world / folder, data.Root() / folder);
     // The provinces' adjacency; the rest of the map is not read.
@@ -61,7 +66,10 @@ SampleGame::SampleGame(const DataFolder& data) {
     CreateProvinceArray();
     // The provinces' map data, with each country's national provinces.
     LoadProvinces();
+}
 
+SampleGame::SampleGame(const DataFolder& data) {
+    LoadWorld(data);
     game_ = new CKVGame();
     const CKVCountryDB& db = *GetCountryDB();
     for (std::int32_t index = 1; index < db.GetCount(); ++index) {
