@@ -538,7 +538,11 @@ CLSList* WriteCountryBlock(CKVCountry& country) {
     if (country.diplomacy != nullptr) list->Append(Pair(KW_diplomacy, country.diplomacy->WriteScript()));
     list->Append(Pair(KW_changedreligion, WriteDate(country.changedreligion)));
     list->Append(Pair(KW_tax, new CLInteger(country.tax)));
-    list->Append(Pair(KW_knownprovinces, ProvinceList(country.knownprovinces)));
+    // The provinces the country knows, from the provinces' own flags.
+    auto* known = new CLSList();
+    for (std::int32_t id = kFirstProvinceId; HasProvinceArray() && id <= kLastProvinceId; ++id)
+        if (GetProvince(id)->IsKnownTo(country.GetIndex())) known->Append(new CLInteger(id));
+    list->Append(Pair(KW_knownprovinces, known));
     list->Append(Pair(KW_ownedprovinces, ProvinceList(country.ownedprovinces)));
     list->Append(Pair(KW_controlledprovinces, ProvinceList(country.controlledprovinces)));
     list->Append(Pair(KW_nationalprovinces, ProvinceList(country.nationalprovinces)));

@@ -286,3 +286,195 @@ TEST_F(ScenarioFileTest, AProvinceOwnedTwiceMovesWithItsCity) {
 }
 
 }  // namespace
+
+namespace {
+
+// The save of a small game, byte for byte: the header, the global data,
+// every province record (only province 2 changed), the one country, the
+// event lists.
+constexpr const char* kGoldenHead = R"gold(header = {
+	name = "Gold"
+	tutorial = no
+	absolutestartyear = 1419
+	startyear = 1500
+	endyear = 1600
+	startdate = { day = 0 month = may year = 1500 }
+	gametype = 0
+	saved = yes
+	free = yes
+	optionmode = 0
+	set_ai_aggressive = -1
+	set_difficulty = 2
+	set_gamespeed = 2
+	set_fow = -1
+	set_conq_capital = -1
+	set_missions = -1
+	set_basevp = 1
+	set_ai_event_choices = -1
+	set_fow_owner = -1
+	set_badboy_wars = -1
+	set_civil_wars = -1
+	optionfile = "scenarios/gold.cfg"
+	selectable = { AAA }
+	flagname = { }
+	AAA = {
+		desc = "AAA_DESC"
+		picture = "gfx\scenarios\picture.bmp"
+		countrytactics = "AAA_DESC"
+		countrydifficulty = 0
+		countryeconomy = 0
+		countrymilitary = 0
+		countrydiplomacy = 0
+	}
+}
+
+globaldata = {
+	startdate = { day = 0 month = may year = 1500 }
+	enddate = { day = 0 month = january year = 1600 }
+	name = ""
+	desc = "ZRK 1.2 - (AAAA)"
+	emperor = ---
+})gold";
+constexpr const char* kGoldenProvince2 =
+    "\n\nprovince = {\n\tid = 2\n\tnatives = 5\n\tmaxnatives = 5\n\twilderness = 0\n\tferocity = 0\n"
+    "\tefficiency = 0\n\tnegotiation = 0\n\ttolerance = 0\n\tincome = 6\n\ttax = 6\n}";
+constexpr const char* kGoldenTail = R"gold(
+
+
+country = {
+	tag = AAA
+	ai = "default_ai.txt"
+	policy = {
+		date = { day = 0 month = january year = 0 }
+		aristocracy = 5
+		centralization = 5
+		innovative = 5
+		mercantilism = 5
+		offensive = 5
+		land = 5
+		quality = 5
+		serfdom = 5
+	}
+	culture = { }
+	badboy = 0.000
+	colonialattempts = 0
+	whiteman = 0
+	colonialnation = no
+	major = yes
+	ledger = {
+		income = { 0.000 0.000 0.000 0.000 0.000 0.000 0.000 0.000 0.000 0.000 0.000 0.000 }
+		expense = { 0.000 0.000 0.000 0.000 0.000 0.000 0.000 0.000 0.000 0.000 0.000 0.000 0.000 0.000 0.000 0.000 }
+		thismonthincome = { 0.000 0.000 0.000 0.000 0.000 0.000 0.000 0.000 0.000 0.000 0.000 0.000 }
+		thismonthexpense = { 0.000 0.000 0.000 0.000 0.000 0.000 0.000 0.000 0.000 0.000 0.000 0.000 0.000 0.000 0.000 0.000 }
+		lastyearincome = { 0.000 0.000 0.000 0.000 0.000 0.000 0.000 0.000 0.000 0.000 0.000 0.000 }
+		lastyearexpense = { 0.000 0.000 0.000 0.000 0.000 0.000 0.000 0.000 0.000 0.000 0.000 0.000 0.000 0.000 0.000 0.000 }
+		lastmonthincome = 0.000
+		lastmonthexpense = 0.000
+	}
+	basevp = { 0.000 0.000 0.000 0.000 0.000 0.000 0.000 }
+	vp = 0.000
+	vp = 0.000
+	lastbankruptcy = { day = 0 month = january year = 0 }
+	war = { day = 0 month = january year = 0 }
+	lastpeace = { day = 0 month = may year = 1500 }
+	combatlosses = {
+		inf = 0.000
+		cav = 0.000
+		art = 0.000
+		warships = 0.000
+		galleys = 0.000
+		transports = 0.000
+	}
+	attritionlosses = {
+		inf = 0.000
+		cav = 0.000
+		art = 0.000
+		warships = 0.000
+		galleys = 0.000
+		transports = 0.000
+	}
+	disbandlosses = {
+		inf = 0.000
+		cav = 0.000
+		art = 0.000
+		warships = 0.000
+		galleys = 0.000
+		transports = 0.000
+	}
+	cancelledloans = 0
+	extendedloans = 0
+	warexhaustion = 0.000
+	treasury = 12.500
+	estimation = 0.000
+	income = 0.000
+	inflation = 0.000
+	manpower = 10.000
+	landmaintenance = 1.000
+	navalmaintenance = 1.000
+	navalpercentage = 0.200
+	landpercentage = 0.200
+	tepercentage = 0.200
+	pepercentage = 0.200
+	stabilitypercentage = 0.000
+	treasurypercentage = 0.200
+	religion = { type = "pagan" }
+	tolerance = { religion = { type = "catholic" value = 0.000 } religion = { type = "pagan" value = 0.000 } }
+	diplomacy = { relation = { tag = AAA value = 0.000 } }
+	changedreligion = { day = 0 month = january year = 0 }
+	tax = 0
+	knownprovinces = { 1 }
+	ownedprovinces = { 1 }
+	controlledprovinces = { 1 }
+	nationalprovinces = { }
+	claimedprovinces = { }
+	casusbelliprovinces = { }
+	city = {
+		name = "One"
+		population = 1000.000
+		location = 1
+		capital = yes
+	}
+	monarchtable = { }
+	leadertable = { }
+	technology = {
+		land = { date = { day = 0 month = january year = 0 } level = 0 value = 0.000 }
+		naval = { date = { day = 0 month = january year = 0 } level = 0 value = 0.000 }
+		stability = { date = { day = 0 month = january year = 0 } level = 3 value = 0.000 }
+		trade = { date = { day = 0 month = january year = 0 } level = 0 value = 0.000 }
+		infra = { date = { day = 0 month = january year = 0 } level = 0 value = 0.000 }
+		group = ""
+	}
+	diplomaticdates = { }
+	wardates = { }
+	colonists = 0.000
+	diplomats = 0.000
+	merchants = 0.000
+	missionaries = 0.000
+	loansize = 200
+}
+
+history = { }
+
+sleepevent = { }
+
+)gold";
+
+TEST_F(ScenarioFileTest, GoldenSaveOfASmallGame) {
+    ReadText("header = { name = \"Gold\" startyear = 1500 endyear = 1600 selectable = { AAA } AAA = { } }\n"
+             "globaldata = { startdate = { day = 0 month = may year = 1500 } enddate = { day = 0 month = january year = 1600 } }\n"
+             "province = { id = 2 income = 6 natives = 5 maxnatives = 5 }\n"
+             "country = { tag = AAA treasury = 12.5 ownedprovinces = { 1 } controlledprovinces = { 1 } "
+             "city = { name = \"One\" location = 1 population = 1000 capital = yes } }");
+    ASSERT_TRUE(SaveGameFile("scenarios/gold.kvs", game.get()));
+    std::string expected = kGoldenHead;
+    for (int id = 0; id <= kLastProvinceId; ++id)
+        expected += id == 2 ? std::string(kGoldenProvince2) : "\n\nprovince = { id = " + std::to_string(id) + " }";
+    expected += kGoldenTail;
+    const std::string actual = ReadBack("scenarios/gold.kvs");
+    std::size_t at = 0;
+    while (at < expected.size() && at < actual.size() && expected[at] == actual[at]) ++at;
+    EXPECT_TRUE(actual == expected) << "first difference at byte " << at << ":\n"
+                                    << actual.substr(at > 60 ? at - 60 : 0, 120);
+}
+
+}  // namespace
