@@ -1,8 +1,9 @@
 // The global game state: the scenario's start and end dates, the game's
 // name, the emperor, the `globaldata` block of saves, and a handler of
 // global events whose monthly pass recounts the technology groups' members
-// and, on the authority outside a tutorial, holds an imperial election
-// while there is no emperor in play. Its start-up Init reads the technology
+// and, on the authority outside a tutorial, ends overdue wars in a white
+// peace and holds an imperial election while there is no emperor in play;
+// every tick is offered to the alliances. Its start-up Init reads the technology
 // tables and makes the state's own unit sprite (whose making loads the unit
 // sprite definitions); Release frees them.
 #pragma once

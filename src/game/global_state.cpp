@@ -17,7 +17,9 @@
 #include "country/diplomacy.h"
 #include "country/rulers.h"
 #include "game/date_block.h"
+#include "game/diplomatic_lists.h"
 #include "game/game_setup.h"
+#include "game/white_peace_rule.h"
 #include "game/global.h"
 #include "game/scenario_information.h"
 #include "world/Province.h"
@@ -30,6 +32,7 @@ void CKVGlobal::SetFantasy(bool on) { SetFantasyGame(on); }
 
 void CKVGlobal::RunMonthlyPass() {
     CountTechGroupMembers();
+    RunWhitePeaceRule();
     if (!IsAuthority() || IsTutorialScenario()) return;
     if (GetCountryByIndex(GetEmperorIndex()) == nullptr && !IsFantasyGame()) ElectEmperor();
 }
@@ -156,10 +159,26 @@ int CKVGlobal::Read(ParseContext* context) {
                 SetEmperorIndex(index > 0 ? index : 0);
                 return 1;
             }
+            case KW_alliance:
+            case KW_war: {
+                if (!block) {
+                    ReportParseError(context, "No Left Curly");
+                    return 1;
+                }
+                int result = 0;
+                if (key == KW_alliance) {
+                    auto* alliance = new CKVAlliance();
+                    result = alliance->Read(context);
+                    GetAllianceList().AddTail(alliance);
+                } else {
+                    auto* war = new CKVWar();
+                    result = war->Read(context);
+                    GetWarList().AddTail(war);
+                }
+                return result == 0 ? 1 : -2;
+            }
             case KW_discoveries:
             case KW_establishments:
-            case KW_alliance:
-            case KW_war:
             case KW_defender:
                 // Kept by the subsystems that own them; read past here.
                 if (!block) {
@@ -188,5 +207,7 @@ CLSList* CKVGlobal::WriteScript() {
     list->Append(new CLSymbol(new CLString(name.c_str()), KW_name));
     list->Append(new CLSymbol(new CLString(IsFantasyGame() ? "fantasy" : GetVersionText()), KW_desc));
     list->Append(new CLSymbol(new CLID(CKVID{kIdTypeCountry, GetEmperorIndex()}), KW_emperor));
+    GetAllianceList().ForEach([&](CKVAlliance* alliance) { list->Append(new CLSymbol(alliance->WriteScript(), KW_alliance)); });
+    GetWarList().ForEach([&](CKVWar* war) { list->Append(new CLSymbol(war->WriteScript(), KW_war)); });
     return list;
 }
