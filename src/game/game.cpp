@@ -23,6 +23,7 @@
 #include "shell/movement_arrow.h"
 #include "shell/network.h"
 #include "ui/player.h"
+#include "ui/startup_box.h"
 #include "world/GameMapBase.h"
 #include "world/GameMapProvince.h"
 #include "world/Province.h"
@@ -151,7 +152,13 @@ bool CKVGame::Initialise() {
     SeedGameRandom(static_cast<std::uint32_t>(seed_));
 
     Trace("start box");
-    if (IsTutorialScenario()) PushUndatedEvent(new CKVGenericEvent(_CKVEVT_START_GAME_TIMER_, kGlobalID));
+    if (IsTutorialScenario()) {
+        PushUndatedEvent(new CKVGenericEvent(_CKVEVT_START_GAME_TIMER_, kGlobalID));
+    } else {
+        const std::int32_t type = scenario != nullptr && scenario->gameType > 0 ? scenario->gameType : 0;
+        startBoxText_ = type == 1 ? "VICTORYGAME" : type == 2 ? "DEATHMATCH" : "STANDARDGAME";
+        startBox_ = std::make_unique<CStartupBox>();
+    }
     running_ = true;
     return true;
 }
@@ -167,6 +174,7 @@ void CKVGame::Teardown() {
     Trace("areas");
     ClearSubscriberLists();
     DestroyOwnerAreas();
+    startBox_.reset();
     Trace("event server");
     eventServer_.reset();
     GetScheduler().Clear();

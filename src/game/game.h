@@ -19,6 +19,7 @@
 
 class CKVEvent;
 class CKVGameEventServer;
+class CStartupBox;
 
 class CKVGame : public CurrentObject<CKVGame> {
 public:
@@ -77,6 +78,12 @@ public:
     // offers events to them last.
     CKVObjectList& GetObjectList() { return *objects_; }
 
+    // The start box that holds the game until the player starts it (null
+    // in a tutorial, whose clock starts with its first events) and the
+    // text key it shows for the game type.
+    CStartupBox* GetStartBox() const { return startBox_.get(); }
+    const char* GetStartBoxText() const { return startBoxText_; }
+
     // Tests: each initialisation and teardown step's name as it is taken.
     static void SetTraceHook(std::function<void(const char*)> hook);
 
@@ -97,6 +104,8 @@ private:
     std::int32_t consistency_ = 0;
     std::unique_ptr<CKVObjectList> objects_;
     std::unique_ptr<CKVGameEventServer> eventServer_;
+    std::unique_ptr<CStartupBox> startBox_;
+    const char* startBoxText_ = "";
     // Made from a scenario or save: Teardown has something to release.
     bool initialised_ = false;
 };

@@ -30,6 +30,13 @@ bool ReadingSave() {
     return scenario != nullptr && scenario->saved != 0;
 }
 
+bool ChosenCountryMissing() {
+    const CKVCountryDB* db = GetCountryDB();
+    for (std::int32_t index = 1; db != nullptr && index < db->GetCount() && index < kCountryIndexCount; ++index)
+        if (GetControllerKind(index) == 1 && GetCountryByIndex(index) == nullptr) return true;
+    return false;
+}
+
 int ReadHeader(ParseContext* context) {
     delete GetScenarioInformation();
     auto* scenario = new CKVScenarioInformation();
@@ -144,7 +151,9 @@ int ReadTopLevelObject(ParseContext* context) {
                 ReportParseError(context, "No left curly");
                 return 0;
             }
-            if (GetLocalPlayer() == nullptr) return -3;
+            // A human country chosen on this machine that the file lacks
+            // fails the load; a machine without a player reads past.
+            if (GetLocalPlayer() == nullptr && ChosenCountryMissing()) return -3;
             // The end-of-year pages keep their block until they are built.
             return SkipBlock(context) == 0 ? 0 : -2;
         case KW_interface:

@@ -14,6 +14,7 @@
 #include "core/random.h"
 #include "core/scheduler.h"
 #include "country/country.h"
+#include "country/country_factory.h"
 #include "country/countrydb.h"
 #include "game/global.h"
 #include "game/scenario_file.h"
@@ -92,10 +93,13 @@ TEST_F(GameObjectTest, ATutorialQueuesItsTimerInsteadOfTheStartBox) {
     {
         CKVGame game(1, "scenarios/small.kvs");
         plain = GetScheduler().Count();
+        EXPECT_NE(game.GetStartBox(), nullptr);
+        EXPECT_STREQ(game.GetStartBoxText(), "STANDARDGAME");
     }
     data.Write("scenarios/tutorial.kvs", std::string("header = { tutorial = yes }\n") + kScenario + "header = { tutorial = yes endyear = 1510 }");
     CKVGame game(1, "scenarios/tutorial.kvs");
     EXPECT_EQ(GetScheduler().Count(), plain + 1);
+    EXPECT_EQ(game.GetStartBox(), nullptr);
 }
 
 TEST_F(GameObjectTest, ASaveAndALoadInOneFrameSaveFirst) {
@@ -131,10 +135,12 @@ TEST_F(GameObjectTest, AFailedSaveKeepsTheOldOneAndAFailedLoadIsFlagged) {
     data.Write("scenarios/save games/old.kvs", "old");
     EXPECT_FALSE(SaveGameFile("../outside.kvs", &game));
     EXPECT_TRUE(errors.Saw("could not be saved"));
+    SetControllerKind(CountryIndexFromTag("CCC"), 1);
     data.Write("scenarios/save games/eyr.kvs", "eyr = { }");
     game.RequestLoad("scenarios/save games/eyr.kvs");
     game.ProcessSaveLoadRequests();
     EXPECT_TRUE(game.IsFailed());
+    SetControllerKind(CountryIndexFromTag("CCC"), 0);
     EXPECT_EQ(ReadBack("scenarios/save games/old.kvs"), "old");
 }
 

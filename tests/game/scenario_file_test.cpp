@@ -18,6 +18,7 @@
 #include "country/country.h"
 #include "country/country_factory.h"
 #include "country/countrydb.h"
+#include "country/rulers.h"
 #include "frontend/config_record.h"
 #include "game/game.h"
 #include "game/game_event_server.h"
@@ -140,7 +141,7 @@ TEST_F(ScenarioFileTest, WithoutACandidateTheDefaultEmperorIsElected) {
 
 TEST_F(ScenarioFileTest, GlobalDataReadsDatesFantasyAndEmperor) {
     ReadText("globaldata = { startdate = { day = 1 month = june year = 1500 } enddate = { day = 0 month = january year = 1800 } "
-             "name = \"g\" desc = \"Fantasy\" emperor = BBB alliance = { id = 3 } }");
+             "name = \"g\" desc = \"Fantasy\" emperor = BBB }");
     EXPECT_EQ(global->startDate, (GameDate{1, 5, 1500}));
     EXPECT_EQ(GetCurrentDate(), (GameDate{1, 5, 1500}));
     EXPECT_EQ(global->endDate.year, 1800);
@@ -210,9 +211,13 @@ TEST_F(ScenarioFileTest, ASaveCutShortFailsToLoadWhileAScenarioGoesOn) {
     data.Write("scenarios/plain.kvs", "header = { }\nprovince = { id = 1 bogus = 2 }\nprovince = { id = 2 income = 9 }");
     EXPECT_TRUE(LoadGameFile("scenarios/plain.kvs"));
     EXPECT_EQ(GetProvince(2)->GetIncome(), 9);
-    // eyr without a local player: the chosen country is missing.
-    data.Write("scenarios/eyr.kvs", "eyr = { }");
+    // eyr: read past without a chosen country, a failure when the human
+    // country chosen here is missing.
+    data.Write("scenarios/eyr.kvs", "eyr = { pages = { } }");
+    EXPECT_TRUE(LoadGameFile("scenarios/eyr.kvs"));
+    SetControllerKind(CountryIndexFromTag("CCC"), 1);
     EXPECT_FALSE(LoadGameFile("scenarios/eyr.kvs"));
+    SetControllerKind(CountryIndexFromTag("CCC"), 0);
 }
 
 // ------------------------------------------------------------ the blocks
@@ -283,6 +288,27 @@ TEST_F(ScenarioFileTest, AProvinceOwnedTwiceMovesWithItsCity) {
     EXPECT_EQ(aaa->cities.GetCount(), 0);
     EXPECT_EQ(bbb->cities.GetCount(), 1);
     EXPECT_TRUE(errors.Saw("is already owned by AAA, but BBB wanted it"));
+}
+
+TEST_F(ScenarioFileTest, CountryDataFilesFillTheTablesABlockLeftEmpty) {
+    data.Write("db/leaders/leaders_AAA.txt", "historicalleader = { rank = 2 } historicalleader = { rank = 3 }");
+    data.Write("db/monarchs/monarchs_AAA.txt", "historicalmonarch = { } historicalmonarch = { }");
+    data.Write("db/monarchs/monarchs_BBB.txt", "historicalmonarch = { }");
+    data.Write("db/monarchs/other.txt", "historicalmonarch = { }");
+    ReadText("country = { tag = AAA monarchtable = \"db\\monarchs\\other.txt\" }\n"
+             "country = { tag = BBB monarchtable = { } }\n"
+             "country = { tag = CCC monarchtable = \"../outside.txt\" }");
+    struct Case {
+        const char* tag;
+        int monarchs, leaders;
+    } cases[] = {{"AAA", 1, 2}, {"BBB", 0, 0}, {"CCC", 0, 0}};
+    for (const Case& c : cases) {
+        const CKVCountry* country = GetCountryByIndex(CountryIndexFromTag(c.tag));
+        ASSERT_NE(country, nullptr);
+        EXPECT_EQ(country->monarchtable != nullptr ? country->monarchtable->records.GetCount() : 0, c.monarchs) << c.tag;
+        EXPECT_EQ(country->leadertable != nullptr ? country->leadertable->records.GetCount() : 0, c.leaders) << c.tag;
+    }
+    EXPECT_TRUE(errors.Saw("File outside the data folder"));
 }
 
 }  // namespace
