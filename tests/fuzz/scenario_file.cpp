@@ -19,6 +19,7 @@
 #include "game/scenario_information.h"
 #include "script_fuzz_support.h"
 #include "world/Culture.h"
+#include "world/GameMapProvince.h"
 #include "world/Province.h"
 #include "world/areas.h"
 #include "world/religion.h"
