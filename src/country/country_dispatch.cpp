@@ -140,7 +140,6 @@ bool CKVCountry::CanBuildArtillery(std::int32_t province) { (void)province; retu
 bool CKVCountry::CanBuildWarships(std::int32_t province) { (void)province; return false; }
 bool CKVCountry::CanBuildGalleys(std::int32_t province) { (void)province; return false; }
 bool CKVCountry::CanBuildTransports(std::int32_t province) { (void)province; return false; }
-float CKVCountry::GetColonisationChance(std::int32_t province) { (void)province; return 0.0f; }
 bool CKVCountry::CanConvertProvince(std::int32_t province) { (void)province; return false; }
 bool CKVCountry::MayTradeInCOT(std::int32_t cot) { (void)cot; return false; }
 bool CKVCountry::CanColoniseProvince(std::int32_t province) { return mapFacts.colonisable.count(province) != 0; }
@@ -154,7 +153,6 @@ int CKVCountry::OnCivilWarMessage(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnChangeBadboy(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnChangeTag(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnExecuteEvent(CKVEvent* /*event*/) { return kEventNotTaken; }
-int CKVCountry::OnMissionActivated(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnMissionCompleted(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnMissionFailed(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnUseMerchant(CKVEvent* /*event*/) { return kEventTaken; }
@@ -253,7 +251,6 @@ int CKVCountry::OnDisbandUnit(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnExecStartExpandingFortress(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnExpandFortress(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnKillLeader(CKVEvent* /*event*/) { return kEventNotTaken; }
-int CKVCountry::OnDiscoverProvince(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnRenameObject(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnChangeModifier(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnBuildFacility(CKVEvent* /*event*/) { return kEventTaken; }
@@ -273,12 +270,6 @@ int CKVCountry::OnBuildArmy(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnCreateArmyOnFleet(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnCreateFleet(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnBuildFleet(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnTransferGalleys(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnTransferTransports(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnTransferWarships(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnTransferCavalry(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnTransferArtillery(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnTransferInfantry(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::ReservedHandler(CKVEvent* event) { (void)event; return kEventTaken; }
 int CKVCountry::OnCreateCountry(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnSwitchAllegiance(CKVEvent* /*event*/) { return kEventTaken; }
