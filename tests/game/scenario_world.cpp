@@ -1,5 +1,7 @@
 #include "scenario_world.h"
 
+#include "support/sample_world_setup.h"
+
 #include "core/defines.h"
 #include "core/keyword_text.h"
 #include "core/script_reader.h"
@@ -36,29 +38,12 @@ ScenarioWorldTest::ScenarioWorldTest() {
                "b = { id = 2 terrain = plains area = west region = r continent = europe income = 3 }\n"
                "c = { id = 3 terrain = hills area = west region = r continent = europe income = 2 }\n"
                "s = { id = 4 terrain = ocean area = deep region = r }\n");
-    BuildKeywordLookup();
-    InitDefines();
-    CreateCountryDB();
-    AllocateControllerKinds();
-    ResetCountryControllers();
-    CreateCultureDB();
-    CreateReligionDB();
-    ReadReligionsSpecial();
-    LoadTerrains();
-    CreateGeographyDB();
-    CreateProvinceArray();
+    // Read as the sample game reads its world.
+    LoadSampleDatabases();
 }
 
 ScenarioWorldTest::~ScenarioWorldTest() {
-    DestroyGeographyProvinceLists();
-    DestroyProvinceArray();
-    DestroyGeographyDB();
-    DestroyTerrains();
-    DestroyReligionDB();
-    DestroyCultureDB();
-    FreeControllerKinds();
-    DestroyCountryDB();
-    DestroyDefines();
+    UnloadSampleDatabases();
     platform::SetDialog(&dialog);
 }
 
