@@ -397,6 +397,20 @@ public:
     // 0 for an unowned province.
     std::int32_t GetRevoltRisk() const { return owner_ != nullptr ? revoltRisk_ : 0; }
     void SetRevoltRisk(std::int32_t risk) { revoltRisk_ = risk; }
+    void SetMaxNatives(std::int32_t natives) { maxNatives_ = natives; }
+    void SetNegotiation(std::int32_t value) { negotiation_ = value; }
+    void SetFerocity(float value) { ferocity_ = value; }
+    void SetEfficiency(float value) { efficiency_ = value; }
+    void SetTolerance(std::int32_t value) { tolerance_ = value; }
+    // What only scenarios and saves carry of a province.
+    struct SavedFacts {
+        GameDate nationalism{};
+        GameDate looting{};
+        bool looted = false;
+        bool storm = false;
+        bool whiteman = false;
+        std::int32_t wilderness = 0;
+    } saved;
     std::int32_t GetShipbuildLimit() const { return shipbuildLimit_; }
     void SetShipbuildLimit(std::int32_t limit) { shipbuildLimit_ = limit; }
 
