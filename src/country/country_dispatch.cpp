@@ -148,9 +148,7 @@ int CKVCountry::OnSetFlagName(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnCountryBroken(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnRequestNewMission(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnSetTechGroup(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnExecChangePolicy(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnCivilWarMessage(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnChangeBadboy(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnChangeTag(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnExecuteEvent(CKVEvent* /*event*/) { return kEventNotTaken; }
 int CKVCountry::OnMissionCompleted(CKVEvent* /*event*/) { return kEventTaken; }
@@ -163,14 +161,9 @@ int CKVCountry::OnUseColonist(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnGetColonist(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnUseDiplomat(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnGetDiplomat(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnExceptionalTaxes(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnExecBuildFacility(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnBuildFacilityFailed(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnIncreaseStability(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnDecreaseStability(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnLoseTradeLevel(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnGainMoney(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnLoseMoney(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnNewEmperor(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnSendColonist(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnColonistArrived(CKVEvent* /*event*/) { return kEventTaken; }
@@ -187,10 +180,6 @@ int CKVCountry::OnReqMerchantSuccess(CKVEvent* /*event*/) { return kEventTaken; 
 int CKVCountry::OnExecMerchantSuccess(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnSendMissionary(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnMissionaryArrived(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnExecGetLoan(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnExecCancelLoan(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnExecPayLoan(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnExecExtendLoan(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnAskExtendLoan(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnOfferLoan(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnExecOfferAnnexation(CKVEvent* /*event*/) { return kEventTaken; }
@@ -256,8 +245,6 @@ int CKVCountry::OnChangeModifier(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnBuildFacility(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnActivateMonarch(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnActivateLeader(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnInvestmentChange(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnExecBoostInvestment(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnProposal(CKVEvent* event) { (void)event; return kEventTaken; }
 int CKVCountry::OnSendStatus(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnTransferAllArmies(CKVEvent* /*event*/) { return kEventTaken; }
@@ -280,45 +267,21 @@ int CKVCountry::OnWakeMonarch(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnSleepMonarch(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnAddCulture(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnRemoveCulture(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnSetLoanSize(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnSetADM(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnSetMIL(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnSetDIP(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnRenameMonarch(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnInflation(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnEcoTypeGoods(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnSetMaintenance(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnExecChangeTolerance(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnExecChangeReligion(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnSendGift(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnAskShareExploration(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnAcceptShareExploration(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnDeclineShareExploration(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnStealExploration(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnDiscoverCountry(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnCancelConstruction(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnExecDestroyTPost(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnExecStartBuildImprovement(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnFinishBuildImprovement(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnLoseBuilding(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnSetMonarchSkillDate(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnAddNationalCore(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnAddClaim(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnAddCasusBelliProvince(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnRemoveCore(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnRemoveClaim(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnRemoveCasusBelliProvince(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnAcceptLoanMsg(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnDeclineLoanMsg(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnChangePE(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnChangeTE(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnTradeRestrictions(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnCreateCOT(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnRemoveCOT(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnCheckEcoData(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnAddManpower(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnInvestLand(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnInvestNaval(CKVEvent* /*event*/) { return kEventTaken; }
 bool CKVCountry::CanSendColonist(std::int32_t province) { (void)province; return false; }
 bool CKVCountry::CanSendTrader(std::int32_t province) { (void)province; return false; }
 bool CKVCountry::CanDeclareWar(std::int32_t country) { (void)country; return false; }
