@@ -11,14 +11,18 @@
 #include <cmath>
 #include <cstdint>
 
+#include "core/defines.h"
 #include "core/event.h"
 #include "core/event_kinds.h"
 #include "core/event_record.h"
+#include "core/game_date.h"
+#include "core/game_services.h"
 #include "core/mod_file.h"
 #include "country/country.h"
 #include "country/countrydb.h"
 #include "country/event_kinds_diplomacy.h"
 #include "country/event_kinds_economy.h"
+#include "country/ledger.h"
 #include "country/policy.h"
 #include "country/war_exits.h"
 #include "ui/message_types.h"
@@ -97,6 +101,35 @@ void InvestEfficiency(CKVCountry& country, CKVEvent* event, CKVTechnology& branc
 }  // namespace
 
 // ------------------------------------------------------ city improvements
+
+// The price is paid at the start; the authority sends the finish for the
+// end date.
+int CKVCountry::OnExecStartBuildImprovement(CKVEvent* event) {
+    CKVImprovementEventData data;
+    ReadEventAs(*event, data);
+    CKVCity* city = ImprovementCity(*this, data);
+    if (city == nullptr) return kEventTaken;
+    static constexpr int kMonths[] = {DEF_BUILD_SHIPYARD_MONTHS, DEF_BUILD_BARRACK_MONTHS, DEF_BUILD_BAILIFF_MONTHS,
+                                      DEF_BUILD_CITYRIGHTS_MONTHS, DEF_BUILD_COURTHOUSE_MONTHS};
+    std::int32_t price = 0;
+    switch (data.improvementKind) {
+        case CKVCity::kShipyard: price = GetShipyardPrice(); break;
+        case CKVCity::kBarrack: price = GetBarracksPrice(); break;
+        case CKVCity::kBailiff: price = GetBailiffPrice(); break;
+        case CKVCity::kCityRights: price = GetCityRightsPrice(); break;
+        default: price = GetCourthousePrice(); break;
+    }
+    GameDate end = GetCurrentDate();
+    AddMonthsToDate(end, static_cast<std::int64_t>(std::trunc(GetDefine(kMonths[data.improvementKind]))));
+    BookExpense(kExpenseCity, static_cast<float>(price));
+    city->dateCompleted = end;
+    city->running = data.improvementKind;
+    if (IsAuthority())
+        SendEventAt(new CKVImprovementEvent(_CKVEVT_FINISH_BUILD_IMPROVEMENT_, GetID(), data.province,
+                                            data.improvementKind, data.construction, GetIndex()),
+                    end);
+    return kEventTaken;
+}
 
 int CKVCountry::OnFinishBuildImprovement(CKVEvent* event) {
     SetImprovement(*this, event, 1);

@@ -278,7 +278,6 @@ int CKVCountry::OnAskShareExploration(CKVEvent* /*event*/) { return kEventTaken;
 int CKVCountry::OnAcceptShareExploration(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnDeclineShareExploration(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnCancelConstruction(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnExecStartBuildImprovement(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnSetMonarchSkillDate(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnCreateCOT(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnRemoveCOT(CKVEvent* /*event*/) { return kEventTaken; }

@@ -4,10 +4,12 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include "core/event_ids.h"
 #include "core/event_kinds.h"
+#include "core/scheduler.h"
 #include "country/event_kinds_diplomacy.h"
 #include "country/event_kinds_economy.h"
 #include "country/policy.h"
@@ -157,6 +159,44 @@ TEST_F(BuildingHandlersTest, ImprovementsAreFinishedAndLostInTheirCityOnly) {
     send(_CKVEVT_LOSE_BUILDING_, 99999, CKVCity::kCourthouse);
     EXPECT_EQ(city.improvements[CKVCity::kBarrack], 0);
     EXPECT_EQ(city.improvements[CKVCity::kCourthouse], 1);
+}
+
+TEST_F(BuildingHandlersTest, AnImprovementIsPaidAtTheStartAndFinishedAtItsEndDate) {
+    CKVCountry& k = Make(1);
+    Own(k, 12);
+    CKVCity& city = Found(k, 12, 1000.0f);
+    k.inflation = 0.0f;
+    k.shipyardcount = 1;
+    k.treasury = 5000.0f;
+    const CKVID construction{4712, 31};
+    CKVImprovementEvent start(_CKVEVT_EXEC_START_BUILD_IMPROVEMENT_, k.GetID(), 12, CKVCity::kShipyard, construction, 1);
+    EXPECT_EQ(k.HandleEvent(&start), kEventTaken);
+    EXPECT_FLOAT_EQ(k.treasury, 5000.0f - 1100.0f);  // price + one shipyard's addition
+    EXPECT_FLOAT_EQ(k.ledger->thisMonthExpenses[kExpenseCity], 1100.0f);
+    EXPECT_FLOAT_EQ(k.ledger->thisYearExpenses[kExpenseCity], 1100.0f);
+    GameDate end = GetCurrentDate();
+    AddMonthsToDate(end, 36);
+    EXPECT_EQ(city.dateCompleted, end);
+    EXPECT_EQ(city.running, CKVCity::kShipyard);
+    std::int32_t finishes = 0;
+    GetScheduler().ForEachEvent([&](CKVEvent* event) {
+        if (event->GetType() != _CKVEVT_FINISH_BUILD_IMPROVEMENT_) return;
+        ++finishes;
+        EXPECT_EQ(event->GetTarget(), k.GetID());
+        CKVImprovementEventData data;
+        ReadEventAs(*event, data);
+        EXPECT_EQ(data.province, 12);
+        EXPECT_EQ(data.construction, construction);
+    });
+    EXPECT_EQ(finishes, 1);
+    GetScheduler().Clear();
+
+    // No city, or no improvement kind: nothing is paid.
+    for (const auto& [province, kind] : {std::pair{13, 0}, std::pair{12, 5}, std::pair{-4, 1}}) {
+        CKVImprovementEvent bad(_CKVEVT_EXEC_START_BUILD_IMPROVEMENT_, k.GetID(), province, kind, construction, 1);
+        k.HandleEvent(&bad);
+    }
+    EXPECT_FLOAT_EQ(k.treasury, 3900.0f);
 }
 
 TEST_F(BuildingHandlersTest, TheLendingPlayerHearsTheBorrowersAnswer) {
