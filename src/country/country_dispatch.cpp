@@ -153,14 +153,6 @@ int CKVCountry::OnChangeTag(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnExecuteEvent(CKVEvent* /*event*/) { return kEventNotTaken; }
 int CKVCountry::OnMissionCompleted(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnMissionFailed(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnUseMerchant(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnGetMerchant(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnUseMissionary(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnGetMissionary(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnUseColonist(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnGetColonist(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnUseDiplomat(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnGetDiplomat(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnExecBuildFacility(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnBuildFacilityFailed(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnLoseTradeLevel(CKVEvent* /*event*/) { return kEventTaken; }
@@ -169,12 +161,10 @@ int CKVCountry::OnSendColonist(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnColonistArrived(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnColonisationSuccess(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnColonisationFailed(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnColonisationBounced(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnSendTrader(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnTraderArrived(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnTradePostSuccess(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnTradePostFailed(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnTradePostBounced(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnSendMerchant(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnReqMerchantSuccess(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnExecMerchantSuccess(CKVEvent* /*event*/) { return kEventTaken; }
