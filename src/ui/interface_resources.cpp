@@ -79,8 +79,8 @@ void DestroyConsole() {}
 
 void DestroyMessageHistoryList() {}
 
-CMessageBox::CMessageBox(const char* /*text*/, const char* /*second*/, std::int32_t boxValue)
-    : value(boxValue) {}
+CMessageBox::CMessageBox(const char* boxText, const char* boxSecond, std::int32_t boxValue)
+    : value(boxValue), text(boxText != nullptr ? boxText : ""), second(boxSecond != nullptr ? boxSecond : "") {}
 
 CMessageBox* OpenMessageBox(const char* text, const char* second, std::int32_t value) {
     g_messageBox = std::make_unique<CMessageBox>(text, second, value);

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 class CImage;
 
@@ -62,6 +63,9 @@ public:
     std::int32_t width = 384;
     std::int32_t height = 160;
     std::int32_t value = 0;
+    // What the box says: its text and the second line (empty for none).
+    std::string text;
+    std::string second;
 };
 // Opens a message box in the interface's window list (which owns it; the
 // interface's CloseAllWindows deletes it).
