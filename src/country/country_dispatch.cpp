@@ -12,6 +12,8 @@
 #include "country/countrydb.h"
 #include "country/event_kinds_military.h"
 #include "country/event_kinds_game.h"
+#include "country/event_kinds_economy.h"
+#include "world/Province.h"
 
 // ----------------------------------------------------------- dispatch
 
@@ -288,7 +290,14 @@ int CKVCountry::OnExpandFortress(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnExecRefuseTrade(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnExecUnrefuseTrade(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnKillLeader(CKVEvent* /*event*/) { return kEventNotTaken; }
-int CKVCountry::OnDiscoverProvince(CKVEvent* /*event*/) { return kEventTaken; }
+// Stand-in until discoveries are handled whole: the province becomes known
+// to the country.
+int CKVCountry::OnDiscoverProvince(CKVEvent* event) {
+    if (event != nullptr && event->GetDataSize() >= CKVProvEventData::kSize)
+        if (CProvince* p = GetProvince(static_cast<const CKVProvEventData*>(event->GetData())->value))
+            p->Discover(GetIndex());
+    return kEventTaken;
+}
 int CKVCountry::OnRenameObject(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnGiveCB(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnChangeModifier(CKVEvent* /*event*/) { return kEventTaken; }

@@ -189,6 +189,13 @@ public:
     std::int32_t GetRegimentCount() const;
     // The room of the fleets that stand (no route), in regiments.
     std::int32_t GetIdleTransportCapacity() const;
+    // Every army marks whether its owner has lost access where it stands.
+    // Stand-in until units move by their own rules: counts the calls.
+    void UpdateTrespassFlags();
+    std::int32_t GetTrespassUpdateCount() const { return trespassUpdates_; }
+
+private:
+    std::int32_t trespassUpdates_ = 0;
 };
 
 // An army: artillery in pieces, cavalry and infantry in men.

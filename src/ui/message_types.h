@@ -21,6 +21,8 @@ enum MessageTypeId : std::int32_t {
     kMessageTradeTechIncrease = 27,  // TRADETINCREASE
     kMessageEventOther = 7,          // EVENTOTHER
     kMessageEventOthers = 8,         // EVENTOTHERS
+    kMessageNewCOT = 33,             // NEWCOT
+    kMessageRemoveCOT = 34,          // REMCOT
 };
 
 // Side-bar panels a message's detail button opens.
