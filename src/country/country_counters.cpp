@@ -24,7 +24,7 @@
 #include "world/city.h"
 #include "world/cot.h"
 #include "world/goods.h"
-#include "world/province_distance.h"
+#include "world/path.h"
 #include "world/province_terms.h"
 #include "world/religion.h"
 #include "world/trading_post.h"
@@ -273,7 +273,7 @@ void CKVCountry::UpdateCapitalDistances() {
         capitaldistances[i] = kUnknownCapitalDistance;
         const CKVCountry* other = GetCountryByIndex(i);
         if (other != nullptr && other->capital != 0 && capital != 0)
-            capitaldistances[i] = GetProvinceDistance(other->capital, capital);
+            capitaldistances[i] = DistanceBetween(other->capital, capital);
     }
 }
 

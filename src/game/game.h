@@ -34,7 +34,8 @@ public:
     // Carries out a pending save or load (once per in-game frame).
     void ProcessSaveLoadRequests() {}
 
-    // The game's handler of global events; the stand-in takes nothing.
+    // The game's handler of global events: runs the centres of trade's
+    // monthly, yearly and start passes; takes nothing.
     virtual int HandleEvent(CKVEvent* event);
 
     // True once the game map and the game's objects are live.

@@ -21,7 +21,7 @@
 #include "world/Culture.h"
 #include "world/Province.h"
 #include "world/areas.h"
-#include "world/province_distance.h"
+#include "world/path.h"
 #include "world/province_terms.h"
 #include "world/religion.h"
 
@@ -185,7 +185,7 @@ void CKVCOT::RecountLevels() {
     merchants.ForEach([&](CKVCOTMerchant* m) { total_levels += static_cast<std::int32_t>(m->GetLevel()); });
 }
 
-float CKVCOT::GetDistanceTo(std::int32_t province) const { return GetProvinceDistance(province, location_); }
+float CKVCOT::GetDistanceTo(std::int32_t province) const { return DistanceBetween(province, location_); }
 
 CKVCOTMerchant* CKVCOT::FindMerchant(std::int32_t country) const {
     for (auto* node = merchants.GetHead(); node != nullptr; node = node->next)

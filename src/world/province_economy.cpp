@@ -16,7 +16,7 @@
 #include "world/city.h"
 #include "world/cot.h"
 #include "world/goods.h"
-#include "world/province_distance.h"
+#include "world/path.h"
 #include "world/province_terms.h"
 #include "world/religion.h"
 #include "world/stability.h"

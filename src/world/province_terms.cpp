@@ -6,6 +6,7 @@
 #include "military/unit.h"
 #include "world/areas.h"
 #include "world/owner_area.h"
+#include "world/path.h"
 #include "world/religion.h"
 #include "world/religious_relations.h"
 
@@ -56,6 +57,12 @@ const CProvince& CapitalProvince(const CKVCountry& country) {
 bool InCapitalAreaOrContinent(const CProvince& p, const CKVCountry& country) {
     const CProvince& capital = CapitalProvince(country);
     return p.GetLandArea() == capital.GetLandArea() || p.GetContinent() == capital.GetContinent();
+}
+
+float DistanceBetween(std::int32_t a, std::int32_t b) {
+    const CProvince* pa = GetProvince(a);
+    const CProvince* pb = GetProvince(b);
+    return pa != nullptr && pb != nullptr ? GetProvinceDistance(*pa, *pb) : 0.0f;
 }
 
 bool IsTodayBeforeMonthsAfter(const GameDate& date, std::int64_t months) {

@@ -46,6 +46,9 @@ const CProvince& CapitalProvince(const CKVCountry& country);
 // The province lies in the land area or on the continent of the
 // country's capital.
 bool InCapitalAreaOrContinent(const CProvince& p, const CKVCountry& country);
+// GetProvinceDistance between two province ids (0 when either is outside
+// the provinces).
+float DistanceBetween(std::int32_t a, std::int32_t b);
 // Today is before the date plus the months.
 bool IsTodayBeforeMonthsAfter(const GameDate& date, std::int64_t months);
 // Some province of the land area is coastal.
