@@ -6,6 +6,7 @@
 #include "core/new_text.h"
 #include "core/script_reader.h"
 #include "core/string_helpers.h"
+#include "country/country.h"
 #include "game/date_block.h"
 #include "world/Culture.h"
 #include "world/Province.h"
@@ -151,13 +152,19 @@ std::int32_t CKVCity::GetImprovementUnderConstruction(const GameDate& today) con
     return running;
 }
 
+void CKVCity::SetCapital() {
+    capital = 1;
+    CKVCountry* owner = GetOwner();
+    if (owner != nullptr) owner->SetCapital(GetLocation());
+}
+
 CKVCity::~CKVCity() {
-    CProvince* province = GetProvince(location_);
+    CProvince* province = GetProvince(GetLocation());
     if (province != nullptr && province->GetCity() == this) province->SetCity(nullptr);
 }
 
 void CKVCity::PlaceInProvince(std::int32_t id) {
-    CProvince* previous = GetProvince(location_);
+    CProvince* previous = GetProvince(GetLocation());
     if (previous != nullptr && previous->GetCity() == this) previous->SetCity(nullptr);
     SetLocation(id);
     CProvince* province = GetProvince(id);
@@ -201,13 +208,13 @@ bool LegacyLevelPopulation(float level, float& population) {
 
 CLSList* CKVCity::WriteScript() {
     auto* list = new CLSList();
-    list->Append(new CLSymbol(new CLString(name_.c_str()), KW_name));
-    const CProvince* province = GetProvince(location_);
+    list->Append(new CLSymbol(new CLString(GetName()), KW_name));
+    const CProvince* province = GetProvince(GetLocation());
     const CultureRecord* culture = GetCultureRecord(culture_);
     if (culture != nullptr && culture_ > 0 && (province == nullptr || culture_ != province->GetCulture()))
         list->Append(new CLSymbol(new CLString(culture->name.c_str()), KW_culture));
     list->Append(new CLSymbol(new CLFloat(population_), KW_population));
-    list->Append(new CLSymbol(new CLInteger(location_), KW_location));
+    list->Append(new CLSymbol(new CLInteger(GetLocation()), KW_location));
     for (std::int32_t i = 0; i < kImprovementCount; ++i)
         if (improvements[i] != 0) list->Append(new CLSymbol(new CLBool(true), kImprovementWords[i]));
     if (fortress_.GetLevel() > 0.0f || fortress_.IsIncreasing())
@@ -232,7 +239,7 @@ int CKVCity::Read(ParseContext* context) {
         const std::int32_t key = context->key.type;
         switch (key) {
             case KW_name:
-                if (value.type == kTokenString) name_ = value.text;
+                if (value.type == kTokenString) SetName(value.text);
                 return 1;
             case KW_culture: {
                 const std::int32_t index = GetCultureIndex(value.text);
@@ -318,9 +325,9 @@ int CKVCity::Read(ParseContext* context) {
         ReportParseError(context, "City : No location");
         return -2;
     }
-    if (name_.empty()) {
-        const CProvince* province = GetProvince(location_);
-        if (province != nullptr) name_ = province->GetCityName();
+    if (GetName()[0] == '\0') {
+        const CProvince* province = GetProvince(GetLocation());
+        if (province != nullptr) SetName(province->GetCityName());
     }
     return 0;
 }

@@ -10,6 +10,7 @@
 
 #include "core/game_date.h"
 #include "core/script_value.h"
+#include "world/settlement.h"
 
 class ParseContext;
 
@@ -62,7 +63,7 @@ const char* GetFortressLevelText(float level);
 // The key of that text.
 const char* GetFortressLevelKey(float level);
 
-class CKVCity {
+class CKVCity : public CKVSettlement {
 public:
     // Manufactory kinds (0 none) and improvements (5 none).
     enum Manufactory : std::int32_t { kNoManufactory, kLuxury, kWeapons, kNavalEquipment, kRefinery, kGoods };
@@ -71,12 +72,7 @@ public:
 
     CKVCity() = default;
     // A city placed in a province leaves it.
-    virtual ~CKVCity();
-    CKVCity(const CKVCity&) = delete;
-    CKVCity& operator=(const CKVCity&) = delete;
-
-    std::int32_t GetLocation() const { return location_; }
-    void SetLocation(std::int32_t province) { location_ = province; }
+    ~CKVCity() override;
     // Puts the city into a province (1..kLastProvinceId): its location, the
     // province's culture when it has none, and the province's city.
     void PlaceInProvince(std::int32_t province);
@@ -91,18 +87,16 @@ public:
     // location or at the end of the file inside the block. The older "level"
     // key gives the population of its rank or size class.
     int Read(ParseContext* context);
-    const std::string& GetName() const { return name_; }
-    void SetName(const std::string& name) { name_ = name; }
 
     // Stores the population and classifies it, then cuts it to the highest
     // population. A population that is not a number is refused.
     void SetPopulation(float population);
     float GetPopulation() const { return population_; }
     void ClassifyPopulation();
-    virtual bool IsFullCity() const;
-    virtual bool IsColony() const;
+    bool IsFullCity() const override;
+    bool IsColony() const override;
     bool IsColonialCity() const;
-    virtual float GetCityValue() const { return cityValue_; }
+    float GetCityValue() const override { return cityValue_; }
     std::int32_t GetSizeClass() const { return sizeClass_; }
     std::int32_t GetPopulationRank() const { return populationRank_; }
     std::int32_t GetColonySizeClass() const { return colonyClass_; }
@@ -112,6 +106,10 @@ public:
     void SetCulture(std::int32_t culture) { culture_ = culture; }
 
     bool IsCapital() const { return capital != 0; }
+    // Marks the city its owner's capital; the owner (when the province has
+    // one) takes the province as its capital.
+    void SetCapital();
+    void UnsetCapital() { capital = 0; }
 
     CKVFortress& GetFortress() { return fortress_; }
     const CKVFortress& GetFortress() const { return fortress_; }
@@ -137,8 +135,6 @@ public:
     std::int32_t culture_read = -1;
 
 private:
-    std::int32_t location_ = 0;
-    std::string name_;
     float population_ = 0.0f;
     std::int32_t sizeClass_ = 0;
     std::int32_t populationRank_ = 1;

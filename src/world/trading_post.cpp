@@ -12,22 +12,22 @@ void LeaveProvince(std::int32_t location) {
 }
 }  // namespace
 
-CKVTradingPost::~CKVTradingPost() { LeaveProvince(location_); }
+CKVTradingPost::~CKVTradingPost() { LeaveProvince(GetLocation()); }
 
 void CKVTradingPost::SetLevel(float level) { level_ = WithinBounds(level); }
 
 void CKVTradingPost::PlaceInProvince(std::int32_t id) {
-    LeaveProvince(location_);
-    location_ = id;
+    LeaveProvince(GetLocation());
+    SetLocation(id);
     CProvince* province = GetProvince(id);
     if (province != nullptr) province->mapFacts.hasTradingPost = true;
 }
 
 CLSList* CKVTradingPost::WriteScript() {
     auto* list = new CLSList();
-    list->Append(new CLSymbol(new CLString(name_.c_str()), KW_name));
+    list->Append(new CLSymbol(new CLString(GetName()), KW_name));
     list->Append(new CLSymbol(new CLInteger(static_cast<std::int32_t>(level_)), KW_level));
-    list->Append(new CLSymbol(new CLInteger(location_), KW_location));
+    list->Append(new CLSymbol(new CLInteger(GetLocation()), KW_location));
     return list;
 }
 
@@ -36,7 +36,7 @@ int CKVTradingPost::Read(ParseContext* context) {
         const ScriptToken& value = context->value;
         switch (context->key.type) {
             case KW_name:
-                if (value.type == kTokenString) name_ = value.text;
+                if (value.type == kTokenString) SetName(value.text);
                 return 1;
             case KW_level:
                 if (value.type == kTokenNumber || value.type == kTokenDecimal) SetLevel(ParseFloat(value.text));

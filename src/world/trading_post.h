@@ -10,7 +10,7 @@
 
 class ParseContext;
 
-class CKVTradingPost : public CKVLevelBase {
+class CKVTradingPost : public CKVLevelBase, public CKVSettlement {
 public:
     CKVTradingPost() = default;
     // A post placed in a province leaves it.
@@ -18,7 +18,6 @@ public:
     CKVTradingPost(const CKVTradingPost&) = delete;
     CKVTradingPost& operator=(const CKVTradingPost&) = delete;
 
-    std::int32_t GetLocation() const { return location_; }
     // Puts the post into a province (1..kLastProvinceId): its location and
     // the province's trading post mark.
     void PlaceInProvince(std::int32_t province);
@@ -30,14 +29,7 @@ public:
     // file inside the block.
     int Read(ParseContext* context);
 
-    const std::string& GetName() const { return name_; }
-    void SetName(const std::string& name) { name_ = name; }
-
     // Kept within 0..6; a level that is not a number is refused.
     void SetLevel(float level) override;
-    float GetCityValue() const { return level_ * 0.1f + 0.4f; }
-
-private:
-    std::int32_t location_ = 0;
-    std::string name_;
+    float GetCityValue() const override { return level_ * 0.1f + 0.4f; }
 };

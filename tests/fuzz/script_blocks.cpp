@@ -129,7 +129,7 @@ int ReadTradingPost(ParseContext* context) {
             CKVTradingPost back;
             ParseContext in("echo.txt", "r");
             if (!in.lexer->NextToken() || back.Read(&in) != 0) std::abort();
-            if (back.GetLocation() != location || back.GetName() != post->GetName() ||
+            if (back.GetLocation() != location || std::string(back.GetName()) != post->GetName() ||
                 back.GetLevel() != static_cast<float>(static_cast<std::int32_t>(post->GetLevel())))
                 std::abort();
         }

@@ -568,6 +568,8 @@ TEST_F(TriggerTest, RelationCityAndMapLeavesHold) {
     colonyCity.SetPopulation(GetCityColonialThreshold(0) - 1.0f);
     full.SetFortressLevel(2.5f);
     CProvince* const settled[] = {capital, GetProvince(owned[0]), GetProvince(owned[1])};
+    // The other country's capital stands without a city here.
+    GetProvince(enemy->capital)->SetCity(nullptr);
     settled[0]->SetCity(&full);
     settled[1]->SetCity(&colonialCity);
     settled[2]->SetCity(&colonyCity);

@@ -1,5 +1,6 @@
 #include "support/sample_game.h"
 
+#include <cmath>
 #include <filesystem>
 
 #include "core/defines.h"
@@ -10,8 +11,10 @@
 #include "world/GameMapProvince.h"
 #include "world/Province.h"
 #include "world/areas.h"
+#include "world/city.h"
 #include "world/religion.h"
 #include "world/terrain.h"
+#include "world/trading_post.h"
 #include "world/world_databases.h"
 
 #ifndef VASTMERE_SAMPLE_WORLD_DIR
@@ -84,6 +87,58 @@ SampleGame::SampleGame(const DataFolder& data) {
         ruler->DIP = (index / 10) % 10;
         ruler->MIL = (index * 7) % 10;
         GetCountryByIndex(index)->monarch = ruler;
+    }
+    PlaceSettlements();
+}
+
+float SampleGame::PopulationOfTax(std::int32_t tax) {
+    return 125.0f * std::ldexp(1.0f, (tax < 1 ? 1 : tax) - 2);
+}
+
+void SampleGame::PlaceSettlements() {
+    for (const std::int32_t index : countries_) {
+        CKVCountry* country = GetCountryByIndex(index);
+        country->nationalprovinces.ForEach([&](std::int32_t id) {
+            CProvince* province = GetProvince(id);
+            if (province->GetOwner() != country || !province->IsLand() || province->HasCity()) return;
+            auto* city = new CKVCity();
+            city->SetName(province->GetCityName());
+            city->SetPopulation(PopulationOfTax(province->GetIncome()));
+            city->PlaceInProvince(id);
+            if (id == country->capital) {
+                city->SetCapital();
+                city->SetFortressLevel(2.0f);
+            } else if (id % 4 == 0) {
+                city->SetFortressLevel(1.0f);
+            }
+            if (city->IsFullCity() && id % 3 == 0) {
+                city->manufactory = city->construction = 1 + (id / 3) % 5;
+            }
+            country->cities.AddTail(city);
+        });
+    }
+    // Trading posts: every other country, in an unowned land province of
+    // another continent, searched from a place of its own.
+    for (std::size_t k = 0; k < countries_.size(); k += 2) {
+        CKVCountry* country = GetCountryByIndex(countries_[k]);
+        const CProvince* capital = GetProvince(country->capital);
+        if (capital == nullptr || country->capital == 0) continue;
+        const std::int32_t start = static_cast<std::int32_t>((k * 97) % kLastProvinceId);
+        for (std::int32_t step = 0; step < kLastProvinceId; ++step) {
+            const std::int32_t id = (start + step) % kLastProvinceId + 1;
+            CProvince* province = GetProvince(id);
+            if (province->GetOwner() != nullptr || !province->IsLand() || province->HasCity() ||
+                province->mapFacts.hasTradingPost || province->GetTerrain() == GetReservedTerrainIndex() ||
+                province->GetContinent() < 0 || province->GetContinent() == capital->GetContinent())
+                continue;
+            auto* post = new CKVTradingPost();
+            post->SetName(province->GetCityName());
+            post->SetLevel(static_cast<float>(1 + k % 3));
+            post->PlaceInProvince(id);
+            country->tradingposts.AddTail(post);
+            tradingPosts_.push_back(id);
+            break;
+        }
     }
 }
 

@@ -3,7 +3,13 @@
 // cultures and the provinces' map data read, the countries of
 // db\countries.txt created (all but the hidden one) and each owning and
 // controlling its national (tot) provinces, the first of them its capital.
-// Later issues grow it; world tests build on it.
+// Each owned land province holds a city of its country, its population
+// from the province's tax value (125 × 2^(tax − 2): colonies, colonial and
+// full cities all occur); the capital's city is marked capital with a
+// fortress of level 2, every fourth province (by id) has a fortress of
+// level 1, every third full city a built manufactory. Every other country
+// keeps a trading post in an unowned land province of another continent
+// than its capital's. Later issues grow it; world tests build on it.
 #pragma once
 
 #include <cstdint>
@@ -30,10 +36,18 @@ public:
     CKVGame& Game() { return *game_; }
     // The country indices created, in creation order.
     const std::vector<std::int32_t>& Countries() const { return countries_; }
+    // The provinces holding a trading post, in the order they were placed.
+    const std::vector<std::int32_t>& TradingPostProvinces() const { return tradingPosts_; }
+
+    // The population the fixture gives a city of a tax value.
+    static float PopulationOfTax(std::int32_t tax);
 
 private:
+    void PlaceSettlements();
+
     CKVGame* game_ = nullptr;
     std::vector<std::int32_t> countries_;
+    std::vector<std::int32_t> tradingPosts_;
 };
 
 // A fixture with a clean engine, a data folder and the sample game.

@@ -220,7 +220,7 @@ TEST_F(CityBlockTest, RoundTripsThroughTheScriptFormat) {
 
     CKVCity loaded;
     EXPECT_EQ(ReadBlockText(loaded, text.c_str()), 0) << text;
-    EXPECT_EQ(loaded.GetName(), "Port Royal");
+    EXPECT_STREQ(loaded.GetName(), "Port Royal");
     EXPECT_FLOAT_EQ(loaded.GetPopulation(), 6200.0f);
     EXPECT_TRUE(loaded.IsFullCity());
     EXPECT_EQ(loaded.GetLocation(), 12);
@@ -258,7 +258,7 @@ TEST_F(CityBlockTest, WritesOnlyWhatTheCityHas) {
     ASSERT_EQ(ReadBlockText(loaded, text.c_str()), 0) << text;
     EXPECT_EQ(loaded.manufactory, CKVCity::kNoManufactory) << "construction alone: under construction";
     EXPECT_EQ(loaded.construction, CKVCity::kLuxury);
-    EXPECT_EQ(loaded.GetName(), "Harbourtown") << "no name: the province's city name";
+    EXPECT_STREQ(loaded.GetName(), "Harbourtown") << "no name: the province's city name";
 }
 
 TEST_F(CityBlockTest, TheOlderLevelKeyGivesAPopulation) {

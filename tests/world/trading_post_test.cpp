@@ -49,7 +49,7 @@ TEST_F(TradingPostBlockTest, RoundTripsAndMarksItsProvince) {
 
     CKVTradingPost loaded;
     ASSERT_EQ(ReadBlockText(loaded, text.c_str()), 0) << text;
-    EXPECT_EQ(loaded.GetName(), "Fort Amber");
+    EXPECT_STREQ(loaded.GetName(), "Fort Amber");
     EXPECT_FLOAT_EQ(loaded.GetLevel(), 2.0f) << "level 2.5 reads back as 2";
     EXPECT_EQ(loaded.GetLocation(), 40);
     EXPECT_TRUE(GetProvince(40)->mapFacts.hasTradingPost);
@@ -80,7 +80,7 @@ TEST_F(TradingPostBlockTest, BadBlocks) {
         const int shownBefore = dialog.ShownCount();
         CKVTradingPost post;
         EXPECT_EQ(ReadBlockText(post, c.text), c.result) << c.text;
-        EXPECT_EQ(post.GetName(), "") << "the name takes a quoted string only: " << c.text;
+        EXPECT_STREQ(post.GetName(), "") << "the name takes a quoted string only: " << c.text;
         EXPECT_FLOAT_EQ(post.GetLevel(), 0.0f) << c.text;
         if (c.report != nullptr) {
             EXPECT_GT(dialog.ShownCount(), shownBefore) << c.text;
