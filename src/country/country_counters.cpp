@@ -39,12 +39,13 @@ const CKVDipRelation* RecordOf(const CKVCountry& country, std::int32_t index) {
                : nullptr;
 }
 
-// The cities of the country in list order.
+// The cities of the country's list, in list order, with their provinces.
 template <typename Fn>
 void ForEachCity(CKVCountry& country, Fn&& fn) {
-    country.ownedprovinces.ForEach([&](std::int32_t id) {
-        CProvince* p = GetProvince(id);
-        if (p != nullptr && p->GetCity() != nullptr) fn(*p->GetCity(), *p);
+    country.cities.ForEach([&](CKVObj* object) {
+        auto* city = dynamic_cast<CKVCity*>(object);
+        CProvince* p = city != nullptr ? GetProvince(city->GetLocation()) : nullptr;
+        if (p != nullptr) fn(*city, *p);
     });
 }
 
@@ -263,7 +264,7 @@ void CKVCountry::ChooseCapital() {
     });
     if (best != nullptr) {
         capital = bestProvince;
-        best->capital = 1;
+        best->SetCapital();
     }
 }
 

@@ -409,6 +409,7 @@ public:
     void SetClimate(std::int32_t climate) { climate_ = climate; }
     void SetSizeModifier(float modifier) { sizeModifier_ = modifier; }
     void SetColonizationDifficulty(std::int32_t difficulty) { colonizationDifficulty_ = difficulty; }
+    void SetCenterPosition(Point centre) { centerPos_ = centre; }
 
     // The sea province the port's harbour opens on, 0 without a port.
     std::int32_t GetPortSeaZone() const { return port_ ? portSeaZone_ : 0; }

@@ -169,7 +169,7 @@ CKVCOT::~CKVCOT() {
 }
 
 void CKVCOT::SetLocation(std::int32_t province) {
-    location_ = province;
+    CKVWorldBase::SetLocation(province);
     if (CProvince* p = GetProvince(province); p != nullptr && province != 0) p->SetCOT(this);
 }
 
@@ -185,7 +185,7 @@ void CKVCOT::RecountLevels() {
     merchants.ForEach([&](CKVCOTMerchant* m) { total_levels += static_cast<std::int32_t>(m->GetLevel()); });
 }
 
-float CKVCOT::GetDistanceTo(std::int32_t province) const { return DistanceBetween(province, location_); }
+float CKVCOT::GetDistanceTo(std::int32_t province) const { return DistanceBetween(province, GetLocation()); }
 
 CKVCOTMerchant* CKVCOT::FindMerchant(std::int32_t country) const {
     for (auto* node = merchants.GetHead(); node != nullptr; node = node->next)
@@ -229,7 +229,7 @@ void CKVCOT::ClearMerchants() {
 
 CLSList* CKVCOT::WriteScript() {
     auto* list = new CLSList();
-    list->Append(new CLSymbol(new CLInteger(location_), KW_location));
+    list->Append(new CLSymbol(new CLInteger(GetLocation()), KW_location));
     list->Append(new CLSymbol(new CLFloat(failure), KW_failure));
     merchants.ForEach([&](CKVCOTMerchant* m) { list->Append(new CLSymbol(m->WriteScript(), KW_merchant)); });
     return list;
@@ -257,7 +257,7 @@ int CKVCOT::Read(ParseContext* context) {
                     return 1;
                 }
                 auto* entry = new CKVCOTMerchant();
-                const int result = entry->Read(context, location_);
+                const int result = entry->Read(context, GetLocation());
                 if (result < 0) {
                     delete entry;
                     return result;
@@ -410,50 +410,53 @@ void CKVCOTManager::AddNewCOT() {
     if (next != nullptr) CreateCentreOfTrade(next->province);
 }
 
-void CKVCOTManager::AssignProvince(std::int32_t province) {
-    if (!IsCOTEligible(province) || IsCOTSeat(province)) return;
-    CProvince& p = *GetProvince(province);
-    CKVCountry& op = *p.GetOwner();
+float CKVCOTManager::ScoreAssignment(std::int32_t province, const CKVCOT& c) const {
+    const CProvince* pp = GetProvince(province);
+    const CProvince* s = GetProvince(c.GetLocation());
+    if (pp == nullptr || s == nullptr || pp->GetOwner() == nullptr || s->GetOwner() == nullptr) return kNoAssignment;
+    const CProvince& p = *pp;
+    const CKVCountry& op = *p.GetOwner();
+    const CKVCountry& os = *s->GetOwner();
     const std::int32_t opIndex = op.GetIndex();
+    const std::int32_t osIndex = os.GetIndex();
     const ContinentRecord* continent = Continent(p.GetContinent());
     const bool penalty = continent != nullptr && continent->cot_assign_penalty;
-    float best = -1000000.0f;
+    float score = s->GetTradeSeatValue() * 2.0f;
+    if (&op == &os && CapitalProvince(op).GetContinent() == s->GetContinent()) score += penalty ? 25.0f : 1000.0f;
+    score += static_cast<float>(10 - os.GetPolicySlider(CKVDomesticPolicy::kMercantilism)) / 20.0f;
+    if (&op == &os) score += static_cast<float>(3 * op.GetPolicySlider(CKVDomesticPolicy::kMercantilism));
+    if (const CKVDiplomacy* dip = op.diplomacy; dip != nullptr) {
+        if (!dip->IsAtWarWith(osIndex)) score += 5.0f;
+        if (!dip->HasCasusBelli(osIndex)) score += 2.0f;
+        if (dip->IsOverlordOf(osIndex)) score += 3.0f;
+        if (dip->HasDynasticAllianceWith(osIndex)) score += 2.0f;
+    }
+    if (!ReligionsDifferFor(op.GetReligion(), os.GetReligion())) score += 2.0f;
+    const ReligionRecord* ro = Religion(op.GetReligion());
+    const ReligionRecord* rs = Religion(os.GetReligion());
+    if (ro != nullptr && rs != nullptr && ro->predominance && rs->predominance) score += 25.0f;
+    if (AcceptsCulture(os, p.GetCulture())) score += 25.0f;
+    if (op.diplomacy != nullptr && op.diplomacy->IsTradeRefusedBy(osIndex)) score -= 50.0f;
+    if (!s->IsKnownTo(opIndex) && !p.IsKnownTo(osIndex)) score -= 9999.9f;
+    score -= 3.0f * c.failure;
+    const float distance = c.GetDistanceTo(province);
+    if (distance > 1.0f) score = score / distance;
+    return score;
+}
+
+void CKVCOTManager::AssignProvince(std::int32_t province) {
+    if (!IsCOTEligible(province) || IsCOTSeat(province)) return;
+    float best = kNoAssignment;
     CKVCOT* chosen = nullptr;
     for (std::int32_t i = 0; i < count_; ++i) {
-        CKVCOT* c = slots_[i];
-        const CProvince* s = GetProvince(c->GetLocation());
-        CKVCountry* os = s != nullptr ? s->GetOwner() : nullptr;
-        // A seat without owner has nobody to trade with.
-        if (os == nullptr) continue;
-        const std::int32_t osIndex = os->GetIndex();
-        float score = s->GetTradeSeatValue() * 2.0f;
-        if (&op == os && CapitalProvince(op).GetContinent() == s->GetContinent()) score += penalty ? 25.0f : 1000.0f;
-        const std::int32_t osMercantilism = os->GetPolicySlider(CKVDomesticPolicy::kMercantilism);
-        score += static_cast<float>(10 - osMercantilism) / 20.0f;
-        if (&op == os) score += static_cast<float>(3 * op.GetPolicySlider(CKVDomesticPolicy::kMercantilism));
-        const CKVDiplomacy* dip = op.diplomacy;
-        if (dip != nullptr) {
-            if (!dip->IsAtWarWith(osIndex)) score += 5.0f;
-            if (!dip->HasCasusBelli(osIndex)) score += 2.0f;
-            if (dip->IsOverlordOf(osIndex)) score += 3.0f;
-            if (dip->HasDynasticAllianceWith(osIndex)) score += 2.0f;
-        }
-        if (!ReligionsDifferFor(op.GetReligion(), os->GetReligion())) score += 2.0f;
-        const ReligionRecord* ro = Religion(op.GetReligion());
-        const ReligionRecord* rs = Religion(os->GetReligion());
-        if (ro != nullptr && rs != nullptr && ro->predominance && rs->predominance) score += 25.0f;
-        if (AcceptsCulture(*os, p.GetCulture())) score += 25.0f;
-        if (dip != nullptr && dip->IsTradeRefusedBy(osIndex)) score -= 50.0f;
-        if (!s->IsKnownTo(opIndex) && !p.IsKnownTo(osIndex)) score -= 9999.9f;
-        score -= 3.0f * c->failure;
-        const float distance = c->GetDistanceTo(province);
-        if (distance > 1.0f) score = score / distance;
+        // A seat without owner has nobody to trade with: skipped.
+        const float score = ScoreAssignment(province, *slots_[i]);
         if (score > best) {
             best = score;
-            chosen = c;
+            chosen = slots_[i];
         }
     }
-    p.SetCOT(chosen);
+    GetProvince(province)->SetCOT(chosen);
 }
 
 void CKVCOTManager::UpdateMonthly() {

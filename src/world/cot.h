@@ -14,6 +14,7 @@
 #include "core/list.h"
 #include "core/script_value.h"
 #include "world/city.h"
+#include "world/settlement.h"
 
 class ParseContext;
 
@@ -54,7 +55,7 @@ public:
     CList<CKVCOTEnRoute*> enroute;
 };
 
-class CKVCOT : public CLScripter {
+class CKVCOT : public CKVWorldBase, public CLScripter {
 public:
     CKVCOT() = default;
     // Deletes every merchant entry; a province still pointing at the
@@ -63,9 +64,8 @@ public:
     CKVCOT(const CKVCOT&) = delete;
     CKVCOT& operator=(const CKVCOT&) = delete;
 
-    std::int32_t GetLocation() const { return location_; }
     // The seat province, and that province's centre becomes this one.
-    void SetLocation(std::int32_t province);
+    void SetLocation(std::int32_t province) override;
 
     // Nothing in fantasy mode; else adds and keeps the score within 0..110.
     void AddFailure(float amount);
@@ -95,9 +95,6 @@ public:
     float value = 0.0f;
     std::int32_t monopoly = 0;
     CList<CKVCOTMerchant*> merchants;
-
-private:
-    std::int32_t location_ = 0;
 };
 
 class CKVCOTManager {
@@ -135,7 +132,13 @@ public:
     // The next candidate in order; null when none is left.
     const Candidate* NextCandidate();
     void AddNewCOT();
+    // The province trades in the centre of the best score above the floor
+    // (ties: the lower slot); none when no centre scores above it.
     void AssignProvince(std::int32_t province);
+    // The score of a centre for an owned province; the floor when either
+    // the province or the centre's seat has no owner.
+    float ScoreAssignment(std::int32_t province, const CKVCOT& centre) const;
+    static constexpr float kNoAssignment = -1000000.0f;
 
     void UpdateMonthly();
     void RecomputeValues();
