@@ -80,9 +80,11 @@ void CKVCountry::UpdateCounters() {
             CapitalProvince(*other).GetContinent() == capitalProvince.GetContinent())
             ++vassalsnearby;
         if (record != nullptr && record->atwar != 0 && !knowsCapital) {
-            auto* discover = new CKVProvEvent(_CKVEVT_DISCOVERPROVINCE_, GetID(), other->capital);
-            discover->SetFlags(false, true);
-            DeliverEventNow(discover);
+            // Executed at once on this machine alone: T learns where its
+            // enemy's capital is.
+            CKVProvEvent discover(_CKVEVT_DISCOVERPROVINCE_, GetID(), other->capital);
+            discover.SetFlags(false, true);
+            HandleEvent(&discover);
         }
     }
 
