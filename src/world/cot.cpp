@@ -169,6 +169,8 @@ CKVCOT::~CKVCOT() {
 }
 
 void CKVCOT::SetLocation(std::int32_t province) {
+    // A seat read twice: the first province no longer trades here.
+    if (CProvince* old = GetProvince(GetLocation()); old != nullptr && old->GetCOT() == this) old->SetCOT(nullptr);
     CKVWorldBase::SetLocation(province);
     if (CProvince* p = GetProvince(province); p != nullptr && province != 0) p->SetCOT(this);
 }
