@@ -8,9 +8,10 @@
 // adjacency records with the shape flags they set. The definition block
 // holds what db\map\provinces.txt gives (names, climate, wealth, goods,
 // natives, picture positions, layout). Other parts of the province record
-// add their own members in their own marked blocks. The blockade update is
-// a stand-in until the sea zones are built: it only records that it was
-// asked.
+// add their own members in their own marked blocks: what a province yields
+// (economy, growth, revolt risk, supply, blockades and its centre of trade)
+// is computed in province_economy.cpp, province_growth.cpp and
+// province_supply.cpp.
 #pragma once
 
 #include <cstdint>

@@ -1,0 +1,115 @@
+// The passes of provinces, centres of trade, goods and country recounts on
+// the sample world's countries, each owning its national provinces with a
+// city in each and the wanted centres of trade founded: one month (the
+// centres decline and are valued, goods are priced and their leaders
+// rewarded, every country recounts; aim < 5 ms) and the yearly
+// re-evaluation of the centres (aim < 30 ms).
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "core/defines.h"
+#include "core/timer.h"
+#include "country/country.h"
+#include "country/country_factory.h"
+#include "country/countrydb.h"
+#include "game/game.h"
+#include "platform/files.h"
+#include "shell/route_setup.h"
+#include "world/Culture.h"
+#include "world/GameMapProvince.h"
+#include "world/Province.h"
+#include "world/areas.h"
+#include "world/city.h"
+#include "world/colour_scales.h"
+#include "world/cot.h"
+#include "world/goods.h"
+#include "world/religion.h"
+#include "world/technology.h"
+#include "world/terrain.h"
+
+namespace {
+
+struct BenchGame {
+    CKVGame* game = nullptr;
+    std::vector<std::int32_t> countries;
+
+    BenchGame() {
+        platform::SetDataRoot(VASTMERE_SAMPLE_WORLD);
+        ConnectGameServices();
+        SetCurrentDate(GameDate{0, 0, 1500});
+        InitDefines();
+        LoadColourScales();
+        CreateTechGroupTable();
+        CreateCountryDB();
+        AllocateControllerKinds();
+        CreateCultureDB();
+        CreateReligionDB();
+        LoadTerrains();
+        CreateGeographyDB();
+        CreateProvinceArray();
+        LoadProvinces();
+        game = new CKVGame();
+        const CKVCountryDB& db = *GetCountryDB();
+        for (std::int32_t index = 1; index < db.GetCount(); ++index) {
+            if (index == db.hiddenCountry) continue;
+            CreateCountry(index);
+            countries.push_back(index);
+            CKVCountry* country = GetCountryByIndex(index);
+            db.GetRecord(index)->nationalProvinces.ForEach([country](std::int32_t id) {
+                CProvince* province = GetProvince(id);
+                province->SetOwner(country);
+                province->SetController(country);
+                country->nationalprovinces.AddTail(id);
+                if (!province->IsLand() || province->HasCity()) return;
+                auto* city = new CKVCity();
+                city->SetPopulation(1000.0f * static_cast<float>(1 + province->GetIncome()));
+                city->PlaceInProvince(id);
+                country->cities.AddTail(city);
+                if (country->capital == 0) city->SetCapital();
+            });
+        }
+        CKVCOTManager* centres = GetCOTManager();
+        centres->SortCandidates();
+        const std::int32_t wanted = centres->CountWantedCOTs();
+        for (const CKVCOTManager::Candidate* next = centres->NextCandidate();
+             next != nullptr && centres->GetCount() < wanted; next = centres->NextCandidate())
+            centres->CreateCentreOfTrade(next->province);
+        for (std::int32_t id = 0; id <= kLastProvinceId; ++id) centres->AssignProvince(id);
+    }
+};
+
+BenchGame& Game() {
+    static BenchGame game;
+    return game;
+}
+
+void BM_MonthlyPass(benchmark::State& state) {
+    BenchGame& bench = Game();
+    for (auto _ : state) {
+        CKVCOTManager* centres = GetCOTManager();
+        centres->UpdateMonthly();
+        centres->RecomputeValues();
+        GetGoodsList().UpdatePrices();
+        GetGoodsList().AwardLeadingNations();
+        for (const std::int32_t index : bench.countries) {
+            CKVCountry* country = GetCountryByIndex(index);
+            country->UpdateCounters();
+            country->UpdateBlockadedPortShare();
+        }
+    }
+    state.counters["centres"] = GetCOTManager()->GetCount();
+    state.counters["countries"] = static_cast<double>(bench.countries.size());
+}
+
+void BM_YearlyReevaluation(benchmark::State& state) {
+    Game();
+    for (auto _ : state) GetCOTManager()->ReevaluateCentresOfTrade();
+    state.counters["centres"] = GetCOTManager()->GetCount();
+}
+
+}  // namespace
+
+BENCHMARK(BM_MonthlyPass)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_YearlyReevaluation)->Unit(benchmark::kMillisecond);
