@@ -350,7 +350,10 @@ void CKVCOTManager::CreateCentreOfTrade(std::int32_t province) {
     auto* send = new CKVMerchantEvent(_CKVEVT_SEND_MERCHANT_, CKVID{kIdTypeServer, 6}, province, 1, owner->GetIndex());
     send->GetRecord().success = 0;
     send->GetRecord().price = 0.0f;
-    ExecuteEventNow(send);
+    // Every machine founds the centre in the same pass, so the request runs
+    // here alone; the server acts on the authority only.
+    send->SetFlags(false, true);
+    DeliverEventNow(send);
 }
 
 void CKVCOTManager::RemoveCentreOfTradeAt(std::int32_t province) {
