@@ -66,6 +66,7 @@ void CProvince::Reset() {
     looted = 0;
     nationalism.Clear();
     control.Clear();
+    ownerchange.Clear();
     province_revoltrisk = 0;
     cot_ = nullptr;
     tradingPost_ = nullptr;

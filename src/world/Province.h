@@ -190,6 +190,11 @@ public:
     struct MapFacts {
         bool hasTradingPost = false;
     } mapFacts;
+    // The dates of the last change of controller and of owner; zero while
+    // there was none. Plain dates until provinces change hands by their
+    // own rules.
+    GameDate control{};
+    GameDate ownerchange{};
     // ---- end of what the map modes read ----
 
 
@@ -430,7 +435,6 @@ public:
     std::uint8_t storm_active = 0;         // a storm rages in the sea zone
     std::uint8_t looted = 0;
     GameDate nationalism;                  // the last change of owner
-    GameDate control;                      // the last change of controller
     std::int32_t province_revoltrisk = 0;  // set by events, never below 0
 
     // The centre of trade the province trades in (the seat when its
