@@ -786,7 +786,7 @@ TEST_F(TriggerTest, RulerFlagTradeAndChangeLeavesHold) {
     const std::string C = std::to_string(country->capital);
     std::int32_t second = 0;
     for (auto it = country->ownedprovinces.Begin(); it.IsValid() && second == 0; it.Advance())
-        if (it.Get() != country->capital) second = it.Get();
+        if (it.Get() != country->capital && !GetProvince(it.Get())->IsCOTSeat()) second = it.Get();
     ASSERT_NE(second, 0);
     const std::string S = std::to_string(second);
     const std::string theirs = std::to_string(GetCountryByIndex(ENM())->capital);
