@@ -12,6 +12,7 @@
 #include "country/country_factory.h"
 #include "country/countrydb.h"
 #include "country_tags.h"
+#include "sample_countries.h"
 #include "game/diplomatic_lists.h"
 #include "game/game.h"
 #include "platform/files.h"
@@ -53,50 +54,17 @@ void BM_RecomputeAllFlags(benchmark::State& state) {
 }
 
 void BM_DriftRelations(benchmark::State& state) {
-    platform::SetDataRoot(std::filesystem::path(VASTMERE_SAMPLE_WORLD));
-    InitDefines();
-    LoadColourScales();
-    CreateTechGroupTable();
-    CreateCountryDB();
-    AllocateControllerKinds();
-    CreateCultureDB();
-    CreateReligionDB();
-    ReadReligionsSpecial();
-    LoadTerrains();
-    CreateGeographyDB();
-    CreateProvinceArray();
-    // The provinces' map data, with each country's national provinces.
-    LoadProvinces();
-    auto* game = new CKVGame();
-    std::vector<std::int32_t> countries;
-    const CKVCountryDB& db = *GetCountryDB();
-    for (std::int32_t index = 1; index < db.GetCount(); ++index) {
-        if (index == db.hiddenCountry) continue;
-        CreateCountry(index);
-        countries.push_back(index);
-        CKVCountry* country = GetCountryByIndex(index);
-        db.GetRecord(index)->nationalProvinces.ForEach([&](std::int32_t id) {
-            if (country->capital == 0) country->SetCapital(id);
-        });
-        country->badboy = static_cast<float>(index % 25);
-    }
+    SampleCountries world = LoadSampleCountries([](CKVCountry& country, std::int32_t id) {
+        if (country.capital == 0) country.SetCapital(id);
+    });
+    const std::vector<std::int32_t>& countries = world.countries;
+    for (const std::int32_t index : countries) GetCountryByIndex(index)->badboy = static_cast<float>(index % 25);
     for (const std::int32_t j : countries)
         if (CProvince* capital = GetCountryByIndex(j)->GetCapitalProvince())
             for (const std::int32_t i : countries) capital->Discover(i);
     for (auto _ : state) DriftRelations();
     state.counters["countries"] = static_cast<double>(countries.size());
-    delete game;
-    DestroyGeographyProvinceLists();
-    DestroyProvinceArray();
-    DestroyGeographyDB();
-    DestroyTerrains();
-    DestroyReligionDB();
-    DestroyCultureDB();
-    FreeControllerKinds();
-    DestroyCountryDB();
-    DestroyTechGroupTable();
-    FreeColourScales();
-    DestroyDefines();
+    UnloadSampleCountries(world);
 }
 
 }  // namespace

@@ -9,67 +9,36 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/defines.h"
 #include "core/timer.h"
+#include "sample_countries.h"
 #include "country/country.h"
-#include "country/country_factory.h"
-#include "country/countrydb.h"
-#include "game/game.h"
-#include "platform/files.h"
 #include "shell/route_setup.h"
-#include "world/Culture.h"
-#include "world/GameMapProvince.h"
 #include "world/Province.h"
-#include "world/areas.h"
 #include "world/city.h"
-#include "world/colour_scales.h"
 #include "world/cot.h"
 #include "world/goods.h"
-#include "world/religion.h"
-#include "world/technology.h"
-#include "world/terrain.h"
 
 namespace {
 
 struct BenchGame {
-    CKVGame* game = nullptr;
-    std::vector<std::int32_t> countries;
+    SampleCountries world;
+    std::vector<std::int32_t>& countries = world.countries;
 
     BenchGame() {
-        platform::SetDataRoot(VASTMERE_SAMPLE_WORLD);
         ConnectGameServices();
         SetCurrentDate(GameDate{0, 0, 1500});
-        InitDefines();
-        LoadColourScales();
-        CreateTechGroupTable();
-        CreateCountryDB();
-        AllocateControllerKinds();
-        CreateCultureDB();
-        CreateReligionDB();
-        LoadTerrains();
-        CreateGeographyDB();
-        CreateProvinceArray();
-        LoadProvinces();
-        game = new CKVGame();
-        const CKVCountryDB& db = *GetCountryDB();
-        for (std::int32_t index = 1; index < db.GetCount(); ++index) {
-            if (index == db.hiddenCountry) continue;
-            CreateCountry(index);
-            countries.push_back(index);
-            CKVCountry* country = GetCountryByIndex(index);
-            db.GetRecord(index)->nationalProvinces.ForEach([country](std::int32_t id) {
-                CProvince* province = GetProvince(id);
-                province->SetOwner(country);
-                province->SetController(country);
-                country->nationalprovinces.AddTail(id);
-                if (!province->IsLand() || province->HasCity()) return;
-                auto* city = new CKVCity();
-                city->SetPopulation(1000.0f * static_cast<float>(1 + province->GetIncome()));
-                city->PlaceInProvince(id);
-                country->cities.AddTail(city);
-                if (country->capital == 0) city->SetCapital();
-            });
-        }
+        world = LoadSampleCountries([](CKVCountry& country, std::int32_t id) {
+            CProvince* province = GetProvince(id);
+            province->SetOwner(&country);
+            province->SetController(&country);
+            country.nationalprovinces.AddTail(id);
+            if (!province->IsLand() || province->HasCity()) return;
+            auto* city = new CKVCity();
+            city->SetPopulation(1000.0f * static_cast<float>(1 + province->GetIncome()));
+            city->PlaceInProvince(id);
+            country.cities.AddTail(city);
+            if (country.capital == 0) city->SetCapital();
+        });
         CKVCOTManager* centres = GetCOTManager();
         centres->SortCandidates();
         const std::int32_t wanted = centres->CountWantedCOTs();
