@@ -10,7 +10,10 @@
 #include <vector>
 
 #include "core/timer.h"
-#include "sample_countries.h"
+#include "country/country_factory.h"
+#include "country/countrydb.h"
+#include "game/game.h"
+#include "sample_world.h"
 #include "country/country.h"
 #include "shell/route_setup.h"
 #include "world/Province.h"
@@ -21,24 +24,22 @@
 namespace {
 
 struct BenchGame {
-    SampleCountries world;
-    std::vector<std::int32_t>& countries = world.countries;
+    CKVGame* game = nullptr;
+    std::vector<std::int32_t> countries;
 
     BenchGame() {
         ConnectGameServices();
         SetCurrentDate(GameDate{0, 0, 1500});
-        world = LoadSampleCountries([](CKVCountry& country, std::int32_t id) {
-            CProvince* province = GetProvince(id);
-            province->SetOwner(&country);
-            province->SetController(&country);
-            country.nationalprovinces.AddTail(id);
-            if (!province->IsLand() || province->HasCity()) return;
-            auto* city = new CKVCity();
-            city->SetPopulation(1000.0f * static_cast<float>(1 + province->GetIncome()));
-            city->PlaceInProvince(id);
-            country.cities.AddTail(city);
-            if (country.capital == 0) city->SetCapital();
-        });
+        LoadSampleWorld();
+        game = new CKVGame();
+        const CKVCountryDB& db = *GetCountryDB();
+        for (std::int32_t index = 1; index < db.GetCount(); ++index) {
+            if (index == db.hiddenCountry) continue;
+            CreateCountry(index);
+            countries.push_back(index);
+            CKVCountry* country = GetCountryByIndex(index);
+            db.GetRecord(index)->nationalProvinces.ForEach([country](std::int32_t id) { Settle(*country, id); });
+        }
         CKVCOTManager* centres = GetCOTManager();
         centres->SortCandidates();
         const std::int32_t wanted = centres->CountWantedCOTs();
@@ -46,6 +47,21 @@ struct BenchGame {
              next != nullptr && centres->GetCount() < wanted; next = centres->NextCandidate())
             centres->CreateCentreOfTrade(next->province);
         for (std::int32_t id = 0; id <= kLastProvinceId; ++id) centres->AssignProvince(id);
+    }
+
+    // The country owns and controls its national province, with a city of
+    // the province's tax value in each land province.
+    static void Settle(CKVCountry& country, std::int32_t id) {
+        CProvince* province = GetProvince(id);
+        province->SetOwner(&country);
+        province->SetController(&country);
+        country.nationalprovinces.AddTail(id);
+        if (!province->IsLand() || province->HasCity()) return;
+        auto* city = new CKVCity();
+        city->SetPopulation(1000.0f * static_cast<float>(1 + province->GetIncome()));
+        city->PlaceInProvince(id);
+        country.cities.AddTail(city);
+        if (country.capital == 0) city->SetCapital();
     }
 };
 

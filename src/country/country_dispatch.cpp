@@ -176,19 +176,6 @@ int CKVCountry::OnLoseTradeLevel(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnGainMoney(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnLoseMoney(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnNewEmperor(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnInsult(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnClaimThrone(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnTradeAgreementOffer(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnTradeAgreementAccepted(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnTradeAgreementDeclined(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnCancelTradeAgreement(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnMilitaryAccessRequest(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnMilitaryAccessGranted(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnMilitaryAccessRefused(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnCancelMilitaryAccess(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnRevokeMilitaryAccess(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnWarning(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnGuarantee(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnSendColonist(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnColonistArrived(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnColonisationSuccess(CKVEvent* /*event*/) { return kEventTaken; }
@@ -217,26 +204,6 @@ int CKVCountry::OnOfferPeace(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnExecAcceptPeace(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnExecDeclinePeace(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnExecCreatePeaceOffer(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnExecDestroyAlliance(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnExecJoinAlliance(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnExecLeaveAlliance(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnExecInviteAlliance(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnExecAskjoinAlliance(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnExecDeclineAllianceOffer(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnExecBannedFromAlliance(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnExecDeclineAllianceJoin(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnAllianceAddOffer(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnAllianceSubOffer(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnCreateAlliance(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnExecSetupWar(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnWeDeclareWar(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnTheyDeclareWar(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnJoinWar(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnSplitWar(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnWhitePeace(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnRequestHonorAlliance(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnExecDishonorAlliance(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnExecHonorAlliance(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnProvChangeControl(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnProvChangeOwner(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnProvBattleWon(CKVEvent* /*event*/) { return kEventTaken; }
@@ -287,8 +254,6 @@ int CKVCountry::OnUnitDelete(CKVEvent* /*event*/) { return kEventNotTaken; }
 int CKVCountry::OnDisbandUnit(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnExecStartExpandingFortress(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnExpandFortress(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnExecRefuseTrade(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnExecUnrefuseTrade(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnKillLeader(CKVEvent* /*event*/) { return kEventNotTaken; }
 // Stand-in until discoveries are handled whole: the province becomes known
 // to the country.
@@ -299,7 +264,6 @@ int CKVCountry::OnDiscoverProvince(CKVEvent* event) {
     return kEventTaken;
 }
 int CKVCountry::OnRenameObject(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnGiveCB(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnChangeModifier(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnBuildFacility(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnActivateMonarch(CKVEvent* /*event*/) { return kEventTaken; }
@@ -326,10 +290,8 @@ int CKVCountry::OnTransferArtillery(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnTransferInfantry(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::ReservedHandler(CKVEvent* event) { (void)event; return kEventTaken; }
 int CKVCountry::OnCreateCountry(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnSetSendDate(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnSwitchAllegiance(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnDestroyManufactory(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnExecDOF(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnWakeLeader(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnSleepLeader(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnWakeMonarch(CKVEvent* /*event*/) { return kEventTaken; }
@@ -372,7 +334,6 @@ int CKVCountry::OnTradeRestrictions(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnCreateCOT(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnRemoveCOT(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnCheckEcoData(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnExecRelation(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnAddManpower(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnInvestLand(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnInvestNaval(CKVEvent* /*event*/) { return kEventTaken; }
