@@ -32,14 +32,7 @@ struct BenchGame {
         SetCurrentDate(GameDate{0, 0, 1500});
         LoadSampleWorld();
         game = new CKVGame();
-        const CKVCountryDB& db = *GetCountryDB();
-        for (std::int32_t index = 1; index < db.GetCount(); ++index) {
-            if (index == db.hiddenCountry) continue;
-            CreateCountry(index);
-            countries.push_back(index);
-            CKVCountry* country = GetCountryByIndex(index);
-            db.GetRecord(index)->nationalProvinces.ForEach([country](std::int32_t id) { Settle(*country, id); });
-        }
+        countries = CreateSampleCountries(Settle);
         CKVCOTManager* centres = GetCOTManager();
         centres->SortCandidates();
         const std::int32_t wanted = centres->CountWantedCOTs();

@@ -3,9 +3,12 @@
 // again.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <vector>
 
 #include "core/defines.h"
+#include "country/country.h"
 #include "country/country_factory.h"
 #include "country/countrydb.h"
 #include "platform/files.h"
@@ -33,6 +36,23 @@ inline void LoadSampleWorld() {
     CreateProvinceArray();
     // The provinces' map data, with each country's national provinces.
     LoadProvinces();
+}
+
+// Every country of db\countries.txt but the hidden one, made in index
+// order, each handed its national provinces one by one through
+// national(country, province id); the indices made.
+template <typename National>
+std::vector<std::int32_t> CreateSampleCountries(National&& national) {
+    std::vector<std::int32_t> countries;
+    const CKVCountryDB& db = *GetCountryDB();
+    for (std::int32_t index = 1; index < db.GetCount(); ++index) {
+        if (index == db.hiddenCountry) continue;
+        CreateCountry(index);
+        countries.push_back(index);
+        CKVCountry* country = GetCountryByIndex(index);
+        db.GetRecord(index)->nationalProvinces.ForEach([&](std::int32_t id) { national(*country, id); });
+    }
+    return countries;
 }
 
 inline void UnloadSampleWorld() {
