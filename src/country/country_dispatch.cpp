@@ -142,7 +142,6 @@ bool CKVCountry::CanBuildArtillery(std::int32_t province) { (void)province; retu
 bool CKVCountry::CanBuildWarships(std::int32_t province) { (void)province; return false; }
 bool CKVCountry::CanBuildGalleys(std::int32_t province) { (void)province; return false; }
 bool CKVCountry::CanBuildTransports(std::int32_t province) { (void)province; return false; }
-float CKVCountry::GetColonisationChance(std::int32_t province) { (void)province; return 0.0f; }
 bool CKVCountry::CanConvertProvince(std::int32_t province) { (void)province; return false; }
 bool CKVCountry::MayTradeInCOT(std::int32_t cot) { (void)cot; return false; }
 bool CKVCountry::CanColoniseProvince(std::int32_t province) { return mapFacts.colonisable.count(province) != 0; }
@@ -156,7 +155,6 @@ int CKVCountry::OnCivilWarMessage(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnChangeBadboy(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnChangeTag(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnExecuteEvent(CKVEvent* /*event*/) { return kEventNotTaken; }
-int CKVCountry::OnMissionActivated(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnMissionCompleted(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnMissionFailed(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnUseMerchant(CKVEvent* /*event*/) { return kEventTaken; }
