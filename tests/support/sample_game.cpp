@@ -121,6 +121,7 @@ void SampleGame::OpenPortsAndPutFleetsAtSea() {
         country->units.AddTail(fleet);
         GetProvince(fleet->location)->units->AddTail(fleet);
         fleetSeas_.push_back(fleet->location);
+        fleets_.push_back(fleet);
     }
     // The pirates off every seventh port.
     CKVCountry* pirates = GetCountryByIndex(GetPiratesCountryIndex());
@@ -131,6 +132,7 @@ void SampleGame::OpenPortsAndPutFleetsAtSea() {
         pirates->units.AddTail(fleet);
         GetProvince(fleet->location)->units->AddTail(fleet);
         fleetSeas_.push_back(fleet->location);
+        fleets_.push_back(fleet);
     }
     for (std::int32_t id = kFirstProvinceId; id <= kLastProvinceId; ++id) {
         CProvince* province = GetProvince(id);
@@ -334,6 +336,14 @@ void SampleGame::PlaceSettlements() {
 }
 
 SampleGame::~SampleGame() {
+    // The fleets go first, whatever machine the test made this one (a
+    // client's countries only take their units out of play).
+    for (CKVUnit* fleet : fleets_) {
+        if (CKVCountry* owner = GetCountryByIndex(fleet->owner != nullptr ? fleet->owner->GetIndex() : 0))
+            owner->units.Remove(fleet);
+        if (CProvince* sea = GetProvince(fleet->location)) sea->units->Remove(fleet);
+        delete fleet;
+    }
     delete game_;
     SetCurrentDate(GameDate{});
     DestroyGeographyProvinceLists();

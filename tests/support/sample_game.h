@@ -26,6 +26,8 @@
 #include "support/data_folder.h"
 #include "support/engine_state.h"
 
+class CKVUnit;
+
 namespace test {
 
 class SampleGame {
@@ -70,6 +72,7 @@ private:
     std::vector<std::int32_t> tradingPosts_;
     std::vector<std::int32_t> ports_;
     std::vector<std::int32_t> fleetSeas_;
+    std::vector<CKVUnit*> fleets_;
 };
 
 // A hash of the game's state as these rules leave it (FNV-1a, 64 bits):
