@@ -59,9 +59,7 @@ void BM_RecomputeAllFlags(benchmark::State& state) {
 void BM_DriftRelations(benchmark::State& state) {
     LoadSampleWorld();
     auto* game = new CKVGame();
-    const std::vector<std::int32_t> countries = CreateSampleCountries([](CKVCountry& country, std::int32_t id) {
-        if (country.capital == 0) country.SetCapital(id);
-    });
+    const std::vector<std::int32_t> countries = test::CreateSampleCountries(false);
     for (const std::int32_t index : countries) GetCountryByIndex(index)->badboy = static_cast<float>(index % 25);
     for (const std::int32_t j : countries)
         if (CProvince* capital = GetCountryByIndex(j)->GetCapitalProvince())

@@ -10,8 +10,6 @@
 #include <vector>
 
 #include "core/timer.h"
-#include "country/country_factory.h"
-#include "country/countrydb.h"
 #include "game/game.h"
 #include "sample_world.h"
 #include "country/country.h"
@@ -32,7 +30,19 @@ struct BenchGame {
         SetCurrentDate(GameDate{0, 0, 1500});
         LoadSampleWorld();
         game = new CKVGame();
-        countries = CreateSampleCountries(Settle);
+        countries = test::CreateSampleCountries(true);
+        // A city of the province's tax value in each land province.
+        for (const std::int32_t index : countries) {
+            CKVCountry* country = GetCountryByIndex(index);
+            country->nationalprovinces.ForEach([country](std::int32_t id) {
+                CProvince* province = GetProvince(id);
+                if (!province->IsLand() || province->HasCity() || province->GetOwner() != country) return;
+                auto* city = new CKVCity();
+                city->SetPopulation(1000.0f * static_cast<float>(1 + province->GetIncome()));
+                city->PlaceInProvince(id);
+                country->cities.AddTail(city);
+            });
+        }
         CKVCOTManager* centres = GetCOTManager();
         centres->SortCandidates();
         const std::int32_t wanted = centres->CountWantedCOTs();
@@ -40,21 +50,6 @@ struct BenchGame {
              next != nullptr && centres->GetCount() < wanted; next = centres->NextCandidate())
             centres->CreateCentreOfTrade(next->province);
         for (std::int32_t id = 0; id <= kLastProvinceId; ++id) centres->AssignProvince(id);
-    }
-
-    // The country owns and controls its national province, with a city of
-    // the province's tax value in each land province.
-    static void Settle(CKVCountry& country, std::int32_t id) {
-        CProvince* province = GetProvince(id);
-        province->SetOwner(&country);
-        province->SetController(&country);
-        country.nationalprovinces.AddTail(id);
-        if (!province->IsLand() || province->HasCity()) return;
-        auto* city = new CKVCity();
-        city->SetPopulation(1000.0f * static_cast<float>(1 + province->GetIncome()));
-        city->PlaceInProvince(id);
-        country.cities.AddTail(city);
-        if (country.capital == 0) city->SetCapital();
     }
 };
 

@@ -12,8 +12,6 @@
 #include "country/countrydb.h"
 #include "country/event_kinds_military.h"
 #include "country/event_kinds_game.h"
-#include "country/event_kinds_economy.h"
-#include "world/Province.h"
 
 // ----------------------------------------------------------- dispatch
 
@@ -253,14 +251,6 @@ int CKVCountry::OnDisbandUnit(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnExecStartExpandingFortress(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnExpandFortress(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnKillLeader(CKVEvent* /*event*/) { return kEventNotTaken; }
-// Stand-in until discoveries are handled whole: the province becomes known
-// to the country.
-int CKVCountry::OnDiscoverProvince(CKVEvent* event) {
-    if (event != nullptr && event->GetDataSize() >= CKVProvEventData::kSize)
-        if (CProvince* p = GetProvince(static_cast<const CKVProvEventData*>(event->GetData())->value))
-            p->Discover(GetIndex());
-    return kEventTaken;
-}
 int CKVCountry::OnRenameObject(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnChangeModifier(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnBuildFacility(CKVEvent* /*event*/) { return kEventTaken; }
@@ -280,12 +270,6 @@ int CKVCountry::OnBuildArmy(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnCreateArmyOnFleet(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnCreateFleet(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnBuildFleet(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnTransferGalleys(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnTransferTransports(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnTransferWarships(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnTransferCavalry(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnTransferArtillery(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnTransferInfantry(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::ReservedHandler(CKVEvent* event) { (void)event; return kEventTaken; }
 int CKVCountry::OnCreateCountry(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnSwitchAllegiance(CKVEvent* /*event*/) { return kEventTaken; }
