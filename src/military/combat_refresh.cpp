@@ -4,7 +4,6 @@
 
 #include "core/game_services.h"
 #include "country/country.h"
-#include "military/unit.h"
 
 namespace {
 std::map<std::int32_t, std::int32_t> g_refreshes;
@@ -22,5 +21,3 @@ std::int32_t GetCombatRefreshCount(const CKVCountry* country) {
 }
 
 void ResetCombatRefreshCounts() { g_refreshes.clear(); }
-
-void CKVUnitList::UpdateTrespassFlags() { ++trespassUpdates_; }

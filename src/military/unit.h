@@ -383,14 +383,6 @@ public:
     // Every army with a location: trespassing when its owner may no longer
     // enter its province.
     void UpdateTrespassFlags();
-
-    // Every army marks whether its owner has lost access where it stands.
-    // Stand-in until units move by their own rules: counts the calls.
-    void UpdateTrespassFlags();
-    std::int32_t GetTrespassUpdateCount() const { return trespassUpdates_; }
-
-private:
-    std::int32_t trespassUpdates_ = 0;
 };
 
 // The local player's selection: every unit is deselected when it goes.

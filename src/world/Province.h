@@ -454,22 +454,23 @@ public:
     // Economy (province_economy.cpp). Amounts are single-precision floats.
     float GetTaxFactor() const;
     float GetOverseasPenalty() const;
-    float GetTaxIncome();
+    // A negative base tax counts as 0.
+    float GetTaxIncome() const;
     float GetMonthlyProduction() const;
     float GetManufactoryIncome() const;
     float GetHarbourIncome(const CKVCountry* country) const;
     float GetExportIncome() const;
-    float GetYearlyIncome();
+    float GetYearlyIncome() const;
     float GetTradeValue() const;
     // Raises the entry country's traded goods as a side effect.
     float GetOwnerTradeIncome(const CKVCOTMerchant& entry) const;
     float GetEffectiveManpower() const;
-    std::int32_t GetRecruitLimit();
-    std::int32_t GetShipbuildLimit();
+    std::int32_t GetRecruitLimit() const;
+    std::int32_t GetShipbuildLimit() const;
     std::int32_t GetPeaceValue() const;
     float GetTradeSeatValue() const;
-    const char* BuildIncomeText();
-    const char* BuildIncomeDelayText();
+    const char* BuildIncomeText() const;
+    const char* BuildIncomeDelayText() const;
     const char* BuildTradeShareText() const;
     // Null without owner.
     const char* BuildTaxFactorText() const;

@@ -92,10 +92,9 @@ float CProvince::GetOverseasPenalty() const {
     return static_cast<float>((slider - 5) * 2) * 0.01f + 0.1f + owner->blockadedshare * 0.5f;
 }
 
-float CProvince::GetTaxIncome() {
-    if (income_ < 0) income_ = 0;
+float CProvince::GetTaxIncome() const {
     if (GetTradingPost() != nullptr || IsColonyCity(*this)) return 0.0f;
-    std::int32_t base = income_;
+    std::int32_t base = income_ < 0 ? 0 : income_;
     if (HasImprovement(*this, CKVCity::kBailiff)) ++base;
     if (HasImprovement(*this, CKVCity::kCourthouse)) ++base;
     float tax = GetTaxFactor() * static_cast<float>(base);
@@ -149,7 +148,7 @@ float CProvince::GetExportIncome() const {
     return static_cast<float>(city->GetPopulationRank()) * te;
 }
 
-float CProvince::GetYearlyIncome() {
+float CProvince::GetYearlyIncome() const {
     float total = GetTaxIncome() + 12.0f * GetMonthlyProduction();
     if (GetOwner() != nullptr) total += GetHarbourIncome(GetOwner());
     total += GetExportIncome();
@@ -222,7 +221,7 @@ float CProvince::GetEffectiveManpower() const {
 namespace {
 // The whole thousands of the tax, halved outside the national provinces;
 // -1 when the province raises nothing.
-std::int64_t RaisingBase(CProvince& p) {
+std::int64_t RaisingBase(const CProvince& p) {
     const CKVCountry* owner = p.GetOwner();
     if (owner == nullptr || p.GetController() != owner || p.GetTradingPost() != nullptr) return -1;
     if (p.GetCity() == nullptr || p.GetCity()->IsColony()) return -1;
@@ -233,7 +232,7 @@ std::int64_t RaisingBase(CProvince& p) {
 }
 }  // namespace
 
-std::int32_t CProvince::GetRecruitLimit() {
+std::int32_t CProvince::GetRecruitLimit() const {
     std::int64_t v = RaisingBase(*this);
     if (v < 0) return 0;
     if (HasImprovement(*this, CKVCity::kBarrack)) v *= 2;
@@ -241,7 +240,7 @@ std::int32_t CProvince::GetRecruitLimit() {
     return static_cast<std::int32_t>(std::min(v / 1000, men));
 }
 
-std::int32_t CProvince::GetShipbuildLimit() {
+std::int32_t CProvince::GetShipbuildLimit() const {
     std::int64_t v = RaisingBase(*this);
     if (v < 0) return 0;
     if (HasImprovement(*this, CKVCity::kShipyard)) v *= 10;
@@ -288,7 +287,7 @@ float CProvince::GetTradeSeatValue() const {
     return v;
 }
 
-const char* CProvince::BuildIncomeText() {
+const char* CProvince::BuildIncomeText() const {
     TooltipText& text = g_incomeText.Clear();
     if (!HasSettlement(*this)) {
         const std::int32_t colony = DefineInt(DEF_PROV_COLONY_POP);
@@ -317,7 +316,7 @@ const char* CProvince::BuildIncomeText() {
     return text.Text();
 }
 
-const char* CProvince::BuildIncomeDelayText() {
+const char* CProvince::BuildIncomeDelayText() const {
     TooltipText& text = g_delayText.Clear();
     if (GetTaxIncome() > 0.0f) text.Line("PIWINC_DELAYED1");
     if (GetMonthlyProduction() > 0.0f) text.Line("PIWINC_DELAYED2");

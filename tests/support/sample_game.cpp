@@ -301,15 +301,21 @@ void SampleGame::PlaceSettlements() {
     }
 }
 
-SampleGame::~SampleGame() {
-    // The fleets go first, whatever machine the test made this one (a
-    // client's countries only take their units out of play).
+void SampleGame::RemoveFleets() {
     for (CKVUnit* fleet : fleets_) {
         if (CKVCountry* owner = GetCountryByIndex(fleet->owner != nullptr ? fleet->owner->GetIndex() : 0))
             owner->units.Remove(fleet);
         if (CProvince* sea = GetProvince(fleet->location)) sea->units->Remove(fleet);
         delete fleet;
     }
+    fleets_.clear();
+    fleetSeas_.clear();
+}
+
+SampleGame::~SampleGame() {
+    // The fleets go first, whatever machine the test made this one (a
+    // client's countries only take their units out of play).
+    RemoveFleets();
     delete game_;
     SetCurrentDate(GameDate{});
     UnloadSampleDatabases();

@@ -52,6 +52,8 @@ public:
     // included), in the order they were made.
     const std::vector<std::int32_t>& PortProvinces() const { return ports_; }
     const std::vector<std::int32_t>& FleetSeaZones() const { return fleetSeas_; }
+    // Takes the fixture's fleets (pirates' included) off the seas.
+    void RemoveFleets();
 
     // One month of the passes these rules run in a game: the date moves on;
     // the centres of trade decline and are valued; goods are priced and the

@@ -79,8 +79,7 @@ TEST_F(ProvinceEconomyTest, ColoniesAndEmptyProvincesYieldLittle) {
     EXPECT_EQ(home->GetPeaceValue(), 1);
     EXPECT_FLOAT_EQ(home->GetTaxIncome(), 6.0f) << "the land itself is taxed";
     home->SetIncome(-4);
-    EXPECT_EQ(home->GetTaxIncome(), 0.0f);
-    EXPECT_EQ(home->GetIncome(), 0) << "a negative base tax is set to 0";
+    EXPECT_EQ(home->GetTaxIncome(), 0.0f) << "a negative base tax counts as 0";
 }
 
 TEST_F(ProvinceEconomyTest, QualifyingCitiesRaiseAtLeastOneShip) {

@@ -55,6 +55,7 @@ TEST_F(ProvinceSupplyTest, SupplyTermsFollowOwnerControllerSiegeAndSeason) {
     EXPECT_EQ(own->GetSupply(me), 4 * 5 + 5 + 20 + D(DEF_PROV_SUPPLY_BARRACK) + D(DEF_PROV_SUPPLY_TROPICAL))
         << "the defender's own controller gets no siege term";
     own->units->RemoveAll();
+    besieger.siege = nullptr;
 }
 
 TEST_F(ProvinceSupplyTest, PiratesBlockadeRegardlessOfWarAndOthersNeedWar) {
@@ -132,6 +133,7 @@ TEST_F(ProvinceSupplyTest, TheNetworkSpreadsFromSourcesAndLeavesNoMarks) {
     UpdateCountrySupply(me);
     EXPECT_TRUE(P(5)->IsInSupply(me));
     P(4)->units->RemoveAll();
+    army.siege = nullptr;
 }
 
 }  // namespace
