@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/random.h"
+#include "support/province_levers.h"
 #include "core/scheduler.h"
 #include "core/timer.h"
 #include "country/country.h"
@@ -35,8 +36,8 @@ struct BenchGame {
             country->shipyardsbuilding = 1;
             std::int32_t n = 0;
             for (auto it = country->ownedprovinces.Begin(); it.IsValid(); it.Advance(), ++n) {
-                GetProvince(it.Get())->SetRevoltRisk(it.Get() % 7 + 1);
-                GetProvince(it.Get())->mapFacts.yearlyIncome = static_cast<float>(it.Get() % 40);
+                test::SetRevoltRiskTo(*GetProvince(it.Get()), it.Get() % 7 + 1);
+                GetProvince(it.Get())->SetIncome(it.Get() % 40);
                 if (n == 2 && index % 3 == 0) GetProvince(it.Get())->SetController(rebels);
             }
         }

@@ -109,6 +109,15 @@ public:
             node = next;
         }
     }
+    // The same walk over a list that is only read.
+    template <typename Fn>
+    void ForEach(Fn&& fn) const {
+        for (const Node* node = head_; node != nullptr;) {
+            const Node* next = node->next;
+            fn(node->item);
+            node = next;
+        }
+    }
 
     Node* AddTail(T item) {
         Node* node = new Node{std::move(item), tail_, nullptr, 0};

@@ -53,5 +53,29 @@ int FormatTextTemplate(char* buffer, std::size_t size, const char* text,
 // takes the number, later ones nothing; "%%" becomes "%".
 int FormatNumberTemplate(char* buffer, std::size_t size, const char* text, std::int32_t value);
 
+// One argument of a text template: a whole number, a number with a
+// fraction or a text.
+struct TemplateArg {
+    enum Kind : std::uint8_t { kWhole, kFraction, kText };
+    TemplateArg(int v) : kind(kWhole), whole(v) {}
+    TemplateArg(long v) : kind(kWhole), whole(v) {}
+    TemplateArg(long long v) : kind(kWhole), whole(v) {}
+    TemplateArg(double v) : kind(kFraction), fraction(v) {}
+    TemplateArg(const char* v) : kind(kText), text(v != nullptr ? v : "") {}
+    Kind kind;
+    std::int64_t whole = 0;
+    double fraction = 0.0;
+    const char* text = "";
+};
+// Fills a template of mixed arguments: each conversion ("%d", "%i", "%u",
+// "%f", "%g", "%e", "%s", with an optional "+", "-", "0", " " flag, width
+// up to 2 digits and precision up to 2 digits) takes the next argument,
+// converted to the conversion's kind; conversions beyond the arguments
+// give nothing; "%%" becomes "%"; anything else is copied. Numbers are
+// written without the C locale. Cut and terminated as above; returns the
+// length written.
+int FormatArgsTemplate(char* buffer, std::size_t size, const char* text,
+                       std::initializer_list<TemplateArg> args);
+
 // Copies n bytes between areas that do not overlap.
 void CopyAligned(void* destination, const void* source, std::size_t n);

@@ -608,6 +608,28 @@ public:
     CKVID missions[3] = {kNullID, kNullID, kNullID};
     CList<CKVID>* missionlist = nullptr;
 
+    // ==== Counters, capital and ports (country_counters.cpp) ================
+    // Recounts the country's counters from the map; an occupier no longer
+    // at war hands its provinces back.
+    void UpdateCounters();
+    void CountExplorerLeaders();
+    // Production (and trade) per good recounted for the first n goods.
+    void ClearProvinceArrays(std::int32_t n);
+    std::int32_t CountProvincesHeldByRebels() const;
+    std::int32_t CountControlledCities() const;
+    void ChooseCapital();
+    void UpdateCapitalDistances();
+    // The share of home ports (ports in the capital's land area or on its
+    // continent) that are blockaded.
+    void UpdateBlockadedPortShare();
+    float GetOverseasTradeFactor() const;
+    // The controlled port city of the highest income; 0 when none.
+    std::int32_t GetBestPortProvince() const;
+    // Combats, blockades, supply, trespassing and stranded armies after a
+    // change of war or access.
+    void RefreshWarState();
+    // ======================================================================
+
     // ==== Prices, inflation and badboy (country/prices.cpp) ==============
     // The kinds of troops and ships the prices and the upkeep are asked
     // for, in the order of the monthly upkeep.

@@ -254,8 +254,7 @@ float CKVCountry::GetMerchantCost(std::int32_t id) {
         const CKVCountry* owner = province->GetOwner();
         if (owner != nullptr && owner != this) {
             // The seat of the capital's own centre of trade.
-            const bool homeSeat = home != nullptr && home->HasCOT() && province->HasCOT() &&
-                                  home->mapFacts.cotSlot == province->mapFacts.cotSlot;
+            const bool homeSeat = home != nullptr && home->HasCOT() && province->GetCOT() == home->GetCOT();
             t = homeSeat ? t / 3 + 1 : t + 10;
         }
         base += t;

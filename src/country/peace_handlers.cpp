@@ -457,6 +457,6 @@ int CKVCountry::OnExecAcceptPeace(CKVEvent* event) {
     CKVDiplomacy::RecomputeAllFlags();
     // 25.
     for (const std::int32_t c : involved)
-        if (CKVCountry* country = GetCountryByIndex(c)) RefreshWarState(*country);
+        if (CKVCountry* country = GetCountryByIndex(c)) ::RefreshWarState(*country);
     return kEventTaken;
 }

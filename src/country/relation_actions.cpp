@@ -375,7 +375,7 @@ int CKVCountry::OnWhitePeace(CKVEvent* event) {
     CKVDiplomacy::RecomputeAllFlags();
     // 6.
     for (const std::int32_t x : refresh)
-        if (CKVCountry* country = GetCountryByIndex(x)) RefreshWarState(*country);
+        if (CKVCountry* country = GetCountryByIndex(x)) ::RefreshWarState(*country);
     return kEventTaken;
 }
 

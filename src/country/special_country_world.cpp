@@ -12,11 +12,6 @@
 #include "world/religion.h"
 #include "world/trading_post.h"
 
-namespace {
-
-std::map<std::int32_t, std::int32_t> g_cotSeats;
-
-}  // namespace
 
 bool IsRuleAuthority() { return IsAuthority(); }
 
@@ -36,18 +31,10 @@ std::int32_t GetGameDifficulty() { return GetDifficultySetting(); }
 bool AreCivilWarsOn() { return GetConfigRecord().civilWars == 1; }
 
 std::int32_t ProvinceRevoltRisk(const CProvince& province) { return province.GetRevoltRisk(); }
-float ProvinceTradeValue(const CProvince& /*province*/) { return 0.0f; }
+float ProvinceTradeValue(const CProvince& province) { return province.GetTradeValue(); }
 
-bool BelongsToCentreOfTradeElsewhere(const CProvince& province) {
-    if (!province.HasCOT()) return false;
-    const auto seat = g_cotSeats.find(province.mapFacts.cotSlot);
-    return seat == g_cotSeats.end() || seat->second != province.GetId();
-}
+bool BelongsToCentreOfTradeElsewhere(const CProvince& province) { return province.HasCOT() && !province.IsCOTSeat(); }
 
-void SetCentreOfTradeSeat(std::int32_t slot, std::int32_t province) { g_cotSeats[slot] = province; }
-void ResetWorldStandIns() {
-    g_cotSeats.clear();
-}
 
 CKVTradingPost* FindTradingPost(std::int32_t province) {
     if (province < kFirstProvinceId || province > kLastProvinceId) return nullptr;

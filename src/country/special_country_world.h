@@ -23,19 +23,11 @@ bool IsTutorialGame();
 std::int32_t GetGameDifficulty();
 bool AreCivilWarsOn();
 
-// A province's revolt risk. Stand-in until the province's own revolt risk
-// is built: the value the province record holds.
+// A province's revolt risk and trade value (the province's own rules).
 std::int32_t ProvinceRevoltRisk(const CProvince& province);
-// A province's trade value. Stand-in until the province economy is built:
-// 0.
 float ProvinceTradeValue(const CProvince& province);
-// The province belongs to a centre of trade whose seat is another
-// province. Stand-in until the centres of trade are built: a centre's seat
-// is set by slot (none set: the seat is elsewhere).
+// The province belongs to a centre of trade whose seat is another province.
 bool BelongsToCentreOfTradeElsewhere(const CProvince& province);
-void SetCentreOfTradeSeat(std::int32_t slot, std::int32_t province);
-// Empties the stand-in's table of seats.
-void ResetWorldStandIns();
 // The trading post standing in the province (some country's), else null.
 CKVTradingPost* FindTradingPost(std::int32_t province);
 // Takes the owner and the controller from the province (a colony or post

@@ -40,7 +40,10 @@ bool LocalPlayerKnowsCapitalOf(const CKVCountry& country) {
     return local > 0 && capital != nullptr && capital->IsKnownTo(local);
 }
 
-void RefreshWarState(CKVCountry& country) { ++g_warStateRefreshes[country.GetIndex()]; }
+void RefreshWarState(CKVCountry& country) {
+    ++g_warStateRefreshes[country.GetIndex()];
+    country.RefreshWarState();
+}
 
 std::int32_t GetWarStateRefreshCount(std::int32_t country) {
     const auto found = g_warStateRefreshes.find(country);

@@ -51,8 +51,8 @@ std::int32_t LocalPlayerIndex();
 // The local player has discovered the country's capital.
 bool LocalPlayerKnowsCapitalOf(const CKVCountry& country);
 // The country's war state after a change of war: its combats, blockades,
-// supply and trespassing units. Stand-in until the military steps are
-// built: counts the refreshes per country for the tests.
+// supply and trespassing units (CKVCountry::RefreshWarState), with the
+// refreshes counted per country for the tests.
 void RefreshWarState(CKVCountry& country);
 std::int32_t GetWarStateRefreshCount(std::int32_t country);
 void ResetWarStateRefreshCounts();

@@ -241,8 +241,8 @@ int CKVCountry::OnTheyDeclareWar(CKVEvent* event) {
     // 10.
     CancelLoansFrom(ai);
     NotifySubscribers(19, &CAISubscriber::OnWarEntered, a, this);
-    RefreshWarState(*this);
-    RefreshWarState(*a);
+    ::RefreshWarState(*this);
+    ::RefreshWarState(*a);
     // 11.
     const std::int32_t local = LocalPlayerIndex();
     if (local == GetIndex()) {
@@ -309,7 +309,7 @@ int CKVCountry::OnJoinWar(CKVEvent* event) {
     }
     // 6.
     for (auto* node = side->members.GetHead(); node != nullptr; node = node->next)
-        if (CKVCountry* member = GetCountryByIndex(node->item)) RefreshWarState(*member);
+        if (CKVCountry* member = GetCountryByIndex(node->item)) ::RefreshWarState(*member);
     // 7, 8.
     if (breach) ApplyTruceBreach(*this);
     CKVDiplomacy::RecomputeAllFlags();

@@ -65,9 +65,9 @@ std::int32_t CountryCulture(const CKVCountry* c, std::int32_t value) {
     return value == -1 && c != nullptr ? c->GetPrimaryCulture() : value;
 }
 
-// The province a centre of trade is seated in: the stand-in of the
-// centres of trade keeps only the slot, whose seat is its own province.
-bool IsCentreOfTradeSeat(const CProvince& p) { return p.HasCOT(); }
+// The province a centre of trade is seated in, and one that trades in a
+// centre.
+bool IsCentreOfTradeSeat(const CProvince& p) { return p.IsCOTSeat(); }
 bool BelongsToCentreOfTrade(const CProvince& p) { return p.HasCOT(); }
 
 bool NoDynastic(std::int32_t index) {

@@ -28,6 +28,7 @@
 #include "world/GameMapProvince.h"
 #include "world/Province.h"
 #include "world/areas.h"
+#include "world/cot.h"
 #include "world/map_modes.h"
 #include "world/owner_area.h"
 #include "world/religion.h"
@@ -47,7 +48,7 @@ void CKVGame::Trace(const char* step) {
     if (TraceHook()) TraceHook()(step);
 }
 
-CKVGame::CKVGame() : objects_(std::make_unique<CKVObjectList>()) {}
+CKVGame::CKVGame() : objects_(std::make_unique<CKVObjectList>()) { CreateCOTManager(); }
 
 CKVGame::CKVGame(std::int32_t seed, const char* path)
     : seed_(seed), path_(path != nullptr ? path : ""), objects_(std::make_unique<CKVObjectList>()) {
@@ -60,6 +61,7 @@ CKVGame::~CKVGame() {
     if (initialised_) {
         Teardown();
     } else {
+        DestroyCOTManager();
         if (CGameMap* map = GetGameMap()) RemoveFromDisplayList(map);
         FreeMapOverlaySprites();
     }
@@ -83,6 +85,7 @@ bool CKVGame::Initialise() {
 
     Trace("servers");
     if (GetGameEventServer() == nullptr) eventServer_ = std::make_unique<CKVGameEventServer>();
+    CreateCOTManager();
     ClearSubscriberLists();
     DestroyOwnerAreas();
     DestroyReligionFlags();
@@ -177,6 +180,7 @@ void CKVGame::Teardown() {
     startBox_.reset();
     Trace("event server");
     eventServer_.reset();
+    DestroyCOTManager();
     GetScheduler().Clear();
     Trace("scenario information");
     delete GetScenarioInformation();
@@ -228,7 +232,19 @@ int CKVGame::HandleEvent(CKVEvent* event) {
     if (event == nullptr) return 0;
     switch (event->GetType()) {
         case _CKVEVT_GAME_END_: ended_ = true; break;
-        case _CKVEVT_GAME_STARTED_: started_ = true; break;
+        case _CKVEVT_GAME_STARTED_:
+            started_ = true;
+            if (CKVCOTManager* centres = GetCOTManager()) centres->RecomputeValues();
+            break;
+        case _CKVEVT_TIMER_MONTH_:
+            if (CKVCOTManager* centres = GetCOTManager()) {
+                centres->UpdateMonthly();
+                centres->RecomputeValues();
+            }
+            break;
+        case _CKVEVT_TIMER_YEAR_:
+            if (CKVCOTManager* centres = GetCOTManager()) centres->ReevaluateCentresOfTrade();
+            break;
         default: break;
     }
     return 0;

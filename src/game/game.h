@@ -48,7 +48,8 @@ public:
     // written, then a pending load replaces the game in place.
     void ProcessSaveLoadRequests();
 
-    // The game's handler of global events: the start and end flags.
+    // The game's handler of global events: the start and end flags, and
+    // the centres of trade's monthly, yearly and start passes.
     virtual int HandleEvent(CKVEvent* event);
 
     // True once the game map and the game's objects are live.

@@ -557,7 +557,7 @@ std::int32_t CountCities(CKVCountry* country) {
 // the provinces).
 bool HasCentreOfTrade(std::int32_t id) {
     const CProvince* province = id >= 0 && id < kEventProvinceLimit ? GetProvince(id) : nullptr;
-    return province != nullptr && province->HasCOT();
+    return province != nullptr && province->IsCOTSeat();
 }
 
 // flag: the country's named flag is set. Testing a name the country does

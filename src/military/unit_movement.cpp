@@ -80,14 +80,14 @@ void PlaceUnitIn(std::int32_t id, CKVUnit* unit) {
         province->units->AddHead(unit);
     else
         province->units->AddTail(unit);
-    if (unit->IsNavalUnit()) CProvince::UpdateNeighbourBlockades(province);
+    if (unit->IsNavalUnit()) province->UpdateNeighbourBlockades();
 }
 
 void TakeUnitOut(std::int32_t id, CKVUnit* unit) {
     CProvince* province = ProvinceAt(id);
     if (province == nullptr) return;
     province->RemoveUnit(unit);
-    if (unit->IsNavalUnit()) CProvince::UpdateNeighbourBlockades(province);
+    if (unit->IsNavalUnit()) province->UpdateNeighbourBlockades();
 }
 
 bool HasEnemyUnitsIn(const CProvince& province, const CKVCountry* country) {
@@ -283,7 +283,7 @@ void CKVUnit::EnterCombat(CKVCombat* combat, std::int32_t side) {
         });
     SetState(UnitState::kInCombat);
     if (!wasInCombat) {
-        if (IsNavalUnit()) CProvince::UpdateNeighbourBlockades(ProvinceAt(location));
+        if (CProvince* sea = ProvinceAt(location); sea != nullptr && IsNavalUnit()) sea->UpdateNeighbourBlockades();
         NotifyUnit(this, 10, &CAISubscriber::OnArmyEntersCombat, &CAISubscriber::OnFleetEntersCombat);
     }
 }
@@ -312,7 +312,7 @@ void CKVUnit::LeaveCombat(const CKVCombat* combat) {
         }
         SetState(route.IsEmpty() ? UnitState::kStanding : UnitState::kMoving);
         if (!GameExists() || IsGameRunning()) {
-            if (IsNavalUnit()) CProvince::UpdateNeighbourBlockades(ProvinceAt(location));
+            if (CProvince* sea = ProvinceAt(location); sea != nullptr && IsNavalUnit()) sea->UpdateNeighbourBlockades();
             NotifyUnit(this, 12, &CAISubscriber::OnArmyLeavesCombat, &CAISubscriber::OnFleetLeavesCombat);
         }
     }

@@ -27,6 +27,8 @@ enum MessageTypeId : std::int32_t {
     kMessageNavyDestroyed = 145,     // NAVYDESTROY
     kMessageNatives = 136,           // NATIVES
     kMessageNativesKill = 137,       // NATIVESKILL
+    kMessageNewCOT = 33,             // NEWCOT
+    kMessageRemoveCOT = 34,          // REMCOT
 };
 
 // Side-bar panels a message's detail button opens.

@@ -314,12 +314,7 @@ CGameMap::~CGameMap() = default;
 
 int CGameMap::HandleEvent(CKVEvent* event) {
     const std::uint16_t type = event->GetType();
-    if (type == _CKVEVT_TIMER_MONTH_) {
-        UpdateMarket();
-        AwardTopProducers();
-    } else if (type == _CKVEVT_GAME_STARTED_) {
-        UpdateMarket();
-    }
+    if (type == _CKVEVT_TIMER_MONTH_ || type == _CKVEVT_GAME_STARTED_) GetGoodsList().HandleEvent(event);
     switch (type) {
     case input_event::kWheel:
         if (IsScrollingAllowed() && event->GetDataSize() >= CKVInputEventData::kSize) {

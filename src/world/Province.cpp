@@ -60,8 +60,17 @@ void CProvince::Reset() {
     port_ = false;
     portSeaZone_ = 0;
     ClearPathScratch();
-    revoltRisk_ = 0;
-    shipbuildLimit_ = 0;
+    supply_sources = 0;
+    pirate_value = 0;
+    blockaded = 0;
+    storm_active = 0;
+    looted = 0;
+    nationalism.Clear();
+    control.Clear();
+    ownerchange.Clear();
+    province_revoltrisk = 0;
+    cot_ = nullptr;
+    tradingPost_ = nullptr;
 }
 
 bool CProvince::IsLand() const { return GetTerrainRecord(terrain_).type == TerrainRecord::kLand; }
@@ -161,10 +170,6 @@ bool HasProvinceArray() { return g_provinces != nullptr; }
 CProvince* GetProvince(std::int32_t id) {
     if (g_provinces == nullptr || id < 0 || id >= kProvinceArraySize) return nullptr;
     return &g_provinces[id];
-}
-
-void CProvince::UpdateNeighbourBlockades(CProvince* province) {
-    if (province != nullptr) ++province->blockadeUpdates_;
 }
 
 CProvince* GetProvinceByIndex(std::int32_t id) { return &g_provinces[id]; }

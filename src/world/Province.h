@@ -8,9 +8,10 @@
 // adjacency records with the shape flags they set. The definition block
 // holds what db\map\provinces.txt gives (names, climate, wealth, goods,
 // natives, picture positions, layout). Other parts of the province record
-// add their own members in their own marked blocks. The blockade update is
-// a stand-in until the sea zones are built: it only records that it was
-// asked.
+// add their own members in their own marked blocks: what a province yields
+// (economy, growth, revolt risk, supply, blockades and its centre of trade)
+// is computed in province_economy.cpp, province_growth.cpp and
+// province_supply.cpp.
 #pragma once
 
 #include <cstdint>
@@ -22,7 +23,10 @@
 #include "core/records.h"
 
 class CKVCity;
+class CKVCOT;
+class CKVCOTMerchant;
 class CKVCountry;
+class CKVTradingPost;
 class CKVOwnerArea;
 class CPiwCity;
 struct CGoods;
@@ -190,30 +194,18 @@ public:
     // ---- end of the owners block ----
 
     // ---- What the map modes read of the rest of the province ----
-    // Stand-in until the province's trade, trading posts and income are
-    // built: plain values that tests and the game set.
+    // Stand-in until trading posts mark their province: a plain value that
+    // tests and the game set.
     struct MapFacts {
-        std::int32_t cotSlot = -1;     // slot of its centre of trade, -1 none
         bool hasTradingPost = false;
-        float yearlyIncome = 0.0f;
     } mapFacts;
-    bool HasCOT() const { return mapFacts.cotSlot >= 0; }
     // The dates of the last change of controller and of owner; zero while
     // there was none. Plain dates until provinces change hands by their
     // own rules.
     GameDate control{};
     GameDate ownerchange{};
-    // The date from which the province's nationalism counts.
-    GameDate nationalism{};
-    // Total yearly income (0 until set).
-    float GetYearlyIncome() const { return mapFacts.yearlyIncome; }
     // ---- end of what the map modes read ----
 
-    // For a port province, recomputes the blockade of each neighbouring sea
-    // zone. Stand-in until the blockades are built: counts the calls per
-    // province.
-    static void UpdateNeighbourBlockades(CProvince* province);
-    std::int32_t GetBlockadeUpdateCount() const { return blockadeUpdates_; }
 
 private:
     std::int32_t id_ = 0;
@@ -241,7 +233,6 @@ private:
     std::uint8_t touchesLand_ = 0;
     std::uint8_t crossing_ = 0;
     // ---- end of the map data ----
-    std::int32_t blockadeUpdates_ = 0;
 
 public:
     // ---- Definition data (db\map\provinces.txt) ----
@@ -297,6 +288,8 @@ public:
     std::int32_t GetBaseGoods() const { return goodsBase_; }
 
     std::int32_t GetCOTModifier() const { return cotModifier_; }
+    // A lasting change (a centre of trade that declined here).
+    void AddCOTModifier(std::int32_t change) { cotModifier_ += change; }
     std::int32_t GetColonizationDifficulty() const { return colonizationDifficulty_; }
 
     // Natives: population now and at most, negotiation, ferocity,
@@ -312,6 +305,7 @@ public:
 
     // The sea zone a coastal land province opens on, 0 for none.
     std::int32_t GetSeaAdjacency() const { return seaAdjacency_; }
+    void SetSeaAdjacency(std::int32_t sea) { seaAdjacency_ = sea; }
     // Picture positions on the world map.
     Point GetCenterPosition() const { return centerPos_; }
     Point GetBackgroundPosition() const { return backgroundPos_; }
@@ -373,9 +367,8 @@ private:
     // ---- end of the definition data ----
 
 public:
-    // ---- Religion, culture and owner areas. City, port, revolt risk and
-    // shipbuild limit are stand-ins that the province's own rules will
-    // replace. ----
+    // ---- Religion, culture and owner areas. City and port are stand-ins
+    // that the province's own rules will replace. ----
     // Indices may be invalid (an unknown name): read them through bounded
     // lookups.
     std::int32_t GetReligion() const { return religion_; }
@@ -394,25 +387,18 @@ public:
     bool HasCity() const { return city_ != nullptr; }
     bool HasPort() const { return port_; }
     void SetPort(bool port) { port_ = port; }
-    // 0 for an unowned province.
-    std::int32_t GetRevoltRisk() const { return owner_ != nullptr ? revoltRisk_ : 0; }
-    void SetRevoltRisk(std::int32_t risk) { revoltRisk_ = risk; }
     void SetMaxNatives(std::int32_t natives) { maxNatives_ = natives; }
     void SetNegotiation(std::int32_t value) { negotiation_ = value; }
     void SetFerocity(float value) { ferocity_ = value; }
     void SetEfficiency(float value) { efficiency_ = value; }
     void SetTolerance(std::int32_t value) { tolerance_ = value; }
-    // What only scenarios and saves carry of a province.
+    // What only scenarios and saves carry of a province (the looted flag,
+    // nationalism and storms are the province's own fields).
     struct SavedFacts {
-        GameDate nationalism{};
         GameDate looting{};
-        bool looted = false;
-        bool storm = false;
         bool whiteman = false;
         std::int32_t wilderness = 0;
     } saved;
-    std::int32_t GetShipbuildLimit() const { return shipbuildLimit_; }
-    void SetShipbuildLimit(std::int32_t limit) { shipbuildLimit_ = limit; }
 
 private:
     std::int32_t religion_ = -1;
@@ -422,8 +408,6 @@ private:
     CKVOwnerArea* ownerArea_ = nullptr;
     CKVCity* city_ = nullptr;
     bool port_ = false;
-    std::int32_t revoltRisk_ = 0;
-    std::int32_t shipbuildLimit_ = 0;
     // ---- end of religion, culture and owner areas ----
 
 public:
@@ -451,6 +435,8 @@ public:
     // built in code).
     void SetClimate(std::int32_t climate) { climate_ = climate; }
     void SetSizeModifier(float modifier) { sizeModifier_ = modifier; }
+    void SetColonizationDifficulty(std::int32_t difficulty) { colonizationDifficulty_ = difficulty; }
+    void SetCenterPosition(Point centre) { centerPos_ = centre; }
 
     // The sea province the port's harbour opens on, 0 without a port.
     std::int32_t GetPortSeaZone() const { return port_ ? portSeaZone_ : 0; }
@@ -459,7 +445,86 @@ public:
 private:
     std::int32_t portSeaZone_ = 0;
     // ---- end of the route search scratch ----
+
+public:
+    // ---- What the province yields: economy, growth, revolt risk, supply,
+    // blockades and its centre of trade ----
+    // Run-time state of these rules (Reset clears it).
+    std::int32_t supply_sources = 0;       // scratch of the supply spread
+    std::int32_t pirate_value = 0;         // pirate warships in its sea zone
+    std::uint8_t blockaded = 0;            // the port is blockaded
+    std::uint8_t storm_active = 0;         // a storm rages in the sea zone
+    std::uint8_t looted = 0;
+    GameDate nationalism;                  // the last change of owner
+    std::int32_t province_revoltrisk = 0;  // set by events, never below 0
+
+    // The centre of trade the province trades in (the seat when its
+    // location is this province); null for none.
+    CKVCOT* GetCOT() const { return cot_; }
+    void SetCOT(CKVCOT* cot) { cot_ = cot; }
+    bool HasCOT() const { return cot_ != nullptr; }
+    bool IsCOTSeat() const;
+    // The trading post standing here, null for none.
+    CKVTradingPost* GetTradingPost() const { return tradingPost_; }
+    void SetTradingPost(CKVTradingPost* post) { tradingPost_ = post; }
+
+    // Economy (province_economy.cpp). Amounts are single-precision floats.
+    float GetTaxFactor() const;
+    float GetOverseasPenalty() const;
+    // A negative base tax counts as 0.
+    float GetTaxIncome() const;
+    float GetMonthlyProduction() const;
+    float GetManufactoryIncome() const;
+    float GetHarbourIncome(const CKVCountry* country) const;
+    float GetExportIncome() const;
+    float GetYearlyIncome() const;
+    float GetTradeValue() const;
+    // Raises the entry country's traded goods as a side effect.
+    float GetOwnerTradeIncome(const CKVCOTMerchant& entry) const;
+    float GetEffectiveManpower() const;
+    std::int32_t GetRecruitLimit() const;
+    std::int32_t GetShipbuildLimit() const;
+    std::int32_t GetPeaceValue() const;
+    float GetTradeSeatValue() const;
+    const char* BuildIncomeText() const;
+    const char* BuildIncomeDelayText() const;
+    const char* BuildTradeShareText() const;
+    // Null without owner.
+    const char* BuildTaxFactorText() const;
+
+    // Growth and revolt risk (province_growth.cpp).
+    float GetPopulationGrowth() const;
+    const char* BuildPopulationGrowthText() const;
+    std::int32_t GetRevoltRisk() const;
+    float GetCultureReligionRevoltFactor() const;
+    const char* BuildRevoltRiskText() const;
+
+    // Supply, attrition, blockade and piracy (province_supply.cpp), for
+    // the country of the asking unit.
+    std::int32_t GetSupply(const CKVCountry* country) const;
+    const char* GetSupplyText(const CKVCountry* country) const;
+    std::int32_t GetAttrition(const CKVCountry* country) const;
+    const char* GetAttritionText(const CKVCountry* country) const;
+    bool IsInSupply(const CKVCountry* country) const;
+    bool PassesSupplyFor(const CKVCountry* country) const;
+    bool CanSupplyFor(const CKVCountry* country) const;
+    bool HasSuppliedNeighbour(const CKVCountry* country) const;
+    void PropagateSupply(CKVCountry* country);
+    void UpdateBlockade();
+    void UpdateNeighbourBlockades();
+    void UpdatePiracy();
+    void UpdatePiracyAround();
+
+private:
+    CKVCOT* cot_ = nullptr;
+    CKVTradingPost* tradingPost_ = nullptr;
+    // ---- end of what the province yields ----
 };
+
+// The supply network of a country spread anew over its provinces.
+void UpdateCountrySupply(CKVCountry* country);
+// CProvince::UpdateBlockade for each province id of the list.
+void UpdateBlockadeOfProvinces(const std::vector<std::int32_t>& provinces);
 
 // The array of 2,024 records (ids 0 to 2,023), each with its identity.
 inline constexpr std::int32_t kProvinceArraySize = 2024;

@@ -222,5 +222,3 @@ const char* GetGoodsDisplayName(const CGoods& good) { return GoodsText("GOODS_",
 const char* GetGoodsDescription(const CGoods& good) { return GoodsText("GOODSDESC_", good); }
 const char* GetGoodsDemandText(const CGoods& good) { return GoodsText("GOODSDMD_", good); }
 
-void UpdateMarket() {}
-void AwardTopProducers() {}

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+class CKVEvent;
+
 struct CGoods {
     static constexpr std::int32_t kLuxury = 1;
     static constexpr std::int32_t kWeapons = 2;
@@ -81,6 +83,14 @@ public:
     std::vector<DemandChange>& DemandChanges() { return demands_; }
     void Clear();
 
+    // The month: every good's supply, demand and price from the world's
+    // settlements (then each country recounts its production per good),
+    // and the leading producer of each good earns victory points.
+    void UpdatePrices();
+    void AwardLeadingNations();
+    // Month: both; game start: the prices. Never takes the event (0).
+    int HandleEvent(CKVEvent* event);
+
 private:
     std::vector<std::unique_ptr<CGoods>> goods_;
     std::vector<DemandChange> demands_;
@@ -103,7 +113,3 @@ const char* GetGoodsDisplayName(const CGoods& good);
 const char* GetGoodsDescription(const CGoods& good);
 const char* GetGoodsDemandText(const CGoods& good);
 
-// The goods market of the month. Stand-in until the monthly goods pass
-// is built: the market and the leading producers' awards do nothing yet.
-void UpdateMarket();
-void AwardTopProducers();

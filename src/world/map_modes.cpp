@@ -9,6 +9,7 @@
 #include "world/GameMapBase.h"
 #include "world/Province.h"
 #include "world/colour_scales.h"
+#include "world/cot.h"
 #include "world/map_mode_colours.h"
 #include "world/terrain.h"
 
@@ -135,7 +136,7 @@ void ColourProvince(CProvince& p, std::int32_t id, std::int32_t mode, CKVCountry
         // the first one.
         const ColourScaleSet* set = GetColourScales();
         const std::int32_t count = set != nullptr ? set->lastCotColour : 0;
-        p.SetMapColour(count >= 1 ? p.mapFacts.cotSlot % count : 0);
+        p.SetMapColour(count >= 1 ? p.GetCOT()->slot % count : 0);
         break;
     }
     case 5: ColourAlliance(p, r); break;

@@ -31,6 +31,11 @@ void TakeYes(ParseContext* context, bool& flag) {
     if (context->value.type == KW_yes) flag = true;
     else if (context->value.type != KW_no) ReportParseError(context, "Illegal Argument");
 }
+void TakeYes(ParseContext* context, std::uint8_t& flag) {
+    bool set = flag != 0;
+    TakeYes(context, set);
+    flag = set ? 1 : 0;
+}
 
 int ReadKey(ParseContext* context, CProvince& province) {
     const ScriptToken& value = context->value;
@@ -45,16 +50,16 @@ int ReadKey(ParseContext* context, CProvince& province) {
                 return 1;
             }
             const std::int32_t key = context->key.type;
-            GameDate& date = key == KW_nationalism ? province.saved.nationalism
+            GameDate& date = key == KW_nationalism ? province.nationalism
                              : key == KW_control   ? province.control
                              : key == KW_ownerchange ? province.ownerchange
                                                      : province.saved.looting;
             return ReadDate(context, date) == 0 ? 1 : -2;
         }
         case KW_looted: {
-            const bool was = province.saved.looted;
-            TakeYes(context, province.saved.looted);
-            if (!was && province.saved.looted && IsAuthority())
+            const bool was = province.looted != 0;
+            TakeYes(context, province.looted);
+            if (!was && province.looted != 0 && IsAuthority())
                 SendEventAt(new CKVGenericEvent(_CKVEVT_UNLOOT_PROVINCE_, CKVID{kIdTypeProvince, province.GetId()}),
                             province.saved.looting);
             return 1;
@@ -65,7 +70,7 @@ int ReadKey(ParseContext* context, CProvince& province) {
             province.SetWinter(winter);
             return 1;
         }
-        case KW_storm: TakeYes(context, province.saved.storm); return 1;
+        case KW_storm: TakeYes(context, province.storm_active); return 1;
         case KW_whiteman: TakeYes(context, province.saved.whiteman); return 1;
         case KW_natives:
             if (TakeInt(value, number)) province.SetNatives(number);
@@ -117,7 +122,7 @@ int ReadKey(ParseContext* context, CProvince& province) {
             return 1;
         }
         case KW_province_revoltrisk:
-            if (TakeInt(value, number)) province.SetRevoltRisk(number);
+            if (TakeInt(value, number)) province.province_revoltrisk = std::max(number, 0);
             return 1;
         case KW_religion: {
             const std::int32_t religion = GetReligionIndex(value.text);
@@ -153,15 +158,15 @@ CLSList* WriteProvinceBlock(CProvince& province) {
     auto* list = new CLSList();
     list->Append(Pair(KW_id, new CLInteger(province.GetId())));
     const auto& saved = province.saved;
-    if (saved.nationalism.year > 0) list->Append(Pair(KW_nationalism, WriteDate(saved.nationalism)));
+    if (province.nationalism.year > 0) list->Append(Pair(KW_nationalism, WriteDate(province.nationalism)));
     if (province.control.year > 0) list->Append(Pair(KW_control, WriteDate(province.control)));
     if (province.ownerchange.year > 0) list->Append(Pair(KW_ownerchange, WriteDate(province.ownerchange)));
-    if (saved.looted) {
+    if (province.looted != 0) {
         list->Append(Pair(KW_date, WriteDate(saved.looting)));
         list->Append(Pair(KW_looted, new CLBool(true)));
     }
     if (province.IsWinter()) list->Append(Pair(KW_winter, new CLBool(true)));
-    if (saved.storm) list->Append(Pair(KW_storm, new CLBool(true)));
+    if (province.storm_active != 0) list->Append(Pair(KW_storm, new CLBool(true)));
     if (saved.whiteman) list->Append(Pair(KW_whiteman, new CLBool(true)));
     // The natives travel with their maximum: a save read over the
     // database's values must not lose natives equal to the maximum.
@@ -188,8 +193,8 @@ CLSList* WriteProvinceBlock(CProvince& province) {
     if (province.GetCulture() != province.GetBaseCulture())
         if (const CultureRecord* culture = GetCultureRecord(province.GetCulture()))
             list->Append(Pair(KW_culture, new CLIdentifier(culture->name.c_str())));
-    if (province.GetRevoltRisk() > 0)
-        list->Append(Pair(KW_province_revoltrisk, new CLInteger(province.GetRevoltRisk())));
+    if (province.province_revoltrisk > 0)
+        list->Append(Pair(KW_province_revoltrisk, new CLInteger(province.province_revoltrisk)));
     if (province.GetReligion() != province.GetBaseReligion())
         if (const ReligionRecord* religion = GetReligionRecord(province.GetReligion()))
             list->Append(Pair(KW_religion, new CLIdentifier(religion->name.c_str())));

@@ -61,7 +61,7 @@ void UpdateFleetBlockades(CKVCountry& country) {
     for (int which = 0; which < 2; ++which) {
         country.GetUnitList(which).ForEach([](CKVUnit* unit) {
             if (unit != nullptr && unit->IsFleet())
-                CProvince::UpdateNeighbourBlockades(GetProvince(unit->GetLocation()));
+                if (CProvince* sea = GetProvince(unit->GetLocation())) sea->UpdateNeighbourBlockades();
         });
     }
 }

@@ -8,7 +8,9 @@ namespace {
 // Takes the mark off the province the post stands in, if any.
 void LeaveProvince(std::int32_t location) {
     CProvince* province = GetProvince(location);
-    if (province != nullptr) province->mapFacts.hasTradingPost = false;
+    if (province == nullptr) return;
+    province->mapFacts.hasTradingPost = false;
+    province->SetTradingPost(nullptr);
 }
 }  // namespace
 
@@ -20,7 +22,9 @@ void CKVTradingPost::PlaceInProvince(std::int32_t id) {
     LeaveProvince(GetLocation());
     SetLocation(id);
     CProvince* province = GetProvince(id);
-    if (province != nullptr) province->mapFacts.hasTradingPost = true;
+    if (province == nullptr) return;
+    province->mapFacts.hasTradingPost = true;
+    province->SetTradingPost(this);
 }
 
 CLSList* CKVTradingPost::WriteScript() {

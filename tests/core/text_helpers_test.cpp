@@ -135,6 +135,36 @@ TEST(TextHelpers, CompareEntryNamesIgnoresCase) {
     EXPECT_LT(CompareEntryNames("ab", "abc"), 0);
 }
 
+TEST(ArgsTemplate, FillsMixedConversionsWithoutTheLocale) {
+    struct Case {
+        const char* text;
+        std::initializer_list<TemplateArg> args;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"Tax: %.2f (base %d)", {15.0, 6}, "Tax: 15.00 (base 6)"},
+        {"War taxes: +%d%s", {150, "%"}, "War taxes: +150%"},
+        {"%s%.0f%s", {"+", 12.5, "%"}, "+12%"},
+        {"%+d and %+d", {3, -3}, "+3 and -3"},
+        {"[%5d|%-4d|%03d]", {42, 7, 5}, "[   42|7   |005]"},
+        {"%d from a fraction, %.1f from a whole", {-2.9, 4}, "-2 from a fraction, 4.0 from a whole"},
+        {"%d %d", {1}, "1 "},
+        {"100%% sure, %q stays", {}, "100% sure, %q stays"},
+        {"%s", {7}, "7"},
+        {"trailing %", {}, "trailing %"},
+        {"%d", {1e30}, "9223372036854775807"},
+    };
+    for (const Case& c : cases) {
+        char buffer[64];
+        FormatArgsTemplate(buffer, sizeof buffer, c.text, c.args);
+        EXPECT_STREQ(buffer, c.expected) << c.text;
+    }
+    char small[8];
+    EXPECT_EQ(FormatArgsTemplate(small, sizeof small, "%s and more", {"abcdef"}), 7);
+    EXPECT_STREQ(small, "abcdef ") << "cut and terminated";
+    EXPECT_EQ(FormatArgsTemplate(small, sizeof small, nullptr, {1}), 0);
+}
+
 TEST(Records, PointsAndRectangles) {
     Point p{10, 20}, out{};
     p.Subtract(out, 3, 25);

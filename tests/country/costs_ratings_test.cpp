@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/event.h"
+#include "support/province_levers.h"
 #include "core/identity.h"
 #include "core/random.h"
 #include "core/scheduler.h"
@@ -28,7 +29,7 @@ TEST_F(CostsTest, LosingStabilityPastTheBottomChecksForRevolts) {
     CKVCountry& country = Make<CKVPlayer>(1);
     // Two provinces of some risk, so that the revolt check rolls for each.
     for (std::int32_t id : {60, 61}) {
-        Own(country, id).SetRevoltRisk(1);
+        test::SetRevoltRiskTo(Own(country, id), 1);
         if (country.controlledprovinces.Find(id) == nullptr) country.controlledprovinces.AddTail(id);
     }
     country.GetTechnology().stability.SetLevel(-2);

@@ -3,6 +3,7 @@
 // income.
 #include "economy_fixture.h"
 #include "ui/player.h"
+#include "world/cot.h"
 
 namespace {
 
@@ -88,8 +89,9 @@ TEST_F(IncomeTest, AColonyBelowTheMinimumDiesUnlessItIsASeatOfTrade) {
     CKVCountry& country = Make<CKVPlayer>(1);
     Own(country, 30).SetName("Lost Shore");
     Found(country, 30, 9.0f);
-    CProvince& seat = Own(country, 31);
-    seat.mapFacts.cotSlot = 2;
+    Own(country, 31);
+    CKVCOT centre;
+    centre.SetLocation(31);
     CKVCity& held = Found(country, 31, 9.0f);
 
     country.UpdateCitiesMonthly();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/event.h"
+#include "support/province_levers.h"
 #include "core/event_ids.h"
 #include "core/game_services.h"
 #include "core/net_event.h"
@@ -45,7 +46,6 @@ protected:
         test::ResetEngineState();
         ConnectEventRoutes();
         ResetServerRequests();
-        ResetWorldStandIns();
         Record record;
         test::DataFolder data;
         test::SampleGame game(data);
@@ -73,8 +73,8 @@ protected:
             std::int32_t n = 0;
             for (auto it = country->ownedprovinces.Begin(); it.IsValid(); it.Advance(), ++n) {
                 CProvince* province = GetProvince(it.Get());
-                province->SetRevoltRisk((it.Get() % 7) + 1);
-                province->mapFacts.yearlyIncome = static_cast<float>(it.Get() % 40);
+                test::SetRevoltRiskTo(*province, (it.Get() % 7) + 1);
+                province->SetIncome(it.Get() % 40);
                 if (n == 2 && index % 3 == 0) {
                     province->SetController(rebels);
                     GetProvince(it.Get())->control = GameDate{};
@@ -116,7 +116,6 @@ protected:
         for (auto [index, country] : outOfPlay) SetCountryAtIndex(index, country);
         GetGameServices().isAuthority = [] { return true; };
         ResetServerRequests();
-        ResetWorldStandIns();
         return record;
     }
 };

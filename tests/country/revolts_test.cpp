@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/event.h"
+#include "support/province_levers.h"
 #include "core/event_ids.h"
 #include "core/game_services.h"
 #include "core/net_event.h"
@@ -42,7 +43,6 @@ protected:
     RevoltTest() {
         ConnectEventRoutes();
         ResetServerRequests();
-        ResetWorldStandIns();
         SetCurrentDate(Date(1, 0, 1450));
         SeedGameRandom(77);
         rebels = GetRebelsCountry();
@@ -78,7 +78,7 @@ protected:
     }
 
     void SetRisk(CKVCountry& country, std::int32_t risk) {
-        for (std::int32_t id : Provinces(country)) GetProvince(id)->SetRevoltRisk(risk);
+        for (std::int32_t id : Provinces(country)) test::SetRevoltRiskTo(*GetProvince(id), risk);
     }
 
     static std::vector<std::int32_t> Provinces6(const CList<std::int32_t>& list) {
@@ -212,7 +212,7 @@ TEST_F(RevoltTest, ARevoltArmyHasItsFloorsFromTheCity) {
     CKVCountry& country = Landed();
     const std::int32_t id = Provinces(country)[1];
     CProvince& province = *GetProvince(id);
-    province.SetRevoltRisk(0);  // the rebels take no control: counts stay whole
+    test::SetRevoltRiskTo(province, 0);  // the rebels take no control: counts stay whole
     struct Case {
         float population;
         float fortress;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/event.h"
+#include "support/province_levers.h"
 #include "core/event_ids.h"
 #include "core/game_services.h"
 #include "core/net_event.h"
@@ -18,6 +19,7 @@
 #include "country/event_kinds_military.h"
 #include "country/special_countries.h"
 #include "country/special_country_world.h"
+#include "world/cot.h"
 #include "game/country_creation_table.h"
 #include "game/diplomatic_lists.h"
 #include "game/war.h"
@@ -31,6 +33,7 @@
 #include "ui/message_types.h"
 #include "ui/player.h"
 #include "world/Province.h"
+#include "world/cot.h"
 #include "world/city.h"
 #include "world/technology.h"
 
@@ -41,7 +44,6 @@ protected:
     SpecialCountryTest() {
         ConnectEventRoutes();
         ResetServerRequests();
-        ResetWorldStandIns();
         LoadTechnologyTables();
         scenario.absoluteStartYear = 1419;
         SetCurrentDate(Date(0, 0, 1419));
@@ -243,7 +245,7 @@ TEST_F(SpecialCountryTest, TheLocalPlayerHearsOfANativeRaidOnItsColony) {
         ASSERT_TRUE(player.IsLocalPlayer());
         CKVCity city;
         city.PlaceInProvince(id);
-        province.mapFacts.cotSlot = 5;
+        CKVCOT centre;
         // A raid of 55 on a colony of 60 whose centre has its seat here.
         const float men = 55.0f / (0.025f * static_cast<float>(province.GetTolerance()));
         Place(natives, id, false, 0, 0, men);
@@ -258,7 +260,9 @@ TEST_F(SpecialCountryTest, TheLocalPlayerHearsOfANativeRaidOnItsColony) {
             province.SetOwner(&player);
             province.SetController(&player);
             city.SetPopulation(60.0f);
-            SetCentreOfTradeSeat(5, c.seat);
+            // The centre's seat here, or in the next province.
+            centre.SetLocation(c.seat != 0 ? c.seat : id + 1);
+            province.SetCOT(&centre);
             CKVProvEvent change(_CKVEVT_PROVCHANGECONTROL_, natives.GetID(), id);
             natives.OnProvChangeControl(&change);
             EXPECT_NEAR(city.GetPopulation(), c.left, 0.01f) << c.seat;
@@ -269,7 +273,7 @@ TEST_F(SpecialCountryTest, TheLocalPlayerHearsOfANativeRaidOnItsColony) {
         }
         province.SetController(nullptr);
         province.SetOwner(nullptr);
-        province.mapFacts.cotSlot = -1;
+        province.SetCOT(nullptr);
         ResetPostedMessages();
     }
     SetCountryAtIndex(index, original);
@@ -303,6 +307,7 @@ TEST_F(SpecialCountryTest, ThePiratesChanceFallsTwoAYearAfterTheirHeyday) {
 
 TEST_F(SpecialCountryTest, APirateFleetAppearsWithTwoToFourWarshipsNeverTwiceInOneZone) {
     auto& pirates = Reserved<CKVPirates>(GetPiratesCountryIndex());
+    game.RemoveFleets();
     // Room for fleets: the ordinary countries build ships.
     GetCountryByIndex(game.Countries().front())->shipyardsbuilding = 20;
     std::int32_t lastZone = -1;
@@ -406,8 +411,8 @@ TEST_F(SpecialCountryTest, ALoneRebelArmyMarchesToTheBestTarget) {
     for (std::int32_t i = 0; i < here.GetNeighbourCount(); ++i) {
         CProvince& q = *GetProvince(here.GetNeighbour(i));
         if (q.GetOwner() == nullptr) continue;
-        q.mapFacts.yearlyIncome = static_cast<float>(10 * (i + 1));
-        const std::int32_t score = 10 * (i + 1) + (q.GetOwner() == &owner ? 100 : 0);
+        const std::int32_t score =
+            static_cast<std::int32_t>(q.GetYearlyIncome()) + (q.GetOwner() == &owner ? 100 : 0);
         if (score > bestScore) {
             bestScore = score;
             best = q.GetId();
@@ -451,12 +456,14 @@ TEST_F(SpecialCountryTest, ARebelArmyMarchesOnTheLandOfACountryThatMayRiseThere)
         float farIncome;
         std::int32_t target;
     } cases[] = {
-        {0.0f, beside},  // extra 500 + neighbour 1000 beats core 1000
-        {600.0f, far},   // 600 + 1000 beats 1500
+        {0.0f, beside},   // extra 500 + neighbour 1000 beats core 1000
+        {5000.0f, far},   // a rich core beats them
     };
     for (const Case& c : cases) {
-        GetProvince(beside)->mapFacts.yearlyIncome = 0.0f;
-        GetProvince(far)->mapFacts.yearlyIncome = c.farIncome;
+        GetProvince(beside)->SetIncome(0);
+        GetProvince(far)->SetIncome(static_cast<std::int32_t>(c.farIncome));
+        if (CKVCity* city = GetProvince(far)->GetCity(); city != nullptr && c.farIncome > 0.0f)
+            city->SetPopulation(100000.0f);
         ResetServerRequests();
         rebels.UpdateRebelArmies();
         ASSERT_EQ(GetServerRequests().size(), 1u);
@@ -499,7 +506,7 @@ TEST_F(SpecialCountryTest, OnTheHardestLevelRebelsBesiegingAFortressMayAssaultIt
     owner.GetTechnology().land.SetLevel(assaultLevel);
     ASSERT_EQ(owner.GetTechnology().land.GetLevel(), assaultLevel);
     const std::int32_t id = owner.capital;
-    GetProvince(id)->SetRevoltRisk(10);
+    test::SetRevoltRiskTo(*GetProvince(id), 10);
     CKVUnit* unit = Place(rebels, id, false, 0, 0, 20000);
     CKVUnit* garrison = Place(owner, id, false, 0, 0, 1000);
     CKVCombat siege(4);

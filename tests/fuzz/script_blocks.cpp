@@ -25,6 +25,8 @@
 #include "world/Culture.h"
 #include "world/Province.h"
 #include "world/city.h"
+#include "core/scheduler.h"
+#include "world/cot.h"
 #include "world/trading_post.h"
 #include "world/country_technology.h"
 #include "world/religion.h"
@@ -140,6 +142,42 @@ int ReadTradingPost(ParseContext* context) {
     delete post;
     for (std::int32_t id = 0; id <= kLastProvinceId; ++id)
         if (GetProvince(id)->mapFacts.hasTradingPost) std::abort();
+    return answer;
+}
+
+// A centre of trade read must be its province's centre, keep merchant
+// entries of known countries only, write out and read back the same, and
+// leave no province pointing at it once deleted. Merchants on their way
+// post their arrival events; they are dropped after each block.
+int ReadCentreOfTrade(ParseContext* context) {
+    auto* centre = new CKVCOT();
+    const int answer = centre->Read(context);
+    const std::int32_t location = centre->GetLocation();
+    if (answer == 0 && location != 0) {
+        if (location < 1 || location > kLastProvinceId || GetProvince(location)->GetCOT() != centre) std::abort();
+        centre->merchants.ForEach([](const CKVCOTMerchant* m) {
+            if (m->country == 0 || !(m->GetLevel() >= 0.0f && m->GetLevel() <= 6.0f)) std::abort();
+        });
+        CLSList* block = centre->WriteScript();
+        block->AddRef();
+        {
+            ParseContext out("echo.txt", "w");
+            if (block->WriteText(&out, 0) != 0) std::abort();
+        }
+        block->Release();
+        auto* back = new CKVCOT();
+        {
+            ParseContext in("echo.txt", "r");
+            if (!in.lexer->NextToken() || back->Read(&in) != 0) std::abort();
+        }
+        if (back->GetLocation() != location || back->merchants.GetCount() != centre->merchants.GetCount())
+            std::abort();
+        delete back;
+    }
+    delete centre;
+    GetScheduler().Clear();
+    for (std::int32_t id = 0; id <= kLastProvinceId; ++id)
+        if (GetProvince(id)->GetCOT() != nullptr) std::abort();
     return answer;
 }
 
@@ -495,7 +533,8 @@ constexpr Reader kReaders[] = {ReadBlocks<ReadCulture>,
                                ReadWarBlock,
                                ReadBlocks<ReadCreationRecord>,
                                ReadRevoltFile,
-                               ReadPeaceOfferBlock};
+                               ReadPeaceOfferBlock,
+                               ReadBlocks<ReadCentreOfTrade>};
 
 }  // namespace
 

@@ -33,6 +33,7 @@
 #include "ui/player.h"
 #include "world/Culture.h"
 #include "world/Province.h"
+#include "world/cot.h"
 #include "world/city.h"
 #include "country/diplomacy.h"
 #include "country/rulers.h"
@@ -785,11 +786,11 @@ TEST_F(TriggerTest, RulerFlagTradeAndChangeLeavesHold) {
     const std::string C = std::to_string(country->capital);
     std::int32_t second = 0;
     for (auto it = country->ownedprovinces.Begin(); it.IsValid() && second == 0; it.Advance())
-        if (it.Get() != country->capital) second = it.Get();
+        if (it.Get() != country->capital && !GetProvince(it.Get())->IsCOTSeat()) second = it.Get();
     ASSERT_NE(second, 0);
     const std::string S = std::to_string(second);
     const std::string theirs = std::to_string(GetCountryByIndex(ENM())->capital);
-    capital->mapFacts.cotSlot = 0;
+    ASSERT_NE(GetCOTManager()->NewCOT(country->capital), nullptr);
     capital->mapFacts.hasTradingPost = true;
     GetProvince(GetCountryByIndex(ENM())->capital)->mapFacts.hasTradingPost = true;
     // Control changed two years ago, the owner yesterday.

@@ -49,8 +49,9 @@ TEST_F(MapModeColoursTest, ReligionsModeFollowsTheOwnersStateReligionAndRevoltRi
                           Case{owner.get(), -1, 0, 9, 16, "no state religion: the first religion's"},
                           Case{owner.get(), 12, 0, 9, 16, "an index outside the table"}}) {
         province.SetOwner(k.owner);
-        province.SetRevoltRisk(k.risk);
         owner->GetReligionState().SetStateReligion(k.religion);
+        province.province_revoltrisk = 100;
+        province.province_revoltrisk = k.risk + 100 - province.GetRevoltRisk();
         const ProvinceMapColour colour = ReligionModeColour(province);
         EXPECT_EQ(colour.colour, k.colour) << k.why;
         EXPECT_EQ(colour.shadeOffset, k.offset) << k.why;

@@ -9,6 +9,7 @@
 #include "ui/player.h"
 #include "world/Culture.h"
 #include "world/city.h"
+#include "world/cot.h"
 #include "world/goods.h"
 #include "world/map_fixture.h"
 #include "world/religion.h"
@@ -39,7 +40,11 @@ protected:
         CGameMapBase::DeselectMapProvince();
     }
     void TearDown() override {
-        for (int id = 0; id < kProvinceArraySize; ++id) GetProvinceByIndex(id)->SetOwner(nullptr);
+        for (int id = 0; id < kProvinceArraySize; ++id) {
+            GetProvinceByIndex(id)->SetOwner(nullptr);
+            GetProvinceByIndex(id)->SetCity(nullptr);
+            GetProvinceByIndex(id)->SetCOT(nullptr);
+        }
         me.reset();
         other.reset();
         DestroyReligionDB();
@@ -51,10 +56,18 @@ protected:
     static int Offset(int id) { return GetProvince(id)->GetMapShadeOffset(); }
 
     CKVDipRelation& Toward(CKVCountry& from, int index) { return from.GetDiplomacy()->relationrecords[index]; }
+    // Gives an owned province the revolt risk through its event term.
+    static void SetRevoltRisk(int id, int risk) {
+        CProvince* p = GetProvince(id);
+        p->province_revoltrisk = 100;
+        p->province_revoltrisk = risk + 100 - p->GetRevoltRisk();
+        ASSERT_EQ(p->GetRevoltRisk(), risk);
+    }
 
     std::unique_ptr<CKVCountry> me, other;
     CKVCity city;
     CGoods spices;
+    CKVCOT centre;
 };
 
 TEST_F(MapModesTest, PoliticalAndTerrainColours) {
@@ -85,12 +98,13 @@ TEST_F(MapModesTest, RelationsAndShadeRules) {
         {6, [&] { Toward(*me, 11).value = -74.0f; }, 2, 4, 15},
         {6, [&] { Toward(*me, 11).value = -9000.0f; }, 2, 6, 15},
         {6, [&] { Toward(*me, 11).value = 0.0f; GetProvince(3)->SetOwner(other.get()); }, 3, 3, 15},
-        {10, [&] { GetProvince(2)->SetRevoltRisk(1); }, 2, 0, 29},
-        {10, [&] { GetProvince(2)->SetRevoltRisk(25); }, 2, 0, 0},
+        {10, [&] { SetRevoltRisk(2, 1); }, 2, 0, 29},
+        {10, [&] { SetRevoltRisk(2, 25); }, 2, 0, 0},
         {10, [&] { GetProvince(2)->SetController(other.get()); GetCountryDB()->rebelsCountry = 11; }, 2, 1, 15},
         {10, [] {}, 4, 26, 15},
         {3, [] {}, 4, 0, 31},
-        {3, [&] { GetProvince(4)->mapFacts.yearlyIncome = 80.0f; }, 4, 0, 0},
+        {3, [&] { city.SetPopulation(6000.0f); GetProvince(4)->SetIncome(80); GetProvince(4)->SetCity(&city); }, 4, 0, 0},
+        {3, [&] { GetProvince(4)->SetCity(nullptr); GetProvince(4)->SetIncome(0); }, 4, 0, 31},
         {5, [] {}, 1, 0, 0},
         {5, [&] { Toward(*me, 11).cobelligerent = 1; }, 2, 0, 6},
         {5, [&] { Toward(*me, 11).cobelligerent = 0; other->SetPermanentCasusBelli(10, true); }, 2, 1, 12},
@@ -100,7 +114,7 @@ TEST_F(MapModesTest, RelationsAndShadeRules) {
         {8, [&] { me->mapFacts.colonisable.insert(4); GetProvince(4)->SetCity(&city); }, 4, 0, 0},
         {8, [&] { me->mapFacts.colonisable.clear(); me->mapFacts.tradingPostSites.insert(4); GetProvince(4)->mapFacts.hasTradingPost = true; }, 4, 0, 15},
         {8, [] {}, 5, 26, 15},
-        {4, [&] { GetProvince(1)->mapFacts.cotSlot = 5; }, 1, 0, 15},
+        {4, [&] { centre.slot = 5; GetProvince(1)->SetCOT(&centre); }, 1, 0, 15},
         {2, [] {}, 4, 0, 15},
         {2, [&] { GetProvince(4)->SetGoods(&spices); }, 4, 26, 15},
     };
@@ -123,8 +137,8 @@ TEST_F(MapModesTest, ReligionAndCultureModesReadTheReligionsAndCultures) {
     data.Write("db/cultures.txt", "x = { color = red city = AAA buildings = AAA } y = { city = AAA buildings = AAA }");
     CreateCultureDB();
     me->GetReligionState().SetStateReligion(1);
-    GetProvince(1)->SetRevoltRisk(3);
-    GetProvince(2)->SetRevoltRisk(30);
+    SetRevoltRisk(1, 3);
+    SetRevoltRisk(2, 30);
     const std::int32_t x = GetCultureIndex("x"), y = GetCultureIndex("y");
     GetProvince(1)->SetCulture(x);
     GetProvince(4)->SetCulture(y);

@@ -320,7 +320,7 @@ TEST_F(OwnerAreaTest, ColoniesCitiesPortsAndShipyards) {
     P(1)->SetCity(&colony);
     P(2)->SetCity(&port);
     P(2)->SetPort(true);
-    P(2)->SetShipbuildLimit(3);
+    P(2)->SetIncome(3);
     Build();
     auto* area = Area(1)->AsLandArea();
     ASSERT_NE(area, nullptr);

@@ -10,6 +10,9 @@
 #include "ui/player.h"
 #include "world/Province.h"
 #include "world/research.h"
+#include "world/terrain.h"
+#include "world/areas.h"
+#include "country/diplomacy.h"
 
 namespace {
 
@@ -191,21 +194,45 @@ TEST_F(ResearchTest, ANewLevelIsAnnouncedOnlyToTheLocalPlayer) {
     EXPECT_EQ(army.GetPictureRefreshCount(), 1) << "stability changes no picture";
 }
 
-TEST_F(ResearchTest, ReachingTheBlockadeLevelUpdatesTheBlockadesOnce) {
+TEST_F(ResearchTest, ReachingTheBlockadeLevelBlockadesTheEnemyPortsOnTheFleetsSea) {
     WriteAllBranches(data, "blockade = yes", 2);
     LoadTechnologyTables();
     WriteGroups("normal = { }\n");
+    data.Write("db/map/terrains.txt", "plains = { type = land }\nocean = { type = naval }\n");
+    data.Write("db/natives.txt", "tribes = { }\n");
+    data.Write("db/map/geography.txt", "continent = { tag = c }\nregion = { tag = r }\n"
+                                       "area = { tag = land }\narea = { tag = sea type = sea }\n");
+    LoadTerrains();
+    CreateGeographyDB();
     CreateProvinceArray();
+    for (int id : {10, 12}) GetProvince(id)->SetTerrain(0);
+    GetProvince(11)->SetTerrain(1);
+    GetProvince(11)->SetGeography(0, 0, 1);
+    GetProvince(11)->AddAdjacency(AdjacencyRecord{12, 0, 0});
+    GetProvince(12)->AddAdjacency(AdjacencyRecord{11, 0, 0});
     CKVCountry& country = MakeCountry(6);
+    CKVCountry enemy(7);
+    GetProvince(12)->SetController(&enemy);
+    GetProvince(12)->SetPort(true);
+    GetProvince(12)->SetSeaAdjacency(11);
+    country.GetDiplomacy()->relationrecords[7].atwar = 1;
     AddUnit(country, 10, false);
-    AddUnit(country, 11, true);
+    CKVUnit& fleet = AddUnit(country, 11, true);
+    fleet.owner = &country;
+    fleet.counts[0] = 5.0f;
+    GetProvince(11)->units->AddTail(&fleet);
     country.GetTechnology().naval.SetLevel(1);
 
     ASSERT_TRUE(InvestNavalTechnology(country, 1e7f));
-    EXPECT_EQ(GetProvince(11)->GetBlockadeUpdateCount(), 1);
-    EXPECT_EQ(GetProvince(10)->GetBlockadeUpdateCount(), 0) << "armies blockade nothing";
+    EXPECT_EQ(GetProvince(12)->blockaded, 1) << "the fleet's level reaches the blockade";
+    GetProvince(12)->blockaded = 0;
     ASSERT_TRUE(InvestNavalTechnology(country, 1e7f));
-    EXPECT_EQ(GetProvince(11)->GetBlockadeUpdateCount(), 1) << "the next level does not";
+    EXPECT_EQ(GetProvince(12)->blockaded, 0) << "the next level updates nothing";
+    GetProvince(11)->units->RemoveAll();
+    GetProvince(12)->SetController(nullptr);
+    DestroyProvinceArray();
+    DestroyGeographyDB();
+    DestroyTerrains();
 }
 
 TEST_F(ResearchTest, Tooltips) {

@@ -1,0 +1,120 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/defines.h"
+#include "game/global.h"
+#include "world/cot.h"
+#include "world/province_rules_fixture.h"
+
+namespace {
+
+class ProvinceGrowthTest : public test::ProvinceRulesTest {
+protected:
+    ProvinceGrowthTest() {
+        me = Country(10);
+        home = Land(1, me, 5);
+        me->capital = 1;
+        me->nationalprovinces.AddTail(1);
+        City(1, 6000.0f);
+    }
+    ~ProvinceGrowthTest() override { SetFantasyGame(false); }
+    CKVCountry* me = nullptr;
+    CProvince* home = nullptr;
+};
+
+TEST_F(ProvinceGrowthTest, TheReligionTermDoublesForOnesOwnFaith) {
+    me->GetTechnology().stability.SetLevel(-2);  // the stability term is 0
+    struct Case {
+        float tolerance;
+        bool otherFaith;
+        std::int32_t risk;
+    };
+    for (const Case& k : {Case{-1.0f, false, 4}, Case{0.0f, false, 2}, Case{1.0f, false, 0}, Case{-1.0f, true, 2},
+                          Case{3.0f, true, 0}}) {
+        const std::int32_t religion = k.otherFaith ? creed : faith;
+        home->SetReligion(religion);
+        me->GetReligionState().SetTolerance(religion, k.tolerance);
+        EXPECT_EQ(home->GetRevoltRisk(), k.risk) << k.tolerance << " " << k.otherFaith;
+    }
+    Text("RRISK_RELIGION", "Religion: %s%d");
+    Text("RRISK_STAB", "Stability: %s%d");
+    home->SetReligion(faith);
+    me->GetReligionState().SetTolerance(faith, -1.0f);
+    EXPECT_STREQ(home->BuildRevoltRiskText(), "Religion: +4") << "a stability term of 0 is not shown";
+}
+
+TEST_F(ProvinceGrowthTest, ANewConquestShowsItsNationalismWhateverElseHolds) {
+    me->nationalprovinces.RemoveAll();
+    home->nationalism = GetCurrentDate();
+    const std::int32_t all = static_cast<std::int32_t>(GetDefine(DEF_PROV_RRISK_NATIONALISM_MIN)) +
+                             static_cast<std::int32_t>(GetDefine(DEF_PROV_RRISK_NATIONALISM_MEDIUM)) +
+                             static_cast<std::int32_t>(GetDefine(DEF_PROV_RRISK_NATIONALISM_MAX));
+    ASSERT_GT(all, 0);
+    EXPECT_EQ(home->GetRevoltRisk(), all) << "stability +3 takes everything else away";
+    home->SetReligion(idol);
+    EXPECT_EQ(home->GetRevoltRisk(), 0) << "a religion without nationalism";
+    home->SetReligion(faith);
+    GameDate later = GetCurrentDate();
+    AddMonthsToDate(later, 121);
+    SetCurrentDate(later);
+    EXPECT_EQ(home->GetRevoltRisk(), 0) << "the periods are over";
+    me->nationalprovinces.AddTail(1);
+}
+
+TEST_F(ProvinceGrowthTest, RevoltRiskIsZeroForPostsColoniesAndWithoutOwner) {
+    home->province_revoltrisk = 9;
+    me->GetTechnology().stability.SetLevel(-2);
+    EXPECT_EQ(home->GetRevoltRisk(), 2 + 9);
+    City(1, 500.0f);
+    EXPECT_EQ(home->GetRevoltRisk(), 0);
+    Text("RRISK_TP_COL", "No revolts here");
+    EXPECT_STREQ(home->BuildRevoltRiskText(), "No revolts here");
+    home->SetOwner(nullptr);
+    EXPECT_EQ(home->GetRevoltRisk(), 0);
+    EXPECT_STREQ(home->BuildRevoltRiskText(), "");
+}
+
+TEST_F(ProvinceGrowthTest, FarColoniesGrowSlowlyUnlessTheWorldIsAFantasy) {
+    const float stability = GetDefine(DEF_PROV_POPGRWTH_STAB) + 3.0f;
+    EXPECT_FLOAT_EQ(home->GetPopulationGrowth(), stability);
+    // A tropical colony on the far continent, not an island.
+    CProvince* colony = Land(2, me, 2, 1);
+    Land(3, nullptr, 1, 1);
+    Link(2, 3);
+    colony->SetClimate(CProvince::kTropical);
+    City(2, 500.0f);
+    const float minimum = GetDefine(DEF_PROV_POPGRWTH_MINIMUM);
+    // -8 tropical, -2 the continent's colony term; far continents give no
+    // colony bonus.
+    EXPECT_FLOAT_EQ(colony->GetPopulationGrowth(), stability + std::max(-10.0f, minimum));
+    Text("POPGRWTH_LOC", "Far from home: %.1f");
+    EXPECT_NE(std::string(colony->BuildPopulationGrowthText()).find("Far from home: -10.0"), std::string::npos);
+    SetFantasyGame(true);
+    EXPECT_FLOAT_EQ(colony->GetPopulationGrowth(), stability + GetDefine(DEF_PROV_POPGRWTH_COLONY))
+        << "the colony bonus everywhere, no distance term";
+    SetFantasyGame(false);
+    colony->SetColonizationDifficulty(20);
+    EXPECT_FLOAT_EQ(colony->GetPopulationGrowth(), stability + minimum) << "never below the minimum";
+    EXPECT_EQ(P(3)->GetPopulationGrowth(), 0.0f) << "no owner, no growth";
+    EXPECT_EQ(P(3)->BuildPopulationGrowthText(), nullptr);
+}
+
+TEST_F(ProvinceGrowthTest, CentresOfTradeAndTheirNeighboursGrow) {
+    Land(2, me, 3);
+    City(2, 6000.0f);
+    Link(1, 2);
+    CKVCOT centre;
+    centre.SetLocation(1);
+    P(2)->SetCOT(&centre);
+    const float stability = GetDefine(DEF_PROV_POPGRWTH_STAB) + 3.0f;
+    EXPECT_FLOAT_EQ(home->GetPopulationGrowth(), stability + GetDefine(DEF_PROV_POPGRWTH_COT));
+    EXPECT_FLOAT_EQ(P(2)->GetPopulationGrowth(), stability + GetDefine(DEF_PROV_POPGRWTH_COTN));
+    CKVCountry* enemy = Country(12);
+    AtWar(me, enemy);
+    home->SetController(enemy);
+    EXPECT_FLOAT_EQ(home->GetPopulationGrowth(),
+                    stability + GetDefine(DEF_PROV_POPGRWTH_COT) + GetDefine(DEF_PROV_POPGRWTH_OCCU));
+}
+
+}  // namespace
