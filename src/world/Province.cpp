@@ -7,6 +7,7 @@
 #include "core/hat.h"
 #include "core/mod_file.h"
 #include "world/areas.h"
+#include "world/construction.h"
 #include "world/goods.h"
 #include "world/terrain.h"
 #include "military/unit.h"
@@ -137,9 +138,12 @@ void CProvince::AddAdjacency(const AdjacencyRecord& record) {
     SetAdjacency(GetAdjacencyTotal() - 1, record);
 }
 
-CProvince::CProvince() : units(new CKVUnitList()) {}
+CProvince::CProvince() : units(new CKVUnitList()), constructions(new CKVConstructionList()) {}
 
-CProvince::~CProvince() { delete units; }
+CProvince::~CProvince() {
+    delete constructions;
+    delete units;
+}
 
 void CreateProvinceArray() {
     DestroyProvinceArray();

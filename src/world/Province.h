@@ -21,7 +21,9 @@
 #include "core/records.h"
 
 class CKVCity;
+class CKVConstructionList;
 class CKVCountry;
+class CKVEvent;
 class CKVOwnerArea;
 class CPiwCity;
 struct CGoods;
@@ -428,6 +430,17 @@ public:
 private:
     std::int32_t portSeaZone_ = 0;
     // ---- end of the route search scratch ----
+
+public:
+    // ---- Constructions and the settlement's events ----
+    // The things being built in the province (it owns them).
+    CKVConstructionList* constructions = nullptr;
+    // The events of the province's settlement: the expiry of a
+    // construction (174) removes and deletes it; the city events (221 to
+    // 224) go to the city and answer what it answers (0 without a city).
+    // Every other event is left untaken.
+    int HandleEvent(CKVEvent* event) override;
+    // ---- end of the constructions ----
 };
 
 // The array of 2,024 records (ids 0 to 2,023), each with its identity.

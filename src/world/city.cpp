@@ -1,12 +1,19 @@
 #include "world/city.h"
 
 #include <cmath>
+#include <cstring>
+#include <string>
 
 #include "core/defines.h"
+#include "core/event.h"
+#include "core/event_ids.h"
+#include "core/game_services.h"
+#include "core/mod_file.h"
 #include "core/new_text.h"
 #include "core/script_reader.h"
 #include "core/string_helpers.h"
 #include "country/country.h"
+#include "country/event_kinds_economy.h"
 #include "game/date_block.h"
 #include "world/Culture.h"
 #include "world/Province.h"
@@ -232,7 +239,7 @@ CLSList* CKVCity::WriteScript() {
     return list;
 }
 
-int CKVCity::Read(ParseContext* context) {
+int CKVCity::Read(ParseContext* context, std::int32_t owner) {
     bool located = false;
     const int answer = ReadBlockTriples(context, [&]() {
         const ScriptToken& value = context->value;
@@ -329,7 +336,99 @@ int CKVCity::Read(ParseContext* context) {
         const CProvince* province = GetProvince(GetLocation());
         if (province != nullptr) SetName(province->GetCityName());
     }
+    ScheduleCompletions(owner);
     return 0;
+}
+
+void CKVCity::ScheduleCompletions(std::int32_t owner) {
+    if (!IsAuthority()) return;
+    if (owner <= 0) {
+        const CKVCountry* country = GetOwner();
+        owner = country != nullptr ? country->GetIndex() : 0;
+    }
+    if (owner <= 0) return;
+    const CKVID target{kIdTypeCountry, owner};
+    const std::int32_t province = GetLocation();
+    if (fortress_.IsIncreasing())
+        SendEventAt(new CKVExpandFortressEvent(_CKVEVT_EXPAND_FORTRESS_, target, province, 1, kNullID, owner),
+                    fortress_.date);
+    if (dateCompleted.year > 0)
+        SendEventAt(new CKVImprovementEvent(_CKVEVT_FINISH_BUILD_IMPROVEMENT_, target, province, running, kNullID,
+                                            owner),
+                    dateCompleted);
+    if (construction_date.year > 0)
+        SendEventAt(new CKVProvEvent(_CKVEVT_BUILD_FACILITY_, target, province), construction_date);
+}
+
+void CKVCity::InitCulture() {
+    const CProvince* province = GetProvince(GetLocation());
+    if (province == nullptr) return;
+    const CKVCountry* owner = province->GetOwner();
+    if (province->IsCapital() && owner != nullptr) {
+        SetCulture(owner->GetPrimaryCulture());
+    } else if (culture_read == -1 && culture_ != province->GetCulture()) {
+        SetCulture(province->GetCulture());
+    }
+}
+
+void CKVCity::AssimilateOnGrowth(float population) {
+    const CKVCountry* owner = GetOwner();
+    if (owner == nullptr || !(population > population_)) return;
+    std::int32_t sizeClass = sizeClass_;
+    for (std::int32_t i = 0; i < 7; ++i) {
+        if (GetCitySizeThreshold(i) >= population) {
+            sizeClass = i;
+            break;
+        }
+    }
+    if (sizeClass > sizeClass_) SetCulture(owner->GetPrimaryCulture());
+}
+
+namespace {
+// Peers send these amounts; one that is no finite number is dropped.
+bool FiniteAmount(float amount, const char* what) {
+    if (std::isfinite(amount)) return true;
+    MOD_LOG("City event dropped: the %s is no number\n", what);
+    return false;
+}
+}  // namespace
+
+int CKVCity::HandleEvent(CKVEvent* event) {
+    if (event == nullptr) return kEventNotTaken;
+    const CKVCountry* owner = GetOwner();
+    switch (event->GetType()) {
+        case _CKVEVT_CITY_CHANGE_:
+            // No sender builds this kind and its bytes carry no fields:
+            // only the part that needs none, the owner's culture, is taken.
+            if (owner != nullptr) SetCulture(owner->GetPrimaryCulture());
+            break;
+        case _CKVEVT_CITY_NAME_: {
+            const auto* named = dynamic_cast<const CKVCityNameEvent*>(event);
+            if (named == nullptr) break;
+            const auto& record = named->GetRecord();
+            SetName(std::string(record.name, strnlen(record.name, sizeof record.name - 1)).c_str());
+            break;
+        }
+        case _CKVEVT_CITY_POPULATION_: {
+            const auto* grown = dynamic_cast<const CKVCityPopEvent*>(event);
+            if (grown == nullptr || !FiniteAmount(grown->GetRecord().amount, "population")) break;
+            AssimilateOnGrowth(grown->GetRecord().amount);
+            SetPopulation(grown->GetRecord().amount);
+            break;
+        }
+        case _CKVEVT_CITY_FORTRESS_: {
+            const auto* fortified = dynamic_cast<const CKVCityFortEvent*>(event);
+            if (fortified == nullptr || !FiniteAmount(fortified->GetRecord().amount, "fortress level")) break;
+            const float amount = fortified->GetRecord().amount;
+            if (amount > static_cast<float>(GetFortressLevel()) && owner != nullptr)
+                SetCulture(owner->GetPrimaryCulture());
+            SetFortressLevel(amount);
+            break;
+        }
+        default:
+            break;
+    }
+    return kEventNotTaken;
 }
 
 bool CProvince::IsColony() const { return city_ == nullptr || city_->IsColony(); }

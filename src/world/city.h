@@ -12,6 +12,7 @@
 #include "core/script_value.h"
 #include "world/settlement.h"
 
+class CKVEvent;
 class ParseContext;
 
 // Builds the population tables from the defines (colonial city population
@@ -85,8 +86,17 @@ public:
     // Reads the block after its "{": 0 after the "}", -2 at an unexpected
     // key, at a location outside 1..kLastProvinceId, at a block without a
     // location or at the end of the file inside the block. The older "level"
-    // key gives the population of its rank or size class.
-    int Read(ParseContext* context);
+    // key gives the population of its rank or size class. Once the block is
+    // read, the authority schedules what its dates complete (a fortress
+    // increase, the running improvement, the manufactory) for the owning
+    // country: the one given, else the province's owner.
+    int Read(ParseContext* context, std::int32_t owner = 0);
+
+    // The city events its province hands on (221 to 224): a change of
+    // culture with the owner, a new name, population or fortress level.
+    // Amounts that are no finite number come from a broken peer: logged
+    // and dropped. The answer is always 0.
+    int HandleEvent(CKVEvent* event) override;
 
     // Stores the population and classifies it, then cuts it to the highest
     // population. A population that is not a number is refused.
@@ -104,6 +114,13 @@ public:
 
     std::int32_t GetCulture() const { return culture_; }
     void SetCulture(std::int32_t culture) { culture_ = culture; }
+    // After a game is read: the capital takes its owner's primary culture;
+    // any other city without a culture of its own read takes the
+    // province's.
+    void InitCulture();
+    // A city that grows into a higher size class under an owner takes the
+    // owner's primary culture.
+    void AssimilateOnGrowth(float population);
 
     bool IsCapital() const { return capital != 0; }
     // Marks the city its owner's capital; the owner (when the province has
@@ -135,6 +152,9 @@ public:
     std::int32_t culture_read = -1;
 
 private:
+    // On the authority: the completion events of the dates read.
+    void ScheduleCompletions(std::int32_t owner);
+
     float population_ = 0.0f;
     std::int32_t sizeClass_ = 0;
     std::int32_t populationRank_ = 1;
