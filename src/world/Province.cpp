@@ -57,6 +57,9 @@ void CProvince::Reset() {
     landscape_.clear();
     ownerArea_ = nullptr;
     city_ = nullptr;
+    tradingPost_ = nullptr;
+    portLink_ = nullptr;
+    threatValue_ = 0;
     port_ = false;
     portSeaZone_ = 0;
     ClearPathScratch();

@@ -14,6 +14,8 @@
 #include "core/string_helpers.h"
 #include "country/country.h"
 #include "country/event_kinds_economy.h"
+#include "military/combat.h"
+#include "world/port.h"
 #include "game/date_block.h"
 #include "world/Culture.h"
 #include "world/Province.h"
@@ -165,7 +167,10 @@ void CKVCity::SetCapital() {
     if (owner != nullptr) owner->SetCapital(GetLocation());
 }
 
+CKVCity::CKVCity() = default;
+
 CKVCity::~CKVCity() {
+    port_.reset();
     CProvince* province = GetProvince(GetLocation());
     if (province != nullptr && province->GetCity() == this) province->SetCity(nullptr);
 }
@@ -173,11 +178,35 @@ CKVCity::~CKVCity() {
 void CKVCity::PlaceInProvince(std::int32_t id) {
     CProvince* previous = GetProvince(GetLocation());
     if (previous != nullptr && previous->GetCity() == this) previous->SetCity(nullptr);
+    port_.reset();
     SetLocation(id);
     CProvince* province = GetProvince(id);
     if (province == nullptr) return;
     if (culture_ == -1) culture_ = province->GetCulture();
     province->SetCity(this);
+    if (province->GetSeaAdjacency() != 0) {
+        port_ = std::make_unique<CKVPort>();
+        port_->province = id;
+        province->SetPortLink(port_.get());
+    }
+}
+
+CKVCombat* CKVCity::GetSiegeCombat() const {
+    if (siegeCombat_ == kNullID) return nullptr;
+    return dynamic_cast<CKVCombat*>(ResolveDynamicObject(siegeCombat_));
+}
+
+bool CKVCity::IsBesieged() const { return GetSiegeLeadUnit() != nullptr; }
+
+CKVCountry* CKVCity::GetBesieger() const {
+    const CKVUnit* lead = GetSiegeLeadUnit();
+    return lead != nullptr ? lead->owner : nullptr;
+}
+
+const CKVUnit* CKVCity::GetSiegeLeadUnit() const {
+    const CKVCombat* siege = GetSiegeCombat();
+    if (siege == nullptr || siege->IsEnded() || siege->sides[0].units.IsEmpty()) return nullptr;
+    return siege->sides[0].units.GetHeadItem();
 }
 
 namespace {
@@ -431,5 +460,5 @@ int CKVCity::HandleEvent(CKVEvent* event) {
     return kEventNotTaken;
 }
 
-bool CProvince::IsColony() const { return city_ == nullptr || city_->IsColony(); }
+bool CProvince::IsColony() const { return tradingPost_ == nullptr && (city_ == nullptr || city_->IsColony()); }
 bool CProvince::IsCapital() const { return city_ != nullptr && city_->IsCapital(); }

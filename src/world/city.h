@@ -6,13 +6,18 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "core/game_date.h"
+#include "core/kvid.h"
 #include "core/script_value.h"
 #include "world/settlement.h"
 
+class CKVCombat;
 class CKVEvent;
+class CKVPort;
+class CKVUnit;
 class ParseContext;
 
 // Builds the population tables from the defines (colonial city population
@@ -71,7 +76,7 @@ public:
     enum Improvement : std::int32_t { kShipyard, kBarrack, kBailiff, kCityRights, kCourthouse, kNoImprovement };
     static constexpr std::int32_t kImprovementCount = 5;
 
-    CKVCity() = default;
+    CKVCity();
     // A city placed in a province leaves it.
     ~CKVCity() override;
     // Puts the city into a province (1..kLastProvinceId): its location, the
@@ -123,6 +128,20 @@ public:
     void AssimilateOnGrowth(float population);
 
     bool IsCapital() const { return capital != 0; }
+
+    // The harbour, made when the city is placed in a province with a
+    // sea_adjacency; null inland.
+    CKVPort* GetPort() const { return port_.get(); }
+
+    // The siege running in the province, found by its identity among the
+    // dynamic objects (null once it is gone).
+    void SetSiegeCombat(const CKVID& combat) { siegeCombat_ = combat; }
+    void ClearSiegeCombat() { siegeCombat_ = kNullID; }
+    CKVCombat* GetSiegeCombat() const;
+    // A siege is set and its besieging side (the first) still has a lead
+    // unit; the country of that unit.
+    bool IsBesieged() const;
+    CKVCountry* GetBesieger() const;
     // Marks the city its owner's capital; the owner (when the province has
     // one) takes the province as its capital.
     void SetCapital();
@@ -152,9 +171,13 @@ public:
     std::int32_t culture_read = -1;
 
 private:
+    // The first unit of the siege's besieging side, null without one.
+    const CKVUnit* GetSiegeLeadUnit() const;
     // On the authority: the completion events of the dates read.
     void ScheduleCompletions(std::int32_t owner);
 
+    std::unique_ptr<CKVPort> port_;
+    CKVID siegeCombat_ = kNullID;
     float population_ = 0.0f;
     std::int32_t sizeClass_ = 0;
     std::int32_t populationRank_ = 1;

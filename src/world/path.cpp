@@ -1,5 +1,6 @@
 #include "world/path.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -14,15 +15,13 @@ namespace {
 std::unique_ptr<CKVPathHeap> g_pathHeap;
 
 // ---- What the route search reads of rules built elsewhere ----
-// Wars and access are not kept yet: no country is at war with another and
-// every country may enter every province.
+// Access is not kept yet: every country may enter every province.
 bool CountriesAtWar(const CKVCountry* a, const CKVCountry* b) {
-    (void)a;
-    (void)b;
-    return false;
+    return a != nullptr && b != nullptr && a != b && a->IsAtWarWith(b->GetIndex());
 }
+// The controller is the country, fights beside it or is its vassal.
 bool IsWarAllyOrVassal(const CKVCountry* controller, const CKVCountry* country) {
-    return controller != nullptr && controller == country;
+    return controller != nullptr && country != nullptr && controller->IsWarAllyOrVassal(country->GetIndex());
 }
 bool MayEnterProvince(const CKVCountry* country, const CProvince& province) {
     (void)country;
@@ -77,12 +76,7 @@ bool InMovementPenaltyRegion(const CProvince& province) {
 }  // namespace
 
 bool HasEnemyUnits(const CProvince& province, const CKVCountry* country) {
-    if (country == nullptr || province.units == nullptr) return false;
-    bool found = false;
-    province.units->ForEach([&](CKVUnit* other) {
-        if (!found && other != nullptr && CountriesAtWar(other->owner, country)) found = true;
-    });
-    return found;
+    return country != nullptr && province.HasEnemyUnits(country->GetIndex());
 }
 
 void InitPathHeap() {
@@ -407,4 +401,13 @@ float GetMapPointDistance(const Point& a, const Point& b) {
 float GetProvinceDistance(const CProvince& a, const CProvince& b) {
     if (a.GetId() == b.GetId()) return 0.0f;
     return GetMapPointDistance(a.GetCenterPosition(), b.GetCenterPosition());
+}
+
+GameDate GetTravelTime(const CProvince& from, const CProvince& to, std::int32_t speed) {
+    const double days = std::trunc(static_cast<double>(GetProvinceDistance(from, to)) * 30.0 /
+                                   static_cast<double>(speed < 1 ? 1 : speed));
+    const auto whole = static_cast<std::int32_t>(std::clamp(days, 0.0, 32767.0 * 360.0));
+    GameDate span;
+    span.Set(whole % 30, whole % 360 / 30, whole / 360);
+    return span;
 }

@@ -11,6 +11,7 @@
 #include "world/GameMapProvince.h"
 #include "world/Province.h"
 #include "world/areas.h"
+#include "world/province_definitions.h"
 #include "world/city.h"
 #include "world/religion.h"
 #include "world/terrain.h"
@@ -131,6 +132,9 @@ void SampleGame::PlaceSettlements() {
                 province->mapFacts.hasTradingPost || province->GetTerrain() == GetReservedTerrainIndex() ||
                 province->GetContinent() < 0 || province->GetContinent() == capital->GetContinent())
                 continue;
+            // The post's country holds the province.
+            province->SetOwner(country);
+            province->SetController(country);
             auto* post = new CKVTradingPost();
             post->SetName(province->GetCityName());
             post->SetLevel(static_cast<float>(1 + k % 3));
@@ -146,6 +150,7 @@ SampleGame::~SampleGame() {
     delete game_;
     DestroyGeographyProvinceLists();
     DestroyProvinceArray();
+    ClearPiwCityDB();
     DestroyGeographyDB();
     DestroyTerrains();
     DestroyReligionDB();

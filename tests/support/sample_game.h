@@ -8,8 +8,9 @@
 // full cities all occur); the capital's city is marked capital with a
 // fortress of level 2, every fourth province (by id) has a fortress of
 // level 1, every third full city a built manufactory. Every other country
-// keeps a trading post in an unowned land province of another continent
-// than its capital's. Later issues grow it; world tests build on it.
+// holds a trading post in a land province of another continent than its
+// capital's that no one held (the province becomes its own, without a
+// city). Later issues grow it; world tests build on it.
 #pragma once
 
 #include <cstdint>

@@ -85,7 +85,7 @@ TEST_F(SampleSettlements, EveryOwnedLandProvinceHasACityOfItsOwner) {
     for (std::int32_t id = kFirstProvinceId; id <= kLastProvinceId; ++id) {
         const CProvince* province = GetProvince(id);
         const CKVCity* city = province->GetCity();
-        if (province->GetOwner() == nullptr || !province->IsLand()) {
+        if (province->GetOwner() == nullptr || !province->IsLand() || province->mapFacts.hasTradingPost) {
             EXPECT_EQ(city, nullptr) << id;
             continue;
         }
@@ -113,7 +113,7 @@ TEST_F(SampleSettlements, EveryOwnedLandProvinceHasACityOfItsOwner) {
     EXPECT_GT(capitals, 0);
 }
 
-TEST_F(SampleSettlements, TradingPostsStandOnOtherContinentsUnsettled) {
+TEST_F(SampleSettlements, TradingPostsStandOnOtherContinentsWithoutACity) {
     ASSERT_FALSE(game.TradingPostProvinces().empty());
     for (const std::int32_t index : game.Countries()) {
         CKVCountry* country = GetCountryByIndex(index);
@@ -123,7 +123,8 @@ TEST_F(SampleSettlements, TradingPostsStandOnOtherContinentsUnsettled) {
             const CProvince* province = GetProvince(post->GetLocation());
             ASSERT_NE(province, nullptr);
             EXPECT_TRUE(province->mapFacts.hasTradingPost);
-            EXPECT_EQ(province->GetOwner(), nullptr);
+            EXPECT_EQ(province->GetOwner(), country) << "the post's country holds the province";
+            EXPECT_EQ(post->GetOwner(), country);
             EXPECT_FALSE(province->HasCity());
             EXPECT_NE(province->GetContinent(), GetProvince(country->capital)->GetContinent());
             EXPECT_GE(post->GetLevel(), 1.0f);
