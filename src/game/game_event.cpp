@@ -118,12 +118,29 @@ void SkipValue(ParseContext* context) {
     if (context->value.type == kTokenOpenBrace) SkipBlock(context);
 }
 
+// An error inside a nested block (which has read its own block through):
+// the reading of this block stops, and its rest is skipped.
+int StopReading(ParseContext* context) {
+    SkipBlock(context);
+    return -2;
+}
+
 // A key a block does not know: reported, and the rest of the block skipped.
 int RefuseKey(ParseContext* context, const char* message) {
     ReportParseError(context, message);
     SkipValue(context);
-    SkipBlock(context);
-    return -2;
+    return StopReading(context);
+}
+
+// Each event read folds its id into the game's load fingerprint, which the
+// machines of a network game compare: (2 x fingerprint OR id) + id, in
+// 32 bits.
+void FoldIntoLoadFingerprint(std::int32_t id) {
+    CKVGame* game = GetCurrentGame();
+    if (game == nullptr) return;
+    const auto fingerprint = static_cast<std::uint32_t>(game->GetConsistencyValue());
+    const auto value = static_cast<std::uint32_t>(id);
+    game->SetConsistencyValue(static_cast<std::int32_t>(((fingerprint * 2u) | value) + value));
 }
 
 // A block's answer: the end of the file ends the block as its "}" would.
@@ -174,7 +191,7 @@ std::int32_t ParseCommandValue(CKVCommand& command, const ScriptToken& token, Pa
 
 int CKVCommand::Read(ParseContext* context) {
     int error = 0;
-    const int result = ReadBlockTriples(context, [&]() {
+    const int result = ReadEventBlock(context, [&]() {
         switch (context->key.type) {
             case KW_type:
                 type = CommandNumberFromKeyword(context->value, context);
@@ -214,7 +231,7 @@ bool CKVCommandList::IsValidFor(CKVCountry* country) const {
 
 int ReadEventAction(ParseContext* context, CKVCommandList& action) {
     int error = 0;
-    const int result = ReadBlockTriples(context, [&]() {
+    const int result = ReadEventBlock(context, [&]() {
         switch (context->key.type) {
             case KW_name:
                 action.name = LocalisedOrKey(context->value.text);
@@ -258,7 +275,7 @@ int CKVGameEvent::Read(ParseContext* context) {
     eventName.clear();
     style.clear();
     hasStyle = false;
-    const int result = ReadBlockTriples(context, [&]() {
+    const int result = ReadEventBlock(context, [&]() {
         const ScriptToken& value = context->value;
         switch (context->key.type) {
             case KW_id:
@@ -266,7 +283,7 @@ int CKVGameEvent::Read(ParseContext* context) {
                 break;
             case KW_trigger:
                 if (value.type == kTokenOpenBrace) {
-                    if (rootTrigger.ReadBlock(context) != 0) return -2;
+                    if (rootTrigger.ReadBlock(context) != 0) return StopReading(context);
                     return 1;
                 }
                 break;
@@ -287,7 +304,11 @@ int CKVGameEvent::Read(ParseContext* context) {
                     target = GameDate{};
                     const int read = ReadDate(context, target);
                     if (read == -1) return 0;
-                    if (read != 0) return -2;
+                    // A refused date key leaves the rest of the date block.
+                    if (read != 0) {
+                        SkipBlock(context);
+                        return StopReading(context);
+                    }
                     return 1;
                 }
                 break;
@@ -313,7 +334,7 @@ int CKVGameEvent::Read(ParseContext* context) {
                 if (value.type == kTokenOpenBrace) {
                     auto* action = new CKVCommandList();
                     actions.AddTail(action);
-                    if (ReadEventAction(context, *action) != 0) return -2;
+                    if (ReadEventAction(context, *action) != 0) return StopReading(context);
                     return 1;
                 }
                 break;
@@ -323,6 +344,7 @@ int CKVGameEvent::Read(ParseContext* context) {
         SkipValue(context);
         return 1;
     });
+    FoldIntoLoadFingerprint(GetEventId());
     return BlockResult(result, 0);
 }
 

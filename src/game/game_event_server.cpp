@@ -48,6 +48,7 @@ void CKVGameEventServer::ReadFile(const char* path) {
     if (context.lexer == nullptr) return;
     for (;;) {
         const int result = ReadTriple(&context);
+        if (result == -2) ReportParseError(&context, "unknown data defined in event database");
         if (result != 1) break;  // end of the file, a closing brace or a broken line
         const std::int32_t key = context.key.type;
         if (key == KW_event && context.value.type == kTokenOpenBrace) {
@@ -108,6 +109,7 @@ void PickRandomEvent(std::int32_t countryIndex, CKVGameEventServer* server) {
             if (owner != nullptr && owner != country) continue;
         }
         event->currentCountry = country;
+        const AuthorityTriggerRandom draws;
         if (event->rootTrigger.Test(country) == 0) continue;
         chosen = event;
     }
@@ -151,7 +153,12 @@ void FireGameEvent(CKVGameEventServer* server, CKVEvent* event) {
     }
     if (historical && server->history_.Contains(gameEvent->GetEventId())) return;
     gameEvent->currentCountry = country;
-    if (gameEvent->rootTrigger.Test(country) != 0) {
+    bool holds = false;
+    {
+        const AuthorityTriggerRandom draws;
+        holds = gameEvent->rootTrigger.Test(country) != 0;
+    }
+    if (holds) {
         auto* fire = new CKVGameEventEvent(_CKVEVT_EXECUTE_EVENT_, gameEvent->GetID(), gameEvent->GetID(),
                                            CountryID(country->GetIndex()), RandomAbsInt());
         ExecuteEventNow(fire);

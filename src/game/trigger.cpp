@@ -5,6 +5,9 @@
 #include <cstdarg>
 #include <cstring>
 
+#include "ai/preferences.h"
+#include "core/defines.h"
+#include "core/event_routes.h"
 #include "core/game_date.h"
 #include "core/random.h"
 #include "core/script_reader.h"
@@ -14,7 +17,9 @@
 #include "country/country_factory.h"
 #include "country/countrydb.h"
 #include "country/diplomacy.h"
+#include "country/rulers.h"
 #include "game/game_event_server.h"
+#include "military/leader_server.h"
 #include "world/Culture.h"
 #include "world/Province.h"
 #include "world/areas.h"
@@ -26,6 +31,7 @@ namespace {
 
 std::int64_t g_testCount = 0;
 XorShiftRandom g_eventRandom;
+bool g_gameRandomTriggers = false;
 
 bool IsYes(const ScriptToken& token) {
     return token.type == KW_yes || (token.type == kTokenBool && std::strcmp(token.text, "yes") == 0);
@@ -57,6 +63,7 @@ public:
             ReportParseError(context, "number HAS to be first in someof trigger");
             return -2;
         }
+        if (first == -2) return RefuseBrokenLine(context);
         if (first < 0) return -2;
         if (context->key.type != KW_number) {
             ReportParseError(context, "number HAS to be first in someof trigger");
@@ -234,11 +241,10 @@ std::int32_t PolicySliderOf(std::int32_t keyword) {
     }
 }
 
-// ---- Leaves whose records are not in the game yet -------------------------
+// ---- Leaves with a province block ----------------------------------------
 //
-// Stand-in until the centres of trade, trading posts, flags and the
-// leader table answer these tests: the block or value is read with its
-// checks (a province outside 0..2019 is refused) and the test is false.
+// The base of the block leaves: `province` (refused outside 0..2019),
+// `data` (a country tag or a number) and `value`.
 class CRecordBlockTrigger : public CTrigger {
 public:
     void ReadValue(ParseContext*, const ScriptToken& token) override {
@@ -246,7 +252,7 @@ public:
     }
     int ReadBlock(ParseContext* context) override {
         bool province = false;
-        const int result = ReadBlockTriples(context, [&]() {
+        const int result = ReadEventBlock(context, [&]() {
             if (context->key.type == KW_province) {
                 value_ = ScriptTextToInt(context->value.text);
                 province = true;
@@ -268,7 +274,6 @@ public:
         }
         return 0;
     }
-    std::uint8_t Test(CKVCountry*) override { return 0; }
     std::int32_t value_ = 0;
     std::int32_t data_ = 0;
 };
@@ -309,7 +314,7 @@ public:
     explicit CProvinceFaithTrigger(bool culture) : culture_(culture) {}
     int ReadBlock(ParseContext* context) override {
         bool known = true;
-        const int result = ReadBlockTriples(context, [&]() {
+        const int result = ReadEventBlock(context, [&]() {
             if (context->key.type == KW_province) {
                 province_ = ScriptTextToInt(context->value.text);
             } else if (context->key.type == KW_data) {
@@ -356,7 +361,7 @@ public:
         return 0;
     }
     int ReadBlock(ParseContext* context) override {
-        return ReadBlockTriples(context, [&]() {
+        return ReadEventBlock(context, [&]() {
             if (context->key.type == KW_type) data_ = PolicySliderOf(context->value.type);
             else if (context->key.type == KW_value) domesticValue_ = ScriptTextToInt(context->value.text);
             else if (context->value.type == kTokenOpenBrace) SkipBlock(context);
@@ -368,12 +373,31 @@ private:
     std::int32_t domesticValue_ = 0;
 };
 
-// controlchange and ownerchange: a province and a minimum time.
+// controlchange and ownerchange: the province's controller (owner) last
+// changed at least the minimum time ago. The elapsed time is worked out in
+// a local date; the province's dates stay as they are.
 class CChangeTrigger : public CRecordBlockTrigger {
 public:
+    explicit CChangeTrigger(bool owner) : owner_(owner) {}
+    std::uint8_t Test(CKVCountry*) override {
+        const CProvince* province = GetProvince(value_);
+        const GameDate changed = province != nullptr ? (owner_ ? province->ownerchange : province->control) : GameDate{};
+        const char* name = province != nullptr ? province->GetName() : "";
+        if (changed.year == 0 && changed.month == 0 && changed.day == 0) {
+            TraceTrigger(owner_ ? "%s has never had an ownership change" : "%s has never had a control change", name);
+            return 0;
+        }
+        GameDate elapsed = GetCurrentDate();
+        DateDifference(changed, elapsed);
+        if (IsDateOnOrBefore(minimum_, elapsed)) return 1;
+        TraceTrigger(owner_ ? "It has been only %d-%d-%d since the owner of %s changed (needed %d-%d-%d)"
+                            : "It has been only %d-%d-%d since the control of %s changed (needed %d-%d-%d)",
+                     elapsed.year, elapsed.month, elapsed.day, name, minimum_.year, minimum_.month, minimum_.day);
+        return 0;
+    }
     int ReadBlock(ParseContext* context) override {
         std::int32_t years = 0, months = 0, days = 0;
-        const int result = ReadBlockTriples(context, [&]() {
+        const int result = ReadEventBlock(context, [&]() {
             const std::int32_t n = ScriptTextToInt(context->value.text);
             switch (context->key.type) {
                 case KW_province: value_ = n; break;
@@ -392,10 +416,11 @@ public:
             value_ = 0;
             return -2;
         }
+        // Each amount is held to ten thousand years, so that the sum stays a date.
         minimum_ = GameDate{};
-        if (years > 0) minimum_.year = static_cast<std::int16_t>(years);
-        if (months > 0) AddMonthsToDate(minimum_, months);
-        if (days > 0) AddDaysToDate(minimum_, days);
+        if (years > 0) minimum_.year = static_cast<std::int16_t>(std::min(years, kLongestYears));
+        if (months > 0) AddMonthsToDate(minimum_, std::min(months, kLongestYears * GameDate::kMonthsPerYear));
+        if (days > 0) AddDaysToDate(minimum_, std::min(days, kLongestYears * GameDate::kDaysPerYear));
         if (minimum_.day == 0 && minimum_.month == 0 && minimum_.year == 0) {
             ReportParseError(context, "No minimum time specified");
             minimum_.day = 1;
@@ -404,6 +429,10 @@ public:
         return 0;
     }
     GameDate minimum_{};
+
+private:
+    static constexpr std::int32_t kLongestYears = 10000;
+    bool owner_;
 };
 
 // Two-country triggers read both countries; both must be known.
@@ -411,7 +440,7 @@ class CTwoCountryTrigger : public CRecordBlockTrigger {
 public:
     int ReadBlock(ParseContext* context) override {
         int seen = 0;
-        const int result = ReadBlockTriples(context, [&]() {
+        const int result = ReadEventBlock(context, [&]() {
             if (context->key.type == KW_country) {
                 const std::int32_t index = CountryIndexFromTag(context->value.text);
                 if (seen == 0) first_ = index; else if (seen == 1) second_ = index;
@@ -440,12 +469,22 @@ const CKVDipRelation* RelationRecord(const CKVCountry* country, std::int32_t ind
     return &country->GetDiplomacy()->relationrecords[index];
 }
 
+// Whether the first country is in truce with the second: fewer whole
+// months than the truce length have passed since their war ended (its
+// entry of the war dates; days do not count).
+bool HasTruceBetween(const CKVCountry& first, std::int32_t second) {
+    if (second == first.GetIndex() || second < 0 || second >= kCountryIndexCount) return false;
+    GameDate span = GetCurrentDate();
+    DateDifference(first.wardates[second], span);
+    const std::int32_t months = GameDate::kMonthsPerYear * span.year + span.month;
+    return months < static_cast<std::int32_t>(GetDefine(DEF_TRUCE_MONTHS));
+}
+
 // alliance, war, dynastic, vassal and truce: both countries exist and the
-// first's record toward the second shows the link. Truce has no record yet
-// and never holds.
+// first's record toward the second (or its war dates) shows the link.
 class CRelationFlagTrigger : public CTwoCountryTrigger {
 public:
-    using Rule = bool (*)(const CKVCountry& first, const CKVDipRelation& record);
+    using Rule = bool (*)(const CKVCountry& first, const CKVDipRelation& record, std::int32_t second);
     CRelationFlagTrigger(Rule rule, const char* failure) : rule_(rule), failure_(failure) {}
     std::uint8_t Test(CKVCountry*) override {
         const CKVCountry* first = GetCountryByIndex(first_);
@@ -455,7 +494,7 @@ public:
             return 0;
         }
         const CKVDipRelation* record = RelationRecord(first, second_);
-        if (rule_ != nullptr && record != nullptr && rule_(*first, *record)) return 1;
+        if (record != nullptr && rule_(*first, *record, second_)) return 1;
         TraceTrigger(failure_, CountryTagFromIndex(first_), CountryTagFromIndex(second_));
         return 0;
     }
@@ -471,7 +510,7 @@ private:
 class CRelationTrigger : public CTrigger {
 public:
     int ReadBlock(ParseContext* context) override {
-        const int result = ReadBlockTriples(context, [&]() {
+        const int result = ReadEventBlock(context, [&]() {
             if (context->key.type == KW_country) other_ = CountryIndexFromTag(context->value.text);
             else if (context->key.type == KW_data) minimum_ = ParseFloat(context->value.text);
             else if (context->value.type == kTokenOpenBrace) SkipBlock(context);
@@ -525,6 +564,28 @@ std::int32_t CountCities(CKVCountry* country) {
     return count;
 }
 
+// Whether a centre of trade has its seat in the province (false outside
+// the provinces).
+bool HasCentreOfTrade(std::int32_t id) {
+    const CProvince* province = id >= 0 && id < kEventProvinceLimit ? GetProvince(id) : nullptr;
+    return province != nullptr && province->HasCOT();
+}
+
+// flag: the country's named flag is set. Testing a name the country does
+// not know yet adds it, unset.
+class CFlagTrigger : public CTrigger {
+public:
+    void ReadValue(ParseContext*, const ScriptToken& token) override {
+        name_.assign(token.text, std::min(std::strlen(token.text), CAIFlags::kMaxNameLength));
+    }
+    std::uint8_t Test(CKVCountry* country) override {
+        return country != nullptr && country->preferences != nullptr && country->preferences->flags.GetFlag(name_);
+    }
+
+private:
+    std::string name_;
+};
+
 // provincepopulation and fortresslevel: the province has a city whose
 // population, or whole fortress level, is at least `data`.
 class CProvinceCityTrigger : public CRecordBlockTrigger {
@@ -547,6 +608,12 @@ private:
 
 }  // namespace
 
+int RefuseBrokenLine(ParseContext* context) {
+    ReportParseError(context, "Missing '=' after the key");
+    SkipBlock(context);
+    return -2;
+}
+
 void TraceTrigger(const char* /*format*/, ...) {
     // Stand-in until the console is built: its trace flag is off.
 }
@@ -557,7 +624,11 @@ void SeedEventTriggerRandom(std::uint32_t seed) {
     g_eventRandom.SetState(seed != 0 ? seed : kInitialRandomState);
 }
 
-std::uint64_t NextEventTriggerRandom() { return g_eventRandom.Next(); }
+std::uint64_t NextEventTriggerRandom() { return g_gameRandomTriggers ? NextRandom() : g_eventRandom.Next(); }
+
+AuthorityTriggerRandom::AuthorityTriggerRandom() : previous_(g_gameRandomTriggers) { g_gameRandomTriggers = true; }
+
+AuthorityTriggerRandom::~AuthorityTriggerRandom() { g_gameRandomTriggers = previous_; }
 
 CTrigger::~CTrigger() {
     for (auto it = Begin(); it.IsValid(); it.Advance()) delete it.Get();
@@ -580,7 +651,7 @@ int CTrigger::ReadBlock(ParseContext* context) {
             return 0;
         }
         if (result == -1) return 0;  // the end of the file ends the block
-        if (result < 0) return -2;
+        if (result < 0) return RefuseBrokenLine(context);
         const std::int32_t key = context->key.type;
         const bool block = context->value.type == kTokenOpenBrace;
         CTrigger* trigger = nullptr;
@@ -606,7 +677,11 @@ int CTrigger::ReadBlock(ParseContext* context) {
         }
         AddTail(trigger);
         if (block) {
-            if (trigger->ReadBlock(context) != 0) return -2;
+            // The child has read its own block; the rest of this one goes.
+            if (trigger->ReadBlock(context) != 0) {
+                SkipBlock(context);
+                return -2;
+            }
         } else {
             trigger->ReadValue(context, context->value);
         }
@@ -702,11 +777,36 @@ CTrigger* NewTriggerForKeyword(std::int32_t keyword) {
                 return false;
             });
         case KW_leader:
+            return new CValueTrigger(ParseInt, [](CKVCountry*, std::int32_t v) {
+                const CKVLeader* leader = v >= 0 && v < kLeaderTableSize ? FindLeaderInTable(v) : nullptr;
+                if (leader == nullptr) {
+                    TraceTrigger("Leader %d does not exist.", v);
+                    return false;
+                }
+                if (leader->IsAvailable()) return true;
+                TraceTrigger("Leader %d is not alive.", v);
+                return false;
+            });
         case KW_monarch:
-        case KW_flag:
+            return new CValueTrigger(ParseInt, [](CKVCountry* c, std::int32_t v) {
+                return c != nullptr && c->monarch != nullptr &&
+                       c->monarch->GetIdentity() == CKVID{kIdTypeLeader, v};
+            });
+        case KW_flag: return new CFlagTrigger();
         case KW_cot:
+            return new CValueTrigger(ParseInt, [](CKVCountry*, std::int32_t v) {
+                if (HasCentreOfTrade(v)) return true;
+                TraceTrigger("No CoT at %d.", v);
+                return false;
+            });
         case KW_tradingpost:
-            return new CRecordBlockTrigger();
+            return new CValueTrigger(ParseInt, [](CKVCountry* c, std::int32_t v) {
+                bool owned = false;
+                OwnedCity(c, v, &owned);
+                if (owned && GetProvince(v)->mapFacts.hasTradingPost) return true;
+                if (owned) TraceTrigger("Province %d is owned by %s, but is not a trading post", v, "");
+                return false;
+            });
         case KW_provincepopulation: return new CProvinceCityTrigger(false);
         case KW_fortresslevel: return new CProvinceCityTrigger(true);
         case KW_relation: return new CRelationTrigger();
@@ -810,21 +910,25 @@ CTrigger* NewTriggerForKeyword(std::int32_t keyword) {
                 return false;
             });
         case KW_alliance:
-            return new CRelationFlagTrigger([](const CKVCountry&, const CKVDipRelation& r) { return r.military != 0; },
+            return new CRelationFlagTrigger([](const CKVCountry&, const CKVDipRelation& r, std::int32_t) { return r.military != 0; },
                                             "%s and %s are not allied.");
         case KW_war:
-            return new CRelationFlagTrigger([](const CKVCountry&, const CKVDipRelation& r) { return r.atwar != 0; },
+            return new CRelationFlagTrigger([](const CKVCountry&, const CKVDipRelation& r, std::int32_t) { return r.atwar != 0; },
                                             "%s and %s are not at war.");
         case KW_dynastic:
-            return new CRelationFlagTrigger([](const CKVCountry&, const CKVDipRelation& r) { return r.dynastic != 0; },
+            return new CRelationFlagTrigger([](const CKVCountry&, const CKVDipRelation& r, std::int32_t) { return r.dynastic != 0; },
                                             "%s and %s do not have a royal marriage.");
         case KW_vassal:
-            return new CRelationFlagTrigger([](const CKVCountry&, const CKVDipRelation& r) { return r.vassal != 0; },
+            return new CRelationFlagTrigger([](const CKVCountry&, const CKVDipRelation& r, std::int32_t) { return r.vassal != 0; },
                                             "%s is not a vassal of %s.");
-        case KW_truce: return new CRelationFlagTrigger(nullptr, "%s and %s have no truce.");
-        case KW_controlchange:
-        case KW_ownerchange:
-            return new CChangeTrigger();
+        case KW_truce:
+            return new CRelationFlagTrigger(
+                [](const CKVCountry& first, const CKVDipRelation&, std::int32_t second) {
+                    return HasTruceBetween(first, second);
+                },
+                "%s and %s have no truce.");
+        case KW_controlchange: return new CChangeTrigger(false);
+        case KW_ownerchange: return new CChangeTrigger(true);
         default:
             return nullptr;
     }

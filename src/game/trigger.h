@@ -9,6 +9,7 @@
 
 #include "core/game_date.h"
 #include "core/list.h"
+#include "core/script_reader.h"
 
 class CKVCountry;
 class ParseContext;
@@ -33,6 +34,27 @@ protected:
     bool AllChildrenHold(CKVCountry* country);
 };
 
+// A key followed by something other than "=" in an event file: reported,
+// and the rest of the block skipped. Answers -2.
+int RefuseBrokenLine(ParseContext* context);
+
+// Reads the triples of a block whose "{" was just read, as
+// ReadBlockTriples does, so that a block that fails has still been read
+// through its "}" and the reading after it stays in step: an entry that
+// answers -2 has skipped the rest of the block itself (as a refused key
+// does); a broken line is refused here. 0 after the "}", -1 at the end of
+// the file, -2 after an error.
+template <class Entry>
+int ReadEventBlock(ParseContext* context, Entry&& entry) {
+    bool refused = false;
+    const int result = ReadBlockTriples(context, [&]() {
+        const int answer = entry();
+        refused = answer == -2;
+        return answer;
+    });
+    return result == -2 && !refused ? RefuseBrokenLine(context) : result;
+}
+
 // Makes the trigger a keyword names (null for no trigger keyword). Used by
 // the factory and by tests.
 CTrigger* NewTriggerForKeyword(std::int32_t keyword);
@@ -42,9 +64,8 @@ public:
     std::uint8_t Test(CKVCountry* country) override { return AllChildrenHold(country); }
 };
 
-// The highest province id an event may name, and the end of the leader table.
+// The end of the province ids an event may name.
 inline constexpr std::int32_t kEventProvinceLimit = 2020;
-inline constexpr std::int32_t kEventLeaderLimit = 1001000;
 
 // The trigger's console line on failure; written only while the console
 // traces events.
@@ -59,3 +80,17 @@ std::int64_t GetTriggerTestCount();
 // with the value the fire event carries, so that all machines agree.
 void SeedEventTriggerRandom(std::uint32_t seed);
 std::uint64_t NextEventTriggerRandom();
+
+// While one lives, `random` triggers draw from the game's generator: the
+// tests the authority alone makes (whether a due event fires, which random
+// event a country draws).
+class AuthorityTriggerRandom {
+public:
+    AuthorityTriggerRandom();
+    ~AuthorityTriggerRandom();
+    AuthorityTriggerRandom(const AuthorityTriggerRandom&) = delete;
+    AuthorityTriggerRandom& operator=(const AuthorityTriggerRandom&) = delete;
+
+private:
+    bool previous_;
+};

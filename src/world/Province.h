@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "core/game_date.h"
 #include "core/identity.h"
 #include "core/records.h"
 
@@ -193,6 +194,11 @@ public:
         float yearlyIncome = 0.0f;
     } mapFacts;
     bool HasCOT() const { return mapFacts.cotSlot >= 0; }
+    // The dates of the last change of controller and of owner; zero while
+    // there was none. Plain dates until provinces change hands by their
+    // own rules.
+    GameDate control{};
+    GameDate ownerchange{};
     // Total yearly income (0 until set).
     float GetYearlyIncome() const { return mapFacts.yearlyIncome; }
     // ---- end of what the map modes read ----

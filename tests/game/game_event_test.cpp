@@ -35,6 +35,9 @@
 #include "world/Province.h"
 #include "world/city.h"
 #include "country/diplomacy.h"
+#include "country/rulers.h"
+#include "military/leader_server.h"
+#include "ai/preferences.h"
 #include "world/religion.h"
 
 namespace {
@@ -154,6 +157,97 @@ TEST_F(GameEventTest, IncludeCyclesAndUnfinishedBlocksEndTheReading) {
     EXPECT_EQ(FindGameEvent(6)->GetAction(0)->GetHeadItem()->value, 5);
 }
 
+// Each bad line is reported; the event it stood in is still filed and the
+// reading goes on with the next one, except at top level.
+TEST_F(GameEventTest, BadEventLinesAreReported) {
+    struct Case {
+        std::string text;
+        const char* message;
+        std::vector<std::int32_t> ids;
+    };
+    const Case cases[] = {
+        {"event = { id = 1 action = { command = { type = nonsense value = 500 } } }\nevent = { id = 2 }",
+         "Illegal Command Type", {1, 2}},
+        {"event = { id = 1 colour = red action = { } }\nevent = { id = 2 }", "unknown lhs in game-event", {1, 2}},
+        {"event = { id = 1 action = { weight = 3 } }\nevent = { id = 2 }", "unknown lhs in command", {1, 2}},
+        {"event = { id = 1 action = { command = { type = stability which = 5 extra = 1 } } }\nevent = { id = 2 }",
+         "unknown lhs in command", {1, 2}},
+        {"event = { id = 1 action = { command = { type = stability which = bogus } } }\nevent = { id = 2 }",
+         "Unrecognisable which or value", {1, 2}},
+        {"event = { id = 1 }\nfestival = { id = 2 }\nevent = { id = 3 }", "unknown data defined in event database", {1}},
+        {"event = { id = 1 }\nevent { id = 2 }\nevent = { id = 3 }", "unknown data defined in event database", {1}},
+        // Errors in nested blocks: the event stops, the next one is read.
+        {"event = { id = 1 random yes action = { } }\nevent = { id = 2 }", "Missing '='", {1, 2}},
+        {"event = { id = 1 trigger = { year 1400 } action = { } }\nevent = { id = 2 }", "Missing '='", {1, 2}},
+        {"event = { id = 1 trigger = { not = { someof = { year = 1 } } year = 2 } }\nevent = { id = 2 }",
+         "number HAS to be first in someof trigger", {1, 2}},
+        {"event = { id = 1 date = { colour = 1 year = 1500 } offset = 3 }\nevent = { id = 2 }",
+         "Date : Unexpected field", {1, 2}},
+        {"event = { id = 1 action = { trigger = { owned = { province = 5000 } } command = { type = stability } } }\n"
+         "event = { id = 2 }",
+         "Illegal province ID", {1, 2}},
+    };
+    for (const Case& c : cases) {
+        server.reset();
+        InitIdentityRegistries(kNullID);
+        const int shown = dialog.ShownCount();
+        Read(c.text);
+        EXPECT_GT(dialog.ShownCount(), shown) << c.text;
+        EXPECT_NE(dialog.LastText().find(c.message), std::string::npos) << c.text << ": " << dialog.LastText();
+        std::vector<std::int32_t> ids;
+        for (auto it = Server().GetEvents().Begin(); it.IsValid(); it.Advance()) ids.push_back(it.Get()->GetEventId());
+        EXPECT_EQ(ids, c.ids) << c.text;
+        Drain();
+    }
+}
+
+// The pool takes 9,999 random events; the rest are reported once and never
+// drawn.
+TEST_F(GameEventTest, TheRandomPoolStopsAtItsSize) {
+    std::string events;
+    for (std::int32_t id = 1; id <= CKVGameEventServer::kRandomPoolSize + 2; ++id)
+        events += "event = { id = " + std::to_string(id) + " random = yes }\n";
+    const int shown = dialog.ShownCount();
+    Read(events);
+    EXPECT_EQ(Server().GetRandomCount(), CKVGameEventServer::kRandomPoolSize);
+    EXPECT_EQ(dialog.ShownCount(), shown + 1);
+    EXPECT_EQ(Server().GetEvents().GetCount(), CKVGameEventServer::kRandomPoolSize + 2);
+}
+
+// Every event read folds its id into the game's load fingerprint, in
+// 32 bits, so that two machines with different event files tell apart.
+TEST_F(GameEventTest, EachEventReadFoldsItsIdIntoTheLoadFingerprint) {
+    game.Game().SetConsistencyValue(0);
+    Read("event = { id = 1 }\nevent = { id = 3 random = yes }\n");
+    EXPECT_EQ(game.Game().GetConsistencyValue(), 10) << "(0 | 1) + 1 = 2, then (4 | 3) + 3";
+    server.reset();
+    InitIdentityRegistries(kNullID);
+    game.Game().SetConsistencyValue(static_cast<std::int32_t>(0xC0000000u));
+    Read("event = { id = 1 }\n");
+    EXPECT_EQ(static_cast<std::uint32_t>(game.Game().GetConsistencyValue()), 0x80000002u);
+}
+
+// The console's event command fires an event for a country at once,
+// whatever its trigger; an unknown id or country does nothing.
+TEST_F(GameEventTest, TheConsoleFiresAnEventWithoutItsTrigger) {
+    Read("event = { id = 8 country = ENM trigger = { year = 3000 } action = { name = A } }\n");
+    Drain();
+    EXPECT_EQ(TriggerGameEvent(99, UCQ()), nullptr);
+    CKVGameEvent* event = FindGameEvent(8);
+    EXPECT_EQ(TriggerGameEvent(8, 999), event);
+    EXPECT_EQ(event->pending, 0);
+    EXPECT_TRUE(Drain().empty());
+
+    EXPECT_EQ(TriggerGameEvent(8, UCQ()), event);
+    EXPECT_EQ(event->pending, 1);
+    EXPECT_EQ(event->currentCountry, GetCountryByIndex(UCQ()));
+    const std::vector<Fired> chosen = Drain();
+    ASSERT_EQ(chosen.size(), 1u) << "the computer answers for its country";
+    EXPECT_EQ(chosen[0].type, _CKVEVT_APPLY_EVENT_ACTION_);
+    EXPECT_EQ(chosen[0].country, UCQ());
+    EXPECT_FALSE(HasEventOccurred(&Server(), 8)) << "the console's firing is not history";
+}
+
 TEST_F(GameEventTest, ALateGameNeverSchedulesAnEventPastItsLastFiringDate) {
     const std::string event =
         "event = { id = 1 country = UCQ offset = 30 date = { day = 1 month = may year = 1500 } action = { } }";
@@ -243,6 +337,29 @@ TEST_F(GameEventTest, RandomEventsWaitLongerForSmallCountries) {
         EXPECT_LE(high, c.high);
         EXPECT_GT(high - low, (c.high - c.low) / 2);
     }
+}
+
+// Whether a due event fires is the authority's draw from the game's
+// generator, whatever the generator the machines share for an event's
+// targets holds.
+TEST_F(GameEventTest, TheFiringTestDrawsFromTheGamesGenerator) {
+    std::set<bool> outcomes;
+    for (std::uint32_t n = 1; n < 40; ++n) {
+        const std::uint32_t seed = n * 2654435761u;
+        server.reset();
+        InitIdentityRegistries(kNullID);
+        Read("event = { id = 1 country = UCQ trigger = { random = 50 } action = { } }\n");
+        Drain();
+        SeedGameRandom(seed);
+        const bool expected = NextRandom() % 100 < 50;
+        SeedGameRandom(seed);
+        SeedEventTriggerRandom(seed ^ 0x5bd1e995u);
+        CKVGameEventEvent fire(_CKVEVT_EXECUTE_EVENT_, kGameEventServerID, CKVID{7, 1}, CKVID{3, UCQ()}, 0);
+        HandleGameEventForServer(&fire, &Server());
+        EXPECT_EQ(HasEventOccurred(&Server(), 1), expected) << seed;
+        outcomes.insert(expected);
+    }
+    EXPECT_EQ(outcomes.size(), 2u);
 }
 
 TEST_F(GameEventTest, PickRandomEventGivesUpWhenNothingFits) {
@@ -631,6 +748,97 @@ TEST_F(TriggerTest, RelationCityAndMapLeavesHold) {
     GetProvince(owned[1])->mapFacts.hasTradingPost = true;
     EXPECT_FALSE(Parse("colony = " + colony)->Test(country));
     for (CProvince* province : settled) province->SetCity(nullptr);
+}
+
+// Truces, leaders, the ruling monarch, named flags, centres of trade,
+// trading posts and the dates of the last change of hands.
+TEST_F(TriggerTest, RulerFlagTradeAndChangeLeavesHold) {
+    CKVCountry* country = GetCountryByIndex(UCQ());
+    const GameDate today = GetCurrentDate();
+    // A peace 60 months and 29 days ago still holds a truce of 61 months;
+    // one 61 months ago no longer does.
+    GameDate recent = today;
+    AddDaysToDate(recent, -(60 * 30 + 29));
+    GameDate old = today;
+    AddMonthsToDate(old, -61);
+    country->wardates[ENM()] = recent;
+    GetCountryByIndex(ENM())->wardates[UCQ()] = old;
+
+    CreateLeaderServer();
+    CKVHistoricalLeader alive, dormant;
+    alive.CIdentity::SetID(CKVID{kIdTypeLeader, 300});
+    dormant.CIdentity::SetID(CKVID{kIdTypeLeader, 301});
+    for (CKVLeader* leader : {&alive, &dormant}) {
+        leader->startdate = MakeDate(0, 0, 1400);
+        leader->deathdate = MakeDate(0, 0, 1500);
+        ASSERT_TRUE(RegisterLeader(leader));
+    }
+    dormant.dormant = 1;
+    auto* monarch = new CKVHistoricalMonarch();
+    monarch->CIdentity::SetID(CKVID{kIdTypeLeader, 77});
+    delete country->monarch;
+    country->monarch = monarch;
+
+    ASSERT_NE(country->preferences, nullptr);
+    country->preferences->flags.SetFlag("reformed");
+    CProvince* capital = GetProvince(country->capital);
+    const std::string C = std::to_string(country->capital);
+    std::int32_t second = 0;
+    for (auto it = country->ownedprovinces.Begin(); it.IsValid() && second == 0; it.Advance())
+        if (it.Get() != country->capital) second = it.Get();
+    ASSERT_NE(second, 0);
+    const std::string S = std::to_string(second);
+    const std::string theirs = std::to_string(GetCountryByIndex(ENM())->capital);
+    capital->mapFacts.cotSlot = 0;
+    capital->mapFacts.hasTradingPost = true;
+    GetProvince(GetCountryByIndex(ENM())->capital)->mapFacts.hasTradingPost = true;
+    // Control changed two years ago, the owner yesterday.
+    capital->control = today;
+    AddMonthsToDate(capital->control, -24);
+    capital->ownerchange = today;
+    AddDaysToDate(capital->ownerchange, -1);
+
+    struct Case {
+        std::string text;
+        bool holds;
+    };
+    const Case cases[] = {
+        {"truce = { country = UCQ country = ENM }", true},
+        {"truce = { country = ENM country = UCQ }", false},
+        {"leader = 300", true},
+        {"leader = 301", false},
+        {"leader = 302", false},
+        {"leader = -1", false},
+        {"leader = 5000000", false},
+        {"monarch = 77", true},
+        {"monarch = 78", false},
+        {"flag = REFORMED", true},
+        {"flag = crowned", false},
+        {"cot = " + C, true},
+        {"cot = " + S, false},
+        {"cot = 99999", false},
+        {"tradingpost = " + C, true},
+        {"tradingpost = " + S, false},
+        {"tradingpost = " + theirs, false},
+        {"controlchange = { province = " + C + " years = 2 }", true},
+        {"controlchange = { province = " + C + " years = 2 days = 1 }", false},
+        {"controlchange = { province = " + S + " days = 1 }", false},
+        {"ownerchange = { province = " + C + " days = 1 }", true},
+        {"ownerchange = { province = " + C + " days = 2 }", false},
+        {"ownerchange = { province = " + C + " }", true},
+        {"ownerchange = { province = " + C + " years = 99999 }", false},
+    };
+    for (const Case& c : cases) {
+        auto trigger = Parse(c.text);
+        EXPECT_EQ(trigger->Test(country) != 0, c.holds) << c.text;
+    }
+    EXPECT_TRUE(country->preferences->flags.Exists("crowned")) << "a flag tested is known from then on, unset";
+    capital->ownerchange = today;
+    EXPECT_FALSE(Parse("ownerchange = { province = " + C + " }")->Test(country))
+        << "a block without a time needs one day";
+    capital->mapFacts = CProvince::MapFacts{};
+    capital->control = capital->ownerchange = GameDate{};
+    DestroyLeaderServer();
 }
 
 TEST_F(TriggerTest, SomeOfStopsOnceDecided) {
