@@ -516,6 +516,14 @@ public:
     // fleets let go (not deleted).
     void ClearContents();
 
+    // The settlement's part of the province's drawing on the map under the
+    // map's display flags: nothing for a province the local player does
+    // not know; with 0x10 and a settlement the settlement's picture, its
+    // flag while the province is visible (else the owner's shield) and the
+    // port; with 0x100000 a full city's shield. Pictures are drawn once the
+    // map's unit pictures are loaded. Answers how many parts were drawn.
+    std::int32_t DrawOnMap(std::uint32_t flags);
+
 private:
     CKVTradingPost* tradingPost_ = nullptr;
     CKVPort* portLink_ = nullptr;

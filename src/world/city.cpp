@@ -16,6 +16,7 @@
 #include "country/event_kinds_economy.h"
 #include "military/combat.h"
 #include "world/port.h"
+#include "shell/unit_sprite.h"
 #include "game/date_block.h"
 #include "world/Culture.h"
 #include "world/Province.h"
@@ -189,6 +190,43 @@ void CKVCity::PlaceInProvince(std::int32_t id) {
         port_->province = id;
         province->SetPortLink(port_.get());
     }
+    UpdateFlagSprite();
+    UpdateShieldSprite();
+    UpdateSprite();
+}
+
+CKVCity::PictureLook CKVCity::GetPictureLook() const {
+    PictureLook look;
+    if (GetOwner() == nullptr) {
+        look.action = kUnitActionNone;
+        look.level = 4;
+        return look;
+    }
+    if (IsColony()) {
+        look.level = 4;
+        look.frame = populationRank_ < 6 ? 1 : 2;
+    } else if (IsFullCity()) {
+        look.frame = sizeClass_ < 3 ? 2 : 3;
+    }
+    const std::int32_t fortress = GetFortressLevel();
+    look.action = fortress >= 1 && fortress <= 3 ? 4 : fortress >= 4 && fortress <= 6 ? 5 : 3;
+    return look;
+}
+
+void CKVCity::UpdateSprite() {
+    // The picture needs the unit-picture definitions of a running map.
+    if (!HasUnitSpriteDefinitions() || GetLocation() == 0) return;
+    const PictureLook look = GetPictureLook();
+    CUnitSprite& sprite = GetSprite();
+    sprite.SetAppearance(0, look.type, look.action, kUnitDirectionNone, look.level);
+    sprite.GetSpriteWorld().SetFrame(look.frame);
+    if (const CProvince* province = GetProvince(GetLocation()))
+        sprite.SetWorldPosition(province->GetCityPosition().x, province->GetCityPosition().y);
+}
+
+std::int32_t CKVCity::GetManufactoryAction() const {
+    static constexpr std::int32_t kActions[] = {0, 19, 20, 22, 21, 18};
+    return manufactory >= kNoManufactory && manufactory <= kGoods ? kActions[manufactory] : 0;
 }
 
 CKVCombat* CKVCity::GetSiegeCombat() const {

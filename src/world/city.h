@@ -117,8 +117,31 @@ public:
     std::int32_t GetColonySizeClass() const { return colonyClass_; }
     std::int32_t GetPictureLevel() const;
 
+    // The look of the city's map picture: the city family at level 3 with
+    // its fortress state as the action (3 none, 4 levels 1 to 3, 5 levels
+    // 4 to 6) and its size as the frame (1; a full city 2 below size class
+    // 3, else 3); a colony at level 4, frame 1 below rank 6, else 2; in a
+    // province without owner the natives' village, level 4, frame 1.
+    struct PictureLook {
+        std::int32_t type = 3;
+        std::int32_t action = 3;
+        std::int32_t level = 3;
+        std::int32_t frame = 1;
+    };
+    PictureLook GetPictureLook() const;
+    // Applies the look to the map picture once the unit pictures are
+    // loaded.
+    void UpdateSprite();
+    // The manufactory picture's action: luxury 19, weapons 20, naval
+    // equipment 22, refinery 21, goods 18; 0 for none.
+    std::int32_t GetManufactoryAction() const;
+
     std::int32_t GetCulture() const { return culture_; }
-    void SetCulture(std::int32_t culture) { culture_ = culture; }
+    // Stores the culture and refreshes the picture.
+    void SetCulture(std::int32_t culture) {
+        culture_ = culture;
+        UpdateSprite();
+    }
     // After a game is read: the capital takes its owner's primary culture;
     // any other city without a culture of its own read takes the
     // province's.

@@ -21,6 +21,8 @@ void CKVTradingPost::PlaceInProvince(std::int32_t id) {
     SetLocation(id);
     CProvince* province = GetProvince(id);
     if (province != nullptr) province->SetTradingPost(this);
+    UpdateFlagSprite();
+    UpdateShieldSprite();
 }
 
 CLSList* CKVTradingPost::WriteScript() {

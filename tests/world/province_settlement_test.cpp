@@ -4,9 +4,12 @@
 // threat value, emptying at game end, travel times and overseas provinces.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "ai/preferences.h"
 #include "core/defines.h"
 #include "country/country.h"
 #include "country/countrydb.h"
@@ -176,6 +179,17 @@ TEST_F(ProvinceSettlement, CoastalCitiesHaveLinkedPortsWhereFleetsDock) {
     province.ClearContents();
     EXPECT_TRUE(port->docked.IsEmpty()) << "game end lets the fleets go";
 
+    // The map draws the settlement with its port under the settlements'
+    // flag, in a province the player knows.
+    province.SetKnown(false);
+    EXPECT_EQ(province.DrawOnMap(0x10), 0);
+    province.SetKnown(true);
+    port->shown = 1;
+    EXPECT_EQ(province.DrawOnMap(0), 0);
+    EXPECT_EQ(province.DrawOnMap(0x10), 3) << "picture, flag, port";
+    EXPECT_TRUE(port->WasDrawn());
+    EXPECT_EQ(province.DrawOnMap(0x100000), coastal->IsFullCity() ? 1 : 0) << "a full city's shield";
+
     // A city that goes takes its port with it.
     const std::int32_t id = coastal->GetLocation();
     coastal->GetOwner()->cities.Remove(coastal);
@@ -336,6 +350,72 @@ TEST_F(ProvinceSettlement, TravelTimesAndOverseasProvinces) {
         EXPECT_LT(span.day, 30);
     }
     EXPECT_EQ(GetTravelTime(home, home, 5), GameDate{}) << "no way to go";
+}
+
+TEST_F(ProvinceSettlement, TheFlagIsTheControllersAndTheShieldTheOwners) {
+    CKVCity* city = FindCity(First(), [](const CKVCity&) { return true; });
+    ASSERT_NE(city, nullptr);
+    CProvince& province = *GetProvince(city->GetLocation());
+    const std::string us = First().tag, them = Second().tag;
+    EXPECT_EQ(city->GetFlagPicture(), "gfx\\map\\flags\\flag_" + us + ".bmp") << "set when placed";
+    EXPECT_EQ(city->GetShieldPicture(), "gfx\\map\\shields\\classic\\small\\smallshield_" + us + ".bmp");
+
+    province.SetController(&Second());
+    std::snprintf(Second().flagname, sizeof Second().flagname, "b");
+    city->UpdateFlagSprite();
+    city->UpdateShieldSprite();
+    EXPECT_EQ(city->GetFlagPicture(), "gfx\\map\\flags\\flag_" + them + "b.bmp");
+    EXPECT_EQ(city->GetShieldPicture(), "gfx\\map\\shields\\classic\\small\\smallshield_" + us + ".bmp");
+
+    // An emperor in control shows the empire's flag unless it asks not to.
+    SetEmperorIndex(Second().GetIndex());
+    city->UpdateFlagSprite();
+    EXPECT_EQ(city->GetFlagPicture(), kEmpireFlagPicture);
+    Second().preferences->flags.SetFlag("[ZRK_no_HREflag]");
+    city->UpdateFlagSprite();
+    EXPECT_EQ(city->GetFlagPicture(), "gfx\\map\\flags\\flag_" + them + "b.bmp");
+    SetEmperorIndex(0);
+
+    // Without a controller or an owner the pictures stay as they were.
+    province.SetController(nullptr);
+    province.SetOwner(nullptr);
+    city->UpdateFlagSprite();
+    city->UpdateShieldSprite();
+    EXPECT_EQ(city->GetFlagPicture(), "gfx\\map\\flags\\flag_" + them + "b.bmp");
+    EXPECT_EQ(city->GetShieldPicture(), "gfx\\map\\shields\\classic\\small\\smallshield_" + us + ".bmp");
+
+    const CKVTradingPost* post = GetProvince(game.TradingPostProvinces().front())->GetTradingPost();
+    ASSERT_NE(post, nullptr);
+    EXPECT_EQ(post->GetFlagPicture(), GetFlagPicturePath(post->GetOwner()->GetIndex())) << "a post shows one too";
+}
+
+TEST_F(ProvinceSettlement, TheCityPictureShowsSizeAndFortress) {
+    CKVCity* city = FindCity(First(), [](const CKVCity&) { return true; });
+    ASSERT_NE(city, nullptr);
+    const struct {
+        float population, fortress;
+        std::int32_t action, level, frame;
+    } cases[] = {
+        {350, 0, 3, 4, 1},     {900, 2, 4, 4, 2},     {2000, 0, 3, 3, 1},   {6000, 3, 4, 3, 2},
+        {50000, 4, 5, 3, 3},   {50000, 6, 5, 3, 3},   {5000, 1, 4, 3, 2},
+    };
+    for (const auto& c : cases) {
+        city->SetPopulation(c.population);
+        city->SetFortressLevel(c.fortress);
+        const CKVCity::PictureLook look = city->GetPictureLook();
+        EXPECT_EQ(look.action, c.action) << c.population << " " << c.fortress;
+        EXPECT_EQ(look.level, c.level) << c.population;
+        EXPECT_EQ(look.frame, c.frame) << c.population;
+    }
+    GetProvince(city->GetLocation())->SetOwner(nullptr);
+    EXPECT_EQ(city->GetPictureLook().level, 4) << "the natives' village";
+    EXPECT_EQ(city->GetPictureLook().frame, 1);
+
+    const std::int32_t actions[] = {0, 19, 20, 22, 21, 18};
+    for (std::int32_t kind = CKVCity::kNoManufactory; kind <= CKVCity::kGoods; ++kind) {
+        city->manufactory = kind;
+        EXPECT_EQ(city->GetManufactoryAction(), actions[kind]) << kind;
+    }
 }
 
 }  // namespace
