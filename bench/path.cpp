@@ -26,7 +26,9 @@ namespace {
 std::atomic<long> g_allocations{0};
 }  // namespace
 
-// Every allocation of the program is counted.
+// Every allocation of the program is counted. (g++ takes the replaced
+// pair's free for a mismatch with the library's new.)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(std::size_t size) {
     g_allocations.fetch_add(1, std::memory_order_relaxed);
     if (void* block = std::malloc(size != 0 ? size : 1)) return block;

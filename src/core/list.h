@@ -250,7 +250,10 @@ private:
         node->deleted = 0;
         return node;
     }
-    void DropNode(Node* node) {
+    // Kept out of line: inlined, g++ at -O3 takes the delete for a use
+    // after free in walkers that read a node's next after removing it
+    // while the list is busy (when nothing is freed).
+    [[gnu::noinline]] void DropNode(Node* node) {
         if (keepSpares_ == 0) {
             delete node;
             return;

@@ -36,16 +36,6 @@ float Threshold(const float* table, std::int32_t count, std::int32_t i) {
     return i >= 0 && i < count ? table[i] : 0.0f;
 }
 
-// A date block as a value, or the report "No left curly" and the reading
-// goes on. Answers 1 to go on or the block's failure.
-int ReadDateValue(ParseContext* context, GameDate& date) {
-    if (context->value.type != kTokenOpenBrace) {
-        ReportParseError(context, "No left curly");
-        return 1;
-    }
-    const int result = ReadDate(context, date);
-    return result < 0 ? result : 1;
-}
 }  // namespace
 
 void InitCityPopulationThresholds() {
@@ -88,7 +78,7 @@ int CKVFortress::Read(ParseContext* context) {
                     SetLevel(static_cast<float>(ScriptTextToInt(value.text)));
                 return 1;
             case KW_date:
-                return ReadDateValue(context, date);
+                return ReadDateBlockValue(context, date);
             case KW_increase:
                 if (value.type == KW_yes) increase = 1;
                 return 1;
@@ -378,9 +368,9 @@ int CKVCity::Read(ParseContext* context, std::int32_t owner) {
                 return 1;
             }
             case KW_dateCompleted:
-                return ReadDateValue(context, dateCompleted);
+                return ReadDateBlockValue(context, dateCompleted);
             case KW_date:
-                return ReadDateValue(context, construction_date);
+                return ReadDateBlockValue(context, construction_date);
             default: {
                 const std::int32_t improvement = WordIndex(kImprovementWords, key);
                 if (improvement >= 0) {

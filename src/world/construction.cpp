@@ -43,15 +43,6 @@ const KindEntry* FindKind(std::int32_t kind) {
     return nullptr;
 }
 
-// A date block as a value: 1 to go on, or the block's failure.
-int ReadDateValue(ParseContext* context, GameDate& date) {
-    if (context->value.type != kTokenOpenBrace) {
-        ReportParseError(context, "No left curly");
-        return 1;
-    }
-    const int result = ReadDate(context, date);
-    return result < 0 ? result : 1;
-}
 
 // The half width and height of the area a construction answers for
 // around its map point (its picture and the bar above it).
@@ -168,10 +159,10 @@ int CKVConstruction::Read(ParseContext* context) {
                 flags = ScriptTextToInt(value.text);
                 return 1;
             case KW_startdate:
-                return ReadDateValue(context, startdate);
+                return ReadDateBlockValue(context, startdate);
             case KW_enddate: {
                 const bool block = value.type == kTokenOpenBrace;
-                const int result = ReadDateValue(context, enddate);
+                const int result = ReadDateBlockValue(context, enddate);
                 if (result > 0 && block) ended = true;
                 return result;
             }

@@ -21,6 +21,29 @@ namespace test {
 
 using Token = std::pair<std::int32_t, std::string>;
 
+// Reads a block's text (from its "{") into the block through a file of the
+// data folder: its Read answer, -99 when the text holds no token.
+template <class Block>
+int ReadBlockTextIn(const DataFolder& data, Block& block, const std::string& text) {
+    data.Write("block.txt", text);
+    ParseContext in("block.txt", "r");
+    if (!in.lexer->NextToken()) return -99;
+    return block.Read(&in);
+}
+
+// What a block writes, as text.
+template <class Block>
+std::string WriteBlockTextIn(const DataFolder& data, Block& block) {
+    CLSList* list = block.WriteScript();
+    list->AddRef();
+    {
+        ParseContext out("block.txt", "w");
+        EXPECT_EQ(list->WriteText(&out, 0), 0);
+    }
+    list->Release();
+    return data.Read("block.txt");
+}
+
 class ScriptTest : public DataFolderTest {
 protected:
     void SetUp() override {
@@ -49,23 +72,13 @@ protected:
     // -99 when the text holds no token.
     template <class Block>
     int ReadBlockText(Block& block, const char* text) {
-        data.Write("block.txt", text);
-        ParseContext in("block.txt", "r");
-        if (!in.lexer->NextToken()) return -99;
-        return block.Read(&in);
+        return ReadBlockTextIn(data, block, text);
     }
 
     // What a block writes, as text.
     template <class Block>
     std::string WriteBlockText(Block& block) {
-        CLSList* list = block.WriteScript();
-        list->AddRef();
-        {
-            ParseContext out("block.txt", "w");
-            EXPECT_EQ(list->WriteText(&out, 0), 0);
-        }
-        list->Release();
-        return data.Read("block.txt");
+        return WriteBlockTextIn(data, block);
     }
 
     platform::NonInteractiveDialog dialog;

@@ -15,6 +15,7 @@
 #include "core/script_test_support.h"
 #include "core/timer.h"
 #include "country/event_kinds_economy.h"
+#include "support/scheduled_events.h"
 #include "world/Province.h"
 
 namespace {
@@ -34,20 +35,6 @@ protected:
         test::ScriptTest::TearDown();
     }
 
-    // The events waiting in the scheduler: type, date, send flag.
-    struct Waiting {
-        std::int32_t type;
-        GameDate date;
-        bool sent;
-        CKVID target;
-    };
-    std::vector<Waiting> WaitingEvents() {
-        std::vector<Waiting> events;
-        GetScheduler().ForEachEvent([&](CKVEvent* e) {
-            events.push_back({e->GetType(), e->GetDate(), e->GetSendFlag(), e->GetTarget()});
-        });
-        return events;
-    }
 };
 
 TEST_F(ConstructionTest, ShipsAndShipyardsQueueAtTheTailEverythingElseAtTheHead) {
@@ -109,7 +96,7 @@ TEST_F(ConstructionTest, TheBlockRoundTripsAndPostsItsExpiryLocally) {
     list.Remove(saved);
     delete saved;
 
-    ASSERT_EQ(WaitingEvents().size(), 0u);
+    ASSERT_EQ(test::WaitingEvents().size(), 0u);
     CKVConstruction empty;
     ASSERT_EQ(ReadBlockText(empty, "{ }"), -2) << "a block without province is refused";
     data.Write("block.txt", text);
@@ -130,7 +117,7 @@ TEST_F(ConstructionTest, TheBlockRoundTripsAndPostsItsExpiryLocally) {
     EXPECT_EQ(WriteBlockText(loaded), text) << "written again the same";
     EXPECT_EQ(text.find("level"), std::string::npos) << "only a missionary writes its level: " << text;
 
-    const std::vector<Waiting> events = WaitingEvents();
+    const std::vector<test::WaitingEvent> events = test::WaitingEvents();
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].type, _CKVEVT_EXPIRE_CONSTRUCTION_);
     EXPECT_EQ(events[0].date, (GameDate{4, 7, 1601}));
@@ -177,7 +164,7 @@ TEST_F(ConstructionTest, BadBlocksAreRefusedAndLeaveNothingBehind) {
         ParseContext in("block.txt", "r");
         ASSERT_TRUE(in.lexer->NextToken());
         EXPECT_EQ(ReadConstructionBlock(&in), -2) << text;
-        EXPECT_TRUE(WaitingEvents().empty()) << "a refused block posts no expiry: " << text;
+        EXPECT_TRUE(test::WaitingEvents().empty()) << "a refused block posts no expiry: " << text;
     }
     for (std::int32_t id = 0; id <= kLastProvinceId; ++id)
         EXPECT_TRUE(GetProvince(id)->constructions->IsEmpty()) << id;

@@ -17,7 +17,9 @@
 #include "core/script_value.h"
 #include "country/country.h"
 #include "country/event_kinds_economy.h"
+#include "core/script_test_support.h"
 #include "support/fake_session.h"
+#include "support/scheduled_events.h"
 #include "support/sample_game.h"
 #include "world/Province.h"
 #include "world/city.h"
@@ -46,37 +48,14 @@ protected:
         return *found;
     }
 
-    struct Waiting {
-        std::int32_t type;
-        GameDate date;
-        bool sent;
-        CKVID target;
-    };
-    std::vector<Waiting> WaitingEvents() {
-        std::vector<Waiting> events;
-        GetScheduler().ForEachEvent([&](CKVEvent* e) {
-            events.push_back({e->GetType(), e->GetDate(), e->GetSendFlag(), e->GetTarget()});
-        });
-        return events;
-    }
 
     template <class Block>
     std::string Write(Block& block) {
-        CLSList* list = block.WriteScript();
-        list->AddRef();
-        {
-            ParseContext out("block.txt", "w");
-            EXPECT_EQ(list->WriteText(&out, 0), 0);
-        }
-        list->Release();
-        return data.Read("block.txt");
+        return test::WriteBlockTextIn(data, block);
     }
     template <class Block>
     int Read(Block& block, const std::string& text) {
-        data.Write("block.txt", text);
-        ParseContext in("block.txt", "r");
-        if (!in.lexer->NextToken()) return -99;
-        return block.Read(&in);
+        return test::ReadBlockTextIn(data, block, text);
     }
 };
 
@@ -252,7 +231,7 @@ TEST_F(SampleSettlements, TheAuthorityAloneSchedulesWhatACityBlocksDatesComplete
             ASSERT_EQ(back.Read(&in, owner), 0) << text;
         }
         city.PlaceInProvince(id);
-        const std::vector<Waiting> events = WaitingEvents();
+        const std::vector<test::WaitingEvent> events = test::WaitingEvents();
         if (client) {
             EXPECT_TRUE(events.empty()) << "a client waits for the authority's events";
             continue;
@@ -263,7 +242,7 @@ TEST_F(SampleSettlements, TheAuthorityAloneSchedulesWhatACityBlocksDatesComplete
                                                               {_CKVEVT_BUILD_FACILITY_, GameDate{0, 5, 1700}}};
         for (const auto& [type, date] : expected) {
             bool seen = false;
-            for (const Waiting& w : events)
+            for (const test::WaitingEvent& w : events)
                 if (w.type == type) {
                     seen = true;
                     EXPECT_EQ(w.date, date) << type;
@@ -291,7 +270,7 @@ TEST_F(SampleSettlements, AConstructionKeepsItsOwnerAndAMissionaryArrivesFromThe
         EXPECT_EQ(back.owner, owner);
         EXPECT_EQ(Write(back), text);
         std::int32_t arrivals = 0, expiries = 0;
-        for (const Waiting& w : WaitingEvents()) {
+        for (const test::WaitingEvent& w : test::WaitingEvents()) {
             if (w.type == _CKVEVT_MISSIONARY_ARRIVED_) {
                 ++arrivals;
                 EXPECT_EQ(w.target, (CKVID{kIdTypeCountry, owner}));
