@@ -179,6 +179,13 @@ public:
         return code >= 0 && code < kImprovementCount && improvements[code] != 0;
     }
     void ClearManufactory() { manufactory = construction = kNoManufactory; }
+    // Starts a manufactory of the kind (1 to 5; others are refused).
+    void SetConstructionKind(std::int32_t kind) {
+        if (kind >= kLuxury && kind <= kGoods) construction = kind;
+    }
+    // The manufactory under construction stands built. (Its owner's count
+    // of manufactories follows with the owner's monthly recount.)
+    void CompleteManufactory() { manufactory = construction; }
     bool CanStartManufactory() const { return manufactory == kNoManufactory && construction == kNoManufactory; }
     // The running improvement, or none when it is built already or today is
     // not before its completion date.

@@ -206,6 +206,34 @@ TEST_F(SampleSettlements, TheProvinceHandsTheCityEventsOnAndDropsAmountsThatAreN
     EXPECT_EQ(unsettled->HandleEvent(&named), 0);
 }
 
+TEST_F(SampleSettlements, ACapitalTakesItsOwnersCultureAndOtherCitiesTheirProvinces) {
+    CKVCountry& country = *GetCountryByIndex(game.Countries().front());
+    CKVCity* capital = GetProvince(country.capital)->GetCity();
+    ASSERT_NE(capital, nullptr);
+    capital->SetCulture(country.GetPrimaryCulture() + 1);
+    capital->InitCulture();
+    EXPECT_EQ(capital->GetCulture(), country.GetPrimaryCulture());
+
+    CKVCity& city = SomeCity();
+    const std::int32_t provinceCulture = GetProvince(city.GetLocation())->GetCulture();
+    city.SetCulture(provinceCulture + 1);
+    city.InitCulture();
+    EXPECT_EQ(city.GetCulture(), provinceCulture) << "no culture of its own was read";
+    city.SetCulture(provinceCulture + 1);
+    city.culture_read = provinceCulture + 1;
+    city.InitCulture();
+    EXPECT_EQ(city.GetCulture(), provinceCulture + 1) << "the culture its block gave stays";
+
+    city.ClearManufactory();
+    city.SetConstructionKind(9);
+    EXPECT_TRUE(city.CanStartManufactory()) << "no such kind";
+    city.SetConstructionKind(CKVCity::kRefinery);
+    EXPECT_FALSE(city.CanStartManufactory());
+    EXPECT_EQ(city.manufactory, CKVCity::kNoManufactory);
+    city.CompleteManufactory();
+    EXPECT_EQ(city.manufactory, CKVCity::kRefinery);
+}
+
 TEST_F(SampleSettlements, TheAuthorityAloneSchedulesWhatACityBlocksDatesComplete) {
     CKVCity& city = SomeCity();
     const std::int32_t id = city.GetLocation();
