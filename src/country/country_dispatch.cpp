@@ -140,7 +140,6 @@ bool CKVCountry::CanBuildArtillery(std::int32_t province) { (void)province; retu
 bool CKVCountry::CanBuildWarships(std::int32_t province) { (void)province; return false; }
 bool CKVCountry::CanBuildGalleys(std::int32_t province) { (void)province; return false; }
 bool CKVCountry::CanBuildTransports(std::int32_t province) { (void)province; return false; }
-float CKVCountry::GetColonisationChance(std::int32_t province) { (void)province; return 0.0f; }
 bool CKVCountry::CanConvertProvince(std::int32_t province) { (void)province; return false; }
 bool CKVCountry::MayTradeInCOT(std::int32_t cot) { (void)cot; return false; }
 bool CKVCountry::CanColoniseProvince(std::int32_t province) { return mapFacts.colonisable.count(province) != 0; }
@@ -154,7 +153,6 @@ int CKVCountry::OnCivilWarMessage(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnChangeBadboy(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnChangeTag(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnExecuteEvent(CKVEvent* /*event*/) { return kEventNotTaken; }
-int CKVCountry::OnMissionActivated(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnMissionCompleted(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnMissionFailed(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnUseMerchant(CKVEvent* /*event*/) { return kEventTaken; }
@@ -174,19 +172,6 @@ int CKVCountry::OnLoseTradeLevel(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnGainMoney(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnLoseMoney(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnNewEmperor(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnInsult(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnClaimThrone(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnTradeAgreementOffer(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnTradeAgreementAccepted(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnTradeAgreementDeclined(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnCancelTradeAgreement(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnMilitaryAccessRequest(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnMilitaryAccessGranted(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnMilitaryAccessRefused(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnCancelMilitaryAccess(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnRevokeMilitaryAccess(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnWarning(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnGuarantee(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnSendColonist(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnColonistArrived(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnColonisationSuccess(CKVEvent* /*event*/) { return kEventTaken; }
@@ -215,26 +200,6 @@ int CKVCountry::OnOfferPeace(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnExecAcceptPeace(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnExecDeclinePeace(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnExecCreatePeaceOffer(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnExecDestroyAlliance(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnExecJoinAlliance(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnExecLeaveAlliance(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnExecInviteAlliance(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnExecAskjoinAlliance(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnExecDeclineAllianceOffer(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnExecBannedFromAlliance(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnExecDeclineAllianceJoin(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnAllianceAddOffer(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnAllianceSubOffer(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnCreateAlliance(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnExecSetupWar(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnWeDeclareWar(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnTheyDeclareWar(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnJoinWar(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnSplitWar(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnWhitePeace(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnRequestHonorAlliance(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnExecDishonorAlliance(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnExecHonorAlliance(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnProvChangeControl(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnProvChangeOwner(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnProvBattleWon(CKVEvent* /*event*/) { return kEventTaken; }
@@ -285,12 +250,8 @@ int CKVCountry::OnUnitDelete(CKVEvent* /*event*/) { return kEventNotTaken; }
 int CKVCountry::OnDisbandUnit(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnExecStartExpandingFortress(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnExpandFortress(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnExecRefuseTrade(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnExecUnrefuseTrade(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnKillLeader(CKVEvent* /*event*/) { return kEventNotTaken; }
-int CKVCountry::OnDiscoverProvince(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnRenameObject(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnGiveCB(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnChangeModifier(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnBuildFacility(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnActivateMonarch(CKVEvent* /*event*/) { return kEventTaken; }
@@ -309,18 +270,10 @@ int CKVCountry::OnBuildArmy(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnCreateArmyOnFleet(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnCreateFleet(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnBuildFleet(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnTransferGalleys(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnTransferTransports(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnTransferWarships(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnTransferCavalry(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnTransferArtillery(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnTransferInfantry(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::ReservedHandler(CKVEvent* event) { (void)event; return kEventTaken; }
 int CKVCountry::OnCreateCountry(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnSetSendDate(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnSwitchAllegiance(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnDestroyManufactory(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnExecDOF(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnWakeLeader(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnSleepLeader(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnWakeMonarch(CKVEvent* /*event*/) { return kEventTaken; }
@@ -363,7 +316,6 @@ int CKVCountry::OnTradeRestrictions(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnCreateCOT(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnRemoveCOT(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnCheckEcoData(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnExecRelation(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnAddManpower(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnInvestLand(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnInvestNaval(CKVEvent* /*event*/) { return kEventTaken; }

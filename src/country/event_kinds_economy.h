@@ -9,7 +9,9 @@
 // rest before posting.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <string_view>
 
 #include "core/event.h"
 #include "core/event_ids.h"
@@ -509,6 +511,9 @@ class CKVProductionFacilityEvent
     : public CKVTypedEvent<CKVProductionFacilityData, _CKVEVT_CREATE_PRODUCTION_FACILITY_> {
 public:
     using CKVTypedEvent::CKVTypedEvent;
+    CKVProductionFacilityEvent(const CKVID& target, std::int32_t kind) : CKVTypedEvent(target) {
+        GetRecord().value = kind;
+    }
 };
 
 // 342 income, 343 manpower, 344 mine value, 345 native tolerance, 346 extra
@@ -517,6 +522,9 @@ using CKVProvinceIncomeData = CKVOneValueData<struct ProvinceIncomeTag, float>;
 class CKVProvinceIncomeEvent : public CKVEventTemplate<CKVProvinceIncomeData> {
 public:
     using CKVEventTemplate::CKVEventTemplate;
+    CKVProvinceIncomeEvent(std::uint16_t type, const CKVID& target, float amount) : CKVEventTemplate(type, target) {
+        GetRecord().value = amount;
+    }
 };
 
 // 354 trade and 355 production efficiency change of a country.
@@ -524,6 +532,9 @@ using CKVEfficiencyData = CKVOneValueData<struct EfficiencyTag, float>;
 class CKVEfficiencyEvent : public CKVEventTemplate<CKVEfficiencyData> {
 public:
     using CKVEventTemplate::CKVEventTemplate;
+    CKVEfficiencyEvent(std::uint16_t type, const CKVID& target, float amount) : CKVEventTemplate(type, target) {
+        GetRecord().value = amount;
+    }
 };
 
 // 363 a centre of trade created, 364 removed: its province.
@@ -531,6 +542,9 @@ using CKVCOTData = CKVOneValueData<struct COTTag, std::int32_t>;
 class CKVCOTEvent : public CKVEventTemplate<CKVCOTData> {
 public:
     using CKVEventTemplate::CKVEventTemplate;
+    CKVCOTEvent(std::uint16_t type, const CKVID& target, std::int32_t province) : CKVEventTemplate(type, target) {
+        GetRecord().value = province;
+    }
 };
 
 // 285: a province's new religion.
@@ -540,6 +554,9 @@ class CKVChangeReligionProvinceEvent
     : public CKVTypedEvent<CKVChangeReligionProvinceData, _CKVEVT_CHANGE_RELIGION_PROVINCE_> {
 public:
     using CKVTypedEvent::CKVTypedEvent;
+    CKVChangeReligionProvinceEvent(const CKVID& target, std::int32_t religion) : CKVTypedEvent(target) {
+        GetRecord().value = religion;
+    }
 };
 
 // 209: a province's new native population.
@@ -581,6 +598,13 @@ struct CKVCityNameEventData : CKVEventRecord<CKVCityNameEventData, 148> {
 class CKVCityNameEvent : public CKVTypedEvent<CKVCityNameEventData, _CKVEVT_CITY_NAME_> {
 public:
     using CKVTypedEvent::CKVTypedEvent;
+    // A longer name is cut to 127 characters; the record always ends it.
+    CKVCityNameEvent(const CKVID& target, std::int32_t province, std::string_view name) : CKVTypedEvent(target) {
+        GetRecord().province = province;
+        const std::size_t length = std::min(name.size(), sizeof GetRecord().name - 1);
+        std::copy_n(name.data(), length, GetRecord().name);
+        GetRecord().name[length] = '\0';
+    }
 };
 
 // A province and a float change at +20.
@@ -601,6 +625,10 @@ using CKVCityPopEventData = CKVCityAmountData<struct CityPopTag>;
 class CKVCityPopEvent : public CKVTypedEvent<CKVCityPopEventData, _CKVEVT_CITY_POPULATION_> {
 public:
     using CKVTypedEvent::CKVTypedEvent;
+    CKVCityPopEvent(const CKVID& target, std::int32_t province, float population) : CKVTypedEvent(target) {
+        GetRecord().province = province;
+        GetRecord().amount = population;
+    }
 };
 
 // 224: the fortress level change.
@@ -608,6 +636,10 @@ using CKVCityFortEventData = CKVCityAmountData<struct CityFortTag>;
 class CKVCityFortEvent : public CKVTypedEvent<CKVCityFortEventData, _CKVEVT_CITY_FORTRESS_> {
 public:
     using CKVTypedEvent::CKVTypedEvent;
+    CKVCityFortEvent(const CKVID& target, std::int32_t province, float level) : CKVTypedEvent(target) {
+        GetRecord().province = province;
+        GetRecord().amount = level;
+    }
 };
 
 // 221, rebuilt only: nothing builds it and its bytes carry no meaning.

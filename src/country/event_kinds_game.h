@@ -144,6 +144,9 @@ struct CKVDateEventData : CKVEventRecord<CKVDateEventData, 20> {
 class CKVDateEvent : public CKVTypedEvent<CKVDateEventData, _CKVEVT_SET_MONARCH_SKILL_DATE_> {
 public:
     using CKVTypedEvent::CKVTypedEvent;
+    CKVDateEvent(const CKVID& target, const GameDate& skillDate) : CKVTypedEvent(target) {
+        GetRecord().skillDate = skillDate;
+    }
 };
 
 // 338: a global event flag is raised or lowered on every machine.
@@ -179,6 +182,13 @@ class CKVChangeModifierEvent
     : public CKVTypedEvent<CKVChangeModifierEventData, _CKVEVT_CHANGE_MODIFIER_> {
 public:
     using CKVTypedEvent::CKVTypedEvent;
+    // The expiry travels as a span of years, months and days from the day
+    // the country applies it.
+    CKVChangeModifierEvent(const CKVID& target, std::int32_t modifier, const GameDate& duration)
+        : CKVTypedEvent(target) {
+        GetRecord().modifier = modifier;
+        GetRecord().expiryDate = duration;
+    }
 };
 
 // 383, to the country: victory points of a category.
@@ -196,6 +206,10 @@ struct CKVVpData : CKVEventRecord<CKVVpData, 24> {
 class CKVVpEvent : public CKVTypedEvent<CKVVpData, _CKVEVT_VICTORY_POINTS_> {
 public:
     using CKVTypedEvent::CKVTypedEvent;
+    CKVVpEvent(const CKVID& target, float points, std::int32_t category) : CKVTypedEvent(target) {
+        GetRecord().points = points;
+        GetRecord().category = category;
+    }
 };
 
 // 374 yes and 375 no, the answers of a question window, to the country

@@ -516,7 +516,8 @@ void CKVGameEvent::ApplyEventAction(CKVEvent* event) {
     CKVCommandList* action = GetAction(record.action);
     if (action == nullptr) return;
     ReportChosenAction(*action);
-    if (!IsAuthority()) return;
+    // Every machine walks the commands: most are carried out on the
+    // authority only and reach the others as its events.
     for (auto it = action->Begin(); it.IsValid(); it.Advance()) {
         CKVCommand* command = it.Get();
         if (command->trigger == nullptr || command->trigger->Test(currentCountry))

@@ -2,7 +2,10 @@
 
 #include "core/event.h"
 #include "core/event_ids.h"
+#include "game/country_creation_table.h"
+#include "game/diplomatic_lists.h"
 #include "game/scenario_information.h"
+#include "game/white_peace_rule.h"
 #include "shell/unit_sprite.h"
 #include "world/technology.h"
 
@@ -21,7 +24,12 @@ CKVGlobal::~CKVGlobal() { ReleaseUnitSprite(); }
 int CKVGlobal::HandleEvent(CKVEvent* event) {
     if (event == nullptr) return 0;
     const auto type = event->GetType();
-    if (type == _CKVEVT_TIMER_MONTH_ || type == _CKVEVT_GAME_STARTED_) CountTechGroupMembers();
+    if (type == _CKVEVT_TIMER_MONTH_ || type == _CKVEVT_GAME_STARTED_) {
+        CountTechGroupMembers();
+        RunWhitePeaceRule();
+    }
+    // The alliances see every tick, newest first; one may dissolve.
+    if (type == _CKVEVT_TIMER_TICK_LOOP_) OfferEventFromTail(GetAllianceList(), event);
     return 0;
 }
 
@@ -30,6 +38,8 @@ void CKVGlobal::Init() {
     // The first unit sprite loads the definitions, before any game object
     // needs them.
     unitSprite_ = std::make_unique<CUnitSprite>();
+    // The countries that may rise later, and where.
+    LoadRevoltFile();
     initialised_ = true;
 }
 

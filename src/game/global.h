@@ -1,5 +1,7 @@
 // The global game state. Stand-in until it is built: a handler of global
-// events whose monthly pass recounts the technology groups' members, its
+// events whose monthly pass recounts the technology groups' members and
+// sends the white peace of due wars, which offers every tick to the
+// alliances, its
 // start-up Init (which reads the technology tables and makes the state's
 // own unit sprite, whose making loads the unit sprite definitions) and
 // shutdown Release, the fantasy switch and the tutorial flag of the
@@ -25,7 +27,8 @@ public:
     virtual int HandleEvent(CKVEvent* event);
 
     // Reads the technology tables and makes the records a game needs
-    // (start-up, re-initialisation); Release frees them again.
+    // (start-up, re-initialisation), the creation records of db\revolt.txt
+    // among them; Release frees them again.
     void Init();
     void Release();
     bool IsInitialised() const { return initialised_; }

@@ -326,6 +326,10 @@ std::int32_t GetAllowedReligionOfGroup(const CKVReligionDB* db, std::int32_t rel
 }
 
 std::int32_t PickRandomReligionOfGroup(std::int32_t religion) {
+    return PickReligionOfGroupWith(religion, &RandomBelow);
+}
+
+std::int32_t PickReligionOfGroupWith(std::int32_t religion, std::int32_t (*randomBelow)(std::int32_t)) {
     if (g_database == nullptr) return religion;
     std::vector<std::int32_t> candidates;
     for (const ReligionPair& pair : g_database->Pairs(ReligionPairKind::kHeresy))
@@ -333,7 +337,7 @@ std::int32_t PickRandomReligionOfGroup(std::int32_t religion) {
             candidates.push_back(pair.second);
     if (candidates.empty()) return religion;
     return candidates[static_cast<std::size_t>(
-        RandomBelow(static_cast<std::int32_t>(candidates.size())))];
+        randomBelow(static_cast<std::int32_t>(candidates.size())))];
 }
 
 std::int32_t PickRandomAIReligionOfGroup(std::int32_t religion) {

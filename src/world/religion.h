@@ -130,6 +130,9 @@ std::int32_t GetAllowedReligionOfGroup(const CKVReligionDB* db, std::int32_t rel
 // A heresy of the religion that is in play, drawn from the game's
 // generator; the given index when none qualifies.
 std::int32_t PickRandomReligionOfGroup(std::int32_t religion);
+// The same, drawn with the given draw below n (the event commands draw from
+// the generator every machine seeds alike).
+std::int32_t PickReligionOfGroupWith(std::int32_t religion, std::int32_t (*randomBelow)(std::int32_t));
 // A religion of the same subgroup that is no head, is in play and is open
 // to the computer, drawn from the game's generator; the subgroup's head
 // when none qualifies.

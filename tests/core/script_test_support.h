@@ -15,34 +15,12 @@
 #include "core/script_value.h"
 #include "platform/dialog.h"
 #include "support/core_state.h"
+#include "support/block_text.h"
 #include "support/data_folder.h"
 
 namespace test {
 
 using Token = std::pair<std::int32_t, std::string>;
-
-// Reads a block's text (from its "{") into the block through a file of the
-// data folder: its Read answer, -99 when the text holds no token.
-template <class Block>
-int ReadBlockTextIn(const DataFolder& data, Block& block, const std::string& text) {
-    data.Write("block.txt", text);
-    ParseContext in("block.txt", "r");
-    if (!in.lexer->NextToken()) return -99;
-    return block.Read(&in);
-}
-
-// What a block writes, as text.
-template <class Block>
-std::string WriteBlockTextIn(const DataFolder& data, Block& block) {
-    CLSList* list = block.WriteScript();
-    list->AddRef();
-    {
-        ParseContext out("block.txt", "w");
-        EXPECT_EQ(list->WriteText(&out, 0), 0);
-    }
-    list->Release();
-    return data.Read("block.txt");
-}
 
 class ScriptTest : public DataFolderTest {
 protected:
@@ -72,13 +50,13 @@ protected:
     // -99 when the text holds no token.
     template <class Block>
     int ReadBlockText(Block& block, const char* text) {
-        return ReadBlockTextIn(data, block, text);
+        return test::ReadBlockText(data, block, text);
     }
 
     // What a block writes, as text.
     template <class Block>
     std::string WriteBlockText(Block& block) {
-        return WriteBlockTextIn(data, block);
+        return test::WriteBlockText(data, block);
     }
 
     platform::NonInteractiveDialog dialog;

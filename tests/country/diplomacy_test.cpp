@@ -25,8 +25,10 @@ protected:
 
     CKVWar* AddWar(std::initializer_list<std::int32_t> attackers, std::initializer_list<std::int32_t> defenders) {
         auto* war = new CKVWar();
-        for (const std::int32_t a : attackers) war->attackers.members.AddTail(a);
-        for (const std::int32_t d : defenders) war->defenders.members.AddTail(d);
+        war->SetAttackers(std::make_unique<CKVAlliance>(kAllianceWarSide));
+        war->SetDefenders(std::make_unique<CKVAlliance>(kAllianceWarSide));
+        for (const std::int32_t a : attackers) war->Attackers()->members.AddTail(a);
+        for (const std::int32_t d : defenders) war->Defenders()->members.AddTail(d);
         GetWarList().AddTail(war);
         return war;
     }
@@ -200,7 +202,7 @@ TEST_F(DiplomacyTest, AWarWhoseLastDefenderVanishedIsDeleted) {
     CKVDiplomacy::RecomputeAllFlags();
     ASSERT_EQ(GetWarList().GetCount(), 1);
     EXPECT_EQ(GetWarList().GetHeadItem(), kept);
-    EXPECT_EQ(kept->defenders.members.GetCount(), 1);
+    EXPECT_EQ(kept->Defenders()->members.GetCount(), 1);
     EXPECT_TRUE(Relation(1, 2).atwar);
 }
 
@@ -226,7 +228,7 @@ TEST_F(DiplomacyTest, PermanentCasusBelliIsDecidedStepByStep) {
          [](CKVCountry&, CKVCountry* p) {
              GetConfigRecord().difficulty = 3;
              SetControllerKind(2, 1);
-             p->badboy = 31.0f;
+             p->badboy = 34.0f;  // the limit: DIP 3 + 30
          },
          true, nullptr},
         {"4 itself", 1, [](CKVCountry& o, CKVCountry*) { o.diplomacy->relationrecords[1].refusetrade = 1; }, false,

@@ -1,17 +1,26 @@
 // Event files come from data folders, mods and the file list of saves: the
 // reader must report and skip what it cannot take, never crash or hang, and
-// leave events whose trigger trees can be tested. The input is an event
-// file that may include itself or a second, fixed file.
+// leave events whose trigger trees can be tested and whose actions can be
+// resolved and applied on a small fixed game. The input is an event file
+// that may include itself or a second, fixed file.
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 
+#include "core/event_ids.h"
 #include "core/identity.h"
 #include "core/scheduler.h"
+#include "country/country.h"
 #include "country/countrydb.h"
+#include "country/event_kinds_game.h"
+#include "country/rulers.h"
+#include "game/event_commands.h"
 #include "game/game_event.h"
 #include "game/game_event_server.h"
+#include "game/trigger.h"
+#include "world/Province.h"
+#include "world/city.h"
 #include "script_fuzz_support.h"
 
 namespace {
@@ -23,6 +32,41 @@ void Prepare(const std::filesystem::path& root) {
              " action = { command = { type = treasury value = 5 } } }\n";
     SetCountryTag(1, "AAA");
     SetCountryTag(2, "BBB");
+    // The game the actions apply to: two countries of three provinces each,
+    // the first of each its capital with a city, and one sea zone between.
+    CreateProvinceArray();
+    static CKVCity cities[2];
+    for (std::int32_t index = 1; index <= 2; ++index) {
+        auto* country = new CKVCountry(index);
+        for (std::int32_t n = 0; n < 3; ++n) {
+            const std::int32_t id = index * 10 + n;
+            CProvince* province = GetProvince(id);
+            province->SetOwner(country);
+            province->SetController(country);
+            if (n == 0) {
+                country->SetCapital(id);
+                cities[index - 1].SetPopulation(3000.0f);
+                cities[index - 1].SetLocation(id);
+                province->SetCity(&cities[index - 1]);
+            }
+        }
+    }
+}
+
+// Resolves, tests and applies every action of the event for the first
+// country, as the fire and apply events do.
+void ApplyActions(CKVGameEvent& event) {
+    CKVCountry* country = GetCountryByIndex(1);
+    event.currentCountry = country;
+    SeedEventTriggerRandom(static_cast<std::uint32_t>(event.GetEventId()));
+    for (auto action = event.actions.Begin(); action.IsValid(); action.Advance())
+        ResolveActionTargets(event, *action.Get());
+    const std::int32_t actions = event.actions.GetCount();
+    for (std::int32_t i = 0; i < actions; ++i) {
+        CKVGameEventEvent apply(_CKVEVT_APPLY_EVENT_ACTION_, event.GetID(), event.GetID(), country->GetID(), i);
+        event.HandleEvent(&apply);
+    }
+    country->leadertable->records.DeleteAll();
 }
 
 }  // namespace
@@ -47,6 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             for (auto action = event->actions.Begin(); action.IsValid(); action.Advance())
                 for (auto command = action.Get()->Begin(); command.IsValid(); command.Advance())
                     if (command.Get()->trigger) command.Get()->trigger->Test(nullptr);
+            ApplyActions(*event);
         }
         PickRandomEvent(1, &server);
     }

@@ -16,8 +16,11 @@
 #include "core/script_reader.h"
 #include "core/script_value.h"
 #include "country/country.h"
+#include "country/country_creation.h"
 #include "country/countrydb.h"
+#include "game/country_creation_table.h"
 #include "game/date_block.h"
+#include "game/diplomatic_lists.h"
 #include "script_fuzz_support.h"
 #include "shell/route_setup.h"
 #include "world/Culture.h"
@@ -403,6 +406,72 @@ void ReadDateBlock() {
     Same(in.lexer->NextToken() && ReadDate(&in, back) == 0 && back == date);
 }
 
+// A creation record keeps provinces of the map, a capital of the map or
+// none, an AI file of at most 255 characters and indices in their tables.
+void CheckCreationRecord(const CKVCountryCreationInfo& record) {
+    for (const CList<std::int32_t>* list : {&record.minimum, &record.extra})
+        for (auto it = list->Begin(); it.IsValid(); it.Advance())
+            Same(it.Get() >= 1 && it.Get() <= kLastProvinceId);
+    Same(record.capital == 0 || (record.capital >= 1 && record.capital <= kLastProvinceId));
+    Same(record.ai.size() <= kCreationAiFileLength);
+    Same(record.group >= 0 && record.group < GetTechGroupCount());
+    Same(record.religion >= -1 && record.religion < GetReligionCount());
+    Same(record.culture >= -1 && record.culture < GetCultureCount());
+    Same(record.date.day >= 0 && record.date.day <= 29 && record.expirydate.month >= 0 && record.expirydate.month <= 11);
+    for (std::int32_t i = 0; i < record.yes.GetCount(); ++i) Same(record.yes.GetAt(i) > 0);
+}
+
+int ReadCreationRecord(ParseContext* context) {
+    CKVCountryCreationInfo record;
+    record.Reset();
+    const int answer = record.Read(context);
+    CheckCreationRecord(record);
+    return answer;
+}
+
+// The whole of db\revolt.txt: every record and the provinces' lists.
+void ReadRevoltFile() {
+    LoadRevoltFile("input.txt");
+    for (std::int32_t i = 0; i < kCountryIndexCount; ++i) CheckCreationRecord(*GetCountryCreationInfo(i));
+    for (std::int32_t id = 0; id <= kLastProvinceId; ++id)
+        for (auto it = GetRevoltCountries(id).Begin(); it.IsValid(); it.Advance())
+            Same(it.Get() > 0 && it.Get() < kCountryIndexCount && GetCountryCreationInfo(it.Get())->minimum.Contains(id));
+}
+
+// An alliance keeps its known members (never index 0) and its type.
+void ReadAllianceBlock() {
+    RoundTrip<CKVAlliance>([] { return new CKVAlliance(0, kNullID); },
+                           [](CKVAlliance& a, ParseContext* in) { return a.Read(in); },
+                           [](const CKVAlliance& a, const CKVAlliance& b) {
+                               Same(!a.members.Contains(0) && a.members.GetCount() == b.members.GetCount());
+                               Same(a.type == b.type || (a.type == 0 && b.type == kAllianceWarSide));
+                               Same(a.startdate == b.startdate && a.expirydate == b.expirydate);
+                           });
+}
+
+// A war keeps its sides, and every member's row stays within 0..95.
+void ReadWarBlock() {
+    RoundTrip<CKVWar>([] { return new CKVWar(kNullID); }, [](CKVWar& w, ParseContext* in) { return w.Read(in); },
+                      [](const CKVWar& a, const CKVWar& b) {
+                          Same((a.Attackers() == nullptr) == (b.Attackers() == nullptr));
+                          Same((a.Defenders() == nullptr) == (b.Defenders() == nullptr));
+                          Same(a.date == b.date && a.enddate == b.enddate);
+                          for (const CKVAlliance* side : {a.Attackers(), a.Defenders()}) {
+                              if (side == nullptr) continue;
+                              const CKVWarScoreDB& ta = side == a.Attackers() ? a.attackerscore : a.defenderscore;
+                              const CKVWarScoreDB& tb = side == a.Attackers() ? b.attackerscore : b.defenderscore;
+                              for (auto* node = side->members.GetHead(); node != nullptr; node = node->next)
+                                  for (std::int32_t x = 0; x <= 4; ++x) {
+                                      Same(ta.Get(node->item, x) <= kMaxScoreCell);
+                                      Same(ta.Get(node->item, x) == tb.Get(node->item, x));
+                                  }
+                          }
+                          // Nothing dereferences a missing side.
+                          a.GetWarScoreFor(1, 0, 0);
+                          a.BuildDescription(1, 0, 0);
+                      });
+}
+
 // Three countries for the blocks that name them.
 void PrepareCountries() {
     SetCountryTag(1, "AAA");
@@ -439,6 +508,10 @@ constexpr Reader kReaders[] = {ReadBlocks<ReadCulture>,
                                ReadBlocks<ReadFortress>,
                                ReadBlocks<ReadCity>,
                                ReadBlocks<ReadTradingPost>,
+                               ReadAllianceBlock,
+                               ReadWarBlock,
+                               ReadBlocks<ReadCreationRecord>,
+                               ReadRevoltFile,
                                ReadBlocks<ReadConstruction>};
 
 }  // namespace

@@ -17,7 +17,7 @@
 #include "core/script_value.h"
 #include "country/country.h"
 #include "country/event_kinds_economy.h"
-#include "core/script_test_support.h"
+#include "support/block_text.h"
 #include "support/fake_session.h"
 #include "support/scheduled_events.h"
 #include "support/sample_game.h"
@@ -51,11 +51,11 @@ protected:
 
     template <class Block>
     std::string Write(Block& block) {
-        return test::WriteBlockTextIn(data, block);
+        return test::WriteBlockText(data, block);
     }
     template <class Block>
     int Read(Block& block, const std::string& text) {
-        return test::ReadBlockTextIn(data, block, text);
+        return test::ReadBlockText(data, block, text);
     }
 };
 

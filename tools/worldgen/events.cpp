@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "countries.h"
+#include "goods.h"
 #include "religions_cultures.h"
 #include "world_model.h"
 #include "worldgen.h"
@@ -21,13 +22,17 @@ constexpr const char* kMonths[] = {"january", "february", "march",     "april", 
 constexpr const char* kStyles[] = {"generic", "war", "court", "trade", "faith", "disaster"};
 constexpr std::int32_t kFirstYear = 1419;
 constexpr std::int32_t kLastYear = 1819;
+// Religions the events convert provinces and countries to.
+constexpr const char* kOtherReligions[] = {"aurelian", "solennist", "kharun", "ishvar"};
 
 struct Writer {
     World& world;
     XorShiftRandom random;
     const WorldModel& model;
-    std::vector<SampleCountry> landed;  // ordinary countries with provinces
+    std::vector<SampleCountry> landed;    // ordinary countries with provinces
+    std::vector<SampleCountry> landless;  // ordinary countries without
     std::int32_t nextTrigger = 0;
+    std::int32_t nextCommand = 0;
 
     const SampleCountry& AnyCountry() { return landed[static_cast<std::size_t>(random.Below(static_cast<std::int32_t>(landed.size())))]; }
     std::int32_t AnyProvince(const SampleCountry& c) {
@@ -78,24 +83,161 @@ struct Writer {
         return all[static_cast<std::size_t>(nextTrigger++) % all.size()];
     }
 
-    std::string Action(std::int32_t id, char letter, const SampleCountry& c, bool withChance) {
+    // Every command in turn, with plausible targets for the country: its
+    // provinces, a neighbour, the codes that pick a province or a country
+    // when the event fires, and the names of religions, cultures, goods,
+    // terrains and tech groups.
+    std::string Command(const SampleCountry& c, const SampleCountry& other) {
+        const std::int32_t province = AnyProvince(c);
+        const std::string p = std::to_string(province);
+        const std::string op = std::to_string(AnyProvince(other));
+        const ModelProvince& where = model.Province(province);
+        const ProvinceFaith faith = ProvinceFaithOf(model, province);
+        const std::string religion = kOtherReligions[random.Below(4)];
+        const std::string continent = std::to_string(-1000 - where.continent);
+        const std::string region = std::to_string(-1000 - where.region);
+        const std::string area = std::to_string(-1000 - where.area);
+        const std::string goods = SampleGoods()[static_cast<std::size_t>(random.Below(static_cast<std::int32_t>(SampleGoods().size())))].name;
+        const std::string terrain = ModelTerrains()[static_cast<std::size_t>(random.Below(11))].name;
+        const std::string landlessTag = landless.empty() ? other.tag : landless[static_cast<std::size_t>(random.Below(static_cast<std::int32_t>(landless.size())))].tag;
+        const std::string leader = std::to_string(1000 + random.Below(50));
+        const std::string event = std::to_string(1000 + random.Below(180));
+        const std::vector<std::string> all = {
+            "type = revolt which = -1",
+            "type = religiousrevolt which = -5",
+            "type = colonialrevolt which = -4",
+            "type = heretic which = -1",
+            "type = conversion which = -1",
+            "type = provincereligion which = " + p + " value = " + religion,
+            "type = ADM which = 1 value = 12",
+            "type = DIP which = -1 value = 6",
+            "type = MIL which = 2 value = 24",
+            "type = domestic which = centralization value = 1",
+            "type = domestic which = serfdom value = -1",
+            "type = religion which = " + religion,
+            "type = revoltrisk which = 0 value = 2",
+            "type = revoltrisk which = 24 value = -1",
+            "type = inflation value = 5",
+            "type = dynastic which = -1",
+            "type = vassal which = -4",
+            "type = breakdynastic which = -1",
+            "type = breakvassal which = " + other.tag,
+            "type = alliance which = -1",
+            "type = inherit which = -1",
+            "type = treasury value = " + std::to_string(50 + random.Below(200)),
+            "type = cash value = -50",
+            "type = manpower value = 2",
+            "type = land value = 100",
+            "type = naval value = 100",
+            "type = infra value = 1",
+            "type = trade value = 1",
+            "type = stability value = 1",
+            "type = stability value = -1",
+            "type = diplomats value = 2",
+            "type = colonists value = 1",
+            "type = merchants value = 1",
+            "type = missionaries value = -1",
+            "type = conquistador which = -2",
+            "type = explorer which = -1",
+            "type = wakeleader which = " + leader,
+            "type = monarch which = " + std::to_string(1 + random.Below(40)),
+            "type = country which = " + landlessTag,
+            "type = relation which = -6 value = 25",
+            "type = relation which = -7 value = 10",
+            "type = relation which = " + other.tag + " value = -20",
+            "type = gainmanufactory which = -1 value = -1",
+            "type = gainmanufactory which = " + p + " value = weapons",
+            "type = losemanufactory which = -1",
+            "type = gainbuilding which = -1 value = courthouse",
+            "type = gainbuilding which = " + p + " value = barrack",
+            "type = losebuilding which = -1 value = shipyard",
+            "type = desertion which = -2 value = 1000",
+            "type = fortress which = -1 value = 1",
+            "type = fortress which = -5 value = -1",
+            "type = population which = " + area + " value = 500",
+            "type = population which = -1 value = -200",
+            "type = infantry which = -2 value = 2000",
+            "type = cavalry which = -3 value = 500",
+            "type = artillery which = -2 value = 5",
+            "type = warships which = -1 value = 2",
+            "type = galleys which = -4 value = 3",
+            "type = transports which = -1 value = 2",
+            "type = provincetax which = -1 value = 1",
+            "type = provincemanpower which = " + p + " value = 1",
+            "type = mine which = -1 value = 1",
+            "type = flag which = " + std::to_string(1 + random.Below(3)),
+            "type = trigger which = " + event,
+            "type = vp value = 10",
+            "type = casusbelli which = -1 value = 12",
+            "type = capital which = -2",
+            "type = natives which = -1 value = 2",
+            "type = culture which = -1 value = -1",
+            std::string("type = provinceculture which = ") + p + " value = " + faith.culture,
+            "type = addcore which = " + p,
+            "type = addcore_claim which = " + op,
+            "type = addcore_casusbelli which = " + op,
+            "type = removecore which = " + p,
+            "type = removecore_claim which = " + op,
+            "type = removecore_casusbelli which = " + op,
+            "type = cot which = " + p,
+            "type = cedeprovince which = " + other.tag + " value = " + p,
+            "type = province_revoltrisk which = " + region + " value = 2",
+            "type = sleepmonarch which = " + std::to_string(1 + random.Below(40)),
+            "type = sleepleader which = " + leader,
+            std::string("type = add_countryculture which = ") + faith.culture,
+            std::string("type = remove_countryculture which = ") + faith.culture,
+            "type = loansize which = 300",
+            "type = sleepevent which = " + event,
+            "type = mission",
+            "type = war which = " + other.tag,
+            std::string("type = technology which = ") + kSampleTechGroups[random.Below(6)],
+            "type = independence which = " + landlessTag,
+            "type = flagname which = " + c.tag + "_republic",
+            "type = badboy value = 2",
+            "type = ai which = default_ai.txt",
+            "type = setflag which = " + c.tag + "_reformed",
+            "type = clrflag which = " + c.tag + "_reformed",
+            "type = removecot which = -1",
+            "type = discover which = -1",
+            "type = hre which = " + p + " value = yes",
+            "type = hre which = " + p + " value = no",
+            "type = goods which = " + p + " value = " + goods,
+            "type = terrain which = " + p + " value = " + terrain,
+            "type = annex which = " + other.tag + " value = yes",
+            "type = annex which = " + other.tag + " value = no",
+            "type = giveaccess which = " + other.tag,
+            "type = givetrade which = " + other.tag,
+            "type = revoketrade which = " + other.tag,
+            "type = control which = -1 value = " + other.tag,
+            "type = elector which = 0 value = 1",
+            "type = elector which = " + other.tag + " value = 0",
+            "type = nativeattack which = -1",
+            "type = breakoverlord which = -1",
+            "type = populationpercent which = -1 value = 10",
+            "type = cityname which = -2 value = New_" + c.tag,
+            "type = fortresslevel which = -1 value = 2",
+            "type = cancelaccess which = " + other.tag,
+            "type = revokeaccess which = " + other.tag,
+            "type = pirates which = -1 value = 2",
+            "type = privateers which = -1",
+            "type = alt_provincereligion which = " + continent + " value = " + religion,
+            "type = cityculture which = -1 value = -1",
+            std::string("type = cityculture which = ") + p + " value = " + faith.culture,
+        };
+        std::string text = all[static_cast<std::size_t>(nextCommand++) % all.size()];
+        // Now and then a command holds only under its own trigger.
+        if (nextCommand % 7 == 0) text += " trigger = { year = " + std::to_string(kFirstYear + random.Below(300)) + " }";
+        return "\t\tcommand = { " + text + " }\n";
+    }
+
+    std::string Action(std::int32_t id, char letter, const SampleCountry& c, const SampleCountry& other,
+                       bool withChance) {
         const std::string key = "ACTIONNAME" + std::to_string(id) + "_" + static_cast<char>(letter - 'a' + 'A');
         world.AddText("events.csv", key, std::string("Choice ") + letter);
         std::string text = "\taction_" + std::string(1, letter) + " = {\n\t\tname = " + key + "\n";
         if (withChance) text += "\t\tai_chance = " + std::to_string(10 + random.Below(80)) + "\n";
-        const std::string p = std::to_string(AnyProvince(c));
-        const std::vector<std::string> commands = {
-            "type = stability value = " + std::to_string(random.Below(3) - 1),
-            "type = treasury value = " + std::to_string(50 + random.Below(200)),
-            "type = provincetax which = " + p + " value = 2",
-            "type = domestic which = centralization value = 1",
-            "type = setflag which = " + c.tag + "_reformed",
-            "type = revoltrisk which = 12 value = 2",
-            "type = manpower value = 1",
-            "type = land value = 100",
-            "type = gainbuilding which = " + p + " value = courthouse",
-        };
-        text += "\t\tcommand = { " + commands[static_cast<std::size_t>(random.Below(static_cast<std::int32_t>(commands.size())))] + " }\n";
+        const int commands = 1 + random.Below(2);
+        for (int n = 0; n < commands; ++n) text += Command(c, other);
         return text + "\t}\n";
     }
 
@@ -121,15 +263,15 @@ struct Writer {
                 kStyles[random.Below(6)] + "\n";
         const int actions = 1 + random.Below(4);
         const bool withChance = random.Below(2) == 0;
-        for (int a = 0; a < actions; ++a) text += Action(id, static_cast<char>('a' + a), c, withChance);
+        for (int a = 0; a < actions; ++a) text += Action(id, static_cast<char>('a' + a), c, other, withChance);
         return text + "}\n";
     }
 };
 
 void WriteEvents(World& world) {
-    Writer w{world, world.RandomFor("events"), world.Model(), {}};
+    Writer w{world, world.RandomFor("events"), world.Model(), {}, {}, 0, 0};
     for (const SampleCountry& c : BuildSampleCountries(world))
-        if (c.reserved.empty() && !c.nationalProvinces.empty()) w.landed.push_back(c);
+        if (c.reserved.empty()) (c.nationalProvinces.empty() ? w.landless : w.landed).push_back(c);
     if (w.landed.size() < 2) {
         world.Fail("events: the sample world has too few countries");
         return;
@@ -154,6 +296,111 @@ void WriteEvents(World& world) {
     // chosen action's name and the event's name; the date and the name.
     world.AddText("events.csv", "EVENT_SELECTION", "%s: we chose %s in %s.");
     world.AddText("events.csv", "EVENT_SIMPLE", "%s: %s came to pass.");
+    // The event window's line for each command, with its values in order.
+    world.AddText("events.csv", "EE_NONE", "Nothing happens.");
+    world.AddText("events.csv", "EE_NOKNOWN", "The outcome is unknown.");
+    world.AddText("events.csv", "EE_N_REVOLT", "A revolt breaks out in %s.");
+    world.AddText("events.csv", "EE_R_REVOLT", "Zealots rise in %s.");
+    world.AddText("events.csv", "EE_C_REVOLT", "The colonists of %s rise.");
+    world.AddText("events.csv", "EE_HERETICS", "Heretics spread in %s.");
+    world.AddText("events.csv", "EE_CONVERTED", "%s takes our faith.");
+    world.AddText("events.csv", "EE_P_REL", "%s turns to %s.");
+    world.AddText("events.csv", "EE_P_ADM", "Administration %s for %s months.");
+    world.AddText("events.csv", "EE_P_DIP", "Diplomacy %s for %s months.");
+    world.AddText("events.csv", "EE_P_MIL", "Military skill %s for %s months.");
+    world.AddText("events.csv", "EE_DPCHANGE", "%s %s%s (now %s).");
+    world.AddText("events.csv", "EE_S_REL", "The state religion becomes %s.");
+    world.AddText("events.csv", "EE_RRISK", "Revolt risk %s%s for %s months.");
+    world.AddText("events.csv", "EE_INFLATION", "Inflation %s%s.");
+    world.AddText("events.csv", "EE_ROY", "A royal marriage with %s.");
+    world.AddText("events.csv", "EE_VAS", "%s becomes our vassal.");
+    world.AddText("events.csv", "EE_BROY", "The royal marriage with %s ends.");
+    world.AddText("events.csv", "EE_BVAS", "The vassalage with %s ends.");
+    world.AddText("events.csv", "EE_ALL", "An alliance with %s.");
+    world.AddText("events.csv", "EE_INHERIT", "We inherit %s.");
+    world.AddText("events.csv", "EE_CASH", "Treasury %s%s.");
+    world.AddText("events.csv", "EE_MANPOWER", "Manpower %s%s.");
+    world.AddText("events.csv", "EE_LANDTECH", "Land investment %s%s.");
+    world.AddText("events.csv", "EE_NAVALTECH", "Naval investment %s%s.");
+    world.AddText("events.csv", "EE_INFRATECH", "Production efficiency %s%s.");
+    world.AddText("events.csv", "EE_TRADETECH", "Trade efficiency %s%s.");
+    world.AddText("events.csv", "EE_STABILITY", "Stability %s%s.");
+    world.AddText("events.csv", "EE_DIPLOMAT", "Diplomats %s%s.");
+    world.AddText("events.csv", "EE_COLONIST", "Colonists %s%s.");
+    world.AddText("events.csv", "EE_MERCHANT", "Merchants %s%s.");
+    world.AddText("events.csv", "EE_MISSIONARY", "Missionaries %s%s.");
+    world.AddText("events.csv", "EE_CONQUISTADOR", "A conquistador sets out from %s.");
+    world.AddText("events.csv", "EE_EXPLORER", "An explorer sails from %s.");
+    world.AddText("events.csv", "EE_LEADER", "%s takes the field.");
+    world.AddText("events.csv", "EE_MONARCH", "%s comes to the throne.");
+    world.AddText("events.csv", "EE_TAG", "We become %s.");
+    world.AddText("events.csv", "EE_RELATION", "Relations with %s %s%s.");
+    world.AddText("events.csv", "EE_GAIN_MANU", "A manufactory rises in %s.");
+    world.AddText("events.csv", "EE_LOSE_MANU", "The manufactory of %s is lost.");
+    world.AddText("events.csv", "EE_GAIN_BUILDING", "%s built in %s.");
+    world.AddText("events.csv", "EE_LOSE_BUILDING", "%s lost in %s.");
+    world.AddText("events.csv", "EE_DESERTIONS", "%s men desert in %s.");
+    world.AddText("events.csv", "EE_FORT", "The fortress of %s %s%s.");
+    world.AddText("events.csv", "EE_POP", "The population of %s %s%s.");
+    world.AddText("events.csv", "EE_INFANTRY", "%s infantry in %s.");
+    world.AddText("events.csv", "EE_CAVALRY", "%s cavalry in %s.");
+    world.AddText("events.csv", "EE_ARTILLERY", "%s artillery in %s.");
+    world.AddText("events.csv", "EE_WARSHIPS", "%s warships in %s.");
+    world.AddText("events.csv", "EE_GALLEYS", "%s galleys in %s.");
+    world.AddText("events.csv", "EE_TRANSPORTS", "%s transports in %s.");
+    world.AddText("events.csv", "EE_P_TAX", "Tax of %s %s%s.");
+    world.AddText("events.csv", "EE_P_MAN", "Manpower of %s %s%s.");
+    world.AddText("events.csv", "EE_P_MINE", "Mine of %s %s%s.");
+    world.AddText("events.csv", "EE_TRIGGER", "Then: %s.");
+    world.AddText("events.csv", "EE_VP", "Victory points %s%s.");
+    world.AddText("events.csv", "EE_CB", "A casus belli against %s for %s months.");
+    world.AddText("events.csv", "EE_CAPITAL", "%s becomes the capital.");
+    world.AddText("events.csv", "EE_NATIVE", "The natives of %s: tolerance %s.");
+    world.AddText("events.csv", "EE_P_CUL", "%s takes the %s culture.");
+    world.AddText("events.csv", "EE_ADDNATIONAL", "%s becomes a national province.");
+    world.AddText("events.csv", "EE_ADDCLAIM", "A claim on %s.");
+    world.AddText("events.csv", "EE_ADDCASUSBELLI", "A casus belli on %s.");
+    world.AddText("events.csv", "EE_REMNATIONAL", "%s is no longer national.");
+    world.AddText("events.csv", "EE_REMCLAIM", "The claim on %s lapses.");
+    world.AddText("events.csv", "EE_REMCASUSBELLI", "The casus belli on %s lapses.");
+    world.AddText("events.csv", "EE_COT", "A centre of trade in %s.");
+    world.AddText("events.csv", "EE_CEDE_PROVINCE", "%s goes to %s.");
+    world.AddText("events.csv", "EE_P_RR", "Revolt risk of %s %s%s.");
+    world.AddText("events.csv", "EE_SMONARCH", "%s leaves the line.");
+    world.AddText("events.csv", "EE_SLEADER", "%s retires.");
+    world.AddText("events.csv", "EE_A_CUL", "The %s culture is accepted.");
+    world.AddText("events.csv", "EE_R_CUL", "The %s culture is no longer accepted.");
+    world.AddText("events.csv", "EE_LOAN", "Loans of %s.");
+    world.AddText("events.csv", "EE_WAR", "War with %s.");
+    world.AddText("events.csv", "EE_TECH", "We join the %s group.");
+    world.AddText("events.csv", "EE_INDY", "%s becomes independent.");
+    world.AddText("events.csv", "EE_REPUTATION", "Reputation %s%s.");
+    world.AddText("events.csv", "EE_RCOT", "The centre of trade of %s closes.");
+    world.AddText("events.csv", "EE_DISCOVER", "%s is discovered.");
+    world.AddText("events.csv", "EE_PROVHREJOIN", "%s joins the empire.");
+    world.AddText("events.csv", "EE_PROVHRELEAVE", "%s leaves the empire.");
+    world.AddText("events.csv", "EE_PROVGOODS", "%s now yields %s.");
+    world.AddText("events.csv", "EE_PROVTERRAIN", "%s becomes %s.");
+    world.AddText("events.csv", "EE_ANNEX", "We annex %s.");
+    world.AddText("events.csv", "EE_GIVEACCESS", "%s lets our armies pass.");
+    world.AddText("events.csv", "EE_GIVETRADE", "A trade agreement with %s.");
+    world.AddText("events.csv", "EE_REVOKETRADE", "The trade agreement with %s ends.");
+    world.AddText("events.csv", "EE_GIVECONTROL", "%s passes to %s.");
+    world.AddText("events.csv", "EE_ELECTORSUS", "Our electorate: %s.");
+    world.AddText("events.csv", "EE_ELECTORS", "The electorate of %s: %s.");
+    world.AddText("events.csv", "EE_NATIVEATTACK", "The natives of %s attack.");
+    world.AddText("events.csv", "EE_POPPERCENT", "The population of %s %s%s%s.");
+    world.AddText("events.csv", "EE_CITYNAME", "%s is renamed %s.");
+    world.AddText("events.csv", "EE_FORTLEVEL", "The fortress of %s: %s.");
+    world.AddText("events.csv", "EE_CANCELACCESS", "We leave the lands of %s.");
+    world.AddText("events.csv", "EE_REVOKEACCESS", "%s may no longer pass.");
+    world.AddText("events.csv", "EE_PIRATES", "%s pirate ships near %s.");
+    world.AddText("events.csv", "EE_PRIVATEERS", "Privateers raid %s for %s.");
+    world.AddText("events.csv", "EE_CITYCUL", "The city of %s takes the %s culture.");
+    world.AddText("events.csv", "EE_FLAG_1", "A new age dawns.");
+    world.AddText("events.csv", "EE_FLAG_2", "The old order falls.");
+    world.AddText("events.csv", "EE_FLAG_3", "The world grows wider.");
+    world.AddText("events.csv", "EVENTBUTTON_INFO", "What this choice brings");
 }
 
 }  // namespace

@@ -1,0 +1,93 @@
+// The sample world's events: every command appears with the codes that pick
+// targets, and every event fires and applies its actions on the sample game
+// without an error box.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+#include <vector>
+
+#include "core/event.h"
+#include "core/event_ids.h"
+#include "core/identity.h"
+#include "core/keyword_text.h"
+#include "core/scheduler.h"
+#include "core/timer.h"
+#include "country/country.h"
+#include "country/event_kinds_game.h"
+#include "game/event_commands.h"
+#include "game/event_window.h"
+#include "game/game_event.h"
+#include "game/game_event_server.h"
+#include "game/trigger.h"
+#include "support/sample_game.h"
+#include "world/Province.h"
+
+namespace {
+
+class SampleEventsTest : public test::SampleGameTest {
+protected:
+    SampleEventsTest() {
+        BuildKeywordLookup();
+        InitIdentityRegistries(kNullID);
+        SetCurrentDate(test::MakeDate(1, 0, 1400));
+        ResetEventTargets();
+        server = std::make_unique<CKVGameEventServer>();
+        server->ReadEventFile("db\\events.txt");
+    }
+    ~SampleEventsTest() override {
+        CloseEventWindow();
+        server.reset();
+        ResetScheduler();
+        ResetKeywordLookup();
+    }
+
+    std::unique_ptr<CKVGameEventServer> server;
+};
+
+TEST_F(SampleEventsTest, EveryCommandAndTargetCodeIsUsed) {
+    std::set<std::int32_t> types;
+    std::set<std::int32_t> codes;
+    bool geography = false;
+    for (auto e = server->GetEvents().Begin(); e.IsValid(); e.Advance())
+        for (auto a = e.Get()->actions.Begin(); a.IsValid(); a.Advance())
+            for (auto c = a.Get()->Begin(); c.IsValid(); c.Advance()) {
+                types.insert(c.Get()->type);
+                if (c.Get()->readWhich < -1000) geography = true;
+                else if (c.Get()->readWhich < 0) codes.insert(c.Get()->readWhich);
+            }
+    for (std::int32_t type = 0; type <= 104; ++type) EXPECT_TRUE(types.count(type) != 0) << "command " << type;
+    for (std::int32_t code = -7; code <= -1; ++code) EXPECT_TRUE(codes.count(code) != 0) << "code " << code;
+    EXPECT_TRUE(geography) << "a continent, region or area code";
+}
+
+TEST_F(SampleEventsTest, EveryEventFiresAndAppliesForAFittingCountry) {
+    const int shown = dialog.ShownCount();
+    const std::int32_t fallback = game.Countries().front();
+    std::int32_t fired = 0;
+    std::int32_t applicable = 0;
+    for (auto e = server->GetEvents().Begin(); e.IsValid(); e.Advance()) {
+        CKVGameEvent* event = e.Get();
+        std::int32_t country = event->country;
+        if (country == 0 && event->GetProvinceOwner() != nullptr) country = event->GetProvinceOwner()->GetIndex();
+        if (GetCountryByIndex(country) == nullptr) country = fallback;
+        const CKVID who{kIdTypeCountry, country};
+        CKVGameEventEvent fire(_CKVEVT_EXECUTE_EVENT_, event->GetID(), event->GetID(), who,
+                               static_cast<std::int32_t>(event->GetEventId() * 7919));
+        event->HandleEvent(&fire);
+        ++fired;
+        if (event->pending != 0) ++applicable;
+        const std::int32_t actions = event->actions.GetCount();
+        for (std::int32_t i = 0; i < actions; ++i) {
+            CKVGameEventEvent apply(_CKVEVT_APPLY_EVENT_ACTION_, event->GetID(), event->GetID(), who, i);
+            event->HandleEvent(&apply);
+            GetScheduler().RunReadyEvents();
+        }
+        CloseEventWindow();
+        ASSERT_EQ(dialog.ShownCount(), shown) << "event " << event->GetEventId() << ": " << dialog.LastText();
+    }
+    EXPECT_EQ(fired, server->GetEvents().GetCount());
+    EXPECT_GT(applicable, 0) << "some events find their targets on the sample game";
+}
+
+}  // namespace
