@@ -439,9 +439,6 @@ public:
     CKVCulture& GetCultures() { return *culture; }
     bool IsLocalPlayer() const;
     CList<std::int32_t>& GetOwnedProvinces() { return ownedprovinces; }
-    // The province lies on another continent than the capital's (false
-    // for an id outside the provinces or without a capital).
-    bool IsOverseas(std::int32_t province) const;
     // The capital's province record; null without a capital.
     CProvince* GetCapitalProvince() const;
     // Per country index: the share of this country's foreign borders that

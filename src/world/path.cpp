@@ -397,12 +397,3 @@ float GetProvinceDistance(const CProvince& a, const CProvince& b) {
     if (a.GetId() == b.GetId()) return 0.0f;
     return GetMapPointDistance(a.GetCenterPosition(), b.GetCenterPosition());
 }
-
-GameDate GetTravelTime(const CProvince& from, const CProvince& to, std::int32_t speed) {
-    const double days = std::trunc(static_cast<double>(GetProvinceDistance(from, to)) * 30.0 /
-                                   static_cast<double>(speed < 1 ? 1 : speed));
-    const auto whole = static_cast<std::int32_t>(std::clamp(days, 0.0, 32767.0 * 360.0));
-    GameDate span;
-    span.Set(whole % 30, whole % 360 / 30, whole / 360);
-    return span;
-}

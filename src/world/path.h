@@ -154,7 +154,3 @@ float GetMapPointDistance(const Point& a, const Point& b);
 // 0 for the same province, else the distance between the provinces'
 // centres.
 float GetProvinceDistance(const CProvince& a, const CProvince& b);
-// The span a traveller of the speed needs between two provinces: days =
-// distance × 30 ÷ speed (truncated, at least 0) as years of 360 days,
-// months of 30 and days. A speed below 1 counts as 1.
-GameDate GetTravelTime(const CProvince& from, const CProvince& to, std::int32_t speed);

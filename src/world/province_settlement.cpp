@@ -239,10 +239,3 @@ std::int32_t CProvince::DrawOnMap(std::uint32_t flags) {
     }
     return drawn;
 }
-
-bool CKVCountry::IsOverseas(std::int32_t province) const {
-    if (province < kFirstProvinceId || province > kLastProvinceId || capital < kFirstProvinceId ||
-        capital > kLastProvinceId)
-        return false;
-    return GetProvince(province)->GetContinent() != GetProvince(capital)->GetContinent();
-}

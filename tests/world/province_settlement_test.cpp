@@ -343,13 +343,13 @@ TEST_F(ProvinceSettlement, TravelTimesAndOverseasProvinces) {
     const CProvince& far = *GetProvince(abroad);
     const float distance = GetProvinceDistance(home, far);
     for (const std::int32_t speed : {1, 3, 7, 0, -5}) {
-        const GameDate span = GetTravelTime(home, far, speed);
+        const GameDate span = GetTravelTime(home.GetId(), far.GetId(), speed);
         const auto days = static_cast<std::int32_t>(distance * 30.0f / static_cast<float>(speed < 1 ? 1 : speed));
         EXPECT_EQ(span.year * 360 + span.month * 30 + span.day, days) << speed;
         EXPECT_LT(span.month, 12);
         EXPECT_LT(span.day, 30);
     }
-    EXPECT_EQ(GetTravelTime(home, home, 5), GameDate{}) << "no way to go";
+    EXPECT_EQ(GetTravelTime(home.GetId(), home.GetId(), 5), GameDate{}) << "no way to go";
 }
 
 TEST_F(ProvinceSettlement, TheFlagIsTheControllersAndTheShieldTheOwners) {
