@@ -133,26 +133,29 @@ void ForEachUnit(CKVUnitList* list, Fn&& fn) {
         if (node->item != nullptr) fn(*node->item);
 }
 
-}  // namespace
-
-bool CProvince::HasHostileUnits(std::int32_t country) const {
+// A unit of a country other than the given one whose owner passes the test.
+template <typename Test>
+bool AnyUnitOfOthers(CKVUnitList* list, std::int32_t country, Test&& test) {
     bool found = false;
-    ForEachUnit(units, [&](const CKVUnit& unit) {
+    ForEachUnit(list, [&](const CKVUnit& unit) {
         const std::int32_t other = IndexOf(unit.owner);
-        if (found || other == country) return;
-        if (IsReservedHostile(other) || IsReservedHostile(country) || AtWar(country, other)) found = true;
+        if (!found && other != country && test(other)) found = true;
     });
     return found;
 }
 
-bool CProvince::HasEnemyUnits(std::int32_t country) const {
-    bool found = false;
-    ForEachUnit(units, [&](const CKVUnit& unit) {
-        const std::int32_t other = IndexOf(unit.owner);
-        if (found || other == country) return;
-        if (IsReservedHostile(other) || IsReservedHostile(country) || AtWar(other, country)) found = true;
+}  // namespace
+
+bool CProvince::HasHostileUnits(std::int32_t country) const {
+    return AnyUnitOfOthers(units, country, [country](std::int32_t other) {
+        return IsReservedHostile(other) || IsReservedHostile(country) || AtWar(country, other);
     });
-    return found;
+}
+
+bool CProvince::HasEnemyUnits(std::int32_t country) const {
+    return AnyUnitOfOthers(units, country, [country](std::int32_t other) {
+        return IsReservedHostile(other) || IsReservedHostile(country) || AtWar(other, country);
+    });
 }
 
 bool CProvince::HasHostileFortress(std::int32_t country) const {

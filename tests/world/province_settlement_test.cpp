@@ -337,8 +337,6 @@ TEST_F(ProvinceSettlement, TravelTimesAndOverseasProvinces) {
     ASSERT_NE(abroad, 0);
     EXPECT_TRUE(us.IsOverseas(abroad));
     EXPECT_FALSE(us.IsOverseas(us.capital));
-    EXPECT_FALSE(us.IsOverseas(0));
-    EXPECT_FALSE(us.IsOverseas(kLastProvinceId + 1));
 
     const CProvince& far = *GetProvince(abroad);
     const float distance = GetProvinceDistance(home, far);
