@@ -166,6 +166,11 @@ public:
     // provinces follows; null leaves the province without one.
     void SetOwner(CKVCountry* country);
     void SetController(CKVCountry* country);
+    // A change of hands by treaty or annexation: the new owner takes the
+    // province, and its control when the old owner held it; the date of the
+    // change is today. Stand-in until ownership changes by its own rules:
+    // constructions under way are not yet kept or cancelled.
+    void TransferOwnership(CKVCountry* country, bool keepConstructions);
     // Leaves the province without owner, controller and settlement (the
     // city leaves its owner's list and goes). Stand-in until provinces
     // change hands by their own rules: the owner areas are not rebuilt.
@@ -203,6 +208,8 @@ public:
     // own rules.
     GameDate control{};
     GameDate ownerchange{};
+    // The date from which the province's nationalism counts.
+    GameDate nationalism{};
     // Total yearly income (0 until set).
     float GetYearlyIncome() const { return mapFacts.yearlyIncome; }
     // ---- end of what the map modes read ----
