@@ -1,10 +1,14 @@
 // The route search on the sample world: land and naval searches between
 // seeded random pairs (median aim < 20 us) and between the pairs farthest
-// apart found among them (aim < 100 us):
+// apart found among them (aim < 100 us), each with the allocations a
+// search makes (aim: none once the route's nodes are there):
 //   --benchmark_repetitions=9 --benchmark_report_aggregates_only=true
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -17,6 +21,21 @@
 #include "world/areas.h"
 #include "world/path.h"
 #include "world/terrain.h"
+
+namespace {
+std::atomic<long> g_allocations{0};
+}  // namespace
+
+// Every allocation of the program is counted. (g++ takes the replaced
+// pair's free for a mismatch with the library's new.)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t size) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* block = std::malloc(size != 0 ? size : 1)) return block;
+    throw std::bad_alloc();
+}
+void operator delete(void* block) noexcept { std::free(block); }
+void operator delete(void* block, std::size_t) noexcept { std::free(block); }
 
 namespace {
 
@@ -62,11 +81,16 @@ void Search(benchmark::State& state, const std::vector<std::pair<std::int32_t, s
     CKVLandUnit army;
     army.owner = &World().country;
     CKVLandPath path;
+    // One round first, so that the route holds the nodes of its longest.
+    for (const auto& pair : pairs) path.FindPath(&army, *GetProvince(pair.first), *GetProvince(pair.second));
     std::size_t i = 0;
+    const long before = g_allocations.load();
     for (auto _ : state) {
         const auto& pair = pairs[i++ % pairs.size()];
         benchmark::DoNotOptimize(path.FindPath(&army, *GetProvince(pair.first), *GetProvince(pair.second)));
     }
+    state.counters["allocations"] =
+        benchmark::Counter(static_cast<double>(g_allocations.load() - before), benchmark::Counter::kAvgIterations);
 }
 
 void BM_LandRouteRandomPairs(benchmark::State& state) { Search(state, World().pairs); }

@@ -63,7 +63,10 @@ public:
     CList(const CList&) = delete;
     CList& operator=(const CList&) = delete;
 
-    virtual ~CList() { FreeNodes(); }
+    virtual ~CList() {
+        FreeNodes();
+        FreeSpareNodes();
+    }
 
     virtual std::int32_t GetCount() const { return count_; }
     virtual bool IsEmpty() const { return count_ == 0; }
@@ -86,7 +89,7 @@ public:
             return true;
         }
         Unlink(node);
-        delete node;
+        DropNode(node);
         --count_;
         return true;
     }
@@ -120,7 +123,7 @@ public:
     }
 
     Node* AddTail(T item) {
-        Node* node = new Node{std::move(item), tail_, nullptr, 0};
+        Node* node = MakeNode(std::move(item), tail_, nullptr);
         if (tail_ != nullptr)
             tail_->next = node;
         else
@@ -131,7 +134,7 @@ public:
     }
 
     Node* AddHead(T item) {
-        Node* node = new Node{std::move(item), nullptr, head_, 0};
+        Node* node = MakeNode(std::move(item), nullptr, head_);
         if (head_ != nullptr)
             head_->prev = node;
         else
@@ -144,7 +147,7 @@ public:
     Node* InsertBefore(T item, Node* before) {
         if (before == nullptr) return AddTail(std::move(item));
         if (before == head_) return AddHead(std::move(item));
-        Node* node = new Node{std::move(item), before->prev, before, 0};
+        Node* node = MakeNode(std::move(item), before->prev, before);
         before->prev->next = node;
         before->prev = node;
         ++count_;
@@ -164,6 +167,11 @@ public:
     T& GetHeadItem() const { return head_->item; }
 
     bool IsBusy() const { return busy_ != 0; }
+
+    // From now on freed nodes are kept for later additions: a list filled
+    // and emptied again and again allocates only while it grows past its
+    // largest size. The kept nodes go with the list.
+    void KeepSpareNodes() { keepSpares_ = 1; }
 
     // Starts a walk during which removals are deferred.
     void SetBusy() { busy_ = 1; }
@@ -228,7 +236,7 @@ protected:
     void FreeNodes() {
         for (Node* node = head_; node != nullptr;) {
             Node* next = node->next;
-            delete node;
+            DropNode(node);
             node = next;
         }
         head_ = tail_ = nullptr;
@@ -239,6 +247,39 @@ protected:
     Node* tail_ = nullptr;
     std::int32_t count_ = 0;
     std::uint8_t busy_ = 0;
+
+private:
+    Node* MakeNode(T&& item, Node* prev, Node* next) {
+        if (spares_ == nullptr) return new Node{std::move(item), prev, next, 0};
+        Node* node = spares_;
+        spares_ = node->next;
+        node->item = std::move(item);
+        node->prev = prev;
+        node->next = next;
+        node->deleted = 0;
+        return node;
+    }
+    // Kept out of line: inlined, g++ at -O3 takes the delete for a use
+    // after free in walkers that read a node's next after removing it
+    // while the list is busy (when nothing is freed).
+    [[gnu::noinline]] void DropNode(Node* node) {
+        if (keepSpares_ == 0) {
+            delete node;
+            return;
+        }
+        node->next = spares_;
+        spares_ = node;
+    }
+    void FreeSpareNodes() {
+        while (spares_ != nullptr) {
+            Node* next = spares_->next;
+            delete spares_;
+            spares_ = next;
+        }
+    }
+
+    Node* spares_ = nullptr;
+    std::uint8_t keepSpares_ = 0;
 };
 
 // A list used first in, first out: items go in at the tail, out at the head.

@@ -40,3 +40,12 @@ CLSList* WriteDate(const GameDate& date) {
     list->Append(new CLSymbol(new CLInteger(date.year), KW_year));
     return list;
 }
+
+int ReadDateBlockValue(ParseContext* context, GameDate& date) {
+    if (context->value.type != kTokenOpenBrace) {
+        ReportParseError(context, "No left curly");
+        return 1;
+    }
+    const int result = ReadDate(context, date);
+    return result < 0 ? result : 1;
+}

@@ -13,5 +13,9 @@ class ParseContext;
 // the "}"; -2 at any other key ("Date : Unexpected field"); -1 at the end
 // of the file.
 int ReadDate(ParseContext* context, GameDate& date);
+// A date block as a key's value. A value that opens no block is reported
+// as "No left curly" and the reading goes on (1); else 1 after the block's
+// "}", or the block's failure (-1, -2).
+int ReadDateBlockValue(ParseContext* context, GameDate& date);
 // The block as day, month, year.
 CLSList* WriteDate(const GameDate& date);

@@ -7,6 +7,7 @@
 #include "core/hat.h"
 #include "core/mod_file.h"
 #include "world/areas.h"
+#include "world/construction.h"
 #include "world/goods.h"
 #include "world/terrain.h"
 #include "military/unit.h"
@@ -57,6 +58,9 @@ void CProvince::Reset() {
     landscape_.clear();
     ownerArea_ = nullptr;
     city_ = nullptr;
+    tradingPost_ = nullptr;
+    portLink_ = nullptr;
+    threatValue_ = 0;
     port_ = false;
     portSeaZone_ = 0;
     ClearPathScratch();
@@ -147,9 +151,12 @@ void CProvince::AddAdjacency(const AdjacencyRecord& record) {
     SetAdjacency(GetAdjacencyTotal() - 1, record);
 }
 
-CProvince::CProvince() : units(new CKVUnitList()) {}
+CProvince::CProvince() : units(new CKVUnitList()), constructions(new CKVConstructionList()) {}
 
-CProvince::~CProvince() { delete units; }
+CProvince::~CProvince() {
+    delete constructions;
+    delete units;
+}
 
 void CreateProvinceArray() {
     DestroyProvinceArray();

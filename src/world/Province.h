@@ -25,9 +25,13 @@
 class CKVCity;
 class CKVCOT;
 class CKVCOTMerchant;
+class CKVConstructionList;
 class CKVCountry;
-class CKVTradingPost;
+class CKVEvent;
 class CKVOwnerArea;
+class CKVPort;
+class CKVSettlement;
+class CKVTradingPost;
 class CPiwCity;
 struct CGoods;
 class association;
@@ -383,7 +387,11 @@ public:
     void SetLandArea(CKVOwnerArea* area) { ownerArea_ = area; }
     // The settlement (not owned here), null when none.
     CKVCity* GetCity() const { return city_; }
-    void SetCity(CKVCity* city) { city_ = city; }
+    // Makes the city the province's settlement. A trading post standing
+    // there gives way: it leaves its country's list, the city gains
+    // _PROV_TP_POP_ people per level of it, and it is deleted. Null only
+    // takes the city away. (The least of the province's changes of hands.)
+    void SetCity(CKVCity* city);
     bool HasCity() const { return city_ != nullptr; }
     bool HasPort() const { return port_; }
     void SetPort(bool port) { port_ = port; }
@@ -464,9 +472,6 @@ public:
     void SetCOT(CKVCOT* cot) { cot_ = cot; }
     bool HasCOT() const { return cot_ != nullptr; }
     bool IsCOTSeat() const;
-    // The trading post standing here, null for none.
-    CKVTradingPost* GetTradingPost() const { return tradingPost_; }
-    void SetTradingPost(CKVTradingPost* post) { tradingPost_ = post; }
 
     // Economy (province_economy.cpp). Amounts are single-precision floats.
     float GetTaxFactor() const;
@@ -517,8 +522,93 @@ public:
 
 private:
     CKVCOT* cot_ = nullptr;
-    CKVTradingPost* tradingPost_ = nullptr;
     // ---- end of what the province yields ----
+
+public:
+    // ---- Constructions and the settlement's events ----
+    // The things being built in the province (it owns them).
+    CKVConstructionList* constructions = nullptr;
+    // The events of the province's settlement: the expiry of a
+    // construction (174) removes and deletes it; the city events (221 to
+    // 224) go to the city and answer what it answers (0 without a city).
+    // Every other event is left untaken.
+    int HandleEvent(CKVEvent* event) override;
+    // ---- end of the constructions ----
+
+    // ---- The settlement, its port and what the rules ask of them ----
+    // The trading post (not owned here), null when none; the map facts
+    // follow it.
+    CKVTradingPost* GetTradingPost() const { return tradingPost_; }
+    void SetTradingPost(CKVTradingPost* post);
+    // The city, else the trading post, else null.
+    CKVSettlement* GetSettlement() const;
+    // Links the port of the province's city (null: none). A port gets the
+    // province's sea_adjacency as its sea zone.
+    void SetPortLink(CKVPort* port);
+    CKVPort* GetPortLink() const { return portLink_; }
+
+    // A city exists and has the improvement.
+    bool HasShipyard() const;
+    bool HasBarrack() const;
+    bool HasBailiff() const;
+    bool HasCityRights() const;
+    bool HasCourthouse() const;
+    // The city's fortress level as an integer, 0 without a city.
+    std::int32_t GetFortressLevel() const;
+    bool HasCapitalCity() const { return IsCapital(); }
+    // The first unit standing here, null for none.
+    CKVUnit* GetFirstUnit() const;
+    // The city is under siege by a side that still has a lead unit; the
+    // country of that unit.
+    bool IsBesieged() const;
+    CKVCountry* GetBesieger() const;
+    // The province is in the "control_seazone" list.
+    bool IsSpecialListed() const;
+    // A unit of another country stands here and either side is a reserved
+    // hostile country or the country is at war with the unit's owner.
+    bool HasHostileUnits(std::int32_t country) const;
+    // A unit of a country at war with the country (or of a reserved one,
+    // or any unit while the country is a reserved one) stands here.
+    bool HasEnemyUnits(std::int32_t country) const;
+    // The city's fortress stands (level above 0) and its controller is at
+    // war with the country.
+    bool HasHostileFortress(std::int32_t country) const;
+    // Adds each unit's size to hostile (reserved countries or at war),
+    // own (the country, a co-belligerent or its vassal) or neutral.
+    void SumUnitSizesByStance(std::int32_t country, std::int32_t& hostile, std::int32_t& neutral,
+                              std::int32_t& own) const;
+    // A sea zone by the shore with a neighbouring port whose controller is
+    // the country, its co-belligerent or its vassal.
+    bool HasAlliedPortNearby(std::int32_t country) const;
+    // Land the country has discovered, without hostile units for it, and
+    // controlled by it, without owner, or owned by its co-belligerent.
+    bool IsAccessibleTo(std::int32_t country) const;
+
+    // The exposure recomputed monthly: 0 for water or an unowned province;
+    // else half the adjacency count, 4 more when the owner area holds fewer
+    // than 2 provinces (and 6 more when that area has neighbours), and for
+    // each neighbour controlled by another country 2 × its fortress level
+    // + 1.
+    void UpdateThreatValue();
+    std::int32_t GetThreatValue() const { return threatValue_; }
+
+    // At game end: the constructions are deleted, the units and the port's
+    // fleets let go (not deleted).
+    void ClearContents();
+
+    // The settlement's part of the province's drawing on the map under the
+    // map's display flags: nothing for a province the local player does
+    // not know; with 0x10 and a settlement the settlement's picture, its
+    // flag while the province is visible (else the owner's shield) and the
+    // port; with 0x100000 a full city's shield. Pictures are drawn once the
+    // map's unit pictures are loaded. Answers how many parts were drawn.
+    std::int32_t DrawOnMap(std::uint32_t flags);
+
+private:
+    CKVTradingPost* tradingPost_ = nullptr;
+    CKVPort* portLink_ = nullptr;
+    std::int32_t threatValue_ = 0;
+    // ---- end of the settlement ----
 };
 
 // The supply network of a country spread anew over its provinces.

@@ -1,12 +1,22 @@
 #include "world/city.h"
 
 #include <cmath>
+#include <cstring>
+#include <string>
 
 #include "core/defines.h"
+#include "core/event.h"
+#include "core/event_ids.h"
+#include "core/game_services.h"
+#include "core/mod_file.h"
 #include "core/new_text.h"
 #include "core/script_reader.h"
 #include "core/string_helpers.h"
 #include "country/country.h"
+#include "country/event_kinds_economy.h"
+#include "military/combat.h"
+#include "world/port.h"
+#include "shell/unit_sprite.h"
 #include "game/date_block.h"
 #include "world/Culture.h"
 #include "world/Province.h"
@@ -26,16 +36,6 @@ float Threshold(const float* table, std::int32_t count, std::int32_t i) {
     return i >= 0 && i < count ? table[i] : 0.0f;
 }
 
-// A date block as a value, or the report "No left curly" and the reading
-// goes on. Answers 1 to go on or the block's failure.
-int ReadDateValue(ParseContext* context, GameDate& date) {
-    if (context->value.type != kTokenOpenBrace) {
-        ReportParseError(context, "No left curly");
-        return 1;
-    }
-    const int result = ReadDate(context, date);
-    return result < 0 ? result : 1;
-}
 }  // namespace
 
 void InitCityPopulationThresholds() {
@@ -78,7 +78,7 @@ int CKVFortress::Read(ParseContext* context) {
                     SetLevel(static_cast<float>(ScriptTextToInt(value.text)));
                 return 1;
             case KW_date:
-                return ReadDateValue(context, date);
+                return ReadDateBlockValue(context, date);
             case KW_increase:
                 if (value.type == KW_yes) increase = 1;
                 return 1;
@@ -158,7 +158,10 @@ void CKVCity::SetCapital() {
     if (owner != nullptr) owner->SetCapital(GetLocation());
 }
 
+CKVCity::CKVCity() = default;
+
 CKVCity::~CKVCity() {
+    port_.reset();
     CProvince* province = GetProvince(GetLocation());
     if (province != nullptr && province->GetCity() == this) province->SetCity(nullptr);
 }
@@ -166,11 +169,72 @@ CKVCity::~CKVCity() {
 void CKVCity::PlaceInProvince(std::int32_t id) {
     CProvince* previous = GetProvince(GetLocation());
     if (previous != nullptr && previous->GetCity() == this) previous->SetCity(nullptr);
+    port_.reset();
     SetLocation(id);
     CProvince* province = GetProvince(id);
     if (province == nullptr) return;
     if (culture_ == -1) culture_ = province->GetCulture();
     province->SetCity(this);
+    if (province->GetSeaAdjacency() != 0) {
+        port_ = std::make_unique<CKVPort>();
+        port_->province = id;
+        province->SetPortLink(port_.get());
+    }
+    UpdateFlagSprite();
+    UpdateShieldSprite();
+    UpdateSprite();
+}
+
+CKVCity::PictureLook CKVCity::GetPictureLook() const {
+    PictureLook look;
+    if (GetOwner() == nullptr) {
+        look.action = kUnitActionNone;
+        look.level = 4;
+        return look;
+    }
+    if (IsColony()) {
+        look.level = 4;
+        look.frame = populationRank_ < 6 ? 1 : 2;
+    } else if (IsFullCity()) {
+        look.frame = sizeClass_ < 3 ? 2 : 3;
+    }
+    const std::int32_t fortress = GetFortressLevel();
+    look.action = fortress >= 1 && fortress <= 3 ? 4 : fortress >= 4 && fortress <= 6 ? 5 : 3;
+    return look;
+}
+
+void CKVCity::UpdateSprite() {
+    // The picture needs the unit-picture definitions of a running map.
+    if (!HasUnitSpriteDefinitions() || GetLocation() == 0) return;
+    const PictureLook look = GetPictureLook();
+    CUnitSprite& sprite = GetSprite();
+    sprite.SetAppearance(0, look.type, look.action, kUnitDirectionNone, look.level);
+    sprite.GetSpriteWorld().SetFrame(look.frame);
+    if (const CProvince* province = GetProvince(GetLocation()))
+        sprite.SetWorldPosition(province->GetCityPosition().x, province->GetCityPosition().y);
+}
+
+std::int32_t CKVCity::GetManufactoryAction() const {
+    static constexpr std::int32_t kActions[] = {0, 19, 20, 22, 21, 18};
+    return manufactory >= kNoManufactory && manufactory <= kGoods ? kActions[manufactory] : 0;
+}
+
+CKVCombat* CKVCity::GetSiegeCombat() const {
+    if (siegeCombat_ == kNullID) return nullptr;
+    return dynamic_cast<CKVCombat*>(ResolveDynamicObject(siegeCombat_));
+}
+
+bool CKVCity::IsBesieged() const { return GetSiegeLeadUnit() != nullptr; }
+
+CKVCountry* CKVCity::GetBesieger() const {
+    const CKVUnit* lead = GetSiegeLeadUnit();
+    return lead != nullptr ? lead->owner : nullptr;
+}
+
+const CKVUnit* CKVCity::GetSiegeLeadUnit() const {
+    const CKVCombat* siege = GetSiegeCombat();
+    if (siege == nullptr || siege->IsEnded() || siege->sides[0].units.IsEmpty()) return nullptr;
+    return siege->sides[0].units.GetHeadItem();
 }
 
 namespace {
@@ -232,7 +296,7 @@ CLSList* CKVCity::WriteScript() {
     return list;
 }
 
-int CKVCity::Read(ParseContext* context) {
+int CKVCity::Read(ParseContext* context, std::int32_t owner) {
     bool located = false;
     const int answer = ReadBlockTriples(context, [&]() {
         const ScriptToken& value = context->value;
@@ -304,9 +368,9 @@ int CKVCity::Read(ParseContext* context) {
                 return 1;
             }
             case KW_dateCompleted:
-                return ReadDateValue(context, dateCompleted);
+                return ReadDateBlockValue(context, dateCompleted);
             case KW_date:
-                return ReadDateValue(context, construction_date);
+                return ReadDateBlockValue(context, construction_date);
             default: {
                 const std::int32_t improvement = WordIndex(kImprovementWords, key);
                 if (improvement >= 0) {
@@ -329,8 +393,100 @@ int CKVCity::Read(ParseContext* context) {
         const CProvince* province = GetProvince(GetLocation());
         if (province != nullptr) SetName(province->GetCityName());
     }
+    ScheduleCompletions(owner);
     return 0;
 }
 
-bool CProvince::IsColony() const { return city_ == nullptr || city_->IsColony(); }
+void CKVCity::ScheduleCompletions(std::int32_t owner) {
+    if (!IsAuthority()) return;
+    if (owner <= 0) {
+        const CKVCountry* country = GetOwner();
+        owner = country != nullptr ? country->GetIndex() : 0;
+    }
+    if (owner <= 0) return;
+    const CKVID target{kIdTypeCountry, owner};
+    const std::int32_t province = GetLocation();
+    if (fortress_.IsIncreasing())
+        SendEventAt(new CKVExpandFortressEvent(_CKVEVT_EXPAND_FORTRESS_, target, province, 1, kNullID, owner),
+                    fortress_.date);
+    if (dateCompleted.year > 0)
+        SendEventAt(new CKVImprovementEvent(_CKVEVT_FINISH_BUILD_IMPROVEMENT_, target, province, running, kNullID,
+                                            owner),
+                    dateCompleted);
+    if (construction_date.year > 0)
+        SendEventAt(new CKVProvEvent(_CKVEVT_BUILD_FACILITY_, target, province), construction_date);
+}
+
+void CKVCity::InitCulture() {
+    const CProvince* province = GetProvince(GetLocation());
+    if (province == nullptr) return;
+    const CKVCountry* owner = province->GetOwner();
+    if (province->IsCapital() && owner != nullptr) {
+        SetCulture(owner->GetPrimaryCulture());
+    } else if (culture_read == -1 && culture_ != province->GetCulture()) {
+        SetCulture(province->GetCulture());
+    }
+}
+
+void CKVCity::AssimilateOnGrowth(float population) {
+    const CKVCountry* owner = GetOwner();
+    if (owner == nullptr || !(population > population_)) return;
+    std::int32_t sizeClass = sizeClass_;
+    for (std::int32_t i = 0; i < 7; ++i) {
+        if (GetCitySizeThreshold(i) >= population) {
+            sizeClass = i;
+            break;
+        }
+    }
+    if (sizeClass > sizeClass_) SetCulture(owner->GetPrimaryCulture());
+}
+
+namespace {
+// Peers send these amounts; one that is no finite number is dropped.
+bool FiniteAmount(float amount, const char* what) {
+    if (std::isfinite(amount)) return true;
+    MOD_LOG("City event dropped: the %s is no number\n", what);
+    return false;
+}
+}  // namespace
+
+int CKVCity::HandleEvent(CKVEvent* event) {
+    if (event == nullptr) return kEventNotTaken;
+    const CKVCountry* owner = GetOwner();
+    switch (event->GetType()) {
+        case _CKVEVT_CITY_CHANGE_:
+            // No sender builds this kind and its bytes carry no fields:
+            // only the part that needs none, the owner's culture, is taken.
+            if (owner != nullptr) SetCulture(owner->GetPrimaryCulture());
+            break;
+        case _CKVEVT_CITY_NAME_: {
+            const auto* named = dynamic_cast<const CKVCityNameEvent*>(event);
+            if (named == nullptr) break;
+            const auto& record = named->GetRecord();
+            SetName(std::string(record.name, strnlen(record.name, sizeof record.name - 1)).c_str());
+            break;
+        }
+        case _CKVEVT_CITY_POPULATION_: {
+            const auto* grown = dynamic_cast<const CKVCityPopEvent*>(event);
+            if (grown == nullptr || !FiniteAmount(grown->GetRecord().amount, "population")) break;
+            AssimilateOnGrowth(grown->GetRecord().amount);
+            SetPopulation(grown->GetRecord().amount);
+            break;
+        }
+        case _CKVEVT_CITY_FORTRESS_: {
+            const auto* fortified = dynamic_cast<const CKVCityFortEvent*>(event);
+            if (fortified == nullptr || !FiniteAmount(fortified->GetRecord().amount, "fortress level")) break;
+            const float amount = fortified->GetRecord().amount;
+            if (amount > static_cast<float>(GetFortressLevel()) && owner != nullptr)
+                SetCulture(owner->GetPrimaryCulture());
+            SetFortressLevel(amount);
+            break;
+        }
+        default:
+            break;
+    }
+    return kEventNotTaken;
+}
+
+bool CProvince::IsColony() const { return tradingPost_ == nullptr && (city_ == nullptr || city_->IsColony()); }
 bool CProvince::IsCapital() const { return city_ != nullptr && city_->IsCapital(); }

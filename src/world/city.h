@@ -6,12 +6,18 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "core/game_date.h"
+#include "core/kvid.h"
 #include "core/script_value.h"
 #include "world/settlement.h"
 
+class CKVCombat;
+class CKVEvent;
+class CKVPort;
+class CKVUnit;
 class ParseContext;
 
 // Builds the population tables from the defines (colonial city population
@@ -70,7 +76,7 @@ public:
     enum Improvement : std::int32_t { kShipyard, kBarrack, kBailiff, kCityRights, kCourthouse, kNoImprovement };
     static constexpr std::int32_t kImprovementCount = 5;
 
-    CKVCity() = default;
+    CKVCity();
     // A city placed in a province leaves it.
     ~CKVCity() override;
     // Puts the city into a province (1..kLastProvinceId): its location, the
@@ -85,8 +91,17 @@ public:
     // Reads the block after its "{": 0 after the "}", -2 at an unexpected
     // key, at a location outside 1..kLastProvinceId, at a block without a
     // location or at the end of the file inside the block. The older "level"
-    // key gives the population of its rank or size class.
-    int Read(ParseContext* context);
+    // key gives the population of its rank or size class. Once the block is
+    // read, the authority schedules what its dates complete (a fortress
+    // increase, the running improvement, the manufactory) for the owning
+    // country: the one given, else the province's owner.
+    int Read(ParseContext* context, std::int32_t owner = 0);
+
+    // The city events its province hands on (221 to 224): a change of
+    // culture with the owner, a new name, population or fortress level.
+    // Amounts that are no finite number come from a broken peer: logged
+    // and dropped. The answer is always 0.
+    int HandleEvent(CKVEvent* event) override;
 
     // Stores the population and classifies it, then cuts it to the highest
     // population. A population that is not a number is refused.
@@ -102,10 +117,54 @@ public:
     std::int32_t GetColonySizeClass() const { return colonyClass_; }
     std::int32_t GetPictureLevel() const;
 
+    // The look of the city's map picture: the city family at level 3 with
+    // its fortress state as the action (3 none, 4 levels 1 to 3, 5 levels
+    // 4 to 6) and its size as the frame (1; a full city 2 below size class
+    // 3, else 3); a colony at level 4, frame 1 below rank 6, else 2; in a
+    // province without owner the natives' village, level 4, frame 1.
+    struct PictureLook {
+        std::int32_t type = 3;
+        std::int32_t action = 3;
+        std::int32_t level = 3;
+        std::int32_t frame = 1;
+    };
+    PictureLook GetPictureLook() const;
+    // Applies the look to the map picture once the unit pictures are
+    // loaded.
+    void UpdateSprite();
+    // The manufactory picture's action: luxury 19, weapons 20, naval
+    // equipment 22, refinery 21, goods 18; 0 for none.
+    std::int32_t GetManufactoryAction() const;
+
     std::int32_t GetCulture() const { return culture_; }
-    void SetCulture(std::int32_t culture) { culture_ = culture; }
+    // Stores the culture and refreshes the picture.
+    void SetCulture(std::int32_t culture) {
+        culture_ = culture;
+        UpdateSprite();
+    }
+    // After a game is read: the capital takes its owner's primary culture;
+    // any other city without a culture of its own read takes the
+    // province's.
+    void InitCulture();
+    // A city that grows into a higher size class under an owner takes the
+    // owner's primary culture.
+    void AssimilateOnGrowth(float population);
 
     bool IsCapital() const { return capital != 0; }
+
+    // The harbour, made when the city is placed in a province with a
+    // sea_adjacency; null inland.
+    CKVPort* GetPort() const { return port_.get(); }
+
+    // The siege running in the province, found by its identity among the
+    // dynamic objects (null once it is gone).
+    void SetSiegeCombat(const CKVID& combat) { siegeCombat_ = combat; }
+    void ClearSiegeCombat() { siegeCombat_ = kNullID; }
+    CKVCombat* GetSiegeCombat() const;
+    // A siege is set and its besieging side (the first) still has a lead
+    // unit; the country of that unit.
+    bool IsBesieged() const;
+    CKVCountry* GetBesieger() const;
     // Marks the city its owner's capital; the owner (when the province has
     // one) takes the province as its capital.
     void SetCapital();
@@ -120,6 +179,13 @@ public:
         return code >= 0 && code < kImprovementCount && improvements[code] != 0;
     }
     void ClearManufactory() { manufactory = construction = kNoManufactory; }
+    // Starts a manufactory of the kind (1 to 5; others are refused).
+    void SetConstructionKind(std::int32_t kind) {
+        if (kind >= kLuxury && kind <= kGoods) construction = kind;
+    }
+    // The manufactory under construction stands built. (Its owner's count
+    // of manufactories follows with the owner's monthly recount.)
+    void CompleteManufactory() { manufactory = construction; }
     bool CanStartManufactory() const { return manufactory == kNoManufactory && construction == kNoManufactory; }
     // The running improvement, or none when it is built already or today is
     // not before its completion date.
@@ -135,6 +201,13 @@ public:
     std::int32_t culture_read = -1;
 
 private:
+    // The first unit of the siege's besieging side, null without one.
+    const CKVUnit* GetSiegeLeadUnit() const;
+    // On the authority: the completion events of the dates read.
+    void ScheduleCompletions(std::int32_t owner);
+
+    std::unique_ptr<CKVPort> port_;
+    CKVID siegeCombat_ = kNullID;
     float population_ = 0.0f;
     std::int32_t sizeClass_ = 0;
     std::int32_t populationRank_ = 1;

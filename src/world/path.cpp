@@ -1,5 +1,6 @@
 #include "world/path.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -70,12 +71,7 @@ bool InMovementPenaltyRegion(const CProvince& province) {
 }  // namespace
 
 bool HasEnemyUnits(const CProvince& province, const CKVCountry* country) {
-    if (country == nullptr || province.units == nullptr) return false;
-    bool found = false;
-    province.units->ForEach([&](CKVUnit* other) {
-        if (!found && other != nullptr && CountriesAtWar(other->owner, country)) found = true;
-    });
-    return found;
+    return country != nullptr && province.HasEnemyUnits(country->GetIndex());
 }
 
 void InitPathHeap() {

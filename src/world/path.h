@@ -11,6 +11,7 @@
 
 #include <cstdint>
 
+#include "core/game_date.h"
 #include "core/heap.h"
 #include "core/list.h"
 #include "world/Province.h"
@@ -27,6 +28,9 @@ public:
     static constexpr std::int32_t kKindNaval = 3;
     static constexpr std::int32_t kKindOther = 5;
 
+    // The route keeps its nodes from search to search: a search allocates
+    // only while a route grows longer than any before.
+    CKVPath() { KeepSpareNodes(); }
     ~CKVPath() override = default;
 
     virtual std::int32_t GetKind() const { return kKindOther; }

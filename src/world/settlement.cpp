@@ -1,6 +1,11 @@
 #include "world/settlement.h"
 
+#include "ai/preferences.h"
 #include "country/country.h"
+#include "country/countrydb.h"
+#include "shell/palette.h"
+#include "shell/shell_settings.h"
+#include "shell/sprite_world.h"
 #include "shell/unit_sprite.h"
 #include "world/Province.h"
 #include "world/goods.h"
@@ -33,4 +38,55 @@ CKVCountry* CKVSettlement::GetController() const {
 CKVCountry* CKVSettlement::GetOwner() const {
     const CProvince* province = GetProvince(GetLocation());
     return province != nullptr ? province->GetOwner() : nullptr;
+}
+
+std::string GetFlagPicturePath(std::int32_t country) {
+    const CKVCountry* record = GetCountryByIndex(country);
+    return std::string("gfx\\map\\flags\\flag_") + CountryTagFromIndex(country) +
+           (record != nullptr ? record->flagname : "") + ".bmp";
+}
+
+std::string GetSmallShieldPicturePath(std::int32_t country) {
+    const CKVCountry* record = GetCountryByIndex(country);
+    return std::string("gfx\\map\\shields\\") + GetShellSettings().ShieldStyle + "\\small\\smallshield_" +
+           CountryTagFromIndex(country) + (record != nullptr ? record->flagname : "") + ".bmp";
+}
+
+void CKVSettlement::UpdateFlagSprite() {
+    const CKVCountry* controller = GetController();
+    if (controller == nullptr) return;
+    const std::int32_t index = controller->GetIndex();
+    const bool emperor = index != 0 && index == GetEmperorIndex();
+    const bool ownFlag =
+        controller->preferences != nullptr && controller->preferences->flags.GetFlag("[ZRK_no_HREflag]");
+    flagPicture_ = emperor && !ownFlag ? std::string(kEmpireFlagPicture) : GetFlagPicturePath(index);
+}
+
+void CKVSettlement::UpdateShieldSprite() {
+    const CKVCountry* owner = GetOwner();
+    if (owner == nullptr) return;
+    shieldPicture_ = GetSmallShieldPicturePath(owner->GetIndex());
+}
+
+int CKVSettlement::DrawEmblem(std::unique_ptr<CSpriteWorld>& sprite, std::string& loaded, const std::string& file,
+                              const char* palette, std::int32_t pass) {
+    if (file.empty()) return 0;
+    if (sprite == nullptr || loaded != file) {
+        sprite = std::make_unique<CSpriteWorld>(file.c_str());
+        if (CImageNode* picture = sprite->GetImage())
+            picture->SetPalette(GetPalette(palette));
+        loaded = file;
+    }
+    const CProvince* province = GetProvince(GetLocation());
+    if (province == nullptr) return 0;
+    const Point site = province->GetCityPosition();
+    sprite->SetPosition(site.x + kEmblemDx, site.y + kEmblemDy);
+    return sprite->Draw(pass);
+}
+
+int CKVSettlement::DrawFlag(std::int32_t pass) {
+    return DrawEmblem(flagSprite_, flagLoaded_, flagPicture_, kFlagPalette, pass);
+}
+int CKVSettlement::DrawShield(std::int32_t pass) {
+    return DrawEmblem(shieldSprite_, shieldLoaded_, shieldPicture_, kShieldPalette, pass);
 }

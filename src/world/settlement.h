@@ -6,10 +6,12 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "core/kv_object.h"
 
 class CKVCountry;
+class CSpriteWorld;
 class CUnitSprite;
 
 // An object that stands in a province: its location and its map picture.
@@ -50,4 +52,43 @@ public:
     // The province's controller and owner; null outside the provinces.
     virtual CKVCountry* GetController() const;
     virtual CKVCountry* GetOwner() const;
+
+    // The flag shows the controller's flag, or the empire's while the
+    // controller is the emperor and its AI flags lack "[ZRK_no_HREflag]";
+    // nothing changes without a controller.
+    void UpdateFlagSprite();
+    // The shield shows the owner's small shield in the current shield
+    // style; nothing changes without an owner.
+    void UpdateShieldSprite();
+    // The picture files chosen, empty before the first update.
+    const std::string& GetFlagPicture() const { return flagPicture_; }
+    const std::string& GetShieldPicture() const { return shieldPicture_; }
+    // Draws the flag (or the shield) at the province's city site + (8,
+    // -22), loading the picture at the first call. Answers 0.
+    int DrawFlag(std::int32_t pass);
+    int DrawShield(std::int32_t pass);
+
+    // The flag's palette, the shield's palette and where both stand.
+    static constexpr const char* kFlagPalette = "palette_flag.bmp";
+    static constexpr const char* kShieldPalette = "palette_shield.bmp";
+    static constexpr std::int32_t kEmblemDx = 8;
+    static constexpr std::int32_t kEmblemDy = -22;
+
+private:
+    int DrawEmblem(std::unique_ptr<CSpriteWorld>& sprite, std::string& loaded, const std::string& file,
+                   const char* palette, std::int32_t pass);
+
+    std::string flagPicture_;
+    std::string shieldPicture_;
+    std::string flagLoaded_;
+    std::string shieldLoaded_;
+    std::unique_ptr<CSpriteWorld> flagSprite_;
+    std::unique_ptr<CSpriteWorld> shieldSprite_;
 };
+
+// "gfx\map\flags\flag_<tag><flag name>.bmp" of a country index (the
+// flag name empty without a country object).
+std::string GetFlagPicturePath(std::int32_t country);
+// "gfx\map\shields\<style>\small\smallshield_<tag><flag name>.bmp".
+std::string GetSmallShieldPicturePath(std::int32_t country);
+inline constexpr const char* kEmpireFlagPicture = "gfx\\map\\flags\\special\\flag_HRE.bmp";

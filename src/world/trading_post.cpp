@@ -5,26 +5,24 @@
 #include "world/Province.h"
 
 namespace {
-// Takes the mark off the province the post stands in, if any.
-void LeaveProvince(std::int32_t location) {
-    CProvince* province = GetProvince(location);
-    if (province == nullptr) return;
-    province->mapFacts.hasTradingPost = false;
-    province->SetTradingPost(nullptr);
+// The post leaves the province it stands in, if it is the province's.
+void LeaveProvince(const CKVTradingPost* post) {
+    CProvince* province = GetProvince(post->GetLocation());
+    if (province != nullptr && province->GetTradingPost() == post) province->SetTradingPost(nullptr);
 }
 }  // namespace
 
-CKVTradingPost::~CKVTradingPost() { LeaveProvince(GetLocation()); }
+CKVTradingPost::~CKVTradingPost() { LeaveProvince(this); }
 
 void CKVTradingPost::SetLevel(float level) { level_ = WithinBounds(level); }
 
 void CKVTradingPost::PlaceInProvince(std::int32_t id) {
-    LeaveProvince(GetLocation());
+    LeaveProvince(this);
     SetLocation(id);
     CProvince* province = GetProvince(id);
-    if (province == nullptr) return;
-    province->mapFacts.hasTradingPost = true;
-    province->SetTradingPost(this);
+    if (province != nullptr) province->SetTradingPost(this);
+    UpdateFlagSprite();
+    UpdateShieldSprite();
 }
 
 CLSList* CKVTradingPost::WriteScript() {

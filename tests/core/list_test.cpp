@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
 #include <vector>
 
 namespace {
@@ -145,6 +147,39 @@ TEST(CQueue, PopDuringAWalkDoesNotServeAnItemTwice) {
     EXPECT_FALSE(queue.Pop().has_value());
     queue.PurgeDeleted();
     EXPECT_TRUE(queue.IsEmpty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CList, AListKeepingSpareNodesReusesThemAndLosesNothing) {
+    CList<int> list;
+    list.KeepSpareNodes();
+    std::set<const void*> first;
+    for (int i = 0; i < 5; ++i) first.insert(list.AddTail(i));
+    list.RemoveAll();
+    EXPECT_TRUE(list.IsEmpty());
+    // Emptied and filled again: the same nodes, fresh links.
+    std::set<const void*> second;
+    second.insert(list.AddHead(10));
+    second.insert(list.AddTail(11));
+    second.insert(list.InsertBefore(12, list.GetTail()));
+    EXPECT_TRUE(std::includes(first.begin(), first.end(), second.begin(), second.end()));
+    std::vector<int> items;
+    list.ForEach([&](int v) { items.push_back(v); });
+    EXPECT_EQ(items, (std::vector<int>{10, 12, 11}));
+    EXPECT_EQ(list.GetTail()->next, nullptr);
+    EXPECT_EQ(list.GetHead()->prev, nullptr);
+    EXPECT_EQ(list.GetHead()->deleted, 0);
+
+    // A node removed during a walk is kept as well, then handed out again.
+    list.Walk([&](int v) {
+        if (v == 12) list.Remove(12);
+    });
+    EXPECT_EQ(list.GetCount(), 2);
+    EXPECT_TRUE(first.count(list.AddTail(13)) != 0);
+    EXPECT_EQ(list.GetCount(), 3);
 }
 
 }  // namespace

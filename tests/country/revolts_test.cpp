@@ -271,8 +271,11 @@ TEST_F(RevoltTest, ARevoltCountryWaitsMonthsByCentralization) {
 class CreationRecordTest : public RevoltTest {
 protected:
     CreationRecordTest() : host(Landed()) {
-        // Two countries not in play may rise in the host's last provinces.
-        const std::vector<std::int32_t> ids = Provinces(host);
+        // Two countries not in play may rise in the host's last provinces
+        // (of its own, not those of its trading posts abroad).
+        std::vector<std::int32_t> ids;
+        for (const std::int32_t id : Provinces(host))
+            if (!GetProvince(id)->mapFacts.hasTradingPost) ids.push_back(id);
         first = ids[ids.size() - 1];
         second = ids[ids.size() - 2];
         risingA = FreeIndex(0);

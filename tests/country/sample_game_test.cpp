@@ -47,7 +47,10 @@ TEST_F(SampleGameCountries, EveryCountryOwnsItsNationalProvincesAlone) {
             EXPECT_TRUE(province->IsLand()) << id;
             EXPECT_EQ(province->GetOwner(), country) << id;
             EXPECT_EQ(province->GetController(), country) << id;
-            EXPECT_TRUE(province->IsNationalProvinceOf(index)) << id;
+            // A trading post abroad holds a province of no national claim.
+            if (!province->mapFacts.hasTradingPost) {
+                EXPECT_TRUE(province->IsNationalProvinceOf(index)) << id;
+            }
         });
     }
     EXPECT_GT(landless, 0) << "some countries start landless";

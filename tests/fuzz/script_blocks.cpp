@@ -12,6 +12,7 @@
 #include <fstream>
 #include <string>
 
+#include "core/scheduler.h"
 #include "core/script_reader.h"
 #include "core/script_value.h"
 #include "country/country.h"
@@ -27,6 +28,7 @@
 #include "world/city.h"
 #include "core/scheduler.h"
 #include "world/cot.h"
+#include "world/construction.h"
 #include "world/trading_post.h"
 #include "world/country_technology.h"
 #include "world/religion.h"
@@ -178,6 +180,40 @@ int ReadCentreOfTrade(ParseContext* context) {
     GetScheduler().Clear();
     for (std::int32_t id = 0; id <= kLastProvinceId; ++id)
         if (GetProvince(id)->GetCOT() != nullptr) std::abort();
+    return answer;
+}
+
+// A construction read whole joins its province's list alone, writes out
+// and reads back the same; the expiry it posts is cleared with it.
+int ReadConstruction(ParseContext* context) {
+    const int answer = ReadConstructionBlock(context);
+    CKVConstruction* read = nullptr;
+    for (std::int32_t id = 0; id <= kLastProvinceId; ++id) {
+        CKVConstructionList& list = *GetProvince(id)->constructions;
+        if (list.IsEmpty()) continue;
+        if (answer != 0 || read != nullptr || list.GetCount() != 1 || id < 1) std::abort();
+        read = list.GetHead()->item;
+        if (read->province != id) std::abort();
+    }
+    if (answer == 0 && read == nullptr) std::abort();
+    if (read != nullptr) {
+        CLSList* block = read->WriteScript();
+        block->AddRef();
+        {
+            ParseContext out("echo.txt", "w");
+            if (block->WriteText(&out, 0) != 0) std::abort();
+        }
+        block->Release();
+        CKVConstruction back;
+        ParseContext in("echo.txt", "r");
+        if (!in.lexer->NextToken() || back.Read(&in) != 0) std::abort();
+        if (back.province != read->province || back.kind != read->kind || back.flags != read->flags ||
+            !(back.startdate == read->startdate) || !(back.enddate == read->enddate) || back.owner != read->owner)
+            std::abort();
+        GetProvince(read->province)->constructions->Remove(read);
+        delete read;
+    }
+    GetScheduler().Clear();
     return answer;
 }
 
@@ -534,7 +570,8 @@ constexpr Reader kReaders[] = {ReadBlocks<ReadCulture>,
                                ReadBlocks<ReadCreationRecord>,
                                ReadRevoltFile,
                                ReadPeaceOfferBlock,
-                               ReadBlocks<ReadCentreOfTrade>};
+                               ReadBlocks<ReadCentreOfTrade>,
+                               ReadBlocks<ReadConstruction>};
 
 }  // namespace
 

@@ -299,6 +299,9 @@ void SampleGame::PlaceSettlements() {
                 province->mapFacts.hasTradingPost || province->GetTerrain() == GetReservedTerrainIndex() ||
                 province->GetContinent() < 0 || province->GetContinent() == capital->GetContinent())
                 continue;
+            // The post's country holds the province.
+            province->SetOwner(country);
+            province->SetController(country);
             auto* post = new CKVTradingPost();
             post->SetName(province->GetCityName());
             post->SetLevel(static_cast<float>(1 + k % 3));

@@ -8,13 +8,14 @@
 // full cities all occur); the capital's city is marked capital with a
 // fortress of level 2, every fourth province (by id) has a fortress of
 // level 1, every third full city a built manufactory. Every other country
-// keeps a trading post in an unowned land province of another continent
-// than its capital's. Every owned coastal full city has a port; a few
-// countries keep a fleet in the sea zone of their first port, and the
-// pirates lurk with fleets of their own off some coasts. The wanted
-// centres of trade stand at the best candidates, every owned land province
-// is assigned to one, and the blockades, piracy and supply networks are
-// computed. Later issues grow it; world tests build on it.
+// holds a trading post in a land province of another continent than its
+// capital's that no one held (the province becomes its own, without a
+// city). Every owned coastal full city has a port; a few countries keep a
+// fleet in the sea zone of their first port, and the pirates lurk with
+// fleets of their own off some coasts. The wanted centres of trade stand at
+// the best candidates, every owned land province is assigned to one, and
+// the blockades, piracy and supply networks are computed. Later issues grow
+// it; world tests build on it.
 #pragma once
 
 #include <cstdint>

@@ -17,6 +17,7 @@
 #include "world/GameMapProvince.h"
 #include "world/Province.h"
 #include "world/areas.h"
+#include "world/province_definitions.h"
 #include "world/religion.h"
 #include "world/technology.h"
 #include "world/terrain.h"
@@ -77,6 +78,8 @@ inline void UnloadSampleDatabases() {
     ResetKeywordLookup();
     DestroyGeographyProvinceLists();
     DestroyProvinceArray();
+    // The city-picture layouts the provinces read.
+    ClearPiwCityDB();
     DestroyGeographyDB();
     DestroyTerrains();
     DestroyReligionDB();

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "core/keyword_text.h"
+#include "core/new_text.h"
+#include "country/countrydb.h"
 #include "map_sprites.h"
 #include "platform/dialog.h"
 #include "platform/files.h"
@@ -16,8 +18,12 @@
 #include "shell/sprite.h"
 #include "shell/sprite_world.h"
 #include "shell/unit_sprite.h"
+#include "shell/winmain.h"
 #include "support/data_folder.h"
 #include "ui/interface.h"
+#include "world/construction.h"
+#include "world/port.h"
+#include "world/settlement.h"
 #include "world/terrain.h"
 #include "worldgen.h"
 
@@ -162,6 +168,53 @@ TEST_F(MapSpritesWorldTest, WeatherStripsAndGoodsPicturesLoad) {
         sprite.SetFrameCount(c.frames);
         EXPECT_EQ(sprite.GetFrameWidth() * c.frames, picture->GetWidth()) << c.file;
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MapSpritesWorldTest, PortsConstructionsFlagsAndShieldsHaveTheirPictures) {
+    CUnitSprite holder;
+    // Ports and shipyards with fleets in (1) or none (2), open or
+    // blockaded; a construction of every kind.
+    for (std::int32_t type : {CKVPort::kHarbourFamily, CKVPort::kShipyardFamily})
+        for (std::int32_t action : {CKVPort::kQuietAction, CKVPort::kBlockadedAction})
+            for (std::int32_t level : {CKVPort::kFleetsLevel, CKVPort::kEmptyLevel})
+                EXPECT_NE(FindUnitSpriteDefinition({type, 0, action, CKVPort::kDirection, level}), nullptr)
+                    << type << " " << action << " " << level;
+    for (std::int32_t kind : {3, 6, 7, 8, 9, 10, 12, 13, 14, 15, 26}) {
+        EXPECT_NE(FindUnitSpriteDefinition({11, 0, kind, kUnitDirectionNone, 1}), nullptr) << kind;
+        EXPECT_NE(GetConstructionTextKey(kind), nullptr) << kind;
+    }
+
+    // Every country's flag (25 frames) and small shield, the empire's flag.
+    CreateCountryDB();
+    auto expectPicture = [](const std::string& file, std::int32_t frames, const char* palette) {
+        CSpriteWorld sprite(file.c_str());
+        CImageNode* picture = sprite.GetImage();
+        ASSERT_NE(picture, nullptr) << file;
+        EXPECT_STRNE(picture->GetName(), kEmptyImageName) << file;
+        EXPECT_EQ(picture->GetBitsPerPixel(), 8) << file;
+        sprite.SetFrameCount(frames);
+        EXPECT_EQ(sprite.GetFrameWidth() * frames, picture->GetWidth()) << file;
+        EXPECT_NE(GetPalette(palette), nullptr) << palette;
+    };
+    const CKVCountryDB& db = *GetCountryDB();
+    for (std::int32_t index = 1; index < db.GetCount(); ++index) {
+        if (index == db.hiddenCountry) continue;
+        expectPicture(GetFlagPicturePath(index), 25, CKVSettlement::kFlagPalette);
+        expectPicture(GetSmallShieldPicturePath(index), 1, CKVSettlement::kShieldPalette);
+    }
+    expectPicture(kEmpireFlagPicture, 25, CKVSettlement::kFlagPalette);
+    DestroyCountryDB();
+
+    // The texts of constructions and fortress levels.
+    LoadTextDatabase();
+    for (const char* key : {"CONSTRUCTIONFORT", "CONSTRUCTIONREMAIN", "CONSTRUCTIONREMAIN2", "EYRFORT0", "EYRFORT6"})
+        EXPECT_STRNE(GetText(key), key);
+    EXPECT_NE(std::string(GetText("CONSTRUCTIONREMAIN")).find("%d"), std::string::npos);
+    DestroyTextDatabase();
 }
 
 }  // namespace

@@ -43,6 +43,8 @@ protected:
         data.Write("db/interface/piw/coastal.txt", "port = { x = 10 y = 20 }\n}\n");
         BuildKeywordLookup();
         CreateImageCache();
+        // The layouts are read from this test's files, not kept from before.
+        ClearPiwCityDB();
         CreateProvinceArray();
         LoadTerrains();
         CreateGeographyDB();

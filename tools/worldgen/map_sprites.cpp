@@ -4,7 +4,9 @@
 //     directions at levels 1 to 5, cities and colonies with their three
 //     fortress states, the natives' village, colonies, trading posts,
 //     centres of trade, ports, shipyards, fires, sieges, constructions,
-//     manufactories, looting, barracks and the three crossings);
+//     manufactories, looting, barracks and the three crossings; ports
+//     and shipyards with and without fleets, open or blockaded; a
+//     construction of every kind);
 //   gfx\map\units\bmp\*.bmp: their film strips (8-bit, index 0
 //     transparent, 1 a shadow), drawn through the palette
 //     gfx\palettes\palette_map_units.bmp (fire: palette_map_fire.bmp);
@@ -418,6 +420,23 @@ void WriteUnitSprites(World& world) {
         definitions.push_back({"t-" + type + ".spr", std::string(icon.file) + ".bmp", icon.frames,
                                icon.frames > 1 ? 15 : 0, Offset{icon.width / 2, icon.height / 2},
                                glow ? kFirePalette : kUnitPalette, extra});
+    }
+    // Ports and shipyards at level 1 (fleets in) and 2 (none), open or
+    // blockaded; a construction of every kind (the picture's action).
+    for (const Icon& icon : Icons()) {
+        const std::string type = icon.file;
+        auto alike = [&](const std::string& attributes) {
+            definitions.push_back({"t-" + type + attributes + ".spr", type + ".bmp", icon.frames,
+                                   icon.frames > 1 ? 15 : 0, Offset{icon.width / 2, icon.height / 2}, kUnitPalette,
+                                   ""});
+        };
+        if (type == "port" || type == "shipyard") {
+            for (const char* attributes : {" l-2", " a-blockade", " a-blockade l-2"}) alike(attributes);
+        } else if (type == "build") {
+            for (const char* action : {"fort0", "army", "navy", "tpost", "colony", "manufactory", "shipyard",
+                                       "inshipyard", "barrack", "improvement", "missionary"})
+                alike(std::string(" a-") + action);
+        }
     }
     for (int i = 0; i < kManufactoryCount; ++i) {
         const Manufactory m = ManufactoryAt(i);

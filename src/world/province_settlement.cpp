@@ -1,0 +1,244 @@
+// The province's side of its settlement: the events it hands to its city
+// and the expiry of its constructions.
+#include "core/defines.h"
+#include "core/event.h"
+#include "core/event_ids.h"
+#include "country/country.h"
+#include "country/countrydb.h"
+#include "country/diplomacy.h"
+#include "country/event_kinds_economy.h"
+#include "military/unit.h"
+#include "shell/unit_sprite.h"
+#include "world/Province.h"
+#include "world/city.h"
+#include "world/construction.h"
+#include "world/owner_area.h"
+#include "world/port.h"
+#include "world/province_definitions.h"
+#include "world/trading_post.h"
+
+int CProvince::HandleEvent(CKVEvent* event) {
+    if (event == nullptr) return 0;
+    switch (event->GetType()) {
+        case _CKVEVT_EXPIRE_CONSTRUCTION_: {
+            const auto* expiry = dynamic_cast<const CKVConstructionSpriteEvent*>(event);
+            if (expiry == nullptr) return 0;
+            // An identity that no longer stands in the list is passed over.
+            CKVConstruction* construction = constructions->FindByID(expiry->GetRecord().construction);
+            if (construction != nullptr) {
+                constructions->Remove(construction);
+                delete construction;
+            }
+            return 3;
+        }
+        case _CKVEVT_CITY_CHANGE_:
+        case _CKVEVT_CITY_NAME_:
+        case _CKVEVT_CITY_POPULATION_:
+        case _CKVEVT_CITY_FORTRESS_:
+            return city_ != nullptr ? city_->HandleEvent(event) : 0;
+        default:
+            return 0;
+    }
+}
+
+// ---- The settlement and its port ----
+
+void CProvince::SetCity(CKVCity* city) {
+    if (city != nullptr && tradingPost_ != nullptr) {
+        CKVTradingPost* post = tradingPost_;
+        CKVCountry* owner = post->GetOwner();
+        if (owner != nullptr) owner->tradingposts.Remove(post);
+        const auto perLevel = static_cast<std::int32_t>(GetDefine(DEF_PROV_TP_POP));
+        city->SetPopulation(city->GetPopulation() + static_cast<float>(perLevel) * post->GetLevel());
+        delete post;  // leaves the province: tradingPost_ becomes null
+        tradingPost_ = nullptr;
+        mapFacts.hasTradingPost = false;
+    }
+    city_ = city;
+}
+
+void CProvince::SetTradingPost(CKVTradingPost* post) {
+    tradingPost_ = post;
+    mapFacts.hasTradingPost = post != nullptr;
+}
+
+CKVSettlement* CProvince::GetSettlement() const {
+    if (city_ != nullptr) return city_;
+    return tradingPost_;
+}
+
+void CProvince::SetPortLink(CKVPort* port) {
+    portLink_ = port;
+    port_ = port != nullptr;
+    if (port != nullptr) {
+        port->sea_zone = seaAdjacency_;
+        portSeaZone_ = seaAdjacency_;
+    }
+}
+
+// ---- Queries ----
+
+bool CProvince::HasShipyard() const { return city_ != nullptr && city_->HasBuilding(CKVCity::kShipyard); }
+bool CProvince::HasBarrack() const { return city_ != nullptr && city_->HasBuilding(CKVCity::kBarrack); }
+bool CProvince::HasBailiff() const { return city_ != nullptr && city_->HasBuilding(CKVCity::kBailiff); }
+bool CProvince::HasCityRights() const { return city_ != nullptr && city_->HasBuilding(CKVCity::kCityRights); }
+bool CProvince::HasCourthouse() const { return city_ != nullptr && city_->HasBuilding(CKVCity::kCourthouse); }
+
+std::int32_t CProvince::GetFortressLevel() const { return city_ != nullptr ? city_->GetFortressLevel() : 0; }
+
+CKVUnit* CProvince::GetFirstUnit() const {
+    return units != nullptr && !units->IsEmpty() ? units->GetHeadItem() : nullptr;
+}
+
+bool CProvince::IsBesieged() const { return city_ != nullptr && city_->IsBesieged(); }
+
+CKVCountry* CProvince::GetBesieger() const { return city_ != nullptr ? city_->GetBesieger() : nullptr; }
+
+bool CProvince::IsSpecialListed() const { return ::IsSpecialListed(GetId()); }
+
+namespace {
+
+bool IsReservedHostile(std::int32_t index) {
+    return index != 0 && (index == GetRebelsCountryIndex() || index == GetNativesCountryIndex() ||
+                          index == GetPiratesCountryIndex());
+}
+
+std::int32_t IndexOf(const CKVCountry* country) { return country != nullptr ? country->GetIndex() : 0; }
+
+// The country (by index) is at war with the other; false without a
+// country object.
+bool AtWar(std::int32_t country, std::int32_t other) {
+    const CKVCountry* record = GetCountryByIndex(country);
+    return record != nullptr && record->IsAtWarWith(other);
+}
+
+// The other is the country itself, its co-belligerent or its vassal.
+bool OwnSide(std::int32_t country, std::int32_t other) {
+    if (country == other) return true;
+    const CKVCountry* record = GetCountryByIndex(country);
+    return record != nullptr && record->IsWarAllyOrVassal(other);
+}
+
+// The country fights beside the other in a war.
+bool CoBelligerent(std::int32_t country, std::int32_t other) {
+    const CKVCountry* record = GetCountryByIndex(country);
+    if (record == nullptr || record->diplomacy == nullptr || other < 0 || other >= kRelationRecordCount) return false;
+    return record->diplomacy->relationrecords[other].cobelligerent != 0;
+}
+
+template <typename Fn>
+void ForEachUnit(CKVUnitList* list, Fn&& fn) {
+    if (list == nullptr) return;
+    for (auto* node = list->GetHead(); node != nullptr; node = node->next)
+        if (node->item != nullptr) fn(*node->item);
+}
+
+// A unit of a country other than the given one whose owner passes the test.
+template <typename Test>
+bool AnyUnitOfOthers(CKVUnitList* list, std::int32_t country, Test&& test) {
+    bool found = false;
+    ForEachUnit(list, [&](const CKVUnit& unit) {
+        const std::int32_t other = IndexOf(unit.owner);
+        if (!found && other != country && test(other)) found = true;
+    });
+    return found;
+}
+
+}  // namespace
+
+bool CProvince::HasHostileUnits(std::int32_t country) const {
+    return AnyUnitOfOthers(units, country, [country](std::int32_t other) {
+        return IsReservedHostile(other) || IsReservedHostile(country) || AtWar(country, other);
+    });
+}
+
+bool CProvince::HasEnemyUnits(std::int32_t country) const {
+    return AnyUnitOfOthers(units, country, [country](std::int32_t other) {
+        return IsReservedHostile(other) || IsReservedHostile(country) || AtWar(other, country);
+    });
+}
+
+bool CProvince::HasHostileFortress(std::int32_t country) const {
+    return GetFortressLevel() > 0 && controller_ != nullptr && controller_->IsAtWarWith(country);
+}
+
+void CProvince::SumUnitSizesByStance(std::int32_t country, std::int32_t& hostile, std::int32_t& neutral,
+                                     std::int32_t& own) const {
+    ForEachUnit(units, [&](const CKVUnit& unit) {
+        const std::int32_t other = IndexOf(unit.owner);
+        const std::int32_t size = unit.GetSize();
+        if (other != country && (IsReservedHostile(other) || AtWar(country, other)))
+            hostile += size;
+        else if (OwnSide(country, other))
+            own += size;
+        else
+            neutral += size;
+    });
+}
+
+bool CProvince::HasAlliedPortNearby(std::int32_t country) const {
+    if (!IsShore()) return false;
+    for (const AdjacencyRecord& record : adjacency_) {
+        const CProvince* other = GetProvince(record.neighbour);
+        if (other == nullptr || !other->HasPort() || other->controller_ == nullptr) continue;
+        if (other->controller_->IsWarAllyOrVassal(country)) return true;
+    }
+    return false;
+}
+
+bool CProvince::IsAccessibleTo(std::int32_t country) const {
+    if (!IsLand() || !IsKnownTo(country) || HasHostileUnits(country)) return false;
+    if (owner_ == nullptr || IndexOf(controller_) == country) return true;
+    return CoBelligerent(country, owner_->GetIndex());
+}
+
+void CProvince::UpdateThreatValue() {
+    if (!IsLand() || owner_ == nullptr) {
+        threatValue_ = 0;
+        return;
+    }
+    std::int32_t threat = GetAdjacencyTotal() / 2;
+    if (ownerArea_ != nullptr && ownerArea_->GetProvinceCount() < 2) {
+        threat += 4;
+        if (!ownerArea_->GetNeighbourList().IsEmpty()) threat += 6;
+    }
+    for (const AdjacencyRecord& record : adjacency_) {
+        const CProvince* other = GetProvince(record.neighbour);
+        if (other != nullptr && other->controller_ != controller_) threat += 2 * other->GetFortressLevel() + 1;
+    }
+    threatValue_ = threat;
+}
+
+void CProvince::ClearContents() {
+    if (constructions != nullptr) constructions->DeleteAll();
+    if (units != nullptr) units->RemoveAll();
+    if (portLink_ != nullptr) portLink_->docked.RemoveAll();
+}
+
+std::int32_t CProvince::DrawOnMap(std::uint32_t flags) {
+    if (!IsKnown()) return 0;
+    constexpr std::uint32_t kSettlements = 0x10;
+    constexpr std::uint32_t kShields = 0x100000;
+    const bool pictures = HasUnitSpriteDefinitions();
+    std::int32_t drawn = 0;
+    CKVSettlement* settlement = GetSettlement();
+    if ((flags & kSettlements) != 0 && settlement != nullptr) {
+        if (pictures) settlement->GetSprite().Draw(0);
+        if (pictures) {
+            if (IsVisible())
+                settlement->DrawFlag(0);
+            else
+                settlement->DrawShield(0);
+        }
+        drawn += 2;
+        if (portLink_ != nullptr) {
+            portLink_->Update();
+            ++drawn;
+        }
+    }
+    if ((flags & kShields) != 0 && city_ != nullptr && city_->IsFullCity()) {
+        if (pictures) city_->DrawShield(0);
+        ++drawn;
+    }
+    return drawn;
+}

@@ -1,0 +1,117 @@
+// What the map shows of settlements and constructions:
+//   gfx\map\flags\flag_<TAG>.bmp for every country and
+//     gfx\map\flags\special\flag_HRE.bmp (the empire's): 25-frame strips of
+//     a waving flag, with gfx\palettes\palette_flag.bmp;
+//   gfx\map\shields\classic\small\smallshield_<TAG>.bmp: each country's
+//     small shield, with gfx\palettes\palette_shield.bmp;
+//   the texts of constructions (their kinds and the months remaining) and
+//   of the fortress levels.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "bmp_files.h"
+#include "countries.h"
+#include "worldgen.h"
+
+namespace worldgen {
+
+namespace {
+
+constexpr int kFlagWidth = 16;
+constexpr int kFlagHeight = 12;
+constexpr int kFlagFrames = 25;
+constexpr int kShieldWidth = 12;
+constexpr int kShieldHeight = 14;
+
+// A colour of the cube palette: each channel 0 to 5.
+std::uint8_t Cube(int r, int g, int b) { return static_cast<std::uint8_t>(2 + r * 36 + g * 6 + b); }
+
+// Two colours and a pattern drawn from the tag, the same on every run.
+struct Emblem {
+    std::uint8_t field;
+    std::uint8_t charge;
+    int pattern;  // 0 bands across, 1 bands down, 2 a cross
+};
+
+Emblem EmblemOf(const std::string& tag) {
+    std::uint32_t h = 2166136261u;
+    for (const char c : tag) h = (h ^ static_cast<std::uint8_t>(c)) * 16777619u;
+    const int r = static_cast<int>(h % 6), g = static_cast<int>((h / 6) % 6), b = static_cast<int>((h / 36) % 6);
+    return Emblem{Cube(r, g, b), Cube(5 - r, 5 - g, (b + 3) % 6), static_cast<int>((h / 216) % 3)};
+}
+
+bool IsCharge(const Emblem& e, int x, int y, int width, int height) {
+    switch (e.pattern) {
+        case 0:
+            return y >= height / 3 && y < 2 * height / 3;
+        case 1:
+            return x >= width / 3 && x < 2 * width / 3;
+        default:
+            return x == width / 2 || x == width / 2 - 1 || y == height / 2;
+    }
+}
+
+// A strip of frames of the flag waving: each frame shifts the columns up
+// or down by a sine step.
+std::string FlagStrip(const Emblem& e) {
+    static constexpr int kWave[] = {0, 0, 1, 1, 1, 0, 0, -1, -1, -1};
+    return Bmp8(kFlagWidth * kFlagFrames, kFlagHeight, CubePalette(), [&](int x, int y) -> std::uint8_t {
+        const int frame = x / kFlagWidth, column = x % kFlagWidth;
+        const int shift = kWave[(column / 2 + frame) % 10];
+        const int row = y - shift - 1;
+        if (column == 0) return Cube(1, 1, 1);  // the staff
+        if (row < 0 || row >= kFlagHeight - 3) return 0;
+        return IsCharge(e, column, row, kFlagWidth, kFlagHeight - 3) ? e.charge : e.field;
+    });
+}
+
+std::string SmallShield(const Emblem& e) {
+    return Bmp8(kShieldWidth, kShieldHeight, CubePalette(), [&](int x, int y) -> std::uint8_t {
+        // A heater shield: straight above, narrowing to a point below.
+        const int inset = y < kShieldHeight / 2 ? 0 : (y - kShieldHeight / 2) * kShieldWidth / (2 * kShieldHeight / 2 + 2);
+        if (x < inset || x >= kShieldWidth - inset) return 0;
+        if (x == inset || x == kShieldWidth - inset - 1 || y == 0 || y == kShieldHeight - 1) return Cube(1, 1, 1);
+        return IsCharge(e, x, y, kShieldWidth, kShieldHeight) ? e.charge : e.field;
+    });
+}
+
+void WriteSettlementPictures(World& world) {
+    world.WriteFile("gfx\\palettes\\palette_flag.bmp", PaletteBmp(CubePalette()));
+    world.WriteFile("gfx\\palettes\\palette_shield.bmp", PaletteBmp(CubePalette()));
+    for (const SampleCountry& country : BuildSampleCountries(world)) {
+        const Emblem emblem = EmblemOf(country.tag);
+        world.WriteFile("gfx\\map\\flags\\flag_" + country.tag + ".bmp", FlagStrip(emblem));
+        world.WriteFile("gfx\\map\\shields\\classic\\small\\smallshield_" + country.tag + ".bmp", SmallShield(emblem));
+    }
+    world.WriteFile("gfx\\map\\flags\\special\\flag_HRE.bmp", FlagStrip(Emblem{Cube(5, 4, 0), Cube(0, 0, 0), 2}));
+
+    static constexpr const char* kTexts[][2] = {
+        {"CONSTRUCTIONFORT", "Fortress under construction"},
+        {"CONSTRUCTIONARMY", "Army being raised"},
+        {"CONSTRUCTIONNAVY", "Ships being built"},
+        {"CONSTRUCTIONTP", "Trading post being founded"},
+        {"CONSTRUCTIONCOLONY", "Colony being founded"},
+        {"CONSTRUCTIONMAN", "Manufactory under construction"},
+        {"CONSTRUCTIONSHIPYARD", "Shipyard under construction"},
+        {"CONSTRUCTIONBARRACK", "Barracks under construction"},
+        {"CONSTRUCTIONIMPROVEMENT", "Improvement under construction"},
+        {"CONSTRUCTIONMISSIONARY", "Missionary at work"},
+        {"CONSTRUCTIONREMAIN", "\\n%d months remaining"},
+        {"CONSTRUCTIONREMAIN2", "\\nLess than a month remaining"},
+        {"EYRFORT0", "No fortress"},
+        {"EYRFORT1", "Palisade"},
+        {"EYRFORT2", "Stone walls"},
+        {"EYRFORT3", "Keep"},
+        {"EYRFORT4", "Castle"},
+        {"EYRFORT5", "Bastions"},
+        {"EYRFORT6", "Star fortress"},
+    };
+    for (const auto& text : kTexts) world.AddText("interface.csv", text[0], text[1]);
+}
+
+}  // namespace
+
+WORLDGEN_STEP("settlement pictures", kRankData, WriteSettlementPictures);
+
+}  // namespace worldgen
