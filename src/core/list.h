@@ -160,6 +160,15 @@ public:
             to.AddTail(node->item);
     }
 
+    // Puts every item of `from` at the head of `to` one by one (so in
+    // reverse order), then empties `from`.
+    static void PrependAll(CList& to, CList& from) {
+        if (&to == &from) return;
+        for (Node* node = from.head_; node != nullptr; node = node->next)
+            to.AddHead(node->item);
+        from.RemoveAll();
+    }
+
     Iterator Begin() const { return Iterator(head_); }
     Node* GetHead() const { return head_; }
     Node* GetTail() const { return tail_; }

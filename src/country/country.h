@@ -761,10 +761,11 @@ public:
     // and morale are built: the morale value of the current level.
     float GetLandMorale() const;
     float GetNavalMorale() const;
-    // The combat value of an army of these troops: fire plus shock of each
-    // arm at the current land level, times the land morale. Stand-in until
-    // the military builds its own measure.
+    // The combat value of an army or a fleet of these troops: fire plus
+    // shock of each kind at the current level, times the land or naval
+    // morale (the units' own measure).
     float GetArmyStrength(float infantry, float cavalry, float artillery) const;
+    float GetFleetStrength(float warships, float galleys) const;
 
     // ==== Privateers, discovery, units and shields (country/units.cpp) ===
     // Runs on the authority only: draws the game's generator.

@@ -197,9 +197,9 @@ float CKVCountry::EstimateArmyStrengthInProvince(std::int32_t id) {
 }
 
 float CKVCountry::GetArmyStrength(float infantry, float cavalry, float artillery) const {
-    const CKVLandTechnologyTableEntry* land = LandLevel(*this);
-    if (land == nullptr) return 0.0f;
-    return (infantry * (land->infantryFire + land->infantryShock) + cavalry * (land->cavalryFire + land->cavalryShock) +
-            artillery * (land->artilleryFire + land->artilleryShock)) *
-           GetLandMorale();
+    return ArmyCombatValue(*this, infantry, cavalry, artillery, 1.0f, 1.0f) * GetLandMorale();
+}
+
+float CKVCountry::GetFleetStrength(float warships, float galleys) const {
+    return FleetCombatValue(*this, warships, galleys) * GetNavalMorale();
 }

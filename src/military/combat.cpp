@@ -13,6 +13,10 @@ void CKVCombat::End() {
     }
 }
 
+void CKVCombat::RefreshSideMorale() {
+    for (CKVCombatant& side : sides) side.morale = side.units.GetAverageMorale();
+}
+
 void JoinOrStartCombat(CKVUnit* /*unit*/, std::int32_t /*province*/) {}
 
 bool ProvinceHasCombat(std::int32_t province) {

@@ -17,6 +17,8 @@ public:
 
     CKVUnitList units;
     CList<std::int32_t> countries;
+    // The side's morale.
+    float morale = 0.0f;
     std::uint8_t opponentEnded = 0;
 };
 
@@ -30,6 +32,8 @@ public:
     virtual void End();
     bool IsEnded() const { return ended_ != 0; }
     bool IsSiege() const { return kind >= 3; }
+    // Each side's morale becomes its units' size-weighted mean morale.
+    void RefreshSideMorale();
 
     std::int32_t kind;
     CKVCombatant sides[2];

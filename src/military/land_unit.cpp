@@ -11,7 +11,11 @@
 #include "country/country.h"
 #include "country/countrydb.h"
 #include "country/diplomacy.h"
+#include "country/event_kinds_economy.h"
 #include "country/event_kinds_military.h"
+#include "country/province_figures.h"
+#include "core/defines.h"
+#include "military/unit_orders.h"
 #include "country/rulers.h"
 #include "military/combat.h"
 #include "military/unit.h"
@@ -88,6 +92,11 @@ float Weigh(const CKVLandUnit& army, const ArmValues& v, bool withCavalry) {
 
 }  // namespace
 
+float WartimeUpkeep(const CKVCountry& owner, float upkeep) {
+    const CKVDiplomacy* diplomacy = owner.GetDiplomacy();
+    return diplomacy != nullptr && diplomacy->atwarwithanyone != 0 ? upkeep * 1.5f : upkeep;
+}
+
 CKVLandUnit::~CKVLandUnit() {
     if (carrier != nullptr) carrier->cargo.Remove(this);
 }
@@ -97,15 +106,34 @@ float CKVLandUnit::GetShock() const { return Weigh(*this, ShockValues(*this), tr
 float CKVLandUnit::GetFireWithoutCavalry() const { return Weigh(*this, FireValues(*this), false); }
 float CKVLandUnit::GetShockWithoutCavalry() const { return Weigh(*this, ShockValues(*this), false); }
 
+float ArmyCombatValue(const CKVCountry& country, float infantry, float cavalry, float artillery, float a, float b) {
+    return infantry * (GetInfantryShock(country) + b * GetInfantryFire(country)) +
+           cavalry * (a * GetCavalryShock(country) + b * GetCavalryFire(country)) +
+           artillery * (GetArtilleryShock(country) + b * GetArtilleryFire(country));
+}
+
 float CKVLandUnit::GetCombatValue(float a, float b) const {
     const CKVCountry* country = TechnologyCountry(*this);
     if (country == nullptr) return 0.0f;
-    const float infantry = static_cast<float>(GetInfantry()) * (GetInfantryShock(*country) + b * GetInfantryFire(*country));
-    const float cavalry =
-        static_cast<float>(GetCavalry()) * (a * GetCavalryShock(*country) + b * GetCavalryFire(*country));
-    const float artillery =
-        static_cast<float>(GetArtillery()) * (GetArtilleryShock(*country) + b * GetArtilleryFire(*country));
-    return morale * NativesFactor(*this) * (infantry + cavalry + artillery);
+    return morale * NativesFactor(*this) *
+           ArmyCombatValue(*country, static_cast<float>(GetInfantry()), static_cast<float>(GetCavalry()),
+                           static_cast<float>(GetArtillery()), a, b);
+}
+
+std::int32_t CKVLandUnit::GetPurchasePrice() const {
+    if (owner == nullptr) return 0;
+    const std::int64_t price = std::int64_t{owner->GetInfantryPrice()} * (GetInfantry() / 1000) +
+                               std::int64_t{owner->GetCavalryPrice()} * (GetCavalry() / 1000) +
+                               std::int64_t{owner->GetArtilleryPrice()} * (GetArtillery() / 10);
+    return static_cast<std::int32_t>(std::min<std::int64_t>(price, INT32_MAX));
+}
+
+float CKVLandUnit::GetMonthlyMaintenance() const {
+    if (owner == nullptr) return 0.0f;
+    const float troops = static_cast<float>(GetInfantry()) * static_cast<float>(owner->GetInfantryPrice()) / 1000.0f +
+                         static_cast<float>(GetCavalry()) * static_cast<float>(owner->GetCavalryPrice()) / 1000.0f +
+                         static_cast<float>(GetArtillery()) * static_cast<float>(owner->GetArtilleryPrice()) / 100.0f;
+    return WartimeUpkeep(*owner, troops * owner->landmaintenance * 0.020833334f);
 }
 
 float CKVLandUnit::GetAttritionRate() const {
@@ -126,6 +154,49 @@ float CKVLandUnit::GetAttritionRateIn(std::int32_t p) const {
     return LandAttritionRate(size, regiments, commander->movement, conquistador,
                              static_cast<float>(GetProvinceSupply(province, owner)),
                              static_cast<float>(GetProvinceAttrition(province, owner)), !route.IsEmpty());
+}
+
+float CKVLandUnit::GetMonthlyAttrition() {
+    const float rate = GetAttritionRate();
+    // Looting draws the game's generator: the authority decides it.
+    if (IsAuthority() && !IsSupplied() && CanLoot()) Loot();
+    return rate > 0.0f ? static_cast<float>(GetTotalSize()) * rate : 0.0f;
+}
+
+bool CKVLandUnit::IsSupplied() const {
+    if (trespassing != 0 || owner == nullptr) return false;
+    const CProvince* province = ProvinceAt(location);
+    if (province == nullptr || province->GetOwner() == nullptr) return false;
+    const CKVCountry* provinceOwner = province->GetOwner();
+    if (provinceOwner != owner) {
+        const CKVDiplomacy* diplomacy = owner->GetDiplomacy();
+        const bool overlord = diplomacy != nullptr && diplomacy->IsOverlordOf(provinceOwner->GetIndex());
+        if (!overlord && !owner->HasAnyAllianceWith(provinceOwner->GetIndex())) return false;
+    }
+    return IsProvinceInSupply(province, owner);
+}
+
+bool CKVLandUnit::CanLoot() const {
+    if (carrier != nullptr || location == 0 || owner == nullptr) return false;
+    const CProvince* province = ProvinceAt(location);
+    if (province == nullptr || !province->IsLand() || ProvinceIsLooted(*province)) return false;
+    if (retreating != 0 || trespassing != 0 || battle != nullptr) return false;
+    const CKVCity* city = province->GetCity();
+    if (city == nullptr || city->IsColony()) return false;
+    const CKVCountry* provinceOwner = province->GetOwner();
+    return provinceOwner != nullptr && (provinceOwner == owner || owner->IsAtWarWith(provinceOwner->GetIndex()));
+}
+
+void CKVLandUnit::Loot() {
+    if (!IsAuthority() || owner == nullptr) return;
+    const CProvince* province = ProvinceAt(location);
+    if (province == nullptr) return;
+    const float money = GetDefine(DEF_LOOT_BASETAX_FACTOR) * static_cast<float>(province->GetIncome());
+    ExecuteEventNow(new CKVMoneyEvent(_CKVEVT_GAINMONEY_, owner->GetID(), money, kIncomeGift));
+    ExecuteEventNow(new CKVGenericEvent(_CKVEVT_LOOT_PROVINCE_, province->GetID()));
+    const CKVCity* city = province->GetCity();
+    if (province->GetOwner() != owner && city != nullptr && city->manufactory != CKVCity::kNoManufactory)
+        RollManufactoryDestruction(static_cast<std::int32_t>(GetDefine(DEF_MANUFACTORY_DESTROY_CHANCE)), location);
 }
 
 std::string CKVLandUnit::GetAttritionText() const {

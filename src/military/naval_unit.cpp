@@ -100,11 +100,30 @@ float CKVNavalUnit::GetShock() const {
            static_cast<float>(GetArtilleryOrWarships()) * owner->GetWarshipShock() * WindFactor(*this);
 }
 
+float FleetCombatValue(const CKVCountry& country, float warships, float galleys) {
+    return galleys * (country.GetGalleyShock() + country.GetGalleyFire()) +
+           warships * (country.GetWarshipShock() + country.GetWarshipFire());
+}
+
 float CKVNavalUnit::GetStrength() const {
     if (owner == nullptr) return 0.0f;
-    return morale * (static_cast<float>(GetCavalryOrGalleys()) * (owner->GetGalleyShock() + owner->GetGalleyFire()) +
-                     static_cast<float>(GetArtilleryOrWarships()) *
-                         (owner->GetWarshipShock() + owner->GetWarshipFire()));
+    return morale * FleetCombatValue(*owner, static_cast<float>(GetArtilleryOrWarships()),
+                                     static_cast<float>(GetCavalryOrGalleys()));
+}
+
+std::int32_t CKVNavalUnit::GetPurchasePrice() const {
+    if (owner == nullptr) return 0;
+    const float price = owner->GetNavyPrice(GetArtilleryOrWarships(), GetCavalryOrGalleys(), GetInfantryOrTransports());
+    return static_cast<std::int32_t>(std::min(price, 2147483520.0f));
+}
+
+float CKVNavalUnit::GetMonthlyMaintenance() const {
+    if (owner == nullptr) return 0.0f;
+    const float ships =
+        static_cast<float>(GetArtilleryOrWarships()) * static_cast<float>(owner->GetWarshipPrice()) / 1000.0f +
+        static_cast<float>(GetCavalryOrGalleys()) * static_cast<float>(owner->GetGalleyPrice()) / 1000.0f +
+        static_cast<float>(GetInfantryOrTransports()) * static_cast<float>(owner->GetTransportPrice()) / 100.0f;
+    return WartimeUpkeep(*owner, ships * owner->navalmaintenance * 0.008333334f);
 }
 
 float CKVNavalUnit::GetMonthsAtSea() const {

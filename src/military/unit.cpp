@@ -237,7 +237,7 @@ float CKVUnit::GetLeaderMoveFactorOfCommander() const {
     return factor;
 }
 
-float CKVUnit::GetMonthlyAttrition() const {
+float CKVUnit::GetMonthlyAttrition() {
     const float rate = GetAttritionRate();
     return rate > 0.0f ? static_cast<float>(GetTotalSize()) * rate : 0.0f;
 }
@@ -282,6 +282,8 @@ int CKVUnit::HandleEvent(CKVEvent* event) {
             return 3;
         }
         morale = retreat->GetRecord().morale;
+        // A garrison's morale changes what each side of its siege holds.
+        if (siege != nullptr && siegeSideIndex == 0) siege->RefreshSideMorale();
         return 3;
     }
     case _CKVEVT_UNIT_FINISH_: {

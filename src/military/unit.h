@@ -206,7 +206,9 @@ public:
     std::int32_t GetPathAttrition() const;
     virtual float GetAttritionRateIn(std::int32_t /*province*/) const { return 0.0f; }
     virtual float GetAttritionRate() const { return GetAttritionRateIn(location); }
-    virtual float GetMonthlyAttrition() const;
+    // The size lost to attrition this month (an army out of supply loots
+    // first, see CKVLandUnit).
+    virtual float GetMonthlyAttrition();
     // The explanation of the attrition rate, lines of localised texts.
     virtual std::string GetAttritionText() const { return {}; }
 
@@ -214,6 +216,13 @@ public:
     virtual float GetFire() const { return 0.0f; }
     virtual float GetShock() const { return 0.0f; }
     virtual float GetStrength() const { return 0.0f; }
+
+    // ---- Prices (the owner's current prices) ------------------------------
+    // What the troops cost to raise.
+    virtual std::int32_t GetPurchasePrice() const { return 0; }
+    // What the troops cost a month at the owner's maintenance level, half
+    // as much again while the owner is at war.
+    virtual float GetMonthlyMaintenance() const { return 0.0f; }
     // Adds / takes the whole troops to / from the owner's counters (none
     // below 0), and to the owner's raised totals.
     virtual void AddToOwnerCounters();
@@ -259,6 +268,9 @@ public:
     CList<std::int32_t> route;
     std::uint8_t patrolling = 0;
     std::uint8_t selected = 0;
+    // The map layer the unit is drawn in (0 to 3), set by the unit
+    // pictures.
+    std::uint8_t spriteLayer = 0;
     // Sides in the battle and in the siege (1 the besiegers).
     std::uint8_t battleSideIndex = 0;
     std::uint8_t siegeSideIndex = 0;
@@ -338,6 +350,9 @@ public:
 
     std::int32_t GetTotalSize() const;
     float GetTotalSizeFloat() const;
+    // The size shown over a map layer: the summed size of its units, in
+    // thousands unless a fleet is among them.
+    std::int32_t GetLayerDisplaySize(std::int32_t layer) const;
     std::int32_t GetSizeOfCountry(const CKVCountry* country) const;
     std::int32_t SumHostileSize(const CKVCountry* country) const;
     float GetTotalStrength() const;
@@ -450,6 +465,21 @@ public:
     // with a weighing the cavalry shock only; no terrain terms.
     float GetCombatValue(float a, float b) const;
     float GetStrength() const override { return GetCombatValue(1.0f, 1.0f); }
+    // The owner's price of each started thousand men or ten pieces, whole
+    // thousands and tens only.
+    std::int32_t GetPurchasePrice() const override;
+    float GetMonthlyMaintenance() const override;
+    // Out of supply, an army that may loot does so before its losses.
+    float GetMonthlyAttrition() override;
+    // In supply: not trespassing, in an owned province of its own country,
+    // its overlord's or an ally's (any alliance link), that supplies it.
+    bool IsSupplied() const;
+    // On land, in an unlooted city that is no colony, owned by the army's
+    // country or an enemy; not retreating, trespassing or in a battle.
+    bool CanLoot() const;
+    // Authority only: the owner gains the looting money, the province is
+    // looted, and a foreign manufactory there may be destroyed.
+    void Loot();
     // Authority only: the neighbour with the best score above 0.1 (safe,
     // own or allied land first; a sea zone it may embark into 50), 0 for
     // none and for rebels and natives.
@@ -515,6 +545,9 @@ public:
     float GetFire() const override;
     float GetShock() const override;
     float GetStrength() const override;
+    // The owner's price of every ship.
+    std::int32_t GetPurchasePrice() const override;
+    float GetMonthlyMaintenance() const override;
     // 0 in a port or beside the country's own provinces; else the months
     // at sea, the commander and a blockade decide (NavalAttritionRate).
     float GetAttritionRateIn(std::int32_t province) const override;
@@ -545,6 +578,17 @@ public:
     GameDate putToSeaDate;
     std::uint8_t remainOnBoard = 1;
 };
+
+// The combat value of such troops at the country's current land level:
+// Σ count × (shock + b × fire), the cavalry's shock weighed by a. Units and
+// the country's own strength measures share it.
+float ArmyCombatValue(const CKVCountry& country, float infantry, float cavalry, float artillery, float a, float b);
+// The same at the naval level: Σ ships × (shock + fire), galleys and
+// warships (transports do not fight).
+float FleetCombatValue(const CKVCountry& country, float warships, float galleys);
+
+// The owner's upkeep, half as much again while it is at war with anyone.
+float WartimeUpkeep(const CKVCountry& owner, float upkeep);
 
 // Puts an army ashore from its fleet, aboard a fleet, or (without a fleet)
 // into a land province.

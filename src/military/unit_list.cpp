@@ -129,6 +129,18 @@ std::int32_t CKVUnitList::GetTotalSize() const {
     return total;
 }
 
+std::int32_t CKVUnitList::GetLayerDisplaySize(std::int32_t layer) const {
+    std::int64_t total = 0;
+    bool fleet = false;
+    EachUnit(*this, [&](CKVUnit* unit) {
+        if (unit->spriteLayer != layer) return;
+        total += unit->GetSize();
+        fleet = fleet || unit->IsNavalUnit();
+    });
+    if (!fleet) total /= 1000;
+    return static_cast<std::int32_t>(std::min<std::int64_t>(total, INT32_MAX));
+}
+
 float CKVUnitList::GetTotalSizeFloat() const {
     float total = 0.0f;
     EachUnit(*this, [&](CKVUnit* unit) { total += unit->GetSizeFloat(); });

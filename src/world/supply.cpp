@@ -5,6 +5,8 @@
 
 std::int32_t GetProvinceSupply(const CProvince* /*province*/, const CKVCountry* /*country*/) { return 0; }
 
+bool IsProvinceInSupply(const CProvince* province, const CKVCountry* /*country*/) { return province != nullptr; }
+
 std::int32_t GetProvinceAttrition(const CProvince* province, const CKVCountry* /*country*/) {
     return province != nullptr ? GetTerrainRecord(province->GetTerrain()).attrition_limit : 0;
 }

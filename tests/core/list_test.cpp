@@ -79,6 +79,13 @@ TEST(CList, AddsRemovesAndInserts) {
     copy.AddTail(-1);
     CList<int>::AppendAll(list, copy);
     EXPECT_EQ(Items(copy), (std::vector<int>{-1, 0, 1, 2, 3}));
+
+    // Prepending puts the source at the head in reverse order and empties it.
+    CList<int>::PrependAll(list, copy);
+    EXPECT_EQ(Items(list), (std::vector<int>{3, 2, 1, 0, -1, 0, 1, 2, 3}));
+    EXPECT_TRUE(copy.IsEmpty());
+    CList<int>::PrependAll(list, list);
+    EXPECT_EQ(list.GetCount(), 9) << "a list prepended to itself stays as it is";
 }
 
 TEST(CList, IteratorWalksAndTakes) {

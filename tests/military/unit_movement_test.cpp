@@ -3,6 +3,9 @@
 // ashore.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -22,6 +25,7 @@
 #include "country/diplomacy.h"
 #include "country/event_kinds_economy.h"
 #include "country/event_kinds_military.h"
+#include "country/province_figures.h"
 #include "country/rulers.h"
 #include "military/combat.h"
 #include "military/leader_server.h"
@@ -837,3 +841,186 @@ TEST_F(UnitWorldTest, TroopTransfersFromPeersAreChecked) {
 }
 
 }  // namespace
+
+namespace {
+
+// Records the events addressed to province 2.
+class ProvinceRecorder : public CIdentity {
+public:
+    int HandleEvent(CKVEvent* event) override {
+        types.push_back(event->GetType());
+        return 3;
+    }
+    std::vector<std::uint16_t> types;
+};
+ProvinceRecorder* g_province2 = nullptr;
+CIdentity* RouteProvince(std::int32_t id) {
+    return id == 2 && g_province2 != nullptr ? static_cast<CIdentity*>(g_province2) : GetProvince(id);
+}
+
+}  // namespace
+
+TEST_F(UnitWorldTest, PricesAndUpkeepFollowTheOwnersPricesAndWar) {
+    std::unique_ptr<CKVLandUnit> army;
+    std::unique_ptr<CKVNavalUnit> fleet;
+    Stand(army, a, 1);
+    army->infantry() = 2500;  // two whole thousands bought
+    army->cavalry() = 1999;   // one
+    army->artillery() = 18.2f;  // 19 pieces: one ten
+    const float ip = static_cast<float>(a.GetInfantryPrice()), cp = static_cast<float>(a.GetCavalryPrice()),
+                ap = static_cast<float>(a.GetArtilleryPrice());
+    EXPECT_EQ(army->GetPurchasePrice(), a.GetInfantryPrice() * 2 + a.GetCavalryPrice() + a.GetArtilleryPrice());
+    const float land = (2500.0f * ip / 1000.0f + 1999.0f * cp / 1000.0f + 19.0f * ap / 100.0f) * 0.020833334f;
+    EXPECT_FLOAT_EQ(army->GetMonthlyMaintenance(), land);
+
+    Stand(fleet, a, 4);
+    fleet->warships() = 2.4f;  // three ships
+    fleet->galleys() = 1;
+    fleet->transports() = 5;
+    a.navalmaintenance = 0.5f;
+    EXPECT_EQ(fleet->GetPurchasePrice(), 3 * a.GetWarshipPrice() + a.GetGalleyPrice() + 5 * a.GetTransportPrice());
+    const float naval = (3.0f * static_cast<float>(a.GetWarshipPrice()) / 1000.0f +
+                         static_cast<float>(a.GetGalleyPrice()) / 1000.0f +
+                         5.0f * static_cast<float>(a.GetTransportPrice()) / 100.0f) *
+                        0.5f * 0.008333334f;
+    EXPECT_FLOAT_EQ(fleet->GetMonthlyMaintenance(), naval);
+
+    a.GetDiplomacy()->atwarwithanyone = 1;
+    EXPECT_FLOAT_EQ(army->GetMonthlyMaintenance(), land * 1.5f) << "half as much again at war";
+    EXPECT_FLOAT_EQ(fleet->GetMonthlyMaintenance(), naval * 1.5f);
+
+    // No owner, no price.
+    CKVLandUnit stray;
+    stray.infantry() = 5000;
+    EXPECT_EQ(stray.GetPurchasePrice(), 0);
+    EXPECT_FLOAT_EQ(stray.GetMonthlyMaintenance(), 0.0f);
+}
+
+TEST_F(UnitWorldTest, AUnitsStrengthIsItsCountrysMeasureAtItsMorale) {
+    std::unique_ptr<CKVLandUnit> army;
+    std::unique_ptr<CKVNavalUnit> fleet;
+    Stand(army, a, 1);
+    army->infantry() = 4999.5f;  // whole troops count
+    army->cavalry() = 1000;
+    army->artillery() = 2;
+    army->morale = a.GetLandMorale();
+    // 5,000 × (50 + 20) + 1,000 × (40 + 120) + 2 × (30 + 10) hundredths, at
+    // morale 1.5.
+    EXPECT_NEAR(a.GetArmyStrength(5000, 1000, 2), 5100.8f * 1.5f, 0.01f);
+    EXPECT_FLOAT_EQ(army->GetStrength(), a.GetArmyStrength(5000, 1000, 2));
+    army->morale = 0.75f;
+    EXPECT_NEAR(army->GetStrength(), 5100.8f * 0.75f, 0.01f) << "the unit fights at its own morale";
+
+    Stand(fleet, a, 4);
+    fleet->warships() = 3;
+    fleet->galleys() = 2;
+    fleet->transports() = 40;
+    fleet->morale = a.GetNavalMorale();
+    // 3 × (100 + 80) + 2 × (50 + 60), at naval morale 1.2; transports do not fight.
+    EXPECT_NEAR(a.GetFleetStrength(3, 2), 7.6f * 1.2f, 0.0001f);
+    EXPECT_FLOAT_EQ(fleet->GetStrength(), a.GetFleetStrength(3, 2));
+}
+
+TEST_F(UnitWorldTest, ArmiesOutOfSupplyLootCitiesOnce) {
+    AtWar(true);
+    CKVCity city, colony;
+    city.SetPopulation(20000);
+    city.manufactory = CKVCity::kWeapons;
+    colony.SetPopulation(100);
+    P(2).SetCity(&city);
+    P(1).SetCity(&colony);
+    ProvinceRecorder recorder2;
+    g_province2 = &recorder2;
+    GetEventRoutes().province = RouteProvince;
+
+    std::unique_ptr<CKVLandUnit> army;
+    Stand(army, a, 2).infantry() = 3000;
+    EXPECT_FALSE(army->IsSupplied()) << "an enemy's province feeds nobody of ours";
+    EXPECT_TRUE(army->CanLoot());
+    army->GetMonthlyAttrition();
+    EXPECT_EQ(std::count(recorder2.types.begin(), recorder2.types.end(), _CKVEVT_LOOT_PROVINCE_), 1);
+
+    struct Case {
+        const char* what;
+        std::function<void()> set, undo;
+    };
+    CKVCombat battle(1);
+    const std::vector<Case> refusals = {
+        {"looted already", [] { SetProvinceLooted(2, true); }, [] { SetProvinceLooted(2, false); }},
+        {"retreating", [&] { army->retreating = 1; }, [&] { army->retreating = 0; }},
+        {"trespassing", [&] { army->trespassing = 1; }, [&] { army->trespassing = 0; }},
+        {"in a battle", [&] { army->battle = &battle; }, [&] { army->battle = nullptr; }},
+        {"no war", [&] { AtWar(false); }, [&] { AtWar(true); }},
+        {"no city", [&] { P(2).SetCity(nullptr); }, [&] { P(2).SetCity(&city); }},
+    };
+    for (const Case& c : refusals) {
+        c.set();
+        EXPECT_FALSE(army->CanLoot()) << c.what;
+        c.undo();
+        EXPECT_TRUE(army->CanLoot()) << c.what;
+    }
+
+    // Its own colony is never looted; its own land supplies it.
+    std::unique_ptr<CKVLandUnit> home;
+    Stand(home, a, 1).infantry() = 3000;
+    EXPECT_TRUE(home->IsSupplied());
+    EXPECT_FALSE(home->CanLoot());
+    home->trespassing = 1;
+    EXPECT_FALSE(home->IsSupplied()) << "trespassers go unsupplied";
+
+    // Off the authority nothing is looted.
+    recorder2.types.clear();
+    GetGameServices().isAuthority = [] { return false; };
+    army->GetMonthlyAttrition();
+    EXPECT_TRUE(recorder2.types.empty());
+    GetGameServices().isAuthority = [] { return true; };
+
+    GetEventRoutes().province = nullptr;
+    ConnectEventRoutes();
+    g_province2 = nullptr;
+    ResetProvinceFigures();
+}
+
+TEST_F(UnitWorldTest, AGarrisonsRetreatMoraleRefreshesItsSiegesSides) {
+    std::unique_ptr<CKVLandUnit> garrison, besieger;
+    Stand(garrison, b, 2).infantry() = 1000;
+    Stand(besieger, a, 2).infantry() = 3000;
+    garrison->morale = 1.0f;
+    besieger->morale = 2.0f;
+    CKVCombat siege(4);
+    Fight(*besieger, siege, 1);
+    Fight(*garrison, siege, 0);
+    auto* retreat = new CKVRetreatMoraleEvent(garrison->CKVDynamicObject::GetID());
+    retreat->GetRecord().morale = 0.5f;
+    Deliver(retreat);
+    EXPECT_FLOAT_EQ(siege.sides[0].morale, 0.5f);
+    EXPECT_FLOAT_EQ(siege.sides[1].morale, 2.0f);
+
+    // A besieger's own morale leaves the sides as they were.
+    siege.sides[1].morale = 0.0f;
+    auto* other = new CKVRetreatMoraleEvent(besieger->CKVDynamicObject::GetID());
+    other->GetRecord().morale = 1.5f;
+    Deliver(other);
+    EXPECT_FLOAT_EQ(siege.sides[1].morale, 0.0f);
+    siege.End();
+}
+
+TEST(UnitListTest, LayersShowThousandsOfMenOrShips) {
+    CKVLandUnit army1, army2, army3;
+    army1.infantry() = 1500;
+    army2.infantry() = 2600;
+    army3.infantry() = 9000;
+    army3.spriteLayer = 2;
+    CKVNavalUnit fleet;
+    fleet.warships() = 12;
+    fleet.spriteLayer = 1;
+    CKVLandUnit aboard;
+    aboard.infantry() = 3000;
+    aboard.spriteLayer = 1;
+    CKVUnitList list;
+    for (CKVUnit* unit : std::initializer_list<CKVUnit*>{&army1, &army2, &army3, &fleet, &aboard}) list.AddTail(unit);
+    EXPECT_EQ(list.GetLayerDisplaySize(0), 4) << "4,100 men";
+    EXPECT_EQ(list.GetLayerDisplaySize(2), 9);
+    EXPECT_EQ(list.GetLayerDisplaySize(1), 3012) << "with a fleet among them the sizes are not divided";
+    EXPECT_EQ(list.GetLayerDisplaySize(3), 0);
+}
