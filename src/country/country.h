@@ -580,15 +580,125 @@ public:
     CKVID missions[3] = {kNullID, kNullID, kNullID};
     CList<CKVID>* missionlist = nullptr;
 
-    // ==== What the colonial map mode reads ================================
-    // Stand-in until colonisation and trading posts are built: the
-    // provinces for which CanColoniseProvince and CanPlaceTradingPost
-    // answer true, which tests and the game set.
-    struct MapFacts {
-        std::set<std::int32_t> colonisable;
-        std::set<std::int32_t> tradingPostSites;
-    } mapFacts;
+    // ==== Can-do checks ====================================================
+    // Pure queries the windows, the computer player and the rule servers
+    // ask before a command; an index or province that does not exist
+    // answers false. (country/diplomatic_permissions.cpp)
+    bool CanSendDiplomat(std::int32_t country) const;
+    bool IsReligiouslyRestrictedWith(std::int32_t country) const;
+    bool IsReligiousLeader() const;
+    bool IsNoDynastic() const;
+    bool CanInsult(std::int32_t country);
+    bool CanWarn(std::int32_t country);
+    bool CanGuarantee(std::int32_t country);
+    bool CanClaim(std::int32_t country);
+    // Action 18 state gift, 19 personal gift, 20 introduction; any other
+    // action asks no price.
+    bool CanImproveRelation(std::int32_t country, std::int32_t action);
+    bool CanOfferTradeAgreement(std::int32_t country) const;
+    bool CanRevokeMilitaryAccess(std::int32_t country) const;
+    bool CanCancelMilitaryAccess(std::int32_t country) const;
+    bool CanOfferVassalization(std::int32_t country) const;
+    bool CanCancelVassalization(std::int32_t country) const;
+    bool CanAnnex(std::int32_t country) const;
+    bool CanFormAlliance(std::int32_t country) const;
+    bool CanProposeDynasticAlliance(std::int32_t country) const;
+    bool CanInviteIntoOwnAlliance(std::int32_t country) const;
+    bool MayInviteIntoAlliance(const CKVID& alliance, std::int32_t country) const;
+    bool CanInviteToAlliance(std::int32_t country) const;
+    bool CanJoinAlliance(const CKVID& alliance) const;
+    bool CanBanFromAlliance(const CKVID& alliance, std::int32_t country) const;
+    bool CanDemandAnnexation(std::int32_t country) const;
+    bool CanDemandConversion(std::int32_t country) const;
+    bool HasNationalClaimOn(std::int32_t province) const;
+    bool MayEnterProvince(std::int32_t province) const;
+    // (country/settlement_checks.cpp)
+    bool MaySendMissionary(std::int32_t province);
+    // 0..99.
+    std::int32_t GetMissionaryChance(std::int32_t province) const;
+    bool CanBoostLand() const;
+    bool CanBoostNaval() const;
+    bool CanBoostInfra() const;
+    bool CanBoostTrade() const;
+    bool CanBoostStability() const;
+    bool IsManufactorySite(std::int32_t province) const;
+    bool CanBuildManufactory(std::int32_t province, std::int32_t kind);
+    // Facility 0 shipyard, 1 barrack, 2 bailiff, 3 city rights, 4
+    // courthouse; the price is not tested when priceWaived is set.
+    bool CanBuildFacility(std::int32_t province, std::int32_t facility, bool priceWaived);
+    // 0..6: the highest fortress level the land technology allows.
+    std::int32_t GetMaxFortressLevel() const;
+    bool CanExpandFortress(std::int32_t province);
+    // (country/military_checks.cpp)
+    // The continent of the capital has the whiteman penalty and fewer than
+    // five contacts were counted.
+    bool FailsWhitemanRule() const;
+    std::int32_t GetLandUnitModel() const;
+    std::int32_t GetNavalUnitModel() const;
+    std::int32_t GetProvinceManpower(std::int32_t province) const;
+    std::int32_t GetRecruitableMen(std::int32_t province);
+    std::int32_t GetRecruitableArtillery(std::int32_t province);
+    std::int32_t GetShipBuildCapacity(std::int32_t province);
+    bool CanRaiseInfantryIn(std::int32_t province);
+    bool CanRaiseCavalryIn(std::int32_t province);
+    bool CanRaiseArtilleryIn(std::int32_t province);
+    bool CanBuildWarshipInProvince(std::int32_t province);
+    bool CanBuildGalleyInProvince(std::int32_t province);
+    bool CanBuildTransportInProvince(std::int32_t province);
+    bool CanAffordArmy(std::int32_t infantry, std::int32_t cavalry, std::int32_t artillery);
+    bool CanAffordFleet(std::int32_t warships, std::int32_t galleys, std::int32_t transports);
+    bool CanRaiseArmy(std::int32_t province, std::int32_t infantry, std::int32_t cavalry, std::int32_t artillery);
+    bool CanBuildFleet(std::int32_t province, std::int32_t warships, std::int32_t galleys, std::int32_t transports);
     // ======================================================================
+
+    // ==== Senders (country/country_senders.cpp) ===========================
+    // Each builds one command event, fills it and posts it in its mode;
+    // requests go to the rule servers, which check them again. None checks
+    // what its caller has checked, except where said.
+    // Two-country requests to the diplomacy server (302 to 314).
+    void SendInsult(std::int32_t other);
+    void SendClaim(std::int32_t other);
+    void SendOfferTradeAgreement(std::int32_t other);
+    void SendCancelTradeAgreement(std::int32_t other);
+    void SendAcceptTradeAgreement(std::int32_t offering);
+    void SendDeclineTradeAgreement(std::int32_t offering);
+    void SendAskMilitaryAccess(std::int32_t other);
+    void SendAcceptMilitaryAccess(std::int32_t asking);
+    void SendDeclineMilitaryAccess(std::int32_t asking);
+    void SendCancelMilitaryAccess(std::int32_t other);
+    void SendRevokeMilitaryAccess(std::int32_t other);
+    void SendWarning(std::int32_t other);
+    void SendGuarantee(std::int32_t other);
+    void SendReqRefusetrade(std::int32_t other);
+    void SendReqUnrefusetrade(std::int32_t other);
+    // Action 18 state gift, 19 personal gift, 20 introduction, with the
+    // price they cost; any other action at no price.
+    void SendReqRelation(std::int32_t action, std::int32_t other);
+    // Domestic requests.
+    bool SendReqDof();
+    void SendReqChangePolicy(std::int32_t slider, std::int32_t value);
+    // One value per religion of the religion database, at most 1024.
+    void SendReqChangeTolerance(const float* values, std::int32_t count);
+    void SendBoostStability();
+    void SendBoostTrade();
+    void SendBoostProduction();
+    void SendBoostLandTech();
+    void SendBoostNavalTech();
+    void SendRequestInvestmentChange(float land, float naval, float trade, float production, float stability);
+    // Nothing unless the manufactory may be built.
+    void SendReqBuildFacility(std::int32_t province, std::int32_t kind);
+    void SendReqStartExpandingFortress(std::int32_t province);
+    void SendReqStartBuildImprovement(std::int32_t province, std::int32_t improvement);
+    void SendExceptionalTaxes();
+    // A new army or fleet ordered in an own province (nothing elsewhere).
+    void SendBuildArmy(std::int32_t province, std::int32_t infantry, std::int32_t cavalry, std::int32_t artillery,
+                       const CKVID& unit, const CKVID& agent);
+    void SendBuildFleet(std::int32_t province, std::int32_t warships, std::int32_t galleys, std::int32_t transports,
+                        const CKVID& unit, const CKVID& agent);
+    // The chance in percent, 1..99, that a merchant sent now succeeds.
+    std::int32_t GetMerchantChance() const;
+    // ======================================================================
+
 };
 
 // The country of an index 0 to 1,000, null where there is none or the index
