@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <vector>
 
 #include "core/defines.h"
@@ -14,6 +15,7 @@
 #include "country_tags.h"
 #include "game/diplomatic_lists.h"
 #include "game/game.h"
+#include "sample_world.h"
 #include "platform/files.h"
 #include "world/Culture.h"
 #include "world/GameMapProvince.h"
@@ -39,9 +41,11 @@ void BM_RecomputeAllFlags(benchmark::State& state) {
     }
     for (int w = 0; w < 8; ++w) {
         auto* war = new CKVWar();
+        war->SetAttackers(std::make_unique<CKVAlliance>(kAllianceWarSide));
+        war->SetDefenders(std::make_unique<CKVAlliance>(kAllianceWarSide));
         for (int m = 0; m < 3; ++m) {
-            war->attackers.members.AddTail(1 + (w * 11 + m) % 200);
-            war->defenders.members.AddTail(1 + (w * 11 + 100 + m) % 200);
+            war->Attackers()->members.AddTail(1 + (w * 11 + m) % 200);
+            war->Defenders()->members.AddTail(1 + (w * 11 + 100 + m) % 200);
         }
         GetWarList().AddTail(war);
     }
@@ -53,20 +57,7 @@ void BM_RecomputeAllFlags(benchmark::State& state) {
 }
 
 void BM_DriftRelations(benchmark::State& state) {
-    platform::SetDataRoot(std::filesystem::path(VASTMERE_SAMPLE_WORLD));
-    InitDefines();
-    LoadColourScales();
-    CreateTechGroupTable();
-    CreateCountryDB();
-    AllocateControllerKinds();
-    CreateCultureDB();
-    CreateReligionDB();
-    ReadReligionsSpecial();
-    LoadTerrains();
-    CreateGeographyDB();
-    CreateProvinceArray();
-    // The provinces' map data, with each country's national provinces.
-    LoadProvinces();
+    LoadSampleWorld();
     auto* game = new CKVGame();
     std::vector<std::int32_t> countries;
     const CKVCountryDB& db = *GetCountryDB();
@@ -86,17 +77,7 @@ void BM_DriftRelations(benchmark::State& state) {
     for (auto _ : state) DriftRelations();
     state.counters["countries"] = static_cast<double>(countries.size());
     delete game;
-    DestroyGeographyProvinceLists();
-    DestroyProvinceArray();
-    DestroyGeographyDB();
-    DestroyTerrains();
-    DestroyReligionDB();
-    DestroyCultureDB();
-    FreeControllerKinds();
-    DestroyCountryDB();
-    DestroyTechGroupTable();
-    FreeColourScales();
-    DestroyDefines();
+    UnloadSampleWorld();
 }
 
 }  // namespace

@@ -378,9 +378,35 @@ public:
     bool HasAnyAllianceWith(std::int32_t country) const;
     bool IsWarAllyOrVassal(std::int32_t country) const;
     // Adds to the value toward the country and gives the other country's
-    // value toward this one the same clamped result. Stand-in until the
-    // relation actions are built: no message.
+    // value toward this one the same clamped result.
     void ChangeRelation(std::int32_t country, float change);
+
+    // ==== Diplomatic checks, relation actions, alliances and wars =========
+    // Fewer than _TRUCE_MONTHS_ whole months lie between the truce date
+    // toward the country and today (never toward itself).
+    bool HasTruceWith(std::int32_t country) const;
+    // Same state religion, not "annexable", and no predominance rule in
+    // the way.
+    bool IsCoreligionist(std::int32_t country) const;
+    bool IsDefenderOfFaith() const;
+    // Some listed country exists and the country's record toward it has
+    // atwar.
+    static bool IsAllyAtWarWith(const CList<std::int32_t>& countries, std::int32_t country);
+    // Stability falls by the points (clamped to -3..+3); the local player
+    // sees one message per point.
+    void LoseStability(std::int32_t points);
+    // The price factor of a diplomatic action toward the country.
+    float GetDiplomaticCostFactor(std::int32_t country) const;
+    // Counts a diplomatic contact: the whiteman counter rises when this
+    // country's capital lies on a whiteman-penalty continent and the
+    // other's does not.
+    void CountContact(std::int32_t country);
+    // A temporary casus belli against the country for the months,
+    // delivered here at once.
+    void GiveCasusBelli(std::int32_t against, float months);
+    // Asks the diplomacy server to leave the alliance.
+    void SendReqLeaveAlliance(const CKVID& alliance, bool forced);
+    // ======================================================================
 
     // Money: income categories 6 to 9 (and above 11) reach the treasury at
     // once, the others wait in this month's income; an army or fleet

@@ -148,15 +148,6 @@ bool CKVCountry::IsWarAllyOrVassal(std::int32_t country) const {
     return r != nullptr && (r->cobelligerent || r->vassal);
 }
 
-void CKVCountry::ChangeRelation(std::int32_t country, float change) {
-    CKVCountry* other = GetCountryByIndex(country);
-    if (other == nullptr || country >= kRelationRecordCount) return;
-    CKVDipRelation& mine = diplomacy->relationrecords[country];
-    mine.SetValue(mine.GetValue() + change);
-    const std::int32_t self = GetIndex();
-    if (self >= 0 && self < kRelationRecordCount) other->diplomacy->relationrecords[self].SetValue(mine.value);
-}
-
 namespace {
 
 // The drift of the pair (i, j) for one month, before its clamp.

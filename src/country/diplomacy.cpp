@@ -383,8 +383,7 @@ CKVWar* CKVDiplomacy::FindWarWith(std::int32_t index) const {
     const std::int32_t self = owner != nullptr ? owner->GetIndex() : -1;
     for (auto* node = GetWarList().GetHead(); node != nullptr; node = node->next) {
         const CKVWar& war = *node->item;
-        if ((war.attackers.HasMember(self) && war.defenders.HasMember(index)) ||
-            (war.attackers.HasMember(index) && war.defenders.HasMember(self)))
+        if ((war.IsAttacker(self) && war.IsDefender(index)) || (war.IsAttacker(index) && war.IsDefender(self)))
             return node->item;
     }
     return nullptr;
@@ -403,8 +402,8 @@ void CKVDiplomacy::LeaveSharedAlliances(std::int32_t index) {
         if (alliance.IsValid() && alliance.HasMember(self) && alliance.HasMember(index))
             shared.push_back(alliance.CKVDynamicObject::GetID());
     }
-    for (const CKVID& id : shared)
-        ExecuteEventOnHost(new CKVAllianceEvent(_CKVEVT_REQ_LEAVE_ALLIANCE_, kDiplomacyServerID, id, self));
+    if (owner == nullptr) return;
+    for (const CKVID& id : shared) owner->SendReqLeaveAlliance(id, false);
 }
 
 void CKVDiplomacy::DissolveDynasticAlliancesWith(std::int32_t index) {
@@ -520,26 +519,29 @@ void CKVDiplomacy::RecomputeAllFlags() {
         }
     }
     // 4. Defenders whose country is gone leave their side (a side of one
-    // included), and a war left without a side goes.
+    // included), and a war left without a side goes (also one read
+    // without both sides).
     CList<CKVWar*>& wars = GetWarList();
     for (auto* node = wars.GetHead(); node != nullptr;) {
         auto* next = node->next;
         CKVWar* war = node->item;
-        const std::vector<std::int32_t> attackers = Members(war->attackers);
-        for (const std::int32_t a : attackers) {
-            if (!Exists(a)) continue;
-            for (const std::int32_t b : attackers)
-                if (b != a && Exists(b)) SetBoth(a, b, &CKVDipRelation::cobelligerent);
-            for (auto* d = war->defenders.members.GetHead(); d != nullptr; d = d->next)
-                if (Exists(d->item)) SetBoth(a, d->item, &CKVDipRelation::atwar);
+        if (war->HasBothSides()) {
+            const std::vector<std::int32_t> attackers = Members(*war->Attackers());
+            for (const std::int32_t a : attackers) {
+                if (!Exists(a)) continue;
+                for (const std::int32_t b : attackers)
+                    if (b != a && Exists(b)) SetBoth(a, b, &CKVDipRelation::cobelligerent);
+                for (auto* d = war->Defenders()->members.GetHead(); d != nullptr; d = d->next)
+                    if (Exists(d->item)) SetBoth(a, d->item, &CKVDipRelation::atwar);
+            }
+            for (const std::int32_t gone : Members(*war->Defenders()))
+                if (!Exists(gone)) war->Defenders()->members.Remove(gone);
+            const std::vector<std::int32_t> defenders = Members(*war->Defenders());
+            for (const std::int32_t x : defenders)
+                for (const std::int32_t y : defenders)
+                    if (x != y) SetBoth(x, y, &CKVDipRelation::cobelligerent);
         }
-        for (const std::int32_t gone : Members(war->defenders))
-            if (!Exists(gone)) war->defenders.members.Remove(gone);
-        const std::vector<std::int32_t> defenders = Members(war->defenders);
-        for (const std::int32_t x : defenders)
-            for (const std::int32_t y : defenders)
-                if (x != y) SetBoth(x, y, &CKVDipRelation::cobelligerent);
-        if (war->attackers.members.IsEmpty() || war->defenders.members.IsEmpty()) {
+        if (!war->HasBothSides() || war->Attackers()->members.IsEmpty() || war->Defenders()->members.IsEmpty()) {
             wars.RemoveNode(node);
             delete war;
         }

@@ -2,7 +2,9 @@
 
 #include "core/event.h"
 #include "core/event_ids.h"
+#include "game/diplomatic_lists.h"
 #include "game/scenario_information.h"
+#include "game/white_peace_rule.h"
 #include "shell/unit_sprite.h"
 #include "world/technology.h"
 
@@ -21,7 +23,12 @@ CKVGlobal::~CKVGlobal() { ReleaseUnitSprite(); }
 int CKVGlobal::HandleEvent(CKVEvent* event) {
     if (event == nullptr) return 0;
     const auto type = event->GetType();
-    if (type == _CKVEVT_TIMER_MONTH_ || type == _CKVEVT_GAME_STARTED_) CountTechGroupMembers();
+    if (type == _CKVEVT_TIMER_MONTH_ || type == _CKVEVT_GAME_STARTED_) {
+        CountTechGroupMembers();
+        RunWhitePeaceRule();
+    }
+    // The alliances see every tick, newest first; one may dissolve.
+    if (type == _CKVEVT_TIMER_TICK_LOOP_) OfferEventFromTail(GetAllianceList(), event);
     return 0;
 }
 

@@ -1,5 +1,7 @@
 // The global game state. Stand-in until it is built: a handler of global
-// events whose monthly pass recounts the technology groups' members, its
+// events whose monthly pass recounts the technology groups' members and
+// sends the white peace of due wars, which offers every tick to the
+// alliances, its
 // start-up Init (which reads the technology tables and makes the state's
 // own unit sprite, whose making loads the unit sprite definitions) and
 // shutdown Release, the fantasy switch and the tutorial flag of the

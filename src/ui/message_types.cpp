@@ -24,6 +24,22 @@ void PostProvinceMessage(std::int32_t type, std::int32_t country, std::int32_t p
     g_posted.push_back(std::move(message));
 }
 
+void PostGameMessageOneArg(std::int32_t type, std::int32_t country, const char* text, const char* /*logLead*/,
+                           std::int32_t province) {
+    g_posted.push_back(PostedMessage{type, country, {TextOf(text)}, -1, province});
+}
+
+void PostGameMessageTwoArgs(std::int32_t type, std::int32_t country, const char* first, const char* second,
+                            const char* /*logLead*/, std::int32_t province) {
+    g_posted.push_back(PostedMessage{type, country, {TextOf(first), TextOf(second)}, -1, province});
+}
+
+void PostRelationChangeMessage(std::int32_t country, const char* action, const char* change, const char* name,
+                               const char* standing, const char* /*logLead*/, std::int32_t province) {
+    g_posted.push_back(PostedMessage{92, country, {TextOf(action), TextOf(change), TextOf(name), TextOf(standing)},
+                                     -1, province});
+}
+
 const std::vector<PostedMessage>& GetPostedMessages() { return g_posted; }
 
 void ResetPostedMessages() { g_posted.clear(); }

@@ -53,6 +53,18 @@ void PostStabilityMessage(std::int32_t country, std::int32_t type);
 void PostProvinceMessage(std::int32_t type, std::int32_t country, std::int32_t province,
                          std::initializer_list<const char*> texts);
 
+// Posts the message type about the country with one text (two texts),
+// pointing at the province (-1 for none); the log line starts with the
+// lead text (empty for none).
+void PostGameMessageOneArg(std::int32_t type, std::int32_t country, const char* text, const char* logLead,
+                           std::int32_t province = -1);
+void PostGameMessageTwoArgs(std::int32_t type, std::int32_t country, const char* first, const char* second,
+                            const char* logLead, std::int32_t province = -1);
+// The relation-change message (type 92): the action text, the change
+// text, the other country's name and the standing text, in that order.
+void PostRelationChangeMessage(std::int32_t country, const char* action, const char* change, const char* name,
+                               const char* standing, const char* logLead, std::int32_t province);
+
 // Stand-in only: what was posted since the last reset.
 const std::vector<PostedMessage>& GetPostedMessages();
 void ResetPostedMessages();

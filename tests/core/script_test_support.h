@@ -15,6 +15,7 @@
 #include "core/script_value.h"
 #include "platform/dialog.h"
 #include "support/core_state.h"
+#include "support/block_text.h"
 #include "support/data_folder.h"
 
 namespace test {
@@ -49,23 +50,13 @@ protected:
     // -99 when the text holds no token.
     template <class Block>
     int ReadBlockText(Block& block, const char* text) {
-        data.Write("block.txt", text);
-        ParseContext in("block.txt", "r");
-        if (!in.lexer->NextToken()) return -99;
-        return block.Read(&in);
+        return test::ReadBlockText(data, block, text);
     }
 
     // What a block writes, as text.
     template <class Block>
     std::string WriteBlockText(Block& block) {
-        CLSList* list = block.WriteScript();
-        list->AddRef();
-        {
-            ParseContext out("block.txt", "w");
-            EXPECT_EQ(list->WriteText(&out, 0), 0);
-        }
-        list->Release();
-        return data.Read("block.txt");
+        return test::WriteBlockText(data, block);
     }
 
     platform::NonInteractiveDialog dialog;

@@ -25,8 +25,10 @@ protected:
 
     CKVWar* AddWar(std::initializer_list<std::int32_t> attackers, std::initializer_list<std::int32_t> defenders) {
         auto* war = new CKVWar();
-        for (const std::int32_t a : attackers) war->attackers.members.AddTail(a);
-        for (const std::int32_t d : defenders) war->defenders.members.AddTail(d);
+        war->SetAttackers(std::make_unique<CKVAlliance>(kAllianceWarSide));
+        war->SetDefenders(std::make_unique<CKVAlliance>(kAllianceWarSide));
+        for (const std::int32_t a : attackers) war->Attackers()->members.AddTail(a);
+        for (const std::int32_t d : defenders) war->Defenders()->members.AddTail(d);
         GetWarList().AddTail(war);
         return war;
     }
@@ -200,7 +202,7 @@ TEST_F(DiplomacyTest, AWarWhoseLastDefenderVanishedIsDeleted) {
     CKVDiplomacy::RecomputeAllFlags();
     ASSERT_EQ(GetWarList().GetCount(), 1);
     EXPECT_EQ(GetWarList().GetHeadItem(), kept);
-    EXPECT_EQ(kept->defenders.members.GetCount(), 1);
+    EXPECT_EQ(kept->Defenders()->members.GetCount(), 1);
     EXPECT_TRUE(Relation(1, 2).atwar);
 }
 

@@ -3,6 +3,7 @@
 // without harm. The first byte picks the country of a small world; the
 // rest is the packet. Each country holds an army and a fleet with small
 // identities, so that fuzzed unit events (losses among them) reach units.
+// Executed diplomacy (alliances, wars, relation actions) is among the kinds.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -14,6 +15,7 @@
 #include "country/event_kind_registry.h"
 #include "core/identity.h"
 #include "military/unit.h"
+#include "game/diplomatic_lists.h"
 #include "game/game.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -52,5 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::unique_ptr<CKVEvent> event(EventFromPacket(data + 1, size - 1));
     if (event == nullptr || country == nullptr) return 0;
     country->HandleEvent(event.get());
+    // Alliances and wars a packet made go with it: each input starts from
+    // the same lists.
+    ClearDiplomaticLists();
     return 0;
 }

@@ -17,6 +17,7 @@
 #include "country/country.h"
 #include "country/countrydb.h"
 #include "game/date_block.h"
+#include "game/diplomatic_lists.h"
 #include "script_fuzz_support.h"
 #include "shell/route_setup.h"
 #include "world/Culture.h"
@@ -367,6 +368,40 @@ void ReadDateBlock() {
     Same(in.lexer->NextToken() && ReadDate(&in, back) == 0 && back == date);
 }
 
+// An alliance keeps its known members (never index 0) and its type.
+void ReadAllianceBlock() {
+    RoundTrip<CKVAlliance>([] { return new CKVAlliance(0, kNullID); },
+                           [](CKVAlliance& a, ParseContext* in) { return a.Read(in); },
+                           [](const CKVAlliance& a, const CKVAlliance& b) {
+                               Same(!a.members.Contains(0) && a.members.GetCount() == b.members.GetCount());
+                               Same(a.type == b.type || (a.type == 0 && b.type == kAllianceWarSide));
+                               Same(a.startdate == b.startdate && a.expirydate == b.expirydate);
+                           });
+}
+
+// A war keeps its sides, and every member's row stays within 0..95.
+void ReadWarBlock() {
+    RoundTrip<CKVWar>([] { return new CKVWar(kNullID); }, [](CKVWar& w, ParseContext* in) { return w.Read(in); },
+                      [](const CKVWar& a, const CKVWar& b) {
+                          Same((a.Attackers() == nullptr) == (b.Attackers() == nullptr));
+                          Same((a.Defenders() == nullptr) == (b.Defenders() == nullptr));
+                          Same(a.date == b.date && a.enddate == b.enddate);
+                          for (const CKVAlliance* side : {a.Attackers(), a.Defenders()}) {
+                              if (side == nullptr) continue;
+                              const CKVWarScoreDB& ta = side == a.Attackers() ? a.attackerscore : a.defenderscore;
+                              const CKVWarScoreDB& tb = side == a.Attackers() ? b.attackerscore : b.defenderscore;
+                              for (auto* node = side->members.GetHead(); node != nullptr; node = node->next)
+                                  for (std::int32_t x = 0; x <= 4; ++x) {
+                                      Same(ta.Get(node->item, x) <= kMaxScoreCell);
+                                      Same(ta.Get(node->item, x) == tb.Get(node->item, x));
+                                  }
+                          }
+                          // Nothing dereferences a missing side.
+                          a.GetWarScoreFor(1, 0, 0);
+                          a.BuildDescription(1, 0, 0);
+                      });
+}
+
 // Three countries for the blocks that name them.
 void PrepareCountries() {
     SetCountryTag(1, "AAA");
@@ -402,7 +437,9 @@ constexpr Reader kReaders[] = {ReadBlocks<ReadCulture>,
                                ReadDateBlock,
                                ReadBlocks<ReadFortress>,
                                ReadBlocks<ReadCity>,
-                               ReadBlocks<ReadTradingPost>};
+                               ReadBlocks<ReadTradingPost>,
+                               ReadAllianceBlock,
+                               ReadWarBlock};
 
 }  // namespace
 

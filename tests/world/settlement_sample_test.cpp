@@ -10,6 +10,7 @@
 #include "core/script_reader.h"
 #include "core/script_value.h"
 #include "country/country.h"
+#include "support/block_text.h"
 #include "support/sample_game.h"
 #include "world/Province.h"
 #include "world/city.h"
@@ -24,21 +25,11 @@ protected:
 
     template <class Block>
     std::string Write(Block& block) {
-        CLSList* list = block.WriteScript();
-        list->AddRef();
-        {
-            ParseContext out("block.txt", "w");
-            EXPECT_EQ(list->WriteText(&out, 0), 0);
-        }
-        list->Release();
-        return data.Read("block.txt");
+        return test::WriteBlockText(data, block);
     }
     template <class Block>
     int Read(Block& block, const std::string& text) {
-        data.Write("block.txt", text);
-        ParseContext in("block.txt", "r");
-        if (!in.lexer->NextToken()) return -99;
-        return block.Read(&in);
+        return test::ReadBlockText(data, block, text);
     }
 };
 

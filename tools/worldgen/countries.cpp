@@ -231,6 +231,7 @@ std::string ReligionsSpecialFile(const std::vector<SampleCountry>& countries) {
     Add(text, {"hre = {\n\tdefault_emperor = ", emperor, "\n\telection_bonus = {", bonus, " }\n}\n"});
     Add(text, {"religious_cb = { ", countries[20].tag, " ", countries[40].tag, " }\n"});
     Add(text, {"no_dynastic = { ", countries[60].tag, " ", countries[61].tag, " }\n"});
+    Add(text, {"religious_leader = {\n\t", countries[2].tag, " = aurelian\n\t", countries[3].tag, " = kharun\n}\n"});
     return text;
 }
 

@@ -203,6 +203,7 @@ void WriteSpecialLists(World& world, const WorldModel& model) {
 
 void WriteGeography(World& world, const WorldModel& model) {
     std::string text = "# Continents, regions and areas of the sample world.\n";
+    int landContinents = 0;
     for (std::size_t i = 0; i < model.continents.size(); ++i) {
         const ModelContinent& c = model.continents[i];
         world.AddText("geography.csv", c.nameKey, c.name);
@@ -213,8 +214,13 @@ void WriteGeography(World& world, const WorldModel& model) {
             text += "\tvp_first_establishment = 5\n";
         }
         text += std::string("\tculture_change = ") + YesNo(!c.polar) + "\n";
-        text += std::string("\twhiteman_penalty = no\n\tbadboy_penalty = yes\n\tavailable_mercenaries = ") +
-                YesNo(!c.sea) + "\n";
+        // The first land continent carries the whiteman penalty and the
+        // second has no badboy penalty; the others neither.
+        const bool land = !c.sea && !c.polar;
+        if (land) ++landContinents;
+        text += std::string("\twhiteman_penalty = ") + YesNo(land && landContinents == 1) +
+                "\n\tbadboy_penalty = " + YesNo(!(land && landContinents == 2)) +
+                "\n\tavailable_mercenaries = " + YesNo(!c.sea) + "\n";
         text += "}\n";
     }
     for (std::size_t i = 0; i < model.regions.size(); ++i) {

@@ -1,0 +1,426 @@
+// The country handlers that start wars and change who fights in them once
+// the diplomacy server accepted the request: setting up a declared war,
+// what declaring costs the attacker and what being attacked brings the
+// defender, joining a side, splitting a war after a separate peace, and
+// the call to arms between members of a military alliance.
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ai/subscriptions.h"
+#include "core/defines.h"
+#include "core/event.h"
+#include "core/event_record.h"
+#include "core/game_services.h"
+#include "core/mod_file.h"
+#include "core/new_text.h"
+#include "core/random.h"
+#include "core/text_helpers.h"
+#include "country/country.h"
+#include "country/country_factory.h"
+#include "country/countrydb.h"
+#include "country/diplomacy.h"
+#include "country/event_kinds_diplomacy.h"
+#include "country/relation_actions.h"
+#include "country/war_exits.h"
+#include "game/diplomatic_lists.h"
+#include "ui/country_list_text.h"
+#include "ui/message_types.h"
+#include "world/religion.h"
+
+namespace {
+
+enum : std::int32_t {
+    kMessageDeclaredOnUs = 39,          // DECLWAR
+    kMessageMilitaryDishonorOther = 79,  // MILALLDISHONOROTHER
+    kMessageDeclaredOther = 81,         // DECLWAROTHER
+    kMessageJoinedWarOther = 83,        // JOINWAROTHER
+    kMessageMilitaryDishonor = 85,      // MILALLDISHONOR
+    kMessageWeDishonored = 86,          // WEMILALLDISHONOR
+};
+
+bool InTable(std::int32_t index) { return index >= 0 && index < kCountryIndexCount; }
+
+CKVCountry* CountryAt(std::int32_t index) { return InTable(index) ? GetCountryByIndex(index) : nullptr; }
+
+const char* NameOf(std::int32_t index) { return GetCountryDisplayName(index); }
+
+std::int32_t Points(int entry) { return static_cast<std::int32_t>(GetDefine(entry)); }
+
+// The insult of a declaration is a text for this machine's player only:
+// drawn from a generator of its own, the game's sequence stays as it is.
+XorShiftRandom& InsultRandom() {
+    static XorShiftRandom generator;
+    return generator;
+}
+
+// Breaking a truce: stability, the neighbours' anger and the points.
+void ApplyTruceBreach(CKVCountry& a) {
+    const std::int32_t p = Points(DEF_COUNTRY_STAB_DOWTRUCE);
+    a.LoseStability(p);
+    // The revolt check of the lost stability follows once revolts are built.
+    const std::int32_t count = GetDiplomacyCount();
+    for (std::int32_t i = 0; i < count; ++i)
+        if (i != a.GetIndex() && a.neighbours[i] != 0 && GetCountryByIndex(i) != nullptr) a.ChangeRelation(i, -50.0f);
+    a.basevp.AddPoints(kVpDiplomacy, GetDefine(DEF_VP_BREAK_TRUCE));
+}
+
+void CountWhitemanWar(CKVCountry& c, const CKVCountry& other) {
+    if (CapitalHasWhitemanPenalty(c) && !CapitalHasWhitemanPenalty(other)) ++c.whiteman;
+}
+
+// A new side of the war with the identity (null when the identity is null
+// or taken).
+std::unique_ptr<CKVAlliance> NewSide(const CKVID& id) {
+    if (id == kNullID || ResolveID(id) != nullptr) return nullptr;
+    return std::make_unique<CKVAlliance>(kAllianceWarSide, id);
+}
+
+void AnswerCall(CKVCountry& country, std::int32_t enemy, const CKVID& side, const CKVID& war, std::int32_t attacker) {
+    country.AnswerCallToAllies(enemy, side.type, side.id, war.type, war.id, attacker);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------- declaration
+
+int CKVCountry::OnExecSetupWar(CKVEvent* event) {
+    CKVWarEventData data;
+    ReadEventAs(*event, data);
+    CKVCountry* a = CountryAt(data.country);
+    CKVCountry* d = CountryAt(data.otherCountry);
+    if (a == nullptr || d == nullptr || a == d) return kEventTaken;
+    // 1.
+    if (a->diplomacy->relationrecords[data.otherCountry].atwar != 0) return kEventTaken;
+    if (data.war == kNullID || ResolveID(data.war) != nullptr) {
+        MOD_LOG("War refused: its identity is null or already in use\n");
+        return kEventTaken;
+    }
+    std::unique_ptr<CKVAlliance> attackers = NewSide(data.side);
+    std::unique_ptr<CKVAlliance> defenders = NewSide(data.otherSide);
+    if (attackers == nullptr || defenders == nullptr) {
+        MOD_LOG("War refused: a side's identity is null or already in use\n");
+        return kEventTaken;
+    }
+    // 2 to 4.
+    auto* war = new CKVWar(data.war);
+    war->date = war->enddate = GetCurrentDate();
+    GetWarList().AddTail(war);
+    attackers->members.AddTail(data.country);
+    defenders->members.AddTail(data.otherCountry);
+    war->SetAttackers(std::move(attackers));
+    war->SetDefenders(std::move(defenders));
+    // 5.
+    CKVWarEvent we(_CKVEVT_WE_DECLARE_WAR_, a->GetID(), data.war, data.side, data.otherSide, data.country,
+                   data.otherCountry);
+    a->HandleEvent(&we);
+    CKVWarEvent they(_CKVEVT_THEY_DECLARE_WAR_, d->GetID(), data.war, data.side, data.otherSide, data.country,
+                     data.otherCountry);
+    d->HandleEvent(&they);
+    // 6.
+    CKVDiplomacy::RecomputeAllFlags();
+    return kEventTaken;
+}
+
+int CKVCountry::OnWeDeclareWar(CKVEvent* event) {
+    CKVWarEventData data;
+    ReadEventAs(*event, data);
+    const std::int32_t di = data.otherCountry;
+    CKVCountry* d = CountryAt(di);
+    if (d == nullptr || di == GetIndex()) return kEventTaken;
+    CKVDipRelation& toward = diplomacy->relationrecords[di];
+    // 1, 2.
+    if (HasTruceWith(di)) ApplyTruceBreach(*this);
+    CountWhitemanWar(*this, *d);
+    // 3.
+    const std::int32_t count = GetDiplomacyCount();
+    for (std::int32_t x = 0; x < count; ++x) {
+        CKVCountry* other = GetCountryByIndex(x);
+        if (other == nullptr || x == GetIndex() || x == di || IsAtWarWith(x)) continue;
+        if (diplomacy->relationrecords[x].IsWarningActive())
+            other->GiveCasusBelli(GetIndex(), GetDefine(DEF_COUNTRY_CB_WARNED_MONTHS));
+    }
+    // 4.
+    const float r = toward.GetValue();
+    if (r > 150.0f)
+        LoseStability(Points(DEF_COUNTRY_STAB_DOWVGOODREL));
+    else if (r > 100.0f)
+        LoseStability(Points(DEF_COUNTRY_STAB_DOWGOODREL));
+    // 5.
+    ChangeRelation(di, -100.0f);
+    for (std::int32_t x = 0; x < count; ++x) {
+        if (GetCountryByIndex(x) == nullptr || x == GetIndex()) continue;
+        const CKVDipRelation& dx = d->diplomacy->relationrecords[x];
+        if (dx.dynastic != 0) ChangeRelation(x, -25.0f);
+        if (dx.overlord != 0) ChangeRelation(x, -100.0f);
+    }
+    // 6, 7.
+    const bool computerTarget = GetControllerKind(di) == 0;
+    std::int32_t b = Points(DEF_COUNTRY_BB_DOW);
+    if (r >= 0.0f && computerTarget) b += Points(DEF_COUNTRY_BB_DOWGOODREL);
+    if (toward.permanentcb == 0 && toward.casusbellilist.IsEmpty()) {
+        LoseStability(Points(DEF_COUNTRY_STAB_DOWNOCB));
+        basevp.AddPoints(kVpDiplomacy, GetDefine(DEF_VP_DECLARE_WAR_NOCB));
+        b += Points(DEF_COUNTRY_BB_DOWNOCB);
+    } else {
+        basevp.AddPoints(kVpDiplomacy, GetDefine(DEF_VP_DECLARE_WAR));
+        if (!computerTarget) b = 0;
+    }
+    // 8. A divider of 0 or less counts as 1.
+    if (!computerTarget) b /= std::max(1, Points(DEF_COUNTRY_BB_PLAYERDIVIDER));
+    // 9.
+    const ReligionRecord* religion = GetReligionRecord(d->GetReligion());
+    const bool exempt = !CapitalHasBadboyPenalty(*this) && religion != nullptr && religion->annexable;
+    if (!exempt) badboy = std::max(0.0f, badboy + static_cast<float>(b));
+    // 10.
+    for (auto* node = toward.casusbellilist.GetHead(); node != nullptr;) {
+        auto* next = node->next;
+        if (node->item->temporary != 0) {
+            delete node->item;
+            toward.casusbellilist.RemoveNode(node);
+        }
+        node = next;
+    }
+    // 11.
+    if (IsCoreligionist(di)) LoseStability(Points(DEF_COUNTRY_STAB_DOWRELIGION));
+    if (toward.military != 0) LoseStability(Points(DEF_COUNTRY_STAB_BREAKALLIANCE));
+    if (toward.vassal != 0) LoseStability(Points(DEF_COUNTRY_STAB_BREAKVASSAL));
+    // 12, 13.
+    diplomacy->LeaveSharedAlliances(di);
+    toward.atwar = 1;
+    diplomacy->RecomputeAtWar();
+    toward.requestpending = 0;
+    // 14.
+    if (diplomacy->inmilitaryalliance != 0) AnswerCall(*this, di, data.side, data.war, 1);
+    // 15.
+    CancelLoansFrom(di);
+    return kEventTaken;
+}
+
+int CKVCountry::OnTheyDeclareWar(CKVEvent* event) {
+    CKVWarEventData data;
+    ReadEventAs(*event, data);
+    const std::int32_t ai = data.country;
+    CKVCountry* a = CountryAt(ai);
+    if (a == nullptr || ai == GetIndex()) return kEventTaken;
+    // 2.
+    const float level = GetStability();
+    technology->stability.SetLevel(static_cast<std::int32_t>(std::trunc(level + (a->major != 0 ? 0.2f : 0.1f))));
+    // 3.
+    diplomacy->LeaveSharedAlliances(ai);
+    // 4.
+    if (IsAuthority() && diplomacy->isvassal != 0) {
+        if (CKVCountry* overlord = diplomacy->GetOverlord())
+            QueueEvent(new CKVCasusBelliEvent(overlord->GetID(),
+                                              CasusBelliExpiry(GetDefine(DEF_COUNTRY_CB_DOWVASSAL_MONTHS)), a->GetID()));
+    }
+    // 5.
+    CountWhitemanWar(*this, *a);
+    // 6.
+    const std::int32_t defender = GetReligionDefender(GetReligion());
+    CKVCountry* dof = CountryAt(defender);
+    if (dof != nullptr && defender != ai && defender != GetIndex() && !dof->IsAtWarWith(GetIndex()))
+        dof->GiveCasusBelli(ai, GetDefine(DEF_COUNTRY_CB_DOF_MONTHS));
+    // 7.
+    const std::int32_t count = GetDiplomacyCount();
+    for (std::int32_t x = 0; x < count; ++x) {
+        CKVCountry* other = GetCountryByIndex(x);
+        if (other == nullptr || x == ai || x == GetIndex() || other->IsAtWarWith(GetIndex())) continue;
+        if (other->diplomacy->relationrecords[GetIndex()].IsGuaranteeActive())
+            other->GiveCasusBelli(ai, GetDefine(DEF_COUNTRY_CB_GUARANTEE_MONTHS));
+    }
+    // 8.
+    CKVDipRelation& toward = diplomacy->relationrecords[ai];
+    toward.atwar = 1;
+    diplomacy->RecomputeAtWar();
+    toward.requestpending = 0;
+    // 9.
+    if (diplomacy->inmilitaryalliance != 0) AnswerCall(*this, ai, data.otherSide, data.war, 0);
+    // 10.
+    CancelLoansFrom(ai);
+    NotifySubscribers(19, &CAISubscriber::OnWarEntered, a, this);
+    RefreshWarState(*this);
+    RefreshWarState(*a);
+    // 11.
+    const std::int32_t local = LocalPlayerIndex();
+    if (local == GetIndex()) {
+        char key[32];
+        FormatIntoString(key, sizeof key, "MESS_BADWORDS%d", static_cast<int>(InsultRandom().Next() % 4) + 1);
+        PostGameMessageOneArg(kMessageDeclaredOnUs, ai, NameOf(ai), GetText(key), a->capital);
+    } else if (LocalPlayerKnowsCapitalOf(*a)) {
+        PostGameMessageTwoArgs(kMessageDeclaredOther, ai, NameOf(ai), NameOf(GetIndex()), "", a->capital);
+    }
+    return kEventTaken;
+}
+
+// ---------------------------------------------------------------- joining
+
+int CKVCountry::OnJoinWar(CKVEvent* event) {
+    CKVWarEventData data;
+    ReadEventAs(*event, data);
+    CKVWar* war = ResolveWar(data.war);
+    CKVAlliance* side = ResolveAlliance(data.side);
+    if (war == nullptr || side == nullptr || !war->HasBothSides()) return kEventTaken;
+    if (side != war->Attackers() && side != war->Defenders()) return kEventTaken;
+    const std::int32_t j = GetIndex();
+    CKVAlliance* enemies = side == war->Attackers() ? war->Defenders() : war->Attackers();
+    CKVWarScoreDB& table = side == war->Attackers() ? war->attackerscore : war->defenderscore;
+    // 1.
+    if (!side->members.Contains(j)) side->members.AddTail(j);
+    // 2.
+    const std::int32_t first = side->GetLeader();
+    if (diplomacy->inmilitaryalliance != 0 && InTable(first) && diplomacy->relationrecords[first].military != 0) {
+        const CKVAlliance* military = ResolveAlliance(diplomacy->FindMilitaryAllianceWith(first));
+        if (military != nullptr && military->GetLeader() == j) {
+            side->members.Remove(j);
+            side->members.AddHead(j);
+        }
+    }
+    // 3.
+    if (LocalPlayerKnowsCapitalOf(*this)) {
+        std::string foes;
+        std::string friends;
+        FormatCountryList(foes, enemies->members, j, j);
+        FormatCountryList(friends, side->members, j, j);
+        PostProvinceMessage(kMessageJoinedWarOther, j, capital, {NameOf(j), foes.c_str(), friends.c_str()});
+    }
+    // 4.
+    table.ClearCountry(j);
+    // 5.
+    bool breach = false;
+    const std::int64_t truce = static_cast<std::int64_t>(std::trunc(GetDefine(DEF_TRUCE_MONTHS)));
+    std::vector<std::int32_t> foes;
+    for (auto* node = enemies->members.GetHead(); node != nullptr; node = node->next) foes.push_back(node->item);
+    for (const std::int32_t x : foes) {
+        CKVCountry* foe = CountryAt(x);
+        if (x == j || foe == nullptr) continue;
+        GameDate span = GetCurrentDate();
+        DateDifference(wardates[x], span);
+        if (std::int64_t{span.year} * 12 + span.month < truce) breach = true;
+        foe->diplomacy->relationrecords[j].atwar = 1;
+        diplomacy->relationrecords[x].atwar = 1;
+        foe->diplomacy->RecomputeAtWar();
+        diplomacy->RecomputeAtWar();
+        NotifySubscribers(19, &CAISubscriber::OnWarEntered, foe, this);
+        CancelLoansFrom(x);
+        diplomacy->LeaveSharedAlliances(x);
+    }
+    // 6.
+    for (auto* node = side->members.GetHead(); node != nullptr; node = node->next)
+        if (CKVCountry* member = GetCountryByIndex(node->item)) RefreshWarState(*member);
+    // 7, 8.
+    if (breach) ApplyTruceBreach(*this);
+    CKVDiplomacy::RecomputeAllFlags();
+    return kEventTaken;
+}
+
+// -------------------------------------------------------------- splitting
+
+int CKVCountry::OnSplitWar(CKVEvent* event) {
+    CKVSplitWarEventData data;
+    ReadEventAs(*event, data);
+    CKVWar* w = ResolveWar(data.war);
+    if (w == nullptr || !w->HasBothSides()) return kEventTaken;
+    for (const CKVID& id : data.replacements)
+        if (id == kNullID || ResolveID(id) != nullptr) {
+            MOD_LOG("War split refused: an identity is null or already in use\n");
+            return kEventTaken;
+        }
+    // 1.
+    const std::int32_t ai = w->IsAttacker(data.country) ? data.country : data.otherCountry;
+    const std::int32_t di = ai == data.country ? data.otherCountry : data.country;
+    if (!w->IsAttacker(ai) || !w->IsDefender(di)) return kEventTaken;
+    CKVCountry* a = CountryAt(ai);
+    CKVCountry* d = CountryAt(di);
+    // 2.
+    if (a != nullptr && d != nullptr) {
+        EndWarWith(di, *a);
+        EndWarWith(ai, *d);
+        NotifySubscribers(18, &CAISubscriber::OnPeaceMade, a, d);
+    }
+    // 3.
+    CKVAlliance& attackers = *w->Attackers();
+    CKVAlliance& defenders = *w->Defenders();
+    const bool attackerLed = attackers.GetLeader() == ai;
+    const bool defenderLed = defenders.GetLeader() == di;
+    attackers.members.Remove(ai);
+    defenders.members.Remove(di);
+    if (attackerLed) attackers.ChooseLeader();
+    if (defenderLed) defenders.ChooseLeader();
+    const float months = GetDefine(DEF_COUNTRY_CB_LEAVEALLIANCE_MONTHS);
+    GiveCasusBelliToAll(months, attackers.members, ai);
+    GiveCasusBelliToAll(months, defenders.members, di);
+    // 4, 5.
+    const auto split = [&](const CKVID& id, const CKVID& attackerSide, const CKVID& defenderSide, std::int32_t leader,
+                           const CKVAlliance& opponents, const CKVWarScoreDB& leaderTable,
+                           const CKVWarScoreDB& opponentTable) {
+        auto* war = new CKVWar(id);
+        war->date = w->date;
+        war->enddate = GetCurrentDate();
+        GetWarList().AddTail(war);
+        war->SetAttackers(std::make_unique<CKVAlliance>(kAllianceWarSide, attackerSide));
+        war->SetDefenders(std::make_unique<CKVAlliance>(kAllianceWarSide, defenderSide));
+        war->Attackers()->members.AddTail(leader);
+        for (auto* node = opponents.members.GetHead(); node != nullptr; node = node->next) {
+            const std::int32_t n = node->item;
+            war->Defenders()->members.AddTail(n);
+            war->attackerscore.Set(leader, n, leaderTable.Get(leader, n));
+            war->defenderscore.Set(n, leader, opponentTable.Get(n, leader));
+        }
+    };
+    split(data.replacements[0], data.replacements[2], data.replacements[4], ai, defenders, w->attackerscore,
+          w->defenderscore);
+    split(data.replacements[1], data.replacements[3], data.replacements[5], di, attackers, w->defenderscore,
+          w->attackerscore);
+    // 6.
+    CKVDiplomacy::RecomputeAllFlags();
+    return kEventTaken;
+}
+
+// ----------------------------------------------------------- call to arms
+
+int CKVCountry::OnRequestHonorAlliance(CKVEvent* event) {
+    CKVHonorAllianceEventData data;
+    ReadEventAs(*event, data);
+    CKVAlliance* alliance = ResolveAlliance(data.alliance);
+    if (alliance != nullptr && !alliance->calledmembers.Contains(GetIndex()))
+        alliance->calledmembers.AddTail(GetIndex());
+    return kEventTaken;
+}
+
+int CKVCountry::OnExecHonorAlliance(CKVEvent* event) {
+    CKVHonorAllianceEventData data;
+    ReadEventAs(*event, data);
+    CKVAlliance* alliance = ResolveAlliance(data.alliance);
+    if (alliance == nullptr) return kEventTaken;
+    alliance->calledmembers.Remove(GetIndex());
+    if (InTable(data.enemy)) diplomacy->relationrecords[data.enemy].requestpending = 0;
+    CKVWarEvent join(_CKVEVT_JOIN_WAR_, GetID(), data.war, data.side, kNullID, GetIndex(), data.enemy);
+    HandleEvent(&join);
+    return kEventTaken;
+}
+
+int CKVCountry::OnExecDishonorAlliance(CKVEvent* event) {
+    CKVHonorAllianceEventData data;
+    ReadEventAs(*event, data);
+    CKVAlliance* alliance = ResolveAlliance(data.alliance);
+    if (alliance == nullptr) return kEventTaken;
+    const std::int32_t m = GetIndex();
+    if (CKVCountry* caller = CountryAt(data.caller)) caller->GiveCasusBelli(m, GetDefine(DEF_COUNTRY_CB_DISHONOR_MONTHS));
+    alliance->calledmembers.Remove(m);
+    std::string others;
+    FormatCountryList(others, alliance->members, m, m);
+    const std::int32_t local = LocalPlayerIndex();
+    if (local != m && local > 0 && alliance->members.Contains(local))
+        PostGameMessageTwoArgs(kMessageMilitaryDishonor, m, NameOf(m), others.c_str(), NameOf(m));
+    else if (local == m)
+        PostGameMessageOneArg(kMessageWeDishonored, m, others.c_str(), "");
+    else if (LocalPlayerKnowsCapitalOf(*this))
+        PostGameMessageTwoArgs(kMessageMilitaryDishonorOther, m, NameOf(m), others.c_str(), NameOf(m), capital);
+    LoseStability(1);
+    alliance->members.Remove(m);
+    CKVDiplomacy::RecomputeAllFlags();
+    return kEventTaken;
+}

@@ -1,0 +1,79 @@
+// What the tests of relations, alliances and wars share: the country
+// records of CountryRecordsTest with live identity registries, controller
+// kinds and a clean message record, and short ways to build wars and
+// alliances and to hand events to countries.
+#pragma once
+
+#include <initializer_list>
+#include <memory>
+
+#include "core/identity.h"
+#include "country/country_factory.h"
+#include "country/diplomacy.h"
+#include "country/event_kinds_diplomacy.h"
+#include "country/war_exits.h"
+#include "country_records_fixture.h"
+#include "game/diplomatic_lists.h"
+#include "ui/message_types.h"
+
+namespace test {
+
+class DiplomacyRulesTest : public CountryRecordsTest {
+protected:
+    void SetUp() override {
+        CountryRecordsTest::SetUp();
+        InitIdentityRegistries(kNullID);
+        AllocateControllerKinds();
+        ResetPostedMessages();
+        ResetWarStateRefreshCounts();
+    }
+    void TearDown() override {
+        ClearDiplomaticLists();
+        countries.clear();
+        FreeControllerKinds();
+        FreeIdentityRegistries();
+        ResetPostedMessages();
+        CountryRecordsTest::TearDown();
+    }
+
+    CKVCountry& C(std::int32_t index) { return *GetCountryByIndex(index); }
+    CKVDipRelation& Relation(std::int32_t from, std::int32_t to) { return C(from).diplomacy->relationrecords[to]; }
+
+    // A war in the list with the sides' members; identities fresh.
+    CKVWar* AddWar(std::initializer_list<std::int32_t> attackers, std::initializer_list<std::int32_t> defenders) {
+        auto* war = new CKVWar();
+        war->SetAttackers(std::make_unique<CKVAlliance>(kAllianceWarSide, NewDynamicID()));
+        war->SetDefenders(std::make_unique<CKVAlliance>(kAllianceWarSide, NewDynamicID()));
+        for (const std::int32_t a : attackers) war->Attackers()->members.AddTail(a);
+        for (const std::int32_t d : defenders) war->Defenders()->members.AddTail(d);
+        GetWarList().AddTail(war);
+        CKVDiplomacy::RecomputeAllFlags();
+        return war;
+    }
+
+    CKVAlliance* AddAlliance(std::int32_t type, std::initializer_list<std::int32_t> members) {
+        auto* alliance = new CKVAlliance(type, NewDynamicID());
+        for (const std::int32_t m : members) alliance->members.AddTail(m);
+        GetAllianceList().AddTail(alliance);
+        CKVDiplomacy::RecomputeAllFlags();
+        return alliance;
+    }
+
+    // A minor action of K aimed at C, handled by C.
+    void Action(std::uint16_t type, std::int32_t k, std::int32_t c) {
+        CKVTwoCountryEvent event(type, CKVID{kIdTypeCountry, c}, c, k);
+        EXPECT_EQ(C(c).HandleEvent(&event), kEventTaken);
+    }
+
+    // An alliance event handled by the receiver.
+    int AllianceEvent(std::uint16_t type, std::int32_t receiver, const CKVID& alliance, std::int32_t country) {
+        CKVAllianceEvent event(type, CKVID{kIdTypeCountry, receiver}, alliance, country);
+        return C(receiver).HandleEvent(&event);
+    }
+
+    std::size_t CasusBelliCount(std::int32_t from, std::int32_t to) {
+        return static_cast<std::size_t>(Relation(from, to).casusbellilist.GetCount());
+    }
+};
+
+}  // namespace test
