@@ -1,5 +1,5 @@
 // What the country's can-do checks ask of rules that are not in the game
-// yet: truces, war scores, prices and costs, province tax income, sieges
+// yet: peace-offer costs, prices and costs, province tax income, sieges
 // and constructions. Stand-ins until those rules are built: each does the
 // least the checks need and is replaced by a call to the real rule.
 #pragma once
@@ -13,29 +13,6 @@
 #include "world/technology.h"
 
 namespace checks {
-
-// The truce between the country and another (never: no wars end yet).
-inline bool HasTruce(const CKVCountry& /*country*/, std::int32_t /*other*/) { return false; }
-
-// Some listed country exists and the country's record toward it has atwar.
-inline bool IsAllyAtWarWith(const CList<std::int32_t>& members, std::int32_t country) {
-    const CKVCountry* c = GetCountryByIndex(country);
-    if (c == nullptr || c->diplomacy == nullptr) return false;
-    for (auto* node = members.GetHead(); node != nullptr; node = node->next)
-        if (node->item >= 0 && node->item < kCountryIndexCount && GetCountryByIndex(node->item) != nullptr &&
-            c->diplomacy->relationrecords[node->item].atwar != 0)
-            return true;
-    return false;
-}
-
-// The price factor of a diplomatic action toward another country: the
-// country's inflation factor alone.
-inline float DiplomaticCostFactor(CKVCountry& country, std::int32_t /*other*/) {
-    return 1.0f + country.GetInflation();
-}
-
-// The war score of a war from a country's point of view (none yet).
-inline std::int32_t WarScoreFor(std::int32_t /*country*/, std::int32_t /*x*/, std::int32_t /*y*/) { return 0; }
 
 // The war-score cost of a peace offer: what it is worth.
 inline std::int32_t PeaceOfferCost(std::int32_t value) { return value; }

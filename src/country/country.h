@@ -20,6 +20,7 @@
 #include "world/country_technology.h"
 #include "world/religious_relations.h"
 
+class CKVAlliance;
 class CKVEvent;
 class CKVLandArea;
 class CKVPreferences;
@@ -634,6 +635,8 @@ public:
     bool CanInviteToAlliance(std::int32_t country) const;
     bool CanJoinAlliance(const CKVID& alliance) const;
     bool CanBanFromAlliance(const CKVID& alliance, std::int32_t country) const;
+    // This country's military alliance, led by the leader, lets it go.
+    bool CanLeaveAlliance(std::int32_t leader) const;
     bool CanDemandAnnexation(std::int32_t country) const;
     bool CanDemandConversion(std::int32_t country) const;
     bool HasNationalClaimOn(std::int32_t province) const;
@@ -733,6 +736,11 @@ CKVCountry* GetCountryByIndex(std::int32_t index);
 // Puts a country into the table at its index (null empties the entry);
 // ignored outside 1..1,000.
 void SetCountryAtIndex(std::int32_t index, CKVCountry* country);
+// The member may leave the alliance: unless forced, a member at war
+// leaves only a royal marriage or a vassalization; nobody leaves while a
+// member is called to arms, nor the leader of an alliance with invitations
+// pending (a vassalization excepted).
+bool CanMemberLeave(const CKVAlliance* alliance, std::int32_t country, bool forced);
 // The distance recorded while either capital is unknown.
 inline constexpr float kUnknownCapitalDistance = 9999.0f;
 

@@ -58,8 +58,9 @@ GameDate MonthsFromToday(float months) {
 }
 
 CKVWar* FindWar(const CKVID& id) {
+    if (id == kNullID) return nullptr;
     for (auto* node = GetWarList().GetHead(); node != nullptr; node = node->next)
-        if (node->item != nullptr && node->item->GetID() == id) return node->item;
+        if (node->item != nullptr && node->item->GetIdentity() == id) return node->item;
     return nullptr;
 }
 
@@ -101,7 +102,7 @@ void CKVCountry::SendReqRelation(std::int32_t action, std::int32_t other) {
     if (action == 18) k = 250.0f;
     else if (action == 19) k = 100.0f;
     else if (action == 20) k = 25.0f;
-    const float price = k > 0.0f ? checks::DiplomaticCostFactor(*this, other) * k : 0.0f;
+    const float price = k > 0.0f ? GetDiplomaticCostFactor(other) * k : 0.0f;
     ExecuteEventOnHost(new CKVRelationEvent(_CKVEVT_REQ_RELATION_, kDiplomacyServerID, 0.0f, price,
                                             static_cast<std::uint8_t>(action), static_cast<std::int16_t>(GetIndex()),
                                             static_cast<std::int16_t>(other)));
@@ -231,7 +232,7 @@ void SendReqCreatePeaceOffer(CKVCountry& country, PeaceOfferDraft& offer) {
         owners.push_back(newOwner);
     }
     auto* event = new CKVCreatePeaceOfferEvent(_CKVEVT_REQ_CREATE_PEACE_OFFER_, kDiplomacyServerID, owners, provinces,
-                                               identity, war->GetID(), country.GetIndex(), offer.to);
+                                               identity, war->GetIdentity(), country.GetIndex(), offer.to);
     CKVCreatePeaceOfferEventData& r = event->GetRecord();
     r.country = country.GetIndex();
     r.value = offer.value;
@@ -247,11 +248,13 @@ void SendReqCreatePeaceOffer(CKVCountry& country, PeaceOfferDraft& offer) {
     r.religion = offer.religion;
     if (r.annexation != 0) r.separateTo = 1;
     // The sender's side: the first when it lists the sender, else the second.
-    const bool first = war->attackers.IsValid() && war->attackers.HasMember(country.GetIndex());
-    const CKVAlliance& own = first ? war->attackers : war->defenders;
-    const CKVAlliance& other = first ? war->defenders : war->attackers;
-    if (own.members.GetCount() <= 1) r.separateFrom = 0;
-    if (other.members.GetCount() <= 1) r.separateTo = 0;
+    const CKVAlliance* attackers = war->Attackers();
+    const CKVAlliance* defenders = war->Defenders();
+    const bool first = attackers != nullptr && attackers->HasMember(country.GetIndex());
+    const CKVAlliance* own = first ? attackers : defenders;
+    const CKVAlliance* other = first ? defenders : attackers;
+    if (own == nullptr || own->members.GetCount() <= 1) r.separateFrom = 0;
+    if (other == nullptr || other->members.GetCount() <= 1) r.separateTo = 0;
     r.isBetter = r.value > 40 && (r.demanding == 0 || r.cost < r.value) ? 1 : 0;
     ExecuteEventOnHost(event);
 }

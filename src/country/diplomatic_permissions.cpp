@@ -34,20 +34,20 @@ const CKVDipRelation& Rec(const CKVCountry& self, std::int32_t index) {
 }
 
 // The price test: factor × k must not exceed the treasury.
-bool Affords(CKVCountry& self, std::int32_t other, float k) {
-    const float price = checks::DiplomaticCostFactor(self, other) * k;
+bool Affords(const CKVCountry& self, std::int32_t other, float k) {
+    const float price = self.GetDiplomaticCostFactor(other) * k;
     return !(price > self.treasury);
 }
 
+// The alliance of the global list with the identity; null when none.
 const CKVAlliance* FindAlliance(const CKVID& id) {
+    if (id == kNullID) return nullptr;
     for (auto* node = GetAllianceList().GetHead(); node != nullptr; node = node->next)
-        if (node->item != nullptr && node->item->GetID() == id) return node->item;
+        if (node->item != nullptr && node->item->GetIdentity() == id) return node->item;
     return nullptr;
 }
 
-std::int32_t LeaderOf(const CKVAlliance& alliance) {
-    return alliance.members.IsEmpty() ? 0 : alliance.members.GetHeadItem();
-}
+std::int32_t LeaderOf(const CKVAlliance& alliance) { return alliance.GetLeader(); }
 
 // When the country is a vassal, its overlord must be the given country.
 bool VassalOnlyOf(const CKVCountry& country, const CKVCountry& overlord) {
@@ -131,7 +131,7 @@ bool CKVCountry::CanRefuseTrade(std::int32_t country) {
     const CKVDipRelation& r = Rec(*this, country);
     if (r.overlord != 0 || diplomacy->RefusesTradeWith(country)) return false;
     if (!GetTechnology().AllowsFeature(kFeatureEmbargo) || traderestrictions != 0) return false;
-    if (checks::HasTruce(*this, country) || r.trade != 0) return false;
+    if (HasTruceWith(country) || r.trade != 0) return false;
     return CanSendDiplomat(country);
 }
 
@@ -169,7 +169,7 @@ bool CKVCountry::CanOfferVassalization(std::int32_t country) const {
 }
 
 bool CKVCountry::CanCancelVassalization(std::int32_t country) const {
-    if (Existing(country) == nullptr || checks::HasTruce(*this, country)) return false;
+    if (Existing(country) == nullptr || HasTruceWith(country)) return false;
     if (GetStability() < 0.0f) return false;
     const CKVDipRelation& r = Rec(*this, country);
     return (r.overlord != 0 || r.vassal != 0) && CanSendDiplomat(country);
@@ -182,7 +182,11 @@ bool CKVCountry::CanAnnex(std::int32_t country) const {
     const CKVDipRelation& r = Rec(*this, country);
     if (r.GetValue() < 190.0f || r.vassal == 0 || IsReligiouslyRestrictedWith(country)) return false;
     if (Rec(*other, GetIndex()).military == 0 || !VassalOnlyOf(*other, *this)) return false;
-    // The vassalization's minimum age comes with the alliances' start dates.
+    if (const CKVAlliance* v = FindAlliance(diplomacy->FindVassalizationWith(country)); v != nullptr) {
+        GameDate ripe = v->startdate;
+        AddMonthsToDate(ripe, static_cast<std::int64_t>(std::trunc(GetDefine(DEF_COUNTRY_MINDIPLOANNEX_MONTHS))));
+        if (!IsDateOnOrBefore(ripe, GetCurrentDate())) return false;
+    }
     return CanSendDiplomat(country);
 }
 
@@ -221,7 +225,7 @@ bool CKVCountry::MayInviteIntoAlliance(const CKVID& alliance, std::int32_t count
     if (a == nullptr || a->members.IsEmpty() || LeaderOf(*a) != GetIndex()) return false;
     const CKVCountry* other = Existing(country);
     if (other == nullptr || other->diplomacy->inmilitaryalliance != 0 || a->HasMember(country)) return false;
-    if (!VassalOnlyOf(*other, *this) || checks::IsAllyAtWarWith(a->members, GetIndex())) return false;
+    if (!VassalOnlyOf(*other, *this) || IsAllyAtWarWith(a->members, GetIndex())) return false;
     return CanSendDiplomat(country);
 }
 
@@ -231,7 +235,7 @@ bool CKVCountry::CanInviteToAlliance(std::int32_t country) const {
         const CKVAlliance* a = node->item;
         if (a == nullptr || a->members.IsEmpty() || LeaderOf(*a) != GetIndex() || a->type != kAllianceMilitary)
             continue;
-        if (MayInviteIntoAlliance(a->GetID(), country)) return CanSendDiplomat(country);
+        if (MayInviteIntoAlliance(a->GetIdentity(), country)) return CanSendDiplomat(country);
     }
     return false;
 }
@@ -246,7 +250,26 @@ bool CKVCountry::CanJoinAlliance(const CKVID& alliance) const {
     if (leader == nullptr || !VassalOnlyOf(*this, *leader)) return false;
     const CProvince* capital = leader->GetCapitalProvince();
     if (capital == nullptr || !capital->IsKnownTo(GetIndex()) || leader == this) return false;
-    return !checks::IsAllyAtWarWith(a->members, GetIndex());
+    return !IsAllyAtWarWith(a->members, GetIndex());
+}
+
+bool CanMemberLeave(const CKVAlliance* alliance, std::int32_t country, bool forced) {
+    const CKVCountry* c = Existing(country);
+    if (alliance == nullptr || c == nullptr) return false;
+    if (!forced && c->diplomacy->atwarwithanyone != 0 && alliance->type != kAllianceDynastic &&
+        alliance->type != kAllianceVassalization)
+        return false;
+    if (!alliance->HasMember(country) || !alliance->calledmembers.IsEmpty()) return false;
+    return !(alliance->pendingoffers > 0 && alliance->GetLeader() == country &&
+             alliance->type != kAllianceVassalization);
+}
+
+bool CKVCountry::CanLeaveAlliance(std::int32_t leader) const {
+    if (diplomacy->inmilitaryalliance == 0) return false;
+    const CKVAlliance* a = FindAlliance(diplomacy->FindMilitaryAlliance());
+    if (a == nullptr || !a->HasMember(GetIndex()) || a->GetLeader() != leader) return false;
+    if (!a->calledmembers.IsEmpty() || !CanMemberLeave(a, GetIndex(), false)) return false;
+    return CanSendDiplomat(leader);
 }
 
 bool CKVCountry::CanBanFromAlliance(const CKVID& alliance, std::int32_t country) const {
@@ -279,16 +302,16 @@ bool CKVCountry::CanDemandAnnexation(std::int32_t country) const {
     }
     const CProvince* capital = other->GetCapitalProvince();
     if (capital == nullptr || capital->GetController() != this) return false;
-    if (diplomacy->FindWarWith(country) == nullptr) return false;
-    return checks::WarScoreFor(GetIndex(), GetIndex(), country) >= 100;
+    const CKVWar* war = diplomacy->FindWarWith(country);
+    return war != nullptr && war->GetWarScoreFor(GetIndex(), GetIndex(), country) >= 100;
 }
 
 bool CKVCountry::CanDemandConversion(std::int32_t country) const {
     const CKVCountry* other = Existing(country);
     if (other == nullptr || Rec(*this, country).atwar == 0) return false;
-    if (diplomacy->FindWarWith(country) == nullptr) return false;
+    const CKVWar* war = diplomacy->FindWarWith(country);
     const auto cost = static_cast<std::int32_t>(std::trunc(GetDefine(DEF_PEACE_RELIGION_COST)));
-    if (checks::WarScoreFor(GetIndex(), GetIndex(), country) < cost) return false;
+    if (war == nullptr || war->GetWarScoreFor(GetIndex(), GetIndex(), country) < cost) return false;
     if (other->IsReligiousLeader() || !ReligionsDiffer(GetReligion(), other->GetReligion(), GetReligionDB()))
         return false;
     const ReligionRecord* mine = GetReligionRecord(GetReligion());

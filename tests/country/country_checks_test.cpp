@@ -12,6 +12,8 @@
 #include "country/diplomacy.h"
 #include "country_records_fixture.h"
 #include "frontend/config_record.h"
+#include "game/alliance.h"
+#include "game/diplomatic_lists.h"
 #include "military/combat.h"
 #include "military/unit.h"
 #include "military/unit_order_checks.h"
@@ -167,19 +169,43 @@ TEST_F(CountryChecksTest, ErrandPricesAndTheirExceptions) {
     us->treasury = 0.0f;
     EXPECT_TRUE(us->CanImproveRelation(kThem, 21)) << "an unknown action asks no price";
     EXPECT_FALSE(us->CanImproveRelation(kThem, 20));
-    us->treasury = 25.0f;
-    EXPECT_TRUE(us->CanImproveRelation(kThem, 20));
+    const float factor = us->GetDiplomaticCostFactor(kThem);
+    us->treasury = factor * 25.0f;
+    EXPECT_TRUE(us->CanImproveRelation(kThem, 20)) << "the price may take the whole treasury";
     EXPECT_FALSE(us->CanImproveRelation(kThem, 19));
-    us->inflation = 1.0f;  // prices double
-    EXPECT_FALSE(us->CanImproveRelation(kThem, 20));
-    us->treasury = 500.0f;
-    EXPECT_TRUE(us->CanClaim(kThem) == false) << "a claim needs a royal marriage";
+    us->treasury = factor * 250.0f;
+    EXPECT_FALSE(us->CanClaim(kThem)) << "a claim needs a royal marriage";
     Rec(*us, kThem).dynastic = 1;
     EXPECT_TRUE(us->CanClaim(kThem));
+    us->inflation = 1.0f;  // prices double
+    EXPECT_FALSE(us->CanClaim(kThem));
     Rec(*us, kThem).atwar = 1;
     EXPECT_FALSE(us->CanInsult(kThem));
     EXPECT_FALSE(us->CanImproveRelation(kThem, 21));
     EXPECT_FALSE(us->CanInsult(3)) << "no country at the index";
+}
+
+TEST_F(CountryChecksTest, LeavingAnAlliance) {
+    auto* alliance = new CKVAlliance(kAllianceMilitary, NewDynamicID());
+    alliance->members.AddTail(kThem);
+    alliance->members.AddTail(kUs);
+    GetAllianceList().AddTail(alliance);
+    us->diplomacy->inmilitaryalliance = 1;
+    EXPECT_TRUE(us->CanLeaveAlliance(kThem));
+    EXPECT_FALSE(us->CanLeaveAlliance(kUs)) << "not the leader";
+    alliance->calledmembers.AddTail(kThem);
+    EXPECT_FALSE(us->CanLeaveAlliance(kThem)) << "a member is called to arms";
+    alliance->calledmembers.RemoveAll();
+    us->diplomacy->atwarwithanyone = 1;
+    EXPECT_FALSE(us->CanLeaveAlliance(kThem)) << "at war";
+    EXPECT_TRUE(CanMemberLeave(alliance, kUs, true)) << "unless forced";
+    us->diplomacy->atwarwithanyone = 0;
+    alliance->pendingoffers = 1;
+    EXPECT_FALSE(CanMemberLeave(alliance, kThem, false)) << "the leader with invitations pending";
+    EXPECT_TRUE(CanMemberLeave(alliance, kUs, false));
+    alliance->type = kAllianceVassalization;
+    EXPECT_TRUE(CanMemberLeave(alliance, kThem, false));
+    EXPECT_FALSE(CanMemberLeave(nullptr, kUs, true));
 }
 
 TEST_F(CountryChecksTest, AnnexationDemandsNeedTheConquerCapitalOption) {

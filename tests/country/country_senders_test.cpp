@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "ai/ai_country.h"
@@ -93,10 +94,11 @@ protected:
         return types;
     }
     CKVWar* AddWar(std::initializer_list<std::int32_t> attackers, std::initializer_list<std::int32_t> defenders) {
-        auto* war = new CKVWar();
-        war->SetID(NewDynamicID());
-        for (const std::int32_t a : attackers) war->attackers.members.AddTail(a);
-        for (const std::int32_t d : defenders) war->defenders.members.AddTail(d);
+        auto* war = new CKVWar(NewDynamicID());
+        war->SetAttackers(std::make_unique<CKVAlliance>(kAllianceWarSide));
+        war->SetDefenders(std::make_unique<CKVAlliance>(kAllianceWarSide));
+        for (const std::int32_t a : attackers) war->Attackers()->members.AddTail(a);
+        for (const std::int32_t d : defenders) war->Defenders()->members.AddTail(d);
         GetWarList().AddTail(war);
         return war;
     }
@@ -161,7 +163,9 @@ TEST_F(CountrySendersTest, TwoCountryRequestsGoToTheDiplomacyServer) {
 
 TEST_F(CountrySendersTest, RelationGiftsCarryTheirPrice) {
     us->inflation = 0.5f;
-    const std::pair<std::int32_t, float> cases[] = {{18, 375.0f}, {19, 150.0f}, {20, 37.5f}, {21, 0.0f}};
+    const float factor = us->GetDiplomaticCostFactor(2);
+    const std::pair<std::int32_t, float> cases[] = {
+        {18, factor * 250.0f}, {19, factor * 100.0f}, {20, factor * 25.0f}, {21, 0.0f}};
     for (const auto& [action, price] : cases) {
         us->SendReqRelation(action, 2);
         const std::vector<Delivered> got = Take();
@@ -217,7 +221,7 @@ TEST_F(CountrySendersTest, PeaceOffers) {
     GetProvince(3)->SetOwner(two);
     GetProvince(3)->SetController(three);
     CKVWar* war = AddWar({1, 4}, {2});
-    const CKVID warID = war->GetID();
+    const CKVID warID = war->GetIdentity();
     auto draft = [&] {
         PeaceOfferDraft offer;
         offer.war = warID;
@@ -250,7 +254,7 @@ TEST_F(CountrySendersTest, PeaceOffers) {
         EXPECT_EQ(r.separateFrom, 1) << "our side has two members";
         EXPECT_EQ(r.isBetter, 1);
     }
-    war->defenders.members.AddTail(3);
+    war->Defenders()->members.AddTail(3);
     PeaceOfferDraft offer = draft();
     SendReqCreatePeaceOffer(*us, offer);
     const std::vector<Delivered> two_sided = Take();
