@@ -46,6 +46,12 @@ const CKVTradingPost* TradingPostIn(const CProvince& p) {
 
 bool PriceFits(const CKVCountry& c, float price) { return !(price > c.treasury); }
 
+// The whole ducats of the treasury pay the whole ducats of the cost, and a
+// colonist is in the pool.
+bool CanPayEnvoy(const CKVCountry& c, float cost) {
+    return std::trunc(c.treasury) >= std::trunc(cost) && c.colonists >= 1.0f;
+}
+
 bool CanBoost(const CKVCountry& c, const CKVTechnology& branch) {
     return c.treasury >= std::trunc(GetDefine(DEF_COUNTRY_INVEST_BOOSTSIZE)) && branch.CanAdvance() &&
            branch.IsBoostDateReached();
@@ -80,9 +86,8 @@ bool CKVCountry::CanColoniseProvince(std::int32_t province) {
 }
 
 bool CKVCountry::CanSendColonist(std::int32_t province) {
-    if (!GetTechnology().AllowsFeature(kFeatureColonists) || !CanColoniseProvince(province)) return false;
-    if (std::trunc(treasury) < std::trunc(checks::ColonistCost(*this, province))) return false;
-    return colonists >= 1.0f;
+    return GetTechnology().AllowsFeature(kFeatureColonists) && CanColoniseProvince(province) &&
+           CanPayEnvoy(*this, checks::ColonistCost(*this, province));
 }
 
 bool CKVCountry::CanPlaceTradingPost(std::int32_t province) {
@@ -105,10 +110,10 @@ bool CKVCountry::CanPlaceTradingPost(std::int32_t province) {
     return false;
 }
 
+// A trader is a colonist too.
 bool CKVCountry::CanSendTrader(std::int32_t province) {
-    if (!GetTechnology().AllowsFeature(kFeatureTradingPosts) || !CanPlaceTradingPost(province)) return false;
-    if (std::trunc(treasury) < std::trunc(checks::TradingPostCost(*this, province))) return false;
-    return colonists >= 1.0f;
+    return GetTechnology().AllowsFeature(kFeatureTradingPosts) && CanPlaceTradingPost(province) &&
+           CanPayEnvoy(*this, checks::TradingPostCost(*this, province));
 }
 
 bool CKVCountry::CanConvertProvince(std::int32_t province) {

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "core/game_date.h"
 #include "country/country.h"
@@ -106,18 +107,28 @@ protected:
     }
     CKVDipRelation& Rec(CKVCountry& from, std::int32_t to) { return from.diplomacy->relationrecords[to]; }
 
+    // One row of a table: a change to the state, then the check asked of
+    // the argument.
+    struct Case {
+        const char* name;
+        std::function<void()> set;
+        std::int32_t arg;
+        bool expected;
+    };
+    static void Run(const std::vector<Case>& cases, const std::function<bool(std::int32_t)>& check) {
+        for (const Case& c : cases) {
+            c.set();
+            EXPECT_EQ(check(c.arg), c.expected) << c.name;
+        }
+    }
+
     CKVCountry* us = nullptr;
     CKVCountry* them = nullptr;
     std::vector<std::unique_ptr<CKVCity>> cities;
 };
 
 TEST_F(CountryChecksTest, ADiplomatNeedsAnEnvoyTheCapitalKnownAndTheDate) {
-    const struct {
-        const char* name;
-        std::function<void()> set;
-        std::int32_t target;
-        bool expected;
-    } cases[] = {
+    const std::vector<Case> cases = {
         {"one diplomat", [] {}, kThem, true},
         {"half a diplomat", [&] { us->diplomats = 0.5f; }, kThem, false},
         {"free diplomacy", [&] { us->freediplomacy = 1; }, kThem, true},
@@ -132,19 +143,11 @@ TEST_F(CountryChecksTest, ADiplomatNeedsAnEnvoyTheCapitalKnownAndTheDate) {
         {"a country not in play", [] {}, 3, false},
         {"outside the table", [] {}, 5000, false},
     };
-    for (const auto& c : cases) {
-        c.set();
-        EXPECT_EQ(us->CanSendDiplomat(c.target), c.expected) << c.name;
-    }
+    Run(cases, [&](std::int32_t x) { return us->CanSendDiplomat(x); });
 }
 
 TEST_F(CountryChecksTest, DeclaringWar) {
-    const struct {
-        const char* name;
-        std::function<void()> set;
-        std::int32_t target;
-        bool expected;
-    } cases[] = {
+    const std::vector<Case> cases = {
         {"plain", [] {}, kThem, true},
         {"stability -2", [&] { us->GetTechnology().stability.SetLevel(-2); }, kThem, true},
         {"stability -3", [&] { us->GetTechnology().stability.SetLevel(-3); }, kThem, false},
@@ -159,10 +162,7 @@ TEST_F(CountryChecksTest, DeclaringWar) {
         {"itself", [] {}, kUs, false},
         {"a country not in play", [] {}, 4, false},
     };
-    for (const auto& c : cases) {
-        c.set();
-        EXPECT_EQ(us->CanDeclareWar(c.target), c.expected) << c.name;
-    }
+    Run(cases, [&](std::int32_t x) { return us->CanDeclareWar(x); });
 }
 
 TEST_F(CountryChecksTest, ErrandPricesAndTheirExceptions) {
@@ -218,12 +218,7 @@ TEST_F(CountryChecksTest, AnnexationDemandsNeedTheConquerCapitalOption) {
 }
 
 TEST_F(CountryChecksTest, EnteringProvinces) {
-    const struct {
-        const char* name;
-        std::function<void()> set;
-        std::int32_t province;
-        bool expected;
-    } cases[] = {
+    const std::vector<Case> cases = {
         {"unowned", [] {}, 2, true},
         {"unowned, held by another", [&] { GetProvince(2)->SetController(them); }, 2, true},
         {"own", [] {}, 1, true},
@@ -234,10 +229,7 @@ TEST_F(CountryChecksTest, EnteringProvinces) {
         {"their overlord", [&] { Rec(*us, kThem).atwar = 0; Rec(*us, kThem).vassal = 1; }, 5, true},
         {"no province", [] {}, 0, false},
     };
-    for (const auto& c : cases) {
-        c.set();
-        EXPECT_EQ(us->MayEnterProvince(c.province), c.expected) << c.name;
-    }
+    Run(cases, [&](std::int32_t x) { return us->MayEnterProvince(x); });
 }
 
 TEST_F(CountryChecksTest, ColonisingNeedsTheCoastOrAnOwnNeighbourWithACity) {
@@ -250,12 +242,7 @@ TEST_F(CountryChecksTest, ColonisingNeedsTheCoastOrAnOwnNeighbourWithACity) {
     Own(7, *us);
     GetProvince(6)->SetGeography(1, 1, -1);
     for (std::int32_t id : {2, 3, 6, 8}) GetProvince(id)->Discover(kUs);
-    const struct {
-        const char* name;
-        std::function<void()> set;
-        std::int32_t province;
-        bool expected;
-    } cases[] = {
+    const std::vector<Case> cases = {
         {"coastal and unowned", [] {}, 2, true},
         {"coastal, unknown", [] {}, 9, false},
         {"inland, own neighbour without a city", [] {}, 3, false},
@@ -269,10 +256,7 @@ TEST_F(CountryChecksTest, ColonisingNeedsTheCoastOrAnOwnNeighbourWithACity) {
         {"our province with a colony", [&] { CityIn(2, 100.0f); }, 2, true},
         {"outside the map", [] {}, 3000, false},
     };
-    for (const auto& c : cases) {
-        c.set();
-        EXPECT_EQ(us->CanColoniseProvince(c.province), c.expected) << c.name;
-    }
+    Run(cases, [&](std::int32_t x) { return us->CanColoniseProvince(x); });
     us->colonists = 0.0f;
     EXPECT_FALSE(us->CanSendColonist(2)) << "no colonist in the pool";
     us->colonists = 1.0f;

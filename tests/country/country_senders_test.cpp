@@ -93,15 +93,6 @@ protected:
         for (const Delivered& d : got) types.push_back(d.type);
         return types;
     }
-    CKVWar* AddWar(std::initializer_list<std::int32_t> attackers, std::initializer_list<std::int32_t> defenders) {
-        auto* war = new CKVWar(NewDynamicID());
-        war->SetAttackers(std::make_unique<CKVAlliance>(kAllianceWarSide));
-        war->SetDefenders(std::make_unique<CKVAlliance>(kAllianceWarSide));
-        for (const std::int32_t a : attackers) war->Attackers()->members.AddTail(a);
-        for (const std::int32_t d : defenders) war->Defenders()->members.AddTail(d);
-        GetWarList().AddTail(war);
-        return war;
-    }
 
     CKVCountry* us = nullptr;
 };
