@@ -21,7 +21,6 @@ namespace {
 
 CKVCountry* g_countryTable[kCountryTableSize] = {};
 std::int32_t g_emperor = 0;
-std::int32_t g_supportingElectors = 0;
 
 bool IsTableIndex(std::int32_t index) { return index >= 0 && index < kCountryTableSize; }
 
@@ -132,7 +131,6 @@ bool CKVCountry::SetID(const CKVID& id) {
 
 bool CKVCountry::Unregister() { return ClearID(); }
 
-void CKVCountry::AddManpower(float amount) { manpower += amount; }
 
 void CKVCountry::AddMissionaries(float amount) { AddToPool(missionaries, amount, DEF_COUNTRY_MAX_MISSIONARIES); }
 void CKVCountry::AddMerchants(float amount) { AddToPool(merchants, amount, DEF_COUNTRY_MAX_MERCHANTS); }
@@ -145,21 +143,6 @@ void CKVCountry::AddLandArea(CKVLandArea* area) { landareas.AddTail(area); }
 void CKVCountry::RemoveLandArea(CKVLandArea* area) { landareas.Remove(area); }
 
 void CKVCountry::SetTechGroup(std::int32_t group) { technology->SetTechGroup(group); }
-
-void CKVCountry::RemoveUnit(const CKVID& id, bool /*disbanded*/) {
-    // The least removal until units leave play by their own rules: the unit
-    // leaves the country's lists and its province, and goes.
-    for (CKVUnitList* list : {&units, &unitsinproduction}) {
-        for (auto* node = list->GetHead(); node != nullptr; node = node->next) {
-            CKVUnit* unit = node->item;
-            if (node->deleted || unit->CKVDynamicObject::GetID() != id) continue;
-            list->RemoveNode(node);
-            if (CProvince* province = GetProvince(unit->location)) province->RemoveUnit(unit);
-            delete unit;
-            return;
-        }
-    }
-}
 
 float CKVCountry::GetInflation() {
     if (inflation < 0.0f) inflation = 0.0f;
@@ -214,9 +197,9 @@ namespace {
 void RecordLoss(CKVCountry& country, int count, int lossKind, float men, std::int32_t cause) {
     const auto taken = static_cast<std::int32_t>(men);
     country.unitcounts[count] = std::max(country.unitcounts[count] - taken, 0);
-    CKVLosses* losses = cause == 0   ? &country.attritionlosses
-                        : cause == 1 ? &country.combatlosses
-                        : cause == 2 ? &country.disbandlosses
+    CKVLosses* losses = cause == kLossCombat      ? &country.combatlosses
+                        : cause == kLossAttrition ? &country.attritionlosses
+                        : cause == kLossDisband   ? &country.disbandlosses
                                      : nullptr;
     if (losses != nullptr) losses->counters[lossKind] += men;
 }
@@ -307,8 +290,3 @@ void SetCountryAtIndex(std::int32_t index, CKVCountry* country) {
 std::int32_t GetEmperorIndex() { return g_emperor; }
 void SetEmperorIndex(std::int32_t index) { g_emperor = index; }
 
-std::int32_t CountSupportingElectors(const CKVCountry* country) {
-    if (g_emperor == 0 || country == nullptr) return 0;
-    return g_supportingElectors;
-}
-void SetSupportingElectors(std::int32_t count) { g_supportingElectors = count; }

@@ -28,6 +28,10 @@ class CountryMapSymbols;
 class CProvince;
 
 inline constexpr std::int32_t kCountryIndexCount = 1001;
+// Loss categories of units, combats and the country's loss records.
+inline constexpr std::int32_t kLossCombat = 0;
+inline constexpr std::int32_t kLossAttrition = 1;
+inline constexpr std::int32_t kLossDisband = 2;
 // The number of the country's own operations (the derived kinds append
 // theirs after them).
 inline constexpr int kCountryOperationCount = 237;
@@ -329,7 +333,6 @@ public:
         std::int32_t provinceReligion = -1;
     };
     struct TechnologyFacts {
-        std::int32_t badboyLimit = 30;
         std::vector<CityFacts> cities;
         std::int32_t tradingPosts = 0;
         std::int32_t westernContacts = 0;
@@ -342,8 +345,6 @@ public:
     // applied (and stored) once their date has come.
     std::int32_t GetMonarchADM() const;
     std::int32_t GetMonarchMIL() const;
-    std::int32_t GetBadboyLimit() const { return techFacts.badboyLimit; }
-    bool IsOverBadboyLimit() const { return badboy > static_cast<float>(GetBadboyLimit()); }
     // Cities by manufactory kind: 1 luxury, 2 weapons, 3 naval equipment,
     // 4 refinery, 5 goods (0 for any other kind).
     std::int32_t GetManufactoryCount(int kind) const {
@@ -393,9 +394,6 @@ public:
     // Some listed country exists and the country's record toward it has
     // atwar.
     static bool IsAllyAtWarWith(const CList<std::int32_t>& countries, std::int32_t country);
-    // Stability falls by the points (clamped to -3..+3); the local player
-    // sees one message per point.
-    void LoseStability(std::int32_t points);
     // The price factor of a diplomatic action toward the country.
     float GetDiplomaticCostFactor(std::int32_t country) const;
     // Counts a diplomatic contact: the whiteman counter rises when this
@@ -456,7 +454,8 @@ public:
     bool IsNationalProvince(std::int32_t province) const { return nationalprovinces.Contains(province); }
     CList<CKVLandArea*>& GetLandAreas() { return landareas; }
     // Each takes the men from its unit count (never below 0) and adds them
-    // to the losses of the cause (0 attrition, 1 combat, 2 disbanding).
+    // to the losses of the cause: the units' loss categories (kLossCombat,
+    // kLossAttrition, kLossDisband).
     void RecordInfantryLoss(float men, std::int32_t cause);
     void RecordCavalryLoss(float men, std::int32_t cause);
     void RecordArtilleryLoss(float men, std::int32_t cause);
@@ -680,6 +679,149 @@ public:
     bool CanBuildFleet(std::int32_t province, std::int32_t warships, std::int32_t galleys, std::int32_t transports);
     // ======================================================================
 
+    // ==== Prices, inflation and badboy (country/prices.cpp) ==============
+    // The kinds of troops and ships the prices and the upkeep are asked
+    // for, in the order of the monthly upkeep.
+    enum TroopKind : int { kInfantry, kCavalry, kArtillery, kWarships, kGalleys, kTransports, kTroopKinds };
+    // A human (controller kind 1 or 2) pays the difficulty option − 2 more
+    // for units; every other country 0.
+    std::int32_t GetDifficultyTerm() const;
+    // 1 + inflation, a negative inflation first set to 0 in the country.
+    float GetInflationFactor();
+    // At least 1: trunc(I × (base + difficulty term)).
+    std::int32_t GetUpkeepPrice(TroopKind kind);
+    std::int32_t GetInfantryUpkeepPrice() { return GetUpkeepPrice(kInfantry); }
+    std::int32_t GetCavalryUpkeepPrice() { return GetUpkeepPrice(kCavalry); }
+    std::int32_t GetArtilleryUpkeepPrice() { return GetUpkeepPrice(kArtillery); }
+    std::int32_t GetWarshipUpkeepPrice() { return GetUpkeepPrice(kWarships); }
+    std::int32_t GetGalleyUpkeepPrice() { return GetUpkeepPrice(kGalleys); }
+    std::int32_t GetTransportUpkeepPrice() { return GetUpkeepPrice(kTransports); }
+    // At least 1; per 1000 men, per 10 pieces, per ship.
+    std::int32_t GetPurchasePrice(TroopKind kind);
+    std::int32_t GetInfantryPrice() { return GetPurchasePrice(kInfantry); }
+    std::int32_t GetCavalryPrice() { return GetPurchasePrice(kCavalry); }
+    std::int32_t GetArtilleryPrice() { return GetPurchasePrice(kArtillery); }
+    std::int32_t GetWarshipPrice() { return GetPurchasePrice(kWarships); }
+    std::int32_t GetGalleyPrice() { return GetPurchasePrice(kGalleys); }
+    std::int32_t GetTransportPrice() { return GetPurchasePrice(kTransports); }
+    float GetArmyPrice(std::int32_t infantry, std::int32_t cavalry, std::int32_t artillery);
+    float GetNavyPrice(std::int32_t warships, std::int32_t galleys, std::int32_t transports);
+    std::int32_t GetBailiffPrice();
+    std::int32_t GetBarracksPrice();
+    std::int32_t GetCityRightsPrice();
+    std::int32_t GetCourthousePrice();
+    std::int32_t GetShipyardPrice();
+    std::int32_t GetPrivateersPrice();
+    float GetMissionaryCost(std::int32_t province);
+    float GetYearlyInflationReduction() const;
+    float GetInflationGoodsRate() const;
+    float GetMonthlyBadboyDecay() const;
+    std::int32_t GetBadboyLimit() const;
+    bool IsOverBadboyLimit() const { return badboy > static_cast<float>(GetBadboyLimit()); }
+
+    // ==== Upkeep and force limits (country/upkeep.cpp) ====================
+    // Monthly upkeep per man (infantry, cavalry), piece or ship.
+    float GetUpkeepRate(TroopKind kind);
+    float GetInfantryUpkeepRate() { return GetUpkeepRate(kInfantry); }
+    float GetCavalryUpkeepRate() { return GetUpkeepRate(kCavalry); }
+    float GetArtilleryUpkeepRate() { return GetUpkeepRate(kArtillery); }
+    float GetWarshipUpkeepRate() { return GetUpkeepRate(kWarships); }
+    float GetGalleyUpkeepRate() { return GetUpkeepRate(kGalleys); }
+    float GetTransportUpkeepRate() { return GetUpkeepRate(kTransports); }
+    // Thousands of men and ships above the limits (negative below).
+    float GetArmyExcess();
+    float GetNavyExcess();
+    float GetExcessUpkeep(TroopKind kind);
+    float GetInfantryExcessUpkeep() { return GetExcessUpkeep(kInfantry); }
+    float GetCavalryExcessUpkeep() { return GetExcessUpkeep(kCavalry); }
+    float GetArtilleryExcessUpkeep() { return GetExcessUpkeep(kArtillery); }
+    float GetWarshipExcessUpkeep() { return GetExcessUpkeep(kWarships); }
+    float GetGalleyExcessUpkeep() { return GetExcessUpkeep(kGalleys); }
+    float GetTransportExcessUpkeep() { return GetExcessUpkeep(kTransports); }
+    float GetUpkeep(TroopKind kind);
+    float GetInfantryUpkeep() { return GetUpkeep(kInfantry); }
+    float GetCavalryUpkeep() { return GetUpkeep(kCavalry); }
+    float GetArtilleryUpkeep() { return GetUpkeep(kArtillery); }
+    float GetWarshipUpkeep() { return GetUpkeep(kWarships); }
+    float GetGalleyUpkeep() { return GetUpkeep(kGalleys); }
+    float GetTransportUpkeep() { return GetUpkeep(kTransports); }
+    // The troops or ships of a kind, active and in production.
+    std::int32_t GetTotalOf(TroopKind kind) const;
+    std::int32_t GetMaxShips();
+    std::int32_t GetMaxManpower();
+    const char* BuildMaxShipsText();
+    const char* BuildMaxManpowerText();
+    // Books the six upkeeps, army and fleet, paying beyond the treasury
+    // from this month's income first.
+    void PayMonthlyUpkeep();
+
+    // ==== Envoy allowances (country/envoys.cpp) ==========================
+    float GetYearlyColonists() const;
+    float GetYearlyMissionaries() const;
+    float GetYearlyMerchants() const;
+    float GetYearlyDiplomats() const;
+    const char* BuildYearlyColonistsText() const;
+    const char* BuildYearlyMissionariesText() const;
+    const char* BuildYearlyMerchantsText() const;
+    const char* BuildYearlyDiplomatsText() const;
+
+    // ==== Income, taxes and investment (country/income.cpp) ==============
+    float GetMonthlyProvinceIncome() const;
+    float GetYearlyTaxIncome() const;
+    void CollectYearlyTaxes();
+    void UpdateCitiesMonthly();
+    void InvestMonthlyIncome();
+    // An elector whose relation toward the emperor is at least 100.
+    bool SupportsEmperor();
+
+    // ==== Missions (country/missions.cpp) ================================
+    // Into the first free of the three slots (nothing when all are taken),
+    // out of the offered list.
+    void AddActiveMission(const CKVID& mission);
+    // Frees the slot that holds it; the mission is not offered again.
+    void RemoveActiveMission(const CKVID& mission);
+    // An active or offered mission of the kind exists.
+    bool HasMission(std::int32_t kind) const;
+    // Asks the authority for a new mission of the kind.
+    void SendMissionTypeEvent(std::int32_t kind);
+
+    // ==== Stability, envoy chances and costs (country/envoy_costs.cpp) ===
+    // Lowers stability (never below −3); a fall past −3 runs the revolt
+    // check on the authority.
+    void LoseStability(std::int32_t points);
+    GameDate GetColonistTravelTime(std::int32_t province);
+    float GetColonistCost(std::int32_t province);
+    GameDate GetTraderTravelTime(std::int32_t province);
+    float GetTradingPostCost(std::int32_t province);
+    std::int32_t GetTradingPostChance(std::int32_t province);
+    GameDate GetMerchantTravelTime(std::int32_t cotProvince) const;
+    float GetMerchantCost(std::int32_t cotProvince);
+    float GetManufactoryCost(std::int32_t kind);
+    float GetBestExplorerSkill(std::int32_t province) const;
+    std::int32_t CountLandUnits() const;
+    bool IsOverseas(std::int32_t province) const;
+
+    // ==== Ratings and derived values (country/ratings.cpp) ===============
+    void UpdateRatings();
+    void UpdateManpowerPool(bool nested);
+    float GetFortressExpansionCost(std::int32_t province);
+    float EstimateArmyStrengthInProvince(std::int32_t province);
+    // The country's land and naval morale. Stand-in until unit building
+    // and morale are built: the morale value of the current level.
+    float GetLandMorale() const;
+    float GetNavalMorale() const;
+    // The combat value of an army of these troops: fire plus shock of each
+    // arm at the current land level, times the land morale. Stand-in until
+    // the military builds its own measure.
+    float GetArmyStrength(float infantry, float cavalry, float artillery) const;
+
+    // ==== Privateers, discovery, units and shields (country/units.cpp) ===
+    // Runs on the authority only: draws the game's generator.
+    static void SendPrivateers(CKVCountry* country, std::int32_t seaZone, bool createFleet);
+    static void SendDiscoverProvince(CKVCountry* country, std::int32_t province);
+    std::int32_t GetArmyGraphics() const;
+    // ======================================================================
+
     // ==== Senders (country/country_senders.cpp) ===========================
     // Each builds one command event, fills it and posts it in its mode;
     // requests go to the rule servers, which check them again. None checks
@@ -754,7 +896,17 @@ std::int32_t GetSafeManufactoryLimit();
 // built: set by tests.
 std::int32_t GetEmperorIndex();
 void SetEmperorIndex(std::int32_t index);
-// Countries other than the given one that support the emperor (0 without
-// an emperor). Stand-in: the count set with SetSupportingElectors.
+// Countries other than the given one that support the emperor.
 std::int32_t CountSupportingElectors(const CKVCountry* country);
-void SetSupportingElectors(std::int32_t count);
+// Every machine activates the mission for the country at once.
+void SendMissionActivated(const CKVID& mission, CKVCountry& country);
+// A span of _BUILD_MANUFACTORY_MONTHS_ months.
+GameDate GetManufactoryBuildTime();
+// The span to travel between two provinces at a speed (below 1 counts as
+// 1): days = trunc(distance × 30 / speed).
+GameDate GetTravelTime(std::int32_t from, std::int32_t to, std::int32_t speed);
+// The unit registered under the identity, null when none.
+CKVUnit* ResolveUnit(const CKVID& id);
+// The shield pictures of a country index, in a shared buffer.
+const char* GetShieldPicturePath(std::int32_t index);
+const char* GetSmallShieldPath(std::int32_t index);

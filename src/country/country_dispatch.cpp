@@ -134,7 +134,6 @@ int CKVCountry::ReleaseAI() { return 0; }
 bool CKVCountry::IsAIControlled() const { return false; }
 void CKVCountry::ConsiderReligionChange() { }
 void CKVCountry::ReservedHook() { }
-float CKVCountry::GetColonisationChance(std::int32_t province) { (void)province; return 0.0f; }
 bool CKVCountry::MayTradeInCOT(std::int32_t cot) { (void)cot; return false; }
 int CKVCountry::OnSetFlagName(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnCountryBroken(CKVEvent* /*event*/) { return kEventTaken; }
@@ -145,7 +144,6 @@ int CKVCountry::OnCivilWarMessage(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnChangeBadboy(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnChangeTag(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnExecuteEvent(CKVEvent* /*event*/) { return kEventNotTaken; }
-int CKVCountry::OnMissionActivated(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnMissionCompleted(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnMissionFailed(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnUseMerchant(CKVEvent* /*event*/) { return kEventTaken; }

@@ -147,7 +147,7 @@ void CKVCountry::SendReqBuildFacility(std::int32_t province, std::int32_t kind) 
     auto* event = new CKVBuildFacilityEvent(_CKVEVT_REQ_BUILD_FACILITY_, kDomesticServerID, province,
                                             NewDynamicID(), GetIndex());
     event->GetRecord().completionDate = MonthsFromToday(GetDefine(DEF_BUILD_MANUFACTORY_MONTHS));
-    event->GetRecord().price = checks::ManufactoryCost(*this, kind);
+    event->GetRecord().price = GetManufactoryCost(kind);
     event->GetRecord().facilityKind = kind;
     ExecuteEventOnHost(event);
 }

@@ -20,8 +20,6 @@
 
 namespace {
 
-constexpr std::int32_t kMessageStabilityDrop = 15;  // STABDROP
-
 bool InTable(std::int32_t index) { return index >= 0 && index < kCountryIndexCount; }
 
 const ContinentRecord* CapitalContinent(const CKVCountry& country) {
@@ -71,15 +69,6 @@ bool CKVCountry::IsAllyAtWarWith(const CList<std::int32_t>& countries, std::int3
             c->diplomacy->relationrecords[node->item].atwar != 0)
             return true;
     return false;
-}
-
-void CKVCountry::LoseStability(std::int32_t points) {
-    const std::int32_t level = static_cast<std::int32_t>(GetStability());
-    const std::int64_t wanted = std::int64_t{level} - points;
-    technology->stability.SetLevel(static_cast<std::int32_t>(std::clamp<std::int64_t>(wanted, -3, 3)));
-    // Below -3 the revolt check follows once revolts are built.
-    if (IsLocalPlayer())
-        for (std::int32_t i = 0; i < points; ++i) PostStabilityMessage(GetIndex(), kMessageStabilityDrop);
 }
 
 float CKVCountry::GetDiplomaticCostFactor(std::int32_t country) const {

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "country/check_standins.h"
+#include "country/province_figures.h"
 #include "country/country.h"
 #include "game/global.h"
 #include "world/Province.h"
@@ -71,7 +72,7 @@ std::int32_t CKVCountry::GetNavalUnitModel() const { return 1 + GetNavalSpriteLe
 std::int32_t CKVCountry::GetProvinceManpower(std::int32_t province) const {
     const CProvince* p = ValidProvince(province);
     if (p == nullptr || p->mapFacts.hasTradingPost || !p->HasCity() || p->GetCity()->IsColony()) return 0;
-    std::int32_t m = TruncToInt(checks::ProvinceTaxIncome(*p) * 1000.0f);
+    std::int32_t m = TruncToInt(ProvinceTaxIncome(*p) * 1000.0f);
     if (!IsNationalProvince(province) && !IsFantasyGame()) m /= 2;
     return m;
 }
@@ -119,15 +120,15 @@ std::int32_t CKVCountry::GetShipBuildCapacity(std::int32_t province) {
 
 bool CKVCountry::CanRaiseInfantryIn(std::int32_t province) {
     return CanBuildInfantry(province) && GetRecruitableMen(province) > 0 &&
-           TruncToInt(treasury) >= checks::InfantryPrice(*this);
+           TruncToInt(treasury) >= GetInfantryPrice();
 }
 bool CKVCountry::CanRaiseCavalryIn(std::int32_t province) {
     return CanBuildCavalry(province) && GetRecruitableMen(province) > 0 &&
-           TruncToInt(treasury) >= checks::CavalryPrice(*this);
+           TruncToInt(treasury) >= GetCavalryPrice();
 }
 bool CKVCountry::CanRaiseArtilleryIn(std::int32_t province) {
     return CanBuildArtillery(province) && GetRecruitableArtillery(province) > 0 &&
-           TruncToInt(treasury) >= checks::ArtilleryPrice(*this);
+           TruncToInt(treasury) >= GetArtilleryPrice();
 }
 
 namespace {
@@ -141,26 +142,26 @@ bool CanBuildShipsIn(CKVCountry& c, std::int32_t province, bool allowed, std::in
 }  // namespace
 
 bool CKVCountry::CanBuildWarshipInProvince(std::int32_t province) {
-    return CanBuildShipsIn(*this, province, CanBuildWarships(province), checks::WarshipPrice(*this));
+    return CanBuildShipsIn(*this, province, CanBuildWarships(province), GetWarshipPrice());
 }
 bool CKVCountry::CanBuildGalleyInProvince(std::int32_t province) {
-    return CanBuildShipsIn(*this, province, CanBuildGalleys(province), checks::GalleyPrice(*this));
+    return CanBuildShipsIn(*this, province, CanBuildGalleys(province), GetGalleyPrice());
 }
 bool CKVCountry::CanBuildTransportInProvince(std::int32_t province) {
-    return CanBuildShipsIn(*this, province, CanBuildTransports(province), checks::TransportPrice(*this));
+    return CanBuildShipsIn(*this, province, CanBuildTransports(province), GetTransportPrice());
 }
 
 bool CKVCountry::CanAffordArmy(std::int32_t infantry, std::int32_t cavalry, std::int32_t artillery) {
-    const std::int64_t price = std::int64_t{checks::InfantryPrice(*this)} * (infantry / 1000) +
-                               std::int64_t{checks::CavalryPrice(*this)} * (cavalry / 1000) +
-                               std::int64_t{checks::ArtilleryPrice(*this)} * (artillery / 10);
+    const std::int64_t price = std::int64_t{GetInfantryPrice()} * (infantry / 1000) +
+                               std::int64_t{GetCavalryPrice()} * (cavalry / 1000) +
+                               std::int64_t{GetArtilleryPrice()} * (artillery / 10);
     return !(static_cast<float>(price) > treasury);
 }
 
 bool CKVCountry::CanAffordFleet(std::int32_t warships, std::int32_t galleys, std::int32_t transports) {
-    const std::int64_t price = std::int64_t{checks::WarshipPrice(*this)} * warships +
-                               std::int64_t{checks::GalleyPrice(*this)} * galleys +
-                               std::int64_t{checks::TransportPrice(*this)} * transports;
+    const std::int64_t price = std::int64_t{GetWarshipPrice()} * warships +
+                               std::int64_t{GetGalleyPrice()} * galleys +
+                               std::int64_t{GetTransportPrice()} * transports;
     return !(static_cast<float>(price) > treasury);
 }
 

@@ -52,6 +52,17 @@ bool CanPayEnvoy(const CKVCountry& c, float cost) {
     return std::trunc(c.treasury) >= std::trunc(cost) && c.colonists >= 1.0f;
 }
 
+// The price of an improvement of CKVCity::Improvement.
+std::int32_t FacilityPrice(CKVCountry& c, std::int32_t facility) {
+    switch (facility) {
+        case CKVCity::kShipyard: return c.GetShipyardPrice();
+        case CKVCity::kBarrack: return c.GetBarracksPrice();
+        case CKVCity::kBailiff: return c.GetBailiffPrice();
+        case CKVCity::kCityRights: return c.GetCityRightsPrice();
+        default: return c.GetCourthousePrice();
+    }
+}
+
 bool CanBoost(const CKVCountry& c, const CKVTechnology& branch) {
     return c.treasury >= std::trunc(GetDefine(DEF_COUNTRY_INVEST_BOOSTSIZE)) && branch.CanAdvance() &&
            branch.IsBoostDateReached();
@@ -87,7 +98,7 @@ bool CKVCountry::CanColoniseProvince(std::int32_t province) {
 
 bool CKVCountry::CanSendColonist(std::int32_t province) {
     return GetTechnology().AllowsFeature(kFeatureColonists) && CanColoniseProvince(province) &&
-           CanPayEnvoy(*this, checks::ColonistCost(*this, province));
+           CanPayEnvoy(*this, GetColonistCost(province));
 }
 
 bool CKVCountry::CanPlaceTradingPost(std::int32_t province) {
@@ -113,7 +124,7 @@ bool CKVCountry::CanPlaceTradingPost(std::int32_t province) {
 // A trader is a colonist too.
 bool CKVCountry::CanSendTrader(std::int32_t province) {
     return GetTechnology().AllowsFeature(kFeatureTradingPosts) && CanPlaceTradingPost(province) &&
-           CanPayEnvoy(*this, checks::TradingPostCost(*this, province));
+           CanPayEnvoy(*this, GetTradingPostCost(province));
 }
 
 bool CKVCountry::CanConvertProvince(std::int32_t province) {
@@ -124,7 +135,7 @@ bool CKVCountry::CanConvertProvince(std::int32_t province) {
 }
 
 bool CKVCountry::MaySendMissionary(std::int32_t province) {
-    if (!(missionaries >= 1.0f) || !PriceFits(*this, checks::MissionaryCost(*this, province))) return false;
+    if (!(missionaries >= 1.0f) || !PriceFits(*this, GetMissionaryCost(province))) return false;
     return CanConvertProvince(province);
 }
 
@@ -176,7 +187,7 @@ bool CKVCountry::CanBuildManufactory(std::int32_t province, std::int32_t kind) {
         case CKVCity::kGoods: if (!t.AllowsGoods()) return false; break;
         default: break;
     }
-    return IsManufactorySite(province) && PriceFits(*this, checks::ManufactoryCost(*this, kind));
+    return IsManufactorySite(province) && PriceFits(*this, GetManufactoryCost(kind));
 }
 
 bool CKVCountry::CanBuildFacility(std::int32_t province, std::int32_t facility, bool priceWaived) {
@@ -186,7 +197,7 @@ bool CKVCountry::CanBuildFacility(std::int32_t province, std::int32_t facility, 
     if (facility < CKVCity::kShipyard || facility > CKVCity::kCourthouse) return false;
     const CKVCity& city = *p->GetCity();
     const CKVTechnologyBase& t = GetTechnology();
-    const bool price = priceWaived || PriceFits(*this, checks::FacilityPrice(*this, facility));
+    const bool price = priceWaived || PriceFits(*this, static_cast<float>(FacilityPrice(*this, facility)));
     switch (facility) {
         case CKVCity::kShipyard:
             return t.AllowsShipyards() && p->HasPort() && price && !city.HasBuilding(CKVCity::kShipyard) &&
@@ -221,7 +232,7 @@ bool CKVCountry::CanExpandFortress(std::int32_t province) {
     const CProvince* p = ValidProvince(province);
     if (p == nullptr || !OwnsAndControls(*this, *p) || !Usable(*p)) return false;
     const CKVFortress& fortress = p->GetCity()->GetFortress();
-    if (fortress.IsIncreasing() || !PriceFits(*this, checks::FortressExpansionCost(*this, province))) return false;
+    if (fortress.IsIncreasing() || !PriceFits(*this, GetFortressExpansionCost(province))) return false;
     if (checks::HasBuildingInProgress(*p)) return false;
     const float level = std::trunc(fortress.GetLevel());
     return level < static_cast<float>(GetMaxFortressLevel()) &&

@@ -469,17 +469,6 @@ const CKVDipRelation* RelationRecord(const CKVCountry* country, std::int32_t ind
     return &country->GetDiplomacy()->relationrecords[index];
 }
 
-// Whether the first country is in truce with the second: fewer whole
-// months than the truce length have passed since their war ended (its
-// entry of the war dates; days do not count).
-bool HasTruceBetween(const CKVCountry& first, std::int32_t second) {
-    if (second == first.GetIndex() || second < 0 || second >= kCountryIndexCount) return false;
-    GameDate span = GetCurrentDate();
-    DateDifference(first.wardates[second], span);
-    const std::int32_t months = GameDate::kMonthsPerYear * span.year + span.month;
-    return months < static_cast<std::int32_t>(GetDefine(DEF_TRUCE_MONTHS));
-}
-
 // alliance, war, dynastic, vassal and truce: both countries exist and the
 // first's record toward the second (or its war dates) shows the link.
 class CRelationFlagTrigger : public CTwoCountryTrigger {
@@ -924,7 +913,7 @@ CTrigger* NewTriggerForKeyword(std::int32_t keyword) {
         case KW_truce:
             return new CRelationFlagTrigger(
                 [](const CKVCountry& first, const CKVDipRelation&, std::int32_t second) {
-                    return HasTruceBetween(first, second);
+                    return first.HasTruceWith(second);
                 },
                 "%s and %s have no truce.");
         case KW_controlchange: return new CChangeTrigger(false);

@@ -111,7 +111,7 @@ bool CanAssault(const CKVUnitList& units, const CKVCountry& country) {
     float morale = besieger->morale;
     for (auto* node = side->units.GetHead(); node != nullptr; node = node->next)
         if (node->item != nullptr && node->item->morale < morale) morale = node->item->morale;
-    return morale >= checks::LandMorale(country) / 2.0f;
+    return morale >= country.GetLandMorale() / 2.0f;
 }
 
 bool CanDetachCoverForce(const CKVUnit& unit) { return CanDetach(unit, true, DEF_COVER_FORCE_SIZE); }

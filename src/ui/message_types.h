@@ -21,6 +21,10 @@ enum MessageTypeId : std::int32_t {
     kMessageTradeTechIncrease = 27,  // TRADETINCREASE
     kMessageEventOther = 7,          // EVENTOTHER
     kMessageEventOthers = 8,         // EVENTOTHERS
+    kMessageStabilityDrop = 15,      // STABDROP
+    kMessageColonyDied = 138,        // COLONYDIE
+    kMessageArmyDestroyed = 144,     // ARMYDESTROY
+    kMessageNavyDestroyed = 145,     // NAVYDESTROY
 };
 
 // Side-bar panels a message's detail button opens.

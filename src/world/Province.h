@@ -161,6 +161,10 @@ public:
     // provinces follows; null leaves the province without one.
     void SetOwner(CKVCountry* country);
     void SetController(CKVCountry* country);
+    // Leaves the province without owner, controller and settlement (the
+    // city leaves its owner's list and goes). Stand-in until provinces
+    // change hands by their own rules: the owner areas are not rebuilt.
+    void RemoveOwner();
     // Takes a unit out of the province's list.
     void RemoveUnit(CKVUnit* unit);
 

@@ -364,10 +364,10 @@ TEST_F(CountryChecksTest, FortressLevelsFollowTheLandTable) {
 TEST_F(CountryChecksTest, RaisingTroopsAndShips) {
     CKVCity& capitalCity = CityIn(1, 50000.0f);
     us->nationalprovinces.AddTail(1);
-    GetProvince(1)->mapFacts.yearlyIncome = 4.3f;
-    EXPECT_EQ(us->GetProvinceManpower(1), 4300);
+    GetProvince(1)->SetIncome(4);  // a yearly tax income of 4
+    EXPECT_EQ(us->GetProvinceManpower(1), 4000);
     us->nationalprovinces.Remove(1);
-    EXPECT_EQ(us->GetProvinceManpower(1), 2150) << "outside the national provinces";
+    EXPECT_EQ(us->GetProvinceManpower(1), 2000) << "outside the national provinces";
     us->nationalprovinces.AddTail(1);
     capitalCity.improvements[CKVCity::kBarrack] = 1;
     us->manpower = 5.0f;
@@ -378,22 +378,23 @@ TEST_F(CountryChecksTest, RaisingTroopsAndShips) {
     EXPECT_EQ(us->GetRecruitableMen(1), 4000);
     EXPECT_EQ(us->GetRecruitableArtillery(1), 40);
 
-    GetProvince(1)->mapFacts.yearlyIncome = 1.0f;  // 1000: one regiment
+    GetProvince(1)->SetIncome(1);  // 1000 men: one regiment
     EXPECT_TRUE(us->CanRaiseArmy(1, 1000, 1000, 0)) << "each kind against the whole figure";
     EXPECT_FALSE(us->CanRaiseArmy(1, 2000, 0, 0));
     EXPECT_FALSE(us->CanRaiseArmy(5, 1000, 0, 0)) << "another's province";
     us->treasury = 1.0f;
-    EXPECT_FALSE(us->CanRaiseArmy(1, 1000, 1000, 0)) << "two regiments at one ducat each";
+    EXPECT_FALSE(us->CanRaiseArmy(1, 1000, 1000, 0)) << "two regiments cost more than a ducat";
+    us->treasury = 1000.0f;
 
-    GetProvince(1)->mapFacts.yearlyIncome = 0.3f;
-    EXPECT_EQ(us->GetShipBuildCapacity(1), 1) << "300 counts as 5000";
-    GetProvince(1)->mapFacts.yearlyIncome = 0.0f;
+    us->nationalprovinces.Remove(1);
+    EXPECT_EQ(us->GetShipBuildCapacity(1), 1) << "500 men count as 5000";
+    GetProvince(1)->SetIncome(0);
     EXPECT_EQ(us->GetShipBuildCapacity(1), 0);
-    GetProvince(1)->mapFacts.yearlyIncome = 1.0f;
+    us->nationalprovinces.AddTail(1);
+    GetProvince(1)->SetIncome(1);
     capitalCity.improvements[CKVCity::kShipyard] = 1;
     EXPECT_EQ(us->GetShipBuildCapacity(1), 2) << "a shipyard gives ten times the men";
     GetProvince(1)->SetPort(true);
-    us->treasury = 1000.0f;
     EXPECT_TRUE(us->CanBuildFleet(1, 2, 0, 1));
     EXPECT_FALSE(us->CanBuildFleet(1, 3, 0, 0));
 

@@ -121,8 +121,9 @@ TEST_F(CountryTest, InflationElectorsAndLosses) {
     EXPECT_EQ(saved.IsElector(), 5);
 
     country.unitcounts[CKVCountry::kInfantryCount] = 1000;
-    country.RecordInfantryLoss(400.7f, 1);
-    country.RecordInfantryLoss(2000.0f, 0);
+    // The units' loss categories: 0 combat, 1 attrition.
+    country.RecordInfantryLoss(400.7f, 0);
+    country.RecordInfantryLoss(2000.0f, 1);
     EXPECT_EQ(country.GetTotalInfantry(), 0);
     EXPECT_FLOAT_EQ(country.combatlosses.counters[CKVLosses::kInfantry], 400.7f);
     EXPECT_FLOAT_EQ(country.attritionlosses.counters[CKVLosses::kInfantry], 2000.0f);

@@ -219,7 +219,7 @@ TEST_F(DiplomacyTest, PermanentCasusBelliIsDecidedStepByStep) {
          [](CKVCountry&, CKVCountry* p) {
              GetConfigRecord().difficulty = 3;
              SetControllerKind(2, 1);
-             p->badboy = 31.0f;
+             p->badboy = 34.0f;  // the limit: DIP 3 + 30
          },
          true, nullptr},
         {"4 itself", 1, [](CKVCountry& o, CKVCountry*) { o.diplomacy->relationrecords[1].refusetrade = 1; }, false,

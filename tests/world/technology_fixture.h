@@ -60,7 +60,6 @@ protected:
         ResetReligionTechnologyTerms();
         ResetPostedMessages();
         SetEmperorIndex(0);
-        SetSupportingElectors(0);
         ResetCountryTags();
         ResetOptionFlags();
         ScriptTest::TearDown();

@@ -1,0 +1,3 @@
+#include "game/mission.h"
+
+CKVMission* ResolveMission(const CKVID& id) { return dynamic_cast<CKVMission*>(ResolveDynamicObject(id)); }

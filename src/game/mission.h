@@ -1,0 +1,31 @@
+// A mission offered to or taken by a country: a kind (0..10), a target
+// province, a deadline and the points it gives or takes.
+//
+// Stand-in until missions and discovery prizes are built: the record only,
+// found by its identity; its state answers "running".
+#pragma once
+
+#include <cstdint>
+
+#include "core/game_date.h"
+#include "core/identity.h"
+#include "core/kv_object.h"
+
+class CKVMission : public CKVObj, public CKVDynamicObject {
+public:
+    CKVMission() = default;
+    CKVMission(std::int32_t kind, std::int32_t target) : kind(kind), target(target) {}
+
+    // 0 running, 1 failed or invalid, 2 completed.
+    std::int32_t GetState() const { return 0; }
+    std::int32_t GetTargetProvince() const { return target; }
+
+    std::int32_t kind = 0;
+    std::int32_t target = 0;
+    GameDate expiry;
+    std::int32_t successPoints = 0;
+    std::int32_t failurePoints = 0;
+};
+
+// The mission registered under the identity, null when none.
+CKVMission* ResolveMission(const CKVID& id);
