@@ -868,6 +868,33 @@ public:
                         const CKVID& unit, const CKVID& agent);
     // The chance in percent, 1..99, that a merchant sent now succeeds.
     std::int32_t GetMerchantChance() const;
+    // Annexation (239 to 241), alliance (243 to 249), call-to-arms (254,
+    // 255) and peace-answer (250, 251) requests to the diplomacy server.
+    void SendReqOfferAnnexation(std::int32_t other);
+    void SendReqSetAnnexation(std::int32_t overlord);
+    void SendReqDeclineAnnexation(std::int32_t overlord);
+    void SendReqInviteAlliance(const CKVID& alliance, std::int32_t invited);
+    void SendReqAskjoinAlliance(const CKVID& alliance);
+    void SendReqBannedFromAlliance(const CKVID& alliance, std::int32_t banned);
+    void AcceptAllianceInvitation(const CKVID& alliance, std::int32_t inviter);
+    void AcceptAllianceJoinRequest(const CKVID& alliance, std::int32_t asker);
+    void SendReqDeclineAllianceOffer(const CKVID& alliance, std::int32_t inviter);
+    void SendReqDeclineAllianceJoin(const CKVID& alliance, std::int32_t asker);
+    void SendReqHonorAlliance(const CKVID& alliance, const CKVID& side, const CKVID& war, std::int32_t enemy,
+                              std::int32_t caller);
+    void SendReqDishonorAlliance(const CKVID& alliance, const CKVID& side, const CKVID& war, std::int32_t enemy,
+                                 std::int32_t caller);
+    void SendReqAcceptPeace(std::int32_t offerer, const CKVID& offer);
+    void SendReqDeclinePeace(std::int32_t offerer, const CKVID& offer);
+    // Founds an alliance of the type under a fresh identity on every
+    // machine, then invites the other country into it.
+    void ProposeAlliance(std::int32_t type, std::int32_t other);
+    // Sharing exploration: the ask costs a diplomat and blocks the other
+    // country for a month; the answers and the theft go as they are.
+    void SendAskShareExploration(std::int32_t other);
+    void SendAcceptShareExploration(std::int32_t asker);
+    void SendDeclineShareExploration(std::int32_t asker);
+    void SendStealExploration(std::int32_t victim);
     // ======================================================================
 
 };

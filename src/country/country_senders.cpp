@@ -108,6 +108,107 @@ void CKVCountry::SendReqRelation(std::int32_t action, std::int32_t other) {
                                             static_cast<std::int16_t>(other)));
 }
 
+// ---- Annexation, alliances, calls to arms and peace answers ----------------------
+
+namespace {
+
+void SendAnnexationRequest(std::uint16_t type, std::int32_t annexing, std::int32_t annexed) {
+    ExecuteEventOnHost(new CKVAnnexationEvent(type, kDiplomacyServerID, annexing, annexed));
+}
+
+void SendAllianceRequest(std::uint16_t type, const CKVID& alliance, std::int32_t country, std::int32_t other) {
+    auto* event = new CKVAllianceEvent(type, kDiplomacyServerID, alliance, country);
+    event->GetRecord().otherCountry = other;
+    ExecuteEventOnHost(event);
+}
+
+void SendCallAnswer(std::uint16_t type, const CKVCountry& c, const CKVID& alliance, const CKVID& side,
+                    const CKVID& war, std::int32_t enemy, std::int32_t caller) {
+    auto* event = new CKVHonorAllianceEvent(type, kDiplomacyServerID, alliance, side, war, enemy, caller);
+    event->GetRecord().country = c.GetIndex();
+    ExecuteEventOnHost(event);
+}
+
+void SendPeaceAnswer(std::uint16_t type, const CKVCountry& c, std::int32_t offerer, const CKVID& offer) {
+    auto* event = new CKVPeaceOfferEvent(type, kDiplomacyServerID, offer, c.GetIndex());
+    event->GetRecord().otherCountry = offerer;
+    ExecuteEventOnHost(event);
+}
+
+}  // namespace
+
+void CKVCountry::SendReqOfferAnnexation(std::int32_t other) {
+    SendAnnexationRequest(_CKVEVT_REQ_OFFER_ANNEXATION_, GetIndex(), other);
+}
+void CKVCountry::SendReqSetAnnexation(std::int32_t overlord) {
+    SendAnnexationRequest(_CKVEVT_REQ_SET_ANNEXATION_, overlord, GetIndex());
+}
+void CKVCountry::SendReqDeclineAnnexation(std::int32_t overlord) {
+    SendAnnexationRequest(_CKVEVT_REQ_DECLINE_ANNEXATION_, overlord, GetIndex());
+}
+
+void CKVCountry::SendReqInviteAlliance(const CKVID& alliance, std::int32_t invited) {
+    SendAllianceRequest(_CKVEVT_REQ_INVITE_ALLIANCE_, alliance, GetIndex(), invited);
+}
+void CKVCountry::SendReqAskjoinAlliance(const CKVID& alliance) {
+    SendAllianceRequest(_CKVEVT_REQ_ASKJOIN_ALLIANCE_, alliance, GetIndex(), GetIndex());
+}
+void CKVCountry::SendReqBannedFromAlliance(const CKVID& alliance, std::int32_t banned) {
+    SendAllianceRequest(_CKVEVT_REQ_BANNED_FROM_ALLIANCE_, alliance, GetIndex(), banned);
+}
+void CKVCountry::AcceptAllianceInvitation(const CKVID& alliance, std::int32_t inviter) {
+    SendAllianceRequest(_CKVEVT_REQ_JOIN_ALLIANCE_, alliance, GetIndex(), inviter);
+}
+void CKVCountry::AcceptAllianceJoinRequest(const CKVID& alliance, std::int32_t asker) {
+    SendAllianceRequest(_CKVEVT_REQ_JOIN_ALLIANCE_, alliance, asker, GetIndex());
+}
+void CKVCountry::SendReqDeclineAllianceOffer(const CKVID& alliance, std::int32_t inviter) {
+    SendAllianceRequest(_CKVEVT_REQ_DECLINE_ALLIANCE_OFFER_, alliance, GetIndex(), inviter);
+}
+void CKVCountry::SendReqDeclineAllianceJoin(const CKVID& alliance, std::int32_t asker) {
+    SendAllianceRequest(_CKVEVT_REQ_DECLINE_ALLIANCE_JOIN_, alliance, GetIndex(), asker);
+}
+
+void CKVCountry::SendReqHonorAlliance(const CKVID& alliance, const CKVID& side, const CKVID& war, std::int32_t enemy,
+                                      std::int32_t caller) {
+    SendCallAnswer(_CKVEVT_REQ_HONOR_ALLIANCE_, *this, alliance, side, war, enemy, caller);
+}
+void CKVCountry::SendReqDishonorAlliance(const CKVID& alliance, const CKVID& side, const CKVID& war,
+                                         std::int32_t enemy, std::int32_t caller) {
+    SendCallAnswer(_CKVEVT_REQ_DISHONOR_ALLIANCE_, *this, alliance, side, war, enemy, caller);
+}
+
+void CKVCountry::SendReqAcceptPeace(std::int32_t offerer, const CKVID& offer) {
+    SendPeaceAnswer(_CKVEVT_REQ_ACCEPT_PEACE_, *this, offerer, offer);
+}
+void CKVCountry::SendReqDeclinePeace(std::int32_t offerer, const CKVID& offer) {
+    SendPeaceAnswer(_CKVEVT_REQ_DECLINE_PEACE_, *this, offerer, offer);
+}
+
+void CKVCountry::ProposeAlliance(std::int32_t type, std::int32_t other) {
+    const CKVID alliance = NewDynamicID();
+    ExecuteEventNow(new CKVCreateAllianceEvent(GetID(), alliance, GetIndex(), GetCurrentDate(), type));
+    SendReqInviteAlliance(alliance, other);
+}
+
+void CKVCountry::SendAskShareExploration(std::int32_t other) {
+    ExecuteEventNow(new CKVGenericEvent(_CKVEVT_USE_DIPLOMAT_, GetID()));
+    auto* blocked = new CKVSetAllowedToSendDateEvent(GetID());
+    blocked->GetRecord().otherCountry = other;
+    blocked->GetRecord().allowedDate = MonthsFromToday(1.0f);
+    ExecuteEventNow(blocked);
+    QueueEvent(new CKVCountryEvent(_CKVEVT_ASK_SHARE_EXPLORATION_, CKVID{kIdTypeCountry, other}, GetIndex()));
+}
+void CKVCountry::SendAcceptShareExploration(std::int32_t asker) {
+    QueueEvent(new CKVCountryEvent(_CKVEVT_ACCEPT_SHARE_EXPLORATION_, CKVID{kIdTypeCountry, asker}, GetIndex()));
+}
+void CKVCountry::SendDeclineShareExploration(std::int32_t asker) {
+    QueueEvent(new CKVCountryEvent(_CKVEVT_DECLINE_SHARE_EXPLORATION_, CKVID{kIdTypeCountry, asker}, GetIndex()));
+}
+void CKVCountry::SendStealExploration(std::int32_t victim) {
+    QueueEvent(new CKVCountryEvent(_CKVEVT_STEAL_EXPLORATION_, GetID(), victim));
+}
+
 // ---- Domestic requests -------------------------------------------------------------
 
 bool CKVCountry::SendReqDof() {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "country/event_kinds_economy.h"
 #include "country/event_kinds_military.h"
 #include "country_records_fixture.h"
+#include "game/alliance.h"
 #include "game/diplomatic_lists.h"
 #include "game/event_command_senders.h"
 #include "world/Province.h"
@@ -150,6 +152,79 @@ TEST_F(CountrySendersTest, TwoCountryRequestsGoToTheDiplomacyServer) {
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0].type, _CKVEVT_REQ_REFUSETRADE_);
     EXPECT_EQ(got[0].As<CKVTradeEventData>().otherCountry, 3);
+}
+
+TEST_F(CountrySendersTest, AllianceAndAnnexationRequests) {
+    const CKVID a{kIdTypeFirstPlayer, 77};
+    const struct {
+        const char* name;
+        std::function<void()> send;
+        std::uint16_t type;
+        std::int32_t country, other;
+    } alliance[] = {
+        {"invite", [&] { us->SendReqInviteAlliance(a, 2); }, _CKVEVT_REQ_INVITE_ALLIANCE_, 1, 2},
+        {"ask to join", [&] { us->SendReqAskjoinAlliance(a); }, _CKVEVT_REQ_ASKJOIN_ALLIANCE_, 1, 1},
+        {"ban", [&] { us->SendReqBannedFromAlliance(a, 3); }, _CKVEVT_REQ_BANNED_FROM_ALLIANCE_, 1, 3},
+        {"accept an invitation", [&] { us->AcceptAllianceInvitation(a, 2); }, _CKVEVT_REQ_JOIN_ALLIANCE_, 1, 2},
+        {"accept a join request", [&] { us->AcceptAllianceJoinRequest(a, 3); }, _CKVEVT_REQ_JOIN_ALLIANCE_, 3, 1},
+        {"decline an invitation", [&] { us->SendReqDeclineAllianceOffer(a, 2); },
+         _CKVEVT_REQ_DECLINE_ALLIANCE_OFFER_, 1, 2},
+        {"decline a join request", [&] { us->SendReqDeclineAllianceJoin(a, 3); },
+         _CKVEVT_REQ_DECLINE_ALLIANCE_JOIN_, 1, 3},
+    };
+    for (const auto& c : alliance) {
+        c.send();
+        const std::vector<Delivered> got = Take();
+        ASSERT_EQ(got.size(), 1u) << c.name;
+        EXPECT_EQ(got[0].type, c.type) << c.name;
+        EXPECT_EQ(got[0].target, kDiplomacyServerID) << c.name;
+        const auto r = got[0].As<CKVAllianceEventData>();
+        EXPECT_EQ(r.alliance, a) << c.name;
+        EXPECT_EQ(r.country, c.country) << c.name;
+        EXPECT_EQ(r.otherCountry, c.other) << c.name;
+        EXPECT_EQ(r.forced, 0) << c.name;
+    }
+    const struct {
+        std::function<void()> send;
+        std::uint16_t type;
+        std::int32_t annexing, annexed;
+    } annexation[] = {
+        {[&] { us->SendReqOfferAnnexation(2); }, _CKVEVT_REQ_OFFER_ANNEXATION_, 1, 2},
+        {[&] { us->SendReqSetAnnexation(2); }, _CKVEVT_REQ_SET_ANNEXATION_, 2, 1},
+        {[&] { us->SendReqDeclineAnnexation(3); }, _CKVEVT_REQ_DECLINE_ANNEXATION_, 3, 1},
+    };
+    for (const auto& c : annexation) {
+        c.send();
+        const std::vector<Delivered> got = Take();
+        ASSERT_EQ(got.size(), 1u) << c.type;
+        const auto r = got[0].As<CKVAnnexationEventData>();
+        EXPECT_EQ(got[0].type, c.type);
+        EXPECT_EQ(r.country, c.annexing);
+        EXPECT_EQ(r.otherCountry, c.annexed);
+        EXPECT_EQ(r.sweepOption2, 1);
+    }
+
+    // A proposal founds the alliance under a fresh identity, then invites.
+    const CKVID before = NewDynamicID();
+    us->ProposeAlliance(kAllianceDynastic, 2);
+    std::vector<Delivered> got = Take();
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0].type, _CKVEVT_CREATE_ALLIANCE_);
+    const auto founded = got[0].As<CKVCreateAllianceEventData>();
+    EXPECT_EQ(founded.alliance.id, before.id + 1);
+    EXPECT_EQ(founded.allianceType, kAllianceDynastic);
+    EXPECT_EQ(got[1].type, _CKVEVT_REQ_INVITE_ALLIANCE_);
+    EXPECT_EQ(got[1].As<CKVAllianceEventData>().alliance, founded.alliance);
+
+    // Asking to share exploration spends a diplomat and blocks the other
+    // country for a month before the question goes.
+    us->SendAskShareExploration(3);
+    got = Take();
+    EXPECT_EQ(Types(got), (std::vector<std::uint16_t>{_CKVEVT_USE_DIPLOMAT_, _CKVEVT_SET_SEND_DATE_,
+                                                      _CKVEVT_ASK_SHARE_EXPLORATION_}));
+    ASSERT_EQ(got.size(), 3u);
+    EXPECT_EQ(got[1].As<CKVSetAllowedToSendDateEventData>().allowedDate, (GameDate{0, 1, 1500}));
+    EXPECT_EQ(got[2].target, (CKVID{kIdTypeCountry, 3}));
 }
 
 TEST_F(CountrySendersTest, RelationGiftsCarryTheirPrice) {
