@@ -59,18 +59,8 @@ void BM_RecomputeAllFlags(benchmark::State& state) {
 void BM_DriftRelations(benchmark::State& state) {
     LoadSampleWorld();
     auto* game = new CKVGame();
-    std::vector<std::int32_t> countries;
-    const CKVCountryDB& db = *GetCountryDB();
-    for (std::int32_t index = 1; index < db.GetCount(); ++index) {
-        if (index == db.hiddenCountry) continue;
-        CreateCountry(index);
-        countries.push_back(index);
-        CKVCountry* country = GetCountryByIndex(index);
-        db.GetRecord(index)->nationalProvinces.ForEach([&](std::int32_t id) {
-            if (country->capital == 0) country->SetCapital(id);
-        });
-        country->badboy = static_cast<float>(index % 25);
-    }
+    const std::vector<std::int32_t> countries = test::CreateSampleCountries(false);
+    for (const std::int32_t index : countries) GetCountryByIndex(index)->badboy = static_cast<float>(index % 25);
     for (const std::int32_t j : countries)
         if (CProvince* capital = GetCountryByIndex(j)->GetCapitalProvince())
             for (const std::int32_t i : countries) capital->Discover(i);

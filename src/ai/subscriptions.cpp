@@ -10,6 +10,8 @@
 #include "core/event_ids.h"
 #include "country/country.h"
 #include "country/countrydb.h"
+#include "game/diplomatic_lists.h"
+#include "game/war.h"
 #include "game/game.h"
 #include "military/combat.h"
 #include "military/unit.h"
@@ -22,10 +24,19 @@ std::array<CList<CAISubscriber*>, kSubscriberKinds>& Lists() {
     return lists;
 }
 
-// The wars' attacker and defender pairs. Stand-in until the wars are built:
-// there are none.
+// Every attacker with every defender of every war in the global war list.
 template <typename Fn>
-void ForEachWarPair(Fn&& /*fn*/) {}
+void ForEachWarPair(Fn&& fn) {
+    for (auto* war = GetWarList().GetHead(); war != nullptr; war = war->next) {
+        if (war->item == nullptr || war->deleted || !war->item->HasBothSides()) continue;
+        for (auto* a = war->item->Attackers()->members.GetHead(); a != nullptr; a = a->next)
+            for (auto* d = war->item->Defenders()->members.GetHead(); d != nullptr; d = d->next) {
+                CKVCountry* attacker = GetCountryByIndex(a->item);
+                CKVCountry* defender = GetCountryByIndex(d->item);
+                if (attacker != nullptr && defender != nullptr) fn(attacker, defender);
+            }
+    }
+}
 
 CAIAgent* KingOfAreaOwner(const CKVOwnerArea* area) {
     return area != nullptr ? GetKingOf(area->GetOwner()) : nullptr;

@@ -242,7 +242,6 @@ int CKVCountry::OnDisbandUnit(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnExecStartExpandingFortress(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnExpandFortress(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnKillLeader(CKVEvent* /*event*/) { return kEventNotTaken; }
-int CKVCountry::OnDiscoverProvince(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnRenameObject(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnChangeModifier(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnBuildFacility(CKVEvent* /*event*/) { return kEventTaken; }
@@ -262,12 +261,6 @@ int CKVCountry::OnBuildArmy(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnCreateArmyOnFleet(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnCreateFleet(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnBuildFleet(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnTransferGalleys(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnTransferTransports(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnTransferWarships(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnTransferCavalry(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnTransferArtillery(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnTransferInfantry(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::ReservedHandler(CKVEvent* event) { (void)event; return kEventTaken; }
 int CKVCountry::OnCreateCountry(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnSwitchAllegiance(CKVEvent* /*event*/) { return kEventTaken; }

@@ -19,6 +19,8 @@ struct ConfigRecord {
     // base victory-points option (non-zero: on).
     std::int32_t difficulty = 2;
     std::int32_t baseVP = 1;
+    // Civil wars may break out (1) or not (0).
+    std::int32_t civilWars = 1;
 };
 
 ConfigRecord& GetConfigRecord();

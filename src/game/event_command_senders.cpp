@@ -15,31 +15,10 @@
 #include "country/event_kinds_diplomacy.h"
 #include "country/event_kinds_economy.h"
 #include "country/event_kinds_military.h"
-#include "country/policy.h"
 #include "country/rulers.h"
 #include "world/Province.h"
-#include "world/city.h"
 
 namespace {
-
-CKVID CountryID(std::int32_t index) { return CKVID{kIdTypeCountry, index}; }
-
-CKVNewUnitOrder NewOrder(std::int32_t province, std::int32_t morale, const CKVID& unit) {
-    CKVNewUnitOrder order;
-    order.province = province;
-    order.orderDate = GetCurrentDate();
-    order.unit = unit;
-    order.extra = morale;
-    order.order = NewDynamicID();
-    return order;
-}
-
-void DiscoverForCountry(CKVCountry& country, std::int32_t province) {
-    const CProvince* p = province >= kFirstProvinceId && province <= kLastProvinceId ? GetProvince(province) : nullptr;
-    if (p == nullptr || p->IsKnownTo(country.GetIndex())) return;
-    auto* discover = new CKVProvEvent(_CKVEVT_DISCOVERPROVINCE_, country.GetID(), province);
-    DeliverEventNow(discover);
-}
 
 void ChangeEnvoys(CKVCountry& country, std::int32_t n, std::uint16_t gain, std::uint16_t use) {
     if (n > 0) ExecuteGenericEventTimes(n, country.GetID(), gain);
@@ -47,32 +26,6 @@ void ChangeEnvoys(CKVCountry& country, std::int32_t n, std::uint16_t gain, std::
 }
 
 }  // namespace
-
-void SendCreateArmy(CKVCountry& country, std::int32_t province, std::int32_t infantry, std::int32_t cavalry,
-                    std::int32_t artillery, std::int32_t morale, const CKVID& unit) {
-    auto* event = new CKVBuildArmyEvent(_CKVEVT_CREATE_ARMY_, country.GetID(), NewOrder(province, morale, unit));
-    event->GetRecord().infantry = infantry;
-    event->GetRecord().cavalry = cavalry;
-    event->GetRecord().artillery = artillery;
-    ExecuteEventNow(event);
-    DiscoverForCountry(country, province);
-}
-
-void SendCreateFleet(CKVCountry& country, std::int32_t province, std::int32_t warships, std::int32_t galleys,
-                     std::int32_t transports, std::int32_t morale, const CKVID& unit) {
-    auto* event = new CKVBuildFleetEvent(_CKVEVT_CREATE_FLEET_, country.GetID(), NewOrder(province, morale, unit));
-    event->GetRecord().warships = static_cast<std::int16_t>(std::clamp(warships, -32768, 32767));
-    event->GetRecord().galleys = static_cast<std::int16_t>(std::clamp(galleys, -32768, 32767));
-    event->GetRecord().transports = static_cast<std::int16_t>(std::clamp(transports, -32768, 32767));
-    ExecuteEventNow(event);
-    DiscoverForCountry(country, province);
-}
-
-void ExecuteGenericEventTimes(std::int32_t n, const CKVID& target, std::uint16_t type) {
-    if (n <= 0) return;
-    n = std::min(n, 10);
-    for (std::int32_t i = 0; i < n; ++i) ExecuteEventNow(new CKVGenericEvent(type, target));
-}
 
 void ChangeColonists(CKVCountry& country, std::int32_t n) {
     ChangeEnvoys(country, n, _CKVEVT_GET_COLONIST_, _CKVEVT_USE_COLONIST_);
@@ -85,31 +38,6 @@ void ChangeMerchants(CKVCountry& country, std::int32_t n) {
 }
 void ChangeMissionaries(CKVCountry& country, std::int32_t n) {
     ChangeEnvoys(country, n, _CKVEVT_GET_MISSIONARY_, _CKVEVT_USE_MISSIONARY_);
-}
-
-void RaiseRevoltArmy(CKVCountry& country, std::int32_t province, std::int32_t armyOwner) {
-    const CProvince* p = province >= kFirstProvinceId && province <= kLastProvinceId ? GetProvince(province) : nullptr;
-    const std::int32_t rebels = GetRebelsCountryIndex();
-    if (p == nullptr) return;
-    if (p->GetController() != nullptr && p->GetController()->GetIndex() == rebels && rebels != 0) return;
-    // The strength of the rising: the country's stability, the province's
-    // income and city, and the centralization that holds the provinces
-    // together. The region's revolt strength counts 1 until the regions
-    // carry it.
-    float base = 2.0f * country.GetStability() + static_cast<float>(p->GetIncome() / 2) +
-                 static_cast<float>(RandomBelow(4)) + 4.0f;
-    const CKVCity* city = p->GetCity();
-    if (city != nullptr) base += static_cast<float>(city->GetSizeClass() + city->GetFortressLevel() / 2);
-    float multiplier = 1.0f;
-    if (armyOwner == rebels)
-        multiplier = country.ownedprovincecount < 3
-                         ? 0.5f
-                         : 1.5f - static_cast<float>(country.GetPolicySlider(CKVDomesticPolicy::kCentralization)) / 10.0f;
-    const float total = 500.0f * multiplier * base;
-    const std::int32_t infantry = std::max(100, static_cast<std::int32_t>(total));
-    auto* event = new CKVBuildArmyEvent(_CKVEVT_CREATE_ARMY_, CountryID(armyOwner), NewOrder(province, 100, NewDynamicID()));
-    event->GetRecord().infantry = infantry;
-    QueueEvent(event);
 }
 
 void SendReqChangeReligion(CKVCountry& country, std::int32_t religion, std::uint8_t noStabilityCost) {
@@ -132,7 +60,7 @@ void SendPrivateers(CKVCountry& country, std::int32_t seaZone, std::uint8_t crea
     if (create == 1) {
         const std::int32_t r1 = RandomAbsInt() % 3;
         const std::int32_t r2 = RandomAbsInt() % 3;
-        auto* fleet = new CKVBuildFleetEvent(_CKVEVT_CREATE_FLEET_, GetPiratesID(), NewOrder(seaZone, 0, NewDynamicID()));
+        auto* fleet = new CKVBuildFleetEvent(_CKVEVT_CREATE_FLEET_, GetPiratesID(), MakeNewUnitOrder(seaZone, 0, NewDynamicID()));
         fleet->GetRecord().warships = static_cast<std::int16_t>(1 + r1 + r2);
         QueueEvent(fleet);
         // The price of privateers until the country's prices are built.

@@ -3,39 +3,28 @@
 // owner's rules name, with the same type, target and payload, so that the
 // handlers receive what they will receive once their own senders exist.
 //
-// Stand-ins until the country's senders (new units, envoys, revolts,
-// religion and independence requests, discovery, privateers), the leader
-// server's random leaders and the natives server's attack request are
-// built.
+// Stand-ins until the country's senders (envoys, religion and
+// independence requests, discovery, privateers), the leader server's random
+// leaders and the natives server's attack request are built. New units,
+// runs of envoy events and revolt armies come from the countries' own
+// senders and revolts, included here for the commands.
 #pragma once
 
 #include <cstdint>
 
 #include "core/kvid.h"
+#include "country/revolts.h"
+#include "country/unit_senders.h"
 
 class CKVCountry;
 class CKVLeader;
 
-// An army (136) or fleet (140) made at once for the country in the
-// province, with the morale percentage and the unit's identity; the
-// province is discovered for the country when it did not know it.
-void SendCreateArmy(CKVCountry& country, std::int32_t province, std::int32_t infantry, std::int32_t cavalry,
-                    std::int32_t artillery, std::int32_t morale, const CKVID& unit);
-void SendCreateFleet(CKVCountry& country, std::int32_t province, std::int32_t warships, std::int32_t galleys,
-                     std::int32_t transports, std::int32_t morale, const CKVID& unit);
-
-// n (at most 10) payload-less events of the type for the target, each
-// executed at once; nothing when n is not above 0.
-void ExecuteGenericEventTimes(std::int32_t n, const CKVID& target, std::uint16_t type);
 // n > 0 gains n envoys, otherwise |n| are used, one event each.
 void ChangeColonists(CKVCountry& country, std::int32_t n);
 void ChangeDiplomats(CKVCountry& country, std::int32_t n);
 void ChangeMerchants(CKVCountry& country, std::int32_t n);
 void ChangeMissionaries(CKVCountry& country, std::int32_t n);
 
-// A revolt army for armyOwner rises in the province of the country (on the
-// authority: it draws from the game's generator).
-void RaiseRevoltArmy(CKVCountry& country, std::int32_t province, std::int32_t armyOwner);
 // Requests to the domestic (283) and diplomacy (329) servers.
 void SendReqChangeReligion(CKVCountry& country, std::int32_t religion, std::uint8_t noStabilityCost);
 void SendReqIndependence(CKVCountry& country, std::int32_t newCountry);

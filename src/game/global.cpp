@@ -2,6 +2,7 @@
 
 #include "core/event.h"
 #include "core/event_ids.h"
+#include "game/country_creation_table.h"
 #include "game/diplomatic_lists.h"
 #include "game/scenario_information.h"
 #include "game/white_peace_rule.h"
@@ -37,6 +38,8 @@ void CKVGlobal::Init() {
     // The first unit sprite loads the definitions, before any game object
     // needs them.
     unitSprite_ = std::make_unique<CUnitSprite>();
+    // The countries that may rise later, and where.
+    LoadRevoltFile();
     initialised_ = true;
 }
 

@@ -27,7 +27,8 @@ public:
     virtual int HandleEvent(CKVEvent* event);
 
     // Reads the technology tables and makes the records a game needs
-    // (start-up, re-initialisation); Release frees them again.
+    // (start-up, re-initialisation), the creation records of db\revolt.txt
+    // among them; Release frees them again.
     void Init();
     void Release();
     bool IsInitialised() const { return initialised_; }

@@ -1,5 +1,7 @@
 #include "military/combat.h"
 
+#include "world/Province.h"
+
 CKVCombat::~CKVCombat() { End(); }
 
 void CKVCombat::End() {
@@ -9,4 +11,23 @@ void CKVCombat::End() {
         side.units.ForEach([this](CKVUnit* unit) { unit->LeaveCombat(this); });
         side.units.RemoveAll();
     }
+}
+
+void JoinOrStartCombat(CKVUnit* /*unit*/, std::int32_t /*province*/) {}
+
+bool ProvinceHasCombat(std::int32_t province) {
+    const CKVUnitList* units = GetProvinceUnits(province);
+    if (units == nullptr) return false;
+    for (auto* node = units->GetHead(); node != nullptr; node = node->next)
+        if (node->item != nullptr && !node->deleted && node->item->IsInCombat()) return true;
+    return false;
+}
+
+bool IsCityBesieged(std::int32_t province) {
+    const CKVUnitList* units = GetProvinceUnits(province);
+    if (units == nullptr) return false;
+    for (auto* node = units->GetHead(); node != nullptr; node = node->next)
+        if (node->item != nullptr && !node->deleted && node->item->siege != nullptr && node->item->siegeSideIndex == 1)
+            return true;
+    return false;
 }

@@ -12,8 +12,12 @@
 
 class CKVCombatant {
 public:
+    // The other side has lost (set when the fight ends).
+    bool HasOpponentEnded() const { return opponentEnded != 0; }
+
     CKVUnitList units;
     CList<std::int32_t> countries;
+    std::uint8_t opponentEnded = 0;
 };
 
 class CKVCombat : public CKVObj, public CKVDynamicObject {
@@ -33,3 +37,15 @@ public:
 private:
     std::uint8_t ended_ = 0;
 };
+
+// A unit arrives in a province or stops there on the authority: it joins a
+// fight there or starts one. Stand-in until the combat server is built: no
+// fight starts.
+void JoinOrStartCombat(CKVUnit* unit, std::int32_t province);
+// A fight goes on in the province: a unit standing there takes part in a
+// battle or a siege (the province's own combat list comes with the
+// combats).
+bool ProvinceHasCombat(std::int32_t province);
+// A besieger still stands in the province (the combats' own siege test
+// comes with the combats).
+bool IsCityBesieged(std::int32_t province);

@@ -2,14 +2,24 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
+#include "ai/agent.h"
+#include "ai/subscriptions.h"
 #include "core/defines.h"
+#include "core/game_services.h"
+#include "core/mod_file.h"
 #include "core/event.h"
 #include "core/event_ids.h"
 #include "core/new_text.h"
+#include "core/text_helpers.h"
 #include "country/country.h"
+#include "country/countrydb.h"
+#include "country/event_kinds_economy.h"
 #include "country/event_kinds_military.h"
 #include "military/combat.h"
+#include "military/leader_server.h"
+#include "shell/sound.h"
 #include "world/country_technology.h"
 #include "world/Province.h"
 #include "world/technology.h"
@@ -106,9 +116,37 @@ float OwnerMorale(const CKVCountry* owner, bool naval) {
 
 }  // namespace
 
-CKVUnit::CKVUnit(bool naval) : naval_(naval), defaultLeader_(new CKVLeader()) {}
+CKVUnit::CKVUnit(bool naval) : createdDate(GetCurrentDate()), naval_(naval), defaultLeader_(new CKVLeader()) {
+    defaultLeader_->unit = this;
+}
 CKVUnit::CKVUnit(std::int32_t province, bool naval) : CKVUnit(naval) { location = province; }
-CKVUnit::~CKVUnit() { delete defaultLeader_; }
+
+CKVUnit::~CKVUnit() {
+    // Every agent tracking the unit hears that it is gone.
+    while (!followers.IsEmpty()) {
+        CAIAgent* agent = followers.GetHead()->item;
+        followers.RemoveNode(followers.GetHead());
+        if (agent != nullptr) agent->OnUnitGone(this);
+    }
+    // Random leaders go with their unit; historical ones stay with their
+    // country.
+    for (auto* node = leaders.GetHead(); node != nullptr; node = node->next) {
+        CKVLeader* leader = node->item;
+        if (leader == nullptr) continue;
+        leader->unit = nullptr;
+        if (!leader->IsHistorical()) delete leader;
+    }
+    leaders.RemoveAll();
+    // The province it stands in keeps no pointer to it.
+    if (CKVUnitList* units = GetProvinceUnits(location)) units->Remove(this);
+    if (siege != nullptr) siege->sides[0].units.Remove(this);
+    if (battle != nullptr) battle->sides[battleSideIndex].units.Remove(this);
+    CKVDynamicObject::Unregister();
+    delete defaultLeader_;
+}
+
+CKVLandUnit* CKVUnit::AsLandUnit() { return naval_ ? nullptr : static_cast<CKVLandUnit*>(this); }
+CKVNavalUnit* CKVUnit::AsNavalUnit() { return naval_ ? static_cast<CKVNavalUnit*>(this) : nullptr; }
 
 namespace {
 bool Outranks(const CKVLeader* leader, const CKVLeader* pick) {
@@ -139,11 +177,70 @@ void CKVUnit::AttachLeader(CKVLeader* leader) {
         leader->countryIndex = owner->GetIndex();
         leader->country = owner;
     }
+    leader->unit = this;
     leaders.AddHead(leader);
     GetLeader();
 }
 
-void CKVUnit::DetachLeader(CKVLeader* leader) { leaders.Remove(leader); }
+void CKVUnit::DetachLeader(CKVLeader* leader) {
+    if (!leaders.Remove(leader)) return;
+    if (leader->unit == this) leader->unit = nullptr;
+}
+
+namespace {
+CKVLeader* ResolveLeaderID(const CKVID& id) {
+    if (id.type == kIdTypeLeader) return FindLeaderInTable(id.id);
+    return dynamic_cast<CKVLeader*>(ResolveIdentity(id));
+}
+}  // namespace
+
+void CKVUnit::AttachLeader(const CKVID& leader) { AttachLeader(ResolveLeaderID(leader)); }
+void CKVUnit::DetachLeader(const CKVID& leader) {
+    if (CKVLeader* found = ResolveLeaderID(leader)) DetachLeader(found);
+}
+
+CKVLeader* CKVUnit::GetSiegeLeader() {
+    CKVLeader* pick = defaultLeader_;
+    for (auto* node = leaders.GetHead(); node != nullptr; node = node->next)
+        if (node->item != nullptr && node->item->GetSiege() > pick->GetSiege()) pick = node->item;
+    return pick;
+}
+
+CKVLeader* CKVUnit::FindExplorerLeader() const {
+    for (auto* node = leaders.GetHead(); node != nullptr; node = node->next)
+        if (node->item != nullptr && IsExplorer(node->item)) return node->item;
+    return defaultLeader_;
+}
+
+bool CKVUnit::HasConquistador() const {
+    if (defaultLeader_->category == CKVLeader::kConquistador) return true;
+    for (auto* node = leaders.GetHead(); node != nullptr; node = node->next)
+        if (node->item != nullptr && node->item->category == CKVLeader::kConquistador) return true;
+    return false;
+}
+
+std::int32_t CKVUnit::GetCommanderMovement() const {
+    const CKVLeader* commander = const_cast<CKVUnit*>(this)->GetLeader();
+    return commander != nullptr ? commander->movement : 0;
+}
+
+float CKVUnit::GetLeaderMoveFactorOfCommander() const {
+    const CKVLeader* commander = const_cast<CKVUnit*>(this)->GetLeader();
+    if (commander == nullptr) return 1.0f;
+    float factor = 1.5f - 0.15f * static_cast<float>(commander->movement);
+    if (commander->category == CKVLeader::kGeneral)
+        factor += 5.0f;
+    else if (commander->category == CKVLeader::kAdmiral)
+        factor += 4.0f;
+    else
+        factor += 2.2f;
+    return factor;
+}
+
+float CKVUnit::GetMonthlyAttrition() const {
+    const float rate = GetAttritionRate();
+    return rate > 0.0f ? static_cast<float>(GetTotalSize()) * rate : 0.0f;
+}
 
 bool CKVUnit::HasExplorerLeader() const {
     if (IsExplorer(defaultLeader_)) return true;
@@ -158,17 +255,291 @@ std::int32_t CKVUnit::Whole(float count) {
     return static_cast<std::int32_t>(std::ceil(count));
 }
 
+namespace {
+bool IsProvinceID(std::int32_t id) { return id >= 0 && id <= kLastProvinceId; }
+}  // namespace
+
 int CKVUnit::HandleEvent(CKVEvent* event) {
     if (removed != 0 || event == nullptr) return 0;
-    if (event->GetType() == _CKVEVT_UNITLOSSES_) {
-        // A moving unit leaves its losses to the owner's handler.
-        if (!route.IsEmpty() && !IsInCombat()) return 0;
-        const auto& record = static_cast<CKVUnitLossesEvent*>(event)->GetRecord();
-        if (!std::isfinite(record.amount)) return 0;
-        ApplyLossAmount(record.amount, record.cause);
-        return 0;
+    switch (event->GetType()) {
+    case _CKVEVT_UNIT_PATROL_: {
+        auto* patrol = dynamic_cast<CKVPatrolEvent*>(event);
+        if (patrol == nullptr) return 0;
+        patrolling = patrol->GetRecord().patrol != 0 ? 1 : 0;
+        return 3;
+    }
+    case _CKVEVT_UNITMOVEDATE_: {
+        auto* dates = dynamic_cast<CKVUnitMoveDateEvent*>(event);
+        if (dates == nullptr) return 0;
+        SetMoveLeg(dates->GetRecord().startDate, dates->GetRecord().arrivalDate);
+        return 3;
+    }
+    case _CKVEVT_SET_RETREAT_MORALE_: {
+        auto* retreat = dynamic_cast<CKVRetreatMoraleEvent*>(event);
+        if (retreat == nullptr) return 0;
+        if (!std::isfinite(retreat->GetRecord().morale)) {
+            MOD_LOG("Unit event refused: the morale is no number\n");
+            return 3;
+        }
+        morale = retreat->GetRecord().morale;
+        return 3;
+    }
+    case _CKVEVT_UNIT_FINISH_: {
+        auto* finished = dynamic_cast<CKVUnitFinishedEvent*>(event);
+        if (finished == nullptr) return 0;
+        // The byte at +16 keeps the unit apart (a leader's arrival made it).
+        OnUnitFinished(finished->GetRecord().newlyBuilt != 0);
+        return 3;
+    }
+    default:
+        break;
+    }
+    switch (state_) {
+    case UnitState::kMoving: return OnUnitEventMoving(event);
+    case UnitState::kInCombat: return OnUnitEventInCombat(event);
+    default: return OnUnitEvent(event);
+    }
+}
+
+namespace {
+
+// The state handlers' common events; false when the event was refused.
+bool OnMoveEvent(CKVUnit& unit, CKVEvent* event) {
+    auto* move = dynamic_cast<CKVUnitMoveEvent*>(event);
+    if (move == nullptr) return false;
+    const std::int32_t province = move->GetRecord().province;
+    if (!IsProvinceID(province)) {
+        MOD_LOG("Unit move refused: province %d is outside the map\n", province);
+        return false;
+    }
+    unit.OnMove(province, move->GetRecord().unit);
+    return true;
+}
+
+bool OnMovePathEvent(CKVUnit& unit, CKVEvent* event) {
+    auto* path = dynamic_cast<CKVUnitMovePathEvent*>(event);
+    if (path == nullptr) return false;
+    CList<std::int32_t> provinces;
+    for (std::uint16_t id : path->GetRecord().entries) {
+        if (id < 1 || id > kLastProvinceId) {
+            MOD_LOG("Unit path refused: step %d is outside the map\n", static_cast<int>(id));
+            return false;
+        }
+        provinces.AddTail(id);
+    }
+    unit.SetPath(path->GetRecord().replaceRoute != 0, provinces);
+    return true;
+}
+
+bool OnSetInProvinceEvent(CKVUnit& unit, CKVEvent* event) {
+    auto* place = dynamic_cast<CKVProvEvent*>(event);
+    if (place == nullptr) return false;
+    const std::int32_t province = place->GetRecord().value;
+    if (!IsProvinceID(province)) {
+        MOD_LOG("Unit placement refused: province %d is outside the map\n", province);
+        return false;
+    }
+    unit.StopMovement();
+    unit.SetLocation(province);
+    return true;
+}
+
+void OnLossesEvent(CKVUnit& unit, CKVEvent* event) {
+    auto* losses = dynamic_cast<CKVUnitLossesEvent*>(event);
+    if (losses == nullptr) return;
+    if (!std::isfinite(losses->GetRecord().amount)) {
+        MOD_LOG("Unit losses refused: the amount is no number\n");
+        return;
+    }
+    unit.ApplyLossAmount(losses->GetRecord().amount, losses->GetRecord().cause);
+}
+
+}  // namespace
+
+int CKVUnit::OnUnitEvent(CKVEvent* event) {
+    switch (event->GetType()) {
+    case _CKVEVT_UNITMOVE_: OnMoveEvent(*this, event); break;
+    case _CKVEVT_UNITMOVECANCEL_: StopMovement(); break;
+    case _CKVEVT_UNITMOVEPATH_: OnMovePathEvent(*this, event); break;
+    case _CKVEVT_UNITLOSSES_: OnLossesEvent(*this, event); break;
+    case _CKVEVT_SET_IN_PROVINCE_: OnSetInProvinceEvent(*this, event); break;
+    default: break;
     }
     return 0;
+}
+
+int CKVUnit::OnUnitEventMoving(CKVEvent* event) {
+    switch (event->GetType()) {
+    case _CKVEVT_UNITMOVE_: OnMoveEvent(*this, event); break;
+    case _CKVEVT_UNITMOVECANCEL_: StopMovement(); break;
+    case _CKVEVT_UNITMOVEPATH_: OnMovePathEvent(*this, event); break;
+    case _CKVEVT_SET_IN_PROVINCE_: OnSetInProvinceEvent(*this, event); break;
+    default: break;  // a moving unit leaves its losses to its owner
+    }
+    return 0;
+}
+
+int CKVUnit::OnUnitEventInCombat(CKVEvent* event) {
+    switch (event->GetType()) {
+    case _CKVEVT_UNITMOVE_: OnMoveEvent(*this, event); break;
+    case _CKVEVT_UNITMOVEPATH_: OnMovePathEvent(*this, event); break;
+    case _CKVEVT_UNITLOSSES_: OnLossesEvent(*this, event); break;
+    case _CKVEVT_SET_IN_PROVINCE_: OnSetInProvinceEvent(*this, event); break;
+    default: break;
+    }
+    return 0;
+}
+
+void CKVUnit::OnUnitFinished(bool keepSeparate) {
+    if (owner != nullptr && owner->unitsinproduction.Remove(this)) {
+        if (!owner->units.Contains(this)) owner->units.AddTail(this);
+        if (owner->IsLocalPlayer()) PlayEffectOnSoundDevice(naval_ ? 13 : 12);
+        SetLocation(location);
+    }
+    SetState(UnitState::kStanding);
+    unfinished = 0;
+    AddToOwnerCounters();
+    AddToRaisedTotals();
+    if (!IsGameRunning() || !IsAuthority()) return;
+    JoinOrStartCombat(this, location);
+    if (removed != 0) return;
+    if (naval_) {
+        NotifyFleetCreated(this);
+        NotifyUnitSubscribers(1, &CAISubscriber::OnFleetPlaced, this);
+    } else {
+        NotifyArmyCreated(this);
+        NotifyUnitSubscribers(0, &CAISubscriber::OnArmyPlaced, this);
+    }
+    if (!keepSeparate && owner != nullptr && !owner->IsAIControlled()) MergeIntoProvinceUnits();
+}
+
+bool CKVUnit::IsMergePartner(const CKVUnit* other) const {
+    return other != nullptr && other != this && other->removed == 0 && other->naval_ == naval_ &&
+           other->route.IsEmpty() && other->owner == owner && !other->HasExplorerLeader();
+}
+
+void CKVUnit::MergeIntoProvinceUnits() {
+    if (!IsAuthority() || !GetGameServices().gameFlags().exists) return;
+    if (ProvinceHasCombat(location)) return;
+    CKVUnitList* units = GetLocationUnits();
+    if (units == nullptr) return;
+    std::int32_t n = 0;
+    units->ForEach([&](CKVUnit* unit) { n += IsMergePartner(unit) ? 1 : 0; });
+    if (n <= 0) return;
+    DistributeTroops(n);
+    Disband();
+}
+
+namespace {
+
+// Per count (army: artillery, cavalry, infantry; fleet: warships, galleys,
+// transports): the owner's counter, its raised total and the transfer
+// event; and the order in which troops are handed over.
+struct TroopKinds {
+    std::int32_t counter[3];
+    std::int32_t raised[3];
+    std::uint16_t transfer[3];
+    std::int32_t handOver[3];
+};
+constexpr TroopKinds kArmyKinds{
+    {CKVCountry::kArtilleryCount, CKVCountry::kCavalryCount, CKVCountry::kInfantryCount},
+    {2, 1, 0},
+    {_CKVEVT_TRANSFER_ARTILLERY_, _CKVEVT_TRANSFER_CAVALRY_, _CKVEVT_TRANSFER_INFANTRY_},
+    {2, 1, 0}};
+constexpr TroopKinds kFleetKinds{
+    {CKVCountry::kWarshipCount, CKVCountry::kGalleyCount, CKVCountry::kTransportCount},
+    {3, 4, 5},
+    {_CKVEVT_TRANSFER_WARSHIPS_, _CKVEVT_TRANSFER_GALLEYS_, _CKVEVT_TRANSFER_TRANSPORTS_},
+    {0, 1, 2}};
+
+void AddToCounter(std::int32_t& counter, std::int32_t amount) { counter = std::max(0, counter + amount); }
+
+}  // namespace
+
+void CKVUnit::DistributeTroops(std::int32_t n) {
+    if (!IsAuthority() || owner == nullptr || ProvinceHasCombat(location)) return;
+    CKVUnitList* units = GetLocationUnits();
+    if (units == nullptr) return;
+    const TroopKinds& kinds = naval_ ? kFleetKinds : kArmyKinds;
+    for (auto* node = units->GetHead(); node != nullptr && n > 0; node = node->next) {
+        CKVUnit* receiver = node->item;
+        if (!IsMergePartner(receiver)) continue;
+        for (std::int32_t count : kinds.handOver)
+            ExecuteEventNow(new CKVTransferTroopsEvent(kinds.transfer[count], owner->GetID(),
+                                                       CKVDynamicObject::GetID(),
+                                                       receiver->CKVDynamicObject::GetID(), Whole(counts[count]) / n));
+        --n;
+    }
+}
+
+void CKVUnit::AddToOwnerCounters() {
+    if (owner == nullptr) return;
+    const TroopKinds& kinds = naval_ ? kFleetKinds : kArmyKinds;
+    for (int i = 0; i < 3; ++i) AddToCounter(owner->unitcounts[kinds.counter[i]], Whole(counts[i]));
+}
+
+void CKVUnit::RemoveFromOwnerCounters() {
+    if (owner == nullptr) return;
+    const TroopKinds& kinds = naval_ ? kFleetKinds : kArmyKinds;
+    for (int i = 0; i < 3; ++i) AddToCounter(owner->unitcounts[kinds.counter[i]], -Whole(counts[i]));
+}
+
+void CKVUnit::AddToRaisedTotals() {
+    if (owner == nullptr) return;
+    const TroopKinds& kinds = naval_ ? kFleetKinds : kArmyKinds;
+    for (int i = 0; i < 3; ++i) owner->unitsraised[kinds.raised[i]] += Whole(counts[i]);
+}
+
+void CKVUnit::Disband() {
+    CKVLeader* commander = GetLeader();
+    if (commander != defaultLeader_ && commander->IsHistorical()) {
+        // The historical leader keeps his last ship or his last 1000 men.
+        PostLosses(GetSizeFloat() - (naval_ ? 1.0f : 1000.0f), 2);
+        return;
+    }
+    QueueEventOnHost(new CKVUnitEvent(_CKVEVT_REQUEST_DISBAND_UNIT_, kAllServersID, CKVDynamicObject::GetID()));
+}
+
+void CKVUnit::PostLosses(float amount, std::int32_t category) {
+    if (!(amount > 0.0f) || owner == nullptr) return;
+    auto* event = new CKVUnitLossesEvent(owner->GetID());
+    event->GetRecord().unit = CKVDynamicObject::GetID();
+    event->GetRecord().amount = amount;
+    event->GetRecord().cause = static_cast<std::uint8_t>(category);
+    ExecuteEventNow(event);
+}
+
+void CKVUnit::PostSizeLosses(float a, float b, float c) {
+    if (!(a > 0.0f) && !(b > 0.0f) && !(c > 0.0f)) return;
+    if (owner == nullptr) return;
+    auto* event = new CKVUnitSizeLossesEvent(owner->GetID());
+    event->GetRecord().unit = CKVDynamicObject::GetID();
+    event->GetRecord().losses[0] = a;
+    event->GetRecord().losses[1] = b;
+    event->GetRecord().losses[2] = c;
+    event->GetRecord().category = 0;
+    ExecuteEventNow(event);
+}
+
+void CKVUnit::SetOwner(CKVCountry* country) {
+    owner = country;
+    if (country != nullptr) {
+        // The unit's own leader of the country: rank 25, movement 2 (3 for
+        // an explorer or conquistador), from today. No death date is drawn:
+        // every machine sets the unit up alike without the game's generator.
+        defaultLeader_->countryIndex = country->GetIndex();
+        defaultLeader_->country = country;
+        defaultLeader_->rank = 25;
+        defaultLeader_->movement = IsExplorer(defaultLeader_) ? 3 : 2;
+        defaultLeader_->startdate = GetCurrentDate();
+    }
+    isNativeArmy = country != nullptr && country->GetIndex() != 0 && country->GetIndex() == GetNativesCountryIndex();
+    for (auto* node = leaders.GetHead(); node != nullptr; node = node->next) {
+        if (node->item == nullptr) continue;
+        node->item->country = country;
+        node->item->countryIndex = country != nullptr ? country->GetIndex() : 0;
+    }
+    RefreshPicture();
 }
 
 void CKVUnit::ApplyLosses(float a, float b, float c, std::int32_t category) {
@@ -203,6 +574,22 @@ float CKVUnit::ApplyLossAmount(float x, std::int32_t category) {
     }
     const float rest = TakeLosses(first, category) + second;
     return rest > 0.0f ? TakeLossesEvenly(rest, category) : 0.0f;
+}
+
+void AppendUnitText(std::string& text, const char* key, std::initializer_list<std::string> arguments) {
+    constexpr std::size_t kLimit = 1023;
+    CNewText* texts = GetTextDatabase();
+    const char* line = texts != nullptr ? texts->GetText(key) : key;
+    std::vector<const char*> strings;
+    for (const std::string& argument : arguments) strings.push_back(argument.c_str());
+    char buffer[1024];
+    switch (strings.size()) {
+    case 0: FormatTextTemplate(buffer, sizeof buffer, line, {}); break;
+    case 1: FormatTextTemplate(buffer, sizeof buffer, line, {strings[0]}); break;
+    default: FormatTextTemplate(buffer, sizeof buffer, line, {strings[0], strings[1]}); break;
+    }
+    text += buffer;
+    if (text.size() > kLimit) text.resize(kLimit);
 }
 
 bool CKVUnit::UpdateMorale() { return StepMoraleToward(GetMoraleTarget()); }
@@ -257,26 +644,12 @@ std::int32_t CKVUnit::GetCombatSide() const {
     return 0;
 }
 
-void CKVUnit::LeaveCombat(const CKVCombat* combat) {
-    if (combat == nullptr) return;
-    if (battle == combat) {
-        battle = nullptr;
-        battleSide = nullptr;
-        battleSideIndex = 0;
-    }
-    if (siege == combat) {
-        siege = nullptr;
-        siegeSide = nullptr;
-        siegeSideIndex = 0;
-    }
-}
-
 // ---- Armies ---------------------------------------------------------------
 
 std::int32_t CKVLandUnit::GetSize() const { return GetInfantry() + GetCavalry() + 100 * GetArtillery(); }
 float CKVLandUnit::GetSizeFloat() const { return counts[2] + counts[1] + 100.0f * counts[0]; }
 
-float CKVLandUnit::GetTroopSpeed() const {
+float CKVLandUnit::GetSpeed() const {
     if (GetArtillery() > 0) return 1.5f;
     if (GetInfantry() == 0) return 3.0f;
     return 2.0f;
@@ -316,7 +689,7 @@ float CKVNavalUnit::GetSpeedAtLevel(std::int32_t navalLevel, bool galleys) {
     return static_cast<float>(3 + 10 * navalLevel / 42);
 }
 
-float CKVNavalUnit::GetTroopSpeed() const {
+float CKVNavalUnit::GetSpeed() const {
     const std::int32_t level = owner != nullptr ? owner->GetTechnology().naval.GetLevel() : 0;
     return GetSpeedAtLevel(level, GetCavalryOrGalleys() > 0);
 }
@@ -420,9 +793,3 @@ float NavalAttritionRate(std::int32_t ships, float supply, float monthsAtSea, fl
     return r;
 }
 
-bool CKVUnit::CanEnterProvince(std::int32_t province) const {
-    const CProvince* record = GetProvince(province);
-    if (record == nullptr) return false;
-    if (owner != nullptr && !record->IsKnownTo(owner->GetIndex())) return CanExplore();
-    return true;
-}

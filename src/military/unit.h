@@ -7,6 +7,8 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
+#include <string>
 
 #include "core/game_date.h"
 #include "core/identity.h"
@@ -15,9 +17,17 @@
 
 class CAIAgent;
 class CKVCountry;
+class CKVEvent;
 class CKVLeader;
 class CKVCombat;
 class CKVCombatant;
+class CKVNavalUnit;
+class CKVLandUnit;
+class CKVUnitList;
+class CProvince;
+
+// What a unit is doing: each state has its own handler of the unit events.
+enum class UnitState : std::uint8_t { kStanding, kMoving, kInCombat };
 
 class CKVUnit : public CKVObj, public CKVDynamicObject {
 public:
@@ -36,8 +46,47 @@ public:
     std::int32_t GetPictureRefreshCount() const { return pictureRefreshes_; }
     std::int32_t GetLocation() const { return location; }
 
-    // The losses event (54): the amount at +24, the category at +28.
+    CKVLandUnit* AsLandUnit();
+    CKVNavalUnit* AsNavalUnit();
+
+    // A removed unit takes nothing; the patrol (44), leg dates (47),
+    // retreat morale (55) and finished (75) events are taken in every
+    // state, the rest by the handler of the current state. Events from
+    // peers naming a province outside the map or carrying a number that is
+    // not finite are dropped and logged.
     int HandleEvent(CKVEvent* event) override;
+    int OnUnitEvent(CKVEvent* event);
+    int OnUnitEventMoving(CKVEvent* event);
+    int OnUnitEventInCombat(CKVEvent* event);
+    UnitState GetState() const { return state_; }
+
+    // Construction ends: the unit joins its owner's active units and its
+    // province, is counted, and (on the authority) fights, is announced to
+    // the computer player and, for a human owner unless kept separate,
+    // merges into the idle units of its kind there.
+    void OnUnitFinished(bool keepSeparate);
+    // On the authority, outside combat: the troops go to the owner's idle
+    // units of the same kind in the province (no explorer leaders) and this
+    // unit is disbanded.
+    void MergeIntoProvinceUnits();
+    // An idle unit of the same kind and owner without an explorer or
+    // conquistador leader: one that a finished unit merges into.
+    bool IsMergePartner(const CKVUnit* other) const;
+    // Authority only, outside combat: each merge partner in the province
+    // gets, while n > 0, the whole counts / n (executed transfers), n
+    // dropping by one each time: the last takes the rest.
+    virtual void DistributeTroops(std::int32_t n);
+    // Asks the servers to disband the unit (a unit led by a historical
+    // leader keeps its last ship or 1000 men instead).
+    void Disband();
+    // Losses sent to every machine through the owner (nothing for no
+    // positive amount).
+    void PostLosses(float amount, std::int32_t category);
+    void PostSizeLosses(float a, float b, float c);
+    // The owner, its default leader's country, the natives flag and every
+    // attached leader's country.
+    virtual void SetOwner(CKVCountry* country);
+    std::uint8_t isNativeArmy = 0;
 
     // ---- Troops ----------------------------------------------------------
     // Whole troops: every count rounded up.
@@ -53,9 +102,8 @@ public:
     virtual float GetSizeFloat() const { return 0.0f; }
     virtual float GetTotalSizeFloat() const { return GetSizeFloat(); }
     virtual std::int32_t GetWeightedSize() const { return 0; }
-    // The speed its troops allow (the route search still reads the speed
-    // field through GetSpeed until units move).
-    virtual float GetTroopSpeed() const { return 0.0f; }
+    // The speed its troops allow (the route search's days of a leg).
+    virtual float GetSpeed() const { return 0.0f; }
 
     // Losses of each count (army: infantry, cavalry, artillery; fleet:
     // warships, galleys, transports). Halved under the owner's god mode;
@@ -102,11 +150,19 @@ public:
     // re-picks the commander; null is ignored.
     void AttachLeader(CKVLeader* leader);
     void DetachLeader(CKVLeader* leader);
+    // The same by identity: type 6 through the leader server's table, any
+    // other through the identity registry; one that does not resolve is
+    // ignored.
+    void AttachLeader(const CKVID& leader);
+    void DetachLeader(const CKVID& leader);
+    // The default leader, replaced by an attached one only with a strictly
+    // higher siege skill.
+    CKVLeader* GetSiegeLeader();
     // An attached or default leader is an explorer or a conquistador.
     bool HasExplorerLeader() const;
     CList<CKVLeader*> leaders;
 
-    // ---- Route -----------------------------------------------------------
+    // ---- Route ---------------------------------------------------------
     // The last province of the route, or the location.
     std::int32_t GetDestination() const;
     // The first province of the route, or 0.
@@ -116,28 +172,105 @@ public:
 
     // True when the unit takes part in a battle or a siege.
     bool IsInCombat() const { return battle != nullptr || siege != nullptr; }
-    // Leaves the side of a combat it fights in (its reference is cleared).
+
+    // ---- Movement (unit_movement.cpp) -----------------------------------
+    // Appends the provinces to the route (replace: the old route goes
+    // first); a unit that stood starts moving.
+    void SetPath(bool replace, const CList<std::int32_t>& provinces);
+    // The unit enters the province (event 46): discovery, exploration by
+    // fleets, the route step, trespassing, going ashore or aboard, and a
+    // patrol's way back.
+    void OnMove(std::int32_t province, const CKVID& fleet);
+    // Leaves the listed province for the new one; on the authority it may
+    // fight there and the computer player hears of it.
+    virtual void SetLocation(std::int32_t province);
+    // Stops where it stands: the pending arrival is cancelled and the route
+    // emptied; on the authority it may fight there.
+    virtual void StopMovement();
+    void EnterCombat(CKVCombat* combat, std::int32_t side);
     void LeaveCombat(const CKVCombat* combat);
+    // The owner discovers the province (victory points, then the discovery
+    // event run here, as on every machine).
+    void DiscoverProvince(std::int32_t province);
+
+    // ---- Entry rules -------------------------------------------------------
+    bool CanExplore() const;
+    bool CanEnterProvince(std::int32_t province) const;
+    bool IsFriendlyProvince(std::int32_t province) const;
+    bool CanMoveTo(std::int32_t province) const;
+    // It may move there and a land (army) or sea (fleet) route leads there.
+    bool CanReachProvince(std::int32_t province) const;
+    virtual bool CanRetreatTo(std::int32_t /*province*/) const { return false; }
+    virtual std::int32_t ChooseRetreatProvince() { return 0; }
+    // The sum of the attrition rates along the route, in percent.
+    std::int32_t GetPathAttrition() const;
+    virtual float GetAttritionRateIn(std::int32_t /*province*/) const { return 0.0f; }
+    virtual float GetAttritionRate() const { return GetAttritionRateIn(location); }
+    virtual float GetMonthlyAttrition() const;
+    // The explanation of the attrition rate, lines of localised texts.
+    virtual std::string GetAttritionText() const { return {}; }
+
+    // ---- Combat figures ----------------------------------------------------
+    virtual float GetFire() const { return 0.0f; }
+    virtual float GetShock() const { return 0.0f; }
+    virtual float GetStrength() const { return 0.0f; }
+    // Adds / takes the whole troops to / from the owner's counters (none
+    // below 0), and to the owner's raised totals.
+    virtual void AddToOwnerCounters();
+    virtual void RemoveFromOwnerCounters();
+    virtual void AddToRaisedTotals();
+    // The fleet's explorer admiral finds land (fleets only).
+    virtual bool RollExplorerAdmiral() { return false; }
+
+    // The units the unit stands among: an army aboard its fleet's cargo,
+    // else its province's list.
+    virtual CKVUnitList* GetLocationUnits() const;
+    // The commander's movement skill (the default leader's without one).
+    std::int32_t GetCommanderMovement() const;
+    // 1.5 − 0.15 × the commander's movement, plus 5 for a general, 4 for an
+    // admiral, 2.2 for any other (the route search's factor for unknown
+    // provinces).
+    float GetLeaderMoveFactorOfCommander() const;
+    // The attached explorer or conquistador, else the default leader.
+    CKVLeader* FindExplorerLeader() const;
+    bool HasConquistador() const;
 
     CKVCountry* owner = nullptr;
     std::int32_t location = 0;
+    // The province the unit is listed in before a move.
+    std::int32_t previousLocation = 0;
     CKVCombat* battle = nullptr;
     CKVCombatant* battleSide = nullptr;
     CKVCombat* siege = nullptr;
     CKVCombatant* siegeSide = nullptr;
+    // Set while the unit is being removed: it takes no event and no
+    // province takes it.
     std::uint8_t removed = 0;
+    // Set from construction until the unit is finished.
     std::uint8_t unfinished = 0;
     // The computer-player agent that holds the unit, null for none.
     CAIAgent* owningAgent = nullptr;
+    // Agents that track the unit; each hears when it is destroyed.
+    CList<CAIAgent*> followers;
     // Army: artillery, cavalry, infantry; fleet: warships, galleys,
     // transports.
     float counts[3] = {};
     float morale = 0.0f;
     CList<std::int32_t> route;
     std::uint8_t patrolling = 0;
+    std::uint8_t selected = 0;
     // Sides in the battle and in the siege (1 the besiegers).
     std::uint8_t battleSideIndex = 0;
     std::uint8_t siegeSideIndex = 0;
+    // What the unit was doing when it entered its combat: the route, its
+    // first province and the days already travelled on the leg.
+    CList<std::int32_t> savedRoute;
+    std::int32_t savedNextProvince = 0;
+    std::int32_t interruptedLegDays = 0;
+    // The scheduled arrival of the current leg (authority only), null for
+    // none; cancelling retargets it to nobody.
+    CKVEvent* pendingMoveUpdate = nullptr;
+    GameDate createdDate;
 
     // The date the unit left its province for the next one, and the date
     // it arrives there.
@@ -148,27 +281,21 @@ public:
         legEnd_ = end;
     }
 
-    // What the route search reads of a unit: its speed, strength (above 0
-    // counts as present), retreating and trespassing flags, its right to
-    // explore, its leader's path-cost factor and its access to a province.
-    float speed = 1.0f;
-    float strength = 1.0f;
+    // What the route search reads of a unit besides its speed: its
+    // retreating and trespassing flags and its leader's path-cost factor
+    // for provinces its country does not know.
     std::uint8_t retreating = 0;
     std::uint8_t trespassing = 0;
-    std::uint8_t mayExplore = 0;
-    float leaderMoveFactor = 1.0f;
-    float GetSpeed() const { return speed; }
-    float GetStrength() const { return strength; }
     bool IsRetreating() const { return retreating != 0; }
     bool IsTrespassing() const { return trespassing != 0; }
-    bool CanExplore() const { return mayExplore != 0; }
-    float GetLeaderMoveFactor() const { return leaderMoveFactor; }
-    // The least access rule until the units are built: an undiscovered
-    // province needs the right to explore; every other province is open.
-    bool CanEnterProvince(std::int32_t province) const;
+    virtual float GetLeaderMoveFactor() const { return GetLeaderMoveFactorOfCommander(); }
+
+protected:
+    void SetState(UnitState state) { state_ = state; }
 
 private:
     bool naval_;
+    UnitState state_ = UnitState::kStanding;
     CKVLeader* defaultLeader_;
     std::int32_t pictureRefreshes_ = 0;
     GameDate legStart_;
@@ -176,7 +303,8 @@ private:
 };
 
 // A list of units that does not own them (a country's armies and fleets, a
-// province's, a combat side's).
+// province's, a combat side's). Totals and tests are single walks from the
+// head; whole troops are rounded up per unit.
 class CKVUnitList : public CList<CKVUnit*> {
 public:
     // The commanding leader of the units (the rule of GetLeader over each
@@ -189,13 +317,106 @@ public:
     std::int32_t GetRegimentCount() const;
     // The room of the fleets that stand (no route), in regiments.
     std::int32_t GetIdleTransportCapacity() const;
+    // Over the country's fleets that stand: room less the regiments aboard.
+    std::int32_t GetFreeTransportCapacity(const CKVCountry* country) const;
+
+    // One move order (52) to the unit server for every unit that is not
+    // retreating; on a network client it is only sent.
+    void RequestMove(std::int32_t province, bool replace) const;
+    bool HasMovingUnit() const;
+    bool HasLandUnit() const;
+    // The province all units stand in (0 locations skipped); 0 when they
+    // differ or the list is empty.
+    std::int32_t GetCommonProvince() const;
+    // Not empty, one location, and armies aboard one fleet.
+    bool IsTogether() const;
+    bool AnyCanExplore() const;
+    // Every fleet may land its armies there.
+    bool CanAllLandIn(std::int32_t province) const;
+    // Not empty and the unit is hostile to every unit of the list.
+    bool IsHostileToAll(const CKVUnit* unit) const;
+
+    std::int32_t GetTotalSize() const;
+    float GetTotalSizeFloat() const;
+    std::int32_t GetSizeOfCountry(const CKVCountry* country) const;
+    std::int32_t SumHostileSize(const CKVCountry* country) const;
+    float GetTotalStrength() const;
+    // Size-weighted; 0 for no units or no size.
+    float GetAverageMorale() const;
+    void SetMorale(float value);
+    // The country with the largest summed size (the first to reach it).
+    CKVCountry* GetDominantCountry() const;
+    // Fire and shock of the country's units (or of the units hostile to
+    // it); the best commander among them, null when none.
+    CKVLeader* SumFireShockOfCountry(const CKVCountry* country, float& fire, float& shock) const;
+    CKVLeader* SumHostileStrength(const CKVCountry* country, float& fire, float& shock) const;
+    std::int32_t CountRegimentsAboard() const;
+    float GetTotalFire() const;
+    float GetTotalShock() const;
+    // The armies' fire and shock (the fleets add nothing).
+    float GetTotalLandFire() const;
+    float GetTotalLandShock() const;
+    float GetCombatValue(float fireWeight, float shockWeight) const;
+    // Whole counts of every unit, whatever its kind (a fleet's transports,
+    // galleys and warships count as infantry, cavalry and artillery).
+    std::int32_t TotalInfantry() const;
+    std::int32_t TotalCavalry() const;
+    std::int32_t TotalArtillery() const;
+    // The same over armies only, and over fleets only.
+    std::int32_t CountInfantry() const;
+    std::int32_t CountCavalry() const;
+    std::int32_t CountArtillery() const;
+    std::int32_t CountWarships() const;
+    std::int32_t CountGalleys() const;
+    std::int32_t CountTransports() const;
+    std::int32_t GetTransportCapacity() const;
+    // Whole warships, galleys and transports of the fleets hostile to the
+    // country; the best of their commanders.
+    CKVLeader* CountHostileShips(std::int32_t counts[3], const CKVCountry* country) const;
+    // The highest siege skill of the units' siege leaders; 0 for none.
+    std::int32_t GetBestSiege() const;
+    // A unit's active combat is a siege in mode 4.
+    bool AnySieging() const;
+    // On the authority: every unit loses share × its size (executed and
+    // sent through its owner).
+    void ApplyProportionalLosses(float share) const;
+    // Every army with a location: trespassing when its owner may no longer
+    // enter its province.
+    void UpdateTrespassFlags();
 };
+
+// The local player's selection: every unit is deselected when it goes.
+class CKVSelectedUnitList : public CKVUnitList {
+public:
+    ~CKVSelectedUnitList() override;
+    void AddAndSelect(CKVUnit* unit);
+    void DeselectAll();
+    bool HasConquistador() const;
+    bool HasExplorer() const;
+    bool AnyInCombatOrSiege() const;
+    // Together, no unit fighting or moving.
+    bool IsIdleTogether() const;
+};
+
+// For every country owning armies of the first list, its idle fleets of the
+// second have room for them.
+bool CanEmbarkArmies(const CKVUnitList& armies, const CKVUnitList& fleets);
+// Regiments of the country's armies standing in the province's land
+// neighbours whose next step is the province.
+std::int32_t CountRegimentsHeadingInto(const CKVCountry* country, std::int32_t province);
+// Whether two units fight when they meet (the war status is asked of
+// AreCountriesAtWar).
+bool AreHostile(const CKVUnit* a, const CKVUnit* b);
+// The one place units ask whether two countries are at war.
+bool AreCountriesAtWar(const CKVCountry* a, const CKVCountry* b);
 
 // An army: artillery in pieces, cavalry and infantry in men.
 class CKVLandUnit : public CKVUnit {
 public:
     CKVLandUnit() : CKVUnit(false) {}
-    explicit CKVLandUnit(CKVCountry* country) : CKVUnit(false) { owner = country; }
+    explicit CKVLandUnit(CKVCountry* country) : CKVUnit(false) { SetOwner(country); }
+    // Leaves the fleet it is aboard.
+    ~CKVLandUnit() override;
 
     float& artillery() { return counts[0]; }
     float& cavalry() { return counts[1]; }
@@ -209,7 +430,7 @@ public:
     float GetSizeFloat() const override;
     std::int32_t GetWeightedSize() const override { return GetSize(); }
     // 1.5 with artillery, 3 for cavalry alone, else 2.
-    float GetTroopSpeed() const override;
+    float GetSpeed() const override;
     // 1000 men or 10 pieces a regiment, a started one counting whole.
     std::int32_t GetRegimentCount() const;
     // Infantry first, then cavalry, then artillery.
@@ -219,13 +440,43 @@ public:
     float GetMoraleTarget() const override;
     // 50,000 men-equivalents fill the bar.
     std::int32_t GetStatusBarFill() const override;
+
+    // ---- land_unit.cpp ----
+    float GetFire() const override;
+    float GetShock() const override;
+    float GetFireWithoutCavalry() const;
+    float GetShockWithoutCavalry() const;
+    // morale × natives factor × Σ whole count × (a × shock + b × fire),
+    // with a weighing the cavalry shock only; no terrain terms.
+    float GetCombatValue(float a, float b) const;
+    float GetStrength() const override { return GetCombatValue(1.0f, 1.0f); }
+    // Authority only: the neighbour with the best score above 0.1 (safe,
+    // own or allied land first; a sea zone it may embark into 50), 0 for
+    // none and for rebels and natives.
+    std::int32_t ChooseRetreatProvince() override;
+    // An army aboard a fleet suffers the fleet's rate, capped at 1 percent
+    // while it moves (none with a conquistador).
+    float GetAttritionRate() const override;
+    // The regiments standing in the province, the commander, its supply
+    // and attrition decide (LandAttritionRate).
+    float GetAttritionRateIn(std::int32_t province) const override;
+    // The lines that explain the rate ("LU_ATTRITION_I0" to "_I5").
+    std::string GetAttritionText() const override;
+    bool CanRetreatTo(std::int32_t province) const override;
+    bool CanEmbarkInto(std::int32_t seaProvince) const;
+    CKVUnitList* GetLocationUnits() const override;
+
+    // The fleet the army is aboard, null on land.
+    CKVNavalUnit* carrier = nullptr;
 };
 
 // A fleet: warships, galleys and transports.
 class CKVNavalUnit : public CKVUnit {
 public:
     CKVNavalUnit() : CKVUnit(true) {}
-    explicit CKVNavalUnit(CKVCountry* country) : CKVUnit(true) { owner = country; }
+    explicit CKVNavalUnit(CKVCountry* country) : CKVUnit(true) { SetOwner(country); }
+    // Deletes the armies aboard.
+    ~CKVNavalUnit() override;
 
     float& warships() { return counts[0]; }
     float& galleys() { return counts[1]; }
@@ -238,7 +489,7 @@ public:
     float GetTotalSizeFloat() const override;
     std::int32_t GetWeightedSize() const override { return 5000 * GetTotalSize(); }
     // 3 with any galley, else 3 + 10 × the naval level / 42.
-    float GetTroopSpeed() const override;
+    float GetSpeed() const override;
     static float GetSpeedAtLevel(std::int32_t navalLevel, bool galleys);
     // Regiments the fleet carries (_WARSHIP_TPC_, _GALLEY_TPC_,
     // _TRANSPORT_TPC_ a ship).
@@ -250,12 +501,59 @@ public:
     float GetMoraleTarget() const override;
     // Months since the fleet put to sea (0 in a port).
     float GetMonthsAtSea(const GameDate& today) const;
+    float GetMonthsAtSea() const;
     std::int32_t GetStatusBarFill() const override;
+
+    // ---- naval_unit.cpp ----
+    int HandleEvent(CKVEvent* event) override;
+    // No land province without a port; leaving a port starts the months at
+    // sea, entering one rounds the ships up and, at the route's end, lands
+    // the armies aboard.
+    void SetLocation(std::int32_t province) override;
+    // In a port the armies aboard go ashore first.
+    void StopMovement() override;
+    float GetFire() const override;
+    float GetShock() const override;
+    float GetStrength() const override;
+    // 0 in a port or beside the country's own provinces; else the months
+    // at sea, the commander and a blockade decide (NavalAttritionRate).
+    float GetAttritionRateIn(std::int32_t province) const override;
+    // The lines that explain the rate ("NU_ATTRITION_I0" to "_I8").
+    std::string GetAttritionText() const override;
+    bool CanRetreatTo(std::int32_t province) const override;
+    // Authority only: back where it came from (by a roll against the
+    // commander), else the candidate nearest to the best own port, else a
+    // candidate at random; 0 without candidates.
+    std::int32_t ChooseRetreatProvince() override;
+    // The last attached explorer's chance: 10 × movement + 0..100, less 20
+    // in a storm and 20 in arctic waters, at most 99.
+    bool RollExplorerAdmiral() override;
+    CKVUnitList* GetLocationUnits() const override;
+    // Takes the army aboard: it leaves its province (location 0).
+    void EmbarkArmy(CKVLandUnit* army);
+    // A land neighbour where the armies aboard may go ashore.
+    bool CanLandArmiesIn(std::int32_t province) const;
+    bool CanUnload() const;
+    std::int32_t GetCarriedRegiments() const { return cargo.GetRegimentCount(); }
+    bool HasCargo() const { return !cargo.IsEmpty(); }
+    // In a sea zone with coast beside a blockaded province held by an enemy.
+    bool IsBlockading() const;
+    bool GetRemainOnBoard() const { return remainOnBoard != 0; }
 
     // The armies aboard.
     CKVUnitList cargo;
     GameDate putToSeaDate;
+    std::uint8_t remainOnBoard = 1;
 };
+
+// Puts an army ashore from its fleet, aboard a fleet, or (without a fleet)
+// into a land province.
+void MoveArmyWithFleet(CKVNavalUnit* fleet, CKVLandUnit* army, std::int32_t province);
+// Appends the localised text of the key, its "%s" filled with the
+// arguments, to an explanation kept within 1023 characters.
+void AppendUnitText(std::string& text, const char* key, std::initializer_list<std::string> arguments);
+// The province's unit list, null outside the map.
+CKVUnitList* GetProvinceUnits(std::int32_t province);
 
 // Attrition of a land unit, a fraction: regiments in the province less
 // twice the commander's movement (four times for a conquistador) and the

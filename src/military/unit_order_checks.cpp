@@ -105,8 +105,12 @@ bool CanAssault(const CKVUnitList& units, const CKVCountry& country) {
             side = &s;
             break;
         }
-    if (side == nullptr || side->countries.IsEmpty() || side->countries.GetHeadItem() != country.GetIndex())
-        return false;
+    // The side's country: the first it fights for, else its first unit's owner.
+    std::int32_t sideCountry = 0;
+    if (side != nullptr && !side->countries.IsEmpty()) sideCountry = side->countries.GetHeadItem();
+    else if (side != nullptr && !side->units.IsEmpty() && side->units.GetHeadItem()->owner != nullptr)
+        sideCountry = side->units.GetHeadItem()->owner->GetIndex();
+    if (side == nullptr || sideCountry != country.GetIndex()) return false;
     // The side's morale: that of its units, the lowest deciding.
     float morale = besieger->morale;
     for (auto* node = side->units.GetHead(); node != nullptr; node = node->next)

@@ -25,6 +25,8 @@ enum MessageTypeId : std::int32_t {
     kMessageColonyDied = 138,        // COLONYDIE
     kMessageArmyDestroyed = 144,     // ARMYDESTROY
     kMessageNavyDestroyed = 145,     // NAVYDESTROY
+    kMessageNatives = 136,           // NATIVES
+    kMessageNativesKill = 137,       // NATIVESKILL
 };
 
 // Side-bar panels a message's detail button opens.

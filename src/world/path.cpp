@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "country/country.h"
+#include "country/province_access.h"
 #include "military/unit.h"
 #include "world/areas.h"
 #include "world/terrain.h"
@@ -13,21 +14,13 @@
 namespace {
 std::unique_ptr<CKVPathHeap> g_pathHeap;
 
-// ---- What the route search reads of rules built elsewhere ----
-// Wars and access are not kept yet: no country is at war with another and
-// every country may enter every province.
-bool CountriesAtWar(const CKVCountry* a, const CKVCountry* b) {
-    (void)a;
-    (void)b;
-    return false;
-}
+// ---- What the route search reads of the countries ----
+bool CountriesAtWar(const CKVCountry* a, const CKVCountry* b) { return AreCountriesAtWar(a, b); }
 bool IsWarAllyOrVassal(const CKVCountry* controller, const CKVCountry* country) {
-    return controller != nullptr && controller == country;
+    return controller != nullptr && country != nullptr && controller->IsWarAllyOrVassal(country->GetIndex());
 }
 bool MayEnterProvince(const CKVCountry* country, const CProvince& province) {
-    (void)country;
-    (void)province;
-    return true;
+    return country == nullptr || ::MayEnterProvince(country, &province);
 }
 // ---- end of the rules read from elsewhere ----
 

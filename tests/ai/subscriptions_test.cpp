@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -16,6 +17,10 @@
 #include "core/random.h"
 #include "core/scheduler.h"
 #include "core/timer.h"
+#include "country/country.h"
+#include "game/alliance.h"
+#include "game/diplomatic_lists.h"
+#include "game/war.h"
 #include "military/unit.h"
 #include "support/engine_state.h"
 #include "support/fake_session.h"
@@ -96,6 +101,24 @@ TEST_F(AIBusTest, AgentsAddedAtTheTailDuringAWalkAreReachedByIt) {
     first.Subscribe(0);
     NotifySubscribersSingleArg(0, &CAISubscriber::OnArmyPlaced, static_cast<CKVUnit*>(&army));
     EXPECT_EQ(late.heard.size(), 1u);
+}
+
+TEST_F(AIBusTest, EveryAttackerHearsOfEveryDefenderOfEveryWar) {
+    CKVCountry a(3), b(4), c(5);
+    auto* war = new CKVWar();
+    war->SetAttackers(std::make_unique<CKVAlliance>(kAllianceWarSide));
+    war->SetDefenders(std::make_unique<CKVAlliance>(kAllianceWarSide));
+    war->Attackers()->members.AddTail(3);
+    war->Attackers()->members.AddTail(4);
+    war->Defenders()->members.AddTail(5);
+    war->Defenders()->members.AddTail(900);  // no such country: skipped
+    GetWarList().AddTail(war);
+    Listener listener;
+    listener.Subscribe(19);
+    NotifyAllWarPairs();
+    using Pair = std::pair<CKVCountry*, CKVCountry*>;
+    EXPECT_EQ(listener.wars, (std::vector<Pair>{{&a, &c}, {&b, &c}}));
+    ClearDiplomaticLists();
 }
 
 TEST_F(AIBusTest, ADeletedAgentLeavesNoEntryAndUnsentKindsCallNobody) {

@@ -5,6 +5,7 @@
 
 #include "core/event.h"
 #include "core/identity.h"
+#include "core/random.h"
 #include "core/scheduler.h"
 #include "country/event_kinds_diplomacy.h"
 #include "country/event_kinds_economy.h"
@@ -25,15 +26,21 @@ using CostsTest = EconomyTest;
 
 TEST_F(CostsTest, LosingStabilityPastTheBottomChecksForRevolts) {
     CKVCountry& country = Make<CKVPlayer>(1);
+    // Two provinces of some risk, so that the revolt check rolls for each.
+    for (std::int32_t id : {60, 61}) {
+        Own(country, id).SetRevoltRisk(1);
+        if (country.controlledprovinces.Find(id) == nullptr) country.controlledprovinces.AddTail(id);
+    }
     country.GetTechnology().stability.SetLevel(-2);
+    std::uint64_t state = GameRandom().GetState();
     country.LoseStability(0);
     EXPECT_EQ(country.GetStability(), -2.0f);
     EXPECT_TRUE(GetPostedMessages().empty());
-    EXPECT_EQ(GetRevoltCheckCount(), 0);
+    EXPECT_EQ(GameRandom().GetState(), state);
 
     country.LoseStability(3);
     EXPECT_EQ(country.GetStability(), -3.0f);
-    EXPECT_EQ(GetRevoltCheckCount(), 1);
+    EXPECT_NE(GameRandom().GetState(), state);  // the check rolled
     ASSERT_EQ(GetPostedMessages().size(), 3u);
     for (const PostedMessage& message : GetPostedMessages()) {
         EXPECT_EQ(message.type, kMessageStabilityDrop);
@@ -45,12 +52,12 @@ TEST_F(CostsTest, LosingStabilityPastTheBottomChecksForRevolts) {
     other.LoseStability(2);
     EXPECT_EQ(other.GetStability(), 1.0f);
     EXPECT_EQ(GetPostedMessages().size(), 3u);
-    EXPECT_EQ(GetRevoltCheckCount(), 1);
     // On a client the fall happens but the check is the host's.
     test::OpenFakeSession(false, 2, 1);
+    state = GameRandom().GetState();
     country.LoseStability(1);
     EXPECT_EQ(country.GetStability(), -3.0f);
-    EXPECT_EQ(GetRevoltCheckCount(), 1);
+    EXPECT_EQ(GameRandom().GetState(), state);
     DestroyNetwork();
 }
 

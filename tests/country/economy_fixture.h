@@ -26,7 +26,6 @@ protected:
     void SetUp() override {
         CountryRecordsTest::SetUp();
         ResetPostedMessages();
-        ResetRevoltCheckCount();
         ResetProvinceFigures();
         ResetFadingUnitPictures();
     }

@@ -1,8 +1,11 @@
-// Events reach countries from the other machines of a game: any block a
-// peer sends, rebuilt into its event, must be dispatched by a country
-// without harm. The first byte picks the country of a small world; the
-// rest is the packet. Each country holds an army and a fleet with small
-// identities, so that fuzzed unit events (losses among them) reach units.
+// Events reach countries and units from the other machines of a game: any
+// block a peer sends, rebuilt into its event, must be dispatched by a
+// country or a unit without harm. The first byte picks the country of a
+// small world and whether the country, its army or its fleet gets the
+// event; the rest is the packet. Each country holds an army and a fleet
+// with small identities, so that fuzzed unit events (losses among them)
+// reach units through their country too; the units stand in provinces of
+// a map without terrains, where moves, paths and placements take them.
 // Executed diplomacy (alliances, wars, relation actions) is among the kinds.
 #include <cstddef>
 #include <cstdint>
@@ -14,6 +17,8 @@
 #include "country/countrydb.h"
 #include "country/event_kind_registry.h"
 #include "core/identity.h"
+#include "core/scheduler.h"
+#include "world/Province.h"
 #include "military/unit.h"
 #include "game/diplomatic_lists.h"
 #include "game/game.h"
@@ -29,6 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         ResetCountryControllers();
         auto* made = new CKVGame();
         InitIdentityRegistries(CKVID{});
+        CreateProvinceArray();
         for (std::int32_t index = 1; index <= 3; ++index) {
             CreateCountry(index);
             CKVCountry* country = GetCountryByIndex(index);
@@ -43,6 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             fleet->galleys() = 5;
             fleet->transports() = 20;
             fleet->SetID(CKVID{4712, index * 2 + 1});
+            army->location = index;
+            fleet->location = index;
             country->units.AddTail(army);
             country->units.AddTail(fleet);
         }
@@ -53,9 +61,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CKVCountry* country = GetCountryByIndex(1 + data[0] % 3);
     std::unique_ptr<CKVEvent> event(EventFromPacket(data + 1, size - 1));
     if (event == nullptr || country == nullptr) return 0;
-    country->HandleEvent(event.get());
-    // Alliances and wars a packet made go with it: each input starts from
-    // the same lists.
+    const int receiver = data[0] / 3 % 3;  // the country, its army, its fleet
+    if (receiver == 0) {
+        country->HandleEvent(event.get());
+    } else {
+        auto* node = country->units.GetHead();
+        if (receiver == 2 && node != nullptr) node = node->next;
+        if (node != nullptr && node->item != nullptr) node->item->HandleEvent(event.get());
+    }
+    // Requests the units queue (a patrol's way back, a disband) go nowhere,
+    // and alliances and wars a packet made go with it: each input starts
+    // from the same lists.
+    GetScheduler().Clear();
     ClearDiplomaticLists();
     return 0;
 }

@@ -15,7 +15,9 @@
 #include "core/script_reader.h"
 #include "core/script_value.h"
 #include "country/country.h"
+#include "country/country_creation.h"
 #include "country/countrydb.h"
+#include "game/country_creation_table.h"
 #include "game/date_block.h"
 #include "game/diplomatic_lists.h"
 #include "script_fuzz_support.h"
@@ -368,6 +370,38 @@ void ReadDateBlock() {
     Same(in.lexer->NextToken() && ReadDate(&in, back) == 0 && back == date);
 }
 
+// A creation record keeps provinces of the map, a capital of the map or
+// none, an AI file of at most 255 characters and indices in their tables.
+void CheckCreationRecord(const CKVCountryCreationInfo& record) {
+    for (const CList<std::int32_t>* list : {&record.minimum, &record.extra})
+        for (auto it = list->Begin(); it.IsValid(); it.Advance())
+            Same(it.Get() >= 1 && it.Get() <= kLastProvinceId);
+    Same(record.capital == 0 || (record.capital >= 1 && record.capital <= kLastProvinceId));
+    Same(record.ai.size() <= kCreationAiFileLength);
+    Same(record.group >= 0 && record.group < GetTechGroupCount());
+    Same(record.religion >= -1 && record.religion < GetReligionCount());
+    Same(record.culture >= -1 && record.culture < GetCultureCount());
+    Same(record.date.day >= 0 && record.date.day <= 29 && record.expirydate.month >= 0 && record.expirydate.month <= 11);
+    for (std::int32_t i = 0; i < record.yes.GetCount(); ++i) Same(record.yes.GetAt(i) > 0);
+}
+
+int ReadCreationRecord(ParseContext* context) {
+    CKVCountryCreationInfo record;
+    record.Reset();
+    const int answer = record.Read(context);
+    CheckCreationRecord(record);
+    return answer;
+}
+
+// The whole of db\revolt.txt: every record and the provinces' lists.
+void ReadRevoltFile() {
+    LoadRevoltFile("input.txt");
+    for (std::int32_t i = 0; i < kCountryIndexCount; ++i) CheckCreationRecord(*GetCountryCreationInfo(i));
+    for (std::int32_t id = 0; id <= kLastProvinceId; ++id)
+        for (auto it = GetRevoltCountries(id).Begin(); it.IsValid(); it.Advance())
+            Same(it.Get() > 0 && it.Get() < kCountryIndexCount && GetCountryCreationInfo(it.Get())->minimum.Contains(id));
+}
+
 // An alliance keeps its known members (never index 0) and its type.
 void ReadAllianceBlock() {
     RoundTrip<CKVAlliance>([] { return new CKVAlliance(0, kNullID); },
@@ -439,7 +473,9 @@ constexpr Reader kReaders[] = {ReadBlocks<ReadCulture>,
                                ReadBlocks<ReadCity>,
                                ReadBlocks<ReadTradingPost>,
                                ReadAllianceBlock,
-                               ReadWarBlock};
+                               ReadWarBlock,
+                               ReadBlocks<ReadCreationRecord>,
+                               ReadRevoltFile};
 
 }  // namespace
 

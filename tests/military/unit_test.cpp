@@ -49,7 +49,7 @@ TEST(UnitTest, ArmyFigures) {
         Fill(army, c.infantry, c.cavalry, c.artillery);
         EXPECT_EQ(army.GetRegimentCount(), c.regiments) << c.infantry << " " << c.artillery;
         EXPECT_EQ(army.GetSize(), c.size) << c.infantry << " " << c.artillery;
-        EXPECT_EQ(army.GetTroopSpeed(), c.speed) << c.infantry << " " << c.cavalry;
+        EXPECT_EQ(army.GetSpeed(), c.speed) << c.infantry << " " << c.cavalry;
         EXPECT_EQ(army.GetStatusBarFill(), c.fill) << c.infantry;
     }
 }
@@ -231,35 +231,36 @@ TEST(UnitLeaderTest, TheWalkOrderDecidesBetweenMonarchAndGeneral) {
     // after a general, a lower rank met after a monarch.
     for (const Case c : {Case{30, CKVLeader::kGeneral, 50, CKVLeader::kMonarch},
                          Case{50, CKVLeader::kMonarch, 30, CKVLeader::kGeneral}}) {
+        // The army owns its random leaders.
         CKVLandUnit army;
-        std::unique_ptr<CKVLeader> first(Leader(c.firstRank, c.firstCategory));
-        std::unique_ptr<CKVLeader> second(Leader(c.secondRank, c.secondCategory));
-        army.leaders.AddTail(first.get());
-        army.leaders.AddTail(second.get());
+        CKVLeader* first = Leader(c.firstRank, c.firstCategory);
+        CKVLeader* second = Leader(c.secondRank, c.secondCategory);
+        army.leaders.AddTail(first);
+        army.leaders.AddTail(second);
         CKVLeader* commander = army.GetLeader();
-        EXPECT_EQ(commander, second.get()) << c.firstRank;
+        EXPECT_EQ(commander, second) << c.firstRank;
         EXPECT_EQ(army.leaders.GetHeadItem(), commander) << "the commander heads the list";
     }
     CKVLandUnit alone;
     EXPECT_EQ(alone.GetLeader(), &alone.GetDefaultLeader());
     EXPECT_FALSE(alone.HasExplorerLeader());
-    std::unique_ptr<CKVLeader> explorer(Leader(40, CKVLeader::kExplorer));
-    alone.AttachLeader(explorer.get());
-    alone.AttachLeader(explorer.get());
+    CKVLeader* explorer = Leader(40, CKVLeader::kExplorer);
+    alone.AttachLeader(explorer);
+    alone.AttachLeader(explorer);
     EXPECT_EQ(alone.leaders.GetCount(), 1);
     EXPECT_TRUE(alone.HasExplorerLeader());
 }
 
 TEST(UnitLeaderTest, ListsPickTheLowerRankOverAMonarchMetFirst) {
     CKVLandUnit first, second;
-    std::unique_ptr<CKVLeader> monarch(Leader(100, CKVLeader::kMonarch));
-    std::unique_ptr<CKVLeader> general(Leader(25, CKVLeader::kGeneral));
-    first.AttachLeader(monarch.get());
-    second.AttachLeader(general.get());
+    CKVLeader* monarch = Leader(100, CKVLeader::kMonarch);
+    CKVLeader* general = Leader(25, CKVLeader::kGeneral);
+    first.AttachLeader(monarch);
+    second.AttachLeader(general);
     CKVUnitList list;
     list.AddTail(&first);
     list.AddTail(&second);
-    EXPECT_EQ(list.PickCommander(), general.get());
+    EXPECT_EQ(list.PickCommander(), general);
 }
 
 TEST(UnitListTest, TwoIdleFleetsCarryTogetherAMovingOneDoesNot) {
@@ -276,6 +277,41 @@ TEST(UnitListTest, TwoIdleFleetsCarryTogetherAMovingOneDoesNot) {
     EXPECT_FALSE(list.FindFleetToCarry(&army));
     list.AddTail(&b);
     EXPECT_TRUE(list.FindFleetToCarry(&army));
+}
+
+TEST(UnitListTest, TotalsByKindAndMorale) {
+    CKVLandUnit army;
+    Fill(army, 1500.5f, 200, 3);
+    army.morale = 3.0f;
+    CKVNavalUnit fleet;
+    fleet.warships() = 4;
+    fleet.galleys() = 2;
+    fleet.transports() = 7;
+    fleet.morale = 1.0f;
+    CKVUnitList list;
+    list.AddTail(&army);
+    list.AddTail(&fleet);
+    struct Case {
+        const char* name;
+        std::int32_t got, want;
+    };
+    for (const Case c : {Case{"TotalInfantry", list.TotalInfantry(), 1501 + 7},
+                         Case{"TotalCavalry", list.TotalCavalry(), 200 + 2},
+                         Case{"TotalArtillery", list.TotalArtillery(), 3 + 4},
+                         Case{"CountInfantry", list.CountInfantry(), 1501},
+                         Case{"CountArtillery", list.CountArtillery(), 3},
+                         Case{"CountWarships", list.CountWarships(), 4},
+                         Case{"CountGalleys", list.CountGalleys(), 2},
+                         Case{"CountTransports", list.CountTransports(), 7},
+                         Case{"GetTransportCapacity", list.GetTransportCapacity(), 4 * 2 + 2 + 7 * 3},
+                         Case{"GetTotalSize", list.GetTotalSize(), 1501 + 200 + 300 + 6},
+                         Case{"GetRegimentCount", list.GetRegimentCount(), 2 + 1 + 1}})
+        EXPECT_EQ(c.got, c.want) << c.name;
+    EXPECT_FLOAT_EQ(list.GetAverageMorale(), (3.0f * 2001 + 1.0f * 6) / 2007);
+    list.SetMorale(2.0f);
+    EXPECT_FLOAT_EQ(fleet.morale, 2.0f);
+    EXPECT_FALSE(list.HasMovingUnit());
+    EXPECT_TRUE(list.HasLandUnit());
 }
 
 }  // namespace

@@ -3,19 +3,12 @@
 #include <cmath>
 #include <filesystem>
 
-#include "core/defines.h"
 #include "country/country.h"
-#include "country/country_factory.h"
 #include "country/countrydb.h"
-#include "world/Culture.h"
-#include "world/GameMapProvince.h"
+#include "support/sample_world_setup.h"
 #include "world/Province.h"
-#include "world/areas.h"
 #include "world/city.h"
-#include "world/religion.h"
-#include "world/terrain.h"
 #include "world/trading_post.h"
-#include "world/world_databases.h"
 
 #ifndef VASTMERE_SAMPLE_WORLD_DIR
 #error "the sample world's folder is given by the build"
@@ -45,39 +38,9 @@ SampleGame::SampleGame(const DataFolder& data) {
     std::filesystem::copy_file(world / "map" / "adjacent.tbl", data.Root() / "map" / "adjacent.tbl",
                                std::filesystem::copy_options::overwrite_existing, ec);
 
-    InitDefines();
-    LoadColourScales();
-    CreateTechGroupTable();
-    CreateCountryDB();
-    // The pirates' identity: the bank that lends to the countries.
-    StorePiratesID();
-    AllocateControllerKinds();
-    ResetCountryControllers();
-    CreateCultureDB();
-    CreateReligionDB();
-    ReadReligionsSpecial();
-    LoadTerrains();
-    CreateGeographyDB();
-    CreateProvinceArray();
-    // The provinces' map data, with each country's national provinces.
-    LoadProvinces();
-
+    LoadSampleDatabases();
     game_ = new CKVGame();
-    const CKVCountryDB& db = *GetCountryDB();
-    for (std::int32_t index = 1; index < db.GetCount(); ++index) {
-        if (index == db.hiddenCountry) continue;
-        CreateCountry(index);
-        countries_.push_back(index);
-        CKVCountry* country = GetCountryByIndex(index);
-        CountryRecord& record = *db.GetRecord(index);
-        record.nationalProvinces.ForEach([country](std::int32_t id) {
-            CProvince* province = GetProvince(id);
-            province->SetOwner(country);
-            province->SetController(country);
-            country->nationalprovinces.AddTail(id);
-            if (country->capital == 0) country->SetCapital(id);
-        });
-    }
+    countries_ = CreateSampleCountries(true);
     // Every country is ruled: skills from its index, its own identity.
     for (const std::int32_t index : countries_) {
         auto* ruler = new CKVRandomMonarch();
@@ -144,17 +107,7 @@ void SampleGame::PlaceSettlements() {
 
 SampleGame::~SampleGame() {
     delete game_;
-    DestroyGeographyProvinceLists();
-    DestroyProvinceArray();
-    DestroyGeographyDB();
-    DestroyTerrains();
-    DestroyReligionDB();
-    DestroyCultureDB();
-    FreeControllerKinds();
-    DestroyCountryDB();
-    DestroyTechGroupTable();
-    FreeColourScales();
-    DestroyDefines();
+    UnloadSampleDatabases();
 }
 
 }  // namespace test

@@ -8,6 +8,7 @@
 
 #include "core/random.h"
 #include "country/country.h"
+#include "country/rulers.h"
 #include "military/unit.h"
 #include "support/sample_game.h"
 #include "world/Province.h"
@@ -29,10 +30,10 @@ std::vector<std::vector<std::int32_t>> RunSearches(CKVCountry& country) {
     XorShiftRandom random(20261214);
     CKVLandUnit army;
     army.owner = &country;
-    army.mayExplore = 1;
+    army.GetDefaultLeader().category = CKVLeader::kExplorer;  // explores
     CKVNavalUnit fleet;
     fleet.owner = &country;
-    fleet.mayExplore = 1;
+    fleet.GetDefaultLeader().category = CKVLeader::kExplorer;
     std::vector<std::unique_ptr<CKVPath>> kinds;
     kinds.push_back(std::make_unique<CKVLandPath>());
     kinds.push_back(std::make_unique<CKVSafeLandPath>());

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "country/country.h"
+#include "country/rulers.h"
 #include "military/unit.h"
 #include "platform/dialog.h"
 #include "support/data_folder.h"
@@ -17,6 +18,15 @@ namespace {
 // A small world of hand-placed provinces: terrains 0 plains (cost 1),
 // 1 ocean, 2 mountains (cost 3), 3 marsh (cost 0, counts as 1); areas
 // 0 land, 1 sea, 2 lake; region 1 hinders movement.
+// A unit whose speed and leader factor the test sets.
+template <typename Unit>
+struct Paced : Unit {
+    float GetSpeed() const override { return pace; }
+    float GetLeaderMoveFactor() const override { return factor; }
+    float pace = 1.0f;
+    float factor = 1.0f;
+};
+
 class PathTest : public test::DataFolderTest {
 protected:
     static constexpr std::int32_t kPlains = 0, kOcean = 1, kMountains = 2, kMarsh = 3;
@@ -244,8 +254,7 @@ TEST_F(PathTest, TransportRoutesNeverReEmbarkNorEnterLakes) {
     Join(4, 5);
     Join(1, 6);
     Join(6, 5);
-    CKVLandUnit army;
-    army.mayExplore = 1;
+    CKVLandUnit army;  // of no country: every province counts as discovered
     CKVTransportPath path;
     EXPECT_FALSE(path.FindPath(&army, P(1), P(5)));
     ExpectScratchClean();
@@ -311,32 +320,33 @@ TEST_F(PathTest, LegDays) {
     Join(1, 3);
     Join(3, 4, 3);
     Join(1, 4);
-    CKVLandUnit army;
-    CKVNavalUnit fleet;
-    fleet.speed = 4.0f;
+    Paced<CKVLandUnit> army;
+    Paced<CKVNavalUnit> fleet;
+    fleet.pace = 4.0f;
     struct Case {
         std::int32_t from, to;
-        const CKVUnit* unit;
+        float* pace;
         float speed;
         std::int32_t days;
     } cases[] = {
-        {1, 5, &army, 1.0f, 30},                // not adjacent
-        {1, 2, &army, 1.0f, 105},               // (3 + river 0.5) × 30
-        {1, 2, &army, 2.0f, 52},                // truncated
-        {1, 2, &army, 0.0f, 30},                // no speed
-        {1, 2, &army, -1.0f, 30},
-        {3, 1, &fleet, 4.0f, 3},                // into port: 15 / 4
-        {1, 3, &fleet, 4.0f, 3},                // out of port
-        {3, 4, &army, 1.0f, 120},               // (1 + sea 1) × 2 hindered
-        {1, 4, &army, 1.0f, 60},                // marsh counts 1, × 2
-        {1, 2, &army, 1e-30f, 2147483647},      // saturates
+        {1, 5, &army.pace, 1.0f, 30},                // not adjacent
+        {1, 2, &army.pace, 1.0f, 105},               // (3 + river 0.5) × 30
+        {1, 2, &army.pace, 2.0f, 52},                // truncated
+        {1, 2, &army.pace, 0.0f, 30},                // no speed
+        {1, 2, &army.pace, -1.0f, 30},
+        {3, 1, &fleet.pace, 4.0f, 3},                // into port: 15 / 4
+        {1, 3, &fleet.pace, 4.0f, 3},                // out of port
+        {3, 4, &army.pace, 1.0f, 120},               // (1 + sea 1) × 2 hindered
+        {1, 4, &army.pace, 1.0f, 60},                // marsh counts 1, × 2
+        {1, 2, &army.pace, 1e-30f, 2147483647},      // saturates
     };
     for (const Case& c : cases) {
-        const_cast<CKVUnit*>(c.unit)->speed = c.speed;
-        EXPECT_EQ(GetMoveLegDays(P(c.from), P(c.to), c.unit), c.days) << c.from << " -> " << c.to;
+        *c.pace = c.speed;
+        const CKVUnit* unit = c.pace == &army.pace ? static_cast<const CKVUnit*>(&army) : &fleet;
+        EXPECT_EQ(GetMoveLegDays(P(c.from), P(c.to), unit), c.days) << c.from << " -> " << c.to;
     }
     EXPECT_EQ(GetMoveLegDays(P(1), P(2), nullptr), 30);
-    army.speed = 1.0f;
+    army.pace = 1.0f;
     P(2).SetSizeModifier(0.5f);
     EXPECT_EQ(GetMoveLegDays(P(1), P(2), &army), 120) << "(3 + 0.5 size + 0.5 river) × 30";
     P(2).SetClimate(CProvince::kArctic);
@@ -375,15 +385,15 @@ TEST_F(PathTest, UndiscoveredProvincesNeedExplorationAndCostTheLeaderFactor) {
     CKVCountry country(5);
     P(1).Discover(5);
     P(3).Discover(5);
-    CKVLandUnit army;
+    Paced<CKVLandUnit> army;
     army.owner = &country;
-    army.leaderMoveFactor = 2.0f;
+    army.factor = 2.0f;
     CKVLandPath path;
     EXPECT_FALSE(path.FindPath(&army, P(1), P(3))) << "2 is unknown, unowned and the army may not explore";
     P(2).SetOwner(&country);
     EXPECT_TRUE(path.FindPath(&army, P(1), P(3))) << "an owned province may be passed";
     P(2).SetOwner(nullptr);
-    army.mayExplore = 1;
+    army.GetDefaultLeader().category = CKVLeader::kExplorer;  // the army may explore
     ASSERT_TRUE(path.FindPath(&army, P(1), P(3)));
     EXPECT_FLOAT_EQ(CKVPath::TerrainStepCost(&army, P(1), P(2), AdjacencyRecord{2, 0, 0}), 2.0f);
     EXPECT_FLOAT_EQ(CKVPath::TerrainStepCost(&army, P(2), P(3), AdjacencyRecord{3, 0, 0}), 1.0f);

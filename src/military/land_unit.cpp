@@ -1,0 +1,275 @@
+// What only armies do: their fire, shock and combat value, their troop
+// counters, retreating, embarking, handing troops over, and going aboard
+// and ashore.
+#include <algorithm>
+
+#include "ai/subscriptions.h"
+#include "core/event.h"
+#include "core/event_ids.h"
+#include "core/game_services.h"
+#include "core/random.h"
+#include "country/country.h"
+#include "country/countrydb.h"
+#include "country/diplomacy.h"
+#include "country/event_kinds_military.h"
+#include "country/rulers.h"
+#include "military/combat.h"
+#include "military/unit.h"
+#include "ui/message_types.h"
+#include "world/Province.h"
+#include "world/city.h"
+#include "world/supply.h"
+#include "world/path.h"
+#include "world/terrain.h"
+#include "world/technology.h"
+
+namespace {
+
+constexpr std::int32_t kMessageArmyLoad = 155;    // ARMYLOAD
+constexpr std::int32_t kMessageArmyUnload = 156;  // ARMYUNLOAD
+
+CProvince* ProvinceAt(std::int32_t id) { return id >= 1 && id <= kLastProvinceId ? GetProvince(id) : nullptr; }
+
+bool IsReserved(const CKVCountry* country, std::int32_t index) {
+    return country != nullptr && index != 0 && country->GetIndex() == index;
+}
+
+// The country whose technology an army fights with: its owner, or for the
+// rebels the owner of their province.
+const CKVCountry* TechnologyCountry(const CKVLandUnit& army) {
+    if (IsReserved(army.owner, GetRebelsCountryIndex())) {
+        const CProvince* province = ProvinceAt(army.location);
+        if (province != nullptr && province->GetOwner() != nullptr) return province->GetOwner();
+    }
+    return army.owner;
+}
+
+// 1, or the whole ferocity of the province's natives for a natives army.
+float NativesFactor(const CKVLandUnit& army) {
+    if (!IsReserved(army.owner, GetNativesCountryIndex())) return 1.0f;
+    const CProvince* province = ProvinceAt(army.location);
+    return province != nullptr ? static_cast<float>(static_cast<std::int32_t>(province->GetFerocity())) : 1.0f;
+}
+
+const TerrainRecord* TerrainOf(std::int32_t location) {
+    const CProvince* province = ProvinceAt(location);
+    return province != nullptr ? &GetTerrainRecord(province->GetTerrain()) : nullptr;
+}
+
+// The three arms' values for the army's country, the terrain terms applied:
+// artillery fire halved where the terrain hinders guns, cavalry shock
+// halved where it does not favour horses.
+struct ArmValues {
+    float infantry = 0, cavalry = 0, artillery = 0;
+};
+ArmValues FireValues(const CKVLandUnit& army) {
+    const CKVCountry* country = TechnologyCountry(army);
+    if (country == nullptr) return {};
+    ArmValues v{GetInfantryFire(*country), GetCavalryFire(*country), GetArtilleryFire(*country)};
+    const TerrainRecord* terrain = TerrainOf(army.location);
+    if (terrain != nullptr && terrain->artillery_penalty != 0) v.artillery /= 2.0f;
+    return v;
+}
+ArmValues ShockValues(const CKVLandUnit& army) {
+    const CKVCountry* country = TechnologyCountry(army);
+    if (country == nullptr) return {};
+    ArmValues v{GetInfantryShock(*country), GetCavalryShock(*country), GetArtilleryShock(*country)};
+    const TerrainRecord* terrain = TerrainOf(army.location);
+    if (terrain == nullptr || terrain->cavalry_bonus == 0) v.cavalry /= 2.0f;
+    return v;
+}
+
+float Weigh(const CKVLandUnit& army, const ArmValues& v, bool withCavalry) {
+    float sum = static_cast<float>(army.GetArtillery()) * v.artillery +
+                static_cast<float>(army.GetInfantry()) * v.infantry;
+    if (withCavalry) sum += static_cast<float>(army.GetCavalry()) * v.cavalry;
+    return sum * NativesFactor(army);
+}
+
+}  // namespace
+
+CKVLandUnit::~CKVLandUnit() {
+    if (carrier != nullptr) carrier->cargo.Remove(this);
+}
+
+float CKVLandUnit::GetFire() const { return Weigh(*this, FireValues(*this), true); }
+float CKVLandUnit::GetShock() const { return Weigh(*this, ShockValues(*this), true); }
+float CKVLandUnit::GetFireWithoutCavalry() const { return Weigh(*this, FireValues(*this), false); }
+float CKVLandUnit::GetShockWithoutCavalry() const { return Weigh(*this, ShockValues(*this), false); }
+
+float CKVLandUnit::GetCombatValue(float a, float b) const {
+    const CKVCountry* country = TechnologyCountry(*this);
+    if (country == nullptr) return 0.0f;
+    const float infantry = static_cast<float>(GetInfantry()) * (GetInfantryShock(*country) + b * GetInfantryFire(*country));
+    const float cavalry =
+        static_cast<float>(GetCavalry()) * (a * GetCavalryShock(*country) + b * GetCavalryFire(*country));
+    const float artillery =
+        static_cast<float>(GetArtillery()) * (GetArtilleryShock(*country) + b * GetArtilleryFire(*country));
+    return morale * NativesFactor(*this) * (infantry + cavalry + artillery);
+}
+
+float CKVLandUnit::GetAttritionRate() const {
+    if (carrier == nullptr) return GetAttritionRateIn(location);
+    const float rate = carrier->GetAttritionRate();
+    if (route.IsEmpty()) return rate;
+    return std::min(rate, HasConquistador() ? 0.0f : 0.01f);
+}
+
+float CKVLandUnit::GetAttritionRateIn(std::int32_t p) const {
+    const std::int32_t size = GetTotalSize();
+    if (size == 0 || IsReserved(owner, GetMercenariesCountryIndex())) return 0.0f;
+    const CProvince* province = ProvinceAt(p);
+    const CKVUnitList* units = province != nullptr ? province->units : nullptr;
+    const std::int32_t regiments = units != nullptr ? units->GetRegimentCount() : 0;
+    const CKVLeader* commander = const_cast<CKVLandUnit*>(this)->GetLeader();
+    const bool conquistador = commander->category == CKVLeader::kConquistador;
+    return LandAttritionRate(size, regiments, commander->movement, conquistador,
+                             static_cast<float>(GetProvinceSupply(province, owner)),
+                             static_cast<float>(GetProvinceAttrition(province, owner)), !route.IsEmpty());
+}
+
+std::string CKVLandUnit::GetAttritionText() const {
+    std::string text;
+    AppendUnitText(text, "LU_ATTRITION_I0", {});
+    if (carrier != nullptr) {
+        AppendUnitText(text, "LU_ATTRITION_I1",
+                       {std::to_string(static_cast<std::int32_t>(carrier->GetAttritionRate() * 100.0f))});
+        return text;
+    }
+    if (GetTotalSize() == 0) return text;
+    const CProvince* province = ProvinceAt(location);
+    const std::int32_t c = province != nullptr && province->units != nullptr ? province->units->GetRegimentCount() : 0;
+    const std::int32_t s = GetProvinceSupply(province, owner);
+    const CKVLeader* commander = const_cast<CKVLandUnit*>(this)->GetLeader();
+    const std::int32_t e = commander->movement * (commander->category == CKVLeader::kConquistador ? 2 : 1);
+    const std::int32_t a = GetProvinceAttrition(province, owner);
+    if (c != 0) AppendUnitText(text, "LU_ATTRITION_I2", {std::to_string(c)});
+    if (s != 0) AppendUnitText(text, "LU_ATTRITION_I3", {s < 0 ? "+" : "", std::to_string(-s)});
+    if (e != 0) AppendUnitText(text, "LU_ATTRITION_I4", {std::to_string(-2 * e)});
+    const std::int32_t excess = c - (s + 2 * e + a);
+    if (excess > 0) AppendUnitText(text, "LU_ATTRITION_I5", {std::to_string(-excess)});
+    return text;
+}
+
+bool CKVLandUnit::CanRetreatTo(std::int32_t p) const {
+    if (p == 0 || owner == nullptr) return false;
+    if (IsReserved(owner, GetNativesCountryIndex()) || IsReserved(owner, GetRebelsCountryIndex())) return false;
+    const CProvince* here = ProvinceAt(location);
+    const CProvince* province = ProvinceAt(p);
+    if (here == nullptr || province == nullptr || !here->IsNeighbour(p)) return false;
+    if (province->IsSea()) {
+        const CKVUnitList* fleets = province->units;
+        if (fleets == nullptr || !fleets->FindFleetToCarry(const_cast<CKVLandUnit*>(this))) return false;
+    }
+    if (!province->IsKnownTo(owner->GetIndex())) return false;
+    const std::int32_t movement = GetCommanderMovement();
+    // A quick commander finds a way out. The game's generator is drawn on
+    // the authority only, where retreats are decided.
+    if (movement > 0 && IsAuthority() && RandomBelow(10) < movement) return CanEnterProvince(p);
+    if (!CanEnterProvince(p)) return false;
+    const CKVCountry* provinceOwner = province->GetOwner();
+    const CKVCountry* controller = province->GetController();
+    if (provinceOwner == nullptr || controller == nullptr) return true;
+    const auto counts = [this](const CKVCountry* c) {
+        return c->IsWarAllyOrVassal(owner->GetIndex()) || c->IsAtWarWith(owner->GetIndex());
+    };
+    if (!counts(provinceOwner)) return false;
+    if (controller->IsWarAllyOrVassal(owner->GetIndex())) return true;
+    const CKVCity* city = province->GetCity();
+    if (city != nullptr && city->GetFortressLevel() > 0) return false;
+    return true;
+}
+
+std::int32_t CKVLandUnit::ChooseRetreatProvince() {
+    if (!IsAuthority() || owner == nullptr) return 0;
+    if (IsReserved(owner, GetNativesCountryIndex()) || IsReserved(owner, GetRebelsCountryIndex())) return 0;
+    const CProvince* here = ProvinceAt(location);
+    if (here == nullptr) return 0;
+    const std::int32_t own = owner->GetIndex();
+    // The country counts the army's as its co-belligerent.
+    const auto cobelligerent = [own](const CKVCountry* country) {
+        return country != nullptr && country->GetDiplomacy() != nullptr && own >= 0 && own < kRelationRecordCount &&
+               country->GetDiplomacy()->relationrecords[own].cobelligerent != 0;
+    };
+    std::int32_t best = 0;
+    float bestScore = 0.1f;
+    for (std::int32_t i = 0; i < here->GetNeighbourCount(); ++i) {
+        const std::int32_t id = here->GetNeighbour(i);
+        const CProvince* n = ProvinceAt(id);
+        if (n == nullptr) continue;
+        float score = 0.0f;
+        if (n->IsLand() && n->IsKnownTo(own) && CanEnterProvince(id) &&
+            !IsCrossingBlocked(here->GetAdjacency(i), this, *here, *n)) {
+            float fire = 0.0f, shock = 0.0f;
+            if (n->units != nullptr) n->units->SumHostileStrength(owner, fire, shock);
+            // The natives' strength: their number (their own combat value
+            // comes with the natives).
+            const float hostile = fire + shock + static_cast<float>(n->GetNatives());
+            score = hostile > 0.0f ? 1.0f / hostile : 100.0f;
+            const CKVCountry* o = n->GetOwner();
+            const CKVCountry* c = n->GetController();
+            if (o == nullptr)
+                score += 4.0f;
+            else if (o == owner && c == owner)
+                score += 16.0f;
+            else if (cobelligerent(o) && cobelligerent(c))
+                score += 14.0f;
+            else if (c == owner)
+                score += 12.0f;
+            else if (cobelligerent(c))
+                score += 10.0f;
+            else if (o == owner)
+                score += 8.0f;
+            else if (!cobelligerent(o))
+                score += 2.0f;
+            else
+                score += 6.0f;
+        } else if (CanEmbarkInto(id)) {
+            score = 50.0f;
+        }
+        if (score > bestScore) {
+            bestScore = score;
+            best = id;
+        }
+    }
+    return best;
+}
+
+bool CKVLandUnit::CanEmbarkInto(std::int32_t seaProvince) const {
+    const CProvince* sea = ProvinceAt(seaProvince);
+    if (sea == nullptr || !sea->HasNavalTerrain() || !sea->IsNeighbour(location) || sea->units == nullptr) return false;
+    const std::int32_t regiments = GetRegimentCount();
+    const std::int32_t room = sea->units->GetFreeTransportCapacity(owner);
+    return room >= regiments && room >= regiments + CountRegimentsHeadingInto(owner, seaProvince);
+}
+
+CKVUnitList* CKVLandUnit::GetLocationUnits() const {
+    if (carrier != nullptr) return &carrier->cargo;
+    return CKVUnit::GetLocationUnits();
+}
+
+void MoveArmyWithFleet(CKVNavalUnit* fleet, CKVLandUnit* army, std::int32_t p) {
+    if (army == nullptr) return;
+    const CProvince* province = ProvinceAt(p);
+    if (fleet == nullptr) {
+        if (p == 0 || (province != nullptr && province->IsLand())) army->SetLocation(p);
+        return;
+    }
+    const bool local = army->owner != nullptr && army->owner->IsLocalPlayer();
+    if (army->location == 0) {
+        army->carrier = nullptr;
+        army->previousLocation = 0;
+        fleet->cargo.Remove(army);
+        if (local)
+            PostProvinceMessage(kMessageArmyUnload, army->owner->GetIndex(), p,
+                                {army->GetName(), province != nullptr ? province->GetName() : ""});
+        army->SetLocation(p);
+        return;
+    }
+    army->previousLocation = army->location;
+    fleet->EmbarkArmy(army);
+    if (IsAuthority()) NotifyUnitSubscribers(0, &CAISubscriber::OnArmyPlaced, army);
+    if (local)
+        PostProvinceMessage(kMessageArmyLoad, army->owner->GetIndex(), p,
+                            {army->GetName(), province != nullptr ? province->GetName() : ""});
+}

@@ -1,0 +1,437 @@
+// The unit's own side of movement and fighting: its route, arrival in a
+// province, stopping, entering and leaving combats, and the rules of where
+// it may go.
+#include <algorithm>
+
+#include "ai/subscriptions.h"
+#include "core/defines.h"
+#include "core/event.h"
+#include "core/event_ids.h"
+#include "core/game_date.h"
+#include "core/game_services.h"
+#include "core/scheduler.h"
+#include "country/country.h"
+#include "country/countrydb.h"
+#include "country/diplomacy.h"
+#include "country/event_kinds_economy.h"
+#include "country/event_kinds_military.h"
+#include "country/province_access.h"
+#include "country/rulers.h"
+#include "game/global.h"
+#include "military/combat.h"
+#include "military/unit.h"
+#include "ui/message_types.h"
+#include "world/Province.h"
+#include "world/city.h"
+#include "world/path.h"
+#include "world/technology.h"
+
+namespace {
+
+// Message types of arrivals.
+constexpr std::int32_t kMessageFleetArrive = 146;  // FLEETARRIVE
+constexpr std::int32_t kMessageArmyArrive = 147;   // ARMYARRIVE
+
+// Failed exploration rolls in a row, shared by every fleet (not saved).
+std::int32_t g_failedExplorationRolls = 0;
+
+CProvince* ProvinceAt(std::int32_t id) { return id >= 1 && id <= kLastProvinceId ? GetProvince(id) : nullptr; }
+
+bool GameExists() { return GetGameServices().gameFlags().exists; }
+
+// The country has reached the lowest technology level flagged with the
+// feature; a feature no level flags is never reached.
+bool FeatureReached(std::int32_t level, TechFeature feature) {
+    const std::int32_t threshold = GetFeatureThreshold(feature);
+    return threshold >= 0 && level >= threshold;
+}
+
+const CKVDipRelation* RelationToward(const CKVCountry* country, const CKVCountry* other) {
+    if (country == nullptr || other == nullptr || country->GetDiplomacy() == nullptr) return nullptr;
+    const std::int32_t index = other->GetIndex();
+    if (index < 0 || index >= kRelationRecordCount) return nullptr;
+    return &country->GetDiplomacy()->relationrecords[index];
+}
+
+bool IsCobelligerent(const CKVCountry* a, const CKVCountry* b) {
+    const CKVDipRelation* r = RelationToward(a, b);
+    return r != nullptr && r->cobelligerent != 0;
+}
+
+bool IsReservedHostileIndex(std::int32_t index) {
+    return index != 0 && (index == GetRebelsCountryIndex() || index == GetNativesCountryIndex() ||
+                          index == GetPiratesCountryIndex());
+}
+
+// Whether any country has discovered the province.
+bool DiscoveredByAnyone(const CProvince& province) {
+    for (std::int32_t index = 0; index <= kMaxCountryIndex; ++index)
+        if (province.IsKnownTo(index)) return true;
+    return false;
+}
+
+// Puts the unit into the province's list (the local player's units first);
+// nothing for a removed unit or province 0.
+void PlaceUnitIn(std::int32_t id, CKVUnit* unit) {
+    CProvince* province = ProvinceAt(id);
+    if (province == nullptr || unit == nullptr || unit->removed != 0 || province->units == nullptr) return;
+    if (province->units->Contains(unit)) return;
+    if (unit->owner != nullptr && unit->owner->IsLocalPlayer())
+        province->units->AddHead(unit);
+    else
+        province->units->AddTail(unit);
+    if (unit->IsNavalUnit()) CProvince::UpdateNeighbourBlockades(province);
+}
+
+void TakeUnitOut(std::int32_t id, CKVUnit* unit) {
+    CProvince* province = ProvinceAt(id);
+    if (province == nullptr) return;
+    province->RemoveUnit(unit);
+    if (unit->IsNavalUnit()) CProvince::UpdateNeighbourBlockades(province);
+}
+
+bool HasEnemyUnitsIn(const CProvince& province, const CKVCountry* country) {
+    if (province.units == nullptr) return false;
+    bool found = false;
+    province.units->ForEach([&](CKVUnit* unit) {
+        if (unit != nullptr && unit->removed == 0 && AreCountriesAtWar(unit->owner, country)) found = true;
+    });
+    return found;
+}
+
+void NotifyUnit(CKVUnit* unit, std::int32_t armyKind, void (CAISubscriber::*armyCallback)(CKVUnit*),
+                void (CAISubscriber::*fleetCallback)(CKVUnit*)) {
+    if (unit->IsNavalUnit())
+        NotifyUnitSubscribers(armyKind + 1, fleetCallback, unit);
+    else
+        NotifyUnitSubscribers(armyKind, armyCallback, unit);
+}
+
+}  // namespace
+
+bool AreCountriesAtWar(const CKVCountry* a, const CKVCountry* b) {
+    if (a == nullptr || b == nullptr || a == b) return false;
+    return a->IsAtWarWith(b->GetIndex());
+}
+
+CKVUnitList* GetProvinceUnits(std::int32_t province) {
+    CProvince* record = ProvinceAt(province);
+    return record != nullptr ? record->units : nullptr;
+}
+
+CKVUnitList* CKVUnit::GetLocationUnits() const { return GetProvinceUnits(location); }
+
+// ---- Route ------------------------------------------------------------------
+
+void CKVUnit::SetPath(bool replace, const CList<std::int32_t>& provinces) {
+    const bool wasEmpty = route.IsEmpty();
+    if (!wasEmpty && replace) route.RemoveAll();
+    for (auto* node = provinces.GetHead(); node != nullptr; node = node->next) route.AddTail(node->item);
+    // Appended to a route under way: the unit keeps moving.
+    if (!wasEmpty && !replace) return;
+    if (route.IsEmpty()) {
+        if (state_ == UnitState::kMoving) SetState(UnitState::kStanding);
+        return;
+    }
+    SetState(UnitState::kMoving);
+}
+
+void CKVUnit::OnMove(std::int32_t d, const CKVID& fleetID) {
+    savedRoute.RemoveAll();
+    savedNextProvince = 0;
+    previousLocation = location;
+    CProvince* destination = ProvinceAt(d);
+    if (owner != nullptr && destination != nullptr && !destination->IsKnownTo(owner->GetIndex())) DiscoverProvince(d);
+
+    // A fleet at sea sights the coasts around it, or its explorer finds them.
+    if (IsNavalUnit() && owner != nullptr && destination != nullptr && destination->IsSea()) {
+        const bool sight = FeatureReached(owner->GetTechnology().naval.GetLevel(), kFeatureSightRange);
+        for (std::int32_t i = 0; i < destination->GetNeighbourCount(); ++i) {
+            const std::int32_t neighbourID = destination->GetNeighbour(i);
+            CProvince* neighbour = ProvinceAt(neighbourID);
+            if (neighbour == nullptr || !neighbour->IsLand() || neighbour->IsKnownTo(owner->GetIndex())) continue;
+            if (sight) {
+                DiscoverProvince(neighbourID);
+                continue;
+            }
+            if (!HasExplorerLeader()) continue;
+            const std::int64_t value =
+                std::int64_t{neighbourID} + GetCurrentDate().day + CKVDynamicObject::GetID().id + d;
+            const std::int32_t limit = owner->IsAIControlled() ? 3 : 8;
+            const CKVLeader* explorer = FindExplorerLeader();
+            const std::int32_t movement = explorer != nullptr ? explorer->movement : 0;
+            if (((value % 100) + 100) % 100 < movement || g_failedExplorationRolls > limit) {
+                DiscoverProvince(neighbourID);
+                g_failedExplorationRolls = 0;
+            } else {
+                ++g_failedExplorationRolls;
+            }
+        }
+    }
+
+    bool stepTaken = false;
+    if (!route.IsEmpty() && route.GetHead()->item == d) {
+        route.RemoveNode(route.GetHead());
+        stepTaken = true;
+    }
+    if (route.IsEmpty() && !IsInCombat()) SetState(UnitState::kStanding);
+    if (trespassing != 0 && destination != nullptr && MayEnterProvince(owner, destination)) trespassing = 0;
+
+    if (CKVLandUnit* army = AsLandUnit()) {
+        if (location == 0)
+            MoveArmyWithFleet(army->carrier, army, d);
+        else if (destination != nullptr && destination->HasNavalTerrain())
+            MoveArmyWithFleet(dynamic_cast<CKVNavalUnit*>(ResolveID(fleetID)), army, d);
+        else
+            SetLocation(d);
+    } else {
+        SetLocation(d);
+    }
+
+    // A patrol walks back and forth.
+    if (stepTaken && patrolling != 0 && !IsInCombat() && previousLocation >= 1 && previousLocation <= kLastProvinceId)
+        QueueEventOnHost(new CKVUnitMoveAddDestEvent(CKVDynamicObject::GetID(),
+                                                     static_cast<std::uint16_t>(previousLocation), 0));
+}
+
+void CKVUnit::DiscoverProvince(std::int32_t id) {
+    CProvince* province = ProvinceAt(id);
+    if (owner == nullptr || province == nullptr || province->IsKnownTo(owner->GetIndex())) return;
+    const bool first = !DiscoveredByAnyone(*province);
+    float points;
+    if (province->IsLand())
+        points = GetDefine(first ? DEF_VP_DISCOVER_LANDPROVINCE_FIRST : DEF_VP_DISCOVER_LANDPROVINCE);
+    else
+        points = GetDefine(first ? DEF_VP_DISCOVER_SEAPROVINCE_FIRST : DEF_VP_DISCOVER_SEAPROVINCE);
+    owner->basevp.AddPoints(5, points);
+    // Every machine runs the same move: the discovery is made here only.
+    auto* event = new CKVProvEvent(_CKVEVT_DISCOVERPROVINCE_, owner->GetID(), id);
+    event->SetFlags(false, true);
+    DeliverEventNow(event);
+}
+
+void CKVUnit::SetLocation(std::int32_t p) {
+    // The unit leaves the province it is listed in (an army aboard a fleet
+    // is listed in none).
+    if (location != 0) previousLocation = location;
+    TakeUnitOut(previousLocation, this);
+    PlaceUnitIn(p, this);
+    location = p;
+    if (route.IsEmpty() && patrolling == 0 && previousLocation >= 1 && previousLocation <= kLastProvinceId &&
+        p != previousLocation && owner != nullptr && owner->IsLocalPlayer()) {
+        const CProvince* province = ProvinceAt(p);
+        PostProvinceMessage(IsNavalUnit() ? kMessageFleetArrive : kMessageArmyArrive, owner->GetIndex(), p,
+                            {GetName(), province != nullptr ? province->GetName() : ""});
+    }
+    if (IsGameRunning() && IsAuthority() && p != previousLocation && unfinished == 0) {
+        JoinOrStartCombat(this, location);
+        if (removed == 0) NotifyUnit(this, 0, &CAISubscriber::OnArmyPlaced, &CAISubscriber::OnFleetPlaced);
+    }
+}
+
+void CKVUnit::StopMovement() {
+    const bool hadRoute = !route.IsEmpty();
+    // The pending arrival reaches nobody; an arrival already delivered is
+    // no longer in the scheduler and is left alone.
+    if (IsAuthority() && pendingMoveUpdate != nullptr) {
+        CKVEvent* pending = pendingMoveUpdate;
+        GetScheduler().ForEachEvent([pending](CKVEvent* event) {
+            if (event == pending) event->SetTarget(kNullID);
+        });
+    }
+    pendingMoveUpdate = nullptr;
+    retreating = 0;
+    SetState(IsInCombat() ? UnitState::kInCombat : UnitState::kStanding);
+    route.RemoveAll();
+    if (location != 0 && hadRoute && IsAuthority()) {
+        const CProvince* province = ProvinceAt(location);
+        if (!IsInCombat() && province != nullptr && province->IsLand()) JoinOrStartCombat(this, location);
+        NotifyUnit(this, 2, &CAISubscriber::OnArmyStopped, &CAISubscriber::OnFleetStopped);
+    }
+}
+
+void CKVUnit::EnterCombat(CKVCombat* combat, std::int32_t side) {
+    retreating = 0;
+    patrolling = 0;
+    const bool wasInCombat = IsInCombat();
+    if (combat == nullptr) return;
+    const std::int32_t s = side != 0 ? 1 : 0;
+    if (combat->IsSiege()) {
+        siege = combat;
+        siegeSide = &combat->sides[s];
+        siegeSideIndex = static_cast<std::uint8_t>(s);
+    } else {
+        battle = combat;
+        battleSide = &combat->sides[s];
+        battleSideIndex = static_cast<std::uint8_t>(s);
+    }
+    if (!wasInCombat) {
+        savedRoute.RemoveAll();
+        if (!route.IsEmpty()) {
+            savedNextProvince = route.GetHead()->item;
+            CList<std::int32_t>::AppendAll(route, savedRoute);
+            const std::int64_t days = GetCurrentDate().DayNumber() - legStart_.DayNumber();
+            interruptedLegDays = static_cast<std::int32_t>(std::clamp<std::int64_t>(days, 0, INT32_MAX));
+        } else {
+            savedNextProvince = 0;
+        }
+    }
+    StopMovement();
+    if (CKVNavalUnit* fleet = AsNavalUnit())
+        fleet->cargo.ForEach([](CKVUnit* army) {
+            if (army != nullptr) army->StopMovement();
+        });
+    SetState(UnitState::kInCombat);
+    if (!wasInCombat) {
+        if (IsNavalUnit()) CProvince::UpdateNeighbourBlockades(ProvinceAt(location));
+        NotifyUnit(this, 10, &CAISubscriber::OnArmyEntersCombat, &CAISubscriber::OnFleetEntersCombat);
+    }
+}
+
+void CKVUnit::LeaveCombat(const CKVCombat* combat) {
+    if (combat == nullptr) return;
+    std::int32_t leftSide = -1;
+    if (battle == combat) {
+        leftSide = battleSideIndex;
+        battle = nullptr;
+        battleSide = nullptr;
+        battleSideIndex = 0;
+    } else if (siege == combat) {
+        leftSide = siegeSideIndex;
+        siege = nullptr;
+        siegeSide = nullptr;
+        siegeSideIndex = 0;
+    } else {
+        return;
+    }
+    if (!IsInCombat()) {
+        // A won fight steadies the troops.
+        if (combat->sides[1 - leftSide].HasOpponentEnded()) {
+            UpdateMorale();
+            UpdateMorale();
+        }
+        SetState(route.IsEmpty() ? UnitState::kStanding : UnitState::kMoving);
+        if (!GameExists() || IsGameRunning()) {
+            if (IsNavalUnit()) CProvince::UpdateNeighbourBlockades(ProvinceAt(location));
+            NotifyUnit(this, 12, &CAISubscriber::OnArmyLeavesCombat, &CAISubscriber::OnFleetLeavesCombat);
+        }
+    }
+    if (owner != nullptr && owner->GetIndex() == GetNativesCountryIndex() && owner->GetIndex() != 0 &&
+        IsAuthority()) {
+        GameDate date = GetCurrentDate();
+        AddDaysToDate(date, 2);
+        PostEventAt(new CKVUnitEvent(_CKVEVT_PACIFY_NATIVE_, kNativesServerID, CKVDynamicObject::GetID()), date);
+    }
+}
+
+// ---- Entry rules ------------------------------------------------------------
+
+bool CKVUnit::CanExplore() const {
+    if (owner == nullptr) return false;
+    if (owner->GetIndex() != 0 && owner->GetIndex() == GetPiratesCountryIndex()) return true;
+    if (IsFantasyGame() || HasExplorerLeader()) return true;
+    const auto& technology = owner->GetTechnology();
+    return IsNavalUnit() ? FeatureReached(technology.naval.GetLevel(), kFeatureAdmiralsExploration)
+                         : FeatureReached(technology.land.GetLevel(), kFeatureGeneralsExploration);
+}
+
+bool CKVUnit::CanEnterProvince(std::int32_t id) const {
+    const CProvince* province = ProvinceAt(id);
+    if (province == nullptr) return false;
+    // A unit of no country is stopped by nothing (the route search's own
+    // units).
+    if (owner == nullptr) return true;
+    const CKVCountry* provinceOwner = province->GetOwner();
+    if (!MayEnterProvince(owner, province)) {
+        const CKVDipRelation* relation = RelationToward(owner, provinceOwner);
+        if (trespassing != 0 && relation != nullptr && relation->military != 0) return true;
+        // It may move on inside the territory it stands in.
+        const CProvince* here = ProvinceAt(location);
+        return here != nullptr && provinceOwner == here->GetOwner();
+    }
+    const CKVCountry* controller = province->GetController();
+    if (IsNavalUnit() && province->HasPort() && provinceOwner != nullptr && controller != nullptr &&
+        controller != owner) {
+        const CKVDipRelation* relation = RelationToward(owner, controller);
+        const bool welcome = relation != nullptr &&
+                             (relation->vassal != 0 || relation->access != 0 || relation->military != 0 ||
+                              relation->cobelligerent != 0);
+        if (!welcome) return false;
+    }
+    if (!province->IsKnownTo(owner->GetIndex()) && !CanExplore() && provinceOwner == nullptr) return false;
+    const std::int32_t cover = static_cast<std::int32_t>(GetDefine(DEF_COVER_FORCE_SIZE));
+    const CKVCity* city = province->GetCity();
+    const std::int32_t fortress = city != nullptr ? city->GetFortressLevel() : 0;
+    if (HasHostileFortress(province, owner) && !IsCityBesieged(id) && !HasEnemyUnitsIn(*province, owner))
+        return GetTotalSize() >= fortress * cover;
+    if (controller != nullptr && controller != owner && HasNationalClaimOn(province, owner))
+        return GetTotalSize() >= fortress * cover;
+    return true;
+}
+
+bool CKVUnit::IsFriendlyProvince(std::int32_t id) const {
+    const CProvince* province = ProvinceAt(id);
+    if (province == nullptr || owner == nullptr || !province->IsLand() || !province->IsKnownTo(owner->GetIndex()))
+        return false;
+    if (IsReservedHostileIndex(owner->GetIndex())) return false;
+    bool hostile = false;
+    if (province->units != nullptr)
+        province->units->ForEach([&](CKVUnit* unit) {
+            if (unit == nullptr || unit->owner == nullptr) return;
+            if (IsReservedHostileIndex(unit->owner->GetIndex()) || AreCountriesAtWar(owner, unit->owner))
+                hostile = true;
+        });
+    if (hostile) return false;
+    if (province->GetController() == owner || province->GetOwner() == nullptr) return true;
+    return IsCobelligerent(owner, province->GetOwner());
+}
+
+bool CKVUnit::CanMoveTo(std::int32_t id) const {
+    if (battle != nullptr || (siege != nullptr && siege->kind == 5)) return CanRetreatTo(id);
+    const CProvince* province = ProvinceAt(id);
+    if (province == nullptr) return false;
+    if (IsNavalUnit()) {
+        if (!province->IsLand()) return true;
+        if (province->IsCoastal() && province->GetOwner() == owner && province->HasPort()) return true;
+        return CanEnterProvince(id);
+    }
+    const auto* army = static_cast<const CKVLandUnit*>(this);
+    if (location == 0 && army->carrier != nullptr && army->carrier->CanLandArmiesIn(id)) return true;
+    if (!province->IsLand()) return false;
+    if (IsFriendlyProvince(id) || CanEnterProvince(id)) return true;
+    return owner != nullptr && province->GetController() != nullptr &&
+           owner->IsAtWarWith(province->GetController()->GetIndex());
+}
+
+bool CKVUnit::CanReachProvince(std::int32_t id) const {
+    if (!CanMoveTo(id)) return false;
+    if (id == location) return true;
+    CProvince* start = ProvinceAt(location);
+    CProvince* goal = ProvinceAt(id);
+    if (start == nullptr || goal == nullptr) return false;
+    if (IsNavalUnit()) {
+        CKVNavalPath path;
+        return path.FindPath(this, *start, *goal);
+    }
+    CKVLandPath path;
+    return path.FindPath(this, *start, *goal);
+}
+
+std::int32_t CKVUnit::GetPathAttrition() const {
+    float sum = 0.0f;
+    for (auto* node = route.GetHead(); node != nullptr; node = node->next) sum += GetAttritionRateIn(node->item);
+    return static_cast<std::int32_t>(sum * 100.0f);
+}
+
+bool AreHostile(const CKVUnit* a, const CKVUnit* b) {
+    if (a == nullptr || b == nullptr || a == b) return false;
+    if (a->trespassing != 0 || b->trespassing != 0 || a->owner == b->owner) return false;
+    if (a->battle != nullptr && b->battle != nullptr && a->battle != b->battle) return false;
+    if (a->retreating != 0 || b->retreating != 0) return false;
+    if (a->IsNavalUnit() != b->IsNavalUnit()) return false;
+    if (IsCobelligerent(a->owner, b->owner)) return false;
+    const CProvince* province = ProvinceAt(a->location);
+    if (province != nullptr && (HasNationalClaimOn(province, a->owner) || HasNationalClaimOn(province, b->owner)))
+        return true;
+    return AreCountriesAtWar(a->owner, b->owner);
+}

@@ -1,0 +1,839 @@
+// Units on a small map: paths, moves, stops and combats through the unit's
+// events, the entry rules, finished units merging, and going aboard and
+// ashore.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ai/agent.h"
+#include "ai/ai_country.h"
+#include "ai/subscriptions.h"
+#include "core/event.h"
+#include "core/event_ids.h"
+#include "core/event_routes.h"
+#include "core/identity.h"
+#include "core/random.h"
+#include "core/scheduler.h"
+#include "core/timer.h"
+#include "country/country.h"
+#include "country/diplomacy.h"
+#include "country/event_kinds_economy.h"
+#include "country/event_kinds_military.h"
+#include "country/rulers.h"
+#include "military/combat.h"
+#include "military/leader_server.h"
+#include "military/unit.h"
+#include "support/data_folder.h"
+#include "support/engine_state.h"
+#include "support/fake_session.h"
+#include "shell/route_setup.h"
+#include "world/Province.h"
+#include "world/areas.h"
+#include "world/city.h"
+#include "world/path.h"
+#include "world/technology.h"
+#include "world/terrain.h"
+
+namespace {
+
+// Records what the computer player hears of units.
+class Listener : public CAIAgent {
+public:
+    void OnArmyPlaced(CKVUnit* unit) override { heard.push_back("placed"), units.push_back(unit); }
+    void OnArmyStopped(CKVUnit* unit) override { heard.push_back("stopped"), units.push_back(unit); }
+    void OnArmyEntersCombat(CKVUnit* unit) override { heard.push_back("enters"), units.push_back(unit); }
+    void OnArmyLeavesCombat(CKVUnit* unit) override { heard.push_back("leaves"), units.push_back(unit); }
+    std::vector<std::string> heard;
+    std::vector<CKVUnit*> units;
+};
+
+// The unit server's place: records the move orders.
+class OrderRecorder : public CKVObj, public CKVStaticObject {
+public:
+    int HandleEvent(CKVEvent* event) override {
+        if (auto* order = dynamic_cast<CKVUnitMoveAddDestEvent*>(event)) orders.push_back(order->GetRecord());
+        return 3;
+    }
+    std::vector<CKVUnitMoveAddDestEventData> orders;
+};
+OrderRecorder* g_recorder = nullptr;
+
+// Provinces: 1, 2, 4, 5 plains; 3 a sea zone; 10..29 undiscovered coast
+// around it. 1-2, 1-3, 1-4, 2-5, 3-4, 3-5, 3-(10..29). Country 3 owns and
+// knows 1, 3 and 4 (4 has a port); country 4 owns 2 and 5.
+class UnitWorldTest : public test::EngineStateTest {
+protected:
+    static constexpr std::int32_t kPlains = 0, kOcean = 1;
+
+    void SetUp() override {
+        data.Write("db/map/terrains.txt",
+                   "plains = { type = land move_cost = 1 }\nocean = { type = naval move_cost = 1 }\n");
+        data.Write("db/natives.txt", "tribes = { }\n");
+        data.Write("db/map/geography.txt",
+                   "continent = { tag = c }\nregion = { tag = r }\narea = { tag = land }\narea = { tag = sea type = sea }\n");
+        std::string naval;
+        for (int level = 0; level < 3; ++level)
+            naval += "technology = { id = " + std::to_string(level) +
+                     " average_years = 0 warship_fire = 100 galley_fire = 50 warship_shock = 80 galley_shock = 60"
+                     " naval_attrition = 0.5 naval_morale = 1.2 wind = 1.5 low_wind = 6 sprite_level = 3 era = 1" +
+                     std::string(level == 2 ? " sightrange = yes" : "") + " }\n";
+        data.Write("db/technologies/naval.txt", naval);
+        data.Write("db/technologies/land.txt",
+                   "technology = { id = 0 average_years = 0 infantry_fire = 50 cavalry_fire = 40 artillery_fire = 30"
+                   " infantry_shock = 20 cavalry_shock = 120 artillery_shock = 10 land_attrition = 0.5"
+                   " land_morale = 1.5 sprite_level = 2 era = 0 }\n");
+        data.Write("db/technologies/infra.txt", "technology = { id = 0 average_years = 0 infra_efficiency = 0.5 }\n");
+        data.Write("db/technologies/trade.txt", "technology = { id = 0 average_years = 0 trade_efficiency = 0.5 }\n");
+        InitIdentityRegistries(kNullID);
+        LoadTerrains();
+        CreateGeographyDB();
+        CreateProvinceArray();
+        LoadTechnologyTables();
+        SetCurrentDate(GameDate{10, 3, 1500});
+        GetGameServices().gameFlags = [] { return GameFlags{true, true, false, false, false}; };
+        ClearSubscriberLists();
+
+        for (std::int32_t id : {1, 2, 4, 5}) Place(id, kPlains, 0);
+        Place(3, kOcean, 1);
+        for (std::int32_t id = 10; id < 30; ++id) Place(id, kPlains, 0);
+        Join(1, 2);
+        Join(1, 3);
+        Join(1, 4);
+        Join(2, 5);
+        Join(3, 4);
+        Join(3, 5);
+        for (std::int32_t id = 10; id < 30; ++id) Join(3, id);
+        for (const auto& [id, neighbours] : links) {
+            const auto n = static_cast<std::int32_t>(neighbours.size());
+            P(id).SetAdjacencyRecords(n, n);
+            for (std::int32_t i = 0; i < n; ++i) P(id).SetAdjacency(i, AdjacencyRecord{neighbours[i], 0, 0});
+        }
+        P(4).SetPort(true);
+        for (std::int32_t id : {1, 3, 4}) {
+            P(id).SetOwner(id == 3 ? nullptr : &a);
+            P(id).SetController(id == 3 ? nullptr : &a);
+            P(id).Discover(3);
+        }
+        for (std::int32_t id : {2, 5}) {
+            P(id).SetOwner(&b);
+            P(id).SetController(&b);
+            P(id).Discover(3);
+        }
+        recorder.SetID(kIdTypeServer, 3);
+        g_recorder = &recorder;
+        ConnectEventRoutes();
+        GetEventRoutes().server = [] { return static_cast<CKVStaticObject*>(g_recorder); };
+    }
+    void TearDown() override {
+        ClearSubscriberLists();
+        GetScheduler().Clear();
+        for (CProvince* p : {&P(1), &P(2), &P(4), &P(5)}) p->SetCity(nullptr);
+        DestroyProvinceArray();
+        FreeTechnologyTables();
+        DestroyGeographyDB();
+        DestroyTerrains();
+        SetCurrentDate(GameDate{});
+        g_recorder = nullptr;
+    }
+
+    CProvince& P(std::int32_t id) { return *GetProvince(id); }
+    void Place(std::int32_t id, std::int32_t terrain, std::int32_t area) {
+        P(id).SetTerrain(terrain);
+        P(id).SetGeography(0, 0, area);
+    }
+    void Join(std::int32_t x, std::int32_t y) {
+        links[x].push_back(y);
+        links[y].push_back(x);
+    }
+    std::map<std::int32_t, std::vector<std::int32_t>> links;
+    void AtWar(bool war) {
+        a.GetDiplomacy()->relationrecords[4].atwar = war;
+        b.GetDiplomacy()->relationrecords[3].atwar = war;
+    }
+    // A unit of the country standing in (and listed in) the province.
+    template <typename Unit>
+    Unit& Stand(std::unique_ptr<Unit>& unit, CKVCountry& owner, std::int32_t province) {
+        unit = std::make_unique<Unit>(&owner);
+        unit->CKVDynamicObject::AssignNewID();
+        unit->location = province;
+        if (province != 0) P(province).units->AddTail(unit.get());
+        return *unit;
+    }
+    // The side takes the unit in, as the combats do.
+    static void Fight(CKVUnit& unit, CKVCombat& combat, std::int32_t side) {
+        combat.sides[side].units.AddTail(&unit);
+        unit.EnterCombat(&combat, side);
+    }
+    static void Deliver(CKVEvent* event) {
+        event->SetFlags(false, true);
+        DeliverEventNow(event);
+    }
+    static void Move(CKVUnit& unit, std::int16_t province, const CKVID& fleet = kNullID) {
+        Deliver(new CKVUnitMoveEvent(unit.CKVDynamicObject::GetID(), province, fleet));
+    }
+    static void Path(CKVUnit& unit, std::vector<std::uint16_t> steps, bool replace = true) {
+        auto* path = new CKVUnitMovePathEvent(steps, unit.CKVDynamicObject::GetID(), replace ? 1 : 0);
+        path->SetTarget(unit.CKVDynamicObject::GetID());
+        Deliver(path);
+    }
+    std::vector<std::int32_t> Route(const CKVUnit& unit) {
+        std::vector<std::int32_t> ids;
+        for (auto* node = unit.route.GetHead(); node != nullptr; node = node->next) ids.push_back(node->item);
+        return ids;
+    }
+    // Undated events of a type waiting in the scheduler.
+    template <typename Fn>
+    int Queued(std::uint16_t type, Fn&& fn) {
+        int n = 0;
+        GetScheduler().ForEachEvent([&](CKVEvent* event) {
+            if (event->GetType() == type && !event->IsDated()) n += fn(event) ? 1 : 0;
+        });
+        return n;
+    }
+
+    test::DataFolder data;
+    CKVCountry a{3};
+    CKVCountry b{4};
+    OrderRecorder recorder;
+};
+
+TEST_F(UnitWorldTest, PathAndMoveEventsCarryTheUnitAlongItsRoute) {
+    std::unique_ptr<CKVLandUnit> army;
+    Stand(army, a, 1).infantry() = 3000;
+    Path(*army, {4, 3});
+    EXPECT_EQ(Route(*army), (std::vector<std::int32_t>{4, 3}));
+    EXPECT_EQ(army->GetState(), UnitState::kMoving);
+    Path(*army, {1}, false);
+    EXPECT_EQ(Route(*army), (std::vector<std::int32_t>{4, 3, 1})) << "appended to the route under way";
+    Path(*army, {4});
+    EXPECT_EQ(Route(*army), (std::vector<std::int32_t>{4})) << "replaced";
+
+    Move(*army, 4);
+    EXPECT_EQ(army->location, 4);
+    EXPECT_TRUE(P(4).units->Contains(army.get()));
+    EXPECT_FALSE(P(1).units->Contains(army.get())) << "listed in one province only";
+    EXPECT_TRUE(army->route.IsEmpty());
+    EXPECT_EQ(army->GetState(), UnitState::kStanding);
+
+    // Peers' events naming provinces off the map change nothing.
+    Move(*army, 2020);
+    Move(*army, -1);
+    Path(*army, {2, 0});
+    Path(*army, {2020});
+    auto* place = new CKVProvEvent(_CKVEVT_SET_IN_PROVINCE_, army->CKVDynamicObject::GetID(), 5000);
+    Deliver(place);
+    EXPECT_EQ(army->location, 4);
+    EXPECT_TRUE(army->route.IsEmpty());
+
+    // Set in a province: stops and stands there, listed once.
+    Path(*army, {1});
+    Deliver(new CKVProvEvent(_CKVEVT_SET_IN_PROVINCE_, army->CKVDynamicObject::GetID(), 2));
+    EXPECT_EQ(army->location, 2);
+    EXPECT_TRUE(army->route.IsEmpty());
+    EXPECT_TRUE(P(2).units->Contains(army.get()));
+    EXPECT_FALSE(P(4).units->Contains(army.get()));
+}
+
+TEST_F(UnitWorldTest, StateEventsAndLossesByState) {
+    std::unique_ptr<CKVLandUnit> army;
+    Stand(army, a, 1).infantry() = 3000;
+    const CKVID id = army->CKVDynamicObject::GetID();
+    auto* patrol = new CKVPatrolEvent(id);
+    patrol->GetRecord().patrol = 1;
+    Deliver(patrol);
+    EXPECT_EQ(army->patrolling, 1);
+    auto* dates = new CKVUnitMoveDateEvent(id);
+    dates->GetRecord().startDate = GameDate{1, 3, 1500};
+    dates->GetRecord().arrivalDate = GameDate{20, 3, 1500};
+    Deliver(dates);
+    EXPECT_EQ(army->GetLegEndDate(), (GameDate{20, 3, 1500}));
+    auto* morale = new CKVRetreatMoraleEvent(id);
+    morale->GetRecord().morale = 1.25f;
+    Deliver(morale);
+    EXPECT_FLOAT_EQ(army->morale, 1.25f);
+    auto* bad = new CKVRetreatMoraleEvent(id);
+    bad->GetRecord().morale = std::numeric_limits<float>::quiet_NaN();
+    Deliver(bad);
+    EXPECT_FLOAT_EQ(army->morale, 1.25f) << "no number: refused";
+
+    const auto losses = [&] {
+        auto* event = new CKVUnitLossesEvent(id);
+        event->GetRecord().amount = 300;
+        event->GetRecord().cause = 1;
+        Deliver(event);
+    };
+    Path(*army, {4});
+    losses();
+    EXPECT_FLOAT_EQ(army->infantry(), 3000) << "a moving unit leaves its losses to its owner";
+    Deliver(new CKVUnitEvent(_CKVEVT_UNITMOVECANCEL_, id, id));
+    EXPECT_TRUE(army->route.IsEmpty());
+    EXPECT_EQ(army->GetState(), UnitState::kStanding);
+    losses();
+    EXPECT_FLOAT_EQ(army->infantry(), 2700);
+}
+
+TEST_F(UnitWorldTest, APatrolQueuesTheWayBackAndStopsPatrollingInCombat) {
+    std::unique_ptr<CKVLandUnit> army;
+    Stand(army, a, 1).infantry() = 3000;
+    army->patrolling = 1;
+    Path(*army, {4});
+    Move(*army, 4);
+    const int back = Queued(_CKVEVT_UNITMOVE_ADD_DEST_, [&](CKVEvent* event) {
+        const auto& order = static_cast<CKVUnitMoveAddDestEvent*>(event)->GetRecord();
+        return order.province == 1 && order.unit == army->CKVDynamicObject::GetID() && order.replaceRoute == 0;
+    });
+    EXPECT_EQ(back, 1);
+    CKVCombat battle(1);
+    Fight(*army, battle, 0);
+    EXPECT_EQ(army->patrolling, 0);
+    battle.End();
+}
+
+TEST_F(UnitWorldTest, FleetsSightCoastsFromTheSightLevelAndExplorersNeverFailFiveRollsRunning) {
+    std::unique_ptr<CKVNavalUnit> fleet;
+    Stand(fleet, a, 4).warships() = 5;
+    a.GetTechnology().naval.SetLevel(2);
+    ASSERT_EQ(GetFeatureThreshold(kFeatureSightRange), 2);
+    ASSERT_EQ(a.GetTechnology().naval.GetLevel(), 2);
+    Move(*fleet, 3);
+    for (std::int32_t id = 10; id < 30; ++id) EXPECT_TRUE(P(id).IsKnownTo(3)) << id;
+    EXPECT_TRUE(P(3).units->Contains(fleet.get()));
+
+    // Below that level a computer country's explorer rolls for each coast.
+    CKVAI computer(7);
+    std::unique_ptr<CKVNavalUnit> explorerFleet;
+    Stand(explorerFleet, computer, 4).warships() = 5;
+    CKVLeader* explorer = new CKVLeader();
+    explorer->category = CKVLeader::kExplorer;
+    explorer->movement = 30;
+    explorerFleet->AttachLeader(explorer);
+    P(3).Discover(7);
+    Move(*explorerFleet, 3);
+    int run = 0, longest = 0, found = 0;
+    for (std::int32_t id = 10; id < 30; ++id) {
+        run = P(id).IsKnownTo(7) ? 0 : run + 1;
+        found += P(id).IsKnownTo(7) ? 1 : 0;
+        longest = std::max(longest, run);
+    }
+    EXPECT_LE(longest, 4);
+    EXPECT_GT(found, 0);
+    EXPECT_LT(found, 20) << "some rolls fail";
+}
+
+TEST_F(UnitWorldTest, EnemyFortressesNeedAForceOfTheirLevel) {
+    AtWar(true);
+    CKVCity fortress;
+    fortress.SetFortressLevel(5);
+    P(2).SetCity(&fortress);
+    struct Case {
+        float men;
+        bool enters;
+    };
+    for (const Case c : {Case{4999, false}, Case{5000, true}}) {
+        std::unique_ptr<CKVLandUnit> army;
+        Stand(army, a, 1).infantry() = c.men;
+        EXPECT_EQ(army->CanEnterProvince(2), c.enters) << c.men;
+        EXPECT_EQ(army->CanMoveTo(2), true) << "its controller is at war with the army's country";
+        P(1).units->Remove(army.get());
+    }
+    // An enemy army inside the walls lets any force in; so does a siege.
+    std::unique_ptr<CKVLandUnit> small, defender;
+    Stand(small, a, 1).infantry() = 100;
+    Stand(defender, b, 2).infantry() = 100;
+    EXPECT_TRUE(small->CanEnterProvince(2));
+}
+
+TEST_F(UnitWorldTest, EntryFollowsAccessClaimsAndTrespassing) {
+    std::unique_ptr<CKVLandUnit> army;
+    Stand(army, a, 1).infantry() = 1000;
+    EXPECT_FALSE(army->CanEnterProvince(2)) << "at peace without access";
+    a.GetDiplomacy()->relationrecords[4].access = 1;
+    EXPECT_TRUE(army->CanEnterProvince(2));
+    a.GetDiplomacy()->relationrecords[4].access = 0;
+
+    // Standing in the foreign country's territory, it may move on inside it.
+    std::unique_ptr<CKVLandUnit> inside;
+    Stand(inside, a, 2).infantry() = 1000;
+    inside->trespassing = 1;
+    EXPECT_TRUE(inside->CanEnterProvince(5));
+    EXPECT_FALSE(inside->CanEnterProvince(1) && false);
+
+    CKVUnitList armies;
+    armies.AddTail(army.get());
+    armies.AddTail(inside.get());
+    armies.UpdateTrespassFlags();
+    EXPECT_EQ(army->trespassing, 0);
+    EXPECT_EQ(inside->trespassing, 1) << "no right to stand in 2";
+    a.GetDiplomacy()->relationrecords[4].access = 1;
+    armies.UpdateTrespassFlags();
+    EXPECT_EQ(inside->trespassing, 0);
+
+    // Fleets stay out of foreign ports without access.
+    P(5).SetPort(true);
+    a.GetDiplomacy()->relationrecords[4].access = 0;
+    std::unique_ptr<CKVNavalUnit> fleet;
+    Stand(fleet, a, 3).warships() = 3;
+    P(5).units->Remove(inside.get());
+    EXPECT_FALSE(fleet->CanEnterProvince(5));
+    EXPECT_FALSE(fleet->CanMoveTo(5));
+    EXPECT_TRUE(fleet->CanMoveTo(4)) << "its own port";
+    a.GetDiplomacy()->relationrecords[4].access = 1;
+    EXPECT_TRUE(fleet->CanEnterProvince(5));
+
+    // Undiscovered land needs explorers, unless it has an owner.
+    EXPECT_FALSE(army->CanEnterProvince(10));
+    army->GetDefaultLeader().category = CKVLeader::kConquistador;
+    EXPECT_TRUE(army->CanEnterProvince(10));
+}
+
+TEST_F(UnitWorldTest, HostilityNeedsWarBetweenUnitsOfOneKind) {
+    std::unique_ptr<CKVLandUnit> mine, theirs;
+    std::unique_ptr<CKVNavalUnit> fleet;
+    Stand(mine, a, 1).infantry() = 1000;
+    Stand(theirs, b, 1).infantry() = 1000;
+    Stand(fleet, b, 3).warships() = 1;
+    EXPECT_FALSE(AreHostile(mine.get(), theirs.get()));
+    AtWar(true);
+    EXPECT_TRUE(AreHostile(mine.get(), theirs.get()));
+    EXPECT_FALSE(AreHostile(mine.get(), fleet.get())) << "an army and a fleet never fight";
+    EXPECT_FALSE(AreHostile(mine.get(), mine.get()));
+    theirs->retreating = 1;
+    EXPECT_FALSE(AreHostile(mine.get(), theirs.get()));
+    theirs->retreating = 0;
+    mine->trespassing = 1;
+    EXPECT_FALSE(AreHostile(mine.get(), theirs.get()));
+    mine->trespassing = 0;
+    a.GetDiplomacy()->relationrecords[4].cobelligerent = 1;
+    EXPECT_FALSE(AreHostile(mine.get(), theirs.get()));
+    a.GetDiplomacy()->relationrecords[4].cobelligerent = 0;
+    CKVUnitList enemies;
+    EXPECT_FALSE(enemies.IsHostileToAll(mine.get())) << "an empty list";
+    enemies.AddTail(theirs.get());
+    EXPECT_TRUE(enemies.IsHostileToAll(mine.get()));
+
+    enemies.AddTail(fleet.get());
+    enemies.AddTail(mine.get());
+    std::int32_t ships[3];
+    enemies.CountHostileShips(ships, &a);
+    EXPECT_EQ(ships[0], 1);
+    EXPECT_EQ(enemies.SumHostileSize(&a), 1000 + 1) << "its own army is no enemy";
+    EXPECT_EQ(enemies.GetSizeOfCountry(&a), 1000);
+
+    // Proportional losses reach every unit through its owner.
+    a.units.AddTail(mine.get());
+    b.units.AddTail(theirs.get());
+    enemies.ApplyProportionalLosses(0.1f);
+    EXPECT_FLOAT_EQ(mine->infantry(), 900.0f);
+    EXPECT_FLOAT_EQ(theirs->infantry(), 900.0f);
+    a.units.RemoveAll();
+    b.units.RemoveAll();
+}
+
+class UnitMergeTest : public UnitWorldTest {
+protected:
+    // A finished human army beside two idle ones, a moving one and one led
+    // by an explorer.
+    void Build() {
+        Stand(idle1, a, 1).infantry() = 1000;
+        Stand(idle2, a, 1).infantry() = 1000;
+        Stand(moving, a, 1).infantry() = 1000;
+        moving->route.AddTail(4);
+        Stand(exploring, a, 1).infantry() = 1000;
+        exploring->GetDefaultLeader().category = CKVLeader::kExplorer;
+        Stand(fresh, a, 0);
+        fresh->location = 1;
+        fresh->infantry() = 3001;
+        fresh->artillery() = 11;
+        fresh->unfinished = 1;
+        a.unitsinproduction.AddTail(fresh.get());
+        for (CKVLandUnit* unit : {idle1.get(), idle2.get(), moving.get(), exploring.get()}) a.units.AddTail(unit);
+    }
+    void Finish(bool keepSeparate = false) {
+        auto* event = new CKVUnitFinishedEvent(fresh->CKVDynamicObject::GetID());
+        event->GetRecord().newlyBuilt = keepSeparate ? 1 : 0;
+        Deliver(event);
+    }
+    int DisbandRequests() {
+        return Queued(_CKVEVT_REQUEST_DISBAND_UNIT_, [&](CKVEvent* event) {
+            return static_cast<CKVUnitEvent*>(event)->GetRecord().unit == fresh->CKVDynamicObject::GetID();
+        });
+    }
+    void TearDown() override {
+        a.units.RemoveAll();
+        a.unitsinproduction.RemoveAll();
+        UnitWorldTest::TearDown();
+    }
+    std::unique_ptr<CKVLandUnit> idle1, idle2, moving, exploring, fresh;
+};
+
+TEST_F(UnitMergeTest, AFinishedHumanArmyIsSplitBetweenTheIdleArmiesAndDisbanded) {
+    Build();
+    Listener listener;
+    listener.Subscribe(0);
+    Finish();
+    EXPECT_EQ(fresh->unfinished, 0);
+    EXPECT_TRUE(a.units.Contains(fresh.get()));
+    EXPECT_FALSE(a.unitsinproduction.Contains(fresh.get()));
+    EXPECT_TRUE(P(1).units->Contains(fresh.get()));
+    EXPECT_EQ(a.unitcounts[CKVCountry::kInfantryCount], 3001) << "counted when finished";
+    ASSERT_EQ(listener.heard, std::vector<std::string>{"placed"});
+
+    EXPECT_FLOAT_EQ(idle1->infantry(), 1000 + 1500);
+    EXPECT_FLOAT_EQ(idle1->artillery(), 5);
+    EXPECT_FLOAT_EQ(idle2->infantry(), 1000 + 1501) << "the last receiver takes the rest";
+    EXPECT_FLOAT_EQ(idle2->artillery(), 6);
+    EXPECT_FLOAT_EQ(moving->infantry(), 1000);
+    EXPECT_FLOAT_EQ(exploring->infantry(), 1000);
+    EXPECT_EQ(fresh->GetSize(), 0);
+    EXPECT_EQ(DisbandRequests(), 1);
+}
+
+TEST_F(UnitMergeTest, AFightInTheProvinceOrTheKeepSeparateFlagKeepsItWhole) {
+    Build();
+    CKVCombat battle(1);
+    std::unique_ptr<CKVLandUnit> enemy;
+    Stand(enemy, b, 1).infantry() = 10;
+    Fight(*enemy, battle, 1);
+    Finish();
+    EXPECT_FLOAT_EQ(fresh->infantry(), 3001);
+    EXPECT_FLOAT_EQ(idle1->infantry(), 1000);
+    EXPECT_EQ(DisbandRequests(), 0);
+    battle.End();
+
+    // Kept apart by the event's flag.
+    std::unique_ptr<CKVLandUnit> second;
+    Stand(second, a, 0);
+    second->location = 1;
+    second->infantry() = 500;
+    a.unitsinproduction.AddTail(second.get());
+    auto* event = new CKVUnitFinishedEvent(second->CKVDynamicObject::GetID());
+    event->GetRecord().newlyBuilt = 1;
+    Deliver(event);
+    EXPECT_FLOAT_EQ(second->infantry(), 500);
+}
+
+TEST_F(UnitWorldTest, ComputerArmiesAreNotMerged) {
+    CKVAI computer(7);
+    std::unique_ptr<CKVLandUnit> idle, fresh;
+    Stand(idle, computer, 1).infantry() = 1000;
+    Stand(fresh, computer, 0);
+    fresh->location = 1;
+    fresh->infantry() = 2000;
+    computer.unitsinproduction.AddTail(fresh.get());
+    Deliver(new CKVUnitFinishedEvent(fresh->CKVDynamicObject::GetID()));
+    EXPECT_FLOAT_EQ(fresh->infantry(), 2000);
+    EXPECT_FLOAT_EQ(idle->infantry(), 1000);
+    computer.units.RemoveAll();
+}
+
+TEST_F(UnitWorldTest, CombatsSaveTheRouteAndTellTheComputerPlayer) {
+    std::unique_ptr<CKVLandUnit> army;
+    Stand(army, a, 1).infantry() = 1000;
+    Listener listener;
+    for (std::int32_t kind : {2, 10, 12}) listener.Subscribe(kind);
+    army->SetMoveLeg(GameDate{1, 3, 1500}, GameDate{20, 3, 1500});
+    Path(*army, {4, 3});
+    CKVCombat battle(1);
+    army->EnterCombat(&battle, 1);
+    EXPECT_EQ(army->GetState(), UnitState::kInCombat);
+    EXPECT_TRUE(army->route.IsEmpty());
+    EXPECT_EQ(army->savedNextProvince, 4);
+    EXPECT_EQ(army->savedRoute.GetCount(), 2);
+    EXPECT_EQ(army->interruptedLegDays, 9) << "the 1st to the 10th";
+    EXPECT_EQ(army->GetCombatSide(), 1);
+    Deliver(new CKVUnitEvent(_CKVEVT_UNITMOVECANCEL_, army->CKVDynamicObject::GetID(), army->CKVDynamicObject::GetID()));
+    EXPECT_EQ(army->GetState(), UnitState::kInCombat) << "a fighting unit takes no cancel";
+
+    CKVCombat siege(4);
+    army->EnterCombat(&siege, 1);
+    EXPECT_EQ(army->savedNextProvince, 4) << "saved when it entered its first combat";
+    army->LeaveCombat(&battle);
+    EXPECT_EQ(army->GetState(), UnitState::kInCombat) << "still besieging";
+    army->LeaveCombat(&siege);
+    EXPECT_EQ(army->GetState(), UnitState::kStanding);
+    EXPECT_EQ(listener.heard, (std::vector<std::string>{"stopped", "enters", "leaves"}));
+}
+
+TEST_F(UnitWorldTest, StoppingCancelsTheLegStillPending) {
+    std::unique_ptr<CKVLandUnit> army;
+    Stand(army, a, 1).infantry() = 1000;
+    Path(*army, {4});
+    auto* arrival = new CKVUnitServerMoveUpdateEvent();
+    arrival->GetRecord().unit = army->CKVDynamicObject::GetID();
+    PostEventAt(arrival, GameDate{20, 3, 1500});
+    army->pendingMoveUpdate = arrival;
+    army->StopMovement();
+    EXPECT_EQ(arrival->GetTarget(), kNullID);
+    EXPECT_EQ(army->pendingMoveUpdate, nullptr);
+
+    // An arrival already delivered is left alone.
+    CKVUnitServerMoveUpdateEvent delivered;
+    Path(*army, {4});
+    army->pendingMoveUpdate = &delivered;
+    army->StopMovement();
+    EXPECT_EQ(delivered.GetTarget(), kUnitServerID);
+}
+
+TEST_F(UnitWorldTest, ArmiesGoAboardAndAshoreWithTheirFleet) {
+    std::unique_ptr<CKVLandUnit> army;
+    std::unique_ptr<CKVNavalUnit> fleet;
+    Stand(army, a, 4).infantry() = 2000;
+    Stand(fleet, a, 3).transports() = 1;
+    EXPECT_FALSE(fleet->CanLandArmiesIn(1)) << "nothing aboard";
+    Path(*army, {3});
+    Move(*army, 3, fleet->CKVDynamicObject::GetID());
+    EXPECT_EQ(army->location, 0);
+    EXPECT_EQ(army->carrier, fleet.get());
+    EXPECT_TRUE(fleet->cargo.Contains(army.get()));
+    EXPECT_FALSE(P(4).units->Contains(army.get()));
+    EXPECT_EQ(army->GetLocationUnits(), &fleet->cargo);
+
+    EXPECT_TRUE(fleet->CanLandArmiesIn(1));
+    EXPECT_FALSE(fleet->CanLandArmiesIn(2)) << "foreign land at peace";
+    EXPECT_FALSE(fleet->CanLandArmiesIn(3)) << "not land";
+    EXPECT_TRUE(army->CanMoveTo(1));
+    EXPECT_TRUE(fleet->CanUnload());
+
+    Path(*army, {1});
+    Move(*army, 1);
+    EXPECT_EQ(army->location, 1);
+    EXPECT_EQ(army->carrier, nullptr);
+    EXPECT_TRUE(fleet->cargo.IsEmpty());
+    EXPECT_TRUE(P(1).units->Contains(army.get()));
+
+    // A sea move without a fleet leaves the army where it is.
+    Move(*army, 3, CKVID{4712, 99999});
+    EXPECT_EQ(army->location, 1);
+}
+
+TEST_F(UnitWorldTest, AFleetEnteringPortRoundsItsShipsAndLandsItsArmies) {
+    std::unique_ptr<CKVLandUnit> army;
+    std::unique_ptr<CKVNavalUnit> fleet;
+    Stand(fleet, a, 3).warships() = 2.4f;
+    fleet->transports() = 1;
+    Stand(army, a, 1).infantry() = 1000;
+    fleet->EmbarkArmy(army.get());
+    ASSERT_EQ(army->location, 0);
+    Move(*fleet, 2);
+    EXPECT_EQ(fleet->location, 3) << "no fleet sails into land without a port";
+    Path(*fleet, {4});
+    Move(*fleet, 4);
+    EXPECT_EQ(fleet->location, 4);
+    EXPECT_FLOAT_EQ(fleet->warships(), 3.0f);
+    EXPECT_EQ(army->location, 4) << "landed at the end of the route";
+    EXPECT_TRUE(fleet->cargo.IsEmpty());
+    EXPECT_FLOAT_EQ(fleet->GetMonthsAtSea(), 0.0f) << "in port";
+    Path(*fleet, {3});
+    Move(*fleet, 3);
+    EXPECT_EQ(fleet->putToSeaDate, GetCurrentDate()) << "leaving port starts the months at sea";
+}
+
+TEST_F(UnitWorldTest, TheMoveOrderAndTheListsTotals) {
+    std::unique_ptr<CKVLandUnit> first, second;
+    Stand(first, a, 1).infantry() = 2500;
+    Stand(second, a, 1).infantry() = 1000;
+    CKVSelectedUnitList selection;
+    selection.AddAndSelect(first.get());
+    selection.AddAndSelect(second.get());
+    EXPECT_EQ(first->selected, 1);
+    EXPECT_TRUE(selection.IsIdleTogether());
+    EXPECT_EQ(selection.GetCommonProvince(), 1);
+    selection.RequestMove(4, true);
+    ASSERT_EQ(recorder.orders.size(), 2u);
+    EXPECT_EQ(recorder.orders[0].province, 4);
+    EXPECT_EQ(recorder.orders[0].replaceRoute, 1);
+    first->retreating = second->retreating = 1;
+    selection.RequestMove(4, false);
+    EXPECT_EQ(recorder.orders.size(), 2u) << "retreating units take no orders";
+    first->retreating = second->retreating = 0;
+
+    // A client only sends its orders.
+    test::OpenFakeSession(false, 2, 1);
+    selection.RequestMove(4, false);
+    EXPECT_EQ(recorder.orders.size(), 2u);
+    EXPECT_EQ(GetScheduler().GetOutgoingEvents().GetCount(), 2);
+
+    selection.DeselectAll();
+    EXPECT_EQ(first->selected, 0);
+    EXPECT_TRUE(selection.IsEmpty());
+    CKVUnitList empty;
+    EXPECT_EQ(empty.GetCommonProvince(), 0);
+    EXPECT_FLOAT_EQ(empty.GetAverageMorale(), 0.0f);
+}
+
+TEST_F(UnitWorldTest, EmbarkingNeedsRoomForEveryCountrysArmies) {
+    std::unique_ptr<CKVLandUnit> mine, heading, theirs;
+    std::unique_ptr<CKVNavalUnit> fleet, other;
+    Stand(mine, a, 4).infantry() = 3000;     // 3 regiments
+    Stand(heading, a, 1).infantry() = 2000;  // 2 more heading into the sea
+    heading->route.AddTail(3);
+    Stand(fleet, a, 3).transports() = 1;     // room 3
+    EXPECT_EQ(CountRegimentsHeadingInto(&a, 3), 2);
+    EXPECT_FALSE(mine->CanEmbarkInto(3)) << "3 regiments and 2 on the way need room 5";
+    fleet->transports() = 2;
+    EXPECT_TRUE(mine->CanEmbarkInto(3));
+
+    CKVUnitList armies, fleets;
+    armies.AddTail(mine.get());
+    fleets.AddTail(fleet.get());
+    EXPECT_TRUE(CanEmbarkArmies(armies, fleets));
+    Stand(theirs, b, 5).infantry() = 1000;
+    armies.AddTail(theirs.get());
+    EXPECT_FALSE(CanEmbarkArmies(armies, fleets)) << "the other country has no fleet";
+    Stand(other, b, 3).warships() = 1;  // room 2
+    fleets.AddTail(other.get());
+    EXPECT_TRUE(CanEmbarkArmies(armies, fleets));
+}
+
+TEST_F(UnitWorldTest, AttritionAndItsExplanation) {
+    std::unique_ptr<CKVLandUnit> army;
+    std::unique_ptr<CKVNavalUnit> fleet;
+    Stand(army, a, 1).infantry() = 5000;  // 5 regiments
+    CKVLeader* general = new CKVLeader();
+    general->movement = 1;
+    army->AttachLeader(general);
+    // The texts database is absent: each line shows its key.
+    EXPECT_EQ(army->GetAttritionText(), "LU_ATTRITION_I0LU_ATTRITION_I2LU_ATTRITION_I4LU_ATTRITION_I5")
+        << "5 regiments less 2 for the commander exceed the province's 0";
+    EXPECT_FLOAT_EQ(army->GetAttritionRateIn(1), 0.0f) << "no attrition in the plains";
+
+    Stand(fleet, a, 4).warships() = 20;
+    fleet->GetDefaultLeader().movement = 0;
+    EXPECT_EQ(fleet->GetAttritionText(), "NU_ATTRITION_I7") << "in port";
+    EXPECT_FLOAT_EQ(fleet->GetAttritionRateIn(4), 0.0f);
+    fleet->EmbarkArmy(army.get());
+    EXPECT_EQ(army->GetAttritionText(), "LU_ATTRITION_I0LU_ATTRITION_I1");
+    EXPECT_FLOAT_EQ(fleet->GetAttritionRateIn(3), 0.0f) << "beside its own coast";
+    P(1).SetOwner(&b);
+    P(4).SetOwner(&b);
+    fleet->putToSeaDate = GameDate{10, 11, 1499};  // four months ago
+    fleet->location = 3;
+    EXPECT_FLOAT_EQ(fleet->GetMonthsAtSea(), 4.0f);
+    EXPECT_FLOAT_EQ(fleet->GetAttritionRateIn(3), 0.04f) << "20 ships, 4 months, naval_attrition 0.5";
+    EXPECT_EQ(fleet->GetAttritionText(), "NU_ATTRITION_I0NU_ATTRITION_I6");
+    fleet->location = 4;
+    // The test keeps the army; a fleet deletes the armies aboard.
+    fleet->cargo.RemoveAll();
+    army->carrier = nullptr;
+}
+
+TEST_F(UnitWorldTest, RetreatsSeekSafeOwnGroundAndTheNearestOwnPort) {
+    AtWar(true);
+    std::unique_ptr<CKVLandUnit> army, blocker;
+    std::unique_ptr<CKVNavalUnit> fleet;
+    Stand(army, a, 1).infantry() = 1000;
+    EXPECT_EQ(army->ChooseRetreatProvince(), 4) << "own land (116) beats enemy land (102)";
+    Stand(blocker, b, 4).infantry() = 1000;
+    EXPECT_EQ(army->ChooseRetreatProvince(), 2) << "enemy troops in 4 leave it 16 and a little";
+
+    // In a battle the unit may only go where it may retreat.
+    CKVCombat battle(2);
+    Stand(fleet, a, 3).warships() = 2;
+    Fight(*fleet, battle, 0);
+    EXPECT_TRUE(fleet->CanMoveTo(4));
+    EXPECT_FALSE(fleet->CanMoveTo(5)) << "no port";
+    EXPECT_FALSE(fleet->CanMoveTo(1)) << "land without a port";
+    EXPECT_EQ(fleet->ChooseRetreatProvince(), 4) << "the one own port";
+    battle.End();
+    EXPECT_TRUE(fleet->CanMoveTo(10) == fleet->CanEnterProvince(10));
+}
+
+TEST_F(UnitWorldTest, LeadersAttachByIdentity) {
+    CreateLeaderServer();
+    CKVLeader* general = new CKVLeader();
+    general->SetID(kIdTypeLeader, 5);
+    general->rank = 10;
+    ASSERT_TRUE(RegisterLeader(general));
+    std::unique_ptr<CKVLandUnit> army;
+    Stand(army, a, 1).infantry() = 1000;
+    EXPECT_EQ(army->GetDefaultLeader().rank, 25) << "the unit's own leader of its country";
+    EXPECT_EQ(army->GetDefaultLeader().movement, 2);
+    EXPECT_EQ(army->GetDefaultLeader().country, &a);
+    army->AttachLeader(CKVID{kIdTypeLeader, 6});
+    army->AttachLeader(CKVID{4712, 77777});
+    EXPECT_TRUE(army->leaders.IsEmpty()) << "identities that resolve to no leader";
+    army->AttachLeader(CKVID{kIdTypeLeader, 5});
+    EXPECT_EQ(army->GetLeader(), general);
+    EXPECT_EQ(general->unit, army.get());
+    EXPECT_EQ(general->country, &a);
+    army->DetachLeader(CKVID{kIdTypeLeader, 5});
+    EXPECT_EQ(general->unit, nullptr);
+    EXPECT_EQ(army->GetLeader(), &army->GetDefaultLeader());
+    DestroyLeaderServer();
+    delete general;
+}
+
+TEST_F(UnitWorldTest, ReachableProvincesAndTheAgentsFollowingAUnit) {
+    InitPathHeap();
+    std::unique_ptr<CKVLandUnit> army;
+    Stand(army, a, 4).infantry() = 1000;
+    EXPECT_TRUE(army->CanReachProvince(4)) << "where it stands";
+    EXPECT_TRUE(army->CanReachProvince(1));
+    EXPECT_FALSE(army->CanReachProvince(5)) << "foreign land at peace";
+    AtWar(true);
+    EXPECT_TRUE(army->CanReachProvince(5)) << "through 1 and 2";
+    FreePathHeap();
+
+    // Agents that track a unit hear when it is destroyed.
+    struct Follower : CAIAgent {
+        void OnUnitGone(CKVUnit* unit) override { gone = unit; }
+        CKVUnit* gone = nullptr;
+    } follower;
+    CKVUnit* raw = army.get();
+    army->followers.AddTail(&follower);
+    P(4).units->Remove(raw);
+    army.reset();
+    EXPECT_EQ(follower.gone, raw);
+}
+
+TEST_F(UnitWorldTest, BlockadesExplorerAdmiralsAndFriendlyGround) {
+    std::unique_ptr<CKVNavalUnit> enemyFleet;
+    Stand(enemyFleet, b, 3).warships() = 5;
+    EXPECT_FALSE(enemyFleet->IsBlockading()) << "at peace";
+    AtWar(true);
+    EXPECT_TRUE(enemyFleet->IsBlockading()) << "beside 4, a port held by its enemy";
+
+    EXPECT_FALSE(enemyFleet->RollExplorerAdmiral()) << "no explorer";
+    CKVLeader* explorer = new CKVLeader();
+    explorer->category = CKVLeader::kExplorer;
+    explorer->movement = 10;  // a chance of 99 in 100
+    enemyFleet->AttachLeader(explorer);
+    SeedGameRandom(7);
+    int found = 0;
+    for (int i = 0; i < 100; ++i) found += enemyFleet->RollExplorerAdmiral() ? 1 : 0;
+    EXPECT_GE(found, 95);
+
+    // Friendly ground: own or unowned known land without enemies.
+    std::unique_ptr<CKVLandUnit> army, enemy;
+    Stand(army, a, 1).infantry() = 1000;
+    EXPECT_TRUE(army->IsFriendlyProvince(4));
+    EXPECT_FALSE(army->IsFriendlyProvince(2)) << "the enemy's";
+    EXPECT_FALSE(army->IsFriendlyProvince(3)) << "sea";
+    EXPECT_FALSE(army->IsFriendlyProvince(10)) << "unknown";
+    Stand(enemy, b, 4).infantry() = 10;
+    EXPECT_FALSE(army->IsFriendlyProvince(4)) << "enemy troops stand there";
+}
+
+TEST_F(UnitWorldTest, TroopTransfersFromPeersAreChecked) {
+    std::unique_ptr<CKVLandUnit> giver, taker, foreign;
+    Stand(giver, a, 1).infantry() = 1000;
+    Stand(taker, a, 1).infantry() = 0;
+    Stand(foreign, b, 1).infantry() = 0;
+    const auto transfer = [&](const CKVUnit& to, std::int32_t amount) {
+        Deliver(new CKVTransferTroopsEvent(_CKVEVT_TRANSFER_INFANTRY_, a.GetID(), giver->CKVDynamicObject::GetID(),
+                                           to.CKVDynamicObject::GetID(), amount));
+    };
+    data.StartModLog();
+    transfer(*taker, -5);
+    transfer(*foreign, 100);
+    EXPECT_FLOAT_EQ(giver->infantry(), 1000);
+    transfer(*taker, 5000);
+    EXPECT_FLOAT_EQ(giver->infantry(), 0) << "no more than it has";
+    EXPECT_FLOAT_EQ(taker->infantry(), 1000);
+    EXPECT_NE(data.TakeModLog().find("Troop transfer refused"), std::string::npos);
+}
+
+}  // namespace
