@@ -15,7 +15,7 @@ namespace {
 
 // The first landed country, knowing its provinces and their neighbours,
 // with the money and envoys to act.
-CKVCountry& Asker(SampleCountries& world) {
+CKVCountry& Asker(SampleWorld& world) {
     CKVCountry& c = *GetCountryByIndex(world.landed.front());
     for (auto it = c.ownedprovinces.Begin(); it.IsValid(); it.Advance()) {
         CProvince* p = GetProvince(it.Get());
@@ -29,7 +29,7 @@ CKVCountry& Asker(SampleCountries& world) {
 }
 
 void BM_ProvinceChecksSweep(benchmark::State& state) {
-    SampleCountries world;
+    SampleWorld world;
     CKVCountry& c = Asker(world);
     std::int32_t yes = 0;
     for (auto _ : state) {
@@ -43,7 +43,7 @@ void BM_ProvinceChecksSweep(benchmark::State& state) {
 }
 
 void BM_CountryChecksSweep(benchmark::State& state) {
-    SampleCountries world;
+    SampleWorld world;
     CKVCountry& c = Asker(world);
     const std::int32_t count = GetCountryCount();
     std::int32_t yes = 0;

@@ -29,35 +29,9 @@
 
 namespace {
 
-void Occupy(std::int32_t owner, std::int32_t by) {
-    const std::int32_t id = GetCountryByIndex(owner)->ownedprovinces.GetHeadItem();
-    GetProvince(id)->SetController(GetCountryByIndex(by));
-}
-
-// Four landed countries against four, with battles won both ways and one
-// province of each side held by the other.
-CKVWar* FourAgainstFour(const std::vector<std::int32_t>& landed) {
-    auto* war = new CKVWar();
-    war->SetAttackers(std::make_unique<CKVAlliance>(kAllianceWarSide));
-    war->SetDefenders(std::make_unique<CKVAlliance>(kAllianceWarSide));
-    for (std::size_t i = 0; i < 4; ++i) {
-        war->Attackers()->members.AddTail(landed[i]);
-        war->Defenders()->members.AddTail(landed[i + 4]);
-    }
-    for (std::size_t a = 0; a < 4; ++a)
-        for (std::size_t d = 4; d < 8; ++d) {
-            war->AddPoints(landed[a], landed[d], static_cast<std::int32_t>(3 + a + d));
-            war->AddPoints(landed[d], landed[a], static_cast<std::int32_t>(1 + d - a));
-        }
-    Occupy(landed[4], landed[0]);
-    Occupy(landed[1], landed[5]);
-    GetWarList().AddTail(war);
-    return war;
-}
-
 void BM_GetWarScoreFor(benchmark::State& state) {
-    SampleCountries world;
-    CKVWar* war = FourAgainstFour(world.landed);
+    SampleWorld world;
+    CKVWar* war = world.FourAgainstFour();
     const std::int32_t viewer = world.landed[0];
     std::int32_t score = 0;
     for (auto _ : state) {
@@ -67,14 +41,14 @@ void BM_GetWarScoreFor(benchmark::State& state) {
 }
 
 void BM_BuildDescription(benchmark::State& state) {
-    SampleCountries world;
-    CKVWar* war = FourAgainstFour(world.landed);
+    SampleWorld world;
+    CKVWar* war = world.FourAgainstFour();
     const std::int32_t viewer = world.landed[0];
     for (auto _ : state) benchmark::DoNotOptimize(war->BuildDescription(viewer, 0, 0));
 }
 
 void BM_CreateAndDeleteWar(benchmark::State& state) {
-    SampleCountries world;
+    SampleWorld world;
     for (auto _ : state) {
         auto* war = new CKVWar();
         war->SetAttackers(std::make_unique<CKVAlliance>(kAllianceWarSide));
