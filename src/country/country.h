@@ -20,6 +20,7 @@
 #include "world/country_technology.h"
 #include "world/religious_relations.h"
 
+class CKVAlliance;
 class CKVEvent;
 class CKVLandArea;
 class CKVPreferences;
@@ -608,7 +609,8 @@ public:
     CKVID missions[3] = {kNullID, kNullID, kNullID};
     CList<CKVID>* missionlist = nullptr;
 
-    // ==== Counters, capital and ports (country_counters.cpp) ================
+    // ==== Counters, capital and ports (country_counters.cpp) =========    // ======================================================================
+
     // Recounts the country's counters from the map; an occupier no longer
     // at war hands its provinces back.
     void UpdateCounters();
@@ -628,6 +630,78 @@ public:
     // Combats, blockades, supply, trespassing and stranded armies after a
     // change of war or access.
     void RefreshWarState();
+=======
+    // ==== Can-do checks ====================================================
+    // Pure queries the windows, the computer player and the rule servers
+    // ask before a command; an index or province that does not exist
+    // answers false. (country/diplomatic_permissions.cpp)
+    bool CanSendDiplomat(std::int32_t country) const;
+    bool IsReligiouslyRestrictedWith(std::int32_t country) const;
+    bool IsReligiousLeader() const;
+    bool IsNoDynastic() const;
+    bool CanInsult(std::int32_t country);
+    bool CanWarn(std::int32_t country);
+    bool CanGuarantee(std::int32_t country);
+    bool CanClaim(std::int32_t country);
+    // Action 18 state gift, 19 personal gift, 20 introduction; any other
+    // action asks no price.
+    bool CanImproveRelation(std::int32_t country, std::int32_t action);
+    bool CanOfferTradeAgreement(std::int32_t country) const;
+    bool CanRevokeMilitaryAccess(std::int32_t country) const;
+    bool CanCancelMilitaryAccess(std::int32_t country) const;
+    bool CanOfferVassalization(std::int32_t country) const;
+    bool CanCancelVassalization(std::int32_t country) const;
+    bool CanAnnex(std::int32_t country) const;
+    bool CanFormAlliance(std::int32_t country) const;
+    bool CanProposeDynasticAlliance(std::int32_t country) const;
+    bool CanInviteIntoOwnAlliance(std::int32_t country) const;
+    bool MayInviteIntoAlliance(const CKVID& alliance, std::int32_t country) const;
+    bool CanInviteToAlliance(std::int32_t country) const;
+    bool CanJoinAlliance(const CKVID& alliance) const;
+    bool CanBanFromAlliance(const CKVID& alliance, std::int32_t country) const;
+    // This country's military alliance, led by the leader, lets it go.
+    bool CanLeaveAlliance(std::int32_t leader) const;
+    bool CanDemandAnnexation(std::int32_t country) const;
+    bool CanDemandConversion(std::int32_t country) const;
+    bool HasNationalClaimOn(std::int32_t province) const;
+    bool MayEnterProvince(std::int32_t province) const;
+    // (country/settlement_checks.cpp)
+    bool MaySendMissionary(std::int32_t province);
+    // 0..99.
+    std::int32_t GetMissionaryChance(std::int32_t province) const;
+    bool CanBoostLand() const;
+    bool CanBoostNaval() const;
+    bool CanBoostInfra() const;
+    bool CanBoostTrade() const;
+    bool CanBoostStability() const;
+    bool IsManufactorySite(std::int32_t province) const;
+    bool CanBuildManufactory(std::int32_t province, std::int32_t kind);
+    // Facility 0 shipyard, 1 barrack, 2 bailiff, 3 city rights, 4
+    // courthouse; the price is not tested when priceWaived is set.
+    bool CanBuildFacility(std::int32_t province, std::int32_t facility, bool priceWaived);
+    // 0..6: the highest fortress level the land technology allows.
+    std::int32_t GetMaxFortressLevel() const;
+    bool CanExpandFortress(std::int32_t province);
+    // (country/military_checks.cpp)
+    // The continent of the capital has the whiteman penalty and fewer than
+    // five contacts were counted.
+    bool FailsWhitemanRule() const;
+    std::int32_t GetLandUnitModel() const;
+    std::int32_t GetNavalUnitModel() const;
+    std::int32_t GetProvinceManpower(std::int32_t province) const;
+    std::int32_t GetRecruitableMen(std::int32_t province);
+    std::int32_t GetRecruitableArtillery(std::int32_t province);
+    std::int32_t GetShipBuildCapacity(std::int32_t province);
+    bool CanRaiseInfantryIn(std::int32_t province);
+    bool CanRaiseCavalryIn(std::int32_t province);
+    bool CanRaiseArtilleryIn(std::int32_t province);
+    bool CanBuildWarshipInProvince(std::int32_t province);
+    bool CanBuildGalleyInProvince(std::int32_t province);
+    bool CanBuildTransportInProvince(std::int32_t province);
+    bool CanAffordArmy(std::int32_t infantry, std::int32_t cavalry, std::int32_t artillery);
+    bool CanAffordFleet(std::int32_t warships, std::int32_t galleys, std::int32_t transports);
+    bool CanRaiseArmy(std::int32_t province, std::int32_t infantry, std::int32_t cavalry, std::int32_t artillery);
+    bool CanBuildFleet(std::int32_t province, std::int32_t warships, std::int32_t galleys, std::int32_t transports);
     // ======================================================================
 
     // ==== Prices, inflation and badboy (country/prices.cpp) ==============
@@ -774,15 +848,81 @@ public:
     std::int32_t GetArmyGraphics() const;
     // ======================================================================
 
-    // ==== What the colonial map mode reads ================================
-    // Stand-in until colonisation and trading posts are built: the
-    // provinces for which CanColoniseProvince and CanPlaceTradingPost
-    // answer true, which tests and the game set.
-    struct MapFacts {
-        std::set<std::int32_t> colonisable;
-        std::set<std::int32_t> tradingPostSites;
-    } mapFacts;
+    // ==== Senders (country/country_senders.cpp) ===========================
+    // Each builds one command event, fills it and posts it in its mode;
+    // requests go to the rule servers, which check them again. None checks
+    // what its caller has checked, except where said.
+    // Two-country requests to the diplomacy server (302 to 314).
+    void SendInsult(std::int32_t other);
+    void SendClaim(std::int32_t other);
+    void SendOfferTradeAgreement(std::int32_t other);
+    void SendCancelTradeAgreement(std::int32_t other);
+    void SendAcceptTradeAgreement(std::int32_t offering);
+    void SendDeclineTradeAgreement(std::int32_t offering);
+    void SendAskMilitaryAccess(std::int32_t other);
+    void SendAcceptMilitaryAccess(std::int32_t asking);
+    void SendDeclineMilitaryAccess(std::int32_t asking);
+    void SendCancelMilitaryAccess(std::int32_t other);
+    void SendRevokeMilitaryAccess(std::int32_t other);
+    void SendWarning(std::int32_t other);
+    void SendGuarantee(std::int32_t other);
+    void SendReqRefusetrade(std::int32_t other);
+    void SendReqUnrefusetrade(std::int32_t other);
+    // Action 18 state gift, 19 personal gift, 20 introduction, with the
+    // price they cost; any other action at no price.
+    void SendReqRelation(std::int32_t action, std::int32_t other);
+    // Domestic requests.
+    bool SendReqDof();
+    void SendReqChangePolicy(std::int32_t slider, std::int32_t value);
+    // One value per religion of the religion database, at most 1024.
+    void SendReqChangeTolerance(const float* values, std::int32_t count);
+    void SendBoostStability();
+    void SendBoostTrade();
+    void SendBoostProduction();
+    void SendBoostLandTech();
+    void SendBoostNavalTech();
+    void SendRequestInvestmentChange(float land, float naval, float trade, float production, float stability);
+    // Nothing unless the manufactory may be built.
+    void SendReqBuildFacility(std::int32_t province, std::int32_t kind);
+    void SendReqStartExpandingFortress(std::int32_t province);
+    void SendReqStartBuildImprovement(std::int32_t province, std::int32_t improvement);
+    void SendExceptionalTaxes();
+    // A new army or fleet ordered in an own province (nothing elsewhere).
+    void SendBuildArmy(std::int32_t province, std::int32_t infantry, std::int32_t cavalry, std::int32_t artillery,
+                       const CKVID& unit, const CKVID& agent);
+    void SendBuildFleet(std::int32_t province, std::int32_t warships, std::int32_t galleys, std::int32_t transports,
+                        const CKVID& unit, const CKVID& agent);
+    // The chance in percent, 1..99, that a merchant sent now succeeds.
+    std::int32_t GetMerchantChance() const;
+    // Annexation (239 to 241), alliance (243 to 249), call-to-arms (254,
+    // 255) and peace-answer (250, 251) requests to the diplomacy server.
+    void SendReqOfferAnnexation(std::int32_t other);
+    void SendReqSetAnnexation(std::int32_t overlord);
+    void SendReqDeclineAnnexation(std::int32_t overlord);
+    void SendReqInviteAlliance(const CKVID& alliance, std::int32_t invited);
+    void SendReqAskjoinAlliance(const CKVID& alliance);
+    void SendReqBannedFromAlliance(const CKVID& alliance, std::int32_t banned);
+    void AcceptAllianceInvitation(const CKVID& alliance, std::int32_t inviter);
+    void AcceptAllianceJoinRequest(const CKVID& alliance, std::int32_t asker);
+    void SendReqDeclineAllianceOffer(const CKVID& alliance, std::int32_t inviter);
+    void SendReqDeclineAllianceJoin(const CKVID& alliance, std::int32_t asker);
+    void SendReqHonorAlliance(const CKVID& alliance, const CKVID& side, const CKVID& war, std::int32_t enemy,
+                              std::int32_t caller);
+    void SendReqDishonorAlliance(const CKVID& alliance, const CKVID& side, const CKVID& war, std::int32_t enemy,
+                                 std::int32_t caller);
+    void SendReqAcceptPeace(std::int32_t offerer, const CKVID& offer);
+    void SendReqDeclinePeace(std::int32_t offerer, const CKVID& offer);
+    // Founds an alliance of the type under a fresh identity on every
+    // machine, then invites the other country into it.
+    void ProposeAlliance(std::int32_t type, std::int32_t other);
+    // Sharing exploration: the ask costs a diplomat and blocks the other
+    // country for a month; the answers and the theft go as they are.
+    void SendAskShareExploration(std::int32_t other);
+    void SendAcceptShareExploration(std::int32_t asker);
+    void SendDeclineShareExploration(std::int32_t asker);
+    void SendStealExploration(std::int32_t victim);
     // ======================================================================
+
 };
 
 // The country of an index 0 to 1,000, null where there is none or the index
@@ -791,6 +931,11 @@ CKVCountry* GetCountryByIndex(std::int32_t index);
 // Puts a country into the table at its index (null empties the entry);
 // ignored outside 1..1,000.
 void SetCountryAtIndex(std::int32_t index, CKVCountry* country);
+// The member may leave the alliance: unless forced, a member at war
+// leaves only a royal marriage or a vassalization; nobody leaves while a
+// member is called to arms, nor the leader of an alliance with invitations
+// pending (a vassalization excepted).
+bool CanMemberLeave(const CKVAlliance* alliance, std::int32_t country, bool forced);
 // The distance recorded while either capital is unknown.
 inline constexpr float kUnknownCapitalDistance = 9999.0f;
 

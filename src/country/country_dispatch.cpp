@@ -137,16 +137,7 @@ int CKVCountry::ReleaseAI() { return 0; }
 bool CKVCountry::IsAIControlled() const { return false; }
 void CKVCountry::ConsiderReligionChange() { }
 void CKVCountry::ReservedHook() { }
-bool CKVCountry::CanBuildInfantry(std::int32_t province) { (void)province; return false; }
-bool CKVCountry::CanBuildCavalry(std::int32_t province) { (void)province; return false; }
-bool CKVCountry::CanBuildArtillery(std::int32_t province) { (void)province; return false; }
-bool CKVCountry::CanBuildWarships(std::int32_t province) { (void)province; return false; }
-bool CKVCountry::CanBuildGalleys(std::int32_t province) { (void)province; return false; }
-bool CKVCountry::CanBuildTransports(std::int32_t province) { (void)province; return false; }
-bool CKVCountry::CanConvertProvince(std::int32_t province) { (void)province; return false; }
 bool CKVCountry::MayTradeInCOT(std::int32_t cot) { (void)cot; return false; }
-bool CKVCountry::CanColoniseProvince(std::int32_t province) { return mapFacts.colonisable.count(province) != 0; }
-bool CKVCountry::CanPlaceTradingPost(std::int32_t province) { return mapFacts.tradingPostSites.count(province) != 0; }
 int CKVCountry::OnSetFlagName(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnCountryBroken(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnRequestNewMission(CKVEvent* /*event*/) { return kEventTaken; }
@@ -268,12 +259,6 @@ int CKVCountry::OnCancelConstruction(CKVEvent* /*event*/) { return kEventTaken; 
 int CKVCountry::OnSetMonarchSkillDate(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnCreateCOT(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnRemoveCOT(CKVEvent* /*event*/) { return kEventTaken; }
-bool CKVCountry::CanSendColonist(std::int32_t province) { (void)province; return false; }
-bool CKVCountry::CanSendTrader(std::int32_t province) { (void)province; return false; }
-bool CKVCountry::CanDeclareWar(std::int32_t country) { (void)country; return false; }
-bool CKVCountry::CanRefuseTrade(std::int32_t country) { (void)country; return false; }
-bool CKVCountry::CanAllowTrade(std::int32_t country) { (void)country; return false; }
-float CKVCountry::GetProductionSizeInProvince(std::int32_t province) { (void)province; return 0.0f; }
 std::int32_t CKVCountry::GetTotalInfantry() const { return unitcounts[kInfantryCount]; }
 std::int32_t CKVCountry::GetTotalCavalry() const { return unitcounts[kCavalryCount]; }
 std::int32_t CKVCountry::GetTotalArtillery() const { return unitcounts[kArtilleryCount]; }

@@ -12,6 +12,7 @@
 #include "core/event_record.h"
 #include "core/random.h"
 #include "country/country_creation.h"
+#include "country/country_senders.h"
 #include "country/countrydb.h"
 #include "country/event_kinds_economy.h"
 #include "country/event_kinds_military.h"
@@ -22,6 +23,7 @@
 #include "game/scenario_information.h"
 #include "military/combat.h"
 #include "military/unit.h"
+#include "military/unit_order_checks.h"
 #include "military/unit_orders.h"
 #include "ui/message_types.h"
 #include "world/Province.h"
@@ -449,7 +451,7 @@ int CKVRebels::OnTimerMonth(CKVEvent* event) {
             // The assault is rolled and ordered by the authority alone.
             if (authority && GetGameDifficulty() >= 4 &&
                 province->GetOwner()->GetTechnology().land.GetLevel() >= FirstAssaultLevel() &&
-                combat->kind == 4 && CanAssault(combat->sides[0].units) && RollRebelAssault(*unit)) {
+                combat->kind == 4 && CanAssault(combat->sides[0].units, *this) && RollRebelAssault(*unit)) {
                 CKVUnitList alone;
                 alone.AddTail(unit);
                 SendSiegeAssault(alone);

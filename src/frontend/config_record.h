@@ -13,6 +13,8 @@ struct ConfigRecord {
     // The player's name: the name of a hosted session and of the player in
     // one.
     std::string playerName;
+    // A peace may annex a country whose capital is held (non-zero: on).
+    std::int32_t conquerCapital = 1;
     // The game options the country rules read: difficulty 0 to 4 and the
     // base victory-points option (non-zero: on).
     std::int32_t difficulty = 2;
@@ -30,3 +32,6 @@ inline bool GetBaseVPSetting() { return GetConfigRecord().baseVP != 0; }
 void LoadConfig();
 // Writes the record to config.zrk. The stand-in writes nothing.
 void SaveConfig();
+
+// The conquer-capital option of the record.
+inline std::int32_t GetConquerCapitalSetting() { return GetConfigRecord().conquerCapital; }

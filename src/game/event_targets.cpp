@@ -372,16 +372,9 @@ std::int32_t CountOwnedCities(CKVCountry& country) {
     return cities;
 }
 
-std::int32_t GetMaxFortressLevel(const CKVCountry& country) {
-    std::int32_t level = 0;
-    for (std::int32_t i = 1; i <= 6; ++i)
-        if (country.GetTechnology().AllowsFeature(static_cast<TechFeature>(kFeatureFort1 + i - 1))) level = i;
-    return level;
-}
-
 void ResolveActionTargets(CKVGameEvent& event, CKVCommandList& action) {
     CKVCountry* c = event.currentCountry;
-    const std::int32_t maxFort = c != nullptr ? GetMaxFortressLevel(*c) : 0;
+    const std::int32_t maxFort = c != nullptr ? c->GetMaxFortressLevel() : 0;
     g_usedTargets.clear();
     for (auto it = action.Begin(); it.IsValid(); it.Advance()) ResolveCommand(*it.Get(), c, maxFort);
 }

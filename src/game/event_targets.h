@@ -46,5 +46,3 @@ CKVCountry* CommandCountry(std::int32_t index);
 bool CanEventAddFacility(std::int32_t province, std::int32_t building, const CKVCountry* country);
 // The cities in the country's provinces.
 std::int32_t CountOwnedCities(CKVCountry& country);
-// The highest fortress level the country's land technology allows, 0..6.
-std::int32_t GetMaxFortressLevel(const CKVCountry& country);

@@ -23,36 +23,6 @@ void RequestMove(CKVUnit& unit, std::int32_t province) {
     ExecuteEventOnHost(event);
 }
 
-bool CanMerge(const CKVUnitList& units) { return units.GetCount() >= 2; }
-
-void SendRequestMerge(const CKVUnitList& units) {
-    const auto* first = units.GetHead();
-    if (first == nullptr) return;
-    for (auto* node = first->next; node != nullptr; node = node->next) {
-        auto* event = new CKVUnitMergeEvent();
-        event->GetRecord().unit = first->item->GetID();
-        event->GetRecord().otherUnit = node->item->GetID();
-        ExecuteEventOnHost(event);
-    }
-}
-
-bool CanAssault(const CKVUnitList& units) {
-    for (auto it = units.Begin(); it.IsValid(); it.Advance())
-        if (it.Get() != nullptr && !it.Get()->IsRetreating()) return true;
-    return false;
-}
-
-void SendSiegeAssault(const CKVUnitList& units) {
-    for (auto it = units.Begin(); it.IsValid(); it.Advance()) {
-        const CKVUnit* unit = it.Get();
-        if (unit == nullptr || unit->siege == nullptr) continue;
-        const CKVCombat* combat = unit->battle != nullptr ? unit->battle : unit->siege;
-        if (combat->kind != 4) continue;
-        QueueEventOnHost(new CKVCombatEvent(_CKVEVT_SIEGE_ASSAULT_, kCombatServerID, 4, combat->GetID(),
-                                            GetCurrentDate()));
-    }
-}
-
 CKVCombat* GetCurrentCombat(const CKVUnit& unit) { return unit.battle != nullptr ? unit.battle : unit.siege; }
 
 void AddUnitToSide(CKVCombatant& side, CKVUnit& unit) {

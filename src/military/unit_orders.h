@@ -1,9 +1,9 @@
 // The unit orders and checks the game's own countries ask of the military
 // subsystem, and the manufactory roll of a revolt. Stand-ins until the
-// units' orders, the combats and the authority's servers are built: every
-// unit that is not retreating may merge and assault; a move, a merge and
-// an assault are asked of the servers as their orders give them; a
-// combat's side takes a unit into its list.
+// units' orders, the combats and the authority's servers are built: a move
+// is asked of the unit server as its order gives it; a combat's side takes
+// a unit into its list. (Merging and assaults: unit_order_checks.h and
+// country/country_senders.h.)
 #pragma once
 
 #include <cstdint>
@@ -20,15 +20,6 @@ bool IsUnitAvailableForOrders(const CKVUnit& unit);
 // A move to the province replacing the unit's route, asked of the unit
 // server (host-aware now); nothing for a retreating unit.
 void RequestMove(CKVUnit& unit, std::int32_t province);
-// Two or more units may merge.
-bool CanMerge(const CKVUnitList& units);
-// The first unit takes in every other (one request each, host-aware now).
-void SendRequestMerge(const CKVUnitList& units);
-// Some unit of the list may assault.
-bool CanAssault(const CKVUnitList& units);
-// An assault request (34) for every unit in a full siege (host-aware
-// queued).
-void SendSiegeAssault(const CKVUnitList& units);
 // The unit's current combat: its battle, else its siege.
 CKVCombat* GetCurrentCombat(const CKVUnit& unit);
 // The side takes the unit into its list; the sum of its units' weighted

@@ -198,7 +198,7 @@ bool CProvince::PassesSupplyFor(const CKVCountry* country) const {
     const CKVCountry* owner = GetOwner();
     if (owner == nullptr) return false;
     if (!HasAsAlly(owner, country) && !owner->IsAtWarWith(country->GetIndex())) return false;
-    if (IsCityBesieged(*this)) return HasAsAlly(GetBesieger(*this), country);
+    if (IsCityBesieged(*this)) return HasAsAlly(::GetBesieger(*this), country);
     return HasAsAlly(GetController(), country);
 }
 

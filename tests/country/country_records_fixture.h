@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -107,6 +108,18 @@ protected:
         in.current = current;
         if (!in.lexer->NextToken()) return -1;
         return reader(&in);
+    }
+
+    // A war of the countries on its two sides, in the global list.
+    static CKVWar* AddWar(std::initializer_list<std::int32_t> attackers,
+                          std::initializer_list<std::int32_t> defenders) {
+        auto* war = new CKVWar();
+        war->SetAttackers(std::make_unique<CKVAlliance>(kAllianceWarSide));
+        war->SetDefenders(std::make_unique<CKVAlliance>(kAllianceWarSide));
+        for (const std::int32_t a : attackers) war->Attackers()->members.AddTail(a);
+        for (const std::int32_t d : defenders) war->Defenders()->members.AddTail(d);
+        GetWarList().AddTail(war);
+        return war;
     }
 
     // The last report of the error box contains the text.

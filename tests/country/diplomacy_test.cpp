@@ -23,15 +23,6 @@ protected:
         return country.diplomacy->HandleEvent(&event);
     }
 
-    CKVWar* AddWar(std::initializer_list<std::int32_t> attackers, std::initializer_list<std::int32_t> defenders) {
-        auto* war = new CKVWar();
-        war->SetAttackers(std::make_unique<CKVAlliance>(kAllianceWarSide));
-        war->SetDefenders(std::make_unique<CKVAlliance>(kAllianceWarSide));
-        for (const std::int32_t a : attackers) war->Attackers()->members.AddTail(a);
-        for (const std::int32_t d : defenders) war->Defenders()->members.AddTail(d);
-        GetWarList().AddTail(war);
-        return war;
-    }
 };
 
 TEST_F(DiplomacyTest, ARelationWithOnlyATagTakesTwentyTimesTheNaturalRelation) {

@@ -503,11 +503,14 @@ TEST_F(SpecialCountryTest, OnTheHardestLevelRebelsBesiegingAFortressMayAssaultIt
     for (std::int32_t level = 0; level < 64 && assaultLevel < 0; ++level)
         if (LevelAllowsFeature(level, kFeatureAssault)) assaultLevel = level;
     if (assaultLevel < 0) GTEST_SKIP() << "no land level allows assaults";
-    owner.GetTechnology().land.SetLevel(assaultLevel);
-    ASSERT_EQ(owner.GetTechnology().land.GetLevel(), assaultLevel);
+    // The rebels take the highest land level less one: theirs must allow
+    // the assault too.
+    owner.GetTechnology().land.SetLevel(assaultLevel + 1);
+    ASSERT_EQ(owner.GetTechnology().land.GetLevel(), assaultLevel + 1);
     const std::int32_t id = owner.capital;
     test::SetRevoltRiskTo(*GetProvince(id), 10);
     CKVUnit* unit = Place(rebels, id, false, 0, 0, 20000);
+    unit->morale = 10.0f;  // a besieger in good heart
     CKVUnit* garrison = Place(owner, id, false, 0, 0, 1000);
     CKVCombat siege(4);
     siege.AssignNewID();

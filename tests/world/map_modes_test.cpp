@@ -53,6 +53,11 @@ protected:
         MapFixture::TearDown();
     }
     static int Colour(int id) { return GetProvince(id)->GetMapColour(); }
+    // Known to the country and on the coast of the sea zone 3.
+    void MakeColonisable(int id) {
+        GetProvince(id)->Discover(me->GetIndex());
+        GetProvince(id)->AddAdjacency(AdjacencyRecord{3, 0, 0});
+    }
     static int Offset(int id) { return GetProvince(id)->GetMapShadeOffset(); }
 
     CKVDipRelation& Toward(CKVCountry& from, int index) { return from.GetDiplomacy()->relationrecords[index]; }
@@ -111,8 +116,9 @@ TEST_F(MapModesTest, RelationsAndShadeRules) {
         {5, [&] { other->SetPermanentCasusBelli(10, false); Toward(*me, 11).military = 1; }, 2, 0, 18},
         {5, [&] { Toward(*me, 11).military = 0; Toward(*me, 11).casusbellilist.AddTail(new CKVCasusBelli); }, 2, 1, 18},
         {5, [] {}, 4, 26, 0},
-        {8, [&] { me->mapFacts.colonisable.insert(4); GetProvince(4)->SetCity(&city); }, 4, 0, 0},
-        {8, [&] { me->mapFacts.colonisable.clear(); me->mapFacts.tradingPostSites.insert(4); GetProvince(4)->mapFacts.hasTradingPost = true; }, 4, 0, 15},
+        // A coastal province the country knows, with a colony: colonisable.
+        {8, [&] { MakeColonisable(4); GetProvince(4)->SetCity(&city); }, 4, 0, 0},
+        {8, [&] { GetProvince(4)->mapFacts.hasTradingPost = true; }, 4, 0, 15},
         {8, [] {}, 5, 26, 15},
         {4, [&] { centre.slot = 5; GetProvince(1)->SetCOT(&centre); }, 1, 0, 15},
         {2, [] {}, 4, 0, 15},
@@ -194,7 +200,7 @@ TEST_F(MapModesTest, WithoutAReferenceCountryNoRelationShows) {
     EXPECT_EQ(Offset(2), 0);
     SetMapMode(999, 6);
     EXPECT_EQ(Colour(2), 3);
-    me->mapFacts.colonisable.insert(4);
+    MakeColonisable(4);
     SetMapMode(999, 8);
     EXPECT_EQ(Colour(4), 26);
     // An unknown mode still writes the border records.

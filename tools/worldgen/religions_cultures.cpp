@@ -149,6 +149,14 @@ std::string ReligionsFile() {
         text += std::string("\tsubgroup = ") + religion.subgroup + "\n";
         text += std::string("\tcolor = ") + religion.colour + "\n";
         text += religion.extra;
+        // Every religion names its missionaries' chance (0.05 to 0.2); a
+        // block that sets it or the penalty itself keeps its own.
+        const std::string extra = religion.extra;
+        const auto i = static_cast<int>(&religion - kReligions);
+        if (extra.find("missionary_placement_chance") == std::string::npos)
+            text += "\tmissionary_placement_chance = 0." + std::string(i % 2 == 0 ? "1" : "05") + "\n";
+        if (extra.find("missionary_placement_penalty") == std::string::npos)
+            text += std::string("\tmissionary_placement_penalty = ") + (i % 3 == 0 ? "yes" : "no") + "\n";
         text += "}\n";
     }
     return text;

@@ -233,6 +233,8 @@ void WriteGeography(World& world, const WorldModel& model) {
         } else {
             text += std::string("\tnatives = ") + kNativesTypes[i % std::size(kNativesTypes)] + "\n";
             text += "\trevolt_strength = 1.0\n";
+            // Colonies spread from colony to colony in every third land region.
+            if (i % 3 == 2) text += "\tcolonization_spread = yes\n";
         }
         text += "}\n";
     }

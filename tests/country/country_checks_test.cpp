@@ -1,0 +1,502 @@
+// The can-do checks of a country: diplomats and their errands, war,
+// movement, colonising and trading posts, missionaries, buildings and the
+// raising of troops and ships, and the unit orders.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/game_date.h"
+#include "country/country.h"
+#include "country/countrydb.h"
+#include "country/diplomacy.h"
+#include "country_records_fixture.h"
+#include "frontend/config_record.h"
+#include "game/alliance.h"
+#include "game/diplomatic_lists.h"
+#include "military/combat.h"
+#include "military/unit.h"
+#include "military/unit_order_checks.h"
+#include "world/Culture.h"
+#include "world/areas.h"
+#include "world/city.h"
+#include "world/technology.h"
+#include "world/terrain.h"
+#include "world/trading_post.h"
+#include "world/technology_fixture.h"
+
+namespace {
+
+constexpr std::int32_t kUs = 1;
+constexpr std::int32_t kThem = 2;
+
+// A small map: land provinces 1 to 9 and the sea zone 10. Continent 0 has
+// the whiteman penalty, continent 1 not; region 1 lets colonies spread.
+class CountryChecksTest : public test::CountryRecordsTest {
+protected:
+    void SetUp() override {
+        CountryRecordsTest::SetUp();
+        data.Write("db/map/terrains.txt", "plains = { type = land color = none }\nocean = { type = naval color = none }\n");
+        LoadTerrains();
+        data.Write("db/natives.txt", "tribes = { }\n");
+        data.Write("db/map/geography.txt",
+                   "continent = { tag = west whiteman_penalty = yes }\ncontinent = { tag = east }\n"
+                   "region = { tag = plain }\nregion = { tag = open colonization_spread = yes }\n"
+                   "area = { tag = a }\n");
+        CreateGeographyDB();
+        CreateProvinceArray();
+        for (std::int32_t id = 1; id <= 10; ++id) {
+            GetProvince(id)->SetTerrain(id == 10 ? 1 : 0);
+            GetProvince(id)->SetGeography(1, 0, -1);
+        }
+        LoadTechnologyTables();
+        us = &Make(kUs);
+        them = &Make(kThem);
+        us->diplomats = 1.0f;
+        us->treasury = 1000.0f;
+        us->manpower = 100.0f;
+        Own(1, *us);  // our capital
+        us->SetCapital(1);
+        Own(5, *them);
+        them->SetCapital(5);
+        GetProvince(5)->Discover(kUs);
+    }
+    void TearDown() override {
+        for (std::int32_t id = 1; id <= 10; ++id) {
+            GetProvince(id)->SetOwner(nullptr);
+            GetProvince(id)->SetController(nullptr);
+            GetProvince(id)->SetCity(nullptr);
+        }
+        countries.clear();
+        cities.clear();
+        FreeTechnologyTables();
+        DestroyProvinceArray();
+        DestroyGeographyDB();
+        DestroyTerrains();
+        CountryRecordsTest::TearDown();
+    }
+
+    static void Own(std::int32_t id, CKVCountry& c) {
+        GetProvince(id)->SetOwner(&c);
+        GetProvince(id)->SetController(&c);
+    }
+    // Adds b to a's neighbours and a to b's.
+    static void Link(std::int32_t a, std::int32_t b) {
+        AddNeighbour(a, b);
+        AddNeighbour(b, a);
+    }
+    static void AddNeighbour(std::int32_t a, std::int32_t b) {
+        CProvince& p = *GetProvince(a);
+        std::vector<AdjacencyRecord> records;
+        for (std::int32_t i = 0; i < p.GetNeighbourCount(); ++i) records.push_back(p.GetAdjacency(i));
+        records.push_back(AdjacencyRecord{b, 0, 0});
+        const auto n = static_cast<std::int32_t>(records.size());
+        p.SetAdjacencyRecords(n, n);
+        for (std::int32_t i = 0; i < n; ++i) p.SetAdjacency(i, records[static_cast<std::size_t>(i)]);
+    }
+    // A city of the population in the province (colony below 1000 by the
+    // default defines, a full city well above).
+    CKVCity& CityIn(std::int32_t id, float population, float fortress = 0.0f) {
+        cities.push_back(std::make_unique<CKVCity>());
+        CKVCity& city = *cities.back();
+        city.SetPopulation(population);
+        city.SetFortressLevel(fortress);
+        GetProvince(id)->SetCity(&city);
+        return city;
+    }
+    CKVDipRelation& Rec(CKVCountry& from, std::int32_t to) { return from.diplomacy->relationrecords[to]; }
+
+    // One row of a table: a change to the state, then the check asked of
+    // the argument.
+    struct Case {
+        const char* name;
+        std::function<void()> set;
+        std::int32_t arg;
+        bool expected;
+    };
+    static void Run(const std::vector<Case>& cases, const std::function<bool(std::int32_t)>& check) {
+        for (const Case& c : cases) {
+            c.set();
+            EXPECT_EQ(check(c.arg), c.expected) << c.name;
+        }
+    }
+
+    CKVCountry* us = nullptr;
+    CKVCountry* them = nullptr;
+    std::vector<std::unique_ptr<CKVCity>> cities;
+};
+
+TEST_F(CountryChecksTest, ADiplomatNeedsAnEnvoyTheCapitalKnownAndTheDate) {
+    const std::vector<Case> cases = {
+        {"one diplomat", [] {}, kThem, true},
+        {"half a diplomat", [&] { us->diplomats = 0.5f; }, kThem, false},
+        {"free diplomacy", [&] { us->freediplomacy = 1; }, kThem, true},
+        {"date not reached", [&] { us->diplomaticdates[kThem] = GameDate{0, 1, 1500}; }, kThem, false},
+        {"date reached", [&] { us->diplomaticdates[kThem] = GameDate{0, 0, 1500}; }, kThem, true},
+        {"capital unknown", [&] { GetProvince(5)->ClearDiscovery(); }, kThem, false},
+        {"itself", [&] { GetProvince(5)->Discover(kUs); }, kUs, false},
+        {"index 0", [] {}, 0, false},
+        {"rebels", [] {}, test::kRebels, false},
+        {"natives", [] {}, test::kNatives, false},
+        {"pirates", [] {}, test::kPirates, false},
+        {"a country not in play", [] {}, 3, false},
+        {"outside the table", [] {}, 5000, false},
+    };
+    Run(cases, [&](std::int32_t x) { return us->CanSendDiplomat(x); });
+}
+
+TEST_F(CountryChecksTest, DeclaringWar) {
+    const std::vector<Case> cases = {
+        {"plain", [] {}, kThem, true},
+        {"stability -2", [&] { us->GetTechnology().stability.SetLevel(-2); }, kThem, true},
+        {"stability -3", [&] { us->GetTechnology().stability.SetLevel(-3); }, kThem, false},
+        {"allies", [&] { us->GetTechnology().stability.SetLevel(0); Rec(*us, kThem).military = 1; }, kThem, false},
+        {"access", [&] { Rec(*us, kThem).military = 0; Rec(*us, kThem).access = 1; }, kThem, false},
+        {"at war", [&] { Rec(*us, kThem).access = 0; Rec(*us, kThem).atwar = 1; }, kThem, false},
+        {"request pending", [&] { Rec(*us, kThem).atwar = 0; Rec(*us, kThem).requestpending = 1; }, kThem, false},
+        {"co-belligerent", [&] { Rec(*us, kThem).requestpending = 0; Rec(*us, kThem).cobelligerent = 1; }, kThem,
+         false},
+        {"no diplomat", [&] { Rec(*us, kThem).cobelligerent = 0; us->diplomats = 0.0f; }, kThem, false},
+        {"rebels", [&] { us->diplomats = 1.0f; }, test::kRebels, false},
+        {"itself", [] {}, kUs, false},
+        {"a country not in play", [] {}, 4, false},
+    };
+    Run(cases, [&](std::int32_t x) { return us->CanDeclareWar(x); });
+}
+
+TEST_F(CountryChecksTest, ErrandPricesAndTheirExceptions) {
+    us->treasury = 0.0f;
+    EXPECT_TRUE(us->CanImproveRelation(kThem, 21)) << "an unknown action asks no price";
+    EXPECT_FALSE(us->CanImproveRelation(kThem, 20));
+    const float factor = us->GetDiplomaticCostFactor(kThem);
+    us->treasury = factor * 25.0f;
+    EXPECT_TRUE(us->CanImproveRelation(kThem, 20)) << "the price may take the whole treasury";
+    EXPECT_FALSE(us->CanImproveRelation(kThem, 19));
+    us->treasury = factor * 250.0f;
+    EXPECT_FALSE(us->CanClaim(kThem)) << "a claim needs a royal marriage";
+    Rec(*us, kThem).dynastic = 1;
+    EXPECT_TRUE(us->CanClaim(kThem));
+    us->inflation = 1.0f;  // prices double
+    EXPECT_FALSE(us->CanClaim(kThem));
+    Rec(*us, kThem).atwar = 1;
+    EXPECT_FALSE(us->CanInsult(kThem));
+    EXPECT_FALSE(us->CanImproveRelation(kThem, 21));
+    EXPECT_FALSE(us->CanInsult(3)) << "no country at the index";
+}
+
+TEST_F(CountryChecksTest, LeavingAnAlliance) {
+    auto* alliance = new CKVAlliance(kAllianceMilitary, NewDynamicID());
+    alliance->members.AddTail(kThem);
+    alliance->members.AddTail(kUs);
+    GetAllianceList().AddTail(alliance);
+    us->diplomacy->inmilitaryalliance = 1;
+    EXPECT_TRUE(us->CanLeaveAlliance(kThem));
+    EXPECT_FALSE(us->CanLeaveAlliance(kUs)) << "not the leader";
+    alliance->calledmembers.AddTail(kThem);
+    EXPECT_FALSE(us->CanLeaveAlliance(kThem)) << "a member is called to arms";
+    alliance->calledmembers.RemoveAll();
+    us->diplomacy->atwarwithanyone = 1;
+    EXPECT_FALSE(us->CanLeaveAlliance(kThem)) << "at war";
+    EXPECT_TRUE(CanMemberLeave(alliance, kUs, true)) << "unless forced";
+    us->diplomacy->atwarwithanyone = 0;
+    alliance->pendingoffers = 1;
+    EXPECT_FALSE(CanMemberLeave(alliance, kThem, false)) << "the leader with invitations pending";
+    EXPECT_TRUE(CanMemberLeave(alliance, kUs, false));
+    alliance->type = kAllianceVassalization;
+    EXPECT_TRUE(CanMemberLeave(alliance, kThem, false));
+    EXPECT_FALSE(CanMemberLeave(nullptr, kUs, true));
+}
+
+TEST_F(CountryChecksTest, AnnexationDemandsNeedTheConquerCapitalOption) {
+    Rec(*us, kThem).atwar = 1;
+    them->SetCapital(5);
+    GetProvince(5)->SetController(us);
+    GetConfigRecord().conquerCapital = 0;
+    EXPECT_FALSE(us->CanDemandAnnexation(kThem));
+    EXPECT_FALSE(us->CanDemandAnnexation(3));
+}
+
+TEST_F(CountryChecksTest, EnteringProvinces) {
+    const std::vector<Case> cases = {
+        {"unowned", [] {}, 2, true},
+        {"unowned, held by another", [&] { GetProvince(2)->SetController(them); }, 2, true},
+        {"own", [] {}, 1, true},
+        {"theirs", [] {}, 5, false},
+        {"theirs, held by us", [&] { GetProvince(5)->SetController(us); }, 5, true},
+        {"theirs, access", [&] { GetProvince(5)->SetController(them); Rec(*us, kThem).access = 1; }, 5, true},
+        {"theirs, at war", [&] { Rec(*us, kThem).access = 0; Rec(*us, kThem).atwar = 1; }, 5, true},
+        {"their overlord", [&] { Rec(*us, kThem).atwar = 0; Rec(*us, kThem).vassal = 1; }, 5, true},
+        {"no province", [] {}, 0, false},
+    };
+    Run(cases, [&](std::int32_t x) { return us->MayEnterProvince(x); });
+}
+
+TEST_F(CountryChecksTest, ColonisingNeedsTheCoastOrAnOwnNeighbourWithACity) {
+    // 2 coastal; 3 inland next to our province 4; 6 inland in the open
+    // region next to our province 7.
+    Link(2, 10);
+    Link(3, 4);
+    Own(4, *us);
+    Link(6, 7);
+    Own(7, *us);
+    GetProvince(6)->SetGeography(1, 1, -1);
+    for (std::int32_t id : {2, 3, 6, 8}) GetProvince(id)->Discover(kUs);
+    const std::vector<Case> cases = {
+        {"coastal and unowned", [] {}, 2, true},
+        {"coastal, unknown", [] {}, 9, false},
+        {"inland, own neighbour without a city", [] {}, 3, false},
+        {"inland, own neighbour with a colony", [&] { CityIn(4, 100.0f); }, 3, false},
+        {"inland, own neighbour with a full city", [&] { CityIn(4, 50000.0f); }, 3, true},
+        {"inland, no own neighbour", [] {}, 8, false},
+        {"spread region, own neighbour with a colony", [&] { CityIn(7, 100.0f); }, 6, true},
+        {"another's province", [&] { Own(2, *them); }, 2, false},
+        {"a sea zone", [] {}, 10, false},
+        {"our province with a full city", [&] { Own(2, *us); CityIn(2, 50000.0f); }, 2, false},
+        {"our province with a colony", [&] { CityIn(2, 100.0f); }, 2, true},
+        {"outside the map", [] {}, 3000, false},
+    };
+    Run(cases, [&](std::int32_t x) { return us->CanColoniseProvince(x); });
+    us->colonists = 0.0f;
+    EXPECT_FALSE(us->CanSendColonist(2)) << "no colonist in the pool";
+    us->colonists = 1.0f;
+    EXPECT_TRUE(us->CanSendColonist(2));
+}
+
+TEST_F(CountryChecksTest, TradingPostsStopAtTheHighestLevel) {
+    Link(3, 10);
+    GetProvince(3)->Discover(kUs);
+    EXPECT_TRUE(us->CanPlaceTradingPost(3)) << "coastal and unowned";
+    Own(3, *us);
+    auto* post = new CKVTradingPost();
+    us->tradingposts.AddTail(post);
+    post->PlaceInProvince(3);
+    post->SetLevel(5.0f);
+    EXPECT_TRUE(us->CanPlaceTradingPost(3));
+    post->SetLevel(6.0f);
+    EXPECT_FALSE(us->CanPlaceTradingPost(3));
+    EXPECT_FALSE(them->CanPlaceTradingPost(3)) << "another's post";
+    CityIn(4, 100.0f);
+    GetProvince(4)->Discover(kUs);
+    EXPECT_FALSE(us->CanPlaceTradingPost(4)) << "a province with a city";
+}
+
+TEST_F(CountryChecksTest, MissionaryChance) {
+    UseReligions();
+    us->religion.SetStateReligion(0);  // r0: a chance of 0.1 (+10)
+    GetProvince(2)->SetReligion(-1);   // no penalty to halve it
+    // ADM 3 without a monarch: 4 × 3 + 10 = 22 before the city's terms.
+    const struct {
+        float population;
+        float fortress;
+        std::int32_t income;
+        std::int32_t expected;
+    } cases[] = {
+        {0.0f, 0.0f, 0, 22},          {60000.0f, 0.0f, 0, 10},  {100000.0f, 6.0f, 0, 14},
+        {500000.0f, 6.0f, 0, 14},     {100000.0f, 0.0f, 30, 3}, {4999.0f, 2.0f, 5, 25},
+    };
+    for (const auto& c : cases) {
+        CityIn(2, c.population, c.fortress);
+        GetProvince(2)->SetIncome(c.income);
+        EXPECT_EQ(us->GetMissionaryChance(2), c.expected) << c.population << " " << c.income;
+    }
+    EXPECT_EQ(us->GetMissionaryChance(3), 3) << "without a city: the ruler's ADM";
+    EXPECT_EQ(us->GetMissionaryChance(0), 3);
+}
+
+TEST_F(CountryChecksTest, FacilitiesFortressesAndBoosts) {
+    CityIn(1, 50000.0f);
+    GetProvince(1)->SetPort(true);
+    const struct {
+        const char* name;
+        std::function<void()> set;
+        std::int32_t province, facility;
+        bool expected;
+    } cases[] = {
+        {"shipyard at tax 5", [] { GetProvince(1)->SetIncome(5); }, 1, CKVCity::kShipyard, false},
+        {"shipyard at tax 6", [] { GetProvince(1)->SetIncome(6); }, 1, CKVCity::kShipyard, true},
+        {"shipyard without a port", [] { GetProvince(1)->SetPort(false); }, 1, CKVCity::kShipyard, false},
+        {"courthouse without a bailiff", [] {}, 1, CKVCity::kCourthouse, false},
+        {"courthouse", [] { GetProvince(1)->GetCity()->improvements[CKVCity::kBailiff] = 1; }, 1,
+         CKVCity::kCourthouse, true},
+        {"a second bailiff", [] {}, 1, CKVCity::kBailiff, false},
+        {"barrack on the capital's continent", [&] { Own(3, *us); CityIn(3, 50000.0f); }, 3, CKVCity::kBarrack, true},
+        {"barrack overseas", [] { GetProvince(3)->SetGeography(0, 0, -1); }, 3, CKVCity::kBarrack, false},
+        {"barrack in a colony", [&] { CityIn(3, 100.0f); }, 3, CKVCity::kBarrack, false},
+        {"an unknown facility", [] {}, 1, 5, false},
+        {"another's province", [&] { CityIn(5, 50000.0f); }, 5, CKVCity::kBailiff, false},
+    };
+    for (const auto& c : cases) {
+        c.set();
+        EXPECT_EQ(us->CanBuildFacility(c.province, c.facility, false), c.expected) << c.name;
+    }
+
+    // Every fortress level is open without land levels; base tax caps it.
+    EXPECT_EQ(us->GetMaxFortressLevel(), 6);
+    GetProvince(1)->SetIncome(3);
+    GetProvince(1)->GetCity()->SetFortressLevel(2.0f);
+    EXPECT_TRUE(us->CanExpandFortress(1));
+    GetProvince(1)->GetCity()->SetFortressLevel(3.0f);
+    EXPECT_FALSE(us->CanExpandFortress(1)) << "base tax 3 holds level 3 at most";
+
+    us->treasury = 199.0f;
+    EXPECT_FALSE(us->CanBoostStability());
+    us->treasury = 200.0f;
+    us->GetTechnology().stability.SetLevel(2);
+    EXPECT_TRUE(us->CanBoostStability());
+    us->GetTechnology().stability.SetLevel(3);
+    EXPECT_FALSE(us->CanBoostStability()) << "stability cannot rise above +3";
+}
+
+TEST_F(CountryChecksTest, FortressLevelsFollowTheLandTable) {
+    std::string text;
+    for (int i = 0; i < 8; ++i)
+        text += test::LandBlock(i, i, i >= 1 && i <= 6 ? "fort" + std::to_string(i) + " = yes" : "");
+    data.Write("db/technologies/land.txt", text);
+    LoadTechnologyTables();
+    const std::pair<std::int32_t, std::int32_t> cases[] = {{0, 0}, {1, 1}, {3, 3}, {6, 6}, {7, 6}};
+    for (const auto& [level, expected] : cases) {
+        us->GetTechnology().land.SetLevel(level);
+        EXPECT_EQ(us->GetMaxFortressLevel(), expected) << level;
+    }
+}
+
+TEST_F(CountryChecksTest, RaisingTroopsAndShips) {
+    CKVCity& capitalCity = CityIn(1, 50000.0f);
+    us->nationalprovinces.AddTail(1);
+    GetProvince(1)->SetIncome(4);  // a yearly tax income of 4
+    EXPECT_EQ(us->GetProvinceManpower(1), 4000);
+    us->nationalprovinces.Remove(1);
+    EXPECT_EQ(us->GetProvinceManpower(1), 2000) << "outside the national provinces";
+    us->nationalprovinces.AddTail(1);
+    capitalCity.improvements[CKVCity::kBarrack] = 1;
+    us->manpower = 5.0f;
+    EXPECT_EQ(us->GetRecruitableMen(1), 5000) << "the barrack doubles 4 to 8, the pool holds 5";
+    us->manpower = 100.0f;
+    EXPECT_EQ(us->GetRecruitableMen(1), 8000);
+    capitalCity.improvements[CKVCity::kBarrack] = 0;
+    EXPECT_EQ(us->GetRecruitableMen(1), 4000);
+    EXPECT_EQ(us->GetRecruitableArtillery(1), 40);
+
+    GetProvince(1)->SetIncome(1);  // 1000 men: one regiment
+    EXPECT_TRUE(us->CanRaiseArmy(1, 1000, 1000, 0)) << "each kind against the whole figure";
+    EXPECT_FALSE(us->CanRaiseArmy(1, 2000, 0, 0));
+    EXPECT_FALSE(us->CanRaiseArmy(5, 1000, 0, 0)) << "another's province";
+    us->treasury = 1.0f;
+    EXPECT_FALSE(us->CanRaiseArmy(1, 1000, 1000, 0)) << "two regiments cost more than a ducat";
+    us->treasury = 1000.0f;
+
+    us->nationalprovinces.Remove(1);
+    EXPECT_EQ(us->GetShipBuildCapacity(1), 1) << "500 men count as 5000";
+    GetProvince(1)->SetIncome(0);
+    EXPECT_EQ(us->GetShipBuildCapacity(1), 0);
+    us->nationalprovinces.AddTail(1);
+    GetProvince(1)->SetIncome(1);
+    capitalCity.improvements[CKVCity::kShipyard] = 1;
+    EXPECT_EQ(us->GetShipBuildCapacity(1), 2) << "a shipyard gives ten times the men";
+    GetProvince(1)->SetPort(true);
+    EXPECT_TRUE(us->CanBuildFleet(1, 2, 0, 1));
+    EXPECT_FALSE(us->CanBuildFleet(1, 3, 0, 0));
+
+    // A unit under construction takes its men from the province.
+    auto* building = new CKVLandUnit(us);
+    building->location = 1;
+    building->infantry() = 1000.0f;
+    us->unitsinproduction.AddTail(building);
+    EXPECT_FLOAT_EQ(us->GetProductionSizeInProvince(1), 1000.0f);
+    EXPECT_EQ(us->GetRecruitableMen(1), 0);
+    EXPECT_FALSE(us->CanRaiseArmy(1, 0, 0, 0) && us->CanRaiseArmy(1, 1000, 0, 0));
+}
+
+TEST_F(CountryChecksTest, TheWhitemanRuleKeepsAllButInfantry) {
+    GetProvince(1)->SetGeography(0, 0, -1);  // the capital on the penalised continent
+    const struct {
+        std::int32_t contacts;
+        bool others;
+    } cases[] = {{4, false}, {5, true}};
+    for (const auto& c : cases) {
+        us->whiteman = c.contacts;
+        EXPECT_TRUE(us->CanBuildInfantry(1)) << c.contacts;
+        EXPECT_EQ(us->CanBuildCavalry(1), c.others) << c.contacts;
+        EXPECT_EQ(us->CanBuildArtillery(1), c.others) << c.contacts;
+        EXPECT_EQ(us->CanBuildWarships(1), c.others) << c.contacts;
+        EXPECT_EQ(us->CanBuildGalleys(1), c.others) << c.contacts;
+        EXPECT_EQ(us->CanBuildTransports(1), c.others) << c.contacts;
+    }
+    us->whiteman = 0;
+    GetProvince(1)->SetGeography(1, 0, -1);
+    EXPECT_TRUE(us->CanBuildCavalry(1)) << "no penalty on the other continent";
+}
+
+TEST_F(CountryChecksTest, UnitOrders) {
+    CKVLandUnit army(us);
+    army.infantry() = 1999.0f;
+    EXPECT_FALSE(CanSplit(army));
+    army.infantry() = 1000.0f;
+    army.artillery() = 10.0f;
+    EXPECT_TRUE(CanSplit(army)) << "artillery weighs 100";
+    CKVNavalUnit fleet(us);
+    fleet.warships() = fleet.galleys() = fleet.transports() = 1.0f;
+    EXPECT_FALSE(CanSplit(fleet));
+    fleet.warships() = fleet.galleys() = 0.0f;
+    fleet.transports() = 2.0f;
+    EXPECT_TRUE(CanSplit(fleet));
+
+    // Sieges in province 5, whose city has a fortress of level 3.
+    CityIn(5, 50000.0f, 3.0f);
+    CKVCombat siege(4);
+    CKVLandUnit besieger(us);
+    besieger.location = 5;
+    besieger.siege = &siege;
+    const struct {
+        float infantry;
+        int mode;
+        bool cover, force;
+    } cases[] = {{3599.0f, 4, false, false}, {3600.0f, 4, true, false}, {18000.0f, 4, true, true},
+                 {18000.0f, 3, true, false}};
+    for (const auto& c : cases) {
+        siege.kind = c.mode;
+        besieger.infantry() = c.infantry;
+        EXPECT_EQ(CanDetachCoverForce(besieger), c.cover) << c.infantry << " mode " << c.mode;
+        EXPECT_EQ(CanDetachSiegeForce(besieger), c.force) << c.infantry << " mode " << c.mode;
+    }
+    EXPECT_FALSE(CanSplit(besieger)) << "a besieger cannot split";
+    CKVLandUnit outside(us);
+    outside.location = 2;
+    outside.siege = &siege;
+    EXPECT_FALSE(CanDetachCoverForce(outside)) << "no city in its province";
+    outside.siege = nullptr;
+    besieger.siege = nullptr;
+}
+
+TEST_F(CountryChecksTest, AssaultsAndMerges) {
+    CKVCombat siege(4);
+    CKVLandUnit a(us), b(us);
+    a.location = b.location = 5;
+    a.infantry() = 1000.0f;
+    a.morale = 1.0f;
+    a.siege = &siege;
+    siege.sides[1].units.AddTail(&a);
+    siege.sides[1].countries.AddTail(kUs);
+    CKVUnitList selection;
+    selection.AddTail(&a);
+    // Without land levels the morale of the level is 0: any morale will do.
+    EXPECT_TRUE(CanAssault(selection, *us));
+    EXPECT_FALSE(CanAssault(selection, *them)) << "not the besieging side's country";
+    siege.kind = 3;
+    EXPECT_FALSE(CanAssault(selection, *us)) << "covering is no full siege";
+    siege.kind = 4;
+    EXPECT_FALSE(CanMerge(selection)) << "a unit in a siege";
+    a.siege = nullptr;
+    selection.AddTail(&b);
+    EXPECT_TRUE(CanMerge(selection));
+    b.route.AddTail(6);
+    EXPECT_FALSE(CanMerge(selection)) << "a moving unit";
+    b.route.RemoveAll();
+    b.location = 6;
+    EXPECT_FALSE(CanMerge(selection)) << "not together";
+    selection.RemoveAll();
+    siege.sides[1].units.RemoveAll();
+}
+
+}  // namespace
