@@ -200,12 +200,6 @@ int CKVCountry::OnOfferPeace(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnExecAcceptPeace(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnExecDeclinePeace(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnExecCreatePeaceOffer(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnProvChangeControl(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnProvChangeOwner(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnProvBattleWon(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnProvSiegeWon(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnProvBattleLost(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnProvSiegeLost(CKVEvent* /*event*/) { return kEventTaken; }
 namespace {
 // The unit of the country with that identity, null when it has none.
 CKVUnit* FindOwnUnit(CKVCountry& country, const CKVID& id) {
