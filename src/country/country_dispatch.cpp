@@ -147,7 +147,6 @@ bool CKVCountry::CanPlaceTradingPost(std::int32_t province) { return mapFacts.tr
 int CKVCountry::OnSetFlagName(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnCountryBroken(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnRequestNewMission(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnSetTechGroup(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnExecChangePolicy(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnCivilWarMessage(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnChangeBadboy(CKVEvent* /*event*/) { return kEventTaken; }
@@ -272,8 +271,6 @@ int CKVCountry::OnWakeLeader(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnSleepLeader(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnWakeMonarch(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnSleepMonarch(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnAddCulture(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnRemoveCulture(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnSetLoanSize(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnSetADM(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnSetMIL(CKVEvent* /*event*/) { return kEventTaken; }
@@ -282,8 +279,6 @@ int CKVCountry::OnRenameMonarch(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnInflation(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnEcoTypeGoods(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnSetMaintenance(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnExecChangeTolerance(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnExecChangeReligion(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnSendGift(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnAskShareExploration(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnAcceptShareExploration(CKVEvent* /*event*/) { return kEventTaken; }
