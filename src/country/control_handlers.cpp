@@ -184,8 +184,7 @@ int CKVCountry::OnProvChangeControl(CKVEvent* event) {
             cb->SetFlags(true, true);
             QueueEvent(cb);
         }
-        p->SetOwner(this);
-        p->ownerchange = GetCurrentDate();
+        p->TransferOwnership(this, false);
     }
 
     WarScoreStep(*this, o, GetDefine(DEF_WARSCORE_CONTROL_PROVINCE));
@@ -242,8 +241,7 @@ int CKVCountry::OnProvChangeOwner(CKVEvent* event) {
     if (p == nullptr) return kEventTaken;
     CKVCountry* old = p->GetOwner();
     const std::int32_t oldIndex = old != nullptr ? old->GetIndex() : 0;
-    p->SetOwner(this);
-    p->ownerchange = GetCurrentDate();
+    p->TransferOwnership(this, false);
     p->SetRevoltRisk(0);
     if (!p->IsKnownTo(GetIndex())) p->Discover(GetIndex());
     if (!knownprovinces.Contains(p->GetId())) knownprovinces.AddTail(p->GetId());

@@ -264,7 +264,6 @@ int CKVCountry::OnCreateArmyOnFleet(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnCreateFleet(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnBuildFleet(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::ReservedHandler(CKVEvent* event) { (void)event; return kEventTaken; }
-int CKVCountry::OnCreateCountry(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnSwitchAllegiance(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnDestroyManufactory(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnWakeLeader(CKVEvent* /*event*/) { return kEventTaken; }

@@ -161,6 +161,12 @@ public:
     // provinces follows; null leaves the province without one.
     void SetOwner(CKVCountry* country);
     void SetController(CKVCountry* country);
+    // Hands the province to a new owner: its city stops being a capital,
+    // its revolt risk goes, the controller follows when it was the old
+    // owner, and the owner-change date becomes today. Stand-in until
+    // provinces change hands by their own rules (settlement lists, owner
+    // areas, units in production and constructions stay as they are).
+    void TransferOwnership(CKVCountry* country, bool keepWorks);
     // Leaves the province without owner, controller and settlement (the
     // city leaves its owner's list and goes). Stand-in until provinces
     // change hands by their own rules: the owner areas are not rebuilt.

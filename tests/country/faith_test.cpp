@@ -3,8 +3,15 @@
 // tolerances, accepted cultures, and the checks on what peers send.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
 #include "core/event_ids.h"
 #include "core/event_kinds.h"
+#include "country/country_creation.h"
+#include "country/event_kinds_diplomacy.h"
+#include "game/country_creation_table.h"
+#include "world/city.h"
 #include "country/event_kinds_economy.h"
 #include "diplomacy_rules_fixture.h"
 #include "game/scenario_information.h"
@@ -152,6 +159,91 @@ TEST_F(FaithTest, TheTechnologyGroupMustBeInTheTable) {
     for (const std::int32_t bad : {-1, 2, 1000}) {
         IntEvent(_CKVEVT_SET_TECHGROUP_, bad);
         EXPECT_EQ(C(1).GetTechnology().GetTechGroup(), 1) << bad;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+class CreationTest : public FaithTest {
+protected:
+    void TearDown() override {
+        for (std::int32_t id = 1; id < 10; ++id) {
+            GetProvince(id)->SetController(nullptr);
+            GetProvince(id)->SetOwner(nullptr);
+            GetProvince(id)->SetCity(nullptr);
+        }
+        cities.clear();
+        ResetCountryCreationInfo();
+        FaithTest::TearDown();
+    }
+
+    // Country 1 holds provinces 1 to 3 (a city in 2, of culture 2) and
+    // knows 1 to 6; country 2 holds 7. DDD's record names 1 as its core,
+    // 2 and 5 as further provinces, 2 as capital, no culture and r2.
+    void Build() {
+        for (const std::int32_t id : {1, 2, 3}) {
+            GetProvince(id)->SetOwner(&C(1));
+            GetProvince(id)->SetController(&C(1));
+        }
+        GetProvince(7)->SetOwner(&C(2));
+        GetProvince(7)->SetController(&C(2));
+        cities.push_back(std::make_unique<CKVCity>());
+        GetProvince(2)->SetCity(cities.back().get());
+        GetProvince(2)->SetCulture(2);
+        for (std::int32_t id = 1; id <= 6; ++id) {
+            GetProvince(id)->Discover(1);
+            C(1).knownprovinces.AddTail(id);
+        }
+        C(1).badboy = 2.0f;
+        data.Write("db/revolt.txt", "DDD = { minimum = { 1 } extra = { 2 5 } capital = 2 religion = r2 }\n");
+        LoadRevoltFile();
+        GetCountryCreationInfo(4)->culture = 0;
+    }
+
+    int Create(std::int32_t index, std::vector<std::int32_t> provinces) {
+        CKVCreateCountryEvent event(C(1).GetID());
+        event.GetRecord().newCountry = index;
+        event.GetRecord().fromCountry = 1;
+        event.GetRecord().entries = std::move(provinces);
+        const int answer = C(1).HandleEvent(&event);
+        if (index == 4 && GetCountryByIndex(4) != nullptr && countries.size() == 3)
+            countries.emplace_back(GetCountryByIndex(4));
+        return answer;
+    }
+
+    std::vector<std::unique_ptr<CKVCity>> cities;
+};
+
+TEST_F(CreationTest, ANewCountryTakesItsRecordAndTheGiversProvinces) {
+    Build();
+    EXPECT_EQ(Create(4, {1, 2, 3, 7}), kEventTaken);
+    ASSERT_NE(GetCountryByIndex(4), nullptr);
+    CKVCountry& made = C(4);
+    for (const std::int32_t id : {1, 2, 3}) EXPECT_EQ(GetProvince(id)->GetOwner(), &made) << id;
+    EXPECT_EQ(GetProvince(7)->GetOwner(), &C(2)) << "a province the giver does not own stays";
+    EXPECT_EQ(GetProvince(1)->GetController(), &made);
+    EXPECT_FLOAT_EQ(C(1).badboy, 0.0f) << "three provinces given, not below 0";
+    EXPECT_TRUE(made.nationalprovinces.Contains(1));
+    EXPECT_TRUE(made.nationalprovinces.Contains(2));
+    EXPECT_TRUE(made.claimedprovinces.Contains(5));
+    EXPECT_EQ(made.capital, 2);
+    EXPECT_TRUE(GetProvince(2)->GetCity()->IsCapital());
+    EXPECT_EQ(made.GetCultures().GetPrimary(), 2) << "culture 0 falls back to the capital's";
+    EXPECT_EQ(made.GetReligion(), 2);
+    EXPECT_NE(made.monarch, nullptr);
+    for (std::int32_t id = 1; id <= 6; ++id) EXPECT_TRUE(GetProvince(id)->IsKnownTo(4)) << id;
+    EXPECT_EQ(C(2).diplomacy->relationrecords[4].tag, 4);
+}
+
+TEST_F(CreationTest, ACreationOverAnIndexThatIsNotFreeIsRefused) {
+    Build();
+    for (const std::int32_t index : {0, -1, 1001, test::kRebels, 2}) {
+        SCOPED_TRACE(index);
+        EXPECT_EQ(Create(index, {1, 2}), kEventTaken);
+        EXPECT_EQ(GetProvince(1)->GetOwner(), &C(1));
+        EXPECT_FLOAT_EQ(C(1).badboy, 2.0f);
     }
 }
 
