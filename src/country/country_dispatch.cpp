@@ -148,7 +148,6 @@ int CKVCountry::OnSetFlagName(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnCountryBroken(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnRequestNewMission(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnExecChangePolicy(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnCivilWarMessage(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnChangeBadboy(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnChangeTag(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnExecuteEvent(CKVEvent* /*event*/) { return kEventNotTaken; }
@@ -245,7 +244,6 @@ int CKVCountry::OnExecStartExpandingFortress(CKVEvent* /*event*/) { return kEven
 int CKVCountry::OnExpandFortress(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnKillLeader(CKVEvent* /*event*/) { return kEventNotTaken; }
 int CKVCountry::OnRenameObject(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnChangeModifier(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnBuildFacility(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnActivateMonarch(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnActivateLeader(CKVEvent* /*event*/) { return kEventTaken; }
@@ -265,7 +263,6 @@ int CKVCountry::OnCreateFleet(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnBuildFleet(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::ReservedHandler(CKVEvent* event) { (void)event; return kEventTaken; }
 int CKVCountry::OnSwitchAllegiance(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnDestroyManufactory(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnWakeLeader(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnSleepLeader(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnWakeMonarch(CKVEvent* /*event*/) { return kEventTaken; }

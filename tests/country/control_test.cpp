@@ -7,7 +7,10 @@
 #include <vector>
 
 #include "core/event_ids.h"
+#include "core/event_kinds.h"
+#include "country/country_parts.h"
 #include "country/event_kinds_economy.h"
+#include "country/event_kinds_game.h"
 #include "country/event_kinds_military.h"
 #include "diplomacy_rules_fixture.h"
 #include "game/war.h"
@@ -261,6 +264,55 @@ TEST_F(ControlTest, EventsNamingAProvinceOffTheMapChangeNothing) {
     City(1, 2);
     EXPECT_EQ(Won(_CKVEVT_PROVBATTLEWON_, 1, 1, true, {-1, 5000, 4, 2}), kEventTaken);
     EXPECT_EQ(war->attackerscore.Get(1, 2), 3);
+}
+
+TEST_F(ControlTest, RevoltRiskModifiersRunForTheirSpanAndBadSpansAreRefused) {
+    Make(1);
+    SetCurrentDate(GameDate{10, 11, 1500});
+    struct Case {
+        GameDate span;
+        bool kept;
+        GameDate expiry;
+    };
+    const Case cases[] = {
+        {GameDate{0, 2, 0}, true, GameDate{10, 1, 1501}},
+        {GameDate{25, 0, 1}, true, GameDate{5, 0, 1502}},
+        {GameDate{-1, 0, 0}, false, {}},
+        {GameDate{0, 0, 30000}, false, {}},
+    };
+    for (const Case& c : cases) {
+        CKVChangeModifierEventData data;
+        data.type = _CKVEVT_CHANGE_MODIFIER_;
+        data.target = C(1).GetID();
+        data.modifier = 3;
+        data.expiryDate = c.span;
+        CKVChangeModifierEvent event(data);
+        const std::int32_t before = C(1).revoltrisk.GetCount();
+        EXPECT_EQ(C(1).HandleEvent(&event), kEventTaken);
+        ASSERT_EQ(C(1).revoltrisk.GetCount(), before + (c.kept ? 1 : 0)) << c.span.year;
+        if (c.kept) {
+            EXPECT_EQ(C(1).revoltrisk.GetTail()->item->expiry, c.expiry);
+            EXPECT_EQ(C(1).revoltrisk.GetTail()->item->amount, 3);
+        }
+    }
+}
+
+TEST_F(ControlTest, LootingTakesTheManufactoryAndTheCivilWarIsAnnounced) {
+    Make<CKVPlayer>(1);
+    Make(2);
+    CKVCity& city = City(1, 1);
+    city.manufactory = CKVCity::kWeapons;
+    EXPECT_EQ(ProvinceEvent(_CKVEVT_DESTROY_MANUFACTORY_, 1, 1), kEventTaken);
+    EXPECT_EQ(city.manufactory, CKVCity::kNoManufactory);
+    EXPECT_EQ(ProvinceEvent(_CKVEVT_DESTROY_MANUFACTORY_, 1, kLastProvinceId + 1), kEventTaken);
+
+    CKVIntEvent civilWar(_CKVEVT_CIVIL_WAR_MESSAGE_, C(1).GetID(), 0);
+    EXPECT_EQ(C(1).HandleEvent(&civilWar), kEventTaken);
+    ASSERT_EQ(GetPostedMessages().size(), 1u);
+    EXPECT_EQ(GetPostedMessages()[0].type, 99);
+    CKVIntEvent elsewhere(_CKVEVT_CIVIL_WAR_MESSAGE_, C(2).GetID(), 0);
+    C(2).HandleEvent(&elsewhere);
+    EXPECT_EQ(GetPostedMessages().size(), 1u) << "the player does not know where the other country lies";
 }
 
 }  // namespace
