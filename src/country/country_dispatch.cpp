@@ -268,10 +268,6 @@ int CKVCountry::OnSleepLeader(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnWakeMonarch(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnSleepMonarch(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnSetLoanSize(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnSetADM(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnSetMIL(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnSetDIP(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnRenameMonarch(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnInflation(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnEcoTypeGoods(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnSetMaintenance(CKVEvent* /*event*/) { return kEventTaken; }
@@ -286,7 +282,6 @@ int CKVCountry::OnExecDestroyTPost(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnExecStartBuildImprovement(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnFinishBuildImprovement(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnLoseBuilding(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnSetMonarchSkillDate(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnAddNationalCore(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnAddClaim(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnAddCasusBelliProvince(CKVEvent* /*event*/) { return kEventTaken; }

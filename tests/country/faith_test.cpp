@@ -3,6 +3,7 @@
 // tolerances, accepted cultures, and the checks on what peers send.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -12,6 +13,10 @@
 #include "country/event_kinds_diplomacy.h"
 #include "game/country_creation_table.h"
 #include "world/city.h"
+#include "country/event_kinds_game.h"
+#include "country/event_kinds_military.h"
+#include "country/rulers.h"
+#include "military/random_monarch.h"
 #include "country/event_kinds_economy.h"
 #include "diplomacy_rules_fixture.h"
 #include "game/scenario_information.h"
@@ -245,6 +250,52 @@ TEST_F(CreationTest, ACreationOverAnIndexThatIsNotFreeIsRefused) {
         EXPECT_EQ(GetProvince(1)->GetOwner(), &C(1));
         EXPECT_FLOAT_EQ(C(1).badboy, 2.0f);
     }
+}
+
+}  // namespace
+
+namespace {
+
+using MonarchTest = FaithTest;
+
+TEST_F(MonarchTest, TheRulersSkillsNameAndSkillDate) {
+    // Without a monarch nothing happens.
+    IntEvent(_CKVEVT_SET_ADM_, 7);
+    CreateRandomMonarch(C(1));
+    CKVMonarch& m = *C(1).monarch;
+    IntEvent(_CKVEVT_SET_ADM_, 7);
+    IntEvent(_CKVEVT_SET_MIL_, 12);
+    IntEvent(_CKVEVT_SET_DIP_, 2);
+    EXPECT_EQ(m.ADM, 7);
+    EXPECT_EQ(m.MIL, 12) << "stored as sent";
+    EXPECT_EQ(m.GetMIL(), 9) << "read capped";
+    EXPECT_EQ(m.DIP, 2);
+
+    struct Case {
+        GameDate completed;
+        GameDate sent;
+        GameDate expected;
+    };
+    for (const Case& c : {Case{GameDate{0, 0, 1510}, GameDate{0, 0, 1505}, GameDate{0, 0, 1510}},
+                          Case{GameDate{0, 0, 1505}, GameDate{0, 0, 1510}, GameDate{0, 0, 1510}}}) {
+        m.dateCompleted = c.completed;
+        m.oADM = -1;
+        m.oMIL = 4;
+        CKVDateEvent event(C(1).GetID(), c.sent);
+        EXPECT_EQ(C(1).HandleEvent(&event), kEventTaken);
+        EXPECT_EQ(m.dateCompleted, c.expected);
+        EXPECT_EQ(m.oADM, 7) << "an unset pending skill takes the current one";
+        EXPECT_EQ(m.oMIL, 4);
+    }
+
+    CKVMonarchNameEventData name;
+    name.type = _CKVEVT_RENAME_MONARCH_;
+    name.target = C(1).GetID();
+    std::memset(name.payload, 'x', sizeof name.payload);  // no terminator
+    CKVMonarchNameEvent rename(name);
+    EXPECT_EQ(C(1).HandleEvent(&rename), kEventTaken);
+    ASSERT_NE(m.GetPerson(), nullptr);
+    EXPECT_EQ(std::strlen(m.GetPerson()->GetName()), sizeof name.payload - 1) << "cut to its field";
 }
 
 }  // namespace
