@@ -404,6 +404,9 @@ public:
     void GiveCasusBelli(std::int32_t against, float months);
     // Asks the diplomacy server to leave the alliance.
     void SendReqLeaveAlliance(const CKVID& alliance, bool forced);
+    // Leaves the vassalization shared with the country, and may send to it
+    // again only in a month.
+    void BreakVassalization(std::int32_t country);
     // ======================================================================
 
     // Money: income categories 6 to 9 (and above 11) reach the treasury at

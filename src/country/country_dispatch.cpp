@@ -1,4 +1,5 @@
 #include "country/country.h"
+#include "country/elimination.h"
 #include "game/game.h"
 #include "game/game_event_server.h"
 
@@ -60,6 +61,8 @@ const std::array<Operation, kTableSize> kTable = BuildTable();
 }  // namespace
 
 int CKVCountry::HandleEvent(CKVEvent* event) {
+    // A country eliminated while this delivery runs is deleted after it.
+    const CountryDeliveryScope delivery;
     const std::uint16_t type = event->GetType();
     if (type >= kFirstDispatchedType && type <= kLastDispatchedType) {
         if (const Operation operation = kTable[type - kFirstDispatchedType]) return operation(*this, event);
@@ -192,12 +195,6 @@ int CKVCountry::OnExecExtendLoan(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnAskExtendLoan(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnOfferLoan(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnExecOfferAnnexation(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnExecSetAnnexation(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnExecDeclineAnnexation(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnOfferPeace(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnExecAcceptPeace(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnExecDeclinePeace(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnExecCreatePeaceOffer(CKVEvent* /*event*/) { return kEventTaken; }
 namespace {
 // The unit of the country with that identity, null when it has none.
 CKVUnit* FindOwnUnit(CKVCountry& country, const CKVID& id) {

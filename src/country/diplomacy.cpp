@@ -550,8 +550,7 @@ void CKVDiplomacy::RecomputeAllFlags() {
     // 5.
     for (auto* node = GetPeaceOfferList().GetHead(); node != nullptr; node = node->next) {
         const CKVPeaceOffer& offer = *node->item;
-        if (Exists(offer.sender) && Exists(offer.receiver))
-            SetBoth(offer.sender, offer.receiver, &CKVDipRelation::peacepending);
+        if (Exists(offer.from) && Exists(offer.to)) SetBoth(offer.from, offer.to, &CKVDipRelation::peacepending);
     }
 }
 

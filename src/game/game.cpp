@@ -1,55 +1,238 @@
 #include "game/game.h"
 
+#include <utility>
+
 #include "ai/subscriptions.h"
-#include "shell/movement_arrow.h"
+#include "core/event.h"
+#include "core/event_ids.h"
+#include "core/identity.h"
+#include "core/random.h"
+#include "core/scheduler.h"
+#include "core/timer.h"
+#include "country/country.h"
+#include "country/country_factory.h"
+#include "country/countrydb.h"
+#include "country/diplomacy.h"
+#include "frontend/config_record.h"
+#include "game/diplomatic_lists.h"
+#include "game/game_event_server.h"
+#include "game/global.h"
+#include "game/scenario_file.h"
+#include "game/scenario_information.h"
 #include "shell/display_list.h"
+#include "shell/movement_arrow.h"
 #include "shell/network.h"
 #include "ui/player.h"
+#include "ui/startup_box.h"
 #include "world/GameMapBase.h"
 #include "world/GameMapProvince.h"
+#include "world/Province.h"
 #include "world/areas.h"
 #include "world/map_modes.h"
 #include "world/owner_area.h"
 #include "world/religion.h"
 
-CKVGame::CKVGame() = default;
-// A game's initialisation: no owner areas are left from an earlier game,
-// the religious flags start again from the file's start section, and once
-// the provinces and the scenario are loaded the owner areas are built.
+namespace {
+
+std::function<void(const char*)>& TraceHook() {
+    static std::function<void(const char*)> hook;
+    return hook;
+}
+
+}  // namespace
+
+void CKVGame::SetTraceHook(std::function<void(const char*)> hook) { TraceHook() = std::move(hook); }
+
+void CKVGame::Trace(const char* step) {
+    if (TraceHook()) TraceHook()(step);
+}
+
+CKVGame::CKVGame() : objects_(std::make_unique<CKVObjectList>()) {}
+
 CKVGame::CKVGame(std::int32_t seed, const char* path)
-    : seed_(seed), path_(path != nullptr ? path : ""), initialised_(true) {
+    : seed_(seed), path_(path != nullptr ? path : ""), objects_(std::make_unique<CKVObjectList>()) {
+    // The first load's result: a failed one leaves the failed flag, and the
+    // main loop returns to the front end with its box.
+    if (!Initialise()) failed_ = true;
+}
+
+CKVGame::~CKVGame() {
+    if (initialised_) {
+        Teardown();
+    } else {
+        if (CGameMap* map = GetGameMap()) RemoveFromDisplayList(map);
+        FreeMapOverlaySprites();
+    }
+}
+
+bool CKVGame::Initialise() {
+    initialised_ = true;
+    consistency_ = 0;
+    held_ = true;
+    Trace("identities");
+    InitIdentityRegistries(kNullID);
+    ended_ = failed_ = started_ = false;
+    const CKVScenarioInformation* before = GetScenarioInformation();
+    const std::int32_t endYear = before != nullptr ? before->endYear : -1;
+
+    Trace("countries cleared");
+    if (!objects_) objects_ = std::make_unique<CKVObjectList>();
+    for (std::int32_t index = 0; index < kCountryIndexCount; ++index) SetCountryAtIndex(index, nullptr);
+    if (HasProvinceArray())
+        for (std::int32_t id = 0; id <= kLastProvinceId; ++id) GetProvinceByIndex(id)->ClearDiscovery();
+
+    Trace("servers");
+    if (GetGameEventServer() == nullptr) eventServer_ = std::make_unique<CKVGameEventServer>();
     ClearSubscriberLists();
     DestroyOwnerAreas();
     DestroyReligionFlags();
     CreateReligionFlags();
-    // The provinces' fixed map data, before the scenario is read.
+
+    Trace("provinces");
     LoadProvinces();
-    BuildOwnerAreas();
-    LoadMapOverlaySprites();
-    // The map joins the display list with its four passes; the local
-    // player's known world and the political mode are set up.
+
+    Trace("file");
+    if (!LoadGameFile(path_.c_str())) {
+        Trace("file failed");
+        return false;
+    }
+    CKVScenarioInformation* scenario = GetScenarioInformation();
+    if (scenario != nullptr && endYear > 0) scenario->SetGameEndYear(endYear);
+
+    Trace("relation flags");
+    CKVDiplomacy::RecomputeAllFlags();
+
+    if (IsAuthority()) {
+        Trace("game end");
+        CKVGlobal* global = GetGlobalState();
+        if (global != nullptr && scenario != nullptr) {
+            if (scenario->gameType <= 0) global->endDate.year = static_cast<std::int16_t>(scenario->endYear);
+            PostEventAt(new CKVGenericEvent(_CKVEVT_GAME_END_, kGlobalID), global->endDate);
+        }
+    }
+
+    Trace("display");
     if (CGameMap* map = GetGameMap()) {
         AddToDisplayList(map, 100, 0);
         AddToDisplayList(map, 250, 2);
         AddToDisplayList(map, 500, 4);
         AddToDisplayList(map, 2150, 3);
-        const std::int32_t player = GetLocalPlayer() != nullptr ? GetLocalPlayer()->GetIndex() : 0;
-        CGameMapBase::InitKnownWorld(player);
-        SetMapMode(player, kMapModePolitical);
     }
+    LoadMapOverlaySprites();
+
+    Trace("reserved countries");
+    if (const CKVCountryDB* db = GetCountryDB()) {
+        for (const std::int32_t index :
+             {db->rebelsCountry, db->piratesCountry, db->nativesCountry, db->mercenariesCountry})
+            if (index > 0 && index < kCountryIndexCount && GetCountryByIndex(index) == nullptr) CreateCountry(index);
+    }
+    BuildOwnerAreas();
+
+    Trace("known world");
+    if (GetGameMap() != nullptr) {
+        std::int32_t human = 0;
+        for (std::int32_t index = 1; index < kCountryIndexCount && human == 0; ++index)
+            if (GetCountryByIndex(index) != nullptr && GetControllerKind(index) == 1) human = index;
+        if (human == 0 && GetLocalPlayer() != nullptr) human = GetLocalPlayer()->GetIndex();
+        CGameMapBase::InitKnownWorld(human);
+        SetMapMode(human, kMapModePolitical);
+    }
+
+    Trace("start");
+    CDirectPlay* session = CNetwork::Exists() ? GetDirectPlay() : nullptr;
+    if (session != nullptr && session->IsInSession()) {
+        session->SetBooting(true);
+        SetPlayerControllerTypes();
+    } else {
+        if (session != nullptr) session->SetBooting(false);
+        PushUndatedEvent(new CKVGenericEvent(_CKVEVT_GAME_STARTED_, kGlobalID));
+    }
+
+    Trace("random");
+    SeedGameRandom(static_cast<std::uint32_t>(seed_));
+
+    Trace("start box");
+    if (IsTutorialScenario()) {
+        PushUndatedEvent(new CKVGenericEvent(_CKVEVT_START_GAME_TIMER_, kGlobalID));
+    } else {
+        const std::int32_t type = scenario != nullptr && scenario->gameType > 0 ? scenario->gameType : 0;
+        startBoxText_ = type == 1 ? "VICTORYGAME" : type == 2 ? "DEATHMATCH" : "STANDARDGAME";
+        startBox_ = std::make_unique<CStartupBox>();
+    }
+    running_ = true;
+    return true;
 }
 
-CKVGame::~CKVGame() {
-    if (CGameMap* map = GetGameMap()) RemoveFromDisplayList(map);
-    FreeMapOverlaySprites();
+void CKVGame::Teardown() {
     if (!initialised_) return;
+    Trace("clock paused");
+    if (CKVTimer* clock = GetClock()) clock->Pause();
+    running_ = false;
+    Trace("countries released");
+    for (std::int32_t index = 0; index < kCountryIndexCount; ++index)
+        if (CKVCountry* country = GetCountryByIndex(index)) country->ReleaseAI();
+    Trace("areas");
     ClearSubscriberLists();
     DestroyOwnerAreas();
+    startBox_.reset();
+    Trace("event server");
+    eventServer_.reset();
+    GetScheduler().Clear();
+    Trace("scenario information");
+    delete GetScenarioInformation();
+    Trace("religion flags");
     DestroyReligionFlags();
+    Trace("display");
+    if (CGameMap* map = GetGameMap()) RemoveFromDisplayList(map);
+    FreeMapOverlaySprites();
+    Trace("diplomatic lists");
+    ClearDiplomaticLists();
+    Trace("objects");
+    objects_ = std::make_unique<CKVObjectList>();
+    for (std::int32_t index = 0; index < kCountryIndexCount; ++index) SetCountryAtIndex(index, nullptr);
     DestroyGeographyProvinceLists();
+    Trace("identities");
+    FreeIdentityRegistries();
+    initialised_ = false;
 }
 
-int CKVGame::HandleEvent(CKVEvent* /*event*/) { return 0; }
+void CKVGame::RequestSave(const char* path) {
+    if (path != nullptr) path_ = path;
+    saveRequested_ = true;
+}
+
+void CKVGame::RequestLoad(const char* path) {
+    if (path != nullptr) path_ = path;
+    loadRequested_ = true;
+}
+
+void CKVGame::ProcessSaveLoadRequests() {
+    if (!saveRequested_ && !loadRequested_) return;
+    GetScheduler().RunReadyEvents();
+    if (saveRequested_) {
+        CKVTimer* clock = GetClock();
+        if (clock != nullptr) clock->Pause();
+        SaveGameFile(path_.c_str(), this);
+        if (clock != nullptr) ResumeClock();
+    }
+    bool reloaded = true;
+    if (loadRequested_) {
+        Teardown();
+        reloaded = Initialise();
+    }
+    saveRequested_ = loadRequested_ = false;
+    if (!reloaded) failed_ = true;
+}
+
+int CKVGame::HandleEvent(CKVEvent* event) {
+    if (event == nullptr) return 0;
+    switch (event->GetType()) {
+        case _CKVEVT_GAME_END_: ended_ = true; break;
+        case _CKVEVT_GAME_STARTED_: started_ = true; break;
+        default: break;
+    }
+    return 0;
+}
 
 bool IsMultiplayerGame() {
     return CNetwork::Exists() && CNetwork::GetPlayerCount() > 1;

@@ -1,15 +1,16 @@
-// The running game. Stand-in until the game object is built: it carries the
-// seed and the file it was made with, rebuilds the religious flags, loads
-// the provinces' map data and builds the owner areas when made from a file,
-// puts the map into the display list with the player's known world and the
-// political mode, and takes it out and frees the owner areas, the flags and
-// the geography's per-game lists when deleted; the flags that the engine
-// reads (running, held, started, ended, failed, end confirmed), the winner,
-// the consistency value, a handler that takes nothing, the save and load
-// step of each frame (nothing to do yet) and the game object list.
+// The running game. Built with a seed and the path of a scenario or save,
+// it initialises in a fixed order (identity registries, the rule objects,
+// the provinces, the file, the reserved countries and owner areas, the
+// known world, the start event, the seeded generator, the map's display
+// passes and the start box) and tears down in a fixed order, so that a
+// load request can rebuild the same object in place. Saving and loading
+// are requested by flags and carried out at the end of the in-game frame,
+// the save first.
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "core/current_object.h"
@@ -17,24 +18,37 @@
 #include "core/kv_object.h"
 
 class CKVEvent;
+class CKVGameEventServer;
+class CStartupBox;
 
 class CKVGame : public CurrentObject<CKVGame> {
 public:
-    // Becomes the current game; held until _CKVEVT_START_GAME_TIMER_.
+    // A bare game (tests and benchmarks build their world themselves).
     CKVGame();
-    // A game from a scenario or save file ("%s.kvs" of the front end's
-    // chosen name) with the random seed; its construction builds and loads
-    // the whole game. The stand-in rebuilds the religious flags and the
-    // owner areas; its destruction destroys both.
+    // A game from a scenario or save file with the random seed; its
+    // construction initialises the whole game.
     CKVGame(std::int32_t seed, const char* path);
     virtual ~CKVGame();
 
+    // The steps of initialisation; false when the file could not be
+    // loaded (what was built stays for the teardown).
+    bool Initialise();
+    // Releases what Initialise built, in order.
+    void Teardown();
+
     std::int32_t GetSeed() const { return seed_; }
     const std::string& GetPath() const { return path_; }
-    // Carries out a pending save or load (once per in-game frame).
-    void ProcessSaveLoadRequests() {}
 
-    // The game's handler of global events; the stand-in takes nothing.
+    // Requests carried out by ProcessSaveLoadRequests.
+    void RequestSave(const char* path);
+    void RequestLoad(const char* path);
+    bool IsSaveRequested() const { return saveRequested_; }
+    bool IsLoadRequested() const { return loadRequested_; }
+    // Once per in-game frame: the ready events run, then a pending save is
+    // written, then a pending load replaces the game in place.
+    void ProcessSaveLoadRequests();
+
+    // The game's handler of global events: the start and end flags.
     virtual int HandleEvent(CKVEvent* event);
 
     // True once the game map and the game's objects are live.
@@ -48,7 +62,7 @@ public:
     void SetStarted(bool started) { started_ = started; }
     bool HasEnded() const { return ended_; }
     void SetEnded(bool ended) { ended_ = ended; }
-    // Something went wrong while the game was built.
+    // A load failed: the main loop returns to the front end.
     bool IsFailed() const { return failed_; }
     void SetFailed(bool failed) { failed_ = failed; }
     bool IsEndConfirmed() const { return endConfirmed_; }
@@ -56,14 +70,26 @@ public:
     // 0 = none.
     std::int32_t GetWinner() const { return winner_; }
     void SetWinner(std::int32_t countryIndex) { winner_ = countryIndex; }
+    // The load fingerprint that the machines of a session compare.
     std::int32_t GetConsistencyValue() const { return consistency_; }
     void SetConsistencyValue(std::int32_t value) { consistency_ = value; }
 
     // The countries and the game's other listed objects; the global chain
     // offers events to them last.
-    CKVObjectList& GetObjectList() { return objects_; }
+    CKVObjectList& GetObjectList() { return *objects_; }
+
+    // The start box that holds the game until the player starts it (null
+    // in a tutorial, whose clock starts with its first events) and the
+    // text key it shows for the game type.
+    CStartupBox* GetStartBox() const { return startBox_.get(); }
+    const char* GetStartBoxText() const { return startBoxText_; }
+
+    // Tests: each initialisation and teardown step's name as it is taken.
+    static void SetTraceHook(std::function<void(const char*)> hook);
 
 private:
+    void Trace(const char* step);
+
     std::int32_t seed_ = 0;
     std::string path_;
     bool running_ = false;
@@ -72,11 +98,15 @@ private:
     bool ended_ = false;
     bool failed_ = false;
     bool endConfirmed_ = false;
+    bool saveRequested_ = false;
+    bool loadRequested_ = false;
     std::int32_t winner_ = 0;
     std::int32_t consistency_ = 0;
-    CKVObjectList objects_;
-    // Made from a scenario or save: it loaded the provinces and owns the
-    // game's religious flags and owner areas.
+    std::unique_ptr<CKVObjectList> objects_;
+    std::unique_ptr<CKVGameEventServer> eventServer_;
+    std::unique_ptr<CStartupBox> startBox_;
+    const char* startBoxText_ = "";
+    // Made from a scenario or save: Teardown has something to release.
     bool initialised_ = false;
 };
 

@@ -1,5 +1,7 @@
 #include "game/game_setup.h"
 
+#include <cstdio>
+
 
 namespace {
 
@@ -26,3 +28,15 @@ void SetDataChecksum(std::int32_t checksum, std::int32_t version) {
 }
 
 void FreeMissionCandidateLists() {}
+
+const char* GetVersionText() {
+    static char text[64];
+    char letters[5] = {};
+    const std::int32_t c = g_checksum;
+    for (int i = 0; i < 4; ++i) {
+        const std::int32_t r = (c >> (4 * i)) % 26;
+        letters[i] = static_cast<char>('A' + (r < 0 ? -r : r));
+    }
+    std::snprintf(text, sizeof text, "ZRK 1.2 - (%s)", letters);
+    return text;
+}

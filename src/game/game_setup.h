@@ -15,3 +15,6 @@ void SetDataChecksum(std::int32_t checksum, std::int32_t version);
 
 // Frees the mission candidate lists (shutdown).
 void FreeMissionCandidateLists();
+
+// "ZRK 1.2 - (ABCD)": the version text with the checksum's four letters.
+const char* GetVersionText();

@@ -1,20 +1,24 @@
-// The global game state. Stand-in until it is built: a handler of global
-// events whose monthly pass recounts the technology groups' members and
-// sends the white peace of due wars, which offers every tick to the
-// alliances, its
-// start-up Init (which reads the technology tables and makes the state's
-// own unit sprite, whose making loads the unit sprite definitions) and
-// shutdown Release, the fantasy switch and the tutorial flag of the
-// scenario header.
+// The global game state: the scenario's start and end dates, the game's
+// name, the emperor, the `globaldata` block of saves, and a handler of
+// global events whose monthly pass recounts the technology groups' members
+// and, on the authority outside a tutorial, ends overdue wars in a white
+// peace and holds an imperial election while there is no emperor in play;
+// every tick is offered to the alliances. Its start-up Init reads the technology
+// tables and makes the state's own unit sprite (whose making loads the unit
+// sprite definitions); Release frees them.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "core/current_object.h"
+#include "core/game_date.h"
 
 class CKVEvent;
+class CLSList;
 class CUnitSprite;
+class ParseContext;
 
 class CKVGlobal : public CurrentObject<CKVGlobal> {
 public:
@@ -38,15 +42,31 @@ public:
 
     // Set when the global data of a save name the "fantasy" description:
     // research costs then ignore isolation and the western-contact rule.
-    bool IsFantasy() const { return fantasy_; }
-    void SetFantasy(bool on) { fantasy_ = on; }
+    bool IsFantasy() const;
+    void SetFantasy(bool on);
+
+    // Every month and at the game's start: the technology groups are
+    // recounted; then, on the authority outside a tutorial, an election is
+    // held when the emperor has no country in play (never in fantasy mode).
+    void RunMonthlyPass();
+
+    // The `globaldata` block whose "{" was just read: 0 after the "}", -2
+    // at an unexpected key or the end of the file. The start date becomes
+    // the clock's date; the fantasy switch is set by `desc = "fantasy"`.
+    int Read(ParseContext* context);
+    // The block of a save: today as the start date, the end date, the name,
+    // the description, the emperor.
+    CLSList* WriteScript();
+
+    GameDate startDate;
+    GameDate endDate;
+    std::string name;
 
 private:
     // Frees the unit sprite definitions and the state's own unit sprite.
     void ReleaseUnitSprite();
 
     bool initialised_ = false;
-    bool fantasy_ = false;
     std::unique_ptr<CUnitSprite> unitSprite_;
 };
 
@@ -57,3 +77,19 @@ inline CKVGlobal* GetGlobalState() { return CKVGlobal::GetCurrent(); }
 // every religion is in play and every conversion allowed.
 bool IsFantasyGame();
 void SetFantasyGame(bool fantasy);
+
+// The imperial election: the country database's default emperor wins
+// unless a candidate (a papal or elector country with a ruling monarch who
+// may be emperor and its capital on a continent that holds elections)
+// gets more votes; ties keep the earlier country. The winner, when in
+// play, is made emperor through _CKVEVT_NEW_EMPEROR_, executed and sent.
+// Returns the winner (0 when none is in play). Draws the game's generator
+// once per candidate: the authority only.
+std::int32_t ElectEmperor();
+// The votes of a candidate without the random part.
+std::int32_t CountEmperorVotes(std::int32_t candidate);
+
+// Take a loss out of n values: in order, entry by entry, or evenly over the
+// entries left, round after round. Each returns the part not taken.
+float DistributeLossInOrder(float* values, std::int32_t n, float amount);
+float DistributeLossEvenly(float* values, std::int32_t n, float amount);

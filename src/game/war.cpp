@@ -488,6 +488,8 @@ int CKVWar::Read(ParseContext* context) {
     return FinishObjectBlock(*this, result);
 }
 
+std::int32_t GetProvincePeaceValue(const CProvince& province) { return PeaceValue(province); }
+
 CKVWar* ResolveWar(const CKVID& id) {
     if (id == kNullID) return nullptr;
     return dynamic_cast<CKVWar*>(ResolveDynamicObject(id));

@@ -21,6 +21,7 @@
 #include "game/alliance.h"
 
 class ParseContext;
+class CProvince;
 
 inline constexpr std::int32_t kWarScoreColumns = 1001;
 // No cell is ever above this.
@@ -135,6 +136,9 @@ public:
     CKVWarScoreDB attackerscore;
     CKVWarScoreDB defenderscore;
 };
+
+// What a province is worth in war scores and peace offers.
+std::int32_t GetProvincePeaceValue(const CProvince& province);
 
 // The war of the identity, null when it does not resolve to one.
 CKVWar* ResolveWar(const CKVID& id);

@@ -49,3 +49,12 @@ CKVLeader* FindLeaderInTable(std::int32_t id) {
     const auto it = Table().find(id);
     return it != Table().end() ? it->second : nullptr;
 }
+
+void ForgetLeaderInTable(const CKVLeader* leader) {
+    for (auto it = Table().begin(); it != Table().end();) {
+        if (it->second == leader)
+            it = Table().erase(it);
+        else
+            ++it;
+    }
+}

@@ -24,3 +24,6 @@ bool RegisterLeader(CKVLeader* leader);
 bool RegisterMonarch(CKVLeader* person);
 // The leader entered under the id, null when none.
 CKVLeader* FindLeaderInTable(std::int32_t id);
+
+// Clears every entry that holds the leader (the leader is not deleted).
+void ForgetLeaderInTable(const CKVLeader* leader);

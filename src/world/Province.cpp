@@ -21,6 +21,7 @@ void CProvince::Reset() {
     continent_ = region_ = area_ = -1;
     terrain_ = terrainBase_ = FindTerrainIndex(kReservedTerrainName);
     owner_ = controller_ = nullptr;
+    saved = SavedFacts{};
     inEmpire_ = inEmpireBase_ = 0;
     known_ = 0;
     ClearDiscovery();

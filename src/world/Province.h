@@ -161,12 +161,11 @@ public:
     // provinces follows; null leaves the province without one.
     void SetOwner(CKVCountry* country);
     void SetController(CKVCountry* country);
-    // Hands the province to a new owner: its city stops being a capital,
-    // its revolt risk goes, the controller follows when it was the old
-    // owner, and the owner-change date becomes today. Stand-in until
-    // provinces change hands by their own rules (settlement lists, owner
-    // areas, units in production and constructions stay as they are).
-    void TransferOwnership(CKVCountry* country, bool keepWorks);
+    // A change of hands by treaty or annexation: the new owner takes the
+    // province, and its control when the old owner held it; the date of the
+    // change is today. Stand-in until ownership changes by its own rules:
+    // constructions under way are not yet kept or cancelled.
+    void TransferOwnership(CKVCountry* country, bool keepConstructions);
     // Leaves the province without owner, controller and settlement (the
     // city leaves its owner's list and goes). Stand-in until provinces
     // change hands by their own rules: the owner areas are not rebuilt.
@@ -204,6 +203,8 @@ public:
     // own rules.
     GameDate control{};
     GameDate ownerchange{};
+    // The date from which the province's nationalism counts.
+    GameDate nationalism{};
     // Total yearly income (0 until set).
     float GetYearlyIncome() const { return mapFacts.yearlyIncome; }
     // ---- end of what the map modes read ----
@@ -396,6 +397,20 @@ public:
     // 0 for an unowned province.
     std::int32_t GetRevoltRisk() const { return owner_ != nullptr ? revoltRisk_ : 0; }
     void SetRevoltRisk(std::int32_t risk) { revoltRisk_ = risk; }
+    void SetMaxNatives(std::int32_t natives) { maxNatives_ = natives; }
+    void SetNegotiation(std::int32_t value) { negotiation_ = value; }
+    void SetFerocity(float value) { ferocity_ = value; }
+    void SetEfficiency(float value) { efficiency_ = value; }
+    void SetTolerance(std::int32_t value) { tolerance_ = value; }
+    // What only scenarios and saves carry of a province.
+    struct SavedFacts {
+        GameDate nationalism{};
+        GameDate looting{};
+        bool looted = false;
+        bool storm = false;
+        bool whiteman = false;
+        std::int32_t wilderness = 0;
+    } saved;
     std::int32_t GetShipbuildLimit() const { return shipbuildLimit_; }
     void SetShipbuildLimit(std::int32_t limit) { shipbuildLimit_ = limit; }
 

@@ -5,7 +5,6 @@
 #include "country/countrydb.h"
 #include "military/unit.h"
 #include "world/Province.h"
-#include "world/city.h"
 
 namespace {
 
@@ -38,15 +37,6 @@ void CProvince::SetOwner(CKVCountry* country) {
 void CProvince::SetController(CKVCountry* country) {
     Move(controller_, country, GetID().id, &CKVCountry::controlledprovinces);
     controller_ = country;
-}
-
-void CProvince::TransferOwnership(CKVCountry* country, bool /*keepWorks*/) {
-    CKVCountry* old = owner_;
-    if (city_ != nullptr) city_->UnsetCapital();
-    if (country != old) SetRevoltRisk(0);
-    SetOwner(country);
-    if (controller_ == old) SetController(country);
-    if (country != old) ownerchange = GetCurrentDate();
 }
 
 void CProvince::RemoveUnit(CKVUnit* unit) {

@@ -6,6 +6,7 @@
 
 #include <initializer_list>
 #include <memory>
+#include <vector>
 
 #include "core/identity.h"
 #include "country/country_factory.h"
@@ -15,6 +16,8 @@
 #include "country_records_fixture.h"
 #include "game/diplomatic_lists.h"
 #include "ui/message_types.h"
+#include "world/Province.h"
+#include "world/city.h"
 
 namespace test {
 
@@ -28,6 +31,10 @@ protected:
         ResetWarStateRefreshCounts();
     }
     void TearDown() override {
+        if (HasProvinceArray())
+            for (std::int32_t id = kFirstProvinceId; id <= kLastProvinceId; ++id)
+                if (CProvince* p = GetProvince(id)) p->SetCity(nullptr);
+        cities.clear();
         ClearDiplomaticLists();
         countries.clear();
         FreeControllerKinds();
@@ -37,6 +44,20 @@ protected:
     }
 
     CKVCountry& C(std::int32_t index) { return *GetCountryByIndex(index); }
+
+    // A province with a full city (income 10: a peace value of 7) owned and
+    // controlled by the country; the province array must exist.
+    CProvince& City(std::int32_t id, std::int32_t owner) {
+        CProvince* p = GetProvince(id);
+        auto city = std::make_unique<CKVCity>();
+        city->SetPopulation(50000.0f);
+        p->SetCity(city.get());
+        p->SetIncome(10);
+        p->SetOwner(&C(owner));
+        p->SetController(&C(owner));
+        cities.push_back(std::move(city));
+        return *p;
+    }
     CKVDipRelation& Relation(std::int32_t from, std::int32_t to) { return C(from).diplomacy->relationrecords[to]; }
 
     // A war in the list with the sides' members; identities fresh.
@@ -74,6 +95,8 @@ protected:
     std::size_t CasusBelliCount(std::int32_t from, std::int32_t to) {
         return static_cast<std::size_t>(Relation(from, to).casusbellilist.GetCount());
     }
+
+    std::vector<std::unique_ptr<CKVCity>> cities;
 };
 
 }  // namespace test

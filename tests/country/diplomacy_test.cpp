@@ -129,8 +129,8 @@ TEST_F(DiplomacyTest, FlagsFollowTheAllianceWarAndPeaceOfferLists) {
     for (CKVAlliance* a : {dynastic, vassalization, military}) GetAllianceList().AddTail(a);
     AddWar({1, 3}, {4});
     auto* offer = new CKVPeaceOffer();
-    offer->sender = 4;
-    offer->receiver = 1;
+    offer->from = 4;
+    offer->to = 1;
     GetPeaceOfferList().AddTail(offer);
     Relation(2, 3).dynastic = 1;  // stale: cleared
 

@@ -25,25 +25,6 @@ protected:
         DiplomacyRulesTest::SetUp();
         CreateProvinceArray();
     }
-    void TearDown() override {
-        for (std::int32_t id = 1; id < 20; ++id)
-            if (CProvince* p = GetProvince(id)) p->SetCity(nullptr);
-        cities.clear();
-        DiplomacyRulesTest::TearDown();
-    }
-
-    // A province with a full city (income 10: a peace value of 7) owned and
-    // controlled by the country.
-    void City(std::int32_t id, std::int32_t owner) {
-        CProvince* p = GetProvince(id);
-        auto city = std::make_unique<CKVCity>();
-        city->SetPopulation(50000.0f);
-        p->SetCity(city.get());
-        p->SetIncome(10);
-        p->SetOwner(&C(owner));
-        p->SetController(&C(owner));
-        cities.push_back(std::move(city));
-    }
     void Occupy(std::int32_t id, std::int32_t by) { GetProvince(id)->SetController(&C(by)); }
 
     // A declaration of war executed on the attacker.
@@ -53,8 +34,6 @@ protected:
         EXPECT_EQ(C(a).HandleEvent(&setup), kEventTaken);
         return war;
     }
-
-    std::vector<std::unique_ptr<CKVCity>> cities;
 };
 
 TEST_F(WarTest, TheWarScoreGrowsWithBattlesAndOccupation) {

@@ -6,7 +6,8 @@
 // with small identities, so that fuzzed unit events (losses among them)
 // reach units through their country too; the units stand in provinces of
 // a map without terrains, where moves, paths and placements take them.
-// Executed diplomacy (alliances, wars, relation actions) is among the kinds.
+// Executed diplomacy (alliances, wars, relation actions, peace offers,
+// peaces and annexations) is among the kinds.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -23,6 +24,33 @@
 #include "game/diplomatic_lists.h"
 #include "game/game.h"
 
+namespace {
+
+// The country of the index with an army and a fleet of small identities in
+// its own province, made again when a packet made it leave play.
+void MakeCountry(std::int32_t index) {
+    if (GetCountryByIndex(index) != nullptr) return;
+    CreateCountry(index);
+    CKVCountry* country = GetCountryByIndex(index);
+    if (country == nullptr) return;
+    auto* army = new CKVLandUnit(country);
+    army->infantry() = 5000;
+    army->cavalry() = 1000;
+    army->artillery() = 10;
+    army->SetID(CKVID{4712, index * 2});
+    auto* fleet = new CKVNavalUnit(country);
+    fleet->warships() = 10;
+    fleet->galleys() = 5;
+    fleet->transports() = 20;
+    fleet->SetID(CKVID{4712, index * 2 + 1});
+    army->location = index;
+    fleet->location = index;
+    country->units.AddTail(army);
+    country->units.AddTail(fleet);
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static CKVGame* game = [] {
         RegisterEventKinds();
@@ -35,29 +63,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         auto* made = new CKVGame();
         InitIdentityRegistries(CKVID{});
         CreateProvinceArray();
-        for (std::int32_t index = 1; index <= 3; ++index) {
-            CreateCountry(index);
-            CKVCountry* country = GetCountryByIndex(index);
-            if (country == nullptr) continue;
-            auto* army = new CKVLandUnit(country);
-            army->infantry() = 5000;
-            army->cavalry() = 1000;
-            army->artillery() = 10;
-            army->SetID(CKVID{4712, index * 2});
-            auto* fleet = new CKVNavalUnit(country);
-            fleet->warships() = 10;
-            fleet->galleys() = 5;
-            fleet->transports() = 20;
-            fleet->SetID(CKVID{4712, index * 2 + 1});
-            army->location = index;
-            fleet->location = index;
-            country->units.AddTail(army);
-            country->units.AddTail(fleet);
-        }
         return made;
     }();
     (void)game;
     if (size == 0) return 0;
+    // Annexations and peaces may take countries out of play: each input
+    // starts from the same three.
+    for (std::int32_t index = 1; index <= 3; ++index) MakeCountry(index);
     CKVCountry* country = GetCountryByIndex(1 + data[0] % 3);
     std::unique_ptr<CKVEvent> event(EventFromPacket(data + 1, size - 1));
     if (event == nullptr || country == nullptr) return 0;
@@ -70,8 +82,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (node != nullptr && node->item != nullptr) node->item->HandleEvent(event.get());
     }
     // Requests the units queue (a patrol's way back, a disband) go nowhere,
-    // and alliances and wars a packet made go with it: each input starts
-    // from the same lists.
+    // and alliances, wars and peace offers a packet made go with it: each
+    // input starts from the same lists.
     GetScheduler().Clear();
     ClearDiplomaticLists();
     return 0;

@@ -436,6 +436,25 @@ void ReadWarBlock() {
                       });
 }
 
+// A peace offer keeps its province entries within the map and its counts.
+void ReadPeaceOfferBlock() {
+    RoundTrip<CKVPeaceOffer>([] { return new CKVPeaceOffer(); },
+                             [](CKVPeaceOffer& o, ParseContext* in) { return o.Read(in); },
+                             [](const CKVPeaceOffer& a, const CKVPeaceOffer& b) {
+                                 Same(a.provincecount >= 0 && a.provincecount <= kMaxPeaceProvinces);
+                                 Same(a.provincecount == b.provincecount);
+                                 for (std::int32_t i = 0; i < a.provincecount; ++i) {
+                                     const auto at = static_cast<std::size_t>(i);
+                                     Same(a.provinces[at] >= 1 && a.provinces[at] <= kLastPeaceProvinceId);
+                                     Same(a.provinces[at] == b.provinces[at] && a.newowners[at] == b.newowners[at]);
+                                 }
+                                 Same(a.from == b.from && a.to == b.to && a.value == b.value);
+                                 Same(a.demanding == b.demanding && a.seperatefrom == b.seperatefrom &&
+                                      a.seperateto == b.seperateto && a.annexation == b.annexation);
+                                 Close(a.cash, b.cash);
+                             });
+}
+
 // Three countries for the blocks that name them.
 void PrepareCountries() {
     SetCountryTag(1, "AAA");
@@ -475,7 +494,8 @@ constexpr Reader kReaders[] = {ReadBlocks<ReadCulture>,
                                ReadAllianceBlock,
                                ReadWarBlock,
                                ReadBlocks<ReadCreationRecord>,
-                               ReadRevoltFile};
+                               ReadRevoltFile,
+                               ReadPeaceOfferBlock};
 
 }  // namespace
 

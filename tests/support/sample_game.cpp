@@ -29,7 +29,12 @@ void CopyFolder(const std::filesystem::path& from, const std::filesystem::path& 
 
 }  // namespace
 
-SampleGame::SampleGame(const DataFolder& data) {
+SampleGame::SampleGame(const DataFolder& data, WorldOnly) {
+    LoadWorld(data);
+    game_ = new CKVGame();
+}
+
+void SampleGame::LoadWorld(const DataFolder& data) {
     const std::filesystem::path world(VASTMERE_SAMPLE_WORLD_DIR);
     for (const char* folder : {"db", "ai", "localisation"}) CopyFolder(world / folder, data.Root() / folder);
     // The provinces' adjacency; the rest of the map is not read.
@@ -39,6 +44,10 @@ SampleGame::SampleGame(const DataFolder& data) {
                                std::filesystem::copy_options::overwrite_existing, ec);
 
     LoadSampleDatabases();
+}
+
+SampleGame::SampleGame(const DataFolder& data) {
+    LoadWorld(data);
     game_ = new CKVGame();
     countries_ = CreateSampleCountries(true);
     // Every country is ruled: skills from its index, its own identity.

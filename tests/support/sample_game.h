@@ -28,6 +28,10 @@ public:
     // Copies the sample world's data files into the folder and builds the
     // game there.
     explicit SampleGame(const DataFolder& data);
+    // The world alone: the databases and provinces read, a bare game, no
+    // country created or placed (a scenario may then be read into it).
+    struct WorldOnly {};
+    SampleGame(const DataFolder& data, WorldOnly);
     // Deletes the game with its countries, then the databases.
     ~SampleGame();
     SampleGame(const SampleGame&) = delete;
@@ -44,6 +48,7 @@ public:
 
 private:
     void PlaceSettlements();
+    void LoadWorld(const DataFolder& data);
 
     CKVGame* game_ = nullptr;
     std::vector<std::int32_t> countries_;

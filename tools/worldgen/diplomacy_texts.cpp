@@ -1,11 +1,14 @@
 // Texts of relations, alliances and wars: the relation-change message's
 // action, change and standing texts, the lines of a war's description,
-// the insults of a declaration, the "and" of a list of countries and the
-// default cause of a refused vassalization.
+// the insults of a declaration, the "and" of a list of countries, the
+// default causes of a refused vassalization and annexation, and the terms
+// of a peace as others read them.
 //
 // Each text takes exactly the arguments its rule passes, in order: the
 // battle and alliance lines (sign, value, the other country, the country),
-// the occupation lines (peace value, province).
+// the occupation lines (peace value, province), the peace terms (the
+// paying country, then the cash or the receiving country; a province and
+// its new owner).
 #include "worldgen.h"
 
 namespace worldgen {
@@ -48,6 +51,14 @@ void AddDiplomacyTexts(World& world) {
         {"MESS_BADWORDS4", "Their ruler swore to take our capital by winter."},
         {"INVAND", "and"},
         {"VASSALREJECT_CAUSE_DEFAULT", "They will not bow to a foreign crown."},
+        {"ANNEXREJECT_CAUSE_DEFAULT", "They mean to keep their own crown."},
+        {"PEACETERM_ANNEX", "%s is annexed by %s. "},
+        {"PEACETERM_QUO", "The war ends where it began. "},
+        {"PEACETERM_CASH", "%s pays %d ducats. "},
+        {"PEACETERM_PROV", "%s to %s"},
+        {"PEACETERM_ACCESS", "%s grants military access. "},
+        {"PEACETERM_VASSAL", "%s becomes a vassal. "},
+        {"PEACETERM_CONV", "%s takes the victor's faith. "},
     };
     for (const auto& [key, text] : texts) world.AddText(kTable, key, text);
 }

@@ -1,0 +1,76 @@
+// Initialising a game on the sample campaign (aim: under 1 s) and saving
+// it (aim: under 200 ms). The world is copied to a temporary folder so the
+// saves stay out of the sample world.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <unistd.h>
+
+#include "core/keyword_text.h"
+#include "country/country.h"
+#include "game/game.h"
+#include "game/global.h"
+#include "game/scenario_information.h"
+#include "game/scenario_file.h"
+#include "platform/dialog.h"
+#include "sample_world.h"
+
+namespace {
+
+// Tells the first message only.
+class QuietDialog : public platform::Dialog {
+public:
+    int shown = 0;
+    platform::DialogAnswer Show(std::string_view, std::string_view text, platform::DialogButtons) override {
+        if (shown++ == 0) std::fprintf(stderr, "%.*s\n", static_cast<int>(text.size()), text.data());
+        return platform::DialogAnswer::Ignore;
+    }
+};
+
+// The sample world in a folder of its own, made the data root.
+struct CampaignWorld {
+    CampaignWorld() {
+        platform::SetDialog(&dialog);
+        BuildKeywordLookup();
+        LoadSampleWorld();
+        folder = std::filesystem::temp_directory_path() / ("vastmere-bench-" + std::to_string(::getpid()));
+        const std::filesystem::path world(VASTMERE_SAMPLE_WORLD);
+        std::error_code ec;
+        std::filesystem::create_directories(folder, ec);
+        for (const char* part : {"db", "ai", "gfx", "scenarios", "localisation"})
+            std::filesystem::copy(world / part, folder / part, std::filesystem::copy_options::recursive, ec);
+        std::filesystem::create_directories(folder / "map", ec);
+        std::filesystem::copy_file(world / "map" / "adjacent.tbl", folder / "map" / "adjacent.tbl", ec);
+        platform::SetDataRoot(folder);
+    }
+    ~CampaignWorld() {
+        UnloadSampleWorld();
+        std::error_code ec;
+        std::filesystem::remove_all(folder, ec);
+        platform::SetDialog(nullptr);
+    }
+    QuietDialog dialog;
+    std::filesystem::path folder;
+    CKVGlobal global;
+};
+
+void BM_InitialiseCampaign(benchmark::State& state) {
+    CampaignWorld world;
+    for (auto _ : state) {
+        CKVGame game(1, "scenarios\\campaign.kvs");
+        if (game.IsFailed() || GetScenarioInformation() == nullptr) state.SkipWithError("the campaign did not load");
+    }
+}
+BENCHMARK(BM_InitialiseCampaign)->Unit(benchmark::kMillisecond);
+
+void BM_SaveCampaign(benchmark::State& state) {
+    CampaignWorld world;
+    CKVGame game(1, "scenarios\\campaign.kvs");
+    if (game.IsFailed() || GetScenarioInformation() == nullptr) state.SkipWithError("the campaign did not load");
+    for (auto _ : state)
+        if (!SaveGameFile("scenarios\\save games\\bench.kvs", &game)) state.SkipWithError("the save failed");
+}
+BENCHMARK(BM_SaveCampaign)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,213 @@
+// The global state's monthly pass, the imperial election, the loss helpers
+// and the `globaldata` block.
+#include <algorithm>
+#include <cmath>
+#include <strings.h>
+
+#include "core/defines.h"
+#include "core/event.h"
+#include "core/event_ids.h"
+#include "core/game_services.h"
+#include "core/random.h"
+#include "core/script_reader.h"
+#include "core/script_value.h"
+#include "core/timer.h"
+#include "country/country.h"
+#include "country/countrydb.h"
+#include "country/diplomacy.h"
+#include "country/rulers.h"
+#include "game/date_block.h"
+#include "game/diplomatic_lists.h"
+#include "game/game_setup.h"
+#include "game/white_peace_rule.h"
+#include "game/global.h"
+#include "game/scenario_information.h"
+#include "world/Province.h"
+#include "world/areas.h"
+#include "world/religion.h"
+#include "world/technology.h"
+
+bool CKVGlobal::IsFantasy() const { return IsFantasyGame(); }
+void CKVGlobal::SetFantasy(bool on) { SetFantasyGame(on); }
+
+void CKVGlobal::RunMonthlyPass() {
+    CountTechGroupMembers();
+    RunWhitePeaceRule();
+    if (!IsAuthority() || IsTutorialScenario()) return;
+    if (GetCountryByIndex(GetEmperorIndex()) == nullptr && !IsFantasyGame()) ElectEmperor();
+}
+
+namespace {
+
+std::int32_t DefineInt(std::int32_t key) { return static_cast<std::int32_t>(std::trunc(GetDefine(key))); }
+
+bool IsCandidate(CKVCountry& country) {
+    const ReligionRecord* religion = GetReligionRecord(country.GetReligion());
+    const bool papal = religion != nullptr && religion->papacy;
+    if (!papal && country.IsElector() <= 0) return false;
+    const CKVMonarch* monarch = country.monarch;
+    if (monarch == nullptr || monarch->emperor == 0) return false;
+    const CProvince* capital = country.GetCapitalProvince();
+    const CKVGeographyDB* geography = GetGeographyDB();
+    const ContinentRecord* continent =
+        capital != nullptr && geography != nullptr ? geography->GetContinent(capital->GetContinent()) : nullptr;
+    return continent != nullptr && continent->hre_election;
+}
+
+}  // namespace
+
+std::int32_t CountEmperorVotes(std::int32_t candidate) {
+    CKVCountry* country = GetCountryByIndex(candidate);
+    const CKVCountryDB* db = GetCountryDB();
+    if (country == nullptr || db == nullptr) return 0;
+    const std::int32_t electorBonus = DefineInt(DEF_HRE_ELECT_ELECTOR_BONUS);
+    std::int32_t votes = 0;
+    for (std::int32_t index = 0; index < kCountryIndexCount; ++index) {
+        CKVCountry* elector = GetCountryByIndex(index);
+        if (elector == nullptr) continue;
+        const std::int32_t weight = elector->IsElector();
+        if (weight <= 0) continue;
+        float relation = 0.0f;
+        if (CKVDiplomacy* diplomacy = country->GetDiplomacy())
+            relation = diplomacy->relationrecords[index].GetValue();
+        relation = std::clamp(relation, -kMaxRelation, kMaxRelation);
+        votes += weight * (static_cast<std::int32_t>(relation) + electorBonus);
+        if (index == candidate) votes += 2 * electorBonus;
+    }
+    const std::int32_t special = DefineInt(DEF_HRE_ELECT_SPECIAL_BONUS);
+    for (std::int32_t i = 0; i < db->electionBonus.GetCount(); ++i)
+        if (db->electionBonus.GetAt(i) == candidate) votes += special;
+    return votes;
+}
+
+std::int32_t ElectEmperor() {
+    const CKVCountryDB* db = GetCountryDB();
+    if (db == nullptr) return 0;
+    std::int32_t winner = db->defaultEmperor;
+    std::int32_t best = 0;
+    const std::int32_t randomBonus = DefineInt(DEF_HRE_ELECT_RANDOM_BONUS);
+    for (std::int32_t index = 0; index < db->GetCount() && index < kCountryIndexCount; ++index) {
+        CKVCountry* country = GetCountryByIndex(index);
+        if (country == nullptr || !IsCandidate(*country)) continue;
+        const std::int32_t votes = RandomBelow(randomBonus) + CountEmperorVotes(index);
+        if (votes > best) {
+            best = votes;
+            winner = index;
+        }
+    }
+    if (GetCountryByIndex(winner) == nullptr) return 0;
+    ExecuteEventNow(new CKVGenericEvent(_CKVEVT_NEW_EMPEROR_, CKVID{kIdTypeCountry, winner}));
+    return winner;
+}
+
+float DistributeLossInOrder(float* values, std::int32_t n, float amount) {
+    for (std::int32_t i = 0; i < n && amount > 0.0f; ++i) {
+        if (values[i] > amount) {
+            values[i] -= amount;
+            amount = 0.0f;
+        } else {
+            amount -= values[i];
+            values[i] = 0.0f;
+        }
+    }
+    return amount;
+}
+
+float DistributeLossEvenly(float* values, std::int32_t n, float amount) {
+    std::int32_t zero = 0;
+    while (amount > 0.0f && zero < n) {
+        const float share = amount / static_cast<float>(n - zero);
+        zero = 0;
+        for (std::int32_t i = 0; i < n; ++i) {
+            if (values[i] > share) {
+                values[i] -= share;
+                amount -= share;
+            } else {
+                amount -= values[i];
+                values[i] = 0.0f;
+                ++zero;
+            }
+        }
+    }
+    return amount;
+}
+
+int CKVGlobal::Read(ParseContext* context) {
+    SetFantasyGame(false);
+    const int answer = ReadBlockTriples(context, [&]() -> int {
+        const ScriptToken& value = context->value;
+        const std::int32_t key = context->key.type;
+        const bool block = value.type == kTokenOpenBrace;
+        switch (key) {
+            case KW_startdate:
+            case KW_enddate:
+                if (!block) {
+                    ReportParseError(context, "No Left Curly");
+                    return 1;
+                }
+                if (ReadDate(context, key == KW_startdate ? startDate : endDate) != 0) return -2;
+                if (key == KW_startdate) SetCurrentDate(startDate);
+                return 1;
+            case KW_name:
+                if (value.type == kTokenString) name = value.text;
+                return 1;
+            case KW_desc:
+                if (strcasecmp(value.text, "fantasy") == 0) SetFantasyGame(true);
+                return 1;
+            case KW_emperor: {
+                const std::int32_t index = CountryIndexFromTag(value.text);
+                SetEmperorIndex(index > 0 ? index : 0);
+                return 1;
+            }
+            case KW_alliance:
+            case KW_war: {
+                if (!block) {
+                    ReportParseError(context, "No Left Curly");
+                    return 1;
+                }
+                int result = 0;
+                if (key == KW_alliance) {
+                    auto* alliance = new CKVAlliance();
+                    result = alliance->Read(context);
+                    GetAllianceList().AddTail(alliance);
+                } else {
+                    auto* war = new CKVWar();
+                    result = war->Read(context);
+                    GetWarList().AddTail(war);
+                }
+                return result == 0 ? 1 : -2;
+            }
+            case KW_discoveries:
+            case KW_establishments:
+            case KW_defender:
+                // Kept by the subsystems that own them; read past here.
+                if (!block) {
+                    ReportParseError(context, "No Left Curly");
+                    return 1;
+                }
+                return SkipBlock(context) == 0 ? 1 : -2;
+            case KW_flags:
+                if (!block) {
+                    ReportParseError(context, "Global flags - No left curly brace");
+                    return 1;
+                }
+                return SkipBlock(context) == 0 ? 1 : -2;
+            default:
+                ReportParseError(context, "Globals : Unexpected field");
+                return -2;
+        }
+    });
+    return answer == 0 ? 0 : -2;
+}
+
+CLSList* CKVGlobal::WriteScript() {
+    auto* list = new CLSList();
+    list->Append(new CLSymbol(WriteDate(GetCurrentDate()), KW_startdate));
+    list->Append(new CLSymbol(WriteDate(endDate), KW_enddate));
+    list->Append(new CLSymbol(new CLString(name.c_str()), KW_name));
+    list->Append(new CLSymbol(new CLString(IsFantasyGame() ? "fantasy" : GetVersionText()), KW_desc));
+    list->Append(new CLSymbol(new CLID(CKVID{kIdTypeCountry, GetEmperorIndex()}), KW_emperor));
+    GetAllianceList().ForEach([&](CKVAlliance* alliance) { list->Append(new CLSymbol(alliance->WriteScript(), KW_alliance)); });
+    GetWarList().ForEach([&](CKVWar* war) { list->Append(new CLSymbol(war->WriteScript(), KW_war)); });
+    return list;
+}

@@ -1,0 +1,294 @@
+#include "game/scenario_file.h"
+
+#include <cstdio>
+#include <string>
+
+#include "core/critical_error.h"
+#include "core/data_file_replace.h"
+#include "core/mod_file.h"
+#include "core/script_reader.h"
+#include "core/script_value.h"
+#include "country/country.h"
+#include "country/country_block.h"
+#include "country/country_factory.h"
+#include "country/countrydb.h"
+#include "game/game.h"
+#include "game/game_event_server.h"
+#include "game/global.h"
+#include "game/scenario_information.h"
+#include "shell/network.h"
+#include "ui/player.h"
+#include "world/Province.h"
+#include "world/city.h"
+#include "world/province_block.h"
+
+namespace {
+
+// A save (its header says `saved`) is cut short by any top-level error.
+bool ReadingSave() {
+    const CKVScenarioInformation* scenario = GetScenarioInformation();
+    return scenario != nullptr && scenario->saved != 0;
+}
+
+bool ChosenCountryMissing() {
+    const CKVCountryDB* db = GetCountryDB();
+    for (std::int32_t index = 1; db != nullptr && index < db->GetCount() && index < kCountryIndexCount; ++index)
+        if (GetControllerKind(index) == 1 && GetCountryByIndex(index) == nullptr) return true;
+    return false;
+}
+
+int ReadHeader(ParseContext* context) {
+    delete GetScenarioInformation();
+    auto* scenario = new CKVScenarioInformation();
+    return scenario->Read(context);
+}
+
+int ReadCountryEntry(ParseContext* context) {
+    const int first = ReadTriple(context);
+    if (first == 0) {
+        context->lexer->NextToken();
+        return 0;
+    }
+    if (first < 0) return -2;
+    if (context->key.type != KW_tag) {
+        ReportParseError(context, "tag HAS to be first in country");
+        return -2;
+    }
+    const std::int32_t index = CountryIndexFromTag(context->value.text);
+    if (index <= 0 || index >= kCountryIndexCount) {
+        ReportParseError(context, "unknown tag");
+        // The block is read past, never into another country.
+        return SkipBlock(context) == 0 ? 0 : -2;
+    }
+    if (GetCountryByIndex(index) == nullptr) CreateCountry(index);
+    CKVCountry* country = GetCountryByIndex(index);
+    if (country == nullptr) return SkipBlock(context) == 0 ? 0 : -2;
+    context->current = country;
+    const int result = ReadCountryBlock(context, *country);
+    if (const CKVScenarioInformation* scenario = GetScenarioInformation();
+        scenario != nullptr && scenario->GetSelectableNation(index) != nullptr)
+        country->major = 1;
+    return result;
+}
+
+int ReadProvinceEntry(ParseContext* context) {
+    const int first = ReadTriple(context);
+    if (first == 0) {
+        context->lexer->NextToken();
+        return 0;
+    }
+    if (first < 0) return -2;
+    if (context->key.type != KW_id) {
+        ReportParseError(context, "id HAS to be first in province");
+        return -2;
+    }
+    const std::int32_t id = context->value.type == kTokenNumber ? ScriptTextToInt(context->value.text) : -1;
+    CProvince* province = HasProvinceArray() && id >= 0 && id <= kLastProvinceId ? GetProvinceByIndex(id) : nullptr;
+    if (province == nullptr) {
+        ReportParseError(context, "illegal province id");
+        return SkipBlock(context) == 0 ? 0 : -2;
+    }
+    return ReadProvinceBlock(context, *province);
+}
+
+int ReadInclude(ParseContext* context) {
+    const char* path = context->value.text;
+    if (!IsDataTreePath(path)) {
+        ReportParseError(context, "File outside the data folder");
+        return 0;
+    }
+    ParseContext included(path, "r");
+    const int result = ReadScriptFile(&included);
+    return result == -3 ? -3 : 0;
+}
+
+}  // namespace
+
+int ReadTopLevelObject(ParseContext* context) {
+    context->current = nullptr;
+    const int triple = ReadTriple(context);
+    if (triple == -1) return -1;
+    if (triple == 0) {
+        // A "}" where an entry should begin: reported and taken.
+        context->lexer->NextToken();
+        context->key = context->lexer->Current();
+        ReportParseError(context, "Illegal top level object");
+        return ReadingSave() ? -2 : 0;
+    }
+    if (triple < 0) return -2;
+    const bool block = context->value.type == kTokenOpenBrace;
+    switch (context->key.type) {
+        case KW_history:
+        case KW_sleepevent: {
+            CKVGameEventServer* server = GetGameEventServer();
+            CList<std::int32_t> scratch;
+            CList<std::int32_t>& list =
+                server == nullptr ? scratch : (context->key.type == KW_history ? server->GetHistory() : server->GetSleeping());
+            if (!block) return -2;
+            return ReadEventIdList(context, list) == 0 ? 0 : -2;
+        }
+        case KW_country:
+            if (!block) return 0;
+            return ReadCountryEntry(context) == 0 ? 0 : (ReadingSave() ? -2 : 0);
+        case KW_province:
+            if (!block) return 0;
+            return ReadProvinceEntry(context) == 0 ? 0 : (ReadingSave() ? -2 : 0);
+        case KW_header:
+            if (!block) {
+                ReportParseError(context, "No left curly");
+                return 0;
+            }
+            return ReadHeader(context);
+        case KW_globaldata:
+            if (!block) {
+                ReportParseError(context, "No left curly");
+                return 0;
+            }
+            if (CKVGlobal* global = GetGlobalState()) return global->Read(context);
+            return SkipBlock(context) == 0 ? 0 : -2;
+        case KW_eyr:
+            if (!block) {
+                ReportParseError(context, "No left curly");
+                return 0;
+            }
+            // A human country chosen on this machine that the file lacks
+            // fails the load; a machine without a player reads past.
+            if (GetLocalPlayer() == nullptr && ChosenCountryMissing()) return -3;
+            // The end-of-year pages keep their block until they are built.
+            return SkipBlock(context) == 0 ? 0 : -2;
+        case KW_interface:
+        case KW_cot:
+        case KW_mecenat:
+        case KW_combat:
+            // The view state, the centres of trade, travelling envoys and
+            // combats are read by their own subsystems; read past here.
+            if (!block) {
+                ReportParseError(context, "No left curly");
+                return 0;
+            }
+            return SkipBlock(context) == 0 ? 0 : -2;
+        case KW_event:
+            if (!IsDataTreePath(context->value.text)) {
+                ReportParseError(context, "File outside the data folder");
+                return 0;
+            }
+            mod_debug_log("Reading events from %s\n", context->value.text);
+            if (CKVGameEventServer* server = GetGameEventServer()) server->ReadEventFile(context->value.text);
+            return 0;
+        case KW_include:
+            return ReadInclude(context);
+        default:
+            ReportParseError(context, "Illegal top level object");
+            if (block) SkipBlock(context);
+            return -2;
+    }
+}
+
+int ReadScriptFile(ParseContext* context) {
+    for (;;) {
+        const int result = ReadTopLevelObject(context);
+        if (result == -1) return 0;
+        if (result == -3) return -3;
+        if (result == -2) return ReadingSave() ? -2 : 0;
+    }
+}
+
+namespace {
+
+int WriteEntry(ParseContext* context, std::int32_t key, CLLiteral* value, std::int32_t breaks) {
+    if (breaks > 0 && WriteTokenTimes(kTokenNewline, context, breaks) != 0) {
+        delete value;
+        return -2;
+    }
+    auto* symbol = new CLSymbol(value, key);
+    symbol->AddRef();
+    const int result = symbol->WriteText(context, 0);
+    symbol->Release();
+    return result;
+}
+
+}  // namespace
+
+int WriteSaveGame(ParseContext* context, const char* gamePath) {
+    CKVScenarioInformation* scenario = GetScenarioInformation();
+    CKVGlobal* global = GetGlobalState();
+    if (scenario == nullptr || global == nullptr) return -2;
+    int result = WriteEntry(context, KW_header, scenario->WriteScript(gamePath), 0);
+    if (result == 0) result = WriteEntry(context, KW_globaldata, global->WriteScript(), 2);
+    for (std::int32_t id = 0; result == 0 && HasProvinceArray() && id <= kLastProvinceId; ++id)
+        if (CProvince* province = GetProvinceByIndex(id))
+            result = WriteEntry(context, KW_province, WriteProvinceBlock(*province), 2);
+    if (result == 0) result = WriteTokenTimes(kTokenNewline, context, 1);
+    for (std::int32_t index = 0; result == 0 && index < kCountryIndexCount; ++index)
+        if (CKVCountry* country = GetCountryByIndex(index))
+            result = WriteEntry(context, KW_country, WriteCountryBlock(*country), 2);
+    CKVGameEventServer* server = GetGameEventServer();
+    CList<std::int32_t> none;
+    if (result == 0 && GetLocalPlayer() != nullptr) result = WriteEntry(context, KW_eyr, new CLSList(), 2);
+    if (result == 0)
+        result = WriteEntry(context, KW_history, WriteEventIdList(server != nullptr ? server->GetHistory() : none), 2);
+    if (result == 0)
+        result = WriteEntry(context, KW_sleepevent, WriteEventIdList(server != nullptr ? server->GetSleeping() : none), 2);
+    if (result == 0) result = WriteTokenTimes(kTokenNewline, context, 2);
+    if (result == 0 && server != nullptr) {
+        int failed = 0;
+        const_cast<CList<std::string>&>(server->GetEventFiles()).ForEach([&](const std::string& file) {
+            if (WriteEntry(context, KW_event, new CLString(file.c_str()), 0) != 0 ||
+                WriteTokenTimes(kTokenNewline, context, 1) != 0)
+                failed = -2;
+        });
+        result = failed;
+    }
+    if (result == 0 && GetLocalPlayer() != nullptr && !IsMultiplayerGame())
+        result = WriteEntry(context, KW_interface, new CLSList(), 2);
+    return result;
+}
+
+bool LoadGameFile(const char* path) {
+    // A game made without a chosen scenario (tools, the map harness) has
+    // nothing to read.
+    if (path == nullptr || path[0] == '\0' || std::string(path) == ".kvs") return true;
+    ParseContext context(path, "r");
+    const int result = ReadScriptFile(&context);
+    if (result == -3) return false;
+    if (result == -2) {
+        CriticalError("The save %s is damaged and was not loaded", path);
+        return false;
+    }
+    CheckScenarioConsistency();
+    return true;
+}
+
+bool SaveGameFile(const char* path, CKVGame* /*game*/) {
+    if (path == nullptr || path[0] == '\0') return false;
+    const std::string temporary = std::string(path) + ".tmp";
+    int result = -2;
+    if (CreateFolderOfDataFile(path)) {
+        ParseContext context(temporary.c_str(), "w");
+        result = WriteSaveGame(&context, path);
+    }
+    if (result != 0 || !ReplaceDataFile(temporary.c_str(), path)) {
+        DeleteDataFile(temporary.c_str());
+        CriticalError("The game could not be saved to %s", path);
+        return false;
+    }
+    return true;
+}
+
+void CheckScenarioConsistency() {
+    if (!HasProvinceArray()) return;
+    for (std::int32_t id = 0; id <= kLastProvinceId; ++id) {
+        CProvince* province = GetProvinceByIndex(id);
+        if (province == nullptr) continue;
+        const CKVCountry* owner = province->GetOwner();
+        const CKVCountry* controller = province->GetController();
+        if (owner != nullptr && !province->HasCity() && !province->mapFacts.hasTradingPost)
+            CriticalError("Province %d is specified as owned by %s but without a settlement", id, owner->GetName());
+        if (owner != nullptr && controller == nullptr)
+            CriticalError("Province %d is specified as owned by %s but nobody is specified as controller", id,
+                          owner->GetName());
+        if (owner == nullptr && controller != nullptr)
+            CriticalError("Province %d is specified as controlled by %s but nobody is specified as owner", id,
+                          controller->GetName());
+    }
+}

@@ -1,0 +1,26 @@
+// Scenario and save files: the top level of the script file that a game is
+// built from, and the save writer.
+#pragma once
+
+class CKVGame;
+class ParseContext;
+
+// Reads one top-level entry: 0 read, -1 end of file, -2 error, -3 an `eyr`
+// entry without a local player.
+int ReadTopLevelObject(ParseContext* context);
+// Reads entries to the end of the file: 0, or -3 when the chosen country
+// is missing. A scenario stops at a top-level error and keeps what it
+// read; a save (its header says `saved`) stopped by an error answers -2.
+int ReadScriptFile(ParseContext* context);
+// Writes every section: 0, or the first failure (-2).
+int WriteSaveGame(ParseContext* context, const char* gamePath);
+
+// Reads the file into the game being initialised; false when the chosen
+// country is missing or a save is cut short by an error.
+bool LoadGameFile(const char* path);
+// Writes the save to "<path>.tmp" and renames it over the path once
+// complete; a failure is logged, the old save stays and the answer is
+// false.
+bool SaveGameFile(const char* path, CKVGame* game);
+// The findings of a loaded world, each in the critical-error box.
+void CheckScenarioConsistency();

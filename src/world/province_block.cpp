@@ -1,0 +1,199 @@
+#include "world/province_block.h"
+
+#include <algorithm>
+
+#include "core/event.h"
+#include "core/event_ids.h"
+#include "core/game_services.h"
+#include "core/script_reader.h"
+#include "core/script_value.h"
+#include "core/string_helpers.h"
+#include "game/date_block.h"
+#include "game/global.h"
+#include "world/Culture.h"
+#include "world/Province.h"
+#include "world/goods.h"
+#include "world/religion.h"
+#include "world/terrain.h"
+
+namespace {
+
+CLSymbol* Pair(std::int32_t key, CLLiteral* value) { return new CLSymbol(value, key); }
+
+bool TakeInt(const ScriptToken& value, std::int32_t& field) {
+    if (value.type != kTokenNumber) return false;
+    field = ScriptTextToInt(value.text);
+    return true;
+}
+
+// yes sets, no leaves; anything else is reported.
+void TakeYes(ParseContext* context, bool& flag) {
+    if (context->value.type == KW_yes) flag = true;
+    else if (context->value.type != KW_no) ReportParseError(context, "Illegal Argument");
+}
+
+int ReadKey(ParseContext* context, CProvince& province) {
+    const ScriptToken& value = context->value;
+    std::int32_t number = 0;
+    switch (context->key.type) {
+        case KW_nationalism:
+        case KW_control:
+        case KW_ownerchange:
+        case KW_date: {
+            if (value.type != kTokenOpenBrace) {
+                ReportParseError(context, "No Left curly");
+                return 1;
+            }
+            const std::int32_t key = context->key.type;
+            GameDate& date = key == KW_nationalism ? province.saved.nationalism
+                             : key == KW_control   ? province.control
+                             : key == KW_ownerchange ? province.ownerchange
+                                                     : province.saved.looting;
+            return ReadDate(context, date) == 0 ? 1 : -2;
+        }
+        case KW_looted: {
+            const bool was = province.saved.looted;
+            TakeYes(context, province.saved.looted);
+            if (!was && province.saved.looted && IsAuthority())
+                SendEventAt(new CKVGenericEvent(_CKVEVT_UNLOOT_PROVINCE_, CKVID{kIdTypeProvince, province.GetId()}),
+                            province.saved.looting);
+            return 1;
+        }
+        case KW_winter: {
+            bool winter = province.IsWinter();
+            TakeYes(context, winter);
+            province.SetWinter(winter);
+            return 1;
+        }
+        case KW_storm: TakeYes(context, province.saved.storm); return 1;
+        case KW_whiteman: TakeYes(context, province.saved.whiteman); return 1;
+        case KW_natives:
+            if (TakeInt(value, number)) province.SetNatives(number);
+            return 1;
+        case KW_maxnatives:
+        case KW_max:
+            if (TakeInt(value, number)) province.SetMaxNatives(number);
+            return 1;
+        case KW_wilderness: TakeInt(value, province.saved.wilderness); return 1;
+        case KW_ferocity:
+            if (value.type == kTokenNumber || value.type == kTokenDecimal) province.SetFerocity(ParseFloat(value.text));
+            return 1;
+        case KW_efficiency:
+            if (value.type == kTokenNumber || value.type == kTokenDecimal) province.SetEfficiency(ParseFloat(value.text));
+            return 1;
+        case KW_negotiation:
+            if (TakeInt(value, number)) province.SetNegotiation(number);
+            return 1;
+        case KW_tolerance:
+            if (TakeInt(value, number)) province.SetTolerance(number);
+            return 1;
+        case KW_income:
+        case KW_tax:
+            if (TakeInt(value, number)) province.SetIncome(number);
+            return 1;
+        case KW_terrain: {
+            const std::int32_t terrain = FindTerrainIndex(value.text);
+            if (terrain < 0) ReportParseError(context, "Unknown terrain");
+            else province.SetTerrain(terrain);
+            return 1;
+        }
+        case KW_manpower:
+            if (TakeInt(value, number)) province.SetManpower(number);
+            return 1;
+        case KW_mine:
+            if (TakeInt(value, number)) province.SetMine(number);
+            return 1;
+        case KW_goods: {
+            CGoodsList& goods = GetGoodsList();
+            CGoods* good = goods.At(goods.GetIndex(value.text));
+            if (good == nullptr) ReportParseError(context, "Unknown goods");
+            else province.SetGoods(good);
+            return 1;
+        }
+        case KW_culture: {
+            const std::int32_t culture = GetCultureIndex(value.text);
+            if (culture <= 0 || !IsValidCultureIndex(culture)) ReportParseError(context, "Unknown culture");
+            else province.SetCulture(culture);
+            return 1;
+        }
+        case KW_province_revoltrisk:
+            if (TakeInt(value, number)) province.SetRevoltRisk(number);
+            return 1;
+        case KW_religion: {
+            const std::int32_t religion = GetReligionIndex(value.text);
+            if (religion < 0 || religion >= GetReligionCount()) ReportParseError(context, "Unknown religion");
+            else province.SetReligion(religion);
+            return 1;
+        }
+        case KW_hre:
+            if (value.type == KW_yes || value.type == KW_no)
+                province.SetEmpireFlags(value.type == KW_yes, province.IsInEmpireByDatabase());
+            else
+                ReportParseError(context, "Illegal Argument");
+            return 1;
+        case KW_construction:
+            // Constructions are read by the building rules; read past here.
+            if (value.type == kTokenOpenBrace) return SkipBlock(context) == 0 ? 1 : -2;
+            return 1;
+        default:
+            ReportParseError(context, "Province : Unexpected field");
+            return -2;
+    }
+}
+
+}  // namespace
+
+int ReadProvinceBlock(ParseContext* context, CProvince& province) {
+    const int answer = ReadBlockTriples(context, [&]() { return ReadKey(context, province); });
+    if (province.GetNatives() > province.GetMaxNatives()) province.SetMaxNatives(province.GetNatives());
+    return answer == 0 ? 0 : -2;
+}
+
+CLSList* WriteProvinceBlock(CProvince& province) {
+    auto* list = new CLSList();
+    list->Append(Pair(KW_id, new CLInteger(province.GetId())));
+    const auto& saved = province.saved;
+    if (saved.nationalism.year > 0) list->Append(Pair(KW_nationalism, WriteDate(saved.nationalism)));
+    if (province.control.year > 0) list->Append(Pair(KW_control, WriteDate(province.control)));
+    if (province.ownerchange.year > 0) list->Append(Pair(KW_ownerchange, WriteDate(province.ownerchange)));
+    if (saved.looted) {
+        list->Append(Pair(KW_date, WriteDate(saved.looting)));
+        list->Append(Pair(KW_looted, new CLBool(true)));
+    }
+    if (province.IsWinter()) list->Append(Pair(KW_winter, new CLBool(true)));
+    if (saved.storm) list->Append(Pair(KW_storm, new CLBool(true)));
+    if (saved.whiteman) list->Append(Pair(KW_whiteman, new CLBool(true)));
+    // The natives travel with their maximum: a save read over the
+    // database's values must not lose natives equal to the maximum.
+    if (province.GetNatives() != province.GetMaxNatives() || province.GetMaxNatives() > 0 || IsFantasyGame())
+        list->Append(Pair(KW_natives, new CLInteger(province.GetNatives())));
+    if (province.GetMaxNatives() > 0) {
+        list->Append(Pair(KW_maxnatives, new CLInteger(province.GetMaxNatives())));
+        list->Append(Pair(KW_wilderness, new CLInteger(saved.wilderness)));
+        list->Append(Pair(KW_ferocity, new CLInteger(static_cast<std::int32_t>(province.GetFerocity()))));
+        list->Append(Pair(KW_efficiency, new CLInteger(static_cast<std::int32_t>(province.GetEfficiency()))));
+        list->Append(Pair(KW_negotiation, new CLInteger(province.GetNegotiation())));
+        list->Append(Pair(KW_tolerance, new CLInteger(province.GetTolerance())));
+    }
+    const bool taxChanged = province.GetIncome() != province.GetBaseIncome();
+    if (taxChanged) list->Append(Pair(KW_income, new CLInteger(province.GetIncome())));
+    if (province.GetTerrain() != province.GetBaseTerrain() && province.GetTerrain() >= 0)
+        list->Append(Pair(KW_terrain, new CLIdentifier(GetTerrainRecord(province.GetTerrain()).name)));
+    if (province.GetManpower() != province.GetBaseManpower())
+        list->Append(Pair(KW_manpower, new CLInteger(province.GetManpower())));
+    if (province.GetMine() != province.GetBaseMine()) list->Append(Pair(KW_mine, new CLInteger(province.GetMine())));
+    if (taxChanged) list->Append(Pair(KW_tax, new CLInteger(province.GetIncome())));
+    if (const CGoods* goods = province.GetGoods(); goods != nullptr && goods->index != province.GetBaseGoods())
+        list->Append(Pair(KW_goods, new CLIdentifier(goods->name)));
+    if (province.GetCulture() != province.GetBaseCulture())
+        if (const CultureRecord* culture = GetCultureRecord(province.GetCulture()))
+            list->Append(Pair(KW_culture, new CLIdentifier(culture->name.c_str())));
+    if (province.GetRevoltRisk() > 0)
+        list->Append(Pair(KW_province_revoltrisk, new CLInteger(province.GetRevoltRisk())));
+    if (province.GetReligion() != province.GetBaseReligion())
+        if (const ReligionRecord* religion = GetReligionRecord(province.GetReligion()))
+            list->Append(Pair(KW_religion, new CLIdentifier(religion->name.c_str())));
+    if (province.IsInEmpire() != province.IsInEmpireByDatabase())
+        list->Append(Pair(KW_hre, new CLBool(province.IsInEmpire())));
+    return list;
+}

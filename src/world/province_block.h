@@ -1,0 +1,14 @@
+// A province's block of scenario and save files: only what differs from
+// the province database, plus what the database does not hold.
+#pragma once
+
+class CLSList;
+class CProvince;
+class ParseContext;
+
+// The block after its `id` entry, up to and including its "}". 0, or -2 at
+// an unexpected key or the end of the file. Unknown names are reported and
+// keep the field.
+int ReadProvinceBlock(ParseContext* context, CProvince& province);
+// The block, `id` first.
+CLSList* WriteProvinceBlock(CProvince& province);

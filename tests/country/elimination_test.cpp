@@ -1,0 +1,294 @@
+#include "country/elimination.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "core/event_ids.h"
+#include "core/game_services.h"
+#include "core/scheduler.h"
+#include "country/event_kinds_game.h"
+#include "country/rulers.h"
+#include "diplomacy_rules_fixture.h"
+#include "frontend/config_record.h"
+#include "military/unit.h"
+#include "ui/player.h"
+#include "world/Province.h"
+#include "world/city.h"
+
+namespace {
+
+struct ComputerCountry : CKVCountry {
+    using CKVCountry::CKVCountry;
+    bool IsAIControlled() const override { return true; }
+};
+
+// A country that leaves play from its own handler, as a country left
+// without provinces does from its tick.
+struct SelfEliminating : CKVCountry {
+    using CKVCountry::CKVCountry;
+    int OnExecOfferAnnexation(CKVEvent* /*event*/) override {
+        EliminateCountry(this, GetIndex(), 0, 1, 0, 1);
+        // Still here until the delivery returns.
+        stillHere = eliminated;
+        return kEventTaken;
+    }
+    std::uint8_t stillHere = 0;
+};
+
+class EliminationTest : public test::DiplomacyRulesTest {
+protected:
+    void SetUp() override {
+        DiplomacyRulesTest::SetUp();
+        CreateProvinceArray();
+        Drain();
+        for (std::int32_t i = 1; i <= 4; ++i) Make(i);
+        Make(test::kPirates);
+    }
+    void TearDown() override {
+        Drain();
+        DiplomacyRulesTest::TearDown();
+    }
+    static void Drain() {
+        while (CKVEvent* event = GetScheduler().PopReadyEvent()) delete event;
+    }
+    // The fixture gives up the country: the pass deletes it.
+    void Release(std::int32_t index) {
+        for (auto& c : countries)
+            if (c != nullptr && c->GetIndex() == index) c.release();
+    }
+    void Eliminate(std::int32_t heir, std::int32_t e, std::uint8_t byEvent, std::uint8_t toOccupiers,
+                   std::uint8_t destroyUnits, std::uint8_t keepFleets) {
+        Release(e);
+        EliminateCountry(&C(heir), e, byEvent, toOccupiers, destroyUnits, keepFleets);
+        EXPECT_EQ(GetCountryByIndex(e), nullptr);
+        EXPECT_EQ(GetEliminatedAwaitingDeletion(), 0);
+    }
+    CProvince& Province(std::int32_t id, std::int32_t owner, float population) {
+        CProvince* p = GetProvince(id);
+        if (population > 0.0f) {
+            auto city = std::make_unique<CKVCity>();
+            city->SetPopulation(population);
+            p->SetCity(city.get());
+            cities.push_back(std::move(city));
+        }
+        p->SetOwner(&C(owner));
+        p->SetController(&C(owner));
+        return *p;
+    }
+    std::int32_t Pending(std::uint16_t type, const CKVID& target) {
+        std::int32_t n = 0;
+        GetScheduler().ForEachEvent([&](CKVEvent* e) {
+            if (e->GetType() == type && e->GetTarget() == target) ++n;
+        });
+        return n;
+    }
+};
+
+TEST_F(EliminationTest, ProvincesGoToTheHeirOrToAnOrdinaryOccupier) {
+    const struct {
+        std::int32_t id;
+        float population;  // 0: no city, 100: a colony
+        std::int32_t occupier;
+        std::int32_t newOwner;
+    } provinces[] = {
+        {10, 50000.0f, 2, 1}, {11, 50000.0f, 3, 3}, {12, 50000.0f, test::kPirates, 1},
+        {13, 0.0f, 2, 1},     {14, 100.0f, 2, 1},
+    };
+    for (const auto& p : provinces) Province(p.id, 2, p.population).SetController(&C(p.occupier));
+    // A province E occupies goes back to its owner.
+    Province(15, 4, 50000.0f).SetController(&C(2));
+    Eliminate(1, 2, 0, 1, 0, 1);
+    for (const auto& p : provinces) {
+        EXPECT_EQ(GetProvince(p.id)->GetOwner(), &C(p.newOwner)) << p.id;
+        EXPECT_TRUE(GetProvince(p.id)->IsKnownTo(1)) << p.id;
+    }
+    EXPECT_EQ(GetProvince(15)->GetController(), &C(4));
+    // Two city provinces for the heir, one for the occupier; none for a
+    // province without a city or with a colony.
+    EXPECT_FLOAT_EQ(C(1).badboy, 2.0f);
+    EXPECT_FLOAT_EQ(C(3).badboy, 1.0f);
+}
+
+TEST_F(EliminationTest, ByEventEachCityCostsAQuarterAndNationalismStartsThreeYearsBack) {
+    for (const std::int32_t id : {10, 11, 12}) Province(id, 2, 50000.0f);
+    Province(13, 2, 0.0f);
+    Eliminate(1, 2, 1, 0, 0, 1);
+    EXPECT_FLOAT_EQ(C(1).badboy, 0.75f);
+    for (const std::int32_t id : {10, 11, 12, 13}) EXPECT_EQ(GetProvince(id)->nationalism.year, 1497) << id;
+}
+
+TEST_F(EliminationTest, DestroyedUnitsSpareTheFleetsOnlyWhenAsked) {
+    for (const std::uint8_t keepFleets : {1, 0}) {
+        if (GetCountryByIndex(2) == nullptr) Make(2);
+        C(1).units.ForEach([](CKVUnit* unit) { delete unit; });
+        C(1).units.RemoveAll();
+        std::fill(std::begin(C(1).unitcounts), std::end(C(1).unitcounts), 0);
+        auto* army = new CKVLandUnit(&C(2));
+        army->counts[2] = 1000.0f;
+        auto* fleet = new CKVNavalUnit(&C(2));
+        fleet->counts[0] = 2.5f;
+        fleet->counts[1] = 1.0f;
+        C(2).units.AddTail(army);
+        C(2).units.AddTail(fleet);
+        Eliminate(1, 2, 0, 0, 1, keepFleets);
+        if (keepFleets != 0) {
+            ASSERT_EQ(C(1).units.GetCount(), 1);
+            EXPECT_EQ(C(1).units.GetHeadItem(), fleet);
+            EXPECT_EQ(fleet->owner, &C(1));
+            EXPECT_EQ(C(1).unitcounts[3], 3);
+            EXPECT_EQ(C(1).unitcounts[4], 1);
+            EXPECT_EQ(C(1).unitcounts[0] + C(1).unitcounts[2], 0) << "the army went";
+        } else {
+            EXPECT_TRUE(C(1).units.IsEmpty());
+        }
+    }
+    C(1).units.ForEach([](CKVUnit* unit) { delete unit; });
+    C(1).units.RemoveAll();
+}
+
+TEST_F(EliminationTest, TheCountryLeavesItsAlliancesAndWars) {
+    CKVWar* alone = AddWar({2}, {3, 4});
+    const CKVID aloneId = alone->GetIdentity();
+    CKVWar* together = AddWar({2, 1}, {3});
+    CKVAlliance* alliance = AddAlliance(kAllianceMilitary, {2, 3, 4});
+    Eliminate(1, 2, 0, 1, 0, 1);
+    EXPECT_EQ(ResolveWar(aloneId), nullptr);
+    // The defenders are at peace with the index, and keep no truce with
+    // a country that is gone: whoever takes the index later starts clean.
+    for (const std::int32_t d : {3, 4}) {
+        EXPECT_EQ(C(d).wardates[2], GameDate{}) << d;
+        EXPECT_EQ(Relation(d, 2).atwar, 0) << d;
+    }
+    EXPECT_EQ(C(4).diplomacy->atwarwithanyone, 0);
+    ASSERT_EQ(GetWarList().GetCount(), 1);
+    EXPECT_FALSE(together->Attackers()->members.Contains(2));
+    EXPECT_FALSE(alliance->members.Contains(2));
+    EXPECT_EQ(alliance->members.GetCount(), 2);
+}
+
+TEST_F(EliminationTest, CountriesThatHateTheHeirGetACasusBelliAgainstIt) {
+    Province(20, 1, 50000.0f);
+    C(1).SetCapital(20);
+    const struct {
+        float value;
+        bool knowsCapital;
+        std::int32_t casusBelli;
+    } cases[] = {{-150.0f, true, 1}, {-149.0f, true, 0}, {-150.0f, false, 0}};
+    for (const auto& c : cases) {
+        Drain();
+        if (GetCountryByIndex(2) == nullptr) Make(2);
+        GetProvince(20)->ClearDiscovery();
+        if (c.knowsCapital) GetProvince(20)->Discover(3);
+        Relation(3, 1).SetValue(c.value);
+        Relation(3, 2).SetValue(80.0f);
+        Eliminate(1, 2, 0, 1, 0, 1);
+        EXPECT_EQ(Pending(_CKVEVT_GIVECB_, C(3).GetID()), c.casusBelli) << c.value << c.knowsCapital;
+        EXPECT_FLOAT_EQ(Relation(3, 2).value, 0.0f);
+    }
+}
+
+TEST_F(EliminationTest, PendingEventsForTheCountryAreAimedAtNobody) {
+    PushUndatedEvent(new CKVTwoCountryEvent(_CKVEVT_OFFER_PEACE_, C(2).GetID(), 2, 3));
+    PushUndatedEvent(new CKVAnnexationEvent(_CKVEVT_EXEC_SET_ANNEXATION_, C(1).GetID(), 2, 3));
+    PushUndatedEvent(new CKVTwoCountryEvent(_CKVEVT_OFFER_PEACE_, C(3).GetID(), 3, 4));
+    Eliminate(1, 2, 0, 1, 0, 1);
+    EXPECT_EQ(Pending(_CKVEVT_OFFER_PEACE_, CKVID{kIdTypeCountry, 2}), 0);
+    EXPECT_EQ(Pending(_CKVEVT_OFFER_PEACE_, kNullID), 1);
+    EXPECT_EQ(Pending(_CKVEVT_EXEC_SET_ANNEXATION_, C(1).GetID()), 0) << "its subject is the country";
+    EXPECT_EQ(Pending(_CKVEVT_OFFER_PEACE_, C(3).GetID()), 1);
+}
+
+TEST_F(EliminationTest, TheLocalPlayersCountryIsKeptAndTheWinnerQueued) {
+    countries.clear();
+    for (std::int32_t i = 1; i <= 4; ++i)
+        if (i == 2)
+            Make<CKVPlayer>(i);
+        else
+            Make(i);
+    Province(10, 2, 50000.0f);
+    EliminateCountry(&C(1), 2, 0, 1, 0, 1);
+    ASSERT_EQ(GetCountryByIndex(2), GetLocalPlayer());
+    EXPECT_EQ(C(2).eliminated, 1);
+    EXPECT_TRUE(C(2).ownedprovinces.IsEmpty());
+    std::int32_t winner = -1;
+    GetScheduler().ForEachEvent([&](CKVEvent* e) {
+        if (e->GetType() == _CKVEVT_GAME_WINNER_) {
+            CKVWinnerEventData data;
+            ReadEventAs(*e, data);
+            winner = data.value;
+        }
+    });
+    EXPECT_EQ(winner, 1);
+}
+
+TEST_F(EliminationTest, ACountryEliminatesItselfFromItsOwnHandler) {
+    countries.clear();
+    for (std::int32_t i = 1; i <= 4; ++i)
+        if (i != 2) Make(i);
+    auto* self = new SelfEliminating(2);
+    self->diplomacy->ResetRelations();
+    auto* army = new CKVLandUnit(self);
+    army->counts[2] = 500.0f;
+    self->units.AddTail(army);
+    Province(10, 3, 50000.0f).SetController(self);
+    Relation(3, 2).SetValue(-200.0f);
+    CKVAnnexationEvent event(_CKVEVT_EXEC_OFFER_ANNEXATION_, self->GetID(), 1, 2);
+    EXPECT_EQ(self->HandleEvent(&event), kEventTaken);
+    // Deleted once its delivery returned; the sanitizers watch the rest.
+    EXPECT_EQ(GetCountryByIndex(2), nullptr);
+    EXPECT_EQ(GetEliminatedAwaitingDeletion(), 0);
+    EXPECT_EQ(GetProvince(10)->GetController(), &C(3));
+    EXPECT_EQ(Pending(_CKVEVT_GIVECB_, C(3).GetID()), 0) << "no heir to hate";
+}
+
+// ---- Annexation ---------------------------------------------------------------
+
+TEST_F(EliminationTest, AnAnnexationCostsTheOverlordRelations) {
+    GetConfigRecord().baseVP = 1;
+    Province(10, 2, 50000.0f);
+    Relation(3, 2).SetValue(160.0f);
+    C(3).neighbours[2] = 1;
+    Relation(4, 2).SetValue(60.0f);
+    C(4).neighbours[1] = 1;
+    Release(2);
+    CKVAnnexationEvent event(_CKVEVT_EXEC_SET_ANNEXATION_, C(1).GetID(), 1, 2);
+    EXPECT_EQ(C(1).HandleEvent(&event), kEventTaken);
+    EXPECT_FLOAT_EQ(Relation(1, 3).value, -140.0f);
+    EXPECT_FLOAT_EQ(Relation(1, 4).value, -50.0f);
+    EXPECT_EQ(GetCountryByIndex(2), nullptr);
+    EXPECT_EQ(GetProvince(10)->GetOwner(), &C(1));
+    EXPECT_FLOAT_EQ(C(1).basevp.values[3], 20.0f);
+}
+
+TEST_F(EliminationTest, ARefusedAnnexationMayCostAComputerVassal) {
+    countries.clear();
+    Make(1);
+    Make<ComputerCountry>(2);
+    Make(3);
+    auto* monarch = new CKVRandomMonarch();
+    monarch->DIP = 6;
+    C(1).monarch = monarch;
+    ASSERT_EQ(C(1).GetEffectiveDIP(), 6);
+    auto refuse = [&](std::int32_t vassal, int times) {
+        Drain();
+        for (int i = 0; i < times; ++i) {
+            CKVAnnexationEvent event(_CKVEVT_EXEC_DECLINE_ANNEXATION_, C(1).GetID(), 1, vassal);
+            C(1).HandleEvent(&event);
+        }
+        return Pending(_CKVEVT_SET_SEND_DATE_, C(vassal).GetID());
+    };
+    const std::int32_t broken = refuse(2, 200);
+    EXPECT_GT(broken, 60);
+    EXPECT_LT(broken, 140);
+    EXPECT_FLOAT_EQ(Relation(1, 2).value, -200.0f);
+    EXPECT_EQ(refuse(3, 20), 0) << "a vassal run by a person answers for itself";
+    GameServices& services = GetGameServices();
+    const auto authority = services.isAuthority;
+    services.isAuthority = [] { return false; };
+    EXPECT_EQ(refuse(2, 20), 0) << "the draw is the authority's";
+    services.isAuthority = authority;
+}
+
+}  // namespace

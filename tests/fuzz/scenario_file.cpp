@@ -1,0 +1,87 @@
+// Any bytes as a scenario or save file, read into a small world of three
+// countries and four provinces, then written out as a save. Includes may
+// name the input itself; every country read is released afterwards and
+// the provinces read afresh, so each input starts from the same world.
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "core/defines.h"
+#include "core/script_reader.h"
+#include "country/country.h"
+#include "country/country_factory.h"
+#include "country/countrydb.h"
+#include "game/game.h"
+#include "game/global.h"
+#include "game/scenario_file.h"
+#include "game/scenario_information.h"
+#include "script_fuzz_support.h"
+#include "world/Culture.h"
+#include "world/GameMapProvince.h"
+#include "world/Province.h"
+#include "world/areas.h"
+#include "world/religion.h"
+#include "world/terrain.h"
+
+namespace {
+
+void Write(const std::filesystem::path& root, const char* name, const char* text) {
+    std::filesystem::create_directories((root / name).parent_path());
+    std::ofstream out(root / name, std::ios::binary | std::ios::trunc);
+    out << text;
+}
+
+void PrepareWorld(const std::filesystem::path& root) {
+    Write(root, "db/countries.txt", "AAA = { } BBB = { elector = 1 } CCC = { }\nREB = { } NAT = { } PIR = { } MER = { } HID = { }\n");
+    Write(root, "db/countries_special.txt",
+          "reserved = { REB = rebels NAT = natives PIR = pirates MER = mercenaries HID = hidden }");
+    Write(root, "db/religions/religions.txt", "catholic = { papacy = yes } pagan = { }");
+    Write(root, "db/religions/religions_special.txt", "hre = { default_emperor = AAA }");
+    Write(root, "db/religions/global_flags.txt", "flag_start = { }");
+    Write(root, "db/cultures.txt", "first = { city = AAA buildings = AAA } second = { city = BBB buildings = BBB }");
+    Write(root, "db/map/terrains.txt", "plains = { type = land }\nocean = { type = naval }\n");
+    Write(root, "db/natives.txt", "tribes = { }\n");
+    Write(root, "db/map/geography.txt",
+          "continent = { tag = europe hre_election = yes }\nregion = { tag = r }\narea = { tag = west } area = { tag = deep type = sea }\n");
+    Write(root, "db/map/provinces.txt",
+          "a = { id = 1 terrain = plains area = west region = r continent = europe income = 4 }\n"
+          "b = { id = 2 terrain = plains area = west region = r continent = europe income = 3 }\n"
+          "c = { id = 3 terrain = plains area = west region = r continent = europe income = 2 }\n"
+          "s = { id = 4 terrain = ocean area = deep region = r }\n");
+    InitDefines();
+    CreateCountryDB();
+    AllocateControllerKinds();
+    ResetCountryControllers();
+    CreateCultureDB();
+    CreateReligionDB();
+    ReadReligionsSpecial();
+    LoadTerrains();
+    CreateGeographyDB();
+    CreateProvinceArray();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static const std::filesystem::path root = [] {
+        auto dir = fuzz::PrepareScriptFolder("scenario_file");
+        PrepareWorld(dir);
+        return dir;
+    }();
+    static CKVGlobal global;
+    LoadProvinces();
+    auto game = std::make_unique<CKVGame>();
+    fuzz::WriteInput(root, data, size);
+    LoadGameFile("input.txt");
+    if (GetScenarioInformation() == nullptr) new CKVScenarioInformation();
+    SaveGameFile("out.kvs", game.get());
+    delete GetScenarioInformation();
+    // The countries go with the game; the provinces are read afresh.
+    game.reset();
+    for (std::int32_t index = 0; index < kCountryIndexCount; ++index) SetCountryAtIndex(index, nullptr);
+    SetEmperorIndex(0);
+    SetFantasyGame(false);
+    return 0;
+}

@@ -1,0 +1,506 @@
+// Scenario and save files: the header, the global state, the province and
+// country blocks, the top level with its bad input, the save and the game
+// object's order of initialisation.
+#include "game/scenario_file.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "core/event.h"
+#include "core/event_ids.h"
+#include "core/random.h"
+#include "core/scheduler.h"
+#include "core/script_reader.h"
+#include "world/GameMapProvince.h"
+#include "world/religion.h"
+#include "country/country.h"
+#include "country/country_factory.h"
+#include "country/countrydb.h"
+#include "country/rulers.h"
+#include "frontend/config_record.h"
+#include "game/game.h"
+#include "game/game_event_server.h"
+#include "game/global.h"
+#include "game/scenario_information.h"
+#include "scenario_world.h"
+#include "world/Province.h"
+#include "world/city.h"
+
+namespace {
+
+class ScenarioFileTest : public test::ScenarioWorldTest {
+protected:
+    ScenarioFileTest() {
+        LoadProvinces();
+        game = std::make_unique<CKVGame>();
+        global = std::make_unique<CKVGlobal>();
+    }
+    ~ScenarioFileTest() override {
+        delete GetScenarioInformation();
+        game.reset();
+    }
+    std::string ReadBack(const char* path) {
+        std::ifstream in(data.Root() / path, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    std::unique_ptr<CKVGame> game;
+    std::unique_ptr<CKVGlobal> global;
+};
+
+// ------------------------------------------------------------- the header
+
+TEST_F(ScenarioFileTest, TheHeaderSettlesItsYearsAndDates) {
+    struct Case {
+        const char* text;
+        int startYear, endYear;
+        GameDate start;
+    } cases[] = {
+        {"startyear = 1400 absolutestartyear = 1419 endyear = 1500", 1419, 1500, {0, 0, 1419}},
+        {"startyear = 1450 endyear = 1420", 1450, 1450, {0, 0, 1419}},
+        {"startdate = { day = 4 month = march year = 1492 } startyear = 1492 endyear = 1819", 1492, 1819, {4, 2, 1492}},
+        {"startdate = { day = 4 month = march year = 1300 }", 1419, 1419, {0, 0, 1419}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ReadText(std::string("header = { ") + c.text + " }"), 0) << c.text;
+        const CKVScenarioInformation* header = GetScenarioInformation();
+        ASSERT_NE(header, nullptr);
+        EXPECT_EQ(header->startYear, c.startYear) << c.text;
+        EXPECT_EQ(header->endYear, c.endYear) << c.text;
+        EXPECT_EQ(header->startDate, c.start) << c.text;
+        EXPECT_EQ(GetCurrentDate(), c.start) << c.text;
+    }
+}
+
+TEST_F(ScenarioFileTest, SelectableNationsKeepTheirDescriptionsAndAnUnknownKeyStopsTheFile) {
+    ReadText("header = { selectable = { CCC, AAA } tutorial = yes gametype = 2 "
+             "BBB = { picture = \"x.bmp\" countrydifficulty = 3 } AAA = { desc = \"A_TEXT\" } }\n"
+             "province = { id = 1 income = 9 }");
+    const CKVScenarioInformation* header = GetScenarioInformation();
+    ASSERT_NE(header, nullptr);
+    EXPECT_EQ(header->GetSelectableNationCount(), 2);
+    const std::int32_t bbb = CountryIndexFromTag("BBB");
+    ASSERT_NE(header->GetSelectableNation(bbb), nullptr);
+    EXPECT_EQ(header->GetSelectableNation(bbb)->description, "BBB_DESC");
+    EXPECT_EQ(header->GetSelectableNation(bbb)->picture, "x.bmp");
+    EXPECT_EQ(header->GetSelectableNation(bbb)->difficulty, 3);
+    EXPECT_EQ(header->GetSelectableNation(CountryIndexFromTag("AAA"))->description, "A_TEXT");
+    EXPECT_EQ(header->slotCountries[0], bbb);
+    EXPECT_TRUE(IsTutorialScenario());
+    EXPECT_EQ(header->gameType, 2);
+    EXPECT_EQ(header->selectable.GetCount(), 2);
+    EXPECT_EQ(GetProvince(1)->GetIncome(), 9);
+
+    ReadText("header = { bogus = 1 }\nprovince = { id = 1 income = 7 }");
+    EXPECT_TRUE(errors.Saw("ScenarioInfo : Unexpected field"));
+    EXPECT_EQ(GetProvince(1)->GetIncome(), 9) << "the file stops at the header's error";
+}
+
+// ------------------------------------------------------------ global state
+
+TEST(LossDistribution, EvenlyAndInOrder) {
+    struct Case {
+        bool evenly;
+        std::vector<float> values;
+        float amount;
+        std::vector<float> expected;
+        float left;
+    } cases[] = {
+        {true, {10, 1, 10}, 9, {6, 0, 6}, 0},
+        {true, {2, 2}, 10, {0, 0}, 6},
+        {false, {3, 5, 4}, 6, {0, 2, 4}, 0},
+        {false, {1, 1}, 5, {0, 0}, 3},
+    };
+    for (Case& c : cases) {
+        const float left = c.evenly ? DistributeLossEvenly(c.values.data(), static_cast<int>(c.values.size()), c.amount)
+                                    : DistributeLossInOrder(c.values.data(), static_cast<int>(c.values.size()), c.amount);
+        EXPECT_EQ(c.values, c.expected);
+        EXPECT_FLOAT_EQ(left, c.left);
+    }
+}
+
+TEST_F(ScenarioFileTest, WithoutACandidateTheDefaultEmperorIsElected) {
+    for (const char* tag : {"AAA", "BBB", "CCC"}) CreateCountry(CountryIndexFromTag(tag));
+    // Nobody has a monarch: nobody stands.
+    EXPECT_EQ(ElectEmperor(), CountryIndexFromTag("AAA"));
+    // A papal country with a monarch and its capital on the electing
+    // continent stands; the elector's votes make it win.
+    CKVCountry* ccc = GetCountryByIndex(CountryIndexFromTag("CCC"));
+    ccc->monarch = new CKVRandomMonarch();
+    ccc->SetCapital(2);
+    ccc->GetReligionState().SetStateReligion(0);
+    EXPECT_GT(CountEmperorVotes(ccc->GetIndex()), 0);
+    EXPECT_EQ(ElectEmperor(), ccc->GetIndex());
+    ccc->monarch->emperor = 0;
+    EXPECT_EQ(ElectEmperor(), CountryIndexFromTag("AAA")) << "a monarch who may not be emperor does not stand";
+}
+
+TEST_F(ScenarioFileTest, GlobalDataReadsDatesFantasyAndEmperor) {
+    ReadText("globaldata = { startdate = { day = 1 month = june year = 1500 } enddate = { day = 0 month = january year = 1800 } "
+             "name = \"g\" desc = \"Fantasy\" emperor = BBB }");
+    EXPECT_EQ(global->startDate, (GameDate{1, 5, 1500}));
+    EXPECT_EQ(GetCurrentDate(), (GameDate{1, 5, 1500}));
+    EXPECT_EQ(global->endDate.year, 1800);
+    EXPECT_EQ(global->name, "g");
+    EXPECT_TRUE(IsFantasyGame());
+    EXPECT_EQ(GetEmperorIndex(), CountryIndexFromTag("BBB"));
+    ReadText("globaldata = { desc = \"something\" other = 1 }");
+    EXPECT_FALSE(IsFantasyGame()) << "reading the block turns the switch off";
+    EXPECT_TRUE(errors.Saw("Globals : Unexpected field"));
+    SetEmperorIndex(0);
+    SetFantasyGame(false);
+}
+
+// ------------------------------------------------------------- top level
+
+TEST_F(ScenarioFileTest, EventListsAndTheirErrors) {
+    CKVGameEventServer server;
+    EXPECT_EQ(ReadText("history = { 12, 15 } sleepevent = { 3 }"), 0);
+    EXPECT_EQ(server.GetHistory().GetCount(), 2);
+    EXPECT_EQ(server.GetHistory().GetHead()->item, 12);
+    EXPECT_EQ(server.GetSleeping().GetHead()->item, 3);
+    data.Write("scenarios/t.kvs", "history = { -1 }");
+    ParseContext bad("scenarios/t.kvs", "r");
+    EXPECT_EQ(ReadTopLevelObject(&bad), -2);
+}
+
+TEST_F(ScenarioFileTest, BadTopLevelInputIsReportedAndNeverMisread) {
+    // A stray "}" is reported and taken; the province entry is not read
+    // twice and what follows still reads.
+    ReadText("province = { id = 1 income = 5 } } province = { id = 2 income = 8 }");
+    EXPECT_TRUE(errors.Saw("Illegal top level object"));
+    EXPECT_EQ(GetProvince(1)->GetIncome(), 5);
+    errors.texts.clear();
+    // An unknown country tag is skipped, never read into index 0.
+    ReadText("country = { tag = ZZZ treasury = 50 } country = { tag = BBB treasury = 70 }");
+    EXPECT_TRUE(errors.Saw("unknown tag"));
+    EXPECT_EQ(GetCountryByIndex(0), nullptr);
+    ASSERT_NE(GetCountryByIndex(CountryIndexFromTag("BBB")), nullptr);
+    EXPECT_EQ(GetCountryByIndex(CountryIndexFromTag("BBB"))->treasury, 70.0f);
+    // A negative province id is refused.
+    ReadText("province = { id = -3 income = 5 } province = { id = 3 income = 6 }");
+    EXPECT_TRUE(errors.Saw("illegal province id"));
+    EXPECT_EQ(GetProvince(3)->GetIncome(), 6);
+}
+
+TEST_F(ScenarioFileTest, IncludesNestEndTheirCyclesAndStayInTheDataTree) {
+    data.Write("scenarios/inner.kvs", "province = { id = 2 income = 11 }\ninclude = \"scenarios/outer.kvs\"");
+    data.Write("scenarios/outer.kvs", "include = \"scenarios/inner.kvs\"\nprovince = { id = 3 income = 12 }");
+    ParseContext context("scenarios/outer.kvs", "r");
+    EXPECT_EQ(ReadScriptFile(&context), 0);
+    EXPECT_EQ(GetProvince(2)->GetIncome(), 11);
+    EXPECT_EQ(GetProvince(3)->GetIncome(), 12);
+    EXPECT_TRUE(errors.Saw("already being read"));
+    ReadText("include = \"../../etc/passwd\" province = { id = 1 income = 13 }");
+    EXPECT_TRUE(errors.Saw("File outside the data folder"));
+    EXPECT_EQ(GetProvince(1)->GetIncome(), 13);
+    // The end of the file inside a block ends the reading.
+    EXPECT_EQ(ReadText("province = { id = 1 income = 14 "), 0);
+    EXPECT_EQ(GetProvince(1)->GetIncome(), 14);
+}
+
+TEST_F(ScenarioFileTest, ASaveCutShortFailsToLoadWhileAScenarioGoesOn) {
+    data.Write("scenarios/save.kvs", "header = { saved = yes }\nprovince = { id = 1 bogus = 2 }\nprovince = { id = 2 income = 9 }");
+    EXPECT_FALSE(LoadGameFile("scenarios/save.kvs"));
+    EXPECT_TRUE(errors.Saw("damaged"));
+    EXPECT_NE(GetProvince(2)->GetIncome(), 9);
+    data.Write("scenarios/plain.kvs", "header = { }\nprovince = { id = 1 bogus = 2 }\nprovince = { id = 2 income = 9 }");
+    EXPECT_TRUE(LoadGameFile("scenarios/plain.kvs"));
+    EXPECT_EQ(GetProvince(2)->GetIncome(), 9);
+    // eyr: read past without a chosen country, a failure when the human
+    // country chosen here is missing.
+    data.Write("scenarios/eyr.kvs", "eyr = { pages = { } }");
+    EXPECT_TRUE(LoadGameFile("scenarios/eyr.kvs"));
+    SetControllerKind(CountryIndexFromTag("CCC"), 1);
+    EXPECT_FALSE(LoadGameFile("scenarios/eyr.kvs"));
+    SetControllerKind(CountryIndexFromTag("CCC"), 0);
+}
+
+// ------------------------------------------------------------ the blocks
+
+TEST_F(ScenarioFileTest, ProvinceBlocksReadAndWriteOnlyTheirChanges) {
+    ReadText("province = { id = 1 natives = 30 maxnatives = 10 ferocity = 2 hre = maybe }");
+    EXPECT_EQ(GetProvince(1)->GetNatives(), 30);
+    EXPECT_EQ(GetProvince(1)->GetMaxNatives(), 30);
+    EXPECT_FLOAT_EQ(GetProvince(1)->GetFerocity(), 2.0f);
+    EXPECT_TRUE(errors.Saw("Illegal Argument"));
+    ReadText("province = { id = 2 income = 5 terrain = swamp }");
+    EXPECT_EQ(GetProvince(2)->GetIncome(), 5);
+    EXPECT_TRUE(errors.Saw("Unknown terrain"));
+
+    GetProvince(1)->SetFerocity(2.7f);
+    if (GetScenarioInformation() == nullptr) new CKVScenarioInformation();
+    ASSERT_TRUE(SaveGameFile("scenarios/p.kvs", game.get()));
+    const std::string text = ReadBack("scenarios/p.kvs");
+    EXPECT_NE(text.find("province = { id = 2 income = 5 tax = 5 }"), std::string::npos);
+    EXPECT_NE(text.find("ferocity = 2\n"), std::string::npos);
+    EXPECT_NE(text.find("province = { id = 3 }"), std::string::npos) << "an unchanged province writes only its id";
+}
+
+TEST_F(ScenarioFileTest, CountryBlocksTakeTheirValuesAndProvinces) {
+    const std::int32_t aaa = CountryIndexFromTag("AAA");
+    SetControllerKind(aaa, 1);
+    GetConfigRecord().difficulty = 0;
+    struct Case {
+        const char* header;
+        float treasury;
+    } cases[] = {{"header = { }", 300.0f}, {"header = { saved = yes }", 100.0f}};
+    for (const Case& c : cases) {
+        ReadText(std::string(c.header) + " country = { tag = AAA treasury = 100 vp = 10 navalpercentage = 0 landpercentage = 0 "
+                                         "tepercentage = 0 pepercentage = 0 treasurypercentage = -1 stabilitypercentage = 1.5 "
+                                         "religion = { type = pagan } ownedprovinces = { 1 2 } controlledprovinces = { 1 2 } }");
+        CKVCountry* country = GetCountryByIndex(aaa);
+        ASSERT_NE(country, nullptr);
+        EXPECT_EQ(country->treasury, c.treasury) << c.header;
+        EXPECT_EQ(country->vp[0], 10.0f);
+        EXPECT_EQ(country->vp[1], 10.0f);
+        EXPECT_EQ(country->stabilitypercentage, 1.0f);
+        EXPECT_EQ(country->GetReligion(), GetReligionIndex("pagan"));
+        EXPECT_EQ(GetProvince(2)->GetOwner(), country);
+        EXPECT_EQ(GetProvince(2)->GetController(), country);
+        EXPECT_EQ(country->capital, 1);
+    }
+    GetConfigRecord().difficulty = 2;
+    SetControllerKind(aaa, 0);
+
+    for (const char* ids : {"{ 2020 }", "{ 0 }"}) {
+        errors.texts.clear();
+        ReadText(std::string("country = { tag = CCC ownedprovinces = ") + ids + " treasury = 55 }");
+        EXPECT_TRUE(errors.Saw("Illegal province ID: ")) << ids;
+        EXPECT_NE(GetCountryByIndex(CountryIndexFromTag("CCC"))->treasury, 55.0f) << "the block ends there";
+    }
+    errors.texts.clear();
+    ReadText("country = { tag = CCC diplomats = -1 }");
+    EXPECT_TRUE(errors.Saw("Can't have negative diplomats"));
+}
+
+TEST_F(ScenarioFileTest, AProvinceOwnedTwiceMovesWithItsCity) {
+    ReadText("country = { tag = AAA ownedprovinces = { 3 } controlledprovinces = { 3 } "
+             "city = { name = \"Town\" location = 3 population = 900 } }\n"
+             "country = { tag = BBB ownedprovinces = { 3 } }");
+    CKVCountry* aaa = GetCountryByIndex(CountryIndexFromTag("AAA"));
+    CKVCountry* bbb = GetCountryByIndex(CountryIndexFromTag("BBB"));
+    EXPECT_EQ(GetProvince(3)->GetOwner(), bbb);
+    EXPECT_EQ(aaa->cities.GetCount(), 0);
+    EXPECT_EQ(bbb->cities.GetCount(), 1);
+    EXPECT_TRUE(errors.Saw("is already owned by AAA, but BBB wanted it"));
+}
+
+TEST_F(ScenarioFileTest, CountryDataFilesFillTheTablesABlockLeftEmpty) {
+    data.Write("db/leaders/leaders_AAA.txt", "historicalleader = { rank = 2 } historicalleader = { rank = 3 }");
+    data.Write("db/monarchs/monarchs_AAA.txt", "historicalmonarch = { } historicalmonarch = { }");
+    data.Write("db/monarchs/monarchs_BBB.txt", "historicalmonarch = { }");
+    data.Write("db/monarchs/other.txt", "historicalmonarch = { }");
+    ReadText("country = { tag = AAA monarchtable = \"db\\monarchs\\other.txt\" }\n"
+             "country = { tag = BBB monarchtable = { } }\n"
+             "country = { tag = CCC monarchtable = \"../outside.txt\" }");
+    struct Case {
+        const char* tag;
+        int monarchs, leaders;
+    } cases[] = {{"AAA", 1, 2}, {"BBB", 0, 0}, {"CCC", 0, 0}};
+    for (const Case& c : cases) {
+        const CKVCountry* country = GetCountryByIndex(CountryIndexFromTag(c.tag));
+        ASSERT_NE(country, nullptr);
+        EXPECT_EQ(country->monarchtable != nullptr ? country->monarchtable->records.GetCount() : 0, c.monarchs) << c.tag;
+        EXPECT_EQ(country->leadertable != nullptr ? country->leadertable->records.GetCount() : 0, c.leaders) << c.tag;
+    }
+    EXPECT_TRUE(errors.Saw("File outside the data folder"));
+}
+
+}  // namespace
+
+namespace {
+
+// The save of a small game, byte for byte: the header, the global data,
+// every province record (only province 2 changed), the one country, the
+// event lists.
+constexpr const char* kGoldenHead = R"gold(header = {
+	name = "Gold"
+	tutorial = no
+	absolutestartyear = 1419
+	startyear = 1500
+	endyear = 1600
+	startdate = { day = 0 month = may year = 1500 }
+	gametype = 0
+	saved = yes
+	free = yes
+	optionmode = 0
+	set_ai_aggressive = -1
+	set_difficulty = 2
+	set_gamespeed = 2
+	set_fow = -1
+	set_conq_capital = -1
+	set_missions = -1
+	set_basevp = 1
+	set_ai_event_choices = -1
+	set_fow_owner = -1
+	set_badboy_wars = -1
+	set_civil_wars = -1
+	optionfile = "scenarios/gold.cfg"
+	selectable = { AAA }
+	flagname = { }
+	AAA = {
+		desc = "AAA_DESC"
+		picture = "gfx\scenarios\picture.bmp"
+		countrytactics = "AAA_DESC"
+		countrydifficulty = 0
+		countryeconomy = 0
+		countrymilitary = 0
+		countrydiplomacy = 0
+	}
+}
+
+globaldata = {
+	startdate = { day = 0 month = may year = 1500 }
+	enddate = { day = 0 month = january year = 1600 }
+	name = ""
+	desc = "ZRK 1.2 - (AAAA)"
+	emperor = ---
+})gold";
+constexpr const char* kGoldenProvince2 =
+    "\n\nprovince = {\n\tid = 2\n\tnatives = 5\n\tmaxnatives = 5\n\twilderness = 0\n\tferocity = 0\n"
+    "\tefficiency = 0\n\tnegotiation = 0\n\ttolerance = 0\n\tincome = 6\n\ttax = 6\n}";
+constexpr const char* kGoldenTail = R"gold(
+
+
+country = {
+	tag = AAA
+	ai = "default_ai.txt"
+	policy = {
+		date = { day = 0 month = january year = 0 }
+		aristocracy = 5
+		centralization = 5
+		innovative = 5
+		mercantilism = 5
+		offensive = 5
+		land = 5
+		quality = 5
+		serfdom = 5
+	}
+	culture = { }
+	badboy = 0.000
+	colonialattempts = 0
+	whiteman = 0
+	colonialnation = no
+	major = yes
+	ledger = {
+		income = { 0.000 0.000 0.000 0.000 0.000 0.000 0.000 0.000 0.000 0.000 0.000 0.000 }
+		expense = { 0.000 0.000 0.000 0.000 0.000 0.000 0.000 0.000 0.000 0.000 0.000 0.000 0.000 0.000 0.000 0.000 }
+		thismonthincome = { 0.000 0.000 0.000 0.000 0.000 0.000 0.000 0.000 0.000 0.000 0.000 0.000 }
+		thismonthexpense = { 0.000 0.000 0.000 0.000 0.000 0.000 0.000 0.000 0.000 0.000 0.000 0.000 0.000 0.000 0.000 0.000 }
+		lastyearincome = { 0.000 0.000 0.000 0.000 0.000 0.000 0.000 0.000 0.000 0.000 0.000 0.000 }
+		lastyearexpense = { 0.000 0.000 0.000 0.000 0.000 0.000 0.000 0.000 0.000 0.000 0.000 0.000 0.000 0.000 0.000 0.000 }
+		lastmonthincome = 0.000
+		lastmonthexpense = 0.000
+	}
+	basevp = { 0.000 0.000 0.000 0.000 0.000 0.000 0.000 }
+	vp = 0.000
+	vp = 0.000
+	lastbankruptcy = { day = 0 month = january year = 0 }
+	war = { day = 0 month = january year = 0 }
+	lastpeace = { day = 0 month = may year = 1500 }
+	combatlosses = {
+		inf = 0.000
+		cav = 0.000
+		art = 0.000
+		warships = 0.000
+		galleys = 0.000
+		transports = 0.000
+	}
+	attritionlosses = {
+		inf = 0.000
+		cav = 0.000
+		art = 0.000
+		warships = 0.000
+		galleys = 0.000
+		transports = 0.000
+	}
+	disbandlosses = {
+		inf = 0.000
+		cav = 0.000
+		art = 0.000
+		warships = 0.000
+		galleys = 0.000
+		transports = 0.000
+	}
+	cancelledloans = 0
+	extendedloans = 0
+	warexhaustion = 0.000
+	treasury = 12.500
+	estimation = 0.000
+	income = 0.000
+	inflation = 0.000
+	manpower = 10.000
+	landmaintenance = 1.000
+	navalmaintenance = 1.000
+	navalpercentage = 0.200
+	landpercentage = 0.200
+	tepercentage = 0.200
+	pepercentage = 0.200
+	stabilitypercentage = 0.000
+	treasurypercentage = 0.200
+	religion = { type = "pagan" }
+	tolerance = { religion = { type = "catholic" value = 0.000 } religion = { type = "pagan" value = 0.000 } }
+	diplomacy = { relation = { tag = AAA value = 0.000 } }
+	changedreligion = { day = 0 month = january year = 0 }
+	tax = 0
+	knownprovinces = { 1 }
+	ownedprovinces = { 1 }
+	controlledprovinces = { 1 }
+	nationalprovinces = { }
+	claimedprovinces = { }
+	casusbelliprovinces = { }
+	city = {
+		name = "One"
+		population = 1000.000
+		location = 1
+		capital = yes
+	}
+	monarchtable = { }
+	leadertable = { }
+	technology = {
+		land = { date = { day = 0 month = january year = 0 } level = 0 value = 0.000 }
+		naval = { date = { day = 0 month = january year = 0 } level = 0 value = 0.000 }
+		stability = { date = { day = 0 month = january year = 0 } level = 3 value = 0.000 }
+		trade = { date = { day = 0 month = january year = 0 } level = 0 value = 0.000 }
+		infra = { date = { day = 0 month = january year = 0 } level = 0 value = 0.000 }
+		group = ""
+	}
+	diplomaticdates = { }
+	wardates = { }
+	colonists = 0.000
+	diplomats = 0.000
+	merchants = 0.000
+	missionaries = 0.000
+	loansize = 200
+}
+
+history = { }
+
+sleepevent = { }
+
+)gold";
+
+TEST_F(ScenarioFileTest, GoldenSaveOfASmallGame) {
+    ReadText("header = { name = \"Gold\" startyear = 1500 endyear = 1600 selectable = { AAA } AAA = { } }\n"
+             "globaldata = { startdate = { day = 0 month = may year = 1500 } enddate = { day = 0 month = january year = 1600 } }\n"
+             "province = { id = 2 income = 6 natives = 5 maxnatives = 5 }\n"
+             "country = { tag = AAA treasury = 12.5 ownedprovinces = { 1 } controlledprovinces = { 1 } "
+             "city = { name = \"One\" location = 1 population = 1000 capital = yes } }");
+    ASSERT_TRUE(SaveGameFile("scenarios/gold.kvs", game.get()));
+    std::string expected = kGoldenHead;
+    for (int id = 0; id <= kLastProvinceId; ++id)
+        expected += id == 2 ? std::string(kGoldenProvince2) : "\n\nprovince = { id = " + std::to_string(id) + " }";
+    expected += kGoldenTail;
+    const std::string actual = ReadBack("scenarios/gold.kvs");
+    std::size_t at = 0;
+    while (at < expected.size() && at < actual.size() && expected[at] == actual[at]) ++at;
+    EXPECT_TRUE(actual == expected) << "first difference at byte " << at << ":\n"
+                                    << actual.substr(at > 60 ? at - 60 : 0, 120);
+}
+
+}  // namespace
