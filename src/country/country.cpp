@@ -16,6 +16,7 @@
 #include "world/Province.h"
 #include "world/religion.h"
 #include "world/stability.h"
+#include "world/technology.h"
 
 namespace {
 
@@ -142,7 +143,10 @@ void CKVCountry::AddTreasury(float amount, bool /*book*/) { treasury += amount; 
 void CKVCountry::AddLandArea(CKVLandArea* area) { landareas.AddTail(area); }
 void CKVCountry::RemoveLandArea(CKVLandArea* area) { landareas.Remove(area); }
 
-void CKVCountry::SetTechGroup(std::int32_t group) { technology->SetTechGroup(group); }
+// Only a group of the table is taken.
+void CKVCountry::SetTechGroup(std::int32_t group) {
+    if (group >= 0 && group < GetTechGroupCount()) technology->SetTechGroup(group);
+}
 
 float CKVCountry::GetInflation() {
     if (inflation < 0.0f) inflation = 0.0f;

@@ -609,8 +609,7 @@ public:
     CKVID missions[3] = {kNullID, kNullID, kNullID};
     CList<CKVID>* missionlist = nullptr;
 
-    // ==== Counters, capital and ports (country_counters.cpp) =========    // ======================================================================
-
+    // ==== Counters, capital and ports (country_counters.cpp) ================
     // Recounts the country's counters from the map; an occupier no longer
     // at war hands its provinces back.
     void UpdateCounters();
@@ -630,7 +629,8 @@ public:
     // Combats, blockades, supply, trespassing and stranded armies after a
     // change of war or access.
     void RefreshWarState();
-=======
+    // ======================================================================
+
     // ==== Can-do checks ====================================================
     // Pure queries the windows, the computer player and the rule servers
     // ask before a command; an index or province that does not exist

@@ -141,8 +141,6 @@ bool CKVCountry::MayTradeInCOT(std::int32_t cot) { (void)cot; return false; }
 int CKVCountry::OnSetFlagName(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnCountryBroken(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnRequestNewMission(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnSetTechGroup(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnCivilWarMessage(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnChangeTag(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnExecuteEvent(CKVEvent* /*event*/) { return kEventNotTaken; }
 int CKVCountry::OnMissionCompleted(CKVEvent* /*event*/) { return kEventTaken; }
@@ -167,12 +165,6 @@ int CKVCountry::OnMissionaryArrived(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnAskExtendLoan(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnOfferLoan(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnExecOfferAnnexation(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnProvChangeControl(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnProvChangeOwner(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnProvBattleWon(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnProvSiegeWon(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnProvBattleLost(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnProvSiegeLost(CKVEvent* /*event*/) { return kEventTaken; }
 namespace {
 // The unit of the country with that identity, null when it has none.
 CKVUnit* FindOwnUnit(CKVCountry& country, const CKVID& id) {
@@ -219,7 +211,6 @@ int CKVCountry::OnExecStartExpandingFortress(CKVEvent* /*event*/) { return kEven
 int CKVCountry::OnExpandFortress(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnKillLeader(CKVEvent* /*event*/) { return kEventNotTaken; }
 int CKVCountry::OnRenameObject(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnChangeModifier(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnBuildFacility(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnActivateMonarch(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnActivateLeader(CKVEvent* /*event*/) { return kEventTaken; }
@@ -236,27 +227,16 @@ int CKVCountry::OnCreateArmyOnFleet(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnCreateFleet(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnBuildFleet(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::ReservedHandler(CKVEvent* event) { (void)event; return kEventTaken; }
-int CKVCountry::OnCreateCountry(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnSwitchAllegiance(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnDestroyManufactory(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnWakeLeader(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnSleepLeader(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnWakeMonarch(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnSleepMonarch(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnAddCulture(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnRemoveCulture(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnSetADM(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnSetMIL(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnSetDIP(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnRenameMonarch(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnEcoTypeGoods(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnExecChangeTolerance(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnExecChangeReligion(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnAskShareExploration(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnAcceptShareExploration(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnDeclineShareExploration(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnCancelConstruction(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnSetMonarchSkillDate(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnCreateCOT(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnRemoveCOT(CKVEvent* /*event*/) { return kEventTaken; }
 std::int32_t CKVCountry::GetTotalInfantry() const { return unitcounts[kInfantryCount]; }

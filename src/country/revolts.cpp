@@ -106,7 +106,9 @@ std::int32_t GetCivilWarChance(const CKVCountry& country) {
         const std::int32_t difficulty = GetGameDifficulty();
         const bool computer = GetControllerKind(country.GetIndex()) == kControllerComputer;
         const std::int32_t k = computer ? 5 - difficulty : difficulty;
-        e = static_cast<std::int32_t>(std::trunc(static_cast<float>(k) * over * 2.0f + static_cast<float>(e)));
+        // Saturates: a badboy far beyond the limit must not overflow the chance.
+        const float chance = std::trunc(static_cast<float>(k) * over * 2.0f + static_cast<float>(e));
+        e = chance >= 2.0e9f ? 2000000000 : chance <= -2.0e9f ? -2000000000 : static_cast<std::int32_t>(chance);
     }
     return e;
 }

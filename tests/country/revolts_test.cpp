@@ -408,8 +408,11 @@ TEST_F(CreationRecordTest, ACountryRisingInWarGetsADiplomatCasusBelliWarAndAnArm
     EXPECT_EQ(GetServerRequests()[0].type, _CKVEVT_REQ_SETUP_WAR_);
     const std::vector<CKVBuildArmyEventData> armies = QueuedArmies();
     ASSERT_EQ(armies.size(), 1u);
-    // At the new country's capital, for the new country.
-    EXPECT_EQ(armies[0].province, second);
+    // At the new country's capital, for the new country: the record names
+    // a capital the country does not get, so its one province is chosen.
+    ASSERT_NE(GetCountryByIndex(risingA), nullptr);
+    EXPECT_EQ(GetCountryByIndex(risingA)->capital, first);
+    EXPECT_EQ(armies[0].province, first);
 }
 
 TEST_F(CreationRecordTest, NothingRisesBeforeItsMonths) {

@@ -95,7 +95,7 @@ TEST_F(CountryTechnologyTest, NextLevelCost) {
     };
     for (const auto& c : cases) {
         CKVCountry& country = MakeCountry(4);
-        country.SetTechGroup(c.group);
+        country.GetTechnology().SetTechGroup(c.group);
         country.inflation = c.inflation;
         country.GetReligionState().SetStateReligion(c.religion);
         country.policy->sliders[CKVDomesticPolicy::kCentralization] = c.centralization;

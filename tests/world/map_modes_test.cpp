@@ -117,7 +117,7 @@ TEST_F(MapModesTest, RelationsAndShadeRules) {
         {5, [&] { Toward(*me, 11).military = 0; Toward(*me, 11).casusbellilist.AddTail(new CKVCasusBelli); }, 2, 1, 18},
         {5, [] {}, 4, 26, 0},
         // A coastal province the country knows, with a colony: colonisable.
-        {8, [&] { MakeColonisable(4); GetProvince(4)->SetCity(&city); }, 4, 0, 0},
+        {8, [&] { MakeColonisable(4); city.SetPopulation(500.0f); GetProvince(4)->SetCity(&city); }, 4, 0, 0},
         {8, [&] { GetProvince(4)->mapFacts.hasTradingPost = true; }, 4, 0, 15},
         {8, [] {}, 5, 26, 15},
         {4, [&] { centre.slot = 5; GetProvince(1)->SetCOT(&centre); }, 1, 0, 15},

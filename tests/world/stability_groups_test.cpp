@@ -117,7 +117,7 @@ TEST_F(TechGroupTest, MembersAreRecountedFromTheCountries) {
     GetTechGroup(0)->members = 40;
     MakeCountry(1).SetTechGroup(1);
     MakeCountry(2).SetTechGroup(1);
-    MakeCountry(7).SetTechGroup(9);  // outside the table: counts for the first group
+    MakeCountry(7).GetTechnology().SetTechGroup(9);  // outside the table: counts for the first group
     EXPECT_EQ(CountTechGroupMembers(), 0);
     EXPECT_EQ(GetTechGroup(0)->members, 1);
     EXPECT_EQ(GetTechGroup(1)->members, 2);
