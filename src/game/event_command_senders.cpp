@@ -18,28 +18,6 @@
 #include "country/rulers.h"
 #include "world/Province.h"
 
-namespace {
-
-void ChangeEnvoys(CKVCountry& country, std::int32_t n, std::uint16_t gain, std::uint16_t use) {
-    if (n > 0) ExecuteGenericEventTimes(n, country.GetID(), gain);
-    else ExecuteGenericEventTimes(-n, country.GetID(), use);
-}
-
-}  // namespace
-
-void ChangeColonists(CKVCountry& country, std::int32_t n) {
-    ChangeEnvoys(country, n, _CKVEVT_GET_COLONIST_, _CKVEVT_USE_COLONIST_);
-}
-void ChangeDiplomats(CKVCountry& country, std::int32_t n) {
-    ChangeEnvoys(country, n, _CKVEVT_GET_DIPLOMAT_, _CKVEVT_USE_DIPLOMAT_);
-}
-void ChangeMerchants(CKVCountry& country, std::int32_t n) {
-    ChangeEnvoys(country, n, _CKVEVT_GET_MERCHANT_, _CKVEVT_USE_MERCHANT_);
-}
-void ChangeMissionaries(CKVCountry& country, std::int32_t n) {
-    ChangeEnvoys(country, n, _CKVEVT_GET_MISSIONARY_, _CKVEVT_USE_MISSIONARY_);
-}
-
 void SendReqChangeReligion(CKVCountry& country, std::int32_t religion, std::uint8_t noStabilityCost) {
     ExecuteEventOnHost(new CKVChangeReligionEvent(_CKVEVT_REQ_CHANGE_RELIGION_, kDomesticServerID, country.GetIndex(),
                                                   religion, noStabilityCost));

@@ -19,12 +19,6 @@
 class CKVCountry;
 class CKVLeader;
 
-// n > 0 gains n envoys, otherwise |n| are used, one event each.
-void ChangeColonists(CKVCountry& country, std::int32_t n);
-void ChangeDiplomats(CKVCountry& country, std::int32_t n);
-void ChangeMerchants(CKVCountry& country, std::int32_t n);
-void ChangeMissionaries(CKVCountry& country, std::int32_t n);
-
 // Requests to the domestic (283) and diplomacy (329) servers.
 void SendReqChangeReligion(CKVCountry& country, std::int32_t religion, std::uint8_t noStabilityCost);
 void SendReqIndependence(CKVCountry& country, std::int32_t newCountry);

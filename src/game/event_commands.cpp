@@ -504,16 +504,16 @@ void ExecuteOwnCommand(CKVCountry& c, CKVCommand& command) {
                 QueueEvent(new CKVGenericEvent(v > 0 ? _CKVEVT_INCREASE_STABILITY_ : _CKVEVT_DECREASE_STABILITY_, self));
             return;
         case 26:
-            ChangeDiplomats(c, v);
+            c.ChangeDiplomats(v);
             return;
         case 27:
-            ChangeColonists(c, v);
+            c.ChangeColonists(v);
             return;
         case 28:
-            ChangeMerchants(c, v);
+            c.ChangeMerchants(v);
             return;
         case 29:
-            ChangeMissionaries(c, v);
+            c.ChangeMissionaries(v);
             return;
         case 54:
             QueueEvent(new CKVVpEvent(self, static_cast<float>(v), 6));

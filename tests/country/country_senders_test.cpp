@@ -22,7 +22,8 @@
 #include "country_records_fixture.h"
 #include "game/alliance.h"
 #include "game/diplomatic_lists.h"
-#include "game/event_command_senders.h"
+#include "country/ledger.h"
+#include "game/peace_offer.h"
 #include "world/Province.h"
 
 namespace {
@@ -110,7 +111,7 @@ TEST_F(CountrySendersTest, EnvoyPoolsChangeByAtMostTenEvents) {
         {-40, std::vector<std::uint16_t>(10, _CKVEVT_USE_COLONIST_)},
     };
     for (const auto& c : cases) {
-        ChangeColonists(*us, c.n);
+        us->ChangeColonists(c.n);
         const std::vector<Delivered> got = Take();
         EXPECT_EQ(Types(got), c.types) << c.n;
         for (const Delivered& d : got) EXPECT_EQ(d.target, us->GetID());
@@ -288,25 +289,27 @@ TEST_F(CountrySendersTest, PeaceOffers) {
     GetProvince(3)->SetController(three);
     CKVWar* war = AddWar({1, 4}, {2});
     const CKVID warID = war->GetIdentity();
-    auto draft = [&] {
-        PeaceOfferDraft offer;
+    auto draft = [&](CKVPeaceOffer& offer) {
         offer.war = warID;
         offer.to = 2;
-        offer.provinces = {1, 2, 3};
-        offer.newowners = {1, 1, 1};
+        offer.provincecount = 3;
+        offer.provinces[0] = 1;
+        offer.provinces[1] = 2;
+        offer.provinces[2] = 3;
+        offer.newowners[0] = offer.newowners[1] = offer.newowners[2] = 1;
         offer.value = 50;
         offer.cost = -1;
         offer.annexation = 1;
         offer.seperatefrom = 1;
-        return offer;
     };
     const struct {
         CKVCountry* from;
         std::vector<std::int32_t> kept;
     } cases[] = {{us, {1, 2, 3}}, {&computer, {1, 2}}};
     for (const auto& c : cases) {
-        PeaceOfferDraft offer = draft();
-        SendReqCreatePeaceOffer(*c.from, offer);
+        CKVPeaceOffer offer;
+        draft(offer);
+        c.from->SendReqCreatePeaceOffer(offer);
         const std::vector<Delivered> got = Take();
         ASSERT_EQ(got.size(), 1u);
         EXPECT_EQ(got[0].type, _CKVEVT_REQ_CREATE_PEACE_OFFER_);
@@ -316,23 +319,30 @@ TEST_F(CountrySendersTest, PeaceOffers) {
         EXPECT_EQ(kept, c.kept) << c.from->GetIndex();
         EXPECT_EQ(r.fromCountry, c.from->GetIndex());
         EXPECT_EQ(r.war, warID);
+        EXPECT_EQ(r.cost, offer.cost);
         EXPECT_EQ(r.separateTo, 0) << "annexation against a side of one";
         EXPECT_EQ(r.separateFrom, 1) << "our side has two members";
         EXPECT_EQ(r.isBetter, 1);
     }
     war->Defenders()->members.AddTail(3);
-    PeaceOfferDraft offer = draft();
-    SendReqCreatePeaceOffer(*us, offer);
+    CKVPeaceOffer offer;
+    draft(offer);
+    us->SendReqCreatePeaceOffer(offer);
     const std::vector<Delivered> two_sided = Take();
     ASSERT_EQ(two_sided.size(), 1u);
     EXPECT_EQ(two_sided[0].As<CKVCreatePeaceOfferEventData>().separateTo, 1) << "annexation against two";
 
     GetWarList().Remove(war);
     delete war;
-    PeaceOfferDraft gone = draft();
-    SendReqCreatePeaceOffer(*us, gone);
+    CKVPeaceOffer gone;
+    draft(gone);
+    CKVPeaceOffer expected;
+    draft(expected);
+    expected.ComputeWarScoreCost();
+    ASSERT_NE(expected.cost, -1);
+    us->SendReqCreatePeaceOffer(gone);
     EXPECT_TRUE(Take().empty()) << "the war is gone";
-    EXPECT_EQ(gone.cost, 50) << "the cost is recomputed all the same";
+    EXPECT_EQ(gone.cost, expected.cost) << "the cost is recomputed all the same";
 }
 
 TEST_F(CountrySendersTest, BuildOrdersAndTolerance) {
