@@ -885,6 +885,9 @@ public:
     void SendRevokeMilitaryAccess(std::int32_t other);
     void SendWarning(std::int32_t other);
     void SendGuarantee(std::int32_t other);
+    // Releases a vassal state from own provinces: the country to be
+    // created (329).
+    void SendReqIndependence(std::int32_t newCountry);
     void SendReqRefusetrade(std::int32_t other);
     void SendReqUnrefusetrade(std::int32_t other);
     // Action 18 state gift, 19 personal gift, 20 introduction, with the
@@ -893,6 +896,7 @@ public:
     // Domestic requests.
     bool SendReqDof();
     void SendReqChangePolicy(std::int32_t slider, std::int32_t value);
+    void SendReqChangeReligion(std::int32_t religion, std::uint8_t noStabilityCost);
     // One value per religion of the religion database, at most 1024.
     void SendReqChangeTolerance(const float* values, std::int32_t count);
     void SendBoostStability();

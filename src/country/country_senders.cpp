@@ -128,6 +128,10 @@ void CKVCountry::SendRevokeMilitaryAccess(std::int32_t other) { SendTwoCountryRe
 void CKVCountry::SendWarning(std::int32_t other) { SendTwoCountryRequest(*this, MinorAction(11), other); }
 void CKVCountry::SendGuarantee(std::int32_t other) { SendTwoCountryRequest(*this, MinorAction(12), other); }
 
+void CKVCountry::SendReqIndependence(std::int32_t newCountry) {
+    SendTwoCountryRequest(*this, _CKVEVT_REQ_INDEPENDENCE_, newCountry);
+}
+
 void CKVCountry::SendReqRefusetrade(std::int32_t other) {
     ExecuteEventOnHost(new CKVTradeEvent(_CKVEVT_REQ_REFUSETRADE_, kDiplomacyServerID, GetIndex(), other));
 }
@@ -331,6 +335,11 @@ bool CKVCountry::SendReqDof() {
 
 void CKVCountry::SendReqChangePolicy(std::int32_t slider, std::int32_t value) {
     ExecuteEventOnHost(new CKVPolicyEvent(_CKVEVT_REQ_CHANGE_POLICY_, kDomesticServerID, slider, value, GetIndex(), 0));
+}
+
+void CKVCountry::SendReqChangeReligion(std::int32_t religion, std::uint8_t noStabilityCost) {
+    ExecuteEventOnHost(new CKVChangeReligionEvent(_CKVEVT_REQ_CHANGE_RELIGION_, kDomesticServerID, GetIndex(), religion,
+                                                  noStabilityCost));
 }
 
 void CKVCountry::SendReqChangeTolerance(const float* values, std::int32_t count) {

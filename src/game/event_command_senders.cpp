@@ -18,16 +18,6 @@
 #include "country/rulers.h"
 #include "world/Province.h"
 
-void SendReqChangeReligion(CKVCountry& country, std::int32_t religion, std::uint8_t noStabilityCost) {
-    ExecuteEventOnHost(new CKVChangeReligionEvent(_CKVEVT_REQ_CHANGE_RELIGION_, kDomesticServerID, country.GetIndex(),
-                                                  religion, noStabilityCost));
-}
-
-void SendReqIndependence(CKVCountry& country, std::int32_t newCountry) {
-    ExecuteEventOnHost(
-        new CKVTwoCountryEvent(_CKVEVT_REQ_INDEPENDENCE_, kDiplomacyServerID, newCountry, country.GetIndex()));
-}
-
 void SendDiscoverProvince(CKVCountry& country, std::int32_t province) {
     QueueEvent(new CKVProvEvent(_CKVEVT_DISCOVERPROVINCE_, country.GetID(), province));
 }

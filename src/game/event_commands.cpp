@@ -431,7 +431,7 @@ bool ExecuteCountryCommand(CKVCountry& c, CKVCommand& command) {
             return true;
         }
         case 77:
-            SendReqIndependence(c, w);
+            c.SendReqIndependence(w);
             return true;
         case 89:
             ExecuteEventNow(new CKVTwoCountryEvent(_CKVEVT_EXEC_GRANT_ACCESS_, CountryID(w), w, c.GetIndex()));
@@ -471,7 +471,7 @@ void ExecuteOwnCommand(CKVCountry& c, CKVCommand& command) {
                                           c.GetIndex(), 1));
             return;
         case 10:
-            SendReqChangeReligion(c, GetReligionIndex(command.text.c_str()), 1);
+            c.SendReqChangeReligion(GetReligionIndex(command.text.c_str()), 1);
             return;
         case 11:
             QueueEvent(new CKVChangeModifierEvent(self, v, MonthSpan(which < 1 ? 12 : which)));
