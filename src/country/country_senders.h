@@ -32,6 +32,8 @@ void SendReqDestroyTpost(std::int32_t province);
 // The open windows refresh (78 to the global identity, this machine only,
 // queued).
 void SendRefreshWindows();
+// Asks every server to cancel the construction (340, now).
+void SendRequestCancelConstruction(const CKVID& construction);
 
 // Unit requests to all servers (queued): split (62), detachments (63, 64),
 // siege and cover forces (67, 68).
