@@ -494,7 +494,8 @@ TEST_F(CountrySendersTest, TradingPostsAndWindows) {
 
     static int refreshed = 0;
     refreshed = 0;
-    GetEventRoutes().interfaceRoot = [](CKVEvent* event) {
+    // Outside a game the global identity reaches the front end.
+    GetEventRoutes().frontEnd = [](CKVEvent* event) -> int {
         if (event->GetType() == _CKVEVT_REFRESHWINDOWS_) ++refreshed;
         return kEventTaken;
     };

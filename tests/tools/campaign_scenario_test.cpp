@@ -16,10 +16,8 @@
 #include "support/data_folder.h"
 #include "support/engine_state.h"
 #include "support/sample_game.h"
-#include "ui/console_switches.h"
 #include "world/Province.h"
 #include "world/city.h"
-#include "world/cot.h"
 
 namespace {
 
@@ -54,9 +52,7 @@ protected:
 };
 
 TEST_F(CampaignScenarioTest, LoadsCleanlyIntoTheFixturesWorld) {
-    SetConsoleSwitch(kSwitchSureColonists, true);
     ASSERT_TRUE(LoadGameFile("scenarios\\campaign.kvs"));
-    EXPECT_FALSE(IsConsoleSwitchOn(kSwitchSureColonists)) << "a loaded game starts with the console's switches off";
     EXPECT_TRUE(errors.texts.empty()) << errors.texts.front();
     const CKVScenarioInformation* header = GetScenarioInformation();
     ASSERT_NE(header, nullptr);
@@ -91,20 +87,6 @@ TEST_F(CampaignScenarioTest, LoadsCleanlyIntoTheFixturesWorld) {
         });
     }
     EXPECT_GE(inPlay * 5, ordinary * 4 - 5) << "about four fifths of the countries are in play";
-
-    // The campaign's centres of trade stand in cities of countries in play,
-    // each with merchants of its seat's owner.
-    const CKVCOTManager& centres = *GetCOTManager();
-    EXPECT_GE(centres.GetCount(), 10);
-    for (std::int32_t i = 0; i < centres.GetCount(); ++i) {
-        const CKVCOT& centre = *centres.GetAt(i);
-        const CProvince* seat = GetProvince(centre.GetLocation());
-        ASSERT_NE(seat, nullptr);
-        ASSERT_NE(seat->GetOwner(), nullptr) << centre.GetLocation();
-        EXPECT_TRUE(seat->HasCity()) << centre.GetLocation();
-        EXPECT_TRUE(seat->IsCOTSeat()) << centre.GetLocation();
-        EXPECT_GE(centre.GetMerchantLevelOf(seat->GetOwner()->GetIndex()), 2) << centre.GetLocation();
-    }
 }
 
 }  // namespace

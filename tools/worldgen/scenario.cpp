@@ -2,8 +2,7 @@
 // landed country holds its national provinces (the first its capital),
 // each owned land province with a city whose population follows the
 // province's tax, the capital fortified; every other country keeps a
-// trading post overseas, in a province it owns there; the capital of every
-// other one is the seat of a centre of trade. The placements are
+// trading post overseas, in a province it owns there. The placements are
 // the sample-game fixture's, so both start one world (the fixture leaves
 // the trading posts' provinces without an owner).
 #include <cmath>
@@ -20,8 +19,6 @@ namespace worldgen {
 namespace {
 
 constexpr int kSelectableNations = 8;
-// No more centres of trade than the world wants at the start.
-constexpr int kCentres = 24;
 constexpr const char* kManufactoryWords[] = {"luxury", "weapons", "navalequipment", "refinery", "goods"};
 
 std::string Number(float value) {
@@ -107,18 +104,6 @@ void WriteScenario(World& world) {
         if (posts[k].province != 0)
             text += "\ttradingpost = { name = \"" + model.Province(posts[k].province).name + "\" level = " +
                     std::to_string(posts[k].level) + " location = " + std::to_string(posts[k].province) + " }\n";
-        text += "}\n";
-    }
-    // Centres of trade: the capital of every other landed country is the
-    // seat of one, at most kCentres, with two merchants of its owner; every
-    // third centre also holds one merchant of the next landed country.
-    int centres = 0;
-    for (std::size_t k = 0; k < landed.size() && centres < kCentres; k += 2, ++centres) {
-        const SampleCountry& c = *landed[k];
-        text += "\ncot = {\n\tlocation = " + std::to_string(c.nationalProvinces.front()) +
-                "\n\tmerchant = { tag = " + c.tag + " level = 2 }\n";
-        if (centres % 3 == 0 && k + 1 < landed.size())
-            text += "\tmerchant = { tag = " + landed[k + 1]->tag + " level = 1 }\n";
         text += "}\n";
     }
     world.WriteFile("scenarios\\campaign.kvs", text);
