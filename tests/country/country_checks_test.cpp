@@ -553,6 +553,10 @@ TEST_F(PeaceChecksTest, OnlyTheOffersThisCountryMayMakeAreOpen) {
     EXPECT_TRUE(us->HasPendingPeaceOffer(ours, theirs, 0, 0, id)) << "toward a side we do not lead";
     EXPECT_FALSE(us->HasPendingPeaceOffer(theirs, ours, 0, kThem, id)) << "to our side from theirs, none pending";
     EXPECT_FALSE(us->HasPendingPeaceOffer(ours, theirs, kUs, 0, id));
+    Offer(kThem, kUs, false, false);
+    EXPECT_TRUE(us->HasPendingPeaceOffer(ours, theirs, kUs, 0, id)) << "the leaders talk for their sides";
+    EXPECT_TRUE(us->HasPendingPeaceOffer(theirs, ours, 0, kThem, id));
+    ClearOffers();
     Offer(3, kUs, true, false);
     EXPECT_TRUE(us->HasPendingPeaceOffer(ours, theirs, kUs, 0, id)) << "a member of theirs offers us alone";
     EXPECT_TRUE(us->HasPendingPeaceOffer(ours, nullptr, kUs, kThem, id)) << "no side";
