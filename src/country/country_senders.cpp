@@ -324,6 +324,10 @@ void SendReqDestroyTpost(std::int32_t province) {
     QueueEventOnHost(new CKVProvEvent(_CKVEVT_REQ_DESTROY_TPOST_, kNativesServerID, province));
 }
 
+void SendRequestNativeAttack(std::int32_t province) {
+    QueueEventOnHost(new CKVProvEvent(_CKVEVT_REQUEST_NATIVE_ATTACK_, kNativesServerID, province));
+}
+
 void SendRefreshWindows() { PushUndatedEvent(new CKVGenericEvent(_CKVEVT_REFRESHWINDOWS_, kGlobalID)); }
 
 // ---- Domestic requests -------------------------------------------------------------

@@ -29,6 +29,9 @@ void SendReqCancelLoan(const CKVID& loan);
 // Asks the natives server to destroy the trading post of the province
 // (297, host-aware queued).
 void SendReqDestroyTpost(std::int32_t province);
+// Asks the natives server to attack in the province (207, host-aware
+// queued).
+void SendRequestNativeAttack(std::int32_t province);
 // The open windows refresh (78 to the global identity, this machine only,
 // queued).
 void SendRefreshWindows();

@@ -10,6 +10,7 @@
 #include "core/identity.h"
 #include "core/random.h"
 #include "country/country.h"
+#include "country/country_senders.h"
 #include "country/countrydb.h"
 #include "country/diplomacy.h"
 #include "country/event_kinds_diplomacy.h"
@@ -74,5 +75,5 @@ void RequestNativeAttack(std::int32_t province) {
     CProvince* p = province >= kFirstProvinceId && province <= kLastProvinceId ? GetProvince(province) : nullptr;
     if (p == nullptr) return;
     p->SetNatives(p->GetNatives() + 20);
-    QueueEventOnHost(new CKVProvEvent(_CKVEVT_REQUEST_NATIVE_ATTACK_, kNativesServerID, province));
+    SendRequestNativeAttack(province);
 }

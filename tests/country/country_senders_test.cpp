@@ -486,11 +486,13 @@ TEST_F(CountrySendersTest, Loans) {
 
 TEST_F(CountrySendersTest, TradingPostsAndWindows) {
     SendReqDestroyTpost(7);
+    SendRequestNativeAttack(8);
     std::vector<Delivered> got = Take();
-    ASSERT_EQ(got.size(), 1u);
-    EXPECT_EQ(got[0].type, _CKVEVT_REQ_DESTROY_TPOST_);
-    EXPECT_EQ(got[0].target, kNativesServerID);
-    EXPECT_EQ(got[0].As<CKVProvEventData>().value, 7);
+    ASSERT_EQ(Types(got), (std::vector<std::uint16_t>{_CKVEVT_REQ_DESTROY_TPOST_, _CKVEVT_REQUEST_NATIVE_ATTACK_}));
+    for (std::size_t i = 0; i < got.size(); ++i) {
+        EXPECT_EQ(got[i].target, kNativesServerID);
+        EXPECT_EQ(got[i].As<CKVProvEventData>().value, static_cast<std::int32_t>(7 + i));
+    }
 
     static int refreshed = 0;
     refreshed = 0;
