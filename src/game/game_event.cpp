@@ -266,7 +266,7 @@ int ReadEventAction(ParseContext* context, CKVCommandList& action) {
 CKVGameEvent::CKVGameEvent() { SetName(""); }
 
 CKVGameEvent::~CKVGameEvent() {
-    if (GetOpenEventWindow() == this) CloseEventWindow();
+    CloseEventWindowsOf(*this);
     for (auto it = actions.Begin(); it.IsValid(); it.Advance()) delete it.Get();
 }
 

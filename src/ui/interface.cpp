@@ -5,6 +5,7 @@
 #include "core/input.h"
 #include "shell/DirectDraw.h"
 #include "ui/interface_resources.h"
+#include "ui/interface_window.h"
 #include "world/GameMapBase.h"
 #include "world/minimap.h"
 
@@ -22,13 +23,23 @@ void CInterface::LoadCursors() {
 
 void CInterface::LoadSidebar() {}
 
-void CInterface::CloseAllWindows() { CloseMessageBoxes(); }
+void CInterface::CloseAllWindows() {
+    CloseMessageBoxes();
+    CloseInterfaceWindows();
+}
 
-int CInterface::HandleEvent(CKVEvent* /*event*/) { return 0; }
+int CInterface::HandleEvent(CKVEvent* event) {
+    // The open windows see every event (a window may answer on the clock's
+    // tick); the chain goes on past the interface all the same.
+    OfferEventToWindows(event);
+    return 0;
+}
 
 int CInterface::HandleInput(CKVInputEvent* event) {
-    // The minimap first (an answer other than 0 ends the offering), the
-    // game map last.
+    // The open windows first (a modal one takes every click and key), then
+    // the minimap (an answer other than 0 ends the offering), the game map
+    // last.
+    if (OfferEventToWindows(event) != 0) return 1;
     if (CMiniMap* minimap = GetMiniMap(); minimap != nullptr && minimap->HandleEvent(event) != 0) return 1;
     if (CGameMap* map = GetGameMap()) map->HandleInput(event);
     return 0;

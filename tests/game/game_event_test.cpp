@@ -61,7 +61,7 @@ protected:
         SetAIChoiceSetting(0);
     }
     ~GameEventTest() override {
-        CloseEventWindow();
+        CloseEventWindows();
         server.reset();
         ResetScheduler();
         ResetKeywordLookup();
@@ -433,9 +433,10 @@ TEST_F(GameEventTest, ThePlayersEventOpensTheWindowAndTheChoiceApplies) {
     CKVGameEvent* event = FindGameEvent(4);
     CKVGameEventEvent fire(_CKVEVT_EXECUTE_EVENT_, event->GetID(), event->GetID(), CKVID{3, UCQ()}, 7);
     event->HandleEvent(&fire);
-    EXPECT_EQ(GetOpenEventWindow(), event);
+    ASSERT_NE(GetOpenEventWindow(), nullptr);
+    EXPECT_EQ(&GetOpenEventWindow()->GetEvent(), event);
     EXPECT_EQ(event->eventName, "EVENTNAME4");
-    ChooseInEventWindow(1);
+    EXPECT_EQ(GetOpenEventWindow()->Choose(1), 1);
     const std::vector<Fired> chosen = Drain();
     ASSERT_EQ(chosen.size(), 1u);
     CKVGameEventEvent apply(_CKVEVT_APPLY_EVENT_ACTION_, event->GetID(), event->GetID(), CKVID{3, UCQ()}, 1);

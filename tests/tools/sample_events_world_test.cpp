@@ -36,7 +36,7 @@ protected:
         server->ReadEventFile("db\\events.txt");
     }
     ~SampleEventsTest() override {
-        CloseEventWindow();
+        CloseEventWindows();
         server.reset();
         ResetScheduler();
         ResetKeywordLookup();
@@ -83,7 +83,7 @@ TEST_F(SampleEventsTest, EveryEventFiresAndAppliesForAFittingCountry) {
             event->HandleEvent(&apply);
             GetScheduler().RunReadyEvents();
         }
-        CloseEventWindow();
+        CloseEventWindows();
         ASSERT_EQ(dialog.ShownCount(), shown) << "event " << event->GetEventId() << ": " << dialog.LastText();
     }
     EXPECT_EQ(fired, server->GetEvents().GetCount());
