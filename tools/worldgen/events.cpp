@@ -1,12 +1,14 @@
 // The sample world's event files: db\events.txt with the historical and
 // random events of the sample countries, spread over files that include
 // each other two levels deep, their names, descriptions and action names
-// in events.csv.
+// in events.csv; the event window's picture gfx\events\<style>.bmp for
+// each style the events use and its texts.
 #include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "bmp_files.h"
 #include "countries.h"
 #include "goods.h"
 #include "religions_cultures.h"
@@ -268,6 +270,22 @@ struct Writer {
     }
 };
 
+// A picture for a style: a sky and a ground in the style's own colours,
+// with a band of its own height, so that each style looks apart.
+std::string StylePicture(std::size_t style) {
+    static constexpr Rgb kSkies[] = {{150, 170, 200}, {170, 60, 40}, {120, 60, 140},
+                                     {60, 130, 170}, {210, 190, 120}, {60, 60, 60}};
+    static constexpr Rgb kGrounds[] = {{90, 120, 60}, {80, 50, 30}, {150, 120, 40},
+                                       {40, 70, 110}, {120, 110, 150}, {120, 40, 20}};
+    const Rgb sky = kSkies[style % 6], ground = kGrounds[style % 6];
+    const int horizon = 60 + static_cast<int>(style) * 8;
+    return OpaqueBmp24(320, 128, [&](int x, int y) {
+        if (y < horizon) return Mix(sky, Rgb{255, 255, 255}, 0.4 * y / horizon);
+        const bool band = ((x / 16) + static_cast<int>(style)) % 3 == 0 && y < horizon + 6;
+        return band ? Mix(ground, Rgb{0, 0, 0}, 0.5) : Mix(ground, Rgb{0, 0, 0}, 0.3 * (y - horizon) / (128 - horizon));
+    });
+}
+
 void WriteEvents(World& world) {
     Writer w{world, world.RandomFor("events"), world.Model(), {}, {}, 0, 0};
     for (const SampleCountry& c : BuildSampleCountries(world))
@@ -401,6 +419,14 @@ void WriteEvents(World& world) {
     world.AddText("events.csv", "EE_FLAG_2", "The old order falls.");
     world.AddText("events.csv", "EE_FLAG_3", "The world grows wider.");
     world.AddText("events.csv", "EVENTBUTTON_INFO", "What this choice brings");
+    // The buildings an event gives or takes, by name.
+    world.AddText("events.csv", "EYRSTRUSHIPYARD", "A shipyard");
+    world.AddText("events.csv", "EYRSTRUBARRACK", "Barracks");
+    world.AddText("events.csv", "EYRSTRUBAILIFF", "A bailiff");
+    world.AddText("events.csv", "EYRSTRUCITYR", "City rights");
+    world.AddText("events.csv", "EYRSTRUCOURT", "A courthouse");
+    for (std::size_t style = 0; style < std::size(kStyles); ++style)
+        world.WriteFile(std::string("gfx\\events\\") + kStyles[style] + ".bmp", StylePicture(style));
 }
 
 }  // namespace

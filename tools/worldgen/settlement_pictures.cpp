@@ -2,8 +2,9 @@
 //   gfx\map\flags\flag_<TAG>.bmp for every country and
 //     gfx\map\flags\special\flag_HRE.bmp (the empire's): 25-frame strips of
 //     a waving flag, with gfx\palettes\palette_flag.bmp;
-//   gfx\map\shields\classic\small\smallshield_<TAG>.bmp: each country's
-//     small shield, with gfx\palettes\palette_shield.bmp;
+//   gfx\map\shields\classic\small\smallshield_<TAG>.bmp and
+//     gfx\map\shields\classic\shield_<TAG>.bmp: each country's small and
+//     large shield, with gfx\palettes\palette_shield.bmp;
 //   the texts of constructions (their kinds and the months remaining) and
 //   of the fortress levels.
 #include <cstdint>
@@ -66,13 +67,13 @@ std::string FlagStrip(const Emblem& e) {
     });
 }
 
-std::string SmallShield(const Emblem& e) {
-    return Bmp8(kShieldWidth, kShieldHeight, CubePalette(), [&](int x, int y) -> std::uint8_t {
+std::string Shield(const Emblem& e, int width, int height) {
+    return Bmp8(width, height, CubePalette(), [&](int x, int y) -> std::uint8_t {
         // A heater shield: straight above, narrowing to a point below.
-        const int inset = y < kShieldHeight / 2 ? 0 : (y - kShieldHeight / 2) * kShieldWidth / (2 * kShieldHeight / 2 + 2);
-        if (x < inset || x >= kShieldWidth - inset) return 0;
-        if (x == inset || x == kShieldWidth - inset - 1 || y == 0 || y == kShieldHeight - 1) return Cube(1, 1, 1);
-        return IsCharge(e, x, y, kShieldWidth, kShieldHeight) ? e.charge : e.field;
+        const int inset = y < height / 2 ? 0 : (y - height / 2) * width / (2 * height / 2 + 2);
+        if (x < inset || x >= width - inset) return 0;
+        if (x == inset || x == width - inset - 1 || y == 0 || y == height - 1) return Cube(1, 1, 1);
+        return IsCharge(e, x, y, width, height) ? e.charge : e.field;
     });
 }
 
@@ -82,7 +83,9 @@ void WriteSettlementPictures(World& world) {
     for (const SampleCountry& country : BuildSampleCountries(world)) {
         const Emblem emblem = EmblemOf(country.tag);
         world.WriteFile("gfx\\map\\flags\\flag_" + country.tag + ".bmp", FlagStrip(emblem));
-        world.WriteFile("gfx\\map\\shields\\classic\\small\\smallshield_" + country.tag + ".bmp", SmallShield(emblem));
+        world.WriteFile("gfx\\map\\shields\\classic\\small\\smallshield_" + country.tag + ".bmp",
+                        Shield(emblem, kShieldWidth, kShieldHeight));
+        world.WriteFile("gfx\\map\\shields\\classic\\shield_" + country.tag + ".bmp", Shield(emblem, 32, 38));
     }
     world.WriteFile("gfx\\map\\flags\\special\\flag_HRE.bmp", FlagStrip(Emblem{Cube(5, 4, 0), Cube(0, 0, 0), 2}));
 
