@@ -56,7 +56,8 @@ std::int32_t LocalIndex() {
 }
 
 bool HoldsFor(const CKVCommand& command, CKVCountry* country) {
-    return command.trigger == nullptr || command.trigger->Test(country) != 0;
+    if (command.trigger == nullptr) return true;
+    return country != nullptr && command.trigger->Test(country) != 0;
 }
 
 std::string ProvinceName(std::int32_t id) {
