@@ -56,8 +56,7 @@ std::int32_t LocalIndex() {
 }
 
 bool HoldsFor(const CKVCommand& command, CKVCountry* country) {
-    if (command.trigger == nullptr) return true;
-    return country != nullptr && command.trigger->Test(country) != 0;
+    return command.trigger == nullptr || command.trigger->Test(country) != 0;
 }
 
 std::string ProvinceName(std::int32_t id) {
