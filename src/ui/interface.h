@@ -1,11 +1,11 @@
 // The interface root. Stand-in until the interface is built: it loads the
 // map cursors into the video device's cursor table, pointer pictures and
 // palettes are found in the interface style's folders, it is asked for
-// global events and handed the input events (which go to the minimap and
-// the map), the text
+// global events (which its open message windows see) and handed the input
+// events (which go to the open windows, the minimap and the map), the text
 // renderer's §Y and §W take their colours from its colour table (the
 // built-in colours only; the style's colour file is not read yet), and its
-// side bar and windows are not built yet.
+// side bar is not built yet; its windows are those of ui/interface_window.h.
 #pragma once
 
 #include <cstdint>
@@ -37,13 +37,15 @@ public:
     void LoadCursors();
     // Loads the side-bar pictures for the screen size (none yet).
     void LoadSidebar();
-    // Deletes every interface window (none yet).
+    // Deletes every interface window (message boxes and message windows).
     void CloseAllWindows();
 
-    // When it answers 0 the game object list is asked.
+    // Offers the event to the open windows; answers 0, so the game object
+    // list is asked next.
     virtual int HandleEvent(CKVEvent* event);
-    // The mouse and key events of the input list: offered to the minimap,
-    // then to the game map (the side bar and windows are not built yet).
+    // The mouse and key events of the input list: offered to the open
+    // windows (a modal one takes every click and key), the minimap, then
+    // the game map (the side bar is not built yet).
     virtual int HandleInput(CKVInputEvent* event);
 };
 

@@ -170,7 +170,9 @@ int CNiceMsgBoxBase::HandleEvent(CKVEvent* event) {
     if (event == nullptr) return 0;
     const std::uint16_t type = event->GetType();
     if (type != _CKVEVT_MOUSELBUP_ && type != _CKVEVT_KEYUP_) return 0;
-    const auto& input = static_cast<CKVInputEvent*>(event)->GetRecord();
+    const auto* inputEvent = dynamic_cast<CKVInputEvent*>(event);
+    if (inputEvent == nullptr) return 0;
+    const auto& input = inputEvent->GetRecord();
     CKVGenericButton* pressed = nullptr;
     if (type == _CKVEVT_MOUSELBUP_) {
         pressed = ButtonAt(input.x, input.y);
