@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "fonts_setup.h"
 #include "core/identity.h"
 #include "core/keyword_text.h"
 #include "core/new_text.h"
@@ -26,13 +27,9 @@
 
 namespace {
 
-struct Setup {
+// The fonts, then the keywords, identities, countries and texts.
+struct Setup : FontsSetup {
     Setup() {
-        platform::SetDataRoot(VASTMERE_SAMPLE_WORLD);
-        ResetShellSettings();
-        SetPixelFormat(kPixelFormat565);
-        CreateImageCache();
-        loaded = LoadFonts();
         BuildKeywordLookup();
         InitIdentityRegistries(kNullID);
         CreateCountryDB();
@@ -42,10 +39,7 @@ struct Setup {
         DestroyTextDatabase();
         FreeIdentityRegistries();
         ResetKeywordLookup();
-        DestroyFonts();
-        ClearImageCache();
     }
-    bool loaded = false;
 };
 
 // A condition that never holds.

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "fonts_setup.h"
 #include "platform/files.h"
 #include "shell/DirectDraw.h"
 #include "shell/font.h"
@@ -72,28 +73,18 @@ std::vector<std::string> WrapLines(const CFont& font, const std::string& text, i
 
 struct Setup {
     Setup() {
-        platform::SetDataRoot(VASTMERE_SAMPLE_WORLD);
-        ResetShellSettings();
-        SetPixelFormat(kPixelFormat565);
-        CreateImageCache();
-        loaded = LoadFonts();
         back = std::make_unique<CImage>(16, 800, 600, kBlitSystemSurface);
         back->FillColour(0x2104);
-    }
-    ~Setup() {
-        back.reset();
-        DestroyFonts();
-        ClearImageCache();
     }
     // The 14-point font, or null (and the benchmark skipped) when the
     // sample world has none.
     CFont* Font(benchmark::State& state) const {
-        CFont* font = loaded ? GetGameFont(GameFont::k14) : nullptr;
+        CFont* font = fonts.loaded ? GetGameFont(GameFont::k14) : nullptr;
         if (font == nullptr) state.SkipWithError("the sample world's fonts are missing");
         return font;
     }
 
-    bool loaded = false;
+    FontsSetup fonts;
     std::unique_ptr<CImage> back;
 };
 

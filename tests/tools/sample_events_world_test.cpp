@@ -51,6 +51,14 @@ protected:
         ResetKeywordLookup();
     }
 
+    // The event's country, the owner of its province, or else the first
+    // country of the sample game.
+    std::int32_t FittingCountry(CKVGameEvent& event) const {
+        std::int32_t country = event.country;
+        if (country == 0 && event.GetProvinceOwner() != nullptr) country = event.GetProvinceOwner()->GetIndex();
+        return GetCountryByIndex(country) != nullptr ? country : game.Countries().front();
+    }
+
     std::unique_ptr<CKVGameEventServer> server;
 };
 
@@ -72,14 +80,11 @@ TEST_F(SampleEventsTest, EveryCommandAndTargetCodeIsUsed) {
 
 TEST_F(SampleEventsTest, EveryEventFiresAndAppliesForAFittingCountry) {
     const int shown = dialog.ShownCount();
-    const std::int32_t fallback = game.Countries().front();
     std::int32_t fired = 0;
     std::int32_t applicable = 0;
     for (auto e = server->GetEvents().Begin(); e.IsValid(); e.Advance()) {
         CKVGameEvent* event = e.Get();
-        std::int32_t country = event->country;
-        if (country == 0 && event->GetProvinceOwner() != nullptr) country = event->GetProvinceOwner()->GetIndex();
-        if (GetCountryByIndex(country) == nullptr) country = fallback;
+        const std::int32_t country = FittingCountry(*event);
         const CKVID who{kIdTypeCountry, country};
         CKVGameEventEvent fire(_CKVEVT_EXECUTE_EVENT_, event->GetID(), event->GetID(), who,
                                static_cast<std::int32_t>(event->GetEventId() * 7919));
@@ -130,13 +135,10 @@ TEST_F(SampleEventsTest, EveryActionIsDescribedWithTheSampleTexts) {
     server = std::make_unique<CKVGameEventServer>();
     server->ReadEventFile("db\\events.txt");
     game.RemoveFleets();
-    const std::int32_t fallback = game.Countries().front();
     std::int32_t lines = 0;
     for (auto e = server->GetEvents().Begin(); e.IsValid(); e.Advance()) {
         CKVGameEvent* event = e.Get();
-        std::int32_t country = event->country;
-        if (country == 0 && event->GetProvinceOwner() != nullptr) country = event->GetProvinceOwner()->GetIndex();
-        if (GetCountryByIndex(country) == nullptr) country = fallback;
+        const std::int32_t country = FittingCountry(*event);
         CKVPlayer player(country);
         event->currentCountry = GetCountryByIndex(country);
         SeedEventTriggerRandom(static_cast<std::uint32_t>(event->GetEventId()));
