@@ -54,11 +54,10 @@ void CKVPort::RedockFleets() {
 }
 
 int CKVPort::Update() {
-    // The province keeps no blockade yet: the harbour is always open.
-    const std::int32_t action = kQuietAction;
+    const CProvince* home = GetProvince(province);
+    const std::int32_t action = home != nullptr && home->blockaded != 0 ? kBlockadedAction : kQuietAction;
     if (action != action_) action_ = action;
     SetLevel(PortsShown() && !docked.IsEmpty() ? kFleetsLevel : kEmptyLevel);
-    const CProvince* home = GetProvince(province);
     if (home != nullptr && home->HasShipyard() && family_ != kShipyardFamily) family_ = kShipyardFamily;
     if (refresh == 1 && animation_ == 0) animation_ = 2;
     drawn_ = shown != 0;

@@ -64,9 +64,10 @@ public:
     const std::string& GetFlagPicture() const { return flagPicture_; }
     const std::string& GetShieldPicture() const { return shieldPicture_; }
     // Draws the flag (or the shield) at the province's city site + (8,
-    // -22), loading the picture at the first call. Answers 0.
-    int DrawFlag(std::int32_t pass);
-    int DrawShield(std::int32_t pass);
+    // -22), half bright when fogged, loading the picture at the first call.
+    // Answers 0.
+    int DrawFlag(std::int32_t pass, bool fogged = false);
+    int DrawShield(std::int32_t pass, bool fogged = false);
 
     // The flag's palette, the shield's palette and where both stand.
     static constexpr const char* kFlagPalette = "palette_flag.bmp";
@@ -76,7 +77,7 @@ public:
 
 private:
     int DrawEmblem(std::unique_ptr<CSpriteWorld>& sprite, std::string& loaded, const std::string& file,
-                   const char* palette, std::int32_t pass);
+                   const char* palette, std::int32_t pass, bool fogged);
 
     std::string flagPicture_;
     std::string shieldPicture_;
@@ -85,6 +86,12 @@ private:
     std::unique_ptr<CSpriteWorld> flagSprite_;
     std::unique_ptr<CSpriteWorld> shieldSprite_;
 };
+
+// Gives the picture the look unless it shows it already: the common
+// picture set (country 0) first, then the look's own set, so that a set
+// without pictures of its own shows the common ones.
+struct UnitSpriteLook;
+void ApplyLookWithPictureSet(CUnitSprite& sprite, const UnitSpriteLook& look);
 
 // "gfx\map\flags\flag_<tag><flag name>.bmp" of a country index (the
 // flag name empty without a country object).
