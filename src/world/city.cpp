@@ -463,6 +463,8 @@ bool FiniteAmount(float amount, const char* what) {
 
 int CKVCity::HandleEvent(CKVEvent* event) {
     if (event == nullptr) return kEventNotTaken;
+    // The siege marker sees every event first.
+    if (siegeMarker_ != nullptr) siegeMarker_->HandleEvent(event);
     const CKVCountry* owner = GetOwner();
     switch (event->GetType()) {
         case _CKVEVT_CITY_CHANGE_:

@@ -110,11 +110,15 @@ const CKVDipRelation* RelationOf(const CKVCountry* from, const CKVCountry* to) {
 
 // The province's pictures, each made on its first drawing.
 struct ProvinceMapPictures {
-    // The province picture: looked for once.
+    // The province picture, looked for once per name key and style.
     bool pictureLooked = false;
+    std::string pictureKey;
+    std::string pictureStyle;
     std::unique_ptr<CSpriteWorld> picture;
-    // The landscape pictures of the terrain they were made for.
+    // The landscape pictures of the terrain and the entries they were made
+    // for (a new game may read other definitions).
     std::int32_t landscapeTerrain = -1;
+    std::vector<std::pair<Point, std::int32_t>> landscapeEntries;
     std::vector<std::unique_ptr<CTerrainSprite>> landscape;
     std::unique_ptr<CSpriteWorld> storm;
     std::unique_ptr<CSpriteWorld> ice;
@@ -164,10 +168,13 @@ std::int32_t CProvince::DrawOnMap(std::uint32_t flags) {
     const CKVPlayer* local = GetLocalPlayer();
 
     if (pictures) {
-        if (!own.pictureLooked) {
+        const char* style = GetShellSettings().ColourScaleStyle;
+        if (!own.pictureLooked || own.pictureKey != GetNameKey() || own.pictureStyle != style) {
             own.pictureLooked = true;
-            const std::string path = std::string("gfx\\map\\provinces\\") + GetShellSettings().ColourScaleStyle +
-                                     "\\" + GetNameKey() + ".bmp";
+            own.pictureKey = GetNameKey();
+            own.pictureStyle = style;
+            own.picture.reset();
+            const std::string path = std::string("gfx\\map\\provinces\\") + style + "\\" + GetNameKey() + ".bmp";
             if (!GetNameKey().empty() && FileOpens(path))
                 own.picture = PictureWithPalette(path.c_str(), kProvincePicturePalette);
         }
@@ -193,9 +200,17 @@ std::int32_t CProvince::DrawOnMap(std::uint32_t flags) {
     }
 
     if ((flags & kShowLandscape) != 0 && pictures) {
-        if (own.landscapeTerrain != GetTerrain()) {
+        const std::vector<LandscapePicture>& entries = GetLandscapePictures();
+        const bool same = own.landscapeTerrain == GetTerrain() && own.landscapeEntries.size() == entries.size() &&
+                          std::equal(entries.begin(), entries.end(), own.landscapeEntries.begin(),
+                                     [](const LandscapePicture& a, const std::pair<Point, std::int32_t>& b) {
+                                         return a.pos == b.first && a.variant == b.second;
+                                     });
+        if (!same) {
             own.landscape.clear();
-            for (const LandscapePicture& entry : GetLandscapePictures()) {
+            own.landscapeEntries.clear();
+            for (const LandscapePicture& entry : entries) {
+                own.landscapeEntries.emplace_back(entry.pos, entry.variant);
                 auto sprite = std::make_unique<CTerrainSprite>();
                 sprite->SetVariant(entry.variant);
                 SetTerrainLandscapePicture(*sprite, GetTerrain());

@@ -46,6 +46,8 @@ constexpr std::uint8_t kLootIndex = 176;
 constexpr std::uint8_t kTradingPostIndex = 192;
 constexpr std::uint8_t kFlagIndex = 208;
 constexpr std::uint8_t kShieldIndex = 224;
+constexpr std::uint8_t kBandIndex = 240;
+constexpr std::uint8_t kStormIndex = 8;
 
 class ProvinceDrawTest : public test::MapSpriteTest {
 protected:
@@ -345,6 +347,32 @@ TEST_F(ProvinceDrawTest, ACitysPictureSetFollowsItsCultureAndInTheWildItsNatives
     GetProvince(8)->SetCity(nullptr);
     DestroyGeographyDB();
     DestroyCultureDB();
+}
+
+TEST_F(ProvinceDrawTest, NativesShowAVillageOrABandAndStormsTheirStrip) {
+    WriteDefinition("t-army a-stand.spr", "band.bmp", 1, "", kBandIndex);
+    WritePalette("palette_map_storm_strip.bmp");
+    WritePicture8("gfx/map/terrains/weather/landscape/storm_strip.bmp", 8 * 4, 4, kStormIndex);
+    FreeUnitSpriteDefinitions();
+    CreateUnitSpriteDefinitions();
+    CProvince& p = Province();
+    p.SetCenterPosition(Point{250, 150});
+    p.SetNatives(50);
+    p.DrawOnMap(0x10);
+    EXPECT_TRUE(Near({100, 40}, Colour(kVillageIndex))) << "more than 30: the village at the army site";
+    ClearScreen();
+    p.SetNatives(30);
+    p.DrawOnMap(0x10);
+    EXPECT_FALSE(Near({100, 40}, Colour(kVillageIndex)));
+    EXPECT_TRUE(Near({100, 41}, Colour(kBandIndex))) << "30 or fewer: a band, one step smaller";
+    EXPECT_EQ(Count(Colour(kBandIndex)), 4) << "a 4 × 4 picture shown at half size";
+    ClearScreen();
+    p.DrawOnMap(0x2);
+    EXPECT_EQ(DrawnPixels(), 0) << "natives show under the settlements' flag";
+    p.storm_active = 1;
+    p.DrawOnMap(0x2);
+    EXPECT_TRUE(Near({250, 150}, Colour(kStormIndex)));
+    p.SetNatives(0);
 }
 
 TEST_F(ProvinceDrawTest, TheMapsPassDrawsTheProvincesOnScreenAndAsksForTheirMarkers) {
