@@ -603,7 +603,7 @@ public:
     std::int32_t GetThreatValue() const { return threatValue_; }
 
     // At game end: the constructions are deleted, the units and the port's
-    // fleets let go (not deleted).
+    // fleets let go (not deleted), the map pictures dropped.
     void ClearContents();
 
 

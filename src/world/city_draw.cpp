@@ -9,6 +9,7 @@
 #include "shell/unit_sprite.h"
 #include "world/Province.h"
 #include "world/city.h"
+#include "world/settlement.h"
 
 namespace {
 
@@ -27,9 +28,7 @@ constexpr Point kCampOffset{16, -16};
 constexpr Point kSiegeBarOffset{4, 8};
 
 bool DrawAt(CSpriteWorld& world, Point at, bool fogged) {
-    world.SetPosition(at.x, at.y);
-    world.SetDrawStyle(fogged ? kDrawStyleHalf : kDrawStyleNormal);
-    world.Draw(0);
+    DrawMapPictureAt(world, at, fogged);
     return true;
 }
 

@@ -18,6 +18,7 @@
 #include "shell/DirectDraw.h"
 #include "shell/palette.h"
 #include "shell/unit_sprite.h"
+#include "world/settlement.h"
 #include "world/world_databases.h"
 #include "world/Province.h"
 
@@ -114,15 +115,8 @@ bool CKVConstruction::Draw(bool fogged) {
         bar_ = std::make_unique<CKVStatusBar>();
         FillBar();
     }
-    const std::int32_t style = fogged ? kDrawStyleHalf : kDrawStyleNormal;
-    CSpriteWorld& world = picture_->GetSpriteWorld();
-    world.SetPosition(point_.x, point_.y);
-    world.SetDrawStyle(style);
-    world.Draw(0);
-    const Point bar = GetBarPoint();
-    bar_->SetPosition(bar.x, bar.y);
-    bar_->SetDrawStyle(style);
-    bar_->Draw(0);
+    DrawMapPictureAt(picture_->GetSpriteWorld(), point_, fogged);
+    DrawMapPictureAt(*bar_, GetBarPoint(), fogged);
     return true;
 }
 

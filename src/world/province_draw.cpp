@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "core/mod_file.h"
 #include "core/string_helpers.h"
 #include "country/country.h"
 #include "country/countrydb.h"
@@ -79,24 +78,10 @@ constexpr const char* kIcePalette = "palette_map_landscape.bmp";
 constexpr std::int32_t kWeatherFrames = 8;
 constexpr const char* kProvincePicturePalette = "palette_bgprovinces.bmp";
 
-bool FileOpens(const std::string& path) {
-    std::FILE* file = open_modifiable_file(path.c_str(), "rb");
-    if (file == nullptr) return false;
-    std::fclose(file);
-    return true;
-}
-
 std::unique_ptr<CSpriteWorld> PictureWithPalette(const char* file, const char* palette) {
     auto sprite = std::make_unique<CSpriteWorld>(file);
     if (CImageNode* picture = sprite->GetImage()) picture->SetPalette(GetPalette(palette));
     return sprite;
-}
-
-// Draws the sprite world at the map point, half bright when fogged.
-void DrawWorld(CSpriteWorld& world, Point at, bool fogged) {
-    world.SetPosition(at.x, at.y);
-    world.SetDrawStyle(fogged ? kDrawStyleHalf : kDrawStyleNormal);
-    world.Draw(0);
 }
 
 const CKVDipRelation* RelationOf(const CKVCountry* from, const CKVCountry* to) {
@@ -175,11 +160,11 @@ std::int32_t CProvince::DrawOnMap(std::uint32_t flags) {
             own.pictureStyle = style;
             own.picture.reset();
             const std::string path = std::string("gfx\\map\\provinces\\") + style + "\\" + GetNameKey() + ".bmp";
-            if (!GetNameKey().empty() && FileOpens(path))
+            if (!GetNameKey().empty() && OptionalPictureExists(path.c_str()))
                 own.picture = PictureWithPalette(path.c_str(), kProvincePicturePalette);
         }
         if (own.picture != nullptr) {
-            DrawWorld(*own.picture, GetBackgroundPosition(), fogged);
+            DrawMapPictureAt(*own.picture, GetBackgroundPosition(), fogged);
             ++drawn;
         }
     }
@@ -229,7 +214,7 @@ std::int32_t CProvince::DrawOnMap(std::uint32_t flags) {
                 own.storm = PictureWithPalette(kStormPicture, kStormPalette);
                 own.storm->SetFrameCount(kWeatherFrames);
             }
-            DrawWorld(*own.storm, GetCenterPosition(), fogged);
+            DrawMapPictureAt(*own.storm, GetCenterPosition(), fogged);
             ++drawn;
         }
         if (CanFreeze() && IsWinter()) {
@@ -237,7 +222,7 @@ std::int32_t CProvince::DrawOnMap(std::uint32_t flags) {
                 own.ice = PictureWithPalette(kIcePicture, kIcePalette);
                 own.ice->SetFrameCount(kWeatherFrames);
             }
-            DrawWorld(*own.ice, GetCenterPosition(), fogged);
+            DrawMapPictureAt(*own.ice, GetCenterPosition(), fogged);
             ++drawn;
         }
     }
@@ -254,12 +239,12 @@ std::int32_t CProvince::DrawOnMap(std::uint32_t flags) {
         Point at = GetArmyPosition();
         // The smaller band stands lower by half its height.
         if (!village) at.y += world.GetImage() != nullptr ? world.GetImage()->GetHeight() / 4 : 0;
-        DrawWorld(world, at, fogged);
+        DrawMapPictureAt(world, at, fogged);
         ++drawn;
     }
 
     if ((flags & kShowTradeCentres) != 0 && IsCOTSeat() && pictures) {
-        DrawWorld(UnitPicture(own.tradeCentre, kTradeCentreFamily, kUnitActionNone).GetSpriteWorld(), GetCityPosition(),
+        DrawMapPictureAt(UnitPicture(own.tradeCentre, kTradeCentreFamily, kUnitActionNone).GetSpriteWorld(), GetCityPosition(),
                   fogged);
         ++drawn;
     }
@@ -276,7 +261,7 @@ std::int32_t CProvince::DrawOnMap(std::uint32_t flags) {
                                                                kUnitDirectionNone, 1});
                 at = GetCenterPosition();
             }
-            DrawWorld(sprite.GetSpriteWorld(), at, fogged);
+            DrawMapPictureAt(sprite.GetSpriteWorld(), at, fogged);
             ++drawn;
             if (fullCity && owner != nullptr &&
                 city_->DrawStabilityMarker(static_cast<std::int32_t>(owner->GetStability()), fogged))
@@ -289,7 +274,7 @@ std::int32_t CProvince::DrawOnMap(std::uint32_t flags) {
                 ++drawn;
             }
             if (looted != 0) {
-                DrawWorld(UnitPicture(own.loot, kLootFamily, kUnitActionNone).GetSpriteWorld(), GetCityPosition(),
+                DrawMapPictureAt(UnitPicture(own.loot, kLootFamily, kUnitActionNone).GetSpriteWorld(), GetCityPosition(),
                           fogged);
                 ++drawn;
             }
@@ -304,7 +289,7 @@ std::int32_t CProvince::DrawOnMap(std::uint32_t flags) {
     if ((flags & kShowManufactories) != 0 && city_ != nullptr && city_->DrawManufactory(fogged)) ++drawn;
 
     if ((flags & kShowTradeLabels) != 0 && IsCOTSeat() && pictures) {
-        DrawWorld(UnitPicture(own.tradeMarker, kTradeCentreFamily, kTradeCentreAction).GetSpriteWorld(),
+        DrawMapPictureAt(UnitPicture(own.tradeMarker, kTradeCentreFamily, kTradeCentreAction).GetSpriteWorld(),
                   GetCenterPosition(), fogged);
         ++drawn;
     }
@@ -346,13 +331,14 @@ std::int32_t CProvince::DrawOnMap(std::uint32_t flags) {
             own.goodsShown = goods;
         }
         if (own.goods != nullptr) {
-            DrawWorld(*own.goods, GetManufactoryPosition(), fogged);
+            DrawMapPictureAt(*own.goods, GetManufactoryPosition(), fogged);
             ++drawn;
         }
     }
 
     if ((flags & kShowConversions) != 0) {
-        for (std::int32_t index = 1; index < kCountryIndexCount; ++index) {
+        const std::int32_t count = std::min(GetCountryCount(), kCountryIndexCount);
+        for (std::int32_t index = 1; index < count; ++index) {
             const CKVCountry* country = GetCountryByIndex(index);
             if (country == nullptr || !HasAllowedConversion(country->GetReligion())) continue;
             if (IsNationalProvinceOf(index))

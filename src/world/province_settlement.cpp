@@ -213,4 +213,6 @@ void CProvince::ClearContents() {
     if (constructions != nullptr) constructions->DeleteAll();
     if (units != nullptr) units->RemoveAll();
     if (portLink_ != nullptr) portLink_->docked.RemoveAll();
+    // The map's pictures go with the game; the next game makes its own.
+    mapPictures_.reset();
 }

@@ -18,6 +18,12 @@ CUnitSprite& CKVWorldBase::GetSprite() {
     return *sprite_;
 }
 
+void DrawMapPictureAt(CSpriteWorld& world, Point at, bool fogged) {
+    world.SetPosition(at.x, at.y);
+    world.SetDrawStyle(fogged ? kDrawStyleHalf : kDrawStyleNormal);
+    world.Draw(0);
+}
+
 void ApplyLookWithPictureSet(CUnitSprite& sprite, const UnitSpriteLook& look) {
     if (sprite.GetLook() == look) return;
     sprite.SetAppearance(0, look.type, look.action, look.direction, look.level);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/kv_object.h"
+#include "core/records.h"
 
 class CKVCountry;
 class CSpriteWorld;
@@ -86,6 +87,9 @@ private:
     std::unique_ptr<CSpriteWorld> flagSprite_;
     std::unique_ptr<CSpriteWorld> shieldSprite_;
 };
+
+// Draws the map picture at the map point, half bright when fogged.
+void DrawMapPictureAt(CSpriteWorld& world, Point at, bool fogged);
 
 // Gives the picture the look unless it shows it already: the common
 // picture set (country 0) first, then the look's own set, so that a set
