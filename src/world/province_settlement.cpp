@@ -26,6 +26,10 @@ int CProvince::HandleEvent(CKVEvent* event) {
             // An identity that no longer stands in the list is passed over.
             CKVConstruction* construction = constructions->FindByID(expiry->GetRecord().construction);
             if (construction != nullptr) {
+                // Ships built: the harbour shows its own picture again.
+                if ((construction->kind == kConstructionShips || construction->kind == kConstructionPortShips) &&
+                    portLink_ != nullptr)
+                    portLink_->shown = 1;
                 constructions->Remove(construction);
                 delete construction;
             }
