@@ -14,6 +14,7 @@
 #include "country/countrydb.h"
 #include "country/diplomacy.h"
 #include "country/map_markers.h"
+#include "game/scenario_information.h"
 #include "military/combat.h"
 #include "military/province_natives.h"
 #include "shell/DirectDraw.h"
@@ -62,10 +63,12 @@ constexpr std::int32_t kNativesBandFamily = 0;
 // smaller.
 constexpr std::int32_t kNativesVillageAbove = 30;
 
-// What the fog-of-war-owner option shows of a settlement out of sight: 1
-// its flag, 2 nothing, any other value the owner's shield. The option is
-// not kept yet: the shield.
-constexpr std::int32_t kFogOfWarOwnerOption = 0;
+// The game's fog-of-war-owner option: what a settlement out of sight shows
+// (1 its flag, 2 nothing, any other value the owner's shield).
+std::int32_t FogOfWarOwnerOption() {
+    const CKVScenarioInformation* scenario = GetScenarioInformation();
+    return scenario != nullptr ? scenario->GetOption(kOptionFogOfWarOwner) : 0;
+}
 
 // The trade label's colour and fonts.
 constexpr const char* kSmallLabelFont = "14bold.bmp";
@@ -266,10 +269,11 @@ std::int32_t CProvince::DrawOnMap(std::uint32_t flags) {
             if (fullCity && owner != nullptr &&
                 city_->DrawStabilityMarker(static_cast<std::int32_t>(owner->GetStability()), fogged))
                 ++drawn;
-            if (IsVisible() || kFogOfWarOwnerOption == 1) {
+            const std::int32_t outOfSight = IsVisible() ? 1 : FogOfWarOwnerOption();
+            if (outOfSight == 1) {
                 settlement->DrawFlag(0, fogged);
                 ++drawn;
-            } else if (kFogOfWarOwnerOption != 2) {
+            } else if (outOfSight != 2) {
                 settlement->DrawShield(0, fogged);
                 ++drawn;
             }

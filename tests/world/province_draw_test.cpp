@@ -13,6 +13,7 @@
 #include "core/event_ids.h"
 #include "core/identity.h"
 #include "core/timer.h"
+#include "game/scenario_information.h"
 #include "country/country.h"
 #include "country/countrydb.h"
 #include "country/map_markers.h"
@@ -181,6 +182,33 @@ TEST_F(ProvinceDrawTest, TheSettlementsPicturesStandAtTheirSitesAndFadeOutOfSigh
     p.SetKnown(false);
     EXPECT_EQ(p.DrawOnMap(0xFFFFFFFF), 0);
     EXPECT_EQ(DrawnPixels(), 0);
+}
+
+TEST_F(ProvinceDrawTest, OutOfSightTheGamesOptionChoosesFlagShieldOrNothing) {
+    OwnedCity();
+    CProvince& p = *GetProvince(7);
+    p.SetVisible(false);
+    const auto half = [&](std::uint8_t index) {
+        return static_cast<std::uint16_t>(palette->GetHalfTable()[index]);
+    };
+    CKVScenarioInformation scenario;
+    struct Case {
+        std::int32_t option;
+        bool flag;
+        bool shield;
+    };
+    for (const Case& k : {Case{0, false, true}, Case{1, true, false}, Case{2, false, false}, Case{-1, false, true}}) {
+        scenario.options[kOptionFogOfWarOwner] = k.option;
+        ClearScreen();
+        p.DrawOnMap(0x10);
+        EXPECT_EQ(Near({48, 18}, half(kFlagIndex)), k.flag) << k.option;
+        EXPECT_EQ(Near({48, 18}, half(kShieldIndex)), k.shield) << k.option;
+    }
+    // In sight the flag, whatever the option.
+    p.SetVisible(true);
+    ClearScreen();
+    p.DrawOnMap(0x10);
+    EXPECT_TRUE(Near({48, 18}, Colour(kFlagIndex)));
 }
 
 TEST_F(ProvinceDrawTest, ATradingPostStandsAtTheCentreAndAColonyShowsNoStability) {
