@@ -66,6 +66,14 @@ int CKVPort::Update() {
     return 0;
 }
 
+bool CKVPort::DrawForSelectedFleet() {
+    bool selected = false;
+    docked.ForEach([&](CKVUnit* unit) { selected = selected || (unit != nullptr && unit->selected != 0); });
+    if (!selected || shown == 0 || !HasUnitSpriteDefinitions()) return false;
+    DrawPicture();
+    return true;
+}
+
 void CKVPort::DrawPicture() {
     // The picture needs the unit-picture definitions of a running map.
     if (!HasUnitSpriteDefinitions()) return;

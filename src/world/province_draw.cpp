@@ -369,7 +369,9 @@ std::int32_t CProvince::Draw(std::uint32_t flags) {
     const CKVCombat* siege = city_ != nullptr && city_->IsBesieged() ? city_->GetSiegeCombat() : nullptr;
     if ((flags & kShowSieges) != 0 && siege != nullptr && city_->DrawSiegePictures(false)) ++drawn;
     // The units and the fleets in port draw themselves once they have
-    // pictures; the port's own picture is drawn with the settlement.
+    // pictures; the harbour shows over them while one of its fleets is
+    // selected.
+    if ((flags & kShowUnits) != 0 && portLink_ != nullptr && portLink_->DrawForSelectedFleet()) ++drawn;
     if ((flags & kShowSettlements) != 0 && siege != nullptr) {
         // The siege is the province's one combat until battles are fought
         // beside it.

@@ -27,6 +27,7 @@
 #include "world/construction.h"
 #include "world/map_modes.h"
 #include "world/map_render.h"
+#include "world/port.h"
 #include "world/trading_post.h"
 #include "world/world_databases.h"
 
@@ -49,6 +50,7 @@ constexpr std::uint8_t kFlagIndex = 208;
 constexpr std::uint8_t kShieldIndex = 224;
 constexpr std::uint8_t kBandIndex = 240;
 constexpr std::uint8_t kStormIndex = 8;
+constexpr std::uint8_t kPortIndex = 248;
 
 class ProvinceDrawTest : public test::MapSpriteTest {
 protected:
@@ -182,6 +184,26 @@ TEST_F(ProvinceDrawTest, TheSettlementsPicturesStandAtTheirSitesAndFadeOutOfSigh
     p.SetKnown(false);
     EXPECT_EQ(p.DrawOnMap(0xFFFFFFFF), 0);
     EXPECT_EQ(DrawnPixels(), 0);
+}
+
+TEST_F(ProvinceDrawTest, TheHarbourShowsOverItsUnitsWhileOneOfItsFleetsIsSelected) {
+    WriteDefinition("t-port l-2.spr", "port.bmp", 1, "", kPortIndex);
+    FreeUnitSpriteDefinitions();
+    CreateUnitSpriteDefinitions();
+    GetProvince(7)->SetSeaAdjacency(8);
+    CKVCity& c = OwnedCity();
+    CProvince& p = *GetProvince(7);
+    ASSERT_NE(c.GetPort(), nullptr);
+    CKVUnit fleet(true);
+    c.GetPort()->docked.AddTail(&fleet);
+    const Point harbour = p.GetPortPosition();
+    EXPECT_EQ(p.Draw(0x1), 0);
+    EXPECT_FALSE(Near(harbour, Colour(kPortIndex)));
+    fleet.selected = 1;
+    EXPECT_EQ(p.Draw(0x1), 1);
+    EXPECT_TRUE(Near(harbour, Colour(kPortIndex)));
+    EXPECT_EQ(p.Draw(0x10), 0) << "only with the units' flag";
+    c.GetPort()->docked.RemoveAll();
 }
 
 TEST_F(ProvinceDrawTest, OutOfSightTheGamesOptionChoosesFlagShieldOrNothing) {
