@@ -16,11 +16,13 @@
 #include "game/scenario_information.h"
 #include "country/country.h"
 #include "country/countrydb.h"
+#include "country/diplomacy.h"
 #include "country/map_markers.h"
 #include "military/combat.h"
 #include "military/status_bar.h"
 #include "military/unit.h"
 #include "shell/map_sprite_fixture.h"
+#include "ui/player.h"
 #include "world/Culture.h"
 #include "world/areas.h"
 #include "world/city.h"
@@ -423,6 +425,42 @@ TEST_F(ProvinceDrawTest, NativesShowAVillageOrABandAndStormsTheirStrip) {
     p.DrawOnMap(0x2);
     EXPECT_TRUE(Near({250, 150}, Colour(kStormIndex)));
     p.SetNatives(0);
+}
+
+TEST_F(ProvinceDrawTest, TheLocalPlayersClaimsAndRelationsAskForTheirMarkers) {
+    OwnedCity();
+    CProvince& p = *GetProvince(7);
+    SetCountryTag(5, "LOC");
+    CKVPlayer local(5);
+    const auto asked = [&](std::uint32_t flags) {
+        ClearMapMarkerRequests();
+        p.DrawOnMap(flags);
+        std::vector<MapMarker> markers;
+        for (const MapMarkerRequest& r : GetMapMarkerRequests()) markers.push_back(r.marker);
+        return markers;
+    };
+    EXPECT_TRUE(asked(0x40000 | 0x1000).empty()) << "no claim, no tie";
+
+    // The first of national, claimed and casus belli that holds.
+    local.casusbelliprovinces.AddTail(7);
+    EXPECT_EQ(asked(0x40000), std::vector<MapMarker>{MapMarker::kCasusBelli});
+    local.claimedprovinces.AddTail(7);
+    EXPECT_EQ(asked(0x40000), std::vector<MapMarker>{MapMarker::kClaim});
+    local.nationalprovinces.AddTail(7);
+    EXPECT_EQ(asked(0x40000), std::vector<MapMarker>{MapMarker::kNational});
+    EXPECT_TRUE(asked(0x1000).empty()) << "claims show only under their flag";
+
+    // The local player's ties with the owner of a full city.
+    CKVDipRelation& toward = local.GetDiplomacy()->relationrecords[3];
+    toward.atwar = 1;
+    toward.trade = 1;
+    EXPECT_EQ(asked(0x1000), (std::vector<MapMarker>{MapMarker::kWar, MapMarker::kTradeAgreement}));
+    toward.atwar = 0;
+    toward.vassal = toward.military = toward.dynastic = 1;
+    EXPECT_EQ(asked(0x1000), (std::vector<MapMarker>{MapMarker::kVassal, MapMarker::kMilitaryAlliance,
+                                                     MapMarker::kDynasticAlliance, MapMarker::kTradeAgreement}));
+    city->SetPopulation(3000.0f);
+    EXPECT_TRUE(asked(0x1000).empty()) << "a colonial city shows no ties";
 }
 
 TEST_F(ProvinceDrawTest, TheMapsPassDrawsTheProvincesOnScreenAndAsksForTheirMarkers) {
