@@ -14,7 +14,8 @@ constexpr std::size_t kMaxRequests = 65536;
 bool DrawCountryMapMarker(MapMarker marker, const CKVCountry* country, std::int32_t province, Point at,
                           bool fogged) {
     if (Requests().size() < kMaxRequests)
-        Requests().push_back(MapMarkerRequest{marker, country != nullptr ? country->GetIndex() : 0, province, at, fogged});
+        Requests().push_back(
+            MapMarkerRequest{marker, country != nullptr ? country->GetIndex() : 0, province, at, fogged});
     return false;
 }
 

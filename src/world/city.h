@@ -248,10 +248,6 @@ private:
     // On the authority: the completion events of the dates read.
     void ScheduleCompletions(std::int32_t owner);
 
-    // Makes a picture of the family at the point on first use.
-    CUnitSprite& MapPicture(std::unique_ptr<CUnitSprite>& picture, std::int32_t family, std::int32_t action,
-                            std::int32_t level);
-
     std::unique_ptr<CKVPort> port_;
     std::unique_ptr<CUnitSprite> siegeMarker_;
     std::unique_ptr<CUnitSprite> manufactorySprite_;

@@ -34,17 +34,6 @@ bool DrawAt(CSpriteWorld& world, Point at, bool fogged) {
 
 }  // namespace
 
-CUnitSprite& CKVCity::MapPicture(std::unique_ptr<CUnitSprite>& picture, std::int32_t family, std::int32_t action,
-                                 std::int32_t level) {
-    if (picture == nullptr) {
-        picture = std::make_unique<CUnitSprite>();
-        picture->SetAppearance(0, family, action, kUnitDirectionNone, level);
-    } else if (picture->GetAction() != action) {
-        picture->SetAction(action);
-    }
-    return *picture;
-}
-
 CKVCity::SiegeDisplay CKVCity::GetSiegeDisplay() const {
     SiegeDisplay display;
     const CKVCombat* siege = GetSiegeCombat();
@@ -64,7 +53,8 @@ void CKVCity::UpdateSiegeDisplay() {
     const SiegeDisplay display = GetSiegeDisplay();
     if (!display.besieged) return;
     CUnitSprite& marker = MapPicture(siegeMarker_, kSiegeMarkerFamily, kUnitActionNone, 1);
-    if (marker.GetSpriteWorld().GetFrame() != display.markerFrame) marker.GetSpriteWorld().SetFrame(display.markerFrame);
+    CSpriteWorld& world = marker.GetSpriteWorld();
+    if (world.GetFrame() != display.markerFrame) world.SetFrame(display.markerFrame);
     if (siegeBar_ == nullptr) siegeBar_ = std::make_unique<CKVStatusBar>();
     if (siegeBar_->GetPercent() != display.percent || siegeBar_->GetColour() != GetSiegeBarColour(display.colourStep))
         SetSiegeBarFill(*siegeBar_, display.percent, display.colourStep);

@@ -107,10 +107,7 @@ Point CKVConstruction::GetBarPoint() const {
 
 bool CKVConstruction::Draw(bool fogged) {
     if (!HasUnitSpriteDefinitions()) return false;
-    if (picture_ == nullptr) {
-        picture_ = std::make_unique<CUnitSprite>();
-        picture_->SetAppearance(0, kConstructionFamily, kind, kUnitDirectionNone, level);
-    }
+    MapPicture(picture_, kConstructionFamily, kind, level);
     if (bar_ == nullptr) {
         bar_ = std::make_unique<CKVStatusBar>();
         FillBar();

@@ -128,14 +128,6 @@ ProvinceMapPictures& CProvince::GetMapPictures() {
 
 namespace {
 
-CUnitSprite& UnitPicture(std::unique_ptr<CUnitSprite>& sprite, std::int32_t family, std::int32_t action) {
-    if (sprite == nullptr) {
-        sprite = std::make_unique<CUnitSprite>();
-        sprite->SetAppearance(0, family, action, kUnitDirectionNone, 1);
-    }
-    return *sprite;
-}
-
 // A marker of the country at the point; counts what drew.
 void Marker(std::int32_t& drawn, MapMarker marker, const CKVCountry* country, const CProvince& province, Point at,
             bool fogged) {
@@ -247,8 +239,8 @@ std::int32_t CProvince::DrawOnMap(std::uint32_t flags) {
     }
 
     if ((flags & kShowTradeCentres) != 0 && IsCOTSeat() && pictures) {
-        DrawMapPictureAt(UnitPicture(own.tradeCentre, kTradeCentreFamily, kUnitActionNone).GetSpriteWorld(), GetCityPosition(),
-                  fogged);
+        CUnitSprite& centre = MapPicture(own.tradeCentre, kTradeCentreFamily, kUnitActionNone);
+        DrawMapPictureAt(centre.GetSpriteWorld(), GetCityPosition(), fogged);
         ++drawn;
     }
 
@@ -278,8 +270,8 @@ std::int32_t CProvince::DrawOnMap(std::uint32_t flags) {
                 ++drawn;
             }
             if (looted != 0) {
-                DrawMapPictureAt(UnitPicture(own.loot, kLootFamily, kUnitActionNone).GetSpriteWorld(), GetCityPosition(),
-                          fogged);
+                CUnitSprite& loot = MapPicture(own.loot, kLootFamily, kUnitActionNone);
+                DrawMapPictureAt(loot.GetSpriteWorld(), GetCityPosition(), fogged);
                 ++drawn;
             }
             if (city_ != nullptr && city_->DrawBarrack(fogged)) ++drawn;
@@ -293,8 +285,8 @@ std::int32_t CProvince::DrawOnMap(std::uint32_t flags) {
     if ((flags & kShowManufactories) != 0 && city_ != nullptr && city_->DrawManufactory(fogged)) ++drawn;
 
     if ((flags & kShowTradeLabels) != 0 && IsCOTSeat() && pictures) {
-        DrawMapPictureAt(UnitPicture(own.tradeMarker, kTradeCentreFamily, kTradeCentreAction).GetSpriteWorld(),
-                  GetCenterPosition(), fogged);
+        CUnitSprite& marker = MapPicture(own.tradeMarker, kTradeCentreFamily, kTradeCentreAction);
+        DrawMapPictureAt(marker.GetSpriteWorld(), GetCenterPosition(), fogged);
         ++drawn;
     }
 

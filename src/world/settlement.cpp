@@ -24,6 +24,17 @@ void DrawMapPictureAt(CSpriteWorld& world, Point at, bool fogged) {
     world.Draw(0);
 }
 
+CUnitSprite& MapPicture(std::unique_ptr<CUnitSprite>& picture, std::int32_t family, std::int32_t action,
+                        std::int32_t level) {
+    if (picture == nullptr) {
+        picture = std::make_unique<CUnitSprite>();
+        picture->SetAppearance(0, family, action, kUnitDirectionNone, level);
+    } else if (picture->GetAction() != action) {
+        picture->SetAction(action);
+    }
+    return *picture;
+}
+
 void ApplyLookWithPictureSet(CUnitSprite& sprite, const UnitSpriteLook& look) {
     if (sprite.GetLook() == look) return;
     sprite.SetAppearance(0, look.type, look.action, look.direction, look.level);

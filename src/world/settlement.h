@@ -91,6 +91,11 @@ private:
 // Draws the map picture at the map point, half bright when fogged.
 void DrawMapPictureAt(CSpriteWorld& world, Point at, bool fogged);
 
+// The picture of the family and level (common set, no direction), made at
+// the first call; a later call with another action changes the action.
+CUnitSprite& MapPicture(std::unique_ptr<CUnitSprite>& picture, std::int32_t family, std::int32_t action,
+                        std::int32_t level = 1);
+
 // Gives the picture the look unless it shows it already: the common
 // picture set (country 0) first, then the look's own set, so that a set
 // without pictures of its own shows the common ones.

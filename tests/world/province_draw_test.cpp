@@ -359,7 +359,8 @@ TEST_F(ProvinceDrawTest, AConstructionDrawsUnderItsFlagsWithItsProgressBar) {
 TEST_F(ProvinceDrawTest, ACitysPictureSetFollowsItsCultureAndInTheWildItsNatives) {
     data.Write("db/cultures.txt", "plain = { city = AAA buildings = AAA }\nblue = { city = BBB buildings = BBB }\n");
     data.Write("db/natives.txt", "tribes = { tag = NAT }\n");
-    data.Write("db/map/geography.txt", "continent = { tag = c }\nregion = { tag = r natives = tribes }\narea = { tag = a }\n");
+    data.Write("db/map/geography.txt",
+               "continent = { tag = c }\nregion = { tag = r natives = tribes }\narea = { tag = a }\n");
     CreateCultureDB();
     CreateGeographyDB();
     CKVCity& c = OwnedCity();
