@@ -10,10 +10,6 @@ bool HasCombatTables() { return g_combatTables; }
 
 void LoadLeaderNames() {}
 void ClearLeaderNames() {}
-void LoadUnitNames() {}
-void ClearUnitNames() {}
-void LoadColonyNames() {}
-void ClearColonyNames() {}
 
 void InitStatusBarColours() {}
 void InitCountryStatusBarColours() {}

@@ -3,19 +3,17 @@
 // military is built: the tables exist or not and read no file yet.
 #pragma once
 
+#include "military/unit_names.h"
+
 // The combat tables (db\combat.txt).
 void CreateCombatTables();
 void DestroyCombatTables();
 bool HasCombatTables();
 
-// db\leadernames.txt, db\armynames.txt and db\navynames.txt,
-// db\colonynames.txt into per-country lists.
+// db\leadernames.txt into per-country lists. (The unit and colony names:
+// military/unit_names.h.)
 void LoadLeaderNames();
 void ClearLeaderNames();
-void LoadUnitNames();
-void ClearUnitNames();
-void LoadColonyNames();
-void ClearColonyNames();
 
 // The palette indices of the unit status-bar colours (after the status-bar
 // palette) and of each country's (after the country palette).
