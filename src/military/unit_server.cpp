@@ -474,7 +474,7 @@ void RunCountryMonth(CKVCountry& country) {
 }  // namespace
 
 void RunUnitMonth() {
-    const std::int32_t count = std::min(GetCountryCount(), kMaxCountryIndex + 1);
-    for (std::int32_t index = 0; index < count; ++index)
+    // Every country of the table (none lies beyond the database's count).
+    for (std::int32_t index = 0; index <= kMaxCountryIndex; ++index)
         if (CKVCountry* country = GetCountryByIndex(index)) RunCountryMonth(*country);
 }
