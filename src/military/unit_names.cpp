@@ -205,10 +205,8 @@ void ClearUnitNames() {
 const std::vector<std::string>& GetArmyNames(std::int32_t country) { return ListOf(ArmyNames(), country); }
 const std::vector<std::string>& GetNavyNames(std::int32_t country) { return ListOf(NavyNames(), country); }
 
-bool IsUnitNameTaken(std::int32_t country, const std::string& name, const CKVUnit* except) {
-    const CKVCountry* owner = GetCountryByIndex(country);
-    if (owner == nullptr) return false;
-    return IsNameInList(owner->units, name, except) || IsNameInList(owner->unitsinproduction, name, except);
+bool IsUnitNameTaken(const CKVCountry& owner, const std::string& name, const CKVUnit* except) {
+    return IsNameInList(owner.units, name, except) || IsNameInList(owner.unitsinproduction, name, except);
 }
 
 std::string ChooseUnitName(const CKVUnit& unit) {
@@ -223,8 +221,9 @@ std::string ChooseUnitName(const CKVUnit& unit) {
         }
     }
     const std::int32_t country = unit.owner != nullptr ? unit.owner->GetIndex() : 0;
-    for (const std::string& name : unit.IsFleet() ? GetNavyNames(country) : GetArmyNames(country))
-        if (!IsUnitNameTaken(country, name, &unit)) return CutObjectName(name);
+    if (unit.owner != nullptr)
+        for (const std::string& name : unit.IsFleet() ? GetNavyNames(country) : GetArmyNames(country))
+            if (!IsUnitNameTaken(*unit.owner, name, &unit)) return CutObjectName(name);
     std::int32_t place = unit.location;
     if (place == 0 && unit.owner != nullptr) place = unit.owner->capital;
     const CProvince* province = place >= kFirstProvinceId && place <= kLastProvinceId ? GetProvince(place) : nullptr;

@@ -10,6 +10,7 @@
 #include <vector>
 
 class CKVCity;
+class CKVCountry;
 class CKVUnit;
 
 // The longest unit or city name kept (the rename event holds 31 characters
@@ -29,7 +30,7 @@ const std::vector<std::string>& GetNavyNames(std::int32_t country);
 
 // A unit of the country (active or under construction) bears the name
 // (case ignored).
-bool IsUnitNameTaken(std::int32_t country, const std::string& name, const CKVUnit* except = nullptr);
+bool IsUnitNameTaken(const CKVCountry& owner, const std::string& name, const CKVUnit* except = nullptr);
 // The default name of a unit: the explorer's or conquistador's, else the
 // first free name of the owner's list, else the province and the unit's
 // size word. Cut to 31 characters.
