@@ -67,6 +67,33 @@ void RefreshCombatOf(CKVUnit* unit) {
 
 std::int32_t Fraction(std::int32_t whole, float f) { return static_cast<std::int32_t>(static_cast<float>(whole) * f); }
 
+// The transfers of a unit's three counts, in the order they are sent:
+// an army's infantry, cavalry and artillery; a fleet's warships, galleys
+// and transports (with the count each takes).
+struct TransferKind {
+    std::uint16_t type;
+    int count;
+};
+constexpr TransferKind kArmyTransfers[3] = {
+    {_CKVEVT_TRANSFER_INFANTRY_, 2}, {_CKVEVT_TRANSFER_CAVALRY_, 1}, {_CKVEVT_TRANSFER_ARTILLERY_, 0}};
+constexpr TransferKind kFleetTransfers[3] = {
+    {_CKVEVT_TRANSFER_WARSHIPS_, 0}, {_CKVEVT_TRANSFER_GALLEYS_, 1}, {_CKVEVT_TRANSFER_TRANSPORTS_, 2}};
+const TransferKind* TransfersOf(const CKVUnit& unit) { return unit.IsFleet() ? kFleetTransfers : kArmyTransfers; }
+
+// A new unit beside this one (the create event to the target) takes, of
+// each count in transfer order, amount(k, whole count); then the second
+// leader goes to it. The new unit's identity.
+template <typename Amount>
+CKVID SplitOff(CKVUnit& unit, const CKVID& target, Amount&& amount) {
+    const CKVID leader = GetSecondLeader(unit);
+    const CKVID id = CreateUnitBeside(unit, target);
+    const TransferKind* kinds = TransfersOf(unit);
+    for (int k = 0; k < 3; ++k)
+        ExecuteTransfer(kinds[k].type, unit, id, amount(k, CKVUnit::Whole(unit.counts[kinds[k].count])));
+    SendTransferLeaderEvent(id, unit, leader);
+    return id;
+}
+
 // Request checks -----------------------------------------------------------------
 
 bool IsIdle(const CKVUnit* unit) { return unit != nullptr && !unit->IsInCombat(); }
@@ -92,16 +119,10 @@ void MergeUnits(CKVUnit& a, CKVUnit& b) {
     auto transfer = [&](std::uint16_t type, std::int32_t amount) {
         ExecuteEventNow(new CKVTransferTroopsEvent(type, owner, b.GetID(), a.GetID(), amount));
     };
-    if (b.IsFleet()) {
-        transfer(_CKVEVT_TRANSFER_WARSHIPS_, b.GetArtilleryOrWarships());
-        transfer(_CKVEVT_TRANSFER_GALLEYS_, b.GetCavalryOrGalleys());
-        transfer(_CKVEVT_TRANSFER_TRANSPORTS_, b.GetInfantryOrTransports());
-        transfer(_CKVEVT_TRANSFER_ALL_ARMIES_, 0);
-    } else {
-        transfer(_CKVEVT_TRANSFER_INFANTRY_, b.GetInfantryOrTransports());
-        transfer(_CKVEVT_TRANSFER_CAVALRY_, b.GetCavalryOrGalleys());
-        transfer(_CKVEVT_TRANSFER_ARTILLERY_, b.GetArtilleryOrWarships());
-    }
+    // A fleet sends its ships, then its armies; an army its troops.
+    const TransferKind* kinds = TransfersOf(b);
+    for (int k = 0; k < 3; ++k) transfer(kinds[k].type, CKVUnit::Whole(b.counts[kinds[k].count]));
+    if (b.IsFleet()) transfer(_CKVEVT_TRANSFER_ALL_ARMIES_, 0);
     transfer(_CKVEVT_TRANSFER_ALL_LEADERS_, 0);
     ExecuteEventNow(new CKVUnitEvent(_CKVEVT_DISBAND_UNIT_, owner, b.GetID()));
 }
@@ -325,49 +346,31 @@ void SendTransferLeaderEvent(const CKVID& destination, CKVUnit& unit, const CKVI
 }
 
 CKVUnit* SplitArmyByFraction(CKVUnit& army, float f) {
-    const CKVID leader = GetSecondLeader(army);
-    const CKVID id = CreateUnitBeside(army, OwnerID(army));
-    ExecuteTransfer(_CKVEVT_TRANSFER_INFANTRY_, army, id, Fraction(army.GetInfantryOrTransports(), f));
-    ExecuteTransfer(_CKVEVT_TRANSFER_CAVALRY_, army, id, Fraction(army.GetCavalryOrGalleys(), f));
-    ExecuteTransfer(_CKVEVT_TRANSFER_ARTILLERY_, army, id, Fraction(army.GetArtilleryOrWarships(), f));
-    SendTransferLeaderEvent(id, army, leader);
+    const CKVID id = SplitOff(army, OwnerID(army), [f](int, std::int32_t whole) { return Fraction(whole, f); });
     CKVUnit* created = FindUnitByID(id);
     RefreshCombatOf(created);
     return created;
 }
 
 CKVUnit* SplitFleetByFraction(CKVUnit& fleet, float f) {
-    const CKVID leader = GetSecondLeader(fleet);
-    const CKVID id = CreateUnitBeside(fleet, OwnerID(fleet));
-    ExecuteTransfer(_CKVEVT_TRANSFER_WARSHIPS_, fleet, id, Fraction(fleet.GetArtilleryOrWarships(), f));
-    ExecuteTransfer(_CKVEVT_TRANSFER_GALLEYS_, fleet, id, Fraction(fleet.GetCavalryOrGalleys(), f));
-    ExecuteTransfer(_CKVEVT_TRANSFER_TRANSPORTS_, fleet, id, Fraction(fleet.GetInfantryOrTransports(), f));
-    SendTransferLeaderEvent(id, fleet, leader);
+    const CKVID id = SplitOff(fleet, OwnerID(fleet), [f](int, std::int32_t whole) { return Fraction(whole, f); });
     CKVUnit* created = FindUnitByID(id);
     FixTransportOverload(&fleet, created);
     return created;
 }
 
 CKVUnit* SplitArmy(CKVUnit& army, std::int32_t infantry, std::int32_t cavalry, std::int32_t artillery) {
-    const CKVID leader = GetSecondLeader(army);
+    const std::int32_t keep[3] = {infantry, cavalry, artillery};
     const CKVID holder = AgentID(army);
-    const CKVID id = CreateUnitBeside(army, holder != kNullID ? holder : OwnerID(army));
-    ExecuteTransfer(_CKVEVT_TRANSFER_INFANTRY_, army, id, std::max(0, army.GetInfantryOrTransports() - infantry));
-    ExecuteTransfer(_CKVEVT_TRANSFER_CAVALRY_, army, id, std::max(0, army.GetCavalryOrGalleys() - cavalry));
-    ExecuteTransfer(_CKVEVT_TRANSFER_ARTILLERY_, army, id, std::max(0, army.GetArtilleryOrWarships() - artillery));
-    SendTransferLeaderEvent(id, army, leader);
-    return FindUnitByID(id);
+    return FindUnitByID(SplitOff(army, holder != kNullID ? holder : OwnerID(army),
+                                 [&](int k, std::int32_t whole) { return std::max(0, whole - keep[k]); }));
 }
 
 CKVUnit* SplitFleet(CKVUnit& fleet, std::int32_t warships, std::int32_t galleys, std::int32_t transports) {
-    const CKVID leader = GetSecondLeader(fleet);
+    const std::int32_t keep[3] = {warships, galleys, transports};
     const CKVID holder = AgentID(fleet);
-    const CKVID id = CreateUnitBeside(fleet, holder != kNullID ? holder : OwnerID(fleet));
-    ExecuteTransfer(_CKVEVT_TRANSFER_WARSHIPS_, fleet, id, std::max(0, fleet.GetArtilleryOrWarships() - warships));
-    ExecuteTransfer(_CKVEVT_TRANSFER_GALLEYS_, fleet, id, std::max(0, fleet.GetCavalryOrGalleys() - galleys));
-    ExecuteTransfer(_CKVEVT_TRANSFER_TRANSPORTS_, fleet, id, std::max(0, fleet.GetInfantryOrTransports() - transports));
-    SendTransferLeaderEvent(id, fleet, leader);
-    return FindUnitByID(id);
+    return FindUnitByID(SplitOff(fleet, holder != kNullID ? holder : OwnerID(fleet),
+                                 [&](int k, std::int32_t whole) { return std::max(0, whole - keep[k]); }));
 }
 
 CKVUnit* DetachShips(CKVUnit& fleet, std::uint16_t kind, std::int32_t amount) {
@@ -412,9 +415,8 @@ void FixTransportOverload(CKVUnit* a, CKVUnit* b) {
         CKVUnit* first = fleetB->cargo.GetHead()->item;
         for (CKVUnit* army : Aboard(*fleetA)) {
             if (army->IsFleet()) continue;
-            ExecuteTransfer(_CKVEVT_TRANSFER_INFANTRY_, *army, first->GetID(), Fraction(army->GetInfantryOrTransports(), share));
-            ExecuteTransfer(_CKVEVT_TRANSFER_CAVALRY_, *army, first->GetID(), Fraction(army->GetCavalryOrGalleys(), share));
-            ExecuteTransfer(_CKVEVT_TRANSFER_ARTILLERY_, *army, first->GetID(), Fraction(army->GetArtilleryOrWarships(), share));
+            for (const TransferKind& kind : kArmyTransfers)
+                ExecuteTransfer(kind.type, *army, first->GetID(), Fraction(CKVUnit::Whole(army->counts[kind.count]), share));
         }
         return;
     }

@@ -147,7 +147,10 @@ int CKVUnitServer::HandleEvent(CKVEvent* event) { return HandleUnitServerEvent(e
 int HandleUnitServerEvent(CKVEvent* event) {
     if (event == nullptr || !IsAuthority()) return 0;
     switch (event->GetType()) {
-    case _CKVEVT_TIMER_MONTH_: RunUnitMonth(); return 0;
+    case _CKVEVT_TIMER_MONTH_:
+        // The authority's own clock brings the month.
+        if (!event->IsFromNetwork()) RunUnitMonth();
+        return 0;
     case _CKVEVT_UNIT_PATROL_: {
         auto* request = dynamic_cast<CKVPatrolEvent*>(event);
         if (request == nullptr) return 0;
@@ -286,7 +289,7 @@ void ArriveMoveLeg(CKVEvent* event) {
     if (update == nullptr) return;
     CKVUnit* unit = FindUnitByID(update->GetRecord().unit);
     if (unit == nullptr) return;
-    if (unit->pendingMoveUpdate == event) unit->pendingMoveUpdate = nullptr;
+    unit->pendingMoveUpdate = nullptr;
     const std::int32_t p = update->GetRecord().province;
     CProvince* province = ProvinceAt(p);
     if (province == nullptr) {

@@ -20,14 +20,11 @@
 #include "game/alliance.h"
 #include "game/war.h"
 #include "military/server.h"
+#include "support/sent_events.h"
 
 namespace {
 
-struct SentEvent {
-    std::uint16_t type = 0;
-    CKVID target;
-    std::unique_ptr<CKVEvent> event;
-};
+using test::SentEvent;
 
 class RuleServerTest : public test::DiplomacyRulesTest {
 protected:
@@ -42,20 +39,8 @@ protected:
         DiplomacyRulesTest::TearDown();
     }
 
-    static std::vector<SentEvent> Sent() {
-        std::vector<SentEvent> sent;
-        GetScheduler().GetOutgoingEvents().ForEach([&](CKVNetEvent* packet) {
-            if (CKVEvent* event = EventFromPacket(*packet))
-                sent.push_back({event->GetType(), event->GetTarget(), std::unique_ptr<CKVEvent>(event)});
-        });
-        GetScheduler().FlushOutgoingEvents();
-        return sent;
-    }
-    static std::vector<std::uint16_t> Types(const std::vector<SentEvent>& sent) {
-        std::vector<std::uint16_t> types;
-        for (const SentEvent& s : sent) types.push_back(s.type);
-        return types;
-    }
+    static std::vector<SentEvent> Sent() { return test::TakeSentEvents(); }
+    static std::vector<std::uint16_t> Types(const std::vector<SentEvent>& sent) { return test::SentTypes(sent); }
     static void Request(CKVEvent* event) {
         InvokeDispatch(event);
         delete event;

@@ -18,6 +18,7 @@
 #include "country/event_kinds_military.h"
 #include "military/combat.h"
 #include "military/server.h"
+#include "support/sent_events.h"
 #include "military/unit.h"
 #include "military/unit_server.h"
 #include "support/unit_world.h"
@@ -27,11 +28,7 @@ namespace {
 
 using unit_world::UnitWorldTest;
 
-struct SentEvent {
-    std::uint16_t type = 0;
-    CKVID target;
-    std::unique_ptr<CKVEvent> event;
-};
+using test::SentEvent;
 
 class ServerTest : public UnitWorldTest {
 protected:
@@ -47,23 +44,8 @@ protected:
         UnitWorldTest::TearDown();
     }
 
-    // What the servers executed and sent since the last look, rebuilt as
-    // the other machines would.
-    static std::vector<SentEvent> Sent() {
-        std::vector<SentEvent> sent;
-        GetScheduler().GetOutgoingEvents().ForEach([&](CKVNetEvent* packet) {
-            CKVEvent* event = EventFromPacket(*packet);
-            if (event == nullptr) return;
-            sent.push_back({event->GetType(), event->GetTarget(), std::unique_ptr<CKVEvent>(event)});
-        });
-        GetScheduler().FlushOutgoingEvents();
-        return sent;
-    }
-    static std::vector<std::uint16_t> Types(const std::vector<SentEvent>& sent) {
-        std::vector<std::uint16_t> types;
-        for (const SentEvent& s : sent) types.push_back(s.type);
-        return types;
-    }
+    static std::vector<SentEvent> Sent() { return test::TakeSentEvents(); }
+    static std::vector<std::uint16_t> Types(const std::vector<SentEvent>& sent) { return test::SentTypes(sent); }
     // The amount of each executed transfer, in order.
     static std::vector<std::pair<std::uint16_t, std::int32_t>> Transfers(const std::vector<SentEvent>& sent) {
         std::vector<std::pair<std::uint16_t, std::int32_t>> out;
