@@ -76,12 +76,28 @@ struct World {
 void BM_MoveOrders(benchmark::State& state) {
     constexpr int kOrders = 1000;
     World world;
+    // Orders that find a path: a province of the same or a neighbouring
+    // country a few steps away.
     std::vector<std::pair<CKVUnit*, std::int32_t>> orders;
-    for (int i = 0; i < kOrders && world.land.size() > 8; ++i) {
-        const std::size_t from = static_cast<std::size_t>(i * 7) % world.land.size();
-        // A province of the same or the next country, a few steps away.
-        const std::int32_t to = world.land[(from + 5) % world.land.size()];
-        orders.emplace_back(world.Army(world.land[from]), to);
+    const auto reset = [](CKVUnit* unit) {
+        unit->route.RemoveAll();
+        unit->pendingMoveUpdate = nullptr;
+        unit->StopMovement();
+        GetScheduler().Clear();
+    };
+    for (std::size_t i = 0; orders.size() < kOrders && i < static_cast<std::size_t>(kOrders) * 4 && world.land.size() > 8; ++i) {
+        const std::size_t from = (i * 7) % world.land.size();
+        CKVUnit* army = world.Army(world.land[from]);
+        for (std::size_t offset : {5u, 3u, 2u, 1u}) {
+            const std::int32_t to = world.land[(from + offset) % world.land.size()];
+            OrderUnitMove(army, to, true);
+            const bool found = !army->route.IsEmpty();
+            reset(army);
+            if (found) {
+                orders.emplace_back(army, to);
+                break;
+            }
+        }
     }
     std::int64_t moving = 0;
     for (auto _ : state) {
@@ -89,11 +105,8 @@ void BM_MoveOrders(benchmark::State& state) {
         state.PauseTiming();
         for (auto& [unit, to] : orders) {
             moving += unit->route.IsEmpty() ? 0 : 1;
-            unit->route.RemoveAll();
-            unit->pendingMoveUpdate = nullptr;
-            unit->StopMovement();
+            reset(unit);
         }
-        GetScheduler().Clear();
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(orders.size()));

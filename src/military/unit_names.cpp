@@ -323,13 +323,14 @@ std::string ChooseColonyName(std::int32_t country, std::int32_t province) {
     return CutObjectName(place->GetCityName());
 }
 
-void PickColonyName(CKVCity& city) {
-    CKVCountry* owner = city.GetOwner();
-    const std::int32_t province = city.GetLocation();
-    if (owner == nullptr) return;
-    const std::string name = ChooseColonyName(owner->GetIndex(), province);
+void NameNewSettlement(std::int32_t province, CKVCountry& owner) {
+    const std::string name = ChooseColonyName(owner.GetIndex(), province);
     if (name.empty()) return;
     GameDate tomorrow = GetCurrentDate();
     AddDaysToDate(tomorrow, 1);
-    SendRename(CKVID{kIdTypeProvince, province}, *owner, name, tomorrow);
+    SendRename(CKVID{kIdTypeProvince, province}, owner, name, tomorrow);
+}
+
+void PickColonyName(CKVCity& city) {
+    if (CKVCountry* owner = city.GetOwner()) NameNewSettlement(city.GetLocation(), *owner);
 }

@@ -56,6 +56,8 @@ bool IsCityNameTaken(const std::string& name);
 // The name for a new city in the province owned by the country (see the
 // order in unit_names.cpp). Cut to 31 characters.
 std::string ChooseColonyName(std::int32_t country, std::int32_t province);
-// Names a new city on every machine: the rename event (58) for the city's
-// province to its owner, dated tomorrow.
+// Names a new settlement on every machine: the rename event (58) for the
+// province's city (or trading post) to its owner, dated tomorrow. The city
+// form takes its province and owner.
+void NameNewSettlement(std::int32_t province, CKVCountry& owner);
 void PickColonyName(CKVCity& city);

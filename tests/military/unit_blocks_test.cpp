@@ -16,6 +16,7 @@
 #include "core/scheduler.h"
 #include "country/countrydb.h"
 #include "country/event_kinds_military.h"
+#include "military/colony_names.h"
 #include "military/unit.h"
 #include "military/unit_names.h"
 #include "support/unit_world.h"
@@ -253,6 +254,21 @@ TEST_F(NameTest, AColonyTakesItsProvincesNameEvenWhenUsedThenRegionThenGenericNa
     elsewhere.SetName("BAYSIDE");
     EXPECT_EQ(ChooseColonyName(3, 5), "Newtown") << "the region's name is taken: a generic one";
     P(4).SetCity(nullptr);
+
+    // The new settlement is renamed on every machine tomorrow.
+    PickColonyName(2, a);
+    GameDate tomorrow = GetCurrentDate();
+    AddDaysToDate(tomorrow, 1);
+    int renames = 0;
+    GetScheduler().ForEachEvent([&](CKVEvent* e) {
+        auto* rename = dynamic_cast<CKVRenameObjectEvent*>(e);
+        if (rename == nullptr) return;
+        ++renames;
+        EXPECT_EQ(rename->GetDate(), tomorrow);
+        EXPECT_EQ(rename->GetRecord().object, (CKVID{kIdTypeProvince, 2}));
+        EXPECT_STREQ(rename->GetRecord().name, "Port Royal");
+    });
+    EXPECT_EQ(renames, 1);
 }
 
 }  // namespace
