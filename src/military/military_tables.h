@@ -1,14 +1,12 @@
-// What the shell's start-up and shutdown use of the military: the combat
-// tables, the name lists and the status-bar colours. Stand-in until the
-// military is built: the tables exist or not and read no file yet.
+// What the shell's start-up and shutdown use of the military: the leader
+// names and the status-bar colours (the combat tables are
+// military/combat_tables.h, the unit and colony names
+// military/unit_names.h). Stand-in until the military is built: they read
+// no file yet.
 #pragma once
 
+#include "military/combat_tables.h"
 #include "military/unit_names.h"
-
-// The combat tables (db\combat.txt).
-void CreateCombatTables();
-void DestroyCombatTables();
-bool HasCombatTables();
 
 // db\leadernames.txt into per-country lists. (The unit and colony names:
 // military/unit_names.h.)

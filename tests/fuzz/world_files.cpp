@@ -13,6 +13,7 @@
 
 #include "country/country.h"
 #include "country/countrydb.h"
+#include "military/combat_tables.h"
 #include "military/unit_names.h"
 #include "world/Culture.h"
 #include "world/GameMapProvince.h"
@@ -198,6 +199,19 @@ void ReadNameLists() {
     }
 }
 
+// The combat tables, and a result looked up in each cell they allow.
+void ReadCombatTables() {
+    CreateCombatTables();
+    const CombatTables* tables = GetCombatTables();
+    for (std::int32_t column = -2; column <= CombatTables::kColumns; ++column)
+        for (std::int32_t die = 0; die < 10; ++die) {
+            const CombatDailyResult r = LookUpCombatResult(1000.0f, column, die - 5, die, 1.0f, 1.0f);
+            (void)r;
+        }
+    for (std::int32_t era = -1; era <= CombatTables::kEras; ++era) LookUpCombatColumn(tables->landFire, era, 3);
+    DestroyCombatTables();
+}
+
 struct Reader {
     const char* path;  // under the data folder
     void (*read)();
@@ -249,9 +263,10 @@ constexpr Reader kReaders[] = {
     {"db/map/colorscales/sorvel/colorscales_political.txt", ReadColourScales},  // 23
     {"db/map/colorscales/sorvel/colorscales_relations.txt", ReadColourScales},  // 24
     {"db/map/colorscales/sorvel/colorscales_terrains.txt", ReadColourScales},   // 25
-    {"db/armynames.txt", ReadNameLists},                                        // 26
-    {"db/navynames.txt", ReadNameLists},                                        // 27
-    {"db/colonynames.txt", ReadNameLists},                                      // 28
+    {"db/combat.txt", ReadCombatTables},                                        // 26
+    {"db/armynames.txt", ReadNameLists},                                        // 27
+    {"db/navynames.txt", ReadNameLists},                                        // 28
+    {"db/colonynames.txt", ReadNameLists},                                      // 29
 };
 
 void Write(const std::filesystem::path& file, const char* bytes, std::size_t size) {
