@@ -154,7 +154,8 @@ void OnCreatePeaceOffer(CKVEvent* event) {
     // The cash is what the payer's side can pay at most.
     if (out.cash > 0.0f) {
         const std::int32_t payer = out.demanding == 1 ? receiver : sender;
-        const bool whole = payer == receiver ? out.separateTo == 0 : out.separateFrom == 0;
+        // Bytes 60 and 61: the sender's and the receiver's whole side.
+        const bool whole = (payer == receiver ? out.separateTo : out.separateFrom) != 0;
         PeaceParty party;
         party.country = payer;
         party.separate = whole ? 0 : 1;

@@ -2,7 +2,9 @@
 // decide is read from the events they execute and send.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "core/event.h"
@@ -91,6 +93,48 @@ TEST_F(RuleServerTest, AJoinerEntersOnlyItsAllysWarsWhereItHasNoEnemy) {
     for (const SentEvent& s : Sent())
         if (s.type == _CKVEVT_JOIN_WAR_) joined.push_back(dynamic_cast<CKVWarEvent&>(*s.event).GetRecord().war);
     EXPECT_EQ(joined, (std::vector<CKVID>{fought->GetIdentity()}));
+}
+
+TEST_F(RuleServerTest, PeaceCashIsCutToWhatThePayersSideCanPay) {
+    for (std::int32_t i = 1; i <= 4; ++i) Make(i);
+    C(2).treasury = 50.0f;
+    C(4).treasury = 80.0f;
+    struct Case {
+        const char* what;
+        std::initializer_list<std::int32_t> attackers;
+        std::initializer_list<std::int32_t> defenders;
+        float expectedCash;
+        std::uint8_t expectedWholeSides;
+    };
+    const Case cases[] = {
+        {"the defenders' side pays its poorest member's treasury twice", {1, 3}, {2, 4}, 100.0f, 1},
+        {"sides of one member lose their whole-side flags", {1}, {2}, 50.0f, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CKVWar* war = AddWar(c.attackers, c.defenders);
+        const std::int32_t none[] = {0};
+        auto* offer = new CKVCreatePeaceOfferEvent(_CKVEVT_REQ_CREATE_PEACE_OFFER_, kDiplomacyServerID,
+                                                   std::span<const std::int32_t>(none, 0),
+                                                   std::span<const std::int32_t>(none, 0), NewDynamicID(),
+                                                   war->GetIdentity(), 1, 2);
+        offer->GetRecord().country = 1;
+        offer->GetRecord().demanding = 1;  // the receiver pays
+        offer->GetRecord().cash = 500.0f;
+        offer->GetRecord().separateFrom = 1;
+        offer->GetRecord().separateTo = 1;
+        Request(offer);
+        const auto sent = Sent();
+        ASSERT_FALSE(sent.empty());
+        ASSERT_EQ(sent[0].type, _CKVEVT_EXEC_CREATE_PEACE_OFFER_);
+        const auto& made = dynamic_cast<CKVCreatePeaceOfferEvent&>(*sent[0].event).GetRecord();
+        EXPECT_FLOAT_EQ(made.cash, c.expectedCash);
+        EXPECT_EQ(made.separateFrom, c.expectedWholeSides);
+        EXPECT_EQ(made.separateTo, c.expectedWholeSides);
+        EXPECT_EQ(sent.back().type, _CKVEVT_SET_SEND_DATE_);
+        GetScheduler().Clear();
+        ClearDiplomaticLists();
+    }
 }
 
 TEST_F(RuleServerTest, ARelationOfAnotherKindChangesNothingButUsesADiplomat) {
