@@ -385,6 +385,8 @@ public:
     // The religion, or the head of its subgroup when it heads none; a
     // religion without province nationalism forgets the nationalism date.
     void SetReligion(std::int32_t religion);
+    // The religion exactly as a save or scenario block gives it.
+    void StoreReligion(std::int32_t religion) { religion_ = religion; }
     std::int32_t GetCulture() const { return culture_; }
     std::int32_t GetBaseCulture() const { return cultureBase_; }
     void SetCulture(std::int32_t culture) { culture_ = culture; }
@@ -403,6 +405,9 @@ public:
     bool HasPort() const { return port_; }
     void SetPort(bool port) { port_ = port; }
     void SetMaxNatives(std::int32_t natives) { maxNatives_ = natives; }
+    // The count as a save or scenario block gives it, before its maximum
+    // is known (SetNatives then places the picture).
+    void StoreNatives(std::int32_t natives) { natives_ = natives; }
     void SetNegotiation(std::int32_t value) { negotiation_ = value; }
     void SetFerocity(float value) { ferocity_ = value; }
     void SetEfficiency(float value) { efficiency_ = value; }
@@ -452,6 +457,13 @@ public:
     void SetSizeModifier(float modifier) { sizeModifier_ = modifier; }
     void SetColonizationDifficulty(std::int32_t difficulty) { colonizationDifficulty_ = difficulty; }
     void SetCenterPosition(Point centre) { centerPos_ = centre; }
+    void SetRiverLink(std::int32_t i, std::int32_t province) {
+        if (i >= 0 && i < kRiverLinks) riverLinks_[i] = province;
+    }
+    void SetWeatherZones(bool storm, bool ice) {
+        storm_ = storm ? 1 : 0;
+        ice_ = ice ? 1 : 0;
+    }
 
     // The sea province the port's harbour opens on, 0 without a port.
     std::int32_t GetPortSeaZone() const { return port_ ? portSeaZone_ : 0; }
