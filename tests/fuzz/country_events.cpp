@@ -1,8 +1,9 @@
-// Events reach countries and units from the other machines of a game: any
-// block a peer sends, rebuilt into its event, must be dispatched by a
-// country or a unit without harm. The first byte picks the country of a
-// small world and whether the country, its army or its fleet gets the
-// event; the rest is the packet. Each country holds an army and a fleet
+// Events reach countries, units and provinces from the other machines of a
+// game: any block a peer sends, rebuilt into its event, must be dispatched
+// by a country, a unit or a province without harm. The first byte picks the
+// country of a small world and whether the country, its army, its fleet or
+// its own province (which holds a city) gets the event; the rest is the
+// packet. Each country holds an army and a fleet
 // with small identities, so that fuzzed unit events (losses among them)
 // reach units through their country too; the units stand in provinces of
 // a map without terrains, where moves, paths and placements take them.
@@ -20,6 +21,7 @@
 #include "core/identity.h"
 #include "core/scheduler.h"
 #include "world/Province.h"
+#include "world/city.h"
 #include "military/unit.h"
 #include "game/diplomatic_lists.h"
 #include "game/game.h"
@@ -63,6 +65,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         auto* made = new CKVGame();
         InitIdentityRegistries(CKVID{});
         CreateProvinceArray();
+        // Provinces 1 to 3 hold a city each (for the city's events); a
+        // change of owner may hand it to a country, whose end deletes it.
+        for (std::int32_t id = 1; id <= 3; ++id) {
+            auto* city = new CKVCity();
+            city->SetPopulation(3000.0f);
+            city->PlaceInProvince(id);
+        }
         return made;
     }();
     (void)game;
@@ -73,9 +82,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CKVCountry* country = GetCountryByIndex(1 + data[0] % 3);
     std::unique_ptr<CKVEvent> event(EventFromPacket(data + 1, size - 1));
     if (event == nullptr || country == nullptr) return 0;
-    const int receiver = data[0] / 3 % 3;  // the country, its army, its fleet
+    // The country, its army, its fleet, its province.
+    const int receiver = data[0] / 3 % 4;
     if (receiver == 0) {
         country->HandleEvent(event.get());
+    } else if (receiver == 3) {
+        if (CProvince* province = GetProvince(country->GetIndex())) {
+            if (province->GetCity() == nullptr) {
+                auto* city = new CKVCity();
+                city->SetPopulation(3000.0f);
+                city->PlaceInProvince(province->GetId());
+            }
+            province->HandleEvent(event.get());
+            delete province->combats;
+            province->combats = nullptr;
+        }
     } else {
         auto* node = country->units.GetHead();
         if (receiver == 2 && node != nullptr) node = node->next;
