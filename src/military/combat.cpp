@@ -39,6 +39,8 @@ CKVCombat* CreateCombat(const CKVID& id, const GameDate& start, std::int32_t kin
 void JoinOrStartCombat(CKVUnit* /*unit*/, std::int32_t /*province*/) {}
 
 bool ProvinceHasCombat(std::int32_t province) {
+    const CProvince* where = province >= kFirstProvinceId && province <= kLastProvinceId ? GetProvince(province) : nullptr;
+    if (where != nullptr && where->combats != nullptr && !where->combats->IsEmpty()) return true;
     const CKVUnitList* units = GetProvinceUnits(province);
     if (units == nullptr) return false;
     for (auto* node = units->GetHead(); node != nullptr; node = node->next)
@@ -47,6 +49,8 @@ bool ProvinceHasCombat(std::int32_t province) {
 }
 
 bool IsCityBesieged(std::int32_t province) {
+    const CProvince* where = province >= kFirstProvinceId && province <= kLastProvinceId ? GetProvince(province) : nullptr;
+    if (where != nullptr && where->IsBesieged()) return true;
     const CKVUnitList* units = GetProvinceUnits(province);
     if (units == nullptr) return false;
     for (auto* node = units->GetHead(); node != nullptr; node = node->next)

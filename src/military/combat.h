@@ -79,10 +79,9 @@ CKVCombat* CreateCombat(const CKVID& id, const GameDate& start, std::int32_t kin
 // fight there or starts one. Stand-in until the combat server is built: no
 // fight starts.
 void JoinOrStartCombat(CKVUnit* unit, std::int32_t province);
-// A fight goes on in the province: a unit standing there takes part in a
-// battle or a siege (the province's own combat list comes with the
-// combats).
+// A fight goes on in the province: its combat list holds one, or a unit
+// standing there takes part in a battle or a siege.
 bool ProvinceHasCombat(std::int32_t province);
-// A besieger still stands in the province (the combats' own siege test
-// comes with the combats).
+// The province's city is besieged (a siege whose besieging side still has
+// a unit), or a besieger stands in the province.
 bool IsCityBesieged(std::int32_t province);

@@ -209,8 +209,7 @@ public:
         bool hasTradingPost = false;
     } mapFacts;
     // The dates of the last change of controller and of owner; zero while
-    // there was none. Plain dates until provinces change hands by their
-    // own rules.
+    // there was none.
     GameDate control{};
     GameDate ownerchange{};
     // ---- end of what the map modes read ----
@@ -376,8 +375,7 @@ private:
     // ---- end of the definition data ----
 
 public:
-    // ---- Religion, culture and owner areas. City and port are stand-ins
-    // that the province's own rules will replace. ----
+    // ---- Religion, culture, owner areas, the city and the port flag ----
     // Indices may be invalid (an unknown name): read them through bounded
     // lookups.
     std::int32_t GetReligion() const { return religion_; }

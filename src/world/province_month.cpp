@@ -361,6 +361,8 @@ void CProvince::UpdateWeather() {
 
 void CProvince::Loot() {
     looted = 1;
+    loot_sprite.type = kLootType;
+    loot_sprite.pos = armyPos_;
     if (!IsAuthority()) return;
     unloot_date = GetCurrentDate();
     AddMonthsToDate(unloot_date, static_cast<std::int64_t>(GetDefine(DEF_PROV_LOOTED_MONTHS)));
