@@ -22,6 +22,7 @@
 #include "core/scheduler.h"
 #include "world/Province.h"
 #include "world/city.h"
+#include "military/combat.h"
 #include "military/unit.h"
 #include "game/diplomatic_lists.h"
 #include "game/game.h"
