@@ -1,14 +1,17 @@
 // Events reach countries, units and provinces from the other machines of a
 // game: any block a peer sends, rebuilt into its event, must be dispatched
-// by a country, a unit or a province without harm. The first byte picks the
-// country of a small world and whether the country, its army, its fleet or
-// its own province (which holds a city) gets the event; the rest is the
-// packet. Each country holds an army and a fleet
+// by a country, a unit, a server or a province without harm. The first byte
+// picks the country of a small world and whether the country, its army, its
+// fleet, the servers or its own province (which holds a city) gets the
+// event; the rest is the packet. Each country holds an army and a fleet
 // with small identities, so that fuzzed unit events (losses among them)
 // reach units through their country too; the units stand in provinces of
 // a map without terrains, where moves, paths and placements take them.
 // Executed diplomacy (alliances, wars, relation actions, peace offers,
-// peaces and annexations) is among the kinds.
+// peaces and annexations) is among the kinds. A fourth receiver is the
+// servers of a host: the packet is a request, from this machine or from
+// a player (slot 0 plays country 1, slot 1 country 2), and every server
+// decides on it.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -23,7 +26,13 @@
 #include "world/Province.h"
 #include "world/city.h"
 #include "military/combat.h"
+#include "military/diplomacy_server.h"
+#include "military/domestic_server.h"
+#include "military/server.h"
 #include "military/unit.h"
+#include "military/unit_server.h"
+#include "core/game_services.h"
+#include "world/path.h"
 #include "game/diplomatic_lists.h"
 #include "game/game.h"
 
@@ -73,6 +82,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             city->SetPopulation(3000.0f);
             city->PlaceInProvince(id);
         }
+        InitPathHeap();
+        GetGameServices().slotCountry = [](std::int32_t slot) { return slot == 0 || slot == 1 ? slot + 1 : -1; };
         return made;
     }();
     (void)game;
@@ -83,11 +94,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CKVCountry* country = GetCountryByIndex(1 + data[0] % 3);
     std::unique_ptr<CKVEvent> event(EventFromPacket(data + 1, size - 1));
     if (event == nullptr || country == nullptr) return 0;
-    // The country, its army, its fleet, its province.
+    // The country, its army, its fleet, the servers; below 128 every other
+    // dozen of the servers' first bytes (21 to 23, 45 to 47, ...) goes to
+    // the country's own province instead.
     const int receiver = data[0] / 3 % 4;
-    if (receiver == 0) {
-        country->HandleEvent(event.get());
-    } else if (receiver == 3) {
+    const bool toProvince = receiver == 3 && data[0] < 128 && data[0] / 12 % 2 == 1;
+    if (toProvince) {
         if (CProvince* province = GetProvince(country->GetIndex())) {
             if (province->GetCity() == nullptr) {
                 auto* city = new CKVCity();
@@ -98,6 +110,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             delete province->combats;
             province->combats = nullptr;
         }
+    } else if (receiver == 3) {
+        if (data[0] >= 128) event->SetSenderSlot(data[0] % 2);
+        HandleTroopRequest(event.get());
+        HandleUnitServerEvent(event.get());
+        HandleDomesticRequest(event.get());
+        HandleDiplomacyRequest(event.get());
+    } else if (receiver == 0) {
+        country->HandleEvent(event.get());
     } else {
         auto* node = country->units.GetHead();
         if (receiver == 2 && node != nullptr) node = node->next;
@@ -108,5 +128,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // input starts from the same lists.
     GetScheduler().Clear();
     ClearDiplomaticLists();
+    for (std::int32_t index = 1; index <= 3; ++index)
+        if (CKVCountry* c = GetCountryByIndex(index))
+            c->units.ForEach([](CKVUnit* unit) {
+                if (unit != nullptr) unit->pendingMoveUpdate = nullptr;
+            });
     return 0;
 }
