@@ -81,7 +81,7 @@ void CProvince::Reset() {
     unloot_date.Clear();
     first_discovery_date.Clear();
     being_emptied = 0;
-    natives_sprite = loot_sprite = storm_sprite = ice_sprite = MapPicture{};
+    natives_sprite = loot_sprite = storm_sprite = ice_sprite = PictureState{};
     delete combats;
     combats = nullptr;
 }

@@ -665,7 +665,7 @@ public:
 
     // Where a map picture of the province stands and what it shows; the
     // map's drawing pass draws it. `small` shows it one zoom step smaller.
-    struct MapPicture {
+    struct PictureState {
         std::int32_t type = 0;
         std::int32_t action = 0;
         std::int32_t pictureSet = 0;
@@ -674,10 +674,10 @@ public:
         Point pos{-100, -100};
         bool small = false;
     };
-    MapPicture natives_sprite;
-    MapPicture loot_sprite;
-    MapPicture storm_sprite;
-    MapPicture ice_sprite;
+    PictureState natives_sprite;
+    PictureState loot_sprite;
+    PictureState storm_sprite;
+    PictureState ice_sprite;
 
     // The weather's memory of last month (0..9); the province reset clears
     // it so that every machine's weather starts alike.

@@ -25,6 +25,7 @@
 #include "country/ledger.h"
 #include "military/combat.h"
 #include "military/natives.h"
+#include "military/province_natives.h"
 #include "military/unit.h"
 #include "shell/unit_sprite.h"
 #include "world/Culture.h"
@@ -376,7 +377,7 @@ void CProvince::SetNatives(std::int32_t n) {
         return;
     }
     natives_ = std::min(n, maxNatives_);
-    natives_sprite.pictureSet = GetProvinceNatives(GetId());
+    natives_sprite.pictureSet = GetProvinceNativesPictureSet(GetId());
     natives_sprite.level = 1;
     natives_sprite.pos = armyPos_;
     if (natives_ > kManyNatives) {
