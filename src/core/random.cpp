@@ -35,3 +35,14 @@ float RandomFraction() { return GameRandom().Fraction(); }
 std::int32_t RandomAbsInt() { return GameRandom().AbsInt(); }
 std::int32_t RandomBelow(std::int32_t n) { return GameRandom().Below(n); }
 bool RandomChance(std::int32_t a, std::int32_t b) { return GameRandom().Chance(a, b); }
+
+XorShiftRandom& LocalRandom() {
+    static XorShiftRandom generator;
+    return generator;
+}
+
+void SeedLocalRandom(std::uint32_t seed) {
+    LocalRandom().SetState(StepRandom(seed == 0 ? kInitialRandomState : seed));
+}
+
+std::int32_t LocalRandomBelow(std::int32_t n) { return LocalRandom().Below(n); }

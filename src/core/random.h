@@ -1,8 +1,12 @@
 // The xorshift random generator (shifts 21, 35 and 4 over 64 bits).
 //
 // One program-wide instance is drawn by game rules only, on the main
-// thread; every machine of a game must draw it in the same order. Media
-// (sound variation, music choice, animation) use a generator of their own.
+// thread, and only on the authority (game initialisation excepted, where
+// every machine seeds it alike); every machine of a game must draw it in
+// the same order. A second, local instance serves draws that concern this
+// machine alone (its own player's or a sender's roll, a text chosen for a
+// message): it never moves the game's. Media (sound variation, music
+// choice, animation) use a generator of their own.
 #pragma once
 
 #include <cstdint>
@@ -48,3 +52,11 @@ float RandomFraction();
 std::int32_t RandomAbsInt();
 std::int32_t RandomBelow(std::int32_t n);
 bool RandomChance(std::int32_t a, std::int32_t b);
+
+// The local generator: this machine's own draws, never shared state.
+XorShiftRandom& LocalRandom();
+// Seeds it from the game seed, apart from the game's sequence (the seed
+// stepped once; 0 counts as 5489).
+void SeedLocalRandom(std::uint32_t seed);
+// A draw below n of the local generator (0 without a step when n <= 0).
+std::int32_t LocalRandomBelow(std::int32_t n);

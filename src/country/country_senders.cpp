@@ -430,10 +430,7 @@ bool DecideMerchantSuccess(std::int32_t chance, std::int32_t roll, bool mustComp
     return roll < c || (!mustCompete && monopolyHeld) || tutorial;
 }
 
-std::int32_t RollLocalPercent() {
-    static XorShiftRandom local(kInitialRandomState);
-    return static_cast<std::int32_t>(local.Next() % 100);
-}
+std::int32_t RollLocalPercent() { return LocalRandomBelow(100); }
 
 // ---- Peace offers -------------------------------------------------------------------------------
 

@@ -6,13 +6,10 @@
 class CKVCountry;
 class CProvince;
 
-// The country's units may enter: the province is unowned, the country owns
-// or controls it or claims it, is at war with its owner, is its owner's
-// co-belligerent, vassal or overlord, or holds military access.
+// The country's own checks (CKVCountry::MayEnterProvince and
+// CKVCountry::HasNationalClaimOn) for callers holding the objects; false
+// for a null country or province.
 bool MayEnterProvince(const CKVCountry* country, const CProvince* province);
-// The province is one of the country's national provinces and has no
-// owner. The rule of the global flags' switch and of provinces held by
-// flagged countries comes with the global flags.
 bool HasNationalClaimOn(const CProvince* province, const CKVCountry* country);
 // The province's city has a fortress whose controller is at war with the
 // country.

@@ -153,6 +153,7 @@ bool CKVGame::Initialise() {
 
     Trace("random");
     SeedGameRandom(static_cast<std::uint32_t>(seed_));
+    SeedLocalRandom(static_cast<std::uint32_t>(seed_));
 
     Trace("start box");
     if (IsTutorialScenario()) {

@@ -301,3 +301,9 @@ bool IsTutorialScenario() {
     const CKVScenarioInformation* scenario = GetScenarioInformation();
     return scenario != nullptr && scenario->tutorial != 0;
 }
+
+std::int32_t GetGameType() {
+    const CKVScenarioInformation* scenario = GetScenarioInformation();
+    if (scenario == nullptr) return 0;
+    return scenario->gameType == 1 || scenario->gameType == 2 ? scenario->gameType : 0;
+}

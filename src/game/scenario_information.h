@@ -130,3 +130,6 @@ inline CKVScenarioInformation* GetScenarioInformation() {
 }
 // The tutorial flag of the current header.
 bool IsTutorialScenario();
+// The current header's game type: 1 victory game, 2 deathmatch, 0 a
+// standard game (also without a header and for any other value).
+std::int32_t GetGameType();

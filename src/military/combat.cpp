@@ -24,9 +24,30 @@ void CKVCombat::RefreshSideMorale() {
     for (CKVCombatant& side : sides) side.morale = side.units.GetAverageMorale();
 }
 
+CKVCombat* CreateCombat(const CKVID& id, const GameDate& start, std::int32_t kind, std::int32_t province) {
+    CProvince* where = province >= kFirstProvinceId && province <= kLastProvinceId ? GetProvince(province) : nullptr;
+    if (where == nullptr || !id.IsSet() || ResolveID(id) != nullptr) return nullptr;
+    CKVCombat* combat = nullptr;
+    if (kind == 1)
+        combat = new CKVLandCombat();
+    else if (kind == 2)
+        combat = new CKVNavalCombat();
+    else if (kind >= 3 && kind <= 5)
+        combat = new CKVSiegeCombat(kind);
+    else
+        return nullptr;
+    combat->SetID(id);
+    combat->province = province;
+    combat->startDate = start;
+    where->AddCombat(combat);
+    return combat;
+}
+
 void JoinOrStartCombat(CKVUnit* /*unit*/, std::int32_t /*province*/) {}
 
 bool ProvinceHasCombat(std::int32_t province) {
+    const CProvince* where = province >= kFirstProvinceId && province <= kLastProvinceId ? GetProvince(province) : nullptr;
+    if (where != nullptr && where->combats != nullptr && !where->combats->IsEmpty()) return true;
     const CKVUnitList* units = GetProvinceUnits(province);
     if (units == nullptr) return false;
     for (auto* node = units->GetHead(); node != nullptr; node = node->next)
@@ -35,6 +56,8 @@ bool ProvinceHasCombat(std::int32_t province) {
 }
 
 bool IsCityBesieged(std::int32_t province) {
+    const CProvince* where = province >= kFirstProvinceId && province <= kLastProvinceId ? GetProvince(province) : nullptr;
+    if (where != nullptr && where->IsBesieged()) return true;
     const CKVUnitList* units = GetProvinceUnits(province);
     if (units == nullptr) return false;
     for (auto* node = units->GetHead(); node != nullptr; node = node->next)

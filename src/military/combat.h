@@ -1,10 +1,13 @@
 // Combats. Stand-in until the combats are built: a fight in a province
 // with its two sides, each holding its units and the countries fighting on
-// it, and the end operation, which lets every unit go.
+// it, and the end operation, which lets every unit go; the three kinds a
+// province makes (land battle, naval battle, siege) with their province
+// and start date, and the province's list of them.
 #pragma once
 
 #include <cstdint>
 
+#include "core/game_date.h"
 #include "core/identity.h"
 #include "core/kv_object.h"
 #include "core/list.h"
@@ -40,6 +43,8 @@ public:
 
     std::int32_t kind;
     CKVCombatant sides[2];
+    std::int32_t province = 0;
+    GameDate startDate;
 
     // The least of a siege (kinds 3 to 5) until sieges are fought: the
     // besiegers are side 0, the garrison side 1. Its progress 0 to 12 and
@@ -54,14 +59,41 @@ private:
     std::uint8_t ended_ = 0;
 };
 
+class CKVLandCombat : public CKVCombat {
+public:
+    CKVLandCombat() : CKVCombat(1) {}
+};
+
+class CKVNavalCombat : public CKVCombat {
+public:
+    CKVNavalCombat() : CKVCombat(2) {}
+};
+
+// Cover (3), full siege (4) or assault (5).
+class CKVSiegeCombat : public CKVCombat {
+public:
+    explicit CKVSiegeCombat(std::int32_t mode) : CKVCombat(mode) {}
+};
+
+// A province's combats; deleting the list deletes every combat still in it.
+class CKVCombatList : public CList<CKVCombat*> {
+public:
+    ~CKVCombatList() override { DeleteAll(); }
+};
+
+// Makes the combat of the kind (1 land, 2 naval, 3 to 5 a siege) in the
+// province under the identity, started on the date, and adds it to the
+// province's list. Null for another kind, a province outside 1..2019, or
+// an identity that is null or already names an object (peers' input).
+CKVCombat* CreateCombat(const CKVID& id, const GameDate& start, std::int32_t kind, std::int32_t province);
+
 // A unit arrives in a province or stops there on the authority: it joins a
 // fight there or starts one. Stand-in until the combat server is built: no
 // fight starts.
 void JoinOrStartCombat(CKVUnit* unit, std::int32_t province);
-// A fight goes on in the province: a unit standing there takes part in a
-// battle or a siege (the province's own combat list comes with the
-// combats).
+// A fight goes on in the province: its combat list holds one, or a unit
+// standing there takes part in a battle or a siege.
 bool ProvinceHasCombat(std::int32_t province);
-// A besieger still stands in the province (the combats' own siege test
-// comes with the combats).
+// The province's city is besieged (a siege whose besieging side still has
+// a unit), or a besieger stands in the province.
 bool IsCityBesieged(std::int32_t province);

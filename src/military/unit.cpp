@@ -393,13 +393,14 @@ int CKVUnit::OnUnitEventInCombat(CKVEvent* event) {
 }
 
 void CKVUnit::OnUnitFinished(bool keepSeparate) {
+    // A finished unit is no longer in production: its province takes it.
+    unfinished = 0;
     if (owner != nullptr && owner->unitsinproduction.Remove(this)) {
         if (!owner->units.Contains(this)) owner->units.AddTail(this);
         if (owner->IsLocalPlayer()) PlayEffectOnSoundDevice(naval_ ? 13 : 12);
         SetLocation(location);
     }
     SetState(UnitState::kStanding);
-    unfinished = 0;
     AddToOwnerCounters();
     AddToRaisedTotals();
     if (!IsGameRunning() || !IsAuthority()) return;

@@ -71,24 +71,18 @@ bool DiscoveredByAnyone(const CProvince& province) {
     return false;
 }
 
-// Puts the unit into the province's list (the local player's units first);
-// nothing for a removed unit or province 0.
+// The province takes the unit in (its port a fleet); nothing for a removed
+// unit or province 0.
 void PlaceUnitIn(std::int32_t id, CKVUnit* unit) {
     CProvince* province = ProvinceAt(id);
-    if (province == nullptr || unit == nullptr || unit->removed != 0 || province->units == nullptr) return;
-    if (province->units->Contains(unit)) return;
-    if (unit->owner != nullptr && unit->owner->IsLocalPlayer())
-        province->units->AddHead(unit);
-    else
-        province->units->AddTail(unit);
-    if (unit->IsNavalUnit()) province->UpdateNeighbourBlockades();
+    if (province == nullptr || unit == nullptr || unit->removed != 0) return;
+    province->PlaceUnit(unit);
 }
 
 void TakeUnitOut(std::int32_t id, CKVUnit* unit) {
     CProvince* province = ProvinceAt(id);
     if (province == nullptr) return;
     province->RemoveUnit(unit);
-    if (unit->IsNavalUnit()) province->UpdateNeighbourBlockades();
 }
 
 bool HasEnemyUnitsIn(const CProvince& province, const CKVCountry* country) {

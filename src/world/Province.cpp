@@ -10,6 +10,7 @@
 #include "world/construction.h"
 #include "world/goods.h"
 #include "world/terrain.h"
+#include "military/combat.h"
 #include "military/unit.h"
 
 namespace {
@@ -75,6 +76,14 @@ void CProvince::Reset() {
     province_revoltrisk = 0;
     cot_ = nullptr;
     tradingPost_ = nullptr;
+    // The weather seed reads the counter: every machine starts it at 0.
+    weather_counter = 0;
+    unloot_date.Clear();
+    first_discovery_date.Clear();
+    being_emptied = 0;
+    natives_sprite = loot_sprite = storm_sprite = ice_sprite = PictureState{};
+    delete combats;
+    combats = nullptr;
 }
 
 bool CProvince::IsLand() const { return GetTerrainRecord(terrain_).type == TerrainRecord::kLand; }
@@ -93,12 +102,6 @@ bool CProvince::IsLake() const {
 
 bool CProvince::IsKnownTo(std::int32_t countryIndex) const {
     return countryIndex >= 0 && countryIndex <= kMaxCountryIndex && discoveredBy_[countryIndex] != 0;
-}
-
-void CProvince::Discover(std::int32_t countryIndex) {
-    if (countryIndex < 0 || countryIndex > kMaxCountryIndex) return;
-    discoveredBy_[countryIndex] = 1;
-    discoveredByAnyone_ = 1;
 }
 
 void CProvince::ClearDiscovery() {
@@ -154,6 +157,7 @@ void CProvince::AddAdjacency(const AdjacencyRecord& record) {
 CProvince::CProvince() : units(new CKVUnitList()), constructions(new CKVConstructionList()) {}
 
 CProvince::~CProvince() {
+    delete combats;
     delete constructions;
     delete units;
 }

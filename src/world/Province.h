@@ -50,6 +50,8 @@ inline constexpr std::int32_t kMaxCountryIndex = 1000;
 
 class CKVUnit;
 class CKVUnitList;
+class CKVCombat;
+class CKVCombatList;
 
 // ---- The province on the map (province_draw.cpp) ----
 // What a province draws, for the map's two passes; pictures are made on
@@ -174,22 +176,25 @@ public:
     // ---- Owners and the country lists ----
     // The armies and fleets standing in the province.
     CKVUnitList* units = nullptr;
-    // The least change of hands until provinces change hands by their own
-    // rules: the owner's (controller's) list of owned (controlled)
-    // provinces follows; null leaves the province without one.
+    // The owner (controller) changes and the countries' lists of owned
+    // (controlled) provinces follow. SetOwner also marks the province as
+    // having had an owner, counts provinces in a deathmatch and, on the
+    // authority, shows every country that knows the province where the new
+    // owner's capital lies. Never null: RemoveOwner empties a province.
+    // (The save reader sets both as they were.)
     void SetOwner(CKVCountry* country);
     void SetController(CKVCountry* country);
-    // A change of hands by treaty or annexation: the new owner takes the
-    // province, and its control when the old owner held it; the date of the
-    // change is today. Stand-in until ownership changes by its own rules:
-    // constructions under way are not yet kept or cancelled.
-    void TransferOwnership(CKVCountry* country, bool keepConstructions);
-    // Leaves the province without owner, controller and settlement (the
-    // city leaves its owner's list and goes). Stand-in until provinces
-    // change hands by their own rules: the owner areas are not rebuilt.
+    // Hands the province over with its settlement: the city and trading
+    // post change lists, the dates and risk start afresh on a real change,
+    // an occupier keeps control, units being raised here are lost, works
+    // under way are cancelled unless keepWorks spares the kinds that
+    // survive (their completion then posted again for the new owner); a
+    // lost capital is replaced last. Refused (logged) without an owner or
+    // with a null country.
+    void TransferOwnership(CKVCountry* country, bool keepWorks);
+    // Leaves the province without owner, controller and settlement: lists,
+    // dates, the docked fleets put to sea, owner areas and blockade follow.
     void RemoveOwner();
-    // Takes a unit out of the province's list.
-    void RemoveUnit(CKVUnit* unit);
 
     // A neighbour of land terrain has an owner other than this province's
     // (a neighbour without owner counts as other).
@@ -214,8 +219,7 @@ public:
         bool hasTradingPost = false;
     } mapFacts;
     // The dates of the last change of controller and of owner; zero while
-    // there was none. Plain dates until provinces change hands by their
-    // own rules.
+    // there was none.
     GameDate control{};
     GameDate ownerchange{};
     // ---- end of what the map modes read ----
@@ -311,7 +315,7 @@ public:
     std::int32_t GetNatives() const { return natives_; }
     std::int32_t GetMaxNatives() const { return maxNatives_; }
     // Stores the native population.
-    void SetNatives(std::int32_t natives) { natives_ = natives; }
+    
     std::int32_t GetNegotiation() const { return negotiation_; }
     float GetFerocity() const { return ferocity_; }
     float GetEfficiency() const { return efficiency_; }
@@ -381,13 +385,16 @@ private:
     // ---- end of the definition data ----
 
 public:
-    // ---- Religion, culture and owner areas. City and port are stand-ins
-    // that the province's own rules will replace. ----
+    // ---- Religion, culture, owner areas, the city and the port flag ----
     // Indices may be invalid (an unknown name): read them through bounded
     // lookups.
     std::int32_t GetReligion() const { return religion_; }
     std::int32_t GetBaseReligion() const { return religionBase_; }
-    void SetReligion(std::int32_t religion) { religion_ = religion; }
+    // The religion, or the head of its subgroup when it heads none; a
+    // religion without province nationalism forgets the nationalism date.
+    void SetReligion(std::int32_t religion);
+    // The religion exactly as a save or scenario block gives it.
+    void StoreReligion(std::int32_t religion) { religion_ = religion; }
     std::int32_t GetCulture() const { return culture_; }
     std::int32_t GetBaseCulture() const { return cultureBase_; }
     void SetCulture(std::int32_t culture) { culture_ = culture; }
@@ -400,12 +407,15 @@ public:
     // Makes the city the province's settlement. A trading post standing
     // there gives way: it leaves its country's list, the city gains
     // _PROV_TP_POP_ people per level of it, and it is deleted. Null only
-    // takes the city away. (The least of the province's changes of hands.)
+    // takes the city away.
     void SetCity(CKVCity* city);
     bool HasCity() const { return city_ != nullptr; }
     bool HasPort() const { return port_; }
     void SetPort(bool port) { port_ = port; }
     void SetMaxNatives(std::int32_t natives) { maxNatives_ = natives; }
+    // The count as a save or scenario block gives it, before its maximum
+    // is known (SetNatives then places the picture).
+    void StoreNatives(std::int32_t natives) { natives_ = natives; }
     void SetNegotiation(std::int32_t value) { negotiation_ = value; }
     void SetFerocity(float value) { ferocity_ = value; }
     void SetEfficiency(float value) { efficiency_ = value; }
@@ -455,6 +465,13 @@ public:
     void SetSizeModifier(float modifier) { sizeModifier_ = modifier; }
     void SetColonizationDifficulty(std::int32_t difficulty) { colonizationDifficulty_ = difficulty; }
     void SetCenterPosition(Point centre) { centerPos_ = centre; }
+    void SetRiverLink(std::int32_t i, std::int32_t province) {
+        if (i >= 0 && i < kRiverLinks) riverLinks_[i] = province;
+    }
+    void SetWeatherZones(bool storm, bool ice) {
+        storm_ = storm ? 1 : 0;
+        ice_ = ice ? 1 : 0;
+    }
 
     // The sea province the port's harbour opens on, 0 without a port.
     std::int32_t GetPortSeaZone() const { return port_ ? portSeaZone_ : 0; }
@@ -538,10 +555,11 @@ public:
     // ---- Constructions and the settlement's events ----
     // The things being built in the province (it owns them).
     CKVConstructionList* constructions = nullptr;
-    // The events of the province's settlement: the expiry of a
-    // construction (174) removes and deletes it; the city events (221 to
-    // 224) go to the city and answer what it answers (0 without a city).
-    // Every other event is left untaken.
+    // The events addressed to the province, and the clock and tick events
+    // the map offers every province (province_month.cpp): 3 when taken
+    // (the map then stops offering it), else 0. Values from peers are
+    // checked: unknown religions, cultures and manufactory kinds, and
+    // amounts that are not finite or leave an int, are logged and refused.
     int HandleEvent(CKVEvent* event) override;
     // ---- end of the constructions ----
 
@@ -640,8 +658,72 @@ private:
     CKVPort* portLink_ = nullptr;
     std::int32_t threatValue_ = 0;
     // ---- end of the settlement ----
+
+public:
+    // ---- Changes of hands, the province's events and its month ----
+    // (province_changes.cpp, province_month.cpp, province_combats.cpp)
+
+    // Where a map picture of the province stands and what it shows; the
+    // map's drawing pass draws it. `small` shows it one zoom step smaller.
+    struct PictureState {
+        std::int32_t type = 0;
+        std::int32_t action = 0;
+        std::int32_t pictureSet = 0;
+        std::int32_t level = 1;
+        std::int32_t frame = 0;
+        Point pos{-100, -100};
+        bool small = false;
+    };
+    PictureState natives_sprite;
+    PictureState loot_sprite;
+    PictureState storm_sprite;
+    PictureState ice_sprite;
+
+    // The weather's memory of last month (0..9); the province reset clears
+    // it so that every machine's weather starts alike.
+    std::int32_t weather_counter = 0;
+    // Looting ends on this date (the authority posts the end).
+    GameDate unloot_date;
+    // The date of the first discovery by any country.
+    GameDate first_discovery_date;
+    bool IsDiscovered() const { return discoveredByAnyone_ != 0; }
+    // Set while RemoveOwner rebuilds the owner areas.
+    std::uint8_t being_emptied = 0;
+    // The fights in the province, sieges at the head; null while none.
+    CKVCombatList* combats = nullptr;
+
+    // The controller changes with the control date, the blockade and both
+    // controllers' supply spread again; nothing when it does not change.
+    void SetControllerAndUpdate(CKVCountry* country);
+
+    // The month: weather, natives' attacks, trade and production income,
+    // claims turning into national cores.
+    void MonthlyUpdate();
+    // Winter, storms and the weather counter from today's date, without
+    // random numbers.
+    void UpdateWeather();
+    // Looting (93): looted on every machine; the authority schedules its
+    // end.
+    void Loot();
+    // The natives become n (at most maxnatives; none for n <= 0) and their
+    // picture follows: above 30 the large one, else the small one.
+    void SetNatives(std::int32_t n);
+    // A unit arrives (a fleet of a port province docks) / leaves.
+    void PlaceUnit(CKVUnit* unit);
+    void RemoveUnit(CKVUnit* unit);
+    // Combats: a siege goes to the head of the list, others to the tail.
+    void AddCombat(CKVCombat* combat);
+    void RemoveCombat(CKVCombat* combat);
+    void DeleteCombatByID(const CKVID& combat);
+    // ---- end of the changes of hands ----
 };
 
+// After a siege won (or a battle won where no fortress stands), on the
+// authority: who takes control of the land province (a national claimant;
+// else a conqueror at war with the controller, or the owner when the
+// conqueror is its ally at peace with it) is executed and sent as a change
+// of control. Nothing when the conqueror already controls it.
+void TransferProvinceControl(CKVCountry* conqueror, CProvince* province);
 // The supply network of a country spread anew over its provinces.
 void UpdateCountrySupply(CKVCountry* country);
 // CProvince::UpdateBlockade for each province id of the list.

@@ -185,7 +185,8 @@ bool CKVLandArea::AddProvince(CProvince* province) {
 
 bool CKVLandArea::RemoveProvince(CProvince* province) {
     if (!CKVOwnerArea::RemoveProvince(province)) return false;
-    if (IsColonial(province)) --colonial_;
+    // A province being emptied has had its count taken off already.
+    if (province->being_emptied == 0 && IsColonial(province)) --colonial_;
     return true;
 }
 

@@ -73,7 +73,7 @@ int ReadKey(ParseContext* context, CProvince& province) {
         case KW_storm: TakeYes(context, province.storm_active); return 1;
         case KW_whiteman: TakeYes(context, province.saved.whiteman); return 1;
         case KW_natives:
-            if (TakeInt(value, number)) province.SetNatives(number);
+            if (TakeInt(value, number)) province.StoreNatives(number);
             return 1;
         case KW_maxnatives:
         case KW_max:
@@ -127,7 +127,7 @@ int ReadKey(ParseContext* context, CProvince& province) {
         case KW_religion: {
             const std::int32_t religion = GetReligionIndex(value.text);
             if (religion < 0 || religion >= GetReligionCount()) ReportParseError(context, "Unknown religion");
-            else province.SetReligion(religion);
+            else province.StoreReligion(religion);
             return 1;
         }
         case KW_hre:
@@ -151,6 +151,8 @@ int ReadKey(ParseContext* context, CProvince& province) {
 int ReadProvinceBlock(ParseContext* context, CProvince& province) {
     const int answer = ReadBlockTriples(context, [&]() { return ReadKey(context, province); });
     if (province.GetNatives() > province.GetMaxNatives()) province.SetMaxNatives(province.GetNatives());
+    // Their picture follows once the block has given both counts.
+    province.SetNatives(province.GetNatives());
     return answer == 0 ? 0 : -2;
 }
 

@@ -1,10 +1,20 @@
-// Owners and controllers of provinces, and the queries over them.
+// Owners and controllers of provinces, discovery, religion, the control
+// that a won siege decides, and the queries over them.
 #include <algorithm>
 
+#include "ai/agent.h"
+#include "ai/ai_country.h"
+#include "core/event.h"
+#include "core/event_ids.h"
+#include "core/game_services.h"
 #include "country/country.h"
 #include "country/countrydb.h"
+#include "country/event_kinds_economy.h"
+#include "game/scenario_information.h"
 #include "military/unit.h"
 #include "world/Province.h"
+#include "world/religion.h"
+#include "world/settlement.h"
 
 namespace {
 
@@ -30,17 +40,106 @@ void Move(CKVCountry* from, CKVCountry* to, std::int32_t id, CList<std::int32_t>
 }  // namespace
 
 void CProvince::SetOwner(CKVCountry* country) {
-    Move(owner_, country, GetID().id, &CKVCountry::ownedprovinces);
+    saved.whiteman = true;
+    // A deathmatch counts the provinces each country owns while it runs.
+    const bool counting = GetGameType() == 2 && IsGameRunning();
+    CKVCountry* old = owner_;
+    if (counting && old != nullptr) --old->ownedprovincecount;
+    if (old != nullptr) old->ownedprovinces.Remove(GetID().id);
     owner_ = country;
+    if (country == nullptr) return;
+    if (counting) ++country->ownedprovincecount;
+    if (!country->ownedprovinces.Contains(GetID().id)) country->ownedprovinces.AddTail(GetID().id);
+    if (CKVSettlement* settlement = GetSettlement()) settlement->UpdateShieldSprite();
+
+    // Every country that knows the province learns where its new owner's
+    // capital lies (decided on the authority, sent to every machine).
+    if (!IsAuthority() || country->capital == 0) return;
+    const std::int32_t capital = country->capital;
+    const CProvince* seat = GetProvince(capital);
+    if (seat == nullptr) return;
+    for (std::int32_t i = 0; i < kCountryIndexCount; ++i) {
+        CKVCountry* other = GetCountryByIndex(i);
+        if (other == nullptr || !IsKnownTo(i) || seat->IsKnownTo(i)) continue;
+        auto* event = new CKVProvEvent(_CKVEVT_DISCOVERPROVINCE_, other->GetID(), capital);
+        event->SetFlags(true, true);
+        ExecuteEventNow(event);
+    }
 }
 
 void CProvince::SetController(CKVCountry* country) {
     Move(controller_, country, GetID().id, &CKVCountry::controlledprovinces);
     controller_ = country;
+    if (country == nullptr) return;
+    if (CKVSettlement* settlement = GetSettlement()) settlement->UpdateFlagSprite();
 }
 
-void CProvince::RemoveUnit(CKVUnit* unit) {
-    if (units != nullptr) units->Remove(unit);
+void CProvince::SetControllerAndUpdate(CKVCountry* country) {
+    if (country == nullptr || country == controller_) return;
+    CKVCountry* old = controller_;
+    control = GetCurrentDate();
+    SetController(country);
+    UpdateBlockade();
+    if (old != nullptr) PropagateSupply(old);
+    PropagateSupply(country);
+}
+
+void CProvince::Discover(std::int32_t countryIndex) {
+    if (countryIndex < 0 || countryIndex > kMaxCountryIndex) return;
+    if (discoveredByAnyone_ == 0) {
+        discoveredByAnyone_ = 1;
+        first_discovery_date = GetCurrentDate();
+    }
+    discoveredBy_[countryIndex] = 1;
+    CKVCountry* country = GetCountryByIndex(countryIndex);
+    if (country != nullptr && !country->knownprovinces.Contains(GetID().id))
+        country->knownprovinces.AddTail(GetID().id);
+    // The computer player hears of the newly known province.
+    if (country != nullptr && IsAuthority() && country->IsAIControlled()) {
+        if (auto* ai = dynamic_cast<CKVAI*>(country); ai != nullptr && ai->king != nullptr)
+            ai->king->OnProvinceDiscovered(this);
+    }
+    // Discovery runs down a river through every linked river province.
+    for (const std::int32_t link : riverLinks_) {
+        if (link == 0) continue;
+        CProvince* next = GetProvince(link);
+        if (next == nullptr || next == this || !next->IsRiver() || next->IsKnownTo(countryIndex)) continue;
+        next->Discover(countryIndex);
+        if (country != nullptr && country->IsLocalPlayer()) next->SetKnown(true);
+    }
+}
+
+void CProvince::SetReligion(std::int32_t religion) {
+    const ReligionRecord* current = GetReligionRecord(religion_);
+    if ((current == nullptr || !current->provinceNationalism) && nationalism.year > 0) nationalism.Clear();
+    const ReligionRecord* wanted = GetReligionRecord(religion);
+    if (wanted == nullptr || wanted->subgroupHead) {
+        religion_ = religion;
+        return;
+    }
+    religion_ = GetAllowedReligionOfGroup(GetReligionDB(), religion);
+}
+
+void TransferProvinceControl(CKVCountry* conqueror, CProvince* province) {
+    if (conqueror == nullptr || province == nullptr || !province->IsLand()) return;
+    CKVCountry* controller = province->GetController();
+    CKVCountry* owner = province->GetOwner();
+    if (controller == nullptr || owner == nullptr || controller == conqueror) return;
+    CKVCountry* taker = nullptr;
+    if (conqueror->HasNationalClaimOn(province->GetId())) {
+        taker = conqueror;
+    } else if (conqueror->IsAtWarWith(controller->GetIndex())) {
+        // An ally of the owner at peace with it frees the province for the
+        // owner; anyone else keeps it.
+        const bool freesForOwner =
+            conqueror->HasAnyAllianceWith(owner->GetIndex()) && !conqueror->IsAtWarWith(owner->GetIndex());
+        taker = freesForOwner ? owner : conqueror;
+    } else {
+        return;
+    }
+    auto* event = new CKVProvEvent(_CKVEVT_PROVCHANGECONTROL_, taker->GetID(), province->GetId());
+    event->SetFlags(true, true);
+    ExecuteEventNow(event);
 }
 
 bool CProvince::BordersForeignLand() const {

@@ -1,5 +1,5 @@
-// The province's side of its settlement: the events it hands to its city
-// and the expiry of its constructions.
+// The province's side of its settlement: its city, trading post and port,
+// and what the rules ask of them.
 #include "core/defines.h"
 #include "core/event.h"
 #include "core/event_ids.h"
@@ -16,34 +16,6 @@
 #include "world/port.h"
 #include "world/province_definitions.h"
 #include "world/trading_post.h"
-
-int CProvince::HandleEvent(CKVEvent* event) {
-    if (event == nullptr) return 0;
-    switch (event->GetType()) {
-        case _CKVEVT_EXPIRE_CONSTRUCTION_: {
-            const auto* expiry = dynamic_cast<const CKVConstructionSpriteEvent*>(event);
-            if (expiry == nullptr) return 0;
-            // An identity that no longer stands in the list is passed over.
-            CKVConstruction* construction = constructions->FindByID(expiry->GetRecord().construction);
-            if (construction != nullptr) {
-                // Ships built: the harbour shows its own picture again.
-                if ((construction->kind == kConstructionShips || construction->kind == kConstructionPortShips) &&
-                    portLink_ != nullptr)
-                    portLink_->shown = 1;
-                constructions->Remove(construction);
-                delete construction;
-            }
-            return 3;
-        }
-        case _CKVEVT_CITY_CHANGE_:
-        case _CKVEVT_CITY_NAME_:
-        case _CKVEVT_CITY_POPULATION_:
-        case _CKVEVT_CITY_FORTRESS_:
-            return city_ != nullptr ? city_->HandleEvent(event) : 0;
-        default:
-            return 0;
-    }
-}
 
 // ---- The settlement and its port ----
 

@@ -29,6 +29,7 @@ protected:
     void TearDown() override {
         for (std::int32_t id = 1; id < 20; ++id)
             if (CProvince* p = GetProvince(id)) p->SetCity(nullptr);
+        test::UnlistCities(cities);
         cities.clear();
         DiplomacyRulesTest::TearDown();
     }
@@ -82,6 +83,7 @@ protected:
             p->SetCity(nullptr);
             p->ClearDiscovery();
         }
+        test::UnlistCities(cities);
         cities.clear();
         ClearDiplomaticLists();
         countries.clear();

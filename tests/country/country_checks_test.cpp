@@ -70,6 +70,7 @@ protected:
             GetProvince(id)->SetCity(nullptr);
         }
         countries.clear();
+        test::UnlistCities(cities);
         cities.clear();
         FreeTechnologyTables();
         DestroyProvinceArray();

@@ -28,6 +28,16 @@
 
 namespace test {
 
+// Takes a fixture's cities out of every country's list of cities before the
+// fixture deletes them (a country deletes the cities it lists, and a change
+// of owner lists a city with its new owner).
+template <typename Cities>
+void UnlistCities(const Cities& cities) {
+    for (std::int32_t i = 0; i < kCountryIndexCount; ++i)
+        if (CKVCountry* country = GetCountryByIndex(i))
+            for (const auto& city : cities) country->cities.Remove(city.get());
+}
+
 inline constexpr std::int32_t kRebels = 5;
 inline constexpr std::int32_t kNatives = 6;
 inline constexpr std::int32_t kPirates = 7;

@@ -18,6 +18,7 @@
 #include "ui/message_types.h"
 #include "world/Province.h"
 #include "world/city.h"
+#include "world/owner_area.h"
 
 namespace test {
 
@@ -31,9 +32,12 @@ protected:
         ResetWarStateRefreshCounts();
     }
     void TearDown() override {
+        // Changes of owner build owner areas; every area goes with the test.
+        DestroyOwnerAreas();
         if (HasProvinceArray())
             for (std::int32_t id = kFirstProvinceId; id <= kLastProvinceId; ++id)
                 if (CProvince* p = GetProvince(id)) p->SetCity(nullptr);
+        UnlistCities(cities);
         cities.clear();
         ClearDiplomaticLists();
         countries.clear();

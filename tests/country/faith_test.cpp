@@ -179,6 +179,7 @@ protected:
             GetProvince(id)->SetOwner(nullptr);
             GetProvince(id)->SetCity(nullptr);
         }
+        test::UnlistCities(cities);
         cities.clear();
         ResetCountryCreationInfo();
         FaithTest::TearDown();

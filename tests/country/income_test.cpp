@@ -114,6 +114,7 @@ TEST_F(IncomeTest, NativesJoinALargeColony) {
     } cases[] = {{900.0f, 1200.0f, 0}, {850.0f, 850.0f, 3}};
     for (const Case& c : cases) {
         CProvince& province = Own(country, 40);
+        province.SetMaxNatives(3);
         province.SetNatives(3);
         CKVCity& city = Found(country, 40, c.population);
         country.UpdateCitiesMonthly();

@@ -43,8 +43,9 @@ protected:
         return *offer;
     }
 
-    CKVOwnerArea capitalLand{CKVOwnerArea::kLand};
-    CKVOwnerArea otherLand{CKVOwnerArea::kLand};
+    // Areas live on the heap: the fixture's end destroys every area.
+    CKVOwnerArea& capitalLand = *new CKVOwnerArea(CKVOwnerArea::kLand);
+    CKVOwnerArea& otherLand = *new CKVOwnerArea(CKVOwnerArea::kLand);
 };
 
 TEST_F(PeaceOfferTest, TheCostCountsCashProvincesAndTerms) {

@@ -1,7 +1,8 @@
-// Events reach countries and units from the other machines of a game: any
-// block a peer sends, rebuilt into its event, must be dispatched by a
-// country or a unit without harm. The first byte picks the country of a
-// small world and whether the country, its army or its fleet gets the
+// Events reach countries, units and provinces from the other machines of a
+// game: any block a peer sends, rebuilt into its event, must be dispatched
+// by a country, a unit, a server or a province without harm. The first byte
+// picks the country of a small world and whether the country, its army, its
+// fleet, the servers or its own province (which holds a city) gets the
 // event; the rest is the packet. Each country holds an army and a fleet
 // with small identities, so that fuzzed unit events (losses among them)
 // reach units through their country too; the units stand in provinces of
@@ -23,6 +24,8 @@
 #include "core/identity.h"
 #include "core/scheduler.h"
 #include "world/Province.h"
+#include "world/city.h"
+#include "military/combat.h"
 #include "military/diplomacy_server.h"
 #include "military/domestic_server.h"
 #include "military/server.h"
@@ -72,6 +75,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         auto* made = new CKVGame();
         InitIdentityRegistries(CKVID{});
         CreateProvinceArray();
+        // Provinces 1 to 3 hold a city each (for the city's events); a
+        // change of owner may hand it to a country, whose end deletes it.
+        for (std::int32_t id = 1; id <= 3; ++id) {
+            auto* city = new CKVCity();
+            city->SetPopulation(3000.0f);
+            city->PlaceInProvince(id);
+        }
         InitPathHeap();
         GetGameServices().slotCountry = [](std::int32_t slot) { return slot == 0 || slot == 1 ? slot + 1 : -1; };
         return made;
@@ -84,8 +94,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CKVCountry* country = GetCountryByIndex(1 + data[0] % 3);
     std::unique_ptr<CKVEvent> event(EventFromPacket(data + 1, size - 1));
     if (event == nullptr || country == nullptr) return 0;
-    const int receiver = data[0] / 3 % 4;  // the country, its army, its fleet, the servers
-    if (receiver == 3) {
+    // The country, its army, its fleet, the servers; below 128 every other
+    // dozen of the servers' first bytes (21 to 23, 45 to 47, ...) goes to
+    // the country's own province instead.
+    const int receiver = data[0] / 3 % 4;
+    const bool toProvince = receiver == 3 && data[0] < 128 && data[0] / 12 % 2 == 1;
+    if (toProvince) {
+        if (CProvince* province = GetProvince(country->GetIndex())) {
+            if (province->GetCity() == nullptr) {
+                auto* city = new CKVCity();
+                city->SetPopulation(3000.0f);
+                city->PlaceInProvince(province->GetId());
+            }
+            province->HandleEvent(event.get());
+            delete province->combats;
+            province->combats = nullptr;
+        }
+    } else if (receiver == 3) {
         if (data[0] >= 128) event->SetSenderSlot(data[0] % 2);
         HandleTroopRequest(event.get());
         HandleUnitServerEvent(event.get());

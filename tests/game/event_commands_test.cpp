@@ -310,6 +310,7 @@ TEST_F(EventCommandTest, PopulationKeepsItsFloorAndColoniesTakeInTheirNatives) {
     };
     for (const Case& c : cases) {
         Settle(p->GetId(), c.population);
+        p->SetMaxNatives(c.natives);
         p->SetNatives(c.natives);
         const EventPopulation result = ComputeEventPopulation(*p, c.change);
         EXPECT_EQ(result.population, c.expected) << c.population << " " << c.change;

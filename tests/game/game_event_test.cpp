@@ -621,7 +621,7 @@ TEST_F(TriggerTest, TheTreeHoldsAsEachClassSays) {
     // provinces, the first its capital.
     const std::string capital = std::to_string(country->capital);
     const std::string other = std::to_string(GetCountryByIndex(ENM())->capital);
-    GetProvince(country->capital)->SetReligion(GetReligionIndex("verdant"));
+    GetProvince(country->capital)->StoreReligion(GetReligionIndex("verdant"));
     GetProvince(country->capital)->SetCulture(GetCultureIndex("brenic"));
     const Case provinces[] = {
         {"provincereligion = { province = " + capital + " data = verdant }", true},

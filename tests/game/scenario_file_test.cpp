@@ -493,8 +493,11 @@ TEST_F(ScenarioFileTest, GoldenSaveOfASmallGame) {
              "city = { name = \"One\" location = 1 population = 1000 capital = yes } }");
     ASSERT_TRUE(SaveGameFile("scenarios/gold.kvs", game.get()));
     std::string expected = kGoldenHead;
+    // Province 1 has had an owner: it is white man's land from then on.
     for (int id = 0; id <= kLastProvinceId; ++id)
-        expected += id == 2 ? std::string(kGoldenProvince2) : "\n\nprovince = { id = " + std::to_string(id) + " }";
+        expected += id == 2   ? std::string(kGoldenProvince2)
+                    : id == 1 ? std::string("\n\nprovince = { id = 1 whiteman = yes }")
+                              : "\n\nprovince = { id = " + std::to_string(id) + " }";
     expected += kGoldenTail;
     const std::string actual = ReadBack("scenarios/gold.kvs");
     std::size_t at = 0;

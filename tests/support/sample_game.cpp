@@ -8,6 +8,7 @@
 #include "country/countrydb.h"
 #include "support/sample_world_setup.h"
 #include "world/Province.h"
+#include "world/owner_area.h"
 #include "world/areas.h"
 #include "core/timer.h"
 #include "military/unit.h"
@@ -328,6 +329,8 @@ SampleGame::~SampleGame() {
     // The fleets go first, whatever machine the test made this one (a
     // client's countries only take their units out of play).
     RemoveFleets();
+    // Provinces that changed hands built owner areas; they go first.
+    DestroyOwnerAreas();
     delete game_;
     SetCurrentDate(GameDate{});
     UnloadSampleDatabases();

@@ -359,6 +359,7 @@ TEST_F(PathTest, NativesAndHostilesCostThreeMoreAndStopSafeRoutes) {
     Place(3, kPlains, 200, 0);
     Join(1, 2);
     Join(2, 3);
+    P(2).SetMaxNatives(500);
     P(2).SetNatives(500);
     CKVLandUnit army;
     CKVLandPath land;

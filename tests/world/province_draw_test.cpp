@@ -410,6 +410,7 @@ TEST_F(ProvinceDrawTest, NativesShowAVillageOrABandAndStormsTheirStrip) {
     CreateUnitSpriteDefinitions();
     CProvince& p = Province();
     p.SetCenterPosition(Point{250, 150});
+    p.SetMaxNatives(50);
     p.SetNatives(50);
     p.DrawOnMap(0x10);
     EXPECT_TRUE(Near({100, 40}, Colour(kVillageIndex))) << "more than 30: the village at the army site";

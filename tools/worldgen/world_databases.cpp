@@ -132,9 +132,14 @@ void WriteProvinces(World& world, const WorldModel& model) {
         text += "\tcot_modifier = 0\n";
         text += "\tcolonization_difficulty = " + std::to_string(wild ? 1 + p.id % 3 : 0) + "\n";
         if (wild) {
+            // Tolerance 0 to 10 and ferocity 0.0 to 3.0 spread over the
+            // provinces, so that peaceful and warlike natives both occur.
+            const int ferocityTenths = p.id % 31;
             text += "\tnatives = {\n\t\tcombat = " + std::to_string(1 + p.id % 4) +
-                    "\n\t\tmaxnatives = " + std::to_string(p.id % 4 + 3) +
-                    "\n\t\tferocity = 1.0\n\t\tefficiency = 1.0\n\t\ttp_negotiation = 5\n\t\ttolerance = 3\n\t}\n";
+                    "\n\t\tmaxnatives = " + std::to_string(p.id % 4 + 3) + "\n\t\tferocity = " +
+                    std::to_string(ferocityTenths / 10) + "." + std::to_string(ferocityTenths % 10) +
+                    "\n\t\tefficiency = 1.0\n\t\ttp_negotiation = 5\n\t\ttolerance = " +
+                    std::to_string(p.id % 11) + "\n\t}\n";
         }
         text += "\tgfx = {\n";
         text += Point("center", p.centre);
