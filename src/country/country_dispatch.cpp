@@ -149,19 +149,9 @@ int CKVCountry::OnExecBuildFacility(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnBuildFacilityFailed(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnLoseTradeLevel(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnNewEmperor(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnSendColonist(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnColonistArrived(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnColonisationSuccess(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnColonisationFailed(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnSendTrader(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnTraderArrived(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnTradePostSuccess(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnTradePostFailed(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnSendMerchant(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnReqMerchantSuccess(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnExecMerchantSuccess(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnSendMissionary(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnMissionaryArrived(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnAskExtendLoan(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnOfferLoan(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnExecOfferAnnexation(CKVEvent* /*event*/) { return kEventTaken; }
@@ -236,7 +226,6 @@ int CKVCountry::OnEcoTypeGoods(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnAskShareExploration(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnAcceptShareExploration(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnDeclineShareExploration(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnCancelConstruction(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnCreateCOT(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnRemoveCOT(CKVEvent* /*event*/) { return kEventTaken; }
 std::int32_t CKVCountry::GetTotalInfantry() const { return unitcounts[kInfantryCount]; }

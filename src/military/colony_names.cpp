@@ -1,0 +1,3 @@
+#include "military/colony_names.h"
+
+void PickColonyName(std::int32_t /*province*/, CKVCountry& /*owner*/) {}
