@@ -53,3 +53,4 @@ void CKVCountry::SendMissionary(std::int32_t province) {
     if (!MaySendMissionary(province)) return;
     ExecuteEventNow(new CKVColonisationEvent(_CKVEVT_SEND_MISSIONARY_, GetID(), province, NewDynamicID()));
 }
+

@@ -75,7 +75,7 @@ public:
     // or when the file ends inside the block. An envoy of a country not in
     // the game, or with a destination outside the provinces, is neither
     // planned nor listed and sends nothing.
-    int ReadDefinition(ParseContext* context);
+    int ReadDefinition(ParseContext* context) override;
 
     // True while the envoy stands in the local player's list (the list then
     // owns it).
