@@ -72,6 +72,17 @@ CProvince* EnvoyProvince(const CKVCountry& country, const CKVColonisationEventDa
     return province;
 }
 
+// The authority settles only where nobody else holds the province (else
+// the envoy bounces); an outcome for another's province comes from a
+// broken peer and is refused.
+bool HeldByAnother(const CKVCountry& country, const CProvince& province, const char* what) {
+    const CKVCountry* owner = province.GetOwner();
+    if (owner == nullptr || owner == &country) return false;
+    MOD_LOG("%s of country %d refused: province %d is held by country %d\n", what, country.GetIndex(),
+            province.GetId(), owner->GetIndex());
+    return true;
+}
+
 // A price that becomes whole ducats: finite and within an int.
 bool IsPayablePrice(float price) { return std::isfinite(price) && std::fabs(price) < 2.0e9f; }
 
@@ -232,7 +243,7 @@ int CKVCountry::OnColonisationSuccess(CKVEvent* event) {
     CKVColonisationEventData data;
     ReadEventAs(*event, data);
     CProvince* province = EnvoyProvince(*this, data, "Colonisation");
-    if (province == nullptr) return kEventTaken;
+    if (province == nullptr || HeldByAnother(*this, *province, "Colonisation")) return kEventTaken;
     CKVCountry* oldOwner = province->GetOwner();
     colonialattempts = std::min(colonialattempts + 1, static_cast<std::int32_t>(kMostColonialAttempts));
     province->SetOwner(this);
@@ -267,7 +278,11 @@ int CKVCountry::OnTradePostSuccess(CKVEvent* event) {
     CKVColonisationEventData data;
     ReadEventAs(*event, data);
     CProvince* province = EnvoyProvince(*this, data, "Trading post");
-    if (province == nullptr) return kEventTaken;
+    if (province == nullptr || HeldByAnother(*this, *province, "Trading post")) return kEventTaken;
+    if (province->HasCity()) {
+        MOD_LOG("Trading post of country %d refused: province %d has a city\n", GetIndex(), data.province);
+        return kEventTaken;
+    }
     CKVCountry* oldOwner = province->GetOwner();
     province->SetOwner(this);
     if (CKVTradingPost* post = province->GetTradingPost()) {
