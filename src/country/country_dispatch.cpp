@@ -147,11 +147,7 @@ int CKVCountry::OnMissionCompleted(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnMissionFailed(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnExecBuildFacility(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnBuildFacilityFailed(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnLoseTradeLevel(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnNewEmperor(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnSendMerchant(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnReqMerchantSuccess(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnExecMerchantSuccess(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnAskExtendLoan(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnOfferLoan(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnExecOfferAnnexation(CKVEvent* /*event*/) { return kEventTaken; }
