@@ -346,3 +346,22 @@ TEST_F(EnvoyJourneyTest, CancellingDropsOnlyThatProvincesPendingFinish) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(EnvoyJourneyTest, SendersLeaveNothingBehindWhenTheEnvoyMayNotGo) {
+    // No envoy in the pools: every sender stops at its check.
+    settler->colonists = settler->missionaries = 0.0f;
+    settler->treasury = 1000.0f;
+    const GameDate before = settler->lastenvoydate;
+    settler->SendColonist(kTarget);
+    settler->SendTrader(kTarget);
+    settler->SendMissionary(kTarget);
+    EXPECT_TRUE(test::WaitingEvents().empty());
+    EXPECT_TRUE(P(kTarget)->constructions->IsEmpty());
+    EXPECT_EQ(settler->lastenvoydate, before);
+    EXPECT_FLOAT_EQ(settler->treasury, 1000.0f);
+    EXPECT_EQ(settler->GetMecenats().GetCount(), 0);
+}
+
+}  // namespace
