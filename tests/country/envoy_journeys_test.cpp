@@ -12,6 +12,7 @@
 #include "core/event_ids.h"
 #include "core/event_kinds.h"
 #include "core/event_routes.h"
+#include "core/game_services.h"
 #include "core/identity.h"
 #include "core/keyword_text.h"
 #include "core/random.h"
@@ -362,6 +363,32 @@ TEST_F(EnvoyJourneyTest, SendersLeaveNothingBehindWhenTheEnvoyMayNotGo) {
     EXPECT_EQ(settler->lastenvoydate, before);
     EXPECT_FLOAT_EQ(settler->treasury, 1000.0f);
     EXPECT_EQ(settler->GetMecenats().GetCount(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A network client draws nothing at an arrival: it takes the envoy off its
+// map and waits for the host's outcome.
+TEST_F(EnvoyJourneyTest, ANetworkClientRollsNothingAtAnArrival) {
+    settler->chance = 50.0f;
+    settler->colonists = 2.0f;
+    Deliver(_CKVEVT_SEND_COLONIST_, kTarget, 10.0f, Later(40));
+    GetScheduler().Clear();
+    ASSERT_EQ(settler->GetMecenats().GetCount(), 1);
+    const GameServices saved = GetGameServices();
+    GetGameServices().isAuthority = [] { return false; };
+    const std::uint64_t before = GameRandom().GetState();
+    Deliver(_CKVEVT_COLONIST_ARRIVED_, kTarget);
+    Deliver(_CKVEVT_TRADER_ARRIVED_, kTarget);
+    Deliver(_CKVEVT_MISSIONARY_ARRIVED_, kTarget);
+    GetGameServices() = saved;
+    EXPECT_EQ(GameRandom().GetState(), before);
+    EXPECT_EQ(settler->GetMecenats().GetCount(), 0);
+    EXPECT_EQ(P(kTarget)->GetOwner(), nullptr);
+    EXPECT_EQ(P(kTarget)->GetReligion(), idol);
+    EXPECT_TRUE(test::WaitingEvents().empty());
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "core/event_ids.h"
 #include "core/event_kinds.h"
+#include "core/game_services.h"
 #include "core/keyword_text.h"
 #include "core/scheduler.h"
 #include "core/script_reader.h"
@@ -254,6 +255,18 @@ TEST_F(MovingMecenatTest, BlocksOfNobodyOrNowhereMakeNoEnvoyAndNoArrival) {
         List().DeleteEnvoys();
         GetScheduler().Clear();
     }
+}
+
+TEST_F(MovingMecenatTest, ANetworkClientShowsTheSavedEnvoyButLeavesTheArrivalToTheHost) {
+    MakePlayer();
+    Chain(3, kPlayer);
+    const GameServices saved = GetGameServices();
+    GetGameServices().isAuthority = [] { return false; };
+    const int answer = ReadBlock("{ tag = PLY source = 1 destination = 3 }");
+    GetGameServices() = saved;
+    EXPECT_EQ(answer, 0);
+    EXPECT_EQ(List().GetCount(), 1);
+    EXPECT_TRUE(test::WaitingEvents().empty());
 }
 
 }  // namespace
