@@ -101,8 +101,7 @@ void ShowTravellingEnvoy(CKVCountry& country, std::int32_t province, const GameD
     if (!envoy->IsListed()) delete envoy;
 }
 
-// The province takes the country's state religion and primary culture;
-// its nationalism date is cleared.
+// The province takes the country's state religion and primary culture.
 void TakeFaithAndCulture(CKVCountry& country, CProvince& province) {
     province.SetReligion(country.GetReligion());
     province.SetCulture(country.GetPrimaryCulture());
@@ -182,7 +181,7 @@ bool ArrivalFails(CKVCountry& country, std::int32_t chance, const CKVColonisatio
     if (100 - chance <= 0) return false;
     if (RandomBelow(100) >= 100 - chance) return false;
     ExecuteEventNow(new CKVColonisationEvent(failed, country.GetID(), data.province, data.settlement));
-    const std::int32_t t = 10 * province.GetTolerance();
+    const std::int64_t t = 10LL * province.GetTolerance();
     if (t > 0 && RandomBelow(100) < t) {
         GameDate when = GetCurrentDate();
         AddDaysToDate(when, RandomBelow(4) + 2);
