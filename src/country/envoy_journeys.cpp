@@ -27,6 +27,7 @@
 #include "core/mod_file.h"
 #include "core/random.h"
 #include "country/country.h"
+#include "country/country_senders.h"
 #include "country/countrydb.h"
 #include "country/event_kinds_economy.h"
 #include "country/ledger.h"
@@ -35,6 +36,7 @@
 #include "country/victory_points.h"
 #include "game/discovery_prizes.h"
 #include "military/unit.h"
+#include "ui/console_switches.h"
 #include "ui/message_types.h"
 #include "world/GameMapBase.h"
 #include "world/Province.h"
@@ -170,6 +172,7 @@ int StartJourney(CKVCountry& country, CKVEvent* event, const JourneyKind& kind) 
     country.StartConstruction(kind.construction, country.GetIndex(), data.province, data.arrivalDate,
                               kConstructionFlags, 0, true, site.x, site.y, data.settlement);
     ShowTravellingEnvoy(country, data.province, data.arrivalDate, kind.traders);
+    SendRefreshWindows();
     return kEventTaken;
 }
 
@@ -207,7 +210,7 @@ int CKVCountry::OnColonistArrived(CKVEvent* event) {
     if (province == nullptr) return kEventTaken;
     RemoveTravellingEnvoy(*this, data.province);
     if (!IsAuthority()) return kEventTaken;
-    if (!IsTutorialGame() &&
+    if (!IsTutorialGame() && !IsConsoleSwitchOn(kSwitchSureColonists) &&
         ArrivalFails(*this, static_cast<std::int32_t>(GetColonisationChance(data.province)), data, *province,
                      _CKVEVT_COLONISATION_FAILED_))
         return kEventTaken;
@@ -332,6 +335,7 @@ int CKVCountry::OnSendMissionary(CKVEvent* event) {
         SendEventAt(new CKVColonisationEvent(_CKVEVT_MISSIONARY_ARRIVED_, GetID(), data.province, data.settlement),
                     arrival);
     }
+    SendRefreshWindows();
     return kEventTaken;
 }
 
@@ -354,7 +358,8 @@ int CKVCountry::OnMissionaryArrived(CKVEvent* event) {
     if (data.price == 0.0f) {
         if (!IsAuthority()) return kEventTaken;
         const std::int32_t chance = GetMissionaryChance(data.province);
-        const bool converted = chance > 0 && RandomBelow(100) < chance;
+        const bool converted =
+            (chance > 0 && RandomBelow(100) < chance) || IsConsoleSwitchOn(kSwitchSureMissionaries);
         auto* outcome = new CKVColonisationEvent(_CKVEVT_MISSIONARY_ARRIVED_, GetID(), data.province, data.settlement);
         outcome->GetRecord().price = converted ? kMissionaryConverted : kMissionaryFailed;
         ExecuteEventNow(outcome);

@@ -54,3 +54,24 @@ void CKVCountry::SendMissionary(std::int32_t province) {
     ExecuteEventNow(new CKVColonisationEvent(_CKVEVT_SEND_MISSIONARY_, GetID(), province, NewDynamicID()));
 }
 
+// The merchant leaves its pool at once; the domestic server books its
+// journey. Its success is rolled here, on this machine's own generator: a
+// sure one where the country need not compete in a centre that has a
+// monopoly holder, or in a tutorial.
+void CKVCountry::SendMerchant(std::int32_t province) {
+    if (!CanSendMerchant(province)) return;
+    const CProvince* p = GetProvince(province);
+    const CKVCOT* centre = p != nullptr ? p->GetCOT() : nullptr;
+    if (centre == nullptr) return;
+    ExecuteEventNow(new CKVGenericEvent(_CKVEVT_USE_MERCHANT_, GetID()));
+    const std::int32_t seat = centre->GetLocation();
+    auto* event = new CKVMerchantEvent(_CKVEVT_SEND_MERCHANT_, kDomesticServerID, seat, 1, GetIndex());
+    GameDate arrival = GetCurrentDate();
+    AddDateSpan(GetMerchantTravelTime(seat), arrival);
+    event->GetRecord().arrivalDate = arrival;
+    event->GetRecord().price = GetMerchantCost(seat);
+    const bool success = DecideMerchantSuccess(GetMerchantChance(), RollLocalPercent(), MustCompeteInCOT(province),
+                                               centre->monopoly != 0, IsTutorialGame());
+    event->GetRecord().success = success ? 1 : 0;
+    ExecuteEventNow(event);
+}

@@ -201,21 +201,6 @@ void Compete(CKVCountry& country, CKVCOT& centre, std::int32_t province, bool su
     }
 }
 
-// The country must compete for a place: a full centre, or one of at least
-// 7 levels holding a rival without a trade agreement while the country has
-// 6 levels there, or 5 under a monopoly holder.
-bool MustCompete(const CKVCountry& country, const CKVCOT& centre) {
-    if (centre.total_levels == kCrowdedCentre) return true;
-    if (centre.total_levels < 7) return false;
-    bool rival = false;
-    for (auto* node = centre.merchants.GetHead(); node != nullptr && !rival; node = node->next)
-        rival = node->item != nullptr && node->item->GetLevel() > 0.0f && node->item->country != country.GetIndex() &&
-                !HasTradeAgreement(country, node->item->country);
-    if (!rival) return false;
-    const std::int32_t level = LevelOf(centre, country.GetIndex());
-    return level == 6 || (level >= 5 && centre.monopoly != 0);
-}
-
 }  // namespace
 
 // The merchant sets out: its journey is booked in the centre and paid; the
@@ -247,6 +232,7 @@ int CKVCountry::OnSendMerchant(CKVEvent* event) {
         arrival->GetRecord().success = data.success;
         PostEventAt(arrival, data.arrivalDate);
     }
+    SendRefreshWindows();
     return kEventTaken;
 }
 
@@ -284,7 +270,7 @@ int CKVCountry::OnExecMerchantSuccess(CKVEvent* event) {
     const std::int32_t l0 = LevelOf(*centre, self);
 
     for (std::int32_t merchant = 0; merchant < n; ++merchant) {
-        if (MustCompete(*this, *centre)) {
+        if (MustCompeteInCOT(province)) {
             if (IsAuthority()) Compete(*this, *centre, province, success);
             continue;
         }
@@ -330,6 +316,7 @@ int CKVCountry::OnExecMerchantSuccess(CKVEvent* event) {
     if (IsAuthority())
         NotifySubscribers(kNotifyMerchantPlaced, &CAISubscriber::OnMerchantPlaced, this,
                           GetProvince(province));
+    SendRefreshWindows();
     return kEventTaken;
 }
 
