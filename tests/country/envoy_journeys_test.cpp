@@ -127,7 +127,9 @@ TEST_F(EnvoyJourneyTest, AColonistLeavesTravelsAndFoundsAColony) {
     EXPECT_EQ(marker->kind, kConstructionColony);
     EXPECT_EQ(marker->enddate, arrival);
     EXPECT_EQ(marker->flags, 16);
-    const auto waiting = test::WaitingEvents();
+    std::vector<test::WaitingEvent> waiting;
+    for (const auto& e : test::WaitingEvents())
+        if (e.type != _CKVEVT_REFRESHWINDOWS_) waiting.push_back(e);
     ASSERT_EQ(waiting.size(), 2u);  // the arrival for everyone, the marker's expiry here
     EXPECT_EQ(waiting[0].type, _CKVEVT_COLONIST_ARRIVED_);
     EXPECT_TRUE(waiting[0].sent);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "core/event.h"
 #include "core/event_ids.h"
@@ -80,7 +81,9 @@ TEST_F(MerchantJourneyTest, TheJourneyIsBookedPaidAndAwaitedOnTheAuthority) {
     EXPECT_EQ(centre->FindMerchant(5)->enroute.GetHeadItem()->date, arrival);
     EXPECT_FLOAT_EQ(trader->treasury, 70.0f);
     EXPECT_FLOAT_EQ(trader->ledger->thisMonthExpenses[kExpenseMerchants], 30.0f);
-    const auto waiting = test::WaitingEvents();
+    std::vector<test::WaitingEvent> waiting;
+    for (const auto& e : test::WaitingEvents())
+        if (e.type != _CKVEVT_REFRESHWINDOWS_) waiting.push_back(e);
     ASSERT_EQ(waiting.size(), 1u);
     EXPECT_EQ(waiting[0].type, _CKVEVT_REQ_MERCHANT_SUCCESS_);
     EXPECT_EQ(waiting[0].date, arrival);

@@ -3,18 +3,24 @@
 // end as the journeys' rules say, whichever way each roll went.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include "core/event_ids.h"
 #include "core/event_routes.h"
 #include "core/random.h"
 #include "core/scheduler.h"
 #include "core/timer.h"
 #include "country/country.h"
 #include "country/countrydb.h"
+#include "country/event_kinds_economy.h"
 #include "country/ledger.h"
+#include "military/server.h"
 #include "shell/route_setup.h"
 #include "support/sample_game.h"
 #include "world/Province.h"
 #include "world/city.h"
 #include "world/construction.h"
+#include "world/cot.h"
 #include "world/owner_area.h"
 #include "world/trading_post.h"
 
@@ -131,6 +137,72 @@ TEST_F(SampleEnvoysTest, ColonistTraderAndMissionaryReachTheirOutcomes) {
     // The missionary converted the province or left it as it was.
     const std::int32_t faithAfter = GetProvince(mission)->GetReligion();
     EXPECT_TRUE(faithAfter == faithBefore || faithAfter == c->GetReligion());
+}
+
+}  // namespace
+
+namespace {
+
+// A merchant of the sample game: the sender takes it from the pool and asks
+// the domestic server, whose answer (the same event, now to the country)
+// books the journey; the days run to the placement.
+TEST_F(SampleEnvoysTest, AMerchantTravelsToItsCentreAndIsPlacedOrFails) {
+    CKVServer router;
+    ResetServerRequests();
+    CKVCountry* c = nullptr;
+    std::int32_t target = 0;
+    for (const std::int32_t index : game.Countries()) {
+        CKVCountry* candidate = GetCountryByIndex(index);
+        for (std::int32_t id = 1; id <= kLastProvinceId; ++id) GetProvince(id)->Discover(index);
+        candidate->merchants = 3.0f;
+        candidate->treasury = 20000.0f;
+        target = First([&](std::int32_t id) { return candidate->CanSendMerchant(id); });
+        if (target != 0) {
+            c = candidate;
+            break;
+        }
+    }
+    ASSERT_NE(c, nullptr) << "no sample country may send a merchant";
+    CKVCOT& centre = *GetProvince(target)->GetCOT();
+    const CKVCOTMerchant* before = centre.FindMerchant(c->GetIndex());
+    const float levelBefore = before != nullptr ? before->GetLevel() : 0.0f;
+    const float price = c->GetMerchantCost(centre.GetLocation());
+
+    c->SendMerchant(target);
+    EXPECT_FLOAT_EQ(c->merchants, 2.0f) << "the merchant leaves its pool at once";
+    const ServerRequest* request = nullptr;
+    for (const ServerRequest& r : GetServerRequests())
+        if (r.type == _CKVEVT_SEND_MERCHANT_) request = &r;
+    ASSERT_NE(request, nullptr);
+    EXPECT_EQ(request->server, kDomesticServerID);
+    ASSERT_GE(request->data.size(), CKVMerchantEventData::kSize);
+    CKVMerchantEventData sent = CKVMerchantEventData::ReadFrom(request->data.data());
+    EXPECT_EQ(sent.centreOfTrade, centre.GetLocation());
+    EXPECT_EQ(sent.country, c->GetIndex());
+    EXPECT_EQ(sent.passOn, 1);
+    EXPECT_FLOAT_EQ(sent.price, price);
+    GameDate month = GetCurrentDate();
+    AddMonthsToDate(month, 1);
+    EXPECT_EQ(sent.arrivalDate, month);
+
+    // The domestic server's answer.
+    sent.target = c->GetID();
+    ExecuteEventNow(new CKVMerchantEvent(sent));
+    EXPECT_FLOAT_EQ(c->ledger->thisMonthExpenses[kExpenseMerchants], std::trunc(price));
+    ASSERT_NE(centre.FindMerchant(c->GetIndex()), nullptr);
+    EXPECT_EQ(centre.FindMerchant(c->GetIndex())->enroute.GetCount(), 1);
+
+    RunUntil(month);
+    const CKVCOTMerchant* after = centre.FindMerchant(c->GetIndex());
+    const float levelAfter = after != nullptr ? after->GetLevel() : 0.0f;
+    EXPECT_TRUE(levelAfter == levelBefore || levelAfter == levelBefore + 1.0f) << levelBefore << " " << levelAfter;
+    if (after != nullptr) {
+        EXPECT_EQ(after->enroute.GetCount(), 0);
+    }
+    std::int32_t levels = 0;
+    for (auto* node = centre.merchants.GetHead(); node != nullptr; node = node->next)
+        levels += static_cast<std::int32_t>(node->item->GetLevel());
+    EXPECT_EQ(centre.total_levels, levels);
 }
 
 }  // namespace
