@@ -28,6 +28,7 @@
 #include "shell/route_setup.h"
 #include "shell/unit_sprite.h"
 #include "support/scheduled_events.h"
+#include "ui/console_switches.h"
 #include "ui/message_types.h"
 #include "ui/player.h"
 #include "world/city.h"
@@ -391,6 +392,23 @@ TEST_F(EnvoyJourneyTest, ANetworkClientRollsNothingAtAnArrival) {
     EXPECT_EQ(P(kTarget)->GetOwner(), nullptr);
     EXPECT_EQ(P(kTarget)->GetReligion(), idol);
     EXPECT_TRUE(test::WaitingEvents().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// The console's switches make every colonist and every missionary succeed.
+TEST_F(EnvoyJourneyTest, TheConsoleSwitchesMakeEnvoysSucceed) {
+    settler->chance = 0.0f;
+    SetConsoleSwitch(kSwitchSureColonists, true);
+    SetConsoleSwitch(kSwitchSureMissionaries, true);
+    Deliver(_CKVEVT_COLONIST_ARRIVED_, kTarget);
+    EXPECT_EQ(P(kTarget)->GetOwner(), settler.get());
+    Land(kWay, nullptr)->SetReligion(idol);
+    Deliver(_CKVEVT_MISSIONARY_ARRIVED_, kWay);
+    EXPECT_EQ(P(kWay)->GetReligion(), faith);
+    ClearConsoleSwitches();
 }
 
 }  // namespace
