@@ -108,6 +108,9 @@ TEST_F(MapSpritesWorldTest, EveryLookTheGameAsksForHasADefinition) {
     // An envoy on its way, by land and by sea, in every facing.
     for (std::int32_t action : {16, 17})
         for (std::int32_t direction = 0; direction < 8; ++direction) expectLook({12, 0, action, direction, 1}, 2);
+    // The stability badge (stability -3 to +3) and the trade marker.
+    expectLook({2, 0, kUnitActionNone, kUnitDirectionNone, 1}, 7);
+    expectLook({6, 0, 24, kUnitDirectionNone, 1}, 1);
     EXPECT_GT(pictures.size(), 150u);
 
     // The fire lightens what lies beneath; the winter crossing is
