@@ -12,7 +12,6 @@
 #include "core/timer.h"
 #include "country/country.h"
 #include "country/countrydb.h"
-#include "country/event_kinds_economy.h"
 #include "country/ledger.h"
 #include "military/server.h"
 #include "shell/route_setup.h"
@@ -148,7 +147,6 @@ namespace {
 // books the journey; the days run to the placement.
 TEST_F(SampleEnvoysTest, AMerchantTravelsToItsCentreAndIsPlacedOrFails) {
     CKVServer router;
-    ResetServerRequests();
     CKVCountry* c = nullptr;
     std::int32_t target = 0;
     for (const std::int32_t index : game.Countries()) {
@@ -170,27 +168,12 @@ TEST_F(SampleEnvoysTest, AMerchantTravelsToItsCentreAndIsPlacedOrFails) {
 
     c->SendMerchant(target);
     EXPECT_FLOAT_EQ(c->merchants, 2.0f) << "the merchant leaves its pool at once";
-    const ServerRequest* request = nullptr;
-    for (const ServerRequest& r : GetServerRequests())
-        if (r.type == _CKVEVT_SEND_MERCHANT_) request = &r;
-    ASSERT_NE(request, nullptr);
-    EXPECT_EQ(request->server, kDomesticServerID);
-    ASSERT_GE(request->data.size(), CKVMerchantEventData::kSize);
-    CKVMerchantEventData sent = CKVMerchantEventData::ReadFrom(request->data.data());
-    EXPECT_EQ(sent.centreOfTrade, centre.GetLocation());
-    EXPECT_EQ(sent.country, c->GetIndex());
-    EXPECT_EQ(sent.passOn, 1);
-    EXPECT_FLOAT_EQ(sent.price, price);
-    GameDate month = GetCurrentDate();
-    AddMonthsToDate(month, 1);
-    EXPECT_EQ(sent.arrivalDate, month);
-
-    // The domestic server's answer.
-    sent.target = c->GetID();
-    ExecuteEventNow(new CKVMerchantEvent(sent));
     EXPECT_FLOAT_EQ(c->ledger->thisMonthExpenses[kExpenseMerchants], std::trunc(price));
     ASSERT_NE(centre.FindMerchant(c->GetIndex()), nullptr);
-    EXPECT_EQ(centre.FindMerchant(c->GetIndex())->enroute.GetCount(), 1);
+    ASSERT_EQ(centre.FindMerchant(c->GetIndex())->enroute.GetCount(), 1);
+    GameDate month = GetCurrentDate();
+    AddMonthsToDate(month, 1);
+    EXPECT_EQ(centre.FindMerchant(c->GetIndex())->enroute.GetHeadItem()->date, month);
 
     RunUntil(month);
     const CKVCOTMerchant* after = centre.FindMerchant(c->GetIndex());
