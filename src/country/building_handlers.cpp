@@ -28,6 +28,7 @@
 #include "ui/message_types.h"
 #include "world/Province.h"
 #include "world/city.h"
+#include "world/construction.h"
 #include "world/country_technology.h"
 #include "world/research.h"
 
@@ -122,12 +123,21 @@ int CKVCountry::OnExecStartBuildImprovement(CKVEvent* event) {
     GameDate end = GetCurrentDate();
     AddMonthsToDate(end, static_cast<std::int64_t>(std::trunc(GetDefine(kMonths[data.improvementKind]))));
     BookExpense(kExpenseCity, static_cast<float>(price));
+    // The marker: a shipyard at the port, the others at the manufactory.
+    const CProvince* province = GetProvince(data.province);
+    const bool shipyard = data.improvementKind == CKVCity::kShipyard;
+    const Point site = shipyard ? province->GetPortPosition() : province->GetManufactoryPosition();
+    const std::int32_t marker = shipyard                                       ? kConstructionShipyard
+                                : data.improvementKind == CKVCity::kBarrack ? kConstructionBarrack
+                                                                               : kConstructionImprovement;
+    StartConstruction(marker, GetIndex(), data.province, end, 16, 0, false, site.x, site.y, data.construction);
     city->dateCompleted = end;
     city->running = data.improvementKind;
     if (IsAuthority())
         SendEventAt(new CKVImprovementEvent(_CKVEVT_FINISH_BUILD_IMPROVEMENT_, GetID(), data.province,
                                             data.improvementKind, data.construction, GetIndex()),
                     end);
+    UpdateCounters();
     return kEventTaken;
 }
 

@@ -976,6 +976,29 @@ public:
     void SendReqCreatePeaceOffer(CKVPeaceOffer& offer);
     // ======================================================================
 
+    // ==== Envoys on their way (envoy_senders.cpp, settlement_founding.cpp) ==
+    // Each sender checks first and does nothing when the envoy may not go.
+    // The colonist and the trader take a fresh settlement identity, their
+    // price and arrival date and leave now (sound 51 for the local
+    // player); the missionary leaves with only its province and identity;
+    // the merchant leaves its pool at once and goes to the domestic server
+    // with its cost, arrival and success roll.
+    void SendColonist(std::int32_t province);
+    void SendTrader(std::int32_t province);
+    void SendMissionary(std::int32_t province);
+    void SendMerchant(std::int32_t province);
+    // A successful colonist's colony (_PROV_COLONY_POP_ people) or trader's
+    // trading post (level 1) is made in the province; the country takes its
+    // control, every country recounts, the centre of trade is reassigned and
+    // the authority names the settlement.
+    void FoundColony(std::int32_t province);
+    void FoundTradingPost(std::int32_t province);
+    // A missionary sent now reaches the province after the colonist's
+    // travel time from the capital, (10 - ADM) years and 24 months.
+    GameDate GetMissionaryArrival(std::int32_t province);
+    // The province where the country last founded or grew a settlement.
+    std::int32_t lastsettledprovince = 0;
+    // ======================================================================
 };
 
 // The country of an index 0 to 1,000, null where there is none or the index

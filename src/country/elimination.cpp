@@ -23,6 +23,7 @@
 #include "ui/player.h"
 #include "world/Province.h"
 #include "world/city.h"
+#include "world/moving_mecenat.h"
 #include "world/religion.h"
 #include "world/technology.h"
 
@@ -274,6 +275,8 @@ void EliminateCountry(CKVCountry* heir, std::int32_t eliminated, std::uint8_t by
                 DiscoverFor(*p, h);
             }
         }
+        // 8. Its envoys on the map are called home.
+        if (CKVMovingMecenatList* envoys = GetLocalMecenatList()) envoys->RemoveAllOf(e->GetIndex());
         // 9 to 11. The leaders and monarchs go.
         if (e->leadertable != nullptr) {
             e->leadertable->records.ForEach([](CKVLeader* leader) { ForgetLeaderInTable(leader); });

@@ -21,6 +21,7 @@
 #include "world/Province.h"
 #include "world/city.h"
 #include "world/province_block.h"
+#include "world/moving_mecenat.h"
 #include "ui/console_switches.h"
 
 namespace {
@@ -157,12 +158,17 @@ int ReadTopLevelObject(ParseContext* context) {
             if (GetLocalPlayer() == nullptr && ChosenCountryMissing()) return -3;
             // The end-of-year pages keep their block until they are built.
             return SkipBlock(context) == 0 ? 0 : -2;
+        case KW_mecenat:
+            if (!block) {
+                ReportParseError(context, "No left curly");
+                return 0;
+            }
+            return ReadMecenatBlock(context) == 0 ? 0 : -2;
         case KW_interface:
         case KW_cot:
-        case KW_mecenat:
         case KW_combat:
-            // The view state, the centres of trade, travelling envoys and
-            // combats are read by their own subsystems; read past here.
+            // The view state, the centres of trade and combats are read by
+            // their own subsystems; read past here.
             if (!block) {
                 ReportParseError(context, "No left curly");
                 return 0;
@@ -242,6 +248,8 @@ int WriteSaveGame(ParseContext* context, const char* gamePath) {
     }
     if (result == 0 && GetLocalPlayer() != nullptr && !IsMultiplayerGame())
         result = WriteEntry(context, KW_interface, new CLSList(), 2);
+    // The travelling envoys follow the view state.
+    if (result == 0) result = WriteMecenatBlocks(context);
     return result;
 }
 

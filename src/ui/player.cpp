@@ -2,14 +2,25 @@
 
 #include <atomic>
 
+#include "world/moving_mecenat.h"
+
 namespace {
 // Shared with the clock's timer thread, so it lives apart from the player
 // object and is read and written whole.
 std::atomic<std::uint8_t> g_pausingWindow{0};
 }  // namespace
 
+CKVPlayer::CKVPlayer() : mecenats_(std::make_unique<CKVMovingMecenatList>()) {}
+
+CKVPlayer::CKVPlayer(std::int32_t index) : CKVCountry(index), mecenats_(std::make_unique<CKVMovingMecenatList>()) {}
+
 CKVPlayer::~CKVPlayer() {
     if (GetLocalPlayer() == this) g_pausingWindow.store(0);
+}
+
+int CKVPlayer::HandleEvent(CKVEvent* event) {
+    mecenats_->HandleEvent(event);
+    return CKVCountry::HandleEvent(event);
 }
 
 void CKVPlayer::SetPausingWindowOpen(bool open) { g_pausingWindow.store(open ? 1 : 0); }

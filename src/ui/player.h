@@ -1,13 +1,16 @@
 // The local human player's country. Stand-in until the player is built: its
 // pause handler's paused flag, its pausing-window flag, its fog-of-war flag
-// (the recomputation does nothing yet) and a country handler that takes
-// nothing.
+// (the recomputation does nothing yet), its list of travelling envoys and
+// the country's own handlers.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "core/current_object.h"
 #include "country/country.h"
+
+class CKVMovingMecenatList;
 
 // Set by _CKVEVT_PAUSE_; while it is set ResumeClock does not resume the
 // clock.
@@ -22,10 +25,16 @@ private:
 
 class CKVPlayer : public CKVCountry, public CurrentObject<CKVPlayer> {
 public:
-    CKVPlayer() = default;
-    explicit CKVPlayer(std::int32_t index) : CKVCountry(index) {}
-    // A player that goes leaves no pausing window behind.
+    CKVPlayer();
+    explicit CKVPlayer(std::int32_t index);
+    // A player that goes leaves no pausing window behind; its travelling
+    // envoys go with it.
     ~CKVPlayer() override;
+
+    // The envoys of every country travelling on the map (the player owns
+    // the list; it is given every event that reaches the player).
+    CKVMovingMecenatList& GetMecenats() { return *mecenats_; }
+    int HandleEvent(CKVEvent* event) override;
 
     CKVPauseHandler& GetPauseHandler() { return pauseHandler_; }
     const CKVPauseHandler& GetPauseHandler() const { return pauseHandler_; }
@@ -42,6 +51,7 @@ public:
     void UpdateFogOfWar() { fogOfWar_ = 0; }
 
 private:
+    std::unique_ptr<CKVMovingMecenatList> mecenats_;
     CKVPauseHandler pauseHandler_;
     std::uint8_t fogOfWar_ = 0;
 };

@@ -29,6 +29,7 @@
 #include "core/scheduler.h"
 #include "world/cot.h"
 #include "world/construction.h"
+#include "world/moving_mecenat.h"
 #include "world/trading_post.h"
 #include "world/country_technology.h"
 #include "world/religion.h"
@@ -267,6 +268,15 @@ void ReadTechnologyBlock() {
     if (a.land.GetLevel() != b.land.GetLevel() || a.stability.GetLevel() != b.stability.GetLevel() ||
         a.GetTechGroup() != b.GetTechGroup() || !(a.land.GetBoostDate() == b.land.GetBoostDate()))
         std::abort();
+}
+
+// A travelling envoy's block: nothing is listed without a local player,
+// and an arrival it sends again waits in the scheduler.
+int ReadMecenat(ParseContext* context) {
+    const int answer = ReadMecenatBlock(context);
+    if (answer != 0 && answer != -2) std::abort();
+    GetScheduler().Clear();
+    return answer;
 }
 
 // Reads blocks one after the other from the input, as the save reader
@@ -571,7 +581,8 @@ constexpr Reader kReaders[] = {ReadBlocks<ReadCulture>,
                                ReadRevoltFile,
                                ReadPeaceOfferBlock,
                                ReadBlocks<ReadCentreOfTrade>,
-                               ReadBlocks<ReadConstruction>};
+                               ReadBlocks<ReadConstruction>,
+                               ReadBlocks<ReadMecenat>};
 
 }  // namespace
 

@@ -23,6 +23,7 @@
 #include "ui/interface.h"
 #include "world/construction.h"
 #include "world/port.h"
+#include "world/religion.h"
 #include "world/settlement.h"
 #include "world/terrain.h"
 #include "worldgen.h"
@@ -104,6 +105,9 @@ TEST_F(MapSpritesWorldTest, EveryLookTheGameAsksForHasADefinition) {
     expectLook({10, 0, kUnitActionNone, kUnitDirectionNone, 1}, 2);
     expectLook({11, 0, kUnitActionNone, kUnitDirectionNone, 1}, 2);
     for (std::int32_t action : {18, 19, 20, 21, 22}) expectLook({13, 0, action, kUnitDirectionNone, 1}, 1);
+    // An envoy on its way, by land and by sea, in every facing.
+    for (std::int32_t action : {16, 17})
+        for (std::int32_t direction = 0; direction < 8; ++direction) expectLook({12, 0, action, direction, 1}, 2);
     // The stability badge (stability -3 to +3) and the trade marker.
     expectLook({2, 0, kUnitActionNone, kUnitDirectionNone, 1}, 7);
     expectLook({6, 0, 24, kUnitDirectionNone, 1}, 1);
@@ -191,6 +195,14 @@ TEST_F(MapSpritesWorldTest, PortsConstructionsFlagsAndShieldsHaveTheirPictures) 
         EXPECT_NE(GetConstructionTextKey(kind), nullptr) << kind;
     }
 
+    // A missionary's marker in the picture of every religion.
+    CreateReligionDB();
+    for (std::int32_t religion = 0; religion < GetReligionCount(); ++religion) {
+        const std::int32_t picture = GetReligionRecord(religion)->missionarySprite;
+        EXPECT_NE(FindUnitSpriteDefinition({11, 0, 26, kUnitDirectionNone, picture}), nullptr) << religion;
+    }
+    DestroyReligionDB();
+
     // Every country's flag (25 frames) and small shield, the empire's flag.
     CreateCountryDB();
     auto expectPicture = [](const std::string& file, std::int32_t frames, const char* palette) {
@@ -214,7 +226,8 @@ TEST_F(MapSpritesWorldTest, PortsConstructionsFlagsAndShieldsHaveTheirPictures) 
 
     // The texts of constructions and fortress levels.
     LoadTextDatabase();
-    for (const char* key : {"CONSTRUCTIONFORT", "CONSTRUCTIONREMAIN", "CONSTRUCTIONREMAIN2", "EYRFORT0", "EYRFORT6"})
+    for (const char* key :
+         {"CONSTRUCTIONFORT", "CONSTRUCTIONREMAIN", "CONSTRUCTIONREMAIN2", "EYRFORT0", "EYRFORT6", "MECENATROLLOVER"})
         EXPECT_STRNE(GetText(key), key);
     EXPECT_NE(std::string(GetText("CONSTRUCTIONREMAIN")).find("%d"), std::string::npos);
     DestroyTextDatabase();

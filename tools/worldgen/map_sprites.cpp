@@ -184,6 +184,28 @@ void PaintNavy(Canvas& c, int action, int direction, int level, int frame) {
     }
 }
 
+// A travelling envoy: on land a covered wagon, at sea a small boat, both
+// heading in their facing; the wheels turn and the waves move.
+void PaintEnvoy(Canvas& c, bool atSea, int direction, int frame) {
+    double dx = 0, dy = 0;
+    DirectionVector(direction, dx, dy);
+    const double cx = 10.0, cy = 11.0;
+    c.Ellipse(cx, cy + 6, 7.0, 2.0, kShadow);
+    if (atSea) {
+        c.Line(cx - dx * 5 - 1, cy + 7 + frame % 2, cx - dx * 5 + 2, cy + 7 + frame % 2, 1.0, Cube(3, 4, 5));
+        c.Line(cx - dx * 6, cy - dy * 3 + 3, cx + dx * 6, cy + dy * 3 + 3, 4.0, Cube(3, 2, 1));
+        c.Line(cx, cy + 3, cx, cy - 6, 1.0, Cube(1, 1, 1));
+        c.Triangle(cx + 0.5, cy - 6, cx + 0.5, cy + 1, cx + 5, cy, Cube(5, 5, 5));
+    } else {
+        c.Rect(4, 6, 12, 7, Cube(5, 5, 4));
+        c.Line(cx, cy, cx + dx * 8, cy + dy * 8, 1.0, Cube(2, 1, 0));
+        for (const double wx : {6.0, 14.0}) {
+            c.Ellipse(wx, 15.0, 2.5, 2.5, Cube(1, 1, 0));
+            c.Set(static_cast<int>(wx) + (frame % 2 == 0 ? 1 : -1), 15, Cube(4, 3, 1));
+        }
+    }
+}
+
 // A settlement: frame 0 a hamlet up to frame 3 a city; a colony (level 4)
 // builds in wood. The fortress state adds a palisade (fort1) or stone
 // walls (fort2).
@@ -400,6 +422,17 @@ void WriteUnitSprites(World& world) {
                 }
     }
 
+    // Envoys on their way: the wagon (action 17) and the boat (action 16)
+    // in the eight facings.
+    for (const bool atSea : {false, true})
+        for (int direction = 0; direction < 8; ++direction) {
+            const std::string action = atSea ? "ship" : "wagon";
+            const std::string name = "mec_" + action + "_" + kDirectionNames[direction];
+            picture(name, 20, 20, 2, units, [&](Canvas& c, int frame) { PaintEnvoy(c, atSea, direction, frame); });
+            definitions.push_back({"t-mec a-" + action + " d-" + kDirectionNames[direction] + ".spr", name + ".bmp", 2,
+                                   15, Offset{10, 16}, kUnitPalette, ""});
+        }
+
     // Cities (level 3) and colonies (level 4), four sizes each, in their
     // three fortress states; the natives' village (level 1).
     static constexpr const char* kFortress[] = {"fort0", "fort1", "fort2"};
@@ -450,6 +483,9 @@ void WriteUnitSprites(World& world) {
             for (const char* action : {"fort0", "army", "navy", "tpost", "colony", "manufactory", "shipyard",
                                        "inshipyard", "barrack", "improvement", "missionary"})
                 alike(std::string(" a-") + action);
+            // A missionary's marker at each religion's missionary picture.
+            for (int level = 2; level <= kMissionaryPictures; ++level)
+                alike(" a-missionary l-" + std::to_string(level));
         }
     }
     for (int i = 0; i < kManufactoryCount; ++i) {

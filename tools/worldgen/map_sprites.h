@@ -9,6 +9,9 @@ namespace worldgen {
 // where no picture of that level exists.
 inline constexpr int kUnitSpriteLevels[] = {1, 2, 3, 4, 5};
 // The direction names of definition file names, 0 north, clockwise.
+// The religions' missionary pictures run 1 to this (the markers of a
+// missionary at work have one each).
+inline constexpr int kMissionaryPictures = 2;
 inline constexpr const char* kDirectionNames[] = {"n", "ne", "e", "se", "s", "sw", "w", "nw"};
 // The land terrains that have landscape pictures, each in variants 1 to
 // kLandscapeVariants.

@@ -37,6 +37,8 @@ void AddUnitTexts(World& world) {
         {"NU_ATTRITION_I7", "In port: no attrition. "},
         {"NU_ATTRITION_I8", "Beside our own coast: no attrition. "},
         {"NU_ATTRITION_D", "Fleets at sea lose ships the longer they stay out."},
+        // An envoy on the map: its country, then where it goes.
+        {"MECENATROLLOVER", "Envoy of %s bound for %s"},
     };
     for (const auto& [key, text] : texts) world.AddText(kTable, key, text);
 }
