@@ -213,6 +213,7 @@ TEST_F(EnvoyJourneyTest, AColonyGrowsAbsorbsItsNativesOrTakesTheColonistsFaith) 
         SCOPED_TRACE(c.population);
         Land(kTarget, settler.get())->SetReligion(idol);
         CKVCity* city = City(kTarget, c.population);
+        P(kTarget)->SetMaxNatives(10);
         P(kTarget)->SetNatives(c.natives);
         P(kTarget)->SetCulture(1);
         Deliver(_CKVEVT_COLONISATION_SUCCESS_, kTarget);
