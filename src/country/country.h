@@ -285,6 +285,12 @@ public:
     virtual void SendDiplomaticRequest(std::uint16_t type, std::int32_t country);
     virtual void OnUnitRemoved(CKVUnit* unit);
     virtual void RequestMapRefresh();
+    // Starts a construction of the kind in the province on this machine: the
+    // record (under the identity given) with its picture at the point, and
+    // its expiry posted locally for the end date (x, y the picture's map point). Ships hide the port's
+    // picture until then.
+    void StartConstruction(std::int32_t kind, std::int32_t country, std::int32_t province, const GameDate& end,
+                           std::int32_t flags, std::int32_t level, bool success, std::int32_t x, std::int32_t y, const CKVID& id);
     virtual void UpdateRebelArmies();
     virtual void AddTreasury(float amount, bool book);
     virtual void AnswerCallToAllies(std::int32_t a, std::int32_t b, std::int32_t c, std::int32_t d, std::int32_t e, std::int32_t f);
@@ -831,10 +837,33 @@ public:
     void UpdateManpowerPool(bool nested);
     float GetFortressExpansionCost(std::int32_t province);
     float EstimateArmyStrengthInProvince(std::int32_t province);
-    // The country's land and naval morale. Stand-in until unit building
-    // and morale are built: the morale value of the current level.
+    // ==== Raising units and morale (country/unit_building.cpp) ==========
+    // The country's land morale (0.75..7) and naval morale (0.5..7): the
+    // maintenance times the level's morale, the religion's, the policy's
+    // and the ruler's terms, the defender's bonus and the bankruptcy
+    // penalty.
     float GetLandMorale() const;
     float GetNavalMorale() const;
+    // The morale of the current level's entry (the first entry outside the
+    // table) and of the state religion (the first religion's outside it).
+    float GetTechLandMorale() const;
+    float GetTechNavalMorale() const;
+    float GetReligionLandMorale() const;
+    float GetReligionNavalMorale() const;
+    // A new army or fleet under the identity, waiting in the units in
+    // production: finished at once when immediate is 1 (no charge), else
+    // at the end of its building time (a construction record on every
+    // machine, the finishing event from the authority; a unit given a
+    // leader waits for its leader instead) and charged in manpower and war
+    // exhaustion (armies only).
+    CKVLandUnit* BuildArmy(std::int32_t province, const CKVID& id, const GameDate& start, std::int32_t infantry,
+                           std::int32_t cavalry, std::int32_t artillery, std::int32_t moralePercent,
+                           const CKVID& leader, std::uint8_t immediate, const CKVID& construction,
+                           const CKVID& agent);
+    CKVNavalUnit* BuildFleet(std::int32_t province, const CKVID& id, const GameDate& start, std::int32_t warships,
+                             std::int32_t galleys, std::int32_t transports, std::int32_t moralePercent,
+                             const CKVID& leader, std::uint8_t immediate, const CKVID& construction,
+                             const CKVID& agent);
     // The combat value of an army or a fleet of these troops: fire plus
     // shock of each kind at the current level, times the land or naval
     // morale (the units' own measure).

@@ -10,6 +10,8 @@
 #include "core/list.h"
 #include "military/unit.h"
 
+class CKVLeader;
+
 class CKVCombatant {
 public:
     // The other side has lost (set when the fight ends).
@@ -34,6 +36,9 @@ public:
     bool IsSiege() const { return kind >= 3; }
     // Each side's morale becomes its units' size-weighted mean morale.
     void RefreshSideMorale();
+    // A leader is gone: every unit of both sides picks its commander again.
+    // Stand-in until the sides keep their own commanders and lead units.
+    void OnLeaderGone(CKVLeader* leader);
 
     std::int32_t kind;
     CKVCombatant sides[2];
