@@ -11,6 +11,7 @@
 #include "military/unit.h"
 #include "technology_levels.h"
 #include "world/Province.h"
+#include "world/construction.h"
 
 namespace {
 
@@ -49,8 +50,14 @@ TEST_F(UnitBuildingTest, AnArmyTakesItsSlowestKindsTimeAndCostsManpowerAndExhaus
     a.manpower = 10.0f;
     a.manpowerpool = 40.0f;
     const GameDate today = GetCurrentDate();
-    CKVLandUnit* army = a.BuildArmy(3, NewDynamicID(), today, 3000, 1000, 0, 100, kNullID, 0, NewDynamicID(), kNullID);
+    const CKVID works = NewDynamicID();
+    CKVLandUnit* army = a.BuildArmy(3, NewDynamicID(), today, 3000, 1000, 0, 100, kNullID, 0, works, kNullID);
     ASSERT_NE(army, nullptr);
+    // Every machine shows the army's construction until it is due.
+    const CKVConstruction* shown = GetProvince(3)->constructions->FindByID(works);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->kind, kConstructionArmy);
+    EXPECT_EQ(shown->enddate, army->readyDate);
     // The cavalry's 3 months replace the infantry's 2.
     EXPECT_EQ(MonthsBetween(today, army->readyDate), 3);
     EXPECT_FLOAT_EQ(a.manpower, 6.0f);
