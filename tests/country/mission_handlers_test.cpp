@@ -13,6 +13,7 @@
 #include "country/event_kinds_game.h"
 #include "country/event_kinds_military.h"
 #include "country/ledger.h"
+#include "country/rulers.h"
 #include "diplomacy_rules_fixture.h"
 #include "game/mission.h"
 #include "military/unit.h"
@@ -63,17 +64,19 @@ TEST_F(MissionHandlersTest, ANewContinentRegionAndAreaPayOnceInOneMessage) {
     EXPECT_TRUE(GetProvince(5)->IsKnownTo(1));
     EXPECT_TRUE(a.knownprovinces.Contains(5));
     EXPECT_FLOAT_EQ(a.basevp.values[5], 9.0f);
-    ASSERT_EQ(GetPostedMessages().size(), 1u);
-    EXPECT_EQ(GetPostedMessages()[0].type, 176);
-    EXPECT_EQ(GetPostedMessages()[0].texts[0], "DISC_CONT\nDISC_REG\nDISC_AREA");
-    EXPECT_EQ(GetPostedMessages()[0].texts[1], "9");
+    // The player hears of the province, then of the prize in one message.
+    ASSERT_EQ(GetPostedMessages().size(), 2u);
+    EXPECT_EQ(GetPostedMessages()[0].type, 172);
+    EXPECT_EQ(GetPostedMessages()[1].type, 176);
+    EXPECT_EQ(GetPostedMessages()[1].texts[0], "DISC_CONT\nDISC_REG\nDISC_AREA");
+    EXPECT_EQ(GetPostedMessages()[1].texts[1], "9");
 
     // Each part pays once; the home continent pays nothing.
     ResetPostedMessages();
     Province(a, _CKVEVT_DISCOVERPROVINCE_, 6);
     Province(a, _CKVEVT_DISCOVERPROVINCE_, 4);
     EXPECT_FLOAT_EQ(a.basevp.values[5], 9.0f);
-    EXPECT_TRUE(GetPostedMessages().empty());
+    for (const PostedMessage& m : GetPostedMessages()) EXPECT_EQ(m.type, 172);
 
     // Outside the map: refused.
     EXPECT_EQ(Province(a, _CKVEVT_DISCOVERPROVINCE_, kLastProvinceId + 1), kEventTaken);
@@ -242,6 +245,56 @@ TEST_F(MissionHandlersTest, RenamingReachesCitiesPostsAndUnits) {
     data.object = CKVID{kIdTypeProvince, kLastProvinceId + 5};
     CKVRenameObjectEvent off(data);
     EXPECT_EQ(a.HandleEvent(&off), kEventTaken);
+}
+
+TEST_F(MissionHandlersTest, ThePlayerHearsOfItsMissionsLeadersAndManufactories) {
+    CKVPlayer& a = Make<CKVPlayer>(1);
+    City(3, 1);
+    std::int32_t parameters[5] = {1, 4, 0, 6, 2};
+    CKVDynMissionEvent offer(a.GetID(), NewDynamicID(), parameters, GetCurrentDate());
+    a.HandleEvent(&offer);
+    a.AddActiveMission(offer.GetRecord().mission);
+    ResetPostedMessages();
+    CKVMissionEvent failed(_CKVEVT_MISSION_FAILED_, a.GetID(), offer.GetRecord().mission, a.GetID());
+    a.HandleEvent(&failed);
+    ASSERT_EQ(GetPostedMessages().size(), 1u);
+    EXPECT_EQ(GetPostedMessages()[0].type, 3);
+    EXPECT_EQ(GetPostedMessages()[0].texts[1], "3") << "two thirds of 6, rounded down";
+    EXPECT_FLOAT_EQ(a.basevp.values[6], -2.0f) << "and the country's own handler ran";
+
+    // A leader dies where its army stands.
+    CKVLandUnit* army =
+        a.BuildArmy(3, NewDynamicID(), GetCurrentDate(), 1000, 0, 0, 100, kNullID, 1, kNullID, kNullID);
+    auto* general = new CKVRandomLeader();
+    general->CIdentity::SetID(NewDynamicID());
+    general->SetPersonName("Old Guard");
+    army->AttachLeader(general);
+    ResetPostedMessages();
+    CKVLeaderEvent death(_CKVEVT_KILL_LEADER_, a.GetID());
+    death.GetRecord().leader = general->CIdentity::GetID();
+    a.HandleEvent(&death);
+    ASSERT_EQ(GetPostedMessages().size(), 1u);
+    EXPECT_EQ(GetPostedMessages()[0].type, 122);
+    EXPECT_EQ(GetPostedMessages()[0].province, 3);
+    EXPECT_TRUE(army->leaders.IsEmpty());
+
+    // A manufactory given up is named; one finished is completed here.
+    CKVCity& city = *GetProvince(3)->GetCity();
+    city.SetConstructionKind(CKVCity::kWeapons);
+    ResetPostedMessages();
+    CKVBuildFacilityEventData data;
+    data.type = _CKVEVT_BUILDFACILITY_FAILED_;
+    data.target = a.GetID();
+    data.province = 3;
+    CKVBuildFacilityEvent gaveUp(data);
+    a.HandleEvent(&gaveUp);
+    ASSERT_EQ(GetPostedMessages().size(), 1u);
+    EXPECT_EQ(GetPostedMessages()[0].type, 14);
+    Province(a, _CKVEVT_BUILD_FACILITY_, 3);
+    EXPECT_EQ(city.manufactory, CKVCity::kWeapons);
+    a.units.Remove(army);
+    GetProvince(3)->RemoveUnit(army);
+    delete army;
 }
 
 }  // namespace
