@@ -609,6 +609,9 @@ public:
     CKVMonarch* monarch = nullptr;
     CKVMonarchTable* monarchtable = nullptr;
     CKVLeaderTable* leadertable = nullptr;
+    // Random leaders made for the country that no unit holds yet: owned
+    // here until a unit takes them (which then owns them) or they die.
+    CList<CKVLeader*> newleaders;
     float vp[2] = {};
     CKVBaseVP basevp{this};
     std::int32_t activemissions = 0;

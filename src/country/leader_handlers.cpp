@@ -6,6 +6,7 @@
 #include "core/event.h"
 #include "core/event_ids.h"
 #include "core/event_record.h"
+#include "core/event_routes.h"
 #include "core/game_services.h"
 #include "core/identity.h"
 #include "core/mod_file.h"
@@ -34,6 +35,12 @@ CKVLeader* OwnLeader(CKVCountry& country, const CKVID& id, const char* what) {
         return nullptr;
     }
     return leader;
+}
+
+// A leader's or monarch's identity from a peer: a leader id of the table
+// or a run-time identity.
+bool IsLeaderIdentity(const CKVID& id) {
+    return id.type == kIdTypeLeader ? id.id >= 0 && id.id < kLeaderTableSize : IsAssignableId(id);
 }
 
 CKVMonarch* ResolveMonarch(const CKVID& id) { return dynamic_cast<CKVMonarch*>(ResolveLeader(id)); }
@@ -85,15 +92,18 @@ int SetMonarchDormant(CKVCountry& country, CKVEvent* event, std::uint8_t dormant
 int CKVCountry::OnCreateLeader(CKVEvent* event) {
     CKVCreateLeaderEventData data;
     ReadEventAs(*event, data);
-    if (data.leader == kNullID || ResolveLeader(data.leader) != nullptr || ResolveIdentity(data.leader) != nullptr) {
+    if (!IsLeaderIdentity(data.leader) || ResolveLeader(data.leader) != nullptr ||
+        ResolveIdentity(data.leader) != nullptr) {
         MOD_LOG("Leader creation refused: the identity is null or in use\n");
         return kEventTaken;
     }
-    // The leader server activates it later.
+    // The leader server activates it later; until a unit takes it the
+    // country keeps it.
     auto* leader = new CKVRandomLeader();
     FillLeaderFromCreateData(data, *leader);
     leader->countryIndex = GetIndex();
     leader->country = this;
+    newleaders.AddTail(leader);
     return kEventTaken;
 }
 
@@ -146,6 +156,7 @@ int CKVCountry::OnKillLeader(CKVEvent* event) {
         if (unit->siege != nullptr) unit->siege->OnLeaderGone(leader);
     }
     if (leadertable != nullptr) leadertable->records.Remove(leader);
+    newleaders.Remove(leader);
     delete leader;
     return kEventNotTaken;
 }
@@ -159,8 +170,9 @@ int CKVCountry::OnCreateMonarch(CKVEvent* event) {
     // The identity is free, or the ruling monarch's (which goes now).
     CKVLeader* ruling = monarch != nullptr ? monarch->GetPerson() : nullptr;
     CKVLeader* holder = ResolveLeader(data.monarch);
-    CIdentity* part = data.monarch == kNullID ? nullptr : ResolveIdentity(data.monarch);
-    if ((holder != nullptr && holder != ruling) || (part != nullptr && part != static_cast<CIdentity*>(ruling))) {
+    CIdentity* part = ResolveIdentity(data.monarch);
+    if (!IsLeaderIdentity(data.monarch) || (holder != nullptr && holder != ruling) ||
+        (part != nullptr && part != static_cast<CIdentity*>(ruling))) {
         MOD_LOG("Monarch creation refused: the identity is in use\n");
         return kEventTaken;
     }

@@ -34,8 +34,8 @@ CKVUnit* OwnUnit(CKVCountry& country, const CKVID& id) {
 // A new unit's identity must be free and its province on the map (0 only
 // for an army made aboard a fleet).
 bool NewUnitFits(const CKVID& id, std::int32_t province, bool provinceZeroAllowed, const char* what) {
-    if (id == kNullID || ResolveID(id) != nullptr) {
-        MOD_LOG("%s refused: the unit's identity is null or in use\n", what);
+    if (!IsAssignableId(id) || ResolveID(id) != nullptr) {
+        MOD_LOG("%s refused: the unit's identity is no free run-time identity\n", what);
         return false;
     }
     const bool onMap = province >= 1 && province <= kLastProvinceId && GetProvince(province) != nullptr;
@@ -46,11 +46,15 @@ bool NewUnitFits(const CKVID& id, std::int32_t province, bool provinceZeroAllowe
     return true;
 }
 
+// The most troops of one kind a new unit may bring.
+constexpr std::int32_t kMostTroopsOfAKind = 10000000;
+
 bool CountsFit(std::int32_t a, std::int32_t b, std::int32_t c, const char* what) {
-    if (a < 0 || b < 0 || c < 0) {
-        MOD_LOG("%s refused: a troop count is below 0\n", what);
-        return false;
-    }
+    for (const std::int32_t count : {a, b, c})
+        if (count < 0 || count > kMostTroopsOfAKind) {
+            MOD_LOG("%s refused: a troop count of %d is below 0 or beyond %d\n", what, count, kMostTroopsOfAKind);
+            return false;
+        }
     return true;
 }
 

@@ -24,7 +24,7 @@ CKVMission* CreateCountryMission(std::int32_t kind, CKVCountry& country) {
 }
 
 CKVMission* CreateCountryMissionWithTarget(CKVCountry& /*country*/, const CKVDynMissionEventData& data) {
-    if (ResolveID(data.mission) != nullptr) return nullptr;
+    if (!IsAssignableId(data.mission) || ResolveID(data.mission) != nullptr) return nullptr;
     auto* mission = new CKVMission(data.parameters[kMissionKind], data.parameters[kMissionTarget]);
     mission->successPoints = data.parameters[kMissionSuccess];
     mission->failurePoints = data.parameters[kMissionFailure];

@@ -44,5 +44,5 @@ struct CKVDynMissionEventData;
 // another country owns, worth 1 point either way.
 CKVMission* CreateCountryMission(std::int32_t kind, CKVCountry& country);
 // The mission of the payload, registered under its identity (null when the
-// identity is taken).
+// identity is taken or not one a new object may take).
 CKVMission* CreateCountryMissionWithTarget(CKVCountry& country, const CKVDynMissionEventData& data);

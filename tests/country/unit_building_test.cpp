@@ -160,7 +160,7 @@ TEST_F(UnitBuildingTest, PeerBuildsOutsideTheMapOrWithNegativeCountsAreRefused) 
     struct Case {
         std::int32_t province;
         std::int32_t infantry;
-    } cases[] = {{0, 1000}, {-4, 1000}, {kLastProvinceId + 1, 1000}, {3, -1000}};
+    } cases[] = {{0, 1000}, {-4, 1000}, {kLastProvinceId + 1, 1000}, {3, -1000}, {3, 20000000}};
     for (const Case& c : cases) {
         CKVBuildArmyEventData data;
         data.type = _CKVEVT_BUILD_ARMY_;
