@@ -5,6 +5,8 @@
 // counts below 0 are refused and logged.
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
+#include <vector>
 
 #include "core/defines.h"
 #include "core/event.h"
@@ -58,41 +60,34 @@ bool CountsFit(std::int32_t a, std::int32_t b, std::int32_t c, const char* what)
     return true;
 }
 
-int MakeArmy(CKVCountry& country, CKVEvent* event, bool build) {
-    CKVBuildArmyEventData data;
+// An army (CKVBuildArmyEventData) or a fleet (CKVBuildFleetEventData)
+// made outright (create) or built over its time and paid for as built.
+template <typename Data>
+int MakeUnit(CKVCountry& country, CKVEvent* event, bool build) {
+    constexpr bool naval = std::is_same_v<Data, CKVBuildFleetEventData>;
+    Data data;
     ReadEventAs(*event, data);
-    const char* what = build ? "Army build" : "Army creation";
-    if (!NewUnitFits(data.unit, data.province, false, what) ||
-        !CountsFit(data.infantry, data.cavalry, data.artillery, what))
-        return kEventTaken;
-    CKVLandUnit* army =
-        country.BuildArmy(data.province, data.unit, build ? data.orderDate : GetCurrentDate(), data.infantry,
-                          data.cavalry, data.artillery, data.extra, data.leader, build ? 0 : 1, data.order, data.agent);
-    army->RefreshPicture();
-    if (build) {
-        // The price of the army as built.
-        const float price = static_cast<float>(army->GetPurchasePrice());
-        country.BookExpense(kExpenseArmy, price);
+    const char* what = naval ? (build ? "Fleet build" : "Fleet creation") : (build ? "Army build" : "Army creation");
+    std::int32_t counts[3];
+    if constexpr (naval) {
+        counts[0] = data.warships, counts[1] = data.galleys, counts[2] = data.transports;
+    } else {
+        counts[0] = data.infantry, counts[1] = data.cavalry, counts[2] = data.artillery;
     }
-    return kEventTaken;
-}
-
-int MakeFleet(CKVCountry& country, CKVEvent* event, bool build) {
-    CKVBuildFleetEventData data;
-    ReadEventAs(*event, data);
-    const char* what = build ? "Fleet build" : "Fleet creation";
-    if (!NewUnitFits(data.unit, data.province, false, what) ||
-        !CountsFit(data.warships, data.galleys, data.transports, what))
+    if (!NewUnitFits(data.unit, data.province, false, what) || !CountsFit(counts[0], counts[1], counts[2], what))
         return kEventTaken;
-    CKVNavalUnit* fleet =
-        country.BuildFleet(data.province, data.unit, build ? data.orderDate : GetCurrentDate(), data.warships,
-                           data.galleys, data.transports, data.extra, data.leader, build ? 0 : 1, data.order,
-                           data.agent);
-    fleet->RefreshPicture();
-    if (build) {
-        const float price = static_cast<float>(fleet->GetPurchasePrice());
-        country.BookExpense(kExpenseFleet, price);
-    }
+    const GameDate start = build ? data.orderDate : GetCurrentDate();
+    const std::uint8_t immediate = build ? 0 : 1;
+    CKVUnit* unit = nullptr;
+    if constexpr (naval)
+        unit = country.BuildFleet(data.province, data.unit, start, counts[0], counts[1], counts[2], data.extra,
+                                  data.leader, immediate, data.order, data.agent);
+    else
+        unit = country.BuildArmy(data.province, data.unit, start, counts[0], counts[1], counts[2], data.extra,
+                                 data.leader, immediate, data.order, data.agent);
+    unit->RefreshPicture();
+    // The price of the unit as built.
+    if (build) country.BookExpense(naval ? kExpenseFleet : kExpenseArmy, static_cast<float>(unit->GetPurchasePrice()));
     return kEventTaken;
 }
 
@@ -151,10 +146,10 @@ int Transfer(CKVCountry& country, CKVEvent* event, bool naval, int count) {
 
 }  // namespace
 
-int CKVCountry::OnCreateArmy(CKVEvent* event) { return MakeArmy(*this, event, false); }
-int CKVCountry::OnBuildArmy(CKVEvent* event) { return MakeArmy(*this, event, true); }
-int CKVCountry::OnCreateFleet(CKVEvent* event) { return MakeFleet(*this, event, false); }
-int CKVCountry::OnBuildFleet(CKVEvent* event) { return MakeFleet(*this, event, true); }
+int CKVCountry::OnCreateArmy(CKVEvent* event) { return MakeUnit<CKVBuildArmyEventData>(*this, event, false); }
+int CKVCountry::OnBuildArmy(CKVEvent* event) { return MakeUnit<CKVBuildArmyEventData>(*this, event, true); }
+int CKVCountry::OnCreateFleet(CKVEvent* event) { return MakeUnit<CKVBuildFleetEventData>(*this, event, false); }
+int CKVCountry::OnBuildFleet(CKVEvent* event) { return MakeUnit<CKVBuildFleetEventData>(*this, event, true); }
 
 int CKVCountry::OnCreateArmyOnFleet(CKVEvent* event) {
     CKVCreateArmyOnFleetEventData data;
