@@ -17,7 +17,7 @@
 #include "game/war.h"
 #include "ui/player.h"
 #include "ai/agent.h"
-#include "military/server.h"
+#include "support/recording_server.h"
 #include "world/construction.h"
 #include "world/port.h"
 #include "core/identity.h"
@@ -203,12 +203,12 @@ TEST_F(ControlTest, ATakenProvinceLosesItsWorksAndItsPortEmpties) {
     } listener;
     listener.Subscribe(21);
     ConnectEventRoutes();
-    CKVServer server;
-    ResetServerRequests();
+    test::RecordingServer server;
+    test::ResetServerRequests();
 
     ProvinceEvent(_CKVEVT_PROVCHANGECONTROL_, 2, 1);
     std::vector<std::uint16_t> requests;
-    for (const ServerRequest& r : GetServerRequests()) requests.push_back(r.type);
+    for (const test::ServerRequest& r : test::GetServerRequests()) requests.push_back(r.type);
     EXPECT_NE(std::find(requests.begin(), requests.end(), _CKVEVT_REQUEST_CANCEL_CONSTRUCTION_), requests.end())
         << "the fortress works are given up";
     EXPECT_NE(std::find(requests.begin(), requests.end(), _CKVEVT_UNITMOVE_ADD_DEST_), requests.end())
@@ -218,7 +218,7 @@ TEST_F(ControlTest, ATakenProvinceLosesItsWorksAndItsPortEmpties) {
     EXPECT_EQ(listener.heard[0].second, &p);
     port.docked.RemoveAll();
     p.SetPortLink(nullptr);
-    ResetServerRequests();
+    test::ResetServerRequests();
 }
 
 TEST_F(ControlTest, TheRebelsLeaveAnOccupiedProvinceToItsOwner) {
