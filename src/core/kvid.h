@@ -61,3 +61,10 @@ inline constexpr CKVID kAllServersID{kIdTypeServer, -1};
 constexpr bool IsDynamicIdType(std::uint16_t type) {
     return type == kIdTypeGameEvent || type >= kIdTypeFirstPlayer;
 }
+// An identity a new object may take from a peer: not null and not of the
+// released or global marks (an object registered under those could never
+// leave the registry).
+constexpr bool IsAssignableId(const CKVID& id) {
+    return !(id.type == kNullID.type && id.id == kNullID.id) && id.type != kIdTypeReleased &&
+           id.type != kIdTypeGlobal;
+}

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "ai/subscriptions.h"
 #include "core/defines.h"
 #include "core/event.h"
 #include "core/event_record.h"
@@ -14,6 +15,7 @@
 #include "core/mod_file.h"
 #include "core/random.h"
 #include "country/country.h"
+#include "country/country_senders.h"
 #include "country/countrydb.h"
 #include "country/diplomacy.h"
 #include "country/event_kinds_diplomacy.h"
@@ -25,7 +27,10 @@
 #include "military/server.h"
 #include "military/unit_orders.h"
 #include "ui/message_types.h"
+#include "shell/sound.h"
 #include "world/Province.h"
+#include "world/construction.h"
+#include "world/port.h"
 #include "world/city.h"
 #include "world/religion.h"
 
@@ -44,6 +49,16 @@ enum : std::int32_t {
     kMessageSiegeWonOther = 142,     // SBWINOTHER
     kMessageLandBattleWonOther = 143,  // LBWINOTHER
 };
+
+// The local player hears its battles.
+enum : std::int32_t {
+    kSoundLandBattleWon = 16,
+    kSoundLandBattleLost = 17,
+    kSoundNavalBattleWon = 18,
+    kSoundNavalBattleLost = 19,
+};
+// The computer players hear of a change of control.
+constexpr std::int32_t kSubscribersControl = 21;
 
 // Battle and siege victory points go to this category.
 constexpr std::int32_t kVpBattles = 2;
@@ -115,10 +130,11 @@ int CKVCountry::OnProvBattleWon(CKVEvent* event) {
     if (!againstOutlaws) AwardBattlePoints(*this, GetDefine(major ? DEF_VP_MAJOR_BATTLE_WON : DEF_VP_BATTLE_WON));
     if (!losers.empty() && CountryAt(losers.front()) != nullptr) {
         const std::int32_t first = losers.front();
-        if (IsLocalPlayer())
+        if (IsLocalPlayer()) {
+            PlayEffectOnSoundDevice(naval ? kSoundNavalBattleWon : kSoundLandBattleWon);
             PostProvinceMessage(naval ? kMessageNavalBattleWon : kMessageLandBattleWon, GetIndex(), data.province,
                                 {NameOf(first), province->GetName()});
-        else if (LocalPlayerKnowsCapitalOf(*this))
+        } else if (LocalPlayerKnowsCapitalOf(*this))
             PostProvinceMessage(kMessageLandBattleWonOther, GetIndex(), data.province,
                                 {NameOf(GetIndex()), NameOf(first), province->GetName()});
     }
@@ -128,8 +144,11 @@ int CKVCountry::OnProvBattleWon(CKVEvent* event) {
 int CKVCountry::OnProvBattleLost(CKVEvent* event) {
     CKVBattleLostEventData data;
     ReadEventAs(*event, data);
-    if (ProvinceNamed(data.province, "Battle lost") == nullptr) return kEventTaken;
+    const CProvince* province = ProvinceNamed(data.province, "Battle lost");
+    if (province == nullptr) return kEventTaken;
     basevp.AddPoints(kVpBattles, GetDefine(data.combatKind != 0 ? DEF_VP_MAJOR_BATTLE_LOST : DEF_VP_BATTLE_LOST));
+    if (IsLocalPlayer())
+        PlayEffectOnSoundDevice(province->HasNavalTerrain() ? kSoundNavalBattleLost : kSoundLandBattleLost);
     return kEventTaken;
 }
 
@@ -175,6 +194,13 @@ int CKVCountry::OnProvChangeControl(CKVEvent* event) {
     CKVCountry* previous = p->GetController();
     const std::int32_t o = previous != nullptr ? previous->GetIndex() : 0;
 
+    // Whatever was being built there is given up.
+    if (p->constructions != nullptr) {
+        std::vector<CKVID> underWay;
+        p->constructions->ForEach([&](CKVConstruction* c) { underWay.push_back(c->CKVDynamicObject::GetID()); });
+        for (const CKVID& id : underWay) SendRequestCancelConstruction(id);
+    }
+
     // A national claim: the province is handed over, and its owner (when
     // there is one) gives a casus belli.
     if (HasNationalClaimOn(p->GetId())) {
@@ -209,7 +235,9 @@ int CKVCountry::OnProvChangeControl(CKVEvent* event) {
     if (n != previous) {
         p->control = GetCurrentDate();
         p->SetController(n);
-        p->UpdateNeighbourBlockades();
+        p->UpdateBlockade();
+        if (previous != nullptr) p->PropagateSupply(previous);
+        if (n != nullptr) p->PropagateSupply(n);
     }
 
     // Taking the capital of a country whose faith reveals its map: every
@@ -229,9 +257,18 @@ int CKVCountry::OnProvChangeControl(CKVEvent* event) {
         }
     }
 
-    if (IsAuthority() && p->GetController() != p->GetOwner() && p->GetCity() != nullptr &&
-        p->GetCity()->manufactory != CKVCity::kNoManufactory)
-        RollManufactoryDestruction(kLootingChance, p->GetId());
+    if (IsAuthority()) {
+        // The fleets in the port put to sea.
+        if (const CKVPort* port = p->GetPortLink()) {
+            CKVUnitList leaving;
+            port->docked.ForEach([&](CKVUnit* fleet) { leaving.AddTail(fleet); });
+            leaving.RequestMove(p->GetSeaAdjacency(), true);
+        }
+        if (p->GetController() != p->GetOwner() && p->GetCity() != nullptr &&
+            p->GetCity()->manufactory != CKVCity::kNoManufactory)
+            RollManufactoryDestruction(kLootingChance, p->GetId());
+        NotifySubscribers(kSubscribersControl, &CAISubscriber::OnProvinceControlChanged, this, p);
+    }
     return kEventTaken;
 }
 

@@ -105,6 +105,7 @@ CKVCountry::~CKVCountry() {
     if (IsTableIndex(index) && g_countryTable[index] == this) g_countryTable[index] = nullptr;
     delete monarchtable;
     delete leadertable;
+    newleaders.DeleteAll();
     delete diplomacy;
     delete technology;
     delete mapsymbols;

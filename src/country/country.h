@@ -613,6 +613,9 @@ public:
     CKVMonarch* monarch = nullptr;
     CKVMonarchTable* monarchtable = nullptr;
     CKVLeaderTable* leadertable = nullptr;
+    // Random leaders made for the country that no unit holds yet: owned
+    // here until a unit takes them (which then owns them) or they die.
+    CList<CKVLeader*> newleaders;
     float vp[2] = {};
     CKVBaseVP basevp{this};
     std::int32_t activemissions = 0;
@@ -856,10 +859,33 @@ public:
     void UpdateManpowerPool(bool nested);
     float GetFortressExpansionCost(std::int32_t province);
     float EstimateArmyStrengthInProvince(std::int32_t province);
-    // The country's land and naval morale. Stand-in until unit building
-    // and morale are built: the morale value of the current level.
+    // ==== Raising units and morale (country/unit_building.cpp) ==========
+    // The country's land morale (0.75..7) and naval morale (0.5..7): the
+    // maintenance times the level's morale, the religion's, the policy's
+    // and the ruler's terms, the defender's bonus and the bankruptcy
+    // penalty.
     float GetLandMorale() const;
     float GetNavalMorale() const;
+    // The morale of the current level's entry (the first entry outside the
+    // table) and of the state religion (the first religion's outside it).
+    float GetTechLandMorale() const;
+    float GetTechNavalMorale() const;
+    float GetReligionLandMorale() const;
+    float GetReligionNavalMorale() const;
+    // A new army or fleet under the identity, waiting in the units in
+    // production: finished at once when immediate is 1 (no charge), else
+    // at the end of its building time (a construction record on every
+    // machine, the finishing event from the authority; a unit given a
+    // leader waits for its leader instead) and charged in manpower and war
+    // exhaustion (armies only).
+    CKVLandUnit* BuildArmy(std::int32_t province, const CKVID& id, const GameDate& start, std::int32_t infantry,
+                           std::int32_t cavalry, std::int32_t artillery, std::int32_t moralePercent,
+                           const CKVID& leader, std::uint8_t immediate, const CKVID& construction,
+                           const CKVID& agent);
+    CKVNavalUnit* BuildFleet(std::int32_t province, const CKVID& id, const GameDate& start, std::int32_t warships,
+                             std::int32_t galleys, std::int32_t transports, std::int32_t moralePercent,
+                             const CKVID& leader, std::uint8_t immediate, const CKVID& construction,
+                             const CKVID& agent);
     // The combat value of an army or a fleet of these troops: fire plus
     // shock of each kind at the current level, times the land or naval
     // morale (the units' own measure).

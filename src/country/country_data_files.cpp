@@ -38,6 +38,8 @@ bool DataFileExists(const char* path) {
 void ReadTableFile(CKVCountry& country, const char* path, bool monarchs) {
     if (!DataFileExists(path)) return;
     ParseContext file(path, "r");
+    // The records read belong to the country.
+    file.current = &country;
     if (monarchs) {
         if (country.monarchtable == nullptr) country.monarchtable = new CKVMonarchTable();
         country.monarchtable->Read(&file);

@@ -124,7 +124,6 @@ int CKVCountry::OnGodMode(CKVEvent* /*event*/, bool enable) {
     return kEventNotTaken;
 }
 
-int CKVCountry::OnCreateMission(CKVEvent* /*event*/) { return kEventTaken; }
 
 // ----------------------------------------- operations of later rules
 //
@@ -139,87 +138,17 @@ void CKVCountry::ConsiderReligionChange() { }
 void CKVCountry::ReservedHook() { }
 int CKVCountry::OnSetFlagName(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnCountryBroken(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnRequestNewMission(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnChangeTag(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnExecuteEvent(CKVEvent* /*event*/) { return kEventNotTaken; }
-int CKVCountry::OnMissionCompleted(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnMissionFailed(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnExecBuildFacility(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnBuildFacilityFailed(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnNewEmperor(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnAskExtendLoan(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnOfferLoan(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnExecOfferAnnexation(CKVEvent* /*event*/) { return kEventTaken; }
-namespace {
-// The unit of the country with that identity, null when it has none.
-CKVUnit* FindOwnUnit(CKVCountry& country, const CKVID& id) {
-    CKVUnit* found = nullptr;
-    country.units.ForEach([&](CKVUnit* unit) {
-        if (found == nullptr && unit != nullptr && unit->removed == 0 && unit->CKVDynamicObject::GetID() == id)
-            found = unit;
-    });
-    return found;
-}
-}  // namespace
-
-// Losses come from peers: an amount that is no finite number is refused.
-int CKVCountry::OnUnitLosses(CKVEvent* event) {
-    auto* losses = dynamic_cast<CKVUnitLossesEvent*>(event);
-    if (losses == nullptr) return kEventNotTaken;
-    const auto& record = losses->GetRecord();
-    CKVUnit* unit = FindOwnUnit(*this, record.unit);
-    if (unit == nullptr) return kEventNotTaken;
-    if (!std::isfinite(record.amount)) {
-        MOD_LOG("Unit losses refused: the amount is no number\n");
-        return kEventTaken;
-    }
-    unit->ApplyLossAmount(record.amount, record.cause);
-    return kEventTaken;
-}
-int CKVCountry::OnUnitSizeLosses(CKVEvent* event) {
-    auto* losses = dynamic_cast<CKVUnitSizeLossesEvent*>(event);
-    if (losses == nullptr) return kEventNotTaken;
-    const auto& record = losses->GetRecord();
-    CKVUnit* unit = FindOwnUnit(*this, record.unit);
-    if (unit == nullptr) return kEventNotTaken;
-    for (float loss : record.losses)
-        if (!std::isfinite(loss)) {
-            MOD_LOG("Unit losses refused: an amount is no number\n");
-            return kEventTaken;
-        }
-    unit->ApplyLosses(record.losses[0], record.losses[1], record.losses[2], record.category);
-    return kEventTaken;
-}
-int CKVCountry::OnUnitDelete(CKVEvent* /*event*/) { return kEventNotTaken; }
-int CKVCountry::OnDisbandUnit(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnExecStartExpandingFortress(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnExpandFortress(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnKillLeader(CKVEvent* /*event*/) { return kEventNotTaken; }
-int CKVCountry::OnRenameObject(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnBuildFacility(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnActivateMonarch(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnActivateLeader(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnProposal(CKVEvent* event) { (void)event; return kEventTaken; }
 int CKVCountry::OnSendStatus(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnTransferAllArmies(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnTransferAllLeaders(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnTransferOneLeader(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnCreateLeader(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnCreateMonarch(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnCreateArmy(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnBuildArmy(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnCreateArmyOnFleet(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnCreateFleet(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnBuildFleet(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::ReservedHandler(CKVEvent* event) { (void)event; return kEventTaken; }
-int CKVCountry::OnSwitchAllegiance(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnWakeLeader(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnSleepLeader(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnWakeMonarch(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnSleepMonarch(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnEcoTypeGoods(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnAskShareExploration(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnAcceptShareExploration(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnDeclineShareExploration(CKVEvent* /*event*/) { return kEventTaken; }
 std::int32_t CKVCountry::GetTotalInfantry() const { return unitcounts[kInfantryCount]; }
 std::int32_t CKVCountry::GetTotalCavalry() const { return unitcounts[kCavalryCount]; }

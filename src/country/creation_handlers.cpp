@@ -13,6 +13,7 @@
 #include "core/game_services.h"
 #include "core/mod_file.h"
 #include "country/country.h"
+#include "country/country_block.h"
 #include "country/country_creation.h"
 #include "country/country_factory.h"
 #include "country/countrydb.h"
@@ -20,6 +21,7 @@
 #include "country/event_kinds_diplomacy.h"
 #include "country/war_exits.h"
 #include "game/country_creation_table.h"
+#include "game/scenario_information.h"
 #include "military/random_monarch.h"
 #include "ui/message_types.h"
 #include "world/Culture.h"
@@ -39,24 +41,6 @@ std::vector<std::int32_t> Ids(const CList<std::int32_t>& list) {
     std::vector<std::int32_t> ids;
     for (auto it = list.Begin(); it.IsValid(); it.Advance()) ids.push_back(it.Get());
     return ids;
-}
-
-// The new country's capital when its record names none it holds: its
-// first province with a city, else its first province. Stand-in until the
-// country chooses its capital by the provinces' worth.
-void ChooseFirstCapital(CKVCountry& country) {
-    std::int32_t chosen = 0;
-    for (const std::int32_t id : Ids(country.ownedprovinces)) {
-        const CProvince* p = GetProvince(id);
-        if (p == nullptr) continue;
-        if (chosen == 0) chosen = id;
-        if (p->GetCity() != nullptr) {
-            chosen = id;
-            break;
-        }
-    }
-    country.SetCapital(chosen);
-    if (CProvince* p = GetProvince(chosen); p != nullptr && p->GetCity() != nullptr) p->GetCity()->SetCapital();
 }
 
 }  // namespace
@@ -89,9 +73,11 @@ int CKVCountry::OnCreateCountry(CKVEvent* event) {
             continue;
         }
         p->TransferOwnership(made, false);
+        p->nationalism = GameDate{};
         p->province_revoltrisk = 0;
         ++given;
     }
+    if (CKVScenarioInformation* header = GetScenarioInformation()) header->AddCountryInPlay(x);
 
     if (record != nullptr) {
         made->SetTechGroup(record->group);
@@ -123,7 +109,12 @@ int CKVCountry::OnCreateCountry(CKVEvent* event) {
         made->SetCapital(wanted);
         capital->GetCity()->SetCapital();
     } else {
-        ChooseFirstCapital(*made);
+        made->ChooseCapital();
+        // Without a city the choice falls on a province of another
+        // country (the map centre): the new country's first province is
+        // its seat instead.
+        if (!made->ownedprovinces.Contains(made->capital) && !made->ownedprovinces.IsEmpty())
+            made->SetCapital(made->ownedprovinces.GetHeadItem());
     }
     const CProvince* seat = GetProvince(made->capital);
 
@@ -160,6 +151,10 @@ int CKVCountry::OnCreateCountry(CKVEvent* event) {
     if (LocalPlayerKnowsCapitalOf(*made))
         PostProvinceMessage(kMessageNewNation, x, made->capital,
                             {GetCountryDisplayName(x), GetCountryDisplayName(GetIndex())});
+
+    LoadLeaderFile(nullptr, *made);
+    LoadMonarchFile(nullptr, *made);
+    LoadAIFileIfHost(*made);
 
     const ReligionRecord* faithRecord = GetReligionRecord(made->GetReligion());
     if (faithRecord == nullptr || !faithRecord->annexable)

@@ -43,16 +43,6 @@ float Raisable(float money, float perPrice, std::int32_t price) {
 
 }  // namespace
 
-float CKVCountry::GetLandMorale() const {
-    const CKVLandTechnologyTableEntry* level = LandLevel(*this);
-    return level != nullptr ? level->morale : 0.0f;
-}
-
-float CKVCountry::GetNavalMorale() const {
-    const CKVNavalTechnologyTableEntry* level = NavalLevel(*this);
-    return level != nullptr ? level->morale : 0.0f;
-}
-
 void CKVCountry::UpdateRatings() {
     overallrating = landrating = navalrating = 1.0f;
     // 1.

@@ -314,7 +314,13 @@ int CKVMonarch::ReadMonarchBlock(ParseContext* context, CKVLeader& person, bool 
 
 CKVHistoricalMonarch::CKVHistoricalMonarch() { category = kMonarch; }
 
-CKVRandomMonarch::CKVRandomMonarch() { category = kMonarch; }
+// The skills are left to the filling that follows; nothing is pending.
+CKVRandomMonarch::CKVRandomMonarch() {
+    category = kMonarch;
+    dateCompleted.Clear();
+    oMIL = oDIP = oADM = -1;
+    emperor = 1;
+}
 
 int CKVHistoricalMonarch::Read(ParseContext* context) {
     return ReadMonarchBlock(context, *this, true, &monarchDormant);
@@ -454,20 +460,22 @@ int CKVLeaderTable::Read(ParseContext* context) {
 
 // ------------------------------------------------------- from create data
 
-void FillMonarchFromCreateData(const CKVCreateMonarchEventData& data, CKVHistoricalMonarch& monarch) {
-    monarch.category = data.category;
-    monarch.rank = data.rank;
-    monarch.movement = data.movement;
-    monarch.fire = static_cast<std::int8_t>(data.fire);
-    monarch.shock = static_cast<std::int8_t>(data.shock);
-    monarch.siege = static_cast<std::int8_t>(data.siege);
-    monarch.deathdate = data.deathDate;
-    monarch.startdate = data.startDate;
+void FillMonarchFromCreateData(const CKVCreateMonarchEventData& data, CKVMonarch& monarch) {
+    CKVLeader* person = monarch.GetPerson();
+    if (person == nullptr) return;
+    person->category = data.category;
+    person->rank = data.rank;
+    person->movement = data.movement;
+    person->fire = static_cast<std::int8_t>(data.fire);
+    person->shock = static_cast<std::int8_t>(data.shock);
+    person->siege = static_cast<std::int8_t>(data.siege);
+    person->deathdate = data.deathDate;
+    person->startdate = data.startDate;
     monarch.MIL = data.MIL;
     monarch.DIP = data.DIP;
     monarch.ADM = data.ADM;
     monarch.SetName(std::string(data.name, strnlen(data.name, sizeof data.name)).c_str());
-    monarch.CIdentity::SetID(data.monarch);
+    person->CIdentity::SetID(data.monarch);
 }
 
 void FillLeaderFromCreateData(const CKVCreateLeaderEventData& data, CKVLeader& leader) {

@@ -203,7 +203,8 @@ public:
     CList<CKVLeader*> records;
 };
 
-void FillMonarchFromCreateData(const CKVCreateMonarchEventData& data, CKVHistoricalMonarch& monarch);
+// Copies the data into the monarch and its person (nothing without one).
+void FillMonarchFromCreateData(const CKVCreateMonarchEventData& data, CKVMonarch& monarch);
 void FillLeaderFromCreateData(const CKVCreateLeaderEventData& data, CKVLeader& leader);
 // The leader of an identity: type 6 through the leader server's table,
 // any other through the identity registry; null when none.

@@ -155,7 +155,9 @@ void CKVCountry::RemoveUnit(const CKVID& id, bool disbanded) {
     const std::int32_t where = carrier != nullptr ? carrier->location : unit->location;
     const CProvince* province = GetProvince(where);
     const bool local = IsLocalPlayer();
-    PlaceFadingUnitPicture(where, !unit->IsLand(), local && province != nullptr && province->IsKnownTo(GetIndex()));
+    if (unit->vanished == 0)
+        PlaceFadingUnitPicture(where, !unit->IsLand(),
+                               local && province != nullptr && province->IsKnownTo(GetIndex()));
     if (local && !disbanded)
         PostProvinceMessage(unit->IsLand() ? kMessageArmyDestroyed : kMessageNavyDestroyed, GetIndex(), where,
                             {province != nullptr ? province->GetName() : ""});

@@ -29,3 +29,20 @@ public:
 
 // The mission registered under the identity, null when none.
 CKVMission* ResolveMission(const CKVID& id);
+
+// The kinds of mission (0 to 10).
+inline constexpr std::int32_t kMissionKinds = 11;
+// The roles of the five parameters a made mission travels with.
+enum MissionParameter : int { kMissionKind, kMissionTarget, kMissionExtra, kMissionSuccess, kMissionFailure };
+
+class CKVCountry;
+struct CKVDynMissionEventData;
+
+// A new, unregistered mission of the kind for the country; its target is
+// 0 when it found none. Stand-in until the missions choose among their
+// candidates: the first land neighbour of the country's capital that
+// another country owns, worth 1 point either way.
+CKVMission* CreateCountryMission(std::int32_t kind, CKVCountry& country);
+// The mission of the payload, registered under its identity (null when the
+// identity is taken or not one a new object may take).
+CKVMission* CreateCountryMissionWithTarget(CKVCountry& country, const CKVDynMissionEventData& data);

@@ -5,6 +5,7 @@
 // replaces it.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -116,6 +117,14 @@ public:
     std::array<std::int32_t, kScenarioOptionCount> options;
     // The selectable countries, sorted by localised name.
     CList<std::int32_t> selectable;
+    // The countries that came into play during the game, in order (a
+    // country made from another's provinces).
+    std::vector<std::int32_t> countriesInPlay;
+    // Appends the index once.
+    void AddCountryInPlay(std::int32_t index) {
+        if (std::find(countriesInPlay.begin(), countriesInPlay.end(), index) == countriesInPlay.end())
+            countriesInPlay.push_back(index);
+    }
     // The country index of the k-th nation the header lists.
     std::array<std::int32_t, kScenarioCountrySlots> slotCountries{};
     std::int32_t selectableCount = 0;

@@ -20,6 +20,10 @@ void CKVCombat::End() {
     }
 }
 
+void CKVCombat::OnLeaderGone(CKVLeader* /*leader*/) {
+    for (CKVCombatant& side : sides) side.units.ForEach([](CKVUnit* unit) { unit->GetLeader(); });
+}
+
 void CKVCombat::RefreshSideMorale() {
     for (CKVCombatant& side : sides) side.morale = side.units.GetAverageMorale();
 }

@@ -13,6 +13,8 @@
 #include "core/list.h"
 #include "military/unit.h"
 
+class CKVLeader;
+
 class CKVCombatant {
 public:
     // The other side has lost (set when the fight ends).
@@ -40,6 +42,9 @@ public:
     bool IsSiege() const { return kind >= 3; }
     // Each side's morale becomes its units' size-weighted mean morale.
     void RefreshSideMorale();
+    // A leader is gone: every unit of both sides picks its commander again.
+    // Stand-in until the sides keep their own commanders and lead units.
+    void OnLeaderGone(CKVLeader* leader);
 
     std::int32_t kind;
     CKVCombatant sides[2];

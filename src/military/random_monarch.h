@@ -3,7 +3,9 @@
 
 class CKVCountry;
 
-// The country's monarch becomes a new random monarch reigning from today
-// (skills from the defines). Stand-in until the leader server gives
-// random monarchs their names and rolled skills.
+// Builds a random monarch reigning from today for 25 years (skills from
+// the defines) under a fresh identity and installs it through the
+// create-monarch event, run here (every machine runs its caller alike).
+// Stand-in until the leader server names random monarchs, rolls their
+// skills and asks for the successor at the death date.
 void CreateRandomMonarch(CKVCountry& country);

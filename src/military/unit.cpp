@@ -1,6 +1,7 @@
 #include "military/unit.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <vector>
 
@@ -173,7 +174,10 @@ CKVLeader* CKVUnit::GetLeader() {
 
 void CKVUnit::AttachLeader(CKVLeader* leader) {
     if (leader == nullptr || leaders.Contains(leader)) return;
+    // The unit holds a new leader from now on.
+    if (leader->country != nullptr) leader->country->newleaders.Remove(leader);
     if (owner != nullptr) {
+        owner->newleaders.Remove(leader);
         leader->countryIndex = owner->GetIndex();
         leader->country = owner;
     }
@@ -455,7 +459,11 @@ constexpr TroopKinds kFleetKinds{
     {_CKVEVT_TRANSFER_WARSHIPS_, _CKVEVT_TRANSFER_GALLEYS_, _CKVEVT_TRANSFER_TRANSPORTS_},
     {0, 1, 2}};
 
-void AddToCounter(std::int32_t& counter, std::int32_t amount) { counter = std::max(0, counter + amount); }
+// Never below 0, and saturating rather than wrapping at the top.
+void AddToCounter(std::int32_t& counter, std::int32_t amount) {
+    const std::int64_t sum = std::int64_t{counter} + amount;
+    counter = static_cast<std::int32_t>(std::clamp<std::int64_t>(sum, 0, INT32_MAX));
+}
 
 }  // namespace
 

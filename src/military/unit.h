@@ -271,6 +271,9 @@ public:
     std::uint8_t removed = 0;
     // Set from construction until the unit is finished.
     std::uint8_t unfinished = 0;
+    // Set when a disbanded unit held nothing: its removal leaves no fading
+    // picture.
+    std::uint8_t vanished = 0;
     // The computer-player agent that holds the unit, null for none.
     CAIAgent* owningAgent = nullptr;
     // Agents that track the unit; each hears when it is destroyed.
@@ -297,6 +300,8 @@ public:
     // none; cancelling retargets it to nobody.
     CKVEvent* pendingMoveUpdate = nullptr;
     GameDate createdDate;
+    // When a unit under construction is due to be finished.
+    GameDate readyDate;
 
     // The date the unit left its province for the next one, and the date
     // it arrives there.

@@ -44,6 +44,22 @@ public:
     void SetPausingWindowOpen(bool open);
     bool IsPausingWindowOpen() const;
 
+    // What the local player sees and hears of its own country's events
+    // (ui/player_messages.cpp): a message and a sound, then (unless said)
+    // the country's own handler. Stand-in until the interface builds the
+    // windows and reports that go with them.
+    int OnMissionCompleted(CKVEvent* event) override;
+    int OnMissionFailed(CKVEvent* event) override;
+    // A manufactory finished or given up: told, and (finished) completed
+    // here without the country's handler.
+    int OnBuildFacility(CKVEvent* event) override;
+    int OnBuildFacilityFailed(CKVEvent* event) override;
+    int OnKillLeader(CKVEvent* event) override;
+    int OnActivateLeader(CKVEvent* event) override;
+    int OnActivateMonarch(CKVEvent* event) override;
+    int OnDiscoverProvince(CKVEvent* event) override;
+    int OnAcceptShareExploration(CKVEvent* event) override;
+
     // Set when the visible provinces must be worked out again; the in-game
     // frame then calls UpdateFogOfWar, which clears it.
     bool NeedsFogOfWarUpdate() const { return fogOfWar_ != 0; }

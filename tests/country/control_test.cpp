@@ -3,6 +3,7 @@
 // controlling a province, and what a fallen capital reveals.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -15,6 +16,12 @@
 #include "diplomacy_rules_fixture.h"
 #include "game/war.h"
 #include "ui/player.h"
+#include "ai/agent.h"
+#include "support/recording_server.h"
+#include "world/construction.h"
+#include "world/port.h"
+#include "core/identity.h"
+#include "shell/route_setup.h"
 #include "world/Province.h"
 #include "world/city.h"
 
@@ -175,6 +182,45 @@ TEST_F(ControlTest, WhoEndsUpControllingATakenProvince) {
         EXPECT_EQ(ControllerOf(1), c.expected);
         Reset();
     }
+}
+
+TEST_F(ControlTest, ATakenProvinceLosesItsWorksAndItsPortEmpties) {
+    Make(1);
+    Make(2);
+    City(1, 1);
+    AddWar({2}, {1});
+    CProvince& p = *GetProvince(1);
+    p.SetSeaAdjacency(9);
+    CreateConstruction(*p.constructions, kConstructionFortress, 0, GameDate{0, 0, 1502}, 1, 1, 0, false, Point{});
+    CKVPort port;
+    p.SetPortLink(&port);
+    CKVNavalUnit fleet(&C(1));
+    fleet.AssignNewID();
+    port.docked.AddTail(&fleet);
+    struct Listener : CAIAgent {
+        void OnProvinceControlChanged(CKVCountry* country, CProvince* province) override {
+            heard.push_back({country, province});
+        }
+        std::vector<std::pair<CKVCountry*, CProvince*>> heard;
+    } listener;
+    listener.Subscribe(21);
+    ConnectEventRoutes();
+    test::RecordingServer server;
+    test::ResetServerRequests();
+
+    ProvinceEvent(_CKVEVT_PROVCHANGECONTROL_, 2, 1);
+    std::vector<std::uint16_t> requests;
+    for (const test::ServerRequest& r : test::GetServerRequests()) requests.push_back(r.type);
+    EXPECT_NE(std::find(requests.begin(), requests.end(), _CKVEVT_REQUEST_CANCEL_CONSTRUCTION_), requests.end())
+        << "the fortress works are given up";
+    EXPECT_NE(std::find(requests.begin(), requests.end(), _CKVEVT_UNITMOVE_ADD_DEST_), requests.end())
+        << "the fleet is sent to sea";
+    ASSERT_EQ(listener.heard.size(), 1u);
+    EXPECT_EQ(listener.heard[0].first, &C(2));
+    EXPECT_EQ(listener.heard[0].second, &p);
+    port.docked.RemoveAll();
+    p.SetPortLink(nullptr);
+    test::ResetServerRequests();
 }
 
 TEST_F(ControlTest, TheRebelsLeaveAnOccupiedProvinceToItsOwner) {

@@ -147,7 +147,7 @@ TEST_F(RatingsTest, APoorCountryRatesAtLeastOne) {
     country.UpdateRatings();
     EXPECT_EQ(country.overallrating, 1.0f);
     EXPECT_GE(country.landrating, 1.0f);  // the ruler's MIL alone gives 6
-    EXPECT_EQ(country.navalrating, 1.0f);
+    EXPECT_FLOAT_EQ(country.navalrating, 2.5f);  // 5 × the lowest naval morale, 0.5
 }
 
 TEST_F(RatingsTest, AVassalsPoolIsComputedOneLevelDeep) {

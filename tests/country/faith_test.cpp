@@ -224,6 +224,11 @@ protected:
 
 TEST_F(CreationTest, ANewCountryTakesItsRecordAndTheGiversProvinces) {
     Build();
+    CKVScenarioInformation header;
+    data.Write("db/leaders/leaders_DDD.txt", "historicalleader = { id = { type = 4712 id = 77 } name = \"Gen\" }\n");
+    data.Write("db/monarchs/monarchs_DDD.txt",
+               "historicalmonarch = { id = { type = 4712 id = 78 } name = \"Heir\" MIL = 5 }\n");
+    GetProvince(1)->nationalism = GameDate{0, 0, 1490};
     EXPECT_EQ(Create(4, {1, 2, 3, 7}), kEventTaken);
     ASSERT_NE(GetCountryByIndex(4), nullptr);
     CKVCountry& made = C(4);
@@ -241,6 +246,11 @@ TEST_F(CreationTest, ANewCountryTakesItsRecordAndTheGiversProvinces) {
     EXPECT_NE(made.monarch, nullptr);
     for (std::int32_t id = 1; id <= 6; ++id) EXPECT_TRUE(GetProvince(id)->IsKnownTo(4)) << id;
     EXPECT_EQ(C(2).diplomacy->relationrecords[4].tag, 4);
+    EXPECT_EQ(GetProvince(1)->nationalism, GameDate{}) << "a new owner's nationalism starts afresh";
+    EXPECT_EQ(header.countriesInPlay, std::vector<std::int32_t>{4});
+    EXPECT_EQ(made.leadertable->records.GetCount(), 1) << "its leader and monarch files";
+    EXPECT_EQ(made.monarchtable->records.GetCount(), 1);
+    EXPECT_EQ(made.monarch->GetPerson()->country, &made);
 }
 
 TEST_F(CreationTest, ACreationOverAnIndexThatIsNotFreeIsRefused) {

@@ -15,7 +15,10 @@
 #include "core/timer.h"
 #include "country/country.h"
 #include "country/country_creation.h"
+#include "country/country_block.h"
 #include "country/countrydb.h"
+#include "country/rulers.h"
+#include "country/event_kinds_diplomacy.h"
 #include "country/event_kinds_military.h"
 #include "country/policy.h"
 #include "country/revolts.h"
@@ -633,6 +636,96 @@ TEST_F(RevoltTest, AClientDrawsNothingAndAsksNothing) {
     EXPECT_TRUE(Queued().empty());
     EXPECT_TRUE(Outgoing().empty());
     EXPECT_TRUE(test::GetServerRequests().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// Every record of the sample world's db\revolt.txt whose capital the map
+// holds comes into play from that capital's owner, with a capital city, a
+// culture, a religion and a monarch. (A record of a country still in play
+// rises only once that country is gone.)
+TEST_F(RevoltTest, EveryRevoltCountryOfTheSampleWorldComesIntoPlay) {
+    LoadRevoltFile();
+    std::vector<std::pair<std::int32_t, CKVCountry*>> removed;
+    std::int32_t made = 0;
+    for (std::int32_t index = 1; index < GetCountryCount() && index < kCountryIndexCount; ++index) {
+        const CKVCountryCreationInfo* record = GetCountryCreationInfo(index);
+        if (record == nullptr || record->capital <= 0 || !IsOrdinaryCountryIndex(index)) continue;
+        CProvince* seat = GetProvince(record->capital);
+        ASSERT_NE(seat, nullptr) << CountryTagFromIndex(index);
+        CKVCountry* giver = seat->GetOwner();
+        if (giver == nullptr || giver->GetIndex() == index) continue;
+        SCOPED_TRACE(CountryTagFromIndex(index));
+        // The record agrees with the map: its capital has a city and its
+        // core is the giver's land.
+        ASSERT_NE(seat->GetCity(), nullptr);
+        EXPECT_TRUE(record->minimum.Contains(record->capital));
+        std::vector<std::int32_t> provinces;
+        record->minimum.ForEach([&](std::int32_t id) {
+            EXPECT_EQ(GetProvince(id)->GetOwner(), giver) << id;
+            provinces.push_back(id);
+        });
+        if (CKVCountry* old = GetCountryByIndex(index)) {
+            ASSERT_TRUE(old->ownedprovinces.IsEmpty());
+            SetCountryAtIndex(index, nullptr);
+            removed.emplace_back(index, old);
+        }
+        CKVCreateCountryEvent create(giver->GetID());
+        create.GetRecord().newCountry = index;
+        create.GetRecord().fromCountry = giver->GetIndex();
+        create.GetRecord().entries = provinces;
+        EXPECT_EQ(giver->HandleEvent(&create), kEventTaken);
+        CKVCountry* country = GetCountryByIndex(index);
+        ASSERT_NE(country, nullptr);
+        ++made;
+        EXPECT_EQ(country->capital, record->capital);
+        ASSERT_NE(seat->GetCity(), nullptr);
+        EXPECT_TRUE(seat->GetCity()->IsCapital());
+        EXPECT_EQ(seat->GetOwner(), country);
+        EXPECT_GT(country->GetCultures().GetPrimary(), 0);
+        EXPECT_GE(country->GetReligion(), 0);
+        EXPECT_LT(country->GetReligion(), GetReligionCount());
+        EXPECT_EQ(country->GetReligion(), record->religion) << "the record's religion fits the land";
+        EXPECT_EQ(country->GetCultures().GetPrimary(), record->culture);
+        EXPECT_NE(country->monarch, nullptr);
+    }
+    EXPECT_GT(made, 0);
+    for (auto [index, country] : removed) SetCountryAtIndex(index, country);
+}
+
+}  // namespace
+
+namespace {
+
+// A few countries of the sample world have leader and monarch files; each
+// reads whole into the country's tables.
+TEST_F(RevoltTest, TheSampleLeaderAndMonarchFilesRead) {
+    std::int32_t leaders = 0, monarchs = 0;
+    for (std::int32_t index = 1; index < GetCountryCount() && index < kCountryIndexCount; ++index) {
+        CKVCountry* country = GetCountryByIndex(index);
+        if (country == nullptr) continue;
+        const std::int32_t before = country->leadertable->records.GetCount();
+        LoadLeaderFile(nullptr, *country);
+        LoadMonarchFile(nullptr, *country);
+        const std::int32_t read = country->leadertable->records.GetCount() - before;
+        if (read == 0) continue;
+        SCOPED_TRACE(CountryTagFromIndex(index));
+        leaders += read;
+        EXPECT_EQ(read, 4);
+        EXPECT_EQ(country->monarchtable->records.GetCount(), 2);
+        monarchs += country->monarchtable->records.GetCount();
+        bool asleep = false;
+        country->leadertable->records.ForEach([&](CKVLeader* leader) {
+            EXPECT_EQ(leader->country, country);
+            EXPECT_TRUE(IsDateBefore(leader->startdate, leader->deathdate));
+            asleep = asleep || leader->dormant != 0;
+        });
+        EXPECT_TRUE(asleep);
+    }
+    EXPECT_GE(leaders, 12);
+    EXPECT_GE(monarchs, 6);
 }
 
 }  // namespace

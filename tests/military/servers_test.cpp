@@ -265,6 +265,10 @@ TEST_F(ServerTest, AnOverloadedFleetHandsItsArmiesOnOrLosesThem) {
         fleetB->cargo.RemoveAll();
         cargo->carrier = nullptr;
         if (aboardB) aboardB->carrier = nullptr;
+        // The country's handler made the new army aboard B: it outlives B.
+        a.units.ForEach([](CKVUnit* unit) {
+            if (CKVLandUnit* army = unit->AsLandUnit()) army->carrier = nullptr;
+        });
         P(3).units->RemoveAll();
     }
 }

@@ -749,8 +749,8 @@ TEST_F(UnitWorldTest, AUnitsStrengthIsItsCountrysMeasureAtItsMorale) {
     army->artillery() = 2;
     army->morale = a.GetLandMorale();
     // 5,000 × (50 + 20) + 1,000 × (40 + 120) + 2 × (30 + 10) hundredths, at
-    // morale 1.5.
-    EXPECT_NEAR(a.GetArmyStrength(5000, 1000, 2), 5100.8f * 1.5f, 0.01f);
+    // the country's land morale.
+    EXPECT_NEAR(a.GetArmyStrength(5000, 1000, 2), 5100.8f * a.GetLandMorale(), 0.01f);
     EXPECT_FLOAT_EQ(army->GetStrength(), a.GetArmyStrength(5000, 1000, 2));
     army->morale = 0.75f;
     EXPECT_NEAR(army->GetStrength(), 5100.8f * 0.75f, 0.01f) << "the unit fights at its own morale";
@@ -760,8 +760,8 @@ TEST_F(UnitWorldTest, AUnitsStrengthIsItsCountrysMeasureAtItsMorale) {
     fleet->galleys() = 2;
     fleet->transports() = 40;
     fleet->morale = a.GetNavalMorale();
-    // 3 × (100 + 80) + 2 × (50 + 60), at naval morale 1.2; transports do not fight.
-    EXPECT_NEAR(a.GetFleetStrength(3, 2), 7.6f * 1.2f, 0.0001f);
+    // 3 × (100 + 80) + 2 × (50 + 60), at the naval morale; transports do not fight.
+    EXPECT_NEAR(a.GetFleetStrength(3, 2), 7.6f * a.GetNavalMorale(), 0.0001f);
     EXPECT_FLOAT_EQ(fleet->GetStrength(), a.GetFleetStrength(3, 2));
 }
 

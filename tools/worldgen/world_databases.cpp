@@ -236,6 +236,8 @@ void WriteGeography(World& world, const WorldModel& model) {
             text += std::string("\tpiracy = ") + (i % 3 == 0 ? "high" : i % 3 == 1 ? "medium" : "low") + "\n";
             text += "\twind_penalty = " + std::to_string(static_cast<int>(i % 3)) + "\n";
         } else {
+            world.AddText("geography.csv", "DISCOVER_" + r.nameKey, "The discovery of " + r.name);
+            text += "\tvp_discover_first = { desc = DISCOVER_" + r.nameKey + " province = any value = 5 }\n";
             text += std::string("\tnatives = ") + kNativesTypes[i % std::size(kNativesTypes)] + "\n";
             text += "\trevolt_strength = 1.0\n";
             // Colonies spread from colony to colony in every third land region.
@@ -248,7 +250,13 @@ void WriteGeography(World& world, const WorldModel& model) {
         world.AddText("geography.csv", a.nameKey, a.name);
         const char* type = a.type == AreaType::kSea ? "sea" : a.type == AreaType::kLake ? "lake" : "land";
         text += "area = {\n\tid = " + std::to_string(i + 1) + "\n\ttag = " + a.tag + "\n\tname = " + a.nameKey +
-                "\n\ttype = " + type + "\n}\n";
+                "\n\ttype = " + type + "\n";
+        // Land areas pay a little for their first discovery.
+        if (a.type == AreaType::kLand) {
+            world.AddText("geography.csv", "DISCOVER_" + a.nameKey, "The discovery of " + a.name);
+            text += "\tvp_discover_first = { desc = DISCOVER_" + a.nameKey + " province = any value = 2 }\n";
+        }
+        text += "}\n";
     }
     world.WriteFile("db\\map\\geography.txt", text);
 
