@@ -848,6 +848,15 @@ public:
     std::int32_t GetArmyGraphics() const;
     // ======================================================================
 
+    // ==== The clock (country/country_clock.cpp) ============================
+    // A bank loan of the loan size, due in _COUNTRY_BANKLOAN_MONTHS_
+    // months, asked of the domestic server (host-aware).
+    void SendReqGetLoan();
+    // A month's income as the country starts: its provinces, manufactories
+    // and production, its vassals' shares, duties, fees and trade.
+    float EstimateMonthlyIncome();
+    // ======================================================================
+
     // ==== Senders (country/country_senders.cpp) ===========================
     // Each builds one command event, fills it and posts it in its mode;
     // requests go to the rule servers, which check them again. None checks
