@@ -26,6 +26,7 @@
 #include "shell/main_window.h"
 #include "shell/route_setup.h"
 #include "world/GameMapBase.h"
+#include "world/technology.h"
 
 namespace test {
 
@@ -95,6 +96,7 @@ HeadlessGame::HeadlessGame(const std::filesystem::path& root, const HeadlessOpti
     // world.
     SeedGameRandom(options_.seed);
     global_ = std::make_unique<CKVGlobal>();
+    LoadTechnologyTables();
     map_ = std::make_unique<CGameMap>();
     client_ = std::make_unique<CKVClient>();
     sample_ = std::make_unique<SampleGame>(root);
@@ -122,6 +124,7 @@ HeadlessGame::~HeadlessGame() {
     client_.reset();
     map_.reset();
     global_.reset();
+    FreeTechnologyTables();
     ResetScheduler();
     ResetEventRoutes();
     ResetGameServices();
