@@ -861,6 +861,9 @@ public:
     // A month's income as the country starts: its provinces, manufactories
     // and production, its vassals' shares, duties, fees and trade.
     float EstimateMonthlyIncome();
+    // Reloads the shields and redraws every unit and settlement flag of
+    // the country (country/change_tag.cpp).
+    void RefreshShields();
     // ======================================================================
 
     // ==== Senders (country/country_senders.cpp) ===========================

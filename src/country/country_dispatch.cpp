@@ -118,17 +118,13 @@ bool CKVCountry::IsAIControlled() const { return false; }
 void CKVCountry::ConsiderReligionChange() { }
 void CKVCountry::ReservedHook() { }
 bool CKVCountry::MayTradeInCOT(std::int32_t cot) { (void)cot; return false; }
-int CKVCountry::OnSetFlagName(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnCountryBroken(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnRequestNewMission(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnChangeTag(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnExecuteEvent(CKVEvent* /*event*/) { return kEventNotTaken; }
 int CKVCountry::OnMissionCompleted(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnMissionFailed(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnExecBuildFacility(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnBuildFacilityFailed(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnLoseTradeLevel(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnNewEmperor(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnSendColonist(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnColonistArrived(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnColonisationSuccess(CKVEvent* /*event*/) { return kEventTaken; }

@@ -6,6 +6,7 @@
 #include "core/event_ids.h"
 #include "core/event_routes.h"
 #include "core/game_services.h"
+#include "core/identity.h"
 #include "core/kvid.h"
 #include "core/net_event.h"
 #include "core/random.h"
@@ -26,6 +27,7 @@
 #include "shell/main_window.h"
 #include "shell/route_setup.h"
 #include "world/GameMapBase.h"
+#include "world/incognita.h"
 #include "world/technology.h"
 
 namespace test {
@@ -77,6 +79,18 @@ void ConnectSession(HeadlessRole role) {
     services.localPlayerPaused = [] { return false; };
 }
 
+// What one game leaves behind for the next in the same program: the
+// waiting events, the identities, the global lists, the emperor and the
+// view's flags. Each run starts from none of it.
+void ResetGameWideState() {
+    ResetScheduler();
+    FreeIdentityRegistries();
+    ClearDiplomaticLists();
+    SetEmperorIndex(0);
+    SetNoFogOfWar(false);
+    ResetTrafficCounters();
+}
+
 }  // namespace
 
 HeadlessGame::HeadlessGame(const std::filesystem::path& root, const HeadlessOptions& options) : options_(options) {
@@ -88,6 +102,7 @@ HeadlessGame::HeadlessGame(const std::filesystem::path& root, const HeadlessOpti
     previousTimer_ = &platform::GetTimerDevice();
     platform::SetTimerDevice(&timer_);
     platform::SetDataRoot(root);
+    ResetGameWideState();
     ConnectSession(options_.role);
     // Received packets become their typed events, as at start-up.
     RegisterEventKinds();
@@ -125,10 +140,9 @@ HeadlessGame::~HeadlessGame() {
     map_.reset();
     global_.reset();
     FreeTechnologyTables();
-    ResetScheduler();
+    ResetGameWideState();
     ResetEventRoutes();
     ResetGameServices();
-    ResetTrafficCounters();
     SetCurrentDate(GameDate{});
     platform::SetTimerDevice(previousTimer_ == &timer_ ? nullptr : previousTimer_);
     platform::SetDialog(nullptr);
