@@ -393,9 +393,11 @@ int CKVCountry::OnTimerYear(CKVEvent* event) {
     CGameMapBase::SetFullRedraw(true);
     // 2 to 4.
     inflation += GetInflationGoodsRate();
-    if (const std::int32_t a = GetMonarchADM() * 4 + 4; a > 0) {
+    // A skill set by an event may be any number: the chance is reckoned
+    // wide.
+    if (const std::int64_t a = std::int64_t{GetMonarchADM()} * 4 + 4; a > 0) {
         // The roll decides shared state: the authority makes it.
-        if (IsAuthority() && static_cast<std::int32_t>(NextRandom() % 100) < a) ConsiderReligionChange();
+        if (IsAuthority() && static_cast<std::int64_t>(NextRandom() % 100) < a) ConsiderReligionChange();
     }
     inflation = std::max(0.0f, inflation);
     // 5.
@@ -421,8 +423,9 @@ int CKVCountry::OnTimerTickLoop(CKVEvent* /*event*/) {
         lastpeace = today;
     else
         lastwar = today;
-    // 3.
-    revoltriskmodifier = 0;
+    // 3. Events set the values: the sum is held within ±10000, far beyond
+    // any risk a roll tells apart, so the province sums it joins stay whole.
+    std::int64_t modifiers = 0;
     for (auto* node = revoltrisk.GetHead(); node != nullptr;) {
         auto* next = node->next;
         RevoltRiskModifier* modifier = node->item;
@@ -431,11 +434,12 @@ int CKVCountry::OnTimerTickLoop(CKVEvent* /*event*/) {
                 revoltrisk.RemoveNode(node);
                 delete modifier;
             } else {
-                revoltriskmodifier += modifier->amount;
+                modifiers += modifier->amount;
             }
         }
         node = next;
     }
+    revoltriskmodifier = static_cast<std::int32_t>(std::clamp<std::int64_t>(modifiers, -10000, 10000));
     // 4.
     if (IsAuthority()) {
         for (const CKVID& slot : missions) {
@@ -479,6 +483,7 @@ int CKVCountry::OnGameStarted(CKVEvent* event) {
     // 6.
     units.ForEach([&](CKVUnit* unit) {
         if (unit == nullptr || unit->removed != 0) return;
+        unit->RefreshPicture();
         if (unit->morale < 0.001f) unit->morale = unit->IsFleet() ? GetNavalMorale() : GetLandMorale();
         if (unit->IsFleet()) {
             auto* fleet = static_cast<CKVNavalUnit*>(unit);

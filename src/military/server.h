@@ -25,7 +25,9 @@ inline CKVServer* GetServer() { return CKVServer::GetCurrent(); }
 
 // On a network client does nothing; otherwise passes the event to the
 // server its target id names (the global identity to every server). The
-// stand-in has no servers yet and answers 0.
+// stand-in has no servers yet and answers 0; it answers a bank loan (97)
+// with the loan (101) and a declaration of war (253) that the declaring
+// country may make with the war (273), each executed on every machine.
 int RouteServerEvent(CKVEvent* event);
 
 // One request a server received: its type, the server it was addressed to

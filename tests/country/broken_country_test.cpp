@@ -230,10 +230,13 @@ class ChangeOfTagTest : public BrokenCountryTest {};
 TEST_F(ChangeOfTagTest, EverythingNamingTheOldIndexNamesTheNewOne) {
     CKVCountry& c = Nth(0);
     const std::int32_t o = c.GetIndex();
-    // N's own country leaves play first.
-    const std::int32_t n = game.Countries().at(5);
+    // N (the last ordinary country, whose tag has leader and monarch
+    // files) leaves play first.
+    std::int32_t n = 0;
+    for (const std::int32_t index : game.Countries())
+        if (IsOrdinaryCountryIndex(index)) n = index;
     ASSERT_TRUE(IsOrdinaryCountryIndex(n));
-    EliminateCountry(&Nth(6), n, 0, 1, 0, 1);
+    EliminateCountry(&Nth(6) != GetCountryByIndex(n) ? &Nth(6) : &Nth(7), n, 0, 1, 0, 1);
     DeleteEliminatedCountries();
     ASSERT_EQ(GetCountryByIndex(n), nullptr);
     CKVCountry& x = Nth(1);
@@ -284,6 +287,8 @@ TEST_F(ChangeOfTagTest, EverythingNamingTheOldIndexNamesTheNewOne) {
     EXPECT_EQ(weak->monopoly, 0);
     EXPECT_NE(strong->FindMerchant(n), nullptr);
     EXPECT_EQ(c.monarch, ruler);
+    ASSERT_NE(c.monarchtable, nullptr);
+    EXPECT_EQ(c.monarchtable->records.GetCount(), 2);
 
     bool sawRelation = false, sawDated = false;
     GetScheduler().ForEachEvent([&](CKVEvent* e) {

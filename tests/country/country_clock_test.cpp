@@ -11,6 +11,7 @@
 #include "core/event_ids.h"
 #include "core/event_kinds.h"
 #include "core/kvid.h"
+#include "core/scheduler.h"
 #include "core/timer.h"
 #include "country/country.h"
 #include "country/country_factory.h"
@@ -185,6 +186,11 @@ TEST_F(CountryClockTest, ANegativeTreasuryAsksForALoanWhileOneIsAffordable) {
     EXPECT_EQ(CountRequests(_CKVEVT_REQ_GETLOAN_), 2);
     EXPECT_FALSE(country.lastbankruptcy.IsDated());
     EXPECT_EQ(country.treasury, -10.0f);
+    // The bank's answer comes: the loan of the loan size, owed to the bank.
+    GetScheduler().RunNextEvent();
+    EXPECT_EQ(country.treasury, -10.0f + static_cast<float>(country.loansize));
+    EXPECT_EQ(country.CountBankLoans(), 1);
+    GetScheduler().Clear();
 }
 
 TEST_F(CountryClockTest, ACountryWithoutProvincesLeavesAtItsNextTickAndTheOthersTickOn) {

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include "core/random.h"
+#include "country/country.h"
+#include "world/Province.h"
 #include "support/headless_game.h"
 #include "support/temp_folder.h"
 
@@ -118,6 +120,26 @@ TEST_F(HeadlessGameTest, TenYearsGiveOneStatePerSeedAndKeepTheRules) {
     EXPECT_EQ(replay.clientSends, 0);
     EXPECT_FALSE(replay.clientDrewGenerator);
     EXPECT_EQ(replay.breach, "");
+}
+
+TEST_F(HeadlessGameTest, AChangedStateIsNamedByItsFirstDifference) {
+    TempFolder folder;
+    HeadlessGame game(folder.Root());
+    const std::vector<StateEntry> before = SnapshotGameState();
+    EXPECT_EQ(DescribeFirstDifference(before, SnapshotGameState()), "");
+    const std::int32_t index = game.Sample().Countries().at(3);
+    CKVCountry& country = *GetCountryByIndex(index);
+    country.treasury += 1.0f;
+    const std::string what = DescribeFirstDifference(before, SnapshotGameState());
+    EXPECT_NE(what.find("country " + std::to_string(index) + " (" + country.tag + ") treasury"), std::string::npos)
+        << what;
+    country.treasury -= 1.0f;
+    CProvince& province = *GetProvince(country.capital);
+    province.province_revoltrisk += 2;
+    const std::string where = DescribeFirstDifference(before, SnapshotGameState());
+    EXPECT_NE(where.find("province " + std::to_string(country.capital) + " province_revoltrisk"), std::string::npos)
+        << where;
+    province.province_revoltrisk -= 2;
 }
 
 }  // namespace

@@ -75,6 +75,9 @@ void SampleGame::Build() {
     PlaceSettlements();
     OpenPortsAndPutFleetsAtSea();
     FoundCentresOfTrade();
+    // The empire's default emperor reigns from the start.
+    const std::int32_t emperor = GetCountryDB()->defaultEmperor;
+    if (GetCountryByIndex(emperor) != nullptr) SetEmperorIndex(emperor);
 }
 
 void SampleGame::OpenPortsAndPutFleetsAtSea() {
@@ -233,6 +236,7 @@ SampleGame::~SampleGame() {
     // client's countries only take their units out of play).
     RemoveFleets();
     delete game_;
+    SetEmperorIndex(0);
     SetCurrentDate(GameDate{});
     UnloadSampleDatabases();
 }

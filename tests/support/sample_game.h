@@ -14,8 +14,9 @@
 // fleet in the sea zone of their first port, and the pirates lurk with
 // fleets of their own off some coasts. The wanted centres of trade stand at
 // the best candidates, every owned land province is assigned to one, and
-// the blockades, piracy and supply networks are computed. Later issues grow
-// it; world tests build on it.
+// the blockades, piracy and supply networks are computed. The database's
+// default emperor holds the empire's title, and land with natives is left
+// to colonise. Later issues grow it; world tests build on it.
 #pragma once
 
 #include <gtest/gtest.h>
