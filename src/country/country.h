@@ -874,9 +874,6 @@ public:
     // ======================================================================
 
     // ==== The clock (country/country_clock.cpp) ============================
-    // A bank loan of the loan size, due in _COUNTRY_BANKLOAN_MONTHS_
-    // months, asked of the domestic server (host-aware).
-    void SendReqGetLoan();
     // A month's income as the country starts: its provinces, manufactories
     // and production, its vassals' shares, duties, fees and trade.
     float EstimateMonthlyIncome();

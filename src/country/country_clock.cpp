@@ -522,13 +522,6 @@ int CKVCountry::OnGameStarted(CKVEvent* event) {
     return kEventNotTaken;
 }
 
-void CKVCountry::SendReqGetLoan() {
-    GameDate due = GetCurrentDate();
-    AddMonthsToDate(due, economy::WholeDefine(DEF_COUNTRY_BANKLOAN_MONTHS));
-    ExecuteEventOnHost(new CKVLoanEvent(_CKVEVT_REQ_GETLOAN_, kDomesticServerID, GetPiratesID(),
-                                        static_cast<float>(loansize), GetLoanInterestRate(), due, GetIndex()));
-}
-
 float CKVCountry::EstimateMonthlyIncome() {
     float estimate = GetMonthlyProvinceIncome();
     cities.ForEach([&](CKVObj* item) {
