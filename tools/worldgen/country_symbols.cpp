@@ -1,7 +1,5 @@
-// What the map shows of countries besides their settlements, and the files
-// a country reads when it takes another tag:
-//   gfx\map\shields\classic\shield_<TAG>.bmp: each country's shield, a strip
-//     of 4 frames (plain, lit, pressed, greyed), with palette_shield.bmp;
+// The map modes' markers of countries, and the files a country reads when
+// it takes another tag:
 //   gfx\interface\sorvel\map\modes\*.bmp: the map modes' markers of
 //     alliances, wars, casus belli, the empire and claims (the war marker
 //     an 11-frame strip), with palette_map_modes.bmp and
@@ -19,38 +17,10 @@ namespace worldgen {
 
 namespace {
 
-constexpr int kShieldWidth = 24;
-constexpr int kShieldHeight = 28;
-constexpr int kShieldFrames = 4;
 constexpr int kMarkerSide = 16;
 constexpr int kWarFrames = 11;
 
-std::uint8_t Cube(int r, int g, int b) { return static_cast<std::uint8_t>(2 + r * 36 + g * 6 + b); }
-
-std::uint32_t TagHash(const std::string& tag) {
-    std::uint32_t h = 2166136261u;
-    for (const char c : tag) h = (h ^ static_cast<std::uint8_t>(c)) * 16777619u;
-    return h;
-}
-
-// A heater shield per frame: the field and a band from the tag; the frames
-// lighten, darken and grey the border.
-std::string ShieldStrip(const std::string& tag) {
-    const std::uint32_t h = TagHash(tag);
-    const int r = static_cast<int>(h % 6), g = static_cast<int>((h / 6) % 6), b = static_cast<int>((h / 36) % 6);
-    const std::uint8_t field = Cube(r, g, b);
-    const std::uint8_t band = Cube(5 - r, 5 - g, (b + 3) % 6);
-    const std::uint8_t borders[kShieldFrames] = {Cube(1, 1, 1), Cube(5, 5, 4), Cube(0, 0, 0), Cube(3, 3, 3)};
-    return Bmp8(kShieldWidth * kShieldFrames, kShieldHeight, CubePalette(), [&](int x, int y) -> std::uint8_t {
-        const int frame = x / kShieldWidth, column = x % kShieldWidth;
-        const int inset = y < kShieldHeight / 2 ? 0 : (y - kShieldHeight / 2) * kShieldWidth / (kShieldHeight + 2);
-        if (column < inset || column >= kShieldWidth - inset) return 0;
-        if (column == inset || column == kShieldWidth - inset - 1 || y == 0 || y == kShieldHeight - 1)
-            return borders[frame];
-        if (frame == 3) return Cube(2, 2, 2);
-        return y >= kShieldHeight / 3 && y < 2 * kShieldHeight / 3 ? band : field;
-    });
-}
+std::uint8_t Cube(int r, int g, int b) { return CubeIndex(r, g, b); }
 
 // A marker: a shape on a transparent square in one colour.
 std::string Marker(int shape, std::uint8_t colour, int frames = 1) {
@@ -72,10 +42,8 @@ std::string Marker(int shape, std::uint8_t colour, int frames = 1) {
 void WriteCountrySymbols(World& world) {
     const auto countries = BuildSampleCountries(world);
     const SampleCountry* last = nullptr;
-    for (const SampleCountry& country : countries) {
-        world.WriteFile("gfx\\map\\shields\\classic\\shield_" + country.tag + ".bmp", ShieldStrip(country.tag));
+    for (const SampleCountry& country : countries)
         if (country.reserved.empty()) last = &country;
-    }
 
     const std::string folder = "gfx\\interface\\sorvel\\map\\modes\\";
     struct File {
