@@ -23,10 +23,10 @@
 #include "game/alliance.h"
 #include "game/diplomatic_lists.h"
 #include "game/war.h"
-#include "military/server.h"
 #include "country/rulers.h"
 #include "military/unit.h"
 #include "shell/route_setup.h"
+#include "support/recording_server.h"
 #include "support/sample_game.h"
 #include "world/Province.h"
 #include "world/path.h"
@@ -82,8 +82,9 @@ protected:
         d.GetDiplomacy()->RecomputeAtWar();
     }
 
-    // The authority's server router, which notes the requests.
-    CKVServer server;
+    // The authority's server router, which notes the requests and decides
+    // none of them.
+    RecordingServer server;
 };
 
 TEST_F(CountryClockTest, WarExhaustionMovesByPeaceAndRecentFighting) {
@@ -186,11 +187,6 @@ TEST_F(CountryClockTest, ANegativeTreasuryAsksForALoanWhileOneIsAffordable) {
     EXPECT_EQ(CountRequests(_CKVEVT_REQ_GETLOAN_), 2);
     EXPECT_FALSE(country.lastbankruptcy.IsDated());
     EXPECT_EQ(country.treasury, -10.0f);
-    // The bank's answer comes: the loan of the loan size, owed to the bank.
-    GetScheduler().RunNextEvent();
-    EXPECT_EQ(country.treasury, -10.0f + static_cast<float>(country.loansize));
-    EXPECT_EQ(country.CountBankLoans(), 1);
-    GetScheduler().Clear();
 }
 
 TEST_F(CountryClockTest, ACountryWithoutProvincesLeavesAtItsNextTickAndTheOthersTickOn) {

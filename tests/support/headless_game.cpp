@@ -18,6 +18,7 @@
 #include "game/alliance.h"
 #include "game/diplomatic_lists.h"
 #include "game/war.h"
+#include "military/server.h"
 #include "world/Province.h"
 #include "world/city.h"
 #include "world/trading_post.h"
@@ -114,6 +115,8 @@ HeadlessGame::HeadlessGame(const std::filesystem::path& root, const HeadlessOpti
     LoadTechnologyTables();
     map_ = std::make_unique<CGameMap>();
     client_ = std::make_unique<CKVClient>();
+    // The rule servers decide the requests on the authority.
+    server_ = std::make_unique<CKVServer>();
     sample_ = std::make_unique<SampleGame>(root);
 
     const GameDate start = GetCurrentDate();
@@ -136,6 +139,7 @@ HeadlessGame::~HeadlessGame() {
     GetScheduler().Clear();
     DeleteEliminatedCountries();
     sample_.reset();
+    server_.reset();
     client_.reset();
     map_.reset();
     global_.reset();

@@ -27,6 +27,7 @@
 class CGameMap;
 class CKVClient;
 class CKVGlobal;
+class CKVServer;
 
 namespace test {
 
@@ -92,6 +93,7 @@ private:
     std::unique_ptr<CKVGlobal> global_;
     std::unique_ptr<CGameMap> map_;
     std::unique_ptr<CKVClient> client_;
+    std::unique_ptr<CKVServer> server_;
     std::int32_t ticksPerFrame_ = 1;
     std::int64_t frame_ = 0;
     std::size_t fed_ = 0;

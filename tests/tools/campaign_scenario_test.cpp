@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
 
 #include "core/keyword_text.h"
 #include "country/country.h"
@@ -12,6 +15,7 @@
 #include "game/global.h"
 #include "game/scenario_file.h"
 #include "game/scenario_information.h"
+#include "military/unit.h"
 #include "platform/dialog.h"
 #include "support/data_folder.h"
 #include "support/engine_state.h"
@@ -87,6 +91,31 @@ TEST_F(CampaignScenarioTest, LoadsCleanlyIntoTheFixturesWorld) {
         });
     }
     EXPECT_GE(inPlay * 5, ordinary * 4 - 5) << "about four fifths of the countries are in play";
+}
+
+TEST_F(CampaignScenarioTest, EveryUnitOfTheScenarioLoads) {
+    // Each landunit and navalunit entry of the file, aboard or not.
+    std::ifstream file(data.Root() / "scenarios" / "campaign.kvs");
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    int entries = 0;
+    for (const char* key : {"landunit", "navalunit"})
+        for (std::size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + 1)) ++entries;
+    ASSERT_TRUE(LoadGameFile("scenarios\\campaign.kvs"));
+    EXPECT_TRUE(errors.texts.empty()) << errors.texts.front();
+    int units = 0;
+    for (std::int32_t index = 0; index <= kMaxCountryIndex; ++index) {
+        CKVCountry* country = GetCountryByIndex(index);
+        if (country == nullptr) continue;
+        units += country->units.GetCount() + country->unitsinproduction.GetCount();
+        country->units.ForEach([&](CKVUnit* unit) {
+            EXPECT_NE(unit->CKVDynamicObject::GetID(), kNullID) << unit->GetName();
+            if (unit->IsFleet() || unit->AsLandUnit()->carrier == nullptr) {
+                EXPECT_GE(unit->location, 1) << unit->GetName();
+                EXPECT_TRUE(GetProvince(unit->location)->units->Contains(unit)) << unit->GetName();
+            }
+        });
+    }
+    EXPECT_EQ(units, entries);
 }
 
 }  // namespace
