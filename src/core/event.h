@@ -67,6 +67,9 @@ public:
     virtual int Dispatch();
     // Writes the data block in its wire form, GetDataSize() bytes.
     virtual void WriteData(std::uint8_t* out) const { data_->WriteTo(out); }
+    // Reads the data block back from its wire form (`size` bytes, at least
+    // the head); false when a text in it is unterminated.
+    virtual bool ReadData(const std::uint8_t* in, std::size_t size) { return data_->ReadBlock(in, size); }
 
     CKVEventData* GetData() const { return data_; }
     const CKVID& GetTarget() const { return data_->target; }
@@ -122,6 +125,7 @@ public:
             return static_cast<std::uint16_t>(Data::kSize);
     }
     void WriteData(std::uint8_t* out) const override { record_.WriteTo(out); }
+    bool ReadData(const std::uint8_t* in, std::size_t size) override { return record_.ReadBlock(in, size); }
 
     Data& GetRecord() { return record_; }
     const Data& GetRecord() const { return record_; }

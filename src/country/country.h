@@ -899,6 +899,15 @@ public:
     std::int32_t GetArmyGraphics() const;
     // ======================================================================
 
+    // ==== The clock (country/country_clock.cpp) ============================
+    // A month's income as the country starts: its provinces, manufactories
+    // and production, its vassals' shares, duties, fees and trade.
+    float EstimateMonthlyIncome();
+    // Reloads the shields and redraws every unit and settlement flag of
+    // the country (country/change_tag.cpp).
+    void RefreshShields();
+    // ======================================================================
+
     // ==== Senders (country/country_senders.cpp) ===========================
     // Each builds one command event, fills it and posts it in its mode;
     // requests go to the rule servers, which check them again. None checks

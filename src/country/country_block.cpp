@@ -11,11 +11,13 @@
 #include "core/script_reader.h"
 #include "core/script_value.h"
 #include "core/string_helpers.h"
+#include "country/change_tag.h"
 #include "country/country.h"
 #include "country/country_factory.h"
 #include "country/countrydb.h"
 #include "country/diplomacy.h"
 #include "country/ledger.h"
+#include "country/map_symbols.h"
 #include "country/policy.h"
 #include "country/rulers.h"
 #include "frontend/config_record.h"
@@ -279,7 +281,13 @@ int ReadKey(ParseContext* context, CKVCountry& country, BlockState& state) {
     const bool block = value.type == kTokenOpenBrace;
     switch (context->key.type) {
         case KW_flagname:
+            // The name goes into picture paths.
+            if (!IsSafeFlagName(value.text)) {
+                ReportParseError(context, "Flag name names another folder");
+                return 1;
+            }
             CopyText(country.flagname, sizeof country.flagname, value.text);
+            LoadCountryShields(country.GetIndex(), *country.mapsymbols);
             return 1;
         case KW_ai:
             if (block) {

@@ -99,26 +99,6 @@ void CKVCountry::OfferEventToParts(CKVEvent* event) {
 
 // ------------------------------------------- periodic and god-mode events
 
-int CKVCountry::OnTimerMonth(CKVEvent* event) {
-    OfferEventToParts(event);
-    return kEventNotTaken;
-}
-
-int CKVCountry::OnTimerYear(CKVEvent* event) {
-    OfferEventToParts(event);
-    return kEventNotTaken;
-}
-
-int CKVCountry::OnGameStarted(CKVEvent* event) {
-    OfferEventToParts(event);
-    // ---- historical events: the country's first random event ----
-    if (IsAuthority()) PickRandomEvent(GetIndex(), GetGameEventServer());
-    // ---- end of the historical events block ----
-    return kEventNotTaken;
-}
-
-int CKVCountry::OnTimerTickLoop(CKVEvent* /*event*/) { return kEventNotTaken; }
-
 int CKVCountry::OnGodMode(CKVEvent* /*event*/, bool enable) {
     godmode = enable ? 1 : 0;
     return kEventNotTaken;
@@ -136,11 +116,7 @@ int CKVCountry::ReleaseAI() { return 0; }
 bool CKVCountry::IsAIControlled() const { return false; }
 void CKVCountry::ConsiderReligionChange() { }
 void CKVCountry::ReservedHook() { }
-int CKVCountry::OnSetFlagName(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnCountryBroken(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnChangeTag(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnExecuteEvent(CKVEvent* /*event*/) { return kEventNotTaken; }
-int CKVCountry::OnNewEmperor(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnAskExtendLoan(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnOfferLoan(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnExecOfferAnnexation(CKVEvent* /*event*/) { return kEventTaken; }

@@ -108,7 +108,7 @@ void CreateCountry(std::int32_t index) {
     // 4.
     country->SetID(CKVID{kIdTypeCountry, index});
     // 5.
-    country->mapsymbols->LoadShields(tag);
+    LoadCountryShields(index, *country->mapsymbols);
     country->diplomacy->ResetRelations();
     // 6. Countries get global events after every object appended later,
     // the oldest country first.

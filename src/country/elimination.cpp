@@ -146,8 +146,10 @@ void HandOverUnits(CKVCountry& h, CKVCountry& e, std::uint8_t destroyUnits, std:
             });
             for (CKVUnit* fleet : fleets) {
                 e.units.Remove(fleet);
-                fleet->owner = &h;
                 fleet->leaders.RemoveAll();
+                // The fleet's own leader serves the heir too: nothing points
+                // at the country that goes.
+                fleet->SetOwner(&h);
                 h.units.AddTail(fleet);
                 addCounts(*fleet);
             }
@@ -157,8 +159,8 @@ void HandOverUnits(CKVCountry& h, CKVCountry& e, std::uint8_t destroyUnits, std:
         return;
     }
     e.units.ForEach([&](CKVUnit* unit) {
-        unit->owner = &h;
         unit->leaders.RemoveAll();
+        unit->SetOwner(&h);
         h.units.AddTail(unit);
     });
     e.units.RemoveAll();
@@ -170,10 +172,7 @@ void HandOverUnits(CKVCountry& h, CKVCountry& e, std::uint8_t destroyUnits, std:
         addCounts(*unit);
         unit->RefreshPicture();
     });
-    h.unitsinproduction.ForEach([&](CKVUnit* unit) {
-        unit->owner = &h;
-        unit->RefreshPicture();
-    });
+    h.unitsinproduction.ForEach([&](CKVUnit* unit) { unit->SetOwner(&h); });
 }
 
 // 15. Alliances and wars.

@@ -48,10 +48,12 @@ int ReadDateKey(ParseContext* context, GameDate& date) {
     return ReadDate(context, date) == -1 ? -1 : 1;
 }
 
-// A skill applied from its pending value once the date has come.
+// A skill applied from its pending value once the date has come; read as
+// -1 (none) to 9 whatever an event or a file set, so the formulas that
+// multiply it stay whole.
 std::int32_t ReadSkill(std::int32_t& skill, std::int32_t pending, const GameDate& completed) {
     if (pending != -1 && IsDateOnOrBefore(completed, GetCurrentDate())) skill = pending;
-    return std::min(skill, 9);
+    return std::clamp(skill, -1, 9);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "country/country_factory.h"
 #include "country/countrydb.h"
 #include "country/diplomacy.h"
+#include "country/victory_points.h"
 #include "frontend/config_record.h"
 #include "game/diplomatic_lists.h"
 #include "game/game_event_server.h"
@@ -242,6 +243,8 @@ int CKVGame::HandleEvent(CKVEvent* event) {
                 centres->UpdateMonthly();
                 centres->RecomputeValues();
             }
+            FindMonthlyLeaders();
+            DriftRelations();
             break;
         case _CKVEVT_TIMER_YEAR_:
             if (CKVCOTManager* centres = GetCOTManager()) centres->ReevaluateCentresOfTrade();

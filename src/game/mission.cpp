@@ -1,5 +1,7 @@
 #include "game/mission.h"
 
+#include "core/event.h"
+#include "core/kvid.h"
 #include "country/country.h"
 #include "country/event_kinds_game.h"
 #include "world/Province.h"
@@ -31,4 +33,12 @@ CKVMission* CreateCountryMissionWithTarget(CKVCountry& /*country*/, const CKVDyn
     mission->expiry = data.missionDate;
     mission->CKVDynamicObject::SetID(data.mission);
     return mission;
+}
+
+void CKVMission::PostResult() {
+    const std::int32_t state = GetState();
+    if (state == 0 || country <= 0) return;
+    const CKVID holder{kIdTypeCountry, country};
+    const std::uint16_t type = state == 2 ? _CKVEVT_MISSION_COMPLETED_ : _CKVEVT_MISSION_FAILED_;
+    QueueEvent(new CKVMissionEvent(type, holder, GetID(), holder));
 }

@@ -19,12 +19,18 @@ public:
     // 0 running, 1 failed or invalid, 2 completed.
     std::int32_t GetState() const { return 0; }
     std::int32_t GetTargetProvince() const { return target; }
+    // Failed: 202 to its country; completed: 201; nothing while it runs.
+    void PostResult();
+    // Rebuilds the title and description texts (the stand-in has none).
+    void Describe() {}
 
     std::int32_t kind = 0;
     std::int32_t target = 0;
     GameDate expiry;
     std::int32_t successPoints = 0;
     std::int32_t failurePoints = 0;
+    // The country that holds it (index; 0 for none).
+    std::int32_t country = 0;
 };
 
 // The mission registered under the identity, null when none.

@@ -34,6 +34,10 @@ void PostGameMessageTwoArgs(std::int32_t type, std::int32_t country, const char*
     g_posted.push_back(PostedMessage{type, country, {TextOf(first), TextOf(second)}, -1, province});
 }
 
+void PostNewMissionMessage(std::int32_t country, const char* title) {
+    g_posted.push_back(PostedMessage{0, country, {TextOf(title)}, -1, -1});
+}
+
 void PostRelationChangeMessage(std::int32_t country, const char* action, const char* change, const char* name,
                                const char* standing, const char* /*logLead*/, std::int32_t province) {
     g_posted.push_back(PostedMessage{92, country, {TextOf(action), TextOf(change), TextOf(name), TextOf(standing)},

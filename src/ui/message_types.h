@@ -68,6 +68,9 @@ void PostGameMessageOneArg(std::int32_t type, std::int32_t country, const char* 
                            std::int32_t province = -1);
 void PostGameMessageTwoArgs(std::int32_t type, std::int32_t country, const char* first, const char* second,
                             const char* logLead, std::int32_t province = -1);
+// The new-mission notice with the mission's title (type 0 in the stand-in's
+// record: the notice has no type of the table).
+void PostNewMissionMessage(std::int32_t country, const char* title);
 // The relation-change message (type 92): the action text, the change
 // text, the other country's name and the standing text, in that order.
 void PostRelationChangeMessage(std::int32_t country, const char* action, const char* change, const char* name,

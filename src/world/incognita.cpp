@@ -150,3 +150,10 @@ bool BuildBlockIncognitaTerm(std::int32_t y, std::int32_t x, std::uint8_t (&term
     }
     return false;
 }
+
+namespace {
+bool g_noFogOfWar = false;
+}  // namespace
+
+void SetNoFogOfWar(bool on) { g_noFogOfWar = on; }
+bool IsNoFogOfWar() { return g_noFogOfWar; }

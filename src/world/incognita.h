@@ -52,3 +52,8 @@ void RefreshProvinceIncognita(std::int32_t id);
 // zoom; true, and the term left alone, when the block is fully known at the
 // closest zoom.
 bool BuildBlockIncognitaTerm(std::int32_t y, std::int32_t x, std::uint8_t (&term)[32][32]);
+
+// The game's no-fog flag: set at game start for the local player when the
+// fog-of-war option is off; every province then shows what stands in it.
+void SetNoFogOfWar(bool on);
+bool IsNoFogOfWar();

@@ -19,13 +19,31 @@ namespace {
 
 using Trace = std::vector<std::string>;
 
+// The operations that work on the whole game (the clock, a broken
+// country, the emperor, a change of tag or flag name): a bare country has
+// no world for them, so the recording country answers as they do.
+constexpr std::pair<int, int> kWholeGameOperations[] = {{22, kEventNotTaken}, {23, kEventNotTaken},
+                                                        {24, kEventNotTaken}, {80, kEventNotTaken},
+                                                        {200, kEventTaken},   {299, kEventTaken},
+                                                        {330, kEventTaken},   {339, kEventTaken}};
+
 // Every operation of the table, recording its name and answering what the
 // country's own does.
 struct RecordingCountry : CKVCountry {
     explicit RecordingCountry(Trace& trace) : trace(trace) {}
+    static bool WholeGame(int id, int& answer) {
+        for (const auto& [whole, given] : kWholeGameOperations)
+            if (whole == id) {
+                answer = given;
+                return true;
+            }
+        return false;
+    }
 #define COUNTRY_HANDLER(id, name)                \
     int name(CKVEvent* event) override {         \
         trace.push_back(#name);                  \
+        int answer = 0;                          \
+        if (WholeGame(id, answer)) return answer; \
         return CKVCountry::name(event);          \
     }
 #include "country/country_dispatch_table.inc"
@@ -126,9 +144,10 @@ TEST_F(DispatchTest, AnEventWithoutOperationIsOfferedToTheCountrysParts) {
 
 TEST_F(DispatchTest, MonthYearAndGameStartPassToDiplomacyAndSettlementsOnly) {
     for (std::uint16_t id : {_CKVEVT_TIMER_MONTH_, _CKVEVT_TIMER_YEAR_, _CKVEVT_GAME_STARTED_}) {
-        EXPECT_EQ(Deliver(id), 0);
-        ASSERT_EQ(trace.size(), 4u) << id;
-        EXPECT_EQ(Trace(trace.begin() + 1, trace.end()), (Trace{"diplomacy", "trading post", "city"}));
+        trace.clear();
+        CKVGenericEvent event(id, CKVID{kIdTypeCountry, 1});
+        country.OfferEventToParts(&event);
+        EXPECT_EQ(trace, (Trace{"diplomacy", "trading post", "city"})) << id;
     }
 }
 

@@ -272,8 +272,10 @@ struct MonthWitness : CKVObj {
 struct MonthCountry : CKVCountry {
     static std::vector<std::string>* seen;
     int OnTimerMonth(CKVEvent* event) override {
+        (void)event;
         seen->push_back(tag);
-        return CKVCountry::OnTimerMonth(event);
+        // The month's own work needs a world; only the order is seen here.
+        return kEventNotTaken;
     }
 };
 std::vector<std::string>* MonthCountry::seen = nullptr;

@@ -61,6 +61,27 @@ TEST_F(SampleGameCountries, EveryCountryOwnsItsNationalProvincesAlone) {
     EXPECT_EQ(db.electionBonus.GetCount(), 7);
 }
 
+TEST_F(SampleGameCountries, SettlementsCapitalsNativesAndTheEmperorStandReadyForPlay) {
+    for (std::int32_t index : game.Countries()) {
+        CKVCountry* country = GetCountryByIndex(index);
+        country->ownedprovinces.ForEach([&](std::int32_t id) {
+            const CProvince* province = GetProvince(id);
+            EXPECT_TRUE(province->HasCity() || province->GetTradingPost() != nullptr) << id;
+        });
+        if (country->ownedprovinces.IsEmpty()) continue;
+        const CProvince* capital = GetProvince(country->capital);
+        ASSERT_NE(capital, nullptr) << index;
+        EXPECT_EQ(capital->GetOwner(), country) << index;
+    }
+    bool natives = false;
+    for (std::int32_t id = kFirstProvinceId; id <= kLastProvinceId && !natives; ++id) {
+        const CProvince* province = GetProvince(id);
+        natives = province->IsLand() && province->GetOwner() == nullptr && province->GetNatives() > 0;
+    }
+    EXPECT_TRUE(natives) << "land with natives is left to colonise";
+    EXPECT_EQ(GetEmperorIndex(), GetCountryDB()->defaultEmperor);
+}
+
 TEST_F(SampleGameCountries, AMonthReachesEachCountryOnceInCreationOrder) {
     std::vector<std::int32_t> seen;
     for (std::int32_t index : game.Countries())

@@ -1,4 +1,4 @@
-#include "support/sample_game.h"
+#include "support/sample_game_setup.h"
 
 #include <cmath>
 #include <cstring>
@@ -38,25 +38,29 @@ void CopyFolder(const std::filesystem::path& from, const std::filesystem::path& 
 
 }  // namespace
 
-SampleGame::SampleGame(const DataFolder& data, WorldOnly) {
-    LoadWorld(data);
+SampleGame::SampleGame(const std::filesystem::path& root, WorldOnly) {
+    LoadWorld(root);
     game_ = new CKVGame();
 }
 
-void SampleGame::LoadWorld(const DataFolder& data) {
+void SampleGame::LoadWorld(const std::filesystem::path& root) {
     const std::filesystem::path world(VASTMERE_SAMPLE_WORLD_DIR);
-    for (const char* folder : {"db", "ai", "localisation"}) CopyFolder(world / folder, data.Root() / folder);
+    for (const char* folder : {"db", "ai", "localisation"}) CopyFolder(world / folder, root / folder);
     // The provinces' adjacency; the rest of the map is not read.
     std::error_code ec;
-    std::filesystem::create_directories(data.Root() / "map", ec);
-    std::filesystem::copy_file(world / "map" / "adjacent.tbl", data.Root() / "map" / "adjacent.tbl",
+    std::filesystem::create_directories(root / "map", ec);
+    std::filesystem::copy_file(world / "map" / "adjacent.tbl", root / "map" / "adjacent.tbl",
                                std::filesystem::copy_options::overwrite_existing, ec);
 
     LoadSampleDatabases();
 }
 
-SampleGame::SampleGame(const DataFolder& data) {
-    LoadWorld(data);
+SampleGame::SampleGame(const std::filesystem::path& root) {
+    LoadWorld(root);
+    Build();
+}
+
+void SampleGame::Build() {
     game_ = new CKVGame();
     countries_ = CreateSampleCountries(true);
     // Every country is ruled: skills from its index, its own identity.
@@ -72,6 +76,9 @@ SampleGame::SampleGame(const DataFolder& data) {
     PlaceSettlements();
     OpenPortsAndPutFleetsAtSea();
     FoundCentresOfTrade();
+    // The empire's default emperor reigns from the start.
+    const std::int32_t emperor = GetCountryDB()->defaultEmperor;
+    if (GetCountryByIndex(emperor) != nullptr) SetEmperorIndex(emperor);
 }
 
 void SampleGame::OpenPortsAndPutFleetsAtSea() {
@@ -160,106 +167,6 @@ void SampleGame::RunYear() {
     for (const std::int32_t index : countries_) GetCountryByIndex(index)->UpdateCapitalDistances();
 }
 
-// ---- The state hash ----
-
-void GameStateHash::Add(std::uint64_t value) {
-    for (int i = 0; i < 8; ++i) {
-        hash_ ^= (value >> (8 * i)) & 0xFF;
-        hash_ *= 1099511628211ull;
-    }
-}
-
-void GameStateHash::Add(float value) {
-    std::uint32_t bits = 0;
-    std::memcpy(&bits, &value, sizeof bits);
-    Add(static_cast<std::uint64_t>(bits));
-}
-
-namespace {
-std::uint64_t IndexOf(const CKVCountry* country) {
-    return country != nullptr ? static_cast<std::uint64_t>(country->GetIndex()) : 0;
-}
-std::uint64_t Whole(std::int64_t value) { return static_cast<std::uint64_t>(value); }
-}  // namespace
-
-void GameStateHash::AddCountries() {
-    for (std::int32_t index = 0; index < kCountryIndexCount; ++index) {
-        const CKVCountry* c = GetCountryByIndex(index);
-        if (c == nullptr) continue;
-        Add(Whole(index));
-        for (const std::int64_t v :
-             {std::int64_t{c->capital}, std::int64_t{c->knowncountries}, std::int64_t{c->tradeagreements},
-              std::int64_t{c->traderefusals}, std::int64_t{c->monopolycount}, std::int64_t{c->citycount},
-              std::int64_t{c->colonycount}, std::int64_t{c->manufactorycount}, std::int64_t{c->provinceincome},
-              std::int64_t{c->tradingpostlevels}, std::int64_t{c->homeports}, std::int64_t{c->homeportincome},
-              std::int64_t{c->cotcount}, std::int64_t{c->frontier}, std::int64_t{c->coastalcores}})
-            Add(Whole(v));
-        for (const float v : {c->blockadedshare, c->coastalshare, c->vp[0], c->treasury, c->merchants})
-            Add(v);
-        for (const float v : c->goodsproduced) Add(v);
-        for (const float v : c->goodstraded) Add(v);
-    }
-}
-
-void GameStateHash::AddProvinces() {
-    for (std::int32_t id = 0; id <= kLastProvinceId; ++id) {
-        const CProvince* p = GetProvince(id);
-        Add(IndexOf(p->GetOwner()));
-        Add(IndexOf(p->GetController()));
-        Add(Whole(p->GetIncome()));
-        Add(Whole(p->GetCOT() != nullptr ? p->GetCOT()->GetLocation() : 0));
-        Add(Whole(p->blockaded));
-        Add(Whole(p->pirate_value));
-        Add(Whole(p->supply_sources));
-        Add(Whole(p->GetCOTModifier()));
-        Add(Whole(p->IsKnownTo(0)));
-        if (const CKVCity* city = p->GetCity()) {
-            Add(city->GetPopulation());
-            Add(city->GetFortress().GetLevel());
-            Add(Whole(city->capital));
-        }
-        if (const CKVTradingPost* post = p->GetTradingPost()) Add(post->GetLevel());
-    }
-}
-
-void GameStateHash::AddCentresOfTrade() {
-    const CKVCOTManager* centres = GetCOTManager();
-    if (centres == nullptr) return;
-    Add(Whole(centres->GetCount()));
-    for (std::int32_t i = 0; i < centres->GetCount(); ++i) {
-        const CKVCOT* c = centres->GetAt(i);
-        Add(Whole(c->GetLocation()));
-        Add(c->failure);
-        Add(c->value);
-        Add(Whole(c->total_levels));
-        Add(Whole(c->monopoly));
-        c->merchants.ForEach([&](const CKVCOTMerchant* m) {
-            Add(Whole(m->country));
-            Add(m->GetLevel());
-            Add(m->value);
-        });
-    }
-}
-
-void GameStateHash::AddGoods() {
-    const CGoodsList& goods = GetGoodsList();
-    for (std::int32_t g = 0; g < goods.GetCount(); ++g) {
-        Add(goods.At(g)->price);
-        Add(goods.At(g)->supply);
-        Add(goods.At(g)->demand_level);
-        Add(Whole(goods.At(g)->producers));
-    }
-}
-
-std::uint64_t HashGameState() {
-    GameStateHash hash;
-    hash.AddCountries();
-    hash.AddProvinces();
-    hash.AddCentresOfTrade();
-    hash.AddGoods();
-    return hash.Value();
-}
-
 float SampleGame::PopulationOfTax(std::int32_t tax) {
     return 125.0f * std::ldexp(1.0f, (tax < 1 ? 1 : tax) - 2);
 }
@@ -332,6 +239,7 @@ SampleGame::~SampleGame() {
     // Provinces that changed hands built owner areas; they go first.
     DestroyOwnerAreas();
     delete game_;
+    SetEmperorIndex(0);
     SetCurrentDate(GameDate{});
     UnloadSampleDatabases();
 }

@@ -40,6 +40,8 @@ Palette RampPalette(Rgb from, Rgb to);
 // colour cube from 2, and greys up to white at 255: every colour has a
 // close entry.
 Palette CubePalette();
+// The entry of a colour of the cube, each channel 0 to 5.
+inline std::uint8_t CubeIndex(int r, int g, int b) { return static_cast<std::uint8_t>(2 + r * 36 + g * 6 + b); }
 
 // Linear blend of two colours, t from 0 to 1.
 Rgb Mix(Rgb a, Rgb b, double t);

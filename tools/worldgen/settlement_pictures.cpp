@@ -2,9 +2,10 @@
 //   gfx\map\flags\flag_<TAG>.bmp for every country and
 //     gfx\map\flags\special\flag_HRE.bmp (the empire's): 25-frame strips of
 //     a waving flag, with gfx\palettes\palette_flag.bmp;
-//   gfx\map\shields\classic\small\smallshield_<TAG>.bmp and
-//     gfx\map\shields\classic\shield_<TAG>.bmp: each country's small and
-//     large shield, with gfx\palettes\palette_shield.bmp;
+//   gfx\map\shields\classic\small\smallshield_<TAG>.bmp: each country's
+//     small shield, and gfx\map\shields\classic\shield_<TAG>.bmp its
+//     shield, a strip of 4 frames (plain, lit, pressed, greyed), with
+//     gfx\palettes\palette_shield.bmp;
 //   the texts of constructions (their kinds and the months remaining) and
 //   of the fortress levels.
 #include <cstdint>
@@ -77,6 +78,21 @@ std::string Shield(const Emblem& e, int width, int height) {
     });
 }
 
+// The shield in four frames: the border plain, lit and pressed, then the
+// whole shield greyed.
+std::string ShieldStrip(const Emblem& e) {
+    constexpr int kWidth = 24, kHeight = 28, kFrames = 4;
+    const std::uint8_t borders[kFrames] = {Cube(1, 1, 1), Cube(5, 5, 4), Cube(0, 0, 0), Cube(3, 3, 3)};
+    return Bmp8(kWidth * kFrames, kHeight, CubePalette(), [&](int x, int y) -> std::uint8_t {
+        const int frame = x / kWidth, column = x % kWidth;
+        const int inset = y < kHeight / 2 ? 0 : (y - kHeight / 2) * kWidth / (kHeight + 2);
+        if (column < inset || column >= kWidth - inset) return 0;
+        if (column == inset || column == kWidth - inset - 1 || y == 0 || y == kHeight - 1) return borders[frame];
+        if (frame == kFrames - 1) return Cube(2, 2, 2);
+        return IsCharge(e, column, y, kWidth, kHeight) ? e.charge : e.field;
+    });
+}
+
 void WriteSettlementPictures(World& world) {
     world.WriteFile("gfx\\palettes\\palette_flag.bmp", PaletteBmp(CubePalette()));
     world.WriteFile("gfx\\palettes\\palette_shield.bmp", PaletteBmp(CubePalette()));
@@ -85,7 +101,7 @@ void WriteSettlementPictures(World& world) {
         world.WriteFile("gfx\\map\\flags\\flag_" + country.tag + ".bmp", FlagStrip(emblem));
         world.WriteFile("gfx\\map\\shields\\classic\\small\\smallshield_" + country.tag + ".bmp",
                         Shield(emblem, kShieldWidth, kShieldHeight));
-        world.WriteFile("gfx\\map\\shields\\classic\\shield_" + country.tag + ".bmp", Shield(emblem, 32, 38));
+        world.WriteFile("gfx\\map\\shields\\classic\\shield_" + country.tag + ".bmp", ShieldStrip(emblem));
     }
     world.WriteFile("gfx\\map\\flags\\special\\flag_HRE.bmp", FlagStrip(Emblem{Cube(5, 4, 0), Cube(0, 0, 0), 2}));
 

@@ -1,0 +1,100 @@
+// The sample game played headless: a hundred game years with the rules of
+// provinces and countries checked at the end (its wall time is the
+// figure), and after ten warm-up years one game month of all provinces and
+// countries, all countries' frame tick, and 1 January's month and year.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+#include "core/event.h"
+#include "core/event_ids.h"
+#include "core/event_kinds.h"
+#include "core/kvid.h"
+#include "core/timer.h"
+#include "support/headless_game.h"
+
+namespace {
+
+class Folder {
+public:
+    Folder() {
+        root_ = std::filesystem::temp_directory_path() /
+                ("vastmere_headless_" + std::to_string(static_cast<long>(getpid())));
+        std::filesystem::create_directories(root_);
+    }
+    ~Folder() {
+        std::error_code ec;
+        std::filesystem::remove_all(root_, ec);
+    }
+    const std::filesystem::path& Root() const { return root_; }
+
+private:
+    std::filesystem::path root_;
+};
+
+// The game after ten warm-up years, shared by the measurements of single
+// passes (made at the first one, gone before the hundred years).
+struct Warm {
+    Folder folder;
+    std::unique_ptr<test::HeadlessGame> game;
+};
+std::unique_ptr<Warm> g_warm;
+
+test::HeadlessGame& WarmGame() {
+    if (!g_warm) {
+        g_warm = std::make_unique<Warm>();
+        g_warm->game = std::make_unique<test::HeadlessGame>(g_warm->folder.Root());
+        for (int m = 0; m < 120; ++m) g_warm->game->RunMonth();
+    }
+    return *g_warm->game;
+}
+
+void Dispatch(std::uint16_t type) {
+    if (type == _CKVEVT_TIMER_TICK_LOOP_) {
+        CKVGenericEvent tick(type, kGlobalID);
+        InvokeDispatch(&tick);
+        return;
+    }
+    CKVTimerEvent event(type, kGlobalID, GetCurrentDate());
+    InvokeDispatch(&event);
+}
+
+void BM_GameMonth(benchmark::State& state) {
+    WarmGame();
+    for (auto _ : state) Dispatch(_CKVEVT_TIMER_MONTH_);
+}
+BENCHMARK(BM_GameMonth)->Unit(benchmark::kMillisecond);
+
+void BM_FrameTick(benchmark::State& state) {
+    WarmGame();
+    for (auto _ : state) Dispatch(_CKVEVT_TIMER_TICK_LOOP_);
+}
+BENCHMARK(BM_FrameTick)->Unit(benchmark::kMicrosecond);
+
+void BM_NewYear(benchmark::State& state) {
+    WarmGame();
+    for (auto _ : state) {
+        Dispatch(_CKVEVT_TIMER_MONTH_);
+        Dispatch(_CKVEVT_TIMER_YEAR_);
+    }
+}
+BENCHMARK(BM_NewYear)->Unit(benchmark::kMillisecond);
+
+void BM_HundredYears(benchmark::State& state) {
+    g_warm.reset();
+    for (auto _ : state) {
+        Folder folder;
+        test::HeadlessGame game(folder.Root());
+        for (int m = 0; m < 1200; ++m) game.RunMonth();
+        const std::string breach = test::FindStateBreach();
+        if (!breach.empty()) state.SkipWithError(breach.c_str());
+        state.counters["frames"] = static_cast<double>(game.Frames());
+    }
+}
+BENCHMARK(BM_HundredYears)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+}  // namespace

@@ -1,0 +1,146 @@
+// The sample game played headless for years: one state per seed, the same
+// state on a client fed what the authority sent, and the rules of
+// provinces and countries kept throughout.
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "core/random.h"
+#include "country/country.h"
+#include "world/Province.h"
+#include "support/headless_game.h"
+#include "support/temp_folder.h"
+
+namespace test {
+namespace {
+
+constexpr std::int32_t kYears = 10;
+
+struct PlayedRun {
+    // With the generator, and without it (as a client is compared).
+    std::vector<std::uint64_t> monthly;
+    std::vector<std::uint64_t> monthlyShared;
+    std::vector<RecordedPacket> record;
+    std::string breach;
+    std::int64_t clientSends = 0;
+    bool clientDrewGenerator = false;
+};
+
+StateParts Parts(bool withGenerator) {
+    StateParts parts;
+    parts.generator = withGenerator;
+    return parts;
+}
+
+// Plays the months, hashing the state after each; a client's run stops
+// where its feed does.
+PlayedRun Play(const HeadlessOptions& options, std::int32_t months) {
+    TempFolder folder;
+    HeadlessGame game(folder.Root(), options);
+    const std::uint64_t generatorBefore = GameRandom().GetState();
+    PlayedRun run;
+    for (std::int32_t m = 0; m < months; ++m) {
+        if (!game.RunMonth()) break;
+        run.monthly.push_back(HashGameState(Parts(true)));
+        run.monthlyShared.push_back(HashGameState(Parts(false)));
+    }
+    run.breach = FindStateBreach();
+    run.record = game.Record();
+    run.clientSends = game.ClientSends();
+    run.clientDrewGenerator = GameRandom().GetState() != generatorBefore;
+    return run;
+}
+
+// The state at the end of month `month` (1-based) of a run, value by value.
+std::vector<StateEntry> SnapshotAt(const HeadlessOptions& options, std::size_t month, bool withGenerator) {
+    TempFolder folder;
+    HeadlessGame game(folder.Root(), options);
+    for (std::size_t m = 0; m < month; ++m) game.RunMonth();
+    return SnapshotGameState(Parts(withGenerator));
+}
+
+// The first month whose hashes differ, with what differs; empty when none.
+std::string CompareMonthly(const PlayedRun& a, const HeadlessOptions& optionsA, const PlayedRun& b,
+                           const HeadlessOptions& optionsB, bool withGenerator) {
+    const std::vector<std::uint64_t>& ha = withGenerator ? a.monthly : a.monthlyShared;
+    const std::vector<std::uint64_t>& hb = withGenerator ? b.monthly : b.monthlyShared;
+    const std::size_t n = std::min(ha.size(), hb.size());
+    for (std::size_t m = 0; m < n; ++m) {
+        if (ha[m] == hb[m]) continue;
+        const std::vector<StateEntry> sa = SnapshotAt(optionsA, m + 1, withGenerator);
+        const std::vector<StateEntry> sb = SnapshotAt(optionsB, m + 1, withGenerator);
+        return "month " + std::to_string(m + 1) + ": " + DescribeFirstDifference(sa, sb);
+    }
+    if (ha.size() != hb.size())
+        return "one run has " + std::to_string(ha.size()) + " months, the other " + std::to_string(hb.size());
+    return {};
+}
+
+class HeadlessGameTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { started_ = std::chrono::steady_clock::now(); }
+    static void TearDownTestSuite() {
+        const auto seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
+        std::printf("Headless game runs took %.1f s\n", seconds);
+    }
+    static std::chrono::steady_clock::time_point started_;
+};
+std::chrono::steady_clock::time_point HeadlessGameTest::started_;
+
+TEST_F(HeadlessGameTest, TenYearsGiveOneStatePerSeedAndKeepTheRules) {
+    HeadlessOptions options;
+    options.seed = 7;
+    options.role = HeadlessRole::kRecordingHost;
+    const PlayedRun first = Play(options, 12 * kYears);
+    // The state moves: the countries' economies do not stand still.
+    EXPECT_NE(first.monthlyShared.front(), first.monthlyShared.back());
+    EXPECT_EQ(first.breach, "");
+
+    const PlayedRun second = Play(options, 12 * kYears);
+    EXPECT_EQ(CompareMonthly(first, options, second, options, true), "");
+    EXPECT_EQ(first.record.size(), second.record.size());
+
+    HeadlessOptions other = options;
+    other.seed = 8;
+    const PlayedRun third = Play(other, 12);
+    ASSERT_FALSE(third.monthly.empty());
+    EXPECT_NE(third.monthly.back(), first.monthly[third.monthly.size() - 1]);
+
+    // The client fed the first run's packets reaches the same states, never
+    // draws the game's generator and sends nothing.
+    HeadlessOptions client = options;
+    client.role = HeadlessRole::kReplayClient;
+    client.replay = &first.record;
+    const PlayedRun replay = Play(client, 12 * kYears);
+    EXPECT_EQ(replay.monthly.size(), std::size_t{12 * kYears});
+    EXPECT_EQ(CompareMonthly(first, options, replay, client, false), "");
+    EXPECT_EQ(replay.clientSends, 0);
+    EXPECT_FALSE(replay.clientDrewGenerator);
+    EXPECT_EQ(replay.breach, "");
+}
+
+TEST_F(HeadlessGameTest, AChangedStateIsNamedByItsFirstDifference) {
+    TempFolder folder;
+    HeadlessGame game(folder.Root());
+    const std::vector<StateEntry> before = SnapshotGameState();
+    EXPECT_EQ(DescribeFirstDifference(before, SnapshotGameState()), "");
+    const std::int32_t index = game.Sample().Countries().at(3);
+    CKVCountry& country = *GetCountryByIndex(index);
+    country.treasury += 1.0f;
+    const std::string what = DescribeFirstDifference(before, SnapshotGameState());
+    EXPECT_NE(what.find("country " + std::to_string(index) + " (" + country.tag + ") treasury"), std::string::npos)
+        << what;
+    country.treasury -= 1.0f;
+    CProvince& province = *GetProvince(country.capital);
+    province.province_revoltrisk += 2;
+    const std::string where = DescribeFirstDifference(before, SnapshotGameState());
+    EXPECT_NE(where.find("province " + std::to_string(country.capital) + " province_revoltrisk"), std::string::npos)
+        << where;
+    province.province_revoltrisk -= 2;
+}
+
+}  // namespace
+}  // namespace test

@@ -1,0 +1,15 @@
+# The headless game harness and the sample game it plays, without the test
+# framework: the tests' fixtures and the benchmarks both link it.
+if(NOT TARGET vastmere_headless)
+  set(VASTMERE_HEADLESS_SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/sample_game.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/game_state.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/headless_game.cpp)
+  add_library(vastmere_headless STATIC ${VASTMERE_HEADLESS_SOURCES})
+  target_include_directories(vastmere_headless PUBLIC ${CMAKE_CURRENT_LIST_DIR}/..)
+  target_link_libraries(vastmere_headless PUBLIC vastmere_game vastmere_test_code)
+  # The sample world the build writes.
+  target_compile_definitions(vastmere_headless PRIVATE
+    VASTMERE_SAMPLE_WORLD_DIR="${VASTMERE_SAMPLE_WORLD_DIR}")
+  add_dependencies(vastmere_headless sample_world)
+endif()

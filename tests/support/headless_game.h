@@ -1,0 +1,112 @@
+// The headless game: the sample game played without a window, a sound card
+// or the wall clock. Each frame runs the in-game frame's game work in the
+// main loop's order (the clock's update, the input events, the ready
+// events, the network copies sent, the frame tick) on a manual tick
+// source that gives every frame the same number of ticks, so a game day
+// always costs the same number of frames.
+//
+// It plays as the single-player machine, as the authority of a network
+// game that records every packet it sends, or as a network client fed
+// such a record at the frames it was sent (no network: the packets become
+// events as a received message would). A test and benchmark harness, not a
+// program for players; it uses no test framework, so the benchmarks link
+// it too.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/game_date.h"
+#include "platform/dialog.h"
+#include "platform/timer.h"
+#include "support/sample_game_setup.h"
+
+class CGameMap;
+class CKVClient;
+class CKVGlobal;
+class CKVServer;
+
+namespace test {
+
+// One packet the authority sent, with the frame that sent it.
+struct RecordedPacket {
+    std::int64_t frame = 0;
+    std::vector<std::uint8_t> bytes;
+};
+
+enum class HeadlessRole : std::uint8_t {
+    kSinglePlayer,   // no session: the machine decides for the game
+    kRecordingHost,  // the authority of a session, every packet recorded
+    kReplayClient,   // a client of a session, fed a record
+};
+
+struct HeadlessOptions {
+    std::uint32_t seed = 1;
+    // Game days cost this many frames (the ticks of a day are split
+    // evenly; at least 1).
+    std::int32_t framesPerDay = 2;
+    HeadlessRole role = HeadlessRole::kSinglePlayer;
+    // The client's feed (kept by the caller while the game runs).
+    const std::vector<RecordedPacket>* replay = nullptr;
+};
+
+class HeadlessGame {
+public:
+    // Builds the sample game in the folder (made the data root; the sample
+    // world is copied into it) and starts it: the clock runs from
+    // 1 January 1500 and the game-start event has gone round.
+    HeadlessGame(const std::filesystem::path& root, const HeadlessOptions& options = {});
+    ~HeadlessGame();
+    HeadlessGame(const HeadlessGame&) = delete;
+    HeadlessGame& operator=(const HeadlessGame&) = delete;
+
+    // One in-game frame.
+    void RunFrame();
+    // Frames until the date has moved on by the days (a client: until the
+    // feed brings it there, or runs out).
+    void RunDays(std::int32_t days);
+    // Frames until the first day of the next month has been run, then the
+    // frame in which it came; false when a client's feed ran out first.
+    bool RunMonth();
+
+    std::int64_t Frames() const { return frame_; }
+    SampleGame& Sample() { return *sample_; }
+    const HeadlessOptions& Options() const { return options_; }
+    // The authority's record, in the order sent.
+    const std::vector<RecordedPacket>& Record() const { return record_; }
+    // Packets this machine tried to send as a client (a client sends none).
+    std::int64_t ClientSends() const { return clientSends_; }
+    // The feed has been given out whole.
+    bool FeedDone() const;
+
+private:
+    void FeedFrame();
+
+    HeadlessOptions options_;
+    platform::NonInteractiveDialog dialog_;
+    platform::ManualTimerDevice timer_;
+    platform::TimerDevice* previousTimer_ = nullptr;
+    std::unique_ptr<SampleGame> sample_;
+    std::unique_ptr<CKVGlobal> global_;
+    std::unique_ptr<CGameMap> map_;
+    std::unique_ptr<CKVClient> client_;
+    std::unique_ptr<CKVServer> server_;
+    std::int32_t ticksPerFrame_ = 1;
+    std::int64_t frame_ = 0;
+    std::size_t fed_ = 0;
+    std::vector<RecordedPacket> record_;
+    std::int64_t clientSends_ = 0;
+};
+
+// The first broken rule of provinces and countries, empty when none: a
+// province stands in the owned (controlled) list of its owner (controller)
+// and of no other country; a city stands in its owner's cities, a trading
+// post in its owner's posts; a province a country lists as known is
+// discovered by it; and nothing names a country that is not in play
+// (owners, controllers, alliance and war members, capitals' owners).
+std::string FindStateBreach();
+
+}  // namespace test
