@@ -14,11 +14,15 @@
 #include "country/countrydb.h"
 #include "country/diplomacy.h"
 #include "frontend/config_record.h"
+#include "military/leader_server.h"
+#include "military/server.h"
 #include "game/diplomatic_lists.h"
 #include "game/game_event_server.h"
 #include "game/global.h"
+#include "game/random_world.h"
 #include "game/scenario_file.h"
 #include "game/scenario_information.h"
+#include "shell/client.h"
 #include "shell/display_list.h"
 #include "shell/movement_arrow.h"
 #include "shell/network.h"
@@ -84,6 +88,10 @@ bool CKVGame::Initialise() {
         for (std::int32_t id = 0; id <= kLastProvinceId; ++id) GetProvinceByIndex(id)->ClearDiscovery();
 
     Trace("servers");
+    router_.reset();
+    router_ = std::make_unique<CKVServer>();
+    RenewLocalClient();
+    CreateLeaderServer();
     if (GetGameEventServer() == nullptr) eventServer_ = std::make_unique<CKVGameEventServer>();
     CreateCOTManager();
     ClearSubscriberLists();
@@ -113,6 +121,10 @@ bool CKVGame::Initialise() {
             PostEventAt(new CKVGenericEvent(_CKVEVT_GAME_END_, kGlobalID), global->endDate);
         }
     }
+
+    Trace("centres of trade");
+    if (CKVCOTManager* centres = GetCOTManager(); centres != nullptr && HasProvinceArray())
+        for (std::int32_t id = 0; id <= kLastProvinceId; ++id) centres->AssignProvince(id);
 
     Trace("display");
     if (CGameMap* map = GetGameMap()) {
@@ -153,6 +165,10 @@ bool CKVGame::Initialise() {
 
     Trace("random");
     SeedGameRandom(static_cast<std::uint32_t>(seed_));
+    if (IsFantasyGame() && (scenario == nullptr || scenario->saved == 0)) {
+        Trace("random world");
+        RollRandomWorld();
+    }
 
     Trace("start box");
     if (IsTutorialScenario()) {
@@ -184,6 +200,8 @@ void CKVGame::Teardown() {
     GetScheduler().Clear();
     Trace("scenario information");
     delete GetScenarioInformation();
+    Trace("router");
+    router_.reset();
     Trace("religion flags");
     DestroyReligionFlags();
     Trace("display");
@@ -196,6 +214,7 @@ void CKVGame::Teardown() {
     for (std::int32_t index = 0; index < kCountryIndexCount; ++index) SetCountryAtIndex(index, nullptr);
     DestroyGeographyProvinceLists();
     Trace("identities");
+    DestroyLeaderServer();
     FreeIdentityRegistries();
     initialised_ = false;
 }
@@ -248,6 +267,14 @@ int CKVGame::HandleEvent(CKVEvent* event) {
         default: break;
     }
     return 0;
+}
+
+void FoldIntoLoadFingerprint(std::int32_t id) {
+    CKVGame* game = GetCurrentGame();
+    if (game == nullptr) return;
+    const auto fingerprint = static_cast<std::uint32_t>(game->GetConsistencyValue());
+    const auto value = static_cast<std::uint32_t>(id);
+    game->SetConsistencyValue(static_cast<std::int32_t>(((fingerprint * 2u) | value) + value));
 }
 
 bool IsMultiplayerGame() {

@@ -58,7 +58,8 @@ TEST_F(GameObjectTest, InitialisationAndTeardownFollowTheirOrder) {
         CKVGame game(7, "scenarios/small.kvs");
         EXPECT_FALSE(game.IsFailed());
         EXPECT_EQ(steps, (std::vector<std::string>{"identities", "countries cleared", "servers", "provinces", "file",
-                                                   "relation flags", "game end", "display", "reserved countries",
+                                                   "relation flags", "game end", "centres of trade", "display",
+                                                   "reserved countries",
                                                    "known world", "start", "random", "start box"}));
         steps.clear();
         ASSERT_NE(GetCountryByIndex(CountryIndexFromTag("AAA")), nullptr);
@@ -67,7 +68,7 @@ TEST_F(GameObjectTest, InitialisationAndTeardownFollowTheirOrder) {
         EXPECT_FALSE(errors.Saw("is specified as")) << "every owned province is settled and controlled";
     }
     EXPECT_EQ(steps, (std::vector<std::string>{"clock paused", "countries released", "areas", "event server",
-                                               "scenario information", "religion flags", "display",
+                                               "scenario information", "router", "religion flags", "display",
                                                "diplomatic lists", "objects", "identities"}));
     EXPECT_EQ(GetCountryByIndex(CountryIndexFromTag("AAA")), nullptr);
 }

@@ -360,6 +360,9 @@ globaldata = {
 	name = ""
 	desc = "ZRK 1.2 - (AAAA)"
 	emperor = ---
+	discoveries = { }
+	establishments = { }
+	defender = { }
 })gold";
 constexpr const char* kGoldenProvince2 =
     "\n\nprovince = {\n\tid = 2\n\tnatives = 5\n\tmaxnatives = 5\n\twilderness = 0\n\tferocity = 0\n"
