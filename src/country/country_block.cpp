@@ -17,6 +17,7 @@
 #include "country/ledger.h"
 #include "country/policy.h"
 #include "country/rulers.h"
+#include "military/leader_server.h"
 #include "frontend/config_record.h"
 #include "game/date_block.h"
 #include "game/scenario_information.h"
@@ -358,6 +359,7 @@ int ReadKey(ParseContext* context, CKVCountry& country, BlockState& state) {
             if (context->key.type == KW_historicalmonarch) {
                 auto* historical = new CKVHistoricalMonarch();
                 result = historical->Read(context);
+                if (HasLeaderServer()) RegisterMonarch(historical);
                 monarch = historical;
             } else {
                 auto* random = new CKVRandomMonarch();
