@@ -25,6 +25,9 @@
 #include "game/global.h"
 #include "game/scenario_information.h"
 #include "scenario_world.h"
+#include "shell/network.h"
+#include "support/fake_session.h"
+#include "ai/preferences.h"
 #include "world/Province.h"
 #include "world/city.h"
 
@@ -309,6 +312,44 @@ TEST_F(ScenarioFileTest, CountryDataFilesFillTheTablesABlockLeftEmpty) {
         EXPECT_EQ(country->leadertable != nullptr ? country->leadertable->records.GetCount() : 0, c.leaders) << c.tag;
     }
     EXPECT_TRUE(errors.Saw("File outside the data folder"));
+}
+
+// A country's AI file is read only by the machine that decides, and only
+// from the ai folder.
+TEST_F(ScenarioFileTest, TheAIPreferenceFileIsReadOnTheAuthorityFromTheAIFolder) {
+    data.Write("ai/careful.txt", "");
+    struct Case {
+        const char* file;
+        bool client;
+        const char* read;
+    } cases[] = {{"careful.txt", false, "ai\\careful.txt"},
+                 {"careful.txt", true, ""},
+                 {"missing.txt", false, ""},
+                 {"../careful.txt", false, ""}};
+    for (const Case& c : cases) {
+        if (c.client) test::OpenFakeSession(false, 2, 1);
+        ReadText(std::string("country = { tag = AAA ai = \"") + c.file + "\" }");
+        const CKVCountry* country = GetCountryByIndex(CountryIndexFromTag("AAA"));
+        ASSERT_NE(country, nullptr);
+        EXPECT_EQ(country->preferences->file, c.read) << c.file << (c.client ? " on a client" : "");
+        country->preferences->file.clear();
+        if (c.client) DestroyNetwork();
+    }
+}
+
+// After a load: a city past the colonial size loses its natives, and a centre of trade in a province
+// without owner is reported.
+TEST_F(ScenarioFileTest, ConsistencyClearsNativesOfGrownCitiesAndReportsAnUnownedCentre) {
+    ReadText("province = { id = 1 natives = 40 } province = { id = 2 natives = 40 }\n"
+             "cot = { location = 3 }\n"
+             "country = { tag = AAA ownedprovinces = { 1 2 } controlledprovinces = { 1 2 } "
+             "city = { name = \"Big\" location = 1 population = 90000 capital = yes } "
+             "city = { name = \"Small\" location = 2 population = 1 } }");
+    CheckScenarioConsistency();
+    EXPECT_EQ(GetProvince(1)->GetNatives(), 0);
+    EXPECT_EQ(GetProvince(1)->GetMaxNatives(), 0);
+    EXPECT_EQ(GetProvince(2)->GetNatives(), 40) << "a colony keeps its natives";
+    EXPECT_TRUE(errors.Saw("COT specified at 3 but no owner of province"));
 }
 
 }  // namespace
