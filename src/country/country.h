@@ -285,6 +285,12 @@ public:
     virtual void SendDiplomaticRequest(std::uint16_t type, std::int32_t country);
     virtual void OnUnitRemoved(CKVUnit* unit);
     virtual void RequestMapRefresh();
+    // Starts a construction of the kind in the province on this machine: the
+    // record (under the identity given) with its picture at the point, and
+    // its expiry posted locally for the end date (x, y the picture's map point). Ships hide the port's
+    // picture until then.
+    void StartConstruction(std::int32_t kind, std::int32_t country, std::int32_t province, const GameDate& end,
+                           std::int32_t flags, std::int32_t level, bool success, std::int32_t x, std::int32_t y, const CKVID& id);
     virtual void UpdateRebelArmies();
     virtual void AddTreasury(float amount, bool book);
     virtual void AnswerCallToAllies(std::int32_t a, std::int32_t b, std::int32_t c, std::int32_t d, std::int32_t e, std::int32_t f);

@@ -44,6 +44,9 @@ bool DecideMerchantSuccess(std::int32_t chance, std::int32_t roll, bool mustComp
 // A roll 0..99 of the sending machine's own generator.
 std::int32_t RollLocalPercent();
 
+// Asks every server to cancel the construction (340, now).
+void SendRequestCancelConstruction(const CKVID& construction);
+
 // Unit requests to all servers (queued): split (62), detachments (63, 64),
 // siege and cover forces (67, 68).
 void SendRequestSplitArmy(const CKVUnit& unit);

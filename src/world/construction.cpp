@@ -231,7 +231,7 @@ CKVConstruction* CKVConstructionList::FindByID(const CKVID& id) const {
 
 CKVConstruction* CreateConstruction(CKVConstructionList& list, std::int32_t kind, std::int32_t flags,
                                     const GameDate& enddate, std::int32_t province, std::int32_t owner,
-                                    std::int32_t level, bool success, Point point) {
+                                    std::int32_t level, bool success, Point point, const CKVID& id) {
     auto* construction = new CKVConstruction();
     construction->kind = kind;
     construction->flags = flags;
@@ -241,7 +241,10 @@ CKVConstruction* CreateConstruction(CKVConstructionList& list, std::int32_t kind
     construction->owner = owner;
     if (level != 0) construction->level = level;
     construction->success = success ? 1 : 0;
-    if (IdentityRegistriesExist()) construction->AssignNewID();
+    if (id != kNullID)
+        construction->SetID(id);
+    else if (IdentityRegistriesExist())
+        construction->AssignNewID();
     construction->PlaceAt(point);
     if (kind == kConstructionShips || kind == kConstructionShipyard || kind == kConstructionPortShips)
         list.AddTail(construction);

@@ -101,10 +101,11 @@ public:
 // Makes a construction started today, places it at the point and adds it
 // to the list: ships and shipyards (kinds 7, 12, 13) at the tail, every
 // other kind at the head. A picture level of 0 keeps the default. The
-// construction gets a dynamic identity while the registries exist.
+// construction takes the identity given, or without one a fresh dynamic
+// identity while the registries exist.
 CKVConstruction* CreateConstruction(CKVConstructionList& list, std::int32_t kind, std::int32_t flags,
                                     const GameDate& enddate, std::int32_t province, std::int32_t owner,
-                                    std::int32_t level, bool success, Point point);
+                                    std::int32_t level, bool success, Point point, const CKVID& id = kNullID);
 
 // Reads a "construction" block (after its "{") from a province's save
 // block; one read whole joins the tail of its province's list, one refused
