@@ -28,6 +28,7 @@
 #include "shell/network.h"
 #include "ui/player.h"
 #include "ui/startup_box.h"
+#include "ui/view_state.h"
 #include "world/GameMapBase.h"
 #include "world/GameMapProvince.h"
 #include "world/Province.h"
@@ -101,6 +102,7 @@ bool CKVGame::Initialise() {
 
     Trace("provinces");
     LoadProvinces();
+    ResetViewState();
 
     Trace("file");
     if (!LoadGameFile(path_.c_str())) {

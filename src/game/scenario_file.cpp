@@ -17,6 +17,7 @@
 #include "game/game.h"
 #include "game/game_event_server.h"
 #include "game/global.h"
+#include "game/interface_section.h"
 #include "game/scenario_information.h"
 #include "shell/network.h"
 #include "ui/player.h"
@@ -180,10 +181,15 @@ int ReadTopLevelObject(ParseContext* context) {
             }
             return ReadCentreOfTrade(context);
         case KW_interface:
+            if (!block) {
+                ReportParseError(context, "No left curly");
+                return 0;
+            }
+            return ReadInterfaceSection(context);
         case KW_mecenat:
         case KW_combat:
-            // The view state, travelling envoys and combats are read by
-            // their own subsystems; read past here.
+            // Travelling envoys and combats are read by their own
+            // subsystems; read past here.
             if (!block) {
                 ReportParseError(context, "No left curly");
                 return 0;
@@ -265,7 +271,7 @@ int WriteSaveGame(ParseContext* context, const char* gamePath) {
         result = failed;
     }
     if (result == 0 && GetLocalPlayer() != nullptr && !IsMultiplayerGame())
-        result = WriteEntry(context, KW_interface, new CLSList(), 2);
+        result = WriteEntry(context, KW_interface, WriteInterfaceSection(), 2);
     return result;
 }
 

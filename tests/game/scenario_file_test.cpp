@@ -25,6 +25,12 @@
 #include "game/global.h"
 #include "game/scenario_information.h"
 #include "scenario_world.h"
+#include "core/script_reader.h"
+#include "core/script_value.h"
+#include "game/interface_section.h"
+#include "ui/view_state.h"
+#include "military/leader_server.h"
+#include "world/GameMapBase.h"
 #include "shell/network.h"
 #include "support/fake_session.h"
 #include "ai/preferences.h"
@@ -335,6 +341,70 @@ TEST_F(ScenarioFileTest, TheAIPreferenceFileIsReadOnTheAuthorityFromTheAIFolder)
         country->preferences->file.clear();
         if (c.client) DestroyNetwork();
     }
+}
+
+// The local player's view goes into the `interface` section and comes
+// back; a group keeps only what still lives and values out of range are
+// refused.
+TEST_F(ScenarioFileTest, TheInterfaceSectionKeepsTheViewAndRefusesBadValues) {
+    CKVViewState& view = GetViewState();
+    view.mouse = Point{5, 6};
+    view.merchant = true;
+    view.treasury[2] = 1;
+    view.religion = {0, 1};
+    CreateLeaderServer();
+    CKVHistoricalLeader leader;
+    leader.CIdentity::SetID(CKVID{kIdTypeLeader, 7});
+    ASSERT_TRUE(RegisterLeader(&leader));
+    view.groups[0] = {CKVID{kIdTypeLeader, 7}, CKVID{kIdTypeLeader, 8}};
+    view.groups[9] = {CKVID{kIdTypeLeader, 7}};
+    CGameMapBase::SetZoomShift(1);
+    data.Write("scenarios/view.kvs", "");
+    {
+        ParseContext out("scenarios/view.kvs", "w");
+        auto* entry = new CLSymbol(WriteInterfaceSection(), KW_interface);
+        entry->AddRef();
+        EXPECT_EQ(entry->WriteText(&out, 0), 0);
+        entry->Release();
+    }
+    const std::string text = ReadBack("scenarios/view.kvs");
+    EXPECT_NE(text.find("group1 = { id = { type = 6 id = 7 } }"), std::string::npos) << text;
+    EXPECT_NE(text.find("group0 = { id = { type = 6 id = 7 } }"), std::string::npos) << text;
+    EXPECT_NE(text.find("treasury = { 0 0 1 0 0 0 }"), std::string::npos) << text;
+
+    ResetViewState();
+    CGameMapBase::SetZoomShift(0);
+    // The section read back, with a group member that no longer lives.
+    std::string again = text;
+    again.replace(again.find("type = 6 id = 7"), 15, "type = 6 id = 9");
+    ReadText(again);
+    EXPECT_EQ(view.mouse.x, 5);
+    EXPECT_TRUE(view.merchant);
+    EXPECT_EQ(view.treasury[2], 1);
+    ASSERT_EQ(view.religion.size(), 2u);
+    EXPECT_EQ(view.religion[1], 1);
+    EXPECT_TRUE(view.groups[0].empty()) << "a leader gone since";
+    EXPECT_EQ(view.groups[9], (std::vector<CKVID>{CKVID{kIdTypeLeader, 7}}));
+    EXPECT_EQ(CGameMapBase::GetZoomShift(), 1);
+
+    struct Case {
+        const char* text;
+        const char* report;
+        int zoom;
+    } cases[] = {{"interface = { zoom = 7 }", "Illegal Argument", 1},
+                 {"interface = { mapmode = -1 }", "Illegal Argument", 1},
+                 {"interface = { merchant = maybe }", "Illegal Argument", 1},
+                 {"interface = { group3 = { unit = 4 } zoom = 2 }", "not id field in unitlist", 2},
+                 {"interface = { colour = 1 zoom = 0 }", "unknown interface data", 2}};
+    for (const Case& c : cases) {
+        errors.texts.clear();
+        ReadText(c.text);
+        EXPECT_TRUE(errors.Saw(c.report)) << c.text;
+        EXPECT_EQ(CGameMapBase::GetZoomShift(), c.zoom) << c.text;
+    }
+    ResetViewState();
+    CGameMapBase::SetZoomShift(0);
+    DestroyLeaderServer();
 }
 
 // After a load: a city past the colonial size loses its natives, and a centre of trade in a province
