@@ -237,7 +237,11 @@ void CKVGame::ProcessSaveLoadRequests() {
     if (saveRequested_) {
         CKVTimer* clock = GetClock();
         if (clock != nullptr) clock->Pause();
-        SaveGameFile(path_.c_str(), this);
+        // The settings go beside the save, to the ".cfg" its header names
+        // (always the save's own, never a name read from a file).
+        if (SaveGameFile(path_.c_str(), this))
+            if (const CKVScenarioInformation* scenario = GetScenarioInformation())
+                SaveConfigAs(scenario->optionFile.c_str());
         if (clock != nullptr) ResumeClock();
     }
     bool reloaded = true;
