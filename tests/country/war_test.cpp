@@ -349,14 +349,15 @@ TEST_F(WarTest, OldWarsEndInAWhitePeaceUnlessASideHoldsTheOther) {
 // A war whose side has lost every member is due at once, whatever its age,
 // while a young war stays; without a local player the white peace goes to
 // a country of the war.
-TEST_F(WarTest, AWarWithAnEmptySideIsDueAtOnceUnlessASideHoldsTheOther) {
+TEST_F(WarTest, AWarWithAnEmptySideIsDueAtOnce) {
     for (std::int32_t i = 1; i <= 3; ++i) Make(i);
     City(1, 1);
     City(2, 2);
     SetCurrentDate(GameDate{0, 0, 1500});
     CKVWar* held = AddWar({1}, {2});
-    CKVWar* empty = AddWar({3}, {});
+    CKVWar* empty = AddWar({3}, {2});
     held->date = empty->date = GetCurrentDate();
+    empty->Defenders()->members.RemoveAll();
     Occupy(2, 1);
     RunWhitePeaceRule();
     EXPECT_TRUE(GetWarList().Contains(held)) << "young and held";
