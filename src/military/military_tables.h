@@ -1,12 +1,10 @@
-// What the shell's start-up and shutdown use of the military: the combat
-// tables, the name lists and the status-bar colours. Stand-in until the
-// military is built: the tables exist or not and read no file yet.
+// What the shell's start-up and shutdown use of the military: the name
+// lists and the status-bar colours (the combat tables are
+// military/combat_tables.h). Stand-in until the military is built: they
+// read no file yet.
 #pragma once
 
-// The combat tables (db\combat.txt).
-void CreateCombatTables();
-void DestroyCombatTables();
-bool HasCombatTables();
+#include "military/combat_tables.h"
 
 // db\leadernames.txt, db\armynames.txt and db\navynames.txt,
 // db\colonynames.txt into per-country lists.

@@ -13,6 +13,7 @@
 
 #include "country/country.h"
 #include "country/countrydb.h"
+#include "military/combat_tables.h"
 #include "world/Culture.h"
 #include "world/GameMapProvince.h"
 #include "world/Province.h"
@@ -182,6 +183,19 @@ void ReadColourScales() {
     FreeColourScales();
 }
 
+// The combat tables, and a result looked up in each cell they allow.
+void ReadCombatTables() {
+    CreateCombatTables();
+    const CombatTables* tables = GetCombatTables();
+    for (std::int32_t column = -2; column <= CombatTables::kColumns; ++column)
+        for (std::int32_t die = 0; die < 10; ++die) {
+            const CombatDailyResult r = LookUpCombatResult(1000.0f, column, die - 5, die, 1.0f, 1.0f);
+            (void)r;
+        }
+    for (std::int32_t era = -1; era <= CombatTables::kEras; ++era) LookUpCombatColumn(tables->landFire, era, 3);
+    DestroyCombatTables();
+}
+
 struct Reader {
     const char* path;  // under the data folder
     void (*read)();
@@ -233,6 +247,7 @@ constexpr Reader kReaders[] = {
     {"db/map/colorscales/sorvel/colorscales_political.txt", ReadColourScales},  // 23
     {"db/map/colorscales/sorvel/colorscales_relations.txt", ReadColourScales},  // 24
     {"db/map/colorscales/sorvel/colorscales_terrains.txt", ReadColourScales},   // 25
+    {"db/combat.txt", ReadCombatTables},                                        // 26
 };
 
 void Write(const std::filesystem::path& file, const char* bytes, std::size_t size) {
