@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <map>
 #include <set>
 
@@ -16,6 +18,7 @@
 #include "country/rulers.h"
 #include "game/alliance.h"
 #include "game/diplomatic_lists.h"
+#include "game/game.h"
 #include "game/global.h"
 #include "game/war.h"
 #include "game/white_peace_rule.h"
@@ -178,6 +181,43 @@ TEST_F(CampaignScenarioTest, RulersDiplomacyWarAndCentresAreInPlace) {
         ASSERT_NE(seat->GetOwner(), nullptr);
         EXPECT_EQ(seat->GetOwner()->capital, seat->GetId());
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The campaign built as a game, saved, loaded from its save and saved
+// again: the two saves are the same bytes.
+TEST_F(CampaignScenarioTest, TheCampaignSavedLoadedAndSavedAgainIsTheSameFile) {
+    auto read = [&](const char* name) {
+        std::ifstream in(data.Root() / "scenarios" / "save games" / name, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    };
+    std::error_code ec;
+    std::filesystem::create_directories(data.Root() / "gfx" / "palettes", ec);
+    std::filesystem::copy(std::filesystem::path(VASTMERE_SAMPLE_WORLD_DIR) / "gfx" / "palettes",
+                          data.Root() / "gfx" / "palettes", std::filesystem::copy_options::recursive, ec);
+    std::string first, second;
+    {
+        CKVGame game(3, "scenarios\\campaign.kvs");
+        ASSERT_FALSE(game.IsFailed());
+        ASSERT_TRUE(SaveGameFile("scenarios\\save games\\one.kvs", &game));
+        first = read("one.kvs");
+        game.RequestLoad("scenarios\\save games\\one.kvs");
+        game.ProcessSaveLoadRequests();
+        ASSERT_FALSE(game.IsFailed());
+        ASSERT_TRUE(SaveGameFile("scenarios\\save games\\one.kvs", &game));
+        second = read("one.kvs");
+    }
+    EXPECT_TRUE(errors.texts.empty()) << errors.texts.front();
+    std::size_t at = 0;
+    while (at < first.size() && at < second.size() && first[at] == second[at]) ++at;
+    EXPECT_TRUE(first == second) << "first difference at " << at << ":\n"
+                                 << first.substr(at > 200 ? at - 200 : 0, 300) << "\n---\n"
+                                 << second.substr(at > 200 ? at - 200 : 0, 300);
 }
 
 }  // namespace
