@@ -23,6 +23,7 @@
 class CKVAlliance;
 class CKVEvent;
 class CKVLandArea;
+class CKVPeaceOffer;
 class CKVPreferences;
 class CountryMapSymbols;
 class CProvince;
@@ -69,7 +70,7 @@ public:
     virtual bool CanBuildTransports(std::int32_t province);
     virtual float GetColonisationChance(std::int32_t province);
     virtual bool CanConvertProvince(std::int32_t province);
-    virtual bool MayTradeInCOT(std::int32_t cot);
+    virtual bool MayTradeInCOT(std::int32_t province);
     virtual bool CanColoniseProvince(std::int32_t province);
     virtual bool CanPlaceTradingPost(std::int32_t province);
     virtual void AddManpower(float amount);
@@ -282,7 +283,10 @@ public:
     virtual std::int32_t GetTotalWarships() const;
     virtual std::int32_t GetTotalGalleys() const;
     virtual std::int32_t GetTotalTransports() const;
-    virtual void SendDiplomaticRequest(std::uint16_t type, std::int32_t country);
+    // The common tail of a request that costs a diplomat: one diplomat is
+    // used, the country may send none to the other for a month, then the
+    // request (handed over) is executed on every machine.
+    virtual void SendDiplomaticRequest(CKVEvent* request, std::int32_t country);
     virtual void OnUnitRemoved(CKVUnit* unit);
     virtual void RequestMapRefresh();
     // Starts a construction of the kind in the province on this machine: the
@@ -671,8 +675,23 @@ public:
     bool CanDemandConversion(std::int32_t country) const;
     bool HasNationalClaimOn(std::int32_t province) const;
     bool MayEnterProvince(std::int32_t province) const;
+    // At war with the country, and an offer from this country to it may go.
+    bool CanOfferPeace(std::int32_t country) const;
+    // An offer between the sides of the war, from one country to another
+    // (0: a side's leader for its side), is not pending and a diplomat may
+    // go.
+    bool CanSendPeaceOffer(const CKVAlliance* side, const CKVAlliance* otherSide, std::int32_t from,
+                           std::int32_t to, const CKVID& war) const;
+    bool HasPendingPeaceOffer(const CKVAlliance* side, const CKVAlliance* otherSide, std::int32_t from,
+                              std::int32_t to, const CKVID& war) const;
     // (country/settlement_checks.cpp)
     bool MaySendMissionary(std::int32_t province);
+    // Centres of trade, asked by the province of the centre: whether this
+    // country must compete for a place, and whether a merchant may go.
+    bool MustCompeteInCOT(std::int32_t province) const;
+    bool CanSendMerchant(std::int32_t province);
+    // Controlled at war with its owner, and not the seat of its centre.
+    bool CanDestroyTradingPost(std::int32_t province) const;
     // 0..99.
     std::int32_t GetMissionaryChance(std::int32_t province) const;
     bool CanBoostLand() const;
@@ -872,6 +891,9 @@ public:
     void SendRevokeMilitaryAccess(std::int32_t other);
     void SendWarning(std::int32_t other);
     void SendGuarantee(std::int32_t other);
+    // Releases a vassal state from own provinces: the country to be
+    // created (329).
+    void SendReqIndependence(std::int32_t newCountry);
     void SendReqRefusetrade(std::int32_t other);
     void SendReqUnrefusetrade(std::int32_t other);
     // Action 18 state gift, 19 personal gift, 20 introduction, with the
@@ -880,6 +902,7 @@ public:
     // Domestic requests.
     bool SendReqDof();
     void SendReqChangePolicy(std::int32_t slider, std::int32_t value);
+    void SendReqChangeReligion(std::int32_t religion, std::uint8_t noStabilityCost);
     // One value per religion of the religion database, at most 1024.
     void SendReqChangeTolerance(const float* values, std::int32_t count);
     void SendBoostStability();
@@ -927,6 +950,30 @@ public:
     void SendAcceptShareExploration(std::int32_t asker);
     void SendDeclineShareExploration(std::int32_t asker);
     void SendStealExploration(std::int32_t victim);
+    // Leaves the royal marriage with the country (when there is one), and
+    // may send to it again only in a month.
+    void BreakRoyalMarriage(std::int32_t country);
+    // Calls the members of this country's military alliance that are not
+    // at war with the enemy and not called yet into the war (236, queued).
+    void CallAllies(std::int32_t enemy, const CKVID& side, const CKVID& war);
+    // Loans: the automatic bank loan, a loan this country offers another
+    // (paid at once), and the borrower's answers to an offer.
+    void SendReqGetLoan();
+    void SendOfferLoan(std::int32_t borrower, float amount, std::int32_t interestRate, const GameDate& term);
+    void SendAcceptLoanMsg(const CKVID& lender, std::int32_t borrower, float amount, std::int32_t interestRate,
+                           const GameDate& dueDate);
+    void SendDeclineLoanMsg(const CKVID& lender, std::int32_t borrower, float amount);
+    // n > 0 gains n envoys, otherwise |n| are used: one event each on every
+    // machine, at most ten.
+    void ChangeColonists(std::int32_t n);
+    void ChangeDiplomats(std::int32_t n);
+    void ChangeMerchants(std::int32_t n);
+    void ChangeMissionaries(std::int32_t n);
+    // Asks the diplomacy server to make the offer (252) under a fresh
+    // identity. The offer's cost is recomputed first; nothing is sent when
+    // its war is gone. A computer country drops the provinces that neither
+    // their owner nor their new owner controls.
+    void SendReqCreatePeaceOffer(CKVPeaceOffer& offer);
     // ======================================================================
 
 };
@@ -942,6 +989,10 @@ void SetCountryAtIndex(std::int32_t index, CKVCountry* country);
 // member is called to arms, nor the leader of an alliance with invitations
 // pending (a vassalization excepted).
 bool CanMemberLeave(const CKVAlliance* alliance, std::int32_t country, bool forced);
+// The province's construction list holds a building: anything but an
+// army, ships, a trading post or a colony. False for a province that does
+// not exist.
+bool ProvinceHasBuildingInProgress(std::int32_t province);
 // The distance recorded while either capital is unknown.
 inline constexpr float kUnknownCapitalDistance = 9999.0f;
 

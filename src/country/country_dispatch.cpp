@@ -137,7 +137,6 @@ int CKVCountry::ReleaseAI() { return 0; }
 bool CKVCountry::IsAIControlled() const { return false; }
 void CKVCountry::ConsiderReligionChange() { }
 void CKVCountry::ReservedHook() { }
-bool CKVCountry::MayTradeInCOT(std::int32_t cot) { (void)cot; return false; }
 int CKVCountry::OnSetFlagName(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnCountryBroken(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnRequestNewMission(CKVEvent* /*event*/) { return kEventTaken; }
@@ -237,15 +236,12 @@ int CKVCountry::OnAskShareExploration(CKVEvent* /*event*/) { return kEventTaken;
 int CKVCountry::OnAcceptShareExploration(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnDeclineShareExploration(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnCancelConstruction(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnCreateCOT(CKVEvent* /*event*/) { return kEventTaken; }
-int CKVCountry::OnRemoveCOT(CKVEvent* /*event*/) { return kEventTaken; }
 std::int32_t CKVCountry::GetTotalInfantry() const { return unitcounts[kInfantryCount]; }
 std::int32_t CKVCountry::GetTotalCavalry() const { return unitcounts[kCavalryCount]; }
 std::int32_t CKVCountry::GetTotalArtillery() const { return unitcounts[kArtilleryCount]; }
 std::int32_t CKVCountry::GetTotalWarships() const { return unitcounts[kWarshipCount]; }
 std::int32_t CKVCountry::GetTotalGalleys() const { return unitcounts[kGalleyCount]; }
 std::int32_t CKVCountry::GetTotalTransports() const { return unitcounts[kTransportCount]; }
-void CKVCountry::SendDiplomaticRequest(std::uint16_t type, std::int32_t country) { (void)type; (void)country; }
 void CKVCountry::OnUnitRemoved(CKVUnit* unit) { (void)unit; }
 void CKVCountry::RequestMapRefresh() { }
 void CKVCountry::UpdateRebelArmies() { }

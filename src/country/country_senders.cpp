@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "core/defines.h"
 #include "core/event.h"
@@ -13,12 +14,17 @@
 #include "core/game_date.h"
 #include "core/identity.h"
 #include "core/random.h"
-#include "country/check_standins.h"
 #include "country/country.h"
+#include "country/countrydb.h"
+#include "country/diplomacy.h"
 #include "country/event_kinds_diplomacy.h"
 #include "country/event_kinds_economy.h"
 #include "country/event_kinds_military.h"
+#include "country/ledger.h"
+#include "country/unit_senders.h"
+#include "game/alliance.h"
 #include "game/diplomatic_lists.h"
+#include "game/peace_offer.h"
 #include "military/combat.h"
 #include "military/unit.h"
 #include "military/unit_order_checks.h"
@@ -57,6 +63,38 @@ GameDate MonthsFromToday(float months) {
     return date;
 }
 
+// No diplomat may go to the other country for a month (211, now).
+void BlockForAMonth(const CKVCountry& c, std::int32_t other) {
+    auto* blocked = new CKVSetAllowedToSendDateEvent(c.GetID());
+    blocked->GetRecord().otherCountry = other;
+    blocked->GetRecord().allowedDate = MonthsFromToday(1.0f);
+    ExecuteEventNow(blocked);
+}
+
+// A diplomat is used (88, now) and the other country is blocked for a month.
+void SpendDiplomatOn(const CKVCountry& c, std::int32_t other) {
+    ExecuteEventNow(new CKVGenericEvent(_CKVEVT_USE_DIPLOMAT_, c.GetID()));
+    BlockForAMonth(c, other);
+}
+
+// n > 0 gains n envoys, otherwise |n| are used.
+void ChangeEnvoys(const CKVCountry& c, std::int32_t n, std::uint16_t gain, std::uint16_t use) {
+    const std::int64_t count = n > 0 ? std::int64_t{n} : -std::int64_t{n};
+    ExecuteGenericEventTimes(static_cast<std::int32_t>(std::min<std::int64_t>(count, 10)), c.GetID(),
+                             n > 0 ? gain : use);
+}
+
+// A request about an existing loan, carrying the loan's own terms (host-aware
+// queued); nothing when the loan is gone.
+void SendLoanRequest(std::uint16_t type, const CKVID& id) {
+    const auto* loan = id == kNullID ? nullptr : dynamic_cast<const CKVLoan*>(ResolveID(id));
+    if (loan == nullptr) return;
+    auto* event = new CKVLoanEvent(type, kDomesticServerID, loan->lender, static_cast<float>(loan->amount),
+                                   loan->interest, loan->expirydate, loan->borrower.id);
+    event->GetRecord().loan = id;
+    QueueEventOnHost(event);
+}
+
 CKVWar* FindWar(const CKVID& id) {
     if (id == kNullID) return nullptr;
     for (auto* node = GetWarList().GetHead(); node != nullptr; node = node->next)
@@ -89,6 +127,10 @@ void CKVCountry::SendCancelMilitaryAccess(std::int32_t other) { SendTwoCountryRe
 void CKVCountry::SendRevokeMilitaryAccess(std::int32_t other) { SendTwoCountryRequest(*this, MinorAction(10), other); }
 void CKVCountry::SendWarning(std::int32_t other) { SendTwoCountryRequest(*this, MinorAction(11), other); }
 void CKVCountry::SendGuarantee(std::int32_t other) { SendTwoCountryRequest(*this, MinorAction(12), other); }
+
+void CKVCountry::SendReqIndependence(std::int32_t newCountry) {
+    SendTwoCountryRequest(*this, _CKVEVT_REQ_INDEPENDENCE_, newCountry);
+}
 
 void CKVCountry::SendReqRefusetrade(std::int32_t other) {
     ExecuteEventOnHost(new CKVTradeEvent(_CKVEVT_REQ_REFUSETRADE_, kDiplomacyServerID, GetIndex(), other));
@@ -192,11 +234,7 @@ void CKVCountry::ProposeAlliance(std::int32_t type, std::int32_t other) {
 }
 
 void CKVCountry::SendAskShareExploration(std::int32_t other) {
-    ExecuteEventNow(new CKVGenericEvent(_CKVEVT_USE_DIPLOMAT_, GetID()));
-    auto* blocked = new CKVSetAllowedToSendDateEvent(GetID());
-    blocked->GetRecord().otherCountry = other;
-    blocked->GetRecord().allowedDate = MonthsFromToday(1.0f);
-    ExecuteEventNow(blocked);
+    SpendDiplomatOn(*this, other);
     QueueEvent(new CKVCountryEvent(_CKVEVT_ASK_SHARE_EXPLORATION_, CKVID{kIdTypeCountry, other}, GetIndex()));
 }
 void CKVCountry::SendAcceptShareExploration(std::int32_t asker) {
@@ -209,6 +247,89 @@ void CKVCountry::SendStealExploration(std::int32_t victim) {
     QueueEvent(new CKVCountryEvent(_CKVEVT_STEAL_EXPLORATION_, GetID(), victim));
 }
 
+void CKVCountry::SendDiplomaticRequest(CKVEvent* request, std::int32_t country) {
+    SpendDiplomatOn(*this, country);
+    if (request != nullptr) ExecuteEventNow(request);
+}
+
+void CKVCountry::BreakRoyalMarriage(std::int32_t country) {
+    const CKVID alliance = diplomacy != nullptr ? diplomacy->FindDynasticAllianceWith(country) : kNullID;
+    if (!(alliance == kNullID)) SendReqLeaveAlliance(alliance, true);
+    BlockForAMonth(*this, country);
+}
+
+void CKVCountry::CallAllies(std::int32_t enemy, const CKVID& side, const CKVID& war) {
+    if (diplomacy == nullptr || diplomacy->inmilitaryalliance == 0) return;
+    const CKVAlliance* alliance = ResolveAlliance(diplomacy->FindMilitaryAlliance());
+    if (alliance == nullptr || FindWar(war) == nullptr) return;
+    const bool enemyInTable = enemy >= 0 && enemy < kCountryIndexCount;
+    for (auto* node = alliance->members.GetHead(); node != nullptr; node = node->next) {
+        const std::int32_t m = node->item;
+        const CKVCountry* member = m != GetIndex() ? GetCountryByIndex(m) : nullptr;
+        if (member == nullptr || member->diplomacy == nullptr) continue;
+        if (enemyInTable && member->diplomacy->relationrecords[enemy].atwar != 0) continue;
+        if (alliance->IsCalled(m)) continue;
+        QueueEvent(new CKVHonorAllianceEvent(_CKVEVT_REQUEST_HONOR_ALLIANCE_, member->GetID(), alliance->GetIdentity(),
+                                             side, war, enemy, GetIndex()));
+    }
+}
+
+// ---- Envoy pools ---------------------------------------------------------------------
+
+void CKVCountry::ChangeColonists(std::int32_t n) { ChangeEnvoys(*this, n, _CKVEVT_GET_COLONIST_, _CKVEVT_USE_COLONIST_); }
+void CKVCountry::ChangeDiplomats(std::int32_t n) { ChangeEnvoys(*this, n, _CKVEVT_GET_DIPLOMAT_, _CKVEVT_USE_DIPLOMAT_); }
+void CKVCountry::ChangeMerchants(std::int32_t n) { ChangeEnvoys(*this, n, _CKVEVT_GET_MERCHANT_, _CKVEVT_USE_MERCHANT_); }
+void CKVCountry::ChangeMissionaries(std::int32_t n) {
+    ChangeEnvoys(*this, n, _CKVEVT_GET_MISSIONARY_, _CKVEVT_USE_MISSIONARY_);
+}
+
+// ---- Loans ------------------------------------------------------------------------------
+
+void CKVCountry::SendReqGetLoan() {
+    ExecuteEventOnHost(new CKVLoanEvent(_CKVEVT_REQ_GETLOAN_, kDomesticServerID, GetPiratesID(),
+                                        static_cast<float>(loansize), GetLoanInterestRate(),
+                                        MonthsFromToday(GetDefine(DEF_COUNTRY_BANKLOAN_MONTHS)), GetIndex()));
+}
+
+// The lender pays when it offers, and a diplomat carries the offer.
+void CKVCountry::SendOfferLoan(std::int32_t borrower, float amount, std::int32_t interestRate, const GameDate& term) {
+    GameDate due = GetCurrentDate();
+    AddDateSpan(term, due);
+    QueueEvent(new CKVLoanEvent(_CKVEVT_OFFERLOAN_, CKVID{kIdTypeCountry, borrower}, GetID(), amount, interestRate, due,
+                                borrower));
+    QueueEvent(new CKVMoneyEvent(_CKVEVT_LOSEMONEY_, GetID(), amount, kExpenseLoan));
+    ExecuteEventNow(new CKVGenericEvent(_CKVEVT_USE_DIPLOMAT_, GetID()));
+}
+
+void CKVCountry::SendAcceptLoanMsg(const CKVID& lender, std::int32_t borrower, float amount, std::int32_t interestRate,
+                                   const GameDate& dueDate) {
+    QueueEventOnHost(
+        new CKVLoanEvent(_CKVEVT_REQ_GETLOAN_, kDomesticServerID, lender, amount, interestRate, dueDate, borrower));
+    QueueEvent(new CKVCountryEvent(_CKVEVT_ACCEPTLOANMSG_, lender, borrower));
+}
+
+// The offered money goes back to the lender.
+void CKVCountry::SendDeclineLoanMsg(const CKVID& lender, std::int32_t borrower, float amount) {
+    QueueEvent(new CKVMoneyEvent(_CKVEVT_GAINMONEY_, lender, amount, kIncomeLoan));
+    QueueEvent(new CKVCountryEvent(_CKVEVT_DECLINELOANMSG_, lender, borrower));
+}
+
+void SendReqPayLoan(const CKVID& loan) { SendLoanRequest(_CKVEVT_REQ_PAYLOAN_, loan); }
+void SendReqExtendLoan(const CKVID& loan) { SendLoanRequest(_CKVEVT_REQ_EXTENDLOAN_, loan); }
+void SendReqCancelLoan(const CKVID& loan) { SendLoanRequest(_CKVEVT_REQ_CANCELLOAN_, loan); }
+
+// ---- Trading posts and windows -------------------------------------------------------------
+
+void SendReqDestroyTpost(std::int32_t province) {
+    QueueEventOnHost(new CKVProvEvent(_CKVEVT_REQ_DESTROY_TPOST_, kNativesServerID, province));
+}
+
+void SendRequestNativeAttack(std::int32_t province) {
+    QueueEventOnHost(new CKVProvEvent(_CKVEVT_REQUEST_NATIVE_ATTACK_, kNativesServerID, province));
+}
+
+void SendRefreshWindows() { PushUndatedEvent(new CKVGenericEvent(_CKVEVT_REFRESHWINDOWS_, kGlobalID)); }
+
 // ---- Domestic requests -------------------------------------------------------------
 
 bool CKVCountry::SendReqDof() {
@@ -218,6 +339,11 @@ bool CKVCountry::SendReqDof() {
 
 void CKVCountry::SendReqChangePolicy(std::int32_t slider, std::int32_t value) {
     ExecuteEventOnHost(new CKVPolicyEvent(_CKVEVT_REQ_CHANGE_POLICY_, kDomesticServerID, slider, value, GetIndex(), 0));
+}
+
+void CKVCountry::SendReqChangeReligion(std::int32_t religion, std::uint8_t noStabilityCost) {
+    ExecuteEventOnHost(new CKVChangeReligionEvent(_CKVEVT_REQ_CHANGE_RELIGION_, kDomesticServerID, GetIndex(), religion,
+                                                  noStabilityCost));
 }
 
 void CKVCountry::SendReqChangeTolerance(const float* values, std::int32_t count) {
@@ -311,19 +437,19 @@ std::int32_t RollLocalPercent() {
 
 // ---- Peace offers -------------------------------------------------------------------------------
 
-void SendReqCreatePeaceOffer(CKVCountry& country, PeaceOfferDraft& offer) {
-    offer.cost = checks::PeaceOfferCost(offer.value);
+void CKVCountry::SendReqCreatePeaceOffer(CKVPeaceOffer& offer) {
+    offer.ComputeWarScoreCost();
     CKVWar* war = FindWar(offer.war);
     if (war == nullptr) return;
     const CKVID identity = NewDynamicID();
     std::vector<std::int32_t> provinces;
     std::vector<std::int32_t> owners;
-    const std::size_t n = std::min(offer.provinces.size(), offer.newowners.size());
-    for (std::size_t i = 0; i < n; ++i) {
-        const std::int32_t p = offer.provinces[i];
-        const std::int32_t newOwner = offer.newowners[i];
-        const CProvince* province = GetProvince(p);
-        if (country.IsAIControlled()) {
+    const std::int32_t n = std::clamp(offer.provincecount, 0, kMaxPeaceProvinces);
+    for (std::int32_t i = 0; i < n; ++i) {
+        const std::int32_t p = offer.provinces[static_cast<std::size_t>(i)];
+        const std::int32_t newOwner = offer.newowners[static_cast<std::size_t>(i)];
+        if (IsAIControlled()) {
+            const CProvince* province = GetProvince(p);
             const CKVCountry* controller = province != nullptr ? province->GetController() : nullptr;
             const bool ownerHolds = controller != nullptr && controller == province->GetOwner();
             const bool newOwnerHolds = controller != nullptr && controller == GetCountryByIndex(newOwner);
@@ -333,9 +459,9 @@ void SendReqCreatePeaceOffer(CKVCountry& country, PeaceOfferDraft& offer) {
         owners.push_back(newOwner);
     }
     auto* event = new CKVCreatePeaceOfferEvent(_CKVEVT_REQ_CREATE_PEACE_OFFER_, kDiplomacyServerID, owners, provinces,
-                                               identity, war->GetIdentity(), country.GetIndex(), offer.to);
+                                               identity, war->GetIdentity(), GetIndex(), offer.to);
     CKVCreatePeaceOfferEventData& r = event->GetRecord();
-    r.country = country.GetIndex();
+    r.country = GetIndex();
     r.value = offer.value;
     r.cost = offer.cost;
     r.cash = offer.cash;
@@ -351,7 +477,7 @@ void SendReqCreatePeaceOffer(CKVCountry& country, PeaceOfferDraft& offer) {
     // The sender's side: the first when it lists the sender, else the second.
     const CKVAlliance* attackers = war->Attackers();
     const CKVAlliance* defenders = war->Defenders();
-    const bool first = attackers != nullptr && attackers->HasMember(country.GetIndex());
+    const bool first = attackers != nullptr && attackers->HasMember(GetIndex());
     const CKVAlliance* own = first ? attackers : defenders;
     const CKVAlliance* other = first ? defenders : attackers;
     if (own == nullptr || own->members.GetCount() <= 1) r.separateFrom = 0;

@@ -1,39 +1,15 @@
-// The senders that are not the country's own operations: a composed peace
-// offer, the merchant's success roll, and the unit orders of a selection.
+// The senders that are not the country's own operations: the merchant's
+// success roll, requests about loans and trading posts, the window refresh,
+// and the unit orders of a selection.
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
 #include "core/kvid.h"
 
 class CKVCountry;
 class CKVUnit;
 class CKVUnitList;
-
-// A peace offer as the peace window or the computer player composes it.
-struct PeaceOfferDraft {
-    CKVID war;
-    std::int32_t to = 0;
-    std::vector<std::int32_t> provinces;
-    std::vector<std::int32_t> newowners;
-    std::int32_t value = 0;
-    std::int32_t cost = 0;
-    float cash = 0.0f;
-    std::uint8_t demanding = 0;
-    std::uint8_t seperatefrom = 0;
-    std::uint8_t seperateto = 0;
-    std::uint8_t vassal = 0;
-    std::uint8_t access = 0;
-    std::uint8_t annexation = 0;
-    std::uint8_t religion = 0;
-};
-
-// Asks the diplomacy server to make the offer (252, host-aware now) under
-// a fresh identity. The offer's cost is recomputed first; nothing is sent
-// when its war is gone. A computer country drops the provinces that
-// neither their owner nor their new owner controls.
-void SendReqCreatePeaceOffer(CKVCountry& country, PeaceOfferDraft& offer);
 
 // Whether a merchant succeeds: a roll below the chance, or always when the
 // country need not compete in a centre with a monopoly holder, or in a
@@ -44,6 +20,21 @@ bool DecideMerchantSuccess(std::int32_t chance, std::int32_t roll, bool mustComp
 // A roll 0..99 of the sending machine's own generator.
 std::int32_t RollLocalPercent();
 
+// Requests about a loan of the country (host-aware queued to the domestic
+// server): pay it back (99), extend it (100), refuse to pay (98). Nothing
+// when the loan no longer exists.
+void SendReqPayLoan(const CKVID& loan);
+void SendReqExtendLoan(const CKVID& loan);
+void SendReqCancelLoan(const CKVID& loan);
+// Asks the natives server to destroy the trading post of the province
+// (297, host-aware queued).
+void SendReqDestroyTpost(std::int32_t province);
+// Asks the natives server to attack in the province (207, host-aware
+// queued).
+void SendRequestNativeAttack(std::int32_t province);
+// The open windows refresh (78 to the global identity, this machine only,
+// queued).
+void SendRefreshWindows();
 // Asks every server to cancel the construction (340, now).
 void SendRequestCancelConstruction(const CKVID& construction);
 

@@ -5,10 +5,10 @@
 // answers false.
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "core/defines.h"
 #include "core/game_date.h"
-#include "country/check_standins.h"
 #include "country/country.h"
 #include "country/countrydb.h"
 #include "country/diplomacy.h"
@@ -52,6 +52,12 @@ std::int32_t LeaderOf(const CKVAlliance& alliance) { return alliance.GetLeader()
 // When the country is a vassal, its overlord must be the given country.
 bool VassalOnlyOf(const CKVCountry& country, const CKVCountry& overlord) {
     return country.diplomacy->isvassal == 0 || country.diplomacy->GetOverlord() == &overlord;
+}
+
+std::vector<std::int32_t> MembersOf(const CKVAlliance& side) {
+    std::vector<std::int32_t> out;
+    for (auto* node = side.members.GetHead(); node != nullptr; node = node->next) out.push_back(node->item);
+    return out;
 }
 
 }  // namespace
@@ -290,6 +296,55 @@ bool CKVCountry::CanDeclareWar(std::int32_t country) {
     if (r.military != 0 || GetStability() < -2.0f || r.access != 0 || country == GetIndex()) return false;
     if (r.atwar != 0 || r.requestpending != 0 || r.cobelligerent != 0) return false;
     return CanSendDiplomat(country);
+}
+
+bool CKVCountry::CanOfferPeace(std::int32_t country) const {
+    if (country == 0 || Existing(country) == nullptr || Rec(*this, country).atwar == 0) return false;
+    const CKVWar* war = diplomacy->FindWarWith(country);
+    if (war == nullptr) return false;
+    const bool attacker = war->IsAttacker(GetIndex());
+    const CKVAlliance* own = attacker ? war->Attackers() : war->Defenders();
+    const CKVAlliance* enemy = attacker ? war->Defenders() : war->Attackers();
+    return CanSendPeaceOffer(own, enemy, GetIndex(), country, war->GetIdentity());
+}
+
+bool CKVCountry::CanSendPeaceOffer(const CKVAlliance* side, const CKVAlliance* otherSide, std::int32_t from,
+                                   std::int32_t to, const CKVID& war) const {
+    if (side == nullptr || otherSide == nullptr) return false;
+    if (HasPendingPeaceOffer(side, otherSide, from, to, war)) return false;
+    return CanSendDiplomat(to != 0 ? to : side->GetLeader());
+}
+
+// Whether an offer that would cross this one is already pending: between
+// the same two countries, a country and the other side, or the two sides.
+// An offer from another country (or, from a side, to a side whose leader is
+// not this country) always counts as pending: only those offers are this
+// country's to make.
+bool CKVCountry::HasPendingPeaceOffer(const CKVAlliance* side, const CKVAlliance* otherSide, std::int32_t from,
+                                      std::int32_t to, const CKVID& war) const {
+    if (side == nullptr || otherSide == nullptr) return true;
+    const std::int32_t self = GetIndex();
+    const std::vector<std::int32_t> f{from};
+    const std::vector<std::int32_t> t{to};
+    const std::vector<std::int32_t> a = MembersOf(*side);
+    const std::vector<std::int32_t> b = MembersOf(*otherSide);
+    const CKVAlliance* const sa = side;
+    const CKVAlliance* const sb = otherSide;
+    if (from != 0 && from != self) return true;
+    if (from == self) {
+        if (to != 0)
+            return HasPendingSeparatePairPeace(f, t, war) || HasPendingSeparatePeace(t, sb, war) ||
+                   HasPendingSidePeace(sa, sb, war);
+        return HasPendingSeparatePeace(f, sa, war) || HasPendingSidePeace(sa, sb, war) ||
+               HasPendingSeparatePeace(a, sb, war) || HasPendingSeparatePeace(b, sa, war) ||
+               HasPendingSeparatePairPeace(b, a, war);
+    }
+    if (otherSide->GetLeader() != self) return true;
+    if (to != 0)
+        return HasPendingSeparatePeace(t, sb, war) || HasPendingSidePeace(sa, sb, war) ||
+               HasPendingSeparatePeace(b, sa, war) || HasPendingSeparatePairPeace(b, a, war);
+    return HasPendingSidePeace(sa, sb, war) || HasPendingSeparatePeace(a, sb, war) ||
+           HasPendingSeparatePeace(b, sa, war) || HasPendingSeparatePairPeace(b, a, war);
 }
 
 bool CKVCountry::CanDemandAnnexation(std::int32_t country) const {

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "country/check_standins.h"
 #include "country/province_figures.h"
 #include "country/country.h"
 #include "game/global.h"
@@ -32,7 +31,7 @@ bool CityHas(const CProvince& p, std::int32_t building) {
 // The province has a city that is not besieged, and the country owns and
 // controls it.
 bool RaisingGround(const CKVCountry& c, const CProvince& p) {
-    return p.GetOwner() == &c && p.HasCity() && !checks::IsCityBesieged(p) && p.GetController() == &c;
+    return p.GetOwner() == &c && p.HasCity() && !p.IsBesieged() && p.GetController() == &c;
 }
 
 }  // namespace
@@ -168,7 +167,7 @@ bool CKVCountry::CanAffordFleet(std::int32_t warships, std::int32_t galleys, std
 bool CKVCountry::CanRaiseArmy(std::int32_t province, std::int32_t infantry, std::int32_t cavalry,
                               std::int32_t artillery) {
     const CProvince* p = ValidProvince(province);
-    if (p == nullptr || !RaisingGround(*this, *p) || checks::IsProvinceBesieged(*p)) return false;
+    if (p == nullptr || !RaisingGround(*this, *p) || p->IsBesieged()) return false;
     const bool any = infantry > 0 || cavalry > 0 || artillery > 0;
     if (any && !CanRaiseInfantryIn(province) && !CanRaiseCavalryIn(province) && !CanRaiseArtilleryIn(province))
         return false;

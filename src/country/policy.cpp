@@ -12,6 +12,7 @@
 #include "core/text_helpers.h"
 #include "country/text_lines.h"
 #include "game/date_block.h"
+#include "ui/console_switches.h"
 
 namespace {
 
@@ -19,8 +20,6 @@ constexpr std::int32_t kSliderKeys[kPolicySliderCount] = {KW_aristocracy, KW_cen
                                                           KW_mercantilism, KW_offensive,      KW_land,
                                                           KW_quality,      KW_serfdom};
 constexpr const char* kNameKeys[kPolicySliderCount] = {"ARI", "CEN", "INN", "MER", "OFF", "LAN", "QUA", "SER"};
-
-bool g_freeReform = false;
 
 
 enum class LineKind { kPlain, kPercent, kWhole, kNotNegative, kFortress };
@@ -40,11 +39,8 @@ const char* SliderName(int slider, const char* side) {
 
 }  // namespace
 
-bool IsFreeReformOn() { return g_freeReform; }
-void SetFreeReform(bool on) { g_freeReform = on; }
-
 bool CKVDomesticPolicy::CanChange() const {
-    if (IsFreeReformOn()) return true;
+    if (IsConsoleSwitchOn(kSwitchFreeReform)) return true;
     GameDate allowed = boostDate_;
     AddMonthsToDate(allowed, static_cast<std::int64_t>(std::trunc(GetDefine(DEF_COUNTRY_DPCHANGE_MONTHS))) -
                                  static_cast<std::int64_t>(std::trunc(GetDefine(DEF_COUNTRY_INVEST_BOOSTMONTHS))));

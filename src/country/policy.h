@@ -52,8 +52,3 @@ const char* GetPolicyLeftName(int slider);
 const char* GetPolicyRightName(int slider);
 // The localised text of "POLICYDESC_<number>".
 const char* GetPolicyDescription(std::int32_t number);
-
-// The console's free-reform switch. Stand-in until the console is built:
-// off unless tests turn it on.
-bool IsFreeReformOn();
-void SetFreeReform(bool on);

@@ -29,6 +29,7 @@
 #include "world/city.h"
 #include "world/religion.h"
 #include "world/religious_relations.h"
+#include "ui/console_switches.h"
 
 namespace {
 
@@ -249,6 +250,7 @@ void RaiseRevoltArmy(CKVCountry& country, std::int32_t provinceId, std::int32_t 
     const std::int32_t rebelsIndex = GetRebelsCountryIndex();
     const bool rebels = armyOwner == rebelsIndex && rebelsIndex > 0;
     CProvince* province = provinceId != 0 ? GetProvince(provinceId) : nullptr;
+    if (rebels && IsConsoleSwitchOn(kSwitchNoRebels)) return;
     if (!IsRuleAuthority() || province == nullptr || IsHeldByRebels(*province)) return;
     const CKVCity* city = province->GetCity();
 

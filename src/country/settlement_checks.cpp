@@ -7,12 +7,14 @@
 
 #include "core/defines.h"
 #include "core/game_date.h"
-#include "country/check_standins.h"
 #include "country/country.h"
+#include "country/diplomacy.h"
 #include "world/Culture.h"
 #include "world/Province.h"
 #include "world/areas.h"
 #include "world/city.h"
+#include "world/construction.h"
+#include "world/cot.h"
 #include "world/religion.h"
 #include "world/religious_relations.h"
 #include "world/trading_post.h"
@@ -25,24 +27,19 @@ CProvince* ValidProvince(std::int32_t id) {
 
 bool Usable(const CProvince& p) {
     const CKVCity* city = p.GetCity();
-    return city != nullptr && !checks::IsCityBesieged(p) && !city->IsColony();
+    return city != nullptr && !city->IsBesieged() && !city->IsColony();
 }
+
+bool SettlementUnderway(const CProvince& p) {
+    return p.constructions != nullptr && p.constructions->HasSettlementUnderway();
+}
+
+bool BuildingInProgress(const CProvince& p) { return ProvinceHasBuildingInProgress(p.GetId()); }
 
 bool OwnsAndControls(const CKVCountry& c, const CProvince& p) {
     return p.GetOwner() == &c && p.GetController() == &c;
 }
 
-// The trading post standing in the province, searched among its owner's
-// posts; null when there is none or the province has no owner.
-const CKVTradingPost* TradingPostIn(const CProvince& p) {
-    const CKVCountry* owner = p.GetOwner();
-    if (owner == nullptr || !p.mapFacts.hasTradingPost) return nullptr;
-    for (auto* node = owner->tradingposts.GetHead(); node != nullptr; node = node->next) {
-        const auto* post = dynamic_cast<const CKVTradingPost*>(node->item);
-        if (post != nullptr && post->GetLocation() == p.GetId()) return post;
-    }
-    return nullptr;
-}
 
 bool PriceFits(const CKVCountry& c, float price) { return !(price > c.treasury); }
 
@@ -70,19 +67,37 @@ bool CanBoost(const CKVCountry& c, const CKVTechnology& branch) {
 
 }  // namespace
 
+bool ProvinceHasBuildingInProgress(std::int32_t province) {
+    const CProvince* p = ValidProvince(province);
+    if (p == nullptr || p->constructions == nullptr) return false;
+    for (auto* node = p->constructions->GetHead(); node != nullptr; node = node->next) {
+        const CKVConstruction* c = node->item;
+        if (c == nullptr) continue;
+        switch (c->kind) {
+            case kConstructionArmy:
+            case kConstructionShips:
+            case kConstructionPortShips:
+            case kConstructionTradingPost:
+            case kConstructionColony: continue;
+            default: return true;
+        }
+    }
+    return false;
+}
+
 // ---- Colonists, traders, missionaries ------------------------------------------
 
 bool CKVCountry::CanColoniseProvince(std::int32_t province) {
     const CProvince* p = ValidProvince(province);
     if (p == nullptr || !p->IsLand() || !p->IsKnownTo(GetIndex())) return false;
-    if (p->HasCity() && checks::IsCityBesieged(*p)) return false;
+    if (p->HasCity() && p->GetCity()->IsBesieged()) return false;
     if (p->GetOwner() != nullptr && p->GetOwner() != this) return false;
     if (p->GetController() != this && p->GetOwner() != nullptr) return false;
     if (const CKVCity* city = p->GetCity(); city != nullptr) {
         if (!city->IsColony() && !city->IsColonialCity()) return false;
-        if (checks::IsProvinceBesieged(*p)) return false;
+        if (p->IsBesieged()) return false;
     }
-    if (checks::HasSettlementUnderway(*p)) return false;
+    if (SettlementUnderway(*p)) return false;
     if (p->IsCoastal()) return true;
     const CKVGeographyDB* geography = GetGeographyDB();
     const RegionRecord* region = geography != nullptr ? geography->GetRegion(p->GetRegion()) : nullptr;
@@ -104,13 +119,12 @@ bool CKVCountry::CanSendColonist(std::int32_t province) {
 bool CKVCountry::CanPlaceTradingPost(std::int32_t province) {
     const CProvince* p = ValidProvince(province);
     if (p == nullptr || p->HasCity() || !p->IsLand() || !p->IsKnownTo(GetIndex())) return false;
-    if (p->mapFacts.hasTradingPost) {
+    if (const CKVTradingPost* post = p->GetTradingPost(); post != nullptr) {
         if (p->GetOwner() != this) return false;
-        const CKVTradingPost* post = TradingPostIn(*p);
-        const float level = post != nullptr ? post->GetLevel() : 0.0f;
+        const float level = post->GetLevel();
         if (std::trunc(level) == std::trunc(GetDefine(DEF_PROV_MAX_TP_LEVEL))) return false;
     }
-    if (checks::HasSettlementUnderway(*p)) return false;
+    if (SettlementUnderway(*p)) return false;
     if (OwnsAndControls(*this, *p)) return true;
     if (p->GetOwner() != nullptr) return false;
     if (p->IsCoastal()) return true;
@@ -131,7 +145,7 @@ bool CKVCountry::CanConvertProvince(std::int32_t province) {
     const CProvince* p = ValidProvince(province);
     if (p == nullptr || !OwnsAndControls(*this, *p)) return false;
     if (!ReligionsDiffer(p->GetReligion(), GetReligion(), GetReligionDB())) return false;
-    return p->HasCity() && !checks::HasBuildingInProgress(*p);
+    return p->HasCity() && !BuildingInProgress(*p);
 }
 
 bool CKVCountry::MaySendMissionary(std::int32_t province) {
@@ -160,6 +174,72 @@ std::int32_t CKVCountry::GetMissionaryChance(std::int32_t province) const {
     return std::min(c, 99);
 }
 
+// ---- Trade --------------------------------------------------------------------------
+//
+// A province without a centre of trade, or a centre whose seat has no
+// owner, answers false.
+
+bool CKVCountry::MayTradeInCOT(std::int32_t province) {
+    const CProvince* p = ValidProvince(province);
+    if (p == nullptr || !p->IsKnownTo(GetIndex()) || p->GetCOT() == nullptr) return false;
+    const CKVCOT& centre = *p->GetCOT();
+    if (homeports == 0 && p->GetOwner() != this) {
+        const CProvince* capitalProvince = GetCapitalProvince();
+        if (capitalProvince == nullptr || capitalProvince->GetContinent() != p->GetContinent()) return false;
+    }
+    if (p->GetOwner() == nullptr) return false;
+    const CProvince* seat = GetProvince(centre.GetLocation());
+    const CKVCountry* seatOwner = seat != nullptr ? seat->GetOwner() : nullptr;
+    if (seatOwner == nullptr || diplomacy == nullptr || diplomacy->IsTradeRefusedBy(seatOwner->GetIndex()))
+        return false;
+    const std::int32_t m = centre.GetMerchantLevelOf(GetIndex());
+    if (!GetTechnology().AllowsMonopoly() && m > 4) return false;
+    return MustCompeteInCOT(province) || m < 6;
+}
+
+bool CKVCountry::MustCompeteInCOT(std::int32_t province) const {
+    const CProvince* p = ValidProvince(province);
+    if (p == nullptr || p->GetCOT() == nullptr) return false;
+    const CKVCOT& centre = *p->GetCOT();
+    if (centre.total_levels == 20) return true;
+    if (centre.total_levels < 7) return false;
+    bool rival = false;
+    for (auto* node = centre.merchants.GetHead(); node != nullptr && !rival; node = node->next) {
+        const CKVCOTMerchant* entry = node->item;
+        if (entry == nullptr || !(entry->GetLevel() > 0.0f) || entry->country == GetIndex()) continue;
+        const bool agreement = diplomacy != nullptr && entry->country >= 0 && entry->country < kCountryIndexCount &&
+                               diplomacy->relationrecords[entry->country].trade != 0;
+        rival = !agreement;
+    }
+    if (!rival) return false;
+    const std::int32_t m = centre.GetMerchantLevelOf(GetIndex());
+    if (m == 6) return true;
+    return m >= 5 && centre.monopoly != 0;
+}
+
+bool CKVCountry::CanSendMerchant(std::int32_t province) {
+    if (!GetTechnology().AllowsFeature(kFeatureMerchants)) return false;
+    const CProvince* p = ValidProvince(province);
+    if (p == nullptr || p->GetCOT() == nullptr) return false;
+    const CKVCOT& centre = *p->GetCOT();
+    const CKVCOTMerchant* entry = centre.FindMerchant(GetIndex());
+    const std::int32_t travelling = entry != nullptr ? entry->enroute.GetCount() : 0;
+    bool r = MayTradeInCOT(province) && travelling <= 5;
+    if (GetMerchantCost(province) > treasury || !(merchants >= 1.0f)) r = false;
+    const float x = (entry != nullptr ? entry->GetLevel() : 0.0f) + static_cast<float>(travelling);
+    if (!MustCompeteInCOT(province) && centre.monopoly != 0 &&
+        (centre.total_levels == 20 || std::trunc(x) >= 5.0f))
+        r = false;
+    return r;
+}
+
+bool CKVCountry::CanDestroyTradingPost(std::int32_t province) const {
+    const CProvince* p = ValidProvince(province);
+    if (p == nullptr || p->IsCOTSeat() || p->GetTradingPost() == nullptr) return false;
+    const CKVCountry* owner = p->GetOwner();
+    return p->GetController() == this && owner != nullptr && IsAtWarWith(owner->GetIndex());
+}
+
 // ---- Boosts ---------------------------------------------------------------------
 
 bool CKVCountry::CanBoostLand() const { return CanBoost(*this, GetTechnology().land); }
@@ -177,7 +257,7 @@ bool CKVCountry::IsManufactorySite(std::int32_t province) const {
 
 bool CKVCountry::CanBuildManufactory(std::int32_t province, std::int32_t kind) {
     const CProvince* p = ValidProvince(province);
-    if (p == nullptr || checks::HasBuildingInProgress(*p)) return false;
+    if (p == nullptr || BuildingInProgress(*p)) return false;
     const CKVTechnologyBase& t = GetTechnology();
     switch (kind) {
         case CKVCity::kLuxury: if (!t.AllowsLuxury()) return false; break;
@@ -192,7 +272,7 @@ bool CKVCountry::CanBuildManufactory(std::int32_t province, std::int32_t kind) {
 
 bool CKVCountry::CanBuildFacility(std::int32_t province, std::int32_t facility, bool priceWaived) {
     const CProvince* p = ValidProvince(province);
-    if (p == nullptr || !OwnsAndControls(*this, *p) || !Usable(*p) || checks::HasBuildingInProgress(*p))
+    if (p == nullptr || !OwnsAndControls(*this, *p) || !Usable(*p) || BuildingInProgress(*p))
         return false;
     if (facility < CKVCity::kShipyard || facility > CKVCity::kCourthouse) return false;
     const CKVCity& city = *p->GetCity();
@@ -233,7 +313,7 @@ bool CKVCountry::CanExpandFortress(std::int32_t province) {
     if (p == nullptr || !OwnsAndControls(*this, *p) || !Usable(*p)) return false;
     const CKVFortress& fortress = p->GetCity()->GetFortress();
     if (fortress.IsIncreasing() || !PriceFits(*this, GetFortressExpansionCost(province))) return false;
-    if (checks::HasBuildingInProgress(*p)) return false;
+    if (BuildingInProgress(*p)) return false;
     const float level = std::trunc(fortress.GetLevel());
     return level < static_cast<float>(GetMaxFortressLevel()) &&
            level < static_cast<float>(p->GetIncome()) * GetDefine(DEF_BUILD_MAX_FORT_LEVEL_PER_TAX);

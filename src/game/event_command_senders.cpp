@@ -10,6 +10,7 @@
 #include "core/identity.h"
 #include "core/random.h"
 #include "country/country.h"
+#include "country/country_senders.h"
 #include "country/countrydb.h"
 #include "country/diplomacy.h"
 #include "country/event_kinds_diplomacy.h"
@@ -17,38 +18,6 @@
 #include "country/event_kinds_military.h"
 #include "country/rulers.h"
 #include "world/Province.h"
-
-namespace {
-
-void ChangeEnvoys(CKVCountry& country, std::int32_t n, std::uint16_t gain, std::uint16_t use) {
-    if (n > 0) ExecuteGenericEventTimes(n, country.GetID(), gain);
-    else ExecuteGenericEventTimes(-n, country.GetID(), use);
-}
-
-}  // namespace
-
-void ChangeColonists(CKVCountry& country, std::int32_t n) {
-    ChangeEnvoys(country, n, _CKVEVT_GET_COLONIST_, _CKVEVT_USE_COLONIST_);
-}
-void ChangeDiplomats(CKVCountry& country, std::int32_t n) {
-    ChangeEnvoys(country, n, _CKVEVT_GET_DIPLOMAT_, _CKVEVT_USE_DIPLOMAT_);
-}
-void ChangeMerchants(CKVCountry& country, std::int32_t n) {
-    ChangeEnvoys(country, n, _CKVEVT_GET_MERCHANT_, _CKVEVT_USE_MERCHANT_);
-}
-void ChangeMissionaries(CKVCountry& country, std::int32_t n) {
-    ChangeEnvoys(country, n, _CKVEVT_GET_MISSIONARY_, _CKVEVT_USE_MISSIONARY_);
-}
-
-void SendReqChangeReligion(CKVCountry& country, std::int32_t religion, std::uint8_t noStabilityCost) {
-    ExecuteEventOnHost(new CKVChangeReligionEvent(_CKVEVT_REQ_CHANGE_RELIGION_, kDomesticServerID, country.GetIndex(),
-                                                  religion, noStabilityCost));
-}
-
-void SendReqIndependence(CKVCountry& country, std::int32_t newCountry) {
-    ExecuteEventOnHost(
-        new CKVTwoCountryEvent(_CKVEVT_REQ_INDEPENDENCE_, kDiplomacyServerID, newCountry, country.GetIndex()));
-}
 
 void SendDiscoverProvince(CKVCountry& country, std::int32_t province) {
     QueueEvent(new CKVProvEvent(_CKVEVT_DISCOVERPROVINCE_, country.GetID(), province));
@@ -106,5 +75,5 @@ void RequestNativeAttack(std::int32_t province) {
     CProvince* p = province >= kFirstProvinceId && province <= kLastProvinceId ? GetProvince(province) : nullptr;
     if (p == nullptr) return;
     p->SetNatives(p->GetNatives() + 20);
-    QueueEventOnHost(new CKVProvEvent(_CKVEVT_REQUEST_NATIVE_ATTACK_, kNativesServerID, province));
+    SendRequestNativeAttack(province);
 }

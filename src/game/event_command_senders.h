@@ -3,8 +3,8 @@
 // owner's rules name, with the same type, target and payload, so that the
 // handlers receive what they will receive once their own senders exist.
 //
-// Stand-ins until the country's senders (envoys, religion and
-// independence requests, discovery, privateers), the leader server's random
+// Stand-ins until the country's senders (discovery, privateers), the
+// leader server's random
 // leaders and the natives server's attack request are built. New units,
 // runs of envoy events and revolt armies come from the countries' own
 // senders and revolts, included here for the commands.
@@ -19,15 +19,6 @@
 class CKVCountry;
 class CKVLeader;
 
-// n > 0 gains n envoys, otherwise |n| are used, one event each.
-void ChangeColonists(CKVCountry& country, std::int32_t n);
-void ChangeDiplomats(CKVCountry& country, std::int32_t n);
-void ChangeMerchants(CKVCountry& country, std::int32_t n);
-void ChangeMissionaries(CKVCountry& country, std::int32_t n);
-
-// Requests to the domestic (283) and diplomacy (329) servers.
-void SendReqChangeReligion(CKVCountry& country, std::int32_t religion, std::uint8_t noStabilityCost);
-void SendReqIndependence(CKVCountry& country, std::int32_t newCountry);
 // 147 to the country, queued.
 void SendDiscoverProvince(CKVCountry& country, std::int32_t province);
 // Privateers hired in a sea zone: a pirate fleet (create 1), the price,

@@ -431,7 +431,7 @@ bool ExecuteCountryCommand(CKVCountry& c, CKVCommand& command) {
             return true;
         }
         case 77:
-            SendReqIndependence(c, w);
+            c.SendReqIndependence(w);
             return true;
         case 89:
             ExecuteEventNow(new CKVTwoCountryEvent(_CKVEVT_EXEC_GRANT_ACCESS_, CountryID(w), w, c.GetIndex()));
@@ -471,7 +471,7 @@ void ExecuteOwnCommand(CKVCountry& c, CKVCommand& command) {
                                           c.GetIndex(), 1));
             return;
         case 10:
-            SendReqChangeReligion(c, GetReligionIndex(command.text.c_str()), 1);
+            c.SendReqChangeReligion(GetReligionIndex(command.text.c_str()), 1);
             return;
         case 11:
             QueueEvent(new CKVChangeModifierEvent(self, v, MonthSpan(which < 1 ? 12 : which)));
@@ -504,16 +504,16 @@ void ExecuteOwnCommand(CKVCountry& c, CKVCommand& command) {
                 QueueEvent(new CKVGenericEvent(v > 0 ? _CKVEVT_INCREASE_STABILITY_ : _CKVEVT_DECREASE_STABILITY_, self));
             return;
         case 26:
-            ChangeDiplomats(c, v);
+            c.ChangeDiplomats(v);
             return;
         case 27:
-            ChangeColonists(c, v);
+            c.ChangeColonists(v);
             return;
         case 28:
-            ChangeMerchants(c, v);
+            c.ChangeMerchants(v);
             return;
         case 29:
-            ChangeMissionaries(c, v);
+            c.ChangeMissionaries(v);
             return;
         case 54:
             QueueEvent(new CKVVpEvent(self, static_cast<float>(v), 6));

@@ -25,6 +25,7 @@
 #include "world/city.h"
 #include "world/cot.h"
 #include "world/province_block.h"
+#include "ui/console_switches.h"
 
 namespace {
 
@@ -276,6 +277,7 @@ int WriteSaveGame(ParseContext* context, const char* gamePath) {
 }
 
 bool LoadGameFile(const char* path) {
+    ClearConsoleSwitches();
     // A game made without a chosen scenario (tools, the map harness) has
     // nothing to read.
     if (path == nullptr || path[0] == '\0' || std::string(path) == ".kvs") return true;

@@ -25,6 +25,7 @@
 #include "world/city.h"
 #include "world/path.h"
 #include "world/technology.h"
+#include "ui/console_switches.h"
 
 namespace {
 
@@ -329,7 +330,7 @@ void CKVUnit::LeaveCombat(const CKVCombat* combat) {
 bool CKVUnit::CanExplore() const {
     if (owner == nullptr) return false;
     if (owner->GetIndex() != 0 && owner->GetIndex() == GetPiratesCountryIndex()) return true;
-    if (IsFantasyGame() || HasExplorerLeader()) return true;
+    if (IsFantasyGame() || HasExplorerLeader() || IsConsoleSwitchOn(kSwitchExploration)) return true;
     const auto& technology = owner->GetTechnology();
     return IsNavalUnit() ? FeatureReached(technology.naval.GetLevel(), kFeatureAdmiralsExploration)
                          : FeatureReached(technology.land.GetLevel(), kFeatureGeneralsExploration);

@@ -4,7 +4,6 @@
 #include <cstdint>
 
 #include "core/defines.h"
-#include "country/check_standins.h"
 #include "country/country.h"
 #include "game/global.h"
 #include "military/combat.h"

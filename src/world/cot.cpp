@@ -195,6 +195,12 @@ CKVCOTMerchant* CKVCOT::FindMerchant(std::int32_t country) const {
     return nullptr;
 }
 
+std::int32_t CKVCOT::GetMerchantLevelOf(std::int32_t country) const {
+    if (country != 0 && monopoly == country) return 6;
+    const CKVCOTMerchant* entry = FindMerchant(country);
+    return entry != nullptr ? static_cast<std::int32_t>(entry->GetLevel()) : 0;
+}
+
 void CKVCOT::RemoveMerchantsOf(std::int32_t country) {
     CKVCOTMerchant* entry = FindMerchant(country);
     if (entry == nullptr) return;

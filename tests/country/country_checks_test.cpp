@@ -21,6 +21,7 @@
 #include "world/Culture.h"
 #include "world/areas.h"
 #include "world/city.h"
+#include "world/cot.h"
 #include "world/technology.h"
 #include "world/terrain.h"
 #include "world/trading_post.h"
@@ -497,6 +498,178 @@ TEST_F(CountryChecksTest, AssaultsAndMerges) {
     EXPECT_FALSE(CanMerge(selection)) << "not together";
     selection.RemoveAll();
     siege.sides[1].units.RemoveAll();
+}
+
+}  // namespace
+
+namespace {
+
+// A war between us and them, and peace offers of that war in the list.
+class PeaceChecksTest : public CountryChecksTest {
+protected:
+    void SetUp() override {
+        CountryChecksTest::SetUp();
+        war = AddWar({kUs}, {kThem, 3});
+        Make(3);
+        Rec(*us, kThem).atwar = 1;
+        Rec(*them, kUs).atwar = 1;
+    }
+    void Offer(std::int32_t from, std::int32_t to, bool separateFrom, bool separateTo) {
+        auto* offer = new CKVPeaceOffer();
+        offer->war = war->GetIdentity();
+        offer->from = from;
+        offer->to = to;
+        offer->seperatefrom = separateFrom ? 1 : 0;
+        offer->seperateto = separateTo ? 1 : 0;
+        GetPeaceOfferList().AddTail(offer);
+    }
+    static void ClearOffers() {
+        while (!GetPeaceOfferList().IsEmpty()) RemovePeaceOffer(GetPeaceOfferList().GetHeadItem());
+    }
+    CKVWar* war = nullptr;
+};
+
+TEST_F(PeaceChecksTest, APeaceOfferWaitsForNoneCrossingIt) {
+    const std::vector<Case> cases = {
+        {"at war", [] {}, kThem, true},
+        {"our separate offer to them pending", [&] { Offer(kUs, kThem, true, true); }, kThem, false},
+        {"the sides' leaders already talk", [&] { ClearOffers(); Offer(kThem, kUs, false, false); }, kThem, false},
+        {"an offer of another war", [&] { GetPeaceOfferList().GetHeadItem()->war = CKVID{4712, 999}; }, kThem, true},
+        {"no diplomat", [&] { us->diplomats = 0.0f; }, kThem, false},
+        {"not at war", [&] { us->diplomats = 1.0f; Rec(*us, kThem).atwar = 0; }, kThem, false},
+        {"at war without a war", [&] { Rec(*us, kThem).atwar = 1; GetWarList().RemoveAll(); }, kThem, false},
+        {"nobody", [] {}, 0, false},
+        {"no country", [] {}, 4, false},
+    };
+    Run(cases, [&](std::int32_t x) { return us->CanOfferPeace(x); });
+    delete war;
+}
+
+TEST_F(PeaceChecksTest, OnlyTheOffersThisCountryMayMakeAreOpen) {
+    const CKVAlliance* ours = war->Attackers();
+    const CKVAlliance* theirs = war->Defenders();
+    const CKVID id = war->GetIdentity();
+    EXPECT_TRUE(us->HasPendingPeaceOffer(ours, theirs, kThem, kUs, id)) << "an offer from another country";
+    EXPECT_TRUE(us->HasPendingPeaceOffer(ours, theirs, 0, 0, id)) << "toward a side we do not lead";
+    EXPECT_FALSE(us->HasPendingPeaceOffer(theirs, ours, 0, kThem, id)) << "to our side from theirs, none pending";
+    EXPECT_FALSE(us->HasPendingPeaceOffer(ours, theirs, kUs, 0, id));
+    Offer(kThem, kUs, false, false);
+    EXPECT_TRUE(us->HasPendingPeaceOffer(ours, theirs, kUs, 0, id)) << "the leaders talk for their sides";
+    EXPECT_TRUE(us->HasPendingPeaceOffer(theirs, ours, 0, kThem, id));
+    ClearOffers();
+    Offer(3, kUs, true, false);
+    EXPECT_TRUE(us->HasPendingPeaceOffer(ours, theirs, kUs, 0, id)) << "a member of theirs offers us alone";
+    EXPECT_TRUE(us->HasPendingPeaceOffer(ours, nullptr, kUs, kThem, id)) << "no side";
+    EXPECT_FALSE(us->CanSendPeaceOffer(ours, theirs, kUs, 0, id));
+}
+
+}  // namespace
+
+namespace {
+
+// A centre of trade seated in their capital (5), province 3 of theirs
+// trading in it; the trade table allows merchants from level 1 and
+// monopolies from level 2.
+class TradeChecksTest : public CountryChecksTest {
+protected:
+    void SetUp() override {
+        CountryChecksTest::SetUp();
+        data.Write("db/technologies/trade.txt", test::SimpleBlock("trade_efficiency", 0, 0) +
+                                                    test::SimpleBlock("trade_efficiency", 1, 10, "merchants = yes") +
+                                                    test::SimpleBlock("trade_efficiency", 2, 20, "monopoly = yes"));
+        LoadTechnologyTables();
+        us->GetTechnology().trade.SetLevel(1);
+        us->merchants = 2.0f;
+        CreateCOTManager();
+        CityIn(5, 50000.0f);
+        centre = GetCOTManager()->NewCOT(5);
+        Own(3, *them);
+        GetProvince(3)->SetCOT(centre);
+        GetProvince(3)->Discover(kUs);
+    }
+    void TearDown() override {
+        DestroyCOTManager();
+        CountryChecksTest::TearDown();
+    }
+    // Sets a country's entry (level 0 removes it) and recounts the centre.
+    void Merchants(std::int32_t country, float level, int travelling = 0) {
+        centre->RemoveMerchantsOf(country);
+        if (level > 0.0f || travelling > 0) {
+            auto* entry = new CKVCOTMerchant();
+            entry->country = country;
+            entry->SetLevel(level);
+            for (int i = 0; i < travelling; ++i) entry->enroute.AddTail(new CKVCOTEnRoute());
+            centre->merchants.AddTail(entry);
+        }
+        centre->RecountLevels();
+    }
+    CKVCOT* centre = nullptr;
+};
+
+TEST_F(TradeChecksTest, CompetingForAPlace) {
+    const std::vector<Case> cases = {
+        {"an empty centre", [] {}, 3, false},
+        {"a total of 6", [&] { Merchants(kThem, 6.0f); }, 3, false},
+        {"a full centre", [&] { centre->total_levels = 20; }, 3, true},
+        {"a total of 10, we hold 4", [&] { Merchants(kThem, 6.0f); Merchants(kUs, 4.0f); }, 3, false},
+        {"we hold 5, they the monopoly", [&] { Merchants(kUs, 5.0f); centre->monopoly = kThem; }, 3, true},
+        {"we hold 5, no monopoly", [&] { centre->monopoly = 0; }, 3, false},
+        {"we hold the monopoly", [&] { centre->monopoly = kUs; }, 3, true},
+        {"a trade agreement with the only rival", [&] { Rec(*us, kThem).trade = 1; }, 3, false},
+        {"a province without a centre", [&] { Rec(*us, kThem).trade = 0; }, 2, false},
+        {"outside the map", [] {}, 5000, false},
+    };
+    Run(cases, [&](std::int32_t x) { return us->MustCompeteInCOT(x); });
+}
+
+TEST_F(TradeChecksTest, TradingInACentre) {
+    const std::vector<Case> cases = {
+        {"a known province of theirs", [] {}, 3, true},
+        {"four merchants without the monopoly technology", [&] { Merchants(kUs, 4.0f); }, 3, true},
+        {"five merchants without it", [&] { Merchants(kUs, 5.0f); }, 3, false},
+        {"five with it", [&] { us->GetTechnology().trade.SetLevel(2); }, 3, true},
+        {"the monopoly, nobody to compete with", [&] { Merchants(kUs, 6.0f); centre->monopoly = kUs; }, 3, false},
+        {"the seat's owner refuses trade", [&] { Merchants(kUs, 0.0f); centre->monopoly = 0;
+                                                 them->traderestrictions = 1; }, 3, false},
+        {"unknown", [&] { them->traderestrictions = 0; GetProvince(3)->ClearDiscovery(); }, 3, false},
+        {"another continent without home ports",
+         [&] { GetProvince(3)->Discover(kUs); GetProvince(3)->SetGeography(0, 0, -1); }, 3, false},
+        {"with home ports", [&] { us->homeports = 1; }, 3, true},
+        {"unowned", [&] { GetProvince(3)->SetOwner(nullptr); }, 3, false},
+        {"no centre", [] {}, 2, false},
+    };
+    Run(cases, [&](std::int32_t x) { return us->MayTradeInCOT(x); });
+}
+
+TEST_F(TradeChecksTest, SendingAMerchant) {
+    const std::vector<Case> cases = {
+        {"allowed", [] {}, 3, true},
+        {"no merchant in the pool", [&] { us->merchants = 0.5f; }, 3, false},
+        {"too poor", [&] { us->merchants = 1.0f; us->treasury = 0.0f; }, 3, false},
+        {"six on their way", [&] { us->treasury = 1000.0f; Merchants(kUs, 0.0f, 6); }, 3, false},
+        {"five on their way", [&] { Merchants(kUs, 0.0f, 5); }, 3, true},
+        {"a monopoly held, five counted", [&] { centre->monopoly = kThem; }, 3, false},
+        {"a monopoly held, four counted", [&] { Merchants(kUs, 1.0f, 3); }, 3, true},
+        {"a monopoly held in a full centre", [&] { centre->total_levels = 20; }, 3, true},
+        {"no merchant technology", [&] { centre->monopoly = 0; us->GetTechnology().trade.SetLevel(0); }, 3, false},
+        {"no centre", [&] { us->GetTechnology().trade.SetLevel(1); }, 2, false},
+    };
+    Run(cases, [&](std::int32_t x) { return us->CanSendMerchant(x); });
+}
+
+TEST_F(TradeChecksTest, DestroyingATradingPost) {
+    auto* post = new CKVTradingPost();
+    them->tradingposts.AddTail(post);
+    post->PlaceInProvince(3);
+    const std::vector<Case> cases = {
+        {"theirs, held by them", [] {}, 3, false},
+        {"held by us, at peace", [&] { GetProvince(3)->SetController(us); }, 3, false},
+        {"held by us, at war", [&] { Rec(*us, kThem).atwar = 1; }, 3, true},
+        {"the seat of its centre", [&] { GetProvince(3)->SetCOT(nullptr); centre->SetLocation(3); }, 3, false},
+        {"no post", [] {}, 2, false},
+        {"outside the map", [] {}, 0, false},
+    };
+    Run(cases, [&](std::int32_t x) { return us->CanDestroyTradingPost(x); });
 }
 
 }  // namespace

@@ -22,7 +22,8 @@
 #include "country_records_fixture.h"
 #include "game/alliance.h"
 #include "game/diplomatic_lists.h"
-#include "game/event_command_senders.h"
+#include "country/ledger.h"
+#include "game/peace_offer.h"
 #include "world/Province.h"
 
 namespace {
@@ -110,7 +111,7 @@ TEST_F(CountrySendersTest, EnvoyPoolsChangeByAtMostTenEvents) {
         {-40, std::vector<std::uint16_t>(10, _CKVEVT_USE_COLONIST_)},
     };
     for (const auto& c : cases) {
-        ChangeColonists(*us, c.n);
+        us->ChangeColonists(c.n);
         const std::vector<Delivered> got = Take();
         EXPECT_EQ(Types(got), c.types) << c.n;
         for (const Delivered& d : got) EXPECT_EQ(d.target, us->GetID());
@@ -135,6 +136,7 @@ TEST_F(CountrySendersTest, TwoCountryRequestsGoToTheDiplomacyServer) {
         {&CKVCountry::SendRevokeMilitaryAccess, 312},
         {&CKVCountry::SendWarning, 313},
         {&CKVCountry::SendGuarantee, 314},
+        {&CKVCountry::SendReqIndependence, 329},
     };
     CKVCountry& country = *us;
     for (const auto& c : cases) {
@@ -288,25 +290,27 @@ TEST_F(CountrySendersTest, PeaceOffers) {
     GetProvince(3)->SetController(three);
     CKVWar* war = AddWar({1, 4}, {2});
     const CKVID warID = war->GetIdentity();
-    auto draft = [&] {
-        PeaceOfferDraft offer;
+    auto draft = [&](CKVPeaceOffer& offer) {
         offer.war = warID;
         offer.to = 2;
-        offer.provinces = {1, 2, 3};
-        offer.newowners = {1, 1, 1};
+        offer.provincecount = 3;
+        offer.provinces[0] = 1;
+        offer.provinces[1] = 2;
+        offer.provinces[2] = 3;
+        offer.newowners[0] = offer.newowners[1] = offer.newowners[2] = 1;
         offer.value = 50;
         offer.cost = -1;
         offer.annexation = 1;
         offer.seperatefrom = 1;
-        return offer;
     };
     const struct {
         CKVCountry* from;
         std::vector<std::int32_t> kept;
     } cases[] = {{us, {1, 2, 3}}, {&computer, {1, 2}}};
     for (const auto& c : cases) {
-        PeaceOfferDraft offer = draft();
-        SendReqCreatePeaceOffer(*c.from, offer);
+        CKVPeaceOffer offer;
+        draft(offer);
+        c.from->SendReqCreatePeaceOffer(offer);
         const std::vector<Delivered> got = Take();
         ASSERT_EQ(got.size(), 1u);
         EXPECT_EQ(got[0].type, _CKVEVT_REQ_CREATE_PEACE_OFFER_);
@@ -316,23 +320,191 @@ TEST_F(CountrySendersTest, PeaceOffers) {
         EXPECT_EQ(kept, c.kept) << c.from->GetIndex();
         EXPECT_EQ(r.fromCountry, c.from->GetIndex());
         EXPECT_EQ(r.war, warID);
+        EXPECT_EQ(r.cost, offer.cost);
         EXPECT_EQ(r.separateTo, 0) << "annexation against a side of one";
         EXPECT_EQ(r.separateFrom, 1) << "our side has two members";
         EXPECT_EQ(r.isBetter, 1);
     }
     war->Defenders()->members.AddTail(3);
-    PeaceOfferDraft offer = draft();
-    SendReqCreatePeaceOffer(*us, offer);
+    CKVPeaceOffer offer;
+    draft(offer);
+    us->SendReqCreatePeaceOffer(offer);
     const std::vector<Delivered> two_sided = Take();
     ASSERT_EQ(two_sided.size(), 1u);
     EXPECT_EQ(two_sided[0].As<CKVCreatePeaceOfferEventData>().separateTo, 1) << "annexation against two";
 
     GetWarList().Remove(war);
     delete war;
-    PeaceOfferDraft gone = draft();
-    SendReqCreatePeaceOffer(*us, gone);
+    CKVPeaceOffer gone;
+    draft(gone);
+    CKVPeaceOffer expected;
+    draft(expected);
+    expected.ComputeWarScoreCost();
+    ASSERT_NE(expected.cost, -1);
+    us->SendReqCreatePeaceOffer(gone);
     EXPECT_TRUE(Take().empty()) << "the war is gone";
-    EXPECT_EQ(gone.cost, 50) << "the cost is recomputed all the same";
+    EXPECT_EQ(gone.cost, expected.cost) << "the cost is recomputed all the same";
+}
+
+TEST_F(CountrySendersTest, DiplomatsRoyalMarriagesAndCallsToArms) {
+    // A request that costs a diplomat: the diplomat, a month's wait toward
+    // the other country, then the request itself.
+    us->SendDiplomaticRequest(new CKVCountryEvent(_CKVEVT_EXEC_INSULT_, CKVID{kIdTypeCountry, 2}, 1), 2);
+    std::vector<Delivered> got = Take();
+    EXPECT_EQ(Types(got), (std::vector<std::uint16_t>{_CKVEVT_USE_DIPLOMAT_, _CKVEVT_SET_SEND_DATE_,
+                                                      _CKVEVT_EXEC_INSULT_}));
+    ASSERT_EQ(got.size(), 3u);
+    EXPECT_EQ(got[1].As<CKVSetAllowedToSendDateEventData>().otherCountry, 2);
+    EXPECT_EQ(got[1].As<CKVSetAllowedToSendDateEventData>().allowedDate, (GameDate{0, 1, 1500}));
+    EXPECT_EQ(got[2].target, (CKVID{kIdTypeCountry, 2}));
+
+    // Breaking a royal marriage leaves it (forced) when there is one; the
+    // wait comes in every case.
+    us->BreakRoyalMarriage(2);
+    EXPECT_EQ(Types(Take()), (std::vector<std::uint16_t>{_CKVEVT_SET_SEND_DATE_}));
+    auto* marriage = new CKVAlliance(kAllianceDynastic, NewDynamicID());
+    marriage->members.AddTail(1);
+    marriage->members.AddTail(2);
+    GetAllianceList().AddTail(marriage);
+    us->BreakRoyalMarriage(2);
+    got = Take();
+    EXPECT_EQ(Types(got), (std::vector<std::uint16_t>{_CKVEVT_REQ_LEAVE_ALLIANCE_, _CKVEVT_SET_SEND_DATE_}));
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0].As<CKVAllianceEventData>().alliance, marriage->GetIdentity());
+    EXPECT_EQ(got[0].As<CKVAllianceEventData>().forced, 1);
+
+    // A call to arms against 3 skips a member already at war with it and
+    // one already called.
+    Make(8);
+    Make(9);
+    auto* alliance = new CKVAlliance(kAllianceMilitary, NewDynamicID());
+    for (const std::int32_t m : {1, 2, 8, 9}) alliance->members.AddTail(m);
+    alliance->calledmembers.AddTail(9);
+    GetAllianceList().AddTail(alliance);
+    us->diplomacy->inmilitaryalliance = 1;
+    GetCountryByIndex(2)->diplomacy->relationrecords[3].atwar = 1;
+    CKVWar* war = AddWar({1}, {3});
+    const CKVID side = war->Attackers()->GetIdentity();
+    us->CallAllies(3, side, war->GetIdentity());
+    got = Take();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].type, _CKVEVT_REQUEST_HONOR_ALLIANCE_);
+    EXPECT_EQ(got[0].target, (CKVID{kIdTypeCountry, 8}));
+    const auto call = got[0].As<CKVHonorAllianceEventData>();
+    EXPECT_EQ(call.alliance, alliance->GetIdentity());
+    EXPECT_EQ(call.side, side);
+    EXPECT_EQ(call.war, war->GetIdentity());
+    EXPECT_EQ(call.enemy, 3);
+    EXPECT_EQ(call.caller, 1);
+    const CKVID gone = war->GetIdentity();
+    GetWarList().Remove(war);
+    delete war;
+    us->CallAllies(3, side, gone);
+    EXPECT_TRUE(Take().empty()) << "the war is gone";
+}
+
+TEST_F(CountrySendersTest, Loans) {
+    us->loansize = 300;
+    us->SendReqGetLoan();
+    std::vector<Delivered> got = Take();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].type, _CKVEVT_REQ_GETLOAN_);
+    EXPECT_EQ(got[0].target, kDomesticServerID);
+    auto loan = got[0].As<CKVLoanEventData>();
+    EXPECT_EQ(loan.lender, GetPiratesID()) << "the bank";
+    EXPECT_FLOAT_EQ(loan.amount, 300.0f);
+    EXPECT_EQ(loan.interestRate, us->GetLoanInterestRate());
+    EXPECT_EQ(loan.dueDate, (GameDate{0, 0, 1505})) << "five years";
+    EXPECT_EQ(loan.borrower, 1);
+    EXPECT_EQ(loan.loan, kNullID);
+
+    // Offering: the offer, the lender pays at once, a diplomat goes.
+    us->SendOfferLoan(2, 150.0f, 8, GameDate{0, 0, 2});
+    got = Take();
+    ASSERT_EQ(Types(got), (std::vector<std::uint16_t>{_CKVEVT_USE_DIPLOMAT_, _CKVEVT_OFFERLOAN_, _CKVEVT_LOSEMONEY_}));
+    EXPECT_EQ(got[1].target, (CKVID{kIdTypeCountry, 2}));
+    loan = got[1].As<CKVLoanEventData>();
+    EXPECT_EQ(loan.lender, us->GetID());
+    EXPECT_EQ(loan.dueDate, (GameDate{0, 0, 1502}));
+    EXPECT_EQ(loan.interestRate, 8);
+    EXPECT_FLOAT_EQ(got[2].As<CKVMoneyEventData>().amount, 150.0f);
+    EXPECT_EQ(got[2].As<CKVMoneyEventData>().ledgerCategory, kExpenseLoan);
+
+    // The borrower's answers.
+    CKVCountry& borrower = *GetCountryByIndex(2);
+    borrower.SendAcceptLoanMsg(us->GetID(), 2, 150.0f, 8, GameDate{0, 0, 1502});
+    got = Take();
+    ASSERT_EQ(Types(got), (std::vector<std::uint16_t>{_CKVEVT_REQ_GETLOAN_, _CKVEVT_ACCEPTLOANMSG_}));
+    EXPECT_EQ(got[0].As<CKVLoanEventData>().lender, us->GetID());
+    EXPECT_EQ(got[0].As<CKVLoanEventData>().borrower, 2);
+    EXPECT_EQ(got[1].target, us->GetID());
+    EXPECT_EQ(got[1].As<CKVCountryEventData>().country, 2);
+    borrower.SendDeclineLoanMsg(us->GetID(), 2, 150.0f);
+    got = Take();
+    ASSERT_EQ(Types(got), (std::vector<std::uint16_t>{_CKVEVT_GAINMONEY_, _CKVEVT_DECLINELOANMSG_}));
+    EXPECT_EQ(got[0].target, us->GetID()) << "the money goes back";
+    EXPECT_EQ(got[0].As<CKVMoneyEventData>().ledgerCategory, kIncomeLoan);
+
+    // Requests about a loan carry its own terms; a loan that is gone sends
+    // nothing.
+    auto* owed = new CKVLoan(borrower.GetID());
+    owed->CKVDynamicObject::SetID(NewDynamicID());
+    owed->lender = us->GetID();
+    owed->amount = 400;
+    owed->interest = 6;
+    owed->expirydate = GameDate{0, 5, 1503};
+    borrower.loans.AddTail(owed);
+    const CKVID id = owed->CKVDynamicObject::GetID();
+    const std::pair<void (*)(const CKVID&), std::uint16_t> requests[] = {
+        {SendReqPayLoan, _CKVEVT_REQ_PAYLOAN_},
+        {SendReqExtendLoan, _CKVEVT_REQ_EXTENDLOAN_},
+        {SendReqCancelLoan, _CKVEVT_REQ_CANCELLOAN_},
+    };
+    for (const auto& [send, type] : requests) {
+        send(id);
+        got = Take();
+        ASSERT_EQ(got.size(), 1u) << type;
+        EXPECT_EQ(got[0].type, type);
+        EXPECT_EQ(got[0].target, kDomesticServerID);
+        loan = got[0].As<CKVLoanEventData>();
+        EXPECT_EQ(loan.loan, id);
+        EXPECT_EQ(loan.lender, us->GetID());
+        EXPECT_FLOAT_EQ(loan.amount, 400.0f);
+        EXPECT_EQ(loan.interestRate, 6);
+        EXPECT_EQ(loan.dueDate, (GameDate{0, 5, 1503}));
+        EXPECT_EQ(loan.borrower, 2);
+    }
+    borrower.loans.Remove(owed);
+    delete owed;
+    for (const auto& [send, type] : requests) {
+        send(id);
+        EXPECT_TRUE(Take().empty()) << type;
+    }
+    SendReqPayLoan(kNullID);
+    EXPECT_TRUE(Take().empty());
+}
+
+TEST_F(CountrySendersTest, TradingPostsAndWindows) {
+    SendReqDestroyTpost(7);
+    SendRequestNativeAttack(8);
+    std::vector<Delivered> got = Take();
+    ASSERT_EQ(Types(got), (std::vector<std::uint16_t>{_CKVEVT_REQ_DESTROY_TPOST_, _CKVEVT_REQUEST_NATIVE_ATTACK_}));
+    for (std::size_t i = 0; i < got.size(); ++i) {
+        EXPECT_EQ(got[i].target, kNativesServerID);
+        EXPECT_EQ(got[i].As<CKVProvEventData>().value, static_cast<std::int32_t>(7 + i));
+    }
+
+    static int refreshed = 0;
+    refreshed = 0;
+    // Outside a game the global identity reaches the front end.
+    GetEventRoutes().frontEnd = [](CKVEvent* event) -> int {
+        if (event->GetType() == _CKVEVT_REFRESHWINDOWS_) ++refreshed;
+        return kEventTaken;
+    };
+    SendRefreshWindows();
+    EXPECT_EQ(refreshed, 0) << "queued";
+    GetScheduler().RunReadyEvents();
+    EXPECT_EQ(refreshed, 1);
 }
 
 TEST_F(CountrySendersTest, BuildOrdersAndTolerance) {

@@ -28,6 +28,7 @@
 #include "world/Province.h"
 #include "world/city.h"
 #include "world/religion.h"
+#include "ui/console_switches.h"
 
 namespace {
 
@@ -256,6 +257,21 @@ TEST_F(RevoltTest, NoArmyRisesWhereTheRebelsHoldOrInProvinceZero) {
     RaiseRevoltArmy(country, 0, rebels->GetIndex());
     EXPECT_TRUE(Queued().empty());
     EXPECT_EQ(GameRandom().GetState(), state);
+}
+
+TEST_F(RevoltTest, TheConsolesRebelsSwitchStopsRebelArmiesOnly) {
+    CKVCountry& country = Landed();
+    const std::int32_t id = Provinces(country)[1];
+    SetConsoleSwitch(kSwitchNoRebels, true);
+    RaiseRevoltArmy(country, id, rebels->GetIndex());
+    EXPECT_TRUE(Queued().empty());
+    RaiseRevoltArmy(country, id, country.GetIndex());
+    EXPECT_EQ(QueuedArmies().size(), 1u) << "a country's own rising still comes";
+    SetConsoleSwitch(kSwitchNoRebels, false);
+    ResetScheduler();
+    RaiseRevoltArmy(country, id, rebels->GetIndex());
+    EXPECT_EQ(QueuedArmies().size(), 1u);
+    ResetScheduler();
 }
 
 // ------------------------------------------------- creation records

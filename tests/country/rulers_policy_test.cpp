@@ -13,6 +13,7 @@
 #include "game/date_block.h"
 #include "core/new_text.h"
 #include "military/leader_server.h"
+#include "ui/console_switches.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ class RulersTest : public test::CountryRecordsTest {
 protected:
     void TearDown() override {
         DestroyLeaderServer();
-        SetFreeReform(false);
+        SetConsoleSwitch(kSwitchFreeReform, false);
         test::CountryRecordsTest::TearDown();
     }
 };
@@ -58,9 +59,9 @@ TEST_F(RulersTest, APolicyChangeWaitsTenYears) {
     EXPECT_FALSE(country.policy->CanChange());
     SetCurrentDate(GameDate{29, 11, 1509});
     EXPECT_FALSE(country.policy->CanChange());
-    SetFreeReform(true);
+    SetConsoleSwitch(kSwitchFreeReform, true);
     EXPECT_TRUE(country.policy->CanChange());
-    SetFreeReform(false);
+    SetConsoleSwitch(kSwitchFreeReform, false);
     SetCurrentDate(GameDate{0, 0, 1510});
     EXPECT_TRUE(country.policy->CanChange());
 
