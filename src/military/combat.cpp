@@ -2,6 +2,13 @@
 
 #include "world/Province.h"
 
+std::int32_t CKVCombatant::GetTotalStrength() const {
+    std::int32_t total = 0;
+    for (auto* node = units.GetHead(); node != nullptr; node = node->next)
+        if (node->item != nullptr && !node->deleted) total += node->item->GetSize();
+    return total;
+}
+
 CKVCombat::~CKVCombat() { End(); }
 
 void CKVCombat::End() {

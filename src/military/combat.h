@@ -15,6 +15,9 @@ public:
     // The other side has lost (set when the fight ends).
     bool HasOpponentEnded() const { return opponentEnded != 0; }
 
+    // The side's strength: its units' sizes added (above 0: present).
+    std::int32_t GetTotalStrength() const;
+
     CKVUnitList units;
     CList<std::int32_t> countries;
     // The side's morale.
@@ -37,6 +40,15 @@ public:
 
     std::int32_t kind;
     CKVCombatant sides[2];
+
+    // The least of a siege (kinds 3 to 5) until sieges are fought: the
+    // besiegers are side 0, the garrison side 1. Its progress 0 to 12 and
+    // the besieged city's value, as the siege sets them; a full siege is
+    // kind 4.
+    std::int32_t siegeProgress = 0;
+    std::int32_t citySiegeValue = 0;
+    bool IsSieging() const { return kind == 4; }
+    std::int32_t GetCitySiegeValue() const { return citySiegeValue; }
 
 private:
     std::uint8_t ended_ = 0;

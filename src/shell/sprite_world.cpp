@@ -5,11 +5,13 @@
 #include <limits>
 #include <string>
 
+#include "core/mod_file.h"
 #include "core/script_reader.h"
 #include "core/text_helpers.h"
 #include "shell/blitter.h"
 #include "shell/media_random.h"
 #include "shell/palette.h"
+#include "platform/files.h"
 #include "world/GameMapBase.h"
 #include "world/Province.h"
 #include "world/terrain.h"
@@ -254,6 +256,15 @@ void DrawMapSpriteFrame(CSpriteWorld& sprite, std::int32_t frame) {
     BlitImage(*backBuffer, *picture,
               ToInt32(std::int64_t{layer.x} + CGameMapBase::GetViewRect().left), layer.y,
               sprite.GetSourceRect(), &clip);
+}
+
+bool OptionalPictureExists(const char* fileName) {
+    if (fileName == nullptr || fileName[0] == '\0') return false;
+    if (const char* mod = get_mod_dir()) {
+        const std::string modPath = std::string(mod) + "\\" + fileName;
+        if (platform::DataFileExists(modPath)) return true;
+    }
+    return platform::DataFileExists(fileName);
 }
 
 void SetTerrainLandscapePicture(CTerrainSprite& sprite, std::int32_t terrainIndex) {

@@ -123,6 +123,11 @@ private:
 // sprite's place in the view, shrunk with the map's zoom.
 void DrawMapSpriteFrame(CSpriteWorld& sprite, std::int32_t frame);
 
+// Whether a picture the map may show exists, in the active mod or the base
+// tree, looked for without an entry in the mod debug log (pictures that a
+// world may leave out, such as the province pictures).
+bool OptionalPictureExists(const char* fileName);
+
 // Gives the terrain sprite the landscape picture of the terrain (the first
 // terrain for an index outside the table) and its variant, drawn through
 // the palette palette_map_landscape.bmp.

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,15 @@ inline constexpr std::int32_t kMaxCountryIndex = 1000;
 
 class CKVUnit;
 class CKVUnitList;
+
+// ---- The province on the map (province_draw.cpp) ----
+// What a province draws, for the map's two passes; pictures are made on
+// their first drawing, so the rules alone load none.
+struct ProvinceMapPictures;
+struct ProvinceMapPicturesDeleter {
+    void operator()(ProvinceMapPictures* pictures) const;
+};
+// ---- end of the province on the map ----
 
 class CProvince : public CIdentity {
 public:
@@ -593,18 +603,39 @@ public:
     std::int32_t GetThreatValue() const { return threatValue_; }
 
     // At game end: the constructions are deleted, the units and the port's
-    // fleets let go (not deleted).
+    // fleets let go (not deleted), the map pictures dropped.
     void ClearContents();
 
-    // The settlement's part of the province's drawing on the map under the
-    // map's display flags: nothing for a province the local player does
-    // not know; with 0x10 and a settlement the settlement's picture, its
-    // flag while the province is visible (else the owner's shield) and the
-    // port; with 0x100000 a full city's shield. Pictures are drawn once the
-    // map's unit pictures are loaded. Answers how many parts were drawn.
+
+    // ---- The province on the map (province_draw.cpp) ----
+    // The map's pass over the provinces under its display flags: nothing
+    // for a province the local player does not know; else the province
+    // picture, then by flag the markers (0x10000), the landscape and the
+    // weather (2), the natives (0x10), the centre of trade (4), the
+    // settlement with its stability, flag or shield, loot, barrack and port
+    // (0x10), the manufactory (8), the trade marker (0x2000), the claims
+    // (0x40000), the relations (0x1000), a full city's shield (0x100000),
+    // the constructions (while visible), the goods (0x800) and the
+    // conversions (0x80000); everything drawn is fogged while the province
+    // is not visible. Answers how many pictures were drawn.
     std::int32_t DrawOnMap(std::uint32_t flags);
+    // The province's own pass: the trade label at the seat (0x2000); then,
+    // while visible, the siege (0x200), the units (1) and the besiegers'
+    // camp or assault (0x10). Answers how many parts were drawn.
+    std::int32_t Draw(std::uint32_t flags);
+    // The city, army and manufactory sites outside a definition (worlds
+    // built in code).
+    void SetSites(Point city, Point army, Point manufactory) {
+        cityPos_ = city;
+        armyPos_ = army;
+        manufactoryPos_ = manufactory;
+    }
 
 private:
+    ProvinceMapPictures& GetMapPictures();
+    std::unique_ptr<ProvinceMapPictures, ProvinceMapPicturesDeleter> mapPictures_;
+    // ---- end of the province on the map ----
+
     CKVTradingPost* tradingPost_ = nullptr;
     CKVPort* portLink_ = nullptr;
     std::int32_t threatValue_ = 0;

@@ -15,6 +15,8 @@
 #include "country/country.h"
 #include "country/event_kinds_economy.h"
 #include "military/combat.h"
+#include "military/province_natives.h"
+#include "military/status_bar.h"
 #include "world/port.h"
 #include "shell/unit_sprite.h"
 #include "game/date_block.h"
@@ -185,13 +187,15 @@ void CKVCity::PlaceInProvince(std::int32_t id) {
     UpdateSprite();
 }
 
-CKVCity::PictureLook CKVCity::GetPictureLook() const {
+CKVCity::PictureLook CKVCity::GetPictureLook(std::int32_t current) const {
     PictureLook look;
     if (GetOwner() == nullptr) {
         look.action = kUnitActionNone;
         look.level = 4;
+        look.country = current != 0 ? current : GetProvinceNativesPictureSet(GetLocation());
         return look;
     }
+    if (const CultureRecord* record = GetCultureRecord(culture_)) look.country = record->city;
     if (IsColony()) {
         look.level = 4;
         look.frame = populationRank_ < 6 ? 1 : 2;
@@ -206,12 +210,19 @@ CKVCity::PictureLook CKVCity::GetPictureLook() const {
 void CKVCity::UpdateSprite() {
     // The picture needs the unit-picture definitions of a running map.
     if (!HasUnitSpriteDefinitions() || GetLocation() == 0) return;
-    const PictureLook look = GetPictureLook();
     CUnitSprite& sprite = GetSprite();
-    sprite.SetAppearance(0, look.type, look.action, kUnitDirectionNone, look.level);
-    sprite.GetSpriteWorld().SetFrame(look.frame);
+    const PictureLook look = GetPictureLook(sprite.GetCountry());
+    const UnitSpriteLook wanted{look.type, look.country, look.action, kUnitDirectionNone, look.level};
+    ApplyLookWithPictureSet(sprite, wanted);
+    if (sprite.GetSpriteWorld().GetFrame() != look.frame) sprite.GetSpriteWorld().SetFrame(look.frame);
     if (const CProvince* province = GetProvince(GetLocation()))
         sprite.SetWorldPosition(province->GetCityPosition().x, province->GetCityPosition().y);
+}
+
+void CKVCity::CompleteManufactory() {
+    manufactory = construction;
+    UpdateManufactorySprite();
+    if (CKVCountry* owner = GetOwner()) owner->UpdateCounters();
 }
 
 std::int32_t CKVCity::GetManufactoryAction() const {
@@ -452,6 +463,8 @@ bool FiniteAmount(float amount, const char* what) {
 
 int CKVCity::HandleEvent(CKVEvent* event) {
     if (event == nullptr) return kEventNotTaken;
+    // The siege marker sees every event first.
+    if (siegeMarker_ != nullptr) siegeMarker_->HandleEvent(event);
     const CKVCountry* owner = GetOwner();
     switch (event->GetType()) {
         case _CKVEVT_CITY_CHANGE_:

@@ -16,6 +16,8 @@
 
 class CKVCombat;
 class CKVEvent;
+class CKVStatusBar;
+class CUnitSprite;
 class CKVPort;
 class CKVUnit;
 class ParseContext;
@@ -121,14 +123,18 @@ public:
     // its fortress state as the action (3 none, 4 levels 1 to 3, 5 levels
     // 4 to 6) and its size as the frame (1; a full city 2 below size class
     // 3, else 3); a colony at level 4, frame 1 below rank 6, else 2; in a
-    // province without owner the natives' village, level 4, frame 1.
+    // province without owner the natives' village, level 4, frame 1. The
+    // picture set (the sprite's country) is the one the city's culture
+    // borrows; a city without owner keeps the set it shows (current), and
+    // without one takes its province's natives'.
     struct PictureLook {
         std::int32_t type = 3;
         std::int32_t action = 3;
         std::int32_t level = 3;
         std::int32_t frame = 1;
+        std::int32_t country = 0;
     };
-    PictureLook GetPictureLook() const;
+    PictureLook GetPictureLook(std::int32_t current = 0) const;
     // Applies the look to the map picture once the unit pictures are
     // loaded.
     void UpdateSprite();
@@ -183,13 +189,49 @@ public:
     void SetConstructionKind(std::int32_t kind) {
         if (kind >= kLuxury && kind <= kGoods) construction = kind;
     }
-    // The manufactory under construction stands built. (Its owner's count
-    // of manufactories follows with the owner's monthly recount.)
-    void CompleteManufactory() { manufactory = construction; }
+    // The manufactory under construction stands built; its picture follows
+    // and the owner (when the province has one) recounts its counters.
+    void CompleteManufactory();
     bool CanStartManufactory() const { return manufactory == kNoManufactory && construction == kNoManufactory; }
     // The running improvement, or none when it is built already or today is
     // not before its completion date.
     std::int32_t GetImprovementUnderConstruction(const GameDate& today) const;
+
+    // ---- The city on the map (city_draw.cpp) ----
+    // What the siege shows: the bar while the siege has a city value above
+    // 0, at (12 − v) × 100 ÷ 12 percent for the progress v (0..12) in
+    // colour step 4 from v 8, 3 from 5, 2 from 2, 1 at 1, 0 at 0; the
+    // marker's frame 2 while the besiegers have strength (else 0), plus 1
+    // in a full siege.
+    struct SiegeDisplay {
+        bool besieged = false;
+        bool bar = false;
+        std::int32_t percent = 100;
+        std::int32_t colourStep = 0;
+        std::int32_t markerFrame = 0;
+    };
+    SiegeDisplay GetSiegeDisplay() const;
+    // On every draw pass of the province: the picture follows the city and
+    // the siege marker and bar follow the siege.
+    void UpdateSiegeDisplay();
+    // The manufactory picture's action follows the manufactory built.
+    void UpdateManufactorySprite();
+    // The pictures the province draws, each once the unit pictures are
+    // loaded, marked fogged as asked; each answers whether it drew.
+    bool DrawSiegePictures(bool fogged);
+    bool DrawManufactory(bool fogged);
+    bool DrawBarrack(bool fogged);
+    // The stability marker of a full city: frame stability + 3 (stability
+    // brought into -3..3).
+    bool DrawStabilityMarker(std::int32_t stability, bool fogged);
+    // The besiegers' camp (assault: storming) beside the army site.
+    bool DrawSiegeCamp(bool assault);
+    // The pictures as they stand, null before their first drawing.
+    const CUnitSprite* GetSiegeMarker() const { return siegeMarker_.get(); }
+    const CKVStatusBar* GetSiegeBar() const { return siegeBar_.get(); }
+    const CUnitSprite* GetManufactorySprite() const { return manufactorySprite_.get(); }
+    const CUnitSprite* GetStabilitySprite() const { return stabilitySprite_.get(); }
+    // ---- end of the city on the map ----
 
     std::int32_t manufactory = kNoManufactory;
     std::int32_t construction = kNoManufactory;
@@ -207,6 +249,12 @@ private:
     void ScheduleCompletions(std::int32_t owner);
 
     std::unique_ptr<CKVPort> port_;
+    std::unique_ptr<CUnitSprite> siegeMarker_;
+    std::unique_ptr<CUnitSprite> manufactorySprite_;
+    std::unique_ptr<CUnitSprite> stabilitySprite_;
+    std::unique_ptr<CUnitSprite> barrackSprite_;
+    std::unique_ptr<CUnitSprite> campSprite_;
+    std::unique_ptr<CKVStatusBar> siegeBar_;
     CKVID siegeCombat_ = kNullID;
     float population_ = 0.0f;
     std::int32_t sizeClass_ = 0;

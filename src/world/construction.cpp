@@ -14,6 +14,12 @@
 #include "country/countrydb.h"
 #include "country/event_kinds_economy.h"
 #include "game/date_block.h"
+#include "military/status_bar.h"
+#include "shell/DirectDraw.h"
+#include "shell/palette.h"
+#include "shell/unit_sprite.h"
+#include "world/settlement.h"
+#include "world/world_databases.h"
 #include "world/Province.h"
 
 namespace {
@@ -36,6 +42,9 @@ constexpr KindEntry kKinds[] = {
     {kConstructionImprovement, "CONSTRUCTIONIMPROVEMENT", {0, -16}},
     {kConstructionMissionary, "CONSTRUCTIONMISSIONARY", {0, 0}},
 };
+
+// The picture family of constructions.
+constexpr std::int32_t kConstructionFamily = 11;
 
 const KindEntry* FindKind(std::int32_t kind) {
     for (const KindEntry& entry : kKinds)
@@ -70,12 +79,42 @@ std::int32_t CKVConstruction::GetProgress(const GameDate& today) const {
                                                               std::numeric_limits<std::int32_t>::max()));
 }
 
+CKVConstruction::CKVConstruction() = default;
+CKVConstruction::~CKVConstruction() = default;
+
 int CKVConstruction::HandleEvent(CKVEvent* event) {
     if (event != nullptr && event->GetType() == _CKVEVT_TIMER_TICK_LOOP_) {
         const std::int32_t percent = GetProgress(GetCurrentDate());
-        if (percent != shownProgress_) shownProgress_ = percent;
+        if (percent != shownProgress_) {
+            shownProgress_ = percent;
+            if (bar_ != nullptr) FillBar();
+        }
     }
-    return kEventNotTaken;
+    return picture_ != nullptr ? picture_->HandleEvent(event) : kEventNotTaken;
+}
+
+void CKVConstruction::FillBar() {
+    const std::int32_t colour = std::clamp(GetCountryColour(owner), 0, kStatusBarColourCount - 1);
+    const StatusBarColour& rgb = GetStatusBarColourTable()[colour];
+    FillStatusBar(*bar_, shownProgress_ < 0 ? 0 : shownProgress_, PixelFromRGB(rgb.red, rgb.green, rgb.blue));
+}
+
+Point CKVConstruction::GetBarPoint() const {
+    const Point offset = GetConstructionBarOffset(kind);
+    const std::int32_t half = picture_ != nullptr ? picture_->GetSpriteWorld().GetHeight() / 2 : 0;
+    return Point{point_.x + offset.x, point_.y + offset.y - half};
+}
+
+bool CKVConstruction::Draw(bool fogged) {
+    if (!HasUnitSpriteDefinitions()) return false;
+    MapPicture(picture_, kConstructionFamily, kind, level);
+    if (bar_ == nullptr) {
+        bar_ = std::make_unique<CKVStatusBar>();
+        FillBar();
+    }
+    DrawMapPictureAt(picture_->GetSpriteWorld(), point_, fogged);
+    DrawMapPictureAt(*bar_, GetBarPoint(), fogged);
+    return true;
 }
 
 const char* CKVConstruction::GetTooltip(Point point) const {
@@ -227,6 +266,15 @@ CKVConstruction* CKVConstructionList::FindByID(const CKVID& id) const {
     for (Node* node = GetHead(); node != nullptr; node = node->next)
         if (node->item != nullptr && node->item->CKVDynamicObject::GetID() == id) return node->item;
     return nullptr;
+}
+
+std::int32_t CKVConstructionList::DrawAll(std::uint32_t flags, bool fogged) {
+    std::int32_t drawn = 0;
+    for (Node* node = GetHead(); node != nullptr; node = node->next)
+        if (node->item != nullptr && !node->deleted && (static_cast<std::uint32_t>(node->item->flags) & flags) != 0 &&
+            node->item->Draw(fogged))
+            ++drawn;
+    return drawn;
 }
 
 CKVConstruction* CreateConstruction(CKVConstructionList& list, std::int32_t kind, std::int32_t flags,

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "core/game_date.h"
 #include "core/identity.h"
@@ -15,6 +16,8 @@
 #include "core/records.h"
 #include "core/script_value.h"
 
+class CKVStatusBar;
+class CUnitSprite;
 class ParseContext;
 
 // The kinds (the picture's action).
@@ -40,11 +43,12 @@ Point GetConstructionBarOffset(std::int32_t kind);
 
 class CKVConstruction : public CKVObj, public CKVDynamicObject, public CLScripter {
 public:
-    CKVConstruction() = default;
-    ~CKVConstruction() override = default;
+    CKVConstruction();
+    ~CKVConstruction() override;
 
-    // On the timer tick loop the shown progress follows the dates; the
-    // answer is 0 (the picture takes nothing yet).
+    // On the timer tick loop the shown progress follows the dates (the bar,
+    // once drawn, is filled again in its owner's map colour); every event
+    // then goes to the picture, whose answer is returned.
     int HandleEvent(CKVEvent* event) override;
 
     // The block: "id", "action", "province", "flags", "startdate",
@@ -70,6 +74,16 @@ public:
     // is ahead, the months remaining; null off the picture and its bar.
     const char* GetTooltip(Point point) const;
 
+    // Draws the picture (family 11, the kind as its action, the level) at
+    // its map point and the bar above it, marked fogged as asked, once the
+    // unit pictures are loaded; false when nothing was drawn.
+    bool Draw(bool fogged);
+    // The bar's map point: the kind's offset from the picture's point, then
+    // up by half the picture's height.
+    Point GetBarPoint() const;
+    const CUnitSprite* GetPicture() const { return picture_.get(); }
+    const CKVStatusBar* GetBar() const { return bar_.get(); }
+
     std::int32_t kind = 0;     // the picture's action
     std::int32_t level = 1;    // the picture's level
     std::uint8_t success = 0;  // the outcome given when it was started
@@ -80,8 +94,13 @@ public:
     std::int32_t province = 0;  // province id
 
 private:
+    // Fills the bar with the shown progress in the owner's map colour.
+    void FillBar();
+
     std::int32_t shownProgress_ = -1;
     Point point_{0, 0};
+    std::unique_ptr<CUnitSprite> picture_;
+    std::unique_ptr<CKVStatusBar> bar_;
 };
 
 // A province's constructions (it owns them).
@@ -96,6 +115,9 @@ public:
     const char* GetTooltip(Point point) const;
     // The construction of the identity, null when none is listed.
     CKVConstruction* FindByID(const CKVID& id) const;
+    // Draws every construction whose flags share a bit with the map's
+    // display flags; answers how many drew.
+    std::int32_t DrawAll(std::uint32_t flags, bool fogged);
 };
 
 // Makes a construction started today, places it at the point and adds it

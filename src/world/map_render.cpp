@@ -8,6 +8,7 @@
 #include "shell/blitter.h"
 #include "shell/imagebase.h"
 #include "shell/palette.h"
+#include "country/map_markers.h"
 #include "ui/end_of_year_report.h"
 #include "world/GameMapBase.h"
 #include "world/Province.h"
@@ -357,6 +358,21 @@ void SetLastDrawnOrigin(Point origin) { g_lastDrawnOrigin = origin; }
 
 // ------------------------------------------------------------ draw passes
 
+void DrawProvincesOnMap() {
+    if (!HasProvinceArray()) return;
+    ClearMapMarkerRequests();
+    const std::uint32_t flags = CGameMapBase::GetMapModeFeatureFlags();
+    for (std::int32_t id = kFirstProvinceId; id <= kLastProvinceId; ++id)
+        if (CGameMapBase::IsProvinceOnScreen(id)) GetProvinceByIndex(id)->DrawOnMap(flags);
+}
+
+void DrawProvincesOwnPass() {
+    if (!HasProvinceArray()) return;
+    const std::uint32_t flags = CGameMapBase::GetMapModeFeatureFlags();
+    for (std::int32_t id = kFirstProvinceId; id <= kLastProvinceId; ++id)
+        if (CGameMapBase::IsProvinceOnScreen(id)) GetProvinceByIndex(id)->Draw(flags);
+}
+
 int CGameMap::Draw(std::int32_t pass) {
     CImage* back = CVideo::GetBackBuffer();
     if (GetEndOfYearReportShown() != 0 && back->GetWidth() <= 800 && back->GetHeight() <= 600) return 0;
@@ -389,6 +405,10 @@ int CGameMap::Draw(std::int32_t pass) {
             const Point ring = layer->GetScrollOrigin();
             BlitFromMapImage(view.top, view.left, ring.x, ring.y, *back);
         }
+        DrawProvincesOnMap();
+        break;
+    case 4:
+        DrawProvincesOwnPass();
         break;
     case 3:
         g_lastDrawnOrigin = origin;

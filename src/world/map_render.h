@@ -58,3 +58,10 @@ void ScrollMapAndRender(std::int32_t dx, std::int32_t dy);
 std::int32_t GetMapScrollDeltaX();
 Point GetLastDrawnOrigin();
 void SetLastDrawnOrigin(Point origin);
+
+// The map's passes over the provinces on screen, 1 to 2,019: after the map
+// layer is copied to the screen, each province's pictures under the map's
+// display flags (CProvince::DrawOnMap); later, each province's own pass
+// (CProvince::Draw).
+void DrawProvincesOnMap();
+void DrawProvincesOwnPass();

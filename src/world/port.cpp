@@ -54,17 +54,24 @@ void CKVPort::RedockFleets() {
 }
 
 int CKVPort::Update() {
-    // The province keeps no blockade yet: the harbour is always open.
-    const std::int32_t action = kQuietAction;
+    const CProvince* home = GetProvince(province);
+    const std::int32_t action = home != nullptr && home->blockaded != 0 ? kBlockadedAction : kQuietAction;
     if (action != action_) action_ = action;
     SetLevel(PortsShown() && !docked.IsEmpty() ? kFleetsLevel : kEmptyLevel);
-    const CProvince* home = GetProvince(province);
     if (home != nullptr && home->HasShipyard() && family_ != kShipyardFamily) family_ = kShipyardFamily;
     if (refresh == 1 && animation_ == 0) animation_ = 2;
     drawn_ = shown != 0;
     if (drawn_) DrawPicture();
     refresh = 0;
     return 0;
+}
+
+bool CKVPort::DrawForSelectedFleet() {
+    bool selected = false;
+    docked.ForEach([&](CKVUnit* unit) { selected = selected || (unit != nullptr && unit->selected != 0); });
+    if (!selected || shown == 0 || !HasUnitSpriteDefinitions()) return false;
+    DrawPicture();
+    return true;
 }
 
 void CKVPort::DrawPicture() {

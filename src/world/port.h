@@ -41,6 +41,10 @@ public:
     int Update();
     // Whether the last update drew the picture.
     bool WasDrawn() const { return drawn_; }
+    // The province's own pass: while one of the docked fleets is selected
+    // the harbour's picture is drawn again, over the units. True when it
+    // was.
+    bool DrawForSelectedFleet();
 
     std::int32_t GetFamily() const { return family_; }
     std::int32_t GetAction() const { return action_; }

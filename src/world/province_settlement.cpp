@@ -26,6 +26,10 @@ int CProvince::HandleEvent(CKVEvent* event) {
             // An identity that no longer stands in the list is passed over.
             CKVConstruction* construction = constructions->FindByID(expiry->GetRecord().construction);
             if (construction != nullptr) {
+                // Ships built: the harbour shows its own picture again.
+                if ((construction->kind == kConstructionShips || construction->kind == kConstructionPortShips) &&
+                    portLink_ != nullptr)
+                    portLink_->shown = 1;
                 constructions->Remove(construction);
                 delete construction;
             }
@@ -213,32 +217,6 @@ void CProvince::ClearContents() {
     if (constructions != nullptr) constructions->DeleteAll();
     if (units != nullptr) units->RemoveAll();
     if (portLink_ != nullptr) portLink_->docked.RemoveAll();
-}
-
-std::int32_t CProvince::DrawOnMap(std::uint32_t flags) {
-    if (!IsKnown()) return 0;
-    constexpr std::uint32_t kSettlements = 0x10;
-    constexpr std::uint32_t kShields = 0x100000;
-    const bool pictures = HasUnitSpriteDefinitions();
-    std::int32_t drawn = 0;
-    CKVSettlement* settlement = GetSettlement();
-    if ((flags & kSettlements) != 0 && settlement != nullptr) {
-        if (pictures) settlement->GetSprite().Draw(0);
-        if (pictures) {
-            if (IsVisible())
-                settlement->DrawFlag(0);
-            else
-                settlement->DrawShield(0);
-        }
-        drawn += 2;
-        if (portLink_ != nullptr) {
-            portLink_->Update();
-            ++drawn;
-        }
-    }
-    if ((flags & kShields) != 0 && city_ != nullptr && city_->IsFullCity()) {
-        if (pictures) city_->DrawShield(0);
-        ++drawn;
-    }
-    return drawn;
+    // The map's pictures go with the game; the next game makes its own.
+    mapPictures_.reset();
 }

@@ -18,6 +18,29 @@ CUnitSprite& CKVWorldBase::GetSprite() {
     return *sprite_;
 }
 
+void DrawMapPictureAt(CSpriteWorld& world, Point at, bool fogged) {
+    world.SetPosition(at.x, at.y);
+    world.SetDrawStyle(fogged ? kDrawStyleHalf : kDrawStyleNormal);
+    world.Draw(0);
+}
+
+CUnitSprite& MapPicture(std::unique_ptr<CUnitSprite>& picture, std::int32_t family, std::int32_t action,
+                        std::int32_t level) {
+    if (picture == nullptr) {
+        picture = std::make_unique<CUnitSprite>();
+        picture->SetAppearance(0, family, action, kUnitDirectionNone, level);
+    } else if (picture->GetAction() != action) {
+        picture->SetAction(action);
+    }
+    return *picture;
+}
+
+void ApplyLookWithPictureSet(CUnitSprite& sprite, const UnitSpriteLook& look) {
+    if (sprite.GetLook() == look) return;
+    sprite.SetAppearance(0, look.type, look.action, look.direction, look.level);
+    if (look.country != 0) sprite.SetCountry(look.country);
+}
+
 CKVSettlement::CKVSettlement() = default;
 CKVSettlement::~CKVSettlement() = default;
 
@@ -69,7 +92,7 @@ void CKVSettlement::UpdateShieldSprite() {
 }
 
 int CKVSettlement::DrawEmblem(std::unique_ptr<CSpriteWorld>& sprite, std::string& loaded, const std::string& file,
-                              const char* palette, std::int32_t pass) {
+                              const char* palette, std::int32_t pass, bool fogged) {
     if (file.empty()) return 0;
     if (sprite == nullptr || loaded != file) {
         sprite = std::make_unique<CSpriteWorld>(file.c_str());
@@ -81,12 +104,13 @@ int CKVSettlement::DrawEmblem(std::unique_ptr<CSpriteWorld>& sprite, std::string
     if (province == nullptr) return 0;
     const Point site = province->GetCityPosition();
     sprite->SetPosition(site.x + kEmblemDx, site.y + kEmblemDy);
+    sprite->SetDrawStyle(fogged ? kDrawStyleHalf : kDrawStyleNormal);
     return sprite->Draw(pass);
 }
 
-int CKVSettlement::DrawFlag(std::int32_t pass) {
-    return DrawEmblem(flagSprite_, flagLoaded_, flagPicture_, kFlagPalette, pass);
+int CKVSettlement::DrawFlag(std::int32_t pass, bool fogged) {
+    return DrawEmblem(flagSprite_, flagLoaded_, flagPicture_, kFlagPalette, pass, fogged);
 }
-int CKVSettlement::DrawShield(std::int32_t pass) {
-    return DrawEmblem(shieldSprite_, shieldLoaded_, shieldPicture_, kShieldPalette, pass);
+int CKVSettlement::DrawShield(std::int32_t pass, bool fogged) {
+    return DrawEmblem(shieldSprite_, shieldLoaded_, shieldPicture_, kShieldPalette, pass, fogged);
 }

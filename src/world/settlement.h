@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/kv_object.h"
+#include "core/records.h"
 
 class CKVCountry;
 class CSpriteWorld;
@@ -64,9 +65,10 @@ public:
     const std::string& GetFlagPicture() const { return flagPicture_; }
     const std::string& GetShieldPicture() const { return shieldPicture_; }
     // Draws the flag (or the shield) at the province's city site + (8,
-    // -22), loading the picture at the first call. Answers 0.
-    int DrawFlag(std::int32_t pass);
-    int DrawShield(std::int32_t pass);
+    // -22), half bright when fogged, loading the picture at the first call.
+    // Answers 0.
+    int DrawFlag(std::int32_t pass, bool fogged = false);
+    int DrawShield(std::int32_t pass, bool fogged = false);
 
     // The flag's palette, the shield's palette and where both stand.
     static constexpr const char* kFlagPalette = "palette_flag.bmp";
@@ -76,7 +78,7 @@ public:
 
 private:
     int DrawEmblem(std::unique_ptr<CSpriteWorld>& sprite, std::string& loaded, const std::string& file,
-                   const char* palette, std::int32_t pass);
+                   const char* palette, std::int32_t pass, bool fogged);
 
     std::string flagPicture_;
     std::string shieldPicture_;
@@ -85,6 +87,20 @@ private:
     std::unique_ptr<CSpriteWorld> flagSprite_;
     std::unique_ptr<CSpriteWorld> shieldSprite_;
 };
+
+// Draws the map picture at the map point, half bright when fogged.
+void DrawMapPictureAt(CSpriteWorld& world, Point at, bool fogged);
+
+// The picture of the family and level (common set, no direction), made at
+// the first call; a later call with another action changes the action.
+CUnitSprite& MapPicture(std::unique_ptr<CUnitSprite>& picture, std::int32_t family, std::int32_t action,
+                        std::int32_t level = 1);
+
+// Gives the picture the look unless it shows it already: the common
+// picture set (country 0) first, then the look's own set, so that a set
+// without pictures of its own shows the common ones.
+struct UnitSpriteLook;
+void ApplyLookWithPictureSet(CUnitSprite& sprite, const UnitSpriteLook& look);
 
 // "gfx\map\flags\flag_<tag><flag name>.bmp" of a country index (the
 // flag name empty without a country object).

@@ -68,15 +68,20 @@ TEST_F(CountryConstructionTest, StartsTheRecordUnderTheGivenIdentityAndPostsItsE
         EXPECT_EQ(c.atTail ? p->constructions->GetTail()->item : p->constructions->GetHead()->item, made);
         EXPECT_EQ(port.shown, c.hidesPort ? 0 : 1) << c.kind;
 
-        std::vector<const CKVConstructionSpriteEvent*> expiries;
+        std::vector<CKVConstructionSpriteEvent*> expiries;
         GetScheduler().ForEachEvent([&](CKVEvent* e) {
             if (e->GetType() == _CKVEVT_EXPIRE_CONSTRUCTION_)
-                expiries.push_back(dynamic_cast<const CKVConstructionSpriteEvent*>(e));
+                expiries.push_back(dynamic_cast<CKVConstructionSpriteEvent*>(e));
         });
         ASSERT_EQ(expiries.size(), 1u) << c.kind;
         EXPECT_EQ(expiries[0]->GetRecord().construction, id);
         EXPECT_EQ(expiries[0]->GetDate(), end);
         EXPECT_EQ(expiries[0]->GetTarget(), (CKVID{kIdTypeProvince, 12}));
+
+        // Its expiry takes it away and shows the harbour again.
+        EXPECT_EQ(p->HandleEvent(expiries[0]), 3);
+        EXPECT_EQ(p->constructions->FindByID(id), nullptr);
+        EXPECT_EQ(port.shown, 1) << c.kind;
     }
     GetProvince(12)->constructions->DeleteAll();
 }

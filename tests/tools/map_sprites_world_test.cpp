@@ -104,6 +104,9 @@ TEST_F(MapSpritesWorldTest, EveryLookTheGameAsksForHasADefinition) {
     expectLook({10, 0, kUnitActionNone, kUnitDirectionNone, 1}, 2);
     expectLook({11, 0, kUnitActionNone, kUnitDirectionNone, 1}, 2);
     for (std::int32_t action : {18, 19, 20, 21, 22}) expectLook({13, 0, action, kUnitDirectionNone, 1}, 1);
+    // The stability badge (stability -3 to +3) and the trade marker.
+    expectLook({2, 0, kUnitActionNone, kUnitDirectionNone, 1}, 7);
+    expectLook({6, 0, 24, kUnitDirectionNone, 1}, 1);
     EXPECT_GT(pictures.size(), 150u);
 
     // The fire lightens what lies beneath; the winter crossing is

@@ -179,16 +179,21 @@ TEST_F(ProvinceSettlement, CoastalCitiesHaveLinkedPortsWhereFleetsDock) {
     province.ClearContents();
     EXPECT_TRUE(port->docked.IsEmpty()) << "game end lets the fleets go";
 
-    // The map draws the settlement with its port under the settlements'
-    // flag, in a province the player knows.
-    province.SetKnown(false);
-    EXPECT_EQ(province.DrawOnMap(0x10), 0);
+    // A blockade shows on the harbour's picture while it lasts.
+    province.blockaded = 1;
+    port->Update();
+    EXPECT_EQ(port->GetAction(), CKVPort::kBlockadedAction);
+    province.blockaded = 0;
+    port->Update();
+    EXPECT_EQ(port->GetAction(), CKVPort::kQuietAction);
+
+    // The map's pass updates the port under the settlements' flag; without
+    // the map's pictures nothing is drawn.
     province.SetKnown(true);
     port->shown = 1;
     EXPECT_EQ(province.DrawOnMap(0), 0);
-    EXPECT_EQ(province.DrawOnMap(0x10), 3) << "picture, flag, port";
+    EXPECT_EQ(province.DrawOnMap(0x10), 0);
     EXPECT_TRUE(port->WasDrawn());
-    EXPECT_EQ(province.DrawOnMap(0x100000), coastal->IsFullCity() ? 1 : 0) << "a full city's shield";
 
     // A city that goes takes its port with it.
     const std::int32_t id = coastal->GetLocation();

@@ -230,8 +230,13 @@ TEST_F(SampleSettlements, ACapitalTakesItsOwnersCultureAndOtherCitiesTheirProvin
     city.SetConstructionKind(CKVCity::kRefinery);
     EXPECT_FALSE(city.CanStartManufactory());
     EXPECT_EQ(city.manufactory, CKVCity::kNoManufactory);
+    CKVCountry* owner = city.GetOwner();
+    ASSERT_NE(owner, nullptr);
+    owner->UpdateCounters();
+    const std::int32_t before = owner->manufactorycount;
     city.CompleteManufactory();
     EXPECT_EQ(city.manufactory, CKVCity::kRefinery);
+    EXPECT_EQ(owner->manufactorycount, before + 1) << "the owner recounts at once";
 }
 
 TEST_F(SampleSettlements, TheAuthorityAloneSchedulesWhatACityBlocksDatesComplete) {

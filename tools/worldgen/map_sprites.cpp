@@ -285,6 +285,14 @@ std::vector<Icon> Icons() {
              c.Ellipse(12, 10 - frame, 6, 5, Cube(2, 2, 2));
              c.Ellipse(12, 17, 7, 4, Cube(5, 2, 0));
          }},
+        {"stability", 12, 12, 7,
+         [](Canvas& c, int frame) {
+             // Frames 0 to 6 for stability -3 to +3: red to green.
+             const int red = frame < 3 ? 5 : 6 - frame;
+             const int green = frame > 3 ? 5 : frame + 1;
+             c.Ellipse(6, 6, 5, 5, Cube(1, 1, 1));
+             c.Ellipse(6, 6, 4, 4, Cube(red, green, 0));
+         }},
         {"barrack", 24, 24, 1,
          [](Canvas& c, int) {
              c.Ellipse(12, 20, 10, 3, kShadow);
@@ -417,8 +425,12 @@ void WriteUnitSprites(World& world) {
         const char* extra = glow ? "\ttransparency = 1\n"
                             : type == "adj-winter" ? "\ttransparency = 1\n\topacity = 22\n"
                                                    : "";
+        // The stability badge stands at the city's upper left, off the
+        // city's middle.
+        const Offset origin = type == "stability" ? Offset{icon.width / 2 + 14, icon.height / 2 + 8}
+                                                  : Offset{icon.width / 2, icon.height / 2};
         definitions.push_back({"t-" + type + ".spr", std::string(icon.file) + ".bmp", icon.frames,
-                               icon.frames > 1 ? 15 : 0, Offset{icon.width / 2, icon.height / 2},
+                               icon.frames > 1 && type != "stability" ? 15 : 0, origin,
                                glow ? kFirePalette : kUnitPalette, extra});
     }
     // Ports and shipyards at level 1 (fleets in) and 2 (none), open or
@@ -432,6 +444,8 @@ void WriteUnitSprites(World& world) {
         };
         if (type == "port" || type == "shipyard") {
             for (const char* attributes : {" l-2", " a-blockade", " a-blockade l-2"}) alike(attributes);
+        } else if (type == "cot") {
+            alike(" a-cot");
         } else if (type == "build") {
             for (const char* action : {"fort0", "army", "navy", "tpost", "colony", "manufactory", "shipyard",
                                        "inshipyard", "barrack", "improvement", "missionary"})
