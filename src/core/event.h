@@ -82,9 +82,15 @@ public:
         send_ = send ? 1 : 0;
         deliverLocally_ = deliverLocally ? 1 : 0;
     }
+    // The session slot of the player whose message the event was rebuilt
+    // from; -1 for an event made on this machine.
+    std::int32_t GetSenderSlot() const { return senderSlot_; }
+    void SetSenderSlot(std::int32_t slot) { senderSlot_ = static_cast<std::int8_t>(slot < 0 || slot > 127 ? -1 : slot); }
+    bool IsFromNetwork() const { return senderSlot_ >= 0; }
 
 private:
     CKVEventData* data_;
+    std::int8_t senderSlot_ = -1;
     std::uint8_t send_ = 0;
     std::uint8_t deliverLocally_ = 1;
 };

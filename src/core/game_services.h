@@ -58,6 +58,7 @@ struct GameServices {
     // ---- The network session
     bool (*isNetworkGame)() = [] { return false; };                         // a session is open
     std::int32_t (*playerCount)() = [] { return std::int32_t{1}; };        // players of the session
+    std::int32_t (*slotCountry)(std::int32_t slot) = [](std::int32_t) { return std::int32_t{-1}; };  // a session slot's country, -1: none
     // Sends a packet to every player / to one session player id; false
     // when it was not sent.
     bool (*sendToAll)(std::size_t size, const std::uint8_t* data) =

@@ -22,6 +22,7 @@
 #include "country/province_access.h"
 #include "country/war_exits.h"
 #include "game/war.h"
+#include "military/server.h"
 #include "military/unit_orders.h"
 #include "ui/message_types.h"
 #include "world/Province.h"

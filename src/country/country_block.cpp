@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/critical_error.h"
+#include "core/mod_file.h"
 #include "core/script_reader.h"
 #include "core/script_value.h"
 #include "core/string_helpers.h"
@@ -21,6 +22,7 @@
 #include "frontend/config_record.h"
 #include "game/date_block.h"
 #include "game/scenario_information.h"
+#include "military/unit.h"
 #include "world/Culture.h"
 #include "world/Province.h"
 #include "world/city.h"
@@ -131,6 +133,33 @@ struct BlockState {
 };
 
 // Reads a block-valued member; "No Left curly" and skipped otherwise.
+// A landunit or navalunit block: the unit is read with the country as its
+// owner; one under construction waits in the second list, any other joins
+// the first and its province. A unit whose location lies outside the map
+// is reported and dropped.
+int ReadUnitEntry(ParseContext* context, CKVCountry& country, bool naval) {
+    CKVUnit* unit = naval ? static_cast<CKVUnit*>(new CKVNavalUnit(&country)) : new CKVLandUnit(&country);
+    if (unit->Read(context) != 0) {
+        delete unit;
+        return -2;
+    }
+    if (unit->readLocation < 0) {
+        MOD_LOG("%s: a unit outside the map was dropped\n", country.tag);
+        delete unit;
+        return 1;
+    }
+    if (unit->unfinished != 0) {
+        unit->location = unit->readLocation;
+        country.unitsinproduction.AddTail(unit);
+        return 1;
+    }
+    country.units.AddTail(unit);
+    unit->SetLocation(unit->readLocation);
+    unit->RefreshPicture();
+    unit->AddToOwnerCounters();
+    return 1;
+}
+
 template <typename Reader>
 int ReadMember(ParseContext* context, Reader&& reader) {
     if (context->value.type != kTokenOpenBrace) {
@@ -429,11 +458,16 @@ int ReadKey(ParseContext* context, CKVCountry& country, BlockState& state) {
         }
         case KW_landunit:
         case KW_navalunit:
-        case KW_mission:
-            // Units and missions are read by their own subsystems; until
-            // then their blocks are read past.
             if (!block) {
-                if (context->key.type == KW_mission) ReportParseError(context, "country.activemissions");
+                ReportParseError(context, "No left curly");
+                return 1;
+            }
+            return ReadUnitEntry(context, country, context->key.type == KW_navalunit);
+        case KW_mission:
+            // Missions are read by their own subsystem; until then their
+            // blocks are read past.
+            if (!block) {
+                ReportParseError(context, "country.activemissions");
                 return 1;
             }
             return SkipBlock(context) == 0 ? 1 : -2;
@@ -558,6 +592,14 @@ CLSList* WriteCountryBlock(CKVCountry& country) {
         list->Append(Pair(KW_tradingpost, static_cast<CKVTradingPost*>(node->item)->WriteScript()));
     list->Append(Pair(KW_monarchtable, country.monarchtable != nullptr ? country.monarchtable->WriteScript() : new CLSList()));
     list->Append(Pair(KW_leadertable, country.leadertable != nullptr ? country.leadertable->WriteScript() : new CLSList()));
+    for (CKVUnitList* units : {&country.units, &country.unitsinproduction})
+        units->ForEach([&](CKVUnit* unit) {
+            if (unit == nullptr || unit->removed != 0) return;
+            if (unit->IsFleet())
+                list->Append(Pair(KW_navalunit, unit->Write()));
+            else if (unit->AsLandUnit()->carrier == nullptr)
+                list->Append(Pair(KW_landunit, unit->Write()));
+        });
     if (country.technology != nullptr) list->Append(Pair(KW_technology, country.technology->WriteScript()));
     list->Append(Pair(KW_diplomaticdates, DateTable(country.diplomaticdates)));
     list->Append(Pair(KW_wardates, DateTable(country.wardates)));

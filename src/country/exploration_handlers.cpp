@@ -13,7 +13,7 @@
 #include "country/country.h"
 #include "country/event_kinds_diplomacy.h"
 #include "country/event_kinds_economy.h"
-#include "military/discover_country.h"
+#include "military/diplomacy_server.h"
 #include "world/GameMapBase.h"
 #include "world/Province.h"
 

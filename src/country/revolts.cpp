@@ -23,6 +23,7 @@
 #include "country/unit_senders.h"
 #include "game/country_creation_table.h"
 #include "military/unit.h"
+#include "military/server.h"
 #include "military/unit_orders.h"
 #include "world/Province.h"
 #include "world/areas.h"

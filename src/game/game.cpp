@@ -16,6 +16,7 @@
 #include "frontend/config_record.h"
 #include "military/leader_server.h"
 #include "military/server.h"
+#include "military/unit_server.h"
 #include "game/diplomatic_lists.h"
 #include "game/game_event_server.h"
 #include "game/global.h"
@@ -92,6 +93,8 @@ bool CKVGame::Initialise() {
     router_.reset();
     router_ = std::make_unique<CKVServer>();
     RenewLocalClient();
+    unitServer_.reset();
+    unitServer_ = std::make_unique<CKVUnitServer>();
     CreateLeaderServer();
     if (GetGameEventServer() == nullptr) eventServer_ = std::make_unique<CKVGameEventServer>();
     CreateCOTManager();
@@ -200,6 +203,7 @@ void CKVGame::Teardown() {
     eventServer_.reset();
     DestroyCOTManager();
     GetScheduler().Clear();
+    unitServer_.reset();
     Trace("scenario information");
     delete GetScenarioInformation();
     Trace("router");

@@ -22,6 +22,7 @@
 class CKVEvent;
 class CKVGameEventServer;
 class CKVServer;
+class CKVUnitServer;
 class CStartupBox;
 
 class CKVGame : public CurrentObject<CKVGame> {
@@ -109,6 +110,8 @@ private:
     std::unique_ptr<CKVObjectList> objects_;
     // The authority's server router {2, 1}, made with every initialisation.
     std::unique_ptr<CKVServer> router_;
+    // The unit server's identity {2, 3}.
+    std::unique_ptr<CKVUnitServer> unitServer_;
     std::unique_ptr<CKVGameEventServer> eventServer_;
     std::unique_ptr<CStartupBox> startBox_;
     const char* startBoxText_ = "";

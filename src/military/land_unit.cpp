@@ -15,6 +15,7 @@
 #include "country/event_kinds_military.h"
 #include "country/province_figures.h"
 #include "core/defines.h"
+#include "military/server.h"
 #include "military/unit_orders.h"
 #include "country/rulers.h"
 #include "military/combat.h"

@@ -2,10 +2,6 @@
 
 void LoadLeaderNames() {}
 void ClearLeaderNames() {}
-void LoadUnitNames() {}
-void ClearUnitNames() {}
-void LoadColonyNames() {}
-void ClearColonyNames() {}
 
 void InitStatusBarColours() {}
 void InitCountryStatusBarColours() {}

@@ -1,19 +1,17 @@
-// What the shell's start-up and shutdown use of the military: the name
-// lists and the status-bar colours (the combat tables are
-// military/combat_tables.h). Stand-in until the military is built: they
-// read no file yet.
+// What the shell's start-up and shutdown use of the military: the leader
+// names and the status-bar colours (the combat tables are
+// military/combat_tables.h, the unit and colony names
+// military/unit_names.h). Stand-in until the military is built: they read
+// no file yet.
 #pragma once
 
 #include "military/combat_tables.h"
+#include "military/unit_names.h"
 
-// db\leadernames.txt, db\armynames.txt and db\navynames.txt,
-// db\colonynames.txt into per-country lists.
+// db\leadernames.txt into per-country lists. (The unit and colony names:
+// military/unit_names.h.)
 void LoadLeaderNames();
 void ClearLeaderNames();
-void LoadUnitNames();
-void ClearUnitNames();
-void LoadColonyNames();
-void ClearColonyNames();
 
 // The palette indices of the unit status-bar colours (after the status-bar
 // palette) and of each country's (after the country palette).

@@ -16,6 +16,8 @@
 #include "core/list.h"
 
 class CAIAgent;
+class CLSList;
+class ParseContext;
 class CKVCountry;
 class CKVEvent;
 class CKVLeader;
@@ -76,6 +78,18 @@ public:
     // gets, while n > 0, the whole counts / n (executed transfers), n
     // dropping by one each time: the last takes the rest.
     virtual void DistributeTroops(std::int32_t n);
+    // ---- The unit's block in saves (unit_blocks.cpp) -----------------------
+    // id, name, location, date, development, morale, the leaders and, for a
+    // unit with a route, movetime, movement and retreat; the kinds append
+    // their counts (and a fleet its port date and the armies aboard).
+    virtual CLSList* Write();
+    // Reads the block after its "{": 0, or -2 when it is malformed (a
+    // movement list with a province outside the map). On the authority a
+    // moving unit's next leg and an unfinished unit's end are scheduled.
+    virtual int Read(ParseContext* context);
+    // The location the block gave (-1 when it named none inside the map).
+    std::int32_t readLocation = 0;
+
     // Asks the servers to disband the unit (a unit led by a historical
     // leader keeps its last ship or 1000 men instead).
     void Disband();

@@ -35,12 +35,3 @@ std::int32_t GetSideStrength(const CKVCombatant& side) {
         if (it.Get() != nullptr) total += it.Get()->GetWeightedSize();
     return total;
 }
-
-void RollManufactoryDestruction(std::int32_t chance, std::int32_t province) {
-    if (!IsAuthority() || chance <= 0) return;
-    if (static_cast<std::int32_t>(NextRandom() % 100) >= chance) return;
-    const CProvince* record = GetProvince(province);
-    if (record == nullptr || record->GetOwner() == nullptr) return;
-    ExecuteEventNow(new CKVProvEvent(_CKVEVT_DESTROY_MANUFACTORY_, record->GetOwner()->GetID(), province));
-}
-

@@ -1,5 +1,5 @@
 // The unit orders and checks the game's own countries ask of the military
-// subsystem, and the manufactory roll of a revolt. Stand-ins until the
+// subsystem, Stand-ins until the
 // units' orders, the combats and the authority's servers are built: a move
 // is asked of the unit server as its order gives it; a combat's side takes
 // a unit into its list. (Merging and assaults: unit_order_checks.h and
@@ -26,7 +26,3 @@ CKVCombat* GetCurrentCombat(const CKVUnit& unit);
 // sizes.
 void AddUnitToSide(CKVCombatant& side, CKVUnit& unit);
 std::int32_t GetSideStrength(const CKVCombatant& side);
-// On the authority, with a chance in percent (one draw of the game's
-// generator), the province's manufactory is destroyed: 125 to the
-// province's owner, executed now.
-void RollManufactoryDestruction(std::int32_t chance, std::int32_t province);

@@ -109,6 +109,10 @@ const char* RefusalOfPeerEvent(const CDirectPlay& session, const CKVEvent& event
     const bool fromHost = from == hostId;
     const std::uint16_t type = event.GetType();
     if (IsHostOnlyEvent(type) && !fromHost) return "only the host sends it";
+    // The unit server's leg ends and the natives server's pacify order are
+    // posted by the authority to itself, never sent.
+    if (type == _CKVEVT_MOVE_UPDATE_ || type == _CKVEVT_PACIFY_NATIVE_)
+        return "a server posts it only to itself";
 
     // A slot index from a peer names the sender's own slot.
     auto speaksForItsSlot = [&](std::int32_t index) -> const char* {
@@ -179,6 +183,15 @@ void TakeMessage(CDirectPlay& session, const platform::net::Received& message) {
         delete event;
         return;
     }
+    // The servers check who asked: the sender's slot goes with the event.
+    const NetPlayerSlot* slots = session.GetPlayerTable();
+    const std::int32_t count = std::min(session.GetPlayerCount(), kMaxNetPlayers);
+    for (std::int32_t i = 0; i < count; ++i)
+        if (slots[i].playerId == message.from) {
+            event->SetSenderSlot(i);
+            break;
+        }
+    if (!event->IsFromNetwork()) event->SetSenderSlot(kMaxNetPlayers);
     PushUndatedEvent(event);
 }
 

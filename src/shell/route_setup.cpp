@@ -96,6 +96,11 @@ void ConnectGameServices() {
 
     services.isNetworkGame = [] { return CNetwork::IsNetworkGame(); };
     services.playerCount = [] { return CNetwork::GetPlayerCount(); };
+    services.slotCountry = [](std::int32_t slot) {
+        CDirectPlay* session = GetDirectPlay();
+        const NetPlayerSlot* entry = session != nullptr ? session->GetSlot(slot) : nullptr;
+        return entry != nullptr && entry->playerId != 0 ? entry->country : std::int32_t{-1};
+    };
     services.sendToAll = [](std::size_t size, const std::uint8_t* data) {
         return SendToAll(size, data);
     };

@@ -24,6 +24,7 @@
 #include "country/special_country_world.h"
 #include "game/scenario_information.h"
 #include "military/server.h"
+#include "support/recording_server.h"
 #include "shell/route_setup.h"
 #include "support/engine_state.h"
 #include "support/sample_game.h"
@@ -45,12 +46,12 @@ protected:
     Record Run(std::uint32_t seed, bool authority) {
         test::ResetEngineState();
         ConnectEventRoutes();
-        ResetServerRequests();
+        test::ResetServerRequests();
         Record record;
         test::DataFolder data;
         test::SampleGame game(data);
         CKVScenarioInformation scenario;
-        CKVServer server;
+        test::RecordingServer server;
         GameDate today;
         today.Set(0, 0, 1419);
         SetCurrentDate(today);
@@ -109,13 +110,13 @@ protected:
             AddMonthsToDate(today, 1);
             SetCurrentDate(today);
         }
-        for (const ServerRequest& request : GetServerRequests()) record.requests.push_back(request.data);
+        for (const test::ServerRequest& request : test::GetServerRequests()) record.requests.push_back(request.data);
         record.randomState = GameRandom().GetState();
         record.draws = record.randomState == before ? 0 : 1;
 
         for (auto [index, country] : outOfPlay) SetCountryAtIndex(index, country);
         GetGameServices().isAuthority = [] { return true; };
-        ResetServerRequests();
+        test::ResetServerRequests();
         return record;
     }
 };

@@ -22,6 +22,7 @@
 #include "country/special_country_world.h"
 #include "game/country_creation_table.h"
 #include "military/server.h"
+#include "support/recording_server.h"
 #include "military/unit.h"
 #include "shell/route_setup.h"
 #include "support/sample_game.h"
@@ -43,12 +44,12 @@ class RevoltTest : public test::SampleGameTest {
 protected:
     RevoltTest() {
         ConnectEventRoutes();
-        ResetServerRequests();
+        test::ResetServerRequests();
         SetCurrentDate(Date(1, 0, 1450));
         SeedGameRandom(77);
         rebels = GetRebelsCountry();
     }
-    ~RevoltTest() override { ResetServerRequests(); }
+    ~RevoltTest() override { test::ResetServerRequests(); }
 
     static GameDate Date(int day, int month, int year) {
         GameDate date;
@@ -115,7 +116,7 @@ protected:
             std::count_if(sent.begin(), sent.end(), [type](const Sent& s) { return s.type == type; }));
     }
 
-    CKVServer server;
+    test::RecordingServer server;
     CKVCountry* rebels = nullptr;
 };
 
@@ -406,7 +407,7 @@ TEST_F(CreationRecordTest, BreakingUpReleasesEveryRevoltCountryWithoutWarThenBre
     EXPECT_EQ(Count(sent, _CKVEVT_GIVECB_), 0);
     EXPECT_EQ(Count(sent, _CKVEVT_PROVCHANGECONTROL_), 2);
     EXPECT_EQ(sent.back(), (Sent{_CKVEVT_COUNTRY_BROKEN_, host.GetID()}));
-    EXPECT_TRUE(GetServerRequests().empty());
+    EXPECT_TRUE(test::GetServerRequests().empty());
     EXPECT_TRUE(QueuedArmies().empty());
 }
 
@@ -420,8 +421,8 @@ TEST_F(CreationRecordTest, ACountryRisingInWarGetsADiplomatCasusBelliWarAndAnArm
     EXPECT_EQ(Count(sent, _CKVEVT_CREATE_COUNTRY_), 1);
     EXPECT_EQ(Count(sent, _CKVEVT_GET_DIPLOMAT_), 1);
     EXPECT_EQ(Count(sent, _CKVEVT_GIVECB_), 1);
-    ASSERT_EQ(GetServerRequests().size(), 1u);
-    EXPECT_EQ(GetServerRequests()[0].type, _CKVEVT_REQ_SETUP_WAR_);
+    ASSERT_EQ(test::GetServerRequests().size(), 1u);
+    EXPECT_EQ(test::GetServerRequests()[0].type, _CKVEVT_REQ_SETUP_WAR_);
     const std::vector<CKVBuildArmyEventData> armies = QueuedArmies();
     ASSERT_EQ(armies.size(), 1u);
     // At the new country's capital, for the new country: the record names
@@ -631,7 +632,7 @@ TEST_F(RevoltTest, AClientDrawsNothingAndAsksNothing) {
     EXPECT_EQ(GameRandom().GetState(), state);
     EXPECT_TRUE(Queued().empty());
     EXPECT_TRUE(Outgoing().empty());
-    EXPECT_TRUE(GetServerRequests().empty());
+    EXPECT_TRUE(test::GetServerRequests().empty());
 }
 
 }  // namespace

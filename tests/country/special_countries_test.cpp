@@ -27,6 +27,7 @@
 #include "game/scenario_information.h"
 #include "military/combat.h"
 #include "military/server.h"
+#include "support/recording_server.h"
 #include "military/unit.h"
 #include "shell/route_setup.h"
 #include "support/sample_game.h"
@@ -43,7 +44,7 @@ class SpecialCountryTest : public test::SampleGameTest {
 protected:
     SpecialCountryTest() {
         ConnectEventRoutes();
-        ResetServerRequests();
+        test::ResetServerRequests();
         LoadTechnologyTables();
         scenario.absoluteStartYear = 1419;
         SetCurrentDate(Date(0, 0, 1419));
@@ -54,7 +55,7 @@ protected:
             if (province != nullptr) province->units->Remove(unit);
             if (unit->owner != nullptr) unit->owner->units.Remove(unit);
         }
-        ResetServerRequests();
+        test::ResetServerRequests();
         FreeTechnologyTables();
     }
 
@@ -106,7 +107,7 @@ protected:
 
     static std::vector<std::uint16_t> RequestTypes() {
         std::vector<std::uint16_t> types;
-        for (const ServerRequest& r : GetServerRequests()) types.push_back(r.type);
+        for (const test::ServerRequest& r : test::GetServerRequests()) types.push_back(r.type);
         return types;
     }
 
@@ -118,7 +119,7 @@ protected:
     }
 
     CKVScenarioInformation scenario;
-    CKVServer server;
+    test::RecordingServer server;
     std::vector<std::unique_ptr<CKVUnit>> units;
     std::vector<std::pair<CKVUnit*, CProvince*>> placed;
 };
@@ -379,7 +380,7 @@ TEST_F(SpecialCountryTest, ThePiratesSailTwoNavalLevelsBehindTheBestAndAskForNav
     EXPECT_EQ(pirates.GetTechnology().naval.GetLevel(), 2);
     RunQueue();
     ASSERT_EQ(RequestTypes(), (std::vector<std::uint16_t>{_CKVEVT_REQUEST_SET_MAINTENANCE_}));
-    EXPECT_EQ(GetServerRequests()[0].server, kDomesticServerID);
+    EXPECT_EQ(test::GetServerRequests()[0].server, kDomesticServerID);
 }
 
 // ------------------------------------------------------------------ rebels
@@ -393,7 +394,7 @@ TEST_F(SpecialCountryTest, TwoRebelArmiesInAProvinceMerge) {
     CKVUnit* b = Place(rebels, id, false, 0, 0, 3000);
     rebels.UpdateRebelArmies();
     ASSERT_EQ(RequestTypes(), (std::vector<std::uint16_t>{_CKVEVT_REQUEST_MERGE_}));
-    const CKVUnitMergeEventData merge = CKVUnitMergeEventData::ReadFrom(GetServerRequests()[0].data.data());
+    const CKVUnitMergeEventData merge = CKVUnitMergeEventData::ReadFrom(test::GetServerRequests()[0].data.data());
     EXPECT_EQ(merge.unit, a->GetID());
     EXPECT_EQ(merge.otherUnit, b->GetID());
 }
@@ -419,9 +420,9 @@ TEST_F(SpecialCountryTest, ALoneRebelArmyMarchesToTheBestTarget) {
         }
     }
     rebels.UpdateRebelArmies();
-    ASSERT_EQ(GetServerRequests().size(), 1u);
+    ASSERT_EQ(test::GetServerRequests().size(), 1u);
     const CKVUnitMoveAddDestEventData move =
-        CKVUnitMoveAddDestEventData::ReadFrom(GetServerRequests()[0].data.data());
+        CKVUnitMoveAddDestEventData::ReadFrom(test::GetServerRequests()[0].data.data());
     EXPECT_EQ(move.province, best != 0 ? best : owner.capital);
     EXPECT_EQ(move.replaceRoute, 1);
 }
@@ -464,10 +465,10 @@ TEST_F(SpecialCountryTest, ARebelArmyMarchesOnTheLandOfACountryThatMayRiseThere)
         GetProvince(far)->SetIncome(static_cast<std::int32_t>(c.farIncome));
         if (CKVCity* city = GetProvince(far)->GetCity(); city != nullptr && c.farIncome > 0.0f)
             city->SetPopulation(100000.0f);
-        ResetServerRequests();
+        test::ResetServerRequests();
         rebels.UpdateRebelArmies();
-        ASSERT_EQ(GetServerRequests().size(), 1u);
-        EXPECT_EQ(CKVUnitMoveAddDestEventData::ReadFrom(GetServerRequests()[0].data.data()).province, c.target);
+        ASSERT_EQ(test::GetServerRequests().size(), 1u);
+        EXPECT_EQ(CKVUnitMoveAddDestEventData::ReadFrom(test::GetServerRequests()[0].data.data()).province, c.target);
     }
     SetCountryAtIndex(rising, out);
 }
@@ -487,7 +488,7 @@ TEST_F(SpecialCountryTest, AnIdleRebelArmyWhereNothingStandsIsDisbanded) {
     RunQueue();
     const std::vector<std::uint16_t> requests = RequestTypes();
     EXPECT_EQ(std::count(requests.begin(), requests.end(), _CKVEVT_REQUEST_DISBAND_UNIT_), 1);
-    ResetServerRequests();
+    test::ResetServerRequests();
     GetProvince(bare)->mapFacts.hasTradingPost = true;
     rebels.OnTimerMonth(&month);
     RunQueue();
@@ -524,7 +525,7 @@ TEST_F(SpecialCountryTest, OnTheHardestLevelRebelsBesiegingAFortressMayAssaultIt
     } cases[] = {{3, false}, {4, true}};
     for (const Case& c : cases) {
         GetConfigRecord().difficulty = c.difficulty;
-        ResetServerRequests();
+        test::ResetServerRequests();
         // The chance is 10 × 20 + 5: every roll assaults.
         CKVGenericEvent month(_CKVEVT_TIMER_MONTH_, rebels.GetID());
         rebels.OnTimerMonth(&month);
@@ -582,7 +583,7 @@ TEST_F(SpecialCountryTest, OnAClientTheGamesOwnCountriesDrawNothingAndAskNothing
     EXPECT_EQ(GameRandom().GetState(), state);
     EXPECT_TRUE(QueuedTypes().empty());
     EXPECT_TRUE(OutgoingTypes().empty());
-    EXPECT_TRUE(GetServerRequests().empty());
+    EXPECT_TRUE(test::GetServerRequests().empty());
 }
 
 }  // namespace

@@ -7,7 +7,10 @@
 // reach units through their country too; the units stand in provinces of
 // a map without terrains, where moves, paths and placements take them.
 // Executed diplomacy (alliances, wars, relation actions, peace offers,
-// peaces and annexations) is among the kinds.
+// peaces and annexations) is among the kinds. A fourth receiver is the
+// servers of a host: the packet is a request, from this machine or from
+// a player (slot 0 plays country 1, slot 1 country 2), and every server
+// decides on it.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -20,7 +23,13 @@
 #include "core/identity.h"
 #include "core/scheduler.h"
 #include "world/Province.h"
+#include "military/diplomacy_server.h"
+#include "military/domestic_server.h"
+#include "military/server.h"
 #include "military/unit.h"
+#include "military/unit_server.h"
+#include "core/game_services.h"
+#include "world/path.h"
 #include "game/diplomatic_lists.h"
 #include "game/game.h"
 
@@ -63,6 +72,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         auto* made = new CKVGame();
         InitIdentityRegistries(CKVID{});
         CreateProvinceArray();
+        InitPathHeap();
+        GetGameServices().slotCountry = [](std::int32_t slot) { return slot == 0 || slot == 1 ? slot + 1 : -1; };
         return made;
     }();
     (void)game;
@@ -73,8 +84,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CKVCountry* country = GetCountryByIndex(1 + data[0] % 3);
     std::unique_ptr<CKVEvent> event(EventFromPacket(data + 1, size - 1));
     if (event == nullptr || country == nullptr) return 0;
-    const int receiver = data[0] / 3 % 3;  // the country, its army, its fleet
-    if (receiver == 0) {
+    const int receiver = data[0] / 3 % 4;  // the country, its army, its fleet, the servers
+    if (receiver == 3) {
+        if (data[0] >= 128) event->SetSenderSlot(data[0] % 2);
+        HandleTroopRequest(event.get());
+        HandleUnitServerEvent(event.get());
+        HandleDomesticRequest(event.get());
+        HandleDiplomacyRequest(event.get());
+    } else if (receiver == 0) {
         country->HandleEvent(event.get());
     } else {
         auto* node = country->units.GetHead();
@@ -86,5 +103,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // input starts from the same lists.
     GetScheduler().Clear();
     ClearDiplomaticLists();
+    for (std::int32_t index = 1; index <= 3; ++index)
+        if (CKVCountry* c = GetCountryByIndex(index))
+            c->units.ForEach([](CKVUnit* unit) {
+                if (unit != nullptr) unit->pendingMoveUpdate = nullptr;
+            });
     return 0;
 }

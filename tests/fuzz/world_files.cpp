@@ -14,6 +14,7 @@
 #include "country/country.h"
 #include "country/countrydb.h"
 #include "military/combat_tables.h"
+#include "military/unit_names.h"
 #include "world/Culture.h"
 #include "world/GameMapProvince.h"
 #include "world/Province.h"
@@ -183,6 +184,21 @@ void ReadColourScales() {
     FreeColourScales();
 }
 
+// The unit and colony name lists, read again from empty, and a name asked
+// of them for every country and a few provinces.
+void ReadNameLists() {
+    ClearUnitNames();
+    ClearColonyNames();
+    LoadUnitNames();
+    LoadColonyNames();
+    for (std::int32_t country = -1; country <= 3; ++country) {
+        for (const std::string& name : GetArmyNames(country))
+            if (name.size() > kMaxObjectNameLength) std::abort();
+        for (std::int32_t province : {1, 2, 3, 2019})
+            if (ChooseColonyName(country, province).size() > kMaxObjectNameLength) std::abort();
+    }
+}
+
 // The combat tables, and a result looked up in each cell they allow.
 void ReadCombatTables() {
     CreateCombatTables();
@@ -248,6 +264,9 @@ constexpr Reader kReaders[] = {
     {"db/map/colorscales/sorvel/colorscales_relations.txt", ReadColourScales},  // 24
     {"db/map/colorscales/sorvel/colorscales_terrains.txt", ReadColourScales},   // 25
     {"db/combat.txt", ReadCombatTables},                                        // 26
+    {"db/armynames.txt", ReadNameLists},                                        // 27
+    {"db/navynames.txt", ReadNameLists},                                        // 28
+    {"db/colonynames.txt", ReadNameLists},                                      // 29
 };
 
 void Write(const std::filesystem::path& file, const char* bytes, std::size_t size) {

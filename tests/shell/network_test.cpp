@@ -29,6 +29,7 @@
 #include "core/timer.h"
 #include "country/event_kind_registry.h"
 #include "country/event_kinds_game.h"
+#include "country/event_kinds_military.h"
 #include "frontend/config_record.h"
 #include "frontend/new_front_end.h"
 #include "frontend/lobby_pages.h"
@@ -58,6 +59,7 @@ struct Seen {
     std::int32_t value = 0;   // an integer event's value
     GameDate date;            // as the sender stamped it
     bool typed = false;       // rebuilt as its own class
+    std::int32_t slot = -1;   // the sender's slot (-1: made here)
 };
 
 struct Machine {
@@ -81,6 +83,7 @@ void Record(CKVEvent* event) {
     Seen seen;
     seen.type = event->GetType();
     seen.date = event->GetDate();
+    seen.slot = event->GetSenderSlot();
     if (const auto* chat = dynamic_cast<const CKVChatEvent*>(event)) {
         seen.text = std::string(chat->GetText());
         seen.typed = true;
@@ -369,8 +372,10 @@ TEST_F(NetworkTest, EventsArriveAsTheSameTypedEventsInOrderStampedWithTheSenders
         const Seen chat = machine->Of(APPMSG_CHATSTRING).back();
         EXPECT_TRUE(chat.typed);
         EXPECT_EQ(chat.text, "hello all");
+        EXPECT_EQ(chat.slot, 1) << "Bert's slot goes with what he sent";
     }
     EXPECT_EQ(bert.Of(_CKVEVT_CHECK_ECO_DATA_).size(), 20u) << "run on the sender too, once";
+    EXPECT_EQ(bert.Of(_CKVEVT_CHECK_ECO_DATA_).back().slot, -1) << "made on his own machine";
 }
 
 TEST_F(NetworkTest, TheLocalClientAdvancesTheDateOnEveryMachine) {
@@ -562,6 +567,21 @@ TEST_F(NetworkTest, AHostilePlayerCannotChangeTheHonestMachines) {
     EXPECT_GE(test::CountOf(log, "it speaks for another player"), 3u);
     EXPECT_GE(test::CountOf(log, "its slot is outside the player table"), 2u);
     EXPECT_GE(test::CountOf(log, "its count"), 3u);
+}
+
+TEST_F(NetworkTest, WhatAServerPostsOnlyToItselfIsNeverTakenFromAPlayer) {
+    OpenLobby({"Anna", "Bert", "Cleo"});
+    data.StartModLog();
+    As(*machines[1], [] {
+        SendEventNow(new CKVUnitServerMoveUpdateEvent());
+        SendEventNow(new CKVUnitEvent(_CKVEVT_PACIFY_NATIVE_, kNativesServerID, CKVID{4712, 1}));
+        QueueEvent(new CKVChatEvent(kGlobalID, "after", 2));
+    });
+    auto heard = [](const Machine& machine) { return !machine.Of(APPMSG_CHATSTRING).empty(); };
+    ASSERT_TRUE(PumpUntil([&] { return heard(*machines[0]) && heard(*machines[2]); }));
+    const std::string log = data.TakeModLog();
+    // Each of the two other machines refuses both.
+    EXPECT_EQ(test::CountOf(log, "a server posts it only to itself"), 4u) << log;
 }
 
 TEST_F(NetworkTest, APlayerWhoseMessagesAreRefusedAgainAndAgainIsDroppedWithABoundedLog) {

@@ -8,9 +8,11 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
+#include <iterator>
 #include <map>
 #include <set>
+#include <sstream>
+#include <string>
 
 #include "core/keyword_text.h"
 #include "country/country.h"
@@ -25,6 +27,7 @@
 #include "world/cot.h"
 #include "game/scenario_file.h"
 #include "game/scenario_information.h"
+#include "military/unit.h"
 #include "platform/dialog.h"
 #include "support/data_folder.h"
 #include "support/engine_state.h"
@@ -218,6 +221,31 @@ TEST_F(CampaignScenarioTest, TheCampaignSavedLoadedAndSavedAgainIsTheSameFile) {
     EXPECT_TRUE(first == second) << "first difference at " << at << ":\n"
                                  << first.substr(at > 200 ? at - 200 : 0, 300) << "\n---\n"
                                  << second.substr(at > 200 ? at - 200 : 0, 300);
+}
+
+TEST_F(CampaignScenarioTest, EveryUnitOfTheScenarioLoads) {
+    // Each landunit and navalunit entry of the file, aboard or not.
+    std::ifstream file(data.Root() / "scenarios" / "campaign.kvs");
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    int entries = 0;
+    for (const char* key : {"landunit", "navalunit"})
+        for (std::size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + 1)) ++entries;
+    ASSERT_TRUE(LoadGameFile("scenarios\\campaign.kvs"));
+    EXPECT_TRUE(errors.texts.empty()) << errors.texts.front();
+    int units = 0;
+    for (std::int32_t index = 0; index <= kMaxCountryIndex; ++index) {
+        CKVCountry* country = GetCountryByIndex(index);
+        if (country == nullptr) continue;
+        units += country->units.GetCount() + country->unitsinproduction.GetCount();
+        country->units.ForEach([&](CKVUnit* unit) {
+            EXPECT_NE(unit->CKVDynamicObject::GetID(), kNullID) << unit->GetName();
+            if (unit->IsFleet() || unit->AsLandUnit()->carrier == nullptr) {
+                EXPECT_GE(unit->location, 1) << unit->GetName();
+                EXPECT_TRUE(GetProvince(unit->location)->units->Contains(unit)) << unit->GetName();
+            }
+        });
+    }
+    EXPECT_EQ(units, entries);
 }
 
 }  // namespace

@@ -1,0 +1,242 @@
+// The diplomacy and domestic servers decide countries' requests; what they
+// decide is read from the events they execute and send.
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "core/event.h"
+#include "core/event_ids.h"
+#include "core/event_routes.h"
+#include "core/game_services.h"
+#include "core/net_event.h"
+#include "core/scheduler.h"
+#include "country/event_kind_registry.h"
+#include "country/event_kinds_diplomacy.h"
+#include "country/event_kinds_economy.h"
+#include "country/ledger.h"
+#include "country/policy.h"
+#include "diplomacy_rules_fixture.h"
+#include "game/alliance.h"
+#include "game/war.h"
+#include "military/server.h"
+#include "support/sent_events.h"
+
+namespace {
+
+using test::SentEvent;
+
+class RuleServerTest : public test::DiplomacyRulesTest {
+protected:
+    void SetUp() override {
+        DiplomacyRulesTest::SetUp();
+        RegisterEventKinds();
+        GetEventRoutes().server = [] { return static_cast<CKVStaticObject*>(GetServer()); };
+        GetScheduler().Clear();
+    }
+    void TearDown() override {
+        GetScheduler().Clear();
+        DiplomacyRulesTest::TearDown();
+    }
+
+    static std::vector<SentEvent> Sent() { return test::TakeSentEvents(); }
+    static std::vector<std::uint16_t> Types(const std::vector<SentEvent>& sent) { return test::SentTypes(sent); }
+    static void Request(CKVEvent* event) {
+        InvokeDispatch(event);
+        delete event;
+    }
+
+    CKVServer router;
+};
+
+// ---- Diplomacy -----------------------------------------------------------------------
+
+TEST_F(RuleServerTest, AnInvitationIntoAnAllianceOfOneIsWithdrawnAtOnce) {
+    CreateProvinceArray();
+    Make(1);
+    Make(2);
+    City(10, 1);
+    C(1).SetCapital(10);
+    CKVAlliance* alliance = AddAlliance(kAllianceMilitary, {1});
+    alliance->pendingoffers = 1;  // a fresh alliance waits for its first member
+    auto* invite = new CKVAllianceEvent(_CKVEVT_REQ_INVITE_ALLIANCE_, kDiplomacyServerID, alliance->GetIdentity(), 1);
+    invite->GetRecord().otherCountry = 2;
+    Request(invite);
+    const std::vector<std::uint16_t> types = Types(Sent());
+    // The invitee meets the inviter, the diplomat goes, then the offer is
+    // added and at once taken back.
+    const std::vector<std::uint16_t> tail(types.end() - 5, types.end());
+    EXPECT_EQ(tail, (std::vector<std::uint16_t>{_CKVEVT_USE_DIPLOMAT_, _CKVEVT_SET_SEND_DATE_,
+                                                _CKVEVT_EXEC_INVITE_ALLIANCE_, _CKVEVT_ALLIANCE_ADD_OFFER_,
+                                                _CKVEVT_ALLIANCE_SUB_OFFER_}));
+}
+
+TEST_F(RuleServerTest, AJoinerEntersOnlyItsAllysWarsWhereItHasNoEnemy) {
+    CreateProvinceArray();
+    for (std::int32_t i = 1; i <= 7; ++i) Make(i);
+    City(10, 1);
+    C(1).SetCapital(10);
+    GetProvince(10)->Discover(3);
+    CKVAlliance* alliance = AddAlliance(kAllianceMilitary, {1, 2});
+    CKVWar* fought = AddWar({2}, {4});        // the ally's war, no enemy of 3
+    AddWar({2}, {6});                          // 3 already fights 6
+    AddWar({4}, {7});                          // no ally in it
+    CKVWar* enemy = AddWar({3}, {6});
+    (void)enemy;
+    ASSERT_TRUE(C(3).CanJoinAlliance(alliance->GetIdentity()));
+    auto* join = new CKVAllianceEvent(_CKVEVT_REQ_JOIN_ALLIANCE_, kDiplomacyServerID, alliance->GetIdentity(), 3);
+    join->GetRecord().otherCountry = 2;  // the ally that asked it in
+    Request(join);
+    std::vector<CKVID> joined;
+    for (const SentEvent& s : Sent())
+        if (s.type == _CKVEVT_JOIN_WAR_) joined.push_back(dynamic_cast<CKVWarEvent&>(*s.event).GetRecord().war);
+    EXPECT_EQ(joined, (std::vector<CKVID>{fought->GetIdentity()}));
+}
+
+TEST_F(RuleServerTest, PeaceCashIsCutToWhatThePayersSideCanPay) {
+    for (std::int32_t i = 1; i <= 4; ++i) Make(i);
+    C(2).treasury = 50.0f;
+    C(4).treasury = 80.0f;
+    struct Case {
+        const char* what;
+        std::initializer_list<std::int32_t> attackers;
+        std::initializer_list<std::int32_t> defenders;
+        float expectedCash;
+        std::uint8_t expectedWholeSides;
+    };
+    const Case cases[] = {
+        {"the defenders' side pays its poorest member's treasury twice", {1, 3}, {2, 4}, 100.0f, 1},
+        {"sides of one member lose their whole-side flags", {1}, {2}, 50.0f, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CKVWar* war = AddWar(c.attackers, c.defenders);
+        const std::int32_t none[] = {0};
+        auto* offer = new CKVCreatePeaceOfferEvent(_CKVEVT_REQ_CREATE_PEACE_OFFER_, kDiplomacyServerID,
+                                                   std::span<const std::int32_t>(none, 0),
+                                                   std::span<const std::int32_t>(none, 0), NewDynamicID(),
+                                                   war->GetIdentity(), 1, 2);
+        offer->GetRecord().country = 1;
+        offer->GetRecord().demanding = 1;  // the receiver pays
+        offer->GetRecord().cash = 500.0f;
+        offer->GetRecord().separateFrom = 1;
+        offer->GetRecord().separateTo = 1;
+        Request(offer);
+        const auto sent = Sent();
+        ASSERT_FALSE(sent.empty());
+        ASSERT_EQ(sent[0].type, _CKVEVT_EXEC_CREATE_PEACE_OFFER_);
+        const auto& made = dynamic_cast<CKVCreatePeaceOfferEvent&>(*sent[0].event).GetRecord();
+        EXPECT_FLOAT_EQ(made.cash, c.expectedCash);
+        EXPECT_EQ(made.separateFrom, c.expectedWholeSides);
+        EXPECT_EQ(made.separateTo, c.expectedWholeSides);
+        EXPECT_EQ(sent.back().type, _CKVEVT_SET_SEND_DATE_);
+        GetScheduler().Clear();
+        ClearDiplomaticLists();
+    }
+}
+
+TEST_F(RuleServerTest, ARelationOfAnotherKindChangesNothingButUsesADiplomat) {
+    Make(1);
+    Make(2);
+    for (const auto& [kind, moves] : std::vector<std::pair<std::uint8_t, bool>>{{18, true}, {7, false}}) {
+        Request(new CKVRelationEvent(_CKVEVT_REQ_RELATION_, kDiplomacyServerID, 0.0f, 25.0f, kind, 1, 2));
+        const auto sent = Sent();
+        ASSERT_GE(sent.size(), 3u);
+        const std::vector<std::uint16_t> tail{sent[sent.size() - 3].type, sent[sent.size() - 2].type, sent.back().type};
+        EXPECT_EQ(tail, (std::vector<std::uint16_t>{_CKVEVT_USE_DIPLOMAT_, _CKVEVT_SET_SEND_DATE_, _CKVEVT_EXEC_RELATION_}));
+        const auto& relation = dynamic_cast<CKVRelationEvent&>(*sent.back().event).GetRecord();
+        EXPECT_FLOAT_EQ(relation.price, 25.0f);
+        if (!moves) {
+            EXPECT_FLOAT_EQ(relation.relationChange, 0.0f) << "kind " << int{kind};
+        }
+    }
+}
+
+TEST_F(RuleServerTest, RequestsNamingMissingCountriesOrFromAnotherPlayerAreDropped) {
+    Make(1);
+    Make(2);
+    GetGameServices().slotCountry = [](std::int32_t slot) { return slot == 3 ? 2 : -1; };
+    struct Case {
+        std::int16_t actor;
+        std::int16_t other;
+        std::int32_t slot;
+        bool served;
+    };
+    for (const Case& c : {Case{1, 9, -1, false}, Case{1, 2, 3, false}, Case{2, 1, 3, true}, Case{1, 2, -1, true}}) {
+        auto* request = new CKVTwoCountryEvent(_CKVEVT_REQ_INSULT_, kDiplomacyServerID, c.other, c.actor);
+        request->SetSenderSlot(c.slot);
+        Request(request);
+        const auto types = Types(Sent());
+        EXPECT_EQ(!types.empty() && types.back() == _CKVEVT_SET_SEND_DATE_, c.served)
+            << c.actor << " insults " << c.other << " from slot " << c.slot;
+    }
+    GetGameServices().slotCountry = [](std::int32_t) { return std::int32_t{-1}; };
+}
+
+// ---- Domestic ----------------------------------------------------------------------
+
+TEST_F(RuleServerTest, ABankLoanNeedsAnAffordableDebtAnotherLendersDoesNot) {
+    CKVCountry& borrower = Make(1);
+    Make(2);
+    borrower.treasury = 100.0f;
+    borrower.loansize = 100;
+    borrower.estimation = 0.0f;  // no income to pay interest from
+    ASSERT_FALSE(borrower.CanAffordLoan());
+    for (const auto& [lender, granted] : std::vector<std::pair<CKVID, bool>>{{GetPiratesID(), false}, {C(2).GetID(), true}}) {
+        auto* request = new CKVLoanEvent(_CKVEVT_REQ_GETLOAN_, kDomesticServerID, lender, 100.0f, 8, GameDate{0, 0, 1505}, 1);
+        Request(request);
+        const auto sent = Sent();
+        ASSERT_EQ(sent.size(), granted ? 1u : 0u);
+        if (granted) {
+            const auto& loan = dynamic_cast<CKVLoanEvent&>(*sent[0].event).GetRecord();
+            EXPECT_EQ(sent[0].type, _CKVEVT_EXEC_GETLOAN_);
+            EXPECT_EQ(loan.lender, C(2).GetID());
+            EXPECT_TRUE(loan.loan.IsSet()) << "a fresh identity";
+        }
+    }
+}
+
+TEST_F(RuleServerTest, AForcedPolicyChangeCostsStabilityFirst) {
+    CKVCountry& country = Make(1);
+    country.policy->SetBoostDate(GetCurrentDate());  // changed too lately to change again
+    for (const auto& [forced, expected] : std::vector<std::pair<std::uint8_t, std::vector<std::uint16_t>>>{
+             {0, {}}, {1, {_CKVEVT_DECREASE_STABILITY_, _CKVEVT_EXEC_CHANGE_POLICY_}}}) {
+        // A value outside the sliders' range is no small step either.
+        auto* request = new CKVPolicyEvent(_CKVEVT_REQ_CHANGE_POLICY_, kDomesticServerID, 2, 50, 1, forced);
+        Request(request);
+        EXPECT_EQ(Types(Sent()), expected) << "forced " << int{forced};
+    }
+}
+
+TEST_F(RuleServerTest, ALoanAnswerCarriesTheStoredLoanOfItsBorrowerOnly) {
+    CKVCountry& borrower = Make(1);
+    Make(2);
+    auto* loan = new CKVLoan(borrower.GetID());
+    loan->CKVDynamicObject::AssignNewID();
+    loan->amount = 300;
+    loan->interest = 6;
+    loan->lender = C(2).GetID();
+    loan->expirydate = GameDate{0, 0, 1510};
+    borrower.loans.AddTail(loan);
+    for (const auto& [who, served] : std::vector<std::pair<std::int32_t, bool>>{{2, false}, {1, true}}) {
+        Request(new CKVLoanEvent(_CKVEVT_REQ_PAYLOAN_, kDomesticServerID, kNullID, 5.0f, 1, GameDate{}, who));
+        const auto none = Sent();
+        EXPECT_TRUE(none.empty()) << "no loan named";
+        auto* named = new CKVLoanEvent(_CKVEVT_REQ_PAYLOAN_, kDomesticServerID, kNullID, 5.0f, 1, GameDate{}, who);
+        named->GetRecord().loan = loan->CKVDynamicObject::GetID();
+        Request(named);
+        const auto sent = Sent();
+        ASSERT_EQ(sent.size(), served ? 1u : 0u) << "borrower " << who;
+        if (served) {
+            const auto& paid = dynamic_cast<CKVLoanEvent&>(*sent[0].event).GetRecord();
+            EXPECT_EQ(sent[0].type, _CKVEVT_EXEC_PAYLOAN_);
+            EXPECT_FLOAT_EQ(paid.amount, 300.0f);
+            EXPECT_EQ(paid.interestRate, 6);
+            EXPECT_EQ(paid.dueDate, (GameDate{0, 0, 1510}));
+        }
+    }
+}
+
+}  // namespace
