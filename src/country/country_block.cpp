@@ -20,6 +20,7 @@
 #include "country/map_symbols.h"
 #include "country/policy.h"
 #include "country/rulers.h"
+#include "military/leader_server.h"
 #include "frontend/config_record.h"
 #include "game/date_block.h"
 #include "game/scenario_information.h"
@@ -395,6 +396,7 @@ int ReadKey(ParseContext* context, CKVCountry& country, BlockState& state) {
             if (context->key.type == KW_historicalmonarch) {
                 auto* historical = new CKVHistoricalMonarch();
                 result = historical->Read(context);
+                if (HasLeaderServer()) RegisterMonarch(historical);
                 monarch = historical;
             } else {
                 auto* random = new CKVRandomMonarch();

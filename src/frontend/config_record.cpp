@@ -8,3 +8,4 @@ ConfigRecord& GetConfigRecord() {
 void LoadConfig() { GetConfigRecord() = ConfigRecord{}; }
 
 void SaveConfig() {}
+void SaveConfigAs(const char* /*path*/) {}

@@ -32,6 +32,9 @@ inline bool GetBaseVPSetting() { return GetConfigRecord().baseVP != 0; }
 void LoadConfig();
 // Writes the record to config.zrk. The stand-in writes nothing.
 void SaveConfig();
+// Writes the record to a file of its own (a save's ".cfg"). The stand-in
+// writes nothing.
+void SaveConfigAs(const char* path);
 
 // The conquer-capital option of the record.
 inline std::int32_t GetConquerCapitalSetting() { return GetConfigRecord().conquerCapital; }

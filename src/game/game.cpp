@@ -15,16 +15,22 @@
 #include "country/diplomacy.h"
 #include "country/victory_points.h"
 #include "frontend/config_record.h"
+#include "military/leader_server.h"
+#include "military/server.h"
+#include "military/unit_server.h"
 #include "game/diplomatic_lists.h"
 #include "game/game_event_server.h"
 #include "game/global.h"
+#include "game/random_world.h"
 #include "game/scenario_file.h"
 #include "game/scenario_information.h"
+#include "shell/client.h"
 #include "shell/display_list.h"
 #include "shell/movement_arrow.h"
 #include "shell/network.h"
 #include "ui/player.h"
 #include "ui/startup_box.h"
+#include "ui/view_state.h"
 #include "world/GameMapBase.h"
 #include "world/GameMapProvince.h"
 #include "world/Province.h"
@@ -85,6 +91,12 @@ bool CKVGame::Initialise() {
         for (std::int32_t id = 0; id <= kLastProvinceId; ++id) GetProvinceByIndex(id)->ClearDiscovery();
 
     Trace("servers");
+    router_.reset();
+    router_ = std::make_unique<CKVServer>();
+    RenewLocalClient();
+    unitServer_.reset();
+    unitServer_ = std::make_unique<CKVUnitServer>();
+    CreateLeaderServer();
     if (GetGameEventServer() == nullptr) eventServer_ = std::make_unique<CKVGameEventServer>();
     CreateCOTManager();
     ClearSubscriberLists();
@@ -94,6 +106,7 @@ bool CKVGame::Initialise() {
 
     Trace("provinces");
     LoadProvinces();
+    ResetViewState();
 
     Trace("file");
     if (!LoadGameFile(path_.c_str())) {
@@ -114,6 +127,10 @@ bool CKVGame::Initialise() {
             PostEventAt(new CKVGenericEvent(_CKVEVT_GAME_END_, kGlobalID), global->endDate);
         }
     }
+
+    Trace("centres of trade");
+    if (CKVCOTManager* centres = GetCOTManager(); centres != nullptr && HasProvinceArray())
+        for (std::int32_t id = 0; id <= kLastProvinceId; ++id) centres->AssignProvince(id);
 
     Trace("display");
     if (CGameMap* map = GetGameMap()) {
@@ -155,6 +172,10 @@ bool CKVGame::Initialise() {
     Trace("random");
     SeedGameRandom(static_cast<std::uint32_t>(seed_));
     SeedLocalRandom(static_cast<std::uint32_t>(seed_));
+    if (IsFantasyGame() && (scenario == nullptr || scenario->saved == 0)) {
+        Trace("random world");
+        RollRandomWorld();
+    }
 
     Trace("start box");
     if (IsTutorialScenario()) {
@@ -184,8 +205,11 @@ void CKVGame::Teardown() {
     eventServer_.reset();
     DestroyCOTManager();
     GetScheduler().Clear();
+    unitServer_.reset();
     Trace("scenario information");
     delete GetScenarioInformation();
+    Trace("router");
+    router_.reset();
     Trace("religion flags");
     DestroyReligionFlags();
     Trace("display");
@@ -198,6 +222,7 @@ void CKVGame::Teardown() {
     for (std::int32_t index = 0; index < kCountryIndexCount; ++index) SetCountryAtIndex(index, nullptr);
     DestroyGeographyProvinceLists();
     Trace("identities");
+    DestroyLeaderServer();
     FreeIdentityRegistries();
     initialised_ = false;
 }
@@ -218,7 +243,11 @@ void CKVGame::ProcessSaveLoadRequests() {
     if (saveRequested_) {
         CKVTimer* clock = GetClock();
         if (clock != nullptr) clock->Pause();
-        SaveGameFile(path_.c_str(), this);
+        // The settings go beside the save, to the ".cfg" its header names
+        // (always the save's own, never a name read from a file).
+        if (SaveGameFile(path_.c_str(), this))
+            if (const CKVScenarioInformation* scenario = GetScenarioInformation())
+                SaveConfigAs(scenario->optionFile.c_str());
         if (clock != nullptr) ResumeClock();
     }
     bool reloaded = true;
@@ -252,6 +281,14 @@ int CKVGame::HandleEvent(CKVEvent* event) {
         default: break;
     }
     return 0;
+}
+
+void FoldIntoLoadFingerprint(std::int32_t id) {
+    CKVGame* game = GetCurrentGame();
+    if (game == nullptr) return;
+    const auto fingerprint = static_cast<std::uint32_t>(game->GetConsistencyValue());
+    const auto value = static_cast<std::uint32_t>(id);
+    game->SetConsistencyValue(static_cast<std::int32_t>(((fingerprint * 2u) | value) + value));
 }
 
 bool IsMultiplayerGame() {

@@ -1,8 +1,10 @@
 // The running game. Built with a seed and the path of a scenario or save,
-// it initialises in a fixed order (identity registries, the rule objects,
-// the provinces, the file, the reserved countries and owner areas, the
-// known world, the start event, the seeded generator, the map's display
-// passes and the start box) and tears down in a fixed order, so that a
+// it initialises in a fixed order (identity registries, the server router,
+// a fresh local client, the leader server and the other rule objects, the
+// provinces, the file, the game's end, each province's centre of trade,
+// the map's display passes, the reserved countries and owner areas, the
+// known world, the start event, the seeded generator with a fantasy
+// scenario's random world, and the start box) and tears down in a fixed order, so that a
 // load request can rebuild the same object in place. Saving and loading
 // are requested by flags and carried out at the end of the in-game frame,
 // the save first.
@@ -19,6 +21,8 @@
 
 class CKVEvent;
 class CKVGameEventServer;
+class CKVServer;
+class CKVUnitServer;
 class CStartupBox;
 
 class CKVGame : public CurrentObject<CKVGame> {
@@ -104,6 +108,10 @@ private:
     std::int32_t winner_ = 0;
     std::int32_t consistency_ = 0;
     std::unique_ptr<CKVObjectList> objects_;
+    // The authority's server router {2, 1}, made with every initialisation.
+    std::unique_ptr<CKVServer> router_;
+    // The unit server's identity {2, 3}.
+    std::unique_ptr<CKVUnitServer> unitServer_;
     std::unique_ptr<CKVGameEventServer> eventServer_;
     std::unique_ptr<CStartupBox> startBox_;
     const char* startBoxText_ = "";
@@ -120,6 +128,12 @@ inline CKVGame* GetCurrentGame() { return CKVGame::GetCurrent(); }
 // The current game's flags as the engine reads them (all false outside a
 // game).
 GameFlags GetCurrentGameFlags();
+
+// Folds an id read with the game (a historical event's, a registered
+// leader's or monarch's) into the current game's load fingerprint, which
+// the machines of a network game compare: (2 x fingerprint OR id) + id, in
+// 32 bits. Nothing outside a game.
+void FoldIntoLoadFingerprint(std::int32_t id);
 
 // True when the network object exists and the session has more than one
 // player.

@@ -132,17 +132,6 @@ int RefuseKey(ParseContext* context, const char* message) {
     return StopReading(context);
 }
 
-// Each event read folds its id into the game's load fingerprint, which the
-// machines of a network game compare: (2 x fingerprint OR id) + id, in
-// 32 bits.
-void FoldIntoLoadFingerprint(std::int32_t id) {
-    CKVGame* game = GetCurrentGame();
-    if (game == nullptr) return;
-    const auto fingerprint = static_cast<std::uint32_t>(game->GetConsistencyValue());
-    const auto value = static_cast<std::uint32_t>(id);
-    game->SetConsistencyValue(static_cast<std::int32_t>(((fingerprint * 2u) | value) + value));
-}
-
 // A block's answer: the end of the file ends the block as its "}" would.
 int BlockResult(int result, int error) {
     if (result == -1) return 0;

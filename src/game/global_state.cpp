@@ -4,6 +4,7 @@
 #include <cmath>
 #include <strings.h>
 
+#include "core/critical_error.h"
 #include "core/defines.h"
 #include "core/event.h"
 #include "core/event_ids.h"
@@ -18,10 +19,12 @@
 #include "country/rulers.h"
 #include "game/date_block.h"
 #include "game/diplomatic_lists.h"
+#include "game/game_event_server.h"
 #include "game/game_setup.h"
 #include "game/white_peace_rule.h"
 #include "game/global.h"
 #include "game/scenario_information.h"
+#include "shell/client.h"
 #include "world/Province.h"
 #include "world/areas.h"
 #include "world/religion.h"
@@ -132,6 +135,42 @@ float DistributeLossEvenly(float* values, std::int32_t n, float amount) {
     return amount;
 }
 
+namespace {
+
+// A religion that may have a defender of the faith written or read: in
+// play and the head of its subgroup.
+bool HeadsItsSubgroup(std::int32_t religion) {
+    const ReligionRecord* record = GetReligionRecord(religion);
+    return record != nullptr && record->subgroupHead && IsReligionEnabled(religion);
+}
+
+// { TAG = "religion" ... }: each defender of the faith with its religion.
+int ReadDefenders(ParseContext* context) {
+    return ReadBlockTriples(context, [&]() {
+        const std::int32_t index = CountryIndexFromTag(context->key.text);
+        if (index <= 0 || index >= kCountryIndexCount) {
+            CriticalError("error");
+            return 1;
+        }
+        const std::int32_t religion = GetReligionIndex(context->value.text);
+        if (religion >= 0 && HeadsItsSubgroup(religion)) SetReligionDefender(religion, index);
+        return 1;
+    });
+}
+
+CLSList* WriteDefenders() {
+    auto* list = new CLSList();
+    for (std::int32_t religion = 0; religion < GetReligionCount(); ++religion) {
+        if (!HeadsItsSubgroup(religion)) continue;
+        const std::int32_t defender = GetReligionDefender(religion);
+        const char* tag = GetCountryByIndex(defender) != nullptr ? CountryTagFromIndex(defender) : nullptr;
+        if (tag != nullptr) list->Append(new CLSymbol(tag, new CLString(GetReligionRecord(religion)->name.c_str())));
+    }
+    return list;
+}
+
+}  // namespace
+
 int CKVGlobal::Read(ParseContext* context) {
     SetFantasyGame(false);
     const int answer = ReadBlockTriples(context, [&]() -> int {
@@ -179,19 +218,29 @@ int CKVGlobal::Read(ParseContext* context) {
             }
             case KW_discoveries:
             case KW_establishments:
-            case KW_defender:
-                // Kept by the subsystems that own them; read past here.
+                // The prizes taken are kept by the discovery rules; read
+                // past here.
                 if (!block) {
                     ReportParseError(context, "No Left Curly");
                     return 1;
                 }
                 return SkipBlock(context) == 0 ? 1 : -2;
-            case KW_flags:
+            case KW_defender:
+                if (!block) {
+                    ReportParseError(context, "no left curly");
+                    return 1;
+                }
+                return ReadDefenders(context) == 0 ? 1 : -2;
+            case KW_flags: {
                 if (!block) {
                     ReportParseError(context, "Global flags - No left curly brace");
                     return 1;
                 }
-                return SkipBlock(context) == 0 ? 1 : -2;
+                CList<std::int32_t> raised;
+                const int r = ReadEventIdList(context, raised);
+                raised.ForEach([](std::int32_t flag) { AddListedId(GetLocalClient(), flag); });
+                return r == 0 ? 1 : -2;
+            }
             default:
                 ReportParseError(context, "Globals : Unexpected field");
                 return -2;
@@ -207,7 +256,12 @@ CLSList* CKVGlobal::WriteScript() {
     list->Append(new CLSymbol(new CLString(name.c_str()), KW_name));
     list->Append(new CLSymbol(new CLString(IsFantasyGame() ? "fantasy" : GetVersionText()), KW_desc));
     list->Append(new CLSymbol(new CLID(CKVID{kIdTypeCountry, GetEmperorIndex()}), KW_emperor));
+    list->Append(new CLSymbol(new CLSList(), KW_discoveries));
+    list->Append(new CLSymbol(new CLSList(), KW_establishments));
     GetAllianceList().ForEach([&](CKVAlliance* alliance) { list->Append(new CLSymbol(alliance->WriteScript(), KW_alliance)); });
     GetWarList().ForEach([&](CKVWar* war) { list->Append(new CLSymbol(war->WriteScript(), KW_war)); });
+    if (const CKVClient* client = GetLocalClient(); client != nullptr && !client->GetEventFlags().IsEmpty())
+        list->Append(new CLSymbol(WriteEventIdList(client->GetEventFlags()), KW_flags));
+    list->Append(new CLSymbol(WriteDefenders(), KW_defender));
     return list;
 }

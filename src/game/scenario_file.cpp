@@ -1,10 +1,12 @@
 #include "game/scenario_file.h"
 
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "core/critical_error.h"
 #include "core/data_file_replace.h"
+#include "core/defines.h"
 #include "core/mod_file.h"
 #include "core/script_reader.h"
 #include "core/script_value.h"
@@ -15,11 +17,13 @@
 #include "game/game.h"
 #include "game/game_event_server.h"
 #include "game/global.h"
+#include "game/interface_section.h"
 #include "game/scenario_information.h"
 #include "shell/network.h"
 #include "ui/player.h"
 #include "world/Province.h"
 #include "world/city.h"
+#include "world/cot.h"
 #include "world/province_block.h"
 #include "world/moving_mecenat.h"
 #include "ui/console_switches.h"
@@ -93,6 +97,20 @@ int ReadProvinceEntry(ParseContext* context) {
     return ReadProvinceBlock(context, *province);
 }
 
+// A centre of trade joins the table; one that cannot be read is dropped
+// (a save stops there), and one beyond the table's room is reported.
+int ReadCentreOfTrade(ParseContext* context) {
+    auto centre = std::make_unique<CKVCOT>();
+    if (centre->Read(context) != 0) return ReadingSave() ? -2 : 0;
+    CKVCOTManager* centres = GetCOTManager();
+    if (centres == nullptr || !centres->AddCentreOfTrade(centre.get())) {
+        ReportParseError(context, "Too many centres of trade");
+        return 0;
+    }
+    centre.release();
+    return 0;
+}
+
 int ReadInclude(ParseContext* context) {
     const char* path = context->value.text;
     if (!IsDataTreePath(path)) {
@@ -164,11 +182,20 @@ int ReadTopLevelObject(ParseContext* context) {
                 return 0;
             }
             return ReadMecenatBlock(context) == 0 ? 0 : -2;
-        case KW_interface:
         case KW_cot:
+            if (!block) {
+                ReportParseError(context, "No left curly");
+                return 0;
+            }
+            return ReadCentreOfTrade(context);
+        case KW_interface:
+            if (!block) {
+                ReportParseError(context, "No left curly");
+                return 0;
+            }
+            return ReadInterfaceSection(context);
         case KW_combat:
-            // The view state, the centres of trade and combats are read by
-            // their own subsystems; read past here.
+            // Combats are read by their own subsystem; read past here.
             if (!block) {
                 ReportParseError(context, "No left curly");
                 return 0;
@@ -225,6 +252,9 @@ int WriteSaveGame(ParseContext* context, const char* gamePath) {
     for (std::int32_t id = 0; result == 0 && HasProvinceArray() && id <= kLastProvinceId; ++id)
         if (CProvince* province = GetProvinceByIndex(id))
             result = WriteEntry(context, KW_province, WriteProvinceBlock(*province), 2);
+    if (const CKVCOTManager* centres = GetCOTManager())
+        for (std::int32_t slot = 0; result == 0 && slot < centres->GetCount(); ++slot)
+            if (CKVCOT* centre = centres->GetAt(slot)) result = WriteEntry(context, KW_cot, centre->WriteScript(), 2);
     if (result == 0) result = WriteTokenTimes(kTokenNewline, context, 1);
     for (std::int32_t index = 0; result == 0 && index < kCountryIndexCount; ++index)
         if (CKVCountry* country = GetCountryByIndex(index))
@@ -247,7 +277,7 @@ int WriteSaveGame(ParseContext* context, const char* gamePath) {
         result = failed;
     }
     if (result == 0 && GetLocalPlayer() != nullptr && !IsMultiplayerGame())
-        result = WriteEntry(context, KW_interface, new CLSList(), 2);
+        result = WriteEntry(context, KW_interface, WriteInterfaceSection(), 2);
     // The travelling envoys follow the view state.
     if (result == 0) result = WriteMecenatBlocks(context);
     return result;
@@ -287,6 +317,7 @@ bool SaveGameFile(const char* path, CKVGame* /*game*/) {
 
 void CheckScenarioConsistency() {
     if (!HasProvinceArray()) return;
+    const auto colonialCity = static_cast<float>(static_cast<std::int32_t>(GetDefine(DEF_PROV_COLONIAL_CITY_POP)));
     for (std::int32_t id = 0; id <= kLastProvinceId; ++id) {
         CProvince* province = GetProvinceByIndex(id);
         if (province == nullptr) continue;
@@ -294,11 +325,24 @@ void CheckScenarioConsistency() {
         const CKVCountry* controller = province->GetController();
         if (owner != nullptr && !province->HasCity() && !province->mapFacts.hasTradingPost)
             CriticalError("Province %d is specified as owned by %s but without a settlement", id, owner->GetName());
+        if (owner != nullptr && province->HasCity()) province->GetCity()->InitCulture();
         if (owner != nullptr && controller == nullptr)
             CriticalError("Province %d is specified as owned by %s but nobody is specified as controller", id,
                           owner->GetName());
         if (owner == nullptr && controller != nullptr)
             CriticalError("Province %d is specified as controlled by %s but nobody is specified as owner", id,
                           controller->GetName());
+        // A city past the colonial size has no natives left around it.
+        if (province->HasCity() && province->GetCity()->GetPopulation() >= colonialCity) {
+            province->SetNatives(0);
+            province->SetMaxNatives(0);
+        }
     }
+    if (const CKVCOTManager* centres = GetCOTManager())
+        for (std::int32_t slot = 0; slot < centres->GetCount(); ++slot)
+            if (const CKVCOT* centre = centres->GetAt(slot)) {
+                const CProvince* seat = GetProvince(centre->GetLocation());
+                if (seat == nullptr || seat->GetOwner() == nullptr)
+                    CriticalError("COT specified at %d but no owner of province", centre->GetLocation());
+            }
 }

@@ -4,6 +4,7 @@
 
 #include "core/event_routes.h"
 #include "country/rulers.h"
+#include "game/game.h"
 
 namespace {
 
@@ -40,6 +41,7 @@ bool RegisterLeader(CKVLeader* leader) {
     const CKVID& id = leader->CIdentity::GetID();
     if (id.type != kIdTypeLeader || id.id < 0 || id.id >= kLeaderTableSize) return false;
     auto [it, added] = Table().emplace(id.id, leader);
+    if (added) FoldIntoLoadFingerprint(id.id);
     return added || it->second == leader;
 }
 

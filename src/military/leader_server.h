@@ -17,9 +17,10 @@ class CKVLeader;
 void CreateLeaderServer();
 void DestroyLeaderServer();
 bool HasLeaderServer();
-// Enters a leader (or a monarch's person) under its type-6 id. False, and
-// nothing entered, without the server, for another type, an id outside
-// the table or an id already taken by another leader.
+// Enters a leader (or a monarch's person) under its type-6 id; a new entry
+// folds its id into the game's load fingerprint. False, and nothing
+// entered, without the server, for another type, an id outside the table
+// or an id already taken by another leader.
 bool RegisterLeader(CKVLeader* leader);
 bool RegisterMonarch(CKVLeader* person);
 // The leader entered under the id, null when none.

@@ -1,5 +1,6 @@
 #include "shell/client.h"
 
+#include <memory>
 #include <string>
 
 #include "core/event.h"
@@ -33,6 +34,23 @@ bool ReadValue(const CKVEvent& event, std::int32_t& value) {
 }  // namespace
 
 CKVClient::CKVClient() { SetID(kClientID); }
+
+namespace {
+
+std::unique_ptr<CKVClient>& KeptClient() {
+    static std::unique_ptr<CKVClient> client;
+    return client;
+}
+
+}  // namespace
+
+CKVClient* RenewLocalClient() {
+    KeptClient().reset();
+    KeptClient() = std::make_unique<CKVClient>();
+    return KeptClient().get();
+}
+
+void DestroyLocalClient() { KeptClient().reset(); }
 
 CKVClient::~CKVClient() {
     flags_.RemoveAll();

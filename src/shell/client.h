@@ -37,6 +37,12 @@ private:
 
 inline CKVClient* GetLocalClient() { return CKVClient::GetCurrent(); }
 
+// The client the program keeps: start-up makes one and every game's
+// initialisation a fresh one (the one kept before is deleted), so that a
+// game's raised event flags start empty. Destroy deletes the one kept.
+CKVClient* RenewLocalClient();
+void DestroyLocalClient();
+
 // Raises an event flag on every machine: the flag event to the local
 // client, sent and run here.
 void SetEventFlag(std::int32_t flagNumber);

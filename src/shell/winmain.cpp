@@ -69,7 +69,6 @@ namespace {
 struct LongLivedObjects {
     std::unique_ptr<CVideo> video;
     std::unique_ptr<CWindowsSystem> system;
-    std::unique_ptr<CKVClient> client;
     std::unique_ptr<CKVGlobal> global;
     std::unique_ptr<CGameMap> gameMap;
     std::unique_ptr<CDisplayList> displayList;
@@ -422,7 +421,7 @@ int StartProgram() {
     ShowFirstScreen();
 
     // 12. The local client and the loading bar.
-    g_objects->client = std::make_unique<CKVClient>();
+    RenewLocalClient();
     auto bar = std::make_unique<CLoadingBar>();
     bar->Begin();
 
@@ -594,7 +593,7 @@ void ShutdownGame() {
     ReleaseInputDevice();
     GetScheduler().DropInputEvents();
     DestroyNetwork();
-    g_objects->client.reset();
+    DestroyLocalClient();
     // 24, 25.
     DestroyCombatTables();
     FreeControllerKinds();

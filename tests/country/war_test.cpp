@@ -346,6 +346,24 @@ TEST_F(WarTest, OldWarsEndInAWhitePeaceUnlessASideHoldsTheOther) {
     EXPECT_EQ(C(1).wardates[2], GetCurrentDate());
 }
 
+// A war whose side has lost every member is due at once, whatever its age,
+// while a young war stays; without a local player the white peace goes to
+// a country of the war.
+TEST_F(WarTest, AWarWithAnEmptySideIsDueAtOnce) {
+    for (std::int32_t i = 1; i <= 3; ++i) Make(i);
+    City(1, 1);
+    City(2, 2);
+    SetCurrentDate(GameDate{0, 0, 1500});
+    CKVWar* held = AddWar({1}, {2});
+    CKVWar* empty = AddWar({3}, {2});
+    held->date = empty->date = GetCurrentDate();
+    empty->Defenders()->members.RemoveAll();
+    Occupy(2, 1);
+    RunWhitePeaceRule();
+    EXPECT_TRUE(GetWarList().Contains(held)) << "young and held";
+    EXPECT_FALSE(GetWarList().Contains(empty)) << "an empty side: due at once";
+}
+
 TEST_F(WarTest, BadboyAgainstAHumanIsDividedAndADividerOfZeroCountsAsOne) {
     const struct {
         const char* divider;

@@ -14,10 +14,12 @@
 #include "country/country_factory.h"
 #include "country/countrydb.h"
 #include "game/game.h"
+#include "game/diplomatic_lists.h"
 #include "game/global.h"
 #include "game/scenario_file.h"
 #include "game/scenario_information.h"
 #include "script_fuzz_support.h"
+#include "ui/view_state.h"
 #include "world/Culture.h"
 #include "world/GameMapProvince.h"
 #include "world/Province.h"
@@ -83,5 +85,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::int32_t index = 0; index < kCountryIndexCount; ++index) SetCountryAtIndex(index, nullptr);
     SetEmperorIndex(0);
     SetFantasyGame(false);
+    ClearDiplomaticLists();
+    ClearReligionDefenders();
+    ResetViewState();
     return 0;
 }

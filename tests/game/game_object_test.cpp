@@ -17,6 +17,11 @@
 #include "country/country_factory.h"
 #include "country/countrydb.h"
 #include "game/global.h"
+#include "military/leader_server.h"
+#include "military/server.h"
+#include "shell/client.h"
+#include "world/cot.h"
+#include "world/religion.h"
 #include "game/scenario_file.h"
 #include "scenario_world.h"
 #include "world/Province.h"
@@ -58,7 +63,8 @@ TEST_F(GameObjectTest, InitialisationAndTeardownFollowTheirOrder) {
         CKVGame game(7, "scenarios/small.kvs");
         EXPECT_FALSE(game.IsFailed());
         EXPECT_EQ(steps, (std::vector<std::string>{"identities", "countries cleared", "servers", "provinces", "file",
-                                                   "relation flags", "game end", "display", "reserved countries",
+                                                   "relation flags", "game end", "centres of trade", "display",
+                                                   "reserved countries",
                                                    "known world", "start", "random", "start box"}));
         steps.clear();
         ASSERT_NE(GetCountryByIndex(CountryIndexFromTag("AAA")), nullptr);
@@ -67,7 +73,7 @@ TEST_F(GameObjectTest, InitialisationAndTeardownFollowTheirOrder) {
         EXPECT_FALSE(errors.Saw("is specified as")) << "every owned province is settled and controlled";
     }
     EXPECT_EQ(steps, (std::vector<std::string>{"clock paused", "countries released", "areas", "event server",
-                                               "scenario information", "religion flags", "display",
+                                               "scenario information", "router", "religion flags", "display",
                                                "diplomatic lists", "objects", "identities"}));
     EXPECT_EQ(GetCountryByIndex(CountryIndexFromTag("AAA")), nullptr);
 }
@@ -142,6 +148,94 @@ TEST_F(GameObjectTest, AFailedSaveKeepsTheOldOneAndAFailedLoadIsFlagged) {
     EXPECT_TRUE(game.IsFailed());
     SetControllerKind(CountryIndexFromTag("CCC"), 0);
     EXPECT_EQ(ReadBack("scenarios/save games/old.kvs"), "old");
+}
+
+TEST_F(GameObjectTest, TheGameMakesItsRouterClientAndLeaderServerAndFoldsItsRulersIds) {
+    data.Write("db/religions/global_flags.txt", "flag_start = { }\nflag_7 = { }\n");
+    AddListedId(RenewLocalClient(), 7);
+    data.Write("scenarios/rulers.kvs", std::string(kScenario) +
+                                            "country = { tag = CCC historicalmonarch = { id = { type = 6 id = 5 } "
+                                            "name = \"Otto\" ADM = 3 DIP = 3 MIL = 3 } }\n");
+    {
+        CKVGame game(1, "scenarios/rulers.kvs");
+        ASSERT_FALSE(game.IsFailed());
+        ASSERT_NE(GetServer(), nullptr);
+        EXPECT_EQ(GetServer()->GetID(), (CKVID{kIdTypeServer, 1}));
+        ASSERT_NE(GetLocalClient(), nullptr);
+        EXPECT_TRUE(GetLocalClient()->GetEventFlags().IsEmpty()) << "a game starts without raised flags";
+        ASSERT_TRUE(HasLeaderServer());
+        EXPECT_NE(FindLeaderInTable(5), nullptr);
+        EXPECT_EQ(game.GetConsistencyValue(), (0 * 2 | 5) + 5) << "the monarch's id is folded in";
+    }
+    EXPECT_EQ(GetServer(), nullptr);
+    EXPECT_FALSE(HasLeaderServer());
+    DestroyLocalClient();
+}
+
+TEST_F(GameObjectTest, ASaveKeepsCentresOfTradeRaisedFlagsAndDefendersAndALoadAssignsTheCentres) {
+    data.Write("db/religions/global_flags.txt", "flag_start = { enable_religion = { catholic } }\nflag_7 = { }\n");
+    data.Write("scenarios/trade.kvs", std::string(kScenario) + "cot = { location = 1 }\n");
+    CKVGame game(1, "scenarios/trade.kvs");
+    ASSERT_FALSE(game.IsFailed());
+    ASSERT_EQ(GetCOTManager()->GetCount(), 1);
+    EXPECT_EQ(GetProvince(2)->GetCOT(), GetCOTManager()->GetAt(0)) << "an owned province trades in the centre";
+    const std::int32_t catholic = GetReligionIndex("catholic");
+    const std::int32_t bbb = CountryIndexFromTag("BBB");
+    AddListedId(GetLocalClient(), 7);
+    SetReligionDefender(catholic, bbb);
+
+    ASSERT_TRUE(SaveGameFile("scenarios/save games/trade.kvs", &game));
+    const std::string saved = ReadBack("scenarios/save games/trade.kvs");
+    for (const char* part : {"\tflags = { 7 }", "\tdefender = { BBB = \"catholic\" }", "\n\ncot = { location = 1 "})
+        EXPECT_NE(saved.find(part), std::string::npos) << part;
+
+    game.RequestLoad("scenarios/save games/trade.kvs");
+    game.ProcessSaveLoadRequests();
+    ASSERT_FALSE(game.IsFailed());
+    ASSERT_EQ(GetCOTManager()->GetCount(), 1);
+    EXPECT_EQ(GetCOTManager()->GetAt(0)->GetLocation(), 1);
+    EXPECT_EQ(GetProvince(2)->GetCOT(), GetCOTManager()->GetAt(0));
+    EXPECT_TRUE(GetLocalClient()->HasEventFlag(7));
+    EXPECT_EQ(GetReligionDefender(catholic), bbb);
+}
+
+// A fantasy scenario rolls its land on every machine alike: capitals and
+// the sea are emptied, every other land province drawn eight times; a
+// save of a fantasy game is not rolled again.
+TEST_F(GameObjectTest, AFantasyScenarioRollsItsWorldOnceAndASaveKeepsIt) {
+    data.Write("scenarios/fantasy.kvs", std::string(kScenario) + "globaldata = { desc = \"fantasy\" }\n");
+    std::int32_t tax[2] = {};
+    for (std::int32_t& rolled : tax) {
+        CKVGame game(99, "scenarios/fantasy.kvs");
+        ASSERT_FALSE(game.IsFailed());
+        EXPECT_EQ(GetProvince(1)->GetIncome(), 15) << "a capital";
+        EXPECT_EQ(GetProvince(1)->GetMaxNatives(), 0);
+        for (const std::int32_t id : {2, 3}) {
+            const CProvince& p = *GetProvince(id);
+            EXPECT_GE(p.GetIncome(), 6);
+            EXPECT_LE(p.GetIncome(), 20);
+            EXPECT_EQ(p.GetNatives(), p.GetMaxNatives());
+            EXPECT_LT(p.GetMaxNatives(), 99);
+            EXPECT_GE(p.GetFerocity(), 1.0f);
+            EXPECT_LE(p.GetFerocity(), 3.0f);
+            EXPECT_EQ(p.GetEfficiency(), 1.0f);
+            EXPECT_LT(p.saved.wilderness, 10);
+        }
+        rolled = GetProvince(2)->GetIncome();
+        // Two rolled provinces, eight draws each, and nothing else drawn.
+        const std::uint64_t next = NextRandom();
+        SeedGameRandom(99);
+        for (int i = 0; i < 16; ++i) NextRandom();
+        EXPECT_EQ(next, NextRandom());
+
+        GetProvince(2)->SetIncome(3);
+        ASSERT_TRUE(SaveGameFile("scenarios/save games/fantasy.kvs", &game));
+        game.RequestLoad("scenarios/save games/fantasy.kvs");
+        game.ProcessSaveLoadRequests();
+        ASSERT_FALSE(game.IsFailed());
+        EXPECT_EQ(GetProvince(2)->GetIncome(), 3) << "the save's values stand";
+    }
+    EXPECT_EQ(tax[0], tax[1]) << "one seed, one world";
 }
 
 }  // namespace

@@ -25,6 +25,15 @@
 #include "game/global.h"
 #include "game/scenario_information.h"
 #include "scenario_world.h"
+#include "core/script_reader.h"
+#include "core/script_value.h"
+#include "game/interface_section.h"
+#include "ui/view_state.h"
+#include "military/leader_server.h"
+#include "world/GameMapBase.h"
+#include "shell/network.h"
+#include "support/fake_session.h"
+#include "ai/preferences.h"
 #include "world/Province.h"
 #include "world/city.h"
 
@@ -311,6 +320,108 @@ TEST_F(ScenarioFileTest, CountryDataFilesFillTheTablesABlockLeftEmpty) {
     EXPECT_TRUE(errors.Saw("File outside the data folder"));
 }
 
+// A country's AI file is read only by the machine that decides, and only
+// from the ai folder.
+TEST_F(ScenarioFileTest, TheAIPreferenceFileIsReadOnTheAuthorityFromTheAIFolder) {
+    data.Write("ai/careful.txt", "");
+    struct Case {
+        const char* file;
+        bool client;
+        const char* read;
+    } cases[] = {{"careful.txt", false, "ai\\careful.txt"},
+                 {"careful.txt", true, ""},
+                 {"missing.txt", false, ""},
+                 {"../careful.txt", false, ""}};
+    for (const Case& c : cases) {
+        if (c.client) test::OpenFakeSession(false, 2, 1);
+        ReadText(std::string("country = { tag = AAA ai = \"") + c.file + "\" }");
+        const CKVCountry* country = GetCountryByIndex(CountryIndexFromTag("AAA"));
+        ASSERT_NE(country, nullptr);
+        EXPECT_EQ(country->preferences->file, c.read) << c.file << (c.client ? " on a client" : "");
+        country->preferences->file.clear();
+        if (c.client) DestroyNetwork();
+    }
+}
+
+// The local player's view goes into the `interface` section and comes
+// back; a group keeps only what still lives and values out of range are
+// refused.
+TEST_F(ScenarioFileTest, TheInterfaceSectionKeepsTheViewAndRefusesBadValues) {
+    CKVViewState& view = GetViewState();
+    view.mouse = Point{5, 6};
+    view.merchant = true;
+    view.treasury[2] = 1;
+    view.religion = {0, 1};
+    CreateLeaderServer();
+    CKVHistoricalLeader leader;
+    leader.CIdentity::SetID(CKVID{kIdTypeLeader, 7});
+    ASSERT_TRUE(RegisterLeader(&leader));
+    view.groups[0] = {CKVID{kIdTypeLeader, 7}, CKVID{kIdTypeLeader, 8}};
+    view.groups[9] = {CKVID{kIdTypeLeader, 7}};
+    CGameMapBase::SetZoomShift(1);
+    data.Write("scenarios/view.kvs", "");
+    {
+        ParseContext out("scenarios/view.kvs", "w");
+        auto* entry = new CLSymbol(WriteInterfaceSection(), KW_interface);
+        entry->AddRef();
+        EXPECT_EQ(entry->WriteText(&out, 0), 0);
+        entry->Release();
+    }
+    const std::string text = ReadBack("scenarios/view.kvs");
+    EXPECT_NE(text.find("group1 = { id = { type = 6 id = 7 } }"), std::string::npos) << text;
+    EXPECT_NE(text.find("group0 = { id = { type = 6 id = 7 } }"), std::string::npos) << text;
+    EXPECT_NE(text.find("treasury = { 0 0 1 0 0 0 }"), std::string::npos) << text;
+
+    ResetViewState();
+    CGameMapBase::SetZoomShift(0);
+    // The section read back, with a group member that no longer lives.
+    std::string again = text;
+    again.replace(again.find("type = 6 id = 7"), 15, "type = 6 id = 9");
+    ReadText(again);
+    EXPECT_EQ(view.mouse.x, 5);
+    EXPECT_TRUE(view.merchant);
+    EXPECT_EQ(view.treasury[2], 1);
+    ASSERT_EQ(view.religion.size(), 2u);
+    EXPECT_EQ(view.religion[1], 1);
+    EXPECT_TRUE(view.groups[0].empty()) << "a leader gone since";
+    EXPECT_EQ(view.groups[9], (std::vector<CKVID>{CKVID{kIdTypeLeader, 7}}));
+    EXPECT_EQ(CGameMapBase::GetZoomShift(), 1);
+
+    struct Case {
+        const char* text;
+        const char* report;
+        int zoom;
+    } cases[] = {{"interface = { zoom = 7 }", "Illegal Argument", 1},
+                 {"interface = { mapmode = -1 }", "Illegal Argument", 1},
+                 {"interface = { merchant = maybe }", "Illegal Argument", 1},
+                 {"interface = { group3 = { unit = 4 } zoom = 2 }", "not id field in unitlist", 2},
+                 {"interface = { colour = 1 zoom = 0 }", "unknown interface data", 2}};
+    for (const Case& c : cases) {
+        errors.texts.clear();
+        ReadText(c.text);
+        EXPECT_TRUE(errors.Saw(c.report)) << c.text;
+        EXPECT_EQ(CGameMapBase::GetZoomShift(), c.zoom) << c.text;
+    }
+    ResetViewState();
+    CGameMapBase::SetZoomShift(0);
+    DestroyLeaderServer();
+}
+
+// After a load: a city past the colonial size loses its natives, and a centre of trade in a province
+// without owner is reported.
+TEST_F(ScenarioFileTest, ConsistencyClearsNativesOfGrownCitiesAndReportsAnUnownedCentre) {
+    ReadText("province = { id = 1 natives = 40 } province = { id = 2 natives = 40 }\n"
+             "cot = { location = 3 }\n"
+             "country = { tag = AAA ownedprovinces = { 1 2 } controlledprovinces = { 1 2 } "
+             "city = { name = \"Big\" location = 1 population = 90000 capital = yes } "
+             "city = { name = \"Small\" location = 2 population = 1 } }");
+    CheckScenarioConsistency();
+    EXPECT_EQ(GetProvince(1)->GetNatives(), 0);
+    EXPECT_EQ(GetProvince(1)->GetMaxNatives(), 0);
+    EXPECT_EQ(GetProvince(2)->GetNatives(), 40) << "a colony keeps its natives";
+    EXPECT_TRUE(errors.Saw("COT specified at 3 but no owner of province"));
+}
+
 }  // namespace
 
 namespace {
@@ -360,6 +471,9 @@ globaldata = {
 	name = ""
 	desc = "ZRK 1.2 - (AAAA)"
 	emperor = ---
+	discoveries = { }
+	establishments = { }
+	defender = { }
 })gold";
 constexpr const char* kGoldenProvince2 =
     "\n\nprovince = {\n\tid = 2\n\tnatives = 5\n\tmaxnatives = 5\n\twilderness = 0\n\tferocity = 0\n"

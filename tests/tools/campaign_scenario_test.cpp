@@ -1,18 +1,30 @@
 // The sample world's campaign loads without a parse error or a consistency
 // finding, and starts the world of the sample-game fixture: every country
 // in play on its national provinces, the first its capital, each owned
-// land province with a city of the fixture's population.
+// land province with a city of the fixture's population (one of them
+// occupied by an enemy). Its rulers, alliances, war, emperor and centres
+// of trade are in place.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <set>
+#include <sstream>
 #include <string>
 
 #include "core/keyword_text.h"
 #include "country/country.h"
 #include "country/countrydb.h"
+#include "country/rulers.h"
+#include "game/alliance.h"
+#include "game/diplomatic_lists.h"
+#include "game/game.h"
 #include "game/global.h"
+#include "game/war.h"
+#include "game/white_peace_rule.h"
+#include "world/cot.h"
 #include "game/scenario_file.h"
 #include "game/scenario_information.h"
 #include "military/unit.h"
@@ -45,6 +57,7 @@ protected:
         BuildKeywordLookup();
     }
     ~CampaignScenarioTest() override {
+        ClearDiplomaticLists();
         delete GetScenarioInformation();
         platform::SetDialog(&dialog);
     }
@@ -81,7 +94,12 @@ TEST_F(CampaignScenarioTest, LoadsCleanlyIntoTheFixturesWorld) {
         const_cast<CountryRecord&>(record).nationalProvinces.ForEach([&](std::int32_t id) {
             const CProvince* province = GetProvince(id);
             EXPECT_EQ(province->GetOwner(), country) << id;
-            EXPECT_EQ(province->GetController(), country) << id;
+            // The one province the war's attacker holds.
+            const CKVWar* war = GetWarList().IsEmpty() ? nullptr : GetWarList().GetHead()->item;
+            if (war == nullptr || province->GetController() == nullptr ||
+                !war->IsAttacker(province->GetController()->GetIndex())) {
+                EXPECT_EQ(province->GetController(), country) << id;
+            }
             if (!province->IsLand()) return;
             ASSERT_NE(province->GetCity(), nullptr) << id;
             EXPECT_EQ(province->GetCity()->GetPopulation(),
@@ -91,6 +109,118 @@ TEST_F(CampaignScenarioTest, LoadsCleanlyIntoTheFixturesWorld) {
         });
     }
     EXPECT_GE(inPlay * 5, ordinary * 4 - 5) << "about four fifths of the countries are in play";
+}
+
+// Whether a reign covers the day (its end day belongs to the next).
+bool Reigns(const CKVMonarch& monarch, const GameDate& day) {
+    const CKVLeader* person = const_cast<CKVMonarch&>(monarch).GetPerson();
+    return person != nullptr && !IsDateBefore(day, person->startdate) && IsDateBefore(day, person->deathdate);
+}
+
+TEST_F(CampaignScenarioTest, RulersDiplomacyWarAndCentresAreInPlace) {
+    ASSERT_TRUE(LoadGameFile("scenarios\\campaign.kvs"));
+    EXPECT_TRUE(errors.texts.empty()) << errors.texts.front();
+
+    // Every country in play: its first monarch reigning, a line of monarchs
+    // without gaps to 1819 and its leaders; every id once, below 1,001,000.
+    std::set<std::int32_t> ids;
+    int countries = 0;
+    for (std::int32_t index = 1; index < kCountryIndexCount; ++index) {
+        CKVCountry* country = GetCountryByIndex(index);
+        if (country == nullptr || country->capital == 0) continue;
+        ++countries;
+        ASSERT_NE(country->monarch, nullptr) << country->tag;
+        ASSERT_NE(country->monarchtable, nullptr) << country->tag;
+        ASSERT_NE(country->leadertable, nullptr) << country->tag;
+        EXPECT_FALSE(country->leadertable->records.IsEmpty()) << country->tag;
+        for (std::int16_t year = 1419; year <= 1819; year += 1) {
+            GameDate day;
+            day.Set(0, 6, year);
+            int reigning = 0;
+            country->monarchtable->records.ForEach([&](CKVMonarch* m) { reigning += Reigns(*m, day) ? 1 : 0; });
+            EXPECT_EQ(reigning, 1) << country->tag << " " << year;
+        }
+        country->monarchtable->records.ForEach([&](CKVMonarch* m) {
+            const std::int32_t id = m->GetIdentity().id;
+            EXPECT_LT(id, 1001000);
+            EXPECT_TRUE(ids.insert(id).second) << id;
+        });
+        country->leadertable->records.ForEach([&](CKVLeader* l) {
+            EXPECT_LT(l->CIdentity::GetID().id, 1001000);
+            EXPECT_TRUE(ids.insert(l->CIdentity::GetID().id).second) << l->CIdentity::GetID().id;
+        });
+    }
+    EXPECT_GT(countries, 20);
+
+    // The emperor is an elector with land in the Empire.
+    CKVCountry* emperor = GetCountryByIndex(GetEmperorIndex());
+    ASSERT_NE(emperor, nullptr);
+    EXPECT_GT(emperor->IsElector(), 0);
+    bool inEmpire = false;
+    for (std::int32_t id = 1; id <= kLastProvinceId; ++id)
+        inEmpire = inEmpire || (GetProvince(id)->GetOwner() == emperor && GetProvince(id)->IsInEmpire());
+    EXPECT_TRUE(inEmpire);
+
+    // Two military alliances, two dynastic links, a vassal; one war whose
+    // attacker occupies a province of the defender, which keeps it going.
+    std::map<std::int32_t, int> kinds;
+    GetAllianceList().ForEach([&](CKVAlliance* a) {
+        ++kinds[a->type];
+        EXPECT_GE(a->members.GetCount(), 2);
+    });
+    EXPECT_EQ(kinds[kAllianceMilitary], 2);
+    EXPECT_EQ(kinds[kAllianceDynastic], 2);
+    EXPECT_EQ(kinds[kAllianceVassalization], 1);
+    ASSERT_EQ(GetWarList().GetCount(), 1);
+    const CKVWar* war = GetWarList().GetHead()->item;
+    EXPECT_TRUE(IsSideOccupiedBy(war->Defenders(), war->Attackers()));
+
+    // The centres of trade stand in owned capitals.
+    const CKVCOTManager* centres = GetCOTManager();
+    ASSERT_NE(centres, nullptr);
+    EXPECT_EQ(centres->GetCount(), 8);
+    for (std::int32_t slot = 0; slot < centres->GetCount(); ++slot) {
+        const CProvince* seat = GetProvince(centres->GetAt(slot)->GetLocation());
+        ASSERT_NE(seat->GetOwner(), nullptr);
+        EXPECT_EQ(seat->GetOwner()->capital, seat->GetId());
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The campaign built as a game, saved, loaded from its save and saved
+// again: the two saves are the same bytes.
+TEST_F(CampaignScenarioTest, TheCampaignSavedLoadedAndSavedAgainIsTheSameFile) {
+    auto read = [&](const char* name) {
+        std::ifstream in(data.Root() / "scenarios" / "save games" / name, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    };
+    std::error_code ec;
+    std::filesystem::create_directories(data.Root() / "gfx" / "palettes", ec);
+    std::filesystem::copy(std::filesystem::path(VASTMERE_SAMPLE_WORLD_DIR) / "gfx" / "palettes",
+                          data.Root() / "gfx" / "palettes", std::filesystem::copy_options::recursive, ec);
+    std::string first, second;
+    {
+        CKVGame game(3, "scenarios\\campaign.kvs");
+        ASSERT_FALSE(game.IsFailed());
+        ASSERT_TRUE(SaveGameFile("scenarios\\save games\\one.kvs", &game));
+        first = read("one.kvs");
+        game.RequestLoad("scenarios\\save games\\one.kvs");
+        game.ProcessSaveLoadRequests();
+        ASSERT_FALSE(game.IsFailed());
+        ASSERT_TRUE(SaveGameFile("scenarios\\save games\\one.kvs", &game));
+        second = read("one.kvs");
+    }
+    EXPECT_TRUE(errors.texts.empty()) << errors.texts.front();
+    std::size_t at = 0;
+    while (at < first.size() && at < second.size() && first[at] == second[at]) ++at;
+    EXPECT_TRUE(first == second) << "first difference at " << at << ":\n"
+                                 << first.substr(at > 200 ? at - 200 : 0, 300) << "\n---\n"
+                                 << second.substr(at > 200 ? at - 200 : 0, 300);
 }
 
 TEST_F(CampaignScenarioTest, EveryUnitOfTheScenarioLoads) {

@@ -1,11 +1,6 @@
-// db\leaders\leaders_<TAG>.txt and db\monarchs\monarchs_<TAG>.txt for the
-// first few landed countries: the body of a leader table (two generals, an
-// admiral and an explorer, one of them asleep) and of a monarch table (two
-// heirs, the second waiting for its skills). Leader ids are unique over
-// the world: 900000 + 10 × the country's place in the list + the entry.
-#include <cstdint>
-#include <string>
-#include <vector>
+#include "rulers.h"
+
+#include <map>
 
 #include "countries.h"
 #include "worldgen.h"
@@ -14,59 +9,96 @@ namespace worldgen {
 
 namespace {
 
-// How many landed countries get their files.
-constexpr std::size_t kCountriesWithRulers = 4;
+constexpr const char* kGivenNames[] = {"Aldric", "Berengar", "Casimir", "Dorian",  "Edmund", "Florian",
+                                       "Gerold", "Hadrian",  "Ivo",     "Jorund",  "Konrad", "Leopold",
+                                       "Matthias", "Nikolas", "Otto",   "Pelagius"};
+constexpr const char* kNumerals[] = {"I", "II", "III", "IV", "V", "VI", "VII", "VIII", "IX", "X",
+                                     "XI", "XII", "XIII", "XIV", "XV", "XVI", "XVII", "XVIII", "XIX", "XX"};
+constexpr const char* kLeaderNames[] = {"Anselm", "Bertold", "Cyprian", "Dietmar", "Eckhart", "Fulko",
+                                        "Guntram", "Hartwig", "Isenbard", "Lambert"};
 
 std::string Date(std::int32_t year) {
     return "{ day = 1 month = january year = " + std::to_string(year) + " }";
 }
 
-std::string Id(std::size_t place, std::int32_t entry) {
-    return "{ type = 6 id = " + std::to_string(900000 + 10 * static_cast<std::int32_t>(place) + entry) + " }";
+std::string Id(std::int32_t id) { return "{ type = 6 id = " + std::to_string(id) + " }"; }
+
+// A country's own stream of draws, the same whichever file asks.
+XorShiftRandom RandomOf(const World& world, const SampleCountry& country) {
+    return world.RandomFor("rulers " + country.tag);
 }
 
-std::string Leader(std::size_t place, std::int32_t entry, const std::string& name, const char* category,
-                   std::int32_t fire, std::int32_t shock, std::int32_t from, bool dormant) {
-    std::string text = "historicalleader = {\n\tid = " + Id(place, entry) + "\n\tname = \"" + name +
-                       "\"\n\tcategory = " + category + "\n\trank = " + std::to_string(10 + entry) +
-                       "\n\tfire = " + std::to_string(fire) + "\n\tshock = " + std::to_string(shock) +
-                       "\n\tsiege = 1\n\tmovement = " + std::to_string(1 + entry % 3) + "\n";
-    if (dormant) text += "\tdormant = yes\n";
-    text += "\tstartdate = " + Date(from) + "\n\tdeathdate = " + Date(from + 25) + "\n}\n";
+std::int32_t Between(XorShiftRandom& random, std::int32_t low, std::int32_t high) {
+    return low + random.Below(high - low + 1);
+}
+
+std::string LeaderFile(const World& world, const SampleCountry& country, std::int32_t index) {
+    XorShiftRandom random = world.RandomFor("leaders " + country.tag);
+    std::string text = "# The generals and admirals of " + country.name + ".\n";
+    // Two generals and an admiral in each of the first three centuries.
+    for (std::int32_t k = 0; k < 9; ++k) {
+        const bool admiral = k % 3 == 2;
+        const std::int32_t from = kRulersFromYear + (k / 3) * 100 + Between(random, 0, 60);
+        const std::int32_t to = from + Between(random, 10, 30);
+        text += "historicalleader = {\n\tid = " + Id(index * 1000 + 500 + k) + "\n\tname = \"" +
+                kLeaderNames[static_cast<std::size_t>(random.Below(10))] + " " + country.name + "\"\n\tcategory = " +
+                (admiral ? "admiral" : "general") + "\n\trank = " + std::to_string(Between(random, 1, 4)) +
+                "\n\tfire = " + std::to_string(Between(random, 1, 5)) + "\n\tshock = " +
+                std::to_string(Between(random, 1, 5)) + "\n";
+        if (!admiral) text += "\tsiege = " + std::to_string(Between(random, 0, 2)) + "\n";
+        text += "\tmovement = " + std::to_string(Between(random, 1, 3)) + "\n\tstartdate = " + Date(from) +
+                "\n\tdeathdate = " + Date(to) + "\n}\n";
+    }
     return text;
-}
-
-std::string Monarch(std::size_t place, std::int32_t entry, const std::string& name, std::int32_t from,
-                    std::int32_t mil, std::int32_t dip, std::int32_t adm, bool pending) {
-    std::string text = "historicalmonarch = {\n\tid = " + Id(place, entry) + "\n\tname = \"" + name +
-                       "\"\n\tstartdate = " + Date(from) + "\n\tdeathdate = " + Date(from + 30) +
-                       "\n\tMIL = " + std::to_string(mil) + "\n\tDIP = " + std::to_string(dip) +
-                       "\n\tADM = " + std::to_string(adm) + "\n";
-    if (pending) text += "\tdateCompleted = " + Date(from + 5) + "\n\toADM = " + std::to_string(adm + 2) + "\n";
-    return text + "}\n";
 }
 
 void WriteRulers(World& world) {
     const std::vector<SampleCountry> countries = BuildSampleCountries(world);
-    std::size_t written = 0;
-    for (std::size_t place = 0; place < countries.size() && written < kCountriesWithRulers; ++place) {
-        const SampleCountry& c = countries[place];
-        if (!c.reserved.empty() || c.nationalProvinces.empty()) continue;
-        ++written;
-        const std::string leaders = "# The leaders of " + c.name + ".\n" +
-                                    Leader(place, 0, c.name + " the Bold", "general", 3, 4, 1420, false) +
-                                    Leader(place, 1, c.name + " the Steady", "general", 2, 2, 1450, true) +
-                                    Leader(place, 2, c.name + " the Sailor", "admiral", 3, 2, 1430, false) +
-                                    Leader(place, 3, c.name + " the Wanderer", "explorer", 1, 1, 1440, false);
-        world.WriteFile("db\\leaders\\leaders_" + c.tag + ".txt", leaders);
-        const std::string monarchs = "# The heirs of " + c.name + ".\n" +
-                                     Monarch(place, 5, "Aldo of " + c.name, 1440, 5, 4, 6, false) +
-                                     Monarch(place, 6, "Berin of " + c.name, 1470, 3, 7, 4, true);
-        world.WriteFile("db\\monarchs\\monarchs_" + c.tag + ".txt", monarchs);
+    for (std::size_t i = 0; i < countries.size(); ++i) {
+        const SampleCountry& country = countries[i];
+        if (!country.reserved.empty() || country.nationalProvinces.empty()) continue;
+        const auto index = static_cast<std::int32_t>(i + 1);
+        if (index >= 1000) {
+            world.Fail("too many countries for the rulers' ids");
+            return;
+        }
+        std::string monarchs = "# The monarchs of " + country.name + ".\n";
+        for (const SampleMonarch& monarch : SampleMonarchs(world, country, index))
+            monarchs += "historicalmonarch = " + MonarchBlock(monarch) + "\n";
+        world.WriteFile("db\\monarchs\\monarchs_" + country.tag + ".txt", monarchs);
+        world.WriteFile("db\\leaders\\leaders_" + country.tag + ".txt", LeaderFile(world, country, index));
     }
 }
 
 }  // namespace
+
+std::vector<SampleMonarch> SampleMonarchs(const World& world, const SampleCountry& country, std::int32_t index) {
+    XorShiftRandom random = RandomOf(world, country);
+    std::vector<SampleMonarch> line;
+    std::map<std::string, int> reigned;
+    for (std::int32_t from = kRulersFromYear; from <= kRulersToYear;) {
+        SampleMonarch monarch;
+        monarch.id = index * 1000 + static_cast<std::int32_t>(line.size());
+        const std::string given = kGivenNames[static_cast<std::size_t>(random.Below(16))];
+        const int number = reigned[given]++;
+        monarch.name = given + " " + kNumerals[number % 20];
+        monarch.fromYear = from;
+        monarch.toYear = from + Between(random, 8, 35);
+        monarch.adm = Between(random, 3, 9);
+        monarch.dip = Between(random, 3, 9);
+        monarch.mil = Between(random, 3, 9);
+        from = monarch.toYear;
+        line.push_back(monarch);
+    }
+    return line;
+}
+
+std::string MonarchBlock(const SampleMonarch& monarch) {
+    return "{\n\tid = " + Id(monarch.id) + "\n\tname = \"" + monarch.name + "\"\n\tcategory = monarch\n\tstartdate = " +
+           Date(monarch.fromYear) + "\n\tdeathdate = " + Date(monarch.toYear) + "\n\tADM = " +
+           std::to_string(monarch.adm) + "\n\tDIP = " + std::to_string(monarch.dip) + "\n\tMIL = " +
+           std::to_string(monarch.mil) + "\n}";
+}
 
 WORLDGEN_STEP("rulers", kRankData, WriteRulers);
 

@@ -4,13 +4,24 @@
 // province's tax, the capital fortified; every other country keeps a
 // trading post overseas, in a province it owns there. The placements are
 // the sample-game fixture's, so both start one world (the fixture leaves
-// the trading posts' provinces without an owner).
+// the trading posts' provinces without an owner). Each country in play
+// starts with the first monarch of its line (its monarch and leader files
+// are the rulers step's) and an army at its capital; a few coastal ones
+// have fleets, the first carrying an army, and one army is being raised.
+// The global data hold the emperor (an elector ruling from the Empire), two military
+// alliances, two dynastic links, a vassal and a war between neighbours in
+// which the attacker occupies one of the defender's provinces. The
+// selectable nations' capitals are centres of trade.
+#include <algorithm>
 #include <cmath>
+#include <initializer_list>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "countries.h"
 #include "province_keys.h"
+#include "rulers.h"
 #include "world_model.h"
 #include "worldgen.h"
 
@@ -38,6 +49,53 @@ struct Post {
     int level = 1;
 };
 
+// Two neighbours at war: the attacker holds a province of the
+// defender's (not its capital) that borders its own land.
+struct War {
+    const SampleCountry* attacker = nullptr;
+    const SampleCountry* defender = nullptr;
+    std::int32_t occupied = 0;
+};
+
+War FindWar(const WorldModel& model, const std::vector<const SampleCountry*>& landed, const SampleCountry* emperor) {
+    for (const SampleCountry* attacker : landed) {
+        if (attacker == emperor) continue;
+        const std::set<std::int32_t> own(attacker->nationalProvinces.begin(), attacker->nationalProvinces.end());
+        for (const SampleCountry* defender : landed) {
+            if (defender == attacker || defender == emperor) continue;
+            for (std::size_t k = 1; k < defender->nationalProvinces.size(); ++k) {
+                const std::int32_t id = defender->nationalProvinces[k];
+                if (model.Province(id).kind != ProvinceKind::kLand) continue;
+                for (const Neighbour& n : model.Province(id).neighbours)
+                    if (own.count(n.id) != 0 && n.kind != kCrossingStrait) return War{attacker, defender, id};
+            }
+        }
+    }
+    return War{};
+}
+
+std::string Year(std::int32_t year) { return "{ day = 0 month = january year = " + std::to_string(year) + " }"; }
+
+std::string Alliance(const char* type, std::int32_t expiry, std::initializer_list<const SampleCountry*> members) {
+    std::string text = std::string("\talliance = {\n\t\ttype = ") + type + "\n\t\tstartdate = " + Year(1419) +
+                       "\n\t\texpirydate = " + Year(expiry) + "\n\t\tparticipant = {";
+    for (const SampleCountry* c : members) text += " " + c->tag;
+    return text + " }\n\t}\n";
+}
+
+std::string GeneratedLeader(const SampleCountry& c, const char* category, std::int32_t rank) {
+    return std::string("\t\tleader = { name = \"") + (rank == 1 ? "Marshal " : "Captain ") + c.name +
+           "\" category = " + category + " rank = " + std::to_string(rank) +
+           " fire = 2 shock = 2 movement = 1 startdate = " + Year(1419) + " deathdate = " + Year(1439) + " }\n";
+}
+
+std::string Army(const std::string& name, std::int32_t location, const char* tabs) {
+    const std::string t = tabs;
+    return t + "landunit = {\n" + t + "\tname = \"" + name + "\"\n" + t + "\tlocation = " +
+           std::to_string(location) + "\n" + t + "\tmorale = 1.000\n" + t + "\tinf = 6000.000\n" + t +
+           "\tcav = 2000.000\n" + t + "\tart = 4.000\n";
+}
+
 void WriteScenario(World& world) {
     const WorldModel& model = world.Model();
     const std::vector<SampleCountry> countries = BuildSampleCountries(world);
@@ -48,6 +106,24 @@ void WriteScenario(World& world) {
     std::vector<const SampleCountry*> landed;
     for (const SampleCountry& c : countries)
         if (c.reserved.empty() && !c.nationalProvinces.empty()) landed.push_back(&c);
+    auto indexOf = [&](const SampleCountry& c) { return static_cast<std::int32_t>(&c - countries.data()) + 1; };
+
+    // The emperor: the first elector whose capital lies in the Empire (else
+    // the first elector).
+    const std::set<std::int32_t> empire(model.empire.begin(), model.empire.end());
+    const SampleCountry* emperor = nullptr;
+    for (const SampleCountry* c : landed)
+        if (c->elector != 0 && (emperor == nullptr || (empire.count(emperor->nationalProvinces.front()) == 0 &&
+                                                       empire.count(c->nationalProvinces.front()) != 0)))
+            emperor = c;
+    const War war = FindWar(model, landed, emperor);
+    // The alliances: countries neither at war nor the emperor; the two
+    // countries the database bars from dynastic links stay out.
+    std::vector<const SampleCountry*> allied;
+    for (const SampleCountry* c : landed) {
+        const std::int32_t index = indexOf(*c);
+        if (c != emperor && c != war.attacker && c != war.defender && index != 61 && index != 62) allied.push_back(c);
+    }
 
     std::string text = "header = {\n\tname = \"Campaign\"\n\tstartyear = 1419\n\tendyear = 1819\n"
                        "\tstartdate = { day = 0 month = january year = 1419 }\n\tset_missions = 1\n\tselectable = {";
@@ -56,7 +132,29 @@ void WriteScenario(World& world) {
     for (int i = 0; i < kSelectableNations && i < static_cast<int>(landed.size()); ++i)
         text += "\t" + landed[static_cast<std::size_t>(i)]->tag + " = { countrydifficulty = " + std::to_string(i % 5) + " }\n";
     text += "}\n\nglobaldata = {\n\tstartdate = { day = 0 month = january year = 1419 }\n"
-            "\tenddate = { day = 0 month = january year = 1819 }\n}\n";
+            "\tenddate = { day = 0 month = january year = 1819 }\n";
+    if (emperor != nullptr) text += "\temperor = " + emperor->tag + "\n";
+    if (allied.size() >= 12) {
+        text += Alliance("militaryalliance", 1429, {allied[0], allied[1], allied[2]});
+        text += Alliance("militaryalliance", 1429, {allied[3], allied[4]});
+        text += Alliance("dynasticalliance", 1439, {allied[5], allied[6]});
+        text += Alliance("dynasticalliance", 1439, {allied[0], allied[7]});
+        text += Alliance("vassalization", 1820, {allied[8], allied[9]});
+    } else {
+        world.Fail("too few countries for the campaign's alliances");
+    }
+    if (war.attacker != nullptr) {
+        text += "\twar = {\n\t\tdate = " + Year(1419) + "\n\t\tattackers = { type = war participant = { " +
+                war.attacker->tag + " } }\n\t\tdefenders = { type = war participant = { " + war.defender->tag +
+                " } }\n\t}\n";
+    } else {
+        world.Fail("no two neighbours for the campaign's war");
+    }
+    text += "}\n";
+    // Centres of trade in the selectable nations' capitals.
+    for (int i = 0; i < kSelectableNations && i < static_cast<int>(landed.size()); ++i)
+        text += "\ncot = { location = " + std::to_string(landed[static_cast<std::size_t>(i)]->nationalProvinces.front()) +
+                " }\n";
 
     // Trading posts: every other landed country, in an unowned land
     // province of another continent, searched from a place of its own.
@@ -77,6 +175,8 @@ void WriteScenario(World& world) {
         }
     }
 
+    int fleets = 0;
+    bool raising = false;
     for (std::size_t k = 0; k < landed.size(); ++k) {
         const SampleCountry& c = *landed[k];
         std::string national;
@@ -84,8 +184,13 @@ void WriteScenario(World& world) {
         // The trading post's province is an overseas colony of the country.
         const std::string owned =
             posts[k].province != 0 ? national + " " + std::to_string(posts[k].province) : national;
+        std::string controlled;
+        for (const std::int32_t id : c.nationalProvinces)
+            if (&c != war.defender || id != war.occupied) controlled += " " + std::to_string(id);
+        if (&c == war.attacker) controlled += " " + std::to_string(war.occupied);
+        if (posts[k].province != 0) controlled += " " + std::to_string(posts[k].province);
         text += "\ncountry = {\n\ttag = " + c.tag + "\n\townedprovinces = {" + owned + " }\n\tcontrolledprovinces = {" +
-                owned + " }\n\tnationalprovinces = {" + national + " }\n";
+                controlled + " }\n\tnationalprovinces = {" + national + " }\n";
         for (const std::int32_t id : c.nationalProvinces) {
             const ModelProvince& p = model.Province(id);
             const float population = PopulationOfTax(ProvinceIncome(model, p));
@@ -104,6 +209,31 @@ void WriteScenario(World& world) {
         if (posts[k].province != 0)
             text += "\ttradingpost = { name = \"" + model.Province(posts[k].province).name + "\" level = " +
                     std::to_string(posts[k].level) + " location = " + std::to_string(posts[k].province) + " }\n";
+        const std::vector<SampleMonarch> line = SampleMonarchs(world, c, indexOf(c));
+        if (!line.empty()) {
+            std::string monarch = MonarchBlock(line.front());
+            for (std::size_t at = monarch.find('\n'); at != std::string::npos; at = monarch.find('\n', at + 2))
+                monarch.insert(at + 1, "\t");
+            text += "\thistoricalmonarch = " + monarch + "\n";
+        }
+        // Troops: an army at the capital, a fleet off a coastal capital.
+        const std::int32_t capital = c.nationalProvinces.front();
+        text += Army("1st Army of " + c.name, capital, "\t") + GeneratedLeader(c, "general", 1) + "\t}\n";
+        if (!raising && k % 2 == 1) {
+            raising = true;
+            text += Army("2nd Army of " + c.name, capital, "\t") + "\t\tdevelopment = yes\n\t\tdate = " +
+                    "{ day = 0 month = june year = 1419 }\n\t}\n";
+        }
+        const std::int32_t sea = model.Province(capital).seaAdjacency;
+        if (sea != 0 && fleets < 4) {
+            text += "\tnavalunit = {\n\t\tname = \"Fleet of " + c.name + "\"\n\t\tlocation = " + std::to_string(sea) +
+                    "\n\t\tmorale = 1.000\n\t\twarships = 10.000\n\t\tgalleys = 4.000\n\t\ttransports = 6.000\n" +
+                    GeneratedLeader(c, "admiral", 2);
+            if (fleets == 0)
+                text += Army("Marines of " + c.name, sea, "\t\t") + "\t\t}\n";
+            text += "\t}\n";
+            ++fleets;
+        }
         text += "}\n";
     }
     world.WriteFile("scenarios\\campaign.kvs", text);
