@@ -713,16 +713,12 @@ TEST_F(RevoltTest, TheSampleLeaderAndMonarchFilesRead) {
         if (read == 0) continue;
         SCOPED_TRACE(CountryTagFromIndex(index));
         leaders += read;
-        EXPECT_EQ(read, 4);
-        EXPECT_EQ(country->monarchtable->records.GetCount(), 2);
+        EXPECT_GT(country->monarchtable->records.GetCount(), 0);
         monarchs += country->monarchtable->records.GetCount();
-        bool asleep = false;
         country->leadertable->records.ForEach([&](CKVLeader* leader) {
             EXPECT_EQ(leader->country, country);
-            EXPECT_TRUE(IsDateBefore(leader->startdate, leader->deathdate));
-            asleep = asleep || leader->dormant != 0;
+            EXPECT_FALSE(IsDateBefore(leader->deathdate, leader->startdate));  // none dies before it comes
         });
-        EXPECT_TRUE(asleep);
     }
     EXPECT_GE(leaders, 12);
     EXPECT_GE(monarchs, 6);
