@@ -273,15 +273,27 @@ int CKVCountry::OnDisbandUnit(CKVEvent* event) {
     return kEventTaken;
 }
 
+namespace {
+
+// The province of a fortress expansion, when it lies on the map and holds
+// a city; otherwise the expansion is refused with a log entry.
+CProvince* FortressProvince(std::int32_t province) {
+    CProvince* p = province >= 1 && province <= kLastProvinceId ? GetProvince(province) : nullptr;
+    if (p == nullptr || p->GetCity() == nullptr) {
+        MOD_LOG("Fortress expansion refused: province %d has no city\n", province);
+        return nullptr;
+    }
+    return p;
+}
+
+}  // namespace
+
 int CKVCountry::OnExecStartExpandingFortress(CKVEvent* event) {
     CKVExpandFortressEventData data;
     ReadEventAs(*event, data);
-    CProvince* p = data.province >= 1 && data.province <= kLastProvinceId ? GetProvince(data.province) : nullptr;
-    CKVCity* city = p != nullptr ? p->GetCity() : nullptr;
-    if (city == nullptr) {
-        MOD_LOG("Fortress expansion refused: province %d has no city\n", data.province);
-        return kEventTaken;
-    }
+    CProvince* p = FortressProvince(data.province);
+    if (p == nullptr) return kEventTaken;
+    CKVCity* city = p->GetCity();
     // 1, 2.
     GameDate completion = GetCurrentDate();
     AddMonthsToDate(completion, economy::WholeDefine(DEF_BUILD_FORTRESS_MONTHS));
@@ -303,12 +315,9 @@ int CKVCountry::OnExecStartExpandingFortress(CKVEvent* event) {
 int CKVCountry::OnExpandFortress(CKVEvent* event) {
     CKVExpandFortressEventData data;
     ReadEventAs(*event, data);
-    CProvince* p = data.province >= 1 && data.province <= kLastProvinceId ? GetProvince(data.province) : nullptr;
-    CKVCity* city = p != nullptr ? p->GetCity() : nullptr;
-    if (city == nullptr) {
-        MOD_LOG("Fortress expansion refused: province %d has no city\n", data.province);
-        return kEventTaken;
-    }
+    CProvince* p = FortressProvince(data.province);
+    if (p == nullptr) return kEventTaken;
+    CKVCity* city = p->GetCity();
     CKVFortress& fortress = city->GetFortress();
     // Kept within 0..6 (a huge count saturates instead of wrapping).
     fortress.SetLevel(std::clamp(fortress.GetLevel() + static_cast<float>(data.levels), 0.0f, 6.0f));
