@@ -63,14 +63,6 @@ bool IsReservedIndex(std::int32_t index) {
            index == GetRebelsCountryIndex();
 }
 
-// Draws for this machine's own player only (the mission scores); the
-// game's generator is never moved by them.
-XorShiftRandom& OwnPlayerRandom() {
-    static XorShiftRandom random;
-    return random;
-}
-std::int32_t OwnPlayerBelow(std::int32_t n) { return OwnPlayerRandom().Below(n); }
-
 // The country fights in a war of the global war list with fighting in the
 // last 35 days (30-day months).
 bool HasRecentFighting(const CKVCountry& country) {
@@ -125,15 +117,15 @@ void ChooseMission(CKVCountry& country) {
                 country.SendMissionTypeEvent(mission->kind);
                 continue;
             }
-            std::int32_t score = OwnPlayerBelow(5);
+            std::int32_t score = LocalRandomBelow(5);
             const CKVTechnologyBase& tech = country.GetTechnology();
             switch (mission->kind) {
-                case 0: score += OwnPlayerBelow(5); break;
-                case 1: score += OwnPlayerBelow(2); break;
+                case 0: score += LocalRandomBelow(5); break;
+                case 1: score += LocalRandomBelow(2); break;
                 case 4:
                     if (!tech.AllowsShipyards() || country.coastalshare < 0.15f) score = -10;
                     break;
-                case 5: score -= OwnPlayerBelow(2); break;
+                case 5: score -= LocalRandomBelow(2); break;
                 case 6: {
                     const CProvince* target = GetProvince(mission->GetTargetProvince());
                     const bool sea = target != nullptr && target->IsSea();
@@ -150,7 +142,7 @@ void ChooseMission(CKVCountry& country) {
                 case 8: {
                     const float colonists = country.GetYearlyColonists();
                     if (colonists < 0.5f) score = -10;
-                    else if (colonists > 1.0f) score += OwnPlayerBelow(economy::Whole(colonists) + 1);
+                    else if (colonists > 1.0f) score += LocalRandomBelow(economy::Whole(colonists) + 1);
                     break;
                 }
                 default: break;
