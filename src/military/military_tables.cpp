@@ -1,7 +1,4 @@
 #include "military/military_tables.h"
 
-void LoadLeaderNames() {}
-void ClearLeaderNames() {}
-
 void InitStatusBarColours() {}
 void InitCountryStatusBarColours() {}

@@ -1,17 +1,13 @@
 // What the shell's start-up and shutdown use of the military: the leader
-// names and the status-bar colours (the combat tables are
-// military/combat_tables.h, the unit and colony names
-// military/unit_names.h). Stand-in until the military is built: they read
-// no file yet.
+// names (military/leader_server.h) and the status-bar colours (the combat
+// tables are military/combat_tables.h, the unit and colony names
+// military/unit_names.h). The colours are a stand-in: they read no file
+// yet.
 #pragma once
 
 #include "military/combat_tables.h"
+#include "military/leader_server.h"
 #include "military/unit_names.h"
-
-// db\leadernames.txt into per-country lists. (The unit and colony names:
-// military/unit_names.h.)
-void LoadLeaderNames();
-void ClearLeaderNames();
 
 // The palette indices of the unit status-bar colours (after the status-bar
 // palette) and of each country's (after the country palette).
