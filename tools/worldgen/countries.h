@@ -3,6 +3,7 @@
 // national provinces are written.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -34,6 +35,11 @@ struct SampleCountry {
 // technology group follows the continent.
 inline constexpr std::int32_t kProvincesPerCountry = 6;
 std::vector<SampleCountry> BuildSampleCountries(World& world);
+
+// The head of the culture of the ordinary country at position i: the
+// culture's last country, whose leader names, pictures and colony prefix
+// the others borrow (the colonising countries).
+std::size_t CultureHead(const std::vector<SampleCountry>& countries, std::size_t i);
 
 // The tot block (each landed country's national provinces) and the
 // religious_cb block of db\map\provinces_special.txt.
