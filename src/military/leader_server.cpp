@@ -377,9 +377,15 @@ void CreateRandomMonarch(CKVCountry& country) {
     delete country.monarch;
     country.monarch = monarch;
     // 5.
-    PostEventAt(new CKVMonarchEvent(_CKVEVT_REQUEST_REPLACEMENT_MONARCH_, kLeaderServerID,
-                                    monarch->CIdentity::GetID(), country.GetIndex()),
-                monarch->deathdate);
+    ScheduleMonarchSuccession(country, *monarch);
+}
+
+void ScheduleMonarchSuccession(const CKVCountry& country, CKVMonarch& monarch) {
+    CKVLeader* person = monarch.GetPerson();
+    if (!IsAuthority() || person == nullptr) return;
+    PostEventAt(new CKVMonarchEvent(_CKVEVT_REQUEST_REPLACEMENT_MONARCH_, kLeaderServerID, monarch.GetIdentity(),
+                                    country.GetIndex()),
+                person->deathdate);
 }
 
 // ---- Names -------------------------------------------------------------------------

@@ -83,6 +83,10 @@ CKVLeader* CreateRandomLeader(std::int32_t category, const CKVID& unit, std::int
 // creation event brings the monarch there.
 void CreateRandomMonarch(CKVCountry& country);
 
+// On the authority, the request for a random monarch's successor (187) at
+// the end of its reign (a new one's, and one read from a save).
+void ScheduleMonarchSuccession(const CKVCountry& country, CKVMonarch& monarch);
+
 // A name for a random leader or monarch of the country: a random one of its
 // leader_language country's names (its own without one), else the
 // country's name.
