@@ -14,7 +14,9 @@
 #include "core/event_ids.h"
 #include "core/event_routes.h"
 #include "core/game_services.h"
+#include "core/keyword_text.h"
 #include "core/net_event.h"
+#include "core/script_reader.h"
 #include "core/scheduler.h"
 #include "country/countrydb.h"
 #include "country/event_kind_registry.h"
@@ -240,6 +242,30 @@ TEST_F(LeaderServerTest, ADeathOnDayAndMonthZeroFallsOnARandomDayOfThatYear) {
     for (const test::WaitingEvent& e : Waiting())
         if (e.type == _CKVEVT_REQUEST_REPLACEMENT_LEADER_) found = found || e.date == last.deathdate;
     EXPECT_TRUE(found);
+}
+
+// A historical leader read at the head of a unit is placed already: he is
+// only to die.
+TEST_F(LeaderServerTest, ALeaderReadWithHisUnitIsNotScheduledToArrive) {
+    BuildKeywordLookup();
+    auto* army = new CKVLandUnit(&a);
+    a.units.AddTail(army);
+    data.Write("unit.txt", "{ location = 1 inf = 2000 historicalleader = { id = { type = 6 id = 33 } name = \"Placed\""
+                           " startdate = { day = 0 month = january year = 1490 }"
+                           " deathdate = { day = 0 month = june year = 1530 } } }");
+    {
+        ParseContext in("unit.txt", "r");
+        ASSERT_TRUE(in.lexer->NextToken());
+        EXPECT_EQ(army->Read(&in), 0);
+    }
+    ResetKeywordLookup();
+    CKVLeader* placed = FindLeaderInTable(33);
+    ASSERT_NE(placed, nullptr);
+    EXPECT_EQ(army->GetLeader(), placed);
+    const auto waiting = Waiting();
+    ASSERT_EQ(waiting.size(), 1u);
+    EXPECT_EQ(waiting[0].type, _CKVEVT_REQUEST_REPLACEMENT_LEADER_);
+    EXPECT_EQ(waiting[0].date, Date(0, 5, 1530));
 }
 
 TEST_F(LeaderServerTest, AFutureLeaderArrivesOnHisDateAndAPastDeathComesAtOnce) {
