@@ -14,6 +14,8 @@
 #include "core/kvid.h"
 #include "country/revolts.h"
 #include "country/unit_senders.h"
+// Random leaders (CreateRandomLeader) come from the leader server.
+#include "military/leader_server.h"
 
 class CKVCountry;
 class CKVLeader;
