@@ -36,11 +36,6 @@ struct SampleCountry {
 inline constexpr std::int32_t kProvincesPerCountry = 6;
 std::vector<SampleCountry> BuildSampleCountries(World& world);
 
-// The head of the culture of the ordinary country at position i: the
-// culture's last country, whose leader names, pictures and colony prefix
-// the others borrow (the colonising countries).
-std::size_t CultureHead(const std::vector<SampleCountry>& countries, std::size_t i);
-
 // The tot block (each landed country's national provinces) and the
 // religious_cb block of db\map\provinces_special.txt.
 std::string NationalProvinceBlocks(World& world);
@@ -48,5 +43,10 @@ std::string NationalProvinceBlocks(World& world);
 // The technology groups the sample countries use, one per continent.
 inline constexpr const char* kSampleTechGroups[] = {"coastal", "heartland", "steppe",
                                                     "desert",  "forest",    "island"};
+
+// The head of the culture of the ordinary country at position i: the
+// culture's last country, whose leader names, pictures and colony prefix
+// the others borrow (the colonising countries).
+std::size_t CultureHead(const std::vector<SampleCountry>& countries, std::size_t i);
 
 }  // namespace worldgen
