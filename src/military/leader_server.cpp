@@ -1,5 +1,6 @@
 #include "military/leader_server.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -16,6 +17,7 @@
 #include "core/random.h"
 #include "country/country.h"
 #include "country/countrydb.h"
+#include "country/economy_math.h"
 #include "country/event_kinds_military.h"
 #include "country/rulers.h"
 #include "country/unit_senders.h"
@@ -453,8 +455,8 @@ CKVID PlaceArrivingLeader(CKVLeader& leader) {
             p = c->GetBestPortProvince();
         const bool fits = ordinary ? IsSeaZone(p) || HasPort(p) || !IsLand(p) : IsSeaZone(p);
         if (p >= 1 && fits) {
-            const std::int32_t warships =
-                static_cast<std::int32_t>(std::trunc(GetDefine(DEF_PRIVATEER_WARSHIPS_BONUS))) + 3;
+            const std::int64_t bonus = economy::WholeDefine(DEF_PRIVATEER_WARSHIPS_BONUS);
+            const auto warships = static_cast<std::int32_t>(std::clamp<std::int64_t>(bonus + 3, 0, 32767));
             const CKVID fleet = NewUnit(*c, p, true, warships, leader);
             if (ordinary && !(fleet == kNullID)) CKVCountry::SendPrivateers(c, p, false);
             return fleet;
