@@ -55,8 +55,11 @@ const CKVDipRelation* RecordToward(const CKVCountry& country, std::int32_t other
     return &diplomacy->relationrecords[other];
 }
 
+// A country still in play (the local player's country stays in the table
+// once eliminated, marked).
 CKVCountry* CountryInPlay(std::int32_t index) {
-    return index > 0 && index < kCountryIndexCount ? GetCountryByIndex(index) : nullptr;
+    CKVCountry* country = index > 0 && index < kCountryIndexCount ? GetCountryByIndex(index) : nullptr;
+    return country != nullptr && country->eliminated == 0 ? country : nullptr;
 }
 
 CProvince* TargetProvince(std::int32_t id) { return id >= 0 && id <= kLastProvinceId ? GetProvince(id) : nullptr; }
