@@ -71,6 +71,12 @@ void CKVMission::StartChoosing() {
     valid = 0;
 }
 
+void CKVMission::TakeTarget(std::int32_t chosen) {
+    target = chosen;
+    valid = 1;
+    Describe();
+}
+
 bool CKVMission::Setup(const MissionRecord& record) {
     kind = record.kind;
     target = record.target;
@@ -193,12 +199,6 @@ int CKVMission::Read(ParseContext* context) {
                 if (r == -2) return SkipBlock(context) == 0 ? 1 : -1;
                 return r;
             }
-            case KW_vpvalue:
-                TakeNumber(context, vpvalue);
-                return 1;
-            case KW_penvalue:
-                TakeNumber(context, penvalue);
-                return 1;
             case KW_id: {
                 if (context->value.type != kTokenOpenBrace) {
                     ReportParseError(context, "No Left Curly");
@@ -222,6 +222,15 @@ int CKVMission::Read(ParseContext* context) {
                 return 1;
             }
             default: {
+                // No other key holds a block: one is read past.
+                if (context->value.type == kTokenOpenBrace) {
+                    ReportParseError(context, "Mission: unexpected field");
+                    return SkipBlock(context) == 0 ? 1 : -1;
+                }
+                if (context->key.type == KW_vpvalue || context->key.type == KW_penvalue) {
+                    TakeNumber(context, context->key.type == KW_vpvalue ? vpvalue : penvalue);
+                    return 1;
+                }
                 const int r = ReadTargetKey(context);
                 if (r != 0) return r;
                 ReportParseError(context, "Mission: unexpected field");
@@ -247,8 +256,13 @@ CKVMission* ReadMissionBlock(ParseContext* context, CKVCountry& country) {
         SkipBlock(context);
         return nullptr;
     }
-    std::int32_t kind = 0;
-    if (context->value.type == kTokenNumber) kind = ScriptTextToInt(context->value.text);
+    if (context->value.type != kTokenNumber) {
+        ReportParseError(context, "Mission: illegal type");
+        if (context->value.type == kTokenOpenBrace) SkipBlock(context);
+        SkipBlock(context);
+        return nullptr;
+    }
+    const std::int32_t kind = ScriptTextToInt(context->value.text);
     CKVMission* mission = CreateMission(kind);
     mission->country = &country;
     const int result = mission->Read(context);

@@ -119,6 +119,8 @@ public:
 protected:
     // The rewards of the kind, no deadline, no target found yet.
     void StartChoosing();
+    // The target found: the mission is valid and describes itself.
+    void TakeTarget(std::int32_t chosen);
     // The class's own keys of a mission block; 1 when taken, 0 when the
     // key is not one of them, -2 to drop the mission.
     virtual int ReadTargetKey(ParseContext* context) = 0;

@@ -173,10 +173,7 @@ void CKVProvinceMission::ChooseTarget() {
         default:
             break;
     }
-    if (!choice.found) return;
-    target = choice.target;
-    valid = 1;
-    Describe();
+    if (choice.found) TakeTarget(choice.target);
 }
 
 std::int32_t CKVProvinceMission::GetState() const {
@@ -283,10 +280,7 @@ void CKVCountryMission::ChooseTarget() {
                 break;
         }
     }
-    if (!choice.found) return;
-    target = choice.target;
-    valid = 1;
-    Describe();
+    if (choice.found) TakeTarget(choice.target);
 }
 
 std::int32_t CKVCountryMission::GetState() const {
@@ -350,10 +344,8 @@ void CKVCountryAreaMission::ChooseTarget() {
         }
     }
     if (!choice.found) return;
-    target = choice.target;
     region = choice.region;
-    valid = 1;
-    Describe();
+    TakeTarget(choice.target);
 }
 
 std::int32_t CKVCountryAreaMission::GetState() const {

@@ -394,6 +394,8 @@ TEST_F(MissionTest, BadMissionBlocksAreReportedAndMakeNoMission) {
         {"{ type = 5 tag = BBB region = 7 }", "Mission: illegal region"},
         {"{ type = 5 tag = BBB }", "Mission: no target"},
         {"{ type = 0 id = { type = 4712 id = 5 }", "Mission: no target"},
+        {"{ type = { 0 } province = 4 }", "Mission: illegal type"},
+        {"{ type = 0 province = { 4 } }", "Mission: no target"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.text);
