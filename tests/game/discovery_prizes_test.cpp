@@ -9,6 +9,7 @@
 #include "../country/diplomacy_rules_fixture.h"
 #include "game/discovery_awards.h"
 #include "game/discovery_prizes.h"
+#include "game/global.h"
 #include "world/Province.h"
 #include "world/areas.h"
 #include "world/terrain.h"
@@ -164,6 +165,24 @@ TEST_F(DiscoveryPrizesTest, ASaveKeepsExactlyThePrizesTaken) {
     EXPECT_FLOAT_EQ(won.continent, 0.0f);
     EXPECT_FLOAT_EQ(won.region, 10.0f);
     EXPECT_FLOAT_EQ(won.area, 3.0f);
+}
+
+TEST_F(DiscoveryPrizesTest, TheGlobalDataCarryThePrizes) {
+    Discover(1, 9);
+    CKVGlobal global;
+    CLSList* list = global.WriteScript();
+    list->AddRef();
+    {
+        ParseContext out("global.txt", "w");
+        EXPECT_EQ(list->WriteText(&out, 0), 0);
+    }
+    list->Release();
+    const std::string text = data.Read("global.txt");
+    CreateGeographyProvinceLists();
+    EXPECT_EQ(Read(text, [&](ParseContext* context) { return global.Read(context); }), 0) << text;
+    EXPECT_TRUE(Geo().GetRegion(3)->discoveredFirst);
+    EXPECT_TRUE(Geo().GetArea(3)->discoveredFirst);
+    EXPECT_FALSE(Geo().GetRegion(1)->discoveredFirst);
 }
 
 TEST_F(DiscoveryPrizesTest, BadPrizeBlocksAreReported) {
