@@ -311,6 +311,28 @@ TEST_F(MissionTest, MissionsJudgeThemselvesByKindStateAndDeadline) {
     }
 }
 
+TEST_F(MissionTest, APreparedMissionIsTakenOnlyWhileItWouldRun) {
+    std::unique_ptr<CKVMission> mission(CreateMission(kMissionConquer));
+    mission->country = a;
+    mission->deadline = GameDate{0, 0, 1510};
+    EXPECT_TRUE(mission->Setup(MissionRecord{kMissionConquer, 4, 0}));
+    EXPECT_EQ(mission->vpvalue, 30);
+    EXPECT_EQ(mission->penvalue, 19);
+    EXPECT_FALSE(mission->deadline.IsDated());
+    EXPECT_STREQ(mission->GetTitle(), "MISSION_TITLE_F");
+    EXPECT_FALSE(mission->Setup(MissionRecord{kMissionConquer, 2, 0})) << "already AAA's";
+    std::unique_ptr<CKVMission> area(CreateMission(kMissionDriveOut));
+    area->country = a;
+    EXPECT_TRUE(area->Setup(MissionRecord{kMissionDriveOut, 2, 1}));
+    EXPECT_EQ(area->GetRegion(), 1);
+    // Clear keeps the target and the valid flag on, and forgets the rest.
+    area->Clear();
+    EXPECT_EQ(area->country, nullptr);
+    EXPECT_EQ(area->vpvalue, 0);
+    EXPECT_EQ(area->valid, 1);
+    EXPECT_STREQ(area->GetTitle(), "");
+}
+
 TEST_F(MissionTest, ResultsReachTheCountryAndPayTheRewardOrThePenalty) {
     std::unique_ptr<CKVMission> made(CreateCountryMission(kMissionConquer, *a));
     ASSERT_EQ(made->valid, 1);
@@ -318,11 +340,27 @@ TEST_F(MissionTest, ResultsReachTheCountryAndPayTheRewardOrThePenalty) {
                                                          made->penvalue, 0, NewDynamicID());
     ASSERT_NE(mission, nullptr);
     made.reset();
-    a->AddActiveMission(mission->GetID());
+    const CKVID id = mission->GetID();
+    a->AddActiveMission(id);
     // Not ours by the deadline: failed, the penalty taken.
     mission->PostResult();
     EXPECT_FLOAT_EQ(a->basevp.values[6], -19.0f);
     EXPECT_EQ(a->activemissions, 0);
+    EXPECT_EQ(ResolveMission(id), nullptr) << "gone with its result";
+
+    // A discovery made: completed, the reward paid; a running one stays.
+    CKVMission* found = CreateCountryMissionWithTarget(5, 4, kMissionDiscover, *a, GameDate{0, 0, 1510}, 3, 0,
+                                                       NewDynamicID());
+    CKVMission* open = CreateCountryMissionWithTarget(5, 6, kMissionDiscover, *a, GameDate{0, 0, 1510}, 3, 0,
+                                                      NewDynamicID());
+    a->AddActiveMission(found->GetID());
+    a->AddActiveMission(open->GetID());
+    const CKVID openId = open->GetID();
+    found->PostResult();
+    open->PostResult();
+    EXPECT_FLOAT_EQ(a->basevp.values[6], -14.0f);
+    EXPECT_EQ(a->activemissions, 1);
+    EXPECT_EQ(ResolveMission(openId), open);
 }
 
 TEST_F(MissionTest, AnnouncedMissionsAreCheckedBeforeTheyAreBuilt) {
