@@ -524,3 +524,46 @@ TEST_F(CombatTest, OnlyTheAuthorityRollsTheDice) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CombatTest, AUnitJoinsTheSideItIsNotHostileToAndTheSidesStayEnemiesOnlyAtWar) {
+    CKVCombat& battle = Fight(kCombatLand, 2, {&Army(a, 2, 3000)}, {&Army(b, 2, 3000)}, false);
+    CKVLandUnit& ally = Army(a, 2, 1000);
+    EXPECT_TRUE(battle.TryJoin(&ally));
+    EXPECT_TRUE(battle.GetAttacker().units.Contains(&ally));
+    CKVLandUnit& defender = Army(b, 2, 1000);
+    EXPECT_TRUE(battle.TryJoin(&defender));
+    EXPECT_TRUE(battle.GetDefender().units.Contains(&defender));
+    EXPECT_TRUE(battle.IsValid());
+    AtWar(false);
+    CKVLandUnit& neutral = Army(b, 2, 1000);
+    EXPECT_FALSE(battle.TryJoin(&neutral)) << "hostile to neither side";
+    EXPECT_FALSE(battle.IsValid()) << "the sides made peace";
+}
+
+TEST_F(CombatTest, PeersResultsAndRetreatsAreCheckedBeforeTheyCount) {
+    CKVLandUnit& attacker = Army(a, 2, 3000);
+    CKVCombat& battle = Fight(kCombatLand, 2, {&attacker}, {&Army(b, 2, 3000)}, false);
+    data.StartModLog();
+    auto* result = new CKVCombatResultEvent(battle.GetID());
+    result->GetRecord().combat = battle.GetID();
+    result->GetRecord().kind = 1;
+    result->GetRecord().first = std::numeric_limits<float>::quiet_NaN();
+    battle.ExecuteOwnEvent(result);
+    EXPECT_FLOAT_EQ(attacker.infantry(), 3000.0f);
+    // A retreat target off the map lets each unit choose its own.
+    auto* retreat = new CKVRetreatEvent(battle.GetID());
+    retreat->GetRecord().combat = battle.GetID();
+    retreat->GetRecord().value = 5000;
+    retreat->GetRecord().attacker = 1;
+    battle.ExecuteOwnEvent(retreat);
+    const std::string log = data.TakeModLog();
+    EXPECT_NE(log.find("result refused"), std::string::npos) << log;
+    EXPECT_NE(log.find("retreat target 5000 is no province"), std::string::npos) << log;
+    ASSERT_EQ(recorder.orders.size(), 1u);
+    EXPECT_EQ(recorder.orders[0].province, 1) << "its own province next door";
+    EXPECT_TRUE(battle.IsEnded());
+}
+
+}  // namespace
