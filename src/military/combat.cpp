@@ -635,12 +635,6 @@ CKVCombat* CreateCombat(const CKVID& id, const GameDate& start, std::int32_t kin
     return combat;
 }
 
-bool HasUnitsAmongBesiegers(const CKVID& id, std::int32_t country) {
-    auto* combat = dynamic_cast<CKVCombat*>(ResolveDynamicObject(id));
-    const CKVCountry* owner = country >= 0 ? GetCountryByIndex(country) : nullptr;
-    return combat != nullptr && owner != nullptr && combat->GetAttacker().HasUnitOf(owner);
-}
-
 void JoinOrStartCombat(CKVUnit* /*unit*/, std::int32_t /*province*/) {}
 
 bool ProvinceHasCombat(std::int32_t province) {

@@ -436,11 +436,6 @@ CKVCombat* ReadCombat(ParseContext* context);
 // logged; reading may go on), -2 when it is malformed.
 int ReadCombatBlock(ParseContext* context, CKVCombat*& combat);
 
-// The country (an index; -1 for none) has a unit among the attackers of
-// the combat (the besiegers of a siege): only then may it ask for an
-// assault.
-bool HasUnitsAmongBesiegers(const CKVID& combat, std::int32_t country);
-
 // A unit arrives in a province or stops there on the authority: it joins a
 // fight there or starts one. Stand-in until the combat server is built: no
 // fight starts.

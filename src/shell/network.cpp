@@ -17,9 +17,7 @@
 #include "core/new_text.h"
 #include "core/text_helpers.h"
 #include "core/timer.h"
-#include "core/game_services.h"
 #include "country/countrydb.h"
-#include "country/event_kinds_military.h"
 #include "country/event_kinds_game.h"
 #include "frontend/config_record.h"
 #include "frontend/new_front_end.h"
@@ -27,7 +25,6 @@
 #include "game/game.h"
 #include "country/country_factory.h"
 #include "game/game_setup.h"
-#include "military/combat.h"
 #include "ui/question_box.h"
 
 namespace {
@@ -82,8 +79,11 @@ bool SendWithRetries(CDirectPlay* session, std::uint32_t to, const std::uint8_t*
 
 // Kinds only the host sends: the lobby's settings and the chosen file, the
 // player table, the start of the game and of its clock, the date, the save
-// transfer, the session's own notice and the cheats.
+// transfer, the session's own notice, the cheats, and every fight's making,
+// course and end (a player's assault order is the server's to judge).
 bool IsHostOnlyEvent(std::uint16_t type) {
+    if (type >= _CKVEVT_COMBAT_CREATE_ && type <= _CKVEVT_CREATE_FORTRESS_UNIT_ && type != _CKVEVT_SIEGE_ASSAULT_)
+        return true;
     switch (type) {
     case APPMSG_LOADGAME:
     case APPMSG_SCENARIO:
@@ -96,23 +96,6 @@ bool IsHostOnlyEvent(std::uint16_t type) {
     case _CKVEVT_DISABLE_GODMODE_:
     case _CKVEVT_START_GAME_TIMER_:
     case _CKVEVT_TIMER_DATE_:
-    // The combats' events: the host runs every combat and sends what
-    // happens (26 to 33, 35 to 40); only the assault request (34) comes
-    // from the players.
-    case _CKVEVT_COMBAT_CREATE_:
-    case _CKVEVT_COMBAT_DELETE_:
-    case _CKVEVT_COMBAT_REMOVE_UNIT_:
-    case _CKVEVT_COMBAT_ADD_UNIT_:
-    case _CKVEVT_COMBAT_REMOVE_UNIT_EVERYWHERE_:
-    case _CKVEVT_COMBAT_PHASE_:
-    case _CKVEVT_COMBAT_STARTED_:
-    case _CKVEVT_COMBAT_ENDED_:
-    case _CKVEVT_SIEGE_CHANGEMODE_:
-    case _CKVEVT_COMBAT_RETREAT_:
-    case _CKVEVT_COMBAT_RETREAT_NOW_:
-    case _CKVEVT_COMBAT_RESULT_:
-    case _CKVEVT_SIEGE_RESULT_:
-    case _CKVEVT_CREATE_FORTRESS_UNIT_:
     case _CKVEVT_INIT_PACKET_:
     case _CKVEVT_PACKET_:
         return true;
@@ -177,19 +160,6 @@ const char* RefusalOfPeerEvent(const CDirectPlay& session, const CKVEvent& event
         CKVBootUpEventData data;
         if (!ReadEventAs(event, data)) return "it is cut short";
         return speaksForItsSlot(data.player);
-    }
-    case _CKVEVT_SIEGE_ASSAULT_: {
-        CKVCombatEventData data;
-        if (!ReadEventAs(event, data)) return "it is cut short";
-        std::int32_t country = -1;
-        const std::int32_t count = std::min(session.GetPlayerCount(), kMaxNetPlayers);
-        for (std::int32_t i = 0; i < count; ++i)
-            if (session.GetPlayerTable()[i].playerId == from) {
-                country = GetGameServices().slotCountry(i);
-                break;
-            }
-        if (!HasUnitsAmongBesiegers(data.combat, country)) return "its sender has no units among the besiegers";
-        return nullptr;
     }
     case _CKVEVT_PING_: {
         CKVIntEventData data;

@@ -495,14 +495,6 @@ TEST_F(CombatBlockTest, ABlockOutsideTheMapOrOfAnUnknownKindIsRefusedAndAnEmptyS
     EXPECT_EQ(P(2).combats, nullptr) << "nothing is left in the province";
 }
 
-TEST_F(CombatTest, OnlyACountryWithBesiegersMayAskForAnAssault) {
-    CKVCombat& siege = Fight(kCombatCover, 2, {&Army(a, 2, 3000)}, {}, false);
-    EXPECT_TRUE(HasUnitsAmongBesiegers(siege.GetID(), 3));
-    EXPECT_FALSE(HasUnitsAmongBesiegers(siege.GetID(), 4));
-    EXPECT_FALSE(HasUnitsAmongBesiegers(siege.GetID(), -1));
-    EXPECT_FALSE(HasUnitsAmongBesiegers(CKVID{4712, 999}, 3));
-}
-
 }  // namespace
 
 namespace {

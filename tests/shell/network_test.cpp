@@ -584,7 +584,7 @@ TEST_F(NetworkTest, WhatAServerPostsOnlyToItselfIsNeverTakenFromAPlayer) {
     EXPECT_EQ(test::CountOf(log, "a server posts it only to itself"), 4u) << log;
 }
 
-TEST_F(NetworkTest, CombatEventsComeOnlyFromTheHostAndAssaultsOnlyFromBesiegers) {
+TEST_F(NetworkTest, EveryCombatEventButTheAssaultOrderComesOnlyFromTheHost) {
     OpenLobby({"Anna", "Bert", "Cleo"});
     data.StartModLog();
     As(*machines[1], [] {
@@ -601,20 +601,18 @@ TEST_F(NetworkTest, CombatEventsComeOnlyFromTheHostAndAssaultsOnlyFromBesiegers)
         SendEventNow(new CKVCombatResultEvent(combat));
         SendEventNow(new CKVSiegeResultEvent(combat));
         SendEventNow(new CKVCreateFortressUnitEvent(combat, combat, 0, CKVID{4712, 78}, kNullID, 1000, 0, 0));
-        // Bert has no units at all, let alone among the besiegers.
-        SendEventNow(new CKVCombatEvent(_CKVEVT_SIEGE_ASSAULT_, kCombatServerID, 5, combat, today));
         QueueEvent(new CKVChatEvent(kGlobalID, "after", 2));
     });
     auto heard = [](const Machine& machine) { return !machine.Of(APPMSG_CHATSTRING).empty(); };
     ASSERT_TRUE(PumpUntil([&] { return heard(*machines[0]) && heard(*machines[2]); }));
     const std::string log = data.TakeModLog();
-    // The host and Cleo each refuse the fourteen host kinds and the assault.
+    // The host and Cleo each refuse the fourteen kinds.
     for (int type = 26; type <= 40; ++type) {
+        if (type == _CKVEVT_SIEGE_ASSAULT_) continue;
         const std::string line = "Event " + std::to_string(type) + " (";
         EXPECT_EQ(test::CountOf(log, line), 2u) << type << "\n" << log;
     }
     EXPECT_EQ(test::CountOf(log, "dropped: only the host sends it"), 28u) << log;
-    EXPECT_EQ(test::CountOf(log, "dropped: its sender has no units among the besiegers"), 2u) << log;
 }
 
 TEST_F(NetworkTest, APlayerWhoseMessagesAreRefusedAgainAndAgainIsDroppedWithABoundedLog) {
