@@ -559,3 +559,32 @@ TEST_F(CombatTest, PeersResultsAndRetreatsAreCheckedBeforeTheyCount) {
 }
 
 }  // namespace
+
+namespace {
+
+// A whole battle: the weaker side bleeds, its morale gives way, it retreats
+// and the stronger takes the province; each country hears how it went.
+TEST_F(CombatTest, ABattleIsFoughtToItsEndDayByDay) {
+    Tables(10, "0.5");
+    CKVLandUnit& strong = Army(a, 2, 20000, 2000);
+    CKVLandUnit& weak = Army(b, 2, 4000);
+    strong.morale = weak.morale = 1.5f;
+    CKVCombat& battle = Fight(kCombatLand, 2, {&strong}, {&weak});
+    int days = 0;
+    while (!battle.IsEnded() && days < 60) {
+        Day(battle);
+        ++days;
+    }
+    ASSERT_TRUE(battle.IsEnded()) << "still fighting after 60 days";
+    EXPECT_EQ(battle.GetDefender().lost, 1);
+    EXPECT_EQ(battle.GetAttacker().lost, 0);
+    EXPECT_LT(weak.GetTotalSizeFloat(), 4000.0f);
+    EXPECT_LT(strong.GetTotalSizeFloat(), 22000.0f);
+    EXPECT_EQ(P(2).GetController(), &a);
+    EXPECT_EQ(strong.battle, nullptr);
+    EXPECT_EQ(weak.battle, nullptr);
+    // The combat server hears of the end (it deletes the combat).
+    EXPECT_EQ(Queued(_CKVEVT_COMBAT_ENDED_, [](CKVEvent* e) { return e->GetTarget() == kCombatServerID; }), 1);
+}
+
+}  // namespace
