@@ -484,6 +484,7 @@ TEST_F(CombatBlockTest, ABlockOutsideTheMapOrOfAnUnknownKindIsRefusedAndAnEmptyS
                           Case{"{ type = 6 province = 2" + sides, 0, "is none of 1..5"},
                           Case{"{ type = land province = 2 colour = red" + sides, -2, "Unexpected field"},
                           Case{"{ type = land province = 2 morale = { 1.0 }" + sides, -2, "malformed"},
+                          Case{"{ type = siege province = 2 fortress = { inf = -5 }" + sides, -2, "malformed"},
                           Case{"{ type = land province = 2" + sides, 0, "without units"}}) {
         data.StartModLog();
         CKVCombat* combat = nullptr;
