@@ -42,9 +42,10 @@ const CProvince* ProvinceOf(std::int32_t id) { return id >= 1 && id <= kLastProv
 
 bool Live(const CKVUnit* unit) { return unit != nullptr && unit->removed == 0; }
 
-// The point the layer stands around: the province's unit position (a
-// fleet in a land province: its port), for the list's first unit.
-Point LayerPoint(const CKVUnit& unit) { return UnitStatePosition(unit, 0); }
+// The point a layer stands around: the place its state puts a unit (the
+// layer is the state code: standing at the province's unit position or a
+// fleet's port, the combat sides apart, moving units down and left).
+Point LayerPoint(const CKVUnit& unit, std::int32_t layer) { return UnitStatePosition(unit, layer); }
 
 template <typename Fn>
 void EachInLayer(const CKVUnitList& list, std::int32_t layer, Fn&& fn) {
@@ -102,7 +103,7 @@ void CKVUnitList::ArrangeSprites(std::int32_t layer, bool inCombat, bool drawing
             const std::int32_t half = k / 2;
             const std::int32_t across = (k % 2 != 0) ? kArrangeStep - kArrangeStep * half : kArrangeStep + kArrangeStep * half;
             const std::int32_t rise = drawing ? kArrangeRiseDrawing : kArrangeRise;
-            const Point base = LayerPoint(*unit);
+            const Point base = LayerPoint(*unit, layer);
             Point at{base.x + (across >> zoom), base.y - (rise >> zoom)};
             if (inCombat) at = Point{at.x + kCombatShift.x, at.y + kCombatShift.y};
             unit->GetPictures().position = at;
@@ -119,7 +120,7 @@ CKVUnit* CKVUnitList::DrawLayer(std::int32_t layer, bool inCombat, bool drawing)
         if (picked == nullptr || unit->GetSize() > picked->GetSize()) picked = unit;
     });
     if (picked == nullptr) return nullptr;
-    const Point point = LayerPoint(*picked);
+    const Point point = LayerPoint(*picked, layer);
 
     if (picked->GetPictures().shown) {
         Point at = picked->GetPictures().position;

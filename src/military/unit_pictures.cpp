@@ -290,8 +290,15 @@ void CKVUnit::RefreshSprite() {
         look.level = std::max(1, IsFleet() ? owner->GetNavalUnitModel() : owner->GetLandUnitModel());
     }
     if (pictures.sprite == nullptr) return;
+    // A level without pictures shows level 1; a picture set without any
+    // shows the common pictures (set 0).
     UnitSpriteLook wanted = look;
     if (FindUnitSpriteDefinition(wanted) == nullptr) wanted.level = 1;
+    if (FindUnitSpriteDefinition(wanted) == nullptr) {
+        wanted.country = 0;
+        wanted.level = look.level;
+        if (FindUnitSpriteDefinition(wanted) == nullptr) wanted.level = 1;
+    }
     if (pictures.sprite->GetLook() != wanted)
         pictures.sprite->SetAppearance(wanted.country, wanted.type, wanted.action, wanted.direction, wanted.level);
     pictures.sprite->SetWorldPosition(pictures.position.x, pictures.position.y);

@@ -88,7 +88,10 @@ void WriteInterfacePictures(World& world) {
     world.WriteFile(std::string(kPaletteFolder) + "palette_ibb.bmp", PaletteBmp(buttons));
     world.WriteFile(std::string(kPaletteFolder) + "palette_arrows.act",
                     ActPalette(RampPalette(Rgb{70, 12, 10}, Rgb{255, 232, 120})));
-    world.WriteFile(std::string(kPaletteFolder) + "palette_statusbar.bmp", PaletteBmp(CubePalette()));
+    // The bars' empty part is their index 255: a dark grey.
+    Palette statusBar = CubePalette();
+    statusBar[255] = Rgb{56, 52, 48};
+    world.WriteFile(std::string(kPaletteFolder) + "palette_statusbar.bmp", PaletteBmp(statusBar));
     world.WriteFile("gfx\\palettes\\colorscales\\sorvel\\palette_rgbcountries.bmp",
                     PaletteBmp(CubePalette()));
     world.WriteFile("gfx\\interface\\sorvel\\leader_prof_small.bmp", LeaderBadges());
