@@ -143,7 +143,7 @@ CSpriteWorld* CKVUnit::GetFlagSprite() {
         sprite->SetFrame(0);
         sprite->SetTicksPerFrame(kFlagTicksPerFrame);
         sprite->SetSpeed(kFlagTicksPerFrame);
-        if (CImageNode* picture = sprite->GetImage()) picture->SetPalette(GetPalette(kFlagPalette));
+        if (CImageNode* picture = sprite->GetImage()) picture->SetPalette(GetPalette(CKVSettlement::kFlagPalette));
         pictures.flagSprite = std::move(sprite);
         pictures.flagLoaded = pictures.flagPicture;
     }

@@ -18,7 +18,6 @@ class CSpriteWorld;
 
 inline constexpr const char* kExiledFlagPicture = "gfx\\map\\flags\\special\\flag_exiled.bmp";
 inline constexpr const char* kRetreatFlagPicture = "gfx\\map\\flags\\special\\flag_retreat.bmp";
-inline constexpr const char* kFlagPalette = "palette_flag.bmp";
 inline constexpr std::int32_t kFlagFrames = 25;
 inline constexpr std::int32_t kFlagTicksPerFrame = 10;
 // The unit picture's actions and facings.
