@@ -11,6 +11,7 @@
 #include "country/rulers.h"
 #include "shell/DirectDraw.h"
 #include "shell/font.h"
+#include "shell/palette.h"
 #include "ui/interface.h"
 #include "world/GameMapBase.h"
 #include "world/Province.h"
@@ -146,6 +147,8 @@ CKVUnit* CKVUnitList::DrawLayer(std::int32_t layer, bool inCombat, bool drawing)
         if (unit->IsFleet()) barY += province != nullptr && province->HasPort() ? -kPortFleetBarRise : kFleetBarDrop;
         bar.SetPosition(point.x, barY + CKVStatusBar::kHeight / 2);
         bar.SetHidden(!unit->GetPictures().shown);
+        // The selection marker: a selected unit's bar is drawn bright.
+        bar.SetDrawStyle(unit->selected != 0 ? kDrawStyleBright : kDrawStyleNormal);
         if (unit->selected != 0) layerSelected = 1;
         bar.Draw(0);
         y += CKVStatusBar::kHeight + 1;
@@ -183,7 +186,9 @@ CKVUnit* CKVUnitList::UnitAtPoint(std::int32_t x, std::int32_t y) {
     for (auto* node = GetHead(); node != nullptr; node = node->next) {
         CKVUnit* unit = node->item;
         if (node->deleted || !Live(unit) || !unit->GetPictures().shown) continue;
-        if (unit->GetStatusBar().HitTest(x, y)) return unit;
+        // A bar never drawn has no place on the map yet.
+        CKVUnitStatusBar* bar = unit->GetPictures().statusBar.get();
+        if (bar != nullptr && bar->HitTest(x, y)) return unit;
     }
     return nullptr;
 }
@@ -192,7 +197,8 @@ CKVUnit* CKVUnitList::CarriedUnitAtPoint(std::int32_t x, std::int32_t y) {
     for (auto* node = GetHead(); node != nullptr; node = node->next) {
         CKVNavalUnit* fleet = node->deleted || !Live(node->item) ? nullptr : node->item->AsNavalUnit();
         if (fleet == nullptr || !fleet->HasCargo() || !fleet->GetPictures().shown) continue;
-        if (!fleet->GetStatusBar().CargoBadgeHit(x, y)) continue;
+        CKVUnitStatusBar* bar = fleet->GetPictures().statusBar.get();
+        if (bar == nullptr || !bar->CargoBadgeHit(x, y)) continue;
         for (auto* cargo = fleet->cargo.GetHead(); cargo != nullptr; cargo = cargo->next)
             if (!cargo->deleted && Live(cargo->item)) return cargo->item;
     }

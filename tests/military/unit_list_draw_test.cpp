@@ -196,6 +196,7 @@ TEST_F(UnitListDrawTest, TheCargoBadgeOfAFleetFindsTheFirstArmyAboard) {
     fleet->warships() = 10;
     fleet->location = 9;
     list.AddTail(fleet.get());
+    EXPECT_EQ(list.UnitAtPoint(200, 101), nullptr) << "a bar never drawn has no place yet";
     list.DrawLayer(0, false, true);
     const Point bar = fleet->GetStatusBar().GetWorldPosition();
     EXPECT_EQ(bar.x, 200);
