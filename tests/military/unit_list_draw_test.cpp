@@ -215,6 +215,17 @@ TEST_F(UnitListDrawTest, TheCargoBadgeOfAFleetFindsTheFirstArmyAboard) {
     EXPECT_EQ(list.CarriedUnitAtPoint(badgeX - 6, bar.y), nullptr) << "the gap between bar and badge";
     EXPECT_EQ(list.UnitAtPoint(bar.x, bar.y), fleet.get());
     list.Remove(fleet.get());
+
+    // Where the province has a port a fleet's bar stands 3 pixels higher.
+    CProvince& harbour = *GetProvince(kProvince);
+    harbour.SetPort(true);
+    fleet->location = kProvince;
+    List().AddTail(fleet.get());
+    List().DrawLayer(0, false, true);
+    const Point site = UnitStatePosition(*fleet, 0);
+    EXPECT_EQ(fleet->GetStatusBar().GetWorldPosition().x, site.x);
+    EXPECT_EQ(fleet->GetStatusBar().GetWorldPosition().y, site.y + 8 - 3 + 3);
+    List().Remove(fleet.get());
 }
 
 }  // namespace
