@@ -1,4 +1,1 @@
 #include "military/military_tables.h"
-
-void InitStatusBarColours() {}
-void InitCountryStatusBarColours() {}
