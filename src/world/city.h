@@ -12,6 +12,7 @@
 #include "core/game_date.h"
 #include "core/kvid.h"
 #include "core/script_value.h"
+#include "world/city_siege_state.h"
 #include "world/settlement.h"
 
 class CKVCombat;
@@ -171,6 +172,11 @@ public:
     // unit; the country of that unit.
     bool IsBesieged() const;
     CKVCountry* GetBesieger() const;
+    // What the siege keeps in the city; back to no siege (with the
+    // province terrain's siege value) each month without one and when a
+    // siege ends.
+    CKVCitySiegeState siegeState;
+    void ResetSiegeState();
     // Marks the city its owner's capital; the owner (when the province has
     // one) takes the province as its capital.
     void SetCapital();
