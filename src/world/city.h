@@ -204,8 +204,8 @@ public:
     std::int32_t GetImprovementUnderConstruction(const GameDate& today) const;
 
     // ---- The city on the map (city_draw.cpp) ----
-    // What the siege shows: the bar while the siege has a city value above
-    // 0, at (12 − v) × 100 ÷ 12 percent for the progress v (0..12) in
+    // What the siege shows: the bar while the walls are breached, at
+    // (12 − v) × 100 ÷ 12 percent for the besiegers' progress v (0..12) in
     // colour step 4 from v 8, 3 from 5, 2 from 2, 1 at 1, 0 at 0; the
     // marker's frame 2 while the besiegers have strength (else 0), plus 1
     // in a full siege.
