@@ -43,7 +43,7 @@ CKVCity::SiegeDisplay CKVCity::GetSiegeDisplay() const {
     display.bar = siegeState.breaches > 0;
     display.percent = (12 - v) * 100 / 12;
     display.colourStep = v >= 8 ? 4 : v >= 5 ? 3 : v >= 2 ? 2 : v;
-    display.markerFrame = (siege->sides[0].GetTotalStrength() > 0 ? 2 : 0) + (siege->IsSieging() ? 1 : 0);
+    display.markerFrame = (siege->sides[0].GetTotalStrength() > 0 ? 2 : 0) + (siege->kind == kCombatSiege ? 1 : 0);
     return display;
 }
 
