@@ -543,7 +543,7 @@ void CKVSiegeCombat::ScheduleNextDay() {
     if (kind == kCombatCover) return;
     std::int32_t days = 1;
     if (kind == kCombatSiege) {
-        CKVCountry* country = GetBesieger().country;
+        CKVCountry* country = GetBesieger().country != nullptr ? GetBesieger().country : GetBesieger().GetMainCountry();
         if (country != nullptr && country->GetIndex() == GetRebelsCountryIndex() && province != nullptr &&
             province->GetOwner() != nullptr)
             country = province->GetOwner();
