@@ -38,6 +38,7 @@ void BM_FiftySiegeDays(benchmark::State& state) {
     constexpr std::size_t kSieges = 50;
     LoadSampleWorld();
     auto* game = new CKVGame();
+    InitIdentityRegistries(kNullID);
     ConnectEventRoutes();
     SetCurrentDate(GameDate{0, 6, 1500});
     const std::vector<std::int32_t> indices = test::CreateSampleCountries(true);
@@ -78,27 +79,33 @@ void BM_FiftySiegeDays(benchmark::State& state) {
         cities.push_back(std::move(city));
         armies.push_back(std::move(army));
     }
-    ResetScheduler();
-
-    SeedGameRandom(42);
-    for (auto _ : state) {
-        for (const Siege& s : sieges) s.combat->RunDay();
-        state.PauseTiming();
-        // Back to the first day: no siege falls and no event piles up.
+    // Strong walls: no garrison gives up within a day, so every siege runs
+    // again in the next round.
+    auto firstDay = [&sieges] {
         for (const Siege& s : sieges) {
             CKVCitySiegeState& siegeState = s.city->siegeState;
+            siegeState.terrainSiege = 10;
             siegeState.progress = 0;
             siegeState.damage = 0.0f;
             siegeState.breaches = 0;
             for (int c = 0; c < 3; ++c) s.garrison->counts[c] = s.garrisonCounts[c];
         }
         ResetScheduler();
+    };
+    firstDay();
+
+    SeedGameRandom(42);
+    for (auto _ : state) {
+        for (const Siege& s : sieges) s.combat->RunDay();
+        state.PauseTiming();
+        // Back to the first day: no event piles up.
+        firstDay();
         state.ResumeTiming();
     }
     std::int64_t running = 0;
-    for (const Siege& s : sieges) running += s.combat->IsEnded() ? 0 : 1;
+    for (const Siege& s : sieges) running += !s.combat->IsEnded() && s.combat->IsSieging() ? 1 : 0;
     state.counters["sieges"] = static_cast<double>(sieges.size());
-    state.counters["still_running"] = static_cast<double>(running);
+    state.counters["in_siege_mode"] = static_cast<double>(running);
 
     for (const Siege& s : sieges) GetProvince(s.city->GetLocation())->RemoveCombat(s.combat);
     for (const auto& army : armies) GetProvince(army->location)->units->Remove(army.get());
