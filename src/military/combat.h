@@ -92,10 +92,6 @@ public:
 // an identity that is null or already names an object (peers' input).
 CKVCombat* CreateCombat(const CKVID& id, const GameDate& start, std::int32_t kind, std::int32_t province);
 
-// A unit arrives in a province or stops there on the authority: it joins a
-// fight there or starts one. Stand-in until the combat server is built: no
-// fight starts.
-void JoinOrStartCombat(CKVUnit* unit, std::int32_t province);
 // A fight goes on in the province: its combat list holds one, or a unit
 // standing there takes part in a battle or a siege.
 bool ProvinceHasCombat(std::int32_t province);

@@ -513,6 +513,9 @@ TEST_F(NetworkTest, AHostilePlayerCannotChangeTheHonestMachines) {
     hostile.push_back(Packet(CKVIntEvent(_CKVEVT_TIMER_DATE_, kClientID, 10)));
     hostile.push_back(Packet(CKVGenericEvent(_CKVEVT_ENABLE_GODMODE_, kGlobalID)));
     hostile.push_back(Packet(CKVGenericEvent(_CKVEVT_SESSION_REMOVED_, kGlobalID)));
+    // A fight made up, and a day's result for it.
+    hostile.push_back(Packet(CKVCombatEvent(_CKVEVT_COMBAT_CREATE_, CKVID(4, 1), 1, CKVID(4712, 9), GameDate{})));
+    hostile.push_back(Packet(CKVCombatResultEvent(CKVID(4712, 9))));
     // A country choice claiming the host's flag, and one for Bert.
     CKVSetCountryEvent hostFlag(APPMSG_COUNTRY);
     hostFlag.GetRecord().values[0] = static_cast<std::int32_t>(malloryId);
@@ -563,6 +566,8 @@ TEST_F(NetworkTest, AHostilePlayerCannotChangeTheHonestMachines) {
     EXPECT_GE(test::CountOf(log, "(_CKVEVT_PLAYER_DATA_) from player 4 dropped: only the host sends it"), 3u);
     EXPECT_GE(test::CountOf(log, "( _CKVEVT_GAME_STARTED_ ) from player 4 dropped: only the host sends it"), 3u);
     EXPECT_GE(test::CountOf(log, "(_CKVEVT_ENABLE_GODMODE_) from player 4 dropped"), 3u);
+    EXPECT_GE(test::CountOf(log, "_CKVEVT_COMBAT_CREATE_) from player 4 dropped: only the host sends it"), 3u) << log;
+    EXPECT_GE(test::CountOf(log, "_CKVEVT_COMBAT_RESULT_) from player 4 dropped: only the host sends it"), 3u);
     EXPECT_GE(test::CountOf(log, "it claims to come from the host"), 3u);
     EXPECT_GE(test::CountOf(log, "it speaks for another player"), 3u);
     EXPECT_GE(test::CountOf(log, "its slot is outside the player table"), 2u);
