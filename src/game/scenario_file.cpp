@@ -207,13 +207,13 @@ int ReadTopLevelObject(ParseContext* context) {
                 ReportParseError(context, "No left curly");
                 return 0;
             }
-            // The fights come last in a file: one that cannot be read ends
-            // the reading there, and what came before stays loaded.
-            if (ReadCombat(context) == nullptr) {
-                ReportParseError(context, "Combat not read; the rest of the file is left out");
-                return -1;
-            }
-            return 0;
+        {
+            // A fight refused for its province, kind or identity, or one with
+            // a side left empty, is logged and dropped; a malformed block
+            // ends the file as any other does.
+            CKVCombat* combat = nullptr;
+            return ReadCombatBlock(context, combat) == 0 ? 0 : -2;
+        }
         case KW_event:
             if (!IsDataTreePath(context->value.text)) {
                 ReportParseError(context, "File outside the data folder");

@@ -1,6 +1,6 @@
 // Battles in saves: a battle saved mid-fight loads with its sides and their
-// morale, and a fight that cannot be read ends the file without losing what
-// came before it.
+// morale; a fight refused is dropped and the file goes on, while a
+// malformed block damages a save.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -34,6 +34,13 @@ constexpr const char* kTwoArmies =
     "  landunit = { id = { type = 4712 id = 11 } name = \"First\" location = 2 morale = 1.5 inf = 12000 cav = 3000 } }\n"
     "country = { tag = BBB ownedprovinces = { 2 3 } controlledprovinces = { 2 3 }\n"
     "  landunit = { id = { type = 4712 id = 21 } name = \"Second\" location = 2 morale = 1.0 inf = 9000 } }\n";
+
+// The two armies as a save ending in the text.
+std::string AsSave(const char* tail) {
+    std::string text = kTwoArmies;
+    text.replace(0, 10, "header = { saved = yes");
+    return text + tail;
+}
 
 class CombatSaveTest : public test::ScenarioWorldTest {
 protected:
@@ -100,20 +107,24 @@ TEST_F(CombatSaveTest, ABattleSavedMidFightLoadsWithItsSidesAndTheirMorale) {
     EXPECT_FLOAT_EQ(loaded->GetDefender().morale, 0.25f);
 }
 
-TEST_F(CombatSaveTest, AFightThatCannotBeReadEndsTheFileAndKeepsWhatCameBefore) {
-    // A fight in a province off the map, and a kind that does not exist:
-    // each ends the reading there; the blocks before it stay read and the
-    // load goes on.
+TEST_F(CombatSaveTest, AFightRefusedIsDroppedWhileAMalformedOneDamagesTheSave) {
+    // A fight in a province off the map, of a kind that does not exist, or
+    // under an identity a unit holds: dropped, and the file goes on.
     for (const char* bad : {"combat = { id = { type = 4712 id = 40 } type = land province = 2020 }\n",
-                            "combat = { id = { type = 4712 id = 41 } type = charge province = 2 }\n"}) {
-        data.Write("scenarios/bad.kvs", std::string(kTwoArmies) + bad + "province = { id = 3 income = 9 }\n");
+                            "combat = { id = { type = 4712 id = 41 } type = charge province = 2 }\n",
+                            "combat = { id = { type = 4712 id = 11 } type = land province = 2 }\n"}) {
+        data.Write("scenarios/bad.kvs", AsSave(bad) +
+                                            "province = { id = 3 income = 9 }\n");
         EXPECT_TRUE(LoadGameFile("scenarios/bad.kvs")) << bad;
         EXPECT_EQ(GetProvince(2)->combats, nullptr) << bad;
-        EXPECT_NE(GetProvince(3)->GetIncome(), 9) << "the reading ended at the fight";
-        EXPECT_NE(Unit(11), nullptr);
+        EXPECT_EQ(GetProvince(3)->GetIncome(), 9) << bad;
         EndGame();
         StartGame();
     }
+    // A malformed block in a save: the save is damaged and not loaded.
+    data.Write("scenarios/bad.kvs", AsSave("combat = { type = land province = 2 morale = 5 }\n"));
+    EXPECT_FALSE(LoadGameFile("scenarios/bad.kvs"));
+    EXPECT_TRUE(errors.Saw("damaged"));
 }
 
 }  // namespace
