@@ -22,6 +22,7 @@
 #include "military/server.h"
 #include "military/unit.h"
 #include "scenario_world.h"
+#include "shell/route_setup.h"
 #include "world/GameMapProvince.h"
 #include "world/Province.h"
 
@@ -44,7 +45,11 @@ std::string AsSave(const char* tail) {
 
 class CombatSaveTest : public test::ScenarioWorldTest {
 protected:
-    CombatSaveTest() { StartGame(); }
+    CombatSaveTest() {
+        // Fights are made and deleted by events to their province.
+        ConnectEventRoutes();
+        StartGame();
+    }
     ~CombatSaveTest() override { EndGame(); }
 
     void StartGame() {

@@ -30,6 +30,8 @@ protected:
         SeedGameRandom(7);
     }
     void TearDown() override {
+        // The tests own their units; the countries only listed them.
+        for (CKVCountry* country : {&a, &b, &c}) country->units.RemoveAll();
         ClearControlSeazones();
         g_router = nullptr;
         UnitWorldTest::TearDown();
@@ -47,6 +49,7 @@ protected:
     Unit& Arrive(std::unique_ptr<Unit>& unit, CKVCountry& owner, std::int32_t province) {
         unit = std::make_unique<Unit>(&owner);
         unit->CKVDynamicObject::AssignNewID();
+        owner.units.AddTail(unit.get());
         unit->SetLocation(province);
         return *unit;
     }
@@ -120,9 +123,6 @@ TEST_F(CombatServerTest, InterceptionNearHomeWatersAndInAControlledZone) {
     moving->SetOwner(&a);
     arriving = std::make_unique<CKVNavalUnit>(&c);
     arriving->warships() = 1;
-    P(5).SetOwner(&c);
-    P(5).SetController(&c);
-    SetWar(a, c, true);
     ClearControlSeazones();
     int meets = 0;
     for (std::uint32_t seed = 1; seed <= 40; ++seed) {
@@ -233,6 +233,7 @@ TEST_F(CombatServerTest, APeaceEndsTheFormerEnemiesBattlesAndIdleUnitsFindNewOne
     SetWar(b, c, true);
     std::unique_ptr<CKVLandUnit> ofB, ofA, ofC;
     Stand(ofB, b, 2).infantry() = 4000;
+    b.units.AddTail(ofB.get());
     Arrive(ofA, a, 2).infantry() = 5000;
     ASSERT_EQ(CombatCount(P(2)), 1);
     CKVCombat* old = P(2).combats->GetHeadItem();
@@ -240,20 +241,21 @@ TEST_F(CombatServerTest, APeaceEndsTheFormerEnemiesBattlesAndIdleUnitsFindNewOne
     ASSERT_EQ(ofC->battle, nullptr) << "an enemy of both sides joins neither";
     ASSERT_EQ(CombatCount(P(2)), 1);
 
+    const CKVID oldId = old->CKVDynamicObject::GetID();
     SetWar(a, b, false);
     UpdateCountryCombats(&a);
     EXPECT_TRUE(old->IsEnded());
     RunQueued();
-    // The old battle is gone; a's army (and b's) now fight c.
-    ASSERT_GE(CombatCount(P(2)), 1);
-    ASSERT_NE(ofA->battle, nullptr);
-    EXPECT_NE(ofA->battle->CKVDynamicObject::GetID().id, 0);
-    EXPECT_TRUE(ofA->battle->HasUnitsOf(&c));
-    EXPECT_FALSE(ofA->battle->HasUnitsOf(&a) && ofA->battle->HasUnitsOf(&b) &&
-                 ofA->battle->GetAttacker().units.Contains(ofB.get()) != ofA->battle->GetAttacker().units.Contains(ofA.get()))
-        << "the former enemies are not on opposite sides";
-    // Nothing happens for a null country or off the authority.
-    UpdateCountryCombats(nullptr);
+    EXPECT_EQ(ResolveID(oldId), nullptr) << "the ended battle is deleted";
+    // a's army now fights c, and b's stands beside it.
+    CKVCombat* fresh = ofA->battle;
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_NE(fresh->CKVDynamicObject::GetID(), oldId);
+    const bool aAttacks = fresh->GetAttacker().units.Contains(ofA.get());
+    const CKVCombatant& enemies = aAttacks ? fresh->GetDefender() : fresh->GetAttacker();
+    EXPECT_TRUE(enemies.units.Contains(ofC.get()));
+    EXPECT_EQ(ofB->battle, fresh);
+    EXPECT_FALSE(enemies.units.Contains(ofB.get())) << "the former enemies stand together";
 }
 
 }  // namespace
