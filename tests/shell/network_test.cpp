@@ -513,9 +513,6 @@ TEST_F(NetworkTest, AHostilePlayerCannotChangeTheHonestMachines) {
     hostile.push_back(Packet(CKVIntEvent(_CKVEVT_TIMER_DATE_, kClientID, 10)));
     hostile.push_back(Packet(CKVGenericEvent(_CKVEVT_ENABLE_GODMODE_, kGlobalID)));
     hostile.push_back(Packet(CKVGenericEvent(_CKVEVT_SESSION_REMOVED_, kGlobalID)));
-    // A fight made up, and a day's result for it.
-    hostile.push_back(Packet(CKVCombatEvent(_CKVEVT_COMBAT_CREATE_, CKVID(4, 1), 1, CKVID(4712, 9), GameDate{})));
-    hostile.push_back(Packet(CKVCombatResultEvent(CKVID(4712, 9))));
     // A country choice claiming the host's flag, and one for Bert.
     CKVSetCountryEvent hostFlag(APPMSG_COUNTRY);
     hostFlag.GetRecord().values[0] = static_cast<std::int32_t>(malloryId);
@@ -566,8 +563,6 @@ TEST_F(NetworkTest, AHostilePlayerCannotChangeTheHonestMachines) {
     EXPECT_GE(test::CountOf(log, "(_CKVEVT_PLAYER_DATA_) from player 4 dropped: only the host sends it"), 3u);
     EXPECT_GE(test::CountOf(log, "( _CKVEVT_GAME_STARTED_ ) from player 4 dropped: only the host sends it"), 3u);
     EXPECT_GE(test::CountOf(log, "(_CKVEVT_ENABLE_GODMODE_) from player 4 dropped"), 3u);
-    EXPECT_GE(test::CountOf(log, "_CKVEVT_COMBAT_CREATE_) from player 4 dropped: only the host sends it"), 3u) << log;
-    EXPECT_GE(test::CountOf(log, "_CKVEVT_COMBAT_RESULT_) from player 4 dropped: only the host sends it"), 3u);
     EXPECT_GE(test::CountOf(log, "it claims to come from the host"), 3u);
     EXPECT_GE(test::CountOf(log, "it speaks for another player"), 3u);
     EXPECT_GE(test::CountOf(log, "its slot is outside the player table"), 2u);
@@ -817,6 +812,24 @@ TEST_F(SessionTest, ClientsAcceptThePlayerTableOnlyFromTheHostAndWithinItsBounds
     session.UpdatePlayerSlot(outside);
     session.RemovePlayerSlot(7, true);
     EXPECT_EQ(session.GetPlayerCount(), 3);
+}
+
+TEST_F(SessionTest, OnlyTheHostMakesAndRunsFightsWhileAPlayerMayOrderAnAssault) {
+    data.StartModLog();
+    test::FakeSession& fake = test::OpenFakeSession(true, 2);
+    const CKVID fight(4712, 9);
+    fake.Deliver(2, Packet(CKVCombatEvent(_CKVEVT_COMBAT_CREATE_, CKVID(4, 1), 1, fight, GameDate{})));
+    fake.Deliver(2, Packet(CKVCombatEvent(_CKVEVT_COMBAT_PHASE_, fight, 1, fight, GameDate{})));
+    fake.Deliver(2, Packet(CKVCombatResultEvent(fight)));
+    fake.Deliver(2, Packet(CKVRetreatEvent(fight)));
+    fake.Deliver(2, Packet(CKVCombatEvent(_CKVEVT_SIEGE_ASSAULT_, CKVID(2, 2), 4, fight, GameDate{})));
+    PollNetwork();
+    const std::string log = data.TakeModLog();
+    for (const char* name : {"_CKVEVT_COMBAT_CREATE_", "_CKVEVT_COMBAT_PHASE_", "_CKVEVT_COMBAT_RESULT_",
+                             "_CKVEVT_COMBAT_RETREAT_"})
+        EXPECT_EQ(test::CountOf(log, std::string(name) + ") from player 2 dropped: only the host sends it"), 1u)
+            << name << "\n" << log;
+    EXPECT_EQ(test::CountOf(log, "_CKVEVT_SIEGE_ASSAULT_"), 0u) << "the combat server judges the order";
 }
 
 TEST_F(SessionTest, TheBootUpHookMarksOnlyUsedSlotsAndChecksStartSlots) {
