@@ -638,8 +638,6 @@ CKVCombat* CreateCombat(const CKVID& id, const GameDate& start, std::int32_t kin
     return combat;
 }
 
-void JoinOrStartCombat(CKVUnit* /*unit*/, std::int32_t /*province*/) {}
-
 bool ProvinceHasCombat(std::int32_t province) {
     const CProvince* where = province >= kFirstProvinceId && province <= kLastProvinceId ? GetProvince(province) : nullptr;
     if (where != nullptr && where->combats != nullptr && !where->combats->IsEmpty()) return true;

@@ -418,11 +418,6 @@ CKVCombat* ReadCombat(ParseContext* context);
 // was read whole (combat null when it was refused or dropped, the reason
 // logged; reading may go on), -2 when it is malformed.
 int ReadCombatBlock(ParseContext* context, CKVCombat*& combat);
-
-// A unit arrives in a province or stops there on the authority: it joins a
-// fight there or starts one. Stand-in until the combat server is built: no
-// fight starts.
-void JoinOrStartCombat(CKVUnit* unit, std::int32_t province);
 // A fight goes on in the province: its combat list holds one, or a unit
 // standing there takes part in a battle or a siege.
 bool ProvinceHasCombat(std::int32_t province);

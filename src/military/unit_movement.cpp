@@ -19,6 +19,7 @@
 #include "country/rulers.h"
 #include "game/global.h"
 #include "military/combat.h"
+#include "military/combat_server.h"
 #include "military/unit.h"
 #include "ui/message_types.h"
 #include "world/Province.h"

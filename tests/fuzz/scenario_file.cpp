@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "core/defines.h"
+#include "core/scheduler.h"
 #include "core/script_reader.h"
 #include "country/country.h"
 #include "country/country_factory.h"
@@ -80,7 +81,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (GetScenarioInformation() == nullptr) new CKVScenarioInformation();
     SaveGameFile("out.kvs", game.get());
     delete GetScenarioInformation();
-    // The countries go with the game; the provinces are read afresh.
+    // The countries go with the game; the provinces are read afresh. The
+    // days that fights read from the input scheduled go too.
+    GetScheduler().Clear();
     game.reset();
     for (std::int32_t index = 0; index < kCountryIndexCount; ++index) SetCountryAtIndex(index, nullptr);
     SetEmperorIndex(0);
