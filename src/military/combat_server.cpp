@@ -17,6 +17,7 @@
 #include "country/event_kinds_military.h"
 #include "country/province_access.h"
 #include "military/combat.h"
+#include "military/siege_combat.h"
 #include "military/server.h"
 #include "military/unit.h"
 #include "world/Province.h"
@@ -49,11 +50,8 @@ CKVCombat* ActiveCombatOf(const CKVUnit& unit) { return unit.battle != nullptr ?
 // A siege's besiegers cover it: their size reaches the fortress level
 // times the cover force.
 bool HasCoverForce(CKVCombat& siege) {
-    const CProvince* province = ProvinceAt(siege.provinceId);
-    const CKVCity* city = province != nullptr ? province->GetCity() : nullptr;
-    const std::int32_t level = city != nullptr ? city->GetFortressLevel() : 0;
-    const auto cover = static_cast<std::int64_t>(GetDefine(DEF_COVER_FORCE_SIZE));
-    return Attackers(siege).units.GetTotalSize() >= level * cover;
+    const CKVSiegeCombat* besieged = siege.AsSiegeCombat();
+    return besieged != nullptr && besieged->HasCoverForce();
 }
 
 bool AnyBesiegerInBattle(CKVCombat& siege) {
@@ -145,8 +143,7 @@ int HandleCombatServerEvent(CKVEvent* event) {
                 return 3;
             }
         }
-        ExecuteEventNow(new CKVCombatEvent(_CKVEVT_SIEGE_CHANGEMODE_, combat->CKVDynamicObject::GetID(), 5,
-                                           combat->CKVDynamicObject::GetID(), GetCurrentDate()));
+        if (CKVSiegeCombat* siege = combat->AsSiegeCombat()) siege->PostChangeMode(kCombatAssault);
         return 3;
     }
     case _CKVEVT_UNITMOVECANCEL_: {
@@ -242,8 +239,6 @@ std::int32_t StartCombat(CKVUnit* unit, std::int32_t province) {
         if (where->combats != nullptr && !where->combats->IsEmpty()) return 0;
         kind = CanStartSiege(unit, province);
         if (kind == 0) return 0;
-        // Sieges are laid once the fortresses can be fought over.
-        return 0;
     }
     CreateAndStartCombat(province, kind, NewDynamicID(), unit, other);
     return kind;

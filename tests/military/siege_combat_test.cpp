@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/scheduler.h"
+#include "military/combat_server.h"
 #include "military/siege_rules.h"
 #include "support/unit_world.h"
 #include "ui/message_types.h"
@@ -166,6 +167,22 @@ TEST_F(SiegeCombatTest, TheBesiegersSizeSetsTheModeAndFallingBackCancelsTheSiege
     s.PostJoinAttacker(&third);
     EXPECT_EQ(s.kind, kCombatSiege);
     EXPECT_EQ(SiegeDays(), std::vector<std::int64_t>{30});
+}
+
+TEST_F(SiegeCombatTest, AnArmyStoppingAtAnEnemyFortressLaysSiegeToIt) {
+    CKVUnit& army = Army(16000);
+    JoinOrStartCombat(&army, 2);
+    CKVCombat* combat = city->GetSiegeCombat();
+    ASSERT_NE(combat, nullptr);
+    siege = combat->AsSiegeCombat();
+    ASSERT_NE(siege, nullptr);
+    EXPECT_EQ(army.siege, siege);
+    EXPECT_EQ(siege->kind, kCombatSiege) << "16000 men besiege a level-3 fortress";
+    EXPECT_NE(Garrison(), nullptr);
+    EXPECT_EQ(SiegeDays(), std::vector<std::int64_t>{30});
+    EXPECT_TRUE(city->IsBesieged());
+    EXPECT_EQ(city->GetBesieger(), &a);
+    EXPECT_EQ(P(2).GetController(), &b);
 }
 
 TEST_F(SiegeCombatTest, ASiegeWithoutACoverForceEndsAtItsStart) {
