@@ -1,5 +1,6 @@
 // The "combat" block of saves: a battle or siege in progress, written with
 // its sides and read back into a running combat.
+#include <cmath>
 #include <vector>
 
 #include "core/event.h"
@@ -64,6 +65,7 @@ int ReadMorale(ParseContext* context, float (&morale)[2]) {
     for (float& value : morale) {
         if (!lexer.NextToken() || !IsNumberToken(lexer.Current())) return -2;
         value = ParseFloat(lexer.Current().text);
+        if (!std::isfinite(value)) return -2;
     }
     if (!lexer.NextToken() || lexer.Current().type != kTokenCloseBrace) return -2;
     return 0;
@@ -90,10 +92,13 @@ int ReadFortress(ParseContext* context, SavedCombat& saved) {
     return ReadBlockTriples(context, [&]() -> int {
         const ScriptToken& value = context->value;
         if (!IsNumberToken(value)) return -2;
+        // Troops are counted: a negative or endless number is no count.
+        const float count = ParseFloat(value.text);
+        if (!std::isfinite(count) || count < 0.0f || count > 1.0e7f) return -2;
         switch (context->key.type) {
-        case KW_inf: case KW_infantry: saved.fortress[0] = ParseFloat(value.text); return 1;
-        case KW_cav: case KW_cavalry: saved.fortress[1] = ParseFloat(value.text); return 1;
-        case KW_art: case KW_artillery: saved.fortress[2] = ParseFloat(value.text); return 1;
+        case KW_inf: case KW_infantry: saved.fortress[0] = count; return 1;
+        case KW_cav: case KW_cavalry: saved.fortress[1] = count; return 1;
+        case KW_art: case KW_artillery: saved.fortress[2] = count; return 1;
         default: return -2;
         }
     });
@@ -169,7 +174,7 @@ int ReadCombatBlock(ParseContext* context, CKVCombat*& made) {
         case KW_siege_d:
             if (!IsNumberToken(value)) return -2;
             saved.siegeDamage = ParseFloat(value.text);
-            return 1;
+            return std::isfinite(saved.siegeDamage) ? 1 : -2;
         case KW_siege_breaches:
             if (!IsNumberToken(value)) return -2;
             saved.breaches = ScriptTextToInt(value.text);

@@ -105,8 +105,8 @@ void CKVCombatant::TakeUnit(CKVUnit* unit, std::int32_t flag) {
     startSize += unit->GetSize();
     units.AddTail(unit);
     unit->EnterCombat(combat, isAttacker);
-    // A unit that joins a side in retreat goes with it.
-    if (retreating != 0 && unit->retreating == 0) unit->retreating = 1;
+    // A unit joining a side in retreat would show the retreat flag: the
+    // units' flags are drawn by the unit pictures, not here.
 }
 
 void CKVCombatant::UpdateMoraleWithUnit(const CKVUnit* unit) {

@@ -48,6 +48,7 @@ CPattern* MakePattern(const PatternStep (&steps)[N]) {
     pattern->steps = steps;
     pattern->stepCount = static_cast<std::int32_t>(N);
     pattern->tickPeriod = 4;
+    pattern->held = 1;  // the combat frees it, never the playing list
     return pattern;
 }
 
