@@ -25,6 +25,7 @@
 #include "military/combat_tables.h"
 #include "military/unit.h"
 #include "sample_world.h"
+#include "shell/route_setup.h"
 #include "world/Province.h"
 #include "world/technology.h"
 
@@ -42,6 +43,9 @@ void BM_CombatDayOfAHundredBattles(benchmark::State& state) {
     LoadTechnologyTables();
     CreateCombatTables();
     auto* game = new CKVGame();
+    // Fights are made by events to their province and found by identity.
+    ConnectEventRoutes();
+    InitIdentityRegistries(kNullID);
     SetCurrentDate(GameDate{0, 6, 1500});
     std::vector<CKVCountry*> countries;
     for (std::int32_t index : test::CreateSampleCountries(true)) countries.push_back(GetCountryByIndex(index));
@@ -75,6 +79,15 @@ void BM_CombatDayOfAHundredBattles(benchmark::State& state) {
         });
     }
     GetScheduler().Clear();
+    const auto countRunning = [&battles] {
+        std::int64_t running = 0;
+        for (const Battle& battle : battles) {
+            auto* combat = dynamic_cast<CKVCombat*>(ResolveID(battle.id));
+            running += combat != nullptr && !combat->IsEnded() ? 1 : 0;
+        }
+        return running;
+    };
+    state.counters["running_at_start"] = static_cast<double>(countRunning());
 
     for (auto _ : state) {
         for (const Battle& battle : battles) {
@@ -95,11 +108,7 @@ void BM_CombatDayOfAHundredBattles(benchmark::State& state) {
         }
         state.ResumeTiming();
     }
-    std::int64_t running = 0;
-    for (const Battle& battle : battles) {
-        auto* combat = dynamic_cast<CKVCombat*>(ResolveID(battle.id));
-        running += combat != nullptr && !combat->IsEnded() ? 1 : 0;
-    }
+    const std::int64_t running = countRunning();
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(battles.size()));
     state.counters["battles"] = static_cast<double>(battles.size());
     state.counters["still_running"] = static_cast<double>(running);

@@ -85,6 +85,15 @@ std::vector<CKVID> CombatIds(const CProvince& province, bool newestFirst) {
 
 bool IsIdle(const CKVUnit& unit) { return unit.removed == 0 && !unit.IsInCombat() && !unit.IsRetreating(); }
 
+// The host sends the fights' own notices to itself; one from a player is
+// dropped and logged.
+bool IsFromPlayer(const CKVEvent& event) {
+    if (!event.IsFromNetwork()) return false;
+    MOD_LOG("Combat event %d from player slot %d dropped: only the host sends it\n",
+            static_cast<int>(event.GetType()), static_cast<int>(event.GetSenderSlot()));
+    return true;
+}
+
 // A non-negative draw of the game's generator below n.
 std::int32_t DrawBelow(std::int32_t n) {
     const auto value = static_cast<std::int32_t>(static_cast<std::int64_t>(NextRandom()) % n);
@@ -105,12 +114,7 @@ int HandleCombatServerEvent(CKVEvent* event) {
     switch (type) {
     case _CKVEVT_COMBAT_REMOVE_UNIT_EVERYWHERE_: {
         CKVCombatUnitEventData data;
-        if (!ReadEventAs(*event, data)) return 3;
-        if (event->IsFromNetwork()) {
-            MOD_LOG("Combat event %d from player slot %d dropped: only the host sends it\n", static_cast<int>(type),
-                    static_cast<int>(event->GetSenderSlot()));
-            return 3;
-        }
+        if (!ReadEventAs(*event, data) || IsFromPlayer(*event)) return 3;
         CKVCombat* combat = FindCombat(data.combat);
         CKVUnit* unit = FindUnitByID(data.unit);
         if (combat != nullptr && unit != nullptr) RemoveUnitFromProvinceCombats(unit, combat, data.attacker != 0 ? 1 : 0);
@@ -118,12 +122,7 @@ int HandleCombatServerEvent(CKVEvent* event) {
     }
     case _CKVEVT_COMBAT_ENDED_: {
         CKVCombatEventData data;
-        if (!ReadEventAs(*event, data)) return 3;
-        if (event->IsFromNetwork()) {
-            MOD_LOG("Combat event %d from player slot %d dropped: only the host sends it\n", static_cast<int>(type),
-                    static_cast<int>(event->GetSenderSlot()));
-            return 3;
-        }
+        if (!ReadEventAs(*event, data) || IsFromPlayer(*event)) return 3;
         if (CKVCombat* combat = FindCombat(data.combat)) CleanUpEndedCombat(combat);
         return 3;
     }

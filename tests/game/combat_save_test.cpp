@@ -66,12 +66,6 @@ protected:
         ClearDiplomaticLists();
     }
     static CKVUnit* Unit(std::int32_t id) { return FindUnitByID(CKVID(4712, id)); }
-    std::string ReadBack(const char* path) {
-        std::ifstream in(data.Root() / path, std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
 
     std::unique_ptr<CKVGame> game;
     std::unique_ptr<CKVGlobal> global;

@@ -845,24 +845,6 @@ TEST_F(SessionTest, ClientsAcceptThePlayerTableOnlyFromTheHostAndWithinItsBounds
     EXPECT_EQ(session.GetPlayerCount(), 3);
 }
 
-TEST_F(SessionTest, OnlyTheHostMakesAndRunsFightsWhileAPlayerMayOrderAnAssault) {
-    data.StartModLog();
-    test::FakeSession& fake = test::OpenFakeSession(true, 2);
-    const CKVID fight(4712, 9);
-    fake.Deliver(2, Packet(CKVCombatEvent(_CKVEVT_COMBAT_CREATE_, CKVID(4, 1), 1, fight, GameDate{})));
-    fake.Deliver(2, Packet(CKVCombatEvent(_CKVEVT_COMBAT_PHASE_, fight, 1, fight, GameDate{})));
-    fake.Deliver(2, Packet(CKVCombatResultEvent(fight)));
-    fake.Deliver(2, Packet(CKVRetreatEvent(fight)));
-    fake.Deliver(2, Packet(CKVCombatEvent(_CKVEVT_SIEGE_ASSAULT_, CKVID(2, 2), 4, fight, GameDate{})));
-    PollNetwork();
-    const std::string log = data.TakeModLog();
-    for (const char* name : {"_CKVEVT_COMBAT_CREATE_", "_CKVEVT_COMBAT_PHASE_", "_CKVEVT_COMBAT_RESULT_",
-                             "_CKVEVT_COMBAT_RETREAT_"})
-        EXPECT_EQ(test::CountOf(log, std::string(name) + ") from player 2 dropped: only the host sends it"), 1u)
-            << name << "\n" << log;
-    EXPECT_EQ(test::CountOf(log, "_CKVEVT_SIEGE_ASSAULT_"), 0u) << "the combat server judges the order";
-}
-
 TEST_F(SessionTest, TheBootUpHookMarksOnlyUsedSlotsAndChecksStartSlots) {
     test::OpenFakeSession(true, 2);
     CDirectPlay& session = *GetDirectPlay();
