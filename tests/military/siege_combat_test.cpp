@@ -10,7 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "core/keyword_text.h"
 #include "core/scheduler.h"
+#include "core/script_reader.h"
+#include "core/script_value.h"
 #include "military/combat_server.h"
 #include "military/siege_rules.h"
 #include "support/unit_world.h"
@@ -338,6 +341,91 @@ TEST_F(SiegeCombatTest, TheLocalPlayerHearsOfTheSiegeOnEitherSide) {
     EndSiege();
     P(2).SetController(&b);
     ResetPostedMessages();
+}
+
+class SiegeBlockTest : public SiegeCombatTest {
+protected:
+    void SetUp() override {
+        SiegeCombatTest::SetUp();
+        BuildKeywordLookup();
+    }
+    void TearDown() override {
+        ResetKeywordLookup();
+        SiegeCombatTest::TearDown();
+    }
+    std::string Written(const CKVCombat& combat) {
+        CLSList* list = WriteCombat(combat);
+        list->AddRef();
+        {
+            ParseContext out("siege.txt", "w");
+            EXPECT_EQ(list->WriteText(&out, 0), 0);
+        }
+        list->Release();
+        return data.Read("siege.txt");
+    }
+    CKVCombat* Read(const std::string& text) {
+        data.Write("read.txt", text);
+        ParseContext in("read.txt", "r");
+        CKVCombat* combat = nullptr;
+        if (in.lexer->NextToken()) ReadCombatBlock(&in, combat);
+        return combat;
+    }
+};
+
+TEST_F(SiegeBlockTest, ASavedSiegeComesBackWithItsGarrisonProgressStarvationAndBreaches) {
+    CKVSiegeCombat& s = Besiege();
+    CKVUnit& army = Army(16000);
+    s.PostJoinAttacker(&army);
+    ASSERT_EQ(s.kind, kCombatSiege);
+    Garrison()->counts[2] = 9000.0f;
+    city->siegeState.progress = 5;
+    city->siegeState.damage = 1.5f;
+    city->siegeState.breaches = 2;
+    const std::string text = Written(s);
+    for (const char* entry : {"type = siege", "inf = 9000", "siege_p = 5", "siege_d = 1.5", "siege_breaches = 2"})
+        EXPECT_NE(text.find(entry), std::string::npos) << entry << "\n" << text;
+    EndSiege();
+    EXPECT_EQ(city->siegeState.progress, 0) << "an ended siege leaves the city";
+
+    CKVCombat* loaded = Read(text);
+    ASSERT_NE(loaded, nullptr) << text;
+    siege = loaded->AsSiegeCombat();
+    ASSERT_NE(siege, nullptr);
+    EXPECT_EQ(siege->kind, kCombatSiege) << "back to a full siege once its besiegers join";
+    ASSERT_NE(Garrison(), nullptr);
+    EXPECT_FLOAT_EQ(Garrison()->counts[2], 9000.0f);
+    EXPECT_EQ(city->siegeState.progress, 5);
+    EXPECT_FLOAT_EQ(city->siegeState.damage, 1.5f);
+    EXPECT_EQ(city->siegeState.breaches, 2);
+    EXPECT_EQ(army.siege, siege);
+}
+
+TEST_F(SiegeBlockTest, SavedSiegeValuesOutsideTheirRangesAreBroughtWithin) {
+    CKVUnit& army = Army(16000);
+    const std::string id = std::to_string(army.CKVDynamicObject::GetID().id);
+    struct Case {
+        const char* values;
+        std::int32_t progress;
+        float damage;
+        std::int32_t breaches;
+        const char* log;
+    };
+    for (const Case& c : {Case{"siege_p = 99 siege_d = 1 siege_breaches = 1", 15, 1.0f, 1, "progress 99"},
+                          Case{"siege_p = 2 siege_d = -4 siege_breaches = 1", 2, 0.0f, 1, "starvation"},
+                          Case{"siege_p = 2 siege_d = 99999999.0 siege_breaches = 1", 2, 100.0f, 1, "starvation"},
+                          Case{"siege_p = 2 siege_d = 1 siege_breaches = 2147483647", 2, 1.0f, 1000, "breaches"}}) {
+        data.StartModLog();
+        CKVCombat* loaded = Read(std::string("{ type = siege province = 2 morale = { 1.0 1.0 } attackers = { id = "
+                                             "{ type = 4712 id = ") + id + " } } " + c.values + " }");
+        ASSERT_NE(loaded, nullptr) << c.values;
+        siege = loaded->AsSiegeCombat();
+        EXPECT_EQ(city->siegeState.progress, c.progress) << c.values;
+        EXPECT_FLOAT_EQ(city->siegeState.damage, c.damage) << c.values;
+        EXPECT_EQ(city->siegeState.breaches, c.breaches) << c.values;
+        const std::string log = data.TakeModLog();
+        EXPECT_NE(log.find(c.log), std::string::npos) << c.values << "\n" << log;
+        EndSiege();
+    }
 }
 
 }  // namespace
