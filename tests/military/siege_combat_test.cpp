@@ -6,16 +6,20 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/keyword_text.h"
 #include "core/scheduler.h"
 #include "core/script_reader.h"
 #include "core/script_value.h"
+#include "country/event_kind_registry.h"
 #include "military/combat_server.h"
 #include "military/siege_rules.h"
+#include "support/sent_events.h"
 #include "support/unit_world.h"
 #include "ui/message_types.h"
 #include "ui/player.h"
@@ -311,6 +315,48 @@ TEST_F(SiegeCombatTest, ASurrenderedFortressFallsToTheBesiegers) {
     EXPECT_EQ(city->GetSiegeCombat(), nullptr);
     EXPECT_EQ(army.siege, nullptr);
     EXPECT_EQ(P(2).GetController(), &a);
+}
+
+// Hears the end of every combat.
+class EndListener : public CAIAgent {
+public:
+    void OnCombatEnded(CKVCombat* /*combat*/, std::int32_t ended, std::int32_t first) override {
+        heard.push_back({ended, first});
+    }
+    std::vector<std::pair<std::int32_t, std::int32_t>> heard;
+};
+
+TEST_F(SiegeCombatTest, ASiegeBeatenOffSendsNoWonOrLostEventsButTheAgentsHear) {
+    RegisterEventKinds();
+    EndListener listener;
+    AddSubscriber(14, &listener, false);
+    // Either way the winning side's country hears 0 (told first) and the
+    // beaten side's 1; only a fallen fortress sends the won and lost events.
+    const std::vector<std::pair<std::int32_t, std::int32_t>> heard = {{0, 1}, {1, 0}};
+    for (const bool beatenOff : {true, false}) {
+        listener.heard.clear();
+        P(2).SetController(&b);
+        city->siegeState.Reset(0);
+        CKVSiegeCombat& s = Besiege();
+        s.PostJoinAttacker(&Army(6000, 40));
+        Start(s);
+        test::TakeSentEvents();
+        if (beatenOff) {
+            s.GetBesieger().RequestRetreat(0);
+        } else {
+            city->siegeState.progress = 15;  // the garrison gives up at once
+            s.RunDay();
+        }
+        if (!s.IsEnded()) s.End();
+        ASSERT_TRUE(s.IsEnded());
+        const std::vector<std::uint16_t> sent = test::SentTypes(test::TakeSentEvents());
+        const auto count = [&sent](std::uint16_t type) { return std::count(sent.begin(), sent.end(), type); };
+        EXPECT_EQ(count(_CKVEVT_PROVSIEGEWON_), beatenOff ? 0 : 1) << beatenOff;
+        EXPECT_EQ(count(_CKVEVT_PROVSIEGELOST_), beatenOff ? 0 : 1) << beatenOff;
+        EXPECT_EQ(listener.heard, heard) << beatenOff;
+        EndSiege();
+    }
+    RemoveSubscriber(14, &listener);
 }
 
 TEST_F(SiegeCombatTest, TheLocalPlayerHearsOfTheSiegeOnEitherSide) {
