@@ -12,6 +12,7 @@
 #include "country/map_symbols.h"
 #include "game/game.h"
 #include "military/combat.h"
+#include "military/siege_combat.h"
 #include "ui/player.h"
 #include "world/Province.h"
 #include "world/religion.h"
@@ -92,6 +93,8 @@ CKVCountry::CKVCountry(std::int32_t index) : CKVCountry() {
 }
 
 CKVCountry::~CKVCountry() {
+    // Garrisons raised for sieges stand in no unit list of ours.
+    RemoveGarrisonsOf(this);
     for (CKVID& mission : missions) {
         KillIdentity(mission);
         mission = kNullID;

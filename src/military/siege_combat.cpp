@@ -213,6 +213,7 @@ void CKVFortressCombatant::RemoveGarrison() {
     CKVUnit* garrison = FirstUnit(units);
     units.RemoveAll();
     commander = nullptr;
+    country = nullptr;
     if (garrison == nullptr) return;
     garrison->LeaveCombat(combat);
     // The garrison's leader was made for the siege and goes with it.
@@ -634,4 +635,20 @@ CKVSiegeCombat* FindProvinceSiege(std::int32_t province) {
     const CKVCity* city = where != nullptr ? where->GetCity() : nullptr;
     CKVCombat* combat = city != nullptr ? city->GetSiegeCombat() : nullptr;
     return combat != nullptr ? combat->AsSiegeCombat() : nullptr;
+}
+
+void RemoveGarrisonsOf(const CKVCountry* country) {
+    if (country == nullptr) return;
+    for (std::int32_t id = kFirstProvinceId; id <= kLastProvinceId; ++id) {
+        const CProvince* where = GetProvince(id);
+        if (where == nullptr || where->combats == nullptr) continue;
+        where->combats->ForEach([country](CKVCombat* combat) {
+            CKVSiegeCombat* siege = combat != nullptr ? combat->AsSiegeCombat() : nullptr;
+            if (siege == nullptr) return;
+            CKVFortressCombatant& garrison = siege->GetGarrison();
+            const CKVUnit* unit = FirstUnit(garrison.units);
+            if (unit == nullptr || unit->owner != country) return;
+            garrison.RemoveGarrison();
+        });
+    }
 }

@@ -155,3 +155,7 @@ private:
 
 // The siege of the province's city, null when none runs.
 CKVSiegeCombat* FindProvinceSiege(std::int32_t province);
+// A country going away takes its garrisons with it: every siege it holds a
+// fortress against loses its garrison and the garrison's leader (a siege
+// left without defenders falls at its next siege day).
+void RemoveGarrisonsOf(const CKVCountry* country);

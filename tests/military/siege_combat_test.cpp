@@ -317,6 +317,27 @@ TEST_F(SiegeCombatTest, ASurrenderedFortressFallsToTheBesiegers) {
     EXPECT_EQ(P(2).GetController(), &a);
 }
 
+TEST_F(SiegeCombatTest, ACountryGoingAwayTakesItsGarrisonAndTheFortressFallsNext) {
+    auto holder = std::make_unique<CKVCountry>(6);
+    holder->GetDiplomacy()->relationrecords[3].atwar = true;
+    a.GetDiplomacy()->relationrecords[6].atwar = true;
+    P(2).SetController(holder.get());
+    CKVSiegeCombat& s = Besiege();
+    ASSERT_NE(Garrison(), nullptr);
+    EXPECT_EQ(Garrison()->owner, holder.get());
+    const CKVID garrison = Garrison()->CKVDynamicObject::GetID();
+    s.PostJoinAttacker(&Army(16000));
+    P(2).SetController(&b);
+    holder.reset();
+    EXPECT_EQ(ResolveID(garrison), nullptr);
+    EXPECT_TRUE(s.GetGarrison().units.IsEmpty());
+    EXPECT_FALSE(s.IsEnded());
+    // Without defenders the next siege day ends it.
+    s.RunDay();
+    EXPECT_TRUE(s.IsEnded());
+    EXPECT_FALSE(s.GetBesieger().IsLost());
+}
+
 // Hears the end of every combat.
 class EndListener : public CAIAgent {
 public:
