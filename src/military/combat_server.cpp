@@ -269,7 +269,7 @@ void CreateAndStartCombat(std::int32_t province, std::int32_t kind, const CKVID&
     CProvince* where = ProvinceAt(province);
     if (where == nullptr) return;
     const GameDate today = GetCurrentDate();
-    ExecuteEventNow(new CKVCombatEvent(_CKVEVT_COMBAT_CREATE_, CKVID(kIdTypeProvince, province), kind, id, today));
+    ExecuteEventNow(new CKVCombatEvent(_CKVEVT_COMBAT_CREATE_, CKVID{kIdTypeProvince, province}, kind, id, today));
     CKVCombat* combat = FindCombat(id);
     if (combat == nullptr) return;
     combat->PostJoinAttacker(unit);
@@ -314,7 +314,7 @@ bool RollNavalInterception(CKVUnit* inZone, CKVUnit* arriving) {
 void CleanUpEndedCombat(CKVCombat* combat) {
     if (combat == nullptr || !IsAuthority() || !combat->IsEnded()) return;
     const std::int32_t province = combat->provinceId;
-    ExecuteEventNow(new CKVCombatEvent(_CKVEVT_COMBAT_DELETE_, CKVID(kIdTypeProvince, province), combat->kind,
+    ExecuteEventNow(new CKVCombatEvent(_CKVEVT_COMBAT_DELETE_, CKVID{kIdTypeProvince, province}, combat->kind,
                                        combat->CKVDynamicObject::GetID(), GetCurrentDate()));
     CProvince* where = ProvinceAt(province);
     if (where == nullptr) return;
