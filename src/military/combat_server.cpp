@@ -363,7 +363,8 @@ void UpdateCountryCombats(CKVCountry* country) {
 
 void CheckUnitAfterLosses(CKVUnit* unit) {
     if (unit == nullptr || !IsAuthority() || unit->removed != 0 || unit->owner == nullptr) return;
-    if (unit->GetSize() > 0) {
+    // A fleet of transports alone still has a size.
+    if (unit->GetTotalSize() > 0) {
         if (CKVCombat* siege = unit->siege) {
             if ((siege->kind == 3 || siege->kind == 4) && !Attackers(*siege).IsRetreating() && !HasCoverForce(*siege))
                 Attackers(*siege).RequestRetreat(0);

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "core/defines.h"
+#include "core/identity.h"
 #include "core/scheduler.h"
 #include "core/script_reader.h"
 #include "country/country.h"
@@ -20,6 +21,7 @@
 #include "game/scenario_file.h"
 #include "game/scenario_information.h"
 #include "script_fuzz_support.h"
+#include "shell/route_setup.h"
 #include "ui/view_state.h"
 #include "world/Culture.h"
 #include "world/GameMapProvince.h"
@@ -71,9 +73,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const std::filesystem::path root = [] {
         auto dir = fuzz::PrepareScriptFolder("scenario_file");
         PrepareWorld(dir);
+        ConnectEventRoutes();
         return dir;
     }();
     static CKVGlobal global;
+    // As a game's start does: a fresh identity registry, so that the units
+    // read are found by the fights read after them.
+    InitIdentityRegistries(kNullID);
     LoadProvinces();
     auto game = std::make_unique<CKVGame>();
     fuzz::WriteInput(root, data, size);

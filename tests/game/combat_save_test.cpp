@@ -65,7 +65,7 @@ protected:
         for (std::int32_t index = 0; index < kCountryIndexCount; ++index) SetCountryAtIndex(index, nullptr);
         ClearDiplomaticLists();
     }
-    static CKVUnit* Unit(std::int32_t id) { return FindUnitByID(CKVID(4712, id)); }
+    static CKVUnit* Unit(std::int32_t id) { return FindUnitByID(CKVID{4712, id}); }
 
     std::unique_ptr<CKVGame> game;
     std::unique_ptr<CKVGlobal> global;

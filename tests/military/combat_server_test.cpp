@@ -212,6 +212,12 @@ TEST_F(CombatServerTest, UnitsLeftWithoutTroopsOrOverdueInRetreatAreDeleted) {
     EXPECT_FALSE(battle->GetAttacker().units.Contains(attacker.get()));
     EXPECT_NE(attacker->removed, 0);
 
+    // A fleet of transports alone is not empty.
+    std::unique_ptr<CKVNavalUnit> transports;
+    Stand(transports, a, 3).transports() = 4;
+    CheckUnitAfterLosses(transports.get());
+    EXPECT_EQ(transports->removed, 0);
+
     // A retreating unit still on its way after its leg's arrival date.
     std::unique_ptr<CKVLandUnit> straggler;
     Stand(straggler, b, 5).infantry() = 2000;
