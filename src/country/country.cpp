@@ -103,11 +103,14 @@ CKVCountry::~CKVCountry() {
     }
     missionlist->ForEach([](const CKVID& id) { KillIdentity(id); });
     missionlist->RemoveAll();
+    const std::int32_t index = GetIndex();
+    if (IsTableIndex(index) && g_countryTable[index] == this) g_countryTable[index] = nullptr;
+    // The units go first, while the country they read (its technology for
+    // their pictures as they leave a fight) is still whole.
+    DestroyAllUnits(false, false);
     delete policy;
     delete culture;
     delete missionlist;
-    const std::int32_t index = GetIndex();
-    if (IsTableIndex(index) && g_countryTable[index] == this) g_countryTable[index] = nullptr;
     delete monarchtable;
     delete leadertable;
     newleaders.DeleteAll();
