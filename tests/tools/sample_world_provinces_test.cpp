@@ -218,7 +218,7 @@ TEST_F(SampleWorldProvincesTest, BattlesFindEveryTermOfTheirRules) {
     EXPECT_EQ(overrun, (std::set<bool>{false, true})) << "land on continents with and without overruns";
     EXPECT_TRUE(attackerPenalty && cavalryBonus && plainGround);
     for (const std::int32_t kind : {0, 1, 2}) EXPECT_EQ(landCrossings.count(kind), 1u) << "crossing kind " << kind;
-    for (const char* key : {"WESLCOM", "THEYSLCOM", "WESNCOM", "THEYSNCOM"}) {
+    for (const char* key : {"WESLCOM", "THEYSLCOM", "WESNCOM", "THEYSNCOM", "WESSIEGE", "THEYSSIEGE"}) {
         EXPECT_STRNE(GetText(key), key);
         EXPECT_NE(std::string(GetText(key)).find("%s"), std::string::npos) << key;
     }

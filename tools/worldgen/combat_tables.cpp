@@ -59,13 +59,15 @@ void WriteCombatTables(World& world) {
     text += IndexTable("assault_defender", 0);
     world.WriteFile("db\\combat.txt", text);
 
-    // The notices of a battle beginning: against us (the attacker's
-    // country, the province) or by us (the province), on land and at sea.
+    // The notices of a battle or a siege beginning: against us (the
+    // attacker's country, the province) or by us (the province).
     const std::pair<const char*, const char*> messages[] = {
         {"THEYSLCOM", "%s attacks our troops in %s."},
         {"THEYSNCOM", "%s attacks our fleet in %s."},
         {"WESLCOM", "Our troops attack in %s."},
         {"WESNCOM", "Our fleet attacks in %s."},
+        {"THEYSSIEGE", "%s lays siege to %s."},
+        {"WESSIEGE", "Our troops lay siege to %s."},
     };
     for (const auto& [key, message] : messages) world.AddText("interface.csv", key, message);
 }
