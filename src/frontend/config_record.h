@@ -21,6 +21,17 @@ struct ConfigRecord {
     std::int32_t baseVP = 1;
     // Civil wars may break out (1) or not (0).
     std::int32_t civilWars = 1;
+    // The other game options a scenario may fix, with their defaults:
+    // the computer player's aggressiveness 0 to 4, fog of war, missions,
+    // how computer-run countries choose an event's action (0 normal,
+    // 1 historical, 2 random), the fog-of-war owner mode (0 shield, 1 flag,
+    // 2 hide) and wars against bad boys.
+    std::int32_t aiAggressiveness = 1;
+    std::int32_t fogOfWar = 1;
+    std::int32_t missions = 0;
+    std::int32_t aiEventChoices = 0;
+    std::int32_t fogOfWarOwner = 0;
+    std::int32_t badboyWars = 1;
 };
 
 ConfigRecord& GetConfigRecord();

@@ -42,12 +42,17 @@
 
 namespace {
 
+std::int32_t g_gameEndYear = 0;
+
 std::function<void(const char*)>& TraceHook() {
     static std::function<void(const char*)> hook;
     return hook;
 }
 
 }  // namespace
+
+void SetGameEndDate(std::int32_t year) { g_gameEndYear = year > 0 ? year : 0; }
+std::int32_t GetGameEndDate() { return g_gameEndYear; }
 
 void CKVGame::SetTraceHook(std::function<void(const char*)> hook) { TraceHook() = std::move(hook); }
 
@@ -82,7 +87,7 @@ bool CKVGame::Initialise() {
     InitIdentityRegistries(kNullID);
     ended_ = failed_ = started_ = false;
     const CKVScenarioInformation* before = GetScenarioInformation();
-    const std::int32_t endYear = before != nullptr ? before->endYear : -1;
+    const std::int32_t endYear = GetGameEndDate() > 0 ? GetGameEndDate() : before != nullptr ? before->endYear : -1;
 
     Trace("countries cleared");
     if (!objects_) objects_ = std::make_unique<CKVObjectList>();

@@ -1,0 +1,169 @@
+// The sample campaign played headless by the computer alone, with the order
+// driver moving troops: runs with one seed write the same saves byte for
+// byte and another seed differs; every save loaded and saved at once is
+// the same file again; no critical box or parse error comes up; a save
+// that cannot be written is reported and the run goes on.
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "game/game.h"
+#include "game/scenario_file.h"
+#include "support/headless_game.h"
+#include "support/temp_folder.h"
+
+namespace test {
+namespace {
+
+constexpr const char* kCampaign = "scenarios\\campaign.kvs";
+constexpr std::int32_t kStartYear = 1419;
+
+std::string ReadFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::filesystem::path OnDisk(const std::filesystem::path& root, const std::string& path) {
+    std::string relative = path;
+    for (char& c : relative)
+        if (c == '\\') c = '/';
+    return root / relative;
+}
+
+// Where two texts first differ, with what stands around it.
+std::string FirstDifference(const std::string& a, const std::string& b) {
+    std::size_t at = 0;
+    while (at < a.size() && at < b.size() && a[at] == b[at]) ++at;
+    if (at == a.size() && at == b.size()) return "equal";
+    const std::size_t from = at > 200 ? at - 200 : 0;
+    return "first difference at byte " + std::to_string(at) + ":\n" + a.substr(from, 300) + "\n---\n" +
+           b.substr(from, 300);
+}
+
+struct PlayedGame {
+    HeadlessSummary summary;
+    // Each save's bytes by year, and the bytes of the save loaded and at
+    // once saved again.
+    std::map<std::int32_t, std::string> saves;
+    std::map<std::int32_t, std::string> resaved;
+};
+
+HeadlessOptions CampaignOptions(std::uint32_t seed, std::int32_t years) {
+    HeadlessOptions options;
+    options.seed = seed;
+    options.scenario = kCampaign;
+    options.saveEveryYears = 1;
+    options.endYear = kStartYear + years;
+    options.orderDriver = true;
+    return options;
+}
+
+// Plays the campaign to its end; with `reload` each save is then loaded in
+// place and saved again.
+PlayedGame Play(const HeadlessOptions& options, bool reload) {
+    TempFolder folder;
+    PlayedGame run;
+    HeadlessGame game(folder.Root(), options);
+    EXPECT_TRUE(game.Built());
+    run.summary = game.RunToEnd();
+    for (std::int32_t year = kStartYear + 1; year <= options.endYear; ++year)
+        run.saves[year] = ReadFile(OnDisk(folder.Root(), game.SavePath(year)));
+    if (reload) {
+        for (const auto& [year, bytes] : run.saves) {
+            if (bytes.empty()) continue;
+            const std::string path = game.SavePath(year);
+            game.Game().RequestLoad(path.c_str());
+            game.Game().ProcessSaveLoadRequests();
+            EXPECT_FALSE(game.Game().IsFailed()) << path;
+            // Saved under its own name: the header names the save's ".cfg".
+            EXPECT_TRUE(SaveGameFile(path.c_str(), &game.Game()));
+            run.resaved[year] = ReadFile(OnDisk(folder.Root(), path));
+        }
+        // A load's boxes count as the run's.
+        run.summary.errors = game.Summary().errors;
+    }
+    return run;
+}
+
+TEST(HeadlessCampaign, AYearPlayedSavesLoadsAndSavesTheSameBytes) {
+    const auto began = std::chrono::steady_clock::now();
+    const PlayedGame run = Play(CampaignOptions(5, 1), true);
+    std::printf("one year: %.1f s\n", std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count());
+    EXPECT_TRUE(run.summary.ended);
+    EXPECT_TRUE(run.summary.errors.empty()) << run.summary.errors.front();
+    ASSERT_EQ(run.saves.size(), 1u);
+    const std::string& save = run.saves.begin()->second;
+    ASSERT_FALSE(save.empty());
+    EXPECT_TRUE(save == run.resaved.begin()->second) << FirstDifference(save, run.resaved.begin()->second);
+}
+
+// About five game years of the campaign with two seeds: the same seed
+// writes the same saves, the other seed other ones, and each save reloads
+// into a game that saves it again byte for byte.
+TEST(HeadlessCampaign, FiveYearsAreTheSameForOneSeedAndReloadToTheSameBytes) {
+    constexpr std::int32_t kYears = 5;
+    const auto began = std::chrono::steady_clock::now();
+    const PlayedGame first = Play(CampaignOptions(7, kYears), true);
+    const PlayedGame second = Play(CampaignOptions(7, kYears), false);
+    const PlayedGame other = Play(CampaignOptions(8, kYears), false);
+    std::printf("three runs of %d years: %.1f s\n", kYears,
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count());
+
+    for (const PlayedGame* run : {&first, &second, &other}) {
+        std::printf("%s\n", run->summary.Line().c_str());
+        EXPECT_TRUE(run->summary.ended);
+        EXPECT_TRUE(run->summary.errors.empty()) << run->summary.errors.front();
+        EXPECT_TRUE(run->summary.failedSaves.empty());
+        EXPECT_EQ(run->saves.size(), static_cast<std::size_t>(kYears));
+        EXPECT_GT(run->summary.orders, 0) << "the order driver moved troops";
+    }
+    bool otherDiffers = false;
+    for (const auto& [year, bytes] : first.saves) {
+        ASSERT_FALSE(bytes.empty()) << year;
+        EXPECT_TRUE(bytes == second.saves.at(year)) << year << ": " << FirstDifference(bytes, second.saves.at(year));
+        EXPECT_TRUE(bytes == first.resaved.at(year)) << year << ": " << FirstDifference(bytes, first.resaved.at(year));
+        otherDiffers = otherDiffers || bytes != other.saves.at(year);
+    }
+    EXPECT_TRUE(otherDiffers) << "another seed plays another game";
+}
+
+// A save whose folder cannot be written is reported, leaves the save that
+// stood there as it was, and the game plays on to its next save.
+TEST(HeadlessCampaign, ASaveThatCannotBeWrittenIsReportedAndTheRunGoesOn) {
+    TempFolder folder;
+    HeadlessGame game(folder.Root(), CampaignOptions(3, 2));
+    ASSERT_TRUE(game.Built());
+    const std::filesystem::path saves = folder.Root() / "scenarios" / "save games";
+    const std::filesystem::path blocked = OnDisk(folder.Root(), game.SavePath(kStartYear + 1));
+    std::filesystem::create_directories(saves);
+    { std::ofstream(blocked, std::ios::binary) << "the previous save"; }
+    // The folder is made read-only; a folder where the save's temporary
+    // file would go blocks it even for a user whom permissions do not stop.
+    std::filesystem::create_directories(blocked.string() + ".tmp");
+    std::filesystem::permissions(saves, std::filesystem::perms::owner_write | std::filesystem::perms::group_write |
+                                            std::filesystem::perms::others_write,
+                                 std::filesystem::perm_options::remove);
+
+    game.RunDays(361);
+    std::filesystem::permissions(saves, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
+    std::filesystem::remove(blocked.string() + ".tmp");
+    const HeadlessSummary& summary = game.RunToEnd();
+
+    EXPECT_TRUE(summary.ended) << "the run went on to its end";
+    EXPECT_EQ(summary.failedSaves, std::vector<std::string>{game.SavePath(kStartYear + 1)});
+    EXPECT_EQ(summary.saves, std::vector<std::string>{game.SavePath(kStartYear + 2)});
+    EXPECT_TRUE(summary.errors.empty()) << summary.errors.front();
+    EXPECT_EQ(ReadFile(blocked), "the previous save");
+    EXPECT_FALSE(ReadFile(OnDisk(folder.Root(), game.SavePath(kStartYear + 2))).empty());
+}
+
+}  // namespace
+}  // namespace test
