@@ -3,19 +3,26 @@
 // byte and another seed differs; every save loaded and saved at once is
 // the same file again; no critical box or parse error comes up; a save
 // that cannot be written is reported and the run goes on.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
+#include <regex>
+#include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "core/random.h"
 #include "game/game.h"
 #include "game/scenario_file.h"
 #include "support/headless_game.h"
+#include "support/order_driver.h"
 #include "support/temp_folder.h"
 
 namespace test {
@@ -49,6 +56,8 @@ std::string FirstDifference(const std::string& a, const std::string& b) {
 }
 
 struct PlayedGame {
+    // The settings kept beside the first save.
+    std::string settings;
     HeadlessSummary summary;
     // Each save's bytes by year, and the bytes of the save loaded and at
     // once saved again.
@@ -76,6 +85,9 @@ PlayedGame Play(const HeadlessOptions& options, bool reload) {
     run.summary = game.RunToEnd();
     for (std::int32_t year = kStartYear + 1; year <= options.endYear; ++year)
         run.saves[year] = ReadFile(OnDisk(folder.Root(), game.SavePath(year)));
+    std::string settings = game.SavePath(kStartYear + 1);
+    settings.replace(settings.size() - 4, 4, ".cfg");
+    run.settings = ReadFile(OnDisk(folder.Root(), settings));
     if (reload) {
         for (const auto& [year, bytes] : run.saves) {
             if (bytes.empty()) continue;
@@ -103,6 +115,10 @@ TEST(HeadlessCampaign, AYearPlayedSavesLoadsAndSavesTheSameBytes) {
     const std::string& save = run.saves.begin()->second;
     ASSERT_FALSE(save.empty());
     EXPECT_TRUE(save == run.resaved.begin()->second) << FirstDifference(save, run.resaved.begin()->second);
+    EXPECT_NE(save.find("attackers = {"), std::string::npos) << "the campaign's war goes on while a province is held";
+    // The settings beside it hold the campaign's `set_missions = 1`.
+    ASSERT_EQ(run.settings.size(), 776u);
+    EXPECT_EQ(run.settings[732], 1);
 }
 
 // About five game years of the campaign with two seeds: the same seed
@@ -163,6 +179,107 @@ TEST(HeadlessCampaign, ASaveThatCannotBeWrittenIsReportedAndTheRunGoesOn) {
     EXPECT_TRUE(summary.errors.empty()) << summary.errors.front();
     EXPECT_EQ(ReadFile(blocked), "the previous save");
     EXPECT_FALSE(ReadFile(OnDisk(folder.Root(), game.SavePath(kStartYear + 2))).empty());
+}
+
+// The campaign's text with every occupied province handed back to its
+// owner's control: its war then has nothing to keep it past its time.
+std::string WithoutOccupations(const std::string& text) {
+    struct Block {
+        std::size_t owned = 0, controlled = 0;  // where each list's line starts
+        std::vector<std::string> ownedIds, controlledIds;
+    };
+    std::vector<Block> blocks;
+    const std::regex list("\t(ownedprovinces|controlledprovinces) = \\{ ([0-9 ]*)\\}");
+    for (std::sregex_iterator it(text.begin(), text.end(), list), end; it != end; ++it) {
+        std::istringstream ids((*it)[2].str());
+        std::vector<std::string> values{std::istream_iterator<std::string>(ids), std::istream_iterator<std::string>()};
+        if ((*it)[1] == "ownedprovinces") {
+            blocks.push_back(Block{static_cast<std::size_t>(it->position()), 0, values, {}});
+        } else if (!blocks.empty()) {
+            blocks.back().controlled = static_cast<std::size_t>(it->position());
+            blocks.back().controlledIds = values;
+        }
+    }
+    for (Block& holder : blocks)
+        for (auto id = holder.controlledIds.begin(); id != holder.controlledIds.end();) {
+            if (std::find(holder.ownedIds.begin(), holder.ownedIds.end(), *id) != holder.ownedIds.end()) {
+                ++id;
+                continue;
+            }
+            for (Block& owner : blocks)
+                if (std::find(owner.ownedIds.begin(), owner.ownedIds.end(), *id) != owner.ownedIds.end())
+                    owner.controlledIds.push_back(*id);
+            id = holder.controlledIds.erase(id);
+        }
+    // The lists written again, from the last so the earlier places stand.
+    std::string out = text;
+    for (auto block = blocks.rbegin(); block != blocks.rend(); ++block) {
+        if (block->controlled == 0) continue;
+        const std::size_t lineEnd = out.find('\n', block->controlled);
+        std::string line = "\tcontrolledprovinces = {";
+        for (const std::string& id : block->controlledIds) line += " " + id;
+        out.replace(block->controlled, lineEnd - block->controlled, line + " }");
+    }
+    return out;
+}
+
+// With nobody occupying anything, the campaign's war (begun 1 January 1419)
+// ends in a white peace in its thirty-seventh month although no player is
+// there to accept it; the saves made after it reload to the same bytes.
+TEST(HeadlessCampaign, AnOverdueWarEndsInAWhitePeaceWithoutAPlayer) {
+    TempFolder folder;
+    const std::string campaign =
+        ReadFile(std::filesystem::path(VASTMERE_SAMPLE_WORLD_DIR) / "scenarios" / "campaign.kvs");
+    const std::string peaceful = WithoutOccupations(campaign);
+    ASSERT_NE(peaceful, campaign) << "the campaign has an occupied province";
+    folder.Write("scenarios/peaceful.kvs", peaceful);
+
+    HeadlessOptions options = CampaignOptions(13, 4);
+    options.scenario = "scenarios\\peaceful.kvs";
+    PlayedGame run;
+    {
+        HeadlessGame game(folder.Root(), options);
+        ASSERT_TRUE(game.Built());
+        game.RunDays(3 * 360);
+        EXPECT_EQ(game.Summary().warsEnded, 0) << "not before its time";
+        run.summary = game.RunToEnd();
+        const std::string path = game.SavePath(kStartYear + 4);
+        run.saves[0] = ReadFile(OnDisk(folder.Root(), path));
+        game.Game().RequestLoad(path.c_str());
+        game.Game().ProcessSaveLoadRequests();
+        ASSERT_FALSE(game.Game().IsFailed());
+        ASSERT_TRUE(SaveGameFile(path.c_str(), &game.Game()));
+        run.resaved[0] = ReadFile(OnDisk(folder.Root(), path));
+        run.summary.errors = game.Summary().errors;
+    }
+    EXPECT_TRUE(run.summary.ended);
+    EXPECT_TRUE(run.summary.errors.empty()) << run.summary.errors.front();
+    EXPECT_EQ(run.summary.warsEnded, 1);
+    EXPECT_EQ(run.saves[0].find("attackers = {"), std::string::npos) << "no war left in the save";
+    EXPECT_TRUE(run.saves[0] == run.resaved[0]) << FirstDifference(run.saves[0], run.resaved[0]);
+}
+
+// The order driver chooses with its own generator: a month's orders leave
+// the game's generator where it stood, and its choices follow its seed.
+TEST(HeadlessCampaign, TheOrderDriverNeverDrawsTheGamesGenerator) {
+    TempFolder folder;
+    HeadlessOptions options = CampaignOptions(11, 1);
+    options.orderDriver = false;
+    HeadlessGame game(folder.Root(), options);
+    ASSERT_TRUE(game.Built());
+    OrderDriver driver(options.seed);
+    const std::uint64_t before = GameRandom().GetState();
+    driver.OnFrame();
+    const std::int64_t orders = driver.Orders();
+    EXPECT_GT(orders, 0);
+    EXPECT_EQ(GameRandom().GetState(), before);
+    driver.OnFrame();
+    EXPECT_EQ(driver.Orders(), orders) << "a month is ordered once";
+
+    DriverRandom a(1), b(1), c(2);
+    const std::uint64_t first = a.Next();
+    EXPECT_EQ(first, b.Next());
+    EXPECT_NE(first, c.Next());
 }
 
 }  // namespace
