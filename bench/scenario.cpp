@@ -94,6 +94,6 @@ void BM_SaveCampaignAfterTwentyYears(benchmark::State& state) {
     }
     std::filesystem::remove_all(folder, ec);
 }
-BENCHMARK(BM_SaveCampaignAfterTwentyYears)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveCampaignAfterTwentyYears)->Iterations(20)->Unit(benchmark::kMillisecond);
 
 }  // namespace

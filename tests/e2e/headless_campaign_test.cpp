@@ -259,6 +259,21 @@ TEST(HeadlessCampaign, AnOverdueWarEndsInAWhitePeaceWithoutAPlayer) {
     EXPECT_TRUE(run.saves[0] == run.resaved[0]) << FirstDifference(run.saves[0], run.resaved[0]);
 }
 
+// The harness reads only inside its data folder; a scenario that is not
+// there fails the run with its reason.
+TEST(HeadlessCampaign, AScenarioOutsideTheDataFolderOrMissingFailsTheRun) {
+    for (const char* path : {"..\\campaign.kvs", "/etc/hostname", "scenarios\\missing.kvs"}) {
+        TempFolder folder;
+        HeadlessOptions options = CampaignOptions(1, 1);
+        options.scenario = path;
+        HeadlessGame game(folder.Root(), options);
+        EXPECT_FALSE(game.Built()) << path;
+        const HeadlessSummary& summary = game.RunToEnd();
+        EXPECT_TRUE(summary.Failed()) << path;
+        EXPECT_FALSE(summary.errors.empty()) << path;
+    }
+}
+
 // The order driver chooses with its own generator: a month's orders leave
 // the game's generator where it stood, and its choices follow its seed.
 TEST(HeadlessCampaign, TheOrderDriverNeverDrawsTheGamesGenerator) {
