@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <system_error>
 
 #include "core/event.h"
@@ -141,6 +142,10 @@ void ObserveDelivery(const CKVEvent* event) {
 
 HeadlessGame::HeadlessGame(const std::filesystem::path& root, const HeadlessOptions& options)
     : options_(options), dialog_(std::make_unique<HarnessDialog>()) {
+    // No window and no sound card, whatever the caller's environment says
+    // (a variable already set stands).
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
     g_headless = this;
     g_record = &record_;
     g_clientSends = &clientSends_;
@@ -232,6 +237,7 @@ void HeadlessGame::BuildScenario(const std::filesystem::path& root) {
 
     // No human: every country is the computer's, and no local player.
     ResetCountryControllers();
+    savedConfig_ = std::make_unique<ConfigRecord>(GetConfigRecord());
     GetConfigRecord() = ConfigRecord{};
     if (std::unique_ptr<CKVScenarioInformation> header = ReadHeaderAhead(path.c_str())) ApplyScenarioOptions(*header);
     // Full speed: the fastest setting (the frames decide the pace anyway).
@@ -299,6 +305,7 @@ HeadlessGame::~HeadlessGame() {
         UnloadSampleDatabases();
     }
     SetGameEndDate(0);
+    if (savedConfig_) GetConfigRecord() = *savedConfig_;
     ResetGameWideState();
     ResetEventRoutes();
     ResetGameServices();

@@ -26,6 +26,7 @@
 #include "support/sample_game_setup.h"
 
 class CGameMap;
+struct ConfigRecord;
 class CKVEvent;
 class CKVGame;
 class CKVClient;
@@ -155,6 +156,8 @@ private:
     void CountWars();
     void Fail(const std::string& why);
     std::vector<std::string> failures_;
+    // The settings as they stood before a scenario's options were taken.
+    std::unique_ptr<ConfigRecord> savedConfig_;
     // The boxes (first, past the last) each failed save raised.
     std::vector<std::pair<std::size_t, std::size_t>> saveBoxes_;
 
