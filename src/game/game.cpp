@@ -19,11 +19,13 @@
 #include "military/server.h"
 #include "military/unit_server.h"
 #include "game/diplomatic_lists.h"
+#include "game/event_targets.h"
 #include "game/game_event_server.h"
 #include "game/global.h"
 #include "game/random_world.h"
 #include "game/scenario_file.h"
 #include "game/scenario_information.h"
+#include "game/trigger.h"
 #include "shell/client.h"
 #include "shell/display_list.h"
 #include "shell/movement_arrow.h"
@@ -114,6 +116,10 @@ bool CKVGame::Initialise() {
     ResetViewState();
 
     Trace("file");
+    // What reading the file draws (the events' date offsets) is drawn
+    // alike on every machine and in every run with the seed, never from
+    // what the game before left in the generator; it is seeded again below.
+    SeedGameRandom(static_cast<std::uint32_t>(seed_));
     if (!LoadGameFile(path_.c_str())) {
         Trace("file failed");
         return false;
@@ -177,6 +183,11 @@ bool CKVGame::Initialise() {
     Trace("random");
     SeedGameRandom(static_cast<std::uint32_t>(seed_));
     SeedLocalRandom(static_cast<std::uint32_t>(seed_));
+    // The events' own state starts afresh with every game: a command's
+    // "last target" and the triggers' generator never carry over from the
+    // game before (a load in place, or another game in the same program).
+    ResetEventTargets();
+    SeedEventTriggerRandom(static_cast<std::uint32_t>(seed_));
     if (IsFantasyGame() && (scenario == nullptr || scenario->saved == 0)) {
         Trace("random world");
         RollRandomWorld();

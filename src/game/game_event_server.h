@@ -33,7 +33,8 @@ public:
     virtual int HandleEvent(CKVEvent* event);
 
     // Reads one event file (and the files it includes) and schedules its
-    // events. The save reader calls it for every listed file.
+    // events. The save reader calls it for every listed file; a file read
+    // already in this game (an included one) is skipped with a log entry.
     void ReadEventFile(const char* path);
 
     CList<CKVGameEvent*>& GetEvents() { return events_; }
