@@ -43,10 +43,10 @@ int CKVGameEventServer::HandleEvent(CKVEvent* event) {
 
 void CKVGameEventServer::ReadEventFile(const char* path) {
     // A save lists the files its events came from, the included ones too:
-    // a file already read (through an include) is not read again, which
+    // a file already read through an include is not read again, which
     // would give its events a second time.
     if (path == nullptr) return;
-    if (files_.Contains(std::string(path))) {
+    if (included_.count(path) != 0) {
         MOD_LOG("Event file %s has been read already and is skipped\n", path);
         return;
     }
@@ -71,6 +71,7 @@ void CKVGameEventServer::ReadFile(const char* path) {
         } else if (key == KW_include && context.value.type != kTokenOpenBrace) {
             // The context refuses a file that is already open, so an
             // include cycle reads as empty.
+            included_.insert(context.value.text);
             ReadFile(context.value.text);
         } else {
             ReportParseError(&context, "unknown data defined in event database");
