@@ -3,9 +3,8 @@
 // owner's rules name, with the same type, target and payload, so that the
 // handlers receive what they will receive once their own senders exist.
 //
-// Stand-ins until the country's senders (discovery, privateers), the
-// leader server's random
-// leaders and the natives server's attack request are built. New units,
+// Stand-ins until the country's senders (discovery, privateers) and the
+// natives server's attack request are built. New units,
 // runs of envoy events and revolt armies come from the countries' own
 // senders and revolts, included here for the commands.
 #pragma once
@@ -15,6 +14,8 @@
 #include "core/kvid.h"
 #include "country/revolts.h"
 #include "country/unit_senders.h"
+// Random leaders (CreateRandomLeader) come from the leader server.
+#include "military/leader_server.h"
 
 class CKVCountry;
 class CKVLeader;
@@ -24,9 +25,6 @@ void SendDiscoverProvince(CKVCountry& country, std::int32_t province);
 // Privateers hired in a sea zone: a pirate fleet (create 1), the price,
 // perhaps badboy, and the anger of the coast's owners (on the authority).
 void SendPrivateers(CKVCountry& country, std::int32_t seaZone, std::uint8_t create);
-// A random leader of the category (2 conquistador, 3 explorer) for the
-// country, told to the other machines (176); null without the country.
-CKVLeader* CreateRandomLeader(std::int32_t category, const CKVID& unit, std::int32_t country);
 // The natives of the province grow by 20 and the natives server is asked to
 // attack (207).
 void RequestNativeAttack(std::int32_t province);
