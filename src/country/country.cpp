@@ -12,6 +12,7 @@
 #include "country/map_symbols.h"
 #include "game/game.h"
 #include "military/combat.h"
+#include "military/siege_combat.h"
 #include "ui/player.h"
 #include "world/Province.h"
 #include "world/religion.h"
@@ -92,6 +93,10 @@ CKVCountry::CKVCountry(std::int32_t index) : CKVCountry() {
 }
 
 CKVCountry::~CKVCountry() {
+    // Garrisons raised for sieges stand in no unit list of ours; our own
+    // units leave their fights while the country they read is still whole.
+    RemoveGarrisonsOf(this);
+    DestroyAllUnits(false, false);
     for (CKVID& mission : missions) {
         KillIdentity(mission);
         mission = kNullID;
@@ -114,7 +119,6 @@ CKVCountry::~CKVCountry() {
     delete preferences;
     goodsproduced.clear();
     goodstraded.clear();
-    DestroyAllUnits(false, false);
     // The province lists only refer; the settlements and loans are owned.
     tradingposts.DeleteAll();
     cities.DeleteAll();

@@ -15,6 +15,7 @@
 #include "country/diplomacy.h"
 #include "country/victory_points.h"
 #include "frontend/config_record.h"
+#include "military/combat_server.h"
 #include "military/leader_server.h"
 #include "military/server.h"
 #include "military/unit_server.h"
@@ -101,6 +102,8 @@ bool CKVGame::Initialise() {
     router_.reset();
     router_ = std::make_unique<CKVServer>();
     RenewLocalClient();
+    combatServer_.reset();
+    combatServer_ = std::make_unique<CKVCombatServer>();
     unitServer_.reset();
     unitServer_ = std::make_unique<CKVUnitServer>();
     CreateLeaderServer();
@@ -222,6 +225,7 @@ void CKVGame::Teardown() {
     DestroyCOTManager();
     GetScheduler().Clear();
     unitServer_.reset();
+    combatServer_.reset();
     Trace("scenario information");
     delete GetScenarioInformation();
     Trace("router");

@@ -22,6 +22,7 @@
 class CKVEvent;
 class CKVGameEventServer;
 class CKVServer;
+class CKVCombatServer;
 class CKVUnitServer;
 class CStartupBox;
 
@@ -111,6 +112,7 @@ private:
     // The authority's server router {2, 1}, made with every initialisation.
     std::unique_ptr<CKVServer> router_;
     // The unit server's identity {2, 3}.
+    std::unique_ptr<CKVCombatServer> combatServer_;
     std::unique_ptr<CKVUnitServer> unitServer_;
     std::unique_ptr<CKVGameEventServer> eventServer_;
     std::unique_ptr<CStartupBox> startBox_;

@@ -23,6 +23,7 @@
 #include "game/global.h"
 #include "game/interface_section.h"
 #include "game/scenario_information.h"
+#include "military/combat.h"
 #include "shell/network.h"
 #include "ui/player.h"
 #include "world/Province.h"
@@ -33,6 +34,13 @@
 #include "ui/console_switches.h"
 
 namespace {
+
+// A fight still going with units on its sides: an ended fight only waits
+// to be deleted, and one with an empty side would be dropped when read.
+bool IsCombatWorthSaving(const CKVCombat& combat) {
+    if (combat.IsEnded() || combat.GetAttacker().units.IsEmpty()) return false;
+    return combat.IsSiege() || !combat.GetDefender().units.IsEmpty();
+}
 
 // A save (its header says `saved`) is cut short by any top-level error.
 bool ReadingSave() {
@@ -223,12 +231,17 @@ int ReadTopLevelObject(ParseContext* context) {
             }
             return ReadInterfaceSection(context);
         case KW_combat:
-            // Combats are read by their own subsystem; read past here.
             if (!block) {
                 ReportParseError(context, "No left curly");
                 return 0;
             }
-            return SkipBlock(context) == 0 ? 0 : -2;
+        {
+            // A fight refused for its province, kind or identity, or one with
+            // a side left empty, is logged and dropped; a malformed block
+            // ends the file as any other does.
+            CKVCombat* combat = nullptr;
+            return ReadCombatBlock(context, combat) == 0 ? 0 : -2;
+        }
         case KW_event:
             if (!IsDataTreePath(context->value.text)) {
                 ReportParseError(context, "File outside the data folder");
@@ -308,6 +321,14 @@ int WriteSaveGame(ParseContext* context, const char* gamePath) {
         result = WriteEntry(context, KW_interface, WriteInterfaceSection(), 2);
     // The travelling envoys follow the view state.
     if (result == 0) result = WriteMecenatBlocks(context);
+    // The fights in progress come last.
+    for (std::int32_t id = kFirstProvinceId; result == 0 && HasProvinceArray() && id <= kLastProvinceId; ++id) {
+        const CKVCombatList* combats = GetProvinceByIndex(id)->combats;
+        for (auto* node = combats != nullptr ? combats->GetHead() : nullptr; result == 0 && node != nullptr;
+             node = node->next)
+            if (node->item != nullptr && !node->deleted && IsCombatWorthSaving(*node->item))
+                result = WriteEntry(context, KW_combat, WriteCombat(*node->item), 2);
+    }
     return result;
 }
 

@@ -16,6 +16,8 @@
 #include "country/event_kinds_military.h"
 #include "game/date_block.h"
 #include "military/combat.h"
+#include "military/siege_combat.h"
+#include "world/city_siege_state.h"
 #include "world/Province.h"
 
 namespace {
@@ -127,9 +129,11 @@ CLSList* WriteCombat(const CKVCombat& combat) {
         fortress->Append(Pair(KW_cav, new CLInteger(garrison.TotalCavalry())));
         fortress->Append(Pair(KW_art, new CLInteger(garrison.TotalArtillery())));
         list->Append(Pair(KW_fortress, fortress));
-        list->Append(Pair(KW_siege_p, new CLInteger(combat.siegeProgress)));
-        list->Append(Pair(KW_siege_d, new CLFloat(0.0f)));
-        list->Append(Pair(KW_siege_breaches, new CLInteger(0)));
+        const CKVSiegeCombat* siege = const_cast<CKVCombat&>(combat).AsSiegeCombat();
+        const CKVCitySiegeState* state = siege != nullptr ? siege->GetCityState() : nullptr;
+        list->Append(Pair(KW_siege_p, new CLInteger(state != nullptr ? state->progress : 0)));
+        list->Append(Pair(KW_siege_d, new CLFloat(state != nullptr ? state->damage : 0.0f)));
+        list->Append(Pair(KW_siege_breaches, new CLInteger(state != nullptr ? state->breaches : 0)));
     }
     return list;
 }
@@ -214,7 +218,8 @@ int ReadCombatBlock(ParseContext* context, CKVCombat*& made) {
             garrison->counts[1] = saved.fortress[1];
             garrison->counts[0] = saved.fortress[2];
         }
-        combat->siegeProgress = saved.siegeProgress;
+        if (CKVSiegeCombat* siege = combat->AsSiegeCombat())
+            siege->RestoreCityState(saved.siegeProgress, saved.siegeDamage, saved.breaches);
     }
     bool emptySide = false;
     if (IsAuthority()) {

@@ -50,12 +50,6 @@ protected:
         delete GetScenarioInformation();
         game.reset();
     }
-    std::string ReadBack(const char* path) {
-        std::ifstream in(data.Root() / path, std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
 
     std::unique_ptr<CKVGame> game;
     std::unique_ptr<CKVGlobal> global;

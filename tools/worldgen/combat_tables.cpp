@@ -5,6 +5,7 @@
 // era gets the better column, and sides without fire weapons get "NA".
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "worldgen.h"
 
@@ -57,6 +58,16 @@ void WriteCombatTables(World& world) {
     text += IndexTable("assault_shock", 0);
     text += IndexTable("assault_defender", 0);
     world.WriteFile("db\\combat.txt", text);
+
+    // The notices of a battle beginning: against us (the attacker's
+    // country, the province) or by us (the province), on land and at sea.
+    const std::pair<const char*, const char*> messages[] = {
+        {"THEYSLCOM", "%s attacks our troops in %s."},
+        {"THEYSNCOM", "%s attacks our fleet in %s."},
+        {"WESLCOM", "Our troops attack in %s."},
+        {"WESNCOM", "Our fleet attacks in %s."},
+    };
+    for (const auto& [key, message] : messages) world.AddText("interface.csv", key, message);
 }
 
 }  // namespace
