@@ -121,6 +121,12 @@ private:
     bool initialised_ = false;
 };
 
+// The end year chosen for the games to come (the front end's victory
+// settings, a headless run); 0 leaves each scenario's own. Every
+// initialisation takes it over the header's end year.
+void SetGameEndDate(std::int32_t year);
+std::int32_t GetGameEndDate();
+
 // The current game, or null outside a game.
 inline CKVGame* GetCurrentGame() { return CKVGame::GetCurrent(); }
 

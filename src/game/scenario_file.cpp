@@ -1,8 +1,12 @@
 #include "game/scenario_file.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
+#include <iterator>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "core/critical_error.h"
 #include "core/data_file_replace.h"
@@ -119,6 +123,31 @@ int ReadCentreOfTrade(ParseContext* context) {
     return 0;
 }
 
+// The end-of-year report's sampled pages, one entry each. Until the
+// report's pages are built each entry's data is read past; a key that
+// names no sampled page is reported and ends the file.
+int ReadEndOfYearSection(ParseContext* context) {
+    static constexpr std::string_view kPages[] = {"vp",        "monarch",   "wealth", "pe",   "te",
+                                                  "inflation", "income",    "expense", "landtech",
+                                                  "navaltech", "army",      "navy",   "size", "history"};
+    const int result = ReadBlockTriples(context, [context]() {
+        const std::string_view key = context->key.text;
+        const bool page = std::any_of(std::begin(kPages), std::end(kPages), [key](std::string_view name) {
+            return key.size() == name.size() &&
+                   std::equal(key.begin(), key.end(), name.begin(), [](char a, char b) {
+                       return std::tolower(static_cast<unsigned char>(a)) == b;
+                   });
+        });
+        if (!page) {
+            ReportParseError(context, "unknown EYR page");
+            return -2;
+        }
+        if (context->value.type == kTokenOpenBrace && SkipBlock(context) != 0) return -2;
+        return 1;
+    });
+    return result == 0 ? 0 : -2;
+}
+
 int ReadInclude(ParseContext* context) {
     const char* path = context->value.text;
     if (!IsDataTreePath(path)) {
@@ -182,8 +211,7 @@ int ReadTopLevelObject(ParseContext* context) {
             // A human country chosen on this machine that the file lacks
             // fails the load; a machine without a player reads past.
             if (GetLocalPlayer() == nullptr && ChosenCountryMissing()) return -3;
-            // The end-of-year pages keep their block until they are built.
-            return SkipBlock(context) == 0 ? 0 : -2;
+            return ReadEndOfYearSection(context);
         case KW_mecenat:
             if (!block) {
                 ReportParseError(context, "No left curly");

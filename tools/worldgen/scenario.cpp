@@ -239,6 +239,8 @@ void WriteScenario(World& world) {
         }
         text += "}\n";
     }
+    // The historical and random events of the sample world.
+    text += "\nevent = \"db\\events.txt\"\n";
     world.WriteFile("scenarios\\campaign.kvs", text);
 }
 
