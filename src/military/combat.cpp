@@ -616,7 +616,8 @@ void CKVCombat::ReportResult() {
 
 // ---- Provinces ---------------------------------------------------------------------
 
-CKVCombat* CreateCombat(const CKVID& id, const GameDate& start, std::int32_t kind, std::int32_t province) {
+CKVCombat* CreateCombat(const CKVID& id, const GameDate& start, std::int32_t kind, std::int32_t province,
+                        bool raiseGarrison) {
     CProvince* where = province >= kFirstProvinceId && province <= kLastProvinceId ? GetProvince(province) : nullptr;
     if (where == nullptr || !id.IsSet() || ResolveID(id) != nullptr) return nullptr;
     CKVCombat* combat = nullptr;
@@ -634,7 +635,7 @@ CKVCombat* CreateCombat(const CKVID& id, const GameDate& start, std::int32_t kin
     combat->RefreshName();
     where->AddCombat(combat);
     // The authority raises a siege's garrison as soon as it stands.
-    if (CKVSiegeCombat* siege = combat->AsSiegeCombat()) siege->OrderGarrison();
+    if (CKVSiegeCombat* siege = combat->AsSiegeCombat(); siege != nullptr && raiseGarrison) siege->OrderGarrison();
     return combat;
 }
 

@@ -404,7 +404,10 @@ public:
 // province under the identity, started on the date, and adds it to the
 // province's list. Null for another kind, a province outside 1..2019, or
 // an identity that is null or already names an object (peers' input).
-CKVCombat* CreateCombat(const CKVID& id, const GameDate& start, std::int32_t kind, std::int32_t province);
+// A siege has its garrison ordered on the authority unless the caller
+// raises it itself (a siege read from a save).
+CKVCombat* CreateCombat(const CKVID& id, const GameDate& start, std::int32_t kind, std::int32_t province,
+                        bool raiseGarrison = true);
 
 // The combat's save block: id, type, province, date, morale, attackers,
 // defenders (land and naval), and a siege's fortress and progress.

@@ -448,6 +448,7 @@ TEST_F(SiegeBlockTest, ASavedSiegeComesBackWithItsGarrisonProgressStarvationAndB
     city->siegeState.progress = 5;
     city->siegeState.damage = 1.5f;
     city->siegeState.breaches = 2;
+    const CKVID garrisonId = Garrison()->CKVDynamicObject::GetID();
     const std::string text = Written(s);
     for (const char* entry : {"type = siege", "inf = 9000", "siege_p = 5", "siege_d = 1.5", "siege_breaches = 2"})
         EXPECT_NE(text.find(entry), std::string::npos) << entry << "\n" << text;
@@ -461,6 +462,8 @@ TEST_F(SiegeBlockTest, ASavedSiegeComesBackWithItsGarrisonProgressStarvationAndB
     EXPECT_EQ(siege->kind, kCombatSiege) << "back to a full siege once its besiegers join";
     ASSERT_NE(Garrison(), nullptr);
     EXPECT_FLOAT_EQ(Garrison()->counts[2], 9000.0f);
+    EXPECT_EQ(Garrison()->CKVDynamicObject::GetID(), garrisonId)
+        << "raised again under its own identity, so a loaded game saves the same file";
     EXPECT_EQ(city->siegeState.progress, 5);
     EXPECT_FLOAT_EQ(city->siegeState.damage, 1.5f);
     EXPECT_EQ(city->siegeState.breaches, 2);
