@@ -70,10 +70,3 @@ CKVLeader* CreateRandomLeader(std::int32_t category, const CKVID& unit, std::int
     SendEventNow(new CKVCreateLeaderEvent(owner->GetID(), *leader));
     return leader;
 }
-
-void RequestNativeAttack(std::int32_t province) {
-    CProvince* p = province >= kFirstProvinceId && province <= kLastProvinceId ? GetProvince(province) : nullptr;
-    if (p == nullptr) return;
-    p->SetNatives(p->GetNatives() + 20);
-    SendRequestNativeAttack(province);
-}

@@ -1,11 +1,10 @@
 // The requests and changes the event commands send for a country that the
-// countries, leaders and natives do not send yet. Each builds the event its
+// countries and leaders do not send yet. Each builds the event its
 // owner's rules name, with the same type, target and payload, so that the
 // handlers receive what they will receive once their own senders exist.
 //
-// Stand-ins until the country's senders (discovery, privateers), the
-// leader server's random
-// leaders and the natives server's attack request are built. New units,
+// Stand-ins until the country's senders (discovery, privateers) and the
+// leader server's random leaders are built. New units,
 // runs of envoy events and revolt armies come from the countries' own
 // senders and revolts, included here for the commands.
 #pragma once
@@ -27,6 +26,3 @@ void SendPrivateers(CKVCountry& country, std::int32_t seaZone, std::uint8_t crea
 // A random leader of the category (2 conquistador, 3 explorer) for the
 // country, told to the other machines (176); null without the country.
 CKVLeader* CreateRandomLeader(std::int32_t category, const CKVID& unit, std::int32_t country);
-// The natives of the province grow by 20 and the natives server is asked to
-// attack (207).
-void RequestNativeAttack(std::int32_t province);
