@@ -71,12 +71,13 @@ void PacifyNativeArmy(CKVEvent* event) {
     army->Disband();
 }
 
-// A trading post burns, unless it stands at the seat of its own centre of
-// trade; a post in a province without an owner has no one to lose it.
-void DestroyTradingPost(const CProvince& province) {
+// A trading post burns at its owner's request, unless it stands at the
+// seat of its own centre of trade; a post in a province without an owner
+// has no one to lose it.
+void DestroyTradingPost(const CKVEvent& request, const CProvince& province) {
     if (province.GetTradingPost() == nullptr || province.IsCOTSeat()) return;
     const CKVCountry* owner = province.GetOwner();
-    if (owner == nullptr) return;
+    if (owner == nullptr || !IsRequestFromCountry(request, {owner->GetIndex()})) return;
     QueueEvent(new CKVProvEvent(_CKVEVT_EXEC_DESTROY_TPOST_, owner->GetID(), province.GetId()));
 }
 
@@ -103,7 +104,7 @@ int HandleNativesRequest(CKVEvent* event) {
         PacifyNativeArmy(event);
         return 0;
     case _CKVEVT_REQ_DESTROY_TPOST_:
-        if (const CProvince* p = RequestedProvince(event)) DestroyTradingPost(*p);
+        if (const CProvince* p = RequestedProvince(event)) DestroyTradingPost(*event, *p);
         return 0;
     default:
         return 0;

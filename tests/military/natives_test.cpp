@@ -67,6 +67,7 @@ protected:
     void TearDown() override {
         ClearConsoleSwitches();
         GetGameServices().isAuthority = [] { return true; };
+        GetGameServices().slotCountry = [](std::int32_t) { return std::int32_t{-1}; };
         GetScheduler().Clear();
         natives.reset();
         if (madeDatabase_) DestroyCountryDB();
@@ -371,6 +372,18 @@ TEST_F(NativesTest, ATradingPostBurnsForItsOwnerUnlessItIsTheSeatOfItsCentre) {
                                     static_cast<CKVProvEvent*>(e)->GetProvince() == c.province;
                          }),
                   c.burns ? 1 : 0);
+        GetScheduler().Clear();
+    }
+
+    // A player may burn only a post of the country it plays.
+    CKVTradingPost post;
+    post.PlaceInProvince(1);
+    GetGameServices().slotCountry = [](std::int32_t slot) { return slot == 1 ? 4 : slot == 2 ? 3 : -1; };
+    for (const auto& [slot, burns] : std::vector<std::pair<std::int32_t, bool>>{{1, false}, {7, false}, {2, true}}) {
+        CKVProvEvent request(_CKVEVT_REQ_DESTROY_TPOST_, kNativesServerID, 1);
+        request.SetSenderSlot(slot);
+        InvokeDispatch(&request);
+        EXPECT_EQ(Waiting(_CKVEVT_EXEC_DESTROY_TPOST_), burns ? 1 : 0) << "slot " << slot;
         GetScheduler().Clear();
     }
 }
