@@ -12,6 +12,7 @@
 #include "core/game_services.h"
 #include "core/identity.h"
 #include "core/kvid.h"
+#include "core/mod_file.h"
 #include "core/random.h"
 #include "country/country.h"
 #include "country/countrydb.h"
@@ -63,6 +64,24 @@ CProvince* RequestedProvince(CKVEvent* event) {
     return request != nullptr ? MapProvince(request->GetProvince()) : nullptr;
 }
 
+// A player asks the natives to attack where an army of the country it
+// plays stands (the army window's button); any other request from a
+// player is refused and logged.
+bool IsAttackAskedByAnArmyThere(const CKVEvent& request, const CProvince& province) {
+    if (!request.IsFromNetwork()) return true;
+    const std::int32_t sender = GetGameServices().slotCountry(request.GetSenderSlot());
+    bool there = false;
+    if (sender >= 0 && province.units != nullptr)
+        province.units->ForEach([&](CKVUnit* unit) {
+            there = there || (unit != nullptr && unit->removed == 0 && unit->IsLand() && unit->owner != nullptr &&
+                              unit->owner->GetIndex() == sender);
+        });
+    if (!there)
+        MOD_LOG("Native attack in province %d refused: player slot %d has no army there\n", province.GetId(),
+                request.GetSenderSlot());
+    return there;
+}
+
 void PacifyNativeArmy(CKVEvent* event) {
     const auto* request = dynamic_cast<CKVUnitEvent*>(event);
     if (request == nullptr) return;
@@ -93,7 +112,8 @@ int HandleNativesRequest(CKVEvent* event) {
         if (const CProvince* p = RequestedProvince(event)) RunConquistadorTest(p->GetId());
         return 0;
     case _CKVEVT_REQUEST_NATIVE_ATTACK_:
-        if (const CProvince* p = RequestedProvince(event)) SpawnNativeArmy(p->GetId());
+        if (const CProvince* p = RequestedProvince(event); p != nullptr && IsAttackAskedByAnArmyThere(*event, *p))
+            SpawnNativeArmy(p->GetId());
         return 0;
     case _CKVEVT_REQUEST_PERHAPS_NATIVE_ATTACK_:
         if (IsConsoleSwitchOn(kSwitchNativesAsleep)) return 0;

@@ -20,6 +20,7 @@
 #include "military/server.h"
 #include "military/unit.h"
 #include "support/sent_events.h"
+#include "support/temp_folder.h"
 #include "support/unit_world.h"
 #include "ui/console_switches.h"
 #include "world/cot.h"
@@ -404,6 +405,23 @@ TEST_F(NativesTest, TheEventCommandAddsTwentyNativesAndAsksForAnAttack) {
     RequestNativeAttack(0);
     RequestNativeAttack(kLastProvinceId + 1);
     EXPECT_EQ(GetScheduler().Count(), 0);
+}
+
+TEST_F(NativesTest, APlayerStirsTheNativesOnlyWhereAnArmyOfItsCountryStands) {
+    std::unique_ptr<CKVLandUnit> army;
+    Stand(army, a, kWild).infantry() = 3000;
+    // Slot 1 plays country 4, slot 2 country 3 (the army's owner).
+    GetGameServices().slotCountry = [](std::int32_t slot) { return slot == 1 ? 4 : slot == 2 ? 3 : -1; };
+    data.StartModLog();
+    for (const auto& [slot, served] : std::vector<std::pair<std::int32_t, bool>>{{1, false}, {7, false}, {2, true}}) {
+        Natives(kWild, 30, 50);
+        CKVProvEvent request(_CKVEVT_REQUEST_NATIVE_ATTACK_, kNativesServerID, kWild);
+        request.SetSenderSlot(slot);
+        InvokeDispatch(&request);
+        EXPECT_EQ(P(kWild).GetNatives(), served ? 0 : 30) << "slot " << slot;
+        GetScheduler().Clear();
+    }
+    EXPECT_EQ(test::CountOf(data.TakeModLog(), "has no army there"), 2u);
 }
 
 TEST_F(NativesTest, OnlyTheAuthorityServesTheNativesWhetherAskedAloneOrWithEveryServer) {

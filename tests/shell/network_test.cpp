@@ -576,16 +576,15 @@ TEST_F(NetworkTest, WhatAServerPostsOnlyToItselfIsNeverTakenFromAPlayer) {
     As(*machines[1], [] {
         SendEventNow(new CKVUnitServerMoveUpdateEvent());
         SendEventNow(new CKVUnitEvent(_CKVEVT_PACIFY_NATIVE_, kNativesServerID, CKVID{4712, 1}));
-        for (std::uint16_t natives : {_CKVEVT_REQUEST_CONQUISTADOR_TEST_, _CKVEVT_REQUEST_NATIVE_ATTACK_,
-                                      _CKVEVT_REQUEST_PERHAPS_NATIVE_ATTACK_})
+        for (std::uint16_t natives : {_CKVEVT_REQUEST_CONQUISTADOR_TEST_, _CKVEVT_REQUEST_PERHAPS_NATIVE_ATTACK_})
             SendEventNow(new CKVProvEvent(natives, kNativesServerID, 2));
         QueueEvent(new CKVChatEvent(kGlobalID, "after", 2));
     });
     auto heard = [](const Machine& machine) { return !machine.Of(APPMSG_CHATSTRING).empty(); };
     ASSERT_TRUE(PumpUntil([&] { return heard(*machines[0]) && heard(*machines[2]); }));
     const std::string log = data.TakeModLog();
-    // Each of the two other machines refuses all five.
-    EXPECT_EQ(test::CountOf(log, "a server posts it only to itself"), 10u) << log;
+    // Each of the two other machines refuses all four.
+    EXPECT_EQ(test::CountOf(log, "a server posts it only to itself"), 8u) << log;
 }
 
 TEST_F(NetworkTest, APlayerWhoseMessagesAreRefusedAgainAndAgainIsDroppedWithABoundedLog) {
