@@ -23,6 +23,7 @@
 #include "military/leader_server.h"
 #include "frontend/config_record.h"
 #include "game/date_block.h"
+#include "game/mission.h"
 #include "game/scenario_information.h"
 #include "military/unit.h"
 #include "world/Culture.h"
@@ -471,14 +472,24 @@ int ReadKey(ParseContext* context, CKVCountry& country, BlockState& state) {
                 return 1;
             }
             return ReadUnitEntry(context, country, context->key.type == KW_navalunit);
-        case KW_mission:
-            // Missions are read by their own subsystem; until then their
-            // blocks are read past.
+        case KW_mission: {
             if (!block) {
                 ReportParseError(context, "country.activemissions");
                 return 1;
             }
-            return SkipBlock(context) == 0 ? 1 : -2;
+            CKVMission* mission = ReadMissionBlock(context, country);
+            if (mission == nullptr) return 1;
+            for (CKVID& slot : country.missions) {
+                if (!(slot == kNullID)) continue;
+                slot = mission->GetID();
+                ++country.activemissions;
+                return 1;
+            }
+            // Three at most: a further one is no one's and goes.
+            ReportParseError(context, "country.activemissions");
+            delete mission;
+            return 1;
+        }
         case KW_technology:
             return ReadMember(context, [&] { return country.technology != nullptr ? country.technology->Read(context) : SkipBlock(context); });
         case KW_diplomaticdates: return ReadMember(context, [&] { return ReadDateTable(context, country.diplomaticdates); });
@@ -609,6 +620,8 @@ CLSList* WriteCountryBlock(CKVCountry& country) {
                 list->Append(Pair(KW_landunit, unit->Write()));
         });
     if (country.technology != nullptr) list->Append(Pair(KW_technology, country.technology->WriteScript()));
+    for (const CKVID& slot : country.missions)
+        if (CKVMission* mission = ResolveMission(slot)) list->Append(Pair(KW_mission, mission->WriteScript()));
     list->Append(Pair(KW_diplomaticdates, DateTable(country.diplomaticdates)));
     list->Append(Pair(KW_wardates, DateTable(country.wardates)));
     list->Append(Pair(KW_colonists, new CLFloat(country.colonists)));

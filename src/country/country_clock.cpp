@@ -127,7 +127,7 @@ void ChooseMission(CKVCountry& country) {
                     break;
                 case 5: score -= LocalRandomBelow(2); break;
                 case 6: {
-                    const CProvince* target = GetProvince(mission->GetTargetProvince());
+                    const CProvince* target = GetProvince(mission->GetTarget());
                     const bool sea = target != nullptr && target->IsSea();
                     const std::int32_t leaders = sea ? country.explorers : country.conquistadors;
                     bool early = false;
@@ -153,7 +153,7 @@ void ChooseMission(CKVCountry& country) {
             }
         }
         if (best != nullptr) {
-            PostNewMissionMessage(country.GetIndex(), best->GetName());
+            PostNewMissionMessage(country.GetIndex(), best->GetTitle());
             SendMissionActivated(best->GetID(), country);
         }
     }
@@ -506,7 +506,7 @@ int CKVCountry::OnGameStarted(CKVEvent* event) {
             CKVMission* mission = slot == kNullID ? nullptr : ResolveMission(slot);
             if (mission == nullptr) continue;
             mission->Describe();
-            if (mission->expiry.year > latest) mission->expiry.year = latest;
+            if (mission->deadline.year > latest) mission->deadline.year = static_cast<std::int16_t>(latest);
         }
     }
     // 12.

@@ -34,7 +34,7 @@
 #include "country/revolts.h"
 #include "country/special_country_world.h"
 #include "country/victory_points.h"
-#include "game/discovery_prizes.h"
+#include "game/discovery_awards.h"
 #include "military/unit.h"
 #include "ui/console_switches.h"
 #include "ui/message_types.h"
@@ -133,7 +133,7 @@ void AfterSettlement(CKVCountry& country, CProvince& province, CKVCountry* oldOw
 // settlement's on its continent or in its region.
 void AwardSettlementPoints(CKVCountry& country, std::int32_t province, float points) {
     country.basevp.AddPoints(kVpEstablishments, points);
-    const float discovery = AwardSettlementDiscoveryVP(country, province);
+    const float discovery = AwardSettlementDiscoveryVP(country.GetIndex(), province);
     if (discovery > 0.0f) country.basevp.AddPoints(kVpEstablishments, discovery);
 }
 

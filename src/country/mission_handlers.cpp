@@ -63,8 +63,8 @@ int MissionEnds(CKVCountry& country, CKVEvent* event, bool completed) {
         MOD_LOG("Mission result refused: the mission is not one of country %d's\n", country.GetIndex());
         return kEventTaken;
     }
-    country.basevp.AddPoints(kCategoryMission, static_cast<float>(completed ? mission->successPoints
-                                                                            : -mission->failurePoints));
+    country.basevp.AddPoints(kCategoryMission,
+                             static_cast<float>(completed ? mission->vpvalue : -mission->penvalue));
     country.RemoveActiveMission(data.mission);
     if (IsAuthority()) country.SendMissionTypeEvent(mission->kind);
     delete mission;
@@ -90,16 +90,18 @@ int CKVCountry::OnRequestNewMission(CKVEvent* event) {
     }
     CKVMission* mission = CreateCountryMission(data.value, *this);
     if (mission == nullptr) return kEventTaken;
-    if (mission->target != 0) {
+    if (mission->valid != 0) {
         std::int32_t parameters[5] = {};
         parameters[kMissionKind] = mission->kind;
-        parameters[kMissionTarget] = mission->target;
-        parameters[kMissionSuccess] = mission->successPoints;
-        parameters[kMissionFailure] = mission->failurePoints;
-        auto* made = new CKVDynMissionEvent(GetID(), NewDynamicID(), parameters, mission->expiry);
+        parameters[kMissionTarget] = mission->GetTarget();
+        parameters[kMissionExtra] = mission->GetRegion();
+        parameters[kMissionSuccess] = mission->vpvalue;
+        parameters[kMissionFailure] = mission->penvalue;
+        auto* made = new CKVDynMissionEvent(GetID(), mission->GetID(), parameters, mission->deadline);
         made->SetFlags(true, true);
         PushUndatedEvent(made);
     }
+    // It served only to choose the target.
     delete mission;
     return kEventTaken;
 }
@@ -108,23 +110,26 @@ int CKVCountry::OnCreateMission(CKVEvent* event) {
     CKVDynMissionEventData data;
     ReadEventAs(*event, data);
     const std::int32_t kind = data.parameters[kMissionKind];
-    const std::int32_t target = data.parameters[kMissionTarget];
-    if (kind < 0 || kind >= kMissionKinds || MapProvince(target) == nullptr) {
-        MOD_LOG("Mission refused: kind %d or target province %d does not fit\n", kind, target);
-        return kEventTaken;
-    }
-    CKVMission* mission = CreateCountryMissionWithTarget(*this, data);
+    CKVMission* mission = CreateCountryMissionWithTarget(
+        data.parameters[kMissionSuccess], data.parameters[kMissionTarget], kind, *this, data.missionDate,
+        data.parameters[kMissionFailure], data.parameters[kMissionExtra], data.mission);
     if (mission == nullptr) {
-        MOD_LOG("Mission refused: its identity is in use\n");
+        MOD_LOG("Mission refused: kind %d, target %d, region %d or its identity does not fit\n", kind,
+                data.parameters[kMissionTarget], data.parameters[kMissionExtra]);
         return kEventTaken;
     }
+    mission->Describe();
     // A new offer replaces the offer of its kind.
     std::vector<CKVID> replaced;
     for (auto* node = missionlist->GetHead(); node != nullptr; node = node->next) {
         const CKVMission* offered = node->deleted ? nullptr : ResolveMission(node->item);
         if (offered != nullptr && offered->kind == kind) replaced.push_back(node->item);
     }
-    for (const CKVID& id : replaced) missionlist->Remove(id);
+    for (const CKVID& id : replaced) {
+        missionlist->Remove(id);
+        // An offer replaced is no one's any more.
+        if (!IsActiveMission(*this, id)) delete ResolveMission(id);
+    }
     missionlist->AddTail(data.mission);
     return kEventTaken;
 }
@@ -147,9 +152,9 @@ int CKVCountry::OnDiscoverProvince(CKVEvent* event) {
     // 2.
     Reveal(*this, *p, id);
     // 3.
-    const float c = AwardContinentDiscoveryVP(*this, id);
-    const float r = AwardRegionDiscoveryVP(*this, id);
-    const float a = AwardAreaDiscoveryVP(*this, id);
+    const float c = AwardContinentDiscoveryVP(GetIndex(), id);
+    const float r = AwardRegionDiscoveryVP(GetIndex(), id);
+    const float a = AwardAreaDiscoveryVP(GetIndex(), id);
     const float total = r + c + a;
     // 4.
     if (total > 0.0f && GetBaseVPSetting()) {

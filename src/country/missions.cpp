@@ -54,8 +54,8 @@ int CKVCountry::OnMissionActivated(CKVEvent* event) {
     CKVMissionEventData data;
     ReadEventAs(*event, data);
     if (CKVMission* mission = ResolveMission(data.mission)) {
-        mission->expiry = GetCurrentDate();
-        AddMonthsToDate(mission->expiry, 60);
+        mission->deadline = GetCurrentDate();
+        AddMonthsToDate(mission->deadline, 60);
         AddActiveMission(data.mission);
     }
     return kEventTaken;

@@ -1,37 +1,84 @@
 #include "game/discovery_awards.h"
 
+#include <vector>
+
 #include "country/country.h"
 #include "world/Province.h"
 #include "world/areas.h"
 
 namespace {
 
-// Which part of the world: 0 continent, 1 region, 2 area.
-std::int32_t PartOf(const CProvince& province, int which) {
-    return which == 0 ? province.GetContinent() : which == 1 ? province.GetRegion() : province.GetArea();
+const CProvince* MapProvince(std::int32_t id) {
+    return id >= kFirstProvinceId && id <= kLastProvinceId ? GetProvince(id) : nullptr;
 }
 
-GeographyRecord* Record(int which, std::int32_t index) {
-    CKVGeographyDB* db = GetGeographyDB();
-    if (db == nullptr) return nullptr;
-    if (which == 0) return db->IsValidContinent(index) ? db->GetContinent(index) : nullptr;
-    if (which == 1) return db->IsValidRegion(index) ? db->GetRegion(index) : nullptr;
-    return db->IsValidArea(index) ? db->GetArea(index) : nullptr;
+// The province lies on the continent of the country's capital (a country
+// without a capital is at home nowhere).
+bool IsAtHome(std::int32_t country, const CProvince& p) {
+    const CKVCountry* owner = country > 0 && country < kCountryIndexCount ? GetCountryByIndex(country) : nullptr;
+    const CProvince* capital = owner != nullptr ? MapProvince(owner->capital) : nullptr;
+    return capital != nullptr && capital->GetContinent() == p.GetContinent();
 }
 
-float Award(CKVCountry& country, std::int32_t province, int which) {
-    const CProvince* p = GetProvince(province);
-    if (p == nullptr) return 0.0f;
-    GeographyRecord* record = Record(which, PartOf(*p, which));
-    if (record == nullptr || record->discoveredFirst || record->discoveryValue <= 0) return 0.0f;
-    const CProvince* capital = country.GetCapitalProvince();
-    if (capital != nullptr && PartOf(*capital, which) == PartOf(*p, which)) return 0.0f;
+// Every province of the group (every land province when asked) is known
+// to the country.
+bool KnowsAll(std::int32_t country, const std::vector<CProvince*>& group, bool landOnly) {
+    for (const CProvince* q : group) {
+        if (q == nullptr || (landOnly && !q->IsLand())) continue;
+        if (!q->IsKnownTo(country)) return false;
+    }
+    return true;
+}
+
+float Award(GeographyRecord* record, std::int32_t country, const std::vector<CProvince*>& group, bool landOnly) {
+    if (record == nullptr || record->discoveryValue <= 0 || record->discoveredFirst) return 0.0f;
+    if (record->discoveryType == GeographyRecord::kDiscoveryAll) {
+        if (!KnowsAll(country, group, landOnly)) return 0.0f;
+    } else if (record->discoveryType != GeographyRecord::kDiscoveryAny) {
+        return 0.0f;
+    }
     record->discoveredFirst = true;
     return static_cast<float>(record->discoveryValue);
 }
 
 }  // namespace
 
-float AwardContinentDiscoveryVP(CKVCountry& country, std::int32_t province) { return Award(country, province, 0); }
-float AwardRegionDiscoveryVP(CKVCountry& country, std::int32_t province) { return Award(country, province, 1); }
-float AwardAreaDiscoveryVP(CKVCountry& country, std::int32_t province) { return Award(country, province, 2); }
+float AwardContinentDiscoveryVP(std::int32_t country, std::int32_t province) {
+    const CProvince* p = MapProvince(province);
+    CKVGeographyDB* db = GetGeographyDB();
+    if (p == nullptr || db == nullptr || IsAtHome(country, *p) || !p->IsLand()) return 0.0f;
+    return Award(db->GetContinent(p->GetContinent()), country, GetContinentProvinceList(p->GetContinent()), true);
+}
+
+float AwardRegionDiscoveryVP(std::int32_t country, std::int32_t province) {
+    const CProvince* p = MapProvince(province);
+    CKVGeographyDB* db = GetGeographyDB();
+    if (p == nullptr || db == nullptr || IsAtHome(country, *p)) return 0.0f;
+    return Award(db->GetRegion(p->GetRegion()), country, GetRegionProvinceList(p->GetRegion()), false);
+}
+
+float AwardAreaDiscoveryVP(std::int32_t country, std::int32_t province) {
+    const CProvince* p = MapProvince(province);
+    CKVGeographyDB* db = GetGeographyDB();
+    if (p == nullptr || db == nullptr || IsAtHome(country, *p)) return 0.0f;
+    return Award(db->GetArea(p->GetArea()), country, GetAreaProvinceList(p->GetArea()), false);
+}
+
+float AwardSettlementDiscoveryVP(std::int32_t country, std::int32_t province) {
+    const CProvince* p = MapProvince(province);
+    CKVGeographyDB* db = GetGeographyDB();
+    if (p == nullptr || db == nullptr || IsAtHome(country, *p)) return 0.0f;
+    if (p->GetCity() == nullptr && p->GetTradingPost() == nullptr) return 0.0f;
+    float points = 0.0f;
+    if (ContinentRecord* continent = db->GetContinent(p->GetContinent());
+        continent != nullptr && continent->vp_first_establishment > 0 && !continent->firstEstablishment) {
+        continent->firstEstablishment = true;
+        points += static_cast<float>(continent->vp_first_establishment);
+    }
+    if (RegionRecord* region = db->GetRegion(p->GetRegion());
+        region != nullptr && region->vp_first_establishment > 0 && !region->firstEstablishment) {
+        region->firstEstablishment = true;
+        points += static_cast<float>(region->vp_first_establishment);
+    }
+    return points;
+}

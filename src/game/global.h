@@ -56,7 +56,7 @@ public:
     int Read(ParseContext* context);
     // The block of a save: today as the start date, the end date, the name,
     // the description, the emperor, the discovery and establishment prizes
-    // (empty blocks: the discovery rules keep them), the alliances and
+    // (which are taken; the geography records keep them), the alliances and
     // wars, the raised event flags (when any) and the defenders of the
     // faith. Reading raises each saved flag not yet raised (through its
     // section of the global religious flags) and gives each head of a

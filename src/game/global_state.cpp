@@ -18,6 +18,7 @@
 #include "country/diplomacy.h"
 #include "country/rulers.h"
 #include "game/date_block.h"
+#include "game/discovery_prizes.h"
 #include "game/diplomatic_lists.h"
 #include "game/game_event_server.h"
 #include "game/game_setup.h"
@@ -217,14 +218,14 @@ int CKVGlobal::Read(ParseContext* context) {
                 return result == 0 ? 1 : -2;
             }
             case KW_discoveries:
-            case KW_establishments:
-                // The prizes taken are kept by the discovery rules; read
-                // past here.
+            case KW_establishments: {
                 if (!block) {
                     ReportParseError(context, "No Left Curly");
                     return 1;
                 }
-                return SkipBlock(context) == 0 ? 1 : -2;
+                const int r = key == KW_discoveries ? CKVDiscoveries().Read(context) : CKVEstablishments().Read(context);
+                return r == 0 ? 1 : -2;
+            }
             case KW_defender:
                 if (!block) {
                     ReportParseError(context, "no left curly");
@@ -256,8 +257,8 @@ CLSList* CKVGlobal::WriteScript() {
     list->Append(new CLSymbol(new CLString(name.c_str()), KW_name));
     list->Append(new CLSymbol(new CLString(IsFantasyGame() ? "fantasy" : GetVersionText()), KW_desc));
     list->Append(new CLSymbol(new CLID(CKVID{kIdTypeCountry, GetEmperorIndex()}), KW_emperor));
-    list->Append(new CLSymbol(new CLSList(), KW_discoveries));
-    list->Append(new CLSymbol(new CLSList(), KW_establishments));
+    list->Append(new CLSymbol(CKVDiscoveries().WriteScript(), KW_discoveries));
+    list->Append(new CLSymbol(CKVEstablishments().WriteScript(), KW_establishments));
     GetAllianceList().ForEach([&](CKVAlliance* alliance) { list->Append(new CLSymbol(alliance->WriteScript(), KW_alliance)); });
     GetWarList().ForEach([&](CKVWar* war) { list->Append(new CLSymbol(war->WriteScript(), KW_war)); });
     if (const CKVClient* client = GetLocalClient(); client != nullptr && !client->GetEventFlags().IsEmpty())

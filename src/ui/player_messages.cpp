@@ -78,7 +78,7 @@ int CKVPlayer::OnMissionCompleted(CKVEvent* event) {
     CKVMissionEventData data;
     ReadEventAs(*event, data);
     if (const CKVMission* mission = ResolveMission(data.mission)) {
-        const std::string reward = std::to_string(mission->successPoints);
+        const std::string reward = std::to_string(mission->vpvalue);
         PostGameMessageWithPanel(reward.c_str(), kMessageMissionSucceeded, GetIndex(), "", kPanelMissions);
     }
     return CKVCountry::OnMissionCompleted(event);
@@ -89,7 +89,7 @@ int CKVPlayer::OnMissionFailed(CKVEvent* event) {
     ReadEventAs(*event, data);
     if (const CKVMission* mission = ResolveMission(data.mission)) {
         const std::string penalty =
-            std::to_string(static_cast<std::int32_t>(0.66f * static_cast<float>(mission->successPoints)));
+            std::to_string(static_cast<std::int32_t>(0.66f * static_cast<float>(mission->vpvalue)));
         PostGameMessageWithPanel(penalty.c_str(), kMessageMissionFailed, GetIndex(), "", kPanelMissions);
     }
     return CKVCountry::OnMissionFailed(event);

@@ -376,6 +376,13 @@ bool IsLakeArea(std::int32_t i) {
 void CreateGeographyProvinceLists() {
     DestroyGeographyProvinceLists();
     if (!g_database) return;
+    // A new game: every first-discovery and first-establishment prize is
+    // open again.
+    for (std::int32_t i = 0; i < g_database->GetContinentCount(); ++i)
+        g_database->GetContinent(i)->discoveredFirst = g_database->GetContinent(i)->firstEstablishment = false;
+    for (std::int32_t i = 0; i < g_database->GetRegionCount(); ++i)
+        g_database->GetRegion(i)->discoveredFirst = g_database->GetRegion(i)->firstEstablishment = false;
+    for (std::int32_t i = 0; i < g_database->GetAreaCount(); ++i) g_database->GetArea(i)->discoveredFirst = false;
     g_lists.areas.resize(static_cast<std::size_t>(g_database->GetAreaCount()));
     g_lists.areaNeighbours.resize(g_lists.areas.size());
     g_lists.regions.resize(static_cast<std::size_t>(g_database->GetRegionCount()));

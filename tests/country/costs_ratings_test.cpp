@@ -300,7 +300,8 @@ TEST_F(MissionTest, ActivatedMissionsTakeTheFreeSlotsWithAFiveYearDeadline) {
     CKVCountry& country = Make(1);
     std::vector<CKVID> ids;
     for (std::int32_t kind = 0; kind < 4; ++kind) {
-        auto* mission = new CKVMission(kind, 10 + kind);
+        CKVMission* mission = CreateMission(kind);
+        mission->target = 10 + kind;
         mission->AssignNewID();
         ids.push_back(mission->CKVDynamicObject::GetID());
         country.missionlist->AddTail(ids.back());
@@ -313,7 +314,7 @@ TEST_F(MissionTest, ActivatedMissionsTakeTheFreeSlotsWithAFiveYearDeadline) {
     EXPECT_EQ(country.missionlist->GetCount(), 1);
     GameDate deadline = GetCurrentDate();
     AddMonthsToDate(deadline, 60);
-    EXPECT_EQ(ResolveMission(ids[0])->expiry.DayNumber(), deadline.DayNumber());
+    EXPECT_EQ(ResolveMission(ids[0])->deadline.DayNumber(), deadline.DayNumber());
 
     country.RemoveActiveMission(ids[1]);
     EXPECT_EQ(country.activemissions, 2);

@@ -139,7 +139,8 @@ TEST_F(MissionHandlersTest, MissionsAreOfferedReplacedAndEnded) {
     EXPECT_FALSE(a.missionlist->Contains(first));
     EXPECT_TRUE(a.missionlist->Contains(second));
     EXPECT_TRUE(a.missionlist->Contains(other));
-    EXPECT_EQ(ResolveMission(second)->successPoints, 7);
+    EXPECT_EQ(ResolveMission(second)->vpvalue, 7);
+    EXPECT_EQ(ResolveMission(first), nullptr) << "a replaced offer goes";
 
     // Kinds outside 0..10 and targets off the map are refused.
     std::int32_t bad[5] = {11, 4, 0, 1, 1};
@@ -164,7 +165,6 @@ TEST_F(MissionHandlersTest, MissionsAreOfferedReplacedAndEnded) {
     CKVMissionEvent failed(_CKVEVT_MISSION_FAILED_, a.GetID(), other, a.GetID());
     a.HandleEvent(&failed);
     EXPECT_FLOAT_EQ(a.basevp.values[6], 5.0f);
-    delete ResolveMission(first);
 }
 
 TEST_F(MissionHandlersTest, AUnitSwitchingSidesChangesCounters) {

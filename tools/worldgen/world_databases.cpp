@@ -209,14 +209,25 @@ void WriteSpecialLists(World& world, const WorldModel& model) {
 void WriteGeography(World& world, const WorldModel& model) {
     std::string text = "# Continents, regions and areas of the sample world.\n";
     int landContinents = 0;
+    // The old world: the first continent of land; the prizes lie beyond it.
+    int oldWorld = -1;
+    for (std::size_t i = 0; i < model.continents.size() && oldWorld < 0; ++i)
+        if (!model.continents[i].sea && !model.continents[i].polar) oldWorld = static_cast<int>(i);
+    auto away = [&](std::int32_t continent) {
+        return continent >= 0 && continent < static_cast<std::int32_t>(model.continents.size()) &&
+               continent != oldWorld && !model.continents[static_cast<std::size_t>(continent)].polar;
+    };
     for (std::size_t i = 0; i < model.continents.size(); ++i) {
         const ModelContinent& c = model.continents[i];
         world.AddText("geography.csv", c.nameKey, c.name);
         text += "continent = {\n\tid = " + std::to_string(i + 1) + "\n\ttag = " + c.tag + "\n\tname = " + c.nameKey + "\n";
-        if (!c.sea && !c.polar) {
+        // The lands away from the old world pay for their first discovery
+        // and their first colony or trading post, about as much as a
+        // mission of conquest.
+        if (!c.sea && !c.polar && static_cast<int>(i) != oldWorld) {
             world.AddText("geography.csv", "DISCOVER_" + c.nameKey, "The discovery of " + c.name);
-            text += "\tvp_discover_first = { desc = DISCOVER_" + c.nameKey + " province = any value = 10 }\n";
-            text += "\tvp_first_establishment = 5\n";
+            text += "\tvp_discover_first = { desc = DISCOVER_" + c.nameKey + " province = any value = 30 }\n";
+            text += "\tvp_first_establishment = 20\n";
         }
         text += std::string("\tculture_change = ") + YesNo(!c.polar) + "\n";
         // The first land continent carries the whiteman penalty and the
@@ -235,9 +246,19 @@ void WriteGeography(World& world, const WorldModel& model) {
         if (r.sea) {
             text += std::string("\tpiracy = ") + (i % 3 == 0 ? "high" : i % 3 == 1 ? "medium" : "low") + "\n";
             text += "\twind_penalty = " + std::to_string(static_cast<int>(i % 3)) + "\n";
-        } else {
-            world.AddText("geography.csv", "DISCOVER_" + r.nameKey, "The discovery of " + r.name);
-            text += "\tvp_discover_first = { desc = DISCOVER_" + r.nameKey + " province = any value = 5 }\n";
+        }
+        // Away from the old world: every other region is won by the first
+        // to find a province of it, the rest by the first to know all of
+        // it; a colonial region pays for its first settlement too.
+        if (away(r.continent)) {
+            const bool all = i % 2 == 1;
+            world.AddText("geography.csv", "DISCOVER_" + r.nameKey,
+                          std::string(all ? "The charting of " : "The discovery of ") + r.name);
+            text += "\tvp_discover_first = { desc = DISCOVER_" + r.nameKey + " province = " + (all ? "all" : "any") +
+                    " value = " + (all ? "15" : "10") + " }\n";
+            if (!r.sea) text += "\tvp_first_establishment = 10\n";
+        }
+        if (!r.sea) {
             text += std::string("\tnatives = ") + kNativesTypes[i % std::size(kNativesTypes)] + "\n";
             // How many natives outlive the first contact: (21 to 40 + this)
             // in a hundred, so some regions lose most and others few.
@@ -254,10 +275,12 @@ void WriteGeography(World& world, const WorldModel& model) {
         const char* type = a.type == AreaType::kSea ? "sea" : a.type == AreaType::kLake ? "lake" : "land";
         text += "area = {\n\tid = " + std::to_string(i + 1) + "\n\ttag = " + a.tag + "\n\tname = " + a.nameKey +
                 "\n\ttype = " + type + "\n";
-        // Land areas pay a little for their first discovery.
-        if (a.type == AreaType::kLand) {
+        // Areas away from the old world pay a little for their first
+        // discovery.
+        if (a.type != AreaType::kLake && a.region >= 0 && a.region < static_cast<std::int32_t>(model.regions.size()) &&
+            away(model.regions[static_cast<std::size_t>(a.region)].continent)) {
             world.AddText("geography.csv", "DISCOVER_" + a.nameKey, "The discovery of " + a.name);
-            text += "\tvp_discover_first = { desc = DISCOVER_" + a.nameKey + " province = any value = 2 }\n";
+            text += "\tvp_discover_first = { desc = DISCOVER_" + a.nameKey + " province = any value = 5 }\n";
         }
         text += "}\n";
     }
