@@ -168,6 +168,13 @@ std::int32_t RollCombatDie() {
     return die < 0 ? -die : die;
 }
 
+std::int32_t CombatDaysPerPhase() {
+    // A phase of less than a day still counts one.
+    return std::max<std::int32_t>(1, TruncatedDefine(DEF_DAYS_PER_PHASE));
+}
+
+float CombatRetreatMorale() { return static_cast<float>(TruncatedDefine(DEF_RETREAT_MORALE)) / 100.0f; }
+
 CombatDailyResult LookUpCombatResult(float strength, std::int32_t column, std::int32_t modifier, std::int32_t die,
                                      float opponentMorale, float opponentMoraleFactor) {
     CombatDailyResult result;
@@ -175,10 +182,8 @@ CombatDailyResult LookUpCombatResult(float strength, std::int32_t column, std::i
     if (tables == nullptr || column < 0 || column >= CombatTables::kColumns) return result;
     const std::int64_t sum = static_cast<std::int64_t>(die) + modifier;
     const auto row = static_cast<std::int32_t>(std::clamp<std::int64_t>(sum, 0, CombatTables::kRows - 1));
-    const float retreatMorale = static_cast<float>(TruncatedDefine(DEF_RETREAT_MORALE)) / 100.0f;
-    if (!(strength > 0.0f) || !(opponentMorale > retreatMorale)) return result;
-    // A phase of less than a day still counts one.
-    const auto days = static_cast<float>(std::max<std::int32_t>(1, TruncatedDefine(DEF_DAYS_PER_PHASE)));
+    if (!(strength > 0.0f) || !(opponentMorale > CombatRetreatMorale())) return result;
+    const auto days = static_cast<float>(CombatDaysPerPhase());
     result.losses = strength * tables->LossFactor(column, row) / days;
     result.moraleDamage = tables->MoraleFactor(column, row) / days * opponentMoraleFactor;
     return result;

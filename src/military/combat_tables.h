@@ -54,6 +54,11 @@ std::int32_t LookUpCombatColumn(const std::int32_t (&table)[49], std::int32_t ow
 // 10 made non-negative.
 std::int32_t RollCombatDie();
 
+// The days of a phase, trunc(_DAYS_PER_PHASE_), at least 1.
+std::int32_t CombatDaysPerPhase();
+// The morale a beaten side falls to: trunc(_RETREAT_MORALE_) / 100.
+float CombatRetreatMorale();
+
 // What one side suffers per day of a phase from its opponent's terms.
 struct CombatDailyResult {
     float losses = 0.0f;

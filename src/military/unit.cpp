@@ -129,6 +129,10 @@ CKVUnit::~CKVUnit() {
         followers.RemoveNode(followers.GetHead());
         if (agent != nullptr) agent->OnUnitGone(this);
     }
+    // The sides it fights on forget it (and a commander it carried).
+    if (siegeSide != nullptr) siegeSide->ForgetUnit(this);
+    if (battleSide != nullptr) battleSide->ForgetUnit(this);
+    siegeSide = battleSide = nullptr;
     // Random leaders go with their unit; historical ones stay with their
     // country.
     for (auto* node = leaders.GetHead(); node != nullptr; node = node->next) {
@@ -140,8 +144,6 @@ CKVUnit::~CKVUnit() {
     leaders.RemoveAll();
     // The province it stands in keeps no pointer to it.
     if (CKVUnitList* units = GetProvinceUnits(location)) units->Remove(this);
-    if (siege != nullptr) siege->sides[0].units.Remove(this);
-    if (battle != nullptr) battle->sides[battleSideIndex].units.Remove(this);
     CKVDynamicObject::Unregister();
     delete defaultLeader_;
 }

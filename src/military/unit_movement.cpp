@@ -253,11 +253,11 @@ void CKVUnit::EnterCombat(CKVCombat* combat, std::int32_t side) {
     const std::int32_t s = side != 0 ? 1 : 0;
     if (combat->IsSiege()) {
         siege = combat;
-        siegeSide = &combat->sides[s];
+        siegeSide = &combat->GetSide(s);
         siegeSideIndex = static_cast<std::uint8_t>(s);
     } else {
         battle = combat;
-        battleSide = &combat->sides[s];
+        battleSide = &combat->GetSide(s);
         battleSideIndex = static_cast<std::uint8_t>(s);
     }
     if (!wasInCombat) {
@@ -301,7 +301,7 @@ void CKVUnit::LeaveCombat(const CKVCombat* combat) {
     }
     if (!IsInCombat()) {
         // A won fight steadies the troops.
-        if (combat->sides[1 - leftSide].HasOpponentEnded()) {
+        if (combat->GetSide(leftSide).HasOpponentEnded()) {
             UpdateMorale();
             UpdateMorale();
         }

@@ -79,8 +79,11 @@ bool SendWithRetries(CDirectPlay* session, std::uint32_t to, const std::uint8_t*
 
 // Kinds only the host sends: the lobby's settings and the chosen file, the
 // player table, the start of the game and of its clock, the date, the save
-// transfer, the session's own notice and the cheats.
+// transfer, the session's own notice, the cheats, and every fight's making,
+// course and end (a player's assault order is the server's to judge).
 bool IsHostOnlyEvent(std::uint16_t type) {
+    if (type >= _CKVEVT_COMBAT_CREATE_ && type <= _CKVEVT_CREATE_FORTRESS_UNIT_ && type != _CKVEVT_SIEGE_ASSAULT_)
+        return true;
     switch (type) {
     case APPMSG_LOADGAME:
     case APPMSG_SCENARIO:

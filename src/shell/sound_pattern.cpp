@@ -17,9 +17,20 @@ std::uint64_t PackListener(std::int32_t x, std::int32_t y) {
 
 }  // namespace
 
+namespace {
+// Empties the list; frees the patterns no maker holds. Caller holds the
+// mutex.
+void EmptyPatternList(CPatternList& list) {
+    list.ForEach([](CPattern* pattern) {
+        if (pattern != nullptr && pattern->held == 0) delete pattern;
+    });
+    list.RemoveAll();
+}
+}  // namespace
+
 CPatternList::~CPatternList() {
     std::lock_guard lock(mutex_);
-    DeleteAll();
+    EmptyPatternList(*this);
 }
 
 CPatternList& GetPatternList() {
@@ -43,7 +54,7 @@ void RemoveSoundPattern(CPattern* pattern) {
 void ClearSoundPatterns() {
     CPatternList& list = GetPatternList();
     std::lock_guard lock(list.Mutex());
-    list.DeleteAll();
+    EmptyPatternList(list);
 }
 
 void SetSoundPatternListener(std::int32_t x, std::int32_t y) { g_listener.store(PackListener(x, y)); }
@@ -112,7 +123,7 @@ void UpdateSoundPatterns() {
         if (StepSoundPattern(*pattern, x, y, list.Random()) == PatternResult::kFinished) {
             CPattern* finished = pattern;
             list.Remove(finished);
-            delete finished;
+            if (finished->held == 0) delete finished;
         }
     });
 }

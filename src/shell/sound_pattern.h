@@ -47,6 +47,10 @@ struct CPattern {
     std::int32_t x = -1;             // map pixels; (-1, -1) for no position
     std::int32_t y = -1;
 
+    // Set while a maker (a combat) owns the pattern: the list takes it out
+    // when it finishes or is cleared but never frees it.
+    std::uint8_t held = 0;
+
     bool HasPosition() const { return !(x == -1 && y == -1); }
     // Back to its first step, as when it was made (the creator restarts a
     // pattern this way while it is out of the list).
@@ -81,9 +85,10 @@ CPatternList& GetPatternList();
 
 // Appends a pattern unless it is already in the list.
 void AddSoundPattern(CPattern* pattern);
-// Takes a pattern out of the list (it is not deleted).
+// Takes a pattern out of the list (it is not deleted); afterwards the
+// timer thread no longer steps it and its maker may free it.
 void RemoveSoundPattern(CPattern* pattern);
-// Removes and deletes every pattern (shutdown, tests).
+// Removes every pattern and deletes those no maker holds (shutdown, tests).
 void ClearSoundPatterns();
 
 // The listener: the centre of the map view in map pixels. The game map

@@ -438,8 +438,7 @@ void CProvince::AddCombat(CKVCombat* combat) {
 
 void CProvince::RemoveCombat(CKVCombat* combat) {
     if (combats == nullptr || combat == nullptr || !combats->Remove(combat)) return;
-    combat->End();  // every unit of both sides leaves it
-    delete combat;
+    delete combat;  // every unit of both sides leaves it
     if (combats->IsEmpty()) {
         delete combats;
         combats = nullptr;

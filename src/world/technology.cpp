@@ -397,6 +397,7 @@ float GetCavalryShock(const CKVCountry& c) { return ValueOf(LandEntryOf(c), &CKV
 float GetArtilleryShock(const CKVCountry& c) { return ValueOf(LandEntryOf(c), &CKVLandTechnologyTableEntry::artilleryShock); }
 float GetLandAttrition(const CKVCountry& c) { return ValueOf(LandEntryOf(c), &CKVLandTechnologyTableEntry::attrition); }
 std::int32_t GetLandEra(const CKVCountry& c) { return ValueOf(LandEntryOf(c), &CKVLandTechnologyTableEntry::era); }
+std::int32_t GetNavalEra(const CKVCountry& c) { return ValueOf(NavalEntryOf(c), &CKVNavalTechnologyTableEntry::era); }
 std::int32_t GetLandSpriteLevel(const CKVCountry& c) { return ValueOf(LandEntryOf(c), &CKVLandTechnologyTableEntry::spriteLevel); }
 float GetNavalAttrition(const CKVCountry& c) { return ValueOf(NavalEntryOf(c), &CKVNavalTechnologyTableEntry::attrition); }
 std::int32_t GetNavalSpriteLevel(const CKVCountry& c) { return ValueOf(NavalEntryOf(c), &CKVNavalTechnologyTableEntry::spriteLevel); }

@@ -132,6 +132,7 @@ float GetCavalryShock(const CKVCountry& country);
 float GetArtilleryShock(const CKVCountry& country);
 float GetLandAttrition(const CKVCountry& country);
 std::int32_t GetLandEra(const CKVCountry& country);
+std::int32_t GetNavalEra(const CKVCountry& country);
 float GetNavalAttrition(const CKVCountry& country);
 // The unit sprite level of a country's land or naval level.
 std::int32_t GetLandSpriteLevel(const CKVCountry& country);

@@ -385,7 +385,9 @@ TEST_F(MoveServerTest, HaltsLegsOfThirtyDaysAndUnitsInCombat) {
     Fight(*army, battle, 0);
     Order(*army, 2, true);
     const auto sent = Sent();
-    ASSERT_EQ(Types(sent), (std::vector<std::uint16_t>{_CKVEVT_COMBAT_RETREAT_}));
+    // The retreat comes first; the battle then sends the side away.
+    ASSERT_FALSE(sent.empty());
+    ASSERT_EQ(sent[0].event->GetType(), _CKVEVT_COMBAT_RETREAT_);
     EXPECT_EQ(dynamic_cast<CKVRetreatEvent&>(*sent[0].event).GetRecord().value, 2);
     battle.End();
 }

@@ -837,15 +837,15 @@ TEST_F(UnitWorldTest, AGarrisonsRetreatMoraleRefreshesItsSiegesSides) {
     auto* retreat = new CKVRetreatMoraleEvent(garrison->CKVDynamicObject::GetID());
     retreat->GetRecord().morale = 0.5f;
     Deliver(retreat);
-    EXPECT_FLOAT_EQ(siege.sides[0].morale, 0.5f);
-    EXPECT_FLOAT_EQ(siege.sides[1].morale, 2.0f);
+    EXPECT_FLOAT_EQ(siege.GetDefender().morale, 0.5f);
+    EXPECT_FLOAT_EQ(siege.GetAttacker().morale, 2.0f);
 
     // A besieger's own morale leaves the sides as they were.
-    siege.sides[1].morale = 0.0f;
+    siege.GetAttacker().morale = 0.0f;
     auto* other = new CKVRetreatMoraleEvent(besieger->CKVDynamicObject::GetID());
     other->GetRecord().morale = 1.5f;
     Deliver(other);
-    EXPECT_FLOAT_EQ(siege.sides[1].morale, 0.0f);
+    EXPECT_FLOAT_EQ(siege.GetAttacker().morale, 0.0f);
     siege.End();
 }
 

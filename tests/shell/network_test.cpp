@@ -587,6 +587,37 @@ TEST_F(NetworkTest, WhatAServerPostsOnlyToItselfIsNeverTakenFromAPlayer) {
     EXPECT_EQ(test::CountOf(log, "a server posts it only to itself"), 8u) << log;
 }
 
+TEST_F(NetworkTest, EveryCombatEventButTheAssaultOrderComesOnlyFromTheHost) {
+    OpenLobby({"Anna", "Bert", "Cleo"});
+    data.StartModLog();
+    As(*machines[1], [] {
+        const CKVID combat{4712, 77};
+        const GameDate today = GetCurrentDate();
+        for (std::uint16_t type : {_CKVEVT_COMBAT_CREATE_, _CKVEVT_COMBAT_DELETE_, _CKVEVT_COMBAT_PHASE_,
+                                   _CKVEVT_COMBAT_STARTED_, _CKVEVT_COMBAT_ENDED_, _CKVEVT_SIEGE_CHANGEMODE_})
+            SendEventNow(new CKVCombatEvent(type, combat, 1, combat, today));
+        for (std::uint16_t type : {28, 29, 30}) SendEventNow(new CKVCombatUnitEvent(type, combat));
+        SendEventNow(new CKVRetreatEvent(combat));
+        auto* now = new CKVRetreatEvent(combat);
+        now->GetRecord().type = _CKVEVT_COMBAT_RETREAT_NOW_;
+        SendEventNow(now);
+        SendEventNow(new CKVCombatResultEvent(combat));
+        SendEventNow(new CKVSiegeResultEvent(combat));
+        SendEventNow(new CKVCreateFortressUnitEvent(combat, combat, 0, CKVID{4712, 78}, kNullID, 1000, 0, 0));
+        QueueEvent(new CKVChatEvent(kGlobalID, "after", 2));
+    });
+    auto heard = [](const Machine& machine) { return !machine.Of(APPMSG_CHATSTRING).empty(); };
+    ASSERT_TRUE(PumpUntil([&] { return heard(*machines[0]) && heard(*machines[2]); }));
+    const std::string log = data.TakeModLog();
+    // The host and Cleo each refuse the fourteen kinds.
+    for (int type = 26; type <= 40; ++type) {
+        if (type == _CKVEVT_SIEGE_ASSAULT_) continue;
+        const std::string line = "Event " + std::to_string(type) + " (";
+        EXPECT_EQ(test::CountOf(log, line), 2u) << type << "\n" << log;
+    }
+    EXPECT_EQ(test::CountOf(log, "dropped: only the host sends it"), 28u) << log;
+}
+
 TEST_F(NetworkTest, APlayerWhoseMessagesAreRefusedAgainAndAgainIsDroppedWithABoundedLog) {
     OpenLobby({"Anna", "Bert"});
     std::unique_ptr<platform::net::Session> mallory = JoinBareTransport("Mallory");

@@ -167,9 +167,10 @@ protected:
         if (province != 0) P(province).units->AddTail(unit.get());
         return *unit;
     }
-    // The side takes the unit in, as the combats do.
+    // The side of the flag (1 the attacker, 0 the defender) takes the unit
+    // in, as the combats do.
     static void Fight(CKVUnit& unit, CKVCombat& combat, std::int32_t side) {
-        combat.sides[side].units.AddTail(&unit);
+        combat.GetSide(side).units.AddTail(&unit);
         unit.EnterCombat(&combat, side);
     }
     static void Deliver(CKVEvent* event) {
