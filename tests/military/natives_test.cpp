@@ -321,7 +321,7 @@ TEST_F(NativesTest, ANativeArmyFightingWhenItIsToDisperseStaysUntilItLeavesTheFi
     EXPECT_EQ(P(kWild).GetNatives(), 0);
 
     // Out of the fight it is told to disperse again two days later.
-    battle.sides[1].units.Remove(army);
+    battle.GetSide(1).units.Remove(army);
     army->LeaveCombat(&battle);
     RunDays(2);
     EXPECT_EQ(NativeArmy(), nullptr);
