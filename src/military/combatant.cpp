@@ -295,7 +295,7 @@ void CKVCombatant::StartRetreat(std::int32_t target) {
         (combat->kind == kCombatLand || combat->kind == kCombatNaval || combat->kind == kCombatAssault))
         combat->SendResult(dailyLosses * static_cast<float>(d), 0.0f, isAttacker);
     for (CKVUnit* unit : UnitsOf(units))
-        if (unit->retreating == 0) unit->retreating = 1;
+        if (unit->retreating == 0) unit->ShowRetreatFlag();
 }
 
 void CKVCombatant::MoveRetreatingUnits() {

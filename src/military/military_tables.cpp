@@ -2,6 +2,3 @@
 
 void LoadLeaderNames() {}
 void ClearLeaderNames() {}
-
-void InitStatusBarColours() {}
-void InitCountryStatusBarColours() {}

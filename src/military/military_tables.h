@@ -1,8 +1,7 @@
 // What the shell's start-up and shutdown use of the military: the leader
-// names and the status-bar colours (the combat tables are
-// military/combat_tables.h, the unit and colony names
-// military/unit_names.h). Stand-in until the military is built: they read
-// no file yet.
+// names (stand-in: they read no file yet) and the status-bar colours
+// (military/status_bar.h). The combat tables are military/combat_tables.h,
+// the unit and colony names military/unit_names.h.
 #pragma once
 
 #include "military/combat_tables.h"

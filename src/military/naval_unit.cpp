@@ -15,6 +15,7 @@
 #include "country/rulers.h"
 #include "military/combat.h"
 #include "military/unit.h"
+#include "military/unit_pictures.h"
 #include "world/Province.h"
 #include "world/technology.h"
 
@@ -62,8 +63,13 @@ void CKVNavalUnit::SetLocation(std::int32_t p) {
     // No fleet sails into a land province without a port.
     if (province != nullptr && province->IsLand() && !province->HasPort()) return;
     const CProvince* here = ProvinceAt(location);
-    if (here != nullptr && here->HasPort() && location != p) putToSeaDate = GetCurrentDate();
+    if (here != nullptr && here->HasPort() && location != p) {
+        putToSeaDate = GetCurrentDate();
+        GetPictures().flagZoomShift = 0;
+    }
     if (province != nullptr && province->HasPort()) {
+        // In port the flag is drawn at half size.
+        GetPictures().flagZoomShift = 1;
         for (float& count : counts) count = static_cast<float>(Whole(count));
         if (route.IsEmpty()) {
             while (!cargo.IsEmpty()) {
@@ -270,7 +276,10 @@ void CKVNavalUnit::EmbarkArmy(CKVLandUnit* army) {
     army->carrier = this;
     army->previousLocation = 0;
     if (CKVUnitList* units = GetProvinceUnits(army->location)) units->Remove(army);
+    if (army->retreating == 0) army->UpdateFlag();
     army->location = 0;
+    // Aboard, the army's picture is off the map.
+    army->GetPictures().position = Point{-100, -100};
 }
 
 bool CKVNavalUnit::CanLandArmiesIn(std::int32_t p) const {

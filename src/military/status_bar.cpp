@@ -1,53 +1,150 @@
 #include "military/status_bar.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <string>
 
+#include "country/countrydb.h"
+#include "military/military_tables.h"
 #include "shell/DirectDraw.h"
-
-CKVStatusBar::CKVStatusBar() : CSpriteWorld(kWidth, kHeight, 16) {
-    if (CImageNode* picture = GetImage()) picture->SetHasTransparentPixels(true);
-}
+#include "shell/palette.h"
+#include "shell/shell_settings.h"
+#include "ui/interface.h"
+#include "ui/interface_colour_settings.h"
+#include "world/Province.h"
+#include "world/colour_scales.h"
+#include "world/world_databases.h"
 
 namespace {
 
-void PutRow(std::uint8_t* bits, std::int32_t pitch, std::int32_t y, std::int32_t x1, std::int32_t x2,
-            std::uint16_t pixel) {
-    for (std::int32_t x = x1; x < x2; ++x)
-        std::memcpy(bits + static_cast<std::int64_t>(y) * pitch + 2 * x, &pixel, 2);
+constexpr const char* kBandSettings[CKVStatusBar::kBandCount] = {"statusbar_max", "statusbar_high", "statusbar_avg",
+                                                                  "statusbar_low", "statusbar_min"};
+
+struct Tables {
+    bool built = false;
+    // The palette the bands were found in (compared, never used): a new
+    // status-bar palette rebuilds them.
+    const CPalette* bandPalette = nullptr;
+    std::array<std::int32_t, CKVStatusBar::kBandCount> bands{};
+    std::array<std::int32_t, kMaxCountryIndex + 1> countries{};
+};
+Tables g_tables;
+
+// The palette of the name, loaded when its file is there; a missing
+// palette is reported by the start-up that loads it, not by every bar.
+CPalette* FindPalette(const std::string& name) {
+    if (HasPaletteDatabase())
+        if (CPalette* loaded = GetPaletteDatabase().Lookup(name.c_str())) return loaded;
+    if (!OptionalPictureExists(("gfx\\palettes\\" + name).c_str())) return nullptr;
+    return GetPalette(name.c_str());
+}
+
+void EnsureTables() {
+    if (!g_tables.built || g_tables.bandPalette != GetStatusBarPalette()) InitStatusBarColours();
+}
+
+std::int32_t NearestIndex(const CPalette* palette, std::int32_t red, std::int32_t green, std::int32_t blue) {
+    return palette != nullptr ? palette->FindNearestIndex(red, green, blue) : 0;
 }
 
 }  // namespace
 
+// ---- Colour tables --------------------------------------------------------------
+
+void InitStatusBarColours() {
+    g_tables.built = true;
+    const CPalette* palette = GetStatusBarPalette();
+    g_tables.bandPalette = palette;
+    for (std::int32_t band = 0; band < CKVStatusBar::kBandCount; ++band) {
+        InterfaceRGB rgb;
+        GetInterfaceColourSetting(kBandSettings[band], rgb);
+        g_tables.bands[band] = NearestIndex(palette, rgb.red, rgb.green, rgb.blue);
+    }
+}
+
+void InitCountryStatusBarColours() {
+    const CPalette* palette = FindPalette(std::string("colorscales\\") + GetShellSettings().ColourScaleStyle +
+                                          "\\palette_rgbcountries.bmp");
+    const StatusBarColour* table = HasColourScales() ? GetStatusBarColourTable() : nullptr;
+    for (std::int32_t country = 0; country <= kMaxCountryIndex; ++country) {
+        if (table == nullptr) {
+            g_tables.countries[country] = 0;
+            continue;
+        }
+        const std::int32_t colour = std::clamp(GetCountryColour(country), 0, kStatusBarColourCount - 1);
+        const StatusBarColour& rgb = table[colour];
+        // Packed red | green << 8 | blue << 16 in the table; unpacked here.
+        g_tables.countries[country] = NearestIndex(palette, rgb.red, rgb.green, rgb.blue);
+    }
+}
+
+CPalette* GetStatusBarPalette() { return FindPalette(GetInterfacePalettePath("palette_statusbar.bmp")); }
+
+std::int32_t GetStatusBarColourIndex(std::int32_t band) {
+    EnsureTables();
+    return g_tables.bands[std::clamp(band, 0, CKVStatusBar::kBandCount - 1)];
+}
+
+std::int32_t GetSiegeBarColour(std::int32_t band) {
+    const CPalette* palette = GetStatusBarPalette();
+    if (palette == nullptr) return 0;
+    return static_cast<std::int32_t>(palette->GetNormalTable()[GetStatusBarColourIndex(band)] & 0xFFFFu);
+}
+
+std::int32_t GetStatusBarBandPixel(std::int32_t band) {
+    InterfaceRGB rgb;
+    GetInterfaceColourSetting(kBandSettings[std::clamp(band, 0, CKVStatusBar::kBandCount - 1)], rgb);
+    return PixelFromRGB(rgb.red, rgb.green, rgb.blue);
+}
+
+std::int32_t GetStatusBarIndexOf(std::int32_t red, std::int32_t green, std::int32_t blue) {
+    return NearestIndex(GetStatusBarPalette(), red, green, blue);
+}
+
+std::int32_t GetCountryStatusBarColourIndex(std::int32_t country) {
+    if (country < 0 || country > kMaxCountryIndex) return 0;
+    return g_tables.countries[country];
+}
+
+// ---- The bar ----------------------------------------------------------------------
+
+CKVStatusBar::CKVStatusBar() : CSpriteWorld(kWidth, kHeight, 8) {
+    CImageNode* picture = GetImage();
+    if (picture == nullptr) return;
+    CPalette* palette = GetStatusBarPalette();
+    picture->SetPalette(palette);
+    const std::int32_t black = NearestIndex(palette, 0, 0, 0);
+    std::uint8_t* bits = picture->GetBits();
+    if (bits == nullptr) return;
+    for (std::int32_t y = 0; y < picture->GetHeight(); ++y)
+        std::memset(bits + static_cast<std::int64_t>(y) * picture->GetPitch(), black,
+                    static_cast<std::size_t>(picture->GetWidth()));
+    picture->ReleaseBits();
+}
+
 void FillStatusBar(CKVStatusBar& bar, std::int32_t percent, std::int32_t colour) {
+    percent = std::clamp(percent, 0, 100);
     bar.percent_ = percent;
     bar.colour_ = colour;
     CImageNode* picture = bar.GetImage();
     if (picture == nullptr) return;
-    std::uint8_t* bits = picture->GetBits();
-    if (bits == nullptr) return;
     const std::int32_t width = picture->GetWidth();
     const std::int32_t height = picture->GetHeight();
-    const std::int32_t pitch = picture->GetPitch();
-    const auto transparent = static_cast<std::uint16_t>(kGreenMask565);
-    const auto frame = static_cast<std::uint16_t>(PixelFromRGB(16, 16, 16));
-    for (std::int32_t y = 0; y < height; ++y) PutRow(bits, pitch, y, 0, width, transparent);
-    for (std::int32_t y = 1; y < std::min(height, 6); ++y) PutRow(bits, pitch, y, 1, width - 1, frame);
     const std::int32_t usable = std::max(width - 4, 0);
-    const std::int64_t wanted = std::int64_t{percent} * usable / 100;
-    const auto fill = static_cast<std::int32_t>(std::min<std::int64_t>(std::max<std::int64_t>(wanted, 2), usable));
-    for (std::int32_t y = 2; y <= 4 && y < height; ++y)
-        PutRow(bits, pitch, y, 2, 2 + fill, static_cast<std::uint16_t>(colour));
+    const std::int32_t fill = std::min(std::max(percent * usable / 100, 2), usable);
+    std::uint8_t* bits = picture->GetBits();
+    if (bits == nullptr) return;
+    const auto index = static_cast<std::uint8_t>(colour);
+    for (std::int32_t y = 2; y <= 4 && y < height; ++y) {
+        std::uint8_t* row = bits + static_cast<std::int64_t>(y) * picture->GetPitch() + 2;
+        std::memset(row, index, static_cast<std::size_t>(fill));
+        std::memset(row + fill, 255, static_cast<std::size_t>(usable - fill));
+    }
     picture->ReleaseBits();
 }
 
-std::int32_t GetSiegeBarColour(std::int32_t step) {
-    static constexpr std::int32_t kSteps[5][3] = {
-        {0, 200, 0}, {150, 200, 0}, {230, 200, 0}, {230, 120, 0}, {220, 0, 0}};
-    const std::int32_t* rgb = kSteps[std::clamp(step, 0, 4)];
-    return PixelFromRGB(rgb[0], rgb[1], rgb[2]);
-}
-
-void SetSiegeBarFill(CKVStatusBar& bar, std::int32_t percent, std::int32_t step) {
-    FillStatusBar(bar, percent, GetSiegeBarColour(step));
+void SetSiegeBarFill(CKVStatusBar& bar, std::int32_t percent, std::int32_t band) {
+    if (CImageNode* picture = bar.GetImage()) picture->SetPalette(GetStatusBarPalette());
+    FillStatusBar(bar, percent, GetStatusBarColourIndex(band));
 }

@@ -20,6 +20,9 @@
 #include "country/event_kinds_military.h"
 #include "military/combat.h"
 #include "military/leader_server.h"
+#include "military/unit_pictures.h"
+#include "military/unit_status_bar.h"
+#include "shell/movement_arrow.h"
 #include "shell/sound.h"
 #include "world/country_technology.h"
 #include "world/Province.h"
@@ -119,10 +122,13 @@ float OwnerMorale(const CKVCountry* owner, bool naval) {
 
 CKVUnit::CKVUnit(bool naval) : createdDate(GetCurrentDate()), naval_(naval), defaultLeader_(new CKVLeader()) {
     defaultLeader_->unit = this;
+    pictures_ = std::make_unique<UnitPictures>();
+    RefreshSprite();
 }
 CKVUnit::CKVUnit(std::int32_t province, bool naval) : CKVUnit(naval) { location = province; }
 
 CKVUnit::~CKVUnit() {
+    HideRouteArrow();
     // Every agent tracking the unit hears that it is gone.
     while (!followers.IsEmpty()) {
         CAIAgent* agent = followers.GetHead()->item;
@@ -288,6 +294,7 @@ int CKVUnit::HandleEvent(CKVEvent* event) {
             return 3;
         }
         morale = retreat->GetRecord().morale;
+        UpdateStatusBar();
         // A garrison's morale changes what each side of its siege holds.
         if (siege != nullptr && siegeSideIndex == 0) siege->RefreshSideMorale();
         return 3;
@@ -553,6 +560,7 @@ void CKVUnit::SetOwner(CKVCountry* country) {
         node->item->countryIndex = country != nullptr ? country->GetIndex() : 0;
     }
     RefreshPicture();
+    if (retreating == 0) UpdateFlag();
 }
 
 void CKVUnit::ApplyLosses(float a, float b, float c, std::int32_t category) {
@@ -570,6 +578,7 @@ void CKVUnit::ApplyLosses(float a, float b, float c, std::int32_t category) {
         const std::int32_t drop = before - Whole(counts[slot]);
         if (owner != nullptr && drop > 0) owner->RecordUnitLoss(booking.kind[i], static_cast<float>(drop), category);
     }
+    UpdateStatusBar();
 }
 
 float CKVUnit::ApplyLossAmount(float x, std::int32_t category) {
@@ -586,7 +595,9 @@ float CKVUnit::ApplyLossAmount(float x, std::int32_t category) {
         return 0.0f;
     }
     const float rest = TakeLosses(first, category) + second;
-    return rest > 0.0f ? TakeLossesEvenly(rest, category) : 0.0f;
+    const float left = rest > 0.0f ? TakeLossesEvenly(rest, category) : 0.0f;
+    UpdateStatusBar();
+    return left;
 }
 
 void AppendUnitText(std::string& text, const char* key, std::initializer_list<std::string> arguments) {
@@ -605,7 +616,11 @@ void AppendUnitText(std::string& text, const char* key, std::initializer_list<st
     if (text.size() > kLimit) text.resize(kLimit);
 }
 
-bool CKVUnit::UpdateMorale() { return StepMoraleToward(GetMoraleTarget()); }
+bool CKVUnit::UpdateMorale() {
+    const bool changed = StepMoraleToward(GetMoraleTarget());
+    UpdateStatusBar();
+    return changed;
+}
 
 bool CKVUnit::StepMoraleToward(float target) {
     if (!std::isfinite(target)) return false;

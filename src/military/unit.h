@@ -8,7 +8,9 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "core/game_date.h"
 #include "core/identity.h"
@@ -27,6 +29,11 @@ class CKVNavalUnit;
 class CKVLandUnit;
 class CKVUnitList;
 class CProvince;
+class CKVUnitStatusBar;
+class CSpriteWorld;
+class CUnitSprite;
+class CKVArrow2;
+struct UnitPictures;
 
 // What a unit is doing: each state has its own handler of the unit events.
 enum class UnitState : std::uint8_t { kStanding, kMoving, kInCombat };
@@ -44,7 +51,10 @@ public:
     virtual bool IsFleet() const { return naval_; }
     // Sets the unit's map picture from its owner's current unit model (the
     // picture set of the owner's technology level).
-    virtual void RefreshPicture() { ++pictureRefreshes_; }
+    virtual void RefreshPicture() {
+        ++pictureRefreshes_;
+        RefreshSprite();
+    }
     std::int32_t GetPictureRefreshCount() const { return pictureRefreshes_; }
     std::int32_t GetLocation() const { return location; }
 
@@ -321,10 +331,66 @@ public:
     bool IsTrespassing() const { return trespassing != 0; }
     virtual float GetLeaderMoveFactor() const { return GetLeaderMoveFactorOfCommander(); }
 
+    // ---- What the unit shows on the map (unit_pictures.cpp) -----------------
+    // The picture, its flag, its status bar and its route arrow. The
+    // picture, the flag and the bar are made the first time they are drawn;
+    // until then the operations below keep what they will show.
+    //
+    // The 16-bit pixel of the morale band: morale / the owner's land
+    // (army) or naval (fleet) morale, band 0 above 0.8.
+    std::int32_t GetMoraleBarColour() const;
+    // Refills the status bar from the size and the morale band.
+    void UpdateStatusBar();
+    // Retreating is cleared; a trespassing unit in no combat shows the
+    // exiled flag, the emperor's units the empire's (unless the country's
+    // flag "[ZRK_no_HREflag]" is set), any other its country's flag.
+    void UpdateFlag();
+    // Retreating is set and the retreat flag shows.
+    void ShowRetreatFlag();
+    // Selected; a unit with a route shows its whole route arrow.
+    virtual void Select();
+    // Not selected; the route arrow is hidden.
+    virtual void Deselect();
+    // For a selected unit with a route: the arrow from the picture's place
+    // through every route province; the first time it is shown it enters
+    // the display list at order 350, pass 0, drawn from length 1 when
+    // growing, else whole.
+    void ShowRouteArrow(bool growing);
+    // Appends the route provinces after the node (all of them for null).
+    void ExtendRouteArrow(const CList<std::int32_t>::Node* from);
+    // Leaves the display list and empties the arrow.
+    void HideRouteArrow();
+    // The arrow drops its first point (a step was taken).
+    void DropRouteArrowPoint();
+    // Places the picture for a state code: 0 standing, 1 and 2 the combat
+    // sides 1 and 0, 3 moving; the code is also the unit's map layer.
+    void UpdateSpriteForState(std::int32_t code);
+    // The combat look: a siege (kinds 3, 4) stands facing 10; a battle or
+    // an assault fires, facing 5 on side 0 of a battle, else 1.
+    void SetCombatSprite(const CKVCombat* combat);
+    // Walking toward the next route province (across the map's seam the
+    // short way), or standing facing 10 outside combat.
+    virtual void UpdateDirection();
+    // The graphics set and level of the owner's current unit model.
+    void RefreshSprite();
+    // The pictures: made on first use.
+    CUnitSprite& GetSprite();
+    CKVUnitStatusBar& GetStatusBar();
+    // The flag picture, loaded when it changed; null when none is set.
+    CSpriteWorld* GetFlagSprite();
+    CKVArrow2* GetRouteArrow() const;
+    // What the pictures show (kept without making them).
+    const UnitPictures& GetPictures() const { return *pictures_; }
+    UnitPictures& GetPictures() { return *pictures_; }
+    // 3 after the picture was placed for a moving or fighting unit, 0 when
+    // standing.
+    std::int32_t positionMode = 0;
+
 protected:
     void SetState(UnitState state) { state_ = state; }
 
 private:
+    std::unique_ptr<UnitPictures> pictures_;
     bool naval_;
     UnitState state_ = UnitState::kStanding;
     CKVLeader* defaultLeader_;
@@ -338,6 +404,34 @@ private:
 // head; whole troops are rounded up per unit.
 class CKVUnitList : public CList<CKVUnit*> {
 public:
+    // ---- Drawing and hit tests (unit_list_draw.cpp) -------------------------
+    // The list's units are those of one province (or a fleet's cargo).
+    // Layer 0 (passing whether a unit is in a combat), then layers 3, 2
+    // and 1. Answers 0.
+    virtual int ArrangeSpriteLayers();
+    // Places the layer's pictures, draws the picture and flag of its
+    // largest unit, the layer's size over a dark box (unless numbers are
+    // off or drawing is set) and the bars of its units. Answers the unit
+    // drawn, null for an empty layer.
+    virtual CKVUnit* DrawLayer(std::int32_t layer, bool inCombat, bool drawing);
+    // From the tail, alternately right and left of the province point, at
+    // most 9 units (those with fewer than 10 still to place).
+    virtual void ArrangeSprites(std::int32_t layer, bool inCombat, bool drawing);
+    // Shows or hides the picture and bar of every unit and of the armies
+    // aboard its fleets.
+    virtual void SetShown(bool shown);
+    // The bars of the units that pass the filter (null: all) and stand in a
+    // province on the screen that the local player knows. Answers 0.
+    using UnitFilter = bool (*)(const CKVUnit*);
+    virtual int DrawStatusBars(UnitFilter filter, std::vector<CKVUnitStatusBar*>& bars);
+    // The first unit whose bar holds the screen point, else null.
+    virtual CKVUnit* UnitAtPoint(std::int32_t x, std::int32_t y);
+    // The first army aboard the first fleet whose cargo badge holds the
+    // point, else null.
+    virtual CKVUnit* CarriedUnitAtPoint(std::int32_t x, std::int32_t y);
+    // Set while a layer is drawn when one of its units is selected.
+    std::uint8_t layerSelected = 0;
+
     // The commanding leader of the units (the rule of GetLeader over each
     // unit's commander); null for an empty list.
     CKVLeader* PickCommander() const;
@@ -423,6 +517,12 @@ public:
 class CKVSelectedUnitList : public CKVUnitList {
 public:
     ~CKVSelectedUnitList() override;
+    // Each asks the unit list of every selected unit's province (the bars
+    // fall back to the unit's own location list, the point tests also ask
+    // the province's port); the first answer wins.
+    int DrawStatusBars(UnitFilter filter, std::vector<CKVUnitStatusBar*>& bars) override;
+    CKVUnit* UnitAtPoint(std::int32_t x, std::int32_t y) override;
+    CKVUnit* CarriedUnitAtPoint(std::int32_t x, std::int32_t y) override;
     void AddAndSelect(CKVUnit* unit);
     void DeselectAll();
     bool HasConquistador() const;

@@ -176,7 +176,10 @@ float CKVUnitList::GetAverageMorale() const {
 }
 
 void CKVUnitList::SetMorale(float value) {
-    EachUnit(*this, [&](CKVUnit* unit) { unit->morale = value; });
+    EachUnit(*this, [&](CKVUnit* unit) {
+        unit->morale = value;
+        unit->UpdateStatusBar();
+    });
 }
 
 CKVCountry* CKVUnitList::GetDominantCountry() const {
@@ -334,23 +337,24 @@ void CKVUnitList::UpdateTrespassFlags() {
         const CProvince* province = ProvinceAt(unit->location);
         if (province == nullptr) return;
         unit->trespassing = MayEnterProvince(unit->owner, province) ? 0 : 1;
+        if (unit->retreating == 0) unit->UpdateFlag();
     });
 }
 
 // ---- Selection --------------------------------------------------------------
 
 CKVSelectedUnitList::~CKVSelectedUnitList() {
-    EachUnit(*this, [](CKVUnit* unit) { unit->selected = 0; });
+    EachUnit(*this, [](CKVUnit* unit) { unit->Deselect(); });
 }
 
 void CKVSelectedUnitList::AddAndSelect(CKVUnit* unit) {
     if (unit == nullptr) return;
     AddTail(unit);
-    unit->selected = 1;
+    unit->Select();
 }
 
 void CKVSelectedUnitList::DeselectAll() {
-    EachUnit(*this, [](CKVUnit* unit) { unit->selected = 0; });
+    EachUnit(*this, [](CKVUnit* unit) { unit->Deselect(); });
     RemoveAll();
 }
 

@@ -20,6 +20,7 @@
 #include "game/global.h"
 #include "military/combat.h"
 #include "military/unit.h"
+#include "military/unit_pictures.h"
 #include "ui/message_types.h"
 #include "world/Province.h"
 #include "world/city.h"
@@ -120,15 +121,27 @@ CKVUnitList* CKVUnit::GetLocationUnits() const { return GetProvinceUnits(locatio
 
 void CKVUnit::SetPath(bool replace, const CList<std::int32_t>& provinces) {
     const bool wasEmpty = route.IsEmpty();
-    if (!wasEmpty && replace) route.RemoveAll();
+    if (!wasEmpty && replace) {
+        HideRouteArrow();
+        route.RemoveAll();
+    }
+    // The arrow of a route under way grows from its last province.
+    const CList<std::int32_t>::Node* last = route.GetTail();
     for (auto* node = provinces.GetHead(); node != nullptr; node = node->next) route.AddTail(node->item);
     // Appended to a route under way: the unit keeps moving.
-    if (!wasEmpty && !replace) return;
+    if (!wasEmpty && !replace) {
+        ExtendRouteArrow(last);
+        return;
+    }
     if (route.IsEmpty()) {
         if (state_ == UnitState::kMoving) SetState(UnitState::kStanding);
         return;
     }
+    UpdateDirection();
+    UpdateSpriteForState(3);
     SetState(UnitState::kMoving);
+    positionMode = 3;
+    ShowRouteArrow(true);
 }
 
 void CKVUnit::OnMove(std::int32_t d, const CKVID& fleetID) {
@@ -168,9 +181,17 @@ void CKVUnit::OnMove(std::int32_t d, const CKVID& fleetID) {
     if (!route.IsEmpty() && route.GetHead()->item == d) {
         route.RemoveNode(route.GetHead());
         stepTaken = true;
+        DropRouteArrowPoint();
     }
-    if (route.IsEmpty() && !IsInCombat()) SetState(UnitState::kStanding);
-    if (trespassing != 0 && destination != nullptr && MayEnterProvince(owner, destination)) trespassing = 0;
+    if (route.IsEmpty()) {
+        if (!IsInCombat()) SetState(UnitState::kStanding);
+        // The retreat is over: the unit's own flag again.
+        if (retreating != 0) UpdateFlag();
+    }
+    if (trespassing != 0 && destination != nullptr && MayEnterProvince(owner, destination)) {
+        trespassing = 0;
+        if (retreating == 0) UpdateFlag();
+    }
 
     if (CKVLandUnit* army = AsLandUnit()) {
         if (location == 0)
@@ -187,6 +208,7 @@ void CKVUnit::OnMove(std::int32_t d, const CKVID& fleetID) {
     if (stepTaken && patrolling != 0 && !IsInCombat() && previousLocation >= 1 && previousLocation <= kLastProvinceId)
         QueueEventOnHost(new CKVUnitMoveAddDestEvent(CKVDynamicObject::GetID(),
                                                      static_cast<std::uint16_t>(previousLocation), 0));
+    UpdateDirection();
 }
 
 void CKVUnit::DiscoverProvince(std::int32_t id) {
@@ -209,9 +231,17 @@ void CKVUnit::SetLocation(std::int32_t p) {
     // The unit leaves the province it is listed in (an army aboard a fleet
     // is listed in none).
     if (location != 0) previousLocation = location;
+    RefreshSprite();
     TakeUnitOut(previousLocation, this);
     PlaceUnitIn(p, this);
     location = p;
+    if (!route.IsEmpty()) {
+        UpdateSpriteForState(3);
+        positionMode = 3;
+    } else if (patrolling == 0) {
+        UpdateSpriteForState(0);
+        positionMode = 0;
+    }
     if (route.IsEmpty() && patrolling == 0 && previousLocation >= 1 && previousLocation <= kLastProvinceId &&
         p != previousLocation && owner != nullptr && owner->IsLocalPlayer()) {
         const CProvince* province = ProvinceAt(p);
@@ -235,8 +265,15 @@ void CKVUnit::StopMovement() {
         });
     }
     pendingMoveUpdate = nullptr;
+    if (retreating != 0) UpdateFlag();
     retreating = 0;
+    GetPictures().look.action = kUnitActionStand;
+    GetPictures().look.direction = kUnitFacingNone;
+    UpdateSpriteForState(0);
+    positionMode = 0;
+    RefreshSprite();
     SetState(IsInCombat() ? UnitState::kInCombat : UnitState::kStanding);
+    HideRouteArrow();
     route.RemoveAll();
     if (location != 0 && hadRoute && IsAuthority()) {
         const CProvince* province = ProvinceAt(location);
@@ -277,6 +314,12 @@ void CKVUnit::EnterCombat(CKVCombat* combat, std::int32_t side) {
             if (army != nullptr) army->StopMovement();
         });
     SetState(UnitState::kInCombat);
+    // The picture goes to its side's place and shows the fight; a
+    // trespasser in a fight shows its own flag.
+    UpdateSpriteForState(s == 1 ? 1 : 2);
+    positionMode = 3;
+    SetCombatSprite(combat);
+    UpdateFlag();
     if (!wasInCombat) {
         if (CProvince* sea = ProvinceAt(location); sea != nullptr && IsNavalUnit()) sea->UpdateNeighbourBlockades();
         NotifyUnit(this, 10, &CAISubscriber::OnArmyEntersCombat, &CAISubscriber::OnFleetEntersCombat);
@@ -299,7 +342,32 @@ void CKVUnit::LeaveCombat(const CKVCombat* combat) {
     } else {
         return;
     }
+    if (CKVCombat* remaining = battle != nullptr ? battle : siege) {
+        UpdateSpriteForState(GetCombatSide() == 1 ? 1 : 2);
+        if (route.IsEmpty()) {
+            const bool siegeStand = remaining->kind == 3 || remaining->kind == 4;
+            GetPictures().look.action = siegeStand ? kUnitActionStand : kUnitActionFire;
+            GetPictures().look.direction = siegeStand ? kUnitFacingNone : GetCombatSide() == 1 ? 9 : 8;
+            RefreshSprite();
+        } else {
+            UpdateDirection();
+            UpdateSpriteForState(3);
+            positionMode = 3;
+        }
+    }
     if (!IsInCombat()) {
+        if (route.IsEmpty()) {
+            GetPictures().look.action = kUnitActionStand;
+            GetPictures().look.direction = kUnitFacingNone;
+            UpdateSpriteForState(0);
+            positionMode = 0;
+        } else {
+            UpdateDirection();
+            UpdateSpriteForState(3);
+            positionMode = 3;
+        }
+        if (retreating == 0) UpdateFlag();
+        RefreshSprite();
         // A won fight steadies the troops.
         if (combat->GetSide(leftSide).HasOpponentEnded()) {
             UpdateMorale();

@@ -170,6 +170,22 @@ void CKVArrow2::Rebuild() {
     }
 }
 
+void CKVArrow2::Clear() {
+    std::vector<CKVArrowPoint>().swap(points_);
+    std::vector<CKVArrowOutlineEntry>().swap(outline_);
+    drawn_ = 0;
+    travelled_ = 0;
+    segmentsAtFirstBuild_ = 0;
+}
+
+void CKVArrow2::DropFirstPoint() {
+    if (points_.empty()) return;
+    points_.erase(points_.begin());
+    drawn_ = std::max(drawn_ - kEntriesPerSegment, 1);
+    Rebuild();
+    if (!points_.empty()) points_.front().marker = 1;
+}
+
 std::int32_t CKVArrow2::ComputeTravelled() const {
     if (unit_ == nullptr) return 0;
     const CKVScenarioInformation* scenario = GetScenarioInformation();

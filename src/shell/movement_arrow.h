@@ -65,6 +65,12 @@ public:
     void AddPoint(std::int32_t x, std::int32_t y, bool marker);
     // Recomputes the outline from the points.
     void Rebuild();
+    // Frees the points and the outline; the counters start again.
+    void Clear();
+    // A step of the route was taken: the first point goes, the drawn
+    // length loses a segment (not below 1), the outline is rebuilt and the
+    // point now first is marked.
+    void DropFirstPoint();
     // Draws ticks more entries (up to the whole outline) and recomputes the
     // travelled part from the unit's current leg and the clock.
     void UpdateProgress(std::int32_t ticks);

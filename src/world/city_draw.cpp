@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "military/combat.h"
+#include "military/siege_display.h"
 #include "military/status_bar.h"
 #include "shell/palette.h"
 #include "shell/unit_sprite.h"
@@ -53,10 +54,11 @@ void CKVCity::UpdateSiegeDisplay() {
     const SiegeDisplay display = GetSiegeDisplay();
     if (!display.besieged) return;
     CUnitSprite& marker = MapPicture(siegeMarker_, kSiegeMarkerFamily, kUnitActionNone, 1);
+    if (const CKVCombat* siege = GetSiegeCombat()) UpdateSiegeSprite(*siege, marker);
     CSpriteWorld& world = marker.GetSpriteWorld();
     if (world.GetFrame() != display.markerFrame) world.SetFrame(display.markerFrame);
     if (siegeBar_ == nullptr) siegeBar_ = std::make_unique<CKVStatusBar>();
-    if (siegeBar_->GetPercent() != display.percent || siegeBar_->GetColour() != GetSiegeBarColour(display.colourStep))
+    if (siegeBar_->GetPercent() != display.percent || siegeBar_->GetColour() != GetStatusBarColourIndex(display.colourStep))
         SetSiegeBarFill(*siegeBar_, display.percent, display.colourStep);
 }
 

@@ -96,7 +96,7 @@ int CKVConstruction::HandleEvent(CKVEvent* event) {
 void CKVConstruction::FillBar() {
     const std::int32_t colour = std::clamp(GetCountryColour(owner), 0, kStatusBarColourCount - 1);
     const StatusBarColour& rgb = GetStatusBarColourTable()[colour];
-    FillStatusBar(*bar_, shownProgress_ < 0 ? 0 : shownProgress_, PixelFromRGB(rgb.red, rgb.green, rgb.blue));
+    FillStatusBar(*bar_, shownProgress_ < 0 ? 0 : shownProgress_, GetStatusBarIndexOf(rgb.red, rgb.green, rgb.blue));
 }
 
 Point CKVConstruction::GetBarPoint() const {

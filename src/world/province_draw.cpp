@@ -360,9 +360,12 @@ std::int32_t CProvince::Draw(std::uint32_t flags) {
     if (!IsVisible()) return drawn;
     const CKVCombat* siege = city_ != nullptr && city_->IsBesieged() ? city_->GetSiegeCombat() : nullptr;
     if ((flags & kShowSieges) != 0 && siege != nullptr && city_->DrawSiegePictures(false)) ++drawn;
-    // The units and the fleets in port draw themselves once they have
-    // pictures; the harbour shows over them while one of its fleets is
-    // selected.
+    // The units in their layers; the harbour shows over them while one of
+    // its fleets is selected.
+    if ((flags & kShowUnits) != 0 && units != nullptr && !units->IsEmpty()) {
+        units->ArrangeSpriteLayers();
+        ++drawn;
+    }
     if ((flags & kShowUnits) != 0 && portLink_ != nullptr && portLink_->DrawForSelectedFleet()) ++drawn;
     if ((flags & kShowSettlements) != 0 && siege != nullptr) {
         // The siege is the province's one combat until battles are fought

@@ -7,7 +7,9 @@
 #include "core/keyword_text.h"
 #include "core/new_text.h"
 #include "country/countrydb.h"
+#include "countries.h"
 #include "map_sprites.h"
+#include "military/unit_pictures.h"
 #include "platform/dialog.h"
 #include "platform/files.h"
 #include "shell/DirectDraw.h"
@@ -222,6 +224,25 @@ TEST_F(MapSpritesWorldTest, PortsConstructionsFlagsAndShieldsHaveTheirPictures) 
         expectPicture(GetSmallShieldPicturePath(index), 1, CKVSettlement::kShieldPalette);
     }
     expectPicture(kEmpireFlagPicture, 25, CKVSettlement::kFlagPalette);
+
+    // Units: every flag name a country can carry has its flag and shields;
+    // the exiled and retreat flags; the four badges beside a unit's bar.
+    for (std::int32_t index = 1; index < db.GetCount(); ++index) {
+        if (index == db.hiddenCountry) continue;
+        worldgen::SampleCountry country;
+        country.tag = CountryTagFromIndex(index);
+        for (const std::string& flagName : worldgen::SampleFlagNames(country)) {
+            const std::string name = country.tag + flagName;
+            expectPicture("gfx\\map\\flags\\flag_" + name + ".bmp", 25, CKVSettlement::kFlagPalette);
+            expectPicture("gfx\\map\\shields\\classic\\small\\smallshield_" + name + ".bmp", 1,
+                          CKVSettlement::kShieldPalette);
+            expectPicture("gfx\\map\\shields\\classic\\shield_" + name + ".bmp", 4, CKVSettlement::kShieldPalette);
+        }
+    }
+    expectPicture(kExiledFlagPicture, 25, CKVSettlement::kFlagPalette);
+    expectPicture(kRetreatFlagPicture, 25, CKVSettlement::kFlagPalette);
+    SetInterfaceStyle("sorvel");
+    expectPicture(GetInterfaceImagePath("leader_prof_small.bmp"), 4, "interface\\sorvel\\palette_statusbar.bmp");
     DestroyCountryDB();
 
     // The texts of constructions and fortress levels.

@@ -327,7 +327,10 @@ TEST_F(ProvinceDrawTest, AConstructionDrawsUnderItsFlagsWithItsProgressBar) {
         CreateConstruction(*p.constructions, kConstructionFortress, 0x10, GameDate{0, 10, 1500}, 7, 3, 0, true,
                            Point{200, 100});
     const StatusBarColour& rgb = GetStatusBarColourTable()[GetCountryColour(3)];
-    const auto ownerColour = static_cast<std::uint16_t>(PixelFromRGB(rgb.red, rgb.green, rgb.blue));
+    // The bar shows the status-bar palette's colour nearest the owner's.
+    ASSERT_NE(GetStatusBarPalette(), nullptr);
+    const auto ownerColour = static_cast<std::uint16_t>(
+        GetStatusBarPalette()->GetNormalTable()[GetStatusBarIndexOf(rgb.red, rgb.green, rgb.blue)]);
 
     EXPECT_EQ(p.constructions->DrawAll(0x8, false), 0) << "no flag in common";
     EXPECT_EQ(DrawnPixels(), 0);

@@ -35,6 +35,12 @@ struct SampleCountry {
 inline constexpr std::int32_t kProvincesPerCountry = 6;
 std::vector<SampleCountry> BuildSampleCountries(World& world);
 
+// The flag names a country can carry: none, then the one its events give
+// ("<TAG>_republic"). Its flags and shields exist for each.
+inline std::vector<std::string> SampleFlagNames(const SampleCountry& country) {
+    return {"", country.tag + "_republic"};
+}
+
 // The tot block (each landed country's national provinces) and the
 // religious_cb block of db\map\provinces_special.txt.
 std::string NationalProvinceBlocks(World& world);

@@ -194,7 +194,7 @@ struct Writer {
             "type = war which = " + other.tag,
             std::string("type = technology which = ") + kSampleTechGroups[random.Below(6)],
             "type = independence which = " + landlessTag,
-            "type = flagname which = " + c.tag + "_republic",
+            "type = flagname which = " + SampleFlagNames(c)[1],
             "type = badboy value = 2",
             "type = ai which = default_ai.txt",
             "type = setflag which = " + c.tag + "_reformed",

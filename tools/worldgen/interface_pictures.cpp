@@ -6,7 +6,9 @@
 //     pieces (left, centre, right in four states, 8-bit, palette_ibb.bmp);
 //   gfx\palettes\interface\sorvel\: palette_window.act, palette_ibb.bmp,
 //     palette_arrows.act and palette_statusbar.bmp;
-//   gfx\palettes\colorscales\sorvel\palette_rgbcountries.bmp.
+//   gfx\palettes\colorscales\sorvel\palette_rgbcountries.bmp;
+//   gfx\interface\sorvel\leader_prof_small.bmp: the four badges beside a
+//     unit's status bar.
 #include <algorithm>
 #include <cstdint>
 #include <string>
@@ -61,6 +63,24 @@ std::string ButtonPiece(char piece, const std::string& state, int height, const 
     });
 }
 
+// The four badges drawn beside a unit's bar, 8 pixels square in the cube
+// palette: explorer (a blue compass), conquistador (a red cross), cargo (a
+// brown crate), privateer (a black flag).
+std::string LeaderBadges() {
+    constexpr int kSize = 8;
+    const auto cube = [](int r, int g, int b) { return static_cast<std::uint8_t>(2 + r * 36 + g * 6 + b); };
+    return Bmp8(kSize * 4, kSize, CubePalette(), [&](int x, int y) -> std::uint8_t {
+        const int frame = x / kSize, cx = x % kSize;
+        const bool edge = cx == 0 || y == 0 || cx == kSize - 1 || y == kSize - 1;
+        switch (frame) {
+            case 0: return edge ? cube(0, 0, 2) : (cx == 3 || cx == 4 || y == 3 || y == 4) ? cube(5, 5, 5) : cube(0, 2, 5);
+            case 1: return edge ? cube(2, 0, 0) : (cx == 3 || cx == 4 || y == 3) ? cube(5, 5, 4) : cube(5, 0, 0);
+            case 2: return edge ? cube(1, 1, 0) : (cx == y || cx == kSize - 1 - y) ? cube(2, 1, 0) : cube(4, 3, 1);
+            default: return edge ? cube(5, 5, 5) : (y >= 2 && y <= 4 && cx >= 2 && cx <= 5) ? cube(5, 5, 5) : cube(0, 0, 0);
+        }
+    });
+}
+
 void WriteInterfacePictures(World& world) {
     const Palette window = RampPalette(Rgb{40, 28, 18}, Rgb{235, 215, 175});
     const Palette buttons = RampPalette(Rgb{30, 24, 16}, Rgb{250, 225, 160});
@@ -68,9 +88,13 @@ void WriteInterfacePictures(World& world) {
     world.WriteFile(std::string(kPaletteFolder) + "palette_ibb.bmp", PaletteBmp(buttons));
     world.WriteFile(std::string(kPaletteFolder) + "palette_arrows.act",
                     ActPalette(RampPalette(Rgb{70, 12, 10}, Rgb{255, 232, 120})));
-    world.WriteFile(std::string(kPaletteFolder) + "palette_statusbar.bmp", PaletteBmp(CubePalette()));
+    // The bars' empty part is their index 255: a dark grey.
+    Palette statusBar = CubePalette();
+    statusBar[255] = Rgb{56, 52, 48};
+    world.WriteFile(std::string(kPaletteFolder) + "palette_statusbar.bmp", PaletteBmp(statusBar));
     world.WriteFile("gfx\\palettes\\colorscales\\sorvel\\palette_rgbcountries.bmp",
                     PaletteBmp(CubePalette()));
+    world.WriteFile("gfx\\interface\\sorvel\\leader_prof_small.bmp", LeaderBadges());
 
     static constexpr const char* kPieces[] = {"b", "bl", "br", "c", "cl", "cr", "t", "tl", "tr"};
     struct FrameSet {

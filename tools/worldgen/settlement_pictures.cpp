@@ -1,11 +1,13 @@
 // What the map shows of settlements and constructions:
-//   gfx\map\flags\flag_<TAG>.bmp for every country and
-//     gfx\map\flags\special\flag_HRE.bmp (the empire's): 25-frame strips of
-//     a waving flag, with gfx\palettes\palette_flag.bmp;
-//   gfx\map\shields\classic\small\smallshield_<TAG>.bmp: each country's
-//     small shield, and gfx\map\shields\classic\shield_<TAG>.bmp its
-//     shield, a strip of 4 frames (plain, lit, pressed, greyed), with
-//     gfx\palettes\palette_shield.bmp;
+//   gfx\map\flags\flag_<TAG><flag name>.bmp for every country and each
+//     flag name it can carry (none, and the "<TAG>_republic" its events
+//     give), and under gfx\map\flags\special\ the empire's, the exiled
+//     and the retreat flags (flag_HRE, flag_exiled, flag_retreat): 25-frame
+//     strips of a waving flag, with gfx\palettes\palette_flag.bmp;
+//   gfx\map\shields\classic\small\smallshield_<TAG><flag name>.bmp: each
+//     country's small shield, and shield_<TAG><flag name>.bmp beside the
+//     small folder its shield, a strip of 4 frames (plain,
+//     lit, pressed, greyed), with gfx\palettes\palette_shield.bmp;
 //   the texts of constructions (their kinds and the months remaining) and
 //   of the fortress levels.
 #include <cstdint>
@@ -97,13 +99,21 @@ void WriteSettlementPictures(World& world) {
     world.WriteFile("gfx\\palettes\\palette_flag.bmp", PaletteBmp(CubePalette()));
     world.WriteFile("gfx\\palettes\\palette_shield.bmp", PaletteBmp(CubePalette()));
     for (const SampleCountry& country : BuildSampleCountries(world)) {
-        const Emblem emblem = EmblemOf(country.tag);
-        world.WriteFile("gfx\\map\\flags\\flag_" + country.tag + ".bmp", FlagStrip(emblem));
-        world.WriteFile("gfx\\map\\shields\\classic\\small\\smallshield_" + country.tag + ".bmp",
-                        Shield(emblem, kShieldWidth, kShieldHeight));
-        world.WriteFile("gfx\\map\\shields\\classic\\shield_" + country.tag + ".bmp", ShieldStrip(emblem));
+        for (const std::string& flagName : SampleFlagNames(country)) {
+            // A flag name gives the country another emblem of its colours.
+            Emblem emblem = EmblemOf(country.tag);
+            if (!flagName.empty()) emblem.pattern = (emblem.pattern + 1) % 3;
+            const std::string name = country.tag + flagName;
+            world.WriteFile("gfx\\map\\flags\\flag_" + name + ".bmp", FlagStrip(emblem));
+            world.WriteFile("gfx\\map\\shields\\classic\\small\\smallshield_" + name + ".bmp",
+                            Shield(emblem, kShieldWidth, kShieldHeight));
+            world.WriteFile("gfx\\map\\shields\\classic\\shield_" + name + ".bmp", ShieldStrip(emblem));
+        }
     }
     world.WriteFile("gfx\\map\\flags\\special\\flag_HRE.bmp", FlagStrip(Emblem{Cube(5, 4, 0), Cube(0, 0, 0), 2}));
+    // Exiled: grey with a black band; retreating: white with a red cross.
+    world.WriteFile("gfx\\map\\flags\\special\\flag_exiled.bmp", FlagStrip(Emblem{Cube(3, 3, 3), Cube(0, 0, 0), 0}));
+    world.WriteFile("gfx\\map\\flags\\special\\flag_retreat.bmp", FlagStrip(Emblem{Cube(5, 5, 5), Cube(5, 0, 0), 2}));
 
     static constexpr const char* kTexts[][2] = {
         {"CONSTRUCTIONFORT", "Fortress under construction"},
