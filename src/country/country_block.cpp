@@ -397,12 +397,16 @@ int ReadKey(ParseContext* context, CKVCountry& country, BlockState& state) {
             if (context->key.type == KW_historicalmonarch) {
                 auto* historical = new CKVHistoricalMonarch();
                 result = historical->Read(context);
+                // On the throne already: no activation is scheduled.
+                historical->scheduled = 1;
                 if (HasLeaderServer()) RegisterMonarch(historical);
                 monarch = historical;
             } else {
                 auto* random = new CKVRandomMonarch();
                 result = random->Read(context);
                 monarch = random;
+                // Its successor is asked for again at its reign's end.
+                if (HasLeaderServer()) ScheduleMonarchSuccession(country, *random);
             }
             delete country.monarch;
             country.monarch = monarch;

@@ -35,7 +35,7 @@
 #include "game/scenario_information.h"
 #include "game/global.h"
 #include "game/war.h"
-#include "military/random_monarch.h"
+#include "military/leader_server.h"
 #include "military/unit.h"
 #include "ui/message_types.h"
 #include "ui/player.h"

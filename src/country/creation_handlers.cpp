@@ -22,7 +22,7 @@
 #include "country/war_exits.h"
 #include "game/country_creation_table.h"
 #include "game/scenario_information.h"
-#include "military/random_monarch.h"
+#include "military/leader_server.h"
 #include "ui/message_types.h"
 #include "world/Culture.h"
 #include "world/Province.h"

@@ -754,13 +754,16 @@ public:
         : CKVEventTemplate(record) {}
 };
 
-// 179, rebuilt only: its bytes carry no meaning.
+// 179, to the leader server: a unit of the country without a leader is to
+// get a random one.
 struct CKVRequestLeaderEventData : CKVEventRecord<CKVRequestLeaderEventData, 28> {
-    std::uint8_t payload[12] = {};
+    std::int32_t country = 0;
+    CKVID unit;
 
     template <typename Self, typename Visitor>
     static void Fields(Self& self, Visitor& visit) {
-        visit(16, self.payload);
+        visit(16, self.country);
+        visit(20, self.unit);
     }
 };
 

@@ -13,6 +13,7 @@
 #include "core/script_reader.h"
 #include "country/country.h"
 #include "country/countrydb.h"
+#include "country/economy_math.h"
 #include "country/event_kinds_military.h"
 #include "game/date_block.h"
 #include "military/leader_server.h"
@@ -203,7 +204,7 @@ void CKVRandomLeader::Setup(std::int32_t k) {
     if (category == kAdmiral || category == kExplorer || category == kPrivateer) siege = 0;
     startdate = GetCurrentDate();
     deathdate = startdate;
-    AddMonthsToDate(deathdate, RandomBelow(static_cast<std::int32_t>(std::trunc(GetDefine(DEF_RANDOMLEADER_MAXMONTHS)))));
+    AddMonthsToDate(deathdate, RandomBelow(economy::WholeDefine(DEF_RANDOMLEADER_MAXMONTHS)));
 }
 
 std::int32_t CKVRandomLeader::GetFire() {

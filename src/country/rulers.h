@@ -47,6 +47,9 @@ public:
     bool IsAvailable() const;
     // The name, cut at 255 characters.
     void SetPersonName(const char* name);
+    // The leader takes command of the unit: the activation (177) executed
+    // and sent to his country (military/leader_server.cpp).
+    void ActivateOnUnit(const CKVID& unit);
 
     GameDate deathdate;
     GameDate startdate;

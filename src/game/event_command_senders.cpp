@@ -56,17 +56,4 @@ void SendPrivateers(CKVCountry& country, std::int32_t seaZone, std::uint8_t crea
     }
 }
 
-CKVLeader* CreateRandomLeader(std::int32_t category, const CKVID& unit, std::int32_t country) {
-    (void)unit;
-    CKVCountry* owner = GetCountryByIndex(country);
-    if (owner == nullptr || owner->leadertable == nullptr) return nullptr;
-    auto* leader = new CKVRandomLeader();
-    leader->category = category;
-    leader->Setup(country);
-    leader->countryIndex = country;
-    leader->country = owner;
-    leader->CIdentity::SetID(NewDynamicID());
-    owner->leadertable->records.AddTail(leader);
-    SendEventNow(new CKVCreateLeaderEvent(owner->GetID(), *leader));
-    return leader;
 }

@@ -173,12 +173,7 @@ void ConquistadorOrExplorer(CKVCountry& c, const CKVCommand& command) {
         category = CKVLeader::kExplorer;
         SendCreateFleet(c, command.which, 1, 0, 0, 100, unit);
     }
-    CKVLeader* leader = CreateRandomLeader(category, unit, c.GetIndex());
-    if (leader == nullptr) return;
-    auto* activate = new CKVActivateLeaderEvent(c.GetID());
-    activate->GetRecord().unit = unit;
-    activate->GetRecord().leader = leader->CIdentity::GetID();
-    ExecuteEventNow(activate);
+    if (CKVLeader* leader = CreateRandomLeader(category, unit, c.GetIndex())) leader->ActivateOnUnit(unit);
 }
 
 void WakeLeader(std::int32_t id) {

@@ -222,6 +222,8 @@ void CKVGame::Teardown() {
     for (std::int32_t index = 0; index < kCountryIndexCount; ++index) SetCountryAtIndex(index, nullptr);
     DestroyGeographyProvinceLists();
     Trace("identities");
+    // The leaders no country or unit holds any more go with the table.
+    DeleteRegisteredLeaders();
     DestroyLeaderServer();
     FreeIdentityRegistries();
     initialised_ = false;

@@ -1,4 +1,1 @@
 #include "military/military_tables.h"
-
-void LoadLeaderNames() {}
-void ClearLeaderNames() {}

@@ -20,6 +20,7 @@
 #include "military/combat.h"
 #include "military/diplomacy_server.h"
 #include "military/domestic_server.h"
+#include "military/leader_server.h"
 #include "military/natives.h"
 #include "military/unit.h"
 #include "military/unit_server.h"
@@ -177,16 +178,18 @@ int RouteServerEvent(CKVEvent* event) {
     if (target.type != kIdTypeServer) return 0;
     switch (target.id) {
     case -1:
-        // Every server in the order 1, 2, 3, 5, 6, 8, 9. The combat and
-        // leader servers take nothing yet.
+        // Every server in the order 1, 2, 3, 5, 6, 8, 9. The combat
+        // server takes nothing yet.
         HandleTroopRequest(event);
         HandleUnitServerEvent(event);
+        HandleLeaderServerEvent(event);
         HandleDomesticRequest(event);
         HandleNativesRequest(event);
         HandleDiplomacyRequest(event);
         return 0;
     case 1: return HandleTroopRequest(event);
     case 3: return HandleUnitServerEvent(event);
+    case 5: return HandleLeaderServerEvent(event);
     case 6: return HandleDomesticRequest(event);
     case 8: return HandleNativesRequest(event);
     case 9: return HandleDiplomacyRequest(event);

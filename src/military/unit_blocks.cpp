@@ -50,6 +50,8 @@ int ReadLeader(ParseContext* context, CKVUnit& unit, bool historical) {
     }
     if (unit.owner != nullptr) leader->countryIndex = unit.owner->GetIndex();
     if (historical) {
+        // Placed already: no arrival is scheduled for him.
+        leader->scheduled = 1;
         if (!RegisterLeader(leader)) {
             delete leader;
             return 1;

@@ -25,7 +25,7 @@ namespace {
 
 constexpr std::size_t kCountrySlots = kMaxCountryIndex + 1;
 
-using NameLists = std::array<std::vector<std::string>, kCountrySlots>;
+using NameLists = CountryNameLists;
 using ColonyLists = std::array<std::vector<ColonyNameEntry>, kCountrySlots>;
 
 NameLists& ArmyNames() {
@@ -78,25 +78,6 @@ std::int32_t HeaderCountry(association& entry) {
         return 0;
     }
     return country;
-}
-
-void ReadUnitNameFile(const char* path, const char* missing, NameLists& lists) {
-    std::unique_ptr<association_list> file = read_hat_file(path);
-    if (file == nullptr) {
-        MOD_LOG("%s", missing);
-        return;
-    }
-    for (association& entry : *file) {
-        const std::int32_t country = HeaderCountry(entry);
-        if (country == 0) continue;
-        for (association& item : *entry.get_children()) {
-            if (!item.is_simple()) {
-                MOD_LOG("Expected simple assignment - Got this: %s\n", Text(item).c_str());
-                continue;
-            }
-            lists[static_cast<std::size_t>(country)].push_back(CutObjectName(item.get_value().as_string()));
-        }
-    }
 }
 
 bool IsNameInList(const CKVUnitList& list, const std::string& name, const CKVUnit* except) {
@@ -186,6 +167,26 @@ const char* SizeWordKey(const CKVUnit& unit) {
 
 }  // namespace
 
+bool ReadCountryNameFile(const char* path, const char* missing, CountryNameLists& lists) {
+    std::unique_ptr<association_list> file = read_hat_file(path);
+    if (file == nullptr) {
+        MOD_LOG("%s", missing);
+        return false;
+    }
+    for (association& entry : *file) {
+        const std::int32_t country = HeaderCountry(entry);
+        if (country == 0) continue;
+        for (association& item : *entry.get_children()) {
+            if (!item.is_simple()) {
+                MOD_LOG("Expected simple assignment - Got this: %s\n", Text(item).c_str());
+                continue;
+            }
+            lists[static_cast<std::size_t>(country)].push_back(CutObjectName(item.get_value().as_string()));
+        }
+    }
+    return true;
+}
+
 std::string CutObjectName(const std::string& text) {
     return text.size() <= kMaxObjectNameLength ? text : text.substr(0, kMaxObjectNameLength);
 }
@@ -193,8 +194,8 @@ std::string CutObjectName(const std::string& text) {
 // ---- Unit names --------------------------------------------------------------
 
 void LoadUnitNames() {
-    ReadUnitNameFile("db\\armynames.txt", "armynames.txt was not found!\n", ArmyNames());
-    ReadUnitNameFile("db\\navynames.txt", "navynames.txt was not found!\n", NavyNames());
+    ReadCountryNameFile("db\\armynames.txt", "armynames.txt was not found!\n", ArmyNames());
+    ReadCountryNameFile("db\\navynames.txt", "navynames.txt was not found!\n", NavyNames());
 }
 
 void ClearUnitNames() {

@@ -5,9 +5,12 @@
 // and generic (db\colonynames.txt). Names are at most 31 characters.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "core/event_routes.h"
 
 class CKVCity;
 class CKVCountry;
@@ -19,6 +22,15 @@ inline constexpr std::size_t kMaxObjectNameLength = 31;
 
 // Cuts the text to 31 characters.
 std::string CutObjectName(const std::string& text);
+
+// One list of names for each country index, 0 to 1000.
+using CountryNameLists = std::array<std::vector<std::string>, kCountryTableSize>;
+// Reads a file of blocks headed by country tags, each a list of names, and
+// appends every name (cut to 31 characters) to its country's list. An
+// unknown tag ("Expected tag as header"), a simple value in place of a
+// block and a block in place of a name are logged and skipped. False, with
+// the missing message logged, when the file cannot be read.
+bool ReadCountryNameFile(const char* path, const char* missing, CountryNameLists& lists);
 
 // Reads db\armynames.txt and db\navynames.txt into the per-country lists;
 // problems go to the mod debug log and the reader goes on.

@@ -104,6 +104,13 @@ bool IsHostOnlyEvent(std::uint16_t type) {
     }
 }
 
+// The leader server's requests: the death and arrival of a leader, a
+// leader for a unit without one, a monarch's successor.
+bool IsLeaderServerRequest(std::uint16_t type) {
+    return type == _CKVEVT_REQUEST_REPLACEMENT_LEADER_ || type == _CKVEVT_REQUEST_NEW_LEADER_ ||
+           type == _CKVEVT_ARRIVE_LEADER_ || type == _CKVEVT_REQUEST_REPLACEMENT_MONARCH_;
+}
+
 // Why an event rebuilt from a player's message must not run here; null
 // when it may.
 const char* RefusalOfPeerEvent(const CDirectPlay& session, const CKVEvent& event,
@@ -112,10 +119,10 @@ const char* RefusalOfPeerEvent(const CDirectPlay& session, const CKVEvent& event
     const bool fromHost = from == hostId;
     const std::uint16_t type = event.GetType();
     if (IsHostOnlyEvent(type) && !fromHost) return "only the host sends it";
-    // The unit server's leg ends, the natives server's pacify order and the
-    // natives' tests when an army arrives are posted by the authority to
-    // itself, never sent.
-    if (type == _CKVEVT_MOVE_UPDATE_ || type == _CKVEVT_PACIFY_NATIVE_ ||
+    // The unit server's leg ends, the natives server's pacify order, the
+    // natives' tests when an army arrives and the leader server's requests
+    // are posted by the authority to itself, never sent.
+    if (type == _CKVEVT_MOVE_UPDATE_ || type == _CKVEVT_PACIFY_NATIVE_ || IsLeaderServerRequest(type) ||
         type == _CKVEVT_REQUEST_CONQUISTADOR_TEST_ || type == _CKVEVT_REQUEST_PERHAPS_NATIVE_ATTACK_)
         return "a server posts it only to itself";
 

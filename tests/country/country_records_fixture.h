@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/event_routes.h"
+#include "core/scheduler.h"
 #include "core/script_reader.h"
 #include "core/script_value.h"
 #include "core/timer.h"
@@ -61,6 +62,9 @@ protected:
         GetEventRoutes().country = [](std::int32_t index) -> CKVStaticObject* { return GetCountryByIndex(index); };
     }
     void TearDown() override {
+        // What a test's rules posted (a random monarch's successor, for
+        // one) does not reach the next test.
+        GetScheduler().Clear();
         ClearDiplomaticLists();
         countries.clear();
         DestroyProvinceArray();

@@ -16,7 +16,7 @@
 #include "country/event_kinds_game.h"
 #include "country/event_kinds_military.h"
 #include "country/rulers.h"
-#include "military/random_monarch.h"
+#include "military/leader_server.h"
 #include "country/event_kinds_economy.h"
 #include "diplomacy_rules_fixture.h"
 #include "game/scenario_information.h"

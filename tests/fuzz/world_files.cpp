@@ -14,6 +14,7 @@
 #include "country/country.h"
 #include "country/countrydb.h"
 #include "military/combat_tables.h"
+#include "military/leader_server.h"
 #include "military/unit_names.h"
 #include "world/Culture.h"
 #include "world/GameMapProvince.h"
@@ -199,6 +200,19 @@ void ReadNameLists() {
     }
 }
 
+// The leader names, read again from empty, and a name picked for every
+// country (AAA's own, BBB's borrowed from AAA) and indices outside the
+// table.
+void ReadLeaderNames() {
+    ClearLeaderNames();
+    LoadLeaderNames();
+    for (std::int32_t country : {-1, 0, 1, 2, 3, 1000, 1001}) {
+        for (const std::string& name : GetLeaderNames(country))
+            if (name.size() > kMaxObjectNameLength) std::abort();
+        PickLeaderName(country);
+    }
+}
+
 // The combat tables, and a result looked up in each cell they allow.
 void ReadCombatTables() {
     CreateCombatTables();
@@ -267,6 +281,7 @@ constexpr Reader kReaders[] = {
     {"db/armynames.txt", ReadNameLists},                                        // 27
     {"db/navynames.txt", ReadNameLists},                                        // 28
     {"db/colonynames.txt", ReadNameLists},                                      // 29
+    {"db/leadernames.txt", ReadLeaderNames},                                    // 30
 };
 
 void Write(const std::filesystem::path& file, const char* bytes, std::size_t size) {

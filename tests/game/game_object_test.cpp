@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/event_ids.h"
 #include "core/random.h"
 #include "core/scheduler.h"
 #include "country/country.h"
@@ -20,6 +21,7 @@
 #include "military/leader_server.h"
 #include "military/server.h"
 #include "shell/client.h"
+#include "support/scheduled_events.h"
 #include "world/cot.h"
 #include "world/religion.h"
 #include "game/scenario_file.h"
@@ -170,6 +172,37 @@ TEST_F(GameObjectTest, TheGameMakesItsRouterClientAndLeaderServerAndFoldsItsRule
     EXPECT_EQ(GetServer(), nullptr);
     EXPECT_FALSE(HasLeaderServer());
     DestroyLocalClient();
+}
+
+// The ruler a country block names is on the throne already: a historical
+// one is not activated again; a random one is followed at its reign's end.
+TEST_F(GameObjectTest, TheRulersOfALoadedGameReignOnWithoutANewActivation) {
+    const std::string reign = " startdate = { day = 0 month = january year = 1490 }"
+                              " deathdate = { day = 4 month = march year = 1530 } ADM = 3 DIP = 3 MIL = 3 } }\n";
+    data.Write("scenarios/historical.kvs", std::string(kScenario) +
+                                               "country = { tag = CCC historicalmonarch = { id = { type = 6 id = 5 }"
+                                               " name = \"Otto\"" + reign);
+    data.Write("scenarios/random.kvs", std::string(kScenario) +
+                                           "country = { tag = CCC monarch = { id = { type = 4712 id = 900 }"
+                                           " name = \"Rand\"" + reign);
+    for (const char* path : {"scenarios/historical.kvs", "scenarios/random.kvs"}) {
+        CKVGame game(1, path);
+        ASSERT_FALSE(game.IsFailed()) << path;
+        const CKVCountry* country = GetCountryByIndex(CountryIndexFromTag("CCC"));
+        ASSERT_NE(country, nullptr);
+        ASSERT_NE(country->monarch, nullptr) << path;
+        const CKVID ruler = const_cast<CKVMonarch*>(country->monarch)->GetIdentity();
+        std::vector<std::int32_t> types;
+        for (const test::WaitingEvent& e : test::WaitingEvents()) {
+            if (e.type != _CKVEVT_ACTIVATE_MONARCH_ && e.type != _CKVEVT_REQUEST_REPLACEMENT_MONARCH_) continue;
+            types.push_back(e.type);
+            EXPECT_EQ(e.date, (GameDate{4, 2, 1530})) << path;
+        }
+        const bool random = ruler.type != kIdTypeLeader;
+        EXPECT_EQ(types, random ? std::vector<std::int32_t>{_CKVEVT_REQUEST_REPLACEMENT_MONARCH_}
+                                : std::vector<std::int32_t>{})
+            << path;
+    }
 }
 
 TEST_F(GameObjectTest, ASaveKeepsCentresOfTradeRaisedFlagsAndDefendersAndALoadAssignsTheCentres) {

@@ -576,6 +576,11 @@ TEST_F(NetworkTest, WhatAServerPostsOnlyToItselfIsNeverTakenFromAPlayer) {
     As(*machines[1], [] {
         SendEventNow(new CKVUnitServerMoveUpdateEvent());
         SendEventNow(new CKVUnitEvent(_CKVEVT_PACIFY_NATIVE_, kNativesServerID, CKVID{4712, 1}));
+        // The leader server's deaths, arrivals, new leaders and successors.
+        SendEventNow(new CKVRequestReplacementLeaderEvent());
+        SendEventNow(new CKVRequestLeaderEvent(_CKVEVT_REQUEST_NEW_LEADER_, kLeaderServerID));
+        SendEventNow(new CKVLeaderEvent(_CKVEVT_ARRIVE_LEADER_, kLeaderServerID));
+        SendEventNow(new CKVMonarchEvent(_CKVEVT_REQUEST_REPLACEMENT_MONARCH_, kLeaderServerID, CKVID{6, 1}, 1));
         for (std::uint16_t natives : {_CKVEVT_REQUEST_CONQUISTADOR_TEST_, _CKVEVT_REQUEST_PERHAPS_NATIVE_ATTACK_})
             SendEventNow(new CKVProvEvent(natives, kNativesServerID, 2));
         QueueEvent(new CKVChatEvent(kGlobalID, "after", 2));
@@ -583,8 +588,8 @@ TEST_F(NetworkTest, WhatAServerPostsOnlyToItselfIsNeverTakenFromAPlayer) {
     auto heard = [](const Machine& machine) { return !machine.Of(APPMSG_CHATSTRING).empty(); };
     ASSERT_TRUE(PumpUntil([&] { return heard(*machines[0]) && heard(*machines[2]); }));
     const std::string log = data.TakeModLog();
-    // Each of the two other machines refuses all four.
-    EXPECT_EQ(test::CountOf(log, "a server posts it only to itself"), 8u) << log;
+    // Each of the two other machines refuses all eight.
+    EXPECT_EQ(test::CountOf(log, "a server posts it only to itself"), 16u) << log;
 }
 
 TEST_F(NetworkTest, EveryCombatEventButTheAssaultOrderComesOnlyFromTheHost) {

@@ -181,9 +181,7 @@ std::string CountriesFile(const std::vector<SampleCountry>& countries) {
         if (c.reserved.empty()) {
             // The culture's last country is its head: the others borrow its
             // names and pictures, most of them before it is defined.
-            std::size_t head = i;
-            for (std::size_t k = 0; k < countries.size(); ++k)
-                if (countries[k].reserved.empty() && countries[k].cultureGroup == c.cultureGroup) head = k;
+            const std::size_t head = CultureHead(countries, i);
             if (head != i) {
                 Add(text, {"\tleader_language = ", countries[head].tag, "\n"});
                 Add(text, {"\tgfx = { army = ", countries[head].tag, " navy = ", countries[head].tag, " }\n"});
@@ -246,6 +244,13 @@ std::string StatusBarsFile() {
 }
 
 }  // namespace
+
+std::size_t CultureHead(const std::vector<SampleCountry>& countries, std::size_t i) {
+    std::size_t head = i;
+    for (std::size_t k = 0; k < countries.size(); ++k)
+        if (countries[k].reserved.empty() && countries[k].cultureGroup == countries[i].cultureGroup) head = k;
+    return head;
+}
 
 std::string NationalProvinceBlocks(World& world) {
     const std::vector<SampleCountry> countries = BuildSampleCountries(world);

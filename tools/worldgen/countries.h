@@ -3,6 +3,7 @@
 // national provinces are written.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -48,5 +49,10 @@ std::string NationalProvinceBlocks(World& world);
 // The technology groups the sample countries use, one per continent.
 inline constexpr const char* kSampleTechGroups[] = {"coastal", "heartland", "steppe",
                                                     "desert",  "forest",    "island"};
+
+// The head of the culture of the ordinary country at position i: the
+// culture's last country, whose leader names, pictures and colony prefix
+// the others borrow (the colonising countries).
+std::size_t CultureHead(const std::vector<SampleCountry>& countries, std::size_t i);
 
 }  // namespace worldgen

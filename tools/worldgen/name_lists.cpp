@@ -1,5 +1,9 @@
 // db\armynames.txt and db\navynames.txt (names for each country's new
-// armies and fleets, in the manner of its culture) and db\colonynames.txt
+// armies and fleets, in the manner of its culture), db\leadernames.txt
+// (names for random leaders and monarchs: each culture's head carries them
+// and the others borrow its names through leader_language; one head,
+// alone in its culture where one is, carries none, so its random leaders
+// take the country's own name) and db\colonynames.txt
 // (names for the cities of the colonising countries: a few by province id
 // on other continents, one for a region, and generic ones), with the texts
 // of the names made up when a list runs out.
@@ -97,18 +101,45 @@ std::string UnitNameFile(const std::vector<SampleCountry>& countries, bool navy)
     return text;
 }
 
+// The head of a culture without other countries (else the last head)
+// carries no leader names.
+std::size_t NamelessHead(const std::vector<SampleCountry>& countries) {
+    std::size_t pick = countries.size();
+    for (std::size_t i = 0; i < countries.size(); ++i) {
+        if (!countries[i].reserved.empty() || CultureHead(countries, i) != i) continue;
+        bool alone = true;
+        for (std::size_t k = 0; k < i; ++k)
+            alone = alone && !(countries[k].reserved.empty() && countries[k].cultureGroup == countries[i].cultureGroup);
+        if (alone) return i;
+        pick = i;
+    }
+    return pick;
+}
+
+std::string LeaderNameFile(const std::vector<SampleCountry>& countries) {
+    std::string text = "# Names of random leaders and monarchs, by country.\n";
+    const std::size_t nameless = NamelessHead(countries);
+    for (std::size_t i = 0; i < countries.size(); ++i) {
+        const SampleCountry& c = countries[i];
+        if (!c.reserved.empty() || CultureHead(countries, i) != i || i == nameless) continue;
+        const NameStyle& style = kStyles[static_cast<std::size_t>(c.cultureGroup) % std::size(kStyles)];
+        Stream stream(c.tag + "leaders");
+        const std::uint32_t count = 12 + stream.Below(19);
+        Add(text, {c.tag, " = {\n"});
+        for (std::uint32_t k = 0; k < count; ++k)
+            Add(text, {"\tname = \"", Word(stream, style), " ", Word(stream, style), "\"\n"});
+        text += "}\n";
+    }
+    return text;
+}
+
 // The colonising countries: the head of each culture (the country whose
 // name the new-colony prefix carries).
 std::string ColonyNameFile(const WorldModel& model, const std::vector<SampleCountry>& countries) {
     std::string text = "# Names of new cities of the colonising countries.\n";
     std::vector<std::size_t> heads;
-    for (std::size_t i = 0; i < countries.size(); ++i) {
-        if (!countries[i].reserved.empty()) continue;
-        bool later = false;
-        for (std::size_t k = i + 1; k < countries.size(); ++k)
-            later = later || (countries[k].reserved.empty() && countries[k].cultureGroup == countries[i].cultureGroup);
-        if (!later) heads.push_back(i);
-    }
+    for (std::size_t i = 0; i < countries.size(); ++i)
+        if (countries[i].reserved.empty() && CultureHead(countries, i) == i) heads.push_back(i);
     const std::vector<std::int32_t> land = model.IdsOfKind(ProvinceKind::kLand);
     for (std::size_t h : heads) {
         const SampleCountry& c = countries[h];
@@ -144,6 +175,7 @@ void WriteNameLists(World& world) {
     world.WriteFile("db\\armynames.txt", UnitNameFile(countries, false));
     world.WriteFile("db\\navynames.txt", UnitNameFile(countries, true));
     world.WriteFile("db\\colonynames.txt", ColonyNameFile(world.Model(), countries));
+    world.WriteFile("db\\leadernames.txt", LeaderNameFile(countries));
     const std::pair<const char*, const char*> texts[] = {
         {"UNITNAMEEXP", "%s's Expedition"},
         {"UNITNAMESQUADRON", "Squadron"},

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "countries.h"
+#include "world_model.h"
 #include "worldgen.h"
 
 namespace worldgen {
@@ -32,23 +33,82 @@ std::int32_t Between(XorShiftRandom& random, std::int32_t low, std::int32_t high
     return low + random.Below(high - low + 1);
 }
 
-std::string LeaderFile(const World& world, const SampleCountry& country, std::int32_t index) {
+struct SampleLeader {
+    std::int32_t id = 0;
+    std::string name;
+    const char* category = "general";
+    std::int32_t rank = 0, fire = 0, shock = 0, siege = -1, movement = 0;
+    std::int32_t from = 0, to = 0;
+    std::int32_t location = 0;  // 0: none
+};
+
+std::string LeaderBlock(const SampleLeader& l) {
+    std::string text = "historicalleader = {\n\tid = " + Id(l.id) + "\n\tname = \"" + l.name + "\"\n\tcategory = " +
+                       l.category + "\n";
+    if (l.location != 0) text += "\tlocation = " + std::to_string(l.location) + "\n";
+    text += "\trank = " + std::to_string(l.rank) + "\n\tfire = " + std::to_string(l.fire) + "\n\tshock = " +
+            std::to_string(l.shock) + "\n";
+    if (l.siege >= 0) text += "\tsiege = " + std::to_string(l.siege) + "\n";
+    return text + "\tmovement = " + std::to_string(l.movement) + "\n\tstartdate = " + Date(l.from) +
+           "\n\tdeathdate = " + Date(l.to) + "\n}\n";
+}
+
+// Skills, movement and a life of 10 to 30 years from the year.
+SampleLeader RandomLeader(XorShiftRandom& random, std::int32_t id, const std::string& name, const char* category,
+                          std::int32_t from, bool siege) {
+    SampleLeader l;
+    l.id = id;
+    l.name = name;
+    l.category = category;
+    l.from = from;
+    l.to = from + Between(random, 10, 30);
+    l.rank = Between(random, 1, 4);
+    l.fire = Between(random, 1, 5);
+    l.shock = Between(random, 1, 5);
+    if (siege) l.siege = Between(random, 0, 2);
+    l.movement = Between(random, 1, 3);
+    return l;
+}
+
+// Two generals and an admiral in each of the first three centuries (a
+// country without ports keeps its admirals: they find neither a fleet nor
+// a port and take no command). A colonising country gains an explorer and
+// a conquistador (who comes to its last national province), every fourth
+// country with a coast a privateer; these draw a stream of their own.
+std::string LeaderFile(const World& world, const SampleCountry& country, std::int32_t index, bool colonising,
+                       bool coastal) {
     XorShiftRandom random = world.RandomFor("leaders " + country.tag);
-    std::string text = "# The generals and admirals of " + country.name + ".\n";
-    // Two generals and an admiral in each of the first three centuries.
+    std::string text = "# The leaders of " + country.name + ".\n";
     for (std::int32_t k = 0; k < 9; ++k) {
         const bool admiral = k % 3 == 2;
         const std::int32_t from = kRulersFromYear + (k / 3) * 100 + Between(random, 0, 60);
-        const std::int32_t to = from + Between(random, 10, 30);
-        text += "historicalleader = {\n\tid = " + Id(index * 1000 + 500 + k) + "\n\tname = \"" +
-                kLeaderNames[static_cast<std::size_t>(random.Below(10))] + " " + country.name + "\"\n\tcategory = " +
-                (admiral ? "admiral" : "general") + "\n\trank = " + std::to_string(Between(random, 1, 4)) +
-                "\n\tfire = " + std::to_string(Between(random, 1, 5)) + "\n\tshock = " +
-                std::to_string(Between(random, 1, 5)) + "\n";
-        if (!admiral) text += "\tsiege = " + std::to_string(Between(random, 0, 2)) + "\n";
-        text += "\tmovement = " + std::to_string(Between(random, 1, 3)) + "\n\tstartdate = " + Date(from) +
-                "\n\tdeathdate = " + Date(to) + "\n}\n";
+        const std::int32_t span = Between(random, 10, 30);
+        const std::string name = std::string(kLeaderNames[static_cast<std::size_t>(random.Below(10))]) + " " + country.name;
+        SampleLeader l;
+        l.id = index * 1000 + 500 + k;
+        l.name = name;
+        l.category = admiral ? "admiral" : "general";
+        l.from = from;
+        l.to = from + span;
+        l.rank = Between(random, 1, 4);
+        l.fire = Between(random, 1, 5);
+        l.shock = Between(random, 1, 5);
+        if (!admiral) l.siege = Between(random, 0, 2);
+        l.movement = Between(random, 1, 3);
+        text += LeaderBlock(l);
     }
+    XorShiftRandom later = world.RandomFor("later leaders " + country.tag);
+    std::int32_t next = index * 1000 + 509;
+    auto add = [&](const char* category, const char* title, std::int32_t from, bool siege) -> SampleLeader {
+        return RandomLeader(later, next++, std::string(title) + " " + country.name, category, from, siege);
+    };
+    if (colonising) {
+        text += LeaderBlock(add("explorer", "Navigator", 1440 + Between(later, 0, 40), false));
+        SampleLeader conquistador = add("conquistador", "Adelantado", 1470 + Between(later, 0, 40), true);
+        conquistador.location = country.nationalProvinces.back();
+        text += LeaderBlock(conquistador);
+    }
+    if (coastal && index % 4 == 1) text += LeaderBlock(add("privateer", "Corsair", 1500 + Between(later, 0, 60), false));
     return text;
 }
 
@@ -66,7 +126,10 @@ void WriteRulers(World& world) {
         for (const SampleMonarch& monarch : SampleMonarchs(world, country, index))
             monarchs += "historicalmonarch = " + MonarchBlock(monarch) + "\n";
         world.WriteFile("db\\monarchs\\monarchs_" + country.tag + ".txt", monarchs);
-        world.WriteFile("db\\leaders\\leaders_" + country.tag + ".txt", LeaderFile(world, country, index));
+        bool coastal = false;
+        for (const std::int32_t id : country.nationalProvinces) coastal = coastal || world.Model().Province(id).seaAdjacency != 0;
+        world.WriteFile("db\\leaders\\leaders_" + country.tag + ".txt",
+                        LeaderFile(world, country, index, CultureHead(countries, i) == i, coastal));
     }
 }
 

@@ -1,7 +1,8 @@
 // The sample world's historical rulers: for every country in play a line of
 // monarchs reigning without gaps from the campaign's start to its end
-// (db\monarchs\monarchs_<TAG>.txt) and a few generals and admirals
-// (db\leaders\leaders_<TAG>.txt). Ids are the country's index × 1000 plus
+// (db\monarchs\monarchs_<TAG>.txt) and its leaders arriving after the
+// start (db\leaders\leaders_<TAG>.txt): generals and admirals, explorers and
+// conquistadors of the colonising countries, privateers of some coasts. Ids are the country's index × 1000 plus
 // the monarch's number, or plus 500 and the leader's number, so every id
 // is unique and below 1,000,000.
 #pragma once
