@@ -55,5 +55,3 @@ void SendPrivateers(CKVCountry& country, std::int32_t seaZone, std::uint8_t crea
         QueueEvent(new CKVCasusBelliEvent(owner->GetID(), expiry, country.GetID()));
     }
 }
-
-}
