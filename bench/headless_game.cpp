@@ -2,12 +2,17 @@
 // provinces and countries checked at the end (its wall time is the
 // figure), and after ten warm-up years one game month of all provinces and
 // countries, all countries' frame tick, and 1 January's month and year.
+// The sample campaign played from its scenario for a hundred game years by
+// the computer alone with the order driver moving troops and a save every
+// ten years: game days a second and the process's peak memory (run it
+// alone, --benchmark_filter=BM_CampaignHundredYears, for a true peak).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include "core/event.h"
@@ -96,5 +101,35 @@ void BM_HundredYears(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_HundredYears)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+void BM_CampaignHundredYears(benchmark::State& state) {
+    g_warm.reset();
+    for (auto _ : state) {
+        Folder folder;
+        test::HeadlessOptions options;
+        options.seed = 1;
+        options.scenario = "scenarios\\campaign.kvs";
+        options.endYear = 1419 + 100;
+        options.saveEveryYears = 10;
+        options.orderDriver = true;
+        test::HeadlessGame game(folder.Root(), options);
+        if (!game.Built()) {
+            state.SkipWithError("the campaign was not built");
+            break;
+        }
+        const test::HeadlessSummary& summary = game.RunToEnd();
+        if (summary.Failed()) state.SkipWithError(summary.errors.empty() ? "the game did not end" : summary.errors.front().c_str());
+        state.counters["days"] = static_cast<double>(summary.days);
+        state.counters["days_per_s"] = summary.seconds > 0 ? static_cast<double>(summary.days) / summary.seconds : 0.0;
+        state.counters["orders"] = static_cast<double>(summary.orders);
+        state.counters["battles"] = summary.battles;
+        state.counters["sieges"] = summary.sieges;
+        state.counters["events"] = summary.eventsFired;
+    }
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["peak_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+BENCHMARK(BM_CampaignHundredYears)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Initialising a game on the sample campaign (aim: under 1 s) and saving
-// it (aim: under 200 ms). The world is copied to a temporary folder so the
-// saves stay out of the sample world.
+// it (aim: under 200 ms), at its start and after twenty years played
+// headless by the computer with the order driver. The world is copied to a
+// temporary folder so the saves stay out of the sample world.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -15,6 +16,7 @@
 #include "game/scenario_file.h"
 #include "platform/dialog.h"
 #include "sample_world.h"
+#include "support/headless_game.h"
 
 namespace {
 
@@ -72,5 +74,26 @@ void BM_SaveCampaign(benchmark::State& state) {
         if (!SaveGameFile("scenarios\\save games\\bench.kvs", &game)) state.SkipWithError("the save failed");
 }
 BENCHMARK(BM_SaveCampaign)->Unit(benchmark::kMillisecond);
+
+void BM_SaveCampaignAfterTwentyYears(benchmark::State& state) {
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("vastmere-bench-twenty-" + std::to_string(::getpid()));
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    {
+        test::HeadlessOptions options;
+        options.scenario = "scenarios\\campaign.kvs";
+        options.endYear = 1419 + 20;
+        options.orderDriver = true;
+        test::HeadlessGame game(folder, options);
+        if (!game.Built() || game.RunToEnd().Failed()) state.SkipWithError("the campaign did not play twenty years");
+        for (auto _ : state)
+            if (!SaveGameFile("scenarios\\save games\\bench.kvs", &game.Game())) state.SkipWithError("the save failed");
+        state.counters["bytes"] =
+            static_cast<double>(std::filesystem::file_size(folder / "scenarios" / "save games" / "bench.kvs", ec));
+    }
+    std::filesystem::remove_all(folder, ec);
+}
+BENCHMARK(BM_SaveCampaignAfterTwentyYears)->Iterations(20)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -112,6 +112,7 @@ int CKVEvent::Dispatch() {
     if (!GetDeliverLocallyFlag()) return 0;
 
     const EventRoutes& routes = GetEventRoutes();
+    if (routes.observeDelivery != nullptr) routes.observeDelivery(this);
     int answer = 0;
 
     if (target == kGlobalID) {

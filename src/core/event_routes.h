@@ -48,6 +48,10 @@ struct EventRoutes {
     // After _CKVEVT_GAME_STARTED_ on the authority: tell the computer
     // player about every war's attacker and defender pairs.
     void (*notifyAllWarPairs)() = nullptr;
+
+    // Sees every event before it is delivered on this machine (the headless
+    // harness counts battles and fired events); it changes nothing.
+    void (*observeDelivery)(const CKVEvent* event) = nullptr;
 };
 
 EventRoutes& GetEventRoutes();

@@ -16,7 +16,7 @@
 #include "game/diplomatic_lists.h"
 #include "game/war.h"
 #include "military/combat.h"
-#include "military/combat_refresh.h"
+#include "military/combat_server.h"
 #include "military/unit.h"
 #include "ui/message_types.h"
 #include "ui/player.h"

@@ -12,6 +12,7 @@
 #include "country/map_symbols.h"
 #include "game/game.h"
 #include "military/combat.h"
+#include "military/siege_combat.h"
 #include "ui/player.h"
 #include "world/Province.h"
 #include "world/religion.h"
@@ -92,17 +93,24 @@ CKVCountry::CKVCountry(std::int32_t index) : CKVCountry() {
 }
 
 CKVCountry::~CKVCountry() {
+    // Garrisons raised for sieges stand in no unit list of ours; our own
+    // units leave their fights while the country they read is still whole.
+    RemoveGarrisonsOf(this);
+    DestroyAllUnits(false, false);
     for (CKVID& mission : missions) {
         KillIdentity(mission);
         mission = kNullID;
     }
     missionlist->ForEach([](const CKVID& id) { KillIdentity(id); });
     missionlist->RemoveAll();
+    const std::int32_t index = GetIndex();
+    if (IsTableIndex(index) && g_countryTable[index] == this) g_countryTable[index] = nullptr;
+    // The units go first, while the country they read (its technology for
+    // their pictures as they leave a fight) is still whole.
+    DestroyAllUnits(false, false);
     delete policy;
     delete culture;
     delete missionlist;
-    const std::int32_t index = GetIndex();
-    if (IsTableIndex(index) && g_countryTable[index] == this) g_countryTable[index] = nullptr;
     delete monarchtable;
     delete leadertable;
     newleaders.DeleteAll();
@@ -114,7 +122,6 @@ CKVCountry::~CKVCountry() {
     delete preferences;
     goodsproduced.clear();
     goodstraded.clear();
-    DestroyAllUnits(false, false);
     // The province lists only refer; the settlements and loans are owned.
     tradingposts.DeleteAll();
     cities.DeleteAll();

@@ -17,7 +17,7 @@
 #include "country/event_kinds_economy.h"
 #include "country/policy.h"
 #include "country/rulers.h"
-#include "military/combat_refresh.h"
+#include "military/combat_server.h"
 #include "military/unit.h"
 #include "world/GameMapProvince.h"
 #include "world/Province.h"

@@ -1,10 +1,13 @@
 // The options record (config.zrk). Stand-in until the front end is built:
 // only the fields the engine reads, with their defaults; loading sets the
-// defaults and saving writes nothing.
+// defaults and config.zrk is not written yet. The copy beside a save (its
+// ".cfg") is written whole: the 776-byte block of the options file.
 #pragma once
 
 #include <cstdint>
+#include <cstddef>
 #include <string>
+#include <vector>
 
 struct ConfigRecord {
     std::int32_t gameSpeed = 2;     // 0 to 7
@@ -21,7 +24,30 @@ struct ConfigRecord {
     std::int32_t baseVP = 1;
     // Civil wars may break out (1) or not (0).
     std::int32_t civilWars = 1;
+    // The other game options a scenario may fix, with their defaults:
+    // the computer player's aggressiveness 0 to 4, fog of war, missions,
+    // how computer-run countries choose an event's action (0 normal,
+    // 1 historical, 2 random), the fog-of-war owner mode (0 shield, 1 flag,
+    // 2 hide) and wars against bad boys.
+    std::int32_t aiAggressiveness = 1;
+    std::int32_t fogOfWar = 1;
+    std::int32_t missions = 0;
+    std::int32_t aiEventChoices = 0;
+    std::int32_t fogOfWarOwner = 0;
+    std::int32_t badboyWars = 1;
+    // The autosave setting (0 never; 1, 2, 3, 4 every 1, 3, 5 or 10 years),
+    // the hints window's show-at-start flag and its next hint.
+    std::int32_t autosave = 1;
+    std::int32_t showHints = 1;
+    std::int32_t nextHint = 1;
 };
+
+// The options file's block: 776 bytes, the header 19, 776, 179, the three
+// arrays of the 179 message types' flags, the player's name (63 characters
+// at most), the reserved text and the host address, then the sixteen
+// settings from the AI's aggressiveness to civil wars, little-endian.
+inline constexpr std::size_t kConfigBlockSize = 776;
+std::vector<std::uint8_t> BuildConfigBlock(const ConfigRecord& record);
 
 ConfigRecord& GetConfigRecord();
 inline std::int32_t GetDifficultySetting() { return GetConfigRecord().difficulty; }
@@ -32,8 +58,8 @@ inline bool GetBaseVPSetting() { return GetConfigRecord().baseVP != 0; }
 void LoadConfig();
 // Writes the record to config.zrk. The stand-in writes nothing.
 void SaveConfig();
-// Writes the record to a file of its own (a save's ".cfg"). The stand-in
-// writes nothing.
+// Writes the record's block to a data file of its own (a save's ".cfg").
+// A failure is silent: the record stays, the next save tries again.
 void SaveConfigAs(const char* path);
 
 // The conquer-capital option of the record.

@@ -11,6 +11,7 @@
 #include "core/game_services.h"
 #include "core/game_date.h"
 #include "core/identity.h"
+#include "core/mod_file.h"
 #include "core/random.h"
 #include "country/country.h"
 #include "country/countrydb.h"
@@ -600,6 +601,13 @@ void ExecuteEventCommand(CKVGameEvent& event, CKVCommand& command) {
             SetEventFlag(command.which);
             return;
         case 53:
+            // An event whose action fires the event itself would fire
+            // again with every answer, without end (and a random one
+            // would draw its country's next random event each time).
+            if (command.which == event.GetEventId()) {
+                MOD_LOG("Event %d: its own trigger command is refused\n", static_cast<int>(command.which));
+                return;
+            }
             FireOtherEvent(c, command.which);
             return;
         case 73:

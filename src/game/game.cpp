@@ -15,15 +15,18 @@
 #include "country/diplomacy.h"
 #include "country/victory_points.h"
 #include "frontend/config_record.h"
+#include "military/combat_server.h"
 #include "military/leader_server.h"
 #include "military/server.h"
 #include "military/unit_server.h"
 #include "game/diplomatic_lists.h"
+#include "game/event_targets.h"
 #include "game/game_event_server.h"
 #include "game/global.h"
 #include "game/random_world.h"
 #include "game/scenario_file.h"
 #include "game/scenario_information.h"
+#include "game/trigger.h"
 #include "shell/client.h"
 #include "shell/display_list.h"
 #include "shell/movement_arrow.h"
@@ -42,12 +45,17 @@
 
 namespace {
 
+std::int32_t g_gameEndYear = 0;
+
 std::function<void(const char*)>& TraceHook() {
     static std::function<void(const char*)> hook;
     return hook;
 }
 
 }  // namespace
+
+void SetGameEndDate(std::int32_t year) { g_gameEndYear = year > 0 ? year : 0; }
+std::int32_t GetGameEndDate() { return g_gameEndYear; }
 
 void CKVGame::SetTraceHook(std::function<void(const char*)> hook) { TraceHook() = std::move(hook); }
 
@@ -82,7 +90,7 @@ bool CKVGame::Initialise() {
     InitIdentityRegistries(kNullID);
     ended_ = failed_ = started_ = false;
     const CKVScenarioInformation* before = GetScenarioInformation();
-    const std::int32_t endYear = before != nullptr ? before->endYear : -1;
+    const std::int32_t endYear = GetGameEndDate() > 0 ? GetGameEndDate() : before != nullptr ? before->endYear : -1;
 
     Trace("countries cleared");
     if (!objects_) objects_ = std::make_unique<CKVObjectList>();
@@ -94,6 +102,8 @@ bool CKVGame::Initialise() {
     router_.reset();
     router_ = std::make_unique<CKVServer>();
     RenewLocalClient();
+    combatServer_.reset();
+    combatServer_ = std::make_unique<CKVCombatServer>();
     unitServer_.reset();
     unitServer_ = std::make_unique<CKVUnitServer>();
     CreateLeaderServer();
@@ -109,6 +119,10 @@ bool CKVGame::Initialise() {
     ResetViewState();
 
     Trace("file");
+    // What reading the file draws (the events' date offsets) is drawn
+    // alike on every machine and in every run with the seed, never from
+    // what the game before left in the generator; it is seeded again below.
+    SeedGameRandom(static_cast<std::uint32_t>(seed_));
     if (!LoadGameFile(path_.c_str())) {
         Trace("file failed");
         return false;
@@ -172,6 +186,11 @@ bool CKVGame::Initialise() {
     Trace("random");
     SeedGameRandom(static_cast<std::uint32_t>(seed_));
     SeedLocalRandom(static_cast<std::uint32_t>(seed_));
+    // The events' own state starts afresh with every game: a command's
+    // "last target" and the triggers' generator never carry over from the
+    // game before (a load in place, or another game in the same program).
+    ResetEventTargets();
+    SeedEventTriggerRandom(static_cast<std::uint32_t>(seed_));
     if (IsFantasyGame() && (scenario == nullptr || scenario->saved == 0)) {
         Trace("random world");
         RollRandomWorld();
@@ -206,6 +225,7 @@ void CKVGame::Teardown() {
     DestroyCOTManager();
     GetScheduler().Clear();
     unitServer_.reset();
+    combatServer_.reset();
     Trace("scenario information");
     delete GetScenarioInformation();
     Trace("router");

@@ -22,6 +22,7 @@
 class CKVEvent;
 class CKVGameEventServer;
 class CKVServer;
+class CKVCombatServer;
 class CKVUnitServer;
 class CStartupBox;
 
@@ -111,6 +112,7 @@ private:
     // The authority's server router {2, 1}, made with every initialisation.
     std::unique_ptr<CKVServer> router_;
     // The unit server's identity {2, 3}.
+    std::unique_ptr<CKVCombatServer> combatServer_;
     std::unique_ptr<CKVUnitServer> unitServer_;
     std::unique_ptr<CKVGameEventServer> eventServer_;
     std::unique_ptr<CStartupBox> startBox_;
@@ -118,6 +120,12 @@ private:
     // Made from a scenario or save: Teardown has something to release.
     bool initialised_ = false;
 };
+
+// The end year chosen for the games to come (the front end's victory
+// settings, a headless run); 0 leaves each scenario's own. Every
+// initialisation takes it over the header's end year.
+void SetGameEndDate(std::int32_t year);
+std::int32_t GetGameEndDate();
 
 // The current game, or null outside a game.
 inline CKVGame* GetCurrentGame() { return CKVGame::GetCurrent(); }

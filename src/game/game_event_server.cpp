@@ -8,6 +8,7 @@
 #include "core/event_ids.h"
 #include "core/game_date.h"
 #include "core/identity.h"
+#include "core/mod_file.h"
 #include "core/random.h"
 #include "core/script_reader.h"
 #include "core/script_token.h"
@@ -40,7 +41,17 @@ int CKVGameEventServer::HandleEvent(CKVEvent* event) {
     return 3;
 }
 
-void CKVGameEventServer::ReadEventFile(const char* path) { ReadFile(path); }
+void CKVGameEventServer::ReadEventFile(const char* path) {
+    // A save lists the files its events came from, the included ones too:
+    // a file already read through an include is not read again, which
+    // would give its events a second time.
+    if (path == nullptr) return;
+    if (included_.count(path) != 0) {
+        MOD_LOG("Event file %s has been read already and is skipped\n", path);
+        return;
+    }
+    ReadFile(path);
+}
 
 void CKVGameEventServer::ReadFile(const char* path) {
     files_.AddTail(std::string(path));
@@ -60,6 +71,7 @@ void CKVGameEventServer::ReadFile(const char* path) {
         } else if (key == KW_include && context.value.type != kTokenOpenBrace) {
             // The context refuses a file that is already open, so an
             // include cycle reads as empty.
+            included_.insert(context.value.text);
             ReadFile(context.value.text);
         } else {
             ReportParseError(&context, "unknown data defined in event database");

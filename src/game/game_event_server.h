@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
 #include <string>
 
 #include "core/current_object.h"
@@ -33,7 +34,8 @@ public:
     virtual int HandleEvent(CKVEvent* event);
 
     // Reads one event file (and the files it includes) and schedules its
-    // events. The save reader calls it for every listed file.
+    // events. The save reader calls it for every listed file; a file
+    // already read through an include is skipped with a log entry.
     void ReadEventFile(const char* path);
 
     CList<CKVGameEvent*>& GetEvents() { return events_; }
@@ -55,6 +57,8 @@ private:
     std::int32_t randomCount_ = 0;
     bool poolFullReported_ = false;
     CList<std::string> files_;
+    // The files of the list that were read through an include.
+    std::set<std::string> included_;
     CList<std::int32_t> history_;
     CList<std::int32_t> sleeping_;
 };

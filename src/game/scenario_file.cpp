@@ -1,8 +1,12 @@
 #include "game/scenario_file.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
+#include <iterator>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "core/critical_error.h"
 #include "core/data_file_replace.h"
@@ -19,6 +23,7 @@
 #include "game/global.h"
 #include "game/interface_section.h"
 #include "game/scenario_information.h"
+#include "military/combat.h"
 #include "shell/network.h"
 #include "ui/player.h"
 #include "world/Province.h"
@@ -29,6 +34,13 @@
 #include "ui/console_switches.h"
 
 namespace {
+
+// A fight still going with units on its sides: an ended fight only waits
+// to be deleted, and one with an empty side would be dropped when read.
+bool IsCombatWorthSaving(const CKVCombat& combat) {
+    if (combat.IsEnded() || combat.GetAttacker().units.IsEmpty()) return false;
+    return combat.IsSiege() || !combat.GetDefender().units.IsEmpty();
+}
 
 // A save (its header says `saved`) is cut short by any top-level error.
 bool ReadingSave() {
@@ -111,6 +123,31 @@ int ReadCentreOfTrade(ParseContext* context) {
     return 0;
 }
 
+// The end-of-year report's sampled pages, one entry each. Until the
+// report's pages are built each entry's data is read past; a key that
+// names no sampled page is reported and ends the file.
+int ReadEndOfYearSection(ParseContext* context) {
+    static constexpr std::string_view kPages[] = {"vp",        "monarch",   "wealth", "pe",   "te",
+                                                  "inflation", "income",    "expense", "landtech",
+                                                  "navaltech", "army",      "navy",   "size", "history"};
+    const int result = ReadBlockTriples(context, [context]() {
+        const std::string_view key = context->key.text;
+        const bool page = std::any_of(std::begin(kPages), std::end(kPages), [key](std::string_view name) {
+            return key.size() == name.size() &&
+                   std::equal(key.begin(), key.end(), name.begin(), [](char a, char b) {
+                       return std::tolower(static_cast<unsigned char>(a)) == b;
+                   });
+        });
+        if (!page) {
+            ReportParseError(context, "unknown EYR page");
+            return -2;
+        }
+        if (context->value.type == kTokenOpenBrace && SkipBlock(context) != 0) return -2;
+        return 1;
+    });
+    return result == 0 ? 0 : -2;
+}
+
 int ReadInclude(ParseContext* context) {
     const char* path = context->value.text;
     if (!IsDataTreePath(path)) {
@@ -174,8 +211,7 @@ int ReadTopLevelObject(ParseContext* context) {
             // A human country chosen on this machine that the file lacks
             // fails the load; a machine without a player reads past.
             if (GetLocalPlayer() == nullptr && ChosenCountryMissing()) return -3;
-            // The end-of-year pages keep their block until they are built.
-            return SkipBlock(context) == 0 ? 0 : -2;
+            return ReadEndOfYearSection(context);
         case KW_mecenat:
             if (!block) {
                 ReportParseError(context, "No left curly");
@@ -195,12 +231,17 @@ int ReadTopLevelObject(ParseContext* context) {
             }
             return ReadInterfaceSection(context);
         case KW_combat:
-            // Combats are read by their own subsystem; read past here.
             if (!block) {
                 ReportParseError(context, "No left curly");
                 return 0;
             }
-            return SkipBlock(context) == 0 ? 0 : -2;
+        {
+            // A fight refused for its province, kind or identity, or one with
+            // a side left empty, is logged and dropped; a malformed block
+            // ends the file as any other does.
+            CKVCombat* combat = nullptr;
+            return ReadCombatBlock(context, combat) == 0 ? 0 : -2;
+        }
         case KW_event:
             if (!IsDataTreePath(context->value.text)) {
                 ReportParseError(context, "File outside the data folder");
@@ -280,6 +321,14 @@ int WriteSaveGame(ParseContext* context, const char* gamePath) {
         result = WriteEntry(context, KW_interface, WriteInterfaceSection(), 2);
     // The travelling envoys follow the view state.
     if (result == 0) result = WriteMecenatBlocks(context);
+    // The fights in progress come last.
+    for (std::int32_t id = kFirstProvinceId; result == 0 && HasProvinceArray() && id <= kLastProvinceId; ++id) {
+        const CKVCombatList* combats = GetProvinceByIndex(id)->combats;
+        for (auto* node = combats != nullptr ? combats->GetHead() : nullptr; result == 0 && node != nullptr;
+             node = node->next)
+            if (node->item != nullptr && !node->deleted && IsCombatWorthSaving(*node->item))
+                result = WriteEntry(context, KW_combat, WriteCombat(*node->item), 2);
+    }
     return result;
 }
 

@@ -19,6 +19,7 @@
 #include "country/rulers.h"
 #include "game/war.h"
 #include "military/combat_tables.h"
+#include "military/siege_combat.h"
 #include "ui/message_types.h"
 #include "world/Province.h"
 #include "world/areas.h"
@@ -615,7 +616,8 @@ void CKVCombat::ReportResult() {
 
 // ---- Provinces ---------------------------------------------------------------------
 
-CKVCombat* CreateCombat(const CKVID& id, const GameDate& start, std::int32_t kind, std::int32_t province) {
+CKVCombat* CreateCombat(const CKVID& id, const GameDate& start, std::int32_t kind, std::int32_t province,
+                        bool raiseGarrison) {
     CProvince* where = province >= kFirstProvinceId && province <= kLastProvinceId ? GetProvince(province) : nullptr;
     if (where == nullptr || !id.IsSet() || ResolveID(id) != nullptr) return nullptr;
     CKVCombat* combat = nullptr;
@@ -632,10 +634,10 @@ CKVCombat* CreateCombat(const CKVID& id, const GameDate& start, std::int32_t kin
     combat->startDate = start;
     combat->RefreshName();
     where->AddCombat(combat);
+    // The authority raises a siege's garrison as soon as it stands.
+    if (CKVSiegeCombat* siege = combat->AsSiegeCombat(); siege != nullptr && raiseGarrison) siege->OrderGarrison();
     return combat;
 }
-
-void JoinOrStartCombat(CKVUnit* /*unit*/, std::int32_t /*province*/) {}
 
 bool ProvinceHasCombat(std::int32_t province) {
     const CProvince* where = province >= kFirstProvinceId && province <= kLastProvinceId ? GetProvince(province) : nullptr;

@@ -351,15 +351,6 @@ public:
     std::int32_t provinceId = 0;
     GameDate startDate;
 
-    // The least of a siege (kinds 3 to 5) until sieges are fought: the
-    // besiegers are side 0, the garrison side 1. Its progress 0 to 12 and
-    // the besieged city's value, as the siege sets them; a full siege is
-    // kind 4.
-    std::int32_t siegeProgress = 0;
-    std::int32_t citySiegeValue = 0;
-    bool IsSieging() const { return kind == 4; }
-    std::int32_t GetCitySiegeValue() const { return citySiegeValue; }
-
 protected:
     // A kind with its own sides (owned from here on).
     CKVCombat(std::int32_t kind, CKVCombatant* attacker, CKVCombatant* defender);
@@ -401,15 +392,7 @@ public:
     CPattern* shockSound = nullptr;
 };
 
-// Cover (3), full siege (4) or assault (5). The least of a siege until
-// sieges are fought: a land combat in the given mode.
-class CKVSiegeCombat : public CKVLandCombat {
-public:
-    explicit CKVSiegeCombat(std::int32_t mode);
-
-    const char* GetKindName() const override { return "Siegecombat"; }
-    CKVSiegeCombat* AsSiegeCombat() override { return this; }
-};
+// Sieges (cover, siege and assault modes): military/siege_combat.h.
 
 // A province's combats; deleting the list deletes every combat still in it.
 class CKVCombatList : public CList<CKVCombat*> {
@@ -421,7 +404,10 @@ public:
 // province under the identity, started on the date, and adds it to the
 // province's list. Null for another kind, a province outside 1..2019, or
 // an identity that is null or already names an object (peers' input).
-CKVCombat* CreateCombat(const CKVID& id, const GameDate& start, std::int32_t kind, std::int32_t province);
+// A siege has its garrison ordered on the authority unless the caller
+// raises it itself (a siege read from a save).
+CKVCombat* CreateCombat(const CKVID& id, const GameDate& start, std::int32_t kind, std::int32_t province,
+                        bool raiseGarrison = true);
 
 // The combat's save block: id, type, province, date, morale, attackers,
 // defenders (land and naval), and a siege's fortress and progress.
@@ -435,11 +421,6 @@ CKVCombat* ReadCombat(ParseContext* context);
 // was read whole (combat null when it was refused or dropped, the reason
 // logged; reading may go on), -2 when it is malformed.
 int ReadCombatBlock(ParseContext* context, CKVCombat*& combat);
-
-// A unit arrives in a province or stops there on the authority: it joins a
-// fight there or starts one. Stand-in until the combat server is built: no
-// fight starts.
-void JoinOrStartCombat(CKVUnit* unit, std::int32_t province);
 // A fight goes on in the province: its combat list holds one, or a unit
 // standing there takes part in a battle or a siege.
 bool ProvinceHasCombat(std::int32_t province);

@@ -16,6 +16,8 @@
 #include "country/event_kinds_military.h"
 #include "game/date_block.h"
 #include "military/combat.h"
+#include "military/siege_combat.h"
+#include "world/city_siege_state.h"
 #include "world/Province.h"
 
 namespace {
@@ -43,20 +45,26 @@ std::int32_t KindOfToken(const ScriptToken& token) {
 }
 
 // A list of unit identities { id = { type = N id = M } ... }; units that
-// no longer exist are skipped. 0, or -2 for a malformed list.
-int ReadUnitIds(ParseContext* context, std::vector<CKVUnit*>& out) {
+// no longer exist are kept in `missing` (a siege's garrison is not saved as
+// a unit: its identity is raised again with the siege). 0, or -2 for a
+// malformed list.
+int ReadUnitIds(ParseContext* context, std::vector<CKVUnit*>& out, std::vector<CKVID>& missing) {
     return ReadBlockTriples(context, [&]() -> int {
         if (context->key.type != KW_id || context->value.type != kTokenOpenBrace) return -2;
         CKVID id = kNullID;
         if (ReadIDBlock(context, id) != 0) return -2;
-        auto* unit = dynamic_cast<CKVUnit*>(ResolveID(id));
-        if (unit == nullptr)
-            MOD_LOG("Combat block: unit {%d %d} does not exist and is left out\n", static_cast<int>(id.type),
-                    static_cast<int>(id.id));
-        else
+        if (auto* unit = dynamic_cast<CKVUnit*>(ResolveID(id)))
             out.push_back(unit);
+        else
+            missing.push_back(id);
         return 1;
     });
+}
+
+void LogMissingUnits(const std::vector<CKVID>& missing) {
+    for (const CKVID& id : missing)
+        MOD_LOG("Combat block: unit {%d %d} does not exist and is left out\n", static_cast<int>(id.type),
+                static_cast<int>(id.id));
 }
 
 // Two floats and the closing brace. 0, or -2.
@@ -80,6 +88,8 @@ struct SavedCombat {
     bool hasMorale = false;
     std::vector<CKVUnit*> attackers;
     std::vector<CKVUnit*> defenders;
+    std::vector<CKVID> missingAttackers;
+    std::vector<CKVID> missingDefenders;
     float fortress[3] = {0.0f, 0.0f, 0.0f};  // infantry, cavalry, artillery
     bool hasFortress = false;
     std::int32_t siegeProgress = 0;
@@ -118,18 +128,21 @@ CLSList* WriteCombat(const CKVCombat& combat) {
     morale->Append(new CLFloat(combat.GetDefender().morale));
     list->Append(Pair(KW_morale, morale));
     list->Append(Pair(KW_attackers, WriteUnitIds(combat.GetAttacker().units)));
-    if (!combat.IsSiege()) {
-        list->Append(Pair(KW_defenders, WriteUnitIds(combat.GetDefender().units)));
-    } else {
+    // A siege's garrison is listed too: raised again on loading, it keeps
+    // its identity, so a game loaded and saved at once writes the same file.
+    list->Append(Pair(KW_defenders, WriteUnitIds(combat.GetDefender().units)));
+    if (combat.IsSiege()) {
         const CKVUnitList& garrison = combat.GetDefender().units;
         auto* fortress = new CLSList();
         fortress->Append(Pair(KW_inf, new CLInteger(garrison.TotalInfantry())));
         fortress->Append(Pair(KW_cav, new CLInteger(garrison.TotalCavalry())));
         fortress->Append(Pair(KW_art, new CLInteger(garrison.TotalArtillery())));
         list->Append(Pair(KW_fortress, fortress));
-        list->Append(Pair(KW_siege_p, new CLInteger(combat.siegeProgress)));
-        list->Append(Pair(KW_siege_d, new CLFloat(0.0f)));
-        list->Append(Pair(KW_siege_breaches, new CLInteger(0)));
+        const CKVSiegeCombat* siege = const_cast<CKVCombat&>(combat).AsSiegeCombat();
+        const CKVCitySiegeState* state = siege != nullptr ? siege->GetCityState() : nullptr;
+        list->Append(Pair(KW_siege_p, new CLInteger(state != nullptr ? state->progress : 0)));
+        list->Append(Pair(KW_siege_d, new CLFloat(state != nullptr ? state->damage : 0.0f)));
+        list->Append(Pair(KW_siege_breaches, new CLInteger(state != nullptr ? state->breaches : 0)));
     }
     return list;
 }
@@ -161,9 +174,9 @@ int ReadCombatBlock(ParseContext* context, CKVCombat*& made) {
         case KW_attackers:
         case KW_defenders:
             if (!block) return -2;
-            return ReadUnitIds(context, context->key.type == KW_attackers ? saved.attackers : saved.defenders) == 0
-                       ? 1
-                       : -2;
+            if (context->key.type == KW_attackers)
+                return ReadUnitIds(context, saved.attackers, saved.missingAttackers) == 0 ? 1 : -2;
+            return ReadUnitIds(context, saved.defenders, saved.missingDefenders) == 0 ? 1 : -2;
         case KW_fortress:
             if (!block) return -2;
             return ReadFortress(context, saved) == 0 ? 1 : -2;
@@ -200,7 +213,16 @@ int ReadCombatBlock(ParseContext* context, CKVCombat*& made) {
     // A siege saved in its assault or siege mode starts again in cover.
     const std::int32_t kind = saved.kind >= kCombatCover ? kCombatCover : saved.kind;
     const CKVID id = saved.id.IsSet() ? saved.id : NewDynamicID();
-    CKVCombat* combat = CreateCombat(id, saved.date, kind, saved.province);
+    // A saved siege names its garrison: raised again here under that
+    // identity on every machine, without a new order or a new general.
+    CKVID garrisonId = kNullID;
+    if (kind == kCombatCover && saved.hasFortress && !saved.missingDefenders.empty() &&
+        saved.missingDefenders.front().IsSet())
+        garrisonId = saved.missingDefenders.front();
+    if (garrisonId.IsSet()) saved.missingDefenders.erase(saved.missingDefenders.begin());
+    LogMissingUnits(saved.missingAttackers);
+    LogMissingUnits(saved.missingDefenders);
+    CKVCombat* combat = CreateCombat(id, saved.date, kind, saved.province, !garrisonId.IsSet());
     if (combat == nullptr) {
         MOD_LOG("Combat block refused: no combat of kind %d in province %d under id {%d %d}\n",
                 static_cast<int>(saved.kind), static_cast<int>(saved.province), static_cast<int>(id.type),
@@ -208,13 +230,19 @@ int ReadCombatBlock(ParseContext* context, CKVCombat*& made) {
         return 0;
     }
     if (combat->IsSiege()) {
+        if (CKVSiegeCombat* siege = combat->AsSiegeCombat(); siege != nullptr && garrisonId.IsSet()) {
+            const auto count = [](float value) { return static_cast<std::int32_t>(std::ceil(value)); };
+            siege->GetGarrison().CreateGarrison(garrisonId, kNullID, count(saved.fortress[0]), count(saved.fortress[1]),
+                                                count(saved.fortress[2]));
+        }
         if (saved.hasFortress && !combat->GetDefender().units.IsEmpty()) {
             CKVUnit* garrison = combat->GetDefender().units.GetHeadItem();
             garrison->counts[2] = saved.fortress[0];
             garrison->counts[1] = saved.fortress[1];
             garrison->counts[0] = saved.fortress[2];
         }
-        combat->siegeProgress = saved.siegeProgress;
+        if (CKVSiegeCombat* siege = combat->AsSiegeCombat())
+            siege->RestoreCityState(saved.siegeProgress, saved.siegeDamage, saved.breaches);
     }
     bool emptySide = false;
     if (IsAuthority()) {

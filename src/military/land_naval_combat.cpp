@@ -169,7 +169,6 @@ void CKVNavalCombat::StartPhase(std::int32_t newPhase) {
 
 // ---- The least of a siege ------------------------------------------------------------
 
-CKVSiegeCombat::CKVSiegeCombat(std::int32_t mode) : CKVLandCombat(mode, nullptr, nullptr) {}
 
 // ---- Land sides ------------------------------------------------------------------------
 

@@ -18,6 +18,7 @@
 #include "country/rulers.h"
 #include "country/unit_senders.h"
 #include "military/combat.h"
+#include "military/combat_server.h"
 #include "military/diplomacy_server.h"
 #include "military/domestic_server.h"
 #include "military/leader_server.h"
@@ -178,9 +179,9 @@ int RouteServerEvent(CKVEvent* event) {
     if (target.type != kIdTypeServer) return 0;
     switch (target.id) {
     case -1:
-        // Every server in the order 1, 2, 3, 5, 6, 8, 9. The combat
-        // server takes nothing yet.
+        // Every server in the order 1, 2, 3, 5, 6, 8, 9.
         HandleTroopRequest(event);
+        HandleCombatServerEvent(event);
         HandleUnitServerEvent(event);
         HandleLeaderServerEvent(event);
         HandleDomesticRequest(event);
@@ -188,6 +189,7 @@ int RouteServerEvent(CKVEvent* event) {
         HandleDiplomacyRequest(event);
         return 0;
     case 1: return HandleTroopRequest(event);
+    case 2: return HandleCombatServerEvent(event);
     case 3: return HandleUnitServerEvent(event);
     case 5: return HandleLeaderServerEvent(event);
     case 6: return HandleDomesticRequest(event);
@@ -405,8 +407,9 @@ void FixTransportOverload(CKVUnit* a, CKVUnit* b) {
             // No room: the excess dies.
             for (CKVUnit* army : Aboard(*fleetA)) {
                 auto* land = army->AsLandUnit();
-                if (land != nullptr)
-                    army->PostLosses(static_cast<float>(land->GetRegimentCount()) * share * 1000.0f, 0);
+                if (land == nullptr) continue;
+                army->PostLosses(static_cast<float>(land->GetRegimentCount()) * share * 1000.0f, 0);
+                CheckUnitAfterLosses(army);
             }
             continue;
         }

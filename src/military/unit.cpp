@@ -19,6 +19,7 @@
 #include "country/event_kinds_economy.h"
 #include "country/event_kinds_military.h"
 #include "military/combat.h"
+#include "military/combat_server.h"
 #include "military/leader_server.h"
 #include "military/unit_pictures.h"
 #include "military/unit_status_bar.h"

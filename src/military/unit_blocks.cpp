@@ -37,6 +37,15 @@ void SetNumber(const ScriptToken& value, float& field) {
 }
 
 // A leader block attached to the unit.
+// A unit takes a new leader at the head of its list; those of a save come
+// in list order, so each goes to the tail and the list reads back as it
+// was written (a save loaded and saved again is the same file).
+void AttachInSavedOrder(CKVUnit& unit, CKVLeader* leader) {
+    unit.AttachLeader(leader);
+    if (unit.leaders.Remove(leader)) unit.leaders.AddTail(leader);
+    unit.GetLeader();
+}
+
 int ReadLeader(ParseContext* context, CKVUnit& unit, bool historical) {
     if (context->value.type != kTokenOpenBrace) {
         ReportParseError(context, "No left curly");
@@ -56,10 +65,10 @@ int ReadLeader(ParseContext* context, CKVUnit& unit, bool historical) {
             delete leader;
             return 1;
         }
-        unit.AttachLeader(leader);
+        AttachInSavedOrder(unit, leader);
         return 1;
     }
-    unit.AttachLeader(leader);
+    AttachInSavedOrder(unit, leader);
     auto* death = new CKVLeaderEvent(_CKVEVT_KILL_LEADER_, unit.owner != nullptr ? unit.owner->GetID() : kNullID);
     death->GetRecord().leader = leader->CIdentity::GetID();
     if (leader->deathdate.IsDated()) PostEventAt(death, leader->deathdate);

@@ -19,6 +19,7 @@
 #include "country/rulers.h"
 #include "game/global.h"
 #include "military/combat.h"
+#include "military/combat_server.h"
 #include "military/unit.h"
 #include "military/unit_pictures.h"
 #include "ui/message_types.h"

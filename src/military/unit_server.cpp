@@ -19,6 +19,7 @@
 #include "country/event_kinds_military.h"
 #include "country/special_countries.h"
 #include "military/combat.h"
+#include "military/combat_server.h"
 #include "military/server.h"
 #include "military/unit.h"
 #include "world/Province.h"
@@ -47,18 +48,14 @@ std::int32_t PlaceOf(CKVUnit& unit) {
     return fleet != nullptr ? fleet->location : 0;
 }
 
+// Every machine's fights let the unit go.
+void LeaveCombats(CKVUnit& unit) { LeaveProvinceCombats(&unit); }
+
 void DeleteUnit(CKVUnit& unit) {
     if (unit.owner == nullptr) return;
-    if (unit.IsInCombat()) {
-        if (unit.battle != nullptr) unit.LeaveCombat(unit.battle);
-        if (unit.siege != nullptr) unit.LeaveCombat(unit.siege);
-    }
-    ExecuteEventNow(new CKVUnitEvent(_CKVEVT_UNITDELETE_, unit.owner->GetID(), unit.GetID()));
-}
-
-void LeaveCombats(CKVUnit& unit) {
-    if (unit.battle != nullptr) unit.LeaveCombat(unit.battle);
-    if (unit.siege != nullptr) unit.LeaveCombat(unit.siege);
+    LeaveCombats(unit);
+    if (unit.removed == 0 && unit.owner != nullptr)
+        ExecuteEventNow(new CKVUnitEvent(_CKVEVT_UNITDELETE_, unit.owner->GetID(), unit.GetID()));
 }
 
 void SendMoveDates(CKVUnit& unit, const GameDate& start, const GameDate& arrival) {
@@ -418,10 +415,15 @@ void RollGalleyLosses(CKVUnit& fleet) {
     const std::int32_t galleys = fleet.GetCavalryOrGalleys();
     for (std::int32_t i = 0; i < galleys; ++i)
         if (static_cast<std::int32_t>(NextRandom() % 100) < kGalleyLossChance) ++lost;
-    if (lost > 0) fleet.PostSizeLosses(0.0f, static_cast<float>(lost), 0.0f);
+    if (lost == 0) return;
+    fleet.PostSizeLosses(0.0f, static_cast<float>(lost), 0.0f);
+    CheckUnitAfterLosses(&fleet);
 }
 
-void ApplyUnitLosses(CKVUnit& unit, float amount) { unit.PostLosses(amount, 0); }
+void ApplyUnitLosses(CKVUnit& unit, float amount) {
+    unit.PostLosses(amount, 0);
+    CheckUnitAfterLosses(&unit);
+}
 
 // ---- The month ---------------------------------------------------------------
 
@@ -452,7 +454,10 @@ void RunCountryMonth(CKVCountry& country) {
         const bool spared = pirates || (computer && (unit->IsFleet() || unit->location == 0));
         if (!spared) {
             const float amount = unit->GetMonthlyAttrition();
-            if (amount > 0.0f && unit->removed == 0) unit->PostLosses(amount, 1);
+            if (amount > 0.0f && unit->removed == 0) {
+                unit->PostLosses(amount, 1);
+                CheckUnitAfterLosses(unit);
+            }
         }
         if (unit->removed != 0) continue;
         // 3. Morale comes back outside battles.

@@ -22,6 +22,7 @@
 #include "game/date_block.h"
 #include "world/Culture.h"
 #include "world/Province.h"
+#include "world/terrain.h"
 
 namespace {
 float g_rank[9];
@@ -240,6 +241,11 @@ bool CKVCity::IsBesieged() const { return GetSiegeLeadUnit() != nullptr; }
 CKVCountry* CKVCity::GetBesieger() const {
     const CKVUnit* lead = GetSiegeLeadUnit();
     return lead != nullptr ? lead->owner : nullptr;
+}
+
+void CKVCity::ResetSiegeState() {
+    const CProvince* province = GetProvince(GetLocation());
+    siegeState.Reset(province != nullptr ? GetTerrainSiegeValue(province->GetTerrain()) : 0);
 }
 
 const CKVUnit* CKVCity::GetSiegeLeadUnit() const {

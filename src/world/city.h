@@ -12,6 +12,7 @@
 #include "core/game_date.h"
 #include "core/kvid.h"
 #include "core/script_value.h"
+#include "world/city_siege_state.h"
 #include "world/settlement.h"
 
 class CKVCombat;
@@ -171,6 +172,11 @@ public:
     // unit; the country of that unit.
     bool IsBesieged() const;
     CKVCountry* GetBesieger() const;
+    // What the siege keeps in the city; back to no siege (with the
+    // province terrain's siege value) each month without one and when a
+    // siege ends.
+    CKVCitySiegeState siegeState;
+    void ResetSiegeState();
     // Marks the city its owner's capital; the owner (when the province has
     // one) takes the province as its capital.
     void SetCapital();
@@ -198,8 +204,8 @@ public:
     std::int32_t GetImprovementUnderConstruction(const GameDate& today) const;
 
     // ---- The city on the map (city_draw.cpp) ----
-    // What the siege shows: the bar while the siege has a city value above
-    // 0, at (12 − v) × 100 ÷ 12 percent for the progress v (0..12) in
+    // What the siege shows: the bar while the walls are breached, at
+    // (12 − v) × 100 ÷ 12 percent for the besiegers' progress v (0..12) in
     // colour step 4 from v 8, 3 from 5, 2 from 2, 1 at 1, 0 at 0; the
     // marker's frame 2 while the besiegers have strength (else 0), plus 1
     // in a full siege.

@@ -40,11 +40,11 @@ CKVCity::SiegeDisplay CKVCity::GetSiegeDisplay() const {
     const CKVCombat* siege = GetSiegeCombat();
     display.besieged = IsBesieged();
     if (!display.besieged || siege == nullptr) return display;
-    const std::int32_t v = std::clamp(siege->siegeProgress, 0, 12);
-    display.bar = siege->GetCitySiegeValue() > 0;
+    const std::int32_t v = std::clamp(siegeState.progress, 0, 12);
+    display.bar = siegeState.breaches > 0;
     display.percent = (12 - v) * 100 / 12;
     display.colourStep = v >= 8 ? 4 : v >= 5 ? 3 : v >= 2 ? 2 : v;
-    display.markerFrame = (siege->sides[0].GetTotalStrength() > 0 ? 2 : 0) + (siege->IsSieging() ? 1 : 0);
+    display.markerFrame = (siege->sides[0].GetTotalStrength() > 0 ? 2 : 0) + (siege->kind == kCombatSiege ? 1 : 0);
     return display;
 }
 

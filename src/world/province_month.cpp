@@ -325,6 +325,7 @@ void CProvince::MonthlyUpdate() {
 
     // Production goes to the controller, unless the city is besieged.
     if (controller_ == nullptr || (city_ != nullptr && city_->IsBesieged())) return;
+    if (city_ != nullptr) city_->ResetSiegeState();
     const float p = GetMonthlyProduction();
     Book(*controller_, p, inflation, kIncomeProduction);
 

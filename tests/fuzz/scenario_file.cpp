@@ -9,6 +9,8 @@
 #include <memory>
 
 #include "core/defines.h"
+#include "core/identity.h"
+#include "core/scheduler.h"
 #include "core/script_reader.h"
 #include "country/country.h"
 #include "country/country_factory.h"
@@ -19,6 +21,7 @@
 #include "game/scenario_file.h"
 #include "game/scenario_information.h"
 #include "script_fuzz_support.h"
+#include "shell/route_setup.h"
 #include "ui/view_state.h"
 #include "world/Culture.h"
 #include "world/GameMapProvince.h"
@@ -70,9 +73,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const std::filesystem::path root = [] {
         auto dir = fuzz::PrepareScriptFolder("scenario_file");
         PrepareWorld(dir);
+        ConnectEventRoutes();
         return dir;
     }();
     static CKVGlobal global;
+    // As a game's start does: a fresh identity registry, so that the units
+    // read are found by the fights read after them.
+    InitIdentityRegistries(kNullID);
     LoadProvinces();
     auto game = std::make_unique<CKVGame>();
     fuzz::WriteInput(root, data, size);
@@ -80,7 +87,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (GetScenarioInformation() == nullptr) new CKVScenarioInformation();
     SaveGameFile("out.kvs", game.get());
     delete GetScenarioInformation();
-    // The countries go with the game; the provinces are read afresh.
+    // The countries go with the game; the provinces are read afresh. The
+    // days that fights read from the input scheduled go too.
+    GetScheduler().Clear();
     game.reset();
     for (std::int32_t index = 0; index < kCountryIndexCount; ++index) SetCountryAtIndex(index, nullptr);
     SetEmperorIndex(0);

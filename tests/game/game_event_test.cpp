@@ -11,6 +11,7 @@
 
 #include "core/event.h"
 #include "core/event_ids.h"
+#include "core/event_routes.h"
 #include "core/history_log.h"
 #include "core/new_text.h"
 #include "core/identity.h"
@@ -31,6 +32,7 @@
 #include "support/sample_game.h"
 #include "ui/message_types.h"
 #include "ui/player.h"
+#include "shell/client.h"
 #include "world/Culture.h"
 #include "world/Province.h"
 #include "world/cot.h"
@@ -111,6 +113,13 @@ TEST_F(GameEventTest, ReadsEventsActionsAndCommandsWithIncludesInOrder) {
     std::vector<std::string> files;
     for (auto it = Server().GetEventFiles().Begin(); it.IsValid(); it.Advance()) files.push_back(it.Get());
     EXPECT_EQ(files, (std::vector<std::string>{"db\\test_events.txt", "db\\inner.txt"}));
+    // A save lists both; reading the listed included file again (as a load
+    // does) would give its events twice: it is skipped and logged.
+    data.StartModLog();
+    Server().ReadEventFile("db\\inner.txt");
+    EXPECT_EQ(Server().GetEvents().GetCount(), 3);
+    EXPECT_EQ(Server().GetEventFiles().GetCount(), 2);
+    EXPECT_NE(data.TakeModLog().find("db\\inner.txt has been read already"), std::string::npos);
 
     CKVGameEvent* first = FindGameEvent(1);
     ASSERT_NE(first, nullptr);
@@ -424,6 +433,37 @@ TEST_F(GameEventTest, WithoutALocalPlayerTheComputerAnswersEventsMeantForThePlay
     SetControllerKind(UCQ(), 1);
     event->HandleEvent(&fire);
     EXPECT_TRUE(Drain().empty()) << "a human's country on another machine answers there";
+}
+
+// An action that fires its own event is refused (it would fire again with
+// every answer, without end); the other events it fires go on.
+TEST_F(GameEventTest, AnEventNeverTriggersItself) {
+    Read("event = { id = 7 random = yes action = { name = A command = { type = trigger which = 7 } "
+         "command = { type = trigger which = 8 } } }\n"
+         "event = { id = 8 random = yes action = { name = B } }\n");
+    Drain();
+    // The trigger command's firing reaches the event server through this
+    // machine's client.
+    const EventRoutes routes = GetEventRoutes();
+    GetEventRoutes().localClient = []() -> CIdentity* { return GetLocalClient(); };
+    RenewLocalClient();
+    data.StartModLog();
+    CKVGameEvent* event = FindGameEvent(7);
+    CKVGameEventEvent fire(_CKVEVT_EXECUTE_EVENT_, event->GetID(), event->GetID(), CKVID{3, UCQ()}, 7);
+    event->HandleEvent(&fire);
+    Drain();
+    CKVGameEventEvent apply(_CKVEVT_APPLY_EVENT_ACTION_, event->GetID(), event->GetID(), CKVID{3, UCQ()}, 0);
+    event->HandleEvent(&apply);
+    int answersOf7 = 0, answersOf8 = 0;
+    for (const Fired& fired : Drain()) {
+        if (fired.type != _CKVEVT_APPLY_EVENT_ACTION_) continue;
+        answersOf7 += fired.event == 7 ? 1 : 0;
+        answersOf8 += fired.event == 8 ? 1 : 0;
+    }
+    EXPECT_EQ(answersOf7, 0);
+    EXPECT_EQ(answersOf8, 1);
+    EXPECT_NE(data.TakeModLog().find("Event 7: its own trigger command is refused"), std::string::npos);
+    GetEventRoutes() = routes;
 }
 
 TEST_F(GameEventTest, ThePlayersEventOpensTheWindowAndTheChoiceApplies) {

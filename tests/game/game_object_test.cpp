@@ -17,6 +17,8 @@
 #include "country/country.h"
 #include "country/country_factory.h"
 #include "country/countrydb.h"
+#include "game/game_event.h"
+#include "game/game_event_server.h"
 #include "game/global.h"
 #include "military/leader_server.h"
 #include "military/server.h"
@@ -94,6 +96,25 @@ TEST_F(GameObjectTest, TheSeedStartsTheGeneratorAndZeroMeans5489) {
         SeedGameRandom(c.state);
         EXPECT_EQ(drawn, NextRandom()) << c.seed;
     }
+}
+
+// Reading the file draws the events' date offsets from the game's seed,
+// whatever the generator held before: every machine and every run
+// schedules them alike.
+TEST_F(GameObjectTest, TheEventsDatesFollowTheSeedAlone) {
+    data.Write("db/dated.txt", "event = { id = 1 country = AAA date = { day = 0 month = june year = 1505 } "
+                               "offset = 300 action = { name = A } }\n");
+    data.Write("scenarios/dated.kvs", std::string(kScenario) + "event = \"db\\dated.txt\"\n");
+    std::vector<std::int64_t> days;
+    for (const std::uint32_t before : {1u, 2u, 3u}) {
+        SeedGameRandom(before);
+        CKVGame game(9, "scenarios/dated.kvs");
+        const CKVGameEvent* event = FindGameEvent(1);
+        ASSERT_NE(event, nullptr);
+        days.push_back(event->date.DayNumber());
+    }
+    EXPECT_EQ(days[0], days[1]);
+    EXPECT_EQ(days[0], days[2]);
 }
 
 TEST_F(GameObjectTest, ATutorialQueuesItsTimerInsteadOfTheStartBox) {

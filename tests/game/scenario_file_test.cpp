@@ -50,12 +50,6 @@ protected:
         delete GetScenarioInformation();
         game.reset();
     }
-    std::string ReadBack(const char* path) {
-        std::ifstream in(data.Root() / path, std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
 
     std::unique_ptr<CKVGame> game;
     std::unique_ptr<CKVGlobal> global;
@@ -222,11 +216,18 @@ TEST_F(ScenarioFileTest, ASaveCutShortFailsToLoadWhileAScenarioGoesOn) {
     EXPECT_EQ(GetProvince(2)->GetIncome(), 9);
     // eyr: read past without a chosen country, a failure when the human
     // country chosen here is missing.
-    data.Write("scenarios/eyr.kvs", "eyr = { pages = { } }");
+    data.Write("scenarios/eyr.kvs", "eyr = { VP = { 1 2 } history = { } }\nprovince = { id = 2 income = 8 }");
     EXPECT_TRUE(LoadGameFile("scenarios/eyr.kvs"));
+    EXPECT_EQ(GetProvince(2)->GetIncome(), 8) << "the sampled pages read past";
     SetControllerKind(CountryIndexFromTag("CCC"), 1);
     EXPECT_FALSE(LoadGameFile("scenarios/eyr.kvs"));
     SetControllerKind(CountryIndexFromTag("CCC"), 0);
+    // A key that names no sampled page stops the file there.
+    EXPECT_FALSE(errors.Saw("unknown EYR page"));
+    data.Write("scenarios/eyr.kvs", "eyr = { pages = { } }\nprovince = { id = 2 income = 7 }");
+    EXPECT_TRUE(LoadGameFile("scenarios/eyr.kvs"));
+    EXPECT_TRUE(errors.Saw("unknown EYR page"));
+    EXPECT_EQ(GetProvince(2)->GetIncome(), 8);
 }
 
 // ------------------------------------------------------------ the blocks

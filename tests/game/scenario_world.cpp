@@ -1,5 +1,8 @@
 #include "scenario_world.h"
 
+#include <fstream>
+#include <sstream>
+
 #include "support/sample_world_setup.h"
 
 #include "core/defines.h"
@@ -51,6 +54,13 @@ int ScenarioWorldTest::ReadText(const std::string& text, const char* path) {
     data.Write(path, text);
     ParseContext context(path, "r");
     return ReadScriptFile(&context);
+}
+
+std::string ScenarioWorldTest::ReadBack(const char* path) const {
+    std::ifstream in(data.Root() / path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
 }
 
 }  // namespace test

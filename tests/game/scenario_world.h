@@ -37,6 +37,8 @@ protected:
     // Reads the text as a scenario file (written at the path) and answers
     // what the top-level reader answered.
     int ReadText(const std::string& text, const char* path = "scenarios/t.kvs");
+    // The text of a file of the data folder.
+    std::string ReadBack(const char* path) const;
 
     DataFolder data;
     RecordingDialog errors;

@@ -108,6 +108,26 @@ TEST_F(UnitBlockTest, AMovingArmyReadsBackItsRouteArrivalAndPendingLeg) {
     EXPECT_EQ(Written(*army).find("movement"), std::string::npos);
 }
 
+// A unit led by two leaders reads them back in the order it wrote them
+// (a unit takes a new leader at the head of its list), so loading and
+// saving again keeps the order.
+TEST_F(UnitBlockTest, LeadersReadBackInTheirOrder) {
+    std::unique_ptr<CKVLandUnit> army;
+    Stand(army, a, 1).infantry() = 2000;
+    for (const char* name : {"Second", "First"}) {
+        auto* leader = new CKVLeader();
+        leader->SetName(name);
+        army->AttachLeader(leader);
+    }
+    const std::string text = Written(*army);
+    ASSERT_LT(text.find("First"), text.find("Second")) << text;
+    CKVLandUnit copy(&a);
+    ASSERT_EQ(ReadInto(copy, text), 0) << text;
+    const std::string again = Written(copy);
+    EXPECT_LT(again.find("First"), again.find("Second")) << again;
+    GetScheduler().Clear();
+}
+
 TEST_F(UnitBlockTest, BlocksWithoutIdentityOrWithBadPlacesAndTheOldCountNames) {
     struct Case {
         const char* text;

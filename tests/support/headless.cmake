@@ -4,7 +4,8 @@ if(NOT TARGET vastmere_headless)
   set(VASTMERE_HEADLESS_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/sample_game.cpp
     ${CMAKE_CURRENT_LIST_DIR}/game_state.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/headless_game.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/headless_game.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/order_driver.cpp)
   add_library(vastmere_headless STATIC ${VASTMERE_HEADLESS_SOURCES})
   target_include_directories(vastmere_headless PUBLIC ${CMAKE_CURRENT_LIST_DIR}/..)
   target_link_libraries(vastmere_headless PUBLIC vastmere_game vastmere_test_code)

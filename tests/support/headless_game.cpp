@@ -1,6 +1,10 @@
 #include "support/headless_game.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <system_error>
 
 #include "core/event.h"
 #include "core/event_ids.h"
@@ -13,6 +17,18 @@
 #include "core/scheduler.h"
 #include "core/timer.h"
 #include "country/country.h"
+#include "country/country_block.h"
+#include "country/country_factory.h"
+#include "country/event_kinds_military.h"
+#include "core/event_record.h"
+#include "frontend/config_record.h"
+#include "frontend/scenario_options.h"
+#include "game/game_setup.h"
+#include "game/scenario_information.h"
+#include "core/script_reader.h"
+#include "core/script_token.h"
+#include "support/order_driver.h"
+#include "support/sample_world_setup.h"
 #include "country/elimination.h"
 #include "country/event_kind_registry.h"
 #include "game/alliance.h"
@@ -29,11 +45,32 @@
 #include "shell/route_setup.h"
 #include "world/GameMapBase.h"
 #include "world/incognita.h"
+#include "world/owner_area.h"
 #include "world/technology.h"
+
+#ifndef VASTMERE_SAMPLE_WORLD_DIR
+#error "the sample world's folder is given by the build"
+#endif
 
 namespace test {
 
+// Every box the game raises: told as the non-interactive box tells it
+// (standard error and the log) and kept.
+class HarnessDialog : public platform::Dialog {
+public:
+    platform::DialogAnswer Show(std::string_view title, std::string_view text,
+                                platform::DialogButtons buttons) override {
+        texts.emplace_back(text);
+        return fallback.Show(title, text, buttons);
+    }
+    platform::NonInteractiveDialog fallback;
+    std::vector<std::string> texts;
+};
+
 namespace {
+
+// The box a failed save raises starts so.
+constexpr std::string_view kSaveFailedText = "The game could not be saved to ";
 
 // The game being played; the session's answers come from it.
 HeadlessGame* g_headless = nullptr;
@@ -83,6 +120,10 @@ void ConnectSession(HeadlessRole role) {
 // What one game leaves behind for the next in the same program: the
 // waiting events, the identities, the global lists, the emperor and the
 // view's flags. Each run starts from none of it.
+// The battles, sieges and fired events a scenario's run counts as they
+// are delivered.
+void ObserveDelivery(const CKVEvent* event);
+
 void ResetGameWideState() {
     ResetScheduler();
     FreeIdentityRegistries();
@@ -92,14 +133,24 @@ void ResetGameWideState() {
     ResetTrafficCounters();
 }
 
+void ObserveDelivery(const CKVEvent* event) {
+    if (g_headless == nullptr || event == nullptr) return;
+    g_headless->Observe(*event);
+}
+
 }  // namespace
 
-HeadlessGame::HeadlessGame(const std::filesystem::path& root, const HeadlessOptions& options) : options_(options) {
+HeadlessGame::HeadlessGame(const std::filesystem::path& root, const HeadlessOptions& options)
+    : options_(options), dialog_(std::make_unique<HarnessDialog>()) {
+    // No window and no sound card, whatever the caller's environment says
+    // (a variable already set stands).
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
     g_headless = this;
     g_record = &record_;
     g_clientSends = &clientSends_;
     g_frame = &frame_;
-    platform::SetDialog(&dialog_);
+    platform::SetDialog(dialog_.get());
     previousTimer_ = &platform::GetTimerDevice();
     platform::SetTimerDevice(&timer_);
     platform::SetDataRoot(root);
@@ -110,7 +161,15 @@ HeadlessGame::HeadlessGame(const std::filesystem::path& root, const HeadlessOpti
     InitIdentityRegistries(kNullID);
     // Received packets become their typed events, as at start-up.
     RegisterEventKinds();
+    if (options_.orderDriver) driver_ = std::make_unique<OrderDriver>(options_.seed);
 
+    if (options_.scenario.empty())
+        BuildSample(root);
+    else
+        BuildScenario(root);
+}
+
+void HeadlessGame::BuildSample(const std::filesystem::path& root) {
     // Every machine seeds the game's generator alike and builds the same
     // world.
     SeedGameRandom(options_.seed);
@@ -131,22 +190,125 @@ HeadlessGame::HeadlessGame(const std::filesystem::path& root, const HeadlessOpti
     ResumeClock();
     const std::int32_t perDay = TicksPerDayForSpeed(GetGameServices().gameSpeed());
     ticksPerFrame_ = std::max(1, perDay / std::max(1, options_.framesPerDay));
+    built_ = true;
 
     // Every machine starts the game itself.
     PushUndatedEvent(new CKVGenericEvent(_CKVEVT_GAME_STARTED_, kGlobalID));
     RunFrame();
 }
 
+namespace {
+
+void CopyInto(const std::filesystem::path& from, const std::filesystem::path& to) {
+    std::error_code ec;
+    if (!std::filesystem::exists(from, ec)) return;
+    std::filesystem::create_directories(to.parent_path(), ec);
+    std::filesystem::copy(from, to,
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing,
+                          ec);
+}
+
+// The scenario's header alone, read ahead as the front end reads it to
+// show the scenario (null when the file does not begin with one).
+std::unique_ptr<CKVScenarioInformation> ReadHeaderAhead(const char* path) {
+    ParseContext context(path, "r");
+    if (ReadTriple(&context) != 1 || context.key.type != KW_header || context.value.type != kTokenOpenBrace)
+        return nullptr;
+    auto header = std::make_unique<CKVScenarioInformation>();
+    if (header->Read(&context) != 0) header.reset();
+    return header;
+}
+
+}  // namespace
+
+void HeadlessGame::BuildScenario(const std::filesystem::path& root) {
+    const std::string& path = options_.scenario;
+    if (!IsDataTreePath(path.c_str())) {
+        Fail("the scenario path leaves the data folder: " + path);
+        return;
+    }
+    // The sample world's data, the scenarios and the palettes the map's
+    // sprites are made with.
+    const std::filesystem::path world(VASTMERE_SAMPLE_WORLD_DIR);
+    for (const char* folder : {"db", "ai", "localisation", "scenarios"}) CopyInto(world / folder, root / folder);
+    CopyInto(world / "gfx" / "palettes", root / "gfx" / "palettes");
+    CopyInto(world / "map" / "adjacent.tbl", root / "map" / "adjacent.tbl");
+    LoadSampleDatabases();
+    worldLoaded_ = true;
+    ComputeDataChecksum();
+    summary_.version = GetVersionText();
+
+    // No human: every country is the computer's, and no local player.
+    ResetCountryControllers();
+    savedConfig_ = std::make_unique<ConfigRecord>(GetConfigRecord());
+    GetConfigRecord() = ConfigRecord{};
+    if (std::unique_ptr<CKVScenarioInformation> header = ReadHeaderAhead(path.c_str())) ApplyScenarioOptions(*header);
+    // Full speed: the fastest setting (the frames decide the pace anyway).
+    GetConfigRecord().gameSpeed = 7;
+    SetGameEndDate(options_.endYear);
+
+    global_ = std::make_unique<CKVGlobal>();
+    LoadTechnologyTables();
+    map_ = std::make_unique<CGameMap>();
+    StartClock(kClockPeriodMs);
+    game_ = std::make_unique<CKVGame>(static_cast<std::int32_t>(options_.seed), path.c_str());
+    if (game_->IsFailed() || GetScenarioInformation() == nullptr) {
+        Fail("the game could not be built from " + path);
+        return;
+    }
+    const std::int32_t perDay = TicksPerDayForSpeed(GetGameServices().gameSpeed());
+    ticksPerFrame_ = std::max(1, perDay / std::max(1, options_.framesPerDay));
+    built_ = true;
+    GetEventRoutes().observeDelivery = ObserveDelivery;
+
+    // The clock starts as a tutorial's does, without the start box.
+    PushUndatedEvent(new CKVGenericEvent(_CKVEVT_START_GAME_TIMER_, kGlobalID));
+    StartRunning();
+}
+
+void HeadlessGame::StartRunning() {
+    const GameDate today = GetCurrentDate();
+    startYear_ = lastYear_ = today.year;
+    startDay_ = today.DayNumber();
+    startSeconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    wars_.clear();
+    GetWarList().ForEach([&](const CKVWar* war) {
+        if (war != nullptr) wars_.push_back(war->CKVDynamicObject::GetID().id);
+    });
+    std::sort(wars_.begin(), wars_.end());
+    RunFrame();
+}
+
+void HeadlessGame::Fail(const std::string& why) {
+    failures_.push_back(why);
+    std::fprintf(stderr, "headless: %s\n", why.c_str());
+}
+
+CKVGame& HeadlessGame::Game() { return game_ ? *game_ : sample_->Game(); }
+
+std::string HeadlessGame::SavePath(std::int32_t year) const {
+    return "scenarios\\save games\\headless_" + std::to_string(options_.seed) + "_" + std::to_string(year) + ".kvs";
+}
+
 HeadlessGame::~HeadlessGame() {
+    GetEventRoutes().observeDelivery = nullptr;
     StopClock();
     GetScheduler().Clear();
     DeleteEliminatedCountries();
     sample_.reset();
+    game_.reset();
     server_.reset();
     client_.reset();
     map_.reset();
     global_.reset();
-    FreeTechnologyTables();
+    if (built_ || worldLoaded_) FreeTechnologyTables();
+    if (worldLoaded_) {
+        DestroyOwnerAreas();
+        SetEmperorIndex(0);
+        UnloadSampleDatabases();
+    }
+    SetGameEndDate(0);
+    if (savedConfig_) GetConfigRecord() = *savedConfig_;
     ResetGameWideState();
     ResetEventRoutes();
     ResetGameServices();
@@ -185,6 +347,111 @@ void HeadlessGame::RunFrame() {
     CKVGenericEvent tick(_CKVEVT_TIMER_TICK_LOOP_, kGlobalID);
     InvokeDispatch(&tick);
     DeleteEliminatedCountries();
+    if (game_) AfterFrame();
+}
+
+// A scenario's game at the end of its frame, as the main loop ends one:
+// the order driver's month, the year's save requested and carried out
+// with the game's other requests, and the wars counted.
+void HeadlessGame::AfterFrame() {
+    if (driver_) driver_->OnFrame();
+    const GameDate today = GetCurrentDate();
+    if (today.year != lastYear_) {
+        lastYear_ = today.year;
+        const std::int32_t every = options_.saveEveryYears;
+        if (every > 0 && today.year > startYear_ && (today.year - startYear_) % every == 0)
+            game_->RequestSave(SavePath(today.year).c_str());
+    }
+    const bool saving = game_->IsSaveRequested();
+    const std::string savePath = saving ? game_->GetPath() : std::string();
+    const std::size_t boxes = dialog_->texts.size();
+    game_->ProcessSaveLoadRequests();
+    if (saving) {
+        bool failed = false;
+        for (std::size_t i = boxes; i < dialog_->texts.size(); ++i)
+            failed = failed || dialog_->texts[i].find(kSaveFailedText) != std::string::npos;
+        (failed ? summary_.failedSaves : summary_.saves).push_back(savePath);
+        // The boxes of a failed save report it (the file it could not
+        // open, then the save); they are the save's, not the run's errors.
+        if (failed) saveBoxes_.emplace_back(boxes, dialog_->texts.size());
+    }
+    CountWars();
+    if (game_->HasEnded() && !summaryPrinted_) {
+        summaryPrinted_ = true;
+        std::printf("%s\n", Summary().Line().c_str());
+        std::fflush(stdout);
+    }
+}
+
+void HeadlessGame::Observe(const CKVEvent& event) {
+    const std::uint16_t type = event.GetType();
+    if (type == _CKVEVT_COMBAT_CREATE_) {
+        CKVCombatEventData data;
+        if (!ReadEventAs(event, data)) return;
+        if (data.value == 1 || data.value == 2) ++summary_.battles;
+        else if (data.value >= 3 && data.value <= 5) ++summary_.sieges;
+    } else if (type == _CKVEVT_EXECUTE_EVENT_ && event.GetTarget().type == kIdTypeGameEvent) {
+        ++summary_.eventsFired;
+    }
+}
+
+void HeadlessGame::CountWars() {
+    std::vector<std::int32_t> now;
+    GetWarList().ForEach([&](const CKVWar* war) {
+        if (war != nullptr) now.push_back(war->CKVDynamicObject::GetID().id);
+    });
+    std::sort(now.begin(), now.end());
+    if (now == wars_) return;
+    std::vector<std::int32_t> changed;
+    std::set_difference(now.begin(), now.end(), wars_.begin(), wars_.end(), std::back_inserter(changed));
+    summary_.warsBegun += static_cast<std::int32_t>(changed.size());
+    changed.clear();
+    std::set_difference(wars_.begin(), wars_.end(), now.begin(), now.end(), std::back_inserter(changed));
+    summary_.warsEnded += static_cast<std::int32_t>(changed.size());
+    wars_ = std::move(now);
+}
+
+const HeadlessSummary& HeadlessGame::Summary() {
+    summary_.days = GetCurrentDate().DayNumber() - startDay_;
+    summary_.seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count() - startSeconds_;
+    summary_.countriesInPlay = 0;
+    for (std::int32_t index = 0; index < kCountryIndexCount; ++index)
+        if (const CKVCountry* country = GetCountryByIndex(index); country != nullptr && !country->ownedprovinces.IsEmpty())
+            ++summary_.countriesInPlay;
+    summary_.orders = driver_ ? driver_->Orders() : 0;
+    summary_.ended = game_ != nullptr && game_->HasEnded();
+    // Every box but a failed save's fails the run (a save's failure is
+    // reported with the saves).
+    std::vector<std::string> errors = failures_;
+    for (std::size_t i = 0; i < dialog_->texts.size(); ++i) {
+        const bool ofSave = std::any_of(saveBoxes_.begin(), saveBoxes_.end(),
+                                        [i](const auto& range) { return i >= range.first && i < range.second; });
+        if (!ofSave) errors.push_back(dialog_->texts[i]);
+    }
+    summary_.errors = std::move(errors);
+    return summary_;
+}
+
+const HeadlessSummary& HeadlessGame::RunToEnd(std::int64_t dayLimit) {
+    if (!built_ || !game_) return Summary();
+    if (game_->HasEnded()) return Summary();
+    const std::int64_t lastDay = startDay_ + dayLimit;
+    const std::int64_t frameLimit = frame_ + (dayLimit + 1) * options_.framesPerDay * 4 + 8;
+    while (!game_->HasEnded() && GetCurrentDate().DayNumber() < lastDay && frame_ < frameLimit) RunFrame();
+    return Summary();
+}
+
+std::string HeadlessSummary::Line() const {
+    char text[512];
+    const double perSecond = seconds > 0.0 ? static_cast<double>(days) / seconds : 0.0;
+    std::snprintf(text, sizeof(text),
+                  "headless: %lld days in %.2f s (%.0f days/s), %d countries in play, wars %d begun %d ended, "
+                  "%d battles, %d sieges, %d events fired, %lld orders, %zu saves (%zu failed), %s",
+                  static_cast<long long>(days), seconds, perSecond, countriesInPlay, warsBegun, warsEnded, battles,
+                  sieges, eventsFired, static_cast<long long>(orders), saves.size(), failedSaves.size(),
+                  version.c_str());
+    return text;
 }
 
 void HeadlessGame::RunDays(std::int32_t days) {

@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/game_date.h"
@@ -25,6 +26,9 @@
 #include "support/sample_game_setup.h"
 
 class CGameMap;
+struct ConfigRecord;
+class CKVEvent;
+class CKVGame;
 class CKVClient;
 class CKVGlobal;
 class CKVServer;
@@ -51,13 +55,61 @@ struct HeadlessOptions {
     HeadlessRole role = HeadlessRole::kSinglePlayer;
     // The client's feed (kept by the caller while the game runs).
     const std::vector<RecordedPacket>* replay = nullptr;
+
+    // The scenario or save the game is built from, a path in the data
+    // folder ("scenarios\\campaign.kvs"); empty: the sample-game fixture.
+    std::string scenario;
+    // A save every so many game years, on 1 January, to
+    // "scenarios\\save games\\headless_<seed>_<year>.kvs" (0: none).
+    std::int32_t saveEveryYears = 0;
+    // The game ends on the first day of this year (0: the scenario's own
+    // end), set before the game is built as the front end may.
+    std::int32_t endYear = 0;
+    // The order driver moves idle units on the first of each month.
+    bool orderDriver = false;
 };
+
+// What a scenario's run did, told in one line at the game's end.
+struct HeadlessSummary {
+    std::int64_t days = 0;
+    double seconds = 0.0;
+    std::int32_t countriesInPlay = 0;
+    std::int32_t warsBegun = 0;
+    std::int32_t warsEnded = 0;
+    std::int32_t battles = 0;
+    std::int32_t sieges = 0;
+    std::int32_t eventsFired = 0;
+    std::int64_t orders = 0;
+    std::string version;
+    // The saves written and those that failed (paths in the data folder).
+    std::vector<std::string> saves;
+    std::vector<std::string> failedSaves;
+    // Critical boxes and parse errors other than a failed save's; any one
+    // fails the run.
+    std::vector<std::string> errors;
+    bool ended = false;
+
+    bool Failed() const { return !ended || !errors.empty(); }
+    // "headless: N days in S s (D days/s), ..." with the version text.
+    std::string Line() const;
+};
+
+class OrderDriver;
+class HarnessDialog;
 
 class HeadlessGame {
 public:
     // Builds the sample game in the folder (made the data root; the sample
     // world is copied into it) and starts it: the clock runs from
     // 1 January 1500 and the game-start event has gone round.
+    //
+    // With a scenario the sample world's data is copied there and the game
+    // is built from the file as a player's would be: every country
+    // computer-run and no local player, the scenario's options taken into
+    // the settings, the end year set, CKVGame(seed, path), and the clock
+    // started by the start-timer event at full speed. A scenario path
+    // leaving the data folder, or a game that could not be built, leaves
+    // the run failed (Built() false, the reason among the errors).
     HeadlessGame(const std::filesystem::path& root, const HeadlessOptions& options = {});
     ~HeadlessGame();
     HeadlessGame(const HeadlessGame&) = delete;
@@ -72,8 +124,21 @@ public:
     // frame in which it came; false when a client's feed ran out first.
     bool RunMonth();
 
+    // A scenario's game: frames until its end (or the day limit), the
+    // saves made on the way; the summary line is printed at the end.
+    const HeadlessSummary& RunToEnd(std::int64_t dayLimit = 200 * 365);
+    // The summary so far (the game's end sets `ended`).
+    const HeadlessSummary& Summary();
+    bool Built() const { return built_; }
+    // Counts the battles, sieges and fired events as they are delivered
+    // (the delivery observer calls it).
+    void Observe(const CKVEvent& event);
+    // The path in the data folder of the save of a year.
+    std::string SavePath(std::int32_t year) const;
+
     std::int64_t Frames() const { return frame_; }
     SampleGame& Sample() { return *sample_; }
+    CKVGame& Game();
     const HeadlessOptions& Options() const { return options_; }
     // The authority's record, in the order sent.
     const std::vector<RecordedPacket>& Record() const { return record_; }
@@ -84,9 +149,31 @@ public:
 
 private:
     void FeedFrame();
+    void BuildSample(const std::filesystem::path& root);
+    void BuildScenario(const std::filesystem::path& root);
+    void StartRunning();
+    void AfterFrame();
+    void CountWars();
+    void Fail(const std::string& why);
+    std::vector<std::string> failures_;
+    // The settings as they stood before a scenario's options were taken.
+    std::unique_ptr<ConfigRecord> savedConfig_;
+    // The boxes (first, past the last) each failed save raised.
+    std::vector<std::pair<std::size_t, std::size_t>> saveBoxes_;
 
     HeadlessOptions options_;
-    platform::NonInteractiveDialog dialog_;
+    std::unique_ptr<HarnessDialog> dialog_;
+    std::unique_ptr<OrderDriver> driver_;
+    std::unique_ptr<CKVGame> game_;
+    bool built_ = false;
+    bool worldLoaded_ = false;
+    HeadlessSummary summary_;
+    std::vector<std::int32_t> wars_;
+    std::int32_t lastYear_ = 0;
+    std::int32_t startYear_ = 0;
+    std::int64_t startDay_ = 0;
+    double startSeconds_ = 0.0;
+    bool summaryPrinted_ = false;
     platform::ManualTimerDevice timer_;
     platform::TimerDevice* previousTimer_ = nullptr;
     std::unique_ptr<SampleGame> sample_;

@@ -194,4 +194,34 @@ TEST_F(SampleWorldProvincesTest, NeighboursAreSymmetricAndShapeFlagsMatchTerrain
     EXPECT_GT(straits, 0);
 }
 
+// What battles read of the map: overrun continents and others, terrains
+// that hold attackers back or favour cavalry, river and strait crossings
+// between land provinces, and the notices of a battle beginning.
+TEST_F(SampleWorldProvincesTest, BattlesFindEveryTermOfTheirRules) {
+    std::set<bool> overrun;
+    bool attackerPenalty = false, cavalryBonus = false, plainGround = false;
+    std::set<std::int32_t> landCrossings;
+    for (std::int32_t id = 1; id <= kLastProvinceId; ++id) {
+        const CProvince* p = GetProvince(id);
+        if (!p->IsLand()) continue;
+        if (const ContinentRecord* continent = GetGeographyDB()->GetContinent(p->GetContinent()))
+            overrun.insert(continent->combat_overrun);
+        const TerrainRecord& terrain = GetTerrainRecord(p->GetTerrain());
+        attackerPenalty = attackerPenalty || terrain.attacker_penalty != 0;
+        cavalryBonus = cavalryBonus || terrain.cavalry_bonus != 0;
+        plainGround = plainGround || (terrain.attacker_penalty == 0 && terrain.cavalry_bonus == 0);
+        for (std::int32_t i = 0; i < p->GetAdjacencyTotal(); ++i) {
+            const AdjacencyRecord& a = p->GetAdjacency(i);
+            if (GetProvince(a.neighbour)->IsLand()) landCrossings.insert(a.kind);
+        }
+    }
+    EXPECT_EQ(overrun, (std::set<bool>{false, true})) << "land on continents with and without overruns";
+    EXPECT_TRUE(attackerPenalty && cavalryBonus && plainGround);
+    for (const std::int32_t kind : {0, 1, 2}) EXPECT_EQ(landCrossings.count(kind), 1u) << "crossing kind " << kind;
+    for (const char* key : {"WESLCOM", "THEYSLCOM", "WESNCOM", "THEYSNCOM", "WESSIEGE", "THEYSSIEGE"}) {
+        EXPECT_STRNE(GetText(key), key);
+        EXPECT_NE(std::string(GetText(key)).find("%s"), std::string::npos) << key;
+    }
+}
+
 }  // namespace

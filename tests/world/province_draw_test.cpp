@@ -276,7 +276,7 @@ TEST_F(ProvinceDrawTest, TheSiegeShowsItsProgressOnTheBarAndItsStateOnTheMarker)
     CKVLandUnit besieger(owner.get());
     besieger.infantry() = 5000.0f;
     siege.sides[0].units.AddTail(&besieger);
-    siege.citySiegeValue = 1;
+    c.siegeState.breaches = 1;
     struct Case {
         std::int32_t progress;
         std::int32_t percent;
@@ -284,7 +284,7 @@ TEST_F(ProvinceDrawTest, TheSiegeShowsItsProgressOnTheBarAndItsStateOnTheMarker)
     };
     for (const Case& k : {Case{-3, 100, 0}, Case{0, 100, 0}, Case{1, 91, 1}, Case{2, 83, 2}, Case{4, 66, 2},
                           Case{5, 58, 3}, Case{7, 41, 3}, Case{8, 33, 4}, Case{12, 0, 4}, Case{20, 0, 4}}) {
-        siege.siegeProgress = k.progress;
+        c.siegeState.progress = k.progress;
         const CKVCity::SiegeDisplay d = c.GetSiegeDisplay();
         EXPECT_TRUE(d.bar);
         EXPECT_EQ(d.percent, k.percent) << k.progress;
@@ -294,19 +294,19 @@ TEST_F(ProvinceDrawTest, TheSiegeShowsItsProgressOnTheBarAndItsStateOnTheMarker)
 
     // Golden bar: half way (progress 6) fills 20 of the 40 usable pixels
     // in three rows; at the end at least 2 pixels stay.
-    siege.siegeProgress = 6;
+    c.siegeState.progress = 6;
     EXPECT_EQ(p.Draw(0x200), 1);
     EXPECT_EQ(Count(static_cast<std::uint16_t>(GetSiegeBarColour(3))), 60);
     EXPECT_TRUE(Near({40, 40}, Colour(kSiegeMarkerIndex)));
     ClearScreen();
-    siege.siegeProgress = 12;
+    c.siegeState.progress = 12;
     p.Draw(0x200);
     EXPECT_EQ(Count(static_cast<std::uint16_t>(GetSiegeBarColour(4))), 6);
 
     // Without a city value the bar stays away; a cover without strength
     // shows frame 0; out of sight nothing of the siege is drawn.
     ClearScreen();
-    siege.citySiegeValue = 0;
+    c.siegeState.breaches = 0;
     p.Draw(0x200);
     EXPECT_EQ(Count(static_cast<std::uint16_t>(GetSiegeBarColour(4))), 0);
     EXPECT_TRUE(Near({40, 40}, Colour(kSiegeMarkerIndex)));

@@ -5,6 +5,7 @@
 // era gets the better column, and sides without fire weapons get "NA".
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "worldgen.h"
 
@@ -57,6 +58,18 @@ void WriteCombatTables(World& world) {
     text += IndexTable("assault_shock", 0);
     text += IndexTable("assault_defender", 0);
     world.WriteFile("db\\combat.txt", text);
+
+    // The notices of a battle or a siege beginning: against us (the
+    // attacker's country, the province) or by us (the province).
+    const std::pair<const char*, const char*> messages[] = {
+        {"THEYSLCOM", "%s attacks our troops in %s."},
+        {"THEYSNCOM", "%s attacks our fleet in %s."},
+        {"WESLCOM", "Our troops attack in %s."},
+        {"WESNCOM", "Our fleet attacks in %s."},
+        {"THEYSSIEGE", "%s lays siege to %s."},
+        {"WESSIEGE", "Our troops lay siege to %s."},
+    };
+    for (const auto& [key, message] : messages) world.AddText("interface.csv", key, message);
 }
 
 }  // namespace

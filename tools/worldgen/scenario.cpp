@@ -1,10 +1,11 @@
 // The sample world's campaign, scenarios\campaign.kvs, 1419 to 1819: every
 // landed country holds its national provinces (the first its capital),
 // each owned land province with a city whose population follows the
-// province's tax, the capital fortified; every other country keeps a
-// trading post overseas, in a province it owns there. The placements are
-// the sample-game fixture's, so both start one world (the fixture leaves
-// the trading posts' provinces without an owner). Each country in play
+// province's tax, the capital fortified and every fourth city at fortress
+// levels 1 to 6 in turn; every other country keeps a trading post overseas,
+// in a province it owns there. The placements are the sample-game
+// fixture's, so both start one world (the fixture leaves the trading
+// posts' provinces without an owner and its fortified cities at level 1). Each country in play
 // starts with the first monarch of its line (its monarch and leader files
 // are the rulers step's) and an army at its capital; a few coastal ones
 // have fleets, the first carrying an army, and one army is being raised.
@@ -199,7 +200,9 @@ void WriteScenario(World& world) {
             if (id == c.nationalProvinces.front())
                 text += "\t\tfortress = { level = 2.000 }\n\t\tcapital = yes\n";
             else if (id % 4 == 0)
-                text += "\t\tfortress = { level = 1.000 }\n";
+                // Every fourth city is fortified, at levels 1 to 6 in turn, so
+                // that sieges meet every size of fortress, colonial cities too.
+                text += "\t\tfortress = { level = " + std::to_string(1 + (id / 4) % 6) + ".000 }\n";
             if (population >= kFullCityPopulation && id % 3 == 0) {
                 const char* kind = kManufactoryWords[(id / 3) % 5];
                 text += std::string("\t\tmanufactory = ") + kind + "\n\t\tconstruction = " + kind + "\n";
@@ -236,6 +239,8 @@ void WriteScenario(World& world) {
         }
         text += "}\n";
     }
+    // The historical and random events of the sample world.
+    text += "\nevent = \"db\\events.txt\"\n";
     world.WriteFile("scenarios\\campaign.kvs", text);
 }
 

@@ -237,6 +237,10 @@ void WriteGeography(World& world, const WorldModel& model) {
         text += std::string("\twhiteman_penalty = ") + YesNo(land && landContinents == 1) +
                 "\n\tbadboy_penalty = " + YesNo(!(land && landContinents == 2)) +
                 "\n\tavailable_mercenaries = " + YesNo(!c.sea) + "\n";
+        // Battles on the continents still waiting for colonists can end in
+        // an overrun of a side ten times weaker.
+        text += std::string("\tcombat_overrun = ") +
+                YesNo(land && !IsSettledContinent(model, static_cast<std::int32_t>(i))) + "\n";
         text += "}\n";
     }
     for (std::size_t i = 0; i < model.regions.size(); ++i) {

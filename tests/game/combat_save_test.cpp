@@ -1,0 +1,129 @@
+// Battles in saves: a battle saved mid-fight loads with its sides and their
+// morale; a fight refused is dropped and the file goes on, while a
+// malformed block damages a save.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "core/identity.h"
+#include "core/scheduler.h"
+#include "country/country.h"
+#include "country/diplomacy.h"
+#include "game/diplomatic_lists.h"
+#include "game/game.h"
+#include "game/global.h"
+#include "game/scenario_file.h"
+#include "game/scenario_information.h"
+#include "military/combat.h"
+#include "military/combat_server.h"
+#include "military/server.h"
+#include "military/unit.h"
+#include "scenario_world.h"
+#include "shell/route_setup.h"
+#include "world/GameMapProvince.h"
+#include "world/Province.h"
+
+namespace {
+
+constexpr const char* kTwoArmies =
+    "header = { name = \"Battle\" startyear = 1500 endyear = 1600 selectable = { AAA } AAA = { } }\n"
+    "globaldata = { startdate = { day = 3 month = may year = 1500 } enddate = { day = 0 month = january year = 1600 } }\n"
+    "country = { tag = AAA ownedprovinces = { 1 } controlledprovinces = { 1 }\n"
+    "  landunit = { id = { type = 4712 id = 11 } name = \"First\" location = 2 morale = 1.5 inf = 12000 cav = 3000 } }\n"
+    "country = { tag = BBB ownedprovinces = { 2 3 } controlledprovinces = { 2 3 }\n"
+    "  landunit = { id = { type = 4712 id = 21 } name = \"Second\" location = 2 morale = 1.0 inf = 9000 } }\n";
+
+// The two armies as a save ending in the text.
+std::string AsSave(const char* tail) {
+    std::string text = kTwoArmies;
+    text.replace(0, 10, "header = { saved = yes");
+    return text + tail;
+}
+
+class CombatSaveTest : public test::ScenarioWorldTest {
+protected:
+    CombatSaveTest() {
+        // Fights are made and deleted by events to their province.
+        ConnectEventRoutes();
+        StartGame();
+    }
+    ~CombatSaveTest() override { EndGame(); }
+
+    void StartGame() {
+        LoadProvinces();
+        game = std::make_unique<CKVGame>();
+        global = std::make_unique<CKVGlobal>();
+    }
+    void EndGame() {
+        GetScheduler().Clear();
+        delete GetScenarioInformation();
+        game.reset();
+        global.reset();
+        for (std::int32_t index = 0; index < kCountryIndexCount; ++index) SetCountryAtIndex(index, nullptr);
+        ClearDiplomaticLists();
+    }
+    static CKVUnit* Unit(std::int32_t id) { return FindUnitByID(CKVID{4712, id}); }
+
+    std::unique_ptr<CKVGame> game;
+    std::unique_ptr<CKVGlobal> global;
+};
+
+TEST_F(CombatSaveTest, ABattleSavedMidFightLoadsWithItsSidesAndTheirMorale) {
+    ASSERT_EQ(ReadText(kTwoArmies), 0);
+    CKVUnit* first = Unit(11);
+    CKVUnit* second = Unit(21);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    const CKVID id = NewDynamicID();
+    CreateAndStartCombat(2, 1, id, first, second);
+    CKVCombat* battle = dynamic_cast<CKVCombat*>(ResolveID(id));
+    ASSERT_NE(battle, nullptr);
+    battle->GetAttacker().morale = 0.875f;
+    battle->GetDefender().morale = 0.25f;
+    ASSERT_TRUE(SaveGameFile("scenarios/battle.kvs", game.get()));
+    const std::string saved = ReadBack("scenarios/battle.kvs");
+    EXPECT_NE(saved.find("combat = {"), std::string::npos) << saved.substr(saved.size() > 400 ? saved.size() - 400 : 0);
+
+    EndGame();
+    StartGame();
+    ASSERT_EQ(ResolveID(id), nullptr);
+    ASSERT_TRUE(LoadGameFile("scenarios/battle.kvs"));
+    CProvince* where = GetProvince(2);
+    ASSERT_NE(where->combats, nullptr);
+    ASSERT_EQ(where->combats->GetCount(), 1);
+    CKVCombat* loaded = where->combats->GetHeadItem();
+    EXPECT_EQ(loaded->CKVDynamicObject::GetID(), id);
+    EXPECT_EQ(loaded->kind, 1);
+    ASSERT_NE(Unit(11), nullptr);
+    ASSERT_NE(Unit(21), nullptr);
+    EXPECT_TRUE(loaded->GetAttacker().units.Contains(Unit(11)));
+    EXPECT_TRUE(loaded->GetDefender().units.Contains(Unit(21)));
+    EXPECT_EQ(Unit(11)->battle, loaded);
+    EXPECT_FLOAT_EQ(loaded->GetAttacker().morale, 0.875f);
+    EXPECT_FLOAT_EQ(loaded->GetDefender().morale, 0.25f);
+}
+
+TEST_F(CombatSaveTest, AFightRefusedIsDroppedWhileAMalformedOneDamagesTheSave) {
+    // A fight in a province off the map, of a kind that does not exist, or
+    // under an identity a unit holds: dropped, and the file goes on.
+    for (const char* bad : {"combat = { id = { type = 4712 id = 40 } type = land province = 2020 }\n",
+                            "combat = { id = { type = 4712 id = 41 } type = charge province = 2 }\n",
+                            "combat = { id = { type = 4712 id = 11 } type = land province = 2 }\n"}) {
+        data.Write("scenarios/bad.kvs", AsSave(bad) +
+                                            "province = { id = 3 income = 9 }\n");
+        EXPECT_TRUE(LoadGameFile("scenarios/bad.kvs")) << bad;
+        EXPECT_EQ(GetProvince(2)->combats, nullptr) << bad;
+        EXPECT_EQ(GetProvince(3)->GetIncome(), 9) << bad;
+        EndGame();
+        StartGame();
+    }
+    // A malformed block in a save: the save is damaged and not loaded.
+    data.Write("scenarios/bad.kvs", AsSave("combat = { type = land province = 2 morale = 5 }\n"));
+    EXPECT_FALSE(LoadGameFile("scenarios/bad.kvs"));
+    EXPECT_TRUE(errors.Saw("damaged"));
+}
+
+}  // namespace
