@@ -140,6 +140,15 @@ CKVUnit::~CKVUnit() {
     if (siegeSide != nullptr) siegeSide->ForgetUnit(this);
     if (battleSide != nullptr) battleSide->ForgetUnit(this);
     siegeSide = battleSide = nullptr;
+    // A side that still lists it (it was taken into a second fight) forgets
+    // it too, so no fight keeps a deleted unit.
+    if (CProvince* where = location >= kFirstProvinceId && location <= kLastProvinceId ? GetProvince(location) : nullptr;
+        where != nullptr && where->combats != nullptr)
+        where->combats->ForEach([this](CKVCombat* combat) {
+            if (combat == nullptr) return;
+            for (std::int32_t s = 0; s < 2; ++s)
+                if (combat->GetSide(s).units.Contains(this)) combat->GetSide(s).ForgetUnit(this);
+        });
     // Random leaders go with their unit; historical ones stay with their
     // country.
     for (auto* node = leaders.GetHead(); node != nullptr; node = node->next) {
