@@ -157,7 +157,9 @@ int ReadUnitEntry(ParseContext* context, CKVCountry& country, bool naval) {
         return 1;
     }
     country.units.AddTail(unit);
+    unit->placedFromFile = 1;
     unit->SetLocation(unit->readLocation);
+    unit->placedFromFile = 0;
     unit->RefreshPicture();
     unit->AddToOwnerCounters();
     return 1;

@@ -281,6 +281,10 @@ public:
     std::uint8_t removed = 0;
     // Set from construction until the unit is finished.
     std::uint8_t unfinished = 0;
+    // Set while a unit read from a file is put in its province: it takes up
+    // its place without joining or starting a fight (the file's combat
+    // blocks bring its fights back).
+    std::uint8_t placedFromFile = 0;
     // Set when a disbanded unit held nothing: its removal leaves no fading
     // picture.
     std::uint8_t vanished = 0;

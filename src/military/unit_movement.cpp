@@ -249,7 +249,7 @@ void CKVUnit::SetLocation(std::int32_t p) {
         PostProvinceMessage(IsNavalUnit() ? kMessageFleetArrive : kMessageArmyArrive, owner->GetIndex(), p,
                             {GetName(), province != nullptr ? province->GetName() : ""});
     }
-    if (IsGameRunning() && IsAuthority() && p != previousLocation && unfinished == 0) {
+    if (IsGameRunning() && IsAuthority() && p != previousLocation && unfinished == 0 && placedFromFile == 0) {
         JoinOrStartCombat(this, location);
         if (removed == 0) NotifyUnit(this, 0, &CAISubscriber::OnArmyPlaced, &CAISubscriber::OnFleetPlaced);
     }
