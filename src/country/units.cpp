@@ -19,6 +19,7 @@
 #include "country/event_kinds_economy.h"
 #include "country/event_kinds_game.h"
 #include "country/event_kinds_military.h"
+#include "military/natives.h"
 #include "military/fading_picture.h"
 #include "military/unit.h"
 #include "shell/shell_settings.h"
@@ -165,8 +166,9 @@ void CKVCountry::RemoveUnit(const CKVID& id, bool disbanded) {
     // 7.
     if (CProvince* standing = GetProvince(unit->location)) standing->RemoveUnit(unit);
     unitsinproduction.Remove(unit);
-    // 8.
+    // 8. (A native army's men go back to their province's natives.)
     if (unit->removed == 0) {
+        ReturnNativeArmy(*unit);
         unit->removed = 1;
         auto* kill = new CKVIdentityEvent(_CKVEVT_KILL_, id, id);
         kill->SetFlags(false, true);

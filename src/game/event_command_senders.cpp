@@ -55,10 +55,3 @@ void SendPrivateers(CKVCountry& country, std::int32_t seaZone, std::uint8_t crea
         QueueEvent(new CKVCasusBelliEvent(owner->GetID(), expiry, country.GetID()));
     }
 }
-
-void RequestNativeAttack(std::int32_t province) {
-    CProvince* p = province >= kFirstProvinceId && province <= kLastProvinceId ? GetProvince(province) : nullptr;
-    if (p == nullptr) return;
-    p->SetNatives(p->GetNatives() + 20);
-    SendRequestNativeAttack(province);
-}

@@ -25,6 +25,7 @@
 #include "game/game_event.h"
 #include "game/game_event_server.h"
 #include "military/leader_server.h"
+#include "military/natives.h"
 #include "military/unit.h"
 #include "shell/client.h"
 #include "world/Province.h"

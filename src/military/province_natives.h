@@ -1,6 +1,7 @@
-// Which natives live in a province: the natives definition of its region
-// (areas carry none). Its picture set (a country index) chooses the
-// natives' picture and the picture of a city in an unowned province.
+// Which natives live in a province: the natives definition that follows
+// the province's religion, else that of its region (areas carry none).
+// Its picture set (a country index) chooses the natives' picture and the
+// picture of a city in an unowned province.
 #pragma once
 
 #include <cstdint>

@@ -22,6 +22,7 @@
 #include "military/diplomacy_server.h"
 #include "military/domestic_server.h"
 #include "military/leader_server.h"
+#include "military/natives.h"
 #include "military/unit.h"
 #include "military/unit_server.h"
 #include "world/Province.h"
@@ -171,19 +172,20 @@ int RouteServerEvent(CKVEvent* event) {
         HandleTroopRequest(event);
         HandleUnitServerEvent(event);
         HandleDomesticRequest(event);
+        HandleNativesRequest(event);
         HandleDiplomacyRequest(event);
         return 0;
     }
     if (target.type != kIdTypeServer) return 0;
     switch (target.id) {
     case -1:
-        // Every server in the order 1, 2, 3, 5, 6, 8, 9. The natives server
-        // takes nothing yet.
+        // Every server in the order 1, 2, 3, 5, 6, 8, 9.
         HandleTroopRequest(event);
         HandleCombatServerEvent(event);
         HandleUnitServerEvent(event);
         HandleLeaderServerEvent(event);
         HandleDomesticRequest(event);
+        HandleNativesRequest(event);
         HandleDiplomacyRequest(event);
         return 0;
     case 1: return HandleTroopRequest(event);
@@ -191,6 +193,7 @@ int RouteServerEvent(CKVEvent* event) {
     case 3: return HandleUnitServerEvent(event);
     case 5: return HandleLeaderServerEvent(event);
     case 6: return HandleDomesticRequest(event);
+    case 8: return HandleNativesRequest(event);
     case 9: return HandleDiplomacyRequest(event);
     default: return 0;
     }

@@ -119,10 +119,11 @@ const char* RefusalOfPeerEvent(const CDirectPlay& session, const CKVEvent& event
     const bool fromHost = from == hostId;
     const std::uint16_t type = event.GetType();
     if (IsHostOnlyEvent(type) && !fromHost) return "only the host sends it";
-    // The unit server's leg ends, the natives server's pacify order and the
-    // leader server's requests are posted by the authority to itself, never
-    // sent.
-    if (type == _CKVEVT_MOVE_UPDATE_ || type == _CKVEVT_PACIFY_NATIVE_ || IsLeaderServerRequest(type))
+    // The unit server's leg ends, the natives server's pacify order, the
+    // natives' tests when an army arrives and the leader server's requests
+    // are posted by the authority to itself, never sent.
+    if (type == _CKVEVT_MOVE_UPDATE_ || type == _CKVEVT_PACIFY_NATIVE_ || IsLeaderServerRequest(type) ||
+        type == _CKVEVT_REQUEST_CONQUISTADOR_TEST_ || type == _CKVEVT_REQUEST_PERHAPS_NATIVE_ATTACK_)
         return "a server posts it only to itself";
 
     // A slot index from a peer names the sender's own slot.

@@ -14,6 +14,8 @@ enum ConsoleSwitch : std::int32_t {
     kSwitchNoRebels = 3,
     // Every unit may enter undiscovered provinces.
     kSwitchExploration = 4,
+    // The natives never attack the units that enter their land.
+    kSwitchNativesAsleep = 5,
     // Message boxes and event windows do not pause the game.
     kSwitchHandsOff = 7,
 };

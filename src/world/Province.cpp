@@ -70,6 +70,7 @@ void CProvince::Reset() {
     blockaded = 0;
     storm_active = 0;
     looted = 0;
+    nativesContacted = 0;
     nationalism.Clear();
     control.Clear();
     ownerchange.Clear();

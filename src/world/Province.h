@@ -490,6 +490,9 @@ public:
     std::uint8_t blockaded = 0;            // the port is blockaded
     std::uint8_t storm_active = 0;         // a storm rages in the sea zone
     std::uint8_t looted = 0;
+    // The natives met a land army (their first-contact losses are taken;
+    // the authority keeps it).
+    std::uint8_t nativesContacted = 0;
     GameDate nationalism;                  // the last change of owner
     std::int32_t province_revoltrisk = 0;  // set by events, never below 0
 

@@ -292,7 +292,9 @@ void CProvince::MonthlyUpdate() {
         if (s > 0) {
             const auto x = static_cast<std::int64_t>(NextRandom());
             const std::int64_t r = std::llabs(x % 1000);
-            if (r < s) SpawnNativeArmy(GetId());
+            // They rise once the month has run here as on every other
+            // machine (a colony may take them in first).
+            if (r < s) QueueNativeRising(GetId());
         }
     }
 

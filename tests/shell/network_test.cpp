@@ -28,6 +28,7 @@
 #include "core/scheduler.h"
 #include "core/timer.h"
 #include "country/event_kind_registry.h"
+#include "country/event_kinds_economy.h"
 #include "country/event_kinds_game.h"
 #include "country/event_kinds_military.h"
 #include "frontend/config_record.h"
@@ -580,13 +581,15 @@ TEST_F(NetworkTest, WhatAServerPostsOnlyToItselfIsNeverTakenFromAPlayer) {
         SendEventNow(new CKVRequestLeaderEvent(_CKVEVT_REQUEST_NEW_LEADER_, kLeaderServerID));
         SendEventNow(new CKVLeaderEvent(_CKVEVT_ARRIVE_LEADER_, kLeaderServerID));
         SendEventNow(new CKVMonarchEvent(_CKVEVT_REQUEST_REPLACEMENT_MONARCH_, kLeaderServerID, CKVID{6, 1}, 1));
+        for (std::uint16_t natives : {_CKVEVT_REQUEST_CONQUISTADOR_TEST_, _CKVEVT_REQUEST_PERHAPS_NATIVE_ATTACK_})
+            SendEventNow(new CKVProvEvent(natives, kNativesServerID, 2));
         QueueEvent(new CKVChatEvent(kGlobalID, "after", 2));
     });
     auto heard = [](const Machine& machine) { return !machine.Of(APPMSG_CHATSTRING).empty(); };
     ASSERT_TRUE(PumpUntil([&] { return heard(*machines[0]) && heard(*machines[2]); }));
     const std::string log = data.TakeModLog();
-    // Each of the two other machines refuses all six.
-    EXPECT_EQ(test::CountOf(log, "a server posts it only to itself"), 12u) << log;
+    // Each of the two other machines refuses all eight.
+    EXPECT_EQ(test::CountOf(log, "a server posts it only to itself"), 16u) << log;
 }
 
 TEST_F(NetworkTest, EveryCombatEventButTheAssaultOrderComesOnlyFromTheHost) {

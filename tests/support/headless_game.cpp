@@ -156,6 +156,9 @@ HeadlessGame::HeadlessGame(const std::filesystem::path& root, const HeadlessOpti
     platform::SetDataRoot(root);
     ResetGameWideState();
     ConnectSession(options_.role);
+    // The game's run-time objects (units, combats) are found by identity,
+    // which this machine's player index types, as a game's start makes them.
+    InitIdentityRegistries(kNullID);
     // Received packets become their typed events, as at start-up.
     RegisterEventKinds();
     if (options_.orderDriver) driver_ = std::make_unique<OrderDriver>(options_.seed);

@@ -18,7 +18,6 @@
 #include "country/event_kinds_military.h"
 #include "country/ledger.h"
 #include "military/combat.h"
-#include "military/natives.h"
 #include "province_rules_fixture.h"
 #include "support/scheduled_events.h"
 #include "world/cot.h"
@@ -35,7 +34,6 @@ protected:
         InitIdentityRegistries(kNullID);
         me = Country(10);
         home = Land(1, me, 6);
-        ResetNativeRisings();
     }
     ~ProvinceMonthTest() override {
         DestroyOwnerAreas();
@@ -51,7 +49,15 @@ protected:
         GetScheduler().Clear();
         GetGameServices() = saved_;
         FreeIdentityRegistries();
-        ResetNativeRisings();
+    }
+
+    // The risings waiting for the natives server.
+    static std::size_t Risings() {
+        std::size_t n = 0;
+        GetScheduler().ForEachEvent([&](CKVEvent* e) {
+            n += e->GetType() == _CKVEVT_REQUEST_NATIVE_ATTACK_ && e->GetTarget() == kNativesServerID ? 1 : 0;
+        });
+        return n;
     }
 
     static std::int32_t Outgoing(std::int32_t type) {
@@ -108,28 +114,28 @@ TEST_F(ProvinceMonthTest, NativesRiseWithAChanceInAThousandThatTheSettlementSets
             GameRandom().SetState(77);
             p->MonthlyUpdate();
             EXPECT_EQ(GameRandom().GetState(), 77u) << "no draw";
-            EXPECT_TRUE(GetNativeRisings().empty());
+            EXPECT_EQ(Risings(), 0u);
         } else {
             for (const std::int64_t r : {std::int64_t{c.chance} - 1, std::int64_t{c.chance}}) {
-                ResetNativeRisings();
+                GetScheduler().Clear();
                 GameRandom().SetState(StateDrawing(r));
                 p->MonthlyUpdate();
-                EXPECT_EQ(GetNativeRisings().size(), r < c.chance ? 1u : 0u) << "r = " << r;
+                EXPECT_EQ(Risings(), r < c.chance ? 1u : 0u) << "r = " << r;
             }
         }
         // A client never rolls.
-        ResetNativeRisings();
+        GetScheduler().Clear();
         GameRandom().SetState(StateDrawing(0));
         GetGameServices().isAuthority = [] { return false; };
         p->MonthlyUpdate();
         GetGameServices().isAuthority = [] { return true; };
-        EXPECT_TRUE(GetNativeRisings().empty());
+        EXPECT_EQ(Risings(), 0u);
         p->SetCity(nullptr);
         if (CKVTradingPost* tp = p->GetTradingPost()) {
             p->SetTradingPost(nullptr);
             delete tp;
         }
-        ResetNativeRisings();
+        GetScheduler().Clear();
     }
 }
 

@@ -9,7 +9,6 @@
 #include "core/event_kinds.h"
 #include "core/scheduler.h"
 #include "core/timer.h"
-#include "military/natives.h"
 #include "support/sample_game.h"
 #include "world/Province.h"
 #include "world/terrain.h"
@@ -65,7 +64,6 @@ TEST_F(SampleWeather, TwelveMonthsBringWinterByClimate) {
     EXPECT_EQ(arcticWinters, climates[CProvince::kArctic]);
     EXPECT_GT(storms, 0);
     GetScheduler().Clear();
-    ResetNativeRisings();
 }
 
 }  // namespace

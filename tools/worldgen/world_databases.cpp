@@ -264,6 +264,9 @@ void WriteGeography(World& world, const WorldModel& model) {
         }
         if (!r.sea) {
             text += std::string("\tnatives = ") + kNativesTypes[i % std::size(kNativesTypes)] + "\n";
+            // How many natives outlive the first contact: (21 to 40 + this)
+            // in a hundred, so some regions lose most and others few.
+            text += "\tnatives_death = " + std::to_string(20 * static_cast<int>(i % 3)) + "\n";
             text += "\trevolt_strength = 1.0\n";
             // Colonies spread from colony to colony in every third land region.
             if (i % 3 == 2) text += "\tcolonization_spread = yes\n";
