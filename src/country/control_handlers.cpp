@@ -239,6 +239,12 @@ int CKVCountry::OnProvChangeControl(CKVEvent* event) {
         if (previous != nullptr) p->PropagateSupply(previous);
         if (n != nullptr) p->PropagateSupply(n);
     }
+    // A country knows every province it holds, as it does when a save lists
+    // them; the natives and the rebels take provinces no army of theirs walked to.
+    if (n != nullptr && !p->IsKnownTo(n->GetIndex())) {
+        p->Discover(n->GetIndex());
+        if (n->IsLocalPlayer()) p->SetKnown(true);
+    }
 
     // Taking the capital of a country whose faith reveals its map: every
     // province the owner knew becomes known to the taker.

@@ -180,6 +180,9 @@ TEST_F(ControlTest, WhoEndsUpControllingATakenProvince) {
         c.relate(Relation(3, 1));
         EXPECT_EQ(ProvinceEvent(_CKVEVT_PROVCHANGECONTROL_, 3, 1), kEventTaken);
         EXPECT_EQ(ControllerOf(1), c.expected);
+        // Whoever holds it knows it, as a save listing it would make them.
+        EXPECT_TRUE(GetProvince(1)->IsKnownTo(c.expected));
+        EXPECT_TRUE(C(c.expected).knownprovinces.Contains(1));
         Reset();
     }
 }

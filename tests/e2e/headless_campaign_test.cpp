@@ -115,7 +115,7 @@ TEST(HeadlessCampaign, AYearPlayedSavesLoadsAndSavesTheSameBytes) {
     const std::string& save = run.saves.begin()->second;
     ASSERT_FALSE(save.empty());
     EXPECT_TRUE(save == run.resaved.begin()->second) << FirstDifference(save, run.resaved.begin()->second);
-    EXPECT_NE(save.find("attackers = {"), std::string::npos) << "the campaign's war goes on while a province is held";
+    EXPECT_NE(save.find("attackerscore = {"), std::string::npos) << "the campaign's war goes on while a province is held";
     // The settings beside it hold the campaign's `set_missions = 1`.
     ASSERT_EQ(run.settings.size(), 776u);
     EXPECT_EQ(run.settings[732], 1);
@@ -255,7 +255,7 @@ TEST(HeadlessCampaign, AnOverdueWarEndsInAWhitePeaceWithoutAPlayer) {
     EXPECT_TRUE(run.summary.ended);
     EXPECT_TRUE(run.summary.errors.empty()) << run.summary.errors.front();
     EXPECT_EQ(run.summary.warsEnded, 1);
-    EXPECT_EQ(run.saves[0].find("attackers = {"), std::string::npos) << "no war left in the save";
+    EXPECT_EQ(run.saves[0].find("attackerscore = {"), std::string::npos) << "no war left in the save";
     EXPECT_TRUE(run.saves[0] == run.resaved[0]) << FirstDifference(run.saves[0], run.resaved[0]);
 }
 
