@@ -106,6 +106,22 @@ TEST_F(CombatSaveTest, ABattleSavedMidFightLoadsWithItsSidesAndTheirMorale) {
     EXPECT_FLOAT_EQ(loaded->GetDefender().morale, 0.25f);
 }
 
+// An army and a native army standing in one province, in a save that holds
+// no fight between them: each takes up its place without starting one.
+TEST_F(CombatSaveTest, ArmiesReadFromASaveStartNoFightOfTheirOwn) {
+    std::string text = AsSave("");
+    const std::string second = "tag = BBB ownedprovinces = { 2 3 } controlledprovinces = { 2 3 }";
+    text.replace(text.find(second), second.size(), "tag = NAT");
+    data.Write("scenarios/standoff.kvs", text);
+    ASSERT_TRUE(LoadGameFile("scenarios/standoff.kvs"));
+    ASSERT_NE(Unit(11), nullptr);
+    ASSERT_NE(Unit(21), nullptr);
+    ASSERT_TRUE(AreHostile(Unit(11), Unit(21)));
+    EXPECT_TRUE(GetProvince(2)->combats == nullptr || GetProvince(2)->combats->IsEmpty());
+    EXPECT_EQ(Unit(11)->battle, nullptr);
+    EXPECT_EQ(Unit(21)->battle, nullptr);
+}
+
 TEST_F(CombatSaveTest, AFightRefusedIsDroppedWhileAMalformedOneDamagesTheSave) {
     // A fight in a province off the map, of a kind that does not exist, or
     // under an identity a unit holds: dropped, and the file goes on.

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "core/hat_reader.h"
+#include "core/game_date.h"
+#include "core/identity.h"
 #include "core/random.h"
 #include "military/combat_server.h"
 #include "military/server.h"
@@ -194,6 +196,30 @@ TEST_F(CombatServerTest, AnArmyMeetingAnEnemyFightsInsteadOfTakingControl) {
     LeaveProvinceCombats(ally.get());
     EXPECT_EQ(ally->battle, nullptr);
     EXPECT_FALSE(battle->GetAttacker().units.Contains(ally.get()));
+}
+
+// A unit taken into a second fight of its province while the first still
+// lists it is forgotten by both when it is deleted: neither fights on with
+// a freed unit, and the emptied sides count as lost.
+TEST_F(CombatServerTest, ADeletedUnitLeavesEveryFightOfItsProvinceThatListsIt) {
+    SetWar(a, b, true);
+    std::unique_ptr<CKVLandUnit> defender, attacker;
+    Stand(defender, b, 2).infantry() = 4000;
+    Arrive(attacker, a, 2).infantry() = 5000;
+    CKVCombat* first = attacker->battle;
+    ASSERT_NE(first, nullptr);
+    CKVCombat* second = CreateCombat(NewDynamicID(), GetCurrentDate(), 1, 2);
+    ASSERT_NE(second, nullptr);
+    Fight(*attacker, *second, 1);
+    ASSERT_EQ(attacker->battle, second);
+    ASSERT_TRUE(first->GetAttacker().units.Contains(attacker.get()));
+
+    a.units.Remove(attacker.get());
+    attacker.reset();
+    for (CKVCombat* fight : {first, second}) {
+        EXPECT_TRUE(fight->GetAttacker().units.IsEmpty());
+        EXPECT_TRUE(fight->GetAttacker().IsLost());
+    }
 }
 
 TEST_F(CombatServerTest, UnitsLeftWithoutTroopsOrOverdueInRetreatAreDeleted) {
