@@ -18,11 +18,13 @@
 #include "country/war_exits.h"
 #include "game/diplomatic_lists.h"
 #include "game/game.h"
+#include "military/combat.h"
 #include "military/leader_server.h"
 #include "military/unit.h"
 #include "ui/player.h"
 #include "world/Province.h"
 #include "world/city.h"
+#include "world/cot.h"
 #include "world/moving_mecenat.h"
 #include "world/religion.h"
 #include "world/technology.h"
@@ -158,12 +160,25 @@ void HandOverUnits(CKVCountry& h, CKVCountry& e, std::uint8_t destroyUnits, std:
         e.unitsinproduction.RemoveAll();
         return;
     }
+    std::vector<CKVUnit*> fighting;
     e.units.ForEach([&](CKVUnit* unit) {
         unit->leaders.RemoveAll();
         unit->SetOwner(&h);
         h.units.AddTail(unit);
+        if (unit->removed == 0 && unit->IsInCombat() && (!unit->IsFleet() || keepFleets == 0))
+            fighting.push_back(unit);
     });
     e.units.RemoveAll();
+    // The heir takes no part in the fights of the country that goes: each
+    // unit handed over leaves the side that holds it (a side left without
+    // strength ends its fight on the authority).
+    for (CKVUnit* unit : fighting)
+        for (CKVCombat* combat : {unit->battle, unit->siege}) {
+            if (combat == nullptr) continue;
+            combat->GetAttacker().countries.Remove(e.GetIndex());
+            combat->GetDefender().countries.Remove(e.GetIndex());
+            combat->RemoveUnit(unit, unit->GetCombatSide());
+        }
     e.unitsinproduction.ForEach([&](CKVUnit* unit) { h.unitsinproduction.AddTail(unit); });
     e.unitsinproduction.RemoveAll();
     std::fill(std::begin(h.unitcounts), std::end(h.unitcounts), 0);
@@ -282,6 +297,11 @@ void EliminateCountry(CKVCountry* heir, std::int32_t eliminated, std::uint8_t by
             e->leadertable->records.DeleteAll();
         }
         if (e->monarchtable != nullptr) e->monarchtable->records.DeleteAll();
+        // 12. Its merchants leave every centre of trade, and its monopolies
+        // with them.
+        if (CKVCOTManager* centres = GetCOTManager())
+            for (std::int32_t slot = 0; slot < centres->GetCount(); ++slot)
+                if (CKVCOT* centre = centres->GetAt(slot)) centre->RemoveMerchantsOf(eliminated);
         // 13, 14.
         HandOverUnits(h, *e, destroyUnits, keepFleets);
         // 15.
@@ -306,6 +326,7 @@ void EliminateCountry(CKVCountry* heir, std::int32_t eliminated, std::uint8_t by
     // 18.
     g_sweeping = false;
     if (!heirIsEliminated) {
+        heir->UpdateCounters();
         CKVDiplomacy::RecomputeAllFlags();
         heir->RequestMapRefresh();
     }

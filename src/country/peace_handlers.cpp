@@ -452,8 +452,11 @@ int CKVCountry::OnExecAcceptPeace(CKVEvent* event) {
     }
     // 22.
     RemovePeaceOffer(offer);
-    // 23, 24.
+    // 23, 24. Every country counts its neighbours, trade and vassals
+    // again at once.
     if (CKVPlayer* player = GetLocalPlayer()) player->RequestMapRefresh();
+    for (std::int32_t index = 0; index < kCountryIndexCount; ++index)
+        if (CKVCountry* country = GetCountryByIndex(index)) country->UpdateCounters();
     CKVDiplomacy::RecomputeAllFlags();
     // 25.
     for (const std::int32_t c : involved)

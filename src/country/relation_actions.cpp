@@ -16,6 +16,7 @@
 #include "core/mod_file.h"
 #include "core/new_text.h"
 #include "country/country.h"
+#include "country/revolts.h"
 #include "country/countrydb.h"
 #include "country/diplomacy.h"
 #include "country/event_kinds_diplomacy.h"
@@ -199,7 +200,7 @@ int CKVCountry::OnClaimThrone(CKVEvent* event) {
         if (x != nullptr && RecordOf(*x, data.country).dynastic != 0) x->ChangeRelation(data.country, -100.0f);
     }
     k->GiveCasusBelli(GetIndex(), Months(DEF_COUNTRY_CB_CLAIMTHRONE_MONTHS));
-    // The revolt check of the claimed throne follows once revolts are built.
+    if (IsAuthority()) CheckRevolts(*this, 0);
     PostActionMessages(*k, *this, kMessageClaimUs, kMessageClaimOther, true);
     return kEventTaken;
 }

@@ -68,8 +68,8 @@ void ReturnOccupiedProvinces(std::int32_t owner, std::int32_t occupier) {
     for (const std::int32_t id : Copy(x->controlledprovinces)) {
         CProvince* p = GetProvince(id);
         if (p == nullptr || p->GetOwner() != o || p->GetController() == o) continue;
-        p->SetController(o);
-        // Blockade and supply follow once the military steps are built.
+        // Dated today, with the blockade and the supply following.
+        p->SetControllerAndUpdate(o);
     }
 }
 

@@ -19,6 +19,7 @@
 #include "core/random.h"
 #include "core/text_helpers.h"
 #include "country/country.h"
+#include "country/revolts.h"
 #include "country/country_factory.h"
 #include "country/countrydb.h"
 #include "country/diplomacy.h"
@@ -59,8 +60,9 @@ XorShiftRandom& InsultRandom() {
 // Breaking a truce: stability, the neighbours' anger and the points.
 void ApplyTruceBreach(CKVCountry& a) {
     const std::int32_t p = Points(DEF_COUNTRY_STAB_DOWTRUCE);
+    const std::int32_t before = a.GetTechnology().stability.GetLevel();
     a.LoseStability(p);
-    // The revolt check of the lost stability follows once revolts are built.
+    if (IsAuthority()) CheckRevolts(a, std::max(0, p - before - 3));
     const std::int32_t count = GetDiplomacyCount();
     for (std::int32_t i = 0; i < count; ++i)
         if (i != a.GetIndex() && a.neighbours[i] != 0 && GetCountryByIndex(i) != nullptr) a.ChangeRelation(i, -50.0f);

@@ -10,6 +10,7 @@
 #include "country/province_access.h"
 #include "military/unit.h"
 #include "world/areas.h"
+#include "world/city.h"
 #include "world/terrain.h"
 
 namespace {
@@ -243,12 +244,13 @@ std::int32_t GetMoveLegDays(const CProvince& from, const CProvince& to, const CK
     if (InMovementPenaltyRegion(to) || to.GetClimate() == CProvince::kArctic) c *= 2.0f;
     if (!DiscoveredByUnit(unit, to)) c *= unit->GetLeaderMoveFactor();
     if (unit->IsLand() && IsLandTerrain(from) != IsLandTerrain(to)) {
+        // A besieged port helps nobody aboard or ashore.
         if (from.HasPort()) {
             const CKVCity* city = from.GetCity();
-            (void)city;  // a settlement cannot be besieged yet
-            if (IsWarAllyOrVassal(from.GetController(), unit->owner)) c *= 0.5f;
+            if (IsWarAllyOrVassal(from.GetController(), unit->owner) && (city == nullptr || !city->IsBesieged()))
+                c *= 0.5f;
         } else if (to.HasPort()) {
-            if (IsWarAllyOrVassal(to.GetController(), unit->owner)) c *= 0.5f;
+            if (IsWarAllyOrVassal(to.GetController(), unit->owner) && !to.IsBesieged()) c *= 0.5f;
         }
     }
     return TruncateDays(c * 30.0f / speed);

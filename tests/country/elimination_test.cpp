@@ -12,10 +12,12 @@
 #include "country/rulers.h"
 #include "diplomacy_rules_fixture.h"
 #include "frontend/config_record.h"
+#include "military/combat.h"
 #include "military/unit.h"
 #include "ui/player.h"
 #include "world/Province.h"
 #include "world/city.h"
+#include "world/cot.h"
 
 namespace {
 
@@ -166,6 +168,61 @@ TEST_F(EliminationTest, TheCountryLeavesItsAlliancesAndWars) {
     EXPECT_FALSE(together->Attackers()->members.Contains(2));
     EXPECT_FALSE(alliance->members.Contains(2));
     EXPECT_EQ(alliance->members.GetCount(), 2);
+}
+
+// Nothing of the country stays behind: its merchants and its monopoly
+// leave the centres of trade, every unit handed over leaves the side of the
+// fight that held it (the side fights on with the units left), and the
+// heir counts its counters again at once.
+TEST_F(EliminationTest, NoMerchantMonopolyOrFightingUnitOfTheCountryStaysBehind) {
+    CKVCOTManager* centres = CreateCOTManager();
+    auto* centre = new CKVCOT();
+    centre->SetLocation(10);
+    ASSERT_TRUE(centres->AddCentreOfTrade(centre));
+    centre->RestartMerchant(2)->SetLevel(6.0f);
+    centre->monopoly = 2;
+    centre->RestartMerchant(3);
+
+    Province(20, 3, 0.0f);
+    std::vector<std::unique_ptr<CKVLandUnit>> armies;
+    auto army = [&](std::int32_t owner) {
+        armies.push_back(std::make_unique<CKVLandUnit>(&C(owner)));
+        armies.back()->counts[2] = 1000.0f;
+        armies.back()->location = 20;
+        return armies.back().get();
+    };
+    CKVLandUnit* handed = army(2);
+    CKVLandUnit* ally = army(4);
+    CKVLandUnit* enemy = army(3);
+    C(2).units.AddTail(handed);
+    CKVCombat* battle = CreateCombat(NewDynamicID(), GetCurrentDate(), kCombatLand, 20);
+    ASSERT_NE(battle, nullptr);
+    battle->AddUnit(handed, 1);
+    battle->AddUnit(ally, 1);
+    battle->AddUnit(enemy, 0);
+    ASSERT_TRUE(battle->GetAttacker().countries.Contains(2));
+    C(1).monopolycount = 5;
+
+    Eliminate(1, 2, 0, 1, 0, 1);
+    EXPECT_EQ(centre->FindMerchant(2), nullptr);
+    EXPECT_EQ(centre->monopoly, 0);
+    EXPECT_NE(centre->FindMerchant(3), nullptr) << "the other merchants stay";
+    EXPECT_EQ(C(1).monopolycount, 0) << "the heir counted again";
+
+    EXPECT_EQ(handed->owner, &C(1));
+    EXPECT_TRUE(C(1).units.Contains(handed));
+    EXPECT_FALSE(battle->GetAttacker().units.Contains(handed));
+    EXPECT_FALSE(battle->GetDefender().units.Contains(handed));
+    EXPECT_EQ(handed->battle, nullptr);
+    EXPECT_FALSE(battle->GetAttacker().countries.Contains(2));
+    EXPECT_TRUE(battle->GetAttacker().units.Contains(ally));
+    EXPECT_FALSE(battle->IsEnded()) << "the side fights on";
+
+    battle->GetAttacker().DropUnit(ally);
+    battle->GetDefender().DropUnit(enemy);
+    C(1).units.Remove(handed);
+    GetProvince(20)->DeleteCombatByID(battle->GetID());
+    DestroyCOTManager();
 }
 
 TEST_F(EliminationTest, CountriesThatHateTheHeirGetACasusBelliAgainstIt) {

@@ -169,6 +169,7 @@ TEST_F(WarTest, TheLeaderLeavingItsSideHandsItOnWithCasusBelli) {
     City(2, 4);
     CKVWar* war = AddWar({1, 2, 3}, {4});
     Occupy(2, 1);
+    GetProvince(2)->control = GameDate{1, 0, 1490};
     war->AddPoints(1, 4, 9);
     war->AddPoints(4, 1, 9);
     PeaceParty a{war->Attackers(), &war->attackerscore, 1, 1};
@@ -179,6 +180,8 @@ TEST_F(WarTest, TheLeaderLeavingItsSideHandsItOnWithCasusBelli) {
     EXPECT_EQ(war->attackerscore.Get(1, 4), 0);
     EXPECT_EQ(war->defenderscore.Get(4, 1), 0);
     EXPECT_EQ(GetProvince(2)->GetController(), &C(4)) << "occupations go back";
+    EXPECT_EQ(GetProvince(2)->control, GetCurrentDate()) << "on the day of the peace";
+    EXPECT_FALSE(C(1).controlledprovinces.Contains(2));
     GameDate expiry = GetCurrentDate();
     AddDaysToDate(expiry, 360);
     for (std::int32_t m : {2, 3}) {
