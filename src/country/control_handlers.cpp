@@ -25,7 +25,6 @@
 #include "country/war_exits.h"
 #include "game/war.h"
 #include "military/server.h"
-#include "military/unit_orders.h"
 #include "ui/message_types.h"
 #include "shell/sound.h"
 #include "world/Province.h"

@@ -24,7 +24,6 @@
 #include "game/country_creation_table.h"
 #include "military/unit.h"
 #include "military/server.h"
-#include "military/unit_orders.h"
 #include "world/Province.h"
 #include "world/areas.h"
 #include "world/city.h"

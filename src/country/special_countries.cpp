@@ -36,6 +36,14 @@ namespace {
 
 std::int32_t DefineInt(int entry) { return static_cast<std::int32_t>(std::trunc(GetDefine(entry))); }
 
+// One unit's move to the province in place of its route, as a player's
+// selection orders it.
+void OrderMove(CKVUnit& unit, std::int32_t province) {
+    CKVUnitList one;
+    one.AddTail(&unit);
+    one.RequestMove(province, true);
+}
+
 std::vector<CKVUnit*> UnitsOf(CKVUnitList& list) {
     std::vector<CKVUnit*> units;
     for (auto it = list.Begin(); it.IsValid(); it.Advance())
@@ -421,7 +429,7 @@ void CKVPirates::MoveIdleFleets() {
         if (!IsSeaZone(next)) continue;
         const std::int32_t there = ScorePirateSeaZone(next);
         const std::int32_t stay = ScorePirateSeaZone(fleet->location);
-        if (stay < there) RequestMove(*fleet, next);
+        if (stay < there) OrderMove(*fleet, next);
     }
 }
 
@@ -462,9 +470,11 @@ int CKVRebels::OnTimerMonth(CKVEvent* event) {
                 CKVCombatant& side = combat->sides[0];
                 side.countries.Remove(GetIndex());
                 side.units.Remove(unit);
+                // The side takes the unit again through its join, which the
+                // authority runs and sends so that every machine applies it.
                 if (authority) {
-                    AddUnitToSide(side, *unit);
-                    if (GetSideStrength(side) <= 0) combat->End();
+                    combat->PostJoinAttacker(unit);
+                    if (side.GetTotalStrength() <= 0) combat->End();
                 }
             }
             continue;
@@ -526,6 +536,6 @@ void CKVRebels::UpdateRebelArmies() {
         }
         if (target == 0 && province->GetOwner() != nullptr) target = province->GetOwner()->capital;
         // An owner without a capital leaves nowhere to march.
-        if (target != 0) RequestMove(*here.front(), target);
+        if (target != 0) OrderMove(*here.front(), target);
     }
 }

@@ -16,7 +16,6 @@
 #include "country/province_figures.h"
 #include "core/defines.h"
 #include "military/server.h"
-#include "military/unit_orders.h"
 #include "country/rulers.h"
 #include "military/combat.h"
 #include "military/unit.h"
