@@ -20,8 +20,9 @@
 #include "country/event_kinds_economy.h"
 #include "country/event_kinds_game.h"
 #include "country/event_kinds_military.h"
+#include "country/revolts.h"
 #include "country/rulers.h"
-#include "game/event_command_senders.h"
+#include "country/unit_senders.h"
 #include "game/game_event.h"
 #include "game/game_event_server.h"
 #include "military/leader_server.h"
@@ -347,7 +348,7 @@ bool ExecuteProvinceCommand(CKVCountry& c, CKVCommand& command) {
             ExecuteEventNow(new CKVCOTEvent(command.type == 65 ? _CKVEVT_CREATE_COT_ : _CKVEVT_REMOVE_COT_, c.GetID(), which));
             return true;
         case 84:
-            SendDiscoverProvince(c, which);
+            CKVCountry::SendDiscoverProvince(&c, which);
             return true;
         case 92:
             ExecuteProvinceEvent(_CKVEVT_PROVCHANGECONTROL_, CountryID(v), which);
@@ -362,7 +363,7 @@ bool ExecuteProvinceCommand(CKVCountry& c, CKVCommand& command) {
             QueueEvent(new CKVCityFortEvent(ProvinceID(which), which, static_cast<float>(std::clamp(v, 0, 6))));
             return true;
         case 102:
-            SendPrivateers(c, which, 1);
+            CKVCountry::SendPrivateers(&c, which, true);
             return true;
         default:
             return false;

@@ -1,5 +1,7 @@
 #include "military/siege_combat.h"
 
+#include "military/leader_server.h"
+
 #include <algorithm>
 #include <cmath>
 #include <iterator>
@@ -19,8 +21,8 @@
 #include "country/event_kinds_economy.h"
 #include "country/event_kinds_military.h"
 #include "country/rulers.h"
-#include "game/event_command_senders.h"
 #include "military/combat_tables.h"
+#include "military/leader_server.h"
 #include "military/siege_rules.h"
 #include "shell/sound_pattern.h"
 #include "ui/message_types.h"

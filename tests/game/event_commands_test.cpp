@@ -288,6 +288,25 @@ TEST_F(EventCommandTest, ProvinceAndAllianceCommandsSendToTheirTargets) {
     EXPECT_FALSE(broken[0].networked);
     EXPECT_EQ(broken[0].As<CKVAllianceEventData>().alliance, link->CKVDynamicObject::GetID());
     EXPECT_EQ(broken[0].As<CKVAllianceEventData>().country, us->GetIndex());
+
+    // Discovery and privateers go through the country's own senders: the
+    // privateers cost the country's (inflated) price.
+    const std::vector<Sent> found = Run(6, "command = { type = discover which = " + P + " }");
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].type, _CKVEVT_DISCOVERPROVINCE_);
+    EXPECT_EQ(found[0].target, us->GetID());
+    EXPECT_EQ(found[0].As<CKVProvEventData>().value, capital);
+    std::int32_t sea = 0;
+    for (std::int32_t id = kFirstProvinceId; id <= kLastProvinceId && sea == 0; ++id)
+        if (GetProvince(id)->IsSea()) sea = id;
+    ASSERT_NE(sea, 0);
+    us->inflation = 50.0f;
+    const std::vector<Sent> hired =
+        OfType(Run(7, "command = { type = privateers which = " + std::to_string(sea) + " }"), _CKVEVT_LOSEMONEY_);
+    ASSERT_EQ(hired.size(), 1u);
+    EXPECT_EQ(hired[0].target, us->GetID());
+    EXPECT_EQ(hired[0].As<CKVMoneyEventData>().amount, static_cast<float>(us->GetPrivateersPrice()));
+    us->inflation = 0.0f;
 }
 
 TEST_F(EventCommandTest, PopulationKeepsItsFloorAndColoniesTakeInTheirNatives) {
