@@ -20,9 +20,11 @@
 #include "country/event_kinds_game.h"
 #include "country/event_kinds_military.h"
 #include "military/natives.h"
-#include "military/fading_picture.h"
 #include "military/unit.h"
+#include "military/unit_pictures.h"
+#include "shell/display_list.h"
 #include "shell/shell_settings.h"
+#include "shell/unit_sprite.h"
 #include "ui/message_types.h"
 #include "world/Province.h"
 
@@ -32,6 +34,23 @@ namespace {
 void Announce(CKVEvent* event) {
     event->SetFlags(true, true);
     QueueEvent(event);
+}
+
+// The display order of a lost unit's fading picture.
+constexpr std::int32_t kFadingPictureOrder = 401;
+
+// The lost unit's picture, its look and place copied and its animation
+// stopped, fades on the map; the display list frees it once faded. Nothing
+// without a display list or the unit pictures (a headless game).
+void ShowFadingPicture(const CKVUnit& unit, std::int32_t province) {
+    if (GetDisplayList() == nullptr || !HasUnitSpriteDefinitions()) return;
+    auto* fading = new CFadingProvinceSprite(province);
+    const UnitPictures& pictures = unit.GetPictures();
+    const UnitSpriteLook& look = pictures.look;
+    fading->SetAppearance(look.country, look.type, look.action, look.direction, look.level);
+    fading->SetWorldPosition(pictures.position.x, pictures.position.y);
+    fading->GetSpriteWorld().SetTicksPerFrame(0);
+    AddToDisplayList(fading, kFadingPictureOrder, 0);
 }
 
 // |next random number| mod n.
@@ -156,9 +175,8 @@ void CKVCountry::RemoveUnit(const CKVID& id, bool disbanded) {
     const std::int32_t where = carrier != nullptr ? carrier->location : unit->location;
     const CProvince* province = GetProvince(where);
     const bool local = IsLocalPlayer();
-    if (unit->vanished == 0)
-        PlaceFadingUnitPicture(where, !unit->IsLand(),
-                               local && province != nullptr && province->IsKnownTo(GetIndex()));
+    if (unit->vanished == 0 && local && province != nullptr && province->IsKnownTo(GetIndex()))
+        ShowFadingPicture(*unit, where);
     if (local && !disbanded)
         PostProvinceMessage(unit->IsLand() ? kMessageArmyDestroyed : kMessageNavyDestroyed, GetIndex(), where,
                             {province != nullptr ? province->GetName() : ""});

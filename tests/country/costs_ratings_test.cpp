@@ -225,7 +225,6 @@ TEST_F(UnitRemovalTest, AFleetSunkWithTwoArmiesAboardTakesThemAlong) {
     }
     EXPECT_EQ(armyMessages, 2);
     EXPECT_EQ(navyMessages, 1);
-    EXPECT_EQ(GetFadingUnitPictures().size(), 3u);
     // The kills come later, one each.
     EXPECT_EQ(fleet->removed, 1);
     GetScheduler().RunReadyEvents();

@@ -15,7 +15,6 @@
 #include "country_records_fixture.h"
 #include "frontend/config_record.h"
 #include "game/scenario_information.h"
-#include "military/fading_picture.h"
 #include "ui/message_types.h"
 #include "world/city.h"
 
@@ -27,7 +26,6 @@ protected:
         CountryRecordsTest::SetUp();
         ResetPostedMessages();
         ResetProvinceFigures();
-        ResetFadingUnitPictures();
     }
     void TearDown() override {
         countries.clear();
