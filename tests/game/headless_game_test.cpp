@@ -122,6 +122,31 @@ TEST_F(HeadlessGameTest, TenYearsGiveOneStatePerSeedAndKeepTheRules) {
     EXPECT_EQ(replay.breach, "");
 }
 
+// Five years played by an authority at two frames a day, replayed by a
+// client at five: the client gets each packet once its own frames reach
+// the time it was sent, runs more frames between them, and still reaches
+// the authority's shared state every month.
+TEST_F(HeadlessGameTest, AClientAtAnotherFrameRateReachesTheSameStates) {
+    constexpr std::int32_t kMonths = 12 * 5;
+    HeadlessOptions host;
+    host.seed = 9;
+    host.role = HeadlessRole::kRecordingHost;
+    host.framesPerDay = 2;
+    const PlayedRun played = Play(host, kMonths);
+    ASSERT_EQ(played.monthlyShared.size(), std::size_t{kMonths});
+
+    HeadlessOptions client = host;
+    client.role = HeadlessRole::kReplayClient;
+    client.framesPerDay = 5;
+    client.replay = &played.record;
+    const PlayedRun replay = Play(client, kMonths);
+    EXPECT_EQ(replay.monthlyShared.size(), std::size_t{kMonths});
+    EXPECT_EQ(CompareMonthly(played, host, replay, client, false), "");
+    EXPECT_EQ(replay.clientSends, 0);
+    EXPECT_FALSE(replay.clientDrewGenerator);
+    EXPECT_EQ(replay.breach, "");
+}
+
 TEST_F(HeadlessGameTest, AChangedStateIsNamedByItsFirstDifference) {
     TempFolder folder;
     HeadlessGame game(folder.Root());

@@ -77,6 +77,7 @@ HeadlessGame* g_headless = nullptr;
 std::vector<RecordedPacket>* g_record = nullptr;
 std::int64_t* g_clientSends = nullptr;
 const std::int64_t* g_frame = nullptr;
+const std::int32_t* g_ticksPerFrame = nullptr;
 
 void ConnectSession(HeadlessRole role) {
     ConnectEventRoutes();
@@ -93,7 +94,8 @@ void ConnectSession(HeadlessRole role) {
             services.isAuthority = [] { return true; };
             services.isNetworkGame = [] { return true; };
             services.sendToAll = [](std::size_t size, const std::uint8_t* data) {
-                g_record->push_back(RecordedPacket{*g_frame, std::vector<std::uint8_t>(data, data + size)});
+                g_record->push_back(RecordedPacket{*g_frame, std::vector<std::uint8_t>(data, data + size),
+                                                   *g_frame * *g_ticksPerFrame});
                 return true;
             };
             break;
@@ -150,6 +152,7 @@ HeadlessGame::HeadlessGame(const std::filesystem::path& root, const HeadlessOpti
     g_record = &record_;
     g_clientSends = &clientSends_;
     g_frame = &frame_;
+    g_ticksPerFrame = &ticksPerFrame_;
     platform::SetDialog(dialog_.get());
     previousTimer_ = &platform::GetTimerDevice();
     platform::SetTimerDevice(&timer_);
@@ -319,16 +322,20 @@ HeadlessGame::~HeadlessGame() {
     g_record = nullptr;
     g_clientSends = nullptr;
     g_frame = nullptr;
+    g_ticksPerFrame = nullptr;
 }
 
 bool HeadlessGame::FeedDone() const { return options_.replay == nullptr || fed_ >= options_.replay->size(); }
 
-// The session's poll before the frame: what the authority sent in the
-// same frame arrives as received messages become events.
+// The session's poll before the frame: what the authority sent by the
+// time this frame's ticks reach arrives as received messages become
+// events (at the same number of frames a day, what it sent in the same
+// frame).
 void HeadlessGame::FeedFrame() {
     if (options_.role != HeadlessRole::kReplayClient || options_.replay == nullptr) return;
     const std::vector<RecordedPacket>& feed = *options_.replay;
-    while (fed_ < feed.size() && feed[fed_].frame <= frame_) {
+    const std::int64_t ticks = frame_ * ticksPerFrame_;
+    while (fed_ < feed.size() && feed[fed_].ticks <= ticks) {
         const std::vector<std::uint8_t>& bytes = feed[fed_].bytes;
         if (CKVEvent* event = EventFromPacket(bytes.data(), bytes.size())) PushUndatedEvent(event);
         ++fed_;

@@ -35,10 +35,13 @@ class CKVServer;
 
 namespace test {
 
-// One packet the authority sent, with the frame that sent it.
+// One packet the authority sent, with the frame that sent it and the
+// timer ticks fired by the end of that frame (the time it was sent at,
+// whatever the number of frames a day).
 struct RecordedPacket {
     std::int64_t frame = 0;
     std::vector<std::uint8_t> bytes;
+    std::int64_t ticks = 0;
 };
 
 enum class HeadlessRole : std::uint8_t {
