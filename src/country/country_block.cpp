@@ -228,20 +228,6 @@ int ReadDateTable(ParseContext* context, GameDate* dates) {
     });
 }
 
-// { type = <religion> }: the state religion; an unknown name is reported.
-int ReadReligionBlock(ParseContext* context, CKVCountry& country) {
-    return ReadBlockTriples(context, [&]() {
-        if (context->key.type != KW_type) {
-            ReportParseError(context, "Religion : Unexpected field");
-            return -2;
-        }
-        const std::int32_t religion = GetReligionIndex(context->value.text);
-        if (religion < 0) ReportParseError(context, "Unknown religion");
-        else country.GetReligionState().SetStateReligion(religion);
-        return 1;
-    });
-}
-
 // { religion = { type = <religion> value = x } ... }.
 int ReadToleranceBlock(ParseContext* context, CKVCountry& country) {
     return ReadBlockTriples(context, [&]() {
@@ -380,7 +366,9 @@ int ReadKey(ParseContext* context, CKVCountry& country, BlockState& state) {
             return 1;
         }
         case KW_religion:
-            return ReadMember(context, [&] { return ReadReligionBlock(context, country); });
+            // A known religion becomes the state religion with the tolerance
+            // its table gives; the "tolerance" block that follows overrides.
+            return ReadMember(context, [&] { return country.GetReligionState().Read(context); });
         case KW_tolerance:
             return ReadMember(context, [&] { return ReadToleranceBlock(context, country); });
         case KW_minister:

@@ -219,6 +219,9 @@ void CKVGame::Teardown() {
     Trace("areas");
     ClearSubscriberLists();
     DestroyOwnerAreas();
+    Trace("provinces cleared");
+    if (HasProvinceArray())
+        for (std::int32_t id = 0; id <= kLastProvinceId; ++id) GetProvinceByIndex(id)->ClearContents();
     startBox_.reset();
     Trace("event server");
     eventServer_.reset();

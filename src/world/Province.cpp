@@ -85,6 +85,8 @@ void CProvince::Reset() {
     natives_sprite = loot_sprite = storm_sprite = ice_sprite = PictureState{};
     delete combats;
     combats = nullptr;
+    // No work of a game before stands in the next one.
+    if (constructions != nullptr) constructions->DeleteAll();
 }
 
 bool CProvince::IsLand() const { return GetTerrainRecord(terrain_).type == TerrainRecord::kLand; }

@@ -21,6 +21,7 @@
 #include "world/settlement.h"
 #include "world/world_databases.h"
 #include "world/Province.h"
+#include "world/port.h"
 
 namespace {
 
@@ -58,6 +59,17 @@ const KindEntry* FindKind(std::int32_t kind) {
 constexpr std::int32_t kTooltipHalfWidth = 12;
 constexpr std::int32_t kTooltipAbove = 30;
 constexpr std::int32_t kTooltipBelow = 12;
+
+// The envoy's arrival that ends a construction of the kind (a missionary,
+// a colonist, a trader), 0 for every other kind.
+std::uint16_t ArrivalEventOf(std::int32_t kind) {
+    switch (kind) {
+        case kConstructionMissionary: return _CKVEVT_MISSIONARY_ARRIVED_;
+        case kConstructionColony: return _CKVEVT_COLONIST_ARRIVED_;
+        case kConstructionTradingPost: return _CKVEVT_TRADER_ARRIVED_;
+        default: return 0;
+    }
+}
 
 }  // namespace
 
@@ -230,9 +242,12 @@ int CKVConstruction::Read(ParseContext* context) {
         PostEventAt(new CKVConstructionSpriteEvent(CKVID{kIdTypeProvince, province}, CKVDynamicObject::GetID(),
                                                    province),
                     enddate);
-    if (kind == kConstructionMissionary && IsAuthority() && owner > 0)
-        SendEventAt(new CKVColonisationEvent(_CKVEVT_MISSIONARY_ARRIVED_, CKVID{kIdTypeCountry, owner}, province,
-                                             CKVDynamicObject::GetID()),
+    // The envoy under way arrives as it would have without the save: the
+    // missionary, the colonist and the trader alike (a save made without a
+    // local player holds no travelling envoy to send the last two again).
+    const std::uint16_t arrival = ArrivalEventOf(kind);
+    if (arrival != 0 && IsAuthority() && owner > 0)
+        SendEventAt(new CKVColonisationEvent(arrival, CKVID{kIdTypeCountry, owner}, province, CKVDynamicObject::GetID()),
                     enddate);
     return 0;
 }
@@ -309,6 +324,10 @@ int ReadConstructionBlock(ParseContext* context) {
         delete construction;
         return answer == 0 ? -2 : answer;
     }
+    // Ships under way stand in the harbour in place of its picture.
+    if ((construction->kind == kConstructionShips || construction->kind == kConstructionPortShips) &&
+        province->GetPortLink() != nullptr)
+        province->GetPortLink()->shown = 0;
     province->constructions->AddTail(construction);
     return 0;
 }

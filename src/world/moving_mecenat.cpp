@@ -9,6 +9,7 @@
 #include "core/new_text.h"
 #include "core/script_reader.h"
 #include "core/script_token.h"
+#include "core/scheduler.h"
 #include "core/script_value.h"
 #include "core/text_helpers.h"
 #include "core/timer.h"
@@ -199,6 +200,20 @@ int ReadSavedJourney(ParseContext* context, SavedJourney& saved) {
     return answer < 0 ? -2 : 0;
 }
 
+// An arrival of the kind for the country and the province, dated on the
+// day, waits in the scheduler.
+bool IsArrivalWaiting(std::uint16_t kind, const CKVID& target, std::int32_t province, const GameDate& day) {
+    bool waiting = false;
+    GetScheduler().ForEachEvent([&](CKVEvent* event) {
+        if (waiting || event == nullptr || event->GetType() != kind || !(event->GetTarget() == target) ||
+            !(event->GetDate() == day))
+            return;
+        CKVColonisationEventData data;
+        waiting = ReadEventAs(*event, data) && data.province == province;
+    });
+    return waiting;
+}
+
 // The saved journey goes on: the envoy (when there is one to show) plans
 // the rest of it from where it was saved to the saved date, and the
 // arrival is sent again unless this machine is a network client. A country
@@ -218,12 +233,12 @@ void ResumeJourney(const SavedJourney& saved, CKVMovingMecenat* envoy) {
     GameDate span = saved.arrival;
     DateDifference(GetCurrentDate(), span);
     if (envoy != nullptr) envoy->PlanJourney(*owner, saved.source, saved.destination, span);
-    if (IsAuthority()) {
-        const std::uint16_t kind = saved.traders != 0 ? _CKVEVT_TRADER_ARRIVED_ : _CKVEVT_COLONIST_ARRIVED_;
-        SendEventAt(new CKVColonisationEvent(kind, CKVID{kIdTypeCountry, owner->GetIndex()}, saved.destination,
-                                             kNullID),
-                    saved.arrival);
-    }
+    const std::uint16_t kind = saved.traders != 0 ? _CKVEVT_TRADER_ARRIVED_ : _CKVEVT_COLONIST_ARRIVED_;
+    const CKVID target{kIdTypeCountry, owner->GetIndex()};
+    // The marker of the settlement under way, read earlier in the save,
+    // may have sent the arrival already: it is sent once.
+    if (IsAuthority() && !IsArrivalWaiting(kind, target, saved.destination, saved.arrival))
+        SendEventAt(new CKVColonisationEvent(kind, target, saved.destination, kNullID), saved.arrival);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "game/global.h"
 #include "world/Culture.h"
 #include "world/Province.h"
+#include "world/construction.h"
 #include "world/goods.h"
 #include "world/religion.h"
 #include "world/terrain.h"
@@ -137,9 +138,11 @@ int ReadKey(ParseContext* context, CProvince& province) {
                 ReportParseError(context, "Illegal Argument");
             return 1;
         case KW_construction:
-            // Constructions are read by the building rules; read past here.
-            if (value.type == kTokenOpenBrace) return SkipBlock(context) == 0 ? 1 : -2;
-            return 1;
+            if (value.type != kTokenOpenBrace) {
+                ReportParseError(context, "No Left curly");
+                return 1;
+            }
+            return ReadConstructionBlock(context) == 0 ? 1 : -2;
         default:
             ReportParseError(context, "Province : Unexpected field");
             return -2;
@@ -202,5 +205,9 @@ CLSList* WriteProvinceBlock(CProvince& province) {
             list->Append(Pair(KW_religion, new CLIdentifier(religion->name.c_str())));
     if (province.IsInEmpire() != province.IsInEmpireByDatabase())
         list->Append(Pair(KW_hre, new CLBool(province.IsInEmpire())));
+    // The works under way, each with the dates it completes on.
+    if (province.constructions != nullptr)
+        for (auto* node = province.constructions->GetHead(); node != nullptr; node = node->next)
+            if (node->item != nullptr && !node->deleted) list->Append(Pair(KW_construction, node->item->WriteScript()));
     return list;
 }

@@ -19,6 +19,13 @@
 #include <gtest/gtest.h>
 
 #include "core/random.h"
+#include "country/country.h"
+#include "country/country_factory.h"
+#include "ui/console_switches.h"
+#include "world/Province.h"
+#include "world/city.h"
+#include "world/country_technology.h"
+#include "world/construction.h"
 #include "game/game.h"
 #include "game/scenario_file.h"
 #include "support/headless_game.h"
@@ -257,6 +264,175 @@ TEST(HeadlessCampaign, AnOverdueWarEndsInAWhitePeaceWithoutAPlayer) {
     EXPECT_EQ(run.summary.warsEnded, 1);
     EXPECT_EQ(run.saves[0].find("attackerscore = {"), std::string::npos) << "no war left in the save";
     EXPECT_TRUE(run.saves[0] == run.resaved[0]) << FirstDifference(run.saves[0], run.resaved[0]);
+}
+
+// A colonist, a missionary and a fortress under way in the campaign, kept
+// by a save: the construction of each, and the day it completes.
+struct Work {
+    std::int32_t country = 0;
+    std::int32_t province = 0;
+    CKVID id = kNullID;
+    GameDate end;
+};
+struct WorksUnderWay {
+    Work colony, mission, fort;
+};
+// The day each work's marker left its province and the day its outcome
+// showed (the colonist's attempt counted, the province's faith changed,
+// the fortress grew), as day numbers.
+struct Completions {
+    std::int64_t colony = 0, mission = 0, fort = 0;
+    std::int64_t colonyOutcome = 0, missionOutcome = 0, fortOutcome = 0;
+    bool operator==(const Completions&) const = default;
+};
+
+bool Stands(const Work& work) {
+    const CProvince* province = GetProvince(work.province);
+    return province != nullptr && province->constructions->FindByID(work.id) != nullptr;
+}
+
+std::int32_t ConstructionsAnywhere() {
+    std::int32_t count = 0;
+    for (std::int32_t id = 0; id <= kLastProvinceId; ++id)
+        if (const CProvince* province = GetProvince(id); province != nullptr && province->constructions != nullptr)
+            count += province->constructions->GetCount();
+    return count;
+}
+
+// The work's construction of the kind in its province, begun today.
+void FindWork(Work& work, std::int32_t kind) {
+    for (auto* node = GetProvince(work.province)->constructions->GetHead(); node != nullptr; node = node->next)
+        if (node->item->kind == kind && node->item->owner == work.country) {
+            work.id = node->item->CKVDynamicObject::GetID();
+            work.end = node->item->enddate;
+        }
+}
+
+// For each work the first country in play that can start it (for the
+// missionary the ablest administrator: its years are the longest), given
+// the land, the pools and the money; each is started.
+WorksUnderWay StartWorks() {
+    WorksUnderWay works;
+    std::int32_t ablest = -1;
+    for (std::int32_t index = 1; index < kCountryIndexCount; ++index) {
+        CKVCountry* c = GetCountryByIndex(index);
+        if (c == nullptr || c->ownedprovinces.IsEmpty() || GetControllerKind(index) > 1) continue;
+        for (std::int32_t id = 1; id <= kLastProvinceId; ++id) GetProvince(id)->Discover(index);
+        c->colonists = 4.0f;
+        c->missionaries = 2.0f;
+        c->treasury = 50000.0f;
+        // Colonists come with a level of infrastructure the campaign's
+        // start has not reached.
+        CKVTechnology& infra = c->GetTechnology().infra;
+        while (!c->GetTechnology().AllowsFeature(kFeatureColonists) && infra.GetLevel() < infra.GetMaxLevel())
+            infra.SetLevel(infra.GetLevel() + 1);
+        // And stronger fortresses with more of the land and infrastructure
+        // levels.
+        for (CKVTechnology* branch : {&c->GetTechnology().land, &infra})
+            while (c->GetMaxFortressLevel() < 6 && branch->GetLevel() < branch->GetMaxLevel())
+                branch->SetLevel(branch->GetLevel() + 1);
+        for (std::int32_t id = 1; id <= kLastProvinceId; ++id) {
+            if (works.colony.country == 0 && GetProvince(id)->GetOwner() == nullptr && c->CanSendColonist(id))
+                works.colony = Work{index, id, kNullID, GameDate{}};
+            if (c->GetMonarchADM() > ablest && c->MaySendMissionary(id)) {
+                ablest = c->GetMonarchADM();
+                works.mission = Work{index, id, kNullID, GameDate{}};
+            }
+            if (works.fort.country == 0 && c->CanExpandFortress(id)) works.fort = Work{index, id, kNullID, GameDate{}};
+        }
+    }
+    if (works.colony.country != 0) GetCountryByIndex(works.colony.country)->SendColonist(works.colony.province);
+    if (works.mission.country != 0) GetCountryByIndex(works.mission.country)->SendMissionary(works.mission.province);
+    if (works.fort.country != 0)
+        GetCountryByIndex(works.fort.country)->SendReqStartExpandingFortress(works.fort.province);
+    return works;
+}
+
+// Days until every work has completed and shown its outcome (or the day
+// limit), noting the day of each.
+Completions FollowWorks(HeadlessGame& game, const WorksUnderWay& works, std::int64_t lastDay) {
+    Completions days;
+    CKVCountry* colonist = GetCountryByIndex(works.colony.country);
+    const std::int32_t attempts = colonist->colonialattempts;
+    const std::int32_t faith = GetProvince(works.mission.province)->GetReligion();
+    const float level = GetProvince(works.fort.province)->GetCity()->GetFortress().GetLevel();
+    const auto note = [](std::int64_t& day, bool done) {
+        if (day == 0 && done) day = GetCurrentDate().DayNumber();
+    };
+    while (GetCurrentDate().DayNumber() <= lastDay) {
+        game.RunDays(1);
+        note(days.colony, !Stands(works.colony));
+        note(days.mission, !Stands(works.mission));
+        note(days.fort, !Stands(works.fort));
+        note(days.colonyOutcome, colonist->colonialattempts != attempts);
+        note(days.missionOutcome, GetProvince(works.mission.province)->GetReligion() != faith);
+        const CKVCity* city = GetProvince(works.fort.province)->GetCity();
+        note(days.fortOutcome, city != nullptr && city->GetFortress().GetLevel() != level);
+    }
+    return days;
+}
+
+// A save made while a colonist, a missionary and a fortress are under way
+// keeps them: loaded, each completes on the day it would have without the
+// save. The next game in the same program starts with none of them.
+TEST(HeadlessCampaign, WorksUnderWayCompleteOnTheirDaysAfterALoad) {
+    HeadlessOptions options = CampaignOptions(17, 8);
+    options.orderDriver = false;
+    options.saveEveryYears = 0;
+    const std::string path = "scenarios\\save games\\works.kvs";
+    TempFolder first;
+    WorksUnderWay works;
+    Completions played;
+    std::int64_t lastDay = 0;
+    {
+        HeadlessGame game(first.Root(), options);
+        ASSERT_TRUE(game.Built());
+        SetConsoleSwitch(kSwitchSureMissionaries, true);
+        game.RunDays(3);
+        works = StartWorks();
+        ASSERT_NE(works.colony.country, 0) << "no campaign country can send a colonist";
+        ASSERT_NE(works.mission.country, 0) << "no campaign country can send a missionary";
+        ASSERT_NE(works.fort.country, 0) << "no campaign country can expand a fortress";
+        game.RunDays(1);
+        FindWork(works.colony, kConstructionColony);
+        FindWork(works.mission, kConstructionMissionary);
+        FindWork(works.fort, kConstructionFortress);
+        for (const Work* work : {&works.colony, &works.mission, &works.fort}) ASSERT_TRUE(Stands(*work));
+        lastDay = std::max({works.colony.end.DayNumber(), works.mission.end.DayNumber(), works.fort.end.DayNumber()}) + 2;
+
+        game.RunDays(4);
+        game.Game().RequestSave(path.c_str());
+        game.RunFrame();
+        ASSERT_TRUE(game.Summary().errors.empty()) << game.Summary().errors.front();
+        played = FollowWorks(game, works, lastDay);
+
+        // A load in place: nothing of the game before stands in the next
+        // (a colony under way would keep the land from being settled).
+        CreateConstruction(*GetProvince(works.colony.province)->constructions, kConstructionColony, 1,
+                           GameDate{0, 0, 1500}, works.colony.province, works.colony.country, 0, true, Point{0, 0});
+        ASSERT_GT(ConstructionsAnywhere(), 0);
+        game.Game().RequestLoad(kCampaign);
+        game.Game().ProcessSaveLoadRequests();
+        ASSERT_FALSE(game.Game().IsFailed());
+        EXPECT_EQ(ConstructionsAnywhere(), 0);
+    }
+    EXPECT_EQ(played.colony, works.colony.end.DayNumber());
+    EXPECT_EQ(played.mission, works.mission.end.DayNumber());
+    EXPECT_EQ(played.fort, works.fort.end.DayNumber());
+    EXPECT_EQ(played.colonyOutcome, works.colony.end.DayNumber());
+    EXPECT_EQ(played.missionOutcome, works.mission.end.DayNumber());
+    EXPECT_EQ(played.fortOutcome, works.fort.end.DayNumber());
+
+    TempFolder second;
+    second.Write("scenarios/save games/works.kvs", ReadFile(OnDisk(first.Root(), path)));
+    options.scenario = path;
+    HeadlessGame loaded(second.Root(), options);
+    ASSERT_TRUE(loaded.Built());
+    SetConsoleSwitch(kSwitchSureMissionaries, true);
+    for (const Work* work : {&works.colony, &works.mission, &works.fort}) EXPECT_TRUE(Stands(*work));
+    EXPECT_EQ(FollowWorks(loaded, works, lastDay), played);
+    EXPECT_TRUE(loaded.Summary().errors.empty()) << loaded.Summary().errors.front();
+    SetConsoleSwitch(kSwitchSureMissionaries, false);
 }
 
 // The harness reads only inside its data folder; a scenario that is not

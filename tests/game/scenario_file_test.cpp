@@ -35,6 +35,7 @@
 #include "support/fake_session.h"
 #include "ai/preferences.h"
 #include "world/Province.h"
+#include "world/religious_relations.h"
 #include "world/city.h"
 
 namespace {
@@ -276,6 +277,13 @@ TEST_F(ScenarioFileTest, CountryBlocksTakeTheirValuesAndProvinces) {
     }
     GetConfigRecord().difficulty = 2;
     SetControllerKind(aaa, 0);
+
+    // A state religion read takes its tolerance from the table afresh.
+    CKVReligion& faith = GetCountryByIndex(aaa)->GetReligionState();
+    faith.SetTolerance(0, 77.0f);
+    ReadText("country = { tag = AAA religion = { type = catholic } }");
+    EXPECT_EQ(faith.GetStateReligion(), GetReligionIndex("catholic"));
+    EXPECT_FLOAT_EQ(faith.GetTolerance(0), LookupTolerance(true, GetReligionFlags(), GetReligionIndex("catholic"), 0));
 
     for (const char* ids : {"{ 2020 }", "{ 0 }"}) {
         errors.texts.clear();
