@@ -10,7 +10,6 @@
 
 #include "core/defines.h"
 #include "country/country_factory.h"
-#include "country/province_figures.h"
 #include "country/revolts.h"
 #include "country_records_fixture.h"
 #include "frontend/config_record.h"
@@ -26,13 +25,11 @@ protected:
     void SetUp() override {
         CountryRecordsTest::SetUp();
         ResetPostedMessages();
-        ResetProvinceFigures();
         ResetFadingUnitPictures();
     }
     void TearDown() override {
         countries.clear();
         scenario_.reset();
-        ResetProvinceFigures();
         ResetPostedMessages();
         FreeControllerKinds();
         DestroyDefines();
