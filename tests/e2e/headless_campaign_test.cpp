@@ -151,6 +151,34 @@ TEST(HeadlessCampaign, FiveYearsAreTheSameForOneSeedAndReloadToTheSameBytes) {
     EXPECT_TRUE(otherDiffers) << "another seed plays another game";
 }
 
+// Ten game years of the campaign under the economy's, supply's and
+// stability's own rules: the cities grow, armies lose men to attrition
+// that changes with the season, stability costs money, and every save
+// reloads into a game that writes it again byte for byte.
+TEST(HeadlessCampaign, TenYearsGrowTheCitiesAndCostAttritionAndStability) {
+    constexpr std::int32_t kYears = 10;
+    const auto began = std::chrono::steady_clock::now();
+    const PlayedGame run = Play(CampaignOptions(7, kYears), true);
+    std::printf("ten years: %.1f s\n%s\nattrition by month:",
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count(),
+                run.summary.Line().c_str());
+    for (const double men : run.summary.attritionByMonth) std::printf(" %.0f", men);
+    std::printf("\n");
+    EXPECT_TRUE(run.summary.ended);
+    EXPECT_TRUE(run.summary.errors.empty()) << run.summary.errors.front();
+    EXPECT_GT(run.summary.population, run.summary.populationAtStart) << "the cities grew";
+    EXPECT_GT(run.summary.attritionLosses, 0.0);
+    const auto [least, most] =
+        std::minmax_element(std::begin(run.summary.attritionByMonth), std::end(run.summary.attritionByMonth));
+    EXPECT_GT(*most, *least) << "attrition follows the seasons and the supply";
+    EXPECT_GT(run.summary.stabilitySpent, 0.0) << "stability costs money";
+    ASSERT_EQ(run.saves.size(), static_cast<std::size_t>(kYears));
+    for (const auto& [year, bytes] : run.saves) {
+        ASSERT_FALSE(bytes.empty()) << year;
+        EXPECT_TRUE(bytes == run.resaved.at(year)) << year << ": " << FirstDifference(bytes, run.resaved.at(year));
+    }
+}
+
 // A save whose folder cannot be written is reported, leaves the save that
 // stood there as it was, and the game plays on to its next save.
 TEST(HeadlessCampaign, ASaveThatCannotBeWrittenIsReportedAndTheRunGoesOn) {
