@@ -333,23 +333,6 @@ public:
     const char* BuildInfraTechSpeedText() const;
     const char* BuildTradeTechSpeedText() const;
 
-    // What the technology and stability rules read of the country that no
-    // rule of the country keeps yet. Stand-in until the settlements, the
-    // geography and the badboy rules are built: tests and the game set
-    // these values directly.
-    struct CityFacts {
-        bool colony = false;
-        // The religion of the city's province.
-        std::int32_t provinceReligion = -1;
-    };
-    struct TechnologyFacts {
-        std::vector<CityFacts> cities;
-        std::int32_t tradingPosts = 0;
-        std::int32_t westernContacts = 0;
-        // The continent of the capital has the whiteman penalty.
-        bool capitalWhitemanPenalty = false;
-    } techFacts;
-
     // The ruler's skills, at most 9, 3 without a ruling monarch: the
     // minister's while it stands for the ruling monarch, pending values
     // applied (and stored) once their date has come.

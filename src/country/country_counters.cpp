@@ -22,6 +22,7 @@
 #include "world/GameMapProvince.h"
 #include "world/Province.h"
 #include "world/city.h"
+#include "world/construction.h"
 #include "world/cot.h"
 #include "world/goods.h"
 #include "world/path.h"
@@ -152,6 +153,16 @@ void CKVCountry::UpdateCounters() {
         if (const CKVCity* city = p->GetCity(); city != nullptr) {
             if (city->HasBuilding(CKVCity::kBarrack)) ++barrackcount;
             if (city->HasBuilding(CKVCity::kShipyard)) ++shipyardcount;
+            // Each work under way counts once in its province.
+            bool shipyard = false, barrack = false;
+            if (p->constructions != nullptr)
+                p->constructions->ForEach([&](const CKVConstruction* work) {
+                    if (work == nullptr) return;
+                    shipyard = shipyard || work->kind == kConstructionShipyard;
+                    barrack = barrack || work->kind == kConstructionBarrack;
+                });
+            if (shipyard) ++shipyardsbuilding;
+            if (barrack) ++barracksbuilding;
             if (city->manufactory != CKVCity::kNoManufactory)
                 ++manufactorycount;
             else if (city->construction != CKVCity::kNoManufactory)

@@ -3,6 +3,7 @@
 #include "game/game.h"
 #include "game/game_event_server.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -13,6 +14,7 @@
 #include "country/countrydb.h"
 #include "country/event_kinds_military.h"
 #include "country/event_kinds_game.h"
+#include "military/unit.h"
 
 // ----------------------------------------------------------- dispatch
 
@@ -126,12 +128,33 @@ int CKVCountry::ReservedHandler(CKVEvent* event) { (void)event; return kEventTak
 int CKVCountry::OnEcoTypeGoods(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnAskShareExploration(CKVEvent* /*event*/) { return kEventTaken; }
 int CKVCountry::OnDeclineShareExploration(CKVEvent* /*event*/) { return kEventTaken; }
-std::int32_t CKVCountry::GetTotalInfantry() const { return unitcounts[kInfantryCount]; }
-std::int32_t CKVCountry::GetTotalCavalry() const { return unitcounts[kCavalryCount]; }
-std::int32_t CKVCountry::GetTotalArtillery() const { return unitcounts[kArtilleryCount]; }
-std::int32_t CKVCountry::GetTotalWarships() const { return unitcounts[kWarshipCount]; }
-std::int32_t CKVCountry::GetTotalGalleys() const { return unitcounts[kGalleyCount]; }
-std::int32_t CKVCountry::GetTotalTransports() const { return unitcounts[kTransportCount]; }
+namespace {
+// Troops or ships of one count slot (0 artillery or warships, 1 cavalry or
+// galleys, 2 infantry or transports) in the units still being built.
+std::int32_t InProduction(const CKVUnitList& units, bool land, int slot) {
+    std::int64_t sum = 0;
+    for (const auto* node = units.GetHead(); node != nullptr; node = node->next)
+        if (!node->deleted && node->item != nullptr && node->item->IsLand() == land)
+            sum += CKVUnit::Whole(node->item->counts[slot]);
+    return static_cast<std::int32_t>(std::min<std::int64_t>(sum, 2000000000));
+}
+// The active units' count and the ones under construction.
+std::int32_t Total(std::int32_t active, const CKVUnitList& building, bool land, int slot) {
+    return static_cast<std::int32_t>(
+        std::min<std::int64_t>(static_cast<std::int64_t>(active) + InProduction(building, land, slot), 2000000000));
+}
+}  // namespace
+
+std::int32_t CKVCountry::GetTotalInfantry() const { return Total(unitcounts[kInfantryCount], unitsinproduction, true, 2); }
+std::int32_t CKVCountry::GetTotalCavalry() const { return Total(unitcounts[kCavalryCount], unitsinproduction, true, 1); }
+std::int32_t CKVCountry::GetTotalArtillery() const {
+    return Total(unitcounts[kArtilleryCount], unitsinproduction, true, 0);
+}
+std::int32_t CKVCountry::GetTotalWarships() const { return Total(unitcounts[kWarshipCount], unitsinproduction, false, 0); }
+std::int32_t CKVCountry::GetTotalGalleys() const { return Total(unitcounts[kGalleyCount], unitsinproduction, false, 1); }
+std::int32_t CKVCountry::GetTotalTransports() const {
+    return Total(unitcounts[kTransportCount], unitsinproduction, false, 2);
+}
 void CKVCountry::OnUnitRemoved(CKVUnit* unit) { (void)unit; }
 void CKVCountry::RequestMapRefresh() { }
 void CKVCountry::UpdateRebelArmies() { }

@@ -450,10 +450,8 @@ std::int32_t GetCountryColour(std::int32_t index) {
 }
 
 std::int32_t FindPoliticalColourIndex(const char* name) {
-    if (name == nullptr) return kNoCountryColour;
-    for (std::int32_t i = 0; i < kPoliticalColourCount; ++i)
-        if (CompareEntryNames(GetPoliticalColourName(i), name) == 0) return i;
-    return kNoCountryColour;
+    const std::int32_t index = FindScaleColour(kPoliticalColourScale, name);
+    return index >= 0 && index < kPoliticalColourCount ? index : kNoCountryColour;
 }
 
 // ----------------------------------------------------- religions_special

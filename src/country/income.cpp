@@ -10,7 +10,6 @@
 #include "country/country.h"
 #include "country/countrydb.h"
 #include "country/economy_math.h"
-#include "country/province_figures.h"
 #include "game/global.h"
 #include "ui/message_types.h"
 #include "world/Province.h"
@@ -39,7 +38,7 @@ void RecordExpense(CKVCountry& country, std::int32_t category, float amount) {
 
 // The province is held by the country and not looted.
 bool YieldsTaxTo(const CProvince& province, const CKVCountry& country) {
-    return province.GetController() == &country && !ProvinceIsLooted(province);
+    return province.GetController() == &country && province.looted == 0;
 }
 
 bool IsFantasyMode() {
@@ -53,18 +52,9 @@ bool ContinentChangesCulture(const CProvince& province) {
     return continent == nullptr || continent->culture_change;
 }
 
-// Manufactory income of a city for a year.
-float ManufactoryIncome(const CKVCity& city, const CProvince& province) {
-    if (city.manufactory == CKVCity::kNoManufactory) return 0.0f;
-    if (city.manufactory == CKVCity::kLuxury && city.IsCapital()) return 12.0f;
-    const CGoods* goods = province.GetGoods();
-    if (goods != nullptr && city.manufactory == goods->manufactory_type && goods->manufactory_income != 0) return 12.0f;
-    return 6.0f;
-}
-
 // The next population of a city a month on.
 float GrownPopulation(const CKVCity& city, const CProvince& province) {
-    const float g = ProvincePopulationGrowth(province) / 12.0f;
+    const float g = province.GetPopulationGrowth() / 12.0f;
     const float p = city.GetPopulation();
     float n = p * (g / 1000.0f + 1.0f);
     const float grown = n - p;
@@ -81,7 +71,7 @@ float CKVCountry::GetMonthlyProvinceIncome() const {
     for (auto* node = ownedprovinces.GetHead(); node != nullptr; node = node->next) {
         const CProvince* province = GetProvince(node->item);
         if (province != nullptr && YieldsTaxTo(*province, *this) && province->HasCity())
-            sum += ProvinceTaxIncome(*province) / 12.0f;
+            sum += province->GetTaxIncome() / 12.0f;
     }
     return sum;
 }
@@ -98,7 +88,7 @@ float CKVCountry::GetYearlyTaxIncome() const {
         if (city != nullptr && city->HasBuilding(CKVCity::kBailiff)) s += 0.75f;
         s += c;
         if (s > 1.0f) s = 1.0f;
-        sum += ProvinceTaxIncome(*province) * s;
+        sum += province->GetTaxIncome() * s;
     }
     return sum;
 }
@@ -143,15 +133,15 @@ void CKVCountry::UpdateCitiesMonthly() {
         if (province == nullptr) continue;
         // 1. Old colonies take the country's culture.
         if (!city->IsFullCity() && (IsFantasyMode() || ContinentChangesCulture(*province)) &&
-            year - ProvinceNationalismDate(*province).GetYear() >= 30 &&
+            year - province->nationalism.GetYear() >= 30 &&
             province->GetCulture() != province->GetBaseCulture()) {
             if (!culture->HasCulture(province->GetCulture())) province->SetCulture(primary);
             city->SetCulture(primary);
         }
         // 2.
-        if (province->GetController() == this) manpowerSum += ProvinceEffectiveManpower(*province) / 12.0f;
+        if (province->GetController() == this) manpowerSum += province->GetEffectiveManpower() / 12.0f;
         // 3.
-        const float manufactory = ManufactoryIncome(*city, *province);
+        const float manufactory = province->GetManufactoryIncome();
         if (manufactory > 0.0f) BookIncome(kIncomeProdFac, manufactory / 12.0f);
         // 4.
         float n = GrownPopulation(*city, *province);
@@ -159,6 +149,7 @@ void CKVCountry::UpdateCitiesMonthly() {
             ++colonycount;
         else
             n = std::max(n, colonial);
+        city->AssimilateOnGrowth(n);
         city->SetPopulation(n);
         // 5.
         if (n < minimum) {

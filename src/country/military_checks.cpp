@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "country/province_figures.h"
 #include "country/country.h"
 #include "game/global.h"
 #include "world/Province.h"
@@ -71,7 +70,7 @@ std::int32_t CKVCountry::GetNavalUnitModel() const { return 1 + GetNavalSpriteLe
 std::int32_t CKVCountry::GetProvinceManpower(std::int32_t province) const {
     const CProvince* p = ValidProvince(province);
     if (p == nullptr || p->mapFacts.hasTradingPost || !p->HasCity() || p->GetCity()->IsColony()) return 0;
-    std::int32_t m = TruncToInt(ProvinceTaxIncome(*p) * 1000.0f);
+    std::int32_t m = TruncToInt(p->GetTaxIncome() * 1000.0f);
     if (!IsNationalProvince(province) && !IsFantasyGame()) m /= 2;
     return m;
 }

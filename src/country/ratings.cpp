@@ -8,7 +8,6 @@
 #include "country/country_factory.h"
 #include "country/countrydb.h"
 #include "country/economy_math.h"
-#include "country/province_figures.h"
 #include "frontend/config_record.h"
 #include "game/scenario_information.h"
 #include "military/unit.h"
@@ -121,7 +120,7 @@ void CKVCountry::UpdateManpowerPool(bool nested) {
     for (auto* node = cities.GetHead(); node != nullptr; node = node->next) {
         const auto* city = dynamic_cast<const CKVCity*>(node->item);
         const CProvince* province = city != nullptr ? GetProvince(city->GetLocation()) : nullptr;
-        if (province != nullptr && province->GetController() == this) pool += ProvinceEffectiveManpower(*province);
+        if (province != nullptr && province->GetController() == this) pool += province->GetEffectiveManpower();
     }
     // 2.
     const float l = static_cast<float>(GetPolicySlider(CKVDomesticPolicy::kLand) - 5);
@@ -179,7 +178,7 @@ float CKVCountry::GetFortressExpansionCost(std::int32_t id) {
 
 float CKVCountry::EstimateArmyStrengthInProvince(std::int32_t id) {
     float d = static_cast<float>(GetMaxManpower()) * 2.0f / 1000.0f;
-    if (const CProvince* province = GetProvince(id)) d = std::min(d, ProvinceSupply(*province, *this));
+    if (const CProvince* province = GetProvince(id)) d = std::min(d, static_cast<float>(province->GetSupply(this)));
     if (d < 0.0f) d = 1.0f;
     const float men = d * 1000.0f;
     return GetArmyStrength(static_cast<float>(economy::Whole(0.75f * men)),

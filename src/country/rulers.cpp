@@ -191,6 +191,13 @@ int CKVLeader::Read(ParseContext* context) {
 }
 
 void CKVRandomLeader::Setup(std::int32_t k) {
+    SetupSkills(k);
+    startdate = GetCurrentDate();
+    deathdate = startdate;
+    AddMonthsToDate(deathdate, RandomBelow(economy::WholeDefine(DEF_RANDOMLEADER_MAXMONTHS)));
+}
+
+void CKVRandomLeader::SetupSkills(std::int32_t k) {
     rank = 25;
     movement = 2;
     if (const CKVCountry* owner = GetCountryByIndex(k)) {
@@ -202,9 +209,6 @@ void CKVRandomLeader::Setup(std::int32_t k) {
     }
     if (category == kConquistador || category == kExplorer) movement = 3;
     if (category == kAdmiral || category == kExplorer || category == kPrivateer) siege = 0;
-    startdate = GetCurrentDate();
-    deathdate = startdate;
-    AddMonthsToDate(deathdate, RandomBelow(economy::WholeDefine(DEF_RANDOMLEADER_MAXMONTHS)));
 }
 
 std::int32_t CKVRandomLeader::GetFire() {

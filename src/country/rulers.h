@@ -87,6 +87,9 @@ public:
     // from country k's offensive and quality (siege 0 at sea), starting
     // today and dying within the random months.
     void Setup(std::int32_t k);
+    // Setup without the dates: rank, movement and the skills only (a
+    // unit's own leader, which draws nothing).
+    void SetupSkills(std::int32_t k);
     // The stored base is fire 2, shock 2, siege 0 before each reading.
     std::int32_t GetFire() override;
     std::int32_t GetShock() override;

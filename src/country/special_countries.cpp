@@ -291,7 +291,7 @@ int CKVNatives::OnProvChangeControl(CKVEvent* event) {
                                                        BelongsToCentreOfTradeElsewhere(*province));
         destroyed = raid.destroyed;
         if (destroyed)
-            RemoveProvinceOwner(*province);
+            province->RemoveOwner();
         else if (!raid.held)
             city->SetPopulation(raid.population);
     } else if (province->mapFacts.hasTradingPost) {
@@ -299,7 +299,7 @@ int CKVNatives::OnProvChangeControl(CKVEvent* event) {
         CKVTradingPost* post = FindTradingPost(id);
         const float level = NativeRaidTradingPostLevel(post != nullptr ? post->GetLevel() : 0.0f, loss);
         if (level < 1.0f && BelongsToCentreOfTradeElsewhere(*province)) {
-            RemoveProvinceOwner(*province);
+            province->RemoveOwner();
             destroyed = true;
         } else if (post != nullptr) {
             post->SetLevel(std::trunc(level));

@@ -49,12 +49,10 @@ CKVTradingPost* FindTradingPost(std::int32_t province) {
     return nullptr;
 }
 
-void RemoveProvinceOwner(CProvince& province) {
-    province.SetController(nullptr);
-    province.SetOwner(nullptr);
+bool HasDefectionPenalty(std::int32_t religion) {
+    const ReligionRecord* record = GetReligionRecord(religion);
+    return record != nullptr && record->defectProvincePenalty;
 }
-
-bool HasDefectionPenalty(std::int32_t /*religion*/) { return false; }
 
 bool IsDefenderOfFaith(const CKVCountry& country) {
     return GetReligionDefender(country.GetReligion()) == country.GetIndex() && country.GetIndex() > 0;

@@ -1,6 +1,5 @@
 // What the rules of revolts and of the game's own countries read of the
-// game, the options and the world, in one place. Several of these are stand-ins
-// until their own rules are built; each says so.
+// game, the options and the world, in one place.
 #pragma once
 
 #include <cstdint>
@@ -30,11 +29,8 @@ float ProvinceTradeValue(const CProvince& province);
 bool BelongsToCentreOfTradeElsewhere(const CProvince& province);
 // The trading post standing in the province (some country's), else null.
 CKVTradingPost* FindTradingPost(std::int32_t province);
-// Takes the owner and the controller from the province (a colony or post
-// destroyed). Stand-in until provinces change hands by their own rules.
-void RemoveProvinceOwner(CProvince& province);
-// The religion carries the "defectprovinceto_penalty" flag. Stand-in
-// until the religion flags are read: false.
+// The religion's record carries the "defectprovinceto_penalty" flag
+// (false for an index without a record).
 bool HasDefectionPenalty(std::int32_t religion);
 // The country is the defender of its state religion.
 bool IsDefenderOfFaith(const CKVCountry& country);

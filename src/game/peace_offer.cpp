@@ -30,7 +30,7 @@ std::int32_t YearsSince(const GameDate& date) {
 
 // What one ceded province costs.
 std::int32_t ProvinceCost(const CProvince& province) {
-    const std::int32_t v = GetProvincePeaceValue(province);
+    const std::int32_t v = province.GetPeaceValue();
     const CKVCountry* owner = province.GetOwner();
     if (province.GetController() == owner) return 4 * v;
     std::int32_t c = 2 * v;

@@ -19,17 +19,6 @@ namespace {
 
 bool IsColumn(std::int32_t index) { return index >= 0 && index < kWarScoreColumns; }
 
-// Province worth in war scores. Stand-in until the province economy gives
-// the full peace value: 1 without a city, 2 for a colony, else half the
-// income plus 2 and a quarter of the manpower.
-std::int32_t PeaceValue(const CProvince& province) {
-    const CKVCity* city = province.GetCity();
-    if (city == nullptr) return 1;
-    if (city->IsColony()) return 2;
-    return static_cast<std::int32_t>(static_cast<float>(province.GetIncome()) / 2.0f + 2.0f +
-                                     static_cast<float>(province.GetManpower()) * 0.25f);
-}
-
 // A province that counts for occupation: it has a city that is no colony.
 bool CountsForOccupation(const CProvince* province) {
     return province != nullptr && province->GetCity() != nullptr && !province->GetCity()->IsColony();
@@ -60,7 +49,7 @@ std::int32_t HeldValue(const std::vector<std::int32_t>& controllers, const std::
             const CProvince* p = GetProvince(id);
             const CKVCountry* owner = p != nullptr ? p->GetOwner() : nullptr;
             if (owner != nullptr && std::find(owners.begin(), owners.end(), owner->GetIndex()) != owners.end())
-                total += PeaceValue(*p);
+                total += p->GetPeaceValue();
         });
     }
     return total;
@@ -415,7 +404,7 @@ const char* CKVWar::BuildDescription(std::int32_t c, std::int32_t x, std::int32_
                     return;
                 AppendCut(provinces,
                           FillTemplate(GetText(sg > 0 ? "WARDESC_OCCUPIED" : "WARDESC_LIBERATED"),
-                                       {number(PeaceValue(*p)), std::string(p->GetName())}),
+                                       {number(p->GetPeaceValue()), std::string(p->GetName())}),
                           kProvinceBuffer);
             });
         }
@@ -488,7 +477,6 @@ int CKVWar::Read(ParseContext* context) {
     return FinishObjectBlock(*this, result);
 }
 
-std::int32_t GetProvincePeaceValue(const CProvince& province) { return PeaceValue(province); }
 
 CKVWar* ResolveWar(const CKVID& id) {
     if (id == kNullID) return nullptr;

@@ -137,8 +137,6 @@ public:
     CKVWarScoreDB defenderscore;
 };
 
-// What a province is worth in war scores and peace offers.
-std::int32_t GetProvincePeaceValue(const CProvince& province);
 
 // The war of the identity, null when it does not resolve to one.
 CKVWar* ResolveWar(const CKVID& id);

@@ -250,7 +250,7 @@ void CKVCombatant::ApplyLosses(float losses, float moraleDamage) {
             auto* event = new CKVUnitLossesEvent(unit->owner->GetID());
             event->GetRecord().unit = unit->CKVDynamicObject::GetID();
             event->GetRecord().amount = amount;
-            event->GetRecord().cause = 1;
+            event->GetRecord().cause = static_cast<std::uint8_t>(kLossCombat);
             event->SetFlags(false, true);
             DeliverEventNow(event);
         }

@@ -13,7 +13,6 @@
 #include "country/diplomacy.h"
 #include "country/event_kinds_economy.h"
 #include "country/event_kinds_military.h"
-#include "country/province_figures.h"
 #include "core/defines.h"
 #include "military/server.h"
 #include "country/rulers.h"
@@ -22,7 +21,6 @@
 #include "ui/message_types.h"
 #include "world/Province.h"
 #include "world/city.h"
-#include "world/supply.h"
 #include "world/path.h"
 #include "world/terrain.h"
 #include "world/technology.h"
@@ -152,8 +150,9 @@ float CKVLandUnit::GetAttritionRateIn(std::int32_t p) const {
     const CKVLeader* commander = const_cast<CKVLandUnit*>(this)->GetLeader();
     const bool conquistador = commander->category == CKVLeader::kConquistador;
     return LandAttritionRate(size, regiments, commander->movement, conquistador,
-                             static_cast<float>(GetProvinceSupply(province, owner)),
-                             static_cast<float>(GetProvinceAttrition(province, owner)), !route.IsEmpty());
+                             static_cast<float>(province != nullptr ? province->GetSupply(owner) : 0),
+                             static_cast<float>(province != nullptr ? province->GetAttrition(owner) : 0),
+                             !route.IsEmpty());
 }
 
 float CKVLandUnit::GetMonthlyAttrition() {
@@ -173,13 +172,13 @@ bool CKVLandUnit::IsSupplied() const {
         const bool overlord = diplomacy != nullptr && diplomacy->IsOverlordOf(provinceOwner->GetIndex());
         if (!overlord && !owner->HasAnyAllianceWith(provinceOwner->GetIndex())) return false;
     }
-    return IsProvinceInSupply(province, owner);
+    return province->IsInSupply(owner);
 }
 
 bool CKVLandUnit::CanLoot() const {
     if (carrier != nullptr || location == 0 || owner == nullptr) return false;
     const CProvince* province = ProvinceAt(location);
-    if (province == nullptr || !province->IsLand() || ProvinceIsLooted(*province)) return false;
+    if (province == nullptr || !province->IsLand() || province->looted != 0) return false;
     if (retreating != 0 || trespassing != 0 || battle != nullptr) return false;
     const CKVCity* city = province->GetCity();
     if (city == nullptr || city->IsColony()) return false;
@@ -210,10 +209,10 @@ std::string CKVLandUnit::GetAttritionText() const {
     if (GetTotalSize() == 0) return text;
     const CProvince* province = ProvinceAt(location);
     const std::int32_t c = province != nullptr && province->units != nullptr ? province->units->GetRegimentCount() : 0;
-    const std::int32_t s = GetProvinceSupply(province, owner);
+    const std::int32_t s = province != nullptr ? province->GetSupply(owner) : 0;
     const CKVLeader* commander = const_cast<CKVLandUnit*>(this)->GetLeader();
     const std::int32_t e = commander->movement * (commander->category == CKVLeader::kConquistador ? 2 : 1);
-    const std::int32_t a = GetProvinceAttrition(province, owner);
+    const std::int32_t a = province != nullptr ? province->GetAttrition(owner) : 0;
     if (c != 0) AppendUnitText(text, "LU_ATTRITION_I2", {std::to_string(c)});
     if (s != 0) AppendUnitText(text, "LU_ATTRITION_I3", {s < 0 ? "+" : "", std::to_string(-s)});
     if (e != 0) AppendUnitText(text, "LU_ATTRITION_I4", {std::to_string(-2 * e)});

@@ -392,12 +392,13 @@ void ScheduleMonarchSuccession(const CKVCountry& country, CKVMonarch& monarch) {
 
 // ---- Names -------------------------------------------------------------------------
 
-std::string PickLeaderName(std::int32_t country) {
+std::string PickLeaderName(std::int32_t country, bool localDraw) {
     const CountryRecord* record = GetCountryDB() != nullptr ? GetCountryDB()->GetRecord(country) : nullptr;
     const std::int32_t language = record != nullptr && record->leaderLanguage.index > 0 ? record->leaderLanguage.index : country;
     const std::vector<std::string>& names = GetLeaderNames(language);
     if (!names.empty()) {
-        const std::int32_t pick = RandomBelow(static_cast<std::int32_t>(names.size()));
+        const auto count = static_cast<std::int32_t>(names.size());
+        const std::int32_t pick = localDraw ? LocalRandomBelow(count) : RandomBelow(count);
         return names[pick >= 0 && static_cast<std::size_t>(pick) < names.size() ? static_cast<std::size_t>(pick) : 0];
     }
     if (const CKVCountry* owner = CountryAt(country)) return owner->GetName();

@@ -89,8 +89,9 @@ void ScheduleMonarchSuccession(const CKVCountry& country, CKVMonarch& monarch);
 
 // A name for a random leader or monarch of the country: a random one of its
 // leader_language country's names (its own without one), else the
-// country's name.
-std::string PickLeaderName(std::int32_t country);
+// country's name. The game's generator picks it, or with localDraw the
+// local one (a name only this machine shows).
+std::string PickLeaderName(std::int32_t country, bool localDraw = false);
 // Reads db\leadernames.txt into one list per country; ClearLeaderNames
 // empties them.
 void LoadLeaderNames();

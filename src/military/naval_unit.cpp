@@ -27,9 +27,11 @@ CProvince* ProvinceAt(std::int32_t id) { return id >= 1 && id <= kLastProvinceId
 // kept: every sea has wind, so the factor is 1.
 float WindFactor(const CKVNavalUnit& /*fleet*/) { return 1.0f; }
 
-// The supply a sea zone gives a country's fleets. Stand-in until supply is
-// built: none.
-float SeaSupply(const CProvince& /*province*/, const CKVCountry* /*country*/) { return 0.0f; }
+// The supply a sea zone gives a country's fleets: storms and ice, the
+// coast and an allied port nearby.
+float SeaSupply(const CProvince& province, const CKVCountry* country) {
+    return static_cast<float>(province.GetSupply(country));
+}
 
 }  // namespace
 
@@ -186,6 +188,7 @@ std::string CKVNavalUnit::GetAttritionText() const {
     const std::int32_t ships = GetTotalSize();
     if (ships == 0) return text;
     const auto supply = static_cast<std::int32_t>(here != nullptr ? SeaSupply(*here, owner) : 0.0f);
+    if (here != nullptr) text += here->GetSupplyText(owner);
     if (IsBlockading())
         AppendUnitText(text, "NU_ATTRITION_I2",
                        {std::to_string(static_cast<std::int32_t>(GetDefine(DEF_NU_ATTRITION_BLOCKADE)))});
@@ -307,11 +310,10 @@ bool CKVNavalUnit::CanUnload() const {
 bool CKVNavalUnit::IsBlockading() const {
     const CProvince* here = ProvinceAt(location);
     if (here == nullptr || !here->IsSea() || !here->TouchesLand() || owner == nullptr) return false;
-    // Stand-in until the blockade flags are kept: a neighbouring port whose
-    // controller is at war with the fleet's country counts as blockaded.
+    // A neighbour whose port the blockade pass marks, held by an enemy.
     for (std::int32_t i = 0; i < here->GetNeighbourCount(); ++i) {
         const CProvince* neighbour = ProvinceAt(here->GetNeighbour(i));
-        if (neighbour == nullptr || !neighbour->HasPort() || neighbour->GetController() == nullptr) continue;
+        if (neighbour == nullptr || neighbour->blockaded == 0 || neighbour->GetController() == nullptr) continue;
         if (neighbour->GetController()->IsAtWarWith(owner->GetIndex())) return true;
     }
     return false;

@@ -107,21 +107,15 @@ float TakeEvenly(CKVUnit& unit, float x, std::int32_t category, const bool* take
 constexpr float kArmyWeights[3] = {100.0f, 1.0f, 1.0f};  // artillery, cavalry, infantry
 constexpr float kFleetWeights[3] = {1.0f, 1.0f, 1.0f};
 
-// The morale of the owner's current land or naval level. Stand-in until
-// the country's morale figures are built: the level's own morale value.
+// The morale the owner's land or naval units recover toward.
 float OwnerMorale(const CKVCountry* owner, bool naval) {
     if (owner == nullptr) return 0.0f;
-    const auto& technology = owner->GetTechnology();
-    CKVTechnologyTableEntry* entry = naval ? GetTechnologyEntry(TechBranch::Naval, technology.naval.GetLevel())
-                                           : GetTechnologyEntry(TechBranch::Land, technology.land.GetLevel());
-    if (entry == nullptr) return 0.0f;
-    if (naval) return entry->AsNaval() != nullptr ? entry->AsNaval()->morale : 0.0f;
-    return entry->AsLand() != nullptr ? entry->AsLand()->morale : 0.0f;
+    return naval ? owner->GetNavalMorale() : owner->GetLandMorale();
 }
 
 }  // namespace
 
-CKVUnit::CKVUnit(bool naval) : createdDate(GetCurrentDate()), naval_(naval), defaultLeader_(new CKVLeader()) {
+CKVUnit::CKVUnit(bool naval) : createdDate(GetCurrentDate()), naval_(naval), defaultLeader_(new CKVRandomLeader()) {
     defaultLeader_->unit = this;
     pictures_ = std::make_unique<UnitPictures>();
     RefreshSprite();
@@ -554,14 +548,18 @@ void CKVUnit::PostSizeLosses(float a, float b, float c) {
 void CKVUnit::SetOwner(CKVCountry* country) {
     owner = country;
     if (country != nullptr) {
-        // The unit's own leader of the country: rank 25, movement 2 (3 for
-        // an explorer or conquistador), from today. No death date is drawn:
-        // every machine sets the unit up alike without the game's generator.
-        defaultLeader_->countryIndex = country->GetIndex();
-        defaultLeader_->country = country;
-        defaultLeader_->rank = 25;
-        defaultLeader_->movement = IsExplorer(defaultLeader_) ? 3 : 2;
-        defaultLeader_->startdate = GetCurrentDate();
+        // The unit's own random leader of the country: rank 25, movement 2
+        // (3 for an explorer or conquistador), fire and shock 2 with the
+        // country's policy, from today, with a name of the country. No death
+        // date is drawn and the name is a local draw: every machine sets the
+        // unit up alike without the game's generator (the name is shown,
+        // never saved).
+        auto* leader = static_cast<CKVRandomLeader*>(defaultLeader_);
+        leader->countryIndex = country->GetIndex();
+        leader->country = country;
+        leader->SetupSkills(country->GetIndex());
+        leader->startdate = GetCurrentDate();
+        leader->SetPersonName(PickLeaderName(country->GetIndex(), true).c_str());
     }
     isNativeArmy = country != nullptr && country->GetIndex() != 0 && country->GetIndex() == GetNativesCountryIndex();
     for (auto* node = leaders.GetHead(); node != nullptr; node = node->next) {

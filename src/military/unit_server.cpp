@@ -455,7 +455,7 @@ void RunCountryMonth(CKVCountry& country) {
         if (!spared) {
             const float amount = unit->GetMonthlyAttrition();
             if (amount > 0.0f && unit->removed == 0) {
-                unit->PostLosses(amount, 1);
+                unit->PostLosses(amount, kLossAttrition);
                 CheckUnitAfterLosses(unit);
             }
         }

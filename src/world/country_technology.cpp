@@ -14,11 +14,12 @@
 #include "game/global.h"
 #include "game/scenario_information.h"
 #include "world/stability.h"
-#include "world/technology_religion.h"
+#include "world/Province.h"
+#include "world/city.h"
+#include "world/religion.h"
+#include "world/religious_relations.h"
 
 namespace {
-
-using TechnologyFacts = CKVCountry::TechnologyFacts;
 
 std::int32_t AbsoluteStartYear() {
     const CKVScenarioInformation* scenario = GetScenarioInformation();
@@ -42,6 +43,9 @@ std::int32_t TruncateToInt(float value) {
 float NonNegativeInflation(CKVCountry& country) {
     return country.GetInflation();
 }
+
+// The state religion's record, null for none or an index outside the table.
+const ReligionRecord* StateReligion(const CKVCountry& country) { return GetReligionRecord(country.GetReligion()); }
 
 bool IsEmperor(const CKVCountry& country) {
     return GetEmperorIndex() != 0 && GetEmperorIndex() == country.GetIndex();
@@ -110,7 +114,8 @@ std::int32_t CKVTechnology::GetNextLevelCost() const {
     x *= 1.0f - static_cast<float>(centralization - 5) * 10.0f / 500.0f -
          static_cast<float>(innovative - 5) * 15.0f / 500.0f;
     const std::int32_t religion = country.GetReligion();
-    if (religion >= 0 && GetReligionTechnologyTerms(religion).defenderCountry == country.GetIndex()) {
+    if (StateReligion(country) != nullptr && country.GetIndex() > 0 &&
+        GetReligionDefender(religion) == country.GetIndex()) {
         // The define is a percentage: 115 makes research 15% dearer.
         x = x * std::trunc(GetDefine(DEF_DOF_TECH_PENALTY)) / 100.0f;
     }
@@ -185,26 +190,32 @@ std::int32_t CKVStability::GetNextLevelCost() const {
     CKVCountry* owner = GetOwner();
     if (owner == nullptr) return 0;
     CKVCountry& country = *owner;
-    const TechnologyFacts& facts = country.techFacts;
-    const ReligionTechnologyTerms state = GetReligionTechnologyTerms(country.GetReligion());
+    const std::int32_t stateReligion = country.GetReligion();
+    const ReligionRecord* state = StateReligion(country);
+    const CKVReligionDB* religions = GetReligionDB();
+    const float defaultCost = GetDefine(DEF_DEFAULT_STABILITY_COST);
 
     float sum = 0.0f;
-    for (const CKVCountry::CityFacts& city : facts.cities) {
-        if (city.colony) {
+    for (const auto* node = country.cities.GetHead(); node != nullptr; node = node->next) {
+        const auto* city = node->deleted ? nullptr : dynamic_cast<const CKVCity*>(node->item);
+        if (city == nullptr) continue;
+        if (city->IsColony()) {
             sum += 5.0f;
             continue;
         }
-        float cost = GetDefine(DEF_DEFAULT_STABILITY_COST);
-        if (ReligionsDifferForStability(city.provinceReligion, country.GetReligion())) {
-            cost = state.stabilityCost;
-            if (state.predominance &&
-                GetReligionTechnologyTerms(city.provinceReligion).groupIndex != state.groupIndex)
+        const CProvince* province = GetProvince(city->GetLocation());
+        const std::int32_t religion = province != nullptr ? province->GetReligion() : -1;
+        float cost = defaultCost;
+        if (ReligionsDiffer(religion, stateReligion, religions)) {
+            cost = state != nullptr ? state->stabilityCost : defaultCost;
+            const ReligionRecord* local = GetReligionRecord(religion);
+            if (state != nullptr && state->predominance && (local == nullptr || local->group != state->group))
                 cost *= 2.0f;
         }
-        sum += cost - state.stabilityBonus;
+        sum += cost - (state != nullptr ? state->stabilityBonus : 0.0f);
         if (sum < 5.0f) sum = 5.0f;
     }
-    sum += 2.0f * static_cast<float>(facts.tradingPosts);
+    sum += 2.0f * static_cast<float>(country.tradingposts.GetCount());
 
     const float inflation = NonNegativeInflation(country);
     const std::int32_t innovative = country.GetPolicySlider(CKVDomesticPolicy::kInnovative);
@@ -314,7 +325,6 @@ float GetTechGroupSpeed(const CKVCountry& country) {
 }
 
 float GetResearchCostFactor(const CKVCountry& country) {
-    const TechnologyFacts& facts = country.techFacts;
     const std::int32_t n = country.citycount;
     float b;
     if (n >= 8) {
@@ -325,13 +335,13 @@ float GetResearchCostFactor(const CKVCountry& country) {
         b = kSmall[std::max(0, n)];
     }
     if (country.ledger->lastMonthIncomeTotal * 12.0f < 100.0f && b > 1.0f) b = 1.0f;
-    b -= GetReligionTechnologyTerms(country.GetReligion()).techSpeed;
+    if (const ReligionRecord* state = StateReligion(country)) b -= state->techSpeed;
     if (IsEmperor(country)) b -= 0.01f * static_cast<float>(CountSupportingElectors(&country));
     b -= std::min(0.02f, VassalTerm(country));
     b = std::clamp(b, 0.5f, 2.0f);
     if (FantasyOn()) return b;
-    if (facts.capitalWhitemanPenalty && facts.westernContacts < 5)
-        b += static_cast<float>(5 - facts.westernContacts);
+    // Fewer than five contacts with countries beyond the whiteman penalty.
+    if (country.FailsWhitemanRule()) b += static_cast<float>(5 - country.whiteman);
     if (country.knowncountries <= static_cast<std::int32_t>(GetDefine(DEF_COUNTRY_ISOLATION_PENALTY)))
         b += 2.0f - static_cast<float>(country.knowncountries) / 10.0f;
     return b;

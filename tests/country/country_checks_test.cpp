@@ -366,7 +366,11 @@ TEST_F(CountryChecksTest, FortressLevelsFollowTheLandTable) {
 TEST_F(CountryChecksTest, RaisingTroopsAndShips) {
     CKVCity& capitalCity = CityIn(1, 50000.0f);
     us->nationalprovinces.AddTail(1);
-    GetProvince(1)->SetIncome(4);  // a yearly tax income of 4
+    // A province of the country's own culture: its tax income is its base
+    // tax of 4.
+    us->GetCultures().AddCulture(GetProvince(1)->GetCulture());
+    GetProvince(1)->SetIncome(4);
+    ASSERT_FLOAT_EQ(GetProvince(1)->GetTaxIncome(), 4.0f);
     EXPECT_EQ(us->GetProvinceManpower(1), 4000);
     us->nationalprovinces.Remove(1);
     EXPECT_EQ(us->GetProvinceManpower(1), 2000) << "outside the national provinces";

@@ -2,6 +2,7 @@
 
 #include "country/country.h"
 #include "country/countrydb.h"
+#include "world/construction.h"
 #include "world/province_rules_fixture.h"
 
 namespace {
@@ -74,7 +75,13 @@ TEST_F(CountryCountersTest, SettlementsAndPortsAreRecounted) {
     City(2, 500.0f);
     CKVCity* building = City(3, 6000.0f);
     building->construction = CKVCity::kGoods;
+    // A shipyard (two works of it count once) and a barrack under way.
+    CreateConstruction(*P(1)->constructions, kConstructionShipyard, 0, GameDate{0, 0, 1501}, 1, 10, 1, true, {});
+    CreateConstruction(*P(1)->constructions, kConstructionShipyard, 0, GameDate{0, 0, 1501}, 1, 10, 1, true, {});
+    CreateConstruction(*P(3)->constructions, kConstructionBarrack, 0, GameDate{0, 0, 1501}, 3, 10, 1, true, {});
     me->UpdateCounters();
+    EXPECT_EQ(me->shipyardsbuilding, 1);
+    EXPECT_EQ(me->barracksbuilding, 1);
     EXPECT_EQ(me->citycount, 2);
     EXPECT_EQ(me->colonycount, 1);
     EXPECT_EQ(me->colonialattempts, 1);

@@ -7,7 +7,6 @@
 #include "country/victory_points.h"
 #include "country_records_fixture.h"
 #include "game/scenario_information.h"
-#include "world/technology_religion.h"
 
 namespace {
 

@@ -21,11 +21,16 @@ protected:
     ~CountryDBTest() override {
         DestroyCountryDB();
         DestroyTechGroupTable();
+        FreeColourScales();
     }
 
     // Writes the files (relative path -> text), builds the database and
-    // keeps the log; the tech groups "alpha" and "beta" exist.
+    // keeps the log; the tech groups "alpha" and "beta" exist, and the
+    // political colour scale names its first colours red, green, blue,
+    // yellow, purple and cyan.
     CKVCountryDB& Load(const std::map<std::string, std::string>& files) {
+        const char* const colours[] = {"red", "green", "blue", "yellow", "purple", "cyan"};
+        for (std::int32_t i = 0; i < 6; ++i) SetColourScaleRecordName(kPoliticalColourScale, i, colours[i]);
         data.Write("db/technologies/techgroups.txt", "alpha = { } beta = { }");
         for (const auto& [path, text] : files) data.Write(path, text);
         data.StartModLog();

@@ -10,7 +10,6 @@
 
 #include "core/defines.h"
 #include "country/country_factory.h"
-#include "country/province_figures.h"
 #include "country/revolts.h"
 #include "country_records_fixture.h"
 #include "frontend/config_record.h"
@@ -25,12 +24,10 @@ protected:
     void SetUp() override {
         CountryRecordsTest::SetUp();
         ResetPostedMessages();
-        ResetProvinceFigures();
     }
     void TearDown() override {
         countries.clear();
         scenario_.reset();
-        ResetProvinceFigures();
         ResetPostedMessages();
         FreeControllerKinds();
         DestroyDefines();

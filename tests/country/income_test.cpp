@@ -1,9 +1,14 @@
 // What a country earns and spends each month and year: taxes, the
 // emperor's supporters, the city pass and the investment of the month's
 // income.
+#include <cmath>
+#include <functional>
+
 #include "economy_fixture.h"
 #include "ui/player.h"
 #include "world/cot.h"
+#include "world/owner_area.h"
+#include "world/research.h"
 
 namespace {
 
@@ -13,6 +18,7 @@ class IncomeTest : public EconomyTest {
 protected:
     void TearDown() override {
         SetEmperorIndex(0);
+        DestroyOwnerAreas();
         EconomyTest::TearDown();
     }
 };
@@ -29,23 +35,29 @@ TEST_F(IncomeTest, TaxesNeedControlAndNoLootingAndTheYearlyShareFollowsCoresAndB
     Found(country, 11, 2000.0f);
     Own(country, 12, 120);
     Found(country, 12, 2000.0f);
-    SetProvinceLooted(12, true);
+    GetProvince(12)->looted = 1;
     Own(country, 13, 60);
     Own(country, 14, 240);
     Found(country, 14, 2000.0f);
+    // Each province's own tax, the bailiff's point included.
+    const float t10 = GetProvince(10)->GetTaxIncome();
+    const float t13 = GetProvince(13)->GetTaxIncome();
+    const float t14 = GetProvince(14)->GetTaxIncome();
+    ASSERT_GT(t13, 0.0f);
 
-    EXPECT_FLOAT_EQ(country.GetMonthlyProvinceIncome(), 120.0f / 12.0f + 240.0f / 12.0f);
+    EXPECT_FLOAT_EQ(country.GetMonthlyProvinceIncome(), t10 / 12.0f + t14 / 12.0f);
     // Centralization 0: the core with a bailiff at 1, the rest nothing.
     country.policy->sliders[CKVDomesticPolicy::kCentralization] = 0;
-    EXPECT_FLOAT_EQ(country.GetYearlyTaxIncome(), 120.0f);
+    EXPECT_FLOAT_EQ(country.GetYearlyTaxIncome(), t10);
     // Centralization 10: 0.25 more everywhere, the core capped at 1; the
     // province without a city is taxed too.
     country.policy->sliders[CKVDomesticPolicy::kCentralization] = 10;
-    EXPECT_FLOAT_EQ(country.GetYearlyTaxIncome(), 120.0f + 0.25f * 60.0f + 0.25f * 240.0f);
+    const float yearly = t10 + 0.25f * t13 + 0.25f * t14;
+    EXPECT_FLOAT_EQ(country.GetYearlyTaxIncome(), yearly);
 
     country.CollectYearlyTaxes();
-    EXPECT_FLOAT_EQ(country.treasury, 195.0f);
-    EXPECT_FLOAT_EQ(country.ledger->thisYearIncome[kIncomeDTax], 195.0f);
+    EXPECT_FLOAT_EQ(country.treasury, yearly);
+    EXPECT_FLOAT_EQ(country.ledger->thisYearIncome[kIncomeDTax], yearly);
     EXPECT_EQ(country.income, 0.0f);  // not the emperor
 }
 
@@ -66,23 +78,84 @@ TEST_F(IncomeTest, TheEmperorEarnsFromSupportingElectorsIntoTheMonthsIncome) {
     EXPECT_EQ(emperor.treasury, 0.0f);
 }
 
-TEST_F(IncomeTest, ColoniesGrowByAtLeastATwelfthOfTheMonthlyRate) {
+TEST_F(IncomeTest, TheMonthsTaxFollowsBlockadesDistanceRevoltRiskAndWarTaxes) {
+    CKVCountry& country = Make(1);
+    // The capital's province and a second city of the same land.
+    Own(country, 60, 8);
+    Found(country, 60, 6000.0f).SetCapital();
+    country.capital = 60;
+    CProvince& city = Own(country, 61, 8);
+    Found(country, 61, 6000.0f);
+    auto* home = new CKVLandArea();
+    auto* far = new CKVLandArea();
+    GetProvince(60)->SetLandArea(home);
+    city.SetLandArea(home);
+    const float atHome = country.GetMonthlyProvinceIncome();
+    ASSERT_GT(atHome, 0.0f);
+
+    struct Case {
+        const char* what;
+        std::function<void()> set, undo;
+        bool more;
+    };
+    const Case cases[] = {
+        {"a blockaded port", [&] { city.blockaded = 1; }, [&] { city.blockaded = 0; }, false},
+        {"overseas", [&] { city.SetLandArea(far); }, [&] { city.SetLandArea(home); }, false},
+        {"a high revolt risk", [&] { city.province_revoltrisk = 6; }, [&] { city.province_revoltrisk = 0; },
+         false},
+        {"war taxes", [&] { country.tax = 1; }, [&] { country.tax = 0; }, true},
+    };
+    for (const Case& c : cases) {
+        c.set();
+        const float income = country.GetMonthlyProvinceIncome();
+        if (c.more)
+            EXPECT_GT(income, atHome) << c.what;
+        else
+            EXPECT_LT(income, atHome) << c.what;
+        c.undo();
+        EXPECT_FLOAT_EQ(country.GetMonthlyProvinceIncome(), atHome) << c.what;
+    }
+    // The blockade halves the city's own share.
+    const float share = city.GetTaxIncome() / 12.0f;
+    city.blockaded = 1;
+    EXPECT_FLOAT_EQ(country.GetMonthlyProvinceIncome(), atHome - share / 2.0f);
+    city.blockaded = 0;
+    // Colonies and trading posts pay no tax and raise no men.
+    Found(country, 62, 400.0f);
+    Own(country, 62, 8);
+    EXPECT_FLOAT_EQ(country.GetMonthlyProvinceIncome(), atHome);
+    EXPECT_EQ(country.GetProvinceManpower(62), 0);
+    EXPECT_GT(country.GetProvinceManpower(61), 0);
+}
+
+TEST_F(IncomeTest, CitiesGrowByTheirProvincesRate) {
     UseDefines("province = { _PROV_MIN_COLONY_POP_ = 1 }\n");
     CKVCountry& country = Make(1);
-    struct Case {
-        float growth;  // monthly
-        float population;
-        float after;
-    } cases[] = {{24.0f, 5.0f, 7.0f}, {-24.0f, 5.0f, 3.0f}};
-    for (const Case& c : cases) {
-        Own(country, 20);
-        CKVCity& city = Found(country, 20, c.population);
-        SetProvincePopulationGrowth(20, c.growth * 12.0f);
-        country.UpdateCitiesMonthly();
-        EXPECT_FLOAT_EQ(city.GetPopulation(), c.after) << c.growth;
-        EXPECT_EQ(country.colonycount, 1);
-        country.cities.DeleteAll();
-    }
+    // A full city of 10,000 at home: the yearly rate per mille, a twelfth
+    // of it a month.
+    Own(country, 20, 5);
+    country.capital = 20;
+    CKVCity& city = Found(country, 20, 10000.0f);
+    const float rate = GetProvince(20)->GetPopulationGrowth();
+    ASSERT_FLOAT_EQ(rate, GetDefine(DEF_PROV_POPGRWTH_STAB) +
+                              static_cast<float>(country.GetTechnology().stability.GetLevel()));
+    country.UpdateCitiesMonthly();
+    EXPECT_NEAR(city.GetPopulation(), 10000.0f * (rate / 12.0f / 1000.0f + 1.0f), 0.01f);
+    // Looting slows it.
+    GetProvince(20)->looted = 1;
+    EXPECT_LT(GetProvince(20)->GetPopulationGrowth(), rate);
+    GetProvince(20)->looted = 0;
+    country.cities.DeleteAll();
+
+    // A small colony grows by at least a twelfth of its monthly rate.
+    Own(country, 21, 5);
+    CKVCity& colony = Found(country, 21, 5.0f);
+    const float monthly = GetProvince(21)->GetPopulationGrowth() / 12.0f;
+    ASSERT_NE(monthly, 0.0f);
+    country.UpdateCitiesMonthly();
+    EXPECT_FLOAT_EQ(colony.GetPopulation(), 5.0f + monthly / 12.0f);
+    EXPECT_EQ(country.colonycount, 1);
+    country.cities.DeleteAll();
 }
 
 TEST_F(IncomeTest, AColonyBelowTheMinimumDiesUnlessItIsASeatOfTrade) {
@@ -107,19 +180,20 @@ TEST_F(IncomeTest, AColonyBelowTheMinimumDiesUnlessItIsASeatOfTrade) {
 
 TEST_F(IncomeTest, NativesJoinALargeColony) {
     CKVCountry& country = Make(1);
+    // 3 natives of 100 join a colony grown above 850 people.
     struct Case {
         float population;
-        float after;
-        std::int32_t natives;
-    } cases[] = {{900.0f, 1200.0f, 0}, {850.0f, 850.0f, 3}};
+        bool join;
+    } cases[] = {{900.0f, true}, {849.0f, false}};
     for (const Case& c : cases) {
         CProvince& province = Own(country, 40);
         province.SetMaxNatives(3);
         province.SetNatives(3);
         CKVCity& city = Found(country, 40, c.population);
         country.UpdateCitiesMonthly();
-        EXPECT_FLOAT_EQ(city.GetPopulation(), c.after) << c.population;
-        EXPECT_EQ(province.GetNatives(), c.natives) << c.population;
+        const float grown = c.population + (c.join ? 300.0f : 0.0f);
+        EXPECT_NEAR(city.GetPopulation(), grown, 1.0f) << c.population;
+        EXPECT_EQ(province.GetNatives(), c.join ? 0 : 3) << c.population;
         country.cities.DeleteAll();
     }
 }
@@ -135,7 +209,7 @@ TEST_F(IncomeTest, OldColoniesTakeThePrimaryCulture) {
     // A colony newly taken keeps its culture.
     CProvince& recent = Own(country, 46);
     recent.SetCulture(5);
-    SetProvinceNationalismDate(46, GameDate{0, 0, 1490});
+    recent.nationalism = GameDate{0, 0, 1490};
     Found(country, 46, 400.0f).SetCulture(5);
     country.UpdateCitiesMonthly();
     EXPECT_EQ(province.GetCulture(), 3);
@@ -164,6 +238,53 @@ TEST_F(IncomeTest, ManufactoriesEarnByKindAndGoods) {
     country.UpdateCitiesMonthly();
     EXPECT_FLOAT_EQ(country.income, 12.0f / 12.0f + 6.0f / 12.0f);
     EXPECT_FLOAT_EQ(country.ledger->thisMonthIncome[kIncomeProdFac], 1.5f);
+}
+
+TEST_F(IncomeTest, StabilityCostsWhatTheCitiesMakeItCost) {
+    CKVCountry& country = Make(1);
+    // Ten colonies: 5 each before the country's factors.
+    for (std::int32_t id = 70; id < 80; ++id) {
+        Own(country, id, 2);
+        Found(country, id, 400.0f);
+    }
+    CKVStability& stability = country.GetTechnology().stability;
+    stability.SetLevel(0);
+    const std::int32_t cost = stability.GetNextLevelCost();
+    const auto bonus = static_cast<float>(GetStabilityResearchBonus(country));
+    ASSERT_GE(cost, 40);
+    ASSERT_LT(bonus + 10.0f, static_cast<float>(cost));
+
+    struct Case {
+        float income;
+        std::int32_t level;
+        float invested;
+    } cases[] = {
+        // The month's share is spent and booked, and the level waits.
+        {10.0f, 0, bonus + 10.0f},
+        // Enough for the level: the rest stays invested.
+        {static_cast<float>(cost), 1, 2.0f * bonus + 10.0f},
+    };
+    for (const Case& c : cases) {
+        country.income = c.income;
+        country.navalpercentage = country.landpercentage = country.tepercentage = country.pepercentage = 0.0f;
+        country.treasurypercentage = 0.0f;
+        country.stabilitypercentage = 1.0f;
+        const float spent = country.ledger->thisMonthExpenses[kExpenseStability];
+        country.InvestMonthlyIncome();
+        EXPECT_FLOAT_EQ(country.ledger->thisMonthExpenses[kExpenseStability] - spent, c.income) << c.income;
+        EXPECT_EQ(stability.GetLevel(), c.level) << c.income;
+        EXPECT_FLOAT_EQ(stability.GetInvestment(), c.invested) << c.income;
+    }
+
+    // A loss of stability stays: a month without money gives back only
+    // the free points, which buy no level.
+    country.LoseStability(3);
+    ASSERT_EQ(stability.GetLevel(), -2);
+    stability.SetInvestment(0.0f);
+    country.income = 0.0f;
+    country.stabilitypercentage = 1.0f;
+    country.InvestMonthlyIncome();
+    EXPECT_EQ(stability.GetLevel(), -2);
 }
 
 TEST_F(IncomeTest, AFinishedBranchRefundsItsShare) {

@@ -58,7 +58,7 @@ TEST_F(PeaceOfferTest, TheCostCountsCashProvincesAndTerms) {
     GetProvince(1)->SetLandArea(&capitalLand);
     GetProvince(2)->SetLandArea(&capitalLand);
     GetProvince(3)->SetLandArea(&otherLand);
-    ASSERT_EQ(GetProvincePeaceValue(*GetProvince(3)), 7);
+    ASSERT_EQ(GetProvince(3)->GetPeaceValue(), 7);
     const struct {
         float cash;
         std::int32_t province;

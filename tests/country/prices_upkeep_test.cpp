@@ -7,6 +7,7 @@
 #include <string>
 
 #include "economy_fixture.h"
+#include "military/unit.h"
 #include "game/global.h"
 #include "shell/network.h"
 #include "support/fake_session.h"
@@ -150,6 +151,43 @@ TEST_F(UpkeepTest, RatesTakeTheMaintenanceFactorsInDouble) {
     EXPECT_FLOAT_EQ(country.GetInfantryUpkeepRate(), 9.0f * 0.0083333338f / 1000.0f);
     EXPECT_FLOAT_EQ(country.GetArtilleryUpkeepRate(), 30.0f * 0.0083333338f / 10.0f);
     EXPECT_FLOAT_EQ(country.GetWarshipUpkeepRate(), 50.0f * 0.0020833334f);
+}
+
+TEST_F(UpkeepTest, UnitsBeingBuiltCountTowardTheTotalsUpkeepAndLimits) {
+    CKVCountry& human = Make(1);
+    MakeHuman(human);
+    human.unitcounts[CKVCountry::kInfantryCount] = 4000;
+    human.unitcounts[CKVCountry::kWarshipCount] = 2;
+    // An army of 1,500 foot, 200 horse and 3 guns and a fleet of 4
+    // warships and a transport on the stocks.
+    auto* army = new CKVLandUnit(&human);
+    army->infantry() = 1500.0f;
+    army->counts[1] = 200.0f;
+    army->counts[0] = 3.0f;
+    auto* fleet = new CKVNavalUnit(&human);
+    fleet->counts[0] = 4.0f;
+    fleet->counts[2] = 1.0f;
+    human.unitsinproduction.AddTail(army);
+    human.unitsinproduction.AddTail(fleet);
+    struct Case {
+        const char* what;
+        std::int32_t total, expected;
+    } cases[] = {
+        {"infantry", human.GetTotalInfantry(), 5500},  {"cavalry", human.GetTotalCavalry(), 200},
+        {"artillery", human.GetTotalArtillery(), 3},   {"warships", human.GetTotalWarships(), 6},
+        {"galleys", human.GetTotalGalleys(), 0},       {"transports", human.GetTotalTransports(), 1},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.total, c.expected) << c.what;
+    // 5,500 + 200 + 300 men against the limit of 5,000: the excess pays
+    // its penalty on top.
+    EXPECT_FLOAT_EQ(human.GetArmyExcess(), 1.0f);
+    EXPECT_GT(human.GetInfantryExcessUpkeep(), 0.0f);
+    EXPECT_FLOAT_EQ(human.GetInfantryUpkeep(),
+                    5500.0f * human.GetInfantryUpkeepRate() + human.GetInfantryExcessUpkeep());
+    human.unitsinproduction.Remove(army);
+    human.unitsinproduction.Remove(fleet);
+    delete army;
+    delete fleet;
 }
 
 TEST_F(UpkeepTest, TheLandLimitStartsAtFiveThousandAndExcessPaysAPenalty) {

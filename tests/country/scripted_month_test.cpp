@@ -9,7 +9,6 @@
 #include "core/random.h"
 #include "core/timer.h"
 #include "country/country.h"
-#include "country/province_figures.h"
 #include "support/engine_state.h"
 #include "support/sample_game.h"
 #include "support/scripted_month.h"
@@ -20,8 +19,6 @@ namespace {
 
 class ScriptedMonthTest : public test::EngineStateTest {
 protected:
-    void TearDown() override { ResetProvinceFigures(); }
-
     // The state of every country after ten years, for comparing runs.
     std::vector<double> RunTenYears() {
         test::SampleGame game(data);

@@ -244,8 +244,6 @@ TEST_F(SpecialCountryTest, TheLocalPlayerHearsOfANativeRaidOnItsColony) {
     {
         CKVPlayer player(index);
         ASSERT_TRUE(player.IsLocalPlayer());
-        CKVCity city;
-        city.PlaceInProvince(id);
         CKVCOT centre;
         // A raid of 55 on a colony of 60 whose centre has its seat here.
         const float men = 55.0f / (0.025f * static_cast<float>(province.GetTolerance()));
@@ -258,22 +256,43 @@ TEST_F(SpecialCountryTest, TheLocalPlayerHearsOfANativeRaidOnItsColony) {
         } cases[] = {{id, 10.0f, kMessageNatives, true}, {0, 60.0f, kMessageNativesKill, false}};
         for (const Case& c : cases) {
             ResetPostedMessages();
+            // The colony, as the player's: the province deletes it when the
+            // raid destroys it.
+            auto* city = new CKVCity();
+            city->PlaceInProvince(id);
+            player.cities.AddTail(city);
             province.SetOwner(&player);
             province.SetController(&player);
-            city.SetPopulation(60.0f);
+            city->SetPopulation(60.0f);
             // The centre's seat here, or in the next province.
             centre.SetLocation(c.seat != 0 ? c.seat : id + 1);
             province.SetCOT(&centre);
             CKVProvEvent change(_CKVEVT_PROVCHANGECONTROL_, natives.GetID(), id);
             natives.OnProvChangeControl(&change);
-            EXPECT_NEAR(city.GetPopulation(), c.left, 0.01f) << c.seat;
             EXPECT_EQ(province.GetOwner() != nullptr, c.owned) << c.seat;
+            if (c.owned) {
+                EXPECT_NEAR(city->GetPopulation(), c.left, 0.01f) << c.seat;
+            } else {
+                // The settlement is gone with its owner: the player's lists
+                // and its monthly city pass no longer see it, and the
+                // province may be settled again.
+                EXPECT_EQ(province.GetCity(), nullptr);
+                EXPECT_EQ(province.GetController(), nullptr);
+                EXPECT_FALSE(player.cities.Contains(city));
+                EXPECT_FALSE(player.ownedprovinces.Contains(id));
+                EXPECT_FALSE(player.controlledprovinces.Contains(id));
+                EXPECT_EQ(province.GetCOT(), nullptr);
+                player.UpdateCitiesMonthly();
+                EXPECT_EQ(player.colonycount, 0);
+            }
             ASSERT_EQ(GetPostedMessages().size(), 1u);
             EXPECT_EQ(GetPostedMessages()[0].type, c.message);
             EXPECT_EQ(GetPostedMessages()[0].province, id);
+            if (c.owned) {
+                province.SetCOT(nullptr);
+                province.RemoveOwner();
+            }
         }
-        province.SetController(nullptr);
-        province.SetOwner(nullptr);
         province.SetCOT(nullptr);
         ResetPostedMessages();
     }

@@ -10,6 +10,7 @@
 #include "diplomacy_rules_fixture.h"
 #include "world/Province.h"
 #include "world/city.h"
+#include "world/cot.h"
 #include "world/terrain.h"
 #include "core/random.h"
 #include "ui/player.h"
@@ -60,6 +61,31 @@ TEST_F(WarTest, TheWarScoreGrowsWithBattlesAndOccupation) {
     EXPECT_EQ(war->GetWarScoreFor(1, 1, 2), 100);
     EXPECT_EQ(war->GetWarScoreFor(2, 0, 0), -100);
     EXPECT_EQ(war->enddate, GetCurrentDate());
+}
+
+TEST_F(WarTest, AFortifiedSeatOfTradeWeighsMoreThanAPlainProvinceOfEqualIncome) {
+    for (std::int32_t i = 1; i <= 2; ++i) Make(i);
+    City(1, 1);
+    City(2, 2);
+    CProvince& seat = City(3, 2);
+    CKVCOT centre;
+    centre.SetLocation(3);
+    seat.SetCOT(&centre);
+    seat.GetCity()->SetFortressLevel(4.0f);
+    City(4, 2);
+    CKVWar* war = AddWar({1}, {2});
+    struct Case {
+        std::int32_t province;
+        std::int32_t worth;  // over the plain province's
+    } cases[] = {{2, 0}, {3, 10 + 4 / 2}};
+    const std::int32_t plain = GetProvince(2)->GetPeaceValue();
+    for (const Case& c : cases) {
+        EXPECT_EQ(GetProvince(c.province)->GetPeaceValue(), plain + c.worth) << c.province;
+        Occupy(c.province, 1);
+        EXPECT_EQ(war->GetWarScoreFor(1, 1, 2), plain + c.worth) << c.province;
+        Occupy(c.province, 2);
+    }
+    seat.SetCOT(nullptr);
 }
 
 TEST_F(WarTest, TheWarBlockRoundTripsWithMemberRowsOnly) {

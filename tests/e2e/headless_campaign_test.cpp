@@ -158,6 +158,30 @@ TEST(HeadlessCampaign, FiveYearsAreTheSameForOneSeedAndReloadToTheSameBytes) {
     EXPECT_TRUE(otherDiffers) << "another seed plays another game";
 }
 
+// Ten game years of the campaign under the economy's and supply's own
+// rules: the cities grow and armies lose men to attrition that changes
+// with the season and the supply. The summary line gives the figures (the
+// money spent on stability among them).
+TEST(HeadlessCampaign, TenYearsGrowTheCitiesAndCostAttrition) {
+    constexpr std::int32_t kYears = 10;
+    const auto began = std::chrono::steady_clock::now();
+    const PlayedGame run = Play(CampaignOptions(7, kYears), false);
+    std::printf("ten years: %.1f s\n%s\nattrition by month:",
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count(),
+                run.summary.Line().c_str());
+    for (const double men : run.summary.attritionByMonth) std::printf(" %.0f", men);
+    std::printf("\n");
+    EXPECT_TRUE(run.summary.ended);
+    EXPECT_TRUE(run.summary.errors.empty()) << run.summary.errors.front();
+    EXPECT_GT(run.summary.population, run.summary.populationAtStart) << "the cities grew";
+    EXPECT_GT(run.summary.attritionLosses, 0.0);
+    const auto [least, most] =
+        std::minmax_element(std::begin(run.summary.attritionByMonth), std::end(run.summary.attritionByMonth));
+    EXPECT_GT(*most, *least) << "attrition follows the seasons and the supply";
+    EXPECT_GE(run.summary.stabilitySpent, 0.0);
+    EXPECT_EQ(run.saves.size(), static_cast<std::size_t>(kYears));
+}
+
 // A save whose folder cannot be written is reported, leaves the save that
 // stood there as it was, and the game plays on to its next save.
 TEST(HeadlessCampaign, ASaveThatCannotBeWrittenIsReportedAndTheRunGoesOn) {

@@ -244,6 +244,21 @@ TEST_F(CombatTest, ADecisiveWinLosesLessThanHalfOfWhatTheBeatenSideLostWhichIsTw
 
 // ---- Sides -------------------------------------------------------------------------
 
+TEST_F(CombatTest, BattleLossesAreCombatLossesAndSpareTheGuns) {
+    // Guns weigh a hundred men each: spread evenly they would take most.
+    CKVLandUnit& army = Army(a, 2, 1000, 1000, 20);
+    CKVCombat& battle = Fight(kCombatLand, 2, {&army}, {&Army(b, 2, 40000)});
+    // One of the country's active units: its losses are booked.
+    a.units.AddTail(&army);
+    battle.GetAttacker().ApplyLosses(1800.0f, 0.0f);
+    a.units.Remove(&army);
+    EXPECT_FLOAT_EQ(army.artillery(), 20.0f) << "no gun lost in battle";
+    EXPECT_NEAR(army.infantry() + army.cavalry(), 200.0f, 0.5f);
+    EXPECT_GT(a.combatlosses.counters[CKVLosses::kInfantry], 0.0f);
+    EXPECT_EQ(a.attritionlosses.counters[CKVLosses::kInfantry], 0.0f) << "booked as combat, not attrition";
+    EXPECT_EQ(a.attritionlosses.counters[CKVLosses::kCavalry], 0.0f);
+}
+
 TEST_F(CombatTest, LossesAreSharedBySizeAndMoraleRunsOutIntoARetreat) {
     CKVLandUnit& small = Army(a, 2, 10000);
     CKVLandUnit& large = Army(a, 2, 30000);

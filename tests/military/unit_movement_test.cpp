@@ -15,6 +15,7 @@
 #include "ai/ai_country.h"
 #include "ai/subscriptions.h"
 #include "core/event.h"
+#include "core/defines.h"
 #include "core/event_ids.h"
 #include "core/event_routes.h"
 #include "core/identity.h"
@@ -25,7 +26,6 @@
 #include "country/diplomacy.h"
 #include "country/event_kinds_economy.h"
 #include "country/event_kinds_military.h"
-#include "country/province_figures.h"
 #include "country/rulers.h"
 #include "military/combat.h"
 #include "military/leader_server.h"
@@ -544,9 +544,11 @@ TEST_F(UnitWorldTest, AttritionAndItsExplanation) {
     general->movement = 1;
     army->AttachLeader(general);
     // The texts database is absent: each line shows its key.
-    EXPECT_EQ(army->GetAttritionText(), "LU_ATTRITION_I0LU_ATTRITION_I2LU_ATTRITION_I4LU_ATTRITION_I5")
-        << "5 regiments less 2 for the commander exceed the province's 0";
-    EXPECT_FLOAT_EQ(army->GetAttritionRateIn(1), 0.0f) << "no attrition in the plains";
+    // Out of any supply network: the technology's 5 and 10 for no supply.
+    ASSERT_EQ(P(1).GetAttrition(&a), 15);
+    EXPECT_EQ(army->GetAttritionText(), "LU_ATTRITION_I0LU_ATTRITION_I2LU_ATTRITION_I4")
+        << "5 regiments less 2 for the commander stay within the province's 15";
+    EXPECT_FLOAT_EQ(army->GetAttritionRateIn(1), 0.03f) << "5 regiments less 2 for the commander";
 
     Stand(fleet, a, 4).warships() = 20;
     fleet->GetDefaultLeader().movement = 0;
@@ -560,12 +562,78 @@ TEST_F(UnitWorldTest, AttritionAndItsExplanation) {
     fleet->putToSeaDate = GameDate{10, 11, 1499};  // four months ago
     fleet->location = 3;
     EXPECT_FLOAT_EQ(fleet->GetMonthsAtSea(), 4.0f);
-    EXPECT_FLOAT_EQ(fleet->GetAttritionRateIn(3), 0.04f) << "20 ships, 4 months, naval_attrition 0.5";
-    EXPECT_EQ(fleet->GetAttritionText(), "NU_ATTRITION_I0NU_ATTRITION_I6");
+    // The coast (-3) and the friendly port beside it (-2) outweigh four
+    // months at sea (20 ships, naval_attrition 0.5: 4).
+    EXPECT_FLOAT_EQ(fleet->GetAttritionRateIn(3), 0.0f);
+    EXPECT_EQ(fleet->GetAttritionText(), "NU_ATTRITION_I0PROV_SUPPLY_6\nPROV_SUPPLY_7NU_ATTRITION_I6");
+    P(4).SetController(&b);
+    EXPECT_NEAR(fleet->GetAttritionRateIn(3), 0.01f, 1e-6f) << "without the port: -0.03 + 0.04";
+    P(4).SetController(&a);
     fleet->location = 4;
     // The test keeps the army; a fleet deletes the armies aboard.
     fleet->cargo.RemoveAll();
     army->carrier = nullptr;
+}
+
+TEST_F(UnitWorldTest, ArmiesLoseMoreInAnUnsuppliedWinterThanAtHome) {
+    // Country 3's city in province 1 feeds its land; province 2, the
+    // enemy's, has no city of its own.
+    AtWar(true);
+    CKVCity home;
+    home.SetPopulation(20000);
+    P(1).SetCity(&home);
+    P(1).SetIncome(6);
+    P(2).SetIncome(6);
+    UpdateCountrySupply(&a);
+    std::unique_ptr<CKVLandUnit> athome, abroad;
+    Stand(athome, a, 1).infantry() = 20000;
+    Stand(abroad, a, 2).infantry() = 20000;
+    ASSERT_TRUE(athome->IsSupplied());
+    ASSERT_FALSE(abroad->IsSupplied());
+    EXPECT_GT(P(1).GetSupply(&a), P(2).GetSupply(&a)) << "own land feeds more";
+
+    struct Case {
+        const char* what;
+        bool winter;
+        CKVLandUnit* army;
+        std::int32_t province;
+    };
+    const Case cases[] = {
+        {"supplied at home in summer", false, athome.get(), 1},
+        {"unsupplied abroad in summer", false, abroad.get(), 2},
+        {"unsupplied abroad in winter", true, abroad.get(), 2},
+    };
+    float last = -1.0f;
+    for (const Case& c : cases) {
+        P(c.province).SetWinter(c.winter);
+        const float lost = c.army->GetAttritionRateIn(c.province) * 20000.0f;
+        EXPECT_GT(lost, last) << c.what;
+        last = lost;
+        P(c.province).SetWinter(false);
+    }
+    // The attrition terms of the province: winter and the missing supply.
+    const std::int32_t summer = P(2).GetAttrition(&a);
+    P(2).SetWinter(true);
+    EXPECT_EQ(P(2).GetAttrition(&a), summer + static_cast<std::int32_t>(GetDefine(DEF_PROV_ATTRITION_WINTER)));
+    EXPECT_GT(P(2).GetAttrition(&a), P(1).GetAttrition(&a));
+    P(2).SetWinter(false);
+    P(1).SetCity(nullptr);
+}
+
+TEST_F(UnitWorldTest, ALeaderlessArmyIsLedByItsOwnRandomLeader) {
+    std::unique_ptr<CKVLandUnit> army;
+    Stand(army, a, 1).infantry() = 1000;
+    army->SetOwner(&a);
+    CKVLeader* commander = army->GetLeader();
+    ASSERT_EQ(commander, &army->GetDefaultLeader());
+    for (std::int32_t& slider : a.policy->sliders) slider = 5;
+    a.SetName("Ardia");
+    army->SetOwner(&a);
+    EXPECT_EQ(commander->GetFire(), 2);
+    EXPECT_EQ(commander->GetShock(), 2);
+    EXPECT_EQ(commander->GetSiege(), 0);
+    EXPECT_EQ(commander->rank, 25);
+    EXPECT_STREQ(commander->GetName(), "Ardia") << "without leader names, after its country";
 }
 
 TEST_F(UnitWorldTest, RetreatsSeekSafeOwnGroundAndTheNearestOwnPort) {
@@ -640,9 +708,13 @@ TEST_F(UnitWorldTest, ReachableProvincesAndTheAgentsFollowingAUnit) {
 TEST_F(UnitWorldTest, BlockadesExplorerAdmiralsAndFriendlyGround) {
     std::unique_ptr<CKVNavalUnit> enemyFleet;
     Stand(enemyFleet, b, 3).warships() = 5;
+    P(4).blockaded = 1;  // as the blockade pass marks the port
     EXPECT_FALSE(enemyFleet->IsBlockading()) << "at peace";
     AtWar(true);
-    EXPECT_TRUE(enemyFleet->IsBlockading()) << "beside 4, a port held by its enemy";
+    EXPECT_TRUE(enemyFleet->IsBlockading()) << "beside 4, a blockaded port held by its enemy";
+    P(4).blockaded = 0;
+    EXPECT_FALSE(enemyFleet->IsBlockading()) << "a port the blockade pass left open";
+    P(4).blockaded = 1;
 
     EXPECT_FALSE(enemyFleet->RollExplorerAdmiral()) << "no explorer";
     CKVLeader* explorer = new CKVLeader();
@@ -790,7 +862,7 @@ TEST_F(UnitWorldTest, ArmiesOutOfSupplyLootCitiesOnce) {
     };
     CKVCombat battle(1);
     const std::vector<Case> refusals = {
-        {"looted already", [] { SetProvinceLooted(2, true); }, [] { SetProvinceLooted(2, false); }},
+        {"looted already", [&] { P(2).looted = 1; }, [&] { P(2).looted = 0; }},
         {"retreating", [&] { army->retreating = 1; }, [&] { army->retreating = 0; }},
         {"trespassing", [&] { army->trespassing = 1; }, [&] { army->trespassing = 0; }},
         {"in a battle", [&] { army->battle = &battle; }, [&] { army->battle = nullptr; }},
@@ -806,6 +878,7 @@ TEST_F(UnitWorldTest, ArmiesOutOfSupplyLootCitiesOnce) {
 
     // Its own colony is never looted; its own land supplies it.
     std::unique_ptr<CKVLandUnit> home;
+    UpdateCountrySupply(&a);
     Stand(home, a, 1).infantry() = 3000;
     EXPECT_TRUE(home->IsSupplied());
     EXPECT_FALSE(home->CanLoot());
@@ -822,7 +895,6 @@ TEST_F(UnitWorldTest, ArmiesOutOfSupplyLootCitiesOnce) {
     GetEventRoutes().province = nullptr;
     ConnectEventRoutes();
     g_province2 = nullptr;
-    ResetProvinceFigures();
 }
 
 TEST_F(UnitWorldTest, AGarrisonsRetreatMoraleRefreshesItsSiegesSides) {

@@ -20,6 +20,7 @@
 #include "country/country_block.h"
 #include "country/country_factory.h"
 #include "country/event_kinds_military.h"
+#include "country/ledger.h"
 #include "core/event_record.h"
 #include "frontend/config_record.h"
 #include "frontend/scenario_options.h"
@@ -269,10 +270,71 @@ void HeadlessGame::BuildScenario(const std::filesystem::path& root) {
     StartRunning();
 }
 
+namespace {
+
+double PeopleOf(const CKVCountry& country) {
+    double people = 0.0;
+    for (const auto* node = country.cities.GetHead(); node != nullptr; node = node->next)
+        if (const auto* city = node->deleted ? nullptr : dynamic_cast<const CKVCity*>(node->item))
+            people += city->GetPopulation();
+    return people;
+}
+
+double TotalPopulation() {
+    double people = 0.0;
+    for (std::int32_t index = 0; index < kCountryIndexCount; ++index)
+        if (const CKVCountry* country = GetCountryByIndex(index)) people += PeopleOf(*country);
+    return people;
+}
+
+double Sum(const CKVLosses& losses) {
+    double sum = 0.0;
+    for (const float men : losses.counters) sum += men;
+    return sum;
+}
+
+}  // namespace
+
+void HeadlessGame::CountDay(const GameDate& today) {
+    const std::int64_t day = today.DayNumber();
+    if (day == lastCountedDay_) return;
+    const bool first = lastCountedDay_ < 0;
+    lastCountedDay_ = day;
+    figures_.resize(kCountryIndexCount);
+    const std::int32_t month = std::clamp<std::int32_t>(today.month, 0, 11);
+    for (std::int32_t index = 0; index < kCountryIndexCount; ++index) {
+        CountryFigures& seen = figures_[static_cast<std::size_t>(index)];
+        const CKVCountry* country = GetCountryByIndex(index);
+        if (country != seen.country) seen = CountryFigures{country};
+        if (country == nullptr) continue;
+        const double attrition = Sum(country->attritionlosses);
+        const double combat = Sum(country->combatlosses);
+        double stability = country->ledger->thisYearExpenses[kExpenseStability];
+        if (!first) {
+            const double lost = std::max(0.0, attrition - seen.attrition);
+            summary_.attritionLosses += lost;
+            summary_.attritionByMonth[month] += lost;
+            summary_.combatLosses += std::max(0.0, combat - seen.combat);
+            // The year's ledger began anew: last year's tail, then this
+            // year's.
+            summary_.stabilitySpent += stability >= seen.stability
+                                           ? stability - seen.stability
+                                           : country->ledger->lastYearExpenses[kExpenseStability] - seen.stability +
+                                                 stability;
+        }
+        seen.attrition = attrition;
+        seen.combat = combat;
+        seen.stability = stability;
+    }
+}
+
 void HeadlessGame::StartRunning() {
     const GameDate today = GetCurrentDate();
     startYear_ = lastYear_ = today.year;
     startDay_ = today.DayNumber();
+    summary_.populationAtStart = TotalPopulation();
+    lastCountedDay_ = -1;
+    CountDay(today);
     startSeconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
     wars_.clear();
     GetWarList().ForEach([&](const CKVWar* war) {
@@ -363,6 +425,7 @@ void HeadlessGame::RunFrame() {
 void HeadlessGame::AfterFrame() {
     if (driver_) driver_->OnFrame();
     const GameDate today = GetCurrentDate();
+    CountDay(today);
     if (today.year != lastYear_) {
         lastYear_ = today.year;
         const std::int32_t every = options_.saveEveryYears;
@@ -427,6 +490,7 @@ const HeadlessSummary& HeadlessGame::Summary() {
         if (const CKVCountry* country = GetCountryByIndex(index); country != nullptr && !country->ownedprovinces.IsEmpty())
             ++summary_.countriesInPlay;
     summary_.orders = driver_ ? driver_->Orders() : 0;
+    summary_.population = TotalPopulation();
     summary_.ended = game_ != nullptr && game_->HasEnded();
     // Every box but a failed save's fails the run (a save's failure is
     // reported with the saves).
@@ -450,14 +514,15 @@ const HeadlessSummary& HeadlessGame::RunToEnd(std::int64_t dayLimit) {
 }
 
 std::string HeadlessSummary::Line() const {
-    char text[512];
+    char text[768];
     const double perSecond = seconds > 0.0 ? static_cast<double>(days) / seconds : 0.0;
     std::snprintf(text, sizeof(text),
                   "headless: %lld days in %.2f s (%.0f days/s), %d countries in play, wars %d begun %d ended, "
-                  "%d battles, %d sieges, %d events fired, %lld orders, %zu saves (%zu failed), %s",
+                  "%d battles, %d sieges, %d events fired, %lld orders, population %.0f (from %.0f), "
+                  "attrition losses %.0f, combat losses %.0f, stability spent %.0f, %zu saves (%zu failed), %s",
                   static_cast<long long>(days), seconds, perSecond, countriesInPlay, warsBegun, warsEnded, battles,
-                  sieges, eventsFired, static_cast<long long>(orders), saves.size(), failedSaves.size(),
-                  version.c_str());
+                  sieges, eventsFired, static_cast<long long>(orders), population, populationAtStart,
+                  attritionLosses, combatLosses, stabilitySpent, saves.size(), failedSaves.size(), version.c_str());
     return text;
 }
 

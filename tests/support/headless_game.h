@@ -83,6 +83,16 @@ struct HeadlessSummary {
     std::int32_t sieges = 0;
     std::int32_t eventsFired = 0;
     std::int64_t orders = 0;
+    // The people of every country's cities at the start and now; the men
+    // (and guns) lost to attrition and in combat since the start, the
+    // attrition by month of the year (0 January); the money spent on
+    // stability since the start.
+    double populationAtStart = 0.0;
+    double population = 0.0;
+    double attritionLosses = 0.0;
+    double combatLosses = 0.0;
+    double attritionByMonth[12] = {};
+    double stabilitySpent = 0.0;
     std::string version;
     // The saves written and those that failed (paths in the data folder).
     std::vector<std::string> saves;
@@ -172,6 +182,16 @@ private:
     bool worldLoaded_ = false;
     HeadlessSummary summary_;
     std::vector<std::int32_t> wars_;
+    // Once a day: what each country lost to attrition and in combat and
+    // spent on stability since the last look (a new year's ledger starts
+    // from the last year's).
+    struct CountryFigures {
+        const void* country = nullptr;
+        double attrition = 0.0, combat = 0.0, stability = 0.0;
+    };
+    void CountDay(const GameDate& today);
+    std::vector<CountryFigures> figures_;
+    std::int64_t lastCountedDay_ = -1;
     std::int32_t lastYear_ = 0;
     std::int32_t startYear_ = 0;
     std::int64_t startDay_ = 0;

@@ -25,7 +25,6 @@
 #include "country/diplomacy.h"
 #include "country/event_kinds_economy.h"
 #include "country/event_kinds_military.h"
-#include "country/province_figures.h"
 #include "country/rulers.h"
 #include "military/combat.h"
 #include "military/leader_server.h"

@@ -59,7 +59,7 @@ TEST_F(CountryTechnologyTest, StabilityRunsFromMinusThreeToThree) {
 TEST_F(CountryTechnologyTest, InvestmentGainsOneLevelAtMost) {
     CKVCountry& country = MakeCountry(4);
     // Twenty colonies cost 5 each: the next stability point costs 100.
-    country.techFacts.cities.assign(20, CKVCountry::CityFacts{true, -1});
+    for (int i = 0; i < 20; ++i) AddCity(country, 400.0f);
     CKVStability& stability = country.GetTechnology().stability;
     stability.SetLevel(0);
     ASSERT_EQ(stability.GetNextLevelCost(), 100);
@@ -76,7 +76,10 @@ TEST_F(CountryTechnologyTest, NextLevelCost) {
     LoadTechnologyTables();
     GetTechnologyEntry(TechBranch::Land, 0)->cost = 1000;
     WriteGroups("normal = { tech_speed = 1 }\nslow = { tech_speed = 0.5 }\n");
-    SetReligionTechnologyTerms(2, ReligionTechnologyTerms{0.0f, 0.0f, -1.0f, false, -1, -1, 4});
+    WriteReligions("zero = { group = a subgroup = a }\nfirst = { group = b subgroup = b }\n"
+                   "defended = { group = c subgroup = c }\n");
+    const std::int32_t defended = GetReligionIndex("defended");
+    SetReligionDefender(defended, 4);
 
     const struct {
         const char* name;
@@ -91,7 +94,7 @@ TEST_F(CountryTechnologyTest, NextLevelCost) {
         {"group outside the table", 7, 0.0f, -1, 5, 1990},
         {"inflation", 0, 0.5f, -1, 5, 1500},
         {"centralization", 0, 0.0f, -1, 10, 900},
-        {"defender of the faith pays the define as a percentage", 0, 0.0f, 2, 5, 1150},
+        {"defender of the faith pays the define as a percentage", 0, 0.0f, defended, 5, 1150},
     };
     for (const auto& c : cases) {
         CKVCountry& country = MakeCountry(4);
@@ -145,21 +148,38 @@ TEST_F(CountryTechnologyTest, ResearchCostFactor) {
         countries.clear();
     }
 
+    // A capital on a continent with the whiteman penalty and two contacts
+    // beyond it.
+    data.Write("db/map/geography.txt", "continent = { tag = home whiteman_penalty = yes }\n");
+    CreateGeographyDB();
+    CreateProvinceArray();
+    GetProvince(1)->SetGeography(0, -1, -1);
     CKVCountry& country = MakeCountry(4);
+    country.capital = 1;
     country.knowncountries = 0;
-    country.techFacts.capitalWhitemanPenalty = true;
-    country.techFacts.westernContacts = 2;
+    country.whiteman = 2;
     EXPECT_NEAR(GetResearchCostFactor(country), 1.0f + 3.0f + 2.0f, 1e-5);
+    country.whiteman = 5;
+    EXPECT_NEAR(GetResearchCostFactor(country), 1.0f + 2.0f, 1e-5) << "five contacts lift it";
+    country.whiteman = 2;
     CKVGlobal global;
     global.SetFantasy(true);
     EXPECT_NEAR(GetResearchCostFactor(country), 1.0f, 1e-5) << "fantasy ignores both penalties";
 }
 
 TEST_F(CountryTechnologyTest, StabilityCost) {
-    SetReligionTechnologyTerms(1, ReligionTechnologyTerms{0.0f, 2.0f, 40.0f, true, 0, 0, 0});
-    SetReligionTechnologyTerms(2, ReligionTechnologyTerms{0.0f, 0.0f, -1.0f, false, 0, 1, 0});
-    SetReligionTechnologyTerms(3, ReligionTechnologyTerms{0.0f, 0.0f, -1.0f, false, 1, 2, 0});
-    using City = CKVCountry::CityFacts;
+    // The state religion, another of its group and one of another group.
+    WriteReligions("state = { group = one subgroup = state stability_bonus = 2 stability_cost = 40 "
+                   "predominance = yes }\n"
+                   "cousin = { group = one subgroup = cousin }\nstranger = { group = two subgroup = stranger }\n");
+    const std::int32_t state = GetReligionIndex("state");
+    const std::int32_t cousin = GetReligionIndex("cousin");
+    const std::int32_t stranger = GetReligionIndex("stranger");
+    // A colony, or a city of the province religion.
+    struct City {
+        bool colony;
+        std::int32_t religion;
+    };
     const struct {
         const char* name;
         std::vector<City> cities;
@@ -167,20 +187,20 @@ TEST_F(CountryTechnologyTest, StabilityCost) {
         float badboy;
         int cost;
     } cases[] = {
-        {"one colony", {{true, 1}}, 0, 0.0f, 5},
-        {"same religion: the define less the bonus", {{false, 1}}, 0, 0.0f, 23},
-        {"other subgroup: the religion's cost", {{false, 2}}, 0, 0.0f, 38},
-        {"other group under predominance: doubled", {{false, 3}}, 0, 0.0f, 78},
-        {"trading posts", {{true, 1}}, 3, 0.0f, 11},
-        {"badboy above the limit: at most 3", {{true, 1}, {true, 1}}, 0, 40.0f, 40},
-        {"badboy up to the limit", {{true, 1}, {true, 1}}, 0, 25.0f, 20},
-        {"badboy below half the limit", {{true, 1}, {true, 1}}, 0, 10.0f, 12},
+        {"one colony", {{true, state}}, 0, 0.0f, 5},
+        {"same religion: the define less the bonus", {{false, state}}, 0, 0.0f, 23},
+        {"other subgroup: the religion's cost", {{false, cousin}}, 0, 0.0f, 38},
+        {"other group under predominance: doubled", {{false, stranger}}, 0, 0.0f, 78},
+        {"trading posts", {{true, state}}, 3, 0.0f, 11},
+        {"badboy above the limit: at most 3", {{true, state}, {true, state}}, 0, 40.0f, 40},
+        {"badboy up to the limit", {{true, state}, {true, state}}, 0, 25.0f, 20},
+        {"badboy below half the limit", {{true, state}, {true, state}}, 0, 10.0f, 12},
     };
     for (const auto& c : cases) {
         CKVCountry& country = MakeCountry(4);
-        country.GetReligionState().SetStateReligion(1);
-        country.techFacts.cities = c.cities;
-        country.techFacts.tradingPosts = c.tradingPosts;
+        country.GetReligionState().SetStateReligion(state);
+        for (const City& city : c.cities) AddCity(country, city.colony ? 400.0f : 6000.0f, city.religion);
+        for (int i = 0; i < c.tradingPosts; ++i) AddTradingPost(country);
         country.badboy = c.badboy;
         EXPECT_EQ(country.GetTechnology().stability.GetNextLevelCost(), c.cost) << c.name;
         countries.clear();

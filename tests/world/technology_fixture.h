@@ -16,7 +16,11 @@
 #include "ui/message_types.h"
 #include "world/stability.h"
 #include "world/technology.h"
-#include "world/technology_religion.h"
+#include "world/Province.h"
+#include "world/areas.h"
+#include "world/city.h"
+#include "world/religion.h"
+#include "world/trading_post.h"
 
 namespace test {
 
@@ -57,7 +61,9 @@ protected:
         countries.clear();
         FreeTechnologyTables();
         DestroyTechGroupTable();
-        ResetReligionTechnologyTerms();
+        DestroyReligionDB();
+        DestroyGeographyDB();
+        if (HasProvinceArray()) DestroyProvinceArray();
         ResetPostedMessages();
         SetEmperorIndex(0);
         ResetCountryTags();
@@ -91,7 +97,30 @@ protected:
         return country;
     }
 
+    // Reads these religions as db\religions\religions.txt.
+    void WriteReligions(const std::string& text) {
+        data.Write("db/religions/religions.txt", text);
+        CreateReligionDB();
+    }
+
+    // One of the country's cities (a colony below 1000 people) in a
+    // province of the religion (-1: none); provinces from 1 up.
+    CKVCity& AddCity(CKVCountry& country, float population, std::int32_t religion = -1) {
+        if (!HasProvinceArray()) CreateProvinceArray();
+        const std::int32_t id = ++lastProvince_;
+        GetProvince(id)->SetReligion(religion);
+        auto* city = new CKVCity();
+        city->PlaceInProvince(id);
+        city->SetPopulation(population);
+        country.cities.AddTail(city);
+        return *city;
+    }
+    static void AddTradingPost(CKVCountry& country) { country.tradingposts.AddTail(new CKVTradingPost()); }
+
     std::vector<std::unique_ptr<CKVCountry>> countries;
+
+private:
+    std::int32_t lastProvince_ = 0;
 };
 
 // The country's ruling monarch, made when it has none.

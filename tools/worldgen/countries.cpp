@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 
+#include "colour_scales.h"
 #include "world_model.h"
 #include "worldgen.h"
 
@@ -23,11 +24,8 @@ namespace worldgen {
 namespace {
 
 constexpr int kOrdinaryCountries = 150;
-// The political colour names the game knows (in their order).
-constexpr const char* kColourNames[26] = {
-    "red",    "green",  "blue",    "yellow", "purple", "orange", "brown",  "cyan",  "magenta",
-    "pink",   "olive",  "navy",    "teal",   "maroon", "lime",   "grey",   "white", "black",
-    "gold",   "silver", "crimson", "azure",  "violet", "ochre",  "ivory",  "indigo"};
+// A country's colour: the name of record i of the political colour scale.
+const char* ColourName(std::size_t i) { return ModelColours()[i % ModelColours().size()].name; }
 constexpr const char* kSyllables[] = {"ar", "bel", "cor", "dan", "est", "fal", "gor", "hal",
                                       "ist", "kar", "lor", "mer", "nor", "ost", "pel", "ras",
                                       "sol", "tar", "ul",  "ver", "wen", "yr",  "zan", "mir"};
@@ -176,7 +174,7 @@ std::string CountriesFile(const std::vector<SampleCountry>& countries) {
         const SampleCountry& c = countries[i];
         Add(text, {c.tag, " = {\n"});
         text += "\tpicture = \"gfx\\scenarios\\picture.bmp\"\n";
-        Add(text, {"\tcolor = ", kColourNames[c.colour], "\n"});
+        Add(text, {"\tcolor = ", ColourName(static_cast<std::size_t>(c.colour)), "\n"});
         Add(text, {"\ttechgroup = ", kSampleTechGroups[static_cast<std::size_t>(c.continent) % std::size(kSampleTechGroups)], "\n"});
         if (c.reserved.empty()) {
             // The culture's last country is its head: the others borrow its
@@ -235,10 +233,11 @@ std::string ReligionsSpecialFile(const std::vector<SampleCountry>& countries) {
 
 std::string StatusBarsFile() {
     std::string text = "rgb = {\n";
-    for (int i = 0; i < 26; ++i) {
-        const int red = (i * 97) % 256, green = (i * 57 + 80) % 256, blue = (i * 151 + 40) % 256;
-        Add(text, {"\t", kColourNames[i], " = { ", std::to_string(red), " ", std::to_string(green), " ",
-                   std::to_string(blue), " }\n"});
+    // Each political colour's own shade, as the map paints it.
+    for (std::size_t i = 0; i < 26; ++i) {
+        const Rgb rgb = ModelColours()[i].rgb;
+        Add(text, {"\t", ColourName(i), " = { ", std::to_string(rgb.r), " ", std::to_string(rgb.g), " ",
+                   std::to_string(rgb.b), " }\n"});
     }
     return text + "}\n";
 }

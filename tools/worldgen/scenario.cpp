@@ -8,7 +8,8 @@
 // posts' provinces without an owner and its fortified cities at level 1). Each country in play
 // starts with the first monarch of its line (its monarch and leader files
 // are the rulers step's) and an army at its capital; a few coastal ones
-// have fleets, the first carrying an army, and one army is being raised.
+// have fleets, the first carrying an army, and one army is being raised;
+// every third country puts a tenth of its income into stability.
 // The global data hold the emperor (an elector ruling from the Empire), two military
 // alliances, two dynastic links, a vassal and a war between neighbours in
 // which the attacker occupies one of the defender's provinces. The
@@ -192,6 +193,8 @@ void WriteScenario(World& world) {
         if (posts[k].province != 0) controlled += " " + std::to_string(posts[k].province);
         text += "\ncountry = {\n\ttag = " + c.tag + "\n\townedprovinces = {" + owned + " }\n\tcontrolledprovinces = {" +
                 controlled + " }\n\tnationalprovinces = {" + national + " }\n";
+        // Every third country puts a tenth of its income into stability.
+        if (k % 3 == 0) text += "\tstabilitypercentage = 0.100\n\ttreasurypercentage = 0.100\n";
         for (const std::int32_t id : c.nationalProvinces) {
             const ModelProvince& p = model.Province(id);
             const float population = PopulationOfTax(ProvinceIncome(model, p));
