@@ -179,4 +179,34 @@ TEST_F(MerchantJourneyTest, ALostLevelMayDropTheEntryAndTheMonopoly) {
     EXPECT_EQ(trader->HandleEvent(&lost), kEventTaken);
 }
 
+// Infamy a packet pushed far out of range saturates the competition's
+// chance rather than overflow it: the worst infamy always fails, the best
+// always wins.
+TEST_F(MerchantJourneyTest, ValuesFarOutOfRangeSaturateTheCompetition) {
+    SetCountryTag(6, "RIV");
+    auto rival = std::make_unique<CKVPlayer>(6);
+    P(kSeat)->SetController(rival.get());
+    const struct {
+        float badboy;
+        float rivalLevel;
+        float after;  // the rival's level after the placement
+    } cases[] = {{3.0e38f, 5.0f, 5.0f}, {-3.0e38f, 5.0f, 4.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.badboy);
+        centre->ClearMerchants();
+        centre->RestartMerchant(6)->SetLevel(c.rivalLevel);
+        centre->RestartMerchant(5)->SetLevel(3.0f);  // seven levels or more: a place is fought for
+        centre->RecountLevels();
+        trader->badboy = c.badboy;
+        trader->merchants = 2.0f;
+        Deliver(_CKVEVT_EXEC_MERCHANT_SUCCESS_, 1, true);
+        ASSERT_NE(centre->FindMerchant(6), nullptr);
+        EXPECT_FLOAT_EQ(centre->FindMerchant(6)->GetLevel(), c.after);
+        GetScheduler().Clear();
+    }
+    P(kSeat)->SetController(trader.get());
+    centre->ClearMerchants();
+    rival.reset();
+}
+
 }  // namespace
