@@ -1,10 +1,11 @@
 // The music player's start (the playlist read and its first track chosen):
 // on the sample world's playlists, and on a playlist filled to its cap with
 // tracks whose files are missing, each of which is refused once. Nothing
-// sounds: the recording audio back end takes the tracks.
+// sounds: SDL's dummy audio driver takes the tracks.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <unistd.h>
@@ -13,7 +14,6 @@
 #include "platform/files.h"
 #include "shell/shell_settings.h"
 #include "shell/song.h"
-#include "support/recording_audio.h"
 
 namespace {
 
@@ -21,6 +21,7 @@ namespace {
 // root; with `missing`, music\default.txt lists that many absent tracks.
 struct MusicFolder {
     explicit MusicFolder(int missing) {
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
         folder = std::filesystem::temp_directory_path() /
                  ("vastmere-bench-music-" + std::to_string(::getpid()) + "-" + std::to_string(missing));
         std::error_code ec;
@@ -41,7 +42,6 @@ struct MusicFolder {
         std::filesystem::remove_all(folder, ec);
     }
     std::filesystem::path folder;
-    test::RecordingAudio audio;
 };
 
 void Start(benchmark::State& state, int missing) {

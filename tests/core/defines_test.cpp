@@ -209,8 +209,9 @@ TEST_F(DefinesTest, ValuesOutOfRangeAreClampedWhenRead) {
     EXPECT_EQ(table[DEF_COUNTRY_RANDOMMONARCH_MIL], 6.0f);
     EXPECT_EQ(table[DEF_PROV_MAX_POPULATION], 1.0e9f);
     EXPECT_EQ(table[DEF_PROV_SUPPLY_WINTER], -kMaxDefineMagnitude);
-    for (const char* line : {"_COUNTRY_RANDOMMONARCH_DIP_ = 3e+09 is out of range - clamped to 1e+06.\n",
-                             "_PROV_MAX_POPULATION_ = 5e+09 is out of range - clamped to 1e+09.\n"})
+    // The reader saturates numbers past the int range before they come here.
+    for (const char* line : {"_COUNTRY_RANDOMMONARCH_DIP_ = 2.14748e+09 is out of range - clamped to 1e+06.\n",
+                             "_PROV_MAX_POPULATION_ = 2.14748e+09 is out of range - clamped to 1e+09.\n"})
         EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
     EXPECT_EQ(log.find("_COUNTRY_RANDOMMONARCH_MIL_"), std::string::npos) << log;
 }

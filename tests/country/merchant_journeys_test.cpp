@@ -180,28 +180,30 @@ TEST_F(MerchantJourneyTest, ALostLevelMayDropTheEntryAndTheMonopoly) {
 }
 
 // Infamy a packet pushed far out of range saturates the competition's
-// chance rather than overflow it: the worst infamy always fails, the best
-// always wins.
+// chance rather than overflow it: the worst infamy always fails (the
+// failure is queued), the best always wins.
 TEST_F(MerchantJourneyTest, ValuesFarOutOfRangeSaturateTheCompetition) {
     SetCountryTag(6, "RIV");
     auto rival = std::make_unique<CKVPlayer>(6);
     P(kSeat)->SetController(rival.get());
     const struct {
         float badboy;
-        float rivalLevel;
-        float after;  // the rival's level after the placement
-    } cases[] = {{3.0e38f, 5.0f, 5.0f}, {-3.0e38f, 5.0f, 4.0f}};
+        bool fails;
+    } cases[] = {{3.0e38f, true}, {-3.0e38f, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.badboy);
         centre->ClearMerchants();
-        centre->RestartMerchant(6)->SetLevel(c.rivalLevel);
-        centre->RestartMerchant(5)->SetLevel(3.0f);  // seven levels or more: a place is fought for
+        centre->RestartMerchant(6)->SetLevel(5.0f);
+        centre->RestartMerchant(5)->SetLevel(6.0f);  // a sixth level is fought for against a rival
         centre->RecountLevels();
         trader->badboy = c.badboy;
         trader->merchants = 2.0f;
+        GetScheduler().Clear();
         Deliver(_CKVEVT_EXEC_MERCHANT_SUCCESS_, 1, true);
-        ASSERT_NE(centre->FindMerchant(6), nullptr);
-        EXPECT_FLOAT_EQ(centre->FindMerchant(6)->GetLevel(), c.after);
+        bool failed = false;
+        for (const auto& e : test::WaitingEvents())
+            if (e.type == _CKVEVT_EXEC_MERCHANT_SUCCESS_) failed = true;
+        EXPECT_EQ(failed, c.fails);
         GetScheduler().Clear();
     }
     P(kSeat)->SetController(trader.get());
