@@ -18,8 +18,10 @@
 #include <algorithm>
 #include <memory>
 #include <new>
+#include <vector>
 
 #include "ai/subscriptions.h"
+#include "core/event_ids.h"
 #include "core/net_event.h"
 #include "country/country.h"
 #include "country/country_factory.h"
@@ -71,8 +73,21 @@ void MakeCountry(std::int32_t index) {
 // Every input starts from the same world: the countries, their units, the
 // provinces and cities, the identities and the lists of the last input go,
 // and the registry starts afresh, so an input found replays as it ran.
-void ResetWorld(CKVGame& game) {
+// The objects an input removed wait for their _CKVEVT_KILL_ in the queue:
+// they go, then the queue and the lists the packets made.
+void ClearQueue() {
+    std::vector<CKVID> killed;
+    GetScheduler().ForEachEvent([&](CKVEvent* event) {
+        if (event != nullptr && event->GetType() == _CKVEVT_KILL_) killed.push_back(event->GetTarget());
+    });
+    for (const CKVID& id : killed)
+        if (CKVDynamicObject* object = ResolveID(id)) delete object;
     GetScheduler().Clear();
+    ClearDiplomaticLists();
+}
+
+void ResetWorld(CKVGame& game) {
+    ClearQueue();
     ClearDiplomaticLists();
     // What the game's teardown frees besides the countries.
     ClearSubscriberLists();
@@ -187,7 +202,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Deliver(choice, data + at, length);
         at += length;
     }
-    GetScheduler().Clear();
-    ClearDiplomaticLists();
+    ClearQueue();
     return 0;
 }

@@ -64,9 +64,9 @@ for target in "$@"; do
     after=$(ls "$fuzz/found" | grep -c "^$target-" || true)
     findings=$((after - before))
     total_findings=$((total_findings + findings))
-    # The fork mode's last status line: "#N: cov: ... exec/s: E ..."
+    # The fork mode's last status line: "#N: cov: ... exec/s E ..."
     runs=$(grep -o '^#[0-9]*' "$log" | tail -n 1 | tr -d '#')
-    rate=$(grep -o 'exec/s: [0-9]*' "$log" | tail -n 1 | sed 's/exec\/s: //')
+    rate=$(grep -o 'exec/s:\{0,1\} [0-9]*' "$log" | tail -n 1 | grep -o '[0-9]*$')
     printf '%-20s %12s %10s %9s\n' "$target" "${runs:-?}" "${rate:-?}" "$findings"
 done
 echo "findings in all: $total_findings (see $fuzz/found)"
