@@ -1,5 +1,6 @@
 #include "core/defines.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -38,15 +39,33 @@ static_assert(std::size(kFixedEntries) == 15, "15 entries have no key");
 
 std::unique_ptr<Defines> g_defines;
 
+// The largest magnitude db\defines.txt sets an entry to (the entry's default
+// where that is larger).
+constexpr float kMaxDefineMagnitude = 1.0e6f;
+
 // A key = value of the file: the magnitude of its number with the key's
-// sign; a block where a number belongs is logged and changes nothing.
-void SetFromAssociation(float& entry, association& item, int sign) {
+// sign; a block where a number belongs is logged and changes nothing. A
+// magnitude past the key's largest (kMaxDefineMagnitude, or the default
+// where that is larger) is clamped to it, and a value that is no number
+// keeps the entry, each with a log line: rules that turn a define into a
+// whole number never overflow.
+void SetFromAssociation(float& entry, association& item, const DefineKey& key) {
     if (!item.is_simple()) {
         MOD_LOG("Expected simple assignment - Got this: %s\n", association_to_string(item).c_str());
         return;
     }
     float magnitude = std::fabs(item.get_value().as_float());
-    entry = sign < 0 ? -magnitude : magnitude;
+    if (std::isnan(magnitude)) {
+        MOD_LOG("%s is no number - the value is not taken.\n", key.key);
+        return;
+    }
+    const float largest = std::max(kMaxDefineMagnitude, std::fabs(key.defaultValue));
+    if (magnitude > largest) {
+        MOD_LOG("%s = %g is out of range - clamped to %g.\n", key.key, static_cast<double>(magnitude),
+                static_cast<double>(largest));
+        magnitude = largest;
+    }
+    entry = key.sign < 0 ? -magnitude : magnitude;
 }
 
 }  // namespace
@@ -106,7 +125,7 @@ void Defines::ReadSection(association& section) {
                     association_to_string(section).c_str());
             continue;
         }
-        SetFromAssociation(values_[match->entry], child, match->sign);
+        SetFromAssociation(values_[match->entry], child, *match);
     }
 }
 

@@ -27,15 +27,18 @@ void ClearLeaderEntry(std::int32_t id) {
 // Gives an object a new identity in a registry: another object already
 // registered under it is reported (and the new one registered all the
 // same), and the object's old identity is unregistered first. Without the
-// registry the identity is only stored.
+// registry the identity is only stored; so is a null or released one (a
+// packet's), which Unregister never takes out again: registered, it would
+// outlive its object.
 template <typename T, typename Report>
 void StoreAndRegister(T* object, CKVID& stored, const CKVID& id, IdentityRegistry<T>* registry,
                       Report reportDuplicate) {
-    T* existing = registry != nullptr ? registry->Find(id) : nullptr;
+    const bool registers = registry != nullptr && !IsReleasedOrNull(id);
+    T* existing = registers ? registry->Find(id) : nullptr;
     if (existing != nullptr && existing != object) reportDuplicate();
     if (!IsReleasedOrNull(stored)) object->Unregister();
     stored = id;
-    if (registry != nullptr) registry->Insert(object, stored);
+    if (registers) registry->Insert(object, stored);
 }
 
 }  // namespace
@@ -149,7 +152,12 @@ CKVObj* ResolveIdentityOwner(const CKVID& id) { return dynamic_cast<CKVObj*>(Res
 
 void InitIdentityRegistries(const CKVID& start) {
     if (start == kNullID) {
-        if (IdentityRegistriesExist()) FreeIdentityRegistries();
+        // Registries that exist are emptied, not made again: a new game (or
+        // a fuzz input) does not pay for the pages of two fresh tables.
+        if (IdentityRegistriesExist()) {
+            g_registry.identities->FreeNodes();
+            g_registry.dynamicObjects->FreeNodes();
+        }
         g_registry.localType =
             static_cast<std::uint16_t>(kIdTypeFirstPlayer + GetGameServices().localPlayerIndex());
         g_registry.counter = 0;

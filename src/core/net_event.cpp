@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cinttypes>
+#include <cstdarg>
 #include <cstdio>
+#include <string>
 
 #include "core/byte_order.h"
 #include "core/event_catalogue.h"
@@ -159,6 +161,19 @@ const char* MisfitOfClass(EventClass eventClass, const std::uint8_t* block, std:
     return size == info.SizeFor(count) ? nullptr : "its count does not match its size";
 }
 
+// Why a packet is dropped, for the caller to log or not; null.
+CKVEvent* RefusePacket(std::string* refusal, const char* format, ...) VASTMERE_PRINTF(2, 3);
+CKVEvent* RefusePacket(std::string* refusal, const char* format, ...) {
+    if (refusal == nullptr) return nullptr;
+    char line[256];
+    std::va_list args;
+    va_start(args, format);
+    std::vsnprintf(line, sizeof line, format, args);
+    va_end(args);
+    *refusal = line;
+    return nullptr;
+}
+
 }  // namespace
 
 CKVEvent* EventFromPacket(const CKVNetEvent& packet) {
@@ -166,50 +181,44 @@ CKVEvent* EventFromPacket(const CKVNetEvent& packet) {
 }
 
 CKVEvent* EventFromPacket(const std::uint8_t* message, std::size_t size) {
+    std::string refusal;
+    CKVEvent* event = EventFromPacket(message, size, &refusal);
+    if (event == nullptr) MOD_LOG("%s", refusal.c_str());
+    return event;
+}
+
+CKVEvent* EventFromPacket(const std::uint8_t* message, std::size_t size, std::string* refusal) {
     std::lock_guard<std::mutex> lock(g_netlogMutex);
 
-    if (message == nullptr || size < kPacketHeadSize + CKVEventData::kSize) {
-        MOD_LOG("A network packet of %zu bytes is too short for an event; dropped\n", size);
-        return nullptr;
-    }
+    if (message == nullptr || size < kPacketHeadSize + CKVEventData::kSize)
+        return RefusePacket(refusal, "A network packet of %zu bytes is too short for an event; dropped\n", size);
     const std::uint16_t length = ReadU16LE(message);
-    if (length < CKVEventData::kSize + 2 || kPacketHeadSize + length - 2 > size) {
-        MOD_LOG("A network packet of %zu bytes gives the length %u; dropped\n", size,
-                static_cast<unsigned>(length));
-        return nullptr;
-    }
+    if (length < CKVEventData::kSize + 2 || kPacketHeadSize + length - 2 > size)
+        return RefusePacket(refusal, "A network packet of %zu bytes gives the length %u; dropped\n", size,
+                      static_cast<unsigned>(length));
     const std::uint8_t* block = message + kPacketHeadSize;
     const std::uint16_t dataSize = static_cast<std::uint16_t>(length - 2);
     const std::uint16_t id = ReadU16LE(block);
 
-    if (!HasNetworkForm(id)) {
-        MOD_LOG("Event %d has no network support! Needs fix\n", id);
-        return nullptr;
-    }
+    if (!HasNetworkForm(id)) return RefusePacket(refusal, "Event %d has no network support! Needs fix\n", id);
     // A peer must not delete this machine's objects by naming them.
-    if (id == _CKVEVT_KILL_) {
-        MOD_LOG("Event %d (%s) from the network deletes objects; dropped\n", id, EventTypeName(id));
-        return nullptr;
-    }
+    if (id == _CKVEVT_KILL_)
+        return RefusePacket(refusal, "Event %d (%s) from the network deletes objects; dropped\n", id, EventTypeName(id));
 
     const EventTypeInfo& info = *GetEventTypeInfo(id);
     const char* misfit = MisfitOfClass(info.eventClass, block, dataSize);
     if (misfit != nullptr && info.sentAs != EventClass::kNone &&
         MisfitOfClass(info.sentAs, block, dataSize) == nullptr)
         misfit = nullptr;
-    if (misfit != nullptr) {
-        MOD_LOG("Event %d (%s) of %u bytes dropped: %s\n", id, EventTypeName(id),
-                static_cast<unsigned>(dataSize), misfit);
-        return nullptr;
-    }
+    if (misfit != nullptr)
+        return RefusePacket(refusal, "Event %d (%s) of %u bytes dropped: %s\n", id, EventTypeName(id),
+                      static_cast<unsigned>(dataSize), misfit);
 
     EventBuilder builder = GetEventBuilder(info.eventClass);
     CKVEvent* event = builder != nullptr ? builder(block, dataSize) : nullptr;
-    if (event == nullptr) {
-        MOD_LOG(
-            "Event %d (%s) of %u bytes dropped: %s\n", id, EventTypeName(id),
-            static_cast<unsigned>(dataSize),
-            builder != nullptr ? "a text in it is not terminated" : "its kind is not registered");
-    }
+    if (event == nullptr)
+        return RefusePacket(refusal, "Event %d (%s) of %u bytes dropped: %s\n", id, EventTypeName(id),
+                      static_cast<unsigned>(dataSize),
+                      builder != nullptr ? "a text in it is not terminated" : "its kind is not registered");
     return event;
 }

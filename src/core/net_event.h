@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <mutex>
 #include <vector>
 
@@ -90,3 +91,7 @@ void CountEventTraffic(const CKVNetEvent& packet, std::uint32_t player);
 // a text inside it does not fit its block. Null for a dropped packet.
 CKVEvent* EventFromPacket(const CKVNetEvent& packet);
 CKVEvent* EventFromPacket(const std::uint8_t* message, std::size_t size);
+// The same, with the reason for a dropped packet written to `refusal` (when
+// not null) instead of the log: a caller that throttles a peer's refusals
+// logs it or not.
+CKVEvent* EventFromPacket(const std::uint8_t* message, std::size_t size, std::string* refusal);

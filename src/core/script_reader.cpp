@@ -6,6 +6,7 @@
 #include <limits>
 #include <vector>
 
+#include "core/box_scope.h"
 #include "core/critical_error.h"
 #include "core/script_value.h"
 #include "core/string_helpers.h"
@@ -48,6 +49,8 @@ ParseContext::ParseContext(const char* path, const char* mode) {
     if (read) {
         reading_ = true;
         ReadingContexts().push_back(this);
+        // A file and its includes show each kind of box once.
+        OpenBoxScope(path);
     }
 }
 
@@ -55,6 +58,7 @@ ParseContext::~ParseContext() {
     if (reading_) {
         auto& reading = ReadingContexts();
         reading.erase(std::remove(reading.begin(), reading.end(), this), reading.end());
+        CloseBoxScope();
     }
     delete lexer;
 }
@@ -146,7 +150,7 @@ void ReportParseError(ParseContext* context, const char* message) {
     FormatString(text, "ERROR : (%s) '%s %s %s' Line = %d file = %s",
                  message != nullptr ? message : "", context->key.text, context->op.text,
                  context->value.text, context->lexer->GetLine() + 1, context->lexer->GetPath());
-    CriticalError("%s", text);
+    CriticalErrorOfKind(message != nullptr ? message : "", "%s", text);
 }
 
 int WriteToken(std::int32_t type, ParseContext* context) {

@@ -27,6 +27,7 @@
 #include "core/mod_file.h"
 #include "core/random.h"
 #include "country/country.h"
+#include "country/economy_math.h"
 #include "country/country_senders.h"
 #include "country/countrydb.h"
 #include "country/diplomacy.h"
@@ -126,20 +127,23 @@ std::int32_t ScoreAgainst(const CKVCountry& country, const CKVCOTMerchant& entry
     const CKVCountry* other = GetCountryByIndex(entry.country);
     if (other == nullptr) return -100;
     const CKVDipRelation& toward = country.diplomacy->relationrecords[entry.country];
-    std::int32_t s = 50 + RandomBelow(25);
+    // Sums in double and saturating conversions: levels, merchants and
+    // efficiencies a packet pushed far out of range never overflow.
+    using economy::Whole;
+    double s = 50 + RandomBelow(25);
     if (toward.atwar != 0) s += 20;
-    s += 3 * static_cast<std::int32_t>(std::trunc(entry.GetLevel()));
+    s += 3.0 * Whole(entry.GetLevel());
     if (other->diplomacy->RefusesTradeWith(country.GetIndex())) s += 20;
     if (country.diplomacy->RefusesTradeWith(entry.country)) s += 30;
     if (toward.dynastic == 0 && toward.military == 0 && toward.cobelligerent == 0 && toward.vassal == 0 &&
         toward.overlord == 0)
         s += 5;
     if (ReligionsDiffer(country.GetReligion(), other->GetReligion(), GetReligionDB())) s += 20;
-    s += 10 - other->GetMonarchADM();
-    s -= 3 * static_cast<std::int32_t>(std::trunc(other->GetYearlyMerchants()));
-    const float mine = std::trunc(20.0f * country.GetTradeEfficiency() + static_cast<float>(s));
-    std::int32_t u = static_cast<std::int32_t>(std::trunc(mine - 20.0f * other->GetTradeEfficiency())) + 10 -
-                     Mercantilism(*other) - Mercantilism(country);
+    s += 10.0 - other->GetMonarchADM();
+    s -= 3.0 * Whole(other->GetYearlyMerchants());
+    const float mine = std::trunc(20.0f * country.GetTradeEfficiency() + static_cast<float>(Whole(s)));
+    std::int32_t u = Whole(static_cast<double>(Whole(mine - 20.0f * other->GetTradeEfficiency())) + 10.0 -
+                           Mercantilism(*other) - Mercantilism(country));
     u = std::max(u, 1);
     if (HasTradeAgreement(country, entry.country)) u = 0;
     return u;
@@ -180,13 +184,17 @@ void Compete(CKVCountry& country, CKVCOT& centre, std::int32_t province, bool su
         FailureMessage(country, province);
         return;
     }
-    const auto whole = [](float v) { return static_cast<std::int32_t>(std::trunc(v)); };
-    std::int32_t s = 60 + whole(50.0f * (country.GetTradeEfficiency() - rival->GetTradeEfficiency())) +
-                     (whole(country.GetStability()) - whole(rival->GetStability())) +
-                     (Mercantilism(*rival) - Mercantilism(country)) + (country.GetMonarchADM() - rival->GetMonarchADM());
+    // Values a packet pushed far out of their range saturate the chance
+    // rather than overflow it.
+    using economy::Whole;
+    const double sum = 60.0 + Whole(50.0f * (country.GetTradeEfficiency() - rival->GetTradeEfficiency())) +
+                       (static_cast<double>(Whole(country.GetStability())) - Whole(rival->GetStability())) +
+                       (Mercantilism(*rival) - Mercantilism(country)) +
+                       (static_cast<double>(country.GetMonarchADM()) - rival->GetMonarchADM());
+    std::int32_t s = Whole(sum);
     const CProvince* seat = GetProvince(province);
-    if (seat != nullptr && seat->GetController() != &country) s = whole(static_cast<float>(s) - country.badboy / 5.0f);
-    if (country.diplomacy->RefusesTradeWith(opponent)) s += 15;
+    if (seat != nullptr && seat->GetController() != &country) s = Whole(static_cast<float>(s) - country.badboy / 5.0f);
+    if (country.diplomacy->RefusesTradeWith(opponent)) s = Whole(static_cast<double>(s) + 15.0);
     const bool tutorial = IsTutorialGame();
     if ((s > 0 && RandomBelow(100) < s) || tutorial) {
         CKVCompetitionEventData lost;

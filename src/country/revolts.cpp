@@ -13,6 +13,7 @@
 #include "country/country_creation.h"
 #include "country/country_factory.h"
 #include "country/countrydb.h"
+#include "country/economy_math.h"
 #include "country/diplomacy.h"
 #include "country/event_kinds_diplomacy.h"
 #include "country/event_kinds_economy.h"
@@ -276,10 +277,10 @@ void RaiseRevoltArmy(CKVCountry& country, std::int32_t provinceId, std::int32_t 
     std::int32_t infantry = 0;
     std::int32_t cavalry = 0;
     if (country.GetPolicySlider(CKVDomesticPolicy::kAristocracy) > 7 && country.CanBuildCavalry(provinceId)) {
-        infantry = static_cast<std::int32_t>(std::trunc(0.75f * total));
-        cavalry = static_cast<std::int32_t>(std::trunc(0.25f * total));
+        infantry = economy::Whole(0.75f * total);
+        cavalry = economy::Whole(0.25f * total);
     } else {
-        infantry = static_cast<std::int32_t>(std::trunc(total));
+        infantry = economy::Whole(total);
     }
     std::int32_t artillery = 0;
     if (country.CanBuildArtillery(provinceId))
@@ -289,9 +290,10 @@ void RaiseRevoltArmy(CKVCountry& country, std::int32_t provinceId, std::int32_t 
     if (city != nullptr) {
         fortress = city->GetFortressLevel();
         if (!city->IsFullCity())
-            infantry = std::min(infantry, static_cast<std::int32_t>(std::trunc(city->GetPopulation())));
+            infantry = std::min(infantry, economy::Whole(city->GetPopulation()));
         else
-            infantry = std::max(infantry, fortress * DefineInt(DEF_SIEGE_FORCE_SIZE) + DefineInt(DEF_COVER_FORCE_SIZE));
+            infantry = std::max(infantry, economy::Whole(static_cast<double>(fortress) * DefineInt(DEF_SIEGE_FORCE_SIZE) +
+                                                         DefineInt(DEF_COVER_FORCE_SIZE)));
         if (rebels && city->manufactory != CKVCity::kNoManufactory && fortress == 0)
             RollManufactoryDestruction(50, provinceId);
     }

@@ -2,10 +2,12 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "core/critical_error.h"
 #include "core/event.h"
 #include "core/event_ids.h"
+#include "core/fault_report.h"
 #include "core/game_date.h"
 #include "core/identity.h"
 #include "core/mod_file.h"
@@ -13,6 +15,7 @@
 #include "core/script_reader.h"
 #include "core/script_token.h"
 #include "core/script_value.h"
+#include "core/text_helpers.h"
 #include "country/country.h"
 #include "country/countrydb.h"
 #include "country/event_kinds_game.h"
@@ -41,26 +44,60 @@ int CKVGameEventServer::HandleEvent(CKVEvent* event) {
     return 3;
 }
 
-void CKVGameEventServer::ReadEventFile(const char* path) {
-    // A save lists the files its events came from, the included ones too:
-    // a file already read through an include is not read again, which
-    // would give its events a second time.
-    if (path == nullptr) return;
-    if (included_.count(path) != 0) {
-        MOD_LOG("Event file %s has been read already and is skipped\n", path);
-        return;
+namespace {
+
+// The name a data path is known by among the files read: letters in lower
+// case, "/" as "\\", and empty and "." parts left out, so that one file
+// written two ways is still one file.
+std::string EventFileKey(const char* path) {
+    std::string key;
+    std::string part;
+    auto endPart = [&]() {
+        if (!part.empty() && part != ".") {
+            if (!key.empty()) key += '\\';
+            key += part;
+        }
+        part.clear();
+    };
+    for (const char* c = path; *c != '\0'; ++c) {
+        if (*c == '/' || *c == '\\') {
+            endPart();
+        } else {
+            part += static_cast<char>(AsciiLower(static_cast<unsigned char>(*c)));
+        }
     }
-    ReadFile(path);
+    endPart();
+    return key;
+}
+
+}  // namespace
+
+void CKVGameEventServer::ReadEventFile(const char* path) {
+    if (path != nullptr) ReadFile(path);
 }
 
 void CKVGameEventServer::ReadFile(const char* path) {
+    // Each file is read once a game: a save lists the files its events
+    // came from, the included ones too, and a file included again (or by
+    // a cycle) would give its events a second time.
+    // The first skip of a file is logged.
+    if (const std::int32_t times = ++read_[EventFileKey(path)]; times > 1) {
+        if (times == 2) MOD_LOG("Event file %s has been read already and is skipped\n", path);
+        return;
+    }
     files_.AddTail(std::string(path));
     ParseContext context(path, "r");
     if (context.lexer == nullptr) return;
+    // A file that gives no event and no include (missing, empty, or bytes
+    // that are no event file) says so in the log.
+    bool gave = false;
     for (;;) {
         const int result = ReadTriple(&context);
         if (result == -2) ReportParseError(&context, "unknown data defined in event database");
+        if (result == 0)
+            MOD_LOG("Event file %s: a \"}\" on line %d ends the reading\n", path, context.lexer->GetLine() + 1);
         if (result != 1) break;  // end of the file, a closing brace or a broken line
+        gave = true;
         const std::int32_t key = context.key.type;
         if (key == KW_event && context.value.type == kTokenOpenBrace) {
             auto* event = new CKVGameEvent();
@@ -69,15 +106,13 @@ void CKVGameEventServer::ReadFile(const char* path) {
                 AddDaysToDate(event->date, RandomBelow(event->offset));
             ScheduleGameEvent(this, event);
         } else if (key == KW_include && context.value.type != kTokenOpenBrace) {
-            // The context refuses a file that is already open, so an
-            // include cycle reads as empty.
-            included_.insert(context.value.text);
             ReadFile(context.value.text);
         } else {
             ReportParseError(&context, "unknown data defined in event database");
             break;
         }
     }
+    if (!gave) LogMissingDataFile(path, path);
 }
 
 void ScheduleGameEvent(CKVGameEventServer* server, CKVGameEvent* event) {

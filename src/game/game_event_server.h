@@ -6,7 +6,7 @@
 #pragma once
 
 #include <cstdint>
-#include <set>
+#include <map>
 #include <string>
 
 #include "core/current_object.h"
@@ -57,8 +57,9 @@ private:
     std::int32_t randomCount_ = 0;
     bool poolFullReported_ = false;
     CList<std::string> files_;
-    // The files of the list that were read through an include.
-    std::set<std::string> included_;
+    // Every file read (or being read), by its lower-case name with "\\"
+    // between its parts, with the times it was asked for.
+    std::map<std::string, std::int32_t> read_;
     CList<std::int32_t> history_;
     CList<std::int32_t> sleeping_;
 };

@@ -55,10 +55,25 @@ bool ChosenCountryMissing() {
     return false;
 }
 
+// What the loading of one file learnt of its header: whether one was read
+// whole, and whether the reading stopped on an error before it was.
+struct HeaderState {
+    bool read = false;
+    bool broken = false;
+};
+HeaderState g_header;
+
 int ReadHeader(ParseContext* context) {
     delete GetScenarioInformation();
     auto* scenario = new CKVScenarioInformation();
-    return scenario->Read(context);
+    const int result = scenario->Read(context);
+    g_header.read = result == 0;
+    // A header that does not read damages the file, scenario or save.
+    if (result != 0) {
+        g_header.broken = true;
+        return -2;
+    }
+    return 0;
 }
 
 int ReadCountryEntry(ParseContext* context) {
@@ -264,7 +279,10 @@ int ReadScriptFile(ParseContext* context) {
         const int result = ReadTopLevelObject(context);
         if (result == -1) return 0;
         if (result == -3) return -3;
-        if (result == -2) return ReadingSave() ? -2 : 0;
+        if (result == -2) {
+            if (!g_header.read) g_header.broken = true;
+            return ReadingSave() ? -2 : 0;
+        }
     }
 }
 
@@ -337,11 +355,15 @@ bool LoadGameFile(const char* path) {
     // A game made without a chosen scenario (tools, the map harness) has
     // nothing to read.
     if (path == nullptr || path[0] == '\0' || std::string(path) == ".kvs") return true;
+    g_header = HeaderState{};
     ParseContext context(path, "r");
     const int result = ReadScriptFile(&context);
     if (result == -3) return false;
-    if (result == -2) {
-        CriticalError("The save %s is damaged and was not loaded", path);
+    // A file that stops on an error before its header has been read whole
+    // (a broken header, or bytes that are no scenario at all) would load as
+    // an empty world: it is refused as a damaged save is.
+    if (result == -2 || g_header.broken) {
+        CriticalError("The file %s is damaged and was not loaded", path);
         return false;
     }
     CheckScenarioConsistency();

@@ -16,7 +16,9 @@ int ReadScriptFile(ParseContext* context);
 int WriteSaveGame(ParseContext* context, const char* gamePath);
 
 // Reads the file into the game being initialised; false when the chosen
-// country is missing or a save is cut short by an error.
+// country is missing, a save is cut short by an error, or the file stops
+// on an error before its header has been read whole (a broken header, or
+// no scenario at all), each but the first with a box.
 bool LoadGameFile(const char* path);
 // Writes the save to "<path>.tmp" and renames it over the path once
 // complete; a failure is logged, the old save stays and the answer is

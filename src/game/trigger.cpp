@@ -9,6 +9,7 @@
 #include "core/defines.h"
 #include "core/event_routes.h"
 #include "core/game_date.h"
+#include "core/mod_file.h"
 #include "core/random.h"
 #include "core/script_reader.h"
 #include "core/script_token.h"
@@ -30,6 +31,8 @@
 namespace {
 
 std::int64_t g_testCount = 0;
+// How deep the trigger blocks being read nest right now.
+int g_readDepth = 0;
 XorShiftRandom g_eventRandom;
 bool g_gameRandomTriggers = false;
 
@@ -666,8 +669,21 @@ int CTrigger::ReadBlock(ParseContext* context) {
         }
         AddTail(trigger);
         if (block) {
+            // Blocks nested past the bound are logged once and skipped
+            // whole, with every block around them: the reader never runs
+            // out of stack on a file of nothing but "not = {".
+            if (g_readDepth + 1 >= kMaxTriggerDepth) {
+                MOD_LOG("%s:%d: trigger blocks nest deeper than %d levels; the trigger is not read\n",
+                        context->lexer->GetPath(), context->lexer->GetLine() + 1, kMaxTriggerDepth);
+                SkipBlock(context);
+                SkipBlock(context);
+                return -2;
+            }
+            ++g_readDepth;
+            const int read = trigger->ReadBlock(context);
+            --g_readDepth;
             // The child has read its own block; the rest of this one goes.
-            if (trigger->ReadBlock(context) != 0) {
+            if (read != 0) {
                 SkipBlock(context);
                 return -2;
             }

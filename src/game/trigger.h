@@ -15,6 +15,10 @@ class CKVCountry;
 class ParseContext;
 struct ScriptToken;
 
+// Trigger blocks nest at most this deep; a deeper block is logged and its
+// trigger, up to the outermost block, is skipped.
+inline constexpr int kMaxTriggerDepth = 100;
+
 class CTrigger : public CList<CTrigger*> {
 public:
     CTrigger() = default;

@@ -182,9 +182,11 @@ const char* RefusalOfPeerEvent(const CDirectPlay& session, const CKVEvent& event
 
 // A player's message becomes its typed event on the undated queue.
 void TakeMessage(CDirectPlay& session, const platform::net::Received& message) {
-    CKVEvent* event = EventFromPacket(message.data.data(), message.data.size());
+    std::string refusal;
+    CKVEvent* event = EventFromPacket(message.data.data(), message.data.size(), &refusal);
     if (event == nullptr) {
-        session.NoteRefusedMessage(message.from);  // the packet factory logged why
+        if (session.NoteRefusedMessage(message.from))
+            MOD_LOG("Player %u: %s", static_cast<unsigned>(message.from), refusal.c_str());
         return;
     }
     if (const char* why = RefusalOfPeerEvent(session, *event, message.from)) {

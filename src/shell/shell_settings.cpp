@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "core/fault_report.h"
 #include "core/hat.h"
@@ -127,6 +129,20 @@ ShellSettings& GetShellSettings() { return g_settings; }
 
 void ResetShellSettings() { g_settings = ShellSettings{}; }
 
+namespace {
+
+// A pipe, a device or a socket stands at the data path (never opened).
+bool SpecialFileStandsAt(const char* path) {
+    const auto resolved = platform::ResolveDataPath(path);
+    std::error_code ec;
+    if (!resolved) return false;
+    const std::filesystem::file_status status = std::filesystem::status(*resolved, ec);
+    return !ec && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status) &&
+           !std::filesystem::is_directory(status);
+}
+
+}  // namespace
+
 const char kDefaultSettingsText[] =
     "moddebug = no runbackground = no gui = {    language = l_english } graphics = {    size = "
     "{       x = 800      y = 600   }   fullscreen = yes} music = yes lastmod = {   dir = \"\"   "
@@ -141,9 +157,10 @@ bool WriteDefaultSettingsFile() {
 bool ReadShellSettings() {
     auto settings = read_hat_file("settings.txt");
     if (settings == nullptr) {
-        // A file that is there but cannot be read is the player's: it is
-        // left as it is, and only a missing one gets the defaults written.
-        if (platform::DataFileExists("settings.txt")) {
+        // A file that is there but cannot be read (a pipe among them) is
+        // the player's: it is left as it is, and only a missing one gets
+        // the defaults written.
+        if (platform::DataFileExists("settings.txt") || SpecialFileStandsAt("settings.txt")) {
             ReportFault("settings.txt cannot be read; the built-in settings are used and the file "
                         "is left as it is.\n");
         } else if (!WriteDefaultSettingsFile()) {

@@ -39,30 +39,47 @@ void CSong::EmptyPlaylist() {
 }
 
 void CSong::RefuseTrack(const std::string& track, const char* reason) {
-    auto at = std::lower_bound(refused_.begin(), refused_.end(), track);
-    if (at != refused_.end() && *at == track) return;
-    refused_.insert(at, track);
+    if (!refused_.insert(track).second) return;
     MOD_LOG("Music track \"%s\" not played: %s.\n", track.c_str(), reason);
 }
 
 bool CSong::StartTrack() {
-    for (bool refusedHere = false;; refusedHere = true) {
-        std::vector<std::string> playable;
-        playlist_.ForEach([&](const std::string& name) {
-            if (!std::binary_search(refused_.begin(), refused_.end(), name)) playable.push_back(name);
-        });
+    // The tracks not refused yet, gathered once. A track refused below, or
+    // a second copy of one found refused when drawn, leaves the list in
+    // constant time and the draw is made again among the rest: a playlist
+    // of missing tracks costs one pass, not one per track.
+    std::vector<const std::string*> playable;
+    playlist_.ForEach([&](const std::string& name) {
+        if (refused_.count(name) == 0) playable.push_back(&name);
+    });
+    bool refusedHere = false;
+    for (;;) {
         if (playable.empty()) {
             if (refusedHere) MOD_LOG("No track of the music playlist can be played; the music rests.\n");
             return false;
         }
-        const std::string track =
-            playable[static_cast<std::size_t>(MediaRandom().Below(static_cast<std::int32_t>(playable.size())))];
+        const auto chosen =
+            static_cast<std::size_t>(MediaRandom().Below(static_cast<std::int32_t>(playable.size())));
+        const std::string track = *playable[chosen];
+        const auto leave = [&]() {
+            playable[chosen] = playable.back();
+            playable.pop_back();
+        };
+        if (refused_.count(track) != 0) {
+            leave();
+            continue;
+        }
+        const auto refuse = [&](const char* reason) {
+            RefuseTrack(track, reason);
+            refusedHere = true;
+            leave();
+        };
 
         char path[kPathStringSize];
         FormatPathString(path, "music\\%s.mp3", track.c_str());
         std::FILE* probe = open_modifiable_file(path, "rb");
         if (probe == nullptr) {
-            RefuseTrack(track, "its file is not found");
+            refuse("its file is not found");
             continue;
         }
         std::fclose(probe);
@@ -73,7 +90,7 @@ bool CSong::StartTrack() {
             if (platform::DataFileExists(modPath)) CopyAligned(path, modPath, sizeof path);
         }
         if (!OpenFile(path)) {
-            RefuseTrack(track, "the player cannot play it");
+            refuse("the player cannot play it");
             continue;
         }
         Play(false);

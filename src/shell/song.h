@@ -11,7 +11,7 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
+#include <unordered_set>
 
 #include "core/list.h"
 #include "shell/media_player.h"
@@ -59,8 +59,8 @@ private:
 
     CList<std::string> playlist_;
     std::int32_t playlistKey_ = kNoPlaylist;
-    // Tracks of the current playlist that were refused, in name order.
-    std::vector<std::string> refused_;
+    // Tracks of the current playlist that were refused.
+    std::unordered_set<std::string> refused_;
 };
 
 // The device volume of a music setting 0..100: 20 x setting - 2000

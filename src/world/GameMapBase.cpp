@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include "core/event_ids.h"
 #include "core/file.h"
+#include "core/hat_reader.h"
 #include "core/input.h"
 #include "core/mod_file.h"
 #include "shell/DirectDraw.h"
@@ -23,6 +25,23 @@
 #include "world/terrain.h"
 
 namespace {
+
+// Whether db\map\provinces.txt defines at least one province (1 to 2,019);
+// logged when not: the map cannot start on a world without provinces.
+bool ProvinceFileDefinesProvinces() {
+    std::unique_ptr<association_list> list = read_hat_file("db\\map\\provinces.txt");
+    if (list != nullptr)
+        for (association& block : *list) {
+            if (block.is_simple()) continue;
+            for (association& item : *block.get_children()) {
+                if (item.name() != "id" || !item.is_simple()) continue;
+                const std::int32_t id = item.get_value().as_int();
+                if (id > 0 && id <= kLastProvinceId) return true;
+            }
+        }
+    MOD_LOG("provinces.txt defines no province: the map cannot start\n");
+    return false;
+}
 
 struct MapView {
     std::int32_t zoomShift = 0;
@@ -430,11 +449,15 @@ bool LoadMap() {
     LoadTerrains();
     const bool idGrid = ReadIdGrid();
     const bool lightmaps = ReadLightmaps();
-    ReadIncognitaGrid();
+    // Without its whole incognita grid the map loses its water and borders
+    // in most views; without provinces nothing stands on it.
+    const bool incognita = ReadIncognitaGrid();
+    if (!incognita) MOD_LOG("map\\incgrid.tbl is missing or cut short: the map cannot start\n");
+    const bool provinces = ProvinceFileDefinesProvinces();
     CreateMiniMap();
     BuildShadedColourTable();
     LoadMapTiles();
-    return idGrid && lightmaps;
+    return idGrid && lightmaps && incognita && provinces;
 }
 
 void DestroyMapData() {

@@ -196,6 +196,26 @@ TEST_F(DefinesTest, UnexpectedEntriesAreLoggedAndTheRestIsRead) {
     }
 }
 
+// A magnitude past an entry's largest (a million, or its default where that
+// is larger) is clamped to it with a log line.
+TEST_F(DefinesTest, ValuesOutOfRangeAreClampedWhenRead) {
+    constexpr float kMaxDefineMagnitude = 1.0e6f;
+    const Defines& table = Read(
+        "country = { _COUNTRY_RANDOMMONARCH_DIP_ = 3000000000 _COUNTRY_RANDOMMONARCH_ADM_ = "
+        "-99999999999999999999999999999999999999999 _COUNTRY_RANDOMMONARCH_MIL_ = 6 }\n"
+        "province = { _PROV_MAX_POPULATION_ = 5000000000 _PROV_SUPPLY_WINTER_ = 99999999 }\n");
+    EXPECT_EQ(table[DEF_COUNTRY_RANDOMMONARCH_DIP], kMaxDefineMagnitude);
+    EXPECT_EQ(table[DEF_COUNTRY_RANDOMMONARCH_ADM], kMaxDefineMagnitude);
+    EXPECT_EQ(table[DEF_COUNTRY_RANDOMMONARCH_MIL], 6.0f);
+    EXPECT_EQ(table[DEF_PROV_MAX_POPULATION], 1.0e9f);
+    EXPECT_EQ(table[DEF_PROV_SUPPLY_WINTER], -kMaxDefineMagnitude);
+    // The reader saturates numbers past the int range before they come here.
+    for (const char* line : {"_COUNTRY_RANDOMMONARCH_DIP_ = 2.14748e+09 is out of range - clamped to 1e+06.\n",
+                             "_PROV_MAX_POPULATION_ = 2.14748e+09 is out of range - clamped to 1e+09.\n"})
+        EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+    EXPECT_EQ(log.find("_COUNTRY_RANDOMMONARCH_MIL_"), std::string::npos) << log;
+}
+
 TEST_F(DefinesTest, ALaterSectionOverwritesAnEarlierOne) {
     const Defines& table = Read(
         "hre = { _HRE_SUPPORTIVE_INCOME_ = 4 _HRE_SUPPORTIVE_MANPOWER_ = 7 }\n"

@@ -88,6 +88,38 @@ TEST_F(IdentityTest, DuplicateIdentitiesAreReportedAndTheLaterOneIsFound) {
     EXPECT_EQ(dialog.ShownCount(), boxes);
 }
 
+// A null or released identity (as a packet may carry) is stored but never
+// registered: the object that goes leaves nothing behind that a lookup
+// could hand out.
+TEST_F(IdentityTest, ANullOrReleasedIdentityLeavesNothingBehind) {
+    InitIdentityRegistries(kNullID);
+    for (const CKVID id : {kNullID, CKVID{kIdTypeReleased, 5}, CKVID{kIdTypeReleased, 0}}) {
+        auto* unit = new Unit;
+        unit->SetID(id);
+        auto* agent = new Agent;
+        agent->SetID(CKVID{7, 9});
+        agent->SetID(CKVID{kIdTypeReleased, id.id});
+        EXPECT_EQ(GetDynamicObjectRegistryCount(), 0) << id.type << " " << id.id;
+        EXPECT_EQ(GetIdentityRegistryCount(), 0) << id.type << " " << id.id;
+        delete unit;
+        delete agent;
+        EXPECT_EQ(ResolveID(id), nullptr);
+        EXPECT_EQ(ResolveDynamicObject(id), nullptr);
+        EXPECT_EQ(ResolveIdentity(CKVID{kIdTypeReleased, id.id}), nullptr);
+    }
+    // A duplicate refused in its box still leaves nothing once both go.
+    auto* first = new Unit;
+    auto* second = new Unit;
+    first->SetID(4712, 8);
+    second->SetID(4712, 8);
+    second->SetID(kNullID);
+    EXPECT_EQ(ResolveID(CKVID{4712, 8}), first);
+    delete first;
+    delete second;
+    EXPECT_EQ(GetDynamicObjectRegistryCount(), 0);
+    EXPECT_EQ(ResolveID(CKVID{4712, 8}), nullptr);
+}
+
 TEST_F(IdentityTest, UnregisteringReleasesTheIdentityOnce) {
     InitIdentityRegistries(kNullID);
     Agent agent;

@@ -179,4 +179,36 @@ TEST_F(MerchantJourneyTest, ALostLevelMayDropTheEntryAndTheMonopoly) {
     EXPECT_EQ(trader->HandleEvent(&lost), kEventTaken);
 }
 
+// Infamy a packet pushed far out of range saturates the competition's
+// chance rather than overflow it: the worst infamy always fails (the
+// failure is queued), the best always wins.
+TEST_F(MerchantJourneyTest, ValuesFarOutOfRangeSaturateTheCompetition) {
+    SetCountryTag(6, "RIV");
+    auto rival = std::make_unique<CKVPlayer>(6);
+    P(kSeat)->SetController(rival.get());
+    const struct {
+        float badboy;
+        bool fails;
+    } cases[] = {{3.0e38f, true}, {-3.0e38f, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.badboy);
+        centre->ClearMerchants();
+        centre->RestartMerchant(6)->SetLevel(5.0f);
+        centre->RestartMerchant(5)->SetLevel(6.0f);  // a sixth level is fought for against a rival
+        centre->RecountLevels();
+        trader->badboy = c.badboy;
+        trader->merchants = 2.0f;
+        GetScheduler().Clear();
+        Deliver(_CKVEVT_EXEC_MERCHANT_SUCCESS_, 1, true);
+        bool failed = false;
+        for (const auto& e : test::WaitingEvents())
+            if (e.type == _CKVEVT_EXEC_MERCHANT_SUCCESS_) failed = true;
+        EXPECT_EQ(failed, c.fails);
+        GetScheduler().Clear();
+    }
+    P(kSeat)->SetController(trader.get());
+    centre->ClearMerchants();
+    rival.reset();
+}
+
 }  // namespace

@@ -227,6 +227,9 @@ TEST_F(RevoltTest, ARevoltArmyHasItsFloorsFromTheCity) {
         {5.0f, 0.0f, 100, 100},                  // a small colony: 100, not its 5 people
         {1000000.0f, 2.0f, 11000, 1 << 30},     // a full city with a fortress of 2
     };
+    // An income a packet pushed far out of range raises the largest army
+    // there is, never an overflow.
+    const std::int32_t income = province.GetIncome();
     std::unique_ptr<CKVCity> own;
     CKVCity* city = province.GetCity();
     if (city == nullptr) {
@@ -248,6 +251,15 @@ TEST_F(RevoltTest, ARevoltArmyHasItsFloorsFromTheCity) {
         EXPECT_EQ(armies[0].extra, 100);
         ResetScheduler();
     }
+    province.SetIncome(2000000000);
+    city->SetPopulation(3.0e9f);
+    city->SetFortressLevel(2.0f);
+    RaiseRevoltArmy(country, id, rebels->GetIndex());
+    const std::vector<CKVBuildArmyEventData> armies = QueuedArmies();
+    ASSERT_EQ(armies.size(), 1u);
+    EXPECT_GE(armies[0].infantry, 1 << 30);
+    ResetScheduler();
+    province.SetIncome(income);
     city->SetPopulation(population);
     city->SetFortressLevel(fortress);
 }

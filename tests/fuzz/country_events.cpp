@@ -1,9 +1,10 @@
 // Events reach countries, units and provinces from the other machines of a
 // game: any block a peer sends, rebuilt into its event, must be dispatched
-// by a country, a unit, a server or a province without harm. The first byte
-// picks the country of a small world and whether the country, its army, its
-// fleet, the servers or its own province (which holds a city) gets the
-// event; the rest is the packet. Each country holds an army and a fleet
+// by a country, a unit, a server or a province without harm. An input is a
+// sequence of packets on a world made afresh for it; before each packet a
+// byte picks the country of a small world and whether the country, its
+// army, its fleet, the servers or its own province (which holds a city)
+// gets the event. Each country holds an army and a fleet
 // with small identities, so that fuzzed unit events (losses among them)
 // reach units through their country too; the units stand in provinces of
 // a map without terrains, where moves, paths and placements take them.
@@ -14,19 +15,27 @@
 // decides on it.
 #include <cstddef>
 #include <cstdint>
+#include <algorithm>
 #include <memory>
+#include <new>
+#include <vector>
 
+#include "ai/subscriptions.h"
+#include "core/event_ids.h"
 #include "core/net_event.h"
 #include "country/country.h"
 #include "country/country_factory.h"
 #include "country/countrydb.h"
+#include "country/elimination.h"
 #include "country/event_kind_registry.h"
 #include "core/identity.h"
 #include "core/scheduler.h"
 #include "world/Province.h"
+#include "world/owner_area.h"
 #include "world/city.h"
 #include "military/combat.h"
 #include "military/diplomacy_server.h"
+#include "military/leader_server.h"
 #include "military/domestic_server.h"
 #include "military/server.h"
 #include "military/unit.h"
@@ -61,44 +70,73 @@ void MakeCountry(std::int32_t index) {
     country->units.AddTail(fleet);
 }
 
-}  // namespace
+// Every input starts from the same world: the countries, their units, the
+// provinces and cities, the identities and the lists of the last input go,
+// and the registry starts afresh, so an input found replays as it ran.
+// The objects an input removed wait for their _CKVEVT_KILL_ in the queue:
+// they go, then the queue and the lists the packets made.
+void ClearQueue() {
+    std::vector<CKVID> killed;
+    GetScheduler().ForEachEvent([&](CKVEvent* event) {
+        if (event != nullptr && event->GetType() == _CKVEVT_KILL_) killed.push_back(event->GetTarget());
+    });
+    for (const CKVID& id : killed)
+        if (CKVDynamicObject* object = ResolveID(id)) delete object;
+    GetScheduler().Clear();
+    ClearDiplomaticLists();
+}
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static CKVGame* game = [] {
-        RegisterEventKinds();
-        SetCountryTag(1, "AAA");
-        SetCountryTag(2, "BBB");
-        SetCountryTag(3, "REB");
-        GetCountryDB()->rebelsCountry = 3;
-        AllocateControllerKinds();
-        ResetCountryControllers();
-        auto* made = new CKVGame();
-        InitIdentityRegistries(CKVID{});
-        CreateProvinceArray();
-        // Provinces 1 to 3 hold a city each (for the city's events); a
-        // change of owner may hand it to a country, whose end deletes it.
-        for (std::int32_t id = 1; id <= 3; ++id) {
-            auto* city = new CKVCity();
-            city->SetPopulation(3000.0f);
-            city->PlaceInProvince(id);
+void ResetWorld(CKVGame& game) {
+    ClearQueue();
+    ClearDiplomaticLists();
+    // What the game's teardown frees besides the countries.
+    ClearSubscriberLists();
+    DestroyOwnerAreas();
+    for (std::int32_t index = 1; index < kCountryIndexCount; ++index)
+        if (CKVCountry* country = GetCountryByIndex(index)) {
+            game.GetObjectList().Remove(country);
+            delete country;
         }
-        InitPathHeap();
-        GetGameServices().slotCountry = [](std::int32_t slot) { return slot == 0 || slot == 1 ? slot + 1 : -1; };
-        return made;
-    }();
-    (void)game;
-    if (size == 0) return 0;
-    // Annexations and peaces may take countries out of play: each input
-    // starts from the same three.
+    DeleteEliminatedCountries();
+    DeleteRegisteredLeaders();
+    for (std::int32_t id = 0; id <= kLastProvinceId; ++id)
+        if (CProvince* province = GetProvince(id); province != nullptr) {
+            if (province->GetCity() != nullptr) delete province->GetCity();
+        }
+    GetScheduler().Clear();
+    InitIdentityRegistries(CKVID{});
+    // Each province made again where it stands: a fresh array would cost
+    // its pages anew for every input.
+    for (std::int32_t id = 0; id < kProvinceArraySize; ++id) {
+        CProvince* province = GetProvince(id);
+        province->~CProvince();
+        new (province) CProvince();
+        province->SetID(kIdTypeProvince, id);
+        province->SetId(id);
+    }
+    ResetCountryControllers();
+    // Provinces 1 to 3 hold a city each (for the city's events); a change
+    // of owner may hand it to a country, whose end deletes it.
+    for (std::int32_t id = 1; id <= 3; ++id) {
+        auto* city = new CKVCity();
+        city->SetPopulation(3000.0f);
+        city->PlaceInProvince(id);
+    }
     for (std::int32_t index = 1; index <= 3; ++index) MakeCountry(index);
-    CKVCountry* country = GetCountryByIndex(1 + data[0] % 3);
-    std::unique_ptr<CKVEvent> event(EventFromPacket(data + 1, size - 1));
-    if (event == nullptr || country == nullptr) return 0;
+}
+
+// Hands one packet to its receiver: the first byte picks the country and
+// whether the country, its army, its fleet, the servers or its own
+// province gets the event.
+void Deliver(std::uint8_t choice, const std::uint8_t* packet, std::size_t size) {
+    CKVCountry* country = GetCountryByIndex(1 + choice % 3);
+    std::unique_ptr<CKVEvent> event(EventFromPacket(packet, size, nullptr));
+    if (event == nullptr || country == nullptr) return;
     // The country, its army, its fleet, the servers; below 128 every other
     // dozen of the servers' first bytes (21 to 23, 45 to 47, ...) goes to
     // the country's own province instead.
-    const int receiver = data[0] / 3 % 4;
-    const bool toProvince = receiver == 3 && data[0] < 128 && data[0] / 12 % 2 == 1;
+    const int receiver = choice / 3 % 4;
+    const bool toProvince = receiver == 3 && choice < 128 && choice / 12 % 2 == 1;
     if (toProvince) {
         if (CProvince* province = GetProvince(country->GetIndex())) {
             if (province->GetCity() == nullptr) {
@@ -111,7 +149,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             province->combats = nullptr;
         }
     } else if (receiver == 3) {
-        if (data[0] >= 128) event->SetSenderSlot(data[0] % 2);
+        if (choice >= 128) event->SetSenderSlot(choice % 2);
         HandleTroopRequest(event.get());
         HandleUnitServerEvent(event.get());
         HandleDomesticRequest(event.get());
@@ -123,15 +161,47 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (receiver == 2 && node != nullptr) node = node->next;
         if (node != nullptr && node->item != nullptr) node->item->HandleEvent(event.get());
     }
-    // Requests the units queue (a patrol's way back, a disband) go nowhere,
-    // and alliances, wars and peace offers a packet made go with it: each
-    // input starts from the same lists.
-    GetScheduler().Clear();
-    ClearDiplomaticLists();
-    for (std::int32_t index = 1; index <= 3; ++index)
+    // Requests the units queue (a patrol's way back, a disband) go nowhere.
+    for (std::int32_t index = 1; index < kCountryIndexCount; ++index)
         if (CKVCountry* c = GetCountryByIndex(index))
             c->units.ForEach([](CKVUnit* unit) {
                 if (unit != nullptr) unit->pendingMoveUpdate = nullptr;
             });
+}
+
+}  // namespace
+
+// The input is a sequence of packets, each a byte of choice and then the
+// packet, as long as its own length field says (the rest of the input when
+// it says more): the packets of one input act on one world in turn.
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static CKVGame* game = [] {
+        RegisterEventKinds();
+        SetCountryTag(1, "AAA");
+        SetCountryTag(2, "BBB");
+        SetCountryTag(3, "REB");
+        GetCountryDB()->rebelsCountry = 3;
+        AllocateControllerKinds();
+        auto* made = new CKVGame();
+        CreateProvinceArray();
+        InitPathHeap();
+        GetGameServices().slotCountry = [](std::int32_t slot) { return slot == 0 || slot == 1 ? slot + 1 : -1; };
+        return made;
+    }();
+    if (size == 0) return 0;
+    ResetWorld(*game);
+    constexpr int kMaxPackets = 16;
+    std::size_t at = 0;
+    for (int packets = 0; packets < kMaxPackets && at < size; ++packets) {
+        const std::uint8_t choice = data[at++];
+        std::size_t length = size - at;
+        if (length >= 2) {
+            const std::size_t said = kPacketHeadSize + (data[at] | (data[at + 1] << 8)) - 2;
+            length = std::min(length, std::max<std::size_t>(said, 2));
+        }
+        Deliver(choice, data + at, length);
+        at += length;
+    }
+    ClearQueue();
     return 0;
 }

@@ -96,6 +96,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         PickRandomEvent(1, &server);
     }
     ResetScheduler();
-    FreeIdentityRegistries();
     return 0;
 }

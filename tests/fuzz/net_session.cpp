@@ -53,9 +53,11 @@ void AgainstHost(Session& host, bool join, const std::vector<Bytes>& frames) {
     std::unique_ptr<RawEndpoint> raw = RawEndpoint::Open(1);
     if (raw == nullptr) return;
     const int connection = raw->Connect("127.0.0.1:" + std::to_string(host.GetPort()));
-    for (int i = 0; i < 200 && !raw->IsConnected(connection); ++i) {
+    // Loopback delivers at once: services that never wait keep the target
+    // fast, with a wait only for a handshake that is slow to come.
+    for (int i = 0; i < 400 && !raw->IsConnected(connection); ++i) {
         host.Service(0);
-        raw->Service(1);
+        raw->Service(i < 200 ? 0 : 1);
     }
     if (join) {
         const Bytes frame = wire::EncodeJoin(0, "Fuzz");
@@ -64,14 +66,14 @@ void AgainstHost(Session& host, bool join, const std::vector<Bytes>& frames) {
     for (const Bytes& frame : frames) raw->Send(connection, frame.data(), frame.size());
     for (int i = 0; i < kRounds; ++i) {
         raw->Service(0);
-        host.Service(1);
+        host.Service(0);
         Drain(host);
         CheckBounded(host);
     }
     raw->Close(connection);
     raw->Service(0);
     for (int i = 0; i < 3; ++i) {
-        host.Service(1);
+        host.Service(0);
         Drain(host);
     }
     CheckBounded(host);
@@ -104,13 +106,13 @@ void AgainstClient(const std::vector<Bytes>& frames) {
     for (const Bytes& frame : frames) liar->Send(connection, frame.data(), frame.size());
     for (int i = 0; i < kRounds; ++i) {
         liar->Service(0);
-        client->Service(1);
+        client->Service(0);
         Drain(*client);
         CheckBounded(*client);
     }
     client.reset();
     for (int i = 0; i < 3; ++i) {
-        liar->Service(1);
+        liar->Service(0);
         liar->TakeEvents();
     }
 }

@@ -83,11 +83,14 @@ protected:
         if (!server) server = std::make_unique<CKVGameEventServer>();
         return *server;
     }
-    // Reads one event of the given id and body for the country.
+    int files = 0;
+    // Reads one event of the given id and body for the country, from a file
+    // of its own (the server reads each file once).
     CKVGameEvent& Read(std::int32_t id, const std::string& body, bool random = true) {
-        data.Write("db/command_events.txt", "event = { id = " + std::to_string(id) +
-                                                 (random ? " random = yes " : " ") + body + " }\n");
-        Server().ReadEventFile("db\\command_events.txt");
+        const std::string name = "command_events" + std::to_string(++files) + ".txt";
+        data.Write("db/" + name, "event = { id = " + std::to_string(id) +
+                                     (random ? " random = yes " : " ") + body + " }\n");
+        Server().ReadEventFile(("db\\" + name).c_str());
         CKVGameEvent* event = FindGameEvent(id);
         EXPECT_NE(event, nullptr);
         event->currentCountry = us;

@@ -2,6 +2,7 @@
 // random draws, the computer's choice and the trigger tree.
 #include "game/game_event.h"
 
+#include <filesystem>
 #include <memory>
 #include <set>
 #include <string>
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/box_scope.h"
 #include "core/event.h"
 #include "core/event_ids.h"
 #include "core/event_routes.h"
@@ -165,6 +167,70 @@ TEST_F(GameEventTest, IncludeCyclesAndUnfinishedBlocksEndTheReading) {
     for (auto it = Server().GetEvents().Begin(); it.IsValid(); it.Advance()) ids.push_back(it.Get()->GetEventId());
     EXPECT_EQ(ids, (std::vector<std::int32_t>{5, 7, 6}));
     EXPECT_EQ(FindGameEvent(6)->GetAction(0)->GetHeadItem()->value, 5);
+}
+
+// Each file is read once a game, however it is written and however often it
+// is included: one log line tells of the repeats, and no box is shown.
+TEST_F(GameEventTest, AFileIncludedManyTimesIsReadOnce) {
+    data.Write("db/inner.txt", "event = { id = 2 random = yes action = { name = X } }\n");
+    std::string text = "event = { id = 1 }\n";
+    const char* names[] = {"db\\inner.txt", "db/inner.txt", "DB\\.\\Inner.txt", "db\\\\inner.txt"};
+    for (int i = 0; i < 2000; ++i) text += std::string("include = \"") + names[i % 4] + "\"\n";
+    text += "include = \"db\\test_events.txt\"\n";
+    data.StartModLog();
+    const int shown = dialog.ShownCount();
+    Read(text);
+    EXPECT_EQ(Server().GetEvents().GetCount(), 2);
+    EXPECT_EQ(Server().GetEventFiles().GetCount(), 2);
+    EXPECT_EQ(dialog.ShownCount(), shown) << dialog.LastText();
+    const std::string log = data.TakeModLog();
+    std::size_t lines = 0;
+    for (std::size_t at = log.find("has been read already"); at != std::string::npos;
+         at = log.find("has been read already", at + 1))
+        ++lines;
+    EXPECT_EQ(lines, 2u) << "one line for the included file, one for the file that includes itself\n" << log;
+}
+
+// Errors repeated through a file show one box of each kind; the repeats go
+// to the log, the first few in full, and a count closes the file.
+TEST_F(GameEventTest, RepeatedErrorsOfAFileShowOneBoxOfEachKind) {
+    std::string text;
+    for (int i = 0; i < 60; ++i) text += "event = { id = 9 }\n";
+    for (int i = 0; i < 60; ++i) text += "event = { id = 10 trigger = { XXX = { year = 1400 } } }\n";
+    data.StartModLog();
+    const int shown = dialog.ShownCount();
+    Read(text);
+    EXPECT_EQ(dialog.ShownCount() - shown, 2) << "a duplicate identity and an unknown tag";
+    const std::string log = data.TakeModLog();
+    EXPECT_EQ(test::CountOf(log, "test_events.txt: "), static_cast<std::size_t>(kLoggedRepeatedBoxes) + 2) << log;
+    EXPECT_EQ(test::CountOf(log, "errors of one kind"), 2u) << log;
+    // The next file shows its boxes afresh.
+    data.Write("db/more.txt", "event = { id = 11 trigger = { XXX = { year = 1400 } } }\n");
+    Server().ReadEventFile("db\\more.txt");
+    EXPECT_EQ(dialog.ShownCount() - shown, 3);
+}
+
+// A file that gives nothing (empty, missing, bytes that are no event file,
+// or a stray "}") says so in the log.
+TEST_F(GameEventTest, AFileThatGivesNothingIsLogged) {
+    const struct {
+        const char* text;  // null: no file
+        const char* line;
+    } cases[] = {
+        {"", "db\\test_events.txt is empty!"},
+        {nullptr, "db\\test_events.txt was not found!"},
+        {"} event = { id = 1 }", "a \"}\" on line 1 ends the reading"},
+        {"\x01\x02\x03\x04", "holds nothing that could be read"},
+    };
+    for (const auto& c : cases) {
+        server.reset();
+        std::filesystem::remove(data.Root() / "db" / "test_events.txt");
+        if (c.text != nullptr) data.Write("db/test_events.txt", c.text);
+        data.StartModLog();
+        Server().ReadEventFile("db\\test_events.txt");
+        const std::string log = data.TakeModLog();
+        EXPECT_NE(log.find(c.line), std::string::npos) << c.line << "\n" << log;
+    }
 }
 
 // Each bad line is reported; the event it stood in is still filed and the
@@ -889,6 +955,34 @@ TEST_F(TriggerTest, SomeOfStopsOnceDecided) {
     const std::int64_t before = GetTriggerTestCount();
     EXPECT_TRUE(trigger->Test(country));
     EXPECT_EQ(GetTriggerTestCount() - before, 1) << "only the root block; the third child is never tested";
+}
+
+// Trigger blocks nest as deep as the bound allows; past it the trigger is
+// refused with one log line, and the reader never runs out of stack.
+TEST_F(TriggerTest, NestingIsBounded) {
+    struct Case {
+        int depth;
+        int result;
+        std::size_t lines;
+    };
+    const Case cases[] = {{kMaxTriggerDepth - 1, 0, 0}, {kMaxTriggerDepth, -2, 1}, {100000, -2, 1}};
+    for (const Case& c : cases) {
+        std::string text;
+        for (int i = 0; i < c.depth; ++i) text += "not = { ";
+        text += "year = 1400";
+        for (int i = 0; i < c.depth; ++i) text += " }";
+        data.StartModLog();
+        const int shown = dialog.ShownCount();
+        int result = 1;
+        Parse(text, &result);
+        EXPECT_EQ(result, c.result) << c.depth;
+        EXPECT_EQ(dialog.ShownCount(), shown) << c.depth;
+        const std::string log = data.TakeModLog();
+        std::size_t lines = 0;
+        for (std::size_t at = log.find("nest deeper"); at != std::string::npos; at = log.find("nest deeper", at + 1))
+            ++lines;
+        EXPECT_EQ(lines, c.lines) << c.depth << "\n" << log.substr(0, 500);
+    }
 }
 
 TEST_F(TriggerTest, BadBlocksAreReported) {

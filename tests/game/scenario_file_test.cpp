@@ -225,10 +225,33 @@ TEST_F(ScenarioFileTest, ASaveCutShortFailsToLoadWhileAScenarioGoesOn) {
     SetControllerKind(CountryIndexFromTag("CCC"), 0);
     // A key that names no sampled page stops the file there.
     EXPECT_FALSE(errors.Saw("unknown EYR page"));
-    data.Write("scenarios/eyr.kvs", "eyr = { pages = { } }\nprovince = { id = 2 income = 7 }");
+    data.Write("scenarios/eyr.kvs", "header = { }\neyr = { pages = { } }\nprovince = { id = 2 income = 7 }");
     EXPECT_TRUE(LoadGameFile("scenarios/eyr.kvs"));
     EXPECT_TRUE(errors.Saw("unknown EYR page"));
     EXPECT_EQ(GetProvince(2)->GetIncome(), 8);
+}
+
+// A file whose header is broken, or that stops on an error before any
+// header, is refused with its box rather than loaded as an empty world.
+TEST_F(ScenarioFileTest, AFileThatStopsBeforeASoundHeaderIsRefused) {
+    const char* const cases[] = {
+        "header = { name = \"A\" 12 }\ncountry = { tag = BBB treasury = 70 }",
+        "header = { name = \"A\" saved = yes }}\ncountry = { tag = BBB treasury = 70 }",
+        "heXder = { name = \"A\" }\ncountry = { tag = BBB treasury = 70 }",
+        "header = { name = \"A\" startdate = { year",
+        "\x8f\x01{{ = }\xff\x12",
+    };
+    for (const char* text : cases) {
+        errors.texts.clear();
+        data.Write("scenarios/broken.kvs", text);
+        EXPECT_FALSE(LoadGameFile("scenarios/broken.kvs")) << text;
+        EXPECT_TRUE(errors.Saw("is damaged and was not loaded")) << text;
+    }
+    // A sound header followed by a bad block: a scenario keeps what it read.
+    errors.texts.clear();
+    data.Write("scenarios/broken.kvs", "header = { name = \"A\" }\ncountry = { tag = BBB treasury = 70 }\nbogus = 1");
+    EXPECT_TRUE(LoadGameFile("scenarios/broken.kvs"));
+    EXPECT_FALSE(errors.Saw("is damaged")) << "a scenario keeps what it read";
 }
 
 // ------------------------------------------------------------ the blocks

@@ -631,9 +631,14 @@ TEST_F(NetworkTest, APlayerWhoseMessagesAreRefusedAgainAndAgainIsDroppedWithABou
     const std::uint32_t malloryId = mallory->GetLocalPlayerId();
 
     data.StartModLog();
+    // Forged events and packets too short for any, half and half: both
+    // count, and neither is logged past the first refusals.
     const Bytes forged = Packet(CKVGenericEvent(_CKVEVT_GAME_STARTED_, kGlobalID));
-    for (int i = 0; i < 3 * kMaxRefusedMessages; ++i)
-        mallory->Send(platform::net::kAllPlayers, forged.data(), forged.size());
+    const Bytes cut(forged.begin(), forged.begin() + 4);
+    for (int i = 0; i < 3 * kMaxRefusedMessages; ++i) {
+        const Bytes& sent = i % 2 == 0 ? forged : cut;
+        mallory->Send(platform::net::kAllPlayers, sent.data(), sent.size());
+    }
     ASSERT_TRUE(PumpUntil([&] {
         mallory->Service(0);
         return TablesAgree(2);
@@ -643,8 +648,10 @@ TEST_F(NetworkTest, APlayerWhoseMessagesAreRefusedAgainAndAgainIsDroppedWithABou
 
     const std::string log = data.TakeModLog();
     const std::string line = "from player " + std::to_string(malloryId) + " dropped";
-    EXPECT_LE(test::CountOf(log, line), static_cast<std::size_t>(2 * kLoggedRefusals))
-        << "at most the first refusals on each machine";
+    EXPECT_LE(test::CountOf(log, line) + test::CountOf(log, "too short for an event"),
+              static_cast<std::size_t>(2 * kLoggedRefusals))
+        << "at most the first refusals on each machine\n" << log;
+    EXPECT_GE(test::CountOf(log, "too short for an event"), 1u) << log;
     EXPECT_EQ(test::CountOf(log, "Player " + std::to_string(malloryId) + " dropped after"), 1u) << log;
     EXPECT_GE(test::CountOf(log, "further ones are not logged"), 1u);
 }

@@ -1,6 +1,7 @@
 #include "shell/shell_settings.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -131,6 +132,16 @@ TEST_F(ReadSettingsTest, AFileThatCannotBeReadIsKeptAndOneThatCannotBeWrittenIsS
     EXPECT_FALSE(ReadShellSettings());
     said = testing::internal::GetCapturedStderr();
     EXPECT_NE(said.find("settings.txt cannot be written"), std::string::npos) << said;
+
+    // A pipe in its place cannot be read, and is left there.
+    std::filesystem::remove(data.Root() / "settings.txt");
+    ASSERT_EQ(::mkfifo((data.Root() / "settings.txt").c_str(), 0600), 0);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(ReadShellSettings());
+    said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("settings.txt cannot be read"), std::string::npos) << said;
+    EXPECT_TRUE(std::filesystem::is_fifo(data.Root() / "settings.txt"));
+    std::filesystem::remove(data.Root() / "settings.txt");
 
     // A mod debug log that cannot be opened is said once, however much is logged.
     data.Write("Logs", "a file where the folder should be");

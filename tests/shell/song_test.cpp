@@ -230,6 +230,33 @@ TEST_F(SongTest, RefusedTracksAreLoggedOnceAndABadPlaylistRests) {
     EXPECT_NE(resting.find("\"broken\" not played: the player cannot play it."), std::string::npos) << resting;
 }
 
+// A full playlist of missing tracks, some listed twice, with one good track
+// among them: every missing one is refused and logged once, and the good
+// one plays, whatever the draws.
+TEST_F(SongTest, AFullPlaylistOfMissingTracksIsRefusedOnceEach) {
+    std::string list;
+    for (int i = 0; i < CSong::kMaxTracks - 1; ++i) list += "absent" + std::to_string(i % 500) + "\n";
+    list += "good\n";
+    data.Write("music/default.txt", list);
+    data.Write("music/good.mp3", "x");
+    data.StartModLog();
+    for (std::uint32_t seed : {1u, 77u}) {
+        SeedMediaRandom(seed);
+        CSong* song = CreateMusicPlayer();
+        ASSERT_EQ(audio.MusicState(), "playing");
+        EXPECT_TRUE(EndsWith(LastTrack(), "good.mp3")) << LastTrack();
+        EXPECT_LE(song->GetRefusedCount(), 500u);
+    }
+    data.TakeModLog();
+    data.Write("music/default.txt", list.substr(0, list.size() - 5));
+    data.StartModLog();
+    CSong* song = CreateMusicPlayer();
+    EXPECT_EQ(song->GetRefusedCount(), 500u);
+    const std::string log = data.TakeModLog();
+    EXPECT_EQ(test::CountOf(log, "not played"), 500u);
+    EXPECT_EQ(test::CountOf(log, "the music rests"), 1u);
+}
+
 TEST_F(SongTest, MediaPlayerStates) {
     data.Write("music/t.mp3", "x");
     CDXMediaPlayer player(audio.OpenMusicStream());

@@ -194,12 +194,13 @@ TEST_F(SpriteWorldTest, BadDefinitionsAreReportedAndReadingGoesOn) {
         EXPECT_STREQ(sprite.GetImage()->GetFileName(), kEmptyImageName);
     }
     {
-        // Each unknown key is shown once; a block under one is passed over.
+        // Each kind of error shows one box a file (the second unknown key
+        // goes to the log); a block under an unknown key is passed over.
         CSpriteWorld sprite;
         Read(sprite,
              "sprite = {\n bitmap = \"strip.bmp\"\n colour = red\n extra = { frames = 9 x = 1 }\n"
              " origin = 5\n palette = \"units.bmp\"\n frames = 4\n}\n");
-        EXPECT_EQ(dialog.ShownCount(), 4);
+        EXPECT_EQ(dialog.ShownCount(), 3);
         EXPECT_NE(dialog.LastText().find("No left curly"), std::string::npos) << dialog.LastText();
         EXPECT_EQ(sprite.GetFrameCount(), 4);
         EXPECT_EQ(sprite.GetImage()->GetPalette(), GetPalette("units.bmp"));

@@ -239,4 +239,32 @@ TEST_F(SampleWorldMapTest, WritesThePictureOfTheFarthestZoom) {
     EXPECT_TRUE(out.good());
 }
 
+// A map that cannot stand fails its start with a log line: an incognita
+// grid cut short, or a provinces file that is missing or defines nothing.
+// Last of the suite: it loads the map again, whole, at its end.
+TEST_F(SampleWorldMapTest, AMapWithoutItsIncognitaOrProvincesFailsToStart) {
+    const std::string incgrid = folder->Read("map/incgrid.tbl");
+    const std::string provinces = folder->Read("db/map/provinces.txt");
+    const struct {
+        const char* incgrid;  // null: whole
+        const char* provinces;
+        const char* line;
+    } cases[] = {
+        {"cut", nullptr, "incgrid.tbl is missing or cut short"},
+        {nullptr, "", "provinces.txt defines no province"},
+        {nullptr, "\x13\x07 random = { bytes }", "provinces.txt defines no province"},
+    };
+    for (const auto& c : cases) {
+        folder->Write("map/incgrid.tbl", c.incgrid != nullptr ? incgrid.substr(0, incgrid.size() / 2) : incgrid);
+        folder->Write("db/map/provinces.txt", c.provinces != nullptr ? std::string(c.provinces) : provinces);
+        folder->StartModLog();
+        EXPECT_FALSE(LoadMap()) << c.line;
+        const std::string log = folder->TakeModLog();
+        EXPECT_NE(log.find(c.line), std::string::npos) << log;
+    }
+    folder->Write("map/incgrid.tbl", incgrid);
+    folder->Write("db/map/provinces.txt", provinces);
+    EXPECT_TRUE(LoadMap());
+}
+
 }  // namespace
