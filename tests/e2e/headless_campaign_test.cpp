@@ -19,14 +19,11 @@
 #include <gtest/gtest.h>
 
 #include "core/random.h"
-#include "country/country.h"
 #include "game/game.h"
 #include "game/scenario_file.h"
-#include "military/unit.h"
 #include "support/headless_game.h"
 #include "support/order_driver.h"
 #include "support/temp_folder.h"
-#include "world/path.h"
 
 namespace test {
 namespace {
@@ -298,40 +295,6 @@ TEST(HeadlessCampaign, TheOrderDriverNeverDrawsTheGamesGenerator) {
     const std::uint64_t first = a.Next();
     EXPECT_EQ(first, b.Next());
     EXPECT_NE(first, c.Next());
-}
-
-// The driver chooses among neighbours by one step's adjacency and entry
-// test, without a route search; a route search reaches every neighbour it
-// offers.
-TEST(HeadlessCampaign, TheOrderDriverChoosesWithoutARouteSearch) {
-    TempFolder folder;
-    HeadlessOptions options = CampaignOptions(1, 1);
-    options.orderDriver = false;
-    HeadlessGame game(folder.Root(), options);
-    ASSERT_TRUE(game.Built());
-    std::vector<const CKVUnit*> units;
-    for (std::int32_t index = 0; index < kCountryIndexCount; ++index)
-        if (CKVCountry* country = GetCountryByIndex(index))
-            country->units.ForEach([&](CKVUnit* unit) {
-                if (unit != nullptr && unit->location > 0) units.push_back(unit);
-            });
-    ASSERT_FALSE(units.empty());
-    std::int64_t steps = 0;
-    bool armyStep = false, fleetStep = false;
-    for (const CKVUnit* unit : units) {
-        const std::uint64_t searches = GetPathSearchCount();
-        const std::vector<std::int32_t> offered = StepNeighbours(*unit);
-        EXPECT_EQ(GetPathSearchCount(), searches) << unit->GetName();
-        for (const std::int32_t province : offered) {
-            EXPECT_TRUE(unit->CanReachProvince(province)) << unit->GetName() << " to " << province;
-            EXPECT_NE(province, unit->location);
-        }
-        steps += static_cast<std::int64_t>(offered.size());
-        (unit->IsNavalUnit() ? fleetStep : armyStep) |= !offered.empty();
-    }
-    EXPECT_GT(steps, 0);
-    EXPECT_TRUE(armyStep);
-    EXPECT_TRUE(fleetStep);
 }
 
 }  // namespace

@@ -9,7 +9,6 @@
 #include "military/unit.h"
 #include "military/unit_orders.h"
 #include "world/Province.h"
-#include "world/path.h"
 
 namespace test {
 
@@ -48,22 +47,6 @@ bool IsIdle(const CKVUnit& unit) {
 
 }  // namespace
 
-std::vector<std::int32_t> StepNeighbours(const CKVUnit& unit) {
-    std::vector<std::int32_t> steps;
-    const CProvince* here = GetProvince(unit.location);
-    if (here == nullptr) return steps;
-    const CKVNavalPath naval;
-    const CKVLandPath land;
-    const CKVPath& path = unit.IsNavalUnit() ? static_cast<const CKVPath&>(naval) : land;
-    for (std::int32_t i = 0; i < here->GetNeighbourCount(); ++i) {
-        const std::int32_t neighbour = here->GetNeighbour(i);
-        const CProvince* there = GetProvince(neighbour);
-        if (there == nullptr || neighbour == unit.location || !unit.CanMoveTo(neighbour)) continue;
-        if (path.CanStepTo(&unit, *here, *there)) steps.push_back(neighbour);
-    }
-    return steps;
-}
-
 void OrderDriver::OrderMonth() {
     for (std::int32_t index = 0; index < kCountryIndexCount; ++index) {
         CKVCountry* country = GetCountryByIndex(index);
@@ -78,7 +61,14 @@ void OrderDriver::OrderMonth() {
                 const std::size_t pick = static_cast<std::size_t>(random_.Below(static_cast<std::int32_t>(idle.size())));
                 CKVUnit* unit = idle[pick];
                 idle.erase(idle.begin() + static_cast<std::ptrdiff_t>(pick));
-                const std::vector<std::int32_t> reachable = StepNeighbours(*unit);
+                const CProvince* here = GetProvince(unit->location);
+                if (here == nullptr) continue;
+                std::vector<std::int32_t> reachable;
+                for (std::int32_t i = 0; i < here->GetNeighbourCount(); ++i) {
+                    const std::int32_t neighbour = here->GetNeighbour(i);
+                    if (neighbour != unit->location && unit->CanReachProvince(neighbour))
+                        reachable.push_back(neighbour);
+                }
                 if (reachable.empty()) continue;
                 CKVUnitList order;
                 order.AddTail(unit);

@@ -1,6 +1,6 @@
 // The headless game's order driver: until the computer player orders its
 // units, it moves a few idle armies and fleets of every country on the
-// first of each month to a neighbouring province one step reaches, so that
+// first of each month to a reachable neighbouring province, so that
 // movement, battles and sieges run in a headless game. It chooses with a
 // generator of its own seeded from the game's seed (never the game's
 // generator, which stays for the game's rules) and orders through the
@@ -9,16 +9,8 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
-
-class CKVUnit;
 
 namespace test {
-
-// The neighbouring provinces a unit may move to in one step from where it
-// stands, in the province's neighbour order: an adjacency and entry test,
-// no route search.
-std::vector<std::int32_t> StepNeighbours(const CKVUnit& unit);
 
 // A small generator of the driver's own (the same numbers on every
 // machine and compiler for one seed).
