@@ -3,23 +3,32 @@
 // figure), and after ten warm-up years one game month of all provinces and
 // countries, all countries' frame tick, and 1 January's month and year.
 // The sample campaign played from its scenario for a hundred game years by
-// the computer alone with the order driver moving troops and a save every
-// ten years: game days a second and the process's peak memory (run it
-// alone, --benchmark_filter=BM_CampaignHundredYears, for a true peak).
+// the computer alone, with the order driver moving troops (argument 1) and
+// without it (0), a save every ten years: game days a second, the
+// process's peak memory (run one alone, --benchmark_filter=
+// BM_CampaignHundredYears/1, for a true peak) and a checksum of every
+// save, printed, so that two builds can be shown to play the same game.
+// Four hundred years without the driver: days a second in every fifty.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
+#include <ctime>
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include "core/event.h"
 #include "core/event_ids.h"
 #include "core/event_kinds.h"
+#include "core/game_date.h"
 #include "core/kvid.h"
 #include "core/timer.h"
+#include "game/game.h"
 #include "support/headless_game.h"
 
 namespace {
@@ -102,34 +111,122 @@ void BM_HundredYears(benchmark::State& state) {
 }
 BENCHMARK(BM_HundredYears)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
+// FNV-1a over a file's bytes (0 when it cannot be read).
+std::uint64_t FileChecksum(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return 0;
+    std::uint64_t hash = 0xCBF29CE484222325ull;
+    for (std::istreambuf_iterator<char> it(in), end; it != end; ++it) {
+        hash ^= static_cast<unsigned char>(*it);
+        hash *= 0x100000001B3ull;
+    }
+    return hash;
+}
+
+// Prints each save's checksum and returns one over them all.
+std::uint64_t PrintSaveChecksums(const std::filesystem::path& root, const test::HeadlessSummary& summary) {
+    std::uint64_t all = 0xCBF29CE484222325ull;
+    for (const std::string& save : summary.saves) {
+        std::string relative = save;
+        for (char& c : relative)
+            if (c == '\\') c = '/';
+        const std::uint64_t sum = FileChecksum(root / relative);
+        std::printf("save %s %016llx\n", save.c_str(), static_cast<unsigned long long>(sum));
+        all = (all ^ sum) * 0x100000001B3ull;
+    }
+    std::printf("saves %zu checksum %016llx\n", summary.saves.size(), static_cast<unsigned long long>(all));
+    std::fflush(stdout);
+    return all;
+}
+
+// Seconds of processor time this process has used (the figure to read on a
+// busy machine, where the wall clock also counts other programs' turns).
+double CpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+test::HeadlessOptions CampaignOptions(std::int32_t years, bool driver, std::int32_t saveEvery) {
+    test::HeadlessOptions options;
+    options.seed = 1;
+    options.scenario = "scenarios\\campaign.kvs";
+    options.endYear = 1419 + years;
+    options.saveEveryYears = saveEvery;
+    options.orderDriver = driver;
+    return options;
+}
+
 void BM_CampaignHundredYears(benchmark::State& state) {
     g_warm.reset();
+    const bool driver = state.range(0) != 0;
     for (auto _ : state) {
         Folder folder;
-        test::HeadlessOptions options;
-        options.seed = 1;
-        options.scenario = "scenarios\\campaign.kvs";
-        options.endYear = 1419 + 100;
-        options.saveEveryYears = 10;
-        options.orderDriver = true;
-        test::HeadlessGame game(folder.Root(), options);
+        test::HeadlessGame game(folder.Root(), CampaignOptions(100, driver, 10));
         if (!game.Built()) {
             state.SkipWithError("the campaign was not built");
             break;
         }
+        const double cpuFrom = CpuSeconds();
         const test::HeadlessSummary& summary = game.RunToEnd();
+        const double cpu = CpuSeconds() - cpuFrom;
         if (summary.Failed()) state.SkipWithError(summary.errors.empty() ? "the game did not end" : summary.errors.front().c_str());
         state.counters["days"] = static_cast<double>(summary.days);
         state.counters["days_per_s"] = summary.seconds > 0 ? static_cast<double>(summary.days) / summary.seconds : 0.0;
+        state.counters["days_per_cpu_s"] = cpu > 0 ? static_cast<double>(summary.days) / cpu : 0.0;
         state.counters["orders"] = static_cast<double>(summary.orders);
         state.counters["battles"] = summary.battles;
         state.counters["sieges"] = summary.sieges;
         state.counters["events"] = summary.eventsFired;
+        const std::uint64_t sum = PrintSaveChecksums(folder.Root(), summary);
+        // The low 32 bits, exact in a double, to tell the runs apart.
+        state.counters["saves_sum32"] = static_cast<double>(sum & 0xFFFFFFFFull);
     }
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     state.counters["peak_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
-BENCHMARK(BM_CampaignHundredYears)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_CampaignHundredYears)->Arg(1)->Arg(0)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+// Four hundred years without the order driver: game days a second in each
+// fifty years (y0 the first fifty, y350 the last; cpu_y0.. by processor
+// time) and the ratio of the first fifty's rate to the last's (processor
+// time).
+void BM_CampaignFourHundredYears(benchmark::State& state) {
+    g_warm.reset();
+    constexpr std::int32_t kYears = 400;
+    constexpr std::int32_t kSpan = 50;
+    for (auto _ : state) {
+        Folder folder;
+        test::HeadlessGame game(folder.Root(), CampaignOptions(kYears, false, 0));
+        if (!game.Built()) {
+            state.SkipWithError("the campaign was not built");
+            break;
+        }
+        const std::int32_t start = GetCurrentDate().year;
+        double first = 0.0, last = 0.0;
+        for (std::int32_t span = 0; span < kYears / kSpan; ++span) {
+            const std::int32_t until = start + (span + 1) * kSpan;
+            const auto from = std::chrono::steady_clock::now();
+            const double cpuFrom = CpuSeconds();
+            std::int64_t days = 0;
+            while (GetCurrentDate().year < until && !game.Game().HasEnded() && days < kSpan * 400) {
+                game.RunDays(1);
+                ++days;
+            }
+            const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
+            const double cpu = CpuSeconds() - cpuFrom;
+            const double rate = seconds > 0 ? static_cast<double>(days) / seconds : 0.0;
+            const double cpuRate = cpu > 0 ? static_cast<double>(days) / cpu : 0.0;
+            state.counters["y" + std::to_string(span * kSpan)] = rate;
+            state.counters["cpu_y" + std::to_string(span * kSpan)] = cpuRate;
+            if (span == 0) first = cpuRate;
+            last = cpuRate;
+            if (game.Game().HasEnded()) break;
+        }
+        state.counters["first_over_last"] = last > 0 ? first / last : 0.0;
+    }
+}
+BENCHMARK(BM_CampaignFourHundredYears)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 }  // namespace

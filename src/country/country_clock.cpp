@@ -169,28 +169,49 @@ void RequestMissingMissions(CKVCountry& country) {
         if (!country.HasMission(kind)) country.SendMissionTypeEvent(kind);
 }
 
-// Step 6 of the tick: the nearest port of its own or of a vassal or
-// co-belligerent that a naval route reaches.
-std::int32_t FindHomePort(const CKVCountry& country, CKVUnit& fleet) {
+// Step 6 of the tick. The ports a fleet of the country may call home, in
+// province-id order: those of its own provinces and of its vassals' and
+// co-belligerents' (the countries' own lists, not the whole map).
+std::vector<std::int32_t> HomePorts(const CKVCountry& country) {
+    std::vector<std::int32_t> ports;
+    const auto add = [&](const CKVCountry& holder) {
+        for (auto* node = holder.ownedprovinces.GetHead(); node != nullptr; node = node->next) {
+            if (node->deleted) continue;
+            const CProvince* port = GetProvince(node->item);
+            if (port != nullptr && port->HasPort() && port->GetOwner() == &holder) ports.push_back(node->item);
+        }
+    };
+    add(country);
+    if (const CKVDiplomacy* diplomacy = country.GetDiplomacy()) {
+        for (std::int32_t other = 0; other < kRelationRecordCount; ++other) {
+            const CKVDipRelation& relation = diplomacy->relationrecords[other];
+            if (relation.vassal == 0 && relation.cobelligerent == 0) continue;
+            const CKVCountry* holder = GetCountryByIndex(other);
+            if (holder != nullptr && holder != &country && holder->GetIndex() == other) add(*holder);
+        }
+    }
+    std::sort(ports.begin(), ports.end());
+    ports.erase(std::unique(ports.begin(), ports.end()), ports.end());
+    return ports;
+}
+
+// The nearest of the ports that a naval route reaches. Whether a route
+// exists is the same question for every port, so one sweep of the sea
+// from the fleet answers it for all of them.
+std::int32_t FindHomePort(const std::vector<std::int32_t>& ports, CKVUnit& fleet) {
     CProvince* here = GetProvince(fleet.location);
     if (here == nullptr) return 0;
     std::int32_t best = 0;
     std::int64_t bestDistance = INT64_MAX;
-    const CKVDiplomacy* diplomacy = country.GetDiplomacy();
-    for (std::int32_t id = kFirstProvinceId; id <= kLastProvinceId; ++id) {
+    const CKVSweptNavalPath path;
+    std::vector<std::uint8_t> reached;
+    for (const std::int32_t id : ports) {
         CProvince* port = GetProvince(id);
-        if (port == nullptr || !port->HasPort() || port->GetOwner() == nullptr) continue;
-        const CKVCountry* owner = port->GetOwner();
-        if (owner != &country) {
-            const std::int32_t other = owner->GetIndex();
-            if (diplomacy == nullptr || other < 0 || other >= kRelationRecordCount) continue;
-            const CKVDipRelation& relation = diplomacy->relationrecords[other];
-            if (relation.vassal == 0 && relation.cobelligerent == 0) continue;
-        }
+        if (port == nullptr) continue;
         const auto distance = static_cast<std::int64_t>(GetProvinceDistance(*here, *port));
         if (distance >= bestDistance) continue;
-        CKVNavalPath path;
-        if (!path.FindPath(&fleet, *here, *port)) continue;
+        if (reached.empty()) path.MarkReachable(&fleet, *here, reached);
+        if (!path.CanReach(&fleet, *here, *port, reached)) continue;
         bestDistance = distance;
         best = id;
     }
@@ -206,8 +227,11 @@ void SendIdleFleetsHome(CKVCountry& country) {
         if (static_cast<const CKVNavalUnit*>(unit)->GetMonthsAtSea() <= 12.0f) return;
         fleets.push_back(unit);
     });
+    if (fleets.empty()) return;
+    const std::vector<std::int32_t> ports = HomePorts(country);
+    if (ports.empty()) return;
     for (CKVUnit* fleet : fleets) {
-        const std::int32_t port = FindHomePort(country, *fleet);
+        const std::int32_t port = FindHomePort(ports, *fleet);
         if (port == 0) continue;
         if (country.IsLocalPlayer()) {
             const CProvince* portProvince = GetProvince(port);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "core/event.h"
@@ -54,16 +56,6 @@ int ReadDateValue(ParseContext* context, GameDate& date, const char* message) {
     }
     const int result = ReadDate(context, date);
     return result == -1 ? -1 : 1;
-}
-
-// The owner's country owns a province of the list.
-bool OwnsAnyOf(const CKVCountry* owner, CList<std::int32_t>& provinces) {
-    bool found = false;
-    provinces.ForEach([&](std::int32_t id) {
-        const CProvince* province = GetProvince(id);
-        if (!found && province != nullptr && province->GetOwner() == owner) found = true;
-    });
-    return found;
 }
 
 }  // namespace
@@ -120,7 +112,75 @@ void CKVDipRelation::DropExpiredCasusBelli() {
     }
 }
 
+// What the permanent casus belli of one owner's records read of the owner
+// alone, gathered once for all of them: who holds its national, claimed
+// and casus-belli provinces, the religious casus-belli entries of its
+// faith with the province's holder, the religious leaders of its faith and
+// whether it is in the religious casus-belli list. Each record then tests
+// its own country against these in the order the rules give.
+struct PermanentCasusBelliTerms {
+    std::int32_t index = 0;
+    std::int32_t religion = 0;
+    std::vector<const CKVCountry*> holdNational;
+    std::vector<const CKVCountry*> holdClaimed;
+    std::vector<const CKVCountry*> holdCasusBelli;
+    // Entries whose religion does not differ from the owner's, with the
+    // country holding the entry's province.
+    std::vector<std::pair<const ReligiousCBDefinition*, const CKVCountry*>> entries;
+    // Existing religious leaders of a faith not differing from the owner's.
+    std::vector<std::int32_t> leaders;
+    bool inReligiousCB = false;
+};
+
+namespace {
+
+void AddHolders(std::vector<const CKVCountry*>& holders, CList<std::int32_t>& provinces) {
+    provinces.ForEach([&](std::int32_t id) {
+        const CProvince* province = GetProvince(id);
+        if (province == nullptr || province->GetOwner() == nullptr) return;
+        if (std::find(holders.begin(), holders.end(), province->GetOwner()) == holders.end())
+            holders.push_back(province->GetOwner());
+    });
+}
+
+bool Holds(const std::vector<const CKVCountry*>& holders, const CKVCountry* country) {
+    return std::find(holders.begin(), holders.end(), country) != holders.end();
+}
+
+PermanentCasusBelliTerms TermsOf(CKVCountry& owner) {
+    PermanentCasusBelliTerms terms;
+    terms.index = owner.GetIndex();
+    terms.religion = owner.GetReligion();
+    AddHolders(terms.holdNational, owner.nationalprovinces);
+    AddHolders(terms.holdClaimed, owner.claimedprovinces);
+    AddHolders(terms.holdCasusBelli, owner.casusbelliprovinces);
+    for (std::int32_t i = 0; i < GetReligiousCBCount(); ++i) {
+        const ReligiousCBDefinition& entry = *GetReligiousCBEntry(i);
+        if (ReligionsDiffer(entry.religion, terms.religion, GetReligionDB())) continue;
+        const CProvince* province = GetProvince(entry.province);
+        if (province == nullptr || province->GetOwner() == nullptr) continue;
+        terms.entries.emplace_back(&entry, province->GetOwner());
+    }
+    if (const CKVCountryDB* db = GetCountryDB()) {
+        for (const ReligiousLeaderRecord& leader : db->religiousLeaders)
+            if (Exists(leader.country) && !ReligionsDiffer(leader.religion, terms.religion, GetReligionDB()))
+                terms.leaders.push_back(leader.country);
+        terms.inReligiousCB = db->religiousCB.Contains(owner.GetIndex());
+    }
+    return terms;
+}
+
+}  // namespace
+
 bool CKVDipRelation::ComputePermanentCasusBelli() {
+    if (owner == nullptr) {
+        corecb = claimcb = cbprovincecb = 0;
+        return false;
+    }
+    return ComputePermanentCasusBelli(TermsOf(*owner));
+}
+
+bool CKVDipRelation::ComputePermanentCasusBelli(const PermanentCasusBelliTerms& terms) {
     corecb = claimcb = cbprovincecb = 0;
     CKVCountry* other = GetCountryByIndex(tag);
     // 1, 2.
@@ -134,46 +194,52 @@ bool CKVDipRelation::ComputePermanentCasusBelli() {
     }
     // 4.
     if (other == owner) return false;
-    const std::int32_t o = owner->GetIndex();
-    // 5.
-    if (owner->diplomacy->IsTradeRefusedBy(tag) && other->traderestrictions == 0) return true;
+    // 5. Without trade restrictions of its own, the other country refuses
+    // trade only through its record toward the owner.
+    if (other->traderestrictions == 0 && terms.index >= 0 && terms.index < kRelationRecordCount &&
+        other->diplomacy->relationrecords[terms.index].refusetrade != 0)
+        return true;
     // 6.
-    const std::int32_t religion = owner->GetReligion();
+    const std::int32_t religion = terms.religion;
     const std::int32_t otherReligion = other->GetReligion();
     if (IsReligiousCasusBelli(religion, otherReligion)) return true;
     // 7 to 9.
-    if (OwnsAnyOf(other, owner->nationalprovinces)) return corecb = 1, true;
-    if (OwnsAnyOf(other, owner->claimedprovinces)) return claimcb = 1, true;
-    if (OwnsAnyOf(other, owner->casusbelliprovinces)) return cbprovincecb = 1, true;
-    // 10.
-    for (std::int32_t i = 0; i < GetReligiousCBCount(); ++i) {
-        const ReligiousCBDefinition& entry = *GetReligiousCBEntry(i);
-        if (ReligionsDiffer(entry.religion, religion, GetReligionDB())) continue;
-        const CProvince* province = GetProvince(entry.province);
-        const bool otherOwns = province != nullptr && province->GetOwner() == other;
+    if (Holds(terms.holdNational, other)) return corecb = 1, true;
+    if (Holds(terms.holdClaimed, other)) return claimcb = 1, true;
+    if (Holds(terms.holdCasusBelli, other)) return cbprovincecb = 1, true;
+    // 10. The mark is set only where the other country holds the province.
+    for (const auto& [entry, holder] : terms.entries) {
+        if (holder != other) continue;
         bool mark = false;
-        for (const std::int32_t listed : entry.countries) {
-            if (!Exists(listed) && otherOwns) mark = true;
+        for (const std::int32_t listed : entry->countries) {
+            if (!Exists(listed)) mark = true;
             if (listed == tag) mark = false;
         }
         if (mark) return true;
     }
-    const CKVCountryDB* db = GetCountryDB();
-    if (db != nullptr) {
-        // 11.
-        for (const ReligiousLeaderRecord& leader : db->religiousLeaders) {
-            if (!Exists(leader.country) || ReligionsDiffer(leader.religion, religion, GetReligionDB())) continue;
-            if (leader.country >= 0 && leader.country < kRelationRecordCount &&
-                other->diplomacy->relationrecords[leader.country].atwar != 0)
-                return true;
-        }
-        // 12.
-        if (db->religiousCB.Contains(o) &&
-            (AreReligionsInConflict(religion, otherReligion) || IsAggressiveToward(religion, otherReligion)))
+    // 11.
+    for (const std::int32_t leader : terms.leaders)
+        if (leader >= 0 && leader < kRelationRecordCount && other->diplomacy->relationrecords[leader].atwar != 0)
             return true;
-    }
+    // 12.
+    if (terms.inReligiousCB &&
+        (AreReligionsInConflict(religion, otherReligion) || IsAggressiveToward(religion, otherReligion)))
+        return true;
     // 13.
     return false;
+}
+
+void CKVDiplomacy::RefreshPermanentCasusBelli(bool dropExpired) {
+    std::optional<PermanentCasusBelliTerms> terms;
+    if (owner != nullptr) terms = TermsOf(*owner);
+    const std::int32_t count = GetDiplomacyCount();
+    for (std::int32_t i = 0; i < count; ++i) {
+        CKVDipRelation& record = relationrecords[i];
+        if (dropExpired) record.DropExpiredCasusBelli();
+        const bool held = terms && record.owner == owner ? record.ComputePermanentCasusBelli(*terms)
+                                                         : record.ComputePermanentCasusBelli();
+        record.permanentcb = held ? 1 : 0;
+    }
 }
 
 void CKVDipRelation::Symmetrize() {
@@ -291,12 +357,7 @@ int CKVDiplomacy::HandleEvent(CKVEvent* event) {
     } else if (type != _CKVEVT_TIMER_MONTH_) {
         return kEventNotTaken;
     }
-    const std::int32_t count = GetDiplomacyCount();
-    for (std::int32_t i = 0; i < count; ++i) {
-        CKVDipRelation& record = relationrecords[i];
-        record.DropExpiredCasusBelli();
-        record.permanentcb = record.ComputePermanentCasusBelli() ? 1 : 0;
-    }
+    RefreshPermanentCasusBelli(true);
     const std::int32_t self = owner != nullptr ? owner->GetIndex() : -1;
     if (self >= 0 && self < kRelationRecordCount) relationrecords[self].SetValue(kMaxRelation);
     return kEventNotTaken;
@@ -510,14 +571,8 @@ void CKVDiplomacy::RecomputeAllFlags() {
         }
     }
     // 3.
-    for (std::int32_t c = 0; c < count; ++c) {
-        CKVCountry* country = GetCountryByIndex(c);
-        if (country == nullptr) continue;
-        for (std::int32_t i = 0; i < count; ++i) {
-            CKVDipRelation& r = country->diplomacy->relationrecords[i];
-            r.permanentcb = r.ComputePermanentCasusBelli() ? 1 : 0;
-        }
-    }
+    for (std::int32_t c = 0; c < count; ++c)
+        if (CKVCountry* country = GetCountryByIndex(c)) country->diplomacy->RefreshPermanentCasusBelli(false);
     // 4. Defenders whose country is gone leave their side (a side of one
     // included), and a war left without a side goes (also one read
     // without both sides).

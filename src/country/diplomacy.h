@@ -38,6 +38,8 @@ public:
     GameDate expirydate;
 };
 
+struct PermanentCasusBelliTerms;
+
 // The owner's stand toward one other country.
 class CKVDipRelation : public CLScripter {
 public:
@@ -59,6 +61,9 @@ public:
     // Decides whether the owner holds a permanent casus belli against the
     // other country; sets corecb, claimcb and cbprovincecb on the way.
     bool ComputePermanentCasusBelli();
+    // The same with what it reads of the owner alone gathered beforehand,
+    // once for all of the owner's records (the owner's block passes them).
+    bool ComputePermanentCasusBelli(const PermanentCasusBelliTerms& terms);
     // Reconciles the value with the other country's value toward the owner
     // (scenario start).
     void Symmetrize();
@@ -146,6 +151,10 @@ public:
     // its value 0.
     void ResetRelations();
     void SymmetrizeAllRelations();
+    // Every record's permanent casus belli decided again (its expired casus
+    // belli dropped first when asked), what they read of the owner alone
+    // gathered once.
+    void RefreshPermanentCasusBelli(bool dropExpired);
     // Rebuilds the derived flags of every country from the alliance, war
     // and peace-offer lists (and deletes wars left without a side).
     static void RecomputeAllFlags();

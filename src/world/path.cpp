@@ -15,6 +15,7 @@
 
 namespace {
 std::unique_ptr<CKVPathHeap> g_pathHeap;
+std::uint64_t g_pathSearches = 0;
 
 // ---- What the route search reads of the countries ----
 bool CountriesAtWar(const CKVCountry* a, const CKVCountry* b) { return AreCountriesAtWar(a, b); }
@@ -160,7 +161,19 @@ void CKVPath::ResetScratch(CProvince& start) {
     }
 }
 
+bool CKVPath::CanStepTo(const CKVUnit* unit, const CProvince& start, const CProvince& goal) const {
+    if (!CanStart(unit, start, goal)) return false;
+    for (std::int32_t i = 0; i < start.GetAdjacencyTotal(); ++i) {
+        const AdjacencyRecord& record = start.GetAdjacency(i);
+        if (record.neighbour == goal.GetId() && CanEnter(unit, goal, start, goal, record)) return true;
+    }
+    return false;
+}
+
+std::uint64_t GetPathSearchCount() { return g_pathSearches; }
+
 bool CKVPath::FindPath(const CKVUnit* unit, CProvince& start, CProvince& goal) {
+    ++g_pathSearches;
     RemoveAll();
     if (!CanStart(unit, start, goal)) return false;
     InitPathHeap();
@@ -305,6 +318,34 @@ float CKVNavalPath::StepCost(const CKVUnit* unit, const CProvince& current, cons
     const float c = TerrainStepCost(unit, current, neighbour, adjacency);
     if (HasEnemyUnits(neighbour, UnitCountry(unit))) return c + 3.0f;
     return neighbour.IsShore() ? c : c + 1.0f;
+}
+
+void CKVSweptNavalPath::MarkReachable(const CKVUnit* unit, const CProvince& start,
+                                       std::vector<std::uint8_t>& reached) const {
+    reached.assign(static_cast<std::size_t>(kLastProvinceId) + 1, 0);
+    if (start.GetId() <= 0 || start.GetId() > kLastProvinceId) return;
+    std::vector<const CProvince*> stack{&start};
+    reached[static_cast<std::size_t>(start.GetId())] = 1;
+    while (!stack.empty()) {
+        const CProvince* current = stack.back();
+        stack.pop_back();
+        for (std::int32_t i = 0; i < current->GetAdjacencyTotal(); ++i) {
+            const AdjacencyRecord& record = current->GetAdjacency(i);
+            const CProvince* neighbour = GetProvince(record.neighbour);
+            if (neighbour == nullptr || neighbour->GetId() <= 0 || neighbour->GetId() > kLastProvinceId) continue;
+            std::uint8_t& mark = reached[static_cast<std::size_t>(neighbour->GetId())];
+            if (mark != 0 || !CanEnter(unit, start, *current, *neighbour, record)) continue;
+            mark = 1;
+            stack.push_back(neighbour);
+        }
+    }
+}
+
+bool CKVSweptNavalPath::CanReach(const CKVUnit* unit, const CProvince& start, const CProvince& goal,
+                                 const std::vector<std::uint8_t>& reached) const {
+    const std::int32_t id = goal.GetId();
+    if (id <= 0 || static_cast<std::size_t>(id) >= reached.size()) return false;
+    return CanStart(unit, start, goal) && reached[static_cast<std::size_t>(id)] != 0;
 }
 
 bool CKVSafeNavalPath::CanEnter(const CKVUnit* unit, const CProvince& goal, const CProvince& current,

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "core/game_date.h"
 #include "core/heap.h"
@@ -46,6 +47,10 @@ public:
 
     // True with the route stored; false with the route empty.
     bool FindPath(const CKVUnit* unit, CProvince& start, CProvince& goal);
+    // The first step of a search from the start to this goal, without the
+    // search: the route may start and an adjacency record of the start
+    // leads into the goal. When true, FindPath finds a route too.
+    bool CanStepTo(const CKVUnit* unit, const CProvince& start, const CProvince& goal) const;
 
     // The step rule every kind applies first.
     static bool CanStep(const CKVUnit* unit, const CProvince& goal, const CProvince& current,
@@ -90,6 +95,19 @@ public:
                    const AdjacencyRecord& adjacency) const override;
 };
 
+// What a naval search may enter does not depend on its goal: one sweep from
+// the start marks every province a search from there could reach, and a
+// route to a goal exists exactly when the search may start toward it and
+// the sweep reached it (for fleets that try many goals from one place).
+class CKVSweptNavalPath : public CKVNavalPath {
+public:
+    // Marks, by province id, every province reachable from the start.
+    void MarkReachable(const CKVUnit* unit, const CProvince& start, std::vector<std::uint8_t>& reached) const;
+    // FindPath's answer, from the marks of a sweep from the same start.
+    bool CanReach(const CKVUnit* unit, const CProvince& start, const CProvince& goal,
+                  const std::vector<std::uint8_t>& reached) const;
+};
+
 class CKVSafeNavalPath : public CKVNavalPath {
 public:
     bool CanEnter(const CKVUnit* unit, const CProvince& goal, const CProvince& current, const CProvince& neighbour,
@@ -132,6 +150,9 @@ public:
     CKVPathHeap() : CHeap(kCapacity) {}
     bool Less(CProvince* const& a, CProvince* const& b) const override { return a->path_f < b->path_f; }
 };
+
+// Route searches run since the program started (FindPath calls).
+std::uint64_t GetPathSearchCount();
 
 // Builds the open list once at program start; FreePathHeap releases it.
 void InitPathHeap();

@@ -229,7 +229,9 @@ TEST_F(SchedulerTest, AFramesEventWorkStopsAfterThreeRawTicks) {
     // Every event takes one tick of the timer.
     Probe::onDispatch = [](Probe&) { static_cast<platform::ManualTimerDevice&>(platform::GetTimerDevice()).Fire(); };
     CScheduler& scheduler = GetScheduler();
-    for (int i = 0; i < 5; ++i) scheduler.ScheduleEvent(new Probe("e" + std::to_string(i)), false);
+    // Appended, not "e" + a string: g++ 12 at -O3 reads that as an
+    // overlapping copy (-Wrestrict).
+    for (int i = 0; i < 5; ++i) scheduler.ScheduleEvent(new Probe(std::string("e").append(std::to_string(i))), false);
 
     EXPECT_EQ(scheduler.RunEventsWithinBudget(), 3);
     EXPECT_EQ(scheduler.Count(), 2);

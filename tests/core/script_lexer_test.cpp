@@ -197,7 +197,8 @@ TEST_F(ScriptLexerTest, TokensAcrossTheReadBufferAreWhole) {
     std::string text;
     std::vector<Token> expected;
     for (int i = 0; text.size() < 300000; ++i) {
-        std::string word = "w" + std::to_string(i);
+        // Appended: g++ 12 at -O3 reads "w" + a string as an overlapping copy.
+        const std::string word = std::string("w").append(std::to_string(i));
         text += word + "=\"s " + std::to_string(i) + "\"\n";
         expected.emplace_back(536, word);
         expected.emplace_back(1, "=");

@@ -161,9 +161,10 @@ TEST_F(ScriptReaderTest, IncludeLoopsAndDeepNestingEnd) {
               std::string::npos);
 
     // A chain of distinct files stops at the nesting limit.
+    // Appended: g++ 12 at -O3 reads "n" + a string as an overlapping copy.
     for (int i = 0; i < 40; ++i)
-        data.Write("n" + std::to_string(i) + ".txt",
-                   "include = \"n" + std::to_string(i + 1) + ".txt\"");
+        data.Write(std::string("n").append(std::to_string(i)).append(".txt"),
+                   std::string("include = \"n").append(std::to_string(i + 1)).append(".txt\""));
     seen.clear();
     ReadWithIncludes("n0.txt", seen);
     EXPECT_EQ(seen.size(), static_cast<std::size_t>(ParseContext::kMaxNestedFiles));

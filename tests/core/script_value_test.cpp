@@ -19,8 +19,9 @@ using ScriptValueTest = test::ScriptTest;
 // A block of n pairs a1 = 1, a2 = 2, ...
 CLSList* Pairs(int n) {
     auto* list = new CLSList;
+    // Appended: g++ 12 at -O3 reads "a" + a string as an overlapping copy.
     for (int i = 1; i <= n; ++i)
-        list->Append(new CLSymbol(("a" + std::to_string(i)).c_str(), new CLInteger(i)));
+        list->Append(new CLSymbol(std::string("a").append(std::to_string(i)).c_str(), new CLInteger(i)));
     return list;
 }
 

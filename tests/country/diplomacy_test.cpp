@@ -309,6 +309,13 @@ TEST_F(DiplomacyTest, PermanentCasusBelliIsDecidedStepByStep) {
         if (c.flag != nullptr) {
             EXPECT_EQ(record.*c.flag, 1) << c.name;
         }
+        // The block decides all its records at once the same way.
+        record.permanentcb = c.expected ? 0 : 1;
+        o.diplomacy->RefreshPermanentCasusBelli(false);
+        EXPECT_EQ(record.permanentcb, c.expected ? 1 : 0) << c.name << " (the whole block)";
+        if (c.flag != nullptr) {
+            EXPECT_EQ(record.*c.flag, 1) << c.name << " (the whole block)";
+        }
         // Back to a clean slate.
         for (std::int32_t id : {10, 11, 12, 13}) GetProvince(id)->SetOwner(nullptr);
         countries.clear();

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +12,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
 
 #include "core/defines.h"
 #include "core/hat_reader.h"
@@ -57,14 +60,46 @@ protected:
     platform::NonInteractiveDialog dialog;
 };
 
+// FNV-1a, 64 bits.
+std::uint64_t Fnv(std::uint64_t hash, std::string_view bytes) {
+    for (const char c : bytes) {
+        hash ^= static_cast<unsigned char>(c);
+        hash *= 0x100000001B3ull;
+    }
+    return hash;
+}
+
+// One checksum of a whole world: every file's path, length and bytes, in
+// the order of their paths.
+std::uint64_t WorldChecksum(const std::map<std::string, std::string>& files) {
+    std::uint64_t hash = 0xCBF29CE484222325ull;
+    for (const auto& [path, bytes] : files) {
+        hash = Fnv(hash, path);
+        hash = Fnv(hash, std::string_view("\0", 1));
+        hash = Fnv(hash, std::to_string(bytes.size()));
+        hash = Fnv(hash, bytes);
+    }
+    return hash;
+}
+
+// The checksum of the seed-1 world. Every compiler and configuration
+// writes this world: a generator change that alters it renews the figure
+// here, and one that alters it for one compiler only (an unsequenced
+// draw, a float computed otherwise) fails in that compiler's build.
+constexpr std::uint64_t kSeedOneWorldChecksum = 0x57dbbe35f8616326ull;
+
 TEST_F(WorldgenTest, TheSameSeedWritesTheSameBytes) {
-    // The generator program, run again with the seed the build used, writes
-    // the sample world byte for byte.
+    // The generator program, run again with seed 1, writes the pinned
+    // world, and the sample world of a seed-1 build byte for byte.
     fs::path again = data.Root() / "again";
     const std::string command = std::string(VASTMERE_WORLDGEN_PROGRAM) + " '" + again.string() + "' 1";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     auto a = Files(again);
-    EXPECT_EQ(a, Files(VASTMERE_SAMPLE_WORLD_DIR));
+    char hex[20];
+    std::snprintf(hex, sizeof hex, "0x%016llx", static_cast<unsigned long long>(WorldChecksum(a)));
+    EXPECT_EQ(WorldChecksum(a), kSeedOneWorldChecksum) << "the seed-1 world's checksum is " << hex << " over "
+                                                       << a.size() << " files";
+    if (VASTMERE_WORLD_SEED_OF_BUILD == 1) EXPECT_EQ(a, Files(VASTMERE_SAMPLE_WORLD_DIR));
     EXPECT_TRUE(a.count("db/defines.txt"));
     EXPECT_TRUE(a.count("map/lightmap1.tbl"));
     for (const char* table : worldgen::kTextTables)

@@ -40,9 +40,13 @@ struct Writer {
     std::int32_t AnyProvince(const SampleCountry& c) {
         return c.nationalProvinces[static_cast<std::size_t>(random.Below(static_cast<std::int32_t>(c.nationalProvinces.size())))];
     }
+    // The day is drawn before the month, each in a statement of its own:
+    // the operands of one + chain may be evaluated in any order, and
+    // compilers differ.
     std::string Date(std::int32_t year) {
-        return "{ day = " + std::to_string(random.Below(28) + 1) + " month = " + kMonths[random.Below(12)] +
-               " year = " + std::to_string(year) + " }";
+        const std::int32_t day = random.Below(28) + 1;
+        const char* month = kMonths[random.Below(12)];
+        return "{ day = " + std::to_string(day) + " month = " + month + " year = " + std::to_string(year) + " }";
     }
 
     // One trigger of every class in turn, with plausible values for the
