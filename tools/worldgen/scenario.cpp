@@ -12,7 +12,8 @@
 // The global data hold the emperor (an elector ruling from the Empire), two military
 // alliances, two dynastic links, a vassal and a war between neighbours in
 // which the attacker occupies one of the defender's provinces. The
-// selectable nations' capitals are centres of trade.
+// selectable nations' capitals are centres of trade. A country follows the
+// religion and culture of its capital.
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
@@ -22,6 +23,7 @@
 
 #include "countries.h"
 #include "province_keys.h"
+#include "religions_cultures.h"
 #include "rulers.h"
 #include "world_model.h"
 #include "worldgen.h"
@@ -192,6 +194,10 @@ void WriteScenario(World& world) {
         if (posts[k].province != 0) controlled += " " + std::to_string(posts[k].province);
         text += "\ncountry = {\n\ttag = " + c.tag + "\n\townedprovinces = {" + owned + " }\n\tcontrolledprovinces = {" +
                 controlled + " }\n\tnationalprovinces = {" + national + " }\n";
+        // The state religion and the culture of the capital's people.
+        const ProvinceFaith faith = ProvinceFaithOf(model, c.nationalProvinces.front());
+        text += std::string("\treligion = { type = ") + faith.religion + " }\n\tculture = { type = " + faith.culture +
+                " }\n";
         for (const std::int32_t id : c.nationalProvinces) {
             const ModelProvince& p = model.Province(id);
             const float population = PopulationOfTax(ProvinceIncome(model, p));
