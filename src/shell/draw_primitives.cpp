@@ -321,23 +321,13 @@ void ShadedTriangle(const Point (&points)[3], CImage& image, const std::int32_t 
                                                     ys[i], -kTriangleCoordinateLimit, kTriangleCoordinateLimit))};
         v[i] = Vertex{p.x, p.y, rampPositions[i]};
     }
-    // The ramp position changes by the same step along every row: the
-    // slope of the plane through the three corners (16.16), found once.
-    std::int64_t step = 0;
-    const std::int64_t across = (std::int64_t{v[1].x} - v[0].x) * (std::int64_t{v[2].y} - v[0].y) -
-                                (std::int64_t{v[2].x} - v[0].x) * (std::int64_t{v[1].y} - v[0].y);
-    if (!shadow && across != 0) {
-        const std::int64_t rise = (std::int64_t{v[1].value} - v[0].value) * (std::int64_t{v[2].y} - v[0].y) -
-                                  (std::int64_t{v[2].value} - v[0].value) * (std::int64_t{v[1].y} - v[0].y);
-        step = across > 0 ? Divide(rise * 65536, across) : Divide(-rise * 65536, -across);
-    }
     std::uint8_t* bits = image.GetBits();
     if (bits == nullptr) return;
     const bool is555 = ScreenIs555();
     const auto last = static_cast<std::int64_t>(ramp.size()) - 1;
     const std::int32_t pitch = image.GetPitch();
     ScanTriangle(v, area.top, area.bottom - 1, [&](std::int32_t row, std::int32_t left, std::int64_t leftPosition,
-                                                   std::int32_t right, std::int64_t) {
+                                                   std::int32_t right, std::int64_t rightPosition) {
         std::uint16_t* pixels = PixelRow16(bits, pitch, row);
         const std::int32_t from = std::max(left, area.left), to = std::min(right, area.right - 1);
         if (from > to) return;
@@ -345,6 +335,7 @@ void ShadedTriangle(const Point (&points)[3], CImage& image, const std::int32_t 
             for (std::int32_t x = from; x <= to; ++x) pixels[x] = HalvePixel(pixels[x], is555);
             return;
         }
+        const std::int64_t step = right > left ? Divide(rightPosition - leftPosition, right - left) : 0;
         std::int64_t position = leftPosition + step * (from - left);
         for (std::int32_t x = from; x <= to; ++x, position += step)
             pixels[x] = ramp[static_cast<std::size_t>(std::clamp<std::int64_t>(position >> 16, 0, last))];
