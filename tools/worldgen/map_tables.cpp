@@ -265,6 +265,12 @@ Palette TilePalette(std::size_t tileCount) {
             const std::size_t entry = 2 + tile * kTileShades + static_cast<std::size_t>(shade);
             if (entry < palette.size()) palette[entry] = TileShade(LookOfTile(tile).colour, shade);
         }
+    // The entries no tile uses: greys up to white at 255.
+    const std::size_t used = 2 + tileCount * kTileShades;
+    for (std::size_t entry = used; entry < palette.size(); ++entry) {
+        const auto grey = static_cast<std::uint8_t>(255 * (entry - used + 1) / (palette.size() - used));
+        palette[entry] = Rgb{grey, grey, grey};
+    }
     return palette;
 }
 
