@@ -1,5 +1,5 @@
 // Drawing the world map on the sample world: a full redraw of a
-// 1920 x 1080 view at each zoom (aim: under 10 ms), one scroll step of
+// 1920 x 1080 view at each zoom (aim: under 8 ms), one scroll step of
 // one block column (aim: under 1 ms) and applying a map mode (aim: under
 // 100 us).
 //

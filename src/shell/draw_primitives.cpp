@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "shell/imagebase.h"
+#include "shell/map_view_clip.h"
 #include "shell/pixel_ops.h"
 #include "shell/run_length.h"
 
@@ -279,15 +280,21 @@ void CImage::FillTriangle(const Point (&points)[3], std::int32_t index) {
     ReleaseBits();
 }
 
-void DrawShadedTriangle(const Point (&points)[3], CImage& image,
-                        const std::int32_t (&rampPositions)[3],
-                        std::span<const std::uint16_t> ramp, std::int32_t offsetX,
-                        std::int32_t offsetY) {
+namespace {
+
+void ShadedTriangle(const Point (&points)[3], CImage& image, const std::int32_t (&rampPositions)[3],
+                    std::span<const std::uint16_t> ramp, std::int32_t offsetX, std::int32_t offsetY,
+                    const Rect* clip) {
     const std::int32_t w = image.GetWidth();
     const std::int32_t h = image.GetHeight();
     if (h > kTriangleRows || w <= 0 || h <= 0 || image.GetBytesPerPixel() != 2) return;
     const bool shadow = offsetX != 0 || offsetY != 0;
     if (!shadow && ramp.empty()) return;
+    Rect area{0, 0, w, h};
+    if (clip != nullptr)
+        area = Rect{std::max(clip->left, 0), std::max(clip->top, 0), std::min(clip->right, w),
+                    std::min(clip->bottom, h)};
+    if (area.left >= area.right || area.top >= area.bottom) return;
 
     std::int64_t xs[3], ys[3];
     for (int i = 0; i < 3; ++i) {
@@ -297,35 +304,58 @@ void DrawShadedTriangle(const Point (&points)[3], CImage& image,
     auto allOf = [](const std::int64_t (&v)[3], auto&& test) {
         return test(v[0]) && test(v[1]) && test(v[2]);
     };
-    if (allOf(ys, [](std::int64_t y) { return y < 0; }) ||
-        allOf(ys, [h](std::int64_t y) { return y >= h; }) ||
-        allOf(xs, [](std::int64_t x) { return x < 0; }) ||
-        allOf(xs, [w](std::int64_t x) { return x >= w; }))
+    if (allOf(ys, [&area](std::int64_t y) { return y < area.top; }) ||
+        allOf(ys, [&area](std::int64_t y) { return y >= area.bottom; }) ||
+        allOf(xs, [&area](std::int64_t x) { return x < area.left; }) ||
+        allOf(xs, [&area](std::int64_t x) { return x >= area.right; }))
         return;
 
-    std::uint8_t* bits = image.GetBits();
-    if (bits == nullptr) return;
     Vertex v[3];
     for (int i = 0; i < 3; ++i) {
-        const Point p = Inside(xs[i], ys[i], w, h);
+        // Without a clip rectangle the corners are brought into the
+        // picture; with one the rows and spans are cut at its edges.
+        const Point p = clip == nullptr ? Inside(xs[i], ys[i], w, h)
+                                        : Point{static_cast<std::int32_t>(std::clamp<std::int64_t>(
+                                                    xs[i], -kTriangleCoordinateLimit, kTriangleCoordinateLimit)),
+                                                static_cast<std::int32_t>(std::clamp<std::int64_t>(
+                                                    ys[i], -kTriangleCoordinateLimit, kTriangleCoordinateLimit))};
         v[i] = Vertex{p.x, p.y, rampPositions[i]};
     }
+    std::uint8_t* bits = image.GetBits();
+    if (bits == nullptr) return;
     const bool is555 = ScreenIs555();
     const auto last = static_cast<std::int64_t>(ramp.size()) - 1;
     const std::int32_t pitch = image.GetPitch();
-    ScanTriangle(v, 0, h - 1, [&](std::int32_t row, std::int32_t left, std::int64_t leftPosition,
-                        std::int32_t right, std::int64_t rightPosition) {
+    ScanTriangle(v, area.top, area.bottom - 1, [&](std::int32_t row, std::int32_t left, std::int64_t leftPosition,
+                                                   std::int32_t right, std::int64_t rightPosition) {
         std::uint16_t* pixels = PixelRow16(bits, pitch, row);
+        const std::int32_t from = std::max(left, area.left), to = std::min(right, area.right - 1);
+        if (from > to) return;
         if (shadow) {
-            for (std::int32_t x = left; x <= right; ++x) pixels[x] = HalvePixel(pixels[x], is555);
+            for (std::int32_t x = from; x <= to; ++x) pixels[x] = HalvePixel(pixels[x], is555);
             return;
         }
-        std::int64_t position = leftPosition;
         const std::int64_t step = right > left ? Divide(rightPosition - leftPosition, right - left) : 0;
-        for (std::int32_t x = left; x <= right; ++x, position += step)
+        std::int64_t position = leftPosition + step * (from - left);
+        for (std::int32_t x = from; x <= to; ++x, position += step)
             pixels[x] = ramp[static_cast<std::size_t>(std::clamp<std::int64_t>(position >> 16, 0, last))];
     });
     image.ReleaseBits();
+}
+
+}  // namespace
+
+void DrawShadedTriangle(const Point (&points)[3], CImage& image,
+                        const std::int32_t (&rampPositions)[3],
+                        std::span<const std::uint16_t> ramp, std::int32_t offsetX,
+                        std::int32_t offsetY) {
+    ShadedTriangle(points, image, rampPositions, ramp, offsetX, offsetY, nullptr);
+}
+
+void DrawShadedTriangleClipped(const Point (&points)[3], CImage& image, const std::int32_t (&rampPositions)[3],
+                               std::span<const std::uint16_t> ramp, std::int32_t offsetX, std::int32_t offsetY,
+                               const Rect& clip) {
+    ShadedTriangle(points, image, rampPositions, ramp, offsetX, offsetY, &clip);
 }
 
 // -------------------------------------------------------------- rectangles

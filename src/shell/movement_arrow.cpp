@@ -12,6 +12,7 @@
 #include "military/unit.h"
 #include "shell/palette.h"
 #include "shell/sprite.h"
+#include "shell/map_view_clip.h"
 #include "ui/interface.h"
 #include "world/GameMapBase.h"
 
@@ -51,11 +52,11 @@ std::int64_t DaysFromStart(const GameDate& date, const GameDate& start) {
 
 void FillTriangle(CImage& target, const Point& a, const Point& b, const Point& c,
                   std::int32_t positionA, std::int32_t positionB, std::int32_t positionC,
-                  const ArrowRamp& ramp, std::int32_t shiftX, std::int32_t shiftY) {
+                  const ArrowRamp& ramp, std::int32_t shiftX, std::int32_t shiftY, const Rect& clip) {
     const Point points[3] = {a, b, c};
     const std::int32_t positions[3] = {positionA, positionB, positionC};
-    DrawShadedTriangle(points, target, positions, std::span<const std::uint16_t>(ramp), shiftX,
-                       shiftY);
+    DrawShadedTriangleClipped(points, target, positions, std::span<const std::uint16_t>(ramp), shiftX, shiftY,
+                              clip);
 }
 
 }  // namespace
@@ -247,6 +248,8 @@ void CKVArrow2::DrawRibbon(CImage& target, std::int32_t shiftX, std::int32_t shi
     auto entry = [this](std::int32_t i) -> const CKVArrowOutlineEntry& {
         return outline_[static_cast<std::size_t>(i)];
     };
+    // The ribbon, like every picture of the map, stays inside the view.
+    const Rect clip = MapViewClipRect();
     Point previousLeft = ToScreen(entry(0).left);
     Point previousRight = ToScreen(entry(0).right);
     std::int32_t i = 1;
@@ -265,8 +268,8 @@ void CKVArrow2::DrawRibbon(CImage& target, std::int32_t shiftX, std::int32_t shi
             const Point left = ToScreen(entry(i).left);
             const Point right = ToScreen(entry(i).right);
             const ArrowRamp& ramp = i < travelled_ ? g_greenRamp : g_redRamp;
-            FillTriangle(target, previousLeft, left, previousRight, 0, 0, 255, ramp, shiftX, shiftY);
-            FillTriangle(target, left, previousRight, right, 0, 255, 255, ramp, shiftX, shiftY);
+            FillTriangle(target, previousLeft, left, previousRight, 0, 0, 255, ramp, shiftX, shiftY, clip);
+            FillTriangle(target, left, previousRight, right, 0, 255, 255, ramp, shiftX, shiftY, clip);
             previousLeft = left;
             previousRight = right;
         }
@@ -274,13 +277,14 @@ void CKVArrow2::DrawRibbon(CImage& target, std::int32_t shiftX, std::int32_t shi
     // The head: from the last edge points to the tip.
     const Point base = ToScreen(entry(drawn_ - 2).centre);
     const Point tip = ToScreen(entry(drawn_ - 1).centre);
-    FillTriangle(target, previousLeft, tip, base, 0, 0, 128, g_redRamp, shiftX, shiftY);
-    FillTriangle(target, previousRight, base, tip, 0, 128, 0, g_redRamp, shiftX, shiftY);
+    FillTriangle(target, previousLeft, tip, base, 0, 0, 128, g_redRamp, shiftX, shiftY, clip);
+    FillTriangle(target, previousRight, base, tip, 0, 128, 0, g_redRamp, shiftX, shiftY, clip);
 }
 
 void CKVArrow2::DrawDirectionPictures() {
     CSprite* sprite = g_directionSprite;
     if (sprite == nullptr || points_.size() < 3) return;
+    sprite->SetClipRect(MapViewClipRect());
     for (std::size_t n = 1; n + 1 < points_.size(); ++n) {
         const CKVArrowPoint& point = points_[n];
         if (!point.marker) continue;

@@ -9,6 +9,7 @@
 #include "core/script_reader.h"
 #include "core/text_helpers.h"
 #include "shell/blitter.h"
+#include "shell/map_view_clip.h"
 #include "shell/media_random.h"
 #include "shell/palette.h"
 #include "platform/files.h"
@@ -30,6 +31,18 @@ Point FrameCorner(Point world, Point origin) {
 }
 
 Rect WholeBackBuffer() { return Rect{0, 0, GetScreenWidth(), GetScreenHeight()}; }
+
+}  // namespace
+
+Rect MapViewClipRect() {
+    const Rect whole = WholeBackBuffer();
+    const Rect view = CGameMapBase::GetViewRect();
+    if (view.right <= view.left || view.bottom <= view.top) return whole;
+    return Rect{std::max(view.left, whole.left), std::max(view.top, whole.top), std::min(view.right, whole.right),
+                std::min(view.bottom, whole.bottom)};
+}
+
+namespace {
 
 // What a "sprite" block says, before it is applied.
 struct SpriteDefinition {
@@ -210,7 +223,7 @@ int CSpriteWorld::Draw(std::int32_t pass) {
     picture->SetDrawStyle(GetDrawStyle());
     CImage* backBuffer = CVideo::GetBackBuffer();
     SetTargetImage(backBuffer);
-    SetClipRect(WholeBackBuffer());
+    SetClipRect(MapViewClipRect());
     if (backBuffer == nullptr) return 0;
     const Point corner = FrameCorner(worldPosition_, GetOrigin());
     Point screen{0, 0};
@@ -251,7 +264,7 @@ void DrawMapSpriteFrame(CSpriteWorld& sprite, std::int32_t frame) {
     picture->SetDrawStyle(sprite.GetDrawStyle());
     sprite.SetFrameCount(2);
     sprite.SetFrame(frame);
-    sprite.SetClipRect(WholeBackBuffer());
+    sprite.SetClipRect(MapViewClipRect());
     const Rect clip = sprite.GetClipRect();
     BlitImage(*backBuffer, *picture,
               ToInt32(std::int64_t{layer.x} + CGameMapBase::GetViewRect().left), layer.y,

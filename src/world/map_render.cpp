@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "shell/DirectDraw.h"
 #include "shell/blitter.h"
@@ -119,52 +120,96 @@ void CMapBlockRenderer::SkipSubtree(CGameMapCodec& codec, std::int32_t k) {
     for (int i = 0; i < 4; ++i) SkipSubtree(codec, k - 1);
 }
 
-void CMapBlockRenderer::ReadLeftEdgeShades(CGameMapCodec& codec, std::int32_t x0, std::int32_t y0, std::int32_t k) {
-    if (x0 == 0 && y0 == 0 && k == 5) codec.RewindWalk();
+namespace {
+
+void AddLeaf(EdgeLeaves& leaves, std::int32_t at, std::int32_t k, std::uint8_t s) {
+    if (leaves.count >= 32) return;
+    leaves.at[leaves.count] = static_cast<std::uint8_t>(at);
+    leaves.k[leaves.count] = static_cast<std::uint8_t>(k);
+    leaves.s[leaves.count] = s;
+    ++leaves.count;
+}
+
+}  // namespace
+
+void CMapBlockRenderer::CollectLeftLeaves(CGameMapCodec& codec, std::int32_t y0, std::int32_t k, EdgeLeaves& leaves) {
     for (;;) {
         std::uint8_t s;
         if (!codec.ReadWalkBit()) {
             codec.TakeWalkValue(s);
-            InterpolateEdge(&shade[y0][32], 64, k, s);
+            AddLeaf(leaves, y0, k, s);
             return;
         }
         if (k <= 1) {
             std::uint8_t v[4];
             for (auto& value : v) codec.TakeWalkValue(value);
-            shade[y0 + 1][32] = v[1];
-            shade[y0][32] = v[3];
+            AddLeaf(leaves, y0 + 1, 0, v[1]);
+            AddLeaf(leaves, y0, 0, v[3]);
             return;
         }
         const std::int32_t half = 1 << (k - 1);
         SkipSubtree(codec, k - 1);
-        ReadLeftEdgeShades(codec, x0, y0 + half, k - 1);
+        CollectLeftLeaves(codec, y0 + half, k - 1, leaves);
         SkipSubtree(codec, k - 1);
         --k;
     }
 }
 
-void CMapBlockRenderer::ReadTopEdgeShades(CGameMapCodec& codec, std::int32_t x0, std::int32_t y0, std::int32_t k) {
-    if (x0 == 0 && y0 == 0 && k == 5) codec.RewindWalk();
+void CMapBlockRenderer::CollectTopLeaves(CGameMapCodec& codec, std::int32_t x0, std::int32_t k, EdgeLeaves& leaves) {
     for (;;) {
         std::uint8_t s;
         if (!codec.ReadWalkBit()) {
             codec.TakeWalkValue(s);
-            InterpolateEdge(&shade[32][x0], 1, k, s);
+            AddLeaf(leaves, x0, k, s);
             return;
         }
         if (k <= 1) {
             std::uint8_t v[4];
             for (auto& value : v) codec.TakeWalkValue(value);
-            shade[32][x0 + 1] = v[2];
-            shade[32][x0] = v[3];
+            AddLeaf(leaves, x0 + 1, 0, v[2]);
+            AddLeaf(leaves, x0, 0, v[3]);
             return;
         }
         const std::int32_t half = 1 << (k - 1);
         SkipSubtree(codec, k - 1);
         SkipSubtree(codec, k - 1);
-        ReadTopEdgeShades(codec, x0 + half, y0, k - 1);
+        CollectTopLeaves(codec, x0 + half, k - 1, leaves);
         --k;
     }
+}
+
+void CMapBlockRenderer::CollectLeftEdge(CGameMapCodec& codec, EdgeLeaves& leaves) {
+    leaves.count = 0;
+    codec.RewindWalk();
+    CollectLeftLeaves(codec, 0, 5, leaves);
+}
+
+void CMapBlockRenderer::CollectTopEdge(CGameMapCodec& codec, EdgeLeaves& leaves) {
+    leaves.count = 0;
+    codec.RewindWalk();
+    CollectTopLeaves(codec, 0, 5, leaves);
+}
+
+void CMapBlockRenderer::LayLeftEdge(const EdgeLeaves& leaves) {
+    for (std::int32_t i = 0; i < leaves.count; ++i) InterpolateEdge(&shade[leaves.at[i]][32], 64, leaves.k[i], leaves.s[i]);
+}
+
+void CMapBlockRenderer::LayTopEdge(const EdgeLeaves& leaves) {
+    for (std::int32_t i = 0; i < leaves.count; ++i) InterpolateEdge(&shade[32][leaves.at[i]], 1, leaves.k[i], leaves.s[i]);
+}
+
+void CMapBlockRenderer::ReadLeftEdgeShades(CGameMapCodec& codec, std::int32_t x0, std::int32_t y0, std::int32_t k) {
+    if (x0 == 0 && y0 == 0 && k == 5) codec.RewindWalk();
+    EdgeLeaves leaves;
+    CollectLeftLeaves(codec, y0, k, leaves);
+    LayLeftEdge(leaves);
+}
+
+void CMapBlockRenderer::ReadTopEdgeShades(CGameMapCodec& codec, std::int32_t x0, std::int32_t y0, std::int32_t k) {
+    if (x0 == 0 && y0 == 0 && k == 5) codec.RewindWalk();
+    EdgeLeaves leaves;
+    CollectTopLeaves(codec, x0, k, leaves);
+    LayTopEdge(leaves);
 }
 
 void CMapBlockRenderer::Plot(std::int32_t x, std::int32_t y, std::int32_t v, std::int32_t colour, std::int32_t offset) {
@@ -233,6 +278,32 @@ void CMapBlockRenderer::RenderBlock(CGameMapCodec& codec, std::uint8_t* out, std
 
 // ------------------------------------------------------------ the map layer
 
+namespace {
+
+// What a decoded block gives the blocks left of it, above it and above
+// left of it: its edges and the shade of its top-left corner (the last
+// value of its walk).
+struct BlockEdges {
+    bool ready = false;
+    std::uint8_t corner = 0;
+    EdgeLeaves left, top;
+};
+
+std::vector<BlockEdges>& EdgeCache() {
+    static std::vector<BlockEdges> cache;
+    return cache;
+}
+
+void CollectBlockEdges(CGameMapCodec& codec, CMapBlockRenderer& r, BlockEdges& edges) {
+    const std::int32_t values = codec.GetValueCount();
+    edges.corner = values > 0 ? codec.GetShade(values - 1) : 0;
+    r.CollectLeftEdge(codec, edges.left);
+    r.CollectTopEdge(codec, edges.top);
+    edges.ready = true;
+}
+
+}  // namespace
+
 void FillBlockBackground(std::int32_t x1, std::int32_t x2, std::int32_t y) {
     CImage* layer = GetMapLayerImage();
     if (layer == nullptr) return;
@@ -278,10 +349,31 @@ void RenderMapRect(std::int32_t originX, std::int32_t originY) {
     const std::int32_t layerW = layer->GetWidth(), layerH = layer->GetHeight(), pitch = layer->GetPitch();
     const std::int32_t columns = CGameMapBase::GetBlockColumns(), rows = CGameMapBase::GetBlockRows();
     std::uint8_t* dirty = CGameMapBase::GetDirtyBlocks();
-    for (std::int32_t row = 0; 32 * row < view.Height() && row < rows; ++row) {
+    std::int32_t shownRows = 0, shownColumns = 0;
+    while (32 * shownRows < view.Height() && shownRows < rows) ++shownRows;
+    while (32 * shownColumns < view.Width() && shownColumns < columns) ++shownColumns;
+
+    // Each block reads the edges of the blocks right of and below it and
+    // the corner of the one below right. Blocks are drawn from the bottom
+    // right, and each decoded block keeps what its neighbours will read,
+    // so that a block is decoded about once a render.
+    const std::int32_t gridWidth = shownColumns + 1;
+    std::vector<BlockEdges>& cache = EdgeCache();
+    cache.resize(static_cast<std::size_t>(gridWidth) * static_cast<std::size_t>(shownRows + 1));
+    for (BlockEdges& edges : cache) edges.ready = false;
+    auto edgesAt = [&](std::int32_t column, std::int32_t row, std::int32_t x, std::int32_t y) -> const BlockEdges& {
+        BlockEdges& edges = cache[static_cast<std::size_t>(row * gridWidth + column)];
+        if (!edges.ready) {
+            codec.DecodeBlock(x, y, zoom);
+            CollectBlockEdges(codec, r, edges);
+        }
+        return edges;
+    };
+
+    for (std::int32_t row = shownRows - 1; row >= 0; --row) {
         const std::int32_t my = originY + row * step;
         const std::int32_t ly = (ring.y + 32 * row) % layerH;
-        for (std::int32_t column = 0; 32 * column < view.Width() && column < columns; ++column) {
+        for (std::int32_t column = shownColumns - 1; column >= 0; --column) {
             std::int32_t mx = originX + column * step;
             if (mx >= kMapWidth) mx -= kMapWidth;
             const std::int32_t lx = (ring.x + 32 * column) % layerW;
@@ -296,20 +388,17 @@ void RenderMapRect(std::int32_t originX, std::int32_t originY) {
                 continue;
             }
             const bool known = BuildBlockIncognitaTerm(my, mx, r.term);
+            const std::int32_t right = (mx + step) % kMapWidth;
             if (my + step < kMapHeight) {
-                codec.DecodeBlock((mx + step) % kMapWidth, my + step, zoom);
-                std::uint8_t last = 0;
-                codec.RewindWalk();
-                for (std::int32_t i = 0; i < codec.GetValueCount(); ++i) codec.TakeWalkValue(last);
-                r.shade[32][32] = last;
-                codec.DecodeBlock(mx, my + step, zoom);
-                r.ReadTopEdgeShades(codec, 0, 0, 5);
+                r.shade[32][32] = edgesAt(column + 1, row + 1, right, my + step).corner;
+                r.LayTopEdge(edgesAt(column, row + 1, mx, my + step).top);
             } else {
                 std::memset(r.shade, 6, sizeof r.shade);
             }
-            codec.DecodeBlock((mx + step) % kMapWidth, my, zoom);
-            r.ReadLeftEdgeShades(codec, 0, 0, 5);
+            r.LayLeftEdge(edgesAt(column + 1, row, right, my).left);
             codec.DecodeBlock(mx, my, zoom);
+            BlockEdges& own = cache[static_cast<std::size_t>(row * gridWidth + column)];
+            if (!own.ready) CollectBlockEdges(codec, r, own);
             std::memset(r.code, 0, sizeof r.code);
             std::uint8_t* out = bits + static_cast<std::int64_t>(ly) * pitch + 2 * lx;
             r.RenderBlock(codec, out, pitch, !known);

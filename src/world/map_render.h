@@ -15,6 +15,18 @@
 class CImage;
 class CGameMapCodec;
 
+// The leaves of a decoded block along its left or top edge, in the order
+// their shades are laid down (from the far end of the edge towards the
+// block's top-left corner): where each starts along the edge, its size
+// 2^k and its shade. The shades they give depend only on the block and on
+// the shade just beyond the edge's far end.
+struct EdgeLeaves {
+    std::uint8_t count = 0;
+    std::uint8_t at[32] = {};
+    std::uint8_t k[32] = {};
+    std::uint8_t s[32] = {};
+};
+
 class CMapBlockRenderer {
 public:
     CMapBlockRenderer();
@@ -23,6 +35,13 @@ public:
     // its top edge into row 32. Called with (0, 0, 5).
     void ReadLeftEdgeShades(CGameMapCodec& codec, std::int32_t x0, std::int32_t y0, std::int32_t k);
     void ReadTopEdgeShades(CGameMapCodec& codec, std::int32_t x0, std::int32_t y0, std::int32_t k);
+    // The same edges of the decoded block as leaves, kept to be laid down
+    // later with LayLeftEdge and LayTopEdge (the shade beyond the edge's
+    // far end, shade[32][32], set first).
+    void CollectLeftEdge(CGameMapCodec& codec, EdgeLeaves& leaves);
+    void CollectTopEdge(CGameMapCodec& codec, EdgeLeaves& leaves);
+    void LayLeftEdge(const EdgeLeaves& leaves);
+    void LayTopEdge(const EdgeLeaves& leaves);
     // Renders the decoded block at the output pointer (row pitch in bytes),
     // with or without the terra incognita term.
     void RenderBlock(CGameMapCodec& codec, std::uint8_t* out, std::int32_t pitch, bool withTerm);
@@ -33,6 +52,8 @@ public:
 
 private:
     void SkipSubtree(CGameMapCodec& codec, std::int32_t k);
+    void CollectLeftLeaves(CGameMapCodec& codec, std::int32_t y0, std::int32_t k, EdgeLeaves& leaves);
+    void CollectTopLeaves(CGameMapCodec& codec, std::int32_t x0, std::int32_t k, EdgeLeaves& leaves);
     void Walk(CGameMapCodec& codec, std::int32_t x0, std::int32_t y0, std::int32_t k);
     void Plot(std::int32_t x, std::int32_t y, std::int32_t v, std::int32_t colour, std::int32_t offset);
 

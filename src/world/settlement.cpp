@@ -3,6 +3,7 @@
 #include "ai/preferences.h"
 #include "country/country.h"
 #include "country/countrydb.h"
+#include "military/unit_pictures.h"
 #include "shell/palette.h"
 #include "shell/shell_settings.h"
 #include "shell/sprite_world.h"
@@ -98,6 +99,12 @@ int CKVSettlement::DrawEmblem(std::unique_ptr<CSpriteWorld>& sprite, std::string
         sprite = std::make_unique<CSpriteWorld>(file.c_str());
         if (CImageNode* picture = sprite->GetImage())
             picture->SetPalette(GetPalette(palette));
+        // A flag picture is a strip of waving frames, as a unit's flag: the
+        // settlement shows the first (the whole strip drew a long band).
+        if (&file == &flagPicture_) {
+            sprite->SetFrameCount(kFlagFrames);
+            sprite->SetFrame(0);
+        }
         loaded = file;
     }
     const CProvince* province = GetProvince(GetLocation());

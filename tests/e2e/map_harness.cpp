@@ -1,26 +1,48 @@
 // The world map as a player sees it, driven from this process: the program
-// starts on a copy of the sample world in the current folder, a game is
-// started as the front end's last page starts one, provinces are revealed
-// and marked visible as the fog-of-war update would, and the display list
-// draws each view before the game's own screenshot routine saves it:
-// a half-known world, the political and terrain modes at zooms 0, 1 and 2,
-// and the religion mode, whose Empire outline is the one border a world
-// without owners shows. Every picture must show land, water and (in the
-// religion mode) border colours. A last view at the closest zoom shows the
-// pictures on the map as units and provinces will place them: the first
-// strait of db\map\adj_sprites.txt as its reader makes it, an army and a
-// fleet standing at the strait's two provinces, a city, and a movement
-// arrow from one province through the strait to the other;
-// they must change the picture. The places come from the provinces' gfx
-// blocks and the strait's entry, which the game does not read yet. Exit
-// code 0 when all did.
+// starts on a copy of the sample world in the current folder, the front
+// end's scenario page chooses the sample campaign and the game starts as
+// it starts one (the scenario's owners, controllers, religions and
+// cultures), provinces are revealed and marked visible as the fog-of-war
+// update would, and the display list draws each view before the game's
+// own screenshot routine saves it. Ten pictures:
+//   1 the half-known world (political, zoom 1): the provinces west of the
+//     middle known, the rest pale;
+//   2-4 the political mode at zooms 0, 1 and 2: the owners' colours and
+//     their borders (at the farthest zoom at least 8 owner colours);
+//   5-7 the terrain mode at zooms 0, 1 and 2: the terrain colours under
+//     their quiet texture;
+//   8 the religion mode (zoom 1): the state religions' colours and the
+//     Empire's outline (at least 3 colours);
+//   9 the culture mode (zoom 1): the cultures' colours and the owner
+//     borders (at least 3 colours);
+//   10 the pictures on the map at the closest zoom: the first strait of
+//     db\map\adj_sprites.txt as its reader makes it, an army and a fleet at
+//     the strait's two provinces, a city, and a movement arrow from one
+//     province through the strait to the other; they must change the
+//     picture.
+// Every other mode (the relation modes 5, 6 and 8 from the first country
+// of the campaign) is drawn and measured without a picture: every mode
+// shows land and water, and the modes that draw borders show them. The
+// terrain texture is measured: the share of pixels whose hue strays from
+// their block's is compared with the same view drawn without the texture.
+// Last, the view is put so that the map's pictures straddle its top-left
+// corner: nothing of them may be drawn left of the view or above it (the
+// side bar's and top bar's places are compared with and without them).
+// The places come from the provinces' gfx blocks and the strait's entry,
+// which the game does not read yet. Exit code 0 when all held.
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <map>
 #include <memory>
+#include <numbers>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "core/hat_reader.h"
+#include "core/text_helpers.h"
+#include "country/country.h"
 #include "frontend/new_front_end.h"
 #include "game/game.h"
 #include "shell/DirectDraw.h"
@@ -38,57 +60,110 @@
 
 namespace {
 
-// Every pixel the colour table holds for a colour, seen or dimmed, apart
-// from the pale rows of the unknown, which every colour shares.
-std::set<std::uint16_t> ColumnPixels(int colour) {
-    std::set<std::uint16_t> pixels;
-    for (int row = 5; row < kShadeRows; ++row) {
-        pixels.insert(ShadedColour(row, colour));
-        pixels.insert(ShadedColour(row, colour + 32));
+// What a pixel of the view is: the colour-table columns (seen or dimmed)
+// whose shades hold it, apart from the pale rows of the unknown, which
+// every colour shares. A scale with few records repeats colours over
+// several columns, so a pixel may stand for more than one.
+struct PixelKind {
+    bool water = false, border = false, land = false;
+    // The first land column holding it: columns of one colour count once.
+    int colour = -1;
+};
+
+std::map<std::uint16_t, PixelKind> PixelKinds() {
+    std::map<std::uint16_t, std::set<int>> columns;
+    for (int row = 5; row < kShadeRows; ++row)
+        for (int colour = 0; colour < 32; ++colour) {
+            columns[ShadedColour(row, colour)].insert(colour);
+            columns[ShadedColour(row, colour + 32)].insert(colour);
+        }
+    std::map<std::uint16_t, PixelKind> kinds;
+    for (const auto& [pixel, set] : columns) {
+        PixelKind kind;
+        const bool water = set.count(kWaterColour) != 0;
+        const bool border = set.count(kBorderColour) != 0 || set.count(kBorderColour + 1) != 0;
+        if (water && set.size() == 1) kind.water = true;
+        else if (border && !water && set.size() <= 2 && *set.begin() >= kBorderColour) kind.border = true;
+        else if (!water && !border) {
+            kind.land = true;
+            if (set.count(kDefaultColour) == 0) kind.colour = *set.begin();
+        }
+        kinds[pixel] = kind;
     }
-    return pixels;
+    return kinds;
+}
+
+std::uint16_t PixelAt(const std::uint8_t* bits, std::int32_t pitch, int x, int y) {
+    return static_cast<std::uint16_t>(bits[y * pitch + 2 * x] | bits[y * pitch + 2 * x + 1] << 8);
 }
 
 struct Seen {
     int land = 0, water = 0, border = 0;
+    // The land colours other than the default one with at least 50
+    // pixels each.
+    int landColours = 0;
 };
 
-Seen Look(int landColour) {
-    const std::set<std::uint16_t> land = ColumnPixels(landColour), water = ColumnPixels(kWaterColour),
-                                  border = ColumnPixels(kBorderColour);
+Seen Look() {
+    const std::map<std::uint16_t, PixelKind> kinds = PixelKinds();
     CImage* back = CVideo::GetBackBuffer();
     const Rect view = CGameMapBase::GetViewRect();
     const std::uint8_t* bits = back->GetBits();
     Seen seen;
+    std::map<int, int> perColour;
     for (int y = view.top; y < view.bottom && y < back->GetHeight(); ++y)
         for (int x = view.left; x < view.right && x < back->GetWidth(); ++x) {
-            const std::uint16_t p = static_cast<std::uint16_t>(bits[y * back->GetPitch() + 2 * x] |
-                                                               bits[y * back->GetPitch() + 2 * x + 1] << 8);
-            seen.land += land.count(p) != 0;
-            seen.water += water.count(p) != 0;
-            seen.border += border.count(p) != 0;
+            const auto found = kinds.find(PixelAt(bits, back->GetPitch(), x, y));
+            if (found == kinds.end()) continue;
+            const PixelKind& kind = found->second;
+            seen.water += kind.water;
+            seen.border += kind.border;
+            seen.land += kind.land;
+            if (kind.colour >= 0) ++perColour[kind.colour];
         }
     back->ReleaseBits();
+    for (const auto& [colour, count] : perColour) seen.landColours += count >= 50;
     return seen;
 }
 
 int g_failures = 0;
 
-void Shot(const char* name, int mode, int zoom, Point centre, bool wantBorder, int landColour = kDefaultColour) {
-    SetMapMode(0, mode);
+void Fail(const char* what) {
+    std::printf("%s\n", what);
+    ++g_failures;
+}
+
+void DrawView(int mode, int zoom, Point centre, int reference = 0) {
+    SetMapMode(reference, mode);
     CGameMapBase::SetZoomShift(zoom);
     CGameMapBase::SetMapViewCentre(centre.x, centre.y);
     CGameMapBase::SetFullRedraw(true);
     GetDisplayList()->Draw();
-    const Seen seen = Look(landColour);
-    const bool ok = seen.land > 0 && seen.water > 0 && (!wantBorder || seen.border > 0);
-    std::printf("%-28s land %7d  water %7d  border %6d  %s\n", name, seen.land, seen.water, seen.border,
-                ok ? "ok" : "MISSING COLOURS");
+}
+
+// Draws a view and checks its colours: land and water always, borders when
+// asked, and at least `colours` distinct land colours. A named view is
+// saved as a screenshot.
+void Shot(const char* name, int mode, int zoom, Point centre, bool wantBorder, int colours = 0, int reference = 0) {
+    DrawView(mode, zoom, centre, reference);
+    const Seen seen = Look();
+    const bool ok = seen.land > 0 && seen.water > 0 && (!wantBorder || seen.border > 0) && seen.landColours >= colours;
+    std::printf("%-28s land %7d  water %7d  border %6d  colours %3d  %s\n", name, seen.land, seen.water, seen.border,
+                seen.landColours, ok ? "ok" : "MISSING COLOURS");
     if (!ok) ++g_failures;
     if (!SaveScreenshot()) {
         std::printf("%s: the screenshot was not saved\n", name);
         ++g_failures;
     }
+}
+
+void Measure(const char* name, int mode, int zoom, Point centre, bool wantBorder, int reference) {
+    DrawView(mode, zoom, centre, reference);
+    const Seen seen = Look();
+    const bool ok = seen.land > 0 && seen.water > 0 && (!wantBorder || seen.border > 0);
+    std::printf("%-28s land %7d  water %7d  border %6d  colours %3d  %s\n", name, seen.land, seen.water, seen.border,
+                seen.landColours, ok ? "ok" : "MISSING COLOURS");
+    if (!ok) ++g_failures;
 }
 
 // The back buffer's pixels inside the view.
@@ -168,61 +243,79 @@ bool ReadProvinceSites(std::int32_t id, ProvinceSites& sites) {
     return false;
 }
 
-// The strait's picture as the adjacency reader makes it, units standing at
-// their provinces' places of the gfx blocks, and an army's route from one
-// province through the strait to the other, drawn whole.
-void PicturesOnTheMap() {
-    Strait strait;
-    if (!FirstStrait(strait)) {
-        std::printf("the sample world has no strait picture\n");
-        ++g_failures;
-        return;
-    }
-    const std::int32_t from = strait.provinces[0], to = strait.provinces[1];
-    ProvinceSites here, there;
-    if (!ReadProvinceSites(from, here) || !ReadProvinceSites(to, there)) {
-        std::printf("the strait's provinces have no gfx block\n");
-        ++g_failures;
-        return;
-    }
-    SetMapMode(0, kMapModePolitical);
-    CGameMapBase::SetZoomShift(0);
-    CGameMapBase::SetMapViewCentre(strait.site.x, strait.site.y);
-    CGameMapBase::SetFullRedraw(true);
-    GetDisplayList()->Draw();
-    const std::vector<std::uint16_t> before = ViewPixels();
-
-    auto crossing = std::make_unique<CAdjSprite>(CGameMapBase::GetProvinceAtMapPoint(strait.site.x, strait.site.y));
-    for (std::int32_t id : strait.provinces) crossing->AddProvince(id);
-    crossing->SetAppearance(0, kUnitTypeAdjStrait, kUnitActionNone, kUnitDirectionNone, 1);
-    crossing->SetWorldPosition(strait.site.x, strait.site.y);
-    AddToDisplayList(crossing.get(), 251, 0);
-
-    struct Standing {
-        Point site;
-        const char* type;
-    };
-    const Point a = here.army, b = there.army;
-    const std::int32_t towards = DirectionBetween(a.x, a.y, strait.site.x, strait.site.y);
-    const Standing standing[] = {{here.army, "army"}, {there.port, "navy"}, {there.city, "city"}};
+// The pictures of the map a game places: the strait's crossing as the
+// adjacency reader makes it, units standing at their provinces' places of
+// the gfx blocks, and an army's route from one province through the strait
+// to the other, drawn whole.
+struct MapPictures {
+    Point site{0, 0};
+    std::unique_ptr<CAdjSprite> crossing;
     std::vector<std::unique_ptr<CUnitSprite>> units;
-    for (const Standing& s : standing) {
-        auto unit = std::make_unique<CUnitSprite>();
-        unit->SetAppearance(0, UnitTypeFromName(s.type), UnitActionFromName("stand"), towards, 1);
-        unit->SetWorldPosition(s.site.x, s.site.y);
-        AddToDisplayList(unit.get(), 300, 0);
-        units.push_back(std::move(unit));
+    std::unique_ptr<CKVArrow2> arrow;
+    bool shown = false;
+
+    ~MapPictures() { Show(false); }
+
+    bool Make() {
+        Strait strait;
+        if (!FirstStrait(strait)) {
+            Fail("the sample world has no strait picture");
+            return false;
+        }
+        ProvinceSites here, there;
+        if (!ReadProvinceSites(strait.provinces[0], here) || !ReadProvinceSites(strait.provinces[1], there)) {
+            Fail("the strait's provinces have no gfx block");
+            return false;
+        }
+        site = strait.site;
+        crossing = std::make_unique<CAdjSprite>(CGameMapBase::GetProvinceAtMapPoint(site.x, site.y));
+        for (std::int32_t id : strait.provinces) crossing->AddProvince(id);
+        crossing->SetAppearance(0, kUnitTypeAdjStrait, kUnitActionNone, kUnitDirectionNone, 1);
+        crossing->SetWorldPosition(site.x, site.y);
+        struct Standing {
+            Point site;
+            const char* type;
+        };
+        const Point a = here.army, b = there.army;
+        const std::int32_t towards = DirectionBetween(a.x, a.y, site.x, site.y);
+        const Standing standing[] = {{here.army, "army"}, {there.port, "navy"}, {there.city, "city"}};
+        for (const Standing& s : standing) {
+            auto unit = std::make_unique<CUnitSprite>();
+            unit->SetAppearance(0, UnitTypeFromName(s.type), UnitActionFromName("stand"), towards, 1);
+            unit->SetWorldPosition(s.site.x, s.site.y);
+            units.push_back(std::move(unit));
+        }
+        arrow = std::make_unique<CKVArrow2>(nullptr);
+        arrow->AddPoint(a.x, a.y, true);
+        arrow->AddPoint(site.x, site.y, true);
+        arrow->AddPoint(b.x, b.y, true);
+        arrow->Rebuild();
+        arrow->SetDrawn(arrow->GetOutlineCount());
+        return true;
     }
 
-    CKVArrow2 arrow(nullptr);
-    arrow.AddPoint(a.x, a.y, true);
-    arrow.AddPoint(strait.site.x, strait.site.y, true);
-    arrow.AddPoint(b.x, b.y, true);
-    arrow.Rebuild();
-    arrow.SetDrawn(arrow.GetOutlineCount());
-    arrow.SetShown(true);
-    AddToDisplayList(&arrow, CKVArrow2::kDisplayOrder, 0);
+    void Show(bool on) {
+        if (on == shown || crossing == nullptr) return;
+        shown = on;
+        if (on) {
+            AddToDisplayList(crossing.get(), 251, 0);
+            for (auto& unit : units) AddToDisplayList(unit.get(), 300, 0);
+            arrow->SetShown(true);
+            AddToDisplayList(arrow.get(), CKVArrow2::kDisplayOrder, 0);
+            return;
+        }
+        arrow->SetShown(false);
+        RemoveFromDisplayList(arrow.get());
+        RemoveFromDisplayList(crossing.get());
+        for (auto& unit : units) RemoveFromDisplayList(unit.get());
+    }
+};
 
+void PicturesOnTheMap(MapPictures& pictures) {
+    pictures.Show(false);
+    DrawView(kMapModePolitical, 0, pictures.site);
+    const std::vector<std::uint16_t> before = ViewPixels();
+    pictures.Show(true);
     CGameMapBase::SetFullRedraw(true);
     GetDisplayList()->Draw();
     const std::vector<std::uint16_t> after = ViewPixels();
@@ -231,14 +324,135 @@ void PicturesOnTheMap() {
     const bool ok = changed > 0;
     std::printf("%-28s changed %7d  %s\n", "units, strait and arrow", changed, ok ? "ok" : "NOTHING DRAWN");
     if (!ok) ++g_failures;
-    if (!SaveScreenshot()) {
-        std::printf("units, strait and arrow: the screenshot was not saved\n");
-        ++g_failures;
+    if (!SaveScreenshot()) Fail("units, strait and arrow: the screenshot was not saved");
+    pictures.Show(false);
+}
+
+// The back buffer's pixels left of the view (every row) and above it
+// (every column).
+std::vector<std::uint16_t> OutsideTheView() {
+    CImage* back = CVideo::GetBackBuffer();
+    const Rect view = CGameMapBase::GetViewRect();
+    std::vector<std::uint16_t> pixels;
+    const std::uint8_t* bits = back->GetBits();
+    for (int y = 0; y < back->GetHeight(); ++y)
+        for (int x = 0; x < back->GetWidth(); ++x)
+            if (x < view.left || y < view.top) pixels.push_back(PixelAt(bits, back->GetPitch(), x, y));
+    back->ReleaseBits();
+    return pixels;
+}
+
+// The view's top-left corner put a few pixels up and left of the strait, so
+// that the crossing, the units, the arrow and the landscape pictures around
+// straddle the view's edges: the side bar's and top bar's places must look
+// the same with the map's pictures as without them.
+void PicturesStayInTheView(MapPictures& pictures) {
+    const Rect view = CGameMapBase::GetViewRect();
+    const Point centre{pictures.site.x + view.Width() / 2 - 12, pictures.site.y + view.Height() / 2 - 12};
+    pictures.Show(false);
+    DrawView(kMapModePolitical, 0, centre);
+    // No province pictures either: the map alone.
+    SetMapFeatureFlags(0);
+    CGameMapBase::SetFullRedraw(true);
+    GetDisplayList()->Draw();
+    const std::vector<std::uint16_t> bare = OutsideTheView();
+    const std::vector<std::uint16_t> bareView = ViewPixels();
+    pictures.Show(true);
+    DrawView(kMapModeTerrain, 0, centre);
+    const std::vector<std::uint16_t> full = OutsideTheView();
+    const std::vector<std::uint16_t> fullView = ViewPixels();
+    pictures.Show(false);
+    int outside = 0, inside = 0;
+    for (std::size_t i = 0; i < bare.size() && i < full.size(); ++i) outside += bare[i] != full[i];
+    for (std::size_t i = 0; i < bareView.size() && i < fullView.size(); ++i) inside += bareView[i] != fullView[i];
+    const bool ok = outside == 0 && inside > 0 && bare.size() == full.size();
+    std::printf("%-28s outside %7d  inside %7d  %s\n", "pictures at the view's edge", outside, inside,
+                ok ? "ok" : "DRAWN OUTSIDE THE VIEW");
+    if (!ok) ++g_failures;
+}
+
+// The hue of a 16-bit pixel in degrees, or -1 for a pixel too grey to
+// have one.
+double PixelHue(std::uint16_t p) {
+    const double r = ((p >> 11) & 31) * 255.0 / 31.0, g = ((p >> 5) & 63) * 255.0 / 63.0, b = (p & 31) * 255.0 / 31.0;
+    const double high = std::max({r, g, b}), low = std::min({r, g, b});
+    if (high - low < 20.0) return -1.0;
+    double h = high == r ? (g - b) / (high - low) : high == g ? 2.0 + (b - r) / (high - low) : 4.0 + (r - g) / (high - low);
+    h *= 60.0;
+    return h < 0.0 ? h + 360.0 : h;
+}
+
+// Of the view's pixels that have a hue, the share whose hue lies more than
+// 30 degrees from their 32 x 32 block's mean hue.
+double StrayHueShare() {
+    CImage* back = CVideo::GetBackBuffer();
+    const Rect view = CGameMapBase::GetViewRect();
+    const std::uint8_t* bits = back->GetBits();
+    std::int64_t hued = 0, stray = 0;
+    for (int by = view.top; by + 32 <= view.bottom && by + 32 <= back->GetHeight(); by += 32)
+        for (int bx = view.left; bx + 32 <= view.right && bx + 32 <= back->GetWidth(); bx += 32) {
+            double sx = 0.0, sy = 0.0;
+            std::vector<double> hues;
+            for (int y = by; y < by + 32; ++y)
+                for (int x = bx; x < bx + 32; ++x) {
+                    const double h = PixelHue(PixelAt(bits, back->GetPitch(), x, y));
+                    if (h < 0.0) continue;
+                    hues.push_back(h);
+                    sx += std::cos(h * std::numbers::pi / 180.0);
+                    sy += std::sin(h * std::numbers::pi / 180.0);
+                }
+            if (hues.empty()) continue;
+            const double mean = std::atan2(sy, sx) * 180.0 / std::numbers::pi;
+            for (double h : hues) {
+                const double turn = std::fmod(std::abs(h - mean) + 360.0, 360.0);
+                stray += std::min(turn, 360.0 - turn) > 30.0;
+            }
+            hued += static_cast<std::int64_t>(hues.size());
+        }
+    back->ReleaseBits();
+    return hued > 0 ? 100.0 * static_cast<double>(stray) / static_cast<double>(hued) : 0.0;
+}
+
+// The terrain view at the closest zoom with and without its texture: of
+// the pixels the texture changes, the share that takes another hue than
+// the terrain beneath (more than 30 degrees away, or a hue on a grey) must
+// stay under 3 %; the share of pixels whose hue strays from their block's
+// is shown beside, with and without the texture.
+void TheTextureIsQuiet(Point centre) {
+    DrawView(kMapModeTerrain, 0, centre);
+    const double textured = StrayHueShare();
+    const std::vector<std::uint16_t> with = ViewPixels();
+    SetMapFeatureFlags(GetMapFeatureFlags() & ~kMapFeatureTexture);
+    CGameMapBase::SetFullRedraw(true);
+    GetDisplayList()->Draw();
+    const double plain = StrayHueShare();
+    const std::vector<std::uint16_t> without = ViewPixels();
+    std::int64_t changed = 0, stray = 0;
+    for (std::size_t i = 0; i < with.size() && i < without.size(); ++i) {
+        if (with[i] == without[i]) continue;
+        ++changed;
+        const double a = PixelHue(with[i]), b = PixelHue(without[i]);
+        if (a < 0.0) continue;
+        const double turn = std::abs(a - b);
+        stray += b < 0.0 || std::min(turn, 360.0 - turn) > 30.0;
     }
-    arrow.SetShown(false);
-    RemoveFromDisplayList(&arrow);
-    RemoveFromDisplayList(crossing.get());
-    for (auto& unit : units) RemoveFromDisplayList(unit.get());
+    const double share = changed > 0 ? 100.0 * static_cast<double>(stray) / static_cast<double>(changed) : 100.0;
+    const bool ok = changed > 0 && share < 3.0;
+    std::printf("%-28s texture pixels %lld, of another hue %.2f %%; stray block hues %.2f %% (%.2f %% without)  %s\n",
+                "terrain texture, zoom 0", static_cast<long long>(changed), share, textured, plain,
+                ok ? "ok" : "NOISY TEXTURE");
+    if (!ok) ++g_failures;
+}
+
+// The first country of the campaign: the lowest index that owns land.
+std::int32_t FirstCountry() {
+    for (std::int32_t index = 1; index < kCountryIndexCount; ++index) {
+        if (GetCountryByIndex(index) == nullptr) continue;
+        for (std::int32_t id = 1; id <= kLastProvinceId; ++id)
+            if (const CKVCountry* owner = GetProvince(id)->GetOwner(); owner != nullptr && owner->GetIndex() == index)
+                return index;
+    }
+    return 0;
 }
 
 }  // namespace
@@ -248,16 +462,30 @@ int main() {
         std::printf("the program did not start\n");
         return 1;
     }
-    // The front end's last page closes itself and the chosen game starts.
-    if (CNewFrontEnd* frontEnd = GetFrontEnd()) frontEnd->ClosePage();
+    // The front end's scenario page chooses the sample campaign; its last
+    // page closes itself and the chosen game starts.
+    if (CNewFrontEnd* frontEnd = GetFrontEnd()) {
+        std::snprintf(frontEnd->GetGameName(), kShortStringSize, "%s", "scenarios\\campaign");
+        frontEnd->ClosePage();
+    }
     StartChosenGame();
     CKVGame* game = GetCurrentGame();
-    if (game == nullptr || GetGameMap() == nullptr || !HasProvinceArray()) {
+    if (game == nullptr || game->IsFailed() || GetGameMap() == nullptr || !HasProvinceArray()) {
         std::printf("no game or no map\n");
         return 1;
     }
     game->SetStarted(true);
     game->SetRunning(true);
+    std::set<std::int32_t> owners, faiths;
+    for (int id = 1; id <= kLastProvinceId; ++id)
+        if (const CKVCountry* owner = GetProvince(id)->GetOwner()) {
+            owners.insert(owner->GetIndex());
+            faiths.insert(owner->GetReligion());
+        }
+    const std::int32_t first = FirstCountry();
+    std::printf("the campaign: %zu countries own land, of %zu state religions; the first is %d\n", owners.size(),
+                faiths.size(), first);
+    if (owners.size() < 8 || first == 0) Fail("the campaign's provinces have no owners");
 
     // Half the world known: the provinces west of the middle.
     const Point middle{kMapWidth / 2, kMapHeight / 2};
@@ -266,7 +494,7 @@ int main() {
         CGameMapBase::DiscoverAndRevealProvince(id, 1);
         GetProvince(id)->SetVisible(true);
     }
-    Shot("half-known world", kMapModePolitical, 1, middle, false);
+    Shot("half-known world", kMapModePolitical, 1, middle, true);
 
     for (int id = 1; id <= kLastProvinceId; ++id) {
         CGameMapBase::DiscoverAndRevealProvince(id, 1);
@@ -274,16 +502,28 @@ int main() {
     }
     // The map centre province: land, in the Empire.
     const Point land = CGameMapBase::GetProvinceCentre(GetMapCentreProvince());
-    const Point centres[3] = {land, land, land};
     const char* political[3] = {"political, zoom 0", "political, zoom 1", "political, zoom 2"};
     const char* terrain[3] = {"terrain, zoom 0", "terrain, zoom 1", "terrain, zoom 2"};
-    for (int zoom = 0; zoom < 3; ++zoom) Shot(political[zoom], kMapModePolitical, zoom, centres[zoom], false);
-    // The terrain mode's land shows the terrain colours: look for the
-    // plains.
-    const int plains = FindScaleColour(1, "plains");
-    for (int zoom = 0; zoom < 3; ++zoom) Shot(terrain[zoom], kMapModeTerrain, zoom, centres[zoom], false, plains);
-    Shot("religions, zoom 1", kMapModeReligions, 1, land, true);
-    PicturesOnTheMap();
+    // At the farthest zoom the political mode shows many owners.
+    for (int zoom = 0; zoom < 3; ++zoom) Shot(political[zoom], kMapModePolitical, zoom, land, true, zoom == 2 ? 8 : 0);
+    for (int zoom = 0; zoom < 3; ++zoom) Shot(terrain[zoom], kMapModeTerrain, zoom, land, true, zoom == 2 ? 3 : 0);
+    // The religions: the state religions' colours inside the Empire's
+    // outline; the cultures with the owner borders.
+    Shot("religions, zoom 1", kMapModeReligions, 1, land, true, 3);
+    Shot("cultures, zoom 1", 9, 1, land, true, 3);
+    {
+        MapPictures pictures;
+        if (pictures.Make()) PicturesOnTheMap(pictures);
+        // Every other mode, from the first country's point of view; the
+        // modes that draw owner borders must show them.
+        for (int mode = 0; mode < kMapModeCount; ++mode) {
+            const std::string name = "mode " + std::to_string(mode) + ", zoom 2";
+            const bool borders = (GetMapModeFlags(mode) & kMapFeatureOwnerBorders) != 0;
+            Measure(name.c_str(), mode, 2, land, borders, first);
+        }
+        TheTextureIsQuiet(land);
+        if (pictures.crossing != nullptr) PicturesStayInTheView(pictures);
+    }
 
     ShutdownGame();
     EndProgram();

@@ -18,7 +18,7 @@ timeout --signal=KILL 120 "$harness" >stdout.txt 2>stderr.txt || status=$?
 cat stdout.txt
 [[ $status -eq 0 ]] || fail "the harness exited with $status"
 count=$(ls Screenshots/ScreenSave*.bmp 2>/dev/null | wc -l)
-[[ $count -eq 9 ]] || fail "expected 9 screenshots, found $count"
+[[ $count -eq 10 ]] || fail "expected 10 screenshots, found $count"
 no_critical_error
 no_missing_file
 

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 
 #include "core/random.h"
 #include "core/script_reader.h"
 #include "map_sprite_fixture.h"
+#include "shell/map_view_clip.h"
 #include "shell/media_random.h"
 #include "shell/palette.h"
 #include "shell/run_length.h"
@@ -34,10 +36,11 @@ TEST_F(SpriteWorldTest, DrawsWhereTheViewShowsItsMapPoint) {
     SetView(992, 480, 224);
 
     sprite.Draw(0);
-    // (224 + 1000 − 16 − 992, 500 − 16 − 480).
-    EXPECT_EQ(Screen(216, 4), 0xF800);
+    // (224 + 1000 − 16 − 992, 500 − 16 − 480); the columns left of the
+    // view's edge at 224 are not drawn.
+    EXPECT_EQ(Screen(224, 4), 0xF800);
     EXPECT_EQ(Screen(247, 35), 0xF800);
-    EXPECT_EQ(Screen(215, 4), kBackground);
+    EXPECT_EQ(Screen(223, 4), kBackground);
     EXPECT_EQ(Screen(216, 3), kBackground);
     EXPECT_EQ(Screen(248, 35), kBackground);
     EXPECT_EQ(sprite.GetTargetImage(), CVideo::GetBackBuffer());
@@ -63,6 +66,37 @@ TEST_F(SpriteWorldTest, DrawsWhereTheViewShowsItsMapPoint) {
     sprite.Draw(CSpriteWorld::kTargetPass);
     EXPECT_EQ(Pixel16(*layer, 4, 4), 0xF800);
     EXPECT_EQ(Pixel16(*layer, 3, 4), kBackground);
+}
+
+// Nothing of a map picture lands where the side bar and the top bar stand:
+// a sprite across the view's left edge (at x 224) and its top edge (16)
+// shows only inside, and a shaded triangle across them is cut there
+// without being bent.
+TEST_F(SpriteWorldTest, MapPicturesStayInsideTheView) {
+    WritePicture16("gfx/unit.bmp", 32, 32, 0xF800);
+    CSpriteWorld sprite("gfx\\unit.bmp");
+    sprite.SetPosition(1000, 500);
+    SetView(1000, 484, 224);
+    CGameMapBase::SetViewRect(224, 16, kScreenWidth, kScreenHeight);
+    sprite.Draw(0);
+    // The frame covers (208, 0) to (239, 31): only its quarter inside the
+    // view shows.
+    EXPECT_EQ(Screen(223, 20), kBackground);
+    EXPECT_EQ(Screen(230, 15), kBackground);
+    EXPECT_EQ(Screen(224, 16), 0xF800);
+    EXPECT_EQ(Screen(239, 31), 0xF800);
+    EXPECT_EQ(Screen(240, 31), kBackground);
+    EXPECT_EQ(MapViewClipRect(), (Rect{224, 16, kScreenWidth, kScreenHeight & -16}));
+
+    std::array<std::uint16_t, 256> ramp{};
+    ramp.fill(0x07E0);
+    const Point corners[3] = {{200, 40}, {260, 40}, {200, 60}};
+    const std::int32_t positions[3] = {0, 0, 0};
+    DrawShadedTriangleClipped(corners, *CVideo::GetBackBuffer(), positions, ramp, 0, 0, MapViewClipRect());
+    EXPECT_EQ(Screen(223, 41), kBackground);
+    EXPECT_EQ(Screen(224, 41), 0x07E0);
+    EXPECT_EQ(Screen(250, 41), 0x07E0) << "the long edge keeps its slope";
+    EXPECT_EQ(Screen(250, 50), kBackground);
 }
 
 TEST_F(SpriteWorldTest, ShrinksWithTheMapsZoom) {

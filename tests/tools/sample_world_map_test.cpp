@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -11,6 +12,8 @@
 #include <vector>
 
 #include "bmp_files.h"
+#include "colour_scales.h"
+#include "world_model.h"
 #include "core/file.h"
 #include "country/countrydb.h"
 #include "platform/dialog.h"
@@ -237,6 +240,70 @@ TEST_F(SampleWorldMapTest, WritesThePictureOfTheFarthestZoom) {
     std::ofstream out(std::filesystem::path(VASTMERE_TEST_OUTPUT_DIR) / "sample_world_zoom2.bmp", std::ios::binary);
     out << picture;
     EXPECT_TRUE(out.good());
+}
+
+// The hue of a colour in degrees (0 for a grey).
+double Hue(worldgen::Rgb c) {
+    const double r = c.r, g = c.g, b = c.b;
+    const double high = std::max({r, g, b}), low = std::min({r, g, b});
+    if (high == low) return 0.0;
+    double h = high == r ? (g - b) / (high - low) : high == g ? 2.0 + (b - r) / (high - low) : 4.0 + (r - g) / (high - low);
+    h *= 60.0;
+    return h < 0.0 ? h + 360.0 : h;
+}
+
+std::uint32_t Le32(const std::string& bytes, std::size_t at) {
+    std::uint32_t v = 0;
+    for (std::size_t i = 0; i < 4 && at + i < bytes.size(); ++i)
+        v |= static_cast<std::uint32_t>(static_cast<std::uint8_t>(bytes[at + i])) << (8 * i);
+    return v;
+}
+
+// Every tile of the terrain texture is the grain of its own terrain: its
+// marks take only shades of the colour the terrain mode gives the terrain
+// (the water's for the sea), cover a fair part of the tile and leave the
+// rest to the map beneath; blocks where terrains meet show no grain.
+TEST_F(SampleWorldMapTest, TheTerrainTextureKeepsEachTerrainsOwnHue) {
+    const std::string tiles = folder->Read("map/tiles.bmp");
+    const std::string palette = folder->Read("gfx/palettes/tile.bmp");
+    ASSERT_GT(tiles.size(), 54u);
+    ASSERT_GE(palette.size(), 54u + 1024u);
+    const std::uint32_t offset = Le32(tiles, 10), width = Le32(tiles, 18), height = Le32(tiles, 22);
+    const std::uint32_t rowBytes = (width + 3) & ~3u;
+    ASSERT_EQ(height, 32u);
+    ASSERT_EQ(tiles.size(), offset + rowBytes * height);
+    auto colourOf = [&](std::uint8_t index) {
+        const std::size_t at = 54 + 4 * std::size_t{index};
+        return worldgen::Rgb{static_cast<std::uint8_t>(palette[at + 2]), static_cast<std::uint8_t>(palette[at + 1]),
+                             static_cast<std::uint8_t>(palette[at])};
+    };
+    const auto& terrains = worldgen::ModelTerrains();
+    // A tile per terrain, the polar wastes' and a blank one for the blocks
+    // where terrains meet.
+    ASSERT_EQ(width, 32 * (terrains.size() + 2));
+    for (std::uint32_t y = 0; y < 32; ++y)
+        for (std::uint32_t x = 0; x < 32; ++x)
+            ASSERT_EQ(tiles[offset + y * rowBytes + 32 * (terrains.size() + 1) + x], '\0');
+    for (std::size_t tile = 0; tile < terrains.size(); ++tile) {
+        const bool land = std::string(terrains[tile].type) == "land";
+        const worldgen::Rgb base = land ? worldgen::TerrainRgb(terrains[tile].name) : worldgen::kWaterRgb;
+        int marked = 0, offHue = 0, far = 0;
+        for (std::uint32_t y = 0; y < 32; ++y)
+            for (std::uint32_t x = 0; x < 32; ++x) {
+                const auto index = static_cast<std::uint8_t>(tiles[offset + (31 - y) * rowBytes + 32 * tile + x]);
+                if (index == 0) continue;
+                ++marked;
+                const worldgen::Rgb c = colourOf(index);
+                const double turn = std::abs(Hue(c) - Hue(base));
+                offHue += std::min(turn, 360.0 - turn) > 6.0;
+                far += std::abs(c.r - base.r) > 64 || std::abs(c.g - base.g) > 64 || std::abs(c.b - base.b) > 64;
+            }
+        SCOPED_TRACE(terrains[tile].name);
+        EXPECT_GE(marked, 16) << "a tile shows its grain";
+        EXPECT_LE(marked, 1024 * 2 / 5) << "and leaves most of the map beneath";
+        EXPECT_EQ(offHue, 0);
+        EXPECT_EQ(far, 0);
+    }
 }
 
 // A map that cannot stand fails its start with a log line: an incognita

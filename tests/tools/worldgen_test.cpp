@@ -211,7 +211,7 @@ TEST_F(WorldgenTest, StartUpFindsEveryPictureAndSoundItLoads) {
         {"gfx\\interface\\sorvel\\ibb\\tbsmall_dis_r.bmp", 8, 18, 8},
         {"gfx\\interface\\sorvel\\map\\minimapfull.bmp", 148, 57, 16},
         {"gfx\\interface\\sorvel\\map\\minimapempty.bmp", 148, 57, 16},
-        {"map\\tiles.bmp", 16 * 32, 32, 8},
+        {"map\\tiles.bmp", 17 * 32, 32, 8},
     };
     for (const Picture& p : pictures) {
         CImage picture(p.path, kBlitSystemSurface);

@@ -158,8 +158,10 @@ TEST_F(MapRenderTest, ScrollingLeftOneBlockRendersOnlyTheFirstColumn) {
     EXPECT_EQ(GetMapScrollDeltaX(), -32);
     const int decodes = GetMapCodec().GetDecodeCount();
     map.Draw(0);
-    EXPECT_EQ(GetMapCodec().GetDecodeCount() - decodes, 4 * CGameMapBase::GetBlockRows())
-        << "four decodes per block of column 0";
+    // Each block of column 0 and each of its right neighbours is decoded
+    // once, and so are the two blocks below the view's last row.
+    EXPECT_EQ(GetMapCodec().GetDecodeCount() - decodes, 2 * CGameMapBase::GetBlockRows() + 2)
+        << "one decode per block of column 0 and of its neighbours";
     EXPECT_EQ(GetMapLayerImage()->GetScrollOrigin().x, GetMapLayerImage()->GetWidth() - 32);
 
     SetLastDrawnOrigin(Point{18900, 0});

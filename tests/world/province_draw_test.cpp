@@ -74,7 +74,8 @@ protected:
         WriteDefinition("t-stability.spr", "stability.bmp", 7, " origin = { x = 20 y = 0 }\n", kStabilityIndex);
         WritePalette("palette_flag.bmp");
         WritePalette("palette_shield.bmp");
-        WritePicture8("gfx/map/flags/flag_OWN.bmp", 4, 4, kFlagIndex);
+        // A flag is a strip of 25 waving frames of 4 x 4.
+        WritePicture8("gfx/map/flags/flag_OWN.bmp", 4 * 25, 4, kFlagIndex);
         WritePicture8("gfx/map/shields/classic/small/smallshield_OWN.bmp", 4, 4, kShieldIndex);
         WriteDefinition("t-barrack.spr", "barrack.bmp", 1, "", kBarrackIndex);
         WriteDefinition("t-loot.spr", "loot.bmp", 2, "", kLootIndex);

@@ -47,23 +47,12 @@ std::string Listed(const char* what) {
     return text;
 }
 
-Rgb TerrainRgb(const std::string& name) {
-    static const std::pair<const char*, Rgb> kColours[] = {
-        {"plains", {175, 190, 110}}, {"farmlands", {195, 205, 120}}, {"forest", {90, 140, 75}},
-        {"woods", {120, 160, 90}},   {"hills", {175, 160, 110}},     {"mountains", {160, 145, 135}},
-        {"marsh", {125, 150, 115}},  {"desert", {235, 215, 150}},    {"steppe", {205, 195, 130}},
-        {"jungle", {70, 130, 65}},   {"tundra", {195, 200, 185}}};
-    for (const auto& [terrain, rgb] : kColours)
-        if (name == terrain) return rgb;
-    return Rgb{180, 180, 160};
-}
-
 void WriteColourScales(World& world) {
     const std::string folder = "db\\map\\colorscales\\sorvel\\";
     auto write = [&](const char* file, const std::string& text) { world.WriteFile(folder + "colorscales_" + file + ".txt", text); };
 
     write("common", "# The colours every map mode shares.\n" + Record("default", {240, 225, 190}) +
-                        Record("water", {110, 165, 220}) + Record("border", {215, 30, 30}) +
+                        Record("water", kWaterRgb) + Record("border", {215, 30, 30}) +
                         Record("border_outline", {90, 20, 20}));
     write("political", Listed("country"));
     // The religions and cultures scales come with the religions and
@@ -73,7 +62,7 @@ void WriteColourScales(World& world) {
     std::string terrains = "# The terrain colours: one per land terrain of terrains.txt, and winter.\n";
     for (const TerrainKind& t : ModelTerrains())
         if (std::string(t.type) == "land") terrains += Record(t.name, TerrainRgb(t.name));
-    terrains += Record("winter", {235, 240, 245});
+    terrains += Record("winter", kWinterRgb);
     write("terrains", terrains);
 
     std::string cots = "# The centres of trade.\n";
@@ -91,6 +80,17 @@ void WriteColourScales(World& world) {
 }
 
 }  // namespace
+
+Rgb TerrainRgb(const std::string& name) {
+    static const std::pair<const char*, Rgb> kColours[] = {
+        {"plains", {175, 190, 110}}, {"farmlands", {195, 205, 120}}, {"forest", {90, 140, 75}},
+        {"woods", {120, 160, 90}},   {"hills", {175, 160, 110}},     {"mountains", {160, 145, 135}},
+        {"marsh", {125, 150, 115}},  {"desert", {235, 215, 150}},    {"steppe", {205, 195, 130}},
+        {"jungle", {70, 130, 65}},   {"tundra", {195, 200, 185}}};
+    for (const auto& [terrain, rgb] : kColours)
+        if (name == terrain) return rgb;
+    return Rgb{180, 180, 160};
+}
 
 WORLDGEN_STEP("colour scales", kRankData, WriteColourScales);
 

@@ -3,6 +3,7 @@
 // `color` value can name any of them.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "bmp_files.h"
@@ -15,5 +16,12 @@ struct NamedColour {
 };
 // 26 colours, light enough to stay legible when dimmed.
 const std::vector<NamedColour>& ModelColours();
+
+// The colours every map mode shares for water, and the terrain mode's
+// winter.
+inline constexpr Rgb kWaterRgb{110, 165, 220};
+inline constexpr Rgb kWinterRgb{235, 240, 245};
+// The terrain mode's colour of a land terrain of ModelTerrains().
+Rgb TerrainRgb(const std::string& name);
 
 }  // namespace worldgen

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "bmp_files.h"
+#include "colour_scales.h"
 #include "map_encoder.h"
 #include "world_model.h"
 #include "worldgen.h"
@@ -214,36 +215,126 @@ void WriteBoundsAndAdjacency(World& world, const WorldModel& model) {
     world.WriteFile("map\\adjacent.tbl", adjacency);
 }
 
-// The tile of each terrain: a sparse texture of palette indices (0 is
-// transparent where the game lays it over the map).
-std::uint8_t TilePixel(std::size_t terrain, int x, int y) {
-    const std::uint32_t h = (static_cast<std::uint32_t>(x) * 73856093u) ^ (static_cast<std::uint32_t>(y) * 19349663u) ^
-                            (static_cast<std::uint32_t>(terrain) * 83492791u);
-    const std::uint32_t mix = (h ^ (h >> 13)) * 0x5bd1e995u;
-    const int density = static_cast<int>(terrain % 5) + 2;  // in 32
-    if (static_cast<int>((mix >> 8) % 32) >= density) return 0;
-    return static_cast<std::uint8_t>(2 + (terrain * 16 + (mix >> 20) % 16) % 254);
+// The terrain texture: each tile is the grain of one terrain, small
+// strokes and dots a few shades lighter and darker than the colour the
+// terrain mode gives it, the way a printed map shows its grain. Index 0 is
+// transparent where the game lays the tile over the map.
+enum class Mark { kDot, kDash, kSlope, kTree };
+
+struct TileLook {
+    Rgb colour;
+    Mark mark;
+    int density;      // of 16 cells of 4 x 4 pixels, how many carry a mark
+    int firstShade;   // the shades the marks take, of kTileShades
+    int lastShade;
+};
+
+TileLook LookOfTile(std::size_t tile) {
+    const auto& terrains = ModelTerrains();
+    if (tile >= terrains.size()) return {kWinterRgb, Mark::kDot, 5, 2, 5};  // the polar wastes
+    const std::string name = terrains[tile].name;
+    if (std::string(terrains[tile].type) != "land") return {kWaterRgb, Mark::kDash, 4, 5, 7};
+    struct Named {
+        const char* name;
+        Mark mark;
+        int density, firstShade, lastShade;
+    };
+    static const Named kLooks[] = {
+        {"plains", Mark::kDot, 8, 1, 6},   {"farmlands", Mark::kDash, 5, 1, 6}, {"forest", Mark::kTree, 11, 0, 2},
+        {"woods", Mark::kTree, 7, 0, 3},   {"hills", Mark::kSlope, 5, 1, 3},    {"mountains", Mark::kSlope, 9, 0, 2},
+        {"marsh", Mark::kDash, 8, 0, 6},   {"desert", Mark::kDot, 7, 1, 6},     {"steppe", Mark::kDot, 9, 1, 6},
+        {"jungle", Mark::kTree, 12, 0, 3}, {"tundra", Mark::kDot, 7, 1, 6}};
+    for (const Named& look : kLooks)
+        if (name == look.name) return {TerrainRgb(name), look.mark, look.density, look.firstShade, look.lastShade};
+    return {TerrainRgb(name), Mark::kDot, 7, 1, 6};
+}
+
+// The shades of a tile: 0 to 3 darker (a fifth of the way to black at
+// most), 4 to 7 lighter (a quarter of the way to white at most).
+constexpr int kTileShades = 8;
+
+Rgb TileShade(Rgb colour, int shade) {
+    if (shade < 4) return Mix(colour, Rgb{0, 0, 0}, 0.05 * (4 - shade));
+    return Mix(colour, Rgb{255, 255, 255}, 0.06 * (shade - 3));
+}
+
+Palette TilePalette(std::size_t tileCount) {
+    Palette palette{};
+    for (std::size_t tile = 0; tile < tileCount; ++tile)
+        for (int shade = 0; shade < kTileShades; ++shade) {
+            const std::size_t entry = 2 + tile * kTileShades + static_cast<std::size_t>(shade);
+            if (entry < palette.size()) palette[entry] = TileShade(LookOfTile(tile).colour, shade);
+        }
+    // The entries no tile uses: greys up to white at 255.
+    const std::size_t used = 2 + tileCount * kTileShades;
+    for (std::size_t entry = used; entry < palette.size(); ++entry) {
+        const auto grey = static_cast<std::uint8_t>(255 * (entry - used + 1) / (palette.size() - used));
+        palette[entry] = Rgb{grey, grey, grey};
+    }
+    return palette;
+}
+
+std::uint8_t TilePixel(std::size_t tile, int x, int y) {
+    const TileLook look = LookOfTile(tile);
+    // Each 4 x 4 cell holds at most one mark, placed by a hash of the cell.
+    const auto cell = static_cast<std::uint32_t>((y / 4) * 8 + x / 4);
+    std::uint32_t h = (cell + 1) * 2654435761u ^ (static_cast<std::uint32_t>(tile) + 1) * 40503u;
+    h ^= h >> 15;
+    h *= 0x2c1b3c6du;
+    h ^= h >> 12;
+    if (static_cast<int>(h % 16) >= look.density) return 0;
+    const int ax = static_cast<int>((h >> 4) % 4), ay = static_cast<int>((h >> 6) % 4);
+    const int lx = x % 4, ly = y % 4;
+    bool on = false;
+    switch (look.mark) {
+    case Mark::kDot: on = lx == ax && ly == ay; break;
+    case Mark::kDash: on = ly == ay && lx >= ax % 2 && lx <= ax % 2 + 2; break;  // three pixels across
+    case Mark::kSlope: {  // three pixels rising to the right
+        const int bx = ax % 2, by = ay % 2;
+        on = lx >= bx && lx <= bx + 2 && ly == by + 2 - (lx - bx);
+        break;
+    }
+    case Mark::kTree: on = lx == ax && (ly == ay % 3 || ly == ay % 3 + 1); break;  // two pixels down
+    }
+    if (!on) return 0;
+    const int span = look.lastShade - look.firstShade + 1;
+    const int shade = look.firstShade + static_cast<int>((h >> 8) % static_cast<std::uint32_t>(span));
+    return static_cast<std::uint8_t>(2 + tile * kTileShades + static_cast<std::size_t>(shade));
 }
 
 void WriteTiles(World& world, const WorldModel& model) {
     const auto& terrains = ModelTerrains();
-    const std::size_t tileCount = terrains.size() + 1;  // and the polar wastes
+    // A tile for each terrain and the polar wastes, and a last one left
+    // blank: a block where terrains meet takes the blank tile, so that no
+    // terrain's grain falls on its neighbour's land or on the sea.
+    const std::size_t terrainTiles = terrains.size() + 1;
+    const std::size_t blankTile = terrainTiles;
+    const std::size_t tileCount = terrainTiles + 1;
     auto terrainIndex = [&terrains](const std::string& name) {
         for (std::size_t i = 0; i < terrains.size(); ++i)
             if (name == terrains[i].name) return i;
         return terrains.size();
     };
-    const Palette palette = CubePalette();
-    world.WriteFile("map\\tiles.bmp", Bmp8(static_cast<int>(tileCount) * kBlock, kBlock, palette, [](int x, int y) {
-                        return TilePixel(static_cast<std::size_t>(x / kBlock), x % kBlock, y);
+    if (2 + terrainTiles * kTileShades > 256) world.Fail("the terrain texture's shades do not fit its palette");
+    const Palette palette = TilePalette(terrainTiles);
+    world.WriteFile("map\\tiles.bmp", Bmp8(static_cast<int>(tileCount) * kBlock, kBlock, palette, [=](int x, int y) {
+                        const auto tile = static_cast<std::size_t>(x / kBlock);
+                        return tile == blankTile ? std::uint8_t{0} : TilePixel(tile, x % kBlock, y);
                     }));
     world.WriteFile("gfx\\palettes\\tile.bmp", PaletteBmp(palette));
-    // Column by column: the tile of the terrain of the block's middle.
+    // Column by column: the tile of the block's terrain, looked at on a
+    // grid of 4 x 4 points; the blank tile where they differ.
+    static constexpr int kLook[4] = {0, 10, 21, 31};
     std::string index;
     for (int c = 0; c < kBlockColumns; ++c)
         for (int r = 0; r < kBlockRows; ++r) {
-            const std::int32_t id = model.ProvinceAt(c * kBlock + kBlock / 2, r * kBlock + kBlock / 2);
-            PutU16(index, static_cast<std::uint16_t>(terrainIndex(model.Province(id).terrain)));
+            std::size_t tile = terrainIndex(model.Province(model.ProvinceAt(c * kBlock + kBlock / 2, r * kBlock + kBlock / 2)).terrain);
+            for (int ly : kLook)
+                for (int lx : kLook) {
+                    const std::int32_t id = model.ProvinceAt(c * kBlock + lx, r * kBlock + ly);
+                    if (terrainIndex(model.Province(id).terrain) != tile) tile = blankTile;
+                }
+            PutU16(index, static_cast<std::uint16_t>(tile));
         }
     world.WriteFile("map\\index.tbl", index);
 }

@@ -13,7 +13,8 @@
 // The global data hold the emperor (an elector ruling from the Empire), two military
 // alliances, two dynastic links, a vassal and a war between neighbours in
 // which the attacker occupies one of the defender's provinces. The
-// selectable nations' capitals are centres of trade.
+// selectable nations' capitals are centres of trade. A country follows the
+// religion and culture of its capital.
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
@@ -23,6 +24,7 @@
 
 #include "countries.h"
 #include "province_keys.h"
+#include "religions_cultures.h"
 #include "rulers.h"
 #include "world_model.h"
 #include "worldgen.h"
@@ -195,6 +197,10 @@ void WriteScenario(World& world) {
                 controlled + " }\n\tnationalprovinces = {" + national + " }\n";
         // Every third country puts a tenth of its income into stability.
         if (k % 3 == 0) text += "\tstabilitypercentage = 0.100\n\ttreasurypercentage = 0.100\n";
+        // The state religion and the culture of the capital's people.
+        const ProvinceFaith faith = ProvinceFaithOf(model, c.nationalProvinces.front());
+        text += std::string("\treligion = { type = ") + faith.religion + " }\n\tculture = { type = " + faith.culture +
+                " }\n";
         for (const std::int32_t id : c.nationalProvinces) {
             const ModelProvince& p = model.Province(id);
             const float population = PopulationOfTax(ProvinceIncome(model, p));
