@@ -141,9 +141,9 @@ std::uint8_t GetOptionFlag(const char* name);
 // Empties the option list (before a newly chosen scenario's header).
 void DeleteAllOptions();
 
+// The game speed reaches the engine as GetGameSpeedSetting (core/string_helpers.h).
 inline std::int32_t GetAIAggressiveness() { return GetConfigRecord().aiAggressiveness; }
 inline std::int32_t GetDifficultySetting() { return GetConfigRecord().difficulty; }
-inline std::int32_t GetGameSpeedSetting() { return GetConfigRecord().gameSpeed; }
 inline std::int32_t GetFogOfWarSetting() { return GetConfigRecord().fogOfWar; }
 inline std::int32_t GetConquerCapitalSetting() { return GetConfigRecord().conquerCapital; }
 inline std::int32_t GetMissionsSetting() { return GetConfigRecord().missions; }

@@ -111,7 +111,7 @@ void ConnectGameServices() {
         const CNewFrontEnd* frontEnd = GetFrontEnd();
         return frontEnd != nullptr && frontEnd->HasActivePage();
     };
-    services.gameSpeed = GetGameSpeedSetting;
+    services.gameSpeed = [] { return GetConfigRecord().gameSpeed; };
     services.optionFlag = [](const char* name) { return GetOptionFlag(name) != 0; };
 
     services.countryTag = CountryTagFromIndex;
