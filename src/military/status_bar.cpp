@@ -11,16 +11,15 @@
 #include "shell/palette.h"
 #include "shell/shell_settings.h"
 #include "ui/interface.h"
+#include "ui/interface_colour_settings.h"
 #include "world/Province.h"
 #include "world/colour_scales.h"
 #include "world/world_databases.h"
 
 namespace {
 
-// The bands' interface colours: statusbar_max, _high, _avg, _low, _min.
-InterfaceColour BandColour(std::int32_t band) {
-    return GetInterfaceColourRGB(kColourStatusbarMax + std::clamp(band, 0, CKVStatusBar::kBandCount - 1));
-}
+constexpr const char* kBandSettings[CKVStatusBar::kBandCount] = {"statusbar_max", "statusbar_high", "statusbar_avg",
+                                                                  "statusbar_low", "statusbar_min"};
 
 struct Tables {
     bool built = false;
@@ -58,7 +57,8 @@ void InitStatusBarColours() {
     const CPalette* palette = GetStatusBarPalette();
     g_tables.bandPalette = palette;
     for (std::int32_t band = 0; band < CKVStatusBar::kBandCount; ++band) {
-        const InterfaceColour rgb = BandColour(band);
+        InterfaceRGB rgb;
+        GetInterfaceColourSetting(kBandSettings[band], rgb);
         g_tables.bands[band] = NearestIndex(palette, rgb.red, rgb.green, rgb.blue);
     }
 }
@@ -93,7 +93,8 @@ std::int32_t GetSiegeBarColour(std::int32_t band) {
 }
 
 std::int32_t GetStatusBarBandPixel(std::int32_t band) {
-    const InterfaceColour rgb = BandColour(band);
+    InterfaceRGB rgb;
+    GetInterfaceColourSetting(kBandSettings[std::clamp(band, 0, CKVStatusBar::kBandCount - 1)], rgb);
     return PixelFromRGB(rgb.red, rgb.green, rgb.blue);
 }
 
