@@ -8,13 +8,7 @@
 #include "core/event_kinds.h"
 #include "core/game_date.h"
 #include "core/random.h"
-
-namespace {
-std::int32_t g_aggressiveness = 0;
-}
-
-std::int32_t GetAIAggressiveness() { return g_aggressiveness; }
-void SetAIAggressiveness(std::int32_t value) { g_aggressiveness = std::clamp(value, 0, 4); }
+#include "frontend/config_record.h"
 
 void ScheduleAITick(CAIAgent* agent, std::int32_t days, std::int32_t value) {
     if (agent == nullptr) return;
@@ -25,7 +19,7 @@ void ScheduleAITick(CAIAgent* agent, std::int32_t days, std::int32_t value) {
 }
 
 std::int32_t GetAIDelay(std::int32_t base, std::int32_t spread) {
-    const std::int32_t k = GetAIAggressiveness();
+    const std::int32_t k = std::clamp(GetAIAggressiveness(), 0, 4);
     const std::int32_t b = std::max(base - base * k / 10, 1);
     const std::int32_t s = std::max(spread - spread * k / 10, 1);
     return b + RandomBelow(s);

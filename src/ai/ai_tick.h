@@ -11,13 +11,8 @@ class CAIAgent;
 // dated today plus the days (0: due at once).
 void ScheduleAITick(CAIAgent* agent, std::int32_t days, std::int32_t value);
 
-// An interval in days: with k the aggressiveness (0 to 4), base and spread
+// An interval in days: with k the options record's AI aggressiveness
+// (0 to 4), base and spread
 // each lose k tenths (truncated) and are raised to at least 1; the answer
 // is the base plus RandomBelow(spread).
 std::int32_t GetAIDelay(std::int32_t base, std::int32_t spread);
-
-// The aggressiveness of the computer players (0 to 4). Stand-in until the
-// options record is built: a value held here, 0 to start with; out-of-range
-// values are clamped.
-std::int32_t GetAIAggressiveness();
-void SetAIAggressiveness(std::int32_t value);

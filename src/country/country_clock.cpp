@@ -27,7 +27,7 @@
 #include "country/revolts.h"
 #include "country/special_country_world.h"
 #include "country/victory_points.h"
-#include "frontend/option_flags.h"
+#include "frontend/config_record.h"
 #include "game/alliance.h"
 #include "game/diplomatic_lists.h"
 #include "game/game_event_server.h"
@@ -325,7 +325,7 @@ int CKVCountry::OnTimerMonth(CKVEvent* event) {
     UpdateCounters();
     float p = GetMonthlyProvinceIncome();
     // 5.
-    if (IsLocalPlayer() && GetOptionFlag("set_missions") && !IsTutorialGame()) ChooseMission(*this);
+    if (IsLocalPlayer() && GetMissionsSetting() != 0 && !IsTutorialGame()) ChooseMission(*this);
     // 6.
     if (diplomacy->isvassal != 0) {
         if (CKVCountry* overlord = diplomacy->GetOverlord()) {
@@ -488,7 +488,7 @@ int CKVCountry::OnGameStarted(CKVEvent* event) {
     ChooseCapital();
     // 3.
     if (IsLocalPlayer()) {
-        if (!GetOptionFlag("set_fow")) SetNoFogOfWar(true);
+        if (GetFogOfWarSetting() == 0) SetNoFogOfWar(true);
         RequestMapRefresh();
     }
     // 4.
@@ -524,7 +524,7 @@ int CKVCountry::OnGameStarted(CKVEvent* event) {
     // ---- end of the historical events block ----
     // 11.
     if (!IsTutorialGame()) {
-        if (IsAuthority() && major != 0 && GetOptionFlag("set_missions")) RequestMissingMissions(*this);
+        if (IsAuthority() && major != 0 && GetMissionsSetting() != 0) RequestMissingMissions(*this);
         const std::int32_t latest = GetCurrentYear() + 20;
         for (const CKVID& slot : missions) {
             CKVMission* mission = slot == kNullID ? nullptr : ResolveMission(slot);

@@ -35,7 +35,7 @@ constexpr MarkerFile kMarkers[] = {
 CountryMapSymbols::CountryMapSymbols() {
     entries_[kShield] = Entry{kEmptyPicture, kShieldPalette, nullptr};
     entries_[kSmallShield] = Entry{kEmptyPicture, kShieldPalette, nullptr};
-    const bool styled = GetInterfaceStyleName()[0] != '\0';
+    const bool styled = GetInterfaceStyleName() != nullptr;
     for (const MarkerFile& marker : kMarkers) {
         Entry& entry = entries_[marker.symbol];
         entry.picture = GetInterfaceImagePath(marker.file);

@@ -38,8 +38,6 @@
 
 namespace {
 
-std::int32_t g_aiChoiceSetting = 0;
-
 constexpr std::int32_t kYes = 78;
 
 CKVID ProvinceID(std::int32_t province) { return CKVID{kIdTypeProvince, province}; }
@@ -642,5 +640,3 @@ bool IsActionApplicable(CKVGameEvent& event, CKVCommandList& action) {
     return true;
 }
 
-std::int32_t GetAIChoiceSetting() { return g_aiChoiceSetting; }
-void SetAIChoiceSetting(std::int32_t setting) { g_aiChoiceSetting = setting; }

@@ -31,8 +31,3 @@ struct EventPopulation {
     bool growsIntoCity = false;
 };
 EventPopulation ComputeEventPopulation(const CProvince& province, std::int32_t change);
-
-// The AI event choice setting of the options record: 0 normal, 1
-// historical, 2 random. Stand-in until the options record holds it.
-std::int32_t GetAIChoiceSetting();
-void SetAIChoiceSetting(std::int32_t setting);

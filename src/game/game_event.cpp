@@ -17,6 +17,7 @@
 #include "country/country_factory.h"
 #include "country/countrydb.h"
 #include "country/event_kinds_game.h"
+#include "frontend/config_record.h"
 #include "game/date_block.h"
 #include "game/event_commands.h"
 #include "game/event_window.h"

@@ -197,10 +197,15 @@ int CKVScenarioInformation::Read(ParseContext* context) {
             case KW_optionfile: TakeText(context, optionFile, 255); return 1;
             case KW_gametype: TakeNumber(context, gameType); return 1;
             case KW_saved: saved = 1; return 1;
-            case KW_option:
-                // The option names belong to the settings' option list.
-                if (value.type == kTokenOpenBrace) SkipBlock(context);
+            case KW_option: {
+                // The scenario's named options join the options record's
+                // list (the first block of a name wins).
+                if (value.type != kTokenOpenBrace) return 1;
+                CParseOption option;
+                ReadOptionList(context, option);
+                SetOptionEntry(option);
                 return 1;
+            }
             case KW_optionmode: TakeNumber(context, optionMode); return 1;
             case KW_tutorialfile: TakeText(context, tutorialFile, 255); return 1;
             case KW_free: free = value.type == KW_yes ? 1 : 0; return 1;
@@ -254,15 +259,15 @@ CLSList* CKVScenarioInformation::WriteScript(const char* gamePath) {
     list->Append(Pair(KW_saved, new CLBool(true)));
     list->Append(Pair(KW_free, new CLBool(free != 0)));
     list->Append(Pair(KW_optionmode, new CLInteger(optionMode)));
-    // The settings hold the difficulty, speed and base points; the other
-    // options stay as the scenario fixed them.
-    std::array<std::int32_t, kScenarioOptionCount> current = options;
+    // The game options as the options record holds them.
     const ConfigRecord& config = GetConfigRecord();
-    current[kOptionDifficulty] = config.difficulty;
-    current[kOptionGameSpeed] = config.gameSpeed;
-    current[kOptionBaseVP] = config.baseVP;
+    const std::int32_t current[kScenarioOptionCount] = {
+        config.aiAggressiveness, config.difficulty,     config.gameSpeed,     config.fogOfWar,
+        config.conquerCapital,   config.missions,       config.baseVP,        config.aiEventChoices,
+        config.fogOfWarOwner,    config.badboyWars,     config.civilWars,
+    };
     for (int option = 0; option < kScenarioOptionCount; ++option)
-        list->Append(Pair(kOptionKeys[option], new CLInteger(current[static_cast<std::size_t>(option)])));
+        list->Append(Pair(kOptionKeys[option], new CLInteger(current[option])));
     std::string path = gamePath != nullptr ? gamePath : "";
     if (path.size() >= 4) path.resize(path.size() - 4);
     optionFile = path + ".cfg";

@@ -2,6 +2,7 @@
 
 #include <sys/resource.h>
 #include <sys/sysinfo.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -14,6 +15,14 @@ namespace platform {
 
 namespace {
 std::uint64_t (*g_cycleSource)() = nullptr;
+bool (*g_nameSource)(std::string&) = nullptr;
+
+bool HostName(std::string& name) {
+    char buffer[256] = {};
+    if (gethostname(buffer, sizeof buffer - 1) != 0) return false;
+    name = buffer;
+    return true;
+}
 
 // Address space of a process: its limit when one is set, else what a
 // 64-bit user space offers.
@@ -77,5 +86,17 @@ bool IsDebuggerAttached() {
     std::fclose(f);
     return attached;
 }
+
+bool GetComputerName(std::string& name) {
+    name.clear();
+    if (!(g_nameSource != nullptr ? g_nameSource : HostName)(name) || name.empty()) {
+        name.clear();
+        return false;
+    }
+    if (name.size() > kComputerNameLength) name.resize(kComputerNameLength);
+    return true;
+}
+
+void SetComputerNameSource(bool (*source)(std::string& name)) { g_nameSource = source; }
 
 }  // namespace platform

@@ -1,7 +1,10 @@
-// Machine facts: memory status, the cycle counter, debugger presence.
+// Machine facts: the computer's name, memory status, the cycle counter,
+// debugger presence.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace platform {
 
@@ -14,6 +17,14 @@ struct MemoryStatus {
 };
 
 MemoryStatus QueryMemoryStatus();
+
+// The computer's name (its host name), at most kComputerNameLength
+// characters; false, and an empty name, when the system gives none.
+inline constexpr std::size_t kComputerNameLength = 15;
+bool GetComputerName(std::string& name);
+// Replaces the name's source (it answers false for none); null restores
+// the system's. For tests.
+void SetComputerNameSource(bool (*source)(std::string& name));
 
 // The processor's time-stamp counter (or a nanosecond clock where the
 // processor has none).

@@ -92,7 +92,7 @@ void ReleaseLoadingPicture() {
 void ReturnToMainPage() {
     if (CNewFrontEnd* frontEnd = GetFrontEnd()) frontEnd->OpenPage(0);
     if (CInterface* ui = GetInterface()) ui->LoadCursors();
-    SetCurrentCursor(kSelectCursor);
+    SetCurrentCursor(GetMapCursor(kCursorSelect));
 }
 
 void BlitLoadingPicture() {
@@ -405,7 +405,7 @@ void StartChosenGame() {
 
     ShowBackdrop();
     g_state.LoadingPicture = std::make_unique<CImage>(kLoadingPictureFile, kBlitSystemSurface);
-    SetCurrentCursor(kWaitCursor);
+    SetCurrentCursor(GetMapCursor(kCursorWait));
     BlitLoadingPicture();
     ShowBorderSprites();
     PresentFrame();

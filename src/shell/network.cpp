@@ -898,7 +898,7 @@ const char* GetNetworkPlayerName(std::int32_t country) {
             break;
         }
     } else if (GetControllerKind(country) == kControllerLocalHuman) {
-        CopyShortString(buffer, GetConfigRecord().playerName.c_str());
+        CopyShortString(buffer, GetConfigRecord().playerName);
     }
     return buffer;
 }

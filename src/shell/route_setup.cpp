@@ -8,7 +8,6 @@
 #include "country/countrydb.h"
 #include "frontend/config_record.h"
 #include "frontend/new_front_end.h"
-#include "frontend/option_flags.h"
 #include "game/game.h"
 #include "game/global.h"
 #include "game/scenario_information.h"
@@ -113,7 +112,7 @@ void ConnectGameServices() {
         return frontEnd != nullptr && frontEnd->HasActivePage();
     };
     services.gameSpeed = [] { return GetConfigRecord().gameSpeed; };
-    services.optionFlag = GetOptionFlag;
+    services.optionFlag = [](const char* name) { return GetOptionFlag(name) != 0; };
 
     services.countryTag = CountryTagFromIndex;
     services.religionCount = [] { return static_cast<std::int32_t>(GetReligionCount()); };

@@ -529,7 +529,7 @@ void ReinitialiseGame(bool rebuildMap) {
     bar.reset();
     state.LoadingPicture.reset();
     if (CInterface* ui = GetInterface()) ui->LoadCursors();
-    SetCurrentCursor(kSelectCursor);
+    SetCurrentCursor(GetMapCursor(kCursorSelect));
 }
 
 // ---------------------------------------------------------------- shutdown

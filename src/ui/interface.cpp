@@ -1,7 +1,5 @@
 #include "ui/interface.h"
 
-#include <iterator>
-
 #include "core/input.h"
 #include "shell/DirectDraw.h"
 #include "ui/interface_resources.h"
@@ -15,9 +13,10 @@ std::string g_style;
 
 void CInterface::LoadCursors() {
     FreeCursorImages();
-    for (const char* file : kMapCursorFiles) {
-        const std::string path = GetInterfaceImagePath((std::string("cursors\\") + file + ".bmp").c_str());
-        LoadCursorImage(path.c_str());
+    for (std::int32_t i = 0; i < kMapCursorCount; ++i) {
+        const std::string path =
+            GetInterfaceImagePath((std::string("cursors\\") + kMapCursorFiles[i] + ".bmp").c_str());
+        cursors_[static_cast<std::size_t>(kMapCursorFields[i])] = LoadCursorImage(path.c_str());
     }
 }
 
@@ -47,26 +46,18 @@ int CInterface::HandleInput(CKVInputEvent* event) {
 
 CInterface* GetInterface() { return CInterface::GetCurrent(); }
 
-void SetInterfaceStyle(const char* name) { g_style = name != nullptr ? name : ""; }
+std::int32_t GetMapCursor(MapCursor cursor) {
+    const CInterface* ui = GetInterface();
+    return ui != nullptr ? ui->GetCursor(cursor) : 0;
+}
 
-const char* GetInterfaceStyleName() { return g_style.c_str(); }
+void SetInterfaceStyle(const char* name) { g_style = name != nullptr ? name : "classic"; }
+
+const char* GetInterfaceStyleName() { return g_style.empty() ? nullptr : g_style.c_str(); }
 
 std::string GetInterfaceImagePath(const char* file) {
     if (g_style.empty()) return "gfx\\empty.bmp";
     return "gfx\\interface\\" + g_style + "\\" + (file != nullptr ? file : "");
-}
-
-std::int32_t GetInterfaceColour(std::int32_t index) {
-    // The built-in colours of the first text entries: standard,
-    // highlighted, disabled, chosen and info.
-    struct Rgb {
-        std::int32_t red, green, blue;
-    };
-    static constexpr Rgb kDefaults[] = {
-        {248, 206, 38}, {240, 217, 25}, {128, 128, 128}, {255, 255, 255}, {255, 255, 255}};
-    if (index < 0 || index >= static_cast<std::int32_t>(std::size(kDefaults))) return 0;
-    const Rgb& c = kDefaults[index];
-    return PixelFromRGB(c.red, c.green, c.blue);
 }
 
 std::string GetInterfacePalettePath(const char* file) {

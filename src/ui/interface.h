@@ -3,38 +3,66 @@
 // palettes are found in the interface style's folders, it is asked for
 // global events (which its open message windows see) and handed the input
 // events (which go to the open windows, the minimap and the map), the text
-// renderer's §Y and §W take their colours from its colour table (the
-// built-in colours only; the style's colour file is not read yet), and its
-// side bar is not built yet; its windows are those of ui/interface_window.h.
+// renderer's \xA7Y and \xA7W take their colours from the interface colours
+// (ui/interface_colours.h), and its side bar is not built yet; its windows
+// are those of ui/interface_window.h.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 
 #include "core/current_object.h"
+#include "ui/interface_colours.h"
 
 class CKVEvent;
 class CKVInputEvent;
 
+// The root's 16 cursor fields, in the order the map input numbers them.
+enum MapCursor : std::int32_t {
+    kCursorAttackArmy,
+    kCursorAttackNavy,
+    kCursorClick,
+    kCursorEnterPort,
+    kCursorExploreArmy,
+    kCursorExploreNavy,
+    kCursorIllegal,
+    kCursorLoad,
+    kCursorMoveArmy,
+    kCursorMoveNavy,
+    kCursorSelect,
+    kCursorSendColonist,
+    kCursorSendMerchant,
+    kCursorUnload,
+    kCursorWait,
+    kCursorSmall,
+};
+
 // The 16 map cursors under "cursors\" of the interface style, in the order
-// they are loaded: the select pointer is index 11 of the cursor table and
-// the wait pointer 15 (index 0 copies the first picture).
+// they are loaded, with the field each fills (index 0 of the cursor table
+// copies the first picture, so the n-th file loaded is index n).
 inline constexpr std::int32_t kMapCursorCount = 16;
 inline constexpr const char* kMapCursorFiles[kMapCursorCount] = {
     "cursor_attack_army",  "cursor_attack_navy",  "cursor_click",   "cursor_enterport",
     "cursor_explore_army", "cursor_explore_navy", "cursor_illegal", "cursor_load",
     "cursor_move_army",    "cursor_move_navy",    "cursor_select",  "cursor_unload",
     "cursor_send_colonist", "cursor_send_merchant", "cursor_wait",  "cursor_small"};
-inline constexpr std::int32_t kSelectCursor = 11;
-inline constexpr std::int32_t kWaitCursor = 15;
+inline constexpr MapCursor kMapCursorFields[kMapCursorCount] = {
+    kCursorAttackArmy, kCursorAttackNavy, kCursorClick,        kCursorEnterPort,
+    kCursorExploreArmy, kCursorExploreNavy, kCursorIllegal,    kCursorLoad,
+    kCursorMoveArmy,   kCursorMoveNavy,   kCursorSelect,       kCursorUnload,
+    kCursorSendColonist, kCursorSendMerchant, kCursorWait,     kCursorSmall};
 
 class CInterface : public CurrentObject<CInterface> {
 public:
     CInterface() = default;
     virtual ~CInterface() = default;
 
-    // Empties the cursor table and loads the 16 map cursors.
+    // Empties the cursor table and loads the 16 map cursors, each into its
+    // field.
     void LoadCursors();
+    // The cursor-table index of a map cursor (0 before LoadCursors).
+    std::int32_t GetCursor(MapCursor cursor) const { return cursors_[static_cast<std::size_t>(cursor)]; }
     // Loads the side-bar pictures for the screen size (none yet).
     void LoadSidebar();
     // Deletes every interface window (message boxes and message windows).
@@ -47,20 +75,23 @@ public:
     // windows (a modal one takes every click and key), the minimap, then
     // the game map (the side bar is not built yet).
     virtual int HandleInput(CKVInputEvent* event);
+
+private:
+    std::array<std::int32_t, kMapCursorCount> cursors_{};
 };
 
 // The interface root, or null while there is none.
 CInterface* GetInterface();
+// The cursor-table index of the root's map cursor; 0 without a root.
+std::int32_t GetMapCursor(MapCursor cursor);
 
-// Sets the interface style (a folder under gfx\interface\); empty for none.
+// Sets the interface style (a folder under gfx\interface\); null sets
+// "classic", an empty name none.
 void SetInterfaceStyle(const char* name);
+// The style's name; null when none is set.
 const char* GetInterfaceStyleName();
 // "gfx\interface\<style>\<file>", or "gfx\empty.bmp" without a style.
 std::string GetInterfaceImagePath(const char* file);
 // "interface\<style>\<file>" (a palette name, under gfx\palettes\), or
 // "palette_shield.bmp" without a style.
 std::string GetInterfacePalettePath(const char* file);
-
-// The 16-bit screen pixel of an entry of the interface colour table
-// (0 "standard", 4 "info"); 0 for an entry the stand-in does not hold.
-std::int32_t GetInterfaceColour(std::int32_t index);

@@ -11,8 +11,6 @@
 
 namespace {
 
-bool g_coloursMade = false;
-
 constexpr const char* kFramePieces[9] = {"b", "bl", "br", "c", "cl", "cr", "t", "tl", "tr"};
 constexpr const char* kButtonSets[2] = {"tb", "tbsmall"};
 constexpr const char* kButtonStates[4] = {"plain", "over", "down", "dis"};
@@ -32,10 +30,6 @@ std::unique_ptr<CImage> LoadPicture(const std::string& file, const char* palette
 }
 
 }  // namespace
-
-void CreateInterfaceColours() { g_coloursMade = true; }
-
-void DestroyInterfaceColours() { g_coloursMade = false; }
 
 WindowFrameSet* LoadWindowFrames(std::int32_t tile, bool top) {
     auto* set = new WindowFrameSet;

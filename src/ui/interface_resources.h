@@ -1,10 +1,10 @@
 // What the shell's start-up, frames and shutdown use of the in-game
 // interface beyond the interface root. Stand-in until the interface is
 // built: the window-frame and text-button pictures are loaded with their
-// palettes (so the sample world carries them), the interface colours are
-// built-in, and the console, the message log, the message box, the lag
-// window, the end-of-game page and the player information list keep only
-// the state the shell reads.
+// palettes (so the sample world carries them), and the console, the
+// message log, the message box, the lag window, the end-of-game page and
+// the player information list keep only the state the shell reads (the
+// interface colours are ui/interface_colours.h).
 #pragma once
 
 #include <array>
@@ -13,12 +13,6 @@
 #include <string>
 
 class CImage;
-
-// The interface colours: built-in (GetInterfaceColour in ui/interface.h),
-// then (once built) read from db\interface\gfx\<style>\interface_colors.txt
-// over them.
-void CreateInterfaceColours();
-void DestroyInterfaceColours();
 
 // One set of the nine window-frame pictures: b, bl, br, c, cl, cr, t, tl,
 // tr, each with the interface palette "palette_window.act".

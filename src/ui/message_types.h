@@ -12,6 +12,35 @@
 #include <string>
 #include <vector>
 
+#include "ui/message_type_table.h"
+
+// One message type with its display flags: the table's constants and the
+// flags the player has chosen (the options record keeps those).
+struct MessageType {
+    std::int32_t id = 0;
+    std::int32_t boxKind = kMessageBoxNormal;
+    std::uint8_t defaultBox = 0;
+    std::uint8_t defaultEnabled = 0;
+    std::uint8_t box = 0;
+    std::uint8_t enabled = 0;
+    std::uint8_t savedBox = 0;
+    std::uint8_t savedEnabled = 0;
+    std::uint8_t defaultPause = 0;
+    std::uint8_t pause = 0;
+    std::uint8_t savedPause = 0;
+    const char* category = "";
+    const char* keyBase = "";
+};
+
+// The type of that number; null outside 0 to 178.
+MessageType* GetMessageType(std::int32_t type);
+// Puts every type's flags back to the table's built-in start values.
+void ResetMessageTypes();
+// Copies the options record's enabled, box and pause arrays into the
+// types' current flags, and back.
+void LoadMessageFlags();
+void SaveMessageFlags();
+
 // Message types used so far (numbers of the type table).
 enum MessageTypeId : std::int32_t {
     kMessageStabilityIncrease = 16,  // STABINCREASE

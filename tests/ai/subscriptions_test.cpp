@@ -10,6 +10,7 @@
 #include "ai/agent.h"
 #include "ai/ai_flags.h"
 #include "ai/ai_tick.h"
+#include "frontend/config_record.h"
 #include "ai/ai_country.h"
 #include "core/event.h"
 #include "core/event_ids.h"
@@ -173,13 +174,13 @@ TEST_F(AIBusTest, TheDelayShrinksWithAggressiveness) {
         std::int32_t aggressiveness, base, spread, low, high;
     };
     for (const Case c : {Case{4, 10, 10, 6, 11}, Case{0, 10, 10, 10, 19}, Case{0, 0, 0, 1, 1}, Case{4, 0, 0, 1, 1}}) {
-        SetAIAggressiveness(c.aggressiveness);
+        GetConfigRecord().aiAggressiveness = c.aggressiveness;
         std::set<std::int32_t> seen;
         for (int i = 0; i < 400; ++i) seen.insert(GetAIDelay(c.base, c.spread));
         EXPECT_EQ(*seen.begin(), c.low) << c.aggressiveness << " " << c.base;
         EXPECT_EQ(*seen.rbegin(), c.high) << c.aggressiveness << " " << c.base;
     }
-    SetAIAggressiveness(0);
+    GetConfigRecord().aiAggressiveness = ConfigRecord{}.aiAggressiveness;
 }
 
 TEST_F(AIBusTest, ATickReachesAnActiveAgentOnItsDay) {

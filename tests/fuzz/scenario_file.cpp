@@ -15,6 +15,7 @@
 #include "country/country.h"
 #include "country/country_factory.h"
 #include "country/countrydb.h"
+#include "frontend/config_record.h"
 #include "game/game.h"
 #include "game/diplomatic_lists.h"
 #include "game/global.h"
@@ -95,6 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     SetEmperorIndex(0);
     SetFantasyGame(false);
     ClearDiplomaticLists();
+    DeleteAllOptions();
     ClearReligionDefenders();
     ResetViewState();
     return 0;

@@ -27,6 +27,7 @@
 #include "country/country_factory.h"
 #include "country/countrydb.h"
 #include "country/event_kinds_game.h"
+#include "frontend/config_record.h"
 #include "game/event_commands.h"
 #include "game/event_window.h"
 #include "game/game_event_server.h"
@@ -62,7 +63,7 @@ protected:
         BuildKeywordLookup();
         InitIdentityRegistries(kNullID);
         SetCurrentDate(MakeDate(1, 0, 1450));
-        SetAIChoiceSetting(0);
+        GetConfigRecord().aiEventChoices = 0;
     }
     ~GameEventTest() override {
         CloseEventWindows();
@@ -457,7 +458,7 @@ TEST_F(GameEventTest, TheComputerChoosesByTheSettingAndTheWeights) {
     for (const Case& c : {Case{0, {85, 5, 5}}, Case{1, {1, 0, 0}}, Case{2, {1, 1, 1}}}) {
         CKVGameEvent* event = FindGameEvent(1);
         for (auto it = event->actions.Begin(); it.IsValid(); it.Advance()) it.Get()->aiChance = -1;
-        SetAIChoiceSetting(c.setting);
+        GetConfigRecord().aiEventChoices = c.setting;
         event->currentCountry = country;
         EXPECT_TRUE(event->ChooseForComputer());
         for (std::int32_t i = 0; i < 3; ++i) EXPECT_EQ(event->GetAction(i)->aiChance, c.chances[i]);

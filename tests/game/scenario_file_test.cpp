@@ -80,6 +80,37 @@ TEST_F(ScenarioFileTest, TheHeaderSettlesItsYearsAndDates) {
     }
 }
 
+TEST_F(ScenarioFileTest, TheHeadersOptionsJoinTheListAndASaveWritesEveryGameOption) {
+    ASSERT_EQ(ReadText("header = { option = { tag = plague name = NO_TEXT status = yes } "
+                       "option = { tag = PLAGUE status = no } option = { tag = floods } startyear = 1450 }"),
+              0);
+    EXPECT_EQ(GetScenarioInformation()->startYear, 1450) << "the header reads on after its options";
+    ASSERT_EQ(GetConfigRecord().options.size(), 2u);
+    EXPECT_EQ(GetOptionFlag("Plague"), 1) << "the first block of a name wins";
+    EXPECT_STREQ(GetConfigRecord().options[0].text, "NO_TEXT");
+    EXPECT_EQ(GetOptionFlag("floods"), 0);
+
+    ConfigRecord& config = GetConfigRecord();
+    config.aiAggressiveness = 3;
+    config.fogOfWar = 0;
+    config.conquerCapital = 0;
+    config.missions = 1;
+    config.aiEventChoices = 2;
+    config.fogOfWarOwner = 1;
+    config.badboyWars = 0;
+    config.civilWars = 0;
+    ASSERT_TRUE(SaveGameFile("scenarios/options.kvs", game.get()));
+    const std::string text = ReadBack("scenarios/options.kvs");
+    for (const char* line : {"set_ai_aggressive = 3\n", "set_difficulty = 2\n", "set_gamespeed = 2\n", "set_fow = 0\n",
+                             "set_conq_capital = 0\n", "set_missions = 1\n", "set_basevp = 1\n",
+                             "set_ai_event_choices = 2\n", "set_fow_owner = 1\n", "set_badboy_wars = 0\n",
+                             "set_civil_wars = 0\n", "optionfile = \"scenarios/options.cfg\"\n"})
+        EXPECT_NE(text.find(line), std::string::npos) << line;
+    DeleteAllOptions();
+    EXPECT_EQ(GetOptionFlag("plague"), 0);
+    config = ConfigRecord{};
+}
+
 TEST_F(ScenarioFileTest, SelectableNationsKeepTheirDescriptionsAndAnUnknownKeyStopsTheFile) {
     ReadText("header = { selectable = { CCC, AAA } tutorial = yes gametype = 2 "
              "BBB = { picture = \"x.bmp\" countrydifficulty = 3 } AAA = { desc = \"A_TEXT\" } }\n"
@@ -472,17 +503,17 @@ constexpr const char* kGoldenHead = R"gold(header = {
 	saved = yes
 	free = yes
 	optionmode = 0
-	set_ai_aggressive = -1
+	set_ai_aggressive = 1
 	set_difficulty = 2
 	set_gamespeed = 2
-	set_fow = -1
-	set_conq_capital = -1
-	set_missions = -1
+	set_fow = 1
+	set_conq_capital = 1
+	set_missions = 0
 	set_basevp = 1
-	set_ai_event_choices = -1
-	set_fow_owner = -1
-	set_badboy_wars = -1
-	set_civil_wars = -1
+	set_ai_event_choices = 0
+	set_fow_owner = 0
+	set_badboy_wars = 1
+	set_civil_wars = 1
 	optionfile = "scenarios/gold.cfg"
 	selectable = { AAA }
 	flagname = { }

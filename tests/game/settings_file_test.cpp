@@ -34,7 +34,7 @@ protected:
 TEST_F(SettingsFileTest, TheSaveCopyIsTheOptionsFilesBlock) {
     ConfigRecord& record = GetConfigRecord();
     record = ConfigRecord{};
-    record.playerName = std::string(70, 'n');
+    SetPlayerName(std::string(70, 'n').c_str());
     record.difficulty = 4;
     record.gameSpeed = 7;
     record.missions = 1;

@@ -812,10 +812,10 @@ TEST_F(SessionTest, ControllerKindsAndPlayerNamesFollowTheSlots) {
     EXPECT_STREQ(GetNetworkPlayerName(30), "");
 
     DestroyNetwork();
-    GetConfigRecord().playerName = "Solo";
+    SetPlayerName("Solo");
     EXPECT_STREQ(GetNetworkPlayerName(20), "Solo") << "outside a session: the options' name";
     EXPECT_STREQ(GetNetworkPlayerName(10), "");
-    GetConfigRecord().playerName.clear();
+    SetPlayerName("");
 }
 
 TEST_F(SessionTest, ClientsAcceptThePlayerTableOnlyFromTheHostAndWithinItsBounds) {

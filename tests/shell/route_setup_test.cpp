@@ -13,9 +13,9 @@
 #include "core/timer.h"
 #include "country/country.h"
 #include "country/countrydb.h"
+#include "core/text_helpers.h"
 #include "frontend/config_record.h"
 #include "frontend/new_front_end.h"
-#include "frontend/option_flags.h"
 #include "game/game.h"
 #include "game/scenario_information.h"
 #include "military/server.h"
@@ -168,9 +168,12 @@ TEST_F(RouteSetupTest, TheEnginesQuestionsAreAnsweredByTheGamesObjects) {
     GetConfigRecord().gameSpeed = 5;
     EXPECT_EQ(services.gameSpeed(), 5);
     GetConfigRecord().gameSpeed = 2;
-    SetOptionFlag("fog", true);
+    CParseOption fog;
+    CopyShortString(fog.tag, "fog");
+    fog.flag = 1;
+    SetOptionEntry(fog);
     EXPECT_TRUE(services.optionFlag("FOG"));
-    ResetOptionFlags();
+    DeleteAllOptions();
 
     // A client of three players in slot 2; what the engine sends goes out
     // through the session.

@@ -20,6 +20,7 @@
 #include "country/country_factory.h"
 #include "country/countrydb.h"
 #include "country/event_kinds_game.h"
+#include "frontend/config_record.h"
 #include "game/event_commands.h"
 #include "game/game_event.h"
 #include "game/game_event_server.h"
@@ -36,7 +37,7 @@ protected:
         InitIdentityRegistries(kNullID);
         SeedGameRandom(1419);
         SetCurrentDate(MakeDate(0, 0, 1419));
-        SetAIChoiceSetting(0);
+        GetConfigRecord().aiEventChoices = 0;
     }
     ~SampleWorldEventsTest() override {
         server.reset();

@@ -58,11 +58,13 @@ TEST_F(StartupWorldTest, StartsRunsAndShutsDownInOrder) {
     EXPECT_EQ(GetScreenHeight(), 600);
     EXPECT_EQ(GetCursorCount(), 18) << "the copy, 16 map cursors and the select pointer";
     EXPECT_EQ(GetCurrentCursor(), 17);
+    EXPECT_EQ(data.Read("config.zrk").size(), 776u) << "a first start writes the options record";
 
     ReinitialiseGame(true);
     EXPECT_NE(GetGameMap(), nullptr);
     EXPECT_NE(GetSoundDevice(), nullptr);
-    EXPECT_EQ(GetCurrentCursor(), kSelectCursor);
+    EXPECT_EQ(GetCurrentCursor(), GetMapCursor(kCursorSelect));
+    EXPECT_EQ(GetMapCursor(kCursorSelect), 11);
     EXPECT_FALSE(GetShellState().LoadingPicture);
 
     RunMainLoopPass();
@@ -88,6 +90,9 @@ TEST_F(StartupWorldTest, StartsRunsAndShutsDownInOrder) {
         if (line.find("ScreenSave") != std::string::npos) continue;
         for (const char* problem : {"Not found", "not found", "FAILED"})
             EXPECT_EQ(line.find(problem), std::string::npos) << line;
+        // The interface colours and the options record read without a fault.
+        EXPECT_EQ(line.find("interface_colours.cpp"), std::string::npos) << line;
+        EXPECT_EQ(line.find("config_record.cpp"), std::string::npos) << line;
     }
 }
 

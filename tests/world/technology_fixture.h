@@ -11,7 +11,7 @@
 #include "core/timer.h"
 #include "country/country.h"
 #include "country/countrydb.h"
-#include "frontend/option_flags.h"
+#include "frontend/config_record.h"
 #include "shell/route_setup.h"
 #include "ui/message_types.h"
 #include "world/stability.h"
@@ -67,7 +67,7 @@ protected:
         ResetPostedMessages();
         SetEmperorIndex(0);
         ResetCountryTags();
-        ResetOptionFlags();
+        DeleteAllOptions();
         ScriptTest::TearDown();
     }
 
