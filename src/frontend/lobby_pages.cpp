@@ -1,5 +1,7 @@
 #include "frontend/lobby_pages.h"
 
+#include <memory>
+
 #include "core/event_ids.h"
 #include "core/event_record.h"
 #include "country/event_kinds_game.h"
@@ -11,7 +13,8 @@ namespace {
 struct LobbyPages {
     std::int32_t kind = 0;
     CDropDown sessions;
-    CNewListBox otherSessions;
+    // Made on first use: a list box takes its scroll bar from the style.
+    std::unique_ptr<CNewListBox> otherSessions;
 };
 
 LobbyPages& Pages() {
@@ -27,14 +30,17 @@ std::int32_t GetCurrentPageKind() {
 }
 
 CDropDown& GetSessionDropDown() { return Pages().sessions; }
-CNewListBox& GetSessionLines() { return Pages().otherSessions; }
+CNewListBox& GetSessionLines() {
+    if (!Pages().otherSessions) Pages().otherSessions = std::make_unique<CNewListBox>(300, 200, 0);
+    return *Pages().otherSessions;
+}
 
 void SetCurrentPageKind(std::int32_t kind) { Pages().kind = kind; }
 
 void ResetLobbyPages() {
     Pages().kind = 0;
     Pages().sessions.Clear();
-    Pages().otherSessions.Clear();
+    Pages().otherSessions.reset();
 }
 
 int HandleLobbyEvent(CKVEvent* event) {

@@ -23,6 +23,7 @@
 #include "ui/console_switches.h"
 #include "ui/interface.h"
 #include "ui/player.h"
+#include "ui/widgets/button.h"
 #include "world/Culture.h"
 #include "world/Province.h"
 #include "world/goods.h"
@@ -421,11 +422,11 @@ void CEventWindow::Build() {
     for (auto it = event_.actions.Begin(); it.IsValid(); it.Advance(), ++position) {
         if (!it.Get()->IsValidFor(event_.currentCountry)) continue;
         CKVGenericButton& button = AddButton(it.Get()->name, position, buttonFont);
-        button.Place(centre, top);
-        bottom = button.GetRect().bottom;
+        PlaceButton(button, centre, top);
+        bottom = ButtonRect(button).bottom;
         top = bottom + 4;
     }
-    if (GetButtons().size() == 1) GetButtons().front()->SetKey(13);
+    if (GetButtons().size() == 1) GetButtons().front()->hotkey = 13;
 
     Create(width, (bottom + 15) / 16 * 16 + 16);
     const std::int32_t localIndex = LocalIndex();
@@ -444,7 +445,7 @@ int CEventWindow::HandleEvent(CKVEvent* event) {
     // Hands-off mode takes the first action offered (the first button's,
     // which need not be the event's first action).
     if (IsConsoleSwitchOn(kSwitchHandsOff) && !GetButtons().empty()) {
-        Choose(GetButtons().front()->GetValue());
+        Choose(GetButtons().front()->id);
         return 1;
     }
     if (GetButtons().empty()) return 1;

@@ -306,6 +306,12 @@ int CSpriteList::DrawMembers(std::int32_t pass) {
     return 0;
 }
 
+int CSpriteList::DrawNewestFirst(std::int32_t pass) {
+    for (Node* node = tail_; node != nullptr; node = node->prev)
+        if (!node->deleted) node->item->Draw(pass);
+    return 0;
+}
+
 int CSpriteList::Draw(std::int32_t pass) { return DrawMembers(pass); }
 
 int CSpriteList::HandleEvent(CKVEvent* event) { return OfferEventFromTail(*this, event); }

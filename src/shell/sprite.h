@@ -224,6 +224,9 @@ public:
 
     // Draws every member with the pass. Answers 0.
     virtual int DrawMembers(std::int32_t pass);
+    // Draws every member from the newest (the tail) to the oldest: the
+    // interface root draws its windows so, the topmost first.
+    virtual int DrawNewestFirst(std::int32_t pass);
     int Draw(std::int32_t pass) override;
     // Offers the event to the members from the tail to the head. A member
     // answering 1 is removed and deleted, one answering 2 moves to the

@@ -1,5 +1,6 @@
-// List widgets. Stand-in until the widget set is built: the two lists the
-// network session fills on the local-network page keep what they are given.
+// The drop-down list. Stand-in until the drop-down widget is built: the
+// list the network session fills on the local-network page keeps what it
+// is given.
 #pragma once
 
 #include <cstdint>
@@ -18,21 +19,4 @@ public:
 
 private:
     std::vector<std::pair<std::string, std::int32_t>> items_;
-};
-
-// A list box of plain lines.
-class CNewListBox {
-public:
-    // Adds the text unless the list already holds it.
-    void AddUniqueString(const char* text) {
-        const std::string line = text != nullptr ? text : "";
-        for (const std::string& known : lines_)
-            if (known == line) return;
-        lines_.push_back(line);
-    }
-    const std::vector<std::string>& GetLines() const { return lines_; }
-    void Clear() { lines_.clear(); }
-
-private:
-    std::vector<std::string> lines_;
 };

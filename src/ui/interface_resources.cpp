@@ -17,7 +17,9 @@ constexpr const char* kButtonStates[4] = {"plain", "over", "down", "dis"};
 constexpr const char* kButtonPieces[3] = {"c", "l", "r"};
 std::vector<std::unique_ptr<CImage>> g_buttonPictures;
 
-bool g_rowBuffers = false;
+WindowFrameSet* g_frameSets[3] = {nullptr, nullptr, nullptr};
+
+std::size_t FrameSlot(std::int32_t tile, bool top) { return tile == 16 ? 0 : top ? 2 : 1; }
 bool g_playerInfoList = false;
 std::unique_ptr<CMessageBox> g_messageBox;
 std::unique_ptr<CLagMessage> g_lagMessage;
@@ -39,10 +41,17 @@ WindowFrameSet* LoadWindowFrames(std::int32_t tile, bool top) {
     for (std::size_t i = 0; i < set->pictures.size(); ++i)
         set->pictures[i] =
             LoadPicture(std::string("ibb\\") + prefix + kFramePieces[i] + ".bmp", "palette_window.act");
+    g_frameSets[FrameSlot(tile, top)] = set;
     return set;
 }
 
-void FreeWindowFrames(WindowFrameSet* set) { delete set; }
+void FreeWindowFrames(WindowFrameSet* set) {
+    for (WindowFrameSet*& slot : g_frameSets)
+        if (slot == set) slot = nullptr;
+    delete set;
+}
+
+WindowFrameSet* GetWindowFrames(std::int32_t tile, bool top) { return g_frameSets[FrameSlot(tile, top)]; }
 
 void LoadTextButtonPictures() {
     g_buttonPictures.clear();
@@ -59,9 +68,11 @@ void FreeTextButtonPictures() { g_buttonPictures.clear(); }
 
 std::int32_t GetTextButtonPictureCount() { return static_cast<std::int32_t>(g_buttonPictures.size()); }
 
-void CreateWindowRowBuffers() { g_rowBuffers = true; }
-
-void FreeWindowRowBuffers() { g_rowBuffers = false; }
+CImage* GetTextButtonPiece(std::int32_t set, std::int32_t state, std::int32_t piece) {
+    if (set < 0 || set > 1 || state < 0 || state > 3 || piece < 0 || piece > 2) return nullptr;
+    const auto index = static_cast<std::size_t>(set * 12 + piece * 4 + state);
+    return index < g_buttonPictures.size() ? g_buttonPictures[index].get() : nullptr;
+}
 
 void CreatePlayerInfoList() { g_playerInfoList = true; }
 

@@ -23,8 +23,13 @@ struct WindowFrameSet {
 };
 // The set of 16-pixel tiles ("ibb\win_*.bmp"), or of 8-pixel tiles
 // ("ibb\win8_*.bmp", "ibb\wintop_*.bmp" for the top set).
+// The set becomes the one windows of its tile and top flag use, until it is
+// freed.
 WindowFrameSet* LoadWindowFrames(std::int32_t tile, bool top);
 void FreeWindowFrames(WindowFrameSet* set);
+// The set in use for tile 16, or for tile 8 with or without the top flag;
+// null when none is loaded.
+WindowFrameSet* GetWindowFrames(std::int32_t tile, bool top);
 
 // The text-button pieces "tb" and "tbsmall": plain, over, down and
 // disabled states of the left, centre and right piece, with the interface
@@ -32,10 +37,10 @@ void FreeWindowFrames(WindowFrameSet* set);
 void LoadTextButtonPictures();
 void FreeTextButtonPictures();
 std::int32_t GetTextButtonPictureCount();
-
-// The row buffers used when window frames are drawn (2400 rows).
-void CreateWindowRowBuffers();
-void FreeWindowRowBuffers();
+// One piece (null before LoadTextButtonPictures or for an index outside
+// the sets): set 0 "tb", 1 "tbsmall"; state 0 plain, 1 over, 2 down,
+// 3 disabled; piece 0 centre, 1 left, 2 right.
+CImage* GetTextButtonPiece(std::int32_t set, std::int32_t state, std::int32_t piece);
 
 // The list of the session's players and their countries.
 void CreatePlayerInfoList();

@@ -15,6 +15,7 @@
 #include "ui/console_switches.h"
 #include "ui/interface.h"
 #include "ui/player.h"
+#include "ui/widgets/button.h"
 
 namespace {
 
@@ -107,38 +108,27 @@ void CMsgBoxText::Draw(CImage& target, std::int32_t originX, std::int32_t origin
     }
 }
 
-// ---------------------------------------------------------------- buttons
-
-CKVGenericButton::CKVGenericButton(std::string caption, std::int32_t value, CFont* font)
-    : caption_(std::move(caption)), value_(value), font_(font) {}
-
-void CKVGenericButton::Place(std::int32_t centreX, std::int32_t top) {
-    const std::int32_t width = std::max<std::int32_t>(128, MeasureWord(font_, caption_) + 32);
-    rect_.Set(centreX - width / 2, top, centreX - width / 2 + width, top + kHeight);
-}
-
-bool CKVGenericButton::Contains(std::int32_t x, std::int32_t y) const {
-    return x >= rect_.left && x < rect_.right && y >= rect_.top && y < rect_.bottom;
-}
-
-void CKVGenericButton::Draw(CImage& target, std::int32_t originX, std::int32_t originY) const {
-    Rect box{originX + rect_.left, originY + rect_.top, originX + rect_.right, originY + rect_.bottom};
-    target.DarkenRect(box);
-    if (font_ != nullptr) {
-        const std::int32_t y = box.top + (kHeight - font_->GetLineHeight()) / 2;
-        font_->DrawCentred(caption_.c_str(), (box.left + box.right) / 2, y, target, GetInterfaceColour(0));
-    }
-}
-
 // ---------------------------------------------------------------- windows
 
 CNiceMsgBoxBase::CNiceMsgBoxBase() = default;
 
 CNiceMsgBoxBase::~CNiceMsgBoxBase() = default;
 
-CKVGenericButton& CNiceMsgBoxBase::AddButton(std::string caption, std::int32_t value, CFont* font) {
-    buttons_.push_back(std::make_unique<CKVGenericButton>(std::move(caption), value, font));
+CKVGenericButton& CNiceMsgBoxBase::AddButton(const std::string& caption, std::int32_t value, CFont* font) {
+    const std::int32_t width = std::max<std::int32_t>(128, MeasureWord(font, caption) + 32);
+    buttons_.push_back(std::make_unique<CKVGenericButton>(caption.c_str(), font, width));
+    buttons_.back()->id = value;
+    buttons_.back()->hotkey = -1;
     return *buttons_.back();
+}
+
+Rect CNiceMsgBoxBase::ButtonRect(const CKVGenericButton& button) {
+    const Point at = button.GetPosition();
+    return Rect{at.x, at.y, at.x + button.GetWidth(), at.y + std::max(button.GetHeight(), kButtonRowHeight)};
+}
+
+void CNiceMsgBoxBase::PlaceButton(CKVGenericButton& button, std::int32_t centreX, std::int32_t top) {
+    button.SetPosition(centreX - button.GetWidth() / 2, top);
 }
 
 void CNiceMsgBoxBase::SetPicture(const char* fileName, std::int32_t x, std::int32_t y) {
@@ -161,8 +151,12 @@ void CNiceMsgBoxBase::Create(std::int32_t width, std::int32_t height) {
 }
 
 CKVGenericButton* CNiceMsgBoxBase::ButtonAt(std::int32_t x, std::int32_t y) {
-    for (auto& button : buttons_)
-        if (button->Contains(x - rect_.left, y - rect_.top)) return button.get();
+    for (auto& button : buttons_) {
+        const Rect box = ButtonRect(*button);
+        const std::int32_t wx = x - rect_.left;
+        const std::int32_t wy = y - rect_.top;
+        if (wx >= box.left && wx < box.right && wy >= box.top && wy < box.bottom) return button.get();
+    }
     return nullptr;
 }
 
@@ -178,10 +172,10 @@ int CNiceMsgBoxBase::HandleEvent(CKVEvent* event) {
         pressed = ButtonAt(input.x, input.y);
     } else {
         for (auto& button : buttons_)
-            if (button->GetKey() != 0 && button->GetKey() == input.code) pressed = button.get();
+            if (button->hotkey >= 0 && button->hotkey == input.code) pressed = button.get();
     }
     if (pressed == nullptr) return 0;
-    return Choose(pressed->GetValue()) == 1 ? 1 : 3;
+    return Choose(pressed->id) == 1 ? 1 : 3;
 }
 
 int CNiceMsgBoxBase::Draw(std::int32_t /*pass*/) {
@@ -194,7 +188,11 @@ int CNiceMsgBoxBase::Draw(std::int32_t /*pass*/) {
         BlitImageAt(*sprite->GetImage(), rect_.left + at.x, rect_.top + at.y, *target);
     }
     for (const CMsgBoxText& text : texts_) text.Draw(*target, rect_.left, rect_.top);
-    for (const auto& button : buttons_) button->Draw(*target, rect_.left, rect_.top);
+    for (const auto& button : buttons_) {
+        button->SetTargetImage(target);
+        button->SetOffset(rect_.left, rect_.top);
+        button->Draw(0);
+    }
     return 0;
 }
 

@@ -1,6 +1,6 @@
-// The interface's message windows. Stand-in until the interface's widgets
-// and windows are built: a window holds eight text boxes, a list of text
-// buttons and one picture, lays them out in its own coordinates, stands
+// The interface's message windows. Stand-in until the message windows are
+// built on the framed window: a window holds eight text boxes, a list of
+// text buttons (the interface's own, ui/widgets/button.h) and one picture, lays them out in its own coordinates, stands
 // centred on the screen and draws them plainly (a darkened panel, the
 // picture, the texts and the captions in their box); a modal window takes
 // every mouse-button and key event while it is open. The interface keeps
@@ -20,6 +20,7 @@
 class CFont;
 class CImage;
 class CKVEvent;
+class CKVGenericButton;
 class CSprite;
 
 // One text of a window: a font, a colour, a width it wraps into and the
@@ -56,35 +57,6 @@ private:
     std::vector<std::string> lines_;
 };
 
-// A text button: a caption, the value it answers with and, optionally, a
-// key that presses it as well.
-class CKVGenericButton {
-public:
-    static constexpr std::int32_t kHeight = 24;
-
-    CKVGenericButton(std::string caption, std::int32_t value, CFont* font);
-
-    const std::string& GetCaption() const { return caption_; }
-    std::int32_t GetValue() const { return value_; }
-    std::int32_t GetKey() const { return key_; }
-    void SetKey(std::int32_t key) { key_ = key; }
-
-    // The box in the window's coordinates.
-    const Rect& GetRect() const { return rect_; }
-    void Place(std::int32_t centreX, std::int32_t top);
-    std::int32_t GetWidth() const { return rect_.right - rect_.left; }
-    bool Contains(std::int32_t x, std::int32_t y) const;
-
-    void Draw(CImage& target, std::int32_t originX, std::int32_t originY) const;
-
-private:
-    std::string caption_;
-    std::int32_t value_ = 0;
-    std::int32_t key_ = 0;
-    CFont* font_ = nullptr;
-    Rect rect_{0, 0, 0, 0};
-};
-
 class CNiceMsgBoxBase : public CDrawable {
 public:
     static constexpr std::int32_t kTextBoxCount = 8;
@@ -113,9 +85,18 @@ public:
     CMsgBoxText& GetTextBox(std::int32_t index) { return texts_[static_cast<std::size_t>(index)]; }
     const CMsgBoxText& GetTextBox(std::int32_t index) const { return texts_[static_cast<std::size_t>(index)]; }
 
+    // The window's text buttons (ui/widgets/button.h): each answers with
+    // its id, and its hotkey (none: -1) presses it as well. A button is at
+    // least 128 pixels wide, 32 more than its caption.
     std::vector<std::unique_ptr<CKVGenericButton>>& GetButtons() { return buttons_; }
     const std::vector<std::unique_ptr<CKVGenericButton>>& GetButtons() const { return buttons_; }
-    CKVGenericButton& AddButton(std::string caption, std::int32_t value, CFont* font);
+    CKVGenericButton& AddButton(const std::string& caption, std::int32_t value, CFont* font);
+    // A button's box in the window's coordinates (its row is at least
+    // kButtonRowHeight high), and its placement there centred on x with
+    // its top at `top`.
+    static constexpr std::int32_t kButtonRowHeight = 24;
+    static Rect ButtonRect(const CKVGenericButton& button);
+    static void PlaceButton(CKVGenericButton& button, std::int32_t centreX, std::int32_t top);
 
     // The window's picture at its place in the window (none: null).
     void SetPicture(const char* fileName, std::int32_t x, std::int32_t y);

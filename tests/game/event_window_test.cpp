@@ -32,6 +32,7 @@
 #include "ui/console_switches.h"
 #include "ui/interface_window.h"
 #include "ui/player.h"
+#include "ui/widgets/button.h"
 
 namespace {
 
@@ -154,23 +155,24 @@ TEST_F(EventWindowTest, TwoValidActionsShowTheHintAndOneButtonEach) {
     EXPECT_EQ(Summary(*window), "INFO");
     const auto& buttons = window->GetButtons();
     ASSERT_EQ(buttons.size(), 2u);
-    EXPECT_EQ(buttons[0]->GetCaption(), "A");
-    EXPECT_EQ(buttons[0]->GetValue(), 0);
-    EXPECT_EQ(buttons[1]->GetCaption(), "C");
-    EXPECT_EQ(buttons[1]->GetValue(), 2);
-    EXPECT_EQ(buttons[0]->GetKey(), 0) << "with two buttons Enter presses neither";
-    EXPECT_EQ(buttons[1]->GetKey(), 0);
+    EXPECT_STREQ(buttons[0]->GetCaption(), "A");
+    EXPECT_EQ(buttons[0]->id, 0);
+    EXPECT_STREQ(buttons[1]->GetCaption(), "C");
+    EXPECT_EQ(buttons[1]->id, 2);
+    EXPECT_EQ(buttons[0]->hotkey, -1) << "with two buttons Enter presses neither";
+    EXPECT_EQ(buttons[1]->hotkey, -1);
 
     const CMsgBoxText& summary = window->GetTextBox(CEventWindow::kSummaryBox);
     EXPECT_EQ(summary.GetY(), window->GetTextBox(CEventWindow::kDescriptionBox).GetBottom() + 21);
-    EXPECT_EQ(buttons[0]->GetRect().top, summary.GetBottom() + 5);
-    EXPECT_EQ(buttons[1]->GetRect().top, buttons[0]->GetRect().bottom + 4);
-    EXPECT_EQ(window->GetHeight(), (buttons[1]->GetRect().bottom + 15) / 16 * 16 + 16);
+    const Rect first = CNiceMsgBoxBase::ButtonRect(*buttons[0]);
+    const Rect second = CNiceMsgBoxBase::ButtonRect(*buttons[1]);
+    EXPECT_EQ(first.top, summary.GetBottom() + 5);
+    EXPECT_EQ(second.top, first.bottom + 4);
+    EXPECT_EQ(window->GetHeight(), (second.bottom + 15) / 16 * 16 + 16);
     EXPECT_EQ(window->GetHeight() % 16, 0);
 
     // A click on the second button sends its action and closes the window.
     const Rect& rect = window->GetRect();
-    const Rect& second = buttons[1]->GetRect();
     EXPECT_EQ(Offer(_CKVEVT_MOUSELBUP_, 0, rect.left + second.left + 2, rect.top + second.top + 2), 1);
     EXPECT_EQ(GetOpenEventWindow(), nullptr);
     EXPECT_EQ(Chosen(), std::vector<std::int32_t>{2});
@@ -203,7 +205,7 @@ TEST_F(EventWindowTest, TheOnlyButtonAlsoAnswersEnter) {
                                 5);
     CEventWindow* window = OpenEventWindow(event);
     ASSERT_EQ(window->GetButtons().size(), 1u);
-    EXPECT_EQ(window->GetButtons()[0]->GetKey(), 13);
+    EXPECT_EQ(window->GetButtons()[0]->hotkey, 13);
     // The window is modal: a click beside the buttons and other keys are
     // taken and leave it open.
     EXPECT_EQ(Offer(_CKVEVT_MOUSELBDOWN_, 0, 0, 0), 1);

@@ -335,7 +335,9 @@ TEST_F(NetworkTest, ASessionWithoutAHostNameIsZrkAndOnlyMatchingDataIsOffered) {
     ASSERT_TRUE(ListSessions(client));
     EXPECT_EQ(client.session->GetSessionEntry(0)->description.name, "ZRK");
     EXPECT_TRUE(GetSessionDropDown().GetItems().empty());
-    EXPECT_EQ(GetSessionLines().GetLines(), std::vector<std::string>{"ZRK"});
+    std::vector<std::string> lines;
+    GetSessionLines().ForEach([&](CNewListBoxEntry* entry) { lines.emplace_back(entry->GetText()); });
+    EXPECT_EQ(lines, std::vector<std::string>{"ZRK"});
 
     SetDataChecksum(111, 5);
     Activate(client);

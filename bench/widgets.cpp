@@ -1,0 +1,79 @@
+// The interface's windows and list boxes, drawn every frame. Measured on a
+// 16-bit back buffer in memory with the sample world's style and fonts:
+//
+//   BM_TenOverlappingWindows  ten 400 x 300 windows, each 40 pixels right
+//                             of and 30 below the one before, drawn newest
+//                             first over a 1920 x 1080 screen through the
+//                             row spans (each covered pixel written once)
+//   BM_ListOfTenThousand      a list box of 10,000 lines drawn, then
+//                             scrolled a step down (and back every other
+//                             time)
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "fonts_setup.h"
+#include "shell/DirectDraw.h"
+#include "shell/sprite.h"
+#include "ui/interface.h"
+#include "ui/interface_resources.h"
+#include "ui/widgets/list_box.h"
+#include "ui/widgets/window.h"
+
+namespace {
+
+struct InterfaceSetup : FontsSetup {
+    InterfaceSetup() {
+        SetInterfaceStyle("sorvel");
+        CVideo::GetBackBuffer()->Resize(16, 1920, 1080);
+        CVideo::GetBackBuffer()->FillColour(0x4208);
+        CreateWindowRowBuffers();
+        frames = LoadWindowFrames(16, false);
+    }
+    ~InterfaceSetup() {
+        FreeWindowFrames(frames);
+        FreeWindowRowBuffers();
+        SetInterfaceStyle("");
+    }
+    WindowFrameSet* frames = nullptr;
+};
+
+void BM_TenOverlappingWindows(benchmark::State& state) {
+    InterfaceSetup setup;
+    CWindowList windows;
+    for (int i = 0; i < 10; ++i) {
+        auto* window = new CWindow();
+        const Point place{100 + 40 * i, 100 + 30 * i};
+        window->Create(false, &place, 400, 300, 16);
+        windows.AddTail(window);
+    }
+    for (auto _ : state) {
+        ResetWindowRowSpans();
+        windows.DrawNewestFirst(0);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_TenOverlappingWindows)->Unit(benchmark::kMicrosecond);
+
+void BM_ListOfTenThousand(benchmark::State& state) {
+    InterfaceSetup setup;
+    CNewListBox list(300, 400, 0);
+    list.SetPosition(200, 200);
+    for (int i = 0; i < 10000; ++i) list.AddUniqueString(("Line number " + std::to_string(i)).c_str());
+    list.ScrollToFraction(0.5F);
+    bool down = true;
+    for (auto _ : state) {
+        list.Draw(0);
+        if (down)
+            list.ScrollDown();
+        else
+            list.ScrollUp();
+        down = !down;
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_ListOfTenThousand)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

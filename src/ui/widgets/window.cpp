@@ -1,0 +1,256 @@
+#include "ui/widgets/window.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "core/event.h"
+#include "core/event_ids.h"
+#include "shell/DirectDraw.h"
+#include "shell/blitter.h"
+#include "shell/imagebase.h"
+#include "shell/sprite.h"
+#include "ui/interface.h"
+#include "ui/interface_resources.h"
+#include "ui/widgets/widget_support.h"
+
+namespace {
+
+std::vector<std::vector<WindowRowSpan>> g_rows;
+std::vector<WindowRowSpan> g_scratch;
+Point g_cascade{0, 0};
+CWindow* g_lastCreated = nullptr;
+
+// Frame pieces in the order of the set: b, bl, br, c, cl, cr, t, tl, tr.
+enum Piece : std::size_t { kB, kBL, kBR, kC, kCL, kCR, kT, kTL, kTR };
+
+}  // namespace
+
+void CreateWindowRowBuffers() { g_rows.assign(kWindowRowCount, {}); }
+
+void FreeWindowRowBuffers() {
+    g_rows.clear();
+    g_rows.shrink_to_fit();
+    g_scratch.clear();
+    g_scratch.shrink_to_fit();
+}
+
+void ResetWindowRowSpans() {
+    const std::int32_t rowBytes = 2 * GetScreenWidth();
+    for (std::vector<WindowRowSpan>& row : g_rows) {
+        row.clear();
+        row.push_back(WindowRowSpan{0, rowBytes});
+    }
+}
+
+std::int32_t GetWindowRowSpanCount(std::int32_t row) {
+    if (row < 0 || row >= static_cast<std::int32_t>(g_rows.size())) return 0;
+    return static_cast<std::int32_t>(g_rows[static_cast<std::size_t>(row)].size());
+}
+
+WindowRowSpan GetWindowRowSpan(std::int32_t row, std::int32_t index) {
+    if (index < 0 || index >= GetWindowRowSpanCount(row)) return {};
+    return g_rows[static_cast<std::size_t>(row)][static_cast<std::size_t>(index)];
+}
+
+Point GetWindowCascadePoint() { return g_cascade; }
+
+void ResetWindowCascade() { g_cascade = Point{0, 0}; }
+
+CWindow* GetLastCreatedWindow() { return g_lastCreated; }
+
+// ------------------------------------------------------------------ CWindow
+
+CWindow::CWindow() { SetName("d"); }
+
+CWindow::CWindow(const Point* position, std::int32_t tile, bool top, std::int32_t width, std::int32_t height) {
+    SetName("d");
+    if (position != nullptr) {
+        Point p = *position;
+        p.x = std::min(std::max(p.x, 224), GetScreenWidth() - width);
+        p.y = std::min(std::max(p.y, 32), GetScreenHeight() - height);
+        Create(top, &p, width, height, tile);
+    } else {
+        Create(top, nullptr, width, height, tile);
+    }
+}
+
+CWindow::~CWindow() {
+    if (g_lastCreated == this) g_lastCreated = nullptr;
+}
+
+void CWindow::Create(bool top, const Point* position, std::int32_t width, std::int32_t height, std::int32_t tile) {
+    dragging_ = 0;
+    tile_ = tile == 16 ? 16 : 8;
+    top_ = top ? 1 : 0;
+    frames_ = GetWindowFrames(tile_, top);
+    children_ = std::make_unique<CSpriteList>();
+    width_ = std::max(width, 3 * tile_) / tile_ * tile_;
+    height_ = std::max(height, 3 * tile_) / tile_ * tile_;
+    background_ = std::make_unique<CImage>(16, width_, height_, kBlitSystemSurface);
+    if (position != nullptr) {
+        x_ = position->x;
+        y_ = position->y;
+    } else {
+        x_ = g_cascade.x;
+        y_ = g_cascade.y;
+        g_cascade.x += 8;
+        g_cascade.y += 8;
+        if (g_cascade.x > 400) g_cascade = Point{200, 100};
+        if (y_ + height_ > 500) y_ = 500 - height_;
+    }
+    Layout();
+    g_lastCreated = this;
+}
+
+void CWindow::Layout() {
+    if (!background_ || frames_ == nullptr) return;
+    const std::int32_t T = tile_;
+    const std::int32_t columns = width_ / T;
+    const std::int32_t rows = height_ / T;
+    // Each piece is cut to its own cell, so a picture larger than the tile
+    // stays inside it, and one smaller or missing leaves the cell's rest.
+    auto place = [&](std::size_t piece, std::int32_t column, std::int32_t row) {
+        CImage* picture = frames_->pictures[piece].get();
+        if (picture == nullptr || picture->GetWidth() <= 0 || picture->GetHeight() <= 0) return;
+        const Rect cell{column * T, row * T, column * T + T, row * T + T};
+        BlitImage(*background_, *picture, cell.left, cell.top, Rect{0, 0, picture->GetWidth(), picture->GetHeight()},
+                  &cell);
+    };
+    place(kTL, 0, 0);
+    place(kTR, columns - 1, 0);
+    for (std::int32_t i = 1; i <= columns - 2; ++i) place(kT, i, 0);
+    place(kBL, 0, rows - 1);
+    place(kBR, columns - 1, rows - 1);
+    for (std::int32_t i = 1; i <= columns - 2; ++i) place(kB, i, rows - 1);
+    for (std::int32_t j = 1; j <= rows - 2; ++j) {
+        place(kCL, 0, j);
+        place(kCR, columns - 1, j);
+        for (std::int32_t i = 1; i <= columns - 2; ++i) place(kC, i, j);
+    }
+}
+
+const char* CWindow::GetRollOverText(Point /*point*/) { return nullptr; }
+
+const char* CWindow::GetRollOverDescription(Point /*point*/) { return nullptr; }
+
+int CWindow::ReadDefinition(ParseContext* /*context*/) { return -2; }
+
+void CWindow::ClampToScreen() {
+    x_ = std::max(x_, 0);
+    y_ = std::max(y_, 0);
+    x_ = std::min(x_, GetScreenWidth() - width_);
+    y_ = std::min(y_, GetScreenHeight() - height_);
+}
+
+bool CWindow::ContainsPoint(std::int32_t px, std::int32_t py) const {
+    return x_ <= px && px <= x_ + width_ && y_ <= py && py <= y_ + height_;
+}
+
+int CWindow::HandleEvent(CKVEvent* event) {
+    if (event == nullptr) return kEventNotTaken;
+    const std::uint16_t type = event->GetType();
+    // A child may keep the window open (a window it must answer first).
+    if (children_) {
+        const int answer = children_->HandleEvent(event);
+        if (answer != kEventNotTaken) return answer;
+    }
+    if (type == _CKVEVT_CLOSEALLWINDOWS_) return kEventRemoveAndDelete;
+
+    const Point cursor = WidgetCursor();
+    const bool held = WidgetLeftButtonHeld();
+    if (type == _CKVEVT_MOUSELBHELD_ && dragging_ && held) {
+        x_ = cursor.x - dragX_;
+        y_ = cursor.y - dragY_;
+        ClampToScreen();
+        return kEventTaken;
+    }
+    int answer = kEventNotTaken;
+    if (ContainsPoint(cursor.x, cursor.y)) {
+        switch (type) {
+            case _CKVEVT_MOUSELBUP_:
+                dragging_ = 0;
+                answer = kEventTaken;
+                break;
+            case _CKVEVT_MOUSEMOVE_:
+            case _CKVEVT_MOUSELBDOUBLECLICK_:
+                answer = kEventTaken;
+                break;
+            case _CKVEVT_MOUSELBDOWN_:
+                if (held) {
+                    dragging_ = 1;
+                    dragX_ = cursor.x - x_;
+                    dragY_ = cursor.y - y_;
+                }
+                answer = kEventBringToTop;
+                break;
+            default:
+                break;
+        }
+    }
+    if (!held) dragging_ = 0;
+    return answer;
+}
+
+int CWindow::Draw(std::int32_t pass) {
+    CImage* screen = CVideo::GetBackBuffer();
+    if (screen == nullptr || !background_) return 0;
+    const std::int32_t screenHeight = GetScreenHeight();
+    const std::int32_t screenWidth = GetScreenWidth();
+    if (y_ > screenHeight || y_ + height_ <= 0) return 0;
+    const std::int32_t firstRow = std::max(y_, 0);
+    const std::int32_t lastRow =
+        std::min({y_ + height_, screenHeight, static_cast<std::int32_t>(g_rows.size())}) - 1;
+
+    std::uint8_t* screenBits = screen->GetBits();
+    std::uint8_t* backBits = background_->GetBits();
+    if (screenBits != nullptr && backBits != nullptr) {
+        const auto key = static_cast<std::uint16_t>(GetInterfaceColour(kColourWindowTranslucent));
+        const auto mask = static_cast<std::uint16_t>(GetInterfaceColour(kColourWindowAndValue));
+        const std::int32_t screenPitch = screen->GetPitch();
+        const std::int32_t backPitch = background_->GetPitch();
+        const std::int32_t left = 2 * x_;
+        const std::int32_t right = 2 * (x_ + width_);
+        const std::int32_t rowBytes = 2 * screenWidth;
+
+        for (std::int32_t r = firstRow; r <= lastRow; ++r) {
+            std::vector<WindowRowSpan>& spans = g_rows[static_cast<std::size_t>(r)];
+            auto* out = reinterpret_cast<std::uint16_t*>(screenBits + static_cast<std::ptrdiff_t>(r) * screenPitch);
+            const auto* in =
+                reinterpret_cast<const std::uint16_t*>(backBits + static_cast<std::ptrdiff_t>(r - y_) * backPitch);
+            auto paint = [&](std::int32_t a, std::int32_t b) {
+                // Byte offsets, kept inside the screen row.
+                a = std::max(a, 0);
+                b = std::min(b, rowBytes);
+                for (std::int32_t column = a / 2; column < b / 2; ++column) {
+                    const std::uint16_t w = in[column - x_];
+                    out[column] = w == key ? static_cast<std::uint16_t>((out[column] >> 2) & mask) : w;
+                }
+            };
+            g_scratch.clear();
+            for (const WindowRowSpan& span : spans) {
+                const std::int32_t a = span.start;
+                const std::int32_t b = span.end;
+                if (b <= left || a >= right) {
+                    g_scratch.push_back(span);
+                } else if (a < left && right < b) {
+                    g_scratch.push_back({a, left});
+                    g_scratch.push_back({right, b});
+                    paint(left, right);
+                } else if (a < left) {
+                    g_scratch.push_back({a, left});
+                    paint(left, b);
+                } else if (right < b) {
+                    g_scratch.push_back({right, b});
+                    paint(a, right);
+                } else {
+                    paint(a, b);
+                }
+            }
+            spans.swap(g_scratch);
+        }
+    }
+    background_->ReleaseBits();
+    screen->ReleaseBits();
+    if (children_) children_->Draw(pass);
+    return 0;
+}
