@@ -35,21 +35,9 @@ WidgetInput ReadWidgetInput(CKVEvent* event) {
 }
 
 void InterfaceColourCode(std::int32_t index, char (&code)[5]) {
-    // The top three bits of each channel of the colour's screen pixel.
-    const auto pixel = static_cast<std::uint32_t>(GetInterfaceColour(index));
-    std::uint32_t red = 0, green = 0, blue = 0;
-    if (GetPixelFormat() == kPixelFormat555) {
-        red = (pixel >> 12) & 7;
-        green = (pixel >> 7) & 7;
-    } else {
-        red = (pixel >> 13) & 7;
-        green = (pixel >> 8) & 7;
-    }
-    blue = (pixel >> 2) & 7;
+    const char* digits = GetInterfaceColourCode(index);
     code[0] = '%';
-    code[1] = static_cast<char>('0' + red);
-    code[2] = static_cast<char>('0' + green);
-    code[3] = static_cast<char>('0' + blue);
+    for (int i = 0; i < 3; ++i) code[i + 1] = digits[i];
     code[4] = '\0';
 }
 

@@ -6,14 +6,10 @@
 #include <cstdint>
 
 #include "core/records.h"
+#include "ui/interface_colours.h"
 
 class CKVEvent;
 
-inline constexpr std::int32_t kColourStandard = 0;
-inline constexpr std::int32_t kColourHighlighted = 1;
-inline constexpr std::int32_t kColourDisabled = 2;
-inline constexpr std::int32_t kColourChosen = 3;
-inline constexpr std::int32_t kColourInfo = 4;
 inline constexpr std::int32_t kColourShadow = 6;
 inline constexpr std::int32_t kColourDropdown = 7;
 inline constexpr std::int32_t kColourWindowTranslucent = 60;
@@ -27,8 +23,8 @@ Point WidgetCursor();
 bool WidgetLeftButtonHeld();
 // Plays a sound slot once, centred, at the master volume.
 void PlayWidgetSound(std::int32_t slot);
-// The text's colour escape code for an interface colour: "%" and three
-// digits, each channel's top three bits.
+// The text's colour escape code for an interface colour: "%" and the
+// colour's three-digit code.
 void InterfaceColourCode(std::int32_t index, char (&code)[5]);
 
 // What the widgets read of an input event: its position, key code and
