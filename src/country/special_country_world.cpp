@@ -49,10 +49,7 @@ CKVTradingPost* FindTradingPost(std::int32_t province) {
     return nullptr;
 }
 
-void RemoveProvinceOwner(CProvince& province) {
-    province.SetController(nullptr);
-    province.SetOwner(nullptr);
-}
+void RemoveProvinceOwner(CProvince& province) { province.RemoveOwner(); }
 
 bool HasDefectionPenalty(std::int32_t /*religion*/) { return false; }
 

@@ -344,6 +344,7 @@ bool LoadGameFile(const char* path) {
         CriticalError("The save %s is damaged and was not loaded", path);
         return false;
     }
+    if (CKVScenarioInformation* header = GetScenarioInformation()) header->ApplyFlagNames();
     CheckScenarioConsistency();
     return true;
 }

@@ -151,6 +151,36 @@ TEST(HeadlessCampaign, FiveYearsAreTheSameForOneSeedAndReloadToTheSameBytes) {
     EXPECT_TRUE(otherDiffers) << "another seed plays another game";
 }
 
+// Longer games with three seeds, a save every two years: every save loads
+// in place with no box and no parse error and saves back to the same bytes.
+// (Ten years each keeps the suite within minutes under the sanitizers; the
+// benchmark plays four hundred.) Not yet: a save can name a higher last
+// identity in its header than the game loaded from it saves again.
+TEST(HeadlessCampaign, DISABLED_EverySaveOfLongerGamesReloadsToTheSameBytes) {
+    constexpr std::int32_t kYears = 10;
+    for (const std::uint32_t seed : {1u, 2u, 7u}) {
+        const auto began = std::chrono::steady_clock::now();
+        HeadlessOptions options = CampaignOptions(seed, kYears);
+        options.saveEveryYears = 2;
+        const PlayedGame run = Play(options, true);
+        std::printf("seed %u, %d years: %.1f s\n%s\n", seed, kYears,
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count(),
+                    run.summary.Line().c_str());
+        EXPECT_TRUE(run.summary.ended) << seed;
+        for (const std::string& error : run.summary.errors) ADD_FAILURE() << "seed " << seed << ": " << error;
+        EXPECT_TRUE(run.summary.failedSaves.empty()) << seed;
+        std::size_t saves = 0;
+        for (const auto& [year, bytes] : run.saves) {
+            if ((year - kStartYear) % 2 != 0) continue;
+            ++saves;
+            ASSERT_FALSE(bytes.empty()) << seed << " " << year;
+            EXPECT_TRUE(bytes == run.resaved.at(year))
+                << "seed " << seed << ", " << year << ": " << FirstDifference(bytes, run.resaved.at(year));
+        }
+        EXPECT_EQ(saves, static_cast<std::size_t>(kYears / 2)) << seed;
+    }
+}
+
 // A save whose folder cannot be written is reported, leaves the save that
 // stood there as it was, and the game plays on to its next save.
 TEST(HeadlessCampaign, ASaveThatCannotBeWrittenIsReportedAndTheRunGoesOn) {

@@ -9,7 +9,9 @@
 
 #include "core/random.h"
 #include "country/country.h"
+#include "country/special_country_world.h"
 #include "world/Province.h"
+#include "world/city.h"
 #include "support/headless_game.h"
 #include "support/temp_folder.h"
 
@@ -120,6 +122,61 @@ TEST_F(HeadlessGameTest, TenYearsGiveOneStatePerSeedAndKeepTheRules) {
     EXPECT_EQ(replay.clientSends, 0);
     EXPECT_FALSE(replay.clientDrewGenerator);
     EXPECT_EQ(replay.breach, "");
+}
+
+// The sample campaign (the scenario a player starts): a client fed what the
+// authority sent is in the same state at the end of every month of ten
+// years. Not yet: with the order driver moving the authority's troops the
+// client's units lack their routes after the first month.
+TEST_F(HeadlessGameTest, DISABLED_TheCampaignReplaysOnAClientMonthByMonth) {
+    HeadlessOptions host;
+    host.seed = 1;
+    host.scenario = "scenarios\\campaign.kvs";
+    host.role = HeadlessRole::kRecordingHost;
+    const PlayedRun first = Play(host, 12 * kYears);
+    ASSERT_EQ(first.monthly.size(), std::size_t{12 * kYears});
+    EXPECT_EQ(first.breach, "");
+
+    HeadlessOptions client = host;
+    client.orderDriver = false;
+    client.role = HeadlessRole::kReplayClient;
+    client.replay = &first.record;
+    const PlayedRun replay = Play(client, 12 * kYears);
+    EXPECT_EQ(replay.monthly.size(), std::size_t{12 * kYears});
+    EXPECT_EQ(CompareMonthly(first, host, replay, client, false), "");
+    EXPECT_EQ(replay.clientSends, 0);
+    EXPECT_FALSE(replay.clientDrewGenerator);
+    EXPECT_EQ(replay.breach, "");
+}
+
+// The consistency check finds a settlement its country still lists after
+// losing the province (as a colony the natives destroy did), and a colony
+// destroyed by the natives' rule leaves no such trace.
+TEST_F(HeadlessGameTest, TheConsistencyCheckFindsASettlementListedByACountryThatLostItsProvince) {
+    TempFolder folder;
+    HeadlessGame game(folder.Root());
+    ASSERT_EQ(FindStateBreach(), "");
+    std::vector<std::pair<CKVCountry*, std::int32_t>> settled;
+    for (const std::int32_t index : game.Sample().Countries()) {
+        CKVCountry* country = GetCountryByIndex(index);
+        const auto* city = country != nullptr && !country->cities.IsEmpty()
+                               ? dynamic_cast<const CKVSettlement*>(country->cities.GetHeadItem())
+                               : nullptr;
+        if (city != nullptr) settled.emplace_back(country, city->GetLocation());
+    }
+    ASSERT_GE(settled.size(), 2u);
+
+    const auto [destroyedOwner, destroyed] = settled[0];
+    RemoveProvinceOwner(*GetProvince(destroyed));
+    EXPECT_EQ(GetProvince(destroyed)->GetOwner(), nullptr);
+    EXPECT_EQ(GetProvince(destroyed)->GetCity(), nullptr);
+    EXPECT_EQ(FindStateBreach(), "");
+
+    const auto [keeper, left] = settled[1];
+    GetProvince(left)->SetController(nullptr);
+    GetProvince(left)->SetOwner(nullptr);
+    EXPECT_EQ(FindStateBreach(), "country lists a city in a province it does not own (" +
+                                     std::to_string(keeper->GetIndex()) + ", " + std::to_string(left) + ")");
 }
 
 TEST_F(HeadlessGameTest, AChangedStateIsNamedByItsFirstDifference) {
