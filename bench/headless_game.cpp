@@ -9,13 +9,20 @@
 // BM_CampaignHundredYears/1, for a true peak) and a checksum of every
 // save, printed, so that two builds can be shown to play the same game.
 // Four hundred years without the driver: days a second in every fifty.
+// The campaign over four hundred years with the driver and a save every
+// ten: at each save the fights open longer than a year (sieges apart) are
+// counted, and at the end every save is loaded in place and saved again,
+// which must give the same bytes with no box
+// (BM_CampaignFourHundredYearsReloaded, minutes long).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <memory>
 #include <string>
 #include <ctime>
@@ -29,7 +36,10 @@
 #include "core/kvid.h"
 #include "core/timer.h"
 #include "game/game.h"
+#include "game/scenario_file.h"
+#include "military/combat.h"
 #include "support/headless_game.h"
+#include "world/Province.h"
 
 namespace {
 
@@ -228,5 +238,72 @@ void BM_CampaignFourHundredYears(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_CampaignFourHundredYears)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+std::string ReadSave(const std::filesystem::path& root, std::string path) {
+    for (char& c : path)
+        if (c == '\\') c = '/';
+    std::ifstream in(root / path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Battles (not sieges) begun more than a year before today.
+int CountOldBattles() {
+    const std::int64_t today = GetCurrentDate().DayNumber();
+    int old = 0;
+    for (std::int32_t id = kFirstProvinceId; id <= kLastProvinceId; ++id) {
+        const CKVCombatList* combats = GetProvince(id)->combats;
+        if (combats == nullptr) continue;
+        combats->ForEach([&](const CKVCombat* combat) {
+            if (combat != nullptr && !combat->IsSiege() && combat->ended == 0 &&
+                today - combat->startDate.DayNumber() > 360)
+                ++old;
+        });
+    }
+    return old;
+}
+
+void BM_CampaignFourHundredYearsReloaded(benchmark::State& state) {
+    g_warm.reset();
+    for (auto _ : state) {
+        Folder folder;
+        test::HeadlessGame game(folder.Root(), CampaignOptions(400, true, 10));
+        if (!game.Built()) {
+            state.SkipWithError("the campaign was not built");
+            break;
+        }
+        int worstOld = 0, savesWithOld = 0;
+        while (!game.Game().HasEnded() && game.RunMonth()) {
+            const GameDate today = GetCurrentDate();
+            if (today.month != 0 || (today.year - 1419) % 10 != 0) continue;
+            const int old = CountOldBattles();
+            std::printf("%d: %d battles open longer than a year\n", today.year, old);
+            worstOld = std::max(worstOld, old);
+            savesWithOld += old > 0 ? 1 : 0;
+        }
+        const test::HeadlessSummary summary = game.RunToEnd();
+        std::printf("%s\n", summary.Line().c_str());
+        int same = 0, differ = 0;
+        for (const std::string& path : summary.saves) {
+            const std::string before = ReadSave(folder.Root(), path);
+            game.Game().RequestLoad(path.c_str());
+            game.Game().ProcessSaveLoadRequests();
+            SaveGameFile(path.c_str(), &game.Game());
+            const bool equal = !before.empty() && before == ReadSave(folder.Root(), path);
+            (equal ? same : differ) += 1;
+            if (!equal) std::printf("%s does not save back to the same bytes\n", path.c_str());
+        }
+        const std::vector<std::string> boxes = game.Summary().errors;
+        for (const std::string& box : boxes) std::printf("box: %s\n", box.c_str());
+        state.counters["saves_identical"] = same;
+        state.counters["saves_differing"] = differ;
+        state.counters["boxes"] = static_cast<double>(boxes.size());
+        state.counters["most_old_battles"] = worstOld;
+        state.counters["saves_with_old_battles"] = savesWithOld;
+        state.counters["days_per_s"] = summary.seconds > 0 ? static_cast<double>(summary.days) / summary.seconds : 0.0;
+    }
+}
+BENCHMARK(BM_CampaignFourHundredYearsReloaded)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 }  // namespace

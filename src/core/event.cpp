@@ -71,7 +71,11 @@ int OfferToGlobalChain(CKVEvent* event, bool& done) {
     CKVTimer* clock = GetClock();
     if (clock != nullptr) clock->HandleEvent(event);
     if (routes.game != nullptr) routes.game(event);
-    if (routes.serverRouter != nullptr) routes.serverRouter(event);
+    // The clock's month and year reach the servers after the game's
+    // objects: what the servers' work sends (losses, natives) is applied
+    // on the other machines after the whole month, so it is here too.
+    const bool serversLast = type == _CKVEVT_TIMER_MONTH_ || type == _CKVEVT_TIMER_YEAR_;
+    if (!serversLast && routes.serverRouter != nullptr) routes.serverRouter(event);
     if (routes.bootUp != nullptr && routes.bootUp(event) == kAnswerEndsBootUp) {
         done = true;
         return kAnswerEndsBootUp;
@@ -88,6 +92,7 @@ int OfferToGlobalChain(CKVEvent* event, bool& done) {
         if (routes.interfaceRoot != nullptr) answer = routes.interfaceRoot(event);
         if (answer == 0 && routes.gameObjects != nullptr) answer = routes.gameObjects(event);
     }
+    if (serversLast && routes.serverRouter != nullptr) routes.serverRouter(event);
 
     // Starting the game's timer releases the held game.
     if (type == _CKVEVT_START_GAME_TIMER_ && clock != nullptr && clock->IsTimerRunning()) {

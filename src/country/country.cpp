@@ -232,7 +232,9 @@ void CKVCountry::RecordArtilleryLoss(float men, std::int32_t cause) {
 }
 
 void CKVCountry::DestroyAllUnits(bool detach, bool keepFleets) {
-    const bool client = IsNetworkClient();
+    // A client takes units out of play by the removal only while the game
+    // goes on; a country torn down deletes its own units on every machine.
+    const bool client = IsNetworkClient() && detach;
     const std::int32_t index = GetIndex();
 
     // 1. Units fighting leave their sides; an emptied side ends its combat.

@@ -310,11 +310,24 @@ int CKVMonarch::ReadMonarchKey(ParseContext* context, CKVLeader& person, bool hi
 int CKVMonarch::ReadMonarchBlock(ParseContext* context, CKVLeader& person, bool historical,
                                  std::uint8_t* monarchDormant) {
     person.category = CKVLeader::kMonarch;
+    bool pending = false;
+    bool previous[3] = {false, false, false};
     const int result = ReadBlockTriples(context, [&]() {
         const int answer = person.ReadLeaderKey(context, true);
         if (answer != 0) return answer;
+        const std::int32_t key = context->key.type;
+        pending = pending || key == KW_dateCompleted;
+        previous[0] = previous[0] || key == KW_oADM;
+        previous[1] = previous[1] || key == KW_oDIP;
+        previous[2] = previous[2] || key == KW_oMIL;
         return ReadMonarchKey(context, person, historical, monarchDormant);
     });
+    // A save leaves out a skill that the pending date does not change.
+    if (pending) {
+        if (!previous[0]) oADM = ADM;
+        if (!previous[1]) oDIP = DIP;
+        if (!previous[2]) oMIL = MIL;
+    }
     person.TakeCountryOf(context);
     return result;
 }

@@ -213,6 +213,10 @@ void CKVGame::Teardown() {
     Trace("clock paused");
     if (CKVTimer* clock = GetClock()) clock->Pause();
     running_ = false;
+    // The fights go first, while every unit and country that fights them
+    // is still there to be left.
+    Trace("combats");
+    ReleaseAllProvinceCombats();
     Trace("countries released");
     for (std::int32_t index = 0; index < kCountryIndexCount; ++index)
         if (CKVCountry* country = GetCountryByIndex(index)) country->ReleaseAI();

@@ -366,6 +366,7 @@ bool LoadGameFile(const char* path) {
         CriticalError("The file %s is damaged and was not loaded", path);
         return false;
     }
+    if (CKVScenarioInformation* header = GetScenarioInformation()) header->ApplyFlagNames();
     CheckScenarioConsistency();
     return true;
 }

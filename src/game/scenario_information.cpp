@@ -130,7 +130,21 @@ void CKVScenarioInformation::MoveSelectableNation(std::int32_t to, std::int32_t 
         if (slotCountries[static_cast<std::size_t>(slot)] == from) slotCountries[static_cast<std::size_t>(slot)] = to;
 }
 
+void CKVScenarioInformation::ApplyFlagName(std::int32_t index, const std::string& name) {
+    CKVCountry* country = GetCountryByIndex(index);
+    if (country == nullptr) return;
+    const std::size_t length = std::min(name.size(), sizeof country->flagname - 1);
+    std::memcpy(country->flagname, name.data(), length);
+    country->flagname[length] = '\0';
+}
+
+void CKVScenarioInformation::ApplyFlagNames() {
+    for (const auto& [index, name] : flagNames_) ApplyFlagName(index, name);
+    flagNames_.clear();
+}
+
 int CKVScenarioInformation::Read(ParseContext* context) {
+    flagNames_.clear();
     tutorial = 0;
     absoluteStartYear = kDefaultAbsoluteStartYear;
     startDate.Set(0, 0, kDefaultAbsoluteStartYear);
@@ -176,16 +190,16 @@ int CKVScenarioInformation::Read(ParseContext* context) {
                     ReportParseError(context, "no left curly");
                     return 1;
                 }
+                // A save's header comes before its countries: a name for a
+                // country of the database waits until they are read.
                 return ReadBlockTriples(context, [&]() {
-                           CKVCountry* country = GetCountryByIndex(CountryIndexFromTag(context->key.text));
-                           if (country == nullptr) {
+                           const std::int32_t index = CountryIndexFromTag(context->key.text);
+                           if (index <= 0 || index >= kCountryIndexCount) {
                                ReportParseError(context, "error");
                                return 1;
                            }
-                           const std::size_t length =
-                               std::min(std::strlen(context->value.text), sizeof country->flagname - 1);
-                           std::memcpy(country->flagname, context->value.text, length);
-                           country->flagname[length] = '\0';
+                           flagNames_.emplace_back(index, context->value.text);
+                           ApplyFlagName(index, context->value.text);
                            return 1;
                        }) == 0
                            ? 1

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/current_object.h"
@@ -84,6 +85,9 @@ public:
     // the current settings' options, and "<path without .kvs>.cfg" as the
     // option file (also kept here for the save's settings).
     CLSList* WriteScript(const char* gamePath);
+    // The `flagname` entries read, given to their countries once these
+    // exist (after the whole file); a country still missing then has none.
+    void ApplyFlagNames();
 
     std::int32_t GetSelectableNationCount() const { return selectableCount; }
     CKVSelectableNation* GetSelectableNation(std::int32_t countryIndex) const;
@@ -130,7 +134,10 @@ public:
     std::int32_t selectableCount = 0;
 
 private:
+    static void ApplyFlagName(std::int32_t index, const std::string& name);
+
     std::array<std::unique_ptr<CKVSelectableNation>, kScenarioCountrySlots> nations_;
+    std::vector<std::pair<std::int32_t, std::string>> flagNames_;
 };
 
 // The running game's header, null when none has been read.

@@ -11,6 +11,7 @@
 #include "country/rulers.h"
 #include "military/combat.h"
 #include "military/combat_tables.h"
+#include "military/server.h"
 #include "military/unit_server.h"
 #include "world/Province.h"
 
@@ -28,9 +29,17 @@ CKVCountry* CountryOfLeader(const CKVLeader* leader) {
     return leader->country != nullptr ? leader->country : GetCountryByIndex(leader->countryIndex);
 }
 
+// The unit is gone from the game's objects since `id` was read (a siege's
+// garrison goes with the siege it leaves); a unit made by hand outside the
+// registry never counts as gone.
+bool IsGone(const CKVID& id, bool registered) { return registered && FindUnitByID(id) == nullptr; }
+
 // The unit leaves every combat of the province it stands in (event 30 to
-// each, executed and sent).
-void LeaveEveryCombatOf(CKVUnit& unit, std::uint8_t flag) {
+// each, executed and sent). Answers false when leaving took the unit out
+// of the game (it must not be touched then).
+bool LeaveEveryCombatOf(CKVUnit& unit, std::uint8_t flag) {
+    const CKVID id = unit.CKVDynamicObject::GetID();
+    const bool registered = FindUnitByID(id) == &unit;
     CProvince* where = unit.location >= kFirstProvinceId && unit.location <= kLastProvinceId
                            ? GetProvince(unit.location)
                            : nullptr;
@@ -44,12 +53,14 @@ void LeaveEveryCombatOf(CKVUnit& unit, std::uint8_t flag) {
     for (CKVCombat* own : {unit.battle, unit.siege})
         if (own != nullptr && std::find(combats.begin(), combats.end(), own) == combats.end()) combats.push_back(own);
     for (CKVCombat* combat : combats) {
+        if (IsGone(id, registered)) return false;
         auto* event = new CKVCombatUnitEvent(kCombatEventLeaveUnit, combat->GetID());
         event->GetRecord().combat = combat->GetID();
-        event->GetRecord().unit = unit.CKVDynamicObject::GetID();
+        event->GetRecord().unit = id;
         event->GetRecord().attacker = flag;
         combat->ExecuteOwnEvent(event);
     }
+    return !IsGone(id, registered);
 }
 
 }  // namespace
@@ -147,7 +158,7 @@ void CKVCombatant::RemoveUnitFromPlay(CKVUnit* unit) {
 
 void CKVCombatant::DestroyUnitEverywhere(CKVUnit* unit) {
     if (unit == nullptr || combat == nullptr) return;
-    LeaveEveryCombatOf(*unit, isAttacker);
+    if (!LeaveEveryCombatOf(*unit, isAttacker)) return;
     if (combat->IsSiege() && isAttacker == 0) return;
     auto* event = new CKVCombatUnitEvent(kCombatEventDestroyUnit, combat->GetID());
     event->GetRecord().combat = combat->GetID();
@@ -300,11 +311,22 @@ void CKVCombatant::StartRetreat(std::int32_t target) {
 
 void CKVCombatant::MoveRetreatingUnits() {
     if (!IsAuthority()) return;
-    for (CKVUnit* unit : UnitsOf(units)) {
+    struct Retreating {
+        CKVUnit* unit;
+        CKVID id;
+        bool registered;
+    };
+    std::vector<Retreating> retreating;
+    for (CKVUnit* unit : UnitsOf(units))
+        retreating.push_back({unit, unit->CKVDynamicObject::GetID(), FindUnitByID(unit->CKVDynamicObject::GetID()) == unit});
+    for (const Retreating& each : retreating) {
+        // One leaving before may have taken this one out (a garrison).
+        if (IsGone(each.id, each.registered)) continue;
+        CKVUnit* unit = each.unit;
         std::int32_t target = retreatTarget;
         if (!unit->CanRetreatTo(target)) target = unit->ChooseRetreatProvince();
         if (target >= kFirstProvinceId && target <= kLastProvinceId) {
-            LeaveEveryCombatOf(*unit, isAttacker);
+            if (!LeaveEveryCombatOf(*unit, isAttacker)) continue;
             auto* move = new CKVUnitMoveAddDestEvent(unit->CKVDynamicObject::GetID(),
                                                      static_cast<std::uint16_t>(target), 1);
             move->SetFlags(false, true);

@@ -26,6 +26,7 @@
 #include "ui/console_switches.h"
 #include "world/Province.h"
 #include "world/areas.h"
+#include "world/city.h"
 
 namespace {
 
@@ -243,6 +244,10 @@ void ReturnNativeArmy(const CKVUnit& army) {
     if (army.isNativeArmy == 0 || !army.IsLand() || !IsAuthority()) return;
     const CProvince* p = MapProvince(army.location);
     if (p == nullptr) return;
+    // A city past the colonial size has no natives around it (a loaded
+    // game clears them): the men of a rising there do not come back.
+    const auto colonialCity = static_cast<float>(static_cast<std::int32_t>(GetDefine(DEF_PROV_COLONIAL_CITY_POP)));
+    if (p->HasCity() && p->GetCity()->GetPopulation() >= colonialCity) return;
     const std::int64_t men = std::int64_t{army.GetInfantryOrTransports()} + army.GetCavalryOrGalleys();
     if (men / 100 <= 0) return;
     SetNatives(army.location, static_cast<std::int32_t>(std::min<std::int64_t>(

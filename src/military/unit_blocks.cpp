@@ -41,9 +41,15 @@ void SetNumber(const ScriptToken& value, float& field) {
 // in list order, so each goes to the tail and the list reads back as it
 // was written (a save loaded and saved again is the same file).
 void AttachInSavedOrder(CKVUnit& unit, CKVLeader* leader) {
+    // Attaching puts the best leader first; the saved order is put back
+    // (the commander is picked from the list whenever it is asked for).
+    std::vector<CKVLeader*> order;
+    unit.leaders.ForEach([&](CKVLeader* held) { order.push_back(held); });
     unit.AttachLeader(leader);
-    if (unit.leaders.Remove(leader)) unit.leaders.AddTail(leader);
-    unit.GetLeader();
+    if (!unit.leaders.Contains(leader)) return;
+    order.push_back(leader);
+    unit.leaders.RemoveAll();
+    for (CKVLeader* held : order) unit.leaders.AddTail(held);
 }
 
 int ReadLeader(ParseContext* context, CKVUnit& unit, bool historical) {

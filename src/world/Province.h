@@ -718,6 +718,8 @@ public:
     void AddCombat(CKVCombat* combat);
     void RemoveCombat(CKVCombat* combat);
     void DeleteCombatByID(const CKVID& combat);
+    // Every combat of the province goes, its units leaving it quietly.
+    void ReleaseCombats();
     // ---- end of the changes of hands ----
 };
 
@@ -731,6 +733,9 @@ void TransferProvinceControl(CKVCountry* conqueror, CProvince* province);
 void UpdateCountrySupply(CKVCountry* country);
 // CProvince::UpdateBlockade for each province id of the list.
 void UpdateBlockadeOfProvinces(const std::vector<std::int32_t>& provinces);
+// Every province's combats released (a game's teardown, while the units
+// and countries that fight them still exist).
+void ReleaseAllProvinceCombats();
 
 // The array of 2,024 records (ids 0 to 2,023), each with its identity.
 inline constexpr std::int32_t kProvinceArraySize = 2024;

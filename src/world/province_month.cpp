@@ -446,6 +446,17 @@ void CProvince::RemoveCombat(CKVCombat* combat) {
     }
 }
 
+void CProvince::ReleaseCombats() {
+    CKVCombatList* list = combats;
+    combats = nullptr;
+    delete list;  // each combat's units leave it
+}
+
+void ReleaseAllProvinceCombats() {
+    if (!HasProvinceArray()) return;
+    for (std::int32_t id = 0; id < kProvinceArraySize; ++id) GetProvinceByIndex(id)->ReleaseCombats();
+}
+
 void CProvince::DeleteCombatByID(const CKVID& id) {
     if (combats == nullptr) return;
     CKVCombat* found = nullptr;

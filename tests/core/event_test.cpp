@@ -155,14 +155,14 @@ TEST_F(EventTest, AnswersThatEndTheGlobalChain) {
         Calls calls;
     };
     const Case cases[] = {
-        {"options menu", 4, _CKVEVT_TIMER_MONTH_, 4, {"options menu"}},
-        {"boot-up", 3, _CKVEVT_TIMER_MONTH_, 3, {"options menu", "game", "server router", "boot-up"}},
-        {"boot-up", 1, _CKVEVT_TIMER_MONTH_, 0,
+        {"options menu", 4, _CKVEVT_TIMER_TICK_LOOP_, 4, {"options menu"}},
+        {"boot-up", 3, _CKVEVT_TIMER_TICK_LOOP_, 3, {"options menu", "game", "server router", "boot-up"}},
+        {"boot-up", 1, _CKVEVT_TIMER_TICK_LOOP_, 0,
          {"options menu", "game", "server router", "boot-up", "game map", "global state", "interface",
           "game objects"}},
-        {"interface", 5, _CKVEVT_TIMER_MONTH_, 5,
+        {"interface", 5, _CKVEVT_TIMER_TICK_LOOP_, 5,
          {"options menu", "game", "server router", "boot-up", "game map", "global state", "interface"}},
-        {"game objects", 3, _CKVEVT_TIMER_MONTH_, 3,
+        {"game objects", 3, _CKVEVT_TIMER_TICK_LOOP_, 3,
          {"options menu", "game", "server router", "boot-up", "game map", "global state", "interface",
           "game objects"}},
         {"local player", 3, _CKVEVT_GAME_WINNER_, 3, {"options menu", "local player"}},
@@ -173,6 +173,34 @@ TEST_F(EventTest, AnswersThatEndTheGlobalChain) {
         Recorder::answers[c.taker] = c.answer;
         EXPECT_EQ(DispatchGeneric(c.type, kGlobalID), c.result) << c.taker;
         EXPECT_EQ(Recorder::calls, c.calls) << c.taker << " answering " << c.answer;
+    }
+}
+
+// The clock's month and year reach the servers after the game's objects:
+// what the servers' month work sends is applied by every other machine after
+// the whole month, and so here too.
+TEST_F(EventTest, TheClocksMonthAndYearReachTheServersLast) {
+    struct Case {
+        std::uint16_t type;
+        bool live;
+        Calls calls;
+    };
+    const Case cases[] = {
+        {_CKVEVT_TIMER_MONTH_, true,
+         {"options menu", "game", "boot-up", "game map", "global state", "interface", "game objects", "server router"}},
+        {_CKVEVT_TIMER_YEAR_, true,
+         {"options menu", "game", "boot-up", "game map", "global state", "interface", "game objects", "server router"}},
+        {_CKVEVT_TIMER_MONTH_, false, {"options menu", "game", "boot-up", "server router"}},
+        {_CKVEVT_TIMER_DATE_, true,
+         {"options menu", "game", "server router", "boot-up", "game map", "global state", "interface", "game objects"}},
+    };
+    for (const Case& c : cases) {
+        Recorder::Reset();
+        game.flags = GameFlags{};
+        game.StartHeldGame();
+        game.flags.live = c.live;
+        DispatchGeneric(c.type, kGlobalID);
+        EXPECT_EQ(Recorder::calls, c.calls) << c.type << (c.live ? " live" : " not live");
     }
 }
 

@@ -239,7 +239,9 @@ TEST_F(RulersTest, MonarchBlocks) {
     EXPECT_EQ(back.DIP, 6);
     EXPECT_EQ(back.MIL, 7);
     EXPECT_EQ(back.oADM, 8);
+    EXPECT_EQ(back.oDIP, 6) << "a pending value left out is the skill itself";
     EXPECT_EQ(back.oMIL, -1);
+    EXPECT_EQ(Write(back), text) << "the monarch saves back to the same block";
     EXPECT_EQ(back.dateCompleted, saved.dateCompleted);
     EXPECT_EQ(back.emperor, 0);
     EXPECT_EQ(back.monarchDormant, 1);

@@ -160,7 +160,7 @@ TEST(HeadlessCampaign, FiveYearsAreTheSameForOneSeedAndReloadToTheSameBytes) {
 
 // Ten game years of the campaign under the economy's and supply's own
 // rules: the cities grow and armies lose men to attrition that changes
-// with the season and the supply. The summary line gives the figures (the
+// from month to month with the season and the supply. The summary line gives the figures (the
 // money spent on stability among them).
 TEST(HeadlessCampaign, TenYearsGrowTheCitiesAndCostAttrition) {
     constexpr std::int32_t kYears = 10;
@@ -177,7 +177,7 @@ TEST(HeadlessCampaign, TenYearsGrowTheCitiesAndCostAttrition) {
     EXPECT_GT(run.summary.attritionLosses, 0.0);
     const auto [least, most] =
         std::minmax_element(std::begin(run.summary.attritionByMonth), std::end(run.summary.attritionByMonth));
-    EXPECT_GT(*most, *least) << "attrition follows the seasons and the supply";
+    EXPECT_GT(*most, *least) << "attrition varies from month to month";
     EXPECT_GE(run.summary.stabilitySpent, 0.0);
     EXPECT_EQ(run.saves.size(), static_cast<std::size_t>(kYears));
 }

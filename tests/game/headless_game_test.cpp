@@ -10,6 +10,7 @@
 #include "core/random.h"
 #include "country/country.h"
 #include "world/Province.h"
+#include "world/city.h"
 #include "support/headless_game.h"
 #include "support/temp_folder.h"
 
@@ -145,6 +146,36 @@ TEST_F(HeadlessGameTest, AClientAtAnotherFrameRateReachesTheSameStates) {
     EXPECT_EQ(replay.clientSends, 0);
     EXPECT_FALSE(replay.clientDrewGenerator);
     EXPECT_EQ(replay.breach, "");
+}
+
+// The consistency check finds a settlement its country still lists after
+// losing the province (as a colony the natives destroyed once did), and a
+// settlement removed with its owner leaves no such trace.
+TEST_F(HeadlessGameTest, TheConsistencyCheckFindsASettlementListedByACountryThatLostItsProvince) {
+    TempFolder folder;
+    HeadlessGame game(folder.Root());
+    ASSERT_EQ(FindStateBreach(), "");
+    std::vector<std::pair<CKVCountry*, std::int32_t>> settled;
+    for (const std::int32_t index : game.Sample().Countries()) {
+        CKVCountry* country = GetCountryByIndex(index);
+        const auto* city = country != nullptr && !country->cities.IsEmpty()
+                               ? dynamic_cast<const CKVSettlement*>(country->cities.GetHeadItem())
+                               : nullptr;
+        if (city != nullptr) settled.emplace_back(country, city->GetLocation());
+    }
+    ASSERT_GE(settled.size(), 2u);
+
+    const auto [destroyedOwner, destroyed] = settled[0];
+    GetProvince(destroyed)->RemoveOwner();
+    EXPECT_EQ(GetProvince(destroyed)->GetOwner(), nullptr);
+    EXPECT_EQ(GetProvince(destroyed)->GetCity(), nullptr);
+    EXPECT_EQ(FindStateBreach(), "");
+
+    const auto [keeper, left] = settled[1];
+    GetProvince(left)->SetController(nullptr);
+    GetProvince(left)->SetOwner(nullptr);
+    EXPECT_EQ(FindStateBreach(), "country lists a city in a province it does not own (" +
+                                     std::to_string(keeper->GetIndex()) + ", " + std::to_string(left) + ")");
 }
 
 TEST_F(HeadlessGameTest, AChangedStateIsNamedByItsFirstDifference) {

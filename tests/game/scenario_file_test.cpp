@@ -135,6 +135,31 @@ TEST_F(ScenarioFileTest, SelectableNationsKeepTheirDescriptionsAndAnUnknownKeySt
     EXPECT_EQ(GetProvince(1)->GetIncome(), 9) << "the file stops at the header's error";
 }
 
+// A save's header names the flags of countries its later blocks create: the
+// names wait for them; a tag outside the database is an error.
+TEST_F(ScenarioFileTest, TheHeadersFlagNamesWaitForTheirCountries) {
+    struct Case {
+        const char* text;
+        const char* tag;   // the country looked at after the load
+        const char* flag;  // its flag name then ("" also when it does not exist)
+        bool error;
+    } cases[] = {
+        {"header = { flagname = { AAA = \"republic\" } }\ncountry = { tag = AAA }", "AAA", "republic", false},
+        {"header = { flagname = { BBB = \"empire\" } }\ncountry = { tag = BBB flagname = \"empire\" }", "BBB",
+         "empire", false},
+        {"header = { flagname = { CCC = \"kingdom\" } }\ncountry = { tag = AAA }", "CCC", "", false},
+        {"header = { flagname = { QQQ = \"kingdom\" } }\ncountry = { tag = AAA }", "QQQ", "", true},
+    };
+    for (const Case& c : cases) {
+        errors.texts.clear();
+        data.Write("scenarios/flags.kvs", c.text);
+        EXPECT_TRUE(LoadGameFile("scenarios/flags.kvs")) << c.text;
+        const CKVCountry* country = GetCountryByIndex(CountryIndexFromTag(c.tag));
+        EXPECT_STREQ(country != nullptr ? country->flagname : "", c.flag) << c.text;
+        EXPECT_EQ(errors.Saw("(error)"), c.error) << c.text;
+    }
+}
+
 // ------------------------------------------------------------ global state
 
 TEST(LossDistribution, EvenlyAndInOrder) {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/defines.h"
 #include "core/event.h"
 #include "core/event_ids.h"
 #include "core/game_services.h"
@@ -306,6 +307,30 @@ TEST_F(NativesTest, ThirtyNativesRiseAsTwoThousandOneHundredFootAndNineHundredHo
     Natives(kCalm, 0, 50);
     SpawnNativeArmy(kCalm);
     EXPECT_EQ(GetScheduler().Count(), 0);
+}
+
+// Risen natives come back when they disperse, but not around a city that
+// has grown past the colonial size meanwhile (a loaded game clears those).
+TEST_F(NativesTest, NativesDispersingAroundACityPastColonialSizeDoNotComeBack) {
+    const std::int32_t colonial = static_cast<std::int32_t>(GetDefine(DEF_PROV_COLONIAL_CITY_POP));
+    struct Case {
+        float population;
+        std::int32_t after;
+    } cases[] = {{static_cast<float>(colonial - 1), 20}, {static_cast<float>(colonial), 0}};
+    for (const Case& c : cases) {
+        Natives(kWild, 20, 50);
+        SpawnNativeArmy(kWild);
+        GetScheduler().RunReadyEvents();
+        ASSERT_NE(NativeArmy(), nullptr);
+        CKVCity city;
+        city.SetPopulation(c.population);
+        P(kWild).SetCity(&city);
+        RunDays(5);
+        P(kWild).SetCity(nullptr);
+        EXPECT_EQ(NativeArmy(), nullptr) << c.population;
+        EXPECT_EQ(P(kWild).GetNatives(), c.after) << c.population;
+        Natives(kWild, 0, 0);
+    }
 }
 
 TEST_F(NativesTest, ANativeArmyFightingWhenItIsToDisperseStaysUntilItLeavesTheFight) {

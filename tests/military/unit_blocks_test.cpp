@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/event.h"
@@ -125,6 +126,29 @@ TEST_F(UnitBlockTest, LeadersReadBackInTheirOrder) {
     ASSERT_EQ(ReadInto(copy, text), 0) << text;
     const std::string again = Written(copy);
     EXPECT_LT(again.find("First"), again.find("Second")) << again;
+
+    // A list whose head is not the best leader (none asked for the
+    // commander since) reads back as it stood too.
+    std::unique_ptr<CKVLandUnit> other;
+    Stand(other, a, 1).infantry() = 2000;
+    CKVLeader* weak = nullptr;
+    for (const auto& [name, rank] : {std::pair{"Strong", 2}, std::pair{"Weak", 4}, std::pair{"Middle", 3}}) {
+        auto* leader = new CKVLeader();
+        leader->SetName(name);
+        leader->rank = rank;
+        other->AttachLeader(leader);
+        if (rank == 4) weak = leader;
+    }
+    other->leaders.Remove(weak);
+    other->leaders.AddHead(weak);
+    const std::string unordered = Written(*other);
+    ASSERT_LT(unordered.find("Weak"), unordered.find("Strong")) << unordered;
+    ASSERT_LT(unordered.find("Strong"), unordered.find("Middle")) << unordered;
+    CKVLandUnit read(&a);
+    ASSERT_EQ(ReadInto(read, unordered), 0) << unordered;
+    const std::string back = Written(read);
+    EXPECT_LT(back.find("Weak"), back.find("Strong")) << back;
+    EXPECT_LT(back.find("Strong"), back.find("Middle")) << back;
     GetScheduler().Clear();
 }
 

@@ -13,6 +13,7 @@
 #include "core/identity.h"
 #include "core/kvid.h"
 #include "core/net_event.h"
+#include "core/new_text.h"
 #include "core/random.h"
 #include "core/scheduler.h"
 #include "core/timer.h"
@@ -35,6 +36,7 @@
 #include "game/alliance.h"
 #include "game/diplomatic_lists.h"
 #include "game/war.h"
+#include "military/combat_tables.h"
 #include "military/server.h"
 #include "world/Province.h"
 #include "world/city.h"
@@ -44,6 +46,7 @@
 #include "shell/client.h"
 #include "shell/main_window.h"
 #include "shell/route_setup.h"
+#include "shell/winmain.h"
 #include "world/GameMapBase.h"
 #include "world/incognita.h"
 #include "world/owner_area.h"
@@ -239,6 +242,17 @@ void HeadlessGame::BuildScenario(const std::filesystem::path& root) {
     CopyInto(world / "map" / "adjacent.tbl", root / "map" / "adjacent.tbl");
     LoadSampleDatabases();
     worldLoaded_ = true;
+    // The texts, as start-up loads them: units are named from them.
+    if (GetTextDatabase() == nullptr) {
+        LoadTextDatabase();
+        ownTexts_ = true;
+    }
+    // The combat results table, as start-up reads it: without it no fight
+    // costs either side a man or any morale.
+    if (GetCombatTables() == nullptr) {
+        CreateCombatTables();
+        ownCombatTables_ = true;
+    }
     ComputeDataChecksum();
     summary_.version = GetVersionText();
 
@@ -372,6 +386,8 @@ HeadlessGame::~HeadlessGame() {
         SetEmperorIndex(0);
         UnloadSampleDatabases();
     }
+    if (ownTexts_) DestroyTextDatabase();
+    if (ownCombatTables_) DestroyCombatTables();
     SetGameEndDate(0);
     if (savedConfig_) GetConfigRecord() = *savedConfig_;
     ResetGameWideState();
@@ -595,6 +611,18 @@ std::string FindStateBreach() {
             if (breach.empty() && (p == nullptr || p->GetController() != c))
                 breach = Breach("country lists a province it does not control", index, id);
         });
+        // Every settlement a country lists stands in a province it owns (a
+        // destroyed one leaves its old owner's lists with the province).
+        for (const CKVObjectList* list : {&c->cities, &c->tradingposts})
+            list->ForEach([&](const CKVObj* item) {
+                const auto* settlement = dynamic_cast<const CKVSettlement*>(item);
+                const std::int32_t id = settlement != nullptr ? settlement->GetLocation() : 0;
+                const CProvince* p = GetProvince(id);
+                if (breach.empty() && (p == nullptr || p->GetOwner() != c))
+                    breach = Breach(list == &c->cities ? "country lists a city in a province it does not own"
+                                                       : "country lists a trading post in a province it does not own",
+                                    index, id);
+            });
         c->knownprovinces.ForEach([&](std::int32_t id) {
             const CProvince* p = GetProvince(id);
             if (breach.empty() && (p == nullptr || !p->IsKnownTo(index)))

@@ -180,6 +180,10 @@ private:
     std::unique_ptr<CKVGame> game_;
     bool built_ = false;
     bool worldLoaded_ = false;
+    // The text database was loaded by this game (and goes with it).
+    bool ownTexts_ = false;
+    // So were the combat tables.
+    bool ownCombatTables_ = false;
     HeadlessSummary summary_;
     std::vector<std::int32_t> wars_;
     // Once a day: what each country lost to attrition and in combat and

@@ -283,6 +283,27 @@ TEST_F(ProvinceMonthTest, AClaimBecomesACoreThirtyYearsOnUnlessWarSiegeOccupatio
     }
 }
 
+// A game's teardown releases every fight while the units that fight them
+// (and their countries) are still there: each unit leaves, no list is left.
+TEST_F(ProvinceMonthTest, ReleasingEveryCombatLetsTheirUnitsGoFirst) {
+    CKVCombat* land = CreateCombat(NewDynamicID(), GameDate{0, 1, 1500}, 1, 1);
+    CKVCombat* siege = CreateCombat(NewDynamicID(), GameDate{0, 1, 1500}, 3, 1);
+    ASSERT_NE(land, nullptr);
+    ASSERT_NE(siege, nullptr);
+    CKVUnit fighter(1, false), besieger(1, false);
+    fighter.EnterCombat(land, 1);
+    land->sides[0].units.AddTail(&fighter);
+    besieger.EnterCombat(siege, 1);
+    siege->sides[0].units.AddTail(&besieger);
+    ReleaseAllProvinceCombats();
+    EXPECT_EQ(home->combats, nullptr);
+    EXPECT_FALSE(fighter.IsInCombat());
+    EXPECT_FALSE(besieger.IsInCombat());
+    ReleaseAllProvinceCombats();  // nothing left: nothing happens
+    if (CKVCity* city = home->GetCity()) city->ClearSiegeCombat();
+    GetScheduler().Clear();
+}
+
 TEST_F(ProvinceMonthTest, SiegesLeadTheCombatListAndUnknownKindsMakeNothing) {
     const CKVID first = NewDynamicID(), battle = NewDynamicID(), second = NewDynamicID();
     CKVCombat* siege1 = CreateCombat(first, GameDate{0, 1, 1500}, 3, 1);
