@@ -22,6 +22,7 @@
 #include "world/GameMapProvince.h"
 #include "world/Province.h"
 #include "world/areas.h"
+#include "world/colour_scales.h"
 #include "world/map_codec.h"
 #include "world/technology.h"
 #include "world/terrain.h"
@@ -42,6 +43,8 @@ protected:
         CreateGeographyDB();
         // provinces_special.txt names the countries' national provinces.
         CreateTechGroupTable();
+        // The countries' status-bar colours are named from the political scale.
+        LoadColourScales();
         CreateCountryDB();
         LoadProvinces();
         loadLog = test::WithoutFileNotes(folder->TakeModLog());
@@ -49,6 +52,7 @@ protected:
     static void TearDownTestSuite() {
         DestroyGeographyProvinceLists();
         DestroyCountryDB();
+        FreeColourScales();
         DestroyTechGroupTable();
         DestroyGeographyDB();
         DestroyMapData();

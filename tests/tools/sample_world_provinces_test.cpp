@@ -19,6 +19,7 @@
 #include "world/GameMapProvince.h"
 #include "world/Province.h"
 #include "world/areas.h"
+#include "world/colour_scales.h"
 #include "world/goods.h"
 #include "world/map_codec.h"
 #include "world/province_definitions.h"
@@ -43,6 +44,8 @@ protected:
         CreateGeographyDB();
         // provinces_special.txt names the countries' national provinces.
         CreateTechGroupTable();
+        // The countries' status-bar colours are named from the political scale.
+        LoadColourScales();
         CreateCountryDB();
         LoadProvinces();
         loadLog = test::WithoutFileNotes(folder->TakeModLog());
@@ -50,6 +53,7 @@ protected:
     static void TearDownTestSuite() {
         DestroyGeographyProvinceLists();
         DestroyCountryDB();
+        FreeColourScales();
         DestroyTechGroupTable();
         DestroyGeographyDB();
         DestroyMapData();
