@@ -76,7 +76,7 @@ TEST_F(GameObjectTest, InitialisationAndTeardownFollowTheirOrder) {
         EXPECT_NE(GetCountryByIndex(GetCountryDB()->rebelsCountry), nullptr) << "the reserved countries exist";
         EXPECT_FALSE(errors.Saw("is specified as")) << "every owned province is settled and controlled";
     }
-    EXPECT_EQ(steps, (std::vector<std::string>{"clock paused", "countries released", "areas", "provinces cleared",
+    EXPECT_EQ(steps, (std::vector<std::string>{"clock paused", "combats", "countries released", "areas", "provinces cleared",
                                                "event server",
                                                "scenario information", "router", "religion flags", "display",
                                                "diplomatic lists", "objects", "identities"}));
