@@ -1043,8 +1043,8 @@ void DriftRelations();
 // Manufactories a country may own without penalty, at least 2.
 std::int32_t GetSafeManufactoryLimit();
 
-// The emperor's country index (0 when none). Stand-in until the empire is
-// built: set by tests.
+// The emperor's country index (0 when none): set by the election and by
+// the saved global state.
 std::int32_t GetEmperorIndex();
 void SetEmperorIndex(std::int32_t index);
 // Countries other than the given one that support the emperor.

@@ -213,8 +213,8 @@ public:
     // ---- end of the owners block ----
 
     // ---- What the map modes read of the rest of the province ----
-    // Stand-in until trading posts mark their province: a plain value that
-    // tests and the game set.
+    // Kept by the province as a trading post is founded, lost or handed
+    // over (tests set it directly).
     struct MapFacts {
         bool hasTradingPost = false;
     } mapFacts;
