@@ -187,6 +187,11 @@ void InitRegistryTypeTable(CKVID* entries, std::int32_t n) {
     };
     if (g_registry.identities != nullptr) g_registry.identities->ForEach(raise);
     if (g_registry.dynamicObjects != nullptr) g_registry.dynamicObjects->ForEach(raise);
+    // This machine's own type holds the last id it handed out, even when
+    // the object that had it is gone (an offer replaced, a fight ended, an
+    // identity sent in a request): a game loaded from the table then hands
+    // out the ids this one would have, and saves the same table again.
+    if (IdentityRegistriesExist()) raise(nullptr, CKVID{g_registry.localType, g_registry.counter});
 }
 
 std::int32_t GetIdentityRegistryCount() {
@@ -198,3 +203,4 @@ std::int32_t GetDynamicObjectRegistryCount() {
 }
 
 std::uint16_t GetLocalDynamicType() { return g_registry.localType; }
+

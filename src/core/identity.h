@@ -115,7 +115,9 @@ void InitIdentityRegistries(const CKVID& start);
 // Empties and frees both registries; local type and counter back to 0.
 void FreeIdentityRegistries();
 bool IdentityRegistriesExist();
-// Entry i = {4712 + i, highest id in use of that type, or 0}.
+// Entry i = {4712 + i, highest id in use of that type, or 0}; for this
+// machine's own type at least the last id it handed out (what a save's
+// header keeps, so that a loaded game's ids continue as the saving game's).
 void InitRegistryTypeTable(CKVID* entries, std::int32_t n);
 
 // For tests and traces: the registries' sizes (0 without registries) and

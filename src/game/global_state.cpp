@@ -206,12 +206,15 @@ int CKVGlobal::Read(ParseContext* context) {
                     return 1;
                 }
                 int result = 0;
+                // Made without an identity: the block's is taken, or a new
+                // one when it has none (a save's reading hands out no id,
+                // so the loaded game's ids go on as the saving game's).
                 if (key == KW_alliance) {
-                    auto* alliance = new CKVAlliance();
+                    auto* alliance = new CKVAlliance(0);
                     result = alliance->Read(context);
                     GetAllianceList().AddTail(alliance);
                 } else {
-                    auto* war = new CKVWar();
+                    auto* war = new CKVWar(kNullID);
                     result = war->Read(context);
                     GetWarList().AddTail(war);
                 }

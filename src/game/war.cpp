@@ -447,8 +447,7 @@ int CKVWar::Read(ParseContext* context) {
                     ReportParseError(context, "no left curly");
                     return 1;
                 }
-                auto side = std::make_unique<CKVAlliance>();
-                side->type = kAllianceWarSide;
+                auto side = std::make_unique<CKVAlliance>(kAllianceWarSide);
                 CKVAlliance* read = side.get();
                 if (key == KW_attackers)
                     SetAttackers(std::move(side));

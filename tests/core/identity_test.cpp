@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "core/event_routes.h"
@@ -202,6 +203,50 @@ TEST_F(IdentityTest, TheTypeTableHoldsTheHighestIdOfEachPlayer) {
     EXPECT_EQ(table[1], (CKVID{4713, 0}));
     EXPECT_EQ(table[2], (CKVID{4714, 3}));
     EXPECT_EQ(table[4710], (CKVID{9422, 0}));
+}
+
+// The table a save's header is written from keeps, for this machine's own
+// type, the last id handed out even when nothing holds it any more (an
+// offer replaced, an id sent in a request that made nothing): a game
+// loaded from it hands out the ids the saving game would have, and writes
+// the same table again. Another player's type keeps its highest id in use.
+TEST_F(IdentityTest, TheTypeTableLetsALoadedGameContinueTheSavingGamesIds) {
+    struct Case {
+        const char* what;
+        std::int32_t made;      // ids handed out, the first kept by an object
+        std::int32_t kept;      // the highest of them still held
+        std::int32_t expected;  // this machine's entry
+    };
+    for (const Case& c : {Case{"the last id held", 3, 3, 3}, Case{"the last id's object gone", 5, 2, 5},
+                          Case{"only a request's id", 4, 0, 4}, Case{"no id handed out", 0, 0, 0}}) {
+        SCOPED_TRACE(c.what);
+        InitIdentityRegistries(kNullID);
+        std::vector<std::unique_ptr<Unit>> held;
+        for (std::int32_t id = 1; id <= c.made; ++id) {
+            const CKVID next = NewDynamicID();
+            if (id > c.kept) continue;
+            held.push_back(std::make_unique<Unit>());
+            held.back()->SetID(next);
+        }
+        Unit other;
+        other.SetID(4713, 9);
+        std::vector<CKVID> table(4);
+        InitRegistryTypeTable(table.data(), 4);
+        EXPECT_EQ(table[0], (CKVID{4712, c.expected}));
+        EXPECT_EQ(table[1], (CKVID{4713, 9}));
+        const CKVID saving = NewDynamicID();
+
+        // The load: the objects come back under their ids, the header's
+        // blocks resume the counter.
+        held.clear();
+        InitIdentityRegistries(kNullID);
+        for (const CKVID& entry : table)
+            if (entry.id > 0) InitIdentityRegistries(entry);
+        std::vector<CKVID> again(4);
+        InitRegistryTypeTable(again.data(), 4);
+        EXPECT_EQ(again[0], table[0]);
+        EXPECT_EQ(NewDynamicID(), saving);
+    }
 }
 
 TEST_F(IdentityTest, KilledLeadersLoseTheirTableEntry) {

@@ -18,7 +18,9 @@
 
 #include <gtest/gtest.h>
 
+#include "core/identity.h"
 #include "core/random.h"
+#include "core/scheduler.h"
 #include "country/country.h"
 #include "country/country_factory.h"
 #include "ui/console_switches.h"
@@ -27,6 +29,7 @@
 #include "world/country_technology.h"
 #include "world/construction.h"
 #include "game/game.h"
+#include "game/mission.h"
 #include "game/scenario_file.h"
 #include "support/headless_game.h"
 #include "support/order_driver.h"
@@ -471,6 +474,86 @@ TEST(HeadlessCampaign, AScenarioOutsideTheDataFolderOrMissingFailsTheRun) {
         const HeadlessSummary& summary = game.RunToEnd();
         EXPECT_TRUE(summary.Failed()) << path;
         EXPECT_FALSE(summary.errors.empty()) << path;
+    }
+}
+
+// A save's header keeps the last identity the saving game handed out, and
+// reading the save hands out none: a game loaded in place saves the same
+// bytes again and its next identity is the one the saving game would have
+// taken. Cases: the last identity held by a unit or fight of the game; by
+// a mission offered to a country (offers are not saved, so the loaded game
+// has no object with it); by nothing (an identity sent in a request). The
+// campaign's alliances and war are read back with each load.
+TEST(HeadlessCampaign, ALoadedGameHandsOutTheIdentitiesTheSavingGameWould) {
+    struct Case {
+        const char* what;
+        void (*lastIdentity)();
+    };
+    const Case cases[] = {
+        {"the last identity held by the game", [] {}},
+        {"the last identity held by an offered mission",
+         [] {
+             // Offers are asked for until one is made (a kind without a
+             // target makes none).
+             for (std::int32_t index = 1; index < kCountryIndexCount; ++index) {
+                 CKVCountry* c = GetCountryByIndex(index);
+                 if (c == nullptr || c->ownedprovinces.IsEmpty()) continue;
+                 for (std::int32_t kind = 0; kind < kMissionKinds; ++kind) {
+                     c->SendMissionTypeEvent(kind);
+                     GetScheduler().RunReadyEvents();
+                     CKVID last[1];
+                     InitRegistryTypeTable(last, 1);
+                     if (ResolveMission(last[0]) != nullptr && c->missionlist->Contains(last[0])) return;
+                 }
+             }
+             ADD_FAILURE() << "no offer was made";
+         }},
+        {"the last identity sent in a request", [] { NewDynamicID(); }},
+    };
+    TempFolder folder;
+    HeadlessOptions options = CampaignOptions(19, 2);
+    options.saveEveryYears = 0;
+    HeadlessGame game(folder.Root(), options);
+    ASSERT_TRUE(game.Built());
+    const std::string path = "scenarios\\save games\\last_identity.kvs";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        game.RunDays(40);
+        c.lastIdentity();
+        game.Game().RequestSave(path.c_str());
+        game.Game().ProcessSaveLoadRequests();
+        const std::string saved = ReadFile(OnDisk(folder.Root(), path));
+        ASSERT_FALSE(saved.empty());
+        const CKVID next = NewDynamicID();
+
+        game.Game().RequestLoad(path.c_str());
+        game.Game().ProcessSaveLoadRequests();
+        ASSERT_FALSE(game.Game().IsFailed());
+        ASSERT_TRUE(SaveGameFile(path.c_str(), &game.Game()));
+        const std::string again = ReadFile(OnDisk(folder.Root(), path));
+        EXPECT_TRUE(saved == again) << FirstDifference(saved, again);
+        EXPECT_EQ(NewDynamicID(), next);
+    }
+    EXPECT_TRUE(game.Summary().errors.empty()) << game.Summary().errors.front();
+}
+
+// Eight years of the campaign with two more seeds, a save every two years:
+// each loads without a box or a parse error and saves back to the same
+// bytes (four hundred years of it are the bench's).
+TEST(HeadlessCampaign, EverySaveOfEightYearsReloadsToTheSameBytes) {
+    for (const std::uint32_t seed : {1u, 2u}) {
+        SCOPED_TRACE(seed);
+        HeadlessOptions options = CampaignOptions(seed, 8);
+        options.saveEveryYears = 2;
+        const PlayedGame run = Play(options, true);
+        EXPECT_TRUE(run.summary.ended);
+        EXPECT_TRUE(run.summary.errors.empty()) << run.summary.errors.front();
+        EXPECT_EQ(run.summary.saves.size(), 4u);
+        for (const auto& [year, bytes] : run.saves) {
+            if ((year - kStartYear) % 2 != 0) continue;
+            ASSERT_FALSE(bytes.empty()) << year;
+            EXPECT_TRUE(bytes == run.resaved.at(year)) << year << ": " << FirstDifference(bytes, run.resaved.at(year));
+        }
     }
 }
 
