@@ -557,6 +557,43 @@ TEST(HeadlessCampaign, EverySaveOfEightYearsReloadsToTheSameBytes) {
     }
 }
 
+// A client fed what the campaign's authority sent, while the order driver
+// moves the authority's troops, reaches the authority's state at the end
+// of every month: the driver's orders leave in the frame that gives them,
+// as a player's do, so the client's units have their routes when the
+// authority's have.
+TEST(HeadlessCampaign, AClientReplayingTheAuthorityHasItsTroopsRoutes) {
+    constexpr std::int32_t kMonths = 3;
+    StateParts parts;
+    parts.generator = false;
+    HeadlessOptions host = CampaignOptions(1, 1);
+    host.saveEveryYears = 0;
+    host.role = HeadlessRole::kRecordingHost;
+    std::vector<std::uint64_t> played;
+    std::vector<RecordedPacket> record;
+    {
+        TempFolder folder;
+        HeadlessGame game(folder.Root(), host);
+        ASSERT_TRUE(game.Built());
+        for (std::int32_t m = 0; m < kMonths; ++m) {
+            ASSERT_TRUE(game.RunMonth());
+            played.push_back(HashGameState(parts));
+        }
+        record = game.Record();
+    }
+    HeadlessOptions client = host;
+    client.role = HeadlessRole::kReplayClient;
+    client.replay = &record;
+    TempFolder folder;
+    HeadlessGame game(folder.Root(), client);
+    ASSERT_TRUE(game.Built());
+    for (std::int32_t m = 0; m < kMonths; ++m) {
+        ASSERT_TRUE(game.RunMonth()) << "the feed ran out in month " << m + 1;
+        EXPECT_EQ(HashGameState(parts), played[static_cast<std::size_t>(m)]) << "month " << m + 1;
+    }
+    EXPECT_EQ(game.ClientSends(), 0);
+}
+
 // The order driver chooses with its own generator: a month's orders leave
 // the game's generator where it stood, and its choices follow its seed.
 TEST(HeadlessCampaign, TheOrderDriverNeverDrawsTheGamesGenerator) {

@@ -439,7 +439,13 @@ void HeadlessGame::RunFrame() {
 // the order driver's month, the year's save requested and carried out
 // with the game's other requests, and the wars counted.
 void HeadlessGame::AfterFrame() {
-    if (driver_) driver_->OnFrame();
+    if (driver_) {
+        driver_->OnFrame();
+        // Its orders leave in this frame, as a player's would (the frame's
+        // input comes before its flush): otherwise the authority has moved
+        // its troops a frame before any client hears of it.
+        GetScheduler().FlushOutgoingEvents();
+    }
     const GameDate today = GetCurrentDate();
     CountDay(today);
     if (today.year != lastYear_) {
