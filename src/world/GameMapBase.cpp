@@ -334,8 +334,9 @@ CGameMap::~CGameMap() = default;
 int CGameMap::HandleEvent(CKVEvent* event) {
     const std::uint16_t type = event->GetType();
     if (type == _CKVEVT_TIMER_MONTH_ || type == _CKVEVT_GAME_STARTED_) GetGoodsList().HandleEvent(event);
-    // Every province in id order, until one takes the event.
-    if (HasProvinceArray()) {
+    // Every province in id order, until one takes the event (an event no
+    // province acts on is not offered).
+    if (HasProvinceArray() && CProvince::HandlesEventType(type)) {
         for (std::int32_t id = 0; id <= kLastProvinceId; ++id)
             if (GetProvinceByIndex(id)->HandleEvent(event) == 3) break;
     }
