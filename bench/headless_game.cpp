@@ -1,7 +1,8 @@
 // The sample game played headless: a hundred game years with the rules of
 // provinces and countries checked at the end (its wall time is the
 // figure), and after ten warm-up years one game month of all provinces and
-// countries, all countries' frame tick, and 1 January's month and year.
+// countries, all countries' frame tick, and 1 January's month and year;
+// 1 January of the sample campaign with the year's save.
 // The sample campaign played from its scenario for a hundred game years by
 // the computer alone, with the order driver moving troops (argument 1) and
 // without it (0), a save every ten years: game days a second, the
@@ -166,6 +167,30 @@ test::HeadlessOptions CampaignOptions(std::int32_t years, bool driver, std::int3
     options.orderDriver = driver;
     return options;
 }
+
+// 1 January of the sample campaign after ten years, as a player's game
+// ends its year: the month's and the year's work, then the year's save
+// written whole (the aim: under 60 ms).
+void BM_NewYearWithSave(benchmark::State& state) {
+    g_warm.reset();
+    Folder folder;
+    test::HeadlessGame game(folder.Root(), CampaignOptions(100, false, 0));
+    if (!game.Built()) {
+        state.SkipWithError("the campaign was not built");
+        return;
+    }
+    for (int m = 0; m < 120; ++m) game.RunMonth();
+    const char* path = "scenarios\\save games\\bench_new_year.kvs";
+    for (auto _ : state) {
+        Dispatch(_CKVEVT_TIMER_MONTH_);
+        Dispatch(_CKVEVT_TIMER_YEAR_);
+        if (!SaveGameFile(path, &game.Game())) {
+            state.SkipWithError("the save could not be written");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_NewYearWithSave)->Unit(benchmark::kMillisecond);
 
 void BM_CampaignHundredYears(benchmark::State& state) {
     g_warm.reset();

@@ -3,6 +3,7 @@
 // manufactories, ports and coasts, the capital and the distances to the
 // other capitals, and the share of blockaded home ports.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 
@@ -66,13 +67,24 @@ void CKVCountry::UpdateCounters() {
             if (manager->GetAt(i)->monopoly == self) ++monopolycount;
     const std::int32_t count = std::min(GetCountryCount(), kCountryIndexCount);
     const CProvince& capitalProvince = CapitalProvince(*this);
+    // Whether this country knows each capital, looked up in one pass (the
+    // capitals lie far apart in memory; in a pass of their own their
+    // lookups overlap). Once an enemy's capital has been discovered below,
+    // the later ones are looked up again as they come.
+    const auto knowsCapitalOf = [self](const CKVCountry& other) {
+        const CProvince* capital = GetProvince(other.capital);
+        return capital != nullptr && capital->IsKnownTo(self);
+    };
+    std::array<bool, kCountryIndexCount> knownCapitals{};
+    for (std::int32_t i = 0; i < count; ++i)
+        if (const CKVCountry* other = GetCountryByIndex(i)) knownCapitals[static_cast<std::size_t>(i)] = knowsCapitalOf(*other);
+    bool discovered = false;
     for (std::int32_t i = 0; i < count; ++i) {
         neighbours[i] = 0;
         bordershares[i] = 0.0f;
         CKVCountry* other = GetCountryByIndex(i);
         if (other == nullptr) continue;
-        const CProvince* otherCapital = GetProvince(other->capital);
-        const bool knowsCapital = otherCapital != nullptr && otherCapital->IsKnownTo(self);
+        const bool knowsCapital = discovered ? knowsCapitalOf(*other) : knownCapitals[static_cast<std::size_t>(i)];
         if (i != 0 && !IsReservedIndex(i) && knowsCapital) ++knowncountries;
         const CKVDipRelation* record = RecordOf(*this, i);
         if (record != nullptr && record->trade != 0) ++tradeagreements;
@@ -86,6 +98,7 @@ void CKVCountry::UpdateCounters() {
             CKVProvEvent discover(_CKVEVT_DISCOVERPROVINCE_, GetID(), other->capital);
             discover.SetFlags(false, true);
             HandleEvent(&discover);
+            discovered = true;
         }
     }
 

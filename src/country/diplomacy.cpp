@@ -233,6 +233,17 @@ void CKVDiplomacy::RefreshPermanentCasusBelli(bool dropExpired) {
     std::optional<PermanentCasusBelliTerms> terms;
     if (owner != nullptr) terms = TermsOf(*owner);
     const std::int32_t count = GetDiplomacyCount();
+    // What each record reads first of its country lies apart from the rest
+    // (the country's trade restrictions and its record toward this one):
+    // asked for together here, they arrive together.
+    if (terms && terms->index >= 0 && terms->index < kRelationRecordCount) {
+        for (std::int32_t i = 0; i < count; ++i) {
+            const CKVCountry* other = GetCountryByIndex(relationrecords[i].tag);
+            if (other == nullptr || other->diplomacy == nullptr) continue;
+            __builtin_prefetch(&other->traderestrictions);
+            __builtin_prefetch(&other->diplomacy->relationrecords[terms->index].refusetrade);
+        }
+    }
     for (std::int32_t i = 0; i < count; ++i) {
         CKVDipRelation& record = relationrecords[i];
         if (dropExpired) record.DropExpiredCasusBelli();

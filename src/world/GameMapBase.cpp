@@ -18,6 +18,7 @@
 #include "world/province_definitions.h"
 #include "world/Province.h"
 #include "world/colour_scales.h"
+#include "world/construction.h"
 #include "world/goods.h"
 #include "world/incognita.h"
 #include "world/map_modes.h"
@@ -334,8 +335,17 @@ CGameMap::~CGameMap() = default;
 int CGameMap::HandleEvent(CKVEvent* event) {
     const std::uint16_t type = event->GetType();
     if (type == _CKVEVT_TIMER_MONTH_ || type == _CKVEVT_GAME_STARTED_) GetGoodsList().HandleEvent(event);
-    // Every province in id order, until one takes the event.
-    if (HasProvinceArray()) {
+    // Every province in id order, until one takes the event (an event no
+    // province acts on is not offered).
+    if (HasProvinceArray() && type == _CKVEVT_TIMER_TICK_LOOP_) {
+        // On the frame tick a province only passes the tick to its works
+        // under way and answers 0: one without any is passed by.
+        for (std::int32_t id = 0; id <= kLastProvinceId; ++id) {
+            CProvince* province = GetProvinceByIndex(id);
+            if (province->constructions != nullptr && province->constructions->GetHead() != nullptr)
+                province->HandleEvent(event);
+        }
+    } else if (HasProvinceArray() && CProvince::HandlesEventType(type)) {
         for (std::int32_t id = 0; id <= kLastProvinceId; ++id)
             if (GetProvinceByIndex(id)->HandleEvent(event) == 3) break;
     }

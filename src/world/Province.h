@@ -564,6 +564,9 @@ public:
     // checked: unknown religions, cultures and manufactory kinds, and
     // amounts that are not finite or leave an int, are logged and refused.
     int HandleEvent(CKVEvent* event) override;
+    // The event types HandleEvent acts on: to any other it answers 0 and
+    // does nothing, so the map need not offer it to every province.
+    static bool HandlesEventType(std::int32_t type);
     // ---- end of the constructions ----
 
     // ---- The settlement, its port and what the rules ask of them ----

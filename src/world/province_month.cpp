@@ -117,6 +117,42 @@ std::int32_t NativesPictureHeight(std::int32_t pictureSet) {
 
 }  // namespace
 
+// Every case of HandleEvent below, and no other.
+bool CProvince::HandlesEventType(std::int32_t type) {
+    switch (type) {
+        case _CKVEVT_CHANGE_INCOME_PROVINCE_:
+        case _CKVEVT_CHANGE_MANPOWER_PROVINCE_:
+        case _CKVEVT_CHANGE_MINE_PROVINCE_:
+        case _CKVEVT_CHANGE_RELIGION_PROVINCE_:
+        case _CKVEVT_CHANGE_REVOLTRISK_PROVINCE_:
+        case _CKVEVT_CITY_CHANGE_:
+        case _CKVEVT_CITY_DAMAGE_:
+        case _CKVEVT_CITY_FORTRESS_:
+        case _CKVEVT_CITY_NAME_:
+        case _CKVEVT_CITY_POPULATION_:
+        case _CKVEVT_COMBAT_CREATE_:
+        case _CKVEVT_COMBAT_DELETE_:
+        case _CKVEVT_CREATE_PRODUCTION_FACILITY_:
+        case _CKVEVT_EXPIRE_CONSTRUCTION_:
+        case _CKVEVT_FORTRESS_DAMAGE_:
+        case _CKVEVT_GAME_STARTED_:
+        case _CKVEVT_LOOT_PROVINCE_:
+        case _CKVEVT_SET_CAPITAL_:
+        case _CKVEVT_SET_CITY_CULTURE_:
+        case _CKVEVT_SET_NATIVES_:
+        case _CKVEVT_SET_NATIVE_TOLERANCE_:
+        case _CKVEVT_SET_PROVINCE_CULTURE_:
+        case _CKVEVT_TICK_ANIMATIONS_:
+        case _CKVEVT_TIMER_MONTH_:
+        case _CKVEVT_TIMER_TICK_LOOP_:
+        case _CKVEVT_UNLOOT_PROVINCE_:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// A new case here is listed in HandlesEventType too.
 int CProvince::HandleEvent(CKVEvent* event) {
     if (event == nullptr) return 0;
     const std::int32_t type = event->GetType();

@@ -22,6 +22,7 @@
 #include "core/random.h"
 #include "core/scheduler.h"
 #include "country/country.h"
+#include "country/country.h"
 #include "country/country_factory.h"
 #include "ui/console_switches.h"
 #include "world/Province.h"
@@ -31,9 +32,11 @@
 #include "game/game.h"
 #include "game/mission.h"
 #include "game/scenario_file.h"
+#include "military/unit.h"
 #include "support/headless_game.h"
 #include "support/order_driver.h"
 #include "support/temp_folder.h"
+#include "world/path.h"
 
 namespace test {
 namespace {
@@ -615,6 +618,40 @@ TEST(HeadlessCampaign, TheOrderDriverNeverDrawsTheGamesGenerator) {
     const std::uint64_t first = a.Next();
     EXPECT_EQ(first, b.Next());
     EXPECT_NE(first, c.Next());
+}
+
+// The driver offers exactly the neighbours a route search reaches, and
+// finds a fleet's without a route search (a step or one sweep of the sea).
+TEST(HeadlessCampaign, TheOrderDriverOffersTheNeighboursARouteReaches) {
+    TempFolder folder;
+    HeadlessOptions options = CampaignOptions(1, 1);
+    options.orderDriver = false;
+    HeadlessGame game(folder.Root(), options);
+    ASSERT_TRUE(game.Built());
+    std::vector<const CKVUnit*> units;
+    for (std::int32_t index = 0; index < kCountryIndexCount; ++index)
+        if (CKVCountry* country = GetCountryByIndex(index))
+            country->units.ForEach([&](CKVUnit* unit) {
+                if (unit != nullptr && unit->location > 0) units.push_back(unit);
+            });
+    ASSERT_FALSE(units.empty());
+    bool armyStep = false, fleetStep = false;
+    for (const CKVUnit* unit : units) {
+        const std::uint64_t searches = GetPathSearchCount();
+        const std::vector<std::int32_t> offered = ReachableNeighbours(*unit);
+        if (unit->IsNavalUnit()) EXPECT_EQ(GetPathSearchCount(), searches) << unit->GetName();
+        std::vector<std::int32_t> searched;
+        const CProvince* here = GetProvince(unit->location);
+        ASSERT_NE(here, nullptr);
+        for (std::int32_t i = 0; i < here->GetNeighbourCount(); ++i) {
+            const std::int32_t neighbour = here->GetNeighbour(i);
+            if (neighbour != unit->location && unit->CanReachProvince(neighbour)) searched.push_back(neighbour);
+        }
+        EXPECT_EQ(offered, searched) << unit->GetName();
+        (unit->IsNavalUnit() ? fleetStep : armyStep) |= !offered.empty();
+    }
+    EXPECT_TRUE(armyStep);
+    EXPECT_TRUE(fleetStep);
 }
 
 }  // namespace

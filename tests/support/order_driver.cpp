@@ -9,6 +9,7 @@
 #include "military/unit.h"
 #include "military/unit_orders.h"
 #include "world/Province.h"
+#include "world/path.h"
 
 namespace test {
 
@@ -47,6 +48,31 @@ bool IsIdle(const CKVUnit& unit) {
 
 }  // namespace
 
+std::vector<std::int32_t> ReachableNeighbours(const CKVUnit& unit) {
+    std::vector<std::int32_t> reachable;
+    const CProvince* here = GetProvince(unit.location);
+    if (here == nullptr) return reachable;
+    const CKVLandPath land;
+    const CKVSweptNavalPath naval;
+    const CKVPath& path = unit.IsNavalUnit() ? static_cast<const CKVPath&>(naval) : land;
+    std::vector<std::uint8_t> swept;
+    for (std::int32_t i = 0; i < here->GetNeighbourCount(); ++i) {
+        const std::int32_t neighbour = here->GetNeighbour(i);
+        if (neighbour == unit.location || !unit.CanMoveTo(neighbour)) continue;
+        const CProvince* there = GetProvince(neighbour);
+        if (there == nullptr) continue;
+        bool reaches = path.CanStepTo(&unit, *here, *there);
+        if (!reaches && unit.IsNavalUnit()) {
+            if (swept.empty()) naval.MarkReachable(&unit, *here, swept);
+            reaches = naval.CanReach(&unit, *here, *there, swept);
+        } else if (!reaches) {
+            reaches = unit.CanReachProvince(neighbour);
+        }
+        if (reaches) reachable.push_back(neighbour);
+    }
+    return reachable;
+}
+
 void OrderDriver::OrderMonth() {
     for (std::int32_t index = 0; index < kCountryIndexCount; ++index) {
         CKVCountry* country = GetCountryByIndex(index);
@@ -61,14 +87,7 @@ void OrderDriver::OrderMonth() {
                 const std::size_t pick = static_cast<std::size_t>(random_.Below(static_cast<std::int32_t>(idle.size())));
                 CKVUnit* unit = idle[pick];
                 idle.erase(idle.begin() + static_cast<std::ptrdiff_t>(pick));
-                const CProvince* here = GetProvince(unit->location);
-                if (here == nullptr) continue;
-                std::vector<std::int32_t> reachable;
-                for (std::int32_t i = 0; i < here->GetNeighbourCount(); ++i) {
-                    const std::int32_t neighbour = here->GetNeighbour(i);
-                    if (neighbour != unit->location && unit->CanReachProvince(neighbour))
-                        reachable.push_back(neighbour);
-                }
+                const std::vector<std::int32_t> reachable = ReachableNeighbours(*unit);
                 if (reachable.empty()) continue;
                 CKVUnitList order;
                 order.AddTail(unit);

@@ -9,8 +9,19 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
+
+class CKVUnit;
 
 namespace test {
+
+// The neighbouring provinces a route search would find a route to from
+// where the unit stands (CKVUnit::CanReachProvince for each), in the
+// province's neighbour order, with few searches: a neighbour one step
+// reaches (the adjacency and entry test) needs none, a fleet's others are
+// answered by one sweep of the sea, and only an army's neighbour that no
+// single step enters (a route round a blocked crossing) is searched.
+std::vector<std::int32_t> ReachableNeighbours(const CKVUnit& unit);
 
 // A small generator of the driver's own (the same numbers on every
 // machine and compiler for one seed).
