@@ -196,9 +196,8 @@ std::int32_t CProvince::DrawOnMap(std::uint32_t flags) {
 
     if ((flags & kShowEmpire) != 0 && pictures) {
         const std::int32_t ownerReligion = owner != nullptr ? owner->GetReligion() : -1;
-        if (fullCity || owner != nullptr) {
-            if (IsInEmpire()) Marker(drawn, owner, CountryMapSymbols::kHREProvinceMarker, GetManufactoryPosition(), fogged);
-        }
+        if ((fullCity || owner != nullptr) && IsInEmpire())
+            Marker(drawn, owner, CountryMapSymbols::kHREProvinceMarker, GetManufactoryPosition(), fogged);
         if (fullCity && owner != nullptr) {
             // The owner's own: the crown of the emperor, and its state religion.
             if (GetEmperorIndex() != 0 && GetEmperorIndex() == owner->GetIndex())

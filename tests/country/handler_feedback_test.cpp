@@ -151,7 +151,8 @@ TEST_F(HandlerFeedbackTest, EachHandlerAsksForItsSoundItsRefreshAndItsMapRedraw)
          kSoundDiplomatFailure, false, false},
         {"a member leaves",
          [&] {
-             AllianceEvent(_CKVEVT_EXEC_LEAVE_ALLIANCE_, 3, AddAlliance(kAllianceMilitary, {1, 2, 3})->GetIdentity(), 3);
+             AllianceEvent(_CKVEVT_EXEC_LEAVE_ALLIANCE_, 3,
+                           AddAlliance(kAllianceMilitary, {1, 2, 3})->GetIdentity(), 3);
          },
          kNoSound, true, true},
         {"a member banned",
