@@ -12,9 +12,11 @@
 #include "core/mod_file.h"
 #include "core/new_text.h"
 #include "country/country.h"
+#include "country/country_senders.h"
 #include "country/countrydb.h"
 #include "country/diplomacy.h"
 #include "country/event_kinds_diplomacy.h"
+#include "country/handler_feedback.h"
 #include "country/relation_actions.h"
 #include "country/war_exits.h"
 #include "game/diplomatic_lists.h"
@@ -71,6 +73,7 @@ int CKVCountry::OnCreateAlliance(CKVEvent* event) {
     }
     auto* alliance = new CKVAlliance(data.allianceType, data.alliance);
     if (InTable(data.founder) && GetCountryByIndex(data.founder) != nullptr) alliance->members.AddTail(data.founder);
+    SendRefreshWindows();
     GetAllianceList().AddTail(alliance);
     GameDate expiry = data.startDate;
     if (data.allianceType == kAllianceDynastic) {
@@ -129,6 +132,8 @@ int CKVCountry::OnExecJoinAlliance(CKVEvent* event) {
     const std::int32_t local = LocalPlayerIndex();
     // 1. A member already in it is not listed twice.
     if (!alliance->members.Contains(j)) alliance->members.AddTail(j);
+    SendRefreshWindows();
+    PlaySoundForLocalPlayer(*this, kSoundDiplomatSuccess);
     // 2.
     switch (alliance->type) {
         case kAllianceDynastic:
@@ -188,6 +193,7 @@ int CKVCountry::OnExecJoinAlliance(CKVEvent* event) {
     }
     // 4.
     CKVDiplomacy::RecomputeAllFlags();
+    SendRefreshWindows();
     // 5.
     switch (alliance->type) {
         case kAllianceDynastic:
@@ -204,6 +210,11 @@ int CKVCountry::OnExecJoinAlliance(CKVEvent* event) {
             break;
         default:
             break;
+    }
+    // 6.
+    RedrawAlliancesMapMode();
+    if (local > 0 && alliance->members.Contains(local)) {
+        if (CKVCountry* player = GetCountryByIndex(local)) player->RequestMapRefresh();
     }
     return kEventTaken;
 }
@@ -273,6 +284,8 @@ int CKVCountry::OnExecLeaveAlliance(CKVEvent* event) {
         NotifySubscribers(34, &CAISubscriber::OnAllianceMemberLeft, this, alliance);
     else if (alliance->type == kAllianceMilitary)
         NotifyAllianceSubscribers(30, this, alliance);
+    SendRefreshWindows();
+    RedrawAlliancesMapMode();
     if (localMember) {
         if (CKVCountry* player = GetCountryByIndex(local)) player->RequestMapRefresh();
     }
@@ -296,6 +309,8 @@ int CKVCountry::OnExecBannedFromAlliance(CKVEvent* event) {
                 m->ChangeRelation(node->item, -10.0f);
     }
     CKVDiplomacy::RecomputeAllFlags();
+    RedrawAlliancesMapMode();
+    SendRefreshWindows();
     return kEventTaken;
 }
 
@@ -306,6 +321,7 @@ int CKVCountry::OnExecDeclineAllianceOffer(CKVEvent* event) {
     const CKVCountry* decliner = InTable(d) ? GetCountryByIndex(d) : nullptr;
     if (alliance == nullptr || decliner == nullptr) return kEventTaken;
     const bool local = LocalPlayerIndex() == GetIndex();
+    PlaySoundForLocalPlayer(*this, kSoundDiplomatFailure);
     switch (alliance->type) {
         case kAllianceDynastic:
             ChangeRelation(d, -5.0f);
@@ -330,8 +346,10 @@ int CKVCountry::OnExecDeclineAllianceOffer(CKVEvent* event) {
 int CKVCountry::OnExecDeclineAllianceJoin(CKVEvent* event) {
     CKVAllianceEventData data;
     if (EventAlliance(event, data) == nullptr) return kEventTaken;
-    if (LocalPlayerIndex() == GetIndex() && InTable(data.country))
+    if (LocalPlayerIndex() == GetIndex() && InTable(data.country)) {
+        PlaySoundForLocalPlayer(*this, kSoundDiplomatFailure);
         PostGameMessageOneArg(kMessageMilitaryReject, GetIndex(), NameOf(data.country), NameOf(data.country));
+    }
     return kEventTaken;
 }
 
@@ -340,5 +358,6 @@ int CKVCountry::OnExecDestroyAlliance(CKVEvent* event) {
     CKVAlliance* alliance = EventAlliance(event, data);
     if (alliance == nullptr || alliance->IsWarSide()) return kEventTaken;
     if (GetAllianceList().Remove(alliance)) delete alliance;
+    RedrawAlliancesMapMode();
     return kEventTaken;
 }

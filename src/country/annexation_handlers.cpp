@@ -11,6 +11,7 @@
 #include "core/new_text.h"
 #include "core/random.h"
 #include "country/country.h"
+#include "country/handler_feedback.h"
 #include "country/countrydb.h"
 #include "country/diplomacy.h"
 #include "country/elimination.h"
@@ -53,6 +54,7 @@ int CKVCountry::OnExecSetAnnexation(CKVEvent* event) {
     // 1, 2.
     basevp.AddPoints(kVpDiplomacy, GetDefine(DEF_VP_ANNEX));
     const std::int32_t local = LocalPlayerIndex();
+    PlaySoundForLocalPlayer(*this, kSoundDiplomatSuccess);
     if (local == GetIndex())
         PostGameMessageOneArg(kMessageAnnexAccept, GetIndex(), GetCountryDisplayName(b->GetIndex()), "",
                               CapitalOf(*b));
@@ -90,6 +92,7 @@ int CKVCountry::OnExecDeclineAnnexation(CKVEvent* event) {
     ReadEventAs(*event, data);
     CKVCountry* b = GetCountryByIndex(data.otherCountry);
     if (b == nullptr || b == this) return kEventTaken;
+    PlaySoundForLocalPlayer(*this, kSoundDiplomatFailure);
     if (LocalPlayerIndex() == GetIndex())
         PostGameMessageTwoArgs(kMessageAnnexReject, GetIndex(), GetCountryDisplayName(b->GetIndex()),
                                GetText("ANNEXREJECT_CAUSE_DEFAULT"), "", CapitalOf(*b));

@@ -22,6 +22,7 @@
 #include "country/countrydb.h"
 #include "country/event_kinds_diplomacy.h"
 #include "country/event_kinds_economy.h"
+#include "country/handler_feedback.h"
 #include "country/ledger.h"
 #include "country/policy.h"
 #include "country/war_exits.h"
@@ -142,6 +143,7 @@ int CKVCountry::OnExecStartBuildImprovement(CKVEvent* event) {
 }
 
 int CKVCountry::OnFinishBuildImprovement(CKVEvent* event) {
+    PlaySoundForLocalPlayer(*this, kSoundImprovementDone);
     SetImprovement(*this, event, 1);
     return kEventTaken;
 }

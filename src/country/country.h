@@ -622,6 +622,9 @@ public:
     float GetOverseasTradeFactor() const;
     // The controlled port city of the highest income; 0 when none.
     std::int32_t GetBestPortProvince() const;
+    // Every port of an owned province docks its fleets anew, so that its
+    // picture shows them (after the country is read).
+    void RefreshPortSprites();
     // Combats, blockades, supply, trespassing and stranded armies after a
     // change of war or access.
     void RefreshWarState();

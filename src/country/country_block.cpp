@@ -531,6 +531,7 @@ int ReadCountryBlock(ParseContext* context, CKVCountry& country) {
     }
     if (country.capital == 0 && !country.ownedprovinces.IsEmpty()) country.SetCapital(country.ownedprovinces.GetHead()->item);
     country.NormaliseInvestmentShares();
+    country.RefreshPortSprites();
     LoadAIFileIfHost(country);
     return answer == 0 ? 0 : -2;
 }

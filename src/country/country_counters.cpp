@@ -27,6 +27,7 @@
 #include "world/cot.h"
 #include "world/goods.h"
 #include "world/path.h"
+#include "world/port.h"
 #include "world/province_terms.h"
 #include "world/religion.h"
 #include "world/trading_post.h"
@@ -333,6 +334,13 @@ std::int32_t CKVCountry::GetBestPortProvince() const {
         }
     });
     return best;
+}
+
+void CKVCountry::RefreshPortSprites() {
+    ownedprovinces.ForEach([](std::int32_t id) {
+        const CProvince* p = GetProvince(id);
+        if (p != nullptr && p->GetPortLink() != nullptr) p->GetPortLink()->RedockFleets();
+    });
 }
 
 void CKVCountry::RefreshWarState() {

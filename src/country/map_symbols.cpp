@@ -4,6 +4,7 @@
 #include "shell/palette.h"
 #include "shell/sprite_world.h"
 #include "ui/interface.h"
+#include "world/settlement.h"
 
 namespace {
 
@@ -65,6 +66,13 @@ CSpriteWorld* CountryMapSymbols::GetSprite(Symbol symbol) {
         }
     }
     return entry.sprite.get();
+}
+
+bool CountryMapSymbols::Draw(Symbol symbol, Point at, bool fogged) {
+    CSpriteWorld* sprite = GetSprite(symbol);
+    if (sprite == nullptr || sprite->GetImage() == nullptr) return false;
+    DrawMapPictureAt(*sprite, at, fogged);
+    return true;
 }
 
 void CountryMapSymbols::SetShieldPicture(Symbol symbol, const std::string& picture) {

@@ -10,6 +10,8 @@
 #include <memory>
 #include <string>
 
+#include "core/records.h"
+
 class CSpriteWorld;
 
 class CountryMapSymbols {
@@ -50,6 +52,10 @@ public:
     // The sprite, made at the first call (null for a number outside).
     CSpriteWorld* GetSprite(Symbol symbol);
     bool HasSprite(Symbol symbol) const { return entries_[symbol].sprite != nullptr; }
+    // Draws the symbol centred on the map point, half bright when fogged
+    // (its picture loaded at the first drawing). False when the symbol has
+    // no picture to show.
+    bool Draw(Symbol symbol, Point at, bool fogged);
 
     // A shield's picture changes (the old sprite goes).
     void SetShieldPicture(Symbol symbol, const std::string& picture);

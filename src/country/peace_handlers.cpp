@@ -33,6 +33,7 @@
 #include "game/diplomatic_lists.h"
 #include "game/peace_offer.h"
 #include "country/countrydb.h"
+#include "country/handler_feedback.h"
 #include "ui/message_types.h"
 
 namespace {
@@ -454,12 +455,16 @@ int CKVCountry::OnExecAcceptPeace(CKVEvent* event) {
     RemovePeaceOffer(offer);
     // 23, 24. Every country counts its neighbours, trade and vassals
     // again at once.
+    RedrawAlliancesMapMode();
     if (CKVPlayer* player = GetLocalPlayer()) player->RequestMapRefresh();
     for (std::int32_t index = 0; index < kCountryIndexCount; ++index)
         if (CKVCountry* country = GetCountryByIndex(index)) country->UpdateCounters();
     CKVDiplomacy::RecomputeAllFlags();
     // 25.
     for (const std::int32_t c : involved)
-        if (CKVCountry* country = GetCountryByIndex(c)) ::RefreshWarState(*country);
+        if (CKVCountry* country = GetCountryByIndex(c)) {
+            ::RefreshWarState(*country);
+            PlaySoundForLocalPlayer(*country, kSoundDiplomatPeace);
+        }
     return kEventTaken;
 }

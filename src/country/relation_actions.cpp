@@ -20,6 +20,7 @@
 #include "country/countrydb.h"
 #include "country/diplomacy.h"
 #include "country/event_kinds_diplomacy.h"
+#include "country/handler_feedback.h"
 #include "country/ledger.h"
 #include "country/war_exits.h"
 #include "game/diplomatic_lists.h"
@@ -376,7 +377,10 @@ int CKVCountry::OnWhitePeace(CKVEvent* event) {
     CKVDiplomacy::RecomputeAllFlags();
     // 6.
     for (const std::int32_t x : refresh)
-        if (CKVCountry* country = GetCountryByIndex(x)) ::RefreshWarState(*country);
+        if (CKVCountry* country = GetCountryByIndex(x)) {
+            ::RefreshWarState(*country);
+            PlaySoundForLocalPlayer(*country, kSoundDiplomatPeace);
+        }
     return kEventTaken;
 }
 

@@ -21,9 +21,11 @@
 #include "country/country.h"
 #include "country/revolts.h"
 #include "country/country_factory.h"
+#include "country/country_senders.h"
 #include "country/countrydb.h"
 #include "country/diplomacy.h"
 #include "country/event_kinds_diplomacy.h"
+#include "country/handler_feedback.h"
 #include "country/relation_actions.h"
 #include "country/war_exits.h"
 #include "game/diplomatic_lists.h"
@@ -198,6 +200,8 @@ int CKVCountry::OnWeDeclareWar(CKVEvent* event) {
     if (diplomacy->inmilitaryalliance != 0) AnswerCall(*this, di, data.side, data.war, 1);
     // 15.
     CancelLoansFrom(di);
+    SendRefreshWindows();
+    RedrawAlliancesMapMode();
     return kEventTaken;
 }
 
@@ -207,6 +211,8 @@ int CKVCountry::OnTheyDeclareWar(CKVEvent* event) {
     const std::int32_t ai = data.country;
     CKVCountry* a = CountryAt(ai);
     if (a == nullptr || ai == GetIndex()) return kEventTaken;
+    // 1.
+    PlaySoundForLocalPlayer(*this, kSoundDiplomatWar);
     // 2.
     const float level = GetStability();
     technology->stability.SetLevel(static_cast<std::int32_t>(std::trunc(level + (a->major != 0 ? 0.2f : 0.1f))));
@@ -242,6 +248,8 @@ int CKVCountry::OnTheyDeclareWar(CKVEvent* event) {
     if (diplomacy->inmilitaryalliance != 0) AnswerCall(*this, ai, data.otherSide, data.war, 0);
     // 10.
     CancelLoansFrom(ai);
+    SendRefreshWindows();
+    RedrawAlliancesMapMode();
     NotifySubscribers(19, &CAISubscriber::OnWarEntered, a, this);
     ::RefreshWarState(*this);
     ::RefreshWarState(*a);
@@ -271,6 +279,7 @@ int CKVCountry::OnJoinWar(CKVEvent* event) {
     CKVWarScoreDB& table = side == war->Attackers() ? war->attackerscore : war->defenderscore;
     // 1.
     if (!side->members.Contains(j)) side->members.AddTail(j);
+    SendRefreshWindows();
     // 2.
     const std::int32_t first = side->GetLeader();
     if (diplomacy->inmilitaryalliance != 0 && InTable(first) && diplomacy->relationrecords[first].military != 0) {
@@ -315,6 +324,8 @@ int CKVCountry::OnJoinWar(CKVEvent* event) {
     // 7, 8.
     if (breach) ApplyTruceBreach(*this);
     CKVDiplomacy::RecomputeAllFlags();
+    SendRefreshWindows();
+    RedrawAlliancesMapMode();
     return kEventTaken;
 }
 
@@ -378,6 +389,7 @@ int CKVCountry::OnSplitWar(CKVEvent* event) {
           w->attackerscore);
     // 6.
     CKVDiplomacy::RecomputeAllFlags();
+    SendRefreshWindows();
     return kEventTaken;
 }
 
@@ -401,6 +413,7 @@ int CKVCountry::OnExecHonorAlliance(CKVEvent* event) {
     if (InTable(data.enemy)) diplomacy->relationrecords[data.enemy].requestpending = 0;
     CKVWarEvent join(_CKVEVT_JOIN_WAR_, GetID(), data.war, data.side, kNullID, GetIndex(), data.enemy);
     HandleEvent(&join);
+    RedrawAlliancesMapMode();
     return kEventTaken;
 }
 
@@ -411,6 +424,7 @@ int CKVCountry::OnExecDishonorAlliance(CKVEvent* event) {
     if (alliance == nullptr) return kEventTaken;
     const std::int32_t m = GetIndex();
     if (CKVCountry* caller = CountryAt(data.caller)) caller->GiveCasusBelli(m, GetDefine(DEF_COUNTRY_CB_DISHONOR_MONTHS));
+    if (alliance->members.Contains(m)) PlaySoundForLocalPlayer(*this, kSoundDiplomatBreach);
     alliance->calledmembers.Remove(m);
     std::string others;
     FormatCountryList(others, alliance->members, m, m);
@@ -423,6 +437,8 @@ int CKVCountry::OnExecDishonorAlliance(CKVEvent* event) {
         PostGameMessageTwoArgs(kMessageMilitaryDishonorOther, m, NameOf(m), others.c_str(), NameOf(m), capital);
     LoseStability(1);
     alliance->members.Remove(m);
+    SendRefreshWindows();
     CKVDiplomacy::RecomputeAllFlags();
+    RedrawAlliancesMapMode();
     return kEventTaken;
 }

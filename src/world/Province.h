@@ -643,6 +643,10 @@ public:
     // conversions (0x80000); everything drawn is fogged while the province
     // is not visible. Answers how many pictures were drawn.
     std::int32_t DrawOnMap(std::uint32_t flags);
+    // The animation tick (event 25) for the province's pictures: its units,
+    // the city's siege marker and bar, the docked fleets, the settlement,
+    // the loot picture and the constructions.
+    void TickAnimations(CKVEvent* event);
     // The province's own pass: the trade label at the seat (0x2000); then,
     // while visible, the siege (0x200), the units (1) and the besiegers'
     // camp or assault (0x10). Answers how many parts were drawn.

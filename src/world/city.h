@@ -220,6 +220,8 @@ public:
     // On every draw pass of the province: the picture follows the city and
     // the siege marker and bar follow the siege.
     void UpdateSiegeDisplay();
+    // The animation tick: the siege marker, and the bar while besieged.
+    void TickSiegePictures(CKVEvent* event);
     // The manufactory picture's action follows the manufactory built.
     void UpdateManufactorySprite();
     // The pictures the province draws, each once the unit pictures are

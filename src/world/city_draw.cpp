@@ -62,6 +62,11 @@ void CKVCity::UpdateSiegeDisplay() {
         SetSiegeBarFill(*siegeBar_, display.percent, display.colourStep);
 }
 
+void CKVCity::TickSiegePictures(CKVEvent* event) {
+    if (siegeMarker_ != nullptr) siegeMarker_->HandleEvent(event);
+    if (siegeBar_ != nullptr && IsBesieged()) siegeBar_->HandleEvent(event);
+}
+
 void CKVCity::UpdateManufactorySprite() {
     const std::int32_t action = GetManufactoryAction();
     if (manufactorySprite_ != nullptr && action != 0) manufactorySprite_->SetAction(action);

@@ -12,6 +12,7 @@ inline constexpr std::int32_t kMapModeCount = 11;
 inline constexpr std::int32_t kMapModePolitical = 0;
 inline constexpr std::int32_t kMapModeTerrain = 1;
 inline constexpr std::int32_t kMapModeCots = 4;
+inline constexpr std::int32_t kMapModeAlliances = 5;
 inline constexpr std::int32_t kMapModeReligions = 7;
 
 // Feature flag: the current map mode draws owner borders.

@@ -9,7 +9,6 @@
 #include "shell/blitter.h"
 #include "shell/imagebase.h"
 #include "shell/palette.h"
-#include "country/map_markers.h"
 #include "ui/end_of_year_report.h"
 #include "world/GameMapBase.h"
 #include "world/Province.h"
@@ -449,7 +448,6 @@ void SetLastDrawnOrigin(Point origin) { g_lastDrawnOrigin = origin; }
 
 void DrawProvincesOnMap() {
     if (!HasProvinceArray()) return;
-    ClearMapMarkerRequests();
     const std::uint32_t flags = CGameMapBase::GetMapModeFeatureFlags();
     for (std::int32_t id = kFirstProvinceId; id <= kLastProvinceId; ++id)
         if (CGameMapBase::IsProvinceOnScreen(id)) GetProvinceByIndex(id)->DrawOnMap(flags);

@@ -13,10 +13,11 @@
 #include "country/country.h"
 #include "country/countrydb.h"
 #include "country/diplomacy.h"
-#include "country/map_markers.h"
+#include "country/map_symbols.h"
 #include "game/scenario_information.h"
 #include "military/combat.h"
 #include "military/province_natives.h"
+#include "military/unit.h"
 #include "shell/DirectDraw.h"
 #include "shell/font.h"
 #include "shell/palette.h"
@@ -80,6 +81,7 @@ constexpr const char* kIcePicture = "gfx\\map\\terrains\\weather\\landscape\\ice
 constexpr const char* kIcePalette = "palette_map_landscape.bmp";
 constexpr std::int32_t kWeatherFrames = 8;
 constexpr const char* kProvincePicturePalette = "palette_bgprovinces.bmp";
+constexpr const char* kReligionPicturePalette = "palette_religions.bmp";
 
 std::unique_ptr<CSpriteWorld> PictureWithPalette(const char* file, const char* palette) {
     auto sprite = std::make_unique<CSpriteWorld>(file);
@@ -114,6 +116,10 @@ struct ProvinceMapPictures {
     std::unique_ptr<CUnitSprite> loot;
     std::unique_ptr<CUnitSprite> tradeCentre;
     std::unique_ptr<CUnitSprite> tradeMarker;
+    // The empire mode's religion markers (the owner's at the city, the
+    // province's at the army site) and the religions they show.
+    std::int32_t religionShown[2] = {-1, -1};
+    std::unique_ptr<CSpriteWorld> religion[2];
     // The goods picture of the goods it was made for.
     const CGoods* goodsShown = nullptr;
     std::unique_ptr<CSpriteWorld> goods;
@@ -128,10 +134,34 @@ ProvinceMapPictures& CProvince::GetMapPictures() {
 
 namespace {
 
-// A marker of the country at the point; counts what drew.
-void Marker(std::int32_t& drawn, MapMarker marker, const CKVCountry* country, const CProvince& province, Point at,
-            bool fogged) {
-    if (DrawCountryMapMarker(marker, country, province.GetId(), at, fogged)) ++drawn;
+using Symbol = CountryMapSymbols::Symbol;
+
+// The country's map symbol at the point; counts what drew.
+void Marker(std::int32_t& drawn, const CKVCountry* country, Symbol symbol, Point at, bool fogged) {
+    if (country != nullptr && country->mapsymbols != nullptr && country->mapsymbols->Draw(symbol, at, fogged))
+        ++drawn;
+}
+
+// Markers that share a site stand in a row, each the width of a marker
+// further right.
+constexpr std::int32_t kMarkerStep = 16;
+Point Beside(Point at, std::int32_t place) { return Point{at.x + place * kMarkerStep, at.y}; }
+
+// The religion's picture in the slot, remade when the religion changes.
+void ReligionMarker(std::int32_t& drawn, ProvinceMapPictures& own, std::int32_t slot, std::int32_t religion,
+                    Point at, bool fogged) {
+    const ReligionRecord* record = GetReligionRecord(religion);
+    if (record == nullptr) return;
+    if (own.religionShown[slot] != religion || own.religion[slot] == nullptr) {
+        own.religionShown[slot] = religion;
+        const std::string path = "gfx\\religions\\" + record->name + ".bmp";
+        own.religion[slot] = OptionalPictureExists(path.c_str())
+                                 ? PictureWithPalette(path.c_str(), kReligionPicturePalette)
+                                 : nullptr;
+    }
+    if (own.religion[slot] == nullptr) return;
+    DrawMapPictureAt(*own.religion[slot], at, fogged);
+    ++drawn;
 }
 
 }  // namespace
@@ -164,19 +194,18 @@ std::int32_t CProvince::DrawOnMap(std::uint32_t flags) {
         }
     }
 
-    if ((flags & kShowEmpire) != 0) {
+    if ((flags & kShowEmpire) != 0 && pictures) {
         const std::int32_t ownerReligion = owner != nullptr ? owner->GetReligion() : -1;
-        if (fullCity) {
-            if (IsInEmpire()) Marker(drawn, MapMarker::kEmpireProvince, owner, *this, GetManufactoryPosition(), fogged);
-            if (owner != nullptr) {
-                Marker(drawn, MapMarker::kOwner, owner, *this, GetCityPosition(), fogged);
-                Marker(drawn, MapMarker::kOwnerReligion, owner, *this, GetCityPosition(), fogged);
-            }
-        } else if (owner != nullptr && IsInEmpire()) {
-            Marker(drawn, MapMarker::kEmpireProvince, owner, *this, GetManufactoryPosition(), fogged);
+        if ((fullCity || owner != nullptr) && IsInEmpire())
+            Marker(drawn, owner, CountryMapSymbols::kHREProvinceMarker, GetManufactoryPosition(), fogged);
+        if (fullCity && owner != nullptr) {
+            // The owner's own: the crown of the emperor, and its state religion.
+            if (GetEmperorIndex() != 0 && GetEmperorIndex() == owner->GetIndex())
+                Marker(drawn, owner, CountryMapSymbols::kHREEmperorMarker, Beside(GetCityPosition(), 1), fogged);
+            ReligionMarker(drawn, own, 0, ownerReligion, GetCityPosition(), fogged);
         }
         if ((fullCity || owner != nullptr) && ReligionsDiffer(GetReligion(), ownerReligion, GetReligionDB()))
-            Marker(drawn, MapMarker::kProvinceReligion, owner, *this, GetArmyPosition(), fogged);
+            ReligionMarker(drawn, own, 1, GetReligion(), GetArmyPosition(), fogged);
     }
 
     if ((flags & kShowLandscape) != 0 && pictures) {
@@ -290,26 +319,33 @@ std::int32_t CProvince::DrawOnMap(std::uint32_t flags) {
         ++drawn;
     }
 
-    if ((flags & kShowClaims) != 0 && local != nullptr) {
+    if ((flags & kShowClaims) != 0 && local != nullptr && pictures) {
         const std::int32_t id = GetId();
         if (local->IsNationalProvince(id))
-            Marker(drawn, MapMarker::kNational, local, *this, GetCityPosition(), fogged);
+            Marker(drawn, local, CountryMapSymbols::kNationalSymbol, GetCityPosition(), fogged);
         else if (IsClaimedBy(local))
-            Marker(drawn, MapMarker::kClaim, local, *this, GetCityPosition(), fogged);
+            Marker(drawn, local, CountryMapSymbols::kClaimSymbol, GetCityPosition(), fogged);
         else if (IsCasusBelliFor(local))
-            Marker(drawn, MapMarker::kCasusBelli, local, *this, GetCityPosition(), fogged);
+            Marker(drawn, local, CountryMapSymbols::kCasusBelliSymbol, GetCityPosition(), fogged);
         if (owner != nullptr && owner != local && IsReligiousCasusBelli(local->GetReligion(), owner->GetReligion()))
-            Marker(drawn, MapMarker::kReligiousClaim, local, *this, GetArmyPosition(), fogged);
+            Marker(drawn, local, CountryMapSymbols::kCasusBelliMarker, GetArmyPosition(), fogged);
     }
 
-    if ((flags & kShowRelations) != 0 && fullCity && owner != nullptr && local != nullptr && owner != local) {
+    if ((flags & kShowRelations) != 0 && fullCity && owner != nullptr && local != nullptr && owner != local &&
+        pictures) {
         if (const CKVDipRelation* relation = RelationOf(local, owner)) {
-            const Point at = GetCityPosition();
-            if (relation->atwar != 0) Marker(drawn, MapMarker::kWar, owner, *this, at, fogged);
-            if (relation->vassal != 0) Marker(drawn, MapMarker::kVassal, owner, *this, at, fogged);
-            if (relation->military != 0) Marker(drawn, MapMarker::kMilitaryAlliance, owner, *this, at, fogged);
-            if (relation->dynastic != 0) Marker(drawn, MapMarker::kDynasticAlliance, owner, *this, at, fogged);
-            if (relation->trade != 0) Marker(drawn, MapMarker::kTradeAgreement, owner, *this, at, fogged);
+            // The ties in a row from the city site: war, vassal, military
+            // alliance, royal marriage, trade agreement.
+            const std::pair<bool, Symbol> ties[] = {
+                {relation->atwar != 0, CountryMapSymbols::kWarMarker},
+                {relation->vassal != 0, CountryMapSymbols::kVassalMarker},
+                {relation->military != 0, CountryMapSymbols::kMilitaryMarker},
+                {relation->dynastic != 0, CountryMapSymbols::kDynasticMarker},
+                {relation->trade != 0, CountryMapSymbols::kTotSymbol},
+            };
+            std::int32_t place = 0;
+            for (const auto& [holds, symbol] : ties)
+                if (holds) Marker(drawn, owner, symbol, Beside(GetCityPosition(), place++), fogged);
         }
     }
 
@@ -332,16 +368,33 @@ std::int32_t CProvince::DrawOnMap(std::uint32_t flags) {
         }
     }
 
-    if ((flags & kShowConversions) != 0) {
+    if ((flags & kShowConversions) != 0 && pictures) {
+        // Each converting country's small shield, in a row from the army site.
         const std::int32_t count = std::min(GetCountryCount(), kCountryIndexCount);
+        std::int32_t place = 0;
         for (std::int32_t index = 1; index < count; ++index) {
             const CKVCountry* country = GetCountryByIndex(index);
             if (country == nullptr || !HasAllowedConversion(country->GetReligion())) continue;
             if (IsNationalProvinceOf(index))
-                Marker(drawn, MapMarker::kConversion, country, *this, GetArmyPosition(), fogged);
+                Marker(drawn, country, CountryMapSymbols::kSmallShield, Beside(GetArmyPosition(), place++), fogged);
         }
     }
     return drawn;
+}
+
+void CProvince::TickAnimations(CKVEvent* event) {
+    const auto tick = [event](CKVUnit* unit) {
+        if (unit != nullptr) unit->HandleEvent(event);
+    };
+    if (units != nullptr) units->ForEach(tick);
+    if (city_ != nullptr) {
+        city_->TickSiegePictures(event);
+        if (portLink_ != nullptr) portLink_->docked.ForEach(tick);
+    }
+    if (CKVSettlement* settlement = GetSettlement(); settlement != nullptr && settlement->HasSprite())
+        settlement->GetSprite().HandleEvent(event);
+    if (mapPictures_ != nullptr && mapPictures_->loot != nullptr) mapPictures_->loot->HandleEvent(event);
+    if (constructions != nullptr) constructions->PassEvent(event);
 }
 
 std::int32_t CProvince::Draw(std::uint32_t flags) {

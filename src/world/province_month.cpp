@@ -166,12 +166,7 @@ int CProvince::HandleEvent(CKVEvent* event) {
             if (constructions != nullptr) constructions->PassEvent(event);
             return 0;
         case _CKVEVT_TICK_ANIMATIONS_:
-            if (units != nullptr) units->ForEach([event](CKVUnit* unit) {
-                if (unit != nullptr) unit->HandleEvent(event);
-            });
-            if (CKVSettlement* settlement = GetSettlement(); settlement != nullptr && settlement->HasSprite())
-                settlement->GetSprite().HandleEvent(event);
-            if (constructions != nullptr) constructions->PassEvent(event);
+            TickAnimations(event);
             return 0;
         case _CKVEVT_COMBAT_CREATE_: {
             CKVCombatEventData data;

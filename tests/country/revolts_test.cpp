@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "support/province_levers.h"
 #include "core/event_ids.h"
 #include "core/game_services.h"
+#include "core/identity.h"
 #include "core/net_event.h"
 #include "core/random.h"
 #include "core/scheduler.h"
@@ -16,6 +18,7 @@
 #include "country/country.h"
 #include "country/country_creation.h"
 #include "country/country_block.h"
+#include "country/diplomacy.h"
 #include "country/countrydb.h"
 #include "country/rulers.h"
 #include "country/event_kinds_diplomacy.h"
@@ -24,6 +27,8 @@
 #include "country/revolts.h"
 #include "country/special_country_world.h"
 #include "game/country_creation_table.h"
+#include "game/diplomatic_lists.h"
+#include "game/war.h"
 #include "military/server.h"
 #include "support/recording_server.h"
 #include "military/unit.h"
@@ -140,6 +145,67 @@ TEST_F(RevoltTest, OnlyACountryOfTwoOrMoreControlledProvincesRollsEachOfThem) {
         EXPECT_EQ(GameRandom().GetState(), mirror.GetState()) << controlled;
         EXPECT_TRUE(QueuedArmies().empty()) << controlled;
     }
+}
+
+// A broken truce and a claim on the throne make the country check for
+// revolts, on the authority only: each of its two controlled provinces
+// rolls once (a risk of 1 plus the bonus, far below the draws).
+TEST_F(RevoltTest, ABrokenTruceAndAThroneClaimCheckRevoltsOnTheAuthority) {
+    CKVCountry& country = Landed();
+    KeepControlOf(country, 2);
+    CKVCountry* other = nullptr;
+    for (std::int32_t index : game.Countries())
+        if (index != country.GetIndex() && IsOrdinaryCountryIndex(index)) other = GetCountryByIndex(index);
+    ASSERT_NE(other, nullptr);
+    const auto rolls = [&](const std::function<void()>& act) {
+        XorShiftRandom mirror = GameRandom();
+        const std::uint64_t before = GameRandom().GetState();
+        EXPECT_GE(mirror.Below(1200), 30u) << "pick another seed";
+        EXPECT_GE(mirror.Below(1200), 30u) << "pick another seed";
+        act();
+        EXPECT_TRUE(QueuedArmies().empty());
+        ResetScheduler();
+        if (GameRandom().GetState() == before) return 0;
+        return GameRandom().GetState() == mirror.GetState() ? 2 : -1;
+    };
+    const auto claim = [&] {
+        country.GetTechnology().stability.SetLevel(3);
+        SetRisk(country, 1);
+        CKVTwoCountryEvent event(_CKVEVT_EXEC_CLAIM_, country.GetID(), country.GetIndex(), other->GetIndex());
+        country.HandleEvent(&event);
+    };
+    // Joining a war against a country it made peace with this month.
+    const auto breach = [&] {
+        country.GetTechnology().stability.SetLevel(3);
+        SetRisk(country, 1);
+        auto* war = new CKVWar();
+        war->SetAttackers(std::make_unique<CKVAlliance>(kAllianceWarSide, NewDynamicID()));
+        war->SetDefenders(std::make_unique<CKVAlliance>(kAllianceWarSide, NewDynamicID()));
+        war->Defenders()->members.AddTail(other->GetIndex());
+        GetWarList().AddTail(war);
+        country.wardates[other->GetIndex()] = GetCurrentDate();
+        CKVWarEvent join(_CKVEVT_JOIN_WAR_, country.GetID(), war->GetIdentity(), war->Attackers()->GetIdentity(),
+                         kNullID, country.GetIndex(), other->GetIndex());
+        country.HandleEvent(&join);
+        EXPECT_TRUE(war->IsAttacker(country.GetIndex()));
+        EXPECT_LT(country.GetStability(), 3.0f) << "the truce was broken";
+        GetWarList().Remove(war);
+        delete war;
+        country.diplomacy->relationrecords[other->GetIndex()].atwar = 0;
+        other->diplomacy->relationrecords[country.GetIndex()].atwar = 0;
+        CKVDiplomacy::RecomputeAllFlags();
+    };
+    // The sample game's rules keep no registry of wars and alliances.
+    const bool registries = !IdentityRegistriesExist();
+    if (registries) InitIdentityRegistries(kNullID);
+    EXPECT_EQ(rolls(claim), 2);
+    EXPECT_EQ(rolls(breach), 2);
+    const auto authority = GetGameServices().isAuthority;
+    GetGameServices().isAuthority = [] { return false; };
+    EXPECT_EQ(rolls(claim), 0) << "a client leaves the check to the authority";
+    EXPECT_EQ(rolls(breach), 0);
+    GetGameServices().isAuthority = authority;
+    if (registries) FreeIdentityRegistries();
 }
 
 TEST_F(RevoltTest, ARiskOfNothingDrawsNothingAndTwelveIsOnePercent) {

@@ -3,14 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "country/country.h"
 #include "country/rulers.h"
+#include "core/identity.h"
+#include "military/combat.h"
 #include "military/unit.h"
 #include "platform/dialog.h"
 #include "support/data_folder.h"
 #include "world/areas.h"
+#include "world/city.h"
 #include "world/terrain.h"
 
 namespace {
@@ -351,6 +355,53 @@ TEST_F(PathTest, LegDays) {
     EXPECT_EQ(GetMoveLegDays(P(1), P(2), &army), 120) << "(3 + 0.5 size + 0.5 river) × 30";
     P(2).SetClimate(CProvince::kArctic);
     EXPECT_EQ(GetMoveLegDays(P(1), P(2), &army), 240) << "arctic doubles";
+}
+
+TEST_F(PathTest, ABesiegedPortHalvesNeitherEmbarkingNorLanding) {
+    InitIdentityRegistries(kNullID);
+    Place(1, kPlains, 0, 0);
+    Place(2, kPlains, 100, 0);
+    Place(3, kOcean, 0, 100, kSeaArea);
+    Join(1, 3);
+    Join(2, 3);
+    Join(1, 2);
+    CKVCountry owner(5);
+    P(1).SetSeaAdjacency(3);
+    P(1).SetOwner(&owner);
+    P(1).SetController(&owner);
+    auto city = std::make_unique<CKVCity>();
+    city->SetPopulation(6000.0f);
+    city->PlaceInProvince(1);
+    ASSERT_TRUE(P(1).HasPort());
+    Paced<CKVLandUnit> army;
+    army.owner = &owner;
+    // Aboard and ashore at the owner's port: half of 1 × 30 days; at a
+    // coast without a port the whole.
+    EXPECT_EQ(GetMoveLegDays(P(1), P(3), &army), 15) << "embarking";
+    EXPECT_EQ(GetMoveLegDays(P(3), P(1), &army), 15) << "landing";
+    EXPECT_EQ(GetMoveLegDays(P(2), P(3), &army), 30) << "no port";
+
+    CKVCombat siege(4);
+    siege.AssignNewID();
+    city->SetSiegeCombat(siege.CKVDynamicObject::GetID());
+    CKVLandUnit besieger;
+    siege.sides[0].units.AddTail(&besieger);
+    ASSERT_TRUE(P(1).IsBesieged());
+    EXPECT_EQ(GetMoveLegDays(P(1), P(3), &army), 30) << "embarking at a besieged port";
+    EXPECT_EQ(GetMoveLegDays(P(3), P(1), &army), 30) << "landing at a besieged port";
+
+    // Another country's port helps nobody else.
+    siege.sides[0].units.RemoveAll();
+    CKVCountry stranger(6);
+    army.owner = &stranger;
+    EXPECT_EQ(GetMoveLegDays(P(1), P(3), &army), 30);
+
+    city->ClearSiegeCombat();
+    P(1).SetCity(nullptr);
+    P(1).SetOwner(nullptr);
+    P(1).SetController(nullptr);
+    city.reset();
+    FreeIdentityRegistries();
 }
 
 TEST_F(PathTest, NativesAndHostilesCostThreeMoreAndStopSafeRoutes) {

@@ -5,23 +5,26 @@
 // and the city picture's set by culture and natives.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "core/event.h"
 #include "core/event_ids.h"
+#include "core/event_kinds.h"
 #include "core/identity.h"
 #include "core/timer.h"
 #include "game/scenario_information.h"
 #include "country/country.h"
 #include "country/countrydb.h"
 #include "country/diplomacy.h"
-#include "country/map_markers.h"
+#include "country/map_symbols.h"
 #include "military/combat.h"
 #include "military/status_bar.h"
 #include "military/unit.h"
 #include "shell/map_sprite_fixture.h"
+#include "ui/interface.h"
 #include "ui/player.h"
 #include "world/Culture.h"
 #include "world/areas.h"
@@ -100,7 +103,8 @@ protected:
         owner.reset();
         FreeIdentityRegistries();
         SetCurrentDate(GameDate{});
-        ClearMapMarkerRequests();
+        SetEmperorIndex(0);
+        SetInterfaceStyle("");
         CGameMapBase::SetMapModeFeatureFlags(0);
         MapSpriteTest::TearDown();
     }
@@ -322,6 +326,48 @@ TEST_F(ProvinceDrawTest, TheSiegeShowsItsProgressOnTheBarAndItsStateOnTheMarker)
     c.ClearSiegeCombat();
 }
 
+TEST_F(ProvinceDrawTest, TheAnimationTickReachesTheSiegeMarkerAndTheLootPicture) {
+    // A loot picture of two frames in two colours, a tick of 25 a frame.
+    constexpr std::uint8_t kLootOtherIndex = 184;
+    std::vector<std::vector<std::uint8_t>> rows(4, std::vector<std::uint8_t>(8, kLootIndex));
+    for (auto& row : rows)
+        for (int x = 4; x < 8; ++x) row[static_cast<std::size_t>(x)] = kLootOtherIndex;
+    data.Write("gfx/map/units/bmp/loot2.bmp", test::MakeBmp8(rows));
+    data.Write("gfx/map/units/t-loot.spr",
+               "sprite = {\n bitmap = \"loot2.bmp\"\n frames = 2\n palette = \"units.bmp\"\n}\n");
+    FreeUnitSpriteDefinitions();
+    CreateUnitSpriteDefinitions();
+
+    CKVCity& c = OwnedCity();
+    CProvince& p = *GetProvince(7);
+    CKVCombat siege(4);
+    siege.AssignNewID();
+    c.SetSiegeCombat(siege.CKVDynamicObject::GetID());
+    CKVLandUnit besieger(owner.get());
+    besieger.infantry() = 5000.0f;
+    siege.sides[0].units.AddTail(&besieger);
+    p.looted = 1;
+    p.DrawOnMap(0x10);
+    ASSERT_NE(c.GetSiegeMarker(), nullptr);
+    const std::int32_t markerFrame = c.GetSiegeMarker()->GetSpriteWorld().GetFrame();
+    const bool firstShown = Near({40, 40}, Colour(kLootIndex));
+    EXPECT_NE(firstShown, Near({40, 40}, Colour(kLootOtherIndex))) << "one frame of the loot picture";
+
+    CKVAnimTickEvent tick(CSpriteWorld::kDefaultSpeed);
+    EXPECT_EQ(p.HandleEvent(&tick), 0);
+    EXPECT_NE(c.GetSiegeMarker()->GetSpriteWorld().GetFrame(), markerFrame) << "the siege marker moved on";
+    // The loot picture shows its other frame (the settlement's draw pass
+    // sets only the siege marker's frame).
+    ClearScreen();
+    p.DrawOnMap(0x10);
+    EXPECT_EQ(Near({40, 40}, Colour(kLootIndex)), !firstShown);
+    EXPECT_EQ(Near({40, 40}, Colour(kLootOtherIndex)), firstShown);
+
+    p.looted = 0;
+    siege.sides[0].units.RemoveAll();
+    c.ClearSiegeCombat();
+}
+
 TEST_F(ProvinceDrawTest, AConstructionDrawsUnderItsFlagsWithItsProgressBar) {
     CProvince& p = Province();
     CKVConstruction* building =
@@ -433,43 +479,99 @@ TEST_F(ProvinceDrawTest, NativesShowAVillageOrABandAndStormsTheirStrip) {
     p.SetNatives(0);
 }
 
-TEST_F(ProvinceDrawTest, TheLocalPlayersClaimsAndRelationsAskForTheirMarkers) {
+// The map modes' markers of the interface style "mark", each a 4 × 4
+// picture of its own index (the war marker a strip of 11 frames).
+class ProvinceMarkerTest : public ProvinceDrawTest {
+protected:
+    static constexpr std::uint8_t kNationalIndex = 24;
+    static constexpr std::uint8_t kClaimIndex = 40;
+    static constexpr std::uint8_t kCasusBelliSymbolIndex = 56;
+    static constexpr std::uint8_t kCasusBelliMarkerIndex = 72;
+    static constexpr std::uint8_t kWarIndex = 88;
+    static constexpr std::uint8_t kVassalIndex = 104;
+    static constexpr std::uint8_t kMilitaryIndex = 120;
+    static constexpr std::uint8_t kDynasticIndex = 136;
+    static constexpr std::uint8_t kTradeIndex = 152;
+    static constexpr std::uint8_t kEmpireIndex = 168;
+    static constexpr std::uint8_t kEmperorIndex = 184;
+
+    void SetUp() override {
+        ProvinceDrawTest::SetUp();
+        SetInterfaceStyle("mark");
+        WritePalette("interface/mark/palette_map_modes.bmp");
+        WritePalette("interface/mark/palette_map_modes_war.bmp");
+        const std::pair<const char*, std::uint8_t> markers[] = {
+            {"symbol_national.bmp", kNationalIndex},       {"symbol_claim.bmp", kClaimIndex},
+            {"symbol_casusbelli.bmp", kCasusBelliSymbolIndex}, {"casus_belli.bmp", kCasusBelliMarkerIndex},
+            {"vassal.bmp", kVassalIndex},                  {"millitary_coop.bmp", kMilitaryIndex},
+            {"dynastic_alliance.bmp", kDynasticIndex},     {"symbol_tot.bmp", kTradeIndex},
+            {"HREprovince.bmp", kEmpireIndex},             {"HREemperor.bmp", kEmperorIndex},
+        };
+        for (const auto& [file, index] : markers)
+            WritePicture8(std::string("gfx/interface/mark/map/modes/") + file, 4, 4, index);
+        WritePicture8("gfx/interface/mark/map/modes/war.bmp", 4 * CountryMapSymbols::kWarMarkerFrames, 4, kWarIndex);
+        // The owner's markers follow the style it was made under.
+        owner = std::make_unique<CKVCountry>(3);
+    }
+};
+
+TEST_F(ProvinceMarkerTest, TheLocalPlayersClaimsAndRelationsDrawTheirMarkers) {
     OwnedCity();
     CProvince& p = *GetProvince(7);
     SetCountryTag(5, "LOC");
     CKVPlayer local(5);
-    const auto asked = [&](std::uint32_t flags) {
-        ClearMapMarkerRequests();
+    const Point citySite{40, 40};
+    // The markers of a pass, from left to right along the city's row.
+    const std::vector<std::uint8_t> all = {kNationalIndex, kClaimIndex,    kCasusBelliSymbolIndex, kWarIndex,
+                                           kVassalIndex,   kMilitaryIndex, kDynasticIndex,         kTradeIndex};
+    const auto drawn = [&](std::uint32_t flags) {
+        ClearScreen();
         p.DrawOnMap(flags);
-        std::vector<MapMarker> markers;
-        for (const MapMarkerRequest& r : GetMapMarkerRequests()) markers.push_back(r.marker);
-        return markers;
+        std::vector<std::uint8_t> shown;
+        for (int x = 0; x < kScreenWidth; ++x)
+            for (std::uint8_t index : all)
+                if (Screen(x, citySite.y) == Colour(index) &&
+                    std::find(shown.begin(), shown.end(), index) == shown.end())
+                    shown.push_back(index);
+        return shown;
     };
-    EXPECT_TRUE(asked(0x40000 | 0x1000).empty()) << "no claim, no tie";
+    EXPECT_TRUE(drawn(0x40000 | 0x1000).empty()) << "no claim, no tie";
+    EXPECT_EQ(DrawnPixels(), 0);
 
-    // The first of national, claimed and casus belli that holds.
+    // The first of national, claimed and casus belli that holds, at the city.
     local.casusbelliprovinces.AddTail(7);
-    EXPECT_EQ(asked(0x40000), std::vector<MapMarker>{MapMarker::kCasusBelli});
+    EXPECT_EQ(drawn(0x40000), std::vector<std::uint8_t>{kCasusBelliSymbolIndex});
+    EXPECT_TRUE(Near(citySite, Colour(kCasusBelliSymbolIndex)));
     local.claimedprovinces.AddTail(7);
-    EXPECT_EQ(asked(0x40000), std::vector<MapMarker>{MapMarker::kClaim});
+    EXPECT_EQ(drawn(0x40000), std::vector<std::uint8_t>{kClaimIndex});
     local.nationalprovinces.AddTail(7);
-    EXPECT_EQ(asked(0x40000), std::vector<MapMarker>{MapMarker::kNational});
-    EXPECT_TRUE(asked(0x1000).empty()) << "claims show only under their flag";
+    EXPECT_EQ(drawn(0x40000), std::vector<std::uint8_t>{kNationalIndex});
+    EXPECT_EQ(Count(Colour(kNationalIndex)), 16) << "the whole 4 × 4 symbol";
+    EXPECT_TRUE(drawn(0x1000).empty()) << "claims show only under their flag";
 
-    // The local player's ties with the owner of a full city.
+    // The local player's ties with the owner of a full city, in a row.
     CKVDipRelation& toward = local.GetDiplomacy()->relationrecords[3];
     toward.atwar = 1;
     toward.trade = 1;
-    EXPECT_EQ(asked(0x1000), (std::vector<MapMarker>{MapMarker::kWar, MapMarker::kTradeAgreement}));
+    EXPECT_EQ(drawn(0x1000), (std::vector<std::uint8_t>{kWarIndex, kTradeIndex}));
+    EXPECT_TRUE(Near(citySite, Colour(kWarIndex))) << "the first tie at the city site";
+    EXPECT_EQ(Count(Colour(kWarIndex)), 16) << "one frame of the war marker's strip";
     toward.atwar = 0;
     toward.vassal = toward.military = toward.dynastic = 1;
-    EXPECT_EQ(asked(0x1000), (std::vector<MapMarker>{MapMarker::kVassal, MapMarker::kMilitaryAlliance,
-                                                     MapMarker::kDynasticAlliance, MapMarker::kTradeAgreement}));
+    EXPECT_EQ(drawn(0x1000), (std::vector<std::uint8_t>{kVassalIndex, kMilitaryIndex, kDynasticIndex, kTradeIndex}));
+
+    // Out of sight the markers are drawn half bright.
+    p.SetVisible(false);
+    EXPECT_TRUE(drawn(0x1000).empty());
+    EXPECT_GT(DrawnPixels(), 0);
+    p.SetVisible(true);
+
     city->SetPopulation(3000.0f);
-    EXPECT_TRUE(asked(0x1000).empty()) << "a colonial city shows no ties";
+    EXPECT_TRUE(drawn(0x1000).empty()) << "a colonial city shows no ties";
+    EXPECT_EQ(DrawnPixels(), 0);
 }
 
-TEST_F(ProvinceDrawTest, TheMapsPassDrawsTheProvincesOnScreenAndAsksForTheirMarkers) {
+TEST_F(ProvinceMarkerTest, TheMapsPassDrawsTheProvincesOnScreenWithTheirEmpireMarkers) {
     CKVCity& c = OwnedCity();
     CProvince& p = *GetProvince(7);
     p.SetBoundingBox(CProvince::Box{0, 0, 300, 180});
@@ -477,20 +579,41 @@ TEST_F(ProvinceDrawTest, TheMapsPassDrawsTheProvincesOnScreenAndAsksForTheirMark
     CGameMapBase::SetMapModeFeatureFlags(0x10 | 0x10000);
     DrawProvincesOnMap();
     EXPECT_TRUE(Near({40, 40}, Colour(kCityIndex)));
-    std::vector<MapMarker> asked;
-    for (const MapMarkerRequest& r : GetMapMarkerRequests())
-        if (r.province == 7) asked.push_back(r.marker);
-    EXPECT_EQ(asked, (std::vector<MapMarker>{MapMarker::kEmpireProvince, MapMarker::kOwner, MapMarker::kOwnerReligion}))
-        << "a full city in the empire, of its owner's religion";
-    EXPECT_EQ(GetMapMarkerRequests().front().at.x, 160) << "the empire's marker at the manufactory site";
+    EXPECT_TRUE(Near({160, 40}, Colour(kEmpireIndex))) << "the empire's marker at the manufactory site";
+    EXPECT_EQ(Count(Colour(kEmperorIndex)), 0) << "the owner is not the emperor";
+
+    SetEmperorIndex(3);
+    ClearScreen();
+    DrawProvincesOnMap();
+    EXPECT_TRUE(Near({56, 40}, Colour(kEmperorIndex))) << "the emperor's crown beside its city";
+
+    // A province outside the empire shows no empire marker.
+    ClearScreen();
+    p.SetEmpireFlags(false, false);
+    DrawProvincesOnMap();
+    EXPECT_EQ(Count(Colour(kEmpireIndex)), 0);
 
     // A province whose box lies off the screen is passed over.
     ClearScreen();
+    p.SetEmpireFlags(true, true);
     p.SetBoundingBox(CProvince::Box{5000, 3000, 5100, 3100});
     DrawProvincesOnMap();
     EXPECT_EQ(DrawnPixels(), 0);
-    EXPECT_TRUE(GetMapMarkerRequests().empty());
     c.SetFortressLevel(0);
+}
+
+TEST_F(ProvinceMarkerTest, WithoutAStyleTheMarkersAreEmptyPictures) {
+    SetInterfaceStyle("");
+    owner = std::make_unique<CKVCountry>(3);
+    OwnedCity();
+    CProvince& p = *GetProvince(7);
+    SetCountryTag(5, "LOC");
+    CKVPlayer local(5);
+    local.nationalprovinces.AddTail(7);
+    local.GetDiplomacy()->relationrecords[3].atwar = 1;
+    ClearScreen();
+    p.DrawOnMap(0x40000 | 0x1000);
+    EXPECT_EQ(DrawnPixels(), 0);
 }
 
 }  // namespace

@@ -169,13 +169,19 @@ TEST_F(ProvinceSettlement, CoastalCitiesHaveLinkedPortsWhereFleetsDock) {
     port->Update();
     EXPECT_EQ(port->GetFamily(), CKVPort::kShipyardFamily);
 
-    // Fleets of the country standing in the province dock anew.
+    // The owner's ports dock the fleets standing in their provinces anew
+    // (after a country is read), and the picture shows them.
     auto* fleet = new CKVNavalUnit(&First());
     fleet->location = province.GetId();
     First().units.AddTail(fleet);
-    port->RedockFleets();
+    First().RefreshPortSprites();
     ASSERT_EQ(port->docked.GetCount(), 1);
     EXPECT_EQ(port->docked.GetHeadItem(), fleet);
+    CGameMapBase::SetMapModeFeatureFlags(1);
+    province.SetVisible(true);
+    First().RefreshPortSprites();
+    EXPECT_EQ(port->docked.GetCount(), 1) << "docked once";
+    EXPECT_EQ(port->GetLevel(), CKVPort::kFleetsLevel);
     province.ClearContents();
     EXPECT_TRUE(port->docked.IsEmpty()) << "game end lets the fleets go";
 
