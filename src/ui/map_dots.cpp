@@ -49,7 +49,7 @@ void DrawDotAt(CSprite& dot, const CProvince& province) {
 
 }  // namespace
 
-CShowDots::CShowDots(CKVPlayer* player)
+CShowDots::CShowDots(CKVCountry* player)
     : player_(player), dot_(std::make_unique<CSprite>(GetInterfaceImagePath("dot_red.bmp").c_str())) {}
 
 CShowDots::~CShowDots() = default;

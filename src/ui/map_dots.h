@@ -13,13 +13,14 @@
 #include "shell/sprite.h"
 #include "ui/map_dots_reminder.h"
 
-class CKVPlayer;
+class CKVCountry;
 
 inline constexpr std::int32_t kMapDotsDrawOrder = 2152;
 
 class CShowDots : public CDrawable {
 public:
-    explicit CShowDots(CKVPlayer* player);
+    // The dots of a country (the local player's).
+    explicit CShowDots(CKVCountry* player);
     ~CShowDots() override;
 
     int HandleEvent(CKVEvent* /*event*/) override { return 0; }
@@ -32,14 +33,14 @@ public:
     void SetMode(std::int32_t mode);
     std::int32_t GetMode() const { return mode_; }
     const std::vector<std::int32_t>& GetMarks() const { return marks_; }
-    CKVPlayer* GetPlayer() const { return player_; }
+    CKVCountry* GetPlayer() const { return player_; }
     CSprite* GetDot() const { return dot_.get(); }
     // The provinces mode 0 marks now (contested, with a fight or a siege).
     std::vector<std::int32_t> GetContestedProvinces() const;
 
 private:
     std::int32_t mode_ = 0;
-    CKVPlayer* player_ = nullptr;
+    CKVCountry* player_ = nullptr;
     std::unique_ptr<CSprite> dot_;
     std::vector<std::int32_t> marks_;
 };

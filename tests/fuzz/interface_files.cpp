@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         buttons = root / "db" / "interface" / "buttons.txt";
         return root / "db" / "interface" / "gfx" / "fuzz" / "interface_colors.txt";
     }();
-    for (const std::filesystem::path* path : {&file, &buttons})
+    for (const std::filesystem::path* path : {&file, static_cast<const std::filesystem::path*>(&buttons)})
         if (std::FILE* out = std::fopen(path->c_str(), "wb")) {
             std::fwrite(data, 1, size, out);
             std::fclose(out);
