@@ -27,6 +27,9 @@
 namespace {
 
 std::string g_style;
+// Counts additions to and removals from every root's button list: a walk
+// of the buttons notices a handler that changed the list.
+std::uint32_t g_buttonChanges = 0;
 
 // The answer that ends the routing: taken, stop offering.
 constexpr int kTaken = 3;
@@ -187,11 +190,14 @@ bool IsPointUnderWindow(std::int32_t x, std::int32_t y) {
 // ------------------------------------------------------- interface buttons
 
 void CInterface::AddInterfaceButton(CKVInterfaceBaseBtn* button) {
-    if (button != nullptr) buttons_.push_back(button);
+    if (button == nullptr) return;
+    buttons_.push_back(button);
+    ++g_buttonChanges;
 }
 
 void CInterface::RemoveInterfaceButton(CKVInterfaceBaseBtn* button) {
     buttons_.erase(std::remove(buttons_.begin(), buttons_.end(), button), buttons_.end());
+    ++g_buttonChanges;
 }
 
 std::int32_t CInterface::GetInterfaceButtonAt(std::int32_t x, std::int32_t y) {
@@ -204,9 +210,11 @@ int CInterface::OfferToButtons(CKVEvent* event) {
     // A button's handler may load or drop buttons: walk a copy and skip
     // those gone meanwhile.
     const std::vector<CKVInterfaceBaseBtn*> buttons = buttons_;
+    const std::uint32_t changes = g_buttonChanges;
     int answer = 0;
     for (CKVInterfaceBaseBtn* button : buttons) {
-        if (std::find(buttons_.begin(), buttons_.end(), button) == buttons_.end()) continue;
+        if (g_buttonChanges != changes && std::find(buttons_.begin(), buttons_.end(), button) == buttons_.end())
+            continue;
         answer = button->HandleEvent(event);
         if (answer != 0) return answer;
     }
