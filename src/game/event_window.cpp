@@ -457,27 +457,43 @@ int CEventWindow::HandleEvent(CKVEvent* event) {
 }
 
 CEventWindow* OpenEventWindow(CKVGameEvent& event) {
+    CInterface* root = GetInterface();
+    if (root == nullptr) return nullptr;
     auto window = std::make_unique<CEventWindow>(event);
     window->Build();
-    return static_cast<CEventWindow*>(OpenInterfaceWindow(std::move(window)));
+    CEventWindow* open = window.release();
+    root->AddWindow(open);
+    return open;
 }
 
+namespace {
+
+// The open event windows, oldest first.
+std::vector<CEventWindow*> OpenEventWindows() {
+    std::vector<CEventWindow*> windows;
+    if (CInterface* root = GetInterface())
+        root->GetWindows().ForEach([&windows](CDrawable* window) {
+            if (auto* shown = dynamic_cast<CEventWindow*>(window)) windows.push_back(shown);
+        });
+    return windows;
+}
+
+void CloseWindow(CEventWindow* window) {
+    if (CInterface* root = GetInterface(); root != nullptr && root->RemoveWindow(window)) delete window;
+}
+
+}  // namespace
+
 CEventWindow* GetOpenEventWindow() {
-    const auto& windows = GetInterfaceWindows();
-    for (auto it = windows.rbegin(); it != windows.rend(); ++it)
-        if (auto* window = dynamic_cast<CEventWindow*>(*it)) return window;
-    return nullptr;
+    const std::vector<CEventWindow*> windows = OpenEventWindows();
+    return windows.empty() ? nullptr : windows.back();
 }
 
 void CloseEventWindowsOf(const CKVGameEvent& event) {
-    const std::vector<CInterfaceWindow*> windows = GetInterfaceWindows();
-    for (CInterfaceWindow* window : windows)
-        if (auto* shown = dynamic_cast<CEventWindow*>(window); shown != nullptr && &shown->GetEvent() == &event)
-            CloseInterfaceWindow(window);
+    for (CEventWindow* window : OpenEventWindows())
+        if (&window->GetEvent() == &event) CloseWindow(window);
 }
 
 void CloseEventWindows() {
-    const std::vector<CInterfaceWindow*> windows = GetInterfaceWindows();
-    for (CInterfaceWindow* window : windows)
-        if (dynamic_cast<CEventWindow*>(window) != nullptr) CloseInterfaceWindow(window);
+    for (CEventWindow* window : OpenEventWindows()) CloseWindow(window);
 }

@@ -222,10 +222,9 @@ void BuildInterface(CLoadingBar* bar) {
 
     ShowLoadingCaption(bar, "INIT_INTERFACE");
     g_objects->displayList = std::make_unique<CDisplayList>();
+    // The interface root loads its side bar and its map cursors and enters
+    // the display list.
     g_objects->interfaceRoot = std::make_unique<CInterface>();
-    // The interface root's own start: its side bar and its map cursors.
-    g_objects->interfaceRoot->LoadSidebar();
-    g_objects->interfaceRoot->LoadCursors();
     CreatePlayerInfoList();
 
     StartGameClock();

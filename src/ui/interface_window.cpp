@@ -19,13 +19,7 @@
 
 namespace {
 
-std::vector<CInterfaceWindow*> g_windows;
 std::int32_t g_pausingWindows = 0;
-
-bool IsWindowInput(std::uint16_t type) {
-    return type == _CKVEVT_MOUSELBUP_ || type == _CKVEVT_MOUSELBDOWN_ || type == _CKVEVT_MOUSELBDOUBLECLICK_ ||
-           type == _CKVEVT_KEYUP_;
-}
 
 std::int32_t MeasureWord(CFont* font, const std::string& word) {
     return font != nullptr ? font->MeasureText(word.c_str()) : static_cast<std::int32_t>(word.size()) * 7;
@@ -192,48 +186,6 @@ int CNiceMsgBoxBase::Draw(std::int32_t /*pass*/) {
         button->SetTargetImage(target);
         button->SetOffset(rect_.left, rect_.top);
         button->Draw(0);
-    }
-    return 0;
-}
-
-// ------------------------------------------------------------ window list
-
-CInterfaceWindow* OpenInterfaceWindow(std::unique_ptr<CInterfaceWindow> window) {
-    if (!window) return nullptr;
-    CInterfaceWindow* open = window.release();
-    g_windows.push_back(open);
-    if (CDisplayList* list = CDisplayList::GetCurrent()) list->Add(open, kWindowDrawOrder, 1);
-    return open;
-}
-
-const std::vector<CInterfaceWindow*>& GetInterfaceWindows() { return g_windows; }
-
-bool CloseInterfaceWindow(CInterfaceWindow* window) {
-    const auto it = std::find(g_windows.begin(), g_windows.end(), window);
-    if (it == g_windows.end()) return false;
-    g_windows.erase(it);
-    delete window;
-    return true;
-}
-
-void CloseInterfaceWindows() {
-    while (!g_windows.empty()) CloseInterfaceWindow(g_windows.back());
-}
-
-int OfferEventToWindows(CKVEvent* event) {
-    if (event == nullptr || g_windows.empty()) return 0;
-    // Walk a copy: a window's answer may open or close windows.
-    const std::vector<CInterfaceWindow*> windows = g_windows;
-    for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
-        CInterfaceWindow* window = *it;
-        if (std::find(g_windows.begin(), g_windows.end(), window) == g_windows.end()) continue;
-        const int answer = window->HandleEvent(event);
-        if (answer == 1) {
-            CloseInterfaceWindow(window);
-            return 1;
-        }
-        if (answer != 0) return 1;
-        if (window->IsModal() && IsWindowInput(event->GetType())) return 1;
     }
     return 0;
 }

@@ -3,9 +3,9 @@
 // text buttons (the interface's own, ui/widgets/button.h) and one picture, lays them out in its own coordinates, stands
 // centred on the screen and draws them plainly (a darkened panel, the
 // picture, the texts and the captions in their box); a modal window takes
-// every mouse-button and key event while it is open. The interface keeps
-// the open windows in one list (the newest on top); windows that pause the
-// game count themselves in the pausing-window count.
+// every mouse-button and key event while it is open. The interface root
+// keeps the open windows (ui/interface.h); windows that pause the game
+// count themselves in the pausing-window count.
 #pragma once
 
 #include <array>
@@ -132,19 +132,6 @@ private:
     std::int32_t country_ = 0;
 };
 
-// The windows open in the interface, oldest first. Opening one hands it
-// over (the list deletes it when it closes) and puts it on top of the
-// display list.
-CInterfaceWindow* OpenInterfaceWindow(std::unique_ptr<CInterfaceWindow> window);
-const std::vector<CInterfaceWindow*>& GetInterfaceWindows();
-// Closes and deletes the window; false when it is not open.
-bool CloseInterfaceWindow(CInterfaceWindow* window);
-void CloseInterfaceWindows();
-// Offers the event to the open windows from the newest: a window
-// answering 1 is closed and deleted. Answers 1 when a window took the
-// event (a modal one takes every mouse-button and key event), else 0.
-int OfferEventToWindows(CKVEvent* event);
-
 // The count of open windows that hold the game paused: the first sets the
 // local player's pausing-window flag, and it is cleared once the count
 // falls to 0 or below.
@@ -154,6 +141,3 @@ std::int32_t GetPausingWindowCount();
 // Whether a window opened now pauses the game: not in a session of more
 // than one player, not while the console's hands-off mode is on.
 bool WindowsPauseTheGame();
-
-// The display-list order windows are drawn at.
-inline constexpr std::int32_t kWindowDrawOrder = 20000;
