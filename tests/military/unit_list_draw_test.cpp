@@ -14,8 +14,10 @@
 #include "military/unit.h"
 #include "military/unit_pictures.h"
 #include "military/unit_status_bar.h"
+#include "shell/DirectDraw.h"
 #include "shell/map_sprite_fixture.h"
 #include "shell/palette.h"
+#include "support/bmp_builder.h"
 #include "ui/interface.h"
 #include "world/Province.h"
 
@@ -31,7 +33,14 @@ protected:
     void SetUp() override {
         MapSpriteTest::SetUp();
         SetInterfaceStyle("plain");
-        WritePalette("interface/plain/palette_statusbar.bmp");
+        // The status-bar palette: the ramp, whose index 1 (1, 254, 2) would be
+        // the nearest to the brightest band's pure green, but index 1 is the
+        // shadow every 8-bit picture draws as half the screen below it. A
+        // real palette keeps a colour there that no bar asks for.
+        std::vector<test::Rgb> bar;
+        for (const PaletteColour& c : test::RampColours()) bar.push_back(test::Rgb{c.red, c.green, c.blue});
+        bar[1] = test::Rgb{255, 0, 255};
+        data.Write("gfx/palettes/interface/plain/palette_statusbar.bmp", test::MakeBmp8({{0}}, bar));
         WritePalette("palette_flag.bmp");
         WritePicture8("gfx/interface/plain/leader_prof_small.bmp", 32, 8, kBadgeIndex);
         // The test armies trespass (a morale target of 1): the exiled flag.
@@ -142,6 +151,12 @@ TEST_F(UnitListDrawTest, TheLargestUnitIsDrawnAndEveryUnitGetsItsBarBelowThePoin
     moving.UpdateSpriteForState(3);
     EXPECT_EQ(List().DrawLayer(0, false, true), &largest);
     EXPECT_EQ(List().DrawLayer(2, false, true), nullptr) << "an empty layer";
+
+    // The bands are the style's statusbar_max .. statusbar_min colours:
+    // pure green at the ramp's index 2, pure red at index 200.
+    EXPECT_EQ(GetStatusBarColourIndex(0), 2);
+    EXPECT_EQ(BandColour(0), PixelFromRGB(2, 253, 4));
+    EXPECT_EQ(BandColour(4), PixelFromRGB(200, 100, 50));
 
     // Bars from the top down, 8 pixels below the point, one per 8 rows;
     // the fill in rows 2 to 4 from column 2 in the unit's band.
