@@ -15,9 +15,11 @@
 #include "military/unit_pictures.h"
 #include "military/unit_status_bar.h"
 #include "shell/DirectDraw.h"
+#include "shell/font.h"
 #include "shell/map_sprite_fixture.h"
 #include "shell/palette.h"
 #include "support/bmp_builder.h"
+#include "support/pixels.h"
 #include "ui/interface.h"
 #include "world/Province.h"
 
@@ -197,6 +199,62 @@ TEST_F(UnitListDrawTest, TheLargestUnitIsDrawnAndEveryUnitGetsItsBarBelowThePoin
     selection.DrawStatusBars(nullptr, bars);
     EXPECT_TRUE(bars.empty()) << "a province the player does not know";
     selection.DeselectAll();
+}
+
+// The sample world's fonts draw the layers' numbers.
+class UnitNumberClipTest : public UnitListDrawTest {
+protected:
+    void SetUp() override {
+        data.CopySampleWorld();
+        UnitListDrawTest::SetUp();
+        ASSERT_TRUE(LoadFonts());
+    }
+    void TearDown() override {
+        DestroyFonts();
+        UnitListDrawTest::TearDown();
+    }
+};
+
+TEST_F(UnitNumberClipTest, ALayersNumberAndItsGroundStayInsideTheMapView) {
+    Army(5000.0f);
+    // The view begins at a column near 100, then at a row near 40 (the view
+    // keeps whole blocks); the army's point moves across that edge, its
+    // number (right of and above the point) with it.
+    struct Edge {
+        Rect asked;
+        bool left;
+    };
+    for (const Edge edge : {Edge{{100, 0, kScreenWidth, kScreenHeight}, true},
+                            Edge{{0, 40, kScreenWidth, kScreenHeight}, false}}) {
+        int numberInside = 0;  // pixels of the number inside the view
+        for (int shift = -40; shift <= 40; shift += 2) {
+            CGameMapBase::SetViewRect(edge.asked.left, edge.asked.top, edge.asked.right, edge.asked.bottom);
+            const Rect view = CGameMapBase::GetViewRect();
+            // The point lands shift pixels from the edge asked for.
+            if (edge.left)
+                CGameMapBase::SetViewOrigin(kArmySite.x - shift, 0);
+            else
+                CGameMapBase::SetViewOrigin(0, kArmySite.y - shift - 20);
+            ClearScreen();
+            SetUnitNumbersShown(false);
+            List().DrawLayer(0, false, false);
+            const std::vector<std::uint16_t> without = test::Pixels16(*CVideo::GetBackBuffer());
+            ClearScreen();
+            SetUnitNumbersShown(true);
+            List().DrawLayer(0, false, false);
+            for (int y = 0; y < kScreenHeight; ++y)
+                for (int x = 0; x < kScreenWidth; ++x) {
+                    const bool outside = x < view.left || y < view.top;
+                    if (outside)
+                        ASSERT_EQ(Screen(x, y), kBackground) << "at " << x << "," << y << " shift " << shift;
+                    // The number's pixels: those the same layer drawn
+                    // without numbers leaves.
+                    else if (Screen(x, y) != without[static_cast<std::size_t>(y * kScreenWidth + x)])
+                        ++numberInside;
+                }
+        }
+        EXPECT_GT(numberInside, 0) << "the number shows inside the view";
+    }
 }
 
 TEST_F(UnitListDrawTest, TheCargoBadgeOfAFleetFindsTheFirstArmyAboard) {
