@@ -1,5 +1,7 @@
 #include "frontend/new_front_end.h"
 
+#include "core/text_helpers.h"
+#include "frontend/scenario_options.h"
 #include "shell/DirectDraw.h"
 #include "shell/backdrop.h"
 #include "shell/blitter.h"
@@ -51,4 +53,11 @@ int CNewFrontEnd::HandleEvent(CKVEvent* event) {
 int CNewFrontEnd::Draw(std::int32_t pass) {
     if (page_) page_->Draw(pass);
     return 0;
+}
+
+void CNewFrontEnd::ChooseGame(const char* name) {
+    FormatShortString(gameName_, "%s", name != nullptr ? name : "");
+    char path[kShortStringSize];
+    FormatShortString(path, "%s.kvs", gameName_);
+    TakeChosenGameOptions(path);
 }

@@ -79,6 +79,11 @@ public:
 
     // The scenario or save to start, without its extension.
     char* GetGameName() { return gameName_; }
+    // A scenario or save chosen (its path without ".kvs", as the pages and
+    // the lobbies name it): it becomes the game to start, its header's
+    // options fill the option list, and when the header names an option
+    // file the record kept beside the save replaces the player's.
+    void ChooseGame(const char* name);
     std::int32_t GetSeed() const { return seed_; }
     void SetSeed(std::int32_t seed) { seed_ = seed; }
 

@@ -4,6 +4,8 @@
 // option mode is 1 and a headless game runs for every scenario.
 #pragma once
 
+#include <memory>
+
 class CKVScenarioInformation;
 
 // Each of `set_ai_aggressive`, `set_difficulty`, `set_fow`,
@@ -14,3 +16,15 @@ class CKVScenarioInformation;
 // scenario leaves it. Values outside a field's range are brought to its
 // nearest end (the clock indexes its table with the speed).
 void ApplyScenarioOptions(const CKVScenarioInformation& scenario);
+
+// The `header` block alone of a scenario or save file, read ahead of its
+// game as the front end reads it to show the file; null when the file does
+// not begin with one.
+std::unique_ptr<CKVScenarioInformation> ReadScenarioHeader(const char* path);
+
+// What choosing a scenario or save file (path with its ".kvs") does to the
+// options: the option list starts again from that file's header, and when
+// the header names an option file the record kept beside the save (its
+// ".cfg", never a path read from the file) becomes the player's. True when
+// a kept record was taken.
+bool TakeChosenGameOptions(const char* path);

@@ -11,15 +11,18 @@
 #include "shell/palette.h"
 #include "shell/shell_settings.h"
 #include "ui/interface.h"
-#include "ui/interface_colour_settings.h"
+#include "ui/interface_colours.h"
 #include "world/Province.h"
 #include "world/colour_scales.h"
 #include "world/world_databases.h"
 
 namespace {
 
-constexpr const char* kBandSettings[CKVStatusBar::kBandCount] = {"statusbar_max", "statusbar_high", "statusbar_avg",
-                                                                  "statusbar_low", "statusbar_min"};
+// The bands' colours are the style's "statusbar_max" .. "statusbar_min",
+// five entries in a row of the interface colours.
+InterfaceColour BandRGB(std::int32_t band) {
+    return GetInterfaceColourRGB(kColourStatusbarMax + std::clamp(band, 0, CKVStatusBar::kBandCount - 1));
+}
 
 struct Tables {
     bool built = false;
@@ -57,8 +60,7 @@ void InitStatusBarColours() {
     const CPalette* palette = GetStatusBarPalette();
     g_tables.bandPalette = palette;
     for (std::int32_t band = 0; band < CKVStatusBar::kBandCount; ++band) {
-        InterfaceRGB rgb;
-        GetInterfaceColourSetting(kBandSettings[band], rgb);
+        const InterfaceColour rgb = BandRGB(band);
         g_tables.bands[band] = NearestIndex(palette, rgb.red, rgb.green, rgb.blue);
     }
 }
@@ -93,8 +95,7 @@ std::int32_t GetSiegeBarColour(std::int32_t band) {
 }
 
 std::int32_t GetStatusBarBandPixel(std::int32_t band) {
-    InterfaceRGB rgb;
-    GetInterfaceColourSetting(kBandSettings[std::clamp(band, 0, CKVStatusBar::kBandCount - 1)], rgb);
+    const InterfaceColour rgb = BandRGB(band);
     return PixelFromRGB(rgb.red, rgb.green, rgb.blue);
 }
 

@@ -11,6 +11,7 @@
 #include "country/rulers.h"
 #include "shell/DirectDraw.h"
 #include "shell/font.h"
+#include "shell/map_view_clip.h"
 #include "shell/palette.h"
 #include "ui/interface.h"
 #include "world/GameMapBase.h"
@@ -73,11 +74,15 @@ void DrawLayerNumber(const CKVUnitList& list, std::int32_t layer, const CKVUnit&
     Point at{screen.x + kNumberOffset.x, screen.y + kNumberOffset.y - height};
     // Beside a full siege the number goes to the left, below the point.
     if (AnyInFullSiege(list)) at = Point{screen.x - kNumberOffset.x - width, screen.y - kNumberOffset.y};
-    back->DarkenRect(Rect{at.x - 1, at.y, at.x + width + 1, at.y + height});
+    // The number and its dark ground stay inside the map view.
+    const Rect clip = MapViewClipRect();
+    const Rect ground{std::max(at.x - 1, clip.left), std::max(at.y, clip.top), std::min(at.x + width + 1, clip.right),
+                      std::min(at.y + height, clip.bottom)};
+    if (ground.right > ground.left && ground.bottom > ground.top) back->DarkenRect(ground);
     const CKVLeader* leader = const_cast<CKVUnit&>(picked).GetLeader();
     const bool notable = leader != nullptr && (leader->IsHistorical() || leader->category == CKVLeader::kConquistador ||
                                                leader->category == CKVLeader::kExplorer);
-    font->DrawLeft(text.c_str(), at.x, at.y, *back, GetInterfaceColour(notable ? 1 : 4));
+    font->DrawLeft(text.c_str(), at.x, at.y, *back, GetInterfaceColour(notable ? 1 : 4), &clip);
 }
 
 }  // namespace

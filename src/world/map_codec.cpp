@@ -124,20 +124,6 @@ std::int32_t CGameMapCodec::GetIdGridProvince(std::int32_t x, std::int32_t y, st
     return idGrid_[static_cast<std::size_t>(superBlock * 256 + k)];
 }
 
-bool CGameMapCodec::ReadBit() {
-    if (bitPosition_ >= dataSize_) {
-        overrun_ = true;
-        return false;
-    }
-    const bool bit = (data_[bitPosition_] & bitMask_) != 0;
-    bitMask_ = static_cast<std::uint8_t>(bitMask_ << 1);
-    if (bitMask_ == 0) {
-        bitMask_ = 1;
-        ++bitPosition_;
-    }
-    return bit;
-}
-
 bool CGameMapCodec::CountValues(std::int32_t k) {
     const bool split = ReadBit();
     if (overrun_) return false;

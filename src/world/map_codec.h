@@ -98,7 +98,22 @@ public:
     }
 
 private:
-    bool ReadBit();
+    // The next bit of the quadtree, from the lowest of each byte; past the
+    // record's data it is 0 and marks the overrun. Inline: every walk of a
+    // block reads each of its bits.
+    bool ReadBit() {
+        if (bitPosition_ >= dataSize_) {
+            overrun_ = true;
+            return false;
+        }
+        const bool bit = (data_[bitPosition_] & bitMask_) != 0;
+        bitMask_ = static_cast<std::uint8_t>(bitMask_ << 1);
+        if (bitMask_ == 0) {
+            bitMask_ = 1;
+            ++bitPosition_;
+        }
+        return bit;
+    }
     bool CountValues(std::int32_t k);
     void DecodeAsNoProvince();
     void ReportBadBlock(std::int32_t zoomShift, std::int64_t block);

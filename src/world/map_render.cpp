@@ -51,6 +51,15 @@ void DrawTexture(const TileSource& tiles, std::int32_t mx, std::int32_t my, std:
                  std::int32_t pitch, std::int32_t rowsLeft, const std::uint8_t (&codes)[64][64]) {
     std::uint16_t keep[3];
     ProtectedColours(keep);
+    const std::uint16_t keep0 = keep[0], keep1 = keep[1], keep2 = keep[2];
+    // The tile picture's fields in locals: the pixels written below could
+    // otherwise be any of them, read again per pixel.
+    const std::uint8_t* const bits = tiles.bits;
+    const std::int64_t tilePitch = tiles.pitch;
+    const std::int32_t width = tiles.width, height = tiles.height;
+    const CPalette::ColourTable& bright = *tiles.bright;
+    const CPalette::ColourTable& normal = *tiles.normal;
+    const CPalette::ColourTable& half = *tiles.half;
     const std::int32_t n = 1 << zoom;
     const std::int32_t t = 32 >> zoom;
     for (std::int32_t i = 0; i < n; ++i) {
@@ -58,19 +67,21 @@ void DrawTexture(const TileSource& tiles, std::int32_t mx, std::int32_t my, std:
             const std::uint16_t e = CGameMapBase::GetTileIndex((mx >> 5) + j, (my >> 5) + i);
             const std::int32_t tileY = 32 * (e >> 8), tileX = 32 * (e & 255);
             // A tile outside the picture gives no texture there.
-            if (tileX + 32 > tiles.width || tileY + 32 > tiles.height) continue;
+            if (tileX + 32 > width || tileY + 32 > height) continue;
             for (std::int32_t k = 0; k < t && i * t + k < rowsLeft; ++k) {
-                const std::uint8_t* src = tiles.bits + static_cast<std::int64_t>(tileY + (k << zoom)) * tiles.pitch + tileX;
-                std::uint8_t* row = out + static_cast<std::int64_t>(i * t + k) * pitch;
+                const std::uint8_t* src = bits + static_cast<std::int64_t>(tileY + (k << zoom)) * tilePitch + tileX;
+                const std::int32_t by = i * t + k;
+                std::uint8_t* row = out + static_cast<std::int64_t>(by) * pitch;
+                const std::uint8_t* const codeRow = codes[by];
                 for (std::int32_t l = 0; l < t; ++l) {
                     const std::uint8_t p = src[l << zoom];
                     if (p == 0) continue;
-                    const std::int32_t bx = j * t + l, by = i * t + k;
+                    const std::int32_t bx = j * t + l;
                     std::uint16_t pixel;
                     std::memcpy(&pixel, row + 2 * bx, 2);
-                    if (pixel == keep[0] || pixel == keep[1] || pixel == keep[2]) continue;
-                    const std::uint8_t c = codes[by][bx];
-                    const CPalette::ColourTable& table = c < 8 ? *tiles.bright : c < 32 ? *tiles.normal : *tiles.half;
+                    if (pixel == keep0 || pixel == keep1 || pixel == keep2) continue;
+                    const std::uint8_t c = codeRow[bx];
+                    const CPalette::ColourTable& table = c < 8 ? bright : c < 32 ? normal : half;
                     pixel = static_cast<std::uint16_t>(table[p] & 0xFFFF);
                     std::memcpy(row + 2 * bx, &pixel, 2);
                 }
@@ -250,16 +261,28 @@ void CMapBlockRenderer::Walk(CGameMapCodec& codec, std::int32_t x0, std::int32_t
     const std::int32_t rightStep = ((br - tr) * 65536) >> k;
     const std::int32_t topStep = ((tr - tl) * 65536) >> k;
     const std::int32_t round = withTerm_ ? 0 : 32768;
-    std::memset(&code[y0][x0], c, static_cast<std::size_t>(size));
     for (std::int32_t i = 0; i < size; ++i) shade[y0][x0 + i] = static_cast<std::uint8_t>((tl * 65536 + i * topStep + round) >> 16);
+    // The pixels as Plot draws them, with what the loop reads held in
+    // locals: the block's bytes written here could otherwise be any of the
+    // renderer's fields, which the compiler would read again per pixel.
+    std::uint8_t* const out = out_;
+    const std::int64_t pitch = pitch_;
+    const bool withTerm = withTerm_;
+    const std::uint8_t* const clamp = clamp_;
+    const std::uint16_t* const shades = table_ + (colour & 63);
+    const std::int32_t bias = 175 - offset;
     for (std::int32_t i = 0; i < size; ++i) {
-        shade[y0 + i][x0] = static_cast<std::uint8_t>((left + round) >> 16);
-        code[y0 + i][x0] = c;
+        const std::int32_t y = y0 + i;
+        shade[y][x0] = static_cast<std::uint8_t>((left + round) >> 16);
+        std::memset(&code[y][x0], c, static_cast<std::size_t>(size));
+        const std::uint8_t* const termRow = term[y] + x0;
+        std::uint8_t* const row = out + y * pitch + 2 * x0;
         const std::int32_t across = (left - right) >> k;
         for (std::int32_t j = size - 1; j >= 0; --j) {
             const std::int32_t v = (right + 32768 + (size - 1 - j) * across) >> 16;
-            Plot(x0 + j, y0 + i, v, colour, offset);
-            code[y0 + i][x0 + j] = c;
+            const std::int32_t t = withTerm ? termRow[j] : 0;
+            const std::uint16_t pixel = shades[clamp[std::clamp(v - t + bias, 0, 511)] * kShadeColumns];
+            std::memcpy(row + 2 * j, &pixel, 2);
         }
         left += leftStep;
         right += rightStep;

@@ -20,6 +20,7 @@
 #include "military/unit.h"
 #include "shell/DirectDraw.h"
 #include "shell/font.h"
+#include "shell/map_view_clip.h"
 #include "shell/palette.h"
 #include "shell/shell_settings.h"
 #include "shell/sprite_world.h"
@@ -406,7 +407,8 @@ std::int32_t CProvince::Draw(std::uint32_t flags) {
         Point screen{0, 0};
         if (font != nullptr && back != nullptr &&
             CGameMapBase::MapToScreenPoint(GetCenterPosition().x, GetCenterPosition().y, screen)) {
-            font->DrawCentredShadowed(label_, screen.x, screen.y, *back, PixelFromRGB(255, 245, 220));
+            const Rect clip = MapViewClipRect();
+            font->DrawCentredShadowed(label_, screen.x, screen.y, *back, PixelFromRGB(255, 245, 220), &clip);
             ++drawn;
         }
     }

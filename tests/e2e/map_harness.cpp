@@ -465,7 +465,7 @@ int main() {
     // The front end's scenario page chooses the sample campaign; its last
     // page closes itself and the chosen game starts.
     if (CNewFrontEnd* frontEnd = GetFrontEnd()) {
-        std::snprintf(frontEnd->GetGameName(), kShortStringSize, "%s", "scenarios\\campaign");
+        frontEnd->ChooseGame("scenarios\\campaign");
         frontEnd->ClosePage();
     }
     StartChosenGame();

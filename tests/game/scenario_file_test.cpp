@@ -20,6 +20,7 @@
 #include "country/countrydb.h"
 #include "country/rulers.h"
 #include "frontend/config_record.h"
+#include "frontend/new_front_end.h"
 #include "game/game.h"
 #include "game/game_event_server.h"
 #include "game/global.h"
@@ -108,6 +109,41 @@ TEST_F(ScenarioFileTest, TheHeadersOptionsJoinTheListAndASaveWritesEveryGameOpti
         EXPECT_NE(text.find(line), std::string::npos) << line;
     DeleteAllOptions();
     EXPECT_EQ(GetOptionFlag("plague"), 0);
+    config = ConfigRecord{};
+}
+
+TEST_F(ScenarioFileTest, ChoosingASaveTakesTheSettingsKeptBesideItWhenItsHeaderNamesThem) {
+    const auto block = [](std::int32_t difficulty) {
+        ConfigRecord kept;
+        kept.difficulty = difficulty;
+        const auto bytes = BuildConfigBlock(kept);
+        return std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    };
+    // The header names a file elsewhere: only the one beside the save counts.
+    data.Write("scenarios/mine.kvs",
+               "header = { optionfile = \"elsewhere.cfg\" option = { tag = PLAGUE status = yes } }\n");
+    data.Write("scenarios/mine.cfg", block(4));
+    data.Write("elsewhere.cfg", block(0));
+    data.Write("scenarios/plain.kvs", "header = { startyear = 1450 }\n");
+    data.Write("scenarios/plain.cfg", block(1));
+    ConfigRecord& config = GetConfigRecord();
+    config = ConfigRecord{};
+    config.difficulty = 2;
+
+    CNewFrontEnd frontEnd;
+    frontEnd.ChooseGame("scenarios\\mine");
+    EXPECT_STREQ(frontEnd.GetGameName(), "scenarios\\mine") << "the game to start";
+    EXPECT_EQ(config.difficulty, 4) << "the record kept beside the save";
+    EXPECT_EQ(data.Read("config.zrk"), block(4)) << "it becomes the player's record";
+    EXPECT_EQ(GetOptionFlag("plague"), 1) << "the header's options";
+
+    frontEnd.ChooseGame("scenarios\\plain");
+    EXPECT_EQ(config.difficulty, 4) << "no option file named: the .cfg beside it is not read";
+    EXPECT_EQ(GetOptionFlag("plague"), 0) << "the list holds the chosen file's options only";
+
+    frontEnd.ChooseGame("scenarios\\missing");
+    EXPECT_EQ(config.difficulty, 4);
+    EXPECT_EQ(GetScenarioInformation(), nullptr) << "reading ahead leaves no header behind";
     config = ConfigRecord{};
 }
 

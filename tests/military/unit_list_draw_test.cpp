@@ -14,8 +14,12 @@
 #include "military/unit.h"
 #include "military/unit_pictures.h"
 #include "military/unit_status_bar.h"
+#include "shell/DirectDraw.h"
+#include "shell/font.h"
 #include "shell/map_sprite_fixture.h"
 #include "shell/palette.h"
+#include "support/bmp_builder.h"
+#include "support/pixels.h"
 #include "ui/interface.h"
 #include "world/Province.h"
 
@@ -31,7 +35,14 @@ protected:
     void SetUp() override {
         MapSpriteTest::SetUp();
         SetInterfaceStyle("plain");
-        WritePalette("interface/plain/palette_statusbar.bmp");
+        // The status-bar palette: the ramp, whose index 1 (1, 254, 2) would be
+        // the nearest to the brightest band's pure green, but index 1 is the
+        // shadow every 8-bit picture draws as half the screen below it. A
+        // real palette keeps a colour there that no bar asks for.
+        std::vector<test::Rgb> bar;
+        for (const PaletteColour& c : test::RampColours()) bar.push_back(test::Rgb{c.red, c.green, c.blue});
+        bar[1] = test::Rgb{255, 0, 255};
+        data.Write("gfx/palettes/interface/plain/palette_statusbar.bmp", test::MakeBmp8({{0}}, bar));
         WritePalette("palette_flag.bmp");
         WritePicture8("gfx/interface/plain/leader_prof_small.bmp", 32, 8, kBadgeIndex);
         // The test armies trespass (a morale target of 1): the exiled flag.
@@ -143,6 +154,12 @@ TEST_F(UnitListDrawTest, TheLargestUnitIsDrawnAndEveryUnitGetsItsBarBelowThePoin
     EXPECT_EQ(List().DrawLayer(0, false, true), &largest);
     EXPECT_EQ(List().DrawLayer(2, false, true), nullptr) << "an empty layer";
 
+    // The bands are the style's statusbar_max .. statusbar_min colours:
+    // pure green at the ramp's index 2, pure red at index 200.
+    EXPECT_EQ(GetStatusBarColourIndex(0), 2);
+    EXPECT_EQ(BandColour(0), PixelFromRGB(2, 253, 4));
+    EXPECT_EQ(BandColour(4), PixelFromRGB(200, 100, 50));
+
     // Bars from the top down, 8 pixels below the point, one per 8 rows;
     // the fill in rows 2 to 4 from column 2 in the unit's band.
     const int left = kArmySite.x - 22;
@@ -182,6 +199,62 @@ TEST_F(UnitListDrawTest, TheLargestUnitIsDrawnAndEveryUnitGetsItsBarBelowThePoin
     selection.DrawStatusBars(nullptr, bars);
     EXPECT_TRUE(bars.empty()) << "a province the player does not know";
     selection.DeselectAll();
+}
+
+// The sample world's fonts draw the layers' numbers.
+class UnitNumberClipTest : public UnitListDrawTest {
+protected:
+    void SetUp() override {
+        data.CopySampleWorld();
+        UnitListDrawTest::SetUp();
+        ASSERT_TRUE(LoadFonts());
+    }
+    void TearDown() override {
+        DestroyFonts();
+        UnitListDrawTest::TearDown();
+    }
+};
+
+TEST_F(UnitNumberClipTest, ALayersNumberAndItsGroundStayInsideTheMapView) {
+    Army(5000.0f);
+    // The view begins at a column near 100, then at a row near 40 (the view
+    // keeps whole blocks); the army's point moves across that edge, its
+    // number (right of and above the point) with it.
+    struct Edge {
+        Rect asked;
+        bool left;
+    };
+    for (const Edge edge : {Edge{{100, 0, kScreenWidth, kScreenHeight}, true},
+                            Edge{{0, 40, kScreenWidth, kScreenHeight}, false}}) {
+        int numberInside = 0;  // pixels of the number inside the view
+        for (int shift = -40; shift <= 40; shift += 2) {
+            CGameMapBase::SetViewRect(edge.asked.left, edge.asked.top, edge.asked.right, edge.asked.bottom);
+            const Rect view = CGameMapBase::GetViewRect();
+            // The point lands shift pixels from the edge asked for.
+            if (edge.left)
+                CGameMapBase::SetViewOrigin(kArmySite.x - shift, 0);
+            else
+                CGameMapBase::SetViewOrigin(0, kArmySite.y - shift - 20);
+            ClearScreen();
+            SetUnitNumbersShown(false);
+            List().DrawLayer(0, false, false);
+            const std::vector<std::uint16_t> without = test::Pixels16(*CVideo::GetBackBuffer());
+            ClearScreen();
+            SetUnitNumbersShown(true);
+            List().DrawLayer(0, false, false);
+            for (int y = 0; y < kScreenHeight; ++y)
+                for (int x = 0; x < kScreenWidth; ++x) {
+                    const bool outside = x < view.left || y < view.top;
+                    if (outside)
+                        ASSERT_EQ(Screen(x, y), kBackground) << "at " << x << "," << y << " shift " << shift;
+                    // The number's pixels: those the same layer drawn
+                    // without numbers leaves.
+                    else if (Screen(x, y) != without[static_cast<std::size_t>(y * kScreenWidth + x)])
+                        ++numberInside;
+                }
+        }
+        EXPECT_GT(numberInside, 0) << "the number shows inside the view";
+    }
 }
 
 TEST_F(UnitListDrawTest, TheCargoBadgeOfAFleetFindsTheFirstArmyAboard) {

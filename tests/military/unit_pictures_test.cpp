@@ -15,6 +15,8 @@
 #include "military/unit_pictures.h"
 #include "shell/display_list.h"
 #include "shell/movement_arrow.h"
+#include "ui/interface.h"
+#include "ui/interface_colours.h"
 #include "world/settlement.h"
 
 #include "support/unit_world.h"
@@ -166,7 +168,21 @@ TEST_F(UnitPicturesTest, TheMoraleColourBandsCompareSinglePrecisionRatios) {
         EXPECT_EQ(army->GetStatusBarBand(), c.band) << c.ratio;
         EXPECT_EQ(army->GetMoraleBarColour(), GetStatusBarBandPixel(c.band)) << c.ratio;
     }
-    EXPECT_NE(GetStatusBarBandPixel(0), GetStatusBarBandPixel(4));
+    EXPECT_EQ(GetStatusBarBandPixel(0), PixelFromRGB(0, 255, 0)) << "the built-in statusbar_max";
+    EXPECT_EQ(GetStatusBarBandPixel(4), PixelFromRGB(255, 0, 0)) << "the built-in statusbar_min";
+
+    // The bands follow the style's interface colours.
+    SetInterfaceStyle("plain");
+    data.Write("db/interface/gfx/plain/interface_colors.txt",
+               "draw = {\n\tstatusbar_max = { 0 0 255 }\n\tstatusbar_min = { 10 20 30 }\n}\n");
+    CreateInterfaceColours();
+    EXPECT_EQ(GetStatusBarBandPixel(0), PixelFromRGB(0, 0, 255));
+    EXPECT_EQ(GetStatusBarBandPixel(2), PixelFromRGB(255, 255, 0)) << "a band the file leaves";
+    EXPECT_EQ(GetStatusBarBandPixel(4), PixelFromRGB(10, 20, 30));
+    army->morale = 0.9f;
+    EXPECT_EQ(army->GetMoraleBarColour(), PixelFromRGB(0, 0, 255));
+    DestroyInterfaceColours();
+    SetInterfaceStyle("");
     SetPixelFormat(format);
 }
 

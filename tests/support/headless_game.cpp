@@ -215,17 +215,6 @@ void CopyInto(const std::filesystem::path& from, const std::filesystem::path& to
                           ec);
 }
 
-// The scenario's header alone, read ahead as the front end reads it to
-// show the scenario (null when the file does not begin with one).
-std::unique_ptr<CKVScenarioInformation> ReadHeaderAhead(const char* path) {
-    ParseContext context(path, "r");
-    if (ReadTriple(&context) != 1 || context.key.type != KW_header || context.value.type != kTokenOpenBrace)
-        return nullptr;
-    auto header = std::make_unique<CKVScenarioInformation>();
-    if (header->Read(&context) != 0) header.reset();
-    return header;
-}
-
 }  // namespace
 
 void HeadlessGame::BuildScenario(const std::filesystem::path& root) {
@@ -260,7 +249,7 @@ void HeadlessGame::BuildScenario(const std::filesystem::path& root) {
     ResetCountryControllers();
     savedConfig_ = std::make_unique<ConfigRecord>(GetConfigRecord());
     GetConfigRecord() = ConfigRecord{};
-    if (std::unique_ptr<CKVScenarioInformation> header = ReadHeaderAhead(path.c_str())) ApplyScenarioOptions(*header);
+    if (std::unique_ptr<CKVScenarioInformation> header = ReadScenarioHeader(path.c_str())) ApplyScenarioOptions(*header);
     // Full speed: the fastest setting (the frames decide the pace anyway).
     GetConfigRecord().gameSpeed = 7;
     SetGameEndDate(options_.endYear);

@@ -23,6 +23,7 @@
 #include "shell/winmain.h"
 #include "support/data_folder.h"
 #include "ui/interface.h"
+#include "ui/interface_colours.h"
 #include "world/construction.h"
 #include "world/port.h"
 #include "world/religion.h"
@@ -243,6 +244,15 @@ TEST_F(MapSpritesWorldTest, PortsConstructionsFlagsAndShieldsHaveTheirPictures) 
     expectPicture(kRetreatFlagPicture, 25, CKVSettlement::kFlagPalette);
     SetInterfaceStyle("sorvel");
     expectPicture(GetInterfaceImagePath("leader_prof_small.bmp"), 4, "interface\\sorvel\\palette_statusbar.bmp");
+    // A bar's frame (black) and its five bands find real colours in the
+    // status-bar palette, never the see-through index 0 nor the shadow 1.
+    const CPalette* bars = GetPalette("interface\\sorvel\\palette_statusbar.bmp");
+    ASSERT_NE(bars, nullptr);
+    EXPECT_GT(bars->FindNearestIndex(0, 0, 0), 1) << "black";
+    for (std::int32_t band = 0; band < 5; ++band) {
+        const InterfaceColour rgb = kInterfaceColourEntries[static_cast<std::size_t>(kColourStatusbarMax + band)].standard;
+        EXPECT_GT(bars->FindNearestIndex(rgb.red, rgb.green, rgb.blue), 1) << "band " << band;
+    }
     DestroyCountryDB();
 
     // The texts of constructions and fortress levels.

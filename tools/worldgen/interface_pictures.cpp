@@ -168,8 +168,11 @@ void WriteInterfacePictures(World& world) {
                             ScrollBarPart(part, kind.size));
     world.WriteFile(std::string(kPaletteFolder) + "palette_arrows.act",
                     ActPalette(RampPalette(Rgb{70, 12, 10}, Rgb{255, 232, 120})));
-    // The bars' empty part is their index 255: a dark grey.
+    // The bars' empty part is their index 255: a dark grey. Index 1 is the
+    // shadow of every 8-bit picture: it holds a colour no bar asks for, so
+    // that a bar's black frame finds the cube's black and stays opaque.
     Palette statusBar = CubePalette();
+    statusBar[1] = Rgb{255, 0, 255};
     statusBar[255] = Rgb{56, 52, 48};
     world.WriteFile(std::string(kPaletteFolder) + "palette_statusbar.bmp", PaletteBmp(statusBar));
     world.WriteFile("gfx\\palettes\\colorscales\\sorvel\\palette_rgbcountries.bmp",
