@@ -85,12 +85,9 @@ void AgainstClient(const std::vector<Bytes>& frames) {
     if (liar == nullptr) return;
     std::atomic<bool> joined{false};
     int connection = -1;
-    // The liar answers at once: a wait of its own would hold every step of
-    // the client's handshake, which already waits on its socket.
     std::thread answer([&] {
         while (!joined) {
-            liar->Service(0);
-            std::this_thread::yield();
+            liar->Service(1);
             for (const RawEndpoint::Event& e : liar->TakeEvents()) {
                 if (e.kind != RawEndpoint::EventKind::kReceived) continue;
                 connection = e.connection;
