@@ -12,6 +12,7 @@
 #include "core/data_file_replace.h"
 #include "core/defines.h"
 #include "core/mod_file.h"
+#include "core/read_budget.h"
 #include "core/script_reader.h"
 #include "core/script_value.h"
 #include "country/country.h"
@@ -388,9 +389,12 @@ bool IsTopLevelKey(std::int32_t key) {
 
 bool CheckGameFile(const char* path) {
     if (path == nullptr || path[0] == '\0' || std::string(path) == ".kvs") return true;
+    // A file that does not open is left to the loading, which says so in
+    // its box (and reads nothing).
+    std::FILE* file = OpenBudgetedFile(path, "r", kTextFileBudget, "script");
+    if (file == nullptr) return true;
+    std::fclose(file);
     ParseContext context(path, "r");
-    // A file that does not open has said so in its box.
-    if (!context.lexer->IsOpen()) return false;
     FileCheck check;
     const char* fault = nullptr;
     for (;;) {

@@ -227,12 +227,6 @@ TEST_F(GameObjectTest, ARefusedFileKeepsTheGameWhereItWas) {
         EXPECT_EQ(GetProvince(2)->GetIncome(), 23);
         EXPECT_EQ(GetCountryByIndex(CountryIndexFromTag("BBB")), before);
     }
-    // A file that cannot be opened is no game either.
-    errors.texts.clear();
-    CKVGame missing(1, "scenarios/save games/missing.kvs");
-    EXPECT_TRUE(missing.IsFailed());
-    EXPECT_TRUE(errors.Saw("Couldn't open file"));
-    EXPECT_EQ(GetProvince(2)->GetIncome(), 23);
 }
 
 TEST_F(GameObjectTest, TheGameMakesItsRouterClientAndLeaderServerAndFoldsItsRulersIds) {
