@@ -3,7 +3,8 @@
 // the program's peak memory (resident set) over the run. Each iteration
 // starts the built program in a copy of the sample world without a display
 // or a sound card, waits for the line it prints once the first front-end
-// frame is shown, and stops it with SIGTERM.
+// frame is shown, and stops it with SIGTERM. A second benchmark sends
+// SIGTERM during start-up and measures how soon the program ends.
 //
 // Run from a release build:
 //   cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release
@@ -13,6 +14,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/select.h>
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,6 +23,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -100,7 +103,44 @@ void BM_StartUpToFirstFrontEndFrame(benchmark::State& state) {
     fs::remove_all(world);
 }
 
+// SIGTERM at a point of start-up (the argument, in milliseconds after the
+// process starts): the time from the signal to the end of the process.
+// Before the window exists the signal ends the process at once; after it,
+// start-up stops at its next step and the program ends as after a quit.
+void BM_QuitDuringStartUp(benchmark::State& state) {
+    const fs::path world = CopySampleWorld();
+    double longest = 0;
+    for (auto _ : state) {
+        const pid_t pid = fork();
+        if (pid == 0) {
+            const int null = open("/dev/null", O_WRONLY);
+            dup2(null, STDOUT_FILENO);
+            if (chdir(world.c_str()) != 0) _exit(127);
+            setenv("SDL_VIDEODRIVER", "dummy", 1);
+            setenv("SDL_AUDIODRIVER", "dummy", 1);
+            execl(VASTMERE_PROGRAM, VASTMERE_PROGRAM, static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(state.range(0)));
+        const auto signalled = std::chrono::steady_clock::now();
+        kill(pid, SIGTERM);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - signalled).count();
+        state.SetIterationTime(seconds);
+        longest = std::max(longest, seconds);
+    }
+    state.counters["longest_ms"] = longest * 1000.0;
+    fs::remove_all(world);
+}
+
 }  // namespace
+
+BENCHMARK(BM_QuitDuringStartUp)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Arg(20)->Arg(100)->Arg(200)->Arg(300)->Arg(400)->Arg(600)
+    ->Iterations(5);
 
 BENCHMARK(BM_StartUpToFirstFrontEndFrame)
     ->UseManualTime()

@@ -16,3 +16,13 @@ bool CriticalErrorOfKind(const char* kind, const char* format, ...) VASTMERE_PRI
 void OpenBoxScope(const char* name);
 void CloseBoxScope();
 inline constexpr int kLoggedRepeatedBoxes = 20;
+
+// A box scope for as long as the object lives: many files read as one (a
+// folder of definitions) show each kind of box once between them.
+class ScopedBoxes {
+public:
+    explicit ScopedBoxes(const char* name) { OpenBoxScope(name); }
+    ~ScopedBoxes() { CloseBoxScope(); }
+    ScopedBoxes(const ScopedBoxes&) = delete;
+    ScopedBoxes& operator=(const ScopedBoxes&) = delete;
+};

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -79,50 +80,65 @@ bool CompressStream(std::FILE* in, std::FILE* out, int level) {
     return ok && error == BZ_OK;
 }
 
+// bzip2's memory for decompressing: the blocks a stream asked for wait in
+// the cache for the next stream of the same size (a block of a large
+// stream is megabytes, fresh memory costly to map).
+void* TakeBlock(void* opaque, int items, int size) {
+    if (items <= 0 || size <= 0) return nullptr;
+    const std::size_t bytes = static_cast<std::size_t>(items) * static_cast<std::size_t>(size);
+    return static_cast<CBzip::BlockCache*>(opaque)->Take(bytes);
+}
+
+void GiveBlock(void* opaque, void* block) { static_cast<CBzip::BlockCache*>(opaque)->Give(block); }
+
 // Decompresses every bzip2 stream of `in` (one after another, as the
 // bzip2 tool writes them when files are joined) into `out`. False when a
 // stream is damaged, ends early, a write fails, or the output would pass
 // `budget` bytes (then `overBudget` is set).
-bool DecompressStreams(std::FILE* in, std::FILE* out, std::uint64_t budget, bool& overBudget) {
+bool DecompressStreams(std::FILE* in, std::FILE* out, std::uint64_t budget, bool& overBudget,
+                       CBzip::BlockCache& cache) {
     std::uint64_t written = 0;
-    char unused[BZ_MAX_UNUSED];
-    int unusedCount = 0;
+    char input[kChunkSize];
     char chunk[kChunkSize];
+    bz_stream stream{};
+    stream.bzalloc = TakeBlock;
+    stream.bzfree = GiveBlock;
+    stream.opaque = &cache;
     for (;;) {
-        int error = BZ_OK;
-        BZFILE* stream = BZ2_bzReadOpen(&error, in, 0, 0, unusedCount > 0 ? unused : nullptr,
-                                        unusedCount);
-        if (stream == nullptr || error != BZ_OK) {
+        char* const nextIn = stream.next_in;
+        const unsigned int availableIn = stream.avail_in;
+        if (BZ2_bzDecompressInit(&stream, 0, 0) != BZ_OK) {
             std::printf("can't bz2openstream\n");
-            if (stream != nullptr) BZ2_bzReadClose(&error, stream);
             return false;
         }
-        while (error == BZ_OK) {
-            int n = BZ2_bzRead(&error, stream, chunk, sizeof chunk);
-            if ((error == BZ_OK || error == BZ_STREAM_END) && n > 0) {
-                written += static_cast<std::uint64_t>(n);
-                overBudget = written > budget;
-                if (overBudget || std::fwrite(chunk, 1, static_cast<std::size_t>(n), out) !=
-                                      static_cast<std::size_t>(n)) {
-                    BZ2_bzReadClose(&error, stream);
-                    return false;
-                }
+        stream.next_in = nextIn;
+        stream.avail_in = availableIn;
+        int result = BZ_OK;
+        while (result == BZ_OK) {
+            if (stream.avail_in == 0) {
+                const std::size_t n = std::fread(input, 1, sizeof input, in);
+                // The file ends, or fails, inside the stream.
+                if (n == 0) break;
+                stream.next_in = input;
+                stream.avail_in = static_cast<unsigned int>(n);
+            }
+            stream.next_out = chunk;
+            stream.avail_out = sizeof chunk;
+            result = BZ2_bzDecompress(&stream);
+            const std::size_t n = sizeof chunk - stream.avail_out;
+            if ((result != BZ_OK && result != BZ_STREAM_END) || n == 0) continue;
+            written += n;
+            overBudget = written > budget;
+            if (overBudget || std::fwrite(chunk, 1, n, out) != n) {
+                BZ2_bzDecompressEnd(&stream);
+                return false;
             }
         }
-        if (error != BZ_STREAM_END) {
-            BZ2_bzReadClose(&error, stream);
-            return false;
-        }
-        void* rest = nullptr;
-        BZ2_bzReadGetUnused(&error, stream, &rest, &unusedCount);
-        if (error != BZ_OK) {
-            BZ2_bzReadClose(&error, stream);
-            return false;
-        }
-        std::memcpy(unused, rest, static_cast<std::size_t>(unusedCount));
-        BZ2_bzReadClose(&error, stream);
-        if (unusedCount == 0) {
-            int c = std::fgetc(in);
+        BZ2_bzDecompressEnd(&stream);
+        if (result != BZ_STREAM_END) return false;
+        // What follows the stream in the file is the next stream.
+        if (stream.avail_in == 0) {
+            const int c = std::fgetc(in);
             if (c == EOF) return std::ferror(in) == 0;
             std::ungetc(c, in);
         }
@@ -132,6 +148,37 @@ bool DecompressStreams(std::FILE* in, std::FILE* out, std::uint64_t budget, bool
 }  // namespace
 
 CBzip::~CBzip() { loaded_ = 0; }
+
+CBzip::BlockCache::~BlockCache() {
+    for (const auto& [bytes, block] : free_) std::free(block);
+}
+
+void* CBzip::BlockCache::Take(std::size_t bytes) {
+    for (auto it = free_.begin(); it != free_.end(); ++it)
+        if (it->first == bytes) {
+            void* block = it->second;
+            free_.erase(it);
+            live_.emplace_back(block, bytes);
+            return block;
+        }
+    void* block = std::malloc(bytes);
+    if (block != nullptr) live_.emplace_back(block, bytes);
+    return block;
+}
+
+void CBzip::BlockCache::Give(void* block) {
+    for (auto it = live_.begin(); it != live_.end(); ++it)
+        if (it->first == block) {
+            free_.emplace_back(it->second, block);
+            live_.erase(it);
+            break;
+        }
+    // A few blocks are kept, the oldest go first.
+    while (free_.size() > kKeptBlocks) {
+        std::free(free_.front().second);
+        free_.erase(free_.begin());
+    }
+}
 
 bool CBzip::Load() {
     if (loaded_ == 0 && BZ2_bzlibVersion() != nullptr) loaded_ = 1;
@@ -182,7 +229,7 @@ bool CBzip::Decompress(const char* name) {
         return false;
     }
     bool overBudget = false;
-    bool ok = DecompressStreams(in, out, outputBudget_, overBudget);
+    bool ok = DecompressStreams(in, out, outputBudget_, overBudget, cache_);
     std::fclose(in);
     ok = CloseWritten(out) && ok;
     if (ok) ok = platform::RenameDataFile(temporary, kvs);

@@ -6,6 +6,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "core/read_budget.h"
 
@@ -42,7 +44,25 @@ public:
     // The most Decompress writes; a save's size unless set lower.
     void SetOutputBudget(std::uint64_t bytes) { outputBudget_ = bytes; }
 
+    // The memory the decompressor asked for, kept for the next stream that
+    // asks for as much while the CBzip lives.
+    class BlockCache {
+    public:
+        BlockCache() = default;
+        ~BlockCache();
+        BlockCache(const BlockCache&) = delete;
+        BlockCache& operator=(const BlockCache&) = delete;
+        void* Take(std::size_t bytes);
+        void Give(void* block);
+
+    private:
+        static constexpr std::size_t kKeptBlocks = 4;
+        std::vector<std::pair<std::size_t, void*>> free_;
+        std::vector<std::pair<void*, std::size_t>> live_;
+    };
+
 private:
+    BlockCache cache_;
     std::int32_t loaded_ = 0;
     std::int32_t level_ = kDefaultLevel;
     std::uint64_t outputBudget_ = kSaveFileBudget;

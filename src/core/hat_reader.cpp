@@ -43,10 +43,17 @@ public:
     std::unique_ptr<association_list> ReadAll() {
         auto root = std::make_unique<association_list>();
         GetAssociationList(*root, 0);
+        if (problems_ > kHatLoggedProblems)
+            MOD_LOG("%s: %d problems in all; the first %d are logged above, the rest were not.\n",
+                    source_.c_str(), problems_, kHatLoggedProblems);
         return root;
     }
 
 private:
+    // Counts a problem; true while it is among the first the log takes (a
+    // damaged file of many thousand lines must not bury the log).
+    bool Logs() { return ++problems_ <= kHatLoggedProblems; }
+
     // ---- tokens ----------------------------------------------------------
 
     // Counts the LFs up to p once; the line number only ever grows.
@@ -125,22 +132,25 @@ private:
         if (const char* lf = std::strchr(open, '\n')) {
             SetText(token, open, lf);
             token.end = lf + 1;
-            MOD_LOG("Warning: unclosed string \"%s\".  Assuming it ends at newline.\n",
-                    token.text.c_str());
+            if (Logs())
+                MOD_LOG("Warning: unclosed string \"%s\".  Assuming it ends at newline.\n",
+                        token.text.c_str());
         } else {
             const char* end = open + std::strlen(open);
             SetText(token, open, end);
             token.end = end;
-            MOD_LOG("Warning: unclosed string \"%s\".  Assuming it ends at eof.\n",
-                    token.text.c_str());
+            if (Logs())
+                MOD_LOG("Warning: unclosed string \"%s\".  Assuming it ends at eof.\n",
+                        token.text.c_str());
         }
     }
 
     void SetText(Token& token, const char* from, const char* to) {
         auto length = static_cast<std::size_t>(to - from);
         if (length > kHatMaxTextLength) {
-            MOD_LOG("%s:%d: a text of %zu bytes is longer than %zu and was cut.\n", source_.c_str(),
-                    line_, length, kHatMaxTextLength);
+            if (Logs())
+                MOD_LOG("%s:%d: a text of %zu bytes is longer than %zu and was cut.\n", source_.c_str(),
+                        line_, length, kHatMaxTextLength);
             length = kHatMaxTextLength;
         }
         token.text.assign(from, length);
@@ -149,7 +159,7 @@ private:
     // ---- errors ----------------------------------------------------------
 
     void Report(const char* operation, const char* expected) {
-        if (abandoned_) return;
+        if (abandoned_ || !Logs()) return;
         const char* lineEnd = std::strchr(pos_, '\n');
         std::size_t rest = lineEnd ? static_cast<std::size_t>(lineEnd - pos_) : std::strlen(pos_);
         if (rest > kLoggedLineLength) rest = kLoggedLineLength;
@@ -290,6 +300,7 @@ private:
     const char* scannedAt_ = nullptr;
     Token token_;
     bool abandoned_ = false;
+    int problems_ = 0;
 };
 
 }  // namespace

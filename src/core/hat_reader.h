@@ -20,6 +20,10 @@ extern std::string hat_source_name;
 // block that would exceed it, with a log entry, and the rest is dropped.
 inline constexpr int kHatMaxDepth = 100;
 
+// A parse logs its first problems in full, this many; the rest it only
+// counts, in one line at its end.
+inline constexpr int kHatLoggedProblems = 20;
+
 // What the last parse lost of its text: a zero byte cut it short (at that
 // byte), or blocks nested past kHatMaxDepth. Cleared by every parse.
 struct HatReadLoss {

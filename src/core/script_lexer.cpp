@@ -45,7 +45,7 @@ CLexer::CLexer(const char* path, const char* mode) {
         return;
     }
     if (mode == nullptr || std::strchr(mode, 'r') != nullptr)
-        buffer_ = std::make_unique<unsigned char[]>(kReadChunk);
+        buffer_ = std::make_unique_for_overwrite<unsigned char[]>(kReadChunk);
 }
 
 CLexer::CLexer(const char* path, Unopened) {

@@ -83,6 +83,12 @@ CKVGame::~CKVGame() {
 }
 
 bool CKVGame::Initialise() {
+    // A file the loading would refuse is refused before anything of the
+    // world is cleared for it.
+    if (!CheckGameFile(path_.c_str())) {
+        Trace("file failed");
+        return false;
+    }
     initialised_ = true;
     consistency_ = 0;
     held_ = true;
@@ -262,6 +268,7 @@ void CKVGame::RequestSave(const char* path) {
 }
 
 void CKVGame::RequestLoad(const char* path) {
+    loadedPath_ = path_;
     if (path != nullptr) path_ = path;
     loadRequested_ = true;
 }
@@ -281,8 +288,15 @@ void CKVGame::ProcessSaveLoadRequests() {
     }
     bool reloaded = true;
     if (loadRequested_) {
-        Teardown();
-        reloaded = Initialise();
+        if (CheckGameFile(path_.c_str())) {
+            Teardown();
+            reloaded = Initialise();
+        } else {
+            // A file that would be refused leaves the game running as it
+            // was, still saved where it was saved.
+            path_ = loadedPath_;
+        }
+        loadedPath_.clear();
     }
     saveRequested_ = loadRequested_ = false;
     if (!reloaded) failed_ = true;

@@ -98,6 +98,9 @@ private:
 
     std::int32_t seed_ = 0;
     std::string path_;
+    // The path before a requested load named another: the game's own again
+    // when the file is refused.
+    std::string loadedPath_;
     bool running_ = false;
     bool held_ = true;
     bool started_ = false;

@@ -12,6 +12,7 @@
 #include "core/data_file_replace.h"
 #include "core/defines.h"
 #include "core/mod_file.h"
+#include "core/read_budget.h"
 #include "core/script_reader.h"
 #include "core/script_value.h"
 #include "country/country.h"
@@ -348,6 +349,81 @@ int WriteSaveGame(ParseContext* context, const char* gamePath) {
                 result = WriteEntry(context, KW_combat, WriteCombat(*node->item), 2);
     }
     return result;
+}
+
+namespace {
+
+// What the check of a file found before the game is cleared for it.
+struct FileCheck {
+    bool headerRead = false;
+    bool saved = false;
+};
+
+// The header's entries, one level deep: whether it reads and says `saved`.
+bool CheckHeaderBlock(ParseContext* context, FileCheck& check) {
+    for (;;) {
+        const int triple = ReadTriple(context);
+        if (triple == 0) {
+            context->lexer->NextToken();
+            check.headerRead = true;
+            return true;
+        }
+        if (triple != 1) return false;
+        if (context->key.type == KW_saved) check.saved = true;
+        if (context->value.type == kTokenOpenBrace && SkipBlock(context) != 0) return false;
+    }
+}
+
+bool IsTopLevelKey(std::int32_t key) {
+    switch (key) {
+        case KW_history: case KW_sleepevent: case KW_country: case KW_province: case KW_header:
+        case KW_globaldata: case KW_eyr: case KW_mecenat: case KW_cot: case KW_interface:
+        case KW_combat: case KW_event: case KW_include:
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
+bool CheckGameFile(const char* path) {
+    if (path == nullptr || path[0] == '\0' || std::string(path) == ".kvs") return true;
+    // A file that does not open is left to the loading, which says so in
+    // its box (and reads nothing).
+    std::FILE* file = OpenBudgetedFile(path, "r", kTextFileBudget, "script");
+    if (file == nullptr) return true;
+    std::fclose(file);
+    ParseContext context(path, "r");
+    FileCheck check;
+    const char* fault = nullptr;
+    for (;;) {
+        const int triple = ReadTriple(&context);
+        if (triple == -1) break;
+        if (triple == 0) {
+            context.lexer->NextToken();
+            fault = "a \"}\" where an entry should begin";
+        } else if (triple < 0) {
+            fault = "an entry without \"=\"";
+        } else if (!IsTopLevelKey(context.key.type)) {
+            fault = "an entry of no known kind";
+        } else if (context.key.type == KW_header && context.value.type == kTokenOpenBrace) {
+            if (!CheckHeaderBlock(&context, check)) fault = "a header that does not read";
+        } else if (context.value.type == kTokenOpenBrace) {
+            if (SkipBlock(&context) != 0) fault = "a block the file ends inside";
+        } else if (context.key.type == KW_history || context.key.type == KW_sleepevent) {
+            fault = "an event list without its block";
+        }
+        if (fault == nullptr) continue;
+        // As the reading itself: an error ends a scenario whose header is
+        // read, keeping what came before; anything else is damage.
+        if (check.headerRead && !check.saved) break;
+        MOD_LOG("%s line %d: %s; the file is damaged and is not loaded\n", path, context.lexer->GetLine() + 1,
+                fault);
+        CriticalError("The file %s is damaged and was not loaded", path);
+        return false;
+    }
+    return true;
 }
 
 bool LoadGameFile(const char* path) {

@@ -20,6 +20,12 @@ int WriteSaveGame(ParseContext* context, const char* gamePath);
 // on an error before its header has been read whole (a broken header, or
 // no scenario at all), each but the first with a box.
 bool LoadGameFile(const char* path);
+// Checks, before anything of the game is cleared for it, that the file's
+// top level and header read as a file the loading would keep (a file that
+// does not open is left to the loading): false, with the box and a line in the mod log, for a file the
+// loading would refuse as damaged (the chosen country is only found by
+// loading). Nothing is read into the game.
+bool CheckGameFile(const char* path);
 // Writes the save to "<path>.tmp" and renames it over the path once
 // complete; a failure is logged, the old save stays and the answer is
 // false.

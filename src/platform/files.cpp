@@ -48,12 +48,34 @@ bool LiesInside(const fs::path& path, const fs::path& root) {
     return rootEnd == root.end();
 }
 
+// The data root made absolute with its links followed, worked out once for
+// each root a thread sees (every file opened asks for it).
+const fs::path* CanonicalDataRoot() {
+    thread_local fs::path root;
+    thread_local fs::path canonical;
+    thread_local bool known = false;
+    const fs::path& current = GetDataRoot();
+    if (!known || current != root) {
+        std::error_code ec;
+        fs::path made = fs::weakly_canonical(current, ec);
+        if (ec) {
+            known = false;
+            return nullptr;
+        }
+        root = current;
+        canonical = std::move(made);
+        known = true;
+    }
+    return &canonical;
+}
+
 // Where a resolved path really leads, following links; its missing tail is
 // kept as written.
 bool LeadsInsideRoot(const fs::path& resolved) {
     std::error_code ec;
-    const fs::path root = fs::weakly_canonical(GetDataRoot(), ec);
-    if (ec) return false;
+    const fs::path* canonicalRoot = CanonicalDataRoot();
+    if (canonicalRoot == nullptr) return false;
+    const fs::path& root = *canonicalRoot;
     const fs::path target = fs::weakly_canonical(resolved, ec);
     return !ec && LiesInside(target, root);
 }

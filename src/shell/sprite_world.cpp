@@ -1,6 +1,7 @@
 #include "shell/sprite_world.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -53,6 +54,26 @@ struct SpriteDefinition {
     std::int32_t transparency = 0;
     std::int32_t opacity = 0;
 };
+
+// The ranges a definition's numbers may take; a number outside is held at
+// the nearer end, with a line in the mod log.
+constexpr std::int32_t kMaxSpriteFrames = 1024;
+constexpr std::int32_t kMaxSpriteSpeed = 10000;
+constexpr std::int32_t kMaxSpriteOrigin = 32767;
+constexpr std::int32_t kMaxSpriteTransparency = 2;
+
+std::int32_t HoldInRange(ParseContext* context, const char* key, std::int64_t value, std::int32_t low,
+                         std::int32_t high) {
+    if (value >= low && value <= high) return static_cast<std::int32_t>(value);
+    const std::int32_t held = value < low ? low : high;
+    MOD_LOG("%s line %d: %s = %lld is out of range (%d to %d); %d is used\n", context->lexer->GetPath(),
+            context->lexer->GetLine() + 1, key, static_cast<long long>(value), low, high, held);
+    return held;
+}
+
+std::int32_t ReadNumberInRange(ParseContext* context, const char* key, std::int32_t low, std::int32_t high) {
+    return HoldInRange(context, key, std::strtoll(context->value.text, nullptr, 10), low, high);
+}
 
 }  // namespace
 
@@ -148,17 +169,24 @@ int CSpriteWorld::ReadDefinition(ParseContext* context) {
             case KW_origin:
                 if (context->value.type != kTokenOpenBrace)
                     ReportParseError(context, "No left curly");
-                else
+                else {
                     ReadPointBlock(context, definition.origin);
+                    definition.origin.x =
+                        HoldInRange(context, "origin x", definition.origin.x, -kMaxSpriteOrigin, kMaxSpriteOrigin);
+                    definition.origin.y =
+                        HoldInRange(context, "origin y", definition.origin.y, -kMaxSpriteOrigin, kMaxSpriteOrigin);
+                }
                 break;
-            case KW_frames: definition.frames = ScriptTextToInt(value); break;
-            case KW_speed: speed_ = ScriptTextToInt(value); break;
+            case KW_frames: definition.frames = ReadNumberInRange(context, "frames", 1, kMaxSpriteFrames); break;
+            case KW_speed: speed_ = ReadNumberInRange(context, "speed", 0, kMaxSpriteSpeed); break;
             case KW_static:
                 if (context->value.type == KW_yes || std::strcmp(value, "yes") == 0) TargetMapLayer();
                 break;
             case KW_palette: definition.palette = GetPalette(value); break;
-            case KW_transparency: definition.transparency = ScriptTextToInt(value); break;
-            case KW_opacity: definition.opacity = ScriptTextToInt(value); break;
+            case KW_transparency:
+                definition.transparency = ReadNumberInRange(context, "transparency", 0, kMaxSpriteTransparency);
+                break;
+            case KW_opacity: definition.opacity = ReadNumberInRange(context, "opacity", 0, CSprite::kOpaque); break;
             default:
                 ReportParseError(context, "SpriteWorld : Unexpected field");
                 // Reading goes on after the whole of an unknown block.
@@ -171,6 +199,9 @@ int CSpriteWorld::ReadDefinition(ParseContext* context) {
     char path[kPathStringSize];
     FormatPathString(path, kUnitPictureFormat, definition.bitmap.c_str());
     LoadImage(path);
+    // A frame is at least one column of the strip.
+    if (const CImageNode* strip = GetImage(); strip != nullptr && strip->GetWidth() > 0)
+        definition.frames = HoldInRange(context, "frames", definition.frames, 1, strip->GetWidth());
     SetFrameCount(definition.frames);
     SetOrigin(definition.origin.x, definition.origin.y);
 

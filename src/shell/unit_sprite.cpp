@@ -5,6 +5,7 @@
 #include <forward_list>
 #include <string>
 
+#include "core/box_scope.h"
 #include "core/critical_error.h"
 #include "core/event_kinds.h"
 #include "core/mod_file.h"
@@ -208,6 +209,8 @@ void LoadUnitSpriteDefinitions() {
     const std::vector<std::string> base = ListDefinitionFiles(kDefinitionFolder);
     if (base.empty()) CriticalError(" No sprites found! ");
     files.insert(files.end(), base.begin(), base.end());
+    // Damaged definitions show each kind of box once for the whole folder.
+    ScopedBoxes boxes(kDefinitionFolder);
     for (const std::string& file : files) LoadUnitSpriteDefinition(file.c_str());
 }
 

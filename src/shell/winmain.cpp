@@ -1,7 +1,9 @@
 #include "shell/winmain.h"
 
 #include <cstdio>
+#include <functional>
 #include <memory>
+#include <utility>
 
 #include "core/critical_error.h"
 #include "core/defines.h"
@@ -85,6 +87,31 @@ struct LongLivedObjects {
 };
 
 LongLivedObjects* g_objects = nullptr;
+
+std::function<void(const char*)>& StartupStepHook() {
+    static std::function<void(const char*)> hook;
+    return hook;
+}
+
+// Between the steps of start-up: the window's waiting messages are taken
+// (SIGTERM reaches the window's queue as a quit), and true when a quit was
+// among them, so that start-up ends at once rather than when it is done.
+bool StartupQuitAsked(const char* step) {
+    if (StartupStepHook()) StartupStepHook()(step);
+    constexpr int kMessagesAStep = 256;
+    for (int i = 0; i < kMessagesAStep && !GetShellState().QuitHeld && GetMainWindow() != nullptr; ++i)
+        PumpMessageWhileLoading();
+    return GetShellState().QuitHeld;
+}
+
+// Start-up given up for a quit: everything made so far goes again.
+int AbandonStartup() {
+    std::printf("Vastmere was asked to quit while starting; it stops.\n");
+    std::fflush(stdout);
+    ShutdownGame();
+    EndProgram();
+    return kStartupQuit;
+}
 
 void LoadWindowFrameSets() {
     g_objects->frames[0] = LoadWindowFrames(16, false);
@@ -192,13 +219,15 @@ void ShowFirstScreen() {
     ReleaseBackdrop();
 }
 
-// Start-up steps 15 to 23, under the loading bar's captions.
-void BuildInterface(CLoadingBar* bar) {
+// Start-up steps 15 to 23, under the loading bar's captions; false when a
+// quit came in between.
+bool BuildInterface(CLoadingBar* bar) {
     ShowLoadingCaption(bar, "INIT_INTERFACE");
     LoadInterfacePalettes();
     LoadCountryPalette();
     LoadTextButtonPictures();
 
+    if (StartupQuitAsked("interface pictures")) return false;
     ShowLoadingCaption(bar, "INIT_INTERFACE");
     LoadStability();
 
@@ -207,6 +236,7 @@ void BuildInterface(CLoadingBar* bar) {
     InitCountryStatusBarColours();
     ResetCountryControllers();
 
+    if (StartupQuitAsked("status bar colours")) return false;
     ShowLoadingCaption(bar, "INIT_INTERFACE");
     CreateCultureDB();
     CreateReligionDB();
@@ -216,10 +246,12 @@ void BuildInterface(CLoadingBar* bar) {
     LoadColonyNames();
     CreateWindowRowBuffers();
 
+    if (StartupQuitAsked("databases")) return false;
     ShowLoadingCaption(bar, "INIT_INTERFACE");
     g_objects->gameMap = std::make_unique<CGameMap>();
     LoadWindowFrameSets();
 
+    if (StartupQuitAsked("game map")) return false;
     ShowLoadingCaption(bar, "INIT_INTERFACE");
     g_objects->displayList = std::make_unique<CDisplayList>();
     // The interface root loads its side bar and its map cursors and enters
@@ -229,8 +261,10 @@ void BuildInterface(CLoadingBar* bar) {
 
     StartGameClock();
 
+    if (StartupQuitAsked("interface")) return false;
     ShowLoadingCaption(bar, "INIT_GAMEMAP_SPRITES");
     if (!LoadMap()) CriticalError("Map init failed");
+    if (StartupQuitAsked("map")) return false;
 
     ShowLoadingCaption(bar, "INIT_GLOBALS");
     g_objects->global = std::make_unique<CKVGlobal>();
@@ -238,6 +272,7 @@ void BuildInterface(CLoadingBar* bar) {
     ShowLoadingCaption(bar, "INIT_GLOBALS");
     bar->SetText("");
     bar->Draw(0);
+    return !StartupQuitAsked("globals");
 }
 
 // Everything start-up made that ShutdownGame leaves: the text database,
@@ -359,6 +394,8 @@ bool StartGameClock() {
 
 int WinMain() {
     const int failure = StartProgram();
+    // A quit during start-up is an ordinary end.
+    if (failure == kStartupQuit) return 0;
     if (failure != 0) return failure;
     const int code = RunMainLoop();
     ShutdownGame();
@@ -416,9 +453,11 @@ int StartProgram() {
     }
     BuildShadeTables();
     SetIntroMovieScreen(&g_objects->movieScreen);
+    if (StartupQuitAsked("display")) return AbandonStartup();
 
     // 10, 11.
     ShowFirstScreen();
+    if (StartupQuitAsked("first screen")) return AbandonStartup();
 
     // 12. The local client and the loading bar.
     RenewLocalClient();
@@ -428,13 +467,21 @@ int StartProgram() {
     // 13. Sound and music.
     ShowLoadingCaption(bar.get(), "INIT_SOUND");
     CreateSoundEffects(bar.get());
+    // The loading bar goes before everything else when start-up is given
+    // up.
+    const auto abandon = [&bar] {
+        bar.reset();
+        return AbandonStartup();
+    };
+    if (StartupQuitAsked("sound")) return abandon();
     CreateMusicPlayer();
+    if (StartupQuitAsked("music")) return abandon();
 
     // 14. The network object; no session is open yet.
     CreateNetwork();
 
     // 15 to 23.
-    BuildInterface(bar.get());
+    if (!BuildInterface(bar.get())) return abandon();
 
     // 24. The front end's main page and the select pointer.
     g_objects->frontEnd->OpenPage(0);
@@ -446,6 +493,8 @@ int StartProgram() {
 }
 
 // ------------------------------------------------------- re-initialisation
+
+void SetStartupStepHook(std::function<void(const char*)> hook) { StartupStepHook() = std::move(hook); }
 
 void ReinitialiseGame(bool rebuildMap) {
     if (g_objects == nullptr) return;

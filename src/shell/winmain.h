@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 class CLoadingBar;
 class CSound;
@@ -17,6 +18,9 @@ class CSound;
 // Exit codes of a start-up that cannot go on.
 inline constexpr int kExitNoWindow = 1;
 inline constexpr int kExitNoDisplayMode = 2;
+// What StartProgram answers when a quit (the window closed, SIGTERM) came
+// during start-up: everything is freed and WinMain ends with 0.
+inline constexpr int kStartupQuit = -1;
 
 // The period of the game clock's timer.
 inline constexpr std::int32_t kStartupClockPeriodMs = 15;
@@ -28,6 +32,9 @@ int WinMain();
 // Start-up, up to the front end's first page: 0 when the main loop can
 // run; else the exit code, with everything made so far freed again.
 int StartProgram();
+// Called with each step's name where start-up looks for a quit, once the
+// window exists (tests); null for none.
+void SetStartupStepHook(std::function<void(const char*)> hook);
 // After the main loop and ShutdownGame: frees the rest (the front end, the
 // window, the texts, the keywords, the event routes) and closes the logs.
 void EndProgram();

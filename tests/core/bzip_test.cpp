@@ -117,6 +117,25 @@ TEST_F(BzipTest, JoinedStreamsDecompressWhole) {
     data.Write("j.bz2", data.Read("a.bz2") + data.Read("b.bz2"));
     ASSERT_TRUE(bzip.Decompress("j"));
     EXPECT_EQ(data.Read("j.kvs"), "first part\nsecond part\n");
+
+    // Streams of other block sizes, joined where a read of the file ends
+    // mid-stream, one after another through the same decompressor; a
+    // damaged stream among them fails the whole.
+    const std::string big = SaveText(250000);
+    data.Write("c.kvs", big);
+    bzip.SetLevel(1);
+    ASSERT_TRUE(bzip.Compress("c"));
+    const std::string joined = data.Read("c.bz2") + data.Read("a.bz2") + data.Read("c.bz2");
+    for (int round = 0; round < 3; ++round) {
+        data.Write("k.bz2", joined);
+        ASSERT_TRUE(bzip.Decompress("k")) << round;
+        EXPECT_TRUE(data.Read("k.kvs") == big + "first part\n" + big) << round;
+    }
+    std::string damaged = joined;
+    damaged[joined.size() - 40] ^= 0x5a;
+    data.Write("k.bz2", damaged);
+    EXPECT_FALSE(bzip.Decompress("k"));
+    EXPECT_TRUE(data.Read("k.kvs") == big + "first part\n" + big) << "the last good copy stays";
 }
 
 TEST_F(BzipTest, ADecompressionBombStopsAtTheBudgetAndKeepsBothFiles) {

@@ -169,6 +169,30 @@ TEST_F(HatTest, EachErrorKindIsLoggedOnce) {
     }
 }
 
+TEST_F(HatTest, ADamagedTextLogsItsFirstProblemsAndACount) {
+    // Thousands of broken lines of each kind: the log keeps the first
+    // problems whole and then one line with the count, however many follow.
+    std::string text;
+    for (int i = 0; i < 3000; ++i) text += "b c\n= x\nok = 1\n";
+    text += "a = \"open\n";
+    data.StartModLog();
+    hat_source_name = "db\\broken.txt";
+    auto list = read_hat_string(text.c_str());
+    const std::string log = data.TakeModLog();
+    EXPECT_EQ(test::CountOf(log, "skipping line"), 20u) << log.substr(0, 3000);
+    EXPECT_EQ(test::CountOf(log, "unclosed string"), 0u) << "past the first problems";
+    EXPECT_EQ(test::CountOf(log, "db\\broken.txt: 6001 problems in all; the first 20 are logged above"), 1u)
+        << log.substr(log.size() > 500 ? log.size() - 500 : 0);
+    EXPECT_LT(test::CountOf(log, "\n"), 200u);
+    // What could be read is read all the same.
+    EXPECT_EQ(list->size(), 3001u);
+
+    // Within the cap nothing is summed up.
+    data.StartModLog();
+    read_hat_string("b c\nd = 1\n");
+    EXPECT_EQ(test::CountOf(data.TakeModLog(), "problems in all"), 0u);
+}
+
 TEST_F(HatTest, StreamsReadCrLfAsLfAndFilesGoThroughTheModFolder) {
     data.Write("db/base.txt", "a = 1\r\nb = \"two\r\nlines\"\r\n");
     auto list = read_hat_file("db\\base.txt");

@@ -37,7 +37,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     WriteWhole(root / "save.kvs", old.data(), old.size());
     WriteWhole(root / "save.bz2", data, size);
 
-    CBzip bzip;
+    // One decompressor for the process, as a client keeps one: the memory
+    // a stream asked for is there for the next.
+    static CBzip bzip;
     bzip.SetOutputBudget(kBudget);
     if (bzip.Decompress("save")) {
         if (std::filesystem::exists(root / "save.bz2")) std::abort();

@@ -44,6 +44,7 @@
 #include "world/path.h"
 #include "game/diplomatic_lists.h"
 #include "game/game.h"
+#include "fuzz_folder.h"
 
 namespace {
 
@@ -176,6 +177,10 @@ void Deliver(std::uint8_t choice, const std::uint8_t* packet, std::size_t size) 
 // it says more): the packets of one input act on one world in turn.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static CKVGame* game = [] {
+        // A data folder of its own, empty: the files a new country looks
+        // for (its AI preferences) are missed at once, never searched for
+        // in whatever folder the target runs in.
+        fuzz::OwnDataFolder("vastmere-fuzz-country-events");
         RegisterEventKinds();
         SetCountryTag(1, "AAA");
         SetCountryTag(2, "BBB");

@@ -1,5 +1,6 @@
-// Any bytes as a scenario or save file, read into a small world of three
-// countries and four provinces, then written out as a save. Includes may
+// Any bytes as a scenario or save file, checked as a game checks it before
+// it clears anything, read into a small world of three countries and four
+// provinces, then, when the loading kept it, written out as a save. Includes may
 // name the input itself; every country read is released afterwards and
 // the provinces read afresh, so each input starts from the same world.
 #include <cstddef>
@@ -84,9 +85,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     LoadProvinces();
     auto game = std::make_unique<CKVGame>();
     fuzz::WriteInput(root, data, size);
-    LoadGameFile("input.txt");
-    if (GetScenarioInformation() == nullptr) new CKVScenarioInformation();
-    SaveGameFile("out.kvs", game.get());
+    // The check a game makes before it clears anything for the file, then
+    // the loading; only a world the loading kept is ever saved.
+    CheckGameFile("input.txt");
+    if (LoadGameFile("input.txt")) {
+        if (GetScenarioInformation() == nullptr) new CKVScenarioInformation();
+        SaveGameFile("out.kvs", game.get());
+    }
     delete GetScenarioInformation();
     // The countries go with the game; the provinces are read afresh. The
     // days that fights read from the input scheduled go too.

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -36,8 +37,12 @@ inline std::filesystem::path PrepareScriptFolder(const std::string& name) {
 // Writes the input as input.txt in the folder.
 inline void WriteInput(const std::filesystem::path& root, const std::uint8_t* data,
                        std::size_t size) {
-    std::ofstream out(root / "input.txt", std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    // Plain stdio: a stream object's set-up costs more than the write.
+    static const std::string path = (root / "input.txt").string();
+    if (std::FILE* out = std::fopen(path.c_str(), "wb")) {
+        std::fwrite(data, 1, size, out);
+        std::fclose(out);
+    }
 }
 
 }  // namespace fuzz

@@ -24,6 +24,7 @@
 #include "military/server.h"
 #include "shell/client.h"
 #include "support/scheduled_events.h"
+#include "world/GameMapProvince.h"
 #include "world/cot.h"
 #include "world/religion.h"
 #include "game/scenario_file.h"
@@ -172,6 +173,60 @@ TEST_F(GameObjectTest, AFailedSaveKeepsTheOldOneAndAFailedLoadIsFlagged) {
     EXPECT_TRUE(game.IsFailed());
     SetControllerKind(CountryIndexFromTag("CCC"), 0);
     EXPECT_EQ(ReadBack("scenarios/save games/old.kvs"), "old");
+}
+
+// A damaged file is refused before anything of the world is cleared for it:
+// a load in place keeps the game running where it was, saved where it was
+// saved, and a new game leaves the world as it found it.
+TEST_F(GameObjectTest, ARefusedFileKeepsTheGameWhereItWas) {
+    const char* const damaged[] = {
+        "header = { name = \"A\" 12 }\ncountry = { tag = BBB treasury = 70 }",
+        "header = { saved = yes }\nprovince = { id = 1 income = 3 } }\n",
+        "header = { saved = yes }\nprovince = { id = 1 income = 3\n",
+        "heXder = { name = \"A\" }\n",
+        "\x8f\x01{{ = }\xff\x12",
+    };
+    {
+        CKVGame game(1, "scenarios/small.kvs");
+        ASSERT_FALSE(game.IsFailed());
+        CKVCountry* aaa = GetCountryByIndex(CountryIndexFromTag("AAA"));
+        ASSERT_NE(aaa, nullptr);
+        GetProvince(1)->SetIncome(17);
+        for (const char* text : damaged) {
+            SCOPED_TRACE(text);
+            errors.texts.clear();
+            data.Write("scenarios/save games/broken.kvs", text);
+            game.RequestLoad("scenarios/save games/broken.kvs");
+            game.ProcessSaveLoadRequests();
+            EXPECT_FALSE(game.IsFailed());
+            EXPECT_FALSE(game.IsLoadRequested());
+            EXPECT_TRUE(errors.Saw("is damaged and was not loaded"));
+            EXPECT_EQ(GetCountryByIndex(CountryIndexFromTag("AAA")), aaa) << "the countries stay";
+            EXPECT_EQ(GetProvince(1)->GetIncome(), 17);
+            EXPECT_EQ(GetProvince(1)->GetOwner(), aaa);
+            EXPECT_EQ(game.GetPath(), "scenarios/small.kvs");
+        }
+        // The next save goes where the game was saved, never over the
+        // refused file.
+        game.RequestSave(nullptr);
+        game.ProcessSaveLoadRequests();
+        EXPECT_EQ(ReadBack("scenarios/save games/broken.kvs"), damaged[4]);
+        EXPECT_NE(ReadBack("scenarios/small.kvs").find("income = 17"), std::string::npos);
+    }
+    // A new game from a damaged file fails with nothing cleared.
+    LoadProvinces();
+    GetProvince(2)->SetIncome(23);
+    CKVCountry* before = GetCountryByIndex(CountryIndexFromTag("BBB"));
+    for (const char* text : damaged) {
+        SCOPED_TRACE(text);
+        errors.texts.clear();
+        data.Write("scenarios/save games/broken.kvs", text);
+        CKVGame game(1, "scenarios/save games/broken.kvs");
+        EXPECT_TRUE(game.IsFailed());
+        EXPECT_TRUE(errors.Saw("is damaged and was not loaded"));
+        EXPECT_EQ(GetProvince(2)->GetIncome(), 23);
+        EXPECT_EQ(GetCountryByIndex(CountryIndexFromTag("BBB")), before);
+    }
 }
 
 TEST_F(GameObjectTest, TheGameMakesItsRouterClientAndLeaderServerAndFoldsItsRulersIds) {

@@ -140,8 +140,8 @@ TEST_F(SpriteWorldTest, ADefinitionSetsThePictureAndItsLook) {
         {"darken", "transparency = 2", "strip.bmp", {0, 0}, 1, 25, kBlitDarkenMask, 31, 32, false},
         {"translucent", "transparency = 1 opacity = 10", "strip.bmp", {0, 0}, 1, 25, kBlitTranslucent, 10,
          10, false},
-        {"opaque", "transparency = 1 opacity = 40", "strip.bmp", {0, 0}, 1, 25, kBlitSystemSurface, 0,
-         40, false},
+        {"opaque", "transparency = 1 opacity = 32", "strip.bmp", {0, 0}, 1, 25, kBlitSystemSurface, 0,
+         32, false},
         {"two with opacity", "transparency = 2 opacity = 10", "strip.bmp", {0, 0}, 1, 25,
          kBlitSystemSurface, 31, 32, false},
         // A 16-bit picture has no run-length table: an opacity shows nothing.
@@ -247,20 +247,53 @@ TEST_F(SpriteWorldTest, BadDefinitionsAreReportedAndReadingGoesOn) {
             << dialog.LastText();
     }
     {
-        // Numbers out of range are held at the 32-bit limits; a frame count
-        // larger than the picture is wide leaves frames of no width.
+        // Absurd numbers are held in their ranges, each with a line in the
+        // mod log: no frame narrower than a column, no endless strip.
+        struct Case {
+            const char* keys;
+            const char* logged;
+            std::int32_t frames, speed, opacity;
+            Point origin;
+        } cases[] = {
+            {"frames = 99999999999", "frames = 99999999999 is out of range (1 to 1024); 1024 is used", 16, 25, 32,
+             {0, 0}},
+            {"frames = 17", "frames = 17 is out of range (1 to 16); 16 is used", 16, 25, 32, {0, 0}},
+            {"frames = -3", "frames = -3 is out of range (1 to 1024); 1 is used", 1, 25, 32, {0, 0}},
+            {"speed = 2147483648", "speed = 2147483648 is out of range (0 to 10000); 10000 is used", 1, 10000, 32,
+             {0, 0}},
+            {"speed = -1", "speed = -1 is out of range (0 to 10000); 0 is used", 1, 0, 32, {0, 0}},
+            {"origin = { x = -99999999999 y = 3 }", "origin x = -2147483648 is out of range (-32767 to 32767)", 1,
+             25, 32, {-32767, 3}},
+            {"transparency = 1 opacity = 3000000000", "opacity = 3000000000 is out of range (0 to 32); 32 is used", 1,
+             25, 32, {0, 0}},
+            {"transparency = 7", "transparency = 7 is out of range (0 to 2); 2 is used", 1, 25, 32, {0, 0}},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.keys);
+            ClearImageCache();
+            CreateImageCache();
+            data.StartModLog();
+            CSpriteWorld sprite;
+            Read(sprite, std::string("sprite = { bitmap = \"strip.bmp\" palette = \"units.bmp\" ") + c.keys + " }");
+            const std::string log = data.TakeModLog();
+            EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+            EXPECT_NE(log.find("defs\\sprite.txt line 1: "), std::string::npos) << log;
+            EXPECT_EQ(sprite.GetFrameCount(), c.frames);
+            EXPECT_GE(sprite.GetFrameWidth(), 1);
+            EXPECT_EQ(sprite.GetSpeed(), c.speed);
+            EXPECT_EQ(sprite.GetOpacity(), c.opacity);
+            EXPECT_EQ(sprite.GetOrigin(), c.origin);
+            sprite.SetPosition(100, 100);
+            SetView(0, 0, 0);
+            sprite.Draw(0);
+            EXPECT_FALSE(sprite.HitTest(0, 0));
+        }
+        // Numbers in range say nothing.
+        data.StartModLog();
         CSpriteWorld sprite;
-        Read(sprite,
-             "sprite = { bitmap = \"strip.bmp\" palette = \"units.bmp\" frames = 99999999999 "
-             "origin = { x = -99999999999 y = 3 } speed = 2147483648 }");
-        EXPECT_EQ(sprite.GetFrameCount(), 2147483647);
-        EXPECT_EQ(sprite.GetFrameWidth(), 0);
-        EXPECT_EQ(sprite.GetOrigin().x, -2147483647 - 1);
-        EXPECT_EQ(sprite.GetSpeed(), 2147483647);
-        sprite.SetPosition(100, 100);
-        SetView(0, 0, 0);
-        sprite.Draw(0);
-        EXPECT_FALSE(sprite.HitTest(0, 0));
+        Read(sprite, "sprite = { bitmap = \"strip.bmp\" palette = \"units.bmp\" frames = 16 speed = 0 "
+                     "transparency = 2 opacity = 32 origin = { x = -32767 y = 32767 } }");
+        EXPECT_EQ(data.TakeModLog().find("out of range"), std::string::npos);
     }
 }
 

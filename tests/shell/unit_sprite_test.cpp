@@ -190,6 +190,27 @@ TEST_F(UnitSpriteTest, NoDefinitionAtAllIsShown) {
     EXPECT_EQ(CountUnitSpriteDefinitions(), 0);
 }
 
+TEST_F(UnitSpriteTest, ManyDamagedDefinitionsShowEachKindOfBoxOnce) {
+    // A folder of damaged definitions: one box of each kind for the whole
+    // folder, the rest counted in the mod log.
+    for (int i = 0; i < 40; ++i) {
+        WriteDefinition("t-army l-" + std::to_string(i) + ".spr", "army.bmp", 1, " colour = red\n");
+        data.Write("gfx/map/units/t-navy l-" + std::to_string(i) + ".spr", "spirit = { }\n");
+    }
+    data.StartModLog();
+    CUnitSprite unit;
+    const std::string log = data.TakeModLog();
+    EXPECT_EQ(CountUnitSpriteDefinitions(), 80);
+    EXPECT_EQ(dialog.ShownCount(), 2) << dialog.LastText();
+    EXPECT_NE(log.find("40 errors of one kind (SpriteWorld : Unexpected field)"), std::string::npos) << log;
+    EXPECT_NE(log.find("40 errors of one kind (Sprite keyword not found..)"), std::string::npos) << log;
+
+    // The next reading of the folder shows its boxes again.
+    FreeUnitSpriteDefinitions();
+    CreateUnitSpriteDefinitions();
+    EXPECT_EQ(dialog.ShownCount(), 4);
+}
+
 TEST_F(UnitSpriteTest, AModsDefinitionsComeFirstAndItsCopyWins) {
     WriteDefinition("t-army.spr", "army.bmp", 3, "");
     WriteDefinition("t-army.spr", "army.bmp", 2, "", 200, "mods/big/");

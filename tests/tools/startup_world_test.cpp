@@ -4,8 +4,10 @@
 // the window going away shuts everything down again.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "core/input.h"
 #include "core/timer.h"
@@ -94,6 +96,36 @@ TEST_F(StartupWorldTest, StartsRunsAndShutsDownInOrder) {
         EXPECT_EQ(line.find("interface_colours.cpp"), std::string::npos) << line;
         EXPECT_EQ(line.find("config_record.cpp"), std::string::npos) << line;
     }
+}
+
+// SIGTERM during start-up (the window's queue turns it into a quit) ends
+// start-up at the next step: nothing after it is made, everything made is
+// freed, and the program ends as after any quit.
+TEST_F(StartupWorldTest, AQuitDuringStartUpEndsItAtTheNextStep) {
+    data.Write("settings.txt", "graphics = { fullscreen = no }");
+    std::vector<std::string> steps;
+    SetStartupStepHook([&](const char* step) {
+        steps.emplace_back(step);
+        if (std::string(step) != "sound") return;
+        struct sigaction current {};
+        ASSERT_EQ(sigaction(SIGTERM, nullptr, &current), 0);
+        ASSERT_NE(current.sa_handler, SIG_DFL) << "the window's events take SIGTERM";
+        std::raise(SIGTERM);
+    });
+    EXPECT_EQ(StartProgram(), kStartupQuit);
+    SetStartupStepHook(nullptr);
+    EXPECT_EQ(steps, (std::vector<std::string>{"display", "first screen", "sound"}));
+    EXPECT_EQ(GetFrontEnd(), nullptr);
+    EXPECT_EQ(GetMusicPlayer(), nullptr) << "the music was never started";
+    EXPECT_EQ(GetSoundDevice(), nullptr);
+    EXPECT_EQ(GetGameMap(), nullptr);
+    EXPECT_EQ(GetClock(), nullptr);
+
+    // The next start runs whole.
+    ASSERT_EQ(StartProgram(), 0);
+    EXPECT_NE(GetGameMap(), nullptr);
+    ShutdownGame();
+    EndProgram();
 }
 
 }  // namespace
