@@ -244,6 +244,42 @@ TEST_F(CombatTest, ADecisiveWinLosesLessThanHalfOfWhatTheBeatenSideLostWhichIsTw
 
 // ---- Sides -------------------------------------------------------------------------
 
+// Two armies of 10,000 foot, each man striking 0.4 in shock: 4,000 of
+// strength against a CRT cell of 10 percent over phases of five days takes
+// 4000 x 0.10 / 5 = 80 men a day from the other side, booked as combat
+// losses; the next phase looks the result up anew from the smaller army.
+TEST_F(CombatTest, ABattleOfKnownSizeCostsEachSideTheTablesDailyLosses) {
+    data.Write("db/technologies/land.txt",
+               "technology = { id = 0 average_years = 0 infantry_fire = 0 cavalry_fire = 0 artillery_fire = 0"
+               " infantry_shock = 40 cavalry_shock = 0 artillery_shock = 0 land_attrition = 0.5"
+               " land_morale = 1.5 sprite_level = 2 era = 0 }\n");
+    FreeTechnologyTables();
+    LoadTechnologyTables();
+    Tables(10, "0");
+    CKVLandUnit& attacker = Army(a, 2, 10000);
+    CKVLandUnit& defender = Army(b, 2, 10000);
+    // The countries' active units: their losses are booked.
+    a.units.AddTail(&attacker);
+    b.units.AddTail(&defender);
+    CKVCombat& battle = Fight(kCombatLand, 2, {&attacker}, {&defender});
+    ASSERT_EQ(battle.phase, kShockPhase);
+    EXPECT_FLOAT_EQ(battle.GetAttacker().dailyLosses, 80.0f);
+    EXPECT_FLOAT_EQ(battle.GetDefender().dailyLosses, 80.0f);
+    for (int day = 1; day <= 4; ++day) Day(battle);
+    EXPECT_FALSE(battle.IsEnded());
+    for (auto* army : {&attacker, &defender}) EXPECT_FLOAT_EQ(army->infantry(), 10000.0f - 4 * 80.0f);
+    for (const auto* country : {&a, &b}) {
+        EXPECT_FLOAT_EQ(country->combatlosses.counters[CKVLosses::kInfantry], 320.0f);
+        EXPECT_FLOAT_EQ(country->attritionlosses.counters[CKVLosses::kInfantry], 0.0f);
+    }
+    // Day 5 opens the next phase: 9,680 men strike with 3,872.
+    Day(battle);
+    EXPECT_FLOAT_EQ(battle.GetDefender().dailyLosses, 9680.0f * 0.4f * 0.10f / 5.0f);
+    EXPECT_NEAR(defender.infantry(), 9680.0f - 9680.0f * 0.4f * 0.10f / 5.0f, 0.01f);
+    a.units.Remove(&attacker);
+    b.units.Remove(&defender);
+}
+
 TEST_F(CombatTest, BattleLossesAreCombatLossesAndSpareTheGuns) {
     // Guns weigh a hundred men each: spread evenly they would take most.
     CKVLandUnit& army = Army(a, 2, 1000, 1000, 20);

@@ -617,6 +617,27 @@ TEST_F(UnitWorldTest, ArmiesLoseMoreInAnUnsuppliedWinterThanAtHome) {
     EXPECT_EQ(P(2).GetAttrition(&a), summer + static_cast<std::int32_t>(GetDefine(DEF_PROV_ATTRITION_WINTER)));
     EXPECT_GT(P(2).GetAttrition(&a), P(1).GetAttrition(&a));
     P(2).SetWinter(false);
+
+    // Through the year: the province's own weather brings the winter of
+    // its climate (tundra: December to February for certain, March and
+    // November for some years, never from April to October), and the
+    // month's attrition follows it.
+    P(2).SetClimate(CProvince::kTundra);
+    const float summerLoss = abroad->GetMonthlyAttrition();
+    ASSERT_GT(summerLoss, 0.0f);
+    for (std::int32_t month = 0; month < 12; ++month) {
+        SetCurrentDate(GameDate{0, static_cast<std::int8_t>(month), 1500});
+        P(2).UpdateWeather();
+        const float lost = abroad->GetMonthlyAttrition();
+        if (month <= 1 || month == 11) {
+            EXPECT_TRUE(P(2).IsWinter()) << month;
+            EXPECT_GT(lost, summerLoss) << month;
+        } else if (month >= 3 && month <= 9) {
+            EXPECT_FALSE(P(2).IsWinter()) << month;
+            EXPECT_FLOAT_EQ(lost, summerLoss) << month;
+        }
+    }
+    P(2).SetWinter(false);
     P(1).SetCity(nullptr);
 }
 

@@ -195,8 +195,12 @@ void WriteScenario(World& world) {
         if (posts[k].province != 0) controlled += " " + std::to_string(posts[k].province);
         text += "\ncountry = {\n\ttag = " + c.tag + "\n\townedprovinces = {" + owned + " }\n\tcontrolledprovinces = {" +
                 controlled + " }\n\tnationalprovinces = {" + national + " }\n";
-        // Every third country puts a tenth of its income into stability.
-        if (k % 3 == 0) text += "\tstabilitypercentage = 0.100\n\ttreasurypercentage = 0.100\n";
+        // Every third country puts a tenth of its income into stability,
+        // which it buys back from a troubled start (0 or +1; the others
+        // stand at +3, where no more can be bought).
+        if (k % 3 == 0)
+            text += "\tstabilitypercentage = 0.100\n\ttreasurypercentage = 0.100\n"
+                    "\ttechnology = { stability = { level = " + std::to_string(k % 2) + " } }\n";
         // The state religion and the culture of the capital's people.
         const ProvinceFaith faith = ProvinceFaithOf(model, c.nationalProvinces.front());
         text += std::string("\treligion = { type = ") + faith.religion + " }\n\tculture = { type = " + faith.culture +
