@@ -68,25 +68,9 @@ std::string FirstDifference(const std::string& a, const std::string& b) {
            b.substr(from, 300);
 }
 
-// A save's text without the header's last identity (its first "id" line).
-std::string WithoutHeaderIdentity(std::string text) {
-    const std::size_t at = text.find("\n\tid = { type = ");
-    const std::size_t end = at == std::string::npos ? at : text.find('}', at);
-    if (end != std::string::npos) text.erase(at, end - at);
-    return text;
-}
-
-// A save loaded in place and saved again is the same file. The first save,
-// loaded after all the later years were played, still names the last
-// identity handed out one off in its header (a known fault of the identity
-// counter on reload, mended apart); everything else in it must match.
+// A save loaded in place and saved again is the same file.
 void ExpectSameSave(std::int32_t year, const std::string& bytes, const std::string& again) {
-    if (year == kStartYear + 1) {
-        const std::string a = WithoutHeaderIdentity(bytes), b = WithoutHeaderIdentity(again);
-        EXPECT_TRUE(a == b) << year << ": " << FirstDifference(a, b);
-    } else {
-        EXPECT_TRUE(bytes == again) << year << ": " << FirstDifference(bytes, again);
-    }
+    EXPECT_TRUE(bytes == again) << year << ": " << FirstDifference(bytes, again);
 }
 
 struct PlayedGame {
