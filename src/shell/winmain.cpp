@@ -53,6 +53,7 @@
 #include "shell/sprite.h"
 #include "ui/interface.h"
 #include "ui/interface_resources.h"
+#include "ui/player_info.h"
 #include "ui/widgets/window.h"
 #include "world/city.h"
 #include "world/Culture.h"

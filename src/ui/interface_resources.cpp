@@ -20,7 +20,6 @@ std::vector<std::unique_ptr<CImage>> g_buttonPictures;
 WindowFrameSet* g_frameSets[3] = {nullptr, nullptr, nullptr};
 
 std::size_t FrameSlot(std::int32_t tile, bool top) { return tile == 16 ? 0 : top ? 2 : 1; }
-bool g_playerInfoList = false;
 std::unique_ptr<CMessageBox> g_messageBox;
 std::unique_ptr<CLagMessage> g_lagMessage;
 
@@ -73,10 +72,6 @@ CImage* GetTextButtonPiece(std::int32_t set, std::int32_t state, std::int32_t pi
     const auto index = static_cast<std::size_t>(set * 12 + piece * 4 + state);
     return index < g_buttonPictures.size() ? g_buttonPictures[index].get() : nullptr;
 }
-
-void CreatePlayerInfoList() { g_playerInfoList = true; }
-
-void DestroyPlayerInfoList() { g_playerInfoList = false; }
 
 void DrawConsoleInput() {}
 

@@ -2,8 +2,8 @@
 // interface beyond the interface root. Stand-in until the interface is
 // built: the window-frame and text-button pictures are loaded with their
 // palettes (so the sample world carries them), and the console, the
-// message log, the message box, the lag window, the end-of-game page and
-// the player information list keep only the state the shell reads (the
+// message log, the message box, the lag window and the end-of-game page
+// keep only the state the shell reads (the
 // interface colours are ui/interface_colours.h).
 #pragma once
 
@@ -41,10 +41,6 @@ std::int32_t GetTextButtonPictureCount();
 // the sets): set 0 "tb", 1 "tbsmall"; state 0 plain, 1 over, 2 down,
 // 3 disabled; piece 0 centre, 1 left, 2 right.
 CImage* GetTextButtonPiece(std::int32_t set, std::int32_t state, std::int32_t piece);
-
-// The list of the session's players and their countries.
-void CreatePlayerInfoList();
-void DestroyPlayerInfoList();
 
 // The console: draws its input line and history while it is shown (no
 // console yet), and is deleted at shutdown.
