@@ -2,7 +2,7 @@
 // interface beyond the interface root. Stand-in until the interface is
 // built: the window-frame and text-button pictures are loaded with their
 // palettes (so the sample world carries them), and the console, the
-// message log, the message box, the lag window and the end-of-game page
+// message log, the lag window and the end-of-game page
 // keep only the state the shell reads (the
 // interface colours are ui/interface_colours.h).
 #pragma once
@@ -48,25 +48,6 @@ void DrawConsoleInput();
 void DestroyConsole();
 // The message log list, made with a game.
 void DestroyMessageHistoryList();
-
-// A message box of the interface; the in-game frame places it.
-class CMessageBox {
-public:
-    CMessageBox(const char* text, const char* second, std::int32_t value);
-    std::int32_t x = 0;
-    std::int32_t y = 0;
-    std::int32_t width = 384;
-    std::int32_t height = 160;
-    std::int32_t value = 0;
-    // What the box says: its text and the second line (empty for none).
-    std::string text;
-    std::string second;
-};
-// Opens a message box in the interface's window list (which owns it; the
-// interface's CloseAllWindows deletes it).
-CMessageBox* OpenMessageBox(const char* text, const char* second, std::int32_t value);
-CMessageBox* GetOpenMessageBox();
-void CloseMessageBoxes();
 
 // The lag window: one row per player slot; it closes itself once its shown
 // flag is clear.

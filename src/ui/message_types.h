@@ -32,6 +32,10 @@ struct MessageType {
     const char* keyBase = "";
 };
 
+// Opens a plain message box with the text and an OK button; the
+// interface's window list owns it, and it closes by itself after a while.
+void ShowMessageBox(const char* text);
+
 // The type of that number; null outside 0 to 178.
 MessageType* GetMessageType(std::int32_t type);
 // Puts every type's flags back to the table's built-in start values.
