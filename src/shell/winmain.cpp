@@ -53,6 +53,7 @@
 #include "shell/sprite.h"
 #include "ui/interface.h"
 #include "ui/interface_resources.h"
+#include "ui/interface_window.h"
 #include "ui/player_info.h"
 #include "ui/widgets/window.h"
 #include "world/city.h"
@@ -550,6 +551,8 @@ void ShutdownGame() {
     // 4 to 8.
     DeleteMusicPlayer();
     DestroyPlayerInfoList();
+    // Message boxes still open go with the windows of the list.
+    CloseInterfaceWindows();
     ReleaseIntroMovie(GetIntroMovie());
     DestroyMessageHistoryList();
     if (g_objects->frontEnd) g_objects->frontEnd->ClosePage();

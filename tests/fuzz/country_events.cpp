@@ -44,6 +44,7 @@
 #include "world/path.h"
 #include "game/diplomatic_lists.h"
 #include "game/game.h"
+#include "ui/interface_window.h"
 
 namespace {
 
@@ -203,5 +204,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         at += length;
     }
     ClearQueue();
+    // A treasury check may have opened a warning box.
+    CloseInterfaceWindows();
     return 0;
 }
