@@ -33,6 +33,7 @@
 #include "game/diplomatic_lists.h"
 #include "game/peace_offer.h"
 #include "country/countrydb.h"
+#include "ui/map_dots_reminder.h"
 #include "ui/message_types.h"
 
 namespace {
@@ -392,6 +393,7 @@ int CKVCountry::OnExecAcceptPeace(CKVEvent* event) {
         const std::int32_t toCapital = to != nullptr ? to->capital : -1;
         if (LocalPlayerIndex() == GetIndex()) {
             PostGameMessageOneArg(kMessagePeaceAccepted, GetIndex(), Name(offer->to), "", toCapital);
+            ScheduleGenericEventInTenDays(GetMapDots());
         } else {
             const std::string terms = BuildTermsText(*offer, j, k);
             if ((to != nullptr && LocalPlayerKnowsCapitalOf(*to)) ||

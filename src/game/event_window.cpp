@@ -25,7 +25,6 @@
 #include "shell/imagebase.h"
 #include "shell/palette.h"
 #include "ui/interface.h"
-#include "ui/interface_window.h"
 #include "ui/player.h"
 #include "ui/widgets/button.h"
 #include "ui/widgets/list_box.h"
@@ -327,6 +326,8 @@ CEventWindow::CEventWindow(CKVGameEvent& event) : CInterfaceWindow(LocalIndex())
     // balanced when a session or hands-off mode changes while it is open.
     pausing_ = !IsMultiplayerGame() && !IsConsoleSwitchOn(kSwitchHandsOff);
     if (pausing_) CNiceMsgBoxBasePause::AddPausingWindow();
+    // It keeps every click and key while it is open.
+    SetModal(true);
 }
 
 CEventWindow::~CEventWindow() {
@@ -522,39 +523,46 @@ int CEventWindow::HandleEvent(CKVEvent* event) {
         return 1;
     }
     if (buttons.empty()) return 1;
-    const int answer = CInterfaceWindow::HandleEvent(event);
-    if (answer != 0) return answer;
-    // The window is modal: it keeps every click and key.
-    const std::uint16_t type = event != nullptr ? event->GetType() : 0;
-    if (type == _CKVEVT_MOUSELBUP_ || type == _CKVEVT_MOUSELBDOWN_ || type == _CKVEVT_MOUSELBDOUBLECLICK_ ||
-        type == _CKVEVT_KEYUP_)
-        return 3;
-    return 0;
+    return CInterfaceWindow::HandleEvent(event);
 }
 
 CEventWindow* OpenEventWindow(CKVGameEvent& event) {
-    // The window enters the window list itself, which deletes it.
+    // Without an interface root there is no window to show.
+    if (GetInterface() == nullptr) return nullptr;
+    // The window enters the root's window list itself, which deletes it.
     auto* window = new CEventWindow(event);
     window->Build();
     return window;
 }
 
+namespace {
+
+// The open event windows, oldest first.
+std::vector<CEventWindow*> OpenEventWindows() {
+    std::vector<CEventWindow*> windows;
+    if (CInterface* root = GetInterface())
+        root->GetWindows().ForEach([&windows](CDrawable* window) {
+            if (auto* shown = dynamic_cast<CEventWindow*>(window)) windows.push_back(shown);
+        });
+    return windows;
+}
+
+void CloseWindow(CEventWindow* window) {
+    if (CInterface* root = GetInterface(); root != nullptr && root->RemoveWindow(window)) delete window;
+}
+
+}  // namespace
+
 CEventWindow* GetOpenEventWindow() {
-    const auto& windows = GetInterfaceWindows();
-    for (auto it = windows.rbegin(); it != windows.rend(); ++it)
-        if (auto* window = dynamic_cast<CEventWindow*>(*it)) return window;
-    return nullptr;
+    const std::vector<CEventWindow*> windows = OpenEventWindows();
+    return windows.empty() ? nullptr : windows.back();
 }
 
 void CloseEventWindowsOf(const CKVGameEvent& event) {
-    const std::vector<CWindow*> windows = GetInterfaceWindows();
-    for (CWindow* window : windows)
-        if (auto* shown = dynamic_cast<CEventWindow*>(window); shown != nullptr && &shown->GetEvent() == &event)
-            CloseInterfaceWindow(window);
+    for (CEventWindow* window : OpenEventWindows())
+        if (&window->GetEvent() == &event) CloseWindow(window);
 }
 
 void CloseEventWindows() {
-    const std::vector<CWindow*> windows = GetInterfaceWindows();
-    for (CWindow* window : windows)
-        if (dynamic_cast<CEventWindow*>(window) != nullptr) CloseInterfaceWindow(window);
+    for (CEventWindow* window : OpenEventWindows()) CloseWindow(window);
 }

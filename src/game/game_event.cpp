@@ -456,11 +456,11 @@ void CKVGameEvent::HandleFire(CKVEvent* event) {
     const bool forAnyone = country == 0 && GetProvinceOwner() == nullptr && random == 0;
     if ((forLocal || forAnyone) && GetLocalPlayer() != nullptr) {
         FillDefaultTexts();
-        OpenEventWindow(*this);
-        return;
+        if (OpenEventWindow(*this) != nullptr) return;
     }
-    // Without a local player (a headless game) an event meant for the
-    // player is answered like any other by the computer.
+    // Without a local player or a screen to show it on (a headless game)
+    // an event meant for the player is answered like any other by the
+    // computer.
     if (!IsAuthority() || currentCountry == nullptr || GetControllerKind(currentCountry->GetIndex()) != 0) return;
     ChooseForComputer();
 }

@@ -213,6 +213,8 @@ void DrawCentredShadowed(const char* font, const std::string& text, std::int32_t
 void ReportFailedGame() {
     ShowBorderSprites();
     ReturnToMainPage();
+    // The box joins the interface root's windows, which own it.
+    if (GetInterface() == nullptr) return;
     auto* box = new CMessageBox(GetText("GAME_NOCHOSENCOUNTRY"));
     box->SetPosition((GetScreenWidth() - box->GetWidth()) / 2, (GetScreenHeight() - box->GetHeight()) / 2 - 40);
 }

@@ -53,7 +53,6 @@
 #include "shell/sprite.h"
 #include "ui/interface.h"
 #include "ui/interface_resources.h"
-#include "ui/interface_window.h"
 #include "ui/player_info.h"
 #include "ui/widgets/window.h"
 #include "world/city.h"
@@ -224,10 +223,9 @@ void BuildInterface(CLoadingBar* bar) {
 
     ShowLoadingCaption(bar, "INIT_INTERFACE");
     g_objects->displayList = std::make_unique<CDisplayList>();
+    // The interface root loads its side bar and its map cursors and enters
+    // the display list.
     g_objects->interfaceRoot = std::make_unique<CInterface>();
-    // The interface root's own start: its side bar and its map cursors.
-    g_objects->interfaceRoot->LoadSidebar();
-    g_objects->interfaceRoot->LoadCursors();
     CreatePlayerInfoList();
 
     StartGameClock();
@@ -551,8 +549,8 @@ void ShutdownGame() {
     // 4 to 8.
     DeleteMusicPlayer();
     DestroyPlayerInfoList();
-    // Message boxes still open go with the windows of the list.
-    CloseInterfaceWindows();
+    // Message boxes still open go with the interface root's windows.
+    if (g_objects->interfaceRoot) g_objects->interfaceRoot->CloseAllWindows();
     ReleaseIntroMovie(GetIntroMovie());
     DestroyMessageHistoryList();
     if (g_objects->frontEnd) g_objects->frontEnd->ClosePage();

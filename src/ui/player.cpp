@@ -2,6 +2,10 @@
 
 #include <atomic>
 
+#include "core/event.h"
+#include "core/event_ids.h"
+#include "ui/map_dots.h"
+
 #include "world/moving_mecenat.h"
 
 namespace {
@@ -19,6 +23,11 @@ CKVPlayer::~CKVPlayer() {
 }
 
 int CKVPlayer::HandleEvent(CKVEvent* event) {
+    // The map dots' reminder: the dots go.
+    if (event != nullptr && event->GetType() == _CKVEVT_REMINDER_) {
+        if (CShowDots* dots = GetMapDots()) dots->SetMode(0);
+        return 3;
+    }
     mecenats_->HandleEvent(event);
     return CKVCountry::HandleEvent(event);
 }

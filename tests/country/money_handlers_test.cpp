@@ -14,7 +14,7 @@
 #include "country/ledger.h"
 #include "diplomacy_rules_fixture.h"
 #include "technology_levels.h"
-#include "ui/interface_window.h"
+#include "ui/interface.h"
 #include "ui/player.h"
 #include "ui/widgets/message_box.h"
 #include "world/country_technology.h"
@@ -26,7 +26,6 @@ constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 class MoneyHandlersTest : public test::DiplomacyRulesTest {
 protected:
     void TearDown() override {
-        CloseMessageBoxes();
         FreeTechnologyTables();
         test::DiplomacyRulesTest::TearDown();
     }
@@ -356,13 +355,17 @@ TEST_F(MoneyHandlersTest, StabilityWarTaxesBadboyAndLevelsMoveWithinTheirBounds)
 
 // The newest plain message box open; null when none is.
 CMessageBox* OpenMessageBox() {
-    const auto& windows = GetInterfaceWindows();
-    for (auto it = windows.rbegin(); it != windows.rend(); ++it)
-        if (auto* box = dynamic_cast<CMessageBox*>(*it)) return box;
-    return nullptr;
+    CMessageBox* newest = nullptr;
+    if (CInterface* root = GetInterface())
+        root->GetWindows().ForEach([&newest](CDrawable* window) {
+            if (auto* box = dynamic_cast<CMessageBox*>(window)) newest = box;
+        });
+    return newest;
 }
 
 TEST_F(MoneyHandlersTest, ATreasuryThatDiffersBitForBitOpensAWarningWindow) {
+    // The interface root shows the box and deletes it when it goes.
+    CInterface root;
     CKVCountry& k = Make(1);
     k.treasury = 100.25f;
     CKVIntEvent same(_CKVEVT_CHECK_ECO_DATA_, k.GetID(), std::bit_cast<std::int32_t>(100.25f));

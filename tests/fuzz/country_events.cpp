@@ -44,7 +44,6 @@
 #include "world/path.h"
 #include "game/diplomatic_lists.h"
 #include "game/game.h"
-#include "ui/interface_window.h"
 
 namespace {
 
@@ -204,7 +203,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         at += length;
     }
     ClearQueue();
-    // A treasury check may have opened a warning box.
-    CloseInterfaceWindows();
     return 0;
 }

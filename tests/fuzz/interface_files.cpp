@@ -1,5 +1,7 @@
 // The interface style's files are a modder's: any bytes as
-// interface_colors.txt leave every one of the 62 colours within 0 to 255.
+// interface_colors.txt leave every one of the 62 colours within 0 to 255,
+// and any bytes as buttons.txt give a set whose buttons sit at their own
+// ids (0 to 101) and release only buttons of the table.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -7,23 +9,29 @@
 #include <filesystem>
 
 #include "core/mod_file.h"
+#include "shell/sprite.h"
 #include "fuzz_folder.h"
 #include "platform/dialog.h"
 #include "ui/interface.h"
 #include "ui/interface_colours.h"
+#include "ui/widgets/interface_buttons.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static std::filesystem::path buttons;
     static const std::filesystem::path file = [] {
         static platform::NonInteractiveDialog dialog;
         platform::SetDialog(&dialog);
+        CreateImageCache();
         auto root = fuzz::OwnDataFolder("vastmere-fuzz-interface");
         std::filesystem::create_directories(root / "db" / "interface" / "gfx" / "fuzz");
+        buttons = root / "db" / "interface" / "buttons.txt";
         return root / "db" / "interface" / "gfx" / "fuzz" / "interface_colors.txt";
     }();
-    if (std::FILE* out = std::fopen(file.c_str(), "wb")) {
-        std::fwrite(data, 1, size, out);
-        std::fclose(out);
-    }
+    for (const std::filesystem::path* path : {&file, static_cast<const std::filesystem::path*>(&buttons)})
+        if (std::FILE* out = std::fopen(path->c_str(), "wb")) {
+            std::fwrite(data, 1, size, out);
+            std::fclose(out);
+        }
     ResetModFileState();
     SetInterfaceStyle("fuzz");
     InterfaceColourTable table;
@@ -31,5 +39,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const InterfaceColour& colour : table)
         for (const std::int32_t value : {colour.red, colour.green, colour.blue})
             if (value < 0 || value > 255) std::abort();
+
+    ResetModFileState();
+    CInterfaceButtonSet set;
+    LoadInterfaceButtons(set);
+    for (std::int32_t id = 0; id < kInterfaceButtonCount; ++id) {
+        const CKVInterfaceBaseBtn* button = set.Get(id);
+        if (button == nullptr) continue;
+        if (button->id != id) std::abort();
+        for (const std::int32_t other : button->GetReleases())
+            if (other < 0 || other >= kInterfaceButtonCount) std::abort();
+    }
     return 0;
 }

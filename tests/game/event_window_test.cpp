@@ -30,7 +30,7 @@
 #include "support/fake_session.h"
 #include "support/sample_game.h"
 #include "ui/console_switches.h"
-#include "ui/interface_window.h"
+#include "ui/interface.h"
 #include "shell/font.h"
 #include "ui/widgets/button.h"
 #include "ui/widgets/list_box.h"
@@ -60,6 +60,7 @@ protected:
         Text("EE_LEADER", "%s takes the field.");
         Text("EE_WAR", "War with %s.");
         player = std::make_unique<CKVPlayer>(UCQ());
+        root = std::make_unique<CInterface>();
         // The war picture, the player's shield and its palette.
         data.Write("gfx/events/war.bmp", test::MakeBmp24(std::vector<std::vector<test::Rgb>>(30, std::vector<test::Rgb>(40, test::Rgb{9, 9, 9}))));
         data.Write("gfx/palettes/palette_shield.bmp", test::MakeBmp8({{1, 1}}));
@@ -70,7 +71,7 @@ protected:
     }
     ~EventWindowTest() override {
         EXPECT_EQ(dialog.ShownCount(), shown) << dialog.LastText();
-        CloseInterfaceWindows();
+        root.reset();
         ClearConsoleSwitches();
         player.reset();
         server.reset();
@@ -113,7 +114,11 @@ protected:
     }
     static std::int32_t Offer(std::uint16_t type, std::int32_t code, std::int32_t x = -1, std::int32_t y = -1) {
         CKVInputEvent input(type, code, 0, x, y);
-        return OfferEventToWindows(&input);
+        return GetInterface()->OfferToWindows(&input);
+    }
+    static void Close(CEventWindow* window) {
+        ASSERT_TRUE(GetInterface()->RemoveWindow(window));
+        delete window;
     }
     // The bottom of a text box's last line.
     static std::int32_t Bottom(const CNewListBox& box) {
@@ -132,6 +137,7 @@ protected:
     std::int32_t ENM() const { return CountryIndexFromTag("ENM"); }
 
     std::unique_ptr<CKVPlayer> player;
+    std::unique_ptr<CInterface> root;
     std::unique_ptr<CKVGameEventServer> server;
     int shown = 0;
 };
@@ -187,7 +193,7 @@ TEST_F(EventWindowTest, TwoValidActionsShowTheHintAndOneButtonEach) {
     // A click on the second button sends its action and closes the window
     // (its top row: without the style's button pieces a button is one
     // pixel high).
-    EXPECT_EQ(Offer(_CKVEVT_MOUSELBUP_, 0, window->GetX() + second.left + 2, window->GetY() + second.top), 1);
+    EXPECT_EQ(Offer(_CKVEVT_MOUSELBUP_, 0, window->GetX() + second.left + 2, window->GetY() + second.top), 3);
     EXPECT_EQ(GetOpenEventWindow(), nullptr);
     EXPECT_EQ(Chosen(), std::vector<std::int32_t>{2});
 }
@@ -206,7 +212,7 @@ TEST_F(EventWindowTest, OneValidActionListsUpToFourLines) {
     CEventWindow* window = OpenEventWindow(listed);
     EXPECT_EQ(Summary(*window), "Treasury +50.\nStability -1.\nVictory points 0.\nThe old order falls.\n");
     EXPECT_EQ(window->GetTextBox(CEventWindow::kSummaryBox).GetCount(), 4);
-    CloseInterfaceWindows();
+    GetInterface()->CloseAllWindows();
 
     CKVGameEvent& five = *FindGameEvent(4);
     five.currentCountry = GetCountryByIndex(UCQ());
@@ -222,12 +228,12 @@ TEST_F(EventWindowTest, TheOnlyButtonAlsoAnswersEnter) {
     EXPECT_EQ(window->GetActionButtons()[0]->hotkey, 13);
     // The window is modal: a click beside the buttons and other keys are
     // taken and leave it open.
-    EXPECT_EQ(Offer(_CKVEVT_MOUSELBDOWN_, 0, 0, 0), 1);
-    EXPECT_EQ(Offer(_CKVEVT_KEYUP_, 'A'), 1);
+    EXPECT_EQ(Offer(_CKVEVT_MOUSELBDOWN_, 0, 0, 0), 3);
+    EXPECT_EQ(Offer(_CKVEVT_KEYUP_, 'A'), 3);
     EXPECT_EQ(GetOpenEventWindow(), window);
     EXPECT_TRUE(Chosen().empty());
 
-    EXPECT_EQ(Offer(_CKVEVT_KEYUP_, 13), 1);
+    EXPECT_EQ(Offer(_CKVEVT_KEYUP_, 13), 3);
     EXPECT_EQ(GetOpenEventWindow(), nullptr);
     EXPECT_EQ(Chosen(), std::vector<std::int32_t>{1});
 }
@@ -267,9 +273,9 @@ TEST_F(EventWindowTest, PausesOnlyASinglePlayerGame) {
     CEventWindow* second = OpenEventWindow(event);
     EXPECT_EQ(CNiceMsgBoxBasePause::GetPausingWindowCount(), 2);
     EXPECT_TRUE(LocalPlayerHasPausingWindow());
-    CloseInterfaceWindow(second);
+    Close(second);
     EXPECT_TRUE(LocalPlayerHasPausingWindow()) << "one window still open";
-    CloseInterfaceWindow(first);
+    Close(first);
     EXPECT_EQ(CNiceMsgBoxBasePause::GetPausingWindowCount(), 0);
     EXPECT_FALSE(LocalPlayerHasPausingWindow());
 
@@ -279,7 +285,7 @@ TEST_F(EventWindowTest, PausesOnlyASinglePlayerGame) {
     EXPECT_EQ(CNiceMsgBoxBasePause::GetPausingWindowCount(), 0);
     EXPECT_FALSE(LocalPlayerHasPausingWindow());
     DestroyNetwork();
-    CloseInterfaceWindows();
+    GetInterface()->CloseAllWindows();
     EXPECT_EQ(CNiceMsgBoxBasePause::GetPausingWindowCount(), 0) << "a window that never paused leaves the count alone";
 }
 
@@ -295,7 +301,7 @@ TEST_F(EventWindowTest, HandsOffTakesTheFirstButtonsActionWithoutPausing) {
     EXPECT_FALSE(LocalPlayerHasPausingWindow());
     ASSERT_EQ(GetOpenEventWindow(), window);
     CKVGenericEvent tick(_CKVEVT_TIMER_TICK_LOOP_, kGlobalID);
-    OfferEventToWindows(&tick);
+    GetInterface()->OfferToWindows(&tick);
     EXPECT_EQ(GetOpenEventWindow(), nullptr);
     EXPECT_EQ(Chosen(), std::vector<std::int32_t>{1});
     // Turning hands-off on while a window pauses still lets the clock go
@@ -303,7 +309,7 @@ TEST_F(EventWindowTest, HandsOffTakesTheFirstButtonsActionWithoutPausing) {
     SetConsoleSwitch(kSwitchHandsOff, false);
     OpenEventWindow(event);
     SetConsoleSwitch(kSwitchHandsOff, true);
-    OfferEventToWindows(&tick);
+    GetInterface()->OfferToWindows(&tick);
     EXPECT_EQ(CNiceMsgBoxBasePause::GetPausingWindowCount(), 0);
     EXPECT_FALSE(LocalPlayerHasPausingWindow());
 }
@@ -312,7 +318,7 @@ TEST_F(EventWindowTest, AWindowWithoutButtonsClosesAtOnce) {
     CKVGameEvent& event = Event("event = { id = 9 country = UCQ action = { " + kNever + "name = A } }\n", 9);
     OpenEventWindow(event);
     CKVGenericEvent tick(_CKVEVT_TIMER_TICK_LOOP_, kGlobalID);
-    OfferEventToWindows(&tick);
+    GetInterface()->OfferToWindows(&tick);
     EXPECT_EQ(GetOpenEventWindow(), nullptr);
     EXPECT_TRUE(Chosen().empty());
 }

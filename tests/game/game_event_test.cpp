@@ -33,6 +33,7 @@
 #include "game/game_event_server.h"
 #include "game/trigger.h"
 #include "support/sample_game.h"
+#include "ui/interface.h"
 #include "ui/message_types.h"
 #include "ui/player.h"
 #include "shell/client.h"
@@ -537,6 +538,7 @@ TEST_F(GameEventTest, ThePlayersEventOpensTheWindowAndTheChoiceApplies) {
     Read("event = { id = 4 country = UCQ action = { name = A } action = { name = B } }\n");
     Drain();
     CKVPlayer player(UCQ());
+    CInterface root;  // the window opens in the interface root's list
     CKVGameEvent* event = FindGameEvent(4);
     CKVGameEventEvent fire(_CKVEVT_EXECUTE_EVENT_, event->GetID(), event->GetID(), CKVID{3, UCQ()}, 7);
     event->HandleEvent(&fire);

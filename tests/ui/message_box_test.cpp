@@ -18,7 +18,6 @@
 #include "ui/console_switches.h"
 #include "ui/country_list_text.h"
 #include "ui/interface.h"
-#include "ui/interface_window.h"
 #include "ui/message_types.h"
 #include "ui/player.h"
 #include "ui/player_info.h"
@@ -30,19 +29,25 @@ namespace {
 class MessageBoxTest : public test::InterfaceTest {
 protected:
     void TearDown() override {
-        CloseInterfaceWindows();
+        root->CloseAllWindows();
         CNiceMsgBoxBasePause::ResetPausingWindows();
         ResetMessageTypes();
     }
-    static bool IsOpen(CWindow* window) {
-        const auto& windows = GetInterfaceWindows();
-        return std::find(windows.begin(), windows.end(), window) != windows.end();
+    static bool IsOpen(CWindow* window) { return GetInterface()->GetWindows().Contains(window); }
+    static int OfferToWindows(CKVEvent* event) { return GetInterface()->OfferToWindows(event); }
+    // Closes and deletes an open window.
+    static void Close(CWindow* window) {
+        ASSERT_TRUE(GetInterface()->RemoveWindow(window));
+        delete window;
     }
     static std::vector<std::string> Lines(CNewListBox& box) {
         std::vector<std::string> lines;
         box.ForEach([&](CNewListBoxEntry* entry) { lines.emplace_back(entry->GetText()); });
         return lines;
     }
+
+    // The message windows join the root's window list.
+    std::unique_ptr<CInterface> root = std::make_unique<CInterface>();
 };
 
 TEST_F(MessageBoxTest, AnEmptyTextGivesASmallBoxAndAOneLineTextAWideOne) {
@@ -65,7 +70,7 @@ TEST_F(MessageBoxTest, TheFirstFormClosesAfterItsTimeOutUnlessOKComesFirst) {
     auto* waiting = new CMessageBox("Wait");
     auto tick = [] {
         CKVInputEvent event(_CKVEVT_TIMER_TICK_LOOP_, 0, 0, 0, 0);
-        return OfferEventToWindows(&event);
+        return OfferToWindows(&event);
     };
     Ticks(CMessageBox::kDefaultTimeout * kRawTicksPerSecond - 1);
     tick();
@@ -80,7 +85,7 @@ TEST_F(MessageBoxTest, TheFirstFormClosesAfterItsTimeOutUnlessOKComesFirst) {
     const Point at = ok.GetPosition();
     EXPECT_EQ(at.x, answered->GetX() + answered->GetWidth() / 2 - ok.GetWidth() / 2);
     CKVInputEvent up(_CKVEVT_MOUSELBUP_, 0, 0, at.x + 4, at.y + 4);
-    EXPECT_EQ(OfferEventToWindows(&up), 1);
+    EXPECT_EQ(OfferToWindows(&up), kEventTaken);
     EXPECT_FALSE(IsOpen(answered));
 }
 
@@ -95,6 +100,45 @@ TEST_F(MessageBoxTest, NinePiecesFillBoxesZeroToSixWithPiecesThreeAndFiveInUpper
     EXPECT_TRUE(IsOpen(box));
     delete box;
     EXPECT_FALSE(IsOpen(box)) << "the window leaves the list when deleted";
+}
+
+TEST_F(MessageBoxTest, AModalWindowTakesEveryClickAndKeyOfferedToTheWindows) {
+    auto* box = new CNiceMsgBoxBase(0);
+    box->Build();
+    box->SetPosition(100, 80);
+    CKVInputEvent beside(_CKVEVT_MOUSELBDOWN_, 0, 0, 5, 5);
+    CKVInputEvent key(_CKVEVT_KEYUP_, 'A', 0, -1, -1);
+    CKVInputEvent tick(_CKVEVT_TIMER_TICK_LOOP_, 0, 0, 0, 0);
+    EXPECT_EQ(OfferToWindows(&beside), 0);
+    EXPECT_EQ(OfferToWindows(&key), 0);
+    box->SetModal(true);
+    EXPECT_EQ(OfferToWindows(&beside), kEventTaken);
+    EXPECT_EQ(OfferToWindows(&key), kEventTaken);
+    EXPECT_EQ(OfferToWindows(&tick), 0) << "only clicks and keys";
+    EXPECT_TRUE(IsOpen(box));
+}
+
+TEST_F(MessageBoxTest, PlainBoxesCloseAloneAndWithoutARootAWindowIsItsMakers) {
+    auto* plain = new CMessageBox("Plain");
+    auto* window = new CNiceMsgBoxBase(0);
+    CloseMessageBoxes();
+    EXPECT_FALSE(IsOpen(plain));
+    EXPECT_TRUE(IsOpen(window)) << "only the plain boxes go";
+    ShowMessageBox("Shown");
+    EXPECT_EQ(root->GetWindows().GetCount(), 2);
+
+    // The root deletes its windows when it goes; without one nothing is
+    // listed and the maker deletes what it made.
+    root.reset();
+    {
+        CMessageBox alone("Alone");
+        CNiceMsgBoxBase bannered(0);
+        EXPECT_EQ(GetInterface(), nullptr);
+    }
+    ShowMessageBox("Lost");
+    CloseMessageBoxes();
+    root = std::make_unique<CInterface>();
+    EXPECT_TRUE(root->GetWindows().IsEmpty());
 }
 
 TEST_F(MessageBoxTest, APieceLongerThanItsBufferIsCut) {
@@ -158,9 +202,9 @@ TEST_F(PausingBoxTest, TwoBoxesHoldTheGameUntilBothAreClosed) {
     auto* second = new CNiceMsgBoxBasePause(0, kType);
     EXPECT_EQ(CNiceMsgBoxBasePause::GetPausingWindowCount(), 2);
     EXPECT_TRUE(LocalPlayerHasPausingWindow());
-    CloseInterfaceWindow(first);
+    Close(first);
     EXPECT_TRUE(LocalPlayerHasPausingWindow()) << "one box still open";
-    CloseInterfaceWindow(second);
+    Close(second);
     EXPECT_FALSE(LocalPlayerHasPausingWindow());
     EXPECT_EQ(CNiceMsgBoxBasePause::GetPausingWindowCount(), 0);
 
@@ -175,11 +219,11 @@ TEST_F(PausingBoxTest, ABoxGivesBackOnlyThePauseItTook) {
     game->SetStarted(true);
     auto* paused = new CNiceMsgBoxBasePause(0, kType);
     EXPECT_FALSE(early->CountsAsPausing());
-    CloseInterfaceWindow(early);
+    Close(early);
     EXPECT_TRUE(LocalPlayerHasPausingWindow()) << "the early box must not release the other's pause";
     // The type's flag turned off while the box was open.
     GetMessageType(kType)->pause = 0;
-    CloseInterfaceWindow(paused);
+    Close(paused);
     EXPECT_FALSE(LocalPlayerHasPausingWindow());
     EXPECT_EQ(CNiceMsgBoxBasePause::GetPausingWindowCount(), 0);
 }
@@ -231,7 +275,7 @@ TEST_F(MessageBoxTest, InterfaceWindowButtonsAskTheirWindow) {
     EXPECT_STREQ(window->GetRollOverText(Point{0, 0}), "");
 
     CKVInputEvent up(_CKVEVT_MOUSELBUP_, 0, 0, 100 + 20 + 5, 80 + 140 + 5);
-    EXPECT_EQ(OfferEventToWindows(&up), 1);
+    EXPECT_EQ(OfferToWindows(&up), kEventTaken);
     EXPECT_FALSE(IsOpen(window)) << "OnButton's 1 closes the window";
 }
 

@@ -94,6 +94,10 @@ public:
     void BuildPicture(const char* caption, CFont* font, std::int32_t width);
     const char* GetCaption() const { return caption_; }
 
+protected:
+    // The empty picture and no caption (the main-interface buttons).
+    CKVGenericButton() = default;
+
 private:
     char caption_[kMaxCaptionLength + 1] = {};
 };

@@ -14,7 +14,6 @@
 #include "shell/sprite.h"
 #include "ui/console_switches.h"
 #include "ui/interface.h"
-#include "ui/interface_window.h"
 #include "ui/message_types.h"
 #include "ui/player.h"
 #include "ui/player_info.h"
@@ -27,6 +26,17 @@
 namespace {
 
 std::int32_t g_pausingWindows = 0;
+
+// A message window enters the interface root's window list when it is made,
+// and the list deletes it when it closes; without a root its maker keeps
+// it. It leaves the list when it goes.
+void JoinWindowList(CWindow* window) {
+    if (CInterface* root = GetInterface()) root->AddWindow(window);
+}
+
+void LeaveWindowList(CWindow* window) {
+    if (CInterface* root = GetInterface()) root->RemoveWindow(window);
+}
 
 struct TextBoxStyle {
     const char* font;
@@ -62,7 +72,7 @@ CMessageBox::CMessageBox(const char* text, const char* title, std::int32_t timeo
     Fill(text, title != nullptr ? title : "", false, timeout);
 }
 
-CMessageBox::~CMessageBox() { ForgetInterfaceWindow(this); }
+CMessageBox::~CMessageBox() { LeaveWindowList(this); }
 
 void CMessageBox::Fill(const char* text, const char* title, bool oneLineForm, std::int32_t timeout) {
     const char* shown = text != nullptr ? text : "";
@@ -87,7 +97,7 @@ void CMessageBox::Fill(const char* text, const char* title, bool oneLineForm, st
     ok_->SetTargetImage(GetBackground());
     timer_ = std::make_unique<CPlayerInfoTimer>(timeout);
     PlaceOK(false);
-    OpenInterfaceWindow(this);
+    JoinWindowList(this);
 }
 
 void CMessageBox::PlaceOK(bool inBackground) {
@@ -124,10 +134,10 @@ CNiceMsgBoxBase::CNiceMsgBoxBase(std::int32_t country) : country_(country) {
         box->colour = GetInterfaceColour(kTextBoxStyles[i].colour);
         textBoxes_[i] = std::move(box);
     }
-    OpenInterfaceWindow(this);
+    JoinWindowList(this);
 }
 
-CNiceMsgBoxBase::~CNiceMsgBoxBase() { ForgetInterfaceWindow(this); }
+CNiceMsgBoxBase::~CNiceMsgBoxBase() { LeaveWindowList(this); }
 
 void CNiceMsgBoxBase::SetCategory(const char* category) {
     std::memset(category_, 0, sizeof category_);
@@ -291,10 +301,18 @@ std::int32_t CInterfaceWindow::GetContentHeight() { return GetButtonsHeight() + 
 
 // --------------------------------------------------------- plain boxes by name
 
-void ShowMessageBox(const char* text) { new CMessageBox(text); }
+void ShowMessageBox(const char* text) {
+    // Without an interface root there is no screen to show it on.
+    if (GetInterface() != nullptr) new CMessageBox(text);
+}
 
 void CloseMessageBoxes() {
-    const std::vector<CWindow*> windows = GetInterfaceWindows();
-    for (CWindow* window : windows)
-        if (dynamic_cast<CMessageBox*>(window) != nullptr) CloseInterfaceWindow(window);
+    CInterface* root = GetInterface();
+    if (root == nullptr) return;
+    std::vector<CMessageBox*> boxes;
+    root->GetWindows().ForEach([&boxes](CDrawable* window) {
+        if (auto* box = dynamic_cast<CMessageBox*>(window)) boxes.push_back(box);
+    });
+    for (CMessageBox* box : boxes)
+        if (root->RemoveWindow(box)) delete box;
 }

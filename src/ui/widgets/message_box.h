@@ -1,4 +1,7 @@
-// The message windows, all framed windows in the interface's window list:
+// The message windows, all framed windows in the interface root's window
+// list (ui/interface.h), which they enter when made and leave when deleted;
+// the list deletes them when they close. Made while there is no root, a
+// window belongs to its maker:
 //
 // CMessageBox: a plain box with a wrapped text and an OK button; it closes
 // on OK or after its time-out.
@@ -80,6 +83,11 @@ public:
     // The country's banner and shields drawn into the frame (none for 0).
     void SetShields(std::int32_t country);
 
+    // A modal window takes every click and key offered to the window list
+    // while it is open.
+    bool IsModal() const { return modal_; }
+    void SetModal(bool modal) { modal_ = modal; }
+
     CNewListBox& GetTextBox(std::int32_t index) const { return *textBoxes_[static_cast<std::size_t>(index)]; }
     void SetCategory(const char* category);
     const char* GetCategory() const { return category_; }
@@ -97,6 +105,7 @@ private:
     std::int32_t country_ = 0;
     std::array<std::unique_ptr<CNewListBox>, kTextBoxCount> textBoxes_;
     char category_[4] = {'d', 'i', 'p', '\0'};
+    bool modal_ = false;
 };
 
 // A message window that holds a single-player game paused while it is

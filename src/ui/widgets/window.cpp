@@ -27,6 +27,8 @@ enum Piece : std::size_t { kB, kBL, kBR, kC, kCL, kCR, kT, kTL, kTR };
 
 void CreateWindowRowBuffers() { g_rows.assign(kWindowRowCount, {}); }
 
+bool WindowRowBuffersExist() { return !g_rows.empty(); }
+
 void FreeWindowRowBuffers() {
     g_rows.clear();
     g_rows.shrink_to_fit();

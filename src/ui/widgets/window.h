@@ -25,6 +25,8 @@ struct WindowFrameSet;
 inline constexpr std::int32_t kWindowRowCount = 2400;
 void CreateWindowRowBuffers();
 void FreeWindowRowBuffers();
+// Whether the table is made.
+bool WindowRowBuffersExist();
 // Every row gets the single span of the whole screen row.
 void ResetWindowRowSpans();
 // A free stretch of a row: byte offsets into a 16-bit screen row, the end

@@ -1,0 +1,290 @@
+// The main-interface buttons and the side bar of the interface style
+// "sorvel":
+//   db\interface\buttons.txt: a button for every id 0 to 95 (the editor's
+//     96 to 101 stay undeclared) with its kind, pictures, roll-over texts
+//     and shortcut; the map modes and the two views of the map act as
+//     radio groups;
+//   gfx\interface\sorvel\buttons\: the shared four-frame background
+//     btn_bg.bmp, one overlay per button with its letters, empty.bmp (the
+//     text buttons' overlay) and shadow.bmp (over disabled buttons);
+//   gfx\interface\sorvel\sidebar_header.bmp, sidebar_bottom.bmp and their
+//     _hr versions, dot_red.bmp (the minimap's dots);
+//   the texts GAMESPEED0 to GAMESPEED7, WAITING_FOR_PLAYERS and every
+//   button's roll-over text.
+#include <array>
+#include <cctype>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "bmp_files.h"
+#include "worldgen.h"
+
+namespace worldgen {
+
+namespace {
+
+constexpr const char* kButtonFolder = "gfx\\interface\\sorvel\\buttons\\";
+constexpr int kButtonSize = 32;
+constexpr Rgb kClear{0, 255, 0};
+constexpr Rgb kInk{32, 20, 10};
+
+// The ids' names in id order (0 to 95), with the letters of each overlay.
+struct ButtonEntry {
+    const char* name;
+    const char* letters;
+};
+constexpr ButtonEntry kButtons[] = {
+    {"BUTTON_LOCATE_ARMIES", "LA"},     {"BUTTON_LOCATE_NAVIES", "LN"},
+    {"BUTTON_LOCATE_CONQUISTADORS", "LQ"}, {"BUTTON_LOCATE_EXPLORERS", "LE"},
+    {"BUTTON_LOCATE_COLONIES", "LC"},   {"BUTTON_LOCATE_TP", "LT"},
+    {"BUTTON_ZOOM_IN", "Z+"},           {"BUTTON_ZOOM_OUT", "Z-"},
+    {"BUTTON_SHOW_ALL", "ALL"},         {"BUTTON_SHOW_OWN", "OWN"},
+    {"BUTTON_OK", "OK"},                {"BUTTON_CANCEL", "X"},
+    {"BUTTON_SPLIT_ARMY", "SP"},        {"BUTTON_CREATE_DETACHMENT", "DT"},
+    {"BUTTON_CREATE_UNIT", "CU"},       {"BUTTON_REORGANISE_ARMY", "RA"},
+    {"BUTTON_DISBAND_ARMY", "DB"},      {"BUTTON_ASSAULT", "AS"},
+    {"BUTTON_DETACH_SIEGE", "DS"},      {"BUTTON_CREATE_COVER", "CV"},
+    {"BUTTON_MERGE", "MG"},             {"BUTTON_UNLOAD_ARMY", "UL"},
+    {"BUTTON_EXPAND_FORTRESS", "EF"},   {"BUTTON_EXPAND_COLONY", "EC"},
+    {"BUTTON_BUILD_MANUFACTORY", "BM"}, {"BUTTON_BUILD_ARMY", "BA"},
+    {"BUTTON_BUILD_NAVY", "BN"},        {"BUTTON_LAND_TECHNOLOGY", "LTE"},
+    {"BUTTON_NAVAL_TECHNOLOGY", "NTE"}, {"BUTTON_DECLARE_WAR_TEMP_CB", "WT"},
+    {"BUTTON_DECLARE_WAR_CB", "WC"},    {"BUTTON_DECLARE_WAR_ON_AGAINST", "WA"},
+    {"BUTTON_DECLARE_WAR", "W"},        {"BUTTON_OFFER_PEACE", "P"},
+    {"BUTTON_BAN_FROM_ALLIANCE", "BF"}, {"BUTTON_DYNASTIC", "DY"},
+    {"BUTTON_VASSAL", "VS"},            {"BUTTON_MILITARY", "MA"},
+    {"BUTTON_DISSOLVE_ALLIANCE", "DA"}, {"BUTTON_CANCEL_VASSALIZATION", "CVS"},
+    {"BUTTON_DIPLOMAT", "DI"},          {"BUTTON_MERCHANT", "ME"},
+    {"BUTTON_COLONIST", "CO"},          {"BUTTON_MISSIONARY", "MI"},
+    {"BUTTON_KILL_NATIVES", "KN"},      {"BUTTON_SAVE_GAME", "SV"},
+    {"BUTTON_LOAD_GAME", "LD"},         {"BUTTON_GAME_MENU", "GM"},
+    {"BUTTON_EXIT_KORDAVA", "EX"},      {"BUTTON_INVEST_IN_STABILITY", "IS"},
+    {"BUTTON_INVEST_IN_TRADE_EFFICIENCY", "ITE"}, {"BUTTON_INVEST_IN_PRODUCTION_EFFICIENCY", "IPE"},
+    {"BUTTON_REPAY_LOAN", "RL"},        {"BUTTON_TAKE_BANK_LOAN", "TL"},
+    {"BUTTON_RAISE_WAR_TAXES", "WX"},   {"BUTTON_OFFER_LOAN", "OL"},
+    {"BUTTON_GIFT", "GF"},              {"BUTTON_VIEW_STATISTICS", "ST"},
+    {"BUTTON_MAPMODE_GOODS", "MGO"},    {"BUTTON_MAPMODE_POLITICAL", "MPO"},
+    {"BUTTON_MAPMODE_NORMAL", "MNO"},   {"BUTTON_MAPMODE_CULTURES", "MCU"},
+    {"BUTTON_MAPMODE_REVOLTRISK", "MRR"}, {"BUTTON_CHURCH", "CH"},
+    {"BUTTON_VP", "VP"},                {"BUTTON_MISSION", "MS"},
+    {"BUTTON_SET_BUDGET", "BU"},        {"BUTTON_VIEW_FINANCIAL", "VF"},
+    {"BUTTON_VIEW_LAND", "VL"},         {"BUTTON_VIEW_NAVAL", "VN"},
+    {"BUTTON_CANCEL_CONSTRUCTION", "CC"}, {"BUTTON_QUICK_SAVE", "QS"},
+    {"BUTTON_QUICK_LOAD", "QL"},        {"BUTTON_SELECT_ALL", "SA"},
+    {"BUTTON_REORGANISE", "RO"},        {"BUTTON_VIEW_PROVINCE", "VPR"},
+    {"BUTTON_ENTER_PROVINCE", "EP"},    {"BUTTON_PLACE_COLONIST", "PC"},
+    {"BUTTON_PLACE_TRADER", "PT"},      {"BUTTON_VIEW_COUNTRY", "VC"},
+    {"BUTTON_SEND_DIPLOMAT", "SD"},     {"BUTTON_ALLOW_TRADE", "AT"},
+    {"BUTTON_REFUSE_TRADE", "RT"},      {"BUTTON_VIEW_PORT", "PO"},
+    {"BUTTON_SEND_MERCHANT", "SM"},     {"BUTTON_VIEW_COT", "COT"},
+    {"BUTTON_OFFER_A_LOAN", "OAL"},     {"BUTTON_BUILD_SHIPYARD", "SY"},
+    {"BUTTON_BUILD_BARRACK", "BR"},     {"BUTTON_BUILD_BAILIFF", "BL"},
+    {"BUTTON_BUILD_CITYRIGHTS", "CR"},  {"BUTTON_BUILD_COURTHOUSE", "CT"},
+    {"BUTTON_VIEW_EYR_PAGE", "YR"},     {"BUTTON_PAUSE", "II"},
+    {"BUTTON_PAUSE_ALTERNATE", "I>"},   {"BUTTON_BURN_TP", "BTP"},
+};
+static_assert(sizeof kButtons / sizeof kButtons[0] == 96);
+
+// A 3 x 5 pixel letter: five rows of three bits, the left-most the high bit.
+std::array<std::uint8_t, 5> Glyph(char c) {
+    switch (c) {
+        case 'A': return {2, 5, 7, 5, 5};
+        case 'B': return {6, 5, 6, 5, 6};
+        case 'C': return {3, 4, 4, 4, 3};
+        case 'D': return {6, 5, 5, 5, 6};
+        case 'E': return {7, 4, 6, 4, 7};
+        case 'F': return {7, 4, 6, 4, 4};
+        case 'G': return {3, 4, 5, 5, 3};
+        case 'H': return {5, 5, 7, 5, 5};
+        case 'I': return {7, 2, 2, 2, 7};
+        case 'K': return {5, 5, 6, 5, 5};
+        case 'L': return {4, 4, 4, 4, 7};
+        case 'M': return {5, 7, 7, 5, 5};
+        case 'N': return {6, 5, 5, 5, 5};
+        case 'O': return {2, 5, 5, 5, 2};
+        case 'P': return {6, 5, 6, 4, 4};
+        case 'Q': return {2, 5, 5, 6, 3};
+        case 'R': return {6, 5, 6, 5, 5};
+        case 'S': return {3, 4, 2, 1, 6};
+        case 'T': return {7, 2, 2, 2, 2};
+        case 'U': return {5, 5, 5, 5, 7};
+        case 'V': return {5, 5, 5, 5, 2};
+        case 'W': return {5, 5, 7, 7, 5};
+        case 'X': return {5, 5, 2, 5, 5};
+        case 'Y': return {5, 5, 2, 2, 2};
+        case 'Z': return {7, 1, 2, 4, 7};
+        case '+': return {0, 2, 7, 2, 0};
+        case '-': return {0, 0, 7, 0, 0};
+        case '>': return {4, 2, 1, 2, 4};
+        default: return {0, 0, 0, 0, 0};
+    }
+}
+
+// The letters drawn twice their size, centred on a clear 32 x 32 picture.
+std::string Overlay(const std::string& letters) {
+    constexpr int kScale = 2;
+    const int width = static_cast<int>(letters.size()) * 4 * kScale - kScale;
+    const int left = (kButtonSize - width) / 2;
+    const int top = (kButtonSize - 5 * kScale) / 2;
+    return Bmp24(kButtonSize, kButtonSize, [&](int x, int y) {
+        const int gx = (x - left) / kScale;
+        const int gy = (y - top) / kScale;
+        if (x < left || y < top || gy >= 5 || gx >= static_cast<int>(letters.size()) * 4) return kClear;
+        const int column = gx % 4;
+        if (column == 3) return kClear;
+        const auto rows = Glyph(letters[static_cast<std::size_t>(gx / 4)]);
+        return (rows[static_cast<std::size_t>(gy)] >> (2 - column)) & 1 ? kInk : kClear;
+    });
+}
+
+// The shared button face: plain, over (lighter), down (darker, bevel
+// inverted) and disabled (grey).
+std::string ButtonBackground() {
+    return OpaqueBmp24(4 * kButtonSize, kButtonSize, [](int x, int y) {
+        const int frame = x / kButtonSize;
+        const int cx = x % kButtonSize;
+        const bool rim = cx == 0 || y == 0 || cx == kButtonSize - 1 || y == kButtonSize - 1;
+        const bool topLeft = cx == 1 || y == 1;
+        const bool bottomRight = cx == kButtonSize - 2 || y == kButtonSize - 2;
+        if (rim) return Rgb{40, 28, 18};
+        if (frame == 3) return Rgb{110, 106, 100};
+        const bool down = frame == 2;
+        if (topLeft) return down ? Rgb{90, 70, 40} : Rgb{240, 220, 170};
+        if (bottomRight) return down ? Rgb{240, 220, 170} : Rgb{90, 70, 40};
+        const int light = frame == 1 ? 30 : down ? -35 : 0;
+        return Rgb{static_cast<std::uint8_t>(190 + light), static_cast<std::uint8_t>(160 + light),
+                   static_cast<std::uint8_t>(100 + light / 2)};
+    });
+}
+
+// A checkered grey veil over disabled buttons.
+std::string Shadow() {
+    return Bmp24(kButtonSize, kButtonSize, [](int x, int y) { return (x + y) % 2 == 0 ? Rgb{20, 20, 20} : kClear; });
+}
+
+// A side-bar picture: a wooden panel with a darker rim.
+std::string SidebarPanel(int width, int height) {
+    return OpaqueBmp24(width, height, [=](int x, int y) {
+        if (x < 2 || y < 2 || x >= width - 2 || y >= height - 2) return Rgb{50, 34, 20};
+        const int grain = ((x / 3 + y) % 7 == 0) ? 12 : 0;
+        return Rgb{static_cast<std::uint8_t>(120 + grain), static_cast<std::uint8_t>(86 + grain),
+                   static_cast<std::uint8_t>(50 + grain / 2)};
+    });
+}
+
+std::string RedDot() {
+    return Bmp24(4, 4, [](int x, int y) {
+        const bool corner = (x == 0 || x == 3) && (y == 0 || y == 3);
+        return corner ? kClear : Rgb{220, 20, 20};
+    });
+}
+
+// "BUTTON_LOCATE_ARMIES" -> "Locate armies".
+std::string Readable(const char* name) {
+    std::string text = std::string(name).substr(7);
+    for (char& c : text) c = c == '_' ? ' ' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+    return text;
+}
+
+std::string Lower(const char* letters) {
+    std::string text(letters);
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : text)
+        if (c == '+') c = 'p';
+        else if (c == '-') c = 'm';
+        else if (c == '>') c = 'a';
+    return text;
+}
+
+// The radio groups: pressing one puts the others up.
+const std::vector<std::vector<int>>& RadioGroups() {
+    static const std::vector<std::vector<int>> groups = {{58, 59, 60, 61, 62}, {8, 9}};
+    return groups;
+}
+
+const char* Shortcut(int id) {
+    switch (id) {
+        case 10: return "enter";
+        case 47: return "esc";
+        case 71: return "f5";
+        case 72: return "f9";
+        case 73: return "a";
+        case 93: return "p";
+        case 58: return "1";
+        case 59: return "2";
+        case 60: return "3";
+        case 61: return "4";
+        case 62: return "5";
+        default: return nullptr;
+    }
+}
+
+const char* Kind(int id) {
+    if (id == 6 || id == 7) return "hold";
+    if (id == 10 || id == 11) return "generic";
+    return "press";
+}
+
+void WriteInterfaceButtons(World& world) {
+    std::string file = "# The main-interface buttons: kind = { id background bitmap shortcut upper lower up shadow }\n";
+    for (int id = 0; id < 96; ++id) {
+        const ButtonEntry& entry = kButtons[id];
+        const std::string key = std::string(entry.name).substr(7);
+        file += std::string(Kind(id)) + " = {\n";
+        file += "\tid = \"" + std::string(entry.name) + "\"\n";
+        file += "\tbackground = \"btn_bg.bmp\"\n";
+        if (id == 10 || id == 11) {
+            file += "\tbitmap = \"" + key + "_CAPTION\"\n";
+            world.AddText("interface.csv", key + "_CAPTION", id == 10 ? "OK" : "Cancel");
+        } else {
+            const std::string overlay = "btn_" + Lower(entry.letters) + "_" + std::to_string(id) + ".bmp";
+            file += "\tbitmap = \"" + overlay + "\"\n";
+            world.WriteFile(std::string(kButtonFolder) + overlay, Overlay(entry.letters));
+        }
+        if (const char* shortcut = Shortcut(id)) file += "\tshortcut = \"" + std::string(shortcut) + "\"\n";
+        file += "\tupper = \"" + key + "_UPPER\"\n";
+        file += "\tlower = \"\"\n";
+        world.AddText("interface.csv", key + "_UPPER", Readable(entry.name));
+        for (const std::vector<int>& group : RadioGroups()) {
+            bool inGroup = false;
+            for (int member : group) inGroup = inGroup || member == id;
+            if (!inGroup) continue;
+            file += "\tup = {";
+            bool first = true;
+            for (int member : group) {
+                if (member == id) continue;
+                file += std::string(first ? " " : ", ") + "\"" + kButtons[member].name + "\"";
+                first = false;
+            }
+            file += " }\n";
+        }
+        // Buttons that may be greyed out in the unit panel show the veil.
+        if (id >= 12 && id <= 21) file += "\tshadow = yes\n";
+        file += "}\n";
+    }
+    world.WriteFile("db\\interface\\buttons.txt", file);
+    world.WriteFile(std::string(kButtonFolder) + "btn_bg.bmp", ButtonBackground());
+    world.WriteFile(std::string(kButtonFolder) + "empty.bmp", Bmp24(1, 1, [](int, int) { return kClear; }));
+    world.WriteFile(std::string(kButtonFolder) + "shadow.bmp", Shadow());
+
+    world.WriteFile("gfx\\interface\\sorvel\\sidebar_header.bmp", SidebarPanel(224, 32));
+    world.WriteFile("gfx\\interface\\sorvel\\sidebar_bottom.bmp", SidebarPanel(224, 153));
+    world.WriteFile("gfx\\interface\\sorvel\\sidebar_header_hr.bmp", SidebarPanel(224, 32));
+    world.WriteFile("gfx\\interface\\sorvel\\sidebar_bottom_hr.bmp", SidebarPanel(224, 321));
+    world.WriteFile("gfx\\interface\\sorvel\\dot_red.bmp", RedDot());
+
+    static constexpr const char* kSpeeds[] = {"slowest", "very slow", "slow", "normal",
+                                              "fast",    "very fast", "faster still", "fastest"};
+    for (int speed = 0; speed < 8; ++speed)
+        world.AddText("interface.csv", "GAMESPEED" + std::to_string(speed),
+                      std::string("Game speed: ") + kSpeeds[speed] + ".");
+    world.AddText("interface.csv", "WAITING_FOR_PLAYERS", "Waiting for players");
+}
+
+}  // namespace
+
+WORLDGEN_STEP("interface buttons", kRankData, WriteInterfaceButtons);
+
+}  // namespace worldgen
