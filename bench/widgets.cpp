@@ -8,6 +8,14 @@
 //   BM_ListOfTenThousand      a list box of 10,000 lines drawn, then
 //                             scrolled a step down (and back every other
 //                             time)
+//   BM_BuildMessageWindow     a bannered message window built with all
+//                             eight text boxes filled (a header, a title,
+//                             three paragraphs of wrapped text and their
+//                             headings), its banner and shields drawn into
+//                             the frame, and deleted again (several
+//                             messages may come in one frame); alone, and
+//                             beside another open message window (whose
+//                             pictures stay cached)
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -20,6 +28,7 @@
 #include "ui/interface.h"
 #include "ui/interface_resources.h"
 #include "ui/widgets/list_box.h"
+#include "ui/widgets/message_box.h"
 #include "ui/widgets/window.h"
 
 namespace {
@@ -75,5 +84,39 @@ void BM_ListOfTenThousand(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ListOfTenThousand)->Unit(benchmark::kMicrosecond);
+
+// A diplomatic message with all eight text boxes filled, built and gone.
+void BuildOneMessageWindow() {
+    static const std::string paragraph =
+        "The envoys have returned from the court with word of a marriage proposed between the two houses, "
+        "a treaty of friendship and the promise of aid should either crown be attacked within the year.";
+    static const std::string text = "Diplomacy;A proposal of marriage;" + paragraph + ";Terms;" + paragraph +
+                                    ";Answer;" + paragraph;
+    auto* window = new CNiceMsgBoxBase(1);
+    window->SetCategory("dip");
+    window->FillTextBoxes(text.c_str());
+    window->GetTextBox(7).AddWrappedText("Choose wisely.", 0);
+    window->Build();
+    benchmark::DoNotOptimize(window->GetBackground());
+    delete window;
+}
+
+// Alone: every picture of the window is read again.
+void BM_BuildMessageWindow(benchmark::State& state) {
+    InterfaceSetup setup;
+    for (auto _ : state) BuildOneMessageWindow();
+}
+BENCHMARK(BM_BuildMessageWindow)->Unit(benchmark::kMicrosecond);
+
+// While another message window is open: its pictures (scroll bars, banner,
+// shields) stay in the picture cache.
+void BM_BuildMessageWindowBesideAnother(benchmark::State& state) {
+    InterfaceSetup setup;
+    auto* open = new CNiceMsgBoxBase(1);
+    open->Build();
+    for (auto _ : state) BuildOneMessageWindow();
+    delete open;
+}
+BENCHMARK(BM_BuildMessageWindowBesideAnother)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

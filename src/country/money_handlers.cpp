@@ -25,7 +25,6 @@
 #include "country/ledger.h"
 #include "country/revolts.h"
 #include "country/war_exits.h"
-#include "ui/interface_resources.h"
 #include "ui/message_types.h"
 #include "world/country_technology.h"
 #include "world/research.h"
@@ -188,7 +187,7 @@ int CKVCountry::OnCheckEcoData(CKVEvent* event) {
     char text[512];
     std::snprintf(text, sizeof text, "%s has a potential money mismatch\n", GetCountryDisplayName(GetIndex()));
     MOD_LOG("%s", text);
-    OpenMessageBox(text, "", 0);
+    ShowMessageBox(text);
     return kEventTaken;
 }
 

@@ -12,7 +12,9 @@ namespace {
 
 struct LobbyPages {
     std::int32_t kind = 0;
-    CDropDown sessions;
+    // Made on first use, like the list below: its pictures come from the
+    // style.
+    std::unique_ptr<CDropDown> sessions;
     // Made on first use: a list box takes its scroll bar from the style.
     std::unique_ptr<CNewListBox> otherSessions;
 };
@@ -29,7 +31,10 @@ std::int32_t GetCurrentPageKind() {
     return frontEnd != nullptr && frontEnd->HasActivePage() ? Pages().kind : 0;
 }
 
-CDropDown& GetSessionDropDown() { return Pages().sessions; }
+CDropDown& GetSessionDropDown() {
+    if (!Pages().sessions) Pages().sessions = std::make_unique<CDropDown>();
+    return *Pages().sessions;
+}
 CNewListBox& GetSessionLines() {
     if (!Pages().otherSessions) Pages().otherSessions = std::make_unique<CNewListBox>(300, 200, 0);
     return *Pages().otherSessions;
@@ -39,7 +44,7 @@ void SetCurrentPageKind(std::int32_t kind) { Pages().kind = kind; }
 
 void ResetLobbyPages() {
     Pages().kind = 0;
-    Pages().sessions.Clear();
+    Pages().sessions.reset();
     Pages().otherSessions.reset();
 }
 

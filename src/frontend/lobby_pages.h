@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "ui/drop_down.h"
+#include "ui/widgets/drop_down.h"
 #include "ui/widgets/list_box.h"
 
 class CKVEvent;

@@ -21,9 +21,14 @@
 #include "shell/font.h"
 #include "shell/sprite.h"
 #include "ui/console_switches.h"
+#include "game/game.h"
+#include "shell/imagebase.h"
+#include "shell/palette.h"
 #include "ui/interface.h"
 #include "ui/player.h"
 #include "ui/widgets/button.h"
+#include "ui/widgets/list_box.h"
+#include "ui/widgets/text_buffer.h"
 #include "world/Culture.h"
 #include "world/Province.h"
 #include "world/goods.h"
@@ -317,15 +322,16 @@ std::string CommandLine(const CKVCommand& c) {
 }  // namespace
 
 CEventWindow::CEventWindow(CKVGameEvent& event) : CInterfaceWindow(LocalIndex()), event_(event) {
-    SetModal(true);
     // Whether the window pauses is decided once, so that the count stays
     // balanced when a session or hands-off mode changes while it is open.
-    pausing_ = WindowsPauseTheGame();
-    if (pausing_) AddPausingWindow();
+    pausing_ = !IsMultiplayerGame() && !IsConsoleSwitchOn(kSwitchHandsOff);
+    if (pausing_) CNiceMsgBoxBasePause::AddPausingWindow();
+    // It keeps every click and key while it is open.
+    SetModal(true);
 }
 
 CEventWindow::~CEventWindow() {
-    if (pausing_) RemovePausingWindow();
+    if (pausing_) CNiceMsgBoxBasePause::RemovePausingWindow();
 }
 
 std::string CEventWindow::DescribeAction(std::int32_t index) {
@@ -363,35 +369,76 @@ std::string CEventWindow::DescribeAction(std::int32_t index) {
     return text;
 }
 
+namespace {
+
+// Event texts write their line breaks out as "\\n".
+std::string WithLineBreaks(const std::string& text) {
+    std::string result;
+    result.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == 'n') {
+            result += '\n';
+            ++i;
+        } else {
+            result += text[i];
+        }
+    }
+    return result;
+}
+
+std::int32_t BoxLineHeight(const CNewListBox& box) { return box.font != nullptr ? box.font->GetLineHeight() : 14; }
+
+std::int32_t BoxBottom(const CNewListBox& box) { return box.y + box.GetCount() * BoxLineHeight(box); }
+
+}  // namespace
+
+void CEventWindow::SetBoxText(std::int32_t index, const std::string& text, std::int32_t y) {
+    texts_[static_cast<std::size_t>(index)] = text;
+    CNewListBox& box = GetTextBox(index);
+    box.Clear();
+    if (!text.empty()) box.AddWrappedText(WithLineBreaks(text).c_str(), box.colour);
+    box.SetPosition((GetTextWidth() + 64) / 16 * 8 - box.width / 2, y);
+}
+
+std::vector<CKVGenericButton*> CEventWindow::GetActionButtons() const {
+    std::vector<CKVGenericButton*> buttons;
+    for (auto* node = GetButtons().GetHead(); node != nullptr; node = node->next)
+        if (auto* button = dynamic_cast<CKVGenericButton*>(node->item)) buttons.push_back(button);
+    return buttons;
+}
+
 void CEventWindow::Build() {
     const std::string description = Bounded(event_.desc, "description", event_.GetEventId());
     textWidth_ = EventWindowTextWidth(description.size());
-    const std::int32_t width = textWidth_ + 64;
+    // The frame is tiled in 16-pixel steps.
+    const std::int32_t width = (textWidth_ + 64) / 16 * 16;
     const std::int32_t centre = width / 2;
     for (std::int32_t i = 0; i < kTextBoxCount; ++i) {
-        GetTextBox(i) = CMsgBoxText();
-        GetTextBox(i).Setup(GetFont(kBoxFonts[i]), GetInterfaceColour(0), textWidth_);
+        CNewListBox& box = GetTextBox(i);
+        box.Clear();
+        box.font = GetFont(kBoxFonts[i]);
+        box.colour = GetInterfaceColour(0);
+        box.centred = 1;
+        box.width = textWidth_;
+        // Every line shows: the window grows with its texts.
+        box.height = 1 << 20;
+        texts_[static_cast<std::size_t>(i)].clear();
     }
 
     std::int32_t pictureBottom = 16;
-    ClearPicture();
+    picture_.reset();
     const std::string picture = EventPicturePath(event_);
     if (!picture.empty()) {
-        SetPicture(picture.c_str(), 0, 16);
-        CSprite* sprite = GetPicture();
-        sprite->SetPosition((width - sprite->GetWidth()) / 2, 16);
-        pictureBottom = 16 + sprite->GetHeight();
+        picture_ = std::make_unique<CSprite>(picture.c_str());
+        picture_->SetPosition((width - picture_->GetWidth()) / 2, 16);
+        pictureBottom = 16 + picture_->GetHeight();
     }
 
-    CMsgBoxText& title = GetTextBox(kTitleBox);
-    title.SetText(Bounded(event_.eventName, "name", event_.GetEventId()));
-    title.PlaceCentred(centre, pictureBottom + 32);
-    const std::int32_t titleLastLine =
-        title.GetY() + std::max<std::int32_t>(0, static_cast<std::int32_t>(title.GetLines().size()) - 1) *
-                           title.GetLineHeight();
-    CMsgBoxText& desc = GetTextBox(kDescriptionBox);
-    desc.SetText(description);
-    desc.PlaceCentred(centre, titleLastLine + 52);
+    CNewListBox& title = GetTextBox(kTitleBox);
+    SetBoxText(kTitleBox, Bounded(event_.eventName, "name", event_.GetEventId()), pictureBottom + 32);
+    const std::int32_t titleLastLine = title.y + std::max<std::int32_t>(0, title.GetCount() - 1) * BoxLineHeight(title);
+    CNewListBox& desc = GetTextBox(kDescriptionBox);
+    SetBoxText(kDescriptionBox, description, titleLastLine + 52);
 
     // The summary: what the one valid action does when it is short enough
     // to list, else the general hint.
@@ -410,27 +457,55 @@ void CEventWindow::Build() {
             if (HoldsFor(*it.Get(), local)) ++applicable;
         if (applicable <= 4) summary = DescribeAction(firstValid);
     }
-    CMsgBoxText& summaryBox = GetTextBox(kSummaryBox);
-    summaryBox.SetText(summary);
-    summaryBox.PlaceCentred(centre, desc.GetBottom() + 21);
+    CNewListBox& summaryBox = GetTextBox(kSummaryBox);
+    SetBoxText(kSummaryBox, summary, BoxBottom(desc) + 21);
 
-    GetButtons().clear();
-    std::int32_t bottom = summaryBox.GetBottom();
+    GetButtons().DeleteAll();
+    std::int32_t bottom = BoxBottom(summaryBox);
     std::int32_t top = bottom + 5;
     CFont* buttonFont = GetFont("14bold.bmp");
+    std::vector<std::unique_ptr<CKVGenericButton>> buttons;
     position = 0;
     for (auto it = event_.actions.Begin(); it.IsValid(); it.Advance(), ++position) {
         if (!it.Get()->IsValidFor(event_.currentCountry)) continue;
-        CKVGenericButton& button = AddButton(it.Get()->name, position, buttonFont);
-        PlaceButton(button, centre, top);
-        bottom = ButtonRect(button).bottom;
+        const char* caption = it.Get()->name.c_str();
+        const std::int32_t buttonWidth = std::max<std::int32_t>(128, TextWidth(buttonFont, caption) + 32);
+        auto button = std::make_unique<CKVGenericButton>(caption, buttonFont, buttonWidth);
+        button->id = position;
+        button->hotkey = -1;
+        button->SetBoxHitTest(true);
+        button->SetPosition(centre - button->GetWidth() / 2, top);
+        bottom = top + std::max(button->GetHeight(), kButtonRowHeight);
         top = bottom + 4;
+        buttons.push_back(std::move(button));
     }
-    if (GetButtons().size() == 1) GetButtons().front()->hotkey = 13;
+    if (buttons.size() == 1) buttons.front()->hotkey = 13;
 
-    Create(width, (bottom + 15) / 16 * 16 + 16);
+    const std::int32_t height = (bottom + 15) / 16 * 16 + 16;
+    const Point at{std::max(0, (GetScreenWidth() - width) / 2), std::max(0, (GetScreenHeight() - height) / 2)};
+    Create(false, &at, width, height, 16);
+    CImage* background = GetBackground();
+    for (auto& button : buttons) AddButton(std::move(button));
+    if (picture_ != nullptr && background != nullptr) {
+        picture_->SetTargetImage(background);
+        picture_->SetClipRect(Rect{0, 0, background->GetWidth(), background->GetHeight()});
+        picture_->Draw(0);
+    }
+    for (std::int32_t i = 0; i < kTextBoxCount; ++i) {
+        CNewListBox& box = GetTextBox(i);
+        box.SetTarget(background);
+        box.Draw(0);
+    }
+    badge_.reset();
     const std::int32_t localIndex = LocalIndex();
-    if (localIndex > 0) SetBadge(GetShieldPicturePath(localIndex), width - 14, 12, "palette_shield.bmp");
+    if (localIndex > 0 && background != nullptr) {
+        badge_ = std::make_unique<CSprite>(GetShieldPicturePath(localIndex));
+        if (badge_->GetImage() != nullptr) badge_->GetImage()->SetPalette(GetPalette("palette_shield.bmp"));
+        badge_->SetPosition(width - 14 - badge_->GetWidth(), 12);
+        badge_->SetTargetImage(background);
+        badge_->SetClipRect(Rect{0, 0, background->GetWidth(), background->GetHeight()});
+        badge_->Draw(0);
+    }
 }
 
 int CEventWindow::Choose(std::int32_t action) {
@@ -440,30 +515,24 @@ int CEventWindow::Choose(std::int32_t action) {
 }
 
 int CEventWindow::HandleEvent(CKVEvent* event) {
-    const int answer = CNiceMsgBoxBase::HandleEvent(event);
-    if (answer != 0) return answer;
     // Hands-off mode takes the first action offered (the first button's,
     // which need not be the event's first action).
-    if (IsConsoleSwitchOn(kSwitchHandsOff) && !GetButtons().empty()) {
-        Choose(GetButtons().front()->id);
+    const std::vector<CKVGenericButton*> buttons = GetActionButtons();
+    if (IsConsoleSwitchOn(kSwitchHandsOff) && !buttons.empty()) {
+        Choose(buttons.front()->id);
         return 1;
     }
-    if (GetButtons().empty()) return 1;
-    const std::uint16_t type = event != nullptr ? event->GetType() : 0;
-    if (type == _CKVEVT_MOUSELBUP_ || type == _CKVEVT_MOUSELBDOWN_ || type == _CKVEVT_MOUSELBDOUBLECLICK_ ||
-        type == _CKVEVT_KEYUP_)
-        return 3;
-    return 0;
+    if (buttons.empty()) return 1;
+    return CInterfaceWindow::HandleEvent(event);
 }
 
 CEventWindow* OpenEventWindow(CKVGameEvent& event) {
-    CInterface* root = GetInterface();
-    if (root == nullptr) return nullptr;
-    auto window = std::make_unique<CEventWindow>(event);
+    // Without an interface root there is no window to show.
+    if (GetInterface() == nullptr) return nullptr;
+    // The window enters the root's window list itself, which deletes it.
+    auto* window = new CEventWindow(event);
     window->Build();
-    CEventWindow* open = window.release();
-    root->AddWindow(open);
-    return open;
+    return window;
 }
 
 namespace {

@@ -6,12 +6,17 @@
 // in hands-off mode it takes the first offered action by itself.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
-#include "ui/interface_window.h"
+#include "ui/widgets/message_box.h"
 
 class CKVCommand;
+class CKVGenericButton;
+class CSprite;
 class CKVCommandList;
 class CKVGameEvent;
 
@@ -23,6 +28,8 @@ public:
     static constexpr std::int32_t kSummaryBox = 3;
     // The longest text the summary of an action holds (with its end).
     static constexpr std::size_t kDescriptionSize = 8192;
+    // A row of buttons is at least this high.
+    static constexpr std::int32_t kButtonRowHeight = 24;
 
     // For the local player's country; counts as a pausing window when
     // windows pause the game.
@@ -32,7 +39,9 @@ public:
     void Build() override;
     // Sends the action for the local player's country; 1 (the window
     // closes).
-    int Choose(std::int32_t action) override;
+    int Choose(std::int32_t action);
+    // A button's id is its action.
+    int OnButton(std::int32_t id) override { return Choose(id); }
     int HandleEvent(CKVEvent* event) override;
     // The lines an action shows: one per command that applies, or the
     // text of "EE_NONE" / "EE_NOKNOWN".
@@ -42,11 +51,23 @@ public:
     // The width the texts wrap into (400, 500 or 600).
     std::int32_t GetTextWidth() const { return textWidth_; }
     bool CountsAsPausing() const { return pausing_; }
+    // The text a box was given (before it was wrapped into lines).
+    const std::string& GetBoxText(std::int32_t box) const { return texts_[static_cast<std::size_t>(box)]; }
+    // The event's picture and the country's shield (null when none).
+    CSprite* GetPicture() const { return picture_.get(); }
+    CSprite* GetBadge() const { return badge_.get(); }
+    // The buttons in the order of their actions.
+    std::vector<CKVGenericButton*> GetActionButtons() const;
 
 private:
+    void SetBoxText(std::int32_t box, const std::string& text, std::int32_t y);
+
     CKVGameEvent& event_;
     std::int32_t textWidth_ = 400;
     bool pausing_ = false;
+    std::array<std::string, kTextBoxCount> texts_;
+    std::unique_ptr<CSprite> picture_;
+    std::unique_ptr<CSprite> badge_;
 };
 
 // The width of the texts for a description of that many characters.

@@ -34,6 +34,7 @@
 #include "ui/interface.h"
 #include "ui/interface_resources.h"
 #include "ui/player.h"
+#include "ui/widgets/message_box.h"
 #include "world/GameMapBase.h"
 
 namespace {
@@ -212,9 +213,10 @@ void DrawCentredShadowed(const char* font, const std::string& text, std::int32_t
 void ReportFailedGame() {
     ShowBorderSprites();
     ReturnToMainPage();
-    CMessageBox* box = OpenMessageBox(GetText("GAME_NOCHOSENCOUNTRY"), "", 666);
-    box->x = (GetScreenWidth() - box->width) / 2;
-    box->y = (GetScreenHeight() - box->height) / 2 - 40;
+    // The box joins the interface root's windows, which own it.
+    if (GetInterface() == nullptr) return;
+    auto* box = new CMessageBox(GetText("GAME_NOCHOSENCOUNTRY"));
+    box->SetPosition((GetScreenWidth() - box->GetWidth()) / 2, (GetScreenHeight() - box->GetHeight()) / 2 - 40);
 }
 
 // The game has a winner: the tutorial page after a tutorial, else the

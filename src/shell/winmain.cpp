@@ -55,6 +55,7 @@
 #include "shell/sprite.h"
 #include "ui/interface.h"
 #include "ui/interface_resources.h"
+#include "ui/player_info.h"
 #include "ui/widgets/window.h"
 #include "world/city.h"
 #include "world/Culture.h"
@@ -597,6 +598,8 @@ void ShutdownGame() {
     // 4 to 8.
     DeleteMusicPlayer();
     DestroyPlayerInfoList();
+    // Message boxes still open go with the interface root's windows.
+    if (g_objects->interfaceRoot) g_objects->interfaceRoot->CloseAllWindows();
     ReleaseIntroMovie(GetIntroMovie());
     DestroyMessageHistoryList();
     if (g_objects->frontEnd) g_objects->frontEnd->ClosePage();

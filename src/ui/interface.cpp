@@ -14,11 +14,11 @@
 #include "shell/font.h"
 #include "ui/end_of_year_report.h"
 #include "ui/interface_resources.h"
-#include "ui/interface_window.h"
 #include "ui/message_log.h"
 #include "ui/opt_main.h"
 #include "ui/player.h"
 #include "ui/widgets/interface_buttons.h"
+#include "ui/widgets/message_box.h"
 #include "ui/widgets/right_click_menu.h"
 #include "ui/widgets/window.h"
 #include "world/GameMapBase.h"
@@ -99,7 +99,7 @@ CInterface::~CInterface() {
     sidebarHeader_.reset();
     sidebarBottom_.reset();
     dots_.reset();
-    windows_.DeleteAll();
+    CloseAllWindows();
     // The buttons belong to the player's button set; they only leave the
     // root's list.
     for (CKVInterfaceBaseBtn* button : buttons_) button->DetachFromRoot();
@@ -127,15 +127,38 @@ void CInterface::LoadSidebar() {
 
 // ------------------------------------------------------------- windows
 
-void CInterface::AddWindow(CDrawable* window) {
-    if (window != nullptr) windows_.AddTail(window);
+namespace {
+
+// The window's node in the list, passing over nodes marked gone during a
+// walk of the list; null when the window is not open.
+CWindowList::Node* FindOpenWindow(CWindowList& windows, CDrawable* window) {
+    auto* node = windows.Find(window);
+    while (node != nullptr && node->deleted) node = windows.FindFrom(node->next, window);
+    return node;
 }
 
-bool CInterface::RemoveWindow(CDrawable* window) { return window != nullptr && windows_.Remove(window); }
+}  // namespace
+
+void CInterface::AddWindow(CDrawable* window) {
+    if (window != nullptr && FindOpenWindow(windows_, window) == nullptr) windows_.AddTail(window);
+}
+
+bool CInterface::RemoveWindow(CDrawable* window) {
+    return window != nullptr && windows_.RemoveNode(FindOpenWindow(windows_, window));
+}
 
 void CInterface::CloseAllWindows() {
-    CloseMessageBoxes();
-    windows_.DeleteAll();
+    // One at a time from the top: a message window leaves the list in its
+    // destructor, and may close others there. During a walk of the list the
+    // nodes are only marked, so the walk looks past marked ones.
+    for (;;) {
+        auto* node = windows_.GetTail();
+        while (node != nullptr && node->deleted) node = node->prev;
+        if (node == nullptr) break;
+        CDrawable* window = node->item;
+        windows_.RemoveNode(node);
+        delete window;
+    }
 }
 
 int CInterface::OfferToWindows(CKVEvent* event) {

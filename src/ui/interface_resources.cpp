@@ -20,8 +20,6 @@ std::vector<std::unique_ptr<CImage>> g_buttonPictures;
 WindowFrameSet* g_frameSets[3] = {nullptr, nullptr, nullptr};
 
 std::size_t FrameSlot(std::int32_t tile, bool top) { return tile == 16 ? 0 : top ? 2 : 1; }
-bool g_playerInfoList = false;
-std::unique_ptr<CMessageBox> g_messageBox;
 std::unique_ptr<CLagMessage> g_lagMessage;
 
 std::unique_ptr<CImage> LoadPicture(const std::string& file, const char* paletteFile) {
@@ -74,27 +72,11 @@ CImage* GetTextButtonPiece(std::int32_t set, std::int32_t state, std::int32_t pi
     return index < g_buttonPictures.size() ? g_buttonPictures[index].get() : nullptr;
 }
 
-void CreatePlayerInfoList() { g_playerInfoList = true; }
-
-void DestroyPlayerInfoList() { g_playerInfoList = false; }
-
 void DrawConsoleInput() {}
 
 void DestroyConsole() {}
 
 void DestroyMessageHistoryList() {}
-
-CMessageBox::CMessageBox(const char* boxText, const char* boxSecond, std::int32_t boxValue)
-    : value(boxValue), text(boxText != nullptr ? boxText : ""), second(boxSecond != nullptr ? boxSecond : "") {}
-
-CMessageBox* OpenMessageBox(const char* text, const char* second, std::int32_t value) {
-    g_messageBox = std::make_unique<CMessageBox>(text, second, value);
-    return g_messageBox.get();
-}
-
-CMessageBox* GetOpenMessageBox() { return g_messageBox.get(); }
-
-void CloseMessageBoxes() { g_messageBox.reset(); }
 
 CLagMessage* GetLagMessage() { return g_lagMessage.get(); }
 

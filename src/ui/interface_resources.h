@@ -2,8 +2,8 @@
 // interface beyond the interface root. Stand-in until the interface is
 // built: the window-frame and text-button pictures are loaded with their
 // palettes (so the sample world carries them), and the console, the
-// message log, the message box, the lag window, the end-of-game page and
-// the player information list keep only the state the shell reads (the
+// message log, the lag window and the end-of-game page
+// keep only the state the shell reads (the
 // interface colours are ui/interface_colours.h).
 #pragma once
 
@@ -42,35 +42,12 @@ std::int32_t GetTextButtonPictureCount();
 // 3 disabled; piece 0 centre, 1 left, 2 right.
 CImage* GetTextButtonPiece(std::int32_t set, std::int32_t state, std::int32_t piece);
 
-// The list of the session's players and their countries.
-void CreatePlayerInfoList();
-void DestroyPlayerInfoList();
-
 // The console: draws its input line and history while it is shown (no
 // console yet), and is deleted at shutdown.
 void DrawConsoleInput();
 void DestroyConsole();
 // The message log list, made with a game.
 void DestroyMessageHistoryList();
-
-// A message box of the interface; the in-game frame places it.
-class CMessageBox {
-public:
-    CMessageBox(const char* text, const char* second, std::int32_t value);
-    std::int32_t x = 0;
-    std::int32_t y = 0;
-    std::int32_t width = 384;
-    std::int32_t height = 160;
-    std::int32_t value = 0;
-    // What the box says: its text and the second line (empty for none).
-    std::string text;
-    std::string second;
-};
-// Opens a message box in the interface's window list (which owns it; the
-// interface's CloseAllWindows deletes it).
-CMessageBox* OpenMessageBox(const char* text, const char* second, std::int32_t value);
-CMessageBox* GetOpenMessageBox();
-void CloseMessageBoxes();
 
 // The lag window: one row per player slot; it closes itself once its shown
 // flag is clear.

@@ -32,6 +32,13 @@ struct MessageType {
     const char* keyBase = "";
 };
 
+// Opens a plain message box with the text and an OK button; the
+// interface root's window list owns it, and it closes by itself after a
+// while. Nothing without an interface root.
+void ShowMessageBox(const char* text);
+// Closes every plain message box.
+void CloseMessageBoxes();
+
 // The type of that number; null outside 0 to 178.
 MessageType* GetMessageType(std::int32_t type);
 // Puts every type's flags back to the table's built-in start values.

@@ -14,8 +14,9 @@
 #include "country/ledger.h"
 #include "diplomacy_rules_fixture.h"
 #include "technology_levels.h"
-#include "ui/interface_resources.h"
+#include "ui/interface.h"
 #include "ui/player.h"
+#include "ui/widgets/message_box.h"
 #include "world/country_technology.h"
 
 namespace {
@@ -25,7 +26,6 @@ constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 class MoneyHandlersTest : public test::DiplomacyRulesTest {
 protected:
     void TearDown() override {
-        CloseMessageBoxes();
         FreeTechnologyTables();
         test::DiplomacyRulesTest::TearDown();
     }
@@ -353,16 +353,28 @@ TEST_F(MoneyHandlersTest, StabilityWarTaxesBadboyAndLevelsMoveWithinTheirBounds)
     EXPECT_EQ(k.loansize, 350);
 }
 
+// The newest plain message box open; null when none is.
+CMessageBox* OpenMessageBox() {
+    CMessageBox* newest = nullptr;
+    if (CInterface* root = GetInterface())
+        root->GetWindows().ForEach([&newest](CDrawable* window) {
+            if (auto* box = dynamic_cast<CMessageBox*>(window)) newest = box;
+        });
+    return newest;
+}
+
 TEST_F(MoneyHandlersTest, ATreasuryThatDiffersBitForBitOpensAWarningWindow) {
+    // The interface root shows the box and deletes it when it goes.
+    CInterface root;
     CKVCountry& k = Make(1);
     k.treasury = 100.25f;
     CKVIntEvent same(_CKVEVT_CHECK_ECO_DATA_, k.GetID(), std::bit_cast<std::int32_t>(100.25f));
     EXPECT_EQ(k.HandleEvent(&same), kEventTaken);
-    EXPECT_EQ(GetOpenMessageBox(), nullptr);
+    EXPECT_EQ(OpenMessageBox(), nullptr);
     CKVIntEvent drifted(_CKVEVT_CHECK_ECO_DATA_, k.GetID(), std::bit_cast<std::int32_t>(100.26f));
     EXPECT_EQ(k.HandleEvent(&drifted), kEventTaken);
-    ASSERT_NE(GetOpenMessageBox(), nullptr);
-    EXPECT_EQ(GetOpenMessageBox()->text, "AAA has a potential money mismatch\n");
+    ASSERT_NE(OpenMessageBox(), nullptr);
+    EXPECT_EQ(OpenMessageBox()->GetText(), "AAA has a potential money mismatch\n");
     EXPECT_EQ(k.treasury, 100.25f);
 }
 

@@ -31,7 +31,9 @@
 #include "support/sample_game.h"
 #include "ui/console_switches.h"
 #include "ui/interface.h"
-#include "ui/interface_window.h"
+#include "shell/font.h"
+#include "ui/widgets/button.h"
+#include "ui/widgets/list_box.h"
 #include "ui/player.h"
 #include "ui/widgets/button.h"
 
@@ -118,8 +120,18 @@ protected:
         ASSERT_TRUE(GetInterface()->RemoveWindow(window));
         delete window;
     }
+    // The bottom of a text box's last line.
+    static std::int32_t Bottom(const CNewListBox& box) {
+        return box.y + box.GetCount() * (box.font != nullptr ? box.font->GetLineHeight() : 14);
+    }
+    // A button's box in the window (its row at least 24 high).
+    static Rect ButtonRect(const CKVBtn& button) {
+        const Point at = button.GetPosition();
+        return Rect{at.x, at.y, at.x + button.GetWidth(),
+                    at.y + std::max(button.GetHeight(), CEventWindow::kButtonRowHeight)};
+    }
     static std::string Summary(const CEventWindow& window) {
-        return window.GetTextBox(CEventWindow::kSummaryBox).GetText();
+        return window.GetBoxText(CEventWindow::kSummaryBox);
     }
     std::int32_t UCQ() const { return CountryIndexFromTag("UCQ"); }
     std::int32_t ENM() const { return CountryIndexFromTag("ENM"); }
@@ -145,8 +157,8 @@ TEST_F(EventWindowTest, TheTextAreaWidensWithTheDescription) {
     event.desc = std::string(1800, 'x');
     CEventWindow* window = OpenEventWindow(event);
     EXPECT_EQ(window->GetTextWidth(), 500);
-    EXPECT_EQ(window->GetWidth(), 564);
-    EXPECT_EQ(window->GetTextBox(CEventWindow::kDescriptionBox).GetWidth(), 500);
+    EXPECT_EQ(window->GetWidth(), 560) << "564 in whole frame tiles";
+    EXPECT_EQ(window->GetTextBox(CEventWindow::kDescriptionBox).width, 500);
 }
 
 // Only the actions whose trigger holds get a button, which carries the
@@ -160,7 +172,7 @@ TEST_F(EventWindowTest, TwoValidActionsShowTheHintAndOneButtonEach) {
                                 2);
     CEventWindow* window = OpenEventWindow(event);
     EXPECT_EQ(Summary(*window), "INFO");
-    const auto& buttons = window->GetButtons();
+    const auto buttons = window->GetActionButtons();
     ASSERT_EQ(buttons.size(), 2u);
     EXPECT_STREQ(buttons[0]->GetCaption(), "A");
     EXPECT_EQ(buttons[0]->id, 0);
@@ -169,18 +181,19 @@ TEST_F(EventWindowTest, TwoValidActionsShowTheHintAndOneButtonEach) {
     EXPECT_EQ(buttons[0]->hotkey, -1) << "with two buttons Enter presses neither";
     EXPECT_EQ(buttons[1]->hotkey, -1);
 
-    const CMsgBoxText& summary = window->GetTextBox(CEventWindow::kSummaryBox);
-    EXPECT_EQ(summary.GetY(), window->GetTextBox(CEventWindow::kDescriptionBox).GetBottom() + 21);
-    const Rect first = CNiceMsgBoxBase::ButtonRect(*buttons[0]);
-    const Rect second = CNiceMsgBoxBase::ButtonRect(*buttons[1]);
-    EXPECT_EQ(first.top, summary.GetBottom() + 5);
+    const CNewListBox& summary = window->GetTextBox(CEventWindow::kSummaryBox);
+    EXPECT_EQ(summary.y, Bottom(window->GetTextBox(CEventWindow::kDescriptionBox)) + 21);
+    const Rect first = ButtonRect(*buttons[0]);
+    const Rect second = ButtonRect(*buttons[1]);
+    EXPECT_EQ(first.top, Bottom(summary) + 5);
     EXPECT_EQ(second.top, first.bottom + 4);
     EXPECT_EQ(window->GetHeight(), (second.bottom + 15) / 16 * 16 + 16);
     EXPECT_EQ(window->GetHeight() % 16, 0);
 
-    // A click on the second button sends its action and closes the window.
-    const Rect& rect = window->GetRect();
-    EXPECT_EQ(Offer(_CKVEVT_MOUSELBUP_, 0, rect.left + second.left + 2, rect.top + second.top + 2), 3);
+    // A click on the second button sends its action and closes the window
+    // (its top row: without the style's button pieces a button is one
+    // pixel high).
+    EXPECT_EQ(Offer(_CKVEVT_MOUSELBUP_, 0, window->GetX() + second.left + 2, window->GetY() + second.top), 3);
     EXPECT_EQ(GetOpenEventWindow(), nullptr);
     EXPECT_EQ(Chosen(), std::vector<std::int32_t>{2});
 }
@@ -198,7 +211,7 @@ TEST_F(EventWindowTest, OneValidActionListsUpToFourLines) {
                                  3);
     CEventWindow* window = OpenEventWindow(listed);
     EXPECT_EQ(Summary(*window), "Treasury +50.\nStability -1.\nVictory points 0.\nThe old order falls.\n");
-    EXPECT_EQ(window->GetTextBox(CEventWindow::kSummaryBox).GetLines().size(), 4u);
+    EXPECT_EQ(window->GetTextBox(CEventWindow::kSummaryBox).GetCount(), 4);
     GetInterface()->CloseAllWindows();
 
     CKVGameEvent& five = *FindGameEvent(4);
@@ -211,8 +224,8 @@ TEST_F(EventWindowTest, TheOnlyButtonAlsoAnswersEnter) {
                                 "  action = { name = B } }\n",
                                 5);
     CEventWindow* window = OpenEventWindow(event);
-    ASSERT_EQ(window->GetButtons().size(), 1u);
-    EXPECT_EQ(window->GetButtons()[0]->hotkey, 13);
+    ASSERT_EQ(window->GetActionButtons().size(), 1u);
+    EXPECT_EQ(window->GetActionButtons()[0]->hotkey, 13);
     // The window is modal: a click beside the buttons and other keys are
     // taken and leave it open.
     EXPECT_EQ(Offer(_CKVEVT_MOUSELBDOWN_, 0, 0, 0), 3);
@@ -258,22 +271,22 @@ TEST_F(EventWindowTest, PausesOnlyASinglePlayerGame) {
     CKVGameEvent& event = Event("event = { id = 7 country = UCQ action = { name = A } }\n", 7);
     CEventWindow* first = OpenEventWindow(event);
     CEventWindow* second = OpenEventWindow(event);
-    EXPECT_EQ(GetPausingWindowCount(), 2);
+    EXPECT_EQ(CNiceMsgBoxBasePause::GetPausingWindowCount(), 2);
     EXPECT_TRUE(LocalPlayerHasPausingWindow());
     Close(second);
     EXPECT_TRUE(LocalPlayerHasPausingWindow()) << "one window still open";
     Close(first);
-    EXPECT_EQ(GetPausingWindowCount(), 0);
+    EXPECT_EQ(CNiceMsgBoxBasePause::GetPausingWindowCount(), 0);
     EXPECT_FALSE(LocalPlayerHasPausingWindow());
 
     test::OpenFakeSession(true, 2);
     CEventWindow* session = OpenEventWindow(event);
     EXPECT_FALSE(session->CountsAsPausing());
-    EXPECT_EQ(GetPausingWindowCount(), 0);
+    EXPECT_EQ(CNiceMsgBoxBasePause::GetPausingWindowCount(), 0);
     EXPECT_FALSE(LocalPlayerHasPausingWindow());
     DestroyNetwork();
     GetInterface()->CloseAllWindows();
-    EXPECT_EQ(GetPausingWindowCount(), 0) << "a window that never paused leaves the count alone";
+    EXPECT_EQ(CNiceMsgBoxBasePause::GetPausingWindowCount(), 0) << "a window that never paused leaves the count alone";
 }
 
 // Hands-off mode neither stops the clock nor waits: the first offered
@@ -284,7 +297,7 @@ TEST_F(EventWindowTest, HandsOffTakesTheFirstButtonsActionWithoutPausing) {
                                 "  action = { name = B } action = { name = C } }\n",
                                 8);
     CEventWindow* window = OpenEventWindow(event);
-    EXPECT_EQ(GetPausingWindowCount(), 0);
+    EXPECT_EQ(CNiceMsgBoxBasePause::GetPausingWindowCount(), 0);
     EXPECT_FALSE(LocalPlayerHasPausingWindow());
     ASSERT_EQ(GetOpenEventWindow(), window);
     CKVGenericEvent tick(_CKVEVT_TIMER_TICK_LOOP_, kGlobalID);
@@ -297,7 +310,7 @@ TEST_F(EventWindowTest, HandsOffTakesTheFirstButtonsActionWithoutPausing) {
     OpenEventWindow(event);
     SetConsoleSwitch(kSwitchHandsOff, true);
     GetInterface()->OfferToWindows(&tick);
-    EXPECT_EQ(GetPausingWindowCount(), 0);
+    EXPECT_EQ(CNiceMsgBoxBasePause::GetPausingWindowCount(), 0);
     EXPECT_FALSE(LocalPlayerHasPausingWindow());
 }
 
@@ -325,7 +338,7 @@ TEST_F(EventWindowTest, ThePictureStaysInsideTheEventsFolder) {
     // player's shield 14 pixels from the right and 12 from the top.
     EXPECT_EQ(window->GetPicture()->GetPosition().x, (window->GetWidth() - 40) / 2);
     EXPECT_EQ(window->GetPicture()->GetPosition().y, 16);
-    EXPECT_EQ(window->GetTextBox(CEventWindow::kTitleBox).GetY(), 16 + 30 + 32);
+    EXPECT_EQ(window->GetTextBox(CEventWindow::kTitleBox).y, 16 + 30 + 32);
     ASSERT_NE(window->GetBadge(), nullptr);
     EXPECT_EQ(window->GetBadge()->GetPosition().x, window->GetWidth() - 14 - 10);
     EXPECT_EQ(window->GetBadge()->GetPosition().y, 12);
@@ -350,7 +363,7 @@ TEST_F(EventWindowTest, LongAndOddTextsAreCutAndNeverFormats) {
     event.desc = std::string(9000, 'd');
     Text("EE_CASH", std::string(3000, 'c') + " %s%s %n%x%p%d%s%s");
     CEventWindow* window = OpenEventWindow(event);
-    EXPECT_EQ(window->GetTextBox(CEventWindow::kDescriptionBox).GetText().size(), CEventWindow::kDescriptionSize - 1);
+    EXPECT_EQ(window->GetBoxText(CEventWindow::kDescriptionBox).size(), CEventWindow::kDescriptionSize - 1);
     EXPECT_EQ(Summary(*window), std::string(3000, 'c') + " +7 %n%x%p\n")
         << "what is no conversion stays text; conversions beyond the arguments give nothing";
 

@@ -334,7 +334,7 @@ TEST_F(NetworkTest, ASessionWithoutAHostNameIsZrkAndOnlyMatchingDataIsOffered) {
     SetDataChecksum(222, 5);  // the client's data differ
     ASSERT_TRUE(ListSessions(client));
     EXPECT_EQ(client.session->GetSessionEntry(0)->description.name, "ZRK");
-    EXPECT_TRUE(GetSessionDropDown().GetItems().empty());
+    EXPECT_TRUE(GetSessionDropDown().GetList()->IsEmpty());
     std::vector<std::string> lines;
     GetSessionLines().ForEach([&](CNewListBoxEntry* entry) { lines.emplace_back(entry->GetText()); });
     EXPECT_EQ(lines, std::vector<std::string>{"ZRK"});
@@ -343,8 +343,9 @@ TEST_F(NetworkTest, ASessionWithoutAHostNameIsZrkAndOnlyMatchingDataIsOffered) {
     Activate(client);
     client.session->EnumerateSessions();
     Deactivate(client);
-    ASSERT_EQ(GetSessionDropDown().GetItems().size(), 1u);
-    EXPECT_EQ(GetSessionDropDown().GetItems()[0], std::make_pair(std::string("ZRK"), 0));
+    ASSERT_EQ(GetSessionDropDown().GetList()->GetCount(), 1);
+    EXPECT_STREQ(GetSessionDropDown().GetList()->GetHead()->item->GetText(), "ZRK");
+    EXPECT_EQ(GetSessionDropDown().GetSelectedValue(), 0);
 
     EXPECT_EQ(client.session->JoinSession(5, "Nobody"), kJoinSessionFailed) << "no such entry";
     EXPECT_FALSE(client.session->InitializeConnection("host:99999"));

@@ -41,3 +41,20 @@ void InterfaceColourCode(std::int32_t index, char (&code)[5]) {
     code[4] = '\0';
 }
 
+
+namespace {
+
+char UpperCase(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+}  // namespace
+
+bool SameTextIgnoringCase(const char* a, const char* b) {
+    if (a == nullptr || b == nullptr) return a == b;
+    for (; *a != '\0' && *b != '\0'; ++a, ++b)
+        if (UpperCase(*a) != UpperCase(*b)) return false;
+    return *a == *b;
+}
+
+void UpperCaseText(char* text) {
+    for (; text != nullptr && *text != '\0'; ++text) *text = UpperCase(*text);
+}

@@ -12,6 +12,7 @@ class CKVEvent;
 
 inline constexpr std::int32_t kColourShadow = 6;
 inline constexpr std::int32_t kColourDropdown = 7;
+inline constexpr std::int32_t kColourAlert = 8;
 inline constexpr std::int32_t kColourWindowTranslucent = 60;
 inline constexpr std::int32_t kColourWindowAndValue = 61;
 
@@ -38,3 +39,9 @@ struct WidgetInput {
     std::int32_t extra = 0;
 };
 WidgetInput ReadWidgetInput(CKVEvent* event);
+
+// Letter case of the plain Latin letters, as the interface compares and
+// shows texts: two texts equal but for case, and a text turned to upper
+// case in place.
+bool SameTextIgnoringCase(const char* a, const char* b);
+void UpperCaseText(char* text);
