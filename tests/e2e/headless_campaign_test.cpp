@@ -650,7 +650,9 @@ TEST(HeadlessCampaign, TheOrderDriverOffersTheNeighboursARouteReaches) {
     for (const CKVUnit* unit : units) {
         const std::uint64_t searches = GetPathSearchCount();
         const std::vector<std::int32_t> offered = ReachableNeighbours(*unit);
-        if (unit->IsNavalUnit()) EXPECT_EQ(GetPathSearchCount(), searches) << unit->GetName();
+        if (unit->IsNavalUnit()) {
+            EXPECT_EQ(GetPathSearchCount(), searches) << unit->GetName();
+        }
         std::vector<std::int32_t> searched;
         const CProvince* here = GetProvince(unit->location);
         ASSERT_NE(here, nullptr);

@@ -32,7 +32,9 @@ TEST(SystemTest, TheComputersNameIsCutToFifteenCharacters) {
     }
     platform::SetComputerNameSource(nullptr);
     std::string host;
-    if (platform::GetComputerName(host)) EXPECT_LE(host.size(), platform::kComputerNameLength);
+    if (platform::GetComputerName(host)) {
+        EXPECT_LE(host.size(), platform::kComputerNameLength);
+    }
 }
 
 }  // namespace

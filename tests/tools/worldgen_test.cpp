@@ -99,7 +99,9 @@ TEST_F(WorldgenTest, TheSameSeedWritesTheSameBytes) {
     std::snprintf(hex, sizeof hex, "0x%016llx", static_cast<unsigned long long>(WorldChecksum(a)));
     EXPECT_EQ(WorldChecksum(a), kSeedOneWorldChecksum) << "the seed-1 world's checksum is " << hex << " over "
                                                        << a.size() << " files";
-    if (VASTMERE_WORLD_SEED_OF_BUILD == 1) EXPECT_EQ(a, Files(VASTMERE_SAMPLE_WORLD_DIR));
+    if (VASTMERE_WORLD_SEED_OF_BUILD == 1) {
+        EXPECT_EQ(a, Files(VASTMERE_SAMPLE_WORLD_DIR));
+    }
     EXPECT_TRUE(a.count("db/defines.txt"));
     EXPECT_TRUE(a.count("map/lightmap1.tbl"));
     for (const char* table : worldgen::kTextTables)

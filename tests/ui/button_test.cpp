@@ -97,7 +97,9 @@ TEST_F(ButtonTest, EventSequencesGiveTheClicksFiresAndHooksTheOwnersReadAfterEac
             EXPECT_EQ(button.state, step.state) << where;
             EXPECT_EQ(button.pressed, step.pressed) << where;
             EXPECT_EQ(button.released, step.released) << where;
-            if (step.state == 1) EXPECT_EQ(button.GetFrame(), CKVBtn::kFrameDown) << where;
+            if (step.state == 1) {
+                EXPECT_EQ(button.GetFrame(), CKVBtn::kFrameDown) << where;
+            }
         }
     }
 }

@@ -205,7 +205,9 @@ TEST_F(InterfaceButtonsTest, DamagedFilesAreReportedAndTheRestRead) {
             if (set->Get(id) != nullptr) ids.push_back(id);
         EXPECT_EQ(ids, c.ids) << c.what;
         EXPECT_EQ(Reports() - before, c.reports) << c.what << ": " << dialog.LastText();
-        if (!ids.empty()) EXPECT_EQ(set->Get(ids[0])->GetReleases(), c.releases) << c.what;
+        if (!ids.empty()) {
+            EXPECT_EQ(set->Get(ids[0])->GetReleases(), c.releases) << c.what;
+        }
         EXPECT_EQ(static_cast<std::int32_t>(root->GetInterfaceButtons().size()), set->GetCount()) << c.what;
     }
     EXPECT_EQ(set->Get(64)->hotkey, 'b');

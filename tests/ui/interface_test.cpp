@@ -154,7 +154,9 @@ TEST_F(InterfaceRootTest, ReceiversStopOnThreeAndTheLastOnesAnswerIsKept) {
         Slot(InterfaceSlot::kGameMap).answer = 0;
         EXPECT_EQ(Route(), c.answer) << c.first << " " << c.last;
         EXPECT_EQ(g_asked.back() == "map", c.mapAsked) << c.first << " " << c.last;
-        if (c.first == 3) EXPECT_EQ(g_asked.back(), "receiver1");
+        if (c.first == 3) {
+            EXPECT_EQ(g_asked.back(), "receiver1");
+        }
     }
 }
 

@@ -133,7 +133,9 @@ TEST_F(ColourScalesTest, EverySampleTerrainFindsItsColour) {
     // "water" record, so seas look like water in every map mode.
     for (int i = 0; i + 1 < GetTerrainCount(); ++i) {
         const TerrainRecord& t = GetTerrainRecord(i);
-        if (t.type == TerrainRecord::kLand) EXPECT_LT(t.color, 26) << t.name;
+        if (t.type == TerrainRecord::kLand) {
+            EXPECT_LT(t.color, 26) << t.name;
+        }
         else EXPECT_EQ(t.color, 27) << t.name;
     }
     const ColourScaleSet* set = GetColourScales();
