@@ -17,6 +17,7 @@
 
 namespace {
 std::vector<PostedMessage> g_posted;
+constexpr std::size_t kMaxPostedRecord = 1000;
 
 std::array<MessageType, kMessageTypeCount> BuiltInMessageTypes() {
     std::array<MessageType, kMessageTypeCount> types{};
@@ -47,6 +48,8 @@ void Record(std::int32_t type, std::int32_t country, std::initializer_list<const
             std::int32_t panel, std::int32_t province) {
     PostedMessage message{type, country, {}, panel, province};
     for (const char* text : texts) message.texts.push_back(TextOf(text));
+    // A long game keeps only the newest.
+    if (g_posted.size() >= kMaxPostedRecord) g_posted.erase(g_posted.begin());
     g_posted.push_back(std::move(message));
 }
 
@@ -208,7 +211,9 @@ bool LoadMessageTemplate(std::int32_t typeNumber) {
         Append(g_template, sizeof g_template, length, ";");
         Append(g_template, sizeof g_template, length, GetText(KeyOf(*type, "_1").c_str()));
         for (int line = 2; line <= 6; ++line) {
-            const char* text = GetText((std::string(type->keyBase) + "_" + std::to_string(line)).c_str());
+            // The key must outlive the text: a missing key answers itself.
+            const std::string key = std::string(type->keyBase) + "_" + std::to_string(line);
+            const char* text = GetText(key.c_str());
             if (text == nullptr || text[0] == '\0') break;
             Append(g_template, sizeof g_template, length, ";");
             Append(g_template, sizeof g_template, length, text);

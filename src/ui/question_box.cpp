@@ -19,7 +19,9 @@ std::string QuestionText(const std::string& key) {
     text += ";";
     text += GetText((key + "_1").c_str());
     for (int line = 2; line <= 6; ++line) {
-        const char* piece = GetText((key + "_" + std::to_string(line)).c_str());
+        // The key must outlive the text: a missing key answers itself.
+        const std::string lineKey = key + "_" + std::to_string(line);
+        const char* piece = GetText(lineKey.c_str());
         if (piece == nullptr || piece[0] == '\0') break;
         text += ";";
         text += piece;
