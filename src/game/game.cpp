@@ -31,6 +31,7 @@
 #include "shell/display_list.h"
 #include "shell/movement_arrow.h"
 #include "shell/network.h"
+#include "ui/message_log.h"
 #include "ui/player.h"
 #include "ui/startup_box.h"
 #include "ui/view_state.h"
@@ -160,6 +161,8 @@ bool CKVGame::Initialise() {
         AddToDisplayList(map, 2150, 3);
     }
     LoadMapOverlaySprites();
+    // A new message log for every game loaded.
+    CreateMessageHistoryList();
 
     Trace("reserved countries");
     if (const CKVCountryDB* db = GetCountryDB()) {

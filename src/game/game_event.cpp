@@ -7,7 +7,6 @@
 #include "core/event.h"
 #include "core/event_ids.h"
 #include "core/game_date.h"
-#include "core/history_log.h"
 #include "core/new_text.h"
 #include "core/random.h"
 #include "core/script_reader.h"
@@ -24,6 +23,7 @@
 #include "game/game.h"
 #include "game/game_event_server.h"
 #include "shell/shell_text.h"
+#include "ui/message_log.h"
 #include "ui/message_types.h"
 #include "ui/player.h"
 #include "world/Culture.h"
@@ -481,7 +481,7 @@ void CKVGameEvent::ReportChosenAction(const CKVCommandList& action) {
         else
             FormatTextTemplate(line, sizeof line, LocalisedOrKey("EVENT_SIMPLE").c_str(),
                                {date, eventName.c_str()});
-        LogHistory("%s", line);
+        AddGameLogEntry(line, true, -1);
         return;
     }
     CKVPlayer* player = GetLocalPlayer();

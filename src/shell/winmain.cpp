@@ -55,6 +55,7 @@
 #include "shell/sprite.h"
 #include "ui/interface.h"
 #include "ui/interface_resources.h"
+#include "ui/message_log.h"
 #include "ui/player_info.h"
 #include "ui/widgets/window.h"
 #include "world/city.h"

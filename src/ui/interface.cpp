@@ -14,6 +14,7 @@
 #include "shell/font.h"
 #include "ui/end_of_year_report.h"
 #include "ui/interface_resources.h"
+#include "ui/message_history_list.h"
 #include "ui/message_log.h"
 #include "ui/opt_main.h"
 #include "ui/player.h"
@@ -284,6 +285,8 @@ CInputable* CInterface::GetSlot(InterfaceSlot slot) {
             return GetGameMap() != nullptr ? &g_gameMapPart : nullptr;
         case InterfaceSlot::kFrontEnd:
             return GetFrontEnd() != nullptr ? &g_frontEndPart : nullptr;
+        case InterfaceSlot::kMessageLog:
+            return GetMessageHistoryList();
         case InterfaceSlot::kPauseButton:
             return playerButtons_ != nullptr ? playerButtons_->Get(kButtonPause) : nullptr;
         case InterfaceSlot::kPauseAlternate:

@@ -76,8 +76,6 @@ void DrawConsoleInput() {}
 
 void DestroyConsole() {}
 
-void DestroyMessageHistoryList() {}
-
 CLagMessage* GetLagMessage() { return g_lagMessage.get(); }
 
 CLagMessage* CreateLagMessage() {

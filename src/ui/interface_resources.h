@@ -2,7 +2,7 @@
 // interface beyond the interface root. Stand-in until the interface is
 // built: the window-frame and text-button pictures are loaded with their
 // palettes (so the sample world carries them), and the console, the
-// message log, the lag window and the end-of-game page
+// lag window and the end-of-game page
 // keep only the state the shell reads (the
 // interface colours are ui/interface_colours.h).
 #pragma once
@@ -46,8 +46,6 @@ CImage* GetTextButtonPiece(std::int32_t set, std::int32_t state, std::int32_t pi
 // console yet), and is deleted at shutdown.
 void DrawConsoleInput();
 void DestroyConsole();
-// The message log list, made with a game.
-void DestroyMessageHistoryList();
 
 // The lag window: one row per player slot; it closes itself once its shown
 // flag is clear.

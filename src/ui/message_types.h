@@ -1,12 +1,15 @@
 // Message types and posting: the notices the game gives the local player,
 // each one of the fixed message types, posted by type number with a few
-// text arguments.
+// text arguments. The type's display flags decide whether a notice is
+// dropped, written as a line of the message log, or written as a line and
+// shown in a message box (which may hold a single-player game paused).
 //
-// Stand-in until the messages are built: the posting operations record
-// what they were asked to post, in order, and show nothing. Later parts
-// extend it with their posting operations until the interface replaces it.
+// Texts come from the text database under the type's key base ("%s_HEADER",
+// "%s_1" to "%s_6", "%s_LOG", "%s_BTN1", "%s_BTN2"); the %s places of a
+// template take the message's texts (never a printf format).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -65,53 +68,113 @@ enum MessageTypeId : std::int32_t {
     kMessageNativesKill = 137,       // NATIVESKILL
     kMessageNewCOT = 33,             // NEWCOT
     kMessageRemoveCOT = 34,          // REMCOT
+    kMessageNewMission = 4,          // MISSNEW
+    kMessageRelationChange = 92,     // RELCHANGE
+    kMessageTheyStartNavalCombat = 149,  // THEYSNCOM
+    kMessageTheyStartLandCombat = 151,   // THEYSLCOM
 };
 
 // Side-bar panels a message's detail button opens.
 inline constexpr std::int32_t kPanelDomestic = 13;
+inline constexpr std::int32_t kPanelMissions = 18;
 inline constexpr std::int32_t kPanelLandTechnology = 22;
 inline constexpr std::int32_t kPanelNavalTechnology = 23;
 
-// One posted message as the stand-in keeps it.
+// The four display modes of a type, read from its current flags in this
+// order: not enabled is "not shown", pause is "box and pause", box is
+// "box", otherwise "log".
+enum MessageDisplayMode : std::int32_t {
+    kDisplayNotShown = 1,
+    kDisplayLog = 2,
+    kDisplayBox = 3,
+    kDisplayBoxAndPause = 4,
+};
+std::int32_t GetMessageDisplayMode(const MessageType& type);
+// Not shown keeps the box flag; every other mode sets all three flags.
+void SetMessageDisplayMode(MessageType& type, std::int32_t mode);
+// The type's flags back to its defaults (box, enabled, pause).
+void RestoreMessageDefaults(MessageType& type);
+// Copies the current flags into the saved ones, and back.
+void SaveMessageTypeFlags(MessageType& type);
+void RestoreSavedMessageFlags(MessageType& type);
+
+// Sizes of the working texts: templates and message texts, and log lines
+// (each with its terminating zero); longer texts are cut.
+inline constexpr std::size_t kMessageTextSize = 2048;
+inline constexpr std::size_t kLogLineSize = 1024;
+
+// Fills the template text (GetMessageTemplate) for the type: the header,
+// ";", line 1, then ";" and lines 2 to 6 up to the first empty one when
+// the type's box flag is set, else its log line; title tags are replaced.
+// False, leaving the template alone, when the type is not enabled (or is
+// no type).
+bool LoadMessageTemplate(std::int32_t type);
+const char* GetMessageTemplate();
+// Replaces every "%t" of the text by the local player's title (picked by
+// its victory points, MESS_MASTERCALL1 to 6) in one pass; the title is not
+// scanned again. The text stays within its buffer of the given size.
+void ReplaceTitleTags(char* text, std::size_t size);
+// The title key for a victory-point total.
+const char* GetTitleKey(float victoryPoints);
+
+// Shows the finished text of the type: a box (by the type's box kind)
+// when its box flag is set, else a line of the message log with the date.
+// The province is the go-to box's target and the panel the detail box's
+// (-1 for none).
+void ShowGameMessage(std::int32_t type, const char* text, std::int32_t country, std::int32_t province,
+                     std::int32_t panel);
+
+// The posting family. Each posts nothing for a type that is not enabled;
+// a type shown in a box gives its log line first, then the box. The log
+// text takes the texts in order; the box text takes the lead text in
+// front of them. "At" members carry the province the go-to button centres
+// the map on.
+void PostGameMessage(std::int32_t type, std::int32_t country);
+void PostGameMessageEmptyArg(std::int32_t type, std::int32_t country);
+void PostGameMessageOneArg(std::int32_t type, std::int32_t country, const char* text, const char* lead,
+                           std::int32_t province = -1);
+void PostGameMessageTwoArgs(std::int32_t type, std::int32_t country, const char* first, const char* second,
+                            const char* lead, std::int32_t province = -1);
+void PostGameMessageThreeArgs(std::int32_t type, std::int32_t country, const char* first, const char* second,
+                              const char* third, const char* lead, std::int32_t province = -1);
+void PostGameMessageOneArgAt(std::int32_t type, std::int32_t country, const char* text, const char* lead,
+                             std::int32_t province);
+// For the "they started a battle" types (149 and 151) the log line takes
+// the two texts the other way round; the box keeps them as given.
+void PostGameMessageTwoArgsAt(std::int32_t type, std::int32_t country, const char* first, const char* second,
+                              const char* lead, std::int32_t province);
+void PostGameMessageThreeArgsAt(std::int32_t type, std::int32_t country, const char* first, const char* second,
+                                const char* third, const char* lead, std::int32_t province);
+// Posts the message type about the country, its template filled with the
+// texts in order (one to three, no lead text), pointing at the province.
+void PostProvinceMessage(std::int32_t type, std::int32_t country, std::int32_t province,
+                         std::initializer_list<const char*> texts);
+// Posts the message type to the local player; its template is filled with
+// d then a, and its detail button opens the side-bar panel.
+void PostGameMessageWithPanel(const char* a, std::int32_t type, std::int32_t country, const char* d,
+                              std::int32_t panel);
+// A message type without text arguments whose detail button opens the
+// domestic panel (13).
+void PostStabilityMessage(std::int32_t country, std::int32_t type);
+// The new-mission notice (type 4) with the mission's title; its detail
+// button opens the missions panel (18).
+void PostNewMissionMessage(std::int32_t country, const char* title);
+// The relation-change message (type 92): the action text, the change
+// text, the other country's name and the standing text, in that order.
+void PostRelationChangeMessage(std::int32_t country, const char* action, const char* change, const char* name,
+                               const char* standing, const char* lead, std::int32_t province);
+
+// Test hook: every posting call since the last reset, as asked (whether
+// or not the type is shown), with its texts in the order the log line
+// takes them.
 struct PostedMessage {
     std::int32_t type = 0;
     std::int32_t country = 0;
-    // The texts in the order the template takes them.
     std::vector<std::string> texts;
     // The side-bar panel of the detail button, -1 for none.
     std::int32_t panel = -1;
     // The province the message points at, -1 for none.
     std::int32_t province = -1;
 };
-
-// Posts the message type to the local player; its template is filled with
-// d then a, and its detail button opens the side-bar panel.
-void PostGameMessageWithPanel(const char* a, std::int32_t type, std::int32_t country,
-                              const char* d, std::int32_t panel);
-// Posts a message type without text arguments whose detail button opens
-// side-bar panel 13.
-void PostStabilityMessage(std::int32_t country, std::int32_t type);
-
-// Posts the message type about the country, its template filled with the
-// texts in order, pointing at the province.
-void PostProvinceMessage(std::int32_t type, std::int32_t country, std::int32_t province,
-                         std::initializer_list<const char*> texts);
-
-// Posts the message type about the country with one text (two texts),
-// pointing at the province (-1 for none); the log line starts with the
-// lead text (empty for none).
-void PostGameMessageOneArg(std::int32_t type, std::int32_t country, const char* text, const char* logLead,
-                           std::int32_t province = -1);
-void PostGameMessageTwoArgs(std::int32_t type, std::int32_t country, const char* first, const char* second,
-                            const char* logLead, std::int32_t province = -1);
-// The new-mission notice with the mission's title (type 0 in the stand-in's
-// record: the notice has no type of the table).
-void PostNewMissionMessage(std::int32_t country, const char* title);
-// The relation-change message (type 92): the action text, the change
-// text, the other country's name and the standing text, in that order.
-void PostRelationChangeMessage(std::int32_t country, const char* action, const char* change, const char* name,
-                               const char* standing, const char* logLead, std::int32_t province);
-
-// Stand-in only: what was posted since the last reset.
 const std::vector<PostedMessage>& GetPostedMessages();
 void ResetPostedMessages();

@@ -5,6 +5,7 @@
 #include "core/event.h"
 #include "core/event_ids.h"
 #include "ui/map_dots.h"
+#include "ui/message_log.h"
 
 #include "world/moving_mecenat.h"
 
@@ -28,6 +29,9 @@ int CKVPlayer::HandleEvent(CKVEvent* event) {
         if (CShowDots* dots = GetMapDots()) dots->SetMode(0);
         return 3;
     }
+    // The message log keeps about 100 lines: one old line goes per frame.
+    if (event != nullptr && event->GetType() == _CKVEVT_TIMER_TICK_LOOP_ && GetMessageLogSize() > 100)
+        RemoveOldestLogEntry();
     mecenats_->HandleEvent(event);
     return CKVCountry::HandleEvent(event);
 }

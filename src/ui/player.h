@@ -44,6 +44,11 @@ public:
     void SetPausingWindowOpen(bool open);
     bool IsPausingWindowOpen() const;
 
+    // Shows the side-bar panel of the number (a message's detail button, a
+    // log line). Stand-in until the side bar is built: it notes the panel.
+    void ShowSidebarPanel(std::int32_t panel) { shownPanel_ = panel; }
+    std::int32_t GetShownSidebarPanel() const { return shownPanel_; }
+
     // What the local player sees and hears of its own country's events
     // (ui/player_messages.cpp): a message and a sound, then (unless said)
     // the country's own handler. Stand-in until the interface builds the
@@ -70,6 +75,7 @@ private:
     std::unique_ptr<CKVMovingMecenatList> mecenats_;
     CKVPauseHandler pauseHandler_;
     std::uint8_t fogOfWar_ = 0;
+    std::int32_t shownPanel_ = -1;
 };
 
 // The local player, null in a game without one.

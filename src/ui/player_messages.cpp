@@ -40,7 +40,6 @@ enum : std::int32_t {
     kSoundLeaderDies = 44,
     kSoundManufactoryDone = 54,
 };
-constexpr std::int32_t kPanelMissions = 18;
 
 // The province a unit stands in: its carrier's for an army aboard.
 std::int32_t WhereIs(const CKVUnit* unit) {

@@ -566,6 +566,10 @@ TEST_F(GameEventTest, TheChoiceIsLoggedForThePlayerAndToldOfOthers) {
     text("DATE_FORMAT", "<year>");
     text("EVENT_SELECTION", "%s: we chose %s in %s.");
     text("EVENT_SIMPLE", "%s: %s came to pass.");
+    // What others chose reaches the log (and so the history) as a message.
+    text("HISTORYLOG", "%s: %s");
+    text("EVENTOTHERS_LOG", "%s/%s/%s");
+    text("EVENTOTHER_LOG", "%s/%s");
     const std::string never = "trigger = { random = 0 } ";
     Read("event = { id = 11 name = Flood country = UCQ action = { name = A } action = { name = B } }\n"
          "event = { id = 12 name = Fair country = UCQ action = { name = A } action = { " + never + "name = B } }\n"
@@ -582,15 +586,15 @@ TEST_F(GameEventTest, TheChoiceIsLoggedForThePlayerAndToldOfOthers) {
         std::int32_t country;
         std::int32_t action;
         bool discovered;
-        const char* line;  // Expected in the game log, or null for none.
+        const char* line;  // Expected in the history log, or null for none.
         std::int32_t message;  // Expected message type, or 0 for none.
         std::vector<std::string> texts;
     };
     const Case cases[] = {
         {11, UCQ(), 1, false, "1450: we chose B in Flood.", 0, {}},
         {12, UCQ(), 0, false, "1450: Fair came to pass.", 0, {}},
-        {13, ENM(), 1, true, nullptr, kMessageEventOthers, {"Flood", "ENM", "B"}},
-        {14, ENM(), 0, true, nullptr, kMessageEventOther, {"ENM", "Fair"}},
+        {13, ENM(), 1, true, "1450: Flood/ENM/B", kMessageEventOthers, {"Flood", "ENM", "B"}},
+        {14, ENM(), 0, true, "1450: ENM/Fair", kMessageEventOther, {"ENM", "Fair"}},
         {13, ENM(), 0, false, nullptr, 0, {}},
         {15, ENM(), 0, true, nullptr, 0, {}},
         {16, ENM(), 1, true, nullptr, 0, {}},

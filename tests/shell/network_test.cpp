@@ -458,11 +458,11 @@ TEST_F(NetworkTest, InAGameALeavingClientStaysInItsSlotAndTheHostLeavingAsksTheQ
     EXPECT_EQ(machines[0]->Of(APPMSG_CHATSTRING).back().text, "Cleo (---) left the game");
     EXPECT_EQ(machines[0]->session->GetPlayerCount(), 3) << "the slot stays in a game";
     EXPECT_EQ(machines[0]->Slot(2).ready, 0);
-    EXPECT_EQ(CQuestionBox::GetCurrent(), nullptr) << "the host goes on";
+    EXPECT_EQ(CQuestionBox::GetLastAsked(), "") << "the host goes on";
 
     machines[0]->session->CloseSession();
-    ASSERT_TRUE(PumpUntil([&] { return CQuestionBox::GetCurrent() != nullptr; }));
-    EXPECT_EQ(CQuestionBox::GetCurrent()->GetKey(), "HOST_DROP_MSG_CLIENT");
+    ASSERT_TRUE(PumpUntil([&] { return !CQuestionBox::GetLastAsked().empty(); }));
+    EXPECT_EQ(CQuestionBox::GetLastAsked(), "HOST_DROP_MSG_CLIENT");
     EXPECT_EQ(machines[1]->Of(APPMSG_CHATSTRING).back().text, "The host left");
 }
 

@@ -6,6 +6,7 @@
 #include "shell/network.h"
 #include "shell/route_setup.h"
 #include "ui/end_box.h"
+#include "ui/message_log.h"
 #include "ui/question_box.h"
 #include "world/religion.h"
 
@@ -15,6 +16,8 @@ void ResetEngineState() {
     ResetCoreState();
     DestroyNetwork();
     CQuestionBox::CloseAll();
+    CQuestionBox::ForgetLastAsked();
+    DestroyMessageHistoryList();
     CEndBox::CloseAll();
     FreeControllerKinds();
     DestroyReligionFlags();

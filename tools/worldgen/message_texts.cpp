@@ -1,0 +1,336 @@
+// The texts and pictures of the game's messages, for the interface style
+// "sorvel":
+//   for each of the message types of the one type table, its texts
+//   "<base>_HEADER", "<base>_1" to "<base>_6" (lines 2 to 6 empty),
+//   "<base>_LOG", "<base>_BTN1", "<base>_BTN2" and "<base>_SETUP", with no
+//   more %s places than the texts its posting calls give (the box's line 1
+//   also takes the lead text in front);
+//   HISTORYLOG (a log line: date and text), MESS_MASTERCALL1 to 6 (how the
+//   player is addressed), the six headings of the settings page, the mode
+//   labels, the settings titles, DEFAULT, and the question boxes QUIT,
+//   QUITHOST, QUITCLIENT and HOST_DROP_MSG_CLIENT;
+//   gfx\interface\sorvel\btn_historylist.bmp: the message log's fold
+//     button (four frames of 16 x 16);
+//   gfx\interface\sorvel\options\bg_msg_listbox.bmp: the settings page's
+//     list background (290 x 270); msg_log.bmp, msg_box.bmp, msg_pause.bmp:
+//     the mode icons (16 x 12);
+//   gfx\interface\sorvel\ibb\btn_radio.bmp: a radio button (four frames
+//     of 14 x 14). All 24-bit without pure green.
+#include <cstdint>
+#include <string>
+
+#include "bmp_files.h"
+#include "ui/message_type_table.h"
+#include "worldgen.h"
+
+namespace worldgen {
+
+namespace {
+
+constexpr const char* kTable = "interface.csv";
+constexpr const char* kStyleFolder = "gfx\\interface\\sorvel\\";
+
+struct MessageWords {
+    const char* keyBase;
+    const char* phrase;
+    // The texts the posting calls give the log line.
+    int texts;
+};
+
+// In type order.
+constexpr MessageWords kWords[kMessageTypeCount] = {
+    {"NEWMON", "A new monarch takes our throne", 1},
+    {"TUTORIAL", "A word from your advisor", 0},
+    {"MISSUCC", "Mission accomplished", 2},
+    {"MISSFAIL", "Mission failed", 2},
+    {"MISSNEW", "A new mission", 1},
+    {"NEWMONOTHER", "A new monarch abroad", 2},
+    {"MISSUCCOTHER", "A rival accomplished a mission", 0},
+    {"EVENTOTHER", "News from abroad", 2},
+    {"EVENTOTHERS", "A choice made abroad", 3},
+    {"LOANOUT", "A loan falls due", 0},
+    {"BANKRUPT", "The treasury is bankrupt", 1},
+    {"AUTOLOAN", "A loan was taken to cover the deficit", 1},
+    {"MANULOAN", "A loan was taken", 1},
+    {"MANUFINISH", "A manufactory is finished", 2},
+    {"MANUFAILED", "A manufactory was given up", 2},
+    {"STABDROP", "Stability falls", 0},
+    {"STABINCREASE", "Stability rises", 0},
+    {"TEDROP", "Trade efficiency falls", 0},
+    {"PEDROP", "Production efficiency falls", 0},
+    {"MERCSEND", "A merchant sets out", 0},
+    {"MERCSUCC", "A merchant settles", 1},
+    {"MERCFAIL", "A merchant fails", 1},
+    {"MERCLOSS", "A merchant is pushed out", 3},
+    {"MERCOLOSS", "A rival merchant is pushed out", 2},
+    {"LTINCREASE", "Land technology advances", 2},
+    {"NTINCREASE", "Naval technology advances", 2},
+    {"INFRATINCREASE", "Infrastructure advances", 2},
+    {"TRADETINCREASE", "Trade technology advances", 2},
+    {"TRADEREFUSAL", "Trade refused to us", 1},
+    {"TRADEALLOW", "Trade allowed to us", 1},
+    {"OWNTRADEREFUSAL", "We refuse trade", 1},
+    {"OWNTRADEALLOW", "We allow trade", 1},
+    {"COTMOVE", "A centre of trade moves", 1},
+    {"NEWCOT", "A new centre of trade", 1},
+    {"REMCOT", "A centre of trade is gone", 1},
+    {"MONOPOLY", "We hold a monopoly", 1},
+    {"MONOPOLYOTHER", "A rival holds a monopoly", 2},
+    {"BANKRUPTOTHER", "A rival is bankrupt", 1},
+    {"STABINCREASEOTHER", "A rival grows stable", 0},
+    {"DECLWAR", "War is declared on us", 1},
+    {"PEACEPROP", "Peace is offered", 0},
+    {"PEACEACCEPT", "Peace is accepted", 1},
+    {"PEACEREJECT", "Peace is rejected", 1},
+    {"LOANSPROP", "A loan is asked of us", 0},
+    {"LOANSREPAY", "A loan is repaid", 2},
+    {"LOANSNOREPAY", "A loan is not repaid", 1},
+    {"GIFTREC", "A gift is received", 0},
+    {"GIFTTOOTHER", "A gift is given", 0},
+    {"LOANSACCEPT", "Our loan is accepted", 1},
+    {"LOANSREJECT", "Our loan is refused", 1},
+    {"ROYMARPROP", "A royal marriage is offered", 0},
+    {"ROYMARACCEPT", "A royal marriage is accepted", 1},
+    {"MOYMARREJECT", "A royal marriage is refused", 1},
+    {"MILALLPROP", "An alliance is offered", 0},
+    {"MILALLACCEPT", "An alliance is accepted", 1},
+    {"MILALLREJECT", "An alliance is refused", 1},
+    {"MILALLINVPROP", "An invitation to an alliance", 0},
+    {"MILALLINVACCEPT", "The invitation is accepted", 2},
+    {"MILALLINVREJECT", "The invitation is refused", 0},
+    {"MILALLJOINPROP", "A country asks to join our alliance", 0},
+    {"MILALLBAN", "A member is banished from the alliance", 0},
+    {"CALLALLIES", "Our allies are called to arms", 0},
+    {"MILALLHONORWISH", "An ally asks for help", 0},
+    {"VASSALACCEPT", "Vassalisation is accepted", 1},
+    {"VASSALREJECT", "Vassalisation is refused", 2},
+    {"ANNEXACCEPT", "An annexation is accepted", 1},
+    {"ANNEXREJECT", "An annexation is refused", 2},
+    {"MILALLEXPIRY", "An alliance runs out", 1},
+    {"DYNALLEXPIRY", "A royal marriage runs out", 1},
+    {"DECLWAROTHERALLY", "War is declared on an ally", 0},
+    {"PEACEACCEPTOTHERALLY", "An ally makes peace", 0},
+    {"ANNEXACCEPTOTHER", "A country is annexed", 2},
+    {"VASSALACCEPTOTHER", "A country becomes a vassal", 2},
+    {"MILLALLJOINREJECTOTHER", "A country is refused an alliance", 0},
+    {"MILALLLEAVE", "A member leaves the alliance", 0},
+    {"MILLALLINVACCEPTOTHER", "A country joins an alliance", 2},
+    {"MILALLJOINACCEPTOTHER", "An alliance grows", 0},
+    {"MILALLBANOTHER", "A member is banished", 2},
+    {"MILLALLINVDECLINEOTHER", "A country declines an alliance", 0},
+    {"MILALLDISHONOROTHER", "An alliance is dishonoured", 2},
+    {"ROYMARACCEPTOTHER", "A royal marriage abroad", 2},
+    {"DECLWAROTHER", "War abroad", 2},
+    {"PEACEACCEPTOTHER", "Peace abroad", 3},
+    {"JOINWAROTHER", "A country joins a war", 3},
+    {"SHAREEXPLORE", "Maps are offered to share", 0},
+    {"MILALLDISHONOR", "An ally fails us", 2},
+    {"WEMILALLDISHONOR", "We fail an ally", 1},
+    {"MILALLBREAK", "An alliance is broken", 2},
+    {"ROYMARBREAK", "A royal marriage is broken", 2},
+    {"VASSALBREAK", "A vassal breaks free", 2},
+    {"DECLSHAREXPLO", "Our maps are refused", 0},
+    {"ACCPSHAREXPLO", "Our maps are shared", 1},
+    {"RELCHANGE", "Relations change", 4},
+    {"WHITEPEACEUS", "A white peace is made", 2},
+    {"WHITEPEACEOTHER", "A white peace abroad", 2},
+    {"NEWNATION", "A new nation rises", 2},
+    {"EMPEROR", "A new emperor is chosen", 2},
+    {"BROKENUS", "Our realm breaks apart", 1},
+    {"BROKENOTHER", "A realm breaks apart", 1},
+    {"CWARUS", "Civil war in our realm", 1},
+    {"CWAROTHER", "Civil war abroad", 1},
+    {"VASSALTOUS", "Vassalisation is offered", 0},
+    {"ANNEXTOUS", "Annexation is offered", 0},
+    {"TRADETOUS", "A trade agreement is offered", 0},
+    {"ACCTOUS", "Military access is asked", 0},
+    {"INSUTOUS", "We are insulted", 1},
+    {"CLAIMTOUS", "A claim is made on us", 1},
+    {"CLAIMTOOTH", "A claim is made abroad", 2},
+    {"WARNTOUS", "We are warned", 1},
+    {"GUARATOUS", "Our independence is guaranteed", 1},
+    {"ACTRAWITHUS", "A trade agreement with us", 1},
+    {"DETRAWITHUS", "A trade agreement is refused", 1},
+    {"OTHERTRADEAG", "A trade agreement abroad", 2},
+    {"BRKTRADEUS", "Our trade agreement is broken", 1},
+    {"BRKTRADEOTH", "A trade agreement is broken", 2},
+    {"ACCMILUS", "Military access is granted", 1},
+    {"DECMILUS", "Military access is refused", 1},
+    {"ACCMILOTHER", "Military access abroad", 2},
+    {"CANCMILUS", "Our military access is cancelled", 1},
+    {"CANMILOTHE", "Military access is cancelled abroad", 2},
+    {"REVMILUS", "Military access to us is revoked", 1},
+    {"REVMILOTHER", "Military access is revoked abroad", 2},
+    {"LEADERDIES", "A leader dies", 1},
+    {"LEADERNEW", "A new leader", 1},
+    {"PROVOWNOCC", "A province is occupied", 2},
+    {"LBLOSS", "A land battle is lost", 2},
+    {"LBWIN", "A land battle is won", 2},
+    {"NBLOSS", "A naval battle is lost", 2},
+    {"NBWIN", "A naval battle is won", 2},
+    {"SBWIN", "A siege is won", 2},
+    {"DEFECTTU", "A province defects to us", 2},
+    {"DEFECTU", "A province defects from us", 2},
+    {"DEFECTO", "A province defects", 2},
+    {"LIBPROV", "A province is liberated", 0},
+    {"REVOLT", "Revolt", 1},
+    {"PIRATES", "Pirates", 1},
+    {"NATIVES", "Natives attack", 2},
+    {"NATIVESKILL", "Natives destroy a settlement", 2},
+    {"COLONYDIE", "A colony dies out", 1},
+    {"TPOSTBURN", "A trading post burns", 0},
+    {"LIBPROVOTHERALLY", "An ally's province is liberated", 0},
+    {"REVOLTOTHER", "Revolt abroad", 2},
+    {"SBWINOTHER", "A siege is won abroad", 3},
+    {"LBWINOTHER", "A battle is won abroad", 3},
+    {"ARMYDESTROY", "An army is destroyed", 1},
+    {"NAVYDESTROY", "A navy is destroyed", 1},
+    {"FLEETARRIVE", "A fleet arrives", 2},
+    {"ARMYARRIVE", "An army arrives", 2},
+    {"WESNCOM", "We start a naval battle", 1},
+    {"THEYSNCOM", "A naval battle is started against us", 2},
+    {"WESLCOM", "We start a land battle", 1},
+    {"THEYSLCOM", "A land battle is started against us", 2},
+    {"WESSIEGE", "We lay siege", 1},
+    {"THEYSSIEGE", "We are besieged", 2},
+    {"FLEETATT", "A fleet is attacked", 2},
+    {"ARMYLOAD", "An army embarks", 2},
+    {"ARMYUNLOAD", "An army lands", 2},
+    {"OTHERRELIGION", "A country changes religion", 3},
+    {"WERELIGION", "We change religion", 3},
+    {"WEDEFENDER", "We become defender of the faith", 2},
+    {"OTHERDEFENDER", "A new defender of the faith", 2},
+    {"MISSOSUCC", "A missionary succeeds", 1},
+    {"MISSOFAIL", "A missionary fails", 1},
+    {"COLNEWSUCCESS", "A colony is founded", 0},
+    {"COLEXPANDSUCCESS", "A colony grows", 0},
+    {"COLFAIL", "A colonist fails", 0},
+    {"COLFAILBUSY", "The colony is busy", 0},
+    {"TPNEWSUCCESS", "A trading post is founded", 0},
+    {"TPEXPANDSUCCESS", "A trading post grows", 0},
+    {"TPFAIL", "A trader fails", 0},
+    {"TPFAILEST", "A trader fails against an established post", 0},
+    {"TPFAILBUSY", "The trading post is busy", 0},
+    {"EXPLORE", "A province is discovered", 1},
+    {"EXPLOREOTHER", "A rival discovers a province", 2},
+    {"PROMOTED", "A promotion", 0},
+    {"DEMOTED", "A demotion", 0},
+    {"EXPLORESPEC", "A discovery pays", 2},
+    {"EXPLORESTEAL", "A discovery is stolen", 0},
+    {"NEWCOUNTRY", "A new country", 0},
+};
+
+std::string Places(int count) {
+    std::string out;
+    for (int i = 0; i < count; ++i) out += i == 0 ? "%s" : ", %s";
+    return out;
+}
+
+void AddTypeTexts(World& world, const MessageTypeInfo& info, const MessageWords& words) {
+    const std::string base = info.keyBase;
+    const std::string phrase = words.phrase;
+    // The new monarch is greeted with the player's title.
+    world.AddText(kTable, base + "_HEADER", info.id == 0 ? "%t, " + phrase : phrase);
+    world.AddText(kTable, base + "_1", words.texts > 0 ? "%s " + Places(words.texts) : "%s");
+    for (int line = 2; line <= 6; ++line) world.AddText(kTable, base + "_" + std::to_string(line), "");
+    world.AddText(kTable, base + "_LOG", words.texts > 0 ? phrase + ": " + Places(words.texts) : phrase + ".");
+    world.AddText(kTable, base + "_BTN1", "OK");
+    const char* second = info.boxKind == kMessageBoxGoto ? "Go there" : info.boxKind == kMessageBoxDetail ? "Details" : "";
+    world.AddText(kTable, base + "_BTN2", second);
+    world.AddText(kTable, base + "_SETUP", phrase);
+}
+
+void AddQuestion(World& world, const std::string& base, const char* header, const char* line) {
+    world.AddText(kTable, base + "_HEADER", header);
+    world.AddText(kTable, base + "_1", line);
+    for (int i = 2; i <= 6; ++i) world.AddText(kTable, base + "_" + std::to_string(i), "");
+    world.AddText(kTable, base + "_BTN1", "Yes");
+    world.AddText(kTable, base + "_BTN2", "No");
+}
+
+Rgb Wood(int frame) {
+    const int light = frame == 1 ? 30 : frame == 2 ? -30 : frame == 3 ? -80 : 0;
+    return Rgb{static_cast<std::uint8_t>(150 + light), static_cast<std::uint8_t>(110 + light),
+               static_cast<std::uint8_t>(70 + light / 2)};
+}
+
+constexpr Rgb kInk{40, 28, 18};
+constexpr Rgb kGold{230, 190, 60};
+
+// Four frames of a square button; the mark drawn on each.
+template <typename Mark>
+std::string Button(int size, Mark mark) {
+    return OpaqueBmp24(4 * size, size, [=](int x, int y) {
+        const int cx = x % size;
+        const int frame = x / size;
+        if (cx == 0 || y == 0 || cx == size - 1 || y == size - 1) return kInk;
+        return mark(cx, y, frame) ? kGold : Wood(frame);
+    });
+}
+
+void AddMessageTexts(World& world) {
+    for (int i = 0; i < kMessageTypeCount; ++i) AddTypeTexts(world, kMessageTypeTable[i], kWords[i]);
+    world.AddText(kTable, "HISTORYLOG", "%s: %s");
+    static constexpr const char* kTitles[6] = {"My lord", "Your Lordship", "Your Grace",
+                                               "Your Highness", "Your Majesty", "Your Imperial Majesty"};
+    for (int i = 0; i < 6; ++i) world.AddText(kTable, "MESS_MASTERCALL" + std::to_string(i + 1), kTitles[i]);
+    world.AddText(kTable, "HEADER_MISSIONS_AND_MONARCHS", "Missions and monarchs");
+    world.AddText(kTable, "HEADER_ECONOMICAL", "Economy");
+    world.AddText(kTable, "HEADER_DIPLOMATIC", "Diplomacy");
+    world.AddText(kTable, "HEADER_BATTLES_AND_MILITARY", "Battles and the military");
+    world.AddText(kTable, "HEADER_RELIGION", "Religion");
+    world.AddText(kTable, "HEADER_COLONIZATION_AND_EXPLORATION", "Colonisation and exploration");
+    world.AddText(kTable, "DO_NOT_DISPLAY", "Do not show");
+    world.AddText(kTable, "DISPLAY_IN_LOG", "Show in the log");
+    world.AddText(kTable, "DISPLAY_TAB", "Show as a proposal");
+    world.AddText(kTable, "DISPLAY_IN_BOX", "Show in a box");
+    world.AddText(kTable, "DISPLAY_PAUSE", "Show in a box and pause");
+    world.AddText(kTable, "MESSAGE_HEADER", "Messages");
+    world.AddText(kTable, "MESSAGE_HEADER_PROPERTIES", "Message settings");
+    world.AddText(kTable, "DEFAULT", "Default");
+    AddQuestion(world, "QUIT", "Quit", "Do you want to leave the game?");
+    AddQuestion(world, "QUITHOST", "Quit", "Leaving ends the game for every player. Leave?");
+    AddQuestion(world, "QUITCLIENT", "Quit", "Do you want to leave this game?");
+    AddQuestion(world, "HOST_DROP_MSG_CLIENT", "Connection lost", "The host has left. Leave the game?");
+}
+
+void WriteMessagePictures(World& world) {
+    const std::string style = kStyleFolder;
+    world.WriteFile(style + "btn_historylist.bmp", Button(16, [](int x, int y, int frame) {
+                        // A bar, raised or lowered with the frame.
+                        return y >= 6 + (frame == 2 ? 1 : 0) && y < 9 + (frame == 2 ? 1 : 0) && x >= 4 && x < 12;
+                    }));
+    world.WriteFile(style + "ibb\\btn_radio.bmp", Button(14, [](int x, int y, int frame) {
+                        // A dot while pressed.
+                        const int dx = x - 7;
+                        const int dy = y - 7;
+                        return frame == 2 && dx * dx + dy * dy <= 9;
+                    }));
+    world.WriteFile(style + "options\\bg_msg_listbox.bmp", OpaqueBmp24(290, 270, [](int x, int y) {
+                        if (x < 2 || y < 2 || x >= 288 || y >= 268) return kInk;
+                        return Rgb{52, 40, 28};
+                    }));
+    struct Icon {
+        const char* file;
+        int bars;
+    };
+    for (const Icon& icon : {Icon{"msg_log.bmp", 1}, Icon{"msg_box.bmp", 2}, Icon{"msg_pause.bmp", 3}}) {
+        const int bars = icon.bars;
+        world.WriteFile(style + "options\\" + icon.file, OpaqueBmp24(16, 12, [bars](int x, int y) {
+                            if (x == 0 || y == 0 || x == 15 || y == 11) return kInk;
+                            const bool bar = (y == 3 && bars >= 1) || (y == 6 && bars >= 2) || (y == 9 && bars >= 3);
+                            return bar && x >= 3 && x < 13 ? kGold : Rgb{200, 180, 140};
+                        }));
+    }
+}
+
+void AddMessages(World& world) {
+    AddMessageTexts(world);
+    WriteMessagePictures(world);
+}
+
+}  // namespace
+
+WORLDGEN_STEP("messages", kRankData, AddMessages);
+
+}  // namespace worldgen
