@@ -26,6 +26,7 @@
 #include "game/war.h"
 #include "military/unit.h"
 #include "shell/network.h"
+#include "ui/player.h"
 #include "world/Province.h"
 #include "world/construction.h"
 #include "world/cot.h"
@@ -279,7 +280,8 @@ int CKVCountry::OnChangeTag(CKVEvent* event) {
                 if (work != nullptr) work->owner = n;
             });
     }
-    // 13 (the end-of-year report keeps its own copy of the names), 14.
+    // 13. The report's lines follow the country to its new index; 14.
+    if (CKVPlayer* player = GetLocalPlayer()) player->RenameCountry(n, o);
     if (CKVScenarioInformation* header = GetScenarioInformation()) header->MoveSelectableNation(n, o);
     // 15.
     const TagChange retag{CKVID{kIdTypeCountry, o}, CKVID{kIdTypeCountry, n}, o, n};

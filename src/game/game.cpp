@@ -291,6 +291,8 @@ void CKVGame::ProcessSaveLoadRequests() {
     }
     bool reloaded = true;
     if (loadRequested_) {
+        // The report closes before the game it shows goes.
+        if (CKVPlayer* player = GetLocalPlayer()) player->CloseReport();
         if (CheckGameFile(path_.c_str())) {
             Teardown();
             reloaded = Initialise();
@@ -312,6 +314,18 @@ int CKVGame::HandleEvent(CKVEvent* event) {
         case _CKVEVT_GAME_STARTED_:
             started_ = true;
             if (CKVCOTManager* centres = GetCOTManager()) centres->RecomputeValues();
+            // The local player's report gets its pages and first sample
+            // (unless a save brought them).
+            if (CKVPlayer* player = GetLocalPlayer()) player->OnReportGameStarted();
+            break;
+        case _CKVEVT_YEARLY_REPORT_SAMPLE_:
+            // Every machine closes every ledger year once: after the local
+            // player's report has sampled them, or at once without one.
+            if (CKVPlayer* player = GetLocalPlayer()) {
+                player->HandleReportInput(event);
+            } else {
+                CloseEveryLedgerYear();
+            }
             break;
         case _CKVEVT_TIMER_MONTH_:
             if (CKVCOTManager* centres = GetCOTManager()) {

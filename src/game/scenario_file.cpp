@@ -139,22 +139,14 @@ int ReadCentreOfTrade(ParseContext* context) {
     return 0;
 }
 
-// The end-of-year report's sampled pages, one entry each. Until the
-// report's pages are built each entry's data is read past; a key that
-// names no sampled page is reported and ends the file.
+// The end-of-year report's pages that keep a memory, one entry each. The
+// local player's report reads them (building its pages first); a machine
+// without a player checks each page name and reads past its block. A key
+// that names no such page is reported and ends the file.
 int ReadEndOfYearSection(ParseContext* context) {
-    static constexpr std::string_view kPages[] = {"vp",        "monarch",   "wealth", "pe",   "te",
-                                                  "inflation", "income",    "expense", "landtech",
-                                                  "navaltech", "army",      "navy",   "size", "history"};
+    if (CKVPlayer* player = GetLocalPlayer()) return player->ReadReportSection(context) == 0 ? 0 : -2;
     const int result = ReadBlockTriples(context, [context]() {
-        const std::string_view key = context->key.text;
-        const bool page = std::any_of(std::begin(kPages), std::end(kPages), [key](std::string_view name) {
-            return key.size() == name.size() &&
-                   std::equal(key.begin(), key.end(), name.begin(), [](char a, char b) {
-                       return std::tolower(static_cast<unsigned char>(a)) == b;
-                   });
-        });
-        if (!page) {
+        if (FindReportSectionPage(context->key.text) < 0) {
             ReportParseError(context, "unknown EYR page");
             return -2;
         }
@@ -321,7 +313,8 @@ int WriteSaveGame(ParseContext* context, const char* gamePath) {
             result = WriteEntry(context, KW_country, WriteCountryBlock(*country), 2);
     CKVGameEventServer* server = GetGameEventServer();
     CList<std::int32_t> none;
-    if (result == 0 && GetLocalPlayer() != nullptr) result = WriteEntry(context, KW_eyr, new CLSList(), 2);
+    if (result == 0 && GetLocalPlayer() != nullptr)
+        result = WriteEntry(context, KW_eyr, GetLocalPlayer()->WriteReportSection(), 2);
     if (result == 0)
         result = WriteEntry(context, KW_history, WriteEventIdList(server != nullptr ? server->GetHistory() : none), 2);
     if (result == 0)

@@ -12,7 +12,7 @@
 #include "frontend/new_front_end.h"
 #include "shell/DirectDraw.h"
 #include "shell/font.h"
-#include "ui/end_of_year_report.h"
+#include "windows/end_of_year_report.h"
 #include "ui/interface_resources.h"
 #include "ui/message_history_list.h"
 #include "ui/message_log.h"
@@ -74,7 +74,7 @@ FrontEndPart g_frontEndPart;
 
 bool FrontEndShown() { return GetGameServices().frontEndPageActive(); }
 
-bool ReportShown() { return GetEndOfYearReportShown() != 0; }
+bool ReportShown() { return IsEndOfYearReportShown(); }
 
 int Offer(CInputable* part, CKVEvent* event) { return part != nullptr ? part->HandleInput(event) : 0; }
 

@@ -257,6 +257,9 @@ void AddGameLogEntry(MessageText* record, bool history, std::int32_t value) {
     if (g_entries.size() >= kMaxHookEntries) g_entries.erase(g_entries.begin());
     g_entries.push_back(GameLogEntry{record->text, history, value});
     LogHistory("%s", record->text.c_str());
+    // Lines meant for the history go into the end-of-year report too.
+    if (history)
+        if (CKVPlayer* player = GetLocalPlayer()) player->AddHistoryLine(record->text.c_str());
     if (g_log) g_log->Add(owned.release(), value);
 }
 

@@ -1,11 +1,13 @@
 #include "ui/player.h"
 
 #include <atomic>
+#include <cstring>
 
 #include "core/event.h"
 #include "core/event_ids.h"
 #include "ui/map_dots.h"
 #include "ui/message_log.h"
+#include "windows/information_window.h"
 
 #include "world/moving_mecenat.h"
 
@@ -34,6 +36,29 @@ int CKVPlayer::HandleEvent(CKVEvent* event) {
         RemoveOldestLogEntry();
     mecenats_->HandleEvent(event);
     return CKVCountry::HandleEvent(event);
+}
+
+namespace {
+void CopyStatusText(char (&line)[CKVPlayer::kStatusTextSize], const char* text) {
+    const std::size_t length = text != nullptr ? std::strlen(text) : 0;
+    if (length >= sizeof line) {
+        line[0] = '\0';
+        return;
+    }
+    if (length > 0) std::memcpy(line, text, length);
+    line[length] = '\0';
+}
+}  // namespace
+
+void CKVPlayer::SetStatusTitle(const char* text) { CopyStatusText(statusTitle_, text); }
+
+void CKVPlayer::SetStatusInfo(const char* text) { CopyStatusText(statusInfo_, text); }
+
+void CKVPlayer::OnButton(std::int32_t /*id*/) {}
+
+CSidebarPanels& CKVPlayer::GetSidebarPanels() {
+    if (panels_ == nullptr) panels_ = std::make_unique<CSidebarPanels>(this);
+    return *panels_;
 }
 
 void CKVPlayer::SetPausingWindowOpen(bool open) { g_pausingWindow.store(open ? 1 : 0); }

@@ -1,7 +1,8 @@
 // The local human player's country. Stand-in until the player is built: its
 // pause handler's paused flag, its pausing-window flag, its fog-of-war flag
-// (the recomputation does nothing yet), its list of travelling envoys and
-// the country's own handlers.
+// (the recomputation does nothing yet), its list of travelling envoys, its
+// status texts, the end-of-year report it carries and the country's own
+// handlers.
 #pragma once
 
 #include <cstdint>
@@ -9,8 +10,10 @@
 
 #include "core/current_object.h"
 #include "country/country.h"
+#include "windows/end_of_year_report.h"
 
 class CKVMovingMecenatList;
+class CSidebarPanels;
 
 // Set by _CKVEVT_PAUSE_; while it is set ResumeClock does not resume the
 // clock.
@@ -23,8 +26,10 @@ private:
     std::uint8_t paused_ = 0;
 };
 
-class CKVPlayer : public CKVCountry, public CurrentObject<CKVPlayer> {
+class CKVPlayer : public CKVCountry, public CKVEndOfYearReport, public CurrentObject<CKVPlayer> {
 public:
+    static constexpr std::size_t kStatusTextSize = 256;
+
     CKVPlayer();
     explicit CKVPlayer(std::int32_t index);
     // A player that goes leaves no pausing window behind; its travelling
@@ -71,11 +76,27 @@ public:
     void RequestFogOfWarUpdate() { fogOfWar_ = 1; }
     void UpdateFogOfWar() { fogOfWar_ = 0; }
 
+    // The status bar's title and info line, written by the side-bar panel
+    // shown. A text that does not fit leaves the line empty.
+    void SetStatusTitle(const char* text);
+    void SetStatusInfo(const char* text);
+    const char* GetStatusTitle() const { return statusTitle_; }
+    const char* GetStatusInfo() const { return statusInfo_; }
+
+    // A main-interface button the shown panel passes on.
+    virtual void OnButton(std::int32_t id);
+
+    // The 28 side-bar panels (made at the first call).
+    CSidebarPanels& GetSidebarPanels();
+
 private:
     std::unique_ptr<CKVMovingMecenatList> mecenats_;
+    std::unique_ptr<CSidebarPanels> panels_;
     CKVPauseHandler pauseHandler_;
     std::uint8_t fogOfWar_ = 0;
     std::int32_t shownPanel_ = -1;
+    char statusTitle_[kStatusTextSize] = {};
+    char statusInfo_[kStatusTextSize] = {};
 };
 
 // The local player, null in a game without one.

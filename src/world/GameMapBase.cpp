@@ -13,7 +13,7 @@
 #include "shell/imagebase.h"
 #include "shell/palette.h"
 #include "shell/unit_sprite.h"
-#include "ui/end_of_year_report.h"
+#include "windows/end_of_year_report.h"
 #include "ui/player.h"
 #include "world/province_definitions.h"
 #include "world/Province.h"
@@ -255,8 +255,7 @@ bool CGameMapBase::ScrollAtScreenEdges(std::int32_t x, std::int32_t y) {
 }
 
 bool CGameMapBase::IsScrollingAllowed() {
-    const std::uint8_t shown = GetEndOfYearReportShown();
-    return shown == 0 || (shown == 1 && !IsSmallScreen());
+    return !IsEndOfYearReportShown() || !IsSmallScreen();
 }
 
 // -------------------------------------------------------------- selection

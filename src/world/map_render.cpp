@@ -9,7 +9,7 @@
 #include "shell/blitter.h"
 #include "shell/imagebase.h"
 #include "shell/palette.h"
-#include "ui/end_of_year_report.h"
+#include "windows/end_of_year_report.h"
 #include "world/GameMapBase.h"
 #include "world/Province.h"
 #include "world/colour_scales.h"
@@ -485,7 +485,7 @@ void DrawProvincesOwnPass() {
 
 int CGameMap::Draw(std::int32_t pass) {
     CImage* back = CVideo::GetBackBuffer();
-    if (GetEndOfYearReportShown() != 0 && back->GetWidth() <= 800 && back->GetHeight() <= 600) return 0;
+    if (IsEndOfYearReportShown() && back->GetWidth() <= 800 && back->GetHeight() <= 600) return 0;
     const Point centre = GetViewCentre();
     SetMapViewCentre(centre.x, centre.y);
     const Point origin = GetViewOrigin();

@@ -17,6 +17,8 @@
 #include "country/country.h"
 #include "country/country_factory.h"
 #include "country/countrydb.h"
+#include "country/ledger.h"
+#include "core/event.h"
 #include "game/game_event.h"
 #include "game/game_event_server.h"
 #include "game/global.h"
@@ -30,6 +32,9 @@
 #include "game/scenario_file.h"
 #include "scenario_world.h"
 #include "world/Province.h"
+#include "ui/player.h"
+#include "ui/widgets/list_box.h"
+#include "windows/report_page.h"
 
 namespace {
 
@@ -159,6 +164,39 @@ TEST_F(GameObjectTest, ASaveLoadedAndSavedAgainIsTheSameFile) {
     while (at < first.size() && at < second.size() && first[at] == second[at]) ++at;
     EXPECT_TRUE(first == second) << "first difference at " << at << ": " << first.substr(at > 80 ? at - 80 : 0, 160)
                                  << "\n---\n" << second.substr(at > 80 ? at - 80 : 0, 160);
+}
+
+TEST_F(GameObjectTest, TheNewYearClosesEveryLedgerYearOnAMachineWithoutAPlayer) {
+    CKVGame game(1, "scenarios/small.kvs");
+    ASSERT_EQ(GetLocalPlayer(), nullptr);
+    CKVCountry* first = GetCountryByIndex(CountryIndexFromTag("AAA"));
+    CKVCountry* second = GetCountryByIndex(CountryIndexFromTag("BBB"));
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    first->ledger->thisYearIncome[kIncomeTax] = 6.0f;
+    second->ledger->thisYearExpenses[kExpenseFort] = 2.0f;
+    CKVGenericEvent year(_CKVEVT_YEARLY_REPORT_SAMPLE_, kGlobalID);
+    game.HandleEvent(&year);
+    EXPECT_FLOAT_EQ(first->ledger->lastYearIncome[kIncomeTax], 6.0f);
+    EXPECT_FLOAT_EQ(first->ledger->thisYearIncome[kIncomeTax], 0.0f);
+    EXPECT_FLOAT_EQ(second->ledger->lastYearExpenseTotal, 2.0f);
+}
+
+TEST_F(GameObjectTest, TheReportSectionOfASaveComesBackTheSameAfterALoad) {
+    CKVPlayer player;
+    CKVGame game(1, "scenarios/small.kvs");
+    player.OnReportGameStarted();
+    auto* history = dynamic_cast<CKVTextPage*>(player.GetPage(CKVEndOfYearReport::kHistoryPage));
+    ASSERT_NE(history, nullptr);
+    history->GetList()->AddWrappedText("The realm was founded", 0);
+    ASSERT_TRUE(SaveGameFile("scenarios/save games/r.kvs", &game));
+    const std::string first = ReadBack("scenarios/save games/r.kvs");
+    EXPECT_NE(first.find("The realm was founded"), std::string::npos);
+    game.RequestLoad("scenarios/save games/r.kvs");
+    game.ProcessSaveLoadRequests();
+    ASSERT_FALSE(game.IsFailed());
+    ASSERT_TRUE(SaveGameFile("scenarios/save games/r.kvs", &game));
+    EXPECT_EQ(ReadBack("scenarios/save games/r.kvs"), first);
 }
 
 TEST_F(GameObjectTest, AFailedSaveKeepsTheOldOneAndAFailedLoadIsFlagged) {

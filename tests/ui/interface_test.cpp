@@ -19,7 +19,7 @@
 #include "platform/input.h"
 #include "shell/DirectDraw.h"
 #include "support/interface_fixture.h"
-#include "ui/end_of_year_report.h"
+#include "windows/end_of_year_report.h"
 #include "ui/message_log.h"
 #include "ui/player.h"
 #include "ui/widgets/window.h"
@@ -66,7 +66,7 @@ protected:
         services.gameFlags = [] { return GameFlags{true, true, false, false, false}; };
         services.frontEndPageActive = [] { return g_frontEnd; };
         services.isAuthority = [] { return g_authority; };
-        SetEndOfYearReportShown(0);
+        SetEndOfYearReportShown(false);
         ClearGameLog();
         root = std::make_unique<CInterface>();
         for (auto& [slot, recorder] : slots) root->SetSlot(slot, recorder.get());
@@ -77,7 +77,7 @@ protected:
     }
     ~InterfaceRootTest() override {
         root.reset();
-        SetEndOfYearReportShown(0);
+        SetEndOfYearReportShown(false);
         ResetGameServices();
         ClearGameLog();
     }
@@ -170,7 +170,7 @@ TEST_F(InterfaceRootTest, AnOpenRightClickMenuKeepsTheLogAndTheMinimapOut) {
 TEST_F(InterfaceRootTest, TheYearReportKeepsTheLogOutOnlyOnASmallScreen) {
     WithoutSlot(InterfaceSlot::kChatBox);
     WithoutSlot(InterfaceSlot::kRightClickMenu);
-    SetEndOfYearReportShown(1);
+    SetEndOfYearReportShown(true);
     struct Case {
         int width;
         int height;
@@ -208,12 +208,12 @@ TEST_F(InterfaceRootTest, TheGlobalChainGoesOnPastTheWindowsWhileTheReportIsShow
     CKVInputEvent event(_CKVEVT_TIMER_TICK_LOOP_, 0, 0, 0, 0);
     WithoutSlot(InterfaceSlot::kRightClickMenu);
     EXPECT_EQ(root->HandleEvent(&event), 3);
-    SetEndOfYearReportShown(1);
+    SetEndOfYearReportShown(true);
     g_asked.clear();
     EXPECT_EQ(root->HandleEvent(&event), 0) << "the window took it, the chain goes on";
     EXPECT_EQ(g_asked, (Asked{"window"}));
     // Past the windows: the pause buttons, the log and the buttons.
-    SetEndOfYearReportShown(0);
+    SetEndOfYearReportShown(false);
     root->CloseAllWindows();
     g_asked.clear();
     EXPECT_EQ(root->HandleEvent(&event), 0);

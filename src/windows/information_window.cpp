@@ -1,0 +1,152 @@
+#include "windows/information_window.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "core/event.h"
+#include "core/mod_file.h"
+#include "core/new_text.h"
+#include "core/text_helpers.h"
+#include "shell/DirectDraw.h"
+#include "shell/font.h"
+#include "ui/interface.h"
+#include "ui/interface_colours.h"
+#include "ui/player.h"
+#include "ui/widgets/list_box.h"
+#include "world/GameMapBase.h"
+#include "world/Province.h"
+#include "world/city.h"
+#include "world/trading_post.h"
+
+namespace {
+
+constexpr std::int32_t kFirstEditorButton = 96;
+constexpr std::int32_t kLastEditorButton = 101;
+
+std::string InterfacePicture(const char* file) { return GetInterfaceImagePath(file); }
+
+// Writes the text, wrapped in a box 146 x 230, into the overlay's own
+// picture so that the block is centred on line 150.
+void WritePlacementText(CSprite& overlay, const char* text) {
+    overlay.ReloadImage();
+    CImageNode* picture = overlay.GetImage();
+    if (picture == nullptr) return;
+    CNewListBox box(146, 230, 0);
+    box.font = GetFont("14bold.bmp");
+    box.colour = GetInterfaceColour(FindInterfaceColourIndex("standard"));
+    box.SetTarget(picture);
+    box.AddWrappedText(text, box.colour);
+    std::int32_t height = 0;
+    box.ForEach([&height](CNewListBoxEntry* entry) { height += entry->GetHeight(); });
+    box.SetPosition(34, 150 - height / 2);
+    box.Draw(0);
+}
+
+}  // namespace
+
+const char* FormatSettlementTitle(const CProvince& province) {
+    static char title[256];
+    title[0] = '\0';
+    if (const CKVTradingPost* post = province.GetTradingPost()) {
+        FormatArgsTemplate(title, sizeof title, GetText("HEAD_TP"), {static_cast<int>(post->GetLevel())});
+        return title;
+    }
+    const CKVCity* city = province.GetCity();
+    if (city == nullptr) return title;
+    const int population = static_cast<int>(city->GetPopulation());
+    if (province.IsCapital()) {
+        FormatArgsTemplate(title, sizeof title, GetText("HEAD_CAPITAL"), {population});
+    } else if (city->IsColony()) {
+        FormatArgsTemplate(title, sizeof title, GetText("HEAD_COL"),
+                           {static_cast<int>(city->GetPopulationRank()), population});
+    } else {
+        FormatArgsTemplate(title, sizeof title, GetText("HEAD_CITY"), {population});
+    }
+    return title;
+}
+
+// ---- The base window ------------------------------------------------------------
+
+CInformationWindow::CInformationWindow(const char* picturePath, CKVPlayer* owner)
+    : CSprite(picturePath), owner_(owner) {
+    for (auto& overlay : placement_)
+        overlay = std::make_unique<CSprite>(InterfacePicture("iw_mecenatplacement.bmp").c_str());
+    dots_ = std::make_unique<CSprite>(InterfacePicture("valuedots.bmp").c_str());
+    dots_->SetFrameCount(kDotFrames);
+    WritePlacementText(*placement_[0], GetText("MECENATPLACE"));
+    WritePlacementText(*placement_[1], GetText("MECENATPLACE2"));
+}
+
+CInformationWindow::~CInformationWindow() = default;
+
+int CInformationWindow::HandleEvent(CKVEvent* event) {
+    const std::int32_t selected = CGameMapBase::GetSelectedProvince();
+    if (selected != 0 && owner_ != nullptr) {
+        const CProvince* province = GetProvince(selected);
+        if (province != nullptr && province->IsRiver()) {
+            owner_->SetStatusTitle(province->GetName());
+            owner_->SetStatusInfo(FormatSettlementTitle(*province));
+        }
+    }
+    return CSprite::HandleEvent(event);
+}
+
+void CInformationWindow::OnButton(std::int32_t id) {
+    if (id >= kFirstEditorButton && id <= kLastEditorButton) return;
+    if (owner_ != nullptr) owner_->OnButton(id);
+}
+
+std::int32_t CInformationWindow::CountValueDots(float value, float maximum) {
+    if (maximum < 1.0f) maximum = 1.0f;
+    const float scaled = std::trunc(value * -4.999f / maximum);
+    std::int32_t count = 1;
+    if (!(scaled > -5.0f)) {
+        count = 5;
+    } else if (scaled < 0.0f) {
+        count = 1 - static_cast<std::int32_t>(scaled);
+    }
+    return count < 1 ? 1 : (count > kDotFrames ? kDotFrames : count);
+}
+
+std::int32_t CInformationWindow::DrawValueDots(float value, float maximum, std::int32_t slot, std::int32_t x,
+                                               std::int32_t y) {
+    const std::int32_t count = CountValueDots(value, maximum);
+    dots_->SetFrame(count - 1);
+    dots_->SetTargetImage(GetTargetImage() != nullptr ? GetTargetImage() : CVideo::GetBackBuffer());
+    const std::int32_t step = dots_->GetWidth() + 2;
+    for (std::int32_t k = 0; k < count; ++k) {
+        dots_->SetPosition(x + 2 - (count * step) / 2 + k * step, y);
+        dots_->Draw(0);
+    }
+    if (slot >= 0 && slot < kDotSlots) remembered_[static_cast<std::size_t>(slot)] = count;
+    return count;
+}
+
+std::int32_t CInformationWindow::GetRememberedDots(std::int32_t slot) const {
+    return slot >= 0 && slot < kDotSlots ? remembered_[static_cast<std::size_t>(slot)] : 0;
+}
+
+// ---- Panels not built yet -------------------------------------------------------
+
+CStandInPanel::CStandInPanel(CKVPlayer* owner, const char* titleKey)
+    : CInformationWindow(InterfacePicture("iw_none.bmp").c_str(), owner), titleKey_(titleKey) {}
+
+void CStandInPanel::Refresh() {
+    if (GetOwner() == nullptr) return;
+    GetOwner()->SetStatusTitle(GetText(titleKey_));
+    GetOwner()->SetStatusInfo("");
+}
+
+CEmptyPanel::CEmptyPanel(CKVPlayer* owner) : CInformationWindow(InterfacePicture("iw_none.bmp").c_str(), owner) {
+    CImageNode* picture = GetImage();
+    if (picture == nullptr || !ReloadImage()) return;
+    picture = GetImage();
+    CNewListBox box(180, 200, 0);
+    box.font = GetFont("14bold.bmp");
+    box.colour = GetInterfaceColour(FindInterfaceColourIndex("standard"));
+    box.centred = 1;
+    box.SetTarget(picture);
+    box.AddWrappedText(GetText("PLEASESELECT"), box.colour);
+    box.SetPosition(22, 40);
+    box.Draw(0);
+}
