@@ -3,14 +3,36 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/input.h"
 #include "shell/DirectDraw.h"
 #include "shell/font.h"
 #include "shell/imagebase.h"
+#include "shell/sprite.h"
 #include "ui/interface.h"
+#include "ui/interface_colours.h"
+
+namespace {
+
+// The wait cursor's frame, shared by every bar so that the animation runs
+// on from one bar to the next.
+std::int32_t g_waitFrame = 0;
+CLoadingBar* g_gameBar = nullptr;
+
+}  // namespace
+
+CLoadingBar* GetGameLoadingBar() { return g_gameBar; }
+void SetGameLoadingBar(CLoadingBar* bar) { g_gameBar = bar; }
+
+CLoadingBar::CLoadingBar() = default;
+
+CLoadingBar::~CLoadingBar() {
+    if (g_gameBar == this) g_gameBar = nullptr;
+}
 
 void CLoadingBar::Begin() {
-    // The wait cursor ("cursors\cursor_wait_ani.bmp" of the interface style,
-    // 15 frames) is made here once sprites exist.
+    waitCursor_ = std::make_unique<CSprite>(GetInterfaceImagePath(kWaitCursorFile).c_str());
+    waitCursor_->SetFrameCount(kWaitCursorFrames);
+    waitCursor_->SetFrame(0);
     CImage& back = *CVideo::GetBackBuffer();
     const std::uint8_t* pixels = back.GetBits();
     copyPitch_ = back.GetPitch();
@@ -32,12 +54,21 @@ int CLoadingBar::Draw(std::int32_t /*pass*/) {
         back.GetHeight() == copyHeight_)
         std::memcpy(pixels, screenCopy_.data(), screenCopy_.size());
     back.ReleaseBits();
-    // The caption: centred 30 pixels above the bottom, shadowed, in the
-    // interface's standard colour. (The animated wait cursor at the mouse
-    // comes with the interface's cursors.)
-    if (CFont* font = GetFont("20bold.bmp"); font != nullptr && !caption_.empty())
+    if (CFont* font = GetFont("20bold.bmp"); visible_ && font != nullptr && !caption_.empty())
         font->DrawCentredShadowed(caption_.c_str(), back.GetWidth() / 2, back.GetHeight() - 30,
-                                  back, GetInterfaceColour(0));
+                                  back, GetInterfaceColour(kColourStandard));
+    if (waitCursor_) {
+        ++g_waitFrame;
+        if (g_waitFrame >= waitCursor_->GetFrameCount() - 1) g_waitFrame = 0;
+        waitCursor_->SetFrame(g_waitFrame);
+        Point mouse{0, 0};
+        if (CInput* input = GetInputDevice()) mouse = input->GetCursorPosition();
+        mouse.x = std::clamp(mouse.x, 0, std::max(0, back.GetWidth() - 1));
+        mouse.y = std::clamp(mouse.y, 0, std::max(0, back.GetHeight() - 1));
+        waitCursor_->SetTargetImage(&back);
+        waitCursor_->SetPosition(mouse.x, mouse.y);
+        waitCursor_->Draw(0);
+    }
     if (IsWindowActive()) {
         const Rect whole{0, 0, back.GetWidth(), back.GetHeight()};
         PresentRect(whole);

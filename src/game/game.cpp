@@ -23,6 +23,7 @@
 #include "game/event_targets.h"
 #include "game/game_event_server.h"
 #include "game/global.h"
+#include "game/loading_steps.h"
 #include "game/random_world.h"
 #include "game/scenario_file.h"
 #include "game/scenario_information.h"
@@ -90,6 +91,8 @@ bool CKVGame::Initialise() {
         Trace("file failed");
         return false;
     }
+    // The player sees the steps while the game is built.
+    const LoadingStepsScope steps;
     initialised_ = true;
     consistency_ = 0;
     held_ = true;
@@ -122,6 +125,7 @@ bool CKVGame::Initialise() {
     CreateReligionFlags();
 
     Trace("provinces");
+    ShowLoadingStep("INIT_PROVINCES");
     LoadProvinces();
     ResetViewState();
 
@@ -130,6 +134,7 @@ bool CKVGame::Initialise() {
     // alike on every machine and in every run with the seed, never from
     // what the game before left in the generator; it is seeded again below.
     SeedGameRandom(static_cast<std::uint32_t>(seed_));
+    ShowLoadingStep("INIT_SCENARIO");
     if (!LoadGameFile(path_.c_str())) {
         Trace("file failed");
         return false;
@@ -137,6 +142,7 @@ bool CKVGame::Initialise() {
     CKVScenarioInformation* scenario = GetScenarioInformation();
     if (scenario != nullptr && endYear > 0) scenario->SetGameEndYear(endYear);
 
+    ShowLoadingStep("INIT_SCRIPT");
     Trace("relation flags");
     CKVDiplomacy::RecomputeAllFlags();
 

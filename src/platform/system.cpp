@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #if defined(__x86_64__) || defined(__i386__)
 #include <x86intrin.h>
 #endif
@@ -16,6 +17,7 @@ namespace platform {
 namespace {
 std::uint64_t (*g_cycleSource)() = nullptr;
 bool (*g_nameSource)(std::string&) = nullptr;
+SystemTime (*g_timeSource)() = nullptr;
 
 bool HostName(std::string& name) {
     char buffer[256] = {};
@@ -98,5 +100,27 @@ bool GetComputerName(std::string& name) {
 }
 
 void SetComputerNameSource(bool (*source)(std::string& name)) { g_nameSource = source; }
+
+SystemTime GetSystemTimeUtc() {
+    if (g_timeSource != nullptr) return g_timeSource();
+    const auto now = std::chrono::system_clock::now();
+    const auto sinceEpoch = now.time_since_epoch();
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+    std::tm parts{};
+    SystemTime time;
+    if (gmtime_r(&seconds, &parts) == nullptr) return time;
+    time.year = parts.tm_year + 1900;
+    time.month = parts.tm_mon + 1;
+    time.dayOfWeek = parts.tm_wday;
+    time.day = parts.tm_mday;
+    time.hour = parts.tm_hour;
+    time.minute = parts.tm_min;
+    time.second = parts.tm_sec;
+    time.milliseconds = static_cast<std::int32_t>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(sinceEpoch).count() % 1000);
+    return time;
+}
+
+void SetSystemTimeSource(SystemTime (*source)()) { g_timeSource = source; }
 
 }  // namespace platform

@@ -34,4 +34,19 @@ void SetCycleCounterSource(std::uint64_t (*source)());
 
 bool IsDebuggerAttached();
 
+// The wall-clock time in UTC, split as a calendar shows it.
+struct SystemTime {
+    std::int32_t year = 1970;
+    std::int32_t month = 1;      // 1 to 12
+    std::int32_t dayOfWeek = 4;  // 0 Sunday to 6 Saturday
+    std::int32_t day = 1;        // 1 to 31
+    std::int32_t hour = 0;
+    std::int32_t minute = 0;
+    std::int32_t second = 0;
+    std::int32_t milliseconds = 0;
+};
+SystemTime GetSystemTimeUtc();
+// Replaces the time's source; null restores the system clock. For tests.
+void SetSystemTimeSource(SystemTime (*source)());
+
 }  // namespace platform

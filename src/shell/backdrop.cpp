@@ -29,13 +29,15 @@ void ShowBackdrop() {
     BlitImageAt(*g_backdrop, 0, 0, *CVideo::GetBackBuffer());
 }
 
+std::array<Point, 4> BorderPlaces() {
+    const ShellSettings& s = GetShellSettings();
+    return {Point{s.ScreenOffsetX - 240, s.ScreenOffsetY - 212}, Point{s.ScreenOffsetX, s.ScreenOffsetY - 212},
+            Point{s.ScreenOffsetX + 800, s.ScreenOffsetY}, Point{s.ScreenOffsetX - 240, s.ScreenOffsetY + 600}};
+}
+
 void ShowBorderSprites() {
     if (!IsLargeScreen()) return;
-    const ShellSettings& s = GetShellSettings();
-    const Point places[4] = {{s.ScreenOffsetX - 240, s.ScreenOffsetY - 212},
-                             {s.ScreenOffsetX, s.ScreenOffsetY - 212},
-                             {s.ScreenOffsetX + 800, s.ScreenOffsetY},
-                             {s.ScreenOffsetX - 240, s.ScreenOffsetY + 600}};
+    const std::array<Point, 4> places = BorderPlaces();
     for (std::size_t i = 0; i < g_borders.size(); ++i) {
         if (!g_borders[i])
             g_borders[i] = std::make_unique<CImage>(kBorderPictureFiles[i], kBlitSystemSurface);

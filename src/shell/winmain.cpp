@@ -30,6 +30,7 @@
 #include "country/country_factory.h"
 #include "game/game_setup.h"
 #include "game/global.h"
+#include "game/loading_steps.h"
 #include "military/military_tables.h"
 #include "platform/dialog.h"
 #include "platform/files.h"
@@ -281,6 +282,7 @@ bool BuildInterface(CLoadingBar* bar) {
 // the keywords, the palettes, the event routes, the scheduler's events.
 void ReleaseProgram() {
     if (g_objects->frontEnd) g_objects->frontEnd.reset();
+    SetLoadingStepShower({});
     DestroyMainWindow();
     SetIntroMovieScreen(nullptr);
     ResetKeywordLookup();
@@ -346,6 +348,25 @@ void ShowLoadingCaption(CLoadingBar* bar, const char* key) {
     if (bar == nullptr) return;
     bar->SetText(GetText(key));
     bar->Draw(0);
+}
+
+// The game's initialisation shows its steps on a loading bar over what the
+// screen shows then (the loading picture).
+void BeginGameLoadingBar() {
+    delete GetGameLoadingBar();
+    auto* bar = new CLoadingBar;
+    bar->Begin();
+    SetGameLoadingBar(bar);
+}
+
+void ShowGameLoadingStep(const char* key) { ShowLoadingCaption(GetGameLoadingBar(), key); }
+
+void EndGameLoadingBar() {
+    CLoadingBar* bar = GetGameLoadingBar();
+    if (bar == nullptr) return;
+    bar->SetText("");
+    bar->Draw(0);
+    delete bar;
 }
 
 void LoadSoundSlots(CSound& sound, CLoadingBar* bar) {
@@ -422,6 +443,7 @@ int StartProgram() {
     ConnectPlatformLog();
     SetBuiltInDefaults();
     g_objects->frontEnd = std::make_unique<CNewFrontEnd>();
+    SetLoadingStepShower({BeginGameLoadingBar, ShowGameLoadingStep, EndGameLoadingBar});
     ConnectEventRoutes();
     ConnectGameServices();
     CFile::SetCloseHook(PumpMessageWhileLoading);

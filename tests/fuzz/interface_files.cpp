@@ -1,14 +1,20 @@
 // The interface style's files are a modder's: any bytes as
 // interface_colors.txt leave every one of the 62 colours within 0 to 255,
 // and any bytes as buttons.txt give a set whose buttons sit at their own
-// ids (0 to 101) and release only buttons of the table.
+// ids (0 to 101) and release only buttons of the table. The same bytes as
+// a mod description and as a style description give records whose folders
+// are "Mods\<one name>" (or none) and whose names and style folders are
+// single names of at most 255 characters.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
+#include <string>
+
 #include "core/mod_file.h"
+#include "frontend/frontsettings.h"
 #include "shell/sprite.h"
 #include "fuzz_folder.h"
 #include "platform/dialog.h"
@@ -18,6 +24,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static std::filesystem::path buttons;
+    static std::filesystem::path modFile;
+    static std::filesystem::path fontStyle;
     static const std::filesystem::path file = [] {
         static platform::NonInteractiveDialog dialog;
         platform::SetDialog(&dialog);
@@ -25,9 +33,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         auto root = fuzz::OwnDataFolder("vastmere-fuzz-interface");
         std::filesystem::create_directories(root / "db" / "interface" / "gfx" / "fuzz");
         buttons = root / "db" / "interface" / "buttons.txt";
+        std::filesystem::create_directories(root / "Mods");
+        std::filesystem::create_directories(root / "gfx" / "fonts");
+        modFile = root / "Mods" / "fuzz.txt";
+        fontStyle = root / "gfx" / "fonts" / "fuzz.txt";
         return root / "db" / "interface" / "gfx" / "fuzz" / "interface_colors.txt";
     }();
-    for (const std::filesystem::path* path : {&file, static_cast<const std::filesystem::path*>(&buttons)})
+    for (const std::filesystem::path* path : {&file, static_cast<const std::filesystem::path*>(&buttons),
+                                               static_cast<const std::filesystem::path*>(&modFile),
+                                               static_cast<const std::filesystem::path*>(&fontStyle)})
         if (std::FILE* out = std::fopen(path->c_str(), "wb")) {
             std::fwrite(data, 1, size, out);
             std::fclose(out);
@@ -50,5 +64,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (const std::int32_t other : button->GetReleases())
             if (other < 0 || other >= kInterfaceButtonCount) std::abort();
     }
+
+    ResetModFileState();
+    ResetModsAndStyles();
+    EnumerateModsAndStyles();
+    const auto oneName = [](const std::string& name) {
+        return name.size() <= kStyleTextLength && name.find_first_of("\\/:") == std::string::npos && name != "..";
+    };
+    for (std::int32_t i = 0; i < GetModRecordCount(); ++i) {
+        const ModRecord& record = GetModRecord(i);
+        if (record.name.size() > kStyleTextLength) std::abort();
+        if (!record.folder.empty() && (record.folder.rfind("Mods\\", 0) != 0 || !oneName(record.ModName())))
+            std::abort();
+        for (const auto& table : record.styles)
+            for (const StyleEntry& style : table)
+                if (!oneName(style.dir) || style.dir.empty() || style.name.size() > kStyleTextLength) std::abort();
+    }
+    ResetModsAndStyles();
     return 0;
 }

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -82,6 +83,11 @@ private:
 };
 
 using StepFunction = void (*)(World&);
+
+// A localisation table's file from the rows added so far; `textOf` (when
+// given) gives each row's text in place of its own.
+std::string TextTableFile(const World& world, const char* table,
+                          const std::function<std::string(const TextRow&)>& textOf);
 
 // Registers a step at program start (see WORLDGEN_STEP).
 struct StepRegistration {
