@@ -68,8 +68,11 @@ void RunWhitePeaceRule() {
             // A war left without anyone: the flag rebuild takes it away.
             continue;
         }
+        // Queued, not executed now: the month's work that runs this rule
+        // goes on after it, and every other machine applies the peace only
+        // after the whole month, so the authority does too.
         auto* event = new CKVWhitePeaceEvent(CKVID{kIdTypeCountry, target});
         event->GetRecord().war = id;
-        ExecuteEventNow(event);
+        QueueEvent(event);
     }
 }

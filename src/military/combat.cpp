@@ -158,7 +158,6 @@ int CKVCombat::HandleEvent(CKVEvent* event) {
         if (ended != 0) return 0;
         inHandler = 1;
         RunDay();
-        StampWarBattleDates();
         inHandler = 0;
         return 0;
     case _CKVEVT_COMBAT_STARTED_:
@@ -192,6 +191,10 @@ int CKVCombat::HandleEvent(CKVEvent* event) {
         }
         const std::uint8_t was = inHandler;
         inHandler = 1;
+        // A day's fighting starts with the attacker's result. Only the
+        // authority runs combat days, so the wars take the day as their
+        // last fighting here, where every machine hears of it.
+        if (data.kind != 0) StampWarBattleDates();
         ApplyResult(data.flag != 0 ? kFirePhase : kShockPhase, data.first, data.second, data.kind != 0 ? 1 : 0);
         inHandler = was;
         return 0;

@@ -316,7 +316,7 @@ public:
     // Event 180.
     void OnLeaderKilled(CKVLeader* leader);
     // The wars between the sides' countries take today as their last
-    // fighting.
+    // fighting (on every machine, as a day's result arrives).
     void StampWarBattleDates();
     // Each side's morale becomes its units' size-weighted mean morale.
     void RefreshSideMorale();

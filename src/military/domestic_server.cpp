@@ -102,10 +102,16 @@ int HandleDomesticRequest(CKVEvent* event) {
     case _CKVEVT_REQ_PAYLOAN_:
     case _CKVEVT_REQ_EXTENDLOAN_: OnLoan(event); return 0;
     case _CKVEVT_REQ_BUILD_FACILITY_: {
-        auto* request = dynamic_cast<CKVBuildFacilityEvent*>(event);
-        if (request == nullptr || Requester(*event, request->GetRecord().country) == nullptr) return 0;
-        if (!IsMapProvince(*event, request->GetRecord().province)) return 0;
-        ExecuteCopy(*request, _CKVEVT_EXEC_BUILD_FACILITY_, request->GetRecord().country);
+        // A received request is built as a plain build event: its block is
+        // read in the manufactory layout it was sent in.
+        CKVBuildFacilityEventData data;
+        if (!ReadEventAs(*event, data)) {
+            MOD_LOG("Manufactory request refused: its block is too short\n");
+            return 0;
+        }
+        if (Requester(*event, data.country) == nullptr) return 0;
+        if (!IsMapProvince(*event, data.province)) return 0;
+        ExecuteCopy(CKVBuildFacilityEvent(data), _CKVEVT_EXEC_BUILD_FACILITY_, data.country);
         return 0;
     }
     case _CKVEVT_REQ_BOOST_INVESTMENT_: {

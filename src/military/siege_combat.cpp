@@ -387,7 +387,10 @@ int CKVSiegeCombat::HandleEvent(CKVEvent* event) {
             MOD_LOG("Siege %d: die %d refused\n", static_cast<int>(GetID().id), static_cast<int>(data.value));
             return 0;
         }
-        if (ended == 0) OnSiegeResult(data.value);
+        if (ended == 0) {
+            StampWarBattleDates();
+            OnSiegeResult(data.value);
+        }
         return 0;
     }
     case _CKVEVT_CREATE_FORTRESS_UNIT_: {

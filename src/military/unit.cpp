@@ -304,10 +304,13 @@ int CKVUnit::HandleEvent(CKVEvent* event) {
         return 3;
     }
     case _CKVEVT_UNIT_FINISH_: {
-        auto* finished = dynamic_cast<CKVUnitFinishedEvent*>(event);
-        if (finished == nullptr) return 0;
+        // A received finish is built as a plain unit event: its block is
+        // read rather than its class asked for. A bare unit block finishes
+        // the unit as an ordinary build does.
+        CKVUnitFinishedEventData finished;
+        ReadEventAs(*event, finished);
         // The byte at +16 keeps the unit apart (a leader's arrival made it).
-        OnUnitFinished(finished->GetRecord().newlyBuilt != 0);
+        OnUnitFinished(finished.newlyBuilt != 0);
         return 3;
     }
     default:

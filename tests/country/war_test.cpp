@@ -7,6 +7,7 @@
 
 #include "core/defines.h"
 #include "core/event_ids.h"
+#include "core/scheduler.h"
 #include "diplomacy_rules_fixture.h"
 #include "world/Province.h"
 #include "world/city.h"
@@ -368,6 +369,8 @@ TEST_F(WarTest, OldWarsEndInAWhitePeaceUnlessASideHoldsTheOther) {
     EXPECT_EQ(GetWarList().GetCount(), 3) << "exactly 36 months: not yet due";
     SetCurrentDate(GameDate{1, 0, 1500});
     RunWhitePeaceRule();
+    EXPECT_EQ(GetWarList().GetCount(), 3) << "the peace waits for the rest of the month's work";
+    GetScheduler().RunReadyEvents();
     ASSERT_EQ(GetWarList().GetCount(), 2);
     EXPECT_TRUE(GetWarList().Contains(held));
     EXPECT_TRUE(GetWarList().Contains(young));
@@ -389,6 +392,7 @@ TEST_F(WarTest, AWarWithAnEmptySideIsDueAtOnce) {
     empty->Defenders()->members.RemoveAll();
     Occupy(2, 1);
     RunWhitePeaceRule();
+    GetScheduler().RunReadyEvents();
     EXPECT_TRUE(GetWarList().Contains(held)) << "young and held";
     EXPECT_FALSE(GetWarList().Contains(empty)) << "an empty side: due at once";
 }

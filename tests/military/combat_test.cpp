@@ -14,6 +14,9 @@
 #include "core/script_reader.h"
 #include "core/script_token.h"
 #include "core/script_value.h"
+#include "game/alliance.h"
+#include "game/diplomatic_lists.h"
+#include "game/war.h"
 #include "military/combat_tables.h"
 #include "shell/sound_pattern.h"
 #include "support/unit_world.h"
@@ -570,6 +573,41 @@ TEST_F(CombatTest, OnlyTheAuthorityRollsTheDice) {
 }  // namespace
 
 namespace {
+
+// Combat days run only on the authority; every machine hears the day's
+// results, and with the attacker's the war between the sides takes the day
+// as its last fighting there too.
+TEST_F(CombatTest, EveryMachineDatesTheWarsLastFightingFromTheDaysResults) {
+    auto* war = new CKVWar();
+    war->SetAttackers(std::make_unique<CKVAlliance>(kAllianceWarSide));
+    war->SetDefenders(std::make_unique<CKVAlliance>(kAllianceWarSide));
+    war->Attackers()->members.AddTail(a.GetIndex());
+    war->Defenders()->members.AddTail(b.GetIndex());
+    GetWarList().AddTail(war);
+    CKVCombat& battle = Fight(kCombatLand, 2, {&Army(a, 2, 3000)}, {&Army(b, 2, 3000)}, false);
+    SetCurrentDate(GameDate{3, 4, 1500});
+    const GameDate today = GetCurrentDate();
+    const auto result = [&](std::uint8_t attacker) {
+        auto* event = new CKVCombatResultEvent(battle.GetID());
+        event->GetRecord().combat = battle.GetID();
+        event->GetRecord().kind = attacker;
+        battle.ExecuteOwnEvent(event);
+    };
+
+    GetGameServices().isAuthority = [] { return false; };
+    result(0);
+    EXPECT_EQ(war->enddate, GameDate{}) << "the defender's result follows the attacker's";
+    result(1);
+    EXPECT_EQ(war->enddate, today);
+
+    GetGameServices().isAuthority = [] { return true; };
+    war->enddate = GameDate{};
+    Send(battle, _CKVEVT_COMBAT_STARTED_);
+    Day(battle);
+    EXPECT_EQ(war->enddate, today) << "the authority's own day";
+    GetWarList().Remove(war);
+    delete war;
+}
 
 TEST_F(CombatTest, AUnitJoinsTheSideItIsNotHostileToAndTheSidesStayEnemiesOnlyAtWar) {
     CKVCombat& battle = Fight(kCombatLand, 2, {&Army(a, 2, 3000)}, {&Army(b, 2, 3000)}, false);

@@ -19,6 +19,7 @@
 #include "core/event_ids.h"
 #include "core/event_routes.h"
 #include "core/identity.h"
+#include "core/net_event.h"
 #include "core/random.h"
 #include "core/scheduler.h"
 #include "core/timer.h"
@@ -26,6 +27,7 @@
 #include "country/diplomacy.h"
 #include "country/event_kinds_economy.h"
 #include "country/event_kinds_military.h"
+#include "country/event_kind_registry.h"
 #include "country/rulers.h"
 #include "military/combat.h"
 #include "military/leader_server.h"
@@ -361,6 +363,38 @@ TEST_F(UnitMergeTest, AFightInTheProvinceOrTheKeepSeparateFlagKeepsItWhole) {
     event->GetRecord().newlyBuilt = 1;
     Deliver(event);
     EXPECT_FLOAT_EQ(second->infantry(), 500);
+}
+
+// The authority's finish reaches another machine as a packet, which is
+// rebuilt as a plain unit event: the unit still leaves production, and the
+// keep-separate byte the authority sent still counts.
+TEST_F(UnitMergeTest, AFinishReceivedFromTheNetworkFinishesTheUnit) {
+    RegisterEventKinds();
+    const auto receive = [](const CKVEvent& sent) {
+        const CKVNetEvent packet(sent);
+        CKVEvent* received = EventFromPacket(packet);
+        EXPECT_NE(received, nullptr);
+        if (received != nullptr) Deliver(received);
+    };
+    Build();
+    CKVUnitFinishedEvent merged(fresh->CKVDynamicObject::GetID());
+    receive(merged);
+    EXPECT_EQ(fresh->unfinished, 0);
+    EXPECT_FALSE(a.unitsinproduction.Contains(fresh.get()));
+    EXPECT_TRUE(a.units.Contains(fresh.get()));
+    EXPECT_FLOAT_EQ(idle1->infantry(), 1000 + 1500) << "merged as a local finish is";
+
+    std::unique_ptr<CKVLandUnit> apart;
+    Stand(apart, a, 0);
+    apart->location = 1;
+    apart->infantry() = 500;
+    apart->unfinished = 1;
+    a.unitsinproduction.AddTail(apart.get());
+    CKVUnitFinishedEvent kept(apart->CKVDynamicObject::GetID());
+    kept.GetRecord().newlyBuilt = 1;
+    receive(kept);
+    EXPECT_FALSE(a.unitsinproduction.Contains(apart.get()));
+    EXPECT_FLOAT_EQ(apart->infantry(), 500) << "kept apart by the byte it was sent with";
 }
 
 TEST_F(UnitWorldTest, ComputerArmiesAreNotMerged) {
