@@ -123,10 +123,22 @@ bool BuildBlockIncognitaTerm(std::int32_t y, std::int32_t x, std::uint8_t (&term
     const std::int32_t cells = 1 << zoom;
     const std::int32_t n = 32 >> zoom;
     const std::int32_t s = 5 - zoom;
+    // The cells' columns, wrapped once; and a block whose cells are all
+    // known has a term of zeros.
+    std::int32_t columns[33];
+    bool anyUnknown = false;
+    for (std::int32_t j = 0; j <= cells; ++j) {
+        columns[j] = wrap(c + j);
+        for (std::int32_t i = 0; i <= cells; ++i) anyUnknown = anyUnknown || GetIncognitaCell(columns[j], r + i) != 0;
+    }
+    if (!anyUnknown) {
+        std::memset(term, 0, sizeof term);
+        return false;
+    }
     for (std::int32_t i = 0; i < cells; ++i) {
         for (std::int32_t j = 0; j < cells; ++j) {
-            const std::int32_t cc = wrap(c + j);
-            const std::int32_t cn = wrap(cc + 1);
+            const std::int32_t cc = columns[j];
+            const std::int32_t cn = columns[j + 1];
             const std::int32_t f = GetIncognitaCell(cc, r + i), e = GetIncognitaCell(cn, r + i);
             const std::int32_t d = GetIncognitaCell(cc, r + i + 1), g = GetIncognitaCell(cn, r + i + 1);
             if ((f | e | d | g) == 0) {

@@ -125,19 +125,30 @@ std::int32_t CGameMapCodec::GetIdGridProvince(std::int32_t x, std::int32_t y, st
 }
 
 bool CGameMapCodec::CountValues(std::int32_t k) {
-    const bool split = ReadBit();
-    if (overrun_) return false;
-    if (!split) {
-        ++valueCount_;
-        return true;
+    // The quadtree's nodes in the order of their bits, depth first: left[n]
+    // is how many nodes of size 2^n are still to be read under the current
+    // parent.
+    std::int32_t left[6] = {};
+    if (k < 1 || k > 5) return false;
+    std::int32_t level = k;
+    left[level] = 1;
+    for (;;) {
+        while (left[level] == 0) {
+            if (level == k) return true;
+            ++level;
+        }
+        --left[level];
+        const bool split = ReadBit();
+        if (overrun_) return false;
+        if (!split) {
+            ++valueCount_;
+        } else if (level == 1) {
+            valueCount_ += 4;
+        } else {
+            --level;
+            left[level] = 4;
+        }
     }
-    if (k == 1) {
-        valueCount_ += 4;
-        return true;
-    }
-    for (int child = 0; child < 4; ++child)
-        if (!CountValues(k - 1)) return false;
-    return true;
 }
 
 void CGameMapCodec::DecodeAsNoProvince() {
@@ -232,11 +243,16 @@ bool CGameMapCodec::DecodeRecord(const LightmapLevel& level, std::int64_t offset
     // 5. Shades, four to three bytes.
     const std::int64_t shadeBytes = 3 * ((static_cast<std::int64_t>(valueCount_) + 3) / 4);
     if (next + shadeBytes > dataSize_) return false;
-    for (std::int32_t i = 0; i < valueCount_; ++i) {
-        const std::int64_t bit = static_cast<std::int64_t>(i) * 6;
-        const std::uint32_t pair = static_cast<std::uint32_t>(data_[next + bit / 8]) |
-                                   (bit / 8 + 1 < shadeBytes ? static_cast<std::uint32_t>(data_[next + bit / 8 + 1]) << 8 : 0u);
-        shades_[i] = static_cast<std::uint8_t>((pair >> (bit % 8)) & 63);
+    const std::uint8_t* packed = data_ + next;
+    for (std::int32_t i = 0; i < valueCount_; i += 4, packed += 3) {
+        const std::uint32_t three = packed[0] | static_cast<std::uint32_t>(packed[1]) << 8 |
+                                    static_cast<std::uint32_t>(packed[2]) << 16;
+        // Past the last value the group's unused slots are written too:
+        // the buffer holds whole groups.
+        shades_[i] = static_cast<std::uint8_t>(three & 63);
+        shades_[i + 1] = static_cast<std::uint8_t>((three >> 6) & 63);
+        shades_[i + 2] = static_cast<std::uint8_t>((three >> 12) & 63);
+        shades_[i + 3] = static_cast<std::uint8_t>((three >> 18) & 63);
     }
     // 6. Rewind for the second walk.
     bitPosition_ = treeStart_;

@@ -96,6 +96,19 @@ public:
         shade = shades_[i];
         return list_[indices_[i]];
     }
+    // The same value as its index into the block's province list, or -1
+    // past the walk's values (where TakeWalkValue gives province 0).
+    std::int32_t TakeWalkIndex(std::uint8_t& shade) {
+        const std::int32_t i = indexPosition_ < valueCount_ ? indexPosition_ : -1;
+        ++indexPosition_;
+        ++shadePosition_;
+        if (i < 0) {
+            shade = 0;
+            return -1;
+        }
+        shade = shades_[i];
+        return indices_[i];
+    }
 
 private:
     // The next bit of the quadtree, from the lowest of each byte; past the

@@ -108,10 +108,6 @@ void InterpolateEdge(std::uint8_t* at, std::ptrdiff_t stride, std::int32_t k, st
 
 }  // namespace
 
-CMapBlockRenderer::CMapBlockRenderer() {
-    for (int i = 0; i < 512; ++i) clamp_[i] = static_cast<std::uint8_t>(std::clamp(i - 128, 4, 127));
-}
-
 CMapBlockRenderer& GetMapBlockRenderer() {
     static CMapBlockRenderer renderer;
     return renderer;
@@ -222,10 +218,33 @@ void CMapBlockRenderer::ReadTopEdgeShades(CGameMapCodec& codec, std::int32_t x0,
     LayTopEdge(leaves);
 }
 
+namespace {
+
+// The row of the shaded colour table for an interpolated shade less the
+// fog term and the province's shade offset: rows 4 (palest) to 127.
+inline std::int32_t ShadeRow(std::int32_t shadeLessTerm, std::int32_t offset) {
+    return std::clamp(shadeLessTerm - offset + 47, 4, 127);
+}
+
+// A leaf's row of 2^k colour codes, in stores of fixed size (a call to
+// memset costs more than the few bytes of most leaves).
+inline void FillCodes(std::uint8_t* at, std::uint8_t c, std::int32_t k) {
+    const std::uint64_t eight = 0x0101010101010101ULL * c;
+    switch (k) {
+    case 0: *at = c; break;
+    case 1: std::memcpy(at, &eight, 2); break;
+    case 2: std::memcpy(at, &eight, 4); break;
+    default:
+        for (std::int32_t i = 0; i < (1 << k); i += 8) std::memcpy(at + i, &eight, 8);
+        break;
+    }
+}
+
+}  // namespace
+
 void CMapBlockRenderer::Plot(std::int32_t x, std::int32_t y, std::int32_t v, std::int32_t colour, std::int32_t offset) {
-    const std::int32_t t = withTerm_ ? term[y][x] : 0;
-    const std::int32_t row = clamp_[std::clamp(v - t - offset + 175, 0, 511)];
-    const std::uint16_t pixel = table_[row * kShadeColumns + (colour & 63)];
+    const std::int32_t t = readTerm_ ? term[y][x] : 0;
+    const std::uint16_t pixel = table_[ShadeRow(v - t, offset) * kShadeColumns + (colour & 63)];
     std::memcpy(out_ + static_cast<std::int64_t>(y) * pitch_ + 2 * x, &pixel, 2);
 }
 
@@ -235,11 +254,15 @@ void CMapBlockRenderer::Walk(CGameMapCodec& codec, std::int32_t x0, std::int32_t
             static constexpr std::int32_t kAt[4][2] = {{1, 1}, {0, 1}, {1, 0}, {0, 0}};
             for (const auto& at : kAt) {
                 std::uint8_t v;
-                const CProvince& p = ProvinceOf(codec.TakeWalkValue(v));
+                std::int32_t entry = codec.TakeWalkIndex(v);
+                if (entry < 0) entry = 256;
+                const std::int32_t colour = listColour_[entry], offset = listOffset_[entry];
                 const std::int32_t x = x0 + at[0], y = y0 + at[1];
                 shade[y][x] = v;
-                code[y][x] = static_cast<std::uint8_t>((p.GetMapColour() & 32) + p.GetMapShadeOffset());
-                Plot(x, y, v, p.GetMapColour(), p.GetMapShadeOffset());
+                code[y][x] = static_cast<std::uint8_t>((colour & 32) + offset);
+                Plot(x, y, v, colour, offset);
+                if (x == 0) AddLeaf(walkedLeft, y, 0, v);
+                if (y == 0) AddLeaf(walkedTop, x, 0, v);
             }
             return;
         }
@@ -251,8 +274,11 @@ void CMapBlockRenderer::Walk(CGameMapCodec& codec, std::int32_t x0, std::int32_t
         return;
     }
     std::uint8_t s;
-    const CProvince& p = ProvinceOf(codec.TakeWalkValue(s));
-    const std::int32_t colour = p.GetMapColour(), offset = p.GetMapShadeOffset();
+    std::int32_t entry = codec.TakeWalkIndex(s);
+    if (entry < 0) entry = 256;
+    if (x0 == 0) AddLeaf(walkedLeft, y0, k, s);
+    if (y0 == 0) AddLeaf(walkedTop, x0, k, s);
+    const std::int32_t colour = listColour_[entry], offset = listOffset_[entry];
     const auto c = static_cast<std::uint8_t>((colour & 32) + offset);
     const std::int32_t size = 1 << k;
     const std::int32_t tl = s, tr = shade[y0][x0 + size], bl = shade[y0 + size][x0], br = shade[y0 + size][x0 + size];
@@ -267,22 +293,30 @@ void CMapBlockRenderer::Walk(CGameMapCodec& codec, std::int32_t x0, std::int32_t
     // renderer's fields, which the compiler would read again per pixel.
     std::uint8_t* const out = out_;
     const std::int64_t pitch = pitch_;
-    const bool withTerm = withTerm_;
-    const std::uint8_t* const clamp = clamp_;
     const std::uint16_t* const shades = table_ + (colour & 63);
-    const std::int32_t bias = 175 - offset;
+    const bool readTerm = readTerm_;
     for (std::int32_t i = 0; i < size; ++i) {
         const std::int32_t y = y0 + i;
         shade[y][x0] = static_cast<std::uint8_t>((left + round) >> 16);
-        std::memset(&code[y][x0], c, static_cast<std::size_t>(size));
-        const std::uint8_t* const termRow = term[y] + x0;
+        FillCodes(&code[y][x0], c, k);
         std::uint8_t* const row = out + y * pitch + 2 * x0;
         const std::int32_t across = (left - right) >> k;
-        for (std::int32_t j = size - 1; j >= 0; --j) {
-            const std::int32_t v = (right + 32768 + (size - 1 - j) * across) >> 16;
-            const std::int32_t t = withTerm ? termRow[j] : 0;
-            const std::uint16_t pixel = shades[clamp[std::clamp(v - t + bias, 0, 511)] * kShadeColumns];
-            std::memcpy(row + 2 * j, &pixel, 2);
+        // The row's first pixel is `across` a pixel beyond its last, whose
+        // shade is `right`.
+        const std::int32_t first = right + 32768 + (size - 1) * across;
+        if (readTerm) {
+            const std::uint8_t* const termRow = term[y] + x0;
+            for (std::int32_t j = 0; j < size; ++j) {
+                const std::int32_t v = (first - j * across) >> 16;
+                const std::uint16_t pixel = shades[ShadeRow(v - termRow[j], offset) * kShadeColumns];
+                std::memcpy(row + 2 * j, &pixel, 2);
+            }
+        } else {
+            for (std::int32_t j = 0; j < size; ++j) {
+                const std::int32_t v = (first - j * across) >> 16;
+                const std::uint16_t pixel = shades[ShadeRow(v, offset) * kShadeColumns];
+                std::memcpy(row + 2 * j, &pixel, 2);
+            }
         }
         left += leftStep;
         right += rightStep;
@@ -293,7 +327,28 @@ void CMapBlockRenderer::RenderBlock(CGameMapCodec& codec, std::uint8_t* out, std
     out_ = out;
     pitch_ = pitch;
     withTerm_ = withTerm;
+    // A term of zeros darkens nothing: the plain loop draws the same.
+    std::uint64_t anyTerm = 0;
+    if (withTerm) {
+        const auto* words = reinterpret_cast<const unsigned char*>(term);
+        for (std::size_t i = 0; i < sizeof term; i += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, words + i, 8);
+            anyTerm |= word;
+        }
+    }
+    readTerm_ = anyTerm != 0;
     table_ = GetShadedColourTable();
+    const std::int32_t entries = std::min(codec.GetListCount(), 256);
+    for (std::int32_t i = 0; i < entries; ++i) {
+        const CProvince& p = ProvinceOf(codec.GetListEntry(i));
+        listColour_[i] = p.GetMapColour();
+        listOffset_[i] = p.GetMapShadeOffset();
+    }
+    const CProvince& none = ProvinceOf(0);
+    listColour_[256] = none.GetMapColour();
+    listOffset_[256] = none.GetMapShadeOffset();
+    walkedLeft.count = walkedTop.count = 0;
     codec.RewindWalk();
     Walk(codec, 0, 0, 5);
 }
@@ -419,11 +474,18 @@ void RenderMapRect(std::int32_t originX, std::int32_t originY) {
             }
             r.LayLeftEdge(edgesAt(column + 1, row, right, my).left);
             codec.DecodeBlock(mx, my, zoom);
-            BlockEdges& own = cache[static_cast<std::size_t>(row * gridWidth + column)];
-            if (!own.ready) CollectBlockEdges(codec, r, own);
-            std::memset(r.code, 0, sizeof r.code);
+            // The block's leaves cover all of it, so its colour codes need
+            // no clearing; its own walk gives the edges its neighbours read.
             std::uint8_t* out = bits + static_cast<std::int64_t>(ly) * pitch + 2 * lx;
             r.RenderBlock(codec, out, pitch, !known);
+            BlockEdges& own = cache[static_cast<std::size_t>(row * gridWidth + column)];
+            if (!own.ready) {
+                const std::int32_t values = codec.GetValueCount();
+                own.corner = values > 0 ? codec.GetShade(values - 1) : 0;
+                own.left = r.walkedLeft;
+                own.top = r.walkedTop;
+                own.ready = true;
+            }
             if (texture && tiles.bits != nullptr) DrawTexture(tiles, mx, my, zoom, out, pitch, layerH - ly, r.code);
         }
     }

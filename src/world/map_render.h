@@ -29,7 +29,7 @@ struct EdgeLeaves {
 
 class CMapBlockRenderer {
 public:
-    CMapBlockRenderer();
+    CMapBlockRenderer() = default;
 
     // The decoded neighbour's left edge into column 32 of the shade grid,
     // its top edge into row 32. Called with (0, 0, 5).
@@ -43,12 +43,15 @@ public:
     void LayLeftEdge(const EdgeLeaves& leaves);
     void LayTopEdge(const EdgeLeaves& leaves);
     // Renders the decoded block at the output pointer (row pitch in bytes),
-    // with or without the terra incognita term.
+    // with or without the terra incognita term. The walk also collects the
+    // block's own left and top edges into walkedLeft and walkedTop, as
+    // CollectLeftEdge and CollectTopEdge would.
     void RenderBlock(CGameMapCodec& codec, std::uint8_t* out, std::int32_t pitch, bool withTerm);
 
     std::uint8_t shade[64][64] = {};
     std::uint8_t code[64][64] = {};
     std::uint8_t term[32][32] = {};
+    EdgeLeaves walkedLeft, walkedTop;
 
 private:
     void SkipSubtree(CGameMapCodec& codec, std::int32_t k);
@@ -57,11 +60,18 @@ private:
     void Walk(CGameMapCodec& codec, std::int32_t x0, std::int32_t y0, std::int32_t k);
     void Plot(std::int32_t x, std::int32_t y, std::int32_t v, std::int32_t colour, std::int32_t offset);
 
-    std::uint8_t clamp_[512];
     std::uint8_t* out_ = nullptr;
     std::int32_t pitch_ = 0;
+    // The fog path rounds the shades it interpolates down; its term is
+    // read only when some of it is not 0.
     bool withTerm_ = false;
+    bool readTerm_ = false;
     const std::uint16_t* table_ = nullptr;
+    // The colour and shade offset of each entry of the decoded block's
+    // province list, and past its end those of province 0 (the value of a
+    // walk that runs past the block's values).
+    std::int32_t listColour_[257] = {};
+    std::int32_t listOffset_[257] = {};
 };
 
 CMapBlockRenderer& GetMapBlockRenderer();

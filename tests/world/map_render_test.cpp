@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <vector>
 
 #include "shell/palette.h"
 #include "support/bmp_builder.h"
@@ -99,6 +101,52 @@ TEST_F(MapRenderTest, FogDarkensTowardsThePaleRows) {
     CGameMapBase::SetZoomShift(1);
     FillTerraIncognita(0);
     EXPECT_FALSE(BuildBlockIncognitaTerm(0, 0, term)) << "zoomed out the term is always built";
+}
+
+TEST_F(MapRenderTest, TheDrawingWalkGivesTheEdgesAndValuesTheBlockHolds) {
+    // Quadtrees split at random down to single pixels, with two provinces
+    // and shades 0..63: the codec gives back every value and shade in walk
+    // order, and the walk that draws the block collects the same left and
+    // top edges as the walks that only read them.
+    std::uint32_t seed = 7;
+    auto next = [&seed](std::uint32_t below) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % below;
+    };
+    for (int round = 0; round < 6; ++round) {
+        TestBlock block{{5, 6}, {}, {}, {}};
+        auto leaf = [&] {
+            block.indices.push_back(static_cast<int>(next(2)));
+            block.shades.push_back(static_cast<int>(next(64)));
+        };
+        std::function<void(int)> node = [&](int k) {
+            const bool split = next(8) < static_cast<std::uint32_t>(2 + round);
+            block.bits.push_back(split ? 1 : 0);
+            if (!split) return leaf();
+            for (int i = 0; i < 4; ++i) k == 1 ? leaf() : node(k - 1);
+        };
+        node(5);
+        Lightmaps({block.Bytes()}, [](int, int) { return 0; });
+        CGameMapCodec& codec = GetMapCodec();
+        ASSERT_TRUE(codec.DecodeBlock(0, 0, 0)) << round;
+        ASSERT_EQ(codec.GetValueCount(), static_cast<int>(block.shades.size())) << round;
+        for (int i = 0; i < codec.GetValueCount(); ++i) ASSERT_EQ(codec.GetShade(i), block.shades[i]) << round << " " << i;
+
+        CMapBlockRenderer& r = GetMapBlockRenderer();
+        EdgeLeaves left, top;
+        r.CollectLeftEdge(codec, left);
+        r.CollectTopEdge(codec, top);
+        std::vector<std::uint16_t> pixels(32 * 32);
+        r.RenderBlock(codec, reinterpret_cast<std::uint8_t*>(pixels.data()), 64, false);
+        auto same = [](const EdgeLeaves& a, const EdgeLeaves& b) {
+            if (a.count != b.count) return false;
+            for (int i = 0; i < a.count; ++i)
+                if (a.at[i] != b.at[i] || a.k[i] != b.k[i] || a.s[i] != b.s[i]) return false;
+            return true;
+        };
+        EXPECT_TRUE(same(r.walkedLeft, left)) << round;
+        EXPECT_TRUE(same(r.walkedTop, top)) << round;
+    }
 }
 
 TEST_F(MapRenderTest, TextureTakesItsTableFromTheColourCode) {
