@@ -175,6 +175,7 @@ void CNiceMsgBoxBase::SetShields(std::int32_t country) {
     smallShield_ = shieldSprite(GetSmallShieldPath(country), true);
     shield_ = shieldSprite(GetShieldPicturePath(country), false);
     const std::string bannerFile = std::string("banner\\shield_flarp_") + category_ + ".bmp";
+    HoldInterfacePicture(bannerFile.c_str());
     banner_ = std::make_unique<CSprite>(GetInterfaceImagePath(bannerFile.c_str()).c_str());
     if (banner_->GetImage() != nullptr)
         banner_->GetImage()->SetPalette(GetPalette(GetInterfacePalettePath("palette_banner.bmp").c_str()));
