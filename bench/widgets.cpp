@@ -8,20 +8,25 @@
 //   BM_ListOfTenThousand      a list box of 10,000 lines drawn, then
 //                             scrolled a step down (and back every other
 //                             time)
-//   BM_BuildMessageWindow     a bannered message window built with all
+//   BM_BuildMessageWindow     a bannered message window of a country of
+//                             the sample world's database built with all
 //                             eight text boxes filled (a header, a title,
 //                             three paragraphs of wrapped text and their
 //                             headings), its banner and shields drawn into
 //                             the frame, and deleted again (several
-//                             messages may come in one frame); alone, and
-//                             beside another open message window (whose
-//                             pictures stay cached)
+//                             messages may come in one frame); alone (the
+//                             style keeps its scroll-bar and banner
+//                             pictures, the country's shields are read
+//                             again), and beside another open message
+//                             window of that country (whose shields stay
+//                             cached)
 #include <benchmark/benchmark.h>
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "country/countrydb.h"
 #include "fonts_setup.h"
 #include "shell/DirectDraw.h"
 #include "shell/sprite.h"
@@ -30,6 +35,7 @@
 #include "ui/widgets/list_box.h"
 #include "ui/widgets/message_box.h"
 #include "ui/widgets/window.h"
+#include "world/colour_scales.h"
 
 namespace {
 
@@ -85,6 +91,18 @@ void BM_ListOfTenThousand(benchmark::State& state) {
 }
 BENCHMARK(BM_ListOfTenThousand)->Unit(benchmark::kMicrosecond);
 
+// The message windows show the shields of a country the database knows.
+struct MessageSetup : InterfaceSetup {
+    MessageSetup() {
+        LoadColourScales();
+        CreateCountryDB();
+    }
+    ~MessageSetup() {
+        DestroyCountryDB();
+        FreeColourScales();
+    }
+};
+
 // A diplomatic message with all eight text boxes filled, built and gone.
 void BuildOneMessageWindow() {
     static const std::string paragraph =
@@ -101,9 +119,9 @@ void BuildOneMessageWindow() {
     delete window;
 }
 
-// Alone: every picture of the window is read again.
+// Alone: the pictures the style does not keep are read again.
 void BM_BuildMessageWindow(benchmark::State& state) {
-    InterfaceSetup setup;
+    MessageSetup setup;
     for (auto _ : state) BuildOneMessageWindow();
 }
 BENCHMARK(BM_BuildMessageWindow)->Unit(benchmark::kMicrosecond);
@@ -111,7 +129,7 @@ BENCHMARK(BM_BuildMessageWindow)->Unit(benchmark::kMicrosecond);
 // While another message window is open: its pictures (scroll bars, banner,
 // shields) stay in the picture cache.
 void BM_BuildMessageWindowBesideAnother(benchmark::State& state) {
-    InterfaceSetup setup;
+    MessageSetup setup;
     auto* open = new CNiceMsgBoxBase(1);
     open->Build();
     for (auto _ : state) BuildOneMessageWindow();

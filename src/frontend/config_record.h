@@ -39,7 +39,15 @@ struct CParseOption {
     char tag[kTextSize] = {};   // its name as scripts know it; case does not matter
     char text[kTextSize] = {};  // what the front end shows for it
     std::uint8_t flag = 0;      // 1 on, 0 off
+
+    // Turns the option off, keeping its tag and text; the entry itself.
+    CParseOption& ClearFlag() {
+        flag = 0;
+        return *this;
+    }
 };
+// The scenario reader's name for an option-list entry.
+using OptionEntry = CParseOption;
 
 // The program's one options record. Its fields are those of the file's
 // block, in the block's order (see BuildConfigBlock for the offsets); a

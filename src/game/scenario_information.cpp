@@ -215,8 +215,9 @@ int CKVScenarioInformation::Read(ParseContext* context) {
                 // The scenario's named options join the options record's
                 // list (the first block of a name wins).
                 if (value.type != kTokenOpenBrace) return 1;
-                CParseOption option;
-                ReadOptionList(context, option);
+                // An option the block leaves without a status starts off.
+                OptionEntry option;
+                ReadOptionList(context, option.ClearFlag());
                 SetOptionEntry(option);
                 return 1;
             }

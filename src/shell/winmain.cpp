@@ -656,6 +656,7 @@ void ShutdownGame() {
     // and the shared pictures.
     DestroyFonts();
     g_objects->defaultSprite.reset();
+    ReleaseInterfacePictures();
     ClearImageCache();
     ReleaseBackdrop();
     GetShellState().LoadingPicture.reset();

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <memory>
+#include <utility>
+#include <vector>
 
 #include "core/event_ids.h"
 #include "core/game_services.h"
@@ -12,6 +15,7 @@
 #include "frontend/new_front_end.h"
 #include "shell/DirectDraw.h"
 #include "shell/font.h"
+#include "shell/sprite.h"
 #include "windows/end_of_year_report.h"
 #include "ui/interface_resources.h"
 #include "ui/message_history_list.h"
@@ -453,7 +457,36 @@ std::int32_t GetMapCursor(MapCursor cursor) {
     return ui != nullptr ? ui->GetCursor(cursor) : 0;
 }
 
-void SetInterfaceStyle(const char* name) { g_style = name != nullptr ? name : "classic"; }
+namespace {
+
+// The style's pictures kept loaded, by file name under the style. Never
+// destroyed with the program's statics: the sprites let go of their
+// pictures only through ReleaseInterfacePictures, while the cache exists.
+std::vector<std::pair<std::string, std::unique_ptr<CSprite>>>& HeldPictures() {
+    static auto* held = new std::vector<std::pair<std::string, std::unique_ptr<CSprite>>>();
+    return *held;
+}
+
+}  // namespace
+
+void HoldInterfacePicture(const char* file) {
+    if (g_style.empty() || file == nullptr || *file == '\0') return;
+    auto& held = HeldPictures();
+    for (const auto& entry : held)
+        if (entry.first == file) return;
+    held.emplace_back(file, std::make_unique<CSprite>(GetInterfaceImagePath(file).c_str()));
+}
+
+void ReleaseInterfacePictures() { HeldPictures().clear(); }
+
+std::int32_t CountHeldInterfacePictures() { return static_cast<std::int32_t>(HeldPictures().size()); }
+
+void SetInterfaceStyle(const char* name) {
+    const std::string style = name != nullptr ? name : "classic";
+    // The kept pictures belong to the style they were read from.
+    if (style != g_style) ReleaseInterfacePictures();
+    g_style = style;
+}
 
 const char* GetInterfaceStyleName() { return g_style.empty() ? nullptr : g_style.c_str(); }
 

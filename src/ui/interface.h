@@ -205,3 +205,14 @@ std::string GetInterfaceImagePath(const char* file);
 // "interface\<style>\<file>" (a palette name, under gfx\palettes\), or
 // "palette_shield.bmp" without a style.
 std::string GetInterfacePalettePath(const char* file);
+
+// Keeps the style's picture of that file (a name under the style's folder)
+// loaded until the style changes or is unset, so that widgets made and
+// deleted often (every list box's scroll bar) find it in the picture cache
+// instead of reading it again. Nothing is kept without a style.
+void HoldInterfacePicture(const char* file);
+// Lets go of every kept picture (the style changes; shutdown, before the
+// picture cache goes).
+void ReleaseInterfacePictures();
+// How many pictures are kept.
+std::int32_t CountHeldInterfacePictures();

@@ -13,6 +13,7 @@
 #include "shell/sprite.h"
 #include "ui/interface.h"
 #include "ui/widgets/button.h"
+#include "ui/widgets/interface_buttons.h"
 #include "ui/widgets/widget_support.h"
 #include "ui/widgets/window.h"
 #include "world/GameMapBase.h"
@@ -40,7 +41,11 @@ CPlayerInfo::CPlayerInfo(const GameDate& span) {
     }
 }
 
-CPlayerInfo::~CPlayerInfo() = default;
+CPlayerInfo::~CPlayerInfo() {
+    if (g_list != nullptr) g_list->Remove(this);
+}
+
+int CPlayerInfo::HandleEvent(CKVEvent* event) { return CDrawable::HandleEvent(event); }
 
 bool CPlayerInfo::IsExpired() const { return IsDateBefore(expiry, GetCurrentDate()); }
 
@@ -71,6 +76,11 @@ CPlayerInfoArrow::CPlayerInfoArrow(std::int32_t province, const GameDate& span)
 }
 
 CPlayerInfoArrow::CPlayerInfoArrow(CKVBtn* button) : CPlayerInfo(GameDate{1, 0, 0}), button_(button) { Init(); }
+
+CPlayerInfoArrow::CPlayerInfoArrow(InterfaceButton button)
+    : CPlayerInfo(GameDate{1, 0, 0}), interfaceButton_(button.id) {
+    Init();
+}
 
 CPlayerInfoArrow::CPlayerInfoArrow(CSprite* sprite) : CPlayerInfo(GameDate{1, 0, 0}), sprite_(sprite) { Init(); }
 
@@ -146,15 +156,22 @@ int CPlayerInfoArrow::HandleEvent(CKVEvent* event) {
         Point screen{0, 0};
         CGameMapBase::MapToScreenPoint(centre.x, centre.y, screen);
         PlaceTowards(screen);
-    } else if (button_ != nullptr || sprite_ != nullptr) {
-        CSprite* aim = button_ != nullptr ? static_cast<CSprite*>(button_) : sprite_;
+    }
+    CKVBtn* button = button_;
+    if (interfaceButton_ >= 0) {
+        const CInterface* root = GetInterface();
+        const CInterfaceButtonSet* set = root != nullptr ? root->GetPlayerButtons() : nullptr;
+        button = set != nullptr ? set->Get(interfaceButton_) : nullptr;
+    }
+    if (province_ == 0 && (button != nullptr || sprite_ != nullptr)) {
+        CSprite* aim = button != nullptr ? static_cast<CSprite*>(button) : sprite_;
         const Point at = aim->GetScreenPosition();
         target_ = Point{at.x + aim->GetWidth() / 2, at.y + aim->GetHeight() / 2};
         PlaceBeside(target_);
     }
     UpdateAngle();
     picture_->HandleEvent(event);
-    if (button_ != nullptr && button_->state == 1) return kEventRemoveAndDelete;
+    if (button != nullptr && button->state == 1) return kEventRemoveAndDelete;
     return kEventNotTaken;
 }
 
@@ -187,7 +204,14 @@ int CPlayerInfoArrow::Draw(std::int32_t pass) {
 
 // ----------------------------------------------------------------- the list
 
-CPlayerInfoList::~CPlayerInfoList() { DeleteAll(); }
+CPlayerInfoList::~CPlayerInfoList() {
+    // Each overlay leaves the list as it goes: take it out first.
+    while (Node* node = GetHead()) {
+        CPlayerInfo* info = node->item;
+        RemoveNode(node);
+        delete info;
+    }
+}
 
 int CPlayerInfoList::HandleEvent(CKVEvent* event) {
     for (Node* node = GetHead(); node != nullptr;) {

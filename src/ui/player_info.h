@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/game_date.h"
+#include "core/identity.h"
 #include "core/list.h"
 #include "core/records.h"
 #include "shell/display_list.h"
@@ -22,12 +23,21 @@ class CWindow;
 // The raw clock ticks of one second.
 inline constexpr std::int32_t kRawTicksPerSecond = 70;
 
-class CPlayerInfo : public CDrawable {
+// An overlay can also take a dynamic identity (AssignNewID) when events
+// must reach it by address; none is handed out on its own, since overlays
+// are this machine's alone and the identity counter is kept in saves. An
+// overlay deleted by address (a kill event) leaves the program's list.
+class CPlayerInfo : public CDrawable, public CKVDynamicObject {
 public:
     // A span whose first byte (its day) is not 0 never expires; otherwise
     // the overlay expires that long after today.
     explicit CPlayerInfo(const GameDate& span);
+    // Leaves the program's list and the dynamic-object registry.
     ~CPlayerInfo() override;
+
+    // Events from the display list and events addressed to its identity
+    // land here alike; 0 unless a kind of overlay answers.
+    int HandleEvent(CKVEvent* event) override;
 
     bool IsExpired() const;
     // Asks the list to drop the overlay on its next event.
@@ -71,6 +81,14 @@ public:
     CPlayerInfoArrow(std::int32_t province, const GameDate& span);
     // At a button: finished as soon as the button is pressed.
     explicit CPlayerInfoArrow(CKVBtn* button);
+    // At the main-interface button of an id, looked up in the local
+    // player's button set on every event (the button may be loaded again
+    // or hidden meanwhile); finished as soon as it is pressed. Without that
+    // button the arrow stays where it is.
+    struct InterfaceButton {
+        std::int32_t id = -1;
+    };
+    explicit CPlayerInfoArrow(InterfaceButton button);
     // At a sprite.
     explicit CPlayerInfoArrow(CSprite* sprite);
     ~CPlayerInfoArrow() override;
@@ -95,6 +113,8 @@ public:
     std::int32_t GetAngle() const { return angle_; }
     Point GetPosition() const { return position_; }
     Point GetTarget() const { return target_; }
+    // The main-interface button's id; -1 for other arrows.
+    std::int32_t GetInterfaceButtonId() const { return interfaceButton_; }
     CSprite* GetPicture() const { return picture_.get(); }
 
 private:
@@ -108,6 +128,7 @@ private:
     Point position_{0, 0};
     std::int32_t province_ = 0;
     CKVBtn* button_ = nullptr;
+    std::int32_t interfaceButton_ = -1;
     CSprite* sprite_ = nullptr;
 };
 

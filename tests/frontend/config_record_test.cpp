@@ -356,6 +356,18 @@ TEST_F(OptionListTest, TheFirstBlockOfATagWinsAndNamesAreLocalised) {
     EXPECT_EQ(GetOptionFlag("fog"), 0);
 }
 
+TEST(OptionEntryTest, ClearingTheFlagKeepsTheNamesAndGivesTheEntryBack) {
+    OptionEntry entry;
+    std::strcpy(entry.tag, "fog");
+    std::strcpy(entry.text, "Fog of war");
+    entry.flag = 1;
+    OptionEntry& cleared = entry.ClearFlag();
+    EXPECT_EQ(&cleared, &entry);
+    EXPECT_EQ(entry.flag, 0);
+    EXPECT_STREQ(entry.tag, "fog");
+    EXPECT_STREQ(entry.text, "Fog of war");
+}
+
 TEST_F(OptionListTest, LongTextsAreCutAndABlockEndsAtTheFilesEnd) {
     const std::string longTag(300, 't');
     ReadOptions("option = { tag = \"" + longTag + "\" name = \"" + std::string(256, 'x') +

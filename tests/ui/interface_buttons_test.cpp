@@ -12,6 +12,8 @@
 
 #include "core/event_ids.h"
 #include "core/game_services.h"
+#include "frontend/tutorial_player.h"
+#include "game/scenario_information.h"
 #include "support/interface_fixture.h"
 #include "ui/interface.h"
 
@@ -104,6 +106,47 @@ TEST_F(InterfaceButtonsTest, APressButtonWithoutUpPopsUpAfterItsClick) {
     Key(*set->Get(56), 'g');
     EXPECT_EQ(set->Get(56)->state, 0);
     EXPECT_EQ(handler.pressed, (std::vector<std::int32_t>{56, 56}));
+}
+
+TEST_F(InterfaceButtonsTest, InATutorialGameTheTutorialSeesPressesAndKeepsItsButtonsDisabled) {
+    struct Case {
+        const char* what;
+        bool tutorialHeader;
+        bool tutorialPlayer;
+        bool followed;
+    };
+    const Case cases[] = {
+        {"a tutorial game", true, true, true},
+        {"a tutorial player in a game whose header is no tutorial", false, true, false},
+        {"a tutorial header with a plain player", true, false, false},
+    };
+    for (const Case& c : cases) {
+        CKVScenarioInformation header;
+        header.tutorial = c.tutorialHeader ? 1 : 0;
+        std::unique_ptr<CKVPlayer> player =
+            c.tutorialPlayer ? std::make_unique<CKVTutorial>() : std::make_unique<CKVPlayer>();
+        auto* tutorial = dynamic_cast<CKVTutorial*>(player.get());
+        if (tutorial != nullptr) tutorial->disabledButtons = {56};
+        Load(Block("press", "id = BUTTON_GIFT") + Block("press", "id = BUTTON_MERCHANT"));
+        CKVInterfaceBaseBtn& gift = *set->Get(56);
+        CKVInterfaceBaseBtn& merchant = *set->Get(41);
+
+        Click(merchant, 12, 12);  // id 41 comes first in the row
+        if (tutorial != nullptr) EXPECT_EQ(tutorial->lastButton, c.followed ? 41 : -1) << c.what;
+        gift.Disable();
+        gift.Enable();
+        EXPECT_EQ(gift.disabled != 0, c.followed) << c.what;
+        EXPECT_EQ(gift.GetFrame(), c.followed ? CKVBtn::kFrameDisabled : CKVBtn::kFramePlain) << c.what;
+        merchant.Disable();
+        merchant.Enable();
+        EXPECT_EQ(merchant.disabled, 0) << c.what << ": a button the tutorial does not list";
+        if (tutorial != nullptr) {
+            tutorial->disabledButtons.clear();
+            gift.Enable();
+            EXPECT_EQ(gift.disabled, 0) << c.what << ": let go once the tutorial unlists it";
+        }
+        set.reset();
+    }
 }
 
 TEST_F(InterfaceButtonsTest, APressLetGoOutsideStaysDownUntilClickedAgain) {

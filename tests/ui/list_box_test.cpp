@@ -4,11 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "core/event_ids.h"
 #include "shell/font.h"
+#include "shell/sprite.h"
+#include "ui/interface.h"
 #include "support/interface_fixture.h"
 #include "ui/widgets/button.h"
 
@@ -160,6 +163,45 @@ TEST_F(ListBoxTest, TheThumbDraggedToTheTopShowsTheFirstEntryAgain) {
     EXPECT_EQ(FirstShown(*box), 0);
     EXPECT_EQ(box->GetThumb()->GetPosition().y, box->GetTrackTop());
     EXPECT_EQ(Up(*box, thumb.x, 0), 3);  // the drag's end is taken
+}
+
+TEST_F(ListBoxTest, ItScrollsOnlyWhileAnEntryAfterTheFirstShownEndsBelowTheCut) {
+    const std::int32_t line = font->GetLineHeight();
+    struct Case {
+        const char* what;
+        std::vector<std::int32_t> heights;
+        bool scrolls;
+    };
+    // The box is 3 lines high.
+    const Case cases[] = {
+        {"exactly full", {line, line, line}, false},
+        {"the last one pixel short", {line, line, line + 1}, true},
+        {"one entry taller than the box", {4 * line}, false},
+        {"a tall first entry and another", {4 * line, line}, true},
+    };
+    for (const Case& c : cases) {
+        auto box = std::make_unique<CNewListBox>(100, 3 * line, 0);
+        for (std::int32_t h : c.heights) box->AddTail(new CNewListBoxDivider(h, 100, 0));
+        EXPECT_EQ(box->CanScroll(), c.scrolls) << c.what;
+        // Scrolling to the end always ends, with the last entry whole when
+        // it fits at all.
+        box->ScrollToFraction(1.0F);
+        box->ScrollDown();
+        EXPECT_FALSE(box->HasMoreBelow()) << c.what;
+    }
+}
+
+TEST_F(ListBoxTest, TheStyleKeepsTheScrollBarPicturesUntilItChanges) {
+    const std::string thumb = GetInterfaceImagePath("ibb\\scrollbar_small_bullet.bmp");
+    { CNewListBox small(100, 30, 1); }
+    EXPECT_NE(FindCachedImage(thumb.c_str()), nullptr) << "the last list box is gone, its pictures stay";
+    const std::int32_t held = CountHeldInterfacePictures();
+    { CNewListBox again(100, 30, 1); }
+    EXPECT_EQ(CountHeldInterfacePictures(), held) << "each picture is kept once";
+    SetInterfaceStyle("other");
+    EXPECT_EQ(CountHeldInterfacePictures(), 0);
+    EXPECT_EQ(FindCachedImage(thumb.c_str()), nullptr) << "a new style lets go of the old one's pictures";
+    SetInterfaceStyle("sorvel");
 }
 
 TEST_F(ListBoxTest, AClickOnTheTrackBelowTheThumbScrollsAPage) {

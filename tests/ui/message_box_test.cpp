@@ -178,6 +178,32 @@ TEST_F(MessageBoxTest, BannersAndShieldsAreOfTheCategory) {
                  GetInterfaceImagePath("banner\\shield_flarp_mil.bmp").c_str());
 }
 
+TEST_F(MessageBoxTest, TheRightBannerAndShieldKeepTheirMarginOnEveryWidth) {
+    // A window laid out at another width, as the event window is.
+    class Wide : public CNiceMsgBoxBase {
+    public:
+        explicit Wide(std::int32_t width) : CNiceMsgBoxBase(3), width_(width) {}
+        void Build() override {
+            Create(false, nullptr, width_, 160, 16);
+            SetShields(3);
+        }
+
+    private:
+        std::int32_t width_;
+    };
+    for (std::int32_t width : {320, 464, 560, 672}) {
+        auto* box = new Wide(width);
+        box->Build();
+        ASSERT_EQ(box->GetWidth(), width);
+        // The right-hand pair is drawn last and its sprites stay there.
+        EXPECT_EQ(box->GetBanner()->GetPosition().x, width - 70) << width;
+        EXPECT_EQ(box->GetBanner()->GetPosition().y, 52) << width;
+        EXPECT_EQ(box->GetShield()->GetPosition().x, width - 66) << width;
+        EXPECT_EQ(box->GetShield()->GetPosition().y, 14) << width;
+        Close(box);
+    }
+}
+
 // Pausing: a started single-player game, a message type that pauses.
 class PausingBoxTest : public MessageBoxTest {
 protected:

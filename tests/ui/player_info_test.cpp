@@ -4,11 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
+#include "core/event.h"
 #include "core/event_ids.h"
+#include "core/identity.h"
 #include "core/timer.h"
 #include "support/interface_fixture.h"
 #include "ui/interface.h"
 #include "ui/widgets/button.h"
+#include "ui/widgets/interface_buttons.h"
 
 namespace {
 
@@ -135,6 +140,64 @@ TEST_F(PlayerInfoTest, AButtonArrowFinishesWhenTheButtonIsPressed) {
     button.Press();
     Tick(*GetPlayerInfoList());
     EXPECT_EQ(Count(), 0);
+}
+
+TEST_F(PlayerInfoTest, AnInterfaceButtonArrowFollowsTheButtonOfItsIdUntilItIsPressed) {
+    Screen(1024, 768);
+    auto root = std::make_unique<CInterface>();
+    data.Write("db/interface/arrow_buttons.txt", "press = { id = BUTTON_LOCATE_ARMIES }\n");
+    auto* arrow = static_cast<CPlayerInfoArrow*>(
+        AddPlayerInfo(std::make_unique<CPlayerInfoArrow>(CPlayerInfoArrow::InterfaceButton{0})));
+    EXPECT_EQ(arrow->GetInterfaceButtonId(), 0) << "id 0 is a button like any other";
+    Tick(*GetPlayerInfoList());
+    EXPECT_EQ(arrow->GetTarget().x, -1) << "no button set yet: the arrow waits";
+
+    CInterfaceButtonSet buttons;
+    root->SetPlayerButtons(&buttons);
+    LoadInterfaceButtonsFrom(buttons, "db\\interface\\arrow_buttons.txt");
+    ASSERT_NE(buttons.Get(0), nullptr);
+    buttons.Get(0)->SetPosition(400, 300);
+    Tick(*GetPlayerInfoList());
+    const std::int32_t half = buttons.Get(0)->GetWidth() / 2;
+    EXPECT_EQ(arrow->GetTarget().x, 400 + half);
+
+    // The set read again: new buttons, the arrow finds the new one.
+    LoadInterfaceButtonsFrom(buttons, "db\\interface\\arrow_buttons.txt");
+    buttons.Get(0)->SetPosition(600, 200);
+    Tick(*GetPlayerInfoList());
+    EXPECT_EQ(arrow->GetTarget().x, 600 + half);
+    ASSERT_EQ(Count(), 1);
+    buttons.Get(0)->Press();
+    Tick(*GetPlayerInfoList());
+    EXPECT_EQ(Count(), 0) << "finished once its button is pressed";
+    root->SetPlayerButtons(nullptr);
+    DeleteInterfaceButtons(buttons);
+}
+
+TEST_F(PlayerInfoTest, AnOverlayGivenAnIdentityIsReachedByItAndLeavesTheListWhenKilled) {
+    InitIdentityRegistries(kNullID);
+    int deleted = 0;
+    CPlayerInfo* arrow = AddPlayerInfo(std::make_unique<CountedArrow>(10, 10, deleted));
+    CPlayerInfo* timer = AddPlayerInfo(std::make_unique<CountedTimer>(100, deleted));
+    EXPECT_EQ(arrow->GetID(), kNullID) << "no identity is handed out on its own";
+    arrow->AssignNewID();
+    timer->AssignNewID();
+    const CKVID arrowID = arrow->GetID();
+    const CKVID timerID = timer->GetID();
+    EXPECT_EQ(ResolveID(timerID), static_cast<CKVDynamicObject*>(timer));
+
+    CKVGenericEvent end(195, arrowID);
+    EXPECT_EQ(InvokeDispatch(&end), kEventRemoveAndDelete) << "an event addressed to it reaches its handler";
+    CKVGenericEvent kill(_CKVEVT_KILL_, timerID);
+    InvokeDispatch(&kill);
+    EXPECT_EQ(deleted, 1);
+    EXPECT_EQ(ResolveID(timerID), nullptr);
+    EXPECT_EQ(Count(), 1) << "the killed timer left the list";
+    Tick(*GetPlayerInfoList());
+    DestroyPlayerInfoList();
+    EXPECT_EQ(deleted, 2);
+    EXPECT_EQ(ResolveID(arrowID), nullptr) << "a deleted overlay leaves the registry";
+    FreeIdentityRegistries();
 }
 
 TEST_F(PlayerInfoTest, DeletingTheListDeletesEveryArrowAndTimer) {

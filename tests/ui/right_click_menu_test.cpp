@@ -66,9 +66,10 @@ TEST_F(RightClickMenuTest, TheListIsTwelvePixelsAnActionUpToFiveHundredSeventy) 
         std::int32_t window;
         bool scrolls;
     };
-    // The 48th action is the first cut; the list scrolls once an action
-    // starts below the cut.
-    const Case cases[] = {{10, 120, 144, false}, {47, 564, 584, false}, {49, 570, 592, true}, {80, 570, 592, true}};
+    // The 48th action is the first cut; the list scrolls as soon as an
+    // action ends below the cut.
+    const Case cases[] = {{10, 120, 144, false}, {47, 564, 584, false}, {48, 570, 592, true},
+                          {49, 570, 592, true},  {80, 570, 592, true}};
     Screen(800, 700);
     for (const Case& c : cases) {
         CRightClickMenu& opened = Open(c.actions, 300, 20);
@@ -79,6 +80,36 @@ TEST_F(RightClickMenuTest, TheListIsTwelvePixelsAnActionUpToFiveHundredSeventy) 
     }
     menu.reset();
     EXPECT_EQ(root->GetWindows().GetCount(), 0) << "the menu takes its window along";
+}
+
+TEST_F(RightClickMenuTest, APartlyHiddenLastActionCanBeScrolledTo) {
+    // 48 actions are 576 pixels in a list cut at 570: the last one is six
+    // pixels short until the list scrolls by one.
+    Screen(800, 700);
+    auto lastShownWhole = [](CRightClickMenu& list) {
+        // A list not yet scrolled shows from its head.
+        const CNewListBoxEntry* top = list.GetFirstVisible() != nullptr ? list.GetFirstVisible() : list.GetHead()->item;
+        std::int32_t bottom = 0;
+        bool seen = false;
+        for (auto* node = list.GetHead(); node != nullptr; node = node->next) {
+            if (node->item == top) seen = true;
+            if (seen) bottom += node->item->GetHeight();
+        }
+        return bottom <= list.height;
+    };
+    CRightClickMenu& byArrow = Open(48, 300, 20);
+    EXPECT_FALSE(lastShownWhole(byArrow));
+    byArrow.ScrollDown();
+    EXPECT_TRUE(lastShownWhole(byArrow));
+    EXPECT_EQ(byArrow.GetFirstVisible(), byArrow.GetHead()->next->item);
+    EXPECT_FLOAT_EQ(byArrow.ScrollFraction(), 1.0F) << "the thumb stays inside its track";
+    EXPECT_FALSE(byArrow.HasMoreBelow());
+
+    CRightClickMenu& byThumb = Open(48, 300, 20);
+    byThumb.ScrollToFraction(1.0F);
+    EXPECT_TRUE(lastShownWhole(byThumb)) << "the thumb dragged to the bottom shows the last action";
+    byThumb.ScrollToFraction(0.0F);
+    EXPECT_EQ(byThumb.GetFirstVisible(), byThumb.GetHead()->item);
 }
 
 TEST_F(RightClickMenuTest, ItOpensAtTheCursorAndStaysOnTheScreen) {

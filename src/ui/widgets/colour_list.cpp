@@ -12,6 +12,7 @@
 #include "shell/palette.h"
 #include "ui/interface.h"
 #include "ui/widgets/button.h"
+#include "ui/widgets/scroll_track.h"
 #include "ui/widgets/text_buffer.h"
 #include "ui/widgets/widget_support.h"
 
@@ -60,12 +61,7 @@ CListBox::CListBox(std::int32_t listX, std::int32_t listY, std::int32_t listWidt
     : y(listY), width(listWidth), target(CVideo::GetBackBuffer()), titleFont(titleFontIn), rowFont(rowFontIn),
       rowCount(std::max(rowsShown, 1)), x(listX) {
     SetName("d");
-    palette = GetPalette(GetInterfacePalettePath("palette_scrollbars.bmp").c_str());
-    if (palette != nullptr)
-        for (std::size_t i = 0; i < track.size(); ++i) {
-            const PaletteColour& c = palette->GetColours()[i];
-            track[i] = static_cast<std::uint16_t>(PixelFromRGB(c.red, c.green, c.blue));
-        }
+    track.Load(0);
     char info[5];
     InterfaceColourCode(kColourInfo, info);
     if (titleText != nullptr && *titleText != '\0') title = std::string(info) + titleText;
@@ -81,7 +77,7 @@ CListBox::CListBox(std::int32_t listX, std::int32_t listY, std::int32_t listWidt
     bottom = rowCount * rowHeight + y + 10;
     if (downArrow != nullptr) down = std::make_unique<CKVBtn>(downArrow, 0);
     if (upArrow != nullptr) up = std::make_unique<CKVBtn>(upArrow, 0);
-    thumb = std::make_unique<CKVBtn>(GetInterfaceImagePath("ibb\\scrollbar_normal_bullet.bmp").c_str(), 0);
+    thumb = std::make_unique<CKVBtn>(ScrollBarPicturePath(0, ScrollBarPart::kThumb).c_str(), 0);
     for (CKVBtn* part : {up.get(), down.get(), thumb.get()})
         if (part != nullptr) {
             part->SetBoxHitTest(true);
@@ -310,20 +306,7 @@ int CListBox::Draw(std::int32_t /*pass*/) {
         const std::int32_t U = up != nullptr ? up->GetHeight() : 0;
         const std::int32_t downY = down != nullptr ? down->GetPosition().y : bottom + 8;
         const std::int32_t left = (up != nullptr ? up->GetPosition().x + up->GetWidth() / 2 : right) - 5;
-        if (target->GetBitsPerPixel() == 16) {
-            const auto green = static_cast<std::uint16_t>(PixelFromRGB(0, 255, 0));
-            const std::int32_t lastRow = std::min(downY, target->GetHeight());
-            if (std::uint8_t* bits = target->GetBits()) {
-                for (std::int32_t row = std::max(upY + U, 0); row < lastRow; ++row) {
-                    auto* line = reinterpret_cast<std::uint16_t*>(bits + static_cast<std::ptrdiff_t>(row) * target->GetPitch());
-                    for (std::size_t i = 0; i < track.size(); ++i) {
-                        const std::int32_t column = left + static_cast<std::int32_t>(i);
-                        if (track[i] != green && column >= 0 && column < target->GetWidth()) line[column] = track[i];
-                    }
-                }
-            }
-            target->ReleaseBits();
-        }
+        track.Draw(target, left, upY + U, downY);
         for (CKVBtn* part : {up.get(), down.get(), thumb.get()})
             if (part != nullptr) part->Draw(0);
     }

@@ -13,6 +13,7 @@
 
 #include "core/kvid.h"
 #include "shell/display_list.h"
+#include "ui/widgets/scroll_track.h"
 
 class CFont;
 class CImage;
@@ -56,7 +57,7 @@ public:
     CKVBtn* GetDownArrow() const { return down.get(); }
     CKVBtn* GetThumb() const { return thumb.get(); }
 
-    std::array<std::uint16_t, 10> track{};
+    CScrollTrack track;
     std::uint8_t titleCentred = 0;
     std::uint8_t centreOnTarget = 0;
     std::uint8_t doubleClicked = 0;
@@ -91,7 +92,6 @@ public:
     std::int32_t thumbY = 0;
     std::int32_t grab = 0;
     std::array<std::array<char, 5>, 4> codes{};
-    CPalette* palette = nullptr;
 
 private:
     void PlaceScrollBar();

@@ -8,6 +8,8 @@
 #include "core/new_text.h"
 #include "core/script_reader.h"
 #include "core/text_helpers.h"
+#include "frontend/tutorial_player.h"
+#include "game/scenario_information.h"
 #include "platform/ascii.h"
 #include "shell/font.h"
 #include "ui/interface.h"
@@ -129,8 +131,26 @@ void CKVInterfaceBaseBtn::Notify() {
     if (handler != nullptr) handler->OnButton(id);
 }
 
+namespace {
+
+// The tutorial player, in a tutorial game only.
+CKVTutorial* TutorialPlayer() {
+    return IsTutorialScenario() ? dynamic_cast<CKVTutorial*>(GetLocalPlayer()) : nullptr;
+}
+
+}  // namespace
+
+void CKVInterfaceBaseBtn::Enable() {
+    if (const CKVTutorial* tutorial = TutorialPlayer(); tutorial != nullptr && tutorial->KeepsButtonDisabled(id)) {
+        Disable();
+        return;
+    }
+    CKVBtn::Enable();
+}
+
 void CKVInterfaceBaseBtn::OnPressed() {
     Notify();
+    if (CKVTutorial* tutorial = TutorialPlayer()) tutorial->lastButton = id;
     if (releases_.empty()) {
         state = 0;
         ShowPlain();

@@ -57,7 +57,12 @@ public:
     int Draw(std::int32_t pass) override;
     void SetPosition(std::int32_t x, std::int32_t y) override;
 
+    // Tells the handler; in a tutorial game the tutorial learns the id;
+    // then the button pops up or, with buttons to put up, stays down.
     void OnPressed() override;
+    // In a tutorial game a button the tutorial keeps disabled is disabled
+    // instead.
+    void Enable() override;
     virtual void StorePoint(std::int32_t x, std::int32_t y) { point = Point{x, y}; }
     virtual bool HasTextCaption() const { return false; }
     virtual bool IgnoresBackground() const { return false; }

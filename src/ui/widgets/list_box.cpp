@@ -11,17 +11,12 @@
 #include "shell/palette.h"
 #include "ui/interface.h"
 #include "ui/widgets/button.h"
+#include "ui/widgets/scroll_track.h"
 #include "ui/widgets/text_buffer.h"
 #include "ui/widgets/widget_support.h"
 
 namespace {
 
-constexpr const char* kScrollBarPictures[4][3] = {
-    {"ibb\\scrollbar_normal_up.bmp", "ibb\\scrollbar_normal_down.bmp", "ibb\\scrollbar_normal_bullet.bmp"},
-    {"ibb\\scrollbar_small_up.bmp", "ibb\\scrollbar_small_down.bmp", "ibb\\scrollbar_small_bullet.bmp"},
-    {"ibb\\scrollbar_dropdown_up.bmp", "ibb\\scrollbar_dropdown_down.bmp", "ibb\\scrollbar_dropdown_bullet.bmp"},
-    {"eyr\\eyr_scrollbar_up.bmp", "eyr\\eyr_scrollbar_down.bmp", "eyr\\eyr_scrollbar_bullet.bmp"},
-};
 
 CImage* BackBuffer() { return CVideo::GetBackBuffer(); }
 
@@ -120,19 +115,11 @@ int CNewListBoxAdaptableDivider::Draw(std::int32_t /*pass*/) {
 CNewListBox::CNewListBox(std::int32_t boxWidth, std::int32_t boxHeight, std::int32_t scrollBarKind)
     : height(boxHeight), width(boxWidth), target(BackBuffer()) {
     SetName("d");
-    const std::size_t kind = scrollBarKind >= 1 && scrollBarKind <= 3 ? static_cast<std::size_t>(scrollBarKind) : 0;
-    up = std::make_unique<CKVBtn>(GetInterfaceImagePath(kScrollBarPictures[kind][0]).c_str(), 0);
-    down = std::make_unique<CKVBtn>(GetInterfaceImagePath(kScrollBarPictures[kind][1]).c_str(), 0);
-    thumb = std::make_unique<CKVBtn>(GetInterfaceImagePath(kScrollBarPictures[kind][2]).c_str(), 0);
+    up = std::make_unique<CKVBtn>(ScrollBarPicturePath(scrollBarKind, ScrollBarPart::kUp).c_str(), 0);
+    down = std::make_unique<CKVBtn>(ScrollBarPicturePath(scrollBarKind, ScrollBarPart::kDown).c_str(), 0);
+    thumb = std::make_unique<CKVBtn>(ScrollBarPicturePath(scrollBarKind, ScrollBarPart::kThumb).c_str(), 0);
     for (CKVBtn* part : {up.get(), down.get(), thumb.get()}) part->SetBoxHitTest(true);
-    trackPalette = GetPalette(GetInterfacePalettePath("palette_scrollbars.bmp").c_str());
-    if (trackPalette != nullptr) {
-        const auto& colours = trackPalette->GetColours();
-        for (std::size_t i = 0; i < trackColours.size(); ++i) {
-            const PaletteColour& c = colours[11 * kind + i];
-            trackColours[i] = static_cast<std::uint16_t>(PixelFromRGB(c.red, c.green, c.blue));
-        }
-    }
+    track.Load(scrollBarKind);
     font = GetFont("14.bmp");
     x = 0;
     y = 0;
@@ -177,10 +164,14 @@ void CNewListBox::MoveThumbToFraction() {
 // ------------------------------------------------------------- scrolling
 
 bool CNewListBox::HasMoreBelow() {
+    // An entry that ends below the cut counts, so that a last entry partly
+    // hidden can still be scrolled into view; a lone entry taller than the
+    // box has nothing to scroll to.
+    Node* top = FirstNode();
     std::int32_t running = 0;
-    for (Node* node = FirstNode(); node != nullptr; node = node->next) {
-        if (running >= height) return true;
+    for (Node* node = top; node != nullptr; node = node->next) {
         running += node->item->GetHeight();
+        if (running > height) return top->next != nullptr;
     }
     return false;
 }
@@ -201,7 +192,8 @@ float CNewListBox::ScrollFraction() {
         total += h;
         if (before) above += h;
     }
-    return total > height ? static_cast<float>(above) / static_cast<float>(total - height) : 0.0F;
+    // Whole entries scroll, so the list may go a little past the exact end.
+    return total > height ? std::min(static_cast<float>(above) / static_cast<float>(total - height), 1.0F) : 0.0F;
 }
 
 void CNewListBox::ScrollToFraction(float fraction) {
@@ -218,9 +210,12 @@ void CNewListBox::ScrollToFraction(float fraction) {
         running += node->item->GetHeight();
         if (running > offset) {
             first = node;
-            return;
+            break;
         }
     }
+    // At or below the bottom the last entry shows whole.
+    if (fraction >= 1.0F)
+        while (HasMoreBelow()) first = FirstNode()->next;
 }
 
 void CNewListBox::ScrollUp() {
@@ -395,22 +390,7 @@ int CNewListBox::Draw(std::int32_t pass) {
     if (CanScroll()) {
         up->Draw(pass);
         down->Draw(pass);
-        if (target != nullptr && target->GetBitsPerPixel() == 16) {
-            const auto green = static_cast<std::uint16_t>(PixelFromRGB(0, 255, 0));
-            const std::int32_t top = std::max(trackTop, 0);
-            const std::int32_t bottom = std::min(trackTop + trackLength, target->GetHeight());
-            if (std::uint8_t* bits = target->GetBits()) {
-                for (std::int32_t row = top; row < bottom; ++row) {
-                    auto* line = reinterpret_cast<std::uint16_t*>(bits + static_cast<std::ptrdiff_t>(row) * target->GetPitch());
-                    for (std::size_t i = 0; i < trackColours.size(); ++i) {
-                        const std::int32_t column = trackX + static_cast<std::int32_t>(i);
-                        if (trackColours[i] == green || column < 0 || column >= target->GetWidth()) continue;
-                        line[column] = trackColours[i];
-                    }
-                }
-            }
-            target->ReleaseBits();
-        }
+        track.Draw(target, trackX, trackTop, trackTop + trackLength);
         thumb->Draw(pass);
     }
     std::int32_t running = 0;

@@ -15,6 +15,7 @@
 #include "core/list.h"
 #include "shell/display_list.h"
 #include "ui/widgets/inputable.h"
+#include "ui/widgets/scroll_track.h"
 
 class CFont;
 class CImage;
@@ -165,8 +166,7 @@ public:
     std::unique_ptr<CKVBtn> down;
     std::unique_ptr<CKVBtn> thumb;
     CImage* target = nullptr;
-    std::array<std::uint16_t, 10> trackColours{};
-    CPalette* trackPalette = nullptr;
+    CScrollTrack track;
     std::int32_t trackX = 0;
     std::int32_t trackTop = 0;
     std::int32_t trackLength = 0;

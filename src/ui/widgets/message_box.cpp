@@ -175,13 +175,18 @@ void CNiceMsgBoxBase::SetShields(std::int32_t country) {
     smallShield_ = shieldSprite(GetSmallShieldPath(country), true);
     shield_ = shieldSprite(GetShieldPicturePath(country), false);
     const std::string bannerFile = std::string("banner\\shield_flarp_") + category_ + ".bmp";
+    HoldInterfacePicture(bannerFile.c_str());
     banner_ = std::make_unique<CSprite>(GetInterfaceImagePath(bannerFile.c_str()).c_str());
     if (banner_->GetImage() != nullptr)
         banner_->GetImage()->SetPalette(GetPalette(GetInterfacePalettePath("palette_banner.bmp").c_str()));
+    // A banner with its shield on each side: the left pair at a fixed place,
+    // the right pair as far from the window's right edge as on the 320-wide
+    // box (wider windows, the event window's among them, keep the margin).
+    const std::int32_t right = GetWidth() - kWidth;
     DrawInto(*banner_, GetBackground(), 8, 52);
-    DrawInto(*banner_, GetBackground(), 250, 52);
+    DrawInto(*banner_, GetBackground(), right + 250, 52);
     DrawInto(*shield_, GetBackground(), 12, 14);
-    DrawInto(*shield_, GetBackground(), 254, 14);
+    DrawInto(*shield_, GetBackground(), right + 254, 14);
 }
 
 void CNiceMsgBoxBase::Build() {
