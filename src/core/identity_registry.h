@@ -77,7 +77,8 @@ public:
 
     // Frees every node, never the objects; the table is empty afterwards.
     void FreeNodes() {
-        for (Bucket& bucket : buckets_) Bucket().swap(bucket);
+        for (Bucket& bucket : buckets_)
+            if (bucket.capacity() != 0) Bucket().swap(bucket);
         count_ = 0;
     }
 

@@ -1,4 +1,5 @@
 #include "core/mod_file.h"
+#include "core/log_scope.h"
 
 #include <cstdarg>
 #include <cstring>
@@ -64,8 +65,49 @@ std::FILE* open_modifiable_file(const char* path, const char* mode) {
     return open_file_logged("vanilla", mode, path);
 }
 
+namespace {
+
+// MOD_LOG writes an entry in two calls, this prefix first.
+constexpr const char* kEntryPrefix = "%s:%d ";
+
+struct LogScope {
+    int depth = 0;
+    std::string name;
+    int entries = 0;
+    // The entry under way is past the cap: its message goes too.
+    bool dropping = false;
+};
+
+LogScope g_logScope;
+
+// True when the call is an entry's part that the open scope leaves out.
+bool LeftOut(const char* format) {
+    if (g_logScope.depth == 0) return false;
+    if (format != nullptr && std::strcmp(format, kEntryPrefix) == 0)
+        g_logScope.dropping = ++g_logScope.entries > kLoggedLinesAFile;
+    return g_logScope.dropping;
+}
+
+}  // namespace
+
+void OpenLogScope(const char* name) {
+    if (g_logScope.depth++ > 0) return;
+    g_logScope.name = name != nullptr ? name : "";
+    g_logScope.entries = 0;
+    g_logScope.dropping = false;
+}
+
+void CloseLogScope() {
+    if (g_logScope.depth == 0 || --g_logScope.depth > 0) return;
+    g_logScope.dropping = false;
+    if (g_logScope.entries > kLoggedLinesAFile)
+        MOD_LOG("%s: %d more lines about it were not logged; the first %d are above\n", g_logScope.name.c_str(),
+                g_logScope.entries - kLoggedLinesAFile, kLoggedLinesAFile);
+}
+
 void mod_debug_log(const char* format, ...) {
     if (!g_debug || g_openingLog) return;
+    if (LeftOut(format)) return;
     if (g_log == nullptr) {
         const char* logPath = "logs\\moddebug.txt";
         std::string modLogPath;
@@ -119,4 +161,5 @@ void ResetModFileState() {
     g_debug = false;
     g_modDir.clear();
     g_toldLogFailed = false;
+    g_logScope = LogScope{};
 }

@@ -30,6 +30,11 @@ constexpr std::array<std::uint8_t, 256> MakeScanTable() {
 
 constexpr std::array<std::uint8_t, 256> kScanTable = MakeScanTable();
 
+// The read buffer of the last lexer to close on this thread, kept for the
+// next one: a game opens hundreds of files one after the other, and a fresh
+// 64 KB block for each costs more than reading a small file.
+thread_local std::unique_ptr<unsigned char[]> t_spareBuffer;
+
 bool IsNumberChar(unsigned char c) { return (c >= '0' && c <= '9') || c == '.' || c == '-'; }
 
 }  // namespace
@@ -45,7 +50,8 @@ CLexer::CLexer(const char* path, const char* mode) {
         return;
     }
     if (mode == nullptr || std::strchr(mode, 'r') != nullptr)
-        buffer_ = std::make_unique_for_overwrite<unsigned char[]>(kReadChunk);
+        buffer_ = t_spareBuffer != nullptr ? std::move(t_spareBuffer)
+                                           : std::make_unique_for_overwrite<unsigned char[]>(kReadChunk);
 }
 
 CLexer::CLexer(const char* path, Unopened) {
@@ -54,6 +60,7 @@ CLexer::CLexer(const char* path, Unopened) {
 
 CLexer::~CLexer() {
     if (file_ != nullptr) std::fclose(file_);
+    if (buffer_ != nullptr && t_spareBuffer == nullptr) t_spareBuffer = std::move(buffer_);
 }
 
 int CLexer::Refill() {

@@ -7,6 +7,7 @@
 #include "core/critical_error.h"
 #include "core/hat.h"
 #include "core/hat_reader.h"
+#include "core/log_scope.h"
 #include "core/mod_file.h"
 #include "core/new_text.h"
 #include "core/text_helpers.h"
@@ -176,6 +177,7 @@ void CKVCountryDB::Load() {
     // 2. countries.txt, every top-level entry a country.
     CKVCountryDB* previous = g_database;
     g_database = this;  // tag lookups during the load see this database
+    ScopedLogLines logLines("db\\countries.txt");
     if (auto list = read_hat_file("db\\countries.txt")) {
         for (association& entry : *list) ReadCountry(entry);
     } else {
@@ -307,6 +309,7 @@ std::int32_t* CKVCountryDB::ReservedSlot(const std::string& role) {
 void CKVCountryDB::ReadCountriesSpecial() {
     hiddenCountry = mercenariesCountry = nativesCountry = piratesCountry = rebelsCountry = -1;
     newColonyPrefixes.clear();
+    ScopedLogLines logLines("db\\countries_special.txt");
     auto list = read_hat_file("db\\countries_special.txt");
     if (list == nullptr) {
         MOD_LOG("countries_special.txt was not found!\n");
@@ -504,6 +507,7 @@ void ReadReligionsSpecial() {
     db.religiousLeaders.clear();
     db.religiousCB.Clear();
     db.noDynastic.Clear();
+    ScopedLogLines logLines("db\\religions\\religions_special.txt");
     auto list = read_hat_file("db\\religions\\religions_special.txt");
     if (list == nullptr) {
         MOD_LOG("religions_special.txt was not found!\n");
@@ -578,6 +582,7 @@ void ReadCountryStatusBarColours() {
     char path[kPathStringSize];
     FormatPathString(path, "db\\map\\colorscales\\%s\\countries_statusbars.txt",
                      GetShellSettings().ColourScaleStyle);
+    ScopedLogLines logLines(path);
     auto list = read_hat_file(path);
     if (list == nullptr) {
         MOD_LOG("countries_statusbars.txt was not found!\n");

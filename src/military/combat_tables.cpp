@@ -10,6 +10,7 @@
 #include "core/defines.h"
 #include "core/hat.h"
 #include "core/hat_reader.h"
+#include "core/log_scope.h"
 #include "core/mod_file.h"
 #include "core/random.h"
 #include "country/country.h"
@@ -107,6 +108,7 @@ CombatTables::CombatTables() {
 }
 
 void ReadCombatTables(CombatTables& tables) {
+    ScopedLogLines logLines("db\\combat.txt");
     std::unique_ptr<association_list> file = read_hat_file("db\\combat.txt");
     if (file == nullptr) {
         MOD_LOG("combat.txt was not found!\n");

@@ -7,6 +7,7 @@
 #include "core/event.h"
 #include "core/game_date.h"
 #include "core/hat_reader.h"
+#include "core/log_scope.h"
 #include "core/mod_file.h"
 #include "core/new_text.h"
 #include "core/string_helpers.h"
@@ -168,6 +169,7 @@ const char* SizeWordKey(const CKVUnit& unit) {
 }  // namespace
 
 bool ReadCountryNameFile(const char* path, const char* missing, CountryNameLists& lists) {
+    ScopedLogLines logLines(path);
     std::unique_ptr<association_list> file = read_hat_file(path);
     if (file == nullptr) {
         MOD_LOG("%s", missing);
@@ -241,6 +243,7 @@ void MakeUnitName(CKVUnit& unit) {
 // ---- Colony names ------------------------------------------------------------
 
 void LoadColonyNames() {
+    ScopedLogLines logLines("db\\colonynames.txt");
     std::unique_ptr<association_list> file = read_hat_file("db\\colonynames.txt");
     if (file == nullptr) {
         MOD_LOG("colonynames.txt was not found!\n");

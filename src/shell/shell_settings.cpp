@@ -9,6 +9,7 @@
 #include "core/fault_report.h"
 #include "core/hat.h"
 #include "core/hat_reader.h"
+#include "core/log_scope.h"
 #include "core/mod_file.h"
 #include "core/text_helpers.h"
 #include "platform/files.h"
@@ -155,6 +156,7 @@ bool WriteDefaultSettingsFile() {
 }
 
 bool ReadShellSettings() {
+    ScopedLogLines logLines("settings.txt");
     auto settings = read_hat_file("settings.txt");
     if (settings == nullptr) {
         // A file that is there but cannot be read (a pipe among them) is

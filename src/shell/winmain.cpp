@@ -266,7 +266,10 @@ bool BuildInterface(CLoadingBar* bar) {
 
     if (StartupQuitAsked("interface")) return false;
     ShowLoadingCaption(bar, "INIT_GAMEMAP_SPRITES");
-    if (!LoadMap()) CriticalError("Map init failed");
+    // The map is the longest step: a quit is looked for between its parts.
+    const bool map = LoadMap([](const char* part) { return StartupQuitAsked(part); });
+    if (GetShellState().QuitHeld) return false;
+    if (!map) CriticalError("Map init failed");
     if (StartupQuitAsked("map")) return false;
 
     ShowLoadingCaption(bar, "INIT_GLOBALS");

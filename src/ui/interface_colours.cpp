@@ -7,6 +7,7 @@
 
 #include "core/hat.h"
 #include "core/hat_reader.h"
+#include "core/log_scope.h"
 #include "core/mod_file.h"
 #include "core/text_helpers.h"
 #include "shell/DirectDraw.h"
@@ -71,6 +72,7 @@ void LoadInterfaceColours(InterfaceColourTable& table) {
     const char* style = GetInterfaceStyleName();
     char path[kPathStringSize];
     FormatPathString(path, "db\\interface\\gfx\\%s\\interface_colors.txt", style != nullptr ? style : "");
+    ScopedLogLines logLines(path);
     auto list = read_hat_file(path);
     if (list == nullptr) {
         MOD_LOG("interface_colors.txt was not found!\n");

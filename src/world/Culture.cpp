@@ -5,6 +5,7 @@
 
 #include "core/critical_error.h"
 #include "core/hat_reader.h"
+#include "core/log_scope.h"
 #include "core/mod_file.h"
 #include "core/new_text.h"
 #include "core/script_reader.h"
@@ -77,6 +78,7 @@ void ReadCultureEntry(std::vector<CultureRecord>& table, association& entry) {
 
 void ReadCulturesFile(std::vector<CultureRecord>& table) {
     table.push_back(CultureRecord{"none", 0, kDefaultCultureColour, 0, 0});
+    ScopedLogLines logLines("db\\cultures.txt");
     std::unique_ptr<association_list> list = read_hat_file("db\\cultures.txt");
     if (list == nullptr)
         MOD_LOG("cultures.txt was not found!\n");

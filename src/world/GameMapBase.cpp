@@ -7,6 +7,7 @@
 #include "core/event_ids.h"
 #include "core/file.h"
 #include "core/hat_reader.h"
+#include "core/log_scope.h"
 #include "core/input.h"
 #include "core/mod_file.h"
 #include "shell/DirectDraw.h"
@@ -30,6 +31,7 @@ namespace {
 // Whether db\map\provinces.txt defines at least one province (1 to 2,019);
 // logged when not: the map cannot start on a world without provinces.
 bool ProvinceFileDefinesProvinces() {
+    ScopedLogLines logLines("db\\map\\provinces.txt");
     std::unique_ptr<association_list> list = read_hat_file("db\\map\\provinces.txt");
     if (list != nullptr)
         for (association& block : *list) {
@@ -452,18 +454,24 @@ void LoadMapTiles() {
 }
 
 
-bool LoadMap() {
+bool LoadMap(const std::function<bool(const char* part)>& stopAfter) {
+    const auto stop = [&stopAfter](const char* part) { return stopAfter && stopAfter(part); };
     CreateProvinceArray();
     ReadBoundingBoxes();
     LoadTerrains();
+    if (stop("map terrains")) return false;
     const bool idGrid = ReadIdGrid();
+    if (stop("map id grid")) return false;
     const bool lightmaps = ReadLightmaps();
+    if (stop("map lightmaps")) return false;
     // Without its whole incognita grid the map loses its water and borders
     // in most views; without provinces nothing stands on it.
     const bool incognita = ReadIncognitaGrid();
     if (!incognita) MOD_LOG("map\\incgrid.tbl is missing or cut short: the map cannot start\n");
+    if (stop("map incognita")) return false;
     const bool provinces = ProvinceFileDefinesProvinces();
     CreateMiniMap();
+    if (stop("minimap")) return false;
     BuildShadedColourTable();
     LoadMapTiles();
     return idGrid && lightmaps && incognita && provinces;

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -151,8 +152,10 @@ void SetMapZoomShift(std::int32_t shift);
 
 // Builds the province array and reads the map files. False when the idgrid
 // or a lightmap is missing or short (start-up then stops with "Map init
-// failed").
-bool LoadMap();
+// failed"). `stopAfter`, when given, is asked after each of the map's long
+// parts (named) whether to stop there: true ends the loading at once, with
+// false, and what was made is freed as after any start-up given up.
+bool LoadMap(const std::function<bool(const char* part)>& stopAfter = {});
 // Frees the province array, the terrains, the lightmaps, the minimap, the
 // map layer and the tiles.
 void DestroyMapData();

@@ -7,6 +7,7 @@
 #include "core/byte_order.h"
 #include "core/file.h"
 #include "core/hat_reader.h"
+#include "core/log_scope.h"
 #include "core/mod_file.h"
 #include "country/countrydb.h"
 #include "world/Province.h"
@@ -200,12 +201,14 @@ bool LoadProvinces() {
             province->ClearDiscovery();
         }
 
-    std::unique_ptr<association_list> list = read_hat_file("db\\map\\provinces.txt");
-    if (list == nullptr) {
-        MOD_LOG("provinces.txt was not found!\n");
-    } else {
-        for (association& block : *list) ReadProvinceDefinition(block);
-        list.reset();
+    {
+        ScopedLogLines logLines("db\\map\\provinces.txt");
+        std::unique_ptr<association_list> list = read_hat_file("db\\map\\provinces.txt");
+        if (list == nullptr) {
+            MOD_LOG("provinces.txt was not found!\n");
+        } else {
+            for (association& block : *list) ReadProvinceDefinition(block);
+        }
     }
 
     if (provinces) {
@@ -241,6 +244,7 @@ bool LoadProvinces() {
     // Each game reads its own special lists.
     ClearControlSeazones();
     ClearReligiousCasusBelli();
+    ScopedLogLines logLines("db\\map\\provinces_special.txt");
     std::unique_ptr<association_list> special = read_hat_file("db\\map\\provinces_special.txt");
     if (special == nullptr) {
         MOD_LOG("provinces_special.txt was not found!\n");

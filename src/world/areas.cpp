@@ -6,6 +6,7 @@
 
 #include "core/critical_error.h"
 #include "core/hat_reader.h"
+#include "core/log_scope.h"
 #include "core/mod_file.h"
 #include "core/new_text.h"
 #include "core/text_helpers.h"
@@ -157,14 +158,18 @@ void CKVGeographyDB::Clear() {
 }
 
 void CKVGeographyDB::ReadGeographyFiles() {
-    std::unique_ptr<association_list> natives = read_hat_file("db\\natives.txt");
-    if (natives == nullptr) {
-        MOD_LOG("natives.txt was not found!\n");
-    } else {
-        for (association& entry : *natives) ReadNativesEntry(entry);
+    {
+        ScopedLogLines logLines("db\\natives.txt");
+        std::unique_ptr<association_list> natives = read_hat_file("db\\natives.txt");
+        if (natives == nullptr) {
+            MOD_LOG("natives.txt was not found!\n");
+        } else {
+            for (association& entry : *natives) ReadNativesEntry(entry);
+        }
     }
     if (natives_.empty()) CriticalError("Error in DB: no valid natives");
 
+    ScopedLogLines logLines("db\\map\\geography.txt");
     std::unique_ptr<association_list> geography = read_hat_file("db\\map\\geography.txt");
     if (geography == nullptr) {
         MOD_LOG("geography.txt was not found!\n");

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/hat_reader.h"
+#include "core/log_scope.h"
 #include "core/mod_file.h"
 #include "core/new_text.h"
 #include "core/text_helpers.h"
@@ -171,6 +172,7 @@ CGoodsList& GetGoodsList() { return g_goods; }
 
 void LoadGoods() {
     DestroyGoodsTables();
+    ScopedLogLines logLines("db\\goods.txt");
     std::unique_ptr<association_list> list = read_hat_file("db\\goods.txt");
     if (list == nullptr) {
         MOD_LOG("goods.txt was not found!\n");

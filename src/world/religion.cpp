@@ -5,6 +5,7 @@
 #include "core/critical_error.h"
 #include "core/defines.h"
 #include "core/hat_reader.h"
+#include "core/log_scope.h"
 #include "core/mod_file.h"
 #include "core/new_text.h"
 #include "core/random.h"
@@ -203,6 +204,7 @@ void ReadReligion(CKVReligionDB& db, association& block, Counters& counters) {
 }
 
 void ReadReligionsFile(CKVReligionDB& db) {
+    ScopedLogLines logLines("db\\religions\\religions.txt");
     std::unique_ptr<association_list> list = read_hat_file("db\\religions\\religions.txt");
     if (list == nullptr) {
         MOD_LOG("religions.txt was not found!\n");

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/hat_reader.h"
+#include "core/log_scope.h"
 #include "core/mod_file.h"
 #include "core/text_helpers.h"
 #include "world/religion.h"
@@ -135,6 +136,7 @@ void ReadTolerance(association& item, std::vector<ToleranceRow>& rows) {
 
 bool ReadGlobalFlags(const char* name, CKVReligionFlags* flags) {
     if (name == nullptr || flags == nullptr) return false;
+    ScopedLogLines logLines("db\\religions\\global_flags.txt");
     std::unique_ptr<association_list> list = read_hat_file("db\\religions\\global_flags.txt");
     if (list == nullptr) {
         MOD_LOG("global_flags.txt was not found!\n");

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "core/hat_reader.h"
+#include "core/log_scope.h"
 #include "core/mod_file.h"
 
 namespace {
@@ -48,6 +49,7 @@ bool ReadTaxStab(association& block) {
 
 void LoadStability() {
     std::fill(std::begin(g_taxFactors), std::end(g_taxFactors), 1.0f);
+    ScopedLogLines logLines("db\\technologies\\stability.txt");
     std::unique_ptr<association_list> root = read_hat_file("db\\technologies\\stability.txt");
     if (!root) {
         MOD_LOG("stability.txt was not found!\n");

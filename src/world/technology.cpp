@@ -11,6 +11,7 @@
 #include "core/critical_error.h"
 #include "core/event_routes.h"
 #include "core/hat_reader.h"
+#include "core/log_scope.h"
 #include "core/mod_file.h"
 #include "core/new_text.h"
 #include "country/country.h"
@@ -271,6 +272,7 @@ void ReadLevelBlock(FileReading& reading, association& block) {
 
 void ReadBranchFile(TechBranch branch) {
     const BranchKeys& keys = KeysOf(branch);
+    ScopedLogLines logLines(keys.path);
     std::unique_ptr<association_list> root = read_hat_file(keys.path);
     if (!root) {
         MOD_LOG("%s was not found!\n", keys.fileName);
@@ -425,6 +427,7 @@ void CreateTechGroupTable() {
     g_groups.clear();
     g_groups.reserve(256);
     g_groupTable = true;
+    ScopedLogLines logLines("db\\technologies\\techgroups.txt");
     std::unique_ptr<association_list> root = read_hat_file("db\\technologies\\techgroups.txt");
     if (!root) {
         MOD_LOG("techgroups.txt was not found!\n");

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/hat_reader.h"
+#include "core/log_scope.h"
 #include "core/mod_file.h"
 #include "core/new_text.h"
 #include "core/text_helpers.h"
@@ -92,6 +93,7 @@ void ReadTerrainEntry(association& entry) {
 
 void LoadTerrains() {
     DestroyTerrains();
+    ScopedLogLines logLines("db\\map\\terrains.txt");
     std::unique_ptr<association_list> list = read_hat_file("db\\map\\terrains.txt");
     if (list == nullptr) {
         MOD_LOG("terrains.txt was not found!\n");

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "core/log_scope.h"
 #include "platform/log.h"
 #include "support/data_folder.h"
 
@@ -134,6 +135,34 @@ TEST(StripDirectory, KeepsThePartAfterTheLastSeparator) {
     EXPECT_STREQ(strip_directory("hat.cpp"), "hat.cpp");
     EXPECT_STREQ(strip_directory(""), "");
     EXPECT_STREQ(strip_directory("dir\\"), "");
+}
+
+// Nested scopes count as one, named after the outermost; the platform
+// layer's lines count with MOD_LOG's.
+TEST_F(ModFileTest, NestedLogScopesShareTheOutermostCap) {
+    data.Write("Logs/.keep", "");
+    set_mod_debug(true);
+    ConnectPlatformLog();
+    {
+        ScopedLogLines outer("db\\outer.txt");
+        for (int i = 0; i < 30; ++i) MOD_LOG("outer %d\n", i);
+        {
+            ScopedLogLines inner("db\\inner.txt");
+            for (int i = 0; i < 30; ++i) PLATFORM_LOG("inner %d\n", i);
+        }
+        MOD_LOG("outer again\n");
+    }
+    MOD_LOG("after\n");
+    platform::SetLogSink(nullptr);
+    ResetModFileState();
+    const std::string log = data.Read("Logs/moddebug.txt");
+    EXPECT_EQ(test::CountOf(log, "outer "), 30u) << log;
+    EXPECT_EQ(test::CountOf(log, "inner "), 20u) << log;
+    EXPECT_EQ(test::CountOf(log, "inner 20"), 0u);
+    EXPECT_EQ(test::CountOf(log, "outer again"), 0u);
+    EXPECT_EQ(test::CountOf(log, "db\\outer.txt: 11 more lines about it were not logged"), 1u) << log;
+    EXPECT_EQ(test::CountOf(log, "db\\inner.txt"), 0u);
+    EXPECT_EQ(test::CountOf(log, "after\n"), 1u);
 }
 
 }  // namespace

@@ -5,13 +5,14 @@
 //
 // The input: one byte of choices, then frames, each a length byte and that
 // many bytes.
-#include <atomic>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <algorithm>
 #include <string>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -79,29 +80,90 @@ void AgainstHost(Session& host, bool join, const std::vector<Bytes>& frames) {
     CheckBounded(host);
 }
 
+// The raw host a client joins, answered by a helper thread that lives as
+// long as the process: JoinSession waits for the welcome, so someone else
+// must send it, and starting a thread for each input cost more than the
+// input. The helper services the raw host only while a join is under way;
+// otherwise the fuzzing thread has it to itself.
+class Liar {
+public:
+    Liar() : raw_(RawEndpoint::Open(4, true)) {
+        if (raw_ != nullptr) helper_ = std::thread([this] { Answer(); });
+    }
+    ~Liar() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            ending_ = true;
+        }
+        wake_.notify_all();
+        if (helper_.joinable()) helper_.join();
+    }
+
+    RawEndpoint* Get() const { return raw_.get(); }
+
+    // Joins a client to the raw host; the connection the welcome went on
+    // comes back in `connection`.
+    std::unique_ptr<Session> Join(int& connection) {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            joining_ = true;
+            connection_ = -1;
+        }
+        wake_.notify_all();
+        std::unique_ptr<Session> client =
+            JoinSession("127.0.0.1:" + std::to_string(raw_->GetPort()), kDefaultPort, "Fuzz", 0, 500);
+        std::unique_lock<std::mutex> lock(mutex_);
+        joining_ = false;
+        // The helper lets go of the raw host before the fuzzing thread
+        // touches it again.
+        idle_.wait(lock, [this] { return !servicing_; });
+        connection = connection_;
+        return client;
+    }
+
+private:
+    void Answer() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [this] { return joining_ || ending_; });
+            if (ending_) return;
+            servicing_ = true;
+            while (joining_) {
+                lock.unlock();
+                raw_->Service(0);
+                for (const RawEndpoint::Event& e : raw_->TakeEvents()) {
+                    if (e.kind != RawEndpoint::EventKind::kReceived) continue;
+                    SessionDescription description;
+                    description.name = "Liar";
+                    const Bytes welcome = wire::EncodeWelcome(2, 1, description, {{1, 0, "Liar"}});
+                    raw_->Send(e.connection, welcome.data(), welcome.size());
+                    lock.lock();
+                    connection_ = e.connection;
+                    lock.unlock();
+                }
+                std::this_thread::yield();
+                lock.lock();
+            }
+            servicing_ = false;
+            idle_.notify_all();
+        }
+    }
+
+    std::unique_ptr<RawEndpoint> raw_;
+    std::thread helper_;
+    std::mutex mutex_;
+    std::condition_variable wake_, idle_;
+    bool joining_ = false, servicing_ = false, ending_ = false;
+    int connection_ = -1;
+};
+
 // A client joined to a raw host that then sends the frames.
 void AgainstClient(const std::vector<Bytes>& frames) {
-    static std::unique_ptr<RawEndpoint> liar = RawEndpoint::Open(4, true);
+    static Liar liars;
+    RawEndpoint* liar = liars.Get();
     if (liar == nullptr) return;
-    std::atomic<bool> joined{false};
     int connection = -1;
-    std::thread answer([&] {
-        while (!joined) {
-            liar->Service(1);
-            for (const RawEndpoint::Event& e : liar->TakeEvents()) {
-                if (e.kind != RawEndpoint::EventKind::kReceived) continue;
-                connection = e.connection;
-                SessionDescription description;
-                description.name = "Liar";
-                const Bytes welcome = wire::EncodeWelcome(2, 1, description, {{1, 0, "Liar"}});
-                liar->Send(e.connection, welcome.data(), welcome.size());
-            }
-        }
-    });
-    std::unique_ptr<Session> client =
-        JoinSession("127.0.0.1:" + std::to_string(liar->GetPort()), kDefaultPort, "Fuzz", 0, 500);
-    joined = true;
-    answer.join();
+    std::unique_ptr<Session> client = liars.Join(connection);
     if (client == nullptr) return;
     for (const Bytes& frame : frames) liar->Send(connection, frame.data(), frame.size());
     for (int i = 0; i < kRounds; ++i) {

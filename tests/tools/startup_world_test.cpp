@@ -128,4 +128,28 @@ TEST_F(StartupWorldTest, AQuitDuringStartUpEndsItAtTheNextStep) {
     EndProgram();
 }
 
+// A quit inside the map's loading, the longest step, ends start-up there:
+// the map's later parts are never read, and the next start runs whole.
+TEST_F(StartupWorldTest, AQuitInsideTheMapsLoadingEndsItBetweenTheMapsParts) {
+    data.Write("settings.txt", "graphics = { fullscreen = no }");
+    std::vector<std::string> steps;
+    SetStartupStepHook([&](const char* step) {
+        steps.emplace_back(step);
+        if (std::string(step) == "map id grid") std::raise(SIGTERM);
+    });
+    EXPECT_EQ(StartProgram(), kStartupQuit);
+    SetStartupStepHook(nullptr);
+    ASSERT_GE(steps.size(), 3u);
+    EXPECT_EQ((std::vector<std::string>(steps.end() - 3, steps.end())),
+              (std::vector<std::string>{"interface", "map terrains", "map id grid"}))
+        << "nothing after the id grid is read";
+    EXPECT_EQ(GetGameMap(), nullptr);
+    EXPECT_EQ(GetClock(), nullptr);
+
+    ASSERT_EQ(StartProgram(), 0);
+    EXPECT_NE(GetGameMap(), nullptr);
+    ShutdownGame();
+    EndProgram();
+}
+
 }  // namespace

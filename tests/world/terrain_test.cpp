@@ -75,4 +75,27 @@ TEST_F(TerrainTest, ReadsEntriesInFileOrder) {
         EXPECT_NE(log.find(message), std::string::npos) << message << "\n" << log;
 }
 
+// A terrains file with a bad key in each of thousands of entries: the log
+// keeps the first lines whole and says how many more there were; every
+// entry is read all the same, and a later file's lines are logged again.
+TEST_F(TerrainTest, ADamagedFileCostsTheLogItsFirstLinesAndACount) {
+    std::string text;
+    for (int i = 0; i < 3000; ++i) text += "t" + std::to_string(i) + " = { type = land wrong = " + std::to_string(i) + " }\n";
+    const std::string log = Load(text);
+    EXPECT_EQ(GetTerrainCount(), 3001);
+    EXPECT_EQ(test::CountOf(log, "Extra information not taken in account (wrong)"), 50u);
+    EXPECT_NE(log.find("(wrong): t49 = "), std::string::npos) << "the first lines are whole";
+    EXPECT_EQ(log.find("t50 = "), std::string::npos) << "nothing of a left-out line shows";
+    EXPECT_EQ(test::CountOf(log, "db\\map\\terrains.txt: 2950 more lines about it were not logged; the first 50 "
+                                 "are above"),
+              1u)
+        << log.substr(log.size() > 400 ? log.size() - 400 : 0);
+    EXPECT_EQ(test::CountOf(log, "terrain.cpp:"), 50u) << "no other line of the reader's";
+
+    // The cap is the file's: the next reading logs its lines again.
+    const std::string next = Load("a = { wrong = 1 }\n");
+    EXPECT_EQ(test::CountOf(next, "(wrong)"), 1u) << next;
+    EXPECT_EQ(test::CountOf(next, "more lines"), 0u);
+}
+
 }  // namespace
