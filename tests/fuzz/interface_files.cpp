@@ -1,7 +1,9 @@
 // The interface style's files are a modder's: any bytes as
 // interface_colors.txt leave every one of the 62 colours within 0 to 255,
 // and any bytes as buttons.txt give a set whose buttons sit at their own
-// ids (0 to 101) and release only buttons of the table.
+// ids (0 to 101) and release only buttons of the table; any bytes as
+// credits.txt give lines of at most 254 characters, each
+// in one of the six credit fonts, none holding a line feed or a NUL.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -9,6 +11,7 @@
 #include <filesystem>
 
 #include "core/mod_file.h"
+#include "frontend/front_credits.h"
 #include "shell/sprite.h"
 #include "fuzz_folder.h"
 #include "platform/dialog.h"
@@ -18,6 +21,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static std::filesystem::path buttons;
+    static std::filesystem::path credits;
     static const std::filesystem::path file = [] {
         static platform::NonInteractiveDialog dialog;
         platform::SetDialog(&dialog);
@@ -25,9 +29,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         auto root = fuzz::OwnDataFolder("vastmere-fuzz-interface");
         std::filesystem::create_directories(root / "db" / "interface" / "gfx" / "fuzz");
         buttons = root / "db" / "interface" / "buttons.txt";
+        credits = root / "db" / "interface" / "credits.txt";
         return root / "db" / "interface" / "gfx" / "fuzz" / "interface_colors.txt";
     }();
-    for (const std::filesystem::path* path : {&file, static_cast<const std::filesystem::path*>(&buttons)})
+    for (const std::filesystem::path* path : {&file, static_cast<const std::filesystem::path*>(&buttons),
+                                              static_cast<const std::filesystem::path*>(&credits)})
         if (std::FILE* out = std::fopen(path->c_str(), "wb")) {
             std::fwrite(data, 1, size, out);
             std::fclose(out);
@@ -49,6 +55,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (button->id != id) std::abort();
         for (const std::int32_t other : button->GetReleases())
             if (other < 0 || other >= kInterfaceButtonCount) std::abort();
+    }
+
+    const std::vector<CreditLine> lines = ReadCreditsFile(CFrontCredits::kCreditsFile);
+    if (lines.size() > kMaxCreditLines) std::abort();
+    for (const CreditLine& line : lines) {
+        if (line.font < 0 || line.font >= static_cast<std::int32_t>(kCreditFonts.size())) std::abort();
+        if (line.text.size() > kCreditPieceLength) std::abort();
+        if (line.text.find_first_of(std::string("\n\0", 2)) != std::string::npos) std::abort();
     }
     return 0;
 }
