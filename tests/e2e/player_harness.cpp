@@ -26,6 +26,7 @@
 #include <utility>
 #include <vector>
 
+#include "sdl_events.h"
 #include "shell/frame_probe.h"
 #include "shell/shell_settings.h"
 #include "shell/winmain.h"
@@ -34,6 +35,8 @@ namespace {
 
 using std::chrono::seconds;
 namespace fs = std::filesystem;
+using e2e::PressKey;
+using e2e::PushLeftButton;
 
 std::atomic<bool> g_programEnded{false};
 
@@ -74,34 +77,6 @@ bool WaitFrames(std::uint64_t count, seconds limit) {
 
 // ------------------------------------------------------------------ the player
 
-void PushKey(Uint32 type, SDL_Keycode key) {
-    SDL_Event event{};
-    event.type = type;
-    event.key.type = type;
-    event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-    event.key.keysym.sym = key;
-    event.key.keysym.scancode = SDL_GetScancodeFromKey(key);
-    SDL_PushEvent(&event);
-}
-
-// A key pressed and let go.
-void PressKey(SDL_Keycode key) {
-    PushKey(SDL_KEYDOWN, key);
-    PushKey(SDL_KEYUP, key);
-}
-
-void PushButton(Uint32 type, std::int32_t x, std::int32_t y) {
-    SDL_Event event{};
-    event.type = type;
-    event.button.type = type;
-    event.button.button = SDL_BUTTON_LEFT;
-    event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-    event.button.clicks = 1;
-    event.button.x = x;
-    event.button.y = y;
-    SDL_PushEvent(&event);
-}
-
 // A left click at (x, y) of the front-end area: the cursor goes there
 // first (the program reads where it is each frame), then the button goes
 // down and up. The runs use a window of the picture's size, so a window
@@ -114,8 +89,8 @@ void Click(std::int32_t x, std::int32_t y) {
     if (window == nullptr) window = SDL_GetMouseFocus();
     SDL_WarpMouseInWindow(window, px, py);
     WaitFrames(2, seconds(5));
-    PushButton(SDL_MOUSEBUTTONDOWN, px, py);
-    PushButton(SDL_MOUSEBUTTONUP, px, py);
+    PushLeftButton(SDL_MOUSEBUTTONDOWN, px, py);
+    PushLeftButton(SDL_MOUSEBUTTONUP, px, py);
 }
 
 // Closes the window as its close box does.
