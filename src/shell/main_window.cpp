@@ -22,6 +22,7 @@
 #include "platform/window.h"
 #include "shell/DirectDraw.h"
 #include "shell/font.h"
+#include "shell/frame_probe.h"
 #include "shell/app_icon.h"
 #include "shell/backdrop.h"
 #include "shell/blitter.h"
@@ -243,6 +244,7 @@ void ResetShellState() {
     SetWindowActive(true);
     g_postedQuits.clear();
     g_frontEndFramePresented.store(false);
+    ResetFrameProbe();
 }
 
 // ------------------------------------------------------------------- window
@@ -383,12 +385,14 @@ void RunMainLoopPass() {
         if (!g_state.LoadingPicture) {
             RunFrontEndFrame();
             g_state.GameStarted = false;
+            PublishFrameProbe();
         }
         return;
     }
     if (!g_state.GameStarted) StartChosenGame();
     RunGameFrame();
     g_state.GameStarted = true;
+    PublishFrameProbe();
 }
 
 void StartChosenGame() {

@@ -24,3 +24,10 @@ no_missing_file() {
   [[ -z $problems ]] || fail "the sample world lacks files:
 $problems"
 }
+
+# A sanitizer finding fails a run even when the program ended normally.
+no_sanitizer_report() {
+  if grep -qE "ERROR: (AddressSanitizer|LeakSanitizer)|runtime error:" stderr.txt; then
+    fail "a sanitizer reported a fault"
+  fi
+}

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "sdl_events.h"
 #include "shell/main_window.h"
 #include "shell/winmain.h"
 
@@ -26,22 +27,11 @@ bool WaitFor(Condition condition, std::chrono::seconds limit) {
     return true;
 }
 
-void PushKey(Uint32 type, SDL_Keycode key) {
-    SDL_Event event{};
-    event.type = type;
-    event.key.type = type;
-    event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-    event.key.keysym.sym = key;
-    event.key.keysym.scancode = SDL_GetScancodeFromKey(key);
-    SDL_PushEvent(&event);
-}
-
 void ActAsPlayer() {
     if (!WaitFor([] { return HasPresentedFrontEndFrame(); }, std::chrono::seconds(30))) {
         std::fprintf(stderr, "harness: the front end never showed a frame\n");
     } else {
-        PushKey(SDL_KEYDOWN, SDLK_F11);
-        PushKey(SDL_KEYUP, SDLK_F11);
+        e2e::PressKey(SDLK_F11);
         if (!WaitFor([] { return std::filesystem::exists("Screenshots/ScreenSave00001.bmp"); },
                      std::chrono::seconds(10)))
             std::fprintf(stderr, "harness: no screenshot was written\n");

@@ -4,7 +4,9 @@
 // ids (0 to 101) and release only buttons of the table. The same bytes as
 // a mod description and as a style description give records whose folders
 // are "Mods\<one name>" (or none) and whose names and style folders are
-// single names of at most 255 characters.
+// single names of at most 255 characters; as credits.txt they give lines of
+// at most 254 characters, each in one of the six credit fonts, none holding
+// a line feed or a NUL.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -14,6 +16,7 @@
 #include <string>
 
 #include "core/mod_file.h"
+#include "frontend/front_credits.h"
 #include "frontend/frontsettings.h"
 #include "shell/sprite.h"
 #include "fuzz_folder.h"
@@ -26,6 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static std::filesystem::path buttons;
     static std::filesystem::path modFile;
     static std::filesystem::path fontStyle;
+    static std::filesystem::path credits;
     static const std::filesystem::path file = [] {
         static platform::NonInteractiveDialog dialog;
         platform::SetDialog(&dialog);
@@ -37,11 +41,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::filesystem::create_directories(root / "gfx" / "fonts");
         modFile = root / "Mods" / "fuzz.txt";
         fontStyle = root / "gfx" / "fonts" / "fuzz.txt";
+        credits = root / "db" / "interface" / "credits.txt";
         return root / "db" / "interface" / "gfx" / "fuzz" / "interface_colors.txt";
     }();
     for (const std::filesystem::path* path : {&file, static_cast<const std::filesystem::path*>(&buttons),
                                                static_cast<const std::filesystem::path*>(&modFile),
-                                               static_cast<const std::filesystem::path*>(&fontStyle)})
+                                               static_cast<const std::filesystem::path*>(&fontStyle),
+                                               static_cast<const std::filesystem::path*>(&credits)})
         if (std::FILE* out = std::fopen(path->c_str(), "wb")) {
             std::fwrite(data, 1, size, out);
             std::fclose(out);
@@ -81,5 +87,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 if (!oneName(style.dir) || style.dir.empty() || style.name.size() > kStyleTextLength) std::abort();
     }
     ResetModsAndStyles();
+
+    const std::vector<CreditLine> lines = ReadCreditsFile(CFrontCredits::kCreditsFile);
+    if (lines.size() > kMaxCreditLines) std::abort();
+    for (const CreditLine& line : lines) {
+        if (line.font < 0 || line.font >= static_cast<std::int32_t>(kCreditFonts.size())) std::abort();
+        if (line.text.size() > kCreditPieceLength) std::abort();
+        if (line.text.find_first_of(std::string("\n\0", 2)) != std::string::npos) std::abort();
+    }
     return 0;
 }

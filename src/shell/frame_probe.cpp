@@ -1,0 +1,50 @@
+#include "shell/frame_probe.h"
+
+#include "core/game_date.h"
+#include "frontend/new_front_end.h"
+#include "game/game.h"
+#include "shell/shell_settings.h"
+#include "ui/interface.h"
+#include "ui/player.h"
+
+namespace {
+
+FrameProbe g_probe;
+
+}  // namespace
+
+const FrameProbe& GetFrameProbe() { return g_probe; }
+
+void PublishFrameProbe() {
+    const CNewFrontEnd* frontEnd = GetFrontEnd();
+    const CFrontEndPageBase* page = frontEnd != nullptr ? frontEnd->GetCurrentPage() : nullptr;
+    g_probe.FrontEndPage.store(page != nullptr ? page->GetPageID() : -1);
+
+    const CKVGame* game = GetCurrentGame();
+    const bool running = game != nullptr && game->HasStarted();
+    g_probe.GameRunning.store(running);
+    g_probe.GameDays.store(running ? GetCurrentDate().DayNumber() : -1);
+
+    const CKVPlayer* player = GetLocalPlayer();
+    g_probe.LocalCountry.store(player != nullptr ? player->GetIndex() : -1);
+
+    CInterface* ui = GetInterface();
+    g_probe.OpenWindows.store(ui != nullptr ? ui->GetWindows().GetCount() : 0);
+    const ShellSettings& settings = GetShellSettings();
+    g_probe.ScreenOffsetX.store(settings.ScreenOffsetX);
+    g_probe.ScreenOffsetY.store(settings.ScreenOffsetY);
+    g_probe.Frames.fetch_add(1);
+}
+
+void ResetFrameProbe() {
+    g_probe.FrontEndPage.store(-1);
+    g_probe.GameRunning.store(false);
+    g_probe.GameDays.store(-1);
+    g_probe.LocalCountry.store(-1);
+    g_probe.ShownPanel.store(-1);
+    g_probe.OpenWindows.store(0);
+    g_probe.SelectedUnitProvince.store(-1);
+    g_probe.ScreenOffsetX.store(0);
+    g_probe.ScreenOffsetY.store(0);
+    g_probe.Frames.store(0);
+}

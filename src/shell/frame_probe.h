@@ -1,0 +1,38 @@
+// What the main loop shows of the program, published once per frame for a
+// watcher on another thread (the end-to-end harness): plain values in
+// atomics, so that nothing of the game is locked or read across threads.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+struct FrameProbe {
+    // The front end's current page id, -1 without a page.
+    std::atomic<std::int32_t> FrontEndPage{-1};
+    // A game exists and has started.
+    std::atomic<bool> GameRunning{false};
+    // The game date as days since year 0 (30-day months), -1 without a
+    // running game.
+    std::atomic<std::int64_t> GameDays{-1};
+    // The local player's country index, -1 without one.
+    std::atomic<std::int32_t> LocalCountry{-1};
+    // The side panel shown, -1 for none (no panels yet).
+    std::atomic<std::int32_t> ShownPanel{-1};
+    // How many windows the interface has open.
+    std::atomic<std::int32_t> OpenWindows{0};
+    // The province of the first selected unit, -1 without a selection (no
+    // unit selection yet).
+    std::atomic<std::int32_t> SelectedUnitProvince{-1};
+    // The centring offset of the 800 x 600 front-end area on the screen.
+    std::atomic<std::int32_t> ScreenOffsetX{0};
+    std::atomic<std::int32_t> ScreenOffsetY{0};
+    // Main-loop frames published since start.
+    std::atomic<std::uint64_t> Frames{0};
+};
+
+// The values of the last published frame (any thread may read them).
+const FrameProbe& GetFrameProbe();
+// Publishes the current frame's values; the main loop, once per pass.
+void PublishFrameProbe();
+// Back to the values at start (start-up, tests).
+void ResetFrameProbe();

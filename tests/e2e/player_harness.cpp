@@ -1,0 +1,241 @@
+// The program as a player runs it, driven by a script: WinMain runs on the
+// main thread and a script thread acts as the player. It pushes SDL mouse
+// and key events (the way a person's reach the window procedure) at places
+// given relative to the centring offset of the 800 x 600 front-end area,
+// and waits for what the program shows through the frame probe the main
+// loop publishes. Each step has a time limit; a step that names a picture
+// presses F11 and keeps the screenshot as <pictures>/<nn>-<step>.bmp.
+//
+//   e2e_player_harness <run> <pictures folder>
+//   e2e_player_harness --default-settings   (writes settings.txt and ends)
+//
+// The exit code is the program's, or 1 when a step did not happen in time
+// (the window is then closed so that the program still shuts down in
+// order). run_player.sh checks the rest: critical boxes, sanitizer reports
+// and the mod debug log.
+#include <SDL.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "sdl_events.h"
+#include "shell/frame_probe.h"
+#include "shell/shell_settings.h"
+#include "shell/winmain.h"
+
+namespace {
+
+using std::chrono::seconds;
+namespace fs = std::filesystem;
+using e2e::PressKey;
+using e2e::PushLeftButton;
+
+std::atomic<bool> g_programEnded{false};
+
+// One thing the player does and what the program must then show.
+struct Step {
+    std::string name;
+    // What the player does (may be empty).
+    std::function<void()> act;
+    // What the program must show, within the limit (empty: nothing to wait
+    // for).
+    std::function<bool(const FrameProbe&)> until;
+    seconds limit{10};
+    // Frames to let pass once it shows (a new page ignores its first 60
+    // events, one a frame at least).
+    std::uint64_t settle = 0;
+    // Keep a screenshot once the step has happened (and settled).
+    bool picture = false;
+};
+
+using Script = std::vector<Step>;
+
+// Waits until the condition holds, the limit passes or the program ends.
+template <typename Condition>
+bool WaitFor(Condition condition, seconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!condition()) {
+        if (g_programEnded.load() || std::chrono::steady_clock::now() > end) return condition();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+// Waits for the main loop to publish this many more frames.
+bool WaitFrames(std::uint64_t count, seconds limit) {
+    const std::uint64_t start = GetFrameProbe().Frames.load();
+    return WaitFor([&] { return GetFrameProbe().Frames.load() >= start + count; }, limit);
+}
+
+// ------------------------------------------------------------------ the player
+
+// A left click at (x, y) of the front-end area: the cursor goes there
+// first (the program reads where it is each frame), then the button goes
+// down and up. The runs use a window of the picture's size, so a window
+// point is a picture pixel.
+void Click(std::int32_t x, std::int32_t y) {
+    const FrameProbe& probe = GetFrameProbe();
+    const std::int32_t px = probe.ScreenOffsetX.load() + x;
+    const std::int32_t py = probe.ScreenOffsetY.load() + y;
+    SDL_Window* window = SDL_GetKeyboardFocus();
+    if (window == nullptr) window = SDL_GetMouseFocus();
+    SDL_WarpMouseInWindow(window, px, py);
+    WaitFrames(2, seconds(5));
+    PushLeftButton(SDL_MOUSEBUTTONDOWN, px, py);
+    PushLeftButton(SDL_MOUSEBUTTONUP, px, py);
+}
+
+// Closes the window as its close box does.
+void CloseWindow() {
+    SDL_Event event{};
+    event.type = SDL_QUIT;
+    SDL_PushEvent(&event);
+}
+
+// ------------------------------------------------------------------ pictures
+
+std::size_t CountScreenshots() {
+    std::size_t count = 0;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator("Screenshots", error)) {
+        (void)entry;
+        ++count;
+    }
+    return count;
+}
+
+// The newest screenshot of Screenshots (they are numbered in order).
+fs::path NewestScreenshot() {
+    fs::path newest;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator("Screenshots", error))
+        if (newest.empty() || entry.path().filename() > newest.filename()) newest = entry.path();
+    return newest;
+}
+
+// F11, then the new screenshot copied into the run's folder.
+bool KeepScreenshot(const fs::path& folder, std::size_t number, const std::string& step) {
+    const std::size_t before = CountScreenshots();
+    PressKey(SDLK_F11);
+    if (!WaitFor([&] { return CountScreenshots() > before; }, seconds(10))) return false;
+    // The picture is written within one pass of the loop: two more frames
+    // and it is complete.
+    WaitFrames(2, seconds(5));
+    char name[64];
+    std::snprintf(name, sizeof name, "%02zu-%s.bmp", number, step.c_str());
+    std::error_code error;
+    fs::copy_file(NewestScreenshot(), folder / name, fs::copy_options::overwrite_existing, error);
+    if (error) std::fprintf(stderr, "harness: could not keep %s: %s\n", name, error.message().c_str());
+    return !error;
+}
+
+// ------------------------------------------------------------------ the runs
+
+// Frames a new front-end page needs before it takes input.
+constexpr std::uint64_t kPageSettleFrames = 65;
+
+std::function<bool(const FrameProbe&)> ShowsPage(std::int32_t page) {
+    return [page](const FrameProbe& probe) { return probe.FrontEndPage.load() == page; };
+}
+
+// The steps a script is made of (the runs that use them all come with the
+// pages they drive).
+// Waits for the front-end page, lets it settle and (with a picture) keeps
+// a screenshot.
+Step WaitForPage(std::string name, std::int32_t page, bool picture, seconds limit = seconds(10)) {
+    return {std::move(name), nullptr, ShowsPage(page), limit, kPageSettleFrames, picture};
+}
+// Clicks at (x, y) of the front-end area and waits for the page.
+[[maybe_unused]] Step ClickToPage(std::string name, std::int32_t x, std::int32_t y, std::int32_t page, bool picture) {
+    return {std::move(name), [x, y] { Click(x, y); }, ShowsPage(page), seconds(10), kPageSettleFrames, picture};
+}
+// Presses the key and waits for the page.
+[[maybe_unused]] Step KeyToPage(std::string name, SDL_Keycode key, std::int32_t page, bool picture) {
+    return {std::move(name), [key] { PressKey(key); }, ShowsPage(page), seconds(10), kPageSettleFrames, picture};
+}
+// Lets frames pass (a page that moves by itself), then keeps a picture.
+[[maybe_unused]] Step LetRun(std::string name, std::uint64_t frames, bool picture) {
+    return {std::move(name), nullptr, nullptr, seconds(10), frames, picture};
+}
+// Closes the window as its close box does; the program then ends.
+Step CloseTheWindow() { return {"close", CloseWindow, nullptr, seconds(10), 0, false}; }
+
+// The main menu: it shows, and the window's close box ends the program.
+// Credits, settings and the mod drop-down join once the menu offers them,
+// e.g. ClickToPage("credits", 400, 332 + 40 * 3, 12, false), LetRun(
+// "credits-scroll", 200, true), ClickToPage("back", 400, 300, 0, false).
+Script MainMenuRun() {
+    return {
+        WaitForPage("main-menu", 0, true, seconds(30)),
+        CloseTheWindow(),
+    };
+}
+
+const std::map<std::string, std::function<Script()>>& Runs() {
+    static const std::map<std::string, std::function<Script()>> runs = {
+        {"main_menu", MainMenuRun},
+    };
+    return runs;
+}
+
+// Plays the script; false after the first step that did not happen.
+bool Play(const Script& script, const fs::path& pictures) {
+    for (std::size_t i = 0; i < script.size(); ++i) {
+        const Step& step = script[i];
+        const std::size_t number = i + 1;
+        std::fprintf(stderr, "harness: step %02zu %s\n", number, step.name.c_str());
+        if (step.act) step.act();
+        if (step.until && !WaitFor([&] { return step.until(GetFrameProbe()); }, step.limit)) {
+            std::fprintf(stderr, "harness: step %02zu %s did not happen within %lld s\n", number,
+                         step.name.c_str(), static_cast<long long>(step.limit.count()));
+            return false;
+        }
+        if (step.settle > 0 && !WaitFrames(step.settle, step.limit)) {
+            std::fprintf(stderr, "harness: step %02zu %s: the program stopped drawing\n", number, step.name.c_str());
+            return false;
+        }
+        if (step.picture && !KeepScreenshot(pictures, number, step.name)) {
+            std::fprintf(stderr, "harness: step %02zu %s wrote no screenshot\n", number, step.name.c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 2 && std::string(argv[1]) == "--default-settings") return WriteDefaultSettingsFile() ? 0 : 1;
+    if (argc != 3 || Runs().count(argv[1]) == 0) {
+        std::fprintf(stderr, "usage: %s <run> <pictures folder>; runs:", argv[0]);
+        for (const auto& [name, run] : Runs()) std::fprintf(stderr, " %s", name.c_str());
+        std::fprintf(stderr, "\n");
+        return 2;
+    }
+    const fs::path pictures = argv[2];
+    std::error_code error;
+    fs::remove_all(pictures, error);
+    fs::create_directories(pictures, error);
+    const Script script = Runs().at(argv[1])();
+
+    std::atomic<bool> played{true};
+    std::thread player([&] {
+        if (!Play(script, pictures)) {
+            played = false;
+            if (!g_programEnded.load()) CloseWindow();
+        }
+    });
+    const int code = WinMain();
+    g_programEnded = true;
+    player.join();
+    if (!played) return 1;
+    return code;
+}

@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Plays one run of the player harness on a fresh copy of the sample world,
+# in a window of the picture's size with the mod debug log on, and keeps
+# its screenshots in $4/<run>. The run fails when a step does not happen in
+# time, the program exits with another code than 0, shows a critical box,
+# reports a sanitizer finding, or the mod debug log names a missing file.
+#   run_player.sh <harness> <data folder> <run> <pictures root>
+set -euo pipefail
+harness=$1
+data=$2
+run=$3
+pictures=$4/$run
+source "$(dirname "$0")/e2e_common.sh"
+
+enter_fresh_world "$data"
+rm -f settings.txt
+# The first start writes the default settings; the run then plays in a
+# window with the mod debug log on.
+"$harness" --default-settings || fail "the default settings.txt was not written"
+sed -i 's/^moddebug = no/moddebug = yes/; s/fullscreen = yes/fullscreen = no/' settings.txt
+
+status=0
+timeout --signal=KILL 90 "$harness" "$run" "$pictures" >stdout.txt 2>stderr.txt || status=$?
+[[ $status -eq 0 ]] || fail "the run $run ended with $status"
+no_critical_error
+no_sanitizer_report
+no_missing_file
+echo "the run $run played; its screenshots are in $pictures:"
+ls "$pictures"

@@ -1,0 +1,42 @@
+// The player's input as the harnesses push it: SDL events, the way the
+// keyboard's and the mouse's reach the window procedure.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+
+namespace e2e {
+
+// A key event (SDL_KEYDOWN or SDL_KEYUP) of the key.
+inline void PushKey(Uint32 type, SDL_Keycode key) {
+    SDL_Event event{};
+    event.type = type;
+    event.key.type = type;
+    event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    event.key.keysym.sym = key;
+    event.key.keysym.scancode = SDL_GetScancodeFromKey(key);
+    SDL_PushEvent(&event);
+}
+
+// A key pressed and let go.
+inline void PressKey(SDL_Keycode key) {
+    PushKey(SDL_KEYDOWN, key);
+    PushKey(SDL_KEYUP, key);
+}
+
+// A left-button event (SDL_MOUSEBUTTONDOWN or SDL_MOUSEBUTTONUP) at a
+// window point.
+inline void PushLeftButton(Uint32 type, std::int32_t x, std::int32_t y) {
+    SDL_Event event{};
+    event.type = type;
+    event.button.type = type;
+    event.button.button = SDL_BUTTON_LEFT;
+    event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    event.button.clicks = 1;
+    event.button.x = x;
+    event.button.y = y;
+    SDL_PushEvent(&event);
+}
+
+}  // namespace e2e
