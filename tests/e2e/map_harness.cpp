@@ -52,6 +52,8 @@
 #include "shell/movement_arrow.h"
 #include "shell/unit_sprite.h"
 #include "shell/winmain.h"
+#include "ui/message_history_list.h"
+#include "ui/message_log.h"
 #include "world/GameMapBase.h"
 #include "world/GameMapProvince.h"
 #include "world/Province.h"
@@ -476,6 +478,9 @@ int main() {
     }
     game->SetStarted(true);
     game->SetRunning(true);
+    // The views measure the map alone: the message log's strip, drawn over
+    // the map's foot, is folded.
+    if (CMessageHistoryList* log = GetMessageHistoryList()) log->SetShown(false);
     std::set<std::int32_t> owners, faiths;
     for (int id = 1; id <= kLastProvinceId; ++id)
         if (const CKVCountry* owner = GetProvince(id)->GetOwner()) {

@@ -265,7 +265,11 @@ TEST_F(WorldgenTest, StartUpFindsEveryPictureAndSoundItLoads) {
 TEST_F(WorldgenTest, StepsRunDataFirstAndTablesLast) {
     auto names = worldgen::StepNames();
     ASSERT_FALSE(names.empty());
-    EXPECT_EQ(names.back(), "localisation");
+    // The text tables are written once every step has added its texts; only
+    // the demonstration mod's copy of a table, made from them, comes later.
+    const auto tables = std::find(names.begin(), names.end(), "localisation");
+    ASSERT_NE(tables, names.end());
+    for (auto later = tables + 1; later != names.end(); ++later) EXPECT_EQ(*later, "demonstration mod texts");
     EXPECT_NE(std::find(names.begin(), names.end(), "defines"), names.end());
 }
 
