@@ -118,15 +118,12 @@ CFrontCredits::~CFrontCredits() = default;
 const CNewListBoxEntry* CFrontCredits::GetBlankRow() const { return blank_.get(); }
 
 int CFrontCredits::HandleEvent(CKVEvent* event) {
-    if (inputGuard_ > 0) {
-        --inputGuard_;
-        return kEventTaken;
-    }
+    if (RunInputGuard()) return kEventTaken;
     if (event == nullptr) return kEventNotTaken;
     switch (event->GetType()) {
         case _CKVEVT_MOUSELBUP_:
         case _CKVEVT_KEYUP_:
-            forward_ = false;
+            SetForward(false);
             return 1;
         case _CKVEVT_TIMER_TICK_LOOP_:
             Scroll();

@@ -71,9 +71,6 @@ public:
     static constexpr std::int32_t kLowerBarTop = 560;
     static constexpr std::int32_t kVisibleSlots = 37;
     static constexpr std::int32_t kDrawnSlots = 36;
-    // Events a new page takes and ignores, so that the click that opened it
-    // does not close it.
-    static constexpr std::int32_t kInputGuard = 60;
 
     CFrontCredits();
     ~CFrontCredits() override;
@@ -88,7 +85,6 @@ public:
     std::int32_t GetNextPageID() const override { return 0; }
 
     // What the page shows (tests and the probe).
-    bool GoesForward() const { return forward_; }
     std::int32_t GetCountdown() const { return countdown_; }
     std::int32_t GetNextLine() const { return nextLine_; }
     // The rows of the line store, in order.
@@ -110,6 +106,4 @@ private:
     std::int32_t countdown_ = 0;
     std::int32_t nextLine_ = 0;
     std::array<std::unique_ptr<CSprite>, 2> bars_;
-    std::int32_t inputGuard_ = kInputGuard;
-    bool forward_ = true;
 };

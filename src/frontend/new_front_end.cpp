@@ -7,6 +7,7 @@
 #include "core/new_text.h"
 #include "core/text_helpers.h"
 #include "frontend/config_record.h"
+#include "frontend/front_credits.h"
 #include "frontend/frontsettings.h"
 #include "frontend/scenario_options.h"
 #include "platform/system.h"
@@ -31,6 +32,7 @@ std::array<std::unique_ptr<CSprite>, 4> g_shadows;
 std::array<CNewFrontEnd::PageMaker, kPageIdCount> BuiltInPageMakers() {
     std::array<CNewFrontEnd::PageMaker, kPageIdCount> makers;
     makers[0] = [] { return std::make_unique<CFrontEndMain>(); };
+    makers[CFrontCredits::kPageID] = [] { return std::make_unique<CFrontCredits>(); };
     makers[CFrontSettings::kPageId] = [] { return std::make_unique<CFrontSettings>(); };
     return makers;
 }
