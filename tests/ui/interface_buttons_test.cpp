@@ -132,7 +132,9 @@ TEST_F(InterfaceButtonsTest, InATutorialGameTheTutorialSeesPressesAndKeepsItsBut
         CKVInterfaceBaseBtn& merchant = *set->Get(41);
 
         Click(merchant, 12, 12);  // id 41 comes first in the row
-        if (tutorial != nullptr) EXPECT_EQ(tutorial->lastButton, c.followed ? 41 : -1) << c.what;
+        if (tutorial != nullptr) {
+            EXPECT_EQ(tutorial->lastButton, c.followed ? 41 : -1) << c.what;
+        }
         gift.Disable();
         gift.Enable();
         EXPECT_EQ(gift.disabled != 0, c.followed) << c.what;
