@@ -49,7 +49,7 @@ protected:
             p->SetTerrain(FindTerrainIndex(id == 9 ? "ocean" : "plains"));
             const std::int32_t west = id >= 5 && id <= 8 ? 1 : 0;
             p->SetGeography(west, west, id == 9 ? 2 : west);
-            p->SetName("P" + std::to_string(id));
+            p->SetName(std::string("P") + std::to_string(id));
             AddProvinceToGeographyLists(p);
         }
         a = &Make(1);

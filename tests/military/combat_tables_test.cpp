@@ -24,7 +24,7 @@ std::string CombatFile(int values, const std::string& landFire = "") {
             continue;
         }
         text += std::string(name) + " = {";
-        for (int i = 0; i < 49; ++i) text += " " + std::string(1, static_cast<char>('A' + i % 5));
+        for (int i = 0; i < 49; ++i) text += std::string(" ") + std::string(1, static_cast<char>('A' + i % 5));
         text += " }\n";
     }
     return text;

@@ -74,7 +74,7 @@ protected:
     // the letter given.
     void Tables(int loss, const char* morale, const char* land = "A") {
         std::string text = "CRT = {";
-        for (int i = 0; i < 80; ++i) text += " " + std::to_string(loss) + " " + morale;
+        for (int i = 0; i < 80; ++i) text += std::string(" ") + std::to_string(loss) + " " + morale;
         text += " }\n";
         text += IndexTable("land_fire", land) + IndexTable("land_shock", land);
         for (const char* name : {"naval_fire", "naval_shock", "assault_fire", "assault_shock", "assault_defender"})

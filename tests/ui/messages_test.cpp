@@ -187,7 +187,8 @@ TEST_F(MessagesTest, TemplatesFillOnlyTheirTextPlacesAndStayInTheirBuffers) {
 
 TEST_F(MessagesTest, TitlesFollowTheVictoryPointsAndAreReplacedInOnePass) {
     for (int i = 1; i <= 6; ++i)
-        SetText(("MESS_MASTERCALL" + std::to_string(i)).c_str(), ("T" + std::to_string(i) + " %t").c_str());
+        SetText((std::string("MESS_MASTERCALL") + std::to_string(i)).c_str(),
+                (std::string("T") + std::to_string(i) + " %t").c_str());
     CKVPlayer player(3);
     struct Case {
         float points;

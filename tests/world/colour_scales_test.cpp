@@ -68,8 +68,8 @@ TEST_F(ColourScalesTest, DimmedColumnsAreHalfAndPaleRowsAreShared) {
 
 TEST_F(ColourScalesTest, ReadsKeyedAndListedFiles) {
     std::string cultures, cots;
-    for (int i = 0; i < 27; ++i) cultures += Header("c" + std::to_string(i));
-    for (int i = 0; i < 3; ++i) cots += Header("t" + std::to_string(i));
+    for (int i = 0; i < 27; ++i) cultures += Header(std::string("c") + std::to_string(i));
+    for (int i = 0; i < 3; ++i) cots += Header(std::string("t") + std::to_string(i));
     const std::string log = Load({
         {"common", Header("default", 10, 20, 30) + Header("water", 0, 0, 255)},
         {"relations", Header("very_bad") + Header("friends")},

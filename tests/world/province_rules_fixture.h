@@ -99,7 +99,8 @@ protected:
     }
     // A country of the religion and culture 1, stability +3.
     CKVCountry* Country(std::int32_t index, std::int32_t religion = -2) {
-        const std::string tag = "T" + std::to_string(10 + index % 90);
+        std::string tag = "T";
+        tag += std::to_string(10 + index % 90);
         SetCountryTag(index, tag.c_str());
         countries_.push_back(std::make_unique<CKVCountry>(index));
         CKVCountry* c = countries_.back().get();

@@ -80,7 +80,14 @@ TEST_F(TerrainTest, ReadsEntriesInFileOrder) {
 // entry is read all the same, and a later file's lines are logged again.
 TEST_F(TerrainTest, ADamagedFileCostsTheLogItsFirstLinesAndACount) {
     std::string text;
-    for (int i = 0; i < 3000; ++i) text += "t" + std::to_string(i) + " = { type = land wrong = " + std::to_string(i) + " }\n";
+    for (int i = 0; i < 3000; ++i) {
+        const std::string n = std::to_string(i);
+        text += "t";
+        text += n;
+        text += " = { type = land wrong = ";
+        text += n;
+        text += " }\n";
+    }
     const std::string log = Load(text);
     EXPECT_EQ(GetTerrainCount(), 3001);
     EXPECT_EQ(test::CountOf(log, "Extra information not taken in account (wrong)"), 50u);
