@@ -39,6 +39,14 @@ protected:
         m.code = code;
         return m;
     }
+
+    // After a start-up that was quit, the next start runs whole.
+    static void ExpectTheNextStartRunsWhole() {
+        ASSERT_EQ(StartProgram(), 0);
+        EXPECT_NE(GetGameMap(), nullptr);
+        ShutdownGame();
+        EndProgram();
+    }
 };
 
 TEST_F(StartupWorldTest, StartsRunsAndShutsDownInOrder) {
@@ -121,11 +129,7 @@ TEST_F(StartupWorldTest, AQuitDuringStartUpEndsItAtTheNextStep) {
     EXPECT_EQ(GetGameMap(), nullptr);
     EXPECT_EQ(GetClock(), nullptr);
 
-    // The next start runs whole.
-    ASSERT_EQ(StartProgram(), 0);
-    EXPECT_NE(GetGameMap(), nullptr);
-    ShutdownGame();
-    EndProgram();
+    ExpectTheNextStartRunsWhole();
 }
 
 // A quit inside the map's loading, the longest step, ends start-up there:
@@ -145,11 +149,7 @@ TEST_F(StartupWorldTest, AQuitInsideTheMapsLoadingEndsItBetweenTheMapsParts) {
         << "nothing after the id grid is read";
     EXPECT_EQ(GetGameMap(), nullptr);
     EXPECT_EQ(GetClock(), nullptr);
-
-    ASSERT_EQ(StartProgram(), 0);
-    EXPECT_NE(GetGameMap(), nullptr);
-    ShutdownGame();
-    EndProgram();
+    ExpectTheNextStartRunsWhole();
 }
 
 }  // namespace
