@@ -810,6 +810,9 @@ public:
     void CollectYearlyTaxes();
     void UpdateCitiesMonthly();
     void InvestMonthlyIncome();
+    // Stability can rise no further and its share went to the treasury:
+    // the local player's treasury panel follows.
+    virtual void OnStabilityShareReleased() {}
     // An elector whose relation toward the emperor is at least 100.
     bool SupportsEmperor();
 

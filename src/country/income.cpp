@@ -211,6 +211,7 @@ void CKVCountry::InvestMonthlyIncome() {
     } else {
         AddTreasury(x, true);
         stabilitypercentage = 0.0f;
+        OnStabilityShareReleased();
     }
     AddTreasury(treasurypercentage * i, true);
     income = 0.0f;

@@ -21,6 +21,10 @@ std::string UpperCopy(const char* text) {
 
 }  // namespace
 
+const char* GetMonthNameKey(int month) {
+    return kMonthKeys[std::clamp(month, 0, GameDate::kMonthsPerYear - 1)];
+}
+
 void ReplaceToken(const char* source, char* destination, std::size_t destinationSize,
                   const char* token, const char* replacement, bool caseSensitive) {
     if (source == nullptr || destination == nullptr || token == nullptr || replacement == nullptr ||

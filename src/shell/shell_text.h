@@ -13,6 +13,10 @@
 // Returns the destination.
 char* FormatDate(char (&destination)[kShortStringSize], const GameDate& date);
 
+// The text key of a month's name, "JANUARY" (0) to "DECEMBER" (11); a
+// month outside the year is brought into it.
+const char* GetMonthNameKey(int month);
+
 // Writes into the destination (of the given size; a result that does not
 // fit is cut) the source with every occurrence of the token replaced. With
 // caseSensitive off the search ignores case (of Windows-1252 letters); the

@@ -8,6 +8,7 @@
 #include "ui/map_dots.h"
 #include "ui/message_log.h"
 #include "windows/information_window.h"
+#include "windows/treasury_window.h"
 
 #include "world/moving_mecenat.h"
 
@@ -15,6 +16,7 @@ namespace {
 // Shared with the clock's timer thread, so it lives apart from the player
 // object and is read and written whole.
 std::atomic<std::uint8_t> g_pausingWindow{0};
+constexpr std::int32_t kTreasuryPanel = 13;
 }  // namespace
 
 CKVPlayer::CKVPlayer() : mecenats_(std::make_unique<CKVMovingMecenatList>()) {}
@@ -59,6 +61,11 @@ void CKVPlayer::OnButton(std::int32_t /*id*/) {}
 CSidebarPanels& CKVPlayer::GetSidebarPanels() {
     if (panels_ == nullptr) panels_ = std::make_unique<CSidebarPanels>(this);
     return *panels_;
+}
+
+void CKVPlayer::OnStabilityShareReleased() {
+    if (panels_ == nullptr) return;
+    if (auto* treasury = dynamic_cast<CTreasuryWindow*>(panels_->Get(kTreasuryPanel))) treasury->ReleaseStabilityShare();
 }
 
 void CKVPlayer::SetPausingWindowOpen(bool open) { g_pausingWindow.store(open ? 1 : 0); }

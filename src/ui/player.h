@@ -88,6 +88,9 @@ public:
 
     // The 28 side-bar panels (made at the first call).
     CSidebarPanels& GetSidebarPanels();
+    // The treasury panel's stability slider gives its value to the
+    // treasury slider (when the panels exist).
+    void OnStabilityShareReleased() override;
 
 private:
     std::unique_ptr<CKVMovingMecenatList> mecenats_;

@@ -221,9 +221,20 @@ const char* Shortcut(int id) {
     }
 }
 
+// The caption of a text button, null for a picture button.
+const char* Caption(int id) {
+    switch (id) {
+        case 10: return "OK";
+        case 11: return "Cancel";
+        case 53: return "Loan";
+        case 54: return "War taxes";
+        default: return nullptr;
+    }
+}
+
 const char* Kind(int id) {
     if (id == 6 || id == 7) return "hold";
-    if (id == 10 || id == 11) return "generic";
+    if (Caption(id) != nullptr) return "generic";
     return "press";
 }
 
@@ -235,9 +246,9 @@ void WriteInterfaceButtons(World& world) {
         file += std::string(Kind(id)) + " = {\n";
         file += "\tid = \"" + std::string(entry.name) + "\"\n";
         file += "\tbackground = \"btn_bg.bmp\"\n";
-        if (id == 10 || id == 11) {
+        if (const char* caption = Caption(id)) {
             file += "\tbitmap = \"" + key + "_CAPTION\"\n";
-            world.AddText("interface.csv", key + "_CAPTION", id == 10 ? "OK" : "Cancel");
+            world.AddText("interface.csv", key + "_CAPTION", caption);
         } else {
             const std::string overlay = "btn_" + Lower(entry.letters) + "_" + std::to_string(id) + ".bmp";
             file += "\tbitmap = \"" + overlay + "\"\n";

@@ -228,13 +228,13 @@ int CSlider::Draw(std::int32_t pass) {
 }
 
 void CRadioSlider::Balance() {
-    float sum = 0.0F;
+    // The values are taken from the total one by one, in list order.
+    float r0 = total;
     std::int32_t locked = 0;
     for (auto* node = GetHead(); node != nullptr; node = node->next) {
-        sum += node->item->GetValue();
+        r0 -= node->item->GetValue();
         if (node->item->IsLocked()) ++locked;
     }
-    const float r0 = total - sum;
     const std::int32_t n = GetCount() - 1 - locked;
     float r = r0;
     for (auto* node = GetHead(); node != nullptr && r != 0.0F; node = node->next) {
