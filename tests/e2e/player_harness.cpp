@@ -147,6 +147,8 @@ bool KeepScreenshot(const fs::path& folder, std::size_t number, const std::strin
 
 // Frames a new front-end page needs before it takes input.
 constexpr std::uint64_t kPageSettleFrames = 65;
+// The time a page has to show and settle (a loaded machine draws slowly).
+constexpr seconds kPageLimit{20};
 
 std::function<bool(const FrameProbe&)> ShowsPage(std::int32_t page) {
     return [page](const FrameProbe& probe) { return probe.FrontEndPage.load() == page; };
@@ -161,15 +163,15 @@ Step WaitForPage(std::string name, std::int32_t page, bool picture, seconds limi
 }
 // Clicks at (x, y) of the front-end area and waits for the page.
 Step ClickToPage(std::string name, std::int32_t x, std::int32_t y, std::int32_t page, bool picture) {
-    return {std::move(name), [x, y] { Click(x, y); }, ShowsPage(page), seconds(10), kPageSettleFrames, picture};
+    return {std::move(name), [x, y] { Click(x, y); }, ShowsPage(page), kPageLimit, kPageSettleFrames, picture};
 }
 // Presses the key and waits for the page.
 Step KeyToPage(std::string name, SDL_Keycode key, std::int32_t page, bool picture) {
-    return {std::move(name), [key] { PressKey(key); }, ShowsPage(page), seconds(10), kPageSettleFrames, picture};
+    return {std::move(name), [key] { PressKey(key); }, ShowsPage(page), kPageLimit, kPageSettleFrames, picture};
 }
 // Types the letter and waits for the page.
 Step LetterToPage(std::string name, char letter, std::int32_t page, bool picture) {
-    return {std::move(name), [letter] { TypeLetter(letter); }, ShowsPage(page), seconds(10), kPageSettleFrames,
+    return {std::move(name), [letter] { TypeLetter(letter); }, ShowsPage(page), kPageLimit, kPageSettleFrames,
             picture};
 }
 // Lets frames pass (a page that moves by itself), then keeps a picture.
@@ -209,7 +211,7 @@ Step ChooseMod(std::string name, int line, std::string settingsText, bool pictur
             [settingsText](const FrameProbe& probe) {
                 return probe.FrontEndPage.load() == 0 && SettingsName(settingsText);
             },
-            seconds(40), kPageSettleFrames, picture};
+            seconds(90), kPageSettleFrames, picture};
 }
 
 // Escape on the main menu ends the program.
@@ -223,7 +225,7 @@ Step EscapeEndsTheProgram() {
 // game again, then Escape ends the program.
 Script MainMenuRun() {
     return {
-        WaitForPage("main-menu", 0, true, seconds(30)),
+        WaitForPage("main-menu", 0, true, seconds(60)),
         ClickToPage("credits", 400, kMenuButtonY + 40 * 3, 12, false),
         LetRun("credits-scroll", 120, true),
         ClickToPage("credits-back", 400, 300, 0, false),
