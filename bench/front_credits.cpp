@@ -5,26 +5,17 @@
 // on a 16-bit back buffer in memory.
 #include <benchmark/benchmark.h>
 
-#include "fonts_setup.h"
+#include "front_end_setup.h"
 #include "core/event.h"
 #include "core/event_ids.h"
 #include "core/kvid.h"
 #include "frontend/front_credits.h"
-#include "shell/backdrop.h"
-#include "shell/DirectDraw.h"
-#include "shell/shell_settings.h"
-#include "ui/interface.h"
 
 namespace {
 
 void BM_CreditsFrame(benchmark::State& state) {
-    FontsSetup setup;
+    FrontEndScreenSetup setup(1920, 1080);
     if (!setup.loaded) state.SkipWithError("the sample world's fonts are missing");
-    SetInterfaceStyle("sorvel");
-    CVideo::GetBackBuffer()->Resize(16, 1920, 1080);
-    ShellSettings& settings = GetShellSettings();
-    settings.ScreenOffsetX = (1920 - 800) / 2;
-    settings.ScreenOffsetY = (1080 - 600) / 2;
     {
         CFrontCredits page;
         CKVGenericEvent tick(_CKVEVT_TIMER_TICK_LOOP_, kGlobalID);
@@ -36,8 +27,6 @@ void BM_CreditsFrame(benchmark::State& state) {
             benchmark::ClobberMemory();
         }
     }
-    ReleaseBackdrop();
-    SetInterfaceStyle("");
 }
 BENCHMARK(BM_CreditsFrame)->Unit(benchmark::kMicrosecond);
 

@@ -223,6 +223,18 @@ bool ModsAndStylesEnumerated() { return g_enumerated; }
 
 // ------------------------------------------------------------ listings
 
+std::vector<CNewListBoxEntry*> FillModDropDown(CDropDown& dropDown) {
+    g_modListing.clear();
+    std::vector<CNewListBoxEntry*> entries;
+    for (std::int32_t i = 0; i < GetModRecordCount(); ++i) {
+        entries.push_back(dropDown.AddItem(GetModRecord(i).name.c_str(), i));
+        g_modListing.push_back(Listing{i, GetModRecord(i).name});
+    }
+    return entries;
+}
+
+std::int32_t ChosenModIndex(const CDropDown& dropDown) { return FindListingIndex(dropDown, g_modListing); }
+
 void FillStyleDropDown(std::vector<Listing>& listing, const std::vector<StyleEntry>& table,
                        CDropDown& dropDown, const char* current) {
     listing.clear();
@@ -313,7 +325,7 @@ bool WriteCurrentSettings(const CDropDown* modDropDown) {
     v.fullScreen = s.Windowed == 0;
     v.music = s.MusicOff == 0;
     if (modDropDown != nullptr && ModsAndStylesEnumerated()) {
-        const std::int32_t index = FindListingIndex(*modDropDown, g_modListing);
+        const std::int32_t index = ChosenModIndex(*modDropDown);
         v.modName = GetModRecord(index < 0 ? 0 : index).ModName();
     } else if (const char* active = get_mod_dir()) {
         v.modName = strip_directory(active);
@@ -455,12 +467,7 @@ CFrontSettings::CFrontSettings() : CFrontEndPageBase(kBackground) {
 
     EnumerateModsAndStyles();
     CDropDown& mods = GetList(kListMod);
-    g_modListing.clear();
-    std::vector<CNewListBoxEntry*> modEntries;
-    for (std::int32_t i = 0; i < GetModRecordCount(); ++i) {
-        modEntries.push_back(mods.AddItem(GetModRecord(i).name.c_str(), i));
-        g_modListing.push_back(Listing{i, GetModRecord(i).name});
-    }
+    const std::vector<CNewListBoxEntry*> modEntries = FillModDropDown(mods);
     // An active mod that no record describes: the base game's styles, and
     // no mod chosen.
     shownMod_ = FindActiveModRecord();
@@ -499,7 +506,7 @@ void CFrontSettings::FillStyleLists(const ModRecord& record) {
 }
 
 const ModRecord& CFrontSettings::ChosenMod() const {
-    const std::int32_t index = FindListingIndex(GetList(kListMod), g_modListing);
+    const std::int32_t index = ChosenModIndex(GetList(kListMod));
     return GetModRecord(index < 0 ? 0 : index);
 }
 
@@ -571,15 +578,15 @@ bool CFrontSettings::ApplySettings() {
         }
         coloursChanged = take(s.ColourScaleStyle, ChosenStyle(kStyleColourScales, "sorvel"));
     }
+    // The shared shadows come from the interface style and a mod may have
+    // its own: the next page loads them again.
+    if (modChanged || interfaceChanged) FreeFrontEndImages();
     if (modChanged) {
         ReinitialiseGame(true);
     } else {
         if (fontChanged) LoadFonts();
         if (languageChanged) LoadTextDatabase();
-        if (interfaceChanged) {
-            FreeFrontEndImages();
-            LoadInterfaceGraphics(true);
-        }
+        if (interfaceChanged) LoadInterfaceGraphics(true);
         if (coloursChanged) LoadCountryColours(true);
     }
     GetModRecord(0).name = GetText("FESETTINGS_ORIGINAL");
@@ -618,7 +625,7 @@ int CFrontSettings::HandleEvent(CKVEvent* event) {
     CNewListBoxEntry* before = mods.GetSelection();
     if (int answer = mods.HandleEvent(event); answer != 0) {
         if (mods.GetSelection() != before) {
-            const std::int32_t index = FindListingIndex(mods, g_modListing);
+            const std::int32_t index = ChosenModIndex(mods);
             FillStyleLists(GetModRecord(index < 0 ? 0 : index));
         }
         return answer;

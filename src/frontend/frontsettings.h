@@ -31,6 +31,7 @@ struct DisplayMode;
 
 class CDropDown;
 class CKVBtn;
+class CNewListBoxEntry;
 class CSprite;
 
 // The style categories, in the order settings.txt names them.
@@ -94,6 +95,14 @@ std::int32_t GetModRecordCount();
 // The index of the record whose folder is the active mod's (the base game
 // without a mod); -1 when none matches.
 std::int32_t FindActiveModRecord();
+
+// Puts every record of the mod table in the drop-down in table order (a
+// shown name met again stands for its first record) and keeps the listing
+// that maps the entries back to the table. The entry of each record.
+std::vector<CNewListBoxEntry*> FillModDropDown(CDropDown& dropDown);
+// The record index of the drop-down's mod (one filled by FillModDropDown);
+// -1 without a choice.
+std::int32_t ChosenModIndex(const CDropDown& dropDown);
 
 // Puts every entry of the table in the drop-down and the listing and
 // chooses the one whose dir is `current` (letter case aside).

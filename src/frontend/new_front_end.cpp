@@ -8,6 +8,7 @@
 #include "core/text_helpers.h"
 #include "frontend/config_record.h"
 #include "frontend/front_credits.h"
+#include "frontend/front_main.h"
 #include "frontend/frontsettings.h"
 #include "frontend/scenario_options.h"
 #include "platform/system.h"
@@ -31,7 +32,7 @@ std::array<std::unique_ptr<CSprite>, 4> g_shadows;
 
 std::array<CNewFrontEnd::PageMaker, kPageIdCount> BuiltInPageMakers() {
     std::array<CNewFrontEnd::PageMaker, kPageIdCount> makers;
-    makers[0] = [] { return std::make_unique<CFrontEndMain>(); };
+    makers[CFrontEndMain::kPageId] = [] { return std::make_unique<CFrontEndMain>(); };
     makers[CFrontCredits::kPageID] = [] { return std::make_unique<CFrontCredits>(); };
     makers[CFrontSettings::kPageId] = [] { return std::make_unique<CFrontSettings>(); };
     return makers;
@@ -134,8 +135,6 @@ int CFrontEndPageBase::Draw(std::int32_t /*pass*/) {
     }
     return 0;
 }
-
-CFrontEndMain::CFrontEndMain() : CFrontEndPageBase(kBackground) {}
 
 // ------------------------------------------------------------ controller
 

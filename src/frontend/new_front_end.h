@@ -113,15 +113,6 @@ private:
     std::int32_t inputGuard_ = kInputGuard;
 };
 
-// Page 0, the main page. Stand-in until the main menu is built: its
-// background only.
-class CFrontEndMain : public CFrontEndPageBase {
-public:
-    static constexpr const char* kBackground = "gfx\\frontend\\bg_start.bmp";
-    CFrontEndMain();
-    std::int32_t GetPageID() const override { return 0; }
-};
-
 class CNewFrontEnd : public CDrawable, public CurrentObject<CNewFrontEnd> {
 public:
     // The seed a game gets until a page reseeds it from the clock.

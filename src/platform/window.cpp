@@ -158,6 +158,12 @@ void Window::Translate(const void* sdlEvent) {
     TranslateSdlEvent(*static_cast<const SDL_Event*>(sdlEvent), *this, pending_);
 }
 
+void Window::PostClose() {
+    WindowMessage close;
+    close.kind = MessageKind::Quit;
+    pending_.push_back(close);
+}
+
 bool Window::NextMessage(WindowMessage& message) {
     SDL_Event event;
     while (pending_.empty() && window_ != nullptr && SDL_PollEvent(&event) != 0) Translate(&event);

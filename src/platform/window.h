@@ -52,6 +52,9 @@ public:
     // top to bottom.
     void SetIcon(const std::uint32_t* pixels, std::int32_t width, std::int32_t height);
 
+    // Asks the window to close, as its close box does: a Quit message
+    // waits behind those already pending.
+    void PostClose();
     // Takes the next message; false when none is waiting.
     bool NextMessage(WindowMessage& message);
 

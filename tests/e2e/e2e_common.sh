@@ -20,7 +20,9 @@ no_critical_error() {
 no_missing_file() {
   local log=Logs/moddebug.txt problems
   [[ -f $log ]] || fail "moddebug = yes wrote no logs\\moddebug.txt"
-  problems=$(grep -v 'ScreenSave' "$log" | grep -E 'Not found|FAILED|not found|could not' || true)
+  # A mod's file that falls back to the base game's is no missing file.
+  problems=$(grep -v 'ScreenSave' "$log" | grep -v 'searching for vanilla file' |
+    grep -E 'Not found|FAILED|not found|could not' || true)
   [[ -z $problems ]] || fail "the sample world lacks files:
 $problems"
 }

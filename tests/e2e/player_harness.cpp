@@ -19,8 +19,11 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <thread>
 #include <utility>
@@ -37,6 +40,7 @@ using std::chrono::seconds;
 namespace fs = std::filesystem;
 using e2e::PressKey;
 using e2e::PushLeftButton;
+using e2e::TypeLetter;
 
 std::atomic<bool> g_programEnded{false};
 
@@ -102,37 +106,39 @@ void CloseWindow() {
 
 // ------------------------------------------------------------------ pictures
 
-std::size_t CountScreenshots() {
-    std::size_t count = 0;
+// Every screenshot written so far: the program's Screenshots folder, and a
+// mod's own while that mod is active.
+std::set<fs::path> Screenshots() {
+    std::vector<fs::path> folders = {"Screenshots"};
     std::error_code error;
-    for (const auto& entry : fs::directory_iterator("Screenshots", error)) {
-        (void)entry;
-        ++count;
-    }
-    return count;
-}
-
-// The newest screenshot of Screenshots (they are numbered in order).
-fs::path NewestScreenshot() {
-    fs::path newest;
-    std::error_code error;
-    for (const auto& entry : fs::directory_iterator("Screenshots", error))
-        if (newest.empty() || entry.path().filename() > newest.filename()) newest = entry.path();
-    return newest;
+    for (const char* mods : {"mods", "Mods"})
+        for (const auto& mod : fs::directory_iterator(mods, error)) folders.push_back(mod.path() / "Screenshots");
+    std::set<fs::path> pictures;
+    for (const fs::path& folder : folders)
+        for (const auto& entry : fs::directory_iterator(folder, error)) pictures.insert(entry.path());
+    return pictures;
 }
 
 // F11, then the new screenshot copied into the run's folder.
 bool KeepScreenshot(const fs::path& folder, std::size_t number, const std::string& step) {
-    const std::size_t before = CountScreenshots();
+    const std::set<fs::path> before = Screenshots();
+    fs::path taken;
     PressKey(SDLK_F11);
-    if (!WaitFor([&] { return CountScreenshots() > before; }, seconds(10))) return false;
+    const bool written = WaitFor(
+        [&] {
+            for (const fs::path& picture : Screenshots())
+                if (before.count(picture) == 0) taken = picture;
+            return !taken.empty();
+        },
+        seconds(10));
+    if (!written) return false;
     // The picture is written within one pass of the loop: two more frames
     // and it is complete.
     WaitFrames(2, seconds(5));
     char name[64];
     std::snprintf(name, sizeof name, "%02zu-%s.bmp", number, step.c_str());
     std::error_code error;
-    fs::copy_file(NewestScreenshot(), folder / name, fs::copy_options::overwrite_existing, error);
+    fs::copy_file(taken, folder / name, fs::copy_options::overwrite_existing, error);
     if (error) std::fprintf(stderr, "harness: could not keep %s: %s\n", name, error.message().c_str());
     return !error;
 }
@@ -141,6 +147,8 @@ bool KeepScreenshot(const fs::path& folder, std::size_t number, const std::strin
 
 // Frames a new front-end page needs before it takes input.
 constexpr std::uint64_t kPageSettleFrames = 65;
+// The time a page has to show and settle (a loaded machine draws slowly).
+constexpr seconds kPageLimit{20};
 
 std::function<bool(const FrameProbe&)> ShowsPage(std::int32_t page) {
     return [page](const FrameProbe& probe) { return probe.FrontEndPage.load() == page; };
@@ -154,28 +162,78 @@ Step WaitForPage(std::string name, std::int32_t page, bool picture, seconds limi
     return {std::move(name), nullptr, ShowsPage(page), limit, kPageSettleFrames, picture};
 }
 // Clicks at (x, y) of the front-end area and waits for the page.
-[[maybe_unused]] Step ClickToPage(std::string name, std::int32_t x, std::int32_t y, std::int32_t page, bool picture) {
-    return {std::move(name), [x, y] { Click(x, y); }, ShowsPage(page), seconds(10), kPageSettleFrames, picture};
+Step ClickToPage(std::string name, std::int32_t x, std::int32_t y, std::int32_t page, bool picture) {
+    return {std::move(name), [x, y] { Click(x, y); }, ShowsPage(page), kPageLimit, kPageSettleFrames, picture};
 }
 // Presses the key and waits for the page.
-[[maybe_unused]] Step KeyToPage(std::string name, SDL_Keycode key, std::int32_t page, bool picture) {
-    return {std::move(name), [key] { PressKey(key); }, ShowsPage(page), seconds(10), kPageSettleFrames, picture};
+Step KeyToPage(std::string name, SDL_Keycode key, std::int32_t page, bool picture) {
+    return {std::move(name), [key] { PressKey(key); }, ShowsPage(page), kPageLimit, kPageSettleFrames, picture};
+}
+// Types the letter and waits for the page.
+Step LetterToPage(std::string name, char letter, std::int32_t page, bool picture) {
+    return {std::move(name), [letter] { TypeLetter(letter); }, ShowsPage(page), kPageLimit, kPageSettleFrames,
+            picture};
 }
 // Lets frames pass (a page that moves by itself), then keeps a picture.
-[[maybe_unused]] Step LetRun(std::string name, std::uint64_t frames, bool picture) {
-    return {std::move(name), nullptr, nullptr, seconds(10), frames, picture};
+Step LetRun(std::string name, std::uint64_t frames, bool picture) {
+    return {std::move(name), nullptr, nullptr, seconds(30), frames, picture};
 }
 // Closes the window as its close box does; the program then ends.
-Step CloseTheWindow() { return {"close", CloseWindow, nullptr, seconds(10), 0, false}; }
+[[maybe_unused]] Step CloseTheWindow() { return {"close", CloseWindow, nullptr, seconds(10), 0, false}; }
 
-// The main menu: it shows, and the window's close box ends the program.
-// Credits, settings and the mod drop-down join once the menu offers them,
-// e.g. ClickToPage("credits", 400, 332 + 40 * 3, 12, false), LetRun(
-// "credits-scroll", 200, true), ClickToPage("back", 400, 300, 0, false).
+// Whether settings.txt (in the program's folder) holds the text.
+bool SettingsName(const std::string& text) {
+    std::ifstream file("settings.txt", std::ios::binary);
+    const std::string contents((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    return contents.find(text) != std::string::npos;
+}
+
+// The main menu's places in the front-end area: button i is centred on
+// x = 400 at y = 332 + 40 i (34 pixels high); the mod drop-down sits at
+// (302, 292), its opening button at (+132, +4) and, once open, its lines
+// from y + 27 on.
+constexpr std::int32_t kMenuButtonY = 332 + 17;
+constexpr std::int32_t kModListX = 302;
+constexpr std::int32_t kModListY = 292;
+
+// Opens the mod drop-down and clicks its first line (y + 30) or its
+// second (y + 46: inside it for every line height from 10 to 19 pixels).
+void ChooseModLine(int line) {
+    Click(kModListX + 132 + 8, kModListY + 4 + 8);
+    WaitFrames(5, seconds(5));
+    Click(kModListX + 40, kModListY + (line == 0 ? 30 : 46));
+}
+
+// The demonstration mod chosen in the drop-down: the program's data is
+// rebuilt and the menu opens again with settings.txt naming the mod.
+Step ChooseMod(std::string name, int line, std::string settingsText, bool picture) {
+    return {std::move(name), [line] { ChooseModLine(line); },
+            [settingsText](const FrameProbe& probe) {
+                return probe.FrontEndPage.load() == 0 && SettingsName(settingsText);
+            },
+            seconds(90), kPageSettleFrames, picture};
+}
+
+// Escape on the main menu ends the program.
+Step EscapeEndsTheProgram() {
+    return {"escape", [] { PressKey(SDLK_ESCAPE); }, [](const FrameProbe&) { return g_programEnded.load(); },
+            seconds(20), 0, false};
+}
+
+// The main menu: credits by click and back by click, settings by its
+// hotkey and back by Escape, the demonstration mod chosen and the base
+// game again, then Escape ends the program.
 Script MainMenuRun() {
     return {
-        WaitForPage("main-menu", 0, true, seconds(30)),
-        CloseTheWindow(),
+        WaitForPage("main-menu", 0, true, seconds(60)),
+        ClickToPage("credits", 400, kMenuButtonY + 40 * 3, 12, false),
+        LetRun("credits-scroll", 120, true),
+        ClickToPage("credits-back", 400, 300, 0, false),
+        LetterToPage("settings", 'i', 13, true),
+        KeyToPage("settings-back", SDLK_ESCAPE, 0, false),
+        ChooseMod("demo-mod", 1, "dir = \"demo\"", true),
+        ChooseMod("base-game", 0, "dir = \"\"", false),
+        EscapeEndsTheProgram(),
     };
 }
 
@@ -188,10 +246,12 @@ const std::map<std::string, std::function<Script()>>& Runs() {
 
 // Plays the script; false after the first step that did not happen.
 bool Play(const Script& script, const fs::path& pictures) {
+    const auto started = std::chrono::steady_clock::now();
     for (std::size_t i = 0; i < script.size(); ++i) {
         const Step& step = script[i];
         const std::size_t number = i + 1;
-        std::fprintf(stderr, "harness: step %02zu %s\n", number, step.name.c_str());
+        const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+        std::fprintf(stderr, "harness: step %02zu %s (at %.1f s)\n", number, step.name.c_str(), elapsed.count() / 1000.0);
         if (step.act) step.act();
         if (step.until && !WaitFor([&] { return step.until(GetFrameProbe()); }, step.limit)) {
             std::fprintf(stderr, "harness: step %02zu %s did not happen within %lld s\n", number,

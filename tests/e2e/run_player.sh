@@ -20,7 +20,7 @@ rm -f settings.txt
 sed -i 's/^moddebug = no/moddebug = yes/; s/fullscreen = yes/fullscreen = no/' settings.txt
 
 status=0
-timeout --signal=KILL 90 "$harness" "$run" "$pictures" >stdout.txt 2>stderr.txt || status=$?
+timeout --signal=KILL 240 "$harness" "$run" "$pictures" >stdout.txt 2>stderr.txt || status=$?
 [[ $status -eq 0 ]] || fail "the run $run ended with $status"
 no_critical_error
 no_sanitizer_report

@@ -25,6 +25,18 @@ inline void PressKey(SDL_Keycode key) {
     PushKey(SDL_KEYUP, key);
 }
 
+// A letter key typed: down, the character it types (letters reach the
+// game as typed characters, the way SDL's text input gives them) and up.
+inline void TypeLetter(char letter) {
+    const SDL_Keycode key = static_cast<SDL_Keycode>(letter);
+    PushKey(SDL_KEYDOWN, key);
+    SDL_Event text{};
+    text.type = SDL_TEXTINPUT;
+    text.text.text[0] = letter;
+    SDL_PushEvent(&text);
+    PushKey(SDL_KEYUP, key);
+}
+
 // A left-button event (SDL_MOUSEBUTTONDOWN or SDL_MOUSEBUTTONUP) at a
 // window point.
 inline void PushLeftButton(Uint32 type, std::int32_t x, std::int32_t y) {

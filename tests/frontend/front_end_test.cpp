@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "frontend/config_record.h"
+#include "frontend/front_main.h"
 #include "frontend/new_front_end.h"
 #include "platform/system.h"
 #include "shell/DirectDraw.h"

@@ -3,6 +3,7 @@
 // the page and the main menu write it.
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "frontend/new_front_end.h"
 #include "platform/video.h"
 #include "shell/DirectDraw.h"
+#include "shell/font.h"
 #include "shell/shell_settings.h"
 #include "support/interface_fixture.h"
 #include "ui/interface.h"
@@ -251,6 +253,85 @@ TEST_F(SettingsTest, BackChangesNothingButTheOptionsRecord) {
     EXPECT_STREQ(GetShellSettings().LanguageName, "english");
     EXPECT_STREQ(GetShellSettings().FontStyle, "sorvel");
     EXPECT_TRUE(data.Exists("config.zrk")) << "the controller writes the options record on every back";
+}
+
+// A new font, interface or map-colour style chosen on the page is taken at
+// once (no restart), reloaded and written.
+TEST_F(SettingsTest, AcceptTakesANewFontInterfaceOrMapColourStyleAtOnce) {
+    struct Case {
+        CFrontSettings::List list;
+        const char* key;
+        const char* folder;
+        const char* palettes;  // the style's palette folder, if it has one
+        std::string (*current)();
+    };
+    const Case cases[] = {
+        {CFrontSettings::kListFont, "font", "gfx/fonts", nullptr,
+         [] { return std::string(GetShellSettings().FontStyle); }},
+        {CFrontSettings::kListInterface, "interface", "gfx/interface", "gfx/palettes/interface",
+         [] { return std::string(GetInterfaceStyleName()); }},
+        {CFrontSettings::kListColourScales, "colorscales", "db/map/colorscales", "gfx/palettes/colorscales",
+         [] { return std::string(GetShellSettings().ColourScaleStyle); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        ResetModsAndStyles();
+        ResetShellSettings();
+        SetInterfaceStyle("sorvel");
+        const std::filesystem::path folder = data.Root() / c.folder;
+        std::filesystem::copy(folder / "sorvel", folder / "other", std::filesystem::copy_options::recursive);
+        if (c.palettes != nullptr)
+            std::filesystem::copy(data.Root() / c.palettes / "sorvel", data.Root() / c.palettes / "other",
+                                  std::filesystem::copy_options::recursive);
+        data.Write(std::string(c.folder) + "/other.txt", Description(c.key, "other", "Other"));
+
+        CFrontSettings page;
+        ASSERT_NE(GetFrontEndShadow(kShadowButton), nullptr);
+        Choose(page.GetList(c.list), "Other");
+        EXPECT_FALSE(page.ApplySettings()) << "no restart";
+        EXPECT_EQ(c.current(), "other");
+        ASSERT_TRUE(page.SaveSettings());
+        const std::string file = data.Read("settings.txt");
+        EXPECT_NE(file.find(std::string(c.key) + " = \"other\""), std::string::npos) << file;
+        // Only a new interface style sends the shared shadows away; the
+        // next page loads them from it.
+        EXPECT_EQ(GetFrontEndShadow(kShadowButton) == nullptr, c.list == CFrontSettings::kListInterface);
+        {
+            CFrontSettings next;
+            EXPECT_NE(GetFrontEndShadow(kShadowButton), nullptr);
+            EXPECT_EQ(Chosen(next.GetList(c.list)), "Other") << "the next page shows what was taken";
+        }
+        EXPECT_NE(GetFont("14bold.bmp"), nullptr) << "the fonts are there after a reload";
+        ResetShellSettings();
+        SetInterfaceStyle("sorvel");
+        LoadFonts();
+        std::filesystem::remove_all(folder / "other");
+        std::filesystem::remove(folder / "other.txt");
+        if (c.palettes != nullptr) std::filesystem::remove_all(data.Root() / c.palettes / "other");
+    }
+}
+
+TEST_F(SettingsTest, AcceptMakesAnotherModActiveAndWritesIt) {
+    std::filesystem::remove_all(data.Root() / "mods");
+    data.Write("Mods/m.txt", "mod = { name = \"M\" dir = \"m\" }\n");
+    {
+        CFrontSettings page;
+        EXPECT_EQ(Chosen(page.GetList(CFrontSettings::kListMod)), "Base");
+        Choose(page.GetList(CFrontSettings::kListMod), "M");
+        EXPECT_FALSE(page.ApplySettings());
+        ASSERT_NE(get_mod_dir(), nullptr);
+        EXPECT_STRCASEEQ(get_mod_dir(), "mods\\m");
+        // The mod may bring its own interface pictures: the shared shadows
+        // are loaded again by the next page.
+        EXPECT_EQ(GetFrontEndShadow(kShadowButton), nullptr);
+        ASSERT_TRUE(page.SaveSettings());
+        EXPECT_NE(data.Read("settings.txt").find("dir = \"m\""), std::string::npos);
+    }
+    CFrontSettings next;
+    EXPECT_EQ(Chosen(next.GetList(CFrontSettings::kListMod)), "M");
+    Choose(next.GetList(CFrontSettings::kListMod), "Base");
+    EXPECT_FALSE(next.ApplySettings());
+    EXPECT_EQ(get_mod_dir(), nullptr);
 }
 
 }  // namespace
