@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/hat_reader.h"
+#include "core/log_scope.h"
 #include "core/mod_file.h"
 #include "core/new_text.h"
 #include "core/script_reader.h"
@@ -445,11 +446,15 @@ void ReadAdjacencyDefinitions() {
     // A new game reads its own crossing pictures.
     DeleteAdjSprites();
     g_adjSprites.clear();
-    if (std::unique_ptr<association_list> list = read_hat_file("db\\map\\adj_defs.txt")) {
-        for (association& entry : *list) ReadAdjacencyDefinitionEntry(entry);
-    } else {
-        PROVINCE_LOG("adj_defs.txt was not found!\n");
+    {
+        ScopedLogLines logLines("db\\map\\adj_defs.txt");
+        if (std::unique_ptr<association_list> list = read_hat_file("db\\map\\adj_defs.txt")) {
+            for (association& entry : *list) ReadAdjacencyDefinitionEntry(entry);
+        } else {
+            PROVINCE_LOG("adj_defs.txt was not found!\n");
+        }
     }
+    ScopedLogLines logLines("db\\map\\adj_sprites.txt");
     if (std::unique_ptr<association_list> list = read_hat_file("db\\map\\adj_sprites.txt")) {
         for (association& entry : *list) ReadAdjacencySpriteEntry(entry);
     } else {

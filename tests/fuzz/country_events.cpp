@@ -29,6 +29,8 @@
 #include "country/elimination.h"
 #include "country/event_kind_registry.h"
 #include "core/identity.h"
+#include "core/random.h"
+#include "core/timer.h"
 #include "core/scheduler.h"
 #include "world/Province.h"
 #include "world/owner_area.h"
@@ -45,6 +47,8 @@
 #include "game/diplomatic_lists.h"
 #include "game/game.h"
 #include "fuzz_folder.h"
+#include "fuzz_state.h"
+#include "pristine_provinces.h"
 
 namespace {
 
@@ -87,6 +91,8 @@ void ClearQueue() {
     ClearDiplomaticLists();
 }
 
+fuzz::PristineProvinces g_pristine;
+
 void ResetWorld(CKVGame& game) {
     ClearQueue();
     ClearDiplomaticLists();
@@ -106,15 +112,13 @@ void ResetWorld(CKVGame& game) {
         }
     GetScheduler().Clear();
     InitIdentityRegistries(CKVID{});
-    // Each province made again where it stands: a fresh array would cost
-    // its pages anew for every input.
-    for (std::int32_t id = 0; id < kProvinceArraySize; ++id) {
-        CProvince* province = GetProvince(id);
-        province->~CProvince();
-        new (province) CProvince();
-        province->SetID(kIdTypeProvince, id);
-        province->SetId(id);
-    }
+    static const GameDate start = GetCurrentDate();
+    SetCurrentDate(start);
+    SeedGameRandom(1);
+    SeedLocalRandom(1);
+    // The provinces an input changed are made again; the rest are as they
+    // were made, which is checked, not assumed.
+    g_pristine.Restore();
     ResetCountryControllers();
     // Provinces 1 to 3 hold a city each (for the city's events); a change
     // of owner may hand it to a country, whose end deletes it.
@@ -208,5 +212,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         at += length;
     }
     ClearQueue();
+    fuzz::RecordState(data, size);
     return 0;
 }

@@ -7,9 +7,12 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <new>
 
 #include "core/event_ids.h"
 #include "core/identity.h"
+#include "core/random.h"
+#include "core/timer.h"
 #include "core/scheduler.h"
 #include "country/country.h"
 #include "country/countrydb.h"
@@ -21,6 +24,8 @@
 #include "game/trigger.h"
 #include "world/Province.h"
 #include "world/city.h"
+#include "fuzz_state.h"
+#include "pristine_provinces.h"
 #include "script_fuzz_support.h"
 
 namespace {
@@ -32,25 +37,45 @@ void Prepare(const std::filesystem::path& root) {
              " action = { command = { type = treasury value = 5 } } }\n";
     SetCountryTag(1, "AAA");
     SetCountryTag(2, "BBB");
-    // The game the actions apply to: two countries of three provinces each,
-    // the first of each its capital with a city, and one sea zone between.
     CreateProvinceArray();
-    static CKVCity cities[2];
+}
+
+// The game the actions apply to: two countries of three provinces each,
+// the first of each its capital with a city. Every input starts on it as
+// it was first made: the countries, their cities and provinces are made
+// again, and so is every other province the last input changed.
+CKVCity g_cities[2];
+fuzz::PristineProvinces g_pristine;
+
+void ResetWorld() {
+    InitIdentityRegistries(kNullID);
+    for (std::int32_t index = 1; index <= 2; ++index) {
+        delete GetCountryByIndex(index);
+        SetCountryAtIndex(index, nullptr);
+    }
+    for (CKVCity& city : g_cities) {
+        city.~CKVCity();
+        new (&city) CKVCity();
+    }
+    static const GameDate start = GetCurrentDate();
+    SetCurrentDate(start);
+    SeedGameRandom(1);
+    SeedLocalRandom(1);
     for (std::int32_t index = 1; index <= 2; ++index) {
         auto* country = new CKVCountry(index);
-        for (std::int32_t n = 0; n < 3; ++n) {
-            const std::int32_t id = index * 10 + n;
-            CProvince* province = GetProvince(id);
-            province->SetOwner(country);
-            province->SetController(country);
-            if (n == 0) {
-                country->SetCapital(id);
-                cities[index - 1].SetPopulation(3000.0f);
-                cities[index - 1].SetLocation(id);
-                province->SetCity(&cities[index - 1]);
-            }
-        }
+        country->SetCapital(index * 10);
+        g_cities[index - 1].SetPopulation(3000.0f);
+        g_cities[index - 1].SetLocation(index * 10);
+        for (std::int32_t n = 0; n < 3; ++n) g_pristine.Forget(index * 10 + n);
     }
+    g_pristine.Restore([](CProvince& province) {
+        const std::int32_t index = province.GetId() / 10;
+        if (index < 1 || index > 2 || province.GetId() % 10 > 2) return;
+        CKVCountry* country = GetCountryByIndex(index);
+        province.SetOwner(country);
+        province.SetController(country);
+        if (province.GetId() % 10 == 0) province.SetCity(&g_cities[index - 1]);
+    });
 }
 
 // Resolves, tests and applies every action of the event for the first
@@ -78,7 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return dir;
     }();
     fuzz::WriteInput(root, data, size);
-    InitIdentityRegistries(kNullID);
+    ResetWorld();
     {
         CKVGameEventServer server;
         server.ReadEventFile("input.txt");
@@ -94,6 +119,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             ApplyActions(*event);
         }
         PickRandomEvent(1, &server);
+        fuzz::RecordState(data, size);
     }
     ResetScheduler();
     return 0;

@@ -11,6 +11,8 @@
 
 #include "core/defines.h"
 #include "core/identity.h"
+#include "core/random.h"
+#include "core/timer.h"
 #include "core/scheduler.h"
 #include "core/script_reader.h"
 #include "country/country.h"
@@ -22,6 +24,7 @@
 #include "game/global.h"
 #include "game/scenario_file.h"
 #include "game/scenario_information.h"
+#include "fuzz_state.h"
 #include "script_fuzz_support.h"
 #include "shell/route_setup.h"
 #include "ui/view_state.h"
@@ -79,6 +82,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return dir;
     }();
     static CKVGlobal global;
+    // Every input starts on the same day with the same draws to come.
+    static const GameDate start = GetCurrentDate();
+    SetCurrentDate(start);
+    SeedGameRandom(1);
+    SeedLocalRandom(1);
     // As a game's start does: a fresh identity registry, so that the units
     // read are found by the fights read after them.
     InitIdentityRegistries(kNullID);
@@ -92,6 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (GetScenarioInformation() == nullptr) new CKVScenarioInformation();
         SaveGameFile("out.kvs", game.get());
     }
+    fuzz::RecordState(data, size);
     delete GetScenarioInformation();
     // The countries go with the game; the provinces are read afresh. The
     // days that fights read from the input scheduled go too.

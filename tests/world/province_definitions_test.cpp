@@ -331,6 +331,57 @@ TEST_F(ProvinceDefinitionsTest, MissingAdjacencyFilesAreLogged) {
     EXPECT_NE(log.find("adj_sprites.txt was not found!\n"), std::string::npos);
 }
 
+// Thousands of bad entries in either adjacency file: the log keeps each
+// file's first lines and a count; the good entries beside them still count.
+TEST_F(ProvinceDefinitionsTest, DamagedAdjacencyFilesCostTheLogTheirFirstLinesAndACount) {
+    const struct {
+        const char* file;
+        const char* bad;
+        const char* good;
+        const char* message;
+        const char* summary;
+    } kCases[] = {
+        {"db/map/adj_defs.txt", "adjacency = { from = 1 to = 4 through = 0 type = normal wrong = 1 }\n",
+         "adjacency = { from = 1 to = 2 through = 0 type = river }\n", "Extra information not taken in account (wrong)",
+         "db\\map\\adj_defs.txt: "},
+        {"db/map/adj_sprites.txt", "adj_sprite = { type = land x = 3 y = 4 wrong = 1 }\n",
+         "adj_sprite = { type = winter x = 5 y = 6 }\n", "Extra information not taken in account (wrong)",
+         "db\\map\\adj_sprites.txt: "},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.file);
+        data.Write("db/map/adj_defs.txt", "");
+        data.Write("db/map/adj_sprites.txt", "");
+        std::string text;
+        for (int i = 0; i < 3000; ++i) text += c.bad;
+        text += c.good;
+        data.Write(c.file, text);
+        // A bad entry in the other file is still logged: the cap is each file's.
+        const bool defs = std::string(c.file) == "db/map/adj_defs.txt";
+        data.Write(defs ? "db/map/adj_sprites.txt" : "db/map/adj_defs.txt",
+                   defs ? "sprite = { }\n" : "bridge = { }\n");
+        const std::string log = Load(kFourProvinces);
+        // The first picture made may add a line of its own (this fixture
+        // has no unit pictures); it counts towards the file's fifty.
+        const std::size_t logged = test::CountOf(log, c.message);
+        EXPECT_LE(logged, 50u);
+        EXPECT_GE(logged, 48u);
+        const std::string summary = std::string(c.summary) + std::to_string(3000 - logged) +
+                                    " more lines about it were not logged; the first 50 are above";
+        EXPECT_EQ(test::CountOf(log, summary), 1u) << log.substr(log.size() > 400 ? log.size() - 400 : 0);
+        EXPECT_EQ(test::CountOf(log, "more lines about it"), 1u);
+        EXPECT_EQ(test::CountOf(log, defs ? "Expected adj_sprite as header: sprite" : "Expected adjacency as header: bridge"),
+                  1u);
+        if (defs) {
+            EXPECT_TRUE(GetProvince(1)->IsNeighbour(4)) << "the bad entries are still read";
+            EXPECT_TRUE(GetProvince(2)->HasRiver()) << "and so is the good one after them";
+        } else {
+            EXPECT_EQ(GetAdjSpriteDefinitions().size(), 3001u);
+            EXPECT_EQ(GetAdjSpriteDefinitions().back().type, kUnitTypeAdjWinter);
+        }
+    }
+}
+
 TEST_F(ProvinceDefinitionsTest, SpecialListsOfSeaZonesAndReligiousCasusBelli) {
     SetCountryTag(3, "ABC");
     SetCountryTag(4, "DEF");
