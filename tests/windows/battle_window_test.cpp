@@ -29,6 +29,7 @@
 #include "shell/unit_sprite.h"
 #include "support/interface_fixture.h"
 #include "support/sample_game.h"
+#include "support/unit_world.h"
 #include "ui/player.h"
 #include "world/Province.h"
 #include "world/city.h"
@@ -37,16 +38,8 @@
 
 namespace {
 
-// The unit server's place: records the move orders.
-class OrderRecorder : public CKVObj, public CKVStaticObject {
-public:
-    int HandleEvent(CKVEvent* event) override {
-        if (auto* order = dynamic_cast<CKVUnitMoveAddDestEvent*>(event)) orders.push_back(order->GetRecord());
-        return 3;
-    }
-    std::vector<CKVUnitMoveAddDestEventData> orders;
-};
-OrderRecorder* g_recorder = nullptr;
+using unit_world::OrderRecorder;
+using unit_world::g_recorder;
 
 class BattleWindowTest : public test::InterfaceTest {
 protected:
