@@ -1,4 +1,5 @@
 #include "core/mod_file.h"
+#include "windows/battle_window.h"
 #include "windows/information_window.h"
 #include "windows/panel_stand_ins.h"
 #include "windows/treasury_window.h"

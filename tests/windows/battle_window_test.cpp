@@ -1,0 +1,470 @@
+// The battle and siege panels on the sample world: the figures they show
+// of fights made by the combat rules, their roll-overs, the siege buttons,
+// the retreat order, and how they hand the side bar back once the
+// selection no longer fights (a fight deleted under the panel included).
+#include "windows/battle_window.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/event.h"
+#include "core/event_ids.h"
+#include "core/event_routes.h"
+#include "core/game_services.h"
+#include "core/identity.h"
+#include "core/scheduler.h"
+#include "core/timer.h"
+#include "country/country.h"
+#include "country/diplomacy.h"
+#include "country/event_kinds_military.h"
+#include "military/combat.h"
+#include "military/combat_tables.h"
+#include "military/siege_combat.h"
+#include "military/unit.h"
+#include "military/unit_order_checks.h"
+#include "shell/route_setup.h"
+#include "shell/unit_sprite.h"
+#include "support/interface_fixture.h"
+#include "support/sample_game.h"
+#include "support/unit_world.h"
+#include "ui/player.h"
+#include "world/Province.h"
+#include "world/city.h"
+#include "world/technology.h"
+#include "world/terrain.h"
+
+namespace {
+
+using unit_world::OrderRecorder;
+using unit_world::g_recorder;
+
+class BattleWindowTest : public test::InterfaceTest {
+protected:
+    BattleWindowTest() : game(data) {
+        Screen(640, 480);
+        InitIdentityRegistries(kNullID);
+        SetCurrentDate(GameDate{10, 3, 1500});
+        GetGameServices().gameFlags = [] { return GameFlags{true, true, false, false, false}; };
+        LoadTechnologyTables();
+        CreateCombatTables();
+        recorder.SetID(kIdTypeServer, 3);
+        g_recorder = &recorder;
+        ConnectEventRoutes();
+        GetEventRoutes().server = [] { return static_cast<CKVStaticObject*>(g_recorder); };
+
+        defender = GetCountryByIndex(game.Countries()[0]);
+        attacker = GetCountryByIndex(game.Countries()[1]);
+        AtWar(*attacker, *defender);
+        home = defender->capital;
+        for (std::int32_t port : game.PortProvinces())
+            if (GetProvince(port)->GetOwner() == defender) sea = GetProvince(port)->GetSeaAdjacency();
+        if (sea == 0 && !game.PortProvinces().empty()) sea = GetProvince(game.PortProvinces()[0])->GetSeaAdjacency();
+    }
+    ~BattleWindowTest() override {
+        while (!combats.empty()) EndFight(combats.back());
+        units.clear();
+        // The panels go before the unit looks they drew with.
+        owner.reset();
+        ResetUnitSpriteDefinitions();
+        GetScheduler().Clear();
+        DestroyCombatTables();
+        FreeTechnologyTables();
+        g_recorder = nullptr;
+    }
+
+    static void AtWar(CKVCountry& a, CKVCountry& b) {
+        a.GetDiplomacy()->relationrecords[b.GetIndex()].atwar = true;
+        b.GetDiplomacy()->relationrecords[a.GetIndex()].atwar = true;
+    }
+
+    template <typename Unit>
+    Unit& Stand(CKVCountry& owner, std::int32_t province) {
+        auto unit = std::make_unique<Unit>(&owner);
+        unit->CKVDynamicObject::AssignNewID();
+        unit->location = province;
+        unit->previousLocation = province;
+        unit->morale = owner.GetLandMorale();
+        GetProvince(province)->units->AddTail(unit.get());
+        Unit& made = *unit;
+        units.push_back(std::move(unit));
+        return made;
+    }
+    CKVLandUnit& Army(CKVCountry& owner, std::int32_t province, float infantry, float cavalry = 0, float artillery = 0) {
+        CKVLandUnit& unit = Stand<CKVLandUnit>(owner, province);
+        unit.counts[2] = infantry;
+        unit.counts[1] = cavalry;
+        unit.counts[0] = artillery;
+        return unit;
+    }
+    CKVNavalUnit& Fleet(CKVCountry& owner, std::int32_t province, float warships, float galleys, float transports) {
+        CKVNavalUnit& fleet = Stand<CKVNavalUnit>(owner, province);
+        fleet.counts[0] = warships;
+        fleet.counts[1] = galleys;
+        fleet.counts[2] = transports;
+        fleet.morale = owner.GetNavalMorale();
+        return fleet;
+    }
+
+    // A fight made as the combat server makes it: the sides join, then it
+    // starts.
+    CKVCombat& Fight(std::int32_t kind, std::int32_t province, std::vector<CKVUnit*> attackers,
+                     std::vector<CKVUnit*> defenders) {
+        CKVCombat* combat = CreateCombat(NewDynamicID(), GetCurrentDate(), kind, province);
+        EXPECT_NE(combat, nullptr);
+        for (CKVUnit* unit : attackers) combat->PostJoinAttacker(unit);
+        for (CKVUnit* unit : defenders) combat->PostJoinDefender(unit);
+        combat->ExecuteOwnEvent(
+            new CKVCombatEvent(_CKVEVT_COMBAT_STARTED_, combat->GetID(), combat->kind, combat->GetID(), GetCurrentDate()));
+        combats.push_back(combat);
+        return *combat;
+    }
+    // The besiegers' siege of the defender's capital, in the mode.
+    CKVSiegeCombat& Besiege(std::vector<CKVUnit*> besiegers, std::int32_t mode) {
+        CKVCombat* combat = CreateCombat(NewDynamicID(), GetCurrentDate(), kCombatSiege, home);
+        EXPECT_NE(combat, nullptr);
+        CKVSiegeCombat* siege = combat->AsSiegeCombat();
+        EXPECT_NE(siege, nullptr);
+        for (CKVUnit* unit : besiegers) combat->PostJoinAttacker(unit);
+        siege->OnChangeMode(mode);
+        combats.push_back(combat);
+        return *siege;
+    }
+    // The fight leaves its province and is deleted.
+    void EndFight(CKVCombat* combat) {
+        CProvince* province = GetProvince(combat->provinceId);
+        if (province != nullptr && province->combats != nullptr && province->combats->Contains(combat))
+            province->RemoveCombat(combat);
+        std::erase(combats, combat);
+    }
+
+    template <typename Window>
+    Window& Panel(std::int32_t number, std::vector<CKVUnit*> selection) {
+        auto* window = dynamic_cast<Window*>(player.GetSidebarPanels().Get(number));
+        EXPECT_NE(window, nullptr);
+        CKVUnitList list;
+        for (CKVUnit* unit : selection) list.AddTail(unit);
+        window->SetSelection(list);
+        player.GetSidebarPanels().Show(number, true);
+        return *window;
+    }
+    std::int32_t Shown() { return player.GetSidebarPanels().GetShownNumber(); }
+    std::int32_t QueuedOfType(std::uint16_t type) {
+        std::int32_t n = 0;
+        GetScheduler().ForEachEvent([&](CKVEvent* event) { n += event->GetType() == type ? 1 : 0; });
+        return n;
+    }
+
+    test::SampleGame game;
+    OrderRecorder recorder;
+    std::unique_ptr<CKVPlayer> owner = std::make_unique<CKVPlayer>();
+    CKVPlayer& player = *owner;
+    CKVCountry* attacker = nullptr;
+    CKVCountry* defender = nullptr;
+    std::int32_t home = 0;
+    std::int32_t sea = 0;
+    std::vector<std::unique_ptr<CKVUnit>> units;
+    std::vector<CKVCombat*> combats;
+};
+
+// ---- Figures ------------------------------------------------------------------------
+
+TEST(BattleFigures, StrengthSharesModifiersGaugeFramesAndSiegeLevels) {
+    struct Share {
+        float attacker, defender;
+        std::int32_t left, right;
+    };
+    for (const Share& c : {Share{3.0f, 3.0f, 5, 5}, Share{0.0f, 4.0f, 0, 10}, Share{0.0f, 0.0f, 5, 5},
+                           Share{-2.0f, 1.0f, 5, 5}, Share{3.0f, 1.0f, 7, 2}}) {
+        const StrengthTenths tenths = ShareOfStrength(c.attacker, c.defender);
+        EXPECT_EQ(tenths.attacker, c.left) << c.attacker << " against " << c.defender;
+        EXPECT_EQ(tenths.defender, c.right) << c.attacker << " against " << c.defender;
+    }
+    EXPECT_EQ(FormatModifierDifference(2), "+2");
+    EXPECT_EQ(FormatModifierDifference(-1), "-1");
+    EXPECT_EQ(FormatModifierDifference(0), "0");
+
+    struct Gauge {
+        float ratio;
+        std::int32_t frame;
+    };
+    for (const Gauge& c : {Gauge{4.0f, 0}, Gauge{9.0f, 0}, Gauge{3.0f, 1}, Gauge{2.5f, 2}, Gauge{1.5f, 3},
+                           Gauge{1.49f, 4}, Gauge{0.66f, 4}, Gauge{0.5f, 5}, Gauge{0.33f, 6}, Gauge{0.25f, 7},
+                           Gauge{0.24f, 8}, Gauge{0.0f, 8}})
+        EXPECT_EQ(WinnerGaugeFrame(c.ratio), c.frame) << c.ratio;
+
+    for (const auto& [level, frame] : std::vector<std::pair<std::int32_t, std::int32_t>>{
+             {-3, 0}, {0, 0}, {7, 7}, {11, 11}, {15, 11}})
+        EXPECT_EQ(CSiegeWindow::LevelFrame(level), frame) << level;
+}
+
+TEST(BattleFigures, TerrainNamesThatWouldLeaveTheFolderAreRefused) {
+    for (const char* name : {"plains", "Steppe_2", "ice-field"}) EXPECT_TRUE(IsPlainTerrainName(name)) << name;
+    for (const char* name : {"", "..", "..\\..\\save", "a/b", "c:x", "plains.bmp", "forest winter"})
+        EXPECT_FALSE(IsPlainTerrainName(name)) << name;
+    EXPECT_FALSE(IsPlainTerrainName(std::string(200, 'a').c_str()));
+}
+
+// ---- Land and naval battles ----------------------------------------------------------
+
+TEST_F(BattleWindowTest, ALandBattleShowsItsPhaseSharesGaugeTroopsAndGround) {
+    CKVLandUnit& besieger = Army(*attacker, home, 6000, 2000, 4);
+    CKVLandUnit& holder = Army(*defender, home, 6000, 2000, 4);
+    CKVCombat& battle = Fight(kCombatLand, home, {&besieger}, {&holder});
+    ASSERT_EQ(besieger.battle, &battle);
+    EXPECT_EQ(ChooseSelectionPanel(&besieger), kLandBattlePanel);
+
+    auto& window = Panel<CLandBattleWindow>(kLandBattlePanel, {&besieger});
+    EXPECT_EQ(window.GetCombat(), &battle);
+    EXPECT_STREQ(player.GetStatusTitle(), "HEAD_LAN");
+    EXPECT_STREQ(player.GetStatusInfo(), GetProvince(home)->GetName());
+    const std::string terrain = GetTerrainRecord(GetProvince(home)->GetTerrain()).name;
+    EXPECT_EQ(window.GetBackgroundPath(), "gfx\\map\\terrains\\crb\\combatbg_" + terrain + ".bmp");
+    GetProvince(home)->SetWinter(true);
+    window.Refresh();
+    EXPECT_EQ(window.GetBackgroundPath(), "gfx\\map\\terrains\\crb\\combatbg_" + terrain + "winter.bmp");
+
+    window.Draw(0);
+    const auto& shown = window.GetShown();
+    EXPECT_EQ(shown.phase, battle.phase);
+    // Two equal sides of one technology: an even share, even odds.
+    EXPECT_EQ(shown.tenths.attacker, 5);
+    EXPECT_EQ(shown.tenths.defender, 5);
+    const bool fire = battle.phase == kFirePhase;
+    const std::int32_t difference =
+        fire ? battle.GetAttacker().GetFireModifier() - battle.GetDefender().GetFireModifier()
+             : battle.GetAttacker().GetShockModifier() - battle.GetDefender().GetShockModifier();
+    EXPECT_EQ(shown.modifier, FormatModifierDifference(difference));
+    EXPECT_EQ(shown.gaugeFrame, WinnerGaugeFrame(SideGaugeTotal(battle.GetAttacker()) /
+                                                 SideGaugeTotal(battle.GetDefender())));
+    EXPECT_EQ(shown.troops[0][0], 6000);
+    EXPECT_EQ(shown.troops[0][1], 2000);
+    EXPECT_EQ(shown.troops[0][2], 4);
+    EXPECT_EQ(shown.troops[1][0], 6000);
+    EXPECT_GT(shown.morale[0], 0.0f);
+    EXPECT_LE(shown.morale[0], 1.0f);
+
+    // Three times the troops: the gauge leans toward the attacker.
+    CKVLandUnit& more = Army(*attacker, home, 12000, 4000, 8);
+    battle.PostJoinAttacker(&more);
+    window.Draw(0);
+    EXPECT_LT(window.GetShown().gaugeFrame, 3);
+    EXPECT_EQ(window.GetShown().troops[0][0], 18000);
+}
+
+TEST_F(BattleWindowTest, RollOversNameTheGaugeThePhaseAndTheTroopRowsOfArmiesAndFleets) {
+    ASSERT_NE(sea, 0);
+    CKVLandUnit& army = Army(*attacker, home, 6000, 2000, 4);
+    Fight(kCombatLand, home, {&army}, {&Army(*defender, home, 3000)});
+    auto& land = Panel<CLandBattleWindow>(kLandBattlePanel, {&army});
+    land.Draw(0);
+    const std::string ratio = "RATIO" + std::to_string(land.GetShown().gaugeFrame);
+
+    CKVNavalUnit& fleet = Fleet(*attacker, sea, 10, 4, 6);
+    CKVCombat& naval = Fight(kCombatNaval, sea, {&fleet}, {&Fleet(*defender, sea, 8, 2, 0)});
+    EXPECT_EQ(ChooseSelectionPanel(&fleet), kNavalBattlePanel);
+    auto& ships = Panel<CNavalBattleWindow>(kNavalBattlePanel, {&fleet});
+    ships.Draw(0);
+    EXPECT_STREQ(player.GetStatusTitle(), "HEAD_NAV");
+    EXPECT_EQ(ships.GetShown().troops[0][0], 10);
+    EXPECT_EQ(ships.GetShown().troops[0][1], 4);
+    EXPECT_EQ(ships.GetShown().troops[0][2], 6);
+    EXPECT_EQ(ships.GetShown().troops[1][0], 8);
+    const std::string navalRatio = "RATIO" + std::to_string(ships.GetShown().gaugeFrame);
+    const char* phase = naval.phase == kFirePhase ? "CRB_ROLL_AFIRE" : "CRB_ROLL_ASHOCK";
+    const char* defenderPhase = naval.phase == kFirePhase ? "CRB_ROLL_DFIRE" : "CRB_ROLL_DSHOCK";
+
+    struct Case {
+        CBattleWindow* window;
+        std::int32_t x, y;
+        std::string title;
+        std::string description;
+    };
+    const Case cases[] = {
+        {&land, 80, 20, ratio, "RATIO_D"},
+        {&land, 90, 215, "CRBINF", ""},
+        {&land, 136, 250, "CRBCAV", ""},
+        {&land, 87, 300, "CRBART", ""},
+        {&land, 140, 215, "", ""},
+        {&land, 5, 5, "", ""},
+        {&ships, 80, 20, navalRatio, "RATIO_D"},
+        {&ships, 22, 160, phase, "CRB_ROLL_DADA"},
+        {&ships, 170, 76, defenderPhase, "CRB_ROLL_DADA"},
+        {&ships, 100, 210, "CRBWAR", ""},
+        {&ships, 100, 260, "CRBGAL", ""},
+        {&ships, 100, 309, "CRBTRA", ""},
+    };
+    for (const Case& c : cases) {
+        const char* title = c.window->RollOverText(c.x, c.y);
+        const char* description = c.window->RollOverDescription(c.x, c.y);
+        EXPECT_EQ(title != nullptr ? std::string(title) : std::string(), c.title) << c.x << "," << c.y;
+        EXPECT_EQ(description != nullptr ? std::string(description) : std::string(), c.description)
+            << c.x << "," << c.y;
+    }
+}
+
+TEST_F(BattleWindowTest, ARightClickOnAReachableProvinceIsARetreatOrder) {
+    CKVLandUnit& army = Army(*attacker, home, 6000);
+    Fight(kCombatLand, home, {&army}, {&Army(*defender, home, 6000)});
+    auto& window = Panel<CLandBattleWindow>(kLandBattlePanel, {&army});
+    // The attacker knows the land around the battle.
+    std::int32_t neighbour = 0;
+    GetProvince(home)->Discover(attacker->GetIndex());
+    for (std::int32_t k = 0; k < GetProvince(home)->GetNeighbourCount(); ++k) {
+        const std::int32_t id = GetProvince(home)->GetNeighbour(k);
+        if (GetProvince(id) == nullptr || !GetProvince(id)->IsLand()) continue;
+        GetProvince(id)->Discover(attacker->GetIndex());
+        if (neighbour == 0 && army.CanReachProvince(id)) neighbour = id;
+    }
+    ASSERT_NE(neighbour, 0);
+    EXPECT_TRUE(window.RequestRetreat(neighbour, true));
+    ASSERT_EQ(recorder.orders.size(), 1u);
+    EXPECT_EQ(recorder.orders[0].unit, army.CKVDynamicObject::GetID());
+    EXPECT_EQ(recorder.orders[0].province, neighbour);
+    EXPECT_EQ(recorder.orders[0].replaceRoute, 1);
+    // No province, a province outside the map, or one the army cannot
+    // reach (the sea).
+    for (std::int32_t target : {0, -4, 5000, sea}) EXPECT_FALSE(window.RequestRetreat(target, true)) << target;
+    EXPECT_EQ(recorder.orders.size(), 1u);
+}
+
+// ---- Handing the side bar back ----------------------------------------------------------
+
+TEST_F(BattleWindowTest, TheLastSelectedUnitLeavingTheBattleShowsTheArmyPanelAtTheNextEvent) {
+    CKVLandUnit& army = Army(*attacker, home, 6000);
+    CKVLandUnit& second = Army(*attacker, home, 3000);
+    CKVCombat& battle = Fight(kCombatLand, home, {&army, &second}, {&Army(*defender, home, 9000)});
+    auto& window = Panel<CLandBattleWindow>(kLandBattlePanel, {&army, &second});
+    Tick(window);
+    EXPECT_EQ(Shown(), kLandBattlePanel);
+
+    // The second leaves: the panel still follows the first.
+    battle.RemoveUnit(&second, 1);
+    ASSERT_EQ(second.battle, nullptr);
+    Tick(window);
+    EXPECT_EQ(Shown(), kLandBattlePanel);
+    EXPECT_EQ(window.GetFollowedUnit(), &army);
+    // Once the last one leaves the army panel comes back.
+    battle.RemoveUnit(&army, 1);
+    ASSERT_EQ(army.battle, nullptr);
+    Tick(window);
+    EXPECT_EQ(Shown(), kArmyPanel);
+}
+
+TEST_F(BattleWindowTest, ABattleDeletedWhileItsPanelIsShownHandsBackWithoutReadingIt) {
+    CKVLandUnit& army = Army(*attacker, home, 6000);
+    CKVLandUnit& enemy = Army(*defender, home, 6000);
+    CKVCombat& battle = Fight(kCombatLand, home, {&army}, {&enemy});
+    auto& window = Panel<CLandBattleWindow>(kLandBattlePanel, {&army});
+    window.Draw(0);
+    const CKVID id = battle.GetID();
+    EndFight(&battle);
+    ASSERT_EQ(ResolveDynamicObject(id), nullptr);
+    // The sanitizers watch the panel's next draw, roll-over and event.
+    EXPECT_EQ(window.GetCombat(), nullptr);
+    window.Draw(0);
+    EXPECT_EQ(window.RollOverText(80, 20), nullptr);
+    Tick(window);
+    EXPECT_EQ(Shown(), kArmyPanel);
+
+    // A selected unit that is deleted too leaves an empty selection.
+    auto& again = Panel<CLandBattleWindow>(kLandBattlePanel, {&enemy});
+    std::erase_if(units, [&](const std::unique_ptr<CKVUnit>& unit) { return unit.get() == &enemy; });
+    EXPECT_EQ(again.GetFollowedUnit(), nullptr);
+    Tick(again);
+    EXPECT_EQ(Shown(), 0);
+}
+
+// ---- Sieges ---------------------------------------------------------------------------------
+
+TEST_F(BattleWindowTest, AUnitInAFullSiegeOrCoveringOneShowsTheSiegePanelNotTheBattle) {
+    CKVLandUnit& army = Army(*attacker, home, 20000, 0, 20);
+    CKVSiegeCombat& siege = Besiege({&army}, kCombatSiege);
+    ASSERT_EQ(army.siege, &siege);
+    EXPECT_EQ(ChooseSelectionPanel(&army), kSiegePanel);
+    siege.OnChangeMode(kCombatCover);
+    EXPECT_EQ(ChooseSelectionPanel(&army), kSiegePanel);
+    // An assault is fought on the land battle panel.
+    siege.OnChangeMode(kCombatAssault);
+    EXPECT_EQ(ChooseSelectionPanel(&army), kLandBattlePanel);
+    auto& assault = Panel<CLandBattleWindow>(kLandBattlePanel, {&army});
+    EXPECT_EQ(assault.GetBackgroundPath(), "gfx\\map\\terrains\\crb\\special\\combatbg_assault.bmp");
+
+    // Shown as a land battle while the siege is not in assault: the next
+    // event moves on to the siege panel.
+    siege.OnChangeMode(kCombatSiege);
+    Tick(assault);
+    EXPECT_EQ(Shown(), kSiegePanel);
+    auto* window = dynamic_cast<CSiegeWindow*>(player.GetSidebarPanels().GetShown());
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->GetCombat(), &siege);
+    EXPECT_STREQ(player.GetStatusTitle(), "HEAD_SIE");
+}
+
+TEST_F(BattleWindowTest, TheSiegePanelShowsTheLevelAndSetsItsButtonsByTheChecks) {
+    CKVLandUnit& army = Army(*attacker, home, 20000, 0, 20);
+    CKVSiegeCombat& siege = Besiege({&army}, kCombatSiege);
+    auto& window = Panel<CSiegeWindow>(kSiegePanel, {&army});
+    Tick(window);
+    ASSERT_EQ(Shown(), kSiegePanel);
+    window.Draw(0);
+    EXPECT_EQ(window.GetShownLevelFrame(), CSiegeWindow::LevelFrame(siege.GetSiegeProgress()));
+    EXPECT_EQ(window.IsBreachShown(), siege.GetCitySiegeValue() > 0);
+
+    // Each button follows its check; a press sends only what the check
+    // allows.
+    CKVUnitList selection;
+    selection.AddTail(&army);
+    EXPECT_EQ(window.MayAssault(), CanAssault(selection, *attacker));
+    EXPECT_EQ(window.MayDetachSiege(), CanDetachSiegeForce(army));
+    EXPECT_EQ(window.MayCreateCover(), CanDetachCoverForce(army));
+    EXPECT_EQ(window.GetAssaultHintTitle(), "BUTTON_0088");
+    EXPECT_EQ(window.GetAssaultHintText(), "") << "the selection has infantry";
+    const std::int32_t assaults = QueuedOfType(34);
+    const std::int32_t sieges = QueuedOfType(67);
+    const std::int32_t covers = QueuedOfType(68);
+    window.OnButton(CSiegeWindow::kAssaultButton);
+    window.OnButton(CSiegeWindow::kDetachSiegeButton);
+    window.OnButton(CSiegeWindow::kCreateCoverButton);
+    EXPECT_EQ(QueuedOfType(34) - assaults, window.MayAssault() ? 1 : 0);
+    EXPECT_EQ(QueuedOfType(67) - sieges, window.MayDetachSiege() ? 1 : 0);
+    EXPECT_EQ(QueuedOfType(68) - covers, window.MayCreateCover() ? 1 : 0);
+}
+
+TEST_F(BattleWindowTest, BesiegersWithoutInfantryMayNotAssaultAndAreToldWhy) {
+    CKVLandUnit& guns = Army(*attacker, home, 0, 5000, 40);
+    Besiege({&guns}, kCombatSiege);
+    auto& window = Panel<CSiegeWindow>(kSiegePanel, {&guns});
+    Tick(window);
+    EXPECT_FALSE(window.MayAssault());
+    EXPECT_EQ(window.GetAssaultHintText(), "ASSAULT_NOINF");
+    const std::int32_t assaults = QueuedOfType(34);
+    window.OnButton(CSiegeWindow::kAssaultButton);
+    EXPECT_EQ(QueuedOfType(34), assaults);
+}
+
+TEST_F(BattleWindowTest, ASiegeThatEndsOrUnitsThatPartShowTheSelectionPanel) {
+    CKVLandUnit& army = Army(*attacker, home, 20000, 0, 20);
+    CKVSiegeCombat& siege = Besiege({&army}, kCombatSiege);
+    // Units apart: the second stands elsewhere.
+    std::int32_t elsewhere = 0;
+    for (std::int32_t k = 0; k < GetProvince(home)->GetNeighbourCount() && elsewhere == 0; ++k)
+        if (GetProvince(GetProvince(home)->GetNeighbour(k))->IsLand()) elsewhere = GetProvince(home)->GetNeighbour(k);
+    ASSERT_NE(elsewhere, 0);
+    CKVLandUnit& apart = Army(*attacker, elsewhere, 1000);
+    auto& window = Panel<CSiegeWindow>(kSiegePanel, {&army, &apart});
+    Tick(window);
+    EXPECT_EQ(Shown(), kArmyPanel);
+
+    Panel<CSiegeWindow>(kSiegePanel, {&army});
+    Tick(window);
+    EXPECT_EQ(Shown(), kSiegePanel);
+    // The siege goes: its city is no longer besieged.
+    EndFight(&siege);
+    Tick(window);
+    EXPECT_EQ(Shown(), kArmyPanel);
+}
+
+}  // namespace
