@@ -15,11 +15,18 @@
 // counted, and at the end every save is loaded in place and saved again,
 // which must give the same bytes with no box
 // (BM_CampaignFourHundredYearsReloaded, minutes long).
+// Ten years of the campaign with the driver, played by an authority and
+// replayed by a client fed its packets, at 2 frames a day on both and at
+// 2 against 5: the months whose states agree (all 120 is the aim) and the
+// first difference printed (BM_CampaignTenYearsReplayed).
+// A save loaded and played on against the game that wrote it
+// (BM_CampaignLoadedPlaysOn).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -330,5 +337,68 @@ void BM_CampaignFourHundredYearsReloaded(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_CampaignFourHundredYearsReloaded)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+void BM_CampaignTenYearsReplayed(benchmark::State& state) {
+    g_warm.reset();
+    constexpr std::int32_t kMonths = 120;
+    const auto clientFrames = static_cast<std::int32_t>(state.range(0));
+    for (auto _ : state) {
+        Folder folder;
+        const std::string difference =
+            test::ReplayAgainstAuthority(folder.Root(), CampaignOptions(10, true, 0), kMonths, 2, clientFrames);
+        std::printf("ten years replayed at 2 and %d frames a day: %s\n", clientFrames,
+                    difference.empty() ? "every month agrees" : difference.c_str());
+        // "month N: ..." names the first month that differs.
+        std::int32_t agreeing = kMonths;
+        if (!difference.empty())
+            agreeing = difference.rfind("month ", 0) == 0 ? std::atoi(difference.c_str() + 6) - 1 : 0;
+        state.counters["months_agreeing"] = agreeing;
+        if (!difference.empty()) state.SkipWithError(difference.c_str());
+    }
+}
+BENCHMARK(BM_CampaignTenYearsReplayed)->Arg(2)->Arg(5)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+// Seed 7 without the driver played to 1 January 1422, a save every year;
+// then its 1421 save loaded into a game of its own and played on to the
+// same day: the first differing value at the load and at the end of each
+// month, and whether the 1422 saves are the same bytes (the aim).
+void BM_CampaignLoadedPlaysOn(benchmark::State& state) {
+    g_warm.reset();
+    const auto atNewYear1422 = [] { return GetCurrentDate().year == 1422 && GetCurrentDate().month == 0; };
+    for (auto _ : state) {
+        Folder folder;
+        test::HeadlessOptions options = CampaignOptions(10, false, 1);
+        options.seed = 7;
+        std::vector<std::vector<test::StateEntry>> monthly;
+        std::string save, early;
+        {
+            test::HeadlessGame game(folder.Root(), options);
+            while (!atNewYear1422() && game.RunMonth())
+                if (GetCurrentDate().year == 1421) monthly.push_back(test::SnapshotGameState());
+            monthly.push_back(test::SnapshotGameState());
+            save = ReadSave(folder.Root(), game.SavePath(1422));
+            early = ReadSave(folder.Root(), game.SavePath(1421));
+        }
+        const std::filesystem::path again = folder.Root() / "again";
+        std::filesystem::create_directories(again / "scenarios" / "save games");
+        std::ofstream(again / "scenarios" / "save games" / "early.kvs", std::ios::binary) << early;
+        options.scenario = "scenarios\\save games\\early.kvs";
+        test::HeadlessGame game(again, options);
+        if (!game.Built() || monthly.empty()) {
+            state.SkipWithError("the game or the save was not made");
+            break;
+        }
+        std::size_t month = 0;
+        std::printf("at the load: %s\n", test::DescribeFirstDifference(monthly[0], test::SnapshotGameState()).c_str());
+        while (!atNewYear1422() && game.RunMonth())
+            if (++month < monthly.size())
+                std::printf("month %zu: %s\n", month,
+                            test::DescribeFirstDifference(monthly[month], test::SnapshotGameState()).c_str());
+        const bool same = !save.empty() && save == ReadSave(again, game.SavePath(1422));
+        std::printf("the 1422 saves are %s\n", same ? "the same" : "different");
+        state.counters["same_save"] = same ? 1 : 0;
+    }
+}
+BENCHMARK(BM_CampaignLoadedPlaysOn)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace

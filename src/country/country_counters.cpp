@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 #include "ai/stranded_armies.h"
 #include "core/event.h"
@@ -17,6 +18,7 @@
 #include "country/diplomacy.h"
 #include "country/event_kinds_economy.h"
 #include "country/policy.h"
+#include "country/war_exits.h"
 #include "country/rulers.h"
 #include "military/combat_server.h"
 #include "military/unit.h"
@@ -343,12 +345,55 @@ void CKVCountry::RefreshPortSprites() {
     });
 }
 
+namespace {
+
+// Countries whose fights the authority checks once the delivery under way
+// is over, in the order asked; the depth of country deliveries.
+std::vector<std::int32_t> g_pendingCombatChecks;
+std::int32_t g_combatCheckDepth = 0;
+
+void CheckWarCombats(CKVCountry& country) {
+    if (!IsAuthority()) return;
+    UpdateCountryCombats(&country);
+    if (GetControllerKind(country.GetIndex()) == 0) RecallStrandedArmies(&country, false);
+}
+
+}  // namespace
+
+// What every machine works out from the new war state comes first: the
+// fights the authority ends or starts reach the other machines as events
+// after the delivery that changed the war, so the authority ends or starts
+// them only then too. Otherwise its blockades and supply would be worked
+// out without a siege a client still sees.
 void CKVCountry::RefreshWarState() {
-    if (IsAuthority()) UpdateCountryCombats(this);
     controlledprovinces.ForEach([](std::int32_t id) {
         if (CProvince* p = GetProvince(id)) p->UpdateBlockade();
     });
     UpdateCountrySupply(this);
     units.UpdateTrespassFlags();
-    if (IsAuthority() && GetControllerKind(GetIndex()) == 0) RecallStrandedArmies(this, false);
+    if (!IsAuthority()) return;
+    if (g_combatCheckDepth == 0) {
+        CheckWarCombats(*this);
+        return;
+    }
+    if (std::find(g_pendingCombatChecks.begin(), g_pendingCombatChecks.end(), GetIndex()) ==
+        g_pendingCombatChecks.end())
+        g_pendingCombatChecks.push_back(GetIndex());
+}
+
+WarCombatCheckScope::WarCombatCheckScope() { ++g_combatCheckDepth; }
+
+WarCombatCheckScope::~WarCombatCheckScope() {
+    if (--g_combatCheckDepth != 0) return;
+    // A check may deliver further events, which may ask for more checks:
+    // those run in the next round (a country again too).
+    ++g_combatCheckDepth;
+    for (std::int32_t round = 0; round < 16 && !g_pendingCombatChecks.empty(); ++round) {
+        std::vector<std::int32_t> due;
+        due.swap(g_pendingCombatChecks);
+        for (const std::int32_t index : due)
+            if (CKVCountry* country = GetCountryByIndex(index)) CheckWarCombats(*country);
+    }
+    g_pendingCombatChecks.clear();
+    --g_combatCheckDepth;
 }

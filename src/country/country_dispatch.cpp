@@ -1,5 +1,6 @@
 #include "country/country.h"
 #include "country/elimination.h"
+#include "country/war_exits.h"
 #include "game/game.h"
 #include "game/game_event_server.h"
 
@@ -65,6 +66,9 @@ const std::array<Operation, kTableSize> kTable = BuildTable();
 int CKVCountry::HandleEvent(CKVEvent* event) {
     // A country eliminated while this delivery runs is deleted after it.
     const CountryDeliveryScope delivery;
+    // Declared after it: the fights are checked before eliminated
+    // countries go.
+    const WarCombatCheckScope combatChecks;
     const std::uint16_t type = event->GetType();
     if (type >= kFirstDispatchedType && type <= kLastDispatchedType) {
         if (const Operation operation = kTable[type - kFirstDispatchedType]) return operation(*this, event);

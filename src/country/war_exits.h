@@ -56,3 +56,14 @@ bool LocalPlayerKnowsCapitalOf(const CKVCountry& country);
 void RefreshWarState(CKVCountry& country);
 std::int32_t GetWarStateRefreshCount(std::int32_t country);
 void ResetWarStateRefreshCounts();
+
+// While one lives (a country's delivery of an event), the authority's
+// combat checks of CKVCountry::RefreshWarState wait; the outermost runs
+// them, each country once, in the order asked.
+class WarCombatCheckScope {
+public:
+    WarCombatCheckScope();
+    ~WarCombatCheckScope();
+    WarCombatCheckScope(const WarCombatCheckScope&) = delete;
+    WarCombatCheckScope& operator=(const WarCombatCheckScope&) = delete;
+};

@@ -571,72 +571,13 @@ TEST(HeadlessCampaign, EverySaveOfEightYearsReloadsToTheSameBytes) {
     }
 }
 
-// The campaign's state at the end of each month, without the generator (a
-// client never draws it), and the authority's packets.
-struct ReplayedMonths {
-    std::vector<std::uint64_t> hashes;
-    std::vector<RecordedPacket> record;
-    std::int64_t clientSends = 0;
-    bool clientDrewGenerator = false;
-};
-
-StateParts SharedParts() {
-    StateParts parts;
-    parts.generator = false;
-    return parts;
-}
-
-ReplayedMonths PlayMonths(const HeadlessOptions& options, std::int32_t months) {
-    TempFolder folder;
-    HeadlessGame game(folder.Root(), options);
-    EXPECT_TRUE(game.Built());
-    const std::uint64_t generatorBefore = GameRandom().GetState();
-    ReplayedMonths run;
-    for (std::int32_t m = 0; m < months && game.RunMonth(); ++m) run.hashes.push_back(HashGameState(SharedParts()));
-    run.record = game.Record();
-    run.clientSends = game.ClientSends();
-    run.clientDrewGenerator = GameRandom().GetState() != generatorBefore;
-    return run;
-}
-
-std::vector<StateEntry> CampaignStateAt(const HeadlessOptions& options, std::size_t months) {
-    TempFolder folder;
-    HeadlessGame game(folder.Root(), options);
-    for (std::size_t m = 0; m < months && game.RunMonth(); ++m) {
-    }
-    return SnapshotGameState(SharedParts());
-}
-
-// An authority at `hostFrames` frames a day, with the order driver moving
-// its troops, plays the months; a client at `clientFrames` is fed its
-// packets at the times they were sent. Empty when the client's state is
-// the authority's at the end of every month, else the first month that
-// differs and its first differing value.
+// The campaign's authority, with the order driver moving its troops,
+// against a client fed its packets (headless_game.h).
 std::string ReplayCampaign(std::uint32_t seed, std::int32_t months, std::int32_t hostFrames,
                            std::int32_t clientFrames) {
-    HeadlessOptions host = CampaignOptions(seed, 1 + months / 12);
-    host.saveEveryYears = 0;
-    host.role = HeadlessRole::kRecordingHost;
-    host.framesPerDay = hostFrames;
-    const ReplayedMonths played = PlayMonths(host, months);
-    if (played.hashes.size() != static_cast<std::size_t>(months))
-        return "the authority ran " + std::to_string(played.hashes.size()) + " months";
-
-    HeadlessOptions client = host;
-    client.role = HeadlessRole::kReplayClient;
-    client.framesPerDay = clientFrames;
-    client.replay = &played.record;
-    const ReplayedMonths replayed = PlayMonths(client, months);
-    if (replayed.clientSends != 0) return "the client sent " + std::to_string(replayed.clientSends) + " packets";
-    if (replayed.clientDrewGenerator) return "the client drew the game's generator";
-    for (std::size_t m = 0; m < replayed.hashes.size(); ++m) {
-        if (replayed.hashes[m] == played.hashes[m]) continue;
-        return "month " + std::to_string(m + 1) + ": " +
-               DescribeFirstDifference(CampaignStateAt(host, m + 1), CampaignStateAt(client, m + 1));
-    }
-    if (replayed.hashes.size() != played.hashes.size())
-        return "the feed ran out after " + std::to_string(replayed.hashes.size()) + " months";
-    return {};
+    TempFolder folder;
+    return ReplayAgainstAuthority(folder.Root(), CampaignOptions(seed, 1 + months / 12), months, hostFrames,
+                                  clientFrames);
 }
 
 // A client fed what the campaign's authority sent, while the order driver
@@ -644,8 +585,13 @@ std::string ReplayCampaign(std::uint32_t seed, std::int32_t months, std::int32_t
 // of every month: its troops have their routes when the authority's have,
 // and what the authority finishes, fights and decides on a day is finished,
 // fought and decided on the client.
+//
+// Past February 1422, when an overdue peace hands a besieged province back:
+// the siege ends on the authority only once the peace's delivery is over,
+// as it does on the client, so both work out the province's supply with
+// the siege standing.
 TEST(HeadlessCampaign, AClientReplayingTheAuthorityReachesItsStateEveryMonth) {
-    EXPECT_EQ(ReplayCampaign(1, 3 * 12, 2, 2), "");
+    EXPECT_EQ(ReplayCampaign(1, 3 * 12 + 2, 2, 2), "");
 }
 
 // A client running more or fewer frames a day than the authority gets

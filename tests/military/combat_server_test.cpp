@@ -11,6 +11,8 @@
 #include "core/game_date.h"
 #include "core/identity.h"
 #include "core/random.h"
+#include "country/country.h"
+#include "country/war_exits.h"
 #include "military/combat_server.h"
 #include "military/server.h"
 #include "support/unit_world.h"
@@ -288,6 +290,46 @@ TEST_F(CombatServerTest, APeaceEndsTheFormerEnemiesBattlesAndIdleUnitsFindNewOne
     EXPECT_TRUE(enemies.units.Contains(ofC.get()));
     EXPECT_EQ(ofB->battle, fresh);
     EXPECT_FALSE(enemies.units.Contains(ofB.get())) << "the former enemies stand together";
+}
+
+// A peace delivered to a country changes the war state every machine
+// works out (blockades, supply) while the fight still stands, as a client
+// sees it until the fight's end arrives; the authority ends the fight once
+// the delivery is over. Outside a delivery the check runs at once.
+TEST_F(CombatServerTest, APeacesFightsEndOnceTheCountrysDeliveryIsOver) {
+    SetWar(a, b, true);
+    std::unique_ptr<CKVLandUnit> ofB, ofA;
+    Stand(ofB, b, 2).infantry() = 4000;
+    b.units.AddTail(ofB.get());
+    Arrive(ofA, a, 2).infantry() = 5000;
+    ASSERT_EQ(CombatCount(P(2)), 1);
+    CKVCombat* battle = P(2).combats->GetHeadItem();
+
+    SetWar(a, b, false);
+    {
+        const WarCombatCheckScope delivery;
+        a.RefreshWarState();
+        b.RefreshWarState();
+        {
+            const WarCombatCheckScope nested;
+            a.RefreshWarState();
+        }
+        EXPECT_FALSE(battle->IsEnded()) << "the fight waits for the outermost delivery";
+        EXPECT_EQ(ofA->battle, battle);
+    }
+    EXPECT_TRUE(battle->IsEnded());
+    RunQueued();
+    EXPECT_EQ(ofA->battle, nullptr);
+
+    SetWar(a, b, true);
+    std::unique_ptr<CKVLandUnit> again;
+    Arrive(again, a, 2).infantry() = 3000;
+    ASSERT_EQ(CombatCount(P(2)), 1);
+    battle = P(2).combats->GetHeadItem();
+    SetWar(a, b, false);
+    a.RefreshWarState();
+    EXPECT_TRUE(battle->IsEnded()) << "no delivery under way: at once";
+    RunQueued();
 }
 
 }  // namespace

@@ -650,4 +650,94 @@ std::string FindStateBreach() {
     return breach;
 }
 
+namespace {
+
+// The state at the end of each month, without the generator (a client
+// never draws it), and the authority's packets.
+struct ReplayedMonths {
+    std::vector<std::uint64_t> hashes;
+    std::vector<RecordedPacket> record;
+    std::int64_t clientSends = 0;
+    bool clientDrewGenerator = false;
+};
+
+StateParts SharedParts() {
+    StateParts parts;
+    parts.generator = false;
+    return parts;
+}
+
+// A folder of its own under the scratch folder for each game, gone after.
+class ScratchFolder {
+public:
+    explicit ScratchFolder(const std::filesystem::path& scratch) {
+        static std::int32_t made = 0;
+        root_ = scratch / ("replay_" + std::to_string(++made));
+        std::error_code ec;
+        std::filesystem::remove_all(root_, ec);
+        std::filesystem::create_directories(root_, ec);
+    }
+    ~ScratchFolder() {
+        std::error_code ec;
+        std::filesystem::remove_all(root_, ec);
+    }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    const std::filesystem::path& Root() const { return root_; }
+
+private:
+    std::filesystem::path root_;
+};
+
+ReplayedMonths PlayMonths(const std::filesystem::path& scratch, const HeadlessOptions& options,
+                          std::int32_t months) {
+    ScratchFolder folder(scratch);
+    HeadlessGame game(folder.Root(), options);
+    ReplayedMonths run;
+    if (!game.Built()) return run;
+    const std::uint64_t generatorBefore = GameRandom().GetState();
+    for (std::int32_t m = 0; m < months && game.RunMonth(); ++m) run.hashes.push_back(HashGameState(SharedParts()));
+    run.record = game.Record();
+    run.clientSends = game.ClientSends();
+    run.clientDrewGenerator = GameRandom().GetState() != generatorBefore;
+    return run;
+}
+
+std::vector<StateEntry> StateAfter(const std::filesystem::path& scratch, const HeadlessOptions& options,
+                                   std::size_t months) {
+    ScratchFolder folder(scratch);
+    HeadlessGame game(folder.Root(), options);
+    for (std::size_t m = 0; m < months && game.RunMonth(); ++m) {
+    }
+    return SnapshotGameState(SharedParts());
+}
+
+}  // namespace
+
+std::string ReplayAgainstAuthority(const std::filesystem::path& scratch, HeadlessOptions host, std::int32_t months,
+                                   std::int32_t hostFrames, std::int32_t clientFrames) {
+    host.saveEveryYears = 0;
+    host.role = HeadlessRole::kRecordingHost;
+    host.framesPerDay = hostFrames;
+    const ReplayedMonths played = PlayMonths(scratch, host, months);
+    if (played.hashes.size() != static_cast<std::size_t>(months))
+        return "the authority ran " + std::to_string(played.hashes.size()) + " months";
+
+    HeadlessOptions client = host;
+    client.role = HeadlessRole::kReplayClient;
+    client.framesPerDay = clientFrames;
+    client.replay = &played.record;
+    const ReplayedMonths replayed = PlayMonths(scratch, client, months);
+    if (replayed.clientSends != 0) return "the client sent " + std::to_string(replayed.clientSends) + " packets";
+    if (replayed.clientDrewGenerator) return "the client drew the game's generator";
+    for (std::size_t m = 0; m < replayed.hashes.size(); ++m) {
+        if (replayed.hashes[m] == played.hashes[m]) continue;
+        return "month " + std::to_string(m + 1) + ": " +
+               DescribeFirstDifference(StateAfter(scratch, host, m + 1), StateAfter(scratch, client, m + 1));
+    }
+    if (replayed.hashes.size() != played.hashes.size())
+        return "the feed ran out after " + std::to_string(replayed.hashes.size()) + " months";
+    return {};
+}
+
 }  // namespace test

@@ -215,6 +215,16 @@ private:
     std::int64_t clientSends_ = 0;
 };
 
+// An authority of the game the options describe (seed, scenario, order
+// driver) at `hostFrames` frames a day plays the months, recording what it
+// sends; a client at `clientFrames` is then fed the record at the times it
+// was sent. Empty when the client's state is the authority's at the end of
+// every month, else the first month that differs and its first differing
+// value (both games are played again to that month to name it). The games
+// are built in folders made under `scratch` and removed after.
+std::string ReplayAgainstAuthority(const std::filesystem::path& scratch, HeadlessOptions host, std::int32_t months,
+                                   std::int32_t hostFrames, std::int32_t clientFrames);
+
 // The first broken rule of provinces and countries, empty when none: a
 // province stands in the owned (controlled) list of its owner (controller)
 // and of no other country; a city stands in its owner's cities, a trading
