@@ -85,13 +85,12 @@ int CKVPauseHandler::HandleEvent(CKVEvent* event) {
     if (type == _CKVEVT_PAUSEADD_) {
         const std::int32_t index = PausePlayerIndex(event);
         if (index < 0) return 3;
-        if (index == CNetwork::GetLocalPlayerIndex()) {
-            CInterfaceButtonSet* set = player_ != nullptr ? player_->GetButtonSet() : nullptr;
-            if (set != nullptr) {
-                for (std::int32_t id : {kButtonPause, kButtonPauseAlternate})
-                    if (CKVInterfaceBaseBtn* button = set->Get(id)) button->Enable();
-                SetTexts(GetText("PAUSEA"), set->Get(kButtonPause), GetText("PAUSE_PB"));
-            }
+        if (index != CNetwork::GetLocalPlayerIndex()) return 0;
+        CInterfaceButtonSet* set = player_ != nullptr ? player_->GetButtonSet() : nullptr;
+        if (set != nullptr) {
+            for (std::int32_t id : {kButtonPause, kButtonPauseAlternate})
+                if (CKVInterfaceBaseBtn* button = set->Get(id)) button->Enable();
+            SetTexts(GetText("PAUSEA"), set->Get(kButtonPause), GetText("PAUSE_PB"));
         }
         return 3;
     }

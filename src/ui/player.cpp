@@ -429,6 +429,8 @@ int CKVPlayer::HandleEvent(CKVEvent* event) {
     if (event == nullptr) return 0;
     const std::uint16_t type = event->GetType();
     if (const int paused = pauseHandler_->HandleEvent(event); paused != 0) return paused;
+    // Stand-in until "Chat and the lag window": the chat window and the
+    // on-screen chat lines, which see the event next, do not exist yet.
     if (confirmDialog_ != nullptr) {
         const int answer = confirmDialog_->HandleEvent(event);
         if (answer == 1)

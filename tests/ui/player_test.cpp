@@ -401,6 +401,23 @@ TEST_F(PauseTest, SinglePlayerPausesAtOnceAndASecondRequestUnpauses) {
     EXPECT_EQ(Send(*player, _CKVEVT_UNPAUSE_), kEventTaken) << "taken also when not paused";
 }
 
+TEST_F(PauseTest, APauseAddedForThisMachineGivesBackItsPauseButtons) {
+    Make();
+    CInterfaceButtonSet* set = player->GetButtonSet();
+    ASSERT_NE(set->Get(kButtonPause), nullptr);
+    ASSERT_NE(set->Get(kButtonPauseAlternate), nullptr);
+    DisableInterfaceButton(*set, kButtonPause);
+    DisableInterfaceButton(*set, kButtonPauseAlternate);
+    EXPECT_EQ(Pause(_CKVEVT_PAUSEADD_, 1), 0) << "another machine's";
+    EXPECT_NE(set->Get(kButtonPause)->disabled, 0);
+    EXPECT_EQ(Pause(_CKVEVT_PAUSEADD_, 0), kEventTaken);
+    EXPECT_EQ(set->Get(kButtonPause)->disabled, 0);
+    EXPECT_EQ(set->Get(kButtonPauseAlternate)->disabled, 0);
+    EXPECT_STREQ(set->Get(kButtonPause)->GetUpper(), "PAUSEA");
+    EXPECT_STREQ(set->Get(kButtonPause)->GetLower(), "PAUSE_PB");
+    EXPECT_FALSE(Handler().IsPaused());
+}
+
 TEST_F(PauseTest, PauseEventsNamingNoPlayerAreIgnoredButUnpauseIsNot) {
     Make();
     for (std::int32_t bad : {-1, 32, 100000}) {
