@@ -310,6 +310,7 @@ void EliminateCountry(CKVCountry* heir, std::int32_t eliminated, std::uint8_t by
         g_eliminatedID = e->GetID();
         GetScheduler().ForEachEvent(ClearEliminatedTarget);
         g_eliminatedID = kNullID;
+        if (CKVPlayer* player = GetLocalPlayer()) player->ShowSidebarPanel(player->GetShownSidebarPanel());
         e->eliminated = 1;
         if (GetLocalPlayer() == e) {
             auto* winner = new CKVWinnerEvent();

@@ -71,6 +71,9 @@ public:
     // A load failed: the main loop returns to the front end.
     bool IsFailed() const { return failed_; }
     void SetFailed(bool failed) { failed_ = failed; }
+    // The local player gave up (the yes to quitting).
+    bool HasSurrendered() const { return surrendered_; }
+    void SetSurrendered(bool surrendered) { surrendered_ = surrendered; }
     bool IsEndConfirmed() const { return endConfirmed_; }
     void SetEndConfirmed(bool confirmed) { endConfirmed_ = confirmed; }
     // 0 = none.
@@ -107,6 +110,7 @@ private:
     bool ended_ = false;
     bool failed_ = false;
     bool endConfirmed_ = false;
+    bool surrendered_ = false;
     bool saveRequested_ = false;
     bool loadRequested_ = false;
     std::int32_t winner_ = 0;

@@ -38,7 +38,12 @@ int ReadGroup(ParseContext* context, std::vector<CKVID>& group) {
         CKVID id;
         const int r = ReadIDBlock(context, id);
         if (r < 0) return r;
-        if (IsLive(id)) group.push_back(id);
+        if (!IsLive(id)) return 1;
+        if (group.size() >= kMaxGroupUnits) {
+            ReportParseError(context, "unit group too long");
+            return 1;
+        }
+        group.push_back(id);
         return 1;
     });
 }

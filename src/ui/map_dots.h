@@ -33,6 +33,8 @@ public:
     void SetMode(std::int32_t mode);
     std::int32_t GetMode() const { return mode_; }
     const std::vector<std::int32_t>& GetMarks() const { return marks_; }
+    // Empties the marks and keeps the mode.
+    void ClearMarks() { marks_.clear(); }
     CKVCountry* GetPlayer() const { return player_; }
     CSprite* GetDot() const { return dot_.get(); }
     // The provinces mode 0 marks now (contested, with a fight or a siege).

@@ -1,63 +1,149 @@
-// The local human player's country. Stand-in until the player is built: its
-// pause handler's paused flag, its pausing-window flag, its fog-of-war flag
-// (the recomputation does nothing yet), its list of travelling envoys, its
-// status texts, the end-of-year report it carries and the country's own
-// handlers.
+// The local human player: the country the human on this machine leads,
+// and the owner of the interface that belongs to it: the status lines, the
+// side bar with its 28 panels, the unit selection and the ten unit groups,
+// the open popups and confirmation dialog, the pause handler, the moving
+// envoys, the map-mode stack and the fog of war. It carries the end-of-year
+// report as a base.
+//
+// This header stays free of widget, window and drawing headers: the rules
+// reach the local player through it. The interface parts are built when
+// the player is made while an interface root exists; a player made without
+// one (a headless game) makes its side-bar panels on first use.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "core/current_object.h"
+#include "core/kvid.h"
+#include "core/records.h"
+#include "core/stack.h"
 #include "country/country.h"
+#include "ui/pause_handler.h"
+#include "ui/view_state.h"
 #include "windows/end_of_year_report.h"
+#include "world/map_modes.h"
 
+class CDrawable;
+class CFont;
+class CInterfaceButtonSet;
 class CKVMovingMecenatList;
+class CKVSelectedUnitList;
+class CKVUnit;
 class CSidebarPanels;
-
-// Set by _CKVEVT_PAUSE_; while it is set ResumeClock does not resume the
-// clock.
-class CKVPauseHandler {
-public:
-    bool IsPaused() const { return paused_ != 0; }
-    void SetPaused(bool paused) { paused_ = paused ? 1 : 0; }
-
-private:
-    std::uint8_t paused_ = 0;
-};
+class CSprite;
+class CSpriteList;
+class CWindow;
 
 class CKVPlayer : public CKVCountry, public CKVEndOfYearReport, public CurrentObject<CKVPlayer> {
 public:
     static constexpr std::size_t kStatusTextSize = 256;
+    static constexpr std::int32_t kNotifierCount = 13;
+    static constexpr std::int32_t kMapToggleCount = 5;
+    static constexpr std::int32_t kValueIconCount = 7;
+    // The display-list orders the player draws at, with their passes.
+    static constexpr std::int32_t kDrawOrders[5][2] = {{1250, 0}, {400, 3}, {2398, 2}, {9000, 5}, {2400, 4}};
+    static constexpr std::int32_t kEnvoyDrawOrder = 500;
 
     CKVPlayer();
     explicit CKVPlayer(std::int32_t index);
-    // A player that goes leaves no pausing window behind; its travelling
-    // envoys go with it.
+    // A player that goes leaves no pausing window behind; its interface,
+    // panels, popups and travelling envoys go with it.
     ~CKVPlayer() override;
+
+    // Every event addressed to the local country and every input the
+    // interface root offers the player, in a fixed order: the pause
+    // handler, the confirmation dialog, the report, the game-level events,
+    // the popups or the country's own handling, the button states, the fog
+    // of war, the per-type work, the shown panel, the map.
+    int HandleEvent(CKVEvent* event) override;
+    // One of the five passes the player draws at. Answers 0.
+    int DrawPass(std::int32_t pass);
 
     // The envoys of every country travelling on the map (the player owns
     // the list; it is given every event that reaches the player).
     CKVMovingMecenatList& GetMecenats() { return *mecenats_; }
-    int HandleEvent(CKVEvent* event) override;
 
-    CKVPauseHandler& GetPauseHandler() { return pauseHandler_; }
-    const CKVPauseHandler& GetPauseHandler() const { return pauseHandler_; }
+    CKVPauseHandler& GetPauseHandler() { return *pauseHandler_; }
+    const CKVPauseHandler& GetPauseHandler() const { return *pauseHandler_; }
 
     // Set while a window that pauses the game is open (pausing message
     // boxes, the console, the options menu); game ticks stand still.
     void SetPausingWindowOpen(bool open);
     bool IsPausingWindowOpen() const;
 
-    // Shows the side-bar panel of the number (a message's detail button, a
-    // log line). Stand-in until the side bar is built: it notes the panel.
-    void ShowSidebarPanel(std::int32_t panel) { shownPanel_ = panel; }
-    std::int32_t GetShownSidebarPanel() const { return shownPanel_; }
+    // ---- The side bar ----
+    // Shows the side-bar panel of the number (0 to 27) and answers 0; a
+    // number outside the table is refused with a log line.
+    int ShowSidebarPanel(std::int32_t panel);
+    std::int32_t GetShownSidebarPanel() const;
+    std::int32_t GetPreviousSidebarPanel() const;
+    // Moves the extra-panel picture off the screen.
+    void HideExtraPanel();
+    // The 28 side-bar panels (made with the interface, else at first use).
+    CSidebarPanels& GetSidebarPanels();
+    // The treasury panel's stability slider gives its value to the
+    // treasury slider (when the panels exist).
+    void OnStabilityShareReleased() override;
+
+    // The status bar's title and info line, written by the side-bar panel
+    // shown. A text that does not fit leaves the line empty.
+    void SetStatusTitle(const char* text);
+    void SetStatusInfo(const char* text);
+    const char* GetStatusTitle() const { return statusTitle_; }
+    const char* GetStatusInfo() const { return statusInfo_; }
+
+    // A main-interface button the player answers, or one a panel passes on.
+    virtual void OnButton(std::int32_t id);
+    // The main-interface buttons read from the buttons file; null without
+    // an interface.
+    CInterfaceButtonSet* GetButtonSet() const { return buttons_.get(); }
+
+    // ---- Selection, groups and view ----
+    CKVSelectedUnitList& GetSelection() { return *selection_; }
+    // Adds a unit to the selection.
+    void AddToSelection(CKVUnit* unit);
+    // The view a save keeps: mouse, automatic merchants, tutorial steps,
+    // the ten unit groups and the panels' toggles.
+    CKVViewState& GetViewState() { return view_; }
+    std::int32_t GetLastGroup() const { return lastGroup_; }
+    const std::array<std::uint8_t, kMapToggleCount>& GetMapToggles() const { return mapToggles_; }
+    bool IsDragging() const { return dragging_ != 0; }
+    void SetDragging(bool dragging) { dragging_ = dragging ? 1 : 0; }
+    // Year ends left until the next autosave; -1 never.
+    std::int32_t GetAutosaveCountdown() const { return autosaveCountdown_; }
+    std::int32_t GetCotOnShow() const { return cotOnShow_; }
+
+    // ---- Popups and the confirmation dialog ----
+    // The open proposal popups; each is offered input before the panel.
+    CSpriteList& GetPopups() { return *popups_; }
+    // The open confirmation dialog (owned); it gets every event first
+    // after the pause handler and goes when it answers 1.
+    void SetConfirmDialog(std::unique_ptr<CDrawable> dialog);
+    CDrawable* GetConfirmDialog() const { return confirmDialog_.get(); }
+
+    // ---- Map modes and the fog of war ----
+    // Saves the map's mode, flags and reference country.
+    void PushMapMode();
+    // Gives the map back the newest saved mode for the local country;
+    // nothing with an empty stack.
+    void PopMapMode();
+    std::int32_t GetMapModeDepth() const { return mapModes_.GetCount(); }
+    // Asks for the fog of war to be worked out again.
+    void RequestMapRefresh() override;
+    bool NeedsFogOfWarUpdate() const { return fogRequest_ != 0; }
+    // Works out which provinces the local country sees: the visible byte
+    // and the shade bit of every province.
+    void UpdateFogOfWar();
+
+    // The country's own handling of a failed facility build.
+    int OnBuildFacilityFailedBase(CKVEvent* event) { return CKVCountry::OnBuildFacilityFailed(event); }
 
     // What the local player sees and hears of its own country's events
     // (ui/player_messages.cpp): a message and a sound, then (unless said)
-    // the country's own handler. Stand-in until the interface builds the
-    // windows and reports that go with them.
+    // the country's own handler.
     int OnMissionCompleted(CKVEvent* event) override;
     int OnMissionFailed(CKVEvent* event) override;
     // A manufactory finished or given up: told, and (finished) completed
@@ -70,36 +156,90 @@ public:
     int OnDiscoverProvince(CKVEvent* event) override;
     int OnAcceptShareExploration(CKVEvent* event) override;
 
-    // Set when the visible provinces must be worked out again; the in-game
-    // frame then calls UpdateFogOfWar, which clears it.
-    bool NeedsFogOfWarUpdate() const { return fogOfWar_ != 0; }
-    void RequestFogOfWarUpdate() { fogOfWar_ = 1; }
-    void UpdateFogOfWar() { fogOfWar_ = 0; }
-
-    // The status bar's title and info line, written by the side-bar panel
-    // shown. A text that does not fit leaves the line empty.
-    void SetStatusTitle(const char* text);
-    void SetStatusInfo(const char* text);
-    const char* GetStatusTitle() const { return statusTitle_; }
-    const char* GetStatusInfo() const { return statusInfo_; }
-
-    // A main-interface button the shown panel passes on.
-    virtual void OnButton(std::int32_t id);
-
-    // The 28 side-bar panels (made at the first call).
-    CSidebarPanels& GetSidebarPanels();
-    // The treasury panel's stability slider gives its value to the
-    // treasury slider (when the panels exist).
-    void OnStabilityShareReleased() override;
+    // The player's drawable, input and button parts (the display list, the
+    // interface root and the buttons hold them).
+    class DrawPart;
+    class InputPart;
+    class ButtonPart;
 
 private:
+    void Construct();
+    void BuildInterface();
+    void UpdateButtonStates();
+    int HandleGameLevelEvent(CKVEvent* event, bool& handled);
+    int HandleQuestionAnswer(CKVEvent* event);
+    void EmptyMapDots();
+    void DeselectAll();
+
+    // Work the player hands on to later parts of the interface.
+    int HandleKeyUp(CKVEvent* event);
+    void HandleMapHover(CKVEvent* event);
+    void HandleMapDragStart(CKVEvent* event);
+    int HandleMapClick(CKVEvent* event);
+    int HandleRightClick(CKVEvent* event);
+    bool IsPointOverInterface(std::int32_t x, std::int32_t y) const;
+    int HandleNotifierClick(CKVEvent* event, bool& acted);
+    void CheckVictory();
+    void DeclareWinner();
+    void PostRankMessage();
+    void PlaceMerchantsAutomatically();
+    void UpdateCotLabels();
+    void UpdateAlertFlags();
+    void RunAutosaveRule();
+    void ClipAutosaveCountdown();
+    void BuildRollOverText();
+    void ChooseCursor();
+    void OnGameStartWork();
+    void PlaceInterfaceButtons();
+    void DrawHandedOn(std::int32_t pass);
+
+    // Interface parts (null without an interface root).
+    std::unique_ptr<CInterfaceButtonSet> buttons_;
+    std::int32_t cotOnShow_ = 0;
+    std::uint8_t panelButtonFlag_ = 0;
+    std::array<std::uint8_t, kNotifierCount> notifierFlags_{};
+    std::unique_ptr<CSprite> notifierBackground_;
+    std::array<std::unique_ptr<CSprite>, kNotifierCount> notifiers_;
+    std::unique_ptr<CSprite> statusBar_;
+    std::uint8_t menuOpenMark_ = 0;
+    std::int32_t menuProvince_ = 0;
+    CKVID menuUnit_;
+    std::unique_ptr<CKVSelectedUnitList> menuUnits_;
+    std::unique_ptr<CSpriteList> popups_;
+    std::unique_ptr<CDrawable> confirmDialog_;
     std::unique_ptr<CKVMovingMecenatList> mecenats_;
+    std::unique_ptr<CKVPauseHandler> pauseHandler_;
+    std::unique_ptr<CSprite> extraPanel_;
+    CKVCountry* focusCountry_ = nullptr;
+    std::unique_ptr<CSprite> spareSprite_;
     std::unique_ptr<CSidebarPanels> panels_;
-    CKVPauseHandler pauseHandler_;
-    std::uint8_t fogOfWar_ = 0;
-    std::int32_t shownPanel_ = -1;
+    std::array<std::uint8_t, kMapToggleCount> mapToggles_{0, 1, 1, 0, 0};
+    CWindow* topBar_ = nullptr;  // in the interface root's window list
+    std::unique_ptr<CSprite> warSprite_;
+    std::array<std::unique_ptr<CSprite>, kValueIconCount> valueIcons_;
+    std::uint8_t valueIconsShown_ = 1;
+    std::int32_t dateWidth_ = 0;
+    std::unique_ptr<CSprite> selectionFrame_;
+    std::unique_ptr<CKVSelectedUnitList> selection_;
+    CFont* smallFont_ = nullptr;
+    std::int32_t provinceUnderCursor_ = 0;
+    CStack<CKVMapMode*> mapModes_;
+    std::uint8_t fogRequest_ = 0;
+    Point dragStart_{0, 0};
+    std::uint8_t dragging_ = 0;
+    std::int32_t cotUnderCursor_ = 0;
+    CKVViewState view_;
+    std::int32_t lastGroup_ = -1;
+    std::array<std::unique_ptr<CSprite>, 3> selectAnimations_;
     char statusTitle_[kStatusTextSize] = {};
     char statusInfo_[kStatusTextSize] = {};
+    std::unique_ptr<CSprite> sidebarBanner_;
+    std::unique_ptr<CSprite> sidebarTop_;
+    std::array<std::uint8_t, 3> saveMessageFlags_{};
+    std::int32_t autosaveCountdown_ = -1;
+    std::unique_ptr<DrawPart> drawPart_;
+    std::unique_ptr<InputPart> inputPart_;
+    std::unique_ptr<ButtonPart> buttonPart_;
 };
 
 // The local player, null in a game without one.
@@ -107,3 +247,8 @@ inline CKVPlayer* GetLocalPlayer() { return CKVPlayer::GetCurrent(); }
 
 // The local player's pausing-window flag, read by the clock's timer thread.
 bool LocalPlayerHasPausingWindow();
+
+// The autosave countdown of an options autosave setting: 0 never (-1), 1
+// at the first year end (0), 2 every 3 years, 3 every 5, 4 every 10; any
+// other value as never.
+std::int32_t AutosaveCountdownFromSetting(std::int32_t setting);

@@ -1,8 +1,11 @@
 #include "ui/view_state.h"
 
+#include "ui/player.h"
+
 CKVViewState& GetViewState() {
-    static CKVViewState state;
-    return state;
+    if (CKVPlayer* player = GetLocalPlayer()) return player->GetViewState();
+    static CKVViewState spare;
+    return spare;
 }
 
 void ResetViewState() { GetViewState() = CKVViewState{}; }

@@ -1,11 +1,12 @@
 // The local player's view state that a save keeps beyond the map's own
-// position, mode and zoom: the mouse position, the merchant toggle, the
-// tutorial's progress, the ten unit selection groups and the toggles of the
-// religion and treasury panels. Stand-in until the in-game interface is
-// built: the values themselves, which its panels will show and change.
+// position, mode and zoom: the mouse position, the automatic-merchants
+// toggle, the tutorial's progress, the ten unit groups and the toggles of
+// the religion and treasury panels. The local player holds it; the save's
+// interface section reads and writes it whole.
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -14,6 +15,8 @@
 
 inline constexpr int kSelectionGroups = 10;
 inline constexpr int kTreasuryToggles = 6;
+// The most units one group keeps from a save.
+inline constexpr std::size_t kMaxGroupUnits = 4096;
 
 struct CKVViewState {
     Point mouse;
@@ -27,6 +30,7 @@ struct CKVViewState {
     std::array<std::uint8_t, kTreasuryToggles> treasury{};
 };
 
+// The local player's view; a spare one while there is no local player.
 CKVViewState& GetViewState();
 // Back to a fresh view (every game starts with one).
 void ResetViewState();

@@ -55,23 +55,25 @@ TEST_F(LostUnitPictureTest, TheLocalPlayersLostUnitFadesOnAKnownProvinceAndIsFre
     CDisplayList list;
     CKVPlayer local(1);
     CKVCountry other(2);
+    // The player draws itself and its envoys at entries of its own.
+    const std::int32_t own = list.CountEntries();
     GetProvince(4)->Discover(1);
     GetProvince(4)->Discover(2);
 
     Lose(other, 4);
-    EXPECT_EQ(list.CountEntries(), 0) << "another country's loss";
+    EXPECT_EQ(list.CountEntries(), own) << "another country's loss";
     Lose(local, 5);
-    EXPECT_EQ(list.CountEntries(), 0) << "a province the player does not know";
+    EXPECT_EQ(list.CountEntries(), own) << "a province the player does not know";
     Lose(local, 4);
-    ASSERT_EQ(list.CountEntries(), 1);
+    ASSERT_EQ(list.CountEntries(), own + 1);
 
     // Half faded it stays; faded it goes (and the sanitizers see it freed).
     CKVAnimTickEvent half(90);
     list.OfferEvent(&half);
-    EXPECT_EQ(list.CountEntries(), 1);
+    EXPECT_EQ(list.CountEntries(), own + 1);
     CKVAnimTickEvent rest(1000);
     list.OfferEvent(&rest);
-    EXPECT_EQ(list.CountEntries(), 0);
+    EXPECT_EQ(list.CountEntries(), own);
 }
 
 }  // namespace

@@ -1,13 +1,16 @@
 // What arrives from another player of a session: the first byte names the
 // sender (0 to 4; 1 is the host), the rest is the message. Whatever it
 // holds, taking it must stay inside its bytes and keep the player table
-// whole.
+// whole. The pause events and the game's winner also reach a local
+// player, which must refuse the player or country indices it cannot use.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <deque>
 #include <memory>
 
+#include "core/event.h"
+#include "core/event_ids.h"
 #include "core/scheduler.h"
 #include "country/event_kind_registry.h"
 #include "core/event_routes.h"
@@ -17,6 +20,7 @@
 #include "platform/net.h"
 #include "shell/network.h"
 #include "shell/route_setup.h"
+#include "ui/player.h"
 
 namespace {
 
@@ -71,6 +75,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::int32_t i = 0; i < 3; ++i) directPlay.GetSlot(i)->playerId = static_cast<std::uint32_t>(i + 1);
 
     PollNetwork();
+    {
+        CKVPlayer player;
+        while (CKVEvent* event = GetScheduler().PopReadyEvent()) {
+            std::unique_ptr<CKVEvent> owned(event);
+            const std::uint16_t type = event->GetType();
+            if (type == _CKVEVT_PAUSE_ || type == _CKVEVT_UNPAUSE_ || type == _CKVEVT_PAUSEADD_ ||
+                type == _CKVEVT_GAME_WINNER_)
+                player.HandleEvent(event);
+            InvokeDispatch(event);
+        }
+    }
     GetScheduler().RunReadyEvents();
     GetScheduler().Clear();
 

@@ -29,6 +29,7 @@
 #include "core/script_reader.h"
 #include "core/script_value.h"
 #include "game/interface_section.h"
+#include "ui/player.h"
 #include "ui/view_state.h"
 #include "military/leader_server.h"
 #include "world/GameMapBase.h"
@@ -529,6 +530,32 @@ TEST_F(ScenarioFileTest, TheInterfaceSectionKeepsTheViewAndRefusesBadValues) {
     ResetViewState();
     CGameMapBase::SetZoomShift(0);
     DestroyLeaderServer();
+}
+
+// With a local player the section is the player's own view, and a group
+// read from a file keeps at most its bound of units.
+TEST_F(ScenarioFileTest, TheInterfaceSectionIsThePlayersViewAndItsGroupsAreBounded) {
+    CKVPlayer player;
+    ASSERT_EQ(&GetViewState(), &player.GetViewState());
+    CreateLeaderServer();
+    const std::size_t many = kMaxGroupUnits + 3;
+    std::vector<std::unique_ptr<CKVHistoricalLeader>> leaders;
+    std::string group = "interface = { merchant = yes group4 = { ";
+    for (std::size_t k = 0; k < many; ++k) {
+        leaders.push_back(std::make_unique<CKVHistoricalLeader>());
+        const auto id = static_cast<std::int32_t>(100 + k);
+        leaders.back()->CIdentity::SetID(CKVID{kIdTypeLeader, id});
+        ASSERT_TRUE(RegisterLeader(leaders.back().get()));
+        group += "id = { type = 6 id = " + std::to_string(id) + " } ";
+    }
+    group += "} }";
+    errors.texts.clear();
+    ReadText(group);
+    EXPECT_TRUE(player.GetViewState().merchant);
+    EXPECT_EQ(player.GetViewState().groups[3].size(), kMaxGroupUnits);
+    EXPECT_TRUE(errors.Saw("unit group too long"));
+    DestroyLeaderServer();
+    leaders.clear();
 }
 
 // After a scenario's load a city past the colonial size loses its natives;

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "core/event.h"
@@ -27,6 +28,7 @@
 #include "ui/question_box.h"
 #include "ui/widgets/button.h"
 #include "ui/widgets/slider.h"
+#include "ui/widgets/window.h"
 
 namespace {
 
@@ -69,9 +71,12 @@ protected:
         FormatDate(date, GetCurrentDate());
         return std::string(date) + ": " + text;
     }
+    // The open windows but the local player's top bar (a plain window).
     std::vector<CDrawable*> Windows() const {
         std::vector<CDrawable*> windows;
-        root->GetWindows().ForEach([&](CDrawable* w) { windows.push_back(w); });
+        root->GetWindows().ForEach([&](CDrawable* w) {
+            if (typeid(*w) != typeid(CWindow)) windows.push_back(w);
+        });
         return windows;
     }
     template <typename T>
@@ -275,7 +280,7 @@ TEST_F(MessagesTest, ClicksOnLinesGoWhereTheLineLeads) {
     };
     Point p = at(0);
     EXPECT_EQ(Offer(log, _CKVEVT_MOUSELBDOUBLECLICK_, p.x, p.y), kEventTaken);
-    EXPECT_EQ(player.GetShownSidebarPanel(), -1);
+    EXPECT_EQ(player.GetShownSidebarPanel(), 0);
     p = at(1);
     EXPECT_EQ(Offer(log, _CKVEVT_MOUSELBDOUBLECLICK_, p.x, p.y), kEventTaken);
     EXPECT_EQ(player.GetShownSidebarPanel(), 13);

@@ -1,0 +1,99 @@
+// The local player's pictures and the pause texts, for the interface style
+// "sorvel":
+//   statusbar.bmp: the status lines' bar (224 x 40);
+//   statusbarselect.bmp: the selection frame, 9 frames of 40 x 40;
+//   selectanim_navy, _army, _port.bmp: 13 frames of 32 x 32 each;
+//   sidebar_banner1.bmp (224 x 24) and shields\classic\sidebar_top.bmp
+//     (224 x 103);
+//   top_war.bmp: 6 frames of 24 x 24, 8-bit with palette_topwar.bmp;
+//   buttons\btn_bar_*.bmp: the seven value icons (20 x 20);
+//   notifiers\bg_notifiers.bmp (36 x 36, 8-bit with
+//     palette_bg_notifiers.bmp) and the 13 notifier pictures (32 x 32);
+//   the texts PAUSE, PAUSEA, PAUSE_PB, NOPAUSE, PAUSEREMOVAL and
+//     PAUSETIMEOUT (the last two take the seconds left).
+#include <cstdint>
+#include <string>
+
+#include "bmp_files.h"
+#include "worldgen.h"
+
+namespace worldgen {
+
+namespace {
+
+constexpr const char* kStyle = "gfx\\interface\\sorvel\\";
+constexpr const char* kPalettes = "gfx\\palettes\\interface\\sorvel\\";
+
+constexpr Rgb kInk{40, 28, 18};
+constexpr Rgb kGold{200, 160, 60};
+
+std::string Plate(int width, int height, Rgb fill) {
+    return OpaqueBmp24(width, height, [=](int x, int y) {
+        if (x == 0 || y == 0 || x == width - 1 || y == height - 1) return kInk;
+        return Mix(fill, kInk, ((x * 3 + y) % 5) * 0.02);
+    });
+}
+
+// Frames of a ring that grows frame by frame, on a transparent ground.
+std::string Rings(int frames, int size, Rgb colour) {
+    return Bmp24(frames * size, size, [=](int x, int y) {
+        const int frame = x / size;
+        const int dx = x % size - size / 2;
+        const int dy = y - size / 2;
+        const int radius = 4 + frame * (size / 2 - 5) / (frames > 1 ? frames - 1 : 1);
+        const int d2 = dx * dx + dy * dy;
+        if (d2 <= radius * radius && d2 >= (radius - 2) * (radius - 2)) return colour;
+        return Rgb{0, 255, 0};
+    });
+}
+
+void WriteTexts(World& world) {
+    world.AddText("interface.csv", "PAUSE", "Paused");
+    world.AddText("interface.csv", "PAUSEA", "Pause");
+    world.AddText("interface.csv", "PAUSE_PB", "Stops the game for every player, or lets it run again.");
+    world.AddText("interface.csv", "NOPAUSE", "Pause requested");
+    world.AddText("interface.csv", "PAUSEREMOVAL", "Paused: others may resume in %d seconds");
+    world.AddText("interface.csv", "PAUSETIMEOUT", "Pausing in %d seconds");
+}
+
+void WritePlayerPictures(World& world) {
+    const std::string style(kStyle);
+    world.WriteFile(style + "statusbar.bmp", Plate(224, 40, Rgb{110, 80, 50}));
+    world.WriteFile(style + "statusbarselect.bmp", Rings(9, 40, kGold));
+    for (const char* kind : {"navy", "army", "port"})
+        world.WriteFile(style + "selectanim_" + kind + ".bmp", Rings(13, 32, Rgb{240, 220, 120}));
+    world.WriteFile(style + "sidebar_banner1.bmp", Plate(224, 24, Rgb{120, 30, 30}));
+    world.WriteFile(style + "shields\\classic\\sidebar_top.bmp", Plate(224, 103, Rgb{96, 64, 36}));
+
+    const Palette war = RampPalette(Rgb{60, 0, 0}, Rgb{255, 80, 40});
+    world.WriteFile(std::string(kPalettes) + "palette_topwar.bmp", PaletteBmp(war));
+    world.WriteFile(style + "top_war.bmp", Bmp8(6 * 24, 24, war, [](int x, int y) {
+                        const int frame = x / 24;
+                        const int cx = x % 24 - 12;
+                        const int cy = y - 12;
+                        return static_cast<std::uint8_t>(cx * cx + cy * cy < 100 ? 100 + frame * 25 : 0);
+                    }));
+    for (const char* icon : {"stability", "manpower", "merchant", "colonist", "missionary", "diplomat", "treasury"})
+        world.WriteFile(style + "buttons\\btn_bar_" + icon + ".bmp", Plate(20, 20, kGold));
+
+    const Palette notifierGround = RampPalette(kInk, Rgb{230, 210, 170});
+    world.WriteFile(std::string(kPalettes) + "palette_bg_notifiers.bmp", PaletteBmp(notifierGround));
+    world.WriteFile(style + "notifiers\\bg_notifiers.bmp",
+                    Bmp8(36, 36, notifierGround, [](int x, int y) {
+                        return static_cast<std::uint8_t>(x == 0 || y == 0 || x == 35 || y == 35 ? 2 : 200);
+                    }));
+    int shade = 0;
+    for (const char* notifier : {"budget", "revoltrisk", "policy", "maintenance_war", "maintenance_peace", "max_invest",
+                                 "truce", "casus_belli", "war", "improvement", "exiled", "naval_attrition", "loan"}) {
+        world.WriteFile(style + "notifiers\\" + notifier + ".bmp",
+                        Plate(32, 32, Rgb{static_cast<std::uint8_t>(90 + 12 * shade), 60, 40}));
+        ++shade;
+    }
+    WriteTexts(world);
+}
+
+}  // namespace
+
+WORLDGEN_STEP("player pictures", kRankData, WritePlayerPictures);
+
+}  // namespace worldgen
