@@ -1,6 +1,8 @@
 #include "core/mod_file.h"
 #include "windows/information_window.h"
 #include "windows/panel_stand_ins.h"
+#include "windows/province_window.h"
+#include "windows/sea_window.h"
 
 CSidebarPanels::CSidebarPanels(CKVPlayer* owner) {
     panels_[0] = std::make_unique<CEmptyPanel>(owner);
