@@ -51,8 +51,9 @@ CKVInterfaceBaseBtn* PlayerButton(std::int32_t id) {
     return set != nullptr ? set->Get(id) : nullptr;
 }
 
-// The owner is at war with some country (the standing relations only: the
-// reserved hostile countries count as at war with everyone).
+// The owner is at war with some country by its relations. The reserved
+// hostile countries, at war with everyone by rule, are left out: counted,
+// every owner would always be at war.
 bool IsAtWarWithAnyone(const CKVCountry& country) {
     const CKVDiplomacy* diplomacy = const_cast<CKVCountry&>(country).GetDiplomacy();
     if (diplomacy == nullptr) return false;
