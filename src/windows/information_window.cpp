@@ -126,6 +126,12 @@ std::int32_t CInformationWindow::GetRememberedDots(std::int32_t slot) const {
     return slot >= 0 && slot < kDotSlots ? remembered_[static_cast<std::size_t>(slot)] : 0;
 }
 
+void ShowPlayerPanel(CKVPlayer* player, std::int32_t panel) {
+    if (player == nullptr) return;
+    player->ShowSidebarPanel(panel);
+    player->GetSidebarPanels().Show(panel, true);
+}
+
 // ---- Panels not built yet -------------------------------------------------------
 
 CStandInPanel::CStandInPanel(CKVPlayer* owner, const char* titleKey)

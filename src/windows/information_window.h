@@ -84,6 +84,9 @@ public:
     explicit CEmptyPanel(CKVPlayer* owner);
 };
 
+// A panel shows another: the player notes it and its panel table shows it.
+void ShowPlayerPanel(CKVPlayer* player, std::int32_t panel);
+
 // The side-bar panels by number and the one shown.
 class CSidebarPanels {
 public:
@@ -98,6 +101,11 @@ public:
     CInformationWindow* GetShown() const { return Get(shown_); }
     std::int32_t GetShownNumber() const { return shown_; }
     std::int32_t GetPreviousNumber() const { return previous_; }
+    // The panel back buttons return to (a panel that hands over to another
+    // records where back from there should lead).
+    void SetPreviousNumber(std::int32_t panel) {
+        if (panel >= 0 && panel < kPanelCount) previous_ = panel;
+    }
     // Hides the shown panel, shows the panel at (0, 103) and refreshes it
     // (a panel number outside the table is refused with a log line). The
     // unit panels (3, 5, 7, 8) fall back to panel 0 without a selected

@@ -14,13 +14,10 @@
     }
 
 // Stand-ins, each until its window is built.
-VASTMERE_STAND_IN_PANEL(CSeaWindow, "HEAD_SEA");
 VASTMERE_STAND_IN_PANEL(CDiplomacyWindow, "HEAD_DIP");
 VASTMERE_STAND_IN_PANEL(CArmyWindow, "HEAD_LAN");
 VASTMERE_STAND_IN_PANEL(CCoTWindow, "HEAD_COT");
 VASTMERE_STAND_IN_PANEL(CNavyWindow, "HEAD_NAV");
-VASTMERE_STAND_IN_PANEL(CProvinceWindow, "HEAD_PROVINCE");
-VASTMERE_STAND_IN_PANEL(CHProvinceWindow, "HEAD_PROVINCE");
 VASTMERE_STAND_IN_PANEL(CPurchaseArmyWindow, "HEAD_LAN");
 VASTMERE_STAND_IN_PANEL(CPurchaseNavyWindow, "HEAD_NAV");
 VASTMERE_STAND_IN_PANEL(CColonistWindow, "HEAD_COLP");
@@ -48,4 +45,14 @@ public:
 
 private:
     std::int32_t country_ = -1;
+};
+
+// Stand-in: the own-province panel. A province with an owner is shown
+// through the province window (panel 10), with the empty panel recorded as
+// the one back leads to; one without owner stays here with its name and
+// settlement in the status lines.
+class CProvinceWindow : public CStandInPanel {
+public:
+    explicit CProvinceWindow(CKVPlayer* owner) : CStandInPanel(owner, "HEAD_PROVINCE") {}
+    void Refresh() override;
 };

@@ -2,6 +2,8 @@
 #include "windows/battle_window.h"
 #include "windows/information_window.h"
 #include "windows/panel_stand_ins.h"
+#include "windows/province_window.h"
+#include "windows/sea_window.h"
 #include "windows/treasury_window.h"
 
 CSidebarPanels::CSidebarPanels(CKVPlayer* owner) {

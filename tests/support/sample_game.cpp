@@ -6,6 +6,7 @@
 
 #include "country/country.h"
 #include "country/countrydb.h"
+#include "country/country_factory.h"
 #include "support/sample_world_setup.h"
 #include "world/Province.h"
 #include "world/owner_area.h"
@@ -53,6 +54,17 @@ void SampleGame::LoadWorld(const std::filesystem::path& root) {
                                std::filesystem::copy_options::overwrite_existing, ec);
 
     LoadSampleDatabases();
+}
+
+SampleGame::SampleGame(const std::filesystem::path& root, WithLocalPlayer) {
+    LoadWorld(root);
+    const CKVCountryDB& db = *GetCountryDB();
+    for (std::int32_t index = 1; index < db.GetCount() && local_ == 0; ++index) {
+        if (index == db.hiddenCountry || GetControllerKind(index) != kControllerComputer) continue;
+        SetControllerKind(index, kControllerLocalHuman);
+        local_ = index;
+    }
+    Build();
 }
 
 SampleGame::SampleGame(const std::filesystem::path& root) {

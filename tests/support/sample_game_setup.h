@@ -29,6 +29,10 @@ public:
     struct WorldOnly {};
     SampleGame(const DataFolder& data, WorldOnly);
     SampleGame(const std::filesystem::path& root, WorldOnly);
+    // The whole game with its first computer-run country made as the local
+    // human player (LocalCountry() tells which).
+    struct WithLocalPlayer {};
+    SampleGame(const std::filesystem::path& root, WithLocalPlayer);
     // Deletes the game with its countries, then the databases.
     ~SampleGame();
     SampleGame(const SampleGame&) = delete;
@@ -37,6 +41,8 @@ public:
     CKVGame& Game() { return *game_; }
     // The country indices created, in creation order.
     const std::vector<std::int32_t>& Countries() const { return countries_; }
+    // The local player's country index, 0 without one.
+    std::int32_t LocalCountry() const { return local_; }
     // The provinces holding a trading post, in the order they were placed.
     const std::vector<std::int32_t>& TradingPostProvinces() const { return tradingPosts_; }
 
@@ -71,6 +77,7 @@ private:
     std::vector<std::int32_t> ports_;
     std::vector<std::int32_t> fleetSeas_;
     std::vector<CKVUnit*> fleets_;
+    std::int32_t local_ = 0;
 };
 
 // The game's state, value by value: what a save keeps of every country
