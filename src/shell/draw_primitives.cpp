@@ -1,6 +1,7 @@
 // Shapes drawn straight into images: fills, lines, triangles, and tinted,
 // darkened or faded rectangles.
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -10,6 +11,13 @@
 #include "shell/map_view_clip.h"
 #include "shell/pixel_ops.h"
 #include "shell/run_length.h"
+
+// Marks a loop over a span of a few pixels, which runs faster unvectorised.
+#if defined(__clang__)
+#define VASTMERE_SHORT_LOOP _Pragma("clang loop vectorize(disable) interleave(disable)")
+#else
+#define VASTMERE_SHORT_LOOP
+#endif
 
 namespace {
 
@@ -81,20 +89,43 @@ inline std::int64_t Divide(std::int64_t numerator, std::int64_t denominator) {
     return numerator / denominator;
 }
 
+// 2^36 / d rounded up, for divisors d below 4,096.
+constexpr std::int32_t kSpanDivisors = 4096;
+constexpr std::array<std::uint64_t, kSpanDivisors> kSpanReciprocals = [] {
+    std::array<std::uint64_t, kSpanDivisors> t{};
+    for (std::uint64_t d = 1; d < kSpanDivisors; ++d) t[d] = ((std::uint64_t{1} << 36) + d - 1) / d;
+    return t;
+}();
+
+// The quotient truncated toward zero, as Divide gives it, for a positive
+// denominator. A numerator under 2^24 (a whole ramp of positions, or an
+// edge under 256 pixels wide) by a divisor under 4,096 is a multiplication
+// by the rounded-up reciprocal, which is exact there: with n = qd + r the
+// product over 2^36 exceeds n / d by less than n(d - 1) / (2^36 d) < 1 / d,
+// which keeps it below q + 1; and the product stays under 2^60.
+inline std::int64_t DivideBySpan(std::int64_t numerator, std::int64_t denominator) {
+    const auto bits = static_cast<std::uint64_t>(numerator);
+    const std::uint64_t magnitude = numerator < 0 ? 0 - bits : bits;
+    if (denominator >= kSpanDivisors || magnitude >= (std::uint64_t{1} << 24)) return Divide(numerator, denominator);
+    const auto quotient =
+        static_cast<std::int64_t>((magnitude * kSpanReciprocals[static_cast<std::size_t>(denominator)]) >> 36);
+    return numerator < 0 ? -quotient : quotient;
+}
+
 // A triangle edge followed row by row in 16.16 fixed point: from its top
 // vertex, x and the value move by a constant step per row.
 struct Edge {
     std::int64_t x = 0, xStep = 0, value = 0, valueStep = 0;
     std::int32_t top = 0;
 
-    Edge(const Vertex& a, const Vertex& b) : top(a.y) {
+    // Without values the value stays 0 and does not move.
+    Edge(const Vertex& a, const Vertex& b, bool values = true) : top(a.y) {
         x = std::int64_t{a.x} << 16;
-        value = std::int64_t{a.value} << 16;
         const std::int64_t rows = std::int64_t{b.y} - a.y;
-        if (rows > 0) {
-            xStep = Divide((std::int64_t{b.x} - a.x) * 65536, rows);
-            valueStep = Divide((std::int64_t{b.value} - a.value) * 65536, rows);
-        }
+        if (rows > 0) xStep = DivideBySpan((std::int64_t{b.x} - a.x) * 65536, rows);
+        if (!values) return;
+        value = std::int64_t{a.value} << 16;
+        if (rows > 0) valueStep = DivideBySpan((std::int64_t{b.value} - a.value) * 65536, rows);
     }
     std::int64_t XAt(std::int32_t row) const { return x + xStep * (row - top); }
     std::int64_t ValueAt(std::int32_t row) const { return value + valueStep * (row - top); }
@@ -282,6 +313,51 @@ void CImage::FillTriangle(const Point (&points)[3], std::int32_t index) {
 
 namespace {
 
+// Scans a triangle as ScanTriangle does, only the rows of the area and
+// each row's span cut to the area's columns: fn(row, from, to, left x,
+// left value, right x, right value), the values in 16.16 and only with
+// Values. The edges move by their steps row by row, which gives the same
+// points as working each row out from the top vertex.
+template <bool Values, typename Fn>
+void ScanTriangleSpans(Vertex v[3], const Rect& area, Fn&& fn) {
+    std::sort(v, v + 3,
+              [](const Vertex& a, const Vertex& b) { return a.y != b.y ? a.y < b.y : a.x < b.x; });
+    const std::int32_t firstRow = std::max(v[0].y, area.top), lastRow = std::min(v[2].y, area.bottom - 1);
+    if (firstRow > lastRow) return;
+    const Edge longEdge(v[0], v[2], Values);
+    const Edge upper(v[0], v[1], Values), lower(v[1], v[2], Values);
+    // One loop over the rows (the short edge changes at the middle vertex),
+    // so that fn is drawn inline once.
+    const Edge* shortEdge = firstRow < v[1].y ? &upper : &lower;
+    std::int64_t longX = longEdge.XAt(firstRow), longValue = longEdge.ValueAt(firstRow);
+    std::int64_t shortX = shortEdge->XAt(firstRow), shortValue = shortEdge->ValueAt(firstRow);
+    std::int64_t shortXStep = shortEdge->xStep, shortValueStep = shortEdge->valueStep;
+    const std::int32_t areaLeft = area.left, areaRight = area.right - 1, middle = v[1].y;
+    for (std::int32_t row = firstRow; row <= lastRow; ++row) {
+        if (row == middle && row != firstRow) {
+            shortX = lower.x;
+            shortValue = lower.value;
+            shortXStep = lower.xStep;
+            shortValueStep = lower.valueStep;
+        }
+        std::int64_t ax = longX >> 16, av = longValue;
+        std::int64_t bx = shortX >> 16, bv = shortValue;
+        if (ax > bx) {
+            std::swap(ax, bx);
+            std::swap(av, bv);
+        }
+        const auto left = static_cast<std::int32_t>(ax), right = static_cast<std::int32_t>(bx);
+        const std::int32_t spanFrom = std::max(left, areaLeft), spanTo = std::min(right, areaRight);
+        if (spanFrom <= spanTo) fn(row, spanFrom, spanTo, left, av, right, bv);
+        longX += longEdge.xStep;
+        shortX += shortXStep;
+        if constexpr (Values) {
+            longValue += longEdge.valueStep;
+            shortValue += shortValueStep;
+        }
+    }
+}
+
 void ShadedTriangle(const Point (&points)[3], CImage& image, const std::int32_t (&rampPositions)[3],
                     std::span<const std::uint16_t> ramp, std::int32_t offsetX, std::int32_t offsetY,
                     const Rect* clip) {
@@ -323,23 +399,37 @@ void ShadedTriangle(const Point (&points)[3], CImage& image, const std::int32_t 
     }
     std::uint8_t* bits = image.GetBits();
     if (bits == nullptr) return;
-    const bool is555 = ScreenIs555();
-    const auto last = static_cast<std::int64_t>(ramp.size()) - 1;
     const std::int32_t pitch = image.GetPitch();
-    ScanTriangle(v, area.top, area.bottom - 1, [&](std::int32_t row, std::int32_t left, std::int64_t leftPosition,
-                                                   std::int32_t right, std::int64_t rightPosition) {
-        std::uint16_t* pixels = PixelRow16(bits, pitch, row);
-        const std::int32_t from = std::max(left, area.left), to = std::min(right, area.right - 1);
-        if (from > to) return;
-        if (shadow) {
-            for (std::int32_t x = from; x <= to; ++x) pixels[x] = HalvePixel(pixels[x], is555);
-            return;
-        }
-        const std::int64_t step = right > left ? Divide(rightPosition - leftPosition, right - left) : 0;
-        std::int64_t position = leftPosition + step * (from - left);
-        for (std::int32_t x = from; x <= to; ++x, position += step)
-            pixels[x] = ramp[static_cast<std::size_t>(std::clamp<std::int64_t>(position >> 16, 0, last))];
-    });
+    if (shadow) {
+        const std::uint32_t mask = ScreenIs555() ? 0x3DEFu : 0x7BEFu;
+        ScanTriangleSpans<false>(v, area, [&](std::int32_t row, std::int32_t from, std::int32_t to, std::int32_t,
+                                              std::int64_t, std::int32_t, std::int64_t) {
+            std::uint16_t* pixels = PixelRow16(bits, pitch, row);
+            // Spans are a few pixels: a plain loop beats a vector one.
+            VASTMERE_SHORT_LOOP
+            for (std::int32_t x = from; x <= to; ++x) pixels[x] = static_cast<std::uint16_t>((pixels[x] >> 1) & mask);
+        });
+    } else {
+        const auto last = static_cast<std::int64_t>(ramp.size()) - 1;
+        const std::uint16_t* const colours = ramp.data();
+        ScanTriangleSpans<true>(v, area, [&](std::int32_t row, std::int32_t from, std::int32_t to, std::int32_t left,
+                                             std::int64_t leftPosition, std::int32_t right,
+                                             std::int64_t rightPosition) {
+            std::uint16_t* pixels = PixelRow16(bits, pitch, row);
+            const std::int64_t step = right > left ? DivideBySpan(rightPosition - leftPosition, right - left) : 0;
+            std::int64_t position = leftPosition + step * (from - left);
+            // The positions of a span lie between those of its ends: when
+            // both ends are on the ramp, so is every pixel.
+            if (std::min(leftPosition, rightPosition) >= 0 && (std::max(leftPosition, rightPosition) >> 16) <= last) {
+                VASTMERE_SHORT_LOOP
+                for (std::int32_t x = from; x <= to; ++x, position += step)
+                    pixels[x] = colours[static_cast<std::size_t>(position >> 16)];
+                return;
+            }
+            for (std::int32_t x = from; x <= to; ++x, position += step)
+                pixels[x] = colours[static_cast<std::size_t>(std::clamp<std::int64_t>(position >> 16, 0, last))];
+        });
+    }
     image.ReleaseBits();
 }
 

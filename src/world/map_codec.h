@@ -84,20 +84,8 @@ public:
         indexPosition_ = shadePosition_ = 0;
     }
     bool ReadWalkBit() { return ReadBit(); }
-    // The next value: its province id (list entry) and its shade.
-    std::int32_t TakeWalkValue(std::uint8_t& shade) {
-        const std::int32_t i = indexPosition_ < valueCount_ ? indexPosition_ : -1;
-        ++indexPosition_;
-        ++shadePosition_;
-        if (i < 0) {
-            shade = 0;
-            return 0;
-        }
-        shade = shades_[i];
-        return list_[indices_[i]];
-    }
-    // The same value as its index into the block's province list, or -1
-    // past the walk's values (where TakeWalkValue gives province 0).
+    // The next value as its index into the block's province list, and its
+    // shade; -1 and shade 0 past the walk's values.
     std::int32_t TakeWalkIndex(std::uint8_t& shade) {
         const std::int32_t i = indexPosition_ < valueCount_ ? indexPosition_ : -1;
         ++indexPosition_;
@@ -108,6 +96,11 @@ public:
         }
         shade = shades_[i];
         return indices_[i];
+    }
+    // The same value as its province id: province 0 past the walk's values.
+    std::int32_t TakeWalkValue(std::uint8_t& shade) {
+        const std::int32_t entry = TakeWalkIndex(shade);
+        return entry < 0 ? 0 : list_[entry];
     }
 
 private:

@@ -41,14 +41,26 @@ struct TileSource {
     std::int32_t pitch = 0;
     std::int32_t width = 0;
     std::int32_t height = 0;
-    const CPalette::ColourTable* normal = nullptr;
-    const CPalette::ColourTable* half = nullptr;
-    const CPalette::ColourTable* bright = nullptr;
+    // Each picture index's colour in the texture's three tables, side by
+    // side in the order of the renderer's texture table numbers.
+    std::uint16_t colours[256][4] = {};
 };
 
-// Lays the terrain texture over one rendered block.
-void DrawTexture(const TileSource& tiles, std::int32_t mx, std::int32_t my, std::int32_t zoom, std::uint8_t* out,
-                 std::int32_t pitch, std::int32_t rowsLeft, const std::uint8_t (&codes)[64][64]) {
+// The texture's colours for one redraw, from the tiles' palette.
+void TakeTextureColours(const CPalette& palette, TileSource& tiles) {
+    const CPalette::ColourTable* tables[3] = {};
+    tables[CMapBlockRenderer::kTextureBright] = &palette.GetBrightTable();
+    tables[CMapBlockRenderer::kTextureNormal] = &palette.GetNormalTable();
+    tables[CMapBlockRenderer::kTextureHalf] = &palette.GetHalfTable();
+    for (std::int32_t p = 0; p < 256; ++p)
+        for (std::int32_t t = 0; t < 3; ++t) tiles.colours[p][t] = static_cast<std::uint16_t>((*tables[t])[p] & 0xFFFF);
+}
+
+// Lays the terrain texture over one rendered block (2^Zoom by 2^Zoom
+// tiles, each drawn at every 2^Zoom-th of its pixels).
+template <std::int32_t Zoom>
+void DrawTexture(const TileSource& tiles, std::int32_t mx, std::int32_t my, std::uint8_t* out, std::int32_t pitch,
+                 std::int32_t rowsLeft, const std::uint8_t (&tables)[64][64]) {
     std::uint16_t keep[3];
     ProtectedColours(keep);
     const std::uint16_t keep0 = keep[0], keep1 = keep[1], keep2 = keep[2];
@@ -57,11 +69,9 @@ void DrawTexture(const TileSource& tiles, std::int32_t mx, std::int32_t my, std:
     const std::uint8_t* const bits = tiles.bits;
     const std::int64_t tilePitch = tiles.pitch;
     const std::int32_t width = tiles.width, height = tiles.height;
-    const CPalette::ColourTable& bright = *tiles.bright;
-    const CPalette::ColourTable& normal = *tiles.normal;
-    const CPalette::ColourTable& half = *tiles.half;
-    const std::int32_t n = 1 << zoom;
-    const std::int32_t t = 32 >> zoom;
+    const std::uint16_t(*const colours)[4] = tiles.colours;
+    constexpr std::int32_t n = 1 << Zoom;
+    constexpr std::int32_t t = 32 >> Zoom;
     for (std::int32_t i = 0; i < n; ++i) {
         for (std::int32_t j = 0; j < n; ++j) {
             const std::uint16_t e = CGameMapBase::GetTileIndex((mx >> 5) + j, (my >> 5) + i);
@@ -69,24 +79,30 @@ void DrawTexture(const TileSource& tiles, std::int32_t mx, std::int32_t my, std:
             // A tile outside the picture gives no texture there.
             if (tileX + 32 > width || tileY + 32 > height) continue;
             for (std::int32_t k = 0; k < t && i * t + k < rowsLeft; ++k) {
-                const std::uint8_t* src = bits + static_cast<std::int64_t>(tileY + (k << zoom)) * tilePitch + tileX;
+                const std::uint8_t* src = bits + static_cast<std::int64_t>(tileY + (k << Zoom)) * tilePitch + tileX;
                 const std::int32_t by = i * t + k;
-                std::uint8_t* row = out + static_cast<std::int64_t>(by) * pitch;
-                const std::uint8_t* const codeRow = codes[by];
+                std::uint8_t* const row = out + static_cast<std::int64_t>(by) * pitch + 2 * j * t;
+                const std::uint8_t* const tableRow = tables[by] + j * t;
                 for (std::int32_t l = 0; l < t; ++l) {
-                    const std::uint8_t p = src[l << zoom];
+                    const std::uint8_t p = src[l << Zoom];
                     if (p == 0) continue;
-                    const std::int32_t bx = j * t + l;
                     std::uint16_t pixel;
-                    std::memcpy(&pixel, row + 2 * bx, 2);
+                    std::memcpy(&pixel, row + 2 * l, 2);
                     if (pixel == keep0 || pixel == keep1 || pixel == keep2) continue;
-                    const std::uint8_t c = codeRow[bx];
-                    const CPalette::ColourTable& table = c < 8 ? bright : c < 32 ? normal : half;
-                    pixel = static_cast<std::uint16_t>(table[p] & 0xFFFF);
-                    std::memcpy(row + 2 * bx, &pixel, 2);
+                    pixel = colours[p][tableRow[l]];
+                    std::memcpy(row + 2 * l, &pixel, 2);
                 }
             }
         }
+    }
+}
+
+void DrawTexture(const TileSource& tiles, std::int32_t mx, std::int32_t my, std::int32_t zoom, std::uint8_t* out,
+                 std::int32_t pitch, std::int32_t rowsLeft, const std::uint8_t (&tables)[64][64]) {
+    switch (zoom) {
+    case 0: DrawTexture<0>(tiles, mx, my, out, pitch, rowsLeft, tables); break;
+    case 1: DrawTexture<1>(tiles, mx, my, out, pitch, rowsLeft, tables); break;
+    default: DrawTexture<2>(tiles, mx, my, out, pitch, rowsLeft, tables); break;
     }
 }
 
@@ -204,20 +220,6 @@ void CMapBlockRenderer::LayTopEdge(const EdgeLeaves& leaves) {
     for (std::int32_t i = 0; i < leaves.count; ++i) InterpolateEdge(&shade[32][leaves.at[i]], 1, leaves.k[i], leaves.s[i]);
 }
 
-void CMapBlockRenderer::ReadLeftEdgeShades(CGameMapCodec& codec, std::int32_t x0, std::int32_t y0, std::int32_t k) {
-    if (x0 == 0 && y0 == 0 && k == 5) codec.RewindWalk();
-    EdgeLeaves leaves;
-    CollectLeftLeaves(codec, y0, k, leaves);
-    LayLeftEdge(leaves);
-}
-
-void CMapBlockRenderer::ReadTopEdgeShades(CGameMapCodec& codec, std::int32_t x0, std::int32_t y0, std::int32_t k) {
-    if (x0 == 0 && y0 == 0 && k == 5) codec.RewindWalk();
-    EdgeLeaves leaves;
-    CollectTopLeaves(codec, x0, k, leaves);
-    LayTopEdge(leaves);
-}
-
 namespace {
 
 // The row of the shaded colour table for an interpolated shade less the
@@ -226,9 +228,9 @@ inline std::int32_t ShadeRow(std::int32_t shadeLessTerm, std::int32_t offset) {
     return std::clamp(shadeLessTerm - offset + 47, 4, 127);
 }
 
-// A leaf's row of 2^k colour codes, in stores of fixed size (a call to
-// memset costs more than the few bytes of most leaves).
-inline void FillCodes(std::uint8_t* at, std::uint8_t c, std::int32_t k) {
+// A leaf's row of 2^k texture table numbers, in stores of fixed size (a
+// call to memset costs more than the few bytes of most leaves).
+inline void FillRow(std::uint8_t* at, std::uint8_t c, std::int32_t k) {
     const std::uint64_t eight = 0x0101010101010101ULL * c;
     switch (k) {
     case 0: *at = c; break;
@@ -242,50 +244,79 @@ inline void FillCodes(std::uint8_t* at, std::uint8_t c, std::int32_t k) {
 
 }  // namespace
 
-void CMapBlockRenderer::Plot(std::int32_t x, std::int32_t y, std::int32_t v, std::int32_t colour, std::int32_t offset) {
+void CMapBlockRenderer::Plot(std::int32_t x, std::int32_t y, std::int32_t v, std::int32_t entry) {
     const std::int32_t t = readTerm_ ? term[y][x] : 0;
-    const std::uint16_t pixel = table_[ShadeRow(v - t, offset) * kShadeColumns + (colour & 63)];
+    const std::uint16_t* const column = listColumn_[entry];
+    std::uint16_t pixel;
+    if (column != nullptr)
+        pixel = column[std::max(v - t + listBias_[entry], 0)];
+    else
+        pixel = table_[ShadeRow(v - t, listOffset_[entry]) * kShadeColumns + (listColour_[entry] & 63)];
     std::memcpy(out_ + static_cast<std::int64_t>(y) * pitch_ + 2 * x, &pixel, 2);
 }
 
-void CMapBlockRenderer::Walk(CGameMapCodec& codec, std::int32_t x0, std::int32_t y0, std::int32_t k) {
+const std::uint16_t* CMapBlockRenderer::ColumnOf(std::int32_t colour) {
+    const std::int32_t c = colour & 63;
+    const std::uint64_t bit = std::uint64_t{1} << c;
+    std::uint16_t* const column = columns_[c];
+    if ((columnsBuilt_ & bit) == 0) {
+        for (std::int32_t i = 0; i < kColumnLength; ++i)
+            column[i] = table_[std::clamp(i - kColumnZero, 4, 127) * kShadeColumns + c];
+        columnsBuilt_ |= bit;
+    }
+    return column;
+}
+
+template <std::int32_t K>
+void CMapBlockRenderer::WalkLevel(CGameMapCodec& codec, std::int32_t x0, std::int32_t y0) {
     if (codec.ReadWalkBit()) {
-        if (k <= 1) {
+        if constexpr (K <= 1) {
+            // Four single pixels, bottom right first.
+            std::uint8_t values[4];
             static constexpr std::int32_t kAt[4][2] = {{1, 1}, {0, 1}, {1, 0}, {0, 0}};
-            for (const auto& at : kAt) {
-                std::uint8_t v;
+            for (std::int32_t n = 0; n < 4; ++n) {
+                std::uint8_t& v = values[n];
                 std::int32_t entry = codec.TakeWalkIndex(v);
                 if (entry < 0) entry = 256;
-                const std::int32_t colour = listColour_[entry], offset = listOffset_[entry];
-                const std::int32_t x = x0 + at[0], y = y0 + at[1];
+                const std::int32_t x = x0 + kAt[n][0], y = y0 + kAt[n][1];
                 shade[y][x] = v;
-                code[y][x] = static_cast<std::uint8_t>((colour & 32) + offset);
-                Plot(x, y, v, colour, offset);
-                if (x == 0) AddLeaf(walkedLeft, y, 0, v);
-                if (y == 0) AddLeaf(walkedTop, x, 0, v);
+                textureTable[y][x] = listTexture_[entry];
+                Plot(x, y, v, entry);
             }
-            return;
+            if (x0 == 0) {
+                AddLeaf(walkedLeft, y0 + 1, 0, values[1]);
+                AddLeaf(walkedLeft, y0, 0, values[3]);
+            }
+            if (y0 == 0) {
+                AddLeaf(walkedTop, x0 + 1, 0, values[2]);
+                AddLeaf(walkedTop, x0, 0, values[3]);
+            }
+        } else {
+            constexpr std::int32_t half = 1 << (K - 1);
+            WalkLevel<K - 1>(codec, x0 + half, y0 + half);
+            WalkLevel<K - 1>(codec, x0, y0 + half);
+            WalkLevel<K - 1>(codec, x0 + half, y0);
+            WalkLevel<K - 1>(codec, x0, y0);
         }
-        const std::int32_t half = 1 << (k - 1);
-        Walk(codec, x0 + half, y0 + half, k - 1);
-        Walk(codec, x0, y0 + half, k - 1);
-        Walk(codec, x0 + half, y0, k - 1);
-        Walk(codec, x0, y0, k - 1);
         return;
     }
     std::uint8_t s;
     std::int32_t entry = codec.TakeWalkIndex(s);
     if (entry < 0) entry = 256;
-    if (x0 == 0) AddLeaf(walkedLeft, y0, k, s);
-    if (y0 == 0) AddLeaf(walkedTop, x0, k, s);
-    const std::int32_t colour = listColour_[entry], offset = listOffset_[entry];
-    const auto c = static_cast<std::uint8_t>((colour & 32) + offset);
-    const std::int32_t size = 1 << k;
+    if (x0 == 0) AddLeaf(walkedLeft, y0, K, s);
+    if (y0 == 0) AddLeaf(walkedTop, x0, K, s);
+    DrawLeaf<K>(x0, y0, entry, s);
+}
+
+template <std::int32_t K>
+void CMapBlockRenderer::DrawLeaf(std::int32_t x0, std::int32_t y0, std::int32_t entry, std::int32_t s) {
+    constexpr std::int32_t size = 1 << K;
+    const std::uint8_t table = listTexture_[entry];
     const std::int32_t tl = s, tr = shade[y0][x0 + size], bl = shade[y0 + size][x0], br = shade[y0 + size][x0 + size];
     std::int32_t left = tl * 65536, right = tr * 65536;
-    const std::int32_t leftStep = ((bl - tl) * 65536) >> k;
-    const std::int32_t rightStep = ((br - tr) * 65536) >> k;
-    const std::int32_t topStep = ((tr - tl) * 65536) >> k;
+    const std::int32_t leftStep = ((bl - tl) * 65536) >> K;
+    const std::int32_t rightStep = ((br - tr) * 65536) >> K;
+    const std::int32_t topStep = ((tr - tl) * 65536) >> K;
     const std::int32_t round = withTerm_ ? 0 : 32768;
     for (std::int32_t i = 0; i < size; ++i) shade[y0][x0 + i] = static_cast<std::uint8_t>((tl * 65536 + i * topStep + round) >> 16);
     // The pixels as Plot draws them, with what the loop reads held in
@@ -293,18 +324,38 @@ void CMapBlockRenderer::Walk(CGameMapCodec& codec, std::int32_t x0, std::int32_t
     // renderer's fields, which the compiler would read again per pixel.
     std::uint8_t* const out = out_;
     const std::int64_t pitch = pitch_;
-    const std::uint16_t* const shades = table_ + (colour & 63);
     const bool readTerm = readTerm_;
+    // Shades between 0 and 63 at the corners stay within the colour's
+    // column; any other corner (or a column-less colour) takes the table.
+    const std::uint16_t* const column = ((tr | bl | br) & ~63) == 0 ? listColumn_[entry] : nullptr;
+    const std::int32_t bias = listBias_[entry];
+    const std::int32_t offset = listOffset_[entry];
+    const std::uint16_t* const shades = table_ + (listColour_[entry] & 63);
     for (std::int32_t i = 0; i < size; ++i) {
         const std::int32_t y = y0 + i;
         shade[y][x0] = static_cast<std::uint8_t>((left + round) >> 16);
-        FillCodes(&code[y][x0], c, k);
+        FillRow(&textureTable[y][x0], table, K);
         std::uint8_t* const row = out + y * pitch + 2 * x0;
-        const std::int32_t across = (left - right) >> k;
+        const std::int32_t across = (left - right) >> K;
         // The row's first pixel is `across` a pixel beyond its last, whose
         // shade is `right`.
         const std::int32_t first = right + 32768 + (size - 1) * across;
-        if (readTerm) {
+        if (column != nullptr) {
+            if (readTerm) {
+                const std::uint8_t* const termRow = term[y] + x0;
+                for (std::int32_t j = 0; j < size; ++j) {
+                    const std::int32_t v = (first - j * across) >> 16;
+                    const std::uint16_t pixel = column[std::max(v - termRow[j] + bias, 0)];
+                    std::memcpy(row + 2 * j, &pixel, 2);
+                }
+            } else {
+                const std::uint16_t* const shifted = column + bias;
+                for (std::int32_t j = 0; j < size; ++j) {
+                    const std::uint16_t pixel = shifted[(first - j * across) >> 16];
+                    std::memcpy(row + 2 * j, &pixel, 2);
+                }
+            }
+        } else if (readTerm) {
             const std::uint8_t* const termRow = term[y] + x0;
             for (std::int32_t j = 0; j < size; ++j) {
                 const std::int32_t v = (first - j * across) >> 16;
@@ -338,6 +389,7 @@ void CMapBlockRenderer::RenderBlock(CGameMapCodec& codec, std::uint8_t* out, std
         }
     }
     readTerm_ = anyTerm != 0;
+    if (table_ != GetShadedColourTable()) ForgetColours();
     table_ = GetShadedColourTable();
     const std::int32_t entries = std::min(codec.GetListCount(), 256);
     for (std::int32_t i = 0; i < entries; ++i) {
@@ -348,9 +400,23 @@ void CMapBlockRenderer::RenderBlock(CGameMapCodec& codec, std::uint8_t* out, std
     const CProvince& none = ProvinceOf(0);
     listColour_[256] = none.GetMapColour();
     listOffset_[256] = none.GetMapShadeOffset();
+    auto prepare = [this](std::int32_t i) {
+        const std::int32_t colour = listColour_[i], offset = listOffset_[i];
+        // The texture's bright table under the palest shades (the selected
+        // province), its half table under dimmed colours.
+        const auto code = static_cast<std::uint8_t>((colour & 32) + offset);
+        listTexture_[i] = code < 8 ? kTextureBright : code < 32 ? kTextureNormal : kTextureHalf;
+        // An offset that keeps shades 0..63 less any fog term inside the
+        // column reads it; another (the game sets none) reads the table.
+        const bool inColumn = offset >= kColumnZero + 47 - (kColumnLength - 64) && offset <= kColumnZero + 47;
+        listColumn_[i] = inColumn ? ColumnOf(colour) : nullptr;
+        listBias_[i] = kColumnZero + 47 - offset;
+    };
+    for (std::int32_t i = 0; i < entries; ++i) prepare(i);
+    prepare(256);
     walkedLeft.count = walkedTop.count = 0;
     codec.RewindWalk();
-    Walk(codec, 0, 0, 5);
+    WalkLevel<5>(codec, 0, 0);
 }
 
 // ------------------------------------------------------------ the map layer
@@ -402,6 +468,7 @@ void RenderMapRect(std::int32_t originX, std::int32_t originY) {
     if (bits == nullptr) return;
     CGameMapCodec& codec = GetMapCodec();
     CMapBlockRenderer& r = GetMapBlockRenderer();
+    r.ForgetColours();
     codec.SetNoBlockDecoded();
     const std::int32_t zoom = CGameMapBase::GetZoomShift();
     const std::int32_t step = 32 << zoom;
@@ -415,9 +482,7 @@ void RenderMapRect(std::int32_t originX, std::int32_t originY) {
         tiles.pitch = tilesImage->GetPitch();
         tiles.width = tilesImage->GetWidth();
         tiles.height = tilesImage->GetHeight();
-        tiles.normal = &palette->GetNormalTable();
-        tiles.half = &palette->GetHalfTable();
-        tiles.bright = &palette->GetBrightTable();
+        TakeTextureColours(*palette, tiles);
     }
 
     if (originX >= kMapWidth) originX -= kMapWidth;
@@ -486,7 +551,7 @@ void RenderMapRect(std::int32_t originX, std::int32_t originY) {
                 own.top = r.walkedTop;
                 own.ready = true;
             }
-            if (texture && tiles.bits != nullptr) DrawTexture(tiles, mx, my, zoom, out, pitch, layerH - ly, r.code);
+            if (texture && tiles.bits != nullptr) DrawTexture(tiles, mx, my, zoom, out, pitch, layerH - ly, r.textureTable);
         }
     }
     if (texture) tilesImage->ReleaseBits();

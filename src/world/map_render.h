@@ -31,13 +31,10 @@ class CMapBlockRenderer {
 public:
     CMapBlockRenderer() = default;
 
-    // The decoded neighbour's left edge into column 32 of the shade grid,
-    // its top edge into row 32. Called with (0, 0, 5).
-    void ReadLeftEdgeShades(CGameMapCodec& codec, std::int32_t x0, std::int32_t y0, std::int32_t k);
-    void ReadTopEdgeShades(CGameMapCodec& codec, std::int32_t x0, std::int32_t y0, std::int32_t k);
-    // The same edges of the decoded block as leaves, kept to be laid down
-    // later with LayLeftEdge and LayTopEdge (the shade beyond the edge's
-    // far end, shade[32][32], set first).
+    // The decoded block's left and top edges as leaves, kept to be laid
+    // down later with LayLeftEdge (into column 32 of the shade grid) and
+    // LayTopEdge (into row 32), the shade beyond the edge's far end,
+    // shade[32][32], set first.
     void CollectLeftEdge(CGameMapCodec& codec, EdgeLeaves& leaves);
     void CollectTopEdge(CGameMapCodec& codec, EdgeLeaves& leaves);
     void LayLeftEdge(const EdgeLeaves& leaves);
@@ -46,10 +43,15 @@ public:
     // with or without the terra incognita term. The walk also collects the
     // block's own left and top edges into walkedLeft and walkedTop, as
     // CollectLeftEdge and CollectTopEdge would.
+    // The colours are read from the shaded colour table as it stood at the
+    // first block after ForgetColours (or after the table moved).
     void RenderBlock(CGameMapCodec& codec, std::uint8_t* out, std::int32_t pitch, bool withTerm);
+    void ForgetColours() { columnsBuilt_ = 0; }
 
     std::uint8_t shade[64][64] = {};
-    std::uint8_t code[64][64] = {};
+    // Which of the terrain texture's colour tables each pixel takes.
+    static constexpr std::uint8_t kTextureBright = 0, kTextureNormal = 1, kTextureHalf = 2;
+    std::uint8_t textureTable[64][64] = {};
     std::uint8_t term[32][32] = {};
     EdgeLeaves walkedLeft, walkedTop;
 
@@ -57,8 +59,12 @@ private:
     void SkipSubtree(CGameMapCodec& codec, std::int32_t k);
     void CollectLeftLeaves(CGameMapCodec& codec, std::int32_t y0, std::int32_t k, EdgeLeaves& leaves);
     void CollectTopLeaves(CGameMapCodec& codec, std::int32_t x0, std::int32_t k, EdgeLeaves& leaves);
-    void Walk(CGameMapCodec& codec, std::int32_t x0, std::int32_t y0, std::int32_t k);
-    void Plot(std::int32_t x, std::int32_t y, std::int32_t v, std::int32_t colour, std::int32_t offset);
+    template <std::int32_t K>
+    void WalkLevel(CGameMapCodec& codec, std::int32_t x0, std::int32_t y0);
+    template <std::int32_t K>
+    void DrawLeaf(std::int32_t x0, std::int32_t y0, std::int32_t entry, std::int32_t s);
+    void Plot(std::int32_t x, std::int32_t y, std::int32_t v, std::int32_t entry);
+    const std::uint16_t* ColumnOf(std::int32_t colour);
 
     std::uint8_t* out_ = nullptr;
     std::int32_t pitch_ = 0;
@@ -72,6 +78,19 @@ private:
     // walk that runs past the block's values).
     std::int32_t listColour_[257] = {};
     std::int32_t listOffset_[257] = {};
+    // Each entry's texture table, and its
+    // colour's column with the bias that turns a shade less the fog term
+    // into the column's index (no column for an offset beyond its reach).
+    std::uint8_t listTexture_[257] = {};
+    const std::uint16_t* listColumn_[257] = {};
+    std::int32_t listBias_[257] = {};
+    // The shaded colour table turned on its side, one column per colour
+    // built when first read: entry i is row i - kColumnZero brought into
+    // rows 4..127, so that a shade's pixel is one read without a clamp.
+    static constexpr std::int32_t kColumnZero = 64;
+    static constexpr std::int32_t kColumnLength = 256;
+    std::uint16_t columns_[64][kColumnLength] = {};
+    std::uint64_t columnsBuilt_ = 0;
 };
 
 CMapBlockRenderer& GetMapBlockRenderer();

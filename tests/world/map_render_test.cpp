@@ -54,6 +54,24 @@ TEST_F(MapRenderTest, ShadeOffsetPicksTheTableRow) {
     EXPECT_EQ(Layer(5, 5), Row(20 + 47, 35)) << "a fogged province takes the dimmed column";
 }
 
+TEST_F(MapRenderTest, EveryShadeOffsetTakesItsClampedTableRow) {
+    // Offsets the game sets and offsets far beyond them, with the palest
+    // and darkest shades: each pixel is the table's row for the shade less
+    // the offset, held within rows 4 to 127, in the province's column.
+    const int offsets[] = {-300, -82, -81, -16, 0, 15, 31, 47, 111, 112, 400};
+    for (const int shade : {0, 63}) {
+        Lightmaps({Leaf(shade)}, [](int, int) { return 0; });
+        for (const int offset : offsets) {
+            GetProvince(5)->SetMapShadeOffset(offset);
+            GetProvince(5)->SetMapColour(7);
+            RenderAt(0, 0);
+            const int row = std::clamp(shade - offset + 47, 4, 127);
+            EXPECT_EQ(Layer(0, 0), Row(row, 7)) << shade << " " << offset;
+            EXPECT_EQ(Layer(20, 13), Row(row, 7)) << shade << " " << offset;
+        }
+    }
+}
+
 TEST_F(MapRenderTest, ASingleLeafBlockIsOneBilinearGradient) {
     // Block (0, 0) shade 10, its right neighbour 30, the one below 50 and
     // the diagonal one 40.
