@@ -127,9 +127,7 @@ std::int32_t CInformationWindow::GetRememberedDots(std::int32_t slot) const {
 }
 
 void ShowPlayerPanel(CKVPlayer* player, std::int32_t panel) {
-    if (player == nullptr) return;
-    player->ShowSidebarPanel(panel);
-    player->GetSidebarPanels().Show(panel, true);
+    if (player != nullptr) player->ShowSidebarPanel(panel);
 }
 
 // ---- Panels not built yet -------------------------------------------------------

@@ -84,7 +84,7 @@ public:
     explicit CEmptyPanel(CKVPlayer* owner);
 };
 
-// A panel shows another: the player notes it and its panel table shows it.
+// A panel shows another through the player (nothing without one).
 void ShowPlayerPanel(CKVPlayer* player, std::int32_t panel);
 
 // The side-bar panels by number and the one shown.

@@ -48,15 +48,12 @@ protected:
         LoadTechnologyTables();
         CreateTechGroupTable();
         root = std::make_unique<CInterface>();
-        LoadInterfaceButtons(buttons);
-        root->SetPlayerButtons(&buttons);
+        // The player reads its button set and hands it to the root.
         player = std::make_unique<CKVPlayer>(kCountry);
         test::ResetServerRequests();
     }
     ~TreasuryWindowTest() override {
         player.reset();
-        root->SetPlayerButtons(nullptr);
-        DeleteInterfaceButtons(buttons);
         root.reset();
         GetScheduler().Clear();
         test::ResetServerRequests();
@@ -105,8 +102,9 @@ protected:
         return data;
     }
 
+    CInterfaceButtonSet& Buttons() const { return *root->GetPlayerButtons(); }
+
     std::unique_ptr<CInterface> root;
-    CInterfaceButtonSet buttons;
     test::RecordingServer server;
     std::unique_ptr<CKVPlayer> player;
 };
@@ -255,21 +253,21 @@ TEST_F(TreasuryWindowTest, TheFrameJudgesTheBoostWarTaxAndLoanButtonsWithTheirHi
     // The boost titles are set when the panel takes the buttons over.
     player->GetSidebarPanels();
     CTreasuryWindow& window = Shown();
-    ASSERT_NE(buttons.Get(27), nullptr);
-    EXPECT_STREQ(buttons.Get(27)->GetUpper(), "200|100.0");
-    EXPECT_EQ(buttons.Get(27)->handler, &window);
+    ASSERT_NE(Buttons().Get(27), nullptr);
+    EXPECT_STREQ(Buttons().Get(27)->GetUpper(), "200|100.0");
+    EXPECT_EQ(Buttons().Get(27)->handler, &window);
 
     player->treasury = 0.0f;
     Tick(window);
     for (std::int32_t row = 0; row < CTreasuryWindow::kBranchCount; ++row) {
         static constexpr std::int32_t kBoosts[] = {27, 28, 49, 50, 51};
         const std::int32_t id = kBoosts[row];
-        EXPECT_NE(buttons.Get(id)->disabled, 0) << "an empty treasury boosts nothing: " << id;
-        EXPECT_EQ(buttons.Get(id)->GetPosition().x, 26);
-        EXPECT_EQ(buttons.Get(id)->GetPosition().y, 103 + 27 + 47 * row);
+        EXPECT_NE(Buttons().Get(id)->disabled, 0) << "an empty treasury boosts nothing: " << id;
+        EXPECT_EQ(Buttons().Get(id)->GetPosition().x, 26);
+        EXPECT_EQ(Buttons().Get(id)->GetPosition().y, 103 + 27 + 47 * row);
     }
-    CKVInterfaceBaseBtn& warTax = *buttons.Get(54);
-    CKVInterfaceBaseBtn& loan = *buttons.Get(53);
+    CKVInterfaceBaseBtn& warTax = *Buttons().Get(54);
+    CKVInterfaceBaseBtn& loan = *Buttons().Get(53);
     EXPECT_EQ(warTax.GetWidth(), 88) << "a text picture 88 wide";
     EXPECT_EQ(warTax.GetPosition().x, 66 - 44);
     EXPECT_EQ(loan.GetPosition().x, 158 - 44);
