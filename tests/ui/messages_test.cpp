@@ -13,6 +13,7 @@
 #include "frontend/config_record.h"
 #include "game/game.h"
 #include "shell/DirectDraw.h"
+#include "shell/font.h"
 #include "shell/shell_text.h"
 #include "support/fake_session.h"
 #include "support/interface_fixture.h"
@@ -257,6 +258,43 @@ TEST_F(MessagesTest, LongLinesWrapWithIndentedContinuationsAndBreaksStillEndLine
     auto* entry = static_cast<CGameLogEntry*>(GetMessageHistoryList()->GetListBox().GetTail()->item);
     ASSERT_GE(entry->GetLines().size(), 2u);
     EXPECT_EQ(entry->GetLines()[1].substr(0, 5), "    y");
+}
+
+TEST_F(MessagesTest, WrappingWithAFontBreaksWhereTheWholeLinesWidthSays) {
+    // The wrapper keeps a running width with a font; it must break exactly
+    // where measuring each line whole does, escapes cut at a word's end
+    // included (a colour code or backslash that the next word completes).
+    CFont* font = Font("14.bmp");
+    ASSERT_NE(font, nullptr);
+    const auto whole = [font](const char* text) { return font->MeasureText(text); };
+    std::vector<std::string> texts = {
+        "Half of the treasury, 50% of it, went to the bankers of Genova and Venezia this year",
+        "a \xA7Y yellow word and \xA7W white ones \xA7" "123 coloured %% and more %",
+        "ends with a backslash \\ then \\n more words of a long enough line to wrap twice over",
+        std::string(40, 'w') + "% " + std::string(40, 'v') + "\xA7 " + std::string(40, 'u'),
+    };
+    // And texts made of the pieces that open escapes, spaces and letters.
+    const char pieces[] = {'a', 'W', ' ', '%', '\xA7', '\\', '1', 'Y', 'n', ' '};
+    std::uint32_t seed = 12345;
+    for (int t = 0; t < 200; ++t) {
+        std::string text;
+        for (int i = 0; i < 160; ++i) {
+            seed = seed * 1103515245u + 12345u;
+            text += pieces[(seed >> 16) % sizeof pieces];
+        }
+        texts.push_back(text);
+    }
+    for (const std::int32_t width : {60, 200, 480}) {
+        for (const bool merge : {true, false}) {
+            for (const std::string& text : texts) {
+                std::vector<std::string> fast;
+                std::vector<std::string> reference;
+                CWordWrapper(font, width, merge).Wrap(text.c_str(), fast);
+                CWordWrapper(whole, width, merge).Wrap(text.c_str(), reference);
+                ASSERT_EQ(fast, reference) << width << " [" << text << "]";
+            }
+        }
+    }
 }
 
 TEST_F(MessagesTest, ClicksOnLinesGoWhereTheLineLeads) {
