@@ -5,9 +5,10 @@
 //   BM_PostLogOnlyMessages  1,000 log-only messages posted (template,
 //                           date, log line, wrapped entry) into a log kept
 //                           at 100 lines, as the per-frame trimming keeps
-//                           it; the figure is for the 1,000
-//                           with the history file written to a logs folder
-//                           as the program makes it at start-up
+//                           it, their history lines written to a logs
+//                           folder as the program makes it at start-up and
+//                           flushed once after the 1,000; the time is for
+//                           the 1,000, the counter for one message
 //   BM_DrawStrip            the unfolded strip drawn with 100 lines
 #include <benchmark/benchmark.h>
 
