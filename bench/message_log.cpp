@@ -5,7 +5,10 @@
 //   BM_PostLogOnlyMessages  1,000 log-only messages posted (template,
 //                           date, log line, wrapped entry) into a log kept
 //                           at 100 lines, as the per-frame trimming keeps
-//                           it; the figure is for the 1,000
+//                           it, their history lines written to a logs
+//                           folder as the program makes it at start-up and
+//                           flushed once after the 1,000; the time is for
+//                           the 1,000, the counter for one message
 //   BM_DrawStrip            the unfolded strip drawn with 100 lines
 #include <benchmark/benchmark.h>
 
@@ -13,8 +16,10 @@
 #include <string>
 
 #include "core/game_services.h"
+#include "core/history_log.h"
 #include "core/new_text.h"
 #include "fonts_setup.h"
+#include "platform/files.h"
 #include "shell/DirectDraw.h"
 #include "ui/interface.h"
 #include "ui/message_history_list.h"
@@ -26,6 +31,8 @@ namespace {
 struct LogSetup : FontsSetup {
     LogSetup() {
         SetInterfaceStyle("sorvel");
+        platform::CreateDataFolder("Logs");
+        TruncateHistoryLog();
         CVideo::GetBackBuffer()->Resize(16, 1920, 1080);
         CVideo::GetBackBuffer()->FillColour(0x4208);
         GetGameServices().gameFlags = [] { return GameFlags{true, true, false, false, false}; };
@@ -38,6 +45,7 @@ struct LogSetup : FontsSetup {
     }
     ~LogSetup() {
         DestroyMessageHistoryList();
+        CloseHistoryLog();
         root.reset();
         ResetGameServices();
         SetInterfaceStyle("");
@@ -60,6 +68,7 @@ void BM_PostLogOnlyMessages(benchmark::State& state) {
             PostGameMessageTwoArgs(12, 1, "250", "Genova", "");
             while (GetMessageLogSize() > 100) RemoveOldestLogEntry();
         }
+        FlushHistoryLog();
         ResetPostedMessages();
         ClearGameLog();
     }

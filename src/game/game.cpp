@@ -5,6 +5,7 @@
 #include "ai/subscriptions.h"
 #include "core/event.h"
 #include "core/event_ids.h"
+#include "core/history_log.h"
 #include "core/identity.h"
 #include "core/random.h"
 #include "core/scheduler.h"
@@ -75,6 +76,8 @@ CKVGame::CKVGame(std::int32_t seed, const char* path)
 }
 
 CKVGame::~CKVGame() {
+    // The game's history is on disk when it ends.
+    FlushHistoryLog();
     if (initialised_) {
         Teardown();
     } else {
@@ -293,6 +296,8 @@ void CKVGame::ProcessSaveLoadRequests() {
         if (SaveGameFile(path_.c_str(), this))
             if (const CKVScenarioInformation* scenario = GetScenarioInformation())
                 SaveConfigAs(scenario->optionFile.c_str());
+        // A save holds the history up to it, so does the history file.
+        FlushHistoryLog();
         if (clock != nullptr) ResumeClock();
     }
     bool reloaded = true;

@@ -235,12 +235,23 @@ void CFont::BuildGlyphs(CBitmap& picture, std::int32_t lineHeight, const char* c
 }
 
 std::int32_t CFont::MeasureText(const char* text) const {
+    bool endsOpen = false;
+    return MeasureText(text, endsOpen);
+}
+
+std::int32_t CFont::MeasureText(const char* text, bool& endsOpen) const {
+    endsOpen = false;
     if (text == nullptr) return 0;
     std::int64_t width = 0;
     const auto* p = reinterpret_cast<const unsigned char*>(text);
     for (;;) {
+        const unsigned char* start = p;
         const TextItem item = ReadTextItem(p);
-        if (item.kind == TextItem::kEnd) break;
+        if (item.kind == TextItem::kEnd) {
+            // The end was reached inside an item.
+            endsOpen = p != start;
+            break;
+        }
         if (item.kind == TextItem::kCharacter || item.kind == TextItem::kPlainCharacter)
             width += GetCharWidth(item.character);
     }

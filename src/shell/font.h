@@ -70,6 +70,11 @@ public:
     // The width of the text on one line: escapes and breaks add nothing,
     // characters without glyph add the cell width.
     std::int32_t MeasureText(const char* text) const;
+    // The same, and whether the text ends inside an escape cut short (a
+    // colour code or a backslash with too few bytes after it). Only then
+    // does the width of the text followed by more differ from the sum of
+    // the two widths.
+    std::int32_t MeasureText(const char* text, bool& endsOpen) const;
     // The lines the text takes when wrapped at words into the width, as the
     // list boxes wrap it. A text that ends with a space or a line break
     // counts no line for what follows its last break.

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "core/event_ids.h"
+#include "core/history_log.h"
 #include "core/input.h"
 #include "core/new_text.h"
 #include "core/scheduler.h"
@@ -479,6 +480,8 @@ void RunGameFrame() {
         game->ProcessSaveLoadRequests();
         if (game->IsFailed()) ReportFailedGame();
     }
+    // The frame's history lines reach the file once, not one by one.
+    FlushHistoryLog();
     g_state.GameFrameBusy = false;
 }
 
@@ -504,6 +507,7 @@ void RunFrontEndFrame() {
         if (PingHostWhenDue()) AccumulateLag();
     }
     GetScheduler().FlushOutgoingEvents();
+    FlushHistoryLog();
 }
 
 // ------------------------------------------------------------ waiting screen

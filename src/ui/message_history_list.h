@@ -45,10 +45,19 @@ public:
 
 private:
     std::int32_t Width(const std::string& text) const;
+    // AddWord for Wrap, which builds its lines itself: with a font it keeps
+    // the width of the line so far instead of measuring it word by word.
+    int PlaceWord(const std::string& word, std::string& line, std::vector<std::string>& lines);
+    std::int32_t LineWidth(const std::string& line);
 
     Measure measure_;
+    CFont* font_ = nullptr;
     std::int32_t wrapWidth_ = 0;
     bool mergeBreaks_ = true;
+    // The width of Wrap's line so far (-1 when it must be measured), and
+    // whether the line ends inside an escape cut short.
+    std::int32_t lineWidth_ = -1;
+    bool lineOpen_ = false;
 };
 
 // The entry is under the point: inside its width and from its top to 20

@@ -45,30 +45,60 @@ bool IsNarrowScreen(std::int32_t width, std::int32_t height) {
 // ------------------------------------------------------------------ wrapping
 
 CWordWrapper::CWordWrapper(CFont* font, std::int32_t wrapWidth, bool mergeBreaks)
-    : wrapWidth_(wrapWidth), mergeBreaks_(mergeBreaks) {
+    : font_(font), wrapWidth_(wrapWidth), mergeBreaks_(mergeBreaks) {
     if (font != nullptr) measure_ = [font](const char* text) { return font->MeasureText(text); };
 }
 
 std::int32_t CWordWrapper::Width(const std::string& text) const { return measure_ ? measure_(text.c_str()) : 0; }
 
 int CWordWrapper::AddWord(const std::string& word, std::string& line, std::vector<std::string>& lines) {
+    // The line comes from the caller: its width is not known.
+    lineWidth_ = -1;
+    const int wrapped = PlaceWord(word, line, lines);
+    lineWidth_ = -1;
+    return wrapped;
+}
+
+std::int32_t CWordWrapper::LineWidth(const std::string& line) {
+    if (lineWidth_ < 0) lineWidth_ = font_ != nullptr ? font_->MeasureText(line.c_str(), lineOpen_) : Width(line);
+    return lineWidth_;
+}
+
+int CWordWrapper::PlaceWord(const std::string& word, std::string& line, std::vector<std::string>& lines) {
     int wrapped = 0;
+    // The widths of a line and a word add up unless the line ends inside
+    // an escape cut short, which the word would complete.
+    bool wordOpen = true;
+    const std::int32_t wordWidth = font_ != nullptr ? font_->MeasureText(word.c_str(), wordOpen) : Width(word);
     // A line that holds no more than its indent takes any word: a word
     // wider than the whole line never leaves blank lines behind it.
     const bool bare = line.empty() || line == kIndent;
-    if (!bare && (Width(word) + Width(line) >= wrapWidth_ || line.size() + word.size() > kMaxLine)) {
+    if (!bare && (wordWidth + LineWidth(line) >= wrapWidth_ || line.size() + word.size() > kMaxLine)) {
         AppendStringCopy(line, lines);
         line = kIndent;
+        lineWidth_ = -1;
         wrapped = 1;
     }
+    const std::int32_t before = font_ != nullptr ? LineWidth(line) : -1;
+    const bool lineOpen = lineOpen_;
+    const std::size_t length = line.size() + word.size();
     line += word;
     if (line.size() > kMaxLine) line.resize(kMaxLine);
+    if (before >= 0 && !lineOpen && length == line.size()) {
+        lineWidth_ = before + wordWidth;
+        lineOpen_ = wordOpen;
+    } else {
+        // After a line that ended open, or a cut, the line is measured
+        // whole the next time its width is asked.
+        lineWidth_ = -1;
+    }
     return wrapped;
 }
 
 void CWordWrapper::Wrap(const char* text, std::vector<std::string>& lines) {
     std::string word;
     std::string line;
+    lineWidth_ = -1;
     bool afterBreak = false;
     for (const char* p = text != nullptr ? text : ""; *p != '\0'; ++p) {
         const char c = *p;
@@ -77,24 +107,26 @@ void CWordWrapper::Wrap(const char* text, std::vector<std::string>& lines) {
                 afterBreak = false;
                 continue;
             }
-            AddWord(word, line, lines);
+            PlaceWord(word, line, lines);
             word.clear();
             AppendStringCopy(line, lines);
+            lineWidth_ = -1;
             afterBreak = true;
             continue;
         }
         afterBreak = false;
         if (c == ' ') {
             if (word.size() < kMaxWord) word += c;
-            AddWord(word, line, lines);
+            PlaceWord(word, line, lines);
             word.clear();
             continue;
         }
         // Longer words are cut.
         if (word.size() < kMaxWord) word += c;
     }
-    AddWord(word, line, lines);
+    PlaceWord(word, line, lines);
     if (!line.empty()) AppendStringCopy(line, lines);
+    lineWidth_ = -1;
 }
 
 void AppendStringCopy(std::string& text, std::vector<std::string>& lines) {
@@ -191,8 +223,15 @@ void CMessageHistoryList::Add(MessageText* record, std::int32_t value) {
     entry->type = value;
     entry->target = listBox_->target;
     listBox_->AddTail(entry);
-    // The newest line comes into view.
-    for (int i = 0; i < 5; ++i) listBox_->ScrollDown();
+    // The newest line comes into view: up to five lines down. Once at the
+    // end a further step only puts the list at its end again, so one such
+    // step stands for the rest.
+    int steps = 0;
+    while (steps < 5 && listBox_->HasMoreBelow()) {
+        listBox_->ScrollDown();
+        ++steps;
+    }
+    if (steps < 5) listBox_->ScrollDown();
     button_->ShowPlain();
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "core/critical_error.h"
@@ -41,18 +42,59 @@ TEST_F(HistoryLogTest, LinesCarryTheStoredDateOnlyWhileAGameRuns) {
               "1502-09-14 : peace\n");
 }
 
-TEST_F(HistoryLogTest, AMissingLogsFolderLosesTheLineAndSaysSoOnce) {
+TEST_F(HistoryLogTest, EveryLineBeforeAFlushPointIsInTheFile) {
+    data.Write("Logs/.keep", "");
+    TruncateHistoryLog();
+    std::string expected;
+    // More than a stream buffer's worth, so that some lines reach the file
+    // on their own and the rest only at the flush.
+    for (int i = 0; i < 300; ++i) {
+        const std::string line = "line " + std::to_string(i) + std::string(40, '.');
+        LogHistory("%s", line.c_str());
+        expected += line + "\n";
+    }
+    FlushHistoryLog();
+    EXPECT_EQ(data.Read("Logs/history.txt"), expected) << "read while the stream is still open";
+    LogHistory("after the flush");
+    FlushHistoryLog();
+    EXPECT_EQ(data.Read("Logs/history.txt"), expected + "after the flush\n");
+    LogHistory("at the close");
     CloseHistoryLog();
+    EXPECT_EQ(data.Read("Logs/history.txt"), expected + "after the flush\nat the close\n");
+}
+
+TEST_F(HistoryLogTest, AnUnopenableLogIsTriedOnceAFlushPointAndSaidOnce) {
+    CloseHistoryLog();
+    data.StartModLog();
+    // A folder where the file should be: the log cannot be opened.
+    std::filesystem::create_directories(data.Root() / "Logs" / "history.txt");
     testing::internal::CaptureStderr();
     LogHistory("lost");
     LogHistory("lost too");
-    const std::string said = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(test::CountOf(said, "history.txt cannot be opened"), 1u) << said;
-    EXPECT_FALSE(data.Exists("logs/history.txt"));
-    data.Write("logs/.keep", "");
+    // Mended within the frame: the file is not tried again before the
+    // frame's flush point.
+    std::filesystem::remove(data.Root() / "Logs" / "history.txt");
+    LogHistory("lost in the same frame");
+    FlushHistoryLog();
     LogHistory("kept");
+    FlushHistoryLog();
+    const std::string said = testing::internal::GetCapturedStderr();
+    const std::string modLog = data.TakeModLog();
+    EXPECT_EQ(test::CountOf(said, "history.txt cannot be opened"), 1u) << said;
+    EXPECT_EQ(test::CountOf(modLog, "Checked for vanilla file \"logs\\history.txt\""), 1u) << modLog;
+    EXPECT_EQ(test::CountOf(modLog, "Opened vanilla file \"logs\\history.txt\""), 1u) << modLog;
+    EXPECT_EQ(data.Read("Logs/history.txt"), "kept\n");
+
+    // Lost again and tried again after a flush point: not said again
+    // until the log is closed.
     CloseHistoryLog();
-    EXPECT_EQ(data.Read("logs/history.txt"), "kept\n");
+    std::filesystem::remove_all(data.Root() / "Logs");
+    testing::internal::CaptureStderr();
+    LogHistory("lost");
+    FlushHistoryLog();
+    LogHistory("lost again");
+    EXPECT_EQ(test::CountOf(testing::internal::GetCapturedStderr(), "cannot be opened"), 1u);
+    CloseHistoryLog();
 }
 
 class CriticalErrorTest : public test::DataFolderTest {

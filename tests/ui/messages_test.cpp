@@ -14,6 +14,7 @@
 #include "frontend/config_record.h"
 #include "game/game.h"
 #include "shell/DirectDraw.h"
+#include "shell/font.h"
 #include "shell/shell_text.h"
 #include "support/fake_session.h"
 #include "support/interface_fixture.h"
@@ -29,6 +30,8 @@
 #include "ui/widgets/button.h"
 #include "ui/widgets/slider.h"
 #include "ui/widgets/window.h"
+#include "world/GameMapBase.h"
+#include "world/Province.h"
 
 namespace {
 
@@ -262,6 +265,43 @@ TEST_F(MessagesTest, LongLinesWrapWithIndentedContinuationsAndBreaksStillEndLine
     EXPECT_EQ(entry->GetLines()[1].substr(0, 5), "    y");
 }
 
+TEST_F(MessagesTest, WrappingWithAFontBreaksWhereTheWholeLinesWidthSays) {
+    // The wrapper keeps a running width with a font; it must break exactly
+    // where measuring each line whole does, escapes cut at a word's end
+    // included (a colour code or backslash that the next word completes).
+    CFont* font = Font("14.bmp");
+    ASSERT_NE(font, nullptr);
+    const auto whole = [font](const char* text) { return font->MeasureText(text); };
+    std::vector<std::string> texts = {
+        "Half of the treasury, 50% of it, went to the bankers of Genova and Venezia this year",
+        "a \xA7Y yellow word and \xA7W white ones \xA7" "123 coloured %% and more %",
+        "ends with a backslash \\ then \\n more words of a long enough line to wrap twice over",
+        std::string(40, 'w') + "% " + std::string(40, 'v') + "\xA7 " + std::string(40, 'u'),
+    };
+    // And texts made of the pieces that open escapes, spaces and letters.
+    const char pieces[] = {'a', 'W', ' ', '%', '\xA7', '\\', '1', 'Y', 'n', ' '};
+    std::uint32_t seed = 12345;
+    for (int t = 0; t < 200; ++t) {
+        std::string text;
+        for (int i = 0; i < 160; ++i) {
+            seed = seed * 1103515245u + 12345u;
+            text += pieces[(seed >> 16) % sizeof pieces];
+        }
+        texts.push_back(text);
+    }
+    for (const std::int32_t width : {60, 200, 480}) {
+        for (const bool merge : {true, false}) {
+            for (const std::string& text : texts) {
+                std::vector<std::string> fast;
+                std::vector<std::string> reference;
+                CWordWrapper(font, width, merge).Wrap(text.c_str(), fast);
+                CWordWrapper(whole, width, merge).Wrap(text.c_str(), reference);
+                ASSERT_EQ(fast, reference) << width << " [" << text << "]";
+            }
+        }
+    }
+}
+
 TEST_F(MessagesTest, ClicksOnLinesGoWhereTheLineLeads) {
     CKVPlayer player(3);
     CMessageHistoryList& log = *GetMessageHistoryList();
@@ -304,6 +344,92 @@ TEST_F(MessagesTest, ClicksOnLinesGoWhereTheLineLeads) {
     EXPECT_EQ(Offer(log, _CKVEVT_MOUSELBDOUBLECLICK_, p.x, p.y), 0);
     Click(log, button.x + 2, button.y + 2);
     EXPECT_TRUE(log.IsShown());
+}
+
+// A small province map for the tests that move it: the province array, a
+// 1024 x 768 view and two provinces boxed far apart.
+class ProvinceMap {
+public:
+    ProvinceMap() {
+        CreateProvinceArray();
+        CGameMapBase::ResetView();
+        test::InterfaceTest::Screen(1024, 768);
+        CGameMapBase::SetUpMapView();
+        CGameMapBase::SetMapViewCentre(512, 384);
+        GetProvince(5)->SetBoundingBox(CProvince::Box{4000, 2000, 4100, 2100});
+        GetProvince(9)->SetBoundingBox(CProvince::Box{9000, 5000, 9200, 5300});
+        CGameMapBase::SetFullRedraw(false);
+    }
+    ~ProvinceMap() {
+        CGameMapBase::ResetView();
+        DestroyProvinceArray();
+    }
+    ProvinceMap(const ProvinceMap&) = delete;
+    ProvinceMap& operator=(const ProvinceMap&) = delete;
+
+    static Point Centre() { return CGameMapBase::GetViewCentre(); }
+    static void MoveAway() {
+        CGameMapBase::SetMapViewCentre(512, 384);
+        CGameMapBase::SetFullRedraw(false);
+    }
+};
+
+TEST_F(MessagesTest, ADoubleClickOnALineWithAProvinceCentresTheMapThere) {
+    ProvinceMap map;
+    CKVPlayer player(3);
+    CMessageHistoryList& log = *GetMessageHistoryList();
+    AddGameLogEntry("Nowhere", true, 5);
+    MessageText* at9 = MakeMessageText("Battle at 9");
+    at9->province = 9;
+    AddGameLogEntry(at9, true, 7);
+    const auto point = [&](int index) {
+        auto* node = log.GetListBox().GetHead();
+        for (int i = 0; i < index; ++i) node = node->next;
+        log.GetListBox().first = node;
+        log.GetListBox().Draw(0);
+        return Point{node->item->x + 30, node->item->y + 2};
+    };
+
+    Point p = point(0);
+    EXPECT_EQ(Offer(log, _CKVEVT_MOUSELBDOUBLECLICK_, p.x, p.y), kEventTaken);
+    EXPECT_EQ(map.Centre().x, 512) << "a line without a province leaves the map";
+    EXPECT_EQ(map.Centre().y, 384);
+    EXPECT_FALSE(CGameMapBase::IsFullRedraw());
+
+    p = point(1);
+    // A single click is taken and leaves the map; the double click moves it.
+    EXPECT_EQ(Offer(log, _CKVEVT_MOUSELBUP_, p.x, p.y), kEventTaken);
+    EXPECT_EQ(map.Centre().x, 512);
+    EXPECT_EQ(Offer(log, _CKVEVT_MOUSELBDOUBLECLICK_, p.x, p.y), kEventTaken);
+    EXPECT_EQ(map.Centre().x, 9100);
+    EXPECT_EQ(map.Centre().y, 5150);
+    EXPECT_TRUE(CGameMapBase::IsFullRedraw());
+    EXPECT_EQ(player.GetShownSidebarPanel(), -1) << "no panel on the line";
+}
+
+TEST_F(MessagesTest, TheGoToButtonCentresTheMapOnTheProvinceEachTimeAndLeavesTheBoxOpen) {
+    ProvinceMap map;
+    CKVPlayer player(3);
+    SetTypeTexts("MERCSEND", {"%s went to %s"}, "Sent %s to %s");
+    PostGameMessageTwoArgsAt(19, 3, "the Swiss", "Genova", "", 5);
+    auto* box = Top<CMessageBoxGoto>();
+    ASSERT_NE(box, nullptr);
+    box->Draw(0);
+    for (int i = 0; i < 3; ++i) {
+        map.MoveAway();
+        EXPECT_EQ(Key(*box, 32), kEventTaken);
+        EXPECT_EQ(map.Centre().x, 4050) << i;
+        EXPECT_EQ(map.Centre().y, 2050) << i;
+        EXPECT_TRUE(CGameMapBase::IsFullRedraw());
+        EXPECT_EQ(Windows().size(), 1u) << "the go-to button leaves the box open";
+        Tick(*box);
+    }
+    // The log line of the message leads to the same province.
+    ASSERT_EQ(GetMessageHistoryList()->GetCount(), 1);
+    EXPECT_EQ(GetMessageHistoryList()->GetRecord(0).province, 5);
+    map.MoveAway();
+    EXPECT_EQ(Key(*box, 13), kEventRemoveAndDelete);
+    EXPECT_EQ(map.Centre().x, 512) << "the first button only closes";
 }
 
 TEST_F(MessagesTest, TheLogKeepsAboutAHundredLines) {
