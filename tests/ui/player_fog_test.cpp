@@ -13,6 +13,7 @@
 #include "country/countrydb.h"
 #include "country/diplomacy.h"
 #include "military/unit.h"
+#include "support/small_technologies.h"
 #include "ui/player.h"
 #include "world/construction.h"
 #include "world/incognita.h"
@@ -36,19 +37,7 @@ protected:
     void SetUp() override {
         MapFixture::SetUp();
         data.Write("db/map/terrains.txt", "plains = { type = land color = none }\nocean = { type = naval color = none }\n");
-        std::string naval;
-        for (int level = 0; level < 3; ++level)
-            naval += "technology = { id = " + std::to_string(level) +
-                     " average_years = 0 warship_fire = 100 galley_fire = 50 warship_shock = 80 galley_shock = 60"
-                     " naval_attrition = 0.5 naval_morale = 1.2 wind = 1.5 low_wind = 6 sprite_level = 3 era = 1" +
-                     std::string(level == 2 ? " sightrange = yes" : "") + " }\n";
-        data.Write("db/technologies/naval.txt", naval);
-        data.Write("db/technologies/land.txt",
-                   "technology = { id = 0 average_years = 0 infantry_fire = 50 cavalry_fire = 40 artillery_fire = 30"
-                   " infantry_shock = 20 cavalry_shock = 120 artillery_shock = 10 land_attrition = 0.5"
-                   " land_morale = 1.5 sprite_level = 2 era = 0 }\n");
-        data.Write("db/technologies/infra.txt", "technology = { id = 0 average_years = 0 infra_efficiency = 0.5 }\n");
-        data.Write("db/technologies/trade.txt", "technology = { id = 0 average_years = 0 trade_efficiency = 0.5 }\n");
+        test::WriteSmallTechnologyTables(data);
         LoadTerrains();
         LoadTechnologyTables();
         for (int id = 0; id < kProvinceArraySize; ++id) GetProvinceByIndex(id)->SetTerrain(0);
