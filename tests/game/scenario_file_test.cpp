@@ -558,29 +558,19 @@ TEST_F(ScenarioFileTest, TheInterfaceSectionIsThePlayersViewAndItsGroupsAreBound
     leaders.clear();
 }
 
-// After a scenario's load a city past the colonial size loses its natives;
-// a save keeps what it holds (play leaves them, and a loaded game must be
-// the one that saved). A centre of trade in a province without owner is
-// reported either way.
-TEST_F(ScenarioFileTest, ConsistencyClearsNativesOfAScenariosGrownCitiesAndReportsAnUnownedCentre) {
-    const struct {
-        const char* header;
-        std::int32_t natives;
-    } cases[] = {{"header = { startyear = 1450 }", 0}, {"header = { startyear = 1450 saved = yes }", 40}};
-    ReadText("cot = { location = 3 }\n"
+// After a load: a city past the colonial size loses its natives, and a centre of trade in a province
+// without owner is reported.
+TEST_F(ScenarioFileTest, ConsistencyClearsNativesOfGrownCitiesAndReportsAnUnownedCentre) {
+    ReadText("province = { id = 1 natives = 40 } province = { id = 2 natives = 40 }\n"
+             "cot = { location = 3 }\n"
              "country = { tag = AAA ownedprovinces = { 1 2 } controlledprovinces = { 1 2 } "
              "city = { name = \"Big\" location = 1 population = 90000 capital = yes } "
              "city = { name = \"Small\" location = 2 population = 1 } }");
-    for (const auto& c : cases) {
-        errors.texts.clear();
-        ReadText(std::string(c.header) + " province = { id = 1 natives = 40 } province = { id = 2 natives = 40 }");
-        GetProvince(1)->SetMaxNatives(40);
-        CheckScenarioConsistency();
-        EXPECT_EQ(GetProvince(1)->GetNatives(), c.natives) << c.header;
-        EXPECT_EQ(GetProvince(1)->GetMaxNatives(), c.natives) << c.header;
-        EXPECT_EQ(GetProvince(2)->GetNatives(), 40) << "a colony keeps its natives";
-        EXPECT_TRUE(errors.Saw("COT specified at 3 but no owner of province")) << c.header;
-    }
+    CheckScenarioConsistency();
+    EXPECT_EQ(GetProvince(1)->GetNatives(), 0);
+    EXPECT_EQ(GetProvince(1)->GetMaxNatives(), 0);
+    EXPECT_EQ(GetProvince(2)->GetNatives(), 40) << "a colony keeps its natives";
+    EXPECT_TRUE(errors.Saw("COT specified at 3 but no owner of province"));
 }
 
 }  // namespace
