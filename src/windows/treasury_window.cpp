@@ -184,17 +184,9 @@ void CTreasuryWindow::AdoptButtons() {
     const CInterfaceButtonSet* set = root != nullptr ? root->GetPlayerButtons() : nullptr;
     if (set == nullptr || set == adoptedSet_) return;
     adoptedSet_ = set;
-    const std::int32_t boostSize = WholeDefine(DEF_COUNTRY_INVEST_BOOSTSIZE);
-    const std::int32_t boostFactor = WholeDefine(DEF_COUNTRY_INVEST_BOOSTFACTOR);
-    char title[kHintSize];
-    FormatArgsTemplate(title, sizeof title, GetText("TWRBOOST"),
-                       {boostSize, static_cast<double>(boostSize) * boostFactor / 100.0});
-    for (std::int32_t row = 0; row < kBranchCount; ++row) {
-        if (CKVInterfaceBaseBtn* button = PlayerButton(kRows[row].boostButton)) {
-            button->handler = this;
-            button->SetTexts(title, "");
-        }
-    }
+    for (std::int32_t row = 0; row < kBranchCount; ++row)
+        if (CKVInterfaceBaseBtn* button = PlayerButton(kRows[row].boostButton)) button->handler = this;
+    SetBoostTitles();
     for (std::int32_t id : {kTakeLoanButton, kWarTaxButton}) {
         CKVInterfaceBaseBtn* button = PlayerButton(id);
         if (button == nullptr) continue;
@@ -202,6 +194,16 @@ void CTreasuryWindow::AdoptButtons() {
         const std::string caption = button->GetCaption();
         button->BuildPicture(caption.c_str(), GetFont("14.bmp"), 88);
     }
+}
+
+void CTreasuryWindow::SetBoostTitles() {
+    const std::int32_t boostSize = WholeDefine(DEF_COUNTRY_INVEST_BOOSTSIZE);
+    const std::int32_t boostFactor = WholeDefine(DEF_COUNTRY_INVEST_BOOSTFACTOR);
+    char title[kHintSize];
+    FormatArgsTemplate(title, sizeof title, GetText("TWRBOOST"),
+                       {boostSize, static_cast<double>(boostSize) * boostFactor / 100.0});
+    for (std::int32_t row = 0; row < kBranchCount; ++row)
+        if (CKVInterfaceBaseBtn* button = PlayerButton(kRows[row].boostButton)) button->SetTexts(title, "");
 }
 
 void CTreasuryWindow::Place() {
@@ -219,6 +221,8 @@ void CTreasuryWindow::Place() {
 
 void CTreasuryWindow::Refresh() {
     AdoptButtons();
+    // The texts may have changed since the buttons were taken over.
+    SetBoostTitles();
     Place();
     CKVCountry* country = Country();
     if (country == nullptr) return;

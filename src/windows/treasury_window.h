@@ -65,6 +65,8 @@ private:
     // Takes the seven buttons over (handler, war-tax and loan pictures,
     // boost titles) when the player's set is there and was not taken yet.
     void AdoptButtons();
+    // The five boost buttons' title: the boost's price and its research.
+    void SetBoostTitles();
     void JudgeButtons();
     void Place();
     void DrawLabels();

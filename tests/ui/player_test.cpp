@@ -114,12 +114,17 @@ TEST_F(PlayerTest, ConstructionRegistersItsDrawPassesDotsAndButtons) {
         return (id >= 0 && id <= 7) || (id >= 40 && id <= 43) || id == 47 || (id >= 57 && id <= 62) ||
                (id >= 64 && id <= 88) || (id >= 92 && id <= 94);
     };
+    // The treasury panel answers its boost, loan and war-tax buttons.
+    const auto treasurys = [](std::int32_t id) {
+        return id == 27 || id == 28 || (id >= 49 && id <= 51) || id == 53 || id == 54;
+    };
     std::vector<std::int32_t> expected;
     for (std::int32_t id = 0; id < kInterfaceButtonCount; ++id) {
         CKVInterfaceBaseBtn* button = set->Get(id);
         if (button == nullptr) continue;
-        EXPECT_EQ(button->handler != nullptr, answered(id)) << "button " << id;
-        if (answered(id)) expected.push_back(id);
+        EXPECT_EQ(button->handler != nullptr, answered(id) || treasurys(id)) << "button " << id;
+        if (!answered(id)) continue;
+        expected.push_back(id);
         if (button->handler != nullptr) button->handler->OnButton(id);
     }
     EXPECT_EQ(expected.size(), 47u) << "the sample world declares every button the player answers";

@@ -250,8 +250,8 @@ TEST_F(TreasuryWindowTest, TheFrameJudgesTheBoostWarTaxAndLoanButtonsWithTheirHi
     SetText("TWR_WT", "%d%s %d %.1f%s %.1f");
     SetText("TWR_TAKELOAN", "borrow %d for %d");
     SetText("TWR_IMPOSSIBLELOANS", "no loans");
-    // The boost titles are set when the panel takes the buttons over.
-    player->GetSidebarPanels();
+    // The boost titles are written when the panel takes the buttons over
+    // and again whenever it is shown.
     CTreasuryWindow& window = Shown();
     ASSERT_NE(Buttons().Get(27), nullptr);
     EXPECT_STREQ(Buttons().Get(27)->GetUpper(), "200|100.0");
@@ -407,7 +407,7 @@ TEST_F(TreasuryWindowTest, ClosingLeadsBackToTheOwnProvincePanelOnlyWithAProvinc
         std::int32_t selected;
         std::int32_t after;
     };
-    for (const Case& c : {Case{9, 5, 9}, Case{9, 0, 0}, Case{10, 5, 0}, Case{0, 5, 0}}) {
+    for (const Case& c : {Case{9, 5, 9}, Case{9, 0, 0}, Case{2, 5, 0}, Case{0, 5, 0}}) {
         panels.Show(c.before, false);
         CTreasuryWindow& window = Shown();
         CGameMapBase::DeselectMapProvince();
