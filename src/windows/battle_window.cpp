@@ -47,6 +47,8 @@ constexpr std::int32_t kTroopRows[3] = {217, 253, 288};
 constexpr std::int32_t kSideColumns[2] = {50, 175};
 constexpr std::int32_t kAdvantageRow = 304;
 constexpr std::int32_t kMoraleRow = 196;
+// A naval side's total strength stands above its morale bar.
+constexpr std::int32_t kStrengthRow = 180;
 constexpr std::int32_t kMoraleWidth = 60;
 constexpr std::int32_t kMoraleHeight = 4;
 // The roll-over rows of the troop pictures.
@@ -423,6 +425,8 @@ void CBattleWindow::DrawTroopNumbers(std::int32_t side, std::int32_t x) {
         troops[0] = units.CountWarships();
         troops[1] = units.CountGalleys();
         troops[2] = units.CountTransports();
+        const float total = units.GetTotalStrength();
+        shown_.strength[side] = total > 0.0f ? static_cast<std::int32_t>(std::lround(total)) : 0;
     } else {
         troops[0] = units.CountInfantry();
         troops[1] = units.CountCavalry();
@@ -444,6 +448,7 @@ void CBattleWindow::DrawTroopNumbers(std::int32_t side, std::int32_t x) {
     }
     for (std::size_t k = 0; k < 3; ++k)
         DrawNumber(std::to_string(troops[k]).c_str(), x, kTroopRows[k], colours[k], false);
+    if (naval_) DrawNumber(std::to_string(shown_.strength[side]).c_str(), x, kStrengthRow, info, false);
 }
 
 const char* CBattleWindow::RollOverText(std::int32_t x, std::int32_t y) {
@@ -481,6 +486,14 @@ const char* CBattleWindow::RollOverDescription(std::int32_t x, std::int32_t y) {
     if (Inside(x, y, *gauge_, kGauge)) return GetText("RATIO_D");
     if (panel_ != kSiegePanel && (Inside(x, y, *fire_, kAttackerPhase) || Inside(x, y, *fire_, kDefenderPhase)))
         return GetText("CRB_ROLL_DADA");
+    for (std::int32_t side = 0; side < 2; ++side) {
+        if (!Inside(x, y, *attrition_, kAttritionPictures[side])) continue;
+        // The lead unit's attrition is told by the province it stands in.
+        const CKVUnitList& units = combat->GetSide(side == 0 ? 1 : 0).units;
+        const CKVUnit* lead = units.GetHead() != nullptr ? units.GetHead()->item : nullptr;
+        const CProvince* province = lead != nullptr ? GetProvince(lead->location) : nullptr;
+        return province != nullptr ? province->GetAttritionText(lead->owner) : nullptr;
+    }
     return nullptr;
 }
 

@@ -108,6 +108,8 @@ public:
         std::string modifier;
         std::int32_t gaugeFrame = -1;
         std::int32_t troops[2][3] = {{0, 0, 0}, {0, 0, 0}};
+        // A fleet's side: the total strength of its ships, rounded.
+        std::int32_t strength[2] = {0, 0};
         bool cavalryEdge[2] = {false, false};
         float morale[2] = {0.0f, 0.0f};
     };

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -302,6 +303,50 @@ TEST_F(BattleWindowTest, RollOversNameTheGaugeThePhaseAndTheTroopRowsOfArmiesAnd
         EXPECT_EQ(title != nullptr ? std::string(title) : std::string(), c.title) << c.x << "," << c.y;
         EXPECT_EQ(description != nullptr ? std::string(description) : std::string(), c.description)
             << c.x << "," << c.y;
+    }
+}
+
+TEST_F(BattleWindowTest, ANavalBattleShowsEachSidesTotalStrengthBesideItsShips) {
+    ASSERT_NE(sea, 0);
+    CKVNavalUnit& fleet = Fleet(*attacker, sea, 10, 4, 6);
+    CKVNavalUnit& enemy = Fleet(*defender, sea, 8, 2, 0);
+    CKVCombat& naval = Fight(kCombatNaval, sea, {&fleet}, {&enemy});
+    auto& ships = Panel<CNavalBattleWindow>(kNavalBattlePanel, {&fleet});
+    ships.Draw(0);
+    const float attackers = naval.GetSide(1).units.GetTotalStrength();
+    const float defenders = naval.GetSide(0).units.GetTotalStrength();
+    ASSERT_GT(attackers, 0.0f);
+    ASSERT_GT(defenders, 0.0f);
+    EXPECT_EQ(ships.GetShown().strength[0], static_cast<std::int32_t>(std::lround(attackers)));
+    EXPECT_EQ(ships.GetShown().strength[1], static_cast<std::int32_t>(std::lround(defenders)));
+
+    // A land battle has no strength row.
+    CKVLandUnit& army = Army(*attacker, home, 6000);
+    Fight(kCombatLand, home, {&army}, {&Army(*defender, home, 3000)});
+    auto& land = Panel<CLandBattleWindow>(kLandBattlePanel, {&army});
+    land.Draw(0);
+    EXPECT_EQ(land.GetShown().strength[0], 0);
+    EXPECT_EQ(land.GetShown().strength[1], 0);
+}
+
+TEST_F(BattleWindowTest, TheAttritionPicturesTellTheLeadUnitsAttritionAndItsProvinces) {
+    CKVLandUnit& army = Army(*attacker, home, 6000, 2000);
+    CKVLandUnit& guard = Army(*defender, home, 3000);
+    Fight(kCombatLand, home, {&army}, {&guard});
+    auto& land = Panel<CLandBattleWindow>(kLandBattlePanel, {&army});
+    land.Draw(0);
+    struct Case {
+        std::int32_t x, y;
+        CKVLandUnit* lead;
+    };
+    for (const Case& c : {Case{70, 58, &army}, Case{122, 58, &guard}}) {
+        const std::string unitText = c.lead->GetAttritionText();
+        const std::string provinceText = GetProvince(home)->GetAttritionText(c.lead->owner);
+        ASSERT_FALSE(provinceText.empty());
+        const char* title = land.RollOverText(c.x, c.y);
+        EXPECT_EQ(title != nullptr ? std::string(title) : std::string(), unitText) << c.x;
+        const char* description = land.RollOverDescription(c.x, c.y);
+        EXPECT_EQ(description != nullptr ? std::string(description) : std::string(), provinceText) << c.x;
     }
 }
 
