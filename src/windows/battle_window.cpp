@@ -410,8 +410,9 @@ void CBattleWindow::DrawMoraleBars() {
         const std::int32_t left = GetPosition().x + kSideColumns[side] - kMoraleWidth / 2;
         const std::int32_t top = GetPosition().y + kMoraleRow;
         target->SetPenColour(colour);
+        // A line leaves out its end point: each row is `width` pixels.
         for (std::int32_t row = 0; row < kMoraleHeight; ++row)
-            target->DrawLine(left, top + row, left + width - 1, top + row);
+            target->DrawLine(left, top + row, left + width, top + row);
     }
 }
 

@@ -378,7 +378,8 @@ int CTreasuryWindow::Draw(std::int32_t pass) {
         const std::int32_t width = GetProgressWidth(row);
         if (target == nullptr || width <= 0) continue;
         target->SetPenColour(GetMonthlyFlow(row) < 0.0f ? bad : ok);
-        for (std::int32_t line = y + 2; line <= y + 8; ++line) target->DrawLine(66, line, 66 + width - 1, line);
+        // A line leaves out its end point: each row is `width` pixels.
+        for (std::int32_t line = y + 2; line <= y + 8; ++line) target->DrawLine(66, line, 66 + width, line);
     }
     for (auto& picture : pictures_) picture->Draw(pass);
     for (auto& dot : levelDots_) dot->Draw(pass);

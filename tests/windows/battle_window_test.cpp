@@ -31,6 +31,7 @@
 #include "support/interface_fixture.h"
 #include "support/sample_game.h"
 #include "support/unit_world.h"
+#include "ui/interface_colours.h"
 #include "ui/player.h"
 #include "world/Province.h"
 #include "world/city.h"
@@ -327,6 +328,39 @@ TEST_F(BattleWindowTest, ANavalBattleShowsEachSidesTotalStrengthBesideItsShips) 
     land.Draw(0);
     EXPECT_EQ(land.GetShown().strength[0], 0);
     EXPECT_EQ(land.GetShown().strength[1], 0);
+}
+
+TEST_F(BattleWindowTest, TheMoraleBarsAndAFleetsStrengthStandInTheirSidesColumns) {
+    ASSERT_NE(sea, 0);
+    CKVNavalUnit& fleet = Fleet(*attacker, sea, 10, 4, 6);
+    Fight(kCombatNaval, sea, {&fleet}, {&Fleet(*defender, sea, 8, 2, 0)});
+    auto& ships = Panel<CNavalBattleWindow>(kNavalBattlePanel, {&fleet});
+    Screen(640, 480);
+    ships.Draw(0);
+    const auto morale = static_cast<std::uint16_t>(GetInterfaceColour(FindInterfaceColourIndex("iw_battle_morale")));
+    const auto info = static_cast<std::uint16_t>(GetInterfaceColour(FindInterfaceColourIndex("info")));
+    const std::int32_t left = ships.GetPosition().x;
+    const std::int32_t top = ships.GetPosition().y;
+    const std::int32_t columns[2] = {50, 175};
+    for (std::int32_t side = 0; side < 2; ++side) {
+        const float share = ships.GetShown().morale[side];
+        ASSERT_GT(share, 0.0f) << side;
+        const std::int32_t width = static_cast<std::int32_t>(share * 60);
+        const std::int32_t start = left + columns[side] - 30;
+        // Four rows from y 196, from the column's centre less 30 for the
+        // share of 60 pixels.
+        for (std::int32_t row = 196; row < 200; ++row) {
+            EXPECT_EQ(test::Pixel16(Back(), start, top + row), morale) << side << " row " << row;
+            EXPECT_EQ(test::Pixel16(Back(), start + width - 1, top + row), morale) << side << " row " << row;
+        }
+        EXPECT_NE(test::Pixel16(Back(), start, top + 195), morale) << side;
+        EXPECT_NE(test::Pixel16(Back(), start, top + 200), morale) << side;
+        // The side's total strength is written in its column above the bar.
+        std::int32_t written = 0;
+        for (std::uint16_t pixel : test::RectPixels16(Back(), left + columns[side] - 20, top + 180, 40, 14))
+            written += pixel == info ? 1 : 0;
+        EXPECT_GT(written, 0) << side;
+    }
 }
 
 TEST_F(BattleWindowTest, TheAttritionPicturesTellTheLeadUnitsAttritionAndItsProvinces) {

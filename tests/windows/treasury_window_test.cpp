@@ -356,6 +356,11 @@ TEST_F(TreasuryWindowTest, TheForecastAndTheBarFollowTheMonthlyFlow) {
         window.Draw(0);
         ASSERT_GT(window.GetProgressWidth(CTreasuryWindow::kLand), 0);
         EXPECT_EQ(test::Pixel16(Back(), 66, barTop + 5), c.colour) << c.why;
+        // The bar is exactly its width: its last pixel is filled, the next
+        // one is not.
+        const std::int32_t end = 66 + window.GetProgressWidth(CTreasuryWindow::kLand);
+        EXPECT_EQ(test::Pixel16(Back(), end - 1, barTop + 5), c.colour) << c.why;
+        EXPECT_NE(test::Pixel16(Back(), end, barTop + 5), c.colour) << c.why;
         EXPECT_EQ(test::Pixel16(Back(), 66, barTop + 9), test::Pixel16(Back(), 65, barTop + 9)) << "seven rows only";
     }
 
