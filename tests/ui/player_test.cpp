@@ -13,7 +13,9 @@
 
 #include "core/event.h"
 #include "core/event_ids.h"
+#include "core/game_services.h"
 #include "core/scheduler.h"
+#include "core/timer.h"
 #include "country/event_kinds_game.h"
 #include "frontend/config_record.h"
 #include "game/game.h"
@@ -404,6 +406,42 @@ TEST_F(PauseTest, SinglePlayerPausesAtOnceAndASecondRequestUnpauses) {
     EXPECT_EQ(DeliverQueuedUnpauses(), 1);
     EXPECT_FALSE(Handler().IsPaused());
     EXPECT_EQ(Send(*player, _CKVEVT_UNPAUSE_), kEventTaken) << "taken also when not paused";
+}
+
+// The real clock: a pause stops it, the unpause lets it run again, but
+// not while something else holds the game.
+TEST_F(PauseTest, TheClockStopsWhilePausedAndRunsAfterTheUnpauseUnlessTheGameIsHeld) {
+    Make();
+    static bool held = false;
+    static const CKVPlayer* pausing = nullptr;
+    held = false;
+    pausing = player.get();
+    GameServices& services = GetGameServices();
+    const GameServices saved = services;
+    services.gameFlags = [] { return GameFlags{true, true, held, false, false}; };
+    services.frontEndPageActive = [] { return false; };
+    services.localPlayerPaused = [] { return pausing != nullptr && pausing->GetPauseHandler().IsPaused(); };
+    ASSERT_TRUE(StartClock(15));
+    ResumeClock();
+    ASSERT_TRUE(GetClock()->IsRunning());
+
+    Pause(_CKVEVT_PAUSE_, 0);
+    EXPECT_FALSE(GetClock()->IsRunning());
+    Pause(_CKVEVT_PAUSE_, 0);
+    EXPECT_FALSE(GetClock()->IsRunning()) << "stopped until the queued unpause arrives";
+    EXPECT_EQ(DeliverQueuedUnpauses(), 1);
+    EXPECT_TRUE(GetClock()->IsRunning());
+
+    Pause(_CKVEVT_PAUSE_, 0);
+    held = true;
+    Pause(_CKVEVT_PAUSE_, 0);
+    EXPECT_EQ(DeliverQueuedUnpauses(), 1);
+    EXPECT_FALSE(Handler().IsPaused());
+    EXPECT_FALSE(GetClock()->IsRunning()) << "a held game stays stopped after the unpause";
+
+    StopClock();
+    services = saved;
+    pausing = nullptr;
 }
 
 TEST_F(PauseTest, APauseAddedForThisMachineGivesBackItsPauseButtons) {
