@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -35,6 +36,9 @@
 #include "ui/player.h"
 #include "ui/widgets/list_box.h"
 #include "windows/report_page.h"
+#include "world/GameMapBase.h"
+#include "world/map_modes.h"
+#include "ui/view_state.h"
 
 namespace {
 
@@ -163,7 +167,7 @@ TEST_F(GameObjectTest, ASaveLoadedAndSavedAgainIsTheSameFile) {
     std::size_t at = 0;
     while (at < first.size() && at < second.size() && first[at] == second[at]) ++at;
     EXPECT_TRUE(first == second) << "first difference at " << at << ": " << first.substr(at > 80 ? at - 80 : 0, 160)
-                                 << "\n---\n" << second.substr(at > 80 ? at - 80 : 0, 160);
+                                 << "\n---\n" << second.substr(at > 20 ? at - 20 : 0, 600);
 }
 
 TEST_F(GameObjectTest, TheNewYearClosesEveryLedgerYearOnAMachineWithoutAPlayer) {
@@ -197,6 +201,55 @@ TEST_F(GameObjectTest, TheReportSectionOfASaveComesBackTheSameAfterALoad) {
     ASSERT_FALSE(game.IsFailed());
     ASSERT_TRUE(SaveGameFile("scenarios/save games/r.kvs", &game));
     EXPECT_EQ(ReadBack("scenarios/save games/r.kvs"), first);
+}
+
+// A single-player save carries the local player's view, and loading it
+// gives the view to the player the load makes anew.
+TEST_F(GameObjectTest, ASinglePlayerSaveKeepsThePlayersViewAndTheLoadedPlayerHasItAgain) {
+    const std::int32_t human = CountryIndexFromTag("AAA");
+    ASSERT_GT(human, 0);
+    SetControllerKind(human, kControllerLocalHuman);
+    CKVGame game(1, "scenarios/small.kvs");
+    ASSERT_NE(GetLocalPlayer(), nullptr);
+    ASSERT_EQ(GetLocalPlayer()->GetIndex(), human);
+    CKVGenericEvent started(_CKVEVT_GAME_STARTED_, kGlobalID);
+    game.HandleEvent(&started);
+    {
+        CKVViewState& view = GetLocalPlayer()->GetViewState();
+        view.mouse = Point{33, 44};
+        view.merchant = true;
+        view.treasury = {1, 0, 1, 0, 0, 1};
+    }
+    SetMapMode(human, 3);
+    CGameMapBase::SetZoomShift(2);
+    ASSERT_TRUE(SaveGameFile("scenarios/save games/view.kvs", &game));
+    const std::string first = ReadBack("scenarios/save games/view.kvs");
+    EXPECT_NE(first.find("interface"), std::string::npos);
+
+    ResetViewState();
+    SetMapMode(human, 0);
+    CGameMapBase::SetZoomShift(0);
+    game.RequestLoad("scenarios/save games/view.kvs");
+    game.ProcessSaveLoadRequests();
+    ASSERT_FALSE(game.IsFailed());
+    CKVPlayer* loaded = GetLocalPlayer();
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->GetIndex(), human);
+    const CKVViewState& view = loaded->GetViewState();
+    EXPECT_EQ(view.mouse.x, 33);
+    EXPECT_EQ(view.mouse.y, 44);
+    EXPECT_TRUE(view.merchant);
+    EXPECT_EQ(view.treasury, (std::array<std::uint8_t, kTreasuryToggles>{1, 0, 1, 0, 0, 1}));
+    EXPECT_EQ(GetCurrentMapMode(), 3);
+    EXPECT_EQ(CGameMapBase::GetZoomShift(), 2);
+    ASSERT_TRUE(SaveGameFile("scenarios/save games/view.kvs", &game));
+    const std::string second = ReadBack("scenarios/save games/view.kvs");
+    std::size_t at = 0;
+    while (at < first.size() && at < second.size() && first[at] == second[at]) ++at;
+    EXPECT_TRUE(first == second) << "the loaded view saves back the same; first difference at " << at << ": "
+                                 << first.substr(at > 20 ? at - 20 : 0, 600) << "\n---\n"
+                                 << second.substr(at > 20 ? at - 20 : 0, 600);
+    ResetCountryControllers();
 }
 
 TEST_F(GameObjectTest, AFailedSaveKeepsTheOldOneAndAFailedLoadIsFlagged) {
