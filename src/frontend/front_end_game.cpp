@@ -182,6 +182,7 @@ CFEEndGame::CFEEndGame(std::int32_t localCountry)
         std::copy(std::begin(country->basevp.values), std::end(country->basevp.values), entry.points.begin());
         entry.deathmatch = country->ownedprovincecount;
         entry.shield = GetShieldPicturePath(i);
+        entry.name = PlainFontText(GetCountryDisplayName(i));
         // The names are taken now: the session closes below.
         if (networkGame_) {
             const char* name = GetNetworkPlayerName(i);
@@ -261,7 +262,7 @@ void CFEEndGame::DrawRow(CImage& back, std::int32_t country, std::int32_t value,
     }
     std::int32_t nameBottom = oy + kNameY + top;
     if (font20_ != nullptr) {
-        const std::string name = PlainFontText(GetCountryDisplayName(country));
+        const std::string& name = countries_[static_cast<std::size_t>(country)].name;
         font20_->DrawLeftShadowed(name.c_str(), ox + kNameX, oy + kNameY + top, back, GetInterfaceColour(kColourStandard));
         const std::string number = std::to_string(value);
         font20_->DrawCentredShadowed(number.c_str(), ox + kValueX, oy + kValueY + top - font20_->GetLineHeight() / 2, back,

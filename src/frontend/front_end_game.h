@@ -94,6 +94,8 @@ struct EndGameCountry {
     std::array<float, kVictoryPointCategories> points{};
     std::int32_t deathmatch = 0;
     std::string shield;
+    // The country's name, ready to draw.
+    std::string name;
     // The text under the name: the player's name or the computer's text,
     // ready to draw.
     std::string player;

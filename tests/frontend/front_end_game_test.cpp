@@ -238,8 +238,10 @@ TEST_F(EndGameTableTest, ShieldsStandInTheirRowsAndTheLocalOneAtTheBottom) {
 
 TEST_F(EndGameTableTest, InSinglePlayerTheLocalCountryShowsThePlayersNameAndTheOthersTheComputer) {
     SetPlayerName("Solo");
+    SetText(Tag(7).c_str(), "Land of 100% \xA7Rred");
     CFEEndGame table(7);
     EXPECT_FALSE(table.WasNetworkGame());
+    EXPECT_EQ(table.GetCountries()[7].name, "Land of 100\\% \\\xA7Rred") << "taken when the table is built";
     EXPECT_EQ(table.GetCountries()[7].player, "Solo");
     EXPECT_EQ(table.GetCountries()[8].player, "Computer");
 }
