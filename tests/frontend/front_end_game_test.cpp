@@ -426,4 +426,23 @@ TEST_F(EndGameTableTest, TheEndOfGameStepPutsALoserPageInPlaceWithoutALocalPlaye
     EXPECT_EQ(front.GetStackCount(), stack);
 }
 
+TEST_F(EndGameTableTest, TheTableOutlivesTheGameItWasBuiltFrom) {
+    CNewFrontEnd front;
+    front.SetCurrentPage(std::make_unique<CFrontEndWinner>());
+    AttachEndGameTable(front.GetCurrentPage(), 6);
+    auto& page = dynamic_cast<CFrontEndGameOver&>(*front.GetCurrentPage());
+    // The game goes right after the page is put in place: its countries
+    // and the country database with them.
+    for (std::int32_t i = 0; i < kCountries; ++i) SetCountryAtIndex(i, nullptr);
+    for (auto& country : countries) country.reset();
+    ResetCountryTags();
+    for (int i = 0; i < 5; ++i) Tick(front);
+    const Point mission = page.GetTable()->GetCategoryButtons()->GetButton(kEndGameMission)->GetPosition();
+    Click(front, mission.x + 5, mission.y + 5);
+    EXPECT_EQ(page.GetTable()->GetCategory(), kEndGameMission);
+    EXPECT_EQ(page.GetTable()->GetRanking().topCountries.size(), 7u);
+    EXPECT_EQ(page.GetTable()->GetCountries()[15].name, Tag(15));
+    front.Draw(0);
+}
+
 }  // namespace
