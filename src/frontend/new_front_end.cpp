@@ -8,6 +8,7 @@
 #include "core/text_helpers.h"
 #include "frontend/config_record.h"
 #include "frontend/front_credits.h"
+#include "frontend/front_end_game.h"
 #include "frontend/front_main.h"
 #include "frontend/frontsettings.h"
 #include "frontend/scenario_options.h"
@@ -35,6 +36,8 @@ std::array<CNewFrontEnd::PageMaker, kPageIdCount> BuiltInPageMakers() {
     makers[CFrontEndMain::kPageId] = [] { return std::make_unique<CFrontEndMain>(); };
     makers[CFrontCredits::kPageID] = [] { return std::make_unique<CFrontCredits>(); };
     makers[CFrontSettings::kPageId] = [] { return std::make_unique<CFrontSettings>(); };
+    makers[CFrontEndWinner::kPageId] = [] { return std::make_unique<CFrontEndWinner>(); };
+    makers[CFrontEndLoser::kPageId] = [] { return std::make_unique<CFrontEndLoser>(); };
     return makers;
 }
 
