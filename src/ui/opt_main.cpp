@@ -46,7 +46,10 @@ constexpr ButtonPlace kButtonPlaces[COptMain::kButtonCount] = {
 };
 
 Point g_origin{0, 0};
-std::unique_ptr<COptMain> g_ownedMenu;
+// The menu OpenOptionsMenu made. A plain pointer: a menu still open when
+// the program ends is closed by the shutdown, never by a static destructor
+// after the picture cache has gone.
+COptMain* g_ownedMenu = nullptr;
 
 bool SeveralPlayers() { return !IsSoloGame(); }
 
@@ -265,17 +268,21 @@ Point GetOptionsMenuOrigin() { return g_origin; }
 
 COptMain* OpenOptionsMenu() {
     if (COptMain* open = GetOptionsMenu()) return open;
-    g_ownedMenu = std::make_unique<COptMain>();
-    return g_ownedMenu.get();
+    g_ownedMenu = new COptMain();
+    return g_ownedMenu;
 }
 
-void CloseOptionsMenu() { g_ownedMenu.reset(); }
+void CloseOptionsMenu() {
+    COptMain* menu = g_ownedMenu;
+    g_ownedMenu = nullptr;
+    delete menu;
+}
 
 int OfferToOptionsMenu(CKVEvent* event) {
     COptMain* menu = GetOptionsMenu();
     if (menu == nullptr) return kEventNotTaken;
     const int answer = menu->HandleEvent(event);
-    if (answer == kEventRemoveAndDelete && menu == g_ownedMenu.get()) g_ownedMenu.reset();
+    if (answer == kEventRemoveAndDelete && menu == g_ownedMenu) CloseOptionsMenu();
     return answer;
 }
 

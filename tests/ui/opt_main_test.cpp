@@ -122,6 +122,18 @@ TEST_F(OptMainTest, ATutorialOffersNeitherSavingNorLoading) {
     EXPECT_EQ(menu->GetFileDialog(), nullptr);
 }
 
+TEST_F(OptMainTest, TheOptionsButtonOfThePlayerOpensTheOneMenu) {
+    CKVPlayer player(3);
+    player.OnButton(47);
+    COptMain* menu = GetOptionsMenu();
+    ASSERT_NE(menu, nullptr);
+    player.OnButton(47);
+    EXPECT_EQ(GetOptionsMenu(), menu) << "one menu at a time";
+    menu->Draw(0);
+    CloseOptionsMenu();
+    EXPECT_EQ(GetOptionsMenu(), nullptr);
+}
+
 TEST_F(OptMainTest, ClosingTheMenuWhileThePauseHandlerPausesKeepsTheClockStopped) {
     CKVPlayer player(3);
     player.GetPauseHandler().SetPaused(true);
@@ -391,6 +403,8 @@ TEST_F(FileDialogTest, WithAModActiveItsSaveFolderIsListedAndOverLongFoldersAreR
     EXPECT_EQ(dialog->GetFolder(), "mods\\demo\\scenarios\\save games");
     EXPECT_EQ(Rows(*dialog), (std::vector<std::string>{"[ . . ]", "modded"}));
 
+    // The log of the base game (a mod's log goes into the mod's folder).
+    set_mod_dir(nullptr);
     data.StartModLog();
     EXPECT_FALSE(dialog->SetFolder(std::string(1024, 'f')));
     EXPECT_EQ(dialog->GetFolder(), "mods\\demo\\scenarios\\save games") << "unchanged";
