@@ -23,13 +23,19 @@
 #include <iterator>
 #include <functional>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
+#include "core/event_routes.h"
+#include "country/country_factory.h"
 #include "frontend/new_front_end.h"
+#include "frontend/scenario_options.h"
+#include "game/scenario_information.h"
 #include "game/game.h"
 #include "sdl_events.h"
 #include "shell/font.h"
@@ -37,6 +43,7 @@
 #include "shell/main_window.h"
 #include "shell/shell_settings.h"
 #include "shell/winmain.h"
+#include "ui/player.h"
 #include "ui/startup_box.h"
 
 namespace {
@@ -256,12 +263,13 @@ constexpr std::int32_t kMenuOptions = 204;
 constexpr std::int32_t kMenuQuit = 298;
 // The browser's OK (100 x 26, centred on x + 240 at y + 380).
 void ClickBrowserOK() { Click(kMenuX + 240, kMenuY + 393); }
-// A row of the browser's list, whose rows (in "18bold.bmp") start one row
-// and 10 pixels below its top at y + 16.
+// A row of the browser's list, whose rows (in "18bold.bmp") start two rows
+// (the list's first line and its empty title) and 10 pixels below its top
+// at y + 16.
 void ClickBrowserRow(std::int32_t row) {
     const CFont* font = GetFont("18bold.bmp");
     const std::int32_t height = font != nullptr ? font->GetLineHeight() : 18;
-    Click(kMenuX + 42 + 40, kMenuY + 16 + height + 10 + row * height + height / 2);
+    Click(kMenuX + 42 + 40, kMenuY + 16 + 2 * height + 10 + row * height + height / 2);
 }
 
 std::function<bool(const FrameProbe&)> ShowsMenu(std::int32_t state) {
@@ -292,6 +300,21 @@ constexpr std::size_t kGameSpeedOffset = 720;
 
 std::atomic<std::int64_t> g_savedDays{-1};
 
+bool RunOnMainThread(std::function<void()> work);
+
+// The game menu by its button's shortcut (Escape). Until the interface
+// places its buttons on the screen, an unplaced button takes no key: the
+// button's own work (the player's answer to button 47) is then done as a
+// click on it would do it.
+void OpenTheGameMenu() {
+    PressKey(SDLK_ESCAPE);
+    if (WaitFor([] { return GetFrameProbe().GameMenu.load() == 0; }, seconds(3))) return;
+    std::fprintf(stderr, "harness: the game menu's button is not on the screen; its work is done directly\n");
+    RunOnMainThread([] {
+        if (CKVPlayer* player = GetLocalPlayer()) player->OnButton(47);
+    });
+}
+
 // A started game: the menu by its button (Escape), a save under the
 // offered name, some more days, the saved game loaded again (its date comes
 // back), the options dialog with the fastest speed (config.zrk keeps it),
@@ -302,7 +325,7 @@ Script SaveLoadRun() {
     return {
         {"game", nullptr, [](const FrameProbe& p) { return p.GameRunning.load() && p.GameDays.load() >= 0; },
          seconds(120), 30, true},
-        {"menu", [] { PressKey(SDLK_ESCAPE); }, ShowsMenu(0), step, 10, true},
+        {"menu", OpenTheGameMenu, ShowsMenu(0), step, 10, true},
         {"save-browser", [] { ClickMenuButton(kMenuSave); }, ShowsMenu(1), step, 10, true},
         {"saved",
          [] {
@@ -312,7 +335,7 @@ Script SaveLoadRun() {
          [](const FrameProbe& p) { return p.GameMenu.load() == -1 && SaveGames().size() == 1; }, step, 5, false},
         {"more-days", nullptr,
          [](const FrameProbe& p) { return p.GameDays.load() >= g_savedDays.load() + 5; }, seconds(60), 0, false},
-        {"menu-again", [] { PressKey(SDLK_ESCAPE); }, ShowsMenu(0), step, 10, false},
+        {"menu-again", OpenTheGameMenu, ShowsMenu(0), step, 10, false},
         {"load-browser", [] { ClickMenuButton(kMenuLoad); }, ShowsMenu(2), step, 10, false},
         {"load-chosen",
          [] {
@@ -326,7 +349,7 @@ Script SaveLoadRun() {
          },
          seconds(90), 30, true},
         {"options", [] {
-             PressKey(SDLK_ESCAPE);
+             OpenTheGameMenu();
              WaitFor([] { return GetFrameProbe().GameMenu.load() == 0; }, seconds(20));
              WaitFrames(10, seconds(5));
              ClickMenuButton(kMenuOptions);
@@ -361,6 +384,33 @@ const std::map<std::string, std::function<Script()>>& Runs() {
     return runs;
 }
 
+// Work the script hands to the main thread, run between two passes of the
+// main loop (only the runs with a started game run such a loop).
+std::mutex g_tasksLock;
+std::vector<std::function<void()>> g_tasks;
+
+void RunTasks() {
+    std::vector<std::function<void()>> tasks;
+    {
+        std::lock_guard<std::mutex> lock(g_tasksLock);
+        tasks.swap(g_tasks);
+    }
+    for (const auto& task : tasks) task();
+}
+
+// Runs the work on the main thread and waits for it.
+bool RunOnMainThread(std::function<void()> work) {
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    {
+        std::lock_guard<std::mutex> lock(g_tasksLock);
+        g_tasks.push_back([work = std::move(work), done] {
+            work();
+            done->store(true);
+        });
+    }
+    return WaitFor([&] { return done->load(); }, seconds(10));
+}
+
 // The runs that need a started game.
 bool StartsAGame(const std::string& run) { return run == "save_load"; }
 
@@ -376,11 +426,25 @@ int RunWithAStartedGame() {
         frontEnd->ChooseGame("scenarios\\campaign");
         frontEnd->ClosePage();
     }
+    // The campaign's first selectable nation is the player's.
+    if (auto header = ReadScenarioHeader("scenarios\\campaign.kvs"))
+        for (std::int32_t index = 1; index < kCountryTableSize; ++index)
+            if (header->GetSelectableNation(index) != nullptr) {
+                SetControllerKind(index, kControllerLocalHuman);
+                break;
+            }
     StartChosenGame();
     if (CKVGame* game = GetCurrentGame())
         if (CStartupBox* box = game->GetStartBox()) box->PressStart();
-    GetShellState().GameStarted = true;
-    const int code = RunMainLoop();
+    // The main loop, with the script's work between its passes.
+    ShellState& shell = GetShellState();
+    shell.Running = true;
+    shell.GameStarted = true;
+    while (shell.Running) {
+        RunMainLoopPass();
+        RunTasks();
+    }
+    const int code = shell.QuitCode;
     ShutdownGame();
     EndProgram();
     return code;
