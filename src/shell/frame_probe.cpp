@@ -5,6 +5,7 @@
 #include "game/game.h"
 #include "shell/shell_settings.h"
 #include "ui/interface.h"
+#include "ui/opt_main.h"
 #include "ui/player.h"
 
 namespace {
@@ -24,6 +25,14 @@ void PublishFrameProbe() {
     const bool running = game != nullptr && game->HasStarted();
     g_probe.GameRunning.store(running);
     g_probe.GameDays.store(running ? GetCurrentDate().DayNumber() : -1);
+    g_probe.GameEnded.store(game != nullptr && game->HasEnded());
+    g_probe.GameDateDays.store(game != nullptr ? GetCurrentDate().DayNumber() : -1);
+    const COptMain* menu = GetOptionsMenu();
+    g_probe.GameMenu.store(menu == nullptr              ? -1
+                           : menu->IsSaveDialogOpen()   ? 1
+                           : menu->IsLoadDialogOpen()   ? 2
+                           : menu->GetConfigDialog()    ? 3
+                                                        : 0);
 
     const CKVPlayer* player = GetLocalPlayer();
     g_probe.LocalCountry.store(player != nullptr ? player->GetIndex() : -1);
@@ -46,5 +55,8 @@ void ResetFrameProbe() {
     g_probe.SelectedUnitProvince.store(-1);
     g_probe.ScreenOffsetX.store(0);
     g_probe.ScreenOffsetY.store(0);
+    g_probe.GameMenu.store(-1);
+    g_probe.GameEnded.store(false);
+    g_probe.GameDateDays.store(-1);
     g_probe.Frames.store(0);
 }

@@ -26,6 +26,14 @@ struct FrameProbe {
     // The centring offset of the 800 x 600 front-end area on the screen.
     std::atomic<std::int32_t> ScreenOffsetX{0};
     std::atomic<std::int32_t> ScreenOffsetY{0};
+    // The game menu: -1 closed, 0 open, 1 its save browser, 2 its load
+    // browser, 3 its options dialog.
+    std::atomic<std::int32_t> GameMenu{-1};
+    // The running game has ended.
+    std::atomic<bool> GameEnded{false};
+    // The game date as GameDays counts it, whether or not the game has
+    // started (a loaded game waiting for its start); -1 without a game.
+    std::atomic<std::int64_t> GameDateDays{-1};
     // Main-loop frames published since start.
     std::atomic<std::uint64_t> Frames{0};
 };

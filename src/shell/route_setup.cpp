@@ -49,7 +49,7 @@ void ConnectEventRoutes() {
     EventRoutes& routes = GetEventRoutes();
     routes = EventRoutes{};
 
-    routes.optionsMenu = ToCurrent<COptMain, &COptMain::HandleEvent>;
+    routes.optionsMenu = OfferToOptionsMenu;
     routes.localPlayer = ToLocalPlayer;
     routes.game = ToCurrent<CKVGame, &CKVGame::HandleEvent>;
     routes.serverRouter = RouteServerEvent;

@@ -57,6 +57,7 @@
 #include "ui/interface.h"
 #include "ui/interface_resources.h"
 #include "ui/message_log.h"
+#include "ui/opt_main.h"
 #include "ui/player_info.h"
 #include "ui/widgets/window.h"
 #include "world/city.h"
@@ -618,8 +619,9 @@ void ShutdownGame() {
     // sound patterns can go.
     StopClock();
     ClearSoundPatterns();
-    // 2, 3.
+    // 2, 3. A game menu still open goes before the game it belongs to.
     SaveConfig();
+    CloseOptionsMenu();
     delete GetCurrentGame();
     // 4 to 8.
     DeleteMusicPlayer();

@@ -47,10 +47,7 @@ constexpr std::int32_t kFastestSpeed = 7;
 
 // The default parts of the slots: thin adaptors over the current objects.
 struct OptionsMenuPart final : CInputable {
-    int HandleInput(CKVEvent* event) override {
-        COptMain* menu = GetOptionsMenu();
-        return menu != nullptr ? menu->HandleEvent(event) : 0;
-    }
+    int HandleInput(CKVEvent* event) override { return OfferToOptionsMenu(event); }
 };
 struct MiniMapPart final : CInputable {
     int HandleInput(CKVEvent* event) override {

@@ -21,6 +21,7 @@
 #include "ui/interface.h"
 #include "ui/map_dots.h"
 #include "ui/message_log.h"
+#include "ui/opt_main.h"
 #include "ui/widgets/interface_buttons.h"
 #include "ui/widgets/message_box.h"
 #include "ui/widgets/window.h"
@@ -331,6 +332,10 @@ bool LocalPlayerHasPausingWindow() { return g_pausingWindow.load() != 0; }
 
 void CKVPlayer::OnButton(std::int32_t id) {
     switch (id) {
+        case 47:
+            // The options button opens the game menu.
+            OpenOptionsMenu();
+            break;
         case 57:
             // The statistics button opens the end-of-year report.
             if (!IsEndOfYearReportShown()) Show();

@@ -20,9 +20,12 @@ no_critical_error() {
 no_missing_file() {
   local log=Logs/moddebug.txt problems
   [[ -f $log ]] || fail "moddebug = yes wrote no logs\\moddebug.txt"
-  # A mod's file that falls back to the base game's is no missing file.
-  problems=$(grep -v 'ScreenSave' "$log" | grep -v 'searching for vanilla file' |
-    grep -E 'Not found|FAILED|not found|could not' || true)
+  # A mod's file that falls back to the base game's is no missing file, nor
+  # is a country's own music playlist (the century's plays without it).
+  # The log may hold country names in Windows-1252: read it as text.
+  problems=$(grep -av 'ScreenSave' "$log" | grep -av 'searching for vanilla file' |
+    grep -avE 'file "music\\(default|[0-9]+)-[^".\\]+\.txt"' |
+    grep -aE 'Not found|FAILED|not found|could not' || true)
   [[ -z $problems ]] || fail "the sample world lacks files:
 $problems"
 }

@@ -23,16 +23,28 @@
 #include <iterator>
 #include <functional>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
+#include "core/event_routes.h"
+#include "country/country_factory.h"
+#include "frontend/new_front_end.h"
+#include "frontend/scenario_options.h"
+#include "game/scenario_information.h"
+#include "game/game.h"
 #include "sdl_events.h"
+#include "shell/font.h"
 #include "shell/frame_probe.h"
+#include "shell/main_window.h"
 #include "shell/shell_settings.h"
 #include "shell/winmain.h"
+#include "ui/player.h"
+#include "ui/startup_box.h"
 
 namespace {
 
@@ -237,11 +249,205 @@ Script MainMenuRun() {
     };
 }
 
+// ------------------------------------------------------------ the game menu
+
+// The game menu's picture (352 x 440) is centred on the screen, and so on
+// the front-end area: its corner lies at (224, 80) of the area.
+constexpr std::int32_t kMenuX = 400 - 352 / 2;
+constexpr std::int32_t kMenuY = 300 - 440 / 2;
+// The menu's buttons are centred on its middle, 34 pixels high.
+void ClickMenuButton(std::int32_t top) { Click(kMenuX + 176, kMenuY + top + 17); }
+constexpr std::int32_t kMenuSave = 110;
+constexpr std::int32_t kMenuLoad = 157;
+constexpr std::int32_t kMenuOptions = 204;
+constexpr std::int32_t kMenuQuit = 298;
+// The browser's OK (100 x 26, centred on x + 240 at y + 380).
+void ClickBrowserOK() { Click(kMenuX + 240, kMenuY + 393); }
+// A row of the browser's list, whose rows (in "18bold.bmp") start two rows
+// (the list's first line and its empty title) and 10 pixels below its top
+// at y + 16.
+void ClickBrowserRow(std::int32_t row) {
+    const CFont* font = GetFont("18bold.bmp");
+    const std::int32_t height = font != nullptr ? font->GetLineHeight() : 18;
+    Click(kMenuX + 42 + 40, kMenuY + 16 + 2 * height + 10 + row * height + height / 2);
+}
+
+std::function<bool(const FrameProbe&)> ShowsMenu(std::int32_t state) {
+    return [state](const FrameProbe& probe) { return probe.GameMenu.load() == state; };
+}
+
+const fs::path kSaveFolder = "scenarios/save games";
+// The save games written so far.
+std::set<fs::path> SaveGames() {
+    std::set<fs::path> saves;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(kSaveFolder, error))
+        if (entry.path().extension() == ".kvs") saves.insert(entry.path());
+    return saves;
+}
+
+// A setting of config.zrk (four bytes, little-endian, at the offset); -1
+// when the file is shorter.
+std::int32_t StoredSetting(std::size_t offset) {
+    std::ifstream file("config.zrk", std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    if (bytes.size() < offset + 4) return -1;
+    std::uint32_t value = 0;
+    for (int i = 3; i >= 0; --i) value = value << 8 | static_cast<std::uint8_t>(bytes[offset + static_cast<std::size_t>(i)]);
+    return static_cast<std::int32_t>(value);
+}
+constexpr std::size_t kGameSpeedOffset = 720;
+
+std::atomic<std::int64_t> g_savedDays{-1};
+
+bool RunOnMainThread(std::function<void()> work);
+
+// The game menu by its button's shortcut (Escape). Until the interface
+// places its buttons on the screen, an unplaced button takes no key: the
+// button's own work (the player's answer to button 47) is then done as a
+// click on it would do it.
+void OpenTheGameMenu() {
+    PressKey(SDLK_ESCAPE);
+    if (WaitFor([] { return GetFrameProbe().GameMenu.load() == 0; }, seconds(3))) return;
+    std::fprintf(stderr, "harness: the game menu's button is not on the screen; its work is done directly\n");
+    RunOnMainThread([] {
+        if (CKVPlayer* player = GetLocalPlayer()) player->OnButton(47);
+    });
+}
+
+// A started game: the menu by its button (Escape), a save under the
+// offered name, some more days, the saved game loaded again (its date comes
+// back), the options dialog with the fastest speed (config.zrk keeps it),
+// and quit with yes: the game ends. Until the end box and the winner and
+// loser pages exist, the run ends there by closing the window.
+Script SaveLoadRun() {
+    const seconds step{20};
+    return {
+        {"game", nullptr, [](const FrameProbe& p) { return p.GameRunning.load() && p.GameDays.load() >= 0; },
+         seconds(120), 30, true},
+        {"menu", OpenTheGameMenu, ShowsMenu(0), step, 10, true},
+        {"save-browser", [] { ClickMenuButton(kMenuSave); }, ShowsMenu(1), step, 10, true},
+        {"saved",
+         [] {
+             g_savedDays = GetFrameProbe().GameDays.load();
+             ClickBrowserOK();
+         },
+         [](const FrameProbe& p) { return p.GameMenu.load() == -1 && SaveGames().size() == 1; }, step, 5, false},
+        {"more-days", nullptr,
+         [](const FrameProbe& p) { return p.GameDays.load() >= g_savedDays.load() + 5; }, seconds(60), 0, false},
+        {"menu-again", OpenTheGameMenu, ShowsMenu(0), step, 10, false},
+        {"load-browser", [] { ClickMenuButton(kMenuLoad); }, ShowsMenu(2), step, 10, false},
+        {"load-chosen",
+         [] {
+             // The parent row, then the one save.
+             ClickBrowserRow(1);
+             WaitFrames(5, seconds(5));
+             ClickBrowserOK();
+         },
+         [](const FrameProbe& p) {
+             return p.GameMenu.load() == -1 && p.GameDateDays.load() == g_savedDays.load();
+         },
+         seconds(90), 30, true},
+        {"options", [] {
+             OpenTheGameMenu();
+             WaitFor([] { return GetFrameProbe().GameMenu.load() == 0; }, seconds(20));
+             WaitFrames(10, seconds(5));
+             ClickMenuButton(kMenuOptions);
+         },
+         ShowsMenu(3), step, 10, false},
+        {"options-speed",
+         [] {
+             // The speed row (first of the list at y + 72), then its fastest
+             // choice (radio 7 at x + 128, y + 242 + 17 x 7), then OK.
+             Click(kMenuX + 62 + 10, kMenuY + 72 + 5);
+             WaitFrames(5, seconds(5));
+             Click(kMenuX + 128 + 7, kMenuY + 242 + 17 * 7 + 7);
+             WaitFrames(5, seconds(5));
+         },
+         nullptr, step, 5, true},
+        {"options-ok", [] { Click(kMenuX + 181 + 40, kMenuY + 403 + 8); },
+         [](const FrameProbe& p) { return p.GameMenu.load() == 0 && StoredSetting(kGameSpeedOffset) == 7; }, step,
+         5, false},
+        {"quit", [] { ClickMenuButton(kMenuQuit); },
+         [](const FrameProbe& p) { return p.GameMenu.load() == -1 && p.OpenWindows.load() > 0; }, step, 10, true},
+        {"quit-yes", [] { PressKey(SDLK_RETURN); }, [](const FrameProbe& p) { return p.GameEnded.load(); }, step, 10,
+         true},
+        CloseTheWindow(),
+    };
+}
+
 const std::map<std::string, std::function<Script()>>& Runs() {
     static const std::map<std::string, std::function<Script()>> runs = {
         {"main_menu", MainMenuRun},
+        {"save_load", SaveLoadRun},
     };
     return runs;
+}
+
+// Work the script hands to the main thread, run between two passes of the
+// main loop (only the runs with a started game run such a loop).
+std::mutex g_tasksLock;
+std::vector<std::function<void()>> g_tasks;
+
+void RunTasks() {
+    std::vector<std::function<void()>> tasks;
+    {
+        std::lock_guard<std::mutex> lock(g_tasksLock);
+        tasks.swap(g_tasks);
+    }
+    for (const auto& task : tasks) task();
+}
+
+// Runs the work on the main thread and waits for it.
+bool RunOnMainThread(std::function<void()> work) {
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    {
+        std::lock_guard<std::mutex> lock(g_tasksLock);
+        g_tasks.push_back([work = std::move(work), done] {
+            work();
+            done->store(true);
+        });
+    }
+    return WaitFor([&] { return done->load(); }, seconds(10));
+}
+
+// The runs that need a started game.
+bool StartsAGame(const std::string& run) { return run == "save_load"; }
+
+// The program with a started game. Until the main menu's single-player
+// page starts games, the game is started as the map harness starts it: the
+// front end chooses the sample campaign and closes, the game is built, and
+// its start box's button is pressed; then the main loop runs as usual.
+int RunWithAStartedGame() {
+    const int failure = StartProgram();
+    if (failure == kStartupQuit) return 0;
+    if (failure != 0) return failure;
+    if (CNewFrontEnd* frontEnd = GetFrontEnd()) {
+        frontEnd->ChooseGame("scenarios\\campaign");
+        frontEnd->ClosePage();
+    }
+    // The campaign's first selectable nation is the player's.
+    if (auto header = ReadScenarioHeader("scenarios\\campaign.kvs"))
+        for (std::int32_t index = 1; index < kCountryTableSize; ++index)
+            if (header->GetSelectableNation(index) != nullptr) {
+                SetControllerKind(index, kControllerLocalHuman);
+                break;
+            }
+    StartChosenGame();
+    if (CKVGame* game = GetCurrentGame())
+        if (CStartupBox* box = game->GetStartBox()) box->PressStart();
+    // The main loop, with the script's work between its passes.
+    ShellState& shell = GetShellState();
+    shell.Running = true;
+    shell.GameStarted = true;
+    while (shell.Running) {
+        RunMainLoopPass();
+        RunTasks();
+    }
+    const int code = shell.QuitCode;
+    ShutdownGame();
+    EndProgram();
+    return code;
 }
 
 // Plays the script; false after the first step that did not happen.
@@ -293,7 +499,7 @@ int main(int argc, char** argv) {
             if (!g_programEnded.load()) CloseWindow();
         }
     });
-    const int code = WinMain();
+    const int code = StartsAGame(argv[1]) ? RunWithAStartedGame() : WinMain();
     g_programEnded = true;
     player.join();
     if (!played) return 1;
