@@ -26,6 +26,7 @@
 #include "game/global.h"
 #include "game/loading_steps.h"
 #include "game/random_world.h"
+#include "game/saved_random.h"
 #include "game/scenario_file.h"
 #include "game/scenario_information.h"
 #include "game/trigger.h"
@@ -137,6 +138,7 @@ bool CKVGame::Initialise() {
     // alike on every machine and in every run with the seed, never from
     // what the game before left in the generator; it is seeded again below.
     SeedGameRandom(static_cast<std::uint32_t>(seed_));
+    SetSavedGameRandom(0);
     ShowLoadingStep("INIT_SCENARIO");
     if (!LoadGameFile(path_.c_str())) {
         Trace("file failed");
@@ -209,6 +211,8 @@ bool CKVGame::Initialise() {
     // game before (a load in place, or another game in the same program).
     ResetEventTargets();
     SeedEventTriggerRandom(static_cast<std::uint32_t>(seed_));
+    // A save goes on drawing where the game that wrote it stood.
+    if (GetSavedGameRandom() != 0) GameRandom().SetState(GetSavedGameRandom());
     if (IsFantasyGame() && (scenario == nullptr || scenario->saved == 0)) {
         Trace("random world");
         RollRandomWorld();

@@ -2,6 +2,9 @@
 // and the `globaldata` block.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <strings.h>
 
 #include "core/critical_error.h"
@@ -24,6 +27,7 @@
 #include "game/game_setup.h"
 #include "game/white_peace_rule.h"
 #include "game/global.h"
+#include "game/saved_random.h"
 #include "game/scenario_information.h"
 #include "shell/client.h"
 #include "world/Province.h"
@@ -172,8 +176,49 @@ CLSList* WriteDefenders() {
 
 }  // namespace
 
+namespace {
+
+std::uint64_t g_savedRandom = 0;
+
+// { state = "hex" }: the game generator's state, 1 to 16 hex digits and
+// not 0 (a state the generator never leaves); anything else is reported
+// and leaves the generator to the game's seed.
+int ReadRandomBlock(ParseContext* context, std::uint64_t& state) {
+    return ReadBlockTriples(context, [&]() -> int {
+        if (context->key.type != KW_state) {
+            ReportParseError(context, "Random : Unexpected field");
+            return -2;
+        }
+        const char* text = context->value.text;
+        const std::size_t length = std::strlen(text);
+        std::uint64_t value = 0;
+        bool good = context->value.type == kTokenString && length > 0 && length <= 16;
+        for (std::size_t i = 0; good && i < length; ++i) {
+            const char c = text[i];
+            const int digit = c >= '0' && c <= '9' ? c - '0'
+                              : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                              : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                                     : -1;
+            good = digit >= 0;
+            value = (value << 4) | static_cast<std::uint64_t>(digit < 0 ? 0 : digit);
+        }
+        if (!good || value == 0) {
+            ReportParseError(context, "Random : Illegal state");
+            return 1;
+        }
+        state = value;
+        return 1;
+    });
+}
+
+}  // namespace
+
+std::uint64_t GetSavedGameRandom() { return g_savedRandom; }
+void SetSavedGameRandom(std::uint64_t state) { g_savedRandom = state; }
+
 int CKVGlobal::Read(ParseContext* context) {
     SetFantasyGame(false);
+    g_savedRandom = 0;
     const int answer = ReadBlockTriples(context, [&]() -> int {
         const ScriptToken& value = context->value;
         const std::int32_t key = context->key.type;
@@ -235,6 +280,12 @@ int CKVGlobal::Read(ParseContext* context) {
                     return 1;
                 }
                 return ReadDefenders(context) == 0 ? 1 : -2;
+            case KW_random:
+                if (!block) {
+                    ReportParseError(context, "No Left Curly");
+                    return 1;
+                }
+                return ReadRandomBlock(context, g_savedRandom) == 0 ? 1 : -2;
             case KW_flags: {
                 if (!block) {
                     ReportParseError(context, "Global flags - No left curly brace");
@@ -267,5 +318,10 @@ CLSList* CKVGlobal::WriteScript() {
     if (const CKVClient* client = GetLocalClient(); client != nullptr && !client->GetEventFlags().IsEmpty())
         list->Append(new CLSymbol(WriteEventIdList(client->GetEventFlags()), KW_flags));
     list->Append(new CLSymbol(WriteDefenders(), KW_defender));
+    char state[17];
+    std::snprintf(state, sizeof state, "%016llx", static_cast<unsigned long long>(GameRandom().GetState()));
+    auto* random = new CLSList();
+    random->Append(new CLSymbol(new CLString(state), KW_state));
+    list->Append(new CLSymbol(random, KW_random));
     return list;
 }

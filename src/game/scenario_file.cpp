@@ -122,6 +122,13 @@ int ReadProvinceEntry(ParseContext* context) {
         ReportParseError(context, "illegal province id");
         return SkipBlock(context) == 0 ? 0 : -2;
     }
+    // A save's block says what natives the province has: one without them
+    // (as saves before the natives were always written left them out when
+    // none were left) has none, whatever the definition gave it.
+    if (ReadingSave()) {
+        province->StoreNatives(0);
+        province->SetMaxNatives(0);
+    }
     return ReadProvinceBlock(context, *province);
 }
 
@@ -459,6 +466,7 @@ bool SaveGameFile(const char* path, CKVGame* /*game*/) {
 void CheckScenarioConsistency() {
     if (!HasProvinceArray()) return;
     const auto colonialCity = static_cast<float>(static_cast<std::int32_t>(GetDefine(DEF_PROV_COLONIAL_CITY_POP)));
+    const bool savedGame = ReadingSave();
     for (std::int32_t id = 0; id <= kLastProvinceId; ++id) {
         CProvince* province = GetProvinceByIndex(id);
         if (province == nullptr) continue;
@@ -473,8 +481,11 @@ void CheckScenarioConsistency() {
         if (owner == nullptr && controller != nullptr)
             CriticalError("Province %d is specified as controlled by %s but nobody is specified as owner", id,
                           controller->GetName());
-        // A city past the colonial size has no natives left around it.
-        if (province->HasCity() && province->GetCity()->GetPopulation() >= colonialCity) {
+        // A scenario's city past the colonial size has no natives left
+        // around it. A save keeps what it holds: play leaves the natives of
+        // a city that grows past that size alone, so clearing them at the
+        // load would make a loaded game differ from the one that saved it.
+        if (!savedGame && province->HasCity() && province->GetCity()->GetPopulation() >= colonialCity) {
             province->SetNatives(0);
             province->SetMaxNatives(0);
         }

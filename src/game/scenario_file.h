@@ -30,5 +30,7 @@ bool CheckGameFile(const char* path);
 // complete; a failure is logged, the old save stays and the answer is
 // false.
 bool SaveGameFile(const char* path, CKVGame* game);
-// The findings of a loaded world, each in the critical-error box.
+// The findings of a loaded world, each in the critical-error box; a
+// scenario's cities past the colonial size lose their natives (a save's
+// keep what it holds).
 void CheckScenarioConsistency();

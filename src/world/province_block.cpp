@@ -174,7 +174,9 @@ CLSList* WriteProvinceBlock(CProvince& province) {
     if (province.storm_active != 0) list->Append(Pair(KW_storm, new CLBool(true)));
     if (saved.whiteman) list->Append(Pair(KW_whiteman, new CLBool(true)));
     // The natives travel with their maximum: a save read over the
-    // database's values must not lose natives equal to the maximum.
+    // database's values must not lose natives equal to the maximum. A
+    // province without natives writes none: a save's block without them
+    // reads as none (whatever the definition gave).
     if (province.GetNatives() != province.GetMaxNatives() || province.GetMaxNatives() > 0 || IsFantasyGame())
         list->Append(Pair(KW_natives, new CLInteger(province.GetNatives())));
     if (province.GetMaxNatives() > 0) {

@@ -24,6 +24,7 @@
 #include "game/game.h"
 #include "game/game_event_server.h"
 #include "game/global.h"
+#include "game/saved_random.h"
 #include "game/scenario_information.h"
 #include "scenario_world.h"
 #include "core/script_reader.h"
@@ -250,6 +251,48 @@ TEST_F(ScenarioFileTest, GlobalDataReadsDatesFantasyAndEmperor) {
     EXPECT_TRUE(errors.Saw("Globals : Unexpected field"));
     SetEmperorIndex(0);
     SetFantasyGame(false);
+}
+
+// The game generator's state a save holds: 1 to 16 hex digits, not 0; a bad
+// one is reported and leaves the game to its seed. A load in place whose
+// file holds none (a scenario, an older save) keeps nothing of the last.
+TEST_F(ScenarioFileTest, GlobalDataKeepsTheGeneratorsStateAndRefusesABadOne) {
+    const struct {
+        const char* state;
+        std::uint64_t kept;
+        const char* error;
+    } cases[] = {
+        {"\"00000000000000ff\"", 0xff, nullptr},
+        {"\"7d5FED2F927dce2c\"", 0x7d5fed2f927dce2cull, nullptr},
+        {"\"0000\"", 0, "Random : Illegal state"},
+        {"\"12345678901234567\"", 0, "Random : Illegal state"},
+        {"\"12g4\"", 0, "Random : Illegal state"},
+        {"\"\"", 0, "Random : Illegal state"},
+        {"17", 0, "Random : Illegal state"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.state);
+        errors.texts.clear();
+        ReadText(std::string("globaldata = { random = { state = ") + c.state + " } name = \"after\" }");
+        EXPECT_EQ(GetSavedGameRandom(), c.kept);
+        EXPECT_EQ(global->name, "after") << "the block reads on";
+        if (c.error != nullptr) {
+            EXPECT_TRUE(errors.Saw(c.error));
+        }
+    }
+    ReadText("globaldata = { random = { seed = 1 } }");
+    EXPECT_TRUE(errors.Saw("Random : Unexpected field"));
+    ReadText("globaldata = { name = \"none\" }");
+    EXPECT_EQ(GetSavedGameRandom(), 0u);
+
+    // Written as the generator stands, and read back.
+    GameRandom().SetState(0x0123456789abcdefull);
+    if (GetScenarioInformation() == nullptr) new CKVScenarioInformation();
+    ASSERT_TRUE(SaveGameFile("scenarios/random.kvs", game.get()));
+    EXPECT_NE(ReadBack("scenarios/random.kvs").find("random = { state = \"0123456789abcdef\" }"), std::string::npos);
+    ReadText(ReadBack("scenarios/random.kvs"));
+    EXPECT_EQ(GetSavedGameRandom(), 0x0123456789abcdefull);
+    SetSavedGameRandom(0);
 }
 
 // ------------------------------------------------------------- top level
@@ -558,19 +601,72 @@ TEST_F(ScenarioFileTest, TheInterfaceSectionIsThePlayersViewAndItsGroupsAreBound
     leaders.clear();
 }
 
-// After a load: a city past the colonial size loses its natives, and a centre of trade in a province
-// without owner is reported.
-TEST_F(ScenarioFileTest, ConsistencyClearsNativesOfGrownCitiesAndReportsAnUnownedCentre) {
-    ReadText("province = { id = 1 natives = 40 } province = { id = 2 natives = 40 }\n"
-             "cot = { location = 3 }\n"
+// Natives across a load. After a scenario's load a city past the colonial
+// size loses its natives; a save keeps what it holds (play leaves the
+// natives of a city that grows past that size alone). A save's province
+// block without natives (older saves left them out when none were left)
+// has none, whatever the definition gave. A centre of trade in a province
+// without owner is reported either way.
+TEST_F(ScenarioFileTest, NativesOfGrownCitiesGoAtAScenariosLoadAndASaveKeepsWhatItHolds) {
+    // Provinces 1 and 2 are defined with natives.
+    data.Write("db/map/provinces.txt",
+               "a = { id = 1 terrain = plains area = west region = r continent = europe income = 4 manpower = 2 "
+               "natives = { combat = 40 maxnatives = 40 } }\n"
+               "b = { id = 2 terrain = plains area = west region = r continent = europe income = 3 "
+               "natives = { combat = 40 maxnatives = 40 } }\n"
+               "c = { id = 3 terrain = hills area = west region = r continent = europe income = 2 }\n"
+               "s = { id = 4 terrain = ocean area = deep region = r }\n");
+    const struct {
+        const char* text;
+        std::int32_t natives;
+    } cases[] = {
+        {"header = { startyear = 1450 } province = { id = 1 natives = 40 }", 0},
+        {"header = { startyear = 1450 saved = yes } province = { id = 1 natives = 40 maxnatives = 40 }", 40},
+        {"header = { startyear = 1450 saved = yes } province = { id = 1 natives = 12 maxnatives = 40 }", 12},
+        {"header = { startyear = 1450 saved = yes } province = { id = 1 }", 0},
+    };
+    LoadProvinces();
+    ReadText("cot = { location = 3 }\n"
              "country = { tag = AAA ownedprovinces = { 1 2 } controlledprovinces = { 1 2 } "
              "city = { name = \"Big\" location = 1 population = 90000 capital = yes } "
              "city = { name = \"Small\" location = 2 population = 1 } }");
-    CheckScenarioConsistency();
-    EXPECT_EQ(GetProvince(1)->GetNatives(), 0);
-    EXPECT_EQ(GetProvince(1)->GetMaxNatives(), 0);
-    EXPECT_EQ(GetProvince(2)->GetNatives(), 40) << "a colony keeps its natives";
-    EXPECT_TRUE(errors.Saw("COT specified at 3 but no owner of province"));
+    // What the definitions give, as each load starts from.
+    const auto defined = [] {
+        GetProvince(1)->SetMaxNatives(40);
+        GetProvince(1)->StoreNatives(40);
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        errors.texts.clear();
+        defined();
+        ReadText(c.text);
+        CheckScenarioConsistency();
+        EXPECT_EQ(GetProvince(1)->GetNatives(), c.natives);
+        EXPECT_EQ(GetProvince(1)->GetMaxNatives(), c.natives == 0 ? 0 : 40);
+        EXPECT_EQ(GetProvince(2)->GetNatives(), 40) << "a colony keeps its natives";
+        EXPECT_TRUE(errors.Saw("COT specified at 3 but no owner of province"));
+
+        // Saved, its province read back as a save over the definitions and
+        // saved again: the same natives and the same bytes.
+        ASSERT_TRUE(SaveGameFile("scenarios/natives.kvs", game.get()));
+        const std::string saved = ReadBack("scenarios/natives.kvs");
+        std::size_t from = saved.find("province = { id = 1 ");
+        if (from == std::string::npos) from = saved.find("province = {\n\tid = 1\n");
+        ASSERT_NE(from, std::string::npos);
+        std::size_t to = from;
+        for (int depth = 0; to < saved.size(); ++to) {
+            depth += saved[to] == '{' ? 1 : saved[to] == '}' ? -1 : 0;
+            if (saved[to] == '}' && depth == 0) break;
+        }
+        const std::string block = saved.substr(from, to + 1 - from);
+        EXPECT_EQ(block.find("natives") != std::string::npos, c.natives != 0) << block;
+        defined();
+        ReadText("header = { startyear = 1450 saved = yes }\n" + block);
+        CheckScenarioConsistency();
+        EXPECT_EQ(GetProvince(1)->GetNatives(), c.natives) << block;
+        ASSERT_TRUE(SaveGameFile("scenarios/natives.kvs", game.get()));
+        EXPECT_TRUE(ReadBack("scenarios/natives.kvs") == saved) << block;
+    }
 }
 
 }  // namespace
@@ -625,6 +721,7 @@ globaldata = {
 	discoveries = { }
 	establishments = { }
 	defender = { }
+	random = { state = "0000000000000007" }
 })gold";
 constexpr const char* kGoldenProvince2 =
     "\n\nprovince = {\n\tid = 2\n\tnatives = 5\n\tmaxnatives = 5\n\twilderness = 0\n\tferocity = 0\n"
@@ -756,6 +853,8 @@ TEST_F(ScenarioFileTest, GoldenSaveOfASmallGame) {
              "province = { id = 2 income = 6 natives = 5 maxnatives = 5 }\n"
              "country = { tag = AAA treasury = 12.5 ownedprovinces = { 1 } controlledprovinces = { 1 } "
              "city = { name = \"One\" location = 1 population = 1000 capital = yes } }");
+    // The game's generator goes with the save.
+    SeedGameRandom(7);
     ASSERT_TRUE(SaveGameFile("scenarios/gold.kvs", game.get()));
     std::string expected = kGoldenHead;
     // Province 1 has had an owner: it is white man's land from then on.
