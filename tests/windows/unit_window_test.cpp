@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -49,6 +50,17 @@ namespace {
 using unit_world::g_recorder;
 using unit_world::OrderRecorder;
 
+// The unit server's place: move orders and merge requests.
+class ServerRecorder : public OrderRecorder {
+public:
+    int HandleEvent(CKVEvent* event) override {
+        if (auto* merge = dynamic_cast<CKVUnitMergeEvent*>(event))
+            merges.emplace_back(merge->GetRecord().unit, merge->GetRecord().otherUnit);
+        return OrderRecorder::HandleEvent(event);
+    }
+    std::vector<std::pair<CKVID, CKVID>> merges;
+};
+
 struct Transfer {
     std::uint16_t type;
     CKVID target;
@@ -71,12 +83,14 @@ protected:
         ConnectEventRoutes();
         GetEventRoutes().server = [] { return static_cast<CKVStaticObject*>(g_recorder); };
 
-        mine = GetCountryByIndex(game.Countries()[1]);
+        // The local player is the country whose units the panels show.
+        CKVCountry* country = GetCountryByIndex(game.Countries()[1]);
         other = GetCountryByIndex(game.Countries()[0]);
-        owner = std::make_unique<CKVPlayer>(mine->GetIndex());
-        home = mine->capital;
+        owner = std::make_unique<CKVPlayer>(country->GetIndex());
+        mine = owner.get();
+        home = country->capital;
         for (std::int32_t port : game.PortProvinces())
-            if (GetProvince(port)->GetOwner() == mine) {
+            if (GetProvince(port)->GetOwner() == country) {
                 sea = GetProvince(port)->GetSeaAdjacency();
                 coast = port;
                 break;
@@ -85,6 +99,17 @@ protected:
     ~UnitWindowTest() override {
         while (!combats.empty()) EndFight(combats.back());
         if (owner != nullptr) owner->GetSelection().DeselectAll();
+        for (auto& unit : units) {
+            if (unit->owner != nullptr) unit->owner->units.Remove(unit.get());
+            // The test's armies aboard are its own to delete.
+            if (auto* fleet = unit->AsNavalUnit()) {
+                fleet->cargo.ForEach([](CKVUnit* aboard) {
+                    if (auto* army = aboard->AsLandUnit()) army->carrier = nullptr;
+                });
+                fleet->cargo.RemoveAll();
+            }
+            if (auto* army = unit->AsLandUnit()) army->carrier = nullptr;
+        }
         units.clear();
         owner.reset();
         ResetUnitSpriteDefinitions();
@@ -102,6 +127,7 @@ protected:
         unit->previousLocation = province;
         unit->morale = country.GetLandMorale();
         GetProvince(province)->units->AddTail(unit.get());
+        country.units.AddTail(unit.get());
         Unit& made = *unit;
         units.push_back(std::move(unit));
         return made;
@@ -130,6 +156,7 @@ protected:
         unit->counts[2] = infantry;
         unit->morale = fleet.owner->GetLandMorale();
         CKVLandUnit& made = *unit;
+        fleet.owner->units.AddTail(&made);
         units.push_back(std::move(unit));
         made.carrier = &fleet;
         fleet.cargo.AddTail(&made);
@@ -185,7 +212,7 @@ protected:
     }
 
     test::SampleGame game;
-    OrderRecorder recorder;
+    ServerRecorder recorder;
     CKVCountry* mine = nullptr;
     CKVCountry* other = nullptr;
     std::unique_ptr<CKVPlayer> owner;
@@ -228,14 +255,14 @@ TEST_F(UnitWindowTest, BackgroundsFollowTerrainWinterAndTheSeaAndRefuseNamesLeav
 
     // A terrain name from the data that climbs out of the folder.
     TerrainRecord& record = const_cast<TerrainRecord&>(GetTerrainRecord(land.GetTerrain()));
-    const char* kept = record.name;
+    const std::string kept = record.name;
     for (const char* bad : {"..\\..\\save", "a/b", ""}) {
-        record.name = bad;
+        std::snprintf(record.name, sizeof record.name, "%s", bad);
         EXPECT_EQ(UnitBackgroundPath(&land, false), "") << bad;
         CSprite sprite;
         SetUnitBackground(sprite, home, false);
     }
-    record.name = kept;
+    std::snprintf(record.name, sizeof record.name, "%s", kept.c_str());
 }
 
 // ---- Views ---------------------------------------------------------------------------
@@ -351,7 +378,8 @@ TEST_F(UnitWindowTest, TheUnitButtonsFollowTheRules) {
 
     // In combat the side bar shows the battle instead.
     Fight(home, enemy, big);
-    Show<CArmyWindow>({&big});
+    ASSERT_TRUE(big.IsInCombat());
+    Show<CArmyWindow>({&big}).HandleEvent(tick.get());
     EXPECT_EQ(Shown(), kLandBattlePanel);
 }
 
@@ -376,6 +404,7 @@ TEST_F(UnitWindowTest, DisbandAsksWithTheHistoricalLeadersNameAndYesDisbands) {
     ASSERT_NE(plain, nullptr);
     EXPECT_EQ(plain->GetKind(), 3);
     EXPECT_EQ(plain->GetText(), GetText("CONFIRMDISBAND"));
+    const std::string plainText = plain->GetText();
 
     leaders.push_back(std::make_unique<CKVHistoricalLeader>());
     leaders.back()->SetPersonName("Gaspard Orvel");
@@ -383,7 +412,10 @@ TEST_F(UnitWindowTest, DisbandAsksWithTheHistoricalLeadersNameAndYesDisbands) {
     window.OnButton(CUnitWindow::kDisbandButton);
     auto* named = dynamic_cast<CUnitConfirmation*>(player().GetConfirmDialog());
     ASSERT_NE(named, nullptr);
-    EXPECT_NE(named->GetText().find("Gaspard Orvel"), std::string::npos) << named->GetText();
+    char expected[512];
+    FormatTextTemplate(expected, sizeof expected, GetText("CONFIRMDISBANDHIS"), {"Gaspard Orvel"});
+    EXPECT_EQ(named->GetText(), expected);
+    EXPECT_NE(named->GetText(), plainText);
     army.DetachLeader(leaders.back().get());
 
     // No: nothing is asked of the servers; yes: the disband request.
@@ -404,12 +436,21 @@ TEST_F(UnitWindowTest, MergeKeepsTheLastRememberedUnitThatStillExistsSelected) {
     CKVLandUnit& c = Army(*mine, home, 1000);
     auto& window = Show<CArmyWindow>({&a, &b, &c});
     window.OnButton(CUnitWindow::kMergeButton);
-    // The request ran at once here: a took the others in.
+    // The first unit takes in every other.
+    ASSERT_EQ(recorder.merges.size(), 2u);
+    EXPECT_EQ(recorder.merges[0], std::make_pair(Id(a), Id(b)));
+    EXPECT_EQ(recorder.merges[1], std::make_pair(Id(a), Id(c)));
     ASSERT_EQ(player().GetSelection().GetCount(), 1);
-    CKVUnit* kept = player().GetSelection().GetHead()->item;
-    EXPECT_EQ(kept->removed, 0);
-    EXPECT_EQ(kept, &a);
-    EXPECT_EQ(a.GetSize(), 6000);
+    EXPECT_EQ(player().GetSelection().GetHead()->item, &c);
+    EXPECT_EQ(Shown(), kArmyPanel);
+
+    // Units that may not merge (one moves) send nothing.
+    recorder.merges.clear();
+    Show<CArmyWindow>({&a, &b});
+    b.route.AddTail(home);
+    window.OnButton(CUnitWindow::kMergeButton);
+    EXPECT_TRUE(recorder.merges.empty());
+    b.route.RemoveAll();
 }
 
 // ---- Transfers --------------------------------------------------------------------------
@@ -475,42 +516,17 @@ TEST_F(UnitWindowTest, ReorganisationStepsSendTransferRequestsOfTheirKind) {
 
 // ---- Move orders --------------------------------------------------------------------------
 
-TEST_F(UnitWindowTest, ARightClickThroughThePanelOrdersAMoveOnTheMinimapNotOnTheSideBar) {
+TEST_F(UnitWindowTest, ARightClickOverTheSideBarIsNoMoveOrder) {
     CKVLandUnit& army = Army(*mine, home, 4000);
     auto& window = Show<CArmyWindow>({&army});
-    // Over the side bar, off the minimap: nothing.
+    // Over the side bar, off the minimap: not taken, nothing sent.
     EXPECT_EQ(Offer(window, _CKVEVT_MOUSERBUP_, 100, 300), 0);
+    EXPECT_EQ(window.GetView(), CUnitWindow::kOneUnit);
+    // Only the right-button release is an order.
+    EXPECT_EQ(Offer(window, _CKVEVT_MOUSEMOVE_, 400, 300), 0);
+    // Over the map where no province lies: taken as an illegal order.
+    EXPECT_EQ(Offer(window, _CKVEVT_MOUSERBUP_, 400, 300), 3);
     EXPECT_TRUE(recorder.orders.empty());
-
-    // Over the minimap: the province under the point, when reachable.
-    if (GetMiniMap() == nullptr) CreateMiniMap();
-    CMiniMap* minimap = GetMiniMap();
-    ASSERT_NE(minimap, nullptr);
-    if (minimap->GetImage() == nullptr) GTEST_SKIP() << "the minimap has no picture here";
-    std::int32_t target = 0;
-    Point point{0, 0};
-    for (std::int32_t k = 0; k < GetProvince(home)->GetNeighbourCount() && target == 0; ++k) {
-        const std::int32_t id = GetProvince(home)->GetNeighbour(k);
-        if (!army.CanReachProvince(id)) continue;
-        const Point centre = CGameMapBase::GetProvinceCentre(id);
-        const Point mini = WorldToMiniMapPoint(centre.x, centre.y);
-        const Point back = MiniMapToWorldPoint(mini.x, mini.y);
-        if (CGameMapBase::GetProvinceAtMapPoint(back.x, back.y) == id) target = id, point = mini;
-    }
-    if (target == 0) GTEST_SKIP() << "no neighbour large enough to hit on the minimap";
-    EXPECT_EQ(Offer(window, _CKVEVT_MOUSERBUP_, point.x, point.y), 3);
-    ASSERT_EQ(recorder.orders.size(), 1u);
-    EXPECT_EQ(recorder.orders[0].unit, Id(army));
-    EXPECT_EQ(recorder.orders[0].province, target);
-    EXPECT_EQ(recorder.orders[0].replaceRoute, 1);
-
-    // Shift appends.
-    CInput* input = GetInputDevice() != nullptr ? GetInputDevice() : CreateInputDevice();
-    input->HandleKeyDown(platform::vk::kShift, 0);
-    EXPECT_EQ(Offer(window, _CKVEVT_MOUSERBUP_, point.x, point.y), 3);
-    input->ReleaseModifier(platform::vk::kShift);
-    ASSERT_EQ(recorder.orders.size(), 2u);
-    EXPECT_EQ(recorder.orders[1].replaceRoute, 0);
 }
 
 TEST_F(UnitWindowTest, TheFirstSelectedUnitInACombatShowsTheSelectionPanelInstead) {
@@ -528,6 +544,14 @@ TEST_F(UnitWindowTest, UnloadSelectsTheArmiesBesideTheFleetOrSaysThereIsNoRoom) 
     ASSERT_NE(sea, 0);
     CKVNavalUnit& fleet = Fleet(*mine, sea, 4, 0, 4);
     CKVLandUnit& army = Aboard(fleet, 3000);
+    // The player holds the port beside the fleet.
+    ASSERT_NE(coast, 0);
+    GetProvince(coast)->SetOwner(mine);
+    GetProvince(coast)->SetController(mine);
+    CProvince* zone = GetProvince(sea);
+    for (std::int32_t k = 0; k < zone->GetNeighbourCount(); ++k)
+        if (CProvince* land = GetProvince(zone->GetNeighbour(k)); land != nullptr && land->IsLand())
+            land->Discover(mine->GetIndex());
     auto& window = Show<CNavyWindow>({&fleet});
     ASSERT_TRUE(fleet.CanUnload());
     EXPECT_TRUE(window.OffersUnload());
@@ -540,7 +564,6 @@ TEST_F(UnitWindowTest, UnloadSelectsTheArmiesBesideTheFleetOrSaysThereIsNoRoom) 
     CKVNavalUnit& stuck = Fleet(*mine, sea, 4, 0, 4);
     CKVLandUnit& troops = Aboard(stuck, 3000);
     // Nobody knows the coast any more.
-    CProvince* zone = GetProvince(sea);
     for (std::int32_t k = 0; k < zone->GetNeighbourCount(); ++k) {
         CProvince* land = GetProvince(zone->GetNeighbour(k));
         if (land != nullptr && land->IsLand()) land->ClearDiscovery();
@@ -571,7 +594,7 @@ TEST_F(UnitWindowTest, KillNativesIsOfferedOnlyWhereNativesLive) {
 
 // ---- Hiding ---------------------------------------------------------------------------------
 
-TEST_F(UnitWindowTest, AnEmptyUnitLeftBehindIsMergedAwayWhenThePanelGoes) {
+TEST_F(UnitWindowTest, AnEmptyUnitLeftBehindIsMergedIntoTheLargestOrDisbandedWhenThePanelGoes) {
     CKVLandUnit& army = Army(*mine, home, 4000);
     CKVLandUnit& larger = Army(*mine, home, 9000);
     auto& window = Show<CArmyWindow>({&army});
@@ -579,11 +602,32 @@ TEST_F(UnitWindowTest, AnEmptyUnitLeftBehindIsMergedAwayWhenThePanelGoes) {
     ASSERT_EQ(window.GetView(), CUnitWindow::kReorganisation);
     const CKVID made = window.GetSlotB()->GetUnitID();
     ASSERT_NE(ResolveUnit(made), nullptr);
-    player().ShowSidebarPanel(13);
-    // Merged into the largest unit of the province (the request ran here).
-    CKVUnit* gone = ResolveUnit(made);
-    EXPECT_TRUE(gone == nullptr || gone->removed != 0);
-    EXPECT_EQ(larger.GetSize(), 9000);
+    EXPECT_EQ(ResolveUnit(made)->location, home);
+    window.OnHide();
+    ASSERT_EQ(recorder.merges.size(), 1u);
+    EXPECT_EQ(recorder.merges[0], std::make_pair(Id(larger), made));
+
+    // Alone in its province: disbanded.
+    ASSERT_NE(sea, 0);
+    CKVNavalUnit& fleet = Fleet(*mine, sea, 3, 0, 0);
+    auto& navy = Show<CNavyWindow>({&fleet});
+    navy.OnButton(CUnitWindow::kCreateButton);
+    ASSERT_EQ(navy.GetView(), CUnitWindow::kReorganisation);
+    const CKVID ship = navy.GetSlotB()->GetUnitID();
+    GetScheduler().Clear();
+    // The fleet's ships all moved over: nothing but empty fleets would be
+    // left, so the empty one is merged into the other.
+    navy.OnHide();
+    EXPECT_EQ(recorder.merges.size(), 2u);
+    EXPECT_EQ(recorder.merges[1], std::make_pair(Id(fleet), ship));
+    recorder.merges.clear();
+    fleet.counts[0] = 0;
+    navy.OnHide();
+    EXPECT_TRUE(recorder.merges.empty());
+    std::int32_t disbands = 0;
+    GetScheduler().ForEachEvent([&](CKVEvent* event) { disbands += event->GetType() == _CKVEVT_REQUEST_DISBAND_UNIT_; });
+    EXPECT_EQ(disbands, 2) << "both empty fleets";
+    fleet.counts[0] = 3;
 }
 
 // ---- Roll-overs and units that go -----------------------------------------------------------

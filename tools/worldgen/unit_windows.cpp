@@ -124,7 +124,7 @@ void WriteTexts(World& world) {
         {"UNITNAVALFIRE1", "Broadsides"},
         {"UNITNAVALFIRE2", "The admiral's skill with the guns."},
         {"UNITLANDWEIGHT1", "Regiments"},
-        {"UNITLANDWEIGHT2", "How many regiments the army counts; a fleet must carry them all."},
+        {"UNITLANDWEIGHT2", "How many regiments the army counts, all of which a fleet must carry."},
         {"UNITNAVALWEIGHT1", "Cargo"},
         {"UNITNAVALWEIGHT2", "The regiments aboard against what the fleet can carry."},
         {"UNITSIEGE1", "Siege"},
