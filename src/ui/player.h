@@ -105,6 +105,10 @@ public:
     CKVSelectedUnitList& GetSelection() { return *selection_; }
     // Adds a unit to the selection.
     void AddToSelection(CKVUnit* unit);
+    // The move order of the selection: a right-button release on the map
+    // or the minimap sends every selected unit toward the province there.
+    // 3 when taken, 0 otherwise.
+    int HandleMoveOrder(CKVEvent* event);
     // The view a save keeps: mouse, automatic merchants, tutorial steps,
     // the ten unit groups and the panels' toggles.
     CKVViewState& GetViewState() { return view_; }

@@ -120,11 +120,14 @@ TEST_F(PlayerTest, ConstructionRegistersItsDrawPassesDotsAndButtons) {
     const auto treasurys = [](std::int32_t id) {
         return id == 27 || id == 28 || (id >= 49 && id <= 51) || id == 53 || id == 54;
     };
+    // The unit panels answer split, detach, create, reorganise, disband
+    // and merge.
+    const auto units = [](std::int32_t id) { return (id >= 12 && id <= 16) || id == 20; };
     std::vector<std::int32_t> expected;
     for (std::int32_t id = 0; id < kInterfaceButtonCount; ++id) {
         CKVInterfaceBaseBtn* button = set->Get(id);
         if (button == nullptr) continue;
-        EXPECT_EQ(button->handler != nullptr, answered(id) || treasurys(id)) << "button " << id;
+        EXPECT_EQ(button->handler != nullptr, answered(id) || treasurys(id) || units(id)) << "button " << id;
         if (!answered(id)) continue;
         expected.push_back(id);
         if (button->handler != nullptr) button->handler->OnButton(id);
