@@ -22,6 +22,7 @@
 #include "ui/map_dots.h"
 #include "ui/message_log.h"
 #include "ui/widgets/interface_buttons.h"
+#include "ui/widgets/list_box.h"
 #include "ui/widgets/message_box.h"
 #include "ui/widgets/window.h"
 #include "windows/information_window.h"
@@ -217,6 +218,7 @@ void CKVPlayer::BuildInterface() {
         notifiers_[k] = std::move(button);
     }
     notifierBackground_ = StyleSprite("notifiers\\bg_notifiers.bmp");
+    LoadShield();
 }
 
 CKVPlayer::~CKVPlayer() {
@@ -328,21 +330,6 @@ bool CKVPlayer::IsPausingWindowOpen() const { return g_pausingWindow.load() != 0
 bool LocalPlayerHasPausingWindow() { return g_pausingWindow.load() != 0; }
 
 // ---- Buttons ------------------------------------------------------------------
-
-void CKVPlayer::OnButton(std::int32_t id) {
-    switch (id) {
-        case 57:
-            // The statistics button opens the end-of-year report.
-            if (!IsEndOfYearReportShown()) Show();
-            break;
-        case 92:
-            if (!IsEndOfYearReportShown()) Show();
-            if (buttons_ != nullptr)
-                if (const CKVInterfaceBaseBtn* button = buttons_->Get(92)) OpenPage(button->value);
-            break;
-        default: break;
-    }
-}
 
 void CKVPlayer::UpdateButtonStates() {
     if (buttons_ == nullptr) return;
