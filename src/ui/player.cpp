@@ -229,7 +229,7 @@ CKVPlayer::~CKVPlayer() {
             if (root->GetPlayerButtons() == buttons_.get()) root->SetPlayerButtons(nullptr);
             if (root->GetMapDots() != nullptr && root->GetMapDots()->GetPlayer() == this) root->SetMapDots(nullptr);
         }
-        if (topBar_ != nullptr && root->RemoveWindow(topBar_)) delete topBar_;
+        if (topBar_ != nullptr && (root->RemoveWindow(topBar_) || topBarTakenOut_)) delete topBar_;
     }
     topBar_ = nullptr;
     RemoveFromDisplayList(drawPart_.get());

@@ -290,6 +290,7 @@ private:
     std::unique_ptr<CNewListBox> tooltipList_;
     std::array<std::int32_t, 4> tooltipBox_{};
     Point restPoint_{-1, -1};
+    bool topBarTakenOut_ = false;
     std::int32_t restStart_ = 0;
 };
 

@@ -106,7 +106,9 @@ void CKVPlayer::DrawHandedOn(std::int32_t pass) {
         }
         case 2: {
             CInterface* root = GetInterface();
-            if (root != nullptr && topBar_ != nullptr) root->GetWindows().Remove(topBar_);
+            // The top bar is taken out, and put back at the front unless
+            // the report covers the small screen.
+            if (root != nullptr && topBar_ != nullptr && root->GetWindows().Remove(topBar_)) topBarTakenOut_ = true;
             if (!reportHidesBar) {
                 if (bold != nullptr) {
                     const std::int32_t header = Colour("iw_header");
@@ -115,6 +117,7 @@ void CKVPlayer::DrawHandedOn(std::int32_t pass) {
                 }
                 if (root != nullptr && topBar_ != nullptr) {
                     root->GetWindows().AddHead(topBar_);
+                    topBarTakenOut_ = false;
                     topBar_->SetPosition(kSidebarWidth, 0);
                 }
                 if (sidebarBanner_ != nullptr) {

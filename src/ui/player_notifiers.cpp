@@ -154,6 +154,8 @@ int CKVPlayer::HandleNotifierClick(CKVEvent* event, bool& acted) {
     int answer = 0;
     for (const auto& notifier : notifiers_) {
         if (notifier == nullptr) continue;
+        // The pictures have one frame: a pressed notifier still shows it.
+        notifier->SetFrame(0);
         answer = notifier->HandleEvent(event);
         if (answer != 0) break;
     }
