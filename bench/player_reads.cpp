@@ -12,7 +12,10 @@
 #include <memory>
 #include <string>
 
+#include "core/event.h"
+#include "core/event_ids.h"
 #include "core/input.h"
+#include "core/kvid.h"
 #include "fonts_setup.h"
 #include "shell/DirectDraw.h"
 #include "shell/display_list.h"

@@ -93,6 +93,18 @@ void CKVPlayer::DrawHandedOn(std::int32_t pass) {
     CFont* bold = GetFont("14bold.bmp");
     switch (pass) {
         case 0: {
+            // The player's armies aboard fleets that move, or that are
+            // selected while the army panel shows, draw their pictures.
+            if ((CGameMapBase::GetMapModeFeatureFlags() & 1) != 0) {
+                CKVUnitList aboard;
+                const bool armyPanel = GetShownSidebarPanel() == 3;
+                units.ForEach([&](CKVUnit* unit) {
+                    const auto* army = dynamic_cast<CKVLandUnit*>(unit);
+                    if (army == nullptr || army->carrier == nullptr) return;
+                    if (!army->route.IsEmpty() || (armyPanel && army->selected != 0)) aboard.AddTail(unit);
+                });
+                if (!aboard.IsEmpty()) aboard.ArrangeSpriteLayers();
+            }
             // The drag box between the drag start and the mouse.
             if (IsDragging() && GetInputDevice() != nullptr && GetInputDevice()->IsLeftButtonDown()) {
                 const Point mouse = MousePoint();
