@@ -5,8 +5,10 @@
 //   BM_PlayerDrawPasses   the player's five passes (selection markers, panel,
 //                         status lines, notifiers, top bar) with a two-part
 //                         tooltip shown (aim under 2 ms)
-//   BM_RollOverRebuild    one rebuild of the roll-over texts with the mouse
-//                         over the side bar (aim under 50 us)
+//   BM_RollOverRebuild    one tick loop handed to the player with the mouse
+//                         over the side bar: the roll-over texts are rebuilt
+//                         (aim under 50 us for that part), after the
+//                         country's own tick-loop work, which dominates
 #include <benchmark/benchmark.h>
 
 #include <memory>
