@@ -157,6 +157,7 @@ int CKVCountry::OnSetFlagName(CKVEvent* event) {
 void CKVCountry::RefreshShields() {
     // 1, 2 (the side bar's shield is drawn from the country's own).
     LoadCountryShields(GetIndex(), *mapsymbols);
+    if (CKVPlayer* player = GetLocalPlayer(); player != nullptr && player->GetIndex() == GetIndex()) player->LoadShield();
     // 3.
     for (CKVUnitList* list : {&units, &unitsinproduction})
         list->ForEach([this](CKVUnit* unit) {

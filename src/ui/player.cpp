@@ -21,8 +21,8 @@
 #include "ui/interface.h"
 #include "ui/map_dots.h"
 #include "ui/message_log.h"
-#include "ui/opt_main.h"
 #include "ui/widgets/interface_buttons.h"
+#include "ui/widgets/list_box.h"
 #include "ui/widgets/message_box.h"
 #include "ui/widgets/window.h"
 #include "windows/information_window.h"
@@ -218,6 +218,7 @@ void CKVPlayer::BuildInterface() {
         notifiers_[k] = std::move(button);
     }
     notifierBackground_ = StyleSprite("notifiers\\bg_notifiers.bmp");
+    LoadShield();
 }
 
 CKVPlayer::~CKVPlayer() {
@@ -228,7 +229,7 @@ CKVPlayer::~CKVPlayer() {
             if (root->GetPlayerButtons() == buttons_.get()) root->SetPlayerButtons(nullptr);
             if (root->GetMapDots() != nullptr && root->GetMapDots()->GetPlayer() == this) root->SetMapDots(nullptr);
         }
-        if (topBar_ != nullptr && root->RemoveWindow(topBar_)) delete topBar_;
+        if (topBar_ != nullptr && (root->RemoveWindow(topBar_) || topBarTakenOut_)) delete topBar_;
     }
     topBar_ = nullptr;
     RemoveFromDisplayList(drawPart_.get());
@@ -329,25 +330,6 @@ bool CKVPlayer::IsPausingWindowOpen() const { return g_pausingWindow.load() != 0
 bool LocalPlayerHasPausingWindow() { return g_pausingWindow.load() != 0; }
 
 // ---- Buttons ------------------------------------------------------------------
-
-void CKVPlayer::OnButton(std::int32_t id) {
-    switch (id) {
-        case 47:
-            // The options button opens the game menu.
-            OpenOptionsMenu();
-            break;
-        case 57:
-            // The statistics button opens the end-of-year report.
-            if (!IsEndOfYearReportShown()) Show();
-            break;
-        case 92:
-            if (!IsEndOfYearReportShown()) Show();
-            if (buttons_ != nullptr)
-                if (const CKVInterfaceBaseBtn* button = buttons_->Get(92)) OpenPage(button->value);
-            break;
-        default: break;
-    }
-}
 
 void CKVPlayer::UpdateButtonStates() {
     if (buttons_ == nullptr) return;

@@ -14,6 +14,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "core/current_object.h"
@@ -32,6 +33,7 @@ class CInterfaceButtonSet;
 class CKVMovingMecenatList;
 class CKVSelectedUnitList;
 class CKVUnit;
+class CNewListBox;
 class CSidebarPanels;
 class CSprite;
 class CSpriteList;
@@ -160,6 +162,36 @@ public:
     int OnDiscoverProvince(CKVEvent* event) override;
     int OnAcceptShareExploration(CKVEvent* event) override;
 
+    // ---- What the player reads: top bar, notifiers, roll-over ----
+    static constexpr std::size_t kRollOverTextSize = 8192;
+    // The save messages of the top bar (shown in the next pass 2 only).
+    enum SaveMessage : std::int32_t { kSaveMessageAutosave, kSaveMessageQuickLoad, kSaveMessageQuickSave };
+    void FlagSaveMessage(SaveMessage which) { saveMessageFlags_[static_cast<std::size_t>(which)] = 1; }
+    // The text key of the save message the last pass 2 drew (empty: none).
+    const char* GetLastSaveMessage() const { return lastSaveMessage_; }
+    // Loads the country's shield into button 64.
+    void LoadShield();
+    // The notifiers' flags (filled by the alert rules) and buttons.
+    std::array<std::uint8_t, kNotifierCount>& GetNotifierFlags() { return notifierFlags_; }
+    CSprite* GetNotifier(std::int32_t k) const;
+    // Places the shown notifiers in the top bar (parks the others).
+    void LayoutNotifiers();
+    bool IsOverNotifier(std::int32_t x, std::int32_t y) const;
+    // The short and the detailed text of the notifier under the point;
+    // null when none.
+    const char* GetNotifierText(std::int32_t x, std::int32_t y);
+    const char* GetNotifierDetail(std::int32_t x, std::int32_t y);
+    // The roll-over texts (rebuilt every tick loop) and the country whose
+    // small shield the tooltip shows (0 none).
+    const char* GetRollOverTitle() const { return rollTitle_.c_str(); }
+    const char* GetRollOverDescription() const { return rollDescription_.c_str(); }
+    std::int32_t GetRollOverShieldCountry() const { return rollShieldCountry_; }
+    void SetRollOverTexts(const char* title, const char* description);
+    // The tooltip as the last pass 5 placed it (x, y, width, height).
+    const std::array<std::int32_t, 4>& GetTooltipBox() const { return tooltipBox_; }
+    // The centre of trade whose panel the trade button shows.
+    void SetCotOnShow(std::int32_t province) { cotOnShow_ = province; }
+
     // The player's drawable, input and button parts (the display list, the
     // interface root and the buttons hold them).
     class DrawPart;
@@ -208,6 +240,7 @@ private:
     std::uint8_t menuOpenMark_ = 0;
     std::int32_t menuProvince_ = 0;
     CKVID menuUnit_;
+    CKVID menuConstruction_ = kNullID;
     std::unique_ptr<CKVSelectedUnitList> menuUnits_;
     std::unique_ptr<CSpriteList> popups_;
     std::unique_ptr<CDrawable> confirmDialog_;
@@ -244,6 +277,25 @@ private:
     std::unique_ptr<DrawPart> drawPart_;
     std::unique_ptr<InputPart> inputPart_;
     std::unique_ptr<ButtonPart> buttonPart_;
+    // What the player reads (ui/player_draw.cpp, player_rollover.cpp).
+    void DrawTopBar();
+    void DrawTooltip();
+    void DrawSelectionMarkers();
+    void ApplyMapModeTail(std::int32_t mode);
+    void TogglePoliticalMap();
+    bool BuildTopBarText(std::int32_t x, std::int32_t y);
+    bool BuildInterfaceText(std::int32_t x, std::int32_t y);
+    void BuildMapText(std::int32_t x, std::int32_t y);
+    const char* lastSaveMessage_ = "";
+    std::string rollTitle_;
+    std::string rollDescription_;
+    std::int32_t rollShieldCountry_ = 0;
+    std::unique_ptr<CWindow> tooltipWindow_;
+    std::unique_ptr<CNewListBox> tooltipList_;
+    std::array<std::int32_t, 4> tooltipBox_{};
+    Point restPoint_{-1, -1};
+    bool topBarTakenOut_ = false;
+    std::int32_t restStart_ = 0;
 };
 
 // The local player, null in a game without one.

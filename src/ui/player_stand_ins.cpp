@@ -21,22 +21,10 @@ bool CKVPlayer::IsPointOverInterface(std::int32_t x, std::int32_t y) const { ret
 // ---- Stand-ins until "What the player reads: top bar, interface buttons,
 // alert notifiers and roll-over texts" ----
 
-int CKVPlayer::HandleNotifierClick(CKVEvent* /*event*/, bool& acted) {
-    acted = false;
-    return 0;
-}
-
 void CKVPlayer::UpdateAlertFlags() {}
-
-void CKVPlayer::BuildRollOverText() {}
 
 void CKVPlayer::ChooseCursor() {}
 
-void CKVPlayer::PlaceInterfaceButtons() {}
-
-// The status lines, the top bar, the selection markers, the notifiers and
-// the roll-over tooltip.
-void CKVPlayer::DrawHandedOn(std::int32_t /*pass*/) {}
 
 // ---- Stand-ins until "A game opens and closes: start and end boxes, info
 // box, hints, timed work and the player's news" ----

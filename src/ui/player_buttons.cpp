@@ -1,0 +1,238 @@
+// The main-interface buttons the local player answers, and where its
+// buttons stand on the screen.
+#include "country/country_senders.h"
+#include "country/countrydb.h"
+#include "country/event_kinds_game.h"
+#include "core/event.h"
+#include "core/event_ids.h"
+#include "core/mod_file.h"
+#include "frontend/tutorial_player.h"
+#include "game/scenario_information.h"
+#include "military/unit.h"
+#include "shell/network.h"
+#include "ui/interface.h"
+#include "ui/map_dots.h"
+#include "ui/map_dots_reminder.h"
+#include "ui/opt_main.h"
+#include "ui/player.h"
+#include "ui/widgets/interface_buttons.h"
+#include "windows/information_window.h"
+#include "windows/panel_stand_ins.h"
+#include "world/GameMapBase.h"
+#include "world/Province.h"
+#include "world/cot.h"
+#include "world/map_modes.h"
+
+namespace {
+
+struct ButtonPlace {
+    std::int32_t id;
+    std::int32_t x;
+    std::int32_t y;
+};
+
+constexpr ButtonPlace kButtonPlaces[] = {
+    {60, 47, 480}, {59, 74, 480},  {58, 101, 480}, {61, 128, 480}, {62, 155, 480}, {47, 88, 571},
+    {6, 20, 579},  {7, 168, 579},  {64, 84, 3},    {66, 156, 9},   {67, 192, 28},  {68, 38, 9},
+    {69, 6, 28},   {43, 28, 442},  {40, 70, 444},  {41, 118, 445}, {42, 162, 441}, {65, 0, 487},
+    {57, 186, 486}, {71, 10000, 10000}, {72, 10000, 10000}};
+
+// The panels a map-mode button closes first: diplomacy and goods.
+bool ShowsDiplomacyOrGoods(std::int32_t shown) { return shown == 2 || shown == 17; }
+
+}  // namespace
+
+void CKVPlayer::OnButton(std::int32_t id) {
+    CInterfaceButtonSet* set = buttons_.get();
+    const CKVInterfaceBaseBtn* button = set != nullptr ? set->Get(id) : nullptr;
+    const std::int32_t value = button != nullptr ? button->value : 0;
+    CInterface* root = GetInterface();
+    CShowDots* dots = root != nullptr ? root->GetMapDots() : nullptr;
+    const std::int32_t shown = GetShownSidebarPanel();
+    switch (id) {
+        case 0: case 1: case 2: case 3: case 4: case 5:
+            // The map dots of modes 1 to 6, gone ten days later.
+            if (dots != nullptr) {
+                dots->SetMode(id + 1);
+                ScheduleGenericEventInTenDays(dots);
+            }
+            break;
+        case 6: CGameMapBase::ZoomMapIn(); break;
+        case 7: CGameMapBase::ZoomMapOut(); break;
+        case 40:
+            panelButtonFlag_ = 0;
+            ShowSidebarPanel(2);
+            break;
+        case 41: {
+            panelButtonFlag_ = 0;
+            const CProvince* capitalProvince = GetCapitalProvince();
+            const CKVCOT* cot = capitalProvince != nullptr ? capitalProvince->GetCOT() : nullptr;
+            cotOnShow_ = cot != nullptr ? cot->GetLocation() : 0;
+            ShowSidebarPanel(4);
+            break;
+        }
+        case 42:
+            panelButtonFlag_ = 0;
+            ShowSidebarPanel(14);
+            break;
+        case 43:
+            if (GetCurrentMapMode() == 7) mapToggles_[4] = mapToggles_[3] != 0 ? !mapToggles_[4] : 0;
+            panelButtonFlag_ = 0;
+            mapToggles_[3] = mapToggles_[4] != 1 ? 1 : 0;
+            ShowSidebarPanel(26);
+            break;
+        case 47:
+            // The options button opens the game menu (one at a time).
+            OpenOptionsMenu();
+            break;
+        case 57:
+            if (!IsEndOfYearReportShown()) Show();
+            break;
+        case 58: ApplyMapModeTail(3); break;
+        case 59: TogglePoliticalMap(); break;
+        case 60:
+            if (ShowsDiplomacyOrGoods(shown)) ShowSidebarPanel(0);
+            if (HasProvinceArray()) SetMapMode(GetIndex(), 1);
+            panelButtonFlag_ = 0;
+            if (set != nullptr) HideInterfaceButtons(*set);
+            PlaceInterfaceButtons();
+            RequestMapRefresh();
+            break;
+        case 61:
+        case 62:
+            if (ShowsDiplomacyOrGoods(shown)) ShowSidebarPanel(0);
+            ApplyMapModeTail(id == 61 ? 9 : 10);
+            break;
+        case 64: ShowSidebarPanel(21); break;
+        case 65: ShowSidebarPanel(18); break;
+        case 66: ShowSidebarPanel(13); break;
+        case 67: ShowSidebarPanel(20); break;
+        case 68: ShowSidebarPanel(22); break;
+        case 69: ShowSidebarPanel(23); break;
+        case 70:
+            if (!(menuConstruction_ == kNullID)) SendRequestCancelConstruction(menuConstruction_);
+            break;
+        case 73: {
+            DeselectAll();
+            bool fleet = false;
+            menuUnits_->ForEach([&](CKVUnit* unit) {
+                if (unit == nullptr || unit->owner != this) return;
+                AddToSelection(unit);
+                fleet = fleet || unit->IsNavalUnit();
+            });
+            // The selection's panel: the army or the fleet panel.
+            if (!selection_->IsEmpty()) ShowSidebarPanel(fleet ? 5 : 3);
+            break;
+        }
+        case 75:
+            CGameMapBase::SelectMapProvince(menuProvince_);
+            ShowSidebarPanel(10);
+            break;
+        case 76:
+        case 83:
+            CGameMapBase::SelectMapProvince(menuProvince_);
+            ShowSidebarPanel(9);
+            break;
+        case 77: SendColonist(menuProvince_); break;
+        case 78: SendTrader(menuProvince_); break;
+        case 79: {
+            ShowSidebarPanel(21);
+            const CProvince* province = GetProvince(menuProvince_);
+            std::int32_t country = province != nullptr && province->GetOwner() != nullptr
+                                       ? province->GetOwner()->GetIndex()
+                                       : 0;
+            // A country index stored in the button is checked before use.
+            if (value != 0 && GetCountryByIndex(value) != nullptr) country = value;
+            if (panels_ != nullptr)
+                if (auto* window = dynamic_cast<CCountryWindow*>(panels_->Get(21))) window->SetCountry(country);
+            break;
+        }
+        case 80:
+            if (shown == 2 && value != 0)
+                if (const CKVCountry* country = GetCountryByIndex(value); country != nullptr && country->capital != 0)
+                    menuProvince_ = country->capital;
+            CGameMapBase::SelectMapProvince(menuProvince_);
+            ShowSidebarPanel(2);
+            break;
+        case 81:
+        case 82: {
+            const CProvince* province = GetProvince(menuProvince_);
+            if (province == nullptr || province->GetOwner() == nullptr) break;
+            if (id == 81)
+                SendReqUnrefusetrade(province->GetOwner()->GetIndex());
+            else
+                SendReqRefusetrade(province->GetOwner()->GetIndex());
+            break;
+        }
+        case 84:
+        case 87:
+        case 88:
+            // Stand-in until "Working the map: selection, move orders,
+            // confirmations and right-click menus": the confirmation dialog
+            // that asks before sending a merchant or building a shipyard
+            // or barracks does not exist yet.
+            if (id != 84) CGameMapBase::SelectMapProvince(menuProvince_);
+            SetRollOverTexts("", "");
+            break;
+        case 85: CGameMapBase::SelectMapProvince(menuProvince_); break;
+        case 86: {
+            CGameMapBase::SelectMapProvince(menuProvince_);
+            const CProvince* selected = GetProvince(CGameMapBase::GetSelectedProvince());
+            focusCountry_ = selected != nullptr ? selected->GetOwner() : nullptr;
+            ShowSidebarPanel(19);
+            break;
+        }
+        case 92:
+            if (!IsEndOfYearReportShown()) Show();
+            OpenPage(value);
+            break;
+        case kButtonPause:
+        case kButtonPauseAlternate: {
+            auto* pause = new CKVPauseEvent(_CKVEVT_PAUSE_);
+            pause->GetRecord().value = CNetwork::GetLocalPlayerIndex();
+            QueueEvent(pause);
+            break;
+        }
+        default: break;
+    }
+}
+
+void CKVPlayer::ApplyMapModeTail(std::int32_t mode) {
+    if (HasProvinceArray()) SetMapMode(GetIndex(), mode);
+    panelButtonFlag_ = 0;
+    if (buttons_ != nullptr) HideInterfaceButtons(*buttons_);
+    PlaceInterfaceButtons();
+    if (CGameMapBase::GetSelectedProvince() == 0 && capital != 0) CGameMapBase::SelectMapProvince(capital);
+    RequestMapRefresh();
+    ShowSidebarPanel(10);
+}
+
+void CKVPlayer::TogglePoliticalMap() {
+    if (GetCurrentMapMode() == 0) mapToggles_[1] = mapToggles_[0] != 0 ? !mapToggles_[1] : 0;
+    const std::int32_t shown = GetShownSidebarPanel();
+    if (mapToggles_[1] == 1) {
+        if (shown == 2 || shown == 17 || shown == 26) ShowSidebarPanel(0);
+        mapToggles_[0] = 0;
+    } else {
+        for (std::int32_t panel : {2, 17, 26, 3, 5, 6, 7, 8})
+            if (shown == panel) ShowSidebarPanel(0);
+        mapToggles_[0] = 1;
+    }
+    if (HasProvinceArray()) SetMapMode(GetIndex(), 0);
+    panelButtonFlag_ = 0;
+    if (buttons_ != nullptr) HideInterfaceButtons(*buttons_);
+    RequestMapRefresh();
+    PlaceInterfaceButtons();
+}
+
+void CKVPlayer::PlaceInterfaceButtons() {
+    if (buttons_ == nullptr) return;
+    CInterfaceButtonSet& set = *buttons_;
+    for (const ButtonPlace& place : kButtonPlaces)
+        if (CKVInterfaceBaseBtn* button = set.Get(place.id)) button->SetPosition(place.x, place.y);
+    if (!IsTutorialScenario()) return;
+    const auto* tutorial = dynamic_cast<const CKVTutorial*>(this);
+    if (tutorial == nullptr) return;
+    for (std::int32_t id = 0; id < kInterfaceButtonCount; ++id)
+        if (set.Get(id) != nullptr && tutorial->KeepsButtonDisabled(id)) DisableInterfaceButton(set, id);
+}

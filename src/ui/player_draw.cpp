@@ -1,0 +1,336 @@
+// What the local player draws at its five depths of the frame: the
+// selection markers (pass 3), the drag box and the shown panel (pass 0),
+// the status lines, banner and save messages (pass 2), the notifiers and
+// dialogs (pass 4) and the top bar with the roll-over tooltip (pass 5).
+#include <algorithm>
+#include <cstdio>
+
+#include "core/game_date.h"
+#include "core/input.h"
+#include "core/new_text.h"
+#include "core/text_helpers.h"
+#include "core/timer.h"
+#include "country/countrydb.h"
+#include "country/diplomacy.h"
+#include "game/game.h"
+#include "military/unit.h"
+#include "shell/DirectDraw.h"
+#include "shell/font.h"
+#include "shell/palette.h"
+#include "shell/shell_settings.h"
+#include "shell/shell_text.h"
+#include "shell/sprite.h"
+#include "shell/unit_sprite.h"
+#include "ui/interface.h"
+#include "ui/interface_colours.h"
+#include "ui/player.h"
+#include "ui/player_texts.h"
+#include "ui/widgets/interface_buttons.h"
+#include "ui/widgets/list_box.h"
+#include "ui/widgets/window.h"
+#include "world/GameMapBase.h"
+#include "world/Province.h"
+
+namespace {
+
+constexpr std::int32_t kSidebarWidth = 224;
+constexpr std::int32_t kTooltipMaxWidth = 360;
+constexpr std::int32_t kTooltipMaxHeight = 590;
+constexpr std::int32_t kTooltipPad = 23;
+constexpr std::int32_t kTooltipOffset = 56;
+constexpr std::int32_t kScreenMargin = 8;
+constexpr std::int32_t kRestTicks = 50;
+constexpr std::int32_t kTooltipFrameTile = 8;
+
+// The value icons as the constructor made them.
+enum ValueIcon : std::size_t { kMerchant, kColonist, kDiplomat, kMissionary, kTreasury, kManpower, kStability };
+
+std::int32_t Colour(const char* key) { return GetInterfaceColour(FindInterfaceColourIndex(key)); }
+
+void DrawButton(CInterfaceButtonSet* set, std::int32_t id, std::int32_t pass) {
+    if (set == nullptr) return;
+    if (CKVInterfaceBaseBtn* button = set->Get(id)) button->Draw(pass);
+}
+
+void DrawNumber(CFont* font, CImage& back, std::int32_t value, std::int32_t x, std::int32_t y, std::int32_t colour) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%d", static_cast<int>(value));
+    font->DrawLeftShadowed(text, x, y, back, colour);
+}
+
+Point MousePoint() {
+    if (CInput* input = GetInputDevice()) return input->GetCursorPosition();
+    const InputServices& services = GetInputServices();
+    return services.cursorScreenPosition != nullptr ? services.cursorScreenPosition() : Point{0, 0};
+}
+
+std::int32_t RawTicks() {
+    const InputServices& services = GetInputServices();
+    if (services.rawTickCount != nullptr) return services.rawTickCount();
+    const CKVTimer* clock = GetClock();
+    return clock != nullptr ? clock->GetRawTicks() : 0;
+}
+
+bool ClockStopped() {
+    const CKVTimer* clock = GetClock();
+    return clock == nullptr || !clock->IsRunning();
+}
+
+}  // namespace
+
+// The top bar's stability figure: the level truncated and held to -3..3.
+std::string FormatTopBarStability(float stability) {
+    const int level = std::clamp(static_cast<int>(stability), -3, 3);
+    char text[16];
+    std::snprintf(text, sizeof text, level > 0 ? "+%d" : "%d", level);
+    return text;
+}
+
+void CKVPlayer::DrawHandedOn(std::int32_t pass) {
+    CImage* back = CVideo::GetBackBuffer();
+    if (back == nullptr) return;
+    const bool reportHidesBar = IsEndOfYearReportShown() && IsSmallScreen() != 0;
+    CFont* bold = GetFont("14bold.bmp");
+    switch (pass) {
+        case 0: {
+            // The player's armies aboard fleets that move, or that are
+            // selected while the army panel shows, draw their pictures.
+            if ((CGameMapBase::GetMapModeFeatureFlags() & 1) != 0) {
+                CKVUnitList aboard;
+                const bool armyPanel = GetShownSidebarPanel() == 3;
+                units.ForEach([&](CKVUnit* unit) {
+                    const auto* army = dynamic_cast<CKVLandUnit*>(unit);
+                    if (army == nullptr || army->carrier == nullptr) return;
+                    if (!army->route.IsEmpty() || (armyPanel && army->selected != 0)) aboard.AddTail(unit);
+                });
+                if (!aboard.IsEmpty()) aboard.ArrangeSpriteLayers();
+            }
+            // The drag box between the drag start and the mouse.
+            if (IsDragging() && GetInputDevice() != nullptr && GetInputDevice()->IsLeftButtonDown()) {
+                const Point mouse = MousePoint();
+                back->SetPenColour(Colour("map_dragbox"));
+                back->DrawClippedLine(dragStart_.x, dragStart_.y, mouse.x, dragStart_.y);
+                back->DrawClippedLine(dragStart_.x, mouse.y, mouse.x, mouse.y);
+                back->DrawClippedLine(dragStart_.x, dragStart_.y, dragStart_.x, mouse.y);
+                back->DrawClippedLine(mouse.x, dragStart_.y, mouse.x, mouse.y);
+            }
+            break;
+        }
+        case 2: {
+            CInterface* root = GetInterface();
+            // The top bar is taken out, and put back at the front unless
+            // the report covers the small screen.
+            if (root != nullptr && topBar_ != nullptr && root->GetWindows().Remove(topBar_)) topBarTakenOut_ = true;
+            if (!reportHidesBar) {
+                if (bold != nullptr) {
+                    const std::int32_t header = Colour("iw_header");
+                    bold->DrawCentredShadowed(statusTitle_, kSidebarWidth / 2, 70, *back, header);
+                    bold->DrawCentredShadowed(statusInfo_, kSidebarWidth / 2, 84, *back, header);
+                }
+                if (root != nullptr && topBar_ != nullptr) {
+                    root->GetWindows().AddHead(topBar_);
+                    topBarTakenOut_ = false;
+                    topBar_->SetPosition(kSidebarWidth, 0);
+                }
+                if (sidebarBanner_ != nullptr) {
+                    sidebarBanner_->SetPosition(0, 103);
+                    sidebarBanner_->Draw(2);
+                }
+            }
+            popups_->Draw(2);
+            // The save message of this frame; the flags last one frame.
+            const char* key = "";
+            if (saveMessageFlags_[kSaveMessageAutosave] != 0)
+                key = "AUTOSAVE";
+            else if (saveMessageFlags_[kSaveMessageQuickLoad] != 0)
+                key = "QUICKLOAD";
+            else if (saveMessageFlags_[kSaveMessageQuickSave] != 0)
+                key = "QUICKSAVE";
+            else if (const CKVGame* game = GetCurrentGame(); game != nullptr && game->IsSaveRequested())
+                key = "NORMALSAVE";
+            lastSaveMessage_ = key;
+            if (key[0] != '\0' && bold != nullptr) {
+                const std::int32_t centre = kSidebarWidth + (GetScreenWidth() - kSidebarWidth) / 2;
+                bold->DrawCentredShadowed(GetText(key), centre, ClockStopped() ? 56 : 40, *back, Colour("info"));
+            }
+            saveMessageFlags_.fill(0);
+            break;
+        }
+        case 3: DrawSelectionMarkers(); break;
+        case 4:
+            if (!IsEndOfYearReportShown()) LayoutNotifiers();
+            break;
+        case 5:
+            if (CInterface* root = GetInterface())
+                if (auto* menu = dynamic_cast<CDrawable*>(root->GetSlot(InterfaceSlot::kRightClickMenu)))
+                    menu->Draw(5);
+            if (!reportHidesBar) DrawTopBar();
+            DrawTooltip();
+            break;
+        default: break;
+    }
+}
+
+void CKVPlayer::DrawSelectionMarkers() {
+    selection_->ForEach([this](CKVUnit* unit) {
+        if (unit == nullptr) return;
+        Point at = unit->GetSprite().GetSpriteWorld().GetScreenPosition();
+        CSprite* animation = selectAnimations_[1].get();
+        if (unit->IsNavalUnit()) {
+            const CProvince* province = GetProvince(unit->GetLocation());
+            if (province != nullptr && province->IsLand()) {
+                animation = selectAnimations_[2].get();
+                const Point port = province->GetPortPosition();
+                if (!CGameMapBase::MapToScreenPoint(port.x, port.y, at)) return;
+            } else {
+                animation = selectAnimations_[0].get();
+            }
+        }
+        if (animation == nullptr) return;
+        animation->SetPosition(at.x, at.y);
+        animation->Draw(3);
+    });
+}
+
+void CKVPlayer::DrawTopBar() {
+    CImage* back = CVideo::GetBackBuffer();
+    CFont* small = GetFont("14.bmp");
+    CFont* big = GetFont("20bold.bmp");
+    CInterfaceButtonSet* set = buttons_.get();
+    DrawButton(set, 64, 5);
+    if (sidebarTop_ != nullptr) {
+        sidebarTop_->SetPosition(0, 0);
+        sidebarTop_->Draw(5);
+    }
+    for (std::int32_t id : {66, 67, 68, 69}) DrawButton(set, id, 5);
+    const std::int32_t info = Colour("info");
+    if (small != nullptr) {
+        char score[32];
+        std::snprintf(score, sizeof score, "%d", static_cast<int>(vp[0]));
+        small->DrawCentredShadowed(score, kSidebarWidth / 2, 52, *back, info);
+    }
+    const std::int32_t w = GetScreenWidth();
+    const std::int32_t c = kSidebarWidth + (w - kSidebarWidth) / 2;
+    const std::int32_t e = w - 800;
+    const Point iconAt[kValueIconCount] = {{c - e / 4 - 288, 6}, {c - e / 4 - 244, 6}, {c - e / 4 - 200, 6},
+                                           {c - e / 4 - 156, 6}, {c + e / 4 + 182, 6}, {c + e / 8 + 114, 6},
+                                           {c - e / 8 - 112, 6}};
+    const bool atWar = diplomacy != nullptr && diplomacy->atwarwithanyone != 0;
+    for (std::size_t k = 0; k < valueIcons_.size(); ++k) {
+        CSprite* icon = valueIcons_[k].get();
+        if (icon == nullptr) continue;
+        icon->SetPosition(iconAt[k].x, iconAt[k].y);
+        if (k == kStability && atWar && warSprite_ != nullptr) {
+            warSprite_->SetPosition(iconAt[k].x, 3);
+            warSprite_->Draw(5);
+        }
+        icon->Draw(5);
+    }
+    if (set != nullptr)
+        for (std::int32_t id : {kButtonPause, kButtonPauseAlternate})
+            if (CKVInterfaceBaseBtn* pause = set->Get(id)) {
+                pause->SetPosition(c - 60, 8);
+                pause->Draw(5);
+            }
+    if (big != nullptr) {
+        DrawNumber(big, *back, static_cast<std::int32_t>(merchants), c - e / 4 - 262, 6, info);
+        DrawNumber(big, *back, static_cast<std::int32_t>(colonists), c - e / 4 - 218, 6, info);
+        DrawNumber(big, *back, static_cast<std::int32_t>(diplomats), c - e / 4 - 174, 6, info);
+        DrawNumber(big, *back, static_cast<std::int32_t>(missionaries), c - e / 4 - 130, 6, info);
+        char date[kShortStringSize];
+        FormatDate(date, GetCurrentDate());
+        const std::int32_t end = big->DrawLeftShadowed(date, c - 28, 6, *back, ClockStopped() ? Colour("disabled") : info);
+        dateWidth_ = end - (c - 28);
+        big->DrawLeftShadowed(FormatTopBarStability(technology != nullptr ? GetStability() : 0.0f).c_str(),
+                              c - e / 8 - 86, 1, *back, info);
+        DrawNumber(big, *back, static_cast<std::int32_t>(manpower), c + e / 8 + 140, 6, info);
+        DrawNumber(big, *back, static_cast<std::int32_t>(treasury), c + e / 4 + 208, 6, info);
+    }
+    if (small != nullptr) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.1f", static_cast<double>(badboy));
+        small->DrawLeftShadowed(text, c - e / 8 - 86, 16, *back, info);
+    }
+}
+
+void CKVPlayer::DrawTooltip() {
+    tooltipBox_ = {0, 0, 0, 0};
+    CFont* small = GetFont("14.bmp");
+    CImage* back = CVideo::GetBackBuffer();
+    if (small == nullptr || back == nullptr) return;
+    // The mouse rests while it stays on one point.
+    const Point mouse = MousePoint();
+    const std::int32_t now = RawTicks();
+    if (mouse.x != restPoint_.x || mouse.y != restPoint_.y) {
+        restPoint_ = mouse;
+        restStart_ = now;
+    }
+    const bool rested = now - restStart_ > kRestTicks;
+    const bool hasTitle = !rollTitle_.empty();
+    const bool showDetail = !rollDescription_.empty() && rested;
+    if (!hasTitle && !showDetail) return;
+
+    if (tooltipList_ == nullptr) {
+        tooltipList_ = std::make_unique<CNewListBox>(kTooltipMaxWidth, kTooltipMaxHeight, 1);
+        tooltipList_->font = small;
+    }
+    CNewListBox& list = *tooltipList_;
+    list.Clear();
+    list.colour = Colour("info");
+    std::int32_t width = hasTitle ? std::min(small->MeasureText(rollTitle_.c_str()) + kTooltipPad, kTooltipMaxWidth) : 0;
+    if (showDetail)
+        width = std::max(width, std::min(small->MeasureText(rollDescription_.c_str()) + kTooltipPad, kTooltipMaxWidth));
+    list.width = width - kTooltipPad;
+    std::int32_t margin = 4;
+    if (hasTitle) list.AddWrappedText(rollTitle_.c_str(), Colour("info"));
+    if (showDetail) {
+        if (hasTitle) {
+            list.AddTail(new CNewListBoxDivider(4, width - kTooltipPad, Colour("standard")));
+            margin = 7;
+        }
+        list.AddWrappedText(rollDescription_.c_str(), Colour("info"));
+    }
+    std::int32_t content = 0;
+    list.ForEach([&content](CNewListBoxEntry* entry) { content += entry->GetHeight(); });
+    const std::int32_t height = std::min(content + margin + 10, kTooltipMaxHeight);
+    std::int32_t x = mouse.x + kTooltipOffset;
+    std::int32_t y = mouse.y + kTooltipOffset;
+    const std::int32_t w = GetScreenWidth();
+    const std::int32_t h = GetScreenHeight();
+    if (x + width > w - kScreenMargin) x = w - width - kScreenMargin;
+    if (y + height > h - kScreenMargin) y = h - height - kScreenMargin;
+    x &= ~1;
+    // The window's size is a multiple of 8, plus 1.
+    const std::int32_t boxWidth = width / 8 * 8 + 1;
+    const std::int32_t boxHeight = height / 8 * 8 + 1;
+    if (tooltipWindow_ == nullptr || tooltipWindow_->GetWidth() != boxWidth ||
+        tooltipWindow_->GetHeight() != boxHeight) {
+        const Point origin{kSidebarWidth, 32};
+        tooltipWindow_ = std::make_unique<CWindow>(&origin, kTooltipFrameTile, false, boxWidth, boxHeight);
+    }
+    tooltipWindow_->SetPosition(x, y);
+    tooltipWindow_->Draw(5);
+    list.height = height;
+    list.SetPosition(x + 10, y + 5);
+    list.Draw(5);
+    tooltipBox_ = {x, y, width, height};
+}
+
+void CKVPlayer::SetRollOverTexts(const char* title, const char* description) {
+    rollTitle_.assign(title != nullptr ? title : "");
+    rollDescription_.assign(description != nullptr ? description : "");
+    if (rollTitle_.size() >= kRollOverTextSize) rollTitle_.resize(kRollOverTextSize - 1);
+    if (rollDescription_.size() >= kRollOverTextSize) rollDescription_.resize(kRollOverTextSize - 1);
+}
+
+void CKVPlayer::LoadShield() {
+    if (buttons_ == nullptr) return;
+    CKVInterfaceBaseBtn* shield = buttons_->Get(64);
+    if (shield == nullptr) return;
+    char path[kPathStringSize];
+    FormatPathString(path, "gfx\\map\\shields\\%s\\shield_%s%s.bmp", GetShellSettings().ShieldStyle,
+                     CountryTagFromIndex(GetIndex()), flagname);
+    shield->LoadImage(path);
+    if (CImageNode* picture = shield->GetImage()) picture->SetPalette(GetPalette("palette_shield.bmp"));
+    shield->SetFrameCount(4);
+}

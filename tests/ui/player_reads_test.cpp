@@ -1,0 +1,329 @@
+// What the local player reads: the top bar and save messages, the
+// buttons it answers and where they stand, the alert notifiers with their
+// texts, the relations summary, the roll-over texts and the tooltip.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/event.h"
+#include "core/event_ids.h"
+#include "core/new_text.h"
+#include "country/diplomacy.h"
+#include "shell/display_list.h"
+#include "shell/sprite.h"
+#include "support/interface_fixture.h"
+#include "ui/interface.h"
+#include "ui/player.h"
+#include "ui/player_texts.h"
+#include "ui/widgets/interface_buttons.h"
+#include "windows/information_window.h"
+#include "windows/panel_stand_ins.h"
+#include "world/GameMapBase.h"
+#include "world/Province.h"
+#include "world/colour_scales.h"
+#include "world/map_modes.h"
+#include "world/terrain.h"
+
+namespace {
+
+class PlayerReadsTest : public test::InterfaceTest {
+protected:
+    static constexpr std::int32_t kCountry = 3;
+
+    PlayerReadsTest() {
+        Screen(800, 600);
+        SetEndOfYearReportShown(false);
+        root = std::make_unique<CInterface>();
+    }
+    ~PlayerReadsTest() override {
+        player.reset();
+        root.reset();
+        CGameMapBase::ResetView();
+        SetEndOfYearReportShown(false);
+    }
+    CKVPlayer& Make() {
+        player = std::make_unique<CKVPlayer>(kCountry);
+        return *player;
+    }
+    CKVInterfaceBaseBtn* Button(std::int32_t id) { return player->GetButtonSet()->Get(id); }
+    // A checksum of a rectangle of the back buffer.
+    static std::uint64_t Sum(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h) {
+        std::uint64_t sum = 0;
+        for (std::uint16_t pixel : test::RectPixels16(Back(), x, y, w, h)) sum = sum * 31 + pixel;
+        return sum;
+    }
+
+    CDisplayList displayList;
+    std::unique_ptr<CInterface> root;
+    std::unique_ptr<CKVPlayer> player;
+};
+
+TEST(PlayerTexts, TheTopBarsStabilityIsHeldToThreeEachWay) {
+    const struct {
+        float stability;
+        const char* shown;
+    } cases[] = {{5.0f, "+3"}, {3.0f, "+3"}, {1.9f, "+1"}, {0.0f, "0"}, {-0.5f, "0"}, {-2.0f, "-2"}, {-4.0f, "-3"}};
+    for (const auto& c : cases) EXPECT_EQ(FormatTopBarStability(c.stability), c.shown) << c.stability;
+}
+
+TEST(PlayerTexts, TheBudgetDetailNamesTheMonthTheTreasuryRunsDry) {
+    std::string text;
+    // 100 ducats at -30 a month from March: gone in June (month 2 + 1 + 3).
+    EXPECT_TRUE(FormatBudgetDetail(text, 100.0f, -30.0f, 2));
+    EXPECT_NE(text.find("ALERT_DEL_BUDGET"), std::string::npos);
+    // Only next year: no text.
+    EXPECT_FALSE(FormatBudgetDetail(text, 1000.0f, -30.0f, 10));
+    EXPECT_TRUE(text.empty());
+    // A balance of 0 never empties the treasury (and divides by nothing).
+    EXPECT_FALSE(FormatBudgetDetail(text, 100.0f, 0.0f, 2));
+    EXPECT_TRUE(text.empty());
+}
+
+class PlayerTextsFixture : public test::InterfaceTest {};
+
+TEST_F(PlayerTextsFixture, ElevenProvincesListTenAndTheNumberLeft) {
+    SetText("ALERT_DEL_REVOLT_RISK", "Risk:\n");
+    SetText("ALERT_DEL_REVOLT_RISK_FMT", "%s %d%s\n");
+    SetText("ALERT_DEL_REVOLT_RISK_WEFMT", "%s %d%s (%d)\n");
+    SetText("ALERT_DEL_MORE_PROVS", "and %d more\n");
+    std::vector<ProvinceLine> lines;
+    static const char* const kNames[] = {"A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K"};
+    for (const char* name : kNames) lines.push_back(ProvinceLine{name, 5, 0});
+    lines[1].factor = 2;
+    std::string text;
+    FormatProvinceListDetail(text, "ALERT_DEL_REVOLT_RISK", lines);
+    EXPECT_EQ(text, "Risk:\nA 5%\nB 5% (2)\nC 5%\nD 5%\nE 5%\nF 5%\nG 5%\nH 5%\nI 5%\nJ 5%\nand 1 more\n");
+}
+
+TEST_F(PlayerReadsTest, SaveMessagesShowOnceAndTheAutosaveWins) {
+    CKVPlayer& p = Make();
+    p.FlagSaveMessage(CKVPlayer::kSaveMessageQuickSave);
+    p.FlagSaveMessage(CKVPlayer::kSaveMessageAutosave);
+    p.DrawPass(2);
+    EXPECT_STREQ(p.GetLastSaveMessage(), "AUTOSAVE");
+    p.DrawPass(2);
+    EXPECT_STREQ(p.GetLastSaveMessage(), "") << "the message shows in one frame";
+    p.FlagSaveMessage(CKVPlayer::kSaveMessageQuickLoad);
+    p.FlagSaveMessage(CKVPlayer::kSaveMessageQuickSave);
+    p.DrawPass(2);
+    EXPECT_STREQ(p.GetLastSaveMessage(), "QUICKLOAD");
+}
+
+TEST_F(PlayerReadsTest, TheReportHidesTheTopBarOnlyOnTheSmallScreen) {
+    const struct {
+        int width;
+        int height;
+        bool drawn;
+    } cases[] = {{800, 600, false}, {1024, 768, true}};
+    for (const auto& c : cases) {
+        player.reset();
+        Screen(c.width, c.height);
+        CKVPlayer& p = Make();
+        p.SetStatusTitle("Status");
+        SetEndOfYearReportShown(true);
+        const std::uint64_t before = Sum(0, 0, c.width, 100);
+        p.DrawPass(5);
+        p.DrawPass(2);
+        EXPECT_EQ(Sum(0, 0, c.width, 100) != before, c.drawn) << c.width;
+        SetEndOfYearReportShown(false);
+    }
+}
+
+TEST_F(PlayerReadsTest, TheTopBarIconsFollowTheScreenWidth) {
+    const struct {
+        int width;
+        std::int32_t e;
+    } cases[] = {{800, 0}, {1024, 224}};
+    for (const auto& c : cases) {
+        player.reset();
+        Screen(c.width, 600);
+        CKVPlayer& p = Make();
+        p.DrawPass(5);
+        const std::int32_t centre = 224 + (c.width - 224) / 2;
+        // The pause button sits at the centre; the others move by E/4 and E/8.
+        EXPECT_EQ(Button(kButtonPause)->GetPosition().x, centre - 60);
+        EXPECT_EQ(Button(kButtonPause)->GetPosition().y, 8);
+        (void)c.e;
+    }
+}
+
+TEST_F(PlayerReadsTest, TheButtonLayoutPutsThePlayersButtonsInPlace) {
+    CKVPlayer& p = Make();
+    p.ShowSidebarPanel(0);
+    const struct {
+        std::int32_t id;
+        std::int32_t x;
+        std::int32_t y;
+    } cases[] = {{60, 47, 480}, {57, 186, 486}, {47, 88, 571}, {64, 84, 3}, {6, 20, 579}, {71, 10000, 10000}};
+    for (const auto& c : cases) {
+        CKVInterfaceBaseBtn* button = Button(c.id);
+        ASSERT_NE(button, nullptr) << c.id;
+        EXPECT_EQ(button->GetPosition().x, c.x) << c.id;
+        EXPECT_EQ(button->GetPosition().y, c.y) << c.id;
+    }
+}
+
+TEST_F(PlayerReadsTest, ButtonsShowTheirPanelsAndMapModes) {
+    CreateProvinceArray();
+    LoadTerrains();
+    LoadColourScales();
+    CKVPlayer& p = Make();
+    // 61 with the goods panel shown: panel 0, map mode 9, panel 10.
+    p.ShowSidebarPanel(17);
+    p.OnButton(61);
+    EXPECT_EQ(GetCurrentMapMode(), 9);
+    // Panel 10 shows the selected province (the capital); the province
+    // panel hands a province of the player's own on to panel 9.
+    EXPECT_TRUE(p.GetShownSidebarPanel() == 10 || p.GetShownSidebarPanel() == 9) << p.GetShownSidebarPanel();
+
+    // 59 in map mode 0 alternates the second toggle; elsewhere keeps it.
+    SetMapMode(kCountry, 0);
+    std::vector<int> seconds;
+    for (int k = 0; k < 4; ++k) {
+        p.OnButton(59);
+        seconds.push_back(p.GetMapToggles()[1]);
+        EXPECT_NE(p.GetMapToggles()[0], p.GetMapToggles()[1]);
+    }
+    EXPECT_EQ(seconds, (std::vector<int>{0, 1, 0, 1}));
+    SetMapMode(kCountry, 3);
+    p.OnButton(59);
+    EXPECT_EQ(p.GetMapToggles()[1], 1);
+    EXPECT_EQ(GetCurrentMapMode(), 0);
+
+    // Panels by button; 89 to 91 are not answered.
+    const struct {
+        std::int32_t id;
+        std::int32_t panel;
+    } panels[] = {{64, 21}, {65, 18}, {66, 13}, {67, 20}, {68, 22}, {69, 23}, {40, 2}, {42, 14}};
+    for (const auto& c : panels) {
+        p.OnButton(c.id);
+        EXPECT_EQ(p.GetShownSidebarPanel(), c.panel) << c.id;
+    }
+    for (std::int32_t id : {89, 90, 91, 95, 200, -1}) {
+        p.OnButton(id);
+        EXPECT_EQ(p.GetShownSidebarPanel(), 14) << id;
+    }
+}
+
+TEST_F(PlayerReadsTest, TheCountryButtonChecksTheCountryInItsValue) {
+    CKVPlayer& p = Make();
+    auto* window = dynamic_cast<CCountryWindow*>(p.GetSidebarPanels().Get(21));
+    ASSERT_NE(window, nullptr);
+    Button(79)->value = kCountry;
+    p.OnButton(79);
+    EXPECT_EQ(window->GetCountry(), kCountry);
+    Button(79)->value = 9999;  // no such country: the menu province's owner (none)
+    p.OnButton(79);
+    EXPECT_EQ(window->GetCountry(), 0);
+}
+
+TEST_F(PlayerReadsTest, TheReportMenuOpensItsPage) {
+    CKVPlayer& p = Make();
+    Button(92)->value = 11;
+    p.OnButton(92);
+    EXPECT_TRUE(IsEndOfYearReportShown());
+}
+
+TEST_F(PlayerReadsTest, NotifiersStandInDisplayOrder) {
+    CKVPlayer& p = Make();
+    p.DrawPass(4);
+    for (std::int32_t k = 0; k < CKVPlayer::kNotifierCount; ++k) {
+        EXPECT_EQ(p.GetNotifier(k)->GetPosition().x, -1000) << k;
+        EXPECT_EQ(p.GetNotifier(k)->GetPosition().y, -1000) << k;
+    }
+    // Budget (0), revolt risk (1) and truce (6): budget, truce, revolt.
+    auto& flags = p.GetNotifierFlags();
+    flags[0] = flags[1] = flags[6] = 1;
+    p.DrawPass(4);
+    EXPECT_EQ(p.GetNotifier(0)->GetPosition().x, 236);
+    EXPECT_EQ(p.GetNotifier(6)->GetPosition().x, 276);
+    EXPECT_EQ(p.GetNotifier(1)->GetPosition().x, 316);
+    EXPECT_EQ(p.GetNotifier(1)->GetPosition().y, 32);
+    EXPECT_EQ(p.GetNotifier(2)->GetPosition().x, -1000);
+    // The short text of the notifier under the point.
+    EXPECT_STREQ(p.GetNotifierText(236 + 4, 32 + 4), "ALERT_BUDGET");
+    EXPECT_TRUE(p.IsOverNotifier(276 + 4, 36));
+    EXPECT_FALSE(p.IsOverNotifier(500, 300));
+    EXPECT_EQ(p.GetNotifierText(500, 300), nullptr);
+}
+
+TEST_F(PlayerReadsTest, ABudgetClickWithTheTreasuryShownTakesNothing) {
+    CKVPlayer& p = Make();
+    p.GetNotifierFlags()[0] = 1;
+    p.DrawPass(4);
+    p.ShowSidebarPanel(13);
+    Click(p, 240, 36);
+    EXPECT_EQ(p.GetShownSidebarPanel(), 13);
+    p.ShowSidebarPanel(21);
+    Click(p, 240, 36);
+    EXPECT_EQ(p.GetShownSidebarPanel(), 13) << "the budget notifier opens the treasury";
+}
+
+TEST_F(PlayerReadsTest, TheRelationIsHeldTo200) {
+    CKVPlayer& p = Make();
+    p.SetName("Vastland");
+    CKVCountry other(4);
+    other.SetName("Farland");
+    SetText("ALR_RELATION", "%s/%s %s%d");
+    p.diplomacy->relationrecords[4].value = 250.0f;
+    EXPECT_STREQ(FormatRelationsText(other), "Vastland/Farland +200");
+    p.diplomacy->relationrecords[4].value = -250.0f;
+    EXPECT_STREQ(FormatRelationsText(other), "Vastland/Farland -200");
+    EXPECT_STREQ(FormatRelationsText(p), "") << "nothing for the viewer itself";
+}
+
+TEST_F(PlayerReadsTest, TheTooltipWrapsRestsAndStaysOnTheScreen) {
+    CKVPlayer& p = Make();
+    std::string wide;
+    for (int k = 0; k < 30; ++k) wide += "word ";
+    p.SetRollOverTexts(wide.c_str(), "second");
+    MoveCursor(790, 590);
+    p.DrawPass(5);
+    const auto box = p.GetTooltipBox();
+    EXPECT_EQ(box[2], 360) << "a text wider than 337 pixels wraps in a 360-pixel box";
+    EXPECT_LE(box[0] + box[2], 800 - 8);
+    EXPECT_LE(box[1] + box[3], 600 - 8);
+    EXPECT_EQ(box[0] % 2, 0);
+
+    // Only the second text: nothing until the mouse rests past 50 ticks.
+    p.SetRollOverTexts("", "second");
+    MoveCursor(300, 200);
+    p.DrawPass(5);
+    EXPECT_EQ(p.GetTooltipBox()[2], 0);
+    Ticks(50);
+    p.DrawPass(5);
+    EXPECT_EQ(p.GetTooltipBox()[2], 0);
+    Ticks(1);
+    p.DrawPass(5);
+    EXPECT_GT(p.GetTooltipBox()[2], 0);
+    EXPECT_EQ(p.GetTooltipBox()[0], 356);
+    EXPECT_EQ(p.GetTooltipBox()[1], 256);
+}
+
+TEST_F(PlayerReadsTest, RollOverTexts) {
+    CreateProvinceArray();
+    LoadTerrains();
+    LoadColourScales();
+    CKVPlayer& p = Make();
+    p.ShowSidebarPanel(0);
+    // An interface button's texts are filled with its value.
+    CKVInterfaceBaseBtn* shield = Button(66);
+    shield->SetTexts("Country %d", "Value %d");
+    shield->value = 7;
+    const Point at = shield->GetPosition();
+    MoveCursor(at.x + shield->GetWidth() / 2, at.y + shield->GetHeight() / 2);
+    p.HandleEvent(std::make_unique<CKVGenericEvent>(_CKVEVT_TIMER_TICK_LOOP_, kGlobalID).get());
+    EXPECT_STREQ(p.GetRollOverTitle(), "Country 7");
+    EXPECT_STREQ(p.GetRollOverDescription(), "Value 7");
+
+    // With the report open the map is never described.
+    SetEndOfYearReportShown(true);
+    MoveCursor(500, 300);
+    p.HandleEvent(std::make_unique<CKVGenericEvent>(_CKVEVT_TIMER_TICK_LOOP_, kGlobalID).get());
+    EXPECT_STREQ(p.GetRollOverDescription(), "");
+    SetEndOfYearReportShown(false);
+}
+
+}  // namespace
