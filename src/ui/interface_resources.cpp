@@ -87,4 +87,3 @@ void UpdateLagMessage() {}
 
 void ForgetLagMessage() { g_lagMessage.reset(); }
 
-void ShowEndOfGamePage() {}

@@ -37,22 +37,3 @@ void CKVPlayer::PlaceInterfaceButtons() {}
 // The status lines, the top bar, the selection markers, the notifiers and
 // the roll-over tooltip.
 void CKVPlayer::DrawHandedOn(std::int32_t /*pass*/) {}
-
-// ---- Stand-ins until "A game opens and closes: start and end boxes, info
-// box, hints, timed work and the player's news" ----
-
-void CKVPlayer::CheckVictory() {}
-
-void CKVPlayer::DeclareWinner() {}
-
-void CKVPlayer::PostRankMessage() {}
-
-void CKVPlayer::PlaceMerchantsAutomatically() {}
-
-void CKVPlayer::UpdateCotLabels() {}
-
-void CKVPlayer::RunAutosaveRule() {}
-
-void CKVPlayer::ClipAutosaveCountdown() {}
-
-void CKVPlayer::OnGameStartWork() {}
