@@ -89,8 +89,7 @@ public:
 
     // The start box that holds the game until the player starts it (null
     // in a tutorial, whose clock starts with its first events) and the
-    // text key it shows for the game type. On screen the interface's
-    // window list holds the box and this answers null.
+    // text key it shows for the game type.
     CStartupBox* GetStartBox() const { return startBox_.get(); }
     const char* GetStartBoxText() const { return startBoxText_; }
 

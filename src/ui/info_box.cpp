@@ -36,7 +36,7 @@ CInfoEntry::CInfoEntry(std::int32_t country, std::int32_t gameType) : CEndEntry(
 
 int CInfoEntry::HandleEvent(CKVEvent* event) {
     CKVBtn& shield = GetShield();
-    shield.SetOffset(0, 0);
+    shield.SetOffset(screenX_, screenY_);
     shield.SetPosition(x + 24, y);
     shield.HandleEvent(event);
     if (shield.clicked == 0) return 0;
@@ -115,8 +115,12 @@ int CInfoBox::HandleEvent(CKVEvent* event) {
     if (OfferToButton(event, answer)) return kEventRemoveAndDelete;
     if (answer != 0) return answer;
     if (CNewListBox* list = GetCountryList()) {
-        list->SetPosition(GetX(), GetY() + listY_);
-        for (auto* node = list->GetHead(); node != nullptr; node = node->next) node->item->HandleEvent(event);
+        for (auto* node = list->GetHead(); node != nullptr; node = node->next) {
+            auto* row = dynamic_cast<CInfoEntry*>(node->item);
+            if (row == nullptr) continue;
+            row->SetScreenOffset(GetX(), GetY());
+            row->HandleEvent(event);
+        }
     }
     return CWindow::HandleEvent(event);
 }

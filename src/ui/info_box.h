@@ -17,6 +17,15 @@ public:
     CInfoEntry(std::int32_t country, std::int32_t gameType);
     // Answers 0 in every case.
     int HandleEvent(CKVEvent* event) override;
+    // Where the picture the row is drawn into lies on the screen.
+    void SetScreenOffset(std::int32_t x, std::int32_t y) {
+        screenX_ = x;
+        screenY_ = y;
+    }
+
+private:
+    std::int32_t screenX_ = 0;
+    std::int32_t screenY_ = 0;
 };
 
 class CInfoBox : public CScenarioWindow {

@@ -55,6 +55,9 @@ const char* RankKey(std::int32_t points) {
     return keys[points / 100];
 }
 
+// The size of a province's label text.
+constexpr std::size_t kProvinceLabelSize = 32;
+
 bool IsNetworkClient() { return CNetwork::IsNetworkGame() && !CNetwork::IsHost(); }
 
 // Event 372 for every machine, delivered here too.
@@ -98,6 +101,11 @@ std::int32_t FindLeadingCountry(std::int32_t kind) {
         }
     }
     return leader;
+}
+
+float GetMerchantValueOf(const CKVCOT& centre, std::int32_t country) {
+    const CKVCOTMerchant* entry = centre.FindMerchant(country);
+    return entry != nullptr ? entry->GetLevel() : 0.0f;
 }
 
 std::int32_t LeadingScoreTarget(std::int32_t kind) {
@@ -211,10 +219,10 @@ void CKVPlayer::UpdateCotLabels() {
         const CKVCOT* centre = centres->GetAt(slot);
         CProvince* seat = centre != nullptr ? GetProvince(centre->GetLocation()) : nullptr;
         if (seat == nullptr) continue;
-        char label[32];
-        std::snprintf(label, sizeof label, "%d (%d)", static_cast<int>(centre->value),
-                      static_cast<int>(centre->GetMerchantValueOf(GetIndex())));
-        seat->SetLabel(label);
+        // The seat's label is its own 32-byte text, written in place.
+        char* label = const_cast<char*>(seat->GetLabel());
+        std::snprintf(label, kProvinceLabelSize, "%d (%d)", static_cast<int>(centre->value),
+                      static_cast<int>(GetMerchantValueOf(*centre, GetIndex())));
     }
 }
 

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+class CKVCOT;
+
 // The rank message of a month whose victory points went from `previous`
 // to `current` (both truncated): 174 (promoted), 175 (demoted) or 0 for
 // none; *key is then the MESS_RANK text key, else null.
@@ -16,6 +18,10 @@ std::int32_t FindLeadingCountry(std::int32_t kind);
 // The score the leader of the kind must reach to win: the supremacy or the
 // deathmatch target; 0 for other kinds.
 std::int32_t LeadingScoreTarget(std::int32_t kind);
+
+// The level of the country's merchant entry in the centre of trade; 0
+// without one (the labels of the centres, the centre-of-trade panel).
+float GetMerchantValueOf(const CKVCOT& centre, std::int32_t country);
 
 // Copies autosave.kvs over oldautosave.kvs through a temporary file; false
 // (the old backup kept, the reason logged) when there is no autosave or a

@@ -1,6 +1,5 @@
 #include "world/Province.h"
 
-#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -188,7 +187,3 @@ CProvince* GetProvince(std::int32_t id) {
 }
 
 CProvince* GetProvinceByIndex(std::int32_t id) { return &g_provinces[id]; }
-
-void CProvince::SetLabel(const char* text) {
-    std::snprintf(label_, sizeof label_, "%s", text != nullptr ? text : "");
-}

@@ -343,8 +343,6 @@ public:
 
     // The text drawn at the seat of a centre of trade.
     const char* GetLabel() const { return label_; }
-    // Sets the label, cut to what it holds.
-    void SetLabel(const char* text);
     std::int32_t GetShade() const { return mapShadeOffset_; }
 
 private:

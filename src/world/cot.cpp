@@ -201,11 +201,6 @@ std::int32_t CKVCOT::GetMerchantLevelOf(std::int32_t country) const {
     return entry != nullptr ? static_cast<std::int32_t>(entry->GetLevel()) : 0;
 }
 
-float CKVCOT::GetMerchantValueOf(std::int32_t country) const {
-    const CKVCOTMerchant* entry = FindMerchant(country);
-    return entry != nullptr ? entry->GetLevel() : 0.0f;
-}
-
 void CKVCOT::RemoveMerchantsOf(std::int32_t country) {
     CKVCOTMerchant* entry = FindMerchant(country);
     if (entry == nullptr) return;

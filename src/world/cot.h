@@ -77,8 +77,6 @@ public:
     // The country's merchants here: 6 for the monopoly holder, else its
     // entry's whole level, 0 without an entry.
     std::int32_t GetMerchantLevelOf(std::int32_t country) const;
-    // The level of the country's merchant entry here; 0 without one.
-    float GetMerchantValueOf(std::int32_t country) const;
     void RemoveMerchantsOf(std::int32_t country);
     CKVCOTMerchant* RestartMerchant(std::int32_t country);
     // Clears every entry's value and deletes the entries left without a
