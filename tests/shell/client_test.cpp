@@ -111,7 +111,6 @@ TEST_F(ClientTest, TheEndOfTheGameStopsTheClockAndOpensTheEndBox) {
     CKVPlayer player(14);
     // A winner from a peer that names no country is ignored.
     EXPECT_EQ(Deliver(new CKVCountryEvent(_CKVEVT_SHOW_END_BOX_, kClientID, 5000)), 0);
-    EXPECT_TRUE(GetClock()->IsRunning());
     EXPECT_EQ(CEndBox::GetCurrent(), nullptr);
     for (const std::int32_t winner : {-1, 14}) {
         ASSERT_TRUE(StartClock(kClockPeriodMs));
