@@ -1,9 +1,9 @@
 // The answer popups, in which the human answers what another country
 // proposes (and the popups of the player's own loan falling due and of the
-// call to arms). Stand-ins until the proposal popups of "The diplomacy
-// window, the peace offers and the proposal popups" are built: each answers
-// at once as a popup that lapsed does, with its Decline, and the player
-// reads the message type's line in the log.
+// call to arms). Stand-ins until the information windows' proposal popups
+// are built (an issue not filed yet): each answers at once as a popup that
+// lapsed does, with its Decline, and the player reads the message type's
+// line in the log.
 #pragma once
 
 #include <cstdint>
