@@ -35,6 +35,7 @@
 #include "shell/movement_arrow.h"
 #include "shell/network.h"
 #include "ui/message_log.h"
+#include "ui/interface.h"
 #include "ui/player.h"
 #include "ui/startup_box.h"
 #include "ui/view_state.h"
@@ -224,7 +225,16 @@ bool CKVGame::Initialise() {
     } else {
         const std::int32_t type = scenario != nullptr && scenario->gameType > 0 ? scenario->gameType : 0;
         startBoxText_ = type == 1 ? "VICTORYGAME" : type == 2 ? "DEATHMATCH" : "STANDARDGAME";
-        startBox_ = std::make_unique<CStartupBox>();
+        const CKVPlayer* local = GetLocalPlayer();
+        auto box = std::make_unique<CStartupBox>(local != nullptr ? local->GetIndex() : 0);
+        box->SetTexts(startBoxText_);
+        box->Build();
+        // On screen the window list owns the box and deletes it when its
+        // button is pressed; a game without an interface keeps it.
+        if (GetInterface() != nullptr)
+            (void)box.release();
+        else
+            startBox_ = std::move(box);
     }
     running_ = true;
     return true;

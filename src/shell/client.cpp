@@ -7,6 +7,7 @@
 #include "core/event_ids.h"
 #include "core/event_kinds.h"
 #include "core/event_record.h"
+#include "core/mod_file.h"
 #include "core/timer.h"
 #include "country/event_kinds_game.h"
 #include "game/game_event_server.h"
@@ -75,11 +76,14 @@ int CKVClient::HandleEvent(CKVEvent* event) {
     }
     case kShowEndBoxEvent: {
         if (!ReadValue(*event, value)) return 0;
+        // The winner comes from a peer: none (-1) or a country that exists.
+        if (value != -1 && GetCountryByIndex(value) == nullptr) {
+            MOD_LOG("End of the game with winner %d ignored: no such country\n", static_cast<int>(value));
+            return 0;
+        }
         if (CKVTimer* clock = GetClock()) clock->Pause();
         const CKVPlayer* player = GetLocalPlayer();
-        CEndBox& box = CEndBox::Open(player != nullptr ? player->GetIndex() : 0, value);
-        box.SetTexts();
-        box.Build();
+        CEndBox::Open(player != nullptr ? player->GetIndex() : 0, value);
         return 0;
     }
     case _CKVEVT_TIMER_DATE_:

@@ -1,32 +1,40 @@
-// The end-of-game box. Stand-in until the interface's windows are built: it
-// keeps the country and kind it was opened for and whether its texts were
-// set and it was built; the newest one is the one shown.
+// The end box: it opens when the game has ended (event 372, with the clock
+// paused), tells the player whether they won, lists the leading countries
+// with their scores, and its button hands the winner on so that the winner
+// or loser page can follow.
 #pragma once
 
 #include <cstdint>
 
 #include "core/current_object.h"
+#include "ui/scenario_window.h"
 
-class CEndBox : public CurrentObject<CEndBox> {
+class CEndBox : public CScenarioWindow, public CurrentObject<CEndBox> {
 public:
-    CEndBox(std::int32_t country, std::int32_t kind) : country_(country), kind_(kind) {}
-    virtual ~CEndBox() = default;
+    // The local player's country and the winner's (-1 for none).
+    CEndBox(std::int32_t country, std::int32_t winner);
+    ~CEndBox() override;
 
-    void SetTexts() { textsSet_ = true; }
-    void Build() { built_ = true; }
+    // END_GOOD for the winner, else END_BAD: the header and lines 1 and 2.
+    void SetTexts();
+    // Chooses the rows (the top five, or every major country in a
+    // deathmatch), lays the window out and makes END_BUTTON.
+    void Build();
 
-    std::int32_t GetCountry() const { return country_; }
-    std::int32_t GetKind() const { return kind_; }
+    int HandleEvent(CKVEvent* event) override;
+    int Draw(std::int32_t pass) override;
+
+    std::int32_t GetWinner() const { return winner_; }
     bool HasTexts() const { return textsSet_; }
     bool IsBuilt() const { return built_; }
 
-    // Opens a box (the stand-in keeps one, the newest).
-    static CEndBox& Open(std::int32_t country, std::int32_t kind);
+    // Opens a box for the ended game: in the interface's window list, or
+    // (without an interface) kept here until the next one or CloseAll.
+    static CEndBox& Open(std::int32_t country, std::int32_t winner);
     static void CloseAll();
 
 private:
-    std::int32_t country_;
-    std::int32_t kind_;
+    std::int32_t winner_;
     bool textsSet_ = false;
     bool built_ = false;
 };

@@ -4,13 +4,10 @@
 #include <vector>
 
 #include "core/text_helpers.h"
-#include "frontend/front_end_game.h"
-#include "game/game.h"
 #include "shell/DirectDraw.h"
 #include "shell/imagebase.h"
 #include "shell/palette.h"
 #include "ui/interface.h"
-#include "ui/player.h"
 
 namespace {
 
@@ -90,18 +87,3 @@ void UpdateLagMessage() {}
 
 void ForgetLagMessage() { g_lagMessage.reset(); }
 
-void ShowEndOfGamePage() {
-    CNewFrontEnd* frontEnd = GetFrontEnd();
-    if (frontEnd == nullptr) return;
-    const CKVPlayer* player = GetLocalPlayer();
-    const CKVGame* game = GetCurrentGame();
-    const std::int32_t local = player != nullptr ? player->GetIndex() : -1;
-    std::unique_ptr<CFrontEndPageBase> page;
-    if (game != nullptr && player != nullptr && game->GetWinner() == local)
-        page = std::make_unique<CFrontEndWinner>();
-    else
-        page = std::make_unique<CFrontEndLoser>();
-    frontEnd->SetCurrentPage(std::move(page));
-    AttachEndGameTable(frontEnd->GetCurrentPage(), local);
-    if (CInterface* ui = GetInterface()) ui->CloseAllWindows();
-}

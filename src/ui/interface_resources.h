@@ -1,9 +1,8 @@
 // What the shell's start-up, frames and shutdown use of the in-game
 // interface beyond the interface root. Stand-in until the interface is
 // built: the window-frame and text-button pictures are loaded with their
-// palettes (so the sample world carries them), and the console, the
-// lag window and the end-of-game page
-// keep only the state the shell reads (the
+// palettes (so the sample world carries them), and the console and the
+// lag window keep only the state the shell reads (the
 // interface colours are ui/interface_colours.h).
 #pragma once
 
@@ -60,5 +59,6 @@ void UpdateLagMessage();
 // Forgets the lag window (it closes itself).
 void ForgetLagMessage();
 
-// Opens the winner or loser front-end page for the ended game.
+// Opens the winner or loser front-end page for the ended game
+// (ui/end_of_game_page.cpp).
 void ShowEndOfGamePage();

@@ -30,6 +30,8 @@
 class CDrawable;
 class CFont;
 class CInterfaceButtonSet;
+class CInfoBox;
+class CKVCOT;
 class CKVMovingMecenatList;
 class CKVSelectedUnitList;
 class CKVUnit;
@@ -192,6 +194,49 @@ public:
     // The centre of trade whose panel the trade button shows.
     void SetCotOnShow(std::int32_t province) { cotOnShow_ = province; }
 
+    // What the local player sees of its colonists, traders, proposals and
+    // discoveries (ui/player_news.cpp). The proposals open answer popups;
+    // a peace offer to a player that holds nothing of its own is accepted.
+    int OnColonisationSuccess(CKVEvent* event) override;
+    int OnColonisationFailed(CKVEvent* event) override;
+    int OnColonisationBounced(CKVEvent* event) override;
+    int OnTradePostSuccess(CKVEvent* event) override;
+    int OnTradePostFailed(CKVEvent* event) override;
+    int OnTradePostBounced(CKVEvent* event) override;
+    int OnTradeAgreementOffer(CKVEvent* event) override;
+    int OnMilitaryAccessRequest(CKVEvent* event) override;
+    int OnAskExtendLoan(CKVEvent* event) override;
+    int OnOfferLoan(CKVEvent* event) override;
+    int OnExecOfferAnnexation(CKVEvent* event) override;
+    int OnOfferPeace(CKVEvent* event) override;
+    int OnExecInviteAlliance(CKVEvent* event) override;
+    int OnExecAskjoinAlliance(CKVEvent* event) override;
+    int OnRequestHonorAlliance(CKVEvent* event) override;
+    void AnswerCallToAllies(std::int32_t a, std::int32_t b, std::int32_t c, std::int32_t d, std::int32_t e,
+                            std::int32_t f) override;
+    // The proposal's kind (the i32 at 16) and the proposing country (at
+    // 20): only kind 7, an exchange of discoveries, is answered.
+    int OnProposal(CKVEvent* event) override;
+    int OnAskShareExploration(CKVEvent* event) override;
+    int OnDeclineShareExploration(CKVEvent* event) override;
+    int OnStealExploration(CKVEvent* event) override;
+    int OnDiscoverCountry(CKVEvent* event) override;
+    int OnExecDestroyTPost(CKVEvent* event) override;
+    int OnExecStartBuildImprovement(CKVEvent* event) override;
+    // No province controlled, or none of its own national provinces owned
+    // and controlled and no province of its capital's area controlled.
+    bool IsHelpless() const;
+
+    // ---- A game opens and closes (ui/player_timed.cpp, ui/info_box.cpp) ----
+    // Opens the info box (the F1 key); nothing while the one opened last
+    // is still open.
+    void ShowInfoBox();
+    CInfoBox* GetOpenInfoBox() const;
+    // Set once a winner was looked for and announced (event 372).
+    bool IsWinnerDeclared() const { return winnerDeclared_ != 0; }
+    // The flags the top bar reads once: [0] an autosave was asked for.
+    const std::array<std::uint8_t, 3>& GetSaveMessageFlags() const { return saveMessageFlags_; }
+
     // The player's drawable, input and button parts (the display list, the
     // interface root and the buttons hold them).
     class DrawPart;
@@ -226,6 +271,10 @@ private:
     void BuildRollOverText();
     void ChooseCursor();
     void OnGameStartWork();
+    // A centre of trade's score for the automatic merchants: -2 where this
+    // player may not trade or has not discovered the seat.
+    std::int32_t ScoreCentreForMerchants(const CKVCOT& centre);
+    friend struct PlayerTimedWorkAccess;
     void PlaceInterfaceButtons();
     void DrawHandedOn(std::int32_t pass);
 
@@ -274,6 +323,8 @@ private:
     std::unique_ptr<CSprite> sidebarTop_;
     std::array<std::uint8_t, 3> saveMessageFlags_{};
     std::int32_t autosaveCountdown_ = -1;
+    std::uint8_t winnerDeclared_ = 0;
+    CInfoBox* infoBox_ = nullptr;  // in the interface root's window list
     std::unique_ptr<DrawPart> drawPart_;
     std::unique_ptr<InputPart> inputPart_;
     std::unique_ptr<ButtonPart> buttonPart_;

@@ -7,6 +7,7 @@
 #include "core/event_record.h"
 #include "core/game_services.h"
 #include "core/new_text.h"
+#include "country/country_senders.h"
 #include "country/countrydb.h"
 #include "country/event_kinds_diplomacy.h"
 #include "country/event_kinds_economy.h"
@@ -19,6 +20,7 @@
 #include "shell/sound.h"
 #include "ui/message_types.h"
 #include "ui/player.h"
+#include "world/GameMapBase.h"
 #include "world/Province.h"
 #include "world/city.h"
 
@@ -115,6 +117,7 @@ int CKVPlayer::OnBuildFacilityFailed(CKVEvent* event) {
     if (city != nullptr && city->construction >= CKVCity::kLuxury && city->construction <= CKVCity::kGoods)
         PostGameMessageTwoArgs(kMessageManufactoryFailed, GetIndex(), "",
                                ManufactoryName(city->construction).c_str(), "", data.province);
+    SendRefreshWindows();
     return kEventTaken;
 }
 
@@ -160,6 +163,7 @@ int CKVPlayer::OnDiscoverProvince(CKVEvent* event) {
     if (CProvince* p = data.value >= 1 && data.value <= kLastProvinceId ? GetProvince(data.value) : nullptr) {
         PostGameMessageOneArg(kMessageExplore, GetIndex(), p->GetName(), "", data.value);
         p->SetKnown(true);
+        CGameMapBase::DiscoverAndRevealProvince(data.value, GetIndex());
     }
     return CKVCountry::OnDiscoverProvince(event);
 }

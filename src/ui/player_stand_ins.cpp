@@ -25,22 +25,3 @@ void CKVPlayer::UpdateAlertFlags() {}
 
 void CKVPlayer::ChooseCursor() {}
 
-
-// ---- Stand-ins until "A game opens and closes: start and end boxes, info
-// box, hints, timed work and the player's news" ----
-
-void CKVPlayer::CheckVictory() {}
-
-void CKVPlayer::DeclareWinner() {}
-
-void CKVPlayer::PostRankMessage() {}
-
-void CKVPlayer::PlaceMerchantsAutomatically() {}
-
-void CKVPlayer::UpdateCotLabels() {}
-
-void CKVPlayer::RunAutosaveRule() {}
-
-void CKVPlayer::ClipAutosaveCountdown() {}
-
-void CKVPlayer::OnGameStartWork() {}

@@ -109,13 +109,19 @@ TEST_F(ClientTest, APingLowersTheLagOfItsSlotOnly) {
 TEST_F(ClientTest, TheEndOfTheGameStopsTheClockAndOpensTheEndBox) {
     ASSERT_TRUE(StartClock(kClockPeriodMs));
     CKVPlayer player(14);
-    EXPECT_EQ(Deliver(new CKVCountryEvent(_CKVEVT_SHOW_END_BOX_, kClientID, 2)), 0);
-    EXPECT_FALSE(GetClock()->IsRunning());
-    ASSERT_NE(CEndBox::GetCurrent(), nullptr);
-    EXPECT_EQ(CEndBox::GetCurrent()->GetCountry(), 14);
-    EXPECT_EQ(CEndBox::GetCurrent()->GetKind(), 2);
-    EXPECT_TRUE(CEndBox::GetCurrent()->HasTexts());
-    EXPECT_TRUE(CEndBox::GetCurrent()->IsBuilt());
+    // A winner from a peer that names no country is ignored.
+    EXPECT_EQ(Deliver(new CKVCountryEvent(_CKVEVT_SHOW_END_BOX_, kClientID, 5000)), 0);
+    EXPECT_EQ(CEndBox::GetCurrent(), nullptr);
+    for (const std::int32_t winner : {-1, 14}) {
+        ASSERT_TRUE(StartClock(kClockPeriodMs));
+        EXPECT_EQ(Deliver(new CKVCountryEvent(_CKVEVT_SHOW_END_BOX_, kClientID, winner)), 0);
+        EXPECT_FALSE(GetClock()->IsRunning());
+        ASSERT_NE(CEndBox::GetCurrent(), nullptr);
+        EXPECT_EQ(CEndBox::GetCurrent()->GetCountry(), 14);
+        EXPECT_EQ(CEndBox::GetCurrent()->GetWinner(), winner);
+        EXPECT_TRUE(CEndBox::GetCurrent()->HasTexts());
+        EXPECT_TRUE(CEndBox::GetCurrent()->IsBuilt());
+    }
 }
 
 TEST_F(ClientTest, HistoricalEventsGoToTheirServerAndAClearedSlotIsTaken) {
