@@ -9,6 +9,7 @@
 #include "frontend/config_record.h"
 #include "frontend/front_credits.h"
 #include "frontend/front_main.h"
+#include "frontend/front_single_player.h"
 #include "frontend/frontsettings.h"
 #include "frontend/scenario_options.h"
 #include "platform/system.h"
@@ -35,6 +36,7 @@ std::array<CNewFrontEnd::PageMaker, kPageIdCount> BuiltInPageMakers() {
     makers[CFrontEndMain::kPageId] = [] { return std::make_unique<CFrontEndMain>(); };
     makers[CFrontCredits::kPageID] = [] { return std::make_unique<CFrontCredits>(); };
     makers[CFrontSettings::kPageId] = [] { return std::make_unique<CFrontSettings>(); };
+    makers[CFrontEndSinglePlayer::kPageId] = [] { return std::make_unique<CFrontEndSinglePlayer>(); };
     return makers;
 }
 
