@@ -306,7 +306,8 @@ void CFrontendOptions::Refresh() {
     CFont* bold = GetFont("14bold.bmp");
     for (const GameOptionRow& row : kOptionRowTable) {
         std::vector<std::string> texts(row.values, row.values + row.count);
-        auto* entry = new COptionEntry(row.label, bold, ShownValue(row, record), row.count, std::move(texts), row.id);
+        auto* entry =
+            new COptionEntry(GetText(row.label), bold, ShownValue(row, record), row.count, std::move(texts), row.id);
         if (fixes && row.fixedBy != kScenarioOptionCount && scenario->GetOption(row.fixedBy) != -1) entry->enabled = 0;
         entry->target = list_->target;
         list_->AddTail(entry);

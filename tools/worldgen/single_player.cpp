@@ -7,7 +7,8 @@
 //   ibb\editbox.bmp (an edit field's frame, active and inactive, 2 frames of
 //   76 x 26), plate.bmp (the country-change menu's plate, 360 x 320);
 //   gfx\frontend\nations\<tag>.bmp: a picture for every selectable nation
-//   (240 x 150: its colour as a banner over a landscape);
+//   (240 x 150: its colour as a banner over a landscape), and its own
+//   playlists music\default-<tag>.txt and music\<century>-<tag>.txt;
 // and every text the page, its panels and the options box show, with each
 // nation's history and strategy.
 #include "single_player.h"
@@ -108,6 +109,12 @@ void WriteNationPictureAndTexts(World& world, const SampleCountry& country, int 
     world.AddText("countries.csv", "NATION_HISTORY_" + country.tag,
                   country.name + ": " + kHistories[static_cast<std::size_t>(place) % n]);
     world.AddText("countries.csv", "NATION_STRATEGY_" + country.tag, kStrategies[static_cast<std::size_t>(place) % n]);
+    // The nation's own playlists, which the music player looks for first
+    // while a human leads it: its march first.
+    const std::string list = std::string("march_of_crowns\r\n") + (place % 2 == 0 ? "sorvel_dawn" : "harbour_song") + "\r\n";
+    world.WriteFile("music\\default-" + country.tag + ".txt", list);
+    for (int century = 14; century <= 18; ++century)
+        world.WriteFile("music\\" + std::to_string(century) + "-" + country.tag + ".txt", list);
 }
 
 std::string NationHeaderBlock(const SampleCountry& country, int place) {
