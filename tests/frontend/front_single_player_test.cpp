@@ -3,6 +3,7 @@
 // choosing a save, and Start.
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "frontend/front_scenario.h"
 #include "frontend/front_single_player.h"
 #include "frontend/new_front_end.h"
+#include "frontend/scenario_options.h"
 #include "game/scenario_information.h"
 #include "game/victory_targets.h"
 #include "shell/font.h"
@@ -296,6 +298,16 @@ TEST_F(SinglePlayerTest, PressingAShieldSelectsItsNationAndReplacingItDeselects)
     EXPECT_EQ(NationReplacements()[2], 7);
     EXPECT_NE(panel.GetHeader()->GetSelectableNation(7), nullptr);
     EXPECT_EQ(panel.GetHeader()->GetSelectableNation(3), nullptr);
+
+    // The game reads the same header again and keeps the replacement.
+    CKVScenarioInformation* shown = panel.GetHeader();
+    {
+        const std::unique_ptr<CKVScenarioInformation> reread = ReadScenarioHeader("scenarios\\three.kvs");
+        ASSERT_NE(reread, nullptr);
+        EXPECT_NE(reread->GetSelectableNation(7), nullptr);
+        EXPECT_EQ(reread->GetSelectableNation(3), nullptr);
+    }
+    delete shown;
 }
 
 TEST_F(SinglePlayerTest, TypedVictoryValuesAreBoundedDigits) {
