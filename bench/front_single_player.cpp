@@ -37,6 +37,10 @@ void BM_ChooseCampaign(benchmark::State& state) {
         for (auto* node = page.GetScenarioList().GetHead(); node != nullptr; node = node->next)
             if (std::string(node->item->GetText()) == "campaign") campaign = dynamic_cast<CFrontEndEntry*>(node->item);
         if (campaign == nullptr) state.SkipWithError("the sample world has no campaign");
+        if (campaign != nullptr) {
+            page.ChooseFile(*campaign);
+            if (page.GetScenarioPanel()->GetShieldCount() != 8) state.SkipWithError("the campaign's header was not read");
+        }
         for (auto _ : state) {
             page.ChooseFile(*campaign);
             page.Draw(0);
