@@ -171,7 +171,11 @@ CFrontEndSinglePlayer::~CFrontEndSinglePlayer() {
     info_.reset();
     victory_.reset();
     options_.reset();
+    // The header read for the page goes with it unless a game is to start
+    // from it (the game reads its file again and replaces it).
+    CKVScenarioInformation* header = scenario_ != nullptr ? scenario_->GetHeader() : nullptr;
     scenario_.reset();
+    if (!started_ && header != nullptr && header == GetScenarioInformation()) delete header;
 }
 
 void CFrontEndSinglePlayer::AddLogLine(const std::string& text, std::int32_t colour) {
@@ -351,6 +355,7 @@ void CFrontEndSinglePlayer::Start() {
     }
     if (country > 0) SetControllerKind(country, kControllerLocalHuman);
     SetLocalPlayerCountry(country);
+    started_ = 1;
     SetForward(true);
 }
 

@@ -106,4 +106,6 @@ private:
     std::unique_ptr<CFrontendOptions> options_;
     std::unique_ptr<CNewListBox> log_;
     std::array<std::int32_t, 16> snapshot_{};
+    // Start was pressed: the header stays for the game.
+    std::uint8_t started_ = 0;
 };
