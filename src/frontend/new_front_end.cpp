@@ -10,6 +10,7 @@
 #include "frontend/front_credits.h"
 #include "frontend/front_end_game.h"
 #include "frontend/front_main.h"
+#include "frontend/front_single_player.h"
 #include "frontend/frontsettings.h"
 #include "frontend/scenario_options.h"
 #include "platform/system.h"
@@ -38,6 +39,7 @@ std::array<CNewFrontEnd::PageMaker, kPageIdCount> BuiltInPageMakers() {
     makers[CFrontSettings::kPageId] = [] { return std::make_unique<CFrontSettings>(); };
     makers[CFrontEndWinner::kPageId] = [] { return std::make_unique<CFrontEndWinner>(); };
     makers[CFrontEndLoser::kPageId] = [] { return std::make_unique<CFrontEndLoser>(); };
+    makers[CFrontEndSinglePlayer::kPageId] = [] { return std::make_unique<CFrontEndSinglePlayer>(); };
     return makers;
 }
 

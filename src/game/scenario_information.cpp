@@ -251,6 +251,12 @@ int CKVScenarioInformation::Read(ParseContext* context) {
     if (endYear < startYear) endYear = startYear;
     if (startDate.year < absoluteStartYear) startDate.Set(0, 0, absoluteStartYear);
     SetCurrentDate(startDate);
+    // The countries the front end put in the nations' places.
+    const auto& replacements = NationReplacements();
+    for (std::int32_t slot = 0; slot < std::min(selectableCount, kLobbySlots); ++slot) {
+        const std::int32_t with = replacements[static_cast<std::size_t>(slot)];
+        if (with > 0) MoveSelectableNation(with, slotCountries[static_cast<std::size_t>(slot)]);
+    }
     std::vector<std::int32_t> sorted;
     selectable.ForEach([&](std::int32_t index) { sorted.push_back(index); });
     std::stable_sort(sorted.begin(), sorted.end(), [](std::int32_t a, std::int32_t b) {
@@ -315,6 +321,11 @@ CLSList* CKVScenarioInformation::WriteScript(const char* gamePath) {
         list->Append(new CLSymbol(CountryTagFromIndex(index), nation->WriteScript()));
     }
     return list;
+}
+
+std::array<std::int32_t, kNationReplacementSlots>& NationReplacements() {
+    static std::array<std::int32_t, kNationReplacementSlots> table{};
+    return table;
 }
 
 bool IsTutorialScenario() {

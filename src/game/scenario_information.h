@@ -145,6 +145,12 @@ inline CKVScenarioInformation* GetScenarioInformation() {
     return CKVScenarioInformation::GetCurrent();
 }
 // The tutorial flag of the current header.
+// The nation replacement table: per selectable-nation slot (the first 32)
+// the country the front end put in that nation's place, 0 for none. Every
+// header read applies it, so a game reading the chosen file keeps the
+// choice; a new scenario panel clears it.
+inline constexpr std::size_t kNationReplacementSlots = 32;
+std::array<std::int32_t, kNationReplacementSlots>& NationReplacements();
 bool IsTutorialScenario();
 // The current header's game type: 1 victory game, 2 deathmatch, 0 a
 // standard game (also without a header and for any other value).

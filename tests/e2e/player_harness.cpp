@@ -376,10 +376,55 @@ Script SaveLoadRun() {
     };
 }
 
+// The single-player page's places in the front-end area: the scenario
+// list's rows from (26, 110) in name order (a_month_of_crowns, campaign),
+// the shield row from (246, 27) 64 apart for eight nations, the options
+// box's first row at (246, 150) with its radio buttons from (534, 156) 24
+// apart, its Accept at (374, 305); Options at (642, 458), Start at (642,
+// 552).
+constexpr std::int32_t kSecondScenarioRowY = 134;
+constexpr std::int32_t kFirstShieldX = 246 + 16;
+constexpr std::int32_t kShieldY = 27 + 16;
+
+// A click and a few frames for the page to answer.
+Step ClickOnPage(std::string name, std::int32_t x, std::int32_t y, bool picture) {
+    return {std::move(name), [x, y] { Click(x, y); }, nullptr, seconds(10), 10, picture};
+}
+
+// The game built from the chosen file: the front end has closed and the
+// local player leads a country.
+Step WaitForGame(std::string name, bool picture) {
+    return {std::move(name), nullptr,
+            [](const FrameProbe& probe) { return probe.FrontEndPage.load() == -1 && probe.LocalCountry.load() > 0; },
+            seconds(90), 10, picture};
+}
+
+// From the main menu to the single-player page, the campaign chosen, its
+// first nation's shield pressed, the options box accepted with the
+// difficulty changed, Start; the game loads with the local player leading
+// that nation; then the window is closed and the program shuts down in
+// order.
+Script SinglePlayerRun() {
+    return {
+        WaitForPage("main-menu", 0, false, seconds(60)),
+        ClickToPage("single-player", 400, kMenuButtonY + 40 * 1, 2, true),
+        ClickOnPage("campaign", 40, kSecondScenarioRowY, false),
+        ClickOnPage("nation", kFirstShieldX, kShieldY, true),
+        ClickOnPage("options", 642 + 20, 458 + 10, true),
+        ClickOnPage("difficulty-row", 246 + 10, 150 + 5, false),
+        ClickOnPage("difficulty-hard", 534 + 6, 156 + 24 * 3 + 6, false),
+        ClickOnPage("options-accept", 374 + 20, 305 + 10, false),
+        {"start", [] { Click(642 + 20, 552 + 10); }, nullptr, seconds(10), 0, false},
+        WaitForGame("game-loaded", true),
+        {"close", CloseWindow, [](const FrameProbe&) { return g_programEnded.load(); }, seconds(60), 0, false},
+    };
+}
+
 const std::map<std::string, std::function<Script()>>& Runs() {
     static const std::map<std::string, std::function<Script()>> runs = {
         {"main_menu", MainMenuRun},
         {"save_load", SaveLoadRun},
+        {"single_player", SinglePlayerRun},
     };
     return runs;
 }

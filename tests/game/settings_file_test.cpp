@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "frontend/config_record.h"
+#include "frontend/front_entries.h"
 #include "frontend/scenario_options.h"
 #include "game/scenario_information.h"
 #include "platform/dialog.h"

@@ -24,6 +24,7 @@
 #include "country/ledger.h"
 #include "core/event_record.h"
 #include "frontend/config_record.h"
+#include "frontend/front_entries.h"
 #include "frontend/scenario_options.h"
 #include "game/game_setup.h"
 #include "game/scenario_information.h"

@@ -15,6 +15,11 @@
 // which the attacker occupies one of the defender's provinces. The
 // selectable nations' capitals are centres of trade. A country follows the
 // religion and culture of its capital.
+// Beside it: scenarios\a_month_of_crowns.kvs, the same world for one month
+// (1 to 31 January 1419) with nine selectable nations, the computer's event
+// choices fixed and one scenario option; and scenarios\save games\Campaign
+// 1419.kvs, the campaign as a saved game's header shows it (marked saved,
+// with the options it was played with).
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
@@ -26,6 +31,7 @@
 #include "province_keys.h"
 #include "religions_cultures.h"
 #include "rulers.h"
+#include "single_player.h"
 #include "world_model.h"
 #include "worldgen.h"
 
@@ -34,6 +40,9 @@ namespace worldgen {
 namespace {
 
 constexpr int kSelectableNations = 8;
+// The short scenario offers one nation more, so that its shield row starts
+// further left.
+constexpr int kShortScenarioNations = 9;
 constexpr const char* kManufactoryWords[] = {"luxury", "weapons", "navalequipment", "refinery", "goods"};
 
 std::string Number(float value) {
@@ -134,7 +143,10 @@ void WriteScenario(World& world) {
     for (int i = 0; i < kSelectableNations && i < static_cast<int>(landed.size()); ++i) text += " " + landed[static_cast<std::size_t>(i)]->tag;
     text += " }\n";
     for (int i = 0; i < kSelectableNations && i < static_cast<int>(landed.size()); ++i)
-        text += "\t" + landed[static_cast<std::size_t>(i)]->tag + " = { countrydifficulty = " + std::to_string(i % 5) + " }\n";
+        text += NationHeaderBlock(*landed[static_cast<std::size_t>(i)], i);
+    for (int i = 0; i < kShortScenarioNations && i < static_cast<int>(landed.size()); ++i)
+        WriteNationPictureAndTexts(world, *landed[static_cast<std::size_t>(i)], i);
+    const std::size_t headerEnd = text.size();
     text += "}\n\nglobaldata = {\n\tstartdate = { day = 0 month = january year = 1419 }\n"
             "\tenddate = { day = 0 month = january year = 1819 }\n";
     if (emperor != nullptr) text += "\temperor = " + emperor->tag + "\n";
@@ -255,6 +267,32 @@ void WriteScenario(World& world) {
     // The historical and random events of the sample world.
     text += "\nevent = \"db\\events.txt\"\n";
     world.WriteFile("scenarios\\campaign.kvs", text);
+
+    // The short scenario: the same world for one month, nine nations, the
+    // computer's event choices fixed and one scenario option.
+    std::string shortHeader =
+        "header = {\n\tname = \"A Month of Crowns\"\n\tstartyear = 1419\n\tendyear = 1419\n"
+        "\tstartdate = { day = 0 month = january year = 1419 }\n\toptionmode = 1\n\tset_ai_event_choices = 1\n"
+        "\toption = { tag = \"hard_winters\" name = \"OPTION_HARD_WINTERS\" status = yes }\n\tselectable = {";
+    for (int i = 0; i < kShortScenarioNations && i < static_cast<int>(landed.size()); ++i)
+        shortHeader += " " + landed[static_cast<std::size_t>(i)]->tag;
+    shortHeader += " }\n";
+    for (int i = 0; i < kShortScenarioNations && i < static_cast<int>(landed.size()); ++i)
+        shortHeader += NationHeaderBlock(*landed[static_cast<std::size_t>(i)], i);
+    std::string shortText = shortHeader + text.substr(headerEnd);
+    const std::string campaignEnd = "\tenddate = { day = 0 month = january year = 1819 }";
+    if (const std::size_t at = shortText.find(campaignEnd); at != std::string::npos)
+        shortText.replace(at, campaignEnd.size(), "\tenddate = { day = 0 month = february year = 1419 }");
+    world.WriteFile("scenarios\\a_month_of_crowns.kvs", shortText);
+
+    // A saved game of the campaign as the save lists show it: its header
+    // marks it saved and keeps the options it was played with.
+    std::string saved = text.substr(0, headerEnd) +
+                        "\tsaved = yes\n\tset_ai_aggressive = 3\n\tset_difficulty = 1\n\tset_gamespeed = 4\n"
+                        "\tset_fow = 1\n\tset_conq_capital = 1\n\tset_basevp = 1\n\tset_ai_event_choices = 0\n"
+                        "\tset_fow_owner = 0\n\tset_badboy_wars = 1\n\tset_civil_wars = 1\n" +
+                        text.substr(headerEnd);
+    world.WriteFile("scenarios\\save games\\Campaign 1419.kvs", saved);
 }
 
 }  // namespace
