@@ -79,6 +79,7 @@ void BM_HitTestMap(benchmark::State& state) {
     state.counters["armies"] = static_cast<double>(armies.size());
     for (const std::int32_t index : landed) GetCountryByIndex(index)->units.RemoveAll();
     armies.clear();
+    ResetUnitSpriteDefinitions();
     for (std::int32_t id = 0; id <= kLastProvinceId; ++id) {
         GetProvince(id)->SetOwner(nullptr);
         GetProvince(id)->SetController(nullptr);
