@@ -26,6 +26,7 @@
 #include "shell/shell_settings.h"
 #include "shell/unit_sprite.h"
 #include "ui/message_types.h"
+#include "ui/player.h"
 #include "world/Province.h"
 
 namespace {
@@ -180,7 +181,8 @@ void CKVCountry::RemoveUnit(const CKVID& id, bool disbanded) {
     if (local && !disbanded)
         PostProvinceMessage(unit->IsLand() ? kMessageArmyDestroyed : kMessageNavyDestroyed, GetIndex(), where,
                             {province != nullptr ? province->GetName() : ""});
-    // 6. (No unit is selected outside the interface.)
+    // 6. The local player lets go of the unit (selection, menu).
+    if (CKVPlayer* player = GetLocalPlayer()) player->OnUnitRemoved(unit);
     // 7.
     if (CProvince* standing = GetProvince(unit->location)) standing->RemoveUnit(unit);
     unitsinproduction.Remove(unit);

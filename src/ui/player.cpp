@@ -232,6 +232,7 @@ CKVPlayer::~CKVPlayer() {
         if (topBar_ != nullptr && (root->RemoveWindow(topBar_) || topBarTakenOut_)) delete topBar_;
     }
     topBar_ = nullptr;
+    ForgetMapInput();
     RemoveFromDisplayList(drawPart_.get());
     RemoveFromDisplayList(mecenats_.get());
     popups_.reset();
@@ -315,7 +316,6 @@ void CKVPlayer::EmptyMapDots() {
 
 void CKVPlayer::DeselectAll() { selection_->DeselectAll(); }
 
-void CKVPlayer::AddToSelection(CKVUnit* unit) { selection_->AddAndSelect(unit); }
 
 void CKVPlayer::SetStatusTitle(const char* text) { CopyStatusText(statusTitle_, text); }
 
@@ -492,6 +492,7 @@ int CKVPlayer::HandleEvent(CKVEvent* event) {
                                     selectAnimations_[0].get(), selectionFrame_.get()})
                 if (sprite != nullptr) sprite->HandleEvent(event);
             if (panel != nullptr) panel->HandleEvent(event);
+            TickMoveMarker(event);
             return 0;
         case _CKVEVT_REFRESHWINDOWS_: UpdateCotLabels(); break;
         case _CKVEVT_GAME_STARTED_: OnGameStartWork(); break;
@@ -502,6 +503,12 @@ int CKVPlayer::HandleEvent(CKVEvent* event) {
     int answer = HandleNotifierClick(event, acted);
     if (acted) return answer;
     if (answer != 3) answer = panel != nullptr ? panel->HandleEvent(event) : 0;
+    // The panels that show units pass right clicks on as move orders; a
+    // panel that did not is covered here.
+    if (answer == 0 && type == _CKVEVT_MOUSERBUP_) {
+        const std::int32_t shown = GetShownSidebarPanel();
+        if (shown == 3 || shown == 5 || shown == 6 || shown == 7 || shown == 8) answer = HandleMoveOrder(event);
+    }
     if (answer == 0) {
         switch (type) {
             case _CKVEVT_MOUSELBDOUBLECLICK_:

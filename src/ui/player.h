@@ -36,6 +36,9 @@ class CKVMovingMecenatList;
 class CKVSelectedUnitList;
 class CKVUnit;
 class CNewListBox;
+class CKVUnitList;
+class CKVConstruction;
+class CRightClickMenu;
 class CSidebarPanels;
 class CSprite;
 class CSpriteList;
@@ -107,22 +110,98 @@ public:
 
     // ---- Selection, groups and view ----
     CKVSelectedUnitList& GetSelection() { return *selection_; }
-    // Adds a unit to the selection.
+    // Appends a unit to the selection: it is told it is selected, a first
+    // unit gives the selection its kind, and the selection animations
+    // start again.
     void AddToSelection(CKVUnit* unit);
-    // The move order of the selection: a right-button release on the map
-    // or the minimap sends every selected unit toward the province there.
-    // 3 when taken, 0 otherwise.
-    int HandleMoveOrder(CKVEvent* event);
     // The view a save keeps: mouse, automatic merchants, tutorial steps,
     // the ten unit groups and the panels' toggles.
     CKVViewState& GetViewState() { return view_; }
     std::int32_t GetLastGroup() const { return lastGroup_; }
     const std::array<std::uint8_t, kMapToggleCount>& GetMapToggles() const { return mapToggles_; }
-    bool IsDragging() const { return dragging_ != 0; }
+    // The drag box is active: a left press on the map that the mouse has
+    // left by more than 16 pixels (|dx| + |dy|).
+    bool IsDragging() const;
     void SetDragging(bool dragging) { dragging_ = dragging ? 1 : 0; }
     // Year ends left until the next autosave; -1 never.
     std::int32_t GetAutosaveCountdown() const { return autosaveCountdown_; }
     std::int32_t GetCotOnShow() const { return cotOnShow_; }
+
+    // ---- Working the map (ui/player_map_input.cpp) ----
+    // What lies under a screen point (the hit kinds below); the hovered
+    // unit, province, centre of trade or construction is left behind.
+    std::int32_t HitTestMap(std::int32_t x, std::int32_t y);
+    std::int32_t HitTestProvince(std::int32_t x, std::int32_t y);
+    // The point lies on the interface, not on the map.
+    bool IsPointOverInterface(std::int32_t x, std::int32_t y) const;
+    // x 0 and y the lower edge of the side-bar picture.
+    Point GetSidebarBottom() const;
+    // A right-button release with units selected orders them to the
+    // province under the point (or at the mini map's point): 3 taken, 0
+    // not. The panels that show units pass every input event here.
+    int HandleMoveOrder(CKVEvent* event);
+    // The order's second half, once the target province and the marker's
+    // map point are known: the legality, the feedback and the requests.
+    int OrderSelectionTo(std::int32_t target, Point mapPoint);
+    // A unit that goes leaves the selection and the menu's units.
+    void OnUnitRemoved(CKVUnit* unit) override;
+    // The side-bar panel that fits the selection.
+    void ShowSelectionPanel();
+    // The command-any-unit switch is on, or the unit is this player's.
+    bool MayCommandUnit(const CKVUnit* unit) const;
+    // Of this player's units in the province, the largest (the first on
+    // equal sizes); null when none stands there.
+    CKVUnit* GetLargestOwnUnitIn(std::int32_t province);
+    // The unit the right-click menu acts on, kept by identity: a unit that
+    // died reads as null.
+    void SetCurrentUnit(const CKVID& unit);
+    CKVUnit* GetSelectedUnit() const;
+    CKVUnit* GetHoveredUnit() const { return hoveredUnit_; }
+    std::int32_t GetHoveredProvince() const { return provinceUnderCursor_; }
+    std::int32_t GetHoveredCot() const { return cotUnderCursor_; }
+    // The move-order marker's map point, and whether the last order was
+    // legal (for the marker's picture).
+    Point GetMoveMarkerPoint() const { return moveMarkerPoint_; }
+    bool WasLastMoveOrderLegal() const { return lastMoveLegal_ != 0; }
+    CSprite* GetMoveMarker() const;
+    // The map cursor the last tick loop chose (the cursor table's order).
+    std::int32_t GetCursorIndex() const { return lastCursor_; }
+    // The console's command-any-unit switch: every country's units may be
+    // selected and ordered.
+    static void SetCommandAnyUnit(bool on);
+    static bool IsCommandAnyUnit();
+    // The drag box starts at a point (tests and the left press).
+    Point GetDragStart() const { return dragStart_; }
+
+    // ---- Confirmed orders, alerts (ui/player_helpers.cpp) ----
+    // Carries out the order the confirmation dialog confirmed.
+    virtual void CarryOutConfirmedAction(std::int32_t value, std::int32_t kind);
+    // The stricter local tests: the country's test, then a colonisation
+    // path from the capital.
+    bool CanSendColonist(std::int32_t province) override;
+    bool CanSendTrader(std::int32_t province) override;
+    // The thirteen alert flags in the notifiers' order.
+    const std::array<std::uint8_t, kNotifierCount>& GetAlertFlags() const { return notifierFlags_; }
+    // Works the thirteen flags out now (each tick loop and new year do).
+    void RefreshAlertFlags() { UpdateAlertFlags(); }
+    // What the province window and the religion window chose before asking.
+    void SetChosenManufactory(std::int32_t kind) { chosenManufactory_ = kind; }
+    void SetChosenReligion(std::int32_t religion) { chosenReligion_ = religion; }
+    // The list the unit panel shows and the right-click menu acts on (the
+    // selection unless a menu names its own).
+    CKVUnitList& GetCurrentUnitList();
+
+    // ---- Right-click menus (ui/player_menus.cpp) ----
+    // The open menu's input: 0 without one; a finished menu goes (3).
+    int HandleMenuInput(CKVEvent* event);
+    CRightClickMenu* GetRightClickMenu() const { return menu_; }
+    std::int32_t GetMenuProvince() const { return menuProvince_; }
+    CKVSelectedUnitList& GetMenuUnits() { return *menuUnits_; }
+    // Builds and shows the menu of a hit kind for the unit or province, as
+    // a right click on them does; null when the kind offers none.
+    CRightClickMenu* OpenMenuFor(std::int32_t kind, CKVUnit* unit, std::int32_t province);
+    // Closes the open menu as a finished one does.
+    void CloseRightClickMenu();
 
     // ---- Popups and the confirmation dialog ----
     // The open proposal popups; each is offered input before the panel.
@@ -258,7 +337,24 @@ private:
     void HandleMapDragStart(CKVEvent* event);
     int HandleMapClick(CKVEvent* event);
     int HandleRightClick(CKVEvent* event);
-    bool IsPointOverInterface(std::int32_t x, std::int32_t y) const;
+    // Map input helpers (ui/player_map_input.cpp, ui/player_menus.cpp).
+    int HandleLeftRelease(CKVEvent* event);
+    int HandleDoubleClick(CKVEvent* event);
+    void ClickAt(std::int32_t x, std::int32_t y, bool& ended, int& answer);
+    void SelectInBox(std::int32_t x, std::int32_t y);
+    void CycleSelection(bool forward);
+    void RecallGroup(std::int32_t group);
+    void CentreViewOn(std::int32_t x, std::int32_t y);
+    void PlaceMoveMarker(Point at, bool legal);
+    void TickMoveMarker(CKVEvent* event);
+    bool IsMoveOrderLegal(std::int32_t target);
+    std::int32_t ChooseCursorIndex();
+    void OpenMenu(CRightClickMenu* menu);
+    void ForgetMapInput();
+    bool MenuContains(std::int32_t x, std::int32_t y) const;
+    void BuildUnitMenu(CRightClickMenu& menu);
+    void BuildOwnProvinceMenu(CRightClickMenu& menu, std::int32_t kind);
+    void BuildForeignProvinceMenu(CRightClickMenu& menu);
     int HandleNotifierClick(CKVEvent* event, bool& acted);
     void CheckVictory();
     void DeclareWinner();
@@ -317,6 +413,23 @@ private:
     CKVViewState view_;
     std::int32_t lastGroup_ = -1;
     std::array<std::unique_ptr<CSprite>, 3> selectAnimations_;
+    // Working the map.
+    CKVID currentUnit_;
+    CKVConstruction* hoveredConstruction_ = nullptr;
+    CKVUnit* hoveredUnit_ = nullptr;
+    std::uint8_t navalSelection_ = 0;
+    std::int32_t selectAnimationIndex_ = 0;
+    std::unique_ptr<CSprite> moveMarker_;
+    Point moveMarkerPoint_{0, 0};
+    std::uint8_t lastMoveLegal_ = 0;
+    std::int32_t lastCursor_ = 0;
+    std::int32_t chosenManufactory_ = 0;
+    std::int32_t chosenReligion_ = 0;
+    CKVUnitList* currentUnits_ = nullptr;
+    // The open menu and its input part (owned; freed by ForgetMapInput).
+    CRightClickMenu* menu_ = nullptr;
+    class MenuPart;
+    MenuPart* menuPart_ = nullptr;
     char statusTitle_[kStatusTextSize] = {};
     char statusInfo_[kStatusTextSize] = {};
     std::unique_ptr<CSprite> sidebarBanner_;

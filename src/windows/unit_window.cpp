@@ -24,17 +24,20 @@
 #include "shell/font.h"
 #include "shell/sound.h"
 #include "shell/unit_sprite.h"
+#include "ui/confirm_dialog.h"
 #include "ui/interface.h"
 #include "ui/interface_colours.h"
 #include "ui/player.h"
 #include "ui/widgets/button.h"
 #include "windows/battle_window.h"
-#include "windows/unit_confirmation.h"
 #include "world/GameMapBase.h"
 #include "world/Province.h"
 #include "world/terrain.h"
 
 namespace {
+
+// The confirmed action that disbands the selected units.
+constexpr std::int32_t kConfirmDisband = 3;
 
 constexpr const char* kTerrainFolder = "gfx\\map\\terrains\\crb\\";
 constexpr std::int32_t kFirstEditorButton = 96;
@@ -962,7 +965,9 @@ void CUnitWindow::DisbandCurrent() {
         FormatTextTemplate(text, sizeof text, GetText("CONFIRMDISBANDHIS"), {leader->GetName()});
     else
         FormatTextTemplate(text, sizeof text, GetText("CONFIRMDISBAND"), {});
-    player->SetConfirmDialog(std::make_unique<CUnitConfirmation>(player, CUnitConfirmation::kDisband, text));
+    // The confirmed disband (kind 3) disbands the selected units.
+    SetConfirmQuestion(text);
+    player->SetConfirmDialog(std::make_unique<CConfirmDialog>(player, 0, kConfirmDisband));
 }
 
 void CUnitWindow::Merge() {

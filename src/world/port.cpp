@@ -84,3 +84,7 @@ void CKVPort::DrawPicture() {
     if (home != nullptr) sprite_->SetWorldPosition(home->GetPortPosition().x, home->GetPortPosition().y);
     sprite_->Draw(0);
 }
+
+bool CKVPort::PictureContains(std::int32_t x, std::int32_t y) {
+    return sprite_ != nullptr && drawn_ && sprite_->GetSpriteWorld().HitTest(x, y);
+}

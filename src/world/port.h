@@ -39,6 +39,8 @@ public:
     // The draw pass: action, level and family follow the province, the
     // picture draws while shown. The answer is 0.
     int Update();
+    // The harbour's picture, as last drawn, holds the screen point.
+    bool PictureContains(std::int32_t x, std::int32_t y);
     // Whether the last update drew the picture.
     bool WasDrawn() const { return drawn_; }
     // The province's own pass: while one of the docked fleets is selected

@@ -34,11 +34,11 @@
 #include "support/interface_fixture.h"
 #include "support/sample_game.h"
 #include "support/unit_world.h"
+#include "ui/confirm_dialog.h"
 #include "ui/player.h"
 #include "windows/army_window.h"
 #include "windows/battle_window.h"
 #include "windows/navy_window.h"
-#include "windows/unit_confirmation.h"
 #include "world/GameMapBase.h"
 #include "world/Province.h"
 #include "world/minimap.h"
@@ -400,33 +400,33 @@ TEST_F(UnitWindowTest, DisbandAsksWithTheHistoricalLeadersNameAndYesDisbands) {
     CKVLandUnit& army = Army(*mine, home, 3000);
     auto& window = Show<CArmyWindow>({&army});
     window.OnButton(CUnitWindow::kDisbandButton);
-    auto* plain = dynamic_cast<CUnitConfirmation*>(player().GetConfirmDialog());
+    auto* plain = dynamic_cast<CConfirmDialog*>(player().GetConfirmDialog());
     ASSERT_NE(plain, nullptr);
     EXPECT_EQ(plain->GetKind(), 3);
-    EXPECT_EQ(plain->GetText(), GetText("CONFIRMDISBAND"));
-    const std::string plainText = plain->GetText();
+    EXPECT_EQ(std::string(GetConfirmQuestion()), GetText("CONFIRMDISBAND"));
+    const std::string plainText = GetConfirmQuestion();
 
     leaders.push_back(std::make_unique<CKVHistoricalLeader>());
     leaders.back()->SetPersonName("Gaspard Orvel");
     army.AttachLeader(leaders.back().get());
     window.OnButton(CUnitWindow::kDisbandButton);
-    auto* named = dynamic_cast<CUnitConfirmation*>(player().GetConfirmDialog());
+    auto* named = dynamic_cast<CConfirmDialog*>(player().GetConfirmDialog());
     ASSERT_NE(named, nullptr);
     char expected[512];
     FormatTextTemplate(expected, sizeof expected, GetText("CONFIRMDISBANDHIS"), {"Gaspard Orvel"});
-    EXPECT_EQ(named->GetText(), expected);
-    EXPECT_NE(named->GetText(), plainText);
+    EXPECT_EQ(std::string(GetConfirmQuestion()), expected);
+    EXPECT_NE(std::string(GetConfirmQuestion()), plainText);
     army.DetachLeader(leaders.back().get());
 
-    // No: nothing is asked of the servers; yes: the disband request.
+    // Until it is confirmed nothing is asked of the servers; the confirmed
+    // action sends the disband request.
     const auto queued = [] {
         std::int32_t n = 0;
         GetScheduler().ForEachEvent([&](CKVEvent* event) { n += event->GetType() == _CKVEVT_REQUEST_DISBAND_UNIT_; });
         return n;
     };
-    named->Answer(false);
     EXPECT_EQ(queued(), 0);
-    named->Answer(true);
+    player().CarryOutConfirmedAction(named->GetValue(), named->GetKind());
     EXPECT_EQ(queued(), 1);
 }
 
