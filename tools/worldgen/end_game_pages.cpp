@@ -83,7 +83,6 @@ void WriteEndGamePages(World& world) {
     world.AddText(kTable, "VP_DEATHMATCH", "Provinces held");
     world.AddText(kTable, "VP_COUNTRY", "Country");
     world.AddText(kTable, "AICONTROLL", "Computer");
-    world.AddText(kTable, "FEOPT_OK", "OK");
 }
 
 }  // namespace

@@ -34,8 +34,6 @@ constexpr Text kDialogTexts[] = {
     {"CONFIRMMAN", "Build a manufactory in %s?"},
     {"CONFIRMFORT", "Expand the fortress of %s?"},
     {"CONFIRMMERCHANT", "Send a merchant to the centre of trade in %s?"},
-    {"CONFIRMDISBAND", "Disband the selected units?"},
-    {"CONFIRMDISBANDHIS", "Disband the units led by a famous commander?"},
     {"CONFIRMRELIGION", "Change the state religion? Stability will suffer."},
     {"CONFIRMRELIGIONSUBGROUP", "Change to another branch of the faith? Stability will suffer."},
     {"CONFIRMBAILIFF", "Appoint a bailiff in %s?"},
