@@ -19,6 +19,7 @@
 #include "shell/shell_text.h"
 #include "shell/sprite.h"
 #include "ui/file_dialog.h"
+#include "ui/hints.h"
 #include "ui/interface.h"
 #include "ui/interface_colours.h"
 #include "ui/player.h"
@@ -236,7 +237,7 @@ int COptMain::OnClick(Button which, int answer) {
             configOpen_ = true;
             return answer;
         case kHints:
-            ShowHintsFromOptionsMenu();
+            OpenHints();
             closing_ = true;
             return kEventRemoveAndDelete;
         case kQuit:
@@ -285,5 +286,3 @@ int OfferToOptionsMenu(CKVEvent* event) {
     if (answer == kEventRemoveAndDelete && menu == g_ownedMenu) CloseOptionsMenu();
     return answer;
 }
-
-void ShowHintsFromOptionsMenu() {}

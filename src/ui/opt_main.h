@@ -98,7 +98,3 @@ void CloseOptionsMenu();
 // OpenOptionsMenu made. 0 without a menu.
 int OfferToOptionsMenu(CKVEvent* event);
 
-// The hints window that the menu's hints button opens. Stand-in until "A
-// game opens and closes: start and end boxes, info box, hints, timed work
-// and the player's news" builds the hints: it only notes the request.
-void ShowHintsFromOptionsMenu();

@@ -397,6 +397,9 @@ private:
     std::unique_ptr<CSidebarPanels> panels_;
     std::array<std::uint8_t, kMapToggleCount> mapToggles_{0, 1, 1, 0, 0};
     CWindow* topBar_ = nullptr;  // in the interface root's window list
+    // The top bar while it is in the window list or taken out by pass 2;
+    // null once the windows were closed under it.
+    CWindow* LiveTopBar();
     std::unique_ptr<CSprite> warSprite_;
     std::array<std::unique_ptr<CSprite>, kValueIconCount> valueIcons_;
     std::uint8_t valueIconsShown_ = 1;

@@ -1,15 +1,21 @@
 // The main-interface buttons the local player answers, and where its
 // buttons stand on the screen.
+#include <memory>
+
 #include "country/country_senders.h"
 #include "country/countrydb.h"
 #include "country/event_kinds_game.h"
 #include "core/event.h"
 #include "core/event_ids.h"
 #include "core/mod_file.h"
+#include "core/new_text.h"
+#include "core/text_helpers.h"
+#include "core/defines.h"
 #include "frontend/tutorial_player.h"
 #include "game/scenario_information.h"
 #include "military/unit.h"
 #include "shell/network.h"
+#include "ui/confirm_dialog.h"
 #include "ui/interface.h"
 #include "ui/map_dots.h"
 #include "ui/map_dots_reminder.h"
@@ -166,14 +172,33 @@ void CKVPlayer::OnButton(std::int32_t id) {
         }
         case 84:
         case 87:
-        case 88:
-            // Stand-in until "Working the map: selection, move orders,
-            // confirmations and right-click menus": the confirmation dialog
-            // that asks before sending a merchant or building a shipyard
-            // or barracks does not exist yet.
+        case 88: {
+            // Asked first: a merchant to the menu's centre of trade, a
+            // shipyard or barracks in the menu's province.
             if (id != 84) CGameMapBase::SelectMapProvince(menuProvince_);
             SetRollOverTexts("", "");
+            const CProvince* province = GetProvince(menuProvince_);
+            if (province == nullptr) break;
+            char question[kConfirmQuestionSize];
+            std::int32_t kind = 2;
+            if (id == 84) {
+                FormatArgsTemplate(question, sizeof question, GetText("CONFIRMMERCHANT"),
+                                   {province->GetName(), static_cast<int>(GetMerchantCost(menuProvince_))});
+            } else if (id == 87) {
+                kind = 9;
+                FormatArgsTemplate(question, sizeof question, GetText("CONFIRMSHIPYARD"),
+                                   {province->GetName(), static_cast<int>(GetShipyardPrice()),
+                                    static_cast<int>(GetDefine(DEF_BUILD_SHIPYARD_MONTHS))});
+            } else {
+                kind = 8;
+                FormatArgsTemplate(question, sizeof question, GetText("CONFIRMBARRACKS"),
+                                   {province->GetName(), static_cast<int>(GetBarracksPrice()),
+                                    static_cast<int>(GetDefine(DEF_BUILD_BARRACK_MONTHS))});
+            }
+            SetConfirmQuestion(question);
+            SetConfirmDialog(std::make_unique<CConfirmDialog>(this, menuProvince_, kind));
             break;
+        }
         case 85: CGameMapBase::SelectMapProvince(menuProvince_); break;
         case 86: {
             CGameMapBase::SelectMapProvince(menuProvince_);

@@ -120,14 +120,14 @@ void CKVPlayer::DrawHandedOn(std::int32_t pass) {
             CInterface* root = GetInterface();
             // The top bar is taken out, and put back at the front unless
             // the report covers the small screen.
-            if (root != nullptr && topBar_ != nullptr && root->GetWindows().Remove(topBar_)) topBarTakenOut_ = true;
+            if (root != nullptr && LiveTopBar() != nullptr && root->GetWindows().Remove(topBar_)) topBarTakenOut_ = true;
             if (!reportHidesBar) {
                 if (bold != nullptr) {
                     const std::int32_t header = Colour("iw_header");
                     bold->DrawCentredShadowed(statusTitle_, kSidebarWidth / 2, 70, *back, header);
                     bold->DrawCentredShadowed(statusInfo_, kSidebarWidth / 2, 84, *back, header);
                 }
-                if (root != nullptr && topBar_ != nullptr) {
+                if (root != nullptr && topBar_ != nullptr && topBarTakenOut_) {
                     root->GetWindows().AddHead(topBar_);
                     topBarTakenOut_ = false;
                     topBar_->SetPosition(kSidebarWidth, 0);
@@ -323,8 +323,20 @@ void CKVPlayer::SetRollOverTexts(const char* title, const char* description) {
     if (rollDescription_.size() >= kRollOverTextSize) rollDescription_.resize(kRollOverTextSize - 1);
 }
 
+CWindow* CKVPlayer::LiveTopBar() {
+    if (topBar_ == nullptr || topBarTakenOut_) return topBar_;
+    CInterface* root = GetInterface();
+    if (root != nullptr && root->GetWindows().Contains(topBar_)) return topBar_;
+    // Closed with every other window (the game's end): forgotten, never
+    // drawn or deleted again.
+    topBar_ = nullptr;
+    return nullptr;
+}
+
 void CKVPlayer::LoadShield() {
-    if (buttons_ == nullptr) return;
+    // A player made before its country has an index has no shield yet: the
+    // game's start loads it.
+    if (buttons_ == nullptr || GetIndex() <= 0) return;
     CKVInterfaceBaseBtn* shield = buttons_->Get(64);
     if (shield == nullptr) return;
     char path[kPathStringSize];

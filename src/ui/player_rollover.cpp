@@ -73,7 +73,8 @@ void CKVPlayer::BuildRollOverText() {
 }
 
 bool CKVPlayer::BuildTopBarText(std::int32_t x, std::int32_t y) {
-    if (topBar_ == nullptr || !topBar_->ContainsPoint(x, y)) return false;
+    const CWindow* topBar = LiveTopBar();
+    if (topBar == nullptr || !topBar->ContainsPoint(x, y)) return false;
     const auto over = [&](std::size_t icon) {
         return valueIcons_[icon] != nullptr && valueIcons_[icon]->HitTest(x, y);
     };

@@ -282,9 +282,7 @@ void CKVPlayer::OnGameStartWork() {
             warSprite_->GetImage()->SetPalette(GetPalette(GetInterfacePalettePath("palette_topwar.bmp").c_str()));
         warSprite_->SetFrame(0);
     }
-    // The top bar's shield is loaded by the top bar itself ("What the
-    // player reads: top bar, interface buttons, alert notifiers and
-    // roll-over texts").
+    LoadShield();
     if (!ArePagesBuilt()) {
         BuildReportPages();
         RefreshChapters();

@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "core/event_routes.h"
+#include "core/timer.h"
 #include "country/country_factory.h"
 #include "frontend/new_front_end.h"
 #include "frontend/scenario_options.h"
@@ -43,6 +44,7 @@
 #include "shell/main_window.h"
 #include "shell/shell_settings.h"
 #include "shell/winmain.h"
+#include "ui/interface.h"
 #include "ui/player.h"
 #include "ui/startup_box.h"
 
@@ -315,17 +317,47 @@ void OpenTheGameMenu() {
     });
 }
 
+// The start box's button, then the hints and the news boxes of the first
+// days closed as a player would: the clock runs (a loaded game shows its
+// start box again).
+Step PressTheStartBox(std::string name) {
+    return {std::move(name),
+            [] {
+                g_savedDays = GetFrameProbe().GameDays.load();
+                RunOnMainThread([] {
+                    CInterface* root = GetInterface();
+                    if (root == nullptr) return;
+                    // On screen the window list owns the start box: its
+                    // button is pressed as a click presses it.
+                    root->GetWindows().ForEach([](CDrawable* window) {
+                        if (auto* box = dynamic_cast<CStartupBox*>(window)) box->PressStart();
+                    });
+                    root->CloseAllWindows();
+                    ResumeClock();
+                });
+            },
+            [](const FrameProbe& p) { return p.GameDays.load() > g_savedDays.load(); }, seconds(60), 0, false};
+}
+
 // A started game: the menu by its button (Escape), a save under the
 // offered name, some more days, the saved game loaded again (its date comes
 // back), the options dialog with the fastest speed (config.zrk keeps it),
-// and quit with yes: the game ends. Until the end box and the winner and
-// loser pages exist, the run ends there by closing the window.
+// and quit with yes: the game ends on the loser page; the run ends there by
+// closing the window.
 Script SaveLoadRun() {
     const seconds step{20};
     return {
         {"game", nullptr, [](const FrameProbe& p) { return p.GameRunning.load() && p.GameDays.load() >= 0; },
          seconds(120), 30, true},
-        {"menu", OpenTheGameMenu, ShowsMenu(0), step, 10, true},
+        PressTheStartBox("running"),
+        {"menu",
+         [] {
+             // The run's own save is the only one in the folder (the sample
+             // world ships one there).
+             for (const fs::path& save : SaveGames()) fs::remove(save);
+             OpenTheGameMenu();
+         },
+         ShowsMenu(0), step, 10, true},
         {"save-browser", [] { ClickMenuButton(kMenuSave); }, ShowsMenu(1), step, 10, true},
         {"saved",
          [] {
@@ -348,6 +380,7 @@ Script SaveLoadRun() {
              return p.GameMenu.load() == -1 && p.GameDateDays.load() == g_savedDays.load();
          },
          seconds(90), 30, true},
+        PressTheStartBox("running-again"),
         {"options", [] {
              OpenTheGameMenu();
              WaitFor([] { return GetFrameProbe().GameMenu.load() == 0; }, seconds(20));
@@ -370,7 +403,9 @@ Script SaveLoadRun() {
          5, false},
         {"quit", [] { ClickMenuButton(kMenuQuit); },
          [](const FrameProbe& p) { return p.GameMenu.load() == -1 && p.OpenWindows.load() > 0; }, step, 10, true},
-        {"quit-yes", [] { PressKey(SDLK_RETURN); }, [](const FrameProbe& p) { return p.GameEnded.load(); }, step, 10,
+        // The question's Yes (its box stands at the top left of the map).
+        {"quit-yes", [] { Click(121, 159); },
+         [](const FrameProbe& p) { return p.GameEnded.load() || p.FrontEndPage.load() == 9; }, step, 10,
          true},
         CloseTheWindow(),
     };
@@ -461,8 +496,8 @@ bool StartsAGame(const std::string& run) { return run == "save_load"; }
 
 // The program with a started game. Until the main menu's single-player
 // page starts games, the game is started as the map harness starts it: the
-// front end chooses the sample campaign and closes, the game is built, and
-// its start box's button is pressed; then the main loop runs as usual.
+// front end chooses the sample campaign and closes and the game is built;
+// then the main loop runs as usual (the script presses the start box).
 int RunWithAStartedGame() {
     const int failure = StartProgram();
     if (failure == kStartupQuit) return 0;
@@ -479,8 +514,6 @@ int RunWithAStartedGame() {
                 break;
             }
     StartChosenGame();
-    if (CKVGame* game = GetCurrentGame())
-        if (CStartupBox* box = game->GetStartBox()) box->PressStart();
     // The main loop, with the script's work between its passes.
     ShellState& shell = GetShellState();
     shell.Running = true;

@@ -280,6 +280,9 @@ protected:
         Screen(800, 600);
         background = std::make_unique<CSprite>("gfx\\interface\\sorvel\\options\\bg_options.bmp");
         background->SetPosition(200, 80);
+        // The folder holds only this fixture's files (the sample world
+        // ships a save there).
+        fs::remove_all(data.Root() / "scenarios/save games");
         data.Write("scenarios/save games/beta.kvs", "b");
         data.Write("scenarios/save games/alpha.kvs", "a");
         data.Write("scenarios/save games/locked.kvs", "l");

@@ -14,6 +14,7 @@
 #include "shell/display_list.h"
 #include "shell/sprite.h"
 #include "support/interface_fixture.h"
+#include "ui/confirm_dialog.h"
 #include "ui/interface.h"
 #include "ui/player.h"
 #include "ui/player_texts.h"
@@ -111,6 +112,21 @@ TEST_F(PlayerReadsTest, SaveMessagesShowOnceAndTheAutosaveWins) {
     EXPECT_STREQ(p.GetLastSaveMessage(), "QUICKLOAD");
 }
 
+// The game's end closes every window, the top bar among them: the player
+// forgets it and draws on without it (the sanitizers catch a stale one).
+TEST_F(PlayerReadsTest, ClosingEveryWindowLeavesNoStaleTopBar) {
+    CKVPlayer& p = Make();
+    p.DrawPass(2);
+    const std::int32_t before = root->GetWindows().GetCount();
+    ASSERT_GT(before, 0);
+    root->CloseAllWindows();
+    for (int frame = 0; frame < 3; ++frame) {
+        p.DrawPass(2);
+        p.DrawPass(5);
+    }
+    EXPECT_EQ(root->GetWindows().GetCount(), 0) << "the closed top bar is not put back";
+}
+
 TEST_F(PlayerReadsTest, TheReportHidesTheTopBarOnlyOnTheSmallScreen) {
     const struct {
         int width;
@@ -162,6 +178,39 @@ TEST_F(PlayerReadsTest, TheButtonLayoutPutsThePlayersButtonsInPlace) {
         ASSERT_NE(button, nullptr) << c.id;
         EXPECT_EQ(button->GetPosition().x, c.x) << c.id;
         EXPECT_EQ(button->GetPosition().y, c.y) << c.id;
+    }
+}
+
+// A merchant, a shipyard and barracks are asked for first: the menu's
+// province goes to the confirmation of the action's kind with its name in
+// the question.
+TEST_F(PlayerReadsTest, TheMerchantShipyardAndBarracksButtonsAskFirst) {
+    CreateProvinceArray();
+    LoadTerrains();
+    LoadColourScales();
+    CKVPlayer& p = Make();
+    const std::int32_t province = 5;
+    SetText("CONFIRMMERCHANT", "merchant to %s for %d");
+    SetText("CONFIRMSHIPYARD", "shipyard in %s for %d over %d");
+    SetText("CONFIRMBARRACKS", "barracks in %s for %d over %d");
+    const struct {
+        std::int32_t button;
+        std::int32_t kind;
+        const char* start;
+    } cases[] = {{84, 2, "merchant to "}, {87, 9, "shipyard in "}, {88, 8, "barracks in "}};
+    for (const auto& c : cases) {
+        // A closed menu keeps the selected province as its province.
+        CGameMapBase::SelectMapProvince(province);
+        p.CloseRightClickMenu();
+        ASSERT_EQ(p.GetMenuProvince(), province);
+        p.OnButton(c.button);
+        auto* dialog = dynamic_cast<CConfirmDialog*>(p.GetConfirmDialog());
+        ASSERT_NE(dialog, nullptr) << c.button;
+        EXPECT_EQ(dialog->GetKind(), c.kind) << c.button;
+        EXPECT_EQ(dialog->GetValue(), province) << c.button;
+        const std::string question = GetConfirmQuestion();
+        EXPECT_EQ(question.rfind(std::string(c.start) + GetProvince(province)->GetName() + " for ", 0), 0u)
+            << question;
     }
 }
 

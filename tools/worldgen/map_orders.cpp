@@ -33,14 +33,14 @@ constexpr Text kDialogTexts[] = {
     {"DWAREYOUSURE2", "you wish to do this?"},
     {"CONFIRMMAN", "Build a manufactory in %s?"},
     {"CONFIRMFORT", "Expand the fortress of %s?"},
-    {"CONFIRMMERCHANT", "Send a merchant to the centre of trade in %s?"},
+    {"CONFIRMMERCHANT", "Send a merchant to the centre of trade in %s for %d ducats?"},
     {"CONFIRMRELIGION", "Change the state religion? Stability will suffer."},
     {"CONFIRMRELIGIONSUBGROUP", "Change to another branch of the faith? Stability will suffer."},
     {"CONFIRMBAILIFF", "Appoint a bailiff in %s?"},
     {"CONFIRMCOURTHOUSE", "Build a courthouse in %s?"},
     {"CONFIRMCITYRIGHTS", "Grant city rights to %s?"},
-    {"CONFIRMBARRACKS", "Build barracks in %s?"},
-    {"CONFIRMSHIPYARD", "Build a shipyard in %s?"},
+    {"CONFIRMBARRACKS", "Build barracks in %s for %d ducats? They take %d months."},
+    {"CONFIRMSHIPYARD", "Build a shipyard in %s for %d ducats? It takes %d months."},
 };
 
 constexpr Text kMenuTexts[] = {
