@@ -298,28 +298,36 @@ CList<std::int32_t>& GetRevoltRiskProvinces() {
     return list;
 }
 
-CList<std::int32_t>& GetTruceExpiringCountries() {
-    static CList<std::int32_t> list;
+namespace {
+
+// The list refilled with every existing country for which the test holds
+// against the local player today; empty without a local player.
+template <typename Test>
+CList<std::int32_t>& FillCountryList(CList<std::int32_t>& list, Test&& test) {
     list.RemoveAll();
     CKVPlayer* player = GetLocalPlayer();
     if (player == nullptr) return list;
     const GameDate today = GetCurrentDate();
     const std::int32_t count = std::min(GetCountryCount(), kCountryIndexCount);
     for (std::int32_t index = 0; index < count; ++index)
-        if (GetCountryByIndex(index) != nullptr && TruceExpiring(*player, index, today)) list.AddTail(index);
+        if (GetCountryByIndex(index) != nullptr && test(*player, index, today)) list.AddTail(index);
     return list;
+}
+
+}  // namespace
+
+CList<std::int32_t>& GetTruceExpiringCountries() {
+    static CList<std::int32_t> list;
+    return FillCountryList(list, [](CKVPlayer& player, std::int32_t index, const GameDate& today) {
+        return TruceExpiring(player, index, today);
+    });
 }
 
 CList<std::int32_t>& GetCasusBelliExpiringCountries() {
     static CList<std::int32_t> list;
-    list.RemoveAll();
-    CKVPlayer* player = GetLocalPlayer();
-    if (player == nullptr) return list;
-    const GameDate today = GetCurrentDate();
-    const std::int32_t count = std::min(GetCountryCount(), kCountryIndexCount);
-    for (std::int32_t index = 0; index < count; ++index)
-        if (GetCountryByIndex(index) != nullptr && CasusBelliSpan(*player, index, today, false)) list.AddTail(index);
-    return list;
+    return FillCountryList(list, [](CKVPlayer& player, std::int32_t index, const GameDate& today) {
+        return CasusBelliSpan(player, index, today, false);
+    });
 }
 
 CList<std::int32_t>& GetBailiffProvinces() {
