@@ -361,7 +361,9 @@ BENCHMARK(BM_CampaignTenYearsReplayed)->Arg(2)->Arg(5)->Iterations(1)->Unit(benc
 // Seed 7 without the driver played to 1 January 1422, a save every year;
 // then its 1421 save loaded into a game of its own and played on to the
 // same day: the first differing value at the load and at the end of each
-// month, and whether the 1422 saves are the same bytes (the aim).
+// month, and whether the 1422 saves are the same bytes (they are not:
+// a save keeps three decimals and no pending event fire, and game start
+// draws again; tests/e2e/headless_load_test.cpp pins what a load keeps).
 void BM_CampaignLoadedPlaysOn(benchmark::State& state) {
     g_warm.reset();
     const auto atNewYear1422 = [] { return GetCurrentDate().year == 1422 && GetCurrentDate().month == 0; };
