@@ -41,9 +41,11 @@ void CopyName(char (&buffer)[64], const char* text) {
 
 std::int32_t ColourOf(const char* key) { return GetInterfaceColour(FindInterfaceColourIndex(key)); }
 
-// Reads a decimal number of 1 to `maxDigits` digits at text; its value, or
-// -1 when there is none. text moves past it.
+// Reads a decimal number of 1 to `maxDigits` digits at text, without a
+// leading zero (which some readers take as octal); its value, or -1 when
+// there is none. text moves past it.
 std::int64_t ReadNumber(const char*& text, int maxDigits) {
+    if (text[0] == '0' && text[1] >= '0' && text[1] <= '9') return -1;
     std::int64_t value = 0;
     int digits = 0;
     while (*text >= '0' && *text <= '9') {

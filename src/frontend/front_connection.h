@@ -31,8 +31,8 @@ class CNewListBoxEntry;
 class CSprite;
 
 // An address as the TCP/IP page takes it: four decimal numbers from 0 to
-// 255 separated by dots, optionally followed by ":" and a port from 1 to
-// 65535, and nothing else.
+// 255 (without leading zeros) separated by dots, optionally followed by
+// ":" and a port from 1 to 65535, and nothing else.
 bool IsStrictHostAddress(const char* text);
 
 // How the pages prepare every session object they make (tests point the

@@ -150,12 +150,12 @@ protected:
 // ------------------------------------------------------------ the address
 
 TEST(HostAddressTest, OnlyFourNumbersUpTo255AndAPortAreAnAddress) {
-    for (const char* good : {"0.0.0.0", "255.255.255.255", "127.0.0.1", "10.0.0.7:1", "192.168.1.20:65535",
-                             "001.2.3.4"})
+    for (const char* good : {"0.0.0.0", "255.255.255.255", "127.0.0.1", "10.0.0.7:1", "192.168.1.20:65535"})
         EXPECT_TRUE(IsStrictHostAddress(good)) << good;
     for (const char* bad : {"", "256.1.1.1", "1.2.3", "abc", "1.2.3.4abc", "1.2.3.4.5", "1..2.3", " 1.2.3.4",
                             "1.2.3.4 ", "-1.2.3.4", "0001.2.3.4", "1.2.3.4:", "1.2.3.4:0", "1.2.3.4:65536",
-                            "1.2.3.4:+80", "1.2.3.4:123456", "host:80"})
+                            "1.2.3.4:+80", "1.2.3.4:123456", "host:80", "001.2.3.4",
+                            "1.2.3.4:080"})
         EXPECT_FALSE(IsStrictHostAddress(bad)) << bad;
     EXPECT_FALSE(IsStrictHostAddress(nullptr));
 }
@@ -248,14 +248,20 @@ TEST_F(ConnectionPagesTest, AMalformedAddressShowsTheFailureWithoutAnyListing) {
 TEST_F(ConnectionPagesTest, AnEmptyAddressKeepsJoinDisabled) {
     CFrontEndTcpIp& page = TcpIpPageWith("");
     EXPECT_TRUE(page.GetButton(CFrontEndTcpIp::kJoin).disabled);
-    EXPECT_EQ(Key(front, 'j'), 0);
     ClickOn(page.GetButton(CFrontEndTcpIp::kJoin));
     EXPECT_EQ(PageOf(front), CFrontEndTcpIp::kPageId);
     EXPECT_TRUE(page.GetMessages().empty());
     EXPECT_FALSE(page.IsLookingForHost());
-    page.GetAddressField().SetText("1");
+    // The click took the field's focus; given back, a 'j' that the
+    // disabled button does not hear is typed.
+    const Point field = page.GetBox().GetPosition();
+    Click(front, field.x + 40, field.y + 44);
+    ASSERT_TRUE(page.GetAddressField().IsFocused());
+    EXPECT_EQ(Key(front, 'j'), 3);
+    EXPECT_STREQ(page.GetAddressField().GetText(), "j");
+    EXPECT_FALSE(page.IsLookingForHost());
     Tick(front);
-    EXPECT_FALSE(page.GetButton(CFrontEndTcpIp::kJoin).disabled);
+    EXPECT_FALSE(page.GetButton(CFrontEndTcpIp::kJoin).disabled) << "something typed";
 }
 
 TEST_F(ConnectionPagesTest, WithNoHostAnsweringTheFailureComesAfter101PollsAHundredMillisecondsApart) {
