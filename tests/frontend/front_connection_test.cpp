@@ -23,6 +23,8 @@
 #include "shell/font.h"
 #include "shell/network.h"
 #include "shell/shell_settings.h"
+#include "shell/sprite.h"
+#include "ui/interface.h"
 #include "support/interface_fixture.h"
 #include "ui/widgets/button.h"
 #include "ui/widgets/drop_down.h"
@@ -224,6 +226,47 @@ TEST_F(ConnectionPagesTest, EscapeIsBackOnEveryPageAndEachMoveKeepsTheNameAndAdd
     PassGuard();
     EXPECT_EQ(Key(front, 14), 3);
     EXPECT_EQ(PageOf(front), CFrontEndConnection::kPageId);
+}
+
+TEST_F(ConnectionPagesTest, EachPageDrawsItsBoxWithItsCaptionAndItsField) {
+    for (std::int32_t id : {CFrontEndConnection::kPageId, CFrontEndIpx::kPageId, CFrontEndTcpIp::kPageId}) {
+        SCOPED_TRACE(id);
+        SetPlayerName("Anna");
+        std::memcpy(GetConfigRecord().hostAddress, "10.0.0.1", 9);
+        front.OpenPage(id);
+        CFrontEndPageBase& page = *front.GetCurrentPage();
+        const CSprite& box = id == CFrontEndConnection::kPageId ? Current<CFrontEndConnection>().GetBox()
+                             : id == CFrontEndIpx::kPageId     ? Current<CFrontEndIpx>().GetBox()
+                                                               : Current<CFrontEndTcpIp>().GetBox();
+        const Point at = box.GetPosition();
+        EXPECT_EQ(at.x + box.GetWidth() / 2, 400);
+        EXPECT_EQ(at.y, id == CFrontEndIpx::kPageId ? 380 : 460);
+        Back().FillColour(0x1234);
+        page.Draw(0);
+        ASSERT_NE(box.GetImage(), nullptr);
+        // Inside the box (its frame's colour, that of the corner, is clear).
+        EXPECT_EQ(test::Pixel16(Back(), at.x + 10, at.y + 70), test::Pixel16(*box.GetImage(), 10, 70));
+        // The caption was drawn into the box once: some of its top rows
+        // differ from the picture as the style has it.
+        CImage plain(GetInterfaceImagePath(id == CFrontEndIpx::kPageId ? "ibb\\box_triplesize.bmp"
+                                                                       : "ibb\\box_doublesize.bmp")
+                         .c_str(),
+                     kBlitSystemSurface);
+        int changed = 0;
+        for (int y = 4; y < 30; ++y)
+            for (int x = 4; x < box.GetWidth() - 4; ++x)
+                changed += test::Pixel16(*box.GetImage(), x, y) != test::Pixel16(plain, x, y);
+        EXPECT_GT(changed, 20);
+        if (id != CFrontEndIpx::kPageId) {
+            // The field's text in the info colour.
+            int lit = 0;
+            for (int y = at.y + 38; y < at.y + 58; ++y)
+                for (int x = at.x + 30; x < at.x + 145; ++x)
+                    lit += test::Pixel16(Back(), x, y) != test::Pixel16(*box.GetImage(), x - at.x, y - at.y);
+            EXPECT_GT(lit, 10);
+        }
+        front.ClosePage();
+    }
 }
 
 // ------------------------------------------------------------ the TCP/IP page
