@@ -337,7 +337,7 @@ TEST_F(ConnectionPagesTest, WithNoHostAnsweringTheFailureComesAfter101PollsAHund
 
 TEST_F(ConnectionPagesTest, AHostOfOtherDataIsRefusedAndOneOfTheSameIsJoined) {
     LoopbackHost host("Anna");
-    const std::string address = "127.0.0.1:" + std::to_string(host.port);
+    const std::string address = std::string("127.0.0.1:") + std::to_string(host.port);
 
     SetDataChecksum(222, 5);
     CFrontEndTcpIp& page = TcpIpPageWith(address);
