@@ -1,52 +1,20 @@
 #include "frontend/lobby_pages.h"
 
-#include <memory>
+#include <algorithm>
 
+#include "core/event.h"
 #include "core/event_ids.h"
 #include "core/event_record.h"
 #include "country/event_kinds_game.h"
-#include "frontend/new_front_end.h"
+#include "frontend/front_end_game.h"
+#include "shell/DirectDraw.h"
+#include "shell/font.h"
 #include "shell/network.h"
+#include "shell/shell_settings.h"
+#include "ui/interface_colours.h"
+#include "ui/widgets/widget_support.h"
 
-namespace {
-
-struct LobbyPages {
-    std::int32_t kind = 0;
-    // Made on first use, like the list below: its pictures come from the
-    // style.
-    std::unique_ptr<CDropDown> sessions;
-    // Made on first use: a list box takes its scroll bar from the style.
-    std::unique_ptr<CNewListBox> otherSessions;
-};
-
-LobbyPages& Pages() {
-    static LobbyPages pages;
-    return pages;
-}
-
-}  // namespace
-
-std::int32_t GetCurrentPageKind() {
-    const CNewFrontEnd* frontEnd = GetFrontEnd();
-    return frontEnd != nullptr && frontEnd->HasActivePage() ? Pages().kind : 0;
-}
-
-CDropDown& GetSessionDropDown() {
-    if (!Pages().sessions) Pages().sessions = std::make_unique<CDropDown>();
-    return *Pages().sessions;
-}
-CNewListBox& GetSessionLines() {
-    if (!Pages().otherSessions) Pages().otherSessions = std::make_unique<CNewListBox>(300, 200, 0);
-    return *Pages().otherSessions;
-}
-
-void SetCurrentPageKind(std::int32_t kind) { Pages().kind = kind; }
-
-void ResetLobbyPages() {
-    Pages().kind = 0;
-    Pages().sessions.reset();
-    Pages().otherSessions.reset();
-}
+void ResetLobbyPages() {}
 
 int HandleLobbyEvent(CKVEvent* event) {
     CDirectPlay* session = GetDirectPlay();
@@ -66,6 +34,40 @@ int HandleLobbyEvent(CKVEvent* event) {
                 break;
             }
         }
+    }
+    return 0;
+}
+
+CFrontEndLobbyStandIn::CFrontEndLobbyStandIn(std::int32_t pageId)
+    : CFrontEndPageBase("gfx\\frontend\\bg_start.bmp"), pageId_(pageId) {}
+
+int CFrontEndLobbyStandIn::HandleEvent(CKVEvent* event) {
+    if (event == nullptr) return 0;
+    HandleLobbyEvent(event);
+    CDirectPlay* session = GetDirectPlay();
+    if (session != nullptr && session->IsHost()) session->UpdatePlayerList();
+    if (RunInputGuard()) return 3;
+    const WidgetInput input = ReadWidgetInput(event);
+    if (event->GetType() == _CKVEVT_KEYUP_ && input.code == 14) {
+        SetForward(false);
+        return 1;
+    }
+    return 0;
+}
+
+int CFrontEndLobbyStandIn::Draw(std::int32_t pass) {
+    CFrontEndPageBase::Draw(pass);
+    const CDirectPlay* session = GetDirectPlay();
+    CFont* font = GetFont("14bold.bmp");
+    CImage* back = CVideo::GetBackBuffer();
+    if (session == nullptr || font == nullptr || back == nullptr) return 0;
+    const ShellSettings& settings = GetShellSettings();
+    const std::int32_t count = std::min(session->GetPlayerCount(), kMaxNetPlayers);
+    for (std::int32_t i = 0; i < count; ++i) {
+        const NetPlayerSlot& slot = session->GetPlayerTable()[i];
+        // A peer's name, shown letter for letter.
+        font->DrawCentred(PlainFontText(slot.name.c_str()).c_str(), settings.ScreenOffsetX + 400,
+                          settings.ScreenOffsetY + 120 + 18 * i, *back, GetInterfaceColour(kColourInfo));
     }
     return 0;
 }

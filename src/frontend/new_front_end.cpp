@@ -7,11 +7,13 @@
 #include "core/new_text.h"
 #include "core/text_helpers.h"
 #include "frontend/config_record.h"
+#include "frontend/front_connection.h"
 #include "frontend/front_credits.h"
 #include "frontend/front_end_game.h"
 #include "frontend/front_main.h"
 #include "frontend/front_single_player.h"
 #include "frontend/frontsettings.h"
+#include "frontend/lobby_pages.h"
 #include "frontend/scenario_options.h"
 #include "platform/system.h"
 #include "shell/DirectDraw.h"
@@ -40,6 +42,11 @@ std::array<CNewFrontEnd::PageMaker, kPageIdCount> BuiltInPageMakers() {
     makers[CFrontEndWinner::kPageId] = [] { return std::make_unique<CFrontEndWinner>(); };
     makers[CFrontEndLoser::kPageId] = [] { return std::make_unique<CFrontEndLoser>(); };
     makers[CFrontEndSinglePlayer::kPageId] = [] { return std::make_unique<CFrontEndSinglePlayer>(); };
+    makers[CFrontEndConnection::kPageId] = [] { return std::make_unique<CFrontEndConnection>(); };
+    makers[CFrontEndIpx::kPageId] = [] { return std::make_unique<CFrontEndIpx>(); };
+    makers[CFrontEndTcpIp::kPageId] = [] { return std::make_unique<CFrontEndTcpIp>(); };
+    makers[kPageClientLobby] = [] { return std::make_unique<CFrontEndLobbyStandIn>(kPageClientLobby); };
+    makers[kPageHostLobby] = [] { return std::make_unique<CFrontEndLobbyStandIn>(kPageHostLobby); };
     return makers;
 }
 

@@ -21,7 +21,7 @@
 #include "country/event_kinds_game.h"
 #include "frontend/config_record.h"
 #include "frontend/new_front_end.h"
-#include "frontend/lobby_pages.h"
+#include "frontend/front_connection.h"
 #include "game/game.h"
 #include "country/country_factory.h"
 #include "game/game_setup.h"
@@ -311,22 +311,23 @@ std::int32_t CDirectPlay::EnumerateSessions() {
         return kEnumerateSessionsFailed;
     finder_.Poll();
 
-    const bool localNetworkPage = GetCurrentPageKind() == kPageKindLocalNetwork;
+    // The local-network page, while it is shown, lists what is found.
+    CFrontEndIpx* page = nullptr;
+    if (const CNewFrontEnd* frontEnd = GetFrontEnd(); frontEnd != nullptr && frontEnd->HasActivePage())
+        page = dynamic_cast<CFrontEndIpx*>(frontEnd->GetCurrentPage());
+    if (page != nullptr) page->BeginSessionListing();
     sessionCount_ = 0;
     for (const platform::net::FoundSession& found : finder_.GetFound()) {
         if (sessionCount_ >= kMaxSessionEntries) break;
         if (!found.description.AcceptsPlayers()) continue;
         sessions_[sessionCount_] = SessionEntry{found.description, found.address};
-        if (localNetworkPage) {
-            const char* name = found.description.name.c_str();
-            if (found.description.user1 == static_cast<std::uint32_t>(GetDataChecksum()) &&
-                found.description.user2 == static_cast<std::uint32_t>(GetDataVersion()))
-                GetSessionDropDown().AddItem(name, sessionCount_);
-            else
-                GetSessionLines().AddUniqueString(name);
-        }
+        if (page != nullptr)
+            page->ListSession(found.description.name.c_str(), sessionCount_,
+                              found.description.user1 == static_cast<std::uint32_t>(GetDataChecksum()) &&
+                                  found.description.user2 == static_cast<std::uint32_t>(GetDataVersion()));
         ++sessionCount_;
     }
+    if (page != nullptr) page->EndSessionListing();
     return 0;
 }
 

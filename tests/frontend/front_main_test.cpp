@@ -101,12 +101,12 @@ TEST_F(MainMenuTest, ButtonsSitDownTheMiddleAndLeadToTheirPages) {
         std::int32_t stack;  // the page stack's size afterwards
         bool baseVP;         // the options record's baseVP set
     };
-    // Tutorial and multiplayer have no page yet: the front end lands back
-    // on the main menu.
+    // The tutorial has no page yet: the front end lands back on the main
+    // menu.
     const Case cases[] = {
         {CFrontEndMain::kTutorial, 't', 0, 0, false},
         {CFrontEndMain::kSinglePlayer, 's', 2, 1, true},
-        {CFrontEndMain::kMultiplayer, 'm', 0, 0, true},
+        {CFrontEndMain::kMultiplayer, 'm', 3, 1, true},
         {CFrontEndMain::kCredits, 'c', CFrontCredits::kPageID, 1, false},
         {CFrontEndMain::kSettings, 'i', CFrontSettings::kPageId, 1, false},
     };

@@ -33,6 +33,7 @@
 #include "country/event_kinds_military.h"
 #include "frontend/config_record.h"
 #include "frontend/new_front_end.h"
+#include "frontend/front_connection.h"
 #include "frontend/lobby_pages.h"
 #include "game/game.h"
 #include "country/country_factory.h"
@@ -44,6 +45,8 @@
 #include "support/fake_session.h"
 #include "ui/question_box.h"
 #include "ui/startup_box.h"
+#include "ui/widgets/drop_down.h"
+#include "ui/widgets/list_box.h"
 
 namespace {
 
@@ -120,7 +123,6 @@ protected:
         CreateNetwork();
         delete ExchangeDirectPlay(nullptr);
         frontEnd.SetActivePage(true);
-        SetCurrentPageKind(kPageKindLobby);
         CNewText* texts = CreateTextDatabase();
         AddText(texts, "JOINMPGAME", "%s joined");
         AddText(texts, "LEFTMPGAME", "%s left");
@@ -329,23 +331,35 @@ TEST_F(NetworkTest, ASessionWithoutAHostNameIsZrkAndOnlyMatchingDataIsOffered) {
     EXPECT_EQ(host.session->GetSessionDescription().user1, 111u);
     EXPECT_EQ(host.session->GetSessionDescription().user2, 5u);
 
-    SetCurrentPageKind(kPageKindLocalNetwork);
+    // The local-network page is shown; it brings a session object of its
+    // own, which goes at once: the machines bring theirs.
+    frontEnd.SetCurrentPage(std::make_unique<CFrontEndIpx>());
+    delete ExchangeDirectPlay(nullptr);
+    auto& page = static_cast<CFrontEndIpx&>(*frontEnd.GetCurrentPage());
+    CDropDown& listed = page.GetSessionDropDown();
     Machine& client = AddMachine();
     SetDataChecksum(222, 5);  // the client's data differ
     ASSERT_TRUE(ListSessions(client));
     EXPECT_EQ(client.session->GetSessionEntry(0)->description.name, "ZRK");
-    EXPECT_TRUE(GetSessionDropDown().GetList()->IsEmpty());
-    std::vector<std::string> lines;
-    GetSessionLines().ForEach([&](CNewListBoxEntry* entry) { lines.emplace_back(entry->GetText()); });
-    EXPECT_EQ(lines, std::vector<std::string>{"ZRK"});
+    ASSERT_EQ(listed.GetList()->GetCount(), 1);
+    auto* line = dynamic_cast<CSelectableListBoxString*>(listed.GetList()->GetHead()->item);
+    ASSERT_NE(line, nullptr);
+    EXPECT_STREQ(line->GetText(), "ZRK");
+    EXPECT_EQ(line->GetFlag(), 0) << "a line that cannot be chosen";
+    EXPECT_EQ(line->value, -1);
+    EXPECT_EQ(listed.GetSelectedValue(), -1);
 
     SetDataChecksum(111, 5);
     Activate(client);
     client.session->EnumerateSessions();
     Deactivate(client);
-    ASSERT_EQ(GetSessionDropDown().GetList()->GetCount(), 1);
-    EXPECT_STREQ(GetSessionDropDown().GetList()->GetHead()->item->GetText(), "ZRK");
-    EXPECT_EQ(GetSessionDropDown().GetSelectedValue(), 0);
+    ASSERT_EQ(listed.GetList()->GetCount(), 1);
+    EXPECT_STREQ(line->GetText(), "ZRK");
+    EXPECT_EQ(line->GetFlag(), 1) << "the same data: it may be chosen";
+    EXPECT_EQ(line->value, 0);
+    EXPECT_EQ(listed.GetSelectedValue(), -1) << "until the player chooses it";
+    frontEnd.SetCurrentPage(nullptr);
+    frontEnd.SetActivePage(true);
 
     EXPECT_EQ(client.session->JoinSession(5, "Nobody"), kJoinSessionFailed) << "no such entry";
     EXPECT_FALSE(client.session->InitializeConnection("host:99999"));

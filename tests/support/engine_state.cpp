@@ -1,5 +1,6 @@
 #include "support/engine_state.h"
 
+#include "frontend/front_connection.h"
 #include "frontend/lobby_pages.h"
 #include "country/country_factory.h"
 #include "game/game_setup.h"
@@ -22,6 +23,8 @@ void ResetEngineState() {
     FreeControllerKinds();
     DestroyReligionFlags();
     ResetLobbyPages();
+    SetSessionPreparation(nullptr);
+    SetJoinClock(nullptr);
     SetDataChecksum(0, 0);
     ConnectGameServices();
 }
