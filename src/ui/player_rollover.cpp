@@ -396,7 +396,7 @@ void CKVPlayer::BuildMapText(std::int32_t x, std::int32_t y) {
         case 3: {
             const CGoods* goods = province->GetGoods();
             const char* goodsName = goods != nullptr ? GetGoodsDisplayName(*goods) : "";
-            rollTitle_ = Fill("RINFO", {province->GetName()});
+            rollTitle_ = Fill("RINFO", {province->GetName(), goodsName});
             if (owner != nullptr && goods != nullptr) rollDescription_ = goodsName;
             break;
         }

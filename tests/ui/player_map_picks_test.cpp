@@ -17,6 +17,7 @@
 #include "core/game_date.h"
 #include "core/input.h"
 #include "military/unit.h"
+#include "military/unit_pictures.h"
 #include "platform/input.h"
 #include "shell/unit_sprite.h"
 #include "support/interface_fixture.h"
@@ -76,8 +77,8 @@ protected:
         CGameMapBase::MapToScreenPoint(centre.x, centre.y, aim);
         Point best{-1, -1};
         long bestDistance = LONG_MAX;
-        for (int y = 120; y < 700; y += 2)
-            for (int x = 300; x < 1000; x += 2) {
+        for (int y = 130; y < 500; y += 2)
+            for (int x = 320; x < 760; x += 2) {
                 const Point at = CGameMapBase::ScreenToMapPoint(x, y);
                 if (CGameMapBase::GetProvinceAtMapPoint(at.x, at.y) != id) continue;
                 const long distance = std::labs(x - aim.x) + std::labs(y - aim.y);
@@ -98,6 +99,11 @@ protected:
                     if (test(centre.x + dx, centre.y + dy)) return Point{centre.x + dx, centre.y + dy};
                 }
         return Point{-1, -1};
+    }
+    static std::int32_t FirstSeaZone() {
+        for (std::int32_t id = 1; id < kProvinceIdLimit; ++id)
+            if (const CProvince* p = GetProvince(id); p != nullptr && !p->IsLand() && !p->IsRiver()) return id;
+        return 0;
     }
     static Point ScreenOf(Point map) {
         Point screen{0, 0};
@@ -155,6 +161,16 @@ TEST_F(PlayerMapPicksTest, ConstructionsTheCityAndTheShieldArePickedOnlyWhereThe
     const std::int32_t plain = player->HitTestProvince(s.x, s.y);
     EXPECT_TRUE(plain == 5 || plain == 6 || plain == 7) << plain;
 
+    // The culture map describes the province with its owner's culture.
+    SetText("ROL_CULTURE_OWNED", "%s|%s|%s|%s|%s");
+    SetMapMode(player->GetIndex(), 9);
+    MoveCursor(s.x, s.y);
+    Tick(*player);
+    EXPECT_EQ(std::string(player->GetRollOverTitle()).rfind(std::string(player->GetName()) + "|", 0), 0u)
+        << player->GetRollOverTitle();
+    SetMapMode(player->GetIndex(), kMapModeTerrain);
+    CGameMapBase::SetMapModeFeatureFlags(0);
+
     // A construction of armies at the point: picked under flag 16 only.
     CKVConstruction* building = CreateConstruction(*province.constructions, kConstructionArmy, 0x10,
                                                    GameDate{0, 0, 1900}, home, player->GetIndex(), 1, true, m);
@@ -163,6 +179,13 @@ TEST_F(PlayerMapPicksTest, ConstructionsTheCityAndTheShieldArePickedOnlyWhereThe
     CGameMapBase::SetMapModeFeatureFlags(0x10);
     EXPECT_EQ(player->HitTestProvince(s.x, s.y), 15);
     EXPECT_EQ(player->HitTestMap(s.x, s.y), 15);
+    // Its roll-over text is the construction's own.
+    const std::string buildingText = building->GetTooltip(m);
+    MoveCursor(s.x, s.y);
+    Tick(*player);
+    CGameMapBase::SetMapModeFeatureFlags(0x10);
+    Tick(*player);
+    EXPECT_EQ(std::string(player->GetRollOverTitle()), buildingText);
     // Its menu cancels it in the player's own province; a fortress under
     // way, or the same construction in another country's province, has none.
     CRightClickMenu* menu = player->OpenMenuFor(15, nullptr, home);
@@ -194,10 +217,16 @@ TEST_F(PlayerMapPicksTest, ConstructionsTheCityAndTheShieldArePickedOnlyWhereThe
     CGameMapBase::SetMapModeFeatureFlags(0);
     EXPECT_NE(player->HitTestProvince(onCity.x, onCity.y), 14) << "not pickable without flag 16";
 
-    // A click on it shows its owner's country panel (and is taken).
-    CGameMapBase::SetMapModeFeatureFlags(0x10);
+    // A click on it shows its owner's country panel (and is taken); its
+    // roll-over text names the owner.
     SetMapMode(player->GetIndex(), kMapModeTerrain);
     CGameMapBase::SetMapModeFeatureFlags(0x10);
+    SetText("RPSTABILITYICON_I", "%s stability");
+    MoveCursor(onCity.x, onCity.y);
+    Tick(*player);
+    CGameMapBase::SetMapModeFeatureFlags(0x10);
+    Tick(*player);
+    EXPECT_EQ(std::string(player->GetRollOverTitle()), std::string(player->GetName()) + " stability");
     Click(*player, onCity.x, onCity.y);
     EXPECT_EQ(player->GetShownSidebarPanel(), 21);
 
@@ -258,21 +287,23 @@ TEST_F(PlayerMapPicksTest, TheCentresOfTradeArePickedByTheirSymbolsAndAMarkerCli
 TEST_F(PlayerMapPicksTest, ClicksAndTheDragBoxSelectByTheUnitsPictures) {
     ASSERT_NE(player, nullptr);
     const std::int32_t home = player->capital;
+    const std::int32_t sea = FirstSeaZone();
+    ASSERT_NE(sea, 0);
     const Point s = PointIn(home);
     ASSERT_GE(s.x, 0);
     GetProvince(home)->Discover(player->GetIndex());
-    const Point armyAt = CGameMapBase::ScreenToMapPoint(s.x, s.y);
-    const Point fleetAt = CGameMapBase::ScreenToMapPoint(s.x + 60, s.y);
-    auto& big = Stand<CKVLandUnit>(home, armyAt, 5000);
-    auto& small = Stand<CKVLandUnit>(home, armyAt, 1000);
-    auto& fleet = Stand<CKVNavalUnit>(home, fleetAt, 3);
+    // Two armies of one stack with their pictures apart, and a fleet at sea
+    // whose picture stands beside them.
+    auto& big = Stand<CKVLandUnit>(home, CGameMapBase::ScreenToMapPoint(s.x, s.y), 5000);
+    auto& small = Stand<CKVLandUnit>(home, CGameMapBase::ScreenToMapPoint(s.x + 80, s.y), 1000);
+    auto& fleet = Stand<CKVNavalUnit>(sea, CGameMapBase::ScreenToMapPoint(s.x + 160, s.y), 3);
     SetMapMode(player->GetIndex(), kMapModeTerrain);
     CGameMapBase::SetMapModeFeatureFlags(CGameMapBase::GetMapModeFeatureFlags() | 1u);
     CKVSelectedUnitList& selection = player->GetSelection();
 
-    // A click on the stack's picture selects its largest army; clicking
+    // A click on a picture of the stack selects its largest army; clicking
     // the only selected army again brings the next one of the stack.
-    Click(*player, s.x, s.y);
+    Click(*player, s.x + 80, s.y);
     ASSERT_EQ(selection.GetCount(), 1);
     EXPECT_EQ(selection.GetHead()->item, &big);
     EXPECT_EQ(GetLastMapInputSound(), 5);
@@ -280,14 +311,14 @@ TEST_F(PlayerMapPicksTest, ClicksAndTheDragBoxSelectByTheUnitsPictures) {
     ASSERT_EQ(selection.GetCount(), 1);
     EXPECT_EQ(selection.GetHead()->item, &small);
 
-    // Shift-click on a selected unit removes it; on a fleet (the other
-    // kind) adds nothing.
+    // Shift-click on a fleet (the other kind) adds nothing; on a selected
+    // unit it removes the unit.
     CreateInputDevice();
     GetInputDevice()->HandleKeyDown(platform::vk::kShift, 0);
-    Click(*player, s.x + 60, s.y);
+    Click(*player, s.x + 160, s.y);
     ASSERT_EQ(selection.GetCount(), 1);
     EXPECT_EQ(selection.GetHead()->item, &small);
-    Click(*player, s.x, s.y);
+    Click(*player, s.x + 80, s.y);
     EXPECT_TRUE(selection.IsEmpty());
     GetInputDevice()->ReleaseModifier(platform::vk::kShift);
 
@@ -298,7 +329,7 @@ TEST_F(PlayerMapPicksTest, ClicksAndTheDragBoxSelectByTheUnitsPictures) {
     MoveCursor(s.x - 91, s.y - 42);
     EXPECT_TRUE(player->IsDragging());
     // A box over armies and a fleet selects only the armies.
-    EXPECT_EQ(Up(*player, s.x + 100, s.y + 50), 3);
+    EXPECT_EQ(Up(*player, s.x + 220, s.y + 50), 3);
     EXPECT_EQ(selection.GetCount(), 2);
     EXPECT_TRUE(selection.Contains(&big));
     EXPECT_TRUE(selection.Contains(&small));
@@ -309,18 +340,18 @@ TEST_F(PlayerMapPicksTest, ClicksAndTheDragBoxSelectByTheUnitsPictures) {
     selection.DeselectAll();
     player->AddToSelection(&fleet);
     GetInputDevice()->HandleKeyDown(platform::vk::kShift, 0);
-    Down(*player, s.x - 100, s.y - 50);
-    Up(*player, s.x + 100, s.y + 50);
+    Down(*player, s.x + 220, s.y + 50);
+    Up(*player, s.x - 100, s.y - 50);
     GetInputDevice()->ReleaseModifier(platform::vk::kShift);
     ASSERT_EQ(selection.GetCount(), 1);
     EXPECT_EQ(selection.GetHead()->item, &fleet);
     EXPECT_EQ(player->GetDragStart(), (Point{s.x - 100, s.y - 50})) << "the box's smaller corner";
 
     // A press and release 16 pixels apart is a click: on the empty map it
-    // selects nothing new.
+    // selects nothing.
     selection.DeselectAll();
-    Down(*player, s.x + 200, s.y + 100);
-    Up(*player, s.x + 208, s.y + 108);
+    Down(*player, s.x + 100, s.y + 200);
+    Up(*player, s.x + 108, s.y + 208);
     EXPECT_TRUE(selection.IsEmpty());
 }
 
@@ -355,7 +386,7 @@ TEST_F(PlayerMapPicksTest, TheCursorFollowsTheButtonTheInterfaceAndThePanel) {
     ASSERT_NE(menu, nullptr);
     menu->Draw(0);
     if (menu->GetWindow() != nullptr) {
-        const Point corner = menu->GetWindow()->GetPosition();
+        const Point corner{menu->GetWindow()->GetX(), menu->GetWindow()->GetY()};
         EXPECT_EQ(cursorAt(corner.x + 4, corner.y + 4), 15);
     }
 }
@@ -383,9 +414,22 @@ TEST_F(PlayerMapPicksTest, ARightClickWithAMenuOpenOrOverTheHintsOpensNothing) {
     // click on the map.
     CHints* hints = OpenHints();
     ASSERT_NE(hints, nullptr);
-    const Point at = hints->GetPosition();
+    const Point at{hints->GetX(), hints->GetY()};
     EXPECT_TRUE(player->IsPointOverInterface(at.x + 20, at.y + 20));
     EXPECT_FALSE(player->IsPointOverInterface(s.x, s.y) && !hints->ContainsPoint(s.x, s.y));
+}
+
+TEST_F(PlayerMapPicksTest, TheSelectAllEntryShowsTheSelectionsOwnPanel) {
+    ASSERT_NE(player, nullptr);
+    const std::int32_t sea = FirstSeaZone();
+    ASSERT_NE(sea, 0);
+    auto& fleet = Stand<CKVNavalUnit>(sea, Point{0, 0}, 3);
+    auto& second = Stand<CKVNavalUnit>(sea, Point{0, 0}, 2);
+    ASSERT_NE(player->OpenMenuFor(1, &fleet, sea), nullptr);
+    player->OnButton(73);
+    EXPECT_TRUE(player->GetSelection().Contains(&fleet));
+    EXPECT_TRUE(player->GetSelection().Contains(&second));
+    EXPECT_EQ(player->GetShownSidebarPanel(), 8) << "the navy panel";
 }
 
 }  // namespace
