@@ -23,6 +23,7 @@
 #include "shell/sound.h"
 #include "shell/sprite.h"
 #include "shell/sprite_world.h"
+#include "shell/unit_sprite.h"
 #include "ui/hints.h"
 #include "ui/interface.h"
 #include "ui/message_history_list.h"
@@ -34,7 +35,6 @@
 #include "world/city.h"
 #include "world/construction.h"
 #include "world/cot.h"
-#include "shell/unit_sprite.h"
 #include "world/map_codec.h"
 #include "world/Province.h"
 #include "world/minimap.h"
@@ -176,7 +176,7 @@ std::int32_t HitTestCentresOfTrade(std::int32_t viewer, std::uint32_t flags, std
 // The owner's shield over the province's city, where the city draws it.
 bool ShieldHit(const CProvince& province, std::int32_t x, std::int32_t y) {
     const CKVCity* city = province.GetCity();
-    if (city == nullptr || city->GetShieldPicture().empty()) return false;
+    if (city == nullptr || !city->IsFullCity() || city->GetShieldPicture().empty()) return false;
     static CSpriteWorld* probe = nullptr;
     static std::string* loaded = new std::string();
     if (probe == nullptr || *loaded != city->GetShieldPicture()) {
@@ -377,8 +377,6 @@ std::int32_t CKVPlayer::HitTestMap(std::int32_t x, std::int32_t y) {
     return HitTestProvince(x, y);
 }
 
-
-
 std::int32_t CKVPlayer::HitTestProvince(std::int32_t x, std::int32_t y) {
     hoveredConstruction_ = nullptr;
     const Point at = CGameMapBase::ScreenToMapPoint(x, y);
@@ -412,7 +410,6 @@ std::int32_t CKVPlayer::HitTestProvince(std::int32_t x, std::int32_t y) {
     if ((flags & kPicturesPickable) != 0) {
         // Constructions of the province, then of its neighbours (each while
         // visible), by their pictures and bars; then the city picture.
-        const Point at = CGameMapBase::ScreenToMapPoint(x, y);
         const auto constructionAt = [&](const CProvince* where) -> CKVConstruction* {
             if (where == nullptr || !where->IsVisible() || where->constructions == nullptr) return nullptr;
             for (auto* node = where->constructions->GetHead(); node != nullptr; node = node->next)

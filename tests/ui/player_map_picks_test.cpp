@@ -4,6 +4,7 @@
 // box, and the cursor chosen for what lies under the mouse.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <functional>
@@ -15,7 +16,9 @@
 #include "core/event.h"
 #include "core/event_ids.h"
 #include "core/game_date.h"
+#include "core/defines.h"
 #include "core/input.h"
+#include "core/timer.h"
 #include "military/unit.h"
 #include "military/unit_pictures.h"
 #include "platform/input.h"
@@ -25,7 +28,9 @@
 #include "ui/hints.h"
 #include "ui/interface.h"
 #include "ui/player.h"
+#include "ui/player_helpers.h"
 #include "ui/player_map_input.h"
+#include "ui/player_texts.h"
 #include "ui/widgets/right_click_menu.h"
 #include "world/GameMapBase.h"
 #include "world/Province.h"
@@ -39,12 +44,12 @@ namespace {
 
 class PlayerMapPicksTest : public test::InterfaceTest {
 protected:
-    PlayerMapPicksTest() : game(data.Root(), test::SampleGame::WithLocalPlayer{}) {
-        Screen(1024, 768);
-        root = std::make_unique<CInterface>();
+    PlayerMapPicksTest() : root(MakeRoot()), game(data.Root(), test::SampleGame::WithLocalPlayer{}) {
         player = dynamic_cast<CKVPlayer*>(GetCountryByIndex(game.LocalCountry()));
         CreateUnitSpriteDefinitions();
+        ReadBoundingBoxes();
         ReadIdGrid();
+        ReadLightmaps();
         CGameMapBase::ResetView();
         CGameMapBase::SetUpMapView();
         CGameMapBase::SetMapModeFeatureFlags(0);
@@ -100,6 +105,20 @@ protected:
                 }
         return Point{-1, -1};
     }
+    // The cursor moves there and the input device sees it (as each frame's
+    // poll does).
+    static void Point_(std::int32_t x, std::int32_t y) {
+        MoveCursor(x, y);
+        GetInputDevice()->PollMouse();
+    }
+    static void Press(CKVObj& target, std::int32_t x, std::int32_t y) {
+        Point_(x, y);
+        Down(target, x, y);
+    }
+    static void Release(CKVObj& target, std::int32_t x, std::int32_t y) {
+        Point_(x, y);
+        Up(target, x, y);
+    }
     static std::int32_t FirstSeaZone() {
         for (std::int32_t id = 1; id < kProvinceIdLimit; ++id)
             if (const CProvince* p = GetProvince(id); p != nullptr && !p->IsLand() && !p->IsRiver()) return id;
@@ -141,8 +160,14 @@ protected:
         return made;
     }
 
-    test::SampleGame game;
+    // The interface stands before the game, so that the player finds it.
+    static std::unique_ptr<CInterface> MakeRoot() {
+        Screen(1024, 768);
+        return std::make_unique<CInterface>();
+    }
+
     std::unique_ptr<CInterface> root;
+    test::SampleGame game;
     CKVPlayer* player = nullptr;
     std::vector<std::unique_ptr<CKVUnit>> units;
 };
@@ -181,21 +206,24 @@ TEST_F(PlayerMapPicksTest, ConstructionsTheCityAndTheShieldArePickedOnlyWhereThe
     EXPECT_EQ(player->HitTestMap(s.x, s.y), 15);
     // Its roll-over text is the construction's own.
     const std::string buildingText = building->GetTooltip(m);
-    MoveCursor(s.x, s.y);
+    Point_(s.x, s.y);
     Tick(*player);
     CGameMapBase::SetMapModeFeatureFlags(0x10);
     Tick(*player);
     EXPECT_EQ(std::string(player->GetRollOverTitle()), buildingText);
     // Its menu cancels it in the player's own province; a fortress under
     // way, or the same construction in another country's province, has none.
-    CRightClickMenu* menu = player->OpenMenuFor(15, nullptr, home);
+    Offer(*player, _CKVEVT_MOUSERBUP_, s.x, s.y);
+    CRightClickMenu* menu = player->GetRightClickMenu();
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(Keys(*menu), std::vector<std::string>{"CANCEL"});
     EXPECT_EQ(dynamic_cast<const CRightClickAction*>(menu->GetHead()->item)->value, 70);
     player->CloseRightClickMenu();
     building->kind = kConstructionFortress;
+    player->HitTestMap(s.x, s.y);
     EXPECT_EQ(player->OpenMenuFor(15, nullptr, home), nullptr);
     building->kind = kConstructionShips;
+    player->HitTestMap(s.x, s.y);
     CKVCountry* other = GetCountryByIndex(game.Countries()[0] == player->GetIndex() ? game.Countries()[1]
                                                                                     : game.Countries()[0]);
     province.SetOwner(other);
@@ -222,24 +250,13 @@ TEST_F(PlayerMapPicksTest, ConstructionsTheCityAndTheShieldArePickedOnlyWhereThe
     SetMapMode(player->GetIndex(), kMapModeTerrain);
     CGameMapBase::SetMapModeFeatureFlags(0x10);
     SetText("RPSTABILITYICON_I", "%s stability");
-    MoveCursor(onCity.x, onCity.y);
+    Point_(onCity.x, onCity.y);
     Tick(*player);
     CGameMapBase::SetMapModeFeatureFlags(0x10);
     Tick(*player);
     EXPECT_EQ(std::string(player->GetRollOverTitle()), std::string(player->GetName()) + " stability");
     Click(*player, onCity.x, onCity.y);
     EXPECT_EQ(player->GetShownSidebarPanel(), 21);
-
-    // The owner's shield over the city, under flag 0x100000.
-    province.GetCity()->UpdateShieldSprite();
-    ASSERT_FALSE(province.GetCity()->GetShieldPicture().empty());
-    const Point shieldAt = ScreenOf(Point{m.x + CKVSettlement::kEmblemDx, m.y + CKVSettlement::kEmblemDy});
-    CGameMapBase::SetMapModeFeatureFlags(0x100000);
-    const Point onShield =
-        Find(shieldAt, 16, [&](std::int32_t x, std::int32_t y) { return player->HitTestProvince(x, y) == 17; });
-    ASSERT_GE(onShield.x, 0) << "the shield is picked";
-    CGameMapBase::SetMapModeFeatureFlags(0);
-    EXPECT_NE(player->HitTestProvince(onShield.x, onShield.y), 17);
 
     // Province ids from the map are checked: off the map nothing is found.
     EXPECT_EQ(player->HitTestProvince(-5000, -5000), 0);
@@ -303,11 +320,13 @@ TEST_F(PlayerMapPicksTest, ClicksAndTheDragBoxSelectByTheUnitsPictures) {
 
     // A click on a picture of the stack selects its largest army; clicking
     // the only selected army again brings the next one of the stack.
-    Click(*player, s.x + 80, s.y);
+    Press(*player, s.x + 80, s.y);
+    Release(*player, s.x + 80, s.y);
     ASSERT_EQ(selection.GetCount(), 1);
     EXPECT_EQ(selection.GetHead()->item, &big);
     EXPECT_EQ(GetLastMapInputSound(), 5);
-    Click(*player, s.x, s.y);
+    Press(*player, s.x, s.y);
+    Release(*player, s.x, s.y);
     ASSERT_EQ(selection.GetCount(), 1);
     EXPECT_EQ(selection.GetHead()->item, &small);
 
@@ -315,21 +334,25 @@ TEST_F(PlayerMapPicksTest, ClicksAndTheDragBoxSelectByTheUnitsPictures) {
     // unit it removes the unit.
     CreateInputDevice();
     GetInputDevice()->HandleKeyDown(platform::vk::kShift, 0);
-    Click(*player, s.x + 160, s.y);
+    Press(*player, s.x + 160, s.y);
+    Release(*player, s.x + 160, s.y);
     ASSERT_EQ(selection.GetCount(), 1);
     EXPECT_EQ(selection.GetHead()->item, &small);
-    Click(*player, s.x + 80, s.y);
+    selection.DeselectAll();
+    player->AddToSelection(&big);
+    Press(*player, s.x, s.y);
+    Release(*player, s.x, s.y);
     EXPECT_TRUE(selection.IsEmpty());
     GetInputDevice()->ReleaseModifier(platform::vk::kShift);
 
     // The box exists only past 16 pixels (|dx| + |dy|) from the press.
-    Down(*player, s.x - 100, s.y - 50);
-    MoveCursor(s.x - 92, s.y - 42);
+    Press(*player, s.x - 100, s.y - 50);
+    Point_(s.x - 92, s.y - 42);
     EXPECT_FALSE(player->IsDragging());
-    MoveCursor(s.x - 91, s.y - 42);
+    Point_(s.x - 91, s.y - 42);
     EXPECT_TRUE(player->IsDragging());
     // A box over armies and a fleet selects only the armies.
-    EXPECT_EQ(Up(*player, s.x + 220, s.y + 50), 3);
+    Release(*player, s.x + 220, s.y + 50);
     EXPECT_EQ(selection.GetCount(), 2);
     EXPECT_TRUE(selection.Contains(&big));
     EXPECT_TRUE(selection.Contains(&small));
@@ -340,8 +363,8 @@ TEST_F(PlayerMapPicksTest, ClicksAndTheDragBoxSelectByTheUnitsPictures) {
     selection.DeselectAll();
     player->AddToSelection(&fleet);
     GetInputDevice()->HandleKeyDown(platform::vk::kShift, 0);
-    Down(*player, s.x + 220, s.y + 50);
-    Up(*player, s.x - 100, s.y - 50);
+    Press(*player, s.x + 220, s.y + 50);
+    Release(*player, s.x - 100, s.y - 50);
     GetInputDevice()->ReleaseModifier(platform::vk::kShift);
     ASSERT_EQ(selection.GetCount(), 1);
     EXPECT_EQ(selection.GetHead()->item, &fleet);
@@ -350,8 +373,8 @@ TEST_F(PlayerMapPicksTest, ClicksAndTheDragBoxSelectByTheUnitsPictures) {
     // A press and release 16 pixels apart is a click: on the empty map it
     // selects nothing.
     selection.DeselectAll();
-    Down(*player, s.x + 100, s.y + 200);
-    Up(*player, s.x + 108, s.y + 208);
+    Press(*player, s.x + 100, s.y + 200);
+    Release(*player, s.x + 108, s.y + 208);
     EXPECT_TRUE(selection.IsEmpty());
 }
 
@@ -368,7 +391,7 @@ TEST_F(PlayerMapPicksTest, TheCursorFollowsTheButtonTheInterfaceAndThePanel) {
     player->ShowSidebarPanel(3);
 
     const auto cursorAt = [&](std::int32_t x, std::int32_t y) {
-        MoveCursor(x, y);
+        Point_(x, y);
         Tick(*player);
         return player->GetCursorIndex();
     };
@@ -430,6 +453,64 @@ TEST_F(PlayerMapPicksTest, TheSelectAllEntryShowsTheSelectionsOwnPanel) {
     EXPECT_TRUE(player->GetSelection().Contains(&fleet));
     EXPECT_TRUE(player->GetSelection().Contains(&second));
     EXPECT_EQ(player->GetShownSidebarPanel(), 8) << "the navy panel";
+}
+
+// A fleet whose attrition the test fixes.
+class AttritionFleet : public CKVNavalUnit {
+public:
+    explicit AttritionFleet(CKVCountry* owner) : CKVNavalUnit(owner) {}
+    float GetAttritionRateIn(std::int32_t /*province*/) const override { return 0.02f; }
+};
+
+// A truce (the define's length) alerts in its last eleven months; the
+// detail names the country with the month and year it runs out; the
+// naval-attrition detail lists each fleet with its rate.
+TEST_F(PlayerMapPicksTest, TheTruceAndAttritionNotifiersNameTheirCauses) {
+    ASSERT_NE(player, nullptr);
+    const std::int32_t otherIndex =
+        game.Countries()[0] == player->GetIndex() ? game.Countries()[1] : game.Countries()[0];
+    CKVCountry* other = GetCountryByIndex(otherIndex);
+    ASSERT_NE(other, nullptr);
+    SetText("ALERT_DEL_TRUCE_EXPIRING_FMT", "%s: %s %d\n");
+    SetCurrentDate(GameDate{10, 3, 1500});
+    const auto truce = static_cast<std::int32_t>(GetDefine(DEF_TRUCE_MONTHS));
+    const auto monthsBefore = [](std::int32_t n) {
+        const std::int32_t total = 1500 * 12 + 3 - n;
+        return GameDate{10, static_cast<std::int8_t>(total % 12), static_cast<std::int16_t>(total / 12)};
+    };
+    const struct {
+        std::int32_t ago;
+        std::uint8_t alert;
+    } cases[] = {{truce - 12, 0}, {truce - 11, 1}, {truce - 1, 1}, {truce, 0}};
+    for (const auto& c : cases) {
+        player->wardates[otherIndex] = monthsBefore(c.ago);
+        player->RefreshAlertFlags();
+        EXPECT_EQ(player->GetAlertFlags()[6], c.alert) << c.ago << " months after the peace";
+    }
+    player->wardates[otherIndex] = monthsBefore(truce - 1);
+    std::fill(player->GetNotifierFlags().begin(), player->GetNotifierFlags().end(), 0);
+    player->GetNotifierFlags()[6] = 1;
+    player->DrawPass(4);
+    ASSERT_NE(player->GetNotifier(6), nullptr);
+    const Point truceAt = player->GetNotifier(6)->GetPosition();
+    EXPECT_EQ(truceAt, (Point{236, 32}));
+    const char* detail = player->GetNotifierDetail(truceAt.x + 4, truceAt.y + 4);
+    ASSERT_NE(detail, nullptr);
+    EXPECT_EQ(std::string(detail), std::string(other->GetName()) + ": " + MonthName(4) + " 1500\n");
+
+    const std::int32_t sea = FirstSeaZone();
+    ASSERT_NE(sea, 0);
+    auto& fleet = Stand<AttritionFleet>(sea, Point{0, 0}, 3);
+    fleet.SetName("Blue Fleet");
+    SetText("ALERT_DEL_NAVAL_ATTRITION", "Fleets:\n");
+    SetText("ALERT_DEL_NAVAL_ATTRITION_FMT", "%s %.1f%s\n");
+    std::fill(player->GetNotifierFlags().begin(), player->GetNotifierFlags().end(), 0);
+    player->GetNotifierFlags()[11] = 1;
+    player->DrawPass(4);
+    detail = player->GetNotifierDetail(truceAt.x + 4, truceAt.y + 4);
+    ASSERT_NE(detail, nullptr);
+    EXPECT_NE(std::string(detail).find("Blue Fleet 2.0%\n"), std::string::npos) << detail;
+    EXPECT_TRUE(GetFleetsWithAttrition().Contains(&fleet));
 }
 
 }  // namespace

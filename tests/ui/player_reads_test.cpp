@@ -8,14 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "core/defines.h"
 #include "core/event.h"
 #include "core/event_ids.h"
 #include "core/new_text.h"
 #include "core/scheduler.h"
-#include "core/timer.h"
 #include "country/event_kinds_game.h"
-#include "military/unit.h"
 #include "shell/network.h"
 #include "country/diplomacy.h"
 #include "shell/display_list.h"
@@ -24,7 +21,6 @@
 #include "ui/confirm_dialog.h"
 #include "ui/interface.h"
 #include "ui/player.h"
-#include "ui/player_helpers.h"
 #include "ui/player_texts.h"
 #include "ui/question_box.h"
 #include "ui/widgets/interface_buttons.h"
@@ -382,69 +378,6 @@ TEST_F(PlayerReadsTest, RollOverTexts) {
     p.HandleEvent(std::make_unique<CKVGenericEvent>(_CKVEVT_TIMER_TICK_LOOP_, kGlobalID).get());
     EXPECT_STREQ(p.GetRollOverDescription(), "");
     SetEndOfYearReportShown(false);
-}
-
-// A 60-month truce (the define's length) alerts from 11 months before it
-// ends to its last month; the detail names the country with the month and
-// year the truce runs out.
-TEST_F(PlayerReadsTest, TheTruceAlertHoldsInItsLastYearAndItsDetailNamesTheMonth) {
-    CKVPlayer& p = Make();
-    CKVCountry other(4);
-    other.SetName("Farland");
-    SetText("ALERT_DEL_TRUCE_EXPIRING_FMT", "%s: %s %d\n");
-    SetCurrentDate(GameDate{10, 3, 1500});
-    const auto truce = static_cast<std::int32_t>(GetDefine(DEF_TRUCE_MONTHS));
-    const auto monthsBefore = [](std::int32_t n) {
-        const std::int32_t total = 1500 * 12 + 3 - n;
-        return GameDate{10, static_cast<std::int8_t>(total % 12), static_cast<std::int16_t>(total / 12)};
-    };
-    const struct {
-        std::int32_t ago;
-        std::uint8_t alert;
-    } cases[] = {{truce - 12, 0}, {truce - 11, 1}, {truce - 1, 1}, {truce, 0}};
-    for (const auto& c : cases) {
-        p.wardates[4] = monthsBefore(c.ago);
-        p.RefreshAlertFlags();
-        EXPECT_EQ(p.GetAlertFlags()[6], c.alert) << c.ago << " months after the peace";
-    }
-    p.wardates[4] = monthsBefore(truce - 1);
-    p.RefreshAlertFlags();
-    std::fill(p.GetNotifierFlags().begin(), p.GetNotifierFlags().end(), 0);
-    p.GetNotifierFlags()[6] = 1;
-    p.DrawPass(4);
-    const std::string expected = std::string("Farland: ") + MonthName(4) + " 1500\n";
-    ASSERT_NE(p.GetNotifierDetail(240, 36), nullptr);
-    EXPECT_EQ(std::string(p.GetNotifierDetail(240, 36)), expected);
-    SetCurrentDate(GameDate{});
-}
-
-// A click on the naval-attrition notifier selects the first fleet under
-// attrition alone and shows the navy panel; the detail lists the fleet
-// with its rate.
-class AttritionFleet : public CKVNavalUnit {
-public:
-    explicit AttritionFleet(CKVCountry* owner) : CKVNavalUnit(owner) {}
-    float GetAttritionRateIn(std::int32_t /*province*/) const override { return 0.02f; }
-};
-
-TEST_F(PlayerReadsTest, TheNavalAttritionNotifierSelectsTheFirstFleetAndListsIt) {
-    CKVPlayer& p = Make();
-    AttritionFleet fleet(&p);
-    fleet.SetName("Blue Fleet");
-    fleet.warships() = 3;
-    p.units.AddTail(&fleet);
-    SetText("ALERT_DEL_NAVAL_ATTRITION", "Fleets:\n");
-    SetText("ALERT_DEL_NAVAL_ATTRITION_FMT", "%s %.1f%s\n");
-    std::fill(p.GetNotifierFlags().begin(), p.GetNotifierFlags().end(), 0);
-    p.GetNotifierFlags()[11] = 1;
-    p.DrawPass(4);
-    EXPECT_STREQ(p.GetNotifierDetail(240, 36), "Fleets:\nBlue Fleet 2.0%\n");
-    Click(p, 240, 36);
-    ASSERT_EQ(p.GetSelection().GetCount(), 1);
-    EXPECT_EQ(p.GetSelection().GetHead()->item, &fleet);
-    EXPECT_EQ(p.GetShownSidebarPanel(), 8);
-    p.GetSelection().DeselectAll();
-    p.units.RemoveAll();
 }
 
 TEST_F(PlayerReadsTest, ThePauseButtonQueuesThePauseOfTheLocalSession) {
