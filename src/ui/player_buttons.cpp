@@ -120,14 +120,10 @@ void CKVPlayer::OnButton(std::int32_t id) {
             break;
         case 73: {
             DeselectAll();
-            bool fleet = false;
             menuUnits_->ForEach([&](CKVUnit* unit) {
-                if (unit == nullptr || unit->owner != this) return;
-                AddToSelection(unit);
-                fleet = fleet || unit->IsNavalUnit();
+                if (unit != nullptr && MayCommandUnit(unit)) AddToSelection(unit);
             });
-            // The selection's panel: the army or the fleet panel.
-            if (!selection_->IsEmpty()) ShowSidebarPanel(fleet ? 5 : 3);
+            ShowSelectionPanel();
             break;
         }
         case 75:

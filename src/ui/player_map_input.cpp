@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "core/event.h"
@@ -22,6 +23,8 @@
 #include "shell/sound.h"
 #include "shell/sprite.h"
 #include "shell/sprite_world.h"
+#include "shell/unit_sprite.h"
+#include "ui/hints.h"
 #include "ui/interface.h"
 #include "ui/message_history_list.h"
 #include "ui/message_log.h"
@@ -30,6 +33,8 @@
 #include "windows/information_window.h"
 #include "world/GameMapBase.h"
 #include "world/city.h"
+#include "world/construction.h"
+#include "world/cot.h"
 #include "world/map_codec.h"
 #include "world/Province.h"
 #include "world/minimap.h"
@@ -48,7 +53,10 @@ constexpr std::int32_t kMarkerTicks = 4;
 
 // Map feature flags.
 constexpr std::uint32_t kUnitsSelectable = 1;
+constexpr std::uint32_t kCentresOfTradeShown = 4;
 constexpr std::uint32_t kPicturesPickable = 16;
+constexpr std::uint32_t kTradeMarkersShown = 0x2000;
+constexpr std::uint32_t kOwnerSymbolsShown = 0x100000;
 
 // Panels.
 constexpr std::int32_t kPanelSeaZone = 1;
@@ -121,6 +129,64 @@ Point UnitMapPoint(const CKVUnit* unit) {
 CKVCountry* OwnerOf(std::int32_t province) {
     const CProvince* record = MapProvince(province);
     return record != nullptr ? record->GetOwner() : nullptr;
+}
+
+// The map's own pictures are tested as the map draws them: a probe of the
+// same look is placed where the map puts it. The probes live as long as
+// the program (main thread only).
+constexpr std::int32_t kTradeCentreFamily = 6;
+constexpr std::int32_t kTradeMarkerAction = 24;
+
+bool ProbeHit(std::int32_t action, Point at, std::int32_t x, std::int32_t y) {
+    static CUnitSprite* const symbol = new CUnitSprite();
+    static CUnitSprite* const marker = new CUnitSprite();
+    CUnitSprite& probe = action == kTradeMarkerAction ? *marker : *symbol;
+    if (probe.GetType() != kTradeCentreFamily || probe.GetAction() != action)
+        probe.SetAppearance(0, kTradeCentreFamily, action, kUnitDirectionNone, 1);
+    CSpriteWorld& world = probe.GetSpriteWorld();
+    world.SetPosition(at.x, at.y);
+    return world.HitTest(x, y);
+}
+
+// Hit kinds 12 and 13: a centre of trade's symbol at its seat's city site
+// (flag 4), an owned seat's trade marker at its centre (flag 0x2000). The
+// seat is left in `cot`.
+std::int32_t HitTestCentresOfTrade(std::int32_t viewer, std::uint32_t flags, std::int32_t x, std::int32_t y,
+                                   std::int32_t& cot) {
+    const CKVCOTManager* manager = GetCOTManager();
+    if (manager == nullptr || (flags & (kCentresOfTradeShown | kTradeMarkersShown)) == 0) return 0;
+    for (std::int32_t slot = 0; slot < manager->GetCount(); ++slot) {
+        const CKVCOT* centre = manager->GetAt(slot);
+        const std::int32_t seat = centre != nullptr ? centre->GetLocation() : 0;
+        const CProvince* province = MapProvince(seat);
+        if (province == nullptr || !province->IsKnownTo(viewer)) continue;
+        if ((flags & kCentresOfTradeShown) != 0 && ProbeHit(kUnitActionNone, province->GetCityPosition(), x, y)) {
+            cot = seat;
+            return 12;
+        }
+        if ((flags & kTradeMarkersShown) != 0 && province->GetOwner() != nullptr &&
+            ProbeHit(kTradeMarkerAction, province->GetCenterPosition(), x, y)) {
+            cot = seat;
+            return 13;
+        }
+    }
+    return 0;
+}
+
+// The owner's shield over the province's city, where the city draws it.
+bool ShieldHit(const CProvince& province, std::int32_t x, std::int32_t y) {
+    const CKVCity* city = province.GetCity();
+    if (city == nullptr || !city->IsFullCity() || city->GetShieldPicture().empty()) return false;
+    static CSpriteWorld* probe = nullptr;
+    static std::string* loaded = new std::string();
+    if (probe == nullptr || *loaded != city->GetShieldPicture()) {
+        delete probe;
+        probe = new CSpriteWorld(city->GetShieldPicture().c_str());
+        *loaded = city->GetShieldPicture();
+    }
+    const Point site = province.GetCityPosition();
+    probe->SetPosition(site.x + CKVSettlement::kEmblemDx, site.y + CKVSettlement::kEmblemDy);
+    return probe->HitTest(x, y);
 }
 
 }  // namespace
@@ -305,8 +371,9 @@ std::int32_t CKVPlayer::HitTestMap(std::int32_t x, std::int32_t y) {
         }
         hoveredUnit_ = nullptr;
     }
-    // The centres of trade's symbols are not pickable yet: their pictures
-    // belong to the map's drawing ("What the player reads").
+    // The centres of trade: their symbols, then the owners' trade markers.
+    if (const std::int32_t kind = HitTestCentresOfTrade(GetIndex(), flags, x, y, cotUnderCursor_); kind != 0)
+        return kind;
     return HitTestProvince(x, y);
 }
 
@@ -335,6 +402,32 @@ std::int32_t CKVPlayer::HitTestProvince(std::int32_t x, std::int32_t y) {
             provinceUnderCursor_ = port;
             return 10;
         }
+    }
+    const std::uint32_t flags = CGameMapBase::GetMapModeFeatureFlags();
+    // The owner's shield over a full city.
+    if ((flags & kOwnerSymbolsShown) != 0 && province->GetOwner() != nullptr && ShieldHit(*province, x, y))
+        return 17;
+    if ((flags & kPicturesPickable) != 0) {
+        // Constructions of the province, then of its neighbours (each while
+        // visible), by their pictures and bars; then the city picture.
+        const auto constructionAt = [&](const CProvince* where) -> CKVConstruction* {
+            if (where == nullptr || !where->IsVisible() || where->constructions == nullptr) return nullptr;
+            for (auto* node = where->constructions->GetHead(); node != nullptr; node = node->next)
+                if (!node->deleted && node->item != nullptr && node->item->GetTooltip(at) != nullptr)
+                    return node->item;
+            return nullptr;
+        };
+        CKVConstruction* construction = constructionAt(province);
+        for (std::int32_t i = 0; construction == nullptr && i < province->GetNeighbourCount(); ++i)
+            construction = constructionAt(MapProvince(province->GetNeighbour(i)));
+        if (construction != nullptr) {
+            hoveredConstruction_ = construction;
+            return 15;
+        }
+        CKVCity* city = province->GetCity();
+        if (city != nullptr && city->HasSprite() && city->GetSprite().GetSpriteWorld().HitTest(x, y)) return 14;
+    }
+    if (!province->IsLand()) {
         if (province->IsRiver()) return 11;
         if (const std::int32_t port = portNeighbour(false); port != 0) {
             provinceUnderCursor_ = port;
@@ -349,12 +442,29 @@ std::int32_t CKVPlayer::HitTestProvince(std::int32_t x, std::int32_t y) {
     return province->GetCity() != nullptr && province->GetCity()->IsFullCity() ? 6 : 7;
 }
 
+namespace {
+
+// An open hints window covers the point.
+bool HintsWindowContains(std::int32_t x, std::int32_t y) {
+    CInterface* root = GetInterface();
+    if (root == nullptr) return false;
+    for (auto* node = root->GetWindows().GetHead(); node != nullptr; node = node->next)
+        if (const auto* hints = dynamic_cast<const CHints*>(node->item); hints != nullptr && !node->deleted)
+            if (hints->ContainsPoint(x, y)) return true;
+    return false;
+}
+
+}  // namespace
+
 bool CKVPlayer::IsPointOverInterface(std::int32_t x, std::int32_t y) const {
+    if (HintsWindowContains(x, y)) return true;
     if (const CMessageHistoryList* log = GetMessageHistoryList())
         if (log->IsShown() && y >= GetScreenHeight() - 16 - log->GetHeight()) return true;
     if (y < kTopBarHeight) return true;
     if (x < kSidebarWidth && y < GetSidebarBottom().y) return true;
     if (extraPanel_ != nullptr && extraPanel_->GetImage() != nullptr && extraPanel_->HitTest(x, y)) return true;
+    // Stand-in: the diplomacy panel's sub-window belongs to the diplomacy
+    // window, still a stand-in panel; its subsystem's issue adds the test.
     return false;
 }
 
@@ -437,7 +547,12 @@ int CKVPlayer::HandleLeftRelease(CKVEvent* event) {
         return 0;
     }
     if (mode == 4) {
-        // The centres of trade's merchant symbols are not pickable yet.
+        // A click on a trade marker sends a merchant to its centre of trade.
+        if (HitTestMap(x, y) == 13 && IsMapProvinceId(cotUnderCursor_)) {
+            cotOnShow_ = cotUnderCursor_;
+            CGameMapBase::SelectMapProvince(cotUnderCursor_);
+            SendMerchant(cotUnderCursor_);
+        }
         return 0;
     }
     if (IsDragging()) {
@@ -584,6 +699,8 @@ void CKVPlayer::ClickAt(std::int32_t x, std::int32_t y, bool& ended, int& answer
             AddToSelection(army->carrier);
             navalSelection_ = 1;
             ShowSelectionPanel();
+            // Stand-in: the navy window has no carried-units button yet
+            // ("The army and navy windows"); the fleet's panel shows.
             return;
         }
         default: return;

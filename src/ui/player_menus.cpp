@@ -180,9 +180,21 @@ CRightClickMenu* CKVPlayer::OpenMenuFor(std::int32_t kind, CKVUnit* unit, std::i
             AddAction(*menu, "RCDM_SENDMERCHANT", 84, CanSendMerchant(province));
             AddAction(*menu, "RCDM_VIEWCOT", 85, true);
             break;
+        case 15: {
+            // Armies, ships and a port's ships under way in the player's
+            // own province may be cancelled; no other construction has a
+            // menu.
+            CKVConstruction* construction = hoveredConstruction_;
+            menuConstruction_ = construction != nullptr ? construction->CKVDynamicObject::GetID() : kNullID;
+            const CProvince* record = MenuProvinceRecord(province);
+            if (construction == nullptr || record == nullptr || record->GetOwner() != this) return nullptr;
+            if (construction->kind != kConstructionArmy && construction->kind != kConstructionShips &&
+                construction->kind != kConstructionPortShips)
+                return nullptr;
+            AddAction(*menu, "CANCEL", 70, true);
+            break;
+        }
         default:
-            // A construction's menu (15) waits for the constructions'
-            // pictures to be pickable.
             return nullptr;
     }
     OpenMenu(menu.release());

@@ -3,6 +3,11 @@
 // relations summary of a country that the roll-over text shows.
 #include <cmath>
 #include <string>
+#include <utility>
+#include <vector>
+
+#include "core/defines.h"
+#include "core/identity.h"
 
 #include "core/event.h"
 #include "core/event_ids.h"
@@ -12,12 +17,21 @@
 #include "country/country.h"
 #include "country/diplomacy.h"
 #include "country/ledger.h"
+#include "country/special_country_world.h"
+#include "game/alliance.h"
+#include "game/diplomatic_lists.h"
 #include "game/scenario_information.h"
+#include "game/war.h"
+#include "military/unit.h"
 #include "shell/sprite.h"
 #include "ui/player.h"
+#include "ui/player_helpers.h"
+#include "ui/player_map_input.h"
 #include "ui/player_texts.h"
 #include "ui/widgets/button.h"
 #include "ui/widgets/interface_buttons.h"
+#include "world/GameMapBase.h"
+#include "world/Province.h"
 #include "world/country_technology.h"
 #include "world/map_modes.h"
 
@@ -189,6 +203,42 @@ int CKVPlayer::HandleNotifierClick(CKVEvent* event, bool& acted) {
     } else if (clicked(kLowMaintenance) || clicked(kHighMaintenance)) {
         const float land = landmaintenance;
         acted = clicked(kLowMaintenance) ? military(land < 1.0f) : military(land == 1.0f);
+    } else if (clicked(kImprovements)) {
+        // The first province where an improvement can be made.
+        std::int32_t first = 0;
+        for (CList<std::int32_t>* list : {&GetBailiffProvinces(), &GetCityRightsProvinces(), &GetCourthouseProvinces()})
+            if (first == 0)
+                for (auto* node = list->GetHead(); node != nullptr && first == 0; node = node->next)
+                    if (!node->deleted && IsMapProvinceId(node->item)) first = node->item;
+        if (first != 0) {
+            CGameMapBase::SelectMapProvince(first);
+            ShowSidebarPanel(0);
+            ShowSidebarPanel(9);
+            const Point centre = CGameMapBase::GetProvinceCentre(first);
+            CGameMapBase::SetMapViewCentre(centre.x, centre.y);
+            CGameMapBase::SetFullRedraw(true);
+            acted = true;
+        }
+    } else if (clicked(kForeignTerritory) || clicked(kNavalAttrition)) {
+        // The first unit of the list alone in the selection, its panel
+        // shown and the map centred on it.
+        const bool fleets = clicked(kNavalAttrition);
+        CList<CKVUnit*>& list = fleets ? GetFleetsWithAttrition() : GetArmiesInForeignTerritory();
+        CKVUnit* first = nullptr;
+        for (auto* node = list.GetHead(); node != nullptr && first == nullptr; node = node->next)
+            if (!node->deleted && node->item != nullptr && node->item->removed == 0) first = node->item;
+        if (first != nullptr) {
+            if (!selection_->IsEmpty()) DeselectAll();
+            AddToSelection(first);
+            ShowSidebarPanel(0);
+            ShowSidebarPanel(fleets ? 8 : 3);
+            if (IsMapProvinceId(first->location)) {
+                const Point centre = CGameMapBase::GetProvinceCentre(first->location);
+                CGameMapBase::SetMapViewCentre(centre.x, centre.y);
+                CGameMapBase::SetFullRedraw(true);
+            }
+            acted = true;
+        }
     } else if (clicked(kLoanDue)) {
         if (!IsEndOfYearReportShown()) Show();
         OpenPage(1);
@@ -225,6 +275,68 @@ const char* CKVPlayer::GetNotifierText(std::int32_t x, std::int32_t y) {
     return nullptr;
 }
 
+namespace {
+
+const CProvince* ProvinceOf(std::int32_t id) { return IsMapProvinceId(id) && HasProvinceArray() ? GetProvince(id) : nullptr; }
+
+std::vector<ProvinceLine> NamedProvinces(CList<std::int32_t>& list) {
+    std::vector<ProvinceLine> lines;
+    for (auto* node = list.GetHead(); node != nullptr; node = node->next)
+        if (const CProvince* province = node->deleted ? nullptr : ProvinceOf(node->item))
+            lines.push_back(ProvinceLine{province->GetName(), -1, 0});
+    return lines;
+}
+
+// The revolt-risk provinces with their risks, then those the rebels hold.
+void AppendRevoltDetail(std::string& text) {
+    std::vector<ProvinceLine> lines;
+    std::vector<ProvinceLine> held;
+    const CKVCountry* rebels = GetRebelsCountry();
+    for (auto* node = GetRevoltRiskProvinces().GetHead(); node != nullptr; node = node->next) {
+        const CProvince* province = node->deleted ? nullptr : ProvinceOf(node->item);
+        if (province == nullptr) continue;
+        lines.push_back(ProvinceLine{province->GetName(), province->GetRevoltRisk(),
+                                     static_cast<std::int32_t>(province->GetCultureReligionRevoltFactor())});
+        if (rebels != nullptr && province->GetController() == rebels)
+            held.push_back(ProvinceLine{province->GetName(), -1, 0});
+    }
+    FormatProvinceListDetail(text, "ALERT_DEL_REVOLT_RISK", lines);
+    if (held.empty()) return;
+    text.append(GetText("ALERT_DEL_REVOLT_RISK_CTRL"));
+    std::int32_t listed = 0;
+    for (const ProvinceLine& line : held) {
+        if (listed == 10) break;
+        ++listed;
+        Append(text, CKVPlayer::kRollOverTextSize, GetText("ALERT_DEL_REVOLT_RISK_CTRL_FMT"), {line.name});
+    }
+    const std::int32_t left = static_cast<std::int32_t>(held.size()) - listed;
+    if (left > 0) Append(text, CKVPlayer::kRollOverTextSize, GetText("ALERT_DEL_MORE_PROVS"), {left});
+}
+
+// Every war the country fights: the other side's names, "a, b and c".
+void AppendWarDetail(std::string& text, std::int32_t country) {
+    text = GetText("ALERT_DEL_ATWAR");
+    for (auto* node = GetWarList().GetHead(); node != nullptr; node = node->next) {
+        const CKVWar* war = node->deleted ? nullptr : node->item;
+        if (war == nullptr || !war->HasBothSides()) continue;
+        const CKVAlliance* other = war->IsAttacker(country) ? war->Defenders()
+                                   : war->IsDefender(country) ? war->Attackers()
+                                                              : nullptr;
+        if (other == nullptr) continue;
+        std::vector<const char*> names;
+        for (auto* member = other->members.GetHead(); member != nullptr; member = member->next)
+            if (const CKVCountry* c = member->deleted ? nullptr : GetCountryByIndex(member->item))
+                names.push_back(c->GetName());
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            if (i > 0) text.append(i + 1 == names.size() ? GetText("ALERT_LIST_AND") : ", ");
+            text.append(names[i]);
+        }
+        if (!names.empty()) text.append("\n");
+    }
+}
+
+}  // namespace
+
 const char* CKVPlayer::GetNotifierDetail(std::int32_t x, std::int32_t y) {
     std::int32_t k = 0;
     for (; k < kNotifierCount; ++k) {
@@ -242,11 +354,72 @@ const char* CKVPlayer::GetNotifierDetail(std::int32_t x, std::int32_t y) {
         case kPolicy: g_detail = GetText("ALERT_DEL_POLICY_CHANGE"); break;
         case kLowMaintenance: g_detail = GetText("ALERT_DEL_LOW_MAINTENANCE"); break;
         case kHighMaintenance: g_detail = GetText("ALERT_DEL_HIGH_MAINTENANCE"); break;
-        case kWar: g_detail = GetText("ALERT_DEL_ATWAR"); break;
-        case kRevolt: g_detail = GetText("ALERT_DEL_REVOLT_RISK"); break;
-        case kForeignTerritory: g_detail = GetText("ALERT_DEL_FOREIGN_TERRITORY"); break;
-        case kNavalAttrition: g_detail = GetText("ALERT_DEL_NAVAL_ATTRITION"); break;
-        case kLoanDue: g_detail = GetText("ALERT_DEL_LOAN_DUE"); break;
+        case kWar: AppendWarDetail(g_detail, GetIndex()); break;
+        case kRevolt: AppendRevoltDetail(g_detail); break;
+        case kTruce:
+        case kCasusBelli: {
+            const bool truce = k == kTruce;
+            CList<std::int32_t>& countries = truce ? GetTruceExpiringCountries() : GetCasusBelliExpiringCountries();
+            for (auto* node = countries.GetHead(); node != nullptr; node = node->next) {
+                const std::int32_t index = node->item;
+                const CKVCountry* other = GetCountryByIndex(index);
+                if (node->deleted || other == nullptr || index < 0 || index >= kCountryIndexCount) continue;
+                GameDate date;
+                if (truce) {
+                    date = wardates[index];
+                    AddMonthsToDate(date, static_cast<std::int64_t>(std::trunc(GetDefine(DEF_TRUCE_MONTHS))));
+                } else if (diplomacy != nullptr) {
+                    date = diplomacy->GetCasusBelliExpiry(index);
+                }
+                Append(g_detail, kRollOverTextSize,
+                       GetText(truce ? "ALERT_DEL_TRUCE_EXPIRING_FMT" : "ALERT_DEL_CB_EXPIRING_FMT"),
+                       {other->GetName(), MonthName(date.month), static_cast<int>(date.year)});
+            }
+            break;
+        }
+        case kImprovements: {
+            const std::pair<CList<std::int32_t>*, const char*> lists[] = {
+                {&GetBailiffProvinces(), "ALERT_DEL_BUILD_IMPROVEMENTS_BAILIFF"},
+                {&GetCityRightsProvinces(), "ALERT_DEL_BUILD_IMPROVEMENTS_CITYRIGHTS"},
+                {&GetCourthouseProvinces(), "ALERT_DEL_BUILD_IMPROVEMENTS_COURTHOUSE"},
+            };
+            for (const auto& [list, heading] : lists) {
+                std::vector<ProvinceLine> lines = NamedProvinces(*list);
+                if (!lines.empty()) FormatProvinceListDetail(g_detail, heading, lines);
+            }
+            break;
+        }
+        case kForeignTerritory:
+            g_detail = GetText("ALERT_DEL_FOREIGN_TERRITORY");
+            for (auto* node = GetArmiesInForeignTerritory().GetHead(); node != nullptr; node = node->next) {
+                const CProvince* at = node->item != nullptr ? ProvinceOf(node->item->location) : nullptr;
+                if (!node->deleted && at != nullptr) Append(g_detail, kRollOverTextSize, "%s\n", {at->GetName()});
+            }
+            break;
+        case kNavalAttrition:
+            g_detail = GetText("ALERT_DEL_NAVAL_ATTRITION");
+            for (auto* node = GetFleetsWithAttrition().GetHead(); node != nullptr; node = node->next)
+                if (!node->deleted && node->item != nullptr)
+                    Append(g_detail, kRollOverTextSize, GetText("ALERT_DEL_NAVAL_ATTRITION_FMT"),
+                           {node->item->GetName(), 100.0 * static_cast<double>(node->item->GetAttritionRate()), "%"});
+            break;
+        case kLoanDue:
+            g_detail = GetText("ALERT_DEL_LOAN_DUE");
+            for (auto* node = GetLoansDue().GetHead(); node != nullptr; node = node->next) {
+                const CKVLoan* loan = node->item;
+                if (node->deleted || loan == nullptr) continue;
+                const char* lender = nullptr;
+                if (loan->IsFromBank()) {
+                    lender = GetText("ALERT_LOAN_BANK");
+                } else if (const auto* country = dynamic_cast<const CKVCountry*>(ResolveID(loan->lender))) {
+                    lender = country->GetName();
+                }
+                if (lender == nullptr) continue;  // the lender is gone
+                Append(g_detail, kRollOverTextSize, GetText("ALERT_DEL_LOAN_DUE_FMT"),
+                       {lender, static_cast<int>(loan->amount), MonthName(loan->expirydate.month),
+                        static_cast<int>(loan->expirydate.year)});
+            }
+            break;
         default: return nullptr;
     }
     if (g_detail.size() >= kRollOverTextSize) g_detail.resize(kRollOverTextSize - 1);

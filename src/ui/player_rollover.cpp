@@ -1,6 +1,9 @@
 // The roll-over texts: what lies under the mouse, explained in the
 // tooltip's title and description. Rebuilt on every tick loop.
+#include <algorithm>
+#include <cstdio>
 #include <string>
+#include <vector>
 
 #include "core/input.h"
 #include "core/new_text.h"
@@ -15,7 +18,15 @@
 #include "ui/widgets/interface_buttons.h"
 #include "ui/widgets/window.h"
 #include "windows/information_window.h"
+#include "military/unit.h"
+#include "ui/player_map_input.h"
+#include "world/Culture.h"
 #include "world/GameMapBase.h"
+#include "world/construction.h"
+#include "world/cot.h"
+#include "world/goods.h"
+#include "world/religion.h"
+#include "world/technology.h"
 #include "world/Province.h"
 #include "world/map_modes.h"
 #include "world/moving_mecenat.h"
@@ -47,6 +58,85 @@ Point MousePoint() {
     if (CInput* input = GetInputDevice()) return input->GetCursorPosition();
     const InputServices& services = GetInputServices();
     return services.cursorScreenPosition != nullptr ? services.cursorScreenPosition() : Point{0, 0};
+}
+
+constexpr std::int32_t kMerchantPanel = 15;
+
+std::string CultureName(std::int32_t index) {
+    const CultureRecord* record = GetCultureRecord(index);
+    return record != nullptr ? GetCultureDisplayName(*record) : std::string();
+}
+
+std::string ReligionName(std::int32_t index) {
+    const ReligionRecord* record = GetReligionRecord(index);
+    return record != nullptr ? GetReligionDisplayName(*record) : std::string();
+}
+
+std::int32_t LevelOf(const CKVCountry* country, bool naval) {
+    if (country == nullptr) return 0;
+    return naval ? country->GetTechnology().naval.GetLevel() : country->GetTechnology().land.GetLevel();
+}
+
+// " §Y(level)" after a name.
+std::string LevelSuffix(std::int32_t level) {
+    char text[32];
+    std::snprintf(text, sizeof text, " \xA7" "Y(%d)", static_cast<int>(level));
+    return text;
+}
+
+// A commandable unit: its name and its owner's level of its kind.
+std::string UnitTitle(const CKVUnit& unit) {
+    return std::string(unit.GetName()) + LevelSuffix(LevelOf(unit.owner, unit.IsNavalUnit()));
+}
+
+// Its troops: infantry, cavalry and artillery, or the ships and, for a
+// fleet, the regiments aboard and the room for them.
+std::string UnitCounts(CKVUnit& unit) {
+    char text[128];
+    if (const CKVNavalUnit* fleet = unit.AsNavalUnit()) {
+        std::int32_t aboard = 0;
+        for (auto* node = fleet->cargo.GetHead(); node != nullptr; node = node->next)
+            if (!node->deleted && node->item != nullptr) aboard += node->item->GetSize() / 1000;
+        std::snprintf(text, sizeof text, "(%d/%d/%d)\n%d[%d]", static_cast<int>(fleet->counts[0]),
+                      static_cast<int>(fleet->counts[1]), static_cast<int>(fleet->counts[2]), static_cast<int>(aboard),
+                      static_cast<int>(fleet->GetTransportCapacity()));
+    } else if (const CKVLandUnit* army = unit.AsLandUnit()) {
+        std::snprintf(text, sizeof text, "(%d/%d/%d)", static_cast<int>(army->counts[2]),
+                      static_cast<int>(army->counts[1]), static_cast<int>(army->counts[0]));
+    } else {
+        text[0] = '\0';
+    }
+    return text;
+}
+
+// A foreign stack: its ships or men, then each country of it once with its
+// level (the rebels' armies show the province owner's).
+std::string StackText(CKVUnit& unit) {
+    const bool naval = unit.IsNavalUnit();
+    CKVUnitList* stack = unit.GetLocationUnits();
+    std::int32_t total = 0;
+    std::vector<const CKVCountry*> owners;
+    const auto count = [&](CKVUnit* member) {
+        if (member == nullptr || member->removed != 0 || member->IsNavalUnit() != naval) return;
+        total += member->GetSize();
+        if (std::find(owners.begin(), owners.end(), member->owner) == owners.end()) owners.push_back(member->owner);
+    };
+    if (stack != nullptr)
+        for (auto* node = stack->GetHead(); node != nullptr; node = node->next)
+            if (!node->deleted) count(node->item);
+    if (owners.empty()) count(&unit);
+    std::string text = Fill(naval ? "RPSHIP" : "RPMEN", {static_cast<int>(total)});
+    const CProvince* province = IsMapProvinceId(unit.location) ? GetProvince(unit.location) : nullptr;
+    for (const CKVCountry* owner : owners) {
+        if (owner == nullptr) continue;
+        const CKVCountry* shown = owner;
+        if (!naval && owner == GetRebelsCountry() && province != nullptr && province->GetOwner() != nullptr)
+            shown = province->GetOwner();
+        text += "\n";
+        text += owner->GetName();
+        text += LevelSuffix(LevelOf(shown, naval));
+    }
+    return text;
 }
 
 }  // namespace
@@ -163,7 +253,105 @@ void CKVPlayer::BuildMapText(std::int32_t x, std::int32_t y) {
         SetRollOverTexts(GetText("BORDER"), nullptr);
         return;
     }
-    const CProvince* province = GetProvince(id);
+    // What the map shows at the point, by the hit test's kind.
+    const std::int32_t kind = HitTestMap(x, y);
+    if (kind < 5 || kind > 9) {
+        const std::uint32_t flags = CGameMapBase::GetMapModeFeatureFlags();
+        const std::int32_t mode = GetCurrentMapMode();
+        CKVUnit* unit = hoveredUnit_;
+        switch (kind) {
+            case 0:
+            case 19: {
+                if (mode != 2) rollTitle_ = GetText("TERRAIN_TERRA_INCOGNITA");
+                const CProvince* province = IsMapProvinceId(provinceUnderCursor_) ? GetProvince(provinceUnderCursor_) : nullptr;
+                CKVUnit* first = nullptr;
+                for (auto* node = selection_->GetHead(); node != nullptr && first == nullptr; node = node->next)
+                    if (!node->deleted && node->item != nullptr && node->item->removed == 0) first = node->item;
+                if (first == nullptr) break;
+                if (province == nullptr) {
+                    rollDescription_ = GetText("RIKTIGTERRA");
+                } else if (!first->IsNavalUnit() && province->IsLand() && province->GetOwner() == nullptr &&
+                           !first->CanExplore() && !selection_->HasConquistador()) {
+                    rollDescription_ = GetText("LANDMORON");
+                } else if (first->IsNavalUnit() && !province->IsLand() && !first->CanExplore() && !selection_->HasExplorer()) {
+                    rollDescription_ = GetText("NAVALMORON");
+                }
+                break;
+            }
+            case 1:
+            case 3:
+            case 16:
+                if (unit != nullptr) {
+                    rollTitle_ = UnitTitle(*unit);
+                    rollDescription_ = UnitCounts(*unit);
+                    rollShieldCountry_ = unit->owner != nullptr ? unit->owner->GetIndex() : 0;
+                }
+                break;
+            case 2:
+            case 4:
+                if (unit != nullptr) rollDescription_ = StackText(*unit);
+                break;
+            case 10:
+                if ((flags & 0x80u) != 0 && IsMapProvinceId(provinceUnderCursor_)) {
+                    const std::string word = GetText("RPPORT");
+                    rollTitle_ = word + " " + GetProvince(provinceUnderCursor_)->GetName();
+                }
+                break;
+            case 11:
+                if ((mode == 0 || mode == 1 || mode == 3 || mode == 9 || mode == 10) && IsMapProvinceId(provinceUnderCursor_))
+                    rollTitle_ = GetProvince(provinceUnderCursor_)->GetName();
+                break;
+            case 12:
+            case 13:
+                if (IsMapProvinceId(cotUnderCursor_)) {
+                    const CProvince* seat = GetProvince(cotUnderCursor_);
+                    if (kind == 12 && (flags & 0x4u) != 0) rollTitle_ = Fill("RPCOT", {seat->GetName()});
+                    if (kind == 13 && (flags & 0x2000u) != 0) rollTitle_ = Fill("RPCLICKCOT", {seat->GetName()});
+                    rollShieldCountry_ = seat->GetOwner() != nullptr ? seat->GetOwner()->GetIndex() : 0;
+                }
+                break;
+            case 14:
+            case 17: {
+                const CProvince* province = IsMapProvinceId(provinceUnderCursor_) ? GetProvince(provinceUnderCursor_) : nullptr;
+                CKVCountry* owner = province != nullptr ? province->GetOwner() : nullptr;
+                if (owner == nullptr) break;
+                if (kind == 14) {
+                    rollTitle_ = Fill("RPSTABILITYICON_I",
+                                      {owner->GetName(), static_cast<int>(owner->GetStability()),
+                                       static_cast<int>(owner->GetTechnology().land.GetLevel()),
+                                       static_cast<int>(owner->GetTechnology().naval.GetLevel())});
+                    if (mode == 0)
+                        rollDescription_ = GetText(mapToggles_[0] != 0 && owner == focusCountry_ ? "RPSTABILITYICON_D_HIDE"
+                                                                                                : "RPSTABILITYICON_D_VIEW");
+                    else
+                        rollDescription_ = GetText("RPSTABILITYICON_D");
+                } else if ((flags & 0x100000u) != 0) {
+                    rollTitle_ = std::string(owner->GetName()) + "\n" +
+                                 Fill("RPPRIMARYCULTURE", {CultureName(owner->GetPrimaryCulture()).c_str()});
+                    const TechGroupRecord* group = GetTechGroup(owner->GetTechnology().GetTechGroup());
+                    rollDescription_ = Fill("RPTECHGROUP", {GetTechGroupDisplayName(group)});
+                }
+                break;
+            }
+            case 15: {
+                const CProvince* province = IsMapProvinceId(provinceUnderCursor_) ? GetProvince(provinceUnderCursor_) : nullptr;
+                if (province == nullptr) break;
+                const char* text = province->constructions != nullptr ? province->constructions->GetTooltip(at) : nullptr;
+                for (std::int32_t i = 0; text == nullptr && i < province->GetNeighbourCount(); ++i) {
+                    const std::int32_t next = province->GetNeighbour(i);
+                    const CProvince* neighbour = IsMapProvinceId(next) ? GetProvince(next) : nullptr;
+                    if (neighbour != nullptr && neighbour->constructions != nullptr)
+                        text = neighbour->constructions->GetTooltip(at);
+                }
+                if (text != nullptr) rollTitle_ = text;
+                break;
+            }
+            default: break;
+        }
+        SetRollOverTexts(rollTitle_.c_str(), rollDescription_.c_str());
+        return;
+    }
+    const CProvince* province = IsMapProvinceId(id) ? GetProvince(id) : nullptr;
     if (province == nullptr) return;
     const CKVCountry* owner = province->GetOwner();
     const CKVCountry* controller = province->GetController();
@@ -203,6 +391,53 @@ void CKVPlayer::BuildMapText(std::int32_t x, std::int32_t y) {
                 rollTitle_ = GetText("CANTSENDCOLONIST1");
             else if (owner == nullptr && GetColonistCost(id) > treasury && GetTradingPostCost(id) > treasury)
                 rollTitle_ = GetText("CANTSENDCOLONIST2");
+            break;
+        case 2:
+        case 3: {
+            const CGoods* goods = province->GetGoods();
+            const char* goodsName = goods != nullptr ? GetGoodsDisplayName(*goods) : "";
+            rollTitle_ = Fill("RINFO", {province->GetName(), goodsName});
+            if (owner != nullptr && goods != nullptr) rollDescription_ = goodsName;
+            break;
+        }
+        case 4: {
+            const CKVCOT* centre = province->GetCOT();
+            const CGoods* goods = province->GetGoods();
+            if (owner != nullptr)
+                rollDescription_ = Fill("RCOTTR", {province->GetName(), goods != nullptr ? GetGoodsDisplayName(*goods) : ""});
+            if (GetShownSidebarPanel() == kMerchantPanel) {
+                const CProvince* seat = centre != nullptr ? GetProvince(centre->GetLocation()) : nullptr;
+                rollTitle_ = seat != nullptr ? Fill("SNDMERCHANT", {seat->GetName(), static_cast<int>(GetMerchantCost(seat->GetId()))})
+                                             : std::string(GetText("CANTSENDMER"));
+            } else if (centre != nullptr) {
+                rollTitle_ = Fill("RINFO", {province->GetName()});
+            }
+            break;
+        }
+        case 7:
+            if (owner != nullptr) {
+                rollTitle_ = Fill("ROL_RELIGION_PROV", {owner->GetName(), ReligionName(owner->GetReligion()).c_str(),
+                                                        province->GetName(), ReligionName(province->GetReligion()).c_str()});
+                if (GetEmperorIndex() != 0 && GetEmperorIndex() == owner->GetIndex()) rollDescription_ = GetText("ROL_EMP");
+                if (province->IsInEmpire()) rollDescription_ += GetText("ROL_HRE");
+            }
+            break;
+        case 9:
+            if (owner != nullptr) {
+                const std::int32_t culture = province->GetCulture();
+                const char* word = "ROL_CULTURE_NACCEPT";
+                if (culture == owner->GetPrimaryCulture())
+                    word = "ROL_CULTURE_PRIMARY";
+                else if (owner->GetCulture() != nullptr && owner->GetCulture()->HasCulture(culture))
+                    word = "ROL_CULTURE_ACCEPT";
+                else
+                    rollDescription_ = GetText("ROL_CULTURE_NACCEPT_D");
+                const std::string wordText = GetText(word);
+                rollTitle_ = Fill("ROL_CULTURE_OWNED", {owner->GetName(), CultureName(owner->GetPrimaryCulture()).c_str(),
+                                                        province->GetName(), CultureName(culture).c_str(), wordText.c_str()});
+            } else {
+                rollTitle_ = Fill("ROL_CULTURE_PROV", {province->GetName(), CultureName(province->GetCulture()).c_str()});
+            }
             break;
         default:
             rollTitle_ = Fill("RINFO", {province->GetName()});

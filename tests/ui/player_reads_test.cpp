@@ -3,6 +3,7 @@
 // texts, the relations summary, the roll-over texts and the tooltip.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,6 +11,9 @@
 #include "core/event.h"
 #include "core/event_ids.h"
 #include "core/new_text.h"
+#include "core/scheduler.h"
+#include "country/event_kinds_game.h"
+#include "shell/network.h"
 #include "country/diplomacy.h"
 #include "shell/display_list.h"
 #include "shell/sprite.h"
@@ -18,6 +22,7 @@
 #include "ui/interface.h"
 #include "ui/player.h"
 #include "ui/player_texts.h"
+#include "ui/question_box.h"
 #include "ui/widgets/interface_buttons.h"
 #include "windows/information_window.h"
 #include "windows/panel_stand_ins.h"
@@ -373,6 +378,46 @@ TEST_F(PlayerReadsTest, RollOverTexts) {
     p.HandleEvent(std::make_unique<CKVGenericEvent>(_CKVEVT_TIMER_TICK_LOOP_, kGlobalID).get());
     EXPECT_STREQ(p.GetRollOverDescription(), "");
     SetEndOfYearReportShown(false);
+}
+
+TEST_F(PlayerReadsTest, ThePauseButtonQueuesThePauseOfTheLocalSession) {
+    CKVPlayer& p = Make();
+    while (CKVEvent* event = GetScheduler().PopReadyEvent()) delete event;
+    p.OnButton(93);
+    bool queued = false;
+    while (CKVEvent* event = GetScheduler().PopReadyEvent()) {
+        std::unique_ptr<CKVEvent> owned(event);
+        if (auto* pause = dynamic_cast<CKVPauseEvent*>(event)) {
+            EXPECT_EQ(pause->GetType(), _CKVEVT_PAUSE_);
+            EXPECT_EQ(pause->GetRecord().value, CNetwork::GetLocalPlayerIndex());
+            queued = true;
+        }
+    }
+    EXPECT_TRUE(queued);
+}
+
+}  // namespace
+
+namespace {
+
+// The quit question over the running game: Return answers it Yes even
+// with the player's top bar (at the front of the window list) and the
+// player behind it.
+TEST_F(PlayerReadsTest, ReturnAnswersTheQuitQuestionOverTheGame) {
+    CKVPlayer& p = Make();
+    p.DrawPass(2);
+    CQuestionBox* box = CQuestionBox::Open("QUIT");
+    ASSERT_NE(box, nullptr);
+    p.DrawPass(2);
+    root->Draw(0);
+    while (CKVEvent* event = GetScheduler().PopReadyEvent()) delete event;
+    Key(*root, 13);
+    bool yes = false;
+    while (CKVEvent* event = GetScheduler().PopReadyEvent()) {
+        std::unique_ptr<CKVEvent> owned(event);
+        yes = yes || event->GetType() == CQuestionBox::kYesEvent;
+    }
+    EXPECT_TRUE(yes) << "Return is the question's first button";
 }
 
 }  // namespace

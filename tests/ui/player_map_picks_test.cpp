@@ -1,0 +1,516 @@
+// The local player works the sample world's map through its pictures: the
+// constructions, the city and the owner's shield of a province, the
+// centres of trade's symbols, the armies' pictures under a click and a drag
+// box, and the cursor chosen for what lies under the mouse.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "core/event.h"
+#include "core/event_ids.h"
+#include "core/game_date.h"
+#include "core/defines.h"
+#include "core/input.h"
+#include "core/timer.h"
+#include "military/unit.h"
+#include "military/unit_pictures.h"
+#include "platform/input.h"
+#include "shell/unit_sprite.h"
+#include "support/interface_fixture.h"
+#include "support/sample_game.h"
+#include "ui/hints.h"
+#include "ui/interface.h"
+#include "ui/player.h"
+#include "ui/player_helpers.h"
+#include "ui/player_map_input.h"
+#include "ui/player_texts.h"
+#include "ui/widgets/right_click_menu.h"
+#include "world/GameMapBase.h"
+#include "world/Province.h"
+#include "world/city.h"
+#include "world/construction.h"
+#include "world/cot.h"
+#include "world/map_codec.h"
+#include "world/map_modes.h"
+
+namespace {
+
+class PlayerMapPicksTest : public test::InterfaceTest {
+protected:
+    PlayerMapPicksTest() : root(MakeRoot()), game(data.Root(), test::SampleGame::WithLocalPlayer{}) {
+        player = dynamic_cast<CKVPlayer*>(GetCountryByIndex(game.LocalCountry()));
+        CreateUnitSpriteDefinitions();
+        ReadBoundingBoxes();
+        ReadIdGrid();
+        ReadLightmaps();
+        CGameMapBase::ResetView();
+        CGameMapBase::SetUpMapView();
+        CGameMapBase::SetMapModeFeatureFlags(0);
+        ResetLastMapInputSound();
+    }
+    ~PlayerMapPicksTest() override {
+        CKVPlayer::SetCommandAnyUnit(false);
+        if (player != nullptr) {
+            player->GetSelection().DeselectAll();
+            player->CloseRightClickMenu();
+            for (auto& unit : units) {
+                player->units.Remove(unit.get());
+                if (CProvince* at = GetProvince(unit->location); at != nullptr && at->units != nullptr)
+                    at->units->Remove(unit.get());
+            }
+        }
+        units.clear();
+        ResetInputState();
+        ResetUnitSpriteDefinitions();
+        CGameMapBase::SetMapModeFeatureFlags(0);
+        CGameMapBase::ResetView();
+    }
+
+    // The view centred on the province; the screen point over it nearest
+    // its box's centre, (-1, -1) when none shows.
+    static Point PointIn(std::int32_t id) {
+        const Point centre = CGameMapBase::GetProvinceCentre(id);
+        CGameMapBase::SetMapViewCentre(centre.x, centre.y);
+        Point aim{0, 0};
+        CGameMapBase::MapToScreenPoint(centre.x, centre.y, aim);
+        Point best{-1, -1};
+        long bestDistance = LONG_MAX;
+        for (int y = 130; y < 500; y += 2)
+            for (int x = 320; x < 760; x += 2) {
+                const Point at = CGameMapBase::ScreenToMapPoint(x, y);
+                if (CGameMapBase::GetProvinceAtMapPoint(at.x, at.y) != id) continue;
+                const long distance = std::labs(x - aim.x) + std::labs(y - aim.y);
+                if (distance < bestDistance) {
+                    bestDistance = distance;
+                    best = Point{x, y};
+                }
+            }
+        return best;
+    }
+    // The first screen point within `reach` of the centre (nearest rings
+    // first) where the test holds; (-1, -1) for none.
+    static Point Find(Point centre, std::int32_t reach, const std::function<bool(std::int32_t, std::int32_t)>& test) {
+        for (std::int32_t ring = 0; ring <= reach; ++ring)
+            for (std::int32_t dy = -ring; dy <= ring; ++dy)
+                for (std::int32_t dx = -ring; dx <= ring; ++dx) {
+                    if (std::abs(dx) != ring && std::abs(dy) != ring) continue;
+                    if (test(centre.x + dx, centre.y + dy)) return Point{centre.x + dx, centre.y + dy};
+                }
+        return Point{-1, -1};
+    }
+    // The cursor moves there and the input device sees it (as each frame's
+    // poll does).
+    static void Point_(std::int32_t x, std::int32_t y) {
+        MoveCursor(x, y);
+        GetInputDevice()->PollMouse();
+    }
+    static void Press(CKVObj& target, std::int32_t x, std::int32_t y) {
+        Point_(x, y);
+        Down(target, x, y);
+    }
+    static void Release(CKVObj& target, std::int32_t x, std::int32_t y) {
+        Point_(x, y);
+        Up(target, x, y);
+    }
+    static std::int32_t FirstSeaZone() {
+        for (std::int32_t id = 1; id < kProvinceIdLimit; ++id)
+            if (const CProvince* p = GetProvince(id); p != nullptr && !p->IsLand() && !p->IsRiver()) return id;
+        return 0;
+    }
+    static Point ScreenOf(Point map) {
+        Point screen{0, 0};
+        CGameMapBase::MapToScreenPoint(map.x, map.y, screen);
+        return screen;
+    }
+    static std::vector<std::string> Keys(const CRightClickMenu& menu) {
+        std::vector<std::string> keys;
+        for (auto* node = menu.GetHead(); node != nullptr; node = node->next)
+            if (const auto* action = dynamic_cast<const CRightClickAction*>(node->item))
+                keys.push_back(action->GetFullText());
+        return keys;
+    }
+
+    // An army or fleet of the player standing in the province, its map
+    // picture at the map point.
+    template <typename Unit>
+    Unit& Stand(std::int32_t province, Point picture, float size) {
+        auto unit = std::make_unique<Unit>(player);
+        unit->CKVDynamicObject::AssignNewID();
+        unit->location = province;
+        unit->previousLocation = province;
+        if constexpr (std::is_same_v<Unit, CKVLandUnit>)
+            unit->infantry() = size;
+        else
+            unit->warships() = size;
+        GetProvince(province)->units->AddTail(unit.get());
+        player->units.AddTail(unit.get());
+        CSpriteWorld& world = unit->GetSprite().GetSpriteWorld();
+        world.SetPosition(picture.x, picture.y);
+        world.SetBoxHitTest(true);
+        unit->GetPictures().position = picture;
+        Unit& made = *unit;
+        units.push_back(std::move(unit));
+        return made;
+    }
+
+    // The interface stands before the game, so that the player finds it.
+    static std::unique_ptr<CInterface> MakeRoot() {
+        Screen(1024, 768);
+        return std::make_unique<CInterface>();
+    }
+
+    std::unique_ptr<CInterface> root;
+    test::SampleGame game;
+    CKVPlayer* player = nullptr;
+    std::vector<std::unique_ptr<CKVUnit>> units;
+};
+
+TEST_F(PlayerMapPicksTest, ConstructionsTheCityAndTheShieldArePickedOnlyWhereTheMapShowsThem) {
+    ASSERT_NE(player, nullptr);
+    const std::int32_t home = player->capital;
+    CProvince& province = *GetProvince(home);
+    const Point s = PointIn(home);
+    ASSERT_GE(s.x, 0) << "the capital shows on the screen";
+    const Point m = CGameMapBase::ScreenToMapPoint(s.x, s.y);
+    province.Discover(player->GetIndex());
+    province.SetKnown(true);
+    province.SetVisible(true);
+    ASSERT_NE(province.GetCity(), nullptr);
+    const std::int32_t plain = player->HitTestProvince(s.x, s.y);
+    EXPECT_TRUE(plain == 5 || plain == 6 || plain == 7) << plain;
+
+    // The culture map describes the province with its owner's culture.
+    SetText("ROL_CULTURE_OWNED", "%s|%s|%s|%s|%s");
+    SetMapMode(player->GetIndex(), 9);
+    MoveCursor(s.x, s.y);
+    Tick(*player);
+    EXPECT_EQ(std::string(player->GetRollOverTitle()).rfind(std::string(player->GetName()) + "|", 0), 0u)
+        << player->GetRollOverTitle();
+    SetMapMode(player->GetIndex(), kMapModeTerrain);
+    CGameMapBase::SetMapModeFeatureFlags(0);
+
+    // A construction of armies at the point: picked under flag 16 only.
+    CKVConstruction* building = CreateConstruction(*province.constructions, kConstructionArmy, 0x10,
+                                                   GameDate{0, 0, 1900}, home, player->GetIndex(), 1, true, m);
+    ASSERT_NE(building, nullptr);
+    EXPECT_EQ(player->HitTestProvince(s.x, s.y), plain);
+    CGameMapBase::SetMapModeFeatureFlags(0x10);
+    EXPECT_EQ(player->HitTestProvince(s.x, s.y), 15);
+    EXPECT_EQ(player->HitTestMap(s.x, s.y), 15);
+    // Its roll-over text is the construction's own.
+    const std::string buildingText = building->GetTooltip(m);
+    Point_(s.x, s.y);
+    Tick(*player);
+    CGameMapBase::SetMapModeFeatureFlags(0x10);
+    Tick(*player);
+    EXPECT_EQ(std::string(player->GetRollOverTitle()), buildingText);
+    // Its menu cancels it in the player's own province; a fortress under
+    // way, or the same construction in another country's province, has none.
+    Offer(*player, _CKVEVT_MOUSERBUP_, s.x, s.y);
+    CRightClickMenu* menu = player->GetRightClickMenu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(Keys(*menu), std::vector<std::string>{"CANCEL"});
+    EXPECT_EQ(dynamic_cast<const CRightClickAction*>(menu->GetHead()->item)->value, 70);
+    player->CloseRightClickMenu();
+    building->kind = kConstructionFortress;
+    player->HitTestMap(s.x, s.y);
+    EXPECT_EQ(player->OpenMenuFor(15, nullptr, home), nullptr);
+    building->kind = kConstructionShips;
+    player->HitTestMap(s.x, s.y);
+    CKVCountry* other = GetCountryByIndex(game.Countries()[0] == player->GetIndex() ? game.Countries()[1]
+                                                                                    : game.Countries()[0]);
+    province.SetOwner(other);
+    EXPECT_EQ(player->OpenMenuFor(15, nullptr, home), nullptr) << "another country's province";
+    province.SetOwner(player);
+    // Out of sight its picture is not drawn and not picked.
+    province.SetVisible(false);
+    EXPECT_NE(player->HitTestProvince(s.x, s.y), 15);
+    province.SetVisible(true);
+    province.constructions->Remove(building);
+    delete building;
+
+    // The city's picture where the map drew it.
+    province.SetSites(m, Point{m.x + 400, m.y}, Point{m.x + 500, m.y});
+    province.DrawOnMap(0x10);
+    ASSERT_TRUE(province.GetCity()->HasSprite());
+    const Point onCity = Find(s, 24, [&](std::int32_t x, std::int32_t y) { return player->HitTestProvince(x, y) == 14; });
+    ASSERT_GE(onCity.x, 0) << "some pixel of the city's picture is picked";
+    CGameMapBase::SetMapModeFeatureFlags(0);
+    EXPECT_NE(player->HitTestProvince(onCity.x, onCity.y), 14) << "not pickable without flag 16";
+
+    // A click on it shows its owner's country panel (and is taken); its
+    // roll-over text names the owner.
+    SetMapMode(player->GetIndex(), kMapModeTerrain);
+    CGameMapBase::SetMapModeFeatureFlags(0x10);
+    SetText("RPSTABILITYICON_I", "%s stability");
+    Point_(onCity.x, onCity.y);
+    Tick(*player);
+    CGameMapBase::SetMapModeFeatureFlags(0x10);
+    Tick(*player);
+    EXPECT_EQ(std::string(player->GetRollOverTitle()), std::string(player->GetName()) + " stability");
+    Click(*player, onCity.x, onCity.y);
+    EXPECT_EQ(player->GetShownSidebarPanel(), 21);
+
+    // Province ids from the map are checked: off the map nothing is found.
+    EXPECT_EQ(player->HitTestProvince(-5000, -5000), 0);
+}
+
+TEST_F(PlayerMapPicksTest, TheCentresOfTradeArePickedByTheirSymbolsAndAMarkerClickSendsAMerchant) {
+    ASSERT_NE(player, nullptr);
+    CKVCOTManager* manager = GetCOTManager();
+    ASSERT_NE(manager, nullptr);
+    ASSERT_GT(manager->GetCount(), 0);
+    const std::int32_t seat = manager->GetAt(0)->GetLocation();
+    CProvince& province = *GetProvince(seat);
+    const Point s = PointIn(seat);
+    ASSERT_GE(s.x, 0);
+    const Point m = CGameMapBase::ScreenToMapPoint(s.x, s.y);
+    province.SetSites(m, Point{m.x + 400, m.y}, Point{m.x + 500, m.y});
+    if (province.GetOwner() == nullptr) province.SetOwner(player);
+
+    // Undiscovered, nothing of it is picked.
+    province.ClearDiscovery();
+    CGameMapBase::SetMapModeFeatureFlags(0x4);
+    EXPECT_EQ(Find(s, 12, [&](std::int32_t x, std::int32_t y) { return player->HitTestMap(x, y) == 12; }).x, -1);
+    province.Discover(player->GetIndex());
+    province.SetKnown(true);
+    const Point onSymbol = Find(s, 24, [&](std::int32_t x, std::int32_t y) { return player->HitTestMap(x, y) == 12; });
+    ASSERT_GE(onSymbol.x, 0) << "the centre's symbol at its city site";
+    EXPECT_EQ(player->GetHoveredCot(), seat);
+
+    const Point centre = ScreenOf(province.GetCenterPosition());
+    CGameMapBase::SetMapModeFeatureFlags(0x2000);
+    EXPECT_NE(player->HitTestMap(onSymbol.x, onSymbol.y), 12) << "the symbol needs flag 4";
+    const Point onMarker =
+        Find(centre, 24, [&](std::int32_t x, std::int32_t y) { return player->HitTestMap(x, y) == 13; });
+    ASSERT_GE(onMarker.x, 0) << "the trade marker at the province's centre";
+
+    // In the trade map a click on the marker sends a merchant there.
+    SetMapMode(player->GetIndex(), kMapModeCots);
+    ASSERT_NE(CGameMapBase::GetMapModeFeatureFlags() & 0x2000u, 0u);
+    player->ShowSidebarPanel(0);
+    Click(*player, onMarker.x, onMarker.y);
+    EXPECT_EQ(player->GetCotOnShow(), seat);
+    EXPECT_EQ(CGameMapBase::GetSelectedProvince(), seat);
+}
+
+TEST_F(PlayerMapPicksTest, ClicksAndTheDragBoxSelectByTheUnitsPictures) {
+    ASSERT_NE(player, nullptr);
+    const std::int32_t home = player->capital;
+    const std::int32_t sea = FirstSeaZone();
+    ASSERT_NE(sea, 0);
+    const Point s = PointIn(home);
+    ASSERT_GE(s.x, 0);
+    GetProvince(home)->Discover(player->GetIndex());
+    // Two armies of one stack with their pictures apart, and a fleet at sea
+    // whose picture stands beside them.
+    auto& big = Stand<CKVLandUnit>(home, CGameMapBase::ScreenToMapPoint(s.x, s.y), 5000);
+    auto& small = Stand<CKVLandUnit>(home, CGameMapBase::ScreenToMapPoint(s.x + 80, s.y), 1000);
+    auto& fleet = Stand<CKVNavalUnit>(sea, CGameMapBase::ScreenToMapPoint(s.x + 160, s.y), 3);
+    SetMapMode(player->GetIndex(), kMapModeTerrain);
+    CGameMapBase::SetMapModeFeatureFlags(CGameMapBase::GetMapModeFeatureFlags() | 1u);
+    CKVSelectedUnitList& selection = player->GetSelection();
+
+    // A click on a picture of the stack selects its largest army; clicking
+    // the only selected army again brings the next one of the stack.
+    Press(*player, s.x + 80, s.y);
+    Release(*player, s.x + 80, s.y);
+    ASSERT_EQ(selection.GetCount(), 1);
+    EXPECT_EQ(selection.GetHead()->item, &big);
+    EXPECT_EQ(GetLastMapInputSound(), 5);
+    Press(*player, s.x, s.y);
+    Release(*player, s.x, s.y);
+    ASSERT_EQ(selection.GetCount(), 1);
+    EXPECT_EQ(selection.GetHead()->item, &small);
+
+    // Shift-click on a fleet (the other kind) adds nothing; on a selected
+    // unit it removes the unit.
+    CreateInputDevice();
+    GetInputDevice()->HandleKeyDown(platform::vk::kShift, 0);
+    Press(*player, s.x + 160, s.y);
+    Release(*player, s.x + 160, s.y);
+    ASSERT_EQ(selection.GetCount(), 1);
+    EXPECT_EQ(selection.GetHead()->item, &small);
+    selection.DeselectAll();
+    player->AddToSelection(&big);
+    Press(*player, s.x, s.y);
+    Release(*player, s.x, s.y);
+    EXPECT_TRUE(selection.IsEmpty());
+    GetInputDevice()->ReleaseModifier(platform::vk::kShift);
+
+    // The box exists only past 16 pixels (|dx| + |dy|) from the press.
+    Press(*player, s.x - 100, s.y - 50);
+    Point_(s.x - 92, s.y - 42);
+    EXPECT_FALSE(player->IsDragging());
+    Point_(s.x - 91, s.y - 42);
+    EXPECT_TRUE(player->IsDragging());
+    // A box over armies and a fleet selects only the armies.
+    Release(*player, s.x + 220, s.y + 50);
+    EXPECT_EQ(selection.GetCount(), 2);
+    EXPECT_TRUE(selection.Contains(&big));
+    EXPECT_TRUE(selection.Contains(&small));
+    EXPECT_FALSE(selection.Contains(&fleet));
+    EXPECT_FALSE(player->IsDragging());
+
+    // With Shift over a fleet selection the same box adds only fleets.
+    selection.DeselectAll();
+    player->AddToSelection(&fleet);
+    GetInputDevice()->HandleKeyDown(platform::vk::kShift, 0);
+    Press(*player, s.x + 220, s.y + 50);
+    Release(*player, s.x - 100, s.y - 50);
+    GetInputDevice()->ReleaseModifier(platform::vk::kShift);
+    ASSERT_EQ(selection.GetCount(), 1);
+    EXPECT_EQ(selection.GetHead()->item, &fleet);
+    EXPECT_EQ(player->GetDragStart(), (Point{s.x - 100, s.y - 50})) << "the box's smaller corner";
+
+    // A press and release 16 pixels apart is a click: on the empty map it
+    // selects nothing.
+    selection.DeselectAll();
+    Press(*player, s.x + 100, s.y + 200);
+    Release(*player, s.x + 108, s.y + 208);
+    EXPECT_TRUE(selection.IsEmpty());
+}
+
+TEST_F(PlayerMapPicksTest, TheCursorFollowsTheButtonTheInterfaceAndThePanel) {
+    ASSERT_NE(player, nullptr);
+    const std::int32_t home = player->capital;
+    const Point s = PointIn(home);
+    ASSERT_GE(s.x, 0);
+    GetProvince(home)->Discover(player->GetIndex());
+    auto& army = Stand<CKVLandUnit>(home, CGameMapBase::ScreenToMapPoint(s.x, s.y), 3000);
+    SetMapMode(player->GetIndex(), kMapModeTerrain);
+    CGameMapBase::SetMapModeFeatureFlags(CGameMapBase::GetMapModeFeatureFlags() | 1u);
+    player->AddToSelection(&army);
+    player->ShowSidebarPanel(3);
+
+    const auto cursorAt = [&](std::int32_t x, std::int32_t y) {
+        Point_(x, y);
+        Tick(*player);
+        return player->GetCursorIndex();
+    };
+    EXPECT_EQ(cursorAt(s.x, s.y), 10) << "army panel over an own army: select";
+    EXPECT_EQ(cursorAt(100, 10), 10) << "over the interface";
+    HoldLeft(true);
+    EXPECT_EQ(cursorAt(s.x + 200, s.y), 2) << "the left button held";
+    HoldLeft(false);
+    // Any other panel: select.
+    player->ShowSidebarPanel(10);
+    EXPECT_EQ(cursorAt(s.x + 200, s.y), 10);
+    // An open menu under the mouse: the small cursor.
+    MoveCursor(s.x + 200, s.y + 100);
+    CRightClickMenu* menu = player->OpenMenuFor(1, &army, home);
+    ASSERT_NE(menu, nullptr);
+    menu->Draw(0);
+    if (menu->GetWindow() != nullptr) {
+        const Point corner{menu->GetWindow()->GetX(), menu->GetWindow()->GetY()};
+        EXPECT_EQ(cursorAt(corner.x + 4, corner.y + 4), 15);
+    }
+}
+
+TEST_F(PlayerMapPicksTest, ARightClickWithAMenuOpenOrOverTheHintsOpensNothing) {
+    ASSERT_NE(player, nullptr);
+    const std::int32_t home = player->capital;
+    const Point s = PointIn(home);
+    ASSERT_GE(s.x, 0);
+    GetProvince(home)->Discover(player->GetIndex());
+    SetMapMode(player->GetIndex(), kMapModeTerrain);
+    MoveCursor(s.x + 250, s.y + 100);
+    CRightClickMenu* menu = player->OpenMenuFor(5, nullptr, home);
+    ASSERT_NE(menu, nullptr);
+    // Off the interface a right click neither closes the open menu nor
+    // opens another.
+    Offer(*player, _CKVEVT_MOUSERBUP_, s.x, s.y);
+    EXPECT_EQ(player->GetRightClickMenu(), menu);
+    player->CloseRightClickMenu();
+    Offer(*player, _CKVEVT_MOUSERBUP_, s.x, s.y);
+    ASSERT_NE(player->GetRightClickMenu(), nullptr) << "with no menu open the province's menu opens";
+    player->CloseRightClickMenu();
+
+    // The hints window counts as the interface: a click there is not a
+    // click on the map.
+    CHints* hints = OpenHints();
+    ASSERT_NE(hints, nullptr);
+    const Point at{hints->GetX(), hints->GetY()};
+    EXPECT_TRUE(player->IsPointOverInterface(at.x + 20, at.y + 20));
+    EXPECT_FALSE(player->IsPointOverInterface(s.x, s.y) && !hints->ContainsPoint(s.x, s.y));
+}
+
+TEST_F(PlayerMapPicksTest, TheSelectAllEntryShowsTheSelectionsOwnPanel) {
+    ASSERT_NE(player, nullptr);
+    const std::int32_t sea = FirstSeaZone();
+    ASSERT_NE(sea, 0);
+    auto& fleet = Stand<CKVNavalUnit>(sea, Point{0, 0}, 3);
+    auto& second = Stand<CKVNavalUnit>(sea, Point{0, 0}, 2);
+    ASSERT_NE(player->OpenMenuFor(1, &fleet, sea), nullptr);
+    player->OnButton(73);
+    EXPECT_TRUE(player->GetSelection().Contains(&fleet));
+    EXPECT_TRUE(player->GetSelection().Contains(&second));
+    EXPECT_EQ(player->GetShownSidebarPanel(), 8) << "the navy panel";
+}
+
+// A fleet whose attrition the test fixes.
+class AttritionFleet : public CKVNavalUnit {
+public:
+    explicit AttritionFleet(CKVCountry* owner) : CKVNavalUnit(owner) {}
+    float GetAttritionRateIn(std::int32_t /*province*/) const override { return 0.02f; }
+};
+
+// A truce (the define's length) alerts in its last eleven months; the
+// detail names the country with the month and year it runs out; the
+// naval-attrition detail lists each fleet with its rate.
+TEST_F(PlayerMapPicksTest, TheTruceAndAttritionNotifiersNameTheirCauses) {
+    ASSERT_NE(player, nullptr);
+    const std::int32_t otherIndex =
+        game.Countries()[0] == player->GetIndex() ? game.Countries()[1] : game.Countries()[0];
+    CKVCountry* other = GetCountryByIndex(otherIndex);
+    ASSERT_NE(other, nullptr);
+    SetText("ALERT_DEL_TRUCE_EXPIRING_FMT", "%s: %s %d\n");
+    SetCurrentDate(GameDate{10, 3, 1500});
+    const auto truce = static_cast<std::int32_t>(GetDefine(DEF_TRUCE_MONTHS));
+    const auto monthsBefore = [](std::int32_t n) {
+        const std::int32_t total = 1500 * 12 + 3 - n;
+        return GameDate{10, static_cast<std::int8_t>(total % 12), static_cast<std::int16_t>(total / 12)};
+    };
+    const struct {
+        std::int32_t ago;
+        std::uint8_t alert;
+    } cases[] = {{truce - 12, 0}, {truce - 11, 1}, {truce - 1, 1}, {truce, 0}};
+    for (const auto& c : cases) {
+        player->wardates[otherIndex] = monthsBefore(c.ago);
+        player->RefreshAlertFlags();
+        EXPECT_EQ(player->GetAlertFlags()[6], c.alert) << c.ago << " months after the peace";
+    }
+    player->wardates[otherIndex] = monthsBefore(truce - 1);
+    std::fill(player->GetNotifierFlags().begin(), player->GetNotifierFlags().end(), 0);
+    player->GetNotifierFlags()[6] = 1;
+    player->DrawPass(4);
+    ASSERT_NE(player->GetNotifier(6), nullptr);
+    const Point truceAt = player->GetNotifier(6)->GetPosition();
+    EXPECT_EQ(truceAt, (Point{236, 32}));
+    const char* detail = player->GetNotifierDetail(truceAt.x + 4, truceAt.y + 4);
+    ASSERT_NE(detail, nullptr);
+    EXPECT_EQ(std::string(detail), std::string(other->GetName()) + ": " + MonthName(4) + " 1500\n");
+
+    const std::int32_t sea = FirstSeaZone();
+    ASSERT_NE(sea, 0);
+    auto& fleet = Stand<AttritionFleet>(sea, Point{0, 0}, 3);
+    fleet.SetName("Blue Fleet");
+    SetText("ALERT_DEL_NAVAL_ATTRITION", "Fleets:\n");
+    SetText("ALERT_DEL_NAVAL_ATTRITION_FMT", "%s %.1f%s\n");
+    std::fill(player->GetNotifierFlags().begin(), player->GetNotifierFlags().end(), 0);
+    player->GetNotifierFlags()[11] = 1;
+    player->DrawPass(4);
+    detail = player->GetNotifierDetail(truceAt.x + 4, truceAt.y + 4);
+    ASSERT_NE(detail, nullptr);
+    EXPECT_NE(std::string(detail).find("Blue Fleet 2.0%\n"), std::string::npos) << detail;
+    EXPECT_TRUE(GetFleetsWithAttrition().Contains(&fleet));
+}
+
+}  // namespace
