@@ -55,6 +55,7 @@
 #include "shell/sound_slots.h"
 #include "shell/sprite.h"
 #include "ui/interface.h"
+#include "ui/console.h"
 #include "ui/interface_resources.h"
 #include "ui/message_log.h"
 #include "ui/opt_main.h"
@@ -261,6 +262,8 @@ bool BuildInterface(CLoadingBar* bar) {
     // The interface root loads its side bar and its map cursors and enters
     // the display list.
     g_objects->interfaceRoot = std::make_unique<CInterface>();
+    // The console takes the root's first input slot and F12.
+    CreateConsole();
     CreatePlayerInfoList();
 
     StartGameClock();
