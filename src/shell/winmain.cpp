@@ -56,6 +56,7 @@
 #include "shell/sprite.h"
 #include "ui/interface.h"
 #include "ui/console.h"
+#include "ui/goto_box.h"
 #include "ui/interface_resources.h"
 #include "ui/message_log.h"
 #include "ui/opt_main.h"
@@ -264,6 +265,7 @@ bool BuildInterface(CLoadingBar* bar) {
     g_objects->interfaceRoot = std::make_unique<CInterface>();
     // The console takes the root's first input slot and F12.
     CreateConsole();
+    CreateGotoBox();
     CreatePlayerInfoList();
 
     StartGameClock();
@@ -639,6 +641,7 @@ void ShutdownGame() {
     ClearLeaderNames();
     DestroySoundDevice();
     DestroyConsole();
+    DestroyGotoBox();
     // 12, 13.
     if (g_objects->gameMap) {
         DestroyMapData();
