@@ -14,7 +14,9 @@
 #include "core/event_ids.h"
 #include "core/game_services.h"
 #include "core/identity.h"
+#include "core/defines.h"
 #include "core/input.h"
+#include "core/random.h"
 #include "core/mod_file.h"
 #include "core/new_text.h"
 #include "country/country.h"
@@ -26,6 +28,7 @@
 #include "game/game.h"
 #include "game/game_event.h"
 #include "game/game_event_server.h"
+#include "game/global.h"
 #include "shell/DirectDraw.h"
 #include "shell/client.h"
 #include "shell/font.h"
@@ -376,6 +379,11 @@ bool CConsole::Run(const std::string& word, const std::vector<std::string>& args
         Print("\n");
         return true;
     }
+    if (word == "emperorcheck") {
+        EstimateElection();
+        Print("\n");
+        return true;
+    }
     if (RunCheat(word, args)) {
         Print("\n");
         return true;
@@ -554,6 +562,33 @@ bool CConsole::RunCheat(const std::string& word, const std::vector<std::string>&
         return false;
     }
     return true;
+}
+
+void CConsole::EstimateElection() {
+    std::int32_t best = GetCountryByIndex(GetEmperorIndex()) != nullptr ? GetEmperorIndex() : 0;
+    std::int32_t bestScore = 0;
+    bool ours = false;
+    std::int32_t ourScore = 0;
+    // An estimate for this machine alone: its chance part is drawn from the
+    // local generator, never the game's.
+    const std::int32_t randomBonus = static_cast<std::int32_t>(GetDefine(DEF_HRE_ELECT_RANDOM_BONUS));
+    const std::int32_t count = std::min(GetCountryCount(), kCountryIndexCount);
+    for (std::int32_t index = 0; index < count; ++index) {
+        CKVCountry* country = GetCountryByIndex(index);
+        if (country == nullptr || !IsEmperorCandidate(*country)) continue;
+        const std::int32_t score = LocalRandomBelow(randomBonus) + CountEmperorVotes(index);
+        if (score > bestScore) {
+            Print("%s: %d (new leader)", GetCountryDisplayName(index), score);
+            best = index;
+            bestScore = score;
+        }
+        if (!country->IsAIControlled()) {
+            ours = true;
+            ourScore = score;
+        }
+    }
+    if (best != 0) Print("New emperor would be %s, with %d points", GetCountryDisplayName(best), bestScore);
+    if (ours) Print("Our score is %d", ourScore);
 }
 
 void CConsole::Draw() {

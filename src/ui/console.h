@@ -69,6 +69,8 @@ private:
     bool RunNetworkCommand(const std::string& word, const std::vector<std::string>& args, bool& handled);
     bool RunCheat(const std::string& word, const std::vector<std::string>& args);
     void Flip(std::int32_t which, const char* on, const char* off);
+    // The imperial election estimate of `emperorcheck`.
+    void EstimateElection();
 
     bool shown_ = false;
     std::int32_t height_ = 0;
