@@ -25,6 +25,8 @@
 #include "country/event_kinds_game.h"
 #include "country/revolts.h"
 #include "country/unit_senders.h"
+#include "frontend/config_record.h"
+#include "game/discovery_awards.h"
 #include "game/game.h"
 #include "game/game_event.h"
 #include "game/game_event_server.h"
@@ -39,6 +41,8 @@
 #include "ui/player.h"
 #include "world/GameMapBase.h"
 #include "world/Province.h"
+#include "world/city.h"
+#include "world/country_technology.h"
 #include "world/research.h"
 
 namespace {
@@ -51,6 +55,8 @@ constexpr std::int32_t kKeyEnter = 13;
 constexpr std::int32_t kKeyPause = 19;
 constexpr std::int32_t kKeyF9 = 247;
 constexpr std::int32_t kLastProvince = 2019;
+// The victory-point category of discoveries (BVPDISC).
+constexpr std::int32_t kDiscoveryCategory = 5;
 constexpr std::uint16_t kCursorPixel = 0xF81F;
 
 std::unique_ptr<CConsole> g_console;
@@ -510,8 +516,14 @@ bool CConsole::RunCheat(const std::string& word, const std::vector<std::string>&
                                                          "taviskor", "mirk", "blenty", "crobe", "lumoret", "wendax"};
         return std::find(std::begin(kCountryCheats), std::end(kCountryCheats), word) != std::end(kCountryCheats);
     } else if (word == "farnsked") {
-        for (std::int32_t id = 1; id <= kLastProvince; ++id)
-            if (GetProvince(id) != nullptr) CGameMapBase::DiscoverAndRevealProvince(id, player->GetIndex());
+        const std::int32_t local = player->GetIndex();
+        for (std::int32_t id = 1; id <= kLastProvince; ++id) {
+            if (GetProvince(id) == nullptr) continue;
+            CGameMapBase::DiscoverAndRevealProvince(id, local);
+            const float prize = AwardContinentDiscoveryVP(local, id) + AwardRegionDiscoveryVP(local, id) +
+                                AwardAreaDiscoveryVP(local, id);
+            if (prize > 0.0f && GetBaseVPSetting()) player->basevp.AddPoints(kDiscoveryCategory, prize);
+        }
         Print("[CHEAT] We open our eyes and discover a whole world!\n");
     } else if (word == "vomkabil") {
         const bool on = player->godmode == 0;
@@ -536,6 +548,13 @@ bool CConsole::RunCheat(const std::string& word, const std::vector<std::string>&
     } else if (word == "lumoret") {
         player->AddDiplomats(6.0f);
         Print("[CHEAT] We gained 6 diplomats!\n");
+    } else if (word == "blenty") {
+        player->GetTechnology().stability.SetLevel(3);
+        Print("[CHEAT] Perfect stability!\n");
+    } else if (word == "crobe") {
+        if (const CProvince* capital = player->GetCapitalProvince(); capital != nullptr && capital->GetCity() != nullptr)
+            capital->GetCity()->SetPopulation(capital->GetCity()->GetPopulation() + 10000.0f);
+        Print("[CHEAT] Our Capital have gotten 10000 more souls!\n");
     } else if (word == "wendax") {
         player->inflation = 0.0f;
         Print("[CHEAT] Inflation vanished!\n");
