@@ -15,6 +15,11 @@
 #include "platform/input.h"
 #include "support/fake_session.h"
 #include "support/interface_fixture.h"
+#include "support/sample_game.h"
+#include "country/countrydb.h"
+#include "military/unit.h"
+#include "shell/network.h"
+#include "world/Province.h"
 #include "ui/console_switches.h"
 #include "ui/interface.h"
 #include "ui/player.h"
@@ -248,6 +253,82 @@ TEST_F(ConsoleTest, TheConsoleDrawsItsLineOverADarkenedLeftHalf) {
     Screen(640, 480, 0xFFFF);
     DrawConsoleInput();
     EXPECT_EQ(test::Pixel16(Back(), 10, 10), 0xFFFF) << "hidden, nothing drawn";
+}
+
+// On the sample game with a local player.
+class ConsoleGameTest : public ConsoleTest {
+protected:
+    ConsoleGameTest() : game(data.Root(), test::SampleGame::WithLocalPlayer{}) {
+        player = dynamic_cast<CKVPlayer*>(GetCountryByIndex(game.LocalCountry()));
+    }
+    ~ConsoleGameTest() override { CNetwork::CloseSessionIfOpen(); }
+
+    test::SampleGame game;
+    CKVPlayer* player = nullptr;
+};
+
+TEST_F(ConsoleGameTest, InfoDiscoverAndMoneyActOnTheCountriesTheyName) {
+    ASSERT_NE(player, nullptr);
+    const std::string tag = CountryTagFromIndex(player->GetIndex());
+    player->treasury = 120.0f;
+    const std::vector<std::string> info = Run("info " + tag);
+    ASSERT_GE(info.size(), 4u);
+    EXPECT_EQ(info[0], "%777Country: " + std::string(GetCountryDisplayName(player->GetIndex())) + "\n");
+    EXPECT_EQ(info[1].rfind("%777Treasury: 120 ducats;", 0), 0u) << info[1];
+    EXPECT_EQ(info[2].rfind("%777Budget: land", 0), 0u) << info[2];
+    EXPECT_EQ(info.back(), "\n");
+
+    // A province nobody of ours knows yet.
+    std::int32_t unknown = 0;
+    for (std::int32_t id = 1; id < 2020 && unknown == 0; ++id)
+        if (const CProvince* p = GetProvince(id); p != nullptr && !p->IsKnownTo(player->GetIndex())) unknown = id;
+    ASSERT_GT(unknown, 0);
+    EXPECT_EQ(Run("discover " + std::to_string(unknown)),
+              (std::vector<std::string>{"[CHEAT] Cheated to discover (" + std::to_string(unknown) + ")!\n", "\n"}));
+    EXPECT_TRUE(GetProvince(unknown)->IsKnownTo(player->GetIndex()));
+
+    Run("glasperin");
+    EXPECT_FLOAT_EQ(player->treasury, 50120.0f);
+    Run("blenty");
+    EXPECT_FLOAT_EQ(player->GetStability(), 3.0f);
+}
+
+TEST_F(ConsoleGameTest, MarwendalLetsThePlayerCommandAForeignArmy) {
+    ASSERT_NE(player, nullptr);
+    CKVCountry* other = nullptr;
+    for (std::int32_t index : game.Countries())
+        if (index != player->GetIndex()) other = GetCountryByIndex(index);
+    ASSERT_NE(other, nullptr);
+    CKVLandUnit army;
+    army.owner = other;
+    EXPECT_FALSE(player->MayCommandUnit(&army));
+    Run("marwendal");
+    EXPECT_TRUE(player->MayCommandUnit(&army));
+    Run("marwendal");
+    EXPECT_FALSE(player->MayCommandUnit(&army));
+}
+
+TEST_F(ConsoleGameTest, ShowIdAndShowXyDrawTheirLinesAtTheBottomRight) {
+    ASSERT_NE(player, nullptr);
+    Screen(800, 600, 0);
+    MoveCursor(300, 300);
+    player->DrawPass(2);
+    const auto corner = [] {
+        std::int32_t lit = 0;
+        for (int y = 520; y < 600; ++y)
+            for (int x = 600; x < 768; ++x) lit += test::Pixel16(Back(), x, y) != 0 ? 1 : 0;
+        return lit;
+    };
+    const std::int32_t before = corner();
+    Screen(800, 600, 0);
+    Run("showid");
+    player->DrawPass(2);
+    const std::int32_t withIds = corner();
+    EXPECT_GT(withIds, before);
+    Screen(800, 600, 0);
+    Run("showxy");
+    player->DrawPass(2);
+    EXPECT_GT(corner(), withIds) << "two more lines";
 }
 
 }  // namespace
