@@ -53,6 +53,39 @@ public:
     void Subscribe(std::int32_t kind);
     void Unsubscribe(std::int32_t kind);
 
+    // ---- What the AI report reads of the agent tree ----
+    // Stand-in until "The computer player" builds the agents: the reads
+    // answer an empty agent unless a subclass (the agents to come, tests)
+    // answers more.
+    virtual const char* GetTypeName() const { return "Agent"; }
+    // The dynamic identity's id.
+    std::int32_t GetAgentId() const { return GetID().id; }
+    // The child agents in list order; the armies and fleets held.
+    virtual std::vector<CAIAgent*> GetChildren() const { return {}; }
+    virtual std::vector<CKVUnit*> GetArmies() const { return {}; }
+    virtual std::vector<CKVUnit*> GetFleets() const { return {}; }
+    // A plan that leads armies and fleets at a target province.
+    virtual bool IsMilitaryPlan() const { return false; }
+    // An exploration or genocide plan (one unit from target to target).
+    virtual bool IsExplorationPlan() const { return false; }
+    // The target province (-1 none) and the root plan's priority.
+    virtual std::int32_t GetTargetProvince() const { return -1; }
+    virtual float GetRootPriority() const { return 0.0f; }
+    // A general's or admiral's area (province ids) and a general's base
+    // province (-1 none).
+    virtual std::vector<std::int32_t> GetAreaProvinces() const { return {}; }
+    virtual std::int32_t GetBaseProvince() const { return -1; }
+
+    // A king's reads: its mode (0 Dominance, 1 Buildup, 2 Colonize), its
+    // architect, foreign minister and that minister's target country
+    // (0 none), its generals, its expansion minister and its admirals.
+    virtual std::int32_t GetKingMode() const { return 0; }
+    virtual CAIAgent* GetArchitect() const { return nullptr; }
+    virtual std::int32_t GetForeignTarget() const { return 0; }
+    virtual std::vector<CAIAgent*> GetGenerals() const { return {}; }
+    virtual CAIAgent* GetExpansionMinister() const { return nullptr; }
+    virtual std::vector<CAIAgent*> GetAdmirals() const { return {}; }
+
 private:
     CKVCountry* owner_;
     bool active_ = true;

@@ -3,6 +3,8 @@
 // stands for its king; CreateCountry makes it only on the authority.
 #pragma once
 
+#include <cstdio>
+
 #include "country/country.h"
 
 class CAIAgent;
@@ -15,6 +17,15 @@ public:
 
     bool IsAIControlled() const override { return true; }
 
+    // Appends the report of the country's agent tree to logs\ai_info.txt
+    // (the mod's logs folder while a mod is active); a country without a
+    // king writes its heading only. Nothing when the file cannot be opened.
+    void WriteAIInfo();
+
     // The root agent; not owned (null until the agent tree makes it).
     CAIAgent* king = nullptr;
 };
+
+// Writes the children of the agent, each followed by its own children one
+// level deeper (four blanks a level).
+void WriteAgentTree(const CAIAgent& agent, std::FILE* file, std::int32_t indent);

@@ -15,6 +15,7 @@
 #include "core/current_object.h"
 #include "core/game_date.h"
 
+class CKVCountry;
 class CKVEvent;
 class CLSList;
 class CUnitSprite;
@@ -92,6 +93,9 @@ void SetFantasyGame(bool fantasy);
 // once per candidate: the authority only.
 std::int32_t ElectEmperor();
 // The votes of a candidate without the random part.
+// Whether the country stands in an imperial election (the console's
+// estimate asks too).
+bool IsEmperorCandidate(CKVCountry& country);
 std::int32_t CountEmperorVotes(std::int32_t candidate);
 
 // Take a loss out of n values: in order, entry by entry, or evenly over the

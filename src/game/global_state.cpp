@@ -64,6 +64,8 @@ bool IsCandidate(CKVCountry& country) {
 
 }  // namespace
 
+bool IsEmperorCandidate(CKVCountry& country) { return IsCandidate(country); }
+
 std::int32_t CountEmperorVotes(std::int32_t candidate) {
     CKVCountry* country = GetCountryByIndex(candidate);
     const CKVCountryDB* db = GetCountryDB();

@@ -21,6 +21,7 @@
 #include "country/rulers.h"
 #include "game/game_event_server.h"
 #include "military/leader_server.h"
+#include "ui/console_switches.h"
 #include "world/Culture.h"
 #include "world/Province.h"
 #include "world/areas.h"
@@ -606,8 +607,12 @@ int RefuseBrokenLine(ParseContext* context) {
     return -2;
 }
 
-void TraceTrigger(const char* /*format*/, ...) {
-    // Stand-in until the console is built: its trace flag is off.
+void TraceTrigger(const char* format, ...) {
+    if (!IsConsoleTracing()) return;
+    va_list args;
+    va_start(args, format);
+    ConsoleTraceV(format, args);
+    va_end(args);
 }
 
 std::int64_t GetTriggerTestCount() { return g_testCount; }

@@ -34,6 +34,7 @@
 #include "shell/song.h"
 #include "shell/winmain.h"
 #include "ui/interface.h"
+#include "ui/console.h"
 #include "ui/interface_resources.h"
 #include "ui/player.h"
 #include "ui/widgets/message_box.h"

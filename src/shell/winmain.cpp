@@ -55,6 +55,8 @@
 #include "shell/sound_slots.h"
 #include "shell/sprite.h"
 #include "ui/interface.h"
+#include "ui/console.h"
+#include "ui/goto_box.h"
 #include "ui/interface_resources.h"
 #include "ui/message_log.h"
 #include "ui/opt_main.h"
@@ -261,6 +263,9 @@ bool BuildInterface(CLoadingBar* bar) {
     // The interface root loads its side bar and its map cursors and enters
     // the display list.
     g_objects->interfaceRoot = std::make_unique<CInterface>();
+    // The console takes the root's first input slot and F12.
+    CreateConsole();
+    CreateGotoBox();
     CreatePlayerInfoList();
 
     StartGameClock();
@@ -636,6 +641,7 @@ void ShutdownGame() {
     ClearLeaderNames();
     DestroySoundDevice();
     DestroyConsole();
+    DestroyGotoBox();
     // 12, 13.
     if (g_objects->gameMap) {
         DestroyMapData();

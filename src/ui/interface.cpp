@@ -17,6 +17,7 @@
 #include "shell/font.h"
 #include "shell/sprite.h"
 #include "windows/end_of_year_report.h"
+#include "ui/goto_box.h"
 #include "ui/interface_resources.h"
 #include "ui/message_history_list.h"
 #include "ui/message_log.h"
@@ -444,6 +445,7 @@ int CInterface::Draw(std::int32_t pass) {
     }
     ResetWindowRowSpans();
     windows_.DrawNewestFirst(pass);
+    DrawGotoBox();
     return 0;
 }
 

@@ -72,10 +72,6 @@ CImage* GetTextButtonPiece(std::int32_t set, std::int32_t state, std::int32_t pi
     return index < g_buttonPictures.size() ? g_buttonPictures[index].get() : nullptr;
 }
 
-void DrawConsoleInput() {}
-
-void DestroyConsole() {}
-
 CLagMessage* GetLagMessage() { return g_lagMessage.get(); }
 
 CLagMessage* CreateLagMessage() {

@@ -41,11 +41,6 @@ std::int32_t GetTextButtonPictureCount();
 // 3 disabled; piece 0 centre, 1 left, 2 right.
 CImage* GetTextButtonPiece(std::int32_t set, std::int32_t state, std::int32_t piece);
 
-// The console: draws its input line and history while it is shown (no
-// console yet), and is deleted at shutdown.
-void DrawConsoleInput();
-void DestroyConsole();
-
 // The lag window: one row per player slot; it closes itself once its shown
 // flag is clear.
 class CLagMessage {

@@ -21,6 +21,7 @@
 #include "shell/shell_text.h"
 #include "shell/sprite.h"
 #include "shell/unit_sprite.h"
+#include "ui/console_switches.h"
 #include "ui/interface.h"
 #include "ui/interface_colours.h"
 #include "ui/player.h"
@@ -117,6 +118,28 @@ void CKVPlayer::DrawHandedOn(std::int32_t pass) {
             break;
         }
         case 2: {
+            // The console's debug texts, right-aligned at the bottom.
+            if (bold != nullptr &&
+                (IsConsoleSwitchOn(kSwitchShowProvinceIds) || IsConsoleSwitchOn(kSwitchShowCoordinates))) {
+                const Point mouse = MousePoint();
+                const std::int32_t right = back->GetWidth() - 32;
+                const std::int32_t line = bold->GetLineHeight();
+                const std::int32_t bottom = back->GetHeight();
+                char text[64];
+                if (IsConsoleSwitchOn(kSwitchShowProvinceIds)) {
+                    std::snprintf(text, sizeof text, "PROV #%d", static_cast<int>(HitTestProvince(mouse.x, mouse.y)));
+                    bold->DrawRightShadowed(text, right, bottom - line - 1, *back, Colour("info"));
+                }
+                const CInput* input = GetInputDevice();
+                if (IsConsoleSwitchOn(kSwitchShowCoordinates) && (input == nullptr || !input->IsShiftDown())) {
+                    std::snprintf(text, sizeof text, "ScrX:%d ScrY:%d", static_cast<int>(mouse.x),
+                                  static_cast<int>(mouse.y));
+                    bold->DrawRightShadowed(text, right, bottom - 2 * line - 1, *back, Colour("info"));
+                    const Point world = CGameMapBase::ScreenToMapPoint(mouse.x, mouse.y);
+                    std::snprintf(text, sizeof text, "Wx:%d Wy:%d", static_cast<int>(world.x), static_cast<int>(world.y));
+                    bold->DrawRightShadowed(text, right, bottom - 3 * line - 1, *back, Colour("info"));
+                }
+            }
             CInterface* root = GetInterface();
             // The top bar is taken out, and put back at the front unless
             // the report covers the small screen.

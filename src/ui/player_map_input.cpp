@@ -24,6 +24,7 @@
 #include "shell/sprite.h"
 #include "shell/sprite_world.h"
 #include "shell/unit_sprite.h"
+#include "ui/console_switches.h"
 #include "ui/hints.h"
 #include "ui/interface.h"
 #include "ui/message_history_list.h"
@@ -43,7 +44,6 @@
 namespace {
 
 std::int32_t g_lastSound = -1;
-bool g_commandAnyUnit = false;
 
 constexpr std::int32_t kDragDistance = 16;
 constexpr std::int32_t kSidebarWidth = 224;
@@ -198,13 +198,13 @@ void PlayMapInputSound(std::int32_t id) {
     PlayEffectOnSoundDevice(id);
 }
 
-void CKVPlayer::SetCommandAnyUnit(bool on) { g_commandAnyUnit = on; }
-bool CKVPlayer::IsCommandAnyUnit() { return g_commandAnyUnit; }
+void CKVPlayer::SetCommandAnyUnit(bool on) { SetConsoleSwitch(kSwitchCommandAnyUnit, on); }
+bool CKVPlayer::IsCommandAnyUnit() { return IsConsoleSwitchOn(kSwitchCommandAnyUnit); }
 
 // ---- Selection bookkeeping -------------------------------------------------------
 
 bool CKVPlayer::MayCommandUnit(const CKVUnit* unit) const {
-    return unit != nullptr && (g_commandAnyUnit || unit->owner == this);
+    return unit != nullptr && (IsCommandAnyUnit() || unit->owner == this);
 }
 
 CKVUnit* CKVPlayer::GetLargestOwnUnitIn(std::int32_t province) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/file.h"
+#include "ui/console_switches.h"
 #include "world/GameMapBase.h"
 #include "world/Province.h"
 #include "world/map_codec.h"
@@ -163,9 +164,5 @@ bool BuildBlockIncognitaTerm(std::int32_t y, std::int32_t x, std::uint8_t (&term
     return false;
 }
 
-namespace {
-bool g_noFogOfWar = false;
-}  // namespace
-
-void SetNoFogOfWar(bool on) { g_noFogOfWar = on; }
-bool IsNoFogOfWar() { return g_noFogOfWar; }
+void SetNoFogOfWar(bool on) { SetConsoleSwitch(kSwitchFogOfWarOff, on); }
+bool IsNoFogOfWar() { return IsConsoleSwitchOn(kSwitchFogOfWarOff); }
