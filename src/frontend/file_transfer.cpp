@@ -192,8 +192,8 @@ bool CFrontFileHost::IsAcknowledgementOfMine(CKVEvent* event) const {
     if (event->IsFromNetwork()) {
         if (session == nullptr) return false;
         const std::int32_t from = event->GetSenderSlot();
-        return from >= 0 && from < kMaxNetPlayers && playerId_ != 0 &&
-               session->GetPlayerTable()[from].playerId == playerId_;
+        if (from < 0 || from >= kMaxNetPlayers || playerId_ == 0) return false;
+        return session->GetPlayerTable()[from].playerId == playerId_ || (acceptFormer_ && from == formerSlot_);
     }
     return data.value == slot_;
 }
@@ -301,6 +301,19 @@ void CFrontFileHostSlots::StartTransfer(CKVEvent* event) {
 int CFrontFileHostSlots::HandleEvent(CKVEvent* event) {
     if (event == nullptr) return 0;
     FollowPlayers();
+    // An acknowledgement whose sender's slot holds no player with a
+    // transfer may be a moved player's, received before the move.
+    bool former = event->GetType() == APPMSG_FILEACK && event->IsFromNetwork();
+    if (former) {
+        const CDirectPlay* session = GetDirectPlay();
+        const std::int32_t from = event->GetSenderSlot();
+        const std::uint32_t id =
+            session != nullptr && from >= 0 && from < kMaxNetPlayers ? session->GetPlayerTable()[from].playerId : 0;
+        for (const auto& transfer : transfers_)
+            if (transfer && id != 0 && transfer->GetPlayerId() == id) former = false;
+    }
+    for (auto& transfer : transfers_)
+        if (transfer) transfer->AcceptFormerSlot(former);
     for (auto& transfer : transfers_) {
         if (!transfer) continue;
         const int result = transfer->HandleEvent(event);

@@ -112,7 +112,18 @@ public:
     std::int32_t GetSize() const { return size_; }
     std::int32_t GetPosition() const { return position_; }
     std::int32_t GetSlot() const { return slot_; }
-    void SetSlot(std::int32_t slot) { slot_ = slot; }
+    // The player moved to another slot: its acknowledgements that were
+    // received before the session heard of the move still name the former
+    // one.
+    void SetSlot(std::int32_t slot) {
+        formerSlot_ = slot_;
+        slot_ = slot;
+    }
+    std::int32_t GetFormerSlot() const { return formerSlot_; }
+    // Whether an acknowledgement from the player now in the former slot is
+    // taken as this transfer's (the owner allows it when no transfer of
+    // that player runs).
+    void AcceptFormerSlot(bool accept) { acceptFormer_ = accept; }
     std::uint32_t GetPlayerId() const { return playerId_; }
     bool IsCompressed() const { return compress_ != 0; }
     const char* GetPath() const { return path_; }
@@ -130,6 +141,8 @@ private:
     char path_[CBzip::kPathSize] = {};
     std::uint8_t compress_ = 1;
     std::int32_t slot_ = -1;
+    std::int32_t formerSlot_ = -1;
+    bool acceptFormer_ = false;
     std::uint32_t playerId_ = 0;
     std::FILE* file_ = nullptr;
 };

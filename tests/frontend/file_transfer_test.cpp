@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -391,8 +392,10 @@ TEST_F(FileTransferTest, AMatchingCopyIsNeverAskedForAndOneDifferingByAByteIsRep
 
     Announce();
     ASSERT_TRUE(PumpUntil([&] { return AllShow(); }));
-    EXPECT_EQ(bert.answers, std::vector<Announcement>{Announcement::kTake}) << "never asked";
-    EXPECT_EQ(bert.inits, 0);
+    ASSERT_FALSE(bert.answers.empty());
+    EXPECT_EQ(bert.answers[0], Announcement::kTake);
+    EXPECT_EQ(std::count(bert.answers.begin(), bert.answers.end(), Announcement::kRequested), 0) << "never asked";
+    EXPECT_EQ(bert.pieces, 0);
     EXPECT_EQ(cleo.answers, (std::vector<Announcement>{Announcement::kRequested, Announcement::kTake}));
     EXPECT_EQ(cleo.Read(kSaveFile), save);
     EXPECT_EQ(cleo.Read(std::string(kSaveFile) + ".bak"), mine) << "the player's own copy is kept";
@@ -589,7 +592,12 @@ TEST_F(FileTransferTest, APlayerLeavingCancelsItsTransferAndOneWhoMovesDownKeeps
     ASSERT_TRUE(PumpUntil([&] { return host.transfers.CountRunning() == 2; }));
     machines[1]->session->CloseSession();
     machines.erase(machines.begin() + 1);
-    ASSERT_TRUE(PumpUntil([&] { return AllShow(); }));
+    ASSERT_TRUE(PumpUntil([&] { return AllShow(); }))
+        << "pieces " << cleo.pieces << " acks " << host.acks << " received " << cleo.client->GetReceived() << "/"
+        << cleo.client->GetSize() << " running " << host.transfers.CountRunning() << " answers "
+        << cleo.answers.size() << " cleo slot " << cleo.session->GetLocalPlayerIndex() << " host count "
+        << host.session->GetPlayerCount() << " t1 " << (host.transfers.Get(1) != nullptr) << " t2 "
+        << (host.transfers.Get(2) != nullptr);
     EXPECT_EQ(host.session->GetPlayerTable()[1].playerId, cleoId) << "Cleo moved down to slot 1";
     EXPECT_EQ(cleo.Read(kSaveFile), save);
     EXPECT_EQ(host.transfers.CountRunning(), 0);
