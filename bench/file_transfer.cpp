@@ -23,6 +23,7 @@
 
 #include "core/bzip.h"
 #include "core/event.h"
+#include "core/event_kinds.h"
 #include "core/event_record.h"
 #include "core/event_routes.h"
 #include "core/scheduler.h"
@@ -96,6 +97,8 @@ int LobbyRoute(CKVEvent* event) { return g_active != nullptr ? g_active->Lobby(e
 class Lobby {
 public:
     explicit Lobby(int clients) {
+        ConnectGameServices();
+        RegisterCoreEventKinds();
         RegisterEventKinds();
         ConnectEventRoutes();
         GetEventRoutes().frontEnd = LobbyRoute;
@@ -240,8 +243,12 @@ BENCHMARK(BM_CompressSave)->Unit(benchmark::kMillisecond)->Iterations(3);
 void BM_SendSave(benchmark::State& state) {
     const int clients = static_cast<int>(state.range(0));
     Lobby lobby(clients);
-    if (!lobby.Ok() || !lobby.SendOnce()) {  // the first makes the .bz2
-        state.SkipWithError("the lobby did not open or the first transfer failed");
+    if (!lobby.Ok()) {
+        state.SkipWithError("the lobby did not open");
+        return;
+    }
+    if (!lobby.SendOnce()) {  // the first makes the .bz2
+        state.SkipWithError("the first transfer failed");
         return;
     }
     for (auto _ : state) {
