@@ -1,12 +1,20 @@
 // What arrives from another player of a session: the first byte names the
-// sender (0 to 4; 1 is the host), the rest is the message. Whatever it
-// holds, taking it must stay inside its bytes and keep the player table
+// sender (0 to 4; 1 is the host), the rest is the message. A first byte of
+// 0xFF starts a run of messages instead, each a sender byte, a 16-bit
+// length and the message (a whole save transfer, for one). Whatever they
+// hold, taking them must stay inside their bytes and keep the player table
 // whole. The pause events and the game's winner also reach a local
-// player, which must refuse the player or country indices it cannot use.
+// player, which must refuse the player or country indices it cannot use;
+// the lobby's transfer objects (this machine's receiving end, and the
+// serving side as a host has it) must refuse sizes, lengths and slots they
+// cannot use and write nothing outside the save folders.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <filesystem>
 #include <memory>
 
 #include "core/event.h"
@@ -14,7 +22,11 @@
 #include "core/scheduler.h"
 #include "country/event_kind_registry.h"
 #include "core/event_routes.h"
+#include "country/event_kinds_game.h"
+#include "core/event_record.h"
+#include "frontend/file_transfer.h"
 #include "frontend/lobby_pages.h"
+#include "fuzz_folder.h"
 #include "frontend/new_front_end.h"
 #include "game/game.h"
 #include "platform/net.h"
@@ -49,14 +61,48 @@ public:
     std::deque<platform::net::Received> inbox;
 };
 
+// The lobby of one run: what the pages do with the transfer's events.
+struct TransferLobby {
+    CFrontFileClient client;
+    CFrontFileHostSlots transfers;
+};
+TransferLobby* g_lobby = nullptr;
+
+int FuzzLobbyRoute(CKVEvent* event) {
+    HandleLobbyEvent(event);
+    if (g_lobby == nullptr) return 0;
+    if (const int result = g_lobby->transfers.HandleEvent(event)) return result;
+    if (const int result = g_lobby->client.HandleEvent(event)) return result;
+    if (event->GetType() == APPMSG_SCENARIO) {
+        CKVSetScenarioEventData data;
+        if (ReadEventAs(*event, data)) g_lobby->client.CheckAnnouncement(data, "");
+    }
+    return 0;
+}
+
+void AddMessage(InboxSession& session, std::uint8_t from, const std::uint8_t* data, std::size_t size) {
+    platform::net::Received message;
+    message.from = from % 5;
+    message.data.assign(data, data + size);
+    session.inbox.push_back(std::move(message));
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const bool ready = [] {
         RegisterEventKinds();
         ConnectEventRoutes();
-        GetEventRoutes().frontEnd = HandleLobbyEvent;
+        GetEventRoutes().frontEnd = FuzzLobbyRoute;
         CreateNetwork();
+        // The save a file request is served with.
+        const std::filesystem::path root = fuzz::OwnDataFolder("net_receive");
+        std::filesystem::create_directories(root / "scenarios" / "save games");
+        std::FILE* save = std::fopen((root / "scenarios" / "save games" / "Duel.kvs").string().c_str(), "wb");
+        if (save != nullptr) {
+            for (int i = 0; i < 300; ++i) std::fputs("province = { id = 12 owner = ABC }\n", save);
+            std::fclose(save);
+        }
         return true;
     }();
     (void)ready;
@@ -65,14 +111,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CNewFrontEnd frontEnd;
     frontEnd.SetActivePage(true);
     auto session = std::make_unique<InboxSession>();
-    platform::net::Received message;
-    message.from = data[0] % 5;
-    message.data.assign(data + 1, data + size);
-    session->inbox.push_back(std::move(message));
+    if (data[0] == 0xFF) {
+        std::size_t at = 1;
+        while (at + 3 <= size) {
+            const std::uint8_t from = data[at];
+            const std::size_t length = std::min<std::size_t>(data[at + 1] | (data[at + 2] << 8), size - at - 3);
+            AddMessage(*session, from, data + at + 3, length);
+            at += 3 + length;
+        }
+    } else {
+        AddMessage(*session, data[0], data + 1, size - 1);
+    }
+    TransferLobby lobby;
+    lobby.transfers.SetChosenPath("scenarios\\save games\\Duel");
+    g_lobby = &lobby;
     CDirectPlay& directPlay = *GetDirectPlay();
     directPlay.AdoptSession(std::move(session));
     directPlay.SetPlayerCount(3);
     for (std::int32_t i = 0; i < 3; ++i) directPlay.GetSlot(i)->playerId = static_cast<std::uint32_t>(i + 1);
+    directPlay.SetLocalPlayerIndex(1);
 
     PollNetwork();
     {
@@ -88,6 +145,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     GetScheduler().RunReadyEvents();
     GetScheduler().Clear();
+    g_lobby = nullptr;
 
     if (directPlay.GetPlayerCount() < 0 || directPlay.GetPlayerCount() > kMaxNetPlayers) std::abort();
     if (directPlay.GetLocalPlayerIndex() < 0 || directPlay.GetLocalPlayerIndex() >= kMaxNetPlayers)
