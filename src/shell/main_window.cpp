@@ -35,6 +35,7 @@
 #include "shell/winmain.h"
 #include "ui/interface.h"
 #include "ui/interface_resources.h"
+#include "ui/lag_window.h"
 #include "ui/player.h"
 #include "ui/widgets/message_box.h"
 #include "world/GameMapBase.h"
@@ -194,11 +195,13 @@ void UpdateLagWindow() {
     if (!IsAuthority()) return;
     if (AccumulateLag()) {
         CLagMessage* lag = GetLagMessage();
-        if (lag == nullptr) lag = CreateLagMessage();
-        UpdateLagMessage();
-        lag->shown = true;
+        if (lag == nullptr) {
+            lag = CreateLagMessage();
+            UpdateLagMessage();
+        }
+        if (lag != nullptr) lag->lagPresent = 1;
     } else if (CLagMessage* lag = GetLagMessage()) {
-        lag->shown = false;
+        lag->lagPresent = 0;
         ForgetLagMessage();
     }
 }

@@ -1,8 +1,9 @@
 // What arrives from another player of a session: the first byte names the
 // sender (0 to 4; 1 is the host), the rest is the message. Whatever it
 // holds, taking it must stay inside its bytes and keep the player table
-// whole. The pause events and the game's winner also reach a local
-// player, which must refuse the player or country indices it cannot use.
+// whole. The pause events, the game's winner and chat lines also reach a
+// local player, which must refuse the player or country indices it cannot
+// use.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -81,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::unique_ptr<CKVEvent> owned(event);
             const std::uint16_t type = event->GetType();
             if (type == _CKVEVT_PAUSE_ || type == _CKVEVT_UNPAUSE_ || type == _CKVEVT_PAUSEADD_ ||
-                type == _CKVEVT_GAME_WINNER_)
+                type == _CKVEVT_GAME_WINNER_ || type == APPMSG_CHATSTRING)
                 player.HandleEvent(event);
             InvokeDispatch(event);
         }

@@ -360,7 +360,7 @@ TEST_F(NetworkTest, EventsArriveAsTheSameTypedEventsInOrderStampedWithTheSenders
     bert.date = MakeDate(12, 3, 1500);
     As(bert, [] {
         for (int i = 0; i < 20; ++i) QueueEvent(new CKVIntEvent(_CKVEVT_CHECK_ECO_DATA_, kGlobalID, i));
-        QueueEvent(new CKVChatEvent(kGlobalID, "hello all", 2));
+        QueueEvent(new CKVChatEvent(kGlobalID, "hello all", 1));
     });
     auto arrived = [](const Machine& machine) { return machine.Of(APPMSG_CHATSTRING).size() >= 1; };
     ASSERT_TRUE(PumpUntil([&] { return arrived(*machines[0]) && arrived(*machines[2]); }));
@@ -536,7 +536,7 @@ TEST_F(NetworkTest, AHostilePlayerCannotChangeTheHonestMachines) {
     hostile.push_back(Packet(CKVIntEvent(_CKVEVT_PING_, kClientID, 99)));
     hostile.push_back(Packet(CKVIntEvent(_CKVEVT_PING_, kClientID, 1)));
     // Then one honest line of her own.
-    hostile.push_back(Packet(CKVChatEvent(kGlobalID, "just chatting", 4)));
+    hostile.push_back(Packet(CKVChatEvent(kGlobalID, "just chatting", 3)));
 
     for (const Bytes& bytes : hostile)
         ASSERT_EQ(mallory->Send(platform::net::kAllPlayers, bytes.data(), bytes.size()),
@@ -586,7 +586,7 @@ TEST_F(NetworkTest, WhatAServerPostsOnlyToItselfIsNeverTakenFromAPlayer) {
         SendEventNow(new CKVMonarchEvent(_CKVEVT_REQUEST_REPLACEMENT_MONARCH_, kLeaderServerID, CKVID{6, 1}, 1));
         for (std::uint16_t natives : {_CKVEVT_REQUEST_CONQUISTADOR_TEST_, _CKVEVT_REQUEST_PERHAPS_NATIVE_ATTACK_})
             SendEventNow(new CKVProvEvent(natives, kNativesServerID, 2));
-        QueueEvent(new CKVChatEvent(kGlobalID, "after", 2));
+        QueueEvent(new CKVChatEvent(kGlobalID, "after", 1));
     });
     auto heard = [](const Machine& machine) { return !machine.Of(APPMSG_CHATSTRING).empty(); };
     ASSERT_TRUE(PumpUntil([&] { return heard(*machines[0]) && heard(*machines[2]); }));
@@ -612,7 +612,7 @@ TEST_F(NetworkTest, EveryCombatEventButTheAssaultOrderComesOnlyFromTheHost) {
         SendEventNow(new CKVCombatResultEvent(combat));
         SendEventNow(new CKVSiegeResultEvent(combat));
         SendEventNow(new CKVCreateFortressUnitEvent(combat, combat, 0, CKVID{4712, 78}, kNullID, 1000, 0, 0));
-        QueueEvent(new CKVChatEvent(kGlobalID, "after", 2));
+        QueueEvent(new CKVChatEvent(kGlobalID, "after", 1));
     });
     auto heard = [](const Machine& machine) { return !machine.Of(APPMSG_CHATSTRING).empty(); };
     ASSERT_TRUE(PumpUntil([&] { return heard(*machines[0]) && heard(*machines[2]); }));
