@@ -44,13 +44,14 @@ constexpr std::int32_t kLinesTop = 78;
 struct GroupPlace {
     ChatGroup group;
     const char* key;
-    std::int32_t x;  // right of the panel's left edge
+    std::int32_t x;     // right of the panel's left edge
+    std::int32_t room;  // the widest the button may be before the next one (0: any)
 };
 // In the order the box makes them.
 constexpr GroupPlace kGroupPlaces[] = {
-    {ChatGroup::kNeighbour, "CHAT_NEIGHBOR", 260}, {ChatGroup::kReligion, "CHAT_RELIGION", 380},
-    {ChatGroup::kEnemy, "CHAT_ENEMY", 180},        {ChatGroup::kAllies, "CHAT_ALLIES", 120},
-    {ChatGroup::kAll, "CHAT_ALL", 0},              {ChatGroup::kNone, "CHAT_NONE", 60},
+    {ChatGroup::kNeighbour, "CHAT_NEIGHBOR", 260, 116}, {ChatGroup::kReligion, "CHAT_RELIGION", 380, 0},
+    {ChatGroup::kEnemy, "CHAT_ENEMY", 180, 76},         {ChatGroup::kAllies, "CHAT_ALLIES", 120, 56},
+    {ChatGroup::kAll, "CHAT_ALL", 0, 56},               {ChatGroup::kNone, "CHAT_NONE", 60, 56},
 };
 // The order the buttons are offered an event.
 constexpr ChatGroup kOfferOrder[] = {ChatGroup::kAllies, ChatGroup::kAll,      ChatGroup::kNone,
@@ -142,6 +143,8 @@ CChat::CChat()
                 buttonFont_->DrawLeft(name, frame * width, 0, *picture, TextColour(frameColours[frame]));
         }
         button->springsBack = 0;
+        // The whole name answers a click, not only the letters' pixels.
+        button->SetBoxHitTest(true);
         button->SetPosition(kButtonX, panelTop_ + 26 + i * (h + 1));
         if (slot.chatRecipient == 1) button->Press();
         if (GetControllerKind(slot.country) == kControllerLocalHuman) button->Disable();
@@ -150,6 +153,9 @@ CChat::CChat()
 
     for (const GroupPlace& place : kGroupPlaces) {
         auto button = std::make_unique<CKVGenericButton>(::GetText(place.key), buttonFont_, 0);
+        // A long caption must not reach under the next button.
+        if (place.room > 0 && button->GetFrameWidth() > place.room)
+            button->BuildPicture(::GetText(place.key), buttonFont_, place.room);
         button->hotkey = -1;
         button->SetPosition(kPanelLeft + place.x, panelTop_ + 4);
         groupButtons_[GroupIndex(place.group)] = std::move(button);

@@ -104,7 +104,7 @@ TEST_F(LagWindowTest, ItListsOnlyThePlayersWhoseCounterReachesTheLimitNeverTheHo
     EXPECT_EQ(lag.GetPlayerCount(), 3);
     EXPECT_EQ(lag.GetRows()->GetCount(), 1);
     EXPECT_EQ(GetLagMessage(), &lag);
-    EXPECT_EQ(lag.GetHeight(), 18 * 3 + 136);
+    EXPECT_EQ(lag.GetHeight(), (18 * 3 + 136) / 16 * 16) << "18 a player and 136, in whole tiles";
 }
 
 TEST_F(LagWindowTest, TheDropButtonWaits990AnimationTicksAndIsTheHostsOnly) {
