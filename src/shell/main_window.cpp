@@ -36,6 +36,7 @@
 #include "ui/interface.h"
 #include "ui/console.h"
 #include "ui/interface_resources.h"
+#include "ui/lag_window.h"
 #include "ui/player.h"
 #include "ui/widgets/message_box.h"
 #include "world/GameMapBase.h"
@@ -195,11 +196,13 @@ void UpdateLagWindow() {
     if (!IsAuthority()) return;
     if (AccumulateLag()) {
         CLagMessage* lag = GetLagMessage();
-        if (lag == nullptr) lag = CreateLagMessage();
-        UpdateLagMessage();
-        lag->shown = true;
+        if (lag == nullptr) {
+            lag = CreateLagMessage();
+            UpdateLagMessage();
+        }
+        if (lag != nullptr) lag->lagPresent = 1;
     } else if (CLagMessage* lag = GetLagMessage()) {
-        lag->shown = false;
+        lag->lagPresent = 0;
         ForgetLagMessage();
     }
 }

@@ -175,6 +175,12 @@ const char* RefusalOfPeerEvent(const CDirectPlay& session, const CKVEvent& event
         if (!ReadEventAs(event, data)) return "it is cut short";
         return speaksForItsSlot(data.value);
     }
+    case APPMSG_CHATSTRING: {
+        // A line names no sender (-1) or its sender's own slot.
+        CKVChatEventData data;
+        if (!ReadEventAs(event, data)) return "it is cut short";
+        return data.sender == -1 ? nullptr : speaksForItsSlot(data.sender);
+    }
     default:
         return nullptr;
     }

@@ -89,6 +89,7 @@ struct NetPlayerSlot {
     std::uint8_t started = 0;  // pressed start in the start box
     std::uint8_t present = 0;  // filled from the session
     std::int32_t lag = 0;      // raw clock ticks
+    std::uint8_t chatRecipient = 0;  // 1: the slot receives this machine's chat lines
 
     bool HasName() const { return !name.empty(); }
 };

@@ -17,6 +17,7 @@
 #include "shell/font.h"
 #include "shell/sprite.h"
 #include "windows/end_of_year_report.h"
+#include "ui/chat.h"
 #include "ui/goto_box.h"
 #include "ui/interface_resources.h"
 #include "ui/message_history_list.h"
@@ -377,12 +378,23 @@ int CInterface::HandleInput(CKVInputEvent* event) {
 int CInterface::HandleChatInput(CKVInputEvent* event) {
     CInputable* chat = GetSlot(InterfaceSlot::kChatBox);
     if (chat == nullptr) return 0;
+    CKVPlayer* player = GetLocalPlayer();
+    CChat* box = player != nullptr && player->GetChatBox() == chat ? player->GetChatBox() : nullptr;
     const int answer = chat->HandleInput(event);
     if (answer == 1) {
         // The chat box closed itself; its owner lets go of it.
-        SetSlot(InterfaceSlot::kChatBox, nullptr);
+        if (box != nullptr)
+            player->CloseChatBox();
+        else
+            SetSlot(InterfaceSlot::kChatBox, nullptr);
         return kTaken;
     }
+    if (answer == 0 || box == nullptr || !box->WasEntered()) return answer;
+    // Enter finished the line: it goes to the chosen players and the box
+    // closes.
+    const std::string line = box->GetText();
+    player->CloseChatBox();
+    SendChatLine(line);
     return answer;
 }
 

@@ -20,7 +20,6 @@ std::vector<std::unique_ptr<CImage>> g_buttonPictures;
 WindowFrameSet* g_frameSets[3] = {nullptr, nullptr, nullptr};
 
 std::size_t FrameSlot(std::int32_t tile, bool top) { return tile == 16 ? 0 : top ? 2 : 1; }
-std::unique_ptr<CLagMessage> g_lagMessage;
 
 std::unique_ptr<CImage> LoadPicture(const std::string& file, const char* paletteFile) {
     auto picture = std::make_unique<CImage>(GetInterfaceImagePath(file.c_str()).c_str(),
@@ -71,15 +70,4 @@ CImage* GetTextButtonPiece(std::int32_t set, std::int32_t state, std::int32_t pi
     const auto index = static_cast<std::size_t>(set * 12 + piece * 4 + state);
     return index < g_buttonPictures.size() ? g_buttonPictures[index].get() : nullptr;
 }
-
-CLagMessage* GetLagMessage() { return g_lagMessage.get(); }
-
-CLagMessage* CreateLagMessage() {
-    if (!g_lagMessage) g_lagMessage = std::make_unique<CLagMessage>();
-    return g_lagMessage.get();
-}
-
-void UpdateLagMessage() {}
-
-void ForgetLagMessage() { g_lagMessage.reset(); }
 

@@ -1,9 +1,9 @@
 // What the shell's start-up, frames and shutdown use of the in-game
 // interface beyond the interface root. Stand-in until the interface is
 // built: the window-frame and text-button pictures are loaded with their
-// palettes (so the sample world carries them), and the console and the
-// lag window keep only the state the shell reads (the
-// interface colours are ui/interface_colours.h).
+// palettes (so the sample world carries them), and the console keeps
+// only the state the shell reads (the interface colours are
+// ui/interface_colours.h; the lag window is ui/lag_window.h).
 #pragma once
 
 #include <array>
@@ -41,18 +41,6 @@ std::int32_t GetTextButtonPictureCount();
 // 3 disabled; piece 0 centre, 1 left, 2 right.
 CImage* GetTextButtonPiece(std::int32_t set, std::int32_t state, std::int32_t piece);
 
-// The lag window: one row per player slot; it closes itself once its shown
-// flag is clear.
-class CLagMessage {
-public:
-    bool shown = false;
-};
-CLagMessage* GetLagMessage();
-CLagMessage* CreateLagMessage();
-// Fills the lag window's rows from the player slots.
-void UpdateLagMessage();
-// Forgets the lag window (it closes itself).
-void ForgetLagMessage();
 
 // Opens the winner or loser front-end page for the ended game
 // (ui/end_of_game_page.cpp).

@@ -18,6 +18,7 @@
 #include "shell/network.h"
 #include "shell/shell_settings.h"
 #include "shell/sprite.h"
+#include "ui/chat.h"
 #include "ui/interface.h"
 #include "ui/map_dots.h"
 #include "ui/message_log.h"
@@ -150,6 +151,7 @@ CKVPlayer::CKVPlayer(std::int32_t index) : CKVCountry(index) { Construct(); }
 void CKVPlayer::Construct() {
     popups_ = std::make_unique<CSpriteList>();
     pauseHandler_ = std::make_unique<CKVPauseHandler>(this);
+    if (CNetwork::IsNetworkGame()) chatText_ = std::make_unique<CChatShowText>();
     selection_ = std::make_unique<CKVSelectedUnitList>();
     menuUnits_ = std::make_unique<CKVSelectedUnitList>();
     // The clock's flag stays set while a pausing box is already open.
@@ -232,6 +234,10 @@ CKVPlayer::~CKVPlayer() {
         if (topBar_ != nullptr && (root->RemoveWindow(topBar_) || topBarTakenOut_)) delete topBar_;
     }
     topBar_ = nullptr;
+    if (root != nullptr && chatBox_ != nullptr && root->GetSlot(InterfaceSlot::kChatBox) == chatBox_.get())
+        root->SetSlot(InterfaceSlot::kChatBox, nullptr);
+    chatBox_.reset();
+    chatText_.reset();
     ForgetMapInput();
     RemoveFromDisplayList(drawPart_.get());
     RemoveFromDisplayList(mecenats_.get());
@@ -423,8 +429,8 @@ int CKVPlayer::HandleEvent(CKVEvent* event) {
     if (event == nullptr) return 0;
     const std::uint16_t type = event->GetType();
     if (const int paused = pauseHandler_->HandleEvent(event); paused != 0) return paused;
-    // Stand-in until "Chat and the lag window": the chat window and the
-    // on-screen chat lines, which see the event next, do not exist yet.
+    if (type == _CKVEVT_TIMER_TICK_LOOP_ && chatBox_ != nullptr) chatBox_->HandleEvent(event);
+    if (chatText_ != nullptr) chatText_->HandleEvent(event);
     if (confirmDialog_ != nullptr) {
         const int answer = confirmDialog_->HandleEvent(event);
         if (answer == 1)
@@ -534,7 +540,13 @@ int CKVPlayer::DrawPass(std::int32_t pass) {
             if (extraPanel_ != nullptr) extraPanel_->Draw(0);
             if (panels_ != nullptr)
                 if (CInformationWindow* panel = panels_->GetShown()) panel->Draw(0);
+            if (chatBox_ != nullptr) chatBox_->Draw(0);
             break;
+        case 2:
+            // The chat lines stand below the top bar, over the map.
+            DrawHandedOn(pass);
+            if (chatText_ != nullptr) chatText_->Draw(2);
+            return 0;
         case 4:
             if (IsEndOfYearReportShown()) CKVEndOfYearReport::Draw(CVideo::GetBackBuffer());
             pauseHandler_->Draw(4);

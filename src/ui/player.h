@@ -27,6 +27,8 @@
 #include "windows/end_of_year_report.h"
 #include "world/map_modes.h"
 
+class CChat;
+class CChatShowText;
 class CDrawable;
 class CFont;
 class CInterfaceButtonSet;
@@ -211,6 +213,18 @@ public:
     void SetConfirmDialog(std::unique_ptr<CDrawable> dialog);
     CDrawable* GetConfirmDialog() const { return confirmDialog_.get(); }
 
+    // ---- Chat ----
+    // Tab in a network game: opens the chat line (folding the message log
+    // and remembering whether it was shown), or gives its edit box the
+    // focus when it is open.
+    void OpenChatBox();
+    // The chat line goes (Escape, or its line was sent); the message log
+    // comes back as it was before the line opened.
+    void CloseChatBox();
+    CChat* GetChatBox() const { return chatBox_.get(); }
+    // The received chat lines (network games only).
+    CChatShowText* GetChatText() const { return chatText_.get(); }
+
     // ---- Map modes and the fog of war ----
     // Saves the map's mode, flags and reference country.
     void PushMapMode();
@@ -389,6 +403,8 @@ private:
     std::unique_ptr<CKVSelectedUnitList> menuUnits_;
     std::unique_ptr<CSpriteList> popups_;
     std::unique_ptr<CDrawable> confirmDialog_;
+    std::unique_ptr<CChat> chatBox_;
+    std::unique_ptr<CChatShowText> chatText_;
     std::unique_ptr<CKVMovingMecenatList> mecenats_;
     std::unique_ptr<CKVPauseHandler> pauseHandler_;
     std::unique_ptr<CSprite> extraPanel_;

@@ -798,9 +798,10 @@ int CKVPlayer::HandleKeyUp(CKVEvent* event) {
             CycleSelection(code == kKeyPageUp);
             return 3;
         case kKeyTab:
-            // The chat line is "Chat and the lag window"'s: without it the
-            // key only counts as taken in a network game.
-            return CNetwork::IsNetworkGame() ? 3 : 0;
+            // The chat line, in a network game only.
+            if (!CNetwork::IsNetworkGame()) return 0;
+            OpenChatBox();
+            return 3;
         case kKeyF1:
             // The info box of the game's type (nothing while it is open).
             ShowInfoBox();

@@ -3,9 +3,9 @@
 // 0xFF starts a run of messages instead, each a sender byte, a 16-bit
 // length and the message (a whole save transfer, for one). Whatever they
 // hold, taking them must stay inside their bytes and keep the player table
-// whole. The pause events and the game's winner also reach a local
-// player, which must refuse the player or country indices it cannot use;
-// the lobby's transfer objects (this machine's receiving end, and the
+// whole. The pause events, the game's winner and chat lines also reach a
+// local player, which must refuse the player or country indices it cannot
+// use; the lobby's transfer objects (this machine's receiving end, and the
 // serving side as a host has it) must refuse sizes, lengths and slots they
 // cannot use and write nothing outside the save folders.
 #include <algorithm>
@@ -138,7 +138,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::unique_ptr<CKVEvent> owned(event);
             const std::uint16_t type = event->GetType();
             if (type == _CKVEVT_PAUSE_ || type == _CKVEVT_UNPAUSE_ || type == _CKVEVT_PAUSEADD_ ||
-                type == _CKVEVT_GAME_WINNER_)
+                type == _CKVEVT_GAME_WINNER_ || type == APPMSG_CHATSTRING)
                 player.HandleEvent(event);
             InvokeDispatch(event);
         }

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -43,6 +44,7 @@
 #include "support/data_folder.h"
 #include "support/engine_state.h"
 #include "support/fake_session.h"
+#include "ui/chat.h"
 #include "ui/question_box.h"
 #include "ui/startup_box.h"
 #include "ui/widgets/drop_down.h"
@@ -368,13 +370,71 @@ TEST_F(NetworkTest, ASessionWithoutAHostNameIsZrkAndOnlyMatchingDataIsOffered) {
 
 // ---- Events ---------------------------------------------------------------------
 
+// ---- Chat ----------------------------------------------------------------------
+
+// A chat line a country of some machine was given.
+struct ChatSeen {
+    const Machine* machine = nullptr;
+    std::int32_t country = -1;
+    std::int32_t sender = -2;
+    std::string text;
+};
+std::vector<ChatSeen> g_chatSeen;
+
+// Countries 0 to 7 of every machine: they note the chat lines they get.
+class ChatCountry : public CKVStaticObject {
+public:
+    int HandleEvent(CKVEvent* event) override {
+        if (const auto* chat = dynamic_cast<const CKVChatEvent*>(event))
+            g_chatSeen.push_back({g_active, chat->GetTarget().id, chat->GetRecord().sender, std::string(chat->GetText())});
+        return 3;
+    }
+};
+std::array<ChatCountry, 8> g_chatCountries;
+
+TEST_F(NetworkTest, AChatLineReachesOnlyThePlayersChosenForIt) {
+    OpenLobby({"Anna", "Bert", "Cleo"});
+    GetEventRoutes().country = [](std::int32_t index) -> CKVStaticObject* {
+        return index >= 0 && index < 8 ? &g_chatCountries[static_cast<std::size_t>(index)] : nullptr;
+    };
+    g_chatSeen.clear();
+    for (auto& machine : machines)
+        for (std::int32_t i = 0; i < 3; ++i) machine->session->GetSlot(i)->country = 5 + i;
+    Machine& bert = *machines[1];
+    bert.session->GetSlot(0)->chatRecipient = 1;
+    As(bert, [] { SendChatLine("psst"); });
+    ASSERT_TRUE(PumpUntil([&] { return !g_chatSeen.empty(); }));
+    PumpAWhile();
+    ASSERT_EQ(g_chatSeen.size(), 1u) << "Cleo was not chosen";
+    EXPECT_EQ(g_chatSeen[0].machine, machines[0].get());
+    EXPECT_EQ(g_chatSeen[0].country, 5) << "addressed to Anna's country";
+    EXPECT_EQ(g_chatSeen[0].sender, 1) << "from Bert's slot";
+    EXPECT_EQ(g_chatSeen[0].text, "psst");
+
+    g_chatSeen.clear();
+    bert.session->GetSlot(0)->chatRecipient = 0;
+    As(bert, [] { SendChatLine("to nobody"); });
+    PumpAWhile();
+    EXPECT_TRUE(g_chatSeen.empty()) << "a line to none reaches no other machine";
+
+    // A line that claims another sender's slot is refused.
+    data.StartModLog();
+    As(bert, [] {
+        CKVChatEvent forged(CKVID{kIdTypeCountry, 5}, "from Cleo", 2);
+        SendNetEventToPlayer(GetDirectPlay()->GetPlayerTable()[0].playerId, CKVNetEvent(forged));
+    });
+    PumpAWhile();
+    EXPECT_TRUE(g_chatSeen.empty());
+    EXPECT_NE(data.TakeModLog().find("it speaks for another player"), std::string::npos);
+}
+
 TEST_F(NetworkTest, EventsArriveAsTheSameTypedEventsInOrderStampedWithTheSendersDate) {
     OpenLobby({"Anna", "Bert", "Cleo"});
     Machine& bert = *machines[1];
     bert.date = MakeDate(12, 3, 1500);
     As(bert, [] {
         for (int i = 0; i < 20; ++i) QueueEvent(new CKVIntEvent(_CKVEVT_CHECK_ECO_DATA_, kGlobalID, i));
-        QueueEvent(new CKVChatEvent(kGlobalID, "hello all", 2));
+        QueueEvent(new CKVChatEvent(kGlobalID, "hello all", 1));
     });
     auto arrived = [](const Machine& machine) { return machine.Of(APPMSG_CHATSTRING).size() >= 1; };
     ASSERT_TRUE(PumpUntil([&] { return arrived(*machines[0]) && arrived(*machines[2]); }));
@@ -550,7 +610,7 @@ TEST_F(NetworkTest, AHostilePlayerCannotChangeTheHonestMachines) {
     hostile.push_back(Packet(CKVIntEvent(_CKVEVT_PING_, kClientID, 99)));
     hostile.push_back(Packet(CKVIntEvent(_CKVEVT_PING_, kClientID, 1)));
     // Then one honest line of her own.
-    hostile.push_back(Packet(CKVChatEvent(kGlobalID, "just chatting", 4)));
+    hostile.push_back(Packet(CKVChatEvent(kGlobalID, "just chatting", 3)));
 
     for (const Bytes& bytes : hostile)
         ASSERT_EQ(mallory->Send(platform::net::kAllPlayers, bytes.data(), bytes.size()),
@@ -600,7 +660,7 @@ TEST_F(NetworkTest, WhatAServerPostsOnlyToItselfIsNeverTakenFromAPlayer) {
         SendEventNow(new CKVMonarchEvent(_CKVEVT_REQUEST_REPLACEMENT_MONARCH_, kLeaderServerID, CKVID{6, 1}, 1));
         for (std::uint16_t natives : {_CKVEVT_REQUEST_CONQUISTADOR_TEST_, _CKVEVT_REQUEST_PERHAPS_NATIVE_ATTACK_})
             SendEventNow(new CKVProvEvent(natives, kNativesServerID, 2));
-        QueueEvent(new CKVChatEvent(kGlobalID, "after", 2));
+        QueueEvent(new CKVChatEvent(kGlobalID, "after", 1));
     });
     auto heard = [](const Machine& machine) { return !machine.Of(APPMSG_CHATSTRING).empty(); };
     ASSERT_TRUE(PumpUntil([&] { return heard(*machines[0]) && heard(*machines[2]); }));
@@ -626,7 +686,7 @@ TEST_F(NetworkTest, EveryCombatEventButTheAssaultOrderComesOnlyFromTheHost) {
         SendEventNow(new CKVCombatResultEvent(combat));
         SendEventNow(new CKVSiegeResultEvent(combat));
         SendEventNow(new CKVCreateFortressUnitEvent(combat, combat, 0, CKVID{4712, 78}, kNullID, 1000, 0, 0));
-        QueueEvent(new CKVChatEvent(kGlobalID, "after", 2));
+        QueueEvent(new CKVChatEvent(kGlobalID, "after", 1));
     });
     auto heard = [](const Machine& machine) { return !machine.Of(APPMSG_CHATSTRING).empty(); };
     ASSERT_TRUE(PumpUntil([&] { return heard(*machines[0]) && heard(*machines[2]); }));

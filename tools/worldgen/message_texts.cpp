@@ -240,12 +240,13 @@ void AddTypeTexts(World& world, const MessageTypeInfo& info, const MessageWords&
     world.AddText(kTable, base + "_SETUP", phrase);
 }
 
-void AddQuestion(World& world, const std::string& base, const char* header, const char* line) {
+void AddQuestion(World& world, const std::string& base, const char* header, const char* line,
+                 const char* no = "No") {
     world.AddText(kTable, base + "_HEADER", header);
     world.AddText(kTable, base + "_1", line);
     for (int i = 2; i <= 6; ++i) world.AddText(kTable, base + "_" + std::to_string(i), "");
     world.AddText(kTable, base + "_BTN1", "Yes");
-    world.AddText(kTable, base + "_BTN2", "No");
+    world.AddText(kTable, base + "_BTN2", no);
 }
 
 Rgb Wood(int frame) {
@@ -291,7 +292,8 @@ void AddMessageTexts(World& world) {
     AddQuestion(world, "QUIT", "Quit", "Do you want to leave the game?");
     AddQuestion(world, "QUITHOST", "Quit", "Leaving ends the game for every player. Leave?");
     AddQuestion(world, "QUITCLIENT", "Quit", "Do you want to leave this game?");
-    AddQuestion(world, "HOST_DROP_MSG_CLIENT", "Connection lost", "The host has left. Leave the game?");
+    // The second button is also the host's lag window's "keep waiting".
+    AddQuestion(world, "HOST_DROP_MSG_CLIENT", "Connection lost", "The host has left. Leave the game?", "Wait");
 }
 
 void WriteMessagePictures(World& world) {
