@@ -192,7 +192,10 @@ TEST_F(AIPreferencesTest, AWrittenRecordReadsBackEqualAndWritesTheSameText) {
                        "conquer = { distance = 0.75 notsupply = 2 }",
                        record),
               -1);
+    // An event may name a flag with a blank: it would break the save.
+    record.flags.SetFlag("two words");
     const std::string text = Written(record);
+    EXPECT_EQ(text.find("two words"), std::string::npos);
     // The keys in the writer's order, floats with three decimals.
     std::size_t at = 0;
     for (const char* key : {"flags", "combat", "CCC", "BBB", "continent", "europe", "region", "area", "deep", "west",
