@@ -33,6 +33,8 @@ protected:
         LoadProvinces();
         game = std::make_unique<CKVGame>();
         global = std::make_unique<CKVGlobal>();
+        // What the small world's databases lack is no concern here.
+        errors.texts.clear();
     }
     ~AIPreferencesTest() override {
         delete GetScenarioInformation();
@@ -252,7 +254,7 @@ TEST_F(AIPreferencesTest, PreferenceBonusAddsUpTheThreeLists) {
 TEST_F(AIPreferencesTest, TheCountryBlockReadsABlockOrNamesAFileAndTheSaveWritesWhatThisMachineHolds) {
     data.Write("ai/default_ai.txt", "war = 33 traders = 9");
     data.Write("ai/bold.txt", "war = 88");
-    ASSERT_EQ(ReadText("country = { tag = AAA ai = { war = 70 area = { west } } }\n"
+    ASSERT_EQ(ReadText("header = { startyear = 1419 }\ncountry = { tag = AAA ai = { war = 70 area = { west } } }\n"
                        "country = { tag = BBB ai = \"bold.txt\" }\n"
                        "country = { tag = CCC ai = 5 }\n"),
               0);
@@ -287,7 +289,9 @@ TEST_F(AIPreferencesTest, AClientReadsNoFileAndWritesTheNamesItHolds) {
     data.Write("ai/default_ai.txt", "war = 33");
     data.Write("ai/bold.txt", "war = 88");
     test::OpenFakeSession(false, 2, 1);
-    ASSERT_EQ(ReadText("country = { tag = AAA ai = \"bold.txt\" }\ncountry = { tag = BBB ai = { war = 5 } }\n"), 0);
+    ASSERT_EQ(ReadText("header = { startyear = 1419 }\ncountry = { tag = AAA ai = \"bold.txt\" }\n"
+                       "country = { tag = BBB ai = { war = 5 } }\n"),
+              0);
     EXPECT_FALSE(Country("AAA").preferences->filled);
     EXPECT_EQ(Country("AAA").preferences->war, 0);
     EXPECT_EQ(Country("BBB").preferences->war, 5) << "a block is read on every machine";
