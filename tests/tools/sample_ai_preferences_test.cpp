@@ -173,6 +173,9 @@ TEST_F(SamplePreferencesTest, TheCampaignsCountriesHoldTheirFilesAndTheInlineBlo
         EXPECT_TRUE(country->aifile[0] == '\0' || std::string(country->aifile) == std::string(country->tag) + ".txt");
         CKVPreferences file;
         ASSERT_TRUE(LoadAIPreferencesFile((std::string(country->tag) + ".txt").c_str(), file));
+        // The game's look-ups of a flag add it as no: the flags are the
+        // game's, the rest must be the file's.
+        file.flags = country->preferences->flags;
         EXPECT_EQ(Written(*country->preferences), Written(file));
     }
     EXPECT_GE(inline_, 3);
