@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "core/mod_file.h"
+#include "core/script_lexer.h"
 #include "core/script_reader.h"
 #include "core/script_value.h"
 
@@ -23,9 +25,31 @@ bool CAIFlags::GetFlag(const std::string& name) {
     return it->second.value;
 }
 
+namespace {
+
+// A name the writer can put down bare and the lexer reads back as one word.
+bool IsPlainWord(const std::string& name) {
+    if (name.empty()) return false;
+    for (const char c : name) {
+        const auto b = static_cast<unsigned char>(c);
+        if (CLexer::IsSpaceChar(b) || CLexer::ClassifyChar(b) != kTokenWord || b < 0x20 || b == 0x7F) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 CLSList* CAIFlags::Write() const {
     auto* list = new CLSList();
-    for (const auto& [key, flag] : flags_) list->Append(new CLSymbol(flag.name.c_str(), new CLBool(flag.value)));
+    for (const auto& [key, flag] : flags_) {
+        // A quoted name with a blank or a brace would break the save it
+        // went into: it stays out of the file.
+        if (!IsPlainWord(flag.name)) {
+            MOD_LOG("AI flag not saved, its name is no plain word: %s\n", flag.name.c_str());
+            continue;
+        }
+        list->Append(new CLSymbol(flag.name.c_str(), new CLBool(flag.value)));
+    }
     return list;
 }
 

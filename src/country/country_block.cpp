@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "ai/preferences.h"
 #include "core/critical_error.h"
 #include "core/mod_file.h"
 #include "core/script_reader.h"
@@ -281,10 +282,13 @@ int ReadKey(ParseContext* context, CKVCountry& country, BlockState& state) {
             return 1;
         case KW_ai:
             if (block) {
-                // The preferences' own format is read by the computer
-                // player; the file name is cleared.
+                // The block is the whole record: no file is read, and what
+                // the country's default file put there when the country was
+                // made goes.
                 country.aifile[0] = '\0';
-                return SkipBlock(context) == 0 ? 1 : -2;
+                if (country.preferences == nullptr) return SkipBlock(context) == 0 ? 1 : -2;
+                country.preferences->Reset();
+                return country.preferences->Read(context) == 0 ? 1 : -2;
             }
             if (value.type == kTokenString)
                 CopyText(country.aifile, sizeof country.aifile, value.text);
@@ -540,7 +544,13 @@ CLSList* WriteCountryBlock(CKVCountry& country) {
     auto* list = new CLSList();
     list->Append(Pair(KW_tag, new CLID(CKVID{kIdTypeCountry, country.GetIndex()})));
     if (country.flagname[0] != '\0') list->Append(Pair(KW_flagname, new CLString(country.flagname)));
-    list->Append(Pair(KW_ai, new CLString(country.aifile)));
+    // A record this machine filled goes inline; one it never filled (a
+    // client reads no file) keeps the file's name, never a block of
+    // defaults that would stand for the country's preferences.
+    if (country.preferences != nullptr && country.preferences->filled)
+        list->Append(Pair(KW_ai, country.preferences->WriteScript()));
+    else
+        list->Append(Pair(KW_ai, new CLString(country.aifile)));
     if (country.policy != nullptr) list->Append(Pair(KW_policy, country.policy->WriteScript()));
     if (country.culture != nullptr) list->Append(Pair(KW_culture, country.culture->WriteScript()));
     list->Append(Pair(KW_badboy, new CLFloat(country.badboy)));

@@ -28,20 +28,6 @@ bool NamesInPlay(const CKVCountryList& list, std::int32_t index) {
     return false;
 }
 
-// "{ TAG TAG ... }" after its "{": every known tag appended, up to and
-// including the "}" (the end of the file ends it).
-void ReadCountryTagList(ParseContext* context, CKVCountryList& list) {
-    CLexer& lexer = *context->lexer;
-    for (;;) {
-        const ScriptToken& next = lexer.PeekToken();
-        if (next.type == kTokenCloseBrace || next.type == kTokenEndOfFile) break;
-        lexer.NextToken();
-        const std::int32_t index = CountryIndexFromTag(lexer.Current().text);
-        if (index > 0) list.Add(index);
-    }
-    lexer.NextToken();
-}
-
 // A list of province ids; ids outside the provinces are skipped.
 void ReadProvinceList(ParseContext* context, CList<std::int32_t>& list, const char* key) {
     CList<int> ids;
@@ -58,6 +44,18 @@ void ReadProvinceList(ParseContext* context, CList<std::int32_t>& list, const ch
 bool IsYes(const ScriptToken& value) { return value.type == KW_yes; }
 
 }  // namespace
+
+void ReadCountryTagList(ParseContext* context, CKVCountryList& list) {
+    CLexer& lexer = *context->lexer;
+    for (;;) {
+        const ScriptToken& next = lexer.PeekToken();
+        if (next.type == kTokenCloseBrace || next.type == kTokenEndOfFile) break;
+        lexer.NextToken();
+        const std::int32_t index = CountryIndexFromTag(lexer.Current().text);
+        if (index > 0) list.Add(index);
+    }
+    lexer.NextToken();
+}
 
 void CKVCountryCreationInfo::Reset() {
     date = GameDate{};

@@ -17,6 +17,11 @@
 class CKVCountry;
 class ParseContext;
 
+// "{ TAG TAG ... }" after its "{": every known tag appended (an unknown
+// tag and commas are skipped), up to and including the "}" (the end of
+// the file ends it).
+void ReadCountryTagList(ParseContext* context, CKVCountryList& list);
+
 class CKVCountryCreationInfo {
 public:
     // The date, the expiry (29 November 9999), the four lists, the capital

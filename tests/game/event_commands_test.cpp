@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ai/preferences.h"
 #include "core/event.h"
 #include "core/event_ids.h"
 #include "core/event_kinds.h"
@@ -512,6 +513,23 @@ TEST_F(EventCommandTest, ValuesAreBoundedAndTargetsOutsideTheTablesAreRefused) {
         CKVGameEvent& event = Resolved(id++, std::string("command = { ") + text + " }");
         EXPECT_FALSE(IsCommandApplicable(event, *event.GetAction(0)->GetHeadItem())) << text;
     }
+}
+
+// The `ai` command reads a preference file into the country on the
+// authority only: a client never reads one.
+TEST_F(EventCommandTest, TheAICommandReadsAPreferenceFileOnTheAuthorityOnly) {
+    data.Write("ai/fierce.txt", "war = 95 area = { }");
+    us->preferences->Reset();
+    Run(1, "command = { type = ai which = \"fierce.txt\" }");
+    EXPECT_EQ(us->preferences->war, 95);
+    EXPECT_TRUE(us->preferences->filled);
+
+    us->preferences->Reset();
+    test::OpenFakeSession(false, 2, 1);
+    ASSERT_FALSE(IsAuthority());
+    Run(2, "command = { type = ai which = \"fierce.txt\" }");
+    EXPECT_EQ(us->preferences->war, 0);
+    EXPECT_FALSE(us->preferences->filled);
 }
 
 }  // namespace

@@ -491,22 +491,23 @@ TEST_F(ScenarioFileTest, CountryDataFilesFillTheTablesABlockLeftEmpty) {
 // A country's AI file is read only by the machine that decides, and only
 // from the ai folder.
 TEST_F(ScenarioFileTest, TheAIPreferenceFileIsReadOnTheAuthorityFromTheAIFolder) {
-    data.Write("ai/careful.txt", "");
+    data.Write("ai/careful.txt", "war = 7");
     struct Case {
         const char* file;
         bool client;
-        const char* read;
-    } cases[] = {{"careful.txt", false, "ai\\careful.txt"},
-                 {"careful.txt", true, ""},
-                 {"missing.txt", false, ""},
-                 {"../careful.txt", false, ""}};
+        bool read;
+    } cases[] = {{"careful.txt", false, true},
+                 {"careful.txt", true, false},
+                 {"missing.txt", false, false},
+                 {"../careful.txt", false, false}};
     for (const Case& c : cases) {
         if (c.client) test::OpenFakeSession(false, 2, 1);
         ReadText(std::string("country = { tag = AAA ai = \"") + c.file + "\" }");
         const CKVCountry* country = GetCountryByIndex(CountryIndexFromTag("AAA"));
         ASSERT_NE(country, nullptr);
-        EXPECT_EQ(country->preferences->file, c.read) << c.file << (c.client ? " on a client" : "");
-        country->preferences->file.clear();
+        EXPECT_EQ(country->preferences->filled, c.read) << c.file << (c.client ? " on a client" : "");
+        EXPECT_EQ(country->preferences->war, c.read ? 7 : 0) << c.file << (c.client ? " on a client" : "");
+        country->preferences->Reset();
         if (c.client) DestroyNetwork();
     }
 }

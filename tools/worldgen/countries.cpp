@@ -4,7 +4,6 @@
 //   db\religions\religions_special.txt  the empire, religious casus belli, no dynastic
 //   db\map\colorscales\sorvel\countries_statusbars.txt  the 26 status-bar colours
 //   the national provinces (tot) and religious casus belli of db\map\provinces_special.txt
-//   ai\default_ai.txt         the computer player's default preferences
 // and the country names in countries.csv.
 #include "countries.h"
 
@@ -274,7 +273,6 @@ void WriteCountries(World& world) {
     world.WriteFile("db\\countries_special.txt", SpecialFile(countries));
     world.WriteFile("db\\religions\\religions_special.txt", ReligionsSpecialFile(countries));
     world.WriteFile("db\\map\\colorscales\\sorvel\\countries_statusbars.txt", StatusBarsFile());
-    world.WriteFile("ai\\default_ai.txt", "# The computer player's default preferences.\n");
     for (const SampleCountry& c : countries) world.AddText("countries.csv", c.tag, c.name);
 }
 

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ai_preferences.h"
 #include "countries.h"
 #include "religions_cultures.h"
 #include "world_model.h"
@@ -71,7 +72,7 @@ std::string Block(const WorldModel& model, const RevoltBlock& b, std::size_t n,
         Add(text, {"\tno = ", countries[n + 1].tag, "\n"});
     }
     if (n % 6 == 5) text += "\tvassal = no\n";
-    Add(text, {"\tai = \"default_ai.txt\"\n}\n"});
+    Add(text, {"\tai = \"", SampleAIFileName(*b.country), "\"\n}\n"});
     return text;
 }
 

@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "ai_preferences.h"
 #include "countries.h"
 #include "province_keys.h"
 #include "religions_cultures.h"
@@ -120,6 +121,7 @@ void WriteScenario(World& world) {
     for (const SampleCountry& c : countries)
         if (c.reserved.empty() && !c.nationalProvinces.empty()) landed.push_back(&c);
     auto indexOf = [&](const SampleCountry& c) { return static_cast<std::int32_t>(&c - countries.data()) + 1; };
+    const std::vector<SampleAIPreferences> preferences = BuildSampleAIPreferences(world, countries);
 
     // The emperor: the first elector whose capital lies in the Empire (else
     // the first elector).
@@ -207,6 +209,20 @@ void WriteScenario(World& world) {
         if (posts[k].province != 0) controlled += " " + std::to_string(posts[k].province);
         text += "\ncountry = {\n\ttag = " + c.tag + "\n\townedprovinces = {" + owned + " }\n\tcontrolledprovinces = {" +
                 controlled + " }\n\tnationalprovinces = {" + national + " }\n";
+        // The computer player's preferences: its file, or for every ninth
+        // country the same keys inline.
+        if (k % 9 == 4) {
+            text += "\tai = {\n";
+            const std::string& body = preferences[static_cast<std::size_t>(indexOf(c) - 1)].body;
+            for (std::size_t from = 0; from < body.size();) {
+                const std::size_t end = body.find('\n', from);
+                text += "\t\t" + body.substr(from, end - from) + "\n";
+                from = end == std::string::npos ? body.size() : end + 1;
+            }
+            text += "\t}\n";
+        } else {
+            text += "\tai = \"" + SampleAIFileName(c) + "\"\n";
+        }
         // Every third country puts a tenth of its income into stability,
         // which it buys back from a troubled start (0 or +1; the others
         // stand at +3, where no more can be bought).
