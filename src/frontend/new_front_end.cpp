@@ -11,6 +11,7 @@
 #include "frontend/front_end_game.h"
 #include "frontend/front_main.h"
 #include "frontend/front_single_player.h"
+#include "frontend/front_tutorial.h"
 #include "frontend/frontsettings.h"
 #include "frontend/scenario_options.h"
 #include "platform/system.h"
@@ -40,6 +41,7 @@ std::array<CNewFrontEnd::PageMaker, kPageIdCount> BuiltInPageMakers() {
     makers[CFrontEndWinner::kPageId] = [] { return std::make_unique<CFrontEndWinner>(); };
     makers[CFrontEndLoser::kPageId] = [] { return std::make_unique<CFrontEndLoser>(); };
     makers[CFrontEndSinglePlayer::kPageId] = [] { return std::make_unique<CFrontEndSinglePlayer>(); };
+    makers[CFrontEndTutorial::kPageId] = [] { return std::make_unique<CFrontEndTutorial>(); };
     return makers;
 }
 
