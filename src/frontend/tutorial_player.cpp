@@ -268,6 +268,7 @@ CKVTutorial* GetTutorialPlayer() { return dynamic_cast<CKVTutorial*>(GetLocalPla
 // ------------------------------------------------------------ CKVTutorial
 
 CKVTutorial::CKVTutorial() = default;
+CKVTutorial::CKVTutorial(std::int32_t index) : CKVPlayer(index) {}
 
 CKVTutorial::~CKVTutorial() {
     RemoveWindows();
@@ -483,7 +484,8 @@ bool CKVTutorial::RunCommand(SPart& step) {
             }
             return true;
         case kTutCheckMerchant: return false;  // completed by the merchant hook
-        case kTutCheckTradeLevel: return GetTechnology().GetBranch(TechBranch::Trade).GetLevel() >= step.level;
+        case kTutCheckTradeLevel:
+            return technology != nullptr && GetTechnology().GetBranch(TechBranch::Trade).GetLevel() >= step.level;
         case kTutSetProvinceIW:
             if (!step.values.empty()) CGameMapBase::SelectMapProvince(step.values.front());
             ShowSidebarPanel(9);

@@ -77,6 +77,7 @@ inline constexpr std::size_t kMaxTutorialSteps = 10000;
 class CKVTutorial : public CKVPlayer {
 public:
     CKVTutorial();
+    explicit CKVTutorial(std::int32_t index);
     ~CKVTutorial() override;
 
     // On the frame tick the step runner and then the arrows; then the

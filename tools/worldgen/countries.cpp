@@ -128,6 +128,15 @@ std::vector<SampleCountry> BuildSampleCountries(World& world) {
         countries.push_back(std::move(country));
     }
 
+    // The tutorial leads the country of tag ENG: the first country with
+    // land takes that tag unless a country drew it.
+    if (std::none_of(countries.begin(), countries.end(), [](const SampleCountry& c) { return c.tag == "ENG"; }))
+        for (SampleCountry& c : countries)
+            if (!c.nationalProvinces.empty()) {
+                c.tag = "ENG";
+                break;
+            }
+
     // Colours apart from every neighbouring country's.
     for (std::size_t i = 0; i < countries.size(); ++i) {
         std::set<std::int32_t> taken;
