@@ -136,6 +136,8 @@ std::unique_ptr<SPart> ReadStep(CExcelParse& table, bool& end) {
         end = true;
         if (cell[0] == '\0') return nullptr;
     }
+    // A blank row gives no step.
+    if (cell[0] == '\0' && rowOver) return nullptr;
     auto step = std::make_unique<SPart>();
     step->command = FindTutorialCommand(cell);
     NextCell(table, cell, rowOver);
@@ -247,7 +249,7 @@ std::size_t ReadTutorialSteps(CKVTutorial& tutorial, CExcelParse& table) {
     bool end = false;
     while (!end) {
         std::unique_ptr<SPart> step = ReadStep(table, end);
-        if (step == nullptr) break;
+        if (step == nullptr) continue;
         if (tutorial.GetSteps().size() >= kMaxTutorialSteps) {
             MOD_LOG("Tutorial: more than %d steps; the rest are left out\n", static_cast<int>(kMaxTutorialSteps));
             break;

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "core/defines.h"
+#include "core/keyword_text.h"
 #include "country/country_factory.h"
 #include "country/countrydb.h"
 #include "frontend/config_record.h"
@@ -164,10 +166,11 @@ TEST_F(TutorialTest, TheTutorialForbidsWarshipsGalleysAndWarAndAllowsCavalryAndS
     EXPECT_EQ(t.GetColonisationChance(1), 100.0f);
 }
 
-TEST_F(TutorialTest, ReadingATableSkipsUnknownNamesTagsAndZerosAndKeepsUnknownCommands) {
+TEST_F(TutorialTest, ReadingATableSkipsUnknownNamesTagsZerosAndBlankRowsAndKeepsUnknownCommands) {
     CKVTutorial& t = Load(
         "disablebuttons;0;0;0;BUTTON_GAME_MENU;NO_SUCH_BUTTON;;BUTTON_PAUSE\n"
         "DeclareWar;0;0;0;QQQ;ZZZ\n"
+        "\n"
         "ShowMessage;0;7;0;TUT_KEY;ignored\n"
         "AddArrowsPos;0;0;0;10;20;no;0;5;no;30;40;no\n"
         "Dance;1;2;3;4\n"

@@ -212,7 +212,7 @@ std::string Chapter8(World& world, const Places& p) {
     return s.Text();
 }
 
-std::string Chapter9(World& world, const Places& p) {
+std::string Chapter9(World& world, const Places& /*p*/) {
     Script s(world, 9);
     s.Step("DisableSelections", 0, 0);
     s.Step("AddArrows", 0, 0, 0, {"BUTTON_GAME_MENU"});
