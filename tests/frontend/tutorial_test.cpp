@@ -75,7 +75,8 @@ protected:
 TEST_F(TutorialPageTest, TheNinthChapterStartsWithEnglandHumanAndTheTutorialsEndYear) {
     const std::int32_t eng = CountryIndexFromTag("ENG");
     ASSERT_GT(eng, 0) << "the sample world has a country of tag ENG";
-    SetControllerKind(1, kControllerLocalHuman);
+    const std::int32_t other = eng == 2 ? 3 : 2;
+    SetControllerKind(other, kControllerLocalHuman);
     CNewFrontEnd front;
     front.OpenPage(CFrontEndTutorial::kPageId);
     auto* page = dynamic_cast<CFrontEndTutorial*>(front.GetCurrentPage());
@@ -91,7 +92,7 @@ TEST_F(TutorialPageTest, TheNinthChapterStartsWithEnglandHumanAndTheTutorialsEnd
     EXPECT_FALSE(front.IsActive()) << "the front end closes for the game";
     EXPECT_STREQ(front.GetGameName(), "Tutorial\\Chapter9");
     EXPECT_EQ(GetControllerKind(eng), kControllerLocalHuman);
-    EXPECT_EQ(GetControllerKind(1), kControllerComputer) << "every controller is reset first";
+    EXPECT_EQ(GetControllerKind(other), kControllerComputer) << "every controller is reset first";
     EXPECT_EQ(GetGameEndDate(), CFrontEndTutorial::kEndYear);
     EXPECT_EQ(front.GetSeed(), CNewFrontEnd::kInitialSeed) << "right after start-up the seed is 4711";
 }
@@ -171,25 +172,25 @@ TEST_F(TutorialTest, ReadingATableSkipsUnknownNamesTagsZerosAndBlankRowsAndKeeps
         "disablebuttons;0;0;0;BUTTON_GAME_MENU;NO_SUCH_BUTTON;;BUTTON_PAUSE\n"
         "DeclareWar;0;0;0;QQQ;ZZZ\n"
         "\n"
+        "Dance;1;2;3;4\n"
         "ShowMessage;0;7;0;TUT_KEY;ignored\n"
         "AddArrowsPos;0;0;0;10;20;no;0;5;no;30;40;no\n"
-        "Dance;1;2;3;4\n"
         "CheckTradeLevel;0;0;4\n");
     auto& steps = t.GetSteps();
     ASSERT_EQ(steps.size(), 6u);
     EXPECT_EQ(steps[0]->command, kTutDisableButtons) << "names are compared without regard to case";
     EXPECT_EQ(steps[0]->values, (std::vector<std::int32_t>{GetInterfaceButtonId("BUTTON_GAME_MENU"), kButtonPause}));
     EXPECT_TRUE(steps[1]->values.empty()) << "unknown tags are skipped";
-    EXPECT_EQ(steps[2]->amount, -1);
-    EXPECT_EQ(steps[2]->texts, (std::vector<std::string>{"TUT_KEY_NAME", "TUT_KEY_DESC"}));
-    EXPECT_EQ(steps[3]->values, (std::vector<std::int32_t>{10, 20})) << "reading stops at the first pair with a 0";
-    EXPECT_EQ(steps[4]->command, -1);
+    EXPECT_EQ(steps[2]->command, -1);
+    EXPECT_EQ(steps[3]->amount, -1);
+    EXPECT_EQ(steps[3]->texts, (std::vector<std::string>{"TUT_KEY_NAME", "TUT_KEY_DESC"}));
+    EXPECT_EQ(steps[4]->values, (std::vector<std::int32_t>{10, 20})) << "reading stops at the first pair with a 0";
     EXPECT_EQ(steps[5]->level, 4);
 
     // The unknown command stops the script there.
     for (int frame = 0; frame < 10; ++frame) t.RunStep();
     EXPECT_EQ(Current(), -1);
-    EXPECT_EQ(t.GetSteps().size(), 1u);
+    EXPECT_EQ(t.GetSteps().size(), 3u);
 }
 
 TEST_F(TutorialTest, AHeaderOnlyTableGivesNoStepsAndAMissingOneShowsTheBox) {
