@@ -170,7 +170,7 @@ TEST_F(TutorialTest, TheTutorialForbidsWarshipsGalleysAndWarAndAllowsCavalryAndS
 TEST_F(TutorialTest, ReadingATableSkipsUnknownNamesTagsZerosAndBlankRowsAndKeepsUnknownCommands) {
     CKVTutorial& t = Load(
         "disablebuttons;0;0;0;BUTTON_GAME_MENU;NO_SUCH_BUTTON;;BUTTON_PAUSE\n"
-        "DeclareWar;0;0;0;QQQ;ZZZ\n"
+        "DeclareWar;0;0;0;XX1;XX2\n"
         "\n"
         "Dance;1;2;3;4\n"
         "ShowMessage;0;7;0;TUT_KEY;ignored\n"
