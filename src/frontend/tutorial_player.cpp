@@ -282,9 +282,12 @@ bool CKVTutorial::KeepsButtonDisabled(std::int32_t id) const {
 }
 
 void CKVTutorial::SetHistoryCount(std::int32_t n) {
-    historyCount_ = n;
-    std::int32_t drop = n - 1;
-    while (drop-- > 0 && !steps_.empty()) steps_.pop_front();
+    // The step that was running begins again and counts itself once more:
+    // the count is that of the steps dropped, so that a second save in the
+    // same step keeps the same count and loses no step.
+    std::int32_t dropped = 0;
+    for (std::int32_t drop = n - 1; drop > 0 && !steps_.empty(); --drop, ++dropped) steps_.pop_front();
+    historyCount_ = dropped;
 }
 
 int CKVTutorial::HandleEvent(CKVEvent* event) {

@@ -98,7 +98,8 @@ public:
     // The count a tutorial save keeps: the steps begun. Setting it drops
     // the first n - 1 steps (none for n of 1 or below, every step for n
     // above the steps left + 1) so that the loaded tutorial resumes at the
-    // step that was running.
+    // step that was running; the count becomes that of the steps dropped,
+    // and n again once the running step has begun anew.
     void SetHistoryCount(std::int32_t n) override;
     std::int32_t GetHistoryCount() const override { return historyCount_; }
 

@@ -217,11 +217,25 @@ TEST_F(TutorialTest, ASavesCountDropsTheStepsBegunBeforeTheRunningOne) {
         CKVTutorial& t = Load(rows);
         t.SetHistoryCount(c.count);
         EXPECT_EQ(t.GetSteps().size(), c.left) << c.count;
-        EXPECT_EQ(t.GetHistoryCount(), c.count);
+        EXPECT_EQ(t.GetHistoryCount(), static_cast<std::int32_t>(8 - c.left)) << c.count;
         if (c.left > 0) {
             EXPECT_EQ(t.GetSteps().front()->amount, c.firstAmount) << c.count;
         }
     }
+    // The fifth step resumes with the count it had, so saving and loading
+    // again in it keeps it.
+    std::string rows;
+    for (int i = 1; i <= 8; ++i) rows += "WaitForScroll;0;" + std::to_string(i) + ";0\n";
+    CKVTutorial& t = Load(rows);
+    t.SetHistoryCount(5);
+    t.RunStep();
+    ASSERT_NE(t.GetCurrentStep(), nullptr);
+    EXPECT_EQ(t.GetCurrentStep()->amount, 5);
+    EXPECT_EQ(t.GetHistoryCount(), 5);
+    CKVTutorial& again = Load(rows);
+    again.SetHistoryCount(t.GetHistoryCount());
+    again.RunStep();
+    EXPECT_EQ(again.GetCurrentStep()->amount, 5);
 }
 
 TEST_F(TutorialTest, AtMostOneStepBeginsAFrameAndNothingRunsWhileTheGameIsHeld) {
