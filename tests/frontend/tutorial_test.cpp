@@ -232,8 +232,9 @@ TEST_F(TutorialTest, ASavesCountDropsTheStepsBegunBeforeTheRunningOne) {
     ASSERT_NE(t.GetCurrentStep(), nullptr);
     EXPECT_EQ(t.GetCurrentStep()->amount, 5);
     EXPECT_EQ(t.GetHistoryCount(), 5);
-    CKVTutorial& again = Load(rows);
-    again.SetHistoryCount(t.GetHistoryCount());
+    const std::int32_t saved = t.GetHistoryCount();
+    CKVTutorial& again = Load(rows);  // the first tutorial goes
+    again.SetHistoryCount(saved);
     again.RunStep();
     EXPECT_EQ(again.GetCurrentStep()->amount, 5);
 }
