@@ -34,7 +34,11 @@ CKVCountry* MakeCountry(std::int32_t index) {
             return new CKVCountry();
         case kControllerLocalHuman: {
             const CKVScenarioInformation* scenario = GetScenarioInformation();
-            if (scenario != nullptr && scenario->tutorial != 0) return new CKVTutorial();
+            if (scenario != nullptr && scenario->tutorial != 0) {
+                auto* tutorial = new CKVTutorial();
+                LoadTutorialSteps(*tutorial, scenario->tutorialFile.c_str());
+                return tutorial;
+            }
             return new CKVPlayer();
         }
         case kControllerRebels: return new CKVRebels();

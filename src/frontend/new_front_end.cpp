@@ -12,6 +12,7 @@
 #include "frontend/front_end_game.h"
 #include "frontend/front_main.h"
 #include "frontend/front_single_player.h"
+#include "frontend/front_tutorial.h"
 #include "frontend/frontsettings.h"
 #include "frontend/lobby_pages.h"
 #include "frontend/scenario_options.h"
@@ -47,6 +48,7 @@ std::array<CNewFrontEnd::PageMaker, kPageIdCount> BuiltInPageMakers() {
     makers[CFrontEndTcpIp::kPageId] = [] { return std::make_unique<CFrontEndTcpIp>(); };
     makers[kPageClientLobby] = [] { return std::make_unique<CFrontEndLobbyStandIn>(kPageClientLobby); };
     makers[kPageHostLobby] = [] { return std::make_unique<CFrontEndLobbyStandIn>(kPageHostLobby); };
+    makers[CFrontEndTutorial::kPageId] = [] { return std::make_unique<CFrontEndTutorial>(); };
     return makers;
 }
 

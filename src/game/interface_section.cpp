@@ -81,7 +81,10 @@ CLSList* WriteInterfaceSection() {
     list->Append(Pair(KW_mapmode, new CLInteger(GetCurrentMapMode())));
     list->Append(Pair(KW_zoom, new CLInteger(CGameMapBase::GetZoomShift())));
     list->Append(Pair(KW_merchant, new CLBool(view.merchant)));
-    if (IsTutorialScenario()) list->Append(Pair(KW_tutorial, new CLInteger(view.tutorialSteps)));
+    if (IsTutorialScenario()) {
+        const CKVPlayer* player = GetLocalPlayer();
+        list->Append(Pair(KW_tutorial, new CLInteger(player != nullptr ? player->GetHistoryCount() : 0)));
+    }
     for (int g = 0; g < kSelectionGroups; ++g) {
         auto* group = new CLSList();
         for (const CKVID& id : view.groups[static_cast<std::size_t>(g)])
@@ -133,7 +136,9 @@ int ReadInterfaceSection(ParseContext* context) {
                     ReportParseError(context, "Illegal Argument");
                 return 1;
             case KW_tutorial:
-                if (TakeInt(context, 0, 1000000, number)) view.tutorialSteps = number;
+                // The tutorial player drops the steps already begun.
+                if (TakeInt(context, 0, 1000000, number))
+                    if (CKVPlayer* player = GetLocalPlayer()) player->SetHistoryCount(number);
                 return 1;
             case KW_religion:
                 if (!block) return 1;

@@ -16,6 +16,9 @@
 #include "ui/player.h"
 
 namespace {
+
+// The box the posting family opened last.
+CWindow* g_lastBox = nullptr;
 std::vector<PostedMessage> g_posted;
 constexpr std::size_t kMaxPostedRecord = 1000;
 
@@ -227,6 +230,8 @@ bool LoadMessageTemplate(std::int32_t typeNumber) {
 
 const char* GetMessageTemplate() { return g_template; }
 
+CWindow* GetLastMessageBoxOpened() { return g_lastBox; }
+
 void ShowGameMessage(std::int32_t typeNumber, const char* text, std::int32_t country, std::int32_t province,
                      std::int32_t panel) {
     const MessageType* type = GetMessageType(typeNumber);
@@ -242,6 +247,7 @@ void ShowGameMessage(std::int32_t typeNumber, const char* text, std::int32_t cou
                 box->SetCategory(type->category);
                 box->FillTextBoxes(text);
                 box->BuildBox(first.c_str());
+                g_lastBox = box;
                 break;
             }
             case kMessageBoxGoto: {
@@ -249,6 +255,7 @@ void ShowGameMessage(std::int32_t typeNumber, const char* text, std::int32_t cou
                 box->SetCategory(type->category);
                 box->FillTextBoxes(text);
                 box->BuildBox(first.c_str(), second.c_str(), province);
+                g_lastBox = box;
                 break;
             }
             case kMessageBoxDetail: {
@@ -256,6 +263,7 @@ void ShowGameMessage(std::int32_t typeNumber, const char* text, std::int32_t cou
                 box->SetCategory(type->category);
                 box->FillTextBoxes(text);
                 box->BuildBox(first.c_str(), second.c_str(), panel);
+                g_lastBox = box;
                 break;
             }
             default:

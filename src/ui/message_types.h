@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "ui/message_type_table.h"
+class CWindow;
 
 // One message type with its display flags: the table's constants and the
 // flags the player has chosen (the options record keeps those).
@@ -69,6 +70,7 @@ enum MessageTypeId : std::int32_t {
     kMessageNewCOT = 33,             // NEWCOT
     kMessageRemoveCOT = 34,          // REMCOT
     kMessageNewMission = 4,          // MISSNEW
+    kMessageTutorial = 1,            // TUTORIAL
     kMessageRelationChange = 92,     // RELCHANGE
     kMessageTheyStartNavalCombat = 149,  // THEYSNCOM
     kMessageTheyStartLandCombat = 151,   // THEYSLCOM
@@ -163,6 +165,10 @@ void PostNewMissionMessage(std::int32_t country, const char* title);
 // text, the other country's name and the standing text, in that order.
 void PostRelationChangeMessage(std::int32_t country, const char* action, const char* change, const char* name,
                                const char* standing, const char* lead, std::int32_t province);
+
+// The message box the posting family opened last (it may have closed
+// since: compare it with the interface's windows, never use it as it is).
+CWindow* GetLastMessageBoxOpened();
 
 // Test hook: every posting call since the last reset, as asked (whether
 // or not the type is shown), with its texts in the order the log line

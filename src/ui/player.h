@@ -69,7 +69,11 @@ public:
     // of war, the per-type work, the shown panel, the map.
     int HandleEvent(CKVEvent* event) override;
     // One of the five passes the player draws at. Answers 0.
-    int DrawPass(std::int32_t pass);
+    virtual int DrawPass(std::int32_t pass);
+    // The count of tutorial steps begun that a tutorial save keeps (0 and
+    // nothing kept outside a tutorial).
+    virtual void SetHistoryCount(std::int32_t /*n*/) {}
+    virtual std::int32_t GetHistoryCount() const { return 0; }
 
     // The envoys of every country travelling on the map (the player owns
     // the list; it is given every event that reaches the player).
@@ -116,8 +120,7 @@ public:
     // unit gives the selection its kind, and the selection animations
     // start again.
     void AddToSelection(CKVUnit* unit);
-    // The view a save keeps: mouse, automatic merchants, tutorial steps,
-    // the ten unit groups and the panels' toggles.
+    // The view a save keeps: mouse, automatic merchants, the ten unit groups and the panels' toggles.
     CKVViewState& GetViewState() { return view_; }
     std::int32_t GetLastGroup() const { return lastGroup_; }
     const std::array<std::uint8_t, kMapToggleCount>& GetMapToggles() const { return mapToggles_; }

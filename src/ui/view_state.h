@@ -1,7 +1,7 @@
 // The local player's view state that a save keeps beyond the map's own
 // position, mode and zoom: the mouse position, the automatic-merchants
-// toggle, the tutorial's progress, the ten unit groups and the toggles of
-// the religion and treasury panels. The local player holds it; the save's
+// toggle, the ten unit groups and the toggles of the religion and treasury
+// panels (the tutorial's progress is the tutorial player's own). The local player holds it; the save's
 // interface section reads and writes it whole.
 #pragma once
 
@@ -21,8 +21,6 @@ inline constexpr std::size_t kMaxGroupUnits = 4096;
 struct CKVViewState {
     Point mouse;
     bool merchant = false;
-    // Steps of the tutorial reached.
-    std::int32_t tutorialSteps = 0;
     // Groups 1 to 9, then group 0.
     std::array<std::vector<CKVID>, kSelectionGroups> groups;
     // One toggle per religion of the religion table.

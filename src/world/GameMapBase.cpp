@@ -59,6 +59,7 @@ struct MapView {
     std::int32_t rows = 0;
 };
 MapView g_view;
+std::uint32_t g_scrollCount = 0;
 std::unique_ptr<CImage> g_layer;
 CImage* g_layerImage = nullptr;
 std::vector<std::uint8_t> g_dirty;
@@ -253,8 +254,13 @@ bool CGameMapBase::ScrollAtScreenEdges(std::int32_t x, std::int32_t y) {
     const std::int32_t step = 32 << g_view.zoomShift;
     const std::int32_t sx = x <= 0 ? -step : x >= BackBufferWidth() - 1 ? step : 0;
     const std::int32_t sy = y <= 0 ? -step : y >= BackBufferHeight() - 1 ? step : 0;
-    return SetMapViewCentre(g_view.centre.x + sx, g_view.centre.y + sy);
+    const Point before = g_view.centre;
+    const bool answer = SetMapViewCentre(g_view.centre.x + sx, g_view.centre.y + sy);
+    if ((sx != 0 || sy != 0) && (g_view.centre.x != before.x || g_view.centre.y != before.y)) ++g_scrollCount;
+    return answer;
 }
+
+std::uint32_t CGameMapBase::GetScrollCount() { return g_scrollCount; }
 
 bool CGameMapBase::IsScrollingAllowed() {
     return !IsEndOfYearReportShown() || !IsSmallScreen();

@@ -106,6 +106,9 @@ public:
     // Moves the centre one block of the zoom towards a screen edge the
     // point touches. True.
     static bool ScrollAtScreenEdges(std::int32_t x, std::int32_t y);
+    // Counts the scrolls that moved the view (the tutorial waits for
+    // them); it only grows.
+    static std::uint32_t GetScrollCount();
     // Not during the end-of-year report on a small screen.
     static bool IsScrollingAllowed();
 

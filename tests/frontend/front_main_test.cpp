@@ -101,10 +101,9 @@ TEST_F(MainMenuTest, ButtonsSitDownTheMiddleAndLeadToTheirPages) {
         std::int32_t stack;  // the page stack's size afterwards
         bool baseVP;         // the options record's baseVP set
     };
-    // The tutorial has no page yet: the front end lands back on the main
-    // menu.
+    // Every button leads to its page.
     const Case cases[] = {
-        {CFrontEndMain::kTutorial, 't', 0, 0, false},
+        {CFrontEndMain::kTutorial, 't', 1, 1, false},
         {CFrontEndMain::kSinglePlayer, 's', 2, 1, true},
         {CFrontEndMain::kMultiplayer, 'm', 3, 1, true},
         {CFrontEndMain::kCredits, 'c', CFrontCredits::kPageID, 1, false},

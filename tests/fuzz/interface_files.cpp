@@ -6,7 +6,11 @@
 // are "Mods\<one name>" (or none) and whose names and style folders are
 // single names of at most 255 characters; as credits.txt they give lines of
 // at most 254 characters, each in one of the six credit fonts, none holding
-// a line feed or a NUL.
+// a line feed or a NUL. As a tutorial step table they give at most the
+// table's limit of steps into a fixture tutorial player, each with a known
+// command or -1, two text keys or none and at most 19 values, and a save's
+// count of steps begun never drops more steps than there are.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -18,6 +22,7 @@
 #include "core/mod_file.h"
 #include "frontend/front_credits.h"
 #include "frontend/frontsettings.h"
+#include "frontend/tutorial_player.h"
 #include "shell/sprite.h"
 #include "fuzz_folder.h"
 #include "platform/dialog.h"
@@ -30,6 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static std::filesystem::path modFile;
     static std::filesystem::path fontStyle;
     static std::filesystem::path credits;
+    static std::filesystem::path tutorialTable;
     static const std::filesystem::path file = [] {
         static platform::NonInteractiveDialog dialog;
         platform::SetDialog(&dialog);
@@ -42,12 +48,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         modFile = root / "Mods" / "fuzz.txt";
         fontStyle = root / "gfx" / "fonts" / "fuzz.txt";
         credits = root / "db" / "interface" / "credits.txt";
+        tutorialTable = root / "db" / "tutorial_fuzz.csv";
         return root / "db" / "interface" / "gfx" / "fuzz" / "interface_colors.txt";
     }();
     for (const std::filesystem::path* path : {&file, static_cast<const std::filesystem::path*>(&buttons),
                                                static_cast<const std::filesystem::path*>(&modFile),
                                                static_cast<const std::filesystem::path*>(&fontStyle),
-                                               static_cast<const std::filesystem::path*>(&credits)})
+                                               static_cast<const std::filesystem::path*>(&credits),
+                                               static_cast<const std::filesystem::path*>(&tutorialTable)})
         if (std::FILE* out = std::fopen(path->c_str(), "wb")) {
             std::fwrite(data, 1, size, out);
             std::fclose(out);
@@ -94,6 +102,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (line.font < 0 || line.font >= static_cast<std::int32_t>(kCreditFonts.size())) std::abort();
         if (line.text.size() > kCreditPieceLength) std::abort();
         if (line.text.find_first_of(std::string("\n\0", 2)) != std::string::npos) std::abort();
+    }
+
+    {
+        CKVTutorial tutorial(3);
+        const std::size_t read = LoadTutorialSteps(tutorial, "db\\tutorial_fuzz.csv");
+        auto& steps = tutorial.GetSteps();
+        if (read != steps.size() || steps.size() > kMaxTutorialSteps) std::abort();
+        for (const auto& step : steps) {
+            if (step->command < -1 || step->command >= kTutCommandCount) std::abort();
+            if (step->texts.size() != 0 && step->texts.size() != 2) std::abort();
+            if (step->values.size() > 19) std::abort();
+        }
+        const std::size_t before = steps.size();
+        const std::int32_t count = size > 0 ? static_cast<std::int32_t>(data[0]) * 40 - 100 : 0;
+        tutorial.SetHistoryCount(count);
+        const std::size_t dropped = before - steps.size();
+        if (count <= 1 ? dropped != 0 : dropped != std::min<std::size_t>(before, static_cast<std::size_t>(count - 1)))
+            std::abort();
     }
     return 0;
 }

@@ -127,6 +127,18 @@ std::vector<SampleCountry> BuildSampleCountries(World& world) {
         countries.push_back(std::move(country));
     }
 
+    // The tutorial leads the country of tag ENG: the third country with
+    // land takes that tag unless a country drew it (the first two keep the
+    // tags the tests of the sample world's events name).
+    if (std::none_of(countries.begin(), countries.end(), [](const SampleCountry& c) { return c.tag == "ENG"; })) {
+        int landed = 0;
+        for (SampleCountry& c : countries)
+            if (!c.nationalProvinces.empty() && ++landed == 3) {
+                c.tag = "ENG";
+                break;
+            }
+    }
+
     // Colours apart from every neighbouring country's.
     for (std::size_t i = 0; i < countries.size(); ++i) {
         std::set<std::int32_t> taken;

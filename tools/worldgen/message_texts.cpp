@@ -40,7 +40,7 @@ struct MessageWords {
 // In type order.
 constexpr MessageWords kWords[kMessageTypeCount] = {
     {"NEWMON", "A new monarch takes our throne", 1},
-    {"TUTORIAL", "A word from your advisor", 0},
+    {"TUTORIAL", "A word from your advisor", 2},
     {"MISSUCC", "Mission accomplished", 2},
     {"MISSFAIL", "Mission failed", 2},
     {"MISSNEW", "A new mission", 1},
@@ -230,8 +230,11 @@ void AddTypeTexts(World& world, const MessageTypeInfo& info, const MessageWords&
     const std::string base = info.keyBase;
     const std::string phrase = words.phrase;
     // The new monarch is greeted with the player's title.
-    world.AddText(kTable, base + "_HEADER", info.id == 0 ? "%t, " + phrase : phrase);
-    world.AddText(kTable, base + "_1", words.texts > 0 ? "%s " + Places(words.texts) : "%s");
+    // The tutorial's box: the lead text (none) and the step's title make
+    // the header, its body the line below.
+    const bool tutorial = base == "TUTORIAL";
+    world.AddText(kTable, base + "_HEADER", info.id == 0 ? "%t, " + phrase : tutorial ? "%s%s" : phrase);
+    world.AddText(kTable, base + "_1", tutorial ? "%s" : words.texts > 0 ? "%s " + Places(words.texts) : "%s");
     for (int line = 2; line <= 6; ++line) world.AddText(kTable, base + "_" + std::to_string(line), "");
     world.AddText(kTable, base + "_LOG", words.texts > 0 ? phrase + ": " + Places(words.texts) : phrase + ".");
     world.AddText(kTable, base + "_BTN1", "OK");

@@ -34,6 +34,7 @@
 #include "rulers.h"
 #include "single_player.h"
 #include "world_model.h"
+#include "tutorial.h"
 #include "worldgen.h"
 
 namespace worldgen {
@@ -283,6 +284,7 @@ void WriteScenario(World& world) {
     // The historical and random events of the sample world.
     text += "\nevent = \"db\\events.txt\"\n";
     world.WriteFile("scenarios\\campaign.kvs", text);
+    WriteTutorialChapters(world, text.substr(headerEnd));
 
     // The short scenario: the same world for one month, nine nations, the
     // computer's event choices fixed and one scenario option.
