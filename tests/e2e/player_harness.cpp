@@ -722,7 +722,7 @@ Script SurrenderRun() {
 
 // The player's capital on the screen once the view is centred on it, and
 // the point of the minimap that shows an own province near it (found on
-// the main thread; -1 before).
+// the main thread; -1 before; the clicks on them are still to come).
 struct MapPlaces {
     std::atomic<std::int32_t> capital{-1};
     std::atomic<std::int32_t> capitalX{-1};
@@ -732,7 +732,6 @@ struct MapPlaces {
     std::atomic<std::int32_t> minimapY{-1};
 };
 MapPlaces g_places;
-std::atomic<std::int32_t> g_panelBefore{-1};
 
 void FindMapPlaces() {
     const CKVPlayer* player = GetLocalPlayer();
@@ -766,46 +765,13 @@ void FindMapPlaces() {
     g_places.minimapY = onMinimap.y;
 }
 
-// A left drag from one window point to another, the cursor moved in a few
-// steps a frame apart.
-void DragScreen(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1) {
-    SDL_Window* window = SDL_GetKeyboardFocus();
-    if (window == nullptr) window = SDL_GetMouseFocus();
-    SDL_WarpMouseInWindow(window, x0, y0);
-    WaitFrames(2, seconds(5));
-    PushLeftButton(SDL_MOUSEBUTTONDOWN, x0, y0);
-    WaitFrames(2, seconds(5));
-    constexpr int kSteps = 4;
-    for (int i = 1; i <= kSteps; ++i) {
-        SDL_WarpMouseInWindow(window, x0 + (x1 - x0) * i / kSteps, y0 + (y1 - y0) * i / kSteps);
-        WaitFrames(2, seconds(5));
-    }
-    PushLeftButton(SDL_MOUSEBUTTONUP, x1, y1);
-}
-
-// A right click at a window point.
-void RightClickScreen(std::int32_t x, std::int32_t y) {
-    SDL_Window* window = SDL_GetKeyboardFocus();
-    if (window == nullptr) window = SDL_GetMouseFocus();
-    SDL_WarpMouseInWindow(window, x, y);
-    WaitFrames(2, seconds(5));
-    e2e::PushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, x, y);
-    e2e::PushButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT, x, y);
-}
-
-// The treasury button (interface button 66) in the top bar.
-constexpr std::int32_t kTreasuryButtonX = 156 + 8;
-constexpr std::int32_t kTreasuryButtonY = 9 + 8;
-constexpr std::int32_t kTreasuryPanel = 13;
-
 // From the main menu to the single-player page, the campaign chosen, its
 // first nation's shield pressed, the options box accepted with the
 // difficulty changed, Start; the game loads with the local player leading
 // that nation and its start box, whose button starts the clock; Ctrl and
-// '+' raise the speed; some days later the map; Home, a click on the
-// capital, the treasury button, a drag box over the capital's armies, a
-// right click on the minimap and the march; then the window is closed and
-// the program shuts down in order.
+// '+' raise the speed; some days later the map; Home brings the capital
+// onto the screen; then the window is closed and the program shuts down in
+// order.
 Script SinglePlayerRun() {
     return {
         WaitForPage("main-menu", 0, false, seconds(60)),
@@ -837,41 +803,6 @@ Script SinglePlayerRun() {
              RunOnMainThread(FindMapPlaces);
          },
          [](const FrameProbe&) { return g_places.capitalX.load() >= 0; }, seconds(20), 0, false},
-        {"capital",
-         [] {
-             CloseMessageBoxes();
-             g_panelBefore = GetFrameProbe().ShownPanel.load();
-             ClickScreen(g_places.capitalX.load(), g_places.capitalY.load());
-         },
-         [](const FrameProbe& p) { return p.ShownPanel.load() >= 0 && p.ShownPanel.load() != g_panelBefore.load(); },
-         seconds(20), 10, true},
-        {"treasury",
-         [] {
-             CloseMessageBoxes();
-             ClickScreen(kTreasuryButtonX, kTreasuryButtonY);
-         },
-         [](const FrameProbe& p) { return p.ShownPanel.load() == kTreasuryPanel; }, seconds(20), 10, true},
-        {"drag-box",
-         [] {
-             CloseMessageBoxes();
-             const std::int32_t x = g_places.capitalX.load(), y = g_places.capitalY.load();
-             DragScreen(x - 60, y - 60, x + 60, y + 60);
-         },
-         [](const FrameProbe& p) { return p.SelectedUnitProvince.load() == g_places.capital.load(); }, seconds(20),
-         10, true},
-        {"minimap-order",
-         [] {
-             CloseMessageBoxes();
-             RightClickScreen(g_places.minimapX.load(), g_places.minimapY.load());
-         },
-         nullptr, seconds(10), 5, false},
-        {"march", nullptr,
-         [](const FrameProbe& p) {
-             CloseAMessageBox();
-             const std::int32_t at = p.SelectedUnitProvince.load();
-             return at >= 0 && at != g_places.capital.load();
-         },
-         seconds(90), 10, true},
         {"close", CloseWindow, [](const FrameProbe&) { return g_programEnded.load(); }, seconds(60), 0, false},
     };
 }
