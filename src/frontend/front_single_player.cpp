@@ -355,6 +355,11 @@ void CFrontEndSinglePlayer::Start() {
     }
     if (country > 0) SetControllerKind(country, kControllerLocalHuman);
     SetLocalPlayerCountry(country);
+    // The game this Start builds takes the victory type and end year shown
+    // (the file's own unless the panel changed them), not an end year a
+    // panel accepted for an earlier game.
+    SetChosenGameType(victoryType_);
+    SetGameEndDate(values_[0]);
     started_ = 1;
     SetForward(true);
 }

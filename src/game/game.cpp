@@ -30,6 +30,7 @@
 #include "game/scenario_file.h"
 #include "game/scenario_information.h"
 #include "game/trigger.h"
+#include "game/victory_targets.h"
 #include "shell/client.h"
 #include "shell/display_list.h"
 #include "shell/movement_arrow.h"
@@ -106,6 +107,7 @@ bool CKVGame::Initialise() {
     ended_ = failed_ = started_ = false;
     const CKVScenarioInformation* before = GetScenarioInformation();
     const std::int32_t endYear = GetGameEndDate() > 0 ? GetGameEndDate() : before != nullptr ? before->endYear : -1;
+    const std::int32_t chosenType = TakeChosenGameType();
 
     Trace("countries cleared");
     if (!objects_) objects_ = std::make_unique<CKVObjectList>();
@@ -147,6 +149,7 @@ bool CKVGame::Initialise() {
     }
     CKVScenarioInformation* scenario = GetScenarioInformation();
     if (scenario != nullptr && endYear > 0) scenario->SetGameEndYear(endYear);
+    if (scenario != nullptr && chosenType >= 0) scenario->gameType = chosenType;
 
     ShowLoadingStep("INIT_SCRIPT");
     Trace("relation flags");

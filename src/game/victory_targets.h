@@ -13,5 +13,12 @@ std::int32_t GetSupremacyTarget();
 void SetSupremacyTarget(std::int32_t points);
 std::int32_t GetDeathmatchTarget();
 void SetDeathmatchTarget(std::int32_t provinces);
-// Both back to their defaults (tests, a new program state).
+// The victory type (0 to 2) the front end chose for the game it starts;
+// -1 leaves the file's. The next game's initialisation takes it over its
+// header's type and forgets it (that game's saves carry it on).
+void SetChosenGameType(std::int32_t type);
+// The chosen type, forgotten: -1 when none was chosen.
+std::int32_t TakeChosenGameType();
+// Both targets back to their defaults and no chosen type (tests, a new
+// program state).
 void ResetVictoryTargets();

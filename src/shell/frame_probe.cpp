@@ -6,6 +6,7 @@
 #include "shell/shell_settings.h"
 #include "ui/interface.h"
 #include "ui/opt_main.h"
+#include "military/unit.h"
 #include "ui/player.h"
 
 namespace {
@@ -20,6 +21,7 @@ void PublishFrameProbe() {
     const CNewFrontEnd* frontEnd = GetFrontEnd();
     const CFrontEndPageBase* page = frontEnd != nullptr ? frontEnd->GetCurrentPage() : nullptr;
     g_probe.FrontEndPage.store(page != nullptr ? page->GetPageID() : -1);
+    g_probe.FrontEndStackCount.store(frontEnd != nullptr ? frontEnd->GetStackCount() : 0);
 
     const CKVGame* game = GetCurrentGame();
     const bool running = game != nullptr && game->HasStarted();
@@ -34,8 +36,16 @@ void PublishFrameProbe() {
                            : menu->GetConfigDialog()    ? 3
                                                         : 0);
 
-    const CKVPlayer* player = GetLocalPlayer();
+    CKVPlayer* player = GetLocalPlayer();
     g_probe.LocalCountry.store(player != nullptr ? player->GetIndex() : -1);
+    g_probe.ShownPanel.store(player != nullptr ? player->GetShownSidebarPanel() : -1);
+    std::int32_t selectedProvince = -1;
+    if (player != nullptr) {
+        CKVSelectedUnitList& selection = player->GetSelection();
+        if (selection.GetCount() > 0 && selection.GetHeadItem() != nullptr)
+            selectedProvince = selection.GetHeadItem()->GetLocation();
+    }
+    g_probe.SelectedUnitProvince.store(selectedProvince);
 
     CInterface* ui = GetInterface();
     g_probe.OpenWindows.store(ui != nullptr ? ui->GetWindows().GetCount() : 0);
@@ -58,5 +68,6 @@ void ResetFrameProbe() {
     g_probe.GameMenu.store(-1);
     g_probe.GameEnded.store(false);
     g_probe.GameDateDays.store(-1);
+    g_probe.FrontEndStackCount.store(0);
     g_probe.Frames.store(0);
 }

@@ -16,12 +16,12 @@ struct FrameProbe {
     std::atomic<std::int64_t> GameDays{-1};
     // The local player's country index, -1 without one.
     std::atomic<std::int32_t> LocalCountry{-1};
-    // The side panel shown, -1 for none (no panels yet).
+    // The side-bar panel the local player shows, -1 without a player.
     std::atomic<std::int32_t> ShownPanel{-1};
     // How many windows the interface has open.
     std::atomic<std::int32_t> OpenWindows{0};
-    // The province of the first selected unit, -1 without a selection (no
-    // unit selection yet).
+    // The province of the local player's first selected unit, -1 without
+    // a selection.
     std::atomic<std::int32_t> SelectedUnitProvince{-1};
     // The centring offset of the 800 x 600 front-end area on the screen.
     std::atomic<std::int32_t> ScreenOffsetX{0};
@@ -34,6 +34,9 @@ struct FrameProbe {
     // The game date as GameDays counts it, whether or not the game has
     // started (a loaded game waiting for its start); -1 without a game.
     std::atomic<std::int64_t> GameDateDays{-1};
+    // How many pages the front end's page stack holds (0 without a front
+    // end).
+    std::atomic<std::int32_t> FrontEndStackCount{0};
     // Main-loop frames published since start.
     std::atomic<std::uint64_t> Frames{0};
 };

@@ -7,6 +7,7 @@
 #include "core/event_record.h"
 #include "core/game_services.h"
 #include "core/new_text.h"
+#include "core/timer.h"
 #include "country/country_senders.h"
 #include "country/countrydb.h"
 #include "country/event_kinds_diplomacy.h"
@@ -102,7 +103,10 @@ int CKVPlayer::OnBuildFacility(CKVEvent* event) {
     PlayEffectOnSoundDevice(kSoundManufactoryDone);
     CKVCity* city = CityOf(data.value);
     if (city == nullptr) return kEventTaken;
-    if (IsGameRunning() && city->construction >= CKVCity::kLuxury && city->construction <= CKVCity::kGoods)
+    // Told only while the clock runs: one finished while it stands still
+    // is heard, not read.
+    const bool clockRuns = IsGameRunning() && GetClock() != nullptr && GetClock()->IsRunning();
+    if (clockRuns && city->construction >= CKVCity::kLuxury && city->construction <= CKVCity::kGoods)
         PostGameMessageTwoArgs(kMessageManufactoryDone, GetIndex(), "", ManufactoryName(city->construction).c_str(),
                                "", data.value);
     city->CompleteManufactory();

@@ -219,10 +219,10 @@ void CKVPlayer::UpdateCotLabels() {
         const CKVCOT* centre = centres->GetAt(slot);
         CProvince* seat = centre != nullptr ? GetProvince(centre->GetLocation()) : nullptr;
         if (seat == nullptr) continue;
-        // The seat's label is its own 32-byte text, written in place.
-        char* label = const_cast<char*>(seat->GetLabel());
-        std::snprintf(label, kProvinceLabelSize, "%d (%d)", static_cast<int>(centre->value),
+        char label[kProvinceLabelSize];
+        std::snprintf(label, sizeof label, "%d (%d)", static_cast<int>(centre->value),
                       static_cast<int>(GetMerchantValueOf(*centre, GetIndex())));
+        seat->SetLabel(label);
     }
 }
 

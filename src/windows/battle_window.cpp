@@ -218,16 +218,13 @@ void CBattleWindow::ShowSelectionPanel() {
     combat_ = kNullID;
     CKVPlayer* player = GetOwner();
     if (player == nullptr) return;
-    CKVUnit* first = GetFollowedUnit();
-    std::int32_t panel = ChooseSelectionPanel(first);
-    // A selection this panel can no longer show goes to its unit panel.
-    if (panel == panel_) panel = first != nullptr ? (first->IsNavalUnit() ? kNavyPanel : kArmyPanel) : 0;
-    CKVUnitList units;
-    GetSelection(units);
-    player->ShowSidebarPanel(panel);
-    CSidebarPanels& panels = player->GetSidebarPanels();
-    if (auto* battle = dynamic_cast<CBattleWindow*>(panels.Get(panel))) battle->SetSelection(units);
-    panels.Show(panel, !units.IsEmpty());
+    // The player shows the panel that fits its selection.
+    player->ShowSelectionPanel();
+    if (player->GetShownSidebarPanel() != panel_) return;
+    // Its rule keeps a current siege panel, which can no longer show this
+    // selection (its units apart): the followed unit's own panel.
+    const CKVUnit* first = GetFollowedUnit();
+    player->ShowSidebarPanel(first == nullptr ? 0 : first->IsNavalUnit() ? kNavyPanel : kArmyPanel);
 }
 
 int CBattleWindow::HandleEvent(CKVEvent* event) {

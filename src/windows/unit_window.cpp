@@ -564,7 +564,11 @@ const char* CUnitWindow::Keep(std::string text) {
     return text_.c_str();
 }
 
-CKVUnit* CUnitWindow::GetCurrentUnit() const { return UnitInPlay(current_); }
+CKVUnit* CUnitWindow::GetCurrentUnit() const {
+    const CKVPlayer* player = GetOwner();
+    CKVUnit* unit = player != nullptr ? player->GetSelectedUnit() : nullptr;
+    return unit != nullptr && unit->removed == 0 ? unit : nullptr;
+}
 
 void CUnitWindow::GetCurrentGroup(CKVUnitList& units) const {
     for (const CKVID& id : group_)
@@ -602,14 +606,13 @@ void CUnitWindow::Refresh() {
     if (CInterfaceButtonSet* set = PlayerButtons(player))
         for (std::int32_t id : {kSplitButton, kDetachButton, kCreateButton, kReorganiseButton, kDisbandButton, kMergeButton})
             if (CKVInterfaceBaseBtn* button = set->Get(id)) button->handler = this;
-    current_ = kNullID;
     group_.clear();
     if (player != nullptr) {
         player->GetSelection().ForEach([&](CKVUnit* unit) {
             if (unit != nullptr) group_.push_back(IdOf(*unit));
         });
+        player->SetCurrentUnit(group_.empty() ? kNullID : group_.front());
     }
-    if (!group_.empty()) current_ = group_.front();
     stripStart_ = kNullID;
     LoadKindPictures();
     PlaceControls();
@@ -926,7 +929,7 @@ bool CUnitWindow::CycleSlot(bool b, bool next) {
     if (b) {
         slotB_ = std::make_unique<CUnitInfoSlot>(to, std::vector<CKVID>{}, at.x, at.y + kSlotBRow, true);
     } else {
-        current_ = IdOf(*to);
+        if (CKVPlayer* player = GetOwner()) player->SetCurrentUnit(IdOf(*to));
         slotA_ = std::make_unique<CUnitInfoSlot>(to, std::vector<CKVID>{}, at.x, at.y, false);
     }
     RebuildStrip();

@@ -247,8 +247,8 @@ public:
     // A click on a strip place: the player's own unit becomes the selection.
     bool ChooseStripPlace(std::int32_t i);
 
-    // The current unit (the first selected unit at the refresh) and the
-    // current group, in play.
+    // The current unit (the player's current unit: the first selected unit
+    // at the refresh) and the current group, in play.
     CKVUnit* GetCurrentUnit() const;
     void GetCurrentGroup(CKVUnitList& units) const;
     bool IsNaval() const { return naval_; }
@@ -299,7 +299,6 @@ private:
     std::array<std::unique_ptr<CKVBtn>, 6> arrows_;
     View view_ = kOneUnit;
     CKVID stripStart_;
-    CKVID current_;
     std::vector<CKVID> group_;
     // Units made by the create button while the panel is shown.
     std::vector<CKVID> created_;

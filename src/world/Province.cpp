@@ -107,6 +107,13 @@ bool CProvince::IsKnownTo(std::int32_t countryIndex) const {
     return countryIndex >= 0 && countryIndex <= kMaxCountryIndex && discoveredBy_[countryIndex] != 0;
 }
 
+void CProvince::SetLabel(const char* text) {
+    const std::size_t length = text != nullptr ? std::strlen(text) : 0;
+    const std::size_t kept = length < sizeof label_ ? length : sizeof label_ - 1;
+    if (kept > 0) std::memcpy(label_, text, kept);
+    label_[kept] = '\0';
+}
+
 void CProvince::ClearDiscovery() {
     discoveredByAnyone_ = 0;
     discoveredFlag2_ = 0;

@@ -343,6 +343,8 @@ public:
 
     // The text drawn at the seat of a centre of trade.
     const char* GetLabel() const { return label_; }
+    // A longer text is cut to fit; null empties the label.
+    void SetLabel(const char* text);
     std::int32_t GetShade() const { return mapShadeOffset_; }
 
 private:

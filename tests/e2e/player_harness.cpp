@@ -32,8 +32,12 @@
 #include <vector>
 
 #include "core/event_routes.h"
+#include "core/new_text.h"
 #include "core/timer.h"
+#include "country/country.h"
 #include "country/country_factory.h"
+#include "frontend/config_record.h"
+#include "frontend/front_end_game.h"
 #include "frontend/new_front_end.h"
 #include "frontend/scenario_options.h"
 #include "game/scenario_information.h"
@@ -44,9 +48,16 @@
 #include "shell/main_window.h"
 #include "shell/shell_settings.h"
 #include "shell/winmain.h"
+#include "ui/hints.h"
 #include "ui/interface.h"
+#include "ui/message_boxes.h"
 #include "ui/player.h"
+#include "ui/scenario_window.h"
 #include "ui/startup_box.h"
+#include "ui/widgets/button.h"
+#include "world/GameMapBase.h"
+#include "world/Province.h"
+#include "world/minimap.h"
 
 namespace {
 
@@ -95,20 +106,22 @@ bool WaitFrames(std::uint64_t count, seconds limit) {
 
 // ------------------------------------------------------------------ the player
 
-// A left click at (x, y) of the front-end area: the cursor goes there
-// first (the program reads where it is each frame), then the button goes
-// down and up. The runs use a window of the picture's size, so a window
-// point is a picture pixel.
-void Click(std::int32_t x, std::int32_t y) {
-    const FrameProbe& probe = GetFrameProbe();
-    const std::int32_t px = probe.ScreenOffsetX.load() + x;
-    const std::int32_t py = probe.ScreenOffsetY.load() + y;
+// A left click at the window point: the cursor goes there first (the
+// program reads where it is each frame), then the button goes down and up.
+// The runs use a window of the picture's size, so a window point is a
+// picture pixel.
+void ClickScreen(std::int32_t px, std::int32_t py) {
     SDL_Window* window = SDL_GetKeyboardFocus();
     if (window == nullptr) window = SDL_GetMouseFocus();
     SDL_WarpMouseInWindow(window, px, py);
     WaitFrames(2, seconds(5));
     PushLeftButton(SDL_MOUSEBUTTONDOWN, px, py);
     PushLeftButton(SDL_MOUSEBUTTONUP, px, py);
+}
+// A left click at (x, y) of the front-end area.
+void Click(std::int32_t x, std::int32_t y) {
+    const FrameProbe& probe = GetFrameProbe();
+    ClickScreen(probe.ScreenOffsetX.load() + x, probe.ScreenOffsetY.load() + y);
 }
 
 // Closes the window as its close box does.
@@ -434,10 +447,330 @@ Step WaitForGame(std::string name, bool picture) {
             seconds(90), 10, picture};
 }
 
+// ------------------------------------------------------------ a whole game
+
+// The short scenario is the first row of the page's scenario list; its
+// nine nations start the shield row 22 pixels further left.
+constexpr std::int32_t kFirstScenarioRowY = 119;
+constexpr std::int32_t kFirstOfNineShieldX = 224 + 16;
+
+// Asks the main thread; false when it did not answer in time.
+bool AskMainThread(std::function<bool()> question) {
+    auto answer = std::make_shared<std::atomic<bool>>(false);
+    if (!RunOnMainThread([question = std::move(question), answer] { answer->store(question()); })) return false;
+    return answer->load();
+}
+
+// The first window of the kind in the interface's window list (main
+// thread), or null.
+CScenarioWindow* FindScenarioWindow(CScenarioWindow::Kind kind) {
+    CInterface* root = GetInterface();
+    if (root == nullptr) return nullptr;
+    CScenarioWindow* found = nullptr;
+    root->GetWindows().ForEach([&](CDrawable* window) {
+        auto* box = dynamic_cast<CScenarioWindow*>(window);
+        if (found == nullptr && box != nullptr && box->GetKind() == kind) found = box;
+    });
+    return found;
+}
+
+// Clicks the button of the start or end box where it stands on the screen.
+void ClickBoxButton(CScenarioWindow::Kind kind) {
+    // Kept by the task too: it may run after a wait that gave up.
+    auto place = std::make_shared<std::pair<std::atomic<std::int32_t>, std::atomic<std::int32_t>>>(-1, -1);
+    RunOnMainThread([kind, place] {
+        CScenarioWindow* box = FindScenarioWindow(kind);
+        if (box == nullptr || box->GetButton() == nullptr) return;
+        CKVGenericButton* button = box->GetButton();
+        button->SetOffset(box->GetX(), box->GetY());
+        const Point corner = button->GetScreenPosition();
+        place->second = corner.y + button->GetHeight() / 2;
+        place->first = corner.x + button->GetWidth() / 2;
+    });
+    if (place->first.load() < 0) {
+        std::fprintf(stderr, "harness: no box with a button to click\n");
+        return;
+    }
+    std::fprintf(stderr, "harness: the box's button at (%d, %d)\n", static_cast<int>(place->first.load()),
+                 static_cast<int>(place->second.load()));
+    ClickScreen(place->first.load(), place->second.load());
+}
+
+std::atomic<std::int64_t> g_firstGameStart{-1};
+std::atomic<std::int32_t> g_firstGameCountry{-1};
+
+// The page, the short scenario, the first of its nine nations and Start;
+// the game is loaded and its start box shows (picture).
+std::vector<Step> StartTheShortScenario(const std::string& prefix, bool pictures) {
+    return {
+        ClickToPage(prefix + "single-player", 400, kMenuButtonY + 40 * 1, 2, false),
+        ClickOnPage(prefix + "short-scenario", 40, kFirstScenarioRowY, false),
+        ClickOnPage(prefix + "nation", kFirstOfNineShieldX, kShieldY, false),
+        {prefix + "start", [] { Click(642 + 20, 552 + 10); }, nullptr, seconds(10), 0, false},
+        {prefix + "start-box", nullptr,
+         [](const FrameProbe& p) {
+             return p.FrontEndPage.load() == -1 && p.LocalCountry.load() > 0 && p.GameDateDays.load() >= 0 &&
+                    p.OpenWindows.load() > 0;
+         },
+         seconds(90), 30, pictures},
+    };
+}
+
+// The hints window on the screen (main thread), or null.
+CHints* FindHints() {
+    CInterface* root = GetInterface();
+    if (root == nullptr) return nullptr;
+    CHints* found = nullptr;
+    root->GetWindows().ForEach([&](CDrawable* window) {
+        if (found == nullptr) found = dynamic_cast<CHints*>(window);
+    });
+    return found;
+}
+
+// Clicks the close button of the hints window when one is open.
+void CloseTheHints() {
+    auto place = std::make_shared<std::pair<std::atomic<std::int32_t>, std::atomic<std::int32_t>>>(-1, -1);
+    RunOnMainThread([place] {
+        CHints* hints = FindHints();
+        if (hints == nullptr) return;
+        CKVGenericButton& close = hints->GetCloseButton();
+        const Point corner = close.GetScreenPosition();
+        place->second = corner.y + close.GetHeight() / 2;
+        place->first = corner.x + close.GetWidth() / 2;
+    });
+    if (place->first.load() < 0) return;
+    std::fprintf(stderr, "harness: the hints' close button at (%d, %d)\n", static_cast<int>(place->first.load()),
+                 static_cast<int>(place->second.load()));
+    ClickScreen(place->first.load(), place->second.load());
+}
+
+// Where the first message box's first button (OK) stands on the screen
+// (main thread); false without a message box.
+bool FindMessageBoxOK(Point& at) {
+    CInterface* root = GetInterface();
+    if (root == nullptr) return false;
+    bool found = false;
+    root->GetWindows().ForEach([&](CDrawable* window) {
+        auto* box = dynamic_cast<CMessageBoxBase*>(window);
+        if (found || box == nullptr || box->GetFirstButton() == nullptr) return;
+        const CKVGenericButton& ok = *box->GetFirstButton();
+        at = Point{box->GetX() + ok.GetPosition().x + ok.GetWidth() / 2,
+                   box->GetY() + ok.GetPosition().y + ok.GetHeight() / 2};
+        found = true;
+    });
+    return found;
+}
+
+// Clicks OK on one open message box (the news that hold the game while
+// they are open), as a player reads and closes them; false when none was
+// open.
+bool CloseAMessageBox() {
+    auto place = std::make_shared<std::pair<std::atomic<std::int32_t>, std::atomic<std::int32_t>>>(-1, -1);
+    RunOnMainThread([place] {
+        Point at{};
+        if (!FindMessageBoxOK(at)) return;
+        place->second = at.y;
+        place->first = at.x;
+    });
+    if (place->first.load() < 0) return false;
+    ClickScreen(place->first.load(), place->second.load());
+    WaitFrames(3, seconds(5));
+    return true;
+}
+
+// Closes every open message box (at most a few dozen).
+void CloseMessageBoxes() {
+    for (int i = 0; i < 40 && CloseAMessageBox(); ++i) {
+    }
+}
+
+// The start box's button as a player clicks it; the clock then runs. The
+// hints that open with it (the options ask for them) are closed by their
+// button.
+Step ClickTheStartBox(std::string name) {
+    return {std::move(name),
+            [] {
+                g_savedDays = GetFrameProbe().GameDateDays.load();
+                CloseMessageBoxes();
+                ClickBoxButton(CScenarioWindow::Kind::kStart);
+                if (!WaitFor([] { return GetFrameProbe().GameDays.load() > g_savedDays.load(); }, seconds(60)))
+                    std::fprintf(stderr, "harness: the clock did not start\n");
+                WaitFrames(5, seconds(5));
+                CloseTheHints();
+            },
+            [](const FrameProbe& p) {
+                return p.GameRunning.load() && p.GameDays.load() > g_savedDays.load() &&
+                       AskMainThread([] { return FindHints() == nullptr; });
+            },
+            seconds(30), 0, false};
+}
+
+// Ctrl held while '+' is pressed seven times: the fastest speed.
+std::atomic<std::int32_t> g_gameSpeed{-1};
+Step FastestSpeed() {
+    return {"fastest-speed",
+            [] {
+                // Ctrl is let go only once the game has read the presses.
+                e2e::PushKey(SDL_KEYDOWN, SDLK_LCTRL);
+                for (int i = 0; i < 7; ++i) PressKey(SDLK_KP_PLUS);
+                WaitFrames(5, seconds(5));
+                e2e::PushKey(SDL_KEYUP, SDLK_LCTRL);
+                RunOnMainThread([] { g_gameSpeed = GetConfigRecord().gameSpeed; });
+            },
+            [](const FrameProbe&) { return g_gameSpeed.load() == 7; }, seconds(10), 0, false};
+}
+
+// The end box of the ended game shows.
+Step WaitForTheEndBox() {
+    return {"end-box", nullptr,
+            [](const FrameProbe&) {
+                // The news of the month are read and closed on the way.
+                CloseAMessageBox();
+                return AskMainThread([] { return FindScenarioWindow(CScenarioWindow::Kind::kEnd) != nullptr; });
+            },
+            seconds(150), 30, true};
+}
+
+// The end-of-game page on the screen (main thread), or null.
+CFrontEndGameOver* EndPage() {
+    CNewFrontEnd* frontEnd = GetFrontEnd();
+    return frontEnd != nullptr ? dynamic_cast<CFrontEndGameOver*>(frontEnd->GetCurrentPage()) : nullptr;
+}
+
+// A whole game of the short scenario, started from the menu and played at
+// the fastest speed to its end date: the end box and its button, the
+// winner or loser page with its table, the economy category, OK: the main
+// menu again with an empty page stack; a second game started from there
+// begins as the first did (a fresh local player at the start date).
+Script GameEndRun() {
+    Script script = {WaitForPage("main-menu", 0, false, seconds(60))};
+    for (Step& step : StartTheShortScenario("", true)) script.push_back(std::move(step));
+    script.push_back({"first-game",
+                      [] {
+                          g_firstGameStart = GetFrameProbe().GameDateDays.load();
+                          g_firstGameCountry = GetFrameProbe().LocalCountry.load();
+                      },
+                      nullptr, seconds(5), 0, false});
+    script.push_back(ClickTheStartBox("running"));
+    script.push_back(FastestSpeed());
+    script.push_back(WaitForTheEndBox());
+    script.push_back({"end-page", [] { ClickBoxButton(CScenarioWindow::Kind::kEnd); },
+                      [](const FrameProbe& p) {
+                          return p.FrontEndPage.load() == 8 || p.FrontEndPage.load() == 9;
+                      },
+                      kPageLimit, kPageSettleFrames, true});
+    // The economy category, the second of the five buttons along the top.
+    script.push_back({"economy",
+                      [] { Click(CFEEndGame::kButtonX[1] + 8, CFEEndGame::kButtonY + 8); },
+                      [](const FrameProbe&) {
+                          return AskMainThread([] {
+                              const CFrontEndGameOver* page = EndPage();
+                              return page != nullptr && page->GetTable() != nullptr &&
+                                     page->GetTable()->GetCategory() == 1;
+                          });
+                      },
+                      seconds(20), 10, true});
+    script.push_back({"ok", [] { Click(308 + 20, 561 + 10); },
+                      [](const FrameProbe& p) {
+                          return p.FrontEndPage.load() == 0 && p.FrontEndStackCount.load() == 0 &&
+                                 p.LocalCountry.load() == -1 && p.GameDateDays.load() == -1;
+                      },
+                      kPageLimit, kPageSettleFrames, true});
+    for (Step& step : StartTheShortScenario("again-", false)) script.push_back(std::move(step));
+    script.push_back({"second-game", nullptr,
+                      [](const FrameProbe& p) {
+                          return p.GameDateDays.load() == g_firstGameStart.load() &&
+                                 p.LocalCountry.load() == g_firstGameCountry.load() && !p.GameEnded.load();
+                      },
+                      seconds(10), 0, false});
+    script.push_back(ClickTheStartBox("running-again"));
+    script.push_back(
+        {"close", CloseWindow, [](const FrameProbe&) { return g_programEnded.load(); }, seconds(60), 0, false});
+    return script;
+}
+
+// The short scenario quit at once through the game menu: the loser page,
+// whose stored end text is GAME_SURRENDER.
+Script SurrenderRun() {
+    Script script = {WaitForPage("main-menu", 0, false, seconds(60))};
+    for (Step& step : StartTheShortScenario("", false)) script.push_back(std::move(step));
+    script.push_back(ClickTheStartBox("running"));
+    script.push_back({"menu",
+                      [] {
+                          CloseMessageBoxes();
+                          OpenTheGameMenu();
+                      },
+                      ShowsMenu(0), seconds(20), 10, false});
+    script.push_back({"quit", [] { ClickMenuButton(kMenuQuit); },
+                      [](const FrameProbe& p) { return p.GameMenu.load() == -1 && p.OpenWindows.load() > 0; },
+                      seconds(20), 10, false});
+    // The question's Yes (its box stands at the top left of the map).
+    // The question's Yes: its first button.
+    script.push_back({"loser-page", [] { CloseAMessageBox(); }, ShowsPage(9), kPageLimit, kPageSettleFrames, true});
+    script.push_back({"surrender-text", nullptr,
+                      [](const FrameProbe&) {
+                          return AskMainThread([] {
+                              const CFrontEndGameOver* page = EndPage();
+                              return page != nullptr && page->GetEndText() == GetText("GAME_SURRENDER");
+                          });
+                      },
+                      seconds(10), 0, false});
+    script.push_back(
+        {"close", CloseWindow, [](const FrameProbe&) { return g_programEnded.load(); }, seconds(60), 0, false});
+    return script;
+}
+
+// The player's capital on the screen once the view is centred on it, and
+// the point of the minimap that shows an own province near it (found on
+// the main thread; -1 before; the clicks on them are still to come).
+struct MapPlaces {
+    std::atomic<std::int32_t> capital{-1};
+    std::atomic<std::int32_t> capitalX{-1};
+    std::atomic<std::int32_t> capitalY{-1};
+    std::atomic<std::int32_t> target{-1};
+    std::atomic<std::int32_t> minimapX{-1};
+    std::atomic<std::int32_t> minimapY{-1};
+};
+MapPlaces g_places;
+
+void FindMapPlaces() {
+    const CKVPlayer* player = GetLocalPlayer();
+    const CProvince* capital = player != nullptr ? player->GetCapitalProvince() : nullptr;
+    if (capital == nullptr) return;
+    const std::int32_t id = capital->GetId();
+    const Point centre = CGameMapBase::GetProvinceCentre(id);
+    Point screen{};
+    if (!CGameMapBase::MapToScreenPoint(centre.x, centre.y, screen)) return;
+    // The own land province nearest the capital.
+    std::int64_t best = -1;
+    Point target{};
+    std::int32_t targetId = -1;
+    for (auto* node = player->ownedprovinces.GetHead(); node != nullptr; node = node->next) {
+        if (node->item == id) continue;
+        const Point at = CGameMapBase::GetProvinceCentre(node->item);
+        const std::int64_t dx = at.x - centre.x, dy = at.y - centre.y;
+        if (best < 0 || dx * dx + dy * dy < best) {
+            best = dx * dx + dy * dy;
+            target = at;
+            targetId = node->item;
+        }
+    }
+    if (targetId < 0) return;
+    const Point onMinimap = WorldToMiniMapPoint(target.x, target.y);
+    g_places.capital = id;
+    g_places.capitalX = screen.x;
+    g_places.capitalY = screen.y;
+    g_places.target = targetId;
+    g_places.minimapX = onMinimap.x;
+    g_places.minimapY = onMinimap.y;
+}
+
 // From the main menu to the single-player page, the campaign chosen, its
 // first nation's shield pressed, the options box accepted with the
 // difficulty changed, Start; the game loads with the local player leading
-// that nation; then the window is closed and the program shuts down in
+// that nation and its start box, whose button starts the clock; Ctrl and
+// '+' raise the speed; some days later the map; Home brings the capital
+// onto the screen; then the window is closed and the program shuts down in
 // order.
 Script SinglePlayerRun() {
     return {
@@ -450,7 +783,26 @@ Script SinglePlayerRun() {
         ClickOnPage("difficulty-hard", 534 + 6, 156 + 24 * 3 + 6, false),
         ClickOnPage("options-accept", 374 + 20, 305 + 10, false),
         {"start", [] { Click(642 + 20, 552 + 10); }, nullptr, seconds(10), 0, false},
-        WaitForGame("game-loaded", true),
+        WaitForGame("game-loaded", false),
+        {"start-box", nullptr,
+         [](const FrameProbe& p) { return p.OpenWindows.load() > 0 && p.GameDateDays.load() >= 0; }, seconds(30),
+         30, true},
+        ClickTheStartBox("running"),
+        FastestSpeed(),
+        {"map", nullptr,
+         [](const FrameProbe& p) {
+             CloseAMessageBox();
+             return p.GameDays.load() >= g_savedDays.load() + 5;
+         },
+         seconds(60), 5, true},
+        {"home",
+         [] {
+             CloseMessageBoxes();
+             PressKey(SDLK_HOME);
+             WaitFrames(5, seconds(5));
+             RunOnMainThread(FindMapPlaces);
+         },
+         [](const FrameProbe&) { return g_places.capitalX.load() >= 0; }, seconds(20), 0, false},
         {"close", CloseWindow, [](const FrameProbe&) { return g_programEnded.load(); }, seconds(60), 0, false},
     };
 }
@@ -460,12 +812,14 @@ const std::map<std::string, std::function<Script()>>& Runs() {
         {"main_menu", MainMenuRun},
         {"save_load", SaveLoadRun},
         {"single_player", SinglePlayerRun},
+        {"game_end", GameEndRun},
+        {"game_surrender", SurrenderRun},
     };
     return runs;
 }
 
 // Work the script hands to the main thread, run between two passes of the
-// main loop (only the runs with a started game run such a loop).
+// main loop.
 std::mutex g_tasksLock;
 std::vector<std::function<void()>> g_tasks;
 
@@ -494,14 +848,11 @@ bool RunOnMainThread(std::function<void()> work) {
 // The runs that need a started game.
 bool StartsAGame(const std::string& run) { return run == "save_load"; }
 
-// The program with a started game. Until the main menu's single-player
-// page starts games, the game is started as the map harness starts it: the
-// front end chooses the sample campaign and closes and the game is built;
-// then the main loop runs as usual (the script presses the start box).
-int RunWithAStartedGame() {
-    const int failure = StartProgram();
-    if (failure == kStartupQuit) return 0;
-    if (failure != 0) return failure;
+// A run with a started game: until the page's own choice serves it, the
+// game is started as the map harness starts it: the front end chooses the
+// sample campaign and closes, its first selectable nation is the player's
+// and the game is built (the script presses the start box).
+void StartTheCampaign() {
     if (CNewFrontEnd* frontEnd = GetFrontEnd()) {
         frontEnd->ChooseGame("scenarios\\campaign");
         frontEnd->ClosePage();
@@ -514,10 +865,18 @@ int RunWithAStartedGame() {
                 break;
             }
     StartChosenGame();
-    // The main loop, with the script's work between its passes.
+}
+
+// The program, as WinMain runs it (on the main menu, or with a started
+// game), with the script's work done between two passes of the main loop.
+int RunProgram(bool startAGame) {
+    const int failure = StartProgram();
+    if (failure == kStartupQuit) return 0;
+    if (failure != 0) return failure;
+    if (startAGame) StartTheCampaign();
     ShellState& shell = GetShellState();
     shell.Running = true;
-    shell.GameStarted = true;
+    shell.GameStarted = startAGame;
     while (shell.Running) {
         RunMainLoopPass();
         RunTasks();
@@ -577,7 +936,7 @@ int main(int argc, char** argv) {
             if (!g_programEnded.load()) CloseWindow();
         }
     });
-    const int code = StartsAGame(argv[1]) ? RunWithAStartedGame() : WinMain();
+    const int code = RunProgram(StartsAGame(argv[1]));
     g_programEnded = true;
     player.join();
     if (!played) return 1;

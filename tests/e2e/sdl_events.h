@@ -37,18 +37,21 @@ inline void TypeLetter(char letter) {
     PushKey(SDL_KEYUP, key);
 }
 
-// A left-button event (SDL_MOUSEBUTTONDOWN or SDL_MOUSEBUTTONUP) at a
-// window point.
-inline void PushLeftButton(Uint32 type, std::int32_t x, std::int32_t y) {
+// A button event (SDL_MOUSEBUTTONDOWN or SDL_MOUSEBUTTONUP) of the mouse
+// button (SDL_BUTTON_LEFT, SDL_BUTTON_RIGHT) at a window point.
+inline void PushButton(Uint32 type, Uint8 button, std::int32_t x, std::int32_t y) {
     SDL_Event event{};
     event.type = type;
     event.button.type = type;
-    event.button.button = SDL_BUTTON_LEFT;
+    event.button.button = button;
     event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
     event.button.clicks = 1;
     event.button.x = x;
     event.button.y = y;
     SDL_PushEvent(&event);
 }
+
+// A left-button event at a window point.
+inline void PushLeftButton(Uint32 type, std::int32_t x, std::int32_t y) { PushButton(type, SDL_BUTTON_LEFT, x, y); }
 
 }  // namespace e2e

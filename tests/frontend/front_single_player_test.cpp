@@ -21,6 +21,7 @@
 #include "frontend/front_single_player.h"
 #include "frontend/new_front_end.h"
 #include "frontend/scenario_options.h"
+#include "game/game.h"
 #include "game/scenario_information.h"
 #include "game/victory_targets.h"
 #include "shell/font.h"
@@ -512,11 +513,17 @@ TEST_F(SinglePlayerTest, StartMakesTheChosenNationTheLocalPlayersAndLeadsToTheGa
     ASSERT_NE(page->GetNationPanel(), nullptr);
     Tick(front);
     EXPECT_EQ(page->GetButton(CFrontEndSinglePlayer::kStart).disabled, 0);
+    // An end year a panel accepted for an earlier game.
+    SetGameEndDate(1450);
     ClickButton(front, page->GetButton(CFrontEndSinglePlayer::kStart));
     EXPECT_FALSE(front.IsActive()) << "the front end closes for the game";
     EXPECT_STREQ(front.GetGameName(), "scenarios\\go");
     EXPECT_EQ(GetControllerKind(3), kControllerLocalHuman);
     EXPECT_EQ(GetControllerKind(1), kControllerComputer) << "every controller is reset first";
+    // The game takes the shown victory type and end year: the file's here.
+    EXPECT_EQ(GetGameEndDate(), 1500);
+    EXPECT_EQ(TakeChosenGameType(), 0);
+    SetGameEndDate(0);
 }
 
 TEST_F(SinglePlayerTest, AcceptingSupremacyTurnsBaseVPOnAndWritesTheVictoryLine) {

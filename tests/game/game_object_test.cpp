@@ -31,6 +31,8 @@
 #include "world/cot.h"
 #include "world/religion.h"
 #include "game/scenario_file.h"
+#include "game/scenario_information.h"
+#include "game/victory_targets.h"
 #include "scenario_world.h"
 #include "world/Province.h"
 #include "ui/player.h"
@@ -152,6 +154,27 @@ TEST_F(GameObjectTest, ASaveAndALoadInOneFrameSaveFirst) {
     EXPECT_FALSE(game.IsSaveRequested());
     EXPECT_EQ(GetProvince(1)->GetIncome(), 17) << "the load read the save just written";
     EXPECT_EQ(GetProvince(2)->GetNatives(), 4);
+}
+
+// The victory type chosen before the start goes over the file's for that
+// game alone: its save carries it, and a file loaded later keeps its own.
+TEST_F(GameObjectTest, AChosenVictoryTypeIsTheStartedGamesAndItsSavesAlone) {
+    SetChosenGameType(1);
+    CKVGame game(1, "scenarios/small.kvs");
+    ASSERT_FALSE(game.IsFailed());
+    EXPECT_EQ(GetGameType(), 1);
+    ASSERT_TRUE(SaveGameFile("scenarios/save games/typed.kvs", &game));
+    game.RequestLoad("scenarios/save games/typed.kvs");
+    game.ProcessSaveLoadRequests();
+    ASSERT_FALSE(game.IsFailed());
+    EXPECT_EQ(GetGameType(), 1) << "the save holds the chosen type";
+    game.RequestLoad("scenarios/small.kvs");
+    game.ProcessSaveLoadRequests();
+    ASSERT_FALSE(game.IsFailed());
+    EXPECT_EQ(GetGameType(), 0) << "the choice served one game";
+
+    SetChosenGameType(5);
+    EXPECT_EQ(TakeChosenGameType(), -1) << "a type outside 0 to 2 chooses none";
 }
 
 TEST_F(GameObjectTest, ASaveLoadedAndSavedAgainIsTheSameFile) {

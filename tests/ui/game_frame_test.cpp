@@ -16,6 +16,7 @@
 #include "core/random.h"
 #include "core/scheduler.h"
 #include "core/timer.h"
+#include "country/country.h"
 #include "country/countrydb.h"
 #include "country/event_kinds_diplomacy.h"
 #include "country/event_kinds_economy.h"
@@ -27,6 +28,7 @@
 #include "game/scenario_information.h"
 #include "game/victory_targets.h"
 #include "shell/network.h"
+#include "shell/sound.h"
 #include "support/fake_session.h"
 #include "support/interface_fixture.h"
 #include "support/sample_game.h"
@@ -38,6 +40,7 @@
 #include "ui/player_timed.h"
 #include "windows/answer_popups.h"
 #include "world/Province.h"
+#include "world/city.h"
 #include "world/cot.h"
 
 // The player's timed work, reached as its event handler reaches it.
@@ -245,7 +248,7 @@ TEST_F(GameFrameTest, WithoutMerchantsNoCentreIsScoredYetTheLabelsAreRefreshed) 
     ASSERT_NE(centres, nullptr);
     ASSERT_GT(centres->GetCount(), 0);
     CKVCOT* centre = centres->GetAt(0);
-    const_cast<char*>(GetProvince(centre->GetLocation())->GetLabel())[0] = '\0';
+    GetProvince(centre->GetLocation())->SetLabel(nullptr);
     player->merchants = 0.0f;
     const std::uint64_t before = LocalRandom().GetState();
     Access::Merchants(*player);
@@ -448,6 +451,56 @@ TEST_F(GameFrameTest, OnlyAnExchangeOfDiscoveriesIsAnsweredAmongProposals) {
         EXPECT_EQ(player->OnProposal(&proposal), kEventTaken);
         EXPECT_EQ(CAnswerPopupStandIn::GetAnsweredCount(), kind == 7 ? 1 : 0) << kind;
     }
+}
+
+// A manufactory finished while the clock stands still is heard (sound 54)
+// and completed, not told.
+TEST_F(GameFrameTest, AManufactoryFinishedWhileTheClockIsStoppedIsOnlyHeard) {
+    // A short sound for the effect (RIFF, PCM, one channel, 8 bits).
+    std::string wav = "RIFF";
+    const auto u32 = [&wav](std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) wav += static_cast<char>(v >> (8 * i) & 0xFF);
+    };
+    const auto u16 = [&wav](std::uint16_t v) {
+        wav += static_cast<char>(v & 0xFF);
+        wav += static_cast<char>(v >> 8);
+    };
+    u32(4 + 24 + 8 + 32);
+    wav += "WAVEfmt ";
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(22050);
+    u32(22050);
+    u16(1);
+    u16(8);
+    wav += "data";
+    u32(32);
+    wav += std::string(32, '\x80');
+    data.Write("sfx/wave/manufactory.wav", wav);
+    CSound& sound = *CreateSoundDevice();
+    ASSERT_TRUE(sound.Load(54, "sfx\\wave\\manufactory.wav", false));
+
+    std::int32_t province = 0;
+    for (auto* node = player->ownedprovinces.GetHead(); node != nullptr && province == 0; node = node->next)
+        if (GetProvince(node->item)->GetCity() != nullptr) province = node->item;
+    ASSERT_NE(province, 0);
+    CKVCity* city = GetProvince(province)->GetCity();
+
+    // The sample game's clock stands still (the game is held).
+    ASSERT_TRUE(GetClock() == nullptr || !GetClock()->IsRunning());
+    ResetPostedMessages();
+    audio.ClearPlays();
+    city->ClearManufactory();
+    city->SetConstructionKind(CKVCity::kLuxury);
+    CKVProvEvent done(_CKVEVT_BUILD_FACILITY_, player->GetID(), province);
+    EXPECT_EQ(player->HandleEvent(&done), kEventTaken);
+    ASSERT_EQ(audio.Plays().size(), 1u);
+    EXPECT_NE(audio.Plays()[0].name.find("manufactory"), std::string::npos);
+    EXPECT_EQ(city->manufactory, CKVCity::kLuxury) << "completed all the same";
+    for (const PostedMessage& m : GetPostedMessages()) EXPECT_NE(m.type, 13) << "nothing told";
+    city->ClearManufactory();
+    DestroySoundDevice();
 }
 
 }  // namespace

@@ -67,6 +67,7 @@ protected:
     }
     ~BattleWindowTest() override {
         while (!combats.empty()) EndFight(combats.back());
+        if (owner != nullptr) owner->GetSelection().DeselectAll();
         units.clear();
         // The panels go before the unit looks they drew with.
         owner.reset();
@@ -149,6 +150,10 @@ protected:
         CKVUnitList list;
         for (CKVUnit* unit : selection) list.AddTail(unit);
         window->SetSelection(list);
+        // The player selected them: the panel hands back through its
+        // selection.
+        player.GetSelection().DeselectAll();
+        for (CKVUnit* unit : selection) player.AddToSelection(unit);
         player.GetSidebarPanels().Show(number, true);
         return *window;
     }
@@ -450,6 +455,8 @@ TEST_F(BattleWindowTest, ABattleDeletedWhileItsPanelIsShownHandsBackWithoutReadi
 
     // A selected unit that is deleted too leaves an empty selection.
     auto& again = Panel<CLandBattleWindow>(kLandBattlePanel, {&enemy});
+    // The game tells the player of a unit that goes.
+    player.OnUnitRemoved(&enemy);
     std::erase_if(units, [&](const std::unique_ptr<CKVUnit>& unit) { return unit.get() == &enemy; });
     EXPECT_EQ(again.GetFollowedUnit(), nullptr);
     Tick(again);

@@ -197,6 +197,9 @@ TEST_F(ProvinceDefinitionsTest, ResetPutsEveryProvinceBackToItsDefaults) {
     Load("p = { id = 7 name = PROV7 terrain = plains continent = north goods = grain income = 5 climate = tundra }\n");
     CProvince* p = GetProvince(7);
     p->SetMapShadeOffset(3);
+    // A centre's label longer than its 31 letters is cut.
+    p->SetLabel(std::string(40, 'x').c_str());
+    EXPECT_EQ(std::string(p->GetLabel()), std::string(31, 'x'));
     p->Reset();
     EXPECT_EQ(p->GetShade(), 15);
     EXPECT_EQ(p->GetTerrain(), FindTerrainIndex("terra_incognita"));
