@@ -1,9 +1,7 @@
-// What the shell's start-up, frames and shutdown use of the in-game
-// interface beyond the interface root. Stand-in until the interface is
-// built: the window-frame and text-button pictures are loaded with their
-// palettes (so the sample world carries them), and the console keeps
-// only the state the shell reads (the interface colours are
-// ui/interface_colours.h; the lag window is ui/lag_window.h).
+// The pictures every in-game window shares, which the shell loads at
+// start-up and frees at shutdown: the window frames and the text buttons,
+// each with its palette (the interface colours are ui/interface_colours.h,
+// the console ui/console.h, the lag window ui/lag_window.h).
 #pragma once
 
 #include <array>
