@@ -139,7 +139,6 @@ protected:
         CreateNetwork();
         delete ExchangeDirectPlay(nullptr);
         frontEnd.SetActivePage(true);
-        SetCurrentPageKind(kPageKindLobby);
         data.StartModLog();
     }
     ~FileTransferTest() override {
