@@ -105,7 +105,6 @@ public:
         CreateNetwork();
         delete ExchangeDirectPlay(nullptr);
         frontEnd_.SetActivePage(true);
-        SetCurrentPageKind(kPageKindLobby);
 
         machines_.push_back(std::make_unique<Machine>());
         Machine& host = *machines_[0];
