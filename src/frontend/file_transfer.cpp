@@ -386,7 +386,6 @@ CFrontFileClient::Announcement CFrontFileClient::CheckAnnouncement(const CKVSetS
         gaveUp_ = true;
         return Announcement::kGaveUp;
     }
-    ++attempts_;
     SendToOthers(new CKVIntEvent(APPMSG_FILEREQUEST, kGlobalID, OwnSlot()));
     return Announcement::kRequested;
 }
@@ -423,6 +422,9 @@ void CFrontFileClient::BeginTransfer(std::int32_t size, std::int32_t slot) {
         MOD_LOG("A file transfer came that was not asked for: it is not written.\n");
         return;
     }
+    // A transfer the host began is an attempt; a request it left
+    // unanswered (no file chosen yet, that player already served) is not.
+    ++attempts_;
     if (size < 0 || static_cast<std::uint64_t>(size) > kSaveFileBudget) {
         MOD_LOG("A file transfer of %d bytes is refused: a save may have at most %llu.\n", size,
                 static_cast<unsigned long long>(kSaveFileBudget));

@@ -506,6 +506,25 @@ TEST_F(FileTransferTest, ABrokenStreamLeavesThePlayersCopyAndAfterThreeTriesTheC
     EXPECT_EQ(host.transfers.CountRunning(), 0);
 }
 
+// Requests the host cannot answer yet (it announces before it has chosen
+// the file for its transfers) are no attempts: the client keeps asking and
+// takes the file once the host serves it.
+TEST_F(FileTransferTest, RequestsTheHostLeavesUnansweredAreNoAttempts) {
+    OpenLobby(1);
+    Machine& host = *machines[0];
+    Machine& bert = *machines[1];
+    host.Write(kSaveFile, TextBytes(5000));
+    for (int i = 0; i < 4; ++i) {
+        As(host, [] { AnnounceScenarioFile(kSave, kSeed); });
+        ASSERT_TRUE(PumpUntil([&] { return bert.answers.size() == static_cast<std::size_t>(i + 1); }));
+        PumpAWhile();
+    }
+    EXPECT_EQ(bert.answers, std::vector<Announcement>(4, Announcement::kRequested));
+    Announce();
+    ASSERT_TRUE(PumpUntil([&] { return AllShow(); }));
+    EXPECT_EQ(bert.Read(kSaveFile), host.Read(kSaveFile));
+}
+
 struct BadInit {
     const char* label;
     std::int32_t size;
