@@ -6,6 +6,7 @@
 
 #include "ai/agent.h"
 #include "ai/ai_country.h"
+#include "ai/king.h"
 #include "core/mod_file.h"
 #include "country/countrydb.h"
 #include "military/unit.h"
@@ -76,14 +77,14 @@ void CKVAI::WriteAIInfo() {
         std::fclose(file);
         return;
     }
-    std::fprintf(file, "%s mode\r\n", ModeName(king->GetKingMode()));
+    std::fprintf(file, "%s mode\r\n", ModeName(king->GetFocus()));
     if (const CAIAgent* architect = king->GetArchitect()) {
         const std::vector<CAIAgent*> plans = architect->GetChildren();
         if (!plans.empty() && plans.front() != nullptr)
             std::fprintf(file, "Architect: %s targeting %s\r\n", plans.front()->GetTypeName(),
                          ProvinceName(plans.front()->GetTargetProvince()));
     }
-    const std::int32_t target = king->GetForeignTarget();
+    const std::int32_t target = king->GetWarTarget();
     std::fprintf(file, "Foreign minister: targeting %s\r\n\r\n", target != 0 ? GetCountryDisplayName(target) : "");
 
     const CProvince* capital = GetCapitalProvince();

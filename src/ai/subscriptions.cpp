@@ -1,5 +1,7 @@
 #include "ai/subscriptions.h"
 
+#include "ai/king.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "ai/agent.h"
 #include "ai/subscriptions.h"
 #include "core/event.h"
 #include "core/event_ids.h"
@@ -255,6 +256,9 @@ void CKVGame::Teardown() {
     Trace("countries released");
     for (std::int32_t index = 0; index < kCountryIndexCount; ++index)
         if (CKVCountry* country = GetCountryByIndex(index)) country->ReleaseAI();
+    // Agents released but not yet reached by their kill, and the trees
+    // the kings left, go with them.
+    DeleteAllAgents();
     Trace("areas");
     ClearSubscriberLists();
     DestroyOwnerAreas();

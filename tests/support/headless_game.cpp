@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <system_error>
 
+#include "ai/agent.h"
+#include "ai/ai_country.h"
 #include "core/event.h"
 #include "core/event_ids.h"
 #include "core/event_routes.h"
@@ -259,6 +261,7 @@ void HeadlessGame::BuildScenario(const std::filesystem::path& root) {
     LoadTechnologyTables();
     map_ = std::make_unique<CGameMap>();
     StartClock(kClockPeriodMs);
+    kingsAtBuild_ = GetKingsStartedCount();
     game_ = std::make_unique<CKVGame>(static_cast<std::int32_t>(options_.seed), path.c_str());
     if (game_->IsFailed() || GetScenarioInformation() == nullptr) {
         Fail("the game could not be built from " + path);
@@ -410,8 +413,14 @@ void HeadlessGame::FeedFrame() {
     }
 }
 
+void HeadlessGame::CancelKings() {
+    for (std::int32_t index = 0; index < kCountryIndexCount; ++index)
+        if (auto* ai = dynamic_cast<CKVAI*>(GetCountryByIndex(index)); ai != nullptr && ai->HasKing()) ai->CancelKing();
+}
+
 void HeadlessGame::RunFrame() {
     ++frame_;
+    if (!options_.computerPlayer) CancelKings();
     FeedFrame();
     timer_.Fire(ticksPerFrame_);
     // The in-game frame's game work, in the main loop's order.
@@ -474,6 +483,9 @@ void HeadlessGame::Observe(const CKVEvent& event) {
         else if (data.value >= 3 && data.value <= 5) ++summary_.sieges;
     } else if (type == _CKVEVT_EXECUTE_EVENT_ && event.GetTarget().type == kIdTypeGameEvent) {
         ++summary_.eventsFired;
+    } else if (type == _CKVEVT_SEND_MISSIONARY_ && event.GetTarget().type == kIdTypeCountry) {
+        if (const CKVCountry* country = GetCountryByIndex(event.GetTarget().id); country != nullptr && country->IsAIControlled())
+            ++summary_.aiMissionaries;
     }
 }
 
@@ -503,6 +515,8 @@ const HeadlessSummary& HeadlessGame::Summary() {
             ++summary_.countriesInPlay;
     summary_.orders = driver_ ? driver_->Orders() : 0;
     summary_.population = TotalPopulation();
+    summary_.kingsStarted = GetKingsStartedCount() - kingsAtBuild_;
+    summary_.agentsAlive = GetLiveAgentCount();
     summary_.ended = game_ != nullptr && game_->HasEnded();
     // Every box but a failed save's fails the run (a save's failure is
     // reported with the saves).
@@ -526,15 +540,17 @@ const HeadlessSummary& HeadlessGame::RunToEnd(std::int64_t dayLimit) {
 }
 
 std::string HeadlessSummary::Line() const {
-    char text[768];
+    char text[1024];
     const double perSecond = seconds > 0.0 ? static_cast<double>(days) / seconds : 0.0;
     std::snprintf(text, sizeof(text),
                   "headless: %lld days in %.2f s (%.0f days/s), %d countries in play, wars %d begun %d ended, "
                   "%d battles, %d sieges, %d events fired, %lld orders, population %.0f (from %.0f), "
-                  "attrition losses %.0f, combat losses %.0f, stability spent %.0f, %zu saves (%zu failed), %s",
+                  "attrition losses %.0f, combat losses %.0f, stability spent %.0f, %d kings started, "
+                  "%d agents alive, %zu saves (%zu failed), %s",
                   static_cast<long long>(days), seconds, perSecond, countriesInPlay, warsBegun, warsEnded, battles,
                   sieges, eventsFired, static_cast<long long>(orders), population, populationAtStart,
-                  attritionLosses, combatLosses, stabilitySpent, saves.size(), failedSaves.size(), version.c_str());
+                  attritionLosses, combatLosses, stabilitySpent, kingsStarted, agentsAlive, saves.size(),
+                  failedSaves.size(), version.c_str());
     return text;
 }
 
@@ -660,6 +676,8 @@ struct ReplayedMonths {
     std::vector<RecordedPacket> record;
     std::int64_t clientSends = 0;
     bool clientDrewGenerator = false;
+    // The most agents alive at a month's end.
+    std::int32_t agents = 0;
 };
 
 StateParts SharedParts() {
@@ -697,7 +715,10 @@ ReplayedMonths PlayMonths(const std::filesystem::path& scratch, const HeadlessOp
     ReplayedMonths run;
     if (!game.Built()) return run;
     const std::uint64_t generatorBefore = GameRandom().GetState();
-    for (std::int32_t m = 0; m < months && game.RunMonth(); ++m) run.hashes.push_back(HashGameState(SharedParts()));
+    for (std::int32_t m = 0; m < months && game.RunMonth(); ++m) {
+        run.hashes.push_back(HashGameState(SharedParts()));
+        run.agents = std::max(run.agents, GetLiveAgentCount());
+    }
     run.record = game.Record();
     run.clientSends = game.ClientSends();
     run.clientDrewGenerator = GameRandom().GetState() != generatorBefore;
@@ -731,6 +752,7 @@ std::string ReplayAgainstAuthority(const std::filesystem::path& scratch, Headles
     const ReplayedMonths replayed = PlayMonths(scratch, client, months);
     if (replayed.clientSends != 0) return "the client sent " + std::to_string(replayed.clientSends) + " packets";
     if (replayed.clientDrewGenerator) return "the client drew the game's generator";
+    if (replayed.agents != 0) return "the client held " + std::to_string(replayed.agents) + " agents";
     for (std::size_t m = 0; m < replayed.hashes.size(); ++m) {
         if (replayed.hashes[m] == played.hashes[m]) continue;
         return "month " + std::to_string(m + 1) + ": " +

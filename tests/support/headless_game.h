@@ -70,6 +70,9 @@ struct HeadlessOptions {
     std::int32_t endYear = 0;
     // The order driver moves idle units on the first of each month.
     bool orderDriver = false;
+    // The computer runs its countries; off, every king is cancelled as
+    // the game starts (and at every load).
+    bool computerPlayer = true;
 };
 
 // What a scenario's run did, told in one line at the game's end.
@@ -93,6 +96,11 @@ struct HeadlessSummary {
     double combatLosses = 0.0;
     double attritionByMonth[12] = {};
     double stabilitySpent = 0.0;
+    // Kings started since the game was built, and agents alive now.
+    std::int32_t kingsStarted = 0;
+    std::int32_t agentsAlive = 0;
+    // Missionaries sent by computer-run countries.
+    std::int32_t aiMissionaries = 0;
     std::string version;
     // The saves written and those that failed (paths in the data folder).
     std::vector<std::string> saves;
@@ -198,6 +206,9 @@ private:
     std::int64_t lastCountedDay_ = -1;
     std::int32_t lastYear_ = 0;
     std::int32_t startYear_ = 0;
+    std::int32_t kingsAtBuild_ = 0;
+    // Cancels every running or waiting king (the computer player off).
+    void CancelKings();
     std::int64_t startDay_ = 0;
     double startSeconds_ = 0.0;
     bool summaryPrinted_ = false;

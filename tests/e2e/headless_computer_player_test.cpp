@@ -1,0 +1,65 @@
+// The computer player over the sample campaign: every computer-run
+// country's king starts with the game and thinks, the countries send
+// missionaries, a replaying client holds no agent and agrees with the
+// authority month by month, and no agent outlives the game.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "ai/agent.h"
+#include "support/headless_game.h"
+#include "support/temp_folder.h"
+
+namespace test {
+namespace {
+
+constexpr const char* kCampaign = "scenarios\\campaign.kvs";
+constexpr std::int32_t kStartYear = 1419;
+
+HeadlessOptions Campaign(std::uint32_t seed, std::int32_t years) {
+    HeadlessOptions options;
+    options.seed = seed;
+    options.scenario = kCampaign;
+    options.endYear = kStartYear + years;
+    return options;
+}
+
+TEST(HeadlessComputerPlayer, FiveYearsOfKingsSendMissionariesAndLeaveNoAgentBehind) {
+    {
+        TempFolder folder;
+        HeadlessGame game(folder.Root(), Campaign(11, 5));
+        ASSERT_TRUE(game.Built());
+        game.RunMonth();
+        EXPECT_GT(game.Summary().kingsStarted, 0);
+        EXPECT_GT(game.Summary().agentsAlive, 0);
+        const HeadlessSummary& summary = game.RunToEnd();
+        std::printf("%s\n", summary.Line().c_str());
+        EXPECT_TRUE(summary.ended);
+        EXPECT_TRUE(summary.errors.empty()) << summary.errors.front();
+        EXPECT_GT(summary.aiMissionaries, 0) << "computer-run countries send missionaries";
+    }
+    EXPECT_EQ(GetLiveAgentCount(), 0) << "teardown deletes every agent";
+}
+
+TEST(HeadlessComputerPlayer, WithTheComputerPlayerOffEveryKingIsCancelled) {
+    TempFolder folder;
+    HeadlessOptions options = Campaign(11, 1);
+    options.computerPlayer = false;
+    HeadlessGame game(folder.Root(), options);
+    ASSERT_TRUE(game.Built());
+    game.RunMonth();
+    game.RunMonth();
+    EXPECT_EQ(game.Summary().agentsAlive, 0);
+    EXPECT_EQ(game.Summary().aiMissionaries, 0);
+}
+
+// The authority's kings draw the game's generator; a replaying client has
+// none and sends nothing, and its state (the generator aside) is the
+// authority's at every month's end.
+TEST(HeadlessComputerPlayer, AClientReplayingAnAuthorityWithKingsAgreesEveryMonth) {
+    TempFolder folder;
+    EXPECT_EQ(ReplayAgainstAuthority(folder.Root(), Campaign(5, 2), 14, 2, 2), "");
+}
+
+}  // namespace
+}  // namespace test
