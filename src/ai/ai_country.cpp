@@ -46,6 +46,9 @@ CKVAI::CKVAI(std::int32_t index) : CKVCountry(index) { MakeKing(); }
 
 CKVAI::~CKVAI() {
     kingReleased_ = 1;
+    // A country leaving play mid-game: the king's plans end first, so none
+    // outlives the king it asks.
+    if (king != nullptr && king->IsActive()) king->Stop();
     delete king;
     king = nullptr;
 }

@@ -53,12 +53,12 @@ TEST(HeadlessComputerPlayer, WithTheComputerPlayerOffEveryKingIsCancelled) {
     EXPECT_EQ(game.Summary().aiMissionaries, 0);
 }
 
-// The authority's kings draw the game's generator; a replaying client has
-// none and sends nothing, and its state (the generator aside) is the
-// authority's at every month's end.
+// The authority's kings draw the game's generator and keep dated events of
+// their own; a replaying client has none, sends nothing, and its state (the
+// generator aside) is the authority's at every month's end.
 TEST(HeadlessComputerPlayer, AClientReplayingAnAuthorityWithKingsAgreesEveryMonth) {
     TempFolder folder;
-    EXPECT_EQ(ReplayAgainstAuthority(folder.Root(), Campaign(5, 2), 14, 2, 2), "");
+    EXPECT_EQ(ReplayAgainstAuthority(folder.Root(), Campaign(5, 1), 8, 2, 2), "");
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "ai/plan.h"
 #include "ai/request.h"
 #include "ai/subscriptions.h"
+#include "core/agent_events.h"
 #include "core/event_ids.h"
 #include "core/event_record.h"
 #include "core/game_date.h"
@@ -182,7 +183,7 @@ protected:
     // Resource ticks waiting for the king, by kind.
     std::int32_t WaitingTicks(std::int32_t kind) const {
         std::int32_t n = 0;
-        GetScheduler().ForEachEvent([&](CKVEvent* e) {
+        ForEachAgentEvent([&](CKVEvent* e) {
             if (e->GetType() == _CKVEVT_TICK_RESOURCE_ && e->GetTarget() == king->GetID()) {
                 CKVTickResourceEventData data;
                 ReadEventAs(*e, data);
