@@ -10,8 +10,10 @@
 #include "core/event.h"
 #include "core/event_ids.h"
 #include "core/random.h"
+#include "core/scheduler.h"
 #include "country/countrydb.h"
 #include "country/diplomacy.h"
+#include "country/event_kinds_diplomacy.h"
 #include "country/event_kinds_economy.h"
 #include "country/event_kinds_game.h"
 #include "country/event_kinds_military.h"
@@ -36,6 +38,15 @@ bool AtWar(const CKVCountry& country) {
 }
 
 bool KingRuns(const CAIKing* king) { return king != nullptr && king->IsActive(); }
+
+// The computer's decisions reach the game at the start of the next frame,
+// as a player's input does, so every machine takes them at the same point
+// of its frame: a request to a server stays on the authority, a decision
+// goes to every machine.
+void PostDecision(CKVEvent* event, bool everyMachine) {
+    event->SetFlags(everyMachine, true);
+    GetScheduler().PostInputEvent(event);
+}
 
 }  // namespace
 
@@ -233,12 +244,12 @@ void CKVAI::RunMonthlyHabits(std::int32_t drawn) {
     // Victory points: one event to every machine.
     const std::int64_t bar = std::int64_t{GetAIAggressiveness()} + GetDifficultySetting() / 2 + 2;
     if (GetMissionsSetting() != 0 && std::int64_t{r % 1000} < bar)
-        QueueEvent(new CKVVpEvent(GetID(), kBonusTable[r % 11], 6));
+        PostDecision(new CKVVpEvent(GetID(), kBonusTable[r % 11], 6), true);
     // Defender of the faith.
     const float cost = std::trunc(GetDefine(DEF_DOF_COST));
     if (CanReligionTakeDefender(GetReligion()) && treasury > 1.5f * cost &&
         std::int64_t{r % 100} < std::int64_t{ownedprovinces.GetCount()} - 10)
-        SendReqDof();
+        PostDecision(new CKVCountryEvent(_CKVEVT_REQ_DOF_, kDomesticServerID, GetIndex()), false);
     // A missionary.
     if (missionaries > 0.999f && !AtWar(*this)) {
         std::int32_t best = -1;
@@ -256,9 +267,9 @@ void CKVAI::RunMonthlyHabits(std::int32_t drawn) {
             }
         }
         if (sum > 0 && best >= 0 && static_cast<std::int64_t>(NextRandom() % 2500) < sum) {
-            ExecuteEventNow(
-                new CKVMoneyEvent(_CKVEVT_GAINMONEY_, GetID(), GetMissionaryCost(best) + 1.0f, kLedgerGift));
-            SendMissionary(best);
+            PostDecision(new CKVMoneyEvent(_CKVEVT_GAINMONEY_, GetID(), GetMissionaryCost(best) + 1.0f, kLedgerGift),
+                         true);
+            PostDecision(new CKVColonisationEvent(_CKVEVT_SEND_MISSIONARY_, GetID(), best, NewDynamicID()), true);
         }
     }
 }
@@ -320,7 +331,9 @@ void CKVAI::ConsiderReligionChange() {
     if (IsReligiousLeader() && IsHereticTo(candidate, current)) return;
     if (!IsConversionAllowed(current, candidate)) return;
     // 9.
-    if (NextRandom() % 100 < 5) SendReqChangeReligion(candidate, 0);
+    if (NextRandom() % 100 < 5)
+        PostDecision(new CKVChangeReligionEvent(_CKVEVT_REQ_CHANGE_RELIGION_, kDomesticServerID, GetIndex(), candidate, 0),
+                     false);
 }
 
 bool CKVAI::RefusesNonNationalProvince(std::int32_t province) const {

@@ -31,7 +31,7 @@ protected:
     // The victory points the queued bonus events give this country.
     float QueuedBonus() const {
         float points = 0.0f;
-        GetScheduler().ForEachEvent([&](CKVEvent* e) {
+        GetScheduler().ForEachInputEvent([&](CKVEvent* e) {
             if (e->GetType() != _CKVEVT_VICTORY_POINTS_ || e->GetTarget() != ai->GetID()) return;
             CKVVpData data;
             ReadEventAs(*e, data);
@@ -41,7 +41,7 @@ protected:
         });
         return points;
     }
-    void DropQueuedBonus() { GetScheduler().CancelPendingEvents(ai->GetID(), _CKVEVT_VICTORY_POINTS_); }
+    void DropQueuedBonus() { GetScheduler().DropInputEvents(); }
 
     ConfigRecord saved_;
 };
@@ -107,13 +107,18 @@ TEST_F(AICountryTest, TenProvincesNeverBidForDefenderOfTheFaith) {
     GetEventRoutes().observeDelivery = [](const CKVEvent* e) {
         if (e->GetType() == _CKVEVT_REQ_DOF_) ++bids;
     };
+    // The bid reaches the server at the start of the next frame.
     ownCount(10);
     ai->RunMonthlyHabits(0);
+    GetScheduler().RunInputEvents();
     EXPECT_EQ(bids, 0) << "0 is not below 10 - 10";
     ownCount(11);
     ai->RunMonthlyHabits(0);
+    EXPECT_EQ(bids, 0) << "not before the next frame";
+    GetScheduler().RunInputEvents();
     EXPECT_EQ(bids, 1) << "eleven provinces bid at the draw 0";
     ai->RunMonthlyHabits(1);
+    GetScheduler().RunInputEvents();
     EXPECT_EQ(bids, 1) << "1 is not below 11 - 10";
     GetEventRoutes().observeDelivery = observe;
     ai->ownedprovinces.RemoveAll();

@@ -1,7 +1,7 @@
 // The computer player over the sample campaign: every computer-run
 // country's king starts with the game and thinks, the countries send
-// missionaries, a replaying client holds no agent and agrees with the
-// authority month by month, and no agent outlives the game.
+// missionaries, and no agent outlives the game. (The replays of
+// headless_campaign_test.cpp run with the kings: a client holds no agent.)
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -51,14 +51,6 @@ TEST(HeadlessComputerPlayer, WithTheComputerPlayerOffEveryKingIsCancelled) {
     game.RunMonth();
     EXPECT_EQ(game.Summary().agentsAlive, 0);
     EXPECT_EQ(game.Summary().aiMissionaries, 0);
-}
-
-// The authority's kings draw the game's generator and keep dated events of
-// their own; a replaying client has none, sends nothing, and its state (the
-// generator aside) is the authority's at every month's end.
-TEST(HeadlessComputerPlayer, AClientReplayingAnAuthorityWithKingsAgreesEveryMonth) {
-    TempFolder folder;
-    EXPECT_EQ(ReplayAgainstAuthority(folder.Root(), Campaign(5, 1), 8, 2, 2), "");
 }
 
 }  // namespace
