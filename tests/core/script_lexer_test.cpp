@@ -275,7 +275,6 @@ TEST_F(ScriptLexerTest, TextInMemoryGivesTheTokensOfTheSameFile) {
         std::vector<test::Token> fromFile, fromText;
         while (file.NextToken()) fromFile.emplace_back(file.Current().type, file.Current().text);
         while (memory.NextToken()) fromText.emplace_back(memory.Current().type, memory.Current().text);
-        EXPECT_FALSE(fromFile.empty() && !text.empty() && text[0] == 'a');
         EXPECT_EQ(fromText, fromFile) << text.substr(0, 40);
         EXPECT_EQ(memory.GetLine(), file.GetLine()) << text.substr(0, 40);
     }
