@@ -1,7 +1,8 @@
 // The local player works the sample world's map through its pictures: the
 // constructions, the city and the owner's shield of a province, the
 // centres of trade's symbols, the armies' pictures under a click and a drag
-// box, and the cursor chosen for what lies under the mouse.
+// box, the badge of the armies aboard a fleet, the minimap's move order,
+// the cursor chosen for what lies under the mouse, and the alerts.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,18 +14,24 @@
 #include <type_traits>
 #include <vector>
 
+#include "core/defines.h"
 #include "core/event.h"
 #include "core/event_ids.h"
+#include "core/event_routes.h"
 #include "core/game_date.h"
-#include "core/defines.h"
+#include "core/identity.h"
 #include "core/input.h"
 #include "core/timer.h"
+#include "country/countrydb.h"
+#include "country/diplomacy.h"
 #include "military/unit.h"
 #include "military/unit_pictures.h"
 #include "platform/input.h"
+#include "shell/route_setup.h"
 #include "shell/unit_sprite.h"
 #include "support/interface_fixture.h"
 #include "support/sample_game.h"
+#include "support/unit_world.h"
 #include "ui/hints.h"
 #include "ui/interface.h"
 #include "ui/player.h"
@@ -32,13 +39,15 @@
 #include "ui/player_map_input.h"
 #include "ui/player_texts.h"
 #include "ui/widgets/right_click_menu.h"
-#include "world/GameMapBase.h"
-#include "world/Province.h"
 #include "world/city.h"
 #include "world/construction.h"
 #include "world/cot.h"
+#include "world/country_technology.h"
+#include "world/GameMapBase.h"
 #include "world/map_codec.h"
 #include "world/map_modes.h"
+#include "world/minimap.h"
+#include "world/Province.h"
 
 namespace {
 
@@ -455,6 +464,145 @@ TEST_F(PlayerMapPicksTest, TheSelectAllEntryShowsTheSelectionsOwnPanel) {
     EXPECT_EQ(player->GetShownSidebarPanel(), 8) << "the navy panel";
 }
 
+// A click on the armies' badge of a selected fleet presses the navy
+// panel's carried-units button: the armies aboard become the selection and
+// the army panel shows.
+TEST_F(PlayerMapPicksTest, AClickOnTheArmiesAboardASelectedFleetSelectsThemThroughTheNavyPanel) {
+    ASSERT_NE(player, nullptr);
+    std::int32_t sea = 0, coast = 0;
+    for (std::int32_t port : game.PortProvinces())
+        if (GetProvince(port)->GetOwner() == player && GetProvince(port)->GetSeaAdjacency() != 0) {
+            sea = GetProvince(port)->GetSeaAdjacency();
+            coast = port;
+            break;
+        }
+    if (sea == 0) GTEST_SKIP() << "the local country has no port";
+    // The panel follows its units by identity.
+    InitIdentityRegistries(kNullID);
+    CProvince& zone = *GetProvince(sea);
+    const Point s = PointIn(sea);
+    ASSERT_GE(s.x, 0) << "the sea zone shows on the screen";
+    const Point m = CGameMapBase::ScreenToMapPoint(s.x, s.y);
+    zone.SetSites(m, m, m);
+    zone.SetKnown(true);
+    zone.SetVisible(true);
+    zone.Discover(player->GetIndex());
+    for (std::int32_t k = 0; k < zone.GetNeighbourCount(); ++k)
+        if (CProvince* land = GetProvince(zone.GetNeighbour(k)); land != nullptr && land->IsLand())
+            land->Discover(player->GetIndex());
+    auto& fleet = Stand<CKVNavalUnit>(sea, m, 4);
+    fleet.transports() = 6;
+    // The fleet owns the armies it carries.
+    auto* army = new CKVLandUnit(player);
+    army->CKVDynamicObject::AssignNewID();
+    army->infantry() = 3000;
+    player->units.AddTail(army);
+    fleet.EmbarkArmy(army);
+    SetMapMode(player->GetIndex(), kMapModeTerrain);
+    CGameMapBase::SetMapModeFeatureFlags(CGameMapBase::GetMapModeFeatureFlags() | 1u);
+    player->AddToSelection(&fleet);
+    player->ShowSelectionPanel();
+    ASSERT_EQ(player->GetShownSidebarPanel(), 8);
+    zone.units->DrawLayer(0, false, true);
+
+    const Point badge = Find(ScreenOf(m), 80, [&](std::int32_t x, std::int32_t y) { return player->HitTestMap(x, y) == 16; });
+    ASSERT_GE(badge.x, 0) << "the badge of the armies aboard is picked";
+    EXPECT_EQ(player->GetHoveredUnit(), army);
+    ASSERT_TRUE(fleet.CanUnload()) << "the port " << coast << " takes the armies";
+    Press(*player, badge.x, badge.y);
+
+    Release(*player, badge.x, badge.y);
+    ASSERT_EQ(player->GetSelection().GetCount(), 1);
+    EXPECT_EQ(player->GetSelection().GetHead()->item, army);
+    EXPECT_FALSE(player->GetSelection().Contains(&fleet));
+    EXPECT_EQ(player->GetShownSidebarPanel(), 3) << "the army panel";
+    EXPECT_TRUE(fleet.cargo.Contains(army)) << "they stay aboard until a move order";
+
+    // A fleet under way cannot put its armies ashore: its own panel stays.
+    player->GetSelection().DeselectAll();
+    player->AddToSelection(&fleet);
+    player->ShowSelectionPanel();
+    fleet.route.AddTail(coast);
+    zone.units->DrawLayer(0, false, true);
+    ASSERT_EQ(player->HitTestMap(badge.x, badge.y), 16);
+    Press(*player, badge.x, badge.y);
+    Release(*player, badge.x, badge.y);
+    ASSERT_EQ(player->GetSelection().GetCount(), 1);
+    EXPECT_EQ(player->GetSelection().GetHead()->item, &fleet);
+    EXPECT_EQ(player->GetShownSidebarPanel(), 8);
+    fleet.route.RemoveAll();
+}
+
+// While the army panel shows, a right click on the minimap orders the
+// selection to the province under that point through the panel: one request
+// per army with the route replaced (appended with Shift), sound 59 when
+// cavalry outnumbers infantry, and the marker at the converted map point.
+TEST_F(PlayerMapPicksTest, ARightClickOnTheMinimapThroughTheArmyPanelOrdersTheSelectionThere) {
+    ASSERT_NE(player, nullptr);
+    unit_world::OrderRecorder recorder;
+    recorder.SetID(kIdTypeServer, 3);
+    unit_world::g_recorder = &recorder;
+    ConnectEventRoutes();
+    GetEventRoutes().server = [] { return static_cast<CKVStaticObject*>(unit_world::g_recorder); };
+    CreateMiniMap();
+    struct Cleanup {
+        ~Cleanup() {
+            DestroyMiniMap();
+            unit_world::g_recorder = nullptr;
+        }
+    } cleanup;
+    const CMiniMap* minimap = GetMiniMap();
+    ASSERT_NE(minimap, nullptr);
+    ASSERT_GT(minimap->GetWidth(), 0);
+
+    const std::int32_t home = player->capital;
+    GetProvince(home)->Discover(player->GetIndex());
+    auto& horse = Stand<CKVLandUnit>(home, Point{0, 0}, 1000);
+    horse.cavalry() = 3000;
+    auto& foot = Stand<CKVLandUnit>(home, Point{0, 0}, 1000);
+    player->AddToSelection(&horse);
+    player->AddToSelection(&foot);
+    player->ShowSidebarPanel(3);
+    ASSERT_EQ(player->GetShownSidebarPanel(), 3);
+
+    // A point of the minimap over the armies' own province.
+    Point at{-1, -1};
+    for (std::int32_t y = kMiniMapOrigin.y; y < kMiniMapOrigin.y + minimap->GetHeight() && at.x < 0; ++y)
+        for (std::int32_t x = kMiniMapOrigin.x; x < kMiniMapOrigin.x + minimap->GetWidth() && at.x < 0; ++x) {
+            const Point world = MiniMapToWorldPoint(x, y);
+            if (CGameMapBase::GetProvinceAtMapPoint(world.x, world.y) == home) at = Point{x, y};
+        }
+    ASSERT_GE(at.x, 0) << "the capital shows on the minimap";
+    ASSERT_TRUE(player->IsPointOverInterface(at.x, at.y)) << "the minimap is part of the interface";
+
+    ResetLastMapInputSound();
+    EXPECT_EQ(Offer(*player, _CKVEVT_MOUSERBUP_, at.x, at.y), 3);
+    ASSERT_EQ(recorder.orders.size(), 2u);
+    for (const auto& order : recorder.orders) {
+        EXPECT_EQ(order.type, 52);
+        EXPECT_EQ(order.target, (CKVID{2, 3}));
+        EXPECT_EQ(order.province, home);
+        EXPECT_EQ(order.replaceRoute, 1);
+    }
+    EXPECT_EQ(recorder.orders[0].unit, horse.CKVDynamicObject::GetID());
+    EXPECT_EQ(GetLastMapInputSound(), 59) << "cavalry outnumbers infantry";
+    EXPECT_TRUE(player->WasLastMoveOrderLegal());
+    EXPECT_EQ(player->GetMoveMarkerPoint(), MiniMapToWorldPoint(at.x, at.y)) << "the marker stands on the map";
+    EXPECT_EQ(player->GetShownSidebarPanel(), 3);
+    EXPECT_EQ(player->GetRightClickMenu(), nullptr) << "the order, not the minimap's menu";
+
+    // Shift appends to the routes; more infantry than cavalry sounds 58.
+    foot.infantry() = 9000;
+    CreateInputDevice();
+    GetInputDevice()->HandleKeyDown(platform::vk::kShift, 0);
+    EXPECT_EQ(Offer(*player, _CKVEVT_MOUSERBUP_, at.x, at.y), 3);
+    GetInputDevice()->ReleaseModifier(platform::vk::kShift);
+    ASSERT_EQ(recorder.orders.size(), 4u);
+    EXPECT_EQ(recorder.orders[2].replaceRoute, 0);
+    EXPECT_EQ(recorder.orders[3].replaceRoute, 0);
+    EXPECT_EQ(GetLastMapInputSound(), 58);
+}
+
 // A fleet whose attrition the test fixes.
 class AttritionFleet : public CKVNavalUnit {
 public:
@@ -511,6 +659,116 @@ TEST_F(PlayerMapPicksTest, TheTruceAndAttritionNotifiersNameTheirCauses) {
     ASSERT_NE(detail, nullptr);
     EXPECT_NE(std::string(detail).find("Blue Fleet 2.0%\n"), std::string::npos) << detail;
     EXPECT_TRUE(GetFleetsWithAttrition().Contains(&fleet));
+}
+
+// A temporary casus belli alerts when it runs out within eleven whole
+// months, not in twelve, and never while a permanent one stands; the list
+// names the country.
+TEST_F(PlayerMapPicksTest, ACasusBelliRunningOutWithinElevenMonthsAlerts) {
+    ASSERT_NE(player, nullptr);
+    const std::int32_t otherIndex =
+        game.Countries()[0] == player->GetIndex() ? game.Countries()[1] : game.Countries()[0];
+    SetCurrentDate(GameDate{10, 3, 1500});
+    CKVDipRelation& relation = player->GetDiplomacy()->relationrecords[otherIndex];
+    auto* cb = new CKVCasusBelli();
+    cb->temporary = 1;
+    relation.casusbellilist.AddTail(cb);
+    const struct {
+        GameDate expiry;
+        std::uint8_t permanent;
+        std::uint8_t alert;
+        bool listed;  // the detail's list also names one already run out
+    } cases[] = {
+        {GameDate{10, 2, 1501}, 0, 1, true},   // eleven months
+        {GameDate{10, 3, 1501}, 0, 0, false},  // twelve
+        {GameDate{11, 3, 1500}, 0, 1, true},   // tomorrow
+        {GameDate{9, 3, 1500}, 0, 0, true},    // run out yesterday
+        {GameDate{10, 2, 1501}, 1, 0, false},  // a permanent one stands beside it
+    };
+    for (const auto& c : cases) {
+        cb->expirydate = c.expiry;
+        relation.permanentcb = c.permanent;
+        player->RefreshAlertFlags();
+        EXPECT_EQ(player->GetAlertFlags()[7], c.alert)
+            << c.expiry.day << "/" << int{c.expiry.month} << "/" << c.expiry.year << " " << int{c.permanent};
+        EXPECT_EQ(GetCasusBelliExpiringCountries().Contains(otherIndex), c.listed);
+    }
+    relation.permanentcb = 0;
+    relation.casusbellilist.Remove(cb);
+    delete cb;
+}
+
+// Rebels holding an own province raise the revolt alert even at revolt
+// risk 0, and the province is listed.
+TEST_F(PlayerMapPicksTest, RebelsInControlOfAnOwnProvinceRaiseTheRevoltAlert) {
+    ASSERT_NE(player, nullptr);
+    CKVCountry* rebels = GetCountryByIndex(GetRebelsCountryIndex());
+    if (rebels == nullptr) GTEST_SKIP() << "the sample world has no rebels country";
+    std::vector<std::int32_t> owned, controlled;
+    for (auto* node = player->ownedprovinces.GetHead(); node != nullptr; node = node->next) owned.push_back(node->item);
+    for (auto* node = player->controlledprovinces.GetHead(); node != nullptr; node = node->next)
+        controlled.push_back(node->item);
+    std::int32_t calm = 0;
+    for (std::int32_t id : owned)
+        if (GetProvince(id)->GetRevoltRisk() == 0 && GetProvince(id)->GetController() == player) {
+            calm = id;
+            break;
+        }
+    if (calm == 0) GTEST_SKIP() << "every own province has a revolt risk";
+    // The player holds only that province.
+    player->ownedprovinces.RemoveAll();
+    player->controlledprovinces.RemoveAll();
+    player->ownedprovinces.AddTail(calm);
+    player->controlledprovinces.AddTail(calm);
+    player->RefreshAlertFlags();
+    EXPECT_EQ(player->GetAlertFlags()[1], 0) << "risk 0 in the player's hands";
+    EXPECT_TRUE(GetRevoltRiskProvinces().IsEmpty());
+
+    GetProvince(calm)->SetController(rebels);
+    player->RefreshAlertFlags();
+    EXPECT_EQ(player->GetAlertFlags()[1], 1);
+    EXPECT_TRUE(GetRevoltRiskProvinces().Contains(calm));
+
+    GetProvince(calm)->SetController(player);
+    player->ownedprovinces.RemoveAll();
+    player->controlledprovinces.RemoveAll();
+    for (std::int32_t id : owned) player->ownedprovinces.AddTail(id);
+    for (std::int32_t id : controlled) player->controlledprovinces.AddTail(id);
+}
+
+// The improvements alert needs the technology and the money for one of
+// them, and a full city that lacks it.
+TEST_F(PlayerMapPicksTest, TheImprovementAlertNeedsTheTechnologyTheMoneyAndACityWithoutIt) {
+    ASSERT_NE(player, nullptr);
+    CKVTechnology& infra = player->GetTechnology().infra;
+    const std::int32_t level = infra.GetLevel();
+    const float treasury = player->treasury;
+    infra.SetLevel(infra.GetMaxLevel());
+    ASSERT_TRUE(player->GetTechnology().AllowsBailiff());
+    player->treasury = 1.0e6f;
+    player->RefreshAlertFlags();
+    EXPECT_EQ(player->GetAlertFlags()[9], 1);
+    const CList<std::int32_t>& bailiffs = GetBailiffProvinces();
+    ASSERT_FALSE(bailiffs.IsEmpty());
+    const std::int32_t first = bailiffs.GetHead()->item;
+    EXPECT_FALSE(GetProvince(first)->HasBailiff());
+    EXPECT_EQ(GetProvince(first)->GetOwner(), player);
+
+    // Without the money for any of them: none.
+    player->treasury = 0.0f;
+    player->RefreshAlertFlags();
+    EXPECT_EQ(player->GetAlertFlags()[9], 0);
+    EXPECT_TRUE(GetBailiffProvinces().IsEmpty());
+    // Without the technology: none.
+    player->treasury = 1.0e6f;
+    infra.SetLevel(0);
+    if (!player->GetTechnology().AllowsBailiff() && !player->GetTechnology().AllowsCourthouse() &&
+        !player->GetTechnology().AllowsCityRights()) {
+        player->RefreshAlertFlags();
+        EXPECT_EQ(player->GetAlertFlags()[9], 0);
+    }
+    infra.SetLevel(level);
+    player->treasury = treasury;
 }
 
 }  // namespace
