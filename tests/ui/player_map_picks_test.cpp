@@ -7,11 +7,14 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "core/defines.h"
@@ -21,9 +24,11 @@
 #include "core/game_date.h"
 #include "core/identity.h"
 #include "core/input.h"
+#include "core/text_helpers.h"
 #include "core/timer.h"
 #include "country/countrydb.h"
 #include "country/diplomacy.h"
+#include "country/rulers.h"
 #include "military/unit.h"
 #include "military/unit_pictures.h"
 #include "platform/input.h"
@@ -43,11 +48,14 @@
 #include "world/construction.h"
 #include "world/cot.h"
 #include "world/country_technology.h"
+#include "world/Culture.h"
 #include "world/GameMapBase.h"
 #include "world/map_codec.h"
 #include "world/map_modes.h"
 #include "world/minimap.h"
 #include "world/Province.h"
+#include "world/settlement.h"
+#include "world/terrain.h"
 
 namespace {
 
@@ -769,6 +777,248 @@ TEST_F(PlayerMapPicksTest, TheImprovementAlertNeedsTheTechnologyTheMoneyAndACity
     }
     infra.SetLevel(level);
     player->treasury = treasury;
+}
+
+// The owner's shield over a full city is picked under its map flag only,
+// and its roll-over names the owner, the primary and the accepted cultures
+// and the technology group.
+TEST_F(PlayerMapPicksTest, TheOwnersShieldOverAFullCityIsPickedAndNamesItsCultures) {
+    ASSERT_NE(player, nullptr);
+    const std::int32_t home = player->capital;
+    CProvince& province = *GetProvince(home);
+    const Point s = PointIn(home);
+    ASSERT_GE(s.x, 0);
+    const Point m = CGameMapBase::ScreenToMapPoint(s.x, s.y);
+    province.Discover(player->GetIndex());
+    province.SetKnown(true);
+    province.SetVisible(true);
+    province.SetSites(m, Point{m.x + 400, m.y}, Point{m.x + 500, m.y});
+    CKVCity* city = province.GetCity();
+    ASSERT_NE(city, nullptr);
+    city->SetPopulation(40000.0f);
+    ASSERT_TRUE(city->IsFullCity());
+    city->UpdateShieldSprite();
+    ASSERT_FALSE(city->GetShieldPicture().empty());
+
+    CGameMapBase::SetMapModeFeatureFlags(0x100000);
+    const Point emblem = ScreenOf(Point{m.x + CKVSettlement::kEmblemDx, m.y + CKVSettlement::kEmblemDy});
+    const Point onShield = Find(emblem, 24, [&](std::int32_t x, std::int32_t y) { return player->HitTestMap(x, y) == 17; });
+    ASSERT_GE(onShield.x, 0) << "some pixel of the owner's shield is picked";
+    EXPECT_EQ(player->GetHoveredProvince(), home);
+    CGameMapBase::SetMapModeFeatureFlags(0);
+    EXPECT_NE(player->HitTestMap(onShield.x, onShield.y), 17) << "not without the owner symbols";
+    // A colony shows no shield to pick.
+    city->SetPopulation(100.0f);
+    if (!city->IsFullCity()) {
+        CGameMapBase::SetMapModeFeatureFlags(0x100000);
+        EXPECT_NE(player->HitTestMap(onShield.x, onShield.y), 17);
+    }
+    city->SetPopulation(40000.0f);
+
+    // The roll-over: name, primary culture, the accepted ones, the group.
+    CKVCulture* cultures = player->GetCulture();
+    ASSERT_NE(cultures, nullptr);
+    std::vector<std::int32_t> added;
+    std::int32_t accepted = 0;
+    for (std::int32_t c = 1; c < 1000 && accepted == 0; ++c) {
+        if (GetCultureRecord(c) == nullptr || cultures->HasCulture(c)) continue;
+        cultures->AddCulture(c);
+        added.push_back(c);
+        if (cultures->GetList().GetCount() > 1) accepted = c;
+    }
+    ASSERT_NE(accepted, 0);
+    const std::int32_t primary = cultures->GetPrimary();
+    SetText("RPPRIMARYCULTURE", "P:%s");
+    SetText("RPACCEPTEDCULTURES", "|A");
+    SetText("RPYENTRY", "|%s");
+    SetMapMode(player->GetIndex(), kMapModePolitical);
+    Point_(onShield.x, onShield.y);
+    Tick(*player);
+    CGameMapBase::SetMapModeFeatureFlags(0x100000);
+    Tick(*player);
+    const CultureRecord* primaryRecord = GetCultureRecord(primary);
+    const CultureRecord* acceptedRecord = GetCultureRecord(accepted);
+    ASSERT_NE(primaryRecord, nullptr);
+    EXPECT_EQ(std::string(player->GetRollOverTitle()), std::string(player->GetName()) + "\nP:" +
+                                                           GetCultureDisplayName(*primaryRecord) + "|A|" +
+                                                           GetCultureDisplayName(*acceptedRecord));
+    for (std::int32_t c : added) cultures->RemoveCulture(c);
+    // A click on it does nothing.
+    player->ShowSidebarPanel(0);
+    const std::int32_t shown = player->GetShownSidebarPanel();
+    Click(*player, onShield.x, onShield.y);
+    EXPECT_EQ(player->GetShownSidebarPanel(), shown);
+}
+
+// A unit's roll-over adds its leader: the movement, fire, shock and siege
+// of a general; a foreign stack names the leader of the unit under the
+// mouse.
+TEST_F(PlayerMapPicksTest, UnitRollOversNameTheirLeaders) {
+    ASSERT_NE(player, nullptr);
+    const std::int32_t home = player->capital;
+    CProvince& province = *GetProvince(home);
+    const Point s = PointIn(home);
+    ASSERT_GE(s.x, 0);
+    province.Discover(player->GetIndex());
+    province.SetKnown(true);
+    province.SetVisible(true);
+    auto& army = Stand<CKVLandUnit>(home, CGameMapBase::ScreenToMapPoint(s.x, s.y), 3000);
+    army.SetName("First Army");
+    auto general = std::make_unique<CKVLeader>();
+    general->SetPersonName("Ada Vell");
+    general->movement = 3;
+    general->fire = 2;
+    general->shock = 4;
+    general->siege = 1;
+    army.AttachLeader(general.get());
+
+    const auto rollAt = [&](Point at) {
+        SetMapMode(player->GetIndex(), kMapModeTerrain);
+        Point_(at.x, at.y);
+        Tick(*player);
+        CGameMapBase::SetMapModeFeatureFlags(CGameMapBase::GetMapModeFeatureFlags() | 1u);
+        Tick(*player);
+    };
+    rollAt(s);
+    char line[128];
+    std::snprintf(line, sizeof line, "(3000/0/0)\n(Ada Vell \xA7Y%d\xA7W/\xA7Y%d\xA7W/\xA7Y%d\xA7W/\xA7Y%d\xA7W)", 3,
+                  static_cast<int>(general->GetFire()), static_cast<int>(general->GetShock()),
+                  static_cast<int>(general->GetSiege()));
+    EXPECT_EQ(std::string(player->GetRollOverDescription()), line);
+    EXPECT_EQ(std::string(player->GetRollOverTitle()).rfind("First Army", 0), 0u);
+
+    // Another country's army there with the general: "(name)" after the men.
+    CKVCountry* other = GetCountryByIndex(game.Countries()[0] == player->GetIndex() ? game.Countries()[1]
+                                                                                    : game.Countries()[0]);
+    army.DetachLeader(general.get());
+    auto foreign = std::make_unique<CKVLandUnit>(other);
+    foreign->CKVDynamicObject::AssignNewID();
+    foreign->location = home;
+    foreign->infantry() = 2000;
+    const Point at = CGameMapBase::ScreenToMapPoint(s.x + 120, s.y);
+    foreign->GetSprite().GetSpriteWorld().SetPosition(at.x, at.y);
+    foreign->GetSprite().GetSpriteWorld().SetBoxHitTest(true);
+    foreign->GetPictures().position = at;
+    province.units->AddTail(foreign.get());
+    other->units.AddTail(foreign.get());
+    foreign->AttachLeader(general.get());
+    SetText("RPMEN", "%d men");
+    rollAt(Point{s.x + 120, s.y});
+    const std::string stack = player->GetRollOverDescription();
+    EXPECT_EQ(stack.rfind("5000 men\n(Ada Vell)\n", 0), 0u) << "the men of the whole stack: " << stack;
+    EXPECT_NE(stack.find(other->GetName()), std::string::npos);
+    foreign->DetachLeader(general.get());
+    other->units.Remove(foreign.get());
+    province.units->Remove(foreign.get());
+}
+
+// The province texts of the map modes: the terrain line with the winter,
+// a settlement under way in the colonisation map, a refusal of trade in the
+// trade map, the electors in the religion map; and the minimap's own text.
+TEST_F(PlayerMapPicksTest, ProvinceTextsNameTheTerrainSettlementsRefusalsAndElectors) {
+    ASSERT_NE(player, nullptr);
+    const std::int32_t home = player->capital;
+    CProvince& province = *GetProvince(home);
+    const Point s = PointIn(home);
+    ASSERT_GE(s.x, 0);
+    province.Discover(player->GetIndex());
+    province.SetKnown(true);
+    province.SetVisible(true);
+    const auto rollAt = [&](std::int32_t mode, Point at) {
+        SetMapMode(player->GetIndex(), mode);
+        Point_(at.x, at.y);
+        Tick(*player);
+        return std::make_pair(std::string(player->GetRollOverTitle()), std::string(player->GetRollOverDescription()));
+    };
+    const auto endsWith = [](const std::string& text, const std::string& end) {
+        return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+    };
+    // A point of the province in the mode where no symbol or picture lies.
+    const auto plainPoint = [&](std::int32_t mode, std::int32_t id, Point near) {
+        SetMapMode(player->GetIndex(), mode);
+        return Find(near, 40, [&](std::int32_t x, std::int32_t y) {
+            const std::int32_t k = player->HitTestMap(x, y);
+            return k >= 5 && k <= 9 && player->GetHoveredProvince() == id;
+        });
+    };
+
+    // The terrain map: the terrain's name, and the winter while it lasts.
+    SetText("WINTER_CONDITIONS", "winter");
+    const std::string terrain = GetTerrainDisplayName(GetTerrainRecord(province.GetTerrain()).name);
+    province.SetWinter(false);
+    const Point onLand = plainPoint(kMapModeTerrain, home, s);
+    ASSERT_GE(onLand.x, 0);
+    auto [title, text] = rollAt(kMapModeTerrain, onLand);
+    EXPECT_TRUE(endsWith(text, "\n\xA7Y" + terrain + "\n")) << text;
+    province.SetWinter(true);
+    std::tie(title, text) = rollAt(kMapModeTerrain, onLand);
+    EXPECT_TRUE(endsWith(text, "\n\xA7Y" + terrain + " \xA7Y(\xA7Wwinter\xA7Y)\n")) << text;
+    province.SetWinter(false);
+
+    // The religion map: an elector's votes.
+    SetText("ROL_ELEC", "@;");
+    SetText("ROL_ELEC_MUL", "@%d;");
+    const Point inReligions = plainPoint(kMapModeReligions, home, s);
+    ASSERT_GE(inReligions.x, 0);
+    player->electorknown = 1;
+    player->elector = 3;
+    std::tie(title, text) = rollAt(kMapModeReligions, inReligions);
+    EXPECT_NE(text.find("@3;"), std::string::npos) << text;
+    player->elector = 1;
+    std::tie(title, text) = rollAt(kMapModeReligions, inReligions);
+    EXPECT_NE(text.find("@;"), std::string::npos) << text;
+    player->elector = 0;
+    std::tie(title, text) = rollAt(kMapModeReligions, inReligions);
+    EXPECT_EQ(text.find("@"), std::string::npos) << text;
+
+    // The colonisation map: a settlement under way in a free province.
+    CKVCountry* owner = province.GetOwner();
+    province.SetOwner(nullptr);
+    SetText("CANTSENDCOLONIST3", "under way");
+    CKVConstruction* colony = CreateConstruction(*province.constructions, kConstructionColony, 0, GameDate{0, 0, 1900},
+                                                 home, player->GetIndex(), 1, true, Point{0, 0});
+    ASSERT_NE(colony, nullptr);
+    const Point free = plainPoint(8, home, s);
+    ASSERT_GE(free.x, 0);
+    std::tie(title, text) = rollAt(8, free);
+    EXPECT_EQ(title, "under way");
+    province.constructions->Remove(colony);
+    delete colony;
+    province.SetOwner(owner);
+
+    // The trade map: the owner of a centre of trade that refuses us.
+    CKVCOTManager* manager = GetCOTManager();
+    ASSERT_NE(manager, nullptr);
+    ASSERT_GT(manager->GetCount(), 0);
+    const std::int32_t seat = manager->GetAt(0)->GetLocation();
+    CProvince& market = *GetProvince(seat);
+    CKVCountry* seller = market.GetOwner();
+    CKVCountry* other = GetCountryByIndex(game.Countries()[0] == player->GetIndex() ? game.Countries()[1]
+                                                                                    : game.Countries()[0]);
+    if (seller == nullptr || seller == player) market.SetOwner(other);
+    market.Discover(player->GetIndex());
+    market.SetKnown(true);
+    market.SetVisible(true);
+    const Point inMarket = PointIn(seat);
+    ASSERT_GE(inMarket.x, 0);
+    SetText("ROLLREFTRADE", "%s refuses");
+    market.GetOwner()->GetDiplomacy()->relationrecords[player->GetIndex()].refusetrade = 1;
+    const Point plain = plainPoint(kMapModeCots, seat, inMarket);
+    ASSERT_GE(plain.x, 0);
+    std::tie(title, text) = rollAt(kMapModeCots, plain);
+    EXPECT_EQ(title, std::string(market.GetOwner()->GetName()) + " refuses");
+    market.GetOwner()->GetDiplomacy()->relationrecords[player->GetIndex()].refusetrade = 0;
+    std::tie(title, text) = rollAt(kMapModeCots, plain);
+    EXPECT_EQ(title.find("refuses"), std::string::npos);
+    market.SetOwner(seller);
+
+    // The minimap: no title, its own description.
+    CreateMiniMap();
+    SetText("MINIMAP_DRO", "Move the map");
+    std::tie(title, text) = rollAt(kMapModeTerrain, Point{kMiniMapOrigin.x + 4, kMiniMapOrigin.y + 4});
+    DestroyMiniMap();
+    EXPECT_EQ(title, "");
+    EXPECT_EQ(text, "Move the map");
 }
 
 }  // namespace
