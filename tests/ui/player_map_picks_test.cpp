@@ -309,6 +309,36 @@ TEST_F(PlayerMapPicksTest, TheCentresOfTradeArePickedByTheirSymbolsAndAMarkerCli
         Find(centre, 24, [&](std::int32_t x, std::int32_t y) { return player->HitTestMap(x, y) == 13; });
     ASSERT_GE(onMarker.x, 0) << "the trade marker at the province's centre";
 
+    // Over the marker where the player trades: its share of the twenty
+    // places, the competition and the free places; a monopoly shows 26
+    // less the merchants there.
+    CKVCOT& market = *manager->GetAt(0);
+    auto* entry = new CKVCOTMerchant();
+    entry->country = player->GetIndex();
+    entry->SetLevel(3.0f);
+    market.merchants.AddTail(entry);
+    const std::int32_t totalBefore = market.total_levels;
+    market.total_levels = 8;
+    SetText("RPCOTDRO", "%.1f %d/%d");
+    SetText("RPCOMPETITIONCOT", "|C");
+    SetText("RPEMPTYSLOTSCOT", "|%d free");
+    char share[64];
+    std::snprintf(share, sizeof share, "%.1f", static_cast<double>(market.GetValue()));
+    const auto descriptionAt = [&](Point at) {
+        SetMapMode(player->GetIndex(), kMapModeCots);
+        Point_(at.x, at.y);
+        Tick(*player);
+        return std::string(player->GetRollOverDescription());
+    };
+    EXPECT_EQ(descriptionAt(onMarker), std::string(share) + " 3/20|C|12 free");
+    market.monopoly = player->GetIndex();
+    EXPECT_EQ(descriptionAt(onMarker), std::string(share) + " 18/20|C|12 free");
+    market.monopoly = 0;
+    market.merchants.Remove(entry);
+    delete entry;
+    market.total_levels = totalBefore;
+    EXPECT_EQ(descriptionAt(onMarker), "") << "no merchant of ours there";
+
     // In the trade map a click on the marker sends a merchant there.
     SetMapMode(player->GetIndex(), kMapModeCots);
     ASSERT_NE(CGameMapBase::GetMapModeFeatureFlags() & 0x2000u, 0u);
