@@ -229,8 +229,9 @@ int CKVPlayer::HandleNotifierClick(CKVEvent* event, bool& acted) {
             if (!node->deleted && node->item != nullptr && node->item->removed == 0) first = node->item;
         if (first != nullptr) {
             if (!selection_->IsEmpty()) DeselectAll();
-            AddToSelection(first);
+            // Panel 0 first: showing it empties the selection.
             ShowSidebarPanel(0);
+            AddToSelection(first);
             ShowSidebarPanel(fleets ? 8 : 3);
             if (IsMapProvinceId(first->location)) {
                 const Point centre = CGameMapBase::GetProvinceCentre(first->location);

@@ -1051,4 +1051,66 @@ TEST_F(PlayerMapPicksTest, ProvinceTextsNameTheTerrainSettlementsRefusalsAndElec
     EXPECT_EQ(text, "Move the map");
 }
 
+// A click on the improvements notifier selects the first province where
+// one can be made and shows the province panel there; on the foreign
+// territory and naval attrition notifiers it selects the first unit of the
+// list alone and shows its panel; the view is centred on it.
+TEST_F(PlayerMapPicksTest, TheImprovementForeignArmyAndAttritionNotifiersShowWhatTheyName) {
+    ASSERT_NE(player, nullptr);
+    const auto clickNotifier = [&](std::int32_t k) {
+        std::fill(player->GetNotifierFlags().begin(), player->GetNotifierFlags().end(), 0);
+        player->GetNotifierFlags()[static_cast<std::size_t>(k)] = 1;
+        player->DrawPass(4);
+        ASSERT_NE(player->GetNotifier(k), nullptr);
+        const Point at = player->GetNotifier(k)->GetPosition();
+        ASSERT_GE(at.x, 0);
+        Press(*player, at.x + 4, at.y + 4);
+        Release(*player, at.x + 4, at.y + 4);
+    };
+
+    // Naval attrition: the fleet alone in the selection, the navy panel.
+    const std::int32_t sea = FirstSeaZone();
+    ASSERT_NE(sea, 0);
+    auto& fleet = Stand<AttritionFleet>(sea, Point{0, 0}, 3);
+    auto& other = Stand<CKVNavalUnit>(sea, Point{0, 0}, 2);
+    player->AddToSelection(&other);
+    clickNotifier(11);
+    ASSERT_EQ(player->GetSelection().GetCount(), 1);
+    EXPECT_EQ(player->GetSelection().GetHead()->item, &fleet);
+    EXPECT_EQ(player->GetShownSidebarPanel(), 8);
+    EXPECT_EQ(CGameMapBase::GetViewCentre(), CGameMapBase::GetProvinceCentre(sea));
+
+    // Foreign territory: an army where the player may not go.
+    std::int32_t abroad = 0;
+    for (std::int32_t id = 1; id < kProvinceIdLimit && abroad == 0; ++id)
+        if (const CProvince* p = GetProvince(id); p != nullptr && p->IsLand() && p->GetOwner() != nullptr &&
+                                                  p->GetOwner() != player && !player->MayEnterProvince(id))
+            abroad = id;
+    ASSERT_NE(abroad, 0);
+    auto& army = Stand<CKVLandUnit>(abroad, Point{0, 0}, 2000);
+    clickNotifier(10);
+    ASSERT_EQ(player->GetSelection().GetCount(), 1);
+    EXPECT_EQ(player->GetSelection().GetHead()->item, &army);
+    EXPECT_EQ(player->GetShownSidebarPanel(), 3);
+    EXPECT_EQ(CGameMapBase::GetViewCentre(), CGameMapBase::GetProvinceCentre(abroad));
+
+    // Improvements: the first province of the bailiffs' list.
+    CKVTechnology& infra = player->GetTechnology().infra;
+    const std::int32_t level = infra.GetLevel();
+    const float treasury = player->treasury;
+    infra.SetLevel(infra.GetMaxLevel());
+    player->treasury = 1.0e6f;
+    const CList<std::int32_t>& bailiffs = GetBailiffProvinces();
+    ASSERT_FALSE(bailiffs.IsEmpty());
+    const std::int32_t first = bailiffs.GetHead()->item;
+    player->GetSelection().DeselectAll();
+    clickNotifier(9);
+    EXPECT_EQ(CGameMapBase::GetSelectedProvince(), first);
+    const std::int32_t shown = player->GetShownSidebarPanel();
+    EXPECT_TRUE(shown == 9 || shown == 10) << shown << ": the own province's panel, or the province window it passes to";
+    EXPECT_EQ(CGameMapBase::GetViewCentre(), CGameMapBase::GetProvinceCentre(first));
+    infra.SetLevel(level);
+    player->treasury = treasury;
+}
+
 }  // namespace
