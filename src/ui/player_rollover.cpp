@@ -364,7 +364,7 @@ void CKVPlayer::BuildMapText(std::int32_t x, std::int32_t y) {
                         rollDescription_ = Fill("RPCOTDRO", {static_cast<double>(centre->GetValue()),
                                                              static_cast<int>(level == 6 ? 26 - total : level), 20});
                         rollDescription_ += GetText("RPCOMPETITIONCOT");
-                        rollDescription_ += Fill("RPEMPTYSLOTSCOT", {static_cast<int>(20 - total)});
+                        rollDescription_ += Fill("RPEMPTYSLOTSCOT", {static_cast<int>(std::max(0, 20 - total))});
                     }
                     rollShieldCountry_ = seat->GetOwner() != nullptr ? seat->GetOwner()->GetIndex() : 0;
                 }
