@@ -30,8 +30,10 @@
 #include "ui/message_history_list.h"
 #include "ui/message_log.h"
 #include "ui/player.h"
+#include "ui/widgets/interface_buttons.h"
 #include "windows/battle_window.h"
 #include "windows/information_window.h"
+#include "windows/navy_window.h"
 #include "world/GameMapBase.h"
 #include "world/city.h"
 #include "world/construction.h"
@@ -500,6 +502,28 @@ void CKVPlayer::HandleMapDragStart(CKVEvent* event) {
     dragging_ = 1;
 }
 
+namespace {
+
+// With the navy panel shown: its carried-units button is pressed, so the
+// armies aboard the selected fleets become the selection.
+void PressCarriedUnitsButton(CKVPlayer& player) {
+    if (player.GetShownSidebarPanel() != kPanelNavy) return;
+    CInterface* root = GetInterface();
+    CInterfaceButtonSet* set = player.GetButtonSet() != nullptr ? player.GetButtonSet()
+                               : root != nullptr              ? root->GetPlayerButtons()
+                                                              : nullptr;
+    CKVInterfaceBaseBtn* button = set != nullptr ? set->Get(CNavyWindow::kUnloadButton) : nullptr;
+    // The navy window makes itself the button's handler when it shows; a
+    // player without the buttons asks the window itself.
+    if (button != nullptr && button->handler != nullptr) {
+        button->OnPressed();
+    } else if (auto* navy = dynamic_cast<CNavyWindow*>(player.GetSidebarPanels().Get(kPanelNavy))) {
+        navy->OnButton(CNavyWindow::kUnloadButton);
+    }
+}
+
+}  // namespace
+
 int CKVPlayer::HandleMapClick(CKVEvent* event) {
     if (event == nullptr) return 0;
     if (event->GetType() == _CKVEVT_MOUSELBDOUBLECLICK_) return HandleDoubleClick(event);
@@ -699,8 +723,7 @@ void CKVPlayer::ClickAt(std::int32_t x, std::int32_t y, bool& ended, int& answer
             AddToSelection(army->carrier);
             navalSelection_ = 1;
             ShowSelectionPanel();
-            // Stand-in: the navy window has no carried-units button yet
-            // ("The army and navy windows"); the fleet's panel shows.
+            PressCarriedUnitsButton(*this);
             return;
         }
         default: return;
