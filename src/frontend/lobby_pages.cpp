@@ -602,6 +602,9 @@ void CFrontEndHost::ChooseFile(CFrontEndEntry& row) {
         session->ResetPlayerSlots();
         session->UpdatePlayerList();
         session->SetPlayerListChanged(true);
+        // Every machine hears that the countries are free again.
+        for (std::int32_t i = 0; i < UsedSlots(); ++i)
+            session->AnnouncePlayerCountry(session->GetPlayerTable()[i].playerId);
     }
     SendOptions();
     // A player line may have chosen this player's nation: it stays his.
@@ -966,6 +969,13 @@ int CFrontEndClient::HandleLobbyEvent(CKVEvent* event) {
             TakeChat(event);
             return 3;
         case APPMSG_LOADGAME:
+            if (scenario_ == nullptr) {
+                // Nothing to start here: this machine never had the file.
+                MOD_LOG("The host started a game this lobby never showed; the session is left\n");
+                CNetwork::CloseSessionIfOpen();
+                SetForward(false);
+                return 1;
+            }
             SetPlayerControllerTypes();
             SetChosenGameType(victoryType_);
             SetGameEndDate(values_[0]);

@@ -321,6 +321,32 @@ TEST_F(LobbyTest, AHeldCountryIsRefusedAndSnapsBackThenStartTakesEveryoneToTheGa
     EXPECT_EQ(Machine(1).seed, Machine(0).seed);
 }
 
+TEST_F(LobbyTest, ASecondChoiceClearsEveryCountryAndAnnouncesTheLobbyAgain) {
+    OpenLobby(1);
+    Choose("campaign", kCampaign);
+    PickNation(0, 0);
+    PickNation(1, 1);
+    ASSERT_TRUE(net->PumpUntil([&] { return Machine(0).Slot(1).country > 0 && Machine(1).Slot(0).country > 0; }));
+    const std::size_t seenBefore = Machine(1).seen.size();
+
+    Choose("Campaign 1419", kSave);
+    ASSERT_TRUE(net->PumpUntil([&] {
+        for (int m = 0; m < 2; ++m)
+            for (int slot = 0; slot < 2; ++slot)
+                if (Machine(m).Slot(slot).country != -1) return false;
+        return true;
+    })) << "every player's country is cleared on every machine";
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(Page(i).GetSelectedNation(), -1) << i;
+        EXPECT_EQ(Page(i).GetNationPanel(), nullptr) << i;
+    }
+    // The client heard the scenario, the victory settings and the options.
+    const std::vector<std::uint16_t> heard(Machine(1).seen.begin() + static_cast<std::ptrdiff_t>(seenBefore),
+                                           Machine(1).seen.end());
+    for (std::uint16_t type : {APPMSG_SCENARIO, APPSET_VICTORY, APPSET_OPTIONS, APPSET_OPTIONLIST})
+        EXPECT_NE(std::find(heard.begin(), heard.end(), type), heard.end()) << type;
+}
+
 TEST_F(LobbyTest, VictoryChangesAreLoggedOnceOnEveryMachineAndUnchangedOnesNotAtAll) {
     SetText("FEVIC_SUPREMACY_LOG", "Supremacy at %d");
     OpenLobby(2);
