@@ -343,7 +343,8 @@ TEST_F(LobbyTest, ASecondChoiceClearsEveryCountryAndAnnouncesTheLobbyAgain) {
     // The client heard the scenario, the victory settings and the options.
     const std::vector<std::uint16_t> heard(Machine(1).seen.begin() + static_cast<std::ptrdiff_t>(seenBefore),
                                            Machine(1).seen.end());
-    for (std::uint16_t type : {APPMSG_SCENARIO, APPSET_VICTORY, APPSET_OPTIONS, APPSET_OPTIONLIST})
+    const std::uint16_t announced[] = {APPMSG_SCENARIO, APPSET_VICTORY, APPSET_OPTIONS, APPSET_OPTIONLIST};
+    for (std::uint16_t type : announced)
         EXPECT_NE(std::find(heard.begin(), heard.end(), type), heard.end()) << type;
 }
 
