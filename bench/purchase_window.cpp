@@ -40,6 +40,7 @@ struct PurchaseScene {
         platform::SetDialog(&dialog);
         fonts = std::make_unique<FontsSetup>();
         LoadSampleWorld();
+        LoadTechnologyTables();
         CVideo::GetBackBuffer()->Resize(16, 1920, 1080);
         SetInterfaceStyle("sorvel");
         const CKVCountryDB& db = *GetCountryDB();
@@ -69,6 +70,7 @@ struct PurchaseScene {
         player.reset();
         city.reset();
         CGameMapBase::ResetView();
+        FreeTechnologyTables();
         UnloadSampleWorld();
         fonts.reset();
     }

@@ -14,16 +14,22 @@
 #include "core/event.h"
 #include "core/event_ids.h"
 #include "core/event_routes.h"
+#include "core/event_catalogue.h"
+#include "core/event_kinds.h"
 #include "core/identity.h"
+#include "core/net_event.h"
 #include "core/scheduler.h"
 #include "country/country.h"
 #include "country/countrydb.h"
+#include "country/event_kind_registry.h"
+#include "country/event_kinds_military.h"
 #include "country/special_countries.h"
 #include "military/unit.h"
 #include "shell/route_setup.h"
 #include "shell/sound.h"
 #include "shell/sound_slots.h"
 #include "shell/unit_sprite.h"
+#include "support/fake_session.h"
 #include "support/interface_fixture.h"
 #include "support/sample_game_setup.h"
 #include "ui/confirm_dialog.h"
@@ -332,6 +338,35 @@ TEST_F(PurchaseWindowTest, OkOnTheNavyPanelBuildsTheFleetAndCancelSendsNothing) 
     ASSERT_NE(fleet, nullptr);
     EXPECT_TRUE(fleet->IsNavalUnit());
     EXPECT_EQ(fleet->GetArtilleryOrWarships(), 1);
+}
+
+TEST_F(PurchaseWindowTest, OnANetworkClientTheBuildRequestIsSentToTheOtherMachines) {
+    ResetEventBuilders();
+    RegisterCoreEventKinds();
+    RegisterEventKinds();
+    Rich();
+    const std::int32_t city = OwnCity();
+    ASSERT_NE(city, 0);
+    test::FakeSession& session = test::OpenFakeSession(false, 2, 1);
+    Show(city, kArmyPanel);
+    Army().AddOne(1, CPurchaseArmyWindow::kCavalry);
+    Tick(Army());
+    const Point ok = Middle(Army().GetOK());
+    Click(Army(), ok.x, ok.y);
+    GetScheduler().FlushOutgoingEvents();
+    std::int32_t requests = 0;
+    for (const auto& bytes : session.sentToAll) {
+        std::unique_ptr<CKVEvent> event(EventFromPacket(bytes.data(), bytes.size()));
+        if (event == nullptr || event->GetType() != _CKVEVT_BUILD_ARMY_) continue;
+        ++requests;
+        CKVBuildArmyEventData data;
+        ReadEventAs(*event, data);
+        EXPECT_EQ(data.province, city);
+        EXPECT_EQ(data.cavalry, 1000);
+        EXPECT_EQ(data.infantry, 0);
+    }
+    EXPECT_EQ(requests, 1);
+    ResetEventBuilders();
 }
 
 // ---- The order stays the panel's own ----------------------------------------------------
