@@ -185,6 +185,11 @@ public:
     // path from the capital.
     bool CanSendColonist(std::int32_t province) override;
     bool CanSendTrader(std::int32_t province) override;
+    // The country's troops in the province and in its sea zone, with the
+    // order of the purchase panel shown (11 or 12) when it is for there;
+    // 0 while the console's no-troop-limits switch is on
+    // (ui/player_army_size.cpp).
+    std::int32_t GetArmySizeInProvince(std::int32_t province) override;
     // The thirteen alert flags in the notifiers' order.
     const std::array<std::uint8_t, kNotifierCount>& GetAlertFlags() const { return notifierFlags_; }
     // Works the thirteen flags out now (each tick loop and new year do).

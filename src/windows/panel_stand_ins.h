@@ -16,8 +16,6 @@
 // Stand-ins, each until its window is built.
 VASTMERE_STAND_IN_PANEL(CDiplomacyWindow, "HEAD_DIP");
 VASTMERE_STAND_IN_PANEL(CCoTWindow, "HEAD_COT");
-VASTMERE_STAND_IN_PANEL(CPurchaseArmyWindow, "HEAD_LAN");
-VASTMERE_STAND_IN_PANEL(CPurchaseNavyWindow, "HEAD_NAV");
 VASTMERE_STAND_IN_PANEL(CColonistWindow, "HEAD_COLP");
 VASTMERE_STAND_IN_PANEL(CMerchantWindow, "HEAD_MER");
 VASTMERE_STAND_IN_PANEL(CPeaceOfferWindow, "HEAD_PEA");

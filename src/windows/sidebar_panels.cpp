@@ -5,6 +5,7 @@
 #include "windows/navy_window.h"
 #include "windows/panel_stand_ins.h"
 #include "windows/province_window.h"
+#include "windows/purchase_window.h"
 #include "windows/sea_window.h"
 #include "windows/treasury_window.h"
 
