@@ -14,7 +14,6 @@
     }
 
 // Stand-ins, each until its window is built.
-VASTMERE_STAND_IN_PANEL(CDiplomacyWindow, "HEAD_DIP");
 VASTMERE_STAND_IN_PANEL(CCoTWindow, "HEAD_COT");
 VASTMERE_STAND_IN_PANEL(CPurchaseArmyWindow, "HEAD_LAN");
 VASTMERE_STAND_IN_PANEL(CPurchaseNavyWindow, "HEAD_NAV");
