@@ -130,12 +130,16 @@ int CKVIWRelationEntry::Draw(std::int32_t /*pass*/) {
 // ---- Summary lines ----------------------------------------------------------------
 
 CKVAllianceEntry::CKVAllianceEntry(CFont* font, std::int32_t frame, CNewListBox* box)
-    : box_(box),
-      font_(font),
-      strip_(std::make_unique<CSprite>(GetInterfaceImagePath("alliance_strip.bmp").c_str())),
-      frame_(frame) {
-    strip_->SetFrameCount(kStripFrames);
-    strip_->SetFrame(frame >= 0 && frame < kStripFrames ? frame : 0);
+    : box_(box), font_(font), frame_(frame >= 0 && frame < kStripFrames ? frame : 0) {}
+
+CSprite& CKVAllianceEntry::Strip() const {
+    // Made when first drawn or asked: a list is often rebuilt unseen.
+    if (strip_ == nullptr) {
+        strip_ = std::make_unique<CSprite>(GetInterfaceImagePath("alliance_strip.bmp").c_str());
+        strip_->SetFrameCount(kStripFrames);
+        strip_->SetFrame(frame_);
+    }
+    return *strip_;
 }
 
 CKVAllianceEntry::~CKVAllianceEntry() = default;
@@ -221,15 +225,17 @@ std::int32_t CKVAllianceEntry::GetHeight() {
 }
 
 bool CKVAllianceEntry::StripContains(std::int32_t px, std::int32_t py) const {
-    if (strip_->GetImage() == nullptr) return false;
-    return px >= x && px < x + strip_->GetWidth() && py >= y && py < y + strip_->GetHeight();
+    const CSprite& strip = Strip();
+    if (strip.GetImage() == nullptr) return false;
+    return px >= x && px < x + strip.GetWidth() && py >= y && py < y + strip.GetHeight();
 }
 
 int CKVAllianceEntry::Draw(std::int32_t pass) {
     if (target == nullptr) return 0;
-    strip_->SetTargetImage(target);
-    strip_->SetPosition(x, y);
-    strip_->Draw(pass);
+    CSprite& strip = Strip();
+    strip.SetTargetImage(target);
+    strip.SetPosition(x, y);
+    strip.Draw(pass);
     if (font_ == nullptr) return 0;
     std::int32_t row = y;
     for (const auto& line : lines_) {

@@ -95,11 +95,12 @@ public:
 
 private:
     CKVAllianceEntry(CFont* font, std::int32_t frame, CNewListBox* box);
+    CSprite& Strip() const;
 
     std::vector<std::unique_ptr<char[]>> lines_;
     CNewListBox* box_ = nullptr;
     CFont* font_ = nullptr;
-    std::unique_ptr<CSprite> strip_;
+    mutable std::unique_ptr<CSprite> strip_;
     std::int32_t frame_ = 0;
     std::unique_ptr<char[]> rollOver_;
 };
