@@ -330,7 +330,7 @@ void CDiplomacyWindow::SelectTarget(CKVCountry* country) {
     ApplyMapMode();
     CloseActionMenu();
     if (CKVPlayer* player = Player())
-        if (CSprite* extra = player->GetExtraPanel()) extra->SetImageFile(GetInterfaceImagePath("iw_extra.bmp").c_str());
+        if (CSprite* extra = player->GetExtraPanel()) extra->LoadImage(GetInterfaceImagePath("iw_extra.bmp").c_str());
     BuildActionMenu(country);
 }
 
@@ -701,7 +701,7 @@ void CDiplomacyWindow::BuildConfirmText(std::int32_t code, CKVCountry* target) {
 void CDiplomacyWindow::OpenConfirmation(std::int32_t code, CKVCountry* target) {
     mode_ = kConfirming;
     ok_->Enable();
-    confirm_->SetImageFile(GetInterfaceImagePath("dip_confirmpopup.bmp").c_str());
+    confirm_->LoadImage(GetInterfaceImagePath("dip_confirmpopup.bmp").c_str());
     const Point at = GetPosition();
     const std::int32_t height = confirm_->GetImage() != nullptr ? confirm_->GetHeight() : 0;
     confirm_->SetPosition(at.x + GetWidth() - confirm_->GetWidth() / 2, at.y + GetHeight() / 2 - height / 2);
@@ -1031,6 +1031,7 @@ int CDiplomacyWindow::Draw(std::int32_t pass) {
     if (target != nullptr) goto_->Draw(pass);
     // 5.
     if (mode_ == kConfirming) {
+        confirm_->SetTargetImage(back);
         confirm_->Draw(pass);
         const Point sprite = confirm_->GetPosition();
         const std::int32_t centre = sprite.x + confirm_->GetWidth() / 2;

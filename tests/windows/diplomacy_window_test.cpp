@@ -717,3 +717,36 @@ TEST_F(DiplomacyWindowTest, CountryNamesJoinWithCommasAndTheLastAnd) {
 }
 
 }  // namespace
+
+namespace {
+
+// Drawn in every state: the panel, the action menu's lines and the
+// confirmation each put pixels where they belong.
+TEST_F(DiplomacyWindowTest, EachStateDrawsItsPartsOnTheScreen) {
+    ASSERT_NE(target, nullptr);
+    Screen(800, 600);
+    auto lit = [](std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h) {
+        const std::vector<std::uint16_t> pixels = test::RectPixels16(Back(), x, y, w, h);
+        return std::count_if(pixels.begin(), pixels.end(), [](std::uint16_t p) { return p != 0; });
+    };
+    CDiplomacyWindow& window = OpenOn(target);
+    window.Draw(0);
+    const Point at = window.GetPosition();
+    EXPECT_GT(lit(at.x, at.y, window.GetWidth(), window.GetHeight()), 0) << "the panel";
+    CDRW* menu = window.GetActionMenu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_GT(lit(menu->x, menu->y, CDiplomacyWindow::kMenuWidth, 60), 0) << "the menu's lines";
+    window.SetView(CDiplomacyWindow::kAllianceView);
+    Screen(800, 600);
+    window.Draw(0);
+    EXPECT_GT(lit(window.GetActionMenu()->x, window.GetActionMenu()->y, CDiplomacyWindow::kMenuWidth, 60), 0);
+    window.RunAction(6, target);
+    ASSERT_EQ(window.GetMode(), CDiplomacyWindow::kConfirming);
+    Screen(800, 600);
+    window.Draw(0);
+    const Point sprite = window.GetConfirmSprite().GetPosition();
+    EXPECT_GT(lit(sprite.x, sprite.y, window.GetConfirmSprite().GetWidth(), window.GetConfirmSprite().GetHeight()), 0);
+    EXPECT_EQ(window.GetBack().GetPosition().x < 0, true) << "the back button leaves while confirming";
+}
+
+}  // namespace
