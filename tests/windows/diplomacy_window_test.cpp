@@ -437,8 +437,12 @@ TEST_F(DiplomacyWindowTest, ShortcutButtonsRunTheirActionOnTheNextEvent) {
         EXPECT_EQ(window.GetTarget(), target);
         Tick(window);
         EXPECT_FALSE(window.IsDeferred());
-        if (shortcut.code == 6) EXPECT_EQ(window.GetMode(), CDiplomacyWindow::kConfirming);
-        if (shortcut.code == 7) EXPECT_EQ(player->GetShownSidebarPanel(), 16);
+        if (shortcut.code == 6) {
+            EXPECT_EQ(window.GetMode(), CDiplomacyWindow::kConfirming);
+        }
+        if (shortcut.code == 7) {
+            EXPECT_EQ(player->GetShownSidebarPanel(), 16);
+        }
         test::ResetServerRequests();
     }
     // 38 goes to the player's own handler: nothing deferred.
@@ -585,9 +589,9 @@ TEST_F(DiplomacyWindowTest, SummaryLinesNameThePartnersAndTheEnemies) {
         s.erase(std::remove(s.begin(), s.end(), ' '), s.end());
         return s;
     };
-    EXPECT_EQ(squash(text(box)), squash("MIL " + a + " AND " + b));
-    EXPECT_EQ(squash(text(one)), squash("MIL " + a));
-    EXPECT_EQ(squash(text(war)), squash("ALONE AGAINST " + a + " AND " + b));
+    EXPECT_EQ(squash(text(box)), squash(std::string("MIL ").append(a).append(" AND ").append(b)));
+    EXPECT_EQ(squash(text(one)), squash(std::string("MIL ").append(a)));
+    EXPECT_EQ(squash(text(war)), squash(std::string("ALONE AGAINST ").append(a).append(" AND ").append(b)));
     // Not a member: nothing.
     CAllianceMenu none(player);
     AppendAllianceSummary(*second, *pair, &none, nullptr);
@@ -600,7 +604,7 @@ TEST_F(DiplomacyWindowTest, AWrappedTextGivesOneRowALineAndOnlyTheFirstShowsTheP
     // Words until the text wraps into exactly three lines.
     std::string text;
     for (int word = 0; CKVAllianceEntry::WrapText(font, text.c_str()).size() < 3; ++word)
-        text += (word == 0 ? "" : " ") + std::string("treaty");
+        text += word == 0 ? "treaty" : " treaty";
     for (const auto& line : CKVAllianceEntry::WrapText(font, text.c_str()))
         EXPECT_LE(font->MeasureText(line.get()), CKVAllianceEntry::kWrapWidth + font->MeasureText(" "));
     ASSERT_NE(target, nullptr);
@@ -706,10 +710,10 @@ TEST_F(DiplomacyWindowTest, CountryNamesJoinWithCommasAndTheLastAnd) {
     const std::vector<std::int32_t> three{game.Countries()[0], game.Countries()[1], game.Countries()[2]};
     char buffer[256] = {};
     FormatCountryNames(three, buffer, sizeof buffer, -1);
-    EXPECT_EQ(std::string(buffer), a + ", " + b + "+" + c);
+    EXPECT_EQ(std::string(buffer), std::string(a).append(", ").append(b).append("+").append(c));
     buffer[0] = '\0';
     FormatCountryNames(three, buffer, sizeof buffer, game.Countries()[1]);
-    EXPECT_EQ(std::string(buffer), a + "+" + c);
+    EXPECT_EQ(std::string(buffer), std::string(a).append("+").append(c));
     // Cut at the buffer, never past it.
     char small[6] = {};
     FormatCountryNames(three, small, sizeof small, -1);
