@@ -32,6 +32,7 @@
 #include "ui/player.h"
 #include "ui/widgets/interface_buttons.h"
 #include "windows/battle_window.h"
+#include "windows/diplomacy_window.h"
 #include "windows/information_window.h"
 #include "windows/navy_window.h"
 #include "world/GameMapBase.h"
@@ -465,8 +466,10 @@ bool CKVPlayer::IsPointOverInterface(std::int32_t x, std::int32_t y) const {
     if (y < kTopBarHeight) return true;
     if (x < kSidebarWidth && y < GetSidebarBottom().y) return true;
     if (extraPanel_ != nullptr && extraPanel_->GetImage() != nullptr && extraPanel_->HitTest(x, y)) return true;
-    // Stand-in: the diplomacy panel's sub-window belongs to the diplomacy
-    // window, still a stand-in panel; its subsystem's issue adds the test.
+    // The diplomacy panel's action menu beside the side bar.
+    if (panels_ != nullptr && GetShownSidebarPanel() == kPanelDiplomacy)
+        if (const auto* diplomacy = dynamic_cast<const CDiplomacyWindow*>(panels_->GetShown()))
+            if (diplomacy->IsPointOverActionMenu(x, y)) return true;
     return false;
 }
 

@@ -14,7 +14,6 @@
     }
 
 // Stand-ins, each until its window is built.
-VASTMERE_STAND_IN_PANEL(CDiplomacyWindow, "HEAD_DIP");
 VASTMERE_STAND_IN_PANEL(CCoTWindow, "HEAD_COT");
 VASTMERE_STAND_IN_PANEL(CColonistWindow, "HEAD_COLP");
 VASTMERE_STAND_IN_PANEL(CMerchantWindow, "HEAD_MER");

@@ -1,6 +1,7 @@
 #include "core/mod_file.h"
 #include "windows/army_window.h"
 #include "windows/battle_window.h"
+#include "windows/diplomacy_window.h"
 #include "windows/information_window.h"
 #include "windows/navy_window.h"
 #include "windows/panel_stand_ins.h"
