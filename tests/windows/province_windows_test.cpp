@@ -26,7 +26,7 @@
 #include "ui/player.h"
 #include "ui/widgets/interface_buttons.h"
 #include "windows/panel_pictures.h"
-#include "windows/panel_stand_ins.h"
+#include "windows/own_province_window.h"
 #include "windows/province_window.h"
 #include "windows/sea_window.h"
 #include "world/GameMapBase.h"
@@ -297,9 +297,8 @@ TEST_F(ProvinceWindowsTest, BackLeadsToThePanelBeforeExceptAfterItselfOrAfterAPr
         std::int32_t province;
         std::int32_t expected;
     };
-    // Panel 9 with an own province hands over to panel 10 again, with the
-    // empty panel recorded as the way back.
-    for (const Case& c : {Case{2, foreign, 2}, Case{10, foreign, 0}, Case{9, foreign, 0}, Case{9, own, 10}, Case{0, foreign, 0}}) {
+    // Back to panel 9 only with a province the player still holds.
+    for (const Case& c : {Case{2, foreign, 2}, Case{10, foreign, 0}, Case{9, foreign, 0}, Case{9, own, 9}, Case{0, foreign, 0}}) {
         Select(c.province);
         Panels().Show(c.before == 9 ? 0 : c.before, true);
         Panels().Show(10, true);
@@ -309,7 +308,6 @@ TEST_F(ProvinceWindowsTest, BackLeadsToThePanelBeforeExceptAfterItselfOrAfterAPr
         const Point back = Middle(window.GetBackButton());
         Click(window, back.x, back.y);
         EXPECT_EQ(Panels().GetShownNumber(), c.expected) << "from " << c.before << " province " << c.province;
-        if (c.expected == 10) EXPECT_EQ(Panels().GetPreviousNumber(), 0);
     }
 }
 
@@ -477,26 +475,6 @@ TEST_F(ProvinceWindowsTest, ATerrainNameThatLeavesItsFolderGivesTheEmptyPictureA
     }
     std::snprintf(record.name, sizeof record.name, "%s", kept.c_str());
     EXPECT_NE(data.TakeModLog().find("is not a plain file name"), std::string::npos);
-}
-
-// ---- The own-province panel until its window comes ------------------------------
-
-TEST_F(ProvinceWindowsTest, PanelNineShowsAnOwnProvinceThroughPanelTenAndKeepsUnownedLand) {
-    const std::int32_t own = OwnCity();
-    Panels().Show(2, true);
-    Show(own, 9);
-    EXPECT_EQ(Panels().GetShownNumber(), 10);
-    EXPECT_EQ(Panels().GetPreviousNumber(), 0);
-    CHProvinceWindow& window = ProvinceWindow();
-    Tick(window);
-    const Point back = Middle(window.GetBackButton());
-    Click(window, back.x, back.y);
-    EXPECT_EQ(Panels().GetShownNumber(), 0) << "back never leads into the stand-in again";
-
-    const std::int32_t unowned = UnownedLand();
-    Show(unowned, 9);
-    EXPECT_EQ(Panels().GetShownNumber(), 9);
-    EXPECT_STREQ(player->GetStatusTitle(), GetProvince(unowned)->GetName());
 }
 
 // ---- The sea window ----------------------------------------------------------------
