@@ -176,6 +176,7 @@ CProvinceWindow::CProvinceWindow(CKVPlayer* owner)
     static constexpr const char* kLocks[2] = {"piw\\piw_lock_right.bmp", "piw\\piw_lock_left.bmp"};
     for (std::size_t k = 0; k < locks_.size(); ++k) {
         locks_[k].SetImageFile(GetInterfaceImagePath(kLocks[k]).c_str());
+        locks_[k].SetFrameCount(1);
         UsePalette(locks_[k], GetInterfacePalettePath("palette_piw.bmp").c_str());
     }
     UsePalette(crest_, GetInterfacePalettePath("palette_crest.bmp").c_str());
@@ -288,8 +289,13 @@ void CProvinceWindow::LoadStylePictures(const CProvince& province) {
     static constexpr const char* kHouseFiles[kHouses] = {"house1.bmp", "house2.bmp", "house3.bmp", "house4.bmp"};
     for (std::size_t k = 0; k < houses_.size(); ++k) load(houses_[k], kHouseFiles[k], 3);
     load(fortBackground_, "fort_bg.bmp", 7);
+    // A building answers anywhere on its picture's box: the early frames
+    // (a plot, a field camp) are mostly see-through.
     auto borrowed = [&](std::int32_t id, const char* file, std::int32_t frames) {
-        if (CKVInterfaceBaseBtn* button = GetBorrowed(id)) load(*button, file, frames);
+        if (CKVInterfaceBaseBtn* button = GetBorrowed(id)) {
+            load(*button, file, frames);
+            button->SetBoxHitTest(true);
+        }
     };
     borrowed(kBuildArmy, "barracks.bmp", 2);
     borrowed(kBuildNavy, "port.bmp", 3);
@@ -561,6 +567,7 @@ int CProvinceWindow::Draw(std::int32_t pass) {
     crest_.Draw(pass);
     const CGoods* goods = province->GetGoods();
     if (goods != nullptr && !goods->picture.empty()) goods_.SetImageFile(goods->picture.c_str());
+    goods_.SetFrameCount(1);
     UsePalette(goods_, kGoodsPalette);
     goods_.SetPosition(at.x + 82, at.y + 4);
     goods_.Draw(pass);
