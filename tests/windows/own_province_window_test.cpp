@@ -165,7 +165,9 @@ TEST_F(OwnProvinceWindowTest, ARiverABesiegedCityAndAnotherCountrysProvinceHandO
         ASSERT_EQ(Panels().GetShownNumber(), 9);
         const int answer = Tick(Window());
         EXPECT_EQ(Panels().GetShownNumber(), c.panel) << c.province;
-        if (c.panel != 9) EXPECT_EQ(answer, 0) << "not taken";
+        if (c.panel != 9) {
+            EXPECT_EQ(answer, 0) << "not taken";
+        }
     }
 
     // Land without owner stays with its landscape and the empty box.
