@@ -40,13 +40,11 @@ inline void LoadSampleDatabases() {
     LoadTerrains();
     CreateGeographyDB();
     CreateProvinceArray();
-    // The script format's keywords, built at start-up before any game is
-    // read (the city-picture layouts' "x" and "y" are keywords).
-    BuildKeywordLookup();
     // The provinces' map data, with each country's national provinces.
     LoadProvinces();
     // The countries that may rise later (the global state's records),
     // read in the script format as at start-up.
+    BuildKeywordLookup();
     LoadRevoltFile();
 }
 
