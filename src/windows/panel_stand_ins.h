@@ -42,12 +42,3 @@ private:
     std::int32_t country_ = -1;
 };
 
-// Stand-in: the own-province panel. A province with an owner is shown
-// through the province window (panel 10), with the empty panel recorded as
-// the one back leads to; one without owner stays here with its name and
-// settlement in the status lines.
-class CProvinceWindow : public CStandInPanel {
-public:
-    explicit CProvinceWindow(CKVPlayer* owner) : CStandInPanel(owner, "HEAD_PROVINCE") {}
-    void Refresh() override;
-};

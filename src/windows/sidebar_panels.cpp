@@ -4,6 +4,7 @@
 #include "windows/diplomacy_window.h"
 #include "windows/information_window.h"
 #include "windows/navy_window.h"
+#include "windows/own_province_window.h"
 #include "windows/panel_stand_ins.h"
 #include "windows/province_window.h"
 #include "windows/purchase_window.h"
