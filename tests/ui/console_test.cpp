@@ -16,6 +16,9 @@
 #include "core/scheduler.h"
 #include "game/game.h"
 #include "game/game_event_server.h"
+#include "game/scenario_file.h"
+#include "frontend/config_record.h"
+#include "core/event.h"
 #include "game/trigger.h"
 #include "platform/input.h"
 #include "support/fake_session.h"
@@ -24,6 +27,7 @@
 #include "country/countrydb.h"
 #include "military/unit.h"
 #include "shell/network.h"
+#include "shell/unit_sprite.h"
 #include "world/Province.h"
 #include "ui/console_switches.h"
 #include "ui/interface.h"
@@ -378,6 +382,30 @@ TEST_F(ConsoleGameTest, EventOnASampleEventPrintsItsFailingTrigger) {
     EXPECT_FALSE(console->IsTracing());
     // The events the file scheduled go with the test's server.
     GetScheduler().Clear();
+}
+
+// Loading a game file turns every switch off; the game's start then sets
+// the fog-of-war-off switch again from the options record when the record
+// has the fog of war off, and leaves it off when the record has it on.
+TEST_F(ConsoleGameTest, ALoadClearsTheSwitchesAndTheStartSetsTheFogSwitchFromTheOptions) {
+    ASSERT_NE(player, nullptr);
+    const ConfigRecord saved = GetConfigRecord();
+    for (const std::int32_t fogOfWar : {1, 0}) {
+        for (std::int32_t which = 0; which < kConsoleSwitchCount; ++which) SetConsoleSwitch(which, true);
+        GetConfigRecord().fogOfWar = fogOfWar;
+        EXPECT_TRUE(LoadGameFile(""));
+        for (std::int32_t which = 0; which < kConsoleSwitchCount; ++which)
+            EXPECT_FALSE(IsConsoleSwitchOn(which)) << "switch " << which << " after the load";
+        CKVGenericEvent started(_CKVEVT_GAME_STARTED_, player->GetID());
+        player->HandleEvent(&started);
+        EXPECT_EQ(IsNoFogOfWar(), fogOfWar == 0) << "fog of war " << fogOfWar << " in the options";
+        for (std::int32_t which = 0; which < kConsoleSwitchCount; ++which)
+            if (which != kSwitchFogOfWarOff) EXPECT_FALSE(IsConsoleSwitchOn(which)) << "switch " << which;
+    }
+    GetConfigRecord() = saved;
+    // The start showed the capital's panel, whose picture loaded the unit
+    // picture definitions.
+    ResetUnitSpriteDefinitions();
 }
 
 }  // namespace
