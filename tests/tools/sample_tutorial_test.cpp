@@ -12,7 +12,7 @@ namespace {
 
 std::string ReadChapter(int n) {
     const std::filesystem::path path =
-        std::filesystem::path(VASTMERE_SAMPLE_WORLD_DIR) / "Tutorial" / ("Chapter" + std::to_string(n) + ".kvs");
+        std::filesystem::path(VASTMERE_SAMPLE_WORLD_DIR) / "Tutorial" / (std::string("Chapter") + std::to_string(n) + ".kvs");
     std::ifstream file(path, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
 }
@@ -27,7 +27,7 @@ std::string LineValue(const std::string& text, std::size_t from, const std::stri
 
 TEST(SampleTutorial, EveryChapterIsAtPeaceAndGivesEngAnArmyAndAFleet) {
     for (int n = 1; n <= 9; ++n) {
-        SCOPED_TRACE("chapter " + std::to_string(n));
+        SCOPED_TRACE(std::string("chapter ") + std::to_string(n));
         const std::string text = ReadChapter(n);
         ASSERT_FALSE(text.empty());
         EXPECT_NE(text.find("tutorial = yes"), std::string::npos);

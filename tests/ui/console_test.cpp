@@ -374,7 +374,7 @@ TEST_F(ConsoleGameTest, EventOnASampleEventPrintsItsFailingTrigger) {
     ASSERT_GE(id, 0) << "the sample world has an event that asks for land technology 1";
     ASSERT_NE(FindGameEvent(id), nullptr);
     player->GetTechnology().GetBranch(TechBranch::Land).SetLevel(0);
-    const std::vector<std::string> printed = Run("event " + std::to_string(id));
+    const std::vector<std::string> printed = Run(std::string("event ") + std::to_string(id));
     ASSERT_FALSE(printed.empty());
     EXPECT_NE(std::find(printed.begin(), printed.end(), "Landtech is lower than 1."), printed.end())
         << "the failing trigger is printed";
