@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "core/event_routes.h"
+#include "core/game_date.h"
 #include "core/new_text.h"
 #include "core/timer.h"
 #include "country/country.h"
@@ -146,6 +147,24 @@ std::set<fs::path> Screenshots() {
     return pictures;
 }
 
+// The game date of the frame shown, as "1492-01-05", or "-" without a game.
+std::string ShownDate() {
+    const std::int64_t days = GetFrameProbe().GameDateDays.load();
+    if (days < 0) return "-";
+    char text[32];
+    std::snprintf(text, sizeof text, "%04lld-%02lld-%02lld", static_cast<long long>(days / GameDate::kDaysPerYear),
+                  static_cast<long long>(days % GameDate::kDaysPerYear / GameDate::kDaysPerMonth + 1),
+                  static_cast<long long>(days % GameDate::kDaysPerMonth + 1));
+    return text;
+}
+
+// The run's index.txt lists each kept picture with its step and the game
+// date it shows, so that a person can look through a run in order.
+void AddToIndex(const fs::path& folder, const std::string& picture, const std::string& step) {
+    std::ofstream index(folder / "index.txt", std::ios::app);
+    index << picture << '\t' << step << '\t' << ShownDate() << '\n';
+}
+
 // F11, then the new screenshot copied into the run's folder.
 bool KeepScreenshot(const fs::path& folder, std::size_t number, const std::string& step) {
     const std::set<fs::path> before = Screenshots();
@@ -166,8 +185,12 @@ bool KeepScreenshot(const fs::path& folder, std::size_t number, const std::strin
     std::snprintf(name, sizeof name, "%02zu-%s.bmp", number, step.c_str());
     std::error_code error;
     fs::copy_file(taken, folder / name, fs::copy_options::overwrite_existing, error);
-    if (error) std::fprintf(stderr, "harness: could not keep %s: %s\n", name, error.message().c_str());
-    return !error;
+    if (error) {
+        std::fprintf(stderr, "harness: could not keep %s: %s\n", name, error.message().c_str());
+        return false;
+    }
+    AddToIndex(folder, name, step);
+    return true;
 }
 
 // ------------------------------------------------------------------ the runs

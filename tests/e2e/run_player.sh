@@ -26,4 +26,4 @@ no_critical_error
 no_sanitizer_report
 no_missing_file
 echo "the run $run played; its screenshots are in $pictures:"
-ls "$pictures"
+cat "$pictures/index.txt" 2>/dev/null || true
