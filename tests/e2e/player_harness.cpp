@@ -14,6 +14,19 @@
 // order). run_player.sh checks the rest: critical boxes, sanitizer reports
 // and the mod debug log.
 #include <SDL.h>
+#include <malloc.h>
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VASTMERE_HARNESS_ASAN 1
+#endif
+#endif
+#if !defined(VASTMERE_HARNESS_ASAN) && defined(__SANITIZE_ADDRESS__)
+#define VASTMERE_HARNESS_ASAN 1
+#endif
+#ifdef VASTMERE_HARNESS_ASAN
+#include <sanitizer/allocator_interface.h>
+#endif
 
 #include <algorithm>
 #include <atomic>
@@ -33,6 +46,7 @@
 #include <vector>
 
 #include "core/event_routes.h"
+#include "core/game_date.h"
 #include "core/input.h"
 #include "core/new_text.h"
 #include "core/timer.h"
@@ -172,6 +186,24 @@ std::set<fs::path> Screenshots() {
     return pictures;
 }
 
+// The game date of the frame shown, as "1492-01-05", or "-" without a game.
+std::string ShownDate() {
+    const std::int64_t days = GetFrameProbe().GameDateDays.load();
+    if (days < 0) return "-";
+    char text[32];
+    std::snprintf(text, sizeof text, "%04lld-%02lld-%02lld", static_cast<long long>(days / GameDate::kDaysPerYear),
+                  static_cast<long long>(days % GameDate::kDaysPerYear / GameDate::kDaysPerMonth + 1),
+                  static_cast<long long>(days % GameDate::kDaysPerMonth + 1));
+    return text;
+}
+
+// The run's index.txt lists each kept picture with its step and the game
+// date it shows, so that a person can look through a run in order.
+void AddToIndex(const fs::path& folder, const std::string& picture, const std::string& step) {
+    std::ofstream index(folder / "index.txt", std::ios::app);
+    index << picture << '\t' << step << '\t' << ShownDate() << '\n';
+}
+
 // F11, then the new screenshot copied into the run's folder.
 bool KeepScreenshot(const fs::path& folder, std::size_t number, const std::string& step) {
     const std::set<fs::path> before = Screenshots();
@@ -192,8 +224,12 @@ bool KeepScreenshot(const fs::path& folder, std::size_t number, const std::strin
     std::snprintf(name, sizeof name, "%02zu-%s.bmp", number, step.c_str());
     std::error_code error;
     fs::copy_file(taken, folder / name, fs::copy_options::overwrite_existing, error);
-    if (error) std::fprintf(stderr, "harness: could not keep %s: %s\n", name, error.message().c_str());
-    return !error;
+    if (error) {
+        std::fprintf(stderr, "harness: could not keep %s: %s\n", name, error.message().c_str());
+        return false;
+    }
+    AddToIndex(folder, name, step);
+    return true;
 }
 
 // ------------------------------------------------------------------ the runs
@@ -715,32 +751,87 @@ Script GameEndRun() {
     return script;
 }
 
-// The short scenario quit at once through the game menu: the loser page,
-// whose stored end text is GAME_SURRENDER.
-Script SurrenderRun() {
+// The loser page of a game given up shows the stored end text
+// GAME_SURRENDER.
+Step TheSurrenderText() {
+    return {"surrender-text", nullptr,
+            [](const FrameProbe&) {
+                return AskMainThread([] {
+                    const CFrontEndGameOver* page = EndPage();
+                    return page != nullptr && page->GetEndText() == GetText("GAME_SURRENDER");
+                });
+            },
+            seconds(10), 0, false};
+}
+
+// The bytes the program holds on its heap now (main thread).
+std::size_t HeapInUse() {
+#ifdef VASTMERE_HARNESS_ASAN
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+#endif
+}
+
+// The heap in use back at the main menu after the first game and after the
+// last one.
+std::atomic<std::size_t> g_heapAfterFirst{0};
+std::atomic<std::size_t> g_heapAfterLast{0};
+constexpr int kGamesInARow = 10;
+// A game leaves at most this share of the first game's heap behind it.
+constexpr double kHeapGrowthAllowed = 0.05;
+
+// Ten games of the short scenario in one run of the program, each started
+// from the main menu, given up at once through the game menu's Quit and Yes
+// (the first loser page shows the surrender text) and left from the loser
+// page back to the main menu: the heap after the tenth is within a few per
+// cent of the heap after the first (and run_player.sh fails on any leak the
+// sanitizers report at the end).
+Script TenGamesRun() {
     Script script = {WaitForPage("main-menu", 0, false, seconds(60))};
-    for (Step& step : StartTheShortScenario("", false)) script.push_back(std::move(step));
-    script.push_back(ClickTheStartBox("running"));
-    script.push_back({"menu",
-                      [] {
-                          CloseMessageBoxes();
-                          OpenTheGameMenu();
-                      },
-                      ShowsMenu(0), seconds(20), 10, false});
-    script.push_back({"quit", [] { ClickMenuButton(kMenuQuit); },
-                      [](const FrameProbe& p) { return p.GameMenu.load() == -1 && p.OpenWindows.load() > 0; },
-                      seconds(20), 10, false});
-    // The question's Yes (its box stands at the top left of the map).
-    // The question's Yes: its first button.
-    script.push_back({"loser-page", [] { CloseAMessageBox(); }, ShowsPage(9), kPageLimit, kPageSettleFrames, true});
-    script.push_back({"surrender-text", nullptr,
+    for (int game = 1; game <= kGamesInARow; ++game) {
+        const std::string prefix = "game" + std::to_string(game) + "-";
+        const bool pictures = game == 1 || game == kGamesInARow;
+        for (Step& step : StartTheShortScenario(prefix, pictures)) script.push_back(std::move(step));
+        script.push_back(ClickTheStartBox(prefix + "running"));
+        script.push_back({prefix + "menu",
+                          [] {
+                              CloseMessageBoxes();
+                              OpenTheGameMenu();
+                          },
+                          ShowsMenu(0), seconds(20), 10, false});
+        script.push_back({prefix + "quit", [] { ClickMenuButton(kMenuQuit); },
+                          [](const FrameProbe& p) { return p.GameMenu.load() == -1 && p.OpenWindows.load() > 0; },
+                          seconds(20), 10, false});
+        // The question's Yes: its first button.
+        script.push_back({prefix + "loser-page", [] { CloseAMessageBox(); }, ShowsPage(9), kPageLimit,
+                          kPageSettleFrames, pictures});
+        if (game == 1) script.push_back(TheSurrenderText());
+        script.push_back({prefix + "main-menu", [] { Click(308 + 20, 561 + 10); },
+                          [](const FrameProbe& p) {
+                              return p.FrontEndPage.load() == 0 && p.FrontEndStackCount.load() == 0 &&
+                                     p.LocalCountry.load() == -1 && p.GameDateDays.load() == -1;
+                          },
+                          kPageLimit, kPageSettleFrames, false});
+        if (game == 1 || game == kGamesInARow) {
+            std::atomic<std::size_t>* heap = game == 1 ? &g_heapAfterFirst : &g_heapAfterLast;
+            script.push_back({prefix + "heap",
+                              [heap, game] {
+                                  RunOnMainThread([heap] { heap->store(HeapInUse()); });
+                                  std::fprintf(stderr, "harness: figure: after game %d the heap holds %zu bytes\n",
+                                               game, heap->load());
+                              },
+                              [heap](const FrameProbe&) { return heap->load() > 0; }, seconds(10), 0, false});
+        }
+    }
+    script.push_back({"heap-kept", nullptr,
                       [](const FrameProbe&) {
-                          return AskMainThread([] {
-                              const CFrontEndGameOver* page = EndPage();
-                              return page != nullptr && page->GetEndText() == GetText("GAME_SURRENDER");
-                          });
+                          const double first = static_cast<double>(g_heapAfterFirst.load());
+                          const double last = static_cast<double>(g_heapAfterLast.load());
+                          return last <= first * (1.0 + kHeapGrowthAllowed);
                       },
-                      seconds(10), 0, false});
+                      seconds(1), 0, false});
     script.push_back(
         {"close", CloseWindow, [](const FrameProbe&) { return g_programEnded.load(); }, seconds(60), 0, false});
     return script;
@@ -1054,7 +1145,7 @@ const std::map<std::string, std::function<Script()>>& Runs() {
         {"save_load", SaveLoadRun},
         {"single_player", SinglePlayerRun},
         {"game_end", GameEndRun},
-        {"game_surrender", SurrenderRun},
+        {"ten_games", TenGamesRun},
         {"tutorial", TutorialRun},
     };
     return runs;
