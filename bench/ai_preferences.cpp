@@ -2,6 +2,7 @@
 // sample world's ai folder, and writing one record and reading it back.
 #include <benchmark/benchmark.h>
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -36,7 +37,8 @@ void BM_ReadAllSamplePreferenceFiles(benchmark::State& state) {
 BENCHMARK(BM_ReadAllSamplePreferenceFiles)->Unit(benchmark::kMillisecond);
 
 // A record filled from every sample file in turn (lists, sub-blocks) with
-// two flags, written and read back (a file of a folder of its own).
+// two flags, written into memory and read back from there: the record's
+// round trip through the writer, the lexer and the reader, no file.
 void BM_WriteAndReadBackOneRecord(benchmark::State& state) {
     LoadSampleWorld();
     const std::vector<std::string> names = PreferenceFiles();
@@ -44,29 +46,25 @@ void BM_WriteAndReadBackOneRecord(benchmark::State& state) {
     for (const std::string& name : names) LoadAIPreferencesFile(name.c_str(), record);
     record.flags.SetFlag("crowned");
     record.flags.SetFlag("exiled", false);
-    // The written file goes into a folder of its own, never the sample world.
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "vastmere-bench-ai";
-    std::filesystem::create_directories(folder);
-    platform::SetDataRoot(folder);
+    std::size_t bytes = 0;
     for (auto _ : state) {
         CLSList* list = record.WriteScript();
         list->AddRef();
-        {
-            ParseContext out("bench_ai.txt", "w");
-            list->WriteText(&out, 0);
-        }
+        ParseContext out("bench_ai.txt", CLexer::ToText{});
+        list->WriteText(&out, 0);
         list->Release();
+        const std::string& text = out.lexer->GetWrittenText();
+        bytes = text.size();
         CKVPreferences back;
         {
-            ParseContext in("bench_ai.txt", "r");
+            ParseContext in("bench_ai.txt", CLexer::FromText{text});
             in.lexer->NextToken();
             back.Read(&in);
         }
         benchmark::DoNotOptimize(back.war);
     }
+    state.counters["bytes"] = static_cast<double>(bytes);
     UnloadSampleWorld();
-    std::error_code ec;
-    std::filesystem::remove_all(folder, ec);
 }
 BENCHMARK(BM_WriteAndReadBackOneRecord)->Unit(benchmark::kMicrosecond);
 

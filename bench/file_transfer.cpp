@@ -74,7 +74,7 @@ struct Machine {
     std::string shown;
 
     int Lobby(CKVEvent* event) {
-        HandleLobbyEvent(event);
+        CFrontEndLobby::TakePlayerTableEvent(event);
         if (host) {
             if (const int result = transfers.HandleEvent(event)) return result;
             if (event->GetType() == APPMSG_RESYNC) AnnounceScenarioFile(kSave, 1);

@@ -11,6 +11,13 @@ public:
     CurrentObject& operator=(const CurrentObject&) = delete;
 
     static T* GetCurrent() { return static_cast<T*>(current_); }
+    // Makes another object the current one and hands back the one there
+    // was (in-process tests that play several machines in turn).
+    static T* ExchangeCurrent(T* next) {
+        T* was = GetCurrent();
+        current_ = next;
+        return was;
+    }
 
 protected:
     CurrentObject() { current_ = this; }

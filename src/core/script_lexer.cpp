@@ -58,6 +58,16 @@ CLexer::CLexer(const char* path, Unopened) {
     FormatIntoString(path_, sizeof path_, "%s", path != nullptr ? path : "");
 }
 
+CLexer::CLexer(const char* path, FromText source) : inMemory_(true) {
+    FormatIntoString(path_, sizeof path_, "%s", path != nullptr ? path : "");
+    data_ = reinterpret_cast<const unsigned char*>(source.text.data());
+    end_ = data_ != nullptr ? source.text.size() : 0;
+}
+
+CLexer::CLexer(const char* path, ToText) : inMemory_(true) {
+    FormatIntoString(path_, sizeof path_, "%s", path != nullptr ? path : "");
+}
+
 CLexer::~CLexer() {
     if (file_ != nullptr) std::fclose(file_);
     if (buffer_ != nullptr && t_spareBuffer == nullptr) t_spareBuffer = std::move(buffer_);
@@ -65,10 +75,11 @@ CLexer::~CLexer() {
 
 int CLexer::Refill() {
     if (file_ == nullptr || buffer_ == nullptr) return kEnd;
+    data_ = buffer_.get();
     end_ = std::fread(buffer_.get(), 1, kReadChunk, file_);
     pos_ = 0;
     if (end_ == 0) return kEnd;
-    return buffer_[pos_++];
+    return data_[pos_++];
 }
 
 bool CLexer::NextToken() {
@@ -249,6 +260,10 @@ void CLexer::ReportCut(const char* what) {
 }
 
 bool CLexer::Write(const char* text, std::size_t length) {
+    if (inMemory_) {
+        if (length > 0) written_.append(text, length);
+        return true;
+    }
     if (file_ == nullptr || writeFailed_) return false;
     if (length > 0 && std::fwrite(text, 1, length, file_) != length) writeFailed_ = true;
     return !writeFailed_;
@@ -257,6 +272,7 @@ bool CLexer::Write(const char* text, std::size_t length) {
 bool CLexer::Write(const char* text) { return text != nullptr && Write(text, std::strlen(text)); }
 
 bool CLexer::Flush() {
+    if (inMemory_) return true;
     if (file_ == nullptr) return false;
     if (std::fflush(file_) != 0 || std::ferror(file_) != 0) writeFailed_ = true;
     return !writeFailed_;

@@ -19,6 +19,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <string>
+#include <string_view>
 
 #include "core/script_token.h"
 
@@ -34,6 +36,16 @@ public:
     // nothing.
     struct Unopened {};
     CLexer(const char* path, Unopened);
+    // A lexer that reads text held in memory through the same scanner as a
+    // file (the path only names it in reports). The text must outlive the
+    // lexer.
+    struct FromText {
+        std::string_view text;
+    };
+    CLexer(const char* path, FromText source);
+    // A lexer whose writes go into memory: GetWrittenText() holds them.
+    struct ToText {};
+    CLexer(const char* path, ToText);
     virtual ~CLexer();
     CLexer(const CLexer&) = delete;
     CLexer& operator=(const CLexer&) = delete;
@@ -51,7 +63,7 @@ public:
     // Newlines read so far (0-based line of the scan position).
     std::int32_t GetLine() const { return line_; }
     const char* GetPath() const { return path_; }
-    bool IsOpen() const { return file_ != nullptr; }
+    bool IsOpen() const { return file_ != nullptr || inMemory_; }
     bool IsSkipping() const { return skipping_; }
 
     // Writing: appends text to the file. False when the file is not open
@@ -61,6 +73,8 @@ public:
     // Writes out what is buffered; false when the file is not open or an
     // earlier write or this flush failed.
     bool Flush();
+    // What a lexer made with ToText was given to write.
+    const std::string& GetWrittenText() const { return written_; }
 
     // The text the writer emits for a token type (" = " for "=", the
     // layout characters, a keyword's text); null for a type without one.
@@ -96,7 +110,7 @@ private:
     static constexpr int kEnd = -1;
 
     int GetChar() {
-        if (pos_ < end_) return buffer_[pos_++];
+        if (pos_ < end_) return data_[pos_++];
         return Refill();
     }
     // Only right after a GetChar that returned a byte.
@@ -122,6 +136,10 @@ private:
     char path_[kPathSize] = {};
 
     std::unique_ptr<unsigned char[]> buffer_;
+    // The bytes being scanned: the read buffer, or the text in memory.
+    const unsigned char* data_ = nullptr;
+    bool inMemory_ = false;
+    std::string written_;
     std::size_t pos_ = 0;
     std::size_t end_ = 0;
     bool ended_ = false;

@@ -54,6 +54,15 @@ ParseContext::ParseContext(const char* path, const char* mode) {
     }
 }
 
+ParseContext::ParseContext(const char* name, CLexer::FromText text) {
+    lexer = new CLexer(name, text);
+    reading_ = true;
+    ReadingContexts().push_back(this);
+    OpenBoxScope(lexer->GetPath());
+}
+
+ParseContext::ParseContext(const char* name, CLexer::ToText) { lexer = new CLexer(name, CLexer::ToText{}); }
+
 ParseContext::~ParseContext() {
     if (reading_) {
         auto& reading = ReadingContexts();

@@ -34,6 +34,11 @@ public:
     // kMaxNestedFiles, is reported in the critical-error box and reads as
     // empty.
     ParseContext(const char* path, const char* mode);
+    // A context on text held in memory, read through the same lexer as a
+    // file (`name` names it in reports; the text must outlive the context),
+    // and one whose writes go into memory (lexer->GetWrittenText()).
+    ParseContext(const char* name, CLexer::FromText text);
+    ParseContext(const char* name, CLexer::ToText);
     ~ParseContext();
     ParseContext(const ParseContext&) = delete;
     ParseContext& operator=(const ParseContext&) = delete;

@@ -716,6 +716,9 @@ public:
     bool CanAffordFleet(std::int32_t warships, std::int32_t galleys, std::int32_t transports);
     bool CanRaiseArmy(std::int32_t province, std::int32_t infantry, std::int32_t cavalry, std::int32_t artillery);
     bool CanBuildFleet(std::int32_t province, std::int32_t warships, std::int32_t galleys, std::int32_t transports);
+    // The weighted size of the country's own units standing in the province
+    // (an army its men, a piece of artillery 100; a fleet 5,000 a ship).
+    virtual std::int32_t GetArmySizeInProvince(std::int32_t province);
     // ======================================================================
 
     // ==== Prices, inflation and badboy (country/prices.cpp) ==============

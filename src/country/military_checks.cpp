@@ -7,6 +7,7 @@
 
 #include "country/country.h"
 #include "game/global.h"
+#include "military/unit.h"
 #include "world/Province.h"
 #include "world/areas.h"
 #include "world/city.h"
@@ -187,4 +188,14 @@ bool CKVCountry::CanBuildFleet(std::int32_t province, std::int32_t warships, std
     const std::int32_t capacity = GetShipBuildCapacity(province);
     if (warships > capacity || galleys > capacity || transports > capacity) return false;
     return CanAffordFleet(warships, galleys, transports);
+}
+
+std::int32_t CKVCountry::GetArmySizeInProvince(std::int32_t province) {
+    CKVUnitList* units = ValidProvince(province) != nullptr ? GetProvinceUnits(province) : nullptr;
+    if (units == nullptr) return 0;
+    std::int64_t size = 0;
+    units->ForEach([&](CKVUnit* unit) {
+        if (unit != nullptr && unit->owner == this && unit->removed == 0) size += unit->GetWeightedSize();
+    });
+    return static_cast<std::int32_t>(std::min<std::int64_t>(size, 2000000000));
 }

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstring>
 #include <string_view>
+#include <strings.h>
 
 #include "core/event.h"
 #include "core/event_ids.h"
@@ -295,6 +296,32 @@ int CFrontendScenario::HandleShields(CKVEvent* event) {
         return 3;
     }
     return 0;
+}
+
+CFrontendScenario::Reservation CFrontendScenario::ReserveNation(const std::string& countryName) {
+    Reservation reservation;
+    const CKVCountryDB* db = GetCountryDB();
+    if (db == nullptr) return reservation;
+    for (std::int32_t index = 1; index < db->GetCount(); ++index) {
+        const char* tag = CountryTagFromIndex(index);
+        if (tag == nullptr || tag[0] == '\0' || strcasecmp(GetText(tag), countryName.c_str()) != 0) continue;
+        reservation.country = index;
+        for (std::int32_t s = 0; s < GetShieldCount(); ++s) {
+            CFEShieldButton* shield = GetShield(s);
+            if (shield == nullptr) continue;
+            shield->locked = shield->GetCountry() == index ? 0 : 1;
+            if (shield->GetCountry() == index) {
+                shield->Enable();
+                reservation.slot = s;
+            } else {
+                shield->Release();
+                shield->Disable();
+            }
+        }
+        SelectNation(index);
+        return reservation;
+    }
+    return reservation;
 }
 
 void CFrontendScenario::SelectNation(std::int32_t country) {

@@ -101,6 +101,15 @@ public:
     // Presses the shield of the country (and selects it), or releases
     // every shield that is not disabled when none stands for it.
     void SelectNation(std::int32_t country);
+    // A nation a save's player line reserves, by its country's name (the
+    // country's text, in any case): its shield is enabled and selected and
+    // every other shield locked. Answers the country's index (0 when no
+    // country has the name) and its shield's slot (-1 without one).
+    struct Reservation {
+        std::int32_t country = 0;
+        std::int32_t slot = -1;
+    };
+    Reservation ReserveNation(const std::string& countryName);
     // Puts the new country in the replaced country's place.
     void ReplaceNation(std::int32_t newCountry, std::int32_t replaced);
 

@@ -220,28 +220,8 @@ void CFrontEndSinglePlayer::ApplyPlayerReservation(const std::string& line) {
     const auto parts = SplitPlayerLine(line);
     if (!parts || scenario_ == nullptr) return;
     if (strcasecmp(parts->second.c_str(), GetConfigRecord().playerName) != 0) return;
-    const CKVCountryDB* db = GetCountryDB();
-    if (db == nullptr) return;
-    for (std::int32_t index = 1; index < db->GetCount(); ++index) {
-        const char* tag = CountryTagFromIndex(index);
-        if (tag == nullptr || tag[0] == '\0' || strcasecmp(GetText(tag), parts->first.c_str()) != 0) continue;
-        std::int32_t slot = -1;
-        for (std::int32_t s = 0; s < scenario_->GetShieldCount(); ++s) {
-            CFEShieldButton* shield = scenario_->GetShield(s);
-            if (shield == nullptr) continue;
-            shield->locked = shield->GetCountry() == index ? 0 : 1;
-            if (shield->GetCountry() == index) {
-                shield->Enable();
-                slot = s;
-            } else {
-                shield->Release();
-                shield->Disable();
-            }
-        }
-        scenario_->SelectNation(index);
-        if (slot >= 0) ShowNation(slot);
-        return;
-    }
+    const CFrontendScenario::Reservation reserved = scenario_->ReserveNation(parts->first);
+    if (reserved.slot >= 0) ShowNation(reserved.slot);
 }
 
 void CFrontEndSinglePlayer::ChooseFile(CFrontEndEntry& row) {

@@ -46,8 +46,8 @@ std::array<CNewFrontEnd::PageMaker, kPageIdCount> BuiltInPageMakers() {
     makers[CFrontEndConnection::kPageId] = [] { return std::make_unique<CFrontEndConnection>(); };
     makers[CFrontEndIpx::kPageId] = [] { return std::make_unique<CFrontEndIpx>(); };
     makers[CFrontEndTcpIp::kPageId] = [] { return std::make_unique<CFrontEndTcpIp>(); };
-    makers[kPageClientLobby] = [] { return std::make_unique<CFrontEndLobbyStandIn>(kPageClientLobby); };
-    makers[kPageHostLobby] = [] { return std::make_unique<CFrontEndLobbyStandIn>(kPageHostLobby); };
+    makers[kPageClientLobby] = [] { return std::make_unique<CFrontEndClient>(); };
+    makers[kPageHostLobby] = [] { return std::make_unique<CFrontEndHost>(); };
     makers[CFrontEndTutorial::kPageId] = [] { return std::make_unique<CFrontEndTutorial>(); };
     return makers;
 }

@@ -11,6 +11,7 @@
 #include "core/game_services.h"
 #include "core/identity.h"
 #include "core/kvid.h"
+#include "core/game_date.h"
 #include "core/mod_file.h"
 #include "core/new_text.h"
 #include "core/random.h"
@@ -478,12 +479,17 @@ bool CKVTutorial::RunCommand(SPart& step) {
                 for (std::int32_t id : step.values) manager->CreateCentreOfTrade(id);
             return true;
         case kTutAddMerchants:
+            // The merchants are the player's at once and set out for the
+            // centre at once, free and sure to be placed (the domestic
+            // server would send one, and as a failure): they arrive in the
+            // next pass of today's events.
             for (std::int32_t id : step.values) {
                 ChangeMerchants(step.amount);
-                auto* send = new CKVMerchantEvent(_CKVEVT_SEND_MERCHANT_, kDomesticServerID, id,
-                                                  static_cast<std::uint8_t>(std::clamp(step.amount, 0, 255)), self);
-                send->GetRecord().success = 0;
+                auto* send = new CKVMerchantEvent(_CKVEVT_SEND_MERCHANT_, GetID(), id,
+                                                  static_cast<std::uint8_t>(std::clamp(step.amount, 0, 100)), self);
+                send->GetRecord().success = 1;
                 send->GetRecord().price = 0.0f;
+                send->GetRecord().arrivalDate = GetCurrentDate();
                 send->SetFlags(false, true);
                 DeliverEventNow(send);
             }

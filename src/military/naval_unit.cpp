@@ -23,9 +23,14 @@ namespace {
 
 CProvince* ProvinceAt(std::int32_t id) { return id >= 1 && id <= kLastProvinceId ? GetProvince(id) : nullptr; }
 
-// The wind factor of the fleet's waters. Stand-in until the monthly wind is
-// kept: every sea has wind, so the factor is 1.
-float WindFactor(const CKVNavalUnit& /*fleet*/) { return 1.0f; }
+// The wind factor of the fleet's waters: 1 where this month's wind blows
+// (a wind strength above 0), else the low-wind factor of the owner's naval
+// level.
+float WindFactor(const CKVNavalUnit& fleet) {
+    const CProvince* waters = ProvinceAt(fleet.location);
+    if (waters == nullptr || waters->weather_counter > 0 || fleet.owner == nullptr) return 1.0f;
+    return fleet.owner->GetNavalAttritionFactor();
+}
 
 // The supply a sea zone gives a country's fleets: storms and ice, the
 // coast and an allied port nearby.

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/log.h"
@@ -19,6 +20,19 @@ std::int32_t FloorDiv(std::int64_t a, std::int64_t b) {
     std::int64_t q = a / b;
     if ((a % b != 0) && ((a < 0) != (b < 0))) --q;
     return static_cast<std::int32_t>(q);
+}
+
+// Puts a full-screen window over the whole of its display. Without a window
+// manager nobody answers the request to go full screen, and the window
+// would stay where and as large as it was made: the picture would be drawn
+// off the screen's corner and cut at the window's edge.
+void CoverDisplay(SDL_Window* window) {
+    const int display = std::max(SDL_GetWindowDisplayIndex(window), 0);
+    SDL_Rect bounds{};
+    if (SDL_GetDisplayBounds(display, &bounds) != 0 || bounds.w <= 0 || bounds.h <= 0) return;
+    SDL_SetWindowBordered(window, SDL_FALSE);
+    SDL_SetWindowPosition(window, bounds.x, bounds.y);
+    SDL_SetWindowSize(window, bounds.w, bounds.h);
 }
 
 }  // namespace
@@ -65,6 +79,7 @@ bool Window::Create(const char* title, std::int32_t width, std::int32_t height, 
         Destroy();
         return false;
     }
+    if (fullScreen) CoverDisplay(window_);
     fullScreen_ = fullScreen;
     pictureWidth_ = width;
     pictureHeight_ = height;
@@ -90,9 +105,12 @@ bool Window::SetMode(std::int32_t width, std::int32_t height, bool fullScreen) {
     if (window_ == nullptr || width <= 0 || height <= 0) return false;
     if (fullScreen) {
         if (SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) return false;
+        CoverDisplay(window_);
     } else {
         if (SDL_SetWindowFullscreen(window_, 0) != 0) return false;
+        SDL_SetWindowBordered(window_, SDL_TRUE);
         SDL_SetWindowSize(window_, width, height);
+        SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
     }
     fullScreen_ = fullScreen;
     return true;

@@ -90,7 +90,11 @@ bool IsHostOnlyEvent(std::uint16_t type) {
     case APPSET_VICTORY:
     case APPSET_OPTIONS:
     case _CKVEVT_PLAYER_DATA_:
+    case _CKVEVT_PLAYER_REMOVE_:
     case _CKVEVT_SESSION_REMOVED_:
+    case _CKVEVT_FRONTEND_COUNTRY_CHANGE_:
+    case _CKVEVT_LOBBY_SETTING_:   // a ban
+    case _CKVEVT_PLAYER_OPTIONS_:  // the scenario's option list
     case _CKVEVT_GAME_STARTED_:
     case _CKVEVT_ENABLE_GODMODE_:
     case _CKVEVT_DISABLE_GODMODE_:

@@ -97,6 +97,14 @@ public:
     void HideExtraPanel();
     // The 28 side-bar panels (made with the interface, else at first use).
     CSidebarPanels& GetSidebarPanels();
+    // The picture a panel shows beside the side bar (the diplomacy panel's
+    // action menu stands on it).
+    CSprite* GetExtraPanel() const { return extraPanel_.get(); }
+    // The country the diplomacy panel acts on, by index (0 none).
+    void SetDiplomaticTarget(std::int32_t country) { diplomaticTarget_ = country; }
+    std::int32_t GetDiplomaticTarget() const { return diplomaticTarget_; }
+    // The right-click menu was open when the shown panel came.
+    bool WasPanelShownFromMenu() const { return menuOpenMark_ != 0; }
     // The treasury panel's stability slider gives its value to the
     // treasury slider (when the panels exist).
     void OnStabilityShareReleased() override;
@@ -185,6 +193,11 @@ public:
     // path from the capital.
     bool CanSendColonist(std::int32_t province) override;
     bool CanSendTrader(std::int32_t province) override;
+    // The country's troops in the province and in its sea zone, with the
+    // order of the purchase panel shown (11 or 12) when it is for there;
+    // 0 while the console's no-troop-limits switch is on
+    // (ui/player_army_size.cpp).
+    std::int32_t GetArmySizeInProvince(std::int32_t province) override;
     // The thirteen alert flags in the notifiers' order.
     const std::array<std::uint8_t, kNotifierCount>& GetAlertFlags() const { return notifierFlags_; }
     // Works the thirteen flags out now (each tick loop and new year do).
@@ -400,6 +413,7 @@ private:
     std::array<std::unique_ptr<CSprite>, kNotifierCount> notifiers_;
     std::unique_ptr<CSprite> statusBar_;
     std::uint8_t menuOpenMark_ = 0;
+    std::int32_t diplomaticTarget_ = 0;
     std::int32_t menuProvince_ = 0;
     CKVID menuUnit_;
     CKVID menuConstruction_ = kNullID;

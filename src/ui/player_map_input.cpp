@@ -30,8 +30,11 @@
 #include "ui/message_history_list.h"
 #include "ui/message_log.h"
 #include "ui/player.h"
+#include "ui/widgets/interface_buttons.h"
 #include "windows/battle_window.h"
+#include "windows/diplomacy_window.h"
 #include "windows/information_window.h"
+#include "windows/navy_window.h"
 #include "world/GameMapBase.h"
 #include "world/city.h"
 #include "world/construction.h"
@@ -463,8 +466,10 @@ bool CKVPlayer::IsPointOverInterface(std::int32_t x, std::int32_t y) const {
     if (y < kTopBarHeight) return true;
     if (x < kSidebarWidth && y < GetSidebarBottom().y) return true;
     if (extraPanel_ != nullptr && extraPanel_->GetImage() != nullptr && extraPanel_->HitTest(x, y)) return true;
-    // Stand-in: the diplomacy panel's sub-window belongs to the diplomacy
-    // window, still a stand-in panel; its subsystem's issue adds the test.
+    // The diplomacy panel's action menu beside the side bar.
+    if (panels_ != nullptr && GetShownSidebarPanel() == kPanelDiplomacy)
+        if (const auto* diplomacy = dynamic_cast<const CDiplomacyWindow*>(panels_->GetShown()))
+            if (diplomacy->IsPointOverActionMenu(x, y)) return true;
     return false;
 }
 
@@ -499,6 +504,28 @@ void CKVPlayer::HandleMapDragStart(CKVEvent* event) {
     dragStart_ = Point{x, y};
     dragging_ = 1;
 }
+
+namespace {
+
+// With the navy panel shown: its carried-units button is pressed, so the
+// armies aboard the selected fleets become the selection.
+void PressCarriedUnitsButton(CKVPlayer& player) {
+    if (player.GetShownSidebarPanel() != kPanelNavy) return;
+    CInterface* root = GetInterface();
+    CInterfaceButtonSet* set = player.GetButtonSet() != nullptr ? player.GetButtonSet()
+                               : root != nullptr              ? root->GetPlayerButtons()
+                                                              : nullptr;
+    CKVInterfaceBaseBtn* button = set != nullptr ? set->Get(CNavyWindow::kUnloadButton) : nullptr;
+    // The navy window makes itself the button's handler when it shows; a
+    // player without the buttons asks the window itself.
+    if (button != nullptr && button->handler != nullptr) {
+        button->OnPressed();
+    } else if (auto* navy = dynamic_cast<CNavyWindow*>(player.GetSidebarPanels().Get(kPanelNavy))) {
+        navy->OnButton(CNavyWindow::kUnloadButton);
+    }
+}
+
+}  // namespace
 
 int CKVPlayer::HandleMapClick(CKVEvent* event) {
     if (event == nullptr) return 0;
@@ -699,8 +726,7 @@ void CKVPlayer::ClickAt(std::int32_t x, std::int32_t y, bool& ended, int& answer
             AddToSelection(army->carrier);
             navalSelection_ = 1;
             ShowSelectionPanel();
-            // Stand-in: the navy window has no carried-units button yet
-            // ("The army and navy windows"); the fleet's panel shows.
+            PressCarriedUnitsButton(*this);
             return;
         }
         default: return;

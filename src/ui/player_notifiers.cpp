@@ -229,8 +229,9 @@ int CKVPlayer::HandleNotifierClick(CKVEvent* event, bool& acted) {
             if (!node->deleted && node->item != nullptr && node->item->removed == 0) first = node->item;
         if (first != nullptr) {
             if (!selection_->IsEmpty()) DeselectAll();
-            AddToSelection(first);
+            // Panel 0 first: showing it empties the selection.
             ShowSidebarPanel(0);
+            AddToSelection(first);
             ShowSidebarPanel(fleets ? 8 : 3);
             if (IsMapProvinceId(first->location)) {
                 const Point centre = CGameMapBase::GetProvinceCentre(first->location);
@@ -440,19 +441,63 @@ const char* FormatRelationsText(const CKVCountry& country) {
     if (record == nullptr) return g_relations.c_str();
     const char* mine = viewer->GetName();
     const char* theirs = country.GetName();
+    const CKVDipRelation* back = RelationOf(country, viewer->GetIndex());
+    const GameDate today = GetCurrentDate();
+    const auto allianceOf = [](const CKVID& id) -> const CKVAlliance* {
+        return id == kNullID ? nullptr : ResolveAlliance(id);
+    };
+    // The overlord first: the month and year of the vassalisation and the
+    // whole years since.
+    const auto vassalLine = [&](const CKVCountry& overlord, const CKVCountry& vassal) {
+        const CKVAlliance* bond =
+            overlord.diplomacy != nullptr ? allianceOf(overlord.diplomacy->FindVassalizationWith(vassal.GetIndex())) : nullptr;
+        const GameDate since = bond != nullptr ? bond->startdate : today;
+        GameDate span = today;
+        DateDifference(since, span);
+        Append(g_relations, kLimit, GetText("ALR_VASSAL"),
+               {overlord.GetName(), vassal.GetName(), MonthName(since.month), static_cast<int>(since.year),
+                static_cast<int>(span.year)});
+    };
     if (record->atwar != 0) Append(g_relations, kLimit, GetText("ALR_WAR"), {mine, theirs});
-    if (record->dynastic != 0) Append(g_relations, kLimit, GetText("ALR_DYNASTIC"), {mine, theirs});
+    if (record->vassal != 0) vassalLine(*viewer, country);
+    if (back != nullptr && back->vassal != 0) vassalLine(country, *viewer);
+    if (record->dynastic != 0) {
+        const CKVAlliance* marriage = allianceOf(viewer->diplomacy->FindDynasticAllianceWith(other));
+        const GameDate since = marriage != nullptr ? marriage->startdate : today;
+        Append(g_relations, kLimit, GetText("ALR_DYNASTIC"),
+               {mine, theirs, MonthName(since.month), static_cast<int>(since.year)});
+    }
+    if (record->military != 0) {
+        if (const CKVAlliance* alliance = allianceOf(viewer->diplomacy->FindMilitaryAllianceWith(other))) {
+            std::string members;
+            for (auto* node = alliance->members.GetHead(); node != nullptr; node = node->next) {
+                const CKVCountry* member = node->deleted ? nullptr : GetCountryByIndex(node->item);
+                if (member == nullptr) continue;
+                if (!members.empty()) members += ", ";
+                members += member->GetName();
+                if (members.size() >= kLimit) break;
+            }
+            Append(g_relations, kLimit, GetText("ALR_MILITARY"),
+                   {mine, theirs, members.c_str(), MonthName(alliance->startdate.month),
+                    static_cast<int>(alliance->startdate.year)});
+        }
+    }
     if (viewer->traderestrictions != 0 || record->refusetrade != 0)
         Append(g_relations, kLimit, GetText("ALR_TRADE"), {mine, theirs});
-    if (country.diplomacy != nullptr)
-        if (const CKVDipRelation* back = RelationOf(country, viewer->GetIndex());
-            back != nullptr && (country.traderestrictions != 0 || back->refusetrade != 0))
-            Append(g_relations, kLimit, GetText("ALR_TRADE"), {theirs, mine});
+    if (back != nullptr && (country.traderestrictions != 0 || back->refusetrade != 0))
+        Append(g_relations, kLimit, GetText("ALR_TRADE"), {theirs, mine});
     if (record->permanentcb != 0) Append(g_relations, kLimit, GetText("ALR_PERMCB"), {mine, theirs});
-    if (country.diplomacy != nullptr)
-        if (const CKVDipRelation* back = RelationOf(country, viewer->GetIndex());
-            back != nullptr && back->permanentcb != 0)
-            Append(g_relations, kLimit, GetText("ALR_PERMCB"), {theirs, mine});
+    if (back != nullptr && back->permanentcb != 0) Append(g_relations, kLimit, GetText("ALR_PERMCB"), {theirs, mine});
+    const auto temporaryLines = [&](const CKVDipRelation& from, const char* holder, const char* target) {
+        for (auto* node = from.casusbellilist.GetHead(); node != nullptr; node = node->next) {
+            const CKVCasusBelli* cb = node->deleted ? nullptr : node->item;
+            if (cb == nullptr || cb->temporary == 0) continue;
+            Append(g_relations, kLimit, GetText("ALR_TEMPCB"),
+                   {holder, target, MonthName(cb->expirydate.month), static_cast<int>(cb->expirydate.year)});
+        }
+    };
+    temporaryLines(*record, mine, theirs);
+    if (back != nullptr) temporaryLines(*back, theirs, mine);
     const int value = static_cast<int>(std::fmax(-200.0f, std::fmin(200.0f, record->value)));
     Append(g_relations, kLimit, GetText("ALR_RELATION"), {mine, theirs, value > 0 ? "+" : "", value});
     return g_relations.c_str();

@@ -5,10 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "core/defines.h"
 #include "core/input.h"
 #include "core/new_text.h"
 #include "core/text_helpers.h"
 #include "country/country.h"
+#include "country/rulers.h"
 #include "country/special_country_world.h"
 #include "game/scenario_information.h"
 #include "shell/sprite.h"
@@ -27,8 +29,10 @@
 #include "world/goods.h"
 #include "world/religion.h"
 #include "world/technology.h"
+#include "world/terrain.h"
 #include "world/Province.h"
 #include "world/map_modes.h"
+#include "world/minimap.h"
 #include "world/moving_mecenat.h"
 
 namespace {
@@ -89,6 +93,32 @@ std::string UnitTitle(const CKVUnit& unit) {
     return std::string(unit.GetName()) + LevelSuffix(LevelOf(unit.owner, unit.IsNavalUnit()));
 }
 
+// The commanding leader, none while the unit has no leader of its own.
+CKVLeader* CommanderOf(CKVUnit& unit) {
+    bool any = false;
+    for (auto* node = unit.leaders.GetHead(); node != nullptr && !any; node = node->next)
+        any = !node->deleted && node->item != nullptr;
+    return any ? unit.GetLeader() : nullptr;
+}
+
+// "\n(name movement/fire/shock/siege)" for an army's leader, without the
+// siege for an admiral; empty without a leader.
+std::string LeaderLine(CKVUnit& unit) {
+    CKVLeader* leader = CommanderOf(unit);
+    if (leader == nullptr) return {};
+    char text[320];
+    const std::string name = leader->GetName();
+    if (unit.IsNavalUnit())
+        std::snprintf(text, sizeof text, "\n(%s \xA7Y%d\xA7W/\xA7Y%d\xA7W/\xA7Y%d\xA7W)", name.c_str(),
+                      static_cast<int>(leader->movement), static_cast<int>(leader->GetFire()),
+                      static_cast<int>(leader->GetShock()));
+    else
+        std::snprintf(text, sizeof text, "\n(%s \xA7Y%d\xA7W/\xA7Y%d\xA7W/\xA7Y%d\xA7W/\xA7Y%d\xA7W)", name.c_str(),
+                      static_cast<int>(leader->movement), static_cast<int>(leader->GetFire()),
+                      static_cast<int>(leader->GetShock()), static_cast<int>(leader->GetSiege()));
+    return text;
+}
+
 // Its troops: infantry, cavalry and artillery, or the ships and, for a
 // fleet, the regiments aboard and the room for them.
 std::string UnitCounts(CKVUnit& unit) {
@@ -126,6 +156,11 @@ std::string StackText(CKVUnit& unit) {
             if (!node->deleted) count(node->item);
     if (owners.empty()) count(&unit);
     std::string text = Fill(naval ? "RPSHIP" : "RPMEN", {static_cast<int>(total)});
+    if (CKVLeader* leader = CommanderOf(unit)) {
+        text += "\n(";
+        text += leader->GetName();
+        text += ")";
+    }
     const CProvince* province = IsMapProvinceId(unit.location) ? GetProvince(unit.location) : nullptr;
     for (const CKVCountry* owner : owners) {
         if (owner == nullptr) continue;
@@ -137,6 +172,15 @@ std::string StackText(CKVUnit& unit) {
         text += LevelSuffix(LevelOf(shown, naval));
     }
     return text;
+}
+
+// "\n§Y<terrain> §Y(§W<winter>§Y)\n" for land in winter, else
+// "\n§Y<terrain>\n".
+std::string TerrainLine(const CProvince& province) {
+    const std::string terrain = GetTerrainDisplayName(GetTerrainRecord(province.GetTerrain()).name);
+    if (province.IsLand() && province.IsWinter())
+        return "\n\xA7Y" + terrain + " \xA7Y(\xA7W" + GetText("WINTER_CONDITIONS") + "\xA7Y)\n";
+    return "\n\xA7Y" + terrain + "\n";
 }
 
 }  // namespace
@@ -228,6 +272,10 @@ bool CKVPlayer::BuildInterfaceText(std::int32_t x, std::int32_t y) {
             return true;
         }
     }
+    if (const CMiniMap* minimap = GetMiniMap(); minimap != nullptr && minimap->ContainsPoint(x, y)) {
+        SetRollOverTexts("", GetText("MINIMAP_DRO"));
+        return true;
+    }
     if (!IsPointOverInterface(x, y)) return false;
     if (panels_ != nullptr)
         if (CInformationWindow* panel = panels_->GetShown())
@@ -283,7 +331,7 @@ void CKVPlayer::BuildMapText(std::int32_t x, std::int32_t y) {
             case 16:
                 if (unit != nullptr) {
                     rollTitle_ = UnitTitle(*unit);
-                    rollDescription_ = UnitCounts(*unit);
+                    rollDescription_ = UnitCounts(*unit) + LeaderLine(*unit);
                     rollShieldCountry_ = unit->owner != nullptr ? unit->owner->GetIndex() : 0;
                 }
                 break;
@@ -307,6 +355,17 @@ void CKVPlayer::BuildMapText(std::int32_t x, std::int32_t y) {
                     const CProvince* seat = GetProvince(cotUnderCursor_);
                     if (kind == 12 && (flags & 0x4u) != 0) rollTitle_ = Fill("RPCOT", {seat->GetName()});
                     if (kind == 13 && (flags & 0x2000u) != 0) rollTitle_ = Fill("RPCLICKCOT", {seat->GetName()});
+                    // Where the local country trades: its share, the
+                    // competition and the free places of the twenty.
+                    const CKVCOT* centre = kind == 13 ? seat->GetCOT() : nullptr;
+                    const std::int32_t level = centre != nullptr ? centre->GetMerchantLevelOf(GetIndex()) : 0;
+                    if (level > 0) {
+                        const std::int32_t total = centre->total_levels;
+                        rollDescription_ = Fill("RPCOTDRO", {static_cast<double>(centre->GetValue()),
+                                                             static_cast<int>(level == 6 ? 26 - total : level), 20});
+                        rollDescription_ += GetText("RPCOMPETITIONCOT");
+                        rollDescription_ += Fill("RPEMPTYSLOTSCOT", {static_cast<int>(std::max(0, 20 - total))});
+                    }
                     rollShieldCountry_ = seat->GetOwner() != nullptr ? seat->GetOwner()->GetIndex() : 0;
                 }
                 break;
@@ -328,6 +387,17 @@ void CKVPlayer::BuildMapText(std::int32_t x, std::int32_t y) {
                 } else if ((flags & 0x100000u) != 0) {
                     rollTitle_ = std::string(owner->GetName()) + "\n" +
                                  Fill("RPPRIMARYCULTURE", {CultureName(owner->GetPrimaryCulture()).c_str()});
+                    // The cultures after the primary one are the accepted ones.
+                    const CKVCulture* cultures = owner->GetCulture();
+                    if (cultures != nullptr && cultures->GetList().GetCount() > 1) {
+                        rollTitle_ += GetText("RPACCEPTEDCULTURES");
+                        bool primary = true;
+                        for (auto* node = cultures->GetList().GetHead(); node != nullptr; node = node->next) {
+                            if (node->deleted) continue;
+                            if (!primary) rollTitle_ += Fill("RPYENTRY", {CultureName(node->item).c_str()});
+                            primary = false;
+                        }
+                    }
                     const TechGroupRecord* group = GetTechGroup(owner->GetTechnology().GetTechGroup());
                     rollDescription_ = Fill("RPTECHGROUP", {GetTechGroupDisplayName(group)});
                 }
@@ -353,7 +423,7 @@ void CKVPlayer::BuildMapText(std::int32_t x, std::int32_t y) {
     }
     const CProvince* province = IsMapProvinceId(id) ? GetProvince(id) : nullptr;
     if (province == nullptr) return;
-    const CKVCountry* owner = province->GetOwner();
+    CKVCountry* owner = province->GetOwner();
     const CKVCountry* controller = province->GetController();
     const std::int32_t mode = GetCurrentMapMode();
     switch (mode) {
@@ -385,10 +455,13 @@ void CKVPlayer::BuildMapText(std::int32_t x, std::int32_t y) {
             }
             if (mode == 10 && province->GetRevoltRisk() >= 1)
                 rollDescription_ += Fill("ROL_RRISK", {static_cast<int>(province->GetRevoltRisk()), "%"});
+            if (mode != 10) rollDescription_ += TerrainLine(*province);
             break;
         case 8:
             if (owner != nullptr && owner != this)
                 rollTitle_ = GetText("CANTSENDCOLONIST1");
+            else if (province->constructions != nullptr && province->constructions->HasSettlementUnderway())
+                rollTitle_ = GetText("CANTSENDCOLONIST3");
             else if (owner == nullptr && GetColonistCost(id) > treasury && GetTradingPostCost(id) > treasury)
                 rollTitle_ = GetText("CANTSENDCOLONIST2");
             break;
@@ -403,13 +476,15 @@ void CKVPlayer::BuildMapText(std::int32_t x, std::int32_t y) {
         case 4: {
             const CKVCOT* centre = province->GetCOT();
             const CGoods* goods = province->GetGoods();
+            if (owner != nullptr && centre != nullptr && owner->RefusesTradeWith(GetIndex()))
+                rollTitle_ = Fill("ROLLREFTRADE", {owner->GetName()});
             if (owner != nullptr)
                 rollDescription_ = Fill("RCOTTR", {province->GetName(), goods != nullptr ? GetGoodsDisplayName(*goods) : ""});
             if (GetShownSidebarPanel() == kMerchantPanel) {
                 const CProvince* seat = centre != nullptr ? GetProvince(centre->GetLocation()) : nullptr;
                 rollTitle_ = seat != nullptr ? Fill("SNDMERCHANT", {seat->GetName(), static_cast<int>(GetMerchantCost(seat->GetId()))})
                                              : std::string(GetText("CANTSENDMER"));
-            } else if (centre != nullptr) {
+            } else if (centre != nullptr && rollTitle_.empty()) {
                 rollTitle_ = Fill("RINFO", {province->GetName()});
             }
             break;
@@ -418,8 +493,19 @@ void CKVPlayer::BuildMapText(std::int32_t x, std::int32_t y) {
             if (owner != nullptr) {
                 rollTitle_ = Fill("ROL_RELIGION_PROV", {owner->GetName(), ReligionName(owner->GetReligion()).c_str(),
                                                         province->GetName(), ReligionName(province->GetReligion()).c_str()});
-                if (GetEmperorIndex() != 0 && GetEmperorIndex() == owner->GetIndex()) rollDescription_ = GetText("ROL_EMP");
+                const bool emperor = GetEmperorIndex() != 0 && GetEmperorIndex() == owner->GetIndex();
+                if (emperor) rollDescription_ = GetText("ROL_EMP");
+                const std::int32_t votes = owner->IsElector();
+                if (votes > 1)
+                    rollDescription_ += Fill("ROL_ELEC_MUL", {static_cast<int>(votes)});
+                else if (votes == 1)
+                    rollDescription_ += GetText("ROL_ELEC");
                 if (province->IsInEmpire()) rollDescription_ += GetText("ROL_HRE");
+                if (emperor) {
+                    rollDescription_ += " \n";
+                    rollDescription_ += Fill("ROL_EMPINFO", {static_cast<double>(GetDefine(DEF_HRE_SUPPORTIVE_INCOME)),
+                                                            static_cast<double>(GetDefine(DEF_HRE_SUPPORTIVE_MANPOWER))});
+                }
             }
             break;
         case 9:

@@ -14,10 +14,7 @@
     }
 
 // Stand-ins, each until its window is built.
-VASTMERE_STAND_IN_PANEL(CDiplomacyWindow, "HEAD_DIP");
 VASTMERE_STAND_IN_PANEL(CCoTWindow, "HEAD_COT");
-VASTMERE_STAND_IN_PANEL(CPurchaseArmyWindow, "HEAD_LAN");
-VASTMERE_STAND_IN_PANEL(CPurchaseNavyWindow, "HEAD_NAV");
 VASTMERE_STAND_IN_PANEL(CColonistWindow, "HEAD_COLP");
 VASTMERE_STAND_IN_PANEL(CMerchantWindow, "HEAD_MER");
 VASTMERE_STAND_IN_PANEL(CPeaceOfferWindow, "HEAD_PEA");
@@ -45,12 +42,3 @@ private:
     std::int32_t country_ = -1;
 };
 
-// Stand-in: the own-province panel. A province with an owner is shown
-// through the province window (panel 10), with the empty panel recorded as
-// the one back leads to; one without owner stays here with its name and
-// settlement in the status lines.
-class CProvinceWindow : public CStandInPanel {
-public:
-    explicit CProvinceWindow(CKVPlayer* owner) : CStandInPanel(owner, "HEAD_PROVINCE") {}
-    void Refresh() override;
-};

@@ -47,6 +47,32 @@ bool IsPieceKey(const ScriptToken& key) {
     return key.Is(KW_bank) || key.Is(KW_merchant) || key.Is(KW_port);
 }
 
+// The key is the one letter, in either case.
+bool IsLetterKey(const char* key, char letter) {
+    return key != nullptr && AsciiLower(static_cast<unsigned char>(key[0])) == letter && key[1] == '\0';
+}
+
+// The point block after its "{": "x" and "y" as whole numbers, any other
+// key skipped, up to its "}". The keys are compared by their text, so the
+// layout reads the same whether or not the keyword table is built yet.
+void ReadPiecePoint(ParseContext* context, Point& point) {
+    for (;;) {
+        const int result = ReadTriple(context);
+        if (result == 1) {
+            if (IsLetterKey(context->key.GetText(), 'x')) {
+                point.x = ScriptTextToInt(context->value.text);
+            } else if (IsLetterKey(context->key.GetText(), 'y')) {
+                point.y = ScriptTextToInt(context->value.text);
+            }
+        } else if (result == 0) {
+            context->lexer->NextToken();
+            return;
+        } else if (result == -1) {
+            return;
+        }
+    }
+}
+
 }  // namespace
 
 int CPiwCity::Read(ParseContext* context) {
@@ -84,7 +110,7 @@ int CPiwCity::Read(ParseContext* context) {
                 entry.tree = 0;
             }
         }
-        ReadPointBlock(context, entry.position);
+        ReadPiecePoint(context, entry.position);
         if (entry.position.x <= INT32_MAX - 4) entry.position.x += 4;
         entries_.push_back(entry);
     }

@@ -24,7 +24,6 @@
 #include "ui/player.h"
 #include "ui/widgets/interface_buttons.h"
 #include "windows/panel_pictures.h"
-#include "windows/panel_stand_ins.h"
 #include "world/Culture.h"
 #include "world/GameMapBase.h"
 #include "world/Province.h"
@@ -534,24 +533,4 @@ const char* CHProvinceWindow::RollOverDescription(std::int32_t x, std::int32_t y
     if (line == nullptr) return nullptr;
     CopyBounded(text_, sizeof text_, line);
     return text_;
-}
-
-// ---- The own-province panel until its window comes --------------------------
-
-void CProvinceWindow::Refresh() {
-    CKVPlayer* player = GetOwner();
-    const CProvince* province = CurrentProvince();
-    if (player == nullptr || province == nullptr) {
-        CStandInPanel::Refresh();
-        return;
-    }
-    if (province->GetOwner() != nullptr) {
-        // Shown through the province window; back from there leads to the
-        // empty panel, never here again.
-        ShowPlayerPanel(player, CHProvinceWindow::kPanel);
-        player->GetSidebarPanels().SetPreviousNumber(0);
-        return;
-    }
-    player->SetStatusTitle(province->GetName());
-    player->SetStatusInfo(FormatSettlementTitle(*province));
 }

@@ -1,10 +1,13 @@
 #include "core/mod_file.h"
 #include "windows/army_window.h"
 #include "windows/battle_window.h"
+#include "windows/diplomacy_window.h"
 #include "windows/information_window.h"
 #include "windows/navy_window.h"
+#include "windows/own_province_window.h"
 #include "windows/panel_stand_ins.h"
 #include "windows/province_window.h"
+#include "windows/purchase_window.h"
 #include "windows/sea_window.h"
 #include "windows/treasury_window.h"
 

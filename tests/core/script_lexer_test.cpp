@@ -251,4 +251,53 @@ TEST(ScriptLexer, TokenTextsAndClassesAreTheWritersAndReadersAlike) {
     EXPECT_TRUE(token.Is(kTokenString));
 }
 
+// Text held in memory goes through the same scanner as a file: every kind
+// of token, a sections' directive, a word cut by the end of the text, and a
+// text longer than the file reader's 64 KB chunk give the same tokens and
+// lines; the text's own end is its end, whatever follows it in memory.
+TEST_F(ScriptLexerTest, TextInMemoryGivesTheTokensOfTheSameFile) {
+    std::string big;
+    for (int i = 0; i < 9000; ++i) big += "key" + std::to_string(i) + " = { 1 2.5 \"q r\" }\n";
+    ASSERT_GT(big.size(), 64u * 1024u);
+    const std::vector<std::string> texts = {
+        "",
+        "a = 1 b = { c = \"two words\" } # comment\n d = -2.5 ( x , y )",
+        "\xA4IF fog\nfirst\n\xA4" "ELSE\nsecond\n\xA4" "END\nafter",
+        "last word",
+        "\"open string",
+        big,
+    };
+    for (const std::string& text : texts) {
+        data.Write("file.txt", text);
+        CLexer file("file.txt", "r");
+        CLexer memory("memory.txt", CLexer::FromText{text});
+        EXPECT_TRUE(memory.IsOpen());
+        std::vector<test::Token> fromFile, fromText;
+        while (file.NextToken()) fromFile.emplace_back(file.Current().type, file.Current().text);
+        while (memory.NextToken()) fromText.emplace_back(memory.Current().type, memory.Current().text);
+        EXPECT_EQ(fromText, fromFile) << text.substr(0, 40);
+        EXPECT_EQ(memory.GetLine(), file.GetLine()) << text.substr(0, 40);
+    }
+    const std::string held = "a = 1 b = 2";
+    CLexer part("part.txt", CLexer::FromText{std::string_view(held).substr(0, 6)});
+    std::vector<test::Token> tokens;
+    while (part.NextToken()) tokens.emplace_back(part.Current().type, part.Current().text);
+    EXPECT_EQ(tokens, (std::vector<test::Token>{{536, "a"}, {1, "="}, {kTokenNumber, "1"}}));
+}
+
+// A lexer that writes into memory keeps exactly what a file would hold.
+TEST_F(ScriptLexerTest, WritingIntoMemoryKeepsWhatAFileWouldHold) {
+    CLexer file("written.txt", "w");
+    CLexer memory("written.txt", CLexer::ToText{});
+    EXPECT_TRUE(memory.IsOpen());
+    for (CLexer* lexer : {&file, &memory}) {
+        EXPECT_TRUE(lexer->Write("key"));
+        EXPECT_TRUE(lexer->Write(CLexer::GetTokenText(kTokenEquals)));
+        EXPECT_TRUE(lexer->Write("{ \"a b\" }\n", 10));
+        EXPECT_TRUE(lexer->Flush());
+    }
+    EXPECT_EQ(memory.GetWrittenText(), data.Read("written.txt"));
+    EXPECT_EQ(memory.GetWrittenText(), "key = { \"a b\" }\n");
+}
+
 }  // namespace

@@ -14,7 +14,21 @@
 // order). run_player.sh checks the rest: critical boxes, sanitizer reports
 // and the mod debug log.
 #include <SDL.h>
+#include <malloc.h>
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VASTMERE_HARNESS_ASAN 1
+#endif
+#endif
+#if !defined(VASTMERE_HARNESS_ASAN) && defined(__SANITIZE_ADDRESS__)
+#define VASTMERE_HARNESS_ASAN 1
+#endif
+#ifdef VASTMERE_HARNESS_ASAN
+#include <sanitizer/allocator_interface.h>
+#endif
+
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -32,6 +46,8 @@
 #include <vector>
 
 #include "core/event_routes.h"
+#include "core/game_date.h"
+#include "core/input.h"
 #include "core/new_text.h"
 #include "core/timer.h"
 #include "country/country.h"
@@ -40,12 +56,17 @@
 #include "frontend/front_end_game.h"
 #include "frontend/new_front_end.h"
 #include "frontend/scenario_options.h"
+#include "frontend/tutorial_player.h"
 #include "game/scenario_information.h"
 #include "game/game.h"
 #include "sdl_events.h"
 #include "shell/font.h"
 #include "shell/frame_probe.h"
 #include "shell/main_window.h"
+#include "shell/sprite_world.h"
+#include "shell/unit_sprite.h"
+#include "military/unit.h"
+#include "military/unit_pictures.h"
 #include "shell/shell_settings.h"
 #include "shell/winmain.h"
 #include "ui/hints.h"
@@ -55,9 +76,11 @@
 #include "ui/scenario_window.h"
 #include "ui/startup_box.h"
 #include "ui/widgets/button.h"
+#include "ui/widgets/interface_buttons.h"
 #include "world/GameMapBase.h"
 #include "world/Province.h"
 #include "world/minimap.h"
+#include "world/map_modes.h"
 
 namespace {
 
@@ -110,10 +133,27 @@ bool WaitFrames(std::uint64_t count, seconds limit) {
 // program reads where it is each frame), then the button goes down and up.
 // The runs use a window of the picture's size, so a window point is a
 // picture pixel.
+bool RunOnMainThread(std::function<void()> work);
+
+// The program's window: without a display driver it never has the focus,
+// and a warp without a window would leave the pointer where it was.
+SDL_Window* ProgramWindow() {
+    if (SDL_Window* focus = SDL_GetKeyboardFocus()) return focus;
+    if (SDL_Window* focus = SDL_GetMouseFocus()) return focus;
+    for (Uint32 id = 1; id < 16; ++id)
+        if (SDL_Window* window = SDL_GetWindowFromID(id)) return window;
+    return nullptr;
+}
+
+// The pointer to the window point, as a person moves the mouse there: the
+// program reads where it is each frame (moved on the main thread, between
+// two passes of its loop).
+void MovePointer(std::int32_t px, std::int32_t py) {
+    RunOnMainThread([px, py] { SDL_WarpMouseInWindow(ProgramWindow(), px, py); });
+}
+
 void ClickScreen(std::int32_t px, std::int32_t py) {
-    SDL_Window* window = SDL_GetKeyboardFocus();
-    if (window == nullptr) window = SDL_GetMouseFocus();
-    SDL_WarpMouseInWindow(window, px, py);
+    MovePointer(px, py);
     WaitFrames(2, seconds(5));
     PushLeftButton(SDL_MOUSEBUTTONDOWN, px, py);
     PushLeftButton(SDL_MOUSEBUTTONUP, px, py);
@@ -146,6 +186,24 @@ std::set<fs::path> Screenshots() {
     return pictures;
 }
 
+// The game date of the frame shown, as "1492-01-05", or "-" without a game.
+std::string ShownDate() {
+    const std::int64_t days = GetFrameProbe().GameDateDays.load();
+    if (days < 0) return "-";
+    char text[32];
+    std::snprintf(text, sizeof text, "%04lld-%02lld-%02lld", static_cast<long long>(days / GameDate::kDaysPerYear),
+                  static_cast<long long>(days % GameDate::kDaysPerYear / GameDate::kDaysPerMonth + 1),
+                  static_cast<long long>(days % GameDate::kDaysPerMonth + 1));
+    return text;
+}
+
+// The run's index.txt lists each kept picture with its step and the game
+// date it shows, so that a person can look through a run in order.
+void AddToIndex(const fs::path& folder, const std::string& picture, const std::string& step) {
+    std::ofstream index(folder / "index.txt", std::ios::app);
+    index << picture << '\t' << step << '\t' << ShownDate() << '\n';
+}
+
 // F11, then the new screenshot copied into the run's folder.
 bool KeepScreenshot(const fs::path& folder, std::size_t number, const std::string& step) {
     const std::set<fs::path> before = Screenshots();
@@ -166,8 +224,12 @@ bool KeepScreenshot(const fs::path& folder, std::size_t number, const std::strin
     std::snprintf(name, sizeof name, "%02zu-%s.bmp", number, step.c_str());
     std::error_code error;
     fs::copy_file(taken, folder / name, fs::copy_options::overwrite_existing, error);
-    if (error) std::fprintf(stderr, "harness: could not keep %s: %s\n", name, error.message().c_str());
-    return !error;
+    if (error) {
+        std::fprintf(stderr, "harness: could not keep %s: %s\n", name, error.message().c_str());
+        return false;
+    }
+    AddToIndex(folder, name, step);
+    return true;
 }
 
 // ------------------------------------------------------------------ the runs
@@ -689,32 +751,87 @@ Script GameEndRun() {
     return script;
 }
 
-// The short scenario quit at once through the game menu: the loser page,
-// whose stored end text is GAME_SURRENDER.
-Script SurrenderRun() {
+// The loser page of a game given up shows the stored end text
+// GAME_SURRENDER.
+Step TheSurrenderText() {
+    return {"surrender-text", nullptr,
+            [](const FrameProbe&) {
+                return AskMainThread([] {
+                    const CFrontEndGameOver* page = EndPage();
+                    return page != nullptr && page->GetEndText() == GetText("GAME_SURRENDER");
+                });
+            },
+            seconds(10), 0, false};
+}
+
+// The bytes the program holds on its heap now (main thread).
+std::size_t HeapInUse() {
+#ifdef VASTMERE_HARNESS_ASAN
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+#endif
+}
+
+// The heap in use back at the main menu after the first game and after the
+// last one.
+std::atomic<std::size_t> g_heapAfterFirst{0};
+std::atomic<std::size_t> g_heapAfterLast{0};
+constexpr int kGamesInARow = 10;
+// A game leaves at most this share of the first game's heap behind it.
+constexpr double kHeapGrowthAllowed = 0.05;
+
+// Ten games of the short scenario in one run of the program, each started
+// from the main menu, given up at once through the game menu's Quit and Yes
+// (the first loser page shows the surrender text) and left from the loser
+// page back to the main menu: the heap after the tenth is within a few per
+// cent of the heap after the first (and run_player.sh fails on any leak the
+// sanitizers report at the end).
+Script TenGamesRun() {
     Script script = {WaitForPage("main-menu", 0, false, seconds(60))};
-    for (Step& step : StartTheShortScenario("", false)) script.push_back(std::move(step));
-    script.push_back(ClickTheStartBox("running"));
-    script.push_back({"menu",
-                      [] {
-                          CloseMessageBoxes();
-                          OpenTheGameMenu();
-                      },
-                      ShowsMenu(0), seconds(20), 10, false});
-    script.push_back({"quit", [] { ClickMenuButton(kMenuQuit); },
-                      [](const FrameProbe& p) { return p.GameMenu.load() == -1 && p.OpenWindows.load() > 0; },
-                      seconds(20), 10, false});
-    // The question's Yes (its box stands at the top left of the map).
-    // The question's Yes: its first button.
-    script.push_back({"loser-page", [] { CloseAMessageBox(); }, ShowsPage(9), kPageLimit, kPageSettleFrames, true});
-    script.push_back({"surrender-text", nullptr,
+    for (int game = 1; game <= kGamesInARow; ++game) {
+        const std::string prefix = "game" + std::to_string(game) + "-";
+        const bool pictures = game == 1 || game == kGamesInARow;
+        for (Step& step : StartTheShortScenario(prefix, pictures)) script.push_back(std::move(step));
+        script.push_back(ClickTheStartBox(prefix + "running"));
+        script.push_back({prefix + "menu",
+                          [] {
+                              CloseMessageBoxes();
+                              OpenTheGameMenu();
+                          },
+                          ShowsMenu(0), seconds(20), 10, false});
+        script.push_back({prefix + "quit", [] { ClickMenuButton(kMenuQuit); },
+                          [](const FrameProbe& p) { return p.GameMenu.load() == -1 && p.OpenWindows.load() > 0; },
+                          seconds(20), 10, false});
+        // The question's Yes: its first button.
+        script.push_back({prefix + "loser-page", [] { CloseAMessageBox(); }, ShowsPage(9), kPageLimit,
+                          kPageSettleFrames, pictures});
+        if (game == 1) script.push_back(TheSurrenderText());
+        script.push_back({prefix + "main-menu", [] { Click(308 + 20, 561 + 10); },
+                          [](const FrameProbe& p) {
+                              return p.FrontEndPage.load() == 0 && p.FrontEndStackCount.load() == 0 &&
+                                     p.LocalCountry.load() == -1 && p.GameDateDays.load() == -1;
+                          },
+                          kPageLimit, kPageSettleFrames, false});
+        if (game == 1 || game == kGamesInARow) {
+            std::atomic<std::size_t>* heap = game == 1 ? &g_heapAfterFirst : &g_heapAfterLast;
+            script.push_back({prefix + "heap",
+                              [heap, game] {
+                                  RunOnMainThread([heap] { heap->store(HeapInUse()); });
+                                  std::fprintf(stderr, "harness: figure: after game %d the heap holds %zu bytes\n",
+                                               game, heap->load());
+                              },
+                              [heap](const FrameProbe&) { return heap->load() > 0; }, seconds(10), 0, false});
+        }
+    }
+    script.push_back({"heap-kept", nullptr,
                       [](const FrameProbe&) {
-                          return AskMainThread([] {
-                              const CFrontEndGameOver* page = EndPage();
-                              return page != nullptr && page->GetEndText() == GetText("GAME_SURRENDER");
-                          });
+                          const double first = static_cast<double>(g_heapAfterFirst.load());
+                          const double last = static_cast<double>(g_heapAfterLast.load());
+                          return last <= first * (1.0 + kHeapGrowthAllowed);
                       },
-                      seconds(10), 0, false});
+                      seconds(1), 0, false});
     script.push_back(
         {"close", CloseWindow, [](const FrameProbe&) { return g_programEnded.load(); }, seconds(60), 0, false});
     return script;
@@ -807,13 +924,229 @@ Script SinglePlayerRun() {
     };
 }
 
+// ------------------------------------------------------------ the tutorial
+
+// What the tutorial player shows (read on the main thread): the steps begun
+// (the count a save keeps), the running step's command (-1 between steps),
+// its arrows, and whether its message box is open; -2 without a tutorial.
+struct TutorialView {
+    std::atomic<std::int32_t> begun{-2};
+    std::atomic<std::int32_t> command{-2};
+    std::atomic<std::int32_t> arrows{0};
+    std::atomic<bool> message{false};
+};
+TutorialView g_tutorial;
+
+void ReadTutorial() {
+    const CKVTutorial* tutorial = GetTutorialPlayer();
+    g_tutorial.begun = tutorial != nullptr ? tutorial->GetHistoryCount() : -2;
+    const SPart* step = tutorial != nullptr ? tutorial->GetCurrentStep() : nullptr;
+    g_tutorial.command = tutorial == nullptr ? -2 : step != nullptr ? step->command : -1;
+    g_tutorial.arrows = tutorial != nullptr ? static_cast<std::int32_t>(tutorial->GetArrows().size()) : 0;
+    CWindow* box = tutorial != nullptr ? tutorial->GetMessageBox() : nullptr;
+    CInterface* root = GetInterface();
+    g_tutorial.message = box != nullptr && root != nullptr && root->GetWindows().Contains(box);
+}
+
+// The tutorial runs the step numbered `begun` (counting from 1) and, when
+// asked, shows its message.
+std::function<bool(const FrameProbe&)> TutorialAtStep(std::int32_t begun, std::int32_t command, bool message) {
+    return [=](const FrameProbe& probe) {
+        if (probe.FrontEndPage.load() != -1 || !RunOnMainThread(ReadTutorial)) return false;
+        return g_tutorial.begun.load() == begun && g_tutorial.command.load() == command &&
+               (!message || g_tutorial.message.load());
+    };
+}
+
+// A tutorial chapter opens without a start box; a loaded tutorial save
+// shows one: its button is pressed where it stands, then the hints closed.
+void PressTheStartBoxOfTheChapter() {
+    const bool shown = WaitFor(
+        [] { return AskMainThread([] { return FindScenarioWindow(CScenarioWindow::Kind::kStart) != nullptr; }); },
+        seconds(5));
+    if (!shown) return;
+    WaitFrames(30, seconds(10));
+    ClickBoxButton(CScenarioWindow::Kind::kStart);
+    WaitFrames(10, seconds(10));
+    CloseTheHints();
+}
+
+// A left-button drag from one window point to another, the pointer moving
+// in four steps while the button is held.
+void DragScreen(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1) {
+    MovePointer(x0, y0);
+    WaitFrames(2, seconds(5));
+    PushLeftButton(SDL_MOUSEBUTTONDOWN, x0, y0);
+    WaitFrames(3, seconds(5));
+    for (int i = 1; i <= 4; ++i) {
+        MovePointer(x0 + (x1 - x0) * i / 4, y0 + (y1 - y0) * i / 4);
+        WaitFrames(2, seconds(5));
+    }
+    RunOnMainThread([] {
+        CKVPlayer* player = GetLocalPlayer();
+        const Point mouse = GetInputDevice() != nullptr ? GetInputDevice()->GetMousePosition() : Point{-1, -1};
+        std::fprintf(stderr, "harness: dragging %d, mouse (%d, %d), drag start (%d, %d)\n",
+                     player != nullptr && player->IsDragging() ? 1 : 0, static_cast<int>(mouse.x),
+                     static_cast<int>(mouse.y), player != nullptr ? static_cast<int>(player->GetDragStart().x) : -1,
+                     player != nullptr ? static_cast<int>(player->GetDragStart().y) : -1);
+    });
+    PushLeftButton(SDL_MOUSEBUTTONUP, x1, y1);
+    WaitFrames(3, seconds(5));
+}
+
+// The top left corner and size of the picture of the player's army at its
+// capital on the screen (main thread); x -1 without one.
+std::atomic<std::int32_t> g_armyX{-1}, g_armyY{-1}, g_armyW{0}, g_armyH{0};
+void FindTheArmyPicture() {
+    g_armyX = -1;
+    CKVPlayer* player = GetLocalPlayer();
+    if (player == nullptr) return;
+    player->units.ForEach([&](CKVUnit* unit) {
+        if (g_armyX.load() >= 0 || unit == nullptr || unit->IsNavalUnit() || unit->location != player->capital) return;
+        const auto& sprite = unit->GetPictures().sprite;
+        if (sprite == nullptr || !unit->GetPictures().shown) return;
+        CSpriteWorld& picture = sprite->GetSpriteWorld();
+        // The picture's place is a map point.
+        const Point world = picture.GetScreenPosition();
+        Point at{};
+        if (!CGameMapBase::MapToScreenPoint(world.x, world.y, at)) return;
+        g_armyW = std::max(8, picture.GetFrameWidth());
+        g_armyH = std::max(8, picture.GetHeight());
+        g_armyY = at.y;
+        g_armyX = at.x;
+    });
+}
+
+// Home brings the capital to the middle of the map; a box dragged around
+// the picture of the army standing there selects it.
+void DragABoxAroundTheArmy() {
+    PressKey(SDLK_HOME);
+    WaitFrames(5, seconds(5));
+    RunOnMainThread(FindTheArmyPicture);
+    const std::int32_t x = g_armyX.load(), y = g_armyY.load();
+    if (x < 0) {
+        std::fprintf(stderr, "harness: no picture of an army at the capital\n");
+        return;
+    }
+    std::fprintf(stderr, "harness: a box around the army's picture at (%d, %d), %d x %d\n", static_cast<int>(x),
+                 static_cast<int>(y), static_cast<int>(g_armyW.load()), static_cast<int>(g_armyH.load()));
+    // The box ends inside the picture's lower half, above the message log
+    // that may begin right below it.
+    DragScreen(x - 20, y - 20, x + g_armyW.load() + 12, y + g_armyH.load() / 2 + 2);
+    RunOnMainThread([x, y] {
+        CKVPlayer* player = GetLocalPlayer();
+        if (player == nullptr) return;
+        std::fprintf(stderr, "harness: map mode %d flags %x, over interface %d, selected %d\n",
+                     static_cast<int>(GetCurrentMapMode()), CGameMapBase::GetMapModeFeatureFlags(),
+                     player->IsPointOverInterface(x - 20, y - 20) ? 1 : 0,
+                     static_cast<int>(player->GetSelection().GetCount()));
+    });
+}
+
+// Where an interface button stands on the screen (centre), or (-1, -1).
+Point InterfaceButtonPlace(const char* name) {
+    auto place = std::make_shared<std::pair<std::atomic<std::int32_t>, std::atomic<std::int32_t>>>(-1, -1);
+    RunOnMainThread([name, place] {
+        const CKVPlayer* player = GetLocalPlayer();
+        CInterfaceButtonSet* set = player != nullptr ? player->GetButtonSet() : nullptr;
+        CKVInterfaceBaseBtn* button = set != nullptr ? set->Get(FindTutorialButton(name)) : nullptr;
+        if (button == nullptr) return;
+        const Point corner = button->GetScreenPosition();
+        place->second = corner.y + button->GetHeight() / 2;
+        place->first = corner.x + button->GetWidth() / 2;
+    });
+    return Point{place->first.load(), place->second.load()};
+}
+
+// A line typed into the console (F12 shows it, F12 hides it again).
+void ConsoleCommand(const std::string& line) {
+    PressKey(SDLK_F12);
+    WaitFrames(3, seconds(5));
+    for (char c : line) TypeLetter(c);
+    PressKey(SDLK_RETURN);
+    WaitFrames(3, seconds(5));
+    PressKey(SDLK_F12);
+    WaitFrames(3, seconds(5));
+}
+
+// The tutorial's page by its hotkey and chapter 1 (the first of its
+// buttons, centred on x 400 from y 100).
+Step StartChapterOne(std::string name) {
+    return {std::move(name), [] { Click(400, 100 + 17); },
+            [](const FrameProbe& p) {
+                return p.FrontEndPage.load() == -1 && p.LocalCountry.load() > 0 && RunOnMainThread(ReadTutorial) &&
+                       g_tutorial.begun.load() >= 0;
+            },
+            seconds(90), 10, false};
+}
+
+// Chapter 1's script (db\tutorial_1.csv): 2 and 4 messages, 3 the arrow at
+// the capital, 7 waits for a selected army, 10 for three scrolls, 14 the
+// map-mode message, 15 waits for the political map button, 17 the last
+// message, 18 ends the tutorial.
+constexpr const char* kTutorialSave = "scenarios/tutorialhalfway.kvs";
+
+// From the main menu to the tutorial page and chapter 1, played to its end:
+// its first message (picture) closed, the arrow step (picture), the step
+// that waits for a selected army (picture) saved with the console's `save`,
+// the army selected by a drag box, the save loaded with the console's
+// `load`: the tutorial resumes at the saved step (picture); the army
+// selected again, the map scrolled by arrow keys (picture), the political
+// map button pressed, the last message closed: the chapter page again
+// (picture).
+Script TutorialRun() {
+    return {
+        WaitForPage("main-menu", 0, false, seconds(60)),
+        LetterToPage("tutorial-page", 't', 1, true),
+        StartChapterOne("chapter-1"),
+        {"first-message", PressTheStartBoxOfTheChapter, TutorialAtStep(2, kTutShowMessage, true), seconds(60), 10,
+         true},
+        {"arrow", [] { CloseAMessageBox(); },
+         [](const FrameProbe& p) { return TutorialAtStep(4, kTutShowMessage, true)(p) && g_tutorial.arrows.load() > 0; },
+         seconds(30), 10, true},
+        {"select-an-army", [] { CloseAMessageBox(); }, TutorialAtStep(7, kTutArmySelected, false), seconds(30), 10,
+         true},
+        // Half-way: the console's save, one step further, the console's load.
+        {"console-save", [] { ConsoleCommand("save tutorialhalfway"); },
+         [](const FrameProbe&) { return fs::exists(kTutorialSave); }, seconds(30), 5, false},
+        {"drag-box", DragABoxAroundTheArmy, TutorialAtStep(10, kTutWaitForScroll, false), seconds(30), 5, false},
+        {"console-load",
+         [] {
+             ConsoleCommand("load tutorialhalfway");
+             PressTheStartBoxOfTheChapter();
+         },
+         TutorialAtStep(7, kTutArmySelected, false), seconds(90), 10, true},
+        {"drag-box-again", DragABoxAroundTheArmy, TutorialAtStep(10, kTutWaitForScroll, false), seconds(30), 5,
+         false},
+        {"arrow-keys",
+         [] {
+             for (SDL_Keycode key : {SDLK_LEFT, SDLK_LEFT, SDLK_UP}) {
+                 PressKey(key);
+                 WaitFrames(4, seconds(5));
+             }
+         },
+         TutorialAtStep(14, kTutShowMessage, true), seconds(30), 10, true},
+        {"political-map",
+         [] {
+             CloseAMessageBox();
+             WaitFor([] { return TutorialAtStep(15, kTutIsButtonPress, false)(GetFrameProbe()); }, seconds(20));
+             const Point at = InterfaceButtonPlace("BUTTON_MAPMODE_POLITICAL");
+             if (at.x >= 0) ClickScreen(at.x, at.y);
+         },
+         TutorialAtStep(17, kTutShowMessage, true), seconds(30), 10, false},
+        {"chapter-page-again", [] { CloseAMessageBox(); }, ShowsPage(1), seconds(60), kPageSettleFrames, true},
+        {"close", CloseWindow, [](const FrameProbe&) { return g_programEnded.load(); }, seconds(60), 0, false},
+    };
+}
+
 const std::map<std::string, std::function<Script()>>& Runs() {
     static const std::map<std::string, std::function<Script()>> runs = {
         {"main_menu", MainMenuRun},
         {"save_load", SaveLoadRun},
         {"single_player", SinglePlayerRun},
         {"game_end", GameEndRun},
-        {"game_surrender", SurrenderRun},
+        {"ten_games", TenGamesRun},
+        {"tutorial", TutorialRun},
     };
     return runs;
 }
@@ -899,6 +1232,10 @@ bool Play(const Script& script, const fs::path& pictures) {
         if (step.until && !WaitFor([&] { return step.until(GetFrameProbe()); }, step.limit)) {
             std::fprintf(stderr, "harness: step %02zu %s did not happen within %lld s\n", number,
                          step.name.c_str(), static_cast<long long>(step.limit.count()));
+            if (RunOnMainThread(ReadTutorial) && g_tutorial.begun.load() >= 0)
+                std::fprintf(stderr, "harness: the tutorial has begun %d steps, runs command %d, message %d\n",
+                             static_cast<int>(g_tutorial.begun.load()), static_cast<int>(g_tutorial.command.load()),
+                             g_tutorial.message.load() ? 1 : 0);
             return false;
         }
         if (step.settle > 0 && !WaitFrames(step.settle, step.limit)) {

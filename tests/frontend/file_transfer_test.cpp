@@ -96,7 +96,7 @@ struct Machine {
     std::int32_t pieces = 0;
 
     int Lobby(CKVEvent* event) {
-        HandleLobbyEvent(event);
+        CFrontEndLobby::TakePlayerTableEvent(event);
         const std::uint16_t type = event->GetType();
         if (host) {
             if (type == APPMSG_FILEACK) ++acks;

@@ -378,11 +378,13 @@ TEST_F(ConnectionPagesTest, HostLeadsToTheHostLobbyWithTheSlotsResetAndTheAddres
     EXPECT_EQ(session->GetPlayerCount(), 0) << "reset in a session";
     EXPECT_EQ(RecordAfterRestart().second, "192.168.7.7");
 
-    // The lobby (a stand-in yet) goes back on Escape, to a fresh session
-    // object without a session.
+    // The lobby's Back leads back, to a fresh session object without a
+    // session.
     PassGuard();
     EXPECT_EQ(session->GetPlayerCount(), 1) << "the lobby fills the host's table";
-    EXPECT_EQ(Key(front, 14), 3);
+    auto* lobby = dynamic_cast<CFrontEndHost*>(front.GetCurrentPage());
+    ASSERT_NE(lobby, nullptr);
+    ClickOn(lobby->GetButton(CFrontEndLobby::kBack));
     ASSERT_EQ(PageOf(front), CFrontEndTcpIp::kPageId);
     ASSERT_NE(GetDirectPlay(), nullptr);
     EXPECT_FALSE(GetDirectPlay()->IsInSession());

@@ -9,6 +9,12 @@
 
 #include "core/defines.h"
 #include "core/keyword_text.h"
+#include "core/scheduler.h"
+#include "core/event_routes.h"
+#include "core/identity.h"
+#include "platform/dialog.h"
+#include "world/cot.h"
+#include "world/province_rules_fixture.h"
 #include "country/country_factory.h"
 #include "country/countrydb.h"
 #include "frontend/config_record.h"
@@ -402,6 +408,60 @@ TEST_F(TutorialMapTest, DiscoverWaitsForEveryProvinceWithAllAndForOneWithout) {
         }
         EXPECT_EQ(t.GetCurrentStep(), nullptr) << "all " << c.all;
     }
+}
+
+// ---------------------------------------- merchants in centres of trade
+
+class TutorialMerchantTest : public test::ProvinceRulesTest {
+protected:
+    static constexpr std::int32_t kMe = 5;
+    TutorialMerchantTest() {
+        platform::SetDialog(&dialog);
+        ConnectEventRoutes();
+        InitIdentityRegistries(kNullID);
+        manager = CreateCOTManager();
+        SetCountryTag(kMe, "MER");
+        me = std::make_unique<CKVTutorial>(kMe);
+        for (std::int32_t seat : {7, 8}) {
+            Land(seat, me.get());
+            centres.push_back(manager->NewCOT(seat));
+        }
+    }
+    ~TutorialMerchantTest() override {
+        for (std::int32_t seat : {7, 8}) {
+            P(seat)->SetOwner(nullptr);
+            P(seat)->SetController(nullptr);
+        }
+        DestroyCOTManager();
+        me.reset();
+        GetScheduler().Clear();
+        FreeIdentityRegistries();
+        ResetEventRoutes();
+        platform::SetDialog(nullptr);
+    }
+    platform::NonInteractiveDialog dialog;
+    CKVCOTManager* manager = nullptr;
+    std::vector<CKVCOT*> centres;
+    std::unique_ptr<CKVTutorial> me;
+};
+
+TEST_F(TutorialMerchantTest, AddMerchantsGivesTheMerchantsAndPlacesThemInEachCentre) {
+    data.Write("db/tutorial_merchants.csv", std::string(kHeader) + "AddMerchants;0;2;0;7;8\n");
+    ASSERT_EQ(LoadTutorialSteps(*me, "db\\tutorial_merchants.csv"), 1u);
+    me->merchants = 0.0f;
+    me->treasury = 0.0f;
+    me->RunStep();
+    EXPECT_EQ(me->GetCurrentStep(), nullptr) << "the step completes at once";
+    // The merchants arrive in the next pass of today's events.
+    GetScheduler().RunReadyEvents();
+    EXPECT_FLOAT_EQ(me->merchants, 4.0f) << "two merchants for each of the two centres";
+    for (CKVCOT* centre : centres) {
+        const CKVCOTMerchant* entry = centre->FindMerchant(kMe);
+        ASSERT_NE(entry, nullptr) << "centre at " << centre->GetLocation();
+        EXPECT_FLOAT_EQ(entry->GetLevel(), 2.0f) << "centre at " << centre->GetLocation();
+        EXPECT_EQ(entry->enroute.GetCount(), 0);
+    }
+    EXPECT_FLOAT_EQ(me->treasury, 0.0f) << "the tutorial's merchants travel free";
 }
 
 }  // namespace

@@ -76,8 +76,11 @@ void MakeCountry(std::int32_t index) {
 }
 
 // Every input starts from the same world: the countries, their units, the
-// provinces and cities, the identities and the lists of the last input go,
-// and the registry starts afresh, so an input found replays as it ran.
+// provinces and cities, the identities and the lists an input made go at
+// its end, and the registry starts afresh, so an input found replays as it
+// ran. An input frees what it made: the fuzzer runs an input again and
+// searches the heap for leaks after every input that leaves more blocks
+// than it found, which would cost each input as much again.
 // The objects an input removed wait for their _CKVEVT_KILL_ in the queue:
 // they go, then the queue and the lists the packets made.
 void ClearQueue() {
@@ -93,10 +96,12 @@ void ClearQueue() {
 
 fuzz::PristineProvinces g_pristine;
 
-void ResetWorld(CKVGame& game) {
+// What an input made goes, as the game's teardown frees it; the provinces
+// an input changed are made again, the rest are as they were made, which
+// is checked, not assumed.
+void TearDownWorld(CKVGame& game) {
     ClearQueue();
     ClearDiplomaticLists();
-    // What the game's teardown frees besides the countries.
     ClearSubscriberLists();
     DestroyOwnerAreas();
     for (std::int32_t index = 1; index < kCountryIndexCount; ++index)
@@ -111,14 +116,15 @@ void ResetWorld(CKVGame& game) {
             if (province->GetCity() != nullptr) delete province->GetCity();
         }
     GetScheduler().Clear();
+    g_pristine.Restore();
+}
+
+void BuildWorld() {
     InitIdentityRegistries(CKVID{});
     static const GameDate start = GetCurrentDate();
     SetCurrentDate(start);
     SeedGameRandom(1);
     SeedLocalRandom(1);
-    // The provinces an input changed are made again; the rest are as they
-    // were made, which is checked, not assumed.
-    g_pristine.Restore();
     ResetCountryControllers();
     // Provinces 1 to 3 hold a city each (for the city's events); a change
     // of owner may hand it to a country, whose end deletes it.
@@ -193,12 +199,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         AllocateControllerKinds();
         auto* made = new CKVGame();
         CreateProvinceArray();
+        g_pristine.Restore();
         InitPathHeap();
         GetGameServices().slotCountry = [](std::int32_t slot) { return slot == 0 || slot == 1 ? slot + 1 : -1; };
         return made;
     }();
     if (size == 0) return 0;
-    ResetWorld(*game);
+    BuildWorld();
     constexpr int kMaxPackets = 16;
     std::size_t at = 0;
     for (int packets = 0; packets < kMaxPackets && at < size; ++packets) {
@@ -213,5 +220,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     ClearQueue();
     fuzz::RecordState(data, size);
+    TearDownWorld(*game);
     return 0;
 }

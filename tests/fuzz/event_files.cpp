@@ -42,21 +42,15 @@ void Prepare(const std::filesystem::path& root) {
 
 // The game the actions apply to: two countries of three provinces each,
 // the first of each its capital with a city. Every input starts on it as
-// it was first made: the countries, their cities and provinces are made
-// again, and so is every other province the last input changed.
+// it was first made: the countries and their cities are made for it and
+// go at its end, and so does every change to a province. An input frees
+// what it made: the fuzzer runs an input again and searches the heap for
+// leaks after every input that leaves more blocks than it found.
 CKVCity g_cities[2];
 fuzz::PristineProvinces g_pristine;
 
-void ResetWorld() {
+void BuildWorld() {
     InitIdentityRegistries(kNullID);
-    for (std::int32_t index = 1; index <= 2; ++index) {
-        delete GetCountryByIndex(index);
-        SetCountryAtIndex(index, nullptr);
-    }
-    for (CKVCity& city : g_cities) {
-        city.~CKVCity();
-        new (&city) CKVCity();
-    }
     static const GameDate start = GetCurrentDate();
     SetCurrentDate(start);
     SeedGameRandom(1);
@@ -76,6 +70,20 @@ void ResetWorld() {
         province.SetController(country);
         if (province.GetId() % 10 == 0) province.SetCity(&g_cities[index - 1]);
     });
+}
+
+void TearDownWorld() {
+    for (std::int32_t index = 1; index <= 2; ++index) {
+        delete GetCountryByIndex(index);
+        SetCountryAtIndex(index, nullptr);
+    }
+    for (CKVCity& city : g_cities) {
+        city.~CKVCity();
+        new (&city) CKVCity();
+    }
+    // The countries' provinces are made again with their owners when the
+    // next input's countries are made; every other province now.
+    g_pristine.Restore();
 }
 
 // Resolves, tests and applies every action of the event for the first
@@ -103,7 +111,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return dir;
     }();
     fuzz::WriteInput(root, data, size);
-    ResetWorld();
+    BuildWorld();
     {
         CKVGameEventServer server;
         server.ReadEventFile("input.txt");
@@ -122,5 +130,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzz::RecordState(data, size);
     }
     ResetScheduler();
+    TearDownWorld();
     return 0;
 }

@@ -5,9 +5,10 @@
 // hold, taking them must stay inside their bytes and keep the player table
 // whole. The pause events, the game's winner and chat lines also reach a
 // local player, which must refuse the player or country indices it cannot
-// use; the lobby's transfer objects (this machine's receiving end, and the
-// serving side as a host has it) must refuse sizes, lengths and slots they
-// cannot use and write nothing outside the save folders.
+// use; the lobby pages must refuse the values and slots they cannot use,
+// and the transfer objects (this machine's receiving end, and the serving
+// side as a host has it) sizes, lengths and slots, and write nothing
+// outside the save folders.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -61,23 +62,25 @@ public:
     std::deque<platform::net::Received> inbox;
 };
 
-// The lobby of one run: what the pages do with the transfer's events.
+// The lobby of one run: the client lobby this machine shows (with its
+// receiving end), a host lobby beside it for the host's arbitration, and
+// the serving side of the transfers as a host has it.
 struct TransferLobby {
-    CFrontFileClient client;
+    TransferLobby() {
+        client.PassInputGuard();
+        host.PassInputGuard();
+    }
     CFrontFileHostSlots transfers;
+    CFrontEndClient client;
+    CFrontEndHost host;
 };
 TransferLobby* g_lobby = nullptr;
 
 int FuzzLobbyRoute(CKVEvent* event) {
-    HandleLobbyEvent(event);
     if (g_lobby == nullptr) return 0;
     if (const int result = g_lobby->transfers.HandleEvent(event)) return result;
-    if (const int result = g_lobby->client.HandleEvent(event)) return result;
-    if (event->GetType() == APPMSG_SCENARIO) {
-        CKVSetScenarioEventData data;
-        if (ReadEventAs(*event, data)) g_lobby->client.CheckAnnouncement(data, "");
-    }
-    return 0;
+    g_lobby->host.HandleEvent(event);
+    return g_lobby->client.HandleEvent(event);
 }
 
 void AddMessage(InboxSession& session, std::uint8_t from, const std::uint8_t* data, std::size_t size) {

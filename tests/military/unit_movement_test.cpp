@@ -675,6 +675,28 @@ TEST_F(UnitWorldTest, ArmiesLoseMoreInAnUnsuppliedWinterThanAtHome) {
     P(1).SetCity(nullptr);
 }
 
+// Warships fight at full strength where this month's wind blows and at the
+// naval level's low-wind factor (1 - low_wind / 12, here 6) in a calm;
+// galleys row whatever the wind.
+TEST_F(UnitWorldTest, WarshipsFightAtTheLowWindFactorInACalm) {
+    std::unique_ptr<CKVNavalUnit> fleet;
+    Stand(fleet, a, 3).warships() = 4;
+    fleet->galleys() = 2;
+    const float galleyFire = 2 * a.GetGalleyFire(), galleyShock = 2 * a.GetGalleyShock();
+    const float warshipFire = 4 * a.GetWarshipFire(), warshipShock = 4 * a.GetWarshipShock();
+    ASSERT_FLOAT_EQ(a.GetNavalAttritionFactor(), 0.5f);
+    struct Case {
+        std::int32_t wind;
+        float factor;
+    };
+    for (const Case c : {Case{0, 0.5f}, Case{1, 1.0f}, Case{9, 1.0f}}) {
+        P(3).weather_counter = c.wind;
+        EXPECT_FLOAT_EQ(fleet->GetFire(), galleyFire + warshipFire * c.factor) << c.wind;
+        EXPECT_FLOAT_EQ(fleet->GetShock(), galleyShock + warshipShock * c.factor) << c.wind;
+    }
+    P(3).weather_counter = 0;
+}
+
 TEST_F(UnitWorldTest, ALeaderlessArmyIsLedByItsOwnRandomLeader) {
     std::unique_ptr<CKVLandUnit> army;
     Stand(army, a, 1).infantry() = 1000;

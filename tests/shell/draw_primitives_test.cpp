@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdint>
+#include <span>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "shell/imagebase.h"
+#include "shell/map_view_clip.h"
 #include "shell/picture_fixture.h"
 #include "shell/pixel_ops.h"
 
@@ -221,6 +224,55 @@ TEST_F(PrimitivesTest, ShadedTrianglesFollowTheRampOrDarken) {
     auto tall = MakeImage16(2, 2401, 0xFFFF);
     DrawShadedTriangle(points, *tall, positions, ramp, 0, 0);
     EXPECT_EQ(Pixel16(*tall, 0, 0), 0xFFFF);
+}
+
+// The shaded triangles' pixels, pinned: thousands of triangles of every
+// shape the map draws (slivers of a route ribbon one to three pixels wide,
+// wide spans, corners outside the picture, with and without a clip
+// rectangle, shadows darkening twice where they overlap, ramps shorter than
+// the positions) give the same picture as the plain scan they were first
+// drawn with. A faster drawing must keep these sums.
+TEST_F(PrimitivesTest, ShadedTrianglesKeepTheirPixels) {
+    std::uint32_t seed = 12345;
+    auto next = [&seed](std::int32_t below) {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<std::int32_t>((seed >> 8) % static_cast<std::uint32_t>(below));
+    };
+    std::array<std::uint16_t, 256> full{};
+    for (int i = 0; i < 256; ++i) full[static_cast<std::size_t>(i)] = static_cast<std::uint16_t>(i * 251 + 7);
+    const std::span<const std::uint16_t> shortRamp(full.data(), 100);
+    auto sum = [](CImageBase& image) {
+        std::uint64_t hash = 14695981039346656037ull;
+        for (std::uint16_t pixel : test::Pixels16(image)) hash = (hash ^ pixel) * 1099511628211ull;
+        return hash;
+    };
+    const Rect clip{13, 7, 181, 113};
+    std::vector<std::uint64_t> sums;
+    for (int picture = 0; picture < 8; ++picture) {
+        auto image = MakeImage16(197, 121, 0xFFFF);
+        for (int n = 0; n < 1500; ++n) {
+            const bool sliver = next(3) != 0;
+            const std::int32_t x = next(260) - 30, y = next(180) - 30;
+            const std::int32_t reach = sliver ? 4 : 90;
+            const Point points[3] = {{x, y},
+                                     {x + next(2 * reach + 1) - reach, y + next(16) - 2},
+                                     {x + next(2 * reach + 1) - reach, y + next(2 * reach + 1) - reach}};
+            const std::int32_t positions[3] = {next(256), next(256), next(256)};
+            const bool shadow = next(4) == 0;
+            const std::int32_t dx = shadow ? next(5) + 1 : 0, dy = shadow ? next(7) : 0;
+            const std::span<const std::uint16_t> ramp = next(5) == 0 ? shortRamp : std::span<const std::uint16_t>(full);
+            if (picture % 2 == 0)
+                DrawShadedTriangle(points, *image, positions, ramp, dx, dy);
+            else
+                DrawShadedTriangleClipped(points, *image, positions, ramp, dx, dy, clip);
+        }
+        sums.push_back(sum(*image));
+    }
+    const std::vector<std::uint64_t> expected = {
+        0xbf24003b6c33e9f5ull, 0xc9344cae9c8688f9ull, 0xa00b520bde809b9bull, 0x6d0512cfc78ccd01ull,
+        0x365774590d6d3ddcull, 0xa263e88cb96d444cull, 0x4aee1e5d3aebe897ull, 0x30a3d1f0f9ff40e9ull,
+    };
+    EXPECT_EQ(sums, expected);
 }
 
 }  // namespace

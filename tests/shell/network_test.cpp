@@ -103,7 +103,8 @@ void Record(CKVEvent* event) {
 
 int RecordFrontEnd(CKVEvent* event) {
     Record(event);
-    return HandleLobbyEvent(event);
+    CFrontEndLobby::TakePlayerTableEvent(event);
+    return 0;
 }
 
 int RecordGame(CKVEvent* event) {
@@ -899,7 +900,7 @@ TEST_F(SessionTest, ClientsAcceptThePlayerTableOnlyFromTheHostAndWithinItsBounds
     data.StartModLog();
     CNewFrontEnd frontEnd;
     frontEnd.SetActivePage(true);
-    GetEventRoutes().frontEnd = HandleLobbyEvent;
+    GetEventRoutes().frontEnd = [](CKVEvent* event) { return CFrontEndLobby::TakePlayerTableEvent(event) ? 3 : 0; };
     test::FakeSession& fake = test::OpenFakeSession(false, 2, 1);
     CDirectPlay& session = *GetDirectPlay();
 

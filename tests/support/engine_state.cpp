@@ -1,7 +1,6 @@
 #include "support/engine_state.h"
 
 #include "frontend/front_connection.h"
-#include "frontend/lobby_pages.h"
 #include "country/country_factory.h"
 #include "game/game_setup.h"
 #include "shell/network.h"
@@ -22,7 +21,6 @@ void ResetEngineState() {
     CEndBox::CloseAll();
     FreeControllerKinds();
     DestroyReligionFlags();
-    ResetLobbyPages();
     SetSessionPreparation(nullptr);
     SetJoinClock(nullptr);
     SetDataChecksum(0, 0);

@@ -5,12 +5,20 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "core/event_ids.h"
+#include "core/identity.h"
 #include "core/input.h"
+#include "core/scheduler.h"
 #include "game/game.h"
+#include "game/game_event_server.h"
+#include "game/scenario_file.h"
+#include "frontend/config_record.h"
+#include "core/event.h"
 #include "game/trigger.h"
 #include "platform/input.h"
 #include "support/fake_session.h"
@@ -19,11 +27,14 @@
 #include "country/countrydb.h"
 #include "military/unit.h"
 #include "shell/network.h"
+#include "shell/unit_sprite.h"
 #include "world/Province.h"
 #include "ui/console_switches.h"
 #include "ui/interface.h"
 #include "ui/player.h"
 #include "world/incognita.h"
+#include "world/country_technology.h"
+#include "world/technology.h"
 
 namespace {
 
@@ -329,6 +340,72 @@ TEST_F(ConsoleGameTest, ShowIdAndShowXyDrawTheirLinesAtTheBottomRight) {
     Run("showxy");
     player->DrawPass(2);
     EXPECT_GT(corner(), withIds) << "two more lines";
+}
+
+// `event` on one of the sample world's events whose trigger asks for land
+// technology 1: the player at level 0 reads why the trigger does not hold,
+// and the trace is off again afterwards.
+TEST_F(ConsoleGameTest, EventOnASampleEventPrintsItsFailingTrigger) {
+    ASSERT_NE(player, nullptr);
+    // The sample game reads no events: the sample world's are read into a
+    // server of the test's own.
+    // The events are found by their identities, which the test's own
+    // registries keep (the sample game makes none).
+    ASSERT_FALSE(IdentityRegistriesExist());
+    InitIdentityRegistries(kNullID);
+    struct RegistriesGo {
+        ~RegistriesGo() { FreeIdentityRegistries(); }
+    } registriesGo;
+    ASSERT_EQ(GetGameEventServer(), nullptr);
+    CKVGameEventServer server;
+    server.ReadEventFile("db\\events.txt");
+    // The first event of the sample files whose trigger is the land level.
+    std::int32_t id = -1;
+    for (const char* name : {"early.txt", "later.txt", "random.txt"}) {
+        std::ifstream file(data.Root() / "db" / "events" / name);
+        std::string line;
+        std::int32_t current = -1;
+        while (id < 0 && std::getline(file, line)) {
+            if (line.rfind("\tid = ", 0) == 0) current = std::stoi(line.substr(6));
+            if (line == "\ttrigger = { land = 1 }") id = current;
+        }
+        if (id >= 0) break;
+    }
+    ASSERT_GE(id, 0) << "the sample world has an event that asks for land technology 1";
+    ASSERT_NE(FindGameEvent(id), nullptr);
+    player->GetTechnology().GetBranch(TechBranch::Land).SetLevel(0);
+    const std::vector<std::string> printed = Run(std::string("event ") + std::to_string(id));
+    ASSERT_FALSE(printed.empty());
+    EXPECT_NE(std::find(printed.begin(), printed.end(), "Landtech is lower than 1."), printed.end())
+        << "the failing trigger is printed";
+    EXPECT_EQ(printed.back(), "\n");
+    EXPECT_FALSE(console->IsTracing());
+    // The events the file scheduled go with the test's server.
+    GetScheduler().Clear();
+}
+
+// Loading a game file turns every switch off; the game's start then sets
+// the fog-of-war-off switch again from the options record when the record
+// has the fog of war off, and leaves it off when the record has it on.
+TEST_F(ConsoleGameTest, ALoadClearsTheSwitchesAndTheStartSetsTheFogSwitchFromTheOptions) {
+    ASSERT_NE(player, nullptr);
+    const ConfigRecord saved = GetConfigRecord();
+    for (const std::int32_t fogOfWar : {1, 0}) {
+        for (std::int32_t which = 0; which < kConsoleSwitchCount; ++which) SetConsoleSwitch(which, true);
+        GetConfigRecord().fogOfWar = fogOfWar;
+        EXPECT_TRUE(LoadGameFile(""));
+        for (std::int32_t which = 0; which < kConsoleSwitchCount; ++which)
+            EXPECT_FALSE(IsConsoleSwitchOn(which)) << "switch " << which << " after the load";
+        CKVGenericEvent started(_CKVEVT_GAME_STARTED_, player->GetID());
+        player->HandleEvent(&started);
+        EXPECT_EQ(IsNoFogOfWar(), fogOfWar == 0) << "fog of war " << fogOfWar << " in the options";
+        for (std::int32_t which = 0; which < kConsoleSwitchCount; ++which)
+            if (which != kSwitchFogOfWarOff) EXPECT_FALSE(IsConsoleSwitchOn(which)) << "switch " << which;
+    }
+    GetConfigRecord() = saved;
+    // The start showed the capital's panel, whose picture loaded the unit
+    // picture definitions.
+    ResetUnitSpriteDefinitions();
 }
 
 }  // namespace

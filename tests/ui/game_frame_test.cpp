@@ -13,6 +13,7 @@
 #include "core/event.h"
 #include "core/event_ids.h"
 #include "core/game_date.h"
+#include "core/event_routes.h"
 #include "core/random.h"
 #include "core/scheduler.h"
 #include "core/timer.h"
@@ -21,6 +22,9 @@
 #include "country/event_kinds_diplomacy.h"
 #include "country/event_kinds_economy.h"
 #include "country/event_kinds_game.h"
+#include "country/event_kinds_military.h"
+#include "country/rulers.h"
+#include "military/leader_server.h"
 #include "frontend/config_record.h"
 #include "frontend/new_front_end.h"
 #include "game/game.h"
@@ -453,10 +457,9 @@ TEST_F(GameFrameTest, OnlyAnExchangeOfDiscoveriesIsAnsweredAmongProposals) {
     }
 }
 
-// A manufactory finished while the clock stands still is heard (sound 54)
-// and completed, not told.
-TEST_F(GameFrameTest, AManufactoryFinishedWhileTheClockIsStoppedIsOnlyHeard) {
-    // A short sound for the effect (RIFF, PCM, one channel, 8 bits).
+// A short sound (RIFF, PCM, one channel, 8 bits) written as the file and
+// loaded in the slot of a new sound device.
+void LoadShortSound(test::DataFolder& data, std::int32_t slot, const std::string& name) {
     std::string wav = "RIFF";
     const auto u32 = [&wav](std::uint32_t v) {
         for (int i = 0; i < 4; ++i) wav += static_cast<char>(v >> (8 * i) & 0xFF);
@@ -477,13 +480,25 @@ TEST_F(GameFrameTest, AManufactoryFinishedWhileTheClockIsStoppedIsOnlyHeard) {
     wav += "data";
     u32(32);
     wav += std::string(32, '\x80');
-    data.Write("sfx/wave/manufactory.wav", wav);
+    data.Write("sfx/wave/" + name + ".wav", wav);
     CSound& sound = *CreateSoundDevice();
-    ASSERT_TRUE(sound.Load(54, "sfx\\wave\\manufactory.wav", false));
+    const std::string path = "sfx\\wave\\" + name + ".wav";
+    ASSERT_TRUE(sound.Load(slot, path.c_str(), false));
+}
+void LoadManufactorySound(test::DataFolder& data) { LoadShortSound(data, 54, "manufactory"); }
 
-    std::int32_t province = 0;
-    for (auto* node = player->ownedprovinces.GetHead(); node != nullptr && province == 0; node = node->next)
-        if (GetProvince(node->item)->GetCity() != nullptr) province = node->item;
+// The first of the player's provinces with a city.
+std::int32_t FirstCityProvince(const CKVPlayer& player) {
+    for (auto* node = player.ownedprovinces.GetHead(); node != nullptr; node = node->next)
+        if (GetProvince(node->item)->GetCity() != nullptr) return node->item;
+    return 0;
+}
+
+// A manufactory finished while the clock stands still is heard (sound 54)
+// and completed, not told.
+TEST_F(GameFrameTest, AManufactoryFinishedWhileTheClockIsStoppedIsOnlyHeard) {
+    LoadManufactorySound(data);
+    const std::int32_t province = FirstCityProvince(*player);
     ASSERT_NE(province, 0);
     CKVCity* city = GetProvince(province)->GetCity();
 
@@ -500,6 +515,97 @@ TEST_F(GameFrameTest, AManufactoryFinishedWhileTheClockIsStoppedIsOnlyHeard) {
     EXPECT_EQ(city->manufactory, CKVCity::kLuxury) << "completed all the same";
     for (const PostedMessage& m : GetPostedMessages()) EXPECT_NE(m.type, 13) << "nothing told";
     city->ClearManufactory();
+    DestroySoundDevice();
+}
+
+// With the clock running the same manufactory is heard, told (MANUFINISH,
+// type 13, naming the province) and completed.
+TEST_F(GameFrameTest, AManufactoryFinishedWhileTheClockRunsIsHeardAndTold) {
+    LoadManufactorySound(data);
+    const std::int32_t province = FirstCityProvince(*player);
+    ASSERT_NE(province, 0);
+    CKVCity* city = GetProvince(province)->GetCity();
+
+    game.Game().SetRunning(true);
+    game.Game().SetHeld(false);
+    ASSERT_TRUE(StartClock(kClockPeriodMs));
+    ResumeClock();
+    ASSERT_TRUE(GetClock()->IsRunning());
+    ResetPostedMessages();
+    audio.ClearPlays();
+    city->ClearManufactory();
+    city->SetConstructionKind(CKVCity::kLuxury);
+    CKVProvEvent done(_CKVEVT_BUILD_FACILITY_, player->GetID(), province);
+    EXPECT_EQ(player->HandleEvent(&done), kEventTaken);
+    StopClock();
+    ASSERT_EQ(audio.Plays().size(), 1u);
+    EXPECT_NE(audio.Plays()[0].name.find("manufactory"), std::string::npos);
+    EXPECT_EQ(city->manufactory, CKVCity::kLuxury);
+    std::int32_t told = 0;
+    for (const PostedMessage& m : GetPostedMessages())
+        if (m.type == 13) {
+            ++told;
+            EXPECT_EQ(m.province, province);
+        }
+    EXPECT_EQ(told, 1);
+    city->ClearManufactory();
+    DestroySoundDevice();
+}
+
+// A historical leader taking command in the game's first ten days is heard
+// (sound 43) but not told; from the tenth day on he is told too
+// (LEADERNEW, type 123).
+TEST_F(GameFrameTest, AHistoricalLeaderInTheFirstTenDaysIsHeardButNotTold) {
+    LoadShortSound(data, 43, "leader");
+    // The sample game reads no leaders: the test's one is registered with
+    // a leader server of its own.
+    ASSERT_EQ(GetLeaderServer(), nullptr);
+    CreateLeaderServer();
+    struct ServerGoes {
+        ~ServerGoes() {
+            DeleteRegisteredLeaders();
+            DestroyLeaderServer();
+        }
+    } serverGoes;
+    // The game's start date as the global record keeps it.
+    ASSERT_EQ(GetGlobalState(), nullptr);
+    CKVGlobal global;
+    global.startDate = GameDate{0, 0, 1419};
+    const GameDate start = global.startDate;
+    const GameDate today = GetCurrentDate();
+    std::int32_t id = kLeaderTableSize - 1;
+    while (id > 0 && ResolveLeader(CKVID{kIdTypeLeader, id}) != nullptr) --id;
+    auto* leader = new CKVHistoricalLeader();
+    leader->CIdentity::SetID(CKVID{kIdTypeLeader, id});
+    leader->category = CKVLeader::kGeneral;
+    leader->country = player;
+    leader->countryIndex = player->GetIndex();
+    leader->startdate = start;
+    leader->deathdate = start;
+    leader->deathdate.year = static_cast<std::int16_t>(start.year + 30);
+    leader->scheduled = 1;  // his arrival is the test's own
+    ASSERT_TRUE(RegisterLeader(leader));  // the leader server owns him from here
+
+    const struct {
+        std::int32_t days;
+        bool told;
+    } cases[] = {{0, false}, {9, false}, {10, true}, {40, true}};
+    for (const auto& c : cases) {
+        GameDate date = start;
+        AddDaysToDate(date, c.days);
+        SetCurrentDate(date);
+        ResetPostedMessages();
+        audio.ClearPlays();
+        CKVActivateLeaderEvent activation(player->GetID());
+        activation.GetRecord().leader = CKVID{kIdTypeLeader, id};
+        player->HandleEvent(&activation);
+        ASSERT_EQ(audio.Plays().size(), 1u) << "day " << c.days;
+        EXPECT_NE(audio.Plays()[0].name.find("leader"), std::string::npos) << "day " << c.days;
+        std::int32_t told = 0;
+        for (const PostedMessage& m : GetPostedMessages()) told += m.type == 123 ? 1 : 0;
+        EXPECT_EQ(told, c.told ? 1 : 0) << "day " << c.days;
+    }
+    SetCurrentDate(today);
     DestroySoundDevice();
 }
 

@@ -1,30 +1,42 @@
 // The local player works the sample world's map through its pictures: the
 // constructions, the city and the owner's shield of a province, the
 // centres of trade's symbols, the armies' pictures under a click and a drag
-// box, and the cursor chosen for what lies under the mouse.
+// box, the badge of the armies aboard a fleet, the minimap's move order,
+// the cursor chosen for what lies under the mouse, and the alerts.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
+#include "core/defines.h"
 #include "core/event.h"
 #include "core/event_ids.h"
+#include "core/event_routes.h"
 #include "core/game_date.h"
-#include "core/defines.h"
+#include "core/identity.h"
 #include "core/input.h"
+#include "core/text_helpers.h"
 #include "core/timer.h"
+#include "country/countrydb.h"
+#include "country/diplomacy.h"
+#include "country/rulers.h"
 #include "military/unit.h"
 #include "military/unit_pictures.h"
 #include "platform/input.h"
+#include "shell/route_setup.h"
 #include "shell/unit_sprite.h"
 #include "support/interface_fixture.h"
 #include "support/sample_game.h"
+#include "support/unit_world.h"
 #include "ui/hints.h"
 #include "ui/interface.h"
 #include "ui/player.h"
@@ -32,13 +44,18 @@
 #include "ui/player_map_input.h"
 #include "ui/player_texts.h"
 #include "ui/widgets/right_click_menu.h"
-#include "world/GameMapBase.h"
-#include "world/Province.h"
 #include "world/city.h"
 #include "world/construction.h"
 #include "world/cot.h"
+#include "world/country_technology.h"
+#include "world/Culture.h"
+#include "world/GameMapBase.h"
 #include "world/map_codec.h"
 #include "world/map_modes.h"
+#include "world/minimap.h"
+#include "world/Province.h"
+#include "world/settlement.h"
+#include "world/terrain.h"
 
 namespace {
 
@@ -292,6 +309,36 @@ TEST_F(PlayerMapPicksTest, TheCentresOfTradeArePickedByTheirSymbolsAndAMarkerCli
         Find(centre, 24, [&](std::int32_t x, std::int32_t y) { return player->HitTestMap(x, y) == 13; });
     ASSERT_GE(onMarker.x, 0) << "the trade marker at the province's centre";
 
+    // Over the marker where the player trades: its share of the twenty
+    // places, the competition and the free places; a monopoly shows 26
+    // less the merchants there.
+    CKVCOT& market = *manager->GetAt(0);
+    auto* entry = new CKVCOTMerchant();
+    entry->country = player->GetIndex();
+    entry->SetLevel(3.0f);
+    market.merchants.AddTail(entry);
+    const std::int32_t totalBefore = market.total_levels;
+    market.total_levels = 8;
+    SetText("RPCOTDRO", "%.1f %d/%d");
+    SetText("RPCOMPETITIONCOT", "|C");
+    SetText("RPEMPTYSLOTSCOT", "|%d free");
+    char share[64];
+    std::snprintf(share, sizeof share, "%.1f", static_cast<double>(market.GetValue()));
+    const auto descriptionAt = [&](Point at) {
+        SetMapMode(player->GetIndex(), kMapModeCots);
+        Point_(at.x, at.y);
+        Tick(*player);
+        return std::string(player->GetRollOverDescription());
+    };
+    EXPECT_EQ(descriptionAt(onMarker), std::string(share) + " 3/20|C|12 free");
+    market.monopoly = player->GetIndex();
+    EXPECT_EQ(descriptionAt(onMarker), std::string(share) + " 18/20|C|12 free");
+    market.monopoly = 0;
+    market.merchants.Remove(entry);
+    delete entry;
+    market.total_levels = totalBefore;
+    EXPECT_EQ(descriptionAt(onMarker), "") << "no merchant of ours there";
+
     // In the trade map a click on the marker sends a merchant there.
     SetMapMode(player->GetIndex(), kMapModeCots);
     ASSERT_NE(CGameMapBase::GetMapModeFeatureFlags() & 0x2000u, 0u);
@@ -455,6 +502,145 @@ TEST_F(PlayerMapPicksTest, TheSelectAllEntryShowsTheSelectionsOwnPanel) {
     EXPECT_EQ(player->GetShownSidebarPanel(), 8) << "the navy panel";
 }
 
+// A click on the armies' badge of a selected fleet presses the navy
+// panel's carried-units button: the armies aboard become the selection and
+// the army panel shows.
+TEST_F(PlayerMapPicksTest, AClickOnTheArmiesAboardASelectedFleetSelectsThemThroughTheNavyPanel) {
+    ASSERT_NE(player, nullptr);
+    std::int32_t sea = 0, coast = 0;
+    for (std::int32_t port : game.PortProvinces())
+        if (GetProvince(port)->GetOwner() == player && GetProvince(port)->GetSeaAdjacency() != 0) {
+            sea = GetProvince(port)->GetSeaAdjacency();
+            coast = port;
+            break;
+        }
+    if (sea == 0) GTEST_SKIP() << "the local country has no port";
+    // The panel follows its units by identity.
+    InitIdentityRegistries(kNullID);
+    CProvince& zone = *GetProvince(sea);
+    const Point s = PointIn(sea);
+    ASSERT_GE(s.x, 0) << "the sea zone shows on the screen";
+    const Point m = CGameMapBase::ScreenToMapPoint(s.x, s.y);
+    zone.SetSites(m, m, m);
+    zone.SetKnown(true);
+    zone.SetVisible(true);
+    zone.Discover(player->GetIndex());
+    for (std::int32_t k = 0; k < zone.GetNeighbourCount(); ++k)
+        if (CProvince* land = GetProvince(zone.GetNeighbour(k)); land != nullptr && land->IsLand())
+            land->Discover(player->GetIndex());
+    auto& fleet = Stand<CKVNavalUnit>(sea, m, 4);
+    fleet.transports() = 6;
+    // The fleet owns the armies it carries.
+    auto* army = new CKVLandUnit(player);
+    army->CKVDynamicObject::AssignNewID();
+    army->infantry() = 3000;
+    player->units.AddTail(army);
+    fleet.EmbarkArmy(army);
+    SetMapMode(player->GetIndex(), kMapModeTerrain);
+    CGameMapBase::SetMapModeFeatureFlags(CGameMapBase::GetMapModeFeatureFlags() | 1u);
+    player->AddToSelection(&fleet);
+    player->ShowSelectionPanel();
+    ASSERT_EQ(player->GetShownSidebarPanel(), 8);
+    zone.units->DrawLayer(0, false, true);
+
+    const Point badge = Find(ScreenOf(m), 80, [&](std::int32_t x, std::int32_t y) { return player->HitTestMap(x, y) == 16; });
+    ASSERT_GE(badge.x, 0) << "the badge of the armies aboard is picked";
+    EXPECT_EQ(player->GetHoveredUnit(), army);
+    ASSERT_TRUE(fleet.CanUnload()) << "the port " << coast << " takes the armies";
+    Press(*player, badge.x, badge.y);
+
+    Release(*player, badge.x, badge.y);
+    ASSERT_EQ(player->GetSelection().GetCount(), 1);
+    EXPECT_EQ(player->GetSelection().GetHead()->item, army);
+    EXPECT_FALSE(player->GetSelection().Contains(&fleet));
+    EXPECT_EQ(player->GetShownSidebarPanel(), 3) << "the army panel";
+    EXPECT_TRUE(fleet.cargo.Contains(army)) << "they stay aboard until a move order";
+
+    // A fleet under way cannot put its armies ashore: its own panel stays.
+    player->GetSelection().DeselectAll();
+    player->AddToSelection(&fleet);
+    player->ShowSelectionPanel();
+    fleet.route.AddTail(coast);
+    zone.units->DrawLayer(0, false, true);
+    ASSERT_EQ(player->HitTestMap(badge.x, badge.y), 16);
+    Press(*player, badge.x, badge.y);
+    Release(*player, badge.x, badge.y);
+    ASSERT_EQ(player->GetSelection().GetCount(), 1);
+    EXPECT_EQ(player->GetSelection().GetHead()->item, &fleet);
+    EXPECT_EQ(player->GetShownSidebarPanel(), 8);
+    fleet.route.RemoveAll();
+}
+
+// While the army panel shows, a right click on the minimap orders the
+// selection to the province under that point through the panel: one request
+// per army with the route replaced (appended with Shift), sound 59 when
+// cavalry outnumbers infantry, and the marker at the converted map point.
+TEST_F(PlayerMapPicksTest, ARightClickOnTheMinimapThroughTheArmyPanelOrdersTheSelectionThere) {
+    ASSERT_NE(player, nullptr);
+    unit_world::OrderRecorder recorder;
+    recorder.SetID(kIdTypeServer, 3);
+    unit_world::g_recorder = &recorder;
+    ConnectEventRoutes();
+    GetEventRoutes().server = [] { return static_cast<CKVStaticObject*>(unit_world::g_recorder); };
+    CreateMiniMap();
+    struct Cleanup {
+        ~Cleanup() {
+            DestroyMiniMap();
+            unit_world::g_recorder = nullptr;
+        }
+    } cleanup;
+    const CMiniMap* minimap = GetMiniMap();
+    ASSERT_NE(minimap, nullptr);
+    ASSERT_GT(minimap->GetWidth(), 0);
+
+    const std::int32_t home = player->capital;
+    GetProvince(home)->Discover(player->GetIndex());
+    auto& horse = Stand<CKVLandUnit>(home, Point{0, 0}, 1000);
+    horse.cavalry() = 3000;
+    auto& foot = Stand<CKVLandUnit>(home, Point{0, 0}, 1000);
+    player->AddToSelection(&horse);
+    player->AddToSelection(&foot);
+    player->ShowSidebarPanel(3);
+    ASSERT_EQ(player->GetShownSidebarPanel(), 3);
+
+    // A point of the minimap over the armies' own province.
+    Point at{-1, -1};
+    for (std::int32_t y = kMiniMapOrigin.y; y < kMiniMapOrigin.y + minimap->GetHeight() && at.x < 0; ++y)
+        for (std::int32_t x = kMiniMapOrigin.x; x < kMiniMapOrigin.x + minimap->GetWidth() && at.x < 0; ++x) {
+            const Point world = MiniMapToWorldPoint(x, y);
+            if (CGameMapBase::GetProvinceAtMapPoint(world.x, world.y) == home) at = Point{x, y};
+        }
+    ASSERT_GE(at.x, 0) << "the capital shows on the minimap";
+    ASSERT_TRUE(player->IsPointOverInterface(at.x, at.y)) << "the minimap is part of the interface";
+
+    ResetLastMapInputSound();
+    EXPECT_EQ(Offer(*player, _CKVEVT_MOUSERBUP_, at.x, at.y), 3);
+    ASSERT_EQ(recorder.orders.size(), 2u);
+    for (const auto& order : recorder.orders) {
+        EXPECT_EQ(order.type, 52);
+        EXPECT_EQ(order.target, (CKVID{2, 3}));
+        EXPECT_EQ(order.province, home);
+        EXPECT_EQ(order.replaceRoute, 1);
+    }
+    EXPECT_EQ(recorder.orders[0].unit, horse.CKVDynamicObject::GetID());
+    EXPECT_EQ(GetLastMapInputSound(), 59) << "cavalry outnumbers infantry";
+    EXPECT_TRUE(player->WasLastMoveOrderLegal());
+    EXPECT_EQ(player->GetMoveMarkerPoint(), MiniMapToWorldPoint(at.x, at.y)) << "the marker stands on the map";
+    EXPECT_EQ(player->GetShownSidebarPanel(), 3);
+    EXPECT_EQ(player->GetRightClickMenu(), nullptr) << "the order, not the minimap's menu";
+
+    // Shift appends to the routes; more infantry than cavalry sounds 58.
+    foot.infantry() = 9000;
+    CreateInputDevice();
+    GetInputDevice()->HandleKeyDown(platform::vk::kShift, 0);
+    EXPECT_EQ(Offer(*player, _CKVEVT_MOUSERBUP_, at.x, at.y), 3);
+    GetInputDevice()->ReleaseModifier(platform::vk::kShift);
+    ASSERT_EQ(recorder.orders.size(), 4u);
+    EXPECT_EQ(recorder.orders[2].replaceRoute, 0);
+    EXPECT_EQ(recorder.orders[3].replaceRoute, 0);
+    EXPECT_EQ(GetLastMapInputSound(), 58);
+}
+
 // A fleet whose attrition the test fixes.
 class AttritionFleet : public CKVNavalUnit {
 public:
@@ -511,6 +697,420 @@ TEST_F(PlayerMapPicksTest, TheTruceAndAttritionNotifiersNameTheirCauses) {
     ASSERT_NE(detail, nullptr);
     EXPECT_NE(std::string(detail).find("Blue Fleet 2.0%\n"), std::string::npos) << detail;
     EXPECT_TRUE(GetFleetsWithAttrition().Contains(&fleet));
+}
+
+// A temporary casus belli alerts when it runs out within eleven whole
+// months, not in twelve, and never while a permanent one stands; the list
+// names the country.
+TEST_F(PlayerMapPicksTest, ACasusBelliRunningOutWithinElevenMonthsAlerts) {
+    ASSERT_NE(player, nullptr);
+    const std::int32_t otherIndex =
+        game.Countries()[0] == player->GetIndex() ? game.Countries()[1] : game.Countries()[0];
+    SetCurrentDate(GameDate{10, 3, 1500});
+    CKVDipRelation& relation = player->GetDiplomacy()->relationrecords[otherIndex];
+    auto* cb = new CKVCasusBelli();
+    cb->temporary = 1;
+    relation.casusbellilist.AddTail(cb);
+    const struct {
+        GameDate expiry;
+        std::uint8_t permanent;
+        std::uint8_t alert;
+        bool listed;  // the detail's list also names one already run out
+    } cases[] = {
+        {GameDate{10, 2, 1501}, 0, 1, true},   // eleven months
+        {GameDate{10, 3, 1501}, 0, 0, false},  // twelve
+        {GameDate{11, 3, 1500}, 0, 1, true},   // tomorrow
+        {GameDate{9, 3, 1500}, 0, 0, true},    // run out yesterday
+        {GameDate{10, 2, 1501}, 1, 0, false},  // a permanent one stands beside it
+    };
+    for (const auto& c : cases) {
+        cb->expirydate = c.expiry;
+        relation.permanentcb = c.permanent;
+        player->RefreshAlertFlags();
+        EXPECT_EQ(player->GetAlertFlags()[7], c.alert)
+            << c.expiry.day << "/" << int{c.expiry.month} << "/" << c.expiry.year << " " << int{c.permanent};
+        EXPECT_EQ(GetCasusBelliExpiringCountries().Contains(otherIndex), c.listed);
+    }
+    relation.permanentcb = 0;
+    relation.casusbellilist.Remove(cb);
+    delete cb;
+}
+
+// Rebels holding an own province raise the revolt alert even at revolt
+// risk 0, and the province is listed.
+TEST_F(PlayerMapPicksTest, RebelsInControlOfAnOwnProvinceRaiseTheRevoltAlert) {
+    ASSERT_NE(player, nullptr);
+    CKVCountry* rebels = GetCountryByIndex(GetRebelsCountryIndex());
+    if (rebels == nullptr) GTEST_SKIP() << "the sample world has no rebels country";
+    std::vector<std::int32_t> owned, controlled;
+    for (auto* node = player->ownedprovinces.GetHead(); node != nullptr; node = node->next) owned.push_back(node->item);
+    for (auto* node = player->controlledprovinces.GetHead(); node != nullptr; node = node->next)
+        controlled.push_back(node->item);
+    std::int32_t calm = 0;
+    for (std::int32_t id : owned)
+        if (GetProvince(id)->GetRevoltRisk() == 0 && GetProvince(id)->GetController() == player) {
+            calm = id;
+            break;
+        }
+    if (calm == 0) GTEST_SKIP() << "every own province has a revolt risk";
+    // The player holds only that province.
+    player->ownedprovinces.RemoveAll();
+    player->controlledprovinces.RemoveAll();
+    player->ownedprovinces.AddTail(calm);
+    player->controlledprovinces.AddTail(calm);
+    player->RefreshAlertFlags();
+    EXPECT_EQ(player->GetAlertFlags()[1], 0) << "risk 0 in the player's hands";
+    EXPECT_TRUE(GetRevoltRiskProvinces().IsEmpty());
+
+    GetProvince(calm)->SetController(rebels);
+    player->RefreshAlertFlags();
+    EXPECT_EQ(player->GetAlertFlags()[1], 1);
+    EXPECT_TRUE(GetRevoltRiskProvinces().Contains(calm));
+
+    GetProvince(calm)->SetController(player);
+    player->ownedprovinces.RemoveAll();
+    player->controlledprovinces.RemoveAll();
+    for (std::int32_t id : owned) player->ownedprovinces.AddTail(id);
+    for (std::int32_t id : controlled) player->controlledprovinces.AddTail(id);
+}
+
+// The improvements alert needs the technology and the money for one of
+// them, and a full city that lacks it.
+TEST_F(PlayerMapPicksTest, TheImprovementAlertNeedsTheTechnologyTheMoneyAndACityWithoutIt) {
+    ASSERT_NE(player, nullptr);
+    CKVTechnology& infra = player->GetTechnology().infra;
+    const std::int32_t level = infra.GetLevel();
+    const float treasury = player->treasury;
+    infra.SetLevel(infra.GetMaxLevel());
+    ASSERT_TRUE(player->GetTechnology().AllowsBailiff());
+    player->treasury = 1.0e6f;
+    player->RefreshAlertFlags();
+    EXPECT_EQ(player->GetAlertFlags()[9], 1);
+    const CList<std::int32_t>& bailiffs = GetBailiffProvinces();
+    ASSERT_FALSE(bailiffs.IsEmpty());
+    const std::int32_t first = bailiffs.GetHead()->item;
+    EXPECT_FALSE(GetProvince(first)->HasBailiff());
+    EXPECT_EQ(GetProvince(first)->GetOwner(), player);
+
+    // Without the money for any of them: none.
+    player->treasury = 0.0f;
+    player->RefreshAlertFlags();
+    EXPECT_EQ(player->GetAlertFlags()[9], 0);
+    EXPECT_TRUE(GetBailiffProvinces().IsEmpty());
+    // Without the technology: none.
+    player->treasury = 1.0e6f;
+    infra.SetLevel(0);
+    if (!player->GetTechnology().AllowsBailiff() && !player->GetTechnology().AllowsCourthouse() &&
+        !player->GetTechnology().AllowsCityRights()) {
+        player->RefreshAlertFlags();
+        EXPECT_EQ(player->GetAlertFlags()[9], 0);
+    }
+    infra.SetLevel(level);
+    player->treasury = treasury;
+}
+
+// The owner's shield over a full city is picked under its map flag only,
+// and its roll-over names the owner, the primary and the accepted cultures
+// and the technology group.
+TEST_F(PlayerMapPicksTest, TheOwnersShieldOverAFullCityIsPickedAndNamesItsCultures) {
+    ASSERT_NE(player, nullptr);
+    const std::int32_t home = player->capital;
+    CProvince& province = *GetProvince(home);
+    const Point s = PointIn(home);
+    ASSERT_GE(s.x, 0);
+    const Point m = CGameMapBase::ScreenToMapPoint(s.x, s.y);
+    province.Discover(player->GetIndex());
+    province.SetKnown(true);
+    province.SetVisible(true);
+    province.SetSites(m, Point{m.x + 400, m.y}, Point{m.x + 500, m.y});
+    CKVCity* city = province.GetCity();
+    ASSERT_NE(city, nullptr);
+    city->SetPopulation(40000.0f);
+    ASSERT_TRUE(city->IsFullCity());
+    city->UpdateShieldSprite();
+    ASSERT_FALSE(city->GetShieldPicture().empty());
+
+    CGameMapBase::SetMapModeFeatureFlags(0x100000);
+    const Point emblem = ScreenOf(Point{m.x + CKVSettlement::kEmblemDx, m.y + CKVSettlement::kEmblemDy});
+    const Point onShield = Find(emblem, 24, [&](std::int32_t x, std::int32_t y) { return player->HitTestMap(x, y) == 17; });
+    ASSERT_GE(onShield.x, 0) << "some pixel of the owner's shield is picked";
+    EXPECT_EQ(player->GetHoveredProvince(), home);
+    CGameMapBase::SetMapModeFeatureFlags(0);
+    EXPECT_NE(player->HitTestMap(onShield.x, onShield.y), 17) << "not without the owner symbols";
+    // A colony shows no shield to pick.
+    city->SetPopulation(100.0f);
+    if (!city->IsFullCity()) {
+        CGameMapBase::SetMapModeFeatureFlags(0x100000);
+        EXPECT_NE(player->HitTestMap(onShield.x, onShield.y), 17);
+    }
+    city->SetPopulation(40000.0f);
+
+    // The roll-over: name, primary culture, the accepted ones, the group.
+    CKVCulture* cultures = player->GetCulture();
+    ASSERT_NE(cultures, nullptr);
+    std::vector<std::int32_t> added;
+    std::int32_t accepted = 0;
+    for (std::int32_t c = 1; c < 1000 && accepted == 0; ++c) {
+        if (GetCultureRecord(c) == nullptr || cultures->HasCulture(c)) continue;
+        cultures->AddCulture(c);
+        added.push_back(c);
+        if (cultures->GetList().GetCount() > 1) accepted = c;
+    }
+    ASSERT_NE(accepted, 0);
+    const std::int32_t primary = cultures->GetPrimary();
+    SetText("RPPRIMARYCULTURE", "P:%s");
+    SetText("RPACCEPTEDCULTURES", "|A");
+    SetText("RPYENTRY", "|%s");
+    SetMapMode(player->GetIndex(), kMapModePolitical);
+    Point_(onShield.x, onShield.y);
+    Tick(*player);
+    CGameMapBase::SetMapModeFeatureFlags(0x100000);
+    Tick(*player);
+    const CultureRecord* primaryRecord = GetCultureRecord(primary);
+    const CultureRecord* acceptedRecord = GetCultureRecord(accepted);
+    ASSERT_NE(primaryRecord, nullptr);
+    EXPECT_EQ(std::string(player->GetRollOverTitle()), std::string(player->GetName()) + "\nP:" +
+                                                           GetCultureDisplayName(*primaryRecord) + "|A|" +
+                                                           GetCultureDisplayName(*acceptedRecord));
+    for (std::int32_t c : added) cultures->RemoveCulture(c);
+    // A click on it does nothing.
+    player->ShowSidebarPanel(0);
+    const std::int32_t shown = player->GetShownSidebarPanel();
+    Click(*player, onShield.x, onShield.y);
+    EXPECT_EQ(player->GetShownSidebarPanel(), shown);
+}
+
+// A unit's roll-over adds its leader: the movement, fire, shock and siege
+// of a general; a foreign stack names the leader of the unit under the
+// mouse.
+TEST_F(PlayerMapPicksTest, UnitRollOversNameTheirLeaders) {
+    ASSERT_NE(player, nullptr);
+    const std::int32_t home = player->capital;
+    CProvince& province = *GetProvince(home);
+    const Point s = PointIn(home);
+    ASSERT_GE(s.x, 0);
+    province.Discover(player->GetIndex());
+    province.SetKnown(true);
+    province.SetVisible(true);
+    auto& army = Stand<CKVLandUnit>(home, CGameMapBase::ScreenToMapPoint(s.x, s.y), 3000);
+    army.SetName("First Army");
+    auto general = std::make_unique<CKVLeader>();
+    general->SetPersonName("Ada Vell");
+    general->movement = 3;
+    general->fire = 2;
+    general->shock = 4;
+    general->siege = 1;
+    army.AttachLeader(general.get());
+
+    const auto rollAt = [&](Point at) {
+        SetMapMode(player->GetIndex(), kMapModeTerrain);
+        Point_(at.x, at.y);
+        Tick(*player);
+        CGameMapBase::SetMapModeFeatureFlags(CGameMapBase::GetMapModeFeatureFlags() | 1u);
+        Tick(*player);
+    };
+    rollAt(s);
+    char line[128];
+    std::snprintf(line, sizeof line, "(3000/0/0)\n(Ada Vell \xA7Y%d\xA7W/\xA7Y%d\xA7W/\xA7Y%d\xA7W/\xA7Y%d\xA7W)", 3,
+                  static_cast<int>(general->GetFire()), static_cast<int>(general->GetShock()),
+                  static_cast<int>(general->GetSiege()));
+    EXPECT_EQ(std::string(player->GetRollOverDescription()), line);
+    EXPECT_EQ(std::string(player->GetRollOverTitle()).rfind("First Army", 0), 0u);
+
+    // Another country's army there with the general: "(name)" after the men.
+    CKVCountry* other = GetCountryByIndex(game.Countries()[0] == player->GetIndex() ? game.Countries()[1]
+                                                                                    : game.Countries()[0]);
+    army.DetachLeader(general.get());
+    auto foreign = std::make_unique<CKVLandUnit>(other);
+    foreign->CKVDynamicObject::AssignNewID();
+    foreign->location = home;
+    foreign->infantry() = 2000;
+    const Point at = CGameMapBase::ScreenToMapPoint(s.x + 120, s.y);
+    foreign->GetSprite().GetSpriteWorld().SetPosition(at.x, at.y);
+    foreign->GetSprite().GetSpriteWorld().SetBoxHitTest(true);
+    foreign->GetPictures().position = at;
+    province.units->AddTail(foreign.get());
+    other->units.AddTail(foreign.get());
+    foreign->AttachLeader(general.get());
+    SetText("RPMEN", "%d men");
+    rollAt(Point{s.x + 120, s.y});
+    const std::string stack = player->GetRollOverDescription();
+    EXPECT_EQ(stack.rfind("5000 men\n(Ada Vell)\n", 0), 0u) << "the men of the whole stack: " << stack;
+    EXPECT_NE(stack.find(other->GetName()), std::string::npos);
+    foreign->DetachLeader(general.get());
+    other->units.Remove(foreign.get());
+    province.units->Remove(foreign.get());
+}
+
+// The province texts of the map modes: the terrain line with the winter,
+// a settlement under way in the colonisation map, a refusal of trade in the
+// trade map, the electors in the religion map; and the minimap's own text.
+TEST_F(PlayerMapPicksTest, ProvinceTextsNameTheTerrainSettlementsRefusalsAndElectors) {
+    ASSERT_NE(player, nullptr);
+    const std::int32_t home = player->capital;
+    CProvince& province = *GetProvince(home);
+    const Point s = PointIn(home);
+    ASSERT_GE(s.x, 0);
+    province.Discover(player->GetIndex());
+    province.SetKnown(true);
+    province.SetVisible(true);
+    const auto rollAt = [&](std::int32_t mode, Point at) {
+        SetMapMode(player->GetIndex(), mode);
+        Point_(at.x, at.y);
+        Tick(*player);
+        return std::make_pair(std::string(player->GetRollOverTitle()), std::string(player->GetRollOverDescription()));
+    };
+    const auto endsWith = [](const std::string& text, const std::string& end) {
+        return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+    };
+    // A point of the province in the mode where no symbol or picture lies.
+    const auto plainPoint = [&](std::int32_t mode, std::int32_t id, Point near) {
+        SetMapMode(player->GetIndex(), mode);
+        return Find(near, 40, [&](std::int32_t x, std::int32_t y) {
+            const std::int32_t k = player->HitTestMap(x, y);
+            return k >= 5 && k <= 9 && player->GetHoveredProvince() == id;
+        });
+    };
+
+    // The terrain map: the terrain's name, and the winter while it lasts.
+    SetText("WINTER_CONDITIONS", "winter");
+    const std::string terrain = GetTerrainDisplayName(GetTerrainRecord(province.GetTerrain()).name);
+    province.SetWinter(false);
+    const Point onLand = plainPoint(kMapModeTerrain, home, s);
+    ASSERT_GE(onLand.x, 0);
+    auto [title, text] = rollAt(kMapModeTerrain, onLand);
+    EXPECT_TRUE(endsWith(text, "\n\xA7Y" + terrain + "\n")) << text;
+    province.SetWinter(true);
+    std::tie(title, text) = rollAt(kMapModeTerrain, onLand);
+    EXPECT_TRUE(endsWith(text, "\n\xA7Y" + terrain + " \xA7Y(\xA7Wwinter\xA7Y)\n")) << text;
+    province.SetWinter(false);
+
+    // The religion map: an elector's votes.
+    SetText("ROL_ELEC", "@;");
+    SetText("ROL_ELEC_MUL", "@%d;");
+    const Point inReligions = plainPoint(kMapModeReligions, home, s);
+    ASSERT_GE(inReligions.x, 0);
+    player->electorknown = 1;
+    player->elector = 3;
+    std::tie(title, text) = rollAt(kMapModeReligions, inReligions);
+    EXPECT_NE(text.find("@3;"), std::string::npos) << text;
+    player->elector = 1;
+    std::tie(title, text) = rollAt(kMapModeReligions, inReligions);
+    EXPECT_NE(text.find("@;"), std::string::npos) << text;
+    player->elector = 0;
+    std::tie(title, text) = rollAt(kMapModeReligions, inReligions);
+    EXPECT_EQ(text.find("@"), std::string::npos) << text;
+
+    // The colonisation map: a settlement under way in a free province.
+    CKVCountry* owner = province.GetOwner();
+    province.SetOwner(nullptr);
+    SetText("CANTSENDCOLONIST3", "under way");
+    CKVConstruction* colony = CreateConstruction(*province.constructions, kConstructionColony, 0, GameDate{0, 0, 1900},
+                                                 home, player->GetIndex(), 1, true, Point{0, 0});
+    ASSERT_NE(colony, nullptr);
+    const Point free = plainPoint(8, home, s);
+    ASSERT_GE(free.x, 0);
+    std::tie(title, text) = rollAt(8, free);
+    EXPECT_EQ(title, "under way");
+    province.constructions->Remove(colony);
+    delete colony;
+    province.SetOwner(owner);
+
+    // The trade map: the owner of a centre of trade that refuses us.
+    CKVCOTManager* manager = GetCOTManager();
+    ASSERT_NE(manager, nullptr);
+    ASSERT_GT(manager->GetCount(), 0);
+    const std::int32_t seat = manager->GetAt(0)->GetLocation();
+    CProvince& market = *GetProvince(seat);
+    CKVCountry* seller = market.GetOwner();
+    CKVCountry* other = GetCountryByIndex(game.Countries()[0] == player->GetIndex() ? game.Countries()[1]
+                                                                                    : game.Countries()[0]);
+    if (seller == nullptr || seller == player) market.SetOwner(other);
+    market.Discover(player->GetIndex());
+    market.SetKnown(true);
+    market.SetVisible(true);
+    const Point inMarket = PointIn(seat);
+    ASSERT_GE(inMarket.x, 0);
+    SetText("ROLLREFTRADE", "%s refuses");
+    market.GetOwner()->GetDiplomacy()->relationrecords[player->GetIndex()].refusetrade = 1;
+    const Point plain = plainPoint(kMapModeCots, seat, inMarket);
+    ASSERT_GE(plain.x, 0);
+    std::tie(title, text) = rollAt(kMapModeCots, plain);
+    EXPECT_EQ(title, std::string(market.GetOwner()->GetName()) + " refuses");
+    market.GetOwner()->GetDiplomacy()->relationrecords[player->GetIndex()].refusetrade = 0;
+    std::tie(title, text) = rollAt(kMapModeCots, plain);
+    EXPECT_EQ(title.find("refuses"), std::string::npos);
+    market.SetOwner(seller);
+
+    // The minimap: no title, its own description.
+    CreateMiniMap();
+    SetText("MINIMAP_DRO", "Move the map");
+    std::tie(title, text) = rollAt(kMapModeTerrain, Point{kMiniMapOrigin.x + 4, kMiniMapOrigin.y + 4});
+    DestroyMiniMap();
+    EXPECT_EQ(title, "");
+    EXPECT_EQ(text, "Move the map");
+}
+
+// A click on the improvements notifier selects the first province where
+// one can be made and shows the province panel there; on the foreign
+// territory and naval attrition notifiers it selects the first unit of the
+// list alone and shows its panel; the view is centred on it.
+TEST_F(PlayerMapPicksTest, TheImprovementForeignArmyAndAttritionNotifiersShowWhatTheyName) {
+    ASSERT_NE(player, nullptr);
+    const auto clickNotifier = [&](std::int32_t k) {
+        std::fill(player->GetNotifierFlags().begin(), player->GetNotifierFlags().end(), 0);
+        player->GetNotifierFlags()[static_cast<std::size_t>(k)] = 1;
+        player->DrawPass(4);
+        ASSERT_NE(player->GetNotifier(k), nullptr);
+        const Point at = player->GetNotifier(k)->GetPosition();
+        ASSERT_GE(at.x, 0);
+        Press(*player, at.x + 4, at.y + 4);
+        Release(*player, at.x + 4, at.y + 4);
+    };
+
+    // Naval attrition: the fleet alone in the selection, the navy panel.
+    const std::int32_t sea = FirstSeaZone();
+    ASSERT_NE(sea, 0);
+    auto& fleet = Stand<AttritionFleet>(sea, Point{0, 0}, 3);
+    auto& other = Stand<CKVNavalUnit>(sea, Point{0, 0}, 2);
+    player->AddToSelection(&other);
+    clickNotifier(11);
+    ASSERT_EQ(player->GetSelection().GetCount(), 1);
+    EXPECT_EQ(player->GetSelection().GetHead()->item, &fleet);
+    EXPECT_EQ(player->GetShownSidebarPanel(), 8);
+    EXPECT_EQ(CGameMapBase::GetViewCentre(), CGameMapBase::GetProvinceCentre(sea));
+
+    // Foreign territory: an army where the player may not go.
+    std::int32_t abroad = 0;
+    for (std::int32_t id = 1; id < kProvinceIdLimit && abroad == 0; ++id)
+        if (const CProvince* p = GetProvince(id); p != nullptr && p->IsLand() && p->GetOwner() != nullptr &&
+                                                  p->GetOwner() != player && !player->MayEnterProvince(id))
+            abroad = id;
+    ASSERT_NE(abroad, 0);
+    auto& army = Stand<CKVLandUnit>(abroad, Point{0, 0}, 2000);
+    clickNotifier(10);
+    ASSERT_EQ(player->GetSelection().GetCount(), 1);
+    EXPECT_EQ(player->GetSelection().GetHead()->item, &army);
+    EXPECT_EQ(player->GetShownSidebarPanel(), 3);
+    EXPECT_EQ(CGameMapBase::GetViewCentre(), CGameMapBase::GetProvinceCentre(abroad));
+
+    // Improvements: the first province of the bailiffs' list.
+    CKVTechnology& infra = player->GetTechnology().infra;
+    const std::int32_t level = infra.GetLevel();
+    const float treasury = player->treasury;
+    infra.SetLevel(infra.GetMaxLevel());
+    player->treasury = 1.0e6f;
+    const CList<std::int32_t>& bailiffs = GetBailiffProvinces();
+    ASSERT_FALSE(bailiffs.IsEmpty());
+    const std::int32_t first = bailiffs.GetHead()->item;
+    player->GetSelection().DeselectAll();
+    clickNotifier(9);
+    EXPECT_EQ(CGameMapBase::GetSelectedProvince(), first);
+    const std::int32_t shown = player->GetShownSidebarPanel();
+    EXPECT_TRUE(shown == 9 || shown == 10) << shown << ": the own province's panel, or the province window it passes to";
+    EXPECT_EQ(CGameMapBase::GetViewCentre(), CGameMapBase::GetProvinceCentre(first));
+    infra.SetLevel(level);
+    player->treasury = treasury;
 }
 
 }  // namespace

@@ -10,12 +10,16 @@
 
 #include "core/event.h"
 #include "core/event_ids.h"
+#include "core/identity.h"
 #include "core/new_text.h"
 #include "core/scheduler.h"
-#include "country/event_kinds_game.h"
-#include "shell/network.h"
+#include "core/timer.h"
 #include "country/diplomacy.h"
+#include "country/event_kinds_game.h"
+#include "game/alliance.h"
+#include "game/diplomatic_lists.h"
 #include "shell/display_list.h"
+#include "shell/network.h"
 #include "shell/sprite.h"
 #include "support/interface_fixture.h"
 #include "ui/confirm_dialog.h"
@@ -26,10 +30,10 @@
 #include "ui/widgets/interface_buttons.h"
 #include "windows/information_window.h"
 #include "windows/panel_stand_ins.h"
-#include "world/GameMapBase.h"
-#include "world/Province.h"
 #include "world/colour_scales.h"
+#include "world/GameMapBase.h"
 #include "world/map_modes.h"
+#include "world/Province.h"
 #include "world/terrain.h"
 
 namespace {
@@ -326,6 +330,74 @@ TEST_F(PlayerReadsTest, TheRelationIsHeldTo200) {
     p.diplomacy->relationrecords[4].value = -250.0f;
     EXPECT_STREQ(FormatRelationsText(other), "Vastland/Farland -200");
     EXPECT_STREQ(FormatRelationsText(p), "") << "nothing for the viewer itself";
+}
+
+// The summary's lines in their order: the vassal bond both ways with its
+// month, year and whole years, the royal marriage's date, the military
+// alliance's members and founding, each temporary casus belli both ways
+// with its end; the relation last.
+TEST_F(PlayerReadsTest, TheRelationsNameVassalsMarriagesAlliancesAndTemporaryCasusBelli) {
+    InitIdentityRegistries(kNullID);
+    CKVPlayer& p = Make();
+    p.SetName("Vastland");
+    CKVCountry other(4);
+    other.SetName("Farland");
+    SetCurrentDate(GameDate{0, 5, 1510});
+    SetText("ALR_RELATION", "R");
+    SetText("ALR_VASSAL", "V:%s>%s %s %d (%d);");
+    SetText("ALR_DYNASTIC", "D:%s+%s %s %d;");
+    SetText("ALR_MILITARY", "M:%s+%s [%s] %s %d;");
+    SetText("ALR_TEMPCB", "T:%s>%s %s %d;");
+    std::vector<CKVAlliance*> made;
+    const auto ally = [&](std::int32_t type, GameDate since) {
+        auto* alliance = new CKVAlliance(type, NewDynamicID());
+        alliance->members.AddTail(kCountry);
+        alliance->members.AddTail(4);
+        alliance->startdate = since;
+        GetAllianceList().AddTail(alliance);
+        made.push_back(alliance);
+    };
+    ally(kAllianceVassalization, GameDate{0, 2, 1500});
+    ally(kAllianceDynastic, GameDate{0, 7, 1505});
+    ally(kAllianceMilitary, GameDate{0, 0, 1509});
+    CKVDipRelation& mine = p.diplomacy->relationrecords[4];
+    CKVDipRelation& theirs = other.diplomacy->relationrecords[kCountry];
+    mine.vassal = 1;
+    mine.dynastic = 1;
+    mine.military = 1;
+    auto* cb = new CKVCasusBelli();
+    cb->temporary = 1;
+    cb->expirydate = GameDate{0, 9, 1511};
+    mine.casusbellilist.AddTail(cb);
+    auto* permanent = new CKVCasusBelli();
+    mine.casusbellilist.AddTail(permanent);
+    auto* against = new CKVCasusBelli();
+    against->temporary = 1;
+    against->expirydate = GameDate{0, 1, 1512};
+    theirs.casusbellilist.AddTail(against);
+
+    std::string members;
+    for (std::int32_t index : {kCountry, 4})
+        if (const CKVCountry* member = GetCountryByIndex(index)) members += (members.empty() ? "" : ", ") + std::string(member->GetName());
+    const std::string expected = std::string("V:Vastland>Farland ") + MonthName(2) + " 1500 (10);" + "D:Vastland+Farland " +
+                                 MonthName(7) + " 1505;" + "M:Vastland+Farland [" + members + "] " + MonthName(0) +
+                                 " 1509;" + "T:Vastland>Farland " + MonthName(9) + " 1511;" + "T:Farland>Vastland " +
+                                 MonthName(1) + " 1512;" + "R";
+    EXPECT_EQ(std::string(FormatRelationsText(other)), expected);
+
+    // The viewer as the other's vassal: the names swap.
+    mine.vassal = 0;
+    mine.dynastic = 0;
+    mine.military = 0;
+    mine.casusbellilist.DeleteAll();
+    theirs.casusbellilist.DeleteAll();
+    theirs.vassal = 1;
+    EXPECT_EQ(std::string(FormatRelationsText(other)), std::string("V:Farland>Vastland ") + MonthName(2) + " 1500 (10);R");
+    theirs.vassal = 0;
+    for (CKVAlliance* alliance : made) {
+        GetAllianceList().Remove(alliance);
+        delete alliance;
+    }
 }
 
 TEST_F(PlayerReadsTest, TheTooltipWrapsRestsAndStaysOnTheScreen) {

@@ -123,11 +123,18 @@ TEST_F(PlayerTest, ConstructionRegistersItsDrawPassesDotsAndButtons) {
     // The unit panels answer split, detach, create, reorganise, disband
     // and merge.
     const auto units = [](std::int32_t id) { return (id >= 12 && id <= 16) || id == 20; };
+    // The diplomacy panel answers its shortcut buttons.
+    const auto diplomacys = [](std::int32_t id) { return (id >= 29 && id <= 37) || id == 39; };
+    // The own-province panel answers its building buttons.
+    const auto ownProvinces = [](std::int32_t id) {
+        return id == 22 || (id >= 24 && id <= 26) || id == 63 || (id >= 89 && id <= 91);
+    };
     std::vector<std::int32_t> expected;
     for (std::int32_t id = 0; id < kInterfaceButtonCount; ++id) {
         CKVInterfaceBaseBtn* button = set->Get(id);
         if (button == nullptr) continue;
-        EXPECT_EQ(button->handler != nullptr, answered(id) || treasurys(id) || units(id)) << "button " << id;
+        EXPECT_EQ(button->handler != nullptr, answered(id) || treasurys(id) || units(id) || diplomacys(id) || ownProvinces(id))
+            << "button " << id;
         if (!answered(id)) continue;
         expected.push_back(id);
         if (button->handler != nullptr) button->handler->OnButton(id);

@@ -1,5 +1,5 @@
-// The province window (panel 10), the sea window (panel 1) and the
-// own-province panel's hand-over, on the sample game with a local player.
+// The province window (panel 10) and the sea window (panel 1), on the
+// sample game with a local player.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -26,8 +26,9 @@
 #include "ui/player.h"
 #include "ui/widgets/interface_buttons.h"
 #include "windows/panel_pictures.h"
-#include "windows/panel_stand_ins.h"
+#include "windows/own_province_window.h"
 #include "windows/province_window.h"
+#include "windows/province_windows_fixture.h"
 #include "windows/sea_window.h"
 #include "world/GameMapBase.h"
 #include "world/Province.h"
@@ -36,99 +37,6 @@
 #include "world/terrain.h"
 
 namespace {
-
-class ProvinceWindowsTest : public test::InterfaceTest {
-protected:
-    ProvinceWindowsTest() : game(data.Root(), test::SampleGame::WithLocalPlayer{}) {
-        player = dynamic_cast<CKVPlayer*>(GetCountryByIndex(game.LocalCountry()));
-    }
-    ~ProvinceWindowsTest() override {
-        if (root != nullptr) {
-            root->SetPlayerButtons(nullptr);
-            DeleteInterfaceButtons(buttons);
-            root.reset();
-        }
-        CGameMapBase::ResetView();
-    }
-
-    CSidebarPanels& Panels() { return player->GetSidebarPanels(); }
-    CHProvinceWindow& ProvinceWindow() { return *dynamic_cast<CHProvinceWindow*>(Panels().Get(10)); }
-    CSeaWindow& SeaWindow() { return *dynamic_cast<CSeaWindow*>(Panels().Get(1)); }
-
-    // Selects the province and shows the panel, as a click on the map does.
-    static void Select(std::int32_t province) {
-        if (CGameMapBase::GetSelectedProvince() != province) ASSERT_TRUE(CGameMapBase::SelectMapProvince(province));
-    }
-    void Show(std::int32_t province, std::int32_t panel) {
-        Select(province);
-        Panels().Show(panel, true);
-    }
-
-    // The main-interface buttons with the burn button, on an interface root.
-    void MakeBurnButton() {
-        root = std::make_unique<CInterface>();
-        data.Write("db/interface/burn_buttons.txt", "press = { id = BUTTON_BURN_TP }\n");
-        LoadInterfaceButtonsFrom(buttons, "db\\interface\\burn_buttons.txt");
-        root->SetPlayerButtons(&buttons);
-    }
-
-    // A land province of another country with a city (and no centre of
-    // trade seat); a land province nobody owns; a sea zone; a river.
-    std::int32_t ForeignCity() const {
-        for (std::int32_t id = kFirstProvinceId; id <= kLastProvinceId; ++id) {
-            const CProvince* p = GetProvince(id);
-            if (p->IsLand() && p->GetOwner() != nullptr && p->GetOwner() != player && p->HasCity() && !p->IsCOTSeat())
-                return id;
-        }
-        return 0;
-    }
-    std::int32_t OwnCity() const {
-        for (std::int32_t id = kFirstProvinceId; id <= kLastProvinceId; ++id) {
-            const CProvince* p = GetProvince(id);
-            if (p->IsLand() && p->GetOwner() == player && p->GetController() == player && p->HasCity()) return id;
-        }
-        return 0;
-    }
-    static std::int32_t Find(bool (*test)(const CProvince&)) {
-        for (std::int32_t id = kFirstProvinceId; id <= kLastProvinceId; ++id)
-            if (test(*GetProvince(id))) return id;
-        return 0;
-    }
-    static std::int32_t UnownedLand() {
-        return Find([](const CProvince& p) { return p.IsLand() && p.GetOwner() == nullptr && p.GetSettlement() == nullptr; });
-    }
-    static std::int32_t SeaZone() { return Find([](const CProvince& p) { return p.IsSea() && p.GetOwner() == nullptr; }); }
-    static std::int32_t River() { return Find([](const CProvince& p) { return p.IsRiver(); }); }
-
-    static Point Middle(CSprite& sprite) {
-        const Point at = sprite.GetPosition();
-        return Point{at.x + sprite.GetFrameWidth() / 2, at.y + sprite.GetHeight() / 2};
-    }
-    static void AtWar(CKVCountry* a, CKVCountry* b) {
-        a->GetDiplomacy()->relationrecords[b->GetIndex()].atwar = 1;
-        b->GetDiplomacy()->relationrecords[a->GetIndex()].atwar = 1;
-    }
-    // The province ids of the waiting requests to burn a trading post.
-    static std::vector<std::int32_t> BurnRequests() {
-        std::vector<std::int32_t> provinces;
-        GetScheduler().ForEachEvent([&](CKVEvent* event) {
-            if (event->GetType() == _CKVEVT_REQ_DESTROY_TPOST_)
-                provinces.push_back(static_cast<CKVProvEvent*>(event)->GetProvince());
-        });
-        return provinces;
-    }
-
-    // The settlements' map pictures the window reads are made from the unit
-    // sprite definitions, which hold this test's palettes: they go after
-    // the game and before the palettes.
-    struct UnitSpriteDefinitions {
-        ~UnitSpriteDefinitions() { ResetUnitSpriteDefinitions(); }
-    } definitions;
-    test::SampleGame game;
-    CKVPlayer* player = nullptr;
-    std::unique_ptr<CInterface> root;
-    CInterfaceButtonSet buttons;
-};
 
 TEST_F(ProvinceWindowsTest, TheSampleGameHasALocalPlayerWithBothWindowsInItsPanelTable) {
     ASSERT_NE(player, nullptr);
@@ -297,9 +205,8 @@ TEST_F(ProvinceWindowsTest, BackLeadsToThePanelBeforeExceptAfterItselfOrAfterAPr
         std::int32_t province;
         std::int32_t expected;
     };
-    // Panel 9 with an own province hands over to panel 10 again, with the
-    // empty panel recorded as the way back.
-    for (const Case& c : {Case{2, foreign, 2}, Case{10, foreign, 0}, Case{9, foreign, 0}, Case{9, own, 10}, Case{0, foreign, 0}}) {
+    // Back to panel 9 only with a province the player still holds.
+    for (const Case& c : {Case{2, foreign, 2}, Case{10, foreign, 0}, Case{9, foreign, 0}, Case{9, own, 9}, Case{0, foreign, 0}}) {
         Select(c.province);
         Panels().Show(c.before == 9 ? 0 : c.before, true);
         Panels().Show(10, true);
@@ -309,7 +216,6 @@ TEST_F(ProvinceWindowsTest, BackLeadsToThePanelBeforeExceptAfterItselfOrAfterAPr
         const Point back = Middle(window.GetBackButton());
         Click(window, back.x, back.y);
         EXPECT_EQ(Panels().GetShownNumber(), c.expected) << "from " << c.before << " province " << c.province;
-        if (c.expected == 10) EXPECT_EQ(Panels().GetPreviousNumber(), 0);
     }
 }
 
@@ -477,26 +383,6 @@ TEST_F(ProvinceWindowsTest, ATerrainNameThatLeavesItsFolderGivesTheEmptyPictureA
     }
     std::snprintf(record.name, sizeof record.name, "%s", kept.c_str());
     EXPECT_NE(data.TakeModLog().find("is not a plain file name"), std::string::npos);
-}
-
-// ---- The own-province panel until its window comes ------------------------------
-
-TEST_F(ProvinceWindowsTest, PanelNineShowsAnOwnProvinceThroughPanelTenAndKeepsUnownedLand) {
-    const std::int32_t own = OwnCity();
-    Panels().Show(2, true);
-    Show(own, 9);
-    EXPECT_EQ(Panels().GetShownNumber(), 10);
-    EXPECT_EQ(Panels().GetPreviousNumber(), 0);
-    CHProvinceWindow& window = ProvinceWindow();
-    Tick(window);
-    const Point back = Middle(window.GetBackButton());
-    Click(window, back.x, back.y);
-    EXPECT_EQ(Panels().GetShownNumber(), 0) << "back never leads into the stand-in again";
-
-    const std::int32_t unowned = UnownedLand();
-    Show(unowned, 9);
-    EXPECT_EQ(Panels().GetShownNumber(), 9);
-    EXPECT_STREQ(player->GetStatusTitle(), GetProvince(unowned)->GetName());
 }
 
 // ---- The sea window ----------------------------------------------------------------

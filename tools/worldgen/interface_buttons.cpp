@@ -232,7 +232,14 @@ const char* Caption(int id) {
     }
 }
 
+// The buildings of the own-province window: lighted buttons whose picture
+// the window gives them.
+bool IsBuildingButton(int id) {
+    return id == 22 || id == 24 || id == 25 || id == 26 || id == 63 || id == 89 || id == 90 || id == 91;
+}
+
 const char* Kind(int id) {
+    if (IsBuildingButton(id)) return "lighted";
     if (id == 6 || id == 7) return "hold";
     if (Caption(id) != nullptr) return "generic";
     return "press";
@@ -249,6 +256,8 @@ void WriteInterfaceButtons(World& world) {
         if (const char* caption = Caption(id)) {
             file += "\tbitmap = \"" + key + "_CAPTION\"\n";
             world.AddText("interface.csv", key + "_CAPTION", caption);
+        } else if (IsBuildingButton(id)) {
+            file += "\tbitmap = \"empty.bmp\"\n";
         } else {
             const std::string overlay = "btn_" + Lower(entry.letters) + "_" + std::to_string(id) + ".bmp";
             file += "\tbitmap = \"" + overlay + "\"\n";

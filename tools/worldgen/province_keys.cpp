@@ -31,19 +31,20 @@ std::string Piece(const char* name, int x, int y) {
 }
 
 void WriteLayouts(World& world) {
-    // Pieces every layout has; the coastal one adds a port, the highland
-    // one stands its town higher with more trees.
-    const std::string common = Piece("church", 120, 60) + Piece("house1", 90, 70) + Piece("house2", 150, 72) +
-                               Piece("house3", 100, 95) + Piece("house4", 160, 98) + Piece("fort_bg", 40, 30) +
-                               Piece("fort", 40, 40) + Piece("barracks", 200, 60) + Piece("bank", 70, 120) +
-                               Piece("embassy", 130, 125) + Piece("merchant", 190, 120) +
-                               Piece("resource", 230, 95) + Piece("trading", 120, 60) + Piece("native", 20, 110);
+    // Pieces every layout has, within the own-province window's 216 x 264
+    // landscape below its header; the coastal one adds a port on the
+    // shore, the highland one more trees.
+    const std::string common = Piece("fort_bg", 6, 56) + Piece("fort", 14, 60) + Piece("church", 88, 80) +
+                               Piece("barracks", 172, 64) + Piece("house1", 60, 100) + Piece("house2", 132, 104) +
+                               Piece("resource", 96, 124) + Piece("house3", 52, 140) + Piece("house4", 146, 140) +
+                               Piece("bank", 26, 184) + Piece("embassy", 88, 184) + Piece("merchant", 150, 184) +
+                               Piece("trading", 88, 80) + Piece("native", 6, 150);
     std::string trees;
-    for (int t = 1; t <= 15; ++t) trees += Piece(("tree" + std::to_string(t)).c_str(), 10 + 16 * t, t % 2 == 0 ? 8 : 140);
+    for (int t = 1; t <= 15; ++t) trees += Piece(("tree" + std::to_string(t)).c_str(), 13 * t - 11, t % 2 == 0 ? 40 : 212);
     world.WriteFile("db\\interface\\piw\\inland.txt", "# Inland town.\n" + common + trees + "}\n");
-    world.WriteFile("db\\interface\\piw\\coastal.txt", "# Harbour town.\n" + common + Piece("port", 240, 130) + trees + "}\n");
+    world.WriteFile("db\\interface\\piw\\coastal.txt", "# Harbour town.\n" + common + Piece("port", 166, 226) + trees + "}\n");
     world.WriteFile("db\\interface\\piw\\highland.txt",
-                    "# Highland town.\n" + common + trees + Piece("tree3", 60, 20) + Piece("tree9", 220, 24) + "}\n");
+                    "# Highland town.\n" + common + trees + Piece("tree3", 60, 48) + Piece("tree9", 186, 100) + "}\n");
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 //   the RELIGION_ and CULTURE_ texts.
 #include "religions_cultures.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -202,7 +203,12 @@ std::string GlobalFlagsFile() {
 // A culture borrows its city and building pictures from the first two
 // countries of its regions (the first twice when it has one); a culture no
 // country holds borrows from the countries in turn.
-std::string CulturesFile(World& world) {
+struct CultureBorrowing {
+    std::string city;
+    std::string buildings;
+};
+
+std::vector<CultureBorrowing> CultureBorrowings(World& world) {
     std::vector<std::string> tags;
     std::vector<std::vector<std::string>> tagsByCulture(std::size(kCultures));
     for (const SampleCountry& country : BuildSampleCountries(world)) {
@@ -210,12 +216,23 @@ std::string CulturesFile(World& world) {
         tags.push_back(country.tag);
         tagsByCulture[static_cast<std::size_t>(country.region) % std::size(kCultures)].push_back(country.tag);
     }
-    std::string text;
-    const std::size_t colours = std::size(kCultureColours);
+    std::vector<CultureBorrowing> borrowings;
     for (std::size_t i = 0; i < std::size(kCultures); ++i) {
         const std::vector<std::string>& own = tagsByCulture[i];
         const std::string city = !own.empty() ? own.front() : tags[i % tags.size()];
         const std::string buildings = own.size() > 1 ? own[1] : !own.empty() ? own.front() : tags[(i + 3) % tags.size()];
+        borrowings.push_back({city, buildings});
+    }
+    return borrowings;
+}
+
+std::string CulturesFile(World& world) {
+    const std::vector<CultureBorrowing> borrowings = CultureBorrowings(world);
+    std::string text;
+    const std::size_t colours = std::size(kCultureColours);
+    for (std::size_t i = 0; i < std::size(kCultures); ++i) {
+        const std::string& city = borrowings[i].city;
+        const std::string& buildings = borrowings[i].buildings;
         text += std::string(kCultures[i]) + " = {\n";
         text += std::string("\tcolor = ") + kCultureColours[i % colours].name + "\n";
         text += "\tcity = " + city + "\n";
@@ -305,5 +322,12 @@ ProvinceFaith ProvinceFaithOf(const WorldModel& model, std::int32_t id) {
 }
 
 WORLDGEN_STEP("religions_cultures", kRankData, WriteReligionsAndCultures);
+
+std::vector<std::string> CultureBuildingTags(World& world) {
+    std::vector<std::string> tags;
+    for (const CultureBorrowing& borrowing : CultureBorrowings(world))
+        if (std::find(tags.begin(), tags.end(), borrowing.buildings) == tags.end()) tags.push_back(borrowing.buildings);
+    return tags;
+}
 
 }  // namespace worldgen

@@ -19,7 +19,9 @@
 // (1 to 31 January 1419) with nine selectable nations, the computer's event
 // choices fixed and one scenario option; and scenarios\save games\Campaign
 // 1419.kvs, the campaign as a saved game's header shows it (marked saved,
-// with the options it was played with).
+// with the options it was played with), and Duel 1419.kvs, that save with
+// the player lines of a two-player game (Anna and Bert) in its first two
+// nations.
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
@@ -311,6 +313,18 @@ void WriteScenario(World& world) {
                         "\tset_fow_owner = 0\n\tset_badboy_wars = 1\n\tset_civil_wars = 1\n" +
                         text.substr(headerEnd);
     world.WriteFile("scenarios\\save games\\Campaign 1419.kvs", saved);
+
+    // The same save as a game of two players left it: its first two
+    // nations carry their players' lines ("<country> > <player>").
+    std::string duel = saved;
+    const char* const kDuelPlayers[] = {"Anna", "Bert"};
+    for (std::size_t i = 0; i < 2 && i < landed.size(); ++i) {
+        const std::string block = "\t" + landed[i]->tag + " = {\n";
+        const std::size_t at = duel.find(block);
+        if (at == std::string::npos || at > headerEnd) continue;
+        duel.insert(at + block.size(), "\t\tplayername = \"" + landed[i]->name + " > " + kDuelPlayers[i] + "\"\n");
+    }
+    world.WriteFile("scenarios\\save games\\Duel 1419.kvs", duel);
 }
 
 }  // namespace

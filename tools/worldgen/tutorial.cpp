@@ -1,9 +1,11 @@
 // The tutorial:
 //   gfx\frontend\bg_tutorial.bmp: a map table under lamplight (800 x 600,
 //     24-bit), the chapter buttons' column left clear;
-//   Tutorial\Chapter1.kvs to Chapter9.kvs: the campaign's world with the
-//     country of tag ENG selectable, marked a tutorial, each naming its own
-//     step table db\tutorial_<n>.csv; db\tutorial.csv is the default table;
+//   Tutorial\Chapter1.kvs to Chapter9.kvs: the campaign's world at peace
+//     (no war, every country controlling what it owns) with the country of
+//     tag ENG selectable and given a fleet off its capital when the campaign
+//     gives it none, marked a tutorial, each naming its own step table
+//     db\tutorial_<n>.csv; db\tutorial.csv is the default table;
 //   the chapter captions FETUTORIAL_1 to 10 and every "_NAME" and "_DESC"
 //     text the scripts name.
 // Across the nine scripts every step command is used at least once.
@@ -263,11 +265,43 @@ Places FindPlaces(World& world) {
     return p;
 }
 
+// The campaign's body as the chapters play it: the player learns in a
+// world at peace, so the wars of the global data go and every country
+// controls the provinces it owns; the fleet chapter needs a fleet of ENG.
+std::string PeacefulBody(const std::string& campaignBody, const Places& p) {
+    std::string body = campaignBody;
+    // The wars of the global data: "\twar = {" up to its closing "\n\t}\n".
+    for (std::size_t at = body.find("\n\twar = {\n"); at != std::string::npos; at = body.find("\n\twar = {\n", at)) {
+        const std::size_t end = body.find("\n\t}\n", at + 1);
+        if (end == std::string::npos) break;
+        body.erase(at + 1, end + 4 - (at + 1));
+    }
+    // Each country's controlled provinces become its owned ones.
+    const std::string owned = "\townedprovinces = {", controlled = "\tcontrolledprovinces = {";
+    for (std::size_t at = body.find(owned); at != std::string::npos; at = body.find(owned, at + 1)) {
+        const std::size_t ownedEnd = body.find('\n', at);
+        const std::size_t next = body.find(controlled, ownedEnd);
+        if (ownedEnd == std::string::npos || next != ownedEnd + 1) continue;
+        const std::size_t nextEnd = body.find('\n', next);
+        if (nextEnd == std::string::npos) break;
+        const std::string provinces = body.substr(at + owned.size(), ownedEnd - at - owned.size());
+        body.replace(next, nextEnd - next, controlled + provinces);
+    }
+    // A fleet for ENG off its capital, when it has none.
+    const std::size_t eng = body.find("\ncountry = {\n\ttag = ENG\n");
+    const std::size_t engEnd = eng != std::string::npos ? body.find("\n}\n", eng) : std::string::npos;
+    if (engEnd != std::string::npos && p.sea != 0 && body.substr(eng, engEnd - eng).find("navalunit") == std::string::npos)
+        body.insert(engEnd + 1, "\tnavalunit = {\n\t\tname = \"Training Fleet\"\n\t\tlocation = " + N(p.sea) +
+                                    "\n\t\tmorale = 1.000\n\t\twarships = 2.000\n\t\ttransports = 4.000\n\t}\n");
+    return body;
+}
+
 }  // namespace
 
 void WriteTutorialChapters(World& world, const std::string& campaignBody) {
     world.WriteFile("gfx\\frontend\\bg_tutorial.bmp", MapTable());
     const Places places = FindPlaces(world);
+    const std::string body = PeacefulBody(campaignBody, places);
     std::string (*const chapters[kChapters])(World&, const Places&) = {Chapter1, Chapter2, Chapter3, Chapter4, Chapter5,
                                                                        Chapter6, Chapter7, Chapter8, Chapter9};
     const char* const titles[kChapters] = {"The map",      "Marching",      "Fleets",     "War",      "The treasury",
@@ -281,7 +315,7 @@ void WriteTutorialChapters(World& world, const std::string& campaignBody) {
                                    "\tstartdate = { day = 0 month = january year = 1419 }\n\ttutorial = yes\n"
                                    "\ttutorialfile = \"db\\tutorial_" + std::to_string(n) + ".csv\"\n"
                                    "\tselectable = { ENG }\n";
-        world.WriteFile("Tutorial\\Chapter" + std::to_string(n) + ".kvs", header + campaignBody);
+        world.WriteFile("Tutorial\\Chapter" + std::to_string(n) + ".kvs", header + body);
         world.AddText(kTable, "FETUTORIAL_" + std::to_string(n), std::string("Chapter ") + std::to_string(n) + ": " +
                                                                       titles[n - 1]);
     }

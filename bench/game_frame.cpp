@@ -1,0 +1,196 @@
+// The whole program in one process, as a player runs it, on a 1920 x 1080
+// back buffer and a copy of the sample world (SDL's dummy drivers):
+//
+//   BM_StartToStartBox   from the single-player page's Start (the campaign
+//                        and its first selectable nation chosen) to the
+//                        game built and its start box shown (aim under
+//                        3 s); measured once, with the program's peak
+//                        resident memory once the game runs
+//   BM_InGameFrame       one in-game frame of that game: the map with 500
+//                        armies in and around the view, the side bar, the
+//                        top bar, the notifiers, three windows and a
+//                        tooltip (aim under 8 ms, inside the main loop's
+//                        10 ms sleep)
+//
+// Run from a release build (see CMakeLists.txt in this folder).
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/event_routes.h"
+#include "country/country.h"
+#include "country/country_factory.h"
+#include "frontend/new_front_end.h"
+#include "frontend/scenario_options.h"
+#include "game/scenario_information.h"
+#include "military/unit.h"
+#include "shell/main_window.h"
+#include "shell/unit_sprite.h"
+#include "shell/winmain.h"
+#include "ui/interface.h"
+#include "ui/player.h"
+#include "world/GameMapBase.h"
+#include "world/Province.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kUnitsOnTheMap = 500;
+constexpr int kWindows = 3;
+
+// The program started in a copy of the sample world, with the campaign
+// built for its first selectable nation (the start box open); it stays for
+// the process, as the program's state is the process's.
+struct Program {
+    Program() {
+        folder = fs::temp_directory_path() / ("vastmere-frame-" + std::to_string(::getpid()));
+        fs::remove_all(folder);
+        fs::copy(VASTMERE_SAMPLE_WORLD, folder, fs::copy_options::recursive);
+        fs::current_path(folder);
+        std::ofstream("settings.txt") << "moddebug = no\nrunbackground = yes\ngui = {\n\tlanguage = \"l_english\"\n}\n"
+                                         "graphics = {\n\tsize = {\n\t\tx = 1920\n\t\ty = 1080\n\t}\n"
+                                         "\tfullscreen = no\n}\nmusic = no\n";
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        started = StartProgram() == 0;
+        if (!started) return;
+        CNewFrontEnd* frontEnd = GetFrontEnd();
+        if (frontEnd == nullptr) return;
+        frontEnd->ChooseGame("scenarios\\campaign");
+        frontEnd->ClosePage();
+        if (auto header = ReadScenarioHeader("scenarios\\campaign.kvs"))
+            for (std::int32_t index = 1; index < kCountryTableSize; ++index)
+                if (header->GetSelectableNation(index) != nullptr) {
+                    SetControllerKind(index, kControllerLocalHuman);
+                    break;
+                }
+        const auto start = std::chrono::steady_clock::now();
+        StartChosenGame();
+        RunGameFrame();  // the first frame shows the start box
+        startSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        GetShellState().GameStarted = true;
+        player = GetLocalPlayer();
+        if (player == nullptr) return;
+        for (int frame = 0; frame < 5; ++frame) RunGameFrame();
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        peakKilobytes = usage.ru_maxrss;
+        Populate();
+        ready = true;
+    }
+    ~Program() {
+        for (auto& [province, army] : armies) {
+            province->units->Remove(army.get());
+            army->owner->units.Remove(army.get());
+        }
+        armies.clear();
+        if (started) {
+            ShutdownGame();
+            EndProgram();
+        }
+        std::error_code error;
+        fs::current_path(fs::temp_directory_path(), error);
+        fs::remove_all(folder, error);
+    }
+
+    // Armies up to 500 in the provinces around the capital, on the screen
+    // once the view is centred there; the info box as the third window.
+    void Populate() {
+        const CProvince* capital = player->GetCapitalProvince();
+        if (capital == nullptr) return;
+        const Point centre = CGameMapBase::GetProvinceCentre(capital->GetId());
+        CGameMapBase::SetMapViewCentre(centre.x, centre.y);
+        std::vector<std::pair<std::int64_t, CProvince*>> land;
+        for (std::int32_t id = 1; id <= kLastProvinceId; ++id) {
+            CProvince* p = GetProvince(id);
+            if (p == nullptr || !p->IsLand()) continue;
+            const Point at = CGameMapBase::GetProvinceCentre(id);
+            const std::int64_t dx = at.x - centre.x, dy = at.y - centre.y;
+            land.emplace_back(dx * dx + dy * dy, p);
+        }
+        std::sort(land.begin(), land.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        land.resize(std::min<std::size_t>(land.size(), 60));
+        std::int32_t existing = 0;
+        for (std::int32_t index = 1; index < kCountryTableSize; ++index)
+            if (const CKVCountry* country = GetCountryByIndex(index)) existing += country->units.GetCount();
+        for (std::int32_t i = existing; i < kUnitsOnTheMap && !land.empty(); ++i) {
+            CProvince* p = land[static_cast<std::size_t>(i) % land.size()].second;
+            CKVCountry* owner = p->GetOwner() != nullptr ? p->GetOwner() : player;
+            auto army = std::make_unique<CKVLandUnit>(owner);
+            army->location = p->GetId();
+            army->infantry() = static_cast<float>(1000 * (1 + i % 20));
+            army->morale = 0.5f + 0.05f * static_cast<float>(i % 10);
+            army->UpdateFlag();
+            army->GetSprite().PlaceAtProvince(p->GetId());
+            army->UpdateStatusBar();
+            owner->units.AddTail(army.get());
+            p->units->AddTail(army.get());
+            armies.emplace_back(p, std::move(army));
+        }
+        if (GetInterface() != nullptr && GetInterface()->GetWindows().GetCount() < kWindows) player->ShowInfoBox();
+    }
+
+    std::int32_t Units() const {
+        std::int32_t count = 0;
+        for (std::int32_t index = 1; index < kCountryTableSize; ++index)
+            if (const CKVCountry* country = GetCountryByIndex(index)) count += country->units.GetCount();
+        return count;
+    }
+
+    fs::path folder;
+    bool started = false;
+    bool ready = false;
+    double startSeconds = 0;
+    long peakKilobytes = 0;
+    CKVPlayer* player = nullptr;
+    std::vector<std::pair<CProvince*, std::unique_ptr<CKVLandUnit>>> armies;
+};
+
+Program& TheProgram() {
+    static Program program;
+    return program;
+}
+
+void BM_StartToStartBox(benchmark::State& state) {
+    Program& program = TheProgram();
+    if (!program.ready) {
+        state.SkipWithError("the program or its game did not start");
+        return;
+    }
+    for (auto _ : state) state.SetIterationTime(program.startSeconds);
+    state.counters["peak_resident_MB"] = static_cast<double>(program.peakKilobytes) / 1024.0;
+}
+BENCHMARK(BM_StartToStartBox)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_InGameFrame(benchmark::State& state) {
+    Program& program = TheProgram();
+    if (!program.ready) {
+        state.SkipWithError("the program or its game did not start");
+        return;
+    }
+    std::string title;
+    for (int k = 0; k < 8; ++k) title += "A roll-over title ";
+    for (auto _ : state) {
+        program.player->SetRollOverTexts(title.c_str(), "The second text, shown once the mouse has rested.");
+        RunGameFrame();
+        benchmark::ClobberMemory();
+    }
+    state.counters["units"] = static_cast<double>(program.Units());
+    state.counters["windows"] = GetInterface() != nullptr ? GetInterface()->GetWindows().GetCount() : 0;
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["peak_resident_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+BENCHMARK(BM_InGameFrame)->Unit(benchmark::kMillisecond);
+
+}  // namespace
