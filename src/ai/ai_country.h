@@ -6,6 +6,8 @@
 #pragma once
 
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "country/country.h"
 
@@ -64,6 +66,11 @@ public:
     // (the mod's logs folder while a mod is active); a country without a
     // king writes its heading only. Nothing when the file cannot be opened.
     void WriteAIInfo();
+    // The console's lines about the king, formatted and in order: its
+    // money, the plans holding money (up to 5 named), the unserved money
+    // requests (up to 7 named) and the generals with their plans. None
+    // without a king.
+    std::vector<std::string> DescribeKingForConsole() const;
 
     // The root agent, owned; null once cancelled or released.
     CAIKing* king = nullptr;

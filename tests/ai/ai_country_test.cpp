@@ -193,3 +193,44 @@ TEST_F(AICountryTest, ResourcesAddedToTheCountryReachTheRunningKing) {
 }
 
 }  // namespace
+
+namespace test {
+namespace {
+
+// The console's lines about a king: its money, the plans holding money
+// (five named, in the holders' order of priority), the open money requests
+// (seven named, with what they still ask) and the generals with their
+// plans.
+TEST_F(AICountryTest, TheConsoleNamesFiveMoneyHoldersAndSevenOpenRequests) {
+    ASSERT_NE(king, nullptr);
+    ai->treasury = 10000.0f;
+    king->TakeMoney(king->GetMoney());
+    king->AddMoney(650.0f);
+    for (int i = 0; i < 6; ++i) king->RequestMoney(MakePlan(6.0f - static_cast<float>(i)), 100.0f);
+    king->ServeRequests(kRequestMoney);
+    ASSERT_EQ(king->GetHolderList(kRequestMoney).GetCount(), 6);
+    // Below every holder's priority, and nothing left to serve them with.
+    king->TakeMoney(king->GetMoney());
+    king->AddMoney(50.0f);
+    for (int i = 0; i < 8; ++i) king->RequestMoney(MakePlan(0.5f), 60.0f + static_cast<float>(i));
+    king->ServeRequests(kRequestMoney);
+
+    const std::vector<std::string> lines = ai->DescribeKingForConsole();
+    const std::string name = GetPlanTypeName(59);
+    // The first new plan took the 50 ducats left: it holds money too, and
+    // comes first (the holders go by ascending priority).
+    std::vector<std::string> expected = {"%777AI King: 0 ducats\n", "%777AI Money Owners: 7 agents\n",
+                                         "%666Prio 0.50 - " + name + " (50.00 ducats)\n"};
+    for (const char* prio : {"1.00", "2.00", "3.00", "4.00"})
+        expected.push_back(std::string("%666Prio ") + prio + " - " + name + " (100.00 ducats)\n");
+    expected.emplace_back("%777AI Money Requests: 8 plans\n");
+    // That first request still asks for 10.
+    expected.push_back("%666Prio 0.50 - " + name + " (10.00 ducats)\n");
+    for (int i = 1; i < 7; ++i)
+        expected.push_back("%666Prio 0.50 - " + name + " (" + std::to_string(60 + i) + ".00 ducats)\n");
+    expected.emplace_back("%6660 generals with 0 plans\n");
+    EXPECT_EQ(lines, expected);
+}
+
+}  // namespace
+}  // namespace test
