@@ -305,6 +305,8 @@ TEST_F(MovementArrowTest, ALongRouteKeepsItsPixelsFromEveryViewAndOnEveryRedraw)
         {0, 0, 0, 0, 150, 1162866685775565460ull},        // partly drawn
         {-100, -80, 0, 1, 10000, 4162153172431433553ull}, // zoom 1
         {-300, -300, 0, 2, 10000, 10761811624130718257ull},// zoom 2
+        {-90, -84, 0, 1, 10000, 5724695352871205512ull},  // zoom 1, the whole route moved on the screen
+        {-90, -84, 150, 1, 10000, 7890944576149544449ull},// and cut by the map view's left edge
         {5, -3, 0, 0, 10000, 16807027446898112722ull},     // moved a little
         {0, 0, 0, 0, 10000, 15527220407215890483ull},      // and back
     };
@@ -313,7 +315,7 @@ TEST_F(MovementArrowTest, ALongRouteKeepsItsPixelsFromEveryViewAndOnEveryRedraw)
         arrow->SetDrawn(std::min(c.drawn, arrow->GetOutlineCount()));
         paint();
         const std::uint64_t background = checksum();
-        for (int redraw = 0; redraw < 2; ++redraw) {
+        for (int redraw = 0; redraw < 3; ++redraw) {
             paint();
             arrow->Draw(0);
             EXPECT_NE(checksum(), background) << "nothing of the arrow is in view";
