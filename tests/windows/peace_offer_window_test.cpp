@@ -247,6 +247,54 @@ TEST_F(PeaceOfferWindowTest, NoTributeSendsAWhitePeaceToTheSidesLeaderAndLeaves)
     EXPECT_EQ(player->GetSidebarPanels().GetShownNumber(), 2);
 }
 
+TEST_F(PeaceOfferWindowTest, TheTermsBoxesOpenByTheMarginAndAnOfferHasNone) {
+    CKVWar* war = AddWar({player->GetIndex()}, {enemy->GetIndex()});
+    war->AddPoints(player->GetIndex(), enemy->GetIndex(), 60);
+    CPeaceOfferWindow& window = Open();
+    ASSERT_GE(window.GetWarScore(), 20);
+    window.ChooseDemand();
+    window.UpdateTerms();
+    EXPECT_NE(window.GetVassalBox().disabled, 0) << "the enemy's capital is not the player's";
+    EXPECT_EQ(window.GetAccessBox().disabled, 0) << "margin " << window.GetWarScore();
+    EXPECT_NE(window.GetSend().disabled, 0) << "terms worth nothing";
+    // Cash that eats the margin closes the access box; a ticked box stays.
+    window.GetOffer()->cash = static_cast<float>(PeaceTreasuryShare() * (window.GetWarScore() - 10));
+    window.UpdateTerms();
+    EXPECT_NE(window.GetAccessBox().disabled, 0);
+    window.GetOffer()->access = 1;
+    window.UpdateTerms();
+    EXPECT_EQ(window.GetAccessBox().disabled, 0) << "the cost rule never closes a ticked box";
+    EXPECT_EQ(window.GetAccessBox().state, 1);
+    // Terms above 100 cannot be sent.
+    window.GetOffer()->cash = static_cast<float>(PeaceTreasuryShare() * 120);
+    window.UpdateTerms();
+    EXPECT_GT(window.GetOffer()->cost, 100);
+    EXPECT_NE(window.GetSend().disabled, 0);
+
+    window.PressCancel();
+    EXPECT_EQ(player->GetSidebarPanels().GetShownNumber(), 2) << "Cancel on the terms page leaves";
+    window.SetPosition(0, 103);
+    window.Refresh();
+    window.ChooseOffer();
+    window.UpdateTerms();
+    for (CKVBtn* box : {&window.GetVassalBox(), &window.GetReligionBox(), &window.GetAccessBox()})
+        EXPECT_NE(box->disabled, 0) << "an offer asks nothing";
+}
+
+TEST_F(PeaceOfferWindowTest, RollOversNameTheStepAndTheWar) {
+    SetText("POROLLPLUS", "+%d %s");
+    SetText("POROLLOFFER", "off");
+    SetText("POROLLSHIFTCTRL", "%d/%d");
+    AddWar({player->GetIndex()}, {enemy->GetIndex()});
+    CPeaceOfferWindow& window = Open();
+    const Point at = window.GetPosition();
+    EXPECT_NE(window.RollOverText(at.x + 30, at.y + 120), nullptr) << "the meter describes the war";
+    window.ChooseOffer();
+    const Point plus = window.GetPlus().GetPosition();
+    EXPECT_STREQ(window.RollOverText(plus.x + 2, plus.y + 2), "+25 off");
+    EXPECT_STREQ(window.RollOverDescription(plus.x + 2, plus.y + 2), "100/250");
+}
+
 TEST_F(PeaceOfferWindowTest, TheNeedleRunsFromTwentyToTwoHundredAndTwo) {
     AddWar({player->GetIndex()}, {enemy->GetIndex()});
     CPeaceOfferWindow& window = Open();
