@@ -106,15 +106,13 @@ CKVWar* CPeaceOfferWindow::War() const { return ResolveWar(war_); }
 CKVAlliance* CPeaceOfferWindow::PlayerSide() const {
     CKVWar* war = War();
     if (war == nullptr) return nullptr;
-    return war->Attackers() != nullptr && war->Attackers()->GetIdentity() == playerSide_ ? war->Attackers()
-                                                                                       : war->Defenders();
+    return playerAttacks_ ? war->Attackers() : war->Defenders();
 }
 
 CKVAlliance* CPeaceOfferWindow::EnemySide() const {
     CKVWar* war = War();
     if (war == nullptr) return nullptr;
-    return war->Attackers() != nullptr && war->Attackers()->GetIdentity() == enemySide_ ? war->Attackers()
-                                                                                      : war->Defenders();
+    return playerAttacks_ ? war->Defenders() : war->Attackers();
 }
 
 std::int32_t CPeaceOfferWindow::GetPlayerParty() const {
@@ -135,9 +133,7 @@ bool CPeaceOfferWindow::SetUpWar() {
         return false;
     }
     war_ = war->GetIdentity();
-    const bool attacking = war->IsAttacker(player.GetIndex());
-    playerSide_ = (attacking ? war->Attackers() : war->Defenders())->GetIdentity();
-    enemySide_ = (attacking ? war->Defenders() : war->Attackers())->GetIdentity();
+    playerAttacks_ = war->IsAttacker(player.GetIndex());
     offer_ = std::make_unique<CKVPeaceOffer>();
     offer_->war = war_;
     for (auto& box : boxes_) box->Release();

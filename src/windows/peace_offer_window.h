@@ -128,8 +128,8 @@ private:
     std::int32_t warScore_ = 0;
     std::int32_t enemy_ = -1;
     CKVID war_;
-    CKVID playerSide_;
-    CKVID enemySide_;
+    // The player's side of the war: the attackers or the defenders.
+    bool playerAttacks_ = true;
     std::unique_ptr<CKVPeaceOffer> offer_;
     std::array<std::int32_t, kReceiverTableSize> receivers_{};
     std::vector<CKVSpoil> spoils_;

@@ -113,6 +113,8 @@ TEST_F(PeaceOfferWindowTest, OpensOnTheChoicePageWithWholeSidesAndLeavesWhenTheW
     EXPECT_EQ(window.GetPage(), CPeaceOfferWindow::kChoicePage);
     EXPECT_EQ(window.GetPlayerParty(), 0) << "the whole side";
     EXPECT_EQ(window.GetEnemyParty(), 0);
+    Tick(window);
+    EXPECT_EQ(player->GetSidebarPanels().GetShownNumber(), 16) << "at war it stays open";
 
     // A country that does not lead its side speaks only for itself.
     war->Defenders()->members.RemoveAll();
