@@ -6,6 +6,7 @@
 #include "windows/navy_window.h"
 #include "windows/own_province_window.h"
 #include "windows/panel_stand_ins.h"
+#include "windows/peace_offer_window.h"
 #include "windows/province_window.h"
 #include "windows/purchase_window.h"
 #include "windows/sea_window.h"

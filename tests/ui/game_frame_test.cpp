@@ -42,7 +42,6 @@
 #include "ui/message_types.h"
 #include "ui/player.h"
 #include "ui/player_timed.h"
-#include "windows/answer_popups.h"
 #include "world/Province.h"
 #include "world/city.h"
 #include "world/cot.h"
@@ -70,7 +69,6 @@ protected:
         player = dynamic_cast<CKVPlayer*>(GetCountryByIndex(game.LocalCountry()));
         ResetPostedMessages();
         ResetVictoryTargets();
-        CAnswerPopupStandIn::ResetAnsweredCount();
         saved = GetConfigRecord();
         DrainQueue();
     }
@@ -429,10 +427,10 @@ TEST_F(GameFrameTest, ColonistsAndTradersTellThePlayerWhatBecameOfThem) {
 TEST_F(GameFrameTest, APeaceOfferToAHelplessPlayerIsAcceptedWithoutAPopup) {
     const std::int32_t other = Others(1)[0];
     CKVPeaceOfferEvent offer(_CKVEVT_OFFER_PEACE_, player->GetID(), CKVID{9, 77}, other);
-    // A player with provinces of its own: the popup (declining at once).
+    // A player with provinces of its own: the popup.
     ASSERT_FALSE(player->IsHelpless());
     player->HandleEvent(&offer);
-    EXPECT_EQ(CAnswerPopupStandIn::GetAnsweredCount(), 1);
+    EXPECT_EQ(player->GetPopups().GetCount(), 1);
 
     // A player that controls nothing takes the peace.
     std::vector<std::int32_t> controlled;
@@ -441,7 +439,7 @@ TEST_F(GameFrameTest, APeaceOfferToAHelplessPlayerIsAcceptedWithoutAPopup) {
     player->controlledprovinces.RemoveAll();
     EXPECT_TRUE(player->IsHelpless());
     player->HandleEvent(&offer);
-    EXPECT_EQ(CAnswerPopupStandIn::GetAnsweredCount(), 1) << "no popup";
+    EXPECT_EQ(player->GetPopups().GetCount(), 1) << "no popup";
     for (const std::int32_t id : controlled) player->controlledprovinces.AddTail(id);
 }
 
@@ -453,7 +451,7 @@ TEST_F(GameFrameTest, OnlyAnExchangeOfDiscoveriesIsAnsweredAmongProposals) {
         data.country = other;
         CKVTwoCountryEvent proposal(data);
         EXPECT_EQ(player->OnProposal(&proposal), kEventTaken);
-        EXPECT_EQ(CAnswerPopupStandIn::GetAnsweredCount(), kind == 7 ? 1 : 0) << kind;
+        EXPECT_EQ(player->GetPopups().GetCount(), kind == 7 ? 1 : 0) << kind;
     }
 }
 
