@@ -29,7 +29,7 @@
 #include "ui/question_box.h"
 #include "ui/widgets/interface_buttons.h"
 #include "windows/information_window.h"
-#include "windows/panel_stand_ins.h"
+#include "windows/country_window.h"
 #include "world/colour_scales.h"
 #include "world/GameMapBase.h"
 #include "world/map_modes.h"
