@@ -274,7 +274,7 @@ TEST_F(PlayerReadsTest, TheCountryButtonChecksTheCountryInItsValue) {
     EXPECT_EQ(window->GetCountry(), kCountry);
     Button(79)->value = 9999;  // no such country: the menu province's owner (none)
     p.OnButton(79);
-    EXPECT_EQ(window->GetCountry(), 0);
+    EXPECT_EQ(window->GetCountry(), kCountry) << "no country to show: the panel keeps the one it shows";
 }
 
 TEST_F(PlayerReadsTest, TheReportMenuOpensItsPage) {
