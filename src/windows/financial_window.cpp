@@ -96,10 +96,10 @@ std::vector<CFinancialWindow::Line> CFinancialWindow::BuildStatement(CKVCountry&
     lines.push_back({32, "IWBTAXATION", false, "standard", Money(taxes), "standard",
                      detailOf("%.2f (x%.2f)", {static_cast<double>(taxes / k), static_cast<double>(k)})});
     lines.push_back({46, "IWBPRODUCTION", false, "standard", Money(production), "standard",
-                     detailOf("%.2f (%d%%)", {static_cast<double>(production / productionEfficiency),
+                     detailOf("%.2f (%d\\%%)", {static_cast<double>(production / productionEfficiency),
                                               percent(productionEfficiency)})});
     lines.push_back({60, "IWBTRADE", false, "standard", Money(in[kIncomeTrade]), "standard",
-                     detailOf("%.2f (%d%%)", {static_cast<double>(in[kIncomeTrade] / tradeEfficiency),
+                     detailOf("%.2f (%d\\%%)", {static_cast<double>(in[kIncomeTrade] / tradeEfficiency),
                                               percent(tradeEfficiency)})});
     lines.push_back({74, "IWBINFLATIONGOODS", false, "standard", Money(in[kIncomeInflationGoods]), "standard", ""});
     lines.push_back({88, "IWBTOTAL", true, "standard", Money(income), "iw_budget_positive", ""});
@@ -121,7 +121,8 @@ std::vector<CFinancialWindow::Line> CFinancialWindow::BuildStatement(CKVCountry&
     // A negative inflation is set to 0 before it is shown.
     const float inflation = country.GetInflation();
     char value[kShortStringSize];
-    FormatArgsTemplate(value, sizeof value, "%.2f%%", {static_cast<double>(inflation) * 100.0});
+    // The fonts show a percent sign written as a backslash and "%".
+    FormatArgsTemplate(value, sizeof value, "%.2f\\%%", {static_cast<double>(inflation) * 100.0});
     lines.push_back({305, "IWBINFLATION", false, "info", value, "info", ""});
     return lines;
 }

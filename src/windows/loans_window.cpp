@@ -180,7 +180,7 @@ int CLoansWindow::Draw(std::int32_t pass) {
         char text[kShortStringSize];
         FormatArgsTemplate(text, sizeof text, "%d", {values_[kAmount]});
         big->DrawCentred(text, at.x + 136, at.y + 65, *target, info);
-        FormatArgsTemplate(text, sizeof text, "%d %%", {values_[kRate]});
+        FormatArgsTemplate(text, sizeof text, "%d \\%%", {values_[kRate]});
         big->DrawCentred(text, at.x + 136, at.y + 131, *target, info);
         // The length with its unit.
         FormatArgsTemplate(text, sizeof text, "%d %s", {values_[kLength], GetText("LWMONTHS")});

@@ -186,8 +186,9 @@ void CMilitaryWindow::BuildPanel(const char* text, const char* levelName, float 
     plain->DrawCentredShadowed(GetText("MILWSHOCK"), 54, 70, image, standard);
     plain->DrawCentredShadowed(GetText("MILWMORALE"), 112, 70, image, standard);
     plain->DrawCentredShadowed(GetText("MILWFIRE"), 168, 70, image, standard);
-    plain->DrawLeftShadowed("50%", 22, 203, image, standard);
-    plain->DrawRightShadowed("100%", 210, 203, image, standard);
+    // The fonts show a percent sign written as a backslash and "%".
+    plain->DrawLeftShadowed("50\\%", 22, 203, image, standard);
+    plain->DrawRightShadowed("100\\%", 210, 203, image, standard);
     bold->DrawCentredShadowed(GetText("MILMAIN"), 112, 189, image, standard);
     plain->DrawLeftShadowed(GetText("MILCOST"), 24, 169, image, standard);
     plain->DrawLeftShadowed(GetText("MILTOTALS"), 24, 150, image, standard);

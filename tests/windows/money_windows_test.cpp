@@ -148,14 +148,14 @@ TEST_F(MoneyWindowsTest, TheIncomeLinesAddUpWithTheirDetails) {
     EXPECT_EQ(LineAt(lines, 32).detail, detail);
     EXPECT_EQ(LineAt(lines, 46).value, "5.00") << "production and facilities truncated";
     const float e = player->GetProductionEfficiency();
-    const std::string percent = std::to_string(static_cast<int>(std::floor(e * 100.0f + 0.5f))) + "%)";
+    const std::string percent = std::to_string(static_cast<int>(std::floor(e * 100.0f + 0.5f))) + "\\%)";
     EXPECT_NE(LineAt(lines, 46).detail.find(percent), std::string::npos) << LineAt(lines, 46).detail;
     EXPECT_EQ(LineAt(lines, 88).value, "19.00") << "the income total (production untruncated)";
     EXPECT_STREQ(LineAt(lines, 88).valueColour, "iw_budget_positive");
 
     // A negative inflation reads 0 and is set to 0.
     player->inflation = -0.01f;
-    EXPECT_EQ(LineAt(CFinancialWindow::BuildStatement(*player), 305).value, "0.00%");
+    EXPECT_EQ(LineAt(CFinancialWindow::BuildStatement(*player), 305).value, "0.00\\%");
     EXPECT_FLOAT_EQ(player->inflation, 0.0f);
 }
 
