@@ -15,6 +15,7 @@
 #include "game/scenario_information.h"
 #include "shell/DirectDraw.h"
 #include "shell/font.h"
+#include "shell/imagebase.h"
 #include "ui/interface.h"
 #include "ui/interface_colours.h"
 #include "ui/player.h"
@@ -110,6 +111,7 @@ CCountryWindow::CCountryWindow(CKVPlayer* owner) : CInformationWindow(Picture("i
     }
     cultureDot_ = std::make_unique<CSprite>(Picture("help_dot.bmp").c_str());
     cultureDot_->SetBoxHitTest(true);
+    pristine_ = std::make_unique<CSprite>(Picture("iw_country.bmp").c_str());
     Place();
 }
 
@@ -148,7 +150,11 @@ std::string CCountryWindow::RulerLine(const CKVCountry& country) {
     if (country.monarch == nullptr) return country.GetName();
     std::string line = country.GetRulerName();
     const CKVID ruling = country.monarch->GetIdentity();
-    if (ruling.IsSet() && country.minister.monarch == ruling) line += " (" + country.minister.name + ")";
+    if (ruling.IsSet() && country.minister.monarch == ruling) {
+        line += " (";
+        line += country.minister.name;
+        line += ")";
+    }
     return line;
 }
 
@@ -169,7 +175,10 @@ void CCountryWindow::SetCountry(std::int32_t index) {
     }
     const ReligionRecord* religion = GetReligionRecord(country->GetReligion());
     if (religion != nullptr && !religion->name.empty()) {
-        religionIcon_->SetImageFile(("gfx\\religions\\" + religion->name + ".bmp").c_str());
+        // The name comes from a data file: the picture must lie in its folder.
+        const std::string icon = std::string("gfx\\religions\\") + religion->name + ".bmp";
+        religionIcon_->SetImageFile(IsPictureInFolder(icon.c_str(), "gfx\\religions\\") ? icon.c_str()
+                                                                                          : "gfx\\empty.bmp");
         UsePalette(*religionIcon_, "palette_religions.bmp");
     }
     smallShield_->SetImageFile(GetSmallShieldPath(index));
@@ -185,8 +194,7 @@ void CCountryWindow::SetCountry(std::int32_t index) {
 
 void CCountryWindow::DrawTexts() {
     CKVCountry* country = Shown();
-    SetImageFile(Picture("iw_country.bmp").c_str());
-    if (country == nullptr || !ReloadImage() || GetImage() == nullptr) return;
+    if (country == nullptr || !ClearBackground() || GetImage() == nullptr) return;
     CImage& target = *GetImage();
     CFont* big = GetFont("24bold.bmp");
     CFont* bold = GetFont("14bold.bmp");
@@ -218,6 +226,28 @@ void CCountryWindow::DrawTexts() {
     plain->DrawCentredShadowed(culture.c_str(), kCentreX, 301, target, info);
     // The dot stands right of the name (placed with the widgets).
     cultureDot_->SetOrigin(122 + plain->MeasureText(culture.c_str()) / 2 - kCentreX, 0);
+}
+
+bool CCountryWindow::ClearBackground() {
+    // The first time the panel takes a private copy of its picture; later
+    // the shared, untouched picture's pixels are copied over it, which
+    // spares reading the file again.
+    CImageNode* clean = pristine_->GetImage();
+    CImageNode* own = GetImage();
+    if (privateCopy_ != 0 && clean != nullptr && own != nullptr && own != clean &&
+        own->GetPitch() == clean->GetPitch() && own->GetHeight() == clean->GetHeight() &&
+        own->GetBitsPerPixel() == clean->GetBitsPerPixel()) {
+        std::uint8_t* to = own->GetBits();
+        const std::uint8_t* from = clean->GetBits();
+        if (to != nullptr && from != nullptr)
+            std::memcpy(to, from, static_cast<std::size_t>(own->GetPitch()) * static_cast<std::size_t>(own->GetHeight()));
+        own->ReleaseBits();
+        clean->ReleaseBits();
+        if (to != nullptr && from != nullptr) return true;
+    }
+    SetImageFile(Picture("iw_country.bmp").c_str());
+    privateCopy_ = ReloadImage() ? 1 : 0;
+    return privateCopy_ != 0;
 }
 
 void CCountryWindow::Place() {

@@ -79,6 +79,8 @@ private:
     bool CultureDotShown() const;
     void Place();
     void DrawTexts();
+    // The background without the texts drawn into it; false without one.
+    bool ClearBackground();
     void Step(std::int32_t step);
     void JudgeButtons();
 
@@ -95,6 +97,9 @@ private:
     std::array<std::unique_ptr<CSprite>, 2> ornaments_;
     std::array<std::unique_ptr<CSprite>, kBranchCount> branches_;
     std::unique_ptr<CSprite> cultureDot_;
+    // The untouched background the panel's own copy is restored from.
+    std::unique_ptr<CSprite> pristine_;
+    std::uint8_t privateCopy_ = 0;
     std::int32_t country_ = -1;
     std::int32_t rank_ = 0;
     std::string ruler_;

@@ -348,7 +348,7 @@ TEST_F(StateWindowsTest, TheCultureDotShowsOnlyWithMoreThanOneCultureAndListsThe
     const char* text = window.RollOverText(dot.x + 1, dot.y + 1);
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(std::string(text),
-              "Cultures: [" + first + "] [" + GetCultureDisplayName(*GetCultureRecord(2)) + "]");
+              std::string("Cultures: [") + first + "] [" + GetCultureDisplayName(*GetCultureRecord(2)) + "]");
 }
 
 TEST_F(StateWindowsTest, TheRollOversNameTheirSubject) {
@@ -376,8 +376,8 @@ TEST_F(StateWindowsTest, TheRollOversNameTheirSubject) {
         std::string text;
     } kCases[] = {
         {&window.GetDomesticShield(), domestic},
-        {&window.GetSkillIcon(1), "adm " + std::to_string(player->GetMonarchADM())},
-        {&window.GetBranchPicture(2), "stab " + CCountryWindow::StabilityText(static_cast<float>(stability))},
+        {&window.GetSkillIcon(1), std::string("adm ") + std::to_string(player->GetMonarchADM())},
+        {&window.GetBranchPicture(2), std::string("stab ") + CCountryWindow::StabilityText(static_cast<float>(stability))},
         {&window.GetSkillIcon(3), "score"},
         {&window.GetNext(), "next"},
     };
@@ -639,8 +639,8 @@ TEST_F(ReligionWindowTest, ConvertingAsksFirstAndAChangedReligionSendsNoToleranc
     const ReligionRecord& to = *GetReligionRecord(chosen);
     const std::string expected =
         from.group == to.group
-            ? "branch " + GetReligionDisplayName(from) + " to " + GetReligionDisplayName(to)
-            : "from " + GetReligionDisplayName(from) + " to " + GetReligionDisplayName(to) + " (" +
+            ? std::string("branch ") + GetReligionDisplayName(from) + " to " + GetReligionDisplayName(to)
+            : std::string("from ") + GetReligionDisplayName(from) + " to " + GetReligionDisplayName(to) + " (" +
                   GetReligionDisplayName(*GetReligionRecord(GetAllowedReligionOfGroup(GetReligionDB(), state))) + ")";
     EXPECT_EQ(std::string(GetConfirmQuestion()), expected);
 
