@@ -811,8 +811,9 @@ TEST_F(PossibleVassalLines, WordsWrapBelow142PixelsAndAnOverlongWordStandsAlone)
     for (std::size_t i = 0; i < lines.size(); ++i) {
         EXPECT_LT(width(lines[i]), 142) << lines[i];
         joined += (i > 0 ? " " : "") + lines[i];
-        if (i + 1 < lines.size())
+        if (i + 1 < lines.size()) {
             EXPECT_GE(width(lines[i] + " " + words(lines[i + 1]).front()), 142) << "the next word did not fit";
+        }
     }
     EXPECT_EQ(joined, text) << "no word lost";
 
