@@ -103,6 +103,10 @@ public:
     // The country the diplomacy panel acts on, by index (0 none).
     void SetDiplomaticTarget(std::int32_t country) { diplomaticTarget_ = country; }
     std::int32_t GetDiplomaticTarget() const { return diplomaticTarget_; }
+    // The country on view: set by the country panel, the diplomacy panel
+    // and the right-click menu; the player's own country at first.
+    void SetCountryOnView(CKVCountry* country) { focusCountry_ = country; }
+    CKVCountry* GetCountryOnView() const { return focusCountry_; }
     // The right-click menu was open when the shown panel came.
     bool WasPanelShownFromMenu() const { return menuOpenMark_ != 0; }
     // The treasury panel's stability slider gives its value to the

@@ -19,25 +19,6 @@ VASTMERE_STAND_IN_PANEL(CColonistWindow, "HEAD_COLP");
 VASTMERE_STAND_IN_PANEL(CMerchantWindow, "HEAD_MER");
 VASTMERE_STAND_IN_PANEL(CGoodsWindow, "HEAD_GOODS");
 VASTMERE_STAND_IN_PANEL(CMissionWindow, "HEAD_MIS");
-VASTMERE_STAND_IN_PANEL(CLoansWindow, "HEAD_LOA");
-VASTMERE_STAND_IN_PANEL(CFinancialWindow, "HEAD_FIN");
-VASTMERE_STAND_IN_PANEL(CLandMilitaryWindow, "HEAD_LAN");
-VASTMERE_STAND_IN_PANEL(CNavalMilitaryWindow, "HEAD_NAV");
-VASTMERE_STAND_IN_PANEL(CReligionWindow, "HEAD_REL");
-VASTMERE_STAND_IN_PANEL(CDomesticWindow, "HEAD_DOMESTIC");
 VASTMERE_STAND_IN_PANEL(CMissionaryWindow, "HEAD_MSW");
-VASTMERE_STAND_IN_PANEL(CVassalWindow, "HEAD_VASSAL");
 
 #undef VASTMERE_STAND_IN_PANEL
-
-// Stand-in: the country panel remembers the country it is to show.
-class CCountryWindow : public CStandInPanel {
-public:
-    explicit CCountryWindow(CKVPlayer* owner) : CStandInPanel(owner, "HEAD_CIW") {}
-    void SetCountry(std::int32_t index) { country_ = index; }
-    std::int32_t GetCountry() const { return country_; }
-
-private:
-    std::int32_t country_ = -1;
-};
-

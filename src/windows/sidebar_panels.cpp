@@ -1,16 +1,23 @@
 #include "core/mod_file.h"
 #include "windows/army_window.h"
 #include "windows/battle_window.h"
+#include "windows/country_window.h"
+#include "windows/domestic_window.h"
+#include "windows/financial_window.h"
 #include "windows/diplomacy_window.h"
 #include "windows/information_window.h"
+#include "windows/loans_window.h"
+#include "windows/military_window.h"
 #include "windows/navy_window.h"
 #include "windows/own_province_window.h"
 #include "windows/panel_stand_ins.h"
 #include "windows/peace_offer_window.h"
 #include "windows/province_window.h"
 #include "windows/purchase_window.h"
+#include "windows/religion_window.h"
 #include "windows/sea_window.h"
 #include "windows/treasury_window.h"
+#include "windows/vassal_window.h"
 
 CSidebarPanels::CSidebarPanels(CKVPlayer* owner) {
     panels_[0] = std::make_unique<CEmptyPanel>(owner);
