@@ -14,11 +14,8 @@
     }
 
 // Stand-ins, each until its window is built.
-VASTMERE_STAND_IN_PANEL(CCoTWindow, "HEAD_COT");
 VASTMERE_STAND_IN_PANEL(CColonistWindow, "HEAD_COLP");
-VASTMERE_STAND_IN_PANEL(CMerchantWindow, "HEAD_MER");
 VASTMERE_STAND_IN_PANEL(CPeaceOfferWindow, "HEAD_PEA");
-VASTMERE_STAND_IN_PANEL(CGoodsWindow, "HEAD_GOODS");
 VASTMERE_STAND_IN_PANEL(CMissionWindow, "HEAD_MIS");
 VASTMERE_STAND_IN_PANEL(CLoansWindow, "HEAD_LOA");
 VASTMERE_STAND_IN_PANEL(CFinancialWindow, "HEAD_FIN");
