@@ -14,7 +14,6 @@
     }
 
 // Stand-ins, each until its window is built.
-VASTMERE_STAND_IN_PANEL(CColonistWindow, "HEAD_COLP");
 VASTMERE_STAND_IN_PANEL(CPeaceOfferWindow, "HEAD_PEA");
 VASTMERE_STAND_IN_PANEL(CMissionWindow, "HEAD_MIS");
 VASTMERE_STAND_IN_PANEL(CLoansWindow, "HEAD_LOA");
@@ -23,7 +22,6 @@ VASTMERE_STAND_IN_PANEL(CLandMilitaryWindow, "HEAD_LAN");
 VASTMERE_STAND_IN_PANEL(CNavalMilitaryWindow, "HEAD_NAV");
 VASTMERE_STAND_IN_PANEL(CReligionWindow, "HEAD_REL");
 VASTMERE_STAND_IN_PANEL(CDomesticWindow, "HEAD_DOMESTIC");
-VASTMERE_STAND_IN_PANEL(CMissionaryWindow, "HEAD_MSW");
 VASTMERE_STAND_IN_PANEL(CVassalWindow, "HEAD_VASSAL");
 
 #undef VASTMERE_STAND_IN_PANEL
