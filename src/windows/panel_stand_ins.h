@@ -15,7 +15,6 @@
 
 // Stand-ins, each until its window is built.
 VASTMERE_STAND_IN_PANEL(CPeaceOfferWindow, "HEAD_PEA");
-VASTMERE_STAND_IN_PANEL(CMissionWindow, "HEAD_MIS");
 VASTMERE_STAND_IN_PANEL(CLoansWindow, "HEAD_LOA");
 VASTMERE_STAND_IN_PANEL(CFinancialWindow, "HEAD_FIN");
 VASTMERE_STAND_IN_PANEL(CLandMilitaryWindow, "HEAD_LAN");

@@ -6,6 +6,7 @@
 #include "windows/diplomacy_window.h"
 #include "windows/goods_window.h"
 #include "windows/information_window.h"
+#include "windows/mission_window.h"
 #include "windows/missionary_window.h"
 #include "windows/navy_window.h"
 #include "windows/own_province_window.h"

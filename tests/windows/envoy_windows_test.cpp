@@ -83,6 +83,7 @@ protected:
         player->colonists = 5.0f;
         player->missionaries = 5.0f;
         player->treasury = 1.0e6f;
+        for (std::int32_t id = kFirstProvinceId; id <= kLastProvinceId; ++id) GetProvince(id)->Discover(player->GetIndex());
     }
     // Unowned land without a settlement that the player may colonise.
     std::int32_t FreeLand() const {

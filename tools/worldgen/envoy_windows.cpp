@@ -1,10 +1,12 @@
-// The envoy panels of the interface style "sorvel":
+// The envoy and mission panels of the interface style "sorvel":
 //   gfx\interface\sorvel\iw_colonist.bmp: the colonist panel (224 x 345):
 //     the province's band, the two envoy columns, the natives and the
 //     goods blocks and the button strip;
 //   iw_missionary.bmp: the missionary panel (224 x 345): the two religions'
 //     band, the table of the province and the button strip;
-//   the texts of both panels with the arguments each is given.
+//   iw_missionlist.bmp: the mission panel (224 x 345): the current and the
+//     offered missions' boxes;
+//   the texts of the three panels with the arguments each is given.
 #include <string>
 #include <vector>
 
@@ -100,6 +102,15 @@ void WriteTexts(World& world) {
         // Months.
         {"MSW_TIME3", "%d months"},
         {"MSW_COST", "Cost"},
+        {"HEAD_MIS", "Missions"},
+        {"MWCURRENT", "Current missions"},
+        {"MWAVAILABLE", "Offered missions"},
+        {"MWCLOSE", "Close"},
+        {"MWACCEPT", "Accept"},
+        // Each is followed by the date or the points.
+        {"MWFINISHED", "Finish by "},
+        {"MWVPSUCCESS", "Victory points on success: "},
+        {"MWVPFAILURE", "Victory points on failure: "},
     };
     for (const auto& text : kTexts) world.AddText("interface.csv", text[0], text[1]);
 }
@@ -108,6 +119,7 @@ void WriteEnvoyWindows(World& world) {
     const std::string style(kStyleFolder);
     world.WriteFile(style + "iw_colonist.bmp", Panel({44, 86, 150, 168, 230}));
     world.WriteFile(style + "iw_missionary.bmp", Panel({30, 86, 106, 186, 244}));
+    world.WriteFile(style + "iw_missionlist.bmp", Panel({30, 40, 100, 130, 296}));
     WriteTexts(world);
 }
 
