@@ -201,7 +201,6 @@ CCoTWindow::CCoTWindow(CKVPlayer* owner) : CInformationWindow(GetInterfaceImageP
     toggle_->springsBack = 0;
     helpDot_ = std::make_unique<CSprite>(GetInterfaceImagePath("help_dot.bmp").c_str());
     helpDot_->SetBoxHitTest(true);
-    shield_ = std::make_unique<CSprite>("gfx\\empty.bmp");
 }
 
 CCoTWindow::~CCoTWindow() = default;
@@ -262,7 +261,7 @@ void CCoTWindow::ShowCentreOfTrade(std::int32_t province) {
     // 1, 2.
     rollOvers_.clear();
     seat_ = centre->GetLocation();
-    ReloadImage();
+    FreshBackground();
     CImageNode* picture = GetImage();
     CKVPlayer* player = GetOwner();
     CKVCountry* country = Country();
@@ -315,6 +314,40 @@ void CCoTWindow::ShowCentreOfTrade(std::int32_t province) {
     }
 }
 
+CSprite& CCoTWindow::ShieldOf(std::int32_t country) {
+    // Kept by path: a country whose flag changes gets its new shield.
+    const std::string path = SmallShieldPath(country);
+    std::unique_ptr<CSprite>& shield = shields_[path];
+    if (shield == nullptr) {
+        shield = std::make_unique<CSprite>(path.c_str());
+        shield->SetFrameCount(kShieldFrames);
+    }
+    return *shield;
+}
+
+void CCoTWindow::FreshBackground() {
+    // The background's bytes are kept after the first reading, so that a
+    // hover over the map does not read the file again.
+    CImageNode* picture = GetImage();
+    const auto bytesOf = [](CImageNode& image) {
+        return static_cast<std::size_t>(std::max(0, image.GetPitch())) * static_cast<std::size_t>(std::max(0, image.GetHeight()));
+    };
+    if (picture != nullptr && picture == pristineOf_ && !pristine_.empty() && pristine_.size() == bytesOf(*picture)) {
+        if (std::uint8_t* bits = picture->GetBits()) {
+            std::memcpy(bits, pristine_.data(), pristine_.size());
+            picture->ReleaseBits();
+            return;
+        }
+    }
+    ReloadImage();
+    picture = GetImage();
+    pristine_.clear();
+    pristineOf_ = picture;
+    if (picture == nullptr) return;
+    if (const std::uint8_t* bits = picture->GetBits()) pristine_.assign(bits, bits + bytesOf(*picture));
+    picture->ReleaseBits();
+}
+
 void CCoTWindow::DrawShields(const CKVCOT& centre, CImage* picture) {
     const Point at = GetPosition();
     for (std::int32_t level = 1; level <= kLevels; ++level) {
@@ -331,20 +364,19 @@ void CCoTWindow::DrawShields(const CKVCOT& centre, CImage* picture) {
             const std::int32_t y = level == kLevels ? 53 : kLevelRowY[level - 1];
             ++k;
             const std::int32_t frame = RefusesTrade(seat_, entry.country) ? kRefusedFrame : 0;
-            shield_->SetImageFile(SmallShieldPath(entry.country));
-            shield_->SetFrameCount(kShieldFrames);
-            shield_->SetFrame(frame);
+            CSprite& shield = ShieldOf(entry.country);
+            shield.SetFrame(frame);
             if (picture != nullptr) {
-                shield_->SetTargetImage(picture);
-                shield_->SetPosition(x, y);
-                shield_->Draw(0);
-                shield_->SetTargetImage(nullptr);
+                shield.SetTargetImage(picture);
+                shield.SetPosition(x, y);
+                shield.Draw(0);
+                shield.SetTargetImage(nullptr);
             }
             CCotRollOver region;
             region.left = at.x + x;
             region.top = at.y + y;
             region.right = region.left + kShieldWidth;
-            region.bottom = region.top + shield_->GetHeight();
+            region.bottom = region.top + shield.GetHeight();
             region.country = entry.country;
             region.frame = frame;
             rollOvers_.push_back(region);

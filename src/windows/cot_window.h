@@ -14,7 +14,9 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "windows/information_window.h"
@@ -115,6 +117,10 @@ protected:
 
 private:
     void DrawShields(const CKVCOT& centre, CImage* picture);
+    // The window picture becomes a fresh copy of the background.
+    void FreshBackground();
+    // The small shield of a country, four frames.
+    CSprite& ShieldOf(std::int32_t country);
     const char* SendButtonText(bool description);
     const char* ShieldText(std::int32_t x, std::int32_t y, bool description);
 
@@ -128,11 +134,13 @@ private:
     float value_ = 0.0f;
     float share_ = 0.0f;
     std::unique_ptr<CSprite> helpDot_;
-    std::unique_ptr<CSprite> shield_;
+    std::map<std::string, std::unique_ptr<CSprite>> shields_;
     std::int32_t income_ = 0;
     std::int32_t emptyPlaces_ = 0;
     std::int32_t merchantPictures_ = 0;
     bool savedMode_ = false;
+    std::vector<std::uint8_t> pristine_;
+    const void* pristineOf_ = nullptr;
     char text_[kProvinceListSize] = {};
 };
 
