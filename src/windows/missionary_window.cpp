@@ -62,7 +62,6 @@ CMissionaryWindow::CMissionaryWindow(CKVPlayer* owner)
     : CInformationWindow(GetInterfaceImagePath("iw_missionary.bmp").c_str(), owner) {
     back_ = std::make_unique<CKVGenericButton>(GetText("MSWBAC"), GetFont("14bold.bmp"), 0);
     back_->hotkey = kEscapeHotkey;
-    missionary_ = std::make_unique<CUnitSprite>();
     send_ = std::make_unique<CKVGenericButton>(GetText("MSWSEN"), GetFont("14bold.bmp"), 0);
     PlaceButtons();
 }
@@ -79,10 +78,15 @@ void CMissionaryWindow::Refresh() {
     CKVPlayer* player = GetOwner();
     if (player == nullptr) return;
     target_ = 0;
-    const ReligionRecord* religion = GetReligionRecord(player->GetReligion());
-    missionary_->SetAppearance(0, kMissionaryType, kMissionaryAction, kUnitDirectionNone,
-                               religion != nullptr ? religion->missionarySprite : 1);
-    missionary_->GetSpriteWorld().SetFrame(0);
+    // The picture comes from the unit-picture definitions of a running
+    // map; a sprite made without them would load them itself.
+    if (missionary_ == nullptr && HasUnitSpriteDefinitions()) missionary_ = std::make_unique<CUnitSprite>();
+    if (missionary_ != nullptr) {
+        const ReligionRecord* religion = GetReligionRecord(player->GetReligion());
+        missionary_->SetAppearance(0, kMissionaryType, kMissionaryAction, kUnitDirectionNone,
+                                   religion != nullptr ? religion->missionarySprite : 1);
+        missionary_->GetSpriteWorld().SetFrame(0);
+    }
     if (!savedMode_) {
         player->PushMapMode();
         savedMode_ = true;
@@ -141,7 +145,7 @@ int CMissionaryWindow::Draw(std::int32_t pass) {
     }
     // The missionary's picture stands with its lower right corner at
     // (210, 82), drawn at a screen point.
-    if (CImage* back = CVideo::GetBackBuffer()) {
+    if (CImage* back = CVideo::GetBackBuffer(); back != nullptr && missionary_ != nullptr) {
         CSpriteWorld& picture = missionary_->GetSpriteWorld();
         const Point origin = picture.GetOrigin();
         picture.SetTargetImage(back);

@@ -42,7 +42,9 @@ public:
     const char* GetPopulationText() const { return population_; }
     CKVGenericButton& GetBackButton() const { return *back_; }
     CKVGenericButton& GetSendButton() const { return *send_; }
-    CUnitSprite& GetMissionaryPicture() const { return *missionary_; }
+    // The state religion's missionary picture; null until a showing with
+    // the unit pictures loaded.
+    CUnitSprite* GetMissionaryPicture() const { return missionary_.get(); }
     bool HoldsMapMode() const { return savedMode_; }
 
 private:
