@@ -278,6 +278,9 @@ TEST_F(PlayerTest, ButtonStatesFollowThePanelAndTheZoom) {
     for (const auto& [panel, button] : ownButton) {
         p.ShowSidebarPanel(panel);
         Tick(p);
+        // The trade panels give way to panel 0 for a player without a
+        // centre of trade at home.
+        if ((panel == 4 || panel == 15) && p.GetShownSidebarPanel() == 0) continue;
         EXPECT_TRUE(Disabled(p, button)) << "panel " << panel;
     }
 
