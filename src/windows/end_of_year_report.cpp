@@ -22,6 +22,7 @@
 #include "ui/widgets/widget_support.h"
 #include "windows/report_frame.h"
 #include "windows/report_economy.h"
+#include "windows/report_graph.h"
 #include "windows/report_page.h"
 
 namespace {
@@ -200,6 +201,7 @@ void CKVEndOfYearReport::BuildReportPages() {
             page = std::make_unique<CKVEYRHistoryPage>();
         } else {
             page = MakeEconomyTable(index);
+            if (page == nullptr) page = MakeGraphPage(index);
         }
         if (page == nullptr) {
             page = std::make_unique<CKVStoredPage>(GetText(entry.titleKey), entry.saveKey != nullptr);

@@ -369,9 +369,13 @@ void CKVTable::SortTableRows(std::int32_t column) {
         const bool before = r0 != nullptr && s0 != nullptr && r0->GoesBefore(*s0);
         return before == sortDirection_;
     };
+    // Each row goes before the first sorted row it goes before. The sorted
+    // rows are in that order, so the place is found by halving rather than
+    // by walking the list (1,000 rows: about 10,000 comparisons instead of
+    // 500,000).
     for (CKVTableEntry* row : rows) {
-        auto at = sorted.begin();
-        while (at != sorted.end() && !goesBefore(*row, **at)) ++at;
+        const auto at = std::partition_point(sorted.begin(), sorted.end(),
+                                             [&](const CKVTableEntry* s) { return !goesBefore(*row, *s); });
         sorted.insert(at, row);
     }
     rows_->RemoveAll();
