@@ -23,6 +23,7 @@
 #include "windows/report_frame.h"
 #include "windows/report_economy.h"
 #include "windows/report_graph.h"
+#include "windows/report_ruler.h"
 #include "windows/report_page.h"
 
 namespace {
@@ -202,6 +203,7 @@ void CKVEndOfYearReport::BuildReportPages() {
         } else {
             page = MakeEconomyTable(index);
             if (page == nullptr) page = MakeGraphPage(index);
+            if (page == nullptr) page = MakeRulerPage(index);
         }
         if (page == nullptr) {
             page = std::make_unique<CKVStoredPage>(GetText(entry.titleKey), entry.saveKey != nullptr);

@@ -5,7 +5,10 @@
 //     eyr_graph_hline.bmp (530 x 4): the two axes;
 //   gfx\palettes\interface\sorvel\palette_eyr_income.bmp and
 //     palette_eyr_expense.bmp: the lines' colours, one entry per ledger
-//     category, sixteen distinct colours first.
+//     category, sixteen distinct colours first;
+//   the texts of the ruler chapter's pages: the mission heading, the
+//   victory-point table's and the past rulers' column titles and the six
+//   skill ratings (the average rating shares the tables' EYRAVERAGE).
 #include <cstdint>
 #include <string>
 
@@ -56,6 +59,27 @@ Palette LinePalette(int turn) {
     return palette;
 }
 
+void WriteTexts(World& world) {
+    static constexpr const char* kTexts[][2] = {
+        {"EYRVPINPROGRESS", "A mission under way:"},
+        {"EYRVPSOURCE", "Source"},
+        {"EYRVPEARNED", "Earned"},
+        {"EYRMONNAME", "Ruler"},
+        {"EYRMONADM", "Administration"},
+        {"EYRMONMIL", "Military"},
+        {"EYRMONDIP", "Diplomacy"},
+        {"EYRMONSTART", "From"},
+        {"EYRMONEND", "To"},
+        {"EYRMONVPS", "Points"},
+        {"EYRVPOOR", "Very poor"},
+        {"EYRPOOR", "Poor"},
+        {"EYRGOOD", "Good"},
+        {"EYRVGOOD", "Very good"},
+        {"EYREXCELLENT", "Excellent"},
+    };
+    for (const auto& text : kTexts) world.AddText("interface.csv", text[0], text[1]);
+}
+
 void WriteReportGraphs(World& world) {
     const std::string eyr(kReportFolder);
     world.WriteFile(eyr + "eyr_btn_check.bmp", CheckButton());
@@ -63,6 +87,7 @@ void WriteReportGraphs(World& world) {
     world.WriteFile(eyr + "eyr_graph_hline.bmp", Axis(530, 4));
     world.WriteFile(std::string(kPaletteFolder) + "palette_eyr_income.bmp", PaletteBmp(LinePalette(0)));
     world.WriteFile(std::string(kPaletteFolder) + "palette_eyr_expense.bmp", PaletteBmp(LinePalette(5)));
+    WriteTexts(world);
 }
 
 }  // namespace
