@@ -332,7 +332,7 @@ TEST_F(HistoryTest, LinesAreKeptThroughShowingAndQuotesBecomeSingleWhenWritten) 
 
 TEST_F(HistoryTest, TheSectionReadBackIsWrittenToTheSameBytes) {
     data.Write("kept.txt",
-               "eyr = { income = { INCOMETAX = { 1 2 3 } } monarch = { m = { name = \"Old King\" start = 1400 } }\n"
+               "eyr = { income = { INCOMETAX = { 1 2 3 } } monarch = { monarch = { name = \"Old King\" ADM = 5 } }\n"
                "wealth = { } expense = { EXPENSEGIFT = { 10, 20 } } history = { name = \"A line\" name = \"Another\" } }\n");
     CKVEndOfYearReport first;
     ASSERT_EQ(ReadSection(first, "kept.txt"), 0);
