@@ -336,8 +336,18 @@ int CKVMajorCountryGraph::ReadScript(ParseContext* context) {
 }
 
 void CKVMajorCountryGraph::OnYearlySample() {
-    ForEachMajorCountry([this](std::int32_t index, CKVCountry& country) {
-        if (CKVLine* line = FindLine(CountryTagFromIndex(index))) line->AddSample(GetCountryValue(country));
+    // The lines were made in the countries' order, so the next line is
+    // tried first; a search by name covers renamed and missing ones.
+    const auto& lines = GetLines();
+    std::size_t next = 0;
+    ForEachMajorCountry([&](std::int32_t index, CKVCountry& country) {
+        const char* tag = CountryTagFromIndex(index);
+        std::size_t at = next < lines.size() && strcasecmp(lines[next]->GetName(), tag) == 0 ? next : lines.size();
+        for (std::size_t k = 0; at == lines.size() && k < lines.size(); ++k)
+            if (strcasecmp(lines[k]->GetName(), tag) == 0) at = k;
+        if (at == lines.size()) return;
+        lines[at]->AddSample(GetCountryValue(country));
+        next = at + 1;
     });
 }
 
