@@ -33,6 +33,7 @@
 #include "game/victory_targets.h"
 #include "shell/network.h"
 #include "shell/sound.h"
+#include "support/recording_audio.h"
 #include "support/fake_session.h"
 #include "support/interface_fixture.h"
 #include "support/sample_game.h"
@@ -458,26 +459,7 @@ TEST_F(GameFrameTest, OnlyAnExchangeOfDiscoveriesIsAnsweredAmongProposals) {
 // A short sound (RIFF, PCM, one channel, 8 bits) written as the file and
 // loaded in the slot of a new sound device.
 void LoadShortSound(test::DataFolder& data, std::int32_t slot, const std::string& name) {
-    std::string wav = "RIFF";
-    const auto u32 = [&wav](std::uint32_t v) {
-        for (int i = 0; i < 4; ++i) wav += static_cast<char>(v >> (8 * i) & 0xFF);
-    };
-    const auto u16 = [&wav](std::uint16_t v) {
-        wav += static_cast<char>(v & 0xFF);
-        wav += static_cast<char>(v >> 8);
-    };
-    u32(4 + 24 + 8 + 32);
-    wav += "WAVEfmt ";
-    u32(16);
-    u16(1);
-    u16(1);
-    u32(22050);
-    u32(22050);
-    u16(1);
-    u16(8);
-    wav += "data";
-    u32(32);
-    wav += std::string(32, '\x80');
+    const std::string wav = test::ShortWavBytes();
     data.Write("sfx/wave/" + name + ".wav", wav);
     CSound& sound = *CreateSoundDevice();
     const std::string path = "sfx\\wave\\" + name + ".wav";

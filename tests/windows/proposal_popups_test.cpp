@@ -31,6 +31,7 @@
 #include "game/war.h"
 #include "shell/route_setup.h"
 #include "shell/sound.h"
+#include "support/recording_audio.h"
 #include "support/interface_fixture.h"
 #include "support/recording_server.h"
 #include "support/sample_game_setup.h"
@@ -641,26 +642,7 @@ TEST_F(ProposalPopupTest, TitledTextsAreCutAtTheirBuffersAndNamesAreNeverFormats
 
 // The first event of a popup is heard.
 TEST_F(ProposalPopupTest, TheFirstEventPlaysTheArrivalSound) {
-    std::string wav = "RIFF";
-    const auto u32 = [&wav](std::uint32_t v) {
-        for (int i = 0; i < 4; ++i) wav += static_cast<char>(v >> (8 * i) & 0xFF);
-    };
-    const auto u16 = [&wav](std::uint16_t v) {
-        wav += static_cast<char>(v & 0xFF);
-        wav += static_cast<char>(v >> 8);
-    };
-    u32(4 + 24 + 8 + 32);
-    wav += "WAVEfmt ";
-    u32(16);
-    u16(1);
-    u16(1);
-    u32(22050);
-    u32(22050);
-    u16(1);
-    u16(8);
-    wav += "data";
-    u32(32);
-    wav += std::string(32, '\x80');
+    const std::string wav = test::ShortWavBytes();
     data.Write("sfx/wave/proposal.wav", wav);
     CSound& sound = *CreateSoundDevice();
     ASSERT_TRUE(sound.Load(CPopupDialog::kArrivalSound, "sfx\\wave\\proposal.wav", false));
