@@ -1,10 +1,12 @@
 // The diplomacy panel: the treaty summary (alliance view) of one country
 // built for 1,000 countries with 100 alliances and 20 wars; the relation
-// list's scan of 1,000 countries and the action menu built.
+// list's scan of 1,000 countries without income (no rows) and with incomes
+// and known capitals (999 rows); the action menu built.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "country/country.h"
 #include "country/country_factory.h"
@@ -18,6 +20,7 @@
 #include "windows/diplomacy_entries.h"
 #include "windows/diplomacy_window.h"
 #include "world/Province.h"
+#include "world/city.h"
 
 namespace {
 
@@ -103,6 +106,43 @@ void BM_RelationListScanOf1000Countries(benchmark::State& state) {
     for (auto _ : state) world.window->RebuildList();
 }
 
+// The relation list as a game fills it: every other country holds a city
+// of its own with a yearly income, and country 1 knows each capital, so
+// every one of the 999 becomes a row.
+void BM_RelationListOf1000CountriesWithIncomes(benchmark::State& state) {
+    ThousandCountries world;
+    CreateProvinceArray();
+    std::vector<std::unique_ptr<CKVCity>> cities;
+    for (std::int32_t index = 2; index <= kCountries; ++index) {
+        CKVCountry* country = GetCountryByIndex(index);
+        CProvince* province = GetProvince(index);
+        auto city = std::make_unique<CKVCity>();
+        city->SetPopulation(50000.0f);
+        city->ClassifyPopulation();
+        province->SetCity(city.get());
+        province->SetIncome(5 + index % 7);
+        province->SetOwner(country);
+        province->SetController(country);
+        province->Discover(1);
+        country->ownedprovinces.AddTail(index);
+        country->capital = index;
+        world.player->GetDiplomacy()->relationrecords[index].SetValue(static_cast<float>(index % 401 - 200));
+        cities.push_back(std::move(city));
+    }
+    world.window->SetView(CDiplomacyWindow::kRelationView);
+    for (auto _ : state) world.window->RebuildList();
+    state.counters["rows"] =
+        world.window->GetCountryList() != nullptr ? static_cast<double>(world.window->GetCountryList()->GetCount()) : 0.0;
+    for (std::int32_t index = 2; index <= kCountries; ++index) {
+        CProvince* province = GetProvince(index);
+        province->SetCity(nullptr);
+        province->SetOwner(nullptr);
+        province->SetController(nullptr);
+        GetCountryByIndex(index)->capital = 0;
+    }
+    DestroyProvinceArray();
+}
+
 void BM_ActionMenu(benchmark::State& state) {
     ThousandCountries world;
     world.window->SetView(CDiplomacyWindow::kAllianceView);
@@ -115,4 +155,5 @@ void BM_ActionMenu(benchmark::State& state) {
 
 BENCHMARK(BM_AllianceViewOf1000Countries)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RelationListScanOf1000Countries)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RelationListOf1000CountriesWithIncomes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ActionMenu)->Unit(benchmark::kMicrosecond);

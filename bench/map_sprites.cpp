@@ -6,6 +6,8 @@
 //                              zoom 0 and 1 (aim: under 2 ms a frame)
 //   BM_ArrowRebuild            a 30-point route turned into its ribbon
 //                              outline (aim: under 20 µs)
+//   BM_ArrowDrawAfterAChange   that arrow drawn after it grew (its picture
+//                              worked out again)
 //   BM_ArrowDraw               that arrow drawn whole with its shadow and
 //                              direction pictures (aim: under 100 µs)
 #include <benchmark/benchmark.h>
@@ -103,5 +105,23 @@ void BM_ArrowDraw(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ArrowDraw)->Unit(benchmark::kMicrosecond);
+
+// The draw after the ribbon changed (it grew by an entry): its picture is
+// worked out again.
+void BM_ArrowDrawAfterAChange(benchmark::State& state) {
+    Setup();
+    CGameMapBase::SetZoomShift(0);
+    auto arrow = ThirtyPointArrow();
+    arrow->Rebuild();
+    const std::int32_t whole = arrow->GetOutlineCount();
+    std::int32_t drawn = whole;
+    for (auto _ : state) {
+        drawn = drawn == whole ? whole - 1 : whole;
+        arrow->SetDrawn(drawn);
+        arrow->Draw(0);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_ArrowDrawAfterAChange)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -60,6 +60,11 @@ struct PurchaseScene {
         player->GetTechnology().GetBranch(TechBranch::Naval).SetLevel(GetTechnologyLevelCount(TechBranch::Naval) - 1);
         player->treasury = 1.0e6f;
         player->manpower = 1000.0f;
+        // Men to recruit and a yard's worth of capacity there: a province
+        // of tax 20 (half of it, as no national province), and the contacts
+        // that let a country of the first land continent build ships.
+        province->SetIncome(20);
+        player->whiteman = 5;
         CGameMapBase::SelectMapProvince(province->GetId());
     }
     ~PurchaseScene() {
@@ -95,6 +100,11 @@ void RunTicks(benchmark::State& state, std::int32_t panel) {
         benchmark::DoNotOptimize(window.HandleEvent(&tick));
         benchmark::ClobberMemory();
     }
+    // The order holds one step of the first kind, and OK may send it.
+    const CKVUnit* order = window.GetOrder();
+    state.counters["ordered"] =
+        order != nullptr ? static_cast<double>(panel == 11 ? order->GetInfantryOrTransports() : order->GetArtilleryOrWarships())
+                         : 0.0;
     state.counters["ok_enabled"] = window.GetOK().disabled == 0 ? 1.0 : 0.0;
 }
 
@@ -112,6 +122,8 @@ void BM_DrawPurchaseArmy(benchmark::State& state) {
         window.Draw(0);
         benchmark::ClobberMemory();
     }
+    state.counters["ordered_men"] =
+        window.GetOrder() != nullptr ? static_cast<double>(window.GetOrder()->GetInfantryOrTransports()) : 0.0;
 }
 BENCHMARK(BM_DrawPurchaseArmy)->Unit(benchmark::kMicrosecond);
 

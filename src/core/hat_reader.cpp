@@ -1,6 +1,8 @@
 #include "core/hat_reader.h"
 
 #include <cstring>
+#include <functional>
+#include <optional>
 #include <new>
 #include <utility>
 
@@ -47,6 +49,23 @@ public:
             MOD_LOG("%s: %d problems in all; the first %d are logged above, the rest were not.\n",
                     source_.c_str(), problems_, kHatLoggedProblems);
         return root;
+    }
+
+    // Reads the top-level associations one at a time, handing each to
+    // `test`, until one passes; true when one did. The rest of the text is
+    // not read.
+    bool ReadUntil(const std::function<bool(association&)>& test) {
+        bool found = false;
+        while (!found && *pos_ != '\0') {
+            association_list one;
+            if (!GetAssociationList(one, 0, 1)) break;
+            for (association& item : one)
+                if (test(item)) found = true;
+        }
+        if (!found && problems_ > kHatLoggedProblems)
+            MOD_LOG("%s: %d problems in all; the first %d are logged above, the rest were not.\n",
+                    source_.c_str(), problems_, kHatLoggedProblems);
+        return found;
     }
 
 private:
@@ -178,19 +197,25 @@ private:
 
     // ---- grammar ---------------------------------------------------------
 
-    void GetAssociationList(association_list& list, int depth) {
+    // Reads associations into `list` up to the block's end; with `most`,
+    // stops once that many were read. False at the end of the text or the
+    // block without one more association.
+    bool GetAssociationList(association_list& list, int depth, std::size_t most = 0) {
+        const std::size_t before = list.size();
         while (*pos_ != '\0') {
             const Token& token = Next();
-            if (token.type == TokenType::End || token.type == TokenType::RightBrace) return;
+            if (token.type == TokenType::End || token.type == TokenType::RightBrace) break;
             if (token.type == TokenType::Word || token.type == TokenType::LeftBrace) {
                 association item;
                 if (GetSingleAssociation(item, depth)) list.push_back(std::move(item));
+                if (most != 0 && list.size() - before >= most) return true;
             } else {
                 const char* offending = token.start;
                 Report("get_association_list", "token.v.c_str()");
                 SkipLineFrom(offending);
             }
         }
+        return list.size() > before;
     }
 
     bool GetSingleAssociation(association& out, int depth) {
@@ -315,8 +340,13 @@ std::unique_ptr<association_list> read_hat_string(const char* text) {
     return parser.ReadAll();
 }
 
-std::unique_ptr<association_list> read_hat_stream(std::FILE* stream) {
-    if (hat_source_name.empty()) hat_source_name = "[FILE *]";
+namespace {
+
+// The whole text of an open stream with CR LF read as LF; nothing (with the
+// source name cleared) when the stream fails, is over the budget of a text
+// file or memory runs out. A zero byte in the text is logged; where it
+// stands is in `zero`.
+std::optional<std::string> ReadStreamText(std::FILE* stream, std::size_t& zero) {
     std::string text;
     try {
         constexpr std::size_t kStep = 32768;
@@ -331,27 +361,37 @@ std::unique_ptr<association_list> read_hat_stream(std::FILE* stream) {
                 MOD_LOG("Refused data file \"%s\": more than the %llu bytes a key = value file may have.\n",
                         hat_source_name.c_str(), static_cast<unsigned long long>(kTextFileBudget));
                 hat_source_name.clear();
-                return nullptr;
+                return std::nullopt;
             }
         }
     } catch (const std::bad_alloc&) {
         hat_source_name.clear();
-        return nullptr;
+        return std::nullopt;
     }
     if (std::ferror(stream)) {
         hat_source_name.clear();
-        return nullptr;
+        return std::nullopt;
     }
     // Text mode: CR LF reads as LF.
     std::size_t kept = 0;
     for (std::size_t i = 0; i < text.size(); ++i)
         if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) text[kept++] = text[i];
     text.resize(kept);
-    const std::size_t zero = text.find('\0');
+    zero = text.find('\0');
     if (zero != std::string::npos)
         MOD_LOG("%s: a zero byte after %zu bytes cuts the text; the rest is not read.\n",
                 hat_source_name.c_str(), zero);
-    auto list = read_hat_string(text.c_str());
+    return text;
+}
+
+}  // namespace
+
+std::unique_ptr<association_list> read_hat_stream(std::FILE* stream) {
+    if (hat_source_name.empty()) hat_source_name = "[FILE *]";
+    std::size_t zero = std::string::npos;
+    std::optional<std::string> text = ReadStreamText(stream, zero);
+    if (!text) return nullptr;
+    auto list = read_hat_string(text->c_str());
     if (zero != std::string::npos) {
         g_loss.cutAtZero = true;
         g_loss.zeroAt = zero;
@@ -366,6 +406,21 @@ std::unique_ptr<association_list> read_hat_file(const char* path) {
     auto list = read_hat_stream(file);
     std::fclose(file);
     return list;
+}
+
+bool hat_file_any_of(const char* path, const std::function<bool(association&)>& test) {
+    g_loss = HatReadLoss{};
+    std::FILE* file = OpenBudgetedFile(path, "r", kTextFileBudget, "key = value file");
+    if (file == nullptr) return false;
+    hat_source_name = path;
+    std::size_t zero = std::string::npos;
+    std::optional<std::string> text = ReadStreamText(file, zero);
+    std::fclose(file);
+    std::string source = hat_source_name;
+    hat_source_name.clear();
+    if (!text) return false;
+    HatParser parser(text->c_str(), std::move(source));
+    return parser.ReadUntil(test);
 }
 
 void ResetHatReaderState() {

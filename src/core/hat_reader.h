@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -42,6 +43,12 @@ std::unique_ptr<association_list> read_hat_stream(std::FILE* stream);
 // Parses a zero-terminated text. Always gives a list (empty for an empty
 // text).
 std::unique_ptr<association_list> read_hat_string(const char* text);
+
+// Reads a data file's top-level associations one at a time, in the order
+// of the text, until `test` returns true for one; true when one did. The
+// text after it is not parsed, so a large file answers a question about
+// its first blocks cheaply. False when the file cannot be opened.
+bool hat_file_any_of(const char* path, const std::function<bool(association&)>& test);
 
 // Back to the state at program start (tests).
 void ResetHatReaderState();

@@ -30,11 +30,16 @@ struct EffectLine {
     float value;
 };
 
+// A missing text answers with its key, which must outlive the call: the
+// names are kept, one per slider and end.
 const char* SliderName(int slider, const char* side) {
     if (slider < 0 || slider >= kPolicySliderCount) return nullptr;
+    static char names[2][kPolicySliderCount][kStringSize];
     char key[kStringSize];
     FormatString(key, "DOMNAME_%s_%s", kNameKeys[slider], side);
-    return GetText(key);
+    char (&name)[kStringSize] = names[side[0] == 'L' ? 0 : 1][slider];
+    CopyString(name, GetText(key));
+    return name;
 }
 
 }  // namespace
@@ -187,7 +192,10 @@ const char* GetPolicyLeftName(int slider) { return SliderName(slider, "L"); }
 const char* GetPolicyRightName(int slider) { return SliderName(slider, "R"); }
 
 const char* GetPolicyDescription(std::int32_t number) {
+    // Kept past the call (a missing text answers with its key).
+    static char description[kStringSize];
     char key[kStringSize];
     FormatString(key, "POLICYDESC_%d", number);
-    return GetText(key);
+    CopyString(description, GetText(key));
+    return description;
 }

@@ -32,6 +32,34 @@
 #include "ui/widgets/slider.h"
 #include "ui/widgets/widget_support.h"
 
+const std::array<ScenarioPageButton, 10> kScenarioPageButtons = {{
+    {"FEBTN_INFO", 642, 367},   {"FEBTN_VICTORY", 642, 412}, {"FEBTN_OPTIONS", 642, 458},
+    {"FEBTN_START", 642, 552},  {"FEBTN_ACCEPT", -1, -1},    {"FEBTN_STRATEGY", -1, -1},
+    {"FEBTN_BACK", 642, 504},   {"FEBTN_BACK", -1, -1},      {"FEBTN_BACK", -1, -1},
+    {"FEBTN_CANCEL", -1, -1},
+}};
+
+const std::array<ReportedOption, 11> kReportedOptions = {{
+    {&ConfigRecord::aiAggressiveness, CFrontendOptions::kAIAggressiveness, 0},
+    {&ConfigRecord::difficulty, CFrontendOptions::kDifficulty, 1},
+    {&ConfigRecord::gameSpeed, CFrontendOptions::kGameSpeed, 2},
+    {&ConfigRecord::fogOfWar, CFrontendOptions::kFogOfWar, 3},
+    {&ConfigRecord::conquerCapital, CFrontendOptions::kConquerCapital, 4},
+    {&ConfigRecord::missions, CFrontendOptions::kMissions, 5},
+    {&ConfigRecord::baseVP, CFrontendOptions::kBaseVP, 6},
+    {&ConfigRecord::aiEventChoices, CFrontendOptions::kAIChoice, 12},
+    {&ConfigRecord::fogOfWarOwner, CFrontendOptions::kFogOfWarOwner, 13},
+    {&ConfigRecord::badboyWars, CFrontendOptions::kBadboyWars, 14},
+    {&ConfigRecord::civilWars, CFrontendOptions::kCivilWars, 15},
+}};
+
+std::array<std::int32_t, 16> TakeReportedOptionSnapshot() {
+    std::array<std::int32_t, 16> snapshot{};
+    const ConfigRecord& record = GetConfigRecord();
+    for (std::size_t i = 0; i < kReportedOptions.size(); ++i) snapshot[i] = record.*kReportedOptions[i].field;
+    return snapshot;
+}
+
 namespace {
 
 constexpr std::int32_t kColourFrontInfo = 9;

@@ -20,6 +20,7 @@
 #include "shell/display_list.h"
 #include "ui/widgets/list_box.h"
 
+struct ConfigRecord;
 class CEditBox;
 class CFEMLListBox;
 class CFEShieldButton;
@@ -39,6 +40,28 @@ bool IsInsideDataTree(const std::string& path);
 void ApplySavedGameOptions(const CKVScenarioInformation& header);
 
 // One country offered in the country-change menu.
+// The ten buttons of the single-player page and of the lobbies, in the
+// order of their pages' Button ids: the caption's key and the place on the
+// 800 x 600 page (x -1: parked until a panel places it).
+struct ScenarioPageButton {
+    const char* caption;
+    std::int32_t x;
+    std::int32_t y;
+};
+extern const std::array<ScenarioPageButton, 10> kScenarioPageButtons;
+
+// The eleven game options whose changes those pages log, in the options
+// record's order, with their rows' ids and their places in the sixteen
+// integers of the options block a host sends.
+struct ReportedOption {
+    std::int32_t ConfigRecord::*field;
+    std::int32_t id;
+    std::size_t blockIndex;
+};
+extern const std::array<ReportedOption, 11> kReportedOptions;
+// The reported options' values in the options record now, in that order.
+std::array<std::int32_t, 16> TakeReportedOptionSnapshot();
+
 class CKVNewCountryEntry : public CNewListBoxEntry {
 public:
     explicit CKVNewCountryEntry(std::int32_t country);

@@ -37,43 +37,7 @@ constexpr std::size_t kVictoryLineLimit = 150;
 std::int32_t OffsetX() { return GetShellSettings().ScreenOffsetX; }
 std::int32_t OffsetY() { return GetShellSettings().ScreenOffsetY; }
 
-struct ButtonInfo {
-    const char* caption;
-    std::int32_t x;  // -1: parked until a panel places it
-    std::int32_t y;
-};
-constexpr ButtonInfo kButtons[CFrontEndSinglePlayer::kButtonCount] = {
-    {"FEBTN_INFO", 642, 367},   {"FEBTN_VICTORY", 642, 412}, {"FEBTN_OPTIONS", 642, 458},
-    {"FEBTN_START", 642, 552},  {"FEBTN_ACCEPT", -1, -1},    {"FEBTN_STRATEGY", -1, -1},
-    {"FEBTN_BACK", 642, 504},   {"FEBTN_BACK", -1, -1},      {"FEBTN_BACK", -1, -1},
-    {"FEBTN_CANCEL", -1, -1},
-};
-
-// The options whose changes the log reports, with their rows' ids.
-struct ReportedOption {
-    std::int32_t ConfigRecord::*field;
-    std::int32_t id;
-};
-constexpr ReportedOption kReported[] = {
-    {&ConfigRecord::aiAggressiveness, CFrontendOptions::kAIAggressiveness},
-    {&ConfigRecord::difficulty, CFrontendOptions::kDifficulty},
-    {&ConfigRecord::gameSpeed, CFrontendOptions::kGameSpeed},
-    {&ConfigRecord::fogOfWar, CFrontendOptions::kFogOfWar},
-    {&ConfigRecord::conquerCapital, CFrontendOptions::kConquerCapital},
-    {&ConfigRecord::missions, CFrontendOptions::kMissions},
-    {&ConfigRecord::baseVP, CFrontendOptions::kBaseVP},
-    {&ConfigRecord::aiEventChoices, CFrontendOptions::kAIChoice},
-    {&ConfigRecord::fogOfWarOwner, CFrontendOptions::kFogOfWarOwner},
-    {&ConfigRecord::badboyWars, CFrontendOptions::kBadboyWars},
-    {&ConfigRecord::civilWars, CFrontendOptions::kCivilWars},
-};
-
-std::array<std::int32_t, 16> TakeSnapshot() {
-    std::array<std::int32_t, 16> snapshot{};
-    const ConfigRecord& record = GetConfigRecord();
-    for (std::size_t i = 0; i < std::size(kReported); ++i) snapshot[i] = record.*kReported[i].field;
-    return snapshot;
-}
+static_assert(CFrontEndSinglePlayer::kButtonCount == std::tuple_size_v<decltype(kScenarioPageButtons)>);
 
 void DrawHeading(const char* key, std::int32_t x, std::int32_t y) {
     CFont* font = GetFont("20bold.bmp");
@@ -137,11 +101,11 @@ CFrontEndSinglePlayer::CFrontEndSinglePlayer() : CFrontEndPageBase(kBackground) 
     const std::string picture = GetInterfaceImagePath("ibb\\btn_frontend.bmp");
     for (std::size_t i = 0; i < buttons_.size(); ++i) {
         auto button = std::make_unique<CKVBtn>(picture.c_str(), 0);
-        DrawButtonCaption(*button, kButtons[i].caption, bold14);
-        if (kButtons[i].x < 0)
+        DrawButtonCaption(*button, kScenarioPageButtons[i].caption, bold14);
+        if (kScenarioPageButtons[i].x < 0)
             button->SetPosition(-100, -100);
         else
-            button->SetPosition(ox + kButtons[i].x, oy + kButtons[i].y);
+            button->SetPosition(ox + kScenarioPageButtons[i].x, oy + kScenarioPageButtons[i].y);
         buttons_[i] = std::move(button);
     }
     // Info, Victory and Options stay down while their panel shows.
@@ -272,11 +236,11 @@ void CFrontEndSinglePlayer::ChooseFile(CFrontEndEntry& row) {
 void CFrontEndSinglePlayer::CloseOptions() {
     optionsOpen_ = 0;
     const ConfigRecord& record = GetConfigRecord();
-    for (std::size_t i = 0; i < std::size(kReported); ++i) {
-        const std::int32_t now = record.*kReported[i].field;
+    for (std::size_t i = 0; i < kReportedOptions.size(); ++i) {
+        const std::int32_t now = record.*kReportedOptions[i].field;
         if (now == snapshot_[i]) continue;
-        const std::int32_t shown = kReported[i].id == CFrontendOptions::kGameSpeed ? now - 2 : now;
-        AddChangeLine(kReported[i].id, shown);
+        const std::int32_t shown = kReportedOptions[i].id == CFrontendOptions::kGameSpeed ? now - 2 : now;
+        AddChangeLine(kReportedOptions[i].id, shown);
     }
     GetButton(kOptions).Release();
     GetButton(kStart).Enable();
@@ -373,7 +337,7 @@ int CFrontEndSinglePlayer::HandleButtons(CKVEvent* event) {
                 optionsOpen_ = 1;
                 victoryOpen_ = 0;
                 GetButton(kOptions).Press();
-                snapshot_ = TakeSnapshot();
+                snapshot_ = TakeReportedOptionSnapshot();
                 options_->Refresh();
                 return 3;
             case kStart:

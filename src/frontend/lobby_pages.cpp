@@ -49,38 +49,8 @@ std::int32_t OffsetY() { return GetShellSettings().ScreenOffsetY; }
 
 std::int32_t Colour(const char* key) { return FindInterfaceColourIndex(key); }
 
-struct ButtonInfo {
-    const char* caption;
-    std::int32_t x;  // -1: parked until a panel places it
-    std::int32_t y;
-};
-constexpr ButtonInfo kButtons[CFrontEndLobby::kButtonCount] = {
-    {"FEBTN_INFO", 642, 367},   {"FEBTN_VICTORY", 642, 412}, {"FEBTN_OPTIONS", 642, 458},
-    {"FEBTN_START", 642, 552},  {"FEBTN_ACCEPT", -1, -1},    {"FEBTN_STRATEGY", -1, -1},
-    {"FEBTN_BACK", 642, 504},   {"FEBTN_BACK", -1, -1},      {"FEBTN_BACK", -1, -1},
-    {"FEBTN_CANCEL", -1, -1},
-};
+static_assert(CFrontEndLobby::kButtonCount == std::tuple_size_v<decltype(kScenarioPageButtons)>);
 
-// The eleven game options the log reports, in the options record's order,
-// with their rows' ids and their places in the options block.
-struct ReportedOption {
-    std::int32_t ConfigRecord::*field;
-    std::int32_t id;
-    std::size_t blockIndex;
-};
-constexpr ReportedOption kReported[] = {
-    {&ConfigRecord::aiAggressiveness, CFrontendOptions::kAIAggressiveness, 0},
-    {&ConfigRecord::difficulty, CFrontendOptions::kDifficulty, 1},
-    {&ConfigRecord::gameSpeed, CFrontendOptions::kGameSpeed, 2},
-    {&ConfigRecord::fogOfWar, CFrontendOptions::kFogOfWar, 3},
-    {&ConfigRecord::conquerCapital, CFrontendOptions::kConquerCapital, 4},
-    {&ConfigRecord::missions, CFrontendOptions::kMissions, 5},
-    {&ConfigRecord::baseVP, CFrontendOptions::kBaseVP, 6},
-    {&ConfigRecord::aiEventChoices, CFrontendOptions::kAIChoice, 12},
-    {&ConfigRecord::fogOfWarOwner, CFrontendOptions::kFogOfWarOwner, 13},
-    {&ConfigRecord::badboyWars, CFrontendOptions::kBadboyWars, 14},
-    {&ConfigRecord::civilWars, CFrontendOptions::kCivilWars, 15},
-};
 constexpr std::size_t kBaseVPIndex = 6;
 
 // The options block's sixteen integers in the record's order.
@@ -97,13 +67,6 @@ constexpr std::int32_t kBlockRanges[16][2] = {
     {0, 4}, {0, 4}, {0, 7}, {0, 1}, {0, 1}, {0, 1}, {0, 1}, {0, 100},
     {0, 100}, {0, 4}, {0, 1}, {0, 1000000}, {0, 2}, {0, 2}, {0, 1}, {0, 1},
 };
-
-std::array<std::int32_t, 16> TakeSnapshot() {
-    std::array<std::int32_t, 16> snapshot{};
-    const ConfigRecord& record = GetConfigRecord();
-    for (std::size_t i = 0; i < std::size(kReported); ++i) snapshot[i] = record.*kReported[i].field;
-    return snapshot;
-}
 
 void DrawHeading(const char* text, std::int32_t x, std::int32_t y) {
     CFont* font = GetFont("20bold.bmp");
@@ -204,13 +167,13 @@ CFrontEndLobby::CFrontEndLobby(bool host) : CFrontEndPageBase(kBackground), host
     const std::string picture = GetInterfaceImagePath("ibb\\btn_frontend.bmp");
     for (std::size_t i = 0; i < buttons_.size(); ++i) {
         auto button = std::make_unique<CKVBtn>(picture.c_str(), 0);
-        DrawButtonCaption(*button, kButtons[i].caption, bold14);
+        DrawButtonCaption(*button, kScenarioPageButtons[i].caption, bold14);
         // The client's Start exists but stays off the screen.
-        const bool parked = kButtons[i].x < 0 || (!host && i == kStart);
+        const bool parked = kScenarioPageButtons[i].x < 0 || (!host && i == kStart);
         if (parked)
             button->SetPosition(-100, -100);
         else
-            button->SetPosition(ox + kButtons[i].x, oy + kButtons[i].y);
+            button->SetPosition(ox + kScenarioPageButtons[i].x, oy + kScenarioPageButtons[i].y);
         buttons_[i] = std::move(button);
     }
     for (Button toggle : {kInfo, kVictory, kOptions}) GetButton(toggle).springsBack = 0;
@@ -269,8 +232,8 @@ void CFrontEndLobby::AddLogLine(const std::string& text, std::int32_t colour) {
 }
 
 void CFrontEndLobby::AddOptionLine(std::size_t index, std::int32_t value) {
-    if (index >= std::size(kReported)) return;
-    const std::int32_t id = kReported[index].id;
+    if (index >= kReportedOptions.size()) return;
+    const std::int32_t id = kReportedOptions[index].id;
     const std::int32_t shown = id == CFrontendOptions::kGameSpeed ? value - 2 : value;
     const std::string format = std::string(GetText("FECLI_HOSTSET1")) + GetText("FECLI_HOSTSET2");
     const std::string line = FillTextFormat(
@@ -453,7 +416,7 @@ void CFrontEndLobby::OpenOptions() {
     optionsOpen_ = 1;
     victoryOpen_ = 0;
     GetButton(kOptions).Press();
-    snapshot_ = TakeSnapshot();
+    snapshot_ = TakeReportedOptionSnapshot();
     options_->Refresh();
 }
 
@@ -600,8 +563,8 @@ void CFrontEndHost::ChooseFile(CFrontEndEntry& row) {
 void CFrontEndHost::CloseOptions() {
     optionsOpen_ = 0;
     const ConfigRecord& record = GetConfigRecord();
-    for (std::size_t i = 0; i < std::size(kReported); ++i) {
-        const std::int32_t now = record.*kReported[i].field;
+    for (std::size_t i = 0; i < kReportedOptions.size(); ++i) {
+        const std::int32_t now = record.*kReportedOptions[i].field;
         if (now != snapshot_[i]) AddOptionLine(i, now);
     }
     GetButton(kOptions).Release();
@@ -925,11 +888,11 @@ void CFrontEndClient::TakeOptions(CKVEvent* event) {
         return;
     }
     ConfigRecord& record = GetConfigRecord();
-    for (std::size_t i = 0; i < std::size(kReported); ++i) {
-        const std::int32_t value = data.options[kReported[i].blockIndex];
-        if (record.*kReported[i].field != value) AddOptionLine(i, value);
+    for (std::size_t i = 0; i < kReportedOptions.size(); ++i) {
+        const std::int32_t value = data.options[kReportedOptions[i].blockIndex];
+        if (record.*kReportedOptions[i].field != value) AddOptionLine(i, value);
         // The volumes, autosave and hints stay this player's own.
-        record.*kReported[i].field = value;
+        record.*kReportedOptions[i].field = value;
     }
     options_->Refresh();
 }

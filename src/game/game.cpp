@@ -85,6 +85,11 @@ CKVGame::~CKVGame() {
     if (initialised_) {
         Teardown();
     } else {
+        // A game that never finished its start can still hold fights read
+        // from its file: they go while every unit and country that fights
+        // them is still there (the countries go one by one below, and an
+        // ended fight reads its sides' countries).
+        ReleaseAllProvinceCombats();
         DestroyCOTManager();
         if (CGameMap* map = GetGameMap()) RemoveFromDisplayList(map);
         FreeMapOverlaySprites();

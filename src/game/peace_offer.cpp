@@ -98,6 +98,8 @@ CLIdentifier* Tag(std::int32_t index) { return new CLIdentifier(CountryTagFromIn
 
 }  // namespace
 
+std::int32_t GetProvincePeaceCost(const CProvince& province) { return ProvinceCost(province); }
+
 CKVPeaceOffer::CKVPeaceOffer(const CKVID& id) {
     if (!(id == kNullID)) CKVDynamicObject::SetID(id);
 }

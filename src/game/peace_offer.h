@@ -16,6 +16,7 @@
 
 class ParseContext;
 class CKVAlliance;
+class CProvince;
 struct PeaceParty;
 
 // No offer names more provinces than this; ids run 1..2019.
@@ -78,6 +79,11 @@ public:
     std::int32_t accepted = 0;
     std::int32_t declined = 0;
 };
+
+// What a province costs an offer in war score: 4 x its peace value while
+// its owner holds it, else 2 x the value, less the longer it has been
+// occupied outside the land of its owner's capital.
+std::int32_t GetProvincePeaceCost(const CProvince& province);
 
 // The offer of the identity, null when it does not resolve to one.
 CKVPeaceOffer* ResolvePeaceOffer(const CKVID& id);

@@ -16,8 +16,14 @@ struct MovieFrame {
     std::int32_t pitch = 0;
     std::vector<std::uint16_t> pixels;
 
-    // Makes it width x height, every pixel 0.
-    void Reset(std::int32_t w, std::int32_t h);
+    // Makes it width x height, every pixel 0. (Inline: the movie decoder
+    // module fills frames without linking the platform layer.)
+    void Reset(std::int32_t w, std::int32_t h) {
+        width = w;
+        height = h;
+        pitch = w;
+        pixels.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
+    }
     std::uint16_t At(std::int32_t x, std::int32_t y) const { return pixels[y * pitch + x]; }
 };
 

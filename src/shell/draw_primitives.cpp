@@ -363,7 +363,7 @@ void ShadedTriangle(const Point (&points)[3], CImage& image, const std::int32_t 
                     const Rect* clip) {
     const std::int32_t w = image.GetWidth();
     const std::int32_t h = image.GetHeight();
-    if (h > kTriangleRows || w <= 0 || h <= 0 || image.GetBytesPerPixel() != 2) return;
+    if (!CanDrawShadedTriangles(image)) return;
     const bool shadow = offsetX != 0 || offsetY != 0;
     if (!shadow && ramp.empty()) return;
     Rect area{0, 0, w, h};
@@ -446,6 +446,28 @@ void DrawShadedTriangleClipped(const Point (&points)[3], CImage& image, const st
                                std::span<const std::uint16_t> ramp, std::int32_t offsetX, std::int32_t offsetY,
                                const Rect& clip) {
     ShadedTriangle(points, image, rampPositions, ramp, offsetX, offsetY, &clip);
+}
+
+bool CanDrawShadedTriangles(CImage& image) {
+    return image.GetHeight() <= kTriangleRows && image.GetWidth() > 0 && image.GetHeight() > 0 &&
+           image.GetBytesPerPixel() == 2;
+}
+
+void ScanShadedTriangleClipped(const Point (&points)[3], const std::int32_t (&rampPositions)[3],
+                               const Rect& area, const ShadedSpanFunction& span) {
+    if (area.left >= area.right || area.top >= area.bottom) return;
+    // The corners as the clipped drawing takes them (see ShadedTriangle).
+    Vertex v[3];
+    for (int i = 0; i < 3; ++i)
+        v[i] = Vertex{std::clamp(points[i].x, -kTriangleCoordinateLimit, kTriangleCoordinateLimit),
+                      std::clamp(points[i].y, -kTriangleCoordinateLimit, kTriangleCoordinateLimit),
+                      rampPositions[i]};
+    ScanTriangleSpans<true>(v, area, [&](std::int32_t row, std::int32_t from, std::int32_t to, std::int32_t left,
+                                         std::int64_t leftPosition, std::int32_t right,
+                                         std::int64_t rightPosition) {
+        const std::int64_t step = right > left ? DivideBySpan(rightPosition - leftPosition, right - left) : 0;
+        span(row, from, to, leftPosition + step * (from - left), step);
+    });
 }
 
 // -------------------------------------------------------------- rectangles

@@ -1,5 +1,7 @@
 #include "shell/frame_probe.h"
 
+#include <cmath>
+
 #include "core/game_date.h"
 #include "frontend/new_front_end.h"
 #include "game/game.h"
@@ -46,6 +48,12 @@ void PublishFrameProbe() {
             selectedProvince = selection.GetHeadItem()->GetLocation();
     }
     g_probe.SelectedUnitProvince.store(selectedProvince);
+    auto whole = [](float envoys) { return static_cast<std::int32_t>(std::floor(envoys)); };
+    g_probe.Treasury.store(player != nullptr ? static_cast<double>(player->treasury) : 0.0);
+    g_probe.Diplomats.store(player != nullptr ? whole(player->diplomats) : 0);
+    g_probe.Colonists.store(player != nullptr ? whole(player->colonists) : 0);
+    g_probe.Merchants.store(player != nullptr ? whole(player->merchants) : 0);
+    g_probe.Missionaries.store(player != nullptr ? whole(player->missionaries) : 0);
 
     CInterface* ui = GetInterface();
     g_probe.OpenWindows.store(ui != nullptr ? ui->GetWindows().GetCount() : 0);
@@ -69,5 +77,8 @@ void ResetFrameProbe() {
     g_probe.GameEnded.store(false);
     g_probe.GameDateDays.store(-1);
     g_probe.FrontEndStackCount.store(0);
+    g_probe.Treasury.store(0.0);
+    for (auto* envoys : {&g_probe.Diplomats, &g_probe.Colonists, &g_probe.Merchants, &g_probe.Missionaries})
+        envoys->store(0);
     g_probe.Frames.store(0);
 }

@@ -37,6 +37,13 @@ struct FrameProbe {
     // How many pages the front end's page stack holds (0 without a front
     // end).
     std::atomic<std::int32_t> FrontEndStackCount{0};
+    // The local player's treasury in ducats, and its envoys ready to be
+    // sent (whole ones); 0 without a player.
+    std::atomic<double> Treasury{0.0};
+    std::atomic<std::int32_t> Diplomats{0};
+    std::atomic<std::int32_t> Colonists{0};
+    std::atomic<std::int32_t> Merchants{0};
+    std::atomic<std::int32_t> Missionaries{0};
     // Main-loop frames published since start.
     std::atomic<std::uint64_t> Frames{0};
 };

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 
 #include "platform/geometry.h"
@@ -19,3 +20,18 @@ Rect MapViewClipRect();
 void DrawShadedTriangleClipped(const Point (&points)[3], CImage& image, const std::int32_t (&rampPositions)[3],
                                std::span<const std::uint16_t> ramp, std::int32_t offsetX, std::int32_t offsetY,
                                const Rect& clip);
+
+// Whether shaded triangles draw on the picture at all (16 bits a pixel, at
+// most 2,400 rows).
+bool CanDrawShadedTriangles(CImage& image);
+
+// The spans of that clipped triangle's pixels, row by row, cut to `area`:
+// span(row, from, to, position, step) with the ramp position of pixel
+// `from` and the step to the next, both in 16.16. A picture made of these
+// spans has the pixels DrawShadedTriangleClipped would draw inside the
+// area, whatever the area, so a picture can be worked out once over a large
+// area and shown cut to a smaller one.
+using ShadedSpanFunction = std::function<void(std::int32_t row, std::int32_t from, std::int32_t to,
+                                              std::int64_t position, std::int64_t step)>;
+void ScanShadedTriangleClipped(const Point (&points)[3], const std::int32_t (&rampPositions)[3],
+                               const Rect& area, const ShadedSpanFunction& span);

@@ -1,6 +1,7 @@
 #include "shell/movement_arrow.h"
 
 #include <algorithm>
+#include <cstring>
 #include <cmath>
 #include <limits>
 #include <span>
@@ -11,6 +12,7 @@
 #include "game/scenario_information.h"
 #include "military/unit.h"
 #include "shell/palette.h"
+#include "shell/pixel_ops.h"
 #include "shell/sprite.h"
 #include "shell/map_view_clip.h"
 #include "ui/interface.h"
@@ -50,14 +52,13 @@ std::int64_t DaysFromStart(const GameDate& date, const GameDate& start) {
            start.day;
 }
 
-void FillTriangle(CImage& target, const Point& a, const Point& b, const Point& c,
-                  std::int32_t positionA, std::int32_t positionB, std::int32_t positionC,
-                  const ArrowRamp& ramp, std::int32_t shiftX, std::int32_t shiftY, const Rect& clip) {
-    const Point points[3] = {a, b, c};
-    const std::int32_t positions[3] = {positionA, positionB, positionC};
-    DrawShadedTriangleClipped(points, target, positions, std::span<const std::uint16_t>(ramp), shiftX, shiftY,
-                              clip);
-}
+// Where the ramps were built last: a ribbon picture holds their colours.
+std::uint32_t g_rampGeneration = 0;
+
+// The largest ribbon worked out as a picture, in pixels of its bounding box
+// (a route across much of the map at the closest zoom is drawn a triangle
+// at a time instead).
+constexpr std::int64_t kMostPicturePixels = std::int64_t{1} << 22;
 
 }  // namespace
 
@@ -86,6 +87,180 @@ void ArrowDirection(CKVArrowPoint& point, float dx, float dy) {
 }
 
 // ------------------------------------------------------------- the arrow
+
+// The ribbon's two passes as rows of pixels: each run is either colours of
+// the ribbon (which do not depend on what lies below) or a stretch the
+// shadow darkens by halving that many times (twice where two shadow
+// triangles meet), as drawing the triangles one after another would leave
+// them. Kept in the screen points of the triangles it was worked out from:
+// while the view only moves, the same runs are drawn moved.
+struct CKVArrow2::RibbonPicture {
+    struct Run {
+        std::int32_t row = 0;
+        std::int32_t x = 0;
+        std::int32_t length = 0;
+        std::uint32_t firstColour = 0;  // into `colours`, for a colour run
+        std::uint8_t halvings = 0;      // 0 for a colour run
+    };
+    std::vector<RibbonTriangle> triangles;
+    // Whether the runs are worked out (a ribbon seen once is only kept).
+    bool built = false;
+    std::int32_t shiftX = 0;
+    std::int32_t shiftY = 0;
+    std::uint32_t rampGeneration = 0;
+    std::vector<Run> runs;
+    std::vector<std::uint16_t> colours;
+
+    // Whether the triangles are those of the picture, all moved by one
+    // step (given back).
+    bool Matches(const std::vector<RibbonTriangle>& now, std::int32_t x, std::int32_t y, Point& moved) const {
+        if (shiftX != x || shiftY != y || rampGeneration != g_rampGeneration || now.size() != triangles.size() ||
+            now.empty())
+            return false;
+        moved = Point{now[0].points[0].x - triangles[0].points[0].x, now[0].points[0].y - triangles[0].points[0].y};
+        for (std::size_t i = 0; i < now.size(); ++i) {
+            const RibbonTriangle& a = now[i];
+            const RibbonTriangle& b = triangles[i];
+            if (a.green != b.green) return false;
+            for (int k = 0; k < 3; ++k)
+                if (a.positions[k] != b.positions[k] || a.points[k].x - b.points[k].x != moved.x ||
+                    a.points[k].y - b.points[k].y != moved.y)
+                    return false;
+        }
+        return true;
+    }
+
+    // Keeps the triangles without working the runs out.
+    void Keep(const std::vector<RibbonTriangle>& from, std::int32_t x, std::int32_t y) {
+        triangles = from;
+        shiftX = x;
+        shiftY = y;
+        rampGeneration = g_rampGeneration;
+        built = false;
+        runs.clear();
+        colours.clear();
+    }
+
+    // Works the runs out for the kept triangles; false when the ribbon's
+    // box is too large.
+    bool Build() {
+        const std::int32_t x = shiftX, y = shiftY;
+        built = true;
+        runs.clear();
+        colours.clear();
+        const bool shadow = x != 0 || y != 0;
+        std::int64_t left = std::numeric_limits<std::int32_t>::max(), top = left;
+        std::int64_t right = std::numeric_limits<std::int32_t>::min(), bottom = right;
+        for (const RibbonTriangle& triangle : triangles)
+            for (const Point& p : triangle.points) {
+                left = std::min<std::int64_t>(left, p.x);
+                top = std::min<std::int64_t>(top, p.y);
+                right = std::max<std::int64_t>(right, std::int64_t{p.x} + std::max(x, 0));
+                bottom = std::max<std::int64_t>(bottom, std::int64_t{p.y} + std::max(y, 0));
+            }
+        left = std::min<std::int64_t>(left, left + std::min(x, 0));
+        top = std::min<std::int64_t>(top, top + std::min(y, 0));
+        const std::int64_t width = right - left + 1, height = bottom - top + 1;
+        // The screen points are clamped to the map's size, far inside the
+        // triangles' coordinate range.
+        if (triangles.empty() || width <= 0 || height <= 0 || width * height > kMostPicturePixels) return false;
+        const Rect area{static_cast<std::int32_t>(left), static_cast<std::int32_t>(top),
+                        static_cast<std::int32_t>(right + 1), static_cast<std::int32_t>(bottom + 1)};
+        const auto at = [&](std::int32_t row, std::int32_t column) {
+            return static_cast<std::size_t>((row - area.top) * width + (column - area.left));
+        };
+        const auto pixels = static_cast<std::size_t>(width * height);
+        std::vector<std::uint8_t> halvings(shadow ? pixels : 0, 0);
+        std::vector<std::uint16_t> colour(pixels, 0);
+        std::vector<std::uint8_t> coloured(pixels, 0);
+        if (shadow)
+            for (const RibbonTriangle& triangle : triangles) {
+                const Point moved[3] = {{triangle.points[0].x + x, triangle.points[0].y + y},
+                                        {triangle.points[1].x + x, triangle.points[1].y + y},
+                                        {triangle.points[2].x + x, triangle.points[2].y + y}};
+                ScanShadedTriangleClipped(moved, triangle.positions, area,
+                                          [&](std::int32_t row, std::int32_t first, std::int32_t last, std::int64_t,
+                                              std::int64_t) {
+                                              for (std::int32_t c = first; c <= last; ++c) {
+                                                  std::uint8_t& count = halvings[at(row, c)];
+                                                  if (count < 255) ++count;
+                                              }
+                                          });
+            }
+        for (const RibbonTriangle& triangle : triangles) {
+            const ArrowRamp& ramp = triangle.green ? g_greenRamp : g_redRamp;
+            const auto lastEntry = static_cast<std::int64_t>(ramp.size()) - 1;
+            ScanShadedTriangleClipped(triangle.points, triangle.positions, area,
+                                      [&](std::int32_t row, std::int32_t first, std::int32_t last,
+                                          std::int64_t position, std::int64_t step) {
+                                          for (std::int32_t c = first; c <= last; ++c, position += step) {
+                                              const std::size_t i = at(row, c);
+                                              colour[i] = ramp[static_cast<std::size_t>(
+                                                  std::clamp<std::int64_t>(position >> 16, 0, lastEntry))];
+                                              coloured[i] = 1;
+                                          }
+                                      });
+        }
+        for (std::int32_t row = area.top; row < area.bottom; ++row) {
+            std::int32_t c = area.left;
+            while (c < area.right) {
+                const std::size_t i = at(row, c);
+                const std::uint8_t count = shadow ? halvings[i] : 0;
+                if (!coloured[i] && count == 0) {
+                    ++c;
+                    continue;
+                }
+                Run run;
+                run.row = row;
+                run.x = c;
+                if (coloured[i]) {
+                    run.firstColour = static_cast<std::uint32_t>(colours.size());
+                    while (c < area.right && coloured[at(row, c)]) colours.push_back(colour[at(row, c++)]);
+                } else {
+                    run.halvings = count;
+                    while (c < area.right && !coloured[at(row, c)] && halvings[at(row, c)] == count) ++c;
+                }
+                run.length = c - run.x;
+                runs.push_back(run);
+            }
+        }
+        return true;
+    }
+
+    // The runs moved by the step, cut to the clip rectangle and the picture.
+    void Draw(CImage& target, const Point& moved, const Rect& clip) const {
+        const std::int32_t w = target.GetWidth();
+        const std::int32_t h = target.GetHeight();
+        const Rect area{std::max(clip.left, 0), std::max(clip.top, 0), std::min(clip.right, w),
+                        std::min(clip.bottom, h)};
+        if (area.left >= area.right || area.top >= area.bottom) return;
+        std::uint8_t* bits = target.GetBits();
+        if (bits == nullptr) return;
+        const std::int32_t pitch = target.GetPitch();
+        const std::uint32_t mask = ScreenIs555() ? 0x3DEFu : 0x7BEFu;
+        for (const Run& run : runs) {
+            const std::int64_t row = std::int64_t{run.row} + moved.y;
+            if (row < area.top || row >= area.bottom) continue;
+            const std::int64_t start = std::int64_t{run.x} + moved.x;
+            const std::int64_t from = std::max<std::int64_t>(start, area.left);
+            const std::int64_t to = std::min<std::int64_t>(start + run.length, area.right);
+            if (from >= to) continue;
+            auto* pixels = reinterpret_cast<std::uint16_t*>(bits + row * pitch);
+            if (run.halvings == 0) {
+                std::memcpy(pixels + from, colours.data() + run.firstColour + (from - start),
+                            static_cast<std::size_t>(to - from) * sizeof(std::uint16_t));
+                continue;
+            }
+            const int times = std::min<int>(run.halvings, 16);
+            for (std::int64_t c = from; c < to; ++c) {
+                std::uint32_t pixel = pixels[c];
+                for (int k = 0; k < times; ++k) pixel = (pixel >> 1) & mask;
+                pixels[c] = static_cast<std::uint16_t>(pixel);
+            }
+        }
+        target.ReleaseBits();
+    }
+};
 
 CKVArrow2::CKVArrow2(CKVUnit* unit) : unit_(unit) { SetName("d"); }
 
@@ -235,21 +410,30 @@ int CKVArrow2::Draw(std::int32_t /*pass*/) {
     CImage* target = CVideo::GetBackBuffer();
     if (target == nullptr) return 0;
     const std::int32_t zoom = CGameMapBase::GetZoomShift();
-    DrawRibbon(*target, 4 >> zoom, 6 >> zoom);
-    DrawRibbon(*target, 0, 0);
+    const std::int32_t shiftX = 4 >> zoom, shiftY = 6 >> zoom;
+    UpdateProgress(0);
+    if (drawn_ >= 2) {
+        CollectRibbon(triangles_);
+        if (!DrawRibbonPicture(*target, shiftX, shiftY)) {
+            DrawRibbonPass(*target, triangles_, shiftX, shiftY);
+            DrawRibbonPass(*target, triangles_, 0, 0);
+        }
+    }
     DrawDirectionPictures();
     return 0;
 }
 
-void CKVArrow2::DrawRibbon(CImage& target, std::int32_t shiftX, std::int32_t shiftY) {
-    UpdateProgress(0);
+void CKVArrow2::CollectRibbon(std::vector<RibbonTriangle>& triangles) const {
+    triangles.clear();
     const std::int32_t count = GetOutlineCount();
     if (count == 0 || drawn_ < 2) return;
     auto entry = [this](std::int32_t i) -> const CKVArrowOutlineEntry& {
         return outline_[static_cast<std::size_t>(i)];
     };
-    // The ribbon, like every picture of the map, stays inside the view.
-    const Rect clip = MapViewClipRect();
+    const auto add = [&triangles](const Point& a, const Point& b, const Point& c, std::int32_t positionA,
+                                  std::int32_t positionB, std::int32_t positionC, bool green) {
+        triangles.push_back(RibbonTriangle{{a, b, c}, {positionA, positionB, positionC}, green});
+    };
     Point previousLeft = ToScreen(entry(0).left);
     Point previousRight = ToScreen(entry(0).right);
     std::int32_t i = 1;
@@ -259,6 +443,7 @@ void CKVArrow2::DrawRibbon(CImage& target, std::int32_t shiftX, std::int32_t shi
         const CKVArrowPoint& to = points_[static_cast<std::size_t>(j) + 1];
         if (!from.marker && !to.marker) {
             i += kEntriesPerSegment;
+            // Past the outline's end: the ribbon ends here, without its head.
             if (i > count) return;
             previousLeft = ToScreen(entry(i - 1).left);
             previousRight = ToScreen(entry(i - 1).right);
@@ -267,9 +452,9 @@ void CKVArrow2::DrawRibbon(CImage& target, std::int32_t shiftX, std::int32_t shi
         for (std::int32_t k = 0; k < kEntriesPerSegment && i < drawn_; ++k, ++i) {
             const Point left = ToScreen(entry(i).left);
             const Point right = ToScreen(entry(i).right);
-            const ArrowRamp& ramp = i < travelled_ ? g_greenRamp : g_redRamp;
-            FillTriangle(target, previousLeft, left, previousRight, 0, 0, 255, ramp, shiftX, shiftY, clip);
-            FillTriangle(target, left, previousRight, right, 0, 255, 255, ramp, shiftX, shiftY, clip);
+            const bool green = i < travelled_;
+            add(previousLeft, left, previousRight, 0, 0, 255, green);
+            add(left, previousRight, right, 0, 255, 255, green);
             previousLeft = left;
             previousRight = right;
         }
@@ -277,8 +462,40 @@ void CKVArrow2::DrawRibbon(CImage& target, std::int32_t shiftX, std::int32_t shi
     // The head: from the last edge points to the tip.
     const Point base = ToScreen(entry(drawn_ - 2).centre);
     const Point tip = ToScreen(entry(drawn_ - 1).centre);
-    FillTriangle(target, previousLeft, tip, base, 0, 0, 128, g_redRamp, shiftX, shiftY, clip);
-    FillTriangle(target, previousRight, base, tip, 0, 128, 0, g_redRamp, shiftX, shiftY, clip);
+    add(previousLeft, tip, base, 0, 0, 128, false);
+    add(previousRight, base, tip, 0, 128, 0, false);
+}
+
+void CKVArrow2::DrawRibbonPass(CImage& target, const std::vector<RibbonTriangle>& triangles, std::int32_t shiftX,
+                               std::int32_t shiftY) {
+    // The ribbon, like every picture of the map, stays inside the view.
+    const Rect clip = MapViewClipRect();
+    for (const RibbonTriangle& triangle : triangles)
+        DrawShadedTriangleClipped(triangle.points, target, triangle.positions,
+                                  std::span<const std::uint16_t>(triangle.green ? g_greenRamp : g_redRamp), shiftX,
+                                  shiftY, clip);
+}
+
+bool CKVArrow2::DrawRibbonPicture(CImage& target, std::int32_t shiftX, std::int32_t shiftY) {
+    if (!CanDrawShadedTriangles(target)) return false;
+    // A ribbon that changes from frame to frame (growing, or its travelled
+    // part moving on) is drawn a triangle at a time; one seen a second time
+    // gets its picture, drawn from then on while only the view moves.
+    Point moved{0, 0};
+    if (picture_ == nullptr) picture_ = std::make_unique<RibbonPicture>();
+    if (!picture_->Matches(triangles_, shiftX, shiftY, moved)) {
+        picture_->Keep(triangles_, shiftX, shiftY);
+        return false;
+    }
+    if (!picture_->built) {
+        if (!picture_->Build()) {
+            picture_->Keep(triangles_, shiftX, shiftY);
+            return false;
+        }
+        // The runs stand where the kept triangles stood.
+    }
+    picture_->Draw(target, moved, MapViewClipRect());
+    return true;
 }
 
 void CKVArrow2::DrawDirectionPictures() {
@@ -298,6 +515,7 @@ void CKVArrow2::DrawDirectionPictures() {
 // ---------------------------------------------------- the overlay sprites
 
 void BuildArrowRamps(std::int32_t pixelFormat) {
+    ++g_rampGeneration;
     for (std::size_t i = 0; i < g_redRamp.size(); ++i) {
         const float s = std::sin(static_cast<float>(i) * kPi / 256.0f);
         if (pixelFormat == kPixelFormat565) {

@@ -21,6 +21,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "core/records.h"
@@ -93,9 +94,25 @@ public:
     CKVUnit* GetUnit() const { return unit_; }
 
 private:
-    // One pass of the ribbon and its head; a non-zero shift draws the
-    // shadow.
-    void DrawRibbon(CImage& target, std::int32_t shiftX, std::int32_t shiftY);
+    // One triangle of the ribbon or its head, in screen points.
+    struct RibbonTriangle {
+        Point points[3];
+        std::int32_t positions[3];
+        bool green = false;
+    };
+    // The ribbon's two passes worked out once as rows of pixels (see
+    // movement_arrow.cpp).
+    struct RibbonPicture;
+
+    // The triangles of the ribbon and its head as far as it is drawn.
+    void CollectRibbon(std::vector<RibbonTriangle>& triangles) const;
+    // One pass of the triangles; a non-zero shift draws the shadow.
+    static void DrawRibbonPass(CImage& target, const std::vector<RibbonTriangle>& triangles, std::int32_t shiftX,
+                               std::int32_t shiftY);
+    // Both passes through the picture, worked out again when the ribbon
+    // changed other than by moving on the screen; false when the ribbon is
+    // too large for a picture (it is then drawn a triangle at a time).
+    bool DrawRibbonPicture(CImage& target, std::int32_t shiftX, std::int32_t shiftY);
     void DrawDirectionPictures();
     std::int32_t ComputeTravelled() const;
 
@@ -106,6 +123,8 @@ private:
     std::int32_t segmentsAtFirstBuild_ = 0;
     std::uint8_t shown_ = 0;
     CKVUnit* unit_ = nullptr;
+    std::vector<RibbonTriangle> triangles_;
+    std::unique_ptr<RibbonPicture> picture_;
 };
 
 // Stores in the point the direction of the vector (map y grows downwards).

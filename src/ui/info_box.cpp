@@ -12,7 +12,7 @@
 #include "ui/widgets/button.h"
 #include "ui/widgets/list_box.h"
 #include "windows/information_window.h"
-#include "windows/panel_stand_ins.h"
+#include "windows/country_window.h"
 
 namespace {
 

@@ -241,6 +241,9 @@ CKVPlayer::~CKVPlayer() {
     ForgetMapInput();
     RemoveFromDisplayList(drawPart_.get());
     RemoveFromDisplayList(mecenats_.get());
+    // Each popup leaves the list as it goes: the busy list only marks it.
+    popups_->SetBusy();
+    popups_->DeleteAll();
     popups_.reset();
     confirmDialog_.reset();
     panels_.reset();

@@ -103,6 +103,10 @@ public:
     // The country the diplomacy panel acts on, by index (0 none).
     void SetDiplomaticTarget(std::int32_t country) { diplomaticTarget_ = country; }
     std::int32_t GetDiplomaticTarget() const { return diplomaticTarget_; }
+    // The country on view: set by the country panel, the diplomacy panel
+    // and the right-click menu; the player's own country at first.
+    void SetCountryOnView(CKVCountry* country) { focusCountry_ = country; }
+    CKVCountry* GetCountryOnView() const { return focusCountry_; }
     // The right-click menu was open when the shown panel came.
     bool WasPanelShownFromMenu() const { return menuOpenMark_ != 0; }
     // The treasury panel's stability slider gives its value to the
@@ -224,6 +228,12 @@ public:
     // ---- Popups and the confirmation dialog ----
     // The open proposal popups; each is offered input before the panel.
     CSpriteList& GetPopups() { return *popups_; }
+    // The folded popups' stack at the screen's right: its top is set again
+    // before the popups are drawn, and each folded popup drawn moves it
+    // down by the step and is drawn there.
+    static constexpr std::int32_t kPopupStackTop = 12;
+    void ResetFoldedPopupY() { foldedPopupY_ = kPopupStackTop; }
+    std::int32_t NextFoldedPopupY(std::int32_t step) { return foldedPopupY_ += step; }
     // The open confirmation dialog (owned); it gets every event first
     // after the pause handler and goes when it answers 1.
     void SetConfirmDialog(std::unique_ptr<CDrawable> dialog);
@@ -419,6 +429,7 @@ private:
     CKVID menuConstruction_ = kNullID;
     std::unique_ptr<CKVSelectedUnitList> menuUnits_;
     std::unique_ptr<CSpriteList> popups_;
+    std::int32_t foldedPopupY_ = kPopupStackTop;
     std::unique_ptr<CDrawable> confirmDialog_;
     std::unique_ptr<CChat> chatBox_;
     std::unique_ptr<CChatShowText> chatText_;

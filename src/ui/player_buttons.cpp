@@ -23,7 +23,7 @@
 #include "ui/player.h"
 #include "ui/widgets/interface_buttons.h"
 #include "windows/information_window.h"
-#include "windows/panel_stand_ins.h"
+#include "windows/country_window.h"
 #include "world/GameMapBase.h"
 #include "world/Province.h"
 #include "world/cot.h"

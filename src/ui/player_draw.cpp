@@ -160,6 +160,7 @@ void CKVPlayer::DrawHandedOn(std::int32_t pass) {
                     sidebarBanner_->Draw(2);
                 }
             }
+            ResetFoldedPopupY();
             popups_->Draw(2);
             // The save message of this frame; the flags last one frame.
             const char* key = "";

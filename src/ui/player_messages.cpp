@@ -1,6 +1,7 @@
 // The local player's messages and sounds for its country's missions,
 // manufactories, leaders, monarchs and discoveries.
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "core/event.h"
@@ -21,6 +22,7 @@
 #include "shell/sound.h"
 #include "ui/message_types.h"
 #include "ui/player.h"
+#include "windows/report_ruler.h"
 #include "world/GameMapBase.h"
 #include "world/Province.h"
 #include "world/city.h"
@@ -158,7 +160,15 @@ int CKVPlayer::OnActivateMonarch(CKVEvent* event) {
     const auto* historical = dynamic_cast<const CKVHistoricalMonarch*>(person);
     if (person != nullptr && (historical != nullptr ? historical->monarchDormant : person->dormant) == 0)
         PlayEffectOnSoundDevice(kSoundNewMonarch);
-    return CKVCountry::OnActivateMonarch(event);
+    // The report keeps the ruler who leaves: his record is made before the
+    // country lets him go and kept once another has taken the throne.
+    auto* rulers = ArePagesBuilt() ? dynamic_cast<CKVEYRMonarchListingTable*>(GetPage(CKVEYRMonarchListingTable::kPage))
+                                   : nullptr;
+    CKVMonarch* leaving = monarch;
+    std::unique_ptr<COldMonarch> record = rulers != nullptr ? CKVEYRMonarchListingTable::MakeRecord(leaving) : nullptr;
+    const int answer = CKVCountry::OnActivateMonarch(event);
+    if (record != nullptr && monarch != leaving) rulers->AppendRecord(std::move(record));
+    return answer;
 }
 
 int CKVPlayer::OnDiscoverProvince(CKVEvent* event) {

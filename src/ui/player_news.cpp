@@ -43,19 +43,13 @@ enum : std::int32_t {
     kSoundSettled = 52,
     kSoundNotSettled = 53,
 };
-// The alliance kinds of an invitation: royal marriage, vassalisation,
-// military alliance, by their message types.
-enum : std::int32_t {
-    kMessageRoyalMarriage = 50,  // ROYMARPROP
-    kMessageMilitaryAlliance = 53,  // MILALLPROP
-    kMessageVassalisation = 101,  // VASSALTOUS
-};
 constexpr std::int32_t kExchangeDiscoveries = 7;
 
-// An answer popup: it answers as it is made.
+// An answer popup: the player's list of open popups owns it from its
+// making on.
 template <typename Popup, typename... Args>
 void Answer(Args&&... args) {
-    [[maybe_unused]] const Popup popup(std::forward<Args>(args)...);
+    new Popup(std::forward<Args>(args)...);
 }
 
 CProvince* EventProvince(std::int32_t id) {
@@ -167,16 +161,14 @@ int CKVPlayer::OnAskExtendLoan(CKVEvent* event) {
     ReadEventAs(*event, data);
     const auto* loan = dynamic_cast<const CKVLoan*>(ResolveDynamicObject(data.loan));
     if (loan == nullptr) return kEventTaken;
-    const CKVCountry* lender = dynamic_cast<const CKVCountry*>(ResolveDynamicObject(data.lender));
-    Answer<CKVExtendLoanWindow>(*this, data.loan, lender != nullptr ? lender->GetIndex() : GetIndex(), loan->IsFromBank());
+    Answer<CKVExtendLoanWindow>(*this, data.loan);
     return kEventTaken;
 }
 
 int CKVPlayer::OnOfferLoan(CKVEvent* event) {
     CKVLoanEventData data;
     ReadEventAs(*event, data);
-    const CKVCountry* lender = dynamic_cast<const CKVCountry*>(ResolveDynamicObject(data.lender));
-    Answer<CKVAcceptLoanWindow>(*this, data.lender, lender != nullptr ? lender->GetIndex() : 0, data.amount);
+    Answer<CKVAcceptLoanWindow>(*this, data.lender, data.amount, data.interestRate, data.dueDate);
     return kEventTaken;
 }
 
@@ -220,11 +212,7 @@ int CKVPlayer::OnExecInviteAlliance(CKVEvent* event) {
     ReadEventAs(*event, data);
     if (const CKVAlliance* alliance = ResolveAlliance(data.alliance);
         alliance != nullptr && GetCountryByIndex(data.country) != nullptr) {
-        const std::int32_t type = alliance->type;
-        const std::int32_t message = type == kAllianceDynastic ? kMessageRoyalMarriage
-                                     : type == kAllianceVassalization     ? kMessageVassalisation
-                                                                        : kMessageMilitaryAlliance;
-        Answer<CKVAnswerInvitationWindow>(*this, data.alliance, data.country, message);
+        Answer<CKVAnswerInvitationWindow>(*this, data.alliance, data.country);
     }
     return CKVCountry::OnExecInviteAlliance(event);
 }
@@ -249,9 +237,11 @@ int CKVPlayer::OnRequestHonorAlliance(CKVEvent* event) {
     return kEventTaken;
 }
 
-void CKVPlayer::AnswerCallToAllies(std::int32_t /*a*/, std::int32_t /*b*/, std::int32_t /*c*/, std::int32_t /*d*/,
-                                   std::int32_t /*e*/, std::int32_t /*f*/) {
-    Answer<CKVAnswerCallAlliesWindow>(*this);
+// The enemy, the side's identity and the war's.
+void CKVPlayer::AnswerCallToAllies(std::int32_t enemy, std::int32_t sideType, std::int32_t sideId,
+                                   std::int32_t warType, std::int32_t warId, std::int32_t /*attacker*/) {
+    Answer<CKVAnswerCallAlliesWindow>(*this, enemy, CKVID{static_cast<std::uint16_t>(sideType), sideId},
+                                     CKVID{static_cast<std::uint16_t>(warType), warId});
 }
 
 int CKVPlayer::OnProposal(CKVEvent* event) {

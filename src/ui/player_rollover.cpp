@@ -363,7 +363,12 @@ void CKVPlayer::BuildMapText(std::int32_t x, std::int32_t y) {
                         const std::int32_t total = centre->total_levels;
                         rollDescription_ = Fill("RPCOTDRO", {static_cast<double>(centre->GetValue()),
                                                              static_cast<int>(level == 6 ? 26 - total : level), 20});
-                        rollDescription_ += GetText("RPCOMPETITIONCOT");
+                        const CKVCOTMerchant* own = centre->FindMerchant(GetIndex());
+                        rollDescription_ += Fill(
+                            "RPCOMPETITIONCOT",
+                            {(total - (own != nullptr ? own->GetLevel() : 0.0f)) * 5.0, "%",
+                             static_cast<double>(centre->GetDeclineScore()), "%",
+                             static_cast<double>(GetMerchantCost(centre->GetLocation()))});
                         rollDescription_ += Fill("RPEMPTYSLOTSCOT", {static_cast<int>(std::max(0, 20 - total))});
                     }
                     rollShieldCountry_ = seat->GetOwner() != nullptr ? seat->GetOwner()->GetIndex() : 0;

@@ -329,8 +329,11 @@ void CDiplomacyWindow::SelectTarget(CKVCountry* country) {
     SetTarget(country);
     ApplyMapMode();
     CloseActionMenu();
-    if (CKVPlayer* player = Player())
+    if (CKVPlayer* player = Player()) {
+        // The loans panel lends to the country on view.
+        player->SetCountryOnView(country);
         if (CSprite* extra = player->GetExtraPanel()) extra->LoadImage(GetInterfaceImagePath("iw_extra.bmp").c_str());
+    }
     BuildActionMenu(country);
 }
 

@@ -21,6 +21,9 @@
 #include "ui/widgets/list_box.h"
 #include "ui/widgets/widget_support.h"
 #include "windows/report_frame.h"
+#include "windows/report_economy.h"
+#include "windows/report_graph.h"
+#include "windows/report_ruler.h"
 #include "windows/report_page.h"
 
 namespace {
@@ -198,6 +201,11 @@ void CKVEndOfYearReport::BuildReportPages() {
         if (index == kHistoryPage) {
             page = std::make_unique<CKVEYRHistoryPage>();
         } else {
+            page = MakeEconomyTable(index);
+            if (page == nullptr) page = MakeGraphPage(index);
+            if (page == nullptr) page = MakeRulerPage(index);
+        }
+        if (page == nullptr) {
             page = std::make_unique<CKVStoredPage>(GetText(entry.titleKey), entry.saveKey != nullptr);
             page->SetPageIndex(index);
         }

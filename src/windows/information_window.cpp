@@ -130,17 +130,6 @@ void ShowPlayerPanel(CKVPlayer* player, std::int32_t panel) {
     if (player != nullptr) player->ShowSidebarPanel(panel);
 }
 
-// ---- Panels not built yet -------------------------------------------------------
-
-CStandInPanel::CStandInPanel(CKVPlayer* owner, const char* titleKey)
-    : CInformationWindow(InterfacePicture("iw_none.bmp").c_str(), owner), titleKey_(titleKey) {}
-
-void CStandInPanel::Refresh() {
-    if (GetOwner() == nullptr) return;
-    GetOwner()->SetStatusTitle(GetText(titleKey_));
-    GetOwner()->SetStatusInfo("");
-}
-
 CEmptyPanel::CEmptyPanel(CKVPlayer* owner) : CInformationWindow(InterfacePicture("iw_none.bmp").c_str(), owner) {
     CImageNode* picture = GetImage();
     if (picture == nullptr || !ReloadImage()) return;

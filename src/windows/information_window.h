@@ -67,17 +67,6 @@ private:
     std::array<std::int32_t, kDotSlots> remembered_{};
 };
 
-// A panel whose own window is built later: the base window on
-// "iw_none.bmp" writing its title key's text into the status title.
-class CStandInPanel : public CInformationWindow {
-public:
-    CStandInPanel(CKVPlayer* owner, const char* titleKey);
-    void Refresh() override;
-
-private:
-    const char* titleKey_;
-};
-
 // Panel 0: the plain window asking the player to select something.
 class CEmptyPanel : public CInformationWindow {
 public:

@@ -141,7 +141,9 @@ public:
     void OnYearlySample() override {}
 };
 
-// A titled page whose contents are not drawn yet. One of the save
+// Stand-in for the diplomacy, military and establishment pages until "The
+// report's diplomacy, military and establishments pages, and a long game's
+// report": a titled page whose contents are not drawn yet. One of the save
 // section's pages keeps the block it read and writes it back unchanged.
 class CKVStoredPage : public CKVPage {
 public:

@@ -32,18 +32,19 @@ namespace {
 // logged when not: the map cannot start on a world without provinces.
 bool ProvinceFileDefinesProvinces() {
     ScopedLogLines logLines("db\\map\\provinces.txt");
-    std::unique_ptr<association_list> list = read_hat_file("db\\map\\provinces.txt");
-    if (list != nullptr)
-        for (association& block : *list) {
-            if (block.is_simple()) continue;
-            for (association& item : *block.get_children()) {
-                if (item.name() != "id" || !item.is_simple()) continue;
-                const std::int32_t id = item.get_value().as_int();
-                if (id > 0 && id <= kLastProvinceId) return true;
-            }
+    // The file is read whole when a game starts; here its first province
+    // with an id in range is enough.
+    const bool any = hat_file_any_of("db\\map\\provinces.txt", [](association& block) {
+        if (block.is_simple()) return false;
+        for (association& item : *block.get_children()) {
+            if (item.name() != "id" || !item.is_simple()) continue;
+            const std::int32_t id = item.get_value().as_int();
+            if (id > 0 && id <= kLastProvinceId) return true;
         }
-    MOD_LOG("provinces.txt defines no province: the map cannot start\n");
-    return false;
+        return false;
+    });
+    if (!any) MOD_LOG("provinces.txt defines no province: the map cannot start\n");
+    return any;
 }
 
 struct MapView {

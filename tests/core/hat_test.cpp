@@ -207,6 +207,43 @@ TEST_F(HatTest, StreamsReadCrLfAsLfAndFilesGoThroughTheModFolder) {
     EXPECT_EQ(read_hat_file("db\\missing.txt"), nullptr);
 }
 
+// Asking a file about its first blocks reads blocks in order and stops at
+// the first that answers; the text after it is not parsed (its problems are
+// not logged), and every block before it is read as a whole read would.
+TEST_F(HatTest, AQuestionReadsTheBlocksInOrderUpToTheFirstThatAnswers) {
+    data.Write("db/blocks.txt",
+               "# blocks\r\nb = { id = 0 }\r\nwrong line\r\nb = { id = 7 x = { 1 2 } }\r\n"
+               "b = { id = 9 }\r\nbroken ! ! ! \r\n");
+    std::vector<std::string> seen;
+    const auto idAbove = [&seen](int least) {
+        return [&seen, least](association& block) {
+            seen.push_back(association_to_string(block));
+            if (block.is_simple()) return false;
+            for (association& item : *block.get_children())
+                if (item.name() == "id" && item.get_value().as_int() > least) return true;
+            return false;
+        };
+    };
+
+    data.StartModLog();
+    EXPECT_TRUE(hat_file_any_of("db\\blocks.txt", idAbove(5)));
+    std::string log = data.TakeModLog();
+    EXPECT_EQ(seen.size(), 2u);
+    EXPECT_EQ(test::CountOf(log, "skipping line"), 1u) << log;  // "wrong line" only
+    EXPECT_EQ(test::CountOf(log, "db\\blocks.txt:3"), 1u) << log;
+
+    seen.clear();
+    data.StartModLog();
+    EXPECT_FALSE(hat_file_any_of("db\\blocks.txt", idAbove(100)));
+    log = data.TakeModLog();
+    EXPECT_EQ(seen.size(), 3u);
+    EXPECT_EQ(test::CountOf(log, "skipping line"), 2u) << log;
+
+    EXPECT_FALSE(hat_file_any_of("db\\missing.txt", idAbove(0)));
+    data.Write("db/empty.txt", "");
+    EXPECT_FALSE(hat_file_any_of("db\\empty.txt", idAbove(0)));
+}
+
 TEST_F(HatTest, DeepNestingStopsWithALogEntry) {
     std::string text = "first = 1\n";
     for (int i = 0; i < 100000; ++i) text += "a = { ";

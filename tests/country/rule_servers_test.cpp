@@ -2,6 +2,7 @@
 // decide is read from the events they execute and send.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <span>
@@ -20,6 +21,8 @@
 #include "country/policy.h"
 #include "diplomacy_rules_fixture.h"
 #include "game/alliance.h"
+#include "game/diplomatic_lists.h"
+#include "game/peace_offer.h"
 #include "game/war.h"
 #include "military/server.h"
 #include "support/sent_events.h"
@@ -173,6 +176,59 @@ TEST_F(RuleServerTest, RequestsNamingMissingCountriesOrFromAnotherPlayerAreDropp
             << c.actor << " insults " << c.other << " from slot " << c.slot;
     }
     GetGameServices().slotCountry = [](std::int32_t) { return std::int32_t{-1}; };
+}
+
+// A player answers only for his own country, and accepts only the peace
+// offered to it.
+TEST_F(RuleServerTest, ForgedAnswersToProposalsAreDropped) {
+    for (std::int32_t i = 1; i <= 3; ++i) Make(i);
+    AddWar({1}, {2, 3});
+    auto* toTwo = new CKVPeaceOffer(NewDynamicID());
+    toTwo->from = 1;
+    toTwo->to = 2;
+    GetPeaceOfferList().AddTail(toTwo);
+    auto* toThree = new CKVPeaceOffer(NewDynamicID());
+    toThree->from = 1;
+    toThree->to = 3;
+    GetPeaceOfferList().AddTail(toThree);
+    // Slot 3 plays country 2.
+    GetGameServices().slotCountry = [](std::int32_t slot) { return slot == 3 ? 2 : -1; };
+    auto peace = [](std::uint16_t type, const CKVID& offer, std::int32_t answering) {
+        auto* answer = new CKVPeaceOfferEvent(type, kDiplomacyServerID, offer, answering);
+        answer->GetRecord().otherCountry = 1;
+        return answer;
+    };
+    struct Case {
+        const char* what;
+        std::function<CKVEvent*()> make;
+        bool served;
+    };
+    const Case cases[] = {
+        {"a trade agreement accepted in the name of country 1",
+         [] { return new CKVTwoCountryEvent(_CKVEVT_REQ_ACCEPT_TRADE_AGREEMENT_, kDiplomacyServerID, 3, 1); }, false},
+        {"a trade agreement accepted by country 2",
+         [] { return new CKVTwoCountryEvent(_CKVEVT_REQ_ACCEPT_TRADE_AGREEMENT_, kDiplomacyServerID, 3, 2); }, true},
+        {"access granted in the name of country 3",
+         [] { return new CKVTwoCountryEvent(_CKVEVT_REQ_GRANT_ACCESS_, kDiplomacyServerID, 1, 3); }, false},
+        {"an annexation neither party of which it plays",
+         [] { return new CKVAnnexationEvent(_CKVEVT_REQ_SET_ANNEXATION_, kDiplomacyServerID, 1, 3); }, false},
+        {"the peace offered to country 3 accepted as country 2",
+         [&] { return peace(_CKVEVT_REQ_ACCEPT_PEACE_, toThree->GetIdentity(), 2); }, false},
+        {"the peace offered to country 3 accepted in its name",
+         [&] { return peace(_CKVEVT_REQ_ACCEPT_PEACE_, toThree->GetIdentity(), 3); }, false},
+        {"the peace offered to country 2 accepted by it",
+         [&] { return peace(_CKVEVT_REQ_ACCEPT_PEACE_, toTwo->GetIdentity(), 2); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CKVEvent* request = c.make();
+        request->SetSenderSlot(3);
+        Request(request);
+        EXPECT_EQ(!Sent().empty(), c.served);
+        GetScheduler().Clear();
+    }
+    GetGameServices().slotCountry = [](std::int32_t) { return std::int32_t{-1}; };
+    ClearDiplomaticLists();
 }
 
 // ---- Domestic ----------------------------------------------------------------------

@@ -1139,6 +1139,14 @@ Script TutorialRun() {
     };
 }
 
+}  // namespace
+
+// The country run's steps are kept in a file of their own; it is part of
+// this program and uses the steps and clicks above.
+#include "country_run.cpp"
+
+namespace {
+
 const std::map<std::string, std::function<Script()>>& Runs() {
     static const std::map<std::string, std::function<Script()>> runs = {
         {"main_menu", MainMenuRun},
@@ -1147,6 +1155,7 @@ const std::map<std::string, std::function<Script()>>& Runs() {
         {"game_end", GameEndRun},
         {"ten_games", TenGamesRun},
         {"tutorial", TutorialRun},
+        {"country", CountryRun},
     };
     return runs;
 }

@@ -1,12 +1,15 @@
 // The frame probe: what one publish shows of the front end and of a program
-// without a game, and that it counts frames.
+// without a game, and that it counts frames; with a game, the local
+// country's treasury and envoys.
 #include "shell/frame_probe.h"
 
 #include <gtest/gtest.h>
 
+#include "country/country.h"
 #include "frontend/new_front_end.h"
 #include "shell/shell_settings.h"
 #include "support/interface_fixture.h"
+#include "support/sample_game_setup.h"
 
 namespace {
 
@@ -37,6 +40,32 @@ TEST_F(FrameProbeTest, ShowsTheFrontEndsPageAndNoGame) {
     PublishFrameProbe();
     EXPECT_EQ(probe.FrontEndPage.load(), -1);
     EXPECT_EQ(probe.Frames.load(), 3u);
+}
+
+// With a game: the local country's treasury and its whole envoys (a
+// diplomat on the way to the next one is not there yet), and none again
+// after the reset.
+TEST_F(FrameProbeTest, ShowsTheLocalCountrysTreasuryAndWholeEnvoys) {
+    test::SampleGame game(data.Root(), test::SampleGame::WithLocalPlayer{});
+    CKVCountry* local = GetCountryByIndex(game.LocalCountry());
+    ASSERT_NE(local, nullptr);
+    local->treasury = 812.75f;
+    local->diplomats = 2.9f;
+    local->colonists = 0.5f;
+    local->merchants = 3.0f;
+    local->missionaries = 1.2f;
+    const FrameProbe& probe = GetFrameProbe();
+    PublishFrameProbe();
+    EXPECT_EQ(probe.LocalCountry.load(), game.LocalCountry());
+    EXPECT_DOUBLE_EQ(probe.Treasury.load(), 812.75);
+    EXPECT_EQ(probe.Diplomats.load(), 2);
+    EXPECT_EQ(probe.Colonists.load(), 0);
+    EXPECT_EQ(probe.Merchants.load(), 3);
+    EXPECT_EQ(probe.Missionaries.load(), 1);
+    ResetFrameProbe();
+    EXPECT_EQ(probe.Treasury.load(), 0.0);
+    EXPECT_EQ(probe.Diplomats.load(), 0);
+    EXPECT_EQ(probe.Merchants.load(), 0);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "military/unit.h"
 #include "platform/timer.h"
 #include "support/engine_state.h"
+#include "support/pixels.h"
 #include "ui/interface.h"
 
 namespace {
@@ -263,6 +264,65 @@ TEST_F(MovementArrowTest, GoldenPixelsOfASmallArrow) {
         {30, 33, kBackground},
     };
     for (const Golden& g : golden) EXPECT_EQ(Screen(g.x, g.y), g.pixel) << g.x << "," << g.y;
+}
+
+// A long route over a patterned map keeps every pixel (its shadow darkens
+// what lies below, twice where two shadow triangles meet) from every view:
+// cut by the screen's edges, by the map view's left edge, at every zoom,
+// partly drawn, and on every redraw, also after the view moved away and
+// came back. The checksums are those of the ribbon drawn a triangle at a
+// time.
+TEST_F(MovementArrowTest, ALongRouteKeepsItsPixelsFromEveryViewAndOnEveryRedraw) {
+    auto arrow = std::make_unique<CKVArrow2>(nullptr);
+    int x = -20;
+    int y = 100;
+    std::uint32_t seed = 99;
+    for (int i = 0; i < 30; ++i) {
+        arrow->AddPoint(x, y, i % 7 != 3);
+        seed = seed * 1103515245u + 12345u;
+        x += 9 + static_cast<int>((seed >> 16) % 9);
+        y += static_cast<int>((seed >> 16) % 41) - 20;
+    }
+    arrow->Rebuild();
+    const auto paint = [] {
+        CImage& screen = *CVideo::GetBackBuffer();
+        for (int py = 0; py < kScreenHeight; ++py)
+            for (int px = 0; px < kScreenWidth; ++px)
+                test::SetPixel16(screen, px, py, static_cast<std::uint16_t>(px * 2654435761u ^ py * 40503u));
+    };
+    const auto checksum = [] {
+        std::uint64_t hash = 1469598103934665603ull;
+        for (std::uint16_t pixel : test::Pixels16(*CVideo::GetBackBuffer())) hash = (hash ^ pixel) * 1099511628211ull;
+        return hash;
+    };
+    struct Case {
+        int originX, originY, viewX1, zoom, drawn;
+        std::uint64_t pixels;
+    } cases[] = {
+        {0, 0, 0, 0, 10000, 15527220407215890483ull},      // whole, its start cut by the screen's left edge
+        {40, 60, 0, 0, 10000, 8437642603863775810ull},    // cut at the top and the left
+        {0, 0, 90, 0, 10000, 8146112782988119707ull},     // cut by the map view's left edge
+        {0, 0, 0, 0, 150, 1162866685775565460ull},        // partly drawn
+        {-100, -80, 0, 1, 10000, 4162153172431433553ull}, // zoom 1
+        {-300, -300, 0, 2, 10000, 10761811624130718257ull},// zoom 2
+        {-90, -84, 0, 1, 10000, 5724695352871205512ull},  // zoom 1, the whole route moved on the screen
+        {-90, -84, 150, 1, 10000, 7890944576149544449ull},// and cut by the map view's left edge
+        {5, -3, 0, 0, 10000, 16807027446898112722ull},     // moved a little
+        {0, 0, 0, 0, 10000, 15527220407215890483ull},      // and back
+    };
+    for (const Case& c : cases) {
+        SetView(c.originX, c.originY, c.viewX1, c.zoom);
+        arrow->SetDrawn(std::min(c.drawn, arrow->GetOutlineCount()));
+        paint();
+        const std::uint64_t background = checksum();
+        for (int redraw = 0; redraw < 3; ++redraw) {
+            paint();
+            arrow->Draw(0);
+            EXPECT_NE(checksum(), background) << "nothing of the arrow is in view";
+            EXPECT_EQ(checksum(), c.pixels) << "view " << c.originX << "," << c.originY << " from " << c.viewX1
+                                            << " zoom " << c.zoom << " drawn " << c.drawn << " redraw " << redraw;
+        }
+    }
 }
 
 TEST_F(MovementArrowTest, DirectionPicturesStandOnTheMarkedInnerPoints) {

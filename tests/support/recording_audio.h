@@ -16,6 +16,32 @@
 
 namespace test {
 
+// The bytes of a short sound file: RIFF, PCM, one channel, 8 bits at
+// 22,050 Hz, 32 samples of silence.
+inline std::string ShortWavBytes() {
+    std::string wav = "RIFF";
+    const auto u32 = [&wav](std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) wav += static_cast<char>(v >> (8 * i) & 0xFF);
+    };
+    const auto u16 = [&wav](std::uint16_t v) {
+        wav += static_cast<char>(v & 0xFF);
+        wav += static_cast<char>(v >> 8);
+    };
+    u32(4 + 24 + 8 + 32);
+    wav += "WAVEfmt ";
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(22050);
+    u32(22050);
+    u16(1);
+    u16(8);
+    wav += "data";
+    u32(32);
+    wav += std::string(32, '\x80');
+    return wav;
+}
+
 // What one buffer was last asked; buffers are numbered in creation order.
 struct RecordedBuffer {
     int serial = 0;

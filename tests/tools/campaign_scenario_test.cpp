@@ -34,6 +34,8 @@
 #include "support/sample_game.h"
 #include "world/Province.h"
 #include "world/city.h"
+#include "world/country_technology.h"
+#include "world/technology.h"
 
 namespace {
 
@@ -184,6 +186,53 @@ TEST_F(CampaignScenarioTest, RulersDiplomacyWarAndCentresAreInPlace) {
         ASSERT_NE(seat->GetOwner(), nullptr);
         EXPECT_EQ(seat->GetOwner()->capital, seat->GetId());
     }
+}
+
+// The selectable nations start far enough on for the first orders of the
+// side bar: the first nation may appoint a bailiff in a city of its own,
+// send colonists and merchants and build warships in its ports, its
+// treasury pays the bailiff, and it knows its neighbours and their capitals.
+TEST_F(CampaignScenarioTest, TheFirstNationMayOrderABailiffInACityOfItsOwn) {
+    ASSERT_TRUE(LoadGameFile("scenarios\\campaign.kvs"));
+    EXPECT_TRUE(errors.texts.empty()) << errors.texts.front();
+    const CKVScenarioInformation* header = GetScenarioInformation();
+    ASSERT_NE(header, nullptr);
+    CKVCountry* first = nullptr;
+    for (std::int32_t index = 1; index < kCountryIndexCount && first == nullptr; ++index)
+        if (header->GetSelectableNation(index) != nullptr) first = GetCountryByIndex(index);
+    ASSERT_NE(first, nullptr);
+
+    const CKVTechnologyBase& technology = first->GetTechnology();
+    EXPECT_TRUE(technology.AllowsBailiff());
+    EXPECT_TRUE(technology.AllowsFeature(kFeatureColonists));
+    EXPECT_TRUE(technology.AllowsFeature(kFeatureMerchants));
+    EXPECT_TRUE(technology.AllowsFeature(kFeatureTradingPosts));
+    EXPECT_TRUE(technology.AllowsFeature(kFeatureWarships));
+    EXPECT_GE(first->treasury, static_cast<float>(first->GetBailiffPrice()));
+
+    std::int32_t bailiffSites = 0;
+    for (std::int32_t id = kFirstProvinceId; id <= kLastProvinceId; ++id)
+        if (GetProvince(id)->GetOwner() == first && first->CanBuildFacility(id, CKVCity::kBailiff, false)) ++bailiffSites;
+    EXPECT_GT(bailiffSites, 0);
+    // Its ports may build warships, on the continent that holds the fleets
+    // of countries with too few contacts beyond it back too.
+    std::int32_t shipyards = 0;
+    for (std::int32_t id = kFirstProvinceId; id <= kLastProvinceId; ++id)
+        if (GetProvince(id)->GetOwner() == first && first->CanBuildWarshipInProvince(id)) ++shipyards;
+    EXPECT_GT(shipyards, 0);
+    // It knows its neighbours' land and their capitals.
+    std::int32_t knownCapitals = 0;
+    for (auto* node = first->ownedprovinces.GetHead(); node != nullptr; node = node->next) {
+        const CProvince* own = GetProvince(node->item);
+        for (std::int32_t i = 0; i < own->GetNeighbourCount(); ++i) {
+            const CProvince* next = GetProvince(own->GetNeighbour(i));
+            EXPECT_TRUE(next->IsKnownTo(first->GetIndex())) << next->GetId();
+            const CKVCountry* owner = next->GetOwner();
+            if (owner != nullptr && owner != first && GetProvince(owner->capital)->IsKnownTo(first->GetIndex()))
+                ++knownCapitals;
+        }
+    }
+    EXPECT_GT(knownCapitals, 0);
 }
 
 }  // namespace

@@ -33,6 +33,7 @@
 #include "game/victory_targets.h"
 #include "shell/network.h"
 #include "shell/sound.h"
+#include "support/recording_audio.h"
 #include "support/fake_session.h"
 #include "support/interface_fixture.h"
 #include "support/sample_game.h"
@@ -42,7 +43,6 @@
 #include "ui/message_types.h"
 #include "ui/player.h"
 #include "ui/player_timed.h"
-#include "windows/answer_popups.h"
 #include "world/Province.h"
 #include "world/city.h"
 #include "world/cot.h"
@@ -70,7 +70,6 @@ protected:
         player = dynamic_cast<CKVPlayer*>(GetCountryByIndex(game.LocalCountry()));
         ResetPostedMessages();
         ResetVictoryTargets();
-        CAnswerPopupStandIn::ResetAnsweredCount();
         saved = GetConfigRecord();
         DrainQueue();
     }
@@ -429,10 +428,10 @@ TEST_F(GameFrameTest, ColonistsAndTradersTellThePlayerWhatBecameOfThem) {
 TEST_F(GameFrameTest, APeaceOfferToAHelplessPlayerIsAcceptedWithoutAPopup) {
     const std::int32_t other = Others(1)[0];
     CKVPeaceOfferEvent offer(_CKVEVT_OFFER_PEACE_, player->GetID(), CKVID{9, 77}, other);
-    // A player with provinces of its own: the popup (declining at once).
+    // A player with provinces of its own: the popup.
     ASSERT_FALSE(player->IsHelpless());
     player->HandleEvent(&offer);
-    EXPECT_EQ(CAnswerPopupStandIn::GetAnsweredCount(), 1);
+    EXPECT_EQ(player->GetPopups().GetCount(), 1);
 
     // A player that controls nothing takes the peace.
     std::vector<std::int32_t> controlled;
@@ -441,7 +440,7 @@ TEST_F(GameFrameTest, APeaceOfferToAHelplessPlayerIsAcceptedWithoutAPopup) {
     player->controlledprovinces.RemoveAll();
     EXPECT_TRUE(player->IsHelpless());
     player->HandleEvent(&offer);
-    EXPECT_EQ(CAnswerPopupStandIn::GetAnsweredCount(), 1) << "no popup";
+    EXPECT_EQ(player->GetPopups().GetCount(), 1) << "no popup";
     for (const std::int32_t id : controlled) player->controlledprovinces.AddTail(id);
 }
 
@@ -453,33 +452,14 @@ TEST_F(GameFrameTest, OnlyAnExchangeOfDiscoveriesIsAnsweredAmongProposals) {
         data.country = other;
         CKVTwoCountryEvent proposal(data);
         EXPECT_EQ(player->OnProposal(&proposal), kEventTaken);
-        EXPECT_EQ(CAnswerPopupStandIn::GetAnsweredCount(), kind == 7 ? 1 : 0) << kind;
+        EXPECT_EQ(player->GetPopups().GetCount(), kind == 7 ? 1 : 0) << kind;
     }
 }
 
 // A short sound (RIFF, PCM, one channel, 8 bits) written as the file and
 // loaded in the slot of a new sound device.
 void LoadShortSound(test::DataFolder& data, std::int32_t slot, const std::string& name) {
-    std::string wav = "RIFF";
-    const auto u32 = [&wav](std::uint32_t v) {
-        for (int i = 0; i < 4; ++i) wav += static_cast<char>(v >> (8 * i) & 0xFF);
-    };
-    const auto u16 = [&wav](std::uint16_t v) {
-        wav += static_cast<char>(v & 0xFF);
-        wav += static_cast<char>(v >> 8);
-    };
-    u32(4 + 24 + 8 + 32);
-    wav += "WAVEfmt ";
-    u32(16);
-    u16(1);
-    u16(1);
-    u32(22050);
-    u32(22050);
-    u16(1);
-    u16(8);
-    wav += "data";
-    u32(32);
-    wav += std::string(32, '\x80');
+    const std::string wav = test::ShortWavBytes();
     data.Write("sfx/wave/" + name + ".wav", wav);
     CSound& sound = *CreateSoundDevice();
     const std::string path = "sfx\\wave\\" + name + ".wav";

@@ -29,7 +29,7 @@
 #include "ui/question_box.h"
 #include "ui/widgets/interface_buttons.h"
 #include "windows/information_window.h"
-#include "windows/panel_stand_ins.h"
+#include "windows/country_window.h"
 #include "world/colour_scales.h"
 #include "world/GameMapBase.h"
 #include "world/map_modes.h"
@@ -274,7 +274,7 @@ TEST_F(PlayerReadsTest, TheCountryButtonChecksTheCountryInItsValue) {
     EXPECT_EQ(window->GetCountry(), kCountry);
     Button(79)->value = 9999;  // no such country: the menu province's owner (none)
     p.OnButton(79);
-    EXPECT_EQ(window->GetCountry(), 0);
+    EXPECT_EQ(window->GetCountry(), kCountry) << "no country to show: the panel keeps the one it shows";
 }
 
 TEST_F(PlayerReadsTest, TheReportMenuOpensItsPage) {

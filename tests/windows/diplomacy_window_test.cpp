@@ -25,7 +25,9 @@
 #include "country/countrydb.h"
 #include "country/diplomacy.h"
 #include "country/event_kinds_diplomacy.h"
+#include "game/alliance.h"
 #include "game/diplomatic_lists.h"
+#include "game/war.h"
 #include "shell/font.h"
 #include "shell/route_setup.h"
 #include "support/interface_fixture.h"
@@ -69,6 +71,7 @@ protected:
         test::ResetServerRequests();
         ResetEventRoutes();
         ClearDiplomaticLists();
+        if (ownRegistries) FreeIdentityRegistries();
         CGameMapBase::ResetView();
         SetCurrentDate(GameDate{});
     }
@@ -129,6 +132,22 @@ protected:
 
     CKVDipRelation& Record(CKVCountry* from, CKVCountry* to) {
         return from->GetDiplomacy()->relationrecords[to->GetIndex()];
+    }
+    // A war of the player against the country that resolves by its
+    // identity (the peace panel stays open only then).
+    bool ownRegistries = false;
+    void WarOn(CKVCountry* enemy) {
+        if (!IdentityRegistriesExist()) {
+            InitIdentityRegistries(kNullID);
+            ownRegistries = true;
+        }
+        auto* war = new CKVWar(NewDynamicID());
+        war->SetAttackers(std::make_unique<CKVAlliance>(kAllianceWarSide, NewDynamicID()));
+        war->SetDefenders(std::make_unique<CKVAlliance>(kAllianceWarSide, NewDynamicID()));
+        war->Attackers()->members.AddTail(player->GetIndex());
+        war->Defenders()->members.AddTail(enemy->GetIndex());
+        GetWarList().AddTail(war);
+        CKVDiplomacy::RecomputeAllFlags();
     }
     CKVAlliance* AddAlliance(std::int32_t type, std::initializer_list<std::int32_t> members) {
         auto* alliance = new CKVAlliance(type, NewDynamicID());
@@ -395,9 +414,12 @@ TEST_F(DiplomacyWindowTest, AnnexationClearsTheTargetAndSelectsOurCapitalPeaceAn
     EXPECT_EQ(window.GetTarget(), nullptr);
     EXPECT_EQ(window.GetActionMenu(), nullptr);
 
+    WarOn(target);
     OpenOn(target, CDiplomacyWindow::kAllianceView);
     window.RunAction(7, target);
     EXPECT_EQ(player->GetShownSidebarPanel(), 16);
+    ClearDiplomaticLists();
+    CKVDiplomacy::RecomputeAllFlags();
     OpenOn(target, CDiplomacyWindow::kAllianceView);
     window.RunAction(17, target);
     EXPECT_EQ(player->GetShownSidebarPanel(), 19);
@@ -430,6 +452,7 @@ TEST_F(DiplomacyWindowTest, ShortcutButtonsRunTheirActionOnTheNextEvent) {
         std::int32_t code;
     } kShortcuts[] = {{29, 6}, {30, 6}, {31, 6}, {32, 6}, {33, 7}, {34, 11}, {35, 0}, {36, 2}, {37, 9}, {39, 3}};
     for (const auto& shortcut : kShortcuts) {
+        if (shortcut.code == 7) WarOn(target);
         CDiplomacyWindow& window = OpenOn(target, CDiplomacyWindow::kAllianceView);
         window.OnButton(shortcut.button);
         EXPECT_TRUE(window.IsDeferred()) << shortcut.button;
@@ -442,6 +465,8 @@ TEST_F(DiplomacyWindowTest, ShortcutButtonsRunTheirActionOnTheNextEvent) {
         }
         if (shortcut.code == 7) {
             EXPECT_EQ(player->GetShownSidebarPanel(), 16);
+            ClearDiplomaticLists();
+            CKVDiplomacy::RecomputeAllFlags();
         }
         test::ResetServerRequests();
     }

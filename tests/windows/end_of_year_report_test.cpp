@@ -332,13 +332,13 @@ TEST_F(HistoryTest, LinesAreKeptThroughShowingAndQuotesBecomeSingleWhenWritten) 
 
 TEST_F(HistoryTest, TheSectionReadBackIsWrittenToTheSameBytes) {
     data.Write("kept.txt",
-               "eyr = { vp = { 1 2 3 } monarch = { m = { name = \"Old King\" start = 1400 } }\n"
-               "wealth = { } army = { FRA = { 10 20 } } history = { name = \"A line\" name = \"Another\" } }\n");
+               "eyr = { income = { INCOMETAX = { 1 2 3 } } monarch = { monarch = { name = \"Old King\" ADM = 5 } }\n"
+               "wealth = { } expense = { EXPENSEGIFT = { 10, 20 } } history = { name = \"A line\" name = \"Another\" } }\n");
     CKVEndOfYearReport first;
     ASSERT_EQ(ReadSection(first, "kept.txt"), 0);
     const std::string once = WriteSection(first, "once.txt");
     EXPECT_NE(once.find("Old King"), std::string::npos) << once;
-    EXPECT_NE(once.find("FRA"), std::string::npos) << once;
+    EXPECT_NE(once.find("EXPENSEGIFT"), std::string::npos) << once;
     CKVEndOfYearReport second;
     ASSERT_EQ(ReadSection(second, "once.txt"), 0);
     EXPECT_EQ(WriteSection(second, "twice.txt"), once);

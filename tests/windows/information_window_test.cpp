@@ -7,10 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "core/new_text.h"
 #include "support/interface_fixture.h"
 #include "ui/interface.h"
 #include "ui/player.h"
-#include "windows/panel_stand_ins.h"
+#include "windows/country_window.h"
+#include "windows/vassal_window.h"
 #include "world/GameMapBase.h"
 #include "world/Province.h"
 #include "world/terrain.h"
@@ -21,6 +23,22 @@ class RecordingPlayer : public CKVPlayer {
 public:
     void OnButton(std::int32_t id) override { buttons.push_back(id); }
     std::vector<std::int32_t> buttons;
+};
+
+// The base window on "iw_none.bmp" whose Refresh writes its title key's
+// text into the status title, as every panel does.
+class TitledPanel : public CInformationWindow {
+public:
+    TitledPanel(CKVPlayer* owner, const char* titleKey)
+        : CInformationWindow(GetInterfaceImagePath("iw_none.bmp").c_str(), owner), titleKey_(titleKey) {}
+    void Refresh() override {
+        if (GetOwner() == nullptr) return;
+        GetOwner()->SetStatusTitle(GetText(titleKey_));
+        GetOwner()->SetStatusInfo("");
+    }
+
+private:
+    const char* titleKey_;
 };
 
 class InformationWindowTest : public test::InterfaceTest {
@@ -41,7 +59,7 @@ TEST_F(InformationWindowTest, DotCountsFollowTheValueAgainstTheMaximum) {
         // A maximum below 1 counts as 1.
         {0.5f, 0.0f, 3},   {0.5f, 0.5f, 3},    {1.0f, 0.0f, 5},
     };
-    CStandInPanel window(&player, "HEAD_DIP");
+    TitledPanel window(&player, "HEAD_DIP");
     for (const Case& c : cases) {
         EXPECT_EQ(window.DrawValueDots(c.value, c.maximum, 2, 100, 50), c.dots) << c.value << " of " << c.maximum;
         EXPECT_EQ(window.GetRememberedDots(2), c.dots);
@@ -53,7 +71,7 @@ TEST_F(InformationWindowTest, DotCountsFollowTheValueAgainstTheMaximum) {
 }
 
 TEST_F(InformationWindowTest, FiveDotsOfATenPixelFrameCentredOnAHundredStartAtSeventyTwoAndStepTwelve) {
-    CStandInPanel window(&player, "HEAD_DIP");
+    TitledPanel window(&player, "HEAD_DIP");
     ASSERT_EQ(window.GetValueDots().GetWidth(), 10);
     window.DrawValueDots(9.0f, 9.0f, 0, 100, 50);
     // Each dot is round around the middle of its frame: the middles of the
@@ -66,7 +84,7 @@ TEST_F(InformationWindowTest, FiveDotsOfATenPixelFrameCentredOnAHundredStartAtSe
 }
 
 TEST_F(InformationWindowTest, EditorButtonsStopAndOthersReachThePlayer) {
-    CStandInPanel window(&player, "HEAD_DIP");
+    TitledPanel window(&player, "HEAD_DIP");
     for (std::int32_t id : {96, 97, 101, 95, 11}) window.OnButton(id);
     EXPECT_EQ(player.buttons, (std::vector<std::int32_t>{95, 11}));
 }
@@ -83,7 +101,7 @@ TEST_F(InformationWindowTest, ASelectedRiverProvinceWritesItsNameAndAnotherTerra
     GetProvince(4)->SetTerrain(plains);
     GetProvince(4)->SetName("Flatland");
 
-    CStandInPanel window(&player, "HEAD_DIP");
+    TitledPanel window(&player, "HEAD_DIP");
     SetText("HEAD_DIP", "Diplomacy");
     window.Refresh();
     EXPECT_STREQ(player.GetStatusTitle(), "Diplomacy");

@@ -10,6 +10,7 @@
 
 #include "core/defines.h"
 #include "core/event.h"
+#include "core/event_routes.h"
 #include "core/event_ids.h"
 #include "core/identity.h"
 #include "core/scheduler.h"
@@ -462,6 +463,89 @@ TEST_F(OwnProvinceWindowTest, TheManufactoryMenuAsksForAKindTheCountryCanBuildAn
     EXPECT_EQ(std::string(GetConfirmQuestion()),
               std::string(GetProvince(own)->GetName()) + " " +
                   std::to_string(static_cast<int>(player->GetManufactoryCost(kind))) + " 24");
+}
+
+// The requests a yes sends right away, as every machine's delivery sees
+// them: the fortress (169) and the manufactory (126) go out at once.
+struct DeliveredRequest {
+    std::uint16_t type = 0;
+    std::int32_t province = 0;
+    std::int32_t detail = 0;  // fortress levels, manufactory kind
+    std::int32_t country = 0;
+};
+std::vector<DeliveredRequest> g_delivered;
+void RecordDelivery(const CKVEvent* event) {
+    if (event->GetType() == _CKVEVT_REQ_START_EXPANDING_FORTRESS_) {
+        if (const auto* fort = dynamic_cast<const CKVExpandFortressEvent*>(event)) {
+            const auto& r = fort->GetRecord();
+            g_delivered.push_back({event->GetType(), r.province, r.levels, r.country});
+        }
+    } else if (event->GetType() == _CKVEVT_REQ_BUILD_FACILITY_) {
+        if (const auto* facility = dynamic_cast<const CKVBuildFacilityEvent*>(event)) {
+            const auto& r = facility->GetRecord();
+            g_delivered.push_back({event->GetType(), r.province, r.facilityKind, r.country});
+        }
+    }
+}
+
+TEST_F(OwnProvinceWindowTest, YesToTheFortressOrAManufactorySendsItsRequestAndNoDoesNot) {
+    g_delivered.clear();
+    auto& routes = GetEventRoutes();
+    const auto observer = routes.observeDelivery;
+    routes.observeDelivery = RecordDelivery;
+    struct Restore {
+        EventRoutes& routes;
+        void (*observer)(const CKVEvent*);
+        ~Restore() { routes.observeDelivery = observer; }
+    } restore{routes, observer};
+    // The dialog's OK (yes) or Cancel (no), clicked where it stands.
+    auto answer = [&](bool yes) {
+        auto* dialog = dynamic_cast<CConfirmDialog*>(player->GetConfirmDialog());
+        ASSERT_NE(dialog, nullptr);
+        CSprite& button = yes ? static_cast<CSprite&>(dialog->GetOK()) : static_cast<CSprite&>(dialog->GetCancel());
+        const Point middle = Middle(button);
+        Tick(*dialog);
+        Click(*dialog, middle.x, middle.y);
+    };
+
+    // The fortress: no sends nothing, yes one request of one level.
+    std::int32_t own = ShowOwnCity();
+    ASSERT_TRUE(player->CanExpandFortress(own));
+    Window().OnButton(CProvinceWindow::kExpandFortress);
+    answer(false);
+    EXPECT_TRUE(g_delivered.empty());
+    player->SetConfirmDialog(nullptr);
+    Window().OnButton(CProvinceWindow::kExpandFortress);
+    ASSERT_EQ(Dialog()->GetKind(), 1);
+    answer(true);
+    ASSERT_EQ(g_delivered.size(), 1u);
+    EXPECT_EQ(g_delivered[0].type, _CKVEVT_REQ_START_EXPANDING_FORTRESS_);
+    EXPECT_EQ(g_delivered[0].province, own);
+    EXPECT_EQ(g_delivered[0].detail, 1);
+    EXPECT_EQ(g_delivered[0].country, player->GetIndex());
+
+    // Each manufactory kind chosen in the menu goes out with its kind.
+    std::int32_t sent = 0;
+    for (std::int32_t kind = 1; kind <= CProvinceWindow::kManufactoryKinds; ++kind) {
+        g_delivered.clear();
+        player->SetConfirmDialog(nullptr);
+        own = ShowOwnCity();
+        if (!player->CanBuildManufactory(own, kind)) continue;
+        Window().OnButton(CProvinceWindow::kBuildManufactory);
+        Tick(Window());
+        const Point row = Middle(Window().GetMenuButton(kind));
+        Click(Window(), row.x, row.y);
+        ASSERT_NE(Dialog(), nullptr) << kind;
+        EXPECT_EQ(Dialog()->GetKind(), 0);
+        answer(true);
+        ASSERT_EQ(g_delivered.size(), 1u) << kind;
+        EXPECT_EQ(g_delivered[0].type, _CKVEVT_REQ_BUILD_FACILITY_);
+        EXPECT_EQ(g_delivered[0].province, own);
+        EXPECT_EQ(g_delivered[0].detail, kind);
+        EXPECT_EQ(g_delivered[0].country, player->GetIndex());
+        ++sent;
+    }
+    EXPECT_GT(sent, 0) << "no sample city is a manufactory site";
 }
 
 TEST_F(OwnProvinceWindowTest, BarracksPortChurchDoubleClickAndGoodsOpenTheirPanels) {

@@ -110,7 +110,9 @@ void WritePlayerTexts(World& world) {
         {"RPACCEPTEDCULTURES", "\\nAccepted cultures:"},
         {"RPYENTRY", "\\n  %s"},
         {"RPCOTDRO", "Centre's value %.1f, our merchants %d of %d"},
-        {"RPCOMPETITIONCOT", "\\nOther merchants compete for the places."},
+        // The other countries' merchants x 5, "%", the decline score, "%",
+        // the merchant's cost.
+        {"RPCOMPETITIONCOT", "\\nCompetition %.0f%s, decline %.0f%s, a merchant costs %.0f ducats."},
         {"RPEMPTYSLOTSCOT", "\\nFree places: %d"},
         {"ROLLREFTRADE", "%s refuses to trade with us."},
         {"ROL_ELEC", "An elector. "},

@@ -47,6 +47,13 @@ constexpr int kSelectableNations = 8;
 // The short scenario offers one nation more, so that its shield row starts
 // further left.
 constexpr int kShortScenarioNations = 9;
+// What the selectable nations start with: bailiffs and colonists,
+// merchants and trading posts, warships, a treasury and diplomats.
+constexpr int kSelectableInfraLevel = 3;
+constexpr int kSelectableTradeLevel = 3;
+constexpr int kSelectableNavalLevel = 3;
+constexpr int kSelectableTreasury = 1000;
+constexpr int kSelectableDiplomats = 3;
 constexpr const char* kManufactoryWords[] = {"luxury", "weapons", "navalequipment", "refinery", "goods"};
 
 std::string Number(float value) {
@@ -196,6 +203,14 @@ void WriteScenario(World& world) {
         }
     }
 
+    // The owner of each national province and trading post, for what the
+    // selectable nations know of their neighbours.
+    std::vector<const SampleCountry*> ownerOf(model.provinces.size(), nullptr);
+    for (std::size_t k = 0; k < landed.size(); ++k) {
+        for (const std::int32_t id : landed[k]->nationalProvinces) ownerOf[static_cast<std::size_t>(id)] = landed[k];
+        if (posts[k].province != 0) ownerOf[static_cast<std::size_t>(posts[k].province)] = landed[k];
+    }
+
     int fleets = 0;
     bool raising = false;
     for (std::size_t k = 0; k < landed.size(); ++k) {
@@ -228,10 +243,44 @@ void WriteScenario(World& world) {
         }
         // Every third country puts a tenth of its income into stability,
         // which it buys back from a troubled start (0 or +1; the others
-        // stand at +3, where no more can be bought).
-        if (k % 3 == 0)
-            text += "\tstabilitypercentage = 0.100\n\ttreasurypercentage = 0.100\n"
-                    "\ttechnology = { stability = { level = " + std::to_string(k % 2) + " } }\n";
+        // stand at +3, where no more can be bought). The selectable nations
+        // (of either scenario) start far enough on to send colonists,
+        // appoint bailiffs, send merchants, found trading posts and build
+        // warships, with a treasury to pay for the first orders and
+        // diplomats to send.
+        const bool selectable = static_cast<int>(k) < kShortScenarioNations;
+        std::string technology;
+        if (k % 3 == 0) {
+            text += "\tstabilitypercentage = 0.100\n\ttreasurypercentage = 0.100\n";
+            technology += " stability = { level = " + std::to_string(k % 2) + " }";
+        }
+        if (selectable) {
+            technology += " infra = { level = " + std::to_string(kSelectableInfraLevel) + " } trade = { level = " +
+                          std::to_string(kSelectableTradeLevel) + " } naval = { level = " +
+                          std::to_string(kSelectableNavalLevel) + " }";
+            // Five contacts beyond their continent already: the first land
+            // continent's rule holds no fleets back.
+            text += "\ttreasury = " + std::to_string(kSelectableTreasury) + ".000\n\tdiplomats = " +
+                    std::to_string(kSelectableDiplomats) + ".000\n\twhiteman = 5\n";
+        }
+        if (!technology.empty()) text += "\ttechnology = {" + technology + " }\n";
+        // A selectable nation knows the land and sea around its own (its
+        // trading post's too) and its neighbours' capitals.
+        if (selectable) {
+            std::set<std::int32_t> known;
+            std::vector<std::int32_t> held = c.nationalProvinces;
+            if (posts[k].province != 0) held.push_back(posts[k].province);
+            for (const std::int32_t id : held)
+                for (const Neighbour& n : model.Province(id).neighbours) {
+                    known.insert(n.id);
+                    if (const SampleCountry* other = ownerOf[static_cast<std::size_t>(n.id)]; other != nullptr)
+                        known.insert(other->nationalProvinces.front());
+                }
+            for (const std::int32_t id : held) known.erase(id);
+            std::string list;
+            for (const std::int32_t id : known) list += " " + std::to_string(id);
+            text += "\tknownprovinces = {" + list + " }\n";
+        }
         // The state religion and the culture of the capital's people.
         const ProvinceFaith faith = ProvinceFaithOf(model, c.nationalProvinces.front());
         text += std::string("\treligion = { type = ") + faith.religion + " }\n\tculture = { type = " + faith.culture +

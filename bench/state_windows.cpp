@@ -1,0 +1,100 @@
+// The country, vassal and financial panels with 1,000 countries, country 1
+// the local player, on the sample world's interface style:
+//
+//   BM_SetCountryOf1000      the country panel shows a country: the rank
+//                            walks all 1,000 (aim: under 0.2 ms)
+//   BM_VassalRefresh         the vassal panel built again with the
+//                            countries the player may release (aim: under
+//                            1 ms)
+//   BM_FinancialStatement    the statement worked out and drawn, as every
+//                            frame does (aim: under 0.2 ms)
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <memory>
+
+#include "country/country.h"
+#include "country/country_creation.h"
+#include "country/country_factory.h"
+#include "country/countrydb.h"
+#include "country/revolts.h"
+#include "country_tags.h"
+#include "fonts_setup.h"
+#include "game/country_creation_table.h"
+#include "game/diplomatic_lists.h"
+#include "game/game.h"
+#include "shell/DirectDraw.h"
+#include "ui/interface.h"
+#include "ui/player.h"
+#include "windows/country_window.h"
+#include "windows/financial_window.h"
+#include "windows/vassal_window.h"
+
+namespace {
+
+constexpr std::int32_t kCountries = 1000;
+
+struct ThousandCountries {
+    ThousandCountries() {
+        MakeTags(kCountries);
+        AllocateControllerKinds();
+        SetControllerKind(1, kControllerLocalHuman);
+        SetInterfaceStyle("sorvel");
+        CVideo::GetBackBuffer()->Resize(16, 1024, 768);
+        game = new CKVGame();
+        // Every second country in play, scores spread.
+        for (std::int32_t index = 1; index <= kCountries; ++index) {
+            if (index > 1 && index % 2 == 0) continue;
+            CreateCountry(index);
+            GetCountryByIndex(index)->vp[0] = static_cast<float>((index * 37) % 500);
+        }
+        player = dynamic_cast<CKVPlayer*>(GetCountryByIndex(1));
+    }
+    ~ThousandCountries() {
+        ClearDiplomaticLists();
+        delete game;
+        FreeControllerKinds();
+        ResetCountryTags();
+        SetInterfaceStyle("");
+    }
+    FontsSetup fonts;
+    CKVGame* game = nullptr;
+    CKVPlayer* player = nullptr;
+};
+
+void BM_SetCountryOf1000(benchmark::State& state) {
+    ThousandCountries world;
+    auto* window = dynamic_cast<CCountryWindow*>(world.player->GetSidebarPanels().Get(21));
+    std::int32_t shown = 1;
+    for (auto _ : state) {
+        window->SetCountry(shown);
+        shown = shown + 2 > kCountries ? 1 : shown + 2;
+    }
+    state.counters["rank"] = static_cast<double>(window->GetShownRank());
+}
+
+void BM_VassalRefresh(benchmark::State& state) {
+    ThousandCountries world;
+    // Twenty countries not in play that the player could release (records
+    // without provinces: each is judged, none is listed).
+    for (std::int32_t index = 2; index <= 40; index += 2) {
+        CKVCountryCreationInfo* record = GetCountryCreationInfo(index);
+        if (record != nullptr) record->Reset();
+    }
+    auto* window = dynamic_cast<CVassalWindow*>(world.player->GetSidebarPanels().Get(27));
+    for (auto _ : state) window->Refresh();
+    state.counters["entries"] = window->GetList() != nullptr ? static_cast<double>(window->GetList()->GetCount()) : 0;
+}
+
+void BM_FinancialStatement(benchmark::State& state) {
+    ThousandCountries world;
+    auto* window = dynamic_cast<CFinancialWindow*>(world.player->GetSidebarPanels().Get(20));
+    world.player->ShowSidebarPanel(20);
+    for (auto _ : state) window->Draw(0);
+}
+
+}  // namespace
+
+BENCHMARK(BM_SetCountryOf1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_VassalRefresh)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FinancialStatement)->Unit(benchmark::kMicrosecond);

@@ -1,0 +1,669 @@
+// The country run of the player harness: the campaign started from the
+// menu as e2e.single_player starts it, the clock paused by its button, and
+// then a country played through the side bar as a person plays it: an own
+// city's panel, its manufactory menu opened and cancelled, a bailiff ordered
+// with yes; regiments and a warship bought in the purchase panels, the army
+// panel left with Cancel; the diplomacy panel, a neighbour picked on the
+// map, a state gift, the treaty view and a declaration of war's question
+// cancelled. Each step waits on the frame probe (the treasury, the envoys,
+// the panel shown) or on what the main thread reads of the panels.
+//
+// This file is part of player_harness.cpp (included there): it uses the
+// harness's steps, clicks and pictures, and adds its run to the table.
+#include <cmath>
+#include <cstdlib>
+
+#include "core/timer.h"
+#include "country/country.h"
+#include "country/diplomacy.h"
+#include "ui/confirm_dialog.h"
+#include "ui/widgets/slider.h"
+#include "windows/diplomacy_window.h"
+#include "windows/information_window.h"
+#include "windows/own_province_window.h"
+#include "windows/piw_city.h"
+#include "windows/purchase_window.h"
+#include "world/city.h"
+
+namespace {
+
+// ------------------------------------------------------------ what the run finds
+
+// The places the run plays with, found on the main thread once Home has
+// brought the capital onto the screen (0 and -1 before).
+struct CountryPlaces {
+    // An own city where a bailiff may be appointed and no army stands (nor
+    // a fleet off its coast).
+    std::atomic<std::int32_t> city{0};
+    std::atomic<std::int32_t> cityX{-1}, cityY{-1};
+    // An own port city (another one where the country has one).
+    std::atomic<std::int32_t> port{0};
+    std::atomic<std::int32_t> portX{-1}, portY{-1};
+    // A province of a neighbouring country the player may act on.
+    std::atomic<std::int32_t> neighbour{0};
+    std::atomic<std::int32_t> neighbourCountry{0};
+    std::atomic<std::int32_t> neighbourX{-1}, neighbourY{-1};
+};
+CountryPlaces g_country;
+
+// A point of the province on the screen, off the interface and off the
+// pictures on the map (a city's picture opens the country's panel), near
+// its middle (a province's bounding box need not hold its middle); false
+// without one.
+bool ScreenPointOfProvince(CKVPlayer& player, std::int32_t id, Point& at) {
+    const Point centre = CGameMapBase::GetProvinceCentre(id);
+    Point middle{};
+    if (!CGameMapBase::MapToScreenPoint(centre.x, centre.y, middle)) return false;
+    const ShellSettings& screen = GetShellSettings();
+    for (std::int32_t radius = 0; radius <= 48; radius += 4)
+        for (std::int32_t dy = -radius; dy <= radius; dy += 4)
+            for (std::int32_t dx = -radius; dx <= radius; dx += 4) {
+                if (std::max(std::abs(dx), std::abs(dy)) != radius) continue;
+                const std::int32_t x = middle.x + dx, y = middle.y + dy;
+                if (x < 8 || y < 8 || x >= screen.ScreenWidth - 8 || y >= screen.ScreenHeight - 8) continue;
+                if (player.IsPointOverInterface(x, y)) continue;
+                const Point map = CGameMapBase::ScreenToMapPoint(x, y);
+                if (CGameMapBase::GetProvinceAtMapPoint(map.x, map.y) != id) continue;
+                const std::int32_t kind = player.HitTestMap(x, y);
+                if (kind < 5 || kind > 9 || player.GetHoveredProvince() != id) continue;
+                at = Point{x, y};
+                return true;
+            }
+    return false;
+}
+
+// The diplomacy panel acts on countries whose capital the player knows.
+bool CapitalKnown(const CKVCountry& player, const CKVCountry& country) {
+    const CProvince* capital = country.GetCapitalProvince();
+    return capital != nullptr && capital->IsKnownTo(player.GetIndex());
+}
+
+bool NoUnitsIn(const CProvince& province) { return province.units == nullptr || province.units->GetCount() == 0; }
+
+// The own city, the port and the neighbour (main thread).
+void FindCountryPlaces() {
+    CKVPlayer* player = GetLocalPlayer();
+    if (player == nullptr) return;
+    Point at{};
+    std::int32_t city = 0, port = 0;
+    Point cityAt{}, portAt{};
+    for (auto* node = player->ownedprovinces.GetHead(); node != nullptr; node = node->next) {
+        const std::int32_t id = node->item;
+        const CProvince* p = GetProvince(id);
+        if (p == nullptr || !p->IsLand() || p->GetCity() == nullptr || p->GetCity()->IsColony() ||
+            p->GetController() != player || ProvinceHasBuildingInProgress(id) || !NoUnitsIn(*p) ||
+            player->GetArmySizeInProvince(id) != 0 || !ScreenPointOfProvince(*player, id, at))
+            continue;
+        const bool bailiff = player->CanBuildFacility(id, CKVCity::kBailiff, false);
+        // The bailiff's city, a manufactory site where there is one.
+        if (bailiff && (city == 0 || (!player->IsManufactorySite(city) && player->IsManufactorySite(id)))) {
+            city = id;
+            cityAt = at;
+        }
+        if (p->HasPort() && player->CanBuildFleet(id, 0, 0, 0) && (port == 0 || port == city)) {
+            port = id;
+            portAt = at;
+        }
+    }
+    // A neighbour's land province, of a country at peace with the player,
+    // where its pictures leave room for a click.
+    std::int32_t neighbour = 0;
+    Point neighbourAt{};
+    for (auto* node = player->ownedprovinces.GetHead(); node != nullptr && neighbour == 0; node = node->next) {
+        const CProvince* own = GetProvince(node->item);
+        if (own == nullptr || !own->IsLand()) continue;
+        for (std::int32_t id = kFirstProvinceId; id <= kLastProvinceId && neighbour == 0; ++id) {
+            const CProvince* p = GetProvince(id);
+            const CKVCountry* owner = p->GetOwner();
+            if (!p->IsLand() || owner == nullptr || owner == player || owner->eliminated != 0 ||
+                !p->IsNeighbour(node->item) || player->GetDiplomacy()->relationrecords[owner->GetIndex()].atwar != 0 ||
+                !CapitalKnown(*player, *owner) || !ScreenPointOfProvince(*player, id, at))
+                continue;
+            neighbour = id;
+            neighbourAt = at;
+        }
+    }
+    // Else any foreign country's land on the screen.
+    for (std::int32_t id = kFirstProvinceId; id <= kLastProvinceId && neighbour == 0; ++id) {
+        const CProvince* p = GetProvince(id);
+        const CKVCountry* owner = p->GetOwner();
+        if (!p->IsLand() || owner == nullptr || owner == player || owner->eliminated != 0 ||
+            player->GetDiplomacy()->relationrecords[owner->GetIndex()].atwar != 0 || !CapitalKnown(*player, *owner) ||
+            !ScreenPointOfProvince(*player, id, at))
+            continue;
+        neighbour = id;
+        neighbourAt = at;
+    }
+    std::fprintf(stderr, "harness: the own city %d at (%d, %d) (manufactory site %d), the port %d at (%d, %d), "
+                 "the neighbour's province %d at (%d, %d)\n",
+                 static_cast<int>(city), static_cast<int>(cityAt.x), static_cast<int>(cityAt.y),
+                 city != 0 && player->IsManufactorySite(city) ? 1 : 0, static_cast<int>(port),
+                 static_cast<int>(portAt.x), static_cast<int>(portAt.y), static_cast<int>(neighbour),
+                 static_cast<int>(neighbourAt.x), static_cast<int>(neighbourAt.y));
+    g_country.cityX = cityAt.x;
+    g_country.cityY = cityAt.y;
+    g_country.city = city;
+    g_country.portX = portAt.x;
+    g_country.portY = portAt.y;
+    g_country.port = port;
+    g_country.neighbourX = neighbourAt.x;
+    g_country.neighbourY = neighbourAt.y;
+    g_country.neighbourCountry = neighbour != 0 ? GetProvince(neighbour)->GetOwner()->GetIndex() : 0;
+    g_country.neighbour = neighbour;
+}
+
+// ------------------------------------------------------------ panels and buttons
+
+CInformationWindow* Panel(std::int32_t number) {
+    CKVPlayer* player = GetLocalPlayer();
+    return player != nullptr ? player->GetSidebarPanels().Get(number) : nullptr;
+}
+CProvinceWindow* OwnProvincePanel() { return dynamic_cast<CProvinceWindow*>(Panel(CProvinceWindow::kPanel)); }
+CPurchaseWindow* PurchasePanel(std::int32_t number) { return dynamic_cast<CPurchaseWindow*>(Panel(number)); }
+CDiplomacyWindow* DiplomacyPanel() { return dynamic_cast<CDiplomacyWindow*>(Panel(CDiplomacyWindow::kPanel)); }
+CConfirmDialog* ConfirmDialog() {
+    CKVPlayer* player = GetLocalPlayer();
+    return player != nullptr ? dynamic_cast<CConfirmDialog*>(player->GetConfirmDialog()) : nullptr;
+}
+
+// The middle of a sprite where it stands on the screen.
+Point MiddleOf(CSprite& sprite) {
+    const Point corner = sprite.GetScreenPosition();
+    return Point{corner.x + sprite.GetFrameWidth() / 2, corner.y + sprite.GetHeight() / 2};
+}
+
+// Clicks a point the main thread finds (x -1: nothing to click, logged).
+void ClickFound(const char* what, std::function<bool(Point&)> find) {
+    auto place = std::make_shared<std::pair<std::atomic<std::int32_t>, std::atomic<std::int32_t>>>(-1, -1);
+    RunOnMainThread([find = std::move(find), place] {
+        Point at{};
+        if (!find(at)) return;
+        place->second = at.y;
+        place->first = at.x;
+    });
+    if (place->first.load() < 0) {
+        std::fprintf(stderr, "harness: %s is not on the screen\n", what);
+        return;
+    }
+    std::fprintf(stderr, "harness: %s at (%d, %d)\n", what, static_cast<int>(place->first.load()),
+                 static_cast<int>(place->second.load()));
+    ClickScreen(place->first.load(), place->second.load());
+}
+
+// The piece of the own-province panel's building button, where the town's
+// layout places it.
+void ClickBuilding(std::int32_t buttonId) {
+    ClickFound("the building button", [buttonId](Point& at) {
+        CProvinceWindow* window = OwnProvincePanel();
+        const CProvince* province = GetProvince(CGameMapBase::GetSelectedProvince());
+        CKVInterfaceBaseBtn* button = window != nullptr ? window->GetBorrowed(buttonId) : nullptr;
+        if (button == nullptr || province == nullptr || province->GetPiwLayout() == nullptr) return false;
+        const Point corner = window->GetPosition();
+        for (const CPiwEntry& entry : province->GetPiwLayout()->GetEntries())
+            if (entry.button == buttonId) {
+                at = Point{corner.x + entry.position.x + button->GetFrameWidth() / 2,
+                           corner.y + entry.position.y + button->GetHeight() / 2};
+                return true;
+            }
+        return false;
+    });
+}
+
+// The confirmation's OK or Cancel.
+void ClickConfirmation(bool yes) {
+    ClickFound(yes ? "the confirmation's OK" : "the confirmation's Cancel", [yes](Point& at) {
+        CConfirmDialog* dialog = ConfirmDialog();
+        if (dialog == nullptr) return false;
+        at = yes ? MiddleOf(dialog->GetOK()) : MiddleOf(dialog->GetCancel());
+        return true;
+    });
+}
+
+// A double click at the window point: two presses, the second one the
+// double click.
+void DoubleClickScreen(std::int32_t x, std::int32_t y) {
+    MovePointer(x, y);
+    WaitFrames(2, seconds(5));
+    for (Uint8 clicks = 1; clicks <= 2; ++clicks)
+        for (Uint32 type : {static_cast<Uint32>(SDL_MOUSEBUTTONDOWN), static_cast<Uint32>(SDL_MOUSEBUTTONUP)}) {
+            SDL_Event event{};
+            event.type = type;
+            event.button.type = type;
+            event.button.button = SDL_BUTTON_LEFT;
+            event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+            event.button.clicks = clicks;
+            event.button.x = x;
+            event.button.y = y;
+            SDL_PushEvent(&event);
+        }
+}
+
+// A line of the diplomacy panel's action menu, found by its code.
+void ClickActionLine(std::int32_t code) {
+    ClickFound("the action line", [code](Point& at) {
+        CDiplomacyWindow* window = DiplomacyPanel();
+        CDRW* menu = window != nullptr ? window->GetActionMenu() : nullptr;
+        if (menu == nullptr) return false;
+        for (std::int32_t y = menu->y; y < menu->y + menu->height; y += 2) {
+            const CDiplomaticAction* line = menu->LineAt(menu->x + 40, y);
+            if (line != nullptr && line->GetCode() == code) {
+                if (!line->IsEnabled()) std::fprintf(stderr, "harness: the action line %d is disabled\n", static_cast<int>(code));
+                at = Point{menu->x + 40, y + 3};
+                return true;
+            }
+        }
+        return false;
+    });
+}
+
+// ------------------------------------------------------------ what the run reads
+
+// Values read on the main thread for the waits.
+struct CountryView {
+    std::atomic<std::int32_t> ordered{-1};       // the purchase panel's order (men or ships of the kind)
+    std::atomic<std::int32_t> inProduction{-1};  // the player's units being raised
+    std::atomic<bool> building{false};           // a construction stands in the own city
+    std::atomic<bool> menuOpen{false};           // the manufactory menu
+    std::atomic<std::int32_t> confirmKind{-1};   // the confirmation's kind, -1 without one
+    std::atomic<std::int32_t> target{-1};        // the diplomacy panel's target, 0 without one
+    std::atomic<bool> actionMenu{false};
+    std::atomic<std::int32_t> view{-1};
+    std::atomic<std::int32_t> mode{-1};
+    std::atomic<std::int32_t> pending{-1};
+    std::atomic<double> relation{0.0};           // the player's relation with the neighbour
+    std::atomic<bool> atWar{false};              // with the neighbour
+};
+CountryView g_view;
+
+void ReadCountry(std::int32_t purchasePanel, std::int32_t kind) {
+    CKVPlayer* player = GetLocalPlayer();
+    if (player == nullptr) return;
+    std::int32_t ordered = -1;
+    if (CPurchaseWindow* window = PurchasePanel(purchasePanel))
+        if (const CKVUnit* order = window->GetOrder())
+            ordered = kind == 0 ? order->GetInfantryOrTransports() : order->GetArtilleryOrWarships();
+    g_view.ordered = ordered;
+    g_view.inProduction = player->unitsinproduction.GetCount();
+    g_view.building = g_country.city.load() != 0 && ProvinceHasBuildingInProgress(g_country.city.load());
+    g_view.menuOpen = OwnProvincePanel() != nullptr && OwnProvincePanel()->IsMenuOpen();
+    g_view.confirmKind = ConfirmDialog() != nullptr ? ConfirmDialog()->GetKind() : -1;
+    if (CDiplomacyWindow* window = DiplomacyPanel()) {
+        g_view.target = window->GetTarget() != nullptr ? window->GetTarget()->GetIndex() : 0;
+        g_view.actionMenu = window->GetActionMenu() != nullptr;
+        g_view.view = window->GetView();
+        g_view.mode = window->GetMode();
+        g_view.pending = window->GetPendingAction();
+    }
+    const std::int32_t other = g_country.neighbourCountry.load();
+    if (other > 0 && player->GetDiplomacy() != nullptr) {
+        const CKVDipRelation& record = player->GetDiplomacy()->relationrecords[other];
+        g_view.relation = record.GetValue();
+        g_view.atWar = record.atwar != 0;
+    }
+}
+
+// Reads the view (on the main thread) and asks the question of it.
+std::function<bool(const FrameProbe&)> Shows(std::function<bool(const FrameProbe&)> question,
+                                             std::int32_t purchasePanel = 11, std::int32_t kind = 0) {
+    return [question = std::move(question), purchasePanel, kind](const FrameProbe& probe) {
+        return RunOnMainThread([purchasePanel, kind] { ReadCountry(purchasePanel, kind); }) && question(probe);
+    };
+}
+
+std::function<bool(const FrameProbe&)> ShowsPanel(std::int32_t panel) {
+    return [panel](const FrameProbe& probe) { return probe.ShownPanel.load() == panel; };
+}
+
+// What a step remembers for the next one: the treasury before an order and
+// the order's price, the units being raised, the relation before a gift.
+std::atomic<double> g_treasuryBefore{0.0};
+std::atomic<double> g_price{0.0};
+std::atomic<std::int32_t> g_diplomatsBefore{0};
+std::atomic<std::int32_t> g_inProductionBefore{0};
+std::atomic<double> g_relationBefore{0.0};
+
+// The treasury fell by the price (less than a ducat of rounding either
+// way: prices are shown whole, the treasury keeps fractions).
+bool PaidThePrice(const FrameProbe& probe) {
+    const double paid = g_treasuryBefore.load() - probe.Treasury.load();
+    return std::abs(paid - g_price.load()) < 1.0;
+}
+
+void Remember(std::function<double(CKVPlayer&)> price) {
+    RunOnMainThread([price = std::move(price)] {
+        CKVPlayer* player = GetLocalPlayer();
+        if (player == nullptr) return;
+        g_treasuryBefore = player->treasury;
+        g_price = price(*player);
+        g_inProductionBefore = player->unitsinproduction.GetCount();
+        std::fprintf(stderr, "harness: the treasury holds %.2f; the order costs %.2f\n",
+                     static_cast<double>(player->treasury), g_price.load());
+    });
+}
+
+// The purchase panel's arrow of the kind, pressed once.
+void ClickUpArrow(std::int32_t panel, std::int32_t kind) {
+    ClickFound("the up arrow", [panel, kind](Point& at) {
+        CPurchaseWindow* window = PurchasePanel(panel);
+        if (window == nullptr) return false;
+        at = MiddleOf(window->GetUpArrow(kind));
+        return true;
+    });
+}
+// The purchase panel's OK by its key (Enter). On the sample interface the
+// side bar's lower part covers the panel's row of buttons, so a click there
+// reaches the side bar's own buttons, and Escape opens the game menu:
+// Cancel's work is done as a click on it would do it (logged).
+void PressPurchaseButton(std::int32_t panel, bool ok) {
+    RunOnMainThread([panel] {
+        CPurchaseWindow* window = PurchasePanel(panel);
+        CKVPlayer* player = GetLocalPlayer();
+        if (window == nullptr || player == nullptr) return;
+        std::fprintf(stderr, "harness: OK %s; the army there %d, the order %d\n",
+                     window->GetOK().disabled != 0 ? "disabled" : "enabled",
+                     static_cast<int>(player->GetArmySizeInProvince(window->GetOrderProvince())),
+                     window->GetOrder() != nullptr ? static_cast<int>(window->GetOrder()->GetWeightedSize()) : -1);
+    });
+    if (ok) {
+        PressKey(SDLK_RETURN);
+        return;
+    }
+    std::fprintf(stderr, "harness: the panel's Cancel lies under the side bar; its work is done directly\n");
+    RunOnMainThread([panel] {
+        if (CPurchaseWindow* window = PurchasePanel(panel)) window->OnButton(CPurchaseWindow::kButtonCancel);
+    });
+}
+
+// The main-interface button of the id where it stands.
+void ClickInterfaceButton(std::int32_t id, const char* what) {
+    ClickFound(what, [id](Point& at) {
+        const CKVPlayer* player = GetLocalPlayer();
+        CInterfaceButtonSet* set = player != nullptr ? player->GetButtonSet() : nullptr;
+        CKVInterfaceBaseBtn* button = set != nullptr ? set->Get(id) : nullptr;
+        if (button == nullptr) return false;
+        at = MiddleOf(*button);
+        return true;
+    });
+}
+
+constexpr std::int32_t kPauseButton = 93;
+constexpr std::int32_t kDiplomacyButton = 40;
+constexpr std::int32_t kStateGift = 18;
+constexpr std::int32_t kDeclareWar = 6;
+constexpr std::int32_t kArmyPanel = 11;
+constexpr std::int32_t kNavyPanel = 12;
+
+// What the player sees now, for the log of a step that waits in vain.
+void TellWhatShows() {
+    WaitFrames(10, seconds(5));
+    RunOnMainThread([] {
+        CKVPlayer* player = GetLocalPlayer();
+        if (player == nullptr) return;
+        const Point mouse = GetInputDevice() != nullptr ? GetInputDevice()->GetMousePosition() : Point{-1, -1};
+        const std::int32_t kind = player->HitTestMap(mouse.x, mouse.y);
+        std::fprintf(stderr,
+                     "harness: panel %d, selected province %d, confirmation %d, treasury %.2f, windows %d, "
+                     "mouse (%d, %d) over %d, province %d, map mode %d, being raised %d\n",
+                     static_cast<int>(player->GetShownSidebarPanel()),
+                     static_cast<int>(CGameMapBase::GetSelectedProvince()),
+                     ConfirmDialog() != nullptr ? static_cast<int>(ConfirmDialog()->GetKind()) : -1,
+                     static_cast<double>(player->treasury), static_cast<int>(GetFrameProbe().OpenWindows.load()),
+                     static_cast<int>(mouse.x), static_cast<int>(mouse.y), static_cast<int>(kind),
+                     static_cast<int>(player->GetHoveredProvince()), static_cast<int>(GetCurrentMapMode()),
+                     static_cast<int>(player->unitsinproduction.GetCount()));
+    });
+}
+
+// ------------------------------------------------------------ the run
+
+// The campaign from the menu as e2e.single_player starts it, its start box
+// pressed, then the clock paused by its button: the treasury changes only
+// by the player's orders from here on.
+std::vector<Step> StartTheCampaignAndPause() {
+    return {
+        WaitForPage("main-menu", 0, false, seconds(60)),
+        ClickToPage("single-player", 400, kMenuButtonY + 40 * 1, 2, false),
+        ClickOnPage("campaign", 40, kSecondScenarioRowY, false),
+        ClickOnPage("nation", kFirstShieldX, kShieldY, false),
+        {"start", [] { Click(642 + 20, 552 + 10); }, nullptr, seconds(10), 0, false},
+        WaitForGame("game-loaded", false),
+        {"start-box", nullptr,
+         [](const FrameProbe& p) { return p.OpenWindows.load() > 0 && p.GameDateDays.load() >= 0; }, seconds(30),
+         30, false},
+        ClickTheStartBox("running"),
+        {"pause",
+         [] {
+             CloseMessageBoxes();
+             ClickInterfaceButton(kPauseButton, "the pause button");
+         },
+         [](const FrameProbe&) { return AskMainThread([] { return GetClock() != nullptr && !GetClock()->IsRunning(); }); },
+         seconds(20), 5, false},
+        {"home",
+         [] {
+             CloseMessageBoxes();
+             PressKey(SDLK_HOME);
+             WaitFrames(5, seconds(5));
+             RunOnMainThread(FindCountryPlaces);
+         },
+         [](const FrameProbe&) { return g_country.city.load() > 0 && g_country.neighbour.load() > 0; }, seconds(20), 0,
+         false},
+    };
+}
+
+// The own city: its panel, the manufactory menu opened and cancelled, the
+// bailiff's question and yes.
+std::vector<Step> OwnProvinceSteps() {
+    return {
+        {"own-city",
+         [] {
+             ClickScreen(g_country.cityX.load(), g_country.cityY.load());
+             TellWhatShows();
+         },
+         [](const FrameProbe& p) {
+             return p.ShownPanel.load() == CProvinceWindow::kPanel &&
+                    AskMainThread([] { return CGameMapBase::GetSelectedProvince() == g_country.city.load(); });
+         },
+         seconds(20), 10, true},
+        {"manufactory-menu", [] { ClickBuilding(CProvinceWindow::kBuildManufactory); },
+         Shows([](const FrameProbe&) { return g_view.menuOpen.load(); }), seconds(20), 10, true},
+        {"manufactory-cancel",
+         [] {
+             ClickFound("the menu's cancel", [](Point& at) {
+                 CProvinceWindow* window = OwnProvincePanel();
+                 if (window == nullptr) return false;
+                 at = MiddleOf(window->GetCancelButton());
+                 return true;
+             });
+         },
+         Shows([](const FrameProbe& p) {
+             return !g_view.menuOpen.load() && g_view.confirmKind.load() == -1 &&
+                    p.ShownPanel.load() == CProvinceWindow::kPanel;
+         }),
+         seconds(20), 5, false},
+        {"bailiff-question",
+         [] {
+             Remember([](CKVPlayer& player) { return static_cast<double>(player.GetBailiffPrice()); });
+             ClickBuilding(CProvinceWindow::kBuildBailiff);
+         },
+         Shows([](const FrameProbe&) { return g_view.confirmKind.load() == 5; }), seconds(20), 10, true},
+        {"bailiff-yes", [] { ClickConfirmation(true); },
+         Shows([](const FrameProbe& p) {
+             return g_view.confirmKind.load() == -1 && g_view.building.load() && PaidThePrice(p);
+         }),
+         seconds(20), 10, true},
+    };
+}
+
+// The purchase panels: two steps of infantry in the own city, a warship in
+// the port, the army panel once more left with Cancel.
+std::vector<Step> PurchaseSteps() {
+    return {
+        {"purchase-army", [] { DoubleClickScreen(g_country.cityX.load(), g_country.cityY.load()); },
+         ShowsPanel(kArmyPanel), seconds(20), 10, true},
+        {"infantry-twice",
+         [] {
+             ClickUpArrow(kArmyPanel, CPurchaseArmyWindow::kInfantry);
+             const auto one = Shows([](const FrameProbe&) { return g_view.ordered.load() == 1000; });
+             WaitFor([&] { return one(GetFrameProbe()); }, seconds(10));
+             ClickUpArrow(kArmyPanel, CPurchaseArmyWindow::kInfantry);
+         },
+         Shows([](const FrameProbe&) { return g_view.ordered.load() == 2000; }), seconds(20), 5, true},
+        {"army-ok",
+         [] {
+             Remember([](CKVPlayer&) {
+                 CPurchaseWindow* window = PurchasePanel(kArmyPanel);
+                 const CKVUnit* order = window != nullptr ? window->GetOrder() : nullptr;
+                 return order != nullptr ? static_cast<double>(order->GetPurchasePrice()) : -1.0;
+             });
+             PressPurchaseButton(kArmyPanel, true);
+             TellWhatShows();
+         },
+         Shows([](const FrameProbe& p) {
+             return p.ShownPanel.load() == CProvinceWindow::kPanel && PaidThePrice(p) &&
+                    g_view.inProduction.load() > g_inProductionBefore.load();
+         }),
+         seconds(20), 10, true},
+        {"port", [] { ClickScreen(g_country.portX.load(), g_country.portY.load()); },
+         [](const FrameProbe& p) {
+             return p.ShownPanel.load() == CProvinceWindow::kPanel &&
+                    AskMainThread([] { return CGameMapBase::GetSelectedProvince() == g_country.port.load(); });
+         },
+         seconds(20), 10, false},
+        {"purchase-navy", [] { ClickBuilding(CProvinceWindow::kBuildNavy); }, ShowsPanel(kNavyPanel), seconds(20),
+         10, true},
+        {"warship", [] { ClickUpArrow(kNavyPanel, CPurchaseNavyWindow::kWarships); },
+         Shows([](const FrameProbe&) { return g_view.ordered.load() == 1; }, kNavyPanel, 1), seconds(20), 5, false},
+        {"navy-ok",
+         [] {
+             Remember([](CKVPlayer&) {
+                 CPurchaseWindow* window = PurchasePanel(kNavyPanel);
+                 const CKVUnit* order = window != nullptr ? window->GetOrder() : nullptr;
+                 return order != nullptr ? static_cast<double>(order->GetPurchasePrice()) : -1.0;
+             });
+             PressPurchaseButton(kNavyPanel, true);
+         },
+         Shows([](const FrameProbe& p) {
+             return p.ShownPanel.load() == CProvinceWindow::kPanel && PaidThePrice(p) &&
+                    g_view.inProduction.load() > g_inProductionBefore.load();
+         }),
+         seconds(20), 10, false},
+        {"army-again",
+         [] {
+             Remember([](CKVPlayer&) { return 0.0; });
+             ClickBuilding(CProvinceWindow::kBuildArmy);
+         },
+         ShowsPanel(kArmyPanel), seconds(20), 10, false},
+        {"army-cancel", [] { PressPurchaseButton(kArmyPanel, false); },
+         Shows([](const FrameProbe& p) {
+             return p.ShownPanel.load() == CProvinceWindow::kPanel && PaidThePrice(p) &&
+                    g_view.inProduction.load() == g_inProductionBefore.load();
+         }),
+         seconds(20), 5, false},
+    };
+}
+
+// The diplomacy panel: the relation view, a neighbour picked on the map,
+// the treaty view and the question of a declaration of war, cancelled; the
+// relation view again and a state gift (a diplomat sent to a country may
+// not be followed by another for a while, so the gift comes last).
+std::vector<Step> DiplomacySteps() {
+    return {
+        {"diplomacy", [] { ClickInterfaceButton(kDiplomacyButton, "the diplomacy button"); },
+         Shows([](const FrameProbe& p) {
+             return p.ShownPanel.load() == CDiplomacyWindow::kPanel &&
+                    g_view.view.load() == CDiplomacyWindow::kRelationView;
+         }),
+         seconds(20), 10, true},
+        {"neighbour",
+         [] {
+             ClickScreen(g_country.neighbourX.load(), g_country.neighbourY.load());
+             TellWhatShows();
+         },
+         Shows([](const FrameProbe&) {
+             return g_view.target.load() == g_country.neighbourCountry.load() && g_view.actionMenu.load();
+         }),
+         seconds(20), 10, true},
+        {"treaty-view",
+         [] {
+             ClickFound("the treaty view's radio button", [](Point& at) {
+                 CDiplomacyWindow* window = DiplomacyPanel();
+                 CKVMenuBtn* button = window != nullptr ? window->GetRadio().GetButton(CDiplomacyWindow::kAllianceView)
+                                                        : nullptr;
+                 if (button == nullptr) return false;
+                 at = MiddleOf(*button);
+                 return true;
+             });
+         },
+         Shows([](const FrameProbe&) {
+             return g_view.view.load() == CDiplomacyWindow::kAllianceView && g_view.actionMenu.load();
+         }),
+         seconds(20), 10, true},
+        {"war-question", [] { ClickActionLine(kDeclareWar); },
+         Shows([](const FrameProbe&) {
+             return g_view.mode.load() == CDiplomacyWindow::kConfirming && g_view.pending.load() == kDeclareWar;
+         }),
+         seconds(20), 10, true},
+        {"war-cancel",
+         [] {
+             ClickFound("the war question's Cancel", [](Point& at) {
+                 CDiplomacyWindow* window = DiplomacyPanel();
+                 if (window == nullptr) return false;
+                 at = MiddleOf(window->GetCancel());
+                 return true;
+             });
+         },
+         Shows([](const FrameProbe&) {
+             return g_view.mode.load() == CDiplomacyWindow::kNormal && !g_view.atWar.load();
+         }),
+         seconds(20), 5, false},
+        {"relation-view",
+         [] {
+             ClickFound("the relation view's radio button", [](Point& at) {
+                 CDiplomacyWindow* window = DiplomacyPanel();
+                 CKVMenuBtn* button = window != nullptr ? window->GetRadio().GetButton(CDiplomacyWindow::kRelationView)
+                                                        : nullptr;
+                 if (button == nullptr) return false;
+                 at = MiddleOf(*button);
+                 return true;
+             });
+         },
+         Shows([](const FrameProbe&) {
+             return g_view.view.load() == CDiplomacyWindow::kRelationView && g_view.actionMenu.load();
+         }),
+         seconds(20), 5, false},
+        // The gift needs a diplomat: the run waits for one, not for time.
+        {"a-diplomat", nullptr, [](const FrameProbe& p) { return p.Diplomats.load() >= 1; }, seconds(60), 0, false},
+        {"state-gift",
+         [] {
+             Remember([](CKVPlayer& player) {
+                 return static_cast<double>(player.GetDiplomaticCostFactor(g_country.neighbourCountry.load()) * 250.0f);
+             });
+             RunOnMainThread([] { ReadCountry(kArmyPanel, 0); });
+             g_relationBefore = g_view.relation.load();
+             g_diplomatsBefore = GetFrameProbe().Diplomats.load();
+             ClickActionLine(kStateGift);
+         },
+         Shows([](const FrameProbe& p) {
+             return PaidThePrice(p) && p.Diplomats.load() == g_diplomatsBefore.load() - 1 &&
+                    g_view.relation.load() >= g_relationBefore.load();
+         }),
+         seconds(20), 5, false},
+        {"gift-told",
+         [] {
+             std::fprintf(stderr, "harness: the relation went from %.1f to %.1f\n", g_relationBefore.load(),
+                          g_view.relation.load());
+         },
+         nullptr, seconds(5), 0, false},
+    };
+}
+
+Script CountryRun() {
+    Script script;
+    for (auto part : {StartTheCampaignAndPause, OwnProvinceSteps, PurchaseSteps, DiplomacySteps})
+        for (Step& step : part()) script.push_back(std::move(step));
+    script.push_back(
+        {"close", CloseWindow, [](const FrameProbe&) { return g_programEnded.load(); }, seconds(60), 0, false});
+    return script;
+}
+
+}  // namespace

@@ -1,0 +1,309 @@
+// The peace-offer panel (panel 16) on the sample game, the local player at
+// war with a neighbour: the pages, the parties, the province list with its
+// receivers and prices, the cash steps, sending and the meter.
+#include "windows/peace_offer_window.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "core/event.h"
+#include "core/event_ids.h"
+#include "core/event_routes.h"
+#include "core/identity.h"
+#include "core/scheduler.h"
+#include "core/timer.h"
+#include "country/country.h"
+#include "country/countrydb.h"
+#include "country/diplomacy.h"
+#include "country/event_kinds_diplomacy.h"
+#include "game/alliance.h"
+#include "game/diplomatic_lists.h"
+#include "game/peace_offer.h"
+#include "game/war.h"
+#include "military/server.h"
+#include "shell/route_setup.h"
+#include "support/interface_fixture.h"
+#include "support/sample_game_setup.h"
+#include "ui/player.h"
+#include "ui/widgets/button.h"
+#include "world/Province.h"
+
+namespace {
+
+// The diplomacy server as a recorder of the offers asked for.
+class OfferRecorder : public CKVServer {
+public:
+    int HandleEvent(CKVEvent* event) override {
+        if (auto* offer = dynamic_cast<CKVCreatePeaceOfferEvent*>(event))
+            if (offer->GetType() == _CKVEVT_REQ_CREATE_PEACE_OFFER_) offers.push_back(offer->GetRecord());
+        return 0;
+    }
+    std::vector<CKVCreatePeaceOfferEventData> offers;
+};
+
+class PeaceOfferWindowTest : public test::InterfaceTest {
+public:
+    PeaceOfferWindowTest() : game(data.Root(), test::SampleGame::WithLocalPlayer{}) {
+        ConnectEventRoutes();
+        InitIdentityRegistries(kNullID);
+        Screen(800, 600);
+        SetCurrentDate(GameDate{0, 0, 1500});
+        player = dynamic_cast<CKVPlayer*>(GetCountryByIndex(game.LocalCountry()));
+        player->diplomats = 5.0f;
+        for (std::int32_t index : game.Countries()) {
+            CKVCountry* c = GetCountryByIndex(index);
+            if (c == nullptr || c == player || !IsOrdinaryCountryIndex(index) || c->ownedprovinces.GetCount() < 3 ||
+                c->GetCapitalProvince() == nullptr)
+                continue;
+            (enemy == nullptr ? enemy : ally) = c;
+            if (ally != nullptr) break;
+        }
+        GetScheduler().Clear();
+    }
+    ~PeaceOfferWindowTest() override {
+        player->GetSidebarPanels().Show(0, false);
+        GetScheduler().Clear();
+        ResetEventRoutes();
+        ClearDiplomaticLists();
+        FreeIdentityRegistries();
+        SetCurrentDate(GameDate{});
+    }
+
+    CKVWar* AddWar(std::initializer_list<std::int32_t> attackers, std::initializer_list<std::int32_t> defenders) {
+        auto* war = new CKVWar(NewDynamicID());
+        war->SetAttackers(std::make_unique<CKVAlliance>(kAllianceWarSide, NewDynamicID()));
+        war->SetDefenders(std::make_unique<CKVAlliance>(kAllianceWarSide, NewDynamicID()));
+        for (const std::int32_t a : attackers) war->Attackers()->members.AddTail(a);
+        for (const std::int32_t d : defenders) war->Defenders()->members.AddTail(d);
+        GetWarList().AddTail(war);
+        CKVDiplomacy::RecomputeAllFlags();
+        return war;
+    }
+    CPeaceOfferWindow& Open() {
+        player->SetDiplomaticTarget(enemy->GetIndex());
+        player->ShowSidebarPanel(16);
+        return *dynamic_cast<CPeaceOfferWindow*>(player->GetSidebarPanels().Get(16));
+    }
+    // A province of the enemy other than its capital.
+    CProvince* EnemyProvince(int which) {
+        int seen = 0;
+        for (auto* node = enemy->ownedprovinces.GetHead(); node != nullptr; node = node->next) {
+            CProvince* p = GetProvince(node->item);
+            if (p == nullptr || node->item == enemy->capital) continue;
+            if (seen++ == which) return p;
+        }
+        return nullptr;
+    }
+
+    test::SampleGame game;
+    OfferRecorder server;
+    CKVPlayer* player = nullptr;
+    CKVCountry* enemy = nullptr;
+    CKVCountry* ally = nullptr;
+};
+
+TEST_F(PeaceOfferWindowTest, OpensOnTheChoicePageWithWholeSidesAndLeavesWhenTheWarIsGone) {
+    ASSERT_NE(enemy, nullptr);
+    CKVWar* war = AddWar({player->GetIndex()}, {enemy->GetIndex(), ally->GetIndex()});
+    CPeaceOfferWindow& window = Open();
+    EXPECT_EQ(player->GetSidebarPanels().GetShownNumber(), 16);
+    EXPECT_EQ(window.GetPage(), CPeaceOfferWindow::kChoicePage);
+    EXPECT_EQ(window.GetPlayerParty(), 0) << "the whole side";
+    EXPECT_EQ(window.GetEnemyParty(), 0);
+    Tick(window);
+    EXPECT_EQ(player->GetSidebarPanels().GetShownNumber(), 16) << "at war it stays open";
+
+    // A country that does not lead its side speaks only for itself.
+    war->Defenders()->members.RemoveAll();
+    war->Defenders()->members.AddTail(ally->GetIndex());
+    war->Defenders()->members.AddTail(enemy->GetIndex());
+    Tick(window);
+    EXPECT_EQ(window.GetEnemyParty(), enemy->GetIndex());
+    EXPECT_NE(window.GetEnemyShield().disabled, 0);
+    window.SetEnemyWholeSide(true);
+    EXPECT_EQ(window.GetEnemyParty(), enemy->GetIndex()) << "a disabled toggle stays released";
+
+    // The war ends: the diplomacy panel takes over at the next event.
+    GetWarList().Remove(war);
+    delete war;
+    CKVDiplomacy::RecomputeAllFlags();
+    Tick(window);
+    EXPECT_EQ(player->GetSidebarPanels().GetShownNumber(), 2);
+}
+
+TEST_F(PeaceOfferWindowTest, TheProvinceListNamesReceiversAndPrices) {
+    AddWar({player->GetIndex(), ally->GetIndex()}, {enemy->GetIndex()});
+    CProvince* occupied = EnemyProvince(0);
+    CProvince* byAlly = EnemyProvince(1);
+    ASSERT_NE(byAlly, nullptr);
+    occupied->SetController(player);
+    occupied->control = GetCurrentDate();
+    byAlly->SetController(ally);
+    byAlly->control = GetCurrentDate();
+    CPeaceOfferWindow& window = Open();
+    window.ChooseDemand();
+    ASSERT_EQ(window.GetPage(), CPeaceOfferWindow::kTermsPage);
+    struct Case {
+        const char* name;
+        CProvince* province;
+        std::int32_t receiver;
+        std::int32_t value;
+    };
+    const Case cases[] = {
+        {"held by the player", occupied, player->GetIndex(), 2 * occupied->GetPeaceValue()},
+        {"held by a member of the receiving side", byAlly, ally->GetIndex(), 2 * byAlly->GetPeaceValue()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto& list = window.GetProvinceList();
+        const auto it = std::find_if(list.begin(), list.end(),
+                                     [&](const CKVSpoil& s) { return s.province == c.province->GetId(); });
+        ASSERT_NE(it, list.end());
+        EXPECT_EQ(it->receiver, c.receiver);
+        EXPECT_EQ(window.GetReceiver(c.province->GetId()), c.receiver);
+        EXPECT_EQ(it->value, c.value);
+    }
+    // The player alone receives: the ally's province has no receiver.
+    window.SetPlayerWholeSide(false);
+    window.BuildProvinceLists();
+    EXPECT_EQ(window.GetReceiver(occupied->GetId()), player->GetIndex());
+
+    // A picked province leaves the list (it cannot be added twice); its
+    // chosen line removes it and it is offered again.
+    window.SetPlayerWholeSide(true);
+    window.BuildProvinceLists();
+    auto listed = [&](std::int32_t id) {
+        const auto& list = window.GetProvinceList();
+        return std::any_of(list.begin(), list.end(), [&](const CKVSpoil& s) { return s.province == id; });
+    };
+    const std::int32_t first = window.GetProvinceList().at(0).province;
+    const std::int32_t receiver = window.GetProvinceList().at(0).receiver;
+    window.PickProvince(0);
+    EXPECT_EQ(window.GetOffer()->provincecount, 1);
+    EXPECT_EQ(window.GetOffer()->provinces[0], first);
+    EXPECT_EQ(window.GetOffer()->newowners[0], receiver) << "with its receiver";
+    EXPECT_FALSE(listed(first));
+    window.RemoveChosen(0);
+    EXPECT_EQ(window.GetOffer()->provincecount, 0);
+    EXPECT_TRUE(listed(first));
+    occupied->SetController(enemy);
+    byAlly->SetController(enemy);
+}
+
+TEST_F(PeaceOfferWindowTest, CashStepsByTheTreasuryShareWithinTheLimit) {
+    AddWar({player->GetIndex()}, {enemy->GetIndex()});
+    enemy->treasury = 1000.0f;
+    CPeaceOfferWindow& window = Open();
+    window.ChooseDemand();
+    ASSERT_GE(window.GetCashLimit(), 400);
+    struct Case {
+        float from;
+        bool plus;
+        bool shift;
+        bool ctrl;
+        float to;
+    };
+    const Case cases[] = {
+        {60, false, false, false, 50}, {60, false, true, false, 0},   {60, true, false, true, 310},
+        {60, true, false, false, 85},  {60, true, true, false, 160}, {60, false, true, true, 0},
+        {0, true, true, true, static_cast<float>(window.GetCashLimit())},
+    };
+    for (const Case& c : cases) {
+        window.GetOffer()->cash = c.from;
+        if (c.plus)
+            window.PressPlus(c.shift, c.ctrl);
+        else
+            window.PressMinus(c.shift, c.ctrl);
+        EXPECT_FLOAT_EQ(window.GetOffer()->cash, c.to) << c.from << (c.plus ? " plus" : " minus") << c.shift << c.ctrl;
+    }
+    // A cash term above the limit is cut by the first Send, sent by the
+    // second.
+    enemy->treasury = 100.0f;
+    window.GetOffer()->cash = 300.0f;
+    EXPECT_FALSE(window.PressSend());
+    EXPECT_FLOAT_EQ(window.GetOffer()->cash, 100.0f);
+    EXPECT_TRUE(server.offers.empty());
+    EXPECT_TRUE(window.PressSend());
+    GetScheduler().RunReadyEvents();
+    ASSERT_EQ(server.offers.size(), 1u);
+    EXPECT_FLOAT_EQ(server.offers[0].cash, 100.0f);
+    EXPECT_EQ(server.offers[0].demanding, 1);
+}
+
+TEST_F(PeaceOfferWindowTest, NoTributeSendsAWhitePeaceToTheSidesLeaderAndLeaves) {
+    AddWar({player->GetIndex()}, {enemy->GetIndex(), ally->GetIndex()});
+    CPeaceOfferWindow& window = Open();
+    window.ChooseNoTribute();
+    GetScheduler().RunReadyEvents();
+    ASSERT_EQ(server.offers.size(), 1u);
+    const CKVCreatePeaceOfferEventData& sent = server.offers[0];
+    EXPECT_EQ(sent.toCountry, enemy->GetIndex()) << "the leader of the enemy's side";
+    EXPECT_EQ(sent.separateTo, 0);
+    EXPECT_FLOAT_EQ(sent.cash, 0.0f);
+    EXPECT_EQ(sent.demanding, 0);
+    EXPECT_EQ(sent.vassal + sent.access + sent.religion + sent.annexation, 0);
+    EXPECT_TRUE(sent.entries.empty());
+    EXPECT_EQ(player->GetSidebarPanels().GetShownNumber(), 2);
+}
+
+TEST_F(PeaceOfferWindowTest, TheTermsBoxesOpenByTheMarginAndAnOfferHasNone) {
+    CKVWar* war = AddWar({player->GetIndex()}, {enemy->GetIndex()});
+    war->AddPoints(player->GetIndex(), enemy->GetIndex(), 60);
+    CPeaceOfferWindow& window = Open();
+    ASSERT_GE(window.GetWarScore(), 20);
+    window.ChooseDemand();
+    window.UpdateTerms();
+    EXPECT_NE(window.GetVassalBox().disabled, 0) << "the enemy's capital is not the player's";
+    EXPECT_EQ(window.GetAccessBox().disabled, 0) << "margin " << window.GetWarScore();
+    EXPECT_NE(window.GetSend().disabled, 0) << "terms worth nothing";
+    // Cash that eats the margin closes the access box; a ticked box stays.
+    window.GetOffer()->cash = static_cast<float>(PeaceTreasuryShare() * (window.GetWarScore() - 10));
+    window.UpdateTerms();
+    EXPECT_NE(window.GetAccessBox().disabled, 0);
+    window.GetOffer()->access = 1;
+    window.UpdateTerms();
+    EXPECT_EQ(window.GetAccessBox().disabled, 0) << "the cost rule never closes a ticked box";
+    EXPECT_EQ(window.GetAccessBox().state, 1);
+    // Terms above 100 cannot be sent.
+    window.GetOffer()->cash = static_cast<float>(PeaceTreasuryShare() * 120);
+    window.UpdateTerms();
+    EXPECT_GT(window.GetOffer()->cost, 100);
+    EXPECT_NE(window.GetSend().disabled, 0);
+
+    window.PressCancel();
+    EXPECT_EQ(player->GetSidebarPanels().GetShownNumber(), 2) << "Cancel on the terms page leaves";
+    window.SetPosition(0, 103);
+    window.Refresh();
+    window.ChooseOffer();
+    window.UpdateTerms();
+    for (CKVBtn* box : {&window.GetVassalBox(), &window.GetReligionBox(), &window.GetAccessBox()})
+        EXPECT_NE(box->disabled, 0) << "an offer asks nothing";
+}
+
+TEST_F(PeaceOfferWindowTest, RollOversNameTheStepAndTheWar) {
+    SetText("POROLLPLUS", "+%d %s");
+    SetText("POROLLOFFER", "off");
+    SetText("POROLLSHIFTCTRL", "%d/%d");
+    AddWar({player->GetIndex()}, {enemy->GetIndex()});
+    CPeaceOfferWindow& window = Open();
+    const Point at = window.GetPosition();
+    EXPECT_NE(window.RollOverText(at.x + 30, at.y + 120), nullptr) << "the meter describes the war";
+    window.ChooseOffer();
+    const Point plus = window.GetPlus().GetPosition();
+    EXPECT_STREQ(window.RollOverText(plus.x + 2, plus.y + 2), "+25 off");
+    EXPECT_STREQ(window.RollOverDescription(plus.x + 2, plus.y + 2), "100/250");
+}
+
+TEST_F(PeaceOfferWindowTest, TheNeedleRunsFromTwentyToTwoHundredAndTwo) {
+    AddWar({player->GetIndex()}, {enemy->GetIndex()});
+    CPeaceOfferWindow& window = Open();
+    const std::int32_t x = window.GetPosition().x;
+    EXPECT_EQ(window.NeedleX(-100), x + 20);
+    EXPECT_EQ(window.NeedleX(0), x + 111);
+    EXPECT_EQ(window.NeedleX(100), x + 202);
+}
+
+}  // namespace

@@ -1,0 +1,344 @@
+// The end-of-year report's graphs on the sample game: the yearly samples
+// of the major-country and ledger graphs, legends, drawing and the
+// graphs' blocks of the save's report section.
+#include "windows/report_graph.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/event.h"
+#include "core/event_ids.h"
+#include "core/keyword_text.h"
+#include "core/new_text.h"
+#include "core/script_lexer.h"
+#include "core/script_reader.h"
+#include "core/script_value.h"
+#include "country/country.h"
+#include "country/countrydb.h"
+#include "country/ledger.h"
+#include "game/scenario_information.h"
+#include "shell/palette.h"
+#include "support/interface_fixture.h"
+#include "support/sample_game_setup.h"
+#include "ui/interface.h"
+#include "ui/player.h"
+#include "windows/end_of_year_report.h"
+#include "world/GameMapBase.h"
+
+namespace {
+
+class ReportGraphTest : public test::InterfaceTest {
+protected:
+    ReportGraphTest() : game(data.Root(), test::SampleGame::WithLocalPlayer{}) {
+        Screen(800, 600);
+        SetInterfaceStyle("sorvel");
+        SetEndOfYearReportShown(false);
+        BuildKeywordLookup();
+        player = dynamic_cast<CKVPlayer*>(GetCountryByIndex(game.LocalCountry()));
+        player->major = 1;
+        if (GetScenarioInformation() == nullptr) scenario = std::make_unique<CKVScenarioInformation>();
+        GetScenarioInformation()->startYear = 1419;
+        GetScenarioInformation()->endYear = 1820;
+    }
+    ~ReportGraphTest() override {
+        SetEndOfYearReportShown(false);
+        ResetKeywordLookup();
+        CGameMapBase::ResetView();
+    }
+
+    const char* Tag() const { return CountryTagFromIndex(player->GetIndex()); }
+    float Last(const CKVGraph& graph, const char* name) const {
+        const CKVLine* line = graph.FindLine(name);
+        return line != nullptr && !line->GetSamples().empty() ? line->GetSamples().back() : -1.0f;
+    }
+
+    std::string WriteSection(CKVEndOfYearReport& report, const char* file) {
+        {
+            ParseContext context(file, "w");
+            auto* symbol = new CLSymbol(report.WriteReportSection(), KW_eyr);
+            symbol->AddRef();
+            symbol->WriteText(&context, 0);
+            symbol->Release();
+        }
+        return data.Read(file);
+    }
+    static int ReadSection(CKVEndOfYearReport& report, const char* file) {
+        ParseContext context(file, "r");
+        if (ReadTriple(&context) != 1 || context.key.type != KW_eyr) return -100;
+        return report.ReadReportSection(&context);
+    }
+    // A page's block alone, read from a file holding "{ ... }".
+    static int ReadBlock(CKVPage& page, const char* file) {
+        ParseContext context(file, "r");
+        if (!context.lexer->NextToken() || context.lexer->Current().type != kTokenOpenBrace) return -100;
+        return page.ReadScript(&context);
+    }
+
+    test::SampleGame game;
+    CKVPlayer* player = nullptr;
+    std::unique_ptr<CKVScenarioInformation> scenario;
+};
+
+TEST_F(ReportGraphTest, EachGraphSamplesItsValueOfTheCountryWithinTheBounds) {
+    struct Case {
+        const char* name;
+        std::function<std::unique_ptr<CKVMajorCountryGraph>()> make;
+        std::function<void(CKVCountry&)> set;
+        float expected;
+    };
+    const std::vector<Case> cases = {
+        {"victory points", [] { return std::make_unique<CKVEYRVictoryStatusGraph>(); },
+         [](CKVCountry& c) { c.vp[0] = 37.5f; }, 37.5f},
+        {"victory points in a deathmatch", [] { return std::make_unique<CKVEYRVictoryStatusGraph>(); },
+         [](CKVCountry& c) {
+             GetScenarioInformation()->gameType = 2;
+             c.ownedprovincecount = 12;
+         },
+         12.0f},
+        {"wealth: income less the upkeep and interest", [] { return std::make_unique<CKVEYRWealthGraph>(); },
+         [](CKVCountry& c) {
+             std::fill(std::begin(c.ledger->thisYearIncome), std::end(c.ledger->thisYearIncome), 0.0f);
+             std::fill(std::begin(c.ledger->thisYearExpenses), std::end(c.ledger->thisYearExpenses), 0.0f);
+             c.ledger->thisYearIncome[kIncomeTax] = 100.0f;
+             c.ledger->thisYearExpenses[kExpenseArmyMaintenance] = 10.0f;
+             c.ledger->thisYearExpenses[kExpenseFleetMaintenance] = 5.0f;
+             c.ledger->thisYearExpenses[kExpenseInterest] = 3.0f;
+             c.ledger->thisYearExpenses[kExpenseArmy] = 50.0f;  // not counted
+         },
+         82.0f},
+        {"a negative wealth enters as 0", [] { return std::make_unique<CKVEYRWealthGraph>(); },
+         [](CKVCountry& c) {
+             std::fill(std::begin(c.ledger->thisYearIncome), std::end(c.ledger->thisYearIncome), 0.0f);
+             c.ledger->thisYearExpenses[kExpenseInterest] = 30.0f;
+         },
+         0.0f},
+        {"inflation", [] { return std::make_unique<CKVEYRInflationGraph>(); },
+         [](CKVCountry& c) { c.inflation = 0.25f; }, 25.0f},
+        {"army", [] { return std::make_unique<CKVEYRArmyComparisonGraph>(); },
+         [](CKVCountry& c) {
+             std::fill(std::begin(c.unitcounts), std::end(c.unitcounts), 0);
+             c.unitcounts[CKVCountry::kInfantryCount] = 3000;
+             c.unitcounts[CKVCountry::kCavalryCount] = 500;
+             c.unitcounts[CKVCountry::kArtilleryCount] = 4;
+         },
+         7500.0f},
+        {"navy", [] { return std::make_unique<CKVEYRNavyComparisonGraph>(); },
+         [](CKVCountry& c) {
+             std::fill(std::begin(c.unitcounts), std::end(c.unitcounts), 0);
+             c.unitcounts[CKVCountry::kWarshipCount] = 2;
+             c.unitcounts[CKVCountry::kGalleyCount] = 3;
+             c.unitcounts[CKVCountry::kTransportCount] = 1;
+         },
+         6.0f},
+        {"an army above a million enters as a million", [] { return std::make_unique<CKVEYRArmyComparisonGraph>(); },
+         [](CKVCountry& c) { c.unitcounts[CKVCountry::kArtilleryCount] = 5000; }, 1000000.0f},
+    };
+    for (const Case& c : cases) {
+        GetScenarioInformation()->gameType = 0;
+        auto graph = c.make();
+        c.set(*player);
+        graph->OnYearlySample();
+        EXPECT_FLOAT_EQ(Last(*graph, Tag()), c.expected) << c.name;
+    }
+    GetScenarioInformation()->gameType = 0;
+
+    // A negative inflation is first set to 0 in the country itself.
+    player->inflation = -0.5f;
+    CKVEYRInflationGraph inflation;
+    inflation.OnYearlySample();
+    EXPECT_FLOAT_EQ(Last(inflation, Tag()), 0.0f);
+    EXPECT_FLOAT_EQ(player->inflation, 0.0f);
+
+    // Size: the owned provinces.
+    CKVEYRSizeGraph size;
+    size.OnYearlySample();
+    EXPECT_FLOAT_EQ(Last(size, Tag()), static_cast<float>(player->GetOwnedProvinces().GetCount()));
+
+    // Technology: the level and the share of the next level paid for.
+    CKVTechnology& land = player->GetTechnology().GetBranch(TechBranch::Land);
+    const std::int32_t cost = land.GetNextLevelCost();
+    ASSERT_GT(cost, 0);
+    land.SetInvestment(static_cast<float>(cost) / 4.0f);
+    CKVEYRLandGraph landGraph;
+    landGraph.OnYearlySample();
+    EXPECT_FLOAT_EQ(Last(landGraph, Tag()), static_cast<float>(land.GetLevel()) + 0.25f);
+}
+
+TEST_F(ReportGraphTest, LinesFollowTheMajorCountriesTheirLegendsAndTheirTags) {
+    CKVEYRVictoryStatusGraph graph;
+    ASSERT_NE(graph.FindLine(Tag()), nullptr);
+    std::size_t majors = 0;
+    for (std::int32_t index = 0; index < GetCountryCount(); ++index)
+        if (const CKVCountry* country = GetCountryByIndex(index); country != nullptr && country->major != 0) ++majors;
+    EXPECT_EQ(graph.GetLines().size(), majors);
+
+    // A country made major later has no line.
+    CKVCountry* later = nullptr;
+    for (std::int32_t index : game.Countries())
+        if (CKVCountry* country = GetCountryByIndex(index); country != nullptr && country->major == 0) later = country;
+    ASSERT_NE(later, nullptr);
+    later->major = 1;
+    graph.OnYearlySample();
+    EXPECT_EQ(graph.FindLine(CountryTagFromIndex(later->GetIndex())), nullptr);
+
+    // A legend toggled off keeps its line sampled.
+    CKVLine& line = *graph.FindLine(Tag());
+    EXPECT_TRUE(line.IsOn());
+    graph.Draw(0);
+    const Point at = line.GetScreenPosition();
+    Click(graph, at.x + 4, at.y + 4);
+    EXPECT_FALSE(line.IsOn());
+    graph.OnYearlySample();
+    EXPECT_EQ(line.GetSamples().size(), 2u);
+    Click(graph, at.x + 4, at.y + 4);
+    EXPECT_TRUE(line.IsOn());
+
+    // A country that takes another index keeps its line under the new tag.
+    const std::int32_t newIndex = later->GetIndex();
+    const std::string oldTag = Tag();
+    later->major = 0;
+    graph.RenameCountry(newIndex, player->GetIndex());
+    EXPECT_EQ(graph.FindLine(oldTag.c_str()), nullptr);
+    ASSERT_NE(graph.FindLine(CountryTagFromIndex(newIndex)), nullptr);
+    EXPECT_EQ(graph.FindLine(CountryTagFromIndex(newIndex))->GetSamples().size(), 2u);
+}
+
+TEST_F(ReportGraphTest, LedgerLinesTakeThisYearsValuesInThePaletteColours) {
+    CKVEYRIncomesGraph incomes;
+    ASSERT_EQ(incomes.GetLines().size(), static_cast<std::size_t>(kIncomeCategories));
+    const CPalette* palette = GetPalette(GetInterfacePalettePath("palette_eyr_income.bmp").c_str());
+    ASSERT_NE(palette, nullptr);
+    std::vector<std::int32_t> colours;
+    for (std::int32_t i = 0; i < kIncomeCategories; ++i) {
+        const CKVLine& line = *incomes.GetLines()[static_cast<std::size_t>(i)];
+        EXPECT_STREQ(line.GetName(), GetIncomeCategoryKey(i));
+        const PaletteColour& entry = palette->GetColours()[static_cast<std::size_t>(i)];
+        EXPECT_EQ(line.GetColour(), PixelFromRGB(entry.red, entry.green, entry.blue)) << i;
+        colours.push_back(line.GetColour());
+    }
+    std::sort(colours.begin(), colours.end());
+    EXPECT_EQ(std::unique(colours.begin(), colours.end()), colours.end()) << "every category its own colour";
+
+    CLedger& ledger = *player->ledger;
+    ledger.thisYearIncome[kIncomeTax] = -5.0f;
+    ledger.thisYearIncome[kIncomeTrade] = 2.0e6f;
+    ledger.thisYearIncome[kIncomeProduction] = 7.0f;
+    incomes.OnYearlySample();
+    EXPECT_FLOAT_EQ(Last(incomes, "INCOMETAX"), 0.0f);
+    EXPECT_FLOAT_EQ(Last(incomes, "INCOMETRADE"), 1000000.0f);
+    EXPECT_FLOAT_EQ(Last(incomes, "INCOMEPRODUCTION"), 7.0f);
+
+    CKVEYRExpensesGraph expenses;
+    EXPECT_EQ(expenses.GetLines().size(), static_cast<std::size_t>(kExpenseCategories));
+    ledger.thisYearExpenses[kExpenseGift] = 12.0f;
+    expenses.OnYearlySample();
+    EXPECT_FLOAT_EQ(Last(expenses, "EXPENSEGIFT"), 12.0f);
+}
+
+TEST_F(ReportGraphTest, DrawingLabelsTheAxesAndPlacesTheLegends) {
+    struct Case {
+        std::vector<float> samples;
+        std::vector<std::string> labels;
+    };
+    const std::vector<Case> cases = {
+        {{2.0f}, {"2", "1", "0"}},
+        {{0.0f}, {"0"}},
+        {{10.0f, 5.0f}, {"10", "8", "6", "4", "2"}},
+    };
+    for (const Case& c : cases) {
+        CKVEYRVictoryStatusGraph graph;
+        for (float sample : c.samples) graph.FindLine(Tag())->AddSample(sample);
+        graph.Draw(0);
+        EXPECT_EQ(graph.GetDrawnValueLabels(), c.labels) << c.samples.size();
+        EXPECT_EQ(graph.GetDrawnYearLabels().size(), 5u);
+    }
+
+    // The seventh legend opens a second row 20 pixels lower.
+    CKVEYRIncomesGraph incomes;
+    incomes.Draw(0);
+    const auto& lines = incomes.GetLines();
+    EXPECT_EQ(lines[6]->GetScreenPosition().y, lines[0]->GetScreenPosition().y + 20);
+    EXPECT_EQ(lines[6]->GetScreenPosition().x, lines[0]->GetScreenPosition().x);
+    EXPECT_EQ(lines[5]->GetScreenPosition().x, lines[0]->GetScreenPosition().x + 5 * 86);
+
+    // Lines of one sample draw no segment: the plot area keeps the page.
+    Screen(800, 600, 0);
+    CKVEYRIncomesGraph single;
+    for (const auto& line : single.GetLines()) line->AddSample(50.0f);
+    single.Draw(0);
+    const std::int32_t left = single.GetLeft();
+    const std::int32_t top = single.GetTop();
+    const std::vector<std::uint16_t> before = test::RectPixels16(Back(), left + 10, top + 50, 500, 200);
+    for (const auto& line : single.GetLines()) line->AddSample(100.0f);
+    single.Draw(0);
+    EXPECT_NE(test::RectPixels16(Back(), left + 10, top + 50, 500, 200), before) << "two samples draw a segment";
+}
+
+TEST_F(ReportGraphTest, GraphBlocksRoundTripAndBadEntriesAreReportedAndSkipped) {
+    player->BuildReportPages();
+    player->RefreshChapters();
+    player->vp[0] = 5.0f;
+    player->RefreshChapters();
+    const std::string once = WriteSection(*player, "once.txt");
+    EXPECT_NE(once.find(Tag()), std::string::npos);
+    EXPECT_NE(once.find("INCOMETAX"), std::string::npos);
+    CKVEndOfYearReport loaded;
+    ASSERT_EQ(ReadSection(loaded, "once.txt"), 0);
+    EXPECT_EQ(WriteSection(loaded, "twice.txt"), once);
+    auto* vp = dynamic_cast<CKVGraph*>(loaded.GetPage(0));
+    ASSERT_NE(vp, nullptr);
+    EXPECT_EQ(vp->FindLine(Tag())->GetSamples(), (std::vector<float>{0.0f, 5.0f}));
+
+    struct Case {
+        const char* name;
+        std::string block;
+        int result;
+        const char* box;              // a part of the error box's text, or null for none
+        std::vector<float> samples;   // the player's line afterwards
+    };
+    const std::string tag = Tag();
+    const std::vector<Case> cases = {
+        {"unknown tag", "{ notatag = { 1 2 } " + tag + " = { 3, 4 } }", 0, "unknown country tag", {3.0f, 4.0f}},
+        {"a key without =", "{ stray 5 " + tag + " = { 6 } }", 0, nullptr, {6.0f}},
+        {"clamped and odd tokens", "{ " + tag + " = { -4 2000000 x 7 } }", 0, nullptr, {0.0f, 1000000.0f, 7.0f}},
+        {"ends inside a line", "{ " + tag + " = { 1 2 ", -2, nullptr, {1.0f, 2.0f}},
+        {"ends inside the graph", "{ " + tag + " = { 1 } ", -2, nullptr, {1.0f}},
+    };
+    for (const Case& c : cases) {
+        CKVEYRVictoryStatusGraph graph;
+        data.Write("block.txt", c.block + "\n");
+        const int shownBefore = dialog.ShownCount();
+        EXPECT_EQ(ReadBlock(graph, "block.txt"), c.result) << c.name;
+        if (c.box != nullptr) {
+            EXPECT_EQ(dialog.ShownCount(), shownBefore + 1) << c.name;
+            EXPECT_NE(dialog.LastText().find(c.box), std::string::npos) << c.name << ": " << dialog.LastText();
+        } else {
+            EXPECT_EQ(dialog.ShownCount(), shownBefore) << c.name << ": " << dialog.LastText();
+        }
+        EXPECT_EQ(graph.FindLine(Tag())->GetSamples(), c.samples) << c.name;
+    }
+
+    CKVEYRIncomesGraph incomes;
+    data.Write("incomes.txt", "{ INCOMEOLD = { 1 } INCOMETAX = { 4 } }\n");
+    const int shownBefore = dialog.ShownCount();
+    EXPECT_EQ(ReadBlock(incomes, "incomes.txt"), 0);
+    EXPECT_EQ(dialog.ShownCount(), shownBefore + 1);
+    EXPECT_NE(dialog.LastText().find("Unknown line type"), std::string::npos) << dialog.LastText();
+    EXPECT_EQ(incomes.FindLine("INCOMETAX")->GetSamples(), (std::vector<float>{4.0f}));
+
+    // A block the titled pages kept and wrote back loads into the graphs.
+    data.Write("kept.txt", "eyr = { vp = { " + tag + " = { 1.000 2.000 } } income = { INCOMETAX = { 3.000 } } }\n");
+    CKVEndOfYearReport kept;
+    ASSERT_EQ(ReadSection(kept, "kept.txt"), 0);
+    EXPECT_EQ(dynamic_cast<CKVGraph*>(kept.GetPage(0))->FindLine(Tag())->GetSamples(),
+              (std::vector<float>{1.0f, 2.0f}));
+    EXPECT_EQ(dynamic_cast<CKVGraph*>(kept.GetPage(10))->FindLine("INCOMETAX")->GetSamples(),
+              (std::vector<float>{3.0f}));
+}
+
+}  // namespace
