@@ -99,10 +99,11 @@ float PointDistance(const Point& a, const Point& b) {
 // ---- The military plan -------------------------------------------------------------------
 
 CAIMilitaryPlan::~CAIMilitaryPlan() {
-    CAIKing* king = GetKing();
+    // The country's flag first: a king being taken down is not asked.
     CKVCountry* owner = GetOwner();
     const auto* ai = dynamic_cast<const CKVAI*>(owner);
-    if (king == nullptr || owner == nullptr || !king->IsActive() || (ai != nullptr && ai->IsKingReleased())) return;
+    CAIKing* king = GetKing();
+    if (ai == nullptr || ai->IsKingReleased() || king == nullptr || ai->king != king || !king->IsActive()) return;
     owner->units.ForEach([&](CKVUnit* unit) {
         if (unit == nullptr || unit->owningAgent != this) return;
         unit->owningAgent = king;
