@@ -423,3 +423,48 @@ void CAITransportPlan::OnTick(std::int32_t /*value*/) {
     }
     ScheduleNextTick();
 }
+
+// ---- Sending an army by sea -----------------------------------------------------------
+
+std::int32_t SendArmyByTransport(CKVUnit* army, CAIPlan* plan, CProvince* target) {
+    if (army == nullptr || plan == nullptr || target == nullptr) return kOrderNoPath;
+    if (GetUnitPlace(*army) == target->GetId()) return kOrderThere;
+    if (!IsAvailableForAgent(army, plan)) return kOrderUnavailable;
+    auto* transport = new CAITransportPlan(plan->GetKing());
+    transport->SetParent(plan);
+    transport->Setup(army, target);
+    if (transport->GetPriority() < -0.1f) {
+        delete transport;
+        return kOrderNoPath;
+    }
+    plan->AddChild(transport);
+    if (CAIAgent* holder = army->owningAgent; holder != nullptr && holder != transport) holder->RemoveArmy(army);
+    transport->Begin(army);
+    return kOrderSent;
+}
+
+bool MoveOrTransport(CAIPlan* plan, CKVUnit* army, CProvince* target) {
+    if (plan == nullptr || army == nullptr || target == nullptr) return false;
+    if (GetUnitPlace(*army) == target->GetId()) {
+        CKVUnit* fitted = plan->FitArmy(army);
+        TakeUnitForAgent(fitted, plan);
+        MergeUnitsForAgent(fitted, plan);
+        return true;
+    }
+    if (!IsAvailableForAgent(army, plan)) return false;
+    auto* transport = new CAITransportPlan(plan->GetKing());
+    transport->SetParent(plan);
+    transport->Setup(army, target);
+    if (transport->GetPriority() >= -0.1f) {
+        CKVUnit* fitted = plan->FitArmy(army);
+        if (plan->IsActive() && fitted != nullptr) {
+            plan->AddChild(transport);
+            if (CAIAgent* holder = fitted->owningAgent; holder != nullptr && holder != transport)
+                holder->RemoveArmy(fitted);
+            transport->Begin(fitted);
+            return true;
+        }
+    }
+    delete transport;
+    return false;
+}

@@ -206,13 +206,21 @@ protected:
                 if (std::find(initialUnits_.begin(), initialUnits_.end(), unit) == initialUnits_.end())
                     made.push_back(unit);
             });
+            // Nothing aboard anything first: a fleet takes its cargo along.
             for (CKVUnit* unit : made) {
-                if (auto* land = dynamic_cast<CKVLandUnit*>(unit); land != nullptr && land->carrier != nullptr)
+                if (auto* land = unit->AsLandUnit(); land != nullptr && land->carrier != nullptr) {
                     land->carrier->cargo.Remove(unit);
-                if (auto* fleet = dynamic_cast<CKVNavalUnit*>(unit))
+                    land->carrier = nullptr;
+                }
+            }
+            for (CKVUnit* unit : made) {
+                if (auto* fleet = unit->AsNavalUnit())
                     fleet->cargo.ForEach([](CKVUnit* army) {
-                        if (auto* land = dynamic_cast<CKVLandUnit*>(army)) land->carrier = nullptr;
+                        if (auto* land = army->AsLandUnit()) land->carrier = nullptr;
                     });
+                if (auto* fleet = unit->AsNavalUnit()) fleet->cargo.RemoveAll();
+            }
+            for (CKVUnit* unit : made) {
                 if (unit->location > 0)
                     if (CProvince* p = GetProvince(unit->location); p != nullptr && p->units != nullptr)
                         p->units->Remove(unit);
@@ -257,6 +265,7 @@ protected:
         unit->counts[2] = c2;
         unit->morale = 1.0f;
         ai->units.AddTail(unit);
+        unit->AddToOwnerCounters();
         unit->SetLocation(province);
         ClaimUnitForAgent(unit, king);
         return unit;
