@@ -37,6 +37,8 @@ std::vector<CKVID>& OwnStops() {
     return stops;
 }
 
+bool MergeHeadingTo(CKVUnit* unit, CKVUnitList* list, std::int32_t destination);
+
 // The unit's province, as the route search starts from it.
 CProvince* StartOf(const CKVUnit& unit) { return ProvinceAt(GetUnitPlace(unit)); }
 
@@ -169,7 +171,10 @@ bool ClaimAndMoveUnit(std::int32_t stopShort, CKVPath& path, CAIAgent* agent, CK
         ClaimUnitForAgent(fitted, agent);
         DropTail(path, stopShort);
         SendRouteRequests(*fitted, path);
-        MergeUnitsForAgent(fitted, agent);
+        // The route is the unit's at the next frame: units heading where
+        // it will head merge with it now.
+        const std::int32_t destination = path.IsEmpty() ? fitted->GetDestination() : path.GetTail()->item->GetId();
+        MergeHeadingTo(fitted, HolderListOf(agent, *fitted), destination);
     }
     return true;
 }
@@ -220,7 +225,11 @@ void HaltUnit(CAIAgent* agent, CKVUnit* unit) {
 
 // ---- Merging ---------------------------------------------------------------------------
 
-bool MergeAgentUnits(CAIAgent* agent, CKVUnit* unit, CKVUnitList* list) {
+namespace {
+
+// The merges of MergeAgentUnits for a unit whose destination is given (its
+// route requests may still wait for the next frame).
+bool MergeHeadingTo(CKVUnit* unit, CKVUnitList* list, std::int32_t destination) {
     if (list == nullptr || unit == nullptr || unit->location <= 0) return false;
     CProvince* province = ProvinceAt(unit->location);
     if (province == nullptr || province->units == nullptr) return false;
@@ -229,7 +238,6 @@ bool MergeAgentUnits(CAIAgent* agent, CKVUnit* unit, CKVUnitList* list) {
     if (unit->IsRetreating() || unit->IsInCombat() || HasExplorerOrConquistador(*unit)) return false;
     CKVUnitList* here = unit->GetLocationUnits();
     if (here == nullptr) here = province->units;
-    const std::int32_t destination = unit->GetDestination();
     bool merged = false;
     for (auto* node = here->GetHead(); node != nullptr;) {
         CKVUnit* other = node->item;
@@ -248,8 +256,13 @@ bool MergeAgentUnits(CAIAgent* agent, CKVUnit* unit, CKVUnitList* list) {
         // Start again at the head: the walk may have changed the list.
         node = here->GetHead();
     }
-    (void)agent;
     return merged;
+}
+
+}  // namespace
+
+bool MergeAgentUnits(CAIAgent* /*agent*/, CKVUnit* unit, CKVUnitList* list) {
+    return unit != nullptr && MergeHeadingTo(unit, list, unit->GetDestination());
 }
 
 bool MergeUnitsForAgent(CKVUnit* unit, CAIAgent* agent) {
