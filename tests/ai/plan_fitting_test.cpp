@@ -126,6 +126,22 @@ TEST_F(PlanFittingTest, AnArmyWithoutRequestOrWithoutStrengthStaysWhole) {
     CKVUnit* army = PlaceArmy(home_->GetId(), 20000.0f);
     EXPECT_EQ(plan->FitArmy(army), army);
     EXPECT_NEAR(army->counts[2], 20000.0f, 0.5f);
+
+    // A technology level without values: a soldier and a ship have no
+    // strength, and nothing is divided by it.
+    FreeTechnologyTables();
+    ASSERT_FLOAT_EQ(ai->GetArmyStrength(1.0f, 0.0f, 0.0f), 0.0f);
+    MilitaryProbe* needy = PlanNeedingInfantry(0.0f);
+    requests_.back()->SetAmount(1000.0f);
+    EXPECT_EQ(needy->FitArmy(army), army);
+    EXPECT_NEAR(army->counts[2], 20000.0f, 0.5f);
+    MilitaryProbe* naval = PlanNeedingFleet(1000.0f, 0);
+    CKVUnit* fleet = PlaceFleet(sea_->GetId(), 20, 20, 0);
+    EXPECT_EQ(naval->FitFleet(fleet), fleet);
+    EXPECT_NEAR(fleet->counts[0], 20.0f, 0.5f);
+    EXPECT_NEAR(fleet->counts[1], 20.0f, 0.5f);
+    LoadTechnologyTables();
+    ownTables_ = true;
 }
 
 TEST_F(PlanFittingTest, FleetsAreCutToTheNeedAndKeepFiveShips) {

@@ -241,6 +241,27 @@ TEST_F(TransportPlanTest, SendArmyByTransportAnswersByCase) {
     EXPECT_EQ(huge->owningAgent, king);
 }
 
+TEST_F(TransportPlanTest, MoveOrTransportTakesAnArmyWhereItStandsOrShipsIt) {
+    MilitaryProbe* plan = MakeMilitaryProbe(1.0f);
+    CKVUnit* there = PlaceArmy(across_->GetId(), 1000.0f);
+    EXPECT_TRUE(MoveOrTransport(plan, there, across_));
+    EXPECT_EQ(there->owningAgent, plan);
+    EXPECT_TRUE(plan->GetChildList().IsEmpty());
+
+    CKVUnit* army = PlaceArmy(coast_->GetId(), 2000.0f);
+    EXPECT_TRUE(MoveOrTransport(plan, army, across_));
+    auto* transport = dynamic_cast<CAITransportPlan*>(army->owningAgent);
+    ASSERT_NE(transport, nullptr);
+    EXPECT_EQ(transport->GetParent(), plan);
+    EXPECT_TRUE(transport->IsActive());
+    EXPECT_EQ(transport->GetWaypoint(), sea_);
+
+    CKVUnit* huge = PlaceArmy(coast_->GetId(), 1.0e7f);
+    EXPECT_FALSE(MoveOrTransport(plan, huge, across_));
+    EXPECT_EQ(huge->owningAgent, king);
+    EXPECT_EQ(plan->GetChildList().GetCount(), 1);
+}
+
 TEST_F(TransportPlanTest, NoFleetForAYearAMonthAndADayCancels) {
     CKVUnit* army = PlaceArmy(coast_->GetId(), 3000.0f);
     CAITransportPlan* plan = SetUpTransport(army, across_);
