@@ -13,6 +13,7 @@
 #include "country/country.h"
 #include "country/event_kinds_military.h"
 #include "country/rulers.h"
+#include "game/scenario_information.h"
 #include "military/unit.h"
 #include "support/agent_world.h"
 #include "world/Province.h"
@@ -218,6 +219,20 @@ TEST_F(UnitOrdersTest, ClaimAndMoveTakesTheUnitSendsItsRouteLessTheStepsShort) {
     fleeing->retreating = 1;
     EXPECT_FALSE(ClaimAndMoveUnitSafeLand(plan, fleeing, far_, 0));
     EXPECT_EQ(fleeing->owningAgent, king);
+    EXPECT_TRUE(QueuedRequests().moves.empty());
+}
+
+TEST_F(UnitOrdersTest, InATutorialClaimAndMoveLeavesTheUnitAlone) {
+    if (GetScenarioInformation() != nullptr) GTEST_SKIP() << "the sample game has a header of its own";
+    ProbePlan* plan = MakePlan(1.0f);
+    CKVUnit* army = PlaceArmy(home_->GetId(), 3000.0f);
+    {
+        CKVScenarioInformation tutorial;
+        tutorial.tutorial = 1;
+        ASSERT_TRUE(IsTutorialScenario());
+        EXPECT_TRUE(ClaimAndMoveUnitSafeLand(plan, army, far_, 0));
+    }
+    EXPECT_EQ(army->owningAgent, king);
     EXPECT_TRUE(QueuedRequests().moves.empty());
 }
 
