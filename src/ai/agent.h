@@ -102,6 +102,12 @@ public:
     virtual void OnChildCancelled(CAIAgent* child) { RemoveChild(child); }
     const CList<CAIAgent*>& GetChildList() const { return children_; }
 
+    // Orders the unit to the province along a land route (a naval one for
+    // a fleet), stopping stopShort provinces before it: 0 ordered, 1 there
+    // already (or halted short of it), 2 no route, 3 not available
+    // (unit_orders.cpp).
+    virtual std::int32_t MoveUnitTo(CKVUnit* unit, CProvince* target, std::int32_t stopShort = 0);
+
     // ---- Resource pools (money, manpower, colonists, diplomats, merchants) ----
     virtual float GetMoney() const { return 0.0f; }
     virtual void AddMoney(float /*amount*/) {}

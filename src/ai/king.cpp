@@ -10,6 +10,7 @@
 #include "ai/preferences.h"
 #include "ai/request.h"
 #include "ai/stranded_armies.h"
+#include "ai/unit_orders.h"
 #include "core/event.h"
 #include "core/event_ids.h"
 #include "core/event_kinds.h"
@@ -375,8 +376,8 @@ void CAIKing::ClampMoneyPool() {
 
 bool CAIKing::AddArmy(CKVUnit* army) {
     ClaimUnitForAgent(army, this);
-    // Stand-in: merging the king's armies standing together comes with
-    // "Agents move armies and fleets: orders, fitting and transports".
+    // The king's armies standing together become one.
+    MergeUnitsForAgent(army, this);
     if (IsActive()) PostTickResource(kRequestArmy);
     return true;
 }

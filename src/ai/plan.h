@@ -39,6 +39,14 @@ public:
     const char* GetTypeName() const override { return GetPlanTypeName(GetPlanType()); }
     CAIKing* GetKing() override { return king_; }
 
+    // A unit offered to the plan is cut to what its army or fleet request
+    // needs; a surplus worth a unit of its own is split off (plan_fitting.cpp).
+    CKVUnit* FitArmy(CKVUnit* army) override;
+    CKVUnit* FitFleet(CKVUnit* fleet) override;
+    CKVUnit* FitUnit(CKVUnit* unit) override;
+    // A cancelled child cancels a running plan.
+    void OnChildCancelled(CAIAgent* child) override;
+
     // Used units live at the root plan.
     void AssignUnit(CKVUnit* unit) override;
     void ReleaseAllUnits() override;

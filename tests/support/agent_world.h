@@ -5,18 +5,23 @@
 // them; the fixture sweeps every agent at its end.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
 #include "ai/agent.h"
 #include "ai/ai_country.h"
 #include "ai/king.h"
+#include "ai/military_plan.h"
 #include "ai/plan.h"
 #include "ai/request.h"
 #include "ai/subscriptions.h"
+#include "ai/unit_orders.h"
 #include "core/agent_events.h"
 #include "core/event_ids.h"
+#include "core/event_routes.h"
 #include "core/event_record.h"
 #include "core/game_date.h"
 #include "core/identity.h"
@@ -24,7 +29,9 @@
 #include "core/timer.h"
 #include "country/country.h"
 #include "country/event_kinds_economy.h"
+#include "military/server.h"
 #include "military/unit.h"
+#include "military/unit_server.h"
 #include "support/sample_game.h"
 #include "world/Province.h"
 
@@ -110,6 +117,50 @@ private:
     std::int32_t type_;
 };
 
+// A military plan of a test type: it asks its king for armies and fleets
+// and moves what it gets with the agents' orders (for the military plans'
+// tests).
+class MilitaryProbe : public CAIMilitaryPlan {
+public:
+    MilitaryProbe(CAIKing* king, float priority, std::int32_t type = 60)
+        : CAIMilitaryPlan(king != nullptr ? king->GetOwner() : nullptr, king), type_(type) {
+        SetPriority(priority);
+    }
+    std::int32_t GetPlanType() const override { return type_; }
+    bool IsExplorationPlan() const override { return exploration; }
+
+    // Armies of that strength toward the target (mode 0 military).
+    void AskForArmies(float strength, CProvince* province) {
+        SetTarget(province);
+        if (CAIKing* king = GetKing()) king->RequestArmy(this, strength, 1.0f, 1.0f, province, 0);
+    }
+    // Fleets of that strength and room for that many regiments.
+    void AskForFleets(float strength, std::int32_t regiments, CProvince* province) {
+        SetTarget(province);
+        if (CAIKing* king = GetKing()) king->RequestFleet(this, strength, regiments, province, 1);
+    }
+    void AttachTo(CAIAgent* parent) {
+        SetParent(parent);
+        parent->AddChild(this);
+        Start();
+    }
+    bool AddArmy(CKVUnit* army) override {
+        ++armiesTaken;
+        return CAIMilitaryPlan::AddArmy(army);
+    }
+    bool AddFleet(CKVUnit* fleet) override {
+        ++fleetsTaken;
+        return CAIMilitaryPlan::AddFleet(fleet);
+    }
+
+    bool exploration = false;
+    std::int32_t armiesTaken = 0;
+    std::int32_t fleetsTaken = 0;
+
+private:
+    std::int32_t type_;
+};
+
 // The sample game with the first computer-run country owning at least
 // three provinces started: its king runs.
 class AgentWorldTest : public SampleGameTest {
@@ -129,9 +180,18 @@ protected:
             InitIdentityRegistries(kNullID);
             ownRegistries_ = true;
         }
+        // The servers the orders reach, where the game made none.
+        if (GetServer() == nullptr) troopServer_ = std::make_unique<CKVServer>();
+        savedServerRoute_ = GetEventRoutes().server;
+        if (savedServerRoute_ == nullptr)
+            GetEventRoutes().server = []() -> CKVStaticObject* { return GetServer(); };
+        savedCountryRoute_ = GetEventRoutes().country;
+        if (savedCountryRoute_ == nullptr)
+            GetEventRoutes().country = [](std::int32_t index) -> CKVStaticObject* { return GetCountryByIndex(index); };
         if (ai != nullptr) {
             ai->Start();
             king = ai->king;
+            ai->units.ForEach([&](CKVUnit* unit) { initialUnits_.push_back(unit); });
         }
     }
     ~AgentWorldTest() override {
@@ -139,6 +199,38 @@ protected:
             ai->units.Remove(army);
             delete army;
         }
+        // Units placed by the test or made by a split or a merge.
+        if (ai != nullptr) {
+            std::vector<CKVUnit*> made;
+            ai->units.ForEach([&](CKVUnit* unit) {
+                if (std::find(initialUnits_.begin(), initialUnits_.end(), unit) == initialUnits_.end())
+                    made.push_back(unit);
+            });
+            // Nothing aboard anything first: a fleet takes its cargo along.
+            for (CKVUnit* unit : made) {
+                if (auto* land = unit->AsLandUnit(); land != nullptr && land->carrier != nullptr) {
+                    land->carrier->cargo.Remove(unit);
+                    land->carrier = nullptr;
+                }
+            }
+            for (CKVUnit* unit : made) {
+                if (auto* fleet = unit->AsNavalUnit())
+                    fleet->cargo.ForEach([](CKVUnit* army) {
+                        if (auto* land = army->AsLandUnit()) land->carrier = nullptr;
+                    });
+                if (auto* fleet = unit->AsNavalUnit()) fleet->cargo.RemoveAll();
+            }
+            for (CKVUnit* unit : made) {
+                if (unit->location > 0)
+                    if (CProvince* p = GetProvince(unit->location); p != nullptr && p->units != nullptr)
+                        p->units->Remove(unit);
+                ai->units.Remove(unit);
+                delete unit;
+            }
+        }
+        ClearOwnStopMarks();
+        GetEventRoutes().server = savedServerRoute_;
+        GetEventRoutes().country = savedCountryRoute_;
         // Agents go while the world they hold is still there.
         for (std::int32_t index : game.Countries())
             if (CKVCountry* country = GetCountryByIndex(index)) country->ReleaseAI();
@@ -159,6 +251,36 @@ protected:
         ClaimUnitForAgent(army, king);
         armies_.push_back(army);
         return army;
+    }
+
+    // A unit of the country standing in the province (listed there, with
+    // an identity the servers find), held by the king; counts as the unit
+    // keeps them (army: artillery, cavalry, infantry; fleet: warships,
+    // galleys, transports).
+    CKVUnit* PlaceUnit(bool fleet, std::int32_t province, float c0, float c1, float c2) {
+        CKVUnit* unit = fleet ? static_cast<CKVUnit*>(new CKVNavalUnit(ai)) : new CKVLandUnit(ai);
+        unit->CKVDynamicObject::AssignNewID();
+        unit->counts[0] = c0;
+        unit->counts[1] = c1;
+        unit->counts[2] = c2;
+        unit->morale = 1.0f;
+        ai->units.AddTail(unit);
+        unit->AddToOwnerCounters();
+        unit->SetLocation(province);
+        ClaimUnitForAgent(unit, king);
+        return unit;
+    }
+    CKVUnit* PlaceArmy(std::int32_t province, float infantry, float cavalry = 0.0f, float artillery = 0.0f) {
+        return PlaceUnit(false, province, artillery, cavalry, infantry);
+    }
+    CKVUnit* PlaceFleet(std::int32_t province, float warships, float galleys = 0.0f, float transports = 0.0f) {
+        return PlaceUnit(true, province, warships, galleys, transports);
+    }
+    // A military probe under the parent (the king when none), started.
+    MilitaryProbe* MakeMilitaryProbe(float priority, CAIAgent* parent = nullptr) {
+        auto* plan = new MilitaryProbe(king, priority);
+        plan->AttachTo(parent != nullptr ? parent : king);
+        return plan;
     }
 
     // A probe plan of that root priority under the parent (the king when
@@ -198,6 +320,10 @@ protected:
 
 private:
     std::vector<CKVUnit*> armies_;
+    std::vector<CKVUnit*> initialUnits_;
+    std::unique_ptr<CKVServer> troopServer_;
+    CKVStaticObject* (*savedServerRoute_)() = nullptr;
+    CKVStaticObject* (*savedCountryRoute_)(std::int32_t) = nullptr;
     bool ownRegistries_ = false;
 };
 

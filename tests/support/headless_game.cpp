@@ -32,6 +32,7 @@
 #include "game/scenario_information.h"
 #include "core/script_reader.h"
 #include "core/script_token.h"
+#include "support/military_probes.h"
 #include "support/order_driver.h"
 #include "support/sample_world_setup.h"
 #include "country/elimination.h"
@@ -431,6 +432,11 @@ void HeadlessGame::RunFrame() {
     CKVGenericEvent tick(_CKVEVT_TIMER_TICK_LOOP_, kGlobalID);
     InvokeDispatch(&tick);
     DeleteEliminatedCountries();
+    // Before the driver's first month: the probes' armies are theirs.
+    if (options_.militaryProbes > 0 && !probesStarted_ && options_.role != HeadlessRole::kReplayClient) {
+        probesStarted_ = true;
+        StartMilitaryProbes(options_.militaryProbes);
+    }
     if (game_) AfterFrame();
 }
 

@@ -73,6 +73,10 @@ struct HeadlessOptions {
     // The computer runs its countries; off, every king is cancelled as
     // the game starts (and at every load).
     bool computerPlayer = true;
+    // On the authority, military probes under the kings of this many
+    // computer-run countries (support/military_probes.h), started at the
+    // end of the game's first frame.
+    std::int32_t militaryProbes = 0;
 };
 
 // What a scenario's run did, told in one line at the game's end.
@@ -224,6 +228,7 @@ private:
     std::size_t fed_ = 0;
     std::vector<RecordedPacket> record_;
     std::int64_t clientSends_ = 0;
+    bool probesStarted_ = false;
 };
 
 // An authority of the game the options describe (seed, scenario, order
