@@ -6,6 +6,7 @@
 
 #include "ai/ai_country.h"
 #include "ai/ai_tick.h"
+#include "ai/architect.h"
 #include "ai/plan.h"
 #include "ai/preferences.h"
 #include "ai/request.h"
@@ -278,8 +279,16 @@ void CAIKing::Start() {
     AddDiplomats(country->diplomats);
     // 5.
     CAIAgent::Start();
-    // 6 to 9: the ministers, country views, manufactories, generals and
-    // admirals come with their own issues.
+    // 6. The ministers (the financial, expansion and foreign ministers come
+    // with their own issues; the architect has its place after the
+    // expansion minister).
+    auto* architect = new CAIArchitect(country, this);
+    architect->SetParent(this);
+    AddChild(architect);
+    architect_ = architect;
+    architect->Start();
+    // 7 to 9: the country views, manufactories, generals and admirals come
+    // with their own issues.
     // 10.
     for (std::int32_t kind : kKingSubscriptions) Subscribe(kind);
     // 11.
@@ -421,14 +430,17 @@ void CAIKing::OnBlockadeChanged(CProvince* province, std::int32_t state) {
 void CAIKing::OnPeaceMade(CKVCountry* a, CKVCountry* b) {
     CKVCountry* country = GetOwner();
     if ((country != a && country != b) || IsAtWar(country)) return;
+    if (auto* architect = dynamic_cast<CAIArchitect*>(architect_)) architect->OnPeaceMade(a, b);
     ReviewStrategy();
     QueueAddOwnerArea();
 }
 
-void CAIKing::OnWarEntered(CKVCountry* /*a*/, CKVCountry* /*b*/) {
-    // Stand-in: the architect's war callback and the invasion generals come
-    // with "Generals fight on land: attacks, conquest, invasion, defence and
-    // garrisons".
+void CAIKing::OnWarEntered(CKVCountry* a, CKVCountry* b) {
+    CKVCountry* country = GetOwner();
+    if (country != a && country != b) return;
+    if (auto* architect = dynamic_cast<CAIArchitect*>(architect_)) architect->OnWarEntered(a, b);
+    // Stand-in: the invasion generals come with "Generals fight on land:
+    // attacks, conquest, invasion, defence and garrisons".
 }
 
 void CAIKing::OnProvinceGained(CProvince* province) {
