@@ -65,6 +65,16 @@ TEST(HeadlessComputerPlayer, TenYearsOfArchitectsFinishEveryKindOfBuilding) {
     for (int kind = 0; kind < 6; ++kind) EXPECT_GT(summary.aiBuildings[kind], 0) << kNames[kind];
 }
 
+// The buildings the computer orders reach a replaying client as the
+// authority's executed events: it keeps the authority's state every month.
+TEST(HeadlessComputerPlayer, AClientReplayingTheArchitectsBuildingsKeepsTheAuthoritysState) {
+    TempFolder folder;
+    HeadlessOptions options = Campaign(5, 10);
+    options.startTechnology = 20;
+    options.startTreasury = 3000.0f;
+    EXPECT_EQ(ReplayAgainstAuthority(folder.Root() / "replay", options, 18, 2, 3), "");
+}
+
 TEST(HeadlessComputerPlayer, WithTheComputerPlayerOffEveryKingIsCancelled) {
     TempFolder folder;
     HeadlessOptions options = Campaign(11, 1);
