@@ -7,6 +7,7 @@
 #include "ai/ai_country.h"
 #include "ai/ai_tick.h"
 #include "ai/architect.h"
+#include "ai/force_targets.h"
 #include "ai/plan.h"
 #include "ai/preferences.h"
 #include "ai/request.h"
@@ -113,9 +114,12 @@ void CAIKing::OnTick(std::int32_t /*value*/) {
     if (IsActive() && country != nullptr) {
         // 1.
         if (warTarget_ != 0 && GetCountryByIndex(warTarget_) == nullptr) warTarget_ = 0;
-        // 2 to 5: the economy, the force targets and the build plans come
-        // with their own issues ("The king's economy", "The king raises
-        // armies and fleets").
+        // 2, 3: the economy comes with "The king's economy: investments,
+        // manufactories, tolerance and merchants".
+        // 4.
+        SetForceTargets();
+        // 5. Stand-in: the build-army and build-fleet plans come with "The
+        // king raises armies and fleets".
         // 6.
         RecallStrandedArmies(country, true);
         // 7.
@@ -469,6 +473,16 @@ bool CAIKing::IsArmyAtLimit() const {
     if (difficulty <= 3) return land > m;
     const double k = GetAIAggressiveness() + (focus_ == kFocusWar ? 1 : 0) - (country->GetMonarchMIL() < 4 ? 1 : 0);
     return land > m * std::max(1.2, 0.5 * k);
+}
+
+void CAIKing::SetForceTargets() {
+    const ForceTargets t = ComputeForceTargets(GatherForceInputs(*this));
+    infantryTarget_ = t.infantry;
+    cavalryTarget_ = t.cavalry;
+    artilleryTarget_ = t.artillery;
+    warshipTarget_ = t.warships;
+    galleyTarget_ = t.galleys;
+    transportTarget_ = t.transports;
 }
 
 std::vector<CAIAgent*> CAIKing::GetGenerals() const {
