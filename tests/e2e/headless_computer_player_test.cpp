@@ -63,6 +63,7 @@ TEST(HeadlessComputerPlayer, TenYearsOfArchitectsFinishEveryKindOfBuilding) {
     EXPECT_TRUE(summary.ended);
     EXPECT_TRUE(summary.errors.empty()) << summary.errors.front();
     for (int kind = 0; kind < 6; ++kind) EXPECT_GT(summary.aiBuildings[kind], 0) << kNames[kind];
+    EXPECT_EQ(summary.aiBuildingsUnpaid, 0) << "an order the treasury could not pay";
 }
 
 // The buildings the computer orders reach a replaying client as the

@@ -507,13 +507,29 @@ void HeadlessGame::Observe(const CKVEvent& event) {
         const bool ordered =
             type == _CKVEVT_EXEC_START_BUILD_IMPROVEMENT_ || type == _CKVEVT_EXEC_START_EXPANDING_FORTRESS_;
         std::int32_t* counts = ordered ? summary_.aiBuildingsOrdered : summary_.aiBuildings;
+        // The price as the country's handler will book it; the prices set
+        // a negative inflation to 0 as they read it, which is put back.
+        auto* payer = const_cast<CKVCountry*>(country);
+        const float inflation = payer->inflation;
+        float price = 0.0f;
         if (type == _CKVEVT_EXPAND_FORTRESS_ || type == _CKVEVT_EXEC_START_EXPANDING_FORTRESS_) {
             ++counts[5];
+            CKVExpandFortressEventData data;
+            if (ordered && ReadEventAs(event, data)) price = payer->GetFortressExpansionCost(data.province);
         } else {
             CKVImprovementEventData data;
-            if (ReadEventAs(event, data) && data.improvementKind >= 0 && data.improvementKind < 5)
+            if (ReadEventAs(event, data) && data.improvementKind >= 0 && data.improvementKind < 5) {
                 ++counts[data.improvementKind];
+                if (ordered) {
+                    static constexpr std::int32_t (CKVCountry::*kPrices[5])() = {
+                        &CKVCountry::GetShipyardPrice, &CKVCountry::GetBarracksPrice, &CKVCountry::GetBailiffPrice,
+                        &CKVCountry::GetCityRightsPrice, &CKVCountry::GetCourthousePrice};
+                    price = static_cast<float>((payer->*kPrices[data.improvementKind])());
+                }
+            }
         }
+        payer->inflation = inflation;
+        if (ordered && price > country->treasury + 0.001f) ++summary_.aiBuildingsUnpaid;
     }
 }
 

@@ -114,6 +114,9 @@ struct HeadlessSummary {
     std::int32_t aiBuildings[6] = {};
     // The same kinds ordered (started by events 349 and 170).
     std::int32_t aiBuildingsOrdered[6] = {};
+    // Of those, the ones whose price the treasury did not hold when the
+    // order was carried out.
+    std::int32_t aiBuildingsUnpaid = 0;
     std::string version;
     // The saves written and those that failed (paths in the data folder).
     std::vector<std::string> saves;
