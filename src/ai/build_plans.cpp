@@ -130,7 +130,9 @@ std::vector<MinisterSite> SitesOf(const std::vector<CAIAgent*>& ministers) {
     return sites;
 }
 
-std::int32_t NeighbourAreaCount(CKVOwnerArea* area) { return area != nullptr ? area->GetNeighbourList().GetCount() : 0; }
+std::int32_t NeighbourAreaCount(CKVOwnerArea* area) {
+    return area != nullptr ? area->GetNeighbourList().GetCount() : 0;
+}
 
 }  // namespace
 

@@ -64,14 +64,19 @@ ForceInputs GatherForceInputs(CAIKing& king) {
     for (std::int32_t index = 1; index < kCountryIndexCount; ++index) {
         if (index == own || country->GetBorderShare(index) <= 0.0f) continue;
         const CKVCountry* other = GetCountryByIndex(index);
-        if (other != nullptr) in.neighbourFleet = std::max(in.neighbourFleet, other->GetTotalWarships() + other->GetTotalGalleys() / 4);
+        if (other != nullptr)
+            in.neighbourFleet = std::max(in.neighbourFleet, other->GetTotalWarships() + other->GetTotalGalleys() / 4);
     }
     in.prefersGalleys = country->preferences != nullptr && country->preferences->galleys;
     const float m = country->navalmaintenance / 480.0f;
-    in.navyUpkeep = static_cast<float>(country->GetTotalWarships()) * static_cast<float>(country->GetWarshipUpkeepPrice()) * m +
-                    static_cast<float>(country->GetTotalGalleys()) * static_cast<float>(country->GetGalleyUpkeepPrice()) * m +
-                    static_cast<float>(country->GetTotalTransports()) * static_cast<float>(country->GetTransportUpkeepPrice()) * m +
-                    country->GetWarshipExcessUpkeep() + country->GetGalleyExcessUpkeep() + country->GetTransportExcessUpkeep();
+    auto upkeep = [m](std::int32_t count, std::int32_t price) {
+        return static_cast<float>(count) * static_cast<float>(price) * m;
+    };
+    in.navyUpkeep = upkeep(country->GetTotalWarships(), country->GetWarshipUpkeepPrice()) +
+                    upkeep(country->GetTotalGalleys(), country->GetGalleyUpkeepPrice()) +
+                    upkeep(country->GetTotalTransports(), country->GetTransportUpkeepPrice()) +
+                    country->GetWarshipExcessUpkeep() + country->GetGalleyExcessUpkeep() +
+                    country->GetTransportExcessUpkeep();
     in.lastMonthIncome = country->ledger != nullptr ? country->ledger->lastMonthIncomeTotal : 0.0f;
     return in;
 }

@@ -53,7 +53,8 @@ TEST(BuildingRules, AShipyardIsWantedWithNoneOrFewerThanOnePer15Cities) {
     };
     const Case cases[] = {{2, 31, false}, {2, 45, true}, {0, 0, true}, {0, 500, true},
                           {1, 14, false}, {1, 30, true}, {3, 45, false}};
-    for (const Case& c : cases) EXPECT_EQ(WantsShipyard(c.shipyards, c.cities), c.wanted) << c.shipyards << " of " << c.cities;
+    for (const Case& c : cases)
+        EXPECT_EQ(WantsShipyard(c.shipyards, c.cities), c.wanted) << c.shipyards << " of " << c.cities;
 }
 
 TEST(BuildingRules, TheWholePriceLessAThousandthIsEnough) {
