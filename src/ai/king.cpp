@@ -6,6 +6,8 @@
 
 #include "ai/ai_country.h"
 #include "ai/ai_tick.h"
+#include "ai/architect.h"
+#include "ai/force_targets.h"
 #include "ai/plan.h"
 #include "ai/preferences.h"
 #include "ai/request.h"
@@ -113,9 +115,12 @@ void CAIKing::OnTick(std::int32_t /*value*/) {
     if (IsActive() && country != nullptr) {
         // 1.
         if (warTarget_ != 0 && GetCountryByIndex(warTarget_) == nullptr) warTarget_ = 0;
-        // 2 to 5: the economy, the force targets and the build plans come
-        // with their own issues ("The king's economy", "The king raises
-        // armies and fleets").
+        // 2, 3: the economy comes with "The king's economy: investments,
+        // manufactories, tolerance and merchants".
+        // 4.
+        SetForceTargets();
+        // 5. Stand-in: the build-army and build-fleet plans come with "The
+        // king raises armies and fleets".
         // 6.
         RecallStrandedArmies(country, true);
         // 7.
@@ -279,8 +284,16 @@ void CAIKing::Start() {
     AddDiplomats(country->diplomats);
     // 5.
     CAIAgent::Start();
-    // 6 to 9: the ministers, country views, manufactories, generals and
-    // admirals come with their own issues.
+    // 6. The ministers (the financial, expansion and foreign ministers come
+    // with their own issues; the architect has its place after the
+    // expansion minister).
+    auto* architect = new CAIArchitect(country, this);
+    architect->SetParent(this);
+    AddChild(architect);
+    architect_ = architect;
+    architect->Start();
+    // 7 to 9: the country views, manufactories, generals and admirals come
+    // with their own issues.
     // 10.
     for (std::int32_t kind : kKingSubscriptions) Subscribe(kind);
     // 11.
@@ -422,14 +435,17 @@ void CAIKing::OnBlockadeChanged(CProvince* province, std::int32_t state) {
 void CAIKing::OnPeaceMade(CKVCountry* a, CKVCountry* b) {
     CKVCountry* country = GetOwner();
     if ((country != a && country != b) || IsAtWar(country)) return;
+    if (auto* architect = dynamic_cast<CAIArchitect*>(architect_)) architect->OnPeaceMade(a, b);
     ReviewStrategy();
     QueueAddOwnerArea();
 }
 
-void CAIKing::OnWarEntered(CKVCountry* /*a*/, CKVCountry* /*b*/) {
-    // Stand-in: the architect's war callback and the invasion generals come
-    // with "Generals fight on land: attacks, conquest, invasion, defence and
-    // garrisons".
+void CAIKing::OnWarEntered(CKVCountry* a, CKVCountry* b) {
+    CKVCountry* country = GetOwner();
+    if (country != a && country != b) return;
+    if (auto* architect = dynamic_cast<CAIArchitect*>(architect_)) architect->OnWarEntered(a, b);
+    // Stand-in: the invasion generals come with "Generals fight on land:
+    // attacks, conquest, invasion, defence and garrisons".
 }
 
 void CAIKing::OnProvinceGained(CProvince* province) {
@@ -458,6 +474,16 @@ bool CAIKing::IsArmyAtLimit() const {
     if (difficulty <= 3) return land > m;
     const double k = GetAIAggressiveness() + (focus_ == kFocusWar ? 1 : 0) - (country->GetMonarchMIL() < 4 ? 1 : 0);
     return land > m * std::max(1.2, 0.5 * k);
+}
+
+void CAIKing::SetForceTargets() {
+    const ForceTargets t = ComputeForceTargets(GatherForceInputs(*this));
+    infantryTarget_ = t.infantry;
+    cavalryTarget_ = t.cavalry;
+    artilleryTarget_ = t.artillery;
+    warshipTarget_ = t.warships;
+    galleyTarget_ = t.galleys;
+    transportTarget_ = t.transports;
 }
 
 std::vector<CAIAgent*> CAIKing::GetGenerals() const {

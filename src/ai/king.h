@@ -113,6 +113,14 @@ public:
     void QueueAddOwnerArea();
     void OnProvinceGained(CProvince* province);
     bool IsArmyAtLimit() const;
+    // How large an army and navy the king wants (think step 4).
+    void SetForceTargets();
+    std::int32_t GetInfantryTarget() const { return infantryTarget_; }
+    std::int32_t GetCavalryTarget() const { return cavalryTarget_; }
+    std::int32_t GetArtilleryTarget() const { return artilleryTarget_; }
+    std::int32_t GetWarshipTarget() const { return warshipTarget_; }
+    std::int32_t GetGalleyTarget() const { return galleyTarget_; }
+    std::int32_t GetTransportTarget() const { return transportTarget_; }
 
     // ---- Reads ----
     std::int32_t GetFocus() const { return focus_; }

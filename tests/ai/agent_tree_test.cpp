@@ -80,7 +80,7 @@ TEST_F(AgentTreeTest, TheKingCancelledReleasesNothingAndQueuesItsKill) {
     ai->units.ForEach([](CKVUnit* unit) { EXPECT_EQ(unit->owningAgent, nullptr); });
     RunReady();
     EXPECT_EQ(ResolveIdentity(id), nullptr);
-    EXPECT_EQ(GetLiveAgentCount(), alive - 2) << "the king and its plan are deleted";
+    EXPECT_EQ(GetLiveAgentCount(), alive - 3) << "the king, its architect and its plan are deleted";
 }
 
 TEST_F(AgentTreeTest, HasKingIsFalseAfterCancelAndAfterRelease) {

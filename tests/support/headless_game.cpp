@@ -22,6 +22,7 @@
 #include "country/country.h"
 #include "country/country_block.h"
 #include "country/country_factory.h"
+#include "country/event_kinds_economy.h"
 #include "country/event_kinds_military.h"
 #include "country/ledger.h"
 #include "core/event_record.h"
@@ -44,6 +45,7 @@
 #include "military/server.h"
 #include "world/Province.h"
 #include "world/city.h"
+#include "world/country_technology.h"
 #include "world/trading_post.h"
 #include "game/global.h"
 #include "platform/files.h"
@@ -272,6 +274,17 @@ void HeadlessGame::BuildScenario(const std::filesystem::path& root) {
     ticksPerFrame_ = std::max(1, perDay / std::max(1, options_.framesPerDay));
     built_ = true;
     GetEventRoutes().observeDelivery = ObserveDelivery;
+    for (std::int32_t index = 0; index < kCountryIndexCount; ++index)
+        if (CKVCountry* country = GetCountryByIndex(index); country != nullptr && options_.startTreasury >= 0.0f)
+            country->treasury = std::max(country->treasury, options_.startTreasury);
+    if (options_.startTechnology >= 0)
+        for (std::int32_t index = 0; index < kCountryIndexCount; ++index) {
+            CKVCountry* country = GetCountryByIndex(index);
+            if (country == nullptr || country->technology == nullptr) continue;
+            for (CKVTechnology* branch : {&country->GetTechnology().land, &country->GetTechnology().naval,
+                                          &country->GetTechnology().infra, &country->GetTechnology().trade})
+                if (branch->GetLevel() < options_.startTechnology) branch->SetLevel(options_.startTechnology);
+        }
 
     // The clock starts as a tutorial's does, without the start box.
     PushUndatedEvent(new CKVGenericEvent(_CKVEVT_START_GAME_TIMER_, kGlobalID));
@@ -492,6 +505,37 @@ void HeadlessGame::Observe(const CKVEvent& event) {
     } else if (type == _CKVEVT_SEND_MISSIONARY_ && event.GetTarget().type == kIdTypeCountry) {
         if (const CKVCountry* country = GetCountryByIndex(event.GetTarget().id); country != nullptr && country->IsAIControlled())
             ++summary_.aiMissionaries;
+    } else if ((type == _CKVEVT_FINISH_BUILD_IMPROVEMENT_ || type == _CKVEVT_EXPAND_FORTRESS_ ||
+                type == _CKVEVT_EXEC_START_BUILD_IMPROVEMENT_ || type == _CKVEVT_EXEC_START_EXPANDING_FORTRESS_) &&
+               event.GetTarget().type == kIdTypeCountry) {
+        const CKVCountry* country = GetCountryByIndex(event.GetTarget().id);
+        if (country == nullptr || !country->IsAIControlled()) return;
+        const bool ordered =
+            type == _CKVEVT_EXEC_START_BUILD_IMPROVEMENT_ || type == _CKVEVT_EXEC_START_EXPANDING_FORTRESS_;
+        std::int32_t* counts = ordered ? summary_.aiBuildingsOrdered : summary_.aiBuildings;
+        // The price as the country's handler will book it; the prices set
+        // a negative inflation to 0 as they read it, which is put back.
+        auto* payer = const_cast<CKVCountry*>(country);
+        const float inflation = payer->inflation;
+        float price = 0.0f;
+        if (type == _CKVEVT_EXPAND_FORTRESS_ || type == _CKVEVT_EXEC_START_EXPANDING_FORTRESS_) {
+            ++counts[5];
+            CKVExpandFortressEventData data;
+            if (ordered && ReadEventAs(event, data)) price = payer->GetFortressExpansionCost(data.province);
+        } else {
+            CKVImprovementEventData data;
+            if (ReadEventAs(event, data) && data.improvementKind >= 0 && data.improvementKind < 5) {
+                ++counts[data.improvementKind];
+                if (ordered) {
+                    static constexpr std::int32_t (CKVCountry::*kPrices[5])() = {
+                        &CKVCountry::GetShipyardPrice, &CKVCountry::GetBarracksPrice, &CKVCountry::GetBailiffPrice,
+                        &CKVCountry::GetCityRightsPrice, &CKVCountry::GetCourthousePrice};
+                    price = static_cast<float>((payer->*kPrices[data.improvementKind])());
+                }
+            }
+        }
+        payer->inflation = inflation;
+        if (ordered && price > country->treasury + 0.001f) ++summary_.aiBuildingsUnpaid;
     }
 }
 

@@ -77,6 +77,13 @@ struct HeadlessOptions {
     // computer-run countries (support/military_probes.h), started at the
     // end of the game's first frame.
     std::int32_t militaryProbes = 0;
+    // Every country's land, naval, infrastructure and trade technology is
+    // raised to at least this level once a scenario is built, alike on
+    // every machine (-1: as the scenario has it).
+    std::int32_t startTechnology = -1;
+    // Every country's treasury is raised to at least this many ducats
+    // once a scenario is built, alike on every machine (< 0: as it is).
+    float startTreasury = -1.0f;
 };
 
 // What a scenario's run did, told in one line at the game's end.
@@ -105,6 +112,15 @@ struct HeadlessSummary {
     std::int32_t agentsAlive = 0;
     // Missionaries sent by computer-run countries.
     std::int32_t aiMissionaries = 0;
+    // Buildings completed by computer-run countries, by kind: the city
+    // improvements 0 shipyard, 1 barrack, 2 bailiff, 3 city rights,
+    // 4 courthouse (finished by event 350), 5 fortress levels (event 171).
+    std::int32_t aiBuildings[6] = {};
+    // The same kinds ordered (started by events 349 and 170).
+    std::int32_t aiBuildingsOrdered[6] = {};
+    // Of those, the ones whose price the treasury did not hold when the
+    // order was carried out.
+    std::int32_t aiBuildingsUnpaid = 0;
     std::string version;
     // The saves written and those that failed (paths in the data folder).
     std::vector<std::string> saves;
