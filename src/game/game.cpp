@@ -90,6 +90,11 @@ CKVGame::~CKVGame() {
         // them is still there (the countries go one by one below, and an
         // ended fight reads its sides' countries).
         ReleaseAllProvinceCombats();
+        // Its kings and their agents go as at a teardown: an agent released
+        // but not yet reached by its kill would outlive the game.
+        for (std::int32_t index = 0; index < kCountryIndexCount; ++index)
+            if (CKVCountry* country = GetCountryByIndex(index)) country->ReleaseAI();
+        DeleteAllAgents();
         DestroyCOTManager();
         if (CGameMap* map = GetGameMap()) RemoveFromDisplayList(map);
         FreeMapOverlaySprites();

@@ -399,4 +399,37 @@ TEST_F(AgentTreeTest, TeardownLeavesNoAgent) {
     EXPECT_EQ(GetLiveAgentCount(), 0);
 }
 
+// A game that goes without a finished start (the sample game is one, so is
+// a game whose start failed) still takes every agent along: a plan
+// cancelled with its kill waiting, a minister and the king.
+class AgentTeardownTest : public test::EngineStateTest {
+protected:
+    test::DataFolder data;
+};
+
+TEST_F(AgentTeardownTest, AGameWithoutAFinishedStartTakesItsAgentsAlong) {
+    const bool ownRegistries = !IdentityRegistriesExist();
+    if (ownRegistries) InitIdentityRegistries(kNullID);
+    {
+        test::SampleGame game(data);
+        CKVAI* ai = nullptr;
+        for (std::int32_t index : game.Countries())
+            if (auto* candidate = dynamic_cast<CKVAI*>(GetCountryByIndex(index)); candidate != nullptr && ai == nullptr)
+                ai = candidate;
+        ASSERT_NE(ai, nullptr);
+        ai->Start();
+        ASSERT_NE(ai->king, nullptr);
+        auto* waiting = new ProbePlan(ai->king, 1.0f);
+        waiting->AttachTo(ai->king);
+        waiting->Cancel();
+        auto* minister = new Minister(ai->king);
+        minister->SetParent(ai->king);
+        ai->king->AddChild(minister);
+        EXPECT_GE(GetLiveAgentCount(), 3);
+    }
+    EXPECT_EQ(GetLiveAgentCount(), 0);
+    GetScheduler().Clear();
+    if (ownRegistries) FreeIdentityRegistries();
+}
+
 }  // namespace
