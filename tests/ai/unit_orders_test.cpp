@@ -9,6 +9,7 @@
 #include "ai/king.h"
 #include "ai/unit_orders.h"
 #include "core/event_ids.h"
+#include "core/identity.h"
 #include "core/scheduler.h"
 #include "country/country.h"
 #include "country/event_kinds_military.h"
@@ -185,9 +186,15 @@ TEST_F(UnitOrdersTest, ArmiesOfOneHolderWithOneDestinationMergeAndAnExplorersNev
     EXPECT_EQ(explorer->owningAgent, plan);
     EXPECT_EQ(kings->owningAgent, king);
 
+    // The frame runs the merge, then what it left ready: the merged-away
+    // army's removal ends with its deletion.
+    const CKVID secondId = second->GetID();
     GetScheduler().RunInputEvents();
     EXPECT_NEAR(first->counts[2], 5000.0f, 0.5f);
-    EXPECT_TRUE(second->removed != 0 || !ai->units.Contains(second));
+    EXPECT_FALSE(ai->units.Contains(second));
+    RunReady();
+    EXPECT_EQ(ResolveID(secondId), nullptr) << "the merged-away army is deleted";
+    EXPECT_EQ(ResolveID(first->GetID()), first);
 }
 
 TEST_F(UnitOrdersTest, ArmiesHeadingToDifferentPlacesDoNotMerge) {
