@@ -88,6 +88,15 @@ std::vector<RecordedPacket>* g_record = nullptr;
 std::int64_t* g_clientSends = nullptr;
 const std::int64_t* g_frame = nullptr;
 const std::int32_t* g_ticksPerFrame = nullptr;
+// The first packet a replaying client sent: its event type and frame.
+std::string g_clientFirstSend;
+
+void NoteClientSend(std::size_t size, const std::uint8_t* data) {
+    if (!g_clientFirstSend.empty()) return;
+    const int type = size >= kPacketHeadSize + 2 ? data[kPacketHeadSize] | data[kPacketHeadSize + 1] << 8 : -1;
+    g_clientFirstSend =
+        "event " + std::to_string(type) + " in frame " + std::to_string(g_frame != nullptr ? *g_frame : -1);
+}
 
 void ConnectSession(HeadlessRole role) {
     ConnectEventRoutes();
@@ -112,14 +121,18 @@ void ConnectSession(HeadlessRole role) {
         case HeadlessRole::kReplayClient:
             services.isAuthority = [] { return false; };
             services.isNetworkGame = [] { return true; };
-            services.sendToAll = [](std::size_t, const std::uint8_t*) {
+            services.sendToAll = [](std::size_t size, const std::uint8_t* data) {
                 ++*g_clientSends;
+                NoteClientSend(size, data);
                 return true;
             };
             break;
     }
-    services.sendToPlayer = [](std::uint32_t, std::size_t, const std::uint8_t*) {
-        if (g_clientSends != nullptr && !IsAuthority()) ++*g_clientSends;
+    services.sendToPlayer = [](std::uint32_t, std::size_t size, const std::uint8_t* data) {
+        if (g_clientSends != nullptr && !IsAuthority()) {
+            ++*g_clientSends;
+            NoteClientSend(size, data);
+        }
         return true;
     };
     services.playerCount = [] { return std::int32_t{1}; };
@@ -761,6 +774,7 @@ private:
 ReplayedMonths PlayMonths(const std::filesystem::path& scratch, const HeadlessOptions& options,
                           std::int32_t months) {
     ScratchFolder folder(scratch);
+    g_clientFirstSend.clear();
     HeadlessGame game(folder.Root(), options);
     ReplayedMonths run;
     if (!game.Built()) return run;
@@ -800,7 +814,8 @@ std::string ReplayAgainstAuthority(const std::filesystem::path& scratch, Headles
     client.framesPerDay = clientFrames;
     client.replay = &played.record;
     const ReplayedMonths replayed = PlayMonths(scratch, client, months);
-    if (replayed.clientSends != 0) return "the client sent " + std::to_string(replayed.clientSends) + " packets";
+    if (replayed.clientSends != 0)
+        return "the client sent " + std::to_string(replayed.clientSends) + " packets, the first " + g_clientFirstSend;
     if (replayed.clientDrewGenerator) return "the client drew the game's generator";
     if (replayed.agents != 0) return "the client held " + std::to_string(replayed.agents) + " agents";
     for (std::size_t m = 0; m < replayed.hashes.size(); ++m) {
