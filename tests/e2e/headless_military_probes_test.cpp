@@ -1,8 +1,8 @@
 // The agents' unit orders in the campaign: on the authority, probe plans of
 // three computer-run countries march armies by land, merge them and ship
 // one across the sea; a client fed the authority's packets reaches its
-// state every month (the probes run on the authority alone). The order
-// driver moves the other units (it leaves the plans' units alone).
+// state every month (the probes run on the authority alone). Only the
+// computer player moves units: the order driver is off.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -23,7 +23,7 @@ TEST(HeadlessMilitaryProbes, ArmiesMarchMergeAndSailAndAClientReplaysIt) {
     host.seed = seed;
     host.scenario = "scenarios\\campaign.kvs";
     host.endYear = kStartYear + 2;
-    host.orderDriver = true;
+    host.orderDriver = false;
     host.militaryProbes = 3;
     TempFolder folder;
     EXPECT_EQ(ReplayAgainstAuthority(folder.Root(), host, 8, 2, 2), "");
