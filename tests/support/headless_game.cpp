@@ -94,8 +94,10 @@ std::string g_clientFirstSend;
 void NoteClientSend(std::size_t size, const std::uint8_t* data) {
     if (!g_clientFirstSend.empty()) return;
     const int type = size >= kPacketHeadSize + 2 ? data[kPacketHeadSize] | data[kPacketHeadSize + 1] << 8 : -1;
-    g_clientFirstSend =
-        "event " + std::to_string(type) + " in frame " + std::to_string(g_frame != nullptr ? *g_frame : -1);
+    g_clientFirstSend = "event ";
+    g_clientFirstSend += std::to_string(type);
+    g_clientFirstSend += " in frame ";
+    g_clientFirstSend += std::to_string(g_frame != nullptr ? *g_frame : -1);
 }
 
 void ConnectSession(HeadlessRole role) {
