@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "ai/build_unit_plans.h"
 #include "ai/king.h"
 #include "ai/plan.h"
 #include "core/defines.h"
@@ -184,8 +185,9 @@ void CAIArmyRequest::ServeUnits(CAIAgent* source) {
     if (plan == nullptr || !plan->IsActive() || source == nullptr) return;
     CKVCountry* country = source->GetOwner();
     if (country == nullptr) return;
+    // Without a target nothing is served, nor built.
+    if (target == nullptr) return;
     if (!country->units.IsEmpty()) {
-        if (target == nullptr) return;
         const float requester = plan->GetRootPriority();
         const float c = requester - 1.0f;
         CKVOwnerArea* targetArea = target->GetLandArea();
@@ -254,8 +256,23 @@ void CAIArmyRequest::ServeUnits(CAIAgent* source) {
             }
         }
     }
-    // Stand-in: the build step (a build-army plan for what is still
-    // missing) comes with "The king raises armies and fleets".
+    // 7. The build step: a build-army plan under the requesting plan for
+    // what is still missing.
+    CAIKing* king = plan->GetKing();
+    if (king == nullptr || GetPlan() != plan || !plan->IsActive() || king->IsArmyAtLimit() || IsSatisfied() ||
+        buildStarted != 0 || IsExplorationRequest())
+        return;
+    buildStarted = 1;
+    auto* build = new CAIBuildArmyPlan(king);
+    build->SetParent(plan);
+    build->Setup(GetAmount(), cavalryServed, artilleryServed, strengthFactor1, strengthFactor2, target);
+    if (build->GetPriority() < 0.0f) {
+        // Nothing to build for what is missing.
+        delete build;
+        return;
+    }
+    plan->AddChild(build);
+    build->Start();
 }
 
 void CAIFleetRequest::ServeUnits(CAIAgent* source) {
