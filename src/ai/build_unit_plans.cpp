@@ -431,6 +431,10 @@ bool CAIBuildUnitPlan::TakeDelivery(CKVUnit* unit) {
 
 void CAIBuildUnitPlan::OnUnitGone(CKVUnit* unit) {
     CAIMilitaryPlan::OnUnitGone(unit);
+    OnConstructionCancelled(unit);
+}
+
+void CAIBuildUnitPlan::OnConstructionCancelled(CKVUnit* unit) {
     if (unit == nullptr) return;
     const CKVID id = unit->CKVDynamicObject::GetID();
     const auto it = std::find_if(pending_.begin(), pending_.end(), [&](const Pending& p) { return p.id == id; });

@@ -106,9 +106,10 @@ public:
     // A site handed over by the king: filled up to its capacity, the
     // money asked for.
     void AddProvince(CProvince* province);
-    // A pending unit is gone before it was finished: its troops are to be
-    // built again.
+    // A pending unit is gone before it was finished (its construction
+    // cancelled, its province lost): its troops are to be built again.
     void OnUnitGone(CKVUnit* unit) override;
+    void OnConstructionCancelled(CKVUnit* unit);
     // A pending identity: forgotten (its site handed back) and the plan
     // checks whether it is done.
     void ForgetUnit(const CKVID& unit);
@@ -187,6 +188,7 @@ public:
 
     bool AddArmy(CKVUnit* army) override { return TakeDelivery(army); }
     bool AddFleet(CKVUnit* /*fleet*/) override { return false; }
+    void OnArmyConstructionCancelled(CKVUnit* army) { OnConstructionCancelled(army); }
     CList<CProvince*>* GetBarrackProvinces() override { return &HeldProvinces(); }
     void AddBarrackProvince(CProvince* province) override { TakeSite(province); }
     bool ReleaseBarrackProvince(CProvince* province) override { return ReleaseSite(province); }
@@ -210,6 +212,7 @@ public:
 
     bool AddArmy(CKVUnit* /*army*/) override { return false; }
     bool AddFleet(CKVUnit* fleet) override { return TakeDelivery(fleet); }
+    void OnFleetConstructionCancelled(CKVUnit* fleet) { OnConstructionCancelled(fleet); }
     CList<CProvince*>* GetPortProvinces() override { return &HeldProvinces(); }
     void AddPortProvince(CProvince* province) override { TakeSite(province); }
     bool ReleasePortProvince(CProvince* province) override { return ReleaseSite(province); }

@@ -543,5 +543,36 @@ TEST_F(BuildUnitPlanTest, AnArmyRequestTheArmiesCannotFillStartsOneBuildPlanWhos
     EXPECT_EQ(raised->owningAgent, probe);
 }
 
+// A plan that ends as the first army reaches it.
+class QuittingProbe : public MilitaryProbe {
+public:
+    using MilitaryProbe::MilitaryProbe;
+    bool AddArmy(CKVUnit* army) override {
+        const bool taken = MilitaryProbe::AddArmy(army);
+        if (IsActive()) Cancel();
+        return taken;
+    }
+};
+
+TEST_F(BuildUnitPlanTest, AnArmyRequestWhosePlanEndedWhileServedStartsNoBuildPlan) {
+    CProvince* city = RecruitingCity();
+    ASSERT_NE(city, nullptr);
+    ASSERT_FALSE(king->IsArmyAtLimit());
+    PlaceArmy(city->GetId(), 1000.0f);
+    auto* probe = new QuittingProbe(king, 80.0f);
+    probe->AttachTo(king);
+    probe->AskForArmies(1.0e6f, city);
+    const std::int32_t before = GetLiveAgentCount();
+    // The king's army serving (the probe's kill waits in the queue).
+    king->ServeRequests(kRequestArmy);
+    EXPECT_EQ(probe->armiesTaken, 1);
+    EXPECT_FALSE(probe->IsActive());
+    std::int32_t builds = 0;
+    king->GetChildList().ForEach([&](CAIAgent* child) { builds += dynamic_cast<CAIBuildArmyPlan*>(child) ? 1 : 0; });
+    probe->GetChildList().ForEach([&](CAIAgent* child) { builds += dynamic_cast<CAIBuildArmyPlan*>(child) ? 1 : 0; });
+    EXPECT_EQ(builds, 0);
+    EXPECT_LE(GetLiveAgentCount(), before) << "no plan was made";
+}
+
 }  // namespace
 }  // namespace test

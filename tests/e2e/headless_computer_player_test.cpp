@@ -111,6 +111,14 @@ TEST(HeadlessComputerPlayer, TenYearsOfKingsRaiseArmiesAtWarAndFleetsOnTheCoast)
 // the authority's executed events: it keeps the authority's state.
 TEST(HeadlessComputerPlayer, AClientReplayingTheKingsArmiesAndFleetsKeepsTheAuthoritysState) {
     TempFolder folder;
+    {
+        // The months replayed hold armies and fleets ordered.
+        HeadlessGame game(folder.Root(), Campaign(11, 10));
+        ASSERT_TRUE(game.Built());
+        for (int month = 0; month < 18; ++month) game.RunMonth();
+        ASSERT_GT(game.Summary().aiArmiesOrdered, 0);
+        ASSERT_GT(game.Summary().aiFleetsOrdered, 0);
+    }
     EXPECT_EQ(ReplayAgainstAuthority(folder.Root() / "replay", Campaign(11, 10), 18, 2, 3), "");
 }
 
