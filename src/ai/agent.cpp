@@ -41,9 +41,10 @@ CAIAgent::~CAIAgent() {
     used_.RemoveAll();
     // Units that still name the agent as their holder forget it.
     if (owner_ != nullptr)
-        owner_->units.ForEach([this](CKVUnit* unit) {
-            if (unit != nullptr && unit->owningAgent == this) unit->owningAgent = nullptr;
-        });
+        for (CKVUnitList* list : {&owner_->units, &owner_->unitsinproduction})
+            list->ForEach([this](CKVUnit* unit) {
+                if (unit != nullptr && unit->owningAgent == this) unit->owningAgent = nullptr;
+            });
     for (std::int32_t kind : subscriptions_) RemoveSubscriber(kind, this);
     // A child outliving its parent (teardown) forgets it.
     for (CAIAgent* agent : LiveAgents())

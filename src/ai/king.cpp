@@ -7,6 +7,7 @@
 #include "ai/ai_country.h"
 #include "ai/ai_tick.h"
 #include "ai/architect.h"
+#include "ai/build_unit_plans.h"
 #include "ai/force_targets.h"
 #include "ai/plan.h"
 #include "ai/preferences.h"
@@ -27,6 +28,7 @@
 #include "military/unit.h"
 #include "world/Province.h"
 #include "world/city.h"
+#include "world/owner_area.h"
 
 namespace {
 
@@ -119,8 +121,14 @@ void CAIKing::OnTick(std::int32_t /*value*/) {
         // manufactories, tolerance and merchants".
         // 4.
         SetForceTargets();
-        // 5. Stand-in: the build-army and build-fleet plans come with "The
-        // king raises armies and fleets".
+        // 5.
+        if (country->citycount > 1) {
+            PlanFleetBuild();
+            PlanArmyBuild();
+        } else {
+            PlanArmyBuild();
+            PlanFleetBuild();
+        }
         // 6.
         RecallStrandedArmies(country, true);
         // 7.
@@ -484,6 +492,100 @@ void CAIKing::SetForceTargets() {
     warshipTarget_ = t.warships;
     galleyTarget_ = t.galleys;
     transportTarget_ = t.transports;
+}
+
+namespace {
+
+// The province of the capital's area with the highest recruit limit (the
+// capital when none is above 0).
+CProvince* RecruitingProvince(const CKVCountry& country) {
+    CProvince* capital = country.GetCapitalProvince();
+    if (capital == nullptr) return nullptr;
+    CProvince* best = capital;
+    std::int32_t most = 0;
+    if (const CKVOwnerArea* area = capital->GetLandArea())
+        area->GetProvinces().ForEach([&](CProvince* p) {
+            if (p == nullptr || p->GetOwner() != &country) return;
+            const std::int32_t limit = p->GetRecruitLimit();
+            if (limit > most) {
+                most = limit;
+                best = p;
+            }
+        });
+    return best;
+}
+
+// The port of the capital's continent with the highest shipbuilding
+// limit (the capital when there is none).
+CProvince* ShipyardProvince(const CKVCountry& country) {
+    CProvince* capital = country.GetCapitalProvince();
+    if (capital == nullptr) return nullptr;
+    CProvince* best = nullptr;
+    std::int32_t most = 0;
+    country.ownedprovinces.ForEach([&](std::int32_t id) {
+        CProvince* p = GetProvince(id);
+        if (p == nullptr || !p->HasPort() || p->GetContinent() != capital->GetContinent()) return;
+        const std::int32_t limit = p->GetShipbuildLimit();
+        if (best == nullptr || limit > most) {
+            most = limit;
+            best = p;
+        }
+    });
+    return best != nullptr ? best : capital;
+}
+
+}  // namespace
+
+void CAIKing::PlanArmyBuild() {
+    CKVCountry* country = GetOwner();
+    if (country == nullptr || !IsAtWar(country) || buildArmyPlan_ != nullptr) return;
+    // 1.
+    const std::int64_t infantry = country->GetTotalInfantry();
+    const std::int64_t cavalry = country->GetTotalCavalry();
+    const std::int64_t artillery = country->GetTotalArtillery();
+    const std::int64_t deficit = std::max<std::int64_t>(0, infantryTarget_ - infantry) +
+                                 std::max<std::int64_t>(0, cavalryTarget_ - cavalry) +
+                                 std::max<std::int64_t>(0, artilleryTarget_ - artillery);
+    if (deficit == 0 || IsArmyAtLimit()) return;
+    // 2. A set-up that finds nothing to build starts no plan.
+    auto* plan = new CAIBuildArmyPlan(this);
+    plan->SetParent(this);
+    plan->Setup(static_cast<float>(deficit), 0, 0, 1.0f, 0.75f, RecruitingProvince(*country));
+    if (plan->GetPriority() < 0.0f) {
+        delete plan;
+        return;
+    }
+    plan->SetPriority(infantry + cavalry + artillery == 0 ? 350.0f : 65.0f);
+    AddChild(plan);
+    buildArmyPlan_ = plan;
+    plan->Start();
+}
+
+void CAIKing::PlanFleetBuild() {
+    CKVCountry* country = GetOwner();
+    if (country == nullptr) return;
+    const auto missing = [](std::int32_t target, std::int32_t held) {
+        return static_cast<std::int32_t>(std::clamp<std::int64_t>(std::int64_t{target} - held, 0, 10));
+    };
+    const std::int32_t warships = missing(warshipTarget_, country->GetTotalWarships());
+    const std::int32_t galleys = missing(galleyTarget_, country->GetTotalGalleys());
+    const std::int32_t transports = missing(transportTarget_, country->GetTotalTransports());
+    if (auto* running = dynamic_cast<CAIBuildFleetPlan*>(buildFleetPlan_)) {
+        running->Setup(warships, galleys, transports, running->TargetProvince());
+        return;
+    }
+    if (warships == 0 && galleys == 0 && transports == 0) return;
+    auto* plan = new CAIBuildFleetPlan(this);
+    plan->SetParent(this);
+    plan->Setup(warships, galleys, transports, ShipyardProvince(*country));
+    if (plan->GetPriority() < 0.0f) {
+        delete plan;
+        return;
+    }
+    plan->SetPriority(10.0f);
+    AddChild(plan);
+    buildFleetPlan_ = plan;
+    plan->Start();
 }
 
 std::vector<CAIAgent*> CAIKing::GetGenerals() const {

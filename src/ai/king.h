@@ -121,6 +121,14 @@ public:
     std::int32_t GetWarshipTarget() const { return warshipTarget_; }
     std::int32_t GetGalleyTarget() const { return galleyTarget_; }
     std::int32_t GetTransportTarget() const { return transportTarget_; }
+    // At war, without a build-army plan running: one for the missing
+    // troops (think step 5).
+    void PlanArmyBuild();
+    // Missing ships (at most 10 of a kind): the running build-fleet plan
+    // is given them, or a new one starts.
+    void PlanFleetBuild();
+    CAIPlan* GetBuildArmyPlan() const { return buildArmyPlan_; }
+    CAIPlan* GetBuildFleetPlan() const { return buildFleetPlan_; }
 
     // ---- Reads ----
     std::int32_t GetFocus() const { return focus_; }

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <vector>
 
+#include "ai/build_plans.h"
+#include "ai/build_unit_plans.h"
 #include "ai/king.h"
 #include "ai/plan.h"
 #include "core/defines.h"
@@ -122,37 +124,43 @@ void ServeProvince(CAIBuildRequest& request, CAIAgent* source, bool port) {
     CKVOwnerArea* targetArea = target->GetLandArea();
     CProvince* best = nullptr;
     double bestScore = 0.0;
-    list->ForEach([&](CProvince* p) {
-        if (p == nullptr || p->aiHolder != source) return;
-        const std::int32_t id = p->GetID().id;
-        double score = SquaredDistance(target, p);
-        if (!port) {
-            if (id < kFirstProvinceId || id > kLastProvinceId) return;
-            if (p->GetOwner() != country || p->GetController() != country) return;
-            const CKVCity* city = p->GetCity();
-            if (city == nullptr || city->IsBesieged() || p->IsBesieged()) return;
-            if (!country->CanAffordArmy(0, 0, 0)) return;
-            if (country->GetRecruitableMen(id) < 0 || country->GetRecruitableArtillery(id) < 0) return;
-            if (p->HasEnemyUnits(country->GetIndex())) score += 250000.0;
-            if (p->GetLandArea() != targetArea) {
-                if (targetArea == nullptr || AreAreasNeighbours(targetArea, p->GetLandArea()))
-                    score += 40000.0;
-                else
-                    score += 4000000.0;
+    // The affordability checks read prices, which zero a negative
+    // inflation: the country's inflation is put back after (the choice is
+    // made on the authority alone).
+    {
+        KeepInflation keep(*country);
+        list->ForEach([&](CProvince* p) {
+            if (p == nullptr || p->aiHolder != source) return;
+            const std::int32_t id = p->GetID().id;
+            double score = SquaredDistance(target, p);
+            if (!port) {
+                if (id < kFirstProvinceId || id > kLastProvinceId) return;
+                if (p->GetOwner() != country || p->GetController() != country) return;
+                const CKVCity* city = p->GetCity();
+                if (city == nullptr || city->IsBesieged() || p->IsBesieged()) return;
+                if (!country->CanAffordArmy(0, 0, 0)) return;
+                if (country->GetRecruitableMen(id) < 0 || country->GetRecruitableArtillery(id) < 0) return;
+                if (p->HasEnemyUnits(country->GetIndex())) score += 250000.0;
+                if (p->GetLandArea() != targetArea) {
+                    if (targetArea == nullptr || AreAreasNeighbours(targetArea, p->GetLandArea()))
+                        score += 40000.0;
+                    else
+                        score += 4000000.0;
+                }
+                score -= 100.0 * p->GetRecruitLimit();
+            } else {
+                if (!country->CanBuildFleet(id, 0, 0, 0)) return;
+                if (p->HasEnemyUnits(country->GetIndex())) return;
+                if (p->HasShipyard()) score -= 9000000.0;
+                if (p->blockaded != 0) score += 9000000.0;
+                if (targetArea != nullptr && p->GetLandArea() != targetArea) score += 1000000.0;
             }
-            score -= 100.0 * p->GetRecruitLimit();
-        } else {
-            if (!country->CanBuildFleet(id, 0, 0, 0)) return;
-            if (p->HasEnemyUnits(country->GetIndex())) return;
-            if (p->HasShipyard()) score -= 9000000.0;
-            if (p->blockaded != 0) score += 9000000.0;
-            if (targetArea != nullptr && p->GetLandArea() != targetArea) score += 1000000.0;
-        }
-        if (best == nullptr || score < bestScore) {
-            best = p;
-            bestScore = score;
-        }
-    });
+            if (best == nullptr || score < bestScore) {
+                best = p;
+                bestScore = score;
+            }
+        });
+    }
     if (best == nullptr) return;
     request.Clear();
     if (port)
@@ -184,8 +192,9 @@ void CAIArmyRequest::ServeUnits(CAIAgent* source) {
     if (plan == nullptr || !plan->IsActive() || source == nullptr) return;
     CKVCountry* country = source->GetOwner();
     if (country == nullptr) return;
+    // Without a target nothing is served, nor built.
+    if (target == nullptr) return;
     if (!country->units.IsEmpty()) {
-        if (target == nullptr) return;
         const float requester = plan->GetRootPriority();
         const float c = requester - 1.0f;
         CKVOwnerArea* targetArea = target->GetLandArea();
@@ -254,8 +263,23 @@ void CAIArmyRequest::ServeUnits(CAIAgent* source) {
             }
         }
     }
-    // Stand-in: the build step (a build-army plan for what is still
-    // missing) comes with "The king raises armies and fleets".
+    // 7. The build step: a build-army plan under the requesting plan for
+    // what is still missing.
+    CAIKing* king = plan->GetKing();
+    if (king == nullptr || GetPlan() != plan || !plan->IsActive() || king->IsArmyAtLimit() || IsSatisfied() ||
+        buildStarted != 0 || IsExplorationRequest())
+        return;
+    buildStarted = 1;
+    auto* build = new CAIBuildArmyPlan(king);
+    build->SetParent(plan);
+    build->Setup(GetAmount(), cavalryServed, artilleryServed, strengthFactor1, strengthFactor2, target);
+    if (build->GetPriority() < 0.0f) {
+        // Nothing to build for what is missing.
+        delete build;
+        return;
+    }
+    plan->AddChild(build);
+    build->Start();
 }
 
 void CAIFleetRequest::ServeUnits(CAIAgent* source) {

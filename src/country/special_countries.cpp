@@ -22,6 +22,7 @@
 #include "game/diplomatic_lists.h"
 #include "game/scenario_information.h"
 #include "military/combat.h"
+#include "military/siege_combat.h"
 #include "military/unit.h"
 #include "military/unit_order_checks.h"
 #include "military/unit_orders.h"
@@ -493,7 +494,12 @@ void CKVRebels::UpdateRebelArmies() {
     for (std::int32_t id : provinces) {
         const CProvince* province = GetProvince(id);
         if (province == nullptr) continue;
-        const std::vector<CKVUnit*> here = UnitsIn(*province, this);
+        std::vector<CKVUnit*> here = UnitsIn(*province, this);
+        // A besieged fortress's garrison belongs to the fortress: it neither
+        // merges nor marches (leaving the siege deletes it).
+        std::erase_if(here, [](const CKVUnit* unit) {
+            return dynamic_cast<const CKVFortressCombatant*>(unit->siegeSide) != nullptr;
+        });
         if (here.size() >= 2) {
             CKVUnitList group;
             for (CKVUnit* unit : here) group.AddTail(unit);

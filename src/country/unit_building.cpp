@@ -81,11 +81,11 @@ void SetUpUnit(CKVCountry& country, CKVUnit& unit, const BuildOrder& order) {
     unit.RefreshPicture();
     if (IsAuthority() && !(order.agent == kNullID)) {
         if (auto* agent = dynamic_cast<CAIAgent*>(ResolveIdentity(order.agent))) {
-            if (unit.IsNavalUnit())
-                agent->AddFleet(&unit);
-            else
-                agent->AddArmy(&unit);
+            // The agent is the holder as it hears of the unit; it may hand
+            // the unit on or let it go, and one that refuses it keeps none.
             unit.owningAgent = agent;
+            const bool taken = unit.IsNavalUnit() ? agent->AddFleet(&unit) : agent->AddArmy(&unit);
+            if (!taken && unit.owningAgent == agent) unit.owningAgent = nullptr;
         }
     }
     if (!(order.leader == kNullID)) unit.AttachLeader(order.leader);

@@ -284,6 +284,9 @@ TEST(HeadlessCampaign, AnOverdueWarEndsInAWhitePeaceWithoutAPlayer) {
 
     HeadlessOptions options = CampaignOptions(13, 4);
     options.scenario = "scenarios\\peaceful.kvs";
+    // The kings raise armies at war, which the order driver marches into
+    // sieges: nobody occupies anything only without them.
+    options.computerPlayer = false;
     PlayedGame run;
     {
         HeadlessGame game(folder.Root(), options);

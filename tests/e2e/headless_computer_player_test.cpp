@@ -83,6 +83,45 @@ TEST(HeadlessComputerPlayer, AClientReplayingTheArchitectsBuildingsKeepsTheAutho
     EXPECT_EQ(ReplayAgainstAuthority(folder.Root() / "replay", options, 18, 2, 3), "");
 }
 
+// Over ten years (order driver off) the countries at war raise armies and
+// coastal countries build fleets; no army is ordered beyond three times a
+// country's maximum manpower.
+TEST(HeadlessComputerPlayer, TenYearsOfKingsRaiseArmiesAtWarAndFleetsOnTheCoast) {
+    TempFolder folder;
+    HeadlessGame game(folder.Root(), Campaign(11, 10));
+    ASSERT_TRUE(game.Built());
+    const HeadlessSummary& summary = game.RunToEnd();
+    std::printf("%s\n", summary.Line().c_str());
+    std::printf("  armies ordered %d (%d at war, by %zu countries, %d beyond manpower), fleets ordered %d (%d coastal)\n",
+                summary.aiArmiesOrdered, summary.aiArmiesOrderedAtWar, summary.aiArmyCountriesAtWar.size(),
+                summary.aiArmiesBeyondManpower, summary.aiFleetsOrdered, summary.aiFleetsOrderedByCoastalCountries);
+    for (std::size_t year = 0; year < summary.aiBuildMoneyUnserved.size(); ++year)
+        std::printf("  year %zu: %.0f ducats asked by build plans and not served\n", year + 1,
+                    summary.aiBuildMoneyUnserved[year]);
+    EXPECT_TRUE(summary.ended);
+    EXPECT_TRUE(summary.errors.empty()) << summary.errors.front();
+    // The campaign's war stands from its start: both sides raise armies.
+    EXPECT_GE(summary.aiArmyCountriesAtWar.size(), 2u) << "countries at war raise armies";
+    EXPECT_GT(summary.aiFleetsOrderedByCoastalCountries, 0) << "coastal countries build fleets";
+    EXPECT_EQ(summary.aiFleetsOrderedByCoastalCountries, summary.aiFleetsOrdered) << "only coastal countries";
+    EXPECT_EQ(summary.aiArmiesBeyondManpower, 0);
+}
+
+// The armies and fleets the computer orders reach a replaying client as
+// the authority's executed events: it keeps the authority's state.
+TEST(HeadlessComputerPlayer, AClientReplayingTheKingsArmiesAndFleetsKeepsTheAuthoritysState) {
+    TempFolder folder;
+    {
+        // The months replayed hold armies and fleets ordered.
+        HeadlessGame game(folder.Root(), Campaign(11, 10));
+        ASSERT_TRUE(game.Built());
+        for (int month = 0; month < 18; ++month) game.RunMonth();
+        ASSERT_GT(game.Summary().aiArmiesOrdered, 0);
+        ASSERT_GT(game.Summary().aiFleetsOrdered, 0);
+    }
+    EXPECT_EQ(ReplayAgainstAuthority(folder.Root() / "replay", Campaign(11, 10), 18, 2, 3), "");
+}
+
 TEST(HeadlessComputerPlayer, WithTheComputerPlayerOffEveryKingIsCancelled) {
     TempFolder folder;
     HeadlessOptions options = Campaign(11, 1);

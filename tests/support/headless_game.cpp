@@ -8,6 +8,9 @@
 
 #include "ai/agent.h"
 #include "ai/ai_country.h"
+#include "ai/build_unit_plans.h"
+#include "ai/king.h"
+#include "ai/request.h"
 #include "core/event.h"
 #include "core/event_ids.h"
 #include "core/event_routes.h"
@@ -21,6 +24,7 @@
 #include "core/timer.h"
 #include "country/country.h"
 #include "country/country_block.h"
+#include "country/diplomacy.h"
 #include "country/country_factory.h"
 #include "country/event_kinds_economy.h"
 #include "country/event_kinds_military.h"
@@ -483,6 +487,7 @@ void HeadlessGame::AfterFrame() {
     CountDay(today);
     if (today.year != lastYear_) {
         lastYear_ = today.year;
+        CountUnservedBuildMoney();
         const std::int32_t every = options_.saveEveryYears;
         if (every > 0 && today.year > startYear_ && (today.year - startYear_) % every == 0)
             game_->RequestSave(SavePath(today.year).c_str());
@@ -520,6 +525,8 @@ void HeadlessGame::Observe(const CKVEvent& event) {
     } else if (type == _CKVEVT_SEND_MISSIONARY_ && event.GetTarget().type == kIdTypeCountry) {
         if (const CKVCountry* country = GetCountryByIndex(event.GetTarget().id); country != nullptr && country->IsAIControlled())
             ++summary_.aiMissionaries;
+    } else if (type == _CKVEVT_BUILD_ARMY_ || type == _CKVEVT_BUILD_FLEET_) {
+        ObserveUnitOrder(event);
     } else if ((type == _CKVEVT_FINISH_BUILD_IMPROVEMENT_ || type == _CKVEVT_EXPAND_FORTRESS_ ||
                 type == _CKVEVT_EXEC_START_BUILD_IMPROVEMENT_ || type == _CKVEVT_EXEC_START_EXPANDING_FORTRESS_) &&
                event.GetTarget().type == kIdTypeCountry) {
@@ -552,6 +559,51 @@ void HeadlessGame::Observe(const CKVEvent& event) {
         payer->inflation = inflation;
         if (ordered && price > country->treasury + 0.001f) ++summary_.aiBuildingsUnpaid;
     }
+}
+
+void HeadlessGame::ObserveUnitOrder(const CKVEvent& event) {
+    const bool army = event.GetType() == _CKVEVT_BUILD_ARMY_;
+    CKVID agent;
+    if (army) {
+        CKVBuildArmyEventData data;
+        if (!ReadEventAs(event, data)) return;
+        agent = data.agent;
+    } else {
+        CKVBuildFleetEventData data;
+        if (!ReadEventAs(event, data)) return;
+        agent = data.agent;
+    }
+    if (agent == kNullID || event.GetTarget().type != kIdTypeCountry) return;
+    auto* country = GetCountryByIndex(event.GetTarget().id);
+    if (country == nullptr || !country->IsAIControlled()) return;
+    if (!army) {
+        ++summary_.aiFleetsOrdered;
+        if (country->coastalshare > 0.0f) ++summary_.aiFleetsOrderedByCoastalCountries;
+        return;
+    }
+    ++summary_.aiArmiesOrdered;
+    const std::int64_t troops = std::int64_t{country->GetTotalInfantry()} + country->GetTotalCavalry() +
+                                100 * std::int64_t{country->GetTotalArtillery()};
+    if (troops > 3 * std::int64_t{country->GetMaxManpower()}) ++summary_.aiArmiesBeyondManpower;
+    if (country->diplomacy != nullptr && country->diplomacy->atwarwithanyone != 0) {
+        ++summary_.aiArmiesOrderedAtWar;
+        std::vector<std::int32_t>& at = summary_.aiArmyCountriesAtWar;
+        const std::int32_t index = country->GetIndex();
+        if (std::find(at.begin(), at.end(), index) == at.end()) at.push_back(index);
+    }
+}
+
+void HeadlessGame::CountUnservedBuildMoney() {
+    float unserved = 0.0f;
+    for (std::int32_t index = 1; index < kCountryIndexCount; ++index) {
+        const CAIKing* king = GetKingOf(GetCountryByIndex(index));
+        if (king == nullptr) continue;
+        king->GetRequestList(kRequestMoney).ForEach([&](CAIRequest* request) {
+            if (request != nullptr && dynamic_cast<CAIBuildUnitPlan*>(request->GetPlan()) != nullptr)
+                unserved += request->GetAmount();
+        });
+    }
+    summary_.aiBuildMoneyUnserved.push_back(unserved);
 }
 
 void HeadlessGame::CountWars() {

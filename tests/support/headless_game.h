@@ -121,6 +121,20 @@ struct HeadlessSummary {
     // Of those, the ones whose price the treasury did not hold when the
     // order was carried out.
     std::int32_t aiBuildingsUnpaid = 0;
+    // Armies and fleets the computer's build plans order (the orders name
+    // their plan): the armies ordered while the country was at war and
+    // the countries that ordered them, the fleets of coastal countries,
+    // and the armies ordered while the country's troops (a gun counted as
+    // 100 men) exceeded 3 x its maximum manpower.
+    std::int32_t aiArmiesOrdered = 0;
+    std::int32_t aiArmiesOrderedAtWar = 0;
+    std::vector<std::int32_t> aiArmyCountriesAtWar;
+    std::int32_t aiArmiesBeyondManpower = 0;
+    std::int32_t aiFleetsOrdered = 0;
+    std::int32_t aiFleetsOrderedByCoastalCountries = 0;
+    // At each year's end, the money the build plans asked their kings for
+    // and did not get yet.
+    std::vector<float> aiBuildMoneyUnserved;
     std::string version;
     // The saves written and those that failed (paths in the data folder).
     std::vector<std::string> saves;
@@ -195,6 +209,10 @@ private:
     void StartRunning();
     void AfterFrame();
     void CountWars();
+    // The computer's army and fleet orders; its build plans' money still
+    // asked at a year's end.
+    void ObserveUnitOrder(const CKVEvent& event);
+    void CountUnservedBuildMoney();
     void Fail(const std::string& why);
     std::vector<std::string> failures_;
     // The settings as they stood before a scenario's options were taken.
