@@ -22,6 +22,7 @@
 #include "military/unit.h"
 #include "world/Province.h"
 #include "world/city.h"
+#include "world/owner_area.h"
 #include "world/religion.h"
 #include "world/religious_relations.h"
 
@@ -173,17 +174,15 @@ void CKVAI::AddTreasury(float amount, bool book) {
 }
 
 void CKVAI::AddLandArea(CKVLandArea* area) {
+    CKVCountry::AddLandArea(area);
     if (KingRuns(king)) {
-        // Stand-in: the general for the new area comes with "Generals fight
-        // on land: attacks, conquest, invasion, defence and garrisons".
+        king->CreateGeneral(area);
         king->QueueAddOwnerArea();
     }
-    CKVCountry::AddLandArea(area);
 }
 
 void CKVAI::RemoveLandArea(CKVLandArea* area) {
-    // Stand-in: the area's generals are cancelled with "Generals fight on
-    // land: attacks, conquest, invasion, defence and garrisons".
+    if (KingRuns(king)) king->CancelAreaGenerals(area);
     CKVCountry::RemoveLandArea(area);
 }
 
