@@ -63,6 +63,11 @@ std::int32_t ComputePlanLimit(std::int32_t provinces, std::int32_t neighbourArea
     return std::clamp(n, 4, 16);
 }
 
+bool NeedsReconquest(std::int32_t lost, std::int32_t provinces, bool atWar) {
+    if (provinces <= 0) return false;
+    return static_cast<float>(lost) / static_cast<float>(provinces) > 0.25f || (lost > 0 && !atWar);
+}
+
 bool IsHostileCountry(const CKVCountry* country, const CKVCountry* other) {
     if (country == nullptr || other == nullptr || country == other) return false;
     if (province_terms::IsHostileReserved(country->GetIndex()) || province_terms::IsHostileReserved(other->GetIndex())) return true;
@@ -612,8 +617,7 @@ void CAIGeneral::CheckReconquest() {
     std::int32_t count = 0;
     for (CProvince* p : provinces)
         if (p->GetController() != country || p->IsBesieged()) ++count;
-    const float share = static_cast<float>(count) / static_cast<float>(provinces.size());
-    if (share > 0.25f || (count > 0 && !AtWar(country))) {
+    if (NeedsReconquest(count, static_cast<std::int32_t>(provinces.size()), AtWar(country))) {
         ++reconquestScans_;
         ScanProvinces(kTemplateInvasion, provinces);
     }

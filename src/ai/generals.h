@@ -31,6 +31,10 @@ inline constexpr std::int32_t kMaxCandidates = 16;
 // areas, at most a quarter of the maximum manpower figure, within 4..16.
 std::int32_t ComputePlanLimit(std::int32_t provinces, std::int32_t neighbourAreas, float maxManpower);
 
+// The reconquest scan runs when more than a quarter of the area's
+// provinces are lost or besieged, or any is while the country is at peace.
+bool NeedsReconquest(std::int32_t lost, std::int32_t provinces, bool atWar);
+
 // The other country is hostile to the country: either is one of the
 // reserved countries (natives, pirates, rebels), or the other is at war
 // with it.
