@@ -310,10 +310,6 @@ void CAIAttackPlan::UpdateState() {
     if (!(hostile > 0.0f) && !ownBesieged) return;
     float ownThere = 0.0f;
     if (target->units != nullptr) {
-        float fire = 0.0f;
-        float shock = 0.0f;
-        target->units->SumFireShockOfCountry(country, fire, shock);
-        ownThere = target->units->GetTotalStrength() > 0.0f ? 0.0f : 0.0f;
         target->units->ForEach([&](CKVUnit* unit) {
             if (unit != nullptr && unit->owner == country) ownThere += unit->GetStrength();
         });
@@ -588,7 +584,7 @@ void CAILandAttackPlan::SetTarget(CProvince* province, CKVOwnerArea* area) {
     SetPriority(FinalAttackPriority(v, AtWar(country)));
 }
 
-void CAILandAttackPlan::OnTick(std::int32_t value) {
+void CAILandAttackPlan::OnTick(std::int32_t /*value*/) {
     if (!IsActive()) return;
     CKVCountry* country = GetOwner();
     CProvince* target = TargetProvince();
@@ -605,7 +601,7 @@ void CAILandAttackPlan::OnTick(std::int32_t value) {
         ScheduleAITick(this, RandomBelow(7) + 3, 0);
     }
     if (ShouldAttack()) Launch();
-    CAIAttackPlan::OnTick(value == 0 ? -74 : -74);
+    CAIAttackPlan::OnTick(-74);
 }
 
 bool CAILandAttackPlan::DangerCheck(CKVUnit* army) {

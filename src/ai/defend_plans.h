@@ -30,6 +30,8 @@ public:
     void Start() override;
     void OnTick(std::int32_t value) override;
     void OnArmyPlaced(CKVUnit* army) override;
+    // A garrison that ends leaves the plan running.
+    void OnChildCancelled(CAIAgent* child) override { RemoveChild(child); }
 
     void UpdateThreat();
     void UpdateBudget();

@@ -100,6 +100,10 @@ CAIMilitaryMinister::CAIMilitaryMinister(CAIKing* king)
 
 CAIMilitaryMinister::~CAIMilitaryMinister() {
     DeleteTemplates();
+    DropCandidates();
+}
+
+void CAIMilitaryMinister::DropCandidates() {
     for (CAIGeneralPlan*& candidate : candidates_) {
         CAIGeneralPlan* plan = candidate;
         candidate = nullptr;
@@ -267,12 +271,7 @@ void CAIMilitaryMinister::CommitCandidates() {
         candidate->Start();
         if (!room) break;
     }
-    for (std::int32_t i = 0; i <= kMaxCandidates; ++i) {
-        CAIGeneralPlan* left = candidates_[i];
-        candidates_[i] = nullptr;
-        delete left;
-    }
-    candidateCount_ = 0;
+    DropCandidates();
     if (CountChildren() > planLimit_ && lowest != nullptr && GetChildList().Contains(lowest)) lowest->Cancel();
 }
 

@@ -88,6 +88,8 @@ public:
     // The unit goes to the nearest running plan that takes it (explorers
     // and conquistadors never); ties by child order.
     bool OfferToNearestPlan(CKVUnit* unit);
+    // Every candidate is deleted unstarted.
+    void DropCandidates();
     // A probe or candidate being deleted leaves its slot.
     void ForgetPlan(const CAIGeneralPlan* plan);
 

@@ -19,6 +19,7 @@
 #include "support/agent_world.h"
 #include "world/Province.h"
 #include "world/owner_area.h"
+#include "world/province_terms.h"
 
 namespace {
 
@@ -384,6 +385,73 @@ TEST_F(GeneralsTest, ATrespasserIsCalledHomeOnceAndNotWhileAtWar) {
     EXPECT_EQ(king->GetStrandedRecalls(), 3);
     (void)home;
     GetScheduler().DropInputEvents();
+}
+
+TEST_F(GeneralsTest, ALandAttackMarchesAtOnceInStateZeroAndStagesWhereItsArmiesStand) {
+    CProvince* capital = ai->GetCapitalProvince();
+    ASSERT_NE(capital, nullptr);
+    auto* plan = new CAILandAttackPlan(king);
+    plan->SetParent(king);
+    // Its own province, held and free of enemies, is no target; nor is the
+    // sea or a province of another area.
+    plan->SetTarget(capital, capital->GetLandArea());
+    EXPECT_FLOAT_EQ(plan->GetPriority(), -1.0f);
+    CProvince* sea = nullptr;
+    CProvince* otherArea = nullptr;
+    for (std::int32_t id = kFirstProvinceId; id <= kLastProvinceId; ++id) {
+        CProvince* p = GetProvince(id);
+        if (p == nullptr) continue;
+        if (sea == nullptr && p->HasNavalTerrain()) sea = p;
+        if (otherArea == nullptr && p->IsLand() && p->GetOwner() != nullptr && p->GetLandArea() != nullptr &&
+            p->GetLandArea() != capital->GetLandArea())
+            otherArea = p;
+    }
+    ASSERT_NE(sea, nullptr);
+    ASSERT_NE(otherArea, nullptr);
+    plan->SetTarget(sea, nullptr);
+    EXPECT_FLOAT_EQ(plan->GetPriority(), -1.0f);
+    plan->SetTarget(otherArea, capital->GetLandArea());
+    EXPECT_FLOAT_EQ(plan->GetPriority(), -1.0f);
+    // In state 0 it always marches (to its staging province).
+    static_cast<CAIMilitaryPlan*>(plan)->SetTarget(capital);
+    plan->SetState(0);
+    EXPECT_TRUE(plan->ShouldAttack());
+    // With no armies it never moves on to another target.
+    EXPECT_FALSE(plan->Retarget());
+    // An army of the country standing in the target makes it the staging
+    // province.
+    PlaceArmy(capital->GetId(), 4000.0f);
+    EXPECT_EQ(plan->ChooseStaging(nullptr), capital);
+}
+
+TEST_F(GeneralsTest, AConquestAimsOnlyAtProvincesAnEnemyHolds) {
+    auto* plan = new CAIConquerPlan(king);
+    plan->SetParent(king);
+    CProvince* capital = ai->GetCapitalProvince();
+    ASSERT_NE(capital, nullptr);
+    plan->SetTarget(capital, capital->GetLandArea());
+    EXPECT_FLOAT_EQ(plan->GetPriority(), -1.0f) << "it holds the province";
+    // A province of another country beside the country's land.
+    CProvince* foreign = nullptr;
+    ai->GetOwnedProvinces().ForEach([&](std::int32_t id) {
+        const CProvince* own = GetProvince(id);
+        for (std::int32_t i = 0; own != nullptr && foreign == nullptr && i < own->GetNeighbourCount(); ++i) {
+            CProvince* n = GetProvince(own->GetNeighbour(i));
+            if (n != nullptr && n->IsLand() && n->GetController() != nullptr && n->GetController() != ai &&
+                n->GetOwner() != nullptr && !province_terms::IsHostileReserved(n->GetController()->GetIndex()))
+                foreign = n;
+        }
+    });
+    ASSERT_NE(foreign, nullptr);
+    CKVDipRelation& relation = ai->diplomacy->relationrecords[foreign->GetController()->GetIndex()];
+    relation.atwar = 0;
+    plan->SetTarget(foreign, capital->GetLandArea());
+    EXPECT_FLOAT_EQ(plan->GetPriority(), -1.0f) << "not at war with its holder";
+    // At war it is a target worth at least the base term (15 x base).
+    relation.atwar = 1;
+    plan->SetTarget(foreign, capital->GetLandArea());
+    EXPECT_GE(plan->GetPriority(), 15.0f);
+    relation.atwar = 0;
 }
 
 }  // namespace
