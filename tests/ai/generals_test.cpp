@@ -11,13 +11,18 @@
 #include "ai/defend_plans.h"
 #include "ai/generals.h"
 #include "ai/king.h"
+#include "ai/preferences.h"
+#include "core/defines.h"
 #include "core/event_ids.h"
+#include "core/game_date.h"
 #include "core/scheduler.h"
 #include "country/country.h"
+#include "country/countrydb.h"
 #include "country/diplomacy.h"
 #include "military/unit.h"
 #include "support/agent_world.h"
 #include "world/Province.h"
+#include "world/city.h"
 #include "world/owner_area.h"
 #include "world/province_terms.h"
 
@@ -422,6 +427,114 @@ TEST_F(GeneralsTest, ALandAttackMarchesAtOnceInStateZeroAndStagesWhereItsArmiesS
     // province.
     PlaceArmy(capital->GetId(), 4000.0f);
     EXPECT_EQ(plan->ChooseStaging(nullptr), capital);
+}
+
+TEST_F(GeneralsTest, AnOwnProvinceTheRebelsHoldIsWorthThreeTimesAndHalfAsMuchAgainOnceTheHoldIsOld) {
+    CKVCountry* rebels = GetCountryByIndex(GetRebelsCountryIndex());
+    ASSERT_NE(rebels, nullptr);
+    CKVCountry* other = nullptr;
+    for (std::int32_t index : game.Countries()) {
+        CKVCountry* c = GetCountryByIndex(index);
+        if (c != nullptr && c != ai && !province_terms::IsHostileReserved(index)) {
+            other = c;
+            break;
+        }
+    }
+    ASSERT_NE(other, nullptr);
+    CProvince* own = ai->GetCapitalProvince();
+    ASSERT_NE(own, nullptr);
+    auto* plan = new CAILandAttackPlan(king);
+    plan->SetParent(king);
+    // At war the priority is v + 20, so the values compare directly.
+    ai->diplomacy->atwarwithanyone = 1;
+    const GameDate savedControl = own->control;
+    auto valueWith = [&](CKVCountry* controller, std::int32_t yearsAgo) {
+        own->SetController(controller);
+        GameDate date = GetCurrentDate();
+        AddMonthsToDate(date, -12 * yearsAgo);
+        own->control = date;
+        plan->SetTarget(own, own->GetLandArea());
+        return plan->GetPriority() - 20.0f;
+    };
+    const float occupied = valueWith(other, 0);
+    const float rebelsNew = valueWith(rebels, 0);
+    const float rebelsOld = valueWith(rebels, 50);
+    own->SetController(ai);
+    own->control = savedControl;
+    ai->diplomacy->atwarwithanyone = 0;
+    ASSERT_GT(occupied, 0.0f);
+    EXPECT_NEAR(rebelsNew / occupied, 3.0f, 1e-4f);
+    EXPECT_NEAR(rebelsOld / occupied, 4.5f, 1e-4f);
+}
+
+// A conquest holding the armies the test gives it.
+class HeldConquest : public CAIConquerPlan {
+public:
+    using CAIConquerPlan::CAIConquerPlan;
+    void Hold(CKVUnit* army) { TakeUnitForAgent(army, this); }
+};
+
+TEST_F(GeneralsTest, AConquestWeakerThanNeededWaitsForTheMenAFortressNeeds) {
+    CProvince* target = nullptr;
+    for (std::int32_t id = kFirstProvinceId; id <= kLastProvinceId && target == nullptr; ++id) {
+        CProvince* p = GetProvince(id);
+        if (p != nullptr && p->IsLand() && p->GetCity() != nullptr && p->GetOwner() != ai) target = p;
+    }
+    ASSERT_NE(target, nullptr);
+    CKVCity* city = target->GetCity();
+    const float savedLevel = static_cast<float>(city->GetFortressLevel());
+    city->SetFortressLevel(3.0f);
+    const std::int32_t need = 3 * static_cast<std::int32_t>(GetDefine(DEF_SIEGE_FORCE_SIZE));
+    struct Case {
+        const char* what;
+        float men;
+        float required, own;
+        bool attacks;
+    };
+    const Case cases[] = {
+        {"too few men and weaker than needed", static_cast<float>(need) - 1000.0f, 10.0f, 5.0f, false},
+        {"too few men but strong enough", static_cast<float>(need) - 1000.0f, 5.0f, 10.0f, true},
+        {"the men a siege of level 3 needs", static_cast<float>(need), 10.0f, 5.0f, true},
+    };
+    for (const Case& c : cases) {
+        auto* plan = new HeldConquest(king);
+        plan->SetParent(king);
+        static_cast<CAIMilitaryPlan*>(plan)->SetTarget(target);
+        plan->Hold(PlaceArmy(ai->GetCapitalProvince()->GetId(), c.men));
+        plan->SetRequiredStrength(c.required);
+        plan->SetOwnStrength(c.own);
+        plan->SetState(0);
+        EXPECT_EQ(plan->ShouldAttack(), c.attacks) << c.what;
+    }
+    city->SetFortressLevel(savedLevel);
+}
+
+TEST_F(GeneralsTest, AGarrisonValueIsHalvedWhileTheCountryKnowsAtMostOneOtherCapital) {
+    CProvince* own = ai->GetCapitalProvince();
+    ASSERT_NE(own, nullptr);
+    ASSERT_NE(own->GetCity(), nullptr);
+    ASSERT_NE(ai->preferences, nullptr);
+    // Without the area-size term every later step multiplies.
+    const CKVGarrisonPrefs saved = ai->preferences->garrison;
+    ai->preferences->garrison.size = 0.0f;
+    own->GetCity()->SetFortressLevel(2.0f);
+    std::vector<CProvince*> capitals;
+    for (std::int32_t index : game.Countries()) {
+        const CKVCountry* c = GetCountryByIndex(index);
+        if (c != nullptr && c != ai && c->GetCapitalProvince() != nullptr) capitals.push_back(c->GetCapitalProvince());
+    }
+    ASSERT_GE(capitals.size(), 2u);
+    CAIGarrisonPlan scratch(king);
+    for (CProvince* capital : capitals) capital->Discover(ai->GetIndex());
+    scratch.Setup(own);
+    const float known = scratch.GetPriority();
+    for (CProvince* capital : capitals) capital->ClearDiscovery();
+    scratch.Setup(own);
+    const float unknown = scratch.GetPriority();
+    ai->preferences->garrison = saved;
+    ASSERT_GT(known, 0.0f);
+    EXPECT_NEAR(unknown, 0.5f * known, 1e-3f * known);
+    EXPECT_EQ(scratch.TargetProvince(), own);
 }
 
 TEST_F(GeneralsTest, AConquestAimsOnlyAtProvincesAnEnemyHolds) {
