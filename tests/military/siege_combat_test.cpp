@@ -19,6 +19,7 @@
 #include "country/event_kind_registry.h"
 #include "military/combat_server.h"
 #include "military/siege_rules.h"
+#include "military/unit_server.h"
 #include "support/sent_events.h"
 #include "support/unit_world.h"
 #include "ui/message_types.h"
@@ -496,6 +497,25 @@ TEST_F(SiegeBlockTest, SavedSiegeValuesOutsideTheirRangesAreBroughtWithin) {
         EXPECT_NE(log.find(c.log), std::string::npos) << c.values << "\n" << log;
         EndSiege();
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A move order for the garrison (a rebel country's monthly orders reach
+// every unit it has in a province) would take it out of its siege, which
+// deletes it under the order: the unit server refuses it.
+TEST_F(SiegeCombatTest, AGarrisonOrderedToMarchStaysWithItsWalls) {
+    CKVSiegeCombat& s = Besiege();
+    CKVUnit* garrison = Garrison();
+    ASSERT_NE(garrison, nullptr);
+    const CKVID id = garrison->CKVDynamicObject::GetID();
+    OrderUnitMove(garrison, 1, true);
+    EXPECT_EQ(ResolveID(id), static_cast<CKVDynamicObject*>(garrison));
+    EXPECT_EQ(Garrison(), garrison);
+    EXPECT_TRUE(garrison->route.IsEmpty());
+    EXPECT_EQ(garrison->siege, &s);
 }
 
 }  // namespace
