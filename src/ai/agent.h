@@ -14,6 +14,7 @@
 #include "core/kv_object.h"
 #include "core/list.h"
 
+class CKVCombat;
 class CKVCountry;
 class CKVOwnerArea;
 class CKVUnit;
@@ -155,8 +156,9 @@ public:
     virtual bool ReleasePortProvince(CProvince* /*province*/) { return false; }
 
     // ---- What the rules ask of an agent ----
-    // Asked each combat day for the agent holding a side's first unit.
-    virtual bool OnCombatDay() { return false; }
+    // Asked each combat day of the combat for the agent holding a side's
+    // first unit; true when it ordered that side's retreat.
+    virtual bool OnCombatDay(CKVCombat* /*combat*/) { return false; }
     // A unit the agent holds or uses is destroyed: it leaves the used units
     // and the army and fleet lists.
     virtual void OnUnitGone(CKVUnit* unit);

@@ -1,5 +1,6 @@
 #include "ai/ai_country.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "military/unit.h"
 #include "world/Province.h"
 #include "world/city.h"
+#include "world/owner_area.h"
 #include "world/religion.h"
 #include "world/religious_relations.h"
 
@@ -55,10 +57,31 @@ std::int32_t GetKingsStartedCount() { return g_kingsStarted; }
 CKVAI::CKVAI() { MakeKing(); }
 CKVAI::CKVAI(std::int32_t index) : CKVCountry(index) { MakeKing(); }
 
+namespace {
+
+// The king's generals and every plan under them are deleted at once (the
+// country leaves play or takes its king down; no kill event would reach
+// them), each child before its parent.
+void DeleteGeneralsOf(CAIKing* king) {
+    if (king == nullptr) return;
+    for (CAIAgent* general : king->GetGenerals()) {
+        king->EraseChild(general);
+        king->Generals().Remove(general);
+        std::vector<CAIAgent*> tree{general};
+        for (std::size_t i = 0; i < tree.size(); ++i)
+            for (CAIAgent* child : tree[i]->GetChildren())
+                if (child != nullptr && std::find(tree.begin(), tree.end(), child) == tree.end()) tree.push_back(child);
+        for (std::size_t i = tree.size(); i-- > 0;) delete tree[i];
+    }
+}
+
+}  // namespace
+
 CKVAI::~CKVAI() {
     kingReleased_ = 1;
     // A country leaving play mid-game: the king's plans end first, so none
     // outlives the king it asks.
+    DeleteGeneralsOf(king);
     if (king != nullptr && king->IsActive()) king->Stop();
     delete king;
     king = nullptr;
@@ -83,6 +106,7 @@ int CKVAI::Start() {
 
 int CKVAI::ReleaseAI() {
     kingReleased_ = 1;
+    DeleteGeneralsOf(king);
     delete king;
     king = nullptr;
     units.ForEach([](CKVUnit* unit) {
@@ -173,17 +197,15 @@ void CKVAI::AddTreasury(float amount, bool book) {
 }
 
 void CKVAI::AddLandArea(CKVLandArea* area) {
+    CKVCountry::AddLandArea(area);
     if (KingRuns(king)) {
-        // Stand-in: the general for the new area comes with "Generals fight
-        // on land: attacks, conquest, invasion, defence and garrisons".
+        king->CreateGeneral(area);
         king->QueueAddOwnerArea();
     }
-    CKVCountry::AddLandArea(area);
 }
 
 void CKVAI::RemoveLandArea(CKVLandArea* area) {
-    // Stand-in: the area's generals are cancelled with "Generals fight on
-    // land: attacks, conquest, invasion, defence and garrisons".
+    if (KingRuns(king)) king->CancelAreaGenerals(area);
     CKVCountry::RemoveLandArea(area);
 }
 

@@ -66,25 +66,6 @@ std::int32_t CountKnownCapitals(const CKVCountry& country) {
     return known;
 }
 
-// The general's base in its area: the best province the country owns and
-// controls (income, fortress, not coastal, no foreign border, a barrack,
-// the capital).
-std::int32_t ChooseGeneralBase(const CKVCountry& country, const CKVOwnerArea& area) {
-    Best best;
-    area.GetProvinces().ForEach([&](CProvince* p) {
-        if (p == nullptr || p->GetOwner() != &country || p->GetController() != &country) return;
-        const CKVCity* city = p->GetCity();
-        float v = p->GetYearlyIncome() + 2.0f * static_cast<float>(city != nullptr ? city->GetFortressLevel() : 0);
-        if (p->IsCoastal()) v -= 4.0f;
-        if (p->BordersForeignLand()) v -= 10.0f;
-        if (city != nullptr && city->HasBuilding(CKVCity::kBarrack)) v += 10.0f;
-        v += 3.0f;
-        if (p->IsCapital()) v += 2.0f;
-        best.Offer(p->GetId(), v);
-    });
-    return best.province;
-}
-
 // The admiral's home port for a sea region: over the country's land areas
 // beside it, the controlled ports opening on the region.
 std::int32_t ChooseHomePort(const CKVCountry& country, CKVOwnerArea& region) {
@@ -207,24 +188,7 @@ bool TechnologyAllows(const CKVCountry& country, BuildingKind kind) {
     return false;
 }
 
-std::vector<MinisterSite> GetGeneralSites(CAIKing& king) {
-    std::vector<MinisterSite> sites = SitesOf(king.GetGenerals());
-    CKVCountry* country = king.GetOwner();
-    if (!sites.empty() || country == nullptr) return sites;
-    // Stand-in: until the king keeps generals ("Generals fight on land:
-    // attacks, conquest, invasion, defence and garrisons"), each land area
-    // of the country stands for its general, based where a general would
-    // base itself.
-    country->GetLandAreas().ForEach([&](CKVLandArea* area) {
-        if (area == nullptr || area->IsEmpty()) return;
-        MinisterSite site;
-        site.area = area;
-        site.provinces = ProvinceIds(*area);
-        site.base = ChooseGeneralBase(*country, *area);
-        sites.push_back(std::move(site));
-    });
-    return sites;
-}
+std::vector<MinisterSite> GetGeneralSites(CAIKing& king) { return SitesOf(king.GetGenerals()); }
 
 std::vector<MinisterSite> GetAdmiralSites(CAIKing& king) {
     std::vector<MinisterSite> sites;

@@ -12,7 +12,6 @@
 #include "ai/plan.h"
 #include "ai/preferences.h"
 #include "ai/request.h"
-#include "ai/stranded_armies.h"
 #include "ai/unit_orders.h"
 #include "core/event.h"
 #include "core/event_ids.h"
@@ -100,9 +99,7 @@ int CAIKing::OnEvent(CKVEvent* event) {
         return 3;
     }
     case _CKVEVT_ADD_OWNERAREA_:
-        // Stand-in: re-weighing the generals' defence plans comes with
-        // "Generals fight on land: attacks, conquest, invasion, defence and
-        // garrisons".
+        if (IsActive()) ReweighDefence();
         return 3;
     case _CKVEVT_AI_TICK_:
         // The king re-arms its think whether it runs or not.
@@ -130,7 +127,7 @@ void CAIKing::OnTick(std::int32_t /*value*/) {
             PlanFleetBuild();
         }
         // 6.
-        RecallStrandedArmies(country, true);
+        RecallStrandedArmies(true);
         // 7.
         for (std::int32_t kind = 0; kind < kRequestKinds; ++kind)
             if (!requests_[kind].IsEmpty()) PostTickResource(kind);
@@ -300,8 +297,18 @@ void CAIKing::Start() {
     AddChild(architect);
     architect_ = architect;
     architect->Start();
-    // 7 to 9: the country views, manufactories, generals and admirals come
-    // with their own issues.
+    // 7, 8: the country views and manufactories come with their own
+    // issues.
+    // 9. The admirals come with "Admirals at sea: naval attacks, blockades
+    // and breaking them".
+    {
+        std::vector<CKVLandArea*> areas;
+        country->GetLandAreas().ForEach([&](CKVLandArea* area) { areas.push_back(area); });
+        for (CKVLandArea* area : areas) {
+            CreateGeneral(area);
+            QueueAddOwnerArea();
+        }
+    }
     // 10.
     for (std::int32_t kind : kKingSubscriptions) Subscribe(kind);
     // 11.
@@ -452,8 +459,7 @@ void CAIKing::OnWarEntered(CKVCountry* a, CKVCountry* b) {
     CKVCountry* country = GetOwner();
     if (country != a && country != b) return;
     if (auto* architect = dynamic_cast<CAIArchitect*>(architect_)) architect->OnWarEntered(a, b);
-    // Stand-in: the invasion generals come with "Generals fight on land:
-    // attacks, conquest, invasion, defence and garrisons".
+    CreateInvasionGenerals(country == a ? b : a);
 }
 
 void CAIKing::OnProvinceGained(CProvince* province) {
@@ -809,7 +815,7 @@ void CAIKing::ServeRequests(std::int32_t kind) {
         }
         n = next;
     }
-    // 4. Stand-in: handing the king's armies to its generals and its fleets
-    // to its admirals comes with "Generals fight on land: attacks,
-    // conquest, invasion, defence and garrisons" and "Admirals at sea".
+    // 4. Stand-in: handing the king's fleets to its admirals comes with
+    // "Admirals at sea: naval attacks, blockades and breaking them".
+    if (kind == kRequestArmy) GiveArmiesToGenerals();
 }

@@ -16,11 +16,16 @@
 
 class CAIPlan;
 class CAIRequest;
+class CKVOwnerArea;
 
 // The king's focus.
 inline constexpr std::int32_t kFocusWar = 0;
 inline constexpr std::int32_t kFocusConsolidation = 1;
 inline constexpr std::int32_t kFocusExpansion = 2;
+
+// The king of a computer-run country recalls its stranded armies (the
+// country's handlers after a change of war; nothing for other countries).
+void RecallStrandedArmies(CKVCountry* country, bool oneOnly);
 
 // The focus a draw r below W1 + W2 + W3 picks: r <= W3 consolidation,
 // r > W3 + W2 war, else expansion.
@@ -154,6 +159,29 @@ public:
     CList<CAIAgent*>& Admirals() { return admirals_; }
     std::int32_t GetResourceTicksServed() const { return ticksServed_; }
 
+    // ---- Generals (king_generals.cpp) ----
+    // A general for the land area unless one has it; the capital's area's
+    // general leads the list.
+    void CreateGeneral(CKVOwnerArea* area);
+    CAIAgent* FindGeneral(const CKVOwnerArea* area) const;
+    // Every general of the area is cancelled (the area left the country
+    // or went away).
+    void CancelAreaGenerals(const CKVOwnerArea* area);
+    void OnLandAreaChanged(CKVOwnerArea* area) override { CancelAreaGenerals(area); }
+    // The army goes to its own area's general, else to the general of the
+    // lowest score; false when it cannot take orders or nobody took it.
+    bool GiveArmyToGeneral(CKVUnit* army);
+    void GiveArmiesToGenerals();
+    // Each defend plan's share of the income for defence, at peace.
+    void ReweighDefence();
+    // An invasion general for each land area of the enemy on a coast.
+    void CreateInvasionGenerals(CKVCountry* enemy);
+    // Armies where the country may not stay go home (oneOnly: the first
+    // only, and never at war).
+    void RecallStrandedArmies(bool oneOnly);
+    // Stranded armies ordered home, handed over or disbanded.
+    std::int32_t GetStrandedRecalls() const { return strandedRecalls_; }
+
 private:
     // Inserts before the first request whose root priority is lower.
     void InsertByPriority(bool notify, CAIRequest* request, std::int32_t kind);
@@ -192,4 +220,5 @@ private:
     CAIPlan* buildArmyPlan_ = nullptr;
     std::uint8_t pendingTicks_[kRequestKinds] = {};
     std::int32_t ticksServed_ = 0;
+    std::int32_t strandedRecalls_ = 0;
 };

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "ai/stranded_armies.h"
+#include "ai/king.h"
 #include "core/event.h"
 #include "core/event_ids.h"
 #include "core/game_services.h"

@@ -460,9 +460,9 @@ void CKVCombat::RunDay() {
             return first != nullptr ? first->owningAgent : nullptr;
         };
         CAIAgent* first = agentOf(attacker);
-        const bool answered = first != nullptr && first->OnCombatDay();
+        const bool answered = first != nullptr && first->OnCombatDay(this);
         if (!answered)
-            if (CAIAgent* second = agentOf(defender)) second->OnCombatDay();
+            if (CAIAgent* second = agentOf(defender)) second->OnCombatDay(this);
     }
 
     if (ended != 0) return;

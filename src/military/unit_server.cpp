@@ -197,7 +197,10 @@ void OrderUnitMove(CKVUnit* unit, std::int32_t destination, bool replace) {
         StopUnitMove(*unit);
         return;
     }
-    // 2. Combat: an assault holds the unit; a battle makes its side retreat.
+    // 2. A fortress's garrison stands with its walls (leaving the siege
+    // would delete it under the order); an assault holds the unit; a
+    // battle makes its side retreat.
+    if (unit->siegeSide != nullptr && unit->siegeSide->IsFortress()) return;
     CKVCombat* active = unit->battle != nullptr ? unit->battle : unit->siege;
     const bool wasInCombat = active != nullptr;
     if (active != nullptr) {

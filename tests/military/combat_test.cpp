@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "ai/attack_plans.h"
 #include "core/defines.h"
 #include "core/keyword_text.h"
 #include "core/script_reader.h"
@@ -675,6 +676,50 @@ TEST_F(CombatTest, ABattleIsFoughtToItsEndDayByDay) {
     EXPECT_EQ(weak.battle, nullptr);
     // The combat server hears of the end (it deletes the combat).
     EXPECT_EQ(Queued(_CKVEVT_COMBAT_ENDED_, [](CKVEvent* e) { return e->GetTarget() == kCombatServerID; }), 1);
+}
+
+}  // namespace
+
+// ---- The computer's retreat --------------------------------------------------------
+
+namespace {
+
+// A land attack holding the attacker's army, running without a king.
+class HoldingAttack : public CAILandAttackPlan {
+public:
+    HoldingAttack() : CAILandAttackPlan(nullptr) { SetActiveFlag(true); }
+    ~HoldingAttack() override {
+        armies_.ForEach([this](CKVUnit* unit) {
+            if (unit->owningAgent == this) unit->owningAgent = nullptr;
+        });
+    }
+    void Hold(CKVUnit* unit) {
+        armies_.AddTail(unit);
+        unit->owningAgent = this;
+    }
+};
+
+TEST_F(CombatTest, AComputerPlanWhoseSideIsOutmatchedOnFireShockAndMoraleRetreatsThatDay) {
+    struct Case {
+        const char* what;
+        float own, ownMorale;
+        bool retreats;
+    };
+    const Case cases[] = {{"outmatched on all three", 1000, 0.5f, true},
+                          {"its morale is the better", 1000, 3.0f, false},
+                          {"strong enough on shock", 6000, 0.5f, false}};
+    for (const Case& c : cases) {
+        CKVLandUnit& mine = Army(a, 2, c.own, 100);
+        mine.morale = c.ownMorale;
+        CKVLandUnit& theirs = Army(b, 2, 8000, 800);
+        CKVCombat& battle = Fight(kCombatLand, 2, {&mine}, {&theirs});
+        HoldingAttack plan;
+        plan.Hold(&mine);
+        CKVCombat& elsewhere = Fight(kCombatLand, 2, {&Army(a, 2, 100)}, {&Army(b, 2, 100)});
+        EXPECT_FALSE(plan.OnCombatDay(&elsewhere)) << c.what << ": another combat is not its";
+        EXPECT_EQ(plan.OnCombatDay(&battle), c.retreats) << c.what;
+        EXPECT_EQ(battle.GetAttacker().IsRetreating(), c.retreats) << c.what;
+    }
 }
 
 }  // namespace

@@ -523,3 +523,22 @@ TEST_F(SiegeBlockTest, SavedSiegeValuesOutsideTheirRangesAreBroughtWithin) {
 }
 
 }  // namespace
+
+namespace {
+
+// A move order for the garrison (a rebel country's monthly orders reach
+// every unit it has in a province) would take it out of its siege, which
+// deletes it under the order: the unit server refuses it.
+TEST_F(SiegeCombatTest, AGarrisonOrderedToMarchStaysWithItsWalls) {
+    CKVSiegeCombat& s = Besiege();
+    CKVUnit* garrison = Garrison();
+    ASSERT_NE(garrison, nullptr);
+    const CKVID id = garrison->CKVDynamicObject::GetID();
+    OrderUnitMove(garrison, 1, true);
+    EXPECT_EQ(ResolveID(id), static_cast<CKVDynamicObject*>(garrison));
+    EXPECT_EQ(Garrison(), garrison);
+    EXPECT_TRUE(garrison->route.IsEmpty());
+    EXPECT_EQ(garrison->siege, &s);
+}
+
+}  // namespace

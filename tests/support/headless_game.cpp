@@ -10,6 +10,7 @@
 #include "ai/ai_country.h"
 #include "ai/build_unit_plans.h"
 #include "ai/king.h"
+#include "ai/plan.h"
 #include "ai/request.h"
 #include "core/event.h"
 #include "core/event_ids.h"
@@ -520,6 +521,19 @@ void HeadlessGame::Observe(const CKVEvent& event) {
         if (!ReadEventAs(event, data)) return;
         if (data.value == 1 || data.value == 2) ++summary_.battles;
         else if (data.value >= 3 && data.value <= 5) ++summary_.sieges;
+    } else if (type == _CKVEVT_PROVCHANGEOWNER_) {
+        ++summary_.provincesChanged;
+    } else if (type == _CKVEVT_PROVCHANGECONTROL_) {
+        ++summary_.provincesTaken;
+    } else if (type == _CKVEVT_SIEGE_CHANGEMODE_) {
+        CKVCombatEventData data;
+        if (ReadEventAs(event, data) && data.value == 5) ++summary_.assaultsOrdered;
+    } else if (type == _CKVEVT_UNITMOVE_ADD_DEST_) {
+        CKVUnitMoveAddDestEventData data;
+        if (!ReadEventAs(event, data)) return;
+        if (const CKVUnit* unit = ResolveUnit(data.unit);
+            unit != nullptr && unit->owner != nullptr && unit->owner->IsAIControlled())
+            ++summary_.aiMoveOrders;
     } else if (type == _CKVEVT_EXECUTE_EVENT_ && event.GetTarget().type == kIdTypeGameEvent) {
         ++summary_.eventsFired;
     } else if (type == _CKVEVT_SEND_MISSIONARY_ && event.GetTarget().type == kIdTypeCountry) {
@@ -634,6 +648,19 @@ const HeadlessSummary& HeadlessGame::Summary() {
     summary_.population = TotalPopulation();
     summary_.kingsStarted = GetKingsStartedCount() - kingsAtBuild_;
     summary_.agentsAlive = GetLiveAgentCount();
+    summary_.garrisonsRunning = 0;
+    summary_.strandedRecalls = 0;
+    for (std::int32_t index = 1; index < kCountryIndexCount; ++index) {
+        CAIKing* king = GetKingOf(GetCountryByIndex(index));
+        if (king == nullptr) continue;
+        summary_.strandedRecalls += king->GetStrandedRecalls();
+        for (CAIAgent* general : king->GetGenerals())
+            for (CAIAgent* plan : general->GetChildren())
+                for (CAIAgent* child : plan->GetChildren())
+                    if (CAIPlan* garrison = child->AsPlan();
+                        garrison != nullptr && garrison->GetPlanType() == 17 && garrison->IsActive())
+                        ++summary_.garrisonsRunning;
+    }
     summary_.ended = game_ != nullptr && game_->HasEnded();
     // Every box but a failed save's fails the run (a save's failure is
     // reported with the saves).

@@ -112,6 +112,16 @@ struct HeadlessSummary {
     std::int32_t agentsAlive = 0;
     // Missionaries sent by computer-run countries.
     std::int32_t aiMissionaries = 0;
+    // Provinces that changed owners (event 142); move orders (event 52) for
+    // computer-run countries' units; sieges switched to an assault; the
+    // garrison plans running now; the stranded armies the kings recalled.
+    std::int32_t provincesChanged = 0;
+    // Provinces whose controller changed (event 141: sieges won, rebels).
+    std::int32_t provincesTaken = 0;
+    std::int64_t aiMoveOrders = 0;
+    std::int32_t assaultsOrdered = 0;
+    std::int32_t garrisonsRunning = 0;
+    std::int32_t strandedRecalls = 0;
     // Buildings completed by computer-run countries, by kind: the city
     // improvements 0 shipyard, 1 barrack, 2 bailiff, 3 city rights,
     // 4 courthouse (finished by event 350), 5 fortress levels (event 171).

@@ -52,6 +52,10 @@ protected:
         CreateGeographyDB();
     }
     ~OwnerAreaTest() override {
+        // The generals the running kings made for their areas go while
+        // their countries and areas are there.
+        for (auto& country : countries_) country->ReleaseAI();
+        DeleteAllAgents();
         DestroyOwnerAreas();
         countries_.clear();
         DestroyGeographyDB();

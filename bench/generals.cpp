@@ -1,0 +1,111 @@
+// A general's work on the sample world: its scan of 20 provinces with the
+// land-attack and conquer probes (aim: under 200 µs) and a defend plan
+// choosing its garrisons (aim: under 200 µs for 20 provinces).
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "ai/agent.h"
+#include "ai/ai_country.h"
+#include "ai/defend_plans.h"
+#include "ai/generals.h"
+#include "ai/king.h"
+#include "ai/subscriptions.h"
+#include "ai/unit_orders.h"
+#include "core/identity.h"
+#include "core/random.h"
+#include "core/scheduler.h"
+#include "military/unit.h"
+#include "sample_countries.h"
+#include "world/Province.h"
+#include "world/owner_area.h"
+
+namespace {
+
+struct GeneralsWorld {
+    SampleWorld world;
+    CKVAI* ai = nullptr;
+    CAIGeneral* general = nullptr;
+    std::vector<CProvince*> provinces;
+
+    GeneralsWorld() {
+        InitIdentityRegistries(kNullID);
+        ClearSubscriberLists();
+        SeedGameRandom(4711);
+        for (const std::int32_t index : world.landed)
+            if (auto* c = dynamic_cast<CKVAI*>(GetCountryByIndex(index)); c != nullptr && c->king != nullptr)
+                if (ai == nullptr || c->ownedprovinces.GetCount() > ai->ownedprovinces.GetCount()) ai = c;
+        if (ai == nullptr) return;
+        ai->Start();
+        // The areas a game builds at its start: the king makes its generals.
+        BuildOwnerAreas();
+        for (CAIAgent* agent : ai->king->GetGenerals()) {
+            auto* g = dynamic_cast<CAIGeneral*>(agent);
+            if (g != nullptr && (general == nullptr || g->GetArea()->GetProvinceCount() >
+                                                           general->GetArea()->GetProvinceCount()))
+                general = g;
+        }
+        // 20 land provinces: the country's and the land around them.
+        ai->ownedprovinces.ForEach([&](std::int32_t id) {
+            CProvince* p = GetProvince(id);
+            if (p == nullptr || !p->IsLand()) return;
+            provinces.push_back(p);
+            for (std::int32_t i = 0; i < p->GetNeighbourCount(); ++i)
+                if (CProvince* n = GetProvince(p->GetNeighbour(i)); n != nullptr && n->IsLand()) provinces.push_back(n);
+        });
+        if (provinces.size() > 20) provinces.resize(20);
+    }
+    ~GeneralsWorld() {
+        GetScheduler().DropInputEvents();
+        GetScheduler().Clear();
+        for (const std::int32_t index : world.landed)
+            if (CKVCountry* c = GetCountryByIndex(index)) c->ReleaseAI();
+        DeleteAllAgents();
+        DestroyOwnerAreas();
+        ClearOwnStopMarks();
+        ClearSubscriberLists();
+        FreeIdentityRegistries();
+    }
+};
+
+void BM_GeneralScanOf20Provinces(benchmark::State& state) {
+    GeneralsWorld w;
+    if (w.general == nullptr || w.provinces.size() < 20) {
+        state.SkipWithError("no computer-run country with a general and 20 provinces around it");
+        return;
+    }
+    std::int64_t kept = 0;
+    for (auto _ : state) {
+        w.general->ScanProvinces(kTemplateLandAttack, w.provinces);
+        w.general->ScanProvinces(kTemplateConquer, w.provinces);
+        state.PauseTiming();
+        kept += w.general->GetCandidateCount();
+        w.general->DropCandidates();
+        state.ResumeTiming();
+    }
+    state.counters["provinces"] = static_cast<double>(w.provinces.size());
+    state.counters["candidates"] = benchmark::Counter(static_cast<double>(kept), benchmark::Counter::kAvgIterations);
+}
+
+void BM_AssignGarrisons(benchmark::State& state) {
+    GeneralsWorld w;
+    CAIDefendPlan* defend = w.general != nullptr ? w.general->GetDefendPlan() : nullptr;
+    if (defend == nullptr) {
+        state.SkipWithError("no defend plan");
+        return;
+    }
+    defend->SetBudget(20000.0f);
+    for (auto _ : state) {
+        defend->AssignGarrisons();
+        state.PauseTiming();
+        GetScheduler().DropInputEvents();
+        state.ResumeTiming();
+    }
+    state.counters["provinces"] = static_cast<double>(defend->GetArea()->GetProvinceCount());
+}
+
+}  // namespace
+
+BENCHMARK(BM_GeneralScanOf20Provinces)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AssignGarrisons)->Unit(benchmark::kMicrosecond);

@@ -1,0 +1,212 @@
+// The king's generals: one per land area of the country, invasion generals
+// for the enemy's coastal areas in a war, the armies handed to the nearest
+// general, the defence shares, and the armies called home after a peace.
+#include <cstdint>
+#include <vector>
+
+#include "ai/defend_plans.h"
+#include "ai/generals.h"
+#include "ai/king.h"
+#include "ai/unit_orders.h"
+#include "country/country.h"
+#include "country/diplomacy.h"
+#include "country/event_kinds_military.h"
+#include "military/unit.h"
+#include "world/Province.h"
+#include "world/owner_area.h"
+#include "world/path.h"
+
+namespace {
+
+CProvince* ProvinceAt(std::int32_t id) {
+    return id >= kFirstProvinceId && id <= kLastProvinceId && HasProvinceArray() ? GetProvince(id) : nullptr;
+}
+
+bool AtWar(const CKVCountry* country) {
+    return country != nullptr && country->diplomacy != nullptr && country->diplomacy->atwarwithanyone != 0;
+}
+
+std::vector<CAIGeneral*> GeneralsOf(CList<CAIAgent*>& list) {
+    std::vector<CAIGeneral*> out;
+    list.ForEach([&](CAIAgent* agent) {
+        if (auto* general = dynamic_cast<CAIGeneral*>(agent)) out.push_back(general);
+    });
+    return out;
+}
+
+bool IsHistoricalLed(CKVUnit& unit) {
+    CKVLeader* leader = unit.GetLeader();
+    return leader != nullptr && leader != &unit.GetDefaultLeader() && leader->IsHistorical();
+}
+
+}  // namespace
+
+void RecallStrandedArmies(CKVCountry* country, bool oneOnly) {
+    if (CAIKing* king = GetKingOf(country); king != nullptr && king->IsActive()) king->RecallStrandedArmies(oneOnly);
+}
+
+void CAIKing::CreateGeneral(CKVOwnerArea* area) {
+    if (area == nullptr || !area->IsLandArea() || FindGeneral(area) != nullptr) return;
+    auto* general = new CAIGeneral(this);
+    general->SetParent(this);
+    AddChild(general);
+    if (area->IsCapitalArea())
+        generals_.AddHead(general);
+    else
+        generals_.AddTail(general);
+    general->Setup(area);
+}
+
+CAIAgent* CAIKing::FindGeneral(const CKVOwnerArea* area) const {
+    CAIAgent* found = nullptr;
+    generals_.ForEach([&](CAIAgent* agent) {
+        auto* general = dynamic_cast<CAIGeneral*>(agent);
+        if (found == nullptr && general != nullptr && general->GetArea() == area) found = general;
+    });
+    return found;
+}
+
+void CAIKing::CancelAreaGenerals(const CKVOwnerArea* area) {
+    if (area == nullptr) return;
+    for (CAIGeneral* general : GeneralsOf(generals_))
+        if (general->GetArea() == area && !general->IsCancelled() && !general->IsFinished()) general->Cancel();
+}
+
+bool CAIKing::GiveArmyToGeneral(CKVUnit* army) {
+    if (army == nullptr || army->removed != 0 || GetCarrierOf(*army) != nullptr || !IsAvailableForOrders(army))
+        return false;
+    const CProvince* at = ProvinceAt(army->location);
+    const CKVOwnerArea* home = at != nullptr ? at->GetLandArea() : nullptr;
+    CAIGeneral* best = nullptr;
+    std::int64_t bestScore = 0;
+    for (CAIGeneral* general : GeneralsOf(generals_)) {
+        if (!general->IsActive() || general->UsesUnit(army)) continue;
+        CKVOwnerArea* area = general->GetArea();
+        if (area == nullptr) continue;
+        if (home != nullptr && area == home) {
+            best = general;
+            break;
+        }
+        std::int64_t score = 0;
+        if (home != nullptr && home->GetNeighbourCount(area) > 0) {
+            score = area->IsCapitalArea() ? 0 : 1;
+        } else if (area->IsEmpty()) {
+            score = bestScore + 1;
+        } else if (const CProvince* first = area->GetFirstProvince(); first != nullptr && at != nullptr) {
+            const Point p = at->GetCenterPosition();
+            const Point q = first->GetCenterPosition();
+            const std::int64_t dx = static_cast<std::int64_t>(p.x) - q.x;
+            const std::int64_t dy = static_cast<std::int64_t>(p.y) - q.y;
+            score = dx * dx + dy * dy;
+        }
+        if (best == nullptr || score < bestScore) {
+            best = general;
+            bestScore = score;
+        }
+    }
+    return best != nullptr && best->AddArmy(army);
+}
+
+void CAIKing::GiveArmiesToGenerals() {
+    // The list is walked as it stood: armies that leave it are skipped.
+    std::vector<CKVUnit*> armies;
+    armies_.ForEach([&](CKVUnit* army) {
+        if (army != nullptr) armies.push_back(army);
+    });
+    for (CKVUnit* army : armies)
+        if (army->owningAgent == this && armies_.Contains(army)) GiveArmyToGeneral(army);
+}
+
+void CAIKing::ReweighDefence() {
+    if (AtWar(GetOwner())) return;
+    std::vector<CAIDefendPlan*> plans;
+    for (CAIGeneral* general : GeneralsOf(generals_))
+        if (CAIDefendPlan* plan = general->GetDefendPlan()) plans.push_back(plan);
+    float sum = 0.0f;
+    for (CAIDefendPlan* plan : plans) sum += plan->GetRootPriority();
+    const float a = sum <= 0.1f ? 1.0f : sum;
+    for (CAIDefendPlan* plan : plans) plan->SetIncomeShare(plan->GetRootPriority() * 0.25f / a);
+}
+
+void CAIKing::CreateInvasionGenerals(CKVCountry* enemy) {
+    CKVCountry* country = GetOwner();
+    if (!IsActive() || country == nullptr || enemy == nullptr || enemy == country) return;
+    // Only a country with a coast invades.
+    std::int32_t coastal = 0;
+    country->GetOwnedProvinces().ForEach([&](std::int32_t id) {
+        if (const CProvince* p = ProvinceAt(id); p != nullptr && p->IsCoastal()) ++coastal;
+    });
+    if (coastal == 0) return;
+    std::vector<CKVLandArea*> areas;
+    enemy->GetLandAreas().ForEach([&](CKVLandArea* area) { areas.push_back(area); });
+    for (CKVLandArea* area : areas) {
+        if (area == nullptr || area->IsEmpty() || FindGeneral(area) != nullptr) continue;
+        bool onSea = false;
+        for (auto* node = area->GetNeighbourList().GetHead(); node != nullptr && !onSea; node = node->next)
+            onSea = node->item != nullptr && node->item->area != nullptr && node->item->area->IsSeaArea();
+        if (!onSea) continue;
+        auto* general = new CAIInvasionGeneral(this);
+        general->SetParent(this);
+        AddChild(general);
+        generals_.AddTail(general);
+        general->Setup(area);
+    }
+}
+
+void CAIKing::RecallStrandedArmies(bool oneOnly) {
+    CKVCountry* country = GetOwner();
+    if (country == nullptr) return;
+    // 1.
+    if (oneOnly && AtWar(country)) return;
+    // 2.
+    bool hasPort = false;
+    country->GetOwnedProvinces().ForEach([&](std::int32_t id) {
+        if (const CProvince* p = ProvinceAt(id); p != nullptr && p->HasPort()) hasPort = true;
+    });
+    CProvince* capital = country->GetCapitalProvince();
+    // 3.
+    std::vector<CKVUnit*> units;
+    country->units.ForEach([&](CKVUnit* unit) {
+        if (unit != nullptr) units.push_back(unit);
+    });
+    for (CKVUnit* unit : units) {
+        if (unit->removed != 0 || !unit->route.IsEmpty() || unit->IsInCombat()) continue;
+        CProvince* at = ProvinceAt(unit->location);
+        if (at == nullptr) continue;
+        const bool historical = IsHistoricalLed(*unit);
+        // 3.1
+        if (at->GetOwner() != nullptr && at->GetOwner() != country && !historical && oneOnly &&
+            !unit->CanEnterProvince(at->GetId())) {
+            unit->Disband();
+            return;
+        }
+        // 3.2
+        if (unit->trespassing != 0) {
+            CKVLandPath path;
+            const bool found = capital != nullptr && path.FindPath(unit, *at, *capital);
+            if (found || historical) {
+                if (found)
+                    SendRouteRequests(*unit, path);
+                else if (capital != nullptr)
+                    SendAgentRequest(new CKVUnitMoveAddDestEvent(unit->GetID(),
+                                                                 static_cast<std::uint16_t>(capital->GetId()), 1));
+                ++strandedRecalls_;
+            } else if (hasPort && at->IsCoastal() && unit->IsLand()) {
+                if (CAIAgent* holder = unit->owningAgent; holder != nullptr && holder != this) holder->RemoveArmy(unit);
+                if (unit->owningAgent != this) ClaimUnitForAgent(unit, this);
+                if (!GiveArmyToGeneral(unit)) unit->Disband();
+                ++strandedRecalls_;
+            } else {
+                unit->Disband();
+                ++strandedRecalls_;
+            }
+            if (oneOnly) return;
+            continue;
+        }
+        // 3.3
+        if (oneOnly && !hasPort && unit->IsFleet()) {
+            unit->Disband();
+            return;
+        }
+    }
+}
