@@ -218,6 +218,12 @@ void CKVFortressCombatant::RemoveGarrison() {
     country = nullptr;
     if (garrison == nullptr) return;
     garrison->LeaveCombat(combat);
+    // A battle it stood in forgets it while its leader still exists (the
+    // side may have that leader as its commander).
+    if (CKVCombatant* side = garrison->battleSide; side != nullptr) {
+        side->ForgetUnit(garrison);
+        garrison->battleSide = nullptr;
+    }
     // The garrison's leader was made for the siege and goes with it.
     CKVLeader* leader = garrison->leaders.IsEmpty() ? nullptr : garrison->leaders.GetHeadItem();
     if (leader != nullptr) {
