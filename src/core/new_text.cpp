@@ -133,6 +133,8 @@ bool CNewText::LoadFile(const char* fileName) {
 const char* CNewText::GetText(const char* key) const {
     if (key == nullptr) return "";
     char* text = Lookup(key);
+    if (text == nullptr && missingLogged_.insert(key).second)
+        MOD_LOG("The text key \"%s\" has no text in the language tables.\n", key);
     return text != nullptr ? text : key;
 }
 

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstddef>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,7 @@ private:
     };
 
     std::string language_ = "english";
+    mutable std::set<std::string> missingLogged_;
     bool locked_ = false;
     std::vector<Pending> pending_;
 };
