@@ -25,6 +25,11 @@ public:
     // longer exists is refused with a log line and the subject stays.
     int HandleEvent(CKVEvent* event) override;
 
+    // A subject that changes its index keeps being the subject.
+    void RenameCountry(std::int32_t newIndex, std::int32_t oldIndex) override {
+        if (subject_ == oldIndex) subject_ = newIndex;
+    }
+
     std::int32_t GetSubject() const { return subject_; }
     // Tests and the page's own walk: the subject as given (checked at the
     // next showing).
