@@ -22,6 +22,8 @@
 #include "ui/widgets/widget_support.h"
 #include "windows/report_frame.h"
 #include "windows/report_economy.h"
+#include "windows/report_comparison.h"
+#include "windows/report_diplomacy.h"
 #include "windows/report_graph.h"
 #include "windows/report_ruler.h"
 #include "windows/report_page.h"
@@ -204,6 +206,8 @@ void CKVEndOfYearReport::BuildReportPages() {
             page = MakeEconomyTable(index);
             if (page == nullptr) page = MakeGraphPage(index);
             if (page == nullptr) page = MakeRulerPage(index);
+            if (page == nullptr) page = MakeDiplomacyPage(index);
+            if (page == nullptr) page = MakeComparisonTable(index);
         }
         if (page == nullptr) {
             page = std::make_unique<CKVStoredPage>(GetText(entry.titleKey), entry.saveKey != nullptr);
