@@ -20,7 +20,9 @@
 #include "ui/player.h"
 #include "ui/widgets/list_box.h"
 #include "ui/widgets/widget_support.h"
+#include "windows/report_forces.h"
 #include "windows/report_frame.h"
+#include "windows/report_land.h"
 #include "windows/report_economy.h"
 #include "windows/report_graph.h"
 #include "windows/report_ruler.h"
@@ -204,6 +206,8 @@ void CKVEndOfYearReport::BuildReportPages() {
             page = MakeEconomyTable(index);
             if (page == nullptr) page = MakeGraphPage(index);
             if (page == nullptr) page = MakeRulerPage(index);
+            if (page == nullptr) page = MakeForcesTable(index);
+            if (page == nullptr) page = MakeLandTable(index);
         }
         if (page == nullptr) {
             page = std::make_unique<CKVStoredPage>(GetText(entry.titleKey), entry.saveKey != nullptr);

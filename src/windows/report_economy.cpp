@@ -82,7 +82,7 @@ std::unique_ptr<CKVPage> MakeEconomyTable(std::int32_t page) {
     }
 }
 
-bool JumpToReportProvince(std::int32_t province) {
+bool JumpToReportProvince(std::int32_t province, bool armyMarker) {
     if (province < kFirstProvinceId || province > kLastProvinceId) {
         MOD_LOG("Report row: province %d is outside 1..%d; the map stays\n", static_cast<int>(province),
                 static_cast<int>(kLastProvinceId));
@@ -90,7 +90,7 @@ bool JumpToReportProvince(std::int32_t province) {
     }
     const CProvince* target = GetProvince(province);
     if (target == nullptr) return false;
-    const Point at = target->GetCityPosition();
+    const Point at = armyMarker ? target->GetArmyPosition() : target->GetCityPosition();
     CGameMapBase::SetMapViewCentre(at.x, at.y);
     CGameMapBase::SetFullRedraw(true);
     if (CKVPlayer* player = GetLocalPlayer()) player->CloseReport();
