@@ -181,7 +181,9 @@ TEST_F(ReportForcesTest, LeadersArmiesAndFleetsListEachUnitAtItsProvinceAndAnArm
         // Admirals lay no sieges: one blank, no number.
         const bool admiral = std::string(e.leader) == "Cora";
         EXPECT_EQ((*row)->GetCell(9)->IsInteger(), !admiral) << e.leader;
-        if (admiral) EXPECT_EQ(cells[9], " ");
+        if (admiral) {
+            EXPECT_EQ(cells[9], " ");
+        }
     }
     EXPECT_EQ(aboard.GetLocation(), 0) << "the army's own record is untouched";
     EXPECT_EQ(leaders.GetTotalRow(), nullptr);
