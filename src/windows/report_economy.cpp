@@ -98,6 +98,15 @@ bool JumpToReportProvince(std::int32_t province, bool armyMarker) {
     return true;
 }
 
+bool JumpToClickedReportRow(CKVTable& table, bool armyMarker) {
+    auto* row = dynamic_cast<CKVLocationEntry*>(table.GetRows().clicked);
+    if (row == nullptr) return false;
+    const std::int32_t province = row->province;
+    table.GetRows().clicked = nullptr;
+    JumpToReportProvince(province, armyMarker);
+    return true;
+}
+
 // ---- Income and expenses --------------------------------------------------------
 
 CKVEYRIncomeTable::CKVEYRIncomeTable() : CKVTable(GetText("EYRINCOME"), 240) {
@@ -170,12 +179,7 @@ void CKVEYRProvinceValueTable::OnShow() {
 
 int CKVEYRProvinceValueTable::HandleEvent(CKVEvent* event) {
     const int answer = CKVTable::HandleEvent(event);
-    auto* row = dynamic_cast<CKVLocationEntry*>(GetRows().clicked);
-    if (row != nullptr) {
-        const std::int32_t province = row->province;
-        GetRows().clicked = nullptr;
-        JumpToReportProvince(province);
-    }
+    JumpToClickedReportRow(*this);
     return answer;
 }
 

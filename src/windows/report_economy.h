@@ -68,6 +68,9 @@ public:
 // outside 1..2019 is refused with a log line (and the report stays open).
 // True when the map moved.
 bool JumpToReportProvince(std::int32_t province, bool armyMarker = false);
+// The province jump of a table's clicked location row, whose click is
+// taken; false without one.
+bool JumpToClickedReportRow(CKVTable& table, bool armyMarker = false);
 
 // The economy table of a running page index (8, 9, 12 to 15); null for
 // another page.

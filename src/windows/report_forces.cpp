@@ -87,11 +87,7 @@ std::unique_ptr<CKVPage> MakeForcesTable(std::int32_t page) {
 
 int CKVForcesTable::HandleEvent(CKVEvent* event) {
     const int answer = CKVTable::HandleEvent(event);
-    if (auto* row = dynamic_cast<CKVLocationEntry*>(GetRows().clicked)) {
-        const std::int32_t province = row->province;
-        GetRows().clicked = nullptr;
-        JumpToReportProvince(province, true);
-    }
+    JumpToClickedReportRow(*this, true);
     return answer;
 }
 

@@ -72,11 +72,7 @@ std::unique_ptr<CKVPage> MakeLandTable(std::int32_t page) {
 
 int CKVLandTable::HandleEvent(CKVEvent* event) {
     const int answer = CKVTable::HandleEvent(event);
-    if (auto* row = dynamic_cast<CKVLocationEntry*>(GetRows().clicked)) {
-        const std::int32_t province = row->province;
-        GetRows().clicked = nullptr;
-        JumpToReportProvince(province);
-    }
+    JumpToClickedReportRow(*this);
     return answer;
 }
 
