@@ -33,6 +33,7 @@
 #include "shell/unit_sprite.h"
 #include "support/fake_session.h"
 #include "support/interface_fixture.h"
+#include "support/player_interface_fixture.h"
 #include "support/sample_game_setup.h"
 #include "ui/confirm_dialog.h"
 #include "ui/console_switches.h"
@@ -727,32 +728,16 @@ TEST_F(PurchaseWindowTest, AUnitPictureNumberWithoutAPictureShowsTheEmptyPicture
 
 // ---- The panels as the player meets them ------------------------------------------------------
 
-// The interface root stands before the game, so that the player joins it
-// with the side bar and its main-interface buttons; clicks go through the
-// root as the game's input does.
-class PurchasePanelClicksTest : public test::InterfaceTest {
+// The panels through the interface root with the side bar and its
+// main-interface buttons, as a player meets them.
+class PurchasePanelClicksTest : public test::PlayerInterfaceTest {
 protected:
-    PurchasePanelClicksTest() : root(MakeRoot()), game(data.Root(), test::SampleGame::WithLocalPlayer{}) {
-        player = dynamic_cast<CKVPlayer*>(GetCountryByIndex(game.LocalCountry()));
-        ConnectEventRoutes();
-        ClearConsoleSwitches();
-        GetScheduler().Clear();
-        player->ShowSidebarPanel(0);  // places the main-interface buttons
+    PurchasePanelClicksTest() {
         player->GetTechnology().GetBranch(TechBranch::Land).SetLevel(GetTechnologyLevelCount(TechBranch::Land) - 1);
         player->GetTechnology().GetBranch(TechBranch::Naval).SetLevel(GetTechnologyLevelCount(TechBranch::Naval) - 1);
         player->whiteman = 5;
         player->treasury = 1.0e6f;
         player->manpower = 1000.0f;
-    }
-    ~PurchasePanelClicksTest() override {
-        ClearConsoleSwitches();
-        GetScheduler().Clear();
-        ResetEventRoutes();
-        CGameMapBase::ResetView();
-    }
-    static std::unique_ptr<CInterface> MakeRoot() {
-        Screen(800, 600);
-        return std::make_unique<CInterface>();
     }
 
     CSidebarPanels& Panels() { return player->GetSidebarPanels(); }
@@ -762,22 +747,6 @@ protected:
         auto* window = dynamic_cast<CPurchaseWindow*>(Panels().Get(panel));
         Tick(*player);
         return *window;
-    }
-    // A press and a release at the middle of the sprite, offered to the
-    // interface root.
-    void ClickOn(CSprite& sprite) {
-        const Point at = sprite.GetPosition();
-        const std::int32_t x = at.x + sprite.GetFrameWidth() / 2;
-        const std::int32_t y = at.y + sprite.GetHeight() / 2;
-        MoveCursor(x, y);
-        GetInputDevice()->PollMouse();
-        auto down = Input(_CKVEVT_MOUSELBDOWN_, x, y);
-        HoldLeft(true);
-        root->HandleInput(down.get());
-        auto up = Input(_CKVEVT_MOUSELBUP_, x, y);
-        HoldLeft(false);
-        root->HandleInput(up.get());
-        Tick(*player);
     }
     // An own city that may raise men, or (port) an own port that may
     // build a ship.
@@ -790,13 +759,6 @@ protected:
         }
         return 0;
     }
-
-    struct UnitSpriteDefinitions {
-        ~UnitSpriteDefinitions() { ResetUnitSpriteDefinitions(); }
-    } definitions;
-    std::unique_ptr<CInterface> root;
-    test::SampleGame game;
-    CKVPlayer* player = nullptr;
 };
 
 // Each button of the panels lies wholly above the side bar's lower part
