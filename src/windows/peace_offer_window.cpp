@@ -610,7 +610,9 @@ int CPeaceOfferWindow::HandleEvent(CKVEvent* event) {
             if (taken != 0) return taken;
         }
         // A picked line adds its province; a chosen line removes its own.
-        for (CNewListBox* box : {provinceBox_.get(), chosenBox_.get()}) {
+        // The chosen list's scroll bar rises beside the province list's
+        // last line and is drawn over it: it takes the event first.
+        for (CNewListBox* box : {chosenBox_.get(), provinceBox_.get()}) {
             box->clicked = nullptr;
             taken = box->HandleEvent(event);
             if (auto* line = dynamic_cast<CSelectableListBoxString*>(box->clicked)) {
