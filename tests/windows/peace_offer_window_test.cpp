@@ -381,6 +381,13 @@ TEST_F(PeaceOfferWindowTest, TheListsScrollSoEveryProvinceCanBeSeenPickedAndRemo
     Click(window, line.x, line.y);
     ASSERT_EQ(window.GetOffer()->provincecount, 1);
     EXPECT_EQ(window.GetOffer()->provinces[0], lastProvince);
+    // A demand worth something may go to the enemy's side (its capital
+    // known, a diplomat at hand).
+    enemy->GetCapitalProvince()->Discover(player->GetIndex());
+    Tick(window);
+    ASSERT_GT(window.GetOffer()->cost, 0);
+    ASSERT_LE(window.GetOffer()->cost, 100);
+    EXPECT_EQ(window.GetSend().disabled, 0);
     EXPECT_NE(FirstShown(provinces), provinces.GetHead()->item) << "the list keeps its place after a pick";
     // The wheel over the list scrolls it back.
     const Point top{provinces.x + 10, provinces.y + 5};
