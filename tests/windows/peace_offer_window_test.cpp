@@ -522,7 +522,7 @@ TEST_F(PeaceOfferWindowTest, TheReligionBoxSaysWhyNoConversionMayBeDemanded) {
     Tick(window);
     const Point box = Middle(window.GetReligionBox());
     const char* text = window.RollOverText(box.x, box.y);
-    EXPECT_EQ(std::string(text != nullptr ? text : ""), "alone " + name) << "the whole side is asked";
+    EXPECT_EQ(std::string(text != nullptr ? text : ""), std::string("alone ") + name) << "the whole side is asked";
     window.SetEnemyWholeSide(false);
     text = window.RollOverText(box.x, box.y);
     EXPECT_TRUE(text == nullptr || std::string(text).rfind("alone", 0) != 0) << "alone it may be asked";
@@ -532,7 +532,7 @@ TEST_F(PeaceOfferWindowTest, TheReligionBoxSaysWhyNoConversionMayBeDemanded) {
     db.religiousLeaders.push_back(ReligiousLeaderRecord{enemy->GetIndex(), other});
     window.SetEnemyWholeSide(true);
     text = window.RollOverText(box.x, box.y);
-    EXPECT_EQ(std::string(text != nullptr ? text : ""), "leader " + name);
+    EXPECT_EQ(std::string(text != nullptr ? text : ""), std::string("leader ") + name);
     db.religiousLeaders.pop_back();
     enemy->religion.SetStateReligion(faith);
     player->religion.SetStateReligion(ownFaith);

@@ -73,7 +73,9 @@ protected:
 
     // Selects the province and shows the panel, as the player does.
     void Show(std::int32_t province, std::int32_t panel) {
-        if (CGameMapBase::GetSelectedProvince() != province) ASSERT_TRUE(CGameMapBase::SelectMapProvince(province));
+        if (CGameMapBase::GetSelectedProvince() != province) {
+            ASSERT_TRUE(CGameMapBase::SelectMapProvince(province));
+        }
         Panels().Show(panel, true);
     }
 
@@ -741,7 +743,9 @@ protected:
 
     CSidebarPanels& Panels() { return player->GetSidebarPanels(); }
     CPurchaseWindow& Shown(std::int32_t province, std::int32_t panel) {
-        if (CGameMapBase::GetSelectedProvince() != province) EXPECT_TRUE(CGameMapBase::SelectMapProvince(province));
+        if (CGameMapBase::GetSelectedProvince() != province) {
+            EXPECT_TRUE(CGameMapBase::SelectMapProvince(province));
+        }
         Panels().Show(panel, true);
         auto* window = dynamic_cast<CPurchaseWindow*>(Panels().Get(panel));
         Tick(*player);
@@ -793,9 +797,10 @@ TEST_F(PurchasePanelClicksTest, EveryButtonOfThePanelsStandsClearOfTheSideBarsLo
         // The rows keep their order: the facility above OK and Cancel.
         EXPECT_LT(window.GetFacilityButton()->GetPosition().y + window.GetFacilityButton()->GetHeight(),
                   window.GetOK().GetPosition().y);
-        if (auto* army = dynamic_cast<CPurchaseArmyWindow*>(&window))
+        if (auto* army = dynamic_cast<CPurchaseArmyWindow*>(&window)) {
             EXPECT_LT(army->GetMercenaryButton().GetPosition().y + army->GetMercenaryButton().GetHeight(),
                       window.GetFacilityButton()->GetPosition().y);
+        }
     }
 }
 
