@@ -221,6 +221,9 @@ bool CPeaceOfferWindow::SetUpWar() {
         shield.SetPosition(at.x + 24, at.y + (i == 0 ? 14 : 49));
     }
     UpdateShieldToggles();
+    // A new war's lists show from their first line.
+    provinceBox_->Clear();
+    chosenBox_->Clear();
     BuildProvinceLists();
     return true;
 }
@@ -391,6 +394,9 @@ void CPeaceOfferWindow::Choose(bool demand) {
     offer_->cash = 0.0f;
     offer_->vassal = offer_->religion = offer_->access = 0;
     for (auto& box : boxes_) box->Release();
+    // A demand's or an offer's lists show from their first line.
+    provinceBox_->Clear();
+    chosenBox_->Clear();
     BuildProvinceLists();
     page_ = kTermsPage;
     SetImageFile(GetInterfaceImagePath("iw_peace2.bmp").c_str());
