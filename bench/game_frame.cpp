@@ -67,8 +67,8 @@ constexpr std::int32_t kOwnProvincePanel = 9;
 constexpr std::int32_t kDiscoveriesMessageType = 84;
 
 // The program started in a copy of the sample world, with the campaign
-// built for its first selectable nation (the start box open); it stays for
-// the process, as the program's state is the process's.
+// built for its first selectable nation (the start box open); one for the
+// process, as the program's state is the process's.
 struct Program {
     Program() {
         folder = fs::temp_directory_path() / ("vastmere-frame-" + std::to_string(::getpid()));
@@ -174,9 +174,18 @@ struct Program {
     std::vector<std::pair<CProvince*, std::unique_ptr<CKVLandUnit>>> armies;
 };
 
-Program& TheProgram() {
-    static Program program;
+// The program is closed by main before it returns: closing writes files,
+// and the data folder's lookups keep per-thread state that is gone by the
+// time static objects are destroyed.
+std::unique_ptr<Program>& TheProgramSlot() {
+    static std::unique_ptr<Program> program;
     return program;
+}
+
+Program& TheProgram() {
+    std::unique_ptr<Program>& program = TheProgramSlot();
+    if (program == nullptr) program = std::make_unique<Program>();
+    return *program;
 }
 
 void BM_StartToStartBox(benchmark::State& state) {
@@ -272,3 +281,12 @@ void BM_InGameFrameWithTheReport(benchmark::State& state) {
 BENCHMARK(BM_InGameFrameWithTheReport)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    TheProgramSlot().reset();
+    benchmark::Shutdown();
+    return 0;
+}
