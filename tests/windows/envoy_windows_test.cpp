@@ -299,7 +299,9 @@ TEST_F(EnvoyWindowsTest, TheMissionaryPanelShowsOwnProvincesAndPicksOnlyConverti
     Missionary().Draw(0);
     EXPECT_FALSE(Missionary().DrewOverlayOnly());
     EXPECT_STREQ(player->GetStatusTitle(), "HEAD_MSW");
-    if (GetProvince(own)->GetCity() == nullptr) EXPECT_STREQ(Missionary().GetPopulationText(), "--");
+    if (GetProvince(own)->GetCity() == nullptr) {
+        EXPECT_STREQ(Missionary().GetPopulationText(), "--");
+    }
 
     // The months: the travel time, 10 - ADM years and 24 months.
     const GameDate travel = GetTravelTime(player->capital, own, 1);
