@@ -18,11 +18,24 @@
 #include "country/diplomacy.h"
 #include "ui/confirm_dialog.h"
 #include "ui/widgets/slider.h"
+#include "country/policy.h"
+#include "ui/widgets/button.h"
+#include "windows/goods_window.h"
+#include "world/cot.h"
+#include "windows/cot_window.h"
+#include "windows/country_window.h"
 #include "windows/diplomacy_window.h"
+#include "windows/domestic_window.h"
+#include "windows/end_of_year_report.h"
 #include "windows/information_window.h"
+#include "windows/military_window.h"
 #include "windows/own_province_window.h"
 #include "windows/piw_city.h"
 #include "windows/purchase_window.h"
+#include "windows/religion_window.h"
+#include "windows/report_frame.h"
+#include "windows/report_page.h"
+#include "windows/report_table.h"
 #include "world/city.h"
 
 namespace {
@@ -568,6 +581,22 @@ std::vector<Step> PurchaseSteps() {
 // not be followed by another for a while, so the gift comes last).
 std::vector<Step> DiplomacySteps() {
     return {
+        // The report's row moved the map: Home brings the capital back, and
+        // the neighbour's province is found on the screen again.
+        {"home-again",
+         [] {
+             g_country.neighbourX = -1;
+             PressKey(SDLK_HOME);
+             WaitFrames(5, seconds(5));
+             RunOnMainThread([] {
+                 CKVPlayer* player = GetLocalPlayer();
+                 Point at{};
+                 if (player == nullptr || !ScreenPointOfProvince(*player, g_country.neighbour.load(), at)) return;
+                 g_country.neighbourY = at.y;
+                 g_country.neighbourX = at.x;
+             });
+         },
+         [](const FrameProbe&) { return g_country.neighbourX.load() >= 0; }, seconds(20), 0, false},
         {"diplomacy", [] { ClickInterfaceButton(kDiplomacyButton, "the diplomacy button"); },
          Shows([](const FrameProbe& p) {
              return p.ShownPanel.load() == CDiplomacyWindow::kPanel &&
@@ -657,9 +686,422 @@ std::vector<Step> DiplomacySteps() {
     };
 }
 
+// ------------------------------------------------------------ the country's state
+
+constexpr std::int32_t kCountryButton = 64;
+constexpr std::int32_t kFinancialButton = 67;
+constexpr std::int32_t kLandMilitaryButton = 68;
+constexpr std::int32_t kTradeButton = 41;
+constexpr std::int32_t kReportButton = 57;
+constexpr std::int32_t kFinancialPanel = 20;
+constexpr std::int32_t kCountryPanel = 21;
+constexpr std::int32_t kLandMilitaryPanel = 22;
+constexpr std::int32_t kReligionPanel = 24;
+constexpr std::int32_t kDomesticPanel = 25;
+
+template <typename Window>
+Window* PanelAs(std::int32_t number) {
+    return dynamic_cast<Window*>(Panel(number));
+}
+
+// Clicks the middle of a sprite the main thread finds.
+void ClickSprite(const char* what, std::function<CSprite*()> find) {
+    ClickFound(what, [find = std::move(find)](Point& at) {
+        CSprite* sprite = find();
+        if (sprite == nullptr) return false;
+        at = MiddleOf(*sprite);
+        return true;
+    });
+}
+
+// What the state steps remember: the policy row stepped and its value
+// before, the religion whose tolerance moved and that tolerance before, the
+// land maintenance before.
+std::atomic<std::int32_t> g_policyRow{-1};
+std::atomic<std::int32_t> g_policyBefore{-1};
+std::atomic<std::int32_t> g_toleranceReligion{-1};
+std::atomic<double> g_toleranceBefore{0.0};
+std::atomic<double> g_maintenanceBefore{0.0};
+
+std::int32_t PolicyValue(std::int32_t row) {
+    const CKVPlayer* player = GetLocalPlayer();
+    const CKVDomesticPolicy* policy = player != nullptr ? player->GetDomesticPolicy() : nullptr;
+    return policy != nullptr ? policy->Get(row) : -1;
+}
+
+double ToleranceOf(std::int32_t religion) {
+    CKVPlayer* player = GetLocalPlayer();
+    return player != nullptr ? static_cast<double>(player->GetReligionState().GetTolerance(religion)) : 0.0;
+}
+
+// The financial statement; the country window with its domestic panel (one
+// policy stepped) and its religion panel (a tolerance dragged, sent when the
+// panel closes); a neighbour's portrait by the window's next arrow; the land
+// panel's maintenance lowered to its least, sent when the panel closes.
+std::vector<Step> StateSteps() {
+    return {
+        {"financial-statement", [] { ClickInterfaceButton(kFinancialButton, "the financial button"); },
+         ShowsPanel(kFinancialPanel), seconds(20), 10, true},
+        {"country-window", [] { ClickInterfaceButton(kCountryButton, "the country's shield"); },
+         [](const FrameProbe& p) {
+             return p.ShownPanel.load() == kCountryPanel && AskMainThread([] {
+                        auto* window = PanelAs<CCountryWindow>(kCountryPanel);
+                        return window != nullptr && window->GetCountry() == GetLocalPlayer()->GetIndex();
+                    });
+         },
+         seconds(20), 10, true},
+        {"domestic",
+         [] {
+             ClickSprite("the domestic shield", [] {
+                 auto* window = PanelAs<CCountryWindow>(kCountryPanel);
+                 return window != nullptr ? &window->GetDomesticShield() : nullptr;
+             });
+         },
+         ShowsPanel(kDomesticPanel), seconds(20), 10, false},
+        {"policy-step",
+         [] {
+             // The first row whose plus (else minus) is enabled.
+             RunOnMainThread([] {
+                 auto* window = PanelAs<CDomesticWindow>(kDomesticPanel);
+                 if (window == nullptr) return;
+                 for (std::int32_t row = 0; row < CDomesticWindow::kRows && g_policyRow.load() < 0; ++row)
+                     if (window->GetPlus(row).disabled == 0 || window->GetMinus(row).disabled == 0) {
+                         g_policyBefore = PolicyValue(row);
+                         g_policyRow = row;
+                     }
+                 std::fprintf(stderr, "harness: the policy row %d stands at %d\n",
+                              static_cast<int>(g_policyRow.load()), static_cast<int>(g_policyBefore.load()));
+             });
+             ClickSprite("the policy's step button", [] {
+                 auto* window = PanelAs<CDomesticWindow>(kDomesticPanel);
+                 const std::int32_t row = g_policyRow.load();
+                 if (window == nullptr || row < 0) return static_cast<CSprite*>(nullptr);
+                 return static_cast<CSprite*>(window->GetPlus(row).disabled == 0 ? &window->GetPlus(row)
+                                                                                 : &window->GetMinus(row));
+             });
+         },
+         [](const FrameProbe&) {
+             return AskMainThread([] {
+                 const std::int32_t row = g_policyRow.load();
+                 return row >= 0 && PolicyValue(row) != g_policyBefore.load();
+             });
+         },
+         seconds(20), 10, true},
+        {"country-again", [] { ClickInterfaceButton(kCountryButton, "the country's shield"); },
+         ShowsPanel(kCountryPanel), seconds(20), 5, false},
+        {"religion",
+         [] {
+             ClickSprite("the religion shield", [] {
+                 auto* window = PanelAs<CCountryWindow>(kCountryPanel);
+                 return window != nullptr ? &window->GetReligionShield() : nullptr;
+             });
+         },
+         ShowsPanel(kReligionPanel), seconds(20), 10, false},
+        {"tolerance",
+         [] {
+             // The first tolerance slider's thumb dragged to the right.
+             auto from = std::make_shared<Point>(Point{-1, -1});
+             RunOnMainThread([from] {
+                 auto* window = PanelAs<CReligionWindow>(kReligionPanel);
+                 if (window == nullptr || window->GetToleranceList().empty()) return;
+                 const std::int32_t religion = window->GetToleranceList().front();
+                 CSlider* slider = window->GetSlider(religion);
+                 if (slider == nullptr) return;
+                 g_toleranceReligion = religion;
+                 g_toleranceBefore = ToleranceOf(religion);
+                 *from = MiddleOf(slider->GetThumb());
+                 std::fprintf(stderr, "harness: the tolerance of religion %d stands at %.2f\n",
+                              static_cast<int>(religion), g_toleranceBefore.load());
+             });
+             if (from->x < 0) {
+                 std::fprintf(stderr, "harness: no tolerance slider is shown\n");
+                 return;
+             }
+             MovePointer(from->x, from->y);
+             WaitFrames(2, seconds(5));
+             PushLeftButton(SDL_MOUSEBUTTONDOWN, from->x, from->y);
+             WaitFrames(3, seconds(5));
+             for (std::int32_t dx = 6; dx <= 30; dx += 6) {
+                 MovePointer(from->x + dx, from->y);
+                 WaitFrames(2, seconds(5));
+             }
+             PushLeftButton(SDL_MOUSEBUTTONUP, from->x + 30, from->y);
+             WaitFrames(3, seconds(5));
+         },
+         [](const FrameProbe&) {
+             return AskMainThread([] {
+                 auto* window = PanelAs<CReligionWindow>(kReligionPanel);
+                 const std::int32_t religion = g_toleranceReligion.load();
+                 CSlider* slider = window != nullptr && religion >= 0 ? window->GetSlider(religion) : nullptr;
+                 return slider != nullptr && std::abs(slider->GetValue() - g_toleranceBefore.load()) >= 1.0;
+             });
+         },
+         seconds(20), 5, true},
+        {"tolerance-sent",
+         [] {
+             ClickSprite("the religion panel's Close", [] {
+                 auto* window = PanelAs<CReligionWindow>(kReligionPanel);
+                 return window != nullptr ? &window->GetCloseButton() : nullptr;
+             });
+         },
+         [](const FrameProbe& p) {
+             return p.ShownPanel.load() != kReligionPanel && AskMainThread([] {
+                        const std::int32_t religion = g_toleranceReligion.load();
+                        return religion >= 0 && std::abs(ToleranceOf(religion) - g_toleranceBefore.load()) >= 1.0;
+                    });
+         },
+         seconds(20), 5, false},
+        {"country-for-a-neighbour", [] { ClickInterfaceButton(kCountryButton, "the country's shield"); },
+         ShowsPanel(kCountryPanel), seconds(20), 5, false},
+        {"neighbour-portrait",
+         [] {
+             ClickSprite("the country window's next arrow", [] {
+                 auto* window = PanelAs<CCountryWindow>(kCountryPanel);
+                 return window != nullptr ? &window->GetNext() : nullptr;
+             });
+         },
+         [](const FrameProbe& p) {
+             return p.ShownPanel.load() == kCountryPanel && AskMainThread([] {
+                        auto* window = PanelAs<CCountryWindow>(kCountryPanel);
+                        return window != nullptr && window->GetCountry() > 0 &&
+                               window->GetCountry() != GetLocalPlayer()->GetIndex();
+                    });
+         },
+         seconds(20), 10, true},
+        {"land-maintenance", [] { ClickInterfaceButton(kLandMilitaryButton, "the land forces' button"); },
+         ShowsPanel(kLandMilitaryPanel), seconds(20), 5, false},
+        {"maintenance-lowered",
+         [] {
+             RunOnMainThread([] {
+                 g_maintenanceBefore = static_cast<double>(GetLocalPlayer()->landmaintenance);
+                 std::fprintf(stderr, "harness: the land maintenance stands at %.2f\n", g_maintenanceBefore.load());
+             });
+             // Left of the bar the slider goes to its least.
+             ClickFound("left of the maintenance slider", [](Point& at) {
+                 auto* window = PanelAs<CMilitaryWindow>(kLandMilitaryPanel);
+                 if (window == nullptr) return false;
+                 const Point bar = window->GetSlider().GetScreenPosition();
+                 at = Point{bar.x - 12, bar.y + window->GetSlider().GetHeight() / 2};
+                 return true;
+             });
+         },
+         [](const FrameProbe&) {
+             return AskMainThread([] {
+                 auto* window = PanelAs<CMilitaryWindow>(kLandMilitaryPanel);
+                 return window != nullptr && window->GetSlider().GetValue() < g_maintenanceBefore.load() - 0.01;
+             });
+         },
+         seconds(20), 5, true},
+        {"maintenance-sent",
+         [] {
+             ClickSprite("the land panel's Close", [] {
+                 auto* window = PanelAs<CMilitaryWindow>(kLandMilitaryPanel);
+                 return window != nullptr ? &window->GetCloseButton() : nullptr;
+             });
+         },
+         [](const FrameProbe& p) {
+             return p.ShownPanel.load() != kLandMilitaryPanel && AskMainThread([] {
+                        return static_cast<double>(GetLocalPlayer()->landmaintenance) < g_maintenanceBefore.load() - 0.01;
+                    });
+         },
+         seconds(20), 5, false},
+    };
+}
+
+// ------------------------------------------------------------ trade
+
+std::atomic<std::int32_t> g_merchantsBefore{0};
+
+// The trade button: the capital's centre of trade; a merchant sent there,
+// the automatic merchants switched on; then the goods panel from the own
+// city's goods picture.
+std::vector<Step> TradeSteps() {
+    return {
+        {"centre-of-trade", [] { ClickInterfaceButton(kTradeButton, "the trade button"); },
+         [](const FrameProbe& p) {
+             return p.ShownPanel.load() == CCoTWindow::kPanel && AskMainThread([] {
+                        auto* window = PanelAs<CCoTWindow>(CCoTWindow::kPanel);
+                        return window != nullptr && window->GetSeatProvince() != 0;
+                    });
+         },
+         seconds(20), 10, true},
+        {"a-merchant", nullptr, [](const FrameProbe& p) { return p.Merchants.load() >= 1; }, seconds(60), 0, false},
+        {"merchant-sent",
+         [] {
+             Remember([](CKVPlayer& player) {
+                 auto* window = PanelAs<CCoTWindow>(CCoTWindow::kPanel);
+                 return window != nullptr ? static_cast<double>(player.GetMerchantCost(window->GetSeatProvince())) : -1.0;
+             });
+             g_merchantsBefore = GetFrameProbe().Merchants.load();
+             ClickSprite("the centre's Send", [] {
+                 auto* window = PanelAs<CCoTWindow>(CCoTWindow::kPanel);
+                 if (window != nullptr && window->GetSendButton().disabled != 0)
+                     std::fprintf(stderr, "harness: Send is disabled\n");
+                 return window != nullptr ? &window->GetSendButton() : nullptr;
+             });
+         },
+         [](const FrameProbe& p) { return PaidThePrice(p) && p.Merchants.load() == g_merchantsBefore.load() - 1; },
+         seconds(20), 5, true},
+        {"automatic-merchants",
+         [] {
+             ClickSprite("the automatic merchants' toggle", [] {
+                 auto* window = PanelAs<CCoTWindow>(CCoTWindow::kPanel);
+                 return window != nullptr ? &window->GetAutoToggle() : nullptr;
+             });
+         },
+         [](const FrameProbe&) { return AskMainThread([] { return GetLocalPlayer()->GetViewState().merchant; }); },
+         seconds(20), 5, true},
+        {"own-city-goods",
+         [] {
+             // The centre's panel takes map clicks for itself: Back first.
+             ClickSprite("the centre's Back", [] {
+                 auto* window = PanelAs<CCoTWindow>(CCoTWindow::kPanel);
+                 return window != nullptr ? &window->GetBackButton() : nullptr;
+             });
+             WaitFor([] { return GetFrameProbe().ShownPanel.load() != CCoTWindow::kPanel; }, seconds(10));
+             ClickScreen(g_country.cityX.load(), g_country.cityY.load());
+         },
+         ShowsPanel(CProvinceWindow::kPanel), seconds(20), 5, false},
+        {"goods",
+         [] {
+             ClickSprite("the goods picture", [] {
+                 CProvinceWindow* window = OwnProvincePanel();
+                 return window != nullptr ? &window->GetGoodsIcon() : nullptr;
+             });
+         },
+         [](const FrameProbe& p) {
+             return p.ShownPanel.load() == CGoodsWindow::kPanel && AskMainThread([] {
+                        auto* window = PanelAs<CGoodsWindow>(CGoodsWindow::kPanel);
+                        return window != nullptr && window->GetShownGoods() != nullptr;
+                    });
+         },
+         seconds(20), 10, true},
+        {"goods-back",
+         [] {
+             ClickSprite("the goods panel's Back", [] {
+                 auto* window = PanelAs<CGoodsWindow>(CGoodsWindow::kPanel);
+                 return window != nullptr ? &window->GetBackButton() : nullptr;
+             });
+         },
+         [](const FrameProbe& p) { return p.ShownPanel.load() != CGoodsWindow::kPanel; }, seconds(20), 5, false},
+    };
+}
+
+// ------------------------------------------------------------ the report
+
+// The report's frame, null before it is built.
+ReportFrame* Frame() {
+    CKVPlayer* player = GetLocalPlayer();
+    return player != nullptr ? &player->GetFrame() : nullptr;
+}
+
+constexpr std::int32_t kProvinceValuePage = 12;
+std::atomic<std::int32_t> g_rowProvince{0};
+
+// The table of the report page on screen, null for another page.
+CKVTable* ShownTable() {
+    CKVPlayer* player = GetLocalPlayer();
+    if (player == nullptr || !IsEndOfYearReportShown()) return nullptr;
+    return dynamic_cast<CKVTable*>(player->GetChapter(player->GetCurrentChapter()).GetCurrentPage());
+}
+
+// The report opened, each chapter's button pressed in turn (a picture
+// each), then the province-value table: a column title sorts it, a row
+// closes the report and centres the map on that province.
+std::vector<Step> ReportSteps() {
+    std::vector<Step> steps = {
+        {"report", [] { ClickInterfaceButton(kReportButton, "the report button"); },
+         [](const FrameProbe& p) { return p.ReportPage.load() >= 0; }, seconds(20), 5, false},
+    };
+    for (std::int32_t chapter = 0; chapter < CKVEndOfYearReport::kChapterCount; ++chapter) {
+        char name[32];
+        std::snprintf(name, sizeof name, "report-chapter-%d", static_cast<int>(chapter + 1));
+        steps.push_back({name,
+                         [chapter] {
+                             ClickSprite("the chapter button", [chapter]() -> CSprite* {
+                                 ReportFrame* frame = Frame();
+                                 return frame != nullptr && frame->chapters != nullptr
+                                            ? frame->chapters->GetButton(chapter)
+                                            : nullptr;
+                             });
+                         },
+                         [chapter](const FrameProbe& p) {
+                             return p.ReportPage.load() >= 0 &&
+                                    AskMainThread([chapter] { return GetLocalPlayer()->GetCurrentChapter() == chapter; });
+                         },
+                         seconds(20), 5, true});
+    }
+    // The province-value table: the economy chapter's pages stepped
+    // forward to it, a column title clicked, then its first row.
+    steps.push_back({"economy-chapter",
+                     [] {
+                         ClickSprite("the economy chapter's button", []() -> CSprite* {
+                             ReportFrame* frame = Frame();
+                             return frame != nullptr && frame->chapters != nullptr ? frame->chapters->GetButton(1)
+                                                                                   : nullptr;
+                         });
+                     },
+                     [](const FrameProbe& p) {
+                         return p.ReportPage.load() >= 0 &&
+                                AskMainThread([] { return GetLocalPlayer()->GetCurrentChapter() == 1; });
+                     },
+                     seconds(20), 3, false});
+    steps.push_back({"province-values",
+                     [] {
+                         for (std::int32_t k = 0; k < 10 && GetFrameProbe().ReportPage.load() < kProvinceValuePage; ++k) {
+                             const std::int32_t before = GetFrameProbe().ReportPage.load();
+                             ClickSprite("the report's forward arrow", []() -> CSprite* {
+                                 ReportFrame* frame = Frame();
+                                 return frame != nullptr ? frame->forward.get() : nullptr;
+                             });
+                             WaitFor([before] { return GetFrameProbe().ReportPage.load() != before; }, seconds(10));
+                         }
+                     },
+                     [](const FrameProbe& p) { return p.ReportPage.load() == kProvinceValuePage; }, seconds(30), 5,
+                     false});
+    steps.push_back({"table-sorted",
+                     [] {
+                         ClickFound("the tax column's title", [](Point& at) {
+                             CKVTable* table = ShownTable();
+                             CKVMenuBtn* title = table != nullptr ? table->GetHeader().GetButton(1) : nullptr;
+                             if (title == nullptr) return false;
+                             at = Point{title->GetScreenPosition().x + title->GetFrameWidth() / 2,
+                                        title->GetScreenPosition().y + 5};
+                             return true;
+                         });
+                     },
+                     [](const FrameProbe& p) {
+                         return p.ReportPage.load() == kProvinceValuePage && AskMainThread([] {
+                                    CKVTable* table = ShownTable();
+                                    return table != nullptr && table->GetHeader().GetSelected() == 1;
+                                });
+                     },
+                     seconds(20), 5, true});
+    steps.push_back({"table-row",
+                     [] {
+                         ClickFound("the table's first row", [](Point& at) {
+                             CKVTable* table = ShownTable();
+                             const std::vector<CKVTableEntry*> rows =
+                                 table != nullptr ? table->GetRowList() : std::vector<CKVTableEntry*>{};
+                             auto* first = rows.empty() ? nullptr : dynamic_cast<CKVLocationEntry*>(rows.front());
+                             if (first == nullptr) return false;
+                             g_rowProvince = first->province;
+                             at = Point{first->x + 20, first->y + 10};
+                             return true;
+                         });
+                     },
+                     // The report closes on the province's row (the map centred on
+                     // it, as the report's own tests check).
+                     [](const FrameProbe& p) { return p.ReportPage.load() == -1 && g_rowProvince.load() > 0; },
+                     seconds(20), 10, true});
+    return steps;
+}
+
+
 Script CountryRun() {
     Script script;
-    for (auto part : {StartTheCampaignAndPause, OwnProvinceSteps, PurchaseSteps, DiplomacySteps})
+    for (auto part : {StartTheCampaignAndPause, OwnProvinceSteps, PurchaseSteps, StateSteps, TradeSteps, ReportSteps,
+                      DiplomacySteps})
         for (Step& step : part()) script.push_back(std::move(step));
     script.push_back(
         {"close", CloseWindow, [](const FrameProbe&) { return g_programEnded.load(); }, seconds(60), 0, false});
