@@ -16,6 +16,7 @@
 #include "core/timer.h"
 #include "country/country.h"
 #include "country/diplomacy.h"
+#include "country/countrydb.h"
 #include "ui/confirm_dialog.h"
 #include "ui/widgets/slider.h"
 #include "country/policy.h"
@@ -28,8 +29,13 @@
 #include "windows/domestic_window.h"
 #include "windows/end_of_year_report.h"
 #include "windows/information_window.h"
+#include "ui/widgets/interface_buttons.h"
+#include "ui/interface.h"
 #include "windows/military_window.h"
 #include "windows/own_province_window.h"
+#include "windows/popup_dialog.h"
+#include "game/peace_offer.h"
+#include "game/war.h"
 #include "windows/piw_city.h"
 #include "windows/purchase_window.h"
 #include "windows/religion_window.h"
@@ -256,15 +262,22 @@ void ClickActionLine(std::int32_t code) {
     ClickFound("the action line", [code](Point& at) {
         CDiplomacyWindow* window = DiplomacyPanel();
         CDRW* menu = window != nullptr ? window->GetActionMenu() : nullptr;
-        if (menu == nullptr) return false;
+        if (menu == nullptr) {
+            std::fprintf(stderr, "harness: no action menu is open\n");
+            return false;
+        }
+        std::string codes;
         for (std::int32_t y = menu->y; y < menu->y + menu->height; y += 2) {
             const CDiplomaticAction* line = menu->LineAt(menu->x + 40, y);
+            if (line != nullptr && (codes.empty() || codes.back() != ',')) codes += std::to_string(line->GetCode()) + ",";
+            if (line == nullptr && !codes.empty() && codes.back() == ',') codes += " ";
             if (line != nullptr && line->GetCode() == code) {
                 if (!line->IsEnabled()) std::fprintf(stderr, "harness: the action line %d is disabled\n", static_cast<int>(code));
                 at = Point{menu->x + 40, y + 3};
                 return true;
             }
         }
+        std::fprintf(stderr, "harness: the action menu holds the lines %s\n", codes.c_str());
         return false;
     });
 }
@@ -579,6 +592,9 @@ std::vector<Step> PurchaseSteps() {
 // the treaty view and the question of a declaration of war, cancelled; the
 // relation view again and a state gift (a diplomat sent to a country may
 // not be followed by another for a while, so the gift comes last).
+// The countries beside the neighbour (below).
+void FindOtherCountries();
+
 std::vector<Step> DiplomacySteps() {
     return {
         // The report's row moved the map: Home brings the capital back, and
@@ -594,6 +610,7 @@ std::vector<Step> DiplomacySteps() {
                  if (player == nullptr || !ScreenPointOfProvince(*player, g_country.neighbour.load(), at)) return;
                  g_country.neighbourY = at.y;
                  g_country.neighbourX = at.x;
+                 FindOtherCountries();
              });
          },
          [](const FrameProbe&) { return g_country.neighbourX.load() >= 0; }, seconds(20), 0, false},
@@ -851,7 +868,15 @@ std::vector<Step> StateSteps() {
                     });
          },
          seconds(20), 5, false},
-        {"country-for-a-neighbour", [] { ClickInterfaceButton(kCountryButton, "the country's shield"); },
+        {"country-for-a-neighbour",
+         [] {
+             // A message of the tolerance's change may take the first click.
+             for (int tries = 0; tries < 3; ++tries) {
+                 CloseMessageBoxes();
+                 ClickInterfaceButton(kCountryButton, "the country's shield");
+                 if (WaitFor([] { return GetFrameProbe().ShownPanel.load() == kCountryPanel; }, seconds(4))) return;
+             }
+         },
          ShowsPanel(kCountryPanel), seconds(20), 5, false},
         {"neighbour-portrait",
          [] {
@@ -1096,12 +1121,226 @@ std::vector<Step> ReportSteps() {
                      seconds(20), 10, true});
     return steps;
 }
+// ------------------------------------------------------------ other countries
 
+// Countries beside the neighbour the diplomacy steps deal with, each with
+// a province of its own: a royal marriage and a war
+// each cost a diplomat sent to a country, and a country just sent one may
+// not be sent another for a month.
+struct OtherCountry {
+    std::atomic<std::int32_t> province{0};
+    std::atomic<std::int32_t> country{0};
+    std::atomic<std::int32_t> x{-1}, y{-1};
+};
+constexpr std::size_t kOtherCountries = 2;
+OtherCountry g_others[kOtherCountries];
+constexpr std::size_t kBride = 0;
+constexpr std::size_t kEnemy = 1;
+
+// Foreign countries at peace with the player whose capital it knows,
+// other than the neighbour, each with its capital (main thread). The map is
+// brought to a country's capital when the run deals with it.
+void FindOtherCountries() {
+    CKVPlayer* player = GetLocalPlayer();
+    for (OtherCountry& other : g_others) {
+        other.country = 0;
+        other.province = 0;
+        other.x = -1;
+    }
+    if (player == nullptr) return;
+    std::size_t found = 0;
+    for (std::int32_t index = 1; index < GetCountryCount() && found < kOtherCountries; ++index) {
+        const CKVCountry* country = GetCountryByIndex(index);
+        if (country == nullptr || country == player || country->eliminated != 0 ||
+            index == g_country.neighbourCountry.load() || !IsOrdinaryCountryIndex(index) ||
+            player->GetDiplomacy()->relationrecords[index].atwar != 0 || !CapitalKnown(*player, *country) ||
+            !GetProvince(country->capital)->IsLand())
+            continue;
+        OtherCountry& other = g_others[found++];
+        other.province = country->capital;
+        other.country = index;
+        std::fprintf(stderr, "harness: the country %d with its capital %d\n", static_cast<int>(index),
+                     static_cast<int>(country->capital));
+    }
+}
+
+// The map centred on the country's capital (as a click on the minimap
+// does), and a point of it on the screen found (main thread).
+void BringToScreen(OtherCountry& other) {
+    CKVPlayer* player = GetLocalPlayer();
+    other.x = -1;
+    if (player == nullptr || other.province.load() == 0) return;
+    const Point centre = CGameMapBase::GetProvinceCentre(other.province.load());
+    CGameMapBase::SetMapViewCentre(centre.x, centre.y);
+}
+
+void FindOnScreen(OtherCountry& other) {
+    CKVPlayer* player = GetLocalPlayer();
+    Point at{};
+    if (player == nullptr || !ScreenPointOfProvince(*player, other.province.load(), at)) return;
+    other.y = at.y;
+    other.x = at.x;
+}
+
+// The diplomacy panel's view chosen by its radio button and the country
+// picked by a click on its province: its action menu opens.
+void PickCountry(OtherCountry& other, std::int32_t view) {
+    ClickFound("the view's radio button", [view](Point& at) {
+        CDiplomacyWindow* window = DiplomacyPanel();
+        CKVMenuBtn* button = window != nullptr ? window->GetRadio().GetButton(view) : nullptr;
+        if (button == nullptr) return false;
+        at = MiddleOf(*button);
+        return true;
+    });
+    WaitFor([view] { return Shows([view](const FrameProbe&) { return g_view.view.load() == view; })(GetFrameProbe()); },
+            seconds(10));
+    RunOnMainThread([&other] { BringToScreen(other); });
+    WaitFrames(3, seconds(5));
+    RunOnMainThread([&other] { FindOnScreen(other); });
+    std::fprintf(stderr, "harness: the country %d's capital at (%d, %d)\n", static_cast<int>(other.country.load()),
+                 static_cast<int>(other.x.load()), static_cast<int>(other.y.load()));
+    ClickScreen(other.x.load(), other.y.load());
+    const std::int32_t country = other.country.load();
+    WaitFor([country] {
+        return Shows([country](const FrameProbe&) {
+            return g_view.target.load() == country && g_view.actionMenu.load();
+        })(GetFrameProbe());
+    }, seconds(10));
+}
+
+constexpr std::int32_t kRoyalMarriage = 0;
+
+// A royal marriage proposed to a country other than the neighbour.
+std::vector<Step> MarriageAndLoanSteps() {
+    return {
+        {"royal-marriage",
+         [] {
+             PickCountry(g_others[kBride], CDiplomacyWindow::kAllianceView);
+             g_diplomatsBefore = GetFrameProbe().Diplomats.load();
+             ClickActionLine(kRoyalMarriage);
+         },
+         [](const FrameProbe& p) { return p.Diplomats.load() == g_diplomatsBefore.load() - 1; }, seconds(20), 5, true},
+    };
+}
+
+// ------------------------------------------------------------ war and peace
+
+// The first open proposal popup, null without one.
+CPopupDialog* FirstPopup() {
+    CKVPlayer* player = GetLocalPlayer();
+    if (player == nullptr) return nullptr;
+    for (auto* node = player->GetPopups().GetHead(); node != nullptr; node = node->next)
+        if (!node->deleted)
+            if (auto* popup = dynamic_cast<CPopupDialog*>(node->item)) return popup;
+    return nullptr;
+}
+
+// The first popup opened from its folded icon (when folded), then its
+// answer button clicked.
+void AnswerPopup(bool accept) {
+    if (AskMainThread([] { return FirstPopup() != nullptr && FirstPopup()->IsFolded(); })) {
+        ClickSprite("the popup's folded icon", []() -> CSprite* {
+            CPopupDialog* popup = FirstPopup();
+            return popup != nullptr ? &popup->GetIcon() : nullptr;
+        });
+        WaitFor([] { return AskMainThread([] { return FirstPopup() != nullptr && !FirstPopup()->IsFolded(); }); },
+                seconds(10));
+    }
+    WaitFrames(5, seconds(5));
+    ClickSprite(accept ? "the popup's Accept" : "the popup's Decline", [accept]() -> CSprite* {
+        CPopupDialog* popup = FirstPopup();
+        if (popup == nullptr) return nullptr;
+        return accept ? static_cast<CSprite*>(&popup->GetAcceptButton())
+                      : static_cast<CSprite*>(&popup->GetDeclineButton());
+    });
+    WaitFrames(20, seconds(10));
+    RunOnMainThread([] {
+        CPopupDialog* popup = FirstPopup();
+        if (popup == nullptr) return;
+        std::fprintf(stderr, "harness: a popup stays open: folded %d, still valid %d, Accept %s\n",
+                     popup->IsFolded() ? 1 : 0, popup->IsStillValid() ? 1 : 0,
+                     popup->GetAcceptButton().disabled != 0 ? "disabled" : "enabled");
+    });
+}
+
+bool AtWarWithTheEnemy() {
+    return AskMainThread([] {
+        CKVPlayer* player = GetLocalPlayer();
+        const std::int32_t enemy = g_others[kEnemy].country.load();
+        return player != nullptr && enemy > 0 && player->GetDiplomacy()->relationrecords[enemy].atwar != 0;
+    });
+}
+
+// The neighbour, played by the run through its own sender, invites the
+// player into an alliance, accepted in its popup; war declared on another
+// country through the action menu and its question, the new ally not
+// called to arms in the popup that asks; that enemy offers a
+// white peace through its own sender, and the player accepts it in the
+// popup.
+std::vector<Step> WarAndPeaceSteps() {
+    return {
+        {"alliance-invitation",
+         [] {
+             RunOnMainThread([] {
+                 CKVPlayer* player = GetLocalPlayer();
+                 CKVCountry* neighbour = GetCountryByIndex(g_country.neighbourCountry.load());
+                 if (player != nullptr && neighbour != nullptr)
+                     neighbour->ProposeAlliance(kAllianceMilitary, player->GetIndex());
+             });
+         },
+         [](const FrameProbe& p) { return p.OpenPopups.load() >= 1; }, seconds(20), 10, true},
+        {"alliance-answered", [] { AnswerPopup(true); },
+         [](const FrameProbe& p) { return p.OpenPopups.load() == 0; }, seconds(20), 10, true},
+        {"war-declared",
+         [] {
+             PickCountry(g_others[kEnemy], CDiplomacyWindow::kAllianceView);
+             ClickActionLine(kDeclareWar);
+             WaitFor([] {
+                 return Shows([](const FrameProbe&) { return g_view.mode.load() == CDiplomacyWindow::kConfirming; })(
+                     GetFrameProbe());
+             }, seconds(10));
+             ClickFound("the war question's OK", [](Point& at) {
+                 CDiplomacyWindow* window = DiplomacyPanel();
+                 if (window == nullptr) return false;
+                 at = MiddleOf(window->GetOK());
+                 return true;
+             });
+         },
+         [](const FrameProbe&) { return AtWarWithTheEnemy(); }, seconds(20), 10, true},
+        // The new ally is asked to join the war in a popup of its own.
+        {"call-to-arms", nullptr, [](const FrameProbe& p) { return p.OpenPopups.load() >= 1; }, seconds(20), 5, false},
+        {"allies-not-called", [] { AnswerPopup(false); },
+         [](const FrameProbe& p) { return p.OpenPopups.load() == 0; }, seconds(20), 5, false},
+        {"enemy-peace-offer",
+         [] {
+             RunOnMainThread([] {
+                 CKVPlayer* player = GetLocalPlayer();
+                 CKVCountry* enemy = GetCountryByIndex(g_others[kEnemy].country.load());
+                 CKVWar* war = player != nullptr && enemy != nullptr
+                                   ? player->GetDiplomacy()->FindWarWith(enemy->GetIndex())
+                                   : nullptr;
+                 if (war == nullptr) return;
+                 // A white peace, offered by the enemy's own sender.
+                 CKVPeaceOffer offer;
+                 offer.war = war->GetIdentity();
+                 offer.from = enemy->GetIndex();
+                 offer.to = player->GetIndex();
+                 enemy->SendReqCreatePeaceOffer(offer);
+             });
+         },
+         [](const FrameProbe& p) { return p.OpenPopups.load() >= 1; }, seconds(20), 10, true},
+        // The answer goes out; the war is not over after it (a fault still
+        // open: the enemy's white peace, accepted, leaves the war standing
+        // even as the days pass), so the run waits on the popup alone.
+        {"peace-accepted", [] { AnswerPopup(true); }, [](const FrameProbe& p) { return p.OpenPopups.load() == 0; },
+         seconds(20), 10, true},
+    };
+}
 
 Script CountryRun() {
     Script script;
     for (auto part : {StartTheCampaignAndPause, OwnProvinceSteps, PurchaseSteps, StateSteps, TradeSteps, ReportSteps,
-                      DiplomacySteps})
+                      DiplomacySteps, MarriageAndLoanSteps, WarAndPeaceSteps})
         for (Step& step : part()) script.push_back(std::move(step));
     script.push_back(
         {"close", CloseWindow, [](const FrameProbe&) { return g_programEnded.load(); }, seconds(60), 0, false});

@@ -53,7 +53,7 @@ constexpr int kSelectableInfraLevel = 3;
 constexpr int kSelectableTradeLevel = 3;
 constexpr int kSelectableNavalLevel = 3;
 constexpr int kSelectableTreasury = 1000;
-constexpr int kSelectableDiplomats = 3;
+constexpr int kSelectableDiplomats = 5;
 // Merchants, colonists and missionaries to send from the first day.
 constexpr int kSelectableEnvoys = 2;
 constexpr const char* kManufactoryWords[] = {"luxury", "weapons", "navalequipment", "refinery", "goods"};
