@@ -5,8 +5,15 @@
 // with yes; regiments and a warship bought in the purchase panels, the army
 // panel left with Cancel; the diplomacy panel, a neighbour picked on the
 // map, a state gift, the treaty view and a declaration of war's question
-// cancelled. Each step waits on the frame probe (the treasury, the envoys,
-// the panel shown) or on what the main thread reads of the panels.
+// cancelled. Between the two: the financial statement, a policy step, a
+// tolerance, a neighbour's portrait, the land maintenance lowered, a
+// merchant sent and the automatic merchants on, the goods panel, the
+// report's chapters and a table sorted and clicked. After the gift: a royal
+// marriage, an alliance invitation and a peace offer that the run sends as
+// the computer-run countries and answers in their popups, a war declared.
+// Each step waits on the frame probe (the treasury, the envoys, the panel
+// shown, the open popups, the report page) or on what the main thread reads
+// of the panels.
 //
 // This file is part of player_harness.cpp (included there): it uses the
 // harness's steps, clicks and pictures, and adds its run to the table.
