@@ -1,31 +1,100 @@
-// The computer-run country. Stand-in until the computer player is built: a
-// country that answers that the computer runs it, with the agent that
-// stands for its king; CreateCountry makes it only on the authority.
+// The computer-run country: on the authority, every country the computer
+// leads is a CKVAI. It owns its king, the root of the country's agent tree,
+// keeps it told of the country's resources, land areas and units, and adds
+// monthly and yearly habits of its own: a victory-point bonus, a bid to be
+// defender of the faith, missionaries and a change of state religion.
 #pragma once
 
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "country/country.h"
 
 class CAIAgent;
+class CAIKing;
 
 class CKVAI : public CKVCountry {
 public:
-    CKVAI() = default;
-    explicit CKVAI(std::int32_t index) : CKVCountry(index) {}
-    ~CKVAI() override = default;
+    // The king is made (with an agent identity) but not started.
+    CKVAI();
+    explicit CKVAI(std::int32_t index);
+    ~CKVAI() override;
 
     bool IsAIControlled() const override { return true; }
+
+    // ---- The king ----
+    // Game start: the king starts.
+    int Start() override;
+    // Teardown: the king and its tree are deleted at once.
+    int ReleaseAI() override;
+    // The king cancels itself (and, having no parent, releases itself); the
+    // country forgets it and every unit its holder.
+    void CancelKing();
+    // Throws the whole tree away and starts a new king.
+    void RestartKing();
+    bool HasKing() const { return king != nullptr; }
+    bool IsKingReleased() const { return kingReleased_ != 0; }
+    // Removes a unit through the country's removal; a unit that still
+    // resolves leaves the king's lists.
+    using CKVCountry::OnUnitRemoved;
+    void OnUnitRemoved(const CKVID& unit);
+
+    // ---- Resources booked with the king ----
+    void AddManpower(float amount) override;
+    void AddMerchants(float amount) override;
+    void AddColonists(float amount) override;
+    void AddDiplomats(float amount) override;
+    void AddTreasury(float amount, bool book) override;
+    void AddLandArea(CKVLandArea* area) override;
+    void RemoveLandArea(CKVLandArea* area) override;
+    int OnSwitchAllegiance(CKVEvent* event) override;
+
+    // ---- Habits ----
+    int OnTimerMonth(CKVEvent* event) override;
+    // The monthly habits alone, with the drawn value r (the bonus, the
+    // defender of the faith, the missionary).
+    void RunMonthlyHabits(std::int32_t r);
+    void ConsiderReligionChange() override;
+    // The score a province would have for a missionary (see OnTimerMonth).
+    std::int32_t MissionaryScore(std::int32_t province);
+
+    bool CanColoniseProvince(std::int32_t province) override;
+    bool CanPlaceTradingPost(std::int32_t province) override;
 
     // Appends the report of the country's agent tree to logs\ai_info.txt
     // (the mod's logs folder while a mod is active); a country without a
     // king writes its heading only. Nothing when the file cannot be opened.
     void WriteAIInfo();
+    // The console's lines about the king, formatted and in order: its
+    // money, the plans holding money (up to 5 named), the unserved money
+    // requests (up to 7 named) and the generals with their plans. None
+    // without a king.
+    std::vector<std::string> DescribeKingForConsole() const;
 
-    // The root agent; not owned (null until the agent tree makes it).
-    CAIAgent* king = nullptr;
+    // The root agent, owned; null once cancelled or released.
+    CAIKing* king = nullptr;
+
+private:
+    void MakeKing();
+    // The national-province refusal of colonies and trading posts.
+    bool RefusesNonNationalProvince(std::int32_t province) const;
+    std::uint8_t kingReleased_ = 0;
 };
 
 // Writes the children of the agent, each followed by its own children one
 // level deeper (four blanks a level).
 void WriteAgentTree(const CAIAgent& agent, std::FILE* file, std::int32_t indent);
+
+// A province's missionary score: 8, -5 at a chance of 50 or less, -2 more
+// at 30 or less, +4 off the capital's continent, +2 for a religion its
+// missionaries favour; -2 instead for a trading post, no city or a colony.
+std::int32_t MissionaryScoreOf(std::int32_t chance, bool otherContinent, bool favoured, bool unfit);
+
+// A unit handed to another country: its old holder lets it go and the
+// new owner's running king (if any) takes it.
+void HandUnitToKingOf(CKVUnit* unit, CKVCountry* country);
+
+// The number of computer-run countries whose king was started since the
+// program began (headless summaries).
+std::int32_t GetKingsStartedCount();

@@ -6,6 +6,9 @@
 
 #include "ai/agent.h"
 #include "ai/ai_country.h"
+#include "ai/king.h"
+#include "ai/plan.h"
+#include "ai/request.h"
 #include "core/mod_file.h"
 #include "country/countrydb.h"
 #include "military/unit.h"
@@ -76,14 +79,14 @@ void CKVAI::WriteAIInfo() {
         std::fclose(file);
         return;
     }
-    std::fprintf(file, "%s mode\r\n", ModeName(king->GetKingMode()));
+    std::fprintf(file, "%s mode\r\n", ModeName(king->GetFocus()));
     if (const CAIAgent* architect = king->GetArchitect()) {
         const std::vector<CAIAgent*> plans = architect->GetChildren();
         if (!plans.empty() && plans.front() != nullptr)
             std::fprintf(file, "Architect: %s targeting %s\r\n", plans.front()->GetTypeName(),
                          ProvinceName(plans.front()->GetTargetProvince()));
     }
-    const std::int32_t target = king->GetForeignTarget();
+    const std::int32_t target = king->GetWarTarget();
     std::fprintf(file, "Foreign minister: targeting %s\r\n\r\n", target != 0 ? GetCountryDisplayName(target) : "");
 
     const CProvince* capital = GetCapitalProvince();
@@ -125,4 +128,42 @@ void CKVAI::WriteAIInfo() {
         WriteAgentTree(*admiral, file, 0);
     }
     std::fclose(file);
+}
+
+std::vector<std::string> CKVAI::DescribeKingForConsole() const {
+    std::vector<std::string> lines;
+    if (king == nullptr) return lines;
+    char text[512];
+    // A plan's line: its priority, its type's name and its money.
+    auto planLine = [&](const CAIPlan* plan, float money) {
+        std::snprintf(text, sizeof text, "%%666Prio %.2f - %s (%.2f ducats)\n",
+                      static_cast<double>(plan != nullptr ? plan->GetPriority() : 0.0f),
+                      plan != nullptr ? plan->GetTypeName() : "", static_cast<double>(money));
+        lines.emplace_back(text);
+    };
+    std::snprintf(text, sizeof text, "%%777AI King: %d ducats\n", static_cast<int>(king->GetMoney()));
+    lines.emplace_back(text);
+
+    std::vector<const CAIPlan*> owners;
+    for (auto* node = king->GetHolderList(kRequestMoney).GetHead(); node != nullptr; node = node->next)
+        if (!node->deleted && node->item != nullptr) owners.push_back(node->item);
+    std::snprintf(text, sizeof text, "%%777AI Money Owners: %d agents\n", static_cast<int>(owners.size()));
+    lines.emplace_back(text);
+    for (std::size_t i = 0; i < owners.size() && i < 5; ++i) planLine(owners[i], owners[i]->GetMoney());
+
+    std::vector<const CAIRequest*> open;
+    for (auto* node = king->GetRequestList(kRequestMoney).GetHead(); node != nullptr; node = node->next)
+        if (!node->deleted && node->item != nullptr && !node->item->IsSatisfied()) open.push_back(node->item);
+    std::snprintf(text, sizeof text, "%%777AI Money Requests: %d plans\n", static_cast<int>(open.size()));
+    lines.emplace_back(text);
+    for (std::size_t i = 0; i < open.size() && i < 7; ++i) planLine(open[i]->GetPlan(), open[i]->GetAmount());
+
+    const std::vector<CAIAgent*> generals = king->GetGenerals();
+    std::int32_t plans = 0;
+    for (const CAIAgent* general : generals)
+        if (general != nullptr) plans += general->GetChildList().GetCount();
+    std::snprintf(text, sizeof text, "%%666%d generals with %d plans\n", static_cast<int>(generals.size()),
+                  static_cast<int>(plans));
+    lines.emplace_back(text);
+    return lines;
 }

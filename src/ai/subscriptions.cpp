@@ -6,6 +6,7 @@
 
 #include "ai/agent.h"
 #include "ai/ai_country.h"
+#include "ai/king.h"
 #include "core/event.h"
 #include "core/event_ids.h"
 #include "country/country.h"
@@ -15,6 +16,7 @@
 #include "game/game.h"
 #include "military/combat.h"
 #include "military/unit.h"
+#include "world/Province.h"
 #include "world/owner_area.h"
 
 namespace {
@@ -155,13 +157,20 @@ void NotifyAllianceSubscribers(std::int32_t kind, CKVCountry* country, CKVAllian
 }
 void NotifyBlockadeChanged(CProvince* province, std::int32_t state) {
     if (!IsAuthority()) return;
-    // Province holder agents come with the agent tree; until then there is
-    // none to tell first.
+    // The province's holder agent hears first.
+    if (province != nullptr && province->aiHolder != nullptr) province->aiHolder->OnBlockadeChanged(province, state);
     NotifySubscribers(15, &CAISubscriber::OnBlockadeChanged, province, state);
 }
 void NotifyCombatEnded(CKVCombat* combat, std::int32_t ended, std::int32_t value) {
-    // A siege's province goes to its computer-run owner's king with the
-    // agent tree and the combats; until then only the list hears of it.
+    if (!IsAuthority()) return;
+    // A siege whose garrison still stands hands the province back to its
+    // computer-run owner's king.
+    if (combat != nullptr && ended != 0 && combat->kind >= kCombatCover && combat->kind <= 5 &&
+        !combat->GetDefender().HasOpponentEnded()) {
+        CProvince* province = GetProvince(combat->provinceId);
+        CAIKing* king = province != nullptr ? GetKingOf(province->GetOwner()) : nullptr;
+        if (king != nullptr) king->AddBarrackProvince(province);
+    }
     NotifySubscribers(14, &CAISubscriber::OnCombatEnded, combat, ended, value);
 }
 

@@ -14,6 +14,10 @@ struct RegistryState {
     IdentityRegistry<CKVDynamicObject>* dynamicObjects = nullptr;
     std::uint16_t localType = 0;
     std::int32_t counter = 0;
+    // The computer player's agents count apart: they exist on the authority
+    // alone and are never saved, so the ids of everything else (and the
+    // save's identity table) do not depend on how many agents ran.
+    std::int32_t agentCounter = 0;
 };
 
 RegistryState g_registry;
@@ -124,6 +128,11 @@ CKVID NewDynamicID() {
     return CKVID{g_registry.localType, g_registry.counter};
 }
 
+CKVID NewAgentID() {
+    ++g_registry.agentCounter;
+    return CKVID{kIdTypeAgent, g_registry.agentCounter};
+}
+
 CKVDynamicObject* ResolveID(const CKVID& id) {
     if (g_registry.dynamicObjects == nullptr) return nullptr;
     return g_registry.dynamicObjects->Find(id);
@@ -161,6 +170,7 @@ void InitIdentityRegistries(const CKVID& start) {
         g_registry.localType =
             static_cast<std::uint16_t>(kIdTypeFirstPlayer + GetGameServices().localPlayerIndex());
         g_registry.counter = 0;
+        g_registry.agentCounter = 0;
     }
     if (!IdentityRegistriesExist()) {
         g_registry.identities = new IdentityRegistry<CIdentity>;

@@ -94,6 +94,10 @@ private:
 
 // {local dynamic type, counter + 1}; the first id after a reset is 1.
 CKVID NewDynamicID();
+// {kIdTypeAgent, agent counter + 1}: the computer player's agents, which
+// live on the authority alone and are never saved, take their ids apart
+// from every other object.
+CKVID NewAgentID();
 // The part registered under the identity in the dynamic-object registry.
 CKVDynamicObject* ResolveID(const CKVID& id);
 // The object that owns the part ResolveID finds, for objects whose first

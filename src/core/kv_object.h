@@ -59,15 +59,21 @@ public:
 // (newest, topmost) to the head until one takes it, by the rules of
 // CKVObjectList::OfferEvent. Removals during the walk only mark nodes; the
 // outermost walk purges them, and a marked node's object (perhaps already
-// deleted) is passed over.
+// deleted) is passed over. Objects joining during the walk are not offered
+// the event.
 template <typename T>
 int OfferEventFromTail(CList<T*>& list, CKVEvent* event) {
     const bool outermost = !list.IsBusy();
     if (outermost) list.SetBusy();
 
     int result = kEventNotTaken;
+    // The walk ends at the head it began with: an object joining at the
+    // head meanwhile (a country born in the month's delivery) misses this
+    // event, as it does on a machine that makes it later from what this one
+    // sends.
+    auto* const first = list.GetHead();
     for (auto* node = list.GetTail(); node != nullptr;) {
-        auto* previous = node->prev;
+        auto* previous = node == first ? nullptr : node->prev;
         if (!node->deleted) {
             T* object = node->item;
             const int answer = object->HandleEvent(event);

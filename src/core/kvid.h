@@ -39,6 +39,8 @@ inline constexpr std::uint16_t kIdTypeLeader = 6;          // leader or monarch 
 inline constexpr std::uint16_t kIdTypeGameEvent = 7;       // historical or random event
 inline constexpr std::uint16_t kIdTypeClient = 8;          // the local client, id 1
 inline constexpr std::uint16_t kIdTypeFirstPlayer = 4712;  // + the session player's index
+// The computer player's agents (authority only, never saved).
+inline constexpr std::uint16_t kIdTypeAgent = 0xF000;
 inline constexpr std::uint16_t kIdTypeReleased = 0xFFFE;   // set by unregistering
 inline constexpr std::uint16_t kIdTypeGlobal = 0xFFFF;
 

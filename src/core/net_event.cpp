@@ -204,6 +204,11 @@ CKVEvent* EventFromPacket(const std::uint8_t* message, std::size_t size, std::st
     // A peer must not delete this machine's objects by naming them.
     if (id == _CKVEVT_KILL_)
         return RefusePacket(refusal, "Event %d (%s) from the network deletes objects; dropped\n", id, EventTypeName(id));
+    // The computer player's resource ticks and area notices drive the
+    // authority's agents: no peer drives a king by naming it.
+    if (id == _CKVEVT_TICK_RESOURCE_ || id == _CKVEVT_ADD_OWNERAREA_)
+        return RefusePacket(refusal, "Event %d (%s) from the network drives the computer player; dropped\n", id,
+                            EventTypeName(id));
 
     const EventTypeInfo& info = *GetEventTypeInfo(id);
     const char* misfit = MisfitOfClass(info.eventClass, block, dataSize);

@@ -1,5 +1,9 @@
 #include "core/scheduler.h"
 
+#include "core/agent_events.h"
+#include "core/dynamic_heap.h"
+#include "core/kvid.h"
+
 #include "core/game_services.h"
 #include "core/net_event.h"
 #include "core/timer.h"
@@ -27,9 +31,22 @@ CScheduler::~CScheduler() {
     DeleteQueued(input_);
 }
 
+namespace {
+// The agents' dated events (agent_events.h).
+CDynamicHeap<CKVEvent>& AgentDated() {
+    static CDynamicHeap<CKVEvent> heap;
+    return heap;
+}
+}  // namespace
+
+void ForEachAgentEvent(const std::function<void(CKVEvent*)>& fn) { AgentDated().ForEach(fn); }
+std::int32_t AgentEventCount() { return AgentDated().Count(); }
+
 void CScheduler::ScheduleEvent(CKVEvent* event, bool undatedOnly) {
     if (event == nullptr) return;
-    if (!undatedOnly && event->IsDated())
+    if (!undatedOnly && event->IsDated() && event->GetTarget().type == kIdTypeAgent)
+        AgentDated().Insert(event);
+    else if (!undatedOnly && event->IsDated())
         dated_.Insert(event);
     else
         undated_.Push(event);
@@ -38,12 +55,17 @@ void CScheduler::ScheduleEvent(CKVEvent* event, bool undatedOnly) {
 CKVEvent* CScheduler::PopReadyEvent() {
     if (auto front = undated_.Pop()) return *front;
     if (dated_.IsTopOnOrBefore(GetCurrentDate())) return dated_.Pop();
+    if (AgentDated().IsTopOnOrBefore(GetCurrentDate())) return AgentDated().Pop();
     return nullptr;
 }
 
 CKVEvent* CScheduler::PeekNext() const {
     if (auto* front = undated_.Front()) return front->item;
-    return dated_.PeekTop();
+    CKVEvent* shared = dated_.PeekTop();
+    CKVEvent* agent = AgentDated().PeekTop();
+    if (shared == nullptr) return agent;
+    if (agent == nullptr) return shared;
+    return IsDateBefore(agent->GetDate(), shared->GetDate()) ? agent : shared;
 }
 
 bool CScheduler::RunNextEvent() {
@@ -113,6 +135,7 @@ std::int32_t CScheduler::CancelPendingEvents(const CKVID& target, std::uint16_t 
 void CScheduler::Clear() {
     DeleteQueued(undated_);
     dated_.DrainFromLast([](CKVEvent* event) { delete event; });
+    AgentDated().DrainFromLast([](CKVEvent* event) { delete event; });
     outgoing_.DeleteAll();
 }
 

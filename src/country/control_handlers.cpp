@@ -193,8 +193,9 @@ int CKVCountry::OnProvChangeControl(CKVEvent* event) {
     CKVCountry* previous = p->GetController();
     const std::int32_t o = previous != nullptr ? previous->GetIndex() : 0;
 
-    // Whatever was being built there is given up.
-    if (p->constructions != nullptr) {
+    // Whatever was being built there is given up: the authority asks, and
+    // its cancel reaches every machine.
+    if (IsAuthority() && p->constructions != nullptr) {
         std::vector<CKVID> underWay;
         p->constructions->ForEach([&](CKVConstruction* c) { underWay.push_back(c->CKVDynamicObject::GetID()); });
         for (const CKVID& id : underWay) SendRequestCancelConstruction(id);

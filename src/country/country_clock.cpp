@@ -13,6 +13,7 @@
 #include "core/game_services.h"
 #include "core/mod_file.h"
 #include "core/random.h"
+#include "core/scheduler.h"
 #include "core/timer.h"
 #include "country/country.h"
 #include "country/country_factory.h"
@@ -27,6 +28,7 @@
 #include "country/revolts.h"
 #include "country/special_country_world.h"
 #include "country/victory_points.h"
+#include "country/war_exits.h"
 #include "frontend/config_record.h"
 #include "game/alliance.h"
 #include "game/diplomatic_lists.h"
@@ -243,6 +245,62 @@ void SendIdleFleetsHome(CKVCountry& country) {
     }
 }
 
+// The authority's decisions about one country that must not change the
+// state in the middle of a pass every machine runs. Taken inside the
+// month's delivery, a revolt or a new country would be seen by the rest of
+// the authority's month while a client, which gets them after the month,
+// runs its whole month without them; taken in the frame's tick, which
+// comes after the frame's events have gone out, a loan would reach a client
+// a frame after the authority had it. So the month's unrest waits until the
+// month has been delivered (the next undated event), and the treasury's
+// steps come with the next frame's input, as a player's request does.
+class CCountryAuthorityStep final : public CKVEvent {
+public:
+    enum class Kind : std::uint8_t { kUnrest, kLoan, kBankruptcy };
+    CCountryAuthorityStep(std::int32_t country, Kind kind) : CKVEvent(&head_), country_(country), kind_(kind) {
+        head_.target = CKVID{kIdTypeCountry, country};
+    }
+    int Dispatch() override {
+        CKVCountry* country = GetCountryByIndex(country_);
+        if (country == nullptr) return 0;
+        // As in the country's own delivery: one eliminated meanwhile is
+        // deleted afterwards, and the fights are checked before.
+        const CountryDeliveryScope delivery;
+        const WarCombatCheckScope combatChecks;
+        switch (kind_) {
+            case Kind::kUnrest:
+                CheckRevolts(*country, 0);
+                CheckRebelIndependence(*country, false);
+                if (GetCountryByIndex(country_) == country &&
+                    country->CountProvincesHeldByRebels() > country->CountControlledCities())
+                    BreakUpCountry(*country);
+                break;
+            case Kind::kLoan:
+                if (country->treasury < 0.0f) country->SendReqGetLoan();
+                break;
+            case Kind::kBankruptcy:
+                CheckRevolts(*country, 10);
+                if (country->IsAIControlled())
+                    ExecuteEventNow(new CKVMoneyEvent(_CKVEVT_GAINMONEY_, country->GetID(), 1000.0f, kIncomeGift));
+                break;
+        }
+        return 0;
+    }
+
+private:
+    CKVEventData head_;
+    std::int32_t country_;
+    Kind kind_;
+};
+
+void PostAuthorityStep(std::int32_t country, CCountryAuthorityStep::Kind kind) {
+    auto* step = new CCountryAuthorityStep(country, kind);
+    if (kind == CCountryAuthorityStep::Kind::kUnrest)
+        PushUndatedEvent(step);
+    else
+        GetScheduler().PostInputEvent(step);
+}
+
 void GoBankrupt(CKVCountry& country) {
     if (country.IsLocalPlayer()) {
         PostGameMessageOneArg(10, country.GetIndex(), country.GetName(), "");
@@ -268,11 +326,7 @@ void GoBankrupt(CKVCountry& country) {
     }
     country.extendedloans = 0;
     country.treasury = 0.0f;
-    if (IsAuthority()) {
-        CheckRevolts(country, 10);
-        if (country.IsAIControlled())
-            ExecuteEventNow(new CKVMoneyEvent(_CKVEVT_GAINMONEY_, country.GetID(), 1000.0f, kIncomeGift));
-    }
+    if (IsAuthority()) PostAuthorityStep(country.GetIndex(), CCountryAuthorityStep::Kind::kBankruptcy);
 }
 
 // Game start: the technology group's highest levels reach this country's.
@@ -385,12 +439,7 @@ int CKVCountry::OnTimerMonth(CKVEvent* event) {
     basevp.AwardMonthly();
     OfferEventToParts(event);
     // 21.
-    if (IsAuthority()) {
-        CheckRevolts(*this, 0);
-        CheckRebelIndependence(*this, false);
-        if (GetCountryByIndex(GetIndex()) == this && CountProvincesHeldByRebels() > CountControlledCities())
-            BreakUpCountry(*this);
-    }
+    if (IsAuthority()) PostAuthorityStep(GetIndex(), CCountryAuthorityStep::Kind::kUnrest);
     // 22.
     if (IsAuthority() && major != 0 && !IsAIControlled()) RequestMissingMissions(*this);
     // 23.
@@ -474,7 +523,7 @@ int CKVCountry::OnTimerTickLoop(CKVEvent* /*event*/) {
     if (treasury < 0.0f && !IsReservedIndex(GetIndex())) {
         ConsiderReligionChange();
         if (CanAffordLoan()) {
-            if (IsAuthority()) SendReqGetLoan();
+            if (IsAuthority()) PostAuthorityStep(GetIndex(), CCountryAuthorityStep::Kind::kLoan);
             return kEventNotTaken;
         }
         GoBankrupt(*this);

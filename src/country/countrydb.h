@@ -78,6 +78,8 @@ public:
     // False (and nothing added) when the index is already there.
     bool Add(std::int32_t index);
     bool Contains(std::int32_t index) const;
+    // False when the index is not there.
+    bool Remove(std::int32_t index) { return std::erase(indices_, index) > 0; }
     void Clear() { indices_.clear(); }
     std::int32_t GetCount() const { return static_cast<std::int32_t>(indices_.size()); }
     std::int32_t GetAt(std::int32_t i) const { return indices_[static_cast<std::size_t>(i)]; }

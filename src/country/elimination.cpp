@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "ai/ai_country.h"
 #include "core/defines.h"
 #include "core/event.h"
 #include "core/game_date.h"
@@ -154,6 +155,7 @@ void HandOverUnits(CKVCountry& h, CKVCountry& e, std::uint8_t destroyUnits, std:
                 fleet->SetOwner(&h);
                 h.units.AddTail(fleet);
                 addCounts(*fleet);
+                HandUnitToKingOf(fleet, &h);
             }
         }
         e.DestroyAllUnits(true, keepFleets != 0);
@@ -161,7 +163,9 @@ void HandOverUnits(CKVCountry& h, CKVCountry& e, std::uint8_t destroyUnits, std:
         return;
     }
     std::vector<CKVUnit*> fighting;
+    std::vector<CKVUnit*> handed;
     e.units.ForEach([&](CKVUnit* unit) {
+        handed.push_back(unit);
         unit->leaders.RemoveAll();
         unit->SetOwner(&h);
         h.units.AddTail(unit);
@@ -187,6 +191,8 @@ void HandOverUnits(CKVCountry& h, CKVCountry& e, std::uint8_t destroyUnits, std:
         addCounts(*unit);
         unit->RefreshPicture();
     });
+    // A computer-run heir's king takes what it was handed.
+    for (CKVUnit* unit : handed) HandUnitToKingOf(unit, &h);
     h.unitsinproduction.ForEach([&](CKVUnit* unit) { unit->SetOwner(&h); });
 }
 

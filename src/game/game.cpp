@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "ai/agent.h"
 #include "ai/subscriptions.h"
 #include "core/event.h"
 #include "core/event_ids.h"
@@ -89,6 +90,11 @@ CKVGame::~CKVGame() {
         // them is still there (the countries go one by one below, and an
         // ended fight reads its sides' countries).
         ReleaseAllProvinceCombats();
+        // Its kings and their agents go as at a teardown: an agent released
+        // but not yet reached by its kill would outlive the game.
+        for (std::int32_t index = 0; index < kCountryIndexCount; ++index)
+            if (CKVCountry* country = GetCountryByIndex(index)) country->ReleaseAI();
+        DeleteAllAgents();
         DestroyCOTManager();
         if (CGameMap* map = GetGameMap()) RemoveFromDisplayList(map);
         FreeMapOverlaySprites();
@@ -260,6 +266,9 @@ void CKVGame::Teardown() {
     Trace("countries released");
     for (std::int32_t index = 0; index < kCountryIndexCount; ++index)
         if (CKVCountry* country = GetCountryByIndex(index)) country->ReleaseAI();
+    // Agents released but not yet reached by their kill, and the trees
+    // the kings left, go with them.
+    DeleteAllAgents();
     Trace("areas");
     ClearSubscriberLists();
     DestroyOwnerAreas();

@@ -67,14 +67,18 @@ int CKVNavalUnit::HandleEvent(CKVEvent* event) {
 
 void CKVNavalUnit::SetLocation(std::int32_t p) {
     const CProvince* province = ProvinceAt(p);
-    // No fleet sails into a land province without a port.
-    if (province != nullptr && province->IsLand() && !province->HasPort()) return;
+    // No fleet sails into a land province without a port. A fleet placed
+    // from a file may lie in the port of a city the file gives later (a
+    // later country's): a coastal province is its port then.
+    const bool port = province != nullptr && (province->HasPort() || (placedFromFile != 0 && province->IsLand() &&
+                                                                        province->GetSeaAdjacency() != 0));
+    if (province != nullptr && province->IsLand() && !port) return;
     const CProvince* here = ProvinceAt(location);
     if (here != nullptr && here->HasPort() && location != p) {
         putToSeaDate = GetCurrentDate();
         GetPictures().flagZoomShift = 0;
     }
-    if (province != nullptr && province->HasPort()) {
+    if (port) {
         // In port the flag is drawn at half size.
         GetPictures().flagZoomShift = 1;
         for (float& count : counts) count = static_cast<float>(Whole(count));

@@ -124,7 +124,11 @@ CKVUnit::CKVUnit(std::int32_t province, bool naval) : CKVUnit(naval) { location 
 
 CKVUnit::~CKVUnit() {
     HideRouteArrow();
-    // Every agent tracking the unit hears that it is gone.
+    // Every agent tracking the unit hears that it is gone, its holder too.
+    if (CAIAgent* holder = owningAgent) {
+        owningAgent = nullptr;
+        holder->OnUnitGone(this);
+    }
     while (!followers.IsEmpty()) {
         CAIAgent* agent = followers.GetHead()->item;
         followers.RemoveNode(followers.GetHead());

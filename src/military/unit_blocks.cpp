@@ -170,7 +170,10 @@ int CKVUnit::Read(ParseContext* context) {
             readLocation = place;
             if (fleet != nullptr && place >= kFirstProvinceId) {
                 const CProvince* province = GetProvince(place);
-                if (province != nullptr && province->IsLand() && !province->HasPort())
+                // A coastal province's port comes with its city, which a
+                // later country's block may hold.
+                if (province != nullptr && province->IsLand() && !province->HasPort() &&
+                    province->GetSeaAdjacency() == 0)
                     MOD_LOG("%s has ships in %s (#%d), which does not have a port\n",
                             owner != nullptr ? owner->GetName() : "", province->GetName(), static_cast<int>(place));
             }

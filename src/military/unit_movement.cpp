@@ -197,9 +197,12 @@ void CKVUnit::OnMove(std::int32_t d, const CKVID& fleetID) {
     if (CKVLandUnit* army = AsLandUnit()) {
         if (location == 0)
             MoveArmyWithFleet(army->carrier, army, d);
-        else if (destination != nullptr && destination->HasNavalTerrain())
+        else if (destination != nullptr && destination->HasNavalTerrain()) {
             MoveArmyWithFleet(dynamic_cast<CKVNavalUnit*>(ResolveID(fleetID)), army, d);
-        else
+            // Aboard now: its holder hears of the arrival without a province.
+            if (location == 0 && removed == 0 && IsGameRunning() && IsAuthority())
+                NotifyUnit(this, 0, &CAISubscriber::OnArmyPlaced, &CAISubscriber::OnFleetPlaced);
+        } else
             SetLocation(d);
     } else {
         SetLocation(d);

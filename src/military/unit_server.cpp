@@ -202,6 +202,11 @@ void OrderUnitMove(CKVUnit* unit, std::int32_t destination, bool replace) {
     const bool wasInCombat = active != nullptr;
     if (active != nullptr) {
         if (active == unit->siege && active->kind == 5) return;
+        // A siege's garrison holds its walls: it is listed in its province
+        // like an army, but leaving would end it (and delete it) under the
+        // order's feet.
+        if (active == unit->siege && active->AsSiegeCombat() != nullptr && active->GetDefender().units.Contains(unit))
+            return;
         const bool mayLeave = active == unit->siege && (active->kind == 4 || active->kind == 3);
         if (!mayLeave) {
             auto* retreat = new CKVRetreatEvent(active->GetID());

@@ -355,10 +355,13 @@ bool CConsole::Run(const std::string& word, const std::vector<std::string>& args
                   static_cast<double>(country->landpercentage), static_cast<double>(country->navalpercentage),
                   static_cast<double>(country->stabilitypercentage), static_cast<double>(country->tepercentage),
                   static_cast<double>(country->pepercentage), static_cast<double>(country->treasurypercentage));
-            if (IsAuthority() && country->IsAIControlled())
+            if (IsAuthority() && country->IsAIControlled()) {
                 Print("%%777Country size: %d cities, %d colonies, %d trading posts, %d total\n", country->citycount,
                       country->colonycount, country->tradingpostlevels,
                       country->citycount + country->colonycount + country->tradingpostlevels);
+                if (const auto* ai = dynamic_cast<const CKVAI*>(country))
+                    for (const std::string& line : ai->DescribeKingForConsole()) Print("%s", line.c_str());
+            }
         }
         Print("\n");
         return true;

@@ -62,6 +62,8 @@ struct ProvinceMapPicturesDeleter {
 };
 // ---- end of the province on the map ----
 
+class CAIAgent;
+
 class CProvince : public CIdentity {
 public:
     CProvince();
@@ -703,6 +705,9 @@ public:
     std::uint8_t being_emptied = 0;
     // The fights in the province, sieges at the head; null while none.
     CKVCombatList* combats = nullptr;
+    // The computer-player agent that holds the province as a place to
+    // recruit or build ships in (authority only); null for none.
+    CAIAgent* aiHolder = nullptr;
 
     // The controller changes with the control date, the blockade and both
     // controllers' supply spread again; nothing when it does not change.

@@ -241,7 +241,8 @@ int CProvince::HandleEvent(CKVEvent* event) {
             }
             SetReligion(data.value);
             // The owner's own faith needs no missionary any more.
-            if (owner_ != nullptr && data.value == owner_->GetReligion() && constructions != nullptr) {
+            // (The authority asks; its cancel reaches every machine.)
+            if (IsAuthority() && owner_ != nullptr && data.value == owner_->GetReligion() && constructions != nullptr) {
                 std::vector<CKVID> missions;
                 constructions->ForEach([&](CKVConstruction* work) {
                     if (work != nullptr && work->kind == kConstructionMissionary)

@@ -4,6 +4,7 @@
 
 #include "ai/agent.h"
 #include "ai/ai_country.h"
+#include "ai/king.h"
 #include "core/event.h"
 #include "core/event_ids.h"
 #include "core/game_services.h"

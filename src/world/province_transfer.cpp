@@ -155,7 +155,8 @@ void CProvince::TransferOwnership(CKVCountry* n, bool keepWorks) {
         });
         for (CKVConstruction* work : works) {
             if (!keepWorks || !WorkSurvives(*work, *this, *n, o)) {
-                SendRequestCancelConstruction(work->CKVDynamicObject::GetID());
+                // The authority asks; its cancel reaches every machine.
+                if (IsAuthority()) SendRequestCancelConstruction(work->CKVDynamicObject::GetID());
                 continue;
             }
             work->owner = n->GetIndex();

@@ -53,6 +53,12 @@ struct ReligionRecord {
     bool whiteman = false;
     bool defectProvincePenalty = false;
     bool provinceNationalism = true;
+    // The computer player's three flags: a religion it may leave, one that
+    // keeps it to its national provinces, one its missionaries favour. No
+    // key of religions.txt sets them: they read no.
+    bool aiChange = false;
+    bool aiNational = false;
+    bool aiMission = false;
     std::int32_t provinceReligion = 0;
     std::string provinceReligionName;
     bool coastalProvinceBonus = false;

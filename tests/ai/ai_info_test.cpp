@@ -1,5 +1,5 @@
-// The AI report: a small agent tree built through the reads the report
-// takes, written to logs\ai_info.txt and read back.
+// The AI report: a small tree of real agents under a country's king,
+// written to logs\ai_info.txt and read back.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,6 +7,8 @@
 
 #include "ai/agent.h"
 #include "ai/ai_country.h"
+#include "ai/king.h"
+#include "ai/plan.h"
 #include "core/kvid.h"
 #include "core/mod_file.h"
 #include "core/new_text.h"
@@ -26,35 +28,41 @@ private:
     std::int32_t size_;
 };
 
-// An agent answering what the test gives it.
-class Agent : public CAIAgent {
+// A plan of the report's tree: its name, target, priority and units as the
+// test gives them (a fixed identity, so the report's numbers are known).
+class Plan : public CAIPlan {
 public:
-    Agent(const char* type, std::int32_t id) : type_(type) { SetID(CKVID{kIdTypeServer, id}); }
+    Plan(CAIKing* king, const char* type, std::int32_t id) : CAIPlan(king->GetOwner(), king), type_(type) {
+        SetID(CKVID{kIdTypeServer, id});
+    }
+    std::int32_t GetPlanType() const override { return 0; }
     const char* GetTypeName() const override { return type_; }
-    std::vector<CAIAgent*> GetChildren() const override { return children; }
-    std::vector<CKVUnit*> GetArmies() const override { return armies; }
-    std::vector<CKVUnit*> GetFleets() const override { return fleets; }
     bool IsMilitaryPlan() const override { return military; }
     bool IsExplorationPlan() const override { return exploration; }
     std::int32_t GetTargetProvince() const override { return target; }
-    float GetRootPriority() const override { return priority; }
+    CKVUnitList* GetArmyList() override { return &armies; }
+    CKVUnitList* GetFleetList() override { return &fleets; }
+
+    CKVUnitList armies, fleets;
+    bool military = false, exploration = false;
+    std::int32_t target = -1;
+
+private:
+    const char* type_;
+};
+
+// A minister, general or admiral with its area and base.
+class Minister : public CAIMinister {
+public:
+    Minister(CAIKing* king, const char* type, std::int32_t id) : CAIMinister(king->GetOwner(), king), type_(type) {
+        SetID(CKVID{kIdTypeServer, id});
+    }
+    const char* GetTypeName() const override { return type_; }
     std::vector<std::int32_t> GetAreaProvinces() const override { return area; }
     std::int32_t GetBaseProvince() const override { return base; }
-    std::int32_t GetKingMode() const override { return mode; }
-    CAIAgent* GetArchitect() const override { return architect; }
-    std::int32_t GetForeignTarget() const override { return foreignTarget; }
-    std::vector<CAIAgent*> GetGenerals() const override { return generals; }
-    CAIAgent* GetExpansionMinister() const override { return expansion; }
-    std::vector<CAIAgent*> GetAdmirals() const override { return admirals; }
 
-    std::vector<CAIAgent*> children, generals, admirals;
-    std::vector<CKVUnit*> armies, fleets;
-    bool military = false, exploration = false;
-    std::int32_t target = -1, base = -1, mode = 0, foreignTarget = 0;
-    float priority = 0.0f;
     std::vector<std::int32_t> area;
-    CAIAgent* architect = nullptr;
-    CAIAgent* expansion = nullptr;
+    std::int32_t base = -1;
 
 private:
     const char* type_;
@@ -79,6 +87,8 @@ protected:
 };
 
 TEST_F(AIInfoTest, ACountryWithoutAKingWritesItsHeadingAndAskingTwiceAppends) {
+    delete country.king;  // the country forgets it
+    ASSERT_FALSE(country.HasKing());
     country.WriteAIInfo();
     const std::string heading = "\r\n\r\n\r\n" + std::string(GetText("---")) + "\r\n-------------------\r\n";
     EXPECT_EQ(Report(), heading);
@@ -89,34 +99,37 @@ TEST_F(AIInfoTest, ACountryWithoutAKingWritesItsHeadingAndAskingTwiceAppends) {
 TEST_F(AIInfoTest, TheTreeIsWrittenInOrderWithItsSizesAreasAndBases) {
     SizedArmy big(3000), small(500);
     SizedArmy ship(4);
-    Agent king("King", 1), architect("Architect", 2), build("BuildArmyPlan", 3);
-    Agent general("General", 4), conquer("ConquerPlan", 5), transport("TransportPlan", 6);
-    Agent expansion("ExpansionMinister", 7), explore("ExploreProvincePlan", 8), other("GenocidePlan", 9);
-    Agent admiral("Admiral", 10);
-    king.mode = 1;
-    king.architect = &architect;
-    architect.children = {&build};
+    CAIKing* king = country.king;
+    ASSERT_NE(king, nullptr);
+    Minister architect(king, "Architect", 2), general(king, "General", 4), expansion(king, "ExpansionMinister", 7),
+        admiral(king, "Admiral", 10);
+    Plan build(king, "BuildArmyPlan", 3), conquer(king, "ConquerPlan", 5), transport(king, "TransportPlan", 6);
+    Plan explore(king, "ExploreProvincePlan", 8), other(king, "GenocidePlan", 9);
+    king->SetFocus(kFocusConsolidation);
+    king->SetArchitect(&architect);
+    architect.AddChild(&build);
     build.target = 3;
-    king.generals = {&general};
-    king.expansion = &expansion;
-    king.admirals = {&admiral};
+    king->Generals().AddTail(&general);
+    king->SetExpansionMinister(&expansion);
+    king->Admirals().AddTail(&admiral);
     general.area = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
-    general.children = {&conquer};
+    general.AddChild(&conquer);
     conquer.military = true;
     conquer.target = 2;
-    conquer.priority = 1.5f;
-    conquer.armies = {&big, &small};
-    conquer.children = {&transport};
-    transport.fleets = {&ship};
-    expansion.children = {&explore, &other};
+    conquer.SetPriority(1.5f);
+    conquer.armies.AddTail(&big);
+    conquer.armies.AddTail(&small);
+    conquer.AddChild(&transport);
+    transport.fleets.AddTail(&ship);
+    expansion.AddChild(&explore);
+    expansion.AddChild(&other);
     explore.exploration = true;
     explore.target = 9;
-    explore.priority = 2.0f;
-    explore.armies = {&small};
-    other.armies = {&big};
+    explore.SetPriority(2.0f);
+    explore.armies.AddTail(&small);
+    other.armies.AddTail(&big);
     admiral.area = {11, 12, 13, 14, 15, 16, 17, 18, 19};
     admiral.base = 4;
-    country.king = &king;
 
     country.WriteAIInfo();
     const std::string expected =
@@ -136,7 +149,10 @@ TEST_F(AIInfoTest, TheTreeIsWrittenInOrderWithItsSizesAreasAndBases) {
         "Admiral with 0 agents in 9 provinces:\r\n"
         " Area is: P11, P12, P13, P14, P15, P16, P17, P18, \r\n\tP19\r\n";
     EXPECT_EQ(Report(), expected);
-    country.king = nullptr;
+    king->SetArchitect(nullptr);
+    king->SetExpansionMinister(nullptr);
+    king->Generals().RemoveAll();
+    king->Admirals().RemoveAll();
 }
 
 TEST_F(AIInfoTest, WithAModActiveTheReportLiesInTheModsLogsFolder) {

@@ -1,5 +1,7 @@
 #include "ai/subscriptions.h"
 
+#include "ai/king.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -32,6 +34,8 @@ namespace {
 // another agent while it is told.
 class Listener : public CAIAgent {
 public:
+    Listener() { SetActive(true); }
+    void SetActive(bool active) { SetActiveFlag(active); }
     void OnArmyPlaced(CKVUnit* army) override {
         heard.push_back(army);
         if (dropInCallback) Unsubscribe(0);
@@ -63,7 +67,11 @@ public:
 class AIBusTest : public test::EngineStateTest {
 protected:
     AIBusTest() { ClearSubscriberLists(); }
-    ~AIBusTest() override { ClearSubscriberLists(); }
+    ~AIBusTest() override {
+        // The tests' holders are gone before the army: it must not tell them.
+        army.owningAgent = nullptr;
+        ClearSubscriberLists();
+    }
     CKVLandUnit army;
 };
 
@@ -136,16 +144,29 @@ TEST_F(AIBusTest, ADeletedAgentLeavesNoEntryAndUnsentKindsCallNobody) {
     EXPECT_EQ(GetSubscriberList(99), nullptr);
 }
 
+// A king that only records the armies it is handed.
+class TakingKing : public CAIKing {
+public:
+    explicit TakingKing(CKVCountry* country) : CAIKing(country) { SetActiveFlag(true); }
+    void SetActive(bool active) { SetActiveFlag(active); }
+    bool AddArmy(CKVUnit* army) override {
+        taken.push_back(army);
+        return true;
+    }
+    std::vector<CKVUnit*> taken;
+};
+
 TEST_F(AIBusTest, CreationHandsTheArmyToItsHolderOrTheKingAndRemovalDropsIt) {
     CKVAI country(3);
-    Listener king;
-    country.king = &king;
+    delete country.king;
+    auto* king = new TakingKing(&country);
+    country.king = king;
     army.owner = &country;
     NotifyArmyCreated(&army);
-    EXPECT_EQ(king.taken.size(), 1u) << "no holder: the king takes it";
-    king.SetActive(false);
+    EXPECT_EQ(king->taken.size(), 1u) << "no holder: the king takes it";
+    king->SetActive(false);
     NotifyArmyCreated(&army);
-    EXPECT_EQ(king.taken.size(), 1u) << "an inactive king takes nothing";
+    EXPECT_EQ(king->taken.size(), 1u) << "an inactive king takes nothing";
 
     Listener holder;
     army.owningAgent = &holder;

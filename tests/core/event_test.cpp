@@ -505,4 +505,37 @@ TEST(CKVObjectList, HandlersMayDeleteOtherObjectsAndOfferAgainWhileItWalks) {
     EXPECT_EQ(Names(list), (std::vector<std::string>{"first", "remover"}));
 }
 
+// An object that joins the list while an event walks it (a country born in
+// the month's delivery joins at the head) is not offered that event: a
+// machine that makes it later, from what the walking machine sent, never
+// offers it either. An offer begun after it joined reaches it.
+TEST(CKVObjectList, AnObjectJoiningDuringAWalkMissesThatEventButNotALaterOne) {
+    std::vector<std::string> log;
+    CKVObjectList list;
+    struct Maker : Listed {
+        Maker(std::vector<std::string>& l, CKVObjectList& list) : Listed("maker", l), list_(list) {}
+        int HandleEvent(CKVEvent* event) override {
+            Listed::HandleEvent(event);
+            if (event->GetType() == 0) {
+                list_.AddHead(new Listed("newborn", log_));
+                list_.AddTail(new Listed("youngest", log_));
+                CKVGenericEvent nested(1, kGlobalID);
+                list_.OfferEvent(&nested);
+            }
+            return 0;
+        }
+        CKVObjectList& list_;
+    };
+    list.AddTail(new Listed("old", log));
+    list.AddTail(new Maker(log, list));
+
+    CKVGenericEvent month(0, kGlobalID);
+    EXPECT_EQ(list.OfferEvent(&month), 0);
+    EXPECT_EQ(log, (std::vector<std::string>{"maker", "youngest", "maker", "old", "newborn", "old"}));
+    log.clear();
+    CKVGenericEvent next(2, kGlobalID);
+    list.OfferEvent(&next);
+    EXPECT_EQ(log, (std::vector<std::string>{"youngest", "maker", "old", "newborn"}));
+}
+
 }  // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/event_ids.h"
+#include "core/game_services.h"
 #include "core/event_kinds.h"
 #include "country/country_parts.h"
 #include "country/event_kinds_economy.h"
@@ -223,6 +224,31 @@ TEST_F(ControlTest, ATakenProvinceLosesItsWorksAndItsPortEmpties) {
     EXPECT_EQ(listener.heard[0].second, &p);
     port.docked.RemoveAll();
     p.SetPortLink(nullptr);
+    test::ResetServerRequests();
+}
+
+// Every machine hands the province over; only the authority asks for its
+// works to be given up (its cancel reaches every machine). A client's own
+// request would only go out to the authority behind it.
+TEST_F(ControlTest, ANetworkClientAsksForNoCancelOfTheWorks) {
+    Make(1);
+    Make(2);
+    City(1, 1);
+    AddWar({2}, {1});
+    CProvince& p = *GetProvince(1);
+    CreateConstruction(*p.constructions, kConstructionFortress, 0, GameDate{0, 0, 1502}, 1, 1, 0, false, Point{});
+    ConnectEventRoutes();
+    test::RecordingServer server;
+    test::ResetServerRequests();
+    const GameServices saved = GetGameServices();
+    GetGameServices().isAuthority = [] { return false; };
+    ProvinceEvent(_CKVEVT_PROVCHANGECONTROL_, 2, 1);
+    GetGameServices() = saved;
+    EXPECT_EQ(ControllerOf(1), 2);
+    for (const test::ServerRequest& r : test::GetServerRequests())
+        EXPECT_NE(r.type, _CKVEVT_REQUEST_CANCEL_CONSTRUCTION_);
+    EXPECT_EQ(p.constructions->GetCount(), 1) << "the works wait for the authority's cancel";
+    p.constructions->DeleteAll();
     test::ResetServerRequests();
 }
 

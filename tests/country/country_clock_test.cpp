@@ -183,7 +183,10 @@ TEST_F(CountryClockTest, ANegativeTreasuryAsksForALoanWhileOneIsAffordable) {
     ASSERT_TRUE(country.CanAffordLoan());
     Tick(country);
     Tick(country);
-    // Asked twice (the loan has not come yet), and not bankrupt.
+    // The requests go with the next frame's input, as a player's do: asked
+    // twice (the loan has not come yet), and not bankrupt.
+    EXPECT_EQ(CountRequests(_CKVEVT_REQ_GETLOAN_), 0);
+    GetScheduler().RunInputEvents();
     EXPECT_EQ(CountRequests(_CKVEVT_REQ_GETLOAN_), 2);
     EXPECT_FALSE(country.lastbankruptcy.IsDated());
     EXPECT_EQ(country.treasury, -10.0f);

@@ -96,7 +96,9 @@ TEST_F(EventKindsTest, EveryIdRoundTripsThroughPacketBytes) {
     const std::map<EventClass, KindFactory> factories = Factories();
     int ids = 0;
     for (int id = 0; id <= kLastEventTypeId; ++id) {
-        if (!HasNetworkForm(id) || id == _CKVEVT_KILL_) continue;
+        // Ids a receiver drops whatever their bytes.
+        if (!HasNetworkForm(id) || id == _CKVEVT_KILL_ || id == _CKVEVT_TICK_RESOURCE_ || id == _CKVEVT_ADD_OWNERAREA_)
+            continue;
         const EventTypeInfo& info = *GetEventTypeInfo(id);
         const KindFactory& kind = factories.at(info.eventClass);
         std::unique_ptr<CKVEvent> sent = kind.make(static_cast<std::uint16_t>(id), 1000u + id);
@@ -113,7 +115,7 @@ TEST_F(EventKindsTest, EveryIdRoundTripsThroughPacketBytes) {
         }
         ++ids;
     }
-    EXPECT_EQ(ids, 364);
+    EXPECT_EQ(ids, 362);
 }
 
 // Ids whose senders use another kind than the class built on receipt: the

@@ -142,4 +142,45 @@ TEST_F(CombatSaveTest, AFightRefusedIsDroppedWhileAMalformedOneDamagesTheSave) {
     EXPECT_TRUE(errors.Saw("damaged"));
 }
 
+// A country's fleets are read before the countries that follow it, so a
+// fleet lying in the port of a later country's city is read before that
+// city (and its port) exists. It keeps its place, says nothing of a missing
+// port and saves its place again; a fleet in an inland province is still
+// refused.
+TEST_F(CombatSaveTest, AFleetInThePortOfALaterCountrysCityKeepsItsPlace) {
+    EndGame();
+    std::string provinces = ReadBack("db/map/provinces.txt");
+    const std::string second = "b = { id = 2 ";
+    provinces.replace(provinces.find(second), second.size(), "b = { id = 2 sea_adjacency = 4 ");
+    data.Write("db/map/provinces.txt", provinces);
+    StartGame();
+    data.Write("scenarios/harbour.kvs",
+               "header = { saved = yes name = \"Harbour\" startyear = 1500 endyear = 1600 selectable = { AAA } AAA = { } }\n"
+               "globaldata = { startdate = { day = 3 month = may year = 1500 } enddate = { day = 0 month = january year = 1600 } }\n"
+               "country = { tag = AAA ownedprovinces = { 1 } controlledprovinces = { 1 }\n"
+               "  navalunit = { id = { type = 4712 id = 31 } name = \"Guests\" location = 2 warships = 3 }\n"
+               "  navalunit = { id = { type = 4712 id = 32 } name = \"Ashore\" location = 3 warships = 2 } }\n"
+               "country = { tag = BBB ownedprovinces = { 2 3 } controlledprovinces = { 2 3 }\n"
+               "  city = { name = \"Harbour\" population = 2000 location = 2 } }\n");
+    data.StartModLog();
+    ASSERT_TRUE(LoadGameFile("scenarios/harbour.kvs"));
+    const std::string log = data.TakeModLog();
+    ASSERT_TRUE(GetProvince(2)->HasPort());
+    CKVUnit* guests = Unit(31);
+    ASSERT_NE(guests, nullptr);
+    EXPECT_EQ(guests->location, 2);
+    ASSERT_NE(GetProvince(2)->units, nullptr);
+    EXPECT_TRUE(GetProvince(2)->units->Contains(guests));
+    EXPECT_EQ(log.find("(#2)"), std::string::npos) << log;
+    ASSERT_NE(Unit(32), nullptr);
+    EXPECT_EQ(Unit(32)->location, 0) << "no fleet lies inland";
+    EXPECT_NE(log.find("(#3)"), std::string::npos) << log;
+
+    ASSERT_TRUE(SaveGameFile("scenarios/again.kvs", game.get()));
+    const std::string saved = ReadBack("scenarios/again.kvs");
+    const std::size_t fleet = saved.find("\"Guests\"");
+    ASSERT_NE(fleet, std::string::npos) << saved;
+    EXPECT_NE(saved.find("location = 2", fleet), std::string::npos) << saved.substr(fleet, 200);
+}
+
 }  // namespace

@@ -19,6 +19,7 @@
 #include "country/event_kind_registry.h"
 #include "military/combat_server.h"
 #include "military/siege_rules.h"
+#include "military/unit_server.h"
 #include "support/sent_events.h"
 #include "support/unit_world.h"
 #include "ui/message_types.h"
@@ -190,6 +191,29 @@ TEST_F(SiegeCombatTest, AnArmyStoppingAtAnEnemyFortressLaysSiegeToIt) {
     EXPECT_TRUE(city->IsBesieged());
     EXPECT_EQ(city->GetBesieger(), &a);
     EXPECT_EQ(P(2).GetController(), &b);
+}
+
+// The garrison stands in its province's list like an army (the rebels'
+// monthly marches pick their armies from there), but it holds the walls:
+// an order to march leaves it, and its siege, as they were.
+TEST_F(SiegeCombatTest, TheGarrisonTakesNoOrderToMarch) {
+    CKVUnit& army = Army(16000);
+    JoinOrStartCombat(&army, 2);
+    ASSERT_NE(city->GetSiegeCombat(), nullptr);
+    siege = city->GetSiegeCombat()->AsSiegeCombat();
+    ASSERT_NE(siege, nullptr);
+    CKVUnit* garrison = Garrison();
+    ASSERT_NE(garrison, nullptr);
+    const CKVID id = garrison->CKVDynamicObject::GetID();
+    for (const bool replace : {true, false}) {
+        OrderUnitMove(garrison, 5, replace);
+        ASSERT_EQ(ResolveID(id), static_cast<CKVDynamicObject*>(garrison));
+        EXPECT_EQ(Garrison(), garrison);
+        EXPECT_EQ(garrison->siege, siege);
+        EXPECT_TRUE(garrison->route.IsEmpty());
+        EXPECT_EQ(garrison->location, 2);
+    }
+    EXPECT_FALSE(siege->IsEnded());
 }
 
 TEST_F(SiegeCombatTest, ASiegeWithoutACoverForceEndsAtItsStart) {

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <system_error>
 
+#include "ai/agent.h"
+#include "ai/ai_country.h"
 #include "core/event.h"
 #include "core/event_ids.h"
 #include "core/event_routes.h"
@@ -20,6 +22,7 @@
 #include "country/country.h"
 #include "country/country_block.h"
 #include "country/country_factory.h"
+#include "country/event_kinds_economy.h"
 #include "country/event_kinds_military.h"
 #include "country/ledger.h"
 #include "core/event_record.h"
@@ -30,6 +33,7 @@
 #include "game/scenario_information.h"
 #include "core/script_reader.h"
 #include "core/script_token.h"
+#include "support/military_probes.h"
 #include "support/order_driver.h"
 #include "support/sample_world_setup.h"
 #include "country/elimination.h"
@@ -41,6 +45,7 @@
 #include "military/server.h"
 #include "world/Province.h"
 #include "world/city.h"
+#include "world/country_technology.h"
 #include "world/trading_post.h"
 #include "game/global.h"
 #include "platform/files.h"
@@ -83,6 +88,17 @@ std::vector<RecordedPacket>* g_record = nullptr;
 std::int64_t* g_clientSends = nullptr;
 const std::int64_t* g_frame = nullptr;
 const std::int32_t* g_ticksPerFrame = nullptr;
+// The first packet a replaying client sent: its event type and frame.
+std::string g_clientFirstSend;
+
+void NoteClientSend(std::size_t size, const std::uint8_t* data) {
+    if (!g_clientFirstSend.empty()) return;
+    const int type = size >= kPacketHeadSize + 2 ? data[kPacketHeadSize] | data[kPacketHeadSize + 1] << 8 : -1;
+    g_clientFirstSend = "event ";
+    g_clientFirstSend += std::to_string(type);
+    g_clientFirstSend += " in frame ";
+    g_clientFirstSend += std::to_string(g_frame != nullptr ? *g_frame : -1);
+}
 
 void ConnectSession(HeadlessRole role) {
     ConnectEventRoutes();
@@ -107,14 +123,18 @@ void ConnectSession(HeadlessRole role) {
         case HeadlessRole::kReplayClient:
             services.isAuthority = [] { return false; };
             services.isNetworkGame = [] { return true; };
-            services.sendToAll = [](std::size_t, const std::uint8_t*) {
+            services.sendToAll = [](std::size_t size, const std::uint8_t* data) {
                 ++*g_clientSends;
+                NoteClientSend(size, data);
                 return true;
             };
             break;
     }
-    services.sendToPlayer = [](std::uint32_t, std::size_t, const std::uint8_t*) {
-        if (g_clientSends != nullptr && !IsAuthority()) ++*g_clientSends;
+    services.sendToPlayer = [](std::uint32_t, std::size_t size, const std::uint8_t* data) {
+        if (g_clientSends != nullptr && !IsAuthority()) {
+            ++*g_clientSends;
+            NoteClientSend(size, data);
+        }
         return true;
     };
     services.playerCount = [] { return std::int32_t{1}; };
@@ -259,6 +279,7 @@ void HeadlessGame::BuildScenario(const std::filesystem::path& root) {
     LoadTechnologyTables();
     map_ = std::make_unique<CGameMap>();
     StartClock(kClockPeriodMs);
+    kingsAtBuild_ = GetKingsStartedCount();
     game_ = std::make_unique<CKVGame>(static_cast<std::int32_t>(options_.seed), path.c_str());
     if (game_->IsFailed() || GetScenarioInformation() == nullptr) {
         Fail("the game could not be built from " + path);
@@ -268,6 +289,17 @@ void HeadlessGame::BuildScenario(const std::filesystem::path& root) {
     ticksPerFrame_ = std::max(1, perDay / std::max(1, options_.framesPerDay));
     built_ = true;
     GetEventRoutes().observeDelivery = ObserveDelivery;
+    for (std::int32_t index = 0; index < kCountryIndexCount; ++index)
+        if (CKVCountry* country = GetCountryByIndex(index); country != nullptr && options_.startTreasury >= 0.0f)
+            country->treasury = std::max(country->treasury, options_.startTreasury);
+    if (options_.startTechnology >= 0)
+        for (std::int32_t index = 0; index < kCountryIndexCount; ++index) {
+            CKVCountry* country = GetCountryByIndex(index);
+            if (country == nullptr || country->technology == nullptr) continue;
+            for (CKVTechnology* branch : {&country->GetTechnology().land, &country->GetTechnology().naval,
+                                          &country->GetTechnology().infra, &country->GetTechnology().trade})
+                if (branch->GetLevel() < options_.startTechnology) branch->SetLevel(options_.startTechnology);
+        }
 
     // The clock starts as a tutorial's does, without the start box.
     PushUndatedEvent(new CKVGenericEvent(_CKVEVT_START_GAME_TIMER_, kGlobalID));
@@ -410,8 +442,14 @@ void HeadlessGame::FeedFrame() {
     }
 }
 
+void HeadlessGame::CancelKings() {
+    for (std::int32_t index = 0; index < kCountryIndexCount; ++index)
+        if (auto* ai = dynamic_cast<CKVAI*>(GetCountryByIndex(index)); ai != nullptr && ai->HasKing()) ai->CancelKing();
+}
+
 void HeadlessGame::RunFrame() {
     ++frame_;
+    if (!options_.computerPlayer) CancelKings();
     FeedFrame();
     timer_.Fire(ticksPerFrame_);
     // The in-game frame's game work, in the main loop's order.
@@ -422,6 +460,11 @@ void HeadlessGame::RunFrame() {
     CKVGenericEvent tick(_CKVEVT_TIMER_TICK_LOOP_, kGlobalID);
     InvokeDispatch(&tick);
     DeleteEliminatedCountries();
+    // Before the driver's first month: the probes' armies are theirs.
+    if (options_.militaryProbes > 0 && !probesStarted_ && options_.role != HeadlessRole::kReplayClient) {
+        probesStarted_ = true;
+        StartMilitaryProbes(options_.militaryProbes);
+    }
     if (game_) AfterFrame();
 }
 
@@ -474,6 +517,40 @@ void HeadlessGame::Observe(const CKVEvent& event) {
         else if (data.value >= 3 && data.value <= 5) ++summary_.sieges;
     } else if (type == _CKVEVT_EXECUTE_EVENT_ && event.GetTarget().type == kIdTypeGameEvent) {
         ++summary_.eventsFired;
+    } else if (type == _CKVEVT_SEND_MISSIONARY_ && event.GetTarget().type == kIdTypeCountry) {
+        if (const CKVCountry* country = GetCountryByIndex(event.GetTarget().id); country != nullptr && country->IsAIControlled())
+            ++summary_.aiMissionaries;
+    } else if ((type == _CKVEVT_FINISH_BUILD_IMPROVEMENT_ || type == _CKVEVT_EXPAND_FORTRESS_ ||
+                type == _CKVEVT_EXEC_START_BUILD_IMPROVEMENT_ || type == _CKVEVT_EXEC_START_EXPANDING_FORTRESS_) &&
+               event.GetTarget().type == kIdTypeCountry) {
+        const CKVCountry* country = GetCountryByIndex(event.GetTarget().id);
+        if (country == nullptr || !country->IsAIControlled()) return;
+        const bool ordered =
+            type == _CKVEVT_EXEC_START_BUILD_IMPROVEMENT_ || type == _CKVEVT_EXEC_START_EXPANDING_FORTRESS_;
+        std::int32_t* counts = ordered ? summary_.aiBuildingsOrdered : summary_.aiBuildings;
+        // The price as the country's handler will book it; the prices set
+        // a negative inflation to 0 as they read it, which is put back.
+        auto* payer = const_cast<CKVCountry*>(country);
+        const float inflation = payer->inflation;
+        float price = 0.0f;
+        if (type == _CKVEVT_EXPAND_FORTRESS_ || type == _CKVEVT_EXEC_START_EXPANDING_FORTRESS_) {
+            ++counts[5];
+            CKVExpandFortressEventData data;
+            if (ordered && ReadEventAs(event, data)) price = payer->GetFortressExpansionCost(data.province);
+        } else {
+            CKVImprovementEventData data;
+            if (ReadEventAs(event, data) && data.improvementKind >= 0 && data.improvementKind < 5) {
+                ++counts[data.improvementKind];
+                if (ordered) {
+                    static constexpr std::int32_t (CKVCountry::*kPrices[5])() = {
+                        &CKVCountry::GetShipyardPrice, &CKVCountry::GetBarracksPrice, &CKVCountry::GetBailiffPrice,
+                        &CKVCountry::GetCityRightsPrice, &CKVCountry::GetCourthousePrice};
+                    price = static_cast<float>((payer->*kPrices[data.improvementKind])());
+                }
+            }
+        }
+        payer->inflation = inflation;
+        if (ordered && price > country->treasury + 0.001f) ++summary_.aiBuildingsUnpaid;
     }
 }
 
@@ -503,6 +580,8 @@ const HeadlessSummary& HeadlessGame::Summary() {
             ++summary_.countriesInPlay;
     summary_.orders = driver_ ? driver_->Orders() : 0;
     summary_.population = TotalPopulation();
+    summary_.kingsStarted = GetKingsStartedCount() - kingsAtBuild_;
+    summary_.agentsAlive = GetLiveAgentCount();
     summary_.ended = game_ != nullptr && game_->HasEnded();
     // Every box but a failed save's fails the run (a save's failure is
     // reported with the saves).
@@ -526,15 +605,17 @@ const HeadlessSummary& HeadlessGame::RunToEnd(std::int64_t dayLimit) {
 }
 
 std::string HeadlessSummary::Line() const {
-    char text[768];
+    char text[1024];
     const double perSecond = seconds > 0.0 ? static_cast<double>(days) / seconds : 0.0;
     std::snprintf(text, sizeof(text),
                   "headless: %lld days in %.2f s (%.0f days/s), %d countries in play, wars %d begun %d ended, "
                   "%d battles, %d sieges, %d events fired, %lld orders, population %.0f (from %.0f), "
-                  "attrition losses %.0f, combat losses %.0f, stability spent %.0f, %zu saves (%zu failed), %s",
+                  "attrition losses %.0f, combat losses %.0f, stability spent %.0f, %d kings started, "
+                  "%d agents alive, %zu saves (%zu failed), %s",
                   static_cast<long long>(days), seconds, perSecond, countriesInPlay, warsBegun, warsEnded, battles,
                   sieges, eventsFired, static_cast<long long>(orders), population, populationAtStart,
-                  attritionLosses, combatLosses, stabilitySpent, saves.size(), failedSaves.size(), version.c_str());
+                  attritionLosses, combatLosses, stabilitySpent, kingsStarted, agentsAlive, saves.size(),
+                  failedSaves.size(), version.c_str());
     return text;
 }
 
@@ -660,6 +741,8 @@ struct ReplayedMonths {
     std::vector<RecordedPacket> record;
     std::int64_t clientSends = 0;
     bool clientDrewGenerator = false;
+    // The most agents alive at a month's end.
+    std::int32_t agents = 0;
 };
 
 StateParts SharedParts() {
@@ -693,11 +776,15 @@ private:
 ReplayedMonths PlayMonths(const std::filesystem::path& scratch, const HeadlessOptions& options,
                           std::int32_t months) {
     ScratchFolder folder(scratch);
+    g_clientFirstSend.clear();
     HeadlessGame game(folder.Root(), options);
     ReplayedMonths run;
     if (!game.Built()) return run;
     const std::uint64_t generatorBefore = GameRandom().GetState();
-    for (std::int32_t m = 0; m < months && game.RunMonth(); ++m) run.hashes.push_back(HashGameState(SharedParts()));
+    for (std::int32_t m = 0; m < months && game.RunMonth(); ++m) {
+        run.hashes.push_back(HashGameState(SharedParts()));
+        run.agents = std::max(run.agents, GetLiveAgentCount());
+    }
     run.record = game.Record();
     run.clientSends = game.ClientSends();
     run.clientDrewGenerator = GameRandom().GetState() != generatorBefore;
@@ -729,8 +816,10 @@ std::string ReplayAgainstAuthority(const std::filesystem::path& scratch, Headles
     client.framesPerDay = clientFrames;
     client.replay = &played.record;
     const ReplayedMonths replayed = PlayMonths(scratch, client, months);
-    if (replayed.clientSends != 0) return "the client sent " + std::to_string(replayed.clientSends) + " packets";
+    if (replayed.clientSends != 0)
+        return "the client sent " + std::to_string(replayed.clientSends) + " packets, the first " + g_clientFirstSend;
     if (replayed.clientDrewGenerator) return "the client drew the game's generator";
+    if (replayed.agents != 0) return "the client held " + std::to_string(replayed.agents) + " agents";
     for (std::size_t m = 0; m < replayed.hashes.size(); ++m) {
         if (replayed.hashes[m] == played.hashes[m]) continue;
         return "month " + std::to_string(m + 1) + ": " +

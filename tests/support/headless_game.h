@@ -70,6 +70,20 @@ struct HeadlessOptions {
     std::int32_t endYear = 0;
     // The order driver moves idle units on the first of each month.
     bool orderDriver = false;
+    // The computer runs its countries; off, every king is cancelled as
+    // the game starts (and at every load).
+    bool computerPlayer = true;
+    // On the authority, military probes under the kings of this many
+    // computer-run countries (support/military_probes.h), started at the
+    // end of the game's first frame.
+    std::int32_t militaryProbes = 0;
+    // Every country's land, naval, infrastructure and trade technology is
+    // raised to at least this level once a scenario is built, alike on
+    // every machine (-1: as the scenario has it).
+    std::int32_t startTechnology = -1;
+    // Every country's treasury is raised to at least this many ducats
+    // once a scenario is built, alike on every machine (< 0: as it is).
+    float startTreasury = -1.0f;
 };
 
 // What a scenario's run did, told in one line at the game's end.
@@ -93,6 +107,20 @@ struct HeadlessSummary {
     double combatLosses = 0.0;
     double attritionByMonth[12] = {};
     double stabilitySpent = 0.0;
+    // Kings started since the game was built, and agents alive now.
+    std::int32_t kingsStarted = 0;
+    std::int32_t agentsAlive = 0;
+    // Missionaries sent by computer-run countries.
+    std::int32_t aiMissionaries = 0;
+    // Buildings completed by computer-run countries, by kind: the city
+    // improvements 0 shipyard, 1 barrack, 2 bailiff, 3 city rights,
+    // 4 courthouse (finished by event 350), 5 fortress levels (event 171).
+    std::int32_t aiBuildings[6] = {};
+    // The same kinds ordered (started by events 349 and 170).
+    std::int32_t aiBuildingsOrdered[6] = {};
+    // Of those, the ones whose price the treasury did not hold when the
+    // order was carried out.
+    std::int32_t aiBuildingsUnpaid = 0;
     std::string version;
     // The saves written and those that failed (paths in the data folder).
     std::vector<std::string> saves;
@@ -198,6 +226,9 @@ private:
     std::int64_t lastCountedDay_ = -1;
     std::int32_t lastYear_ = 0;
     std::int32_t startYear_ = 0;
+    std::int32_t kingsAtBuild_ = 0;
+    // Cancels every running or waiting king (the computer player off).
+    void CancelKings();
     std::int64_t startDay_ = 0;
     double startSeconds_ = 0.0;
     bool summaryPrinted_ = false;
@@ -213,6 +244,7 @@ private:
     std::size_t fed_ = 0;
     std::vector<RecordedPacket> record_;
     std::int64_t clientSends_ = 0;
+    bool probesStarted_ = false;
 };
 
 // An authority of the game the options describe (seed, scenario, order

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "ai/agent.h"
 #include "core/game_date.h"
 #include "core/game_services.h"
 #include "core/timer.h"
@@ -41,8 +42,10 @@ void OrderDriver::OnFrame() {
 namespace {
 
 // Standing, fighting no battle and besieging nothing, on the map (not
-// aboard a fleet).
+// aboard a fleet), and not held by a computer player's plan (which orders
+// it itself; the king's units are the driver's to move).
 bool IsIdle(const CKVUnit& unit) {
+    if (unit.owningAgent != nullptr && !unit.owningAgent->IsKing()) return false;
     return unit.location > 0 && !IsUnitMoving(unit) && IsUnitAvailableForOrders(unit) && !unit.IsInCombat();
 }
 

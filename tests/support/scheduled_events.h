@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/agent_events.h"
 #include "core/event.h"
 #include "core/game_date.h"
 #include "core/kvid.h"
@@ -22,6 +23,8 @@ struct WaitingEvent {
 inline std::vector<WaitingEvent> WaitingEvents() {
     std::vector<WaitingEvent> events;
     GetScheduler().ForEachEvent(
+        [&](CKVEvent* e) { events.push_back({e->GetType(), e->GetDate(), e->GetSendFlag(), e->GetTarget()}); });
+    ForEachAgentEvent(
         [&](CKVEvent* e) { events.push_back({e->GetType(), e->GetDate(), e->GetSendFlag(), e->GetTarget()}); });
     return events;
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "ai/ai_country.h"
 #include "core/event_ids.h"
 #include "core/identity.h"
 #include "core/input.h"
@@ -277,6 +278,28 @@ protected:
     test::SampleGame game;
     CKVPlayer* player = nullptr;
 };
+
+// On the authority a computer-run country's information goes on with its
+// size and its king's lines; the player's own country has neither.
+TEST_F(ConsoleGameTest, InfoOnAComputerCountryAddsItsSizeAndItsKing) {
+    const CKVAI* ai = nullptr;
+    for (std::int32_t index = 1; index < kCountryIndexCount && ai == nullptr; ++index)
+        if (const auto* candidate = dynamic_cast<const CKVAI*>(GetCountryByIndex(index));
+            candidate != nullptr && candidate->HasKing())
+            ai = candidate;
+    ASSERT_NE(ai, nullptr);
+    const std::vector<std::string> info = Run(std::string("info ") + CountryTagFromIndex(ai->GetIndex()));
+    const std::vector<std::string> king = ai->DescribeKingForConsole();
+    ASSERT_EQ(info.size(), 3u + 1u + king.size() + 1u);
+    EXPECT_EQ(info[3].rfind("%777Country size: ", 0), 0u) << info[3];
+    EXPECT_EQ(std::vector<std::string>(info.begin() + 4, info.end() - 1), king);
+    EXPECT_EQ(info[4].rfind("%777AI King: ", 0), 0u) << info[4];
+    EXPECT_EQ(info.back(), "\n");
+
+    ASSERT_NE(player, nullptr);
+    const std::vector<std::string> own = Run(std::string("info ") + CountryTagFromIndex(player->GetIndex()));
+    for (const std::string& line : own) EXPECT_EQ(line.find("AI King"), std::string::npos);
+}
 
 TEST_F(ConsoleGameTest, InfoDiscoverAndMoneyActOnTheCountriesTheyName) {
     ASSERT_NE(player, nullptr);

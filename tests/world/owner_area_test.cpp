@@ -10,6 +10,7 @@
 
 #include "ai/agent.h"
 #include "ai/ai_country.h"
+#include "ai/king.h"
 #include "core/random.h"
 #include "country/country.h"
 #include "support/data_folder.h"
@@ -26,8 +27,9 @@ struct AreaNote {
     Kind kind;
     const CKVOwnerArea* area;
 };
-class RecordingKing : public CAIAgent {
+class RecordingKing : public CAIKing {
 public:
+    explicit RecordingKing(CKVCountry* country) : CAIKing(country) { SetActiveFlag(true); }
     void OnLandAreaChanged(CKVOwnerArea* area) override { notes.push_back({AreaNote::kLandAreaChanged, area}); }
     void CreateAdmiralFor(CKVOwnerArea* sea) override { notes.push_back({AreaNote::kAdmiralCreated, sea}); }
     void CancelAdmiralFor(CKVOwnerArea* sea) override { notes.push_back({AreaNote::kAdmiralCancelled, sea}); }
@@ -103,8 +105,9 @@ protected:
     // Computer-run countries whose kings record what they hear.
     CKVCountry* Country(std::int32_t index) {
         auto country = std::make_unique<CKVAI>(index);
-        kings_.push_back(std::make_unique<RecordingKing>());
-        country->king = kings_.back().get();
+        delete country->king;  // the country owns the king that stands in
+        kings_.push_back(new RecordingKing(country.get()));
+        country->king = kings_.back();
         countries_.push_back(std::move(country));
         return countries_.back().get();
     }
@@ -152,7 +155,7 @@ protected:
         return area->GetNeighbourList().FindPosition(other) != nullptr;
     }
 
-    std::vector<std::unique_ptr<RecordingKing>> kings_;
+    std::vector<RecordingKing*> kings_;  // owned by their countries
     std::vector<std::unique_ptr<CKVCountry>> countries_;
     std::map<std::int32_t, std::vector<std::int32_t>> links_;
 };

@@ -173,6 +173,22 @@ TEST_F(ProvinceHandsTest, WorksUnderWaySurviveOnlyWhenKeptAndOfAKindThatStays) {
     }
 }
 
+// A network client hands the province over too, but the work given up
+// waits for the authority's cancel: the client asks for nothing.
+TEST_F(ProvinceHandsTest, ANetworkClientGivesUpNoWorkOfItsOwn) {
+    CProvince& p = Held(5, 1);
+    Work(p, kConstructionFortress, 1);
+    const GameServices saved = GetGameServices();
+    GetGameServices().isAuthority = [] { return false; };
+    p.TransferOwnership(&C(2), false);
+    GetGameServices() = saved;
+    EXPECT_EQ(p.GetOwner(), &C(2));
+    EXPECT_EQ(Outgoing(_CKVEVT_REQUEST_CANCEL_CONSTRUCTION_), 0);
+    EXPECT_EQ(p.constructions->GetCount(), 1);
+    p.constructions->DeleteAll();
+    GetScheduler().Clear();
+}
+
 TEST_F(ProvinceHandsTest, AnOccupierKeepsControlAndALostCapitalIsReplacedLast) {
     CProvince& p = Held(1, 1, 3);
     CProvince& other = Held(2, 1);

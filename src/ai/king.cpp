@@ -1,0 +1,713 @@
+#include "ai/king.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "ai/ai_country.h"
+#include "ai/ai_tick.h"
+#include "ai/architect.h"
+#include "ai/force_targets.h"
+#include "ai/plan.h"
+#include "ai/preferences.h"
+#include "ai/request.h"
+#include "ai/stranded_armies.h"
+#include "ai/unit_orders.h"
+#include "core/event.h"
+#include "core/event_ids.h"
+#include "core/event_kinds.h"
+#include "core/event_record.h"
+#include "core/random.h"
+#include "country/country.h"
+#include "country/countrydb.h"
+#include "country/diplomacy.h"
+#include "country/event_kinds_economy.h"
+#include "frontend/config_record.h"
+#include "game/scenario_information.h"
+#include "military/unit.h"
+#include "world/Province.h"
+#include "world/city.h"
+
+namespace {
+
+// Notification kinds the king hears while it runs: war entered, peace
+// made, a province's owner changed.
+constexpr std::int32_t kKingSubscriptions[] = {19, 18, 22};
+
+bool IsSelectableNation(std::int32_t index) {
+    const CKVScenarioInformation* header = GetScenarioInformation();
+    return header != nullptr && header->selectable.Contains(index);
+}
+
+bool IsAtWar(const CKVCountry* country) {
+    return country != nullptr && country->diplomacy != nullptr && country->diplomacy->atwarwithanyone != 0;
+}
+
+float LandStrength(CKVCountry& country) {
+    return country.GetArmyStrength(static_cast<float>(country.GetTotalInfantry()),
+                                   static_cast<float>(country.GetTotalCavalry()),
+                                   static_cast<float>(country.GetTotalArtillery()));
+}
+
+float NavalStrength(CKVCountry& country) {
+    return country.GetFleetStrength(static_cast<float>(country.GetTotalWarships()),
+                                    static_cast<float>(country.GetTotalGalleys()));
+}
+
+}  // namespace
+
+CAIKing::CAIKing(CKVCountry* owner) : CAIAgent(owner) {}
+
+CAIKing::~CAIKing() {
+    // The country forgets a king deleted without it (teardown's sweep).
+    if (auto* ai = dynamic_cast<CKVAI*>(GetOwner()); ai != nullptr && ai->king == this) ai->king = nullptr;
+    provinces_.ForEach([this](CProvince* province) {
+        if (province != nullptr && province->aiHolder == this) province->aiHolder = nullptr;
+    });
+    for (std::int32_t kind = 0; kind < kRequestKinds; ++kind) {
+        requests_[kind].ForEach([kind](CAIRequest* request) {
+            if (request == nullptr) return;
+            if (CAIPlan* plan = request->GetPlan(); plan != nullptr && plan->GetRequest(kind) == request)
+                plan->SetRequest(kind, nullptr);
+            delete request;
+        });
+        requests_[kind].RemoveAll();
+        holders_[kind].RemoveAll();
+    }
+    // Units it still holds forget it.
+    auto forget = [this](CKVUnit* unit) {
+        if (unit != nullptr && unit->owningAgent == this) unit->owningAgent = nullptr;
+    };
+    armies_.ForEach(forget);
+    fleets_.ForEach(forget);
+}
+
+// ---- Events ----------------------------------------------------------------
+
+int CAIKing::OnEvent(CKVEvent* event) {
+    if (event == nullptr) return 0;
+    switch (event->GetType()) {
+    case _CKVEVT_TICK_RESOURCE_: {
+        CKVTickResourceEventData data;
+        ReadEventAs(*event, data);
+        const std::int32_t kind = data.value;
+        if (IsActive() && kind >= 0 && kind < kRequestKinds) {
+            if (kind == kRequestMoney) ClampMoneyPool();
+            ServeRequests(kind);
+        }
+        return 3;
+    }
+    case _CKVEVT_ADD_OWNERAREA_:
+        // Stand-in: re-weighing the generals' defence plans comes with
+        // "Generals fight on land: attacks, conquest, invasion, defence and
+        // garrisons".
+        return 3;
+    case _CKVEVT_AI_TICK_:
+        // The king re-arms its think whether it runs or not.
+        OnTick(static_cast<CKVIntEvent*>(event)->GetValue());
+        return 3;
+    default: return CAIAgent::OnEvent(event);
+    }
+}
+
+void CAIKing::OnTick(std::int32_t /*value*/) {
+    CKVCountry* country = GetOwner();
+    if (IsActive() && country != nullptr) {
+        // 1.
+        if (warTarget_ != 0 && GetCountryByIndex(warTarget_) == nullptr) warTarget_ = 0;
+        // 2, 3: the economy comes with "The king's economy: investments,
+        // manufactories, tolerance and merchants".
+        // 4.
+        SetForceTargets();
+        // 5. Stand-in: the build-army and build-fleet plans come with "The
+        // king raises armies and fleets".
+        // 6.
+        RecallStrandedArmies(country, true);
+        // 7.
+        for (std::int32_t kind = 0; kind < kRequestKinds; ++kind)
+            if (!requests_[kind].IsEmpty()) PostTickResource(kind);
+        // 8.
+        const std::int64_t days = GetCurrentDate().DayNumber() - lastReview_.DayNumber();
+        if (days / GameDate::kDaysPerYear > 7 && NextRandom() % 100 < 5) ReviewStrategy();
+        // 9.
+        if (architect_ != nullptr && country->treasury > 100.0f) architect_->OnTick(0);
+    }
+    ScheduleAITick(this, GetTickDelay(), 0);
+}
+
+std::int32_t CAIKing::GetTickDelay() const {
+    std::int32_t d = 20 + static_cast<std::int32_t>(NextRandom() % 20);
+    const CKVCountry* country = GetOwner();
+    if (country != nullptr && IsSelectableNation(country->GetIndex())) d /= 2;
+    if (IsAtWar(country)) d /= 4;
+    return std::max(d, 2);
+}
+
+void CAIKing::ReviewStrategy() {
+    CKVCountry* country = GetOwner();
+    if (country == nullptr) return;
+    const std::int32_t own = country->GetIndex();
+    const std::int32_t year = GetCurrentDate().GetYear();
+    CKVPreferences* prefs = country->preferences;
+    // 1.
+    if (prefs != nullptr) prefs->combat.Remove(own);
+    lastReview_ = GetCurrentDate();
+    // 2.
+    std::int64_t w1 = prefs != nullptr ? prefs->war : 0;
+    std::int64_t w2 = prefs != nullptr ? prefs->expansion : 0;
+    std::int64_t w3 = year - country->lastwar.GetYear() < 3 ? 300 : 100;
+    // 3.
+    if ((prefs != nullptr && prefs->combat.GetCount() > 0) || warTarget_ != 0) w1 += 100;
+    const std::int64_t national = country->nationalprovinces.GetCount();
+    const std::int64_t owned = country->ownedprovinces.GetCount();
+    if (national > owned) w1 += 10 * national - owned;
+    // 4.
+    if (prefs != nullptr && prefs->expansion > 0) {
+        const float y = country->GetYearlyColonists();
+        if (y > 0.99f)
+            w2 += 25;
+        else if (y > 0.01f)
+            w2 += 1;
+        else
+            w2 = 0;
+        std::int64_t k = 0;
+        for (std::int32_t id = kFirstProvinceId; id <= kLastProvinceId; ++id) {
+            const CProvince* p = GetProvince(id);
+            if (p != nullptr && p->IsLand() && p->IsKnownTo(own) && p->GetOwner() == nullptr) ++k;
+        }
+        if (y > 0.99f) {
+            w3 /= 5;
+            w1 /= 5;
+            w2 += 100;
+        }
+        if (y > 1.2f) {
+            w2 += 100;
+            w3 = 0;
+        }
+        w2 += k;
+        if (k == 0 && country->explorers == 0 && country->conquistadors == 0)
+            w2 = 0;
+        else
+            w2 += 1;
+        if (country->knowncountries <= 1) w2 += 1000;
+    } else {
+        w2 = 0;
+    }
+    // 5.
+    if (GetCountryCount() < 2) {
+        w1 += 100;
+    } else {
+        bool flag1 = true;
+        bool flag2 = true;
+        const float ownLand = LandStrength(*country);
+        const float ownNaval = NavalStrength(*country);
+        for (std::int32_t index = 1; index < kCountryIndexCount && (flag1 || flag2); ++index) {
+            if (index == own) continue;
+            CKVCountry* other = GetCountryByIndex(index);
+            if (other == nullptr || country->GetBorderShare(index) <= 0.0f) continue;
+            const float relation =
+                country->diplomacy != nullptr
+                    ? std::clamp(country->diplomacy->relationrecords[index].GetValue(), -200.0f, 200.0f)
+                    : 0.0f;
+            if (relation >= 0.0f) continue;
+            if (LandStrength(*other) > ownLand) flag1 = false;
+            if (NavalStrength(*other) > ownNaval) flag2 = false;
+        }
+        if (flag1)
+            w1 += 100;
+        else
+            w3 += 25;
+        if (!flag2) {
+            w2 -= 50;
+            w3 += 50;
+        }
+    }
+    // 6.
+    if (IsAtWar(country)) {
+        w1 += 150;
+        w3 += 100;
+        w2 -= 100;
+    }
+    // 7.
+    const CProvince* capital = country->GetCapitalProvince();
+    if (capital != nullptr) {
+        country->ownedprovinces.ForEach([&](std::int32_t id) {
+            const CProvince* p = GetProvince(id);
+            if (p == nullptr || p->GetContinent() != capital->GetContinent() || country->IsNationalProvince(id))
+                return;
+            const std::int64_t t = (year - p->nationalism.GetYear()) / 10;
+            if (t < 3) {
+                w1 = w1 - (3 - t) * 10;
+                w3 += 10;
+            }
+        });
+    }
+    // 8.
+    w1 = std::max<std::int64_t>(w1, 0);
+    w2 = std::max<std::int64_t>(w2, 0);
+    w3 = std::max<std::int64_t>(w3, 0);
+    const std::int64_t sum = std::min<std::int64_t>(w1 + w2 + w3, 0x7FFFFFFF);
+    const std::int64_t r = sum > 0 ? RandomBelow(static_cast<std::int32_t>(sum)) : 0;
+    focus_ = ChooseFocus(r, w2, w3);
+}
+
+std::int32_t ChooseFocus(std::int64_t r, std::int64_t w2, std::int64_t w3) {
+    if (r <= w3) return kFocusConsolidation;
+    if (r > w3 + w2) return kFocusWar;
+    return kFocusExpansion;
+}
+
+// ---- Life cycle --------------------------------------------------------------
+
+void CAIKing::Start() {
+    CKVCountry* country = GetOwner();
+    if (country == nullptr) return;
+    // 1.
+    ReviewStrategy();
+    // 2.
+    std::vector<CKVUnit*> units;
+    country->units.ForEach([&](CKVUnit* unit) { units.push_back(unit); });
+    for (CKVUnit* unit : units)
+        if (unit != nullptr) GiveUnitToAgent(this, unit);
+    // 3.
+    country->ownedprovinces.ForEach([this](std::int32_t id) {
+        CProvince* province = GetProvince(id);
+        if (province == nullptr) return;
+        provinces_.AddTail(province);
+        province->aiHolder = this;
+    });
+    // 4.
+    AddMoney(country->treasury);
+    AddMerchants(country->merchants);
+    AddManpower(country->manpower);
+    AddColonists(country->colonists);
+    AddDiplomats(country->diplomats);
+    // 5.
+    CAIAgent::Start();
+    // 6. The ministers (the financial, expansion and foreign ministers come
+    // with their own issues; the architect has its place after the
+    // expansion minister).
+    auto* architect = new CAIArchitect(country, this);
+    architect->SetParent(this);
+    AddChild(architect);
+    architect_ = architect;
+    architect->Start();
+    // 7 to 9: the country views, manufactories, generals and admirals come
+    // with their own issues.
+    // 10.
+    for (std::int32_t kind : kKingSubscriptions) Subscribe(kind);
+    // 11.
+    ScheduleAITick(this, GetTickDelay(), 0);
+}
+
+void CAIKing::Stop() {
+    for (std::int32_t kind : kKingSubscriptions) Unsubscribe(kind);
+    CAIAgent::Stop();
+    generals_.RemoveAll();
+    if (CKVCountry* country = GetOwner())
+        country->units.ForEach([](CKVUnit* unit) {
+            if (unit != nullptr) unit->owningAgent = nullptr;
+        });
+    armies_.RemoveAll();
+    fleets_.RemoveAll();
+    money_ = manpower_ = colonists_ = diplomats_ = merchants_ = 0.0f;
+    delete architect_;
+    delete expansionMinister_;
+    delete foreignMinister_;
+    architect_ = expansionMinister_ = foreignMinister_ = nullptr;
+}
+
+void CAIKing::OnChildEnded(CAIAgent* child) {
+    if (child == nullptr) return;
+    generals_.Remove(child);
+    admirals_.Remove(child);
+    if (CAIPlan* plan = child->AsPlan()) {
+        if (plan->GetPlanType() == 8 && plan == buildFleetPlan_) buildFleetPlan_ = nullptr;
+        if (plan == buildArmyPlan_) buildArmyPlan_ = nullptr;
+    }
+    RemoveChild(child);
+}
+
+// ---- Pools ---------------------------------------------------------------------
+
+void CAIKing::AddMoney(float amount) {
+    money_ += amount;
+    ClampMoneyPool();
+    if (IsActive() && !requests_[kRequestMoney].IsEmpty()) PostTickResource(kRequestMoney);
+}
+
+void CAIKing::TakeMoney(float amount) {
+    money_ -= amount;
+    ClampMoneyPool();
+}
+
+void CAIKing::ClampPool(float& pool, float stock) {
+    if (pool > stock + 0.0001f) pool = stock;
+}
+
+void CAIKing::AfterPoolAdd(std::int32_t kind) {
+    if (IsActive() && !requests_[kind].IsEmpty()) PostTickResource(kind);
+}
+
+void CAIKing::AddManpower(float amount) {
+    manpower_ += amount;
+    if (const CKVCountry* country = GetOwner()) ClampPool(manpower_, country->manpower);
+    AfterPoolAdd(kRequestManpower);
+}
+
+void CAIKing::AddColonists(float amount) {
+    colonists_ += amount;
+    if (const CKVCountry* country = GetOwner()) ClampPool(colonists_, country->colonists);
+    AfterPoolAdd(kRequestColonists);
+}
+
+void CAIKing::AddDiplomats(float amount) {
+    diplomats_ += amount;
+    if (const CKVCountry* country = GetOwner()) ClampPool(diplomats_, country->diplomats);
+    AfterPoolAdd(kRequestDiplomats);
+}
+
+void CAIKing::AddMerchants(float amount) {
+    merchants_ += amount;
+    if (const CKVCountry* country = GetOwner()) ClampPool(merchants_, country->merchants);
+    AfterPoolAdd(kRequestMerchants);
+}
+
+void CAIKing::ClampMoneyPool() {
+    const CKVCountry* country = GetOwner();
+    if (country == nullptr) return;
+    float held = 0.0f;
+    holders_[kRequestMoney].ForEach([&](CAIPlan* plan) {
+        if (plan != nullptr) held += plan->GetMoney();
+    });
+    const float treasury = country->treasury;
+    if (money_ + held > treasury + 0.0001f) money_ = treasury - held;
+    if (money_ + held < 0.0f && money_ + held < treasury) money_ = treasury - held;
+}
+
+// ---- Units and provinces -----------------------------------------------------------
+
+bool CAIKing::AddArmy(CKVUnit* army) {
+    ClaimUnitForAgent(army, this);
+    // The king's armies standing together become one.
+    MergeUnitsForAgent(army, this);
+    if (IsActive()) PostTickResource(kRequestArmy);
+    return true;
+}
+
+bool CAIKing::AddFleet(CKVUnit* fleet) {
+    ClaimUnitForAgent(fleet, this);
+    if (IsActive()) PostTickResource(kRequestFleet);
+    return true;
+}
+
+bool CAIKing::ReleaseBarrackProvince(CProvince* province) {
+    return province != nullptr && province->aiHolder == this;
+}
+
+void CAIKing::OnArmyLeavesCombat(CKVUnit* army) {
+    if (army == nullptr || army->owningAgent != this || !IsAvailableForOrders(army)) return;
+    PostTickResource(kRequestArmy);
+}
+
+void CAIKing::OnFleetLeavesCombat(CKVUnit* fleet) {
+    if (fleet == nullptr || fleet->owningAgent != this || !IsAvailableForOrders(fleet)) return;
+    PostTickResource(kRequestFleet);
+}
+
+void CAIKing::OnProvinceOwnerChanged(CKVCountry* oldOwner, CProvince* province) {
+    if (!IsActive() || province == nullptr) return;
+    CKVCountry* country = GetOwner();
+    if (province->GetOwner() == country) {
+        if (!provinces_.Contains(province)) provinces_.AddTail(province);
+        province->aiHolder = this;
+        OnProvinceGained(province);
+    } else if (oldOwner == country) {
+        provinces_.Remove(province);
+        if (province->aiHolder == this) province->aiHolder = nullptr;
+    }
+}
+
+void CAIKing::OnBlockadeChanged(CProvince* province, std::int32_t state) {
+    if (state == 0 && !requests_[kRequestPort].IsEmpty()) OnProvinceGained(province);
+}
+
+void CAIKing::OnPeaceMade(CKVCountry* a, CKVCountry* b) {
+    CKVCountry* country = GetOwner();
+    if ((country != a && country != b) || IsAtWar(country)) return;
+    if (auto* architect = dynamic_cast<CAIArchitect*>(architect_)) architect->OnPeaceMade(a, b);
+    ReviewStrategy();
+    QueueAddOwnerArea();
+}
+
+void CAIKing::OnWarEntered(CKVCountry* a, CKVCountry* b) {
+    CKVCountry* country = GetOwner();
+    if (country != a && country != b) return;
+    if (auto* architect = dynamic_cast<CAIArchitect*>(architect_)) architect->OnWarEntered(a, b);
+    // Stand-in: the invasion generals come with "Generals fight on land:
+    // attacks, conquest, invasion, defence and garrisons".
+}
+
+void CAIKing::OnProvinceGained(CProvince* province) {
+    if (!IsActive() || province == nullptr || province->aiHolder != this) return;
+    if (const CKVCity* city = province->GetCity(); city != nullptr && city->IsBesieged()) return;
+    CKVCountry* country = GetOwner();
+    if (country == nullptr || province->GetController() != country) return;
+    if (country->GetProvinceManpower(province->GetID().id) <= 0) return;
+    if (!requests_[kRequestBarrack].IsEmpty()) PostTickResource(kRequestBarrack);
+    if (province->HasPort() && !requests_[kRequestPort].IsEmpty()) PostTickResource(kRequestPort);
+}
+
+void CAIKing::QueueAddOwnerArea() {
+    auto* notice = new CKVGenericEvent(_CKVEVT_ADD_OWNERAREA_, GetID());
+    notice->SetFlags(false, true);
+    PushUndatedEvent(notice);
+}
+
+bool CAIKing::IsArmyAtLimit() const {
+    CKVCountry* country = GetOwner();
+    if (country == nullptr) return true;
+    const double land = 100.0 * country->GetTotalArtillery() + country->GetTotalCavalry() + country->GetTotalInfantry();
+    const double m = country->GetMaxManpower();
+    const std::int32_t difficulty = GetDifficultySetting();
+    if (difficulty <= 1) return land > 0.75 * m;
+    if (difficulty <= 3) return land > m;
+    const double k = GetAIAggressiveness() + (focus_ == kFocusWar ? 1 : 0) - (country->GetMonarchMIL() < 4 ? 1 : 0);
+    return land > m * std::max(1.2, 0.5 * k);
+}
+
+void CAIKing::SetForceTargets() {
+    const ForceTargets t = ComputeForceTargets(GatherForceInputs(*this));
+    infantryTarget_ = t.infantry;
+    cavalryTarget_ = t.cavalry;
+    artilleryTarget_ = t.artillery;
+    warshipTarget_ = t.warships;
+    galleyTarget_ = t.galleys;
+    transportTarget_ = t.transports;
+}
+
+std::vector<CAIAgent*> CAIKing::GetGenerals() const {
+    std::vector<CAIAgent*> out;
+    generals_.ForEach([&](CAIAgent* a) { out.push_back(a); });
+    return out;
+}
+
+std::vector<CAIAgent*> CAIKing::GetAdmirals() const {
+    std::vector<CAIAgent*> out;
+    admirals_.ForEach([&](CAIAgent* a) { out.push_back(a); });
+    return out;
+}
+
+// ---- Requests ------------------------------------------------------------------------
+
+void CAIKing::InsertByPriority(bool notify, CAIRequest* request, std::int32_t kind) {
+    CList<CAIRequest*>& list = requests_[kind];
+    const float priority = request->GetPlan() != nullptr ? request->GetPlan()->GetRootPriority() : 0.0f;
+    auto* node = list.GetHead();
+    while (node != nullptr) {
+        CAIRequest* other = node->item;
+        if (other != nullptr && other->GetPlan() != nullptr && other->GetPlan()->GetRootPriority() < priority) break;
+        node = node->next;
+    }
+    list.InsertBefore(request, node);
+    if (notify) PostTickResource(kind);
+}
+
+void CAIKing::RequestValue(CAIPlan* plan, std::int32_t kind, float amount, bool notify) {
+    CAIRequest* request = plan->GetRequest(kind);
+    if (request == nullptr) {
+        request = CreateAIRequest(kind, plan);
+        plan->SetRequest(kind, request);
+        InsertByPriority(notify, request, kind);
+    }
+    request->SetAmount(request->GetAmount() + amount);
+}
+
+void CAIKing::RequestMoney(CAIPlan* plan, float amount) {
+    if (plan == nullptr || !plan->IsActive()) return;
+    RequestValue(plan, kRequestMoney, amount, money_ >= amount || !holders_[kRequestMoney].IsEmpty());
+}
+
+void CAIKing::RequestDiplomats(CAIPlan* plan, float amount) {
+    if (plan == nullptr || !plan->IsActive()) return;
+    RequestValue(plan, kRequestDiplomats, amount, diplomats_ >= amount);
+}
+
+void CAIKing::RequestColonists(CAIPlan* plan, float amount) {
+    if (plan == nullptr || !plan->IsActive()) return;
+    RequestValue(plan, kRequestColonists, amount, colonists_ >= amount);
+}
+
+void CAIKing::RequestManpower(CAIPlan* plan, float amount) {
+    if (plan == nullptr || !plan->IsActive()) return;
+    RequestValue(plan, kRequestManpower, amount, manpower_ >= amount);
+}
+
+void CAIKing::RequestMerchants(CAIPlan* plan, float amount) {
+    if (plan == nullptr) return;
+    RequestValue(plan, kRequestMerchants, amount, merchants_ >= amount);
+}
+
+void CAIKing::RequestArmy(CAIPlan* plan, float strength, float factor1, float factor2, CProvince* target,
+                          std::int32_t role) {
+    if (plan == nullptr || !plan->IsActive()) return;
+    if (auto* open = static_cast<CAIArmyRequest*>(plan->GetRequest(kRequestArmy))) {
+        open->SetAmount(open->GetAmount() + strength);
+        return;
+    }
+    auto* request = new CAIArmyRequest(plan);
+    request->SetAmount(std::max(0.0f, strength));
+    request->strengthFactor1 = factor1;
+    request->strengthFactor2 = factor2;
+    request->target = target;
+    request->role = role;
+    plan->SetRequest(kRequestArmy, request);
+    InsertByPriority(true, request, kRequestArmy);
+}
+
+void CAIKing::RequestFleet(CAIPlan* plan, float strength, std::int32_t transportRoom, CProvince* target,
+                           std::int32_t role) {
+    if (plan == nullptr || !plan->IsActive()) return;
+    if (auto* open = static_cast<CAIFleetRequest*>(plan->GetRequest(kRequestFleet))) {
+        open->SetAmount(open->GetAmount() + strength);
+        open->transportRoom += transportRoom;
+        return;
+    }
+    auto* request = new CAIFleetRequest(plan);
+    request->SetAmount(std::max(0.0f, strength));
+    request->transportRoom = transportRoom;
+    request->target = target;
+    request->role = role;
+    plan->SetRequest(kRequestFleet, request);
+    InsertByPriority(true, request, kRequestFleet);
+}
+
+namespace {
+void RequestProvince(CAIKing& king, CAIPlan* plan, CProvince* target, std::int32_t kind,
+                     void (*insert)(CAIKing&, CAIRequest*, std::int32_t)) {
+    auto* request = static_cast<CAIBuildRequest*>(plan->GetRequest(kind));
+    if (request == nullptr) {
+        request = static_cast<CAIBuildRequest*>(CreateAIRequest(kind, plan));
+        plan->SetRequest(kind, request);
+        insert(king, request, kind);
+    }
+    request->SetAmount(request->GetAmount() + 1.0f);
+    request->target = target;
+}
+}  // namespace
+
+void CAIKing::RequestBarrack(CAIPlan* plan, CProvince* target) {
+    if (plan == nullptr || !plan->IsActive()) return;
+    RequestProvince(*this, plan, target, kRequestBarrack,
+                    [](CAIKing& king, CAIRequest* request, std::int32_t kind) {
+                        king.InsertByPriority(true, request, kind);
+                    });
+}
+
+void CAIKing::RequestPort(CAIPlan* plan, CProvince* target) {
+    if (plan == nullptr || !plan->IsActive()) return;
+    RequestProvince(*this, plan, target, kRequestPort, [](CAIKing& king, CAIRequest* request, std::int32_t kind) {
+        king.InsertByPriority(true, request, kind);
+    });
+}
+
+void CAIKing::WithdrawRequests(CAIPlan* plan) {
+    if (plan == nullptr) return;
+    for (std::int32_t kind = 0; kind < kRequestKinds; ++kind) {
+        CList<CAIPlan*>& holders = holders_[kind];
+        for (auto* node = holders.GetHead(); node != nullptr;) {
+            auto* next = node->next;
+            if (node->item == plan) {
+                if (stealing_ != 0)
+                    node->item = nullptr;
+                else
+                    holders.RemoveNode(node);
+            }
+            node = next;
+        }
+        if (CAIRequest* request = plan->GetRequest(kind)) {
+            request->Clear();
+            plan->SetRequest(kind, nullptr);
+            request->SetPlan(nullptr);
+        }
+    }
+}
+
+void CAIKing::AddResourceHolder(std::int32_t kind, CAIPlan* plan) {
+    if (plan == nullptr || kind < 0 || kind >= kRequestKinds) return;
+    CList<CAIPlan*>& list = holders_[kind];
+    if (list.Contains(plan)) return;
+    const float priority = plan->GetRootPriority();
+    auto* node = list.GetHead();
+    while (node != nullptr) {
+        if (node->item != nullptr && node->item->GetRootPriority() > priority) break;
+        node = node->next;
+    }
+    list.InsertBefore(plan, node);
+}
+
+void CAIKing::PostTickResource(std::int32_t kind) {
+    if (kind < 0 || kind >= kRequestKinds || pendingTicks_[kind] != 0) return;
+    pendingTicks_[kind] = 1;
+    auto* tick = new CKVTickResourceEvent(GetID());
+    tick->GetRecord().value = kind;
+    GameDate date = GetCurrentDate();
+    AddDaysToDate(date, 1);
+    PostEventAt(tick, date);
+}
+
+void CAIKing::ServeRequests(std::int32_t kind) {
+    if (kind < 0 || kind >= kRequestKinds) return;
+    ++ticksServed_;
+    // 1.
+    pendingTicks_[kind] = 0;
+    CList<CAIRequest*>& list = requests_[kind];
+    // 2.
+    for (auto* node = list.GetHead(); node != nullptr;) {
+        auto* next = node->next;
+        CAIRequest* request = node->item;
+        node = next;
+        if (request == nullptr || request->IsSatisfied() || request->GetPlan() == nullptr) continue;
+        if (request->IsUnitRequest())
+            request->ServeUnits(this);
+        else
+            request->ServeFrom(this);
+        if (request->IsUnitRequest() || request->IsSatisfied() || request->GetPlan() == nullptr) continue;
+        // Taking from plans of clearly lower priority.
+        stealing_ = 1;
+        const float wanted = request->GetPlan()->GetRootPriority();
+        CList<CAIPlan*>& holders = holders_[kind];
+        for (auto* h = holders.GetHead(); h != nullptr; h = h->next) {
+            if (request->IsSatisfied() || request->GetPlan() == nullptr) break;
+            CAIPlan* holder = h->item;
+            if (holder == nullptr) continue;
+            if (holder->GetRootPriority() + 0.1f >= wanted) break;
+            request->ServeFrom(holder);
+        }
+        for (auto* h = holders.GetHead(); h != nullptr;) {
+            auto* hn = h->next;
+            if (h->item == nullptr) holders.RemoveNode(h);
+            h = hn;
+        }
+        stealing_ = 0;
+    }
+    // 3.
+    for (auto* n = list.GetHead(); n != nullptr;) {
+        auto* next = n->next;
+        CAIRequest* request = n->item;
+        if (request == nullptr) {
+            list.RemoveNode(n);
+        } else if (request->GetPlan() == nullptr || request->IsSatisfied()) {
+            list.RemoveNode(n);
+            if (CAIPlan* plan = request->GetPlan()) {
+                if (plan->GetRequest(kind) == request) plan->SetRequest(kind, nullptr);
+                request->SetPlan(nullptr);
+            }
+            delete request;
+        }
+        n = next;
+    }
+    // 4. Stand-in: handing the king's armies to its generals and its fleets
+    // to its admirals comes with "Generals fight on land: attacks,
+    // conquest, invasion, defence and garrisons" and "Admirals at sea".
+}

@@ -1,0 +1,187 @@
+// The king: root of a computer-run country's agent tree. It holds the
+// country's resources for its agents (treasury, manpower, colonists,
+// diplomats and merchants as pools; the armies, fleets and provinces),
+// serves its plans' requests by priority, and thinks every 20 to 39 days:
+// it reviews its focus (war, consolidation or expansion) and posts resource
+// ticks for waiting requests. Authority only.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "ai/agent.h"
+#include "core/game_date.h"
+#include "core/list.h"
+#include "military/unit.h"
+
+class CAIPlan;
+class CAIRequest;
+
+// The king's focus.
+inline constexpr std::int32_t kFocusWar = 0;
+inline constexpr std::int32_t kFocusConsolidation = 1;
+inline constexpr std::int32_t kFocusExpansion = 2;
+
+// The focus a draw r below W1 + W2 + W3 picks: r <= W3 consolidation,
+// r > W3 + W2 war, else expansion.
+std::int32_t ChooseFocus(std::int64_t r, std::int64_t w2, std::int64_t w3);
+
+class CAIKing : public CAIAgent {
+public:
+    explicit CAIKing(CKVCountry* owner);
+    // Provinces it holds forget it; open requests are deleted.
+    ~CAIKing() override;
+
+    int OnEvent(CKVEvent* event) override;
+    void OnTick(std::int32_t value) override;
+    void Start() override;
+    void Stop() override;
+    CAIKing* GetKing() override { return this; }
+    bool IsKing() const override { return true; }
+    const char* GetTypeName() const override { return "King"; }
+    void OnChildFinished(CAIAgent* child) override { OnChildEnded(child); }
+    void OnChildCancelled(CAIAgent* child) override { OnChildEnded(child); }
+    void OnChildEnded(CAIAgent* child);
+
+    // ---- Pools ----
+    float GetMoney() const override { return money_; }
+    void AddMoney(float amount) override;
+    void TakeMoney(float amount) override;
+    float GetManpower() const override { return manpower_; }
+    void AddManpower(float amount) override;
+    void TakeManpower(float amount) override { manpower_ -= amount; }
+    float GetColonists() const override { return colonists_; }
+    void AddColonists(float amount) override;
+    void TakeColonists(float amount) override { colonists_ -= amount; }
+    float GetDiplomats() const override { return diplomats_; }
+    void AddDiplomats(float amount) override;
+    void TakeDiplomats(float amount) override { diplomats_ -= amount; }
+    float GetMerchants() const override { return merchants_; }
+    void AddMerchants(float amount) override;
+    void TakeMerchants(float amount) override { merchants_ -= amount; }
+
+    // ---- Armies, fleets, provinces ----
+    bool HasArmies() const override { return true; }
+    CKVUnitList* GetArmyList() override { return &armies_; }
+    bool AddArmy(CKVUnit* army) override;
+    void RemoveArmy(CKVUnit* army) override { armies_.Remove(army); }
+    bool HasFleets() const override { return true; }
+    CKVUnitList* GetFleetList() override { return &fleets_; }
+    bool AddFleet(CKVUnit* fleet) override;
+    void RemoveFleet(CKVUnit* fleet) override { fleets_.Remove(fleet); }
+    CList<CProvince*>* GetBarrackProvinces() override { return &provinces_; }
+    CList<CProvince*>* GetPortProvinces() override { return &provinces_; }
+    void AddBarrackProvince(CProvince* province) override { OnProvinceGained(province); }
+    void AddPortProvince(CProvince* province) override { OnProvinceGained(province); }
+    bool ReleaseBarrackProvince(CProvince* province) override;
+    bool ReleasePortProvince(CProvince* province) override { return ReleaseBarrackProvince(province); }
+
+    // ---- Notifications ----
+    void OnArmyPlaced(CKVUnit* army) override { OnArmyLeavesCombat(army); }
+    void OnFleetPlaced(CKVUnit* fleet) override { OnFleetLeavesCombat(fleet); }
+    void OnArmyLeavesCombat(CKVUnit* army) override;
+    void OnFleetLeavesCombat(CKVUnit* fleet) override;
+    void OnProvinceOwnerChanged(CKVCountry* oldOwner, CProvince* province) override;
+    void OnBlockadeChanged(CProvince* province, std::int32_t state) override;
+    void OnPeaceMade(CKVCountry* a, CKVCountry* b) override;
+    void OnWarEntered(CKVCountry* a, CKVCountry* b) override;
+
+    // ---- Requests ----
+    void RequestMoney(CAIPlan* plan, float amount);
+    void RequestManpower(CAIPlan* plan, float amount);
+    void RequestColonists(CAIPlan* plan, float amount);
+    void RequestDiplomats(CAIPlan* plan, float amount);
+    void RequestMerchants(CAIPlan* plan, float amount);
+    void RequestArmy(CAIPlan* plan, float strength, float factor1, float factor2, CProvince* target,
+                     std::int32_t role);
+    void RequestFleet(CAIPlan* plan, float strength, std::int32_t transportRoom, CProvince* target,
+                      std::int32_t role);
+    void RequestBarrack(CAIPlan* plan, CProvince* target);
+    void RequestPort(CAIPlan* plan, CProvince* target);
+    void WithdrawRequests(CAIPlan* plan);
+    // Enters the plan in a kind's holder list (ascending root priority).
+    void AddResourceHolder(std::int32_t kind, CAIPlan* plan);
+    // A resource tick of the kind for tomorrow, unless one is pending.
+    void PostTickResource(std::int32_t kind);
+    void ServeRequests(std::int32_t kind);
+    // The pool and the money handed to plans never exceed the treasury.
+    void ClampMoneyPool();
+
+    // ---- Thinking ----
+    std::int32_t GetTickDelay() const;
+    void ReviewStrategy();
+    void QueueAddOwnerArea();
+    void OnProvinceGained(CProvince* province);
+    bool IsArmyAtLimit() const;
+    // How large an army and navy the king wants (think step 4).
+    void SetForceTargets();
+    std::int32_t GetInfantryTarget() const { return infantryTarget_; }
+    std::int32_t GetCavalryTarget() const { return cavalryTarget_; }
+    std::int32_t GetArtilleryTarget() const { return artilleryTarget_; }
+    std::int32_t GetWarshipTarget() const { return warshipTarget_; }
+    std::int32_t GetGalleyTarget() const { return galleyTarget_; }
+    std::int32_t GetTransportTarget() const { return transportTarget_; }
+
+    // ---- Reads ----
+    std::int32_t GetFocus() const { return focus_; }
+    void SetFocus(std::int32_t focus) { focus_ = focus; }
+    std::int32_t GetWarTarget() const { return warTarget_; }
+    void SetWarTarget(std::int32_t index) { warTarget_ = index; }
+    const GameDate& GetLastReview() const { return lastReview_; }
+    const CList<CAIRequest*>& GetRequestList(std::int32_t kind) const { return requests_[kind]; }
+    const CList<CAIPlan*>& GetHolderList(std::int32_t kind) const { return holders_[kind]; }
+    bool IsTickPending(std::int32_t kind) const { return pendingTicks_[kind] != 0; }
+    const CList<CProvince*>& GetProvinceList() const { return provinces_; }
+    CAIAgent* GetArchitect() const { return architect_; }
+    CAIAgent* GetExpansionMinister() const { return expansionMinister_; }
+    CAIAgent* GetForeignMinister() const { return foreignMinister_; }
+    // The ministers the king made (their issues make them).
+    void SetArchitect(CAIAgent* agent) { architect_ = agent; }
+    void SetExpansionMinister(CAIAgent* agent) { expansionMinister_ = agent; }
+    void SetForeignMinister(CAIAgent* agent) { foreignMinister_ = agent; }
+    std::vector<CAIAgent*> GetGenerals() const;
+    std::vector<CAIAgent*> GetAdmirals() const;
+    // Generals and admirals (their agents come with their own issues).
+    CList<CAIAgent*>& Generals() { return generals_; }
+    CList<CAIAgent*>& Admirals() { return admirals_; }
+    std::int32_t GetResourceTicksServed() const { return ticksServed_; }
+
+private:
+    // Inserts before the first request whose root priority is lower.
+    void InsertByPriority(bool notify, CAIRequest* request, std::int32_t kind);
+    // The plan's open request of a value kind, made when it has none.
+    void RequestValue(CAIPlan* plan, std::int32_t kind, float amount, bool notify);
+    void ClampPool(float& pool, float stock);
+    void AfterPoolAdd(std::int32_t kind);
+
+    std::int32_t warTarget_ = 0;
+    std::int32_t focus_ = 0;
+    GameDate lastReview_;
+    CAIAgent* architect_ = nullptr;
+    CAIAgent* expansionMinister_ = nullptr;
+    CAIAgent* foreignMinister_ = nullptr;
+    std::uint8_t manufactoryPlanRunning_ = 0;
+    std::int32_t infantryTarget_ = 0;
+    std::int32_t cavalryTarget_ = 0;
+    std::int32_t artilleryTarget_ = 0;
+    std::int32_t warshipTarget_ = 0;
+    std::int32_t galleyTarget_ = 0;
+    std::int32_t transportTarget_ = 0;
+    CList<CAIRequest*> requests_[kRequestKinds];
+    CList<CAIPlan*> holders_[kRequestKinds];
+    std::uint8_t stealing_ = 0;
+    float money_ = 0.0f;
+    float colonists_ = 0.0f;
+    float manpower_ = 0.0f;
+    float diplomats_ = 0.0f;
+    float merchants_ = 0.0f;
+    CKVUnitList armies_;
+    CKVUnitList fleets_;
+    CList<CProvince*> provinces_;
+    CList<CAIAgent*> generals_;
+    CList<CAIAgent*> admirals_;
+    CAIPlan* buildFleetPlan_ = nullptr;
+    CAIPlan* buildArmyPlan_ = nullptr;
+    std::uint8_t pendingTicks_[kRequestKinds] = {};
+    std::int32_t ticksServed_ = 0;
+};

@@ -1,0 +1,318 @@
+#include "ai/request.h"
+
+#include <cmath>
+#include <vector>
+
+#include "ai/king.h"
+#include "ai/plan.h"
+#include "core/defines.h"
+#include "country/country.h"
+#include "military/combat.h"
+#include "military/siege_combat.h"
+#include "military/unit.h"
+#include "world/Province.h"
+#include "world/city.h"
+#include "world/owner_area.h"
+
+namespace {
+
+double SquaredDistance(const CProvince* a, const CProvince* b) {
+    if (a == nullptr || b == nullptr) return 0.0;
+    const double dx = static_cast<double>(a->GetCenterPosition().x) - b->GetCenterPosition().x;
+    const double dy = static_cast<double>(a->GetCenterPosition().y) - b->GetCenterPosition().y;
+    return dx * dx + dy * dy;
+}
+
+// Two owner areas border each other.
+bool AreAreasNeighbours(CKVOwnerArea* a, const CKVOwnerArea* b) {
+    return a != nullptr && b != nullptr && a->GetNeighbourCount(b) > 0;
+}
+
+CProvince* UnitProvince(const CKVUnit* unit) {
+    const std::int32_t at = unit->GetLocation();
+    return at >= kFirstProvinceId && at <= kLastProvinceId ? GetProvince(at) : nullptr;
+}
+
+// The sea area of a fleet's location: the sea zone itself, or the one its
+// port opens onto.
+CKVOwnerArea* FleetSeaArea(const CKVUnit* fleet) {
+    CProvince* at = UnitProvince(fleet);
+    if (at == nullptr) return nullptr;
+    if (at->IsSea()) return at->GetLandArea();
+    const std::int32_t zone = at->GetPortSeaZone();
+    CProvince* sea = zone >= kFirstProvinceId && zone <= kLastProvinceId ? GetProvince(zone) : nullptr;
+    return sea != nullptr ? sea->GetLandArea() : nullptr;
+}
+
+void AskAgain(CAIAgent* source, std::int32_t kind, float amount) {
+    CAIPlan* plan = source->AsPlan();
+    CAIKing* king = plan != nullptr ? plan->GetKing() : nullptr;
+    if (king == nullptr || !source->IsActive()) return;
+    switch (kind) {
+    case kRequestMoney: king->RequestMoney(plan, amount); break;
+    case kRequestManpower: king->RequestManpower(plan, amount); break;
+    case kRequestColonists: king->RequestColonists(plan, amount); break;
+    case kRequestDiplomats: king->RequestDiplomats(plan, amount); break;
+    case kRequestMerchants: king->RequestMerchants(plan, amount); break;
+    default: break;
+    }
+}
+
+struct Candidate {
+    CKVUnit* unit;
+    double score;
+};
+
+// For each position from the first, every later entry with a strictly lower
+// score is swapped into it.
+void ExchangeSort(std::vector<Candidate>& list) {
+    for (std::size_t i = 0; i < list.size(); ++i)
+        for (std::size_t j = i + 1; j < list.size(); ++j)
+            if (list[j].score < list[i].score) std::swap(list[i], list[j]);
+}
+
+constexpr std::size_t kCandidateLimit = 100;
+
+}  // namespace
+
+CAIRequest* CreateAIRequest(std::int32_t kind, CAIPlan* plan) {
+    switch (kind) {
+    case kRequestMoney: return new CAIMoneyRequest(plan);
+    case kRequestManpower: return new CAIManPowerRequest(plan);
+    case kRequestColonists: return new CAIColonistRequest(plan);
+    case kRequestDiplomats: return new CAIDiplomatRequest(plan);
+    case kRequestMerchants: return new CAIMerchantRequest(plan);
+    case kRequestArmy: return new CAIArmyRequest(plan);
+    case kRequestFleet: return new CAIFleetRequest(plan);
+    case kRequestBarrack: return new CAIBarrackRequest(plan);
+    case kRequestPort: return new CAIPortRequest(plan);
+    default: return nullptr;
+    }
+}
+
+void CAIValueRequest::ServeFrom(CAIAgent* source) {
+    CAIPlan* plan = GetPlan();
+    if (source == nullptr || plan == nullptr) return;
+    const std::int32_t kind = GetKind();
+    float n = GetAmount();
+    const float pool = source->GetPool(kind);
+    if (pool < n) n = pool;
+    if (n <= 0.0f) return;
+    SetAmount(GetAmount() - n);
+    if (kind == kRequestMoney) {
+        GiveMoneyToAgent(source, plan, n);
+    } else {
+        source->TakeFromPool(kind, n);
+        plan->AddToPool(kind, n);
+    }
+    if (source->IsActive() && source->IsPlan()) AskAgain(source, kind, n);
+}
+
+namespace {
+
+// Barrack and port requests: the source's best province moves to the plan.
+void ServeProvince(CAIBuildRequest& request, CAIAgent* source, bool port) {
+    CAIPlan* plan = request.GetPlan();
+    if (request.target == nullptr || source == nullptr || plan == nullptr) return;
+    CList<CProvince*>* list = port ? source->GetPortProvinces() : source->GetBarrackProvinces();
+    if (list == nullptr || list->IsEmpty()) return;
+    CKVCountry* country = source->GetOwner();
+    if (country == nullptr) return;
+    CProvince* target = request.target;
+    CKVOwnerArea* targetArea = target->GetLandArea();
+    CProvince* best = nullptr;
+    double bestScore = 0.0;
+    list->ForEach([&](CProvince* p) {
+        if (p == nullptr || p->aiHolder != source) return;
+        const std::int32_t id = p->GetID().id;
+        double score = SquaredDistance(target, p);
+        if (!port) {
+            if (id < kFirstProvinceId || id > kLastProvinceId) return;
+            if (p->GetOwner() != country || p->GetController() != country) return;
+            const CKVCity* city = p->GetCity();
+            if (city == nullptr || city->IsBesieged() || p->IsBesieged()) return;
+            if (!country->CanAffordArmy(0, 0, 0)) return;
+            if (country->GetRecruitableMen(id) < 0 || country->GetRecruitableArtillery(id) < 0) return;
+            if (p->HasEnemyUnits(country->GetIndex())) score += 250000.0;
+            if (p->GetLandArea() != targetArea) {
+                if (targetArea == nullptr || AreAreasNeighbours(targetArea, p->GetLandArea()))
+                    score += 40000.0;
+                else
+                    score += 4000000.0;
+            }
+            score -= 100.0 * p->GetRecruitLimit();
+        } else {
+            if (!country->CanBuildFleet(id, 0, 0, 0)) return;
+            if (p->HasEnemyUnits(country->GetIndex())) return;
+            if (p->HasShipyard()) score -= 9000000.0;
+            if (p->blockaded != 0) score += 9000000.0;
+            if (targetArea != nullptr && p->GetLandArea() != targetArea) score += 1000000.0;
+        }
+        if (best == nullptr || score < bestScore) {
+            best = p;
+            bestScore = score;
+        }
+    });
+    if (best == nullptr) return;
+    request.Clear();
+    if (port)
+        MovePortProvince(best, source, plan);
+    else
+        MoveBarrackProvince(best, source, plan);
+    if (source->IsActive() && source->IsPlan()) {
+        CAIPlan* giver = source->AsPlan();
+        if (CAIKing* king = giver->GetKing()) {
+            CProvince* own = giver->GetTargetProvince() >= kFirstProvinceId &&
+                                     giver->GetTargetProvince() <= kLastProvinceId
+                                 ? GetProvince(giver->GetTargetProvince())
+                                 : nullptr;
+            if (port)
+                king->RequestPort(giver, own);
+            else
+                king->RequestBarrack(giver, own);
+        }
+    }
+}
+
+}  // namespace
+
+void CAIBarrackRequest::ServeFrom(CAIAgent* source) { ServeProvince(*this, source, false); }
+void CAIPortRequest::ServeFrom(CAIAgent* source) { ServeProvince(*this, source, true); }
+
+void CAIArmyRequest::ServeUnits(CAIAgent* source) {
+    CAIPlan* plan = GetPlan();
+    if (plan == nullptr || !plan->IsActive() || source == nullptr) return;
+    CKVCountry* country = source->GetOwner();
+    if (country == nullptr) return;
+    if (!country->units.IsEmpty()) {
+        if (target == nullptr) return;
+        const float requester = plan->GetRootPriority();
+        const float c = requester - 1.0f;
+        CKVOwnerArea* targetArea = target->GetLandArea();
+        std::vector<Candidate> candidates;
+        std::vector<CKVUnit*> units;
+        country->units.ForEach([&](CKVUnit* unit) { units.push_back(unit); });
+        for (CKVUnit* unit : units) {
+            if (candidates.size() >= kCandidateLimit) break;
+            if (unit == nullptr) continue;
+            CAIAgent* holder = unit->owningAgent;
+            if (holder == nullptr) {
+                // Met without a holder: the king's now, handed out later.
+                unit->owningAgent = source;
+                continue;
+            }
+            if (holder == plan || unit->GetLocation() == 0 || unit->IsNavalUnit()) continue;
+            if (!IsAvailableForOrders(unit)) continue;
+            if (IsExplorationRequest() ? !unit->CanExplore() : unit->HasExplorerLeader()) continue;
+            if (CAIPlan* holderPlan = holder->AsPlan()) {
+                const float p = holderPlan->GetRootPriority();
+                if (holderPlan->GetPlanType() == 6 && p > 0.1f * c) continue;
+                if (!holderPlan->IsMilitaryPlan() || p > c) continue;
+            }
+            if (plan->UsesUnit(unit)) continue;
+            CProvince* at = UnitProvince(unit);
+            double score = SquaredDistance(target, at);
+            CKVOwnerArea* unitArea = at != nullptr ? at->GetLandArea() : nullptr;
+            if (targetArea != nullptr && unitArea != nullptr && targetArea != unitArea)
+                score += AreAreasNeighbours(targetArea, unitArea) ? 250000.0 : 1000000.0;
+            if (holder->IsPlan()) score += 10000.0;
+            candidates.push_back({unit, score});
+        }
+        ExchangeSort(candidates);
+        for (const Candidate& candidate : candidates) {
+            if (IsSatisfied() || GetPlan() == nullptr) break;
+            CKVUnit* unit = candidate.unit;
+            if (unit->removed != 0) continue;
+            if (!plan->IsActive()) return;
+            if (CAIPlan* holderPlan = unit->owningAgent != nullptr ? unit->owningAgent->AsPlan() : nullptr) {
+                const float p = holderPlan->GetRootPriority();
+                if (p > 0.8f * requester) continue;
+                if (auto* siege = dynamic_cast<CKVSiegeCombat*>(unit->siege);
+                    siege != nullptr && siege->kind == kCombatSiege) {
+                    const bool weak = !siege->HasSiegeForce() && siege->GetDefender().GetSiegeTerm() >= 0.0f;
+                    if (!weak) {
+                        const CProvince* at = UnitProvince(unit);
+                        const CKVCity* city = at != nullptr ? at->GetCity() : nullptr;
+                        const double f = city != nullptr ? std::trunc(city->GetFortress().GetLevel()) : 0.0;
+                        const double r = static_cast<double>(siege->GetAttacker().units.GetTotalSize()) -
+                                         unit->GetTotalSize();
+                        if (f * GetDefine(DEF_SIEGE_FORCE_SIZE) > r && p > 0.5f * requester) continue;
+                    }
+                }
+            }
+            const std::int32_t artillery = static_cast<std::int32_t>(std::ceil(unit->counts[0]));
+            const std::int32_t cavalry = static_cast<std::int32_t>(std::ceil(unit->counts[1]));
+            const std::int32_t infantry = static_cast<std::int32_t>(std::ceil(unit->counts[2]));
+            if (plan->AddArmy(unit)) {
+                infantryServed += infantry;
+                cavalryServed += cavalry;
+                artilleryServed += artillery;
+                SetAmount(GetAmount() - country->GetArmyStrength(static_cast<float>(infantry),
+                                                                 static_cast<float>(cavalry),
+                                                                 static_cast<float>(artillery)));
+                if (GetAmount() < 0.5f) Clear();
+            }
+        }
+    }
+    // Stand-in: the build step (a build-army plan for what is still
+    // missing) comes with "The king raises armies and fleets".
+}
+
+void CAIFleetRequest::ServeUnits(CAIAgent* source) {
+    CAIPlan* plan = GetPlan();
+    if (plan == nullptr || !plan->IsActive() || source == nullptr) return;
+    CKVCountry* country = source->GetOwner();
+    if (country == nullptr || country->units.IsEmpty() || target == nullptr) return;
+    CKVOwnerArea* targetSea = target->IsSea() ? target->GetLandArea() : nullptr;
+    if (targetSea != nullptr && !targetSea->IsSeaArea()) targetSea = nullptr;
+    const float requester = plan->GetRootPriority();
+    const float c = requester - 1.0f;
+    std::vector<Candidate> candidates;
+    std::vector<CKVUnit*> units;
+    country->units.ForEach([&](CKVUnit* unit) { units.push_back(unit); });
+    for (CKVUnit* unit : units) {
+        if (candidates.size() >= kCandidateLimit) break;
+        if (unit == nullptr) continue;
+        if (unit->owningAgent == nullptr) {
+            unit->owningAgent = source;
+            if (unit->IsNavalUnit())
+                if (CKVUnitList* fleets = source->GetFleetList(); fleets != nullptr && !fleets->Contains(unit))
+                    fleets->AddTail(unit);
+        }
+        CAIAgent* holder = unit->owningAgent;
+        if (holder == plan || unit->IsLand() || !IsAvailableForOrders(unit)) continue;
+        auto* fleet = unit->AsNavalUnit();
+        if (fleet != nullptr && !fleet->cargo.IsEmpty()) continue;
+        if (transportRoom == 0 && unit->GetStrength() < 0.1f) continue;
+        if (IsExplorationRequest() ? !unit->CanExplore() : unit->HasExplorerLeader()) continue;
+        CAIPlan* holderPlan = holder->AsPlan();
+        if (holderPlan != nullptr && (!holderPlan->IsMilitaryPlan() || holderPlan->GetRootPriority() > c)) continue;
+        if (unit->GetMonthlyAttrition() >= 0.9f) continue;
+        if (plan->UsesUnit(unit)) continue;
+        if (holderPlan != nullptr && holderPlan->GetPlanType() == 6) continue;
+        double score = SquaredDistance(target, UnitProvince(unit));
+        CKVOwnerArea* sea = FleetSeaArea(unit);
+        if (sea != targetSea) score += AreAreasNeighbours(targetSea, sea) ? 9000000.0 : 64000000.0;
+        if (holderPlan != nullptr) score += 250000.0;
+        candidates.push_back({unit, score});
+    }
+    ExchangeSort(candidates);
+    for (const Candidate& candidate : candidates) {
+        if (IsSatisfied() || GetPlan() == nullptr) break;
+        CKVUnit* unit = candidate.unit;
+        if (unit->removed != 0) continue;
+        if (!plan->IsActive()) return;
+        if (CAIPlan* holderPlan = unit->owningAgent != nullptr ? unit->owningAgent->AsPlan() : nullptr)
+            if (holderPlan->GetRootPriority() > 0.8f * requester) continue;
+        const float warships = std::ceil(unit->counts[0]);
+        const float galleys = std::ceil(unit->counts[1]);
+        const float transports = std::ceil(unit->counts[2]);
+        if (!plan->AddFleet(unit)) continue;
+        SetAmount(GetAmount() - country->GetFleetStrength(warships, galleys));
+        if (GetAmount() < 0.9f) SetAmount(0.0f);
+        const auto room = static_cast<std::int32_t>(std::trunc(GetDefine(DEF_WARSHIP_TPC)) * warships +
+                                                    std::trunc(GetDefine(DEF_GALLEY_TPC)) * galleys +
+                                                    std::trunc(GetDefine(DEF_TRANSPORT_TPC)) * transports);
+        transportRoom = std::max(0, transportRoom - room);
+    }
+}

@@ -1,0 +1,131 @@
+// What a province is worth to a computer-run country as a target, and the
+// strength around it, on provinces of the sample world changed by hand.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <functional>
+
+#include "ai/unit_orders.h"
+#include "core/defines.h"
+#include "country/country.h"
+#include "country/diplomacy.h"
+#include "military/unit.h"
+#include "support/agent_world.h"
+#include "world/Culture.h"
+#include "world/Province.h"
+#include "world/technology.h"
+
+namespace {
+
+class TargetValuesTest : public test::AgentWorldTest {
+protected:
+    void SetUp() override {
+        ASSERT_NE(king, nullptr);
+        if (GetTechnologyEntry(TechBranch::Land, 0) == nullptr) {
+            LoadTechnologyTables();
+            ownTables_ = true;
+        }
+        plan_ = MakePlan(1.0f);
+        // A land province of another country that touches nothing of this
+        // country's and not its capital; a land neighbour of it.
+        const CProvince* capital = ai->GetCapitalProvince();
+        for (std::int32_t id = kFirstProvinceId; id <= kLastProvinceId && target_ == nullptr; ++id) {
+            CProvince* p = GetProvince(id);
+            if (p == nullptr || !p->IsLand() || p->GetOwner() == nullptr || p->GetOwner() == ai) continue;
+            if (capital != nullptr && p->IsNeighbour(capital->GetId())) continue;
+            bool touches = false;
+            CProvince* land = nullptr;
+            for (std::int32_t i = 0; i < p->GetNeighbourCount(); ++i) {
+                CProvince* n = GetProvince(p->GetNeighbour(i));
+                if (n == nullptr) continue;
+                touches = touches || n->GetOwner() == ai || n->GetController() == ai;
+                if (n->IsLand() && land == nullptr) land = n;
+            }
+            if (touches || land == nullptr || p->IsClaimedBy(ai) || p->IsNationalProvinceOf(ai->GetIndex()) ||
+                p->IsCasusBelliFor(ai))
+                continue;
+            target_ = p;
+            beside_ = land;
+        }
+        ASSERT_NE(target_, nullptr);
+        // The multipliers after the additive steps: supply and siege.
+        const std::int32_t s = target_->GetSupply(ai);
+        for (std::int32_t limit : {5, 10, 20, 30})
+            if (s < limit) later_ *= 0.85f;
+        if (GetDefine(DEF_SIEGE_FORCE_SIZE) / 1000.0f * static_cast<float>(target_->GetFortressLevel()) >
+            static_cast<float>(s))
+            later_ *= 0.85f;
+    }
+    void TearDown() override {
+        if (ownTables_) FreeTechnologyTables();
+    }
+
+    test::ProbePlan* plan_ = nullptr;
+    CProvince* target_ = nullptr;
+    CProvince* beside_ = nullptr;
+    float later_ = 1.0f;
+    bool ownTables_ = false;
+};
+
+TEST_F(TargetValuesTest, LandTargetValueAddsTitleAndCultureBeforeTheSupplyFactors) {
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        float added;  // before the supply and siege factors
+    };
+    const Case cases[] = {
+        {"a casus belli", [&] { ai->casusbelliprovinces.AddTail(target_->GetId()); }, 4.0f},
+        {"a claim outranks the casus belli", [&] { ai->claimedprovinces.AddTail(target_->GetId()); }, 3.0f},
+        {"an accepted culture", [&] { ai->GetCulture()->AddCulture(target_->GetCulture()); }, 6.0f},
+    };
+    ASSERT_FALSE(ai->GetCulture()->HasCulture(target_->GetCulture()));
+    float before = LandTargetValue(*target_, plan_);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        const float after = LandTargetValue(*target_, plan_);
+        EXPECT_NEAR(after - before, c.added * later_, 0.001f * std::fabs(after) + 0.0001f);
+        before = after;
+    }
+}
+
+TEST_F(TargetValuesTest, AttackTargetValueMultipliesByTitle) {
+    const float none = AttackTargetValue(*target_, plan_);
+    ASSERT_GT(none, 0.0f);
+    ai->casusbelliprovinces.AddTail(target_->GetId());
+    EXPECT_NEAR(AttackTargetValue(*target_, plan_), 2.0f * none, 0.0001f * none);
+    ai->claimedprovinces.AddTail(target_->GetId());
+    EXPECT_NEAR(AttackTargetValue(*target_, plan_), 3.0f * none, 0.0001f * none);
+}
+
+TEST_F(TargetValuesTest, NeighbourStrengthSumsHostileAndOwnUnitsOfTheSameKind) {
+    float hostile = -1.0f, own = -1.0f;
+    EXPECT_EQ(NeighbourStrength(plan_, *target_, hostile, own), nullptr);
+    const float hostileBefore = hostile;
+    const float ownBefore = own;
+
+    CKVUnit* mine = PlaceArmy(beside_->GetId(), 5000.0f);
+    NeighbourStrength(plan_, *target_, hostile, own);
+    EXPECT_NEAR(own - ownBefore, mine->GetFire() + mine->GetShock(), 0.01f);
+    EXPECT_GT(own, ownBefore);
+    EXPECT_FLOAT_EQ(hostile, hostileBefore);
+
+    // At war with the province's owner, its armies there count as hostile.
+    CKVCountry* enemy = target_->GetOwner();
+    ai->GetDiplomacy()->relationrecords[enemy->GetIndex()].atwar = 1;
+    enemy->GetDiplomacy()->relationrecords[ai->GetIndex()].atwar = 1;
+    auto* theirs = new CKVLandUnit(enemy);
+    theirs->CKVDynamicObject::AssignNewID();
+    theirs->counts[2] = 4000.0f;
+    theirs->morale = 1.0f;
+    enemy->units.AddTail(theirs);
+    theirs->SetLocation(beside_->GetId());
+    NeighbourStrength(plan_, *target_, hostile, own);
+    EXPECT_GT(hostile, hostileBefore);
+    beside_->units->Remove(theirs);
+    enemy->units.Remove(theirs);
+    delete theirs;
+}
+
+}  // namespace

@@ -1,0 +1,99 @@
+// The computer player over the sample campaign: every computer-run
+// country's king starts with the game and thinks, the countries send
+// missionaries, and no agent outlives the game. (The replays of
+// headless_campaign_test.cpp run with the kings: a client holds no agent.)
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "ai/agent.h"
+#include "support/headless_game.h"
+#include "support/temp_folder.h"
+
+namespace test {
+namespace {
+
+constexpr const char* kCampaign = "scenarios\\campaign.kvs";
+constexpr std::int32_t kStartYear = 1419;
+
+HeadlessOptions Campaign(std::uint32_t seed, std::int32_t years) {
+    HeadlessOptions options;
+    options.seed = seed;
+    options.scenario = kCampaign;
+    options.endYear = kStartYear + years;
+    return options;
+}
+
+// A missionary is rare in the sample campaign (none to a few in five
+// years), so the seeds are played until one is sent.
+TEST(HeadlessComputerPlayer, FiveYearsOfKingsSendMissionariesAndLeaveNoAgentBehind) {
+    std::int32_t missionaries = 0;
+    for (std::uint32_t seed : {11u, 12u, 13u, 14u, 15u, 16u}) {
+        {
+            TempFolder folder;
+            HeadlessGame game(folder.Root(), Campaign(seed, 5));
+            ASSERT_TRUE(game.Built());
+            game.RunMonth();
+            EXPECT_GT(game.Summary().kingsStarted, 0);
+            EXPECT_GT(game.Summary().agentsAlive, 0);
+            const HeadlessSummary& summary = game.RunToEnd();
+            std::printf("%s\n%d missionaries\n", summary.Line().c_str(), summary.aiMissionaries);
+            EXPECT_TRUE(summary.ended);
+            EXPECT_TRUE(summary.errors.empty()) << summary.errors.front();
+            missionaries += summary.aiMissionaries;
+        }
+        EXPECT_EQ(GetLiveAgentCount(), 0) << "teardown deletes every agent";
+        if (missionaries > 0) break;
+    }
+    EXPECT_GT(missionaries, 0) << "computer-run countries send missionaries";
+}
+
+// Over ten years the architects of the computer-run countries order every
+// kind of building, and the buildings are finished.
+TEST(HeadlessComputerPlayer, TenYearsOfArchitectsFinishEveryKindOfBuilding) {
+    TempFolder folder;
+    // The campaign's countries start without the technologies of most
+    // buildings and with treasuries far below the price of a barrack or a
+    // shipyard; here they have both from the start.
+    HeadlessOptions options = Campaign(11, 10);
+    options.startTechnology = 20;
+    options.startTreasury = 3000.0f;
+    HeadlessGame game(folder.Root(), options);
+    ASSERT_TRUE(game.Built());
+    const HeadlessSummary& summary = game.RunToEnd();
+    std::printf("%s\n", summary.Line().c_str());
+    static constexpr const char* kNames[6] = {"shipyards", "barracks", "bailiffs", "city rights", "courthouses",
+                                              "fortress levels"};
+    for (int kind = 0; kind < 6; ++kind)
+        std::printf("  %s: %d ordered, %d finished\n", kNames[kind], summary.aiBuildingsOrdered[kind],
+                    summary.aiBuildings[kind]);
+    EXPECT_TRUE(summary.ended);
+    EXPECT_TRUE(summary.errors.empty()) << summary.errors.front();
+    for (int kind = 0; kind < 6; ++kind) EXPECT_GT(summary.aiBuildings[kind], 0) << kNames[kind];
+    EXPECT_EQ(summary.aiBuildingsUnpaid, 0) << "an order the treasury could not pay";
+}
+
+// The buildings the computer orders reach a replaying client as the
+// authority's executed events: it keeps the authority's state every month.
+TEST(HeadlessComputerPlayer, AClientReplayingTheArchitectsBuildingsKeepsTheAuthoritysState) {
+    TempFolder folder;
+    HeadlessOptions options = Campaign(5, 10);
+    options.startTechnology = 20;
+    options.startTreasury = 3000.0f;
+    EXPECT_EQ(ReplayAgainstAuthority(folder.Root() / "replay", options, 18, 2, 3), "");
+}
+
+TEST(HeadlessComputerPlayer, WithTheComputerPlayerOffEveryKingIsCancelled) {
+    TempFolder folder;
+    HeadlessOptions options = Campaign(11, 1);
+    options.computerPlayer = false;
+    HeadlessGame game(folder.Root(), options);
+    ASSERT_TRUE(game.Built());
+    game.RunMonth();
+    game.RunMonth();
+    EXPECT_EQ(game.Summary().agentsAlive, 0);
+    EXPECT_EQ(game.Summary().aiMissionaries, 0);
+}
+
+}  // namespace
+}  // namespace test
