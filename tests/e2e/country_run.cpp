@@ -1,5 +1,5 @@
 // The country run of the player harness: the campaign started from the
-// menu as e2e.single_player starts it, the clock paused by its button, and
+// menu as e2e.whole_game starts it, the clock paused by its button, and
 // then a country played through the side bar as a person plays it: an own
 // city's panel, its manufactory menu opened and cancelled, a bailiff ordered
 // with yes; regiments and a warship bought in the purchase panels, the army
@@ -383,10 +383,7 @@ void ClickUpArrow(std::int32_t panel, std::int32_t kind) {
         return true;
     });
 }
-// The purchase panel's OK by its key (Enter). On the sample interface the
-// side bar's lower part covers the panel's row of buttons, so a click there
-// reaches the side bar's own buttons, and Escape opens the game menu:
-// Cancel's work is done as a click on it would do it (logged).
+// The purchase panel's OK or Cancel, clicked where it stands.
 void PressPurchaseButton(std::int32_t panel, bool ok) {
     RunOnMainThread([panel] {
         CPurchaseWindow* window = PurchasePanel(panel);
@@ -397,13 +394,11 @@ void PressPurchaseButton(std::int32_t panel, bool ok) {
                      static_cast<int>(player->GetArmySizeInProvince(window->GetOrderProvince())),
                      window->GetOrder() != nullptr ? static_cast<int>(window->GetOrder()->GetWeightedSize()) : -1);
     });
-    if (ok) {
-        PressKey(SDLK_RETURN);
-        return;
-    }
-    std::fprintf(stderr, "harness: the panel's Cancel lies under the side bar; its work is done directly\n");
-    RunOnMainThread([panel] {
-        if (CPurchaseWindow* window = PurchasePanel(panel)) window->OnButton(CPurchaseWindow::kButtonCancel);
+    ClickFound(ok ? "the purchase panel's OK" : "the purchase panel's Cancel", [panel, ok](Point& at) {
+        CPurchaseWindow* window = PurchasePanel(panel);
+        if (window == nullptr) return false;
+        at = ok ? MiddleOf(window->GetOK()) : MiddleOf(window->GetCancel());
+        return true;
     });
 }
 
@@ -449,7 +444,7 @@ void TellWhatShows() {
 
 // ------------------------------------------------------------ the run
 
-// The campaign from the menu as e2e.single_player starts it, its start box
+// The campaign from the menu as e2e.whole_game starts it, its start box
 // pressed, then the clock paused by its button: the treasury changes only
 // by the player's orders from here on.
 std::vector<Step> StartTheCampaignAndPause() {

@@ -129,7 +129,6 @@ bool ReportChapterButton(std::int32_t chapter, Point& at) {
     return true;
 }
 
-constexpr std::int32_t kReportButton = 57;
 std::atomic<std::int32_t> g_consoleLinesBefore{0};
 constexpr std::int32_t kHistoryChapter = 6;
 
