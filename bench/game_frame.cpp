@@ -11,6 +11,15 @@
 //                        top bar, the notifiers, three windows and a
 //                        tooltip (aim under 8 ms, inside the main loop's
 //                        10 ms sleep)
+//   BM_InGameFrameWithOwnProvinceAndPopups
+//                        the same frame with the own-province panel of
+//                        the capital shown and ten proposals folded into
+//                        icons beside the screen (aim under 8 ms)
+//   BM_InGameFrameWithTheReport
+//                        the same frame with the year's report shown over
+//                        the map (aim under 8 ms)
+//
+// Each frame reports the process's peak resident memory (peak_resident_MB).
 //
 // Run from a release build (see CMakeLists.txt in this folder).
 #include <benchmark/benchmark.h>
@@ -34,10 +43,14 @@
 #include "game/scenario_information.h"
 #include "military/unit.h"
 #include "shell/main_window.h"
+#include "shell/sprite.h"
 #include "shell/unit_sprite.h"
 #include "shell/winmain.h"
 #include "ui/interface.h"
+#include "ui/message_types.h"
 #include "ui/player.h"
+#include "windows/answer_popups.h"
+#include "windows/end_of_year_report.h"
 #include "world/GameMapBase.h"
 #include "world/Province.h"
 
@@ -47,10 +60,15 @@ namespace fs = std::filesystem;
 
 constexpr int kUnitsOnTheMap = 500;
 constexpr int kWindows = 3;
+constexpr int kFoldedPopups = 10;
+constexpr std::int32_t kOwnProvincePanel = 9;
+// The exchange of discoveries' proposal: its type is shown in the log (no
+// box), so its popup stays folded.
+constexpr std::int32_t kDiscoveriesMessageType = 84;
 
 // The program started in a copy of the sample world, with the campaign
-// built for its first selectable nation (the start box open); it stays for
-// the process, as the program's state is the process's.
+// built for its first selectable nation (the start box open); one for the
+// process, as the program's state is the process's.
 struct Program {
     Program() {
         folder = fs::temp_directory_path() / ("vastmere-frame-" + std::to_string(::getpid()));
@@ -156,9 +174,18 @@ struct Program {
     std::vector<std::pair<CProvince*, std::unique_ptr<CKVLandUnit>>> armies;
 };
 
-Program& TheProgram() {
-    static Program program;
+// The program is closed by main before it returns: closing writes files,
+// and the data folder's lookups keep per-thread state that is gone by the
+// time static objects are destroyed.
+std::unique_ptr<Program>& TheProgramSlot() {
+    static std::unique_ptr<Program> program;
     return program;
+}
+
+Program& TheProgram() {
+    std::unique_ptr<Program>& program = TheProgramSlot();
+    if (program == nullptr) program = std::make_unique<Program>();
+    return *program;
 }
 
 void BM_StartToStartBox(benchmark::State& state) {
@@ -172,12 +199,10 @@ void BM_StartToStartBox(benchmark::State& state) {
 }
 BENCHMARK(BM_StartToStartBox)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-void BM_InGameFrame(benchmark::State& state) {
-    Program& program = TheProgram();
-    if (!program.ready) {
-        state.SkipWithError("the program or its game did not start");
-        return;
-    }
+// Runs the frames of one scene (the roll-over text set each frame, as the
+// mouse resting over a button does) and reports the scene's counts and the
+// process's peak memory.
+void MeasureFrames(benchmark::State& state, Program& program) {
     std::string title;
     for (int k = 0; k < 8; ++k) title += "A roll-over title ";
     for (auto _ : state) {
@@ -187,10 +212,81 @@ void BM_InGameFrame(benchmark::State& state) {
     }
     state.counters["units"] = static_cast<double>(program.Units());
     state.counters["windows"] = GetInterface() != nullptr ? GetInterface()->GetWindows().GetCount() : 0;
+    state.counters["panel"] = program.player->GetShownSidebarPanel();
+    state.counters["popups"] = program.player->GetPopups().GetCount();
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     state.counters["peak_resident_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
+
+bool Ready(benchmark::State& state, const Program& program) {
+    if (!program.ready) state.SkipWithError("the program or its game did not start");
+    return program.ready;
+}
+
+void BM_InGameFrame(benchmark::State& state) {
+    Program& program = TheProgram();
+    if (Ready(state, program)) MeasureFrames(state, program);
+}
 BENCHMARK(BM_InGameFrame)->Unit(benchmark::kMillisecond);
 
+void BM_InGameFrameWithOwnProvinceAndPopups(benchmark::State& state) {
+    Program& program = TheProgram();
+    if (!Ready(state, program)) return;
+    CKVPlayer& player = *program.player;
+    const CProvince* capital = player.GetCapitalProvince();
+    if (capital == nullptr) {
+        state.SkipWithError("the player has no capital");
+        return;
+    }
+    const std::int32_t panelBefore = player.GetShownSidebarPanel();
+    const std::int32_t selectedBefore = CGameMapBase::GetSelectedProvince();
+    CGameMapBase::SelectMapProvince(capital->GetId());
+    player.ShowSidebarPanel(kOwnProvincePanel);
+    MessageType* type = GetMessageType(kDiscoveriesMessageType);
+    const std::uint8_t boxBefore = type != nullptr ? type->box : 0;
+    if (type != nullptr) type->box = 0;
+    std::vector<CPopupDialog*> popups;
+    for (std::int32_t index = 1; index < kCountryTableSize && popups.size() < kFoldedPopups; ++index)
+        if (index != player.GetIndex() && GetCountryByIndex(index) != nullptr)
+            popups.push_back(new CKVAnswerExchangeDiscoveriesWindow(player, index));
+    std::int32_t folded = 0;
+    for (const CPopupDialog* popup : popups) folded += popup->IsFolded() ? 1 : 0;
+
+    MeasureFrames(state, program);
+    state.counters["folded"] = folded;
+
+    // Popups the frames did not finish are still the list's.
+    for (CPopupDialog* popup : popups)
+        if (player.GetPopups().Contains(popup)) delete popup;
+    if (type != nullptr) type->box = boxBefore;
+    CGameMapBase::SelectMapProvince(selectedBefore);
+    player.ShowSidebarPanel(panelBefore);
+}
+BENCHMARK(BM_InGameFrameWithOwnProvinceAndPopups)->Unit(benchmark::kMillisecond);
+
+void BM_InGameFrameWithTheReport(benchmark::State& state) {
+    Program& program = TheProgram();
+    if (!Ready(state, program)) return;
+    CKVPlayer& player = *program.player;
+    if (!player.ArePagesBuilt()) {
+        state.SkipWithError("the report's pages were not built");
+        return;
+    }
+    player.Show();
+    MeasureFrames(state, program);
+    state.counters["report_shown"] = IsEndOfYearReportShown() ? 1 : 0;
+    player.CloseReport();
+}
+BENCHMARK(BM_InGameFrameWithTheReport)->Unit(benchmark::kMillisecond);
+
 }  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    TheProgramSlot().reset();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -4,14 +4,17 @@
 //
 //   BM_DrawGraphPage        a graph page of 8 lines of 400 samples drawn
 //                           onto a 1920 x 1080 back buffer (aim: under 1 ms)
-//   BM_YearlySampleOfEveryPage
+//   BM_YearlySampleOfEveryPage/N
 //                           the new year's sample of every page of the
-//                           report (aim: under 1 ms with 1,000 countries;
-//                           the counter says how many lines one graph has)
+//                           report with the sample world's major countries
+//                           (N = 0: 155) and with 1,000 (the sample world's
+//                           and more tags; aim: under 1 ms with 1,000; the
+//                           counter says how many lines one graph has)
 //   BM_WriteAndReadReport   the report section of a 400-year game written
 //                           into memory and read back (aim: under 20 ms)
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,8 +37,22 @@
 
 namespace {
 
+// A tag of three capitals the country database does not hold yet.
+std::string FreeTag(int& next) {
+    for (;; ++next) {
+        const char tag[4] = {static_cast<char>('Q' + next / 676 % 10), static_cast<char>('A' + next / 26 % 26),
+                             static_cast<char>('A' + next % 26), 0};
+        if (CountryIndexFromTag(tag) == 0) {
+            ++next;
+            return tag;
+        }
+    }
+}
+
 struct GraphScene {
-    GraphScene() {
+    // Every country of the sample world, and more up to `countries` when
+    // it asks for more.
+    explicit GraphScene(std::int32_t countryCount = 0) {
         static platform::NonInteractiveDialog dialog;
         platform::SetDialog(&dialog);
         fonts = std::make_unique<FontsSetup>();
@@ -47,6 +64,9 @@ struct GraphScene {
         scenario->startYear = 1419;
         scenario->endYear = 1819;
         const CKVCountryDB& db = *GetCountryDB();
+        int next = 0;
+        for (std::int32_t index = GetCountryCount(); index <= std::min(countryCount, kMaxCountries); ++index)
+            SetCountryTag(index, FreeTag(next).c_str());
         BuildKeywordLookup();
         player = std::make_unique<CKVPlayer>(db.hiddenCountry == 1 ? 2 : 1);
         SetCountryAtIndex(player->GetIndex(), player.get());
@@ -92,13 +112,13 @@ void BM_DrawGraphPage(benchmark::State& state) {
 BENCHMARK(BM_DrawGraphPage)->Unit(benchmark::kMicrosecond);
 
 void BM_YearlySampleOfEveryPage(benchmark::State& state) {
-    GraphScene scene;
+    GraphScene scene(static_cast<std::int32_t>(state.range(0)));
     scene.player->BuildReportPages();
     for (auto _ : state) scene.player->RefreshChapters();
     auto* vp = dynamic_cast<CKVGraph*>(scene.player->GetPage(0));
     state.counters["lines"] = vp != nullptr ? static_cast<double>(vp->GetLines().size()) : 0.0;
 }
-BENCHMARK(BM_YearlySampleOfEveryPage)->Unit(benchmark::kMicrosecond)->Iterations(400);
+BENCHMARK(BM_YearlySampleOfEveryPage)->Arg(0)->Arg(1000)->Unit(benchmark::kMicrosecond)->Iterations(400);
 
 void BM_WriteAndReadReport(benchmark::State& state) {
     GraphScene scene;

@@ -302,7 +302,7 @@ void GiveMoneyToAgent(CAIAgent* from, CAIAgent* to, float amount) {
     }
 }
 
-void ClaimUnitForAgent(CKVUnit* unit, CAIAgent* agent) {
+void ClaimUnitForAgent(CKVUnit* unit, CAIAgent* agent, bool atTail) {
     if (unit == nullptr || agent == nullptr) return;
     const bool land = unit->IsLand();
     if (CAIAgent* old = unit->owningAgent; old != nullptr && old != agent) {
@@ -314,7 +314,11 @@ void ClaimUnitForAgent(CKVUnit* unit, CAIAgent* agent) {
     if (agent->IsCancelled() || agent->IsFinished()) return;
     unit->owningAgent = agent;
     CKVUnitList* list = land ? agent->GetArmyList() : agent->GetFleetList();
-    if (list != nullptr && !list->Contains(unit)) list->AddHead(unit);
+    if (list == nullptr || list->Contains(unit)) return;
+    if (atTail)
+        list->AddTail(unit);
+    else
+        list->AddHead(unit);
 }
 
 bool IsAvailableForOrders(const CKVUnit* unit) {

@@ -234,8 +234,9 @@ void MovePortProvince(CProvince* province, CAIAgent* from, CAIAgent* to);
 // Money from an agent to a plan (entered in its king's money holders).
 void GiveMoneyToAgent(CAIAgent* from, CAIAgent* to, float amount);
 // The unit leaves its old holder and the agent (unless cancelled or
-// finished) becomes its holder, the unit at the head of its list.
-void ClaimUnitForAgent(CKVUnit* unit, CAIAgent* agent);
+// finished) becomes its holder, the unit at the head of its list (at its
+// tail with `atTail`), listed once.
+void ClaimUnitForAgent(CKVUnit* unit, CAIAgent* agent, bool atTail = false);
 // A unit is available for orders when it is not retreating and fights no
 // battle (a cover or a siege does not count).
 bool IsAvailableForOrders(const CKVUnit* unit);

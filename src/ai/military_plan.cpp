@@ -63,20 +63,7 @@ bool IsHostileOwner(const CKVCountry* country, const CKVCountry* owner) {
 
 // ---- Shared helpers ----------------------------------------------------------------------
 
-void TakeUnitForAgent(CKVUnit* unit, CAIAgent* agent) {
-    if (unit == nullptr || agent == nullptr) return;
-    const bool land = unit->IsLand();
-    if (CAIAgent* old = unit->owningAgent; old != nullptr && old != agent) {
-        if (land)
-            old->RemoveArmy(unit);
-        else
-            old->RemoveFleet(unit);
-    }
-    if (agent->IsCancelled() || agent->IsFinished()) return;
-    unit->owningAgent = agent;
-    CKVUnitList* list = land ? agent->GetArmyList() : agent->GetFleetList();
-    if (list != nullptr && !list->Contains(unit)) list->AddTail(unit);
-}
+void TakeUnitForAgent(CKVUnit* unit, CAIAgent* agent) { ClaimUnitForAgent(unit, agent, true); }
 
 std::int32_t GetTransportCapacityOf(const CKVCountry* country) {
     if (country == nullptr) return 0;

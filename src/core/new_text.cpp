@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "core/excel_parse.h"
@@ -133,7 +134,11 @@ bool CNewText::LoadFile(const char* fileName) {
 const char* CNewText::GetText(const char* key) const {
     if (key == nullptr) return "";
     char* text = Lookup(key);
-    return text != nullptr ? text : key;
+    if (text != nullptr) return text;
+    // Named once (the clock's thread may ask too).
+    std::lock_guard<std::mutex> lock(missingLock_);
+    if (missingLogged_.insert(key).second) MOD_LOG("The text key \"%s\" has no text in the language tables.\n", key);
+    return key;
 }
 
 const char* CNewText::GetTextOrError(const char* key) const {

@@ -10,6 +10,8 @@
 #pragma once
 
 #include <cstddef>
+#include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -56,6 +58,9 @@ private:
     };
 
     std::string language_ = "english";
+    // The keys asked for without a text, each logged once.
+    mutable std::mutex missingLock_;
+    mutable std::set<std::string> missingLogged_;
     bool locked_ = false;
     std::vector<Pending> pending_;
 };

@@ -1,5 +1,6 @@
 #include "core/script_lexer.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -147,6 +148,39 @@ bool CLexer::Scan() {
 
 bool CLexer::ScanWord(int first) {
     char* text = current_.text;
+    // Most words end inside the bytes at hand: they are copied in one go. A
+    // word that reaches the end of those bytes (more may have to be read)
+    // or that is too long takes the byte-by-byte way below, from the start.
+    {
+        const unsigned char* from = data_ + pos_;
+        const std::size_t available = end_ - pos_;
+        const std::size_t limit = std::min(available, ScriptToken::kMaxTextLength - 1);
+        text[0] = static_cast<char>(first);
+        bool number = IsNumberChar(static_cast<unsigned char>(first));
+        std::size_t n = 0;
+        for (; n < limit; ++n) {
+            const unsigned char c = from[n];
+            if (kScanTable[c] != kTokenWord) break;
+            text[n + 1] = static_cast<char>(c);
+            number = number && IsNumberChar(c);
+        }
+        if (n < available && kScanTable[from[n]] != kTokenWord) {
+            text[n + 1] = '\0';
+            current_.length = static_cast<std::uint32_t>(n + 1);
+            // The byte after the word: white space is taken (a newline
+            // counted), anything else begins the next token.
+            const unsigned char after = from[n];
+            pos_ += kScanTable[after] == kScanSpace ? n + 1 : n;
+            if (after == '\n') ++line_;
+            if (number) {
+                current_.type = kTokenNumber;
+            } else {
+                const std::int32_t id = FindKeywordId(text);
+                current_.type = id >= 0 ? id : kTokenString;
+            }
+            return true;
+        }
+    }
     std::size_t length = 0;
     bool number = true;
     bool cut = false;

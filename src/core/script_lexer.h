@@ -66,6 +66,16 @@ public:
     bool IsOpen() const { return file_ != nullptr || inMemory_; }
     bool IsSkipping() const { return skipping_; }
 
+    // Long lists of numbers in the writer's own form (digits, maybe a point
+    // and at most three more; up to nine before the point), separated by
+    // white space: takes those that follow in the bytes at hand, as the
+    // tokens NextToken would give, and hands each to `take` as the value
+    // ScriptTextToFloat reads. Stops before anything else (another token,
+    // a number of another form, the end of the bytes at hand), which
+    // NextToken then reads as usual. Returns how many it took.
+    template <typename Take>
+    std::size_t TakePlainNumbers(Take&& take);
+
     // Writing: appends text to the file. False when the file is not open
     // or the write fails.
     bool Write(const char* text, std::size_t length);
@@ -145,3 +155,53 @@ private:
     bool ended_ = false;
     bool writeFailed_ = false;
 };
+
+template <typename Take>
+std::size_t CLexer::TakePlainNumbers(Take&& take) {
+    if (putBack_ || ended_ || skipping_) return 0;
+    // r / 1000 as the nearest double: see ScriptTextToFloat for why the
+    // float nearest to w + that is the float the text stands for.
+    static constexpr auto kThousandths = [] {
+        struct Table {
+            double values[1000];
+        } table{};
+        for (int r = 0; r < 1000; ++r) table.values[r] = r / 1000.0;
+        return table;
+    }();
+    std::size_t taken = 0;
+    std::size_t at = pos_;
+    std::int32_t lines = 0;
+    for (;;) {
+        while (at < end_ && IsSpaceChar(data_[at])) {
+            if (data_[at] == '\n') ++lines;
+            ++at;
+        }
+        const std::size_t start = at;
+        std::int64_t whole = 0;
+        while (at < end_ && at - start < 9 && static_cast<unsigned>(data_[at] - '0') <= 9)
+            whole = whole * 10 + (data_[at++] - '0');
+        if (at == start || at >= end_) break;
+        int thousandths = 0;
+        if (data_[at] == '.') {
+            ++at;
+            int scale = 100;
+            for (int places = 0; places < 3 && at < end_ && static_cast<unsigned>(data_[at] - '0') <= 9; ++places, scale /= 10)
+                thousandths += (data_[at++] - '0') * scale;
+            if (at >= end_) break;
+        }
+        // The number must end here: white space or punctuation follows.
+        const unsigned char after = data_[at];
+        if (!IsSpaceChar(after) && ClassifyChar(after) == kTokenWord) break;
+        take(static_cast<float>(static_cast<double>(whole) + kThousandths.values[thousandths]));
+        ++taken;
+        if (IsSpaceChar(after)) {
+            if (after == '\n') ++lines;
+            ++at;
+        }
+        pos_ = at;
+        line_ += lines;
+        lines = 0;
+    }
+    return taken;
+}
+

@@ -48,7 +48,10 @@ bool CKVTimer::StopTimer() {
     bool killed = false;
     for (;;) {
         const std::uint32_t id = timerId_.load();
-        if (device_->Kill(id)) killed = true;
+        // An armed timer is stopped either way: killed while pending, or
+        // already taken by the timer's thread, whose callback Kill waited
+        // for and which saw the stop and armed nothing more.
+        if (device_->Kill(id) || id != 0) killed = true;
         if (timerId_.load() == id) break;
     }
     timerId_.store(0);

@@ -114,7 +114,8 @@ CKVTimer* GetClock();
 // stopped first.
 bool StartClock(std::int32_t periodMs);
 // Stops the timer (waiting for a callback that runs) and deletes the clock;
-// "Timer didn't shut down properly" when no timer was armed.
+// "Timer didn't shut down properly" when no timer was armed (a timer whose
+// callback was running when it stopped was armed).
 void StopClock();
 // The timer's callback, on the timer's thread.
 void ClockTimerProc(std::uint32_t id, void* context);

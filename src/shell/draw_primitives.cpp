@@ -264,21 +264,65 @@ void CImage::DrawClippedLine(std::int32_t x1, std::int32_t y1, std::int32_t x2,
     const auto pen = static_cast<std::uint16_t>(GetPenColour());
     const NativeChannels p = SplitNative(pen, is555);
     const std::int32_t pitch = GetPitch();
-    auto soften = [&](std::uint16_t& pixel) {
-        NativeChannels c = SplitNative(pixel, is555);
-        c.red += (p.red - c.red) / 2;
-        c.green += (p.green - c.green) / 2;
-        c.blue += (p.blue - c.blue) / 2;
-        pixel = JoinNative(c, is555);
+    // Softening moves each channel halfway toward the pen's, rounding
+    // toward the pixel's own: channel by channel, from tables made once per
+    // pen (lines are drawn a segment at a time, in one colour).
+    struct SoftenTables {
+        std::int32_t pen = -1;
+        bool is555 = false;
+        std::uint16_t red[32] = {};
+        std::uint16_t green[64] = {};
+        std::uint16_t blue[32] = {};
     };
-    WalkLine(inside(x1, w), inside(y1, h), inside(x2, w), inside(y2, h),
-             [&](std::int32_t x, std::int32_t y) {
-                 soften(PixelRow16(bits, pitch, y - 1)[x]);
-                 soften(PixelRow16(bits, pitch, y)[x - 1]);
-                 soften(PixelRow16(bits, pitch, y)[x + 1]);
-                 soften(PixelRow16(bits, pitch, y + 1)[x]);
-                 PixelRow16(bits, pitch, y)[x] = pen;
-             });
+    thread_local SoftenTables tables;
+    if (tables.pen != pen || tables.is555 != is555) {
+        tables.pen = pen;
+        tables.is555 = is555;
+        auto half = [](std::int32_t c, std::int32_t towards) { return c + (towards - c) / 2; };
+        const std::int32_t redShift = is555 ? 10 : 11;
+        for (std::int32_t c = 0; c < 32; ++c) {
+            tables.red[c] = static_cast<std::uint16_t>(half(c, p.red) << redShift);
+            tables.blue[c] = static_cast<std::uint16_t>(half(c, p.blue));
+        }
+        for (std::int32_t c = 0; c < (is555 ? 32 : 64); ++c)
+            tables.green[c] = static_cast<std::uint16_t>(half(c, p.green) << 5);
+    }
+    const std::int32_t redShift = is555 ? 10 : 11;
+    const std::int32_t greenMask = is555 ? 31 : 63;
+    auto soften = [&](std::uint16_t& pixel) {
+        pixel = static_cast<std::uint16_t>(tables.red[(pixel >> redShift) & 31] |
+                                           tables.green[(pixel >> 5) & greenMask] | tables.blue[pixel & 31]);
+    };
+    // Softening a pixel of the pen's colour keeps it (when the pen has no
+    // bit the split drops), and a neighbour that is the next pixel of the
+    // line is set to the pen before anything reads it: both are left out,
+    // which halves the work of a steep or flat line and changes no pixel.
+    const std::int32_t kept = JoinNative(p, is555) == pen ? pen : -1;
+    auto softenUnlessKept = [&](std::uint16_t& pixel) {
+        if (pixel != kept) soften(pixel);
+    };
+    // Each pixel of the walk is drawn once the next is known.
+    bool pending = false;
+    std::int32_t lastX = 0;
+    std::int32_t lastY = 0;
+    auto plot = [&](std::int32_t nextX, std::int32_t nextY) {
+        std::uint16_t* at = PixelRow16(bits, pitch, lastY) + lastX;
+        const bool column = nextX == lastX;
+        const bool row = nextY == lastY;
+        if (!(column && nextY == lastY - 1)) softenUnlessKept(PixelRow16(bits, pitch, lastY - 1)[lastX]);
+        if (!(row && nextX == lastX - 1)) softenUnlessKept(at[-1]);
+        if (!(row && nextX == lastX + 1)) softenUnlessKept(at[1]);
+        if (!(column && nextY == lastY + 1)) softenUnlessKept(PixelRow16(bits, pitch, lastY + 1)[lastX]);
+        *at = pen;
+    };
+    WalkLine(inside(x1, w), inside(y1, h), inside(x2, w), inside(y2, h), [&](std::int32_t x, std::int32_t y) {
+        if (pending) plot(x, y);
+        lastX = x;
+        lastY = y;
+        pending = true;
+    });
+    // No pixel follows the last.
+    if (pending) plot(lastX, lastY);
     ReleaseBits();
 }
 

@@ -5,11 +5,14 @@
 #include "core/game_date.h"
 #include "frontend/new_front_end.h"
 #include "game/game.h"
+#include "shell/sprite.h"
 #include "shell/shell_settings.h"
 #include "ui/interface.h"
 #include "ui/opt_main.h"
 #include "military/unit.h"
 #include "ui/player.h"
+#include "windows/end_of_year_report.h"
+#include "windows/report_page.h"
 
 namespace {
 
@@ -55,6 +58,18 @@ void PublishFrameProbe() {
     g_probe.Merchants.store(player != nullptr ? whole(player->merchants) : 0);
     g_probe.Missionaries.store(player != nullptr ? whole(player->missionaries) : 0);
 
+    std::int32_t popups = 0;
+    std::int32_t reportPage = -1;
+    if (player != nullptr) {
+        for (auto* node = player->GetPopups().GetHead(); node != nullptr; node = node->next)
+            if (!node->deleted) ++popups;
+        if (IsEndOfYearReportShown())
+            if (const CKVPage* page = player->GetChapter(player->GetCurrentChapter()).GetCurrentPage())
+                reportPage = page->GetPageIndex();
+    }
+    g_probe.OpenPopups.store(popups);
+    g_probe.ReportPage.store(reportPage);
+
     CInterface* ui = GetInterface();
     g_probe.OpenWindows.store(ui != nullptr ? ui->GetWindows().GetCount() : 0);
     const ShellSettings& settings = GetShellSettings();
@@ -80,5 +95,7 @@ void ResetFrameProbe() {
     g_probe.Treasury.store(0.0);
     for (auto* envoys : {&g_probe.Diplomats, &g_probe.Colonists, &g_probe.Merchants, &g_probe.Missionaries})
         envoys->store(0);
+    g_probe.OpenPopups.store(0);
+    g_probe.ReportPage.store(-1);
     g_probe.Frames.store(0);
 }

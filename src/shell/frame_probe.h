@@ -44,6 +44,12 @@ struct FrameProbe {
     std::atomic<std::int32_t> Colonists{0};
     std::atomic<std::int32_t> Merchants{0};
     std::atomic<std::int32_t> Missionaries{0};
+    // The local player's open proposal popups (folded or not; 0 without a
+    // player).
+    std::atomic<std::int32_t> OpenPopups{0};
+    // The running index (0..34) of the report page on screen, -1 while the
+    // report is closed or without a player.
+    std::atomic<std::int32_t> ReportPage{-1};
     // Main-loop frames published since start.
     std::atomic<std::uint64_t> Frames{0};
 };

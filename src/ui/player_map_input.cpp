@@ -32,6 +32,7 @@
 #include "ui/player.h"
 #include "ui/widgets/interface_buttons.h"
 #include "windows/battle_window.h"
+#include "windows/country_window.h"
 #include "windows/diplomacy_window.h"
 #include "windows/information_window.h"
 #include "windows/navy_window.h"
@@ -717,6 +718,10 @@ void CKVPlayer::ClickAt(std::int32_t x, std::int32_t y, bool& ended, int& answer
             }
             focusCountry_ = owner;
             ShowSidebarPanel(kPanelCountry);
+            // The panel shows the player's own country when shown; the
+            // picture's owner is the one asked for.
+            if (auto* window = dynamic_cast<CCountryWindow*>(GetSidebarPanels().Get(kPanelCountry)))
+                window->SetCountry(owner->GetIndex());
             return;
         }
         case 16: {

@@ -11,9 +11,11 @@
 #include "core/new_text.h"
 #include "core/text_helpers.h"
 #include "country/country.h"
+#include "military/province_natives.h"
 #include "shell/DirectDraw.h"
 #include "shell/font.h"
 #include "shell/palette.h"
+#include "shell/unit_sprite.h"
 #include "ui/interface.h"
 #include "ui/interface_colours.h"
 #include "ui/player.h"
@@ -26,6 +28,7 @@
 #include "world/goods.h"
 #include "world/map_modes.h"
 #include "world/religion.h"
+#include "world/settlement.h"
 #include "world/technology.h"
 #include "world/trading_post.h"
 
@@ -35,6 +38,12 @@ constexpr std::int32_t kEmptyPanel = 0;
 constexpr std::int32_t kEscapeHotkey = 14;
 constexpr std::int32_t kColonistColumn = 178;
 constexpr std::int32_t kTraderColumn = 136;
+// The map picture of a trading post.
+constexpr std::int32_t kTradingPostFamily = 5;
+// The settlement picture is centred on (44, 66); the natives' unit picture
+// stands at x = 40 with its middle on y = 178.
+constexpr Point kSettlementCentre{44, 66};
+constexpr Point kNativesPlace{40, 178};
 
 std::int32_t Colour(const char* key) { return GetInterfaceColour(FindInterfaceColourIndex(key)); }
 std::int32_t Whole(float value) { return static_cast<std::int32_t>(std::trunc(value)); }
@@ -59,6 +68,20 @@ std::int32_t ProvinceAtScreen(std::int32_t x, std::int32_t y) {
     const Point at = CGameMapBase::ScreenToMapPoint(x, y);
     const std::int32_t id = CGameMapBase::GetProvinceAtMapPoint(at.x, at.y);
     return ValidProvince(id) != nullptr ? id : 0;
+}
+
+// Draws a unit picture's current frame onto the back buffer with its top
+// left corner at the screen point; the rectangle it covers, empty when the
+// look has no picture.
+Rect DrawUnitPictureAt(CUnitSprite& sprite, std::int32_t left, std::int32_t top) {
+    CImage* back = CVideo::GetBackBuffer();
+    CSpriteWorld& picture = sprite.GetSpriteWorld();
+    if (back == nullptr || picture.GetImage() == nullptr) return Rect{};
+    const Point origin = picture.GetOrigin();
+    picture.SetTargetImage(back);
+    picture.SetPosition(left + origin.x, top + origin.y);
+    picture.Draw(CSpriteWorld::kTargetPass);
+    return Rect{left, top, left + picture.GetFrameWidth(), top + picture.GetHeight()};
 }
 
 bool ReachesFeature(std::int32_t level, TechFeature feature) {
@@ -124,6 +147,27 @@ const char* GoodsPriceClassKey(const CGoods& good) {
 
 std::int32_t NativesShown(const CProvince& province) {
     return province.GetNatives() * WholeDefine(DEF_PROV_BASE_NATIVES_POP);
+}
+
+bool FindSettlementPictureLook(const CProvince& province, UnitSpriteLook& look, std::int32_t& frame) {
+    if (const CKVCity* city = province.GetCity()) {
+        const CKVCity::PictureLook picture = city->GetPictureLook();
+        look = UnitSpriteLook{picture.type, picture.country, picture.action, kUnitDirectionNone, picture.level};
+        frame = picture.frame;
+        return true;
+    }
+    if (province.GetTradingPost() != nullptr) {
+        look = UnitSpriteLook{kTradingPostFamily, 0, kUnitActionNone, kUnitDirectionNone, 1};
+        frame = 0;
+        return true;
+    }
+    if (province.GetNatives() > 0) {
+        const CProvince::PictureState& natives = province.natives_sprite;
+        look = UnitSpriteLook{natives.type, natives.pictureSet, natives.action, kUnitDirectionNone, natives.level};
+        frame = natives.frame;
+        return true;
+    }
+    return false;
 }
 
 const char* FindColonistRefusal(CKVCountry& country, std::int32_t id) {
@@ -206,6 +250,37 @@ void CColonistWindow::JudgeSendButtons() {
     if (!player->CanSendTrader(target_)) sendTrader_->Disable();
 }
 
+void CColonistWindow::DrawSettlementPicture(const CProvince& province) {
+    settlementDrawn_ = Rect{};
+    UnitSpriteLook look;
+    std::int32_t frame = 0;
+    // The pictures come from the unit-picture definitions of a running
+    // map; a sprite made without them would load them itself.
+    if (!HasUnitSpriteDefinitions() || !FindSettlementPictureLook(province, look, frame)) return;
+    if (settlement_ == nullptr) settlement_ = std::make_unique<CUnitSprite>();
+    ApplyLookWithPictureSet(*settlement_, look);
+    CSpriteWorld& picture = settlement_->GetSpriteWorld();
+    if (picture.GetImage() == nullptr) return;
+    if (frame >= 0 && frame < picture.GetFrameCount() && picture.GetFrame() != frame) picture.SetFrame(frame);
+    const Point at = GetPosition();
+    settlementDrawn_ = DrawUnitPictureAt(*settlement_, at.x + kSettlementCentre.x - picture.GetFrameWidth() / 2,
+                                         at.y + kSettlementCentre.y - picture.GetHeight() / 2);
+}
+
+void CColonistWindow::DrawNativesPicture(const CProvince& province) {
+    nativesDrawn_ = Rect{};
+    if (!HasUnitSpriteDefinitions() || GetProvinceNatives(province.GetId()) < 0) return;
+    if (natives_ == nullptr) natives_ = std::make_unique<CUnitSprite>();
+    // The natives' country's standing unit, level 1, first frame.
+    ApplyLookWithPictureSet(*natives_, UnitSpriteLook{0, GetProvinceNativesPictureSet(province.GetId()), 0,
+                                                      kUnitDirectionNone, 1});
+    CSpriteWorld& picture = natives_->GetSpriteWorld();
+    if (picture.GetImage() == nullptr) return;
+    if (picture.GetFrame() != 0) picture.SetFrame(0);
+    const Point at = GetPosition();
+    nativesDrawn_ = DrawUnitPictureAt(*natives_, at.x + kNativesPlace.x, at.y + kNativesPlace.y - picture.GetHeight() / 2);
+}
+
 void CColonistWindow::DrawColumn(std::int32_t x, const GameDate& time, std::int32_t chance, std::int32_t cost,
                                  bool enabled) {
     CFont* font = GetFont("14.bmp");
@@ -239,6 +314,8 @@ int CColonistWindow::Draw(std::int32_t pass) {
     }
     // 2.
     overlayOnly_ = province == nullptr || (!player->CanColoniseProvince(id) && !player->CanPlaceTradingPost(id));
+    settlementDrawn_ = Rect{};
+    nativesDrawn_ = Rect{};
     if (overlayOnly_) {
         CSprite& overlay = GetPlacementOverlay(0);
         overlay.SetPosition(at.x, at.y);
@@ -280,6 +357,8 @@ int CColonistWindow::Draw(std::int32_t pass) {
         font->DrawRight(GetText(NativesToleranceKey(province->GetTolerance())), at.x + 192, at.y + 212, *screen,
                         standard);
     }
+    // 6.
+    DrawSettlementPicture(*province);
     // 8, 9.
     DrawColumn(kColonistColumn, player->GetColonistTravelTime(id), Whole(player->GetColonisationChance(id)),
                Whole(player->GetColonistCost(id)), ReachesFeature(InfraLevel(*player), kFeatureColonists));
@@ -292,6 +371,7 @@ int CColonistWindow::Draw(std::int32_t pass) {
         religion->picture->SetPosition(at.x + 75, at.y + 163);
         religion->picture->Draw(pass);
     }
+    DrawNativesPicture(*province);
     // 12.
     if (const CGoods* good = province->GetGoods()) {
         goods_->SetImageFile(good->picture.empty() ? "gfx\\empty.bmp" : good->picture.c_str());
@@ -408,6 +488,11 @@ const char* CColonistWindow::RollOverText(std::int32_t x, std::int32_t y) {
                            {good->base_price, static_cast<int>(Whole(good->supply * 100.0f)), "%",
                             static_cast<int>(Whole(good->demand_level * 100.0f)), "%",
                             static_cast<double>(good->price)});
+        return text_;
+    }
+    // 5.
+    if (nativesDrawn_.Contains(x, y)) {
+        FormatIntoString(text_, sizeof text_, "%s", GetText("CCWNATIVEROLLER"));
         return text_;
     }
     return nullptr;

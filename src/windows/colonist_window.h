@@ -15,7 +15,9 @@
 class CKVCountry;
 class CKVGenericButton;
 class CProvince;
+class CUnitSprite;
 struct CGoods;
+struct UnitSpriteLook;
 
 // Months of a span, its days dropped: 1 year and 2 months are 14.
 std::int32_t EnvoyDurationMonths(const GameDate& span);
@@ -30,6 +32,10 @@ const char* NativesToleranceKey(std::int32_t tolerance);
 const char* GoodsPriceClassKey(const CGoods& good);
 // The natives the province shows: its count x _PROV_BASE_NATIVES_POP_.
 std::int32_t NativesShown(const CProvince& province);
+// The look and frame of the settlement picture of a province: its city's
+// map picture, its trading post's, else its natives' village or band; false
+// when it has none of them.
+bool FindSettlementPictureLook(const CProvince& province, UnitSpriteLook& look, std::int32_t& frame);
 // The first reason the country may send no colonist or no trader there
 // (the text key), null when none of the listed reasons holds.
 const char* FindColonistRefusal(CKVCountry& country, std::int32_t province);
@@ -64,10 +70,16 @@ public:
     CKVGenericButton& GetSendTraderButton() const { return *sendTrader_; }
     CSprite& GetGoodsPicture() const { return *goods_; }
     bool HoldsMapMode() const { return savedMode_; }
+    // Where the last frame drew the settlement and the natives pictures
+    // (screen rectangles; empty when not drawn).
+    const Rect& GetDrawnSettlementPicture() const { return settlementDrawn_; }
+    const Rect& GetDrawnNativesPicture() const { return nativesDrawn_; }
 
 private:
     void PlaceButtons();
     void JudgeSendButtons();
+    void DrawSettlementPicture(const CProvince& province);
+    void DrawNativesPicture(const CProvince& province);
     void DrawColumn(std::int32_t x, const GameDate& time, std::int32_t chance, std::int32_t cost, bool enabled);
 
     std::int32_t target_ = 0;
@@ -75,6 +87,11 @@ private:
     std::unique_ptr<CSprite> goods_;
     std::unique_ptr<CKVGenericButton> sendColonist_;
     std::unique_ptr<CKVGenericButton> sendTrader_;
+    // Made once the unit-picture definitions of a running map are loaded.
+    std::unique_ptr<CUnitSprite> settlement_;
+    std::unique_ptr<CUnitSprite> natives_;
+    Rect settlementDrawn_{};
+    Rect nativesDrawn_{};
     bool savedMode_ = false;
     bool overlayOnly_ = false;
     char text_[kTextSize] = {};

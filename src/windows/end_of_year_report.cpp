@@ -20,8 +20,12 @@
 #include "ui/player.h"
 #include "ui/widgets/list_box.h"
 #include "ui/widgets/widget_support.h"
+#include "windows/report_forces.h"
 #include "windows/report_frame.h"
+#include "windows/report_land.h"
 #include "windows/report_economy.h"
+#include "windows/report_comparison.h"
+#include "windows/report_diplomacy.h"
 #include "windows/report_graph.h"
 #include "windows/report_ruler.h"
 #include "windows/report_page.h"
@@ -204,9 +208,16 @@ void CKVEndOfYearReport::BuildReportPages() {
             page = MakeEconomyTable(index);
             if (page == nullptr) page = MakeGraphPage(index);
             if (page == nullptr) page = MakeRulerPage(index);
+            if (page == nullptr) page = MakeDiplomacyPage(index);
+            if (page == nullptr) page = MakeComparisonTable(index);
+            if (page == nullptr) page = MakeForcesTable(index);
+            if (page == nullptr) page = MakeLandTable(index);
         }
         if (page == nullptr) {
-            page = std::make_unique<CKVStoredPage>(GetText(entry.titleKey), entry.saveKey != nullptr);
+            // Every index has its maker; a page without one would leave its
+            // chapter a hole.
+            MOD_LOG("Report page %d has no maker: an empty page stands there\n", static_cast<int>(index));
+            page = std::make_unique<CKVTextPage>(GetText(entry.titleKey));
             page->SetPageIndex(index);
         }
         chapters_[static_cast<std::size_t>(entry.chapter)]->AddPage(std::move(page));

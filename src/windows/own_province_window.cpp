@@ -20,6 +20,7 @@
 #include "ui/interface_colours.h"
 #include "ui/player.h"
 #include "ui/widgets/interface_buttons.h"
+#include "windows/build_questions.h"
 #include "windows/panel_pictures.h"
 #include "windows/piw_city.h"
 #include "world/Culture.h"
@@ -624,14 +625,8 @@ int CProvinceWindow::Draw(std::int32_t pass) {
 
 void CProvinceWindow::AskConfirmation(std::int32_t kind, const char* key, std::int32_t price, float months) {
     CKVPlayer* player = GetOwner();
-    const std::int32_t id = CGameMapBase::GetSelectedProvince();
-    const CProvince* province = Current();
-    if (player == nullptr || province == nullptr) return;
-    player->SetRollOverTexts("", "");
-    FormatArgsTemplate(text_, sizeof text_, GetText(key),
-                       {province->GetName(), static_cast<int>(price), static_cast<int>(months)});
-    SetConfirmQuestion(text_);
-    player->SetConfirmDialog(std::make_unique<CConfirmDialog>(player, id, kind));
+    if (player == nullptr || Current() == nullptr) return;
+    AskBuildConfirmation(*player, CGameMapBase::GetSelectedProvince(), kind, key, price, months);
 }
 
 int CProvinceWindow::HandleMenu(CKVEvent* event, std::int32_t id) {
@@ -755,17 +750,15 @@ void CProvinceWindow::OnButton(std::int32_t buttonId) {
         case kChurch: ShowPlayerPanel(player, 10); return;
         case kBuildBailiff:
             selectAndShow(kPanel);
-            AskConfirmation(5, "CONFIRMBAILIFF", player->GetBailiffPrice(), GetDefine(DEF_BUILD_BAILIFF_MONTHS));
+            AskImprovementConfirmation(*player, CGameMapBase::GetSelectedProvince(), kConfirmBailiff);
             return;
         case kBuildCityRights:
             selectAndShow(kPanel);
-            AskConfirmation(7, "CONFIRMCITYRIGHTS", player->GetCityRightsPrice(),
-                            GetDefine(DEF_BUILD_CITYRIGHTS_MONTHS));
+            AskImprovementConfirmation(*player, CGameMapBase::GetSelectedProvince(), kConfirmCityRights);
             return;
         case kBuildCourthouse:
             selectAndShow(kPanel);
-            AskConfirmation(6, "CONFIRMCOURTHOUSE", player->GetCourthousePrice(),
-                            GetDefine(DEF_BUILD_COURTHOUSE_MONTHS));
+            AskImprovementConfirmation(*player, CGameMapBase::GetSelectedProvince(), kConfirmCourthouse);
             return;
         default: CInformationWindow::OnButton(buttonId); return;
     }

@@ -24,6 +24,7 @@
 #include "ui/interface_colours.h"
 #include "ui/player.h"
 #include "ui/widgets/button.h"
+#include "ui/widgets/list_box.h"
 #include "ui/widgets/widget_support.h"
 #include "world/Province.h"
 #include "world/religion.h"
@@ -38,6 +39,12 @@ constexpr std::int32_t kProvinceListY = 147;
 constexpr std::int32_t kProvinceListHeight = 83;
 constexpr std::int32_t kChosenListY = 240;
 constexpr std::int32_t kChosenListHeight = 74;
+constexpr std::int32_t kProvinceListWidth = 168;
+constexpr std::int32_t kChosenListWidth = 100;
+// The province list's columns: the name (cut to its column), the value
+// and the receiver.
+constexpr std::int32_t kValueColumn = 70;
+constexpr std::int32_t kReceiverColumn = 100;
 // The meter's scale and needle run from x + 20 to x + 202.
 constexpr std::int32_t kMeterLeft = 20;
 constexpr std::int32_t kMeterWidth = 182;
@@ -70,6 +77,62 @@ std::string Formatted(const char* key, std::initializer_list<TemplateArg> args) 
     return text;
 }
 
+// A line of the province list: the province's name, its war-score value
+// and the country it goes to; its value is the index in the list.
+class CSpoilLine : public CSelectableListBoxString {
+public:
+    CSpoilLine(CFont* font, const CKVSpoil& spoil, const char* receiver, std::int32_t index)
+        : CSelectableListBoxString(font, spoil.name.c_str(), kValueColumn - 2, 0, index, kNullID, true) {
+        FormatTinyString(value_, "%d\\%%", static_cast<int>(spoil.value));
+        receiver_ = std::string(receiver != nullptr ? receiver : "").substr(0, kMaxListTextLength);
+    }
+    std::int32_t GetWidth() override { return kProvinceListWidth; }
+    int Draw(std::int32_t /*pass*/) override {
+        if (font == nullptr || target == nullptr) return 0;
+        const std::int32_t colour = Colour(IsHighlighted() ? "info" : "standard");
+        font->DrawLeftShadowed(shown, x, y, *target, colour);
+        font->DrawLeftShadowed(value_, x + kValueColumn, y, *target, colour);
+        font->DrawLeftShadowed(receiver_.c_str(), x + kReceiverColumn, y, *target, colour);
+        return 0;
+    }
+
+private:
+    char value_[kTinyStringSize] = {};
+    std::string receiver_;
+};
+
+std::unique_ptr<CNewListBox> MakeList(std::int32_t width, std::int32_t height) {
+    auto list = std::make_unique<CNewListBox>(width, height, 0);
+    list->font = GetFont("14.bmp");
+    list->colour = Colour("standard");
+    return list;
+}
+
+// How many lines lie above the first one shown.
+std::int32_t LinesAbove(const CNewListBox& list) {
+    std::int32_t n = 0;
+    for (auto* node = list.GetHead(); node != nullptr && node->item != list.GetFirstVisible(); node = node->next) ++n;
+    return list.GetFirstVisible() != nullptr ? n : 0;
+}
+
+// The shown line of the list under the point; null for none.
+CSelectableListBoxString* LineAt(const CNewListBox& list, std::int32_t px, std::int32_t py) {
+    std::int32_t running = 0;
+    // No first line set: the list shows from its head.
+    bool shown = list.GetFirstVisible() == nullptr;
+    for (auto* node = list.GetHead(); node != nullptr && running < list.height; node = node->next) {
+        if (node->item == list.GetFirstVisible()) shown = true;
+        if (!shown) continue;
+        const std::int32_t h = node->item->GetHeight();
+        if (h <= 0) break;
+        if (px >= list.x && px < list.x + node->item->GetWidth() && py >= list.y + running &&
+            py < list.y + running + h)
+            return dynamic_cast<CSelectableListBoxString*>(node->item);
+        running += h;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 CPeaceOfferWindow::CPeaceOfferWindow(CKVPlayer* owner)
@@ -95,6 +158,8 @@ CPeaceOfferWindow::CPeaceOfferWindow(CKVPlayer* owner)
     for (std::size_t i = 0; i < choices_.size(); ++i)
         choices_[i] = std::make_unique<CKVBtn>(GetInterfaceImagePath(kChoices[i]).c_str(), 0);
     offer_ = std::make_unique<CKVPeaceOffer>();
+    provinceBox_ = MakeList(kProvinceListWidth, kProvinceListHeight);
+    chosenBox_ = MakeList(kChosenListWidth, kChosenListHeight);
 }
 
 CPeaceOfferWindow::~CPeaceOfferWindow() = default;
@@ -156,6 +221,9 @@ bool CPeaceOfferWindow::SetUpWar() {
         shield.SetPosition(at.x + 24, at.y + (i == 0 ? 14 : 49));
     }
     UpdateShieldToggles();
+    // A new war's lists show from their first line.
+    provinceBox_->Clear();
+    chosenBox_->Clear();
     BuildProvinceLists();
     return true;
 }
@@ -197,7 +265,10 @@ void CPeaceOfferWindow::BuildProvinceLists() {
     spoils_.clear();
     receivers_.fill(0);
     CKVWar* war = War();
-    if (war == nullptr) return;
+    if (war == nullptr) {
+        FillListBoxes();
+        return;
+    }
     const std::int32_t me = GetOwner()->GetIndex();
     PeaceParty player;
     player.country = me;
@@ -225,6 +296,38 @@ void CPeaceOfferWindow::BuildProvinceLists() {
         receivers_[static_cast<std::size_t>(id)] = receiver;
         spoils_.push_back({id, province->GetName(), receiver, GetProvincePeaceCost(*province)});
     }
+    FillListBoxes();
+}
+
+void CPeaceOfferWindow::FillListBoxes() {
+    // The lists keep the place they were scrolled to.
+    const std::int32_t provincesAbove = LinesAbove(*provinceBox_);
+    const std::int32_t chosenAbove = LinesAbove(*chosenBox_);
+    provinceBox_->Clear();
+    chosenBox_->Clear();
+    CImage* back = CVideo::GetBackBuffer();
+    provinceBox_->SetTarget(back);
+    chosenBox_->SetTarget(back);
+    // A province without a receiver shows where it goes when sent.
+    const std::int32_t fallback = demand_ != 0 ? GetOwner()->GetIndex() : enemy_;
+    CFont* font = GetFont("14.bmp");
+    for (std::size_t i = 0; i < spoils_.size(); ++i) {
+        const CKVSpoil& spoil = spoils_[i];
+        auto* line = new CSpoilLine(font, spoil, NameOf(spoil.receiver != 0 ? spoil.receiver : fallback),
+                                    static_cast<std::int32_t>(i));
+        line->target = back;
+        provinceBox_->AddTail(line);
+    }
+    const std::int32_t count = std::clamp(offer_->provincecount, 0, kMaxPeaceProvinces);
+    for (std::int32_t i = 0; i < count; ++i) {
+        const CProvince* p = GetProvince(offer_->provinces[static_cast<std::size_t>(i)]);
+        auto* line = new CSelectableListBoxString(font, p != nullptr ? p->GetName() : "", kChosenListWidth, 0, i,
+                                                  kNullID, true);
+        line->target = back;
+        chosenBox_->AddTail(line);
+    }
+    for (std::int32_t i = 0; i < provincesAbove; ++i) provinceBox_->ScrollDown();
+    for (std::int32_t i = 0; i < chosenAbove; ++i) chosenBox_->ScrollDown();
 }
 
 // ---- Opening and leaving --------------------------------------------------------------------
@@ -277,6 +380,10 @@ void CPeaceOfferWindow::PlaceWidgets() {
     choices_[2]->SetPosition(at.x + 20, at.y + 274);
     static constexpr std::int32_t kBoxY[3] = {62, 84, 107};
     for (std::size_t i = 0; i < boxes_.size(); ++i) boxes_[i]->SetPosition(at.x + 20, at.y + kBoxY[i]);
+    if (provinceBox_->x != at.x + kListX || provinceBox_->y != at.y + kProvinceListY)
+        provinceBox_->SetPosition(at.x + kListX, at.y + kProvinceListY);
+    if (chosenBox_->x != at.x + kListX || chosenBox_->y != at.y + kChosenListY)
+        chosenBox_->SetPosition(at.x + kListX, at.y + kChosenListY);
 }
 
 // ---- The choice page -----------------------------------------------------------------------
@@ -287,6 +394,9 @@ void CPeaceOfferWindow::Choose(bool demand) {
     offer_->cash = 0.0f;
     offer_->vassal = offer_->religion = offer_->access = 0;
     for (auto& box : boxes_) box->Release();
+    // A demand's or an offer's lists show from their first line.
+    provinceBox_->Clear();
+    chosenBox_->Clear();
     BuildProvinceLists();
     page_ = kTermsPage;
     SetImageFile(GetInterfaceImagePath("iw_peace2.bmp").c_str());
@@ -315,7 +425,9 @@ std::int32_t CPeaceOfferWindow::GetCashLimit() const {
 
 bool CPeaceOfferWindow::CanSend() const {
     const CKVPlayer& player = *GetOwner();
-    return player.CanSendPeaceOffer(PlayerSide(), EnemySide(), GetPlayerParty(), GetEnemyParty(), war_);
+    // Toward the enemy's side, from the player's side: the player's party
+    // speaks, the enemy's party is asked.
+    return player.CanSendPeaceOffer(EnemySide(), PlayerSide(), GetPlayerParty(), GetEnemyParty(), war_);
 }
 
 void CPeaceOfferWindow::UpdateTerms() {
@@ -475,8 +587,6 @@ int CPeaceOfferWindow::HandleEvent(CKVEvent* event) {
     if (!CheckWar()) return 0;
     PlaceWidgets();
     int taken = 0;
-    const WidgetInput input = ReadWidgetInput(event);
-    const Point at = GetPosition();
     switch (page_) {
     case kChoicePage:
         if (Clicked(*choices_[0], event, taken)) {
@@ -505,21 +615,21 @@ int CPeaceOfferWindow::HandleEvent(CKVEvent* event) {
             }
             if (taken != 0) return taken;
         }
-        if (input.input && event->GetType() == _CKVEVT_MOUSELBUP_) {
-            const std::int32_t row = LineHeight();
-            const std::int32_t lx = input.x - (at.x + kListX);
-            if (lx >= 0 && lx < 168) {
-                const std::int32_t py = input.y - (at.y + kProvinceListY);
-                if (py >= 0 && py < kProvinceListHeight) {
-                    PickProvince(py / row);
-                    return 3;
-                }
-                const std::int32_t cy = input.y - (at.y + kChosenListY);
-                if (lx < 100 && cy >= 0 && cy < kChosenListHeight) {
-                    RemoveChosen(cy / row);
-                    return 3;
-                }
+        // A picked line adds its province; a chosen line removes its own.
+        // The chosen list's scroll bar rises beside the province list's
+        // last line and is drawn over it: it takes the event first.
+        for (CNewListBox* box : {chosenBox_.get(), provinceBox_.get()}) {
+            box->clicked = nullptr;
+            taken = box->HandleEvent(event);
+            if (auto* line = dynamic_cast<CSelectableListBoxString*>(box->clicked)) {
+                box->clicked = nullptr;
+                if (box == provinceBox_.get())
+                    PickProvince(line->value);
+                else
+                    RemoveChosen(line->value);
+                return 3;
             }
+            if (taken != 0) return taken;
         }
         if (Clicked(*send_, event, taken)) {
             PressSend();
@@ -633,24 +743,11 @@ int CPeaceOfferWindow::Draw(std::int32_t pass) {
         DrawText("14.bmp", GetText("POPROVINCE"), at.x + 20, at.y + 128, "info", false);
         DrawText("14.bmp", GetText("POSCORE"), at.x + 88, at.y + 128, "info", false);
         DrawText("14.bmp", GetText("PORECIVER"), at.x + 118, at.y + 128, "info", false);
-        const std::int32_t row = LineHeight();
-        const std::int32_t fallback = demand_ != 0 ? GetOwner()->GetIndex() : enemy_;
-        for (std::size_t i = 0; i < spoils_.size() && static_cast<std::int32_t>(i + 1) * row <= kProvinceListHeight;
-             ++i) {
-            const CKVSpoil& spoil = spoils_[i];
-            const std::int32_t y = at.y + kProvinceListY + static_cast<std::int32_t>(i) * row;
-            DrawText("14.bmp", spoil.name, at.x + kListX, y, "standard", false);
-            char value[kTinyStringSize];
-            FormatTinyString(value, "%d\\%%", static_cast<int>(spoil.value));
-            DrawText("14.bmp", value, at.x + kListX + 70, y, "standard", false);
-            // A province without a receiver shows where it goes when sent.
-            DrawText("14.bmp", NameOf(spoil.receiver != 0 ? spoil.receiver : fallback), at.x + kListX + 100, y,
-                     "standard", false);
+        CImage* back = CVideo::GetBackBuffer();
+        for (CNewListBox* box : {provinceBox_.get(), chosenBox_.get()}) {
+            if (box->target != back) box->SetTarget(back);
+            box->Draw(pass);
         }
-        const std::int32_t count = std::clamp(offer_->provincecount, 0, kMaxPeaceProvinces);
-        for (std::int32_t i = 0; i < count && (i + 1) * row <= kChosenListHeight; ++i)
-            if (const CProvince* p = GetProvince(offer_->provinces[static_cast<std::size_t>(i)]))
-                DrawText("14.bmp", p->GetName(), at.x + kListX, at.y + kChosenListY + i * row, "standard", false);
         char cash[kTinyStringSize];
         FormatTinyString(cash, "%d", static_cast<int>(offer_->cash));
         DrawText("14bold.bmp", cash, at.x + 174, at.y + 276, "standard", true);
@@ -692,22 +789,26 @@ const char* CPeaceOfferWindow::RollOverText(std::int32_t x, std::int32_t y) {
     const char* side = GetText(demand_ != 0 ? "POROLLDEMAND" : "POROLLOFFER");
     if (plus_->HitTest(x, y)) return (rollOver_ = Formatted("POROLLPLUS", {share, side})).c_str();
     if (minus_->HitTest(x, y)) return (rollOver_ = Formatted("POROLLMINUS", {share, side})).c_str();
-    const std::int32_t row = LineHeight();
-    const std::int32_t lx = x - (at.x + kListX);
-    const std::int32_t py = y - (at.y + kProvinceListY);
-    if (lx >= 0 && lx < 168 && py >= 0 && py < kProvinceListHeight) {
-        const auto i = static_cast<std::size_t>(py / row);
+    // The religion box says why no conversion may be demanded.
+    if (GetReligionBox().HitTest(x, y)) {
+        CKVCountry* enemy = Country(enemy_);
+        if (enemy != nullptr && enemyShield_->state != 0 && GetOwner()->CanDemandConversion(enemy_))
+            return (rollOver_ = Formatted("POROLLCANTCONVERT", {NameOf(enemy_)})).c_str();
+        if (enemy != nullptr && enemy->IsReligiousLeader())
+            return (rollOver_ = Formatted("POROLLCANTCONVERTRLEADER", {NameOf(enemy_)})).c_str();
+    }
+    if (const CSelectableListBoxString* line = LineAt(*provinceBox_, x, y)) {
+        const auto i = static_cast<std::size_t>(line->value);
         if (i < spoils_.size())
             return (rollOver_ = Formatted(demand_ != 0 ? "POROLLDEMPROV" : "POROLLOFFPROV", {spoils_[i].name.c_str()}))
                 .c_str();
     }
     // The chosen line under the point names its province.
-    if (x >= at.x + 25 && x <= at.x + 143 && y >= at.y + 262 && y <= at.y + 311) {
-        const std::int32_t i = (y - (at.y + kChosenListY)) / row;
-        if (i >= 0 && i < std::clamp(offer_->provincecount, 0, kMaxPeaceProvinces))
-            if (const CProvince* p = GetProvince(offer_->provinces[static_cast<std::size_t>(i)]))
-                return (rollOver_ = Formatted("POROLLPROV", {p->GetName(), side})).c_str();
-    }
+    if (x >= at.x + 25 && x <= at.x + 143 && y >= at.y + 262 && y <= at.y + 311)
+        if (const CSelectableListBoxString* line = LineAt(*chosenBox_, x, y))
+            if (line->value >= 0 && line->value < std::clamp(offer_->provincecount, 0, kMaxPeaceProvinces))
+                if (const CProvince* p = GetProvince(offer_->provinces[static_cast<std::size_t>(line->value)]))
+                    return (rollOver_ = Formatted("POROLLPROV", {p->GetName(), side})).c_str();
     return nullptr;
 }
 

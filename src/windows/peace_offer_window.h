@@ -26,6 +26,7 @@ class CKVEvent;
 class CKVGenericButton;
 class CKVPeaceOffer;
 class CKVWar;
+class CNewListBox;
 
 // A province of the province list: its id, name, the war-score cost and
 // the country it goes to (0: none decided).
@@ -108,6 +109,11 @@ public:
     CKVBtn& GetMinus() const { return *minus_; }
     CKVGenericButton& GetSend() const { return *send_; }
     CKVGenericButton& GetAnnex() const { return *annex_; }
+    // The province list (a line a province, its value the index in the
+    // province list) and the chosen-province list (its value the index in
+    // the offer); both scroll.
+    CNewListBox& GetProvinceListBox() const { return *provinceBox_; }
+    CNewListBox& GetChosenListBox() const { return *chosenBox_; }
     const std::string& GetMessage() const { return message_; }
 
 private:
@@ -120,6 +126,8 @@ private:
     // panel hands over.
     bool CheckWar();
     void UpdateShieldToggles();
+    // The two list boxes from the province list and the offer.
+    void FillListBoxes();
     bool CanSend() const;
     void PlaceWidgets();
     void DrawText(const char* font, const std::string& text, std::int32_t x, std::int32_t y, const char* colour,
@@ -133,6 +141,8 @@ private:
     std::unique_ptr<CKVPeaceOffer> offer_;
     std::array<std::int32_t, kReceiverTableSize> receivers_{};
     std::vector<CKVSpoil> spoils_;
+    std::unique_ptr<CNewListBox> provinceBox_;
+    std::unique_ptr<CNewListBox> chosenBox_;
     std::unique_ptr<CKVBtn> plus_;
     std::unique_ptr<CKVBtn> minus_;
     std::unique_ptr<CKVGenericButton> annex_;

@@ -43,9 +43,13 @@ constexpr std::int32_t kPictureY = 40;
 constexpr std::int32_t kUpArrowY = 170;
 constexpr std::int32_t kDownArrowY = 190;
 constexpr std::int32_t kCostHeadingY = 120;
+// The rows of buttons under the total: the mercenaries (army only), the
+// facility, then OK and Cancel on the row every side-bar panel uses. All
+// end above the side bar's lower part (103 + 344 = 447) and its buttons
+// (from y 441 on the screen), which take clicks first.
+constexpr std::int32_t kMercenaryY = 274;
 constexpr std::int32_t kFacilityY = 296;
-constexpr std::int32_t kMercenaryY = 322;
-constexpr std::int32_t kButtonRowY = 356;
+constexpr std::int32_t kButtonRowY = 319;
 
 std::unique_ptr<CKVBtn> Arrow(const char* file) {
     return std::make_unique<CKVBtn>(GetInterfaceImagePath(file).c_str(), 0);

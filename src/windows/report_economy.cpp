@@ -82,7 +82,7 @@ std::unique_ptr<CKVPage> MakeEconomyTable(std::int32_t page) {
     }
 }
 
-bool JumpToReportProvince(std::int32_t province) {
+bool JumpToReportProvince(std::int32_t province, bool armyMarker) {
     if (province < kFirstProvinceId || province > kLastProvinceId) {
         MOD_LOG("Report row: province %d is outside 1..%d; the map stays\n", static_cast<int>(province),
                 static_cast<int>(kLastProvinceId));
@@ -90,11 +90,20 @@ bool JumpToReportProvince(std::int32_t province) {
     }
     const CProvince* target = GetProvince(province);
     if (target == nullptr) return false;
-    const Point at = target->GetCityPosition();
+    const Point at = armyMarker ? target->GetArmyPosition() : target->GetCityPosition();
     CGameMapBase::SetMapViewCentre(at.x, at.y);
     CGameMapBase::SetFullRedraw(true);
     if (CKVPlayer* player = GetLocalPlayer()) player->CloseReport();
     SetEndOfYearReportShown(false);
+    return true;
+}
+
+bool JumpToClickedReportRow(CKVTable& table, bool armyMarker) {
+    auto* row = dynamic_cast<CKVLocationEntry*>(table.GetRows().clicked);
+    if (row == nullptr) return false;
+    const std::int32_t province = row->province;
+    table.GetRows().clicked = nullptr;
+    JumpToReportProvince(province, armyMarker);
     return true;
 }
 
@@ -170,12 +179,7 @@ void CKVEYRProvinceValueTable::OnShow() {
 
 int CKVEYRProvinceValueTable::HandleEvent(CKVEvent* event) {
     const int answer = CKVTable::HandleEvent(event);
-    auto* row = dynamic_cast<CKVLocationEntry*>(GetRows().clicked);
-    if (row != nullptr) {
-        const std::int32_t province = row->province;
-        GetRows().clicked = nullptr;
-        JumpToReportProvince(province);
-    }
+    JumpToClickedReportRow(*this);
     return answer;
 }
 

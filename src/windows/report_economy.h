@@ -64,9 +64,13 @@ public:
 };
 
 // Closes the report on a table row's province and centres the map on its
-// city; a province id outside 1..2019 is refused with a log line (and the
-// report stays open). True when the map moved.
-bool JumpToReportProvince(std::int32_t province);
+// city (or, for the forces tables, on its army marker); a province id
+// outside 1..2019 is refused with a log line (and the report stays open).
+// True when the map moved.
+bool JumpToReportProvince(std::int32_t province, bool armyMarker = false);
+// The province jump of a table's clicked location row, whose click is
+// taken; false without one.
+bool JumpToClickedReportRow(CKVTable& table, bool armyMarker = false);
 
 // The economy table of a running page index (8, 9, 12 to 15); null for
 // another page.

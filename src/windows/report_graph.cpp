@@ -10,6 +10,7 @@
 #include "core/game_date.h"
 #include "core/mod_file.h"
 #include "core/new_text.h"
+#include "core/script_float_list.h"
 #include "core/script_lexer.h"
 #include "core/script_reader.h"
 #include "core/script_token.h"
@@ -145,21 +146,19 @@ void CKVLine::AddSample(float value) {
     maximum_ = std::max(maximum_, sample);
 }
 
-CLSList* CKVLine::WriteScript() {
-    auto* list = new CLSList();
-    for (float sample : samples_) list->Append(new CLFloat(sample));
-    return list;
-}
+CLLiteral* CKVLine::WriteScript() { return new CLFloatList(samples_); }
 
 int CKVLine::ReadScript(ParseContext* context) {
     CLexer& lexer = *context->lexer;
     for (;;) {
+        // The samples as the game writes them are taken in one sweep.
+        lexer.TakePlainNumbers([this](float sample) { AddSample(sample); });
         if (!lexer.NextToken()) return -2;
         const ScriptToken& token = lexer.Current();
         if (token.type == kTokenCloseBrace) return 0;
         if (token.type == kTokenComma) continue;
         if (token.type == kTokenNumber || token.type == kTokenDecimal) {
-            AddSample(std::strtof(token.text, nullptr));
+            AddSample(ScriptTextToFloat(token.text, token.length));
             continue;
         }
         MOD_LOG("Report line \"%s\": '%s' is not a sample and is read past\n", GetName(), token.text);
@@ -295,6 +294,9 @@ CLSList* CKVGraph::WriteScript() {
 }
 
 int CKVGraph::ReadLines(ParseContext* context, const char* unknownMessage, bool (*isKnownName)(const char*)) {
+    // Lines are saved in their order: the one after the last line read is
+    // tried first, so a long list of countries is not searched per line.
+    std::size_t next = 0;
     for (;;) {
         const int triple = ReadTriple(context);
         if (triple == 0) {
@@ -304,7 +306,13 @@ int CKVGraph::ReadLines(ParseContext* context, const char* unknownMessage, bool 
         if (triple == -1) return -2;
         if (triple == -2) continue;  // a key without "=" is dropped
         const bool block = context->value.type == kTokenOpenBrace;
-        CKVLine* line = FindLine(context->key.text);
+        std::size_t at = next < lines_.size() && strcasecmp(lines_[next]->GetName(), context->key.text) == 0
+                             ? next
+                             : lines_.size();
+        for (std::size_t k = 0; at == lines_.size() && k < lines_.size(); ++k)
+            if (strcasecmp(lines_[k]->GetName(), context->key.text) == 0) at = k;
+        CKVLine* line = at < lines_.size() ? lines_[at].get() : nullptr;
+        if (line != nullptr) next = at + 1;
         if (line == nullptr && isKnownName != nullptr && isKnownName(context->key.text)) {
             // A known name without a line here: read and dropped.
             if (!block) continue;

@@ -16,6 +16,7 @@
 #include "windows/report_page.h"
 
 class CKVCountry;
+class CLLiteral;
 class CLSList;
 class ParseContext;
 
@@ -48,8 +49,8 @@ public:
 
     // Clamped into 0..1,000,000 (not a number: 0); nothing past 4,096.
     void AddSample(float value);
-    // One float per sample.
-    CLSList* WriteScript();
+    // The samples as one block of decimals.
+    CLLiteral* WriteScript();
     // The block whose "{" was just read: numbers are samples (clamped), ","
     // is skipped, another token is read past with a log line; the "}" is
     // taken. 0, or -2 when the file ends inside the block.

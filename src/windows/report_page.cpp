@@ -25,7 +25,6 @@ constexpr std::int32_t kHeaderColour = 36;      // "eyr_header"
 constexpr std::int32_t kPageNumberColour = 37;  // "eyr_pagenumber"
 constexpr std::int32_t kHistoryColour = 4;
 constexpr std::int32_t kReportScrollBar = 3;
-constexpr int kMaxValueDepth = 64;
 
 std::unique_ptr<CSprite> InterfaceSprite(const char* file, std::int32_t x, std::int32_t y) {
     auto sprite = std::make_unique<CSprite>(GetInterfaceImagePath(file).c_str());
@@ -40,69 +39,6 @@ void DrawSpriteInto(CSprite& sprite, CImage* target) {
 
 std::unique_ptr<CNewListBox> NewTextList() {
     return std::make_unique<CNewListBox>(520, 300, kReportScrollBar);
-}
-
-// A literal of the token that was just read as a value.
-CLLiteral* LiteralOf(const ScriptToken& token) {
-    if (token.type >= kTokenFirstKeyword && token.type <= kTokenLastKeyword) return new CLIdentifier(token.type);
-    if (token.type == kTokenString) return new CLString(token.text);
-    return new CLIdentifier(token.text);
-}
-
-CLSList* ReadValueBlockAt(ParseContext* context, int depth) {
-    if (depth > kMaxValueDepth) {
-        ReportParseError(context, "Block nested too deep");
-        return nullptr;
-    }
-    auto* list = new CLSList();
-    list->AddRef();
-    CLexer& lexer = *context->lexer;
-    for (;;) {
-        if (!lexer.NextToken()) {
-            list->Release();
-            return nullptr;
-        }
-        const ScriptToken token = lexer.Current();
-        if (token.type == kTokenCloseBrace) {
-            // The caller takes over the reference.
-            return list;
-        }
-        CLLiteral* value = nullptr;
-        CLIdentifier* key = nullptr;
-        ScriptToken valueToken = token;
-        if (token.type != kTokenOpenBrace && lexer.PeekToken().type == kTokenEquals) {
-            lexer.NextToken();
-            if (!lexer.NextToken()) {
-                list->Release();
-                return nullptr;
-            }
-            valueToken = lexer.Current();
-            key = token.type >= kTokenFirstKeyword && token.type <= kTokenLastKeyword ? new CLIdentifier(token.type)
-                                                                                    : new CLIdentifier(token.text);
-        }
-        if (valueToken.type == kTokenOpenBrace) {
-            CLSList* inner = ReadValueBlockAt(context, depth + 1);
-            if (inner == nullptr) {
-                delete key;
-                list->Release();
-                return nullptr;
-            }
-            value = inner;
-        } else if (valueToken.type == kTokenCloseBrace) {
-            // "key = }": the key is dropped and the block ends.
-            delete key;
-            return list;
-        } else {
-            value = LiteralOf(valueToken);
-        }
-        if (key != nullptr) {
-            list->Append(new CLSymbol(key, value));
-        } else {
-            list->Append(value);
-        }
-        // A nested list arrives holding the reference its reader took.
-        if (value->AsList() != nullptr) value->Release();
-    }
 }
 
 }  // namespace
@@ -247,29 +183,6 @@ CKVEYRHistoryPage::CKVEYRHistoryPage() : CKVTextPage(GetText("EYRHISTORY")) {
     SetPageIndex(kIndex);
 }
 
-// ---- Pages kept as read ---------------------------------------------------------
-
-CKVStoredPage::CKVStoredPage(const char* title, bool saved) : CKVPage(title), saved_(saved) {}
-
-CKVStoredPage::~CKVStoredPage() {
-    if (block_ != nullptr) block_->Release();
-}
-
-int CKVStoredPage::ReadScript(ParseContext* context) {
-    CLSList* block = ReadValueBlock(context);
-    if (block == nullptr) return 0;
-    if (block_ != nullptr) block_->Release();
-    block_ = block;
-    return 0;
-}
-
-CLSList* CKVStoredPage::WriteScript() {
-    if (!saved_) return nullptr;
-    if (block_ == nullptr) return new CLSList();
-    return block_->Clone()->AsList();
-}
-
-CLSList* ReadValueBlock(ParseContext* context) { return ReadValueBlockAt(context, 0); }
 
 // ---- Chapters -------------------------------------------------------------------
 

@@ -141,28 +141,6 @@ public:
     void OnYearlySample() override {}
 };
 
-// Stand-in for the diplomacy, military and establishment pages until "The
-// report's diplomacy, military and establishments pages, and a long game's
-// report": a titled page whose contents are not drawn yet. One of the save
-// section's pages keeps the block it read and writes it back unchanged.
-class CKVStoredPage : public CKVPage {
-public:
-    CKVStoredPage(const char* title, bool saved);
-    ~CKVStoredPage() override;
-    int ReadScript(ParseContext* context) override;
-    CLSList* WriteScript() override;
-
-private:
-    bool saved_ = false;
-    CLSList* block_ = nullptr;  // one reference held
-};
-
-// Reads the rest of a block whose "{" was just read into a value tree, up
-// to and including its "}": key = value pairs and bare values, nested
-// blocks included. Null when the file ends before the "}" (or the nesting
-// is deeper than 64).
-CLSList* ReadValueBlock(ParseContext* context);
-
 // A chapter of the report: its pages in order and the one shown.
 class CKVChapter : public CDrawable {
 public:

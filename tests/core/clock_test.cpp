@@ -311,6 +311,36 @@ TEST_F(ClockTest, ASecondStartReplacesTheClock) {
     EXPECT_EQ(dialog.ShownCount(), 0);
 }
 
+// A device whose armed one-shot the timer's thread has already taken when
+// the clock stops: Kill finds nothing pending (it waits for the callback,
+// which sees the stop and arms nothing more).
+class TakenTimerDevice final : public platform::TimerDevice {
+public:
+    bool GetCaps(platform::TimerCaps& /*caps*/) override { return true; }
+    void BeginPeriod(std::int32_t /*ms*/) override {}
+    void EndPeriod(std::int32_t /*ms*/) override {}
+    std::uint32_t SetOneShot(std::int32_t /*periodMs*/, platform::TimerCallback /*callback*/,
+                             void* /*context*/) override {
+        return 7;
+    }
+    bool Kill(std::uint32_t /*id*/) override { return false; }
+};
+
+// Stopping the clock while its callback runs on the timer's thread is a
+// clean stop, not the critical error of a clock that never had a timer.
+TEST(ClockStopTest, ATimerTakenByItsThreadWhenTheClockStopsCountsAsStopped) {
+    platform::NonInteractiveDialog dialog;
+    platform::SetDialog(&dialog);
+    TakenTimerDevice device;
+    platform::SetTimerDevice(&device);
+    ASSERT_TRUE(StartClock(kClockPeriodMs));
+    StopClock();
+    EXPECT_EQ(GetClock(), nullptr);
+    EXPECT_EQ(dialog.ShownCount(), 0) << dialog.LastText();
+    platform::SetTimerDevice(nullptr);
+    platform::SetDialog(nullptr);
+}
+
 // The clock on the real timer thread: it ticks, and stopping it kills an
 // armed timer.
 TEST(ClockOnTimerThreadTest, TicksAndStopsCleanly) {

@@ -99,6 +99,23 @@ TEST_F(NewTextTest, BadRowsAreLoggedOnceAndLoadingGoesOn) {
     EXPECT_NE(log.find("was longer than 8191 bytes and was cut"), std::string::npos);
 }
 
+// A modder finds every text key the game asked for in vain in the mod
+// debug log, each once however often it is asked for.
+TEST_F(NewTextTest, AKeyWithoutATextIsLoggedOnceAndShowsItself) {
+    Table("interface.csv", "HELLO;Hello;\n");
+    texts.LoadFile("interface.csv");
+    data.StartModLog();
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_STREQ(texts.GetText("NO_SUCH_KEY"), "NO_SUCH_KEY");
+        EXPECT_STREQ(texts.GetText("HELLO"), "Hello");
+    }
+    const std::string log = data.TakeModLog();
+    const auto first = log.find("The text key \"NO_SUCH_KEY\" has no text in the language tables.");
+    EXPECT_NE(first, std::string::npos) << log;
+    EXPECT_EQ(log.find("NO_SUCH_KEY", first + 20), std::string::npos) << log;
+    EXPECT_EQ(log.find("HELLO"), std::string::npos) << log;
+}
+
 TEST_F(NewTextTest, TheProgramsDatabaseAnswersEvenBeforeItExists) {
     DestroyTextDatabase();
     EXPECT_STREQ(GetText("HEAD_GOODS"), "HEAD_GOODS");

@@ -16,7 +16,8 @@ no_critical_error() {
 }
 
 # With moddebug = yes, the mod debug log must exist and name no missing
-# data file (looking for the first free screenshot number is not one).
+# data file (looking for the first free screenshot number is not one) and
+# no text key without a text.
 no_missing_file() {
   local log=Logs/moddebug.txt problems
   [[ -f $log ]] || fail "moddebug = yes wrote no logs\\moddebug.txt"
@@ -27,6 +28,9 @@ no_missing_file() {
     grep -avE 'file "music\\(default|[0-9]+)-[^".\\]+\.txt"' |
     grep -aE 'Not found|FAILED|not found|could not' || true)
   [[ -z $problems ]] || fail "the sample world lacks files:
+$problems"
+  problems=$(grep -a 'has no text in the language tables' "$log" || true)
+  [[ -z $problems ]] || fail "the sample world lacks texts:
 $problems"
 }
 

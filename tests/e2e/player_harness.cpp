@@ -414,78 +414,6 @@ Step PressTheStartBox(std::string name) {
             [](const FrameProbe& p) { return p.GameDays.load() > g_savedDays.load(); }, seconds(60), 0, false};
 }
 
-// A started game: the menu by its button (Escape), a save under the
-// offered name, some more days, the saved game loaded again (its date comes
-// back), the options dialog with the fastest speed (config.zrk keeps it),
-// and quit with yes: the game ends on the loser page; the run ends there by
-// closing the window.
-Script SaveLoadRun() {
-    const seconds step{20};
-    return {
-        {"game", nullptr, [](const FrameProbe& p) { return p.GameRunning.load() && p.GameDays.load() >= 0; },
-         seconds(120), 30, true},
-        PressTheStartBox("running"),
-        {"menu",
-         [] {
-             // The run's own save is the only one in the folder (the sample
-             // world ships one there).
-             for (const fs::path& save : SaveGames()) fs::remove(save);
-             OpenTheGameMenu();
-         },
-         ShowsMenu(0), step, 10, true},
-        {"save-browser", [] { ClickMenuButton(kMenuSave); }, ShowsMenu(1), step, 10, true},
-        {"saved",
-         [] {
-             g_savedDays = GetFrameProbe().GameDays.load();
-             ClickBrowserOK();
-         },
-         [](const FrameProbe& p) { return p.GameMenu.load() == -1 && SaveGames().size() == 1; }, step, 5, false},
-        {"more-days", nullptr,
-         [](const FrameProbe& p) { return p.GameDays.load() >= g_savedDays.load() + 5; }, seconds(60), 0, false},
-        {"menu-again", OpenTheGameMenu, ShowsMenu(0), step, 10, false},
-        {"load-browser", [] { ClickMenuButton(kMenuLoad); }, ShowsMenu(2), step, 10, false},
-        {"load-chosen",
-         [] {
-             // The parent row, then the one save.
-             ClickBrowserRow(1);
-             WaitFrames(5, seconds(5));
-             ClickBrowserOK();
-         },
-         [](const FrameProbe& p) {
-             return p.GameMenu.load() == -1 && p.GameDateDays.load() == g_savedDays.load();
-         },
-         seconds(90), 30, true},
-        PressTheStartBox("running-again"),
-        {"options", [] {
-             OpenTheGameMenu();
-             WaitFor([] { return GetFrameProbe().GameMenu.load() == 0; }, seconds(20));
-             WaitFrames(10, seconds(5));
-             ClickMenuButton(kMenuOptions);
-         },
-         ShowsMenu(3), step, 10, false},
-        {"options-speed",
-         [] {
-             // The speed row (first of the list at y + 72), then its fastest
-             // choice (radio 7 at x + 128, y + 242 + 17 x 7), then OK.
-             Click(kMenuX + 62 + 10, kMenuY + 72 + 5);
-             WaitFrames(5, seconds(5));
-             Click(kMenuX + 128 + 7, kMenuY + 242 + 17 * 7 + 7);
-             WaitFrames(5, seconds(5));
-         },
-         nullptr, step, 5, true},
-        {"options-ok", [] { Click(kMenuX + 181 + 40, kMenuY + 403 + 8); },
-         [](const FrameProbe& p) { return p.GameMenu.load() == 0 && StoredSetting(kGameSpeedOffset) == 7; }, step,
-         5, false},
-        {"quit", [] { ClickMenuButton(kMenuQuit); },
-         [](const FrameProbe& p) { return p.GameMenu.load() == -1 && p.OpenWindows.load() > 0; }, step, 10, true},
-        // The question's Yes (its box stands at the top left of the map).
-        {"quit-yes", [] { Click(121, 159); },
-         [](const FrameProbe& p) { return p.GameEnded.load() || p.FrontEndPage.load() == 9; }, step, 10,
-         true},
-        CloseTheWindow(),
-    };
-}
-
 // The single-player page's places in the front-end area: the scenario
 // list's rows from (26, 110) in name order (a_month_of_crowns, campaign),
 // the shield row from (246, 27) 64 apart for eight nations, the options
@@ -837,93 +765,6 @@ Script TenGamesRun() {
     return script;
 }
 
-// The player's capital on the screen once the view is centred on it, and
-// the point of the minimap that shows an own province near it (found on
-// the main thread; -1 before; the clicks on them are still to come).
-struct MapPlaces {
-    std::atomic<std::int32_t> capital{-1};
-    std::atomic<std::int32_t> capitalX{-1};
-    std::atomic<std::int32_t> capitalY{-1};
-    std::atomic<std::int32_t> target{-1};
-    std::atomic<std::int32_t> minimapX{-1};
-    std::atomic<std::int32_t> minimapY{-1};
-};
-MapPlaces g_places;
-
-void FindMapPlaces() {
-    const CKVPlayer* player = GetLocalPlayer();
-    const CProvince* capital = player != nullptr ? player->GetCapitalProvince() : nullptr;
-    if (capital == nullptr) return;
-    const std::int32_t id = capital->GetId();
-    const Point centre = CGameMapBase::GetProvinceCentre(id);
-    Point screen{};
-    if (!CGameMapBase::MapToScreenPoint(centre.x, centre.y, screen)) return;
-    // The own land province nearest the capital.
-    std::int64_t best = -1;
-    Point target{};
-    std::int32_t targetId = -1;
-    for (auto* node = player->ownedprovinces.GetHead(); node != nullptr; node = node->next) {
-        if (node->item == id) continue;
-        const Point at = CGameMapBase::GetProvinceCentre(node->item);
-        const std::int64_t dx = at.x - centre.x, dy = at.y - centre.y;
-        if (best < 0 || dx * dx + dy * dy < best) {
-            best = dx * dx + dy * dy;
-            target = at;
-            targetId = node->item;
-        }
-    }
-    if (targetId < 0) return;
-    const Point onMinimap = WorldToMiniMapPoint(target.x, target.y);
-    g_places.capital = id;
-    g_places.capitalX = screen.x;
-    g_places.capitalY = screen.y;
-    g_places.target = targetId;
-    g_places.minimapX = onMinimap.x;
-    g_places.minimapY = onMinimap.y;
-}
-
-// From the main menu to the single-player page, the campaign chosen, its
-// first nation's shield pressed, the options box accepted with the
-// difficulty changed, Start; the game loads with the local player leading
-// that nation and its start box, whose button starts the clock; Ctrl and
-// '+' raise the speed; some days later the map; Home brings the capital
-// onto the screen; then the window is closed and the program shuts down in
-// order.
-Script SinglePlayerRun() {
-    return {
-        WaitForPage("main-menu", 0, false, seconds(60)),
-        ClickToPage("single-player", 400, kMenuButtonY + 40 * 1, 2, true),
-        ClickOnPage("campaign", 40, kSecondScenarioRowY, false),
-        ClickOnPage("nation", kFirstShieldX, kShieldY, true),
-        ClickOnPage("options", 642 + 20, 458 + 10, true),
-        ClickOnPage("difficulty-row", 246 + 10, 150 + 5, false),
-        ClickOnPage("difficulty-hard", 534 + 6, 156 + 24 * 3 + 6, false),
-        ClickOnPage("options-accept", 374 + 20, 305 + 10, false),
-        {"start", [] { Click(642 + 20, 552 + 10); }, nullptr, seconds(10), 0, false},
-        WaitForGame("game-loaded", false),
-        {"start-box", nullptr,
-         [](const FrameProbe& p) { return p.OpenWindows.load() > 0 && p.GameDateDays.load() >= 0; }, seconds(30),
-         30, true},
-        ClickTheStartBox("running"),
-        FastestSpeed(),
-        {"map", nullptr,
-         [](const FrameProbe& p) {
-             CloseAMessageBox();
-             return p.GameDays.load() >= g_savedDays.load() + 5;
-         },
-         seconds(60), 5, true},
-        {"home",
-         [] {
-             CloseMessageBoxes();
-             PressKey(SDLK_HOME);
-             WaitFrames(5, seconds(5));
-             RunOnMainThread(FindMapPlaces);
-         },
-         [](const FrameProbe&) { return g_places.capitalX.load() >= 0; }, seconds(20), 0, false},
-        {"close", CloseWindow, [](const FrameProbe&) { return g_programEnded.load(); }, seconds(60), 0, false},
-    };
-}
-
 // ------------------------------------------------------------ the tutorial
 
 // What the tutorial player shows (read on the main thread): the steps begun
@@ -1144,18 +985,19 @@ Script TutorialRun() {
 // The country run's steps are kept in a file of their own; it is part of
 // this program and uses the steps and clicks above.
 #include "country_run.cpp"
+// So is the whole-game run's.
+#include "whole_game_run.cpp"
 
 namespace {
 
 const std::map<std::string, std::function<Script()>>& Runs() {
     static const std::map<std::string, std::function<Script()>> runs = {
         {"main_menu", MainMenuRun},
-        {"save_load", SaveLoadRun},
-        {"single_player", SinglePlayerRun},
         {"game_end", GameEndRun},
         {"ten_games", TenGamesRun},
         {"tutorial", TutorialRun},
         {"country", CountryRun},
+        {"whole_game", WholeGameRun},
     };
     return runs;
 }
@@ -1187,38 +1029,15 @@ bool RunOnMainThread(std::function<void()> work) {
     return WaitFor([&] { return done->load(); }, seconds(10));
 }
 
-// The runs that need a started game.
-bool StartsAGame(const std::string& run) { return run == "save_load"; }
-
-// A run with a started game: until the page's own choice serves it, the
-// game is started as the map harness starts it: the front end chooses the
-// sample campaign and closes, its first selectable nation is the player's
-// and the game is built (the script presses the start box).
-void StartTheCampaign() {
-    if (CNewFrontEnd* frontEnd = GetFrontEnd()) {
-        frontEnd->ChooseGame("scenarios\\campaign");
-        frontEnd->ClosePage();
-    }
-    // The campaign's first selectable nation is the player's.
-    if (auto header = ReadScenarioHeader("scenarios\\campaign.kvs"))
-        for (std::int32_t index = 1; index < kCountryTableSize; ++index)
-            if (header->GetSelectableNation(index) != nullptr) {
-                SetControllerKind(index, kControllerLocalHuman);
-                break;
-            }
-    StartChosenGame();
-}
-
-// The program, as WinMain runs it (on the main menu, or with a started
-// game), with the script's work done between two passes of the main loop.
-int RunProgram(bool startAGame) {
+// The program, as WinMain runs it, with the script's work done between two
+// passes of the main loop.
+int RunProgram() {
     const int failure = StartProgram();
     if (failure == kStartupQuit) return 0;
     if (failure != 0) return failure;
-    if (startAGame) StartTheCampaign();
     ShellState& shell = GetShellState();
     shell.Running = true;
-    shell.GameStarted = startAGame;
+    shell.GameStarted = false;
     while (shell.Running) {
         RunMainLoopPass();
         RunTasks();
@@ -1282,7 +1101,7 @@ int main(int argc, char** argv) {
             if (!g_programEnded.load()) CloseWindow();
         }
     });
-    const int code = RunProgram(StartsAGame(argv[1]));
+    const int code = RunProgram();
     g_programEnded = true;
     player.join();
     if (!played) return 1;

@@ -6,7 +6,7 @@
 # without it the script says so and ends with 0.
 #   tests/e2e/run_xvfb.sh [build folder] [run ...]
 #     build folder   default build/check
-#     runs           default main_menu single_player
+#     runs           default main_menu whole_game
 # The screenshots land in <build folder>/e2e-xvfb-screenshots/<run>/. The
 # X libraries keep a little memory to the end that LeakSanitizer would
 # count, so leak detection is off here (the dummy-driver runs keep it).
@@ -15,7 +15,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 build=${1:-build/check}
 shift || true
 runs=("$@")
-[[ ${#runs[@]} -gt 0 ]] || runs=(main_menu single_player)
+[[ ${#runs[@]} -gt 0 ]] || runs=(main_menu whole_game)
 
 if ! command -v xvfb-run >/dev/null; then
   echo "xvfb-run is not installed (apt-get install xvfb); nothing run"

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <cstdint>
 #include <span>
 #include <set>
@@ -8,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "shell/DirectDraw.h"
 #include "shell/imagebase.h"
 #include "shell/map_view_clip.h"
 #include "shell/picture_fixture.h"
@@ -99,6 +102,98 @@ TEST_F(PrimitivesTest, ClippedLinesSoftenTheirNeighbours) {
     tiny->SetPenColour(pen);
     tiny->DrawClippedLine(0, 0, 1, 1);
     EXPECT_EQ(test::Pixels16(*tiny), (std::vector<std::uint16_t>{0, 0, 0, 0}));
+}
+
+// Every pixel of a clipped line is the pixel of the plain rule: at each
+// pixel of the walk, its four neighbours move halfway toward the pen, then
+// it takes the pen. Lines of every slope, chained as a graph draws them,
+// over a patterned background, in both pixel formats (pens with the bit
+// the 555 split drops included).
+TEST_F(PrimitivesTest, ClippedLinesKeepThePixelsOfThePlainRule) {
+    auto reference = [](CImage& image, int x1, int y1, int x2, int y2) {
+        const int w = image.GetWidth();
+        const int h = image.GetHeight();
+        auto inside = [](int v, int size) { return std::clamp(v, 1, size - 2); };
+        x1 = inside(x1, w), y1 = inside(y1, h), x2 = inside(x2, w), y2 = inside(y2, h);
+        const bool is555 = ScreenIs555();
+        const int pen = image.GetPenColour() & 0xFFFF;
+        auto split = [&](int v) {
+            return is555 ? std::array<int, 3>{(v >> 10) & 31, (v >> 5) & 31, v & 31}
+                         : std::array<int, 3>{(v >> 11) & 31, (v >> 5) & 63, v & 31};
+        };
+        auto soften = [&](int x, int y) {
+            auto c = split(Pixel16(image, x, y));
+            const auto p = split(pen);
+            for (int i = 0; i < 3; ++i) c[i] += (p[i] - c[i]) / 2;
+            SetPixel16(image, x, y, static_cast<std::uint16_t>(is555 ? (c[0] << 10) | (c[1] << 5) | c[2]
+                                                                     : (c[0] << 11) | (c[1] << 5) | c[2]));
+        };
+        auto plot = [&](int x, int y) {
+            soften(x, y - 1);
+            soften(x - 1, y);
+            soften(x + 1, y);
+            soften(x, y + 1);
+            SetPixel16(image, x, y, static_cast<std::uint16_t>(pen));
+        };
+        const int dx = std::abs(x2 - x1), dy = std::abs(y2 - y1);
+        const int sx = x2 >= x1 ? 1 : -1, sy = y2 >= y1 ? 1 : -1;
+        if (dy == 0) {
+            for (int x = std::min(x1, x2); x < std::min(x1, x2) + dx; ++x) plot(x, y1);
+        } else if (dx == 0) {
+            for (int k = 0; k < dy; ++k) plot(x1, y1 + k * sy);
+        } else {
+            const bool steep = dy > dx;
+            const int major = steep ? dy : dx, minor = steep ? dx : dy;
+            int x = x1, y = y1, error = major / 2;
+            for (int k = 0; k < major; ++k) {
+                (steep ? y : x) += steep ? sy : sx;
+                error -= minor;
+                if (error < 0) {
+                    (steep ? x : y) += steep ? sx : sy;
+                    error += major;
+                }
+                plot(x, y);
+            }
+        }
+    };
+    const std::int32_t format = GetPixelFormat();
+    std::uint32_t seed = 12345;
+    auto next = [&](int n) {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int>((seed >> 8) % static_cast<std::uint32_t>(n));
+    };
+    for (std::int32_t pixels : {kPixelFormat565, kPixelFormat555}) {
+        SetPixelFormat(pixels);
+        for (int round = 0; round < 40; ++round) {
+            auto fast = MakeImage16(40, 30, 0);
+            auto plain = MakeImage16(40, 30, 0);
+            for (int y = 0; y < 30; ++y)
+                for (int x = 0; x < 40; ++x) {
+                    const auto v = static_cast<std::uint16_t>((x * 2654435761u + y * 40503u + round) >> 7);
+                    SetPixel16(*fast, x, y, v);
+                    SetPixel16(*plain, x, y, v);
+                }
+            // A chain of segments (a graph's line), then lone lines.
+            const std::uint16_t pens[] = {0xFFFF, 0x7FFF, 0x8000, 0x001F, 0x07E0, 0x1234};
+            const std::uint16_t pen = pens[round % 6];
+            fast->SetPenColour(pen);
+            plain->SetPenColour(pen);
+            int x = -3, y = next(30);
+            for (int k = 0; k < 12; ++k) {
+                const int nx = x + next(6), ny = next(34) - 2;
+                fast->DrawClippedLine(x, y, nx, ny);
+                reference(*plain, x, y, nx, ny);
+                x = nx, y = ny;
+            }
+            for (int k = 0; k < 10; ++k) {
+                const int ax = next(46) - 3, ay = next(36) - 3, bx = next(46) - 3, by = next(36) - 3;
+                fast->DrawClippedLine(ax, ay, bx, by);
+                reference(*plain, ax, ay, bx, by);
+            }
+            ASSERT_EQ(test::Pixels16(*fast), test::Pixels16(*plain)) << "format " << pixels << ", round " << round;
+        }
+    }
+    SetPixelFormat(format);
 }
 
 TEST_F(PrimitivesTest, DarkenHalvesTheRectangleFromEvenColumns) {

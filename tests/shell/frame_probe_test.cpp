@@ -8,6 +8,9 @@
 #include "country/country.h"
 #include "frontend/new_front_end.h"
 #include "shell/shell_settings.h"
+#include "shell/sprite.h"
+#include "ui/player.h"
+#include "windows/end_of_year_report.h"
 #include "support/interface_fixture.h"
 #include "support/sample_game_setup.h"
 
@@ -66,6 +69,47 @@ TEST_F(FrameProbeTest, ShowsTheLocalCountrysTreasuryAndWholeEnvoys) {
     EXPECT_EQ(probe.Treasury.load(), 0.0);
     EXPECT_EQ(probe.Diplomats.load(), 0);
     EXPECT_EQ(probe.Merchants.load(), 0);
+}
+
+// What a run waits on after a proposal or a report chapter: the open
+// popups (one closed in the middle of a pass no longer counts) and the
+// running index of the report page shown, -1 once the report closes.
+TEST_F(FrameProbeTest, ShowsTheOpenPopupsAndTheReportPageOnScreen) {
+    test::SampleGame game(data.Root(), test::SampleGame::WithLocalPlayer{});
+    CKVPlayer* player = GetLocalPlayer();
+    ASSERT_NE(player, nullptr);
+    const FrameProbe& probe = GetFrameProbe();
+    PublishFrameProbe();
+    EXPECT_EQ(probe.OpenPopups.load(), 0);
+    EXPECT_EQ(probe.ReportPage.load(), -1);
+
+    auto* first = new CDrawable;
+    player->GetPopups().AddTail(first);
+    player->GetPopups().AddTail(new CDrawable);
+    PublishFrameProbe();
+    EXPECT_EQ(probe.OpenPopups.load(), 2);
+    player->GetPopups().SetBusy();
+    player->GetPopups().Remove(first);
+    PublishFrameProbe();
+    EXPECT_EQ(probe.OpenPopups.load(), 1) << "a popup closed during a pass is gone at once";
+    player->GetPopups().PurgeDeleted();
+    delete first;
+    player->GetPopups().DeleteAll();
+
+    if (!player->ArePagesBuilt()) player->BuildReportPages();
+    player->Show();
+    PublishFrameProbe();
+    EXPECT_EQ(probe.ReportPage.load(), 0);
+    for (const std::int32_t page : {9, 20, CKVEndOfYearReport::kHistoryPage}) {
+        player->OpenPage(page);
+        PublishFrameProbe();
+        EXPECT_EQ(probe.ReportPage.load(), page);
+    }
+    player->CloseReport();
+    PublishFrameProbe();
+    EXPECT_EQ(probe.ReportPage.load(), -1);
+    ResetFrameProbe();
+    EXPECT_EQ(probe.OpenPopups.load(), 0);
 }
 
 }  // namespace

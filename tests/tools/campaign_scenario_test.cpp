@@ -209,6 +209,9 @@ TEST_F(CampaignScenarioTest, TheFirstNationMayOrderABailiffInACityOfItsOwn) {
     EXPECT_TRUE(technology.AllowsFeature(kFeatureTradingPosts));
     EXPECT_TRUE(technology.AllowsFeature(kFeatureWarships));
     EXPECT_GE(first->treasury, static_cast<float>(first->GetBailiffPrice()));
+    // Envoys of every kind to send from the first day.
+    for (const float envoys : {first->diplomats, first->merchants, first->colonists, first->missionaries})
+        EXPECT_GE(envoys, 1.0f);
 
     std::int32_t bailiffSites = 0;
     for (std::int32_t id = kFirstProvinceId; id <= kLastProvinceId; ++id)

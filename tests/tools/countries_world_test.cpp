@@ -3,6 +3,7 @@
 
 #include <map>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "countries.h"
@@ -59,6 +60,21 @@ TEST(SampleCountries, OwnContiguousLandOfTheirRegionAlone) {
             EXPECT_NE(countries[country].colour, countries[other->second].colour)
                 << countries[country].tag << " " << countries[other->second].tag;
         }
+}
+
+// A tag is the key of the country's name, so no tag may be a month's key.
+// Seed 1 draws JUL: that country steps on to the next free tag in letter
+// order, without a draw, so that every other country keeps its tag.
+TEST(SampleCountries, NoTagIsAMonthsTextKey) {
+    const std::set<std::string> months = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
+                                          "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+    worldgen::World world(worldgen::kDefaultSeed);
+    std::set<std::string> tags;
+    for (const worldgen::SampleCountry& c : worldgen::BuildSampleCountries(world)) {
+        EXPECT_EQ(months.count(c.tag), 0u) << c.tag;
+        EXPECT_TRUE(tags.insert(c.tag).second) << c.tag;
+    }
+    EXPECT_EQ(tags.count("JUM"), 1u) << "the country that drew JUL";
 }
 
 }  // namespace

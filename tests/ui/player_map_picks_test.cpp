@@ -44,6 +44,7 @@
 #include "ui/player_map_input.h"
 #include "ui/player_texts.h"
 #include "ui/widgets/right_click_menu.h"
+#include "windows/country_window.h"
 #include "world/city.h"
 #include "world/construction.h"
 #include "world/cot.h"
@@ -274,6 +275,16 @@ TEST_F(PlayerMapPicksTest, ConstructionsTheCityAndTheShieldArePickedOnlyWhereThe
     EXPECT_EQ(std::string(player->GetRollOverTitle()), std::string(player->GetName()) + " stability");
     Click(*player, onCity.x, onCity.y);
     EXPECT_EQ(player->GetShownSidebarPanel(), 21);
+    auto* portrait = dynamic_cast<CCountryWindow*>(player->GetSidebarPanels().Get(21));
+    ASSERT_NE(portrait, nullptr);
+    EXPECT_EQ(portrait->GetCountry(), player->GetIndex());
+    // Another country's city shows that country's portrait, not the
+    // player's own.
+    province.SetOwner(other);
+    Click(*player, onCity.x, onCity.y);
+    EXPECT_EQ(player->GetShownSidebarPanel(), 21);
+    EXPECT_EQ(portrait->GetCountry(), other->GetIndex());
+    province.SetOwner(player);
 
     // Province ids from the map are checked: off the map nothing is found.
     EXPECT_EQ(player->HitTestProvince(-5000, -5000), 0);

@@ -14,11 +14,17 @@
 #include "core/event.h"
 #include "core/event_ids.h"
 #include "core/game_services.h"
+#include "core/identity.h"
 #include "core/scheduler.h"
 #include "core/timer.h"
 #include "country/event_kinds_game.h"
+#include "country/country.h"
+#include "country/diplomacy.h"
 #include "frontend/config_record.h"
+#include "game/alliance.h"
+#include "game/diplomatic_lists.h"
 #include "game/game.h"
+#include "game/war.h"
 #include "military/unit.h"
 #include "shell/display_list.h"
 #include "shell/network.h"
@@ -264,6 +270,41 @@ TEST_F(PlayerTest, APopupThatTakesTheMouseHidesItFromThePanelAndEndsTheDrag) {
 TEST_F(PlayerTest, ButtonStatesFollowThePanelAndTheZoom) {
     RecordingPlayer& p = Make();
     const std::vector<std::int32_t> peaceLocked = {40, 41, 42, 64, 65, 66, 67, 68, 69, 79, 58, 59, 60, 61, 62};
+    {
+        // At war with its diplomatic target the peace panel shows, and
+        // fifteen buttons stay locked on every event.
+        InitIdentityRegistries(kNullID);
+        auto enemy = std::make_unique<CKVCountry>(kCountry + 1);
+        auto* war = new CKVWar(NewDynamicID());
+        war->SetAttackers(std::make_unique<CKVAlliance>(kAllianceWarSide, NewDynamicID()));
+        war->SetDefenders(std::make_unique<CKVAlliance>(kAllianceWarSide, NewDynamicID()));
+        war->Attackers()->members.AddTail(kCountry);
+        war->Defenders()->members.AddTail(kCountry + 1);
+        GetWarList().AddTail(war);
+        CKVDiplomacy::RecomputeAllFlags();
+        // A country without land leaves the game at its next tick (and its
+        // wars with it).
+        p.ownedprovinces.AddTail(1);
+        p.SetDiplomaticTarget(kCountry + 1);
+        p.ShowSidebarPanel(16);
+        for (int round = 0; round < 2; ++round) {
+            Tick(p);
+            ASSERT_EQ(p.GetShownSidebarPanel(), 16) << "the war holds";
+            for (std::int32_t id : peaceLocked) EXPECT_TRUE(Disabled(p, id)) << "button " << id << " round " << round;
+        }
+        // The war ends: the panel hands over to the diplomacy panel.
+        GetWarList().Remove(war);
+        delete war;
+        CKVDiplomacy::RecomputeAllFlags();
+        Tick(p);
+        EXPECT_EQ(p.GetShownSidebarPanel(), 2);
+        p.ShowSidebarPanel(0);
+        p.ownedprovinces.RemoveAll();
+        ClearDiplomaticLists();
+        SetCountryAtIndex(kCountry + 1, nullptr);
+        enemy.reset();
+        FreeIdentityRegistries();
+    }
     // Without a war against the player's diplomatic target the peace panel
     // hands over to the diplomacy panel as it opens.
     p.ShowSidebarPanel(16);

@@ -4,6 +4,7 @@
 // and the sends.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <string>
 
@@ -26,6 +27,8 @@
 #include "world/city.h"
 #include "world/country_technology.h"
 #include "world/goods.h"
+#include "military/province_natives.h"
+#include "world/trading_post.h"
 #include "world/map_codec.h"
 #include "world/map_modes.h"
 #include "world/technology.h"
@@ -296,7 +299,9 @@ TEST_F(EnvoyWindowsTest, TheMissionaryPanelShowsOwnProvincesAndPicksOnlyConverti
     Missionary().Draw(0);
     EXPECT_FALSE(Missionary().DrewOverlayOnly());
     EXPECT_STREQ(player->GetStatusTitle(), "HEAD_MSW");
-    if (GetProvince(own)->GetCity() == nullptr) EXPECT_STREQ(Missionary().GetPopulationText(), "--");
+    if (GetProvince(own)->GetCity() == nullptr) {
+        EXPECT_STREQ(Missionary().GetPopulationText(), "--");
+    }
 
     // The months: the travel time, 10 - ADM years and 24 months.
     const GameDate travel = GetTravelTime(player->capital, own, 1);
@@ -315,6 +320,111 @@ TEST_F(EnvoyWindowsTest, TheMissionaryPanelShowsOwnProvincesAndPicksOnlyConverti
     Tick(Missionary());
     CKVGenericButton& send = Missionary().GetSendButton();
     EXPECT_EQ(send.disabled != 0, !player->MaySendMissionary(other));
+}
+
+// The settlement picture: the city's map picture, the trading post's, else
+// the natives' village or band, else none.
+TEST_F(EnvoyWindowsTest, TheSettlementPictureFollowsWhatStandsInTheProvince) {
+    const std::int32_t city = Find([](const CProvince& p) { return p.IsLand() && p.GetCity() != nullptr; });
+    const std::int32_t free = Find([](const CProvince& p) { return p.IsLand() && p.GetSettlement() == nullptr; });
+    ASSERT_NE(city, 0);
+    ASSERT_NE(free, 0);
+    CProvince& land = *GetProvince(free);
+    land.SetMaxNatives(100);
+    UnitSpriteLook look;
+    std::int32_t frame = -1;
+
+    ASSERT_TRUE(FindSettlementPictureLook(*GetProvince(city), look, frame));
+    const CKVCity::PictureLook cityLook = GetProvince(city)->GetCity()->GetPictureLook();
+    EXPECT_EQ(look, (UnitSpriteLook{cityLook.type, cityLook.country, cityLook.action, kUnitDirectionNone, cityLook.level}));
+    EXPECT_EQ(frame, cityLook.frame);
+
+    struct Case {
+        std::int32_t natives;
+        std::int32_t type;  // -1: no picture
+    };
+    for (const Case& c : {Case{50, 3}, Case{10, 0}, Case{0, -1}}) {
+        land.SetNatives(c.natives);
+        EXPECT_EQ(FindSettlementPictureLook(land, look, frame), c.type >= 0) << c.natives;
+        if (c.type < 0) continue;
+        EXPECT_EQ(look.type, c.type) << c.natives;
+        EXPECT_EQ(look.country, land.natives_sprite.pictureSet) << c.natives;
+        EXPECT_EQ(frame, land.natives_sprite.frame) << c.natives;
+    }
+    // A trading post stands before the natives.
+    land.SetNatives(50);
+    CKVTradingPost post;
+    land.SetTradingPost(&post);
+    ASSERT_TRUE(FindSettlementPictureLook(land, look, frame));
+    EXPECT_EQ(look, (UnitSpriteLook{5, 0, kUnitActionNone, kUnitDirectionNone, 1}));
+    land.SetTradingPost(nullptr);
+    land.SetNatives(0);
+}
+
+// Previewing land with natives draws the natives' village centred on
+// (44, 66) and their people at x 40 with the middle on y 178, from the
+// sample world's unit pictures; the roll-over over the people names them.
+// The pictures change only their rectangles.
+TEST_F(EnvoyWindowsTest, TheColonistPanelDrawsTheSettlementAndTheNativesPictures) {
+    CreateUnitSpriteDefinitions();
+    LoadMap();
+    Rich();
+    const std::int32_t free = Find([this](const CProvince& p) {
+        return p.IsLand() && p.GetOwner() == nullptr && p.GetSettlement() == nullptr &&
+               player->CanColoniseProvince(p.GetId()) && GetProvinceNatives(p.GetId()) >= 0;
+    });
+    ASSERT_NE(free, 0) << "the sample world has natives on free land";
+    CProvince& land = *GetProvince(free);
+    land.SetMaxNatives(100);
+    Panels().Show(kColonistPanel, true);
+    const Point on = PointOn(free);
+    ASSERT_GE(on.x, 0);
+    Offer(Colonist(), _CKVEVT_MOUSELBUP_, on.x, on.y);
+    ASSERT_EQ(Colonist().GetTarget(), free);
+    const Point at = Colonist().GetPosition();
+    auto draw = [&](std::int32_t natives) {
+        land.SetNatives(natives);
+        Screen(1024, 768, 0x1234);
+        Colonist().Draw(0);
+        return test::RectPixels16(Back(), at.x, at.y, Colonist().GetWidth(), Colonist().GetHeight());
+    };
+    const std::vector<std::uint16_t> without = draw(0);
+    EXPECT_EQ(Colonist().GetDrawnSettlementPicture(), (Rect{0, 0, 0, 0})) << "no settlement, no picture";
+    const Rect people = Colonist().GetDrawnNativesPicture();
+    ASSERT_GT(people.Width(), 0) << "the natives' unit picture stands whatever their number";
+
+    for (std::int32_t natives : {50, 10}) {
+        SCOPED_TRACE(natives);
+        const std::vector<std::uint16_t> with = draw(natives);
+        const Rect village = Colonist().GetDrawnSettlementPicture();
+        ASSERT_GT(village.Width(), 0);
+        EXPECT_LE(std::abs((village.left + village.right) / 2 - (at.x + 44)), 1);
+        EXPECT_LE(std::abs((village.top + village.bottom) / 2 - (at.y + 66)), 1);
+        EXPECT_EQ(Colonist().GetDrawnNativesPicture(), people);
+        // Inside the village's rectangle something is drawn; around it, left
+        // of the texts, the panel is as without natives.
+        int changedInside = 0;
+        int changedOutside = 0;
+        for (int y = 30; y < 100; ++y)
+            for (int x = 0; x < 74; ++x) {
+                const std::size_t i = static_cast<std::size_t>(y * Colonist().GetWidth() + x);
+                if (with[i] == without[i]) continue;
+                if (village.Contains(at.x + x, at.y + y))
+                    ++changedInside;
+                else
+                    ++changedOutside;
+            }
+        EXPECT_GT(changedInside, 20);
+        EXPECT_EQ(changedOutside, 0);
+    }
+    EXPECT_EQ(people.left, at.x + 40);
+    EXPECT_LE(std::abs((people.top + people.bottom) / 2 - (at.y + 178)), 1);
+
+    const char* over = Colonist().RollOverText((people.left + people.right) / 2, (people.top + people.bottom) / 2);
+    ASSERT_NE(over, nullptr);
+    EXPECT_STREQ(over, "CCWNATIVEROLLER");
+    EXPECT_EQ(Colonist().RollOverText(people.right + 40, people.top - 40), nullptr);
+    land.SetNatives(0);
 }
 
 }  // namespace

@@ -24,10 +24,12 @@
 #include "country/ledger.h"
 #include "shell/route_setup.h"
 #include "support/interface_fixture.h"
+#include "support/player_interface_fixture.h"
 #include "support/recording_server.h"
 #include "support/sample_game_setup.h"
 #include "ui/player.h"
 #include "ui/widgets/button.h"
+#include "ui/widgets/interface_buttons.h"
 #include "ui/widgets/slider.h"
 #include "windows/financial_window.h"
 #include "windows/loans_window.h"
@@ -380,3 +382,72 @@ TEST_F(MoneyWindowsTest, ResearchShowsTheProgressOrDashesAtTheLastLevel) {
 }
 
 }  // namespace
+
+// ---- The panels' interface buttons, clicked through the interface ------------------------
+
+class MoneyPanelButtonsTest : public test::PlayerInterfaceTest {
+protected:
+    MoneyPanelButtonsTest() {
+        SetCurrentDate(GameDate{0, 0, 1500});
+        test::ResetServerRequests();
+    }
+    ~MoneyPanelButtonsTest() override {
+        test::ResetServerRequests();
+        SetCurrentDate(GameDate{});
+    }
+    CKVInterfaceBaseBtn& Button(std::int32_t id) const { return *player->GetButtonSet()->Get(id); }
+
+    test::RecordingServer server;
+};
+
+// The financial, land and naval buttons each open their panel and stay
+// disabled while it is shown, so a second click does nothing; the others
+// stay enabled, and all three are enabled again once another panel shows.
+TEST_F(MoneyPanelButtonsTest, EachPanelsButtonOpensItAndIsDisabledWhileItIsShown) {
+    const struct {
+        std::int32_t button;
+        std::int32_t panel;
+    } kCases[] = {{67, 20}, {68, 22}, {69, 23}};
+    for (const auto& c : kCases) ASSERT_NE(player->GetButtonSet()->Get(c.button), nullptr) << c.button;
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.button);
+        ClickOn(Button(c.button));
+        ASSERT_EQ(player->GetShownSidebarPanel(), c.panel);
+        for (const auto& other : kCases)
+            EXPECT_EQ(Button(other.button).disabled != 0, other.button == c.button) << "button " << other.button;
+        // The panel is not shown again (the land and naval panels would
+        // send their maintenance on the way).
+        GetScheduler().RunReadyEvents();
+        test::ResetServerRequests();
+        ClickOn(Button(c.button));
+        EXPECT_EQ(player->GetShownSidebarPanel(), c.panel);
+        GetScheduler().RunReadyEvents();
+        EXPECT_TRUE(test::GetServerRequests().empty());
+    }
+    player->ShowSidebarPanel(0);
+    Tick(*player);
+    for (const auto& c : kCases) EXPECT_EQ(Button(c.button).disabled, 0) << "button " << c.button;
+}
+
+// The loan goes out by the interface button the loans panel places and
+// answers: the amount leaves the treasury, a diplomat goes, and the
+// diplomacy panel is back.
+TEST_F(MoneyPanelButtonsTest, TheLoanIsOfferedByItsInterfaceButton) {
+    CKVCountry* borrower = nullptr;
+    for (std::int32_t index = 1; index < GetCountryCount() && borrower == nullptr; ++index)
+        if (CKVCountry* c = GetCountryByIndex(index); c != nullptr && c != player && IsOrdinaryCountryIndex(index))
+            borrower = c;
+    ASSERT_NE(borrower, nullptr);
+    player->treasury = 1000.0f;
+    player->diplomats = 2.0f;
+    player->SetCountryOnView(borrower);
+    player->ShowSidebarPanel(19);
+    Tick(*player);
+    CKVInterfaceBaseBtn& offer = Button(CLoansWindow::kOfferButton);
+    ASSERT_EQ(offer.disabled, 0);
+    ClickOn(offer);
+    GetScheduler().RunReadyEvents();
+    EXPECT_FLOAT_EQ(player->treasury, 900.0f);
+    EXPECT_FLOAT_EQ(player->diplomats, 1.0f);
+    EXPECT_EQ(player->GetShownSidebarPanel(), 2);
+}

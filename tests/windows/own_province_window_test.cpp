@@ -23,6 +23,7 @@
 #include "ui/confirm_dialog.h"
 #include "ui/player.h"
 #include "ui/widgets/interface_buttons.h"
+#include "windows/besieged_city.h"
 #include "windows/own_province_window.h"
 #include "windows/piw_city.h"
 #include "windows/province_windows_fixture.h"
@@ -34,29 +35,6 @@
 #include "world/trading_post.h"
 
 namespace {
-
-// A city besieged by an army of another country while it lives.
-class Besieged {
-public:
-    Besieged(CKVCity& city, CKVCountry* by) : besieger_(by), city_(city) {
-        siege_.AssignNewID();
-        siege_.sides[0].units.AddTail(&besieger_);
-        city_.SetSiegeCombat(siege_.CKVDynamicObject::GetID());
-    }
-    ~Besieged() {
-        siege_.sides[0].units.RemoveAll();
-        city_.ClearSiegeCombat();
-    }
-
-private:
-    struct Registries {
-        Registries() { InitIdentityRegistries(kNullID); }
-        ~Registries() { FreeIdentityRegistries(); }
-    } registries_;
-    CKVCombat siege_{4};
-    CKVLandUnit besieger_;
-    CKVCity& city_;
-};
 
 class OwnProvinceWindowTest : public ProvinceWindowsTest {
 protected:

@@ -18,6 +18,7 @@
 #include "country/country.h"
 #include "country/countrydb.h"
 #include "country/diplomacy.h"
+#include "frontend/config_record.h"
 #include "country/event_kinds_diplomacy.h"
 #include "game/alliance.h"
 #include "game/diplomatic_lists.h"
@@ -29,7 +30,9 @@
 #include "support/sample_game_setup.h"
 #include "ui/player.h"
 #include "ui/widgets/button.h"
+#include "ui/widgets/list_box.h"
 #include "world/Province.h"
+#include "world/religion.h"
 
 namespace {
 
@@ -96,6 +99,38 @@ public:
             if (seen++ == which) return p;
         }
         return nullptr;
+    }
+
+    // The middle of the shown line of the box with the value; (-1, -1)
+    // when it is scrolled out of sight.
+    static Point LineOf(const CNewListBox& box, std::int32_t value) {
+        std::int32_t running = 0;
+        bool shown = box.GetFirstVisible() == nullptr;
+        for (auto* node = box.GetHead(); node != nullptr && running < box.height; node = node->next) {
+            if (node->item == box.GetFirstVisible()) shown = true;
+            if (!shown) continue;
+            const std::int32_t h = node->item->GetHeight();
+            const auto* line = dynamic_cast<const CSelectableListBoxString*>(node->item);
+            if (line != nullptr && line->value == value) return Point{box.x + 10, box.y + running + h / 2};
+            running += h;
+        }
+        return Point{-1, -1};
+    }
+    static const CNewListBoxEntry* FirstShown(const CNewListBox& box) {
+        return box.GetFirstVisible() != nullptr ? box.GetFirstVisible() : box.GetHead()->item;
+    }
+    static Point Middle(const CSprite& sprite) {
+        const Point at = sprite.GetPosition();
+        return Point{at.x + sprite.GetFrameWidth() / 2, at.y + sprite.GetHeight() / 2};
+    }
+    // Clicks the box's down arrow until the line shows (at most a click a
+    // line); its middle.
+    Point ScrollTo(CPeaceOfferWindow& window, CNewListBox& box, std::int32_t value) {
+        for (std::int32_t i = 0; i < 64 && LineOf(box, value).x < 0; ++i) {
+            const Point arrow = Middle(*box.GetDownArrow());
+            Click(window, arrow.x, arrow.y);
+        }
+        return LineOf(box, value);
     }
 
     test::SampleGame game;
@@ -304,6 +339,204 @@ TEST_F(PeaceOfferWindowTest, TheNeedleRunsFromTwentyToTwoHundredAndTwo) {
     EXPECT_EQ(window.NeedleX(-100), x + 20);
     EXPECT_EQ(window.NeedleX(0), x + 111);
     EXPECT_EQ(window.NeedleX(100), x + 202);
+}
+
+TEST_F(PeaceOfferWindowTest, TheListsScrollSoEveryProvinceCanBeSeenPickedAndRemoved) {
+    // An enemy with more provinces than the lists show at once (it is
+    // lent those of other countries), all held by the player.
+    AddWar({player->GetIndex()}, {enemy->GetIndex()});
+    std::vector<CProvince*> held;
+    std::vector<std::int32_t> lent;
+    auto occupy = [&](CProvince* p) {
+        p->SetController(player);
+        p->control = GetCurrentDate();
+        held.push_back(p);
+    };
+    for (auto* node = enemy->ownedprovinces.GetHead(); node != nullptr; node = node->next)
+        if (CProvince* p = GetProvince(node->item); p != nullptr && node->item != enemy->capital) occupy(p);
+    for (std::int32_t index : game.Countries()) {
+        CKVCountry* c = GetCountryByIndex(index);
+        if (c == nullptr || c == player || c == enemy) continue;
+        for (auto* node = c->ownedprovinces.GetHead(); node != nullptr && held.size() < 12; node = node->next)
+            if (CProvince* p = GetProvince(node->item); p != nullptr && node->item != c->capital) {
+                lent.push_back(node->item);
+                occupy(p);
+            }
+    }
+    for (const std::int32_t id : lent) enemy->ownedprovinces.AddTail(id);
+    CPeaceOfferWindow& window = Open();
+    window.ChooseDemand();
+    Tick(window);
+    CNewListBox& provinces = window.GetProvinceListBox();
+    const auto count = static_cast<std::int32_t>(window.GetProvinceList().size());
+    ASSERT_GE(count, 8);
+    const std::int32_t last = count - 1;
+    EXPECT_GE(LineOf(provinces, 0).x, 0);
+    EXPECT_LT(LineOf(provinces, last).x, 0) << "more lines than the list shows";
+
+    // The arrow brings the last line into sight; a click on it picks it.
+    const Point line = ScrollTo(window, provinces, last);
+    ASSERT_GE(line.x, 0) << "the last line can be scrolled to";
+    const std::int32_t lastProvince = window.GetProvinceList().at(static_cast<std::size_t>(last)).province;
+    Click(window, line.x, line.y);
+    ASSERT_EQ(window.GetOffer()->provincecount, 1);
+    EXPECT_EQ(window.GetOffer()->provinces[0], lastProvince);
+    // A demand worth something may go to the enemy's side (its capital
+    // known, a diplomat at hand).
+    enemy->GetCapitalProvince()->Discover(player->GetIndex());
+    Tick(window);
+    ASSERT_GT(window.GetOffer()->cost, 0);
+    ASSERT_LE(window.GetOffer()->cost, 100);
+    EXPECT_EQ(window.GetSend().disabled, 0);
+    EXPECT_NE(FirstShown(provinces), provinces.GetHead()->item) << "the list keeps its place after a pick";
+    // The wheel over the list scrolls it back.
+    const Point top{provinces.x + 10, provinces.y + 5};
+    for (std::int32_t i = 0; i < count; ++i) Wheel(window, top.x, top.y, -1);
+    EXPECT_EQ(FirstShown(provinces), provinces.GetHead()->item);
+
+    // Chosen lines past the chosen list's height are reached and removed
+    // the same way.
+    while (window.GetOffer()->provincecount < 7) window.PickProvince(0);
+    Tick(window);
+    CNewListBox& chosen = window.GetChosenListBox();
+    const std::int32_t lastChosen = window.GetOffer()->provincecount - 1;
+    const std::int32_t removed = window.GetOffer()->provinces[static_cast<std::size_t>(lastChosen)];
+    EXPECT_LT(LineOf(chosen, lastChosen).x, 0);
+    const Point chosenLine = ScrollTo(window, chosen, lastChosen);
+    ASSERT_GE(chosenLine.x, 0);
+    Click(window, chosenLine.x, chosenLine.y);
+    EXPECT_EQ(window.GetOffer()->provincecount, lastChosen);
+    EXPECT_FALSE(window.GetOffer()->NamesProvince(removed));
+
+    for (const std::int32_t id : lent) enemy->ownedprovinces.Remove(id);
+    for (CProvince* p : held) p->SetController(p->GetOwner());
+}
+
+TEST_F(PeaceOfferWindowTest, AClickOnAShieldTogglesTheWholeSideAndRecomputesTheScore) {
+    CKVWar* war = AddWar({player->GetIndex()}, {enemy->GetIndex(), ally->GetIndex()});
+    war->AddPoints(player->GetIndex(), enemy->GetIndex(), 40);
+    CPeaceOfferWindow& window = Open();
+    Tick(window);
+    ASSERT_EQ(window.GetEnemyParty(), 0);
+    const Point shield = Middle(window.GetEnemyShield());
+    Click(window, shield.x, shield.y);
+    EXPECT_EQ(window.GetEnemyParty(), enemy->GetIndex()) << "released: the enemy alone";
+    EXPECT_EQ(window.GetWarScore(), war->GetWarScoreFor(player->GetIndex(), 0, enemy->GetIndex()));
+    Click(window, shield.x, shield.y);
+    EXPECT_EQ(window.GetEnemyParty(), 0) << "pressed again: the whole side";
+    EXPECT_EQ(window.GetWarScore(), war->GetWarScoreFor(player->GetIndex(), 0, 0));
+    const Point mine = Middle(window.GetPlayerShield());
+    Click(window, mine.x, mine.y);
+    EXPECT_EQ(window.GetPlayerParty(), player->GetIndex());
+    EXPECT_EQ(window.GetWarScore(), war->GetWarScoreFor(player->GetIndex(), player->GetIndex(), 0));
+
+    // A country that does not lead its side: its shield takes no click.
+    war->Defenders()->members.RemoveAll();
+    war->Defenders()->members.AddTail(ally->GetIndex());
+    war->Defenders()->members.AddTail(enemy->GetIndex());
+    Tick(window);
+    Click(window, shield.x, shield.y);
+    EXPECT_EQ(window.GetEnemyParty(), enemy->GetIndex());
+}
+
+TEST_F(PeaceOfferWindowTest, AWhollyBeatenEnemyOpensOnTheAnnexationPageWhoseButtonSendsTheAnnexation) {
+    SetText("PCAMSG", "%s/%s");
+    CKVWar* war = AddWar({player->GetIndex()}, {enemy->GetIndex()});
+    const std::int32_t conquer = GetConfigRecord().conquerCapital;
+    GetConfigRecord().conquerCapital = 1;
+    CProvince* capital = enemy->GetCapitalProvince();
+    ASSERT_NE(capital, nullptr);
+    // Every province of the enemy held by the player: the war is won.
+    std::vector<CProvince*> held;
+    for (auto* node = enemy->ownedprovinces.GetHead(); node != nullptr; node = node->next)
+        if (CProvince* p = GetProvince(node->item)) {
+            p->SetController(player);
+            held.push_back(p);
+        }
+    const std::int32_t cities = enemy->citycount;
+    enemy->citycount = 1;
+    capital->Discover(player->GetIndex());
+    (void)war;
+    ASSERT_TRUE(player->CanDemandAnnexation(enemy->GetIndex()));
+
+    CPeaceOfferWindow& window = Open();
+    EXPECT_EQ(window.GetPage(), CPeaceOfferWindow::kAnnexationPage);
+    EXPECT_EQ(window.GetMessage().rfind(std::string(GetCountryDisplayName(enemy->GetIndex())) + "/", 0), 0u)
+        << window.GetMessage();
+    // Cancel goes back to the choice page; a new showing is on page 2 again.
+    window.PressCancel();
+    EXPECT_EQ(window.GetPage(), CPeaceOfferWindow::kChoicePage);
+    EXPECT_EQ(player->GetSidebarPanels().GetShownNumber(), 16);
+    Open();
+    ASSERT_EQ(window.GetPage(), CPeaceOfferWindow::kAnnexationPage);
+
+    // Without a diplomat no offer may go: the button is disabled.
+    player->diplomats = 0.0f;
+    Tick(window);
+    EXPECT_NE(window.GetAnnex().disabled, 0);
+    player->diplomats = 5.0f;
+    Tick(window);
+    ASSERT_EQ(window.GetAnnex().disabled, 0);
+    const Point annex = Middle(window.GetAnnex());
+    Click(window, annex.x, annex.y);
+    GetScheduler().RunReadyEvents();
+    ASSERT_EQ(server.offers.size(), 1u);
+    EXPECT_EQ(server.offers[0].annexation, 1);
+    EXPECT_EQ(server.offers[0].demanding, 1);
+    EXPECT_EQ(player->GetSidebarPanels().GetShownNumber(), 2);
+
+    // Short of a whole victory the panel opens on the choice page.
+    for (CProvince* p : held) p->SetController(enemy);
+    Open();
+    EXPECT_EQ(window.GetPage(), CPeaceOfferWindow::kChoicePage);
+    enemy->citycount = cities;
+    GetConfigRecord().conquerCapital = conquer;
+}
+
+TEST_F(PeaceOfferWindowTest, TheReligionBoxSaysWhyNoConversionMayBeDemanded) {
+    SetText("POROLLCANTCONVERT", "alone %s");
+    SetText("POROLLCANTCONVERTRLEADER", "leader %s");
+    AddWar({player->GetIndex()}, {enemy->GetIndex()});
+    // The war is won: every province of the enemy is held by the player.
+    std::vector<CProvince*> held;
+    for (auto* node = enemy->ownedprovinces.GetHead(); node != nullptr; node = node->next)
+        if (CProvince* p = GetProvince(node->item)) {
+            p->SetController(player);
+            held.push_back(p);
+        }
+    // Faiths such that the player may force its own on the enemy.
+    const std::int32_t faith = enemy->GetReligion();
+    const std::int32_t ownFaith = player->GetReligion();
+    std::int32_t other = -1;
+    for (std::int32_t mine = 0; mine < GetReligionCount() && other < 0; ++mine)
+        for (std::int32_t r = 0; r < GetReligionCount() && other < 0; ++r) {
+            player->religion.SetStateReligion(mine);
+            enemy->religion.SetStateReligion(r);
+            if (player->CanDemandConversion(enemy->GetIndex())) other = r;
+        }
+    ASSERT_GE(other, 0) << "the sample world has a faith the player may force on the enemy";
+    const std::string name = GetCountryDisplayName(enemy->GetIndex());
+
+    CPeaceOfferWindow& window = Open();
+    window.ChooseDemand();
+    Tick(window);
+    const Point box = Middle(window.GetReligionBox());
+    const char* text = window.RollOverText(box.x, box.y);
+    EXPECT_EQ(std::string(text != nullptr ? text : ""), std::string("alone ") + name) << "the whole side is asked";
+    window.SetEnemyWholeSide(false);
+    text = window.RollOverText(box.x, box.y);
+    EXPECT_TRUE(text == nullptr || std::string(text).rfind("alone", 0) != 0) << "alone it may be asked";
+
+    // A faith's leader never converts.
+    CKVCountryDB& db = *GetCountryDB();
+    db.religiousLeaders.push_back(ReligiousLeaderRecord{enemy->GetIndex(), other});
+    window.SetEnemyWholeSide(true);
+    text = window.RollOverText(box.x, box.y);
+    EXPECT_EQ(std::string(text != nullptr ? text : ""), std::string("leader ") + name);
+    db.religiousLeaders.pop_back();
+    enemy->religion.SetStateReligion(faith);
+    player->religion.SetStateReligion(ownFaith);
+    for (CProvince* p : held) p->SetController(enemy);
 }
 
 }  // namespace

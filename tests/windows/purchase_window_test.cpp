@@ -18,6 +18,7 @@
 #include "core/event_kinds.h"
 #include "core/identity.h"
 #include "core/net_event.h"
+#include "core/input.h"
 #include "core/scheduler.h"
 #include "country/country.h"
 #include "country/countrydb.h"
@@ -31,9 +32,12 @@
 #include "shell/unit_sprite.h"
 #include "support/fake_session.h"
 #include "support/interface_fixture.h"
+#include "support/player_interface_fixture.h"
 #include "support/sample_game_setup.h"
 #include "ui/confirm_dialog.h"
 #include "ui/console_switches.h"
+#include "ui/interface.h"
+#include "ui/widgets/interface_buttons.h"
 #include "ui/player.h"
 #include "world/GameMapBase.h"
 #include "world/Province.h"
@@ -69,7 +73,9 @@ protected:
 
     // Selects the province and shows the panel, as the player does.
     void Show(std::int32_t province, std::int32_t panel) {
-        if (CGameMapBase::GetSelectedProvince() != province) ASSERT_TRUE(CGameMapBase::SelectMapProvince(province));
+        if (CGameMapBase::GetSelectedProvince() != province) {
+            ASSERT_TRUE(CGameMapBase::SelectMapProvince(province));
+        }
         Panels().Show(panel, true);
     }
 
@@ -720,3 +726,122 @@ TEST_F(PurchaseWindowTest, AUnitPictureNumberWithoutAPictureShowsTheEmptyPicture
 }
 
 }  // namespace
+
+// ---- The panels as the player meets them ------------------------------------------------------
+
+// The panels through the interface root with the side bar and its
+// main-interface buttons, as a player meets them.
+class PurchasePanelClicksTest : public test::PlayerInterfaceTest {
+protected:
+    PurchasePanelClicksTest() {
+        player->GetTechnology().GetBranch(TechBranch::Land).SetLevel(GetTechnologyLevelCount(TechBranch::Land) - 1);
+        player->GetTechnology().GetBranch(TechBranch::Naval).SetLevel(GetTechnologyLevelCount(TechBranch::Naval) - 1);
+        player->whiteman = 5;
+        player->treasury = 1.0e6f;
+        player->manpower = 1000.0f;
+    }
+
+    CSidebarPanels& Panels() { return player->GetSidebarPanels(); }
+    CPurchaseWindow& Shown(std::int32_t province, std::int32_t panel) {
+        if (CGameMapBase::GetSelectedProvince() != province) {
+            EXPECT_TRUE(CGameMapBase::SelectMapProvince(province));
+        }
+        Panels().Show(panel, true);
+        auto* window = dynamic_cast<CPurchaseWindow*>(Panels().Get(panel));
+        Tick(*player);
+        return *window;
+    }
+    // An own city that may raise men, or (port) an own port that may
+    // build a ship.
+    std::int32_t OwnCity(bool port) const {
+        for (std::int32_t id = kFirstProvinceId; id <= kLastProvinceId; ++id) {
+            const CProvince* p = GetProvince(id);
+            if (!p->IsLand() || p->GetOwner() != player || p->GetController() != player || !p->HasCity()) continue;
+            if (p->GetCity()->IsColony() || p->GetCity()->IsBesieged() || (port && !p->HasPort())) continue;
+            if (port ? player->GetShipBuildCapacity(id) >= 1 : player->GetRecruitableMen(id) >= 3000) return id;
+        }
+        return 0;
+    }
+};
+
+// Each button of the panels lies wholly above the side bar's lower part
+// and under none of the main-interface buttons, which take clicks first.
+TEST_F(PurchasePanelClicksTest, EveryButtonOfThePanelsStandsClearOfTheSideBarsLowerPart) {
+    std::vector<const CKVInterfaceBaseBtn*> sideBar;
+    for (std::int32_t id = 0; id < kInterfaceButtonCount; ++id)
+        if (const CKVInterfaceBaseBtn* button = player->GetButtonSet()->Get(id);
+            button != nullptr && button->GetPosition().x >= 0 && button->GetPosition().x < 224)
+            sideBar.push_back(button);
+    ASSERT_FALSE(sideBar.empty());
+    for (const std::int32_t panel : {kArmyPanel, kNavyPanel}) {
+        CPurchaseWindow& window = Shown(OwnCity(panel == kNavyPanel), panel);
+        std::vector<std::pair<const char*, CSprite*>> buttons = {{"OK", &window.GetOK()},
+                                                                 {"Cancel", &window.GetCancel()},
+                                                                 {"facility", window.GetFacilityButton()}};
+        if (auto* army = dynamic_cast<CPurchaseArmyWindow*>(&window))
+            buttons.emplace_back("mercenaries", &army->GetMercenaryButton());
+        for (const auto& [name, button] : buttons) {
+            ASSERT_NE(button, nullptr) << name;
+            const Point at = button->GetPosition();
+            const std::int32_t right = at.x + button->GetFrameWidth();
+            const std::int32_t bottom = at.y + button->GetHeight();
+            EXPECT_LE(bottom, kSidebarBottomY) << "panel " << panel << " " << name;
+            for (const CKVInterfaceBaseBtn* other : sideBar) {
+                const Point o = other->GetPosition();
+                const bool overlaps = at.x < o.x + other->GetFrameWidth() && o.x < right &&
+                                      at.y < o.y + other->GetHeight() && o.y < bottom;
+                EXPECT_FALSE(overlaps) << "panel " << panel << " " << name << " under the button at " << o.x << ","
+                                       << o.y;
+            }
+        }
+        // The rows keep their order: the facility above OK and Cancel.
+        EXPECT_LT(window.GetFacilityButton()->GetPosition().y + window.GetFacilityButton()->GetHeight(),
+                  window.GetOK().GetPosition().y);
+        if (auto* army = dynamic_cast<CPurchaseArmyWindow*>(&window)) {
+            EXPECT_LT(army->GetMercenaryButton().GetPosition().y + army->GetMercenaryButton().GetHeight(),
+                      window.GetFacilityButton()->GetPosition().y);
+        }
+    }
+}
+
+// An order made and left by mouse through the interface: Cancel sends
+// nothing and goes back to the province; OK plays the order's sound, pays
+// and raises the order, and goes back to the province.
+TEST_F(PurchasePanelClicksTest, OkAndCancelDoTheirWorkByMouse) {
+    ASSERT_TRUE(CreateSoundDevice()->Load(CPurchaseArmyWindow::kSoundOrder,
+                                          (std::string("sfx\\wave\\") + kSoundSlotFiles[10]).c_str(), false));
+    for (const std::int32_t panel : {kArmyPanel, kNavyPanel}) {
+        SCOPED_TRACE(panel);
+        const std::int32_t province = OwnCity(panel == kNavyPanel);
+        ASSERT_NE(province, 0);
+        const std::int32_t units = player->units.GetCount() + player->unitsinproduction.GetCount();
+        const float before = player->treasury;
+
+        CPurchaseWindow* window = &Shown(province, panel);
+        ClickOn(window->GetUpArrow(0));
+        ASSERT_NE(window->GetOrder(), nullptr);
+        EXPECT_GT(window->GetOrder()->GetWeightedSize(), 0) << "the arrow ordered one step";
+        ClickOn(window->GetCancel());
+        EXPECT_EQ(player->GetShownSidebarPanel() == 9 || player->GetShownSidebarPanel() == 10, true)
+            << "Cancel went back to the province, not to panel " << player->GetShownSidebarPanel();
+        EXPECT_EQ(GetScheduler().Count(), 0) << "Cancel sends nothing";
+        EXPECT_FLOAT_EQ(player->treasury, before);
+        EXPECT_EQ(player->units.GetCount() + player->unitsinproduction.GetCount(), units);
+
+        window = &Shown(province, panel);
+        ClickOn(window->GetUpArrow(0));
+        ASSERT_NE(window->GetOrder(), nullptr);
+        const float price = static_cast<float>(window->GetOrder()->GetPurchasePrice());
+        ASSERT_GT(price, 0.0f);
+        audio.ClearPlays();
+        ClickOn(window->GetOK());
+        const std::int32_t shown = player->GetShownSidebarPanel();
+        EXPECT_TRUE(shown == 9 || shown == 10) << "OK went back to the province, not to panel " << shown;
+        EXPECT_FLOAT_EQ(player->treasury, before - price);
+        EXPECT_EQ(player->units.GetCount() + player->unitsinproduction.GetCount(), units + 1);
+        ASSERT_EQ(audio.Plays().size(), 1u);
+        EXPECT_NE(audio.Plays()[0].name.find(kSoundSlotFiles[10]), std::string::npos);
+        GetScheduler().Clear();
+    }
+    DestroySoundDevice();
+}

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -17,12 +18,15 @@
 #include "core/new_text.h"
 #include "core/script_lexer.h"
 #include "core/script_reader.h"
+#include "core/script_float_list.h"
 #include "core/script_value.h"
 #include "country/country.h"
 #include "country/countrydb.h"
 #include "country/ledger.h"
 #include "game/scenario_information.h"
 #include "shell/palette.h"
+#include "shell/sprite.h"
+#include "world/country_technology.h"
 #include "support/interface_fixture.h"
 #include "support/sample_game_setup.h"
 #include "ui/interface.h"
@@ -339,6 +343,155 @@ TEST_F(ReportGraphTest, GraphBlocksRoundTripAndBadEntriesAreReportedAndSkipped) 
               (std::vector<float>{1.0f, 2.0f}));
     EXPECT_EQ(dynamic_cast<CKVGraph*>(kept.GetPage(10))->FindLine("INCOMETAX")->GetSamples(),
               (std::vector<float>{3.0f}));
+}
+
+// The section holds each line as one packed block: its bytes are those of
+// the same section with one float object per sample, and it reads back to
+// the same samples, whatever their form (ties at the third place, large,
+// clamped and odd values).
+TEST_F(ReportGraphTest, PackedLinesWriteTheBytesOfOneObjectPerSampleAndReadBackEqual) {
+    player->BuildReportPages();
+    const std::vector<float> values = {0.0f, 0.0625f, 0.0005f, 1.0f / 3.0f, 2.5f, 12.345f, 999999.9375f,
+                                       1000000.0f, 7.0f, 0.1875f, 4096.4995f};
+    for (float value : values) {
+        player->vp[0] = value;
+        player->RefreshChapters();
+    }
+    std::string packed;
+    std::string unpacked;
+    {
+        CLSList* section = player->WriteReportSection();
+        auto* symbol = new CLSymbol(section, KW_eyr);
+        symbol->AddRef();
+        ParseContext first("packed.txt", CLexer::ToText{});
+        ASSERT_EQ(symbol->WriteText(&first, 0), 0);
+        packed = first.lexer->GetWrittenText();
+        // The same section with a list of float objects for every block of
+        // decimals.
+        std::function<void(CLScript*)> unpack = [&](CLScript* node) {
+            if (CLSList* list = node->AsList()) {
+                for (auto it = list->Items().Begin(); it.IsValid(); it.Advance()) unpack(it.Get());
+            } else if (CLSymbol* pair = node->AsSymbol()) {
+                if (auto* numbers = dynamic_cast<CLFloatList*>(pair->GetValue())) {
+                    auto* objects = new CLSList;
+                    for (float value : numbers->GetValues()) objects->Append(new CLFloat(value));
+                    pair->SetValue(objects);
+                } else if (pair->GetValue() != nullptr) {
+                    unpack(pair->GetValue());
+                }
+            }
+        };
+        unpack(section);
+        ParseContext second("unpacked.txt", CLexer::ToText{});
+        ASSERT_EQ(symbol->WriteText(&second, 0), 0);
+        unpacked = second.lexer->GetWrittenText();
+        symbol->Release();
+    }
+    EXPECT_NE(packed.find("0.062 0.001 0.333 2.500 12.345 999999.938 1000000.000"), std::string::npos) << packed.substr(0, 400);
+    EXPECT_EQ(packed, unpacked);
+
+    CKVEndOfYearReport loaded;
+    ParseContext reading("packed.txt", CLexer::FromText{packed});
+    ASSERT_EQ(ReadTriple(&reading), 1);
+    ASSERT_EQ(loaded.ReadReportSection(&reading), 0);
+    for (std::int32_t page : {0, 4, 5, 6, 7, 10, 11, 20, 21, 23, 24, 29}) {
+        const auto* written = dynamic_cast<CKVGraph*>(player->GetPage(page));
+        const auto* read = dynamic_cast<CKVGraph*>(loaded.GetPage(page));
+        ASSERT_NE(written, nullptr) << page;
+        ASSERT_NE(read, nullptr) << page;
+        ASSERT_EQ(read->GetLines().size(), written->GetLines().size()) << page;
+        for (std::size_t i = 0; i < written->GetLines().size(); ++i) {
+            std::vector<float> expected;
+            for (float sample : written->GetLines()[i]->GetSamples()) {
+                char text[64];
+                FormatScriptDecimal(text, sizeof text, sample);
+                expected.push_back(std::strtof(text, nullptr));
+            }
+            EXPECT_EQ(read->GetLines()[i]->GetSamples(), expected) << page << " " << written->GetLines()[i]->GetName();
+        }
+    }
+    const std::vector<float>& mine = dynamic_cast<CKVGraph*>(loaded.GetPage(0))->FindLine(Tag())->GetSamples();
+    ASSERT_EQ(mine.size(), values.size());
+    EXPECT_FLOAT_EQ(mine[3], 0.333f);
+    EXPECT_FLOAT_EQ(mine[7], 1000000.0f);
+}
+
+// Golden pixels of the plot: a line longer than the last line is cut to
+// the last line's count, a shorter one is stretched over the whole width.
+TEST_F(ReportGraphTest, LinesLongerThanTheLastAreCutAndShorterOnesStretched) {
+    Screen(800, 600, 0);
+    // Two lines on: the first income line and the last one, which sets the
+    // count.
+    auto make = [](const std::vector<float>& first, const std::vector<float>& last) {
+        auto graph = std::make_unique<CKVEYRIncomesGraph>();
+        const auto& lines = graph->GetLines();
+        for (std::size_t i = 1; i + 1 < lines.size(); ++i) lines[i]->Release();
+        for (float sample : first) lines.front()->AddSample(sample);
+        for (float sample : last) lines.back()->AddSample(sample);
+        return graph;
+    };
+    auto plot = [&](CKVGraph& graph) {
+        Screen(800, 600, 0);
+        graph.Draw(0);
+        return test::RectPixels16(Back(), graph.GetLeft() + 4, graph.GetTop() + 10, 524, 260);
+    };
+    // Cut: the last two samples of the first line are not drawn.
+    auto longer = make({40.0f, 40.0f, 40.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f});
+    auto truncated = make({40.0f, 40.0f, 40.0f}, {0.0f, 0.0f, 0.0f});
+    auto uncut = make({40.0f, 40.0f, 40.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f, 0.0f, 0.0f});
+    EXPECT_EQ(plot(*longer), plot(*truncated));
+    EXPECT_NE(plot(*longer), plot(*uncut));
+
+    // Stretched: two samples over the 520 pixels, as one segment drawn
+    // from the origin to its right end.
+    auto shorter = make({40.0f, 20.0f}, {0.0f, 0.0f, 0.0f, 0.0f, 0.0f});
+    const std::vector<std::uint16_t> drawn = plot(*shorter);
+    auto without = make({40.0f, 20.0f}, {0.0f, 0.0f, 0.0f, 0.0f, 0.0f});
+    without->GetLines().front()->Release();
+    Screen(800, 600, 0);
+    without->Draw(0);
+    CSprite axis(GetInterfaceImagePath("eyr\\eyr_graph_vline.bmp").c_str());
+    const float pixelsPerUnit = static_cast<float>(axis.GetHeight() - 47) / 40.0f;
+    const std::int32_t left = without->GetLeft() + 5;
+    const std::int32_t bottom = without->GetTop() + 267;
+    auto y = [&](float sample) {
+        return std::min(static_cast<std::int32_t>(static_cast<float>(bottom) - sample * pixelsPerUnit), bottom - 1);
+    };
+    Back().SetPenColour(shorter->GetLines().front()->GetColour());
+    Back().DrawClippedLine(left, y(40.0f), left + 520, y(20.0f));
+    EXPECT_EQ(drawn, test::RectPixels16(Back(), without->GetLeft() + 4, without->GetTop() + 10, 524, 260));
+    EXPECT_EQ(test::Pixel16(Back(), left + 519, y(20.0f)), static_cast<std::uint16_t>(shorter->GetLines().front()->GetColour()))
+        << "the segment reaches the right end";
+}
+
+// The land and naval graphs label their value axis with the local
+// country's level names of those values.
+TEST_F(ReportGraphTest, TechnologyAxesShowTheLocalCountrysLevelNames) {
+    CKVEYRLandGraph land;
+    CKVEYRNavalGraph naval;
+    for (CKVMajorCountryGraph* graph : {static_cast<CKVMajorCountryGraph*>(&land), static_cast<CKVMajorCountryGraph*>(&naval)}) {
+        graph->FindLine(Tag())->AddSample(10.0f);
+        graph->Draw(0);
+    }
+    auto names = [&](TechBranch branch) {
+        std::vector<std::string> labels;
+        for (std::int32_t value : {10, 8, 6, 4, 2}) {
+            const std::string name = player->GetTechnology().GetBranch(branch).GetLevelName(value);
+            if (std::find(labels.begin(), labels.end(), name) == labels.end()) labels.push_back(name);
+        }
+        return labels;
+    };
+    const std::vector<std::string> landNames = names(TechBranch::Land);
+    const std::vector<std::string> navalNames = names(TechBranch::Naval);
+    ASSERT_NE(landNames.front(), "10");
+    ASSERT_NE(landNames, navalNames) << "the branches' names differ";
+    EXPECT_EQ(land.GetDrawnValueLabels(), landNames);
+    EXPECT_EQ(naval.GetDrawnValueLabels(), navalNames);
+    // Other graphs label plain numbers.
+    CKVEYRVictoryStatusGraph vp;
+    vp.FindLine(Tag())->AddSample(10.0f);
+    vp.Draw(0);
+    EXPECT_EQ(vp.GetDrawnValueLabels(), (std::vector<std::string>{"10", "8", "6", "4", "2"}));
 }
 
 }  // namespace

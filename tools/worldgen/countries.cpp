@@ -40,6 +40,33 @@ void Add(std::string& out, std::initializer_list<std::string_view> parts) {
     for (std::string_view part : parts) out.append(part);
 }
 
+// The three-letter text keys of the other tables (a loan's due month). A
+// country's tag is the key of its name, so no tag may be one of them; the
+// generator fails on a key added twice.
+constexpr const char* kShortTextKeys[] = {"JAN", "FEB", "MAR", "APR", "JUN", "JUL",
+                                          "AUG", "SEP", "OCT", "NOV", "DEC"};
+
+bool IsShortTextKey(const std::string& tag) {
+    return std::any_of(std::begin(kShortTextKeys), std::end(kShortTextKeys),
+                       [&](const char* key) { return tag == key; });
+}
+
+// The next tag in letter order after a tag that is a text key, skipping
+// other text keys and the tags in use; no random draw, so that every other
+// country stays as the seed makes it.
+std::string StepOffTextKey(std::string tag, const std::set<std::string>& used) {
+    while (IsShortTextKey(tag) || used.count(tag) != 0) {
+        for (int k = 2; k >= 0; --k) {
+            if (tag[static_cast<std::size_t>(k)] != 'Z') {
+                ++tag[static_cast<std::size_t>(k)];
+                break;
+            }
+            tag[static_cast<std::size_t>(k)] = 'A';
+        }
+    }
+    return tag;
+}
+
 std::string Capitalised(std::string text) {
     if (!text.empty()) text[0] = static_cast<char>(text[0] - 'a' + 'A');
     return text;
@@ -82,6 +109,7 @@ std::vector<SampleCountry> BuildSampleCountries(World& world) {
         do {
             country.tag.clear();
             for (int k = 0; k < 3; ++k) country.tag += static_cast<char>('A' + random.Next() % 26);
+            if (IsShortTextKey(country.tag)) country.tag = StepOffTextKey(country.tag, used);
         } while (!used.insert(country.tag).second);
         const char* first = kSyllables[random.Next() % std::size(kSyllables)];
         const char* second = kSyllables[random.Next() % std::size(kSyllables)];

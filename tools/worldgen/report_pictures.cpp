@@ -94,7 +94,7 @@ void WriteTexts(World& world) {
         {"EYRINCOMES", "Income by year"},    {"EYREXPENSES", "Expenses by year"},
         {"EYRPROVINCEVALUE", "Province values"}, {"EYRTRADE", "Trade"},
         {"EYRLOANS", "Loans"},               {"EYRMAINTENANCE", "Upkeep"},
-        {"EYRFRIEND", "Friends"},            {"EYRNMY", "Enemies"},
+        {"EYRFRIEND", "Friends of %s"},      {"EYRNMY", "Enemies of %s"},
         {"EYRALLIANCES", "Alliances"},       {"EYRWARS", "Wars"},
         {"EYRLANDTECH", "Land technology"},  {"EYRNAVALTECH", "Naval technology"},
         {"EYRLEADERS", "Leaders"},           {"EYRARMYSIZE", "Army sizes"},

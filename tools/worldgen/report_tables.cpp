@@ -156,19 +156,14 @@ void WriteTexts(World& world) {
         {"_EYRSYMBOL_BUILD_ROLLOVER_", "May be built now"},
     };
     for (const auto& text : kTexts) world.AddText("interface.csv", text[0], text[1]);
-    // The month names of a loan's due date. A country of the sample world
-    // may have drawn a month's key as its tag; its name then stands.
+    // The month names of a loan's due date (no country's tag is one of
+    // these keys).
     static constexpr const char* kMonths[][2] = {
         {"JAN", "January"}, {"FEB", "February"}, {"MAR", "March"},     {"APR", "April"},
         {"MAYS", "May"},    {"JUN", "June"},     {"JUL", "July"},      {"AUG", "August"},
         {"SEP", "September"}, {"OCT", "October"}, {"NOV", "November"}, {"DEC", "December"},
     };
-    const std::vector<TextRow>& countries = world.GetTexts("countries.csv");
-    for (const auto& month : kMonths) {
-        const bool taken = std::any_of(countries.begin(), countries.end(),
-                                       [&](const TextRow& row) { return row.key == month[0]; });
-        if (!taken) world.AddText("interface.csv", month[0], month[1]);
-    }
+    for (const auto& month : kMonths) world.AddText("interface.csv", month[0], month[1]);
 }
 
 void WriteReportTables(World& world) {

@@ -53,7 +53,9 @@ constexpr int kSelectableInfraLevel = 3;
 constexpr int kSelectableTradeLevel = 3;
 constexpr int kSelectableNavalLevel = 3;
 constexpr int kSelectableTreasury = 1000;
-constexpr int kSelectableDiplomats = 3;
+constexpr int kSelectableDiplomats = 5;
+// Merchants, colonists and missionaries to send from the first day.
+constexpr int kSelectableEnvoys = 2;
 constexpr const char* kManufactoryWords[] = {"luxury", "weapons", "navalequipment", "refinery", "goods"};
 
 std::string Number(float value) {
@@ -247,7 +249,7 @@ void WriteScenario(World& world) {
         // (of either scenario) start far enough on to send colonists,
         // appoint bailiffs, send merchants, found trading posts and build
         // warships, with a treasury to pay for the first orders and
-        // diplomats to send.
+        // diplomats, merchants, colonists and missionaries to send.
         const bool selectable = static_cast<int>(k) < kShortScenarioNations;
         std::string technology;
         if (k % 3 == 0) {
@@ -262,6 +264,8 @@ void WriteScenario(World& world) {
             // continent's rule holds no fleets back.
             text += "\ttreasury = " + std::to_string(kSelectableTreasury) + ".000\n\tdiplomats = " +
                     std::to_string(kSelectableDiplomats) + ".000\n\twhiteman = 5\n";
+            for (const char* envoys : {"merchants", "colonists", "missionaries"})
+                text += std::string("\t") + envoys + " = " + std::to_string(kSelectableEnvoys) + ".000\n";
         }
         if (!technology.empty()) text += "\ttechnology = {" + technology + " }\n";
         // A selectable nation knows the land and sea around its own (its

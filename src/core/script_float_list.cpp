@@ -1,0 +1,95 @@
+#include "core/script_float_list.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "core/script_lexer.h"
+#include "core/script_reader.h"
+
+namespace {
+
+// r / 1000 for r = 0 .. 999, each the double nearest to it.
+struct Thousandths {
+    double values[1000];
+    constexpr Thousandths() : values() {
+        for (int r = 0; r < 1000; ++r) values[r] = r / 1000.0;
+    }
+};
+constexpr Thousandths kThousandths;
+
+}  // namespace
+
+std::size_t FormatScriptFloat(char* buffer, float value) {
+    // v x 1000 is exact in a double for every float (24 + 10 bits), so the
+    // rounding to three places is the rounding of that product to a whole
+    // number (its fraction is exact too), ties to even as the general
+    // formatter rounds.
+    if (!(value >= 0.0f && value < 1.0e9f) || std::signbit(value)) return FormatScriptDecimal(buffer, 64, value);
+    const double scaled = static_cast<double>(value) * 1000.0;
+    auto thousandths = static_cast<std::int64_t>(scaled);
+    const double rest = scaled - static_cast<double>(thousandths);
+    if (rest > 0.5 || (rest == 0.5 && (thousandths & 1) != 0)) ++thousandths;
+    const std::int64_t whole = thousandths / 1000;
+    const auto fraction = static_cast<int>(thousandths - whole * 1000);
+    char* at = buffer;
+    if (whole < 10) {
+        *at++ = static_cast<char>('0' + whole);
+    } else {
+        at = std::to_chars(buffer, buffer + 60, whole).ptr;
+    }
+    at[0] = '.';
+    at[1] = static_cast<char>('0' + fraction / 100);
+    at[2] = static_cast<char>('0' + fraction / 10 % 10);
+    at[3] = static_cast<char>('0' + fraction % 10);
+    at[4] = '\0';
+    return static_cast<std::size_t>(at + 4 - buffer);
+}
+
+float ScriptTextToFloat(const char* text, std::size_t length) {
+    // The writer's own form: up to nine digits, then maybe a point and up
+    // to three more, w + r / 1000. The double w + (r / 1000 rounded) lies
+    // within two of its units of the exact value, and the exact value is
+    // either a float or a point halfway between two (then the sum is exact:
+    // the fraction is a multiple of 1/8) or further from such a point than
+    // those units, so the float nearest to the sum is the float strtof
+    // reads.
+    std::size_t at = 0;
+    std::int64_t whole = 0;
+    while (at < length && at < 9 && static_cast<unsigned>(text[at] - '0') <= 9) whole = whole * 10 + (text[at++] - '0');
+    if (at > 0 && at == length) return static_cast<float>(static_cast<double>(whole));
+    if (at > 0 && text[at] == '.' && length - at - 1 <= 3) {
+        int thousandths = 0;
+        int scale = 100;
+        std::size_t i = at + 1;
+        for (; i < length && static_cast<unsigned>(text[i] - '0') <= 9; ++i, scale /= 10) thousandths += (text[i] - '0') * scale;
+        if (i == length) return static_cast<float>(static_cast<double>(whole) + kThousandths.values[thousandths]);
+    }
+    float value = 0.0f;
+    const auto result = std::from_chars(text, text + length, value, std::chars_format::fixed);
+    if (result.ec == std::errc()) return value;
+    // No number at the start ("-", "."), or one beyond a float's range:
+    // strtof's answer (0, the largest value, or the smallest).
+    return std::strtof(text, nullptr);
+}
+
+int CLFloatList::WriteText(ParseContext* context, std::int32_t) {
+    if (context == nullptr) return -2;
+    CLexer& lexer = *context->lexer;
+    // Written a few hundred numbers at a time.
+    char chunk[8192];
+    std::size_t used = 0;
+    chunk[used++] = '{';
+    for (float value : values_) {
+        if (used > sizeof chunk - 80) {
+            if (!lexer.Write(chunk, used)) return -2;
+            used = 0;
+        }
+        chunk[used++] = ' ';
+        used += FormatScriptFloat(chunk + used, value);
+    }
+    chunk[used++] = ' ';
+    chunk[used++] = '}';
+    return lexer.Write(chunk, used) ? 0 : -2;
+}
