@@ -24,14 +24,18 @@ HeadlessOptions Campaign(std::uint32_t seed, std::int32_t years) {
     return options;
 }
 
-// A missionary is rare in the sample campaign (none to a few in five
-// years), so the seeds are played until one is sent.
+// A missionary is rare in the sample campaign, whose treasuries are small
+// and go first to the armies and fleets the kings raise; with money to
+// spare from the start the kings send them. The seeds are played until
+// one is sent.
 TEST(HeadlessComputerPlayer, FiveYearsOfKingsSendMissionariesAndLeaveNoAgentBehind) {
     std::int32_t missionaries = 0;
-    for (std::uint32_t seed : {11u, 12u, 13u, 14u, 15u, 16u}) {
+    for (std::uint32_t seed : {11u, 12u, 13u}) {
         {
             TempFolder folder;
-            HeadlessGame game(folder.Root(), Campaign(seed, 5));
+            HeadlessOptions options = Campaign(seed, 5);
+            options.startTreasury = 3000.0f;
+            HeadlessGame game(folder.Root(), options);
             ASSERT_TRUE(game.Built());
             game.RunMonth();
             EXPECT_GT(game.Summary().kingsStarted, 0);
