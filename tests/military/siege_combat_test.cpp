@@ -542,3 +542,45 @@ TEST_F(SiegeCombatTest, AGarrisonOrderedToMarchStaysWithItsWalls) {
 }
 
 }  // namespace
+
+namespace {
+
+// A field battle in the besieged province with the garrison on the side its
+// leader commands (a relief army beside it). The siege ends and takes the
+// garrison and its leader along: the battle side forgets the garrison first
+// and picks its commander from who remains, never reading the leader that
+// went with the walls.
+TEST_F(SiegeCombatTest, AGarrisonLeavingWithItsSiegeLeavesTheBattleItsLeaderCommanded) {
+    CKVUnit& army = Army(16000);
+    JoinOrStartCombat(&army, 2);
+    ASSERT_NE(city->GetSiegeCombat(), nullptr);
+    siege = city->GetSiegeCombat()->AsSiegeCombat();
+    CKVUnit* garrison = Garrison();
+    ASSERT_NE(garrison, nullptr);
+    ASSERT_FALSE(garrison->leaders.IsEmpty()) << "the fortress raises its garrison with a leader";
+    CKVLeader* garrisonLeader = garrison->leaders.GetHeadItem();
+
+    std::unique_ptr<CKVLandUnit> relief;
+    Stand(relief, b, 2);
+    relief->counts[2] = 3000;
+    relief->morale = 2.0f;
+    CKVCombat* battle = CreateCombat(NewDynamicID(), GetCurrentDate(), kCombatLand, 2);
+    ASSERT_NE(battle, nullptr);
+    battle->PostJoinDefender(garrison);
+    battle->PostJoinDefender(relief.get());
+    CKVCombatant& defenders = battle->GetDefender();
+    ASSERT_TRUE(defenders.units.Contains(garrison));
+    defenders.commander = garrisonLeader;
+
+    siege->End();
+    EXPECT_EQ(Garrison(), nullptr);
+    EXPECT_FALSE(defenders.units.Contains(garrison));
+    EXPECT_TRUE(defenders.units.Contains(relief.get()));
+    EXPECT_NE(defenders.GetCommander(), garrisonLeader);
+    EXPECT_FALSE(defenders.IsLost()) << "the relief army still stands";
+
+    if (P(2).combats != nullptr && P(2).combats->Contains(battle)) P(2).RemoveCombat(battle);
+    P(2).units->Remove(relief.get());
+}
+
+}  // namespace
