@@ -751,9 +751,9 @@ bool CAILandAttackPlan::ShouldPursueInto(CProvince* province) {
     return RandomBelow(100) < 40;
 }
 
-bool CAILandAttackPlan::Retarget() {
+bool CAILandAttackPlan::RetargetToNeighbour(const std::function<bool(const CProvince&, const CKVCountry&)>& fits) {
     if (armies_.GetTotalSize() <= 0) return false;
-    if (RandomBelow(100) <= 9) return false;
+    if (RandomBelow(100) < 10) return false;
     executing_ = 0;
     CProvince* target = TargetProvince();
     CKVCountry* country = GetOwner();
@@ -762,10 +762,7 @@ bool CAILandAttackPlan::Retarget() {
     float bestValue = 0.0f;
     for (std::int32_t i = 0; i < target->GetNeighbourCount(); ++i) {
         CProvince* n = ProvinceAt(target->GetNeighbour(i));
-        if (n == nullptr || n->GetOwner() == nullptr) continue;
-        const bool valid = AtWarWith(country, n->GetController()) || (n->GetOwner() == country && n->IsBesieged()) ||
-                           (n->units != nullptr && n->units->SumHostileSize(country) > 0);
-        if (!valid) continue;
+        if (n == nullptr || n->GetOwner() == nullptr || !fits(*n, *country)) continue;
         const float value = LandTargetValue(*n, this);
         if (value > bestValue) {
             bestValue = value;
@@ -782,6 +779,15 @@ bool CAILandAttackPlan::Retarget() {
     if (ShouldAttack()) Launch();
     ScheduleAITick(this, GetAIDelay(2, 5), 0);
     return true;
+}
+
+bool CAILandAttackPlan::Retarget() {
+    // An enemy's province, an own province under siege, or one with
+    // hostile units in it.
+    return RetargetToNeighbour([](const CProvince& n, const CKVCountry& country) {
+        return AtWarWith(&country, n.GetController()) || (n.GetOwner() == &country && n.IsBesieged()) ||
+               (n.units != nullptr && n.units->SumHostileSize(&country) > 0);
+    });
 }
 
 bool CAILandAttackPlan::ShouldAssault() {
@@ -1015,34 +1021,10 @@ bool CAIConquerPlan::AddArmy(CKVUnit* army) {
 }
 
 bool CAIConquerPlan::Retarget() {
-    if (armies_.GetTotalSize() <= 0) return false;
-    if (RandomBelow(100) < 10) return false;
-    executing_ = 0;
-    CProvince* target = TargetProvince();
-    CKVCountry* country = GetOwner();
-    if (target == nullptr || country == nullptr) return false;
-    CProvince* best = nullptr;
-    float bestValue = 0.0f;
-    for (std::int32_t i = 0; i < target->GetNeighbourCount(); ++i) {
-        CProvince* n = ProvinceAt(target->GetNeighbour(i));
-        if (n == nullptr || n->GetOwner() == nullptr || !country->MayEnterProvince(n->GetId())) continue;
-        if (!AtWarWith(country, n->GetController())) continue;
-        const float value = LandTargetValue(*n, this);
-        if (value > bestValue) {
-            bestValue = value;
-            best = n;
-        }
-    }
-    if (best == nullptr) return false;
-    SetTarget(best, best->GetLandArea());
-    if (GetPriority() < -0.1f) return false;
-    EstimateRequiredStrength();
-    ComputeOwnStrength();
-    UpdateRequests();
-    UpdateState();
-    if (ShouldAttack()) Launch();
-    ScheduleAITick(this, GetAIDelay(2, 5), 0);
-    return true;
+    // Only an enemy's province the country may enter.
+    return RetargetToNeighbour([](const CProvince& n, const CKVCountry& country) {
+        return country.MayEnterProvince(n.GetId()) && AtWarWith(&country, n.GetController());
+    });
 }
 
 void CAIConquerPlan::OnTick(std::int32_t /*value*/) {

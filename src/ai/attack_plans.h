@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "ai/general_plans.h"
 #include "military/unit.h"
@@ -118,6 +119,12 @@ public:
     std::int32_t GetAssaultsOrdered() const { return assaults_; }
 
 protected:
+    // A retarget: unless the draw gives up (one in ten), the plan turns to
+    // the most valuable neighbour of its lost target that `fits` accepts,
+    // sizes itself again and attacks at once if it is strong enough.
+    // False when it gave up, found nothing or the new target is not worth it.
+    bool RetargetToNeighbour(const std::function<bool(const CProvince&, const CKVCountry&)>& fits);
+
     // The province the army last left (for the pursuit test).
     std::int32_t assaults_ = 0;
 };
