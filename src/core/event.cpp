@@ -140,6 +140,10 @@ int CKVEvent::Dispatch() {
             }
             answer = DeliverToIdentity(identity);
         }
+    } else if (target.type == kIdTypePlayerGroup) {
+        // A chat line to a player group reaches only its members' machines
+        // (and the sender's): there it is the local player's.
+        if (type == APPMSG_CHATSTRING && routes.localPlayer != nullptr) answer = routes.localPlayer(this);
     } else if (target.type == kIdTypeClient || target == kGameEventServerID) {
         CIdentity* client = routes.localClient != nullptr ? routes.localClient() : nullptr;
         if (client != nullptr) answer = DeliverToIdentity(client);

@@ -65,6 +65,9 @@ struct GameServices {
         [](std::size_t, const std::uint8_t*) { return false; };
     bool (*sendToPlayer)(std::uint32_t player, std::size_t size, const std::uint8_t* data) =
         [](std::uint32_t, std::size_t, const std::uint8_t*) { return false; };
+    // Sends a packet to the members of a player group {1, group}.
+    bool (*sendToGroup)(std::int32_t group, std::size_t size, const std::uint8_t* data) =
+        [](std::int32_t, std::size_t, const std::uint8_t*) { return false; };
 
     // ---- The front end and the options record
     bool (*frontEndPageActive)() = [] { return false; };                    // a front-end page is shown

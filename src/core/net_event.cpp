@@ -11,6 +11,7 @@
 #include "core/fault_report.h"
 #include "core/event_ids.h"
 #include "core/game_services.h"
+#include "core/kvid.h"
 #include "core/mod_file.h"
 #include "platform/files.h"
 
@@ -128,7 +129,11 @@ bool PastLogThreshold() { return GetTrafficCounters().totalBytes > kTrafficLogTh
 
 void SendAndLogTraffic(const CKVNetEvent& packet) {
     std::lock_guard<std::mutex> lock(g_netlogMutex);
-    GetGameServices().sendToAll(packet.GetPacketSize(), packet.GetPacket());
+    // An event to a player group goes to the group's members only.
+    if (packet.GetTarget().type == kIdTypePlayerGroup)
+        GetGameServices().sendToGroup(packet.GetTarget().id, packet.GetPacketSize(), packet.GetPacket());
+    else
+        GetGameServices().sendToAll(packet.GetPacketSize(), packet.GetPacket());
     CountPacket(packet);
     TrafficCounters& traffic = GetTrafficCounters();
     if (PastLogThreshold() && !traffic.logWritten) {

@@ -612,11 +612,24 @@ void CDirectPlay::ReplacePlayerRecord(const char* name, std::int32_t index) {
     if (index < 0 || index >= kGroupRecordCount) return;
     delete groups_[index];
     groups_[index] = nullptr;
-    if (host_ && inSession_) groups_[index] = new GroupRecord{name != nullptr ? name : "", true};
+    if (host_ && inSession_) groups_[index] = new GroupRecord{name != nullptr ? name : "", true, {}};
 }
 
 const GroupRecord* CDirectPlay::GetGroupRecord(std::int32_t index) const {
     return index >= 0 && index < kGroupRecordCount ? groups_[index] : nullptr;
+}
+
+bool CDirectPlay::AddGroupMember(std::int32_t index, std::uint32_t playerId) {
+    if (index < 0 || index >= kGroupRecordCount || groups_[index] == nullptr || playerId == 0) return false;
+    std::vector<std::uint32_t>& members = groups_[index]->members;
+    if (std::find(members.begin(), members.end(), playerId) != members.end()) return false;
+    members.push_back(playerId);
+    return true;
+}
+
+bool CDirectPlay::RemoveGroupMember(std::int32_t index, std::uint32_t playerId) {
+    if (index < 0 || index >= kGroupRecordCount || groups_[index] == nullptr) return false;
+    return std::erase(groups_[index]->members, playerId) != 0;
 }
 
 // ---- The network object --------------------------------------------------------
@@ -692,6 +705,19 @@ bool SendToPlayer(std::uint32_t player, std::size_t size, const std::uint8_t* da
                   CDirectPlay* session) {
     if (player == platform::net::kAllPlayers) return false;
     return SendWithRetries(session, player, data, size);
+}
+
+bool SendToGroup(std::int32_t group, std::size_t size, const std::uint8_t* data, CDirectPlay* session) {
+    if (session == nullptr) session = g_directPlay;
+    const GroupRecord* record = session != nullptr ? session->GetGroupRecord(group) : nullptr;
+    if (record == nullptr) {
+        MOD_LOG("A message to player group %d not sent: this machine keeps no such group\n", static_cast<int>(group));
+        return false;
+    }
+    bool sent = false;
+    for (const std::uint32_t member : record->members)
+        if (member != session->GetLocalPlayerId() && SendToPlayer(member, size, data, session)) sent = true;
+    return sent;
 }
 
 void SendNetEventToPlayer(std::uint32_t player, const CKVNetEvent& packet) {

@@ -100,10 +100,13 @@ struct SessionEntry {
     std::string address;  // where to join it
 };
 
-// A player group made by the console.
+// A player group made by the console: lines addressed to it reach the
+// machines of its members.
 struct GroupRecord {
     std::string name;
     bool ok = false;
+    // The members' session player ids, each once.
+    std::vector<std::uint32_t> members;
 };
 
 // The 88 bytes after the head of the player-data event.
@@ -210,6 +213,11 @@ public:
     // session, keeps a new one of that name (indices 0 to 10).
     void ReplacePlayerRecord(const char* name, std::int32_t index);
     const GroupRecord* GetGroupRecord(std::int32_t index) const;
+    // The player (its session player id) joins / leaves the group of this
+    // machine at index; false when there is no such group, the id is 0, or
+    // nothing changed.
+    bool AddGroupMember(std::int32_t index, std::uint32_t playerId);
+    bool RemoveGroupMember(std::int32_t index, std::uint32_t playerId);
 
     // ---- State ----
 
@@ -329,6 +337,10 @@ CDirectPlay* ExchangeDirectPlay(CDirectPlay* session);
 bool SendToAll(std::size_t size, const std::uint8_t* data, CDirectPlay* session = nullptr);
 bool SendToPlayer(std::uint32_t player, std::size_t size, const std::uint8_t* data,
                   CDirectPlay* session = nullptr);
+// Sends a packet to each member of a console group of the session object;
+// false when it keeps no such group (only the host that made it does) or
+// it reached none of them.
+bool SendToGroup(std::int32_t group, std::size_t size, const std::uint8_t* data, CDirectPlay* session = nullptr);
 // A packet to one player through the traffic counts.
 void SendNetEventToPlayer(std::uint32_t player, const CKVNetEvent& packet);
 

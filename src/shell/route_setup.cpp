@@ -106,6 +106,9 @@ void ConnectGameServices() {
     services.sendToPlayer = [](std::uint32_t player, std::size_t size, const std::uint8_t* data) {
         return SendToPlayer(player, size, data);
     };
+    services.sendToGroup = [](std::int32_t group, std::size_t size, const std::uint8_t* data) {
+        return SendToGroup(group, size, data);
+    };
 
     services.frontEndPageActive = [] {
         const CNewFrontEnd* frontEnd = GetFrontEnd();

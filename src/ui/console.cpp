@@ -104,6 +104,14 @@ std::int32_t TagIndex(const std::string& tag) {
     return GetCountryByIndex(index) != nullptr ? index : 0;
 }
 
+// The session player id of the player who leads the country (the last slot
+// with it, as the names are found); 0 when no player does.
+std::uint32_t SessionPlayerOfCountry(const CDirectPlay& session, std::int32_t country) {
+    for (std::int32_t i = std::clamp(session.GetPlayerCount(), 0, kMaxNetPlayers) - 1; i >= 0; --i)
+        if (session.GetPlayerTable()[i].country == country) return session.GetPlayerTable()[i].playerId;
+    return 0;
+}
+
 bool IsNetworkGame() {
     const CDirectPlay* session = GetDirectPlay();
     return session != nullptr && session->IsInSession();
@@ -451,10 +459,19 @@ bool CConsole::RunNetworkCommand(const std::string& word, const std::vector<std:
             Print(CONSOLE_NOT_NETWORK);
         } else if (CKVCountry* country = GetCountryByIndex(TagIndex(args[1])); country == nullptr) {
             Print("%%700 Wrong CountryTAG\n");
-        } else if (country->IsAIControlled() || country == GetLocalPlayer()) {
+        } else if (country->IsAIControlled() || country == GetLocalPlayer() ||
+                   SessionPlayerOfCountry(*session, country->GetIndex()) == 0) {
             Print(add ? "%%700 Can't add ai or local player in group\n"
                       : "%%700 Can't remove ai or local player from group\n");
+        } else if (session->GetGroupRecord(group) == nullptr) {
+            // Only the machine that made the group keeps it.
+            Print("%%700 No group %%055#%d\n", group);
         } else {
+            const std::uint32_t member = SessionPlayerOfCountry(*session, country->GetIndex());
+            if (add)
+                session->AddGroupMember(group, member);
+            else
+                session->RemoveGroupMember(group, member);
             Print(add ? "%%070player added to group %%055#%d\n" : "%%070player has been removed from group %%055#%d\n",
                   group);
         }

@@ -105,6 +105,6 @@ void UpdateLagMessage();
 // Forgets the lag window (it closes itself at its next event).
 void ForgetLagMessage();
 
-// The file the save-and-quit choice writes: "scenarios\save games\
-// playerdrop<year>.kvs".
+// The file the save-and-quit choice writes, "playerdrop<year>.kvs" in the
+// "scenarios\save games" folder.
 std::string PlayerDropSavePath(std::int32_t year);
