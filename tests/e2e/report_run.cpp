@@ -8,8 +8,10 @@
 // written as a picture with an index, and a save of year 20 loaded holds
 // the start of every line and saves the same report again.
 //
-// The years are VASTMERE_REPORT_YEARS (30 unless set) and the pictures go
-// to VASTMERE_REPORT_PICTURES (e2e-screenshots/report unless set).
+// The years are VASTMERE_REPORT_YEARS (30 unless set; CTest's e2e.report
+// plays 10, which save at year 5 and 10, and reloads year 5's) and the
+// pictures go to VASTMERE_REPORT_PICTURES (e2e-screenshots/report unless
+// set).
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -43,6 +45,8 @@
 #include "windows/end_of_year_report.h"
 #include "windows/report_graph.h"
 #include "windows/report_page.h"
+#include "windows/report_ruler.h"
+#include "country/rulers.h"
 
 namespace test {
 namespace {
@@ -61,6 +65,13 @@ std::int32_t Years() {
     const int years = text != nullptr ? std::atoi(text) : 30;
     return std::clamp(years, 2, 400);
 }
+
+// A save every ten years; a run shorter than twenty years saves twice.
+std::int32_t SaveStep() { return Years() >= 20 ? 10 : std::max(1, Years() / 2); }
+
+// The save loaded again after the run: year 20 of a run of 30 or more, else
+// the first one.
+std::int32_t LoadedSaveYear() { return kStartYear + (Years() >= 30 ? 20 : SaveStep()); }
 
 std::filesystem::path PictureFolder() {
     const char* text = std::getenv("VASTMERE_REPORT_PICTURES");
@@ -204,7 +215,7 @@ protected:
         HeadlessOptions options;
         options.seed = kSeed;
         options.scenario = kCampaign;
-        options.saveEveryYears = 10;
+        options.saveEveryYears = SaveStep();
         options.endYear = kStartYear + Years();
         options.orderDriver = true;
         options.localCountry = localTag_;
@@ -242,10 +253,22 @@ protected:
     // incomes graph takes its sample, right before the ledgers close.
     static void Play() {
         std::size_t sampled = 1;
+        const CKVMonarch* ruler = nullptr;
+        std::string rulerName;
+        bool rulerHistorical = false;
         const std::int64_t lastFrame = game_->Frames() + std::int64_t{Years() + 1} * 370 * 4 * 2;
         while (!game_->Game().HasEnded() && game_->Frames() < lastFrame) {
             game_->RunFrame();
             CKVPlayer* player = game_->LocalPlayer();
+            // Each historical ruler who leaves the throne, in order.
+            if (player != nullptr && player->monarch != ruler) {
+                if (ruler != nullptr && rulerHistorical) pastRulers_.push_back(rulerName);
+                ruler = player->monarch;
+                rulerHistorical = ruler != nullptr && ruler->IsHistorical();
+                const CKVLeader* person = rulerHistorical ? player->monarch->GetPerson() : nullptr;
+                rulerName = person != nullptr ? person->GetName() : "";
+                rulerHistorical = rulerHistorical && person != nullptr;
+            }
             const CKVGraph* incomes = player != nullptr ? GraphOf(*player, kIncomesPage) : nullptr;
             if (incomes == nullptr || incomes->GetLines().empty()) continue;
             const std::size_t count = incomes->GetLines().front()->GetSamples().size();
@@ -268,6 +291,9 @@ protected:
     static HeadlessGame* game_;
     static std::string localTag_;
     static std::vector<YearClosed> closes_;
+    // The names of the historical rulers of the local country who left the
+    // throne, in order.
+    static std::vector<std::string> pastRulers_;
     static double seconds_;
 };
 
@@ -275,6 +301,7 @@ DataFolder* ReportRun::data_ = nullptr;
 HeadlessGame* ReportRun::game_ = nullptr;
 std::string ReportRun::localTag_;
 std::vector<YearClosed> ReportRun::closes_;
+std::vector<std::string> ReportRun::pastRulers_;
 double ReportRun::seconds_ = 0.0;
 
 TEST_F(ReportRun, TheGameRunsItsYearsWithoutABoxAndWithItsSaves) {
@@ -283,7 +310,8 @@ TEST_F(ReportRun, TheGameRunsItsYearsWithoutABoxAndWithItsSaves) {
     EXPECT_TRUE(summary.ended) << "the game reached its end year";
     EXPECT_TRUE(summary.errors.empty()) << summary.errors.front();
     EXPECT_TRUE(summary.failedSaves.empty());
-    EXPECT_GE(summary.saves.size(), static_cast<std::size_t>(Years() / 10 - (Years() % 10 == 0 ? 1 : 0)));
+    EXPECT_NE(std::find(summary.saves.begin(), summary.saves.end(), game_->SavePath(LoadedSaveYear())),
+              summary.saves.end());
     EXPECT_GT(summary.orders, 0) << "the order driver moved troops";
     // A close for every new year (the last one's, on the end day, may
     // not come before the game ends).
@@ -384,6 +412,26 @@ TEST_F(ReportRun, TheGraphsAndTheMonarchPageShowTheSameAfterASaveAndALoad) {
     Report(Player()).CloseReport();
 }
 
+// Every historical ruler who left the local country's throne has a record
+// on the monarch page, in order, with skills of at most 9 and a reign that
+// ends after it starts.
+TEST_F(ReportRun, TheMonarchPageRecordsEveryRulerWhoLeftTheThrone) {
+    ASSERT_NE(game_, nullptr);
+    const auto* page = dynamic_cast<CKVEYRMonarchListingTable*>(Report(Player()).GetPage(kMonarchPage));
+    ASSERT_NE(page, nullptr);
+    std::vector<std::string> recorded;
+    for (const auto& record : page->GetRecords()) {
+        recorded.emplace_back(record->name);
+        for (const std::int32_t skill : {record->adm, record->dip, record->mil}) {
+            EXPECT_GE(skill, 0) << record->name;
+            EXPECT_LE(skill, 9) << record->name;
+        }
+        EXPECT_FALSE(IsDateBefore(record->end, record->start)) << record->name;
+    }
+    EXPECT_EQ(recorded, pastRulers_);
+    std::printf("%zu past rulers of %s recorded\n", recorded.size(), localTag_.c_str());
+}
+
 // Each of the 35 pages at 800 x 600, with an index of page, title and date.
 TEST_F(ReportRun, EveryPageIsWrittenAsAPictureWithAnIndex) {
     ASSERT_NE(game_, nullptr);
@@ -396,8 +444,14 @@ TEST_F(ReportRun, EveryPageIsWrittenAsAPictureWithAnIndex) {
         const std::vector<std::uint16_t> pixels = DrawPage(Player(), page);
         EXPECT_EQ(HeadlessScreen::Back().GetWidth(), 800);
         EXPECT_EQ(HeadlessScreen::Back().GetHeight(), 600);
-        const std::set<std::uint16_t> colours(pixels.begin(), pixels.end());
-        EXPECT_GT(colours.size(), 8u) << "page " << page << " draws its picture";
+        std::vector<bool> seen(1 << 16);
+        std::size_t colours = 0;
+        for (const std::uint16_t pixel : pixels)
+            if (!seen[pixel]) {
+                seen[pixel] = true;
+                ++colours;
+            }
+        EXPECT_GT(colours, 8u) << "page " << page << " draws its picture";
         char name[32];
         std::snprintf(name, sizeof name, "page-%02d.bmp", page);
         EXPECT_TRUE(HeadlessScreen::WriteBmp(folder / name)) << name;
@@ -409,13 +463,12 @@ TEST_F(ReportRun, EveryPageIsWrittenAsAPictureWithAnIndex) {
     Report(Player()).CloseReport();
 }
 
-// The save of year 20 loaded: every graph line is the start of the
-// finished run's line, and saving it again writes the same report bytes.
-TEST_F(ReportRun, TheYearTwentySaveHoldsTheStartOfEveryLineAndSavesTheSameReport) {
+// A save of the run loaded (year 20 of 30): every graph line is the start
+// of the finished run's line, and saving it again writes the same report
+// bytes.
+TEST_F(ReportRun, AnEarlierSaveHoldsTheStartOfEveryLineAndSavesTheSameReport) {
     ASSERT_NE(game_, nullptr);
-    // Year 20's save; a shorter run's last save of its tens.
-    if (Years() < 10) GTEST_SKIP() << "no save of ten years";
-    const std::int32_t year = kStartYear + std::min(20, Years() / 10 * 10);
+    const std::int32_t year = LoadedSaveYear();
     const GraphLines finished = LinesOf(Player());
     const std::string path = game_->SavePath(year);
     const std::string saved = ReadFile(data_->Root(), path);

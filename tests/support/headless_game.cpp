@@ -286,6 +286,9 @@ void HeadlessGame::BuildScenario(const std::filesystem::path& root) {
         }
         SetControllerKind(local, kControllerLocalHuman);
         screen_ = std::make_unique<HeadlessScreen>(800, 600);
+        // The player's news go to the history log there, as the program's.
+        std::error_code ec;
+        std::filesystem::create_directories(root / "Logs", ec);
     }
     savedConfig_ = std::make_unique<ConfigRecord>(GetConfigRecord());
     GetConfigRecord() = ConfigRecord{};

@@ -125,10 +125,10 @@ bool HeadlessScreen::WriteBmp(const std::filesystem::path& file) {
     const std::int32_t width = Back().GetWidth();
     const std::int32_t height = Back().GetHeight();
     const std::vector<std::uint16_t> pixels = Pixels();
-    const std::uint32_t rowBytes = (static_cast<std::uint32_t>(width) * 3 + 3) & ~3u;
-    constexpr std::uint32_t kHeaderSize = 54;
+    const std::size_t rowBytes = (static_cast<std::size_t>(width) * 3 + 3) & ~std::size_t{3};
+    constexpr std::size_t kHeaderSize = 54;
     std::string bytes = "BM";
-    Put32(bytes, kHeaderSize + rowBytes * static_cast<std::uint32_t>(height));
+    Put32(bytes, static_cast<std::uint32_t>(kHeaderSize + rowBytes * static_cast<std::size_t>(height)));
     Put32(bytes, 0);
     Put32(bytes, kHeaderSize);
     Put32(bytes, 40);
@@ -138,18 +138,17 @@ bool HeadlessScreen::WriteBmp(const std::filesystem::path& file) {
     Put16(bytes, 24);
     for (int i = 0; i < 6; ++i) Put32(bytes, 0);
     // Bottom row first, blue, green, red, each row padded to four bytes.
-    for (std::int32_t y = height - 1; y >= 0; --y) {
-        std::uint32_t written = 0;
+    bytes.resize(kHeaderSize + rowBytes * static_cast<std::size_t>(height), '\0');
+    for (std::int32_t y = 0; y < height; ++y) {
+        char* out = bytes.data() + kHeaderSize + rowBytes * static_cast<std::size_t>(height - 1 - y);
+        const std::uint16_t* in = pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
         for (std::int32_t x = 0; x < width; ++x) {
-            const std::uint16_t p = pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
-                                           static_cast<std::size_t>(x)];
+            const std::uint32_t p = in[x];
             const std::uint32_t r = (p >> 11) & 0x1f, g = (p >> 5) & 0x3f, b = p & 0x1f;
-            bytes += static_cast<char>((b << 3) | (b >> 2));
-            bytes += static_cast<char>((g << 2) | (g >> 4));
-            bytes += static_cast<char>((r << 3) | (r >> 2));
-            written += 3;
+            *out++ = static_cast<char>((b << 3) | (b >> 2));
+            *out++ = static_cast<char>((g << 2) | (g >> 4));
+            *out++ = static_cast<char>((r << 3) | (r >> 2));
         }
-        for (; written < rowBytes; ++written) bytes += '\0';
     }
     std::ofstream out(file, std::ios::binary);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
