@@ -106,7 +106,6 @@ void BM_ThirtyYearsWithTheLocalCountrysReport(benchmark::State& state) {
         const auto* graph = dynamic_cast<CKVGraph*>(report.GetPage(0));
         const CKVLine* line = graph != nullptr ? graph->FindLine(tag.c_str()) : nullptr;
         state.counters["own_vp_samples"] = line != nullptr ? static_cast<double>(line->GetSamples().size()) : 0.0;
-        std::printf("%s\n", summary.Line().c_str());
     }
 }
 BENCHMARK(BM_ThirtyYearsWithTheLocalCountrysReport)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);

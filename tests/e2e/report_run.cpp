@@ -46,6 +46,7 @@
 #include "windows/report_graph.h"
 #include "windows/report_page.h"
 #include "windows/report_ruler.h"
+#include "windows/report_table.h"
 #include "country/rulers.h"
 
 namespace test {
@@ -455,8 +456,17 @@ TEST_F(ReportRun, EveryPageIsWrittenAsAPictureWithAnIndex) {
         char name[32];
         std::snprintf(name, sizeof name, "page-%02d.bmp", page);
         EXPECT_TRUE(HeadlessScreen::WriteBmp(folder / name)) << name;
-        const CKVPage* shown = Report(Player()).GetPage(page);
+        CKVPage* shown = Report(Player()).GetPage(page);
         ASSERT_NE(shown, nullptr);
+        // A table stands on its page: within the page picture's border (3
+        // pixels of the 696 wide area), its columns as wide as their titles.
+        if (auto* table = dynamic_cast<CKVTable*>(shown)) {
+            const std::int32_t left = table->GetLeft();
+            EXPECT_GE(left, 3) << "page " << page << " (" << shown->GetTitle() << ") starts left of the page";
+            EXPECT_LE(left + table->GetTableWidth(), 693)
+                << "page " << page << " (" << shown->GetTitle() << ") runs past the page: "
+                << table->GetTableWidth() << " pixels wide";
+        }
         EXPECT_NE(shown->GetTitle()[0], '\0') << "page " << page << " has a title";
         index << page << '\t' << shown->GetTitle() << '\t' << date << '\n';
     }
