@@ -205,7 +205,7 @@ std::string FirstLineDifference(const GraphLines& loaded, const GraphLines& kept
 
 class ReportRun : public ::testing::Test {
 protected:
-    // The game is played once, by the first test, for all of them.
+    // The game is played once, before the first test, for all of them.
     static void SetUpTestSuite() {
         data_ = new DataFolder;
         localTag_ = FirstSelectableNation();
@@ -287,6 +287,7 @@ protected:
     }
 
     static CKVPlayer& Player() { return *game_->LocalPlayer(); }
+    static bool Ready() { return game_ != nullptr && game_->Built() && game_->LocalPlayer() != nullptr; }
 
     static DataFolder* data_;
     static HeadlessGame* game_;
@@ -306,7 +307,7 @@ std::vector<std::string> ReportRun::pastRulers_;
 double ReportRun::seconds_ = 0.0;
 
 TEST_F(ReportRun, TheGameRunsItsYearsWithoutABoxAndWithItsSaves) {
-    ASSERT_NE(game_, nullptr);
+    ASSERT_TRUE(Ready()) << "the game was not played";
     const HeadlessSummary& summary = game_->Summary();
     EXPECT_TRUE(summary.ended) << "the game reached its end year";
     EXPECT_TRUE(summary.errors.empty()) << summary.errors.front();
@@ -321,7 +322,7 @@ TEST_F(ReportRun, TheGameRunsItsYearsWithoutABoxAndWithItsSaves) {
 }
 
 TEST_F(ReportRun, EveryMajorCountrysLinesHoldTheStartAndEachNewYearItExisted) {
-    ASSERT_NE(game_, nullptr);
+    ASSERT_TRUE(Ready()) << "the game was not played";
     ASSERT_FALSE(closes_.empty());
     for (const std::int32_t page : kCountryGraphPages) {
         const CKVGraph* graph = GraphOf(Player(), page);
@@ -343,7 +344,7 @@ TEST_F(ReportRun, EveryMajorCountrysLinesHoldTheStartAndEachNewYearItExisted) {
 }
 
 TEST_F(ReportRun, EachYearsIncomesSampleIsTheLedgersIncomeOfThatYear) {
-    ASSERT_NE(game_, nullptr);
+    ASSERT_TRUE(Ready()) << "the game was not played";
     const CKVGraph* incomes = GraphOf(Player(), kIncomesPage);
     ASSERT_NE(incomes, nullptr);
     ASSERT_EQ(incomes->GetLines().size(), static_cast<std::size_t>(kIncomeCategories));
@@ -364,7 +365,7 @@ TEST_F(ReportRun, EachYearsIncomesSampleIsTheLedgersIncomeOfThatYear) {
 // toggled off and on, the incomes graph and the monarch page; a save and a
 // load show them the same.
 TEST_F(ReportRun, TheGraphsAndTheMonarchPageShowTheSameAfterASaveAndALoad) {
-    ASSERT_NE(game_, nullptr);
+    ASSERT_TRUE(Ready()) << "the game was not played";
     const std::filesystem::path folder = PictureFolder();
     std::filesystem::create_directories(folder);
 
@@ -417,7 +418,7 @@ TEST_F(ReportRun, TheGraphsAndTheMonarchPageShowTheSameAfterASaveAndALoad) {
 // on the monarch page, in order, with skills of at most 9 and a reign that
 // ends after it starts.
 TEST_F(ReportRun, TheMonarchPageRecordsEveryRulerWhoLeftTheThrone) {
-    ASSERT_NE(game_, nullptr);
+    ASSERT_TRUE(Ready()) << "the game was not played";
     const auto* page = dynamic_cast<CKVEYRMonarchListingTable*>(Report(Player()).GetPage(kMonarchPage));
     ASSERT_NE(page, nullptr);
     std::vector<std::string> recorded;
@@ -435,7 +436,7 @@ TEST_F(ReportRun, TheMonarchPageRecordsEveryRulerWhoLeftTheThrone) {
 
 // Each of the 35 pages at 800 x 600, with an index of page, title and date.
 TEST_F(ReportRun, EveryPageIsWrittenAsAPictureWithAnIndex) {
-    ASSERT_NE(game_, nullptr);
+    ASSERT_TRUE(Ready()) << "the game was not played";
     const std::filesystem::path folder = PictureFolder();
     std::filesystem::create_directories(folder);
     std::ofstream index(folder / "index.txt");
@@ -477,7 +478,7 @@ TEST_F(ReportRun, EveryPageIsWrittenAsAPictureWithAnIndex) {
 // of the finished run's line, and saving it again writes the same report
 // bytes.
 TEST_F(ReportRun, AnEarlierSaveHoldsTheStartOfEveryLineAndSavesTheSameReport) {
-    ASSERT_NE(game_, nullptr);
+    ASSERT_TRUE(Ready()) << "the game was not played";
     const std::int32_t year = LoadedSaveYear();
     const GraphLines finished = LinesOf(Player());
     const std::string path = game_->SavePath(year);
@@ -502,7 +503,7 @@ TEST_F(ReportRun, AnEarlierSaveHoldsTheStartOfEveryLineAndSavesTheSameReport) {
 }
 
 TEST_F(ReportRun, TheModDebugLogNamesNoMissingFileOrText) {
-    ASSERT_NE(game_, nullptr);
+    ASSERT_TRUE(Ready()) << "the game was not played";
     const std::string log = WithoutFileNotes(data_->TakeModLog());
     ASSERT_FALSE(log.empty()) << "moddebug wrote its log";
     std::istringstream lines(log);
