@@ -5,6 +5,7 @@ if(NOT TARGET vastmere_headless)
     ${CMAKE_CURRENT_LIST_DIR}/sample_game.cpp
     ${CMAKE_CURRENT_LIST_DIR}/game_state.cpp
     ${CMAKE_CURRENT_LIST_DIR}/headless_game.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/headless_screen.cpp
     ${CMAKE_CURRENT_LIST_DIR}/military_probes.cpp
     ${CMAKE_CURRENT_LIST_DIR}/order_driver.cpp)
   add_library(vastmere_headless STATIC ${VASTMERE_HEADLESS_SOURCES})

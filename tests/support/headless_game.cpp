@@ -27,6 +27,7 @@
 #include "country/country_block.h"
 #include "country/diplomacy.h"
 #include "country/country_factory.h"
+#include "country/countrydb.h"
 #include "country/event_kinds_economy.h"
 #include "country/event_kinds_military.h"
 #include "country/ledger.h"
@@ -38,6 +39,7 @@
 #include "game/scenario_information.h"
 #include "core/script_reader.h"
 #include "core/script_token.h"
+#include "support/headless_screen.h"
 #include "support/military_probes.h"
 #include "support/order_driver.h"
 #include "support/sample_world_setup.h"
@@ -58,6 +60,7 @@
 #include "shell/main_window.h"
 #include "shell/route_setup.h"
 #include "shell/winmain.h"
+#include "ui/player.h"
 #include "world/GameMapBase.h"
 #include "world/incognita.h"
 #include "world/owner_area.h"
@@ -196,7 +199,9 @@ HeadlessGame::HeadlessGame(const std::filesystem::path& root, const HeadlessOpti
     RegisterEventKinds();
     if (options_.orderDriver) driver_ = std::make_unique<OrderDriver>(options_.seed);
 
-    if (options_.scenario.empty())
+    if (options_.scenario.empty() && !options_.localCountry.empty())
+        Fail("a local country is played in a scenario's game only");
+    else if (options_.scenario.empty())
         BuildSample(root);
     else
         BuildScenario(root);
@@ -253,7 +258,11 @@ void HeadlessGame::BuildScenario(const std::filesystem::path& root) {
     // sprites are made with.
     const std::filesystem::path world(VASTMERE_SAMPLE_WORLD_DIR);
     for (const char* folder : {"db", "ai", "localisation", "scenarios"}) CopyInto(world / folder, root / folder);
-    CopyInto(world / "gfx" / "palettes", root / "gfx" / "palettes");
+    // A local player's interface draws every picture of the style.
+    if (options_.localCountry.empty())
+        CopyInto(world / "gfx" / "palettes", root / "gfx" / "palettes");
+    else
+        CopyInto(world / "gfx", root / "gfx");
     CopyInto(world / "map" / "adjacent.tbl", root / "map" / "adjacent.tbl");
     LoadSampleDatabases();
     worldLoaded_ = true;
@@ -271,8 +280,21 @@ void HeadlessGame::BuildScenario(const std::filesystem::path& root) {
     ComputeDataChecksum();
     summary_.version = GetVersionText();
 
-    // No human: every country is the computer's, and no local player.
+    // No human: every country is the computer's, and no local player,
+    // unless a local country is played.
     ResetCountryControllers();
+    if (!options_.localCountry.empty()) {
+        const std::int32_t local = CountryIndexFromTag(options_.localCountry.c_str());
+        if (local <= 0) {
+            Fail("no country has the local country's tag " + options_.localCountry);
+            return;
+        }
+        SetControllerKind(local, kControllerLocalHuman);
+        screen_ = std::make_unique<HeadlessScreen>(800, 600);
+        // The player's news go to the history log there, as the program's.
+        std::error_code ec;
+        std::filesystem::create_directories(root / "Logs", ec);
+    }
     savedConfig_ = std::make_unique<ConfigRecord>(GetConfigRecord());
     GetConfigRecord() = ConfigRecord{};
     if (std::unique_ptr<CKVScenarioInformation> header = ReadScenarioHeader(path.c_str())) ApplyScenarioOptions(*header);
@@ -392,6 +414,8 @@ void HeadlessGame::Fail(const std::string& why) {
 
 CKVGame& HeadlessGame::Game() { return game_ ? *game_ : sample_->Game(); }
 
+CKVPlayer* HeadlessGame::LocalPlayer() const { return options_.localCountry.empty() ? nullptr : GetLocalPlayer(); }
+
 std::string HeadlessGame::SavePath(std::int32_t year) const {
     return "scenarios\\save games\\headless_" + std::to_string(options_.seed) + "_" + std::to_string(year) + ".kvs";
 }
@@ -415,6 +439,11 @@ HeadlessGame::~HeadlessGame() {
     }
     if (ownTexts_) DestroyTextDatabase();
     if (ownCombatTables_) DestroyCombatTables();
+    // The local player's interface goes after the player.
+    if (screen_) {
+        screen_.reset();
+        ResetCountryControllers();
+    }
     SetGameEndDate(0);
     if (savedConfig_) GetConfigRecord() = *savedConfig_;
     ResetGameWideState();

@@ -30,6 +30,7 @@ struct ConfigRecord;
 class CKVEvent;
 class CKVGame;
 class CKVClient;
+class CKVPlayer;
 class CKVGlobal;
 class CKVServer;
 
@@ -84,6 +85,12 @@ struct HeadlessOptions {
     // Every country's treasury is raised to at least this many ducats
     // once a scenario is built, alike on every machine (< 0: as it is).
     float startTreasury = -1.0f;
+    // The tag of the country played by a local human (a scenario's game
+    // only; empty: none). Its player and report are built without a window
+    // and draw into the off-screen back buffer of a HeadlessScreen
+    // (800 x 600); no king runs it and the order driver moves its units as
+    // any country's. An unknown tag fails the run.
+    std::string localCountry;
 };
 
 // What a scenario's run did, told in one line at the game's end.
@@ -161,6 +168,7 @@ struct HeadlessSummary {
 
 class OrderDriver;
 class HarnessDialog;
+class HeadlessScreen;
 
 class HeadlessGame {
 public:
@@ -205,6 +213,9 @@ public:
     SampleGame& Sample() { return *sample_; }
     CKVGame& Game();
     const HeadlessOptions& Options() const { return options_; }
+    // The local country's player (a new one after every load), null
+    // without a local country.
+    CKVPlayer* LocalPlayer() const;
     // The authority's record, in the order sent.
     const std::vector<RecordedPacket>& Record() const { return record_; }
     // Packets this machine tried to send as a client (a client sends none).
@@ -232,6 +243,9 @@ private:
 
     HeadlessOptions options_;
     std::unique_ptr<HarnessDialog> dialog_;
+    // The local player's off-screen interface (made before the game, gone
+    // after it).
+    std::unique_ptr<HeadlessScreen> screen_;
     std::unique_ptr<OrderDriver> driver_;
     std::unique_ptr<CKVGame> game_;
     bool built_ = false;

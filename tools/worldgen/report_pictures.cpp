@@ -88,10 +88,10 @@ void WriteTexts(World& world) {
     static constexpr const char* kTitles[35][2] = {
         {"EYRVP", "Victory points"},         {"EYRHISTVP", "Past victory points"},
         {"EYRBASEVP", "Points by source"},   {"EYRPREVMON", "Past rulers"},
-        {"EYRWEALTH", "Wealth"},             {"EYRPE", "Production efficiency"},
-        {"EYRTE", "Trade efficiency"},       {"EYRINFLATION", "Inflation"},
+        {"EYRWEALTH", "Wealth"},             {"EYRPE", "Production eff."},
+        {"EYRTE", "Trade eff."},             {"EYRINFLATION", "Inflation"},
         {"EYRINCOME", "Income"},             {"EYREXPENSE", "Expenses"},
-        {"EYRINCOMES", "Income by year"},    {"EYREXPENSES", "Expenses by year"},
+        {"EYRINCOMES", "Incomes"},           {"EYREXPENSES", "Expenses by year"},
         {"EYRPROVINCEVALUE", "Province values"}, {"EYRTRADE", "Trade"},
         {"EYRLOANS", "Loans"},               {"EYRMAINTENANCE", "Upkeep"},
         {"EYRFRIEND", "Friends of %s"},      {"EYRNMY", "Enemies of %s"},
