@@ -110,6 +110,7 @@ public:
     CKVBtn& GetPlus() const { return *plus_; }
     CKVBtn& GetMinus() const { return *minus_; }
     CKVGenericButton& GetSend() const { return *send_; }
+    CKVGenericButton& GetCancel() const { return *cancel_; }
     CKVGenericButton& GetAnnex() const { return *annex_; }
     // The province list (a line a province, its value the index in the
     // province list) and the chosen-province list (its value the index in
