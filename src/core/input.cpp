@@ -258,7 +258,12 @@ void CInput::PollMouse() {
 }
 
 Point CInput::GetCursorPosition() {
-    clampedScreenCursor_ = ClampToBackBuffer(CursorScreenPosition());
+    // Over the picture, as the input events give it: a window that does
+    // not start at the screen's corner would otherwise shift the menus,
+    // roll-overs and drags that read the cursor away from the pointer.
+    const Point screen = CursorScreenPosition();
+    const Rect r = g_services.windowRectangle ? g_services.windowRectangle() : Rect{0, 0, 0, 0};
+    clampedScreenCursor_ = ClampToBackBuffer(Point{screen.x - r.left, screen.y - r.top});
     return clampedScreenCursor_;
 }
 

@@ -120,7 +120,8 @@ public:
     // The per-frame poll: a move event when the cursor moved, and a held
     // event while the left button is down.
     void PollMouse();
-    // The cursor's screen position clamped to the back buffer.
+    // The cursor over the picture now (the window's corner taken off),
+    // clamped to the back buffer.
     Point GetCursorPosition();
 
     bool IsShiftDown() const { return shiftHeld_; }

@@ -125,7 +125,9 @@ void OnPeaceAnswer(CKVEvent* event) {
     }
     const std::uint16_t executed =
         event->GetType() == _CKVEVT_REQ_ACCEPT_PEACE_ ? _CKVEVT_EXEC_ACCEPT_PEACE_ : _CKVEVT_EXEC_DECLINE_PEACE_;
-    auto* answer = new CKVPeaceOfferEvent(executed, CountryID(country), request->GetRecord().peaceOffer, country);
+    // Carried out by the country that made the offer: it holds the war's
+    // side and pays or receives the terms.
+    auto* answer = new CKVPeaceOfferEvent(executed, CountryID(other), request->GetRecord().peaceOffer, country);
     answer->GetRecord().otherCountry = other;
     ExecuteEventNow(answer);
 }

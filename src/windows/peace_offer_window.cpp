@@ -815,6 +815,6 @@ const char* CPeaceOfferWindow::RollOverText(std::int32_t x, std::int32_t y) {
 const char* CPeaceOfferWindow::RollOverDescription(std::int32_t x, std::int32_t y) {
     if (page_ != kTermsPage || !(plus_->HitTest(x, y) || minus_->HitTest(x, y))) return nullptr;
     const std::int32_t share = PeaceTreasuryShare();
-    rollOver_ = Formatted("POROLLSHIFTCTRL", {4 * share, 10 * share});
-    return rollOver_.c_str();
+    rollOverDescription_ = Formatted("POROLLSHIFTCTRL", {4 * share, 10 * share});
+    return rollOverDescription_.c_str();
 }

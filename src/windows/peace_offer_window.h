@@ -100,6 +100,8 @@ public:
     std::int32_t GetCashLimit() const;
     // The needle's x for a war score.
     std::int32_t NeedleX(std::int32_t warScore) const;
+    // The choice page's buttons: 0 demand, 1 no tribute, 2 offer.
+    CKVBtn& GetChoice(std::size_t which) const { return *choices_[which]; }
     CKVBtn& GetPlayerShield() const { return *playerShield_; }
     CKVBtn& GetEnemyShield() const { return *enemyShield_; }
     CKVBtn& GetVassalBox() const { return *boxes_[0]; }
@@ -108,6 +110,7 @@ public:
     CKVBtn& GetPlus() const { return *plus_; }
     CKVBtn& GetMinus() const { return *minus_; }
     CKVGenericButton& GetSend() const { return *send_; }
+    CKVGenericButton& GetCancel() const { return *cancel_; }
     CKVGenericButton& GetAnnex() const { return *annex_; }
     // The province list (a line a province, its value the index in the
     // province list) and the chosen-province list (its value the index in
@@ -158,4 +161,6 @@ private:
     std::uint8_t demand_ = 0;
     std::array<std::unique_ptr<CKVBtn>, 3> choices_;  // demand, no tribute, offer
     std::string rollOver_;
+    // Apart from the text: the player reads both before it copies either.
+    std::string rollOverDescription_;
 };

@@ -280,7 +280,10 @@ TEST_F(InputTest, TheMousePoll) {
                            CKVInputEventData::Make(input_event::kLeftButtonHeld, 0, 0, 799, 10),
                            CKVInputEventData::Make(input_event::kLeftButtonHeld, 0, 0, 799, 10)}));
 
-    // The screen cursor itself, clamped without the window's corner.
+    // The cursor read between polls stands over the picture too: the
+    // window's corner taken off, then clamped.
+    FakeScreen::cursor = Point{637, 398};
+    EXPECT_EQ(input.GetCursorPosition(), (Point{537, 348}));
     FakeScreen::cursor = Point{-5, 900};
     EXPECT_EQ(input.GetCursorPosition(), (Point{0, 599}));
 

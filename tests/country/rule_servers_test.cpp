@@ -231,6 +231,42 @@ TEST_F(RuleServerTest, ForgedAnswersToProposalsAreDropped) {
     ClearDiplomaticLists();
 }
 
+// An answer to a peace offer is carried out by the country that made the
+// offer: accepted, a white peace ends the war for both; declined, the
+// offering country counts the refusal.
+TEST_F(RuleServerTest, APeaceAnswerIsCarriedOutByTheOfferingCountry) {
+    CreateProvinceArray();
+    Make(1);
+    Make(2);
+    for (const std::uint16_t answer : {_CKVEVT_REQ_ACCEPT_PEACE_, _CKVEVT_REQ_DECLINE_PEACE_}) {
+        SCOPED_TRACE(answer);
+        AddWar({1}, {2});
+        ASSERT_NE(Relation(1, 2).atwar, 0);
+        auto* offer = new CKVPeaceOffer(NewDynamicID());
+        offer->war = GetWarList().GetHead()->item->GetIdentity();
+        offer->from = 1;
+        offer->to = 2;
+        offer->offered = 1;
+        GetPeaceOfferList().AddTail(offer);
+        auto* request = new CKVPeaceOfferEvent(answer, kDiplomacyServerID, offer->GetIdentity(), 2);
+        request->GetRecord().otherCountry = 1;
+        Request(request);
+        const auto sent = Sent();
+        ASSERT_FALSE(sent.empty());
+        EXPECT_EQ(sent.back().type, answer == _CKVEVT_REQ_ACCEPT_PEACE_ ? _CKVEVT_EXEC_ACCEPT_PEACE_
+                                                                        : _CKVEVT_EXEC_DECLINE_PEACE_);
+        EXPECT_EQ(sent.back().target, C(1).GetID());
+        EXPECT_EQ(dynamic_cast<CKVPeaceOfferEvent&>(*sent.back().event).GetRecord().country, 2);
+        // Either way the answer is counted and the offer goes.
+        EXPECT_TRUE(GetPeaceOfferList().IsEmpty());
+        const bool ended = answer == _CKVEVT_REQ_ACCEPT_PEACE_;
+        EXPECT_EQ(Relation(1, 2).atwar == 0, ended);
+        EXPECT_EQ(Relation(2, 1).atwar == 0, ended);
+        ClearDiplomaticLists();
+        CKVDiplomacy::RecomputeAllFlags();
+    }
+}
+
 // ---- Domestic ----------------------------------------------------------------------
 
 TEST_F(RuleServerTest, ABankLoanNeedsAnAffordableDebtAnotherLendersDoesNot) {

@@ -5,12 +5,17 @@
 // with yes; regiments and a warship bought in the purchase panels, the army
 // panel left with Cancel; the diplomacy panel, a neighbour picked on the
 // map, a state gift, the treaty view and a declaration of war's question
-// cancelled. Between the two: the financial statement, a policy step, a
-// tolerance, a neighbour's portrait, the land maintenance lowered, a
-// merchant sent and the automatic merchants on, the goods panel, the
-// report's chapters and a table sorted and clicked. After the gift: a royal
-// marriage, an alliance invitation and a peace offer that the run sends as
-// the computer-run countries and answers in their popups, a war declared.
+// cancelled. Between the two: the financial statement, a policy step and
+// its delay, a tolerance, the vassal panel, a neighbour's portrait, the
+// land maintenance lowered, a merchant sent and the automatic merchants
+// on, the goods panel, a colonist and a missionary sent, the report's
+// chapters, the income table sorted by this year and the province-value
+// table sorted and clicked (the map centred there). After the gift: a
+// royal marriage, a loan from a province's right-click menu, an alliance
+// invitation and a peace offer that the run sends as the computer-run
+// countries and answers in their popups, a war declared, a demand
+// composed in the peace panel a month on, the peace that ends the war,
+// and a mission accepted.
 // Each step waits on the frame probe (the treasury, the envoys, the panel
 // shown, the open popups, the report page) or on what the main thread reads
 // of the panels.
@@ -36,16 +41,26 @@
 #include "windows/domestic_window.h"
 #include "windows/end_of_year_report.h"
 #include "windows/information_window.h"
+#include "windows/loans_window.h"
+#include "ui/widgets/right_click_menu.h"
 #include "ui/widgets/interface_buttons.h"
 #include "ui/interface.h"
+#include "ui/message_types.h"
 #include "windows/military_window.h"
 #include "windows/own_province_window.h"
+#include "windows/peace_offer_window.h"
 #include "windows/popup_dialog.h"
+#include "game/diplomatic_lists.h"
+#include "game/mission.h"
 #include "game/peace_offer.h"
 #include "game/war.h"
 #include "windows/piw_city.h"
 #include "windows/purchase_window.h"
 #include "windows/religion_window.h"
+#include "windows/vassal_window.h"
+#include "windows/colonist_window.h"
+#include "windows/missionary_window.h"
+#include "windows/mission_window.h"
 #include "windows/report_frame.h"
 #include "windows/report_page.h"
 #include "windows/report_table.h"
@@ -120,7 +135,9 @@ void FindCountryPlaces() {
             p->GetController() != player || ProvinceHasBuildingInProgress(id) || !NoUnitsIn(*p) ||
             player->GetArmySizeInProvince(id) != 0 || !ScreenPointOfProvince(*player, id, at))
             continue;
-        const bool bailiff = player->CanBuildFacility(id, CKVCity::kBailiff, false);
+        // A town of another faith is left for the missionary (a building
+        // under way would bar him).
+        const bool bailiff = player->CanBuildFacility(id, CKVCity::kBailiff, false) && !player->CanConvertProvince(id);
         // The bailiff's city, a manufactory site where there is one.
         if (bailiff && (city == 0 || (!player->IsManufactorySite(city) && player->IsManufactorySite(id)))) {
             city = id;
@@ -717,6 +734,7 @@ constexpr std::int32_t kCountryPanel = 21;
 constexpr std::int32_t kLandMilitaryPanel = 22;
 constexpr std::int32_t kReligionPanel = 24;
 constexpr std::int32_t kDomesticPanel = 25;
+constexpr std::int32_t kVassalPanel = 27;
 
 template <typename Window>
 Window* PanelAs(std::int32_t number) {
@@ -806,6 +824,33 @@ std::vector<Step> StateSteps() {
              });
          },
          seconds(20), 10, true},
+        // Stepped, every button waits out the delay; the roll-over says
+        // until when.
+        {"policy-delay",
+         [] {
+             ClickFound("over the stepped policy", [](Point& at) {
+                 auto* window = PanelAs<CDomesticWindow>(kDomesticPanel);
+                 const std::int32_t row = g_policyRow.load();
+                 if (window == nullptr || row < 0) return false;
+                 at = MiddleOf(window->GetPlus(row));
+                 return true;
+             });
+         },
+         [](const FrameProbe&) {
+             return AskMainThread([] {
+                 auto* window = PanelAs<CDomesticWindow>(kDomesticPanel);
+                 const std::int32_t row = g_policyRow.load();
+                 if (window == nullptr || row < 0) return false;
+                 for (std::int32_t r = 0; r < CDomesticWindow::kRows; ++r)
+                     if (window->GetPlus(r).disabled == 0 || window->GetMinus(r).disabled == 0) return false;
+                 const Point at = MiddleOf(window->GetPlus(row));
+                 const char* text = window->RollOverText(at.x, at.y);
+                 const std::string delay = GetText("DOMW_DELAY");
+                 const std::string head = delay.substr(0, delay.find('%'));
+                 return text != nullptr && std::string(text).rfind(head, 0) == 0;
+             });
+         },
+         seconds(20), 30, true},
         {"country-again", [] { ClickInterfaceButton(kCountryButton, "the country's shield"); },
          ShowsPanel(kCountryPanel), seconds(20), 5, false},
         {"religion",
@@ -878,6 +923,43 @@ std::vector<Step> StateSteps() {
                  ClickInterfaceButton(kCountryButton, "the country's shield");
                  if (WaitFor([] { return GetFrameProbe().ShownPanel.load() == kCountryPanel; }, seconds(4))) return;
              }
+         },
+         ShowsPanel(kCountryPanel), seconds(20), 5, false},
+        // The vassal panel: a country the player may release, chosen, and
+        // Back to the country window.
+        {"vassal-panel",
+         [] {
+             ClickSprite("the vassal button", [] {
+                 auto* window = PanelAs<CCountryWindow>(kCountryPanel);
+                 if (window != nullptr && window->GetVassalButton().disabled != 0)
+                     std::fprintf(stderr, "harness: the vassal button is disabled\n");
+                 return window != nullptr ? &window->GetVassalButton() : nullptr;
+             });
+         },
+         ShowsPanel(kVassalPanel), seconds(20), 10, true},
+        {"vassal-chosen",
+         [] {
+             ClickFound("the first country to release", [](Point& at) {
+                 auto* window = PanelAs<CVassalWindow>(kVassalPanel);
+                 CNewListBox* list = window != nullptr ? window->GetList() : nullptr;
+                 if (list == nullptr || list->GetHead() == nullptr) return false;
+                 at = Point{list->x + 40, list->y + std::max<std::int32_t>(4, list->GetHead()->item->GetHeight() / 2)};
+                 return true;
+             });
+         },
+         [](const FrameProbe&) {
+             return AskMainThread([] {
+                 auto* window = PanelAs<CVassalWindow>(kVassalPanel);
+                 return window != nullptr && window->GetChosen() > 0;
+             });
+         },
+         seconds(20), 10, true},
+        {"vassal-back",
+         [] {
+             ClickSprite("the vassal panel's Back", [] {
+                 auto* window = PanelAs<CVassalWindow>(kVassalPanel);
+                 return window != nullptr ? static_cast<CSprite*>(&window->GetBackButton()) : nullptr;
+             });
          },
          ShowsPanel(kCountryPanel), seconds(20), 5, false},
         {"neighbour-portrait",
@@ -1014,6 +1096,162 @@ std::vector<Step> TradeSteps() {
     };
 }
 
+// ------------------------------------------------------------ envoys and missions
+
+constexpr std::int32_t kColonistButton = 42;
+constexpr std::int32_t kMissionaryButton = 43;
+constexpr std::int32_t kMissionButton = 65;
+std::atomic<std::int32_t> g_envoyTarget{0};
+std::atomic<std::int32_t> g_envoysBefore{0};
+std::atomic<std::int32_t> g_currentMissions{0};
+
+// The first province the test holds for, brought to the middle of the map
+// and a point of it on the screen clicked (main thread finds both).
+void ClickProvinceWhere(const char* what, std::function<bool(CKVPlayer&, std::int32_t)> test) {
+    g_envoyTarget = 0;
+    RunOnMainThread([test] {
+        CKVPlayer* player = GetLocalPlayer();
+        if (player == nullptr) return;
+        for (std::int32_t id = kFirstProvinceId; id <= kLastProvinceId; ++id)
+            if (test(*player, id)) {
+                const Point centre = CGameMapBase::GetProvinceCentre(id);
+                CGameMapBase::SetMapViewCentre(centre.x + 120, centre.y);
+                g_envoyTarget = id;
+                return;
+            }
+    });
+    WaitFrames(3, seconds(5));
+    ClickFound(what, [](Point& at) {
+        CKVPlayer* player = GetLocalPlayer();
+        return player != nullptr && g_envoyTarget.load() > 0 && ScreenPointOfProvince(*player, g_envoyTarget.load(), at);
+    });
+}
+
+std::int32_t CurrentMissionCount() {
+    auto* window = PanelAs<CMissionWindow>(CMissionWindow::kPanel);
+    return window != nullptr && window->GetCurrentList() != nullptr ? window->GetCurrentList()->GetCount() : -1;
+}
+
+// The colonist panel: a free province picked on the map and a colonist
+// sent; the missionary panel: an own town of another faith picked and a
+// missionary sent.
+std::vector<Step> EnvoySteps() {
+    return {
+        {"colonist-panel", [] { ClickInterfaceButton(kColonistButton, "the colonist button"); },
+         ShowsPanel(CColonistWindow::kPanel), seconds(20), 5, false},
+        {"colonist-target",
+         [] {
+             ClickProvinceWhere("a free province",
+                                [](CKVPlayer& player, std::int32_t id) { return player.CanSendColonist(id); });
+         },
+         [](const FrameProbe&) {
+             return AskMainThread([] {
+                 auto* window = PanelAs<CColonistWindow>(CColonistWindow::kPanel);
+                 return window != nullptr && g_envoyTarget.load() > 0 && window->GetTarget() == g_envoyTarget.load();
+             });
+         },
+         seconds(20), 10, true},
+        {"colonist-sent",
+         [] {
+             Remember([](CKVPlayer& player) { return static_cast<double>(player.GetColonistCost(g_envoyTarget.load())); });
+             g_envoysBefore = GetFrameProbe().Colonists.load();
+             ClickSprite("Send colonist", [] {
+                 auto* window = PanelAs<CColonistWindow>(CColonistWindow::kPanel);
+                 return window != nullptr ? static_cast<CSprite*>(&window->GetSendColonistButton()) : nullptr;
+             });
+         },
+         [](const FrameProbe& p) { return PaidThePrice(p) && p.Colonists.load() == g_envoysBefore.load() - 1; },
+         seconds(20), 10, true},
+        {"missionary-panel", [] { ClickInterfaceButton(kMissionaryButton, "the missionary button"); },
+         ShowsPanel(CMissionaryWindow::kPanel), seconds(20), 5, false},
+        {"missionary-target",
+         [] {
+             ClickProvinceWhere("an own town of another faith",
+                                [](CKVPlayer& player, std::int32_t id) { return player.MaySendMissionary(id); });
+         },
+         [](const FrameProbe&) {
+             return AskMainThread([] {
+                 auto* window = PanelAs<CMissionaryWindow>(CMissionaryWindow::kPanel);
+                 return window != nullptr && g_envoyTarget.load() > 0 && window->GetTarget() == g_envoyTarget.load();
+             });
+         },
+         seconds(20), 10, true},
+        {"missionary-sent",
+         [] {
+             Remember([](CKVPlayer& player) { return static_cast<double>(player.GetMissionaryCost(g_envoyTarget.load())); });
+             g_envoysBefore = GetFrameProbe().Missionaries.load();
+             ClickSprite("Send missionary", [] {
+                 auto* window = PanelAs<CMissionaryWindow>(CMissionaryWindow::kPanel);
+                 return window != nullptr ? static_cast<CSprite*>(&window->GetSendButton()) : nullptr;
+             });
+         },
+         [](const FrameProbe& p) { return PaidThePrice(p) && p.Missionaries.load() == g_envoysBefore.load() - 1; },
+         seconds(20), 10, false},
+    };
+}
+
+// The mission panel (once a month has passed, the country is offered its
+// missions): an offered mission shown beside the side bar and accepted.
+std::vector<Step> MissionSteps() {
+    return {
+        {"missions",
+         [] {
+             ClickInterfaceButton(kMissionButton, "the missions button");
+             WaitFrames(5, seconds(5));
+             RunOnMainThread([] {
+                 CKVPlayer* player = GetLocalPlayer();
+                 if (player == nullptr || player->missionlist == nullptr) return;
+                 std::string states;
+                 for (auto* node = player->missionlist->GetHead(); node != nullptr; node = node->next)
+                     if (const CKVMission* mission = node->deleted ? nullptr : ResolveMission(node->item))
+                         states += std::to_string(mission->GetState()) + " ";
+                 std::fprintf(stderr, "harness: the country's missions in the states %s(%d active)\n", states.c_str(),
+                              static_cast<int>(player->activemissions));
+             });
+         },
+         [](const FrameProbe& p) {
+             return p.ShownPanel.load() == CMissionWindow::kPanel && AskMainThread([] {
+                        auto* window = PanelAs<CMissionWindow>(CMissionWindow::kPanel);
+                        return window != nullptr && window->GetAvailableList() != nullptr &&
+                               window->GetAvailableList()->GetCount() > 0;
+                    });
+         },
+         seconds(20), 10, true},
+        {"mission-shown",
+         [] {
+             RunOnMainThread([] { g_currentMissions = CurrentMissionCount(); });
+             ClickFound("the first offered mission", [](Point& at) {
+                 auto* window = PanelAs<CMissionWindow>(CMissionWindow::kPanel);
+                 CNewListBox* list = window != nullptr ? window->GetAvailableList() : nullptr;
+                 if (list == nullptr || list->GetHead() == nullptr) return false;
+                 at = Point{list->x + 40, list->y + std::max<std::int32_t>(4, list->GetHead()->item->GetHeight() / 2)};
+                 return true;
+             });
+         },
+         [](const FrameProbe&) {
+             return AskMainThread([] {
+                 auto* window = PanelAs<CMissionWindow>(CMissionWindow::kPanel);
+                 return window != nullptr && window->GetShownMission() != nullptr;
+             });
+         },
+         seconds(20), 10, true},
+        {"mission-accepted",
+         [] {
+             ClickSprite("the mission's Accept", [] {
+                 auto* window = PanelAs<CMissionWindow>(CMissionWindow::kPanel);
+                 if (window != nullptr && window->GetAcceptButton().disabled != 0)
+                     std::fprintf(stderr, "harness: Accept is disabled\n");
+                 return window != nullptr ? static_cast<CSprite*>(&window->GetAcceptButton()) : nullptr;
+             });
+         },
+         [](const FrameProbe& p) {
+             return p.ShownPanel.load() == CMissionWindow::kPanel &&
+                    AskMainThread([] { return CurrentMissionCount() > g_currentMissions.load(); });
+         },
+         seconds(20), 10, true},
+    };
+}
+
 // ------------------------------------------------------------ the report
 
 // The report's frame, null before it is built.
@@ -1022,6 +1260,7 @@ ReportFrame* Frame() {
     return player != nullptr ? &player->GetFrame() : nullptr;
 }
 
+constexpr std::int32_t kIncomePage = 8;
 constexpr std::int32_t kProvinceValuePage = 12;
 std::atomic<std::int32_t> g_rowProvince{0};
 
@@ -1030,6 +1269,46 @@ CKVTable* ShownTable() {
     CKVPlayer* player = GetLocalPlayer();
     if (player == nullptr || !IsEndOfYearReportShown()) return nullptr;
     return dynamic_cast<CKVTable*>(player->GetChapter(player->GetCurrentChapter()).GetCurrentPage());
+}
+
+// The column of the table titled "this year", -1 without one.
+std::int32_t ThisYearColumn(CKVTable& table) {
+    const std::string title = GetText("EYRTHISYEAR");
+    const auto& columns = table.GetHeader().columns;
+    for (std::size_t k = 0; k < columns.size(); ++k)
+        if (!columns[k].symbol && columns[k].title == title) return static_cast<std::int32_t>(k);
+    return -1;
+}
+
+// The report's forward arrow pressed until the page shows (at most ten
+// times).
+void StepReportForwardTo(std::int32_t page) {
+    for (std::int32_t k = 0; k < 10 && GetFrameProbe().ReportPage.load() < page; ++k) {
+        const std::int32_t before = GetFrameProbe().ReportPage.load();
+        ClickSprite("the report's forward arrow", []() -> CSprite* {
+            ReportFrame* frame = Frame();
+            return frame != nullptr ? frame->forward.get() : nullptr;
+        });
+        WaitFor([before] { return GetFrameProbe().ReportPage.load() != before; }, seconds(10));
+    }
+}
+
+// The map's view centred on the province's city (to within the view's
+// step of 32 pixels at the zoom).
+bool MapCentredOn(std::int32_t province) {
+    return AskMainThread([province] {
+        const CProvince* p = province >= kFirstProvinceId && province <= kLastProvinceId ? GetProvince(province) : nullptr;
+        if (p == nullptr) return false;
+        const Point city = p->GetCityPosition();
+        const Point centre = CGameMapBase::GetViewCentre();
+        const std::int32_t step = 32 << CGameMapBase::GetZoomShift();
+        const bool centred = std::abs(centre.x - city.x) <= step && std::abs(centre.y - city.y) <= step;
+        if (!centred)
+            std::fprintf(stderr, "harness: the view's centre (%d, %d), the city of %d at (%d, %d)\n",
+                         static_cast<int>(centre.x), static_cast<int>(centre.y), static_cast<int>(province),
+                         static_cast<int>(city.x), static_cast<int>(city.y));
+        return centred;
+    });
 }
 
 // The report opened, each chapter's button pressed in turn (a picture
@@ -1073,6 +1352,30 @@ std::vector<Step> ReportSteps() {
                                 AskMainThread([] { return GetLocalPlayer()->GetCurrentChapter() == 1; });
                      },
                      seconds(20), 3, false});
+    // The income table: sorted by this year's figures.
+    steps.push_back({"income-table", [] { StepReportForwardTo(kIncomePage); },
+                     [](const FrameProbe& p) { return p.ReportPage.load() == kIncomePage; }, seconds(30), 5, true});
+    steps.push_back({"income-sorted",
+                     [] {
+                         ClickFound("the column titled this year", [](Point& at) {
+                             CKVTable* table = ShownTable();
+                             if (table == nullptr) return false;
+                             const std::int32_t column = ThisYearColumn(*table);
+                             CKVMenuBtn* title = column >= 0 ? table->GetHeader().GetButton(column) : nullptr;
+                             if (title == nullptr) return false;
+                             at = Point{title->GetScreenPosition().x + title->GetFrameWidth() / 2,
+                                        title->GetScreenPosition().y + 5};
+                             return true;
+                         });
+                     },
+                     [](const FrameProbe& p) {
+                         return p.ReportPage.load() == kIncomePage && AskMainThread([] {
+                                    CKVTable* table = ShownTable();
+                                    return table != nullptr && ThisYearColumn(*table) >= 0 &&
+                                           table->GetHeader().GetSelected() == ThisYearColumn(*table);
+                                });
+                     },
+                     seconds(20), 5, true});
     steps.push_back({"province-values",
                      [] {
                          for (std::int32_t k = 0; k < 10 && GetFrameProbe().ReportPage.load() < kProvinceValuePage; ++k) {
@@ -1117,9 +1420,11 @@ std::vector<Step> ReportSteps() {
                              return true;
                          });
                      },
-                     // The report closes on the province's row (the map centred on
-                     // it, as the report's own tests check).
-                     [](const FrameProbe& p) { return p.ReportPage.load() == -1 && g_rowProvince.load() > 0; },
+                     // The report closes on the province's row, the map centred on it.
+                     [](const FrameProbe& p) {
+                         return p.ReportPage.load() == -1 && g_rowProvince.load() > 0 &&
+                                MapCentredOn(g_rowProvince.load());
+                     },
                      seconds(20), 10, true});
     return steps;
 }
@@ -1134,10 +1439,11 @@ struct OtherCountry {
     std::atomic<std::int32_t> country{0};
     std::atomic<std::int32_t> x{-1}, y{-1};
 };
-constexpr std::size_t kOtherCountries = 2;
+constexpr std::size_t kOtherCountries = 3;
 OtherCountry g_others[kOtherCountries];
 constexpr std::size_t kBride = 0;
 constexpr std::size_t kEnemy = 1;
+constexpr std::size_t kBorrower = 2;
 
 // Foreign countries at peace with the player whose capital it knows,
 // other than the neighbour, each with its capital (main thread). The map is
@@ -1211,8 +1517,34 @@ void PickCountry(OtherCountry& other, std::int32_t view) {
 }
 
 constexpr std::int32_t kRoyalMarriage = 0;
+constexpr std::int32_t kOfferLoanButton = 86;
+constexpr std::int32_t kLoansPanel = 19;
 
-// A royal marriage proposed to a country other than the neighbour.
+// The screen point of the open right-click menu's line of the button
+// (main thread); false without the menu or the line.
+bool MenuLinePoint(std::int32_t button, Point& at) {
+    CKVPlayer* player = GetLocalPlayer();
+    CRightClickMenu* menu = player != nullptr ? player->GetRightClickMenu() : nullptr;
+    if (menu == nullptr || menu->GetWindow() == nullptr) return false;
+    std::int32_t top = menu->y;
+    for (auto* node = menu->GetHead(); node != nullptr; node = node->next) {
+        const auto* action = dynamic_cast<const CRightClickAction*>(node->item);
+        if (action != nullptr && action->value == button) {
+            if (!action->enabled) std::fprintf(stderr, "harness: the menu's line %d is disabled\n", static_cast<int>(button));
+            at = Point{menu->x + 20, top + 6};
+            return true;
+        }
+        top += node->item->GetHeight();
+    }
+    return false;
+}
+
+bool RightClickMenuOpen() {
+    return AskMainThread([] { return GetLocalPlayer() != nullptr && GetLocalPlayer()->GetRightClickMenu() != nullptr; });
+}
+
+// A royal marriage proposed to a country other than the neighbour; a loan
+// offered to a third country from its province's right-click menu.
 std::vector<Step> MarriageAndLoanSteps() {
     return {
         {"royal-marriage",
@@ -1222,6 +1554,82 @@ std::vector<Step> MarriageAndLoanSteps() {
              ClickActionLine(kRoyalMarriage);
          },
          [](const FrameProbe& p) { return p.Diplomats.load() == g_diplomatsBefore.load() - 1; }, seconds(20), 5, true},
+        {"loan-diplomat", nullptr, [](const FrameProbe& p) { return p.Diplomats.load() >= 1; }, seconds(60), 0, false},
+        {"loan-menu",
+         [] {
+             OtherCountry& borrower = g_others[kBorrower];
+             RunOnMainThread([] { BringToScreen(g_others[kBorrower]); });
+             WaitFrames(3, seconds(5));
+             RunOnMainThread([] { FindOnScreen(g_others[kBorrower]); });
+             const std::int32_t x = borrower.x.load(), y = borrower.y.load();
+             std::fprintf(stderr, "harness: a right click on the country %d's capital at (%d, %d)\n",
+                          static_cast<int>(borrower.country.load()), static_cast<int>(x), static_cast<int>(y));
+             if (x < 0) return;
+             MovePointer(x, y);
+             WaitFrames(2, seconds(5));
+             e2e::PushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, x, y);
+             e2e::PushButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT, x, y);
+         },
+         [](const FrameProbe&) { return RightClickMenuOpen(); }, seconds(20), 5, true},
+        {"loans-panel",
+         [] {
+             // The pointer moves onto the line inside the menu first: the
+             // menu closes once the pointer leaves it.
+             auto at = std::make_shared<Point>(Point{-1, -1});
+             RunOnMainThread([at] {
+                 Point line{};
+                 if (MenuLinePoint(kOfferLoanButton, line)) *at = line;
+             });
+             if (at->x < 0) {
+                 std::fprintf(stderr, "harness: the menu has no loan line\n");
+                 return;
+             }
+             std::fprintf(stderr, "harness: the menu's loan line at (%d, %d)\n", static_cast<int>(at->x),
+                          static_cast<int>(at->y));
+             ClickScreen(at->x, at->y);
+         },
+         [](const FrameProbe& p) {
+             return p.ShownPanel.load() == kLoansPanel && AskMainThread([] {
+                        auto* window = PanelAs<CLoansWindow>(kLoansPanel);
+                        return window != nullptr && window->Borrower() != nullptr &&
+                               window->Borrower()->GetIndex() == g_others[kBorrower].country.load();
+                    });
+         },
+         seconds(20), 10, true},
+        {"loan-raised",
+         [] {
+             ClickSprite("the amount's up arrow", []() -> CSprite* {
+                 auto* window = PanelAs<CLoansWindow>(kLoansPanel);
+                 return window != nullptr ? &window->GetUp(CLoansWindow::kAmount) : nullptr;
+             });
+         },
+         [](const FrameProbe&) {
+             return AskMainThread([] {
+                 auto* window = PanelAs<CLoansWindow>(kLoansPanel);
+                 return window != nullptr && window->GetValue(CLoansWindow::kAmount) > 100;
+             });
+         },
+         seconds(20), 5, false},
+        {"loan-offered",
+         [] {
+             Remember([](CKVPlayer&) {
+                 auto* window = PanelAs<CLoansWindow>(kLoansPanel);
+                 return window != nullptr ? static_cast<double>(window->GetValue(CLoansWindow::kAmount)) : -1.0;
+             });
+             g_diplomatsBefore = GetFrameProbe().Diplomats.load();
+             RunOnMainThread([] {
+                 auto* window = PanelAs<CLoansWindow>(kLoansPanel);
+                 if (window != nullptr && !window->CanOffer()) std::fprintf(stderr, "harness: the offer is disabled\n");
+             });
+             ClickInterfaceButton(CLoansWindow::kOfferButton, "the loan's offer button");
+         },
+         // Opened from the right-click menu, the offer leaves the side bar
+         // empty.
+         [](const FrameProbe& p) {
+             return PaidThePrice(p) && p.Diplomats.load() == g_diplomatsBefore.load() - 1 &&
+                    p.ShownPanel.load() != kLoansPanel;
+         },
+         seconds(20), 10, true},
     };
 }
 
@@ -1265,12 +1673,70 @@ void AnswerPopup(bool accept) {
     });
 }
 
+// The message type of an invitation into a military alliance.
+constexpr std::int32_t kMilitaryAllianceMessage = 53;
+
+bool AlliedWithTheNeighbour() {
+    return AskMainThread([] {
+        CKVPlayer* player = GetLocalPlayer();
+        const std::int32_t neighbour = g_country.neighbourCountry.load();
+        return player != nullptr && neighbour > 0 && player->GetDiplomacy()->relationrecords[neighbour].military != 0;
+    });
+}
+
+// The diplomacy panel (by its button when another shows) in its alliance
+// view.
+void ShowAllianceView() {
+    if (GetFrameProbe().ShownPanel.load() != CDiplomacyWindow::kPanel) {
+        ClickInterfaceButton(kDiplomacyButton, "the diplomacy button");
+        WaitFor([] { return GetFrameProbe().ShownPanel.load() == CDiplomacyWindow::kPanel; }, seconds(10));
+    }
+    ClickFound("the alliance view's radio button", [](Point& at) {
+        CDiplomacyWindow* window = DiplomacyPanel();
+        CKVMenuBtn* button = window != nullptr ? window->GetRadio().GetButton(CDiplomacyWindow::kAllianceView) : nullptr;
+        if (button == nullptr) return false;
+        at = MiddleOf(*button);
+        return true;
+    });
+}
+
 bool AtWarWithTheEnemy() {
     return AskMainThread([] {
         CKVPlayer* player = GetLocalPlayer();
         const std::int32_t enemy = g_others[kEnemy].country.load();
         return player != nullptr && enemy > 0 && player->GetDiplomacy()->relationrecords[enemy].atwar != 0;
     });
+}
+
+std::atomic<std::int32_t> g_cashLimit{0};
+std::atomic<bool> g_nothingToDemand{false};
+constexpr std::int32_t kOfferPeace = 7;
+constexpr std::int32_t kPeacePanel = 16;
+
+// The player may send the enemy a peace offer (a diplomat may go to it).
+bool MayOfferPeace() {
+    CKVPlayer* player = GetLocalPlayer();
+    const std::int32_t enemy = g_others[kEnemy].country.load();
+    return player != nullptr && enemy > 0 && player->CanOfferPeace(enemy);
+}
+
+// The player's demand to the enemy stands in the list of offers.
+bool DemandListed() {
+    CKVPlayer* player = GetLocalPlayer();
+    if (player == nullptr) return false;
+    for (auto* node = GetPeaceOfferList().GetHead(); node != nullptr; node = node->next)
+        if (node->item != nullptr && node->item->from == player->GetIndex() && node->item->demanding != 0 &&
+            node->item->to == g_others[kEnemy].country.load())
+            return true;
+    return false;
+}
+
+// Popups that arrived while the clock ran are declined (none is the run's).
+void AnswerOpenPopups() {
+    for (int k = 0; k < 5 && GetFrameProbe().OpenPopups.load() > 0; ++k) {
+        AnswerPopup(false);
+        WaitFrames(5, seconds(5));
+    }
 }
 
 // The neighbour, played by the run through its own sender, invites the
@@ -1286,13 +1752,46 @@ std::vector<Step> WarAndPeaceSteps() {
              RunOnMainThread([] {
                  CKVPlayer* player = GetLocalPlayer();
                  CKVCountry* neighbour = GetCountryByIndex(g_country.neighbourCountry.load());
+                 // The sample settings open this proposal at once; the run
+                 // turns its box off, as the message settings let a player
+                 // do, so that it arrives folded.
+                 if (MessageType* type = GetMessageType(kMilitaryAllianceMessage)) type->box = 0;
                  if (player != nullptr && neighbour != nullptr)
                      neighbour->ProposeAlliance(kAllianceMilitary, player->GetIndex());
              });
+             WaitFrames(30, seconds(10));
+             RunOnMainThread([] {
+                 CPopupDialog* popup = FirstPopup();
+                 std::fprintf(stderr, "harness: %d popups open, the first %s\n",
+                              static_cast<int>(GetFrameProbe().OpenPopups.load()),
+                              popup == nullptr ? "missing" : popup->IsFolded() ? "folded" : "unfolded");
+             });
          },
-         [](const FrameProbe& p) { return p.OpenPopups.load() >= 1; }, seconds(20), 10, true},
+         [](const FrameProbe& p) {
+             return p.OpenPopups.load() >= 1 &&
+                    AskMainThread([] { return FirstPopup() != nullptr && FirstPopup()->IsFolded(); });
+         },
+         seconds(20), 10, true},
+        {"alliance-unfolded",
+         [] {
+             ClickSprite("the popup's folded icon", []() -> CSprite* {
+                 CPopupDialog* popup = FirstPopup();
+                 return popup != nullptr ? &popup->GetIcon() : nullptr;
+             });
+         },
+         [](const FrameProbe&) {
+             return AskMainThread([] { return FirstPopup() != nullptr && !FirstPopup()->IsFolded(); });
+         },
+         seconds(20), 10, true},
+        // Accepted, the alliance stands in the alliance view.
         {"alliance-answered", [] { AnswerPopup(true); },
-         [](const FrameProbe& p) { return p.OpenPopups.load() == 0; }, seconds(20), 10, true},
+         [](const FrameProbe& p) { return p.OpenPopups.load() == 0 && AlliedWithTheNeighbour(); }, seconds(20), 10,
+         false},
+        {"alliance-listed", [] { ShowAllianceView(); },
+         Shows([](const FrameProbe&) {
+             return g_view.view.load() == CDiplomacyWindow::kAllianceView && AlliedWithTheNeighbour();
+         }),
+         seconds(20), 10, true},
         {"war-declared",
          [] {
              PickCountry(g_others[kEnemy], CDiplomacyWindow::kAllianceView);
@@ -1313,6 +1812,145 @@ std::vector<Step> WarAndPeaceSteps() {
         {"call-to-arms", nullptr, [](const FrameProbe& p) { return p.OpenPopups.load() >= 1; }, seconds(20), 5, false},
         {"allies-not-called", [] { AnswerPopup(false); },
          [](const FrameProbe& p) { return p.OpenPopups.load() == 0; }, seconds(20), 5, false},
+        // A month on (a diplomat may go to the enemy again), the peace
+        // panel from the treaty view: a demand of a province and cash.
+        {"a-month-of-war",
+         [] {
+             CloseMessageBoxes();
+             ClickInterfaceButton(kPauseButton, "the pause button");
+             // The fastest speed while the month passes (Ctrl and '+').
+             e2e::PushKey(SDL_KEYDOWN, SDLK_LCTRL);
+             for (int k = 0; k < 7; ++k) PressKey(SDLK_KP_PLUS);
+             WaitFrames(5, seconds(5));
+             e2e::PushKey(SDL_KEYUP, SDLK_LCTRL);
+             WaitFor([] { return AskMainThread([] { return MayOfferPeace(); }); }, seconds(90));
+             ClickInterfaceButton(kPauseButton, "the pause button");
+             WaitFor([] { return AskMainThread([] { return GetClock() != nullptr && !GetClock()->IsRunning(); }); },
+                     seconds(10));
+             CloseMessageBoxes();
+         },
+         [](const FrameProbe&) {
+             return AskMainThread([] { return MayOfferPeace() && GetClock() != nullptr && !GetClock()->IsRunning(); });
+         },
+         seconds(120), 5, false},
+        {"peace-panel",
+         [] {
+             // A message or popup of the month may take the first clicks.
+             for (int tries = 0; tries < 3 && GetFrameProbe().ShownPanel.load() != kPeacePanel; ++tries) {
+                 CloseMessageBoxes();
+                 AnswerOpenPopups();
+                 ShowAllianceView();
+                 WaitFrames(5, seconds(5));
+                 PickCountry(g_others[kEnemy], CDiplomacyWindow::kAllianceView);
+                 ClickActionLine(kOfferPeace);
+                 if (WaitFor([] { return GetFrameProbe().ShownPanel.load() == kPeacePanel; }, seconds(8))) break;
+                 TellWhatShows();
+             }
+         },
+         [](const FrameProbe& p) {
+             return p.ShownPanel.load() == kPeacePanel && AskMainThread([] {
+                        auto* window = PanelAs<CPeaceOfferWindow>(kPeacePanel);
+                        return window != nullptr && window->GetPage() == CPeaceOfferWindow::kChoicePage;
+                    });
+         },
+         seconds(30), 10, true},
+        {"peace-demand",
+         [] {
+             ClickSprite("Demand", []() -> CSprite* {
+                 auto* window = PanelAs<CPeaceOfferWindow>(kPeacePanel);
+                 return window != nullptr ? &window->GetChoice(0) : nullptr;
+             });
+         },
+         [](const FrameProbe&) {
+             return AskMainThread([] {
+                 auto* window = PanelAs<CPeaceOfferWindow>(kPeacePanel);
+                 return window != nullptr && window->GetPage() == CPeaceOfferWindow::kTermsPage;
+             });
+         },
+         seconds(20), 5, false},
+        // An enemy province picked, when the war gives the player one to
+        // demand (without an occupation the list may be empty).
+        {"demand-province",
+         [] {
+             ClickFound("the first enemy province", [](Point& at) {
+                 auto* window = PanelAs<CPeaceOfferWindow>(kPeacePanel);
+                 if (window == nullptr || window->GetProvinceListBox().GetHead() == nullptr) return false;
+                 CNewListBox& list = window->GetProvinceListBox();
+                 at = Point{list.x + 30, list.y + std::max<std::int32_t>(4, list.GetHead()->item->GetHeight() / 2)};
+                 return true;
+             });
+         },
+         [](const FrameProbe&) {
+             return AskMainThread([] {
+                 auto* window = PanelAs<CPeaceOfferWindow>(kPeacePanel);
+                 return window != nullptr && window->GetOffer() != nullptr &&
+                        (window->GetOffer()->provincecount >= 1 || window->GetProvinceListBox().GetHead() == nullptr);
+             });
+         },
+         seconds(20), 5, false},
+        {"demand-cash",
+         [] {
+             RunOnMainThread([] {
+                 auto* window = PanelAs<CPeaceOfferWindow>(kPeacePanel);
+                 if (window == nullptr) return;
+                 g_cashLimit = window->GetCashLimit();
+                 std::fprintf(stderr, "harness: the enemy may pay %d; plus is %s\n", static_cast<int>(g_cashLimit.load()),
+                              window->GetPlus().disabled != 0 ? "disabled" : "enabled");
+             });
+             e2e::PushKey(SDL_KEYDOWN, SDLK_LCTRL);
+             WaitFrames(2, seconds(5));
+             ClickSprite("plus", []() -> CSprite* {
+                 auto* window = PanelAs<CPeaceOfferWindow>(kPeacePanel);
+                 return window != nullptr ? &window->GetPlus() : nullptr;
+             });
+             WaitFrames(2, seconds(5));
+             e2e::PushKey(SDL_KEYUP, SDLK_LCTRL);
+         },
+         [](const FrameProbe&) {
+             return AskMainThread([] {
+                 auto* window = PanelAs<CPeaceOfferWindow>(kPeacePanel);
+                 return window != nullptr && window->GetOffer() != nullptr &&
+                        (window->GetOffer()->cash > 0.0f || g_cashLimit.load() <= 0);
+             });
+         },
+         seconds(20), 10, true},
+        // Send (a second time when the first cut the cash to the limit):
+        // the demand reaches the authority, which lists it.
+        {"demand-sent",
+         [] {
+             if (AskMainThread([] {
+                     auto* window = PanelAs<CPeaceOfferWindow>(kPeacePanel);
+                     return window != nullptr && window->GetOffer() != nullptr && window->GetOffer()->provincecount == 0 &&
+                            window->GetOffer()->cash <= 0.0f;
+                 })) {
+                 // The war gave nothing to demand (no province held, no cash
+                 // the enemy could pay): the panel is left by Cancel.
+                 std::fprintf(stderr, "harness: nothing to demand; the peace panel is cancelled\n");
+                 g_nothingToDemand = true;
+                 ClickSprite("Cancel", []() -> CSprite* {
+                     auto* window = PanelAs<CPeaceOfferWindow>(kPeacePanel);
+                     return window != nullptr ? static_cast<CSprite*>(&window->GetCancel()) : nullptr;
+                 });
+                 return;
+             }
+             for (int tries = 0; tries < 2 && GetFrameProbe().ShownPanel.load() == kPeacePanel; ++tries) {
+                 RunOnMainThread([] {
+                     auto* window = PanelAs<CPeaceOfferWindow>(kPeacePanel);
+                     if (window != nullptr && window->GetSend().disabled != 0)
+                         std::fprintf(stderr, "harness: Send is disabled: %s\n", window->GetMessage().c_str());
+                 });
+                 ClickSprite("Send", []() -> CSprite* {
+                     auto* window = PanelAs<CPeaceOfferWindow>(kPeacePanel);
+                     return window != nullptr ? static_cast<CSprite*>(&window->GetSend()) : nullptr;
+                 });
+                 WaitFor([] { return GetFrameProbe().ShownPanel.load() != kPeacePanel; }, seconds(5));
+             }
+         },
+         [](const FrameProbe& p) {
+             return p.ShownPanel.load() != kPeacePanel &&
+                    (g_nothingToDemand.load() || AskMainThread([] { return DemandListed(); }));
+         },
+         seconds(30), 5, false},
         {"enemy-peace-offer",
          [] {
              RunOnMainThread([] {
@@ -1331,18 +1969,22 @@ std::vector<Step> WarAndPeaceSteps() {
              });
          },
          [](const FrameProbe& p) { return p.OpenPopups.load() >= 1; }, seconds(20), 10, true},
-        // The answer goes out; the war is not over after it (a fault still
-        // open: the enemy's white peace, accepted, leaves the war standing
-        // even as the days pass), so the run waits on the popup alone.
-        {"peace-accepted", [] { AnswerPopup(true); }, [](const FrameProbe& p) { return p.OpenPopups.load() == 0; },
+        // Accepted, the peace ends the war: it is gone from the alliance view.
+        {"peace-accepted", [] { AnswerPopup(true); },
+         [](const FrameProbe& p) { return p.OpenPopups.load() == 0 && !AtWarWithTheEnemy(); }, seconds(20), 10,
+         false},
+        {"peace-made", [] { ShowAllianceView(); },
+         Shows([](const FrameProbe&) {
+             return g_view.view.load() == CDiplomacyWindow::kAllianceView && !AtWarWithTheEnemy();
+         }),
          seconds(20), 10, true},
     };
 }
 
 Script CountryRun() {
     Script script;
-    for (auto part : {StartTheCampaignAndPause, OwnProvinceSteps, PurchaseSteps, StateSteps, TradeSteps, ReportSteps,
-                      DiplomacySteps, MarriageAndLoanSteps, WarAndPeaceSteps})
+    for (auto part : {StartTheCampaignAndPause, OwnProvinceSteps, PurchaseSteps, StateSteps, TradeSteps, EnvoySteps,
+                      ReportSteps, DiplomacySteps, MarriageAndLoanSteps, WarAndPeaceSteps, MissionSteps})
         for (Step& step : part()) script.push_back(std::move(step));
     script.push_back(
         {"close", CloseWindow, [](const FrameProbe&) { return g_programEnded.load(); }, seconds(60), 0, false});

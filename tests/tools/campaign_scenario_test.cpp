@@ -17,6 +17,8 @@
 #include "core/keyword_text.h"
 #include "country/country.h"
 #include "country/countrydb.h"
+#include "country/revolts.h"
+#include "game/country_creation_table.h"
 #include "country/rulers.h"
 #include "game/alliance.h"
 #include "game/diplomatic_lists.h"
@@ -236,6 +238,37 @@ TEST_F(CampaignScenarioTest, TheFirstNationMayOrderABailiffInACityOfItsOwn) {
         }
     }
     EXPECT_GT(knownCapitals, 0);
+}
+
+// The first nation's road has work in it from the first day: a country it
+// may release from its own land, an own town of another faith for a
+// missionary, and free land a colonist may reach.
+TEST_F(CampaignScenarioTest, TheFirstNationMayReleaseAVassalConvertATownAndSettleFreeLand) {
+    std::error_code ec;
+    std::filesystem::create_directories(data.Root() / "db", ec);
+    std::filesystem::copy_file(std::filesystem::path(VASTMERE_SAMPLE_WORLD_DIR) / "db" / "revolt.txt",
+                               data.Root() / "db" / "revolt.txt", std::filesystem::copy_options::overwrite_existing,
+                               ec);
+    ASSERT_FALSE(ec) << ec.message();
+    ASSERT_TRUE(LoadGameFile("scenarios\\campaign.kvs"));
+    EXPECT_TRUE(errors.texts.empty()) << errors.texts.front();
+    LoadRevoltFile();
+    const CKVScenarioInformation* header = GetScenarioInformation();
+    ASSERT_NE(header, nullptr);
+    CKVCountry* first = nullptr;
+    for (std::int32_t index = 1; index < kCountryIndexCount && first == nullptr; ++index)
+        if (header->GetSelectableNation(index) != nullptr) first = GetCountryByIndex(index);
+    ASSERT_NE(first, nullptr);
+
+    EXPECT_TRUE(HasCreatableCountries(*first));
+    std::int32_t otherFaith = 0, freeLand = 0;
+    for (std::int32_t id = kFirstProvinceId; id <= kLastProvinceId; ++id) {
+        if (first->MaySendMissionary(id)) ++otherFaith;
+        if (first->CanSendColonist(id)) ++freeLand;
+    }
+    EXPECT_GT(otherFaith, 0) << "an own town of another faith";
+    EXPECT_GT(freeLand, 0) << "free land a colonist reaches";
+    ResetCountryCreationInfo();
 }
 
 }  // namespace

@@ -30,11 +30,13 @@
 #include "ui/player.h"
 #include "ui/widgets/button.h"
 #include "ui/widgets/interface_buttons.h"
+#include "ui/widgets/right_click_menu.h"
 #include "ui/widgets/slider.h"
 #include "windows/financial_window.h"
 #include "windows/loans_window.h"
 #include "windows/military_window.h"
 #include "world/country_technology.h"
+#include "world/Province.h"
 #include "world/religion.h"
 #include "world/stability.h"
 #include "world/technology.h"
@@ -450,4 +452,64 @@ TEST_F(MoneyPanelButtonsTest, TheLoanIsOfferedByItsInterfaceButton) {
     EXPECT_FLOAT_EQ(player->treasury, 900.0f);
     EXPECT_FLOAT_EQ(player->diplomats, 1.0f);
     EXPECT_EQ(player->GetShownSidebarPanel(), 2);
+}
+
+// A foreign province's right-click menu offers a loan to its owner: the
+// line, clicked through the interface, shows the loans panel for that
+// country; the offer then goes to it and the side bar goes back to the
+// empty panel, as the menu opened it.
+TEST_F(MoneyPanelButtonsTest, TheRightClickMenusLoanLineOpensTheLoansPanelForTheOwner) {
+    std::int32_t province = 0;
+    CKVCountry* owner = nullptr;
+    for (std::int32_t id = kFirstProvinceId; id <= kLastProvinceId && owner == nullptr; ++id) {
+        CProvince* p = GetProvince(id);
+        CKVCountry* o = p != nullptr && p->IsLand() ? p->GetOwner() : nullptr;
+        if (o == nullptr || o == player || !IsOrdinaryCountryIndex(o->GetIndex()) || o->GetCapitalProvince() == nullptr)
+            continue;
+        province = id;
+        owner = o;
+    }
+    ASSERT_NE(owner, nullptr);
+    owner->GetCapitalProvince()->Discover(player->GetIndex());
+    player->treasury = 1000.0f;
+    player->diplomats = 2.0f;
+    ASSERT_TRUE(player->CanSendDiplomat(owner->GetIndex()));
+
+    MoveCursor(500, 300);
+    GetInputDevice()->PollMouse();
+    CRightClickMenu* menu = player->OpenMenuFor(9, nullptr, province);
+    ASSERT_NE(menu, nullptr);
+    ASSERT_NE(menu->GetWindow(), nullptr);
+    EXPECT_EQ(menu->GetWindow()->GetX(), 500 - 14) << "the menu opens at the cursor";
+    EXPECT_EQ(menu->GetWindow()->GetY(), 300 - 16);
+    // The loan line, the last of the menu.
+    std::int32_t top = menu->y;
+    const CRightClickAction* loan = nullptr;
+    for (auto* node = menu->GetHead(); node != nullptr && loan == nullptr; node = node->next) {
+        const auto* action = dynamic_cast<const CRightClickAction*>(node->item);
+        if (action != nullptr && action->value == 86)
+            loan = action;
+        else
+            top += node->item->GetHeight();
+    }
+    ASSERT_NE(loan, nullptr);
+    ASSERT_TRUE(loan->enabled);
+    ClickThroughRoot(menu->x + 20, top + 6);
+    ASSERT_EQ(player->GetShownSidebarPanel(), 19);
+    EXPECT_EQ(player->GetCountryOnView(), owner);
+    // The chosen menu leaves the screen and closes at the next move of
+    // the mouse.
+    MoveCursor(100, 200);
+    GetInputDevice()->PollMouse();
+    auto move = Input(_CKVEVT_MOUSEMOVE_, 100, 200);
+    root->HandleInput(move.get());
+    EXPECT_EQ(player->GetRightClickMenu(), nullptr) << "the menu closes";
+
+    CKVInterfaceBaseBtn& offer = Button(CLoansWindow::kOfferButton);
+    ASSERT_EQ(offer.disabled, 0);
+    ClickOn(offer);
+    GetScheduler().RunReadyEvents();
+    EXPECT_FLOAT_EQ(player->treasury, 900.0f);
+    EXPECT_FLOAT_EQ(player->diplomats, 1.0f);
+    EXPECT_EQ(player->GetShownSidebarPanel(), 0) << "opened from the menu, the offer leaves the side bar empty";
 }

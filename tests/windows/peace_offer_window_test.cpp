@@ -328,8 +328,12 @@ TEST_F(PeaceOfferWindowTest, RollOversNameTheStepAndTheWar) {
     EXPECT_NE(window.RollOverText(at.x + 30, at.y + 120), nullptr) << "the meter describes the war";
     window.ChooseOffer();
     const Point plus = window.GetPlus().GetPosition();
-    EXPECT_STREQ(window.RollOverText(plus.x + 2, plus.y + 2), "+25 off");
-    EXPECT_STREQ(window.RollOverDescription(plus.x + 2, plus.y + 2), "100/250");
+    // The player asks for both before it copies either: the text stays
+    // what it was once the description is asked for.
+    const char* text = window.RollOverText(plus.x + 2, plus.y + 2);
+    const char* description = window.RollOverDescription(plus.x + 2, plus.y + 2);
+    EXPECT_STREQ(text, "+25 off");
+    EXPECT_STREQ(description, "100/250");
 }
 
 TEST_F(PeaceOfferWindowTest, TheNeedleRunsFromTwentyToTwoHundredAndTwo) {

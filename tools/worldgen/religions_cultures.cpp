@@ -301,6 +301,23 @@ ProvinceFaith RegionFaith(const WorldModel& model, std::int32_t region) {
                          kCultures[static_cast<std::size_t>(region) % std::size(kCultures)]};
 }
 
+// The dissenting town of a land region: the first land neighbour (not
+// across a strait) of the region's first province, which the region's
+// first country takes as its second town. 0 for none.
+std::int32_t DissentingTown(const WorldModel& model, std::int32_t region) {
+    for (const std::int32_t first : model.IdsOfKind(ProvinceKind::kLand)) {
+        const ModelProvince& p = model.Province(first);
+        if (p.polar || p.region != region) continue;
+        for (const Neighbour& n : p.neighbours) {
+            const ModelProvince& other = model.Province(n.id);
+            if (n.kind != kCrossingStrait && other.kind == ProvinceKind::kLand && !other.polar && other.region == region)
+                return n.id;
+        }
+        return 0;
+    }
+    return 0;
+}
+
 }  // namespace
 
 ProvinceFaith ProvinceFaithOf(const WorldModel& model, std::int32_t id) {
@@ -317,6 +334,14 @@ ProvinceFaith ProvinceFaithOf(const WorldModel& model, std::int32_t id) {
         if (id % 3 == 0) faith.religion = theirs.religion;
         if (id % 4 == 0) faith.culture = theirs.culture;
         break;
+    }
+    // Each region's dissenting town keeps the first religion of the next
+    // group, so the first country of a region has a town for its
+    // missionaries.
+    if (province.kind == ProvinceKind::kLand && province.region >= 0 && DissentingTown(model, province.region) == id) {
+        const std::size_t continent =
+            static_cast<std::size_t>(model.regions[static_cast<std::size_t>(province.region)].continent);
+        faith.religion = kGroupReligions[(continent + 1) % kGroupReligions.size()].front();
     }
     return faith;
 }

@@ -4,8 +4,11 @@
 // capital), the province beside the pocket as "extra", its capital among
 // the core, and that land's technology group, culture and religion. Some
 // landed countries get a block too (they may rise again once gone). Date
-// windows and a few "yes" and "no" lists vary the records. Also the
-// texts of the messages of revolts, natives and civil wars.
+// windows and a few "yes" and "no" lists vary the records. The first
+// landless country rises from the first landed country (the campaign's
+// first selectable nation) in its poorest province besides the capital, a
+// town short of a full city, from the start: that nation may release it.
+// Also the texts of the messages of revolts, natives and civil wars.
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -14,6 +17,7 @@
 
 #include "ai_preferences.h"
 #include "countries.h"
+#include "province_keys.h"
 #include "religions_cultures.h"
 #include "world_model.h"
 #include "worldgen.h"
@@ -47,6 +51,8 @@ struct RevoltBlock {
     std::vector<std::int32_t> extra;
     std::int32_t continent = 0;
     const SampleCountry* host = nullptr;
+    // Open from the start (else the window follows the list position).
+    bool fromTheStart = false;
 };
 
 std::string Block(const WorldModel& model, const RevoltBlock& b, std::size_t n,
@@ -62,8 +68,14 @@ std::string Block(const WorldModel& model, const RevoltBlock& b, std::size_t n,
     }
     Add(text, {"\tgroup = ", kSampleTechGroups[static_cast<std::size_t>(b.continent) % std::size(kSampleTechGroups)], "\n"});
     // Windows: most open from the start, some later; every fourth ends.
-    const std::int32_t from = kStartYear + static_cast<std::int32_t>(n % 3) * 15;
-    Add(text, {"\tdate = ", DateBlock(from, n), "\n"});
+    const std::int32_t from = b.fromTheStart ? kStartYear : kStartYear + static_cast<std::int32_t>(n % 3) * 15;
+    // From the start: the campaign's first day (day 0).
+    std::string opens = DateBlock(from, n);
+    if (b.fromTheStart) {
+        opens = "{ day = 0 month = january year = ";
+        Add(opens, {std::to_string(kStartYear), " }"});
+    }
+    Add(text, {"\tdate = ", opens, "\n"});
     if (n % 4 == 3) Add(text, {"\texpirydate = ", DateBlock(from + 150, n + 1), "\n"});
     if ((n / 5) % 3 == 0 && b.host != nullptr) {
         // May rise from its host only.
@@ -71,7 +83,7 @@ std::string Block(const WorldModel& model, const RevoltBlock& b, std::size_t n,
     } else if ((n / 5) % 3 == 1 && n + 1 < countries.size()) {
         Add(text, {"\tno = ", countries[n + 1].tag, "\n"});
     }
-    if (n % 6 == 5) text += "\tvassal = no\n";
+    if (n % 6 == 5 && !b.fromTheStart) text += "\tvassal = no\n";
     Add(text, {"\tai = \"", SampleAIFileName(*b.country), "\"\n}\n"});
     return text;
 }
@@ -92,12 +104,31 @@ std::string RevoltFile(const WorldModel& model, const std::vector<SampleCountry>
             if (fits(k)) return hosting[k] = true, &countries[k];
         return nullptr;
     };
+    // The first landed country hosts the first landless one.
+    std::size_t firstLanded = countries.size();
+    for (std::size_t k = 0; k < countries.size() && firstLanded == countries.size(); ++k)
+        if (countries[k].reserved.empty() && countries[k].nationalProvinces.size() >= 2) firstLanded = k;
+    bool releasableWritten = false;
     for (std::size_t i = 0; i < countries.size(); ++i) {
         const SampleCountry& c = countries[i];
         if (!c.reserved.empty()) continue;
         RevoltBlock block;
         block.country = &c;
-        if (c.nationalProvinces.empty()) {
+        if (c.nationalProvinces.empty() && !releasableWritten && firstLanded < countries.size()) {
+            releasableWritten = true;
+            hosting[firstLanded] = true;
+            const SampleCountry& host = countries[firstLanded];
+            block.host = &host;
+            block.continent = host.continent;
+            block.fromTheStart = true;
+            // Its poorest province but the capital (the smallest town).
+            const std::vector<std::int32_t>& land = host.nationalProvinces;
+            std::int32_t poorest = land[1];
+            for (std::size_t k = 2; k < land.size(); ++k)
+                if (ProvinceIncome(model, model.Province(land[k])) < ProvinceIncome(model, model.Province(poorest)))
+                    poorest = land[k];
+            block.minimum = {poorest};
+        } else if (c.nationalProvinces.empty()) {
             const SampleCountry* found = findHost(i);
             if (found == nullptr) continue;
             const SampleCountry& host = *found;
