@@ -5,17 +5,23 @@
 // box sending the view to another country's capital; the clock paused by
 // its button; an own city's panel from the map, the diplomacy panel from
 // its button, F1's info box, the console's `info`, the year's report on its
-// history chapter; the game menu's save, more days, the save loaded (its
+// history chapter; the treasury button, the capital, an army selected by a
+// drag box and marched by right clicks on the map and the minimap; one
+// panel opened from a notifier, the map and the right-click menu showing
+// the same; war declared on a neighbour and the war notifier; the game
+// menu's save, more days, the save loaded (its
 // date comes back), the in-game options with the fastest speed kept in
 // config.zrk; quit with yes, the loser page, the main menu and Escape: the
 // program ends with 0. Each named step leaves a picture.
 //
 // This file is part of player_harness.cpp (included there, after the
 // country run, whose map places and interface clicks it uses).
+#include <array>
 #include <cctype>
 
 #include "country/countrydb.h"
 #include "ui/console.h"
+#include "ui/widgets/right_click_menu.h"
 #include "ui/goto_box.h"
 #include "ui/info_box.h"
 #include "windows/end_of_year_report.h"
@@ -358,9 +364,619 @@ std::vector<Step> SaveLoadAndEnd() {
     };
 }
 
+// ------------------------------------------------------------ the army, one panel three ways, a war
+//
+// Steps a person takes with the map and the side bar: the treasury button,
+// the capital clicked, an army selected by a drag box and marched by a
+// right click on the map and back by one on the minimap; the own-province
+// panel opened from its notifier, from the map and from the right-click
+// menu, each time showing the same; war declared from the right-click menu
+// on a neighbour's province, and the war notifier leading to the diplomacy
+// panel.
+namespace whole_road {
+
+using e2e::PushButton;
+
+constexpr std::int32_t kTreasuryButton = 66;
+constexpr std::int32_t kTreasuryPanel = 13;
+constexpr std::int32_t kOwnProvincePanel = CProvinceWindow::kPanel;
+// The notifiers in the player's order: the war and the improvements.
+constexpr std::int32_t kWarNotifier = 8;
+constexpr std::int32_t kImprovementsNotifier = 9;
+// The right-click menu's lines, by the button each stands for.
+constexpr std::int32_t kMenuEnterProvince = 76;
+constexpr std::int32_t kMenuDeclareWar = 32;
+
+// A right click at the window point, the pointer moved there first.
+void RightClickScreen(std::int32_t px, std::int32_t py) {
+    MovePointer(px, py);
+    WaitFrames(2, seconds(5));
+    PushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, px, py);
+    PushButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT, px, py);
+}
+
+// The pointer to a point of the map away from the side bar, the top bar
+// and the places clicked, so that no roll-over covers what a picture shows.
+void PointerAside() {
+    MovePointer(760, 300);
+    WaitFrames(5, seconds(5));
+}
+
+// What the steps read on the main thread.
+struct RoadView {
+    std::atomic<std::int32_t> selectedProvince{-1};
+    std::atomic<bool> menuOpen{false};
+    std::atomic<std::int32_t> diplomacyMode{-1};
+    std::atomic<bool> atWar{false};
+    std::atomic<bool> inBattle{false};
+    std::atomic<bool> notifierShown{false};
+};
+RoadView g_road;
+
+// The places the steps play with (0 and -1 before they are found).
+struct RoadPlaces {
+    std::atomic<std::int32_t> capital{0}, capitalX{-1}, capitalY{-1};
+    // The province of the player's army (its capital's when one stands
+    // there), the army's picture on the screen, and that province on the
+    // minimap.
+    std::atomic<std::int32_t> home{0}, homeMiniX{-1}, homeMiniY{-1};
+    std::atomic<std::int32_t> armyX{-1}, armyY{-1}, armyW{0}, armyH{0};
+    // An own land province beside it: the march's end.
+    std::atomic<std::int32_t> march{0}, marchX{-1}, marchY{-1};
+    // The province the panel is opened three ways for.
+    std::atomic<std::int32_t> panelProvince{0}, panelX{-1}, panelY{-1};
+    // The province of the nearest army of a country the player may go to
+    // war with.
+    std::atomic<std::int32_t> enemy{0}, enemyCountry{0}, enemyX{-1}, enemyY{-1}, enemyMiniX{-1}, enemyMiniY{-1};
+    // The province the last right-click menu acts on, and whether it
+    // opened at the click.
+    std::atomic<std::int32_t> menuProvince{0};
+    std::atomic<bool> menuAtClick{false};
+};
+RoadPlaces g_places;
+
+// The enemy as the diplomacy panel's steps pick a country.
+OtherCountry g_enemyOther;
+
+CKVCountry* EnemyCountry() { return GetCountryByIndex(g_places.enemyCountry.load()); }
+
+void ReadRoad() {
+    CKVPlayer* player = GetLocalPlayer();
+    g_road.selectedProvince = CGameMapBase::GetSelectedProvince();
+    g_road.menuOpen = player != nullptr && player->GetRightClickMenu() != nullptr;
+    g_road.diplomacyMode = DiplomacyPanel() != nullptr ? static_cast<std::int32_t>(DiplomacyPanel()->GetMode()) : -1;
+    const std::int32_t enemy = g_places.enemyCountry.load();
+    g_road.atWar = player != nullptr && enemy > 0 && player->GetDiplomacy()->relationrecords[enemy].atwar != 0;
+    bool battle = false;
+    if (player != nullptr)
+        player->units.ForEach([&](CKVUnit* unit) {
+            if (unit != nullptr && unit->removed == 0 && unit->battle != nullptr) battle = true;
+        });
+    g_road.inBattle = battle;
+    g_road.notifierShown = player != nullptr && player->GetAlertFlags()[kImprovementsNotifier] != 0;
+}
+
+// The right-click menu's province, and whether the menu stands at the
+// click (main thread, the menu open). A menu that opens away from the
+// click (the widgets read the cursor's place on the screen, not in the
+// window) closes as soon as the pointer reaches it, and a click there
+// lands on the map: the run then leaves the menu and says so.
+void ReadMenu(std::int32_t clickedProvince, Point click) {
+    CKVPlayer* player = GetLocalPlayer();
+    CRightClickMenu* menu = player != nullptr ? player->GetRightClickMenu() : nullptr;
+    if (menu == nullptr || menu->GetWindow() == nullptr) return;
+    g_places.menuProvince = player->GetMenuProvince();
+    const bool atTheClick = menu->GetWindow()->ContainsPoint(click.x, click.y);
+    g_places.menuAtClick = atTheClick;
+    if (!atTheClick || player->GetMenuProvince() != clickedProvince)
+        std::fprintf(stderr,
+                     "harness: the right-click menu for the click at (%d, %d) on province %d opened at (%d, %d) "
+                     "for province %d\n",
+                     static_cast<int>(click.x), static_cast<int>(click.y), static_cast<int>(clickedProvince),
+                     static_cast<int>(menu->GetWindow()->GetX()), static_cast<int>(menu->GetWindow()->GetY()),
+                     static_cast<int>(player->GetMenuProvince()));
+}
+
+std::function<bool(const FrameProbe&)> RoadShows(std::function<bool(const FrameProbe&)> question) {
+    return [question = std::move(question)](const FrameProbe& probe) {
+        return RunOnMainThread(ReadRoad) && question(probe);
+    };
+}
+
+// The clock running or stopped by the pause button, the news that hold it
+// closed first.
+void SetClockRunning(bool running) {
+    CloseMessageBoxes();
+    RunOnMainThread(ReadWholeGame);
+    if (g_whole.clockRunning.load() != running) ClickInterfaceButton(kPauseButton, "the pause button");
+    WaitFor([running] { return RunOnMainThread(ReadWholeGame) && g_whole.clockRunning.load() == running; },
+            seconds(10));
+}
+
+// A point of the minimap inside the province (main thread); false without.
+bool MiniMapPointOfProvince(std::int32_t id, Point& at) {
+    const CMiniMap* minimap = GetMiniMap();
+    if (minimap == nullptr) return false;
+    const Point centre = CGameMapBase::GetProvinceCentre(id);
+    const Point middle = WorldToMiniMapPoint(centre.x, centre.y);
+    for (std::int32_t radius = 0; radius <= 12; ++radius)
+        for (std::int32_t dy = -radius; dy <= radius; ++dy)
+            for (std::int32_t dx = -radius; dx <= radius; ++dx) {
+                if (std::max(std::abs(dx), std::abs(dy)) != radius) continue;
+                const std::int32_t x = middle.x + dx, y = middle.y + dy;
+                if (!minimap->ContainsPoint(x, y)) continue;
+                const Point world = MiniMapToWorldPoint(x, y);
+                if (CGameMapBase::GetProvinceAtMapPoint(world.x, world.y) != id) continue;
+                at = Point{x, y};
+                return true;
+            }
+    return false;
+}
+
+// The player's first army that stands (at the capital when one does).
+CKVUnit* FirstArmy(CKVPlayer& player) {
+    CKVUnit* found = nullptr;
+    player.units.ForEach([&](CKVUnit* unit) {
+        if (unit == nullptr || unit->removed != 0 || unit->IsNavalUnit() || unit->location == 0 ||
+            GetProvince(unit->location) == nullptr || !GetProvince(unit->location)->IsLand() || !unit->route.IsEmpty())
+            return;
+        if (found == nullptr || (found->location != player.capital && unit->location == player.capital)) found = unit;
+    });
+    return found;
+}
+
+// The capital and the army's province, its minimap point (main thread,
+// with the capital in the middle of the map).
+void FindHome() {
+    CKVPlayer* player = GetLocalPlayer();
+    if (player == nullptr) return;
+    Point at{};
+    if (ScreenPointOfProvince(*player, player->capital, at)) {
+        g_places.capitalX = at.x;
+        g_places.capitalY = at.y;
+        g_places.capital = player->capital;
+    }
+    const CKVUnit* army = FirstArmy(*player);
+    Point mini{};
+    if (army == nullptr || !MiniMapPointOfProvince(army->location, mini)) {
+        std::fprintf(stderr, "harness: the player has no army to march (or its province is not on the minimap)\n");
+        return;
+    }
+    g_places.homeMiniX = mini.x;
+    g_places.homeMiniY = mini.y;
+    g_places.home = army->location;
+    std::fprintf(stderr, "harness: the capital %d at (%d, %d); the army stands in %d, on the minimap at (%d, %d)\n",
+                 static_cast<int>(player->capital), static_cast<int>(g_places.capitalX.load()),
+                 static_cast<int>(g_places.capitalY.load()), static_cast<int>(army->location),
+                 static_cast<int>(mini.x), static_cast<int>(mini.y));
+}
+
+// The army's picture and the march's end on the screen (main thread, with
+// the army's province in the middle of the map).
+void FindArmyAndMarch() {
+    CKVPlayer* player = GetLocalPlayer();
+    if (player == nullptr) return;
+    const std::int32_t home = g_places.home.load();
+    g_places.armyX = -1;
+    player->units.ForEach([&](CKVUnit* unit) {
+        if (g_places.armyX.load() >= 0 || unit == nullptr || unit->IsNavalUnit() || unit->location != home) return;
+        const auto& sprite = unit->GetPictures().sprite;
+        if (sprite == nullptr || !unit->GetPictures().shown) return;
+        CSpriteWorld& picture = sprite->GetSpriteWorld();
+        const Point world = picture.GetScreenPosition();
+        Point at{};
+        if (!CGameMapBase::MapToScreenPoint(world.x, world.y, at)) return;
+        g_places.armyW = std::max(8, picture.GetFrameWidth());
+        g_places.armyH = std::max(8, picture.GetHeight());
+        g_places.armyY = at.y;
+        g_places.armyX = at.x;
+    });
+    Point at{};
+    for (std::int32_t id = kFirstProvinceId; id <= kLastProvinceId; ++id) {
+        const CProvince* p = GetProvince(id);
+        if (p == nullptr || !p->IsLand() || p->GetOwner() != player || p->GetController() != player ||
+            !p->IsNeighbour(home) || !ScreenPointOfProvince(*player, id, at))
+            continue;
+        g_places.marchX = at.x;
+        g_places.marchY = at.y;
+        g_places.march = id;
+        break;
+    }
+    std::fprintf(stderr, "harness: the army's picture at (%d, %d); the march to %d at (%d, %d)\n",
+                 static_cast<int>(g_places.armyX.load()), static_cast<int>(g_places.armyY.load()),
+                 static_cast<int>(g_places.march.load()), static_cast<int>(g_places.marchX.load()),
+                 static_cast<int>(g_places.marchY.load()));
+}
+
+// A box dragged around the army's picture selects it.
+void SelectTheArmy() {
+    RunOnMainThread(FindArmyAndMarch);
+    const std::int32_t x = g_places.armyX.load(), y = g_places.armyY.load();
+    if (x < 0) {
+        std::fprintf(stderr, "harness: no picture of the army in %d\n", static_cast<int>(g_places.home.load()));
+        return;
+    }
+    DragScreen(x - 20, y - 20, x + g_places.armyW.load() + 12, y + g_places.armyH.load() / 2 + 2);
+}
+
+// The map centred on the army's province by a left click on the minimap.
+void ViewHome() {
+    ClickScreen(g_places.homeMiniX.load(), g_places.homeMiniY.load());
+    WaitFrames(5, seconds(5));
+}
+
+// Home, the capital and the army found.
+std::vector<Step> ArmySteps() {
+    return {
+        {"home-again",
+         [] {
+             SetClockRunning(false);
+             PressKey(SDLK_HOME);
+             WaitFrames(5, seconds(5));
+             RunOnMainThread(FindHome);
+         },
+         [](const FrameProbe&) { return g_places.capitalX.load() >= 0 && g_places.home.load() > 0; }, seconds(20), 0,
+         false},
+        {"treasury", [] { ClickInterfaceButton(kTreasuryButton, "the treasury button"); }, ShowsPanel(kTreasuryPanel),
+         seconds(20), 10, true},
+        // The own-city panel showed a city other than the capital: the click
+        // on the capital selects it.
+        {"capital",
+         [] {
+             // Found in the map mode of the click (cities' trade labels
+             // take clicks in some).
+             RunOnMainThread(FindHome);
+             ClickScreen(g_places.capitalX.load(), g_places.capitalY.load());
+         },
+         RoadShows([](const FrameProbe& p) {
+             return p.ShownPanel.load() == kOwnProvincePanel && g_road.selectedProvince.load() == g_places.capital.load();
+         }),
+         seconds(20), 10, true},
+        {"army-selected",
+         [] {
+             ViewHome();
+             SelectTheArmy();
+         },
+         [](const FrameProbe& p) { return p.SelectedUnitProvince.load() == g_places.home.load(); }, seconds(30), 10,
+         true},
+        // A right click on the land beside it: the army marches there.
+        {"march",
+         [] {
+             RightClickScreen(g_places.marchX.load(), g_places.marchY.load());
+             WaitFrames(3, seconds(5));
+             SetClockRunning(true);
+         },
+         [](const FrameProbe& p) {
+             CloseAMessageBox();
+             return g_places.march.load() > 0 && p.SelectedUnitProvince.load() == g_places.march.load();
+         },
+         seconds(120), 5, true},
+        // A right click on the minimap: the army marches back.
+        {"minimap-march", [] { RightClickScreen(g_places.homeMiniX.load(), g_places.homeMiniY.load()); },
+         [](const FrameProbe& p) {
+             CloseAMessageBox();
+             return p.SelectedUnitProvince.load() == g_places.home.load();
+         },
+         seconds(120), 5, true},
+        {"march-paused", [] { SetClockRunning(false); }, WholeGameShows([] { return !g_whole.clockRunning.load(); }),
+         seconds(20), 0, false},
+    };
+}
+
+// ---- one panel three ways
+
+// The panel's place on the screen and the pixels of a picture inside it.
+struct PanelPixels {
+    std::int32_t x = 0, y = 0, width = 0, height = 0;
+    std::vector<std::uint8_t> bytes;
+};
+std::mutex g_pixelsLock;
+std::vector<PanelPixels> g_panelPictures;
+
+std::uint32_t ReadLE(const std::vector<std::uint8_t>& b, std::size_t at, std::size_t size) {
+    std::uint32_t v = 0;
+    for (std::size_t i = 0; i < size && at + i < b.size(); ++i) v |= std::uint32_t{b[at + i]} << (8 * i);
+    return v;
+}
+
+// The shown panel's rectangle of the newest screenshot (the step's own).
+void KeepPanelPixels() {
+    auto rect = std::make_shared<std::array<std::atomic<std::int32_t>, 4>>();
+    RunOnMainThread([rect] {
+        CKVPlayer* player = GetLocalPlayer();
+        CInformationWindow* panel = player != nullptr ? player->GetSidebarPanels().GetShown() : nullptr;
+        if (panel == nullptr) return;
+        const Point corner = panel->GetScreenPosition();
+        (*rect)[0] = corner.x;
+        (*rect)[1] = corner.y;
+        (*rect)[2] = panel->GetFrameWidth();
+        (*rect)[3] = panel->GetHeight();
+    });
+    fs::path newest;
+    fs::file_time_type newestTime{};
+    for (const fs::path& picture : Screenshots()) {
+        std::error_code error;
+        const auto time = fs::last_write_time(picture, error);
+        if (!error && (newest.empty() || time > newestTime)) {
+            newest = picture;
+            newestTime = time;
+        }
+    }
+    std::ifstream file(newest, std::ios::binary);
+    const std::vector<std::uint8_t> b((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    PanelPixels kept{(*rect)[0].load(), (*rect)[1].load(), (*rect)[2].load(), (*rect)[3].load(), {}};
+    const std::size_t offset = ReadLE(b, 10, 4);
+    const std::int32_t width = static_cast<std::int32_t>(ReadLE(b, 18, 4));
+    const std::int32_t height = static_cast<std::int32_t>(ReadLE(b, 22, 4));
+    const std::int32_t bits = static_cast<std::int32_t>(ReadLE(b, 28, 2));
+    const std::size_t row = static_cast<std::size_t>((width * bits + 31) / 32 * 4);
+    const std::int32_t bytesPerPixel = std::max(1, bits / 8);
+    for (std::int32_t y = kept.y; y < kept.y + kept.height && height > 0; ++y) {
+        if (y < 0 || y >= height) continue;
+        // Rows are kept bottom up.
+        const std::size_t start = offset + static_cast<std::size_t>(height - 1 - y) * row;
+        for (std::int32_t x = std::max(0, kept.x); x < std::min(width, kept.x + kept.width); ++x)
+            for (std::int32_t k = 0; k < bytesPerPixel; ++k) {
+                const std::size_t at = start + static_cast<std::size_t>(x * bytesPerPixel + k);
+                if (at < b.size()) kept.bytes.push_back(b[at]);
+            }
+    }
+    std::fprintf(stderr, "harness: the panel at (%d, %d), %d x %d: %zu bytes of %s\n", static_cast<int>(kept.x),
+                 static_cast<int>(kept.y), static_cast<int>(kept.width), static_cast<int>(kept.height),
+                 kept.bytes.size(), newest.string().c_str());
+    std::lock_guard<std::mutex> lock(g_pixelsLock);
+    g_panelPictures.push_back(std::move(kept));
+}
+
+// Every kept panel picture shows the same place and the same pixels.
+bool PanelPicturesAgree() {
+    std::lock_guard<std::mutex> lock(g_pixelsLock);
+    if (g_panelPictures.size() < 2) return false;
+    const PanelPixels& first = g_panelPictures.front();
+    bool same = !first.bytes.empty();
+    for (const PanelPixels& other : g_panelPictures) {
+        std::size_t differ = 0;
+        for (std::size_t i = 0; i < std::min(first.bytes.size(), other.bytes.size()); ++i)
+            if (first.bytes[i] != other.bytes[i]) ++differ;
+        std::fprintf(stderr, "harness: the panel picture differs from the first in %zu of %zu bytes\n", differ,
+                     other.bytes.size());
+        same = same && differ == 0 && other.x == first.x && other.y == first.y && other.width == first.width &&
+               other.height == first.height && other.bytes.size() == first.bytes.size();
+    }
+    return same;
+}
+
+// The place of the right-click menu's line that stands for the button
+// (main thread); false while no menu is open or it has no such line.
+bool MenuLinePlace(std::int32_t buttonId, Point& at) {
+    CKVPlayer* player = GetLocalPlayer();
+    CRightClickMenu* menu = player != nullptr ? player->GetRightClickMenu() : nullptr;
+    if (menu == nullptr || menu->GetWindow() == nullptr) return false;
+    std::int32_t y = menu->y;
+    for (auto* node = menu->first != nullptr ? menu->first : menu->GetHead(); node != nullptr; node = node->next) {
+        if (node->item == nullptr) continue;
+        const std::int32_t height = node->item->GetHeight();
+        const auto* action = dynamic_cast<const CRightClickAction*>(node->item);
+        if (action != nullptr && action->value == buttonId) {
+            if (action->enabled == 0) std::fprintf(stderr, "harness: the menu's line %d is disabled\n", static_cast<int>(buttonId));
+            at = Point{menu->x + std::min<std::int32_t>(20, std::max<std::int32_t>(1, menu->width / 2)), y + height / 2};
+            return true;
+        }
+        y += height;
+    }
+    return false;
+}
+
+// The province's point on the screen (main thread; the panel's province).
+void FindPanelProvince() {
+    CKVPlayer* player = GetLocalPlayer();
+    Point at{};
+    if (player == nullptr || !ScreenPointOfProvince(*player, g_places.panelProvince.load(), at)) return;
+    g_places.panelY = at.y;
+    g_places.panelX = at.x;
+}
+
+bool ShowsTheProvincePanelOf(const FrameProbe& p, std::int32_t province) {
+    return p.ShownPanel.load() == kOwnProvincePanel && g_road.selectedProvince.load() == province &&
+           !g_road.menuOpen.load();
+}
+bool ShowsTheProvincePanel(const FrameProbe& p) { return ShowsTheProvincePanelOf(p, g_places.panelProvince.load()); }
+
+// The own-province panel opened from the improvements notifier (the first
+// province where a bailiff, city rights or a courthouse may be had), from a
+// click on that province and from its right-click menu; the three pictures
+// of the panel are the same.
+std::vector<Step> OnePanelThreeWays() {
+    return {
+        {"improvements-notifier",
+         [] {
+             RunOnMainThread(ReadRoad);
+             if (!g_road.notifierShown.load()) std::fprintf(stderr, "harness: the improvements notifier is not shown\n");
+             ClickSprite("the improvements notifier", []() -> CSprite* {
+                 CKVPlayer* player = GetLocalPlayer();
+                 return player != nullptr ? player->GetNotifier(kImprovementsNotifier) : nullptr;
+             });
+             WaitFrames(5, seconds(5));
+             RunOnMainThread([] { g_places.panelProvince = CGameMapBase::GetSelectedProvince(); });
+             PointerAside();
+         },
+         RoadShows([](const FrameProbe& p) { return g_places.panelProvince.load() > 0 && ShowsTheProvincePanel(p); }),
+         seconds(20), 10, true},
+        {"panel-from-the-map",
+         [] {
+             KeepPanelPixels();
+             ClickInterfaceButton(kTreasuryButton, "the treasury button");
+             WaitFor([] { return GetFrameProbe().ShownPanel.load() == kTreasuryPanel; }, seconds(10));
+             RunOnMainThread(FindPanelProvince);
+             ClickScreen(g_places.panelX.load(), g_places.panelY.load());
+             WaitFrames(5, seconds(5));
+             PointerAside();
+         },
+         RoadShows(ShowsTheProvincePanel), seconds(20), 10, true},
+        {"right-click-menu",
+         [] {
+             KeepPanelPixels();
+             ClickInterfaceButton(kTreasuryButton, "the treasury button");
+             WaitFor([] { return GetFrameProbe().ShownPanel.load() == kTreasuryPanel; }, seconds(10));
+             RightClickScreen(g_places.panelX.load(), g_places.panelY.load());
+         },
+         RoadShows([](const FrameProbe&) {
+             if (!g_road.menuOpen.load()) return false;
+             ReadMenu(g_places.panelProvince.load(), Point{g_places.panelX.load(), g_places.panelY.load()});
+             return true;
+         }),
+         seconds(20), 5, true},
+        {"panel-from-the-menu",
+         [] {
+             if (g_places.menuAtClick.load())
+                 ClickFound("the menu's line to enter the province",
+                            [](Point& at) { return MenuLinePlace(kMenuEnterProvince, at); });
+             else
+                 std::fprintf(stderr, "harness: the menu stands away from the click; it is left unused\n");
+             WaitFrames(5, seconds(5));
+             PointerAside();
+         },
+         RoadShows([](const FrameProbe& p) {
+             return g_places.menuAtClick.load() ? ShowsTheProvincePanelOf(p, g_places.menuProvince.load())
+                                                : !g_road.menuOpen.load();
+         }),
+         seconds(20), 10, true},
+        {"the-same-panel",
+         [] {
+             // Without the menu's way the first two are compared.
+             if (g_places.menuAtClick.load() && g_places.menuProvince.load() == g_places.panelProvince.load())
+                 KeepPanelPixels();
+             else
+                 std::fprintf(stderr, "harness: the panel was opened two ways, not from the menu\n");
+         },
+         [](const FrameProbe&) { return PanelPicturesAgree(); }, seconds(5), 0, false},
+    };
+}
+
+// ---- war from the right-click menu
+
+// A province of a country the player may declare war on beside the
+// player's land, beside the army's province first (main thread).
+void FindEnemy() {
+    CKVPlayer* player = GetLocalPlayer();
+    if (player == nullptr) return;
+    const std::int32_t home = g_places.home.load();
+    std::int32_t best = 0;
+    for (std::int32_t id = kFirstProvinceId; id <= kLastProvinceId; ++id) {
+        const CProvince* p = GetProvince(id);
+        CKVCountry* owner = p != nullptr ? p->GetOwner() : nullptr;
+        if (owner == nullptr || owner == player || !p->IsLand() || !p->IsNeighbourOwnedAndControlledBy(player) ||
+            !IsOrdinaryCountryIndex(owner->GetIndex()) || owner->eliminated != 0 ||
+            player->GetDiplomacy()->relationrecords[owner->GetIndex()].atwar != 0 || !CapitalKnown(*player, *owner) ||
+            !player->CanDeclareWar(owner->GetIndex()))
+            continue;
+        if (best == 0 || p->IsNeighbour(home)) best = id;
+        if (p->IsNeighbour(home)) break;
+    }
+    std::fprintf(stderr, "harness: the enemy's province %d (country %d)\n", static_cast<int>(best),
+                 best != 0 ? static_cast<int>(GetProvince(best)->GetOwner()->GetIndex()) : 0);
+    if (best == 0) return;
+    // The minimap's point nearest its middle: a left click there brings
+    // it onto the screen (a small province has no minimap point of its own).
+    const Point centre = CGameMapBase::GetProvinceCentre(best);
+    const Point mini = WorldToMiniMapPoint(centre.x, centre.y);
+    g_places.enemyMiniX = mini.x;
+    g_places.enemyMiniY = mini.y;
+    g_places.enemyCountry = GetProvince(best)->GetOwner()->GetIndex();
+    g_places.enemy = best;
+}
+
+void FindEnemyOnScreen() {
+    CKVPlayer* player = GetLocalPlayer();
+    Point at{};
+    if (player == nullptr || !ScreenPointOfProvince(*player, g_places.enemy.load(), at)) return;
+    g_places.enemyY = at.y;
+    g_places.enemyX = at.x;
+}
+
+std::vector<Step> WarFromTheMenu() {
+    return {
+        {"enemy", [] { RunOnMainThread(FindEnemy); },
+         [](const FrameProbe&) { return g_places.enemy.load() > 0 && g_places.enemyMiniX.load() >= 0; },
+         seconds(10), 0, false},
+        // The right-click menu of the enemy's province.
+        {"war-menu",
+         [] {
+             ClickScreen(g_places.enemyMiniX.load(), g_places.enemyMiniY.load());
+             WaitFrames(5, seconds(5));
+             RunOnMainThread(FindEnemyOnScreen);
+             RightClickScreen(g_places.enemyX.load(), g_places.enemyY.load());
+         },
+         RoadShows([](const FrameProbe&) {
+             if (!g_road.menuOpen.load()) return false;
+             ReadMenu(g_places.enemy.load(), Point{g_places.enemyX.load(), g_places.enemyY.load()});
+             return true;
+         }),
+         seconds(20), 5, true},
+        // Its declaration of war opens the diplomacy panel on its question.
+        // A menu for another province has no such line: the menu is left
+        // and the war declared from the diplomacy panel.
+        {"war-question",
+         [] {
+             if (g_places.menuAtClick.load() && g_places.menuProvince.load() == g_places.enemy.load()) {
+                 ClickFound("the menu's declaration of war",
+                            [](Point& at) { return MenuLinePlace(kMenuDeclareWar, at); });
+                 return;
+             }
+             PointerAside();
+             WaitFor([] { return RunOnMainThread(ReadRoad) && !g_road.menuOpen.load(); }, seconds(10));
+             ClickInterfaceButton(kDiplomacyButton, "the diplomacy button");
+             WaitFor([] { return GetFrameProbe().ShownPanel.load() == CDiplomacyWindow::kPanel; }, seconds(10));
+             RunOnMainThread([] {
+                 const CKVCountry* enemy = EnemyCountry();
+                 g_enemyOther.province = enemy != nullptr ? enemy->capital : 0;
+                 g_enemyOther.country = g_places.enemyCountry.load();
+             });
+             PickCountry(g_enemyOther, CDiplomacyWindow::kAllianceView);
+             ClickActionLine(kDeclareWar);
+         },
+         RoadShows([](const FrameProbe& p) {
+             return p.ShownPanel.load() == CDiplomacyWindow::kPanel &&
+                    g_road.diplomacyMode.load() == CDiplomacyWindow::kConfirming;
+         }),
+         seconds(20), 10, true},
+        {"war",
+         [] {
+             ClickFound("the war question's OK", [](Point& at) {
+                 CDiplomacyWindow* window = DiplomacyPanel();
+                 if (window == nullptr) return false;
+                 at = MiddleOf(window->GetOK());
+                 return true;
+             });
+         },
+         RoadShows([](const FrameProbe&) { return g_road.atWar.load(); }), seconds(20), 10, true},
+        // Allies asked to join are not called.
+        {"allies",
+         [] {
+             WaitFrames(20, seconds(10));
+             for (int i = 0; i < 4 && GetFrameProbe().OpenPopups.load() > 0; ++i) AnswerPopup(false);
+         },
+         [](const FrameProbe& p) { return p.OpenPopups.load() == 0; }, seconds(30), 0, false},
+        {"war-notifier",
+         [] {
+             ClickInterfaceButton(kTreasuryButton, "the treasury button");
+             WaitFor([] { return GetFrameProbe().ShownPanel.load() == kTreasuryPanel; }, seconds(10));
+             WaitFrames(5, seconds(5));
+             ClickSprite("the war notifier", []() -> CSprite* {
+                 CKVPlayer* player = GetLocalPlayer();
+                 return player != nullptr ? player->GetNotifier(kWarNotifier) : nullptr;
+             });
+         },
+         ShowsPanel(CDiplomacyWindow::kPanel), seconds(20), 10, true},
+    };
+}
+
+}  // namespace whole_road
+
 Script WholeGameRun() {
     Script script;
-    for (auto part : {MenuToRunningGame, GotoBoxAndPause, PanelsAndBoxes, SaveLoadAndEnd})
+    for (auto part : {MenuToRunningGame, GotoBoxAndPause, PanelsAndBoxes, whole_road::ArmySteps,
+                      whole_road::OnePanelThreeWays, whole_road::WarFromTheMenu, SaveLoadAndEnd})
         for (Step& step : part()) script.push_back(std::move(step));
     return script;
 }

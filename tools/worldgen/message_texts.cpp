@@ -297,6 +297,16 @@ void AddMessageTexts(World& world) {
     AddQuestion(world, "QUITCLIENT", "Quit", "Do you want to leave this game?");
     // The second button is also the host's lag window's "keep waiting".
     AddQuestion(world, "HOST_DROP_MSG_CLIENT", "Connection lost", "The host has left. Leave the game?", "Wait");
+    // The words a change of religion's messages put in: how our sailors take
+    // it and who may now make war on us for it; for another country's
+    // change, what its new faith is to ours.
+    world.AddText(kTable, "WERELIGIONINCREASE", "Our sailors take heart.");
+    world.AddText(kTable, "WERELIGIONDECREASE", "Our sailors lose heart.");
+    world.AddText(kTable, "WERELIGIONSAME", "Our sailors are unmoved.");
+    world.AddText(kTable, "WERELIGIONCB", "Those who keep to %s call us apostates: every %s country may make war on us.");
+    world.AddText(kTable, "OTHERFRIEND", "a faith close to ours");
+    world.AddText(kTable, "OTHERHERETIC", "heretics who left our faith");
+    world.AddText(kTable, "OTHERNEUTRAL", "a faith foreign to ours");
 }
 
 void WriteMessagePictures(World& world) {

@@ -1,0 +1,44 @@
+// Every side-bar panel shown and left as a person looks through them
+// without acting: the windows change the game only through their requests,
+// so the game's state is what it was, and the map is back in the mode it
+// had with nothing left on the player's map-mode stack.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+#include "core/scheduler.h"
+#include "support/player_interface_fixture.h"
+#include "support/sample_game_setup.h"
+#include "ui/player.h"
+#include "windows/information_window.h"
+#include "world/GameMapBase.h"
+#include "world/map_modes.h"
+
+namespace {
+
+class EveryPanelTest : public test::PlayerInterfaceTest {};
+
+TEST_F(EveryPanelTest, ShowingAndLeavingEveryPanelChangesNoStateAndLeavesNoMapMode) {
+    ASSERT_NE(player, nullptr);
+    CGameMapBase::SelectMapProvince(player->capital);
+    const std::int32_t mode = GetCurrentMapMode();
+    // The player's own first frame (its alerts and timed work) comes first.
+    Tick(*player);
+    GetScheduler().RunReadyEvents();
+    const std::uint64_t hash = test::HashGameState();
+    for (std::int32_t panel = 1; panel < CSidebarPanels::kPanelCount; ++panel) {
+        SCOPED_TRACE(panel);
+        player->ShowSidebarPanel(panel);
+        Tick(*player);
+        if (CInformationWindow* shown = player->GetSidebarPanels().GetShown()) shown->Draw(0);
+        player->ShowSidebarPanel(0);
+        // Leaving a panel may send what it shows unchanged (a slider's
+        // share): those requests are carried out like any other.
+        GetScheduler().RunReadyEvents();
+        EXPECT_EQ(player->GetMapModeDepth(), 0);
+        EXPECT_EQ(GetCurrentMapMode(), mode);
+        EXPECT_EQ(test::HashGameState(), hash);
+    }
+}
+
+}  // namespace
