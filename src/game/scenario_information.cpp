@@ -228,7 +228,11 @@ int CKVScenarioInformation::Read(ParseContext* context) {
                 if (value.type != kTokenOpenBrace) return 1;
                 CKVID id;
                 if (ReadIDBlock(context, id) != 0) return -2;
-                if (IdentityRegistriesExist()) InitIdentityRegistries(id);
+                // The counter resumes after the file's identities even when
+                // the file is read before a game made the registries: the
+                // units read next must not be handed an identity it names.
+                if (!IdentityRegistriesExist()) InitIdentityRegistries(kNullID);
+                InitIdentityRegistries(id);
                 return 1;
             }
             default: break;

@@ -252,6 +252,27 @@ int ReadCombatBlock(ParseContext* context, CKVCombat*& made) {
         if (!emptySide)
             combat->ExecuteOwnEvent(new CKVCombatEvent(_CKVEVT_COMBAT_STARTED_, combat->GetID(), combat->kind,
                                                        combat->GetID(), GetCurrentDate()));
+    } else {
+        // Every machine reads the same file: a client joins the sides it
+        // names here, on its own, sending nothing (a fight read without its
+        // units would differ from the authority's).
+        const auto join = [combat](const std::vector<CKVUnit*>& units, std::uint8_t attacker) {
+            for (CKVUnit* unit : units) {
+                if (unit == nullptr || unit->removed != 0) continue;
+                CKVCombatUnitEvent event(kCombatEventJoinUnit, combat->GetID());
+                event.GetRecord().combat = combat->GetID();
+                event.GetRecord().unit = unit->CKVDynamicObject::GetID();
+                event.GetRecord().attacker = attacker;
+                combat->HandleEvent(&event);
+            }
+        };
+        join(saved.attackers, 1);
+        join(saved.defenders, 0);
+        if (!combat->GetAttacker().units.IsEmpty() && !combat->GetDefender().units.IsEmpty()) {
+            CKVCombatEvent started(_CKVEVT_COMBAT_STARTED_, combat->GetID(), combat->kind, combat->GetID(),
+                                   GetCurrentDate());
+            combat->HandleEvent(&started);
+        }
     }
     if (saved.hasMorale) {
         combat->GetAttacker().morale = saved.morale[0];

@@ -307,6 +307,12 @@ public:
     const char* GetRollOverTitle() const { return rollTitle_.c_str(); }
     const char* GetRollOverDescription() const { return rollDescription_.c_str(); }
     std::int32_t GetRollOverShieldCountry() const { return rollShieldCountry_; }
+    // Loads the country's small shield into the roll-over's shield sprite;
+    // the same country again loads nothing.
+    void LoadRolloverShield(std::int32_t country);
+    // The pictures beside the tooltip's first and second text (null none):
+    // the first is the small shield while the roll-over names a country.
+    CSprite* GetTooltipIcon(std::size_t k) const { return k < tooltipIcons_.size() ? tooltipIcons_[k] : nullptr; }
     void SetRollOverTexts(const char* title, const char* description);
     // The tooltip as the last pass 5 placed it (x, y, width, height).
     const std::array<std::int32_t, 4>& GetTooltipBox() const { return tooltipBox_; }
@@ -497,10 +503,14 @@ private:
     bool BuildTopBarText(std::int32_t x, std::int32_t y);
     bool BuildInterfaceText(std::int32_t x, std::int32_t y);
     void BuildMapText(std::int32_t x, std::int32_t y);
+    void BuildRollOverTexts();
     const char* lastSaveMessage_ = "";
     std::string rollTitle_;
     std::string rollDescription_;
     std::int32_t rollShieldCountry_ = 0;
+    std::unique_ptr<CSprite> rollShield_;
+    std::int32_t rollShieldLoaded_ = 0;
+    std::array<CSprite*, 2> tooltipIcons_{};
     std::unique_ptr<CWindow> tooltipWindow_;
     std::unique_ptr<CNewListBox> tooltipList_;
     std::array<std::int32_t, 4> tooltipBox_{};

@@ -38,6 +38,10 @@ constexpr std::int32_t kSidebarWidth = 224;
 constexpr std::int32_t kTooltipMaxWidth = 360;
 constexpr std::int32_t kTooltipMaxHeight = 590;
 constexpr std::int32_t kTooltipPad = 23;
+// The text's right margin inside the box, and the room between a text and
+// its icon.
+constexpr std::int32_t kTooltipRightPad = 13;
+constexpr std::int32_t kTooltipIconGap = 4;
 constexpr std::int32_t kTooltipOffset = 56;
 constexpr std::int32_t kScreenMargin = 8;
 constexpr std::int32_t kRestTicks = 50;
@@ -301,21 +305,46 @@ void CKVPlayer::DrawTooltip() {
     CNewListBox& list = *tooltipList_;
     list.Clear();
     list.colour = Colour("info");
-    std::int32_t width = hasTitle ? std::min(small->MeasureText(rollTitle_.c_str()) + kTooltipPad, kTooltipMaxWidth) : 0;
+    // An icon stands right of its text: the texts wrap short of it.
+    CSprite* icons[2] = {hasTitle ? tooltipIcons_[0] : nullptr, showDetail ? tooltipIcons_[1] : nullptr};
+    std::int32_t iconSpace = 0;
+    for (CSprite* icon : icons)
+        if (icon != nullptr) iconSpace = std::max(iconSpace, icon->GetFrameWidth() + kTooltipIconGap);
+    std::int32_t width =
+        hasTitle ? std::min(small->MeasureText(rollTitle_.c_str()) + kTooltipPad + iconSpace, kTooltipMaxWidth) : 0;
     if (showDetail)
-        width = std::max(width, std::min(small->MeasureText(rollDescription_.c_str()) + kTooltipPad, kTooltipMaxWidth));
-    list.width = width - kTooltipPad;
+        width = std::max(width, std::min(small->MeasureText(rollDescription_.c_str()) + kTooltipPad + iconSpace,
+                                         kTooltipMaxWidth));
+    // A line is kept only while it stays below the list's width: one pixel
+    // more than the text's own width keeps a text that fits on one line.
+    list.width = width - kTooltipPad - iconSpace + 1;
     std::int32_t margin = 4;
-    if (hasTitle) list.AddWrappedText(rollTitle_.c_str(), Colour("info"));
+    const auto contentHeight = [&list] {
+        std::int32_t sum = 0;
+        list.ForEach([&sum](CNewListBoxEntry* entry) { sum += entry->GetHeight(); });
+        return sum;
+    };
+    // Where each text starts below the list's top, and how high it is.
+    std::int32_t textTop[2] = {0, 0};
+    std::int32_t textHeight[2] = {0, 0};
+    if (hasTitle) {
+        list.AddWrappedText(rollTitle_.c_str(), Colour("info"));
+        textHeight[0] = contentHeight();
+    }
     if (showDetail) {
         if (hasTitle) {
             list.AddTail(new CNewListBoxDivider(4, width - kTooltipPad, Colour("standard")));
             margin = 7;
         }
+        textTop[1] = contentHeight();
         list.AddWrappedText(rollDescription_.c_str(), Colour("info"));
+        textHeight[1] = contentHeight() - textTop[1];
     }
-    std::int32_t content = 0;
-    list.ForEach([&content](CNewListBoxEntry* entry) { content += entry->GetHeight(); });
+    std::int32_t content = contentHeight();
+    // A text shorter than its icon leaves room for the icon below it.
+    for (std::size_t k = 0; k < 2; ++k)
+        if (icons[k] != nullptr && icons[k]->GetHeight() > textHeight[k])
+            content += icons[k]->GetHeight() - textHeight[k];
     const std::int32_t height = std::min(content + margin + 10, kTooltipMaxHeight);
     std::int32_t x = mouse.x + kTooltipOffset;
     std::int32_t y = mouse.y + kTooltipOffset;
@@ -337,6 +366,12 @@ void CKVPlayer::DrawTooltip() {
     list.height = height;
     list.SetPosition(x + 10, y + 5);
     list.Draw(5);
+    // The icons stand right of their texts, against the box's inner edge.
+    for (std::size_t k = 0; k < 2; ++k) {
+        if (icons[k] == nullptr) continue;
+        icons[k]->SetPosition(x + width - kTooltipRightPad - icons[k]->GetFrameWidth(), y + 5 + textTop[k]);
+        icons[k]->Draw(5);
+    }
     tooltipBox_ = {x, y, width, height};
 }
 

@@ -13,12 +13,14 @@
 #include "country/rulers.h"
 #include "country/special_country_world.h"
 #include "game/scenario_information.h"
+#include "shell/palette.h"
 #include "shell/sprite.h"
 #include "ui/interface.h"
 #include "ui/player.h"
 #include "ui/player_texts.h"
 #include "ui/widgets/interface_buttons.h"
 #include "ui/widgets/window.h"
+#include "windows/colonist_window.h"
 #include "windows/information_window.h"
 #include "military/unit.h"
 #include "ui/player_map_input.h"
@@ -34,6 +36,7 @@
 #include "world/map_modes.h"
 #include "world/minimap.h"
 #include "world/moving_mecenat.h"
+#include "world/natives_picture.h"
 
 namespace {
 
@@ -186,6 +189,25 @@ std::string TerrainLine(const CProvince& province) {
 }  // namespace
 
 void CKVPlayer::BuildRollOverText() {
+    BuildRollOverTexts();
+    // The tooltip shows the small shield of the country the texts name.
+    if (rollShieldCountry_ != 0) LoadRolloverShield(rollShieldCountry_);
+    tooltipIcons_[0] = rollShieldCountry_ != 0 && rollShield_ != nullptr ? rollShield_.get() : nullptr;
+    tooltipIcons_[1] = nullptr;
+}
+
+void CKVPlayer::LoadRolloverShield(std::int32_t country) {
+    if (country == rollShieldLoaded_ && rollShield_ != nullptr) return;
+    // The path through the country table keeps the index inside it ("---"
+    // for an unknown one, whose missing picture leaves an empty sprite).
+    const char* path = GetSmallShieldPath(country);
+    if (rollShield_ == nullptr) rollShield_ = std::make_unique<CSprite>();
+    rollShield_->LoadImage(path);
+    if (CImageNode* picture = rollShield_->GetImage()) picture->SetPalette(GetPalette("palette_shield.bmp"));
+    rollShieldLoaded_ = country;
+}
+
+void CKVPlayer::BuildRollOverTexts() {
     const Point mouse = MousePoint();
     rollTitle_.clear();
     rollDescription_.clear();
@@ -446,6 +468,14 @@ void CKVPlayer::BuildMapText(std::int32_t x, std::int32_t y) {
             [[fallthrough]];
         case 1:
         case 10:
+            if (mode != 10 && NativesPictureContains(*province, x, y)) {
+                // The natives' picture: how many live there and how fierce.
+                const std::int32_t ferocity = static_cast<std::int32_t>(province->GetFerocity());
+                rollTitle_ = Fill("PIWNATIVE", {province->GetNatives() * static_cast<int>(GetDefine(DEF_PROV_BASE_NATIVES_POP)),
+                                                GetText(NativesToleranceKey(ferocity)), static_cast<int>(ferocity)});
+                rollDescription_ = TerrainLine(*province);
+                break;
+            }
             rollTitle_ = Fill("RINFO", {province->GetName()});
             if (owner != nullptr) {
                 if (mode == 1 || mode == 0) {

@@ -30,6 +30,7 @@
 #include "world/Province.h"
 #include "world/city.h"
 #include "world/construction.h"
+#include "world/natives_picture.h"
 #include "world/goods.h"
 #include "world/port.h"
 #include "world/religion.h"
@@ -167,6 +168,30 @@ void ReligionMarker(std::int32_t& drawn, ProvinceMapPictures& own, std::int32_t 
 
 }  // namespace
 
+bool PlaceNativesPicture(const CProvince& province, CUnitSprite& sprite) {
+    if (province.GetNatives() <= 0 || !HasUnitSpriteDefinitions()) return false;
+    const bool village = province.GetNatives() > kNativesVillageAbove;
+    const UnitSpriteLook look{village ? kNativesVillageFamily : kNativesBandFamily,
+                              GetProvinceNativesPictureSet(province.GetId()), village ? kUnitActionNone : 0,
+                              kUnitDirectionNone, 1};
+    ApplyLookWithPictureSet(sprite, look);
+    CSpriteWorld& world = sprite.GetSpriteWorld();
+    world.SetZoomShift(village ? 0 : 1);
+    Point at = province.GetArmyPosition();
+    // The smaller band stands lower by half its height.
+    if (!village) at.y += world.GetImage() != nullptr ? world.GetImage()->GetHeight() / 4 : 0;
+    world.SetPosition(at.x, at.y);
+    return true;
+}
+
+bool NativesPictureContains(const CProvince& province, std::int32_t x, std::int32_t y) {
+    if ((CGameMapBase::GetMapModeFeatureFlags() & kShowSettlements) == 0) return false;
+    // One probe for every province (main thread only), as the map input's
+    // probes of the map's own pictures.
+    static CUnitSprite* const probe = new CUnitSprite();
+    return PlaceNativesPicture(province, *probe) && probe->GetSpriteWorld().HitTest(x, y);
+}
+
 std::int32_t CProvince::DrawOnMap(std::uint32_t flags) {
     if (!IsKnown()) return 0;
     // The pictures come from the unit-picture definitions of a running map.
@@ -253,19 +278,12 @@ std::int32_t CProvince::DrawOnMap(std::uint32_t flags) {
     }
 
     if (GetNatives() > 0 && (flags & kShowSettlements) != 0 && pictures) {
-        const bool village = GetNatives() > kNativesVillageAbove;
-        const UnitSpriteLook look{village ? kNativesVillageFamily : kNativesBandFamily,
-                                  GetProvinceNativesPictureSet(GetId()), village ? kUnitActionNone : 0,
-                                  kUnitDirectionNone, 1};
         if (own.natives == nullptr) own.natives = std::make_unique<CUnitSprite>();
-        ApplyLookWithPictureSet(*own.natives, look);
-        CSpriteWorld& world = own.natives->GetSpriteWorld();
-        world.SetZoomShift(village ? 0 : 1);
-        Point at = GetArmyPosition();
-        // The smaller band stands lower by half its height.
-        if (!village) at.y += world.GetImage() != nullptr ? world.GetImage()->GetHeight() / 4 : 0;
-        DrawMapPictureAt(world, at, fogged);
-        ++drawn;
+        if (PlaceNativesPicture(*this, *own.natives)) {
+            CSpriteWorld& world = own.natives->GetSpriteWorld();
+            DrawMapPictureAt(world, world.GetScreenPosition(), fogged);
+            ++drawn;
+        }
     }
 
     if ((flags & kShowTradeCentres) != 0 && IsCOTSeat() && pictures) {

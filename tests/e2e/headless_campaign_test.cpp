@@ -230,8 +230,14 @@ TEST(HeadlessCampaign, ASaveThatCannotBeWrittenIsReportedAndTheRunGoesOn) {
 }
 
 // The campaign's text with every occupied province handed back to its
-// owner's control: its war then has nothing to keep it past its time.
-std::string WithoutOccupations(const std::string& text) {
+// owner's control, and without its siege and the besiegers (who would
+// take the city): its war then has nothing to keep it past its time.
+std::string WithoutOccupations(const std::string& source) {
+    std::string text = source;
+    const std::size_t siege = text.find("\ncombat = {");
+    if (siege != std::string::npos) text.erase(siege + 1, text.find("\n}\n", siege) + 2 - siege);
+    const std::regex besiegers("\tlandunit = \\{\n\t\tid = \\{ type = 4712 id = 1 \\}\n[^{}]*\t\\}\n");
+    text = std::regex_replace(text, besiegers, "");
     struct Block {
         std::size_t owned = 0, controlled = 0;  // where each list's line starts
         std::vector<std::string> ownedIds, controlledIds;

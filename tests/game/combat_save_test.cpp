@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "core/game_services.h"
 #include "core/identity.h"
 #include "core/scheduler.h"
 #include "country/country.h"
@@ -104,6 +105,31 @@ TEST_F(CombatSaveTest, ABattleSavedMidFightLoadsWithItsSidesAndTheirMorale) {
     EXPECT_EQ(Unit(11)->battle, loaded);
     EXPECT_FLOAT_EQ(loaded->GetAttacker().morale, 0.875f);
     EXPECT_FLOAT_EQ(loaded->GetDefender().morale, 0.25f);
+}
+
+// Every machine reads the same save: a client joins the sides the block
+// names on its own, as the authority does, so that its fight does not stand
+// without its units.
+TEST_F(CombatSaveTest, AClientReadsABattleWithTheSidesItNames) {
+    ASSERT_EQ(ReadText(kTwoArmies), 0);
+    const CKVID id = NewDynamicID();
+    CreateAndStartCombat(2, 1, id, Unit(11), Unit(21));
+    ASSERT_TRUE(SaveGameFile("scenarios/battle.kvs", game.get()));
+    EndGame();
+    StartGame();
+    GetGameServices().isAuthority = [] { return false; };
+    const bool loaded = LoadGameFile("scenarios/battle.kvs");
+    GetGameServices().isAuthority = [] { return true; };
+    ASSERT_TRUE(loaded);
+    CProvince* where = GetProvince(2);
+    ASSERT_NE(where->combats, nullptr);
+    ASSERT_EQ(where->combats->GetCount(), 1);
+    CKVCombat* battle = where->combats->GetHeadItem();
+    ASSERT_NE(Unit(11), nullptr);
+    ASSERT_NE(Unit(21), nullptr);
+    EXPECT_TRUE(battle->GetAttacker().units.Contains(Unit(11)));
+    EXPECT_TRUE(battle->GetDefender().units.Contains(Unit(21)));
+    EXPECT_EQ(Unit(11)->battle, battle);
 }
 
 // An army and a native army standing in one province, in a save that holds

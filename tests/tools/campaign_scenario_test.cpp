@@ -14,6 +14,7 @@
 #include <sstream>
 #include <string>
 
+#include "core/identity.h"
 #include "core/keyword_text.h"
 #include "country/country.h"
 #include "country/countrydb.h"
@@ -29,6 +30,7 @@
 #include "world/cot.h"
 #include "game/scenario_file.h"
 #include "game/scenario_information.h"
+#include "military/combat.h"
 #include "military/unit.h"
 #include "platform/dialog.h"
 #include "support/data_folder.h"
@@ -331,6 +333,69 @@ TEST_F(CampaignScenarioTest, EveryUnitOfTheScenarioLoads) {
         });
     }
     EXPECT_EQ(units, entries);
+}
+
+// The war comes with a siege in progress: the attacker's army, the one unit
+// the scenario names by identity, stands before a fortified city that the
+// defender holds, its garrison raised as the game reads the siege. The
+// header's identity block keeps the game's own identities clear of it, in
+// every file that carries the siege; the tutorial's peaceful world has
+// neither the siege nor its army.
+TEST_F(CampaignScenarioTest, TheWarsAttackerBesiegesAFortifiedCityOfTheDefender) {
+    ASSERT_TRUE(LoadGameFile("scenarios\\campaign.kvs"));
+    EXPECT_TRUE(errors.texts.empty()) << errors.texts.front();
+    auto* army = dynamic_cast<CKVUnit*>(ResolveID(CKVID{4712, 1}));
+    ASSERT_NE(army, nullptr) << "the named army";
+    EXPECT_EQ(std::string(army->GetName()).rfind("Siege Army of ", 0), 0u) << army->GetName();
+    const CKVWar* war = GetWarList().IsEmpty() ? nullptr : GetWarList().GetHead()->item;
+    ASSERT_NE(war, nullptr);
+    ASSERT_NE(army->owner, nullptr);
+    EXPECT_TRUE(war->IsAttacker(army->owner->GetIndex()));
+    const CProvince* where = GetProvince(army->location);
+    ASSERT_NE(where, nullptr);
+    ASSERT_NE(where->GetController(), nullptr);
+    EXPECT_TRUE(war->IsDefender(where->GetController()->GetIndex()));
+    const CKVCity* city = where->GetCity();
+    ASSERT_NE(city, nullptr);
+    EXPECT_GT(city->GetFortressLevel(), 0);
+    ASSERT_TRUE(city->IsBesieged());
+    const CKVCombat* siege = city->GetSiegeCombat();
+    ASSERT_NE(siege, nullptr);
+    EXPECT_TRUE(siege->IsSiege());
+    EXPECT_TRUE(siege->GetAttacker().units.Contains(army));
+    EXPECT_EQ(army->siege, siege);
+    EXPECT_FALSE(siege->GetDefender().units.IsEmpty()) << "the garrison is raised";
+    EXPECT_EQ(siege->CKVDynamicObject::GetID(), (CKVID{4712, 2}));
+    EXPECT_EQ(siege->GetDefender().units.GetHeadItem()->CKVDynamicObject::GetID(), (CKVID{4712, 3}));
+    // Every other unit took an identity after the scenario's own.
+    int units = 0;
+    for (std::int32_t index = 0; index <= kMaxCountryIndex; ++index)
+        if (CKVCountry* country = GetCountryByIndex(index))
+            country->units.ForEach([&](CKVUnit* unit) {
+                ++units;
+                if (unit != army) EXPECT_GT(unit->CKVDynamicObject::GetID().id, 3) << unit->GetName();
+            });
+    EXPECT_GT(units, 1);
+
+    const auto read = [&](const char* file) {
+        std::ifstream in(std::filesystem::path(VASTMERE_SAMPLE_WORLD_DIR) / file);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    const std::string idBlock = "\tid = { type = 4712 id = 3 }\n";
+    for (const char* file : {"scenarios/campaign.kvs", "scenarios/a_month_of_crowns.kvs",
+                             "scenarios/save games/Campaign 1419.kvs", "scenarios/save games/Duel 1419.kvs"}) {
+        const std::string text = read(file);
+        const std::size_t header = text.find("\nglobaldata");
+        ASSERT_NE(header, std::string::npos) << file;
+        EXPECT_LT(text.find(idBlock), header) << file << ": the header resumes the identities";
+        EXPECT_NE(text.find("\ncombat = {"), std::string::npos) << file;
+    }
+    for (int chapter = 1; chapter <= 9; ++chapter) {
+        const std::string text = read(("Tutorial/Chapter" + std::to_string(chapter) + ".kvs").c_str());
+        ASSERT_FALSE(text.empty()) << chapter;
+        EXPECT_EQ(text.find("\ncombat = {"), std::string::npos) << chapter;
+        EXPECT_EQ(text.find("Siege Army of "), std::string::npos) << chapter;
+    }
 }
 
 }  // namespace

@@ -32,7 +32,9 @@
 #include "military/unit.h"
 #include "military/unit_pictures.h"
 #include "platform/input.h"
+#include "shell/font.h"
 #include "shell/route_setup.h"
+#include "shell/sprite.h"
 #include "shell/unit_sprite.h"
 #include "support/interface_fixture.h"
 #include "support/sample_game.h"
@@ -44,6 +46,7 @@
 #include "ui/player_map_input.h"
 #include "ui/player_texts.h"
 #include "ui/widgets/right_click_menu.h"
+#include "ui/widgets/window.h"
 #include "windows/country_window.h"
 #include "world/city.h"
 #include "world/construction.h"
@@ -54,11 +57,15 @@
 #include "world/map_codec.h"
 #include "world/map_modes.h"
 #include "world/minimap.h"
+#include "world/natives_picture.h"
 #include "world/Province.h"
 #include "world/settlement.h"
 #include "world/terrain.h"
 
 namespace {
+
+// The checksum of the unit tooltip of the shield test (its fixed scene).
+constexpr std::uint64_t kUnitTooltipChecksum = 8598549382016861256ull;
 
 class PlayerMapPicksTest : public test::InterfaceTest {
 protected:
@@ -1122,6 +1129,181 @@ TEST_F(PlayerMapPicksTest, TheImprovementForeignArmyAndAttritionNotifiersShowWha
     EXPECT_EQ(CGameMapBase::GetViewCentre(), CGameMapBase::GetProvinceCentre(first));
     infra.SetLevel(level);
     player->treasury = treasury;
+}
+
+// The tooltip of a roll-over that names a country shows that country's
+// small shield right of the title; the box makes room for it. The pixels
+// of the box in a fixed scene are pinned down by their checksum.
+TEST_F(PlayerMapPicksTest, AUnitsRollOverShowsItsOwnersSmallShieldBesideTheTitle) {
+    ASSERT_NE(player, nullptr);
+    const std::int32_t home = player->capital;
+    CProvince& province = *GetProvince(home);
+    const Point s = PointIn(home);
+    ASSERT_GE(s.x, 0);
+    province.Discover(player->GetIndex());
+    province.SetKnown(true);
+    province.SetVisible(true);
+    auto& army = Stand<CKVLandUnit>(home, CGameMapBase::ScreenToMapPoint(s.x, s.y), 3000);
+    army.SetName("First Army");
+    const auto rollAt = [&](Point at) {
+        SetMapMode(player->GetIndex(), kMapModeTerrain);
+        Point_(at.x, at.y);
+        Tick(*player);
+        CGameMapBase::SetMapModeFeatureFlags(CGameMapBase::GetMapModeFeatureFlags() | 1u);
+        Tick(*player);
+    };
+    rollAt(s);
+    ASSERT_EQ(std::string(player->GetRollOverTitle()).rfind("First Army", 0), 0u);
+    EXPECT_EQ(player->GetRollOverShieldCountry(), player->GetIndex());
+    CSprite* icon = player->GetTooltipIcon(0);
+    ASSERT_NE(icon, nullptr);
+    ASSERT_NE(icon->GetImage(), nullptr);
+    const std::string file = icon->GetImage()->GetFileName();
+    EXPECT_NE(file.find(std::string("smallshield_") + CountryTagFromIndex(player->GetIndex())), std::string::npos)
+        << file;
+    EXPECT_EQ(icon->GetFrameWidth(), icon->GetWidth()) << "the whole picture";
+    EXPECT_GT(icon->GetFrameWidth(), 2) << "the sample world has every tag's small shield";
+    EXPECT_EQ(player->GetTooltipIcon(1), nullptr);
+
+    // Drawn inside the box against its right edge, level with the title
+    // (each frame starts with the windows' rows free).
+    Back().FillColour(0);
+    ResetWindowRowSpans();
+    player->DrawPass(5);
+    const auto box = player->GetTooltipBox();
+    ASSERT_GT(box[2], 0);
+    const Point placed = icon->GetPosition();
+    EXPECT_EQ(placed.x + icon->GetFrameWidth(), box[0] + box[2] - 13);
+    EXPECT_EQ(placed.y, box[1] + 5);
+    EXPECT_EQ(box[2], std::min(360, Font("14.bmp")->MeasureText(player->GetRollOverTitle()) + 23 +
+                                        icon->GetFrameWidth() + 4));
+    EXPECT_GE(box[3], icon->GetHeight() + 5) << "the box is as high as the shield";
+    // The shield's own pixels stand there: drawn alone on black at the same
+    // place they match wherever the picture is not transparent.
+    const std::vector<std::uint16_t> inBox =
+        test::RectPixels16(Back(), placed.x, placed.y, icon->GetFrameWidth(), icon->GetHeight());
+    Back().FillColour(0);
+    icon->Draw(5);
+    const std::vector<std::uint16_t> alone =
+        test::RectPixels16(Back(), placed.x, placed.y, icon->GetFrameWidth(), icon->GetHeight());
+    std::size_t shieldPixels = 0;
+    for (std::size_t k = 0; k < alone.size(); ++k)
+        if (alone[k] != 0) {
+            ++shieldPixels;
+            EXPECT_EQ(inBox[k], alone[k]) << "pixel " << k;
+        }
+    EXPECT_GT(shieldPixels, alone.size() / 4);
+
+    // Golden pixels of the whole box: the frame, the title and the shield.
+    Back().FillColour(0);
+    ResetWindowRowSpans();
+    player->DrawPass(5);
+    ASSERT_EQ(player->GetTooltipBox(), box);
+    std::uint64_t sum = 0;
+    for (std::uint16_t pixel : test::RectPixels16(Back(), box[0], box[1], box[2], box[3])) sum = sum * 31 + pixel;
+    EXPECT_EQ(sum, kUnitTooltipChecksum) << "box " << box[0] << "," << box[1] << " " << box[2] << "x" << box[3];
+
+    // Over the bare province no country is named and no shield shown.
+    const Point bare = Find(s, 60, [&](std::int32_t x, std::int32_t y) {
+        const std::int32_t k = player->HitTestMap(x, y);
+        return k >= 5 && k <= 9 && player->GetHoveredProvince() == home;
+    });
+    ASSERT_GE(bare.x, 0);
+    rollAt(bare);
+    EXPECT_EQ(player->GetRollOverShieldCountry(), 0);
+    EXPECT_EQ(player->GetTooltipIcon(0), nullptr);
+    // Back over the army: the shield again, not loaded a second time.
+    rollAt(s);
+    EXPECT_EQ(player->GetTooltipIcon(0), icon);
+}
+
+// The natives' picture on the map, in the terrain map (and the political
+// map with its toggle on), tells how many natives live there and how fierce
+// they are; the rest of the province gives its usual texts.
+TEST_F(PlayerMapPicksTest, TheNativesPictureTellsHowManyLiveThereAndHowFierce) {
+    ASSERT_NE(player, nullptr);
+    // A free land province without a settlement that shows on the screen.
+    std::int32_t id = 0;
+    Point s{-1, -1};
+    for (std::int32_t k = 1; k < kProvinceIdLimit && id == 0; ++k) {
+        const CProvince* p = GetProvince(k);
+        if (p == nullptr || !p->IsLand() || p->GetOwner() != nullptr || p->GetSettlement() != nullptr) continue;
+        s = PointIn(k);
+        if (s.x >= 0) id = k;
+    }
+    ASSERT_NE(id, 0);
+    CProvince& province = *GetProvince(id);
+    province.Discover(player->GetIndex());
+    province.SetKnown(true);
+    province.SetVisible(true);
+    const std::int32_t keptNatives = province.GetNatives();
+    const std::int32_t keptMaximum = province.GetMaxNatives();
+    const float keptFerocity = province.GetFerocity();
+    province.SetMaxNatives(60);
+    province.SetNatives(40);
+    province.SetFerocity(7.5f);
+    province.SetWinter(false);
+    SetText("PIWNATIVE", "%d natives, %s (%d)");
+    SetText("CWNHIGH", "high");
+
+    CGameMapBase::SetMapModeFeatureFlags(0x10);
+    const Point site = ScreenOf(province.GetArmyPosition());
+    const auto onProvince = [&](std::int32_t x, std::int32_t y) {
+        const std::int32_t k = player->HitTestMap(x, y);
+        return k >= 5 && k <= 9 && player->GetHoveredProvince() == id;
+    };
+    const Point onNatives = Find(site, 40, [&](std::int32_t x, std::int32_t y) {
+        return NativesPictureContains(province, x, y) && onProvince(x, y);
+    });
+    ASSERT_GE(onNatives.x, 0) << "the village stands at the army site";
+    const Point offNatives = Find(site, 120, [&](std::int32_t x, std::int32_t y) {
+        return !NativesPictureContains(province, x, y) && onProvince(x, y);
+    });
+    ASSERT_GE(offNatives.x, 0);
+    CGameMapBase::SetMapModeFeatureFlags(0);
+    EXPECT_FALSE(NativesPictureContains(province, onNatives.x, onNatives.y)) << "not while settlements are hidden";
+
+    const auto titleAt = [&](std::int32_t mode, Point at) {
+        SetMapMode(player->GetIndex(), mode);
+        Point_(at.x, at.y);
+        Tick(*player);
+        CGameMapBase::SetMapModeFeatureFlags(CGameMapBase::GetMapModeFeatureFlags() | 0x10u);
+        Tick(*player);
+        return std::string(player->GetRollOverTitle());
+    };
+    const std::string natives =
+        std::to_string(40 * static_cast<int>(GetDefine(DEF_PROV_BASE_NATIVES_POP))) + " natives, high (7)";
+    const std::string terrain = GetTerrainDisplayName(GetTerrainRecord(province.GetTerrain()).name);
+    const struct {
+        std::int32_t mode;
+        bool onPicture;
+        const char* what;
+        std::string title;
+    } cases[] = {
+        {kMapModeTerrain, true, "on the picture in the terrain map", natives},
+        {kMapModeTerrain, false, "beside it", "RINFO"},
+        {10, true, "the revolt map has no natives line", "RINFO"},
+        {kMapModePolitical, true, "the political map with its toggle on (as it starts)", natives},
+    };
+    ASSERT_NE(player->GetMapToggles()[1], 0);
+    for (const auto& c : cases) {
+        EXPECT_EQ(titleAt(c.mode, c.onPicture ? onNatives : offNatives), c.title) << c.what;
+        if (c.mode == kMapModeTerrain)
+            EXPECT_EQ(std::string(player->GetRollOverDescription()), "\n\xA7Y" + terrain + "\n") << c.what;
+    }
+    // The toggle off: the political map names the owner, here none.
+    SetMapMode(player->GetIndex(), kMapModePolitical);
+    player->OnButton(59);
+    ASSERT_EQ(player->GetMapToggles()[1], 0);
+    EXPECT_EQ(titleAt(kMapModePolitical, onNatives), "");
+    EXPECT_EQ(std::string(player->GetRollOverDescription()), province.GetName());
+    // Natives gone: the picture with them.
+    province.SetNatives(0);
+    EXPECT_EQ(titleAt(kMapModeTerrain, onNatives), "RINFO");
+
+    province.SetMaxNatives(keptMaximum);
+    province.SetNatives(keptNatives);
+    province.SetFerocity(keptFerocity);
 }
 
 }  // namespace

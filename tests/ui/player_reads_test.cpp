@@ -19,6 +19,7 @@
 #include "game/alliance.h"
 #include "game/diplomatic_lists.h"
 #include "shell/display_list.h"
+#include "shell/font.h"
 #include "shell/network.h"
 #include "shell/sprite.h"
 #include "support/interface_fixture.h"
@@ -412,6 +413,11 @@ TEST_F(PlayerReadsTest, TheTooltipWrapsRestsAndStaysOnTheScreen) {
     EXPECT_LE(box[0] + box[2], 800 - 8);
     EXPECT_LE(box[1] + box[3], 600 - 8);
     EXPECT_EQ(box[0] % 2, 0);
+
+    // A title that fits its box stays on one line, its last word included.
+    p.SetRollOverTexts("First Army \xA7Y(3)", "");
+    p.DrawPass(5);
+    EXPECT_EQ(p.GetTooltipBox()[3], Font("14.bmp")->GetLineHeight() + 4 + 10);
 
     // Only the second text: nothing until the mouse rests past 50 ticks.
     p.SetRollOverTexts("", "second");

@@ -12,7 +12,10 @@
 // every third country puts a tenth of its income into stability.
 // The global data hold the emperor (an elector ruling from the Empire), two military
 // alliances, two dynastic links, a vassal and a war between neighbours in
-// which the attacker occupies one of the defender's provinces. The
+// which the attacker occupies one of the defender's provinces and besieges
+// a fortified city of the defender (a "combat" block naming its army, the
+// scenario's one unit identity, which the header's "id" block accounts
+// for). The
 // selectable nations' capitals are centres of trade. A country follows the
 // religion and culture of its capital.
 // Beside it: scenarios\a_month_of_crowns.kvs, the same world for one month
@@ -76,12 +79,39 @@ struct Post {
 };
 
 // Two neighbours at war: the attacker holds a province of the
-// defender's (not its capital) that borders its own land.
+// defender's (not its capital) that borders its own land, and besieges a
+// fortified city of the defender beside its land or that province.
 struct War {
     const SampleCountry* attacker = nullptr;
     const SampleCountry* defender = nullptr;
     std::int32_t occupied = 0;
+    std::int32_t besieged = 0;
 };
+
+// The campaign's identities of its own: the besieging army, the siege and
+// its garrison, which every machine makes alike from the siege's block. The
+// header resumes the game's counter after the last of them.
+constexpr const char* kSiegeArmyId = "{ type = 4712 id = 1 }";
+constexpr const char* kSiegeId = "{ type = 4712 id = 2 }";
+constexpr const char* kGarrisonId = "{ type = 4712 id = 3 }";
+constexpr const char* kLastScenarioId = "{ type = 4712 id = 3 }";
+
+// Every fourth city is fortified, and the capital (see the city blocks).
+bool IsFortified(const SampleCountry& c, std::int32_t id) { return id == c.nationalProvinces.front() || id % 4 == 0; }
+
+// A fortified city of the defender, held by it, next to the attacker's
+// land or to the province it occupies; 0 for none.
+std::int32_t FindBesiegedCity(const WorldModel& model, const War& war) {
+    std::set<std::int32_t> held(war.attacker->nationalProvinces.begin(), war.attacker->nationalProvinces.end());
+    held.insert(war.occupied);
+    for (const std::int32_t id : war.defender->nationalProvinces) {
+        if (id == war.occupied || model.Province(id).kind != ProvinceKind::kLand || !IsFortified(*war.defender, id))
+            continue;
+        for (const Neighbour& n : model.Province(id).neighbours)
+            if (held.count(n.id) != 0 && n.kind != kCrossingStrait) return id;
+    }
+    return 0;
+}
 
 War FindWar(const WorldModel& model, const std::vector<const SampleCountry*>& landed, const SampleCountry* emperor) {
     for (const SampleCountry* attacker : landed) {
@@ -143,7 +173,8 @@ void WriteScenario(World& world) {
         if (c->elector != 0 && (emperor == nullptr || (empire.count(emperor->nationalProvinces.front()) == 0 &&
                                                        empire.count(c->nationalProvinces.front()) != 0)))
             emperor = c;
-    const War war = FindWar(model, landed, emperor);
+    War war = FindWar(model, landed, emperor);
+    if (war.attacker != nullptr) war.besieged = FindBesiegedCity(model, war);
     // The alliances: countries neither at war nor the emperor; the two
     // countries the database bars from dynastic links stay out.
     std::vector<const SampleCountry*> allied;
@@ -158,6 +189,8 @@ void WriteScenario(World& world) {
     text += " }\n";
     for (int i = 0; i < kSelectableNations && i < static_cast<int>(landed.size()); ++i)
         text += NationHeaderBlock(*landed[static_cast<std::size_t>(i)], i);
+    const std::string identities = war.besieged != 0 ? std::string("\tid = ") + kLastScenarioId + "\n" : std::string();
+    text += identities;
     for (int i = 0; i < kShortScenarioNations && i < static_cast<int>(landed.size()); ++i)
         WriteNationPictureAndTexts(world, *landed[static_cast<std::size_t>(i)], i);
     const std::size_t headerEnd = text.size();
@@ -215,6 +248,9 @@ void WriteScenario(World& world) {
 
     int fleets = 0;
     bool raising = false;
+    // Where the besieging army stands in the text (the tutorial leaves it out).
+    std::size_t siegeArmyAt = std::string::npos;
+    std::size_t siegeArmySize = 0;
     for (std::size_t k = 0; k < landed.size(); ++k) {
         const SampleCountry& c = *landed[k];
         std::string national;
@@ -334,12 +370,30 @@ void WriteScenario(World& world) {
             text += "\t}\n";
             ++fleets;
         }
+        if (&c == war.attacker && war.besieged != 0) {
+            // The besiegers before the defender's fortified city.
+            const std::string army = Army("Siege Army of " + c.name, war.besieged, "\t");
+            const std::string named = army.substr(0, army.find('\n') + 1) + "\t\tid = " + kSiegeArmyId + "\n" +
+                                      army.substr(army.find('\n') + 1) + "\t}\n";
+            siegeArmyAt = text.size();
+            siegeArmySize = named.size();
+            text += named;
+        }
         text += "}\n";
     }
     // The historical and random events of the sample world.
     text += "\nevent = \"db\\events.txt\"\n";
+    // The tutorial's peaceful world has neither the siege nor its army.
+    std::string peaceful = text.substr(headerEnd);
+    if (siegeArmyAt != std::string::npos) peaceful.erase(siegeArmyAt - headerEnd, siegeArmySize);
+    if (war.besieged != 0)
+        // A siege in progress since the war's first day, its garrison named
+        // so that every machine raises it alike.
+        text += std::string("\ncombat = {\n\tid = ") + kSiegeId + "\n\ttype = siege\n\tprovince = " +
+                std::to_string(war.besieged) + "\n\tdate = " + Year(1419) + "\n\tattackers = { id = " + kSiegeArmyId +
+                " }\n\tdefenders = { id = " + kGarrisonId + " }\n\tfortress = { inf = 3000 cav = 0 art = 10 }\n}\n";
     world.WriteFile("scenarios\\campaign.kvs", text);
-    WriteTutorialChapters(world, text.substr(headerEnd));
+    WriteTutorialChapters(world, peaceful);
 
     // The short scenario: the same world for one month, nine nations, the
     // computer's event choices fixed and one scenario option.
@@ -352,6 +406,7 @@ void WriteScenario(World& world) {
     shortHeader += " }\n";
     for (int i = 0; i < kShortScenarioNations && i < static_cast<int>(landed.size()); ++i)
         shortHeader += NationHeaderBlock(*landed[static_cast<std::size_t>(i)], i);
+    shortHeader += identities;
     std::string shortText = shortHeader + text.substr(headerEnd);
     const std::string campaignEnd = "\tenddate = { day = 0 month = january year = 1819 }";
     if (const std::size_t at = shortText.find(campaignEnd); at != std::string::npos)
