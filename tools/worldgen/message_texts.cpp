@@ -292,15 +292,6 @@ void AddMessageTexts(World& world) {
     world.AddText(kTable, "MESSAGE_HEADER", "Messages");
     world.AddText(kTable, "MESSAGE_HEADER_PROPERTIES", "Message settings");
     world.AddText(kTable, "DEFAULT", "Default");
-    // The words of a change of religion: how another country's new faith
-    // stands to ours, and what our own change does.
-    world.AddText(kTable, "OTHERFRIEND", "a faith close to ours");
-    world.AddText(kTable, "OTHERHERETIC", "turning from our faith");
-    world.AddText(kTable, "OTHERNEUTRAL", "a faith apart from ours");
-    world.AddText(kTable, "WERELIGIONINCREASE", "Our sailors' morale rises.");
-    world.AddText(kTable, "WERELIGIONDECREASE", "Our sailors' morale falls.");
-    world.AddText(kTable, "WERELIGIONSAME", "Our sailors' morale stays as it was.");
-    world.AddText(kTable, "WERELIGIONCB", "The followers of %s may now make war on us, as we may on the %s lands.");
     AddQuestion(world, "QUIT", "Quit", "Do you want to leave the game?");
     AddQuestion(world, "QUITHOST", "Quit", "Leaving ends the game for every player. Leave?");
     AddQuestion(world, "QUITCLIENT", "Quit", "Do you want to leave this game?");
