@@ -201,6 +201,14 @@ public:
     // orders, stands on no sea zone, or nobody took it.
     bool GiveFleetToAdmiral(CKVUnit* fleet);
     void GiveFleetsToAdmirals();
+    // The admirals' plans started, by kind (0 naval attack, 1 blockade,
+    // 2 break-blockade), and the naval attacks started on pirates (counts
+    // for the harness).
+    void NoteNavalPlanStarted(std::int32_t kind, bool onPirates);
+    std::int32_t GetNavalPlansStarted(std::int32_t kind) const {
+        return kind >= 0 && kind < 3 ? navalPlansStarted_[kind] : 0;
+    }
+    std::int32_t GetPirateHunts() const { return pirateHunts_; }
 
 private:
     // Inserts before the first request whose root priority is lower.
@@ -241,4 +249,6 @@ private:
     std::uint8_t pendingTicks_[kRequestKinds] = {};
     std::int32_t ticksServed_ = 0;
     std::int32_t strandedRecalls_ = 0;
+    std::int32_t navalPlansStarted_[3] = {};
+    std::int32_t pirateHunts_ = 0;
 };

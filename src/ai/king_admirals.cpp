@@ -134,3 +134,9 @@ void CAIKing::CreateAreaAdmirals(CKVOwnerArea* landArea) {
             seas.push_back(node->item->area);
     for (CKVOwnerArea* sea : seas) CreateAdmiral(sea);
 }
+
+void CAIKing::NoteNavalPlanStarted(std::int32_t kind, bool onPirates) {
+    if (kind < 0 || kind >= 3) return;
+    ++navalPlansStarted_[kind];
+    if (kind == 0 && onPirates) ++pirateHunts_;
+}

@@ -12,6 +12,7 @@
 #include "core/defines.h"
 #include "core/random.h"
 #include "country/country.h"
+#include "country/countrydb.h"
 #include "military/combat.h"
 #include "military/unit.h"
 #include "world/Province.h"
@@ -43,6 +44,10 @@ float StraitTerms(const CKVCountry& country, const CProvince& land, std::int32_t
     }
     return s;
 }
+
+// A sea zone the country has not discovered has no route to it: no
+// fleet of its could ever sail there.
+bool Unknown(const CKVCountry& country, const CProvince& province) { return !province.IsKnownTo(country.GetIndex()); }
 
 bool HostileController(const CKVCountry& country, const CProvince& province) {
     const CKVCountry* controller = province.GetController();
@@ -145,7 +150,7 @@ void CAINavalAttackPlan::SetTarget(CProvince* province, CKVOwnerArea* /*area*/) 
     CAIMilitaryPlan::SetTarget(province);
     SetPriority(1.0f);
     const CKVCountry* country = GetOwner();
-    if (province == nullptr || country == nullptr || province->IsLand() ||
+    if (province == nullptr || country == nullptr || province->IsLand() || Unknown(*country, *province) ||
         !province->HasEnemyUnits(country->GetIndex())) {
         SetPriority(-1.0f);
         return;
@@ -159,6 +164,17 @@ void CAINavalAttackPlan::Start() {
     staging_ = ChooseStaging(nullptr);
     CAIAttackPlan::Start();
     Subscribe(1);
+    if (CAIKing* king = GetKing()) {
+        const std::int32_t type = GetPlanType();
+        const std::int32_t kind = type == kPlanBlockade ? 1 : type == kPlanBreakBlockade ? 2 : 0;
+        bool pirates = false;
+        if (const CProvince* target = TargetProvince(); target != nullptr && target->units != nullptr)
+            target->units->ForEach([&](CKVUnit* unit) {
+                if (unit != nullptr && unit->owner != nullptr && unit->owner->GetIndex() == GetPiratesCountryIndex())
+                    pirates = true;
+            });
+        king->NoteNavalPlanStarted(kind, pirates);
+    }
 }
 
 void CAINavalAttackPlan::Stop() {
@@ -316,7 +332,7 @@ void CAIBreakBlockadePlan::SetTarget(CProvince* province, CKVOwnerArea* /*area*/
     CAIMilitaryPlan::SetTarget(province);
     SetPriority(1.0f);
     const CKVCountry* country = GetOwner();
-    if (province == nullptr || country == nullptr || !BordersLand(*province)) {
+    if (province == nullptr || country == nullptr || Unknown(*country, *province) || !BordersLand(*province)) {
         SetPriority(-1.0f);
         return;
     }
@@ -327,7 +343,7 @@ void CAIBlockadePlan::SetTarget(CProvince* province, CKVOwnerArea* /*area*/) {
     CAIMilitaryPlan::SetTarget(province);
     SetPriority(1.0f);
     const CKVCountry* country = GetOwner();
-    if (province == nullptr || country == nullptr || !BordersLand(*province)) {
+    if (province == nullptr || country == nullptr || Unknown(*country, *province) || !BordersLand(*province)) {
         SetPriority(-1.0f);
         return;
     }
