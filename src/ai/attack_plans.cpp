@@ -606,7 +606,12 @@ void CAILandAttackPlan::OnTick(std::int32_t /*value*/) {
 
 bool CAILandAttackPlan::DangerCheck(CKVUnit* army) {
     const CKVCountry* country = GetOwner();
-    if (army == nullptr || country == nullptr) return false;
+    return army != nullptr && country != nullptr && UnitMeetsDanger(*country, army);
+}
+
+bool UnitMeetsDanger(const CKVCountry& owner, CKVUnit* army) {
+    const CKVCountry* country = &owner;
+    if (army == nullptr) return false;
     const CProvince* next = ProvinceAt(army->GetNextProvince());
     if (next == nullptr || next->units == nullptr || next->units->IsEmpty()) return false;
     if (army->IsFleet() && next->IsLand()) return false;

@@ -32,6 +32,10 @@ float FinalInvasionPriority(float v);
 // The invasion's supply factor: 0.9 below 5, then 0.95 for each of
 // below 10, 20 and 30.
 float InvasionSupplyFactor(std::int32_t supply);
+// The danger check on a unit under way (an army, or a fleet): with its
+// chance by difficulty, the units at war with the country in its next
+// province outweigh it (a fleet never fears a land province).
+bool UnitMeetsDanger(const CKVCountry& country, CKVUnit* unit);
 // Own strength over the other side, with a strength of 0 counting 1.
 float SafeRatio(float a, float b);
 

@@ -66,37 +66,6 @@ std::int32_t CountKnownCapitals(const CKVCountry& country) {
     return known;
 }
 
-// The admiral's home port for a sea region: over the country's land areas
-// beside it, the controlled ports opening on the region.
-std::int32_t ChooseHomePort(const CKVCountry& country, CKVOwnerArea& region) {
-    Best best;
-    for (auto* node = region.GetNeighbourList().GetHead(); node != nullptr; node = node->next) {
-        const CKVNeighborArea* entry = node->item;
-        if (entry == nullptr || entry->area == nullptr || !entry->area->IsLandArea() || entry->area->IsEmpty() ||
-            entry->area->GetOwner() != &country)
-            continue;
-        entry->area->GetProvinces().ForEach([&](CProvince* p) {
-            if (p == nullptr || !p->HasPort() || p->GetController() != &country) return;
-            const CProvince* sea = GetProvince(p->GetPortSeaZone());
-            if (sea == nullptr || sea->GetLandArea() != &region) return;
-            const CKVCity* city = p->GetCity();
-            float v = p->GetYearlyIncome() + 2.0f * static_cast<float>(city != nullptr ? city->GetFortressLevel() : 0);
-            if (p->BordersForeignLand()) v -= 10.0f;
-            if (city != nullptr && city->HasBuilding(CKVCity::kShipyard)) v += 10.0f;
-            best.Offer(p->GetId(), v);
-        });
-    }
-    return best.province;
-}
-
-std::vector<std::int32_t> ProvinceIds(const CKVOwnerArea& area) {
-    std::vector<std::int32_t> ids;
-    area.GetProvinces().ForEach([&](CProvince* p) {
-        if (p != nullptr) ids.push_back(p->GetId());
-    });
-    return ids;
-}
-
 std::vector<MinisterSite> SitesOf(const std::vector<CAIAgent*>& ministers) {
     std::vector<MinisterSite> sites;
     for (CAIAgent* minister : ministers) {
@@ -190,38 +159,7 @@ bool TechnologyAllows(const CKVCountry& country, BuildingKind kind) {
 
 std::vector<MinisterSite> GetGeneralSites(CAIKing& king) { return SitesOf(king.GetGenerals()); }
 
-std::vector<MinisterSite> GetAdmiralSites(CAIKing& king) {
-    std::vector<MinisterSite> sites;
-    for (CAIAgent* admiral : king.GetAdmirals()) {
-        if (admiral == nullptr) continue;
-        MinisterSite site;
-        site.provinces = admiral->GetAreaProvinces();
-        site.base = admiral->GetBaseProvince();
-        if (!site.provinces.empty())
-            if (const CProvince* first = GetProvince(site.provinces.front())) site.area = first->GetLandArea();
-        sites.push_back(std::move(site));
-    }
-    CKVCountry* country = king.GetOwner();
-    if (!sites.empty() || country == nullptr) return sites;
-    // Stand-in: until the king keeps admirals ("Admirals at sea: naval
-    // attacks, blockades and breaking them"), each sea area beside one of
-    // the country's land areas stands for its admiral, with the home port
-    // an admiral would choose.
-    GetSeaAreas().ForEach([&](CKVSeaArea* sea) {
-        if (sea == nullptr || sea->IsEmpty()) return;
-        bool beside = false;
-        for (auto* node = sea->GetNeighbourList().GetHead(); node != nullptr && !beside; node = node->next)
-            beside = node->item != nullptr && node->item->area != nullptr && node->item->area->IsLandArea() &&
-                     node->item->area->GetOwner() == country;
-        if (!beside) return;
-        MinisterSite site;
-        site.area = sea;
-        site.provinces = ProvinceIds(*sea);
-        site.base = ChooseHomePort(*country, *sea);
-        sites.push_back(std::move(site));
-    });
-    return sites;
-}
+std::vector<MinisterSite> GetAdmiralSites(CAIKing& king) { return SitesOf(king.GetAdmirals()); }
 
 // ---- The plan base ---------------------------------------------------------------
 

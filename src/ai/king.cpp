@@ -299,14 +299,14 @@ void CAIKing::Start() {
     architect->Start();
     // 7, 8: the country views and manufactories come with their own
     // issues.
-    // 9. The admirals come with "Admirals at sea: naval attacks, blockades
-    // and breaking them".
+    // 9.
     {
         std::vector<CKVLandArea*> areas;
         country->GetLandAreas().ForEach([&](CKVLandArea* area) { areas.push_back(area); });
         for (CKVLandArea* area : areas) {
             CreateGeneral(area);
             QueueAddOwnerArea();
+            CreateAreaAdmirals(area);
         }
     }
     // 10.
@@ -319,6 +319,7 @@ void CAIKing::Stop() {
     for (std::int32_t kind : kKingSubscriptions) Unsubscribe(kind);
     CAIAgent::Stop();
     generals_.RemoveAll();
+    admirals_.RemoveAll();
     if (CKVCountry* country = GetOwner())
         country->units.ForEach([](CKVUnit* unit) {
             if (unit != nullptr) unit->owningAgent = nullptr;
@@ -815,7 +816,7 @@ void CAIKing::ServeRequests(std::int32_t kind) {
         }
         n = next;
     }
-    // 4. Stand-in: handing the king's fleets to its admirals comes with
-    // "Admirals at sea: naval attacks, blockades and breaking them".
+    // 4.
     if (kind == kRequestArmy) GiveArmiesToGenerals();
+    if (kind == kRequestFleet) GiveFleetsToAdmirals();
 }

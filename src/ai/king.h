@@ -182,6 +182,34 @@ public:
     // Stranded armies ordered home, handed over or disbanded.
     std::int32_t GetStrandedRecalls() const { return strandedRecalls_; }
 
+    // ---- Admirals (king_admirals.cpp) ----
+    // An admiral for the sea area unless one has it; an admiral of a sea
+    // beside the capital's area leads the list.
+    void CreateAdmiral(CKVOwnerArea* area);
+    CAIAgent* FindAdmiral(const CKVOwnerArea* area) const;
+    // Every admiral of the sea area is cancelled; its fleets go back to
+    // the king.
+    void CancelAdmiral(const CKVOwnerArea* area);
+    // A land area of the country gained or lost a sea beside it (a sea
+    // still beside another of its land areas keeps its admiral).
+    void CreateAdmiralFor(CKVOwnerArea* seaArea) override;
+    void CancelAdmiralFor(CKVOwnerArea* seaArea) override;
+    // An admiral for every sea beside the land area.
+    void CreateAreaAdmirals(CKVOwnerArea* landArea);
+    // The fleet goes to its own sea's admiral, else to the admiral of the
+    // lowest score (the first of equal ones); false when it cannot take
+    // orders, stands on no sea zone, or nobody took it.
+    bool GiveFleetToAdmiral(CKVUnit* fleet);
+    void GiveFleetsToAdmirals();
+    // The admirals' plans started, by kind (0 naval attack, 1 blockade,
+    // 2 break-blockade), and the naval attacks started on pirates (counts
+    // for the harness).
+    void NoteNavalPlanStarted(std::int32_t kind, bool onPirates);
+    std::int32_t GetNavalPlansStarted(std::int32_t kind) const {
+        return kind >= 0 && kind < 3 ? navalPlansStarted_[kind] : 0;
+    }
+    std::int32_t GetPirateHunts() const { return pirateHunts_; }
+
 private:
     // Inserts before the first request whose root priority is lower.
     void InsertByPriority(bool notify, CAIRequest* request, std::int32_t kind);
@@ -221,4 +249,6 @@ private:
     std::uint8_t pendingTicks_[kRequestKinds] = {};
     std::int32_t ticksServed_ = 0;
     std::int32_t strandedRecalls_ = 0;
+    std::int32_t navalPlansStarted_[3] = {};
+    std::int32_t pirateHunts_ = 0;
 };

@@ -491,7 +491,14 @@ void CKVCombat::Retreat(std::int32_t target, std::int32_t flag) {
     const bool wasRetreating = side.retreating != 0 || other.retreating != 0;
     side.StartRetreat(target);
     other.OnOpponentRetreat();
-    if (IsAuthority() && !wasRetreating) side.MoveRetreatingUnits();
+    if (wasRetreating) return;
+    // The authority moves the side's units off and marks it beaten; every
+    // other machine marks it beaten here (its units' moves come from the
+    // authority), so the winners leave the fight steadied on every machine.
+    if (IsAuthority())
+        side.MoveRetreatingUnits();
+    else
+        side.lost = 1;
 }
 
 // ---- The end -----------------------------------------------------------------------

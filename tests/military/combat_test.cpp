@@ -347,6 +347,24 @@ TEST_F(CombatTest, ASlowerCommanderLosesTwiceItsDailyLossesInThePursuit) {
     EXPECT_FLOAT_EQ(battle.GetAttacker().morale, 2.0f) << "no morale damage";
 }
 
+// A retreat reaches every machine as the combat's retreat event: there the
+// side is beaten at once (the authority marks it after moving its units
+// off), so the winners leave the fight steadied on every machine alike.
+TEST_F(CombatTest, ARetreatLeavesItsSideBeatenOnEveryMachineAndTheWinnersSteadied) {
+    CKVLandUnit& loser = Army(a, 2, 3000);
+    CKVLandUnit& winner = Army(b, 2, 3000);
+    CKVCombat& battle = Fight(kCombatLand, 2, {&loser}, {&winner}, false);
+    GetGameServices().isAuthority = [] { return false; };
+    winner.morale = 0.5f;
+    battle.Retreat(0, 1);
+    EXPECT_EQ(battle.GetAttacker().lost, 1) << "the retreating side is beaten here too";
+    EXPECT_TRUE(battle.GetDefender().HasOpponentEnded());
+    battle.OnEnded();
+    EXPECT_EQ(winner.battle, nullptr);
+    EXPECT_GT(winner.morale, 0.5f) << "a won fight steadies the troops";
+    GetGameServices().isAuthority = [] { return true; };
+}
+
 TEST_F(CombatTest, AUnitWithNowhereToRetreatIsDestroyedAndItsSideStillLoses) {
     // Province 10 borders only the sea.
     CKVLandUnit& trapped = Army(a, 10, 2000);

@@ -28,6 +28,7 @@
 #include "country/diplomacy.h"
 #include "country/country_factory.h"
 #include "country/countrydb.h"
+#include "country/unit_senders.h"
 #include "country/event_kinds_economy.h"
 #include "country/event_kinds_military.h"
 #include "country/ledger.h"
@@ -499,7 +500,52 @@ void HeadlessGame::RunFrame() {
         probesStarted_ = true;
         StartMilitaryProbes(options_.militaryProbes);
     }
+    if (!warsDeclared_ && options_.role != HeadlessRole::kReplayClient &&
+        (!options_.wars.empty() || !options_.piratesOffCapitals.empty())) {
+        warsDeclared_ = true;
+        DeclareWarsAndPirates();
+    }
     if (game_) AfterFrame();
+}
+
+namespace {
+
+CKVCountry* CountryOfTag(const std::string& tag) {
+    for (std::int32_t index = 1; index < kCountryIndexCount; ++index)
+        if (CKVCountry* country = GetCountryByIndex(index); country != nullptr && tag == country->tag) return country;
+    return nullptr;
+}
+
+}  // namespace
+
+void HeadlessGame::DeclareWarsAndPirates() {
+    for (const auto& [attackerTag, defenderTag] : options_.wars) {
+        CKVCountry* attacker = CountryOfTag(attackerTag);
+        CKVCountry* defender = CountryOfTag(defenderTag);
+        if (attacker == nullptr || defender == nullptr) {
+            Fail("no country for the war " + attackerTag + " on " + defenderTag);
+            continue;
+        }
+        const CKVID side = NewDynamicID();
+        const CKVID otherSide = NewDynamicID();
+        const CKVID war = NewDynamicID();
+        ExecuteEventNow(new CKVWarEvent(_CKVEVT_EXEC_SETUP_WAR_, attacker->GetID(), war, side, otherSide,
+                                        attacker->GetIndex(), defender->GetIndex()));
+    }
+    CKVCountry* pirates = GetCountryByIndex(GetPiratesCountryIndex());
+    for (const std::string& tag : options_.piratesOffCapitals) {
+        const CKVCountry* country = CountryOfTag(tag);
+        const CProvince* capital = country != nullptr ? country->GetCapitalProvince() : nullptr;
+        if (pirates == nullptr || capital == nullptr || capital->GetPortSeaZone() == 0) {
+            Fail("no pirates off the capital of " + tag);
+            continue;
+        }
+        auto* event = new CKVBuildFleetEvent(_CKVEVT_CREATE_FLEET_, pirates->GetID(),
+                                             MakeNewUnitOrder(capital->GetPortSeaZone(), 0, NewDynamicID()));
+        event->GetRecord().warships = 3;
+        event->SetDate(GetCurrentDate());
+        QueueEvent(event);
+    }
 }
 
 // A scenario's game at the end of its frame, as the main loop ends one:
@@ -518,6 +564,7 @@ void HeadlessGame::AfterFrame() {
     if (today.year != lastYear_) {
         lastYear_ = today.year;
         CountUnservedBuildMoney();
+        CountBlockadedPorts();
         const std::int32_t every = options_.saveEveryYears;
         if (every > 0 && today.year > startYear_ && (today.year - startYear_) % every == 0)
             game_->RequestSave(SavePath(today.year).c_str());
@@ -549,6 +596,7 @@ void HeadlessGame::Observe(const CKVEvent& event) {
         CKVCombatEventData data;
         if (!ReadEventAs(event, data)) return;
         if (data.value == 1 || data.value == 2) ++summary_.battles;
+        if (data.value == 2) ++summary_.navalBattles;
         else if (data.value >= 3 && data.value <= 5) ++summary_.sieges;
     } else if (type == _CKVEVT_PROVCHANGEOWNER_) {
         ++summary_.provincesChanged;
@@ -649,6 +697,28 @@ void HeadlessGame::CountUnservedBuildMoney() {
     summary_.aiBuildMoneyUnserved.push_back(unserved);
 }
 
+void HeadlessGame::CountBlockadedPorts() {
+    std::int32_t all = 0;
+    std::int32_t computer = 0;
+    for (std::int32_t id = kFirstProvinceId; id <= kLastProvinceId; ++id) {
+        const CProvince* port = GetProvince(id);
+        if (port == nullptr || port->blockaded == 0) continue;
+        ++all;
+        const CKVCountry* controller = port->GetController();
+        const CProvince* sea = GetProvince(port->GetSeaAdjacency());
+        if (controller == nullptr || sea == nullptr || sea->units == nullptr) continue;
+        bool ours = false;
+        sea->units->ForEach([&](CKVUnit* unit) {
+            if (unit != nullptr && unit->IsFleet() && unit->owner != nullptr && unit->owner->IsAIControlled() &&
+                unit->owner->IsAtWarWith(controller->GetIndex()))
+                ours = true;
+        });
+        if (ours) ++computer;
+    }
+    summary_.portsBlockaded.push_back(all);
+    summary_.portsBlockadedByComputer.push_back(computer);
+}
+
 void HeadlessGame::CountWars() {
     std::vector<std::int32_t> now;
     GetWarList().ForEach([&](const CKVWar* war) {
@@ -679,10 +749,14 @@ const HeadlessSummary& HeadlessGame::Summary() {
     summary_.agentsAlive = GetLiveAgentCount();
     summary_.garrisonsRunning = 0;
     summary_.strandedRecalls = 0;
+    summary_.aiPirateHunts = 0;
+    for (std::int32_t& n : summary_.aiNavalPlans) n = 0;
     for (std::int32_t index = 1; index < kCountryIndexCount; ++index) {
         CAIKing* king = GetKingOf(GetCountryByIndex(index));
         if (king == nullptr) continue;
         summary_.strandedRecalls += king->GetStrandedRecalls();
+        for (std::int32_t kind = 0; kind < 3; ++kind) summary_.aiNavalPlans[kind] += king->GetNavalPlansStarted(kind);
+        summary_.aiPirateHunts += king->GetPirateHunts();
         for (CAIAgent* general : king->GetGenerals())
             for (CAIAgent* plan : general->GetChildren())
                 for (CAIAgent* child : plan->GetChildren())

@@ -91,6 +91,13 @@ struct HeadlessOptions {
     // (800 x 600); no king runs it and the order driver moves its units as
     // any country's. An unknown tag fails the run.
     std::string localCountry;
+    // On the authority, at the end of the game's first frame: a war
+    // declared by the first country on the second (tags), as a scenario
+    // event's war command declares one, and a pirate fleet of 3 warships
+    // in the sea zone of each named country's capital port. The clients
+    // hear of both as of any war and any new fleet.
+    std::vector<std::pair<std::string, std::string>> wars;
+    std::vector<std::string> piratesOffCapitals;
 };
 
 // What a scenario's run did, told in one line at the game's end.
@@ -129,6 +136,16 @@ struct HeadlessSummary {
     std::int32_t assaultsOrdered = 0;
     std::int32_t garrisonsRunning = 0;
     std::int32_t strandedRecalls = 0;
+    // Battles at sea (of the battles above); the admirals' plans started
+    // by the kings alive now (0 naval attack, 1 blockade, 2 break-blockade)
+    // and the naval attacks among them on pirates; at each year's end the
+    // ports under blockade and, of those, the ones a computer-run
+    // country's fleet at war with their controller lies off.
+    std::int32_t navalBattles = 0;
+    std::int32_t aiNavalPlans[3] = {};
+    std::int32_t aiPirateHunts = 0;
+    std::vector<std::int32_t> portsBlockaded;
+    std::vector<std::int32_t> portsBlockadedByComputer;
     // Buildings completed by computer-run countries, by kind: the city
     // improvements 0 shipyard, 1 barrack, 2 bailiff, 3 city rights,
     // 4 courthouse (finished by event 350), 5 fortress levels (event 171).
@@ -234,6 +251,7 @@ private:
     // asked at a year's end.
     void ObserveUnitOrder(const CKVEvent& event);
     void CountUnservedBuildMoney();
+    void CountBlockadedPorts();
     void Fail(const std::string& why);
     std::vector<std::string> failures_;
     // The settings as they stood before a scenario's options were taken.
@@ -287,6 +305,9 @@ private:
     std::vector<RecordedPacket> record_;
     std::int64_t clientSends_ = 0;
     bool probesStarted_ = false;
+    bool warsDeclared_ = false;
+    // The options' wars and pirate fleets (authority).
+    void DeclareWarsAndPirates();
 };
 
 // An authority of the game the options describe (seed, scenario, order

@@ -1,0 +1,71 @@
+// The computer's admirals over the sample campaign with nobody else
+// ordering units (the order driver off): computer fleets blockade the ports
+// of their enemies in a war at sea, hunt hostile fleets and pirates
+// and fight at sea, and a client replaying the game keeps the authority's
+// state (the admirals reach it only through the unit server's events).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <numeric>
+
+#include "support/headless_game.h"
+#include "support/temp_folder.h"
+
+namespace test {
+namespace {
+
+constexpr const char* kCampaign = "scenarios\\campaign.kvs";
+constexpr std::int32_t kStartYear = 1419;
+
+// Every navy may blockade (naval level 11), a second war is declared at
+// once between the two computer countries of one sea that have fleets
+// (Istaria on Ostfalia), and pirates put to sea off the capital of a third
+// that has a fleet (Loristia).
+HeadlessOptions Campaign(std::uint32_t seed, std::int32_t years) {
+    HeadlessOptions options;
+    options.seed = seed;
+    options.scenario = kCampaign;
+    options.endYear = kStartYear + years;
+    options.orderDriver = false;
+    options.startTechnology = 11;
+    options.wars = {{"UCQ", "ENG"}};
+    options.piratesOffCapitals = {"JWO"};
+    return options;
+}
+
+TEST(HeadlessAdmirals, TenYearsOfAdmiralsBlockadeEnemyPortsHuntPiratesAndFightAtSea) {
+    TempFolder folder;
+    HeadlessGame game(folder.Root(), Campaign(11, 10));
+    ASSERT_TRUE(game.Built());
+    while (!game.Summary().ended && game.RunMonth()) {
+    }
+    const HeadlessSummary& summary = game.Summary();
+    const std::int32_t byComputer =
+        std::accumulate(summary.portsBlockadedByComputer.begin(), summary.portsBlockadedByComputer.end(), 0);
+    std::string yearly;
+    for (std::size_t i = 0; i < summary.portsBlockaded.size(); ++i)
+        yearly += " " + std::to_string(summary.portsBlockaded[i]) + "/" +
+                  std::to_string(summary.portsBlockadedByComputer[i]);
+    std::printf("%s\n%d battles at sea; admirals' plans: %d naval attacks (%d on pirates), %d blockades, "
+                "%d break-blockades; ports blockaded (all/by computer) at each year's end:%s\n",
+                summary.Line().c_str(), summary.navalBattles, summary.aiNavalPlans[0], summary.aiPirateHunts,
+                summary.aiNavalPlans[1], summary.aiNavalPlans[2], yearly.c_str());
+    EXPECT_TRUE(summary.ended);
+    EXPECT_TRUE(summary.errors.empty()) << summary.errors.front();
+    EXPECT_EQ(summary.orders, 0) << "nobody but the computer orders units";
+    // No blockade plan is asked for here: neither side of either war has
+    // discovered the sea off the other's ports, and an admiral plans only
+    // for seas its country knows (its fleets could find no route).
+    EXPECT_GT(byComputer, 0) << "computer fleets blockade enemy ports at a year's end";
+    EXPECT_GT(summary.aiPirateHunts, 0) << "the admirals hunt pirates";
+    EXPECT_GT(summary.navalBattles, 0) << "fleets fight at sea";
+}
+
+TEST(HeadlessAdmirals, AClientReplayingTheAdmiralsKeepsTheAuthoritysState) {
+    TempFolder folder;
+    EXPECT_EQ(ReplayAgainstAuthority(folder.Root() / "replay", Campaign(11, 3), 36, 2, 3), "");
+}
+
+}  // namespace
+}  // namespace test
