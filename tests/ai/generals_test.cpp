@@ -15,8 +15,8 @@
 #include "ai/preferences.h"
 #include "core/defines.h"
 #include "core/event_ids.h"
-#include "core/identity.h"
 #include "core/game_date.h"
+#include "core/identity.h"
 #include "core/random.h"
 #include "core/scheduler.h"
 #include "country/country.h"
@@ -30,6 +30,7 @@
 #include "world/Province.h"
 #include "world/city.h"
 #include "world/owner_area.h"
+#include "world/path.h"
 #include "world/province_terms.h"
 
 namespace {
@@ -780,6 +781,56 @@ TEST_F(GeneralsTest, TheWinterRetargetAndDangerDrawsFireAsOftenAsTheRulesSay) {
     EXPECT_FLOAT_EQ(share([&] { return plan->DangerCheck(scout); }), 0.0f);
     config.difficulty = savedDifficulty;
     scout->route.RemoveAll();
+}
+
+TEST_F(GeneralsTest, AStagingProvinceScoringTenThousandOrMoreIsNeverChosenAndTheTargetServesInstead) {
+    CProvince* capital = ai->GetCapitalProvince();
+    ASSERT_NE(capital, nullptr);
+    ASSERT_NE(ai->preferences, nullptr);
+    // The land province farthest from the capital, held by another country.
+    CProvince* far = nullptr;
+    float farthest = 0.0f;
+    for (std::int32_t id = kFirstProvinceId; id <= kLastProvinceId; ++id) {
+        CProvince* p = GetProvince(id);
+        if (p == nullptr || !p->IsLand() || p->GetController() == nullptr || p->GetController() == ai) continue;
+        if (p->units != nullptr && !p->units->IsEmpty()) continue;
+        const float d = GetProvinceDistance(*capital, *p);
+        if (d > farthest) {
+            farthest = d;
+            far = p;
+        }
+    }
+    ASSERT_NE(far, nullptr);
+    ASSERT_GT(farthest, 10.0f);
+    auto* plan = new CAILandAttackPlan(king);
+    plan->SetParent(king);
+    static_cast<CAIMilitaryPlan*>(plan)->SetTarget(far);
+    const float savedBase = ai->preferences->base;
+    const float savedFront = ai->preferences->front;
+    struct Case {
+        const char* what;
+        float front;
+        bool ownProvince;
+    };
+    // The front weight scales every own province's distance to the target
+    // into its score: large enough, no province scores under 10,000.
+    const Case cases[] = {
+        {"the distance to the front barely counts", 0.0f, true},
+        {"the front's distance puts every province at 10,000 or more", 10000.0f, false},
+    };
+    for (const Case& c : cases) {
+        ai->preferences->base = 0.0f;
+        ai->preferences->front = c.front;
+        CProvince* staging = plan->ChooseStaging(nullptr);
+        ASSERT_NE(staging, nullptr) << c.what;
+        if (c.ownProvince) {
+            EXPECT_EQ(staging->GetController(), ai) << c.what;
+        } else {
+            EXPECT_EQ(staging, far) << c.what;
+        }
+    }
+    ai->preferences->base = savedBase;
+    ai->preferences->front = savedFront;
 }
 
 }  // namespace
