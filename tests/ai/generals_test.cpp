@@ -833,4 +833,57 @@ TEST_F(GeneralsTest, AStagingProvinceScoringTenThousandOrMoreIsNeverChosenAndThe
     ai->preferences->front = savedFront;
 }
 
+TEST_F(GeneralsTest, AGarrisonValueFollowsTheRevoltRiskAndAnIslandsDoublesOnceThereIsAny) {
+    ASSERT_NE(ai->preferences, nullptr);
+    const CKVGarrisonPrefs saved = ai->preferences->garrison;
+    ai->preferences->garrison.fortress = 10.0f;
+    ai->preferences->garrison.size = 0.0f;
+    // A city on an island and one on the mainland, each held by its owner.
+    CProvince* island = nullptr;
+    CProvince* mainland = nullptr;
+    for (std::int32_t id = kFirstProvinceId; id <= kLastProvinceId; ++id) {
+        CProvince* p = GetProvince(id);
+        if (p == nullptr || !p->IsLand() || p->GetCity() == nullptr || p->GetOwner() == nullptr ||
+            p->GetController() != p->GetOwner() || p->IsColony() || p->GetTradingPost() != nullptr)
+            continue;
+        if (province_terms::IsHostileReserved(p->GetOwner()->GetIndex())) continue;
+        if (p->IsIsland()) {
+            if (island == nullptr) island = p;
+        } else if (mainland == nullptr) {
+            mainland = p;
+        }
+    }
+    ASSERT_NE(island, nullptr) << "the sample world has an island city";
+    ASSERT_NE(mainland, nullptr);
+    struct Case {
+        const char* what;
+        CProvince* province;
+        float atRiskTwo;  // the value at revolt risk 2 over the value at 0
+    };
+    const Case cases[] = {{"an island", island, 6.0f}, {"the mainland", mainland, 3.0f}};
+    CAIGarrisonPlan scratch(king);
+    for (const Case& c : cases) {
+        CKVCountry* holder = c.province->GetController();
+        const float savedExhaustion = holder->warexhaustion;
+        const float savedLevel = static_cast<float>(c.province->GetCity()->GetFortressLevel());
+        c.province->GetCity()->SetFortressLevel(2.0f);
+        // War exhaustion moves the risk: find where it reads 0 and 2.
+        float valueAt[3] = {-1.0f, -1.0f, -1.0f};
+        for (float w = 0.0f; w <= 40.0f; w += 0.25f) {
+            holder->warexhaustion = w;
+            const std::int32_t risk = c.province->GetRevoltRisk();
+            if ((risk == 0 || risk == 2) && valueAt[risk] < 0.0f) {
+                scratch.Setup(c.province);
+                valueAt[risk] = scratch.GetPriority();
+            }
+        }
+        holder->warexhaustion = savedExhaustion;
+        c.province->GetCity()->SetFortressLevel(savedLevel);
+        ASSERT_GT(valueAt[0], 0.0f) << c.what;
+        ASSERT_GT(valueAt[2], 0.0f) << c.what;
+        EXPECT_NEAR(valueAt[2] / valueAt[0], c.atRiskTwo, 1e-4f) << c.what;
+    }
+    ai->preferences->garrison = saved;
+}
+
 }  // namespace
