@@ -3,6 +3,7 @@
 // the stranded armies, and the figures the plans' priorities end with.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -884,6 +885,75 @@ TEST_F(GeneralsTest, AGarrisonValueFollowsTheRevoltRiskAndAnIslandsDoublesOnceTh
         EXPECT_NEAR(valueAt[2] / valueAt[0], c.atRiskTwo, 1e-4f) << c.what;
     }
     ai->preferences->garrison = saved;
+}
+
+TEST_F(GeneralsTest, InASevenProvinceAreaOnlyProvincesValuedAboveThreeGetGarrisons) {
+    ASSERT_NE(ai->preferences, nullptr);
+    // Seven cities, the country's own first, gathered into one area.
+    std::vector<CProvince*> seven;
+    for (bool own : {true, false})
+        for (std::int32_t id = kFirstProvinceId; id <= kLastProvinceId && seven.size() < 7; ++id) {
+            CProvince* p = GetProvince(id);
+            if (p == nullptr || !p->IsLand() || p->GetCity() == nullptr || p->IsColony() || p->GetOwner() == nullptr ||
+                p->GetTradingPost() != nullptr || (p->GetOwner() == ai) != own)
+                continue;
+            if (province_terms::IsHostileReserved(p->GetOwner()->GetIndex())) continue;
+            if (std::find(seven.begin(), seven.end(), p) == seven.end()) seven.push_back(p);
+        }
+    ASSERT_EQ(seven.size(), 7u);
+    const CKVGarrisonPrefs saved = ai->preferences->garrison;
+    std::vector<CKVOwnerArea*> oldAreas;
+    std::vector<float> oldLevels;
+    auto* area = new CKVLandArea();
+    for (std::size_t i = 0; i < seven.size(); ++i) {
+        oldAreas.push_back(seven[i]->GetLandArea());
+        oldLevels.push_back(static_cast<float>(seven[i]->GetCity()->GetFortressLevel()));
+        area->AddProvince(seven[i]);
+        seven[i]->SetLandArea(area);
+        seven[i]->GetCity()->SetFortressLevel(static_cast<float>(i));
+    }
+    // Values from the fortress alone, then scaled so the weakest fortified
+    // city is worth 3.5 (3 once truncated): exactly the area's half.
+    ai->preferences->garrison = CKVGarrisonPrefs{};
+    ai->preferences->garrison.size = 0.0f;
+    ai->preferences->garrison.strategic = 0.0f;
+    CAIGarrisonPlan scratch(king);
+    float weakest = 0.0f;
+    for (CProvince* p : seven) {
+        scratch.Setup(p);
+        if (scratch.GetPriority() > 0.0f && (weakest == 0.0f || scratch.GetPriority() < weakest))
+            weakest = scratch.GetPriority();
+    }
+    ASSERT_GT(weakest, 0.0f);
+    ai->preferences->garrison.supply = 3.5f / weakest;
+    std::vector<std::int32_t> expected;
+    std::int32_t atThree = 0;
+    for (CProvince* p : seven) {
+        scratch.Setup(p);
+        const auto value = static_cast<std::int32_t>(scratch.GetPriority());
+        if (value == 3) ++atThree;
+        if (value > 3) expected.push_back(p->GetId());
+    }
+    ASSERT_GT(atThree, 0);
+    ASSERT_FALSE(expected.empty());
+    auto* defend = new CAIDefendPlan(king);
+    defend->SetParent(king);
+    defend->SetTarget(seven.front(), area);
+    defend->AssignGarrisons();
+    std::vector<std::int32_t> chosen;
+    for (CAIAgent* child : defend->GetChildren())
+        if (auto* garrison = dynamic_cast<CAIGarrisonPlan*>(child))
+            chosen.push_back(garrison->TargetProvince()->GetId());
+    std::sort(expected.begin(), expected.end());
+    std::sort(chosen.begin(), chosen.end());
+    EXPECT_EQ(chosen, expected);
+    defend->CancelActiveChildren();
+    ai->preferences->garrison = saved;
+    for (std::size_t i = 0; i < seven.size(); ++i) {
+        seven[i]->SetLandArea(oldAreas[i]);
+        seven[i]->GetCity()->SetFortressLevel(oldLevels[i]);
+    }
+    delete area;
 }
 
 }  // namespace
