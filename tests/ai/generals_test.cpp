@@ -329,8 +329,11 @@ TEST_F(GeneralsTest, AnArmyGoesToItsOwnAreasGeneralAndAnArmyThatCannotMoveToNone
     EXPECT_FALSE(king->GiveArmyToGeneral(army));
     EXPECT_TRUE(home->UsesUnit(army));
     EXPECT_EQ(army->owningAgent, king);
-    for (CAIAgent* other : king->GetGenerals())
-        if (other != home) EXPECT_FALSE(other->UsesUnit(army));
+    for (CAIAgent* other : king->GetGenerals()) {
+        if (other != home) {
+            EXPECT_FALSE(other->UsesUnit(army));
+        }
+    }
     // Retreating: nobody is asked.
     CKVUnit* retreating = PlaceArmy(capital->GetId(), 2000.0f);
     retreating->retreating = 1;
