@@ -11,6 +11,7 @@
 #include "country/country.h"
 #include "country/diplomacy.h"
 #include "country/ledger.h"
+#include "game/alliance.h"
 #include "military/unit.h"
 #include "world/Province.h"
 #include "world/city.h"
@@ -50,6 +51,22 @@ bool IsColonyOrNoCity(const CProvince& province) {
 }
 
 }  // namespace
+
+float GarrisonWarTerm(const CProvince& province, const CKVCountry& enemy) {
+    if (province.IsNeighbourHeldBy(&enemy)) return 200.0f;
+    // Beside the land of one of the enemy's military allies: the first
+    // member that borders it is enough.
+    const CKVAlliance* alliance =
+        enemy.diplomacy != nullptr ? ResolveAlliance(enemy.diplomacy->FindMilitaryAlliance()) : nullptr;
+    if (alliance == nullptr || !alliance->IsValid()) return 0.0f;
+    bool borders = false;
+    alliance->members.ForEach([&](std::int32_t index) {
+        if (borders) return;
+        const CKVCountry* member = GetCountryByIndex(index);
+        if (member != nullptr && province.IsNeighbourHeldBy(member)) borders = true;
+    });
+    return borders ? 50.0f : 0.0f;
+}
 
 float GarrisonSize(float rootPriority, float budget, float total, std::int32_t supply) {
     float size = total != 0.0f ? rootPriority * budget / total : rootPriority * budget;
@@ -284,9 +301,8 @@ void CAIGarrisonPlan::Setup(CProvince* province) {
     v = weights.supply * GarrisonSupplyFactor(province->GetSupply(country), province->IsCapital()) * v;
     // 9.
     if (CAIKing* king = GetKing(); king != nullptr && king->GetWarTarget() != 0)
-        if (const CKVCountry* enemy = GetCountryByIndex(king->GetWarTarget());
-            enemy != nullptr && province->IsNeighbourHeldBy(enemy))
-            v += 200.0f * weights.war;
+        if (const CKVCountry* enemy = GetCountryByIndex(king->GetWarTarget()); enemy != nullptr)
+            v += GarrisonWarTerm(*province, *enemy) * weights.war;
     // 10, 11.
     const auto risk = static_cast<float>(province->GetRevoltRisk());
     v *= risk + 1.0f;

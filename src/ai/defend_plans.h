@@ -11,6 +11,7 @@
 #include "ai/general_plans.h"
 #include "military/unit.h"
 
+class CKVCountry;
 class CKVLandArea;
 
 // A garrison's size: share x budget / total, at most the province's supply
@@ -19,6 +20,10 @@ float GarrisonSize(float rootPriority, float budget, float total, std::int32_t s
 // The garrison value's supply factor: supply / 10, at least 0.05, + 2 for
 // the capital.
 float GarrisonSupplyFactor(std::int32_t supply, bool capital);
+// The garrison value's war term against the king's war target, before the
+// preference's weight: 200 beside land the enemy holds, else 50 beside land
+// held by a member of its military alliance, else 0.
+float GarrisonWarTerm(const CProvince& province, const CKVCountry& enemy);
 
 class CAIDefendPlan : public CAIGeneralPlan {
 public:

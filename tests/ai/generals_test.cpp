@@ -3,8 +3,10 @@
 // the stranded armies, and the figures the plans' priorities end with.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "ai/attack_plans.h"
@@ -15,15 +17,21 @@
 #include "core/defines.h"
 #include "core/event_ids.h"
 #include "core/game_date.h"
+#include "core/identity.h"
+#include "core/random.h"
 #include "core/scheduler.h"
 #include "country/country.h"
 #include "country/countrydb.h"
 #include "country/diplomacy.h"
+#include "frontend/config_record.h"
+#include "game/alliance.h"
+#include "game/diplomatic_lists.h"
 #include "military/unit.h"
 #include "support/agent_world.h"
 #include "world/Province.h"
 #include "world/city.h"
 #include "world/owner_area.h"
+#include "world/path.h"
 #include "world/province_terms.h"
 
 namespace {
@@ -321,8 +329,11 @@ TEST_F(GeneralsTest, AnArmyGoesToItsOwnAreasGeneralAndAnArmyThatCannotMoveToNone
     EXPECT_FALSE(king->GiveArmyToGeneral(army));
     EXPECT_TRUE(home->UsesUnit(army));
     EXPECT_EQ(army->owningAgent, king);
-    for (CAIAgent* other : king->GetGenerals())
-        if (other != home) EXPECT_FALSE(other->UsesUnit(army));
+    for (CAIAgent* other : king->GetGenerals()) {
+        if (other != home) {
+            EXPECT_FALSE(other->UsesUnit(army));
+        }
+    }
     // Retreating: nobody is asked.
     CKVUnit* retreating = PlaceArmy(capital->GetId(), 2000.0f);
     retreating->retreating = 1;
@@ -565,6 +576,387 @@ TEST_F(GeneralsTest, AConquestAimsOnlyAtProvincesAnEnemyHolds) {
     plan->SetTarget(foreign, capital->GetLandArea());
     EXPECT_GE(plan->GetPriority(), 15.0f);
     relation.atwar = 0;
+}
+
+// The first other country (not rebels or natives) holding a land province
+// beside one of the country's own, and that own province.
+struct Border {
+    CProvince* own = nullptr;
+    CKVCountry* neighbour = nullptr;
+};
+Border FindBorder(CKVCountry* country) {
+    Border border;
+    country->GetOwnedProvinces().ForEach([&](std::int32_t id) {
+        CProvince* own = GetProvince(id);
+        for (std::int32_t i = 0; own != nullptr && border.own == nullptr && i < own->GetNeighbourCount(); ++i) {
+            const CProvince* n = GetProvince(own->GetNeighbour(i));
+            if (n == nullptr || !n->IsLand() || n->GetController() == nullptr || n->GetController() == country) continue;
+            if (province_terms::IsHostileReserved(n->GetController()->GetIndex())) continue;
+            border.own = own;
+            border.neighbour = n->GetController();
+        }
+    });
+    return border;
+}
+
+TEST_F(GeneralsTest, AGarrisonBesideTheWarTargetOrOneOfItsMilitaryAlliesWeighsMore) {
+    const Border border = FindBorder(ai);
+    ASSERT_NE(border.own, nullptr);
+    CProvince* own = border.own;
+    CKVCountry* beside = border.neighbour;
+    // Countries holding nothing beside the province.
+    std::vector<CKVCountry*> far;
+    for (std::int32_t index : game.Countries()) {
+        CKVCountry* c = GetCountryByIndex(index);
+        if (c != nullptr && c != ai && c != beside && !province_terms::IsHostileReserved(index) &&
+            !own->IsNeighbourHeldBy(c))
+            far.push_back(c);
+    }
+    ASSERT_GE(far.size(), 2u);
+    CKVCountry* enemy = far[0];
+    CKVCountry* elsewhere = far[1];
+    std::vector<CKVAlliance*> made;
+    auto ally = [&](std::int32_t type, std::initializer_list<CKVCountry*> members) {
+        auto* alliance = new CKVAlliance(type, NewDynamicID());
+        for (CKVCountry* m : members) alliance->members.AddTail(m->GetIndex());
+        GetAllianceList().AddTail(alliance);
+        CKVDiplomacy::RecomputeAllFlags();
+        made.push_back(alliance);
+    };
+    auto dissolve = [&]() {
+        for (CKVAlliance* alliance : made) {
+            GetAllianceList().Remove(alliance);
+            delete alliance;
+        }
+        made.clear();
+        CKVDiplomacy::RecomputeAllFlags();
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> arrange;
+        CKVCountry* target;
+        float term;
+    };
+    const Case cases[] = {
+        {"the war target holds land beside it", [] {}, beside, 200.0f},
+        {"the war target holds nothing near", [] {}, enemy, 0.0f},
+        {"its military ally holds land beside it", [&] { ally(kAllianceMilitary, {enemy, elsewhere, beside}); }, enemy,
+         50.0f},
+        {"its military allies hold nothing near", [&] { ally(kAllianceMilitary, {enemy, elsewhere}); }, enemy, 0.0f},
+        {"only a dynastic tie to the neighbour", [&] { ally(kAllianceDynastic, {enemy, beside}); }, enemy, 0.0f},
+        {"an alliance of one member is no alliance", [&] { ally(kAllianceMilitary, {enemy}); }, enemy, 0.0f},
+    };
+    ASSERT_NE(ai->preferences, nullptr);
+    const CKVGarrisonPrefs saved = ai->preferences->garrison;
+    ai->preferences->garrison.war = 2.0f;
+    const auto risk = static_cast<float>(own->GetRevoltRisk());
+    const float after = (risk + 1.0f) * (own->IsIsland() && risk > 0.0f ? 2.0f : 1.0f);
+    CAIGarrisonPlan scratch(king);
+    for (const Case& c : cases) {
+        c.arrange();
+        EXPECT_FLOAT_EQ(GarrisonWarTerm(*own, *c.target), c.term) << c.what;
+        // The garrison value adds it, weighted by the preference, before
+        // the revolt and island factors.
+        king->SetWarTarget(0);
+        scratch.Setup(own);
+        const float without = scratch.GetPriority();
+        king->SetWarTarget(c.target->GetIndex());
+        scratch.Setup(own);
+        EXPECT_NEAR(scratch.GetPriority() - without, c.term * 2.0f * after, 1e-3f * (1.0f + without)) << c.what;
+        king->SetWarTarget(0);
+        dissolve();
+    }
+    ai->preferences->garrison = saved;
+}
+
+// A land attack holding the armies the test gives it, with its retarget
+// open to the test.
+class HeldAttack : public CAILandAttackPlan {
+public:
+    using CAILandAttackPlan::CAILandAttackPlan;
+    void Hold(CKVUnit* army) { TakeUnitForAgent(army, this); }
+    // True when the draw let the plan look for a new target (the search
+    // itself finds nothing here).
+    bool RetargetGoesOn() {
+        executing_ = 1;
+        RetargetToNeighbour([](const CProvince&, const CKVCountry&) { return false; });
+        return executing_ == 0;
+    }
+};
+
+// An army whose fire and shock the test sets (the fixture loads no
+// technology tables, so every army's would be 0).
+class WeighedArmy : public CKVLandUnit {
+public:
+    WeighedArmy(CKVCountry* owner, float strength) : CKVLandUnit(owner), strength_(strength) {}
+    float GetFire() const override { return strength_; }
+    float GetShock() const override { return strength_; }
+    float GetStrength() const override { return strength_; }
+
+private:
+    float strength_;
+};
+
+TEST_F(GeneralsTest, TheWinterRetargetAndDangerDrawsFireAsOftenAsTheRulesSay) {
+    SeedGameRandom(89);
+    const Border border = FindBorder(ai);
+    ASSERT_NE(border.own, nullptr);
+    CProvince* own = border.own;
+    CKVCountry* enemy = border.neighbour;
+    CProvince* enemyLand = nullptr;
+    for (std::int32_t i = 0; i < own->GetNeighbourCount() && enemyLand == nullptr; ++i) {
+        CProvince* n = GetProvince(own->GetNeighbour(i));
+        if (n != nullptr && n->IsLand() && n->GetController() == enemy) enemyLand = n;
+    }
+    ASSERT_NE(enemyLand, nullptr);
+    ASSERT_GT(ai->controlledprovinces.GetCount(), 1);
+    CKVDipRelation& relation = ai->diplomacy->relationrecords[enemy->GetIndex()];
+    CKVDipRelation& back = enemy->diplomacy->relationrecords[ai->GetIndex()];
+    auto place = [&](CKVCountry* owner, float strength, CProvince* where) {
+        auto* army = new WeighedArmy(owner, strength);
+        army->CKVDynamicObject::AssignNewID();
+        army->counts[2] = 1000.0f;
+        army->morale = 1.0f;
+        owner->units.AddTail(army);
+        army->AddToOwnerCounters();
+        army->SetLocation(where->GetId());
+        if (owner == ai) ClaimUnitForAgent(army, king);
+        return army;
+    };
+    const std::int32_t trials = 2000;
+    auto share = [&](const std::function<bool()>& fires) {
+        std::int32_t n = 0;
+        for (std::int32_t i = 0; i < trials; ++i)
+            if (fires()) ++n;
+        return static_cast<float>(n) / static_cast<float>(trials);
+    };
+
+    // Winter: a strong plan past its first state holds back 90 times in
+    // 100 against a province the country or its enemy holds.
+    auto* plan = new HeldAttack(king);
+    plan->SetParent(king);
+    CKVUnit* army = place(ai, 1.0e6f, own);
+    army->morale = 1000.0f;
+    plan->Hold(army);
+    plan->SetState(1);
+    struct WinterCase {
+        const char* what;
+        CProvince* target;
+        bool winter, atWar;
+        float attacks;
+    };
+    const WinterCase winters[] = {
+        {"the enemy's province in winter", enemyLand, true, true, 0.10f},
+        {"the enemy's province in summer", enemyLand, false, true, 1.0f},
+        {"a province of a country at peace in winter", enemyLand, true, false, 1.0f},
+        {"an own province in winter", own, true, false, 0.10f},
+    };
+    for (const WinterCase& c : winters) {
+        relation.atwar = back.atwar = c.atWar ? 1 : 0;
+        const bool savedWinter = c.target->IsWinter();
+        c.target->SetWinter(c.winter);
+        static_cast<CAIMilitaryPlan*>(plan)->SetTarget(c.target);
+        EXPECT_NEAR(share([&] { return plan->ShouldAttack(); }), c.attacks, 0.03f) << c.what;
+        c.target->SetWinter(savedWinter);
+    }
+
+    // Retargeting gives up 10 times in 100.
+    static_cast<CAIMilitaryPlan*>(plan)->SetTarget(enemyLand);
+    EXPECT_NEAR(share([&] { return plan->RetargetGoesOn(); }), 0.90f, 0.03f);
+
+    // The danger check: an army about to enter a province where a far
+    // stronger enemy stands halts with the chance difficulty x 20 + 10.
+    relation.atwar = back.atwar = 1;
+    place(enemy, 1.0e6f, enemyLand);
+    CKVUnit* scout = place(ai, 1.0f, own);
+    scout->route.AddTail(enemyLand->GetId());
+    ConfigRecord& config = GetConfigRecord();
+    const std::int32_t savedDifficulty = config.difficulty;
+    for (std::int32_t difficulty = 0; difficulty <= 4; ++difficulty) {
+        config.difficulty = difficulty;
+        EXPECT_NEAR(share([&] { return plan->DangerCheck(scout); }), static_cast<float>(difficulty * 20 + 10) / 100.0f,
+                    0.035f)
+            << "difficulty " << difficulty;
+    }
+    config.difficulty = savedDifficulty;
+    // Nobody at war in the province: it never fires.
+    relation.atwar = back.atwar = 0;
+    config.difficulty = 4;
+    EXPECT_FLOAT_EQ(share([&] { return plan->DangerCheck(scout); }), 0.0f);
+    config.difficulty = savedDifficulty;
+    scout->route.RemoveAll();
+}
+
+TEST_F(GeneralsTest, AStagingProvinceScoringTenThousandOrMoreIsNeverChosenAndTheTargetServesInstead) {
+    CProvince* capital = ai->GetCapitalProvince();
+    ASSERT_NE(capital, nullptr);
+    ASSERT_NE(ai->preferences, nullptr);
+    // The land province farthest from the capital, held by another country.
+    CProvince* far = nullptr;
+    float farthest = 0.0f;
+    for (std::int32_t id = kFirstProvinceId; id <= kLastProvinceId; ++id) {
+        CProvince* p = GetProvince(id);
+        if (p == nullptr || !p->IsLand() || p->GetController() == nullptr || p->GetController() == ai) continue;
+        if (p->units != nullptr && !p->units->IsEmpty()) continue;
+        const float d = GetProvinceDistance(*capital, *p);
+        if (d > farthest) {
+            farthest = d;
+            far = p;
+        }
+    }
+    ASSERT_NE(far, nullptr);
+    ASSERT_GT(farthest, 10.0f);
+    auto* plan = new CAILandAttackPlan(king);
+    plan->SetParent(king);
+    static_cast<CAIMilitaryPlan*>(plan)->SetTarget(far);
+    const float savedBase = ai->preferences->base;
+    const float savedFront = ai->preferences->front;
+    struct Case {
+        const char* what;
+        float front;
+        bool ownProvince;
+    };
+    // The front weight scales every own province's distance to the target
+    // into its score: large enough, no province scores under 10,000.
+    const Case cases[] = {
+        {"the distance to the front barely counts", 0.0f, true},
+        {"the front's distance puts every province at 10,000 or more", 10000.0f, false},
+    };
+    for (const Case& c : cases) {
+        ai->preferences->base = 0.0f;
+        ai->preferences->front = c.front;
+        CProvince* staging = plan->ChooseStaging(nullptr);
+        ASSERT_NE(staging, nullptr) << c.what;
+        if (c.ownProvince) {
+            EXPECT_EQ(staging->GetController(), ai) << c.what;
+        } else {
+            EXPECT_EQ(staging, far) << c.what;
+        }
+    }
+    ai->preferences->base = savedBase;
+    ai->preferences->front = savedFront;
+}
+
+TEST_F(GeneralsTest, AGarrisonValueFollowsTheRevoltRiskAndAnIslandsDoublesOnceThereIsAny) {
+    ASSERT_NE(ai->preferences, nullptr);
+    const CKVGarrisonPrefs saved = ai->preferences->garrison;
+    ai->preferences->garrison.fortress = 10.0f;
+    ai->preferences->garrison.size = 0.0f;
+    // A city on an island and one on the mainland, each held by its owner.
+    CProvince* island = nullptr;
+    CProvince* mainland = nullptr;
+    for (std::int32_t id = kFirstProvinceId; id <= kLastProvinceId; ++id) {
+        CProvince* p = GetProvince(id);
+        if (p == nullptr || !p->IsLand() || p->GetCity() == nullptr || p->GetOwner() == nullptr ||
+            p->GetController() != p->GetOwner() || p->IsColony() || p->GetTradingPost() != nullptr)
+            continue;
+        if (province_terms::IsHostileReserved(p->GetOwner()->GetIndex())) continue;
+        if (p->IsIsland()) {
+            if (island == nullptr) island = p;
+        } else if (mainland == nullptr) {
+            mainland = p;
+        }
+    }
+    ASSERT_NE(island, nullptr) << "the sample world has an island city";
+    ASSERT_NE(mainland, nullptr);
+    struct Case {
+        const char* what;
+        CProvince* province;
+        float atRiskTwo;  // the value at revolt risk 2 over the value at 0
+    };
+    const Case cases[] = {{"an island", island, 6.0f}, {"the mainland", mainland, 3.0f}};
+    CAIGarrisonPlan scratch(king);
+    for (const Case& c : cases) {
+        CKVCountry* holder = c.province->GetController();
+        const float savedExhaustion = holder->warexhaustion;
+        const float savedLevel = static_cast<float>(c.province->GetCity()->GetFortressLevel());
+        c.province->GetCity()->SetFortressLevel(2.0f);
+        // War exhaustion moves the risk: find where it reads 0 and 2.
+        float valueAt[3] = {-1.0f, -1.0f, -1.0f};
+        for (float w = 0.0f; w <= 40.0f; w += 0.25f) {
+            holder->warexhaustion = w;
+            const std::int32_t risk = c.province->GetRevoltRisk();
+            if ((risk == 0 || risk == 2) && valueAt[risk] < 0.0f) {
+                scratch.Setup(c.province);
+                valueAt[risk] = scratch.GetPriority();
+            }
+        }
+        holder->warexhaustion = savedExhaustion;
+        c.province->GetCity()->SetFortressLevel(savedLevel);
+        ASSERT_GT(valueAt[0], 0.0f) << c.what;
+        ASSERT_GT(valueAt[2], 0.0f) << c.what;
+        EXPECT_NEAR(valueAt[2] / valueAt[0], c.atRiskTwo, 1e-4f) << c.what;
+    }
+    ai->preferences->garrison = saved;
+}
+
+TEST_F(GeneralsTest, InASevenProvinceAreaOnlyProvincesValuedAboveThreeGetGarrisons) {
+    ASSERT_NE(ai->preferences, nullptr);
+    // Seven cities, the country's own first, gathered into one area.
+    std::vector<CProvince*> seven;
+    for (bool own : {true, false})
+        for (std::int32_t id = kFirstProvinceId; id <= kLastProvinceId && seven.size() < 7; ++id) {
+            CProvince* p = GetProvince(id);
+            if (p == nullptr || !p->IsLand() || p->GetCity() == nullptr || p->IsColony() || p->GetOwner() == nullptr ||
+                p->GetTradingPost() != nullptr || (p->GetOwner() == ai) != own)
+                continue;
+            if (province_terms::IsHostileReserved(p->GetOwner()->GetIndex())) continue;
+            if (std::find(seven.begin(), seven.end(), p) == seven.end()) seven.push_back(p);
+        }
+    ASSERT_EQ(seven.size(), 7u);
+    const CKVGarrisonPrefs saved = ai->preferences->garrison;
+    std::vector<CKVOwnerArea*> oldAreas;
+    std::vector<float> oldLevels;
+    auto* area = new CKVLandArea();
+    for (std::size_t i = 0; i < seven.size(); ++i) {
+        oldAreas.push_back(seven[i]->GetLandArea());
+        oldLevels.push_back(static_cast<float>(seven[i]->GetCity()->GetFortressLevel()));
+        area->AddProvince(seven[i]);
+        seven[i]->SetLandArea(area);
+        seven[i]->GetCity()->SetFortressLevel(static_cast<float>(i));
+    }
+    // Values from the fortress alone, then scaled so the weakest fortified
+    // city is worth 3.5 (3 once truncated): exactly the area's half.
+    ai->preferences->garrison = CKVGarrisonPrefs{};
+    ai->preferences->garrison.size = 0.0f;
+    ai->preferences->garrison.strategic = 0.0f;
+    CAIGarrisonPlan scratch(king);
+    float weakest = 0.0f;
+    for (CProvince* p : seven) {
+        scratch.Setup(p);
+        if (scratch.GetPriority() > 0.0f && (weakest == 0.0f || scratch.GetPriority() < weakest))
+            weakest = scratch.GetPriority();
+    }
+    ASSERT_GT(weakest, 0.0f);
+    ai->preferences->garrison.supply = 3.5f / weakest;
+    std::vector<std::int32_t> expected;
+    std::int32_t atThree = 0;
+    for (CProvince* p : seven) {
+        scratch.Setup(p);
+        const auto value = static_cast<std::int32_t>(scratch.GetPriority());
+        if (value == 3) ++atThree;
+        if (value > 3) expected.push_back(p->GetId());
+    }
+    ASSERT_GT(atThree, 0);
+    ASSERT_FALSE(expected.empty());
+    auto* defend = new CAIDefendPlan(king);
+    defend->SetParent(king);
+    defend->SetTarget(seven.front(), area);
+    defend->AssignGarrisons();
+    std::vector<std::int32_t> chosen;
+    for (CAIAgent* child : defend->GetChildren())
+        if (auto* garrison = dynamic_cast<CAIGarrisonPlan*>(child))
+            chosen.push_back(garrison->TargetProvince()->GetId());
+    std::sort(expected.begin(), expected.end());
+    std::sort(chosen.begin(), chosen.end());
+    EXPECT_EQ(chosen, expected);
+    defend->CancelActiveChildren();
+    ai->preferences->garrison = saved;
+    for (std::size_t i = 0; i < seven.size(); ++i) {
+        seven[i]->SetLandArea(oldAreas[i]);
+        seven[i]->GetCity()->SetFortressLevel(oldLevels[i]);
+    }
+    delete area;
 }
 
 }  // namespace

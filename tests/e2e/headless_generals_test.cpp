@@ -48,9 +48,11 @@ TEST(HeadlessGenerals, TenYearsOfGeneralsBesiegeTakeProvincesAndKeepGarrisons) {
     EXPECT_GT(garrisons, 0) << "garrisons stand in peacetime";
 }
 
+// Ten years, the span of the run above, so the replay sees its sieges,
+// conquests and garrisons too (about a minute under the sanitizers).
 TEST(HeadlessGenerals, AClientReplayingTheGeneralsKeepsTheAuthoritysState) {
     TempFolder folder;
-    EXPECT_EQ(ReplayAgainstAuthority(folder.Root() / "replay", Campaign(11, 3), 36, 2, 3), "");
+    EXPECT_EQ(ReplayAgainstAuthority(folder.Root() / "replay", Campaign(11, 10), 120, 2, 3), "");
 }
 
 }  // namespace
