@@ -249,29 +249,34 @@ std::optional<fs::path> ResolveDataPath(std::string_view path) {
             // order.
             auto listing = Folders().Get(resolved);
             if (listing == nullptr) {
-                exists = false;
-            } else {
-                const std::string name(component);
-                auto entry = listing->exact.find(name);
-                if (entry == listing->exact.end()) {
-                    auto folded = listing->folded.find(FoldCase(component));
-                    if (folded != listing->folded.end()) entry = listing->exact.find(folded->second);
-                }
-                if (entry != listing->exact.end()) {
-                    resolved /= entry->first;
-                    if (entry->second.link) {
-                        // Where a link leads may change without its folder
-                        // changing: asked each time.
-                        std::error_code ec;
-                        exists = fs::is_directory(resolved, ec);
-                        linked = true;
-                    } else {
-                        exists = entry->second.folder;
-                    }
-                    continue;
-                }
-                exists = false;
+                // A folder that cannot be listed may still be passed
+                // through: its exact names are found.
+                std::error_code ec;
+                resolved /= component;
+                linked = linked || fs::is_symlink(fs::symlink_status(resolved, ec));
+                exists = fs::is_directory(resolved, ec);
+                continue;
             }
+            const std::string name(component);
+            auto entry = listing->exact.find(name);
+            if (entry == listing->exact.end()) {
+                auto folded = listing->folded.find(FoldCase(component));
+                if (folded != listing->folded.end()) entry = listing->exact.find(folded->second);
+            }
+            if (entry != listing->exact.end()) {
+                resolved /= entry->first;
+                if (entry->second.link) {
+                    // Where a link leads may change without its folder
+                    // changing: asked each time.
+                    std::error_code ec;
+                    exists = fs::is_directory(resolved, ec);
+                    linked = true;
+                } else {
+                    exists = entry->second.folder;
+                }
+                continue;
+            }
+            exists = false;
         }
         resolved /= component;
     }
