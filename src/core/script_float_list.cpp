@@ -19,6 +19,18 @@ struct Thousandths {
 };
 constexpr Thousandths kThousandths;
 
+// "00", "01", ... "99" one after the other.
+struct DigitPairs {
+    char text[200];
+    constexpr DigitPairs() : text() {
+        for (int n = 0; n < 100; ++n) {
+            text[n * 2] = static_cast<char>('0' + n / 10);
+            text[n * 2 + 1] = static_cast<char>('0' + n % 10);
+        }
+    }
+};
+constexpr DigitPairs kDigitPairs;
+
 }  // namespace
 
 std::size_t FormatScriptFloat(char* buffer, float value) {
@@ -31,20 +43,29 @@ std::size_t FormatScriptFloat(char* buffer, float value) {
     auto thousandths = static_cast<std::int64_t>(scaled);
     const double rest = scaled - static_cast<double>(thousandths);
     if (rest > 0.5 || (rest == 0.5 && (thousandths & 1) != 0)) ++thousandths;
-    const std::int64_t whole = thousandths / 1000;
-    const auto fraction = static_cast<int>(thousandths - whole * 1000);
-    char* at = buffer;
-    if (whole < 10) {
-        *at++ = static_cast<char>('0' + whole);
+    // Below 10^12 thousandths: the whole part fits 32 bits.
+    auto whole = static_cast<std::uint32_t>(thousandths / 1000);
+    const auto fraction = static_cast<std::uint32_t>(thousandths - static_cast<std::int64_t>(whole) * 1000);
+    std::size_t digits = 1;
+    for (std::uint32_t limit = 10; digits < 10 && whole >= limit; limit *= 10) ++digits;
+    char* at = buffer + digits;
+    // The whole part written from its last digits, two at a time.
+    char* digit = at;
+    while (whole >= 100) {
+        digit -= 2;
+        std::memcpy(digit, kDigitPairs.text + (whole % 100) * 2, 2);
+        whole /= 100;
+    }
+    if (whole >= 10) {
+        std::memcpy(digit - 2, kDigitPairs.text + whole * 2, 2);
     } else {
-        at = std::to_chars(buffer, buffer + 60, whole).ptr;
+        digit[-1] = static_cast<char>('0' + whole);
     }
     at[0] = '.';
     at[1] = static_cast<char>('0' + fraction / 100);
-    at[2] = static_cast<char>('0' + fraction / 10 % 10);
-    at[3] = static_cast<char>('0' + fraction % 10);
+    std::memcpy(at + 2, kDigitPairs.text + (fraction % 100) * 2, 2);
     at[4] = '\0';
-    return static_cast<std::size_t>(at + 4 - buffer);
+    return digits + 4;
 }
 
 float ScriptTextToFloat(const char* text, std::size_t length) {

@@ -72,7 +72,8 @@ public:
     // tokens NextToken would give, and hands each to `take` as the value
     // ScriptTextToFloat reads. Stops before anything else (another token,
     // a number of another form, the end of the bytes at hand), which
-    // NextToken then reads as usual. Returns how many it took.
+    // NextToken then reads as usual. Returns how many it took. `take` must
+    // not use the lexer.
     template <typename Take>
     std::size_t TakePlainNumbers(Take&& take);
 
@@ -168,40 +169,49 @@ std::size_t CLexer::TakePlainNumbers(Take&& take) {
         for (int r = 0; r < 1000; ++r) table.values[r] = r / 1000.0;
         return table;
     }();
+    // The bytes and the place are kept in locals (stores through `take`
+    // could otherwise alias them) and the place is stored once, at the end:
+    // `take` must not use the lexer.
+    const unsigned char* const data = data_;
+    const std::size_t end = end_;
     std::size_t taken = 0;
     std::size_t at = pos_;
+    std::size_t kept = at;       // after the last number taken
     std::int32_t lines = 0;
+    std::int32_t keptLines = 0;  // newlines up to `kept`
     for (;;) {
-        while (at < end_ && IsSpaceChar(data_[at])) {
-            if (data_[at] == '\n') ++lines;
+        while (at < end && IsSpaceChar(data[at])) {
+            if (data[at] == '\n') ++lines;
             ++at;
         }
         const std::size_t start = at;
+        const std::size_t digitsEnd = end - at > 9 ? at + 9 : end;
         std::int64_t whole = 0;
-        while (at < end_ && at - start < 9 && static_cast<unsigned>(data_[at] - '0') <= 9)
-            whole = whole * 10 + (data_[at++] - '0');
-        if (at == start || at >= end_) break;
+        while (at < digitsEnd && static_cast<unsigned>(data[at] - '0') <= 9) whole = whole * 10 + (data[at++] - '0');
+        if (at == start || at >= end) break;
         int thousandths = 0;
-        if (data_[at] == '.') {
+        if (data[at] == '.') {
             ++at;
             int scale = 100;
-            for (int places = 0; places < 3 && at < end_ && static_cast<unsigned>(data_[at] - '0') <= 9; ++places, scale /= 10)
-                thousandths += (data_[at++] - '0') * scale;
-            if (at >= end_) break;
+            for (int places = 0; places < 3 && at < end && static_cast<unsigned>(data[at] - '0') <= 9; ++places, scale /= 10)
+                thousandths += (data[at++] - '0') * scale;
+            if (at >= end) break;
         }
         // The number must end here: white space or punctuation follows.
-        const unsigned char after = data_[at];
-        if (!IsSpaceChar(after) && ClassifyChar(after) == kTokenWord) break;
+        const unsigned char after = data[at];
+        const bool space = IsSpaceChar(after);
+        if (!space && ClassifyChar(after) == kTokenWord) break;
         take(static_cast<float>(static_cast<double>(whole) + kThousandths.values[thousandths]));
         ++taken;
-        if (IsSpaceChar(after)) {
+        if (space) {
             if (after == '\n') ++lines;
             ++at;
         }
-        pos_ = at;
-        line_ += lines;
-        lines = 0;
+        kept = at;
+        keptLines = lines;
     }
+    pos_ = kept;
+    line_ += keptLines;
     return taken;
 }
 

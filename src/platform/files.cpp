@@ -7,7 +7,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
+#include <memory>
+#include <mutex>
 #include <system_error>
+#include <unordered_map>
 
 #include "platform/ascii.h"
 #include "platform/log.h"
@@ -23,23 +27,111 @@ bool g_dataRootSet = false;
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
-bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        return AsciiLower(static_cast<unsigned char>(x)) == AsciiLower(static_cast<unsigned char>(y));
-    });
+// What a folder held when it was last read: every name with its kind, and
+// for each name folded to lower case the entry a case-blind match picks
+// (the first in name order).
+struct FolderListing {
+    struct Entry {
+        bool folder = false;  // a folder (not a link to one)
+        bool link = false;    // a symbolic link (or a kind not told)
+    };
+    std::unordered_map<std::string, Entry> exact;
+    std::unordered_map<std::string, std::string> folded;
+    // The folder's identity and times when read: any entry added, removed
+    // or renamed moves its modification and change times.
+    dev_t device = 0;
+    ino_t inode = 0;
+    struct timespec modified {};
+    struct timespec changed {};
+};
+
+bool SameTime(const struct timespec& a, const struct timespec& b) {
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
 }
 
-// The entry of `folder` whose name matches `name` without regard to case;
-// an exact match wins, else the first match in name order.
-std::optional<std::string> FindEntry(const fs::path& folder, const std::string& name) {
-    std::error_code ec;
-    if (fs::exists(folder / name, ec)) return name;
-    std::optional<std::string> found;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        std::string entry = it->path().filename().string();
-        if (SameNameIgnoringCase(entry, name) && (!found || entry < *found)) found = entry;
+std::string FoldCase(std::string_view name) {
+    std::string folded(name);
+    for (char& c : folded) c = static_cast<char>(AsciiLower(static_cast<unsigned char>(c)));
+    return folded;
+}
+
+// Folder listings kept between lookups, so that a picture path does not
+// read its folders again each time. A listing is used only while the
+// folder's stat shows the same identity and times. One read less than two
+// seconds after the folder was last modified is not kept: a change in the
+// same tick of the file system's clock would leave the times as they were,
+// while any later change moves the modification time off an older one.
+// Shared by every thread under one lock, and never destroyed, so lookups
+// made while the program exits still work.
+class FolderCache {
+public:
+    // The listing of `folder` (a path that exists as a folder), read anew
+    // when it changed; null when it cannot be read.
+    std::shared_ptr<const FolderListing> Get(const fs::path& folder) {
+        struct stat info {};
+        if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return nullptr;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            auto found = listings_.find(folder.native());
+            if (found != listings_.end()) {
+                const FolderListing& kept = *found->second;
+                if (kept.device == info.st_dev && kept.inode == info.st_ino &&
+                    SameTime(kept.modified, info.st_mtim) && SameTime(kept.changed, info.st_ctim))
+                    return found->second;
+                listings_.erase(found);
+            }
+        }
+        auto listing = Read(folder, info);
+        if (listing == nullptr || !Settled(info)) return listing;
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (listings_.size() >= kMaxFolders) listings_.clear();
+        listings_[folder.native()] = listing;
+        return listing;
     }
-    return found;
+
+private:
+    static constexpr std::size_t kMaxFolders = 1024;
+
+    static std::shared_ptr<FolderListing> Read(const fs::path& folder, const struct stat& info) {
+        auto listing = std::make_shared<FolderListing>();
+        listing->device = info.st_dev;
+        listing->inode = info.st_ino;
+        listing->modified = info.st_mtim;
+        listing->changed = info.st_ctim;
+        std::error_code ec;
+        fs::directory_iterator it(folder, ec);
+        if (ec) return nullptr;
+        for (fs::directory_iterator end; it != end; it.increment(ec)) {
+            if (ec) return nullptr;
+            std::string name = it->path().filename().string();
+            FolderListing::Entry entry;
+            std::error_code typeError;
+            const fs::file_status own = it->symlink_status(typeError);
+            entry.link = typeError || fs::is_symlink(own);
+            entry.folder = !entry.link && fs::is_directory(own);
+            std::string folded = FoldCase(name);
+            auto [first, added] = listing->folded.try_emplace(folded, name);
+            if (!added && name < first->second) first->second = name;
+            listing->exact.emplace(std::move(name), entry);
+        }
+        return listing;
+    }
+
+    // Whether the folder was last modified long enough ago that a change
+    // made from now on moves its modification time.
+    static bool Settled(const struct stat& info) {
+        struct timespec now {};
+        if (::clock_gettime(CLOCK_REALTIME, &now) != 0) return false;
+        return now.tv_sec - info.st_mtim.tv_sec >= 2;
+    }
+
+    std::mutex mutex_;
+    std::unordered_map<std::string, std::shared_ptr<FolderListing>> listings_;
+};
+
+FolderCache& Folders() {
+    static FolderCache* cache = new FolderCache();  // outlives every exit-time lookup
+    return *cache;
 }
 
 // Whether `path` lies in `root` (both made absolute, links followed).
@@ -141,21 +233,47 @@ std::optional<fs::path> ResolveDataPath(std::string_view path) {
 
     fs::path resolved = GetDataRoot();
     bool exists = true;  // whether `resolved` is an existing folder so far
+    bool linked = false; // whether a link was followed on the way
     std::size_t start = 0;
     bool anyComponent = false;
     while (start <= path.size()) {
         std::size_t end = start;
         while (end < path.size() && !IsSeparator(path[end])) ++end;
-        std::string component(path.substr(start, end - start));
+        const std::string_view component = path.substr(start, end - start);
         start = end + 1;
         if (component.empty() || component == ".") continue;
         if (component == "..") return std::nullopt;
         anyComponent = true;
         if (exists) {
-            if (auto entry = FindEntry(resolved, component)) {
-                resolved /= *entry;
+            // An exact name wins, else the first case-blind match in name
+            // order.
+            auto listing = Folders().Get(resolved);
+            if (listing == nullptr) {
+                // A folder that cannot be listed may still be passed
+                // through: its exact names are found.
                 std::error_code ec;
+                resolved /= component;
+                linked = linked || fs::is_symlink(fs::symlink_status(resolved, ec));
                 exists = fs::is_directory(resolved, ec);
+                continue;
+            }
+            const std::string name(component);
+            auto entry = listing->exact.find(name);
+            if (entry == listing->exact.end()) {
+                auto folded = listing->folded.find(FoldCase(component));
+                if (folded != listing->folded.end()) entry = listing->exact.find(folded->second);
+            }
+            if (entry != listing->exact.end()) {
+                resolved /= entry->first;
+                if (entry->second.link) {
+                    // Where a link leads may change without its folder
+                    // changing: asked each time.
+                    std::error_code ec;
+                    exists = fs::is_directory(resolved, ec);
+                    linked = true;
+                } else {
+                    exists = entry->second.folder;
+                }
                 continue;
             }
             exists = false;
@@ -163,8 +281,9 @@ std::optional<fs::path> ResolveDataPath(std::string_view path) {
         resolved /= component;
     }
     if (!anyComponent) return std::nullopt;
-    // A link in the data tree may point anywhere inside it, and nowhere else.
-    if (!LeadsInsideRoot(resolved)) return std::nullopt;
+    // A link in the data tree may point anywhere inside it, and nowhere
+    // else; a path through no link stays inside the root by construction.
+    if (linked && !LeadsInsideRoot(resolved)) return std::nullopt;
     return resolved;
 }
 

@@ -152,7 +152,14 @@ int CKVLine::ReadScript(ParseContext* context) {
     CLexer& lexer = *context->lexer;
     for (;;) {
         // The samples as the game writes them are taken in one sweep.
-        lexer.TakePlainNumbers([this](float sample) { AddSample(sample); });
+        lexer.TakePlainNumbers([this](float sample) {
+            // Read from digits: never negative nor not a number, so only
+            // the upper clamp applies.
+            if (samples_.size() >= kMaxSamples) return AddSample(sample);
+            const float kept = std::min(sample, kMaxSample);
+            samples_.push_back(kept);
+            maximum_ = std::max(maximum_, kept);
+        });
         if (!lexer.NextToken()) return -2;
         const ScriptToken& token = lexer.Current();
         if (token.type == kTokenCloseBrace) return 0;

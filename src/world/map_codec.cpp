@@ -1,7 +1,9 @@
 #include "world/map_codec.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 
 #include "core/file.h"
 #include "core/mod_file.h"
@@ -176,7 +178,7 @@ void CGameMapCodec::ReportBadBlock(std::int32_t zoomShift, std::int64_t block) {
             static_cast<long long>(block));
 }
 
-bool CGameMapCodec::DecodeRecord(const LightmapLevel& level, std::int64_t offset) {
+bool CGameMapCodec::DecodeRecord(const LightmapLevel& level, std::int64_t offset, LightmapLevel::CountedTree* counted) {
     ++decodeCount_;
     data_ = level.data.data();
     dataSize_ = static_cast<std::int64_t>(level.data.size());
@@ -224,21 +226,41 @@ bool CGameMapCodec::DecodeRecord(const LightmapLevel& level, std::int64_t offset
     bitMask_ = 1;
     overrun_ = false;
     valueCount_ = 0;
-    if (!CountValues(5)) return false;
-    std::int64_t next = bitPosition_ + (bitMask_ != 1 ? 1 : 0);
+    std::int64_t next = 0;
+    if (counted != nullptr && counted->values >= 0) {
+        valueCount_ = counted->values;
+        next = counted->indexStart;
+    } else {
+        if (!CountValues(5)) return false;
+        next = bitPosition_ + (bitMask_ != 1 ? 1 : 0);
+        if (counted != nullptr) *counted = {valueCount_, static_cast<std::int32_t>(next)};
+    }
     // 4. Colour indices.
     const int width = ColourIndexBits(listCount_);
     const std::int64_t indexBytes = (static_cast<std::int64_t>(valueCount_) * width + 7) / 8;
     if (next + indexBytes > dataSize_) return false;
-    for (std::int32_t i = 0; i < valueCount_; ++i) {
-        std::int32_t index = 0;
-        if (width > 0) {
-            const std::int64_t bit = static_cast<std::int64_t>(i) * width;
-            index = (data_[next + bit / 8] >> (bit % 8)) & ((1 << width) - 1);
+    // The widths divide a byte: value i lies in byte i / (8 / width), from
+    // the low bits up. One check of the highest index serves them all.
+    const std::uint8_t* indexData = data_ + next;
+    std::uint8_t highest = 0;
+    if (width == 0) {
+        std::memset(indices_, 0, static_cast<std::size_t>(valueCount_));
+    } else if (width == 8) {
+        for (std::int32_t i = 0; i < valueCount_; ++i) {
+            indices_[i] = indexData[i];
+            highest = std::max(highest, indices_[i]);
         }
-        if (index >= listCount_) return false;
-        indices_[i] = static_cast<std::uint8_t>(index);
+    } else {
+        const int shift = width == 1 ? 3 : width == 2 ? 2 : 1;  // log2(8 / width)
+        const unsigned mask = (1u << width) - 1;
+        const std::int32_t within = (8 / width) - 1;
+        for (std::int32_t i = 0; i < valueCount_; ++i) {
+            const auto index = static_cast<std::uint8_t>((indexData[i >> shift] >> ((i & within) * width)) & mask);
+            indices_[i] = index;
+            highest = std::max(highest, index);
+        }
     }
+    if (valueCount_ > 0 && highest >= listCount_) return false;
     next += indexBytes;
     // 5. Shades, four to three bytes.
     const std::int64_t shadeBytes = 3 * ((static_cast<std::int64_t>(valueCount_) + 3) / 4);
@@ -264,12 +286,17 @@ bool CGameMapCodec::DecodeRecord(const LightmapLevel& level, std::int64_t offset
 bool CGameMapCodec::DecodeBlock(std::int32_t x, std::int32_t y, std::int32_t zoomShift) {
     if (zoomShift < 0 || zoomShift > 2) zoomShift = 0;
     x = WrapX(x);
-    const LightmapLevel& level = levels_[zoomShift];
+    LightmapLevel& level = levels_[zoomShift];
     const std::int32_t row = (y >> zoomShift) >> 5;
     const std::int32_t column = (x >> zoomShift) >> 5;
     const std::int64_t block = static_cast<std::int64_t>(row) * level.columns + column;
     bool ok = y >= 0 && row < level.rows && !level.offsets.empty();
-    if (ok) ok = DecodeRecord(level, ReadU24(&level.offsets[static_cast<std::size_t>(3 * block)]));
+    if (ok) {
+        const std::size_t blocks = level.offsets.size() / 3;
+        if (level.counted.size() != blocks) level.counted.assign(blocks, {});
+        ok = DecodeRecord(level, ReadU24(&level.offsets[static_cast<std::size_t>(3 * block)]),
+                          &level.counted[static_cast<std::size_t>(block)]);
+    }
     if (!ok) {
         if (!level.offsets.empty()) ReportBadBlock(zoomShift, block);
         DecodeAsNoProvince();

@@ -31,6 +31,15 @@ public:
         std::int32_t columns = 0;
         std::int32_t rows = 0;
         bool badReported = false;
+        // What the first walk of each block's tree found (its values and
+        // where its colour indices start), kept from the block's first
+        // decoding on: the bytes of a level are not changed once read (a
+        // level read again is replaced whole, and so is this).
+        struct CountedTree {
+            std::int32_t values = -1;  // -1: not walked yet
+            std::int32_t indexStart = 0;
+        };
+        std::vector<CountedTree> counted;
     };
 
     CGameMapCodec() = default;
@@ -51,7 +60,10 @@ public:
     // bad block (then decoded as province 0).
     bool DecodeBlock(std::int32_t x, std::int32_t y, std::int32_t zoomShift);
     // Decodes one block record of a level's data (tests and the above).
-    bool DecodeRecord(const LightmapLevel& level, std::int64_t offset);
+    bool DecodeRecord(const LightmapLevel& level, std::int64_t offset) { return DecodeRecord(level, offset, nullptr); }
+    // The same, taking the tree's first walk from `counted` once it holds
+    // one and keeping it there otherwise.
+    bool DecodeRecord(const LightmapLevel& level, std::int64_t offset, LightmapLevel::CountedTree* counted);
     // The second walk: each leaf's colour index over its square of the
     // index grid. Called with (0, 0, 5).
     void FillIndexGrid(std::int32_t x0, std::int32_t y0, std::int32_t k);

@@ -4,7 +4,14 @@
 
 #include <sys/stat.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <functional>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "support/temp_folder.h"
 
@@ -124,6 +131,114 @@ TEST_F(FilesTest, OnlyRegularFilesInsideTheTreeOpen) {
     EXPECT_FALSE(platform::RemoveDataFile("db\\outside.txt"));
     EXPECT_TRUE(fs::exists(outside)) << "nothing outside the tree is written or removed";
     fs::remove(outside);
+}
+
+}  // namespace
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Every folder of the tree (the root too) made to look last changed an hour
+// ago, so that the lookup keeps the listings it reads next.
+void AgeFolders(const fs::path& root) {
+    const auto old = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    fs::last_write_time(root, old);
+    for (const auto& entry : fs::recursive_directory_iterator(root))
+        if (entry.is_directory() && !entry.is_symlink()) fs::last_write_time(entry.path(), old);
+}
+
+// Folder listings kept between lookups never hide a change made afterwards:
+// each case reads its folders once (kept, as they look old), changes the
+// tree, and looks again.
+TEST_F(FilesTest, AChangeAfterALookupIsSeenByTheNextOne) {
+    const fs::path outside = data.Root().parent_path() / (data.Root().filename().string() + "-out.bmp");
+    { std::FILE* f = std::fopen(outside.c_str(), "w"); ASSERT_NE(f, nullptr); std::fclose(f); }
+    struct Case {
+        const char* what;
+        const char* asked;
+        std::function<void(const fs::path&)> change;
+        std::optional<std::string> found;  // relative to the root; nothing: refused
+        bool exists;
+    };
+    const std::vector<Case> cases = {
+        {"a file added", "shields\\NEW.bmp",
+         [](const fs::path& root) { std::FILE* f = std::fopen((root / "Shields" / "new.BMP").c_str(), "w"); std::fclose(f); },
+         "Shields/new.BMP", true},
+        {"a file removed", "shields\\a.bmp", [](const fs::path& root) { fs::remove(root / "Shields" / "a.bmp"); },
+         "Shields/a.bmp", false},
+        {"an exact name added beside a case-blind match", "shields\\b.bmp",
+         [](const fs::path& root) { std::FILE* f = std::fopen((root / "Shields" / "b.bmp").c_str(), "w"); std::fclose(f); },
+         "Shields/b.bmp", true},
+        {"a folder renamed in another case", "shields\\a.bmp",
+         [](const fs::path& root) { fs::rename(root / "Shields", root / "SHIELDS"); }, "SHIELDS/a.bmp", true},
+        {"a folder replaced by a file", "shields\\old\\x.bmp",
+         [](const fs::path& root) {
+             fs::remove_all(root / "Shields" / "old");
+             std::FILE* f = std::fopen((root / "Shields" / "old").c_str(), "w");
+             std::fclose(f);
+         },
+         "Shields/old/x.bmp", false},
+        {"a file replaced by a link out of the tree", "shields\\a.bmp",
+         [&outside](const fs::path& root) {
+             fs::remove(root / "Shields" / "a.bmp");
+             fs::create_symlink(outside, root / "Shields" / "a.bmp");
+         },
+         std::nullopt, false},
+        {"a link's folder replaced by one out of the tree", "linked\\x.bmp",
+         [](const fs::path& root) {
+             fs::remove(root / "linked");
+             fs::create_directory_symlink(root.parent_path(), root / "linked");
+         },
+         std::nullopt, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (bool aged : {false, true}) {
+            SCOPED_TRACE(aged ? "listings kept" : "listings read just after a change");
+            test::TempFolder tree;
+            tree.Write("Shields/a.bmp", "a");
+            tree.Write("Shields/B.bmp", "b");
+            tree.Write("Shields/old/x.bmp", "x");
+            fs::create_directory_symlink(tree.Root() / "Shields" / "old", tree.Root() / "linked");
+            if (aged) AgeFolders(tree.Root());
+            // Every folder on the way read before the change.
+            for (const char* before : {"shields\\a.bmp", "shields\\b.bmp", "shields\\new.bmp", "shields\\old\\x.bmp",
+                                       "linked\\x.bmp", "linked\\missing.bmp"})
+                EXPECT_TRUE(platform::ResolveDataPath(before)) << before;
+            c.change(tree.Root());
+            const auto resolved = platform::ResolveDataPath(c.asked);
+            if (c.found) {
+                ASSERT_TRUE(resolved);
+                EXPECT_EQ(*resolved, tree.Root() / *c.found);
+            } else {
+                EXPECT_FALSE(resolved);
+            }
+            EXPECT_EQ(platform::DataFileExists(c.asked), c.exists);
+            if (!c.found) EXPECT_EQ(platform::OpenDataFile(c.asked, "r"), nullptr);
+        }
+    }
+    platform::SetDataRoot(data.Root());
+    fs::remove(outside);
+}
+
+// Lookups from several threads at once share the kept listings.
+TEST_F(FilesTest, LookupsFromSeveralThreadsAgree) {
+    for (int i = 0; i < 40; ++i) data.Write("Gfx/Shields/s" + std::to_string(i) + ".BMP", "s");
+    AgeFolders(data.Root());
+    std::vector<std::thread> threads;
+    std::atomic<int> wrong{0};
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&wrong, t, root = data.Root()] {
+            for (int round = 0; round < 200; ++round) {
+                const int i = (round + t) % 50;
+                const std::string asked = "gfx\\shields\\S" + std::to_string(i) + ".bmp";
+                const bool there = platform::DataFileExists(asked);
+                if (there != (i < 40)) ++wrong;
+            }
+        });
+    for (std::thread& thread : threads) thread.join();
+    EXPECT_EQ(wrong.load(), 0);
 }
 
 }  // namespace

@@ -249,6 +249,58 @@ TEST_F(MapCodecTest, BadBlocksAreRefused) {
     EXPECT_EQ(test::CountOf(log, "lightmap2.tbl: block"), 1u) << log;
 }
 
+// Each block's first walk is kept: a block decoded again (another render)
+// gives what its first decoding gave, a bad block stays bad, and lightmaps
+// read again give their own blocks, not what the old ones kept.
+TEST_F(MapCodecTest, ABlockDecodedAgainGivesWhatItsFirstDecodingGave) {
+    const std::vector<std::string> first = {TestBlock{{5, 6, 7}, {1, 0, 0, 0, 0}, {0, 1, 2, 1}, {10, 20, 30, 40}}.Bytes(),
+                                            TestBlock{{8}, {0}, {0}, {50}}.Bytes(), std::string("\x01\x80\xFF", 3)};
+    const std::vector<std::string> second = {TestBlock{{9}, {0}, {0}, {60}}.Bytes(),
+                                             TestBlock{{5, 6}, {1, 1, 0, 0, 0, 0, 0, 0, 0}, {1, 0, 1, 1, 0, 1, 0}, {1, 2, 3, 4, 5, 6, 7}}.Bytes(),
+                                             TestBlock{{4}, {0}, {0}, {3}}.Bytes()};
+    struct Seen {
+        bool ok;
+        std::vector<int> values;
+        bool operator==(const Seen&) const = default;
+    };
+    CGameMapCodec& codec = GetMapCodec();
+    auto see = [&codec](std::int32_t x) {
+        Seen seen{codec.DecodeBlock(x, 5, 0), {}};
+        for (int i = 0; i < codec.GetListCount(); ++i) seen.values.push_back(codec.GetListEntry(i));
+        seen.values.push_back(-1);
+        for (int i = 0; i < codec.GetValueCount(); ++i) {
+            seen.values.push_back(codec.GetColourIndex(i));
+            seen.values.push_back(codec.GetShade(i));
+        }
+        return seen;
+    };
+    auto write = [this](const std::vector<std::string>& records) {
+        for (int zoom = 0; zoom < 3; ++zoom)
+            data.Write("map/lightmap" + std::to_string(zoom + 1) + ".tbl",
+                       test::LightmapFile(zoom, records, [](int c, int) { return c < 3 ? c : 0; }));
+    };
+    write(first);
+    ASSERT_TRUE(codec.ReadLightmaps());
+    const Seen split = see(5), leaf = see(40), bad = see(70);
+    EXPECT_TRUE(split.ok);
+    EXPECT_EQ(split.values, (std::vector<int>{5, 6, 7, -1, 0, 10, 1, 20, 2, 30, 1, 40}));
+    EXPECT_EQ(leaf.values, (std::vector<int>{8, -1, 0, 50}));
+    EXPECT_FALSE(bad.ok);
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(see(5), split);
+        EXPECT_EQ(see(40), leaf);
+        EXPECT_EQ(see(70), bad);
+    }
+    write(second);
+    ASSERT_TRUE(codec.ReadLightmaps());
+    EXPECT_EQ(see(5).values, (std::vector<int>{9, -1, 0, 60}));
+    const Seen split2 = see(40);
+    EXPECT_TRUE(split2.ok);
+    EXPECT_EQ(split2.values.size(), 3u + 2 * 7);
+    EXPECT_EQ(see(40), split2);
+    EXPECT_TRUE(see(70).ok) << "the block that was bad is good in the new files";
+}
+
 TEST_F(MapCodecTest, MissingOrShortFilesFailTheirReaders) {
     data.StartModLog();
     EXPECT_FALSE(GetMapCodec().ReadIdGrid());
