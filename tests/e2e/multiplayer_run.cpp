@@ -9,8 +9,8 @@
 // port the system picks, and writes that port for the client, which takes
 // the same road to Join at 127.0.0.1. The host chooses the two-player save
 // (the client's copy of the world lacks it: it is sent), both lobbies chat,
-// the host picks the save's first nation, the client tries that nation too
-// (refused) and takes the second; the host sets the supremacy victory and
+// the host picks the save's second nation, the client tries that nation too
+// (refused) and takes the first; the host sets the supremacy victory and
 // the game speed (both logs show the lines) and presses Start. Both press
 // their start box, days pass, the host pauses, and each harness writes the
 // state hash at its paused date. The script compares the two hashes, and
@@ -284,7 +284,7 @@ bool GameStandsStill(const FrameProbe& probe) {
 // and every value beside it (<role>-state.txt) so that a difference can be
 // found. The game's generator is left out: only the authority draws it.
 Step WriteTheStateHash(std::string role) {
-    return {"state-hash",
+    return {role + "-state",
             [role] {
                 auto text = std::make_shared<std::string>();
                 auto values = std::make_shared<std::string>();
@@ -296,6 +296,13 @@ Step WriteTheStateHash(std::string role) {
                                   static_cast<long long>(GetFrameProbe().GameDateDays.load()),
                                   static_cast<unsigned long long>(test::HashGameState(parts)));
                     *text = line;
+                    // The game options each machine plays with, first.
+                    const ConfigRecord& config = GetConfigRecord();
+                    std::snprintf(line, sizeof line,
+                                  "options ai %d difficulty %d speed %d fog %d capital %d missions %d basevp %d\n",
+                                  config.aiAggressiveness, config.difficulty, config.gameSpeed, config.fogOfWar,
+                                  config.conquerCapital, config.missions, config.baseVP);
+                    *values += line;
                     for (const test::StateEntry& entry : test::SnapshotGameState(parts)) {
                         std::snprintf(line, sizeof line, "%d %d %s %016llx\n", static_cast<int>(entry.scope),
                                       static_cast<int>(entry.id), entry.field,
@@ -330,6 +337,21 @@ Step PauseTheGame() {
                 ClickInterfaceButton(kPauseButton, "the pause button");
             },
             GameStandsStill, seconds(90), 0, false};
+}
+
+bool ClockRuns() {
+    return AskMainThread([] { return GetClock() != nullptr && GetClock()->IsRunning(); });
+}
+
+// The pause button once more: the pausing player's second press lifts the
+// pause; the clock runs again.
+Step ResumeTheGame() {
+    return {"resume",
+            [] {
+                CloseMessageBoxes();
+                ClickInterfaceButton(kPauseButton, "the pause button");
+            },
+            [](const FrameProbe&) { return ClockRuns(); }, seconds(90), 0, false};
 }
 
 Step WaitUntilStill(std::string name) {
@@ -400,10 +422,165 @@ void SendAChatLine(const std::vector<std::int32_t>& slots, const std::string& te
 constexpr const char* kLineForNobody = "Nobody hears this";
 constexpr const char* kLineForTheHost = "Hold the line";
 
+// ------------------------------------------------------------ proposals
+
+// The other player's country, as the country run's diplomacy steps pick
+// countries on the map.
+OtherCountry g_peer;
+// The action menu's invitation into the player's own military alliance.
+constexpr std::int32_t kInviteToAlliance = 8;
+
+// The country of the session's other player and its capital (main thread).
+void FindThePeer(std::int32_t slot) {
+    const std::int32_t country = SlotCountry(slot);
+    RunOnMainThread([country] {
+        const CKVCountry* peer = country > 0 ? GetCountryByIndex(country) : nullptr;
+        const CProvince* capital = peer != nullptr ? peer->GetCapitalProvince() : nullptr;
+        g_peer.country = country;
+        g_peer.province = capital != nullptr ? capital->GetId() : 0;
+    });
+    std::fprintf(stderr, "harness: the other player leads country %d, its capital is province %d\n",
+                 static_cast<int>(g_peer.country.load()), static_cast<int>(g_peer.province.load()));
+}
+
+// The diplomacy panel's view chosen by its radio button and the other
+// player's country picked by a click on one of its provinces (its capital
+// first, then the others, each brought to the middle of the map until one
+// can be clicked): its action menu opens.
+void PickThePeer(std::int32_t view) {
+    ClickFound("the view's radio button", [view](Point& at) {
+        CDiplomacyWindow* window = DiplomacyPanel();
+        CKVMenuBtn* button = window != nullptr ? window->GetRadio().GetButton(view) : nullptr;
+        if (button == nullptr) return false;
+        at = MiddleOf(*button);
+        return true;
+    });
+    WaitFrames(5, seconds(5));
+    auto candidates = std::make_shared<std::vector<std::int32_t>>();
+    RunOnMainThread([candidates] {
+        candidates->push_back(g_peer.province.load());
+        for (std::int32_t id = 1; id < 2020 && candidates->size() < 12; ++id) {
+            const CProvince* province = GetProvince(id);
+            if (province != nullptr && province->IsLand() && province->GetOwner() != nullptr &&
+                province->GetOwner()->GetIndex() == g_peer.country.load() && id != g_peer.province.load())
+                candidates->push_back(id);
+        }
+    });
+    for (std::int32_t id : *candidates) {
+        g_peer.province = id;
+        RunOnMainThread([] { BringToScreen(g_peer); });
+        WaitFrames(5, seconds(5));
+        RunOnMainThread([] { FindOnScreen(g_peer); });
+        if (g_peer.x.load() >= 0) break;
+    }
+    std::fprintf(stderr, "harness: the other player's province %d at (%d, %d)\n",
+                 static_cast<int>(g_peer.province.load()), static_cast<int>(g_peer.x.load()),
+                 static_cast<int>(g_peer.y.load()));
+    if (g_peer.x.load() < 0) {
+        RunOnMainThread([] {
+            CKVPlayer* player = GetLocalPlayer();
+            const Point centre = CGameMapBase::GetProvinceCentre(g_peer.province.load());
+            Point middle{-1, -1};
+            const bool onScreen = CGameMapBase::MapToScreenPoint(centre.x, centre.y, middle);
+            const Point map = CGameMapBase::ScreenToMapPoint(middle.x, middle.y);
+            const std::int32_t kind = player != nullptr ? player->HitTestMap(middle.x, middle.y) : -1;
+            std::fprintf(stderr,
+                         "harness: its middle (%d, %d) on screen %d, over the interface %d, province there %d, "
+                         "hit kind %d, hovered %d\n",
+                         static_cast<int>(middle.x), static_cast<int>(middle.y), onScreen ? 1 : 0,
+                         player != nullptr && player->IsPointOverInterface(middle.x, middle.y) ? 1 : 0,
+                         static_cast<int>(CGameMapBase::GetProvinceAtMapPoint(map.x, map.y)), static_cast<int>(kind),
+                         player != nullptr ? static_cast<int>(player->GetHoveredProvince()) : -1);
+        });
+        return;
+    }
+    ClickScreen(g_peer.x.load(), g_peer.y.load());
+    const std::int32_t country = g_peer.country.load();
+    WaitFor([country] {
+        return Shows([country](const FrameProbe&) {
+            return g_view.target.load() == country && g_view.actionMenu.load();
+        })(GetFrameProbe());
+    }, seconds(10));
+}
+
+// The local country's relation record with the other player's (main
+// thread); what the question asks of it.
+bool RelationWithPeer(std::function<bool(const CKVDipRelation&)> question) {
+    return AskMainThread([question = std::move(question)] {
+        CKVPlayer* player = GetLocalPlayer();
+        const std::int32_t peer = g_peer.country.load();
+        if (player == nullptr || player->GetDiplomacy() == nullptr || peer <= 0) return false;
+        return question(player->GetDiplomacy()->relationrecords[peer]);
+    });
+}
+
+bool AlliedWithPeer() {
+    return RelationWithPeer([](const CKVDipRelation& r) { return r.military != 0; });
+}
+
+// The question of the diplomacy panel answered with OK, when it asks one.
+void ConfirmIfAsked() {
+    const bool asked = WaitFor(
+        [] {
+            return Shows([](const FrameProbe&) { return g_view.mode.load() == CDiplomacyWindow::kConfirming; })(
+                GetFrameProbe());
+        },
+        seconds(3));
+    if (!asked) return;
+    ClickFound("the question's OK", [](Point& at) {
+        CDiplomacyWindow* window = DiplomacyPanel();
+        if (window == nullptr) return false;
+        at = MiddleOf(window->GetOK());
+        return true;
+    });
+}
+
+// The host invites the client's country into a military alliance from the
+// diplomacy panel; the client's answer arrives and both list it.
+std::vector<Step> HostProposesAnAlliance() {
+    return {
+        {"diplomacy",
+         [] {
+             CloseMessageBoxes();
+             FindThePeer(1);
+             ClickInterfaceButton(kDiplomacyButton, "the diplomacy button");
+         },
+         ShowsPanel(CDiplomacyWindow::kPanel), seconds(20), 10, false},
+        {"invite-client",
+         [] {
+             PickThePeer(CDiplomacyWindow::kAllianceView);
+             ClickActionLine(kInviteToAlliance);
+             ConfirmIfAsked();
+         },
+         [](const FrameProbe&) { return Heard("alliance-popup"); }, seconds(60), 10, true},
+        {"host-allied", nullptr, [](const FrameProbe&) { return AlliedWithPeer(); }, seconds(60), 10, true},
+    };
+}
+
+// The client unfolds the invitation's icon and accepts it.
+std::vector<Step> ClientAnswersTheAlliance() {
+    return {
+        {"alliance-popup",
+         [] {
+             FindThePeer(0);
+             CloseMessageBoxes();
+         },
+         [](const FrameProbe& p) { return p.OpenPopups.load() >= 1; }, seconds(90), 10, true},
+        TellPeer("alliance-popup"),
+        {"alliance-accepted", [] { AnswerPopup(true); },
+         [](const FrameProbe& p) { return p.OpenPopups.load() == 0 && AlliedWithPeer(); }, seconds(60), 10, true},
+    };
+}
+
 // ------------------------------------------------------------ the runs
 
 constexpr const char* kHostName = "Cora";
 constexpr const char* kClientName = "Dirk";
+// The save's two player nations, which know each other's capitals: the
+// host leads a military alliance with the second, the client takes the
+// first.
+constexpr std::int32_t kHostNation = 1;
+constexpr std::int32_t kClientNation = 0;
 
 Script MultiplayerHostRun() {
     // The host's session takes a port the system picks.
@@ -448,8 +625,8 @@ Script MultiplayerHostRun() {
     script.push_back(AwaitPeer("client-shows-save", seconds(120)));
     script.push_back(LobbyChat("host-chat", "Good luck, Dirk"));
     script.push_back(LobbyLogShows("client-chat-arrives", "Thanks, Cora", false));
-    script.push_back({"host-nation", [] { ClickNation(0); },
-                      [](const FrameProbe&) { return SelectedNation() == 0 && SlotCountry(0) > 0; }, seconds(20), 10,
+    script.push_back({"host-nation", [] { ClickNation(kHostNation); },
+                      [](const FrameProbe&) { return SelectedNation() == kHostNation && SlotCountry(0) > 0; }, seconds(20), 10,
                       false});
     script.push_back({"host-nation-told", [] { Tell("host-nation", std::to_string(SlotCountry(0))); }, nullptr,
                       seconds(5), 0, false});
@@ -500,6 +677,17 @@ Script MultiplayerHostRun() {
                       false});
     script.push_back(WaitForTheMultiplayerGame("host-start-box"));
     script.push_back(ClickTheStartBox("host-running"));
+    // Some days, then the host pauses: both states are compared there
+    // (run_multiplayer.sh), within the first month.
+    script.push_back({"days", nullptr,
+                      [](const FrameProbe& p) { return p.GameDays.load() > g_savedDays.load() + 5; }, seconds(120),
+                      0, true});
+    script.push_back(PauseTheGame());
+    script.push_back(LetRun("host-paused", 10, true));
+    script.push_back(WriteTheStateHash("host"));
+    script.push_back(AwaitPeer("client-hash", seconds(120)));
+    // The pause button again: the same player lifts his pause.
+    script.push_back(ResumeTheGame());
     // The client's line to the host shows and is logged; the line it sent
     // to nobody before it never arrived.
     script.push_back(AwaitPeer("client-chatted", seconds(120)));
@@ -507,14 +695,12 @@ Script MultiplayerHostRun() {
                       seconds(30), 5, true});
     script.push_back({"no-line-for-nobody", nullptr, [](const FrameProbe&) { return !ChatShows(kLineForNobody); },
                       seconds(5), 0, false});
-    // Some days, then the host pauses and both stand still.
-    script.push_back({"days", nullptr,
-                      [](const FrameProbe& p) { return p.GameDays.load() > g_savedDays.load() + 10; }, seconds(120),
-                      0, true});
+    for (Step& step : HostProposesAnAlliance()) script.push_back(std::move(step));
+    // Paused again once both list the alliance; the states there are
+    // written too.
+    script.push_back(AwaitPeer("client-allied", seconds(60)));
     script.push_back(PauseTheGame());
-    script.push_back(LetRun("host-paused", 10, true));
-    script.push_back(WriteTheStateHash("host"));
-    script.push_back(AwaitPeer("client-hash", seconds(120)));
+    script.push_back(WriteTheStateHash("host-final"));
     // The client leaves first; then the host closes.
     script.push_back(AwaitPeer("client-closing", seconds(60)));
     script.push_back(
@@ -553,18 +739,18 @@ Script MultiplayerClientRun() {
                       [] {
                           const std::int32_t held = std::atoi(HeardText("host-nation").c_str());
                           WaitFor([held] { return SlotCountry(0) == held; }, seconds(30));
-                          ClickNation(0);
+                          ClickNation(kHostNation);
                           WaitFrames(120, seconds(30));
                       },
                       [](const FrameProbe&) {
                           const std::int32_t held = std::atoi(HeardText("host-nation").c_str());
-                          return SelectedNation() != 0 && SlotCountry(1) != held && SlotCountry(0) == held;
+                          return SelectedNation() != kHostNation && SlotCountry(1) != held && SlotCountry(0) == held;
                       },
                       seconds(30), 0, false});
-    script.push_back({"client-nation", [] { ClickNation(1); },
+    script.push_back({"client-nation", [] { ClickNation(kClientNation); },
                       [](const FrameProbe&) {
                           const std::int32_t held = std::atoi(HeardText("host-nation").c_str());
-                          return SelectedNation() == 1 && SlotCountry(1) > 0 && SlotCountry(1) != held;
+                          return SelectedNation() == kClientNation && SlotCountry(1) > 0 && SlotCountry(1) != held;
                       },
                       seconds(30), 10, false});
     script.push_back(TellPeer("client-nation"));
@@ -580,6 +766,11 @@ Script MultiplayerClientRun() {
     script.push_back(TellPeer("client-saw-victory"));
     script.push_back(WaitForTheMultiplayerGame("client-start-box"));
     script.push_back(ClickTheStartBox("client-running"));
+    // The host's pause: the state where the clock stands.
+    script.push_back(AwaitPeer("host-hash", seconds(180)));
+    script.push_back(WaitUntilStill("client-paused"));
+    script.push_back(WriteTheStateHash("client"));
+    script.push_back({"resumed", nullptr, [](const FrameProbe&) { return ClockRuns(); }, seconds(90), 0, false});
     // A line to nobody: only the sender's own country gets its copy.
     script.push_back({"chat-to-nobody", [] { SendAChatLine({}, kLineForNobody); },
                       [](const FrameProbe&) { return ChatShows(kLineForNobody) && !ChatBoxOpen(); }, seconds(30), 5,
@@ -589,9 +780,11 @@ Script MultiplayerClientRun() {
                       [](const FrameProbe&) { return ChatShows(kLineForTheHost) && !ChatBoxOpen(); }, seconds(30),
                       5, true});
     script.push_back(TellPeer("client-chatted"));
-    script.push_back(AwaitPeer("host-hash", seconds(180)));
-    script.push_back(WaitUntilStill("client-paused"));
-    script.push_back(WriteTheStateHash("client"));
+    for (Step& step : ClientAnswersTheAlliance()) script.push_back(std::move(step));
+    script.push_back(TellPeer("client-allied"));
+    script.push_back(AwaitPeer("host-final-hash", seconds(180)));
+    script.push_back(WaitUntilStill("client-paused-again"));
+    script.push_back(WriteTheStateHash("client-final"));
     script.push_back(TellPeer("client-closing"));
     script.push_back(
         {"close", CloseWindow, [](const FrameProbe&) { return g_programEnded.load(); }, seconds(60), 0, false});

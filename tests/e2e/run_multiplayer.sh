@@ -6,8 +6,9 @@
 # The run fails when either side fails as run_player.sh judges a run (a
 # step not in time, an exit code other than 0, a critical box, a sanitizer
 # report, a missing file), when the received save differs from the host's
-# by a byte, or when the two machines' state hashes at the paused date
-# differ. Pictures go to <pictures root>/multiplayer_host and
+# by a byte, or when the two machines' state hashes at the host's first
+# pause differ (the states at the second pause, after an alliance, are
+# shown). Pictures go to <pictures root>/multiplayer_host and
 # multiplayer_client.
 #   run_multiplayer.sh <harness> <data folder> <pictures root> [seconds]
 set -euo pipefail
@@ -61,7 +62,10 @@ fi
 status=0
 wait "$other" || status=$?
 record "$other" "$status"
-# Each side's log is kept beside its pictures.
+# Each side's log is kept beside its pictures, and what they told each
+# other (the states at the paused date among it) beside both.
+rm -rf "$root/multiplayer_meet"
+cp -r "$meet" "$root/multiplayer_meet" 2>/dev/null || true
 for side in host client; do
   mkdir -p "$root/multiplayer_$side"
   cp "$top/$side/stderr.txt" "$root/multiplayer_$side/stderr.txt" 2>/dev/null || true
@@ -91,17 +95,36 @@ fi
 if [[ $client_status -ne 0 && $host_status -eq 0 ]]; then
   echo "--- the host's stderr"; cat "$top/host/stderr.txt"
 fi
-(check_side host "$host_status")
-(check_side client "$client_status")
+# Every check runs, so that one failure does not hide another.
+failed=0
+(check_side host "$host_status") || failed=1
+(check_side client "$client_status") || failed=1
 
-cmp "$top/host/$save" "$top/client/$save" ||
-  { echo "FAILED: the save the client received differs from the host's"; exit 1; }
-host_hash=$(cat "$meet/host-hash")
-client_hash=$(cat "$meet/client-hash")
-echo "state at the paused date (days, hash): host $host_hash, client $client_hash"
-if [[ "$host_hash" != "$client_hash" ]]; then
-  echo "FAILED: the two machines' states differ; the first values that do (scope id field value):"
-  diff "$meet/host-state.txt" "$meet/client-state.txt" | head -20
-  exit 1
+if [[ -f "$top/client/$save" ]] && cmp "$top/host/$save" "$top/client/$save"; then
+  echo "the client received the host's save byte for byte"
+else
+  echo "FAILED: the save the client received differs from the host's"; failed=1
 fi
+if [[ -f $meet/host-hash && -f $meet/client-hash ]]; then
+  host_hash=$(cat "$meet/host-hash")
+  client_hash=$(cat "$meet/client-hash")
+  echo "state at the paused date (days, hash): host $host_hash, client $client_hash"
+  if [[ "$host_hash" != "$client_hash" ]]; then
+    echo "FAILED: the two machines' states differ; the first values that do (scope id field value):"
+    diff "$meet/host-state.txt" "$meet/client-state.txt" | head -20 || true
+    failed=1
+  fi
+fi
+# The states once both list the alliance, after the first month has
+# passed: shown, not yet required. Known fault: from the first monthly
+# tick on the two machines' units (and the local player's rank memo, "vp
+# total") can differ, though the game plays on.
+if [[ -f $meet/host-final-hash && -f $meet/client-final-hash ]]; then
+  echo "state after the alliance (days, hash): host $(cat "$meet/host-final-hash"), client $(cat "$meet/client-final-hash")"
+  if ! cmp -s "$meet/host-final-hash" "$meet/client-final-hash"; then
+    echo "the states after the alliance differ (known fault); the first values that do:"
+    diff "$meet/host-final-state.txt" "$meet/client-final-state.txt" | head -12 || true
+  fi
+fi
+[[ $failed -eq 0 ]] || exit 1
 echo "the multiplayer run played on both machines"
