@@ -108,6 +108,8 @@ public:
     CKVBtn& GetPlus() const { return *plus_; }
     CKVBtn& GetMinus() const { return *minus_; }
     CKVGenericButton& GetSend() const { return *send_; }
+    // The choice page's buttons: 0 demand, 1 no tribute, 2 offer.
+    CKVBtn& GetChoice(std::size_t which) const { return *choices_[which]; }
     CKVGenericButton& GetAnnex() const { return *annex_; }
     // The province list (a line a province, its value the index in the
     // province list) and the chosen-province list (its value the index in

@@ -25,6 +25,7 @@
 #include "shell/network.h"
 #include "support/sample_game_setup.h"
 #include "ui/chat.h"
+#include "windows/peace_offer_window.h"
 #include "ui/message_log.h"
 
 namespace {
@@ -546,6 +547,16 @@ std::vector<Step> HostProposesAnAlliance() {
              ClickInterfaceButton(kDiplomacyButton, "the diplomacy button");
          },
          ShowsPanel(CDiplomacyWindow::kPanel), seconds(20), 10, false},
+        // A diplomat may go to that country (one sent there lately holds
+        // the next back a while).
+        {"may-invite", nullptr,
+         [](const FrameProbe&) {
+             return AskMainThread([] {
+                 CKVPlayer* player = GetLocalPlayer();
+                 return player != nullptr && player->CanInviteToAlliance(g_peer.country.load());
+             });
+         },
+         seconds(120), 0, false},
         {"invite-client",
          [] {
              PickThePeer(CDiplomacyWindow::kAllianceView);
@@ -572,6 +583,107 @@ std::vector<Step> ClientAnswersTheAlliance() {
     };
 }
 
+// ------------------------------------------------------------ war and peace
+
+constexpr std::int32_t kOfferPeace = 7;
+constexpr std::int32_t kPeacePanel = 16;
+
+bool AtWarWithPeer() {
+    return RelationWithPeer([](const CKVDipRelation& r) { return r.atwar != 0; });
+}
+
+CPeaceOfferWindow* PeacePanel() { return dynamic_cast<CPeaceOfferWindow*>(Panel(kPeacePanel)); }
+
+// The host declares war on the client's country through the diplomacy
+// panel and its question; the call to arms of his own alliance is
+// declined in its popup. Then the client's white peace arrives as a popup
+// and is accepted: the two are at peace.
+std::vector<Step> HostWagesWarAndMakesPeace() {
+    return {
+        {"diplomacy",
+         [] {
+             CloseMessageBoxes();
+             FindThePeer(1);
+             ClickInterfaceButton(kDiplomacyButton, "the diplomacy button");
+         },
+         ShowsPanel(CDiplomacyWindow::kPanel), seconds(20), 10, false},
+        {"war-on-client",
+         [] {
+             PickThePeer(CDiplomacyWindow::kAllianceView);
+             ClickActionLine(kDeclareWar);
+             ConfirmIfAsked();
+         },
+         [](const FrameProbe&) { return AtWarWithPeer(); }, seconds(30), 10, true},
+        TellPeer("war-declared"),
+        // The host's allies are called to arms in a popup: not called.
+        {"allies-not-called",
+         [] {
+             if (WaitFor([] { return GetFrameProbe().OpenPopups.load() >= 1; }, seconds(10))) AnswerPopup(false);
+         },
+         [](const FrameProbe& p) { return p.OpenPopups.load() == 0; }, seconds(30), 0, false},
+        AwaitPeer("peace-sent", seconds(120)),
+        {"peace-popup", nullptr, [](const FrameProbe& p) { return p.OpenPopups.load() >= 1; }, seconds(90), 10, true},
+        // Known fault: the white peace accepted in its popup leaves the war
+        // standing (as in e2e.country); the run waits on the answer and
+        // reports whether the war ended.
+        {"peace-accepted", [] { AnswerPopup(true); }, [](const FrameProbe& p) { return p.OpenPopups.load() == 0; },
+         seconds(60), 10, true},
+        {"war-over",
+         [] {
+             WaitFor([] { return !AtWarWithPeer(); }, seconds(20));
+             std::fprintf(stderr, "harness: after the white peace the host is %s\n",
+                          AtWarWithPeer() ? "still at war (known fault)" : "at peace");
+             Tell("peace-answered");
+         },
+         nullptr, seconds(30), 0, false},
+    };
+}
+
+// The client, at war, opens the peace panel from the diplomacy panel's
+// action menu and sends a white peace ("No tribute"); the host's answer
+// ends the war.
+std::vector<Step> ClientOffersAWhitePeace() {
+    return {
+        AwaitPeer("war-declared", seconds(120)),
+        {"at-war",
+         [] {
+             FindThePeer(0);
+             CloseMessageBoxes();
+         },
+         [](const FrameProbe&) { return AtWarWithPeer(); }, seconds(60), 0, false},
+        {"client-diplomacy",
+         [] {
+             CloseMessageBoxes();
+             ClickInterfaceButton(kDiplomacyButton, "the diplomacy button");
+         },
+         ShowsPanel(CDiplomacyWindow::kPanel), seconds(20), 10, false},
+        {"peace-panel",
+         [] {
+             PickThePeer(CDiplomacyWindow::kAllianceView);
+             ClickActionLine(kOfferPeace);
+         },
+         ShowsPanel(kPeacePanel), seconds(30), 10, true},
+        {"no-tribute",
+         [] {
+             ClickFound("the peace panel's No tribute", [](Point& at) {
+                 CPeaceOfferWindow* panel = PeacePanel();
+                 if (panel == nullptr || panel->GetPage() != CPeaceOfferWindow::kChoicePage) return false;
+                 at = MiddleOf(panel->GetChoice(1));
+                 return true;
+             });
+         },
+         [](const FrameProbe& p) { return p.ShownPanel.load() != kPeacePanel; }, seconds(30), 5, false},
+        TellPeer("peace-sent"),
+        AwaitPeer("peace-answered", seconds(150)),
+        {"after-peace",
+         [] {
+             std::fprintf(stderr, "harness: after the white peace the client is %s\n",
+                          AtWarWithPeer() ? "still at war (known fault)" : "at peace");
+         },
+         nullptr, seconds(5), 10, true},
+    };
+}
+
 // ------------------------------------------------------------ the runs
 
 constexpr const char* kHostName = "Cora";
@@ -582,7 +694,8 @@ constexpr const char* kClientName = "Dirk";
 constexpr std::int32_t kHostNation = 1;
 constexpr std::int32_t kClientNation = 0;
 
-Script MultiplayerHostRun() {
+// With `peace` the two make war and peace instead of an alliance.
+Script MultiplayerHostRun(bool peace) {
     // The host's session takes a port the system picks.
     SetSessionPreparation([](CDirectPlay& session) { session.SetPort(0); });
     Script script = {WaitForPage("host-main-menu", 0, false, seconds(60))};
@@ -695,10 +808,13 @@ Script MultiplayerHostRun() {
                       seconds(30), 5, true});
     script.push_back({"no-line-for-nobody", nullptr, [](const FrameProbe&) { return !ChatShows(kLineForNobody); },
                       seconds(5), 0, false});
-    for (Step& step : HostProposesAnAlliance()) script.push_back(std::move(step));
-    // Paused again once both list the alliance; the states there are
-    // written too.
-    script.push_back(AwaitPeer("client-allied", seconds(60)));
+    if (peace) {
+        for (Step& step : HostWagesWarAndMakesPeace()) script.push_back(std::move(step));
+    } else {
+        for (Step& step : HostProposesAnAlliance()) script.push_back(std::move(step));
+        script.push_back(AwaitPeer("client-allied", seconds(60)));
+    }
+    // Paused again; the states there are written too.
     script.push_back(PauseTheGame());
     script.push_back(WriteTheStateHash("host-final"));
     // The client leaves first; then the host closes.
@@ -708,7 +824,7 @@ Script MultiplayerHostRun() {
     return script;
 }
 
-Script MultiplayerClientRun() {
+Script MultiplayerClientRun(bool peace) {
     Script script = {WaitForPage("client-main-menu", 0, false, seconds(60))};
     for (Step& step : ToTheTcpIpPage(kClientName)) script.push_back(std::move(step));
     script.push_back(AwaitPeer("port", seconds(120)));
@@ -780,8 +896,12 @@ Script MultiplayerClientRun() {
                       [](const FrameProbe&) { return ChatShows(kLineForTheHost) && !ChatBoxOpen(); }, seconds(30),
                       5, true});
     script.push_back(TellPeer("client-chatted"));
-    for (Step& step : ClientAnswersTheAlliance()) script.push_back(std::move(step));
-    script.push_back(TellPeer("client-allied"));
+    if (peace) {
+        for (Step& step : ClientOffersAWhitePeace()) script.push_back(std::move(step));
+    } else {
+        for (Step& step : ClientAnswersTheAlliance()) script.push_back(std::move(step));
+        script.push_back(TellPeer("client-allied"));
+    }
     script.push_back(AwaitPeer("host-final-hash", seconds(180)));
     script.push_back(WaitUntilStill("client-paused-again"));
     script.push_back(WriteTheStateHash("client-final"));

@@ -1000,8 +1000,10 @@ const std::map<std::string, std::function<Script()>>& Runs() {
         {"tutorial", TutorialRun},
         {"country", CountryRun},
         {"whole_game", WholeGameRun},
-        {"multiplayer_host", MultiplayerHostRun},
-        {"multiplayer_client", MultiplayerClientRun},
+        {"multiplayer_host", [] { return MultiplayerHostRun(false); }},
+        {"multiplayer_client", [] { return MultiplayerClientRun(false); }},
+        {"multiplayer_host_peace", [] { return MultiplayerHostRun(true); }},
+        {"multiplayer_client_peace", [] { return MultiplayerClientRun(true); }},
     };
     return runs;
 }

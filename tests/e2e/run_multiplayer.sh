@@ -10,12 +10,15 @@
 # pause differ (the states at the second pause, after an alliance, are
 # shown). Pictures go to <pictures root>/multiplayer_host and
 # multiplayer_client.
-#   run_multiplayer.sh <harness> <data folder> <pictures root> [seconds]
+# With the variant "_peace" the two make war and peace instead of an
+# alliance (runs multiplayer_host_peace and multiplayer_client_peace).
+#   run_multiplayer.sh <harness> <data folder> <pictures root> [seconds] [variant]
 set -euo pipefail
 harness=$1
 data=$2
 root=$3
 limit=${4:-400}
+variant=${5:-}
 source "$(dirname "$0")/e2e_common.sh"
 
 top=$(mktemp -d)
@@ -36,10 +39,10 @@ for side in host client; do
 done
 
 export VASTMERE_E2E_MEET=$meet
-(cd "$top/host" && exec timeout --signal=KILL "$limit" "$harness" multiplayer_host "$root/multiplayer_host" \
+(cd "$top/host" && exec timeout --signal=KILL "$limit" "$harness" "multiplayer_host$variant" "$root/multiplayer_host$variant" \
   >stdout.txt 2>stderr.txt) &
 host_pid=$!
-(cd "$top/client" && exec timeout --signal=KILL "$limit" "$harness" multiplayer_client "$root/multiplayer_client" \
+(cd "$top/client" && exec timeout --signal=KILL "$limit" "$harness" "multiplayer_client$variant" "$root/multiplayer_client$variant" \
   >stdout.txt 2>stderr.txt) &
 client_pid=$!
 # The two wait on each other: when one side ends with a failure, the other
@@ -64,11 +67,11 @@ wait "$other" || status=$?
 record "$other" "$status"
 # Each side's log is kept beside its pictures, and what they told each
 # other (the states at the paused date among it) beside both.
-rm -rf "$root/multiplayer_meet"
-cp -r "$meet" "$root/multiplayer_meet" 2>/dev/null || true
+rm -rf "$root/multiplayer_meet$variant"
+cp -r "$meet" "$root/multiplayer_meet$variant" 2>/dev/null || true
 for side in host client; do
-  mkdir -p "$root/multiplayer_$side"
-  cp "$top/$side/stderr.txt" "$root/multiplayer_$side/stderr.txt" 2>/dev/null || true
+  mkdir -p "$root/multiplayer_$side$variant"
+  cp "$top/$side/stderr.txt" "$root/multiplayer_$side$variant/stderr.txt" 2>/dev/null || true
 done
 
 # Each side judged as a single run is (fail prints that side's output).
@@ -84,8 +87,9 @@ check_side() {
     sed -i '/Duel 1419\.kvs/d' Logs/moddebug.txt
   fi
   no_missing_file
-  echo "the $side played; its screenshots are in $root/multiplayer_$side:"
-  cat "$root/multiplayer_$side/index.txt" 2>/dev/null || true
+  echo "the $side played; its screenshots are in $root/multiplayer_$side$variant:"
+  cat "$root/multiplayer_$side$variant/index.txt" 2>/dev/null || true
+  grep -a "after the white peace" stderr.txt || true
 }
 # A side that failed first shows the other's output too: the two wait on
 # each other.
@@ -115,14 +119,14 @@ if [[ -f $meet/host-hash && -f $meet/client-hash ]]; then
     failed=1
   fi
 fi
-# The states once both list the alliance, after the first month has
-# passed: shown, not yet required. Known fault: from the first monthly
+# The states at the second pause (after the alliance, or the war and
+# peace), after the first month has passed: shown, not yet required. Known fault: from the first monthly
 # tick on the two machines' units (and the local player's rank memo, "vp
 # total") can differ, though the game plays on.
 if [[ -f $meet/host-final-hash && -f $meet/client-final-hash ]]; then
-  echo "state after the alliance (days, hash): host $(cat "$meet/host-final-hash"), client $(cat "$meet/client-final-hash")"
+  echo "state at the second pause (days, hash): host $(cat "$meet/host-final-hash"), client $(cat "$meet/client-final-hash")"
   if ! cmp -s "$meet/host-final-hash" "$meet/client-final-hash"; then
-    echo "the states after the alliance differ (known fault); the first values that do:"
+    echo "the states at the second pause differ (known fault); the first values that do:"
     diff "$meet/host-final-state.txt" "$meet/client-final-state.txt" | head -12 || true
   fi
 fi
