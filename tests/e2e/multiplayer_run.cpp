@@ -61,11 +61,11 @@ std::string HeardText(const std::string& name) {
 // Waits for the other program's word (the other side may be slow to start
 // a game on a loaded machine: the limits are wide).
 Step AwaitPeer(std::string name, seconds limit = seconds(120)) {
-    return {"await-" + name, nullptr, [name](const FrameProbe&) { return Heard(name); }, limit, 0, false};
+    return {std::string("await-") + name, nullptr, [name](const FrameProbe&) { return Heard(name); }, limit, 0, false};
 }
 
 Step TellPeer(std::string name) {
-    return {"tell-" + name, [name] { Tell(name); }, nullptr, seconds(5), 0, false};
+    return {std::string("tell-") + name, [name] { Tell(name); }, nullptr, seconds(5), 0, false};
 }
 
 // ------------------------------------------------------------ the pages
@@ -830,7 +830,7 @@ Script MultiplayerClientRun(bool peace) {
     script.push_back(AwaitPeer("port", seconds(120)));
     script.push_back({"join",
                       [] {
-                          const std::string address = "127.0.0.1:" + HeardText("port");
+                          const std::string address = std::string("127.0.0.1:") + HeardText("port");
                           TypeInto(FindConnectionField<CFrontEndTcpIp>, address, false);
                           ClickFound([](Point& at) {
                               auto* page = CurrentPageAs<CFrontEndTcpIp>();
