@@ -11,7 +11,7 @@
 // (the client's copy of the world lacks it: it is sent), both lobbies chat,
 // the host picks the save's second nation, the client tries that nation too
 // (refused) and takes the first; the host sets the supremacy victory and
-// the game speed (both logs show the lines) and presses Start. Both press
+// the difficulty (the client takes both) and presses Start. Both press
 // their start box, days pass, the host pauses, and each harness writes the
 // state hash at its paused date. The script compares the two hashes, and
 // the received save with the host's byte for byte.
@@ -775,6 +775,35 @@ Script MultiplayerHostRun(bool peace) {
                           });
                       },
                       seconds(30), 10, false});
+    // One game option: the difficulty's first choice, accepted; the client
+    // takes the host's value.
+    script.push_back({"options",
+                      [] {
+                          ClickLobbyButton(CFrontEndLobby::kOptions);
+                          WaitFor([] { return AskMainThread([] {
+                                      auto* page = CurrentPageAs<CFrontEndLobby>();
+                                      return page != nullptr && page->IsOptionsOpen();
+                                  }); },
+                                  seconds(10));
+                          WaitFrames(10, seconds(5));
+                          // The row's first radio button: chosen as its click would.
+                          RunOnMainThread([] {
+                              auto* page = CurrentPageAs<CFrontEndLobby>();
+                              COptionEntry* row = page != nullptr
+                                                      ? page->GetOptionsBox().FindRow(CFrontendOptions::kDifficulty)
+                                                      : nullptr;
+                              if (row != nullptr) row->GetRadioGroup().SetSelected(0);
+                          });
+                          WaitFrames(5, seconds(5));
+                          ClickLobbyButton(CFrontEndLobby::kAccept);
+                      },
+                      [](const FrameProbe&) {
+                          return AskMainThread([] {
+                              auto* page = CurrentPageAs<CFrontEndLobby>();
+                              return page != nullptr && !page->IsOptionsOpen() && GetConfigRecord().difficulty == 0;
+                          });
+                      },
+                      seconds(30), 10, false});
     script.push_back(TellPeer("victory-set"));
     script.push_back(AwaitPeer("client-saw-victory", seconds(60)));
     script.push_back({"host-lobby", nullptr,
@@ -875,7 +904,8 @@ Script MultiplayerClientRun(bool peace) {
                       [](const FrameProbe&) {
                           return AskMainThread([] {
                               auto* page = CurrentPageAs<CFrontEndLobby>();
-                              return page != nullptr && page->GetVictoryType() == 1;
+                              return page != nullptr && page->GetVictoryType() == 1 &&
+                                     GetConfigRecord().difficulty == 0;
                           });
                       },
                       seconds(30), 10, true});
