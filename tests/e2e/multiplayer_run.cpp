@@ -284,6 +284,9 @@ bool GameStandsStill(const FrameProbe& probe) {
 // The state at the paused date: "<days> <hash>" for the script to compare,
 // and every value beside it (<role>-state.txt) so that a difference can be
 // found. The game's generator is left out: only the authority draws it.
+// The game date of the host's first pause (its days).
+std::atomic<std::int64_t> g_firstPauseDays{0};
+
 Step WriteTheStateHash(std::string role) {
     return {role + "-state",
             [role] {
@@ -827,6 +830,8 @@ Script MultiplayerHostRun(bool peace) {
     script.push_back(PauseTheGame());
     script.push_back(LetRun("host-paused", 10, true));
     script.push_back(WriteTheStateHash("host"));
+    script.push_back({"first-pause-date", [] { g_firstPauseDays = GetFrameProbe().GameDateDays.load(); }, nullptr,
+                      seconds(1), 0, false});
     script.push_back(AwaitPeer("client-hash", seconds(120)));
     // The pause button again: the same player lifts his pause.
     script.push_back(ResumeTheGame());
@@ -843,7 +848,12 @@ Script MultiplayerHostRun(bool peace) {
         for (Step& step : HostProposesAnAlliance()) script.push_back(std::move(step));
         script.push_back(AwaitPeer("client-allied", seconds(60)));
     }
-    // Paused again; the states there are written too.
+    // Paused again, a whole month of days after the first pause, so a first
+    // of the month (the monthly turn of every country and unit) lies
+    // between; the states there are written too.
+    script.push_back({"month-turned", nullptr,
+                      [](const FrameProbe& p) { return p.GameDateDays.load() > g_firstPauseDays.load() + 31; },
+                      seconds(120), 0, false});
     script.push_back(PauseTheGame());
     script.push_back(WriteTheStateHash("host-final"));
     // The client leaves first; then the host closes.

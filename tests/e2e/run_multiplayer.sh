@@ -7,8 +7,8 @@
 # step not in time, an exit code other than 0, a critical box, a sanitizer
 # report, a missing file), when the received save differs from the host's
 # by a byte, or when the two machines' state hashes at the host's first
-# pause differ (the states at the second pause, after an alliance, are
-# shown). Pictures go to <pictures root>/multiplayer_host and
+# pause or at its second one, after the first month (and after an alliance
+# or a war and peace), differ. Pictures go to <pictures root>/multiplayer_host and
 # multiplayer_client.
 # With the variant "_peace" the two make war and peace instead of an
 # alliance (runs multiplayer_host_peace and multiplayer_client_peace).
@@ -120,15 +120,16 @@ if [[ -f $meet/host-hash && -f $meet/client-hash ]]; then
   fi
 fi
 # The states at the second pause (after the alliance, or the war and
-# peace), after the first month has passed: shown, not yet required. Known fault: from the first monthly
-# tick on the two machines' units (and the local player's rank memo, "vp
-# total") can differ, though the game plays on.
+# peace), past the first month's turn: equal too.
 if [[ -f $meet/host-final-hash && -f $meet/client-final-hash ]]; then
   echo "state at the second pause (days, hash): host $(cat "$meet/host-final-hash"), client $(cat "$meet/client-final-hash")"
   if ! cmp -s "$meet/host-final-hash" "$meet/client-final-hash"; then
-    echo "the states at the second pause differ (known fault); the first values that do:"
-    diff "$meet/host-final-state.txt" "$meet/client-final-state.txt" | head -12 || true
+    echo "FAILED: the states at the second pause differ; the first values that do (scope id field value):"
+    diff "$meet/host-final-state.txt" "$meet/client-final-state.txt" | head -20 || true
+    failed=1
   fi
+else
+  echo "FAILED: a side wrote no state at the second pause"; failed=1
 fi
 [[ $failed -eq 0 ]] || exit 1
 echo "the multiplayer run played on both machines"
