@@ -179,6 +179,26 @@ void InitIdentityRegistries(const CKVID& start) {
     if (start.type == g_registry.localType) g_registry.counter = start.id;
 }
 
+void HandOutSharedIdentities() {
+    if (!IdentityRegistriesExist() || g_registry.localType == kIdTypeFirstPlayer) return;
+    g_registry.localType = kIdTypeFirstPlayer;
+    g_registry.counter = 0;
+}
+
+void HandOutOwnIdentities() {
+    if (!IdentityRegistriesExist()) return;
+    const auto own = static_cast<std::uint16_t>(kIdTypeFirstPlayer + GetGameServices().localPlayerIndex());
+    if (own == g_registry.localType) return;
+    std::int32_t highest = 0;
+    auto raise = [&](const void*, const CKVID& key) {
+        if (key.type == own && key.id > highest) highest = key.id;
+    };
+    g_registry.identities->ForEach(raise);
+    g_registry.dynamicObjects->ForEach(raise);
+    g_registry.localType = own;
+    g_registry.counter = highest;
+}
+
 void FreeIdentityRegistries() {
     delete g_registry.identities;
     delete g_registry.dynamicObjects;

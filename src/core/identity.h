@@ -116,6 +116,14 @@ CKVObj* ResolveIdentityOwner(const CKVID& id);
 // reader calls it with each `id` block of a save's header, and the block of
 // this machine's type resumes the counter after the highest id handed out.
 void InitIdentityRegistries(const CKVID& start);
+// While a game file is read, every machine of a session hands out the ids
+// of the first player's type (the host's), from the same counter: an object
+// the file gives no id of its own then has the same id on every machine, and
+// events addressed to it find it everywhere. The host and a single player
+// have that type already; a client goes back to its own type afterwards,
+// its counter after the highest id of that type in use.
+void HandOutSharedIdentities();
+void HandOutOwnIdentities();
 // Empties and frees both registries; local type and counter back to 0.
 void FreeIdentityRegistries();
 bool IdentityRegistriesExist();

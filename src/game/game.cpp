@@ -115,6 +115,8 @@ bool CKVGame::Initialise() {
     held_ = true;
     Trace("identities");
     InitIdentityRegistries(kNullID);
+    // What the file builds has the same ids on every machine of a session.
+    HandOutSharedIdentities();
     ended_ = failed_ = started_ = false;
     const CKVScenarioInformation* before = GetScenarioInformation();
     const std::int32_t endYear = GetGameEndDate() > 0 ? GetGameEndDate() : before != nullptr ? before->endYear : -1;
@@ -208,6 +210,7 @@ bool CKVGame::Initialise() {
         SetMapMode(human, kMapModePolitical);
     }
 
+    HandOutOwnIdentities();
     Trace("start");
     CDirectPlay* session = CNetwork::Exists() ? GetDirectPlay() : nullptr;
     if (session != nullptr && session->IsInSession()) {

@@ -987,6 +987,8 @@ Script TutorialRun() {
 #include "country_run.cpp"
 // So is the whole-game run's.
 #include "whole_game_run.cpp"
+// And the two sides of the multiplayer run's.
+#include "multiplayer_run.cpp"
 
 namespace {
 
@@ -998,6 +1000,10 @@ const std::map<std::string, std::function<Script()>>& Runs() {
         {"tutorial", TutorialRun},
         {"country", CountryRun},
         {"whole_game", WholeGameRun},
+        {"multiplayer_host", [] { return MultiplayerHostRun(false); }},
+        {"multiplayer_client", [] { return MultiplayerClientRun(false); }},
+        {"multiplayer_host_peace", [] { return MultiplayerHostRun(true); }},
+        {"multiplayer_client_peace", [] { return MultiplayerClientRun(true); }},
     };
     return runs;
 }

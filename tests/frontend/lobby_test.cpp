@@ -386,6 +386,34 @@ TEST_F(LobbyTest, VictoryChangesAreLoggedOnceOnEveryMachineAndUnchangedOnesNotAt
     }
 }
 
+// The host types a new target into the supremacy field: the typed value,
+// not the one the field showed, is what every machine logs and keeps.
+TEST_F(LobbyTest, ATypedSupremacyTargetIsLoggedOnEveryMachine) {
+    SetText("FEVIC_SUPREMACY_LOG", "Supremacy at %d");
+    OpenLobby(1);
+    Choose("campaign", kCampaign);
+    AsMachine(0, [&](CFrontEndLobby& page) {
+        Tick(page);
+        ClickButton(page, page.GetButton(CFrontEndLobby::kVictory));
+        ASSERT_TRUE(page.IsVictoryOpen());
+        page.GetVictoryPanel().GetRadioGroup().SetSelected(CFEVictory::kSupremacy);
+        // The chosen type's field takes the keys from the next event on.
+        Tick(page);
+        Key(page, 17);  // End
+        for (int i = 0; i < 4; ++i) Key(page, 8);  // Backspace
+        for (char c : std::string("750")) Key(page, c);
+        ClickButton(page, page.GetButton(CFrontEndLobby::kAccept));
+        EXPECT_FALSE(page.IsVictoryOpen());
+    });
+    ASSERT_TRUE(net->PumpUntil([&] { return CountContaining(Page(1).GetLogLines(), "Supremacy at 750") == 1; }));
+    net->PumpAWhile();
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(CountContaining(Page(i).GetLogLines(), "Supremacy at 750"), 1u) << i;
+        EXPECT_EQ(CountContaining(Page(i).GetLogLines(), "Supremacy at 500"), 0u) << i;
+        EXPECT_EQ(Page(i).GetVictoryValues()[1], 750) << i;
+    }
+}
+
 TEST_F(LobbyTest, TwoOptionChangesGiveTwoLinesInTableOrderEverywhereAndTheVolumesStayEachPlayers) {
     SetText("FECLI_HOSTSET1", "Set: ");
     SetText("FECLI_HOSTSET2", "%s = %s");

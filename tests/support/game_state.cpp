@@ -84,15 +84,15 @@ private:
 };
 
 void WalkUnit(Walker& w, const CKVUnit* unit) {
-    std::uint64_t h = kFnvStart;
-    h = Mix(h, Whole(unit->IsFleet() ? 1 : 0));
-    h = Mix(h, Whole(unit->location));
-    for (const float count : unit->counts) h = Mix(h, Bits(count));
-    h = Mix(h, Bits(unit->morale));
-    h = Mix(h, Whole(unit->route.GetCount()));
+    // One entry a field, so a difference names what parted.
+    w.U("unit kind", Whole(unit->IsFleet() ? 1 : 0));
+    w.I("unit location", unit->location);
+    w.Floats("unit counts", unit->counts, 3);
+    w.F("unit morale", unit->morale);
+    std::uint64_t h = Mix(kFnvStart, Whole(unit->route.GetCount()));
     unit->route.ForEach([&](std::int32_t p) { h = Mix(h, Whole(p)); });
-    h = Mix(h, Whole(unit->IsInCombat() ? 1 : 0));
-    w.U("unit", h);
+    w.U("unit route", h);
+    w.U("unit in combat", Whole(unit->IsInCombat() ? 1 : 0));
 }
 
 void WalkCountry(Walker& w, CKVCountry& c) {
@@ -140,7 +140,10 @@ void WalkCountry(Walker& w, CKVCountry& c) {
         w.Floats("ledger last month income", c.ledger->lastMonthIncome, kIncomeCategories);
     }
     w.F("vp", c.vp[0]);
-    w.F("vp total", c.vp[1]);
+    // The second score ("vp total") is left out: it is the local player's memo of the
+    // score its last rank message was written for, set by that machine's player alone
+    // (each machine writes it into its own country only), so machines differ there by
+    // design; saves keep it as it stands.
     w.I("activemissions", c.activemissions);
     w.I("revoltriskmodifier", c.revoltriskmodifier);
     w.I("revoltrisk modifiers", c.revoltrisk.GetCount());

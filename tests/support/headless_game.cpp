@@ -147,7 +147,12 @@ void ConnectSession(HeadlessRole role) {
         return true;
     };
     services.playerCount = [] { return std::int32_t{1}; };
-    services.localPlayerIndex = [] { return std::int32_t{0}; };
+    // The replaying client sits in the second slot, as a joining machine
+    // does: what it makes for itself carries its own id type.
+    if (role == HeadlessRole::kReplayClient)
+        services.localPlayerIndex = [] { return std::int32_t{1}; };
+    else
+        services.localPlayerIndex = [] { return std::int32_t{0}; };
     services.frontEndPageActive = [] { return false; };
     services.pausingWindowOpen = [] { return false; };
     services.localPlayerPaused = [] { return false; };

@@ -4,7 +4,7 @@
 //     a sunken line for the field (220 x 100, 24-bit; its shadow is the
 //     double box's);
 //   the texts of the connection, local-network and TCP/IP pages and of the
-//     join's failures.
+//     join's failures; the waiting screen's row marks MP_OK and MP_WAITING.
 #include <string>
 
 #include "bmp_files.h"
@@ -43,6 +43,9 @@ void WriteConnectionPages(World& world) {
     world.AddText(kTable, "FETCP_FAIL", "No connection");
     world.AddText(kTable, "FETCP_FAILTEXT", "No game was found at %s.");
     world.AddText(kTable, "EN_WRONG_VERSION", "The host runs another version or other data.");
+    // A player's row on the screen that waits for every machine to load.
+    world.AddText(kTable, "MP_OK", "ready");
+    world.AddText(kTable, "MP_WAITING", "loading");
 }
 
 }  // namespace

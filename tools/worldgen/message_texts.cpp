@@ -7,8 +7,10 @@
 //   also takes the lead text in front);
 //   HISTORYLOG (a log line: date and text), MESS_MASTERCALL1 to 6 (how the
 //   player is addressed), the six headings of the settings page, the mode
-//   labels, the settings titles, DEFAULT, and the question boxes QUIT,
-//   QUITHOST, QUITCLIENT and HOST_DROP_MSG_CLIENT;
+//   labels, the settings titles, DEFAULT, the question boxes QUIT,
+//   QUITHOST, QUITCLIENT and HOST_DROP_MSG_CLIENT, and OTHERFRIEND,
+//   OTHERHERETIC and OTHERNEUTRAL (a new religion abroad, as the player's
+//   faith sees it);
 //   gfx\interface\sorvel\btn_historylist.bmp: the message log's fold
 //     button (four frames of 16 x 16);
 //   gfx\interface\sorvel\options\bg_msg_listbox.bmp: the settings page's

@@ -24,7 +24,7 @@
 // 1419.kvs, the campaign as a saved game's header shows it (marked saved,
 // with the options it was played with), and Duel 1419.kvs, that save with
 // the player lines of a two-player game (Anna and Bert) in its first two
-// nations.
+// nations, which know each other's capitals.
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
@@ -431,6 +431,18 @@ void WriteScenario(World& world) {
         const std::size_t at = duel.find(block);
         if (at == std::string::npos || at > headerEnd) continue;
         duel.insert(at + block.size(), "\t\tplayername = \"" + landed[i]->name + " > " + kDuelPlayers[i] + "\"\n");
+    }
+    // The two players' nations know each other's capitals, so that they can
+    // treat with each other from the first day.
+    for (std::size_t i = 0; i < 2 && landed.size() >= 2; ++i) {
+        const SampleCountry& self = *landed[i];
+        const SampleCountry& other = *landed[1 - i];
+        const std::size_t block = duel.find("\ncountry = {\n\ttag = " + self.tag + "\n");
+        const std::string knownKey = "\tknownprovinces = {";
+        const std::size_t known = block == std::string::npos ? block : duel.find(knownKey, block);
+        const std::size_t next = block == std::string::npos ? block : duel.find("\ncountry = {", block + 1);
+        if (known == std::string::npos || known > next || other.nationalProvinces.empty()) continue;
+        duel.insert(known + knownKey.size(), " " + std::to_string(other.nationalProvinces.front()));
     }
     world.WriteFile("scenarios\\save games\\Duel 1419.kvs", duel);
 }
