@@ -588,14 +588,14 @@ std::vector<Step> ClientAnswersTheAlliance() {
 
 // ------------------------------------------------------------ war and peace
 
-constexpr std::int32_t kOfferPeace = 7;
-constexpr std::int32_t kPeacePanel = 16;
+constexpr std::int32_t kPeerOfferPeace = 7;
+constexpr std::int32_t kPeerPeacePanel = 16;
 
 bool AtWarWithPeer() {
     return RelationWithPeer([](const CKVDipRelation& r) { return r.atwar != 0; });
 }
 
-CPeaceOfferWindow* PeacePanel() { return dynamic_cast<CPeaceOfferWindow*>(Panel(kPeacePanel)); }
+CPeaceOfferWindow* PeacePanel() { return dynamic_cast<CPeaceOfferWindow*>(Panel(kPeerPeacePanel)); }
 
 // The host declares war on the client's country through the diplomacy
 // panel and its question; the call to arms of his own alliance is
@@ -663,9 +663,9 @@ std::vector<Step> ClientOffersAWhitePeace() {
         {"peace-panel",
          [] {
              PickThePeer(CDiplomacyWindow::kAllianceView);
-             ClickActionLine(kOfferPeace);
+             ClickActionLine(kPeerOfferPeace);
          },
-         ShowsPanel(kPeacePanel), seconds(30), 10, true},
+         ShowsPanel(kPeerPeacePanel), seconds(30), 10, true},
         {"no-tribute",
          [] {
              ClickFound("the peace panel's No tribute", [](Point& at) {
@@ -675,7 +675,7 @@ std::vector<Step> ClientOffersAWhitePeace() {
                  return true;
              });
          },
-         [](const FrameProbe& p) { return p.ShownPanel.load() != kPeacePanel; }, seconds(30), 5, false},
+         [](const FrameProbe& p) { return p.ShownPanel.load() != kPeerPeacePanel; }, seconds(30), 5, false},
         TellPeer("peace-sent"),
         AwaitPeer("peace-answered", seconds(150)),
         {"after-peace",
