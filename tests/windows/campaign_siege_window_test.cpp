@@ -16,6 +16,7 @@
 #include "military/combat.h"
 #include "military/siege_combat.h"
 #include "military/unit.h"
+#include "shell/unit_sprite.h"
 #include "support/interface_fixture.h"
 #include "support/sample_game.h"
 #include "ui/player.h"
@@ -81,6 +82,8 @@ TEST_F(CampaignSiegeWindowTest, TheCampaignsSiegeShowsOnTheSiegePanelOfItsArmy) 
     // The garrison the game raised stands on the defending side.
     EXPECT_FALSE(siege->GetDefender().units.IsEmpty());
     player.GetSelection().DeselectAll();
+    // The panel's unit pictures loaded the picture definitions.
+    ResetUnitSpriteDefinitions();
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "ai/ai_country.h"
 #include "ai/king.h"
 #include "core/random.h"
+#include "core/scheduler.h"
 #include "country/country.h"
 #include "support/data_folder.h"
 #include "world/Province.h"
@@ -56,6 +57,8 @@ protected:
         // their countries and areas are there.
         for (auto& country : countries_) country->ReleaseAI();
         DeleteAllAgents();
+        // Their first ticks are still waiting.
+        GetScheduler().Clear();
         DestroyOwnerAreas();
         countries_.clear();
         DestroyGeographyDB();
