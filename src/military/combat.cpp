@@ -324,7 +324,7 @@ void CKVCombat::OnStarted() {
 }
 
 void CKVCombat::PostStartMessages() {
-    if (!IsGameRunning() || province == nullptr) return;
+    if (restoring != 0 || !IsGameRunning() || province == nullptr) return;
     const std::int32_t rebels = GetRebelsCountryIndex();
     const bool land = province->IsLand();
     CKVCombatant& attacker = GetAttacker();

@@ -346,6 +346,9 @@ public:
     std::uint8_t decisive = 0;
     std::int32_t largestUnit = 0;
     std::uint8_t inHandler = 0;
+    // Set while a combat read from a file is started again: it is no news
+    // to anyone, so no start message is posted.
+    std::uint8_t restoring = 0;
     std::int32_t kind;
     CProvince* province = nullptr;
     std::int32_t provinceId = 0;

@@ -249,9 +249,12 @@ int ReadCombatBlock(ParseContext* context, CKVCombat*& made) {
         for (CKVUnit* unit : saved.attackers) combat->PostJoinAttacker(unit);
         for (CKVUnit* unit : saved.defenders) combat->PostJoinDefender(unit);
         emptySide = combat->GetAttacker().units.IsEmpty() || combat->GetDefender().units.IsEmpty();
-        if (!emptySide)
+        if (!emptySide) {
+            combat->restoring = 1;
             combat->ExecuteOwnEvent(new CKVCombatEvent(_CKVEVT_COMBAT_STARTED_, combat->GetID(), combat->kind,
                                                        combat->GetID(), GetCurrentDate()));
+            combat->restoring = 0;
+        }
     } else {
         // Every machine reads the same file: a client joins the sides it
         // names here, on its own, sending nothing (a fight read without its
@@ -271,7 +274,9 @@ int ReadCombatBlock(ParseContext* context, CKVCombat*& made) {
         if (!combat->GetAttacker().units.IsEmpty() && !combat->GetDefender().units.IsEmpty()) {
             CKVCombatEvent started(_CKVEVT_COMBAT_STARTED_, combat->GetID(), combat->kind, combat->GetID(),
                                    GetCurrentDate());
+            combat->restoring = 1;
             combat->HandleEvent(&started);
+            combat->restoring = 0;
         }
     }
     if (saved.hasMorale) {

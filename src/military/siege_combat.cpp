@@ -485,7 +485,7 @@ void CKVSiegeCombat::OnStarted() {
         }
         return;
     }
-    if (!IsGameRunning() || province == nullptr) return;
+    if (restoring != 0 || !IsGameRunning() || province == nullptr) return;
     const CKVCountry* controller = province->GetController();
     if (controller != nullptr && controller->IsLocalPlayer()) {
         const std::int32_t rebels = GetRebelsCountryIndex();
