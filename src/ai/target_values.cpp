@@ -76,9 +76,9 @@ std::int32_t FullCitiesOf(CKVCountry& country) {
 }  // namespace
 
 float GetProvinceStrategicValue(const CProvince& /*province*/) {
-    // Stand-in: provinces carry no strategic value yet; it comes with the
-    // rating of provinces for garrisons and fortresses ("Generals fight on
-    // land: attacks, conquest, invasion, defence and garrisons").
+    // Stand-in: provinces carry no strategic value yet; the province's own
+    // value comes with "Agents move armies and fleets: orders, fitting and
+    // transports".
     return 0.0f;
 }
 
