@@ -623,22 +623,22 @@ bool UnitMeetsDanger(const CKVCountry& owner, CKVUnit* army) {
     return 0.8f * (fire + shock) > (army->GetFire() + army->GetShock()) * army->morale;
 }
 
-void CAILandAttackPlan::OnArmyPlaced(CKVUnit* army) {
-    if (army == nullptr || army->owningAgent != this || !IsActive()) return;
-    MergeUnitsForAgent(army, this);
-    if (!army->route.IsEmpty() && DangerCheck(army)) {
-        HaltUnit(this, army);
+void CAIAttackPlan::OnUnitPlaced(CKVUnit* unit) {
+    if (unit == nullptr || unit->owningAgent != this || !IsActive()) return;
+    MergeUnitsForAgent(unit, this);
+    if (!unit->route.IsEmpty() && GetOwner() != nullptr && UnitMeetsDanger(*GetOwner(), unit)) {
+        HaltUnit(this, unit);
         executing_ = 0;
         ScheduleAITick(this, 1, 0);
     }
     CProvince* target = TargetProvince();
-    if (target == nullptr || army->previousLocation != target->GetId() || !IsTargetLost()) return;
+    if (target == nullptr || unit->previousLocation != target->GetId() || !IsTargetLost()) return;
     executing_ = 0;
-    if (army->location == 0) {
+    if (unit->location == 0) {
         Finish();
         return;
     }
-    CProvince* now = ProvinceAt(army->location);
+    CProvince* now = ProvinceAt(unit->location);
     if (now != nullptr && ShouldPursueInto(now)) {
         CAIMilitaryPlan::SetTarget(now);
         Launch();
@@ -646,6 +646,8 @@ void CAILandAttackPlan::OnArmyPlaced(CKVUnit* army) {
         Finish();
     }
 }
+
+void CAILandAttackPlan::OnArmyPlaced(CKVUnit* army) { OnUnitPlaced(army); }
 
 void CAILandAttackPlan::OnArmyEntersCombat(CKVUnit* army) {
     if (army == nullptr || army->owningAgent != this || !IsActive()) return;

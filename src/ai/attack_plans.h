@@ -85,6 +85,11 @@ public:
     std::int32_t GetLaunches() const { return launches_; }
 
 protected:
+    // A unit of the plan (army or fleet) placed: merged with the plan's
+    // others, halted when it meets danger on its way, and, arrived from the
+    // lost target, it pursues, retargets or ends the plan.
+    void OnUnitPlaced(CKVUnit* unit);
+
     std::uint8_t executing_ = 0;
     float required_ = 0.0f;
     float own_ = 0.0f;

@@ -265,29 +265,7 @@ void CAINavalAttackPlan::RemoveFleet(CKVUnit* fleet) {
     }
 }
 
-void CAINavalAttackPlan::OnFleetPlaced(CKVUnit* fleet) {
-    if (fleet == nullptr || fleet->owningAgent != this || !IsActive()) return;
-    MergeUnitsForAgent(fleet, this);
-    if (!fleet->route.IsEmpty() && GetOwner() != nullptr && UnitMeetsDanger(*GetOwner(), fleet)) {
-        HaltUnit(this, fleet);
-        executing_ = 0;
-        ScheduleAITick(this, 1, 0);
-    }
-    CProvince* target = TargetProvince();
-    if (target == nullptr || fleet->previousLocation != target->GetId() || !IsTargetLost()) return;
-    executing_ = 0;
-    if (fleet->location == 0) {
-        Finish();
-        return;
-    }
-    CProvince* now = ProvinceAt(fleet->location);
-    if (now != nullptr && ShouldPursueInto(now)) {
-        CAIMilitaryPlan::SetTarget(now);
-        Launch();
-    } else if (!Retarget()) {
-        Finish();
-    }
-}
+void CAINavalAttackPlan::OnFleetPlaced(CKVUnit* fleet) { OnUnitPlaced(fleet); }
 
 void CAINavalAttackPlan::OnFleetEntersCombat(CKVUnit* fleet) {
     if (fleet == nullptr || fleet->owningAgent != this || !IsActive()) return;
