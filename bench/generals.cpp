@@ -1,6 +1,6 @@
 // A general's work on the sample world: its scan of 20 provinces with the
 // land-attack and conquer probes (aim: under 200 µs) and a defend plan
-// choosing its garrisons (aim: under 200 µs for 20 provinces).
+// choosing its garrisons in an area of 20 provinces (aim: under 200 µs).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -88,21 +88,57 @@ void BM_GeneralScanOf20Provinces(benchmark::State& state) {
     state.counters["candidates"] = benchmark::Counter(static_cast<double>(kept), benchmark::Counter::kAvgIterations);
 }
 
+// The defend plan's area grown to 20 land provinces: its own and the land
+// around them, nearest first.
+void GrowAreaTo20(CKVLandArea& area) {
+    std::vector<CProvince*> reached;
+    area.GetProvinces().ForEach([&](CProvince* p) { reached.push_back(p); });
+    for (std::size_t next = 0; next < reached.size() && area.GetProvinceCount() < 20; ++next) {
+        CProvince* p = reached[next];
+        for (std::int32_t i = 0; i < p->GetNeighbourCount() && area.GetProvinceCount() < 20; ++i) {
+            CProvince* n = GetProvince(p->GetNeighbour(i));
+            if (n == nullptr || !n->IsLand() || n->GetLandArea() == &area) continue;
+            if (CKVOwnerArea* old = n->GetLandArea()) old->RemoveProvince(n);
+            area.AddProvince(n);
+            n->SetLandArea(&area);
+            reached.push_back(n);
+        }
+    }
+}
+
 void BM_AssignGarrisons(benchmark::State& state) {
     GeneralsWorld w;
     CAIDefendPlan* defend = w.general != nullptr ? w.general->GetDefendPlan() : nullptr;
-    if (defend == nullptr) {
+    if (defend == nullptr || defend->GetArea() == nullptr) {
         state.SkipWithError("no defend plan");
         return;
     }
+    GrowAreaTo20(*defend->GetArea());
+    if (defend->GetArea()->GetProvinceCount() < 20) {
+        state.SkipWithError("no 20 land provinces around the defend plan's area");
+        return;
+    }
     defend->SetBudget(20000.0f);
+    CAIKing* king = w.ai->king;
+    std::int64_t made = 0;
     for (auto _ : state) {
         defend->AssignGarrisons();
         state.PauseTiming();
-        GetScheduler().DropInputEvents();
+        made += defend->GetChildList().GetCount();
+        // Back to where a defend plan's tick finds itself: the garrisons of
+        // the last assignment cancelled (as the tick does before it assigns)
+        // and gone, their requests off the king's list, nothing queued.
+        defend->CancelActiveChildren();
+        auto& scheduler = GetScheduler();
+        while (!scheduler.IsUndatedEmpty()) scheduler.RunNextEvent();
+        king->ServeRequests(kRequestArmy);
+        scheduler.DropInputEvents();
+        scheduler.Clear();
         state.ResumeTiming();
     }
     state.counters["provinces"] = static_cast<double>(defend->GetArea()->GetProvinceCount());
+    state.counters["garrisons"] = benchmark::Counter(static_cast<double>(made), benchmark::Counter::kAvgIterations);
+    state.counters["agents"] = static_cast<double>(GetLiveAgentCount());
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 #include "ai/agent.h"
 
+#include <cmath>
+
 #include "ai/ai_country.h"
+#include "ai/ai_trace.h"
 #include "ai/king.h"
 #include "ai/plan.h"
 #include "ai/subscriptions.h"
@@ -47,8 +50,9 @@ CAIAgent::~CAIAgent() {
             });
     for (std::int32_t kind : subscriptions_) RemoveSubscriber(kind, this);
     // A child outliving its parent (teardown) forgets it.
-    for (CAIAgent* agent : LiveAgents())
-        if (agent->parent_ == this) agent->parent_ = nullptr;
+    for (CAIAgent* agent : dependents_) agent->parent_ = nullptr;
+    dependents_.clear();
+    if (parent_ != nullptr) parent_->dependents_.erase(parentEntry_);
     children_.RemoveAll();
     Unregister();
     LiveAgents().erase(liveEntry_);
@@ -74,7 +78,9 @@ int CAIAgent::OnEvent(CKVEvent* event) {
 }
 
 void CAIAgent::SetParent(CAIAgent* parent) {
+    if (parent_ != nullptr) parent_->dependents_.erase(parentEntry_);
     parent_ = parent;
+    if (parent_ != nullptr) parentEntry_ = parent_->dependents_.insert(parent_->dependents_.end(), this);
     AssignNewID();
 }
 
@@ -305,6 +311,15 @@ void GiveMoneyToAgent(CAIAgent* from, CAIAgent* to, float amount) {
 void ClaimUnitForAgent(CKVUnit* unit, CAIAgent* agent, bool atTail) {
     if (unit == nullptr || agent == nullptr) return;
     const bool land = unit->IsLand();
+    if (IsAITracing()) {
+        // Counts rounded up: artillery, cavalry, infantry (warships,
+        // galleys, transports).
+        const CAIAgent* holder = unit->owningAgent;
+        AITrace("%s claims %s %d (%d/%d/%d) in %d from %s", agent->GetTypeName(), land ? "army" : "fleet",
+                unit->GetID().id, static_cast<int>(std::ceil(unit->counts[0])),
+                static_cast<int>(std::ceil(unit->counts[1])), static_cast<int>(std::ceil(unit->counts[2])),
+                unit->location, holder != nullptr ? holder->GetTypeName() : "NONE");
+    }
     if (CAIAgent* old = unit->owningAgent; old != nullptr && old != agent) {
         if (land)
             old->RemoveArmy(unit);

@@ -198,6 +198,10 @@ private:
     CList<CKVUnit*> used_;
     std::vector<std::int32_t> subscriptions_;
     std::list<CAIAgent*>::iterator liveEntry_;
+    // The agents whose parent this is (listed or not among the children),
+    // and this agent's place among its parent's.
+    std::list<CAIAgent*> dependents_;
+    std::list<CAIAgent*>::iterator parentEntry_;
 };
 
 // An agent without state of its own: the base of ministers and plans.

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "ai/king.h"
+#include "ai/province_values.h"
 #include "core/event_ids.h"
 #include "core/identity.h"
 #include "core/kvid.h"
@@ -240,8 +241,7 @@ ProvinceTerms CAIBuildPlan::TermsOf(const CProvince& p) const {
     t.fortressLevel = city != nullptr ? city->GetFortressLevel() : 0;
     t.taxIncome = p.GetTaxIncome();
     t.capital = p.IsCapital();
-    // The province keeps no strategic value yet: it counts 0.
-    t.strategicValue = 0;
+    t.strategicValue = GetProvinceStrategicValueOf(p.GetId());
     return t;
 }
 

@@ -75,13 +75,6 @@ std::int32_t FullCitiesOf(CKVCountry& country) {
 
 }  // namespace
 
-float GetProvinceStrategicValue(const CProvince& /*province*/) {
-    // Stand-in: provinces carry no strategic value yet; the province's own
-    // value comes with "Agents move armies and fleets: orders, fitting and
-    // transports".
-    return 0.0f;
-}
-
 float LandTargetValue(const CProvince& province, CAIPlan* plan) {
     const CKVCountry* country = plan != nullptr ? plan->GetOwner() : nullptr;
     if (country == nullptr) return 0.0f;

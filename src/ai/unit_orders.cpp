@@ -6,6 +6,7 @@
 #include "ai/agent.h"
 #include "ai/king.h"
 #include "ai/plan.h"
+#include "ai/province_values.h"
 #include "core/event.h"
 #include "core/scheduler.h"
 #include "country/country.h"
@@ -232,7 +233,7 @@ namespace {
 bool MergeHeadingTo(CKVUnit* unit, CKVUnitList* list, std::int32_t destination) {
     if (list == nullptr || unit == nullptr || unit->location <= 0) return false;
     CProvince* province = ProvinceAt(unit->location);
-    if (province == nullptr || province->units == nullptr) return false;
+    if (province == nullptr || province->units == nullptr || !ProvinceAllowsMerging(*province)) return false;
     // The server merges no unit in a fight: one asked for would be left
     // without a holder.
     if (unit->IsRetreating() || unit->IsInCombat() || HasExplorerOrConquistador(*unit)) return false;

@@ -87,7 +87,8 @@ std::int32_t SendArmyByTransport(CKVUnit* army, CAIPlan* plan, CProvince* target
 // The army is the plan's where it stands, or goes with a transport plan.
 bool MoveOrTransport(CAIPlan* plan, CKVUnit* army, CProvince* target);
 
-// How much the computer player prizes the province as a place to hold.
+// How much the computer player prizes the province as a place to hold
+// (province_values.h keeps it).
 float GetProvinceStrategicValue(const CProvince& province);
 // How much a province is worth to the plan's country as a target to take
 // (land) and to attack.

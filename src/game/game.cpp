@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "ai/agent.h"
+#include "ai/province_values.h"
 #include "ai/subscriptions.h"
 #include "core/event.h"
 #include "core/event_ids.h"
@@ -95,6 +96,7 @@ CKVGame::~CKVGame() {
         for (std::int32_t index = 0; index < kCountryIndexCount; ++index)
             if (CKVCountry* country = GetCountryByIndex(index)) country->ReleaseAI();
         DeleteAllAgents();
+        ClearProvinceAIValues();
         DestroyCOTManager();
         if (CGameMap* map = GetGameMap()) RemoveFromDisplayList(map);
         FreeMapOverlaySprites();
@@ -272,6 +274,7 @@ void CKVGame::Teardown() {
     // Agents released but not yet reached by their kill, and the trees
     // the kings left, go with them.
     DeleteAllAgents();
+    ClearProvinceAIValues();
     Trace("areas");
     ClearSubscriberLists();
     DestroyOwnerAreas();

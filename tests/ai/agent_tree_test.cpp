@@ -399,6 +399,31 @@ TEST_F(AgentTreeTest, TeardownLeavesNoAgent) {
     EXPECT_EQ(GetLiveAgentCount(), 0);
 }
 
+TEST_F(AgentTreeTest, AChildForgetsOnlyTheParentItHasWhenThatParentGoes) {
+    // Parents set and changed without the child lists, as a plan handed on
+    // (a transport's army, a garrison's request) can be.
+    auto* first = new CAIAgent(ai);
+    auto* second = new CAIAgent(ai);
+    auto* child = new CAIAgent(ai);
+    auto* other = new CAIAgent(ai);
+    child->SetParent(first);
+    other->SetParent(first);
+    child->SetParent(second);
+    delete first;
+    EXPECT_EQ(child->GetParent(), second) << "the first parent no longer has the child";
+    EXPECT_EQ(other->GetParent(), nullptr);
+    delete second;
+    EXPECT_EQ(child->GetParent(), nullptr);
+    // A child that goes first leaves nothing behind in its parent.
+    auto* parent = new CAIAgent(ai);
+    child->SetParent(parent);
+    other->SetParent(parent);
+    delete child;
+    delete parent;
+    EXPECT_EQ(other->GetParent(), nullptr);
+    delete other;
+}
+
 // A game that goes without a finished start (the sample game is one, so is
 // a game whose start failed) still takes every agent along: a plan
 // cancelled with its kill waiting, a minister and the king.

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "ai/province_values.h"
 #include "ai/unit_orders.h"
 #include "core/defines.h"
 #include "country/country.h"
@@ -88,6 +89,23 @@ TEST_F(TargetValuesTest, LandTargetValueAddsTitleAndCultureBeforeTheSupplyFactor
         EXPECT_NEAR(after - before, c.added * later_, 0.001f * std::fabs(after) + 0.0001f);
         before = after;
     }
+}
+
+TEST_F(TargetValuesTest, AStrategicValueCountsTwiceInTheLandTargetAndGoesWithTheGame) {
+    const float before = LandTargetValue(*target_, plan_);
+    EXPECT_EQ(GetProvinceStrategicValue(*target_), 0.0f) << "no province has a value unless one is set";
+    SetProvinceStrategicValue(target_->GetId(), 7);
+    EXPECT_EQ(GetProvinceStrategicValue(*target_), 7.0f);
+    // Added after the supply and siege factors, so exactly twice the value.
+    EXPECT_NEAR(LandTargetValue(*target_, plan_), before + 14.0f, 0.001f * std::fabs(before) + 0.0001f);
+    EXPECT_EQ(GetProvinceStrategicValue(*beside_), 0.0f) << "the value is the province's alone";
+    // Ids off the map keep nothing.
+    SetProvinceStrategicValue(0, 5);
+    SetProvinceStrategicValue(kLastProvinceId + 1, 5);
+    EXPECT_EQ(GetProvinceStrategicValueOf(0), 0);
+    EXPECT_EQ(GetProvinceStrategicValueOf(kLastProvinceId + 1), 0);
+    ClearProvinceAIValues();
+    EXPECT_NEAR(LandTargetValue(*target_, plan_), before, 0.0001f);
 }
 
 TEST_F(TargetValuesTest, AttackTargetValueMultipliesByTitle) {

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "ai/agent.h"
+#include "ai/ai_trace.h"
 #include "ai/king.h"
+#include "ai/province_values.h"
 #include "ai/unit_orders.h"
 #include "core/event_ids.h"
 #include "core/identity.h"
@@ -195,6 +198,53 @@ TEST_F(UnitOrdersTest, ArmiesOfOneHolderWithOneDestinationMergeAndAnExplorersNev
     RunReady();
     EXPECT_EQ(ResolveID(secondId), nullptr) << "the merged-away army is deleted";
     EXPECT_EQ(ResolveID(first->GetID()), first);
+}
+
+// Something in the province that has its say on merging.
+class Occupant : public CAIProvinceOccupant {
+public:
+    bool AllowsMerging(const CProvince& /*province*/) const override { return allows; }
+    bool allows = false;
+};
+
+TEST_F(UnitOrdersTest, AnOccupantOfTheProvinceDecidesWhetherItsArmiesMerge) {
+    ProbePlan* plan = MakePlan(1.0f);
+    CKVUnit* first = PlaceArmy(home_->GetId(), 3000.0f);
+    CKVUnit* second = PlaceArmy(home_->GetId(), 2000.0f);
+    ClaimUnitForAgent(second, plan);
+    ClaimUnitForAgent(first, plan);
+    Occupant occupant;
+    SetProvinceOccupant(home_->GetId(), &occupant);
+    EXPECT_FALSE(MergeUnitsForAgent(first, plan));
+    EXPECT_EQ(QueuedRequests().merges, 0);
+    EXPECT_EQ(second->owningAgent, plan) << "an army kept apart stays with its holder";
+    occupant.allows = true;
+    EXPECT_TRUE(MergeUnitsForAgent(first, plan));
+    EXPECT_EQ(QueuedRequests().merges, 1);
+    SetProvinceOccupant(home_->GetId(), nullptr);
+    EXPECT_EQ(GetProvinceOccupant(home_->GetId()), nullptr);
+}
+
+TEST_F(UnitOrdersTest, AClaimIsTracedWithTheCountsRoundedUpThePlaceAndTheOldHolder) {
+    std::vector<std::string> lines;
+    SetAITraceHook([&](const char* line) { lines.emplace_back(line); });
+    ProbePlan* plan = MakePlan(1.0f);
+    CKVUnit* army = PlaceArmy(home_->GetId(), 2999.2f, 0.5f);
+    CKVUnit* loose = PlaceArmy(home_->GetId(), 1000.0f);
+    loose->owningAgent = nullptr;
+    king->GetArmyList()->Remove(loose);
+    lines.clear();
+    ClaimUnitForAgent(army, plan);
+    ClaimUnitForAgent(loose, plan);
+    SetAITraceHook({});
+    ClaimUnitForAgent(army, king);
+    ASSERT_EQ(lines.size(), 2u) << "no trace once the hook is off";
+    const std::string place = " in " + std::to_string(home_->GetId()) + " ";
+    EXPECT_NE(lines[0].find("(0/1/3000)"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find(place), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("from King"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[1].find("from NONE"), std::string::npos) << lines[1];
+    EXPECT_EQ(lines[0].rfind(plan->GetTypeName(), 0), 0u) << lines[0];
 }
 
 TEST_F(UnitOrdersTest, ArmiesHeadingToDifferentPlacesDoNotMerge) {

@@ -16,6 +16,7 @@
 #include "ai/king.h"
 #include "ai/military_plan.h"
 #include "ai/plan.h"
+#include "ai/province_values.h"
 #include "ai/request.h"
 #include "ai/subscriptions.h"
 #include "ai/unit_orders.h"
@@ -229,6 +230,7 @@ protected:
             }
         }
         ClearOwnStopMarks();
+        ClearProvinceAIValues();
         GetEventRoutes().server = savedServerRoute_;
         GetEventRoutes().country = savedCountryRoute_;
         // Agents go while the world they hold is still there.
