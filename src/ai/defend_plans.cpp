@@ -166,6 +166,8 @@ void CAIDefendPlan::AssignGarrisons() {
     // 1.
     CancelActiveChildren();
     CAIGarrisonPlan scratch(king);
+    // The capitals known are the country's, the same for every province.
+    const std::int32_t known = KnownCapitals(*country);
     struct Garrison {
         std::int32_t province;
         std::int32_t value;
@@ -185,7 +187,7 @@ void CAIDefendPlan::AssignGarrisons() {
             continue;
         }
         if (p->GetId() == 0) continue;
-        scratch.Setup(p);
+        scratch.Setup(p, known);
         const auto value = static_cast<std::int32_t>(scratch.GetPriority());
         rated.emplace_back(p, value);
         if (value > half) {
@@ -211,7 +213,7 @@ void CAIDefendPlan::AssignGarrisons() {
             total += static_cast<float>(bestValue);
             candidates.push_back({best->GetId(), bestValue});
         } else if (CProvince* target = TargetProvince()) {
-            scratch.Setup(target);
+            scratch.Setup(target, known);
             total += 1.0f;
             candidates.push_back({target->GetId(), 1});
         }
@@ -224,7 +226,7 @@ void CAIDefendPlan::AssignGarrisons() {
         if (p == nullptr) continue;
         auto* plan = new CAIGarrisonPlan(king);
         plan->SetParent(this);
-        plan->Setup(p);
+        plan->Setup(p, known);
         AddChild(plan);
         const float size = GarrisonSize(plan->GetRootPriority(), budget_, total, p->GetSupply(country));
         plan->Begin(size);
@@ -270,6 +272,11 @@ CAIGarrisonPlan::CAIGarrisonPlan(CAIKing* king)
     : CAIGeneralPlan(king != nullptr ? king->GetOwner() : nullptr, king) {}
 
 void CAIGarrisonPlan::Setup(CProvince* province) {
+    const CKVCountry* country = GetOwner();
+    Setup(province, country != nullptr ? KnownCapitals(*country) : 0);
+}
+
+void CAIGarrisonPlan::Setup(CProvince* province, std::int32_t knownCapitals) {
     CAIMilitaryPlan::SetTarget(province);
     SetPriority(0.0f);
     const CKVCountry* country = GetOwner();
@@ -284,7 +291,7 @@ void CAIGarrisonPlan::Setup(CProvince* province) {
     if (province->constructions != nullptr && !province->constructions->IsEmpty())
         v *= 1.0f + 0.25f * (6.0f - level);
     // 4.
-    if (KnownCapitals(*country) <= 1) v *= 0.5f;
+    if (knownCapitals <= 1) v *= 0.5f;
     // 5.
     if (province->GetTradingPost() == nullptr && !province->mapFacts.hasTradingPost && IsColonyOrNoCity(*province))
         v += static_cast<float>(province->GetNatives()) / 10.0f;

@@ -66,6 +66,9 @@ public:
     void SetTarget(CProvince* province, CKVOwnerArea* /*area*/) override { Setup(province); }
     // The garrison value becomes the priority; the province the target.
     void Setup(CProvince* province);
+    // The same with the number of other countries' capitals the country
+    // knows, counted once for many provinces.
+    void Setup(CProvince* province, std::int32_t knownCapitals);
     // Starts and asks the king for an army of the size.
     void Begin(float size);
     void OnTick(std::int32_t value) override;
