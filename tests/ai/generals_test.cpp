@@ -14,6 +14,7 @@
 #include "ai/generals.h"
 #include "ai/king.h"
 #include "ai/preferences.h"
+#include "ai/province_values.h"
 #include "core/defines.h"
 #include "core/event_ids.h"
 #include "core/game_date.h"
@@ -960,3 +961,108 @@ TEST_F(GeneralsTest, InASevenProvinceAreaOnlyProvincesValuedAboveThreeGetGarriso
 }
 
 }  // namespace
+
+namespace {
+
+// An enemy's coastal province for the invasion values: no land or sea of
+// the country's beside it, and a land neighbour with no shore on the
+// target's seas, so its owner and controller change the land footholds
+// alone.
+struct InvasionGround {
+    CProvince* target = nullptr;
+    CProvince* beside = nullptr;
+};
+
+InvasionGround FindInvasionGround(const CKVCountry* country) {
+    auto seasOf = [](const CProvince& p) {
+        std::vector<CProvince*> seas;
+        for (std::int32_t i = 0; i < p.GetNeighbourCount(); ++i)
+            if (CProvince* n = GetProvince(p.GetNeighbour(i)); n != nullptr && !n->IsLand()) seas.push_back(n);
+        return seas;
+    };
+    auto held = [](const CProvince* p) {
+        return p != nullptr && p->GetOwner() != nullptr && p->GetController() != nullptr && !p->IsCapital() &&
+               !province_terms::IsHostileReserved(p->GetOwner()->GetIndex());
+    };
+    for (std::int32_t id = kFirstProvinceId; id <= kLastProvinceId; ++id) {
+        CProvince* t = GetProvince(id);
+        if (t == nullptr || !t->IsLand() || !t->IsCoastal() || !held(t) || t->GetOwner() == country ||
+            t->GetController() != t->GetOwner())
+            continue;
+        const std::vector<CProvince*> seas = seasOf(*t);
+        bool touches = false;
+        for (std::int32_t i = 0; i < t->GetNeighbourCount(); ++i) {
+            const CProvince* n = GetProvince(t->GetNeighbour(i));
+            touches = touches || (n != nullptr && (n->GetOwner() == country || n->GetController() == country));
+        }
+        for (const CProvince* s : seas) touches = touches || s->IsNeighbourOwnedAndControlledBy(country);
+        if (touches) continue;
+        InvasionGround g;
+        g.target = t;
+        for (std::int32_t i = 0; i < t->GetNeighbourCount() && g.beside == nullptr; ++i) {
+            CProvince* n = GetProvince(t->GetNeighbour(i));
+            if (n == nullptr || !n->IsLand() || !held(n)) continue;
+            bool shore = false;
+            for (const CProvince* s : seas) shore = shore || n->IsNeighbour(s->GetId());
+            if (!shore) g.beside = n;
+        }
+        if (g.beside != nullptr) return g;
+    }
+    return {};
+}
+
+}  // namespace
+
+TEST_F(GeneralsTest, AnInvasionTargetWeighsTheFootholdsBesideIt) {
+    const InvasionGround g = FindInvasionGround(ai);
+    ASSERT_NE(g.beside, nullptr) << "no enemy coast with a land neighbour off its seas";
+    CProvince* t = g.target;
+    CKVCountry* enemy = t->GetOwner();
+    ai->diplomacy->relationrecords[enemy->GetIndex()].atwar = 1;
+    enemy->diplomacy->relationrecords[ai->GetIndex()].atwar = 1;
+    // Well clear of the floor of 5, whatever the distance from the capital.
+    SetProvinceStrategicValue(t->GetId(), 400);
+    auto* plan = new CAIInvasionPlan(king);
+    plan->SetParent(king);
+    auto priority = [&] {
+        plan->SetTarget(t, nullptr);
+        return plan->GetPriority();
+    };
+    // A claim adds 7 before the footholds: its effect is the slope of the
+    // value at that point.
+    auto claimSlope = [&] {
+        const float without = priority();
+        ai->claimedprovinces.AddTail(t->GetId());
+        const float with = priority();
+        ai->claimedprovinces.Remove(t->GetId());
+        return (with - without) / 7.0f;
+    };
+    CKVCountry* const besideOwner = g.beside->GetOwner();
+    CKVCountry* const besideController = g.beside->GetController();
+    auto setBeside = [&](CKVCountry* owner, CKVCountry* controller) {
+        g.beside->SetOwner(owner);
+        g.beside->SetController(controller);
+    };
+
+    const float none = priority();
+    const float m = claimSlope();
+    ASSERT_GT(none, 6.0f);
+    ASSERT_GT(m, 0.0f);
+    // The strategic value counts one and a half times, after the factors.
+    SetProvinceStrategicValue(t->GetId(), 420);
+    EXPECT_NEAR(priority() - none, 30.0f, 0.01f);
+    SetProvinceStrategicValue(t->GetId(), 400);
+
+    setBeside(ai, ai);
+    const float owned = priority();
+    EXPECT_NEAR(claimSlope(), 2.0f * m, 0.01f * m) << "owned and held beside it: the value doubles";
+    setBeside(ai, besideController);
+    const float lost = priority();
+    EXPECT_NEAR(claimSlope(), 2.0f * m, 0.01f * m) << "owned but not held: doubled too";
+    EXPECT_NEAR(owned - lost, 10.0f * m, 0.05f * m) << "2 (v + 25) against 2 (v + 20)";
+    setBeside(besideOwner, ai);
+    EXPECT_NEAR(priority() - none, 25.0f * m, 0.05f * m) << "held, not owned: + 25";
+    EXPECT_NEAR(claimSlope(), m, 0.01f * m);
+    setBeside(besideOwner, besideController);
+    EXPECT_NEAR(priority(), none, 0.001f * none);
+}
