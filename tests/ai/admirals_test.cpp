@@ -18,6 +18,7 @@
 #include "core/scheduler.h"
 #include "country/country.h"
 #include "country/countrydb.h"
+#include "country/diplomacy.h"
 #include "country/event_kinds_military.h"
 #include "military/unit.h"
 #include "support/agent_world.h"
@@ -333,6 +334,42 @@ TEST_F(AdmiralsTest, BlockadesOfItsOwnPortsStartAndEndTheClearingOfTheirSea) {
     // Lifted: the plan of that sea is cancelled.
     NotifyBlockadeChanged(home_, 0);
     EXPECT_TRUE(running->IsCancelled());
+}
+
+TEST_F(AdmiralsTest, AtWarTheSeaOffAnEnemyPortIsABlockadeTargetOnceTheCountryKnowsIt) {
+    // A port of another country opening on a sea of the admiral's area.
+    CProvince* port = nullptr;
+    CProvince* zone = nullptr;
+    for (CProvince* sea : admiral_->AreaProvinces())
+        for (std::int32_t i = 0; sea->IsSea() && port == nullptr && i < sea->GetNeighbourCount(); ++i) {
+            CProvince* p = ProvinceAt(sea->GetNeighbour(i));
+            if (p != nullptr && p->HasPort() && p->GetPortSeaZone() == sea->GetId() && p->GetOwner() != nullptr &&
+                p->GetOwner() != ai && p->GetController() == p->GetOwner() &&
+                p->GetOwner()->GetIndex() != GetPiratesCountryIndex()) {
+                port = p;
+                zone = sea;
+            }
+        }
+    ASSERT_NE(port, nullptr) << "no foreign port on the admiral's seas";
+    CKVCountry* enemy = port->GetOwner();
+    EXPECT_FALSE(admiral_->ScanObjectives()) << "at peace no blockade is looked for";
+    ai->diplomacy->relationrecords[enemy->GetIndex()].atwar = 1;
+    enemy->diplomacy->relationrecords[ai->GetIndex()].atwar = 1;
+    ai->diplomacy->atwarwithanyone = 1;
+    ASSERT_GE(BlockadeValue(*ai, *zone), 0.1f);
+    // Uncharted, no fleet of the country could sail there.
+    zone->ClearDiscovery();
+    admiral_->ScanObjectives();
+    EXPECT_FALSE(admiral_->HasPlanFor(zone));
+    zone->Discover(ai->GetIndex());
+    EXPECT_TRUE(admiral_->ScanObjectives());
+    EXPECT_TRUE(admiral_->HasPlanFor(zone));
+    bool blockade = false;
+    for (std::int32_t i = 0; i < admiral_->GetCandidateCount(); ++i)
+        blockade = blockade || (admiral_->GetCandidate(i)->GetTargetProvince() == zone->GetId() &&
+                                admiral_->GetCandidate(i)->GetPlanType() == kPlanBlockade);
+    EXPECT_TRUE(blockade) << "the zone off the enemy port is a blockade candidate";
+    admiral_->DropCandidates();
 }
 
 }  // namespace
