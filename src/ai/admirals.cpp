@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "ai/king.h"
+#include "ai/king_ministers.h"
 #include "ai/naval_plans.h"
 #include "ai/unit_orders.h"
 #include "country/country.h"
@@ -69,20 +70,10 @@ CProvince* FindNearestPortToCapital(const CKVCountry& country) {
 
 CAIAdmiral* FindAdmiralOfArea(CAIKing* king, const CKVOwnerArea* area) {
     if (king == nullptr || area == nullptr) return nullptr;
-    CAIAdmiral* found = nullptr;
-    king->Admirals().ForEach([&](CAIAgent* agent) {
-        auto* admiral = dynamic_cast<CAIAdmiral*>(agent);
-        if (found == nullptr && admiral != nullptr && admiral->GetArea() == area) found = admiral;
-    });
-    return found;
+    return dynamic_cast<CAIAdmiral*>(FindMinisterOfArea(king->Admirals(), area));
 }
 
-CAIAdmiral::~CAIAdmiral() {
-    fleets_.ForEach([this](CKVUnit* unit) {
-        if (unit != nullptr && unit->owningAgent == this) unit->owningAgent = nullptr;
-    });
-    fleets_.RemoveAll();
-}
+CAIAdmiral::~CAIAdmiral() { LetGoOfUnits(fleets_, this); }
 
 void CAIAdmiral::Setup(CKVOwnerArea* area) {
     MakeTemplate(kTemplateBreakBlockade, new CAIBreakBlockadePlan(king_));

@@ -649,27 +649,33 @@ void CAIAttackPlan::OnUnitPlaced(CKVUnit* unit) {
 
 void CAILandAttackPlan::OnArmyPlaced(CKVUnit* army) { OnUnitPlaced(army); }
 
-void CAILandAttackPlan::OnArmyEntersCombat(CKVUnit* army) {
-    if (army == nullptr || army->owningAgent != this || !IsActive()) return;
+void CAILandAttackPlan::OnArmyEntersCombat(CKVUnit* army) { OnUnitEntersCombat(army); }
+
+void CAILandAttackPlan::OnArmyLeavesCombat(CKVUnit* army) { OnUnitLeavesCombat(army); }
+
+void CAIAttackPlan::OnUnitEntersCombat(CKVUnit* unit) {
+    if (unit == nullptr || unit->owningAgent != this || !IsActive()) return;
     if (IsTargetLost()) {
         if (!Retarget()) Finish();
         return;
     }
-    const CKVCombat* combat = army->battle != nullptr ? army->battle : army->siege;
-    if (combat != nullptr && combat->IsSiege()) return;
+    if (unit->IsLand()) {
+        const CKVCombat* combat = unit->battle != nullptr ? unit->battle : unit->siege;
+        if (combat != nullptr && combat->IsSiege()) return;
+    }
     const CProvince* target = TargetProvince();
-    if (target != nullptr && army->location == target->GetId()) {
+    if (target != nullptr && unit->location == target->GetId()) {
         if (executing_ == 0) Launch();
         return;
     }
-    if (CAIKing* king = GetKing()) king->AddArmy(army);
+    GiveUnitToAgent(GetKing(), unit);
     ComputeOwnStrength();
     UpdateRequests();
 }
 
-void CAILandAttackPlan::OnArmyLeavesCombat(CKVUnit* army) {
-    if (army == nullptr || army->owningAgent != this || !IsActive()) return;
-    if (army->IsRetreating()) {
+void CAIAttackPlan::OnUnitLeavesCombat(CKVUnit* unit) {
+    if (unit == nullptr || unit->owningAgent != this || !IsActive()) return;
+    if (unit->IsRetreating()) {
         ComputeOwnStrength();
         EstimateRequiredStrength();
         UpdateRequests();
@@ -677,12 +683,12 @@ void CAILandAttackPlan::OnArmyLeavesCombat(CKVUnit* army) {
         ScheduleAITick(this, 1, 0);
         return;
     }
-    if (army->route.IsEmpty()) return;
-    const std::int32_t next = army->GetNextProvince();
+    if (unit->route.IsEmpty()) return;
+    const std::int32_t next = unit->GetNextProvince();
     const CProvince* target = TargetProvince();
     if (target != nullptr && next == target->GetId()) return;
-    if (!army->CanEnterProvince(next) || DangerCheck(army)) {
-        HaltUnit(this, army);
+    if (!unit->CanEnterProvince(next) || (GetOwner() != nullptr && UnitMeetsDanger(*GetOwner(), unit))) {
+        HaltUnit(this, unit);
         executing_ = 0;
         ScheduleAITick(this, 1, 0);
     }

@@ -89,6 +89,14 @@ protected:
     // others, halted when it meets danger on its way, and, arrived from the
     // lost target, it pursues, retargets or ends the plan.
     void OnUnitPlaced(CKVUnit* unit);
+    // A unit of the plan enters a fight: a lost target ends or moves the
+    // plan; at the target (or, for an army, in a siege) it strikes or fights
+    // on; anywhere else the unit goes back to the king.
+    void OnUnitEntersCombat(CKVUnit* unit);
+    // A unit of the plan leaves a fight: a retreat sets the plan to gather
+    // again; one that goes on is halted before a province it may not enter
+    // or where danger waits.
+    void OnUnitLeavesCombat(CKVUnit* unit);
 
     std::uint8_t executing_ = 0;
     float required_ = 0.0f;

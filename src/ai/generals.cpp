@@ -7,6 +7,7 @@
 #include "ai/attack_plans.h"
 #include "ai/defend_plans.h"
 #include "ai/king.h"
+#include "ai/king_ministers.h"
 #include "ai/unit_orders.h"
 #include "country/country.h"
 #include "country/diplomacy.h"
@@ -381,12 +382,7 @@ std::int32_t CAIMilitaryMinister::GetBaseProvince() const { return base_ != null
 
 // ---- The general ---------------------------------------------------------------------------
 
-CAIGeneral::~CAIGeneral() {
-    armies_.ForEach([this](CKVUnit* unit) {
-        if (unit != nullptr && unit->owningAgent == this) unit->owningAgent = nullptr;
-    });
-    armies_.RemoveAll();
-}
+CAIGeneral::~CAIGeneral() { LetGoOfUnits(armies_, this); }
 
 void CAIGeneral::Setup(CKVOwnerArea* area) {
     MakeTemplate(kTemplateLandAttack, new CAILandAttackPlan(king_));

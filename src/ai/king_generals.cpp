@@ -7,6 +7,7 @@
 #include "ai/defend_plans.h"
 #include "ai/generals.h"
 #include "ai/king.h"
+#include "ai/king_ministers.h"
 #include "ai/unit_orders.h"
 #include "country/country.h"
 #include "country/diplomacy.h"
@@ -48,73 +49,27 @@ void RecallStrandedArmies(CKVCountry* country, bool oneOnly) {
 void CAIKing::CreateGeneral(CKVOwnerArea* area) {
     if (area == nullptr || !area->IsLandArea() || FindGeneral(area) != nullptr) return;
     auto* general = new CAIGeneral(this);
-    general->SetParent(this);
-    AddChild(general);
-    if (area->IsCapitalArea())
-        generals_.AddHead(general);
-    else
-        generals_.AddTail(general);
+    AdoptMinister(*this, generals_, general, area->IsCapitalArea());
     general->Setup(area);
 }
 
-CAIAgent* CAIKing::FindGeneral(const CKVOwnerArea* area) const {
-    CAIAgent* found = nullptr;
-    generals_.ForEach([&](CAIAgent* agent) {
-        auto* general = dynamic_cast<CAIGeneral*>(agent);
-        if (found == nullptr && general != nullptr && general->GetArea() == area) found = general;
-    });
-    return found;
-}
+CAIAgent* CAIKing::FindGeneral(const CKVOwnerArea* area) const { return FindMinisterOfArea(generals_, area); }
 
-void CAIKing::CancelAreaGenerals(const CKVOwnerArea* area) {
-    if (area == nullptr) return;
-    for (CAIGeneral* general : GeneralsOf(generals_))
-        if (general->GetArea() == area && !general->IsCancelled() && !general->IsFinished()) general->Cancel();
-}
+void CAIKing::CancelAreaGenerals(const CKVOwnerArea* area) { CancelMinistersOfArea(generals_, area); }
 
 bool CAIKing::GiveArmyToGeneral(CKVUnit* army) {
     if (army == nullptr || army->removed != 0 || GetCarrierOf(*army) != nullptr || !IsAvailableForOrders(army))
         return false;
     const CProvince* at = ProvinceAt(army->location);
-    const CKVOwnerArea* home = at != nullptr ? at->GetLandArea() : nullptr;
-    CAIGeneral* best = nullptr;
-    std::int64_t bestScore = 0;
-    for (CAIGeneral* general : GeneralsOf(generals_)) {
-        if (!general->IsActive() || general->UsesUnit(army)) continue;
-        CKVOwnerArea* area = general->GetArea();
-        if (area == nullptr) continue;
-        if (home != nullptr && area == home) {
-            best = general;
-            break;
-        }
-        std::int64_t score = 0;
-        if (home != nullptr && home->GetNeighbourCount(area) > 0) {
-            score = area->IsCapitalArea() ? 0 : 1;
-        } else if (area->IsEmpty()) {
-            score = bestScore + 1;
-        } else if (const CProvince* first = area->GetFirstProvince(); first != nullptr && at != nullptr) {
-            const Point p = at->GetCenterPosition();
-            const Point q = first->GetCenterPosition();
-            const std::int64_t dx = static_cast<std::int64_t>(p.x) - q.x;
-            const std::int64_t dy = static_cast<std::int64_t>(p.y) - q.y;
-            score = dx * dx + dy * dy;
-        }
-        if (best == nullptr || score < bestScore) {
-            best = general;
-            bestScore = score;
-        }
-    }
+    // A neighbouring area counts 0 for the capital's general.
+    CAIMilitaryMinister* best =
+        NearestMinister(MinistersOf(generals_), *army, at, at != nullptr ? at->GetLandArea() : nullptr,
+                        [](const CAIMilitaryMinister& general) { return general.GetArea()->IsCapitalArea(); });
     return best != nullptr && best->AddArmy(army);
 }
 
 void CAIKing::GiveArmiesToGenerals() {
-    // The list is walked as it stood: armies that leave it are skipped.
-    std::vector<CKVUnit*> armies;
-    armies_.ForEach([&](CKVUnit* army) {
-        if (army != nullptr) armies.push_back(army);
-    });
-    for (CKVUnit* army : armies)
-        if (army->owningAgent == this && armies_.Contains(army)) GiveArmyToGeneral(army);
+    ForEachHeldUnit(armies_, this, [this](CKVUnit* army) { GiveArmyToGeneral(army); });
 }
 
 void CAIKing::ReweighDefence() {
@@ -146,9 +101,7 @@ void CAIKing::CreateInvasionGenerals(CKVCountry* enemy) {
             onSea = node->item != nullptr && node->item->area != nullptr && node->item->area->IsSeaArea();
         if (!onSea) continue;
         auto* general = new CAIInvasionGeneral(this);
-        general->SetParent(this);
-        AddChild(general);
-        generals_.AddTail(general);
+        AdoptMinister(*this, generals_, general, false);
         general->Setup(area);
     }
 }

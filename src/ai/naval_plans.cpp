@@ -267,42 +267,9 @@ void CAINavalAttackPlan::RemoveFleet(CKVUnit* fleet) {
 
 void CAINavalAttackPlan::OnFleetPlaced(CKVUnit* fleet) { OnUnitPlaced(fleet); }
 
-void CAINavalAttackPlan::OnFleetEntersCombat(CKVUnit* fleet) {
-    if (fleet == nullptr || fleet->owningAgent != this || !IsActive()) return;
-    if (IsTargetLost()) {
-        if (!Retarget()) Finish();
-        return;
-    }
-    const CProvince* target = TargetProvince();
-    if (target != nullptr && fleet->location == target->GetId()) {
-        if (executing_ == 0) Launch();
-        return;
-    }
-    if (CAIKing* king = GetKing()) king->AddFleet(fleet);
-    ComputeOwnStrength();
-    UpdateRequests();
-}
+void CAINavalAttackPlan::OnFleetEntersCombat(CKVUnit* fleet) { OnUnitEntersCombat(fleet); }
 
-void CAINavalAttackPlan::OnFleetLeavesCombat(CKVUnit* fleet) {
-    if (fleet == nullptr || fleet->owningAgent != this || !IsActive()) return;
-    if (fleet->IsRetreating()) {
-        ComputeOwnStrength();
-        EstimateRequiredStrength();
-        UpdateRequests();
-        staging_ = ChooseStaging(nullptr);
-        ScheduleAITick(this, 1, 0);
-        return;
-    }
-    if (fleet->route.IsEmpty()) return;
-    const std::int32_t next = fleet->GetNextProvince();
-    const CProvince* target = TargetProvince();
-    if (target != nullptr && next == target->GetId()) return;
-    if (!fleet->CanEnterProvince(next) || (GetOwner() != nullptr && UnitMeetsDanger(*GetOwner(), fleet))) {
-        HaltUnit(this, fleet);
-        executing_ = 0;
-        ScheduleAITick(this, 1, 0);
-    }
-}
+void CAINavalAttackPlan::OnFleetLeavesCombat(CKVUnit* fleet) { OnUnitLeavesCombat(fleet); }
 
 // ---- The break-blockade and blockade plans -----------------------------------------------------------
 
