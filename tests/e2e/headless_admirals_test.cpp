@@ -15,19 +15,12 @@
 namespace test {
 namespace {
 
-constexpr const char* kCampaign = "scenarios\\campaign.kvs";
-constexpr std::int32_t kStartYear = 1419;
-
 // Every navy may blockade (naval level 11), a second war is declared at
 // once between the two computer countries of one sea that have fleets
 // (Istaria on Ostfalia), and pirates put to sea off the capital of a third
 // that has a fleet (Loristia).
 HeadlessOptions Campaign(std::uint32_t seed, std::int32_t years) {
-    HeadlessOptions options;
-    options.seed = seed;
-    options.scenario = kCampaign;
-    options.endYear = kStartYear + years;
-    options.orderDriver = false;
+    HeadlessOptions options = SampleCampaignOptions(seed, years, false);
     options.startTechnology = 11;
     options.wars = {{"UCQ", "ENG"}};
     options.piratesOffCapitals = {"JWO"};

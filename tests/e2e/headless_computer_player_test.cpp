@@ -13,15 +13,8 @@
 namespace test {
 namespace {
 
-constexpr const char* kCampaign = "scenarios\\campaign.kvs";
-constexpr std::int32_t kStartYear = 1419;
-
 HeadlessOptions Campaign(std::uint32_t seed, std::int32_t years) {
-    HeadlessOptions options;
-    options.seed = seed;
-    options.scenario = kCampaign;
-    options.endYear = kStartYear + years;
-    return options;
+    return SampleCampaignOptions(seed, years, false);
 }
 
 // A missionary is rare in the sample campaign, whose treasuries are small

@@ -328,4 +328,15 @@ std::string ReplayAgainstAuthority(const std::filesystem::path& scratch, Headles
 // (owners, controllers, alliance and war members, capitals' owners).
 std::string FindStateBreach();
 
+// The sample campaign from its start in 1419 with the seed, played until
+// the start of the year `years` later, the order driver on or off.
+inline HeadlessOptions SampleCampaignOptions(std::uint32_t seed, std::int32_t years, bool orderDriver) {
+    HeadlessOptions options;
+    options.seed = seed;
+    options.scenario = "scenarios\\campaign.kvs";
+    options.endYear = 1419 + years;
+    options.orderDriver = orderDriver;
+    return options;
+}
+
 }  // namespace test
