@@ -273,26 +273,26 @@ void CAINavalAttackPlan::OnFleetLeavesCombat(CKVUnit* fleet) { OnUnitLeavesComba
 
 // ---- The break-blockade and blockade plans -----------------------------------------------------------
 
+namespace {
+
+// The priority of a blockade or its breaking off a sea zone: -1 for a zone
+// the country does not know or one bordering no land.
+float SeaZonePriority(const CKVCountry* country, const CProvince* zone,
+                      float (*value)(const CKVCountry&, const CProvince&), float (*priority)(float)) {
+    if (zone == nullptr || country == nullptr || Unknown(*country, *zone) || !BordersLand(*zone)) return -1.0f;
+    return priority(value(*country, *zone));
+}
+
+}  // namespace
+
 void CAIBreakBlockadePlan::SetTarget(CProvince* province, CKVOwnerArea* /*area*/) {
     CAIMilitaryPlan::SetTarget(province);
-    SetPriority(1.0f);
-    const CKVCountry* country = GetOwner();
-    if (province == nullptr || country == nullptr || Unknown(*country, *province) || !BordersLand(*province)) {
-        SetPriority(-1.0f);
-        return;
-    }
-    SetPriority(BreakBlockadePriority(BreakBlockadeValue(*country, *province)));
+    SetPriority(SeaZonePriority(GetOwner(), province, BreakBlockadeValue, BreakBlockadePriority));
 }
 
 void CAIBlockadePlan::SetTarget(CProvince* province, CKVOwnerArea* /*area*/) {
     CAIMilitaryPlan::SetTarget(province);
-    SetPriority(1.0f);
-    const CKVCountry* country = GetOwner();
-    if (province == nullptr || country == nullptr || Unknown(*country, *province) || !BordersLand(*province)) {
-        SetPriority(-1.0f);
-        return;
-    }
-    SetPriority(BlockadePriority(BlockadeValue(*country, *province)));
+    SetPriority(SeaZonePriority(GetOwner(), province, BlockadeValue, BlockadePriority));
 }
 
 float CAIBlockadePlan::EstimateRequiredStrength() {
