@@ -32,6 +32,7 @@
 #include "core/event_ids.h"
 #include "core/game_date.h"
 #include "core/kvid.h"
+#include "core/script_float_list.h"
 #include "country/country.h"
 #include "country/countrydb.h"
 #include "country/ledger.h"
@@ -353,7 +354,8 @@ TEST_F(ReportRun, EachYearsIncomesSampleIsTheLedgersIncomeOfThatYear) {
         const std::vector<float>& samples = incomes->GetLines()[static_cast<std::size_t>(i)]->GetSamples();
         ASSERT_EQ(samples.size(), closes_.size() + 1) << "category " << i;
         for (std::size_t y = 0; y < closes_.size(); ++y) {
-            const float booked = std::clamp(closes_[y].income[i], 0.0f, CKVLine::kMaxSample);
+            // Kept as the save writes it: to three decimals.
+            const float booked = RoundToScriptFloat(std::clamp(closes_[y].income[i], 0.0f, CKVLine::kMaxSample));
             EXPECT_FLOAT_EQ(samples[y + 1], booked) << "category " << i << " year " << closes_[y].year;
             anyIncome = anyIncome || booked > 0.0f;
         }
