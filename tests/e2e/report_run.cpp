@@ -14,7 +14,6 @@
 // set).
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -174,11 +173,9 @@ GraphLines LinesOf(CKVPlayer& player) {
     return lines;
 }
 
-// The samples of a loaded line are the saved ones: decimals of three
-// places, read back into the nearest float.
-bool SameAsSaved(float loaded, float kept) {
-    return std::fabs(loaded - kept) <= 0.0005f + std::fabs(kept) * 1e-6f;
-}
+// The samples of a loaded line are the saved ones: a line keeps each
+// sample as the save writes it, so it reads back to the very float.
+bool SameAsSaved(float loaded, float kept) { return loaded == kept; }
 
 // The first sample of `loaded` that is not the one `kept` holds at its
 // place, as "page P line L sample S: a against b"; empty when every one
