@@ -33,16 +33,40 @@ constexpr DigitPairs kDigitPairs;
 
 }  // namespace
 
-std::size_t FormatScriptFloat(char* buffer, float value) {
-    // v x 1000 is exact in a double for every float (24 + 10 bits), so the
-    // rounding to three places is the rounding of that product to a whole
-    // number (its fraction is exact too), ties to even as the general
-    // formatter rounds.
-    if (!(value >= 0.0f && value < 1.0e9f) || std::signbit(value)) return FormatScriptDecimal(buffer, 64, value);
+namespace {
+
+// The values the quick paths take: 0 up to a billion, positive zero.
+bool IsPlainValue(float value) { return value >= 0.0f && value < 1.0e9f && !std::signbit(value); }
+
+// A plain value in thousandths, rounded as "%.3f" rounds. v x 1000 is exact
+// in a double for every float (24 + 10 bits), so the rounding to three
+// places is the rounding of that product to a whole number (its fraction
+// is exact too), ties to even as the general formatter rounds.
+std::int64_t RoundedThousandths(float value) {
     const double scaled = static_cast<double>(value) * 1000.0;
     auto thousandths = static_cast<std::int64_t>(scaled);
     const double rest = scaled - static_cast<double>(thousandths);
     if (rest > 0.5 || (rest == 0.5 && (thousandths & 1) != 0)) ++thousandths;
+    return thousandths;
+}
+
+}  // namespace
+
+float RoundToScriptFloat(float value) {
+    if (!IsPlainValue(value)) {
+        char text[64];
+        return ScriptTextToFloat(text, FormatScriptFloat(text, value));
+    }
+    // What ScriptTextToFloat makes of the digits FormatScriptFloat writes.
+    const std::int64_t thousandths = RoundedThousandths(value);
+    const std::int64_t whole = thousandths / 1000;
+    return static_cast<float>(static_cast<double>(whole) +
+                              kThousandths.values[static_cast<std::size_t>(thousandths - whole * 1000)]);
+}
+
+std::size_t FormatScriptFloat(char* buffer, float value) {
+    if (!IsPlainValue(value)) return FormatScriptDecimal(buffer, 64, value);
+    const std::int64_t thousandths = RoundedThousandths(value);
     // Below 10^12 thousandths: the whole part fits 32 bits.
     auto whole = static_cast<std::uint32_t>(thousandths / 1000);
     const auto fraction = static_cast<std::uint32_t>(thousandths - static_cast<std::int64_t>(whole) * 1000);

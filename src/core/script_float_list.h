@@ -36,3 +36,9 @@ std::size_t FormatScriptFloat(char* buffer, float value);
 // The leading decimal of a number token as strtof reads it (a sign, digits,
 // a point), 0 without one.
 float ScriptTextToFloat(const char* text, std::size_t length);
+
+// The value as a series holds it once written and read back: the float
+// that the decimal FormatScriptFloat writes reads as. It is its own
+// rounding (writing and reading it again gives it back), so a series kept
+// this way draws the same before a save and after a load.
+float RoundToScriptFloat(float value);

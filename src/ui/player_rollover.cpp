@@ -22,6 +22,7 @@
 #include "ui/widgets/window.h"
 #include "windows/colonist_window.h"
 #include "windows/information_window.h"
+#include "windows/popup_dialog.h"
 #include "military/unit.h"
 #include "ui/player_map_input.h"
 #include "world/Culture.h"
@@ -306,13 +307,20 @@ bool CKVPlayer::BuildInterfaceText(std::int32_t x, std::int32_t y) {
 }
 
 void CKVPlayer::BuildMapText(std::int32_t x, std::int32_t y) {
-    // The open popups, then the envoys on the map.
-    popups_->ForEach([&](CDrawable* popup) {
-        auto* window = dynamic_cast<CWindow*>(popup);
-        if (window != nullptr && window->ContainsPoint(x, y))
-            if (const char* text = window->GetRollOverText(Point{x, y})) SetRollOverTexts(text, nullptr);
+    // The open popups as they are drawn (a folded one is its icon, one
+    // whose proposal lapsed is not drawn): the last drawn, on top, that
+    // gives a hint names what lies under the mouse, not the map below it.
+    // Then the envoys on the map.
+    bool onPopup = false;
+    popups_->ForEach([&](CDrawable* drawable) {
+        auto* popup = dynamic_cast<CPopupDialog*>(drawable);
+        if (popup != nullptr && popup->IsPointOnPopup(x, y) && popup->IsStillValid())
+            if (const char* text = popup->GetRollOverText(Point{x, y})) {
+                SetRollOverTexts(text, nullptr);
+                onPopup = true;
+            }
     });
-    if (!HasProvinceArray()) return;
+    if (onPopup || !HasProvinceArray()) return;
     const Point at = CGameMapBase::ScreenToMapPoint(x, y);
     if (const char* envoy = mecenats_->GetRollOverText(at.x, at.y)) {
         SetRollOverTexts(envoy, nullptr);

@@ -175,9 +175,7 @@ int CPopupDialog::HandleEvent(CKVEvent* event) {
     }
     if (folded_ != 0) {
         if (type != _CKVEVT_MOUSELBUP_) return kEventNotTaken;
-        const bool onIcon = input.x >= iconPosition_.x && input.x < iconPosition_.x + icon_->GetWidth() &&
-                            input.y >= iconPosition_.y && input.y < iconPosition_.y + icon_->GetHeight();
-        if (!onIcon) return kEventNotTaken;
+        if (!IsPointOnPopup(input.x, input.y)) return kEventNotTaken;
         folded_ = 0;
         return kEventBringToTop;
     }
@@ -233,3 +231,9 @@ int CPopupDialog::Draw(std::int32_t pass) {
 }
 
 const char* CPopupDialog::GetRollOverText(Point /*point*/) { return RollOverText(); }
+
+bool CPopupDialog::IsPointOnPopup(std::int32_t x, std::int32_t y) const {
+    if (folded_ == 0) return ContainsPoint(x, y);
+    return x >= iconPosition_.x && x < iconPosition_.x + icon_->GetWidth() && y >= iconPosition_.y &&
+           y < iconPosition_.y + icon_->GetHeight();
+}

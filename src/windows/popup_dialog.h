@@ -81,6 +81,9 @@ public:
     CSprite& GetStrip() const { return *strip_; }
     // Where the folded icon was last drawn.
     Point GetIconPosition() const { return iconPosition_; }
+    // Whether the point lies on what the popup shows: the icon where the
+    // last frame drew it while folded, else the window.
+    bool IsPointOnPopup(std::int32_t x, std::int32_t y) const;
 
 protected:
     CKVPlayer& Owner() const { return owner_; }

@@ -141,7 +141,9 @@ void CKVLine::AddSample(float value) {
         cut_ = true;
         return;
     }
-    const float sample = Clamped(value);
+    // Kept as the save writes it, so a loaded game draws the scale and
+    // the labels (which truncate) it drew before it was saved.
+    const float sample = RoundToScriptFloat(Clamped(value));
     samples_.push_back(sample);
     maximum_ = std::max(maximum_, sample);
 }
@@ -153,7 +155,8 @@ int CKVLine::ReadScript(ParseContext* context) {
     for (;;) {
         // The samples as the game writes them are taken in one sweep.
         lexer.TakePlainNumbers([this](float sample) {
-            // Read from digits: never negative nor not a number, so only
+            // Read from digits with at most three decimals: never negative
+            // nor not a number, and already as the save writes it, so only
             // the upper clamp applies.
             if (samples_.size() >= kMaxSamples) return AddSample(sample);
             const float kept = std::min(sample, kMaxSample);

@@ -47,7 +47,8 @@ public:
 
     CKVLine(std::int32_t colour, const char* name);
 
-    // Clamped into 0..1,000,000 (not a number: 0); nothing past 4,096.
+    // Clamped into 0..1,000,000 (not a number: 0) and kept to three
+    // decimals, as the save writes it; nothing past 4,096.
     void AddSample(float value);
     // The samples as one block of decimals.
     CLLiteral* WriteScript();

@@ -58,6 +58,36 @@ TEST(ScriptFloatTest, TheQuickDecimalIsTheGeneralOne) {
         ADD_FAILURE() << "not a number";
 }
 
+// A value kept as the writer writes it is the float its decimal reads back
+// as, writes the same decimal and is its own rounding: a series kept this
+// way reads back to the very floats it held (ties, the floats beside them,
+// every size of the quick path and values off it).
+TEST(ScriptFloatTest, AValueRoundedAsWrittenReadsBackToItself) {
+    std::vector<float> values = {0.0f, -0.0f, 0.0005f, 0.0625f, 1.0f / 3.0f, 65.999733f, 4096.4995f, 999999.9f,
+                                 1000000.0f, 999999936.0f, 1.0e9f, -2.5f, 1.0e-7f,
+                                 std::numeric_limits<float>::max(), std::numeric_limits<float>::infinity()};
+    for (int k = 1; k < 200000; k += 7) {
+        const float tie = static_cast<float>(k) / 2000.0f;
+        values.push_back(std::nextafter(tie, 0.0f));
+        values.push_back(std::nextafter(tie, 1.0e9f));
+    }
+    XorShiftRandom random(5);
+    for (int i = 0; i < 200000; ++i) {
+        const float scale = std::pow(10.0f, static_cast<float>(random.Below(10)));
+        values.push_back(static_cast<float>(random.AbsInt() % 1000000) / 1000000.0f * scale);
+    }
+    int wrong = 0;
+    for (const float value : values) {
+        const std::string text = Quick(value);
+        const float kept = RoundToScriptFloat(value);
+        const float read = ScriptTextToFloat(text.c_str(), text.size());
+        const bool same = kept == read && std::signbit(kept) == std::signbit(read) &&
+                          Quick(kept) == text && RoundToScriptFloat(kept) == kept;
+        if (!same && ++wrong < 10) ADD_FAILURE() << value << ": kept " << kept << ", read " << read << " from " << text;
+    }
+    EXPECT_EQ(wrong, 0);
+}
+
 // The number reader answers as strtof does for every number token the lexer
 // makes, also those that hold no number or one beyond a float's range.
 TEST(ScriptFloatTest, NumberTokensReadAsStrtofReadsThem) {

@@ -14,7 +14,6 @@
 // set).
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -32,6 +31,7 @@
 #include "core/event_ids.h"
 #include "core/game_date.h"
 #include "core/kvid.h"
+#include "core/script_float_list.h"
 #include "country/country.h"
 #include "country/countrydb.h"
 #include "country/ledger.h"
@@ -173,11 +173,9 @@ GraphLines LinesOf(CKVPlayer& player) {
     return lines;
 }
 
-// The samples of a loaded line are the saved ones: decimals of three
-// places, read back into the nearest float.
-bool SameAsSaved(float loaded, float kept) {
-    return std::fabs(loaded - kept) <= 0.0005f + std::fabs(kept) * 1e-6f;
-}
+// The samples of a loaded line are the saved ones: a line keeps each
+// sample as the save writes it, so it reads back to the very float.
+bool SameAsSaved(float loaded, float kept) { return loaded == kept; }
 
 // The first sample of `loaded` that is not the one `kept` holds at its
 // place, as "page P line L sample S: a against b"; empty when every one
@@ -353,7 +351,8 @@ TEST_F(ReportRun, EachYearsIncomesSampleIsTheLedgersIncomeOfThatYear) {
         const std::vector<float>& samples = incomes->GetLines()[static_cast<std::size_t>(i)]->GetSamples();
         ASSERT_EQ(samples.size(), closes_.size() + 1) << "category " << i;
         for (std::size_t y = 0; y < closes_.size(); ++y) {
-            const float booked = std::clamp(closes_[y].income[i], 0.0f, CKVLine::kMaxSample);
+            // Kept as the save writes it: to three decimals.
+            const float booked = RoundToScriptFloat(std::clamp(closes_[y].income[i], 0.0f, CKVLine::kMaxSample));
             EXPECT_FLOAT_EQ(samples[y + 1], booked) << "category " << i << " year " << closes_[y].year;
             anyIncome = anyIncome || booked > 0.0f;
         }

@@ -7,11 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "core/game_services.h"
 #include "core/keyword_text.h"
 #include "core/scheduler.h"
 #include "core/script_reader.h"
@@ -492,6 +494,77 @@ TEST_F(SiegeBlockTest, ASavedSiegeComesBackWithItsGarrisonProgressStarvationAndB
     EXPECT_FLOAT_EQ(city->siegeState.damage, 1.5f);
     EXPECT_EQ(city->siegeState.breaches, 2);
     EXPECT_EQ(army.siege, siege);
+}
+
+// A fight read from a save is no news: started again as the file is read,
+// it posts no start message to the local player, on the authority as on a
+// client, while the same fight begun in the game posts one.
+TEST_F(SiegeBlockTest, AFightReadFromASavePostsNoStartMessage) {
+    CKVPlayer local(6);
+    std::unique_ptr<CKVLandUnit> own;
+    Stand(own, local, 2);
+    own->counts[2] = 6000;
+    own->morale = 2.0f;
+    std::unique_ptr<CKVLandUnit> theirs;
+    Stand(theirs, b, 2);
+    theirs->counts[2] = 3000;
+    theirs->morale = 2.0f;
+    CKVCombat* fight = nullptr;
+    const auto land = [&](CKVUnit& attacker, CKVUnit& defender) {
+        fight = CreateCombat(NewDynamicID(), GetCurrentDate(), kCombatLand, 2);
+        fight->PostJoinAttacker(&attacker);
+        fight->PostJoinDefender(&defender);
+    };
+    const auto besiege = [&](CKVUnit& besieger) {
+        fight = &Besiege();
+        fight->PostJoinAttacker(&besieger);
+    };
+    const auto end = [&] {
+        if (fight != nullptr && P(2).combats != nullptr && P(2).combats->Contains(fight)) P(2).RemoveCombat(fight);
+        fight = nullptr;
+        siege = nullptr;
+    };
+    struct Case {
+        const char* name;
+        std::int32_t message;  // the one message the fight begun in the game posts
+        CKVCountry* controller;
+        std::function<void()> begin;
+    };
+    const Case cases[] = {
+        {"the local player attacks", 150, &b, [&] { land(*own, *theirs); }},
+        {"the local player is attacked", 151, &b, [&] { land(Army(6000), *own); }},
+        {"the local player besieges", 152, &b, [&] { besiege(*own); }},
+        {"the local player's city is besieged", 153, &local, [&] { besiege(Army(6000)); }},
+    };
+    const auto authority = GetGameServices().isAuthority;
+    for (const Case& c : cases) {
+        P(2).SetController(c.controller);
+        c.begin();
+        ASSERT_NE(fight, nullptr) << c.name;
+        ResetPostedMessages();
+        fight->ExecuteOwnEvent(
+            new CKVCombatEvent(_CKVEVT_COMBAT_STARTED_, fight->GetID(), fight->kind, fight->GetID(), GetCurrentDate()));
+        ASSERT_EQ(GetPostedMessages().size(), 1u) << c.name;
+        EXPECT_EQ(GetPostedMessages()[0].type, c.message) << c.name;
+        const std::string text = Written(*fight);
+        end();
+        for (const bool onTheAuthority : {true, false}) {
+            GetGameServices().isAuthority = onTheAuthority ? +[] { return true; } : +[] { return false; };
+            ResetPostedMessages();
+            fight = Read(text);
+            GetGameServices().isAuthority = authority;
+            ASSERT_NE(fight, nullptr) << c.name << "\n" << text;
+            siege = fight->AsSiegeCombat();
+            EXPECT_FALSE(fight->GetAttacker().units.IsEmpty()) << c.name << ", authority " << onTheAuthority;
+            EXPECT_TRUE(GetPostedMessages().empty())
+                << c.name << ", authority " << onTheAuthority << ": type " << GetPostedMessages().front().type;
+            end();
+        }
+    }
+    P(2).SetController(&b);
+    P(2).units->Remove(own.get());
+    P(2).units->Remove(theirs.get());
+    ResetPostedMessages();
 }
 
 TEST_F(SiegeBlockTest, SavedSiegeValuesOutsideTheirRangesAreBroughtWithin) {

@@ -394,6 +394,53 @@ TEST_F(FoldedPopupTest, FoldedIconsStackAndOnlyALeftReleaseOnTheIconUnfoldsOne) 
     EXPECT_EQ(first->GetIconPosition().y, CKVPlayer::kPopupStackTop + CPopupDialog::kStackStep);
 }
 
+// The mouse over a folded icon shows that popup's hint; where its window
+// would stand the folded popup shows none, nor does one whose proposal
+// lapsed; once unfolded, its window shows the hint.
+TEST_F(FoldedPopupTest, HoveringAFoldedIconShowsItsPopupsHint) {
+    auto* discoveries = new CKVAnswerExchangeDiscoveriesWindow(*player, others[0]);
+    auto* trade = new CKVAnswerOfferTradeAgreementWindow(*player, others[1]);
+    ASSERT_TRUE(discoveries->IsFolded());
+    ASSERT_TRUE(trade->IsFolded());
+    const std::string discoveriesHint = discoveries->RollOverText();
+    const std::string tradeHint = trade->RollOverText();
+    ASSERT_FALSE(discoveriesHint.empty());
+    ASSERT_NE(discoveriesHint, tradeHint);
+    const auto hover = [&](Point at) {
+        DrawPopups();
+        MoveCursor(at.x, at.y);
+        Tick(*player);
+        return std::string(player->GetRollOverTitle());
+    };
+    DrawPopups();
+    const Point first = discoveries->GetIconPosition();
+    const Point second = trade->GetIconPosition();
+    EXPECT_EQ(hover(Point{first.x + 4, first.y + 4}), discoveriesHint);
+    EXPECT_EQ(hover(Point{second.x + 4, second.y + 4}), tradeHint);
+    EXPECT_EQ(hover(Point{second.x + discoveries->GetIcon().GetWidth() - 1, second.y + 1}), tradeHint)
+        << "the icon's last column";
+    EXPECT_NE(hover(Point{second.x - 2, second.y + 4}), tradeHint) << "beside the icon";
+    // The window placed over the map, away from the interface.
+    discoveries->SetPosition(300, 200);
+    const Point window{300 + discoveries->GetWidth() / 2, 200 + discoveries->GetHeight() / 2};
+    EXPECT_NE(hover(window), discoveriesHint) << "the folded popup's window is not shown";
+    discoveries->Unfold();
+    EXPECT_EQ(hover(window), discoveriesHint);
+
+    // A popup whose proposal lapsed is not drawn and gives no hint.
+    CKVAlliance* alliance = AddAlliance(kAllianceMilitary, {others[2]});
+    auto* invitation = new CKVAnswerInvitationWindow(*player, alliance->GetIdentity(), others[2]);
+    ASSERT_TRUE(invitation->IsFolded());
+    const std::string invitationHint = invitation->RollOverText();
+    DrawPopups();
+    const Point icon = invitation->GetIconPosition();
+    EXPECT_EQ(hover(Point{icon.x + 4, icon.y + 4}), invitationHint);
+    RemoveAlliance(alliance);
+    MoveCursor(icon.x + 4, icon.y + 4);
+    Tick(*player);
+    EXPECT_NE(std::string(player->GetRollOverTitle()), invitationHint);
+}
+
 TEST_F(FoldedPopupTest, AFoldedStripRestsThenPulsesAsATriangle) {
     auto* popup = new CKVAnswerExchangeDiscoveriesWindow(*player, others[0]);
     DrawPopups();

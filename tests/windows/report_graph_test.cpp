@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -414,6 +415,48 @@ TEST_F(ReportGraphTest, PackedLinesWriteTheBytesOfOneObjectPerSampleAndReadBackE
     ASSERT_EQ(mine.size(), values.size());
     EXPECT_FLOAT_EQ(mine[3], 0.333f);
     EXPECT_FLOAT_EQ(mine[7], 1000000.0f);
+}
+
+// A loaded game draws what it drew before it was saved. The save keeps
+// three decimals and the axis labels truncate, so a line keeps each sample
+// as the save writes it: read back, it holds the same floats and draws the
+// same scale and labels. The first value lies just below 52.5 (written
+// "52.500"): four fifths of it is 41.99... in memory, 42 once read back.
+TEST_F(ReportGraphTest, ALoadedLineHoldsTheSamplesItSavedAndDrawsTheSameAxis) {
+    const std::vector<float> values = {std::nextafter(52.5f, 0.0f), 1.0f / 3.0f, 0.0625f, 0.0005f, 12.3456f,
+                                       4096.4995f, 999999.9f, 1000000.0f};
+    for (const float value : values) {
+        CKVEYRVictoryStatusGraph graph;
+        CKVLine* line = graph.FindLine(Tag());
+        line->AddSample(0.0f);
+        line->AddSample(value);
+        graph.Draw(0);
+        const std::vector<std::string> drawn = graph.GetDrawnValueLabels();
+        const float scale = graph.GetDrawnScale();
+
+        std::unique_ptr<CLSList> block(graph.WriteScript());
+        ParseContext writing("graph.txt", CLexer::ToText{});
+        ASSERT_EQ(block->WriteText(&writing, 0), 0);
+        const std::string text = writing.lexer->GetWrittenText();
+        CKVEYRVictoryStatusGraph loaded;
+        ParseContext reading("graph.txt", CLexer::FromText{text});
+        ASSERT_TRUE(reading.lexer->NextToken());
+        ASSERT_EQ(loaded.ReadScript(&reading), 0) << text;
+        EXPECT_EQ(loaded.FindLine(Tag())->GetSamples(), line->GetSamples()) << value << ": " << text;
+        loaded.Draw(0);
+        EXPECT_EQ(loaded.GetDrawnScale(), scale) << value;
+        EXPECT_EQ(loaded.GetDrawnValueLabels(), drawn) << value;
+
+        // Written again: the same text.
+        std::unique_ptr<CLSList> again(loaded.WriteScript());
+        ParseContext rewriting("again.txt", CLexer::ToText{});
+        ASSERT_EQ(again->WriteText(&rewriting, 0), 0);
+        EXPECT_EQ(rewriting.lexer->GetWrittenText(), text) << value;
+    }
+    CKVEYRVictoryStatusGraph graph;
+    graph.FindLine(Tag())->AddSample(std::nextafter(52.5f, 0.0f));
+    graph.Draw(0);
+    EXPECT_EQ(graph.GetDrawnValueLabels(), (std::vector<std::string>{"52", "42", "31", "21", "10"}));
 }
 
 // Golden pixels of the plot: a line longer than the last line is cut to
