@@ -22,6 +22,7 @@
 #include "shell/frame_probe.h"
 #include "shell/imagebase.h"
 #include "shell/shell_settings.h"
+#include "shell/winmain.h"
 #include "support/engine_state.h"
 #include "shell/picture_fixture.h"
 
@@ -283,6 +284,44 @@ TEST_F(MainLoopTest, ABuildStepTakesOnlyTheScreenshotKeyAndHoldsTheRestForTheLoo
     PumpScreenshotKeyWhileBuilding();
     EXPECT_EQ(g_screenshotsSaved, 300);
 
+    DestroyMainWindow();
+}
+
+// The files a game's build reads pump as its steps do: F11 only; its steps
+// show on the probe; once built, a file closed hands on every message
+// again, the ones kept first.
+TEST_F(MainLoopTest, FilesReadWhileAGameIsBuiltTakeOnlyTheScreenshotKey) {
+    ASSERT_TRUE(CreateMainWindow());
+    CreateInputDevice();
+    ASSERT_TRUE(StartClock(kClockPeriodMs));
+    g_screenshotsSaved = 0;
+    GetInputServices().saveScreenshot = [] {
+        ++g_screenshotsSaved;
+        return true;
+    };
+    CFile::SetCloseHook(PumpMessageWhileLoading);
+
+    BeginGameLoadingBar();
+    SDL_Event click{};
+    click.type = SDL_MOUSEBUTTONDOWN;
+    click.button.button = SDL_BUTTON_LEFT;
+    SDL_PushEvent(&click);
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.sym = SDLK_F11;
+    SDL_PushEvent(&key);
+    for (int file = 0; file < 3; ++file) CFile closed;
+    EXPECT_EQ(g_screenshotsSaved, 1);
+    EXPECT_EQ(GetScheduler().InputCount(), 0) << "the click waits for the build's end";
+    ShowGameLoadingStep("INIT_PROVINCES");
+    ShowGameLoadingStep("INIT_SCENARIO");
+    EXPECT_EQ(GetFrameProbe().GameLoadingSteps.load(), 2);
+    EndGameLoadingBar();
+    EXPECT_EQ(GetFrameProbe().GameLoadingSteps.load(), 0);
+
+    { CFile closed; }
+    EXPECT_EQ(GetScheduler().InputCount(), 1) << "the kept click, once the game is built";
+    CFile::SetCloseHook(nullptr);
     DestroyMainWindow();
 }
 
