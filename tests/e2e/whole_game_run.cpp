@@ -1054,9 +1054,10 @@ std::vector<Step> WarFromTheMenu() {
 // The player's army nearest to an army of a country at war with the player
 // (the campaign's war: the first nation besieges its neighbour, whose army
 // stands beside the siege) is selected by a drag box and sent onto it by a
-// right click on the minimap. The side bar shows the battle while it is
-// fought; it ends with a land battle won or lost in the message log, naming
-// the province, and the two armies no longer fighting.
+// right click on the map (on the minimap when it is off the screen). The
+// side bar shows the battle while it is fought (the enemy may strike
+// first); it ends with a land battle won or lost in the message log,
+// naming the province, and the player's armies no longer fighting.
 
 // The side-bar panel of a land battle of the selected army.
 constexpr std::int32_t kLandBattlePanelNumber = 5;
@@ -1065,10 +1066,10 @@ constexpr std::int32_t kBattleLostMessage = 125;
 constexpr std::int32_t kBattleWonMessage = 126;
 
 struct BattlePlaces {
-    // The player's army's province and the enemy army's.
-    std::atomic<std::int32_t> own{0}, enemy{0}, enemyMiniX{-1}, enemyMiniY{-1};
+    // The player's army's province and the enemy army's, and where a right
+    // click on the map or the minimap sends the army there.
+    std::atomic<std::int32_t> own{0}, enemy{0}, targetX{-1}, targetY{-1};
     // Main-thread readings for the waits.
-    std::atomic<std::int32_t> enemyNow{0};
     std::atomic<bool> fighting{false};
     std::atomic<bool> result{false};
     // The province the battle was fought in.
@@ -1140,17 +1141,27 @@ void FindBattle() {
     for (const std::int32_t at : enemies) list += " " + std::to_string(at);
     std::fprintf(stderr, "harness: enemy armies in%s; the player's army in %d is %d moves from the one in %d\n",
                  list.c_str(), static_cast<int>(own), static_cast<int>(best), static_cast<int>(enemy));
-    Point mini{};
-    if (enemy == 0 || !MiniMapPointOfProvince(enemy, mini)) return;
-    g_battle.enemyMiniX = mini.x;
-    g_battle.enemyMiniY = mini.y;
     g_battle.enemy = enemy;
     g_battle.own = own;
 }
 
-// Where the enemy army now stands (the first found in the province of the
-// order or elsewhere), whether the player's selected army fights, and a
-// battle's line in the message log naming its province (main thread).
+// Where a right click sends the selected army onto the enemy (main thread,
+// the view on the army): the enemy's province on the map when it shows,
+// else its point on the minimap; x -1 without either.
+void FindBattleTarget() {
+    CKVPlayer* player = GetLocalPlayer();
+    g_battle.targetX = -1;
+    Point at{};
+    if (player == nullptr) return;
+    if (!ScreenPointOfProvince(*player, g_battle.enemy.load(), at) &&
+        !MiniMapPointOfProvince(g_battle.enemy.load(), at))
+        return;
+    g_battle.targetY = at.y;
+    g_battle.targetX = at.x;
+}
+
+// Whether an army of the player fights a battle (and where), and a
+// battle's line in the message log naming that province (main thread).
 void ReadBattle() {
     CKVPlayer* player = GetLocalPlayer();
     if (player == nullptr) return;
@@ -1211,12 +1222,14 @@ std::vector<Step> Battle() {
         {"battle-army-selected", [] { SelectArmyIn(g_battle.own.load()); },
          [](const FrameProbe& p) { return p.SelectedUnitProvince.load() == g_battle.own.load(); }, seconds(30), 10,
          true},
-        // Onto the enemy by a right click on the minimap; the log of lines
+        // Onto the enemy by a right click; the log of lines
         // starts afresh, so that the battle's line is this battle's.
         {"battle",
          [] {
              RunOnMainThread(ClearGameLog);
-             RightClickScreen(g_battle.enemyMiniX.load(), g_battle.enemyMiniY.load());
+             RunOnMainThread(FindBattleTarget);
+             if (g_battle.targetX.load() < 0) std::fprintf(stderr, "harness: the enemy's province is out of reach\n");
+             RightClickScreen(g_battle.targetX.load(), g_battle.targetY.load());
              WaitFrames(3, seconds(5));
              SetClockRunning(true);
          },
