@@ -26,6 +26,7 @@
 #include "game/event_targets.h"
 #include "game/game_event_server.h"
 #include "game/global.h"
+#include "game/interface_section.h"
 #include "game/loading_steps.h"
 #include "game/random_world.h"
 #include "game/saved_random.h"
@@ -158,6 +159,7 @@ bool CKVGame::Initialise() {
     SeedGameRandom(static_cast<std::uint32_t>(seed_));
     SetSavedGameRandom(0);
     ShowLoadingStep("INIT_SCENARIO");
+    TakeFileMapMode();
     if (!LoadGameFile(path_.c_str())) {
         Trace("file failed");
         return false;
@@ -209,7 +211,9 @@ bool CKVGame::Initialise() {
             if (GetCountryByIndex(index) != nullptr && GetControllerKind(index) == 1) human = index;
         if (human == 0 && GetLocalPlayer() != nullptr) human = GetLocalPlayer()->GetIndex();
         CGameMapBase::InitKnownWorld(human);
-        SetMapMode(human, kMapModePolitical);
+        // A save opens on the map mode it was saved in.
+        const std::int32_t fileMode = TakeFileMapMode();
+        SetMapMode(human, fileMode >= 0 ? fileMode : kMapModePolitical);
     }
 
     HandOutOwnIdentities();

@@ -71,7 +71,16 @@ bool TakeInt(ParseContext* context, std::int32_t low, std::int32_t high, std::in
     return true;
 }
 
+// The map mode the last section read named, -1 for none.
+std::int32_t g_fileMapMode = -1;
+
 }  // namespace
+
+std::int32_t TakeFileMapMode() {
+    const std::int32_t mode = g_fileMapMode;
+    g_fileMapMode = -1;
+    return mode;
+}
 
 CLSList* WriteInterfaceSection() {
     CKVViewState& view = GetViewState();
@@ -122,6 +131,7 @@ int ReadInterfaceSection(ParseContext* context) {
             }
             case KW_mapmode:
                 if (TakeInt(context, 0, kMapModeCount - 1, number)) {
+                    g_fileMapMode = number;
                     const CKVPlayer* player = GetLocalPlayer();
                     SetMapMode(player != nullptr ? player->GetIndex() : GetMapModeReferenceCountry(), number);
                 }

@@ -4,6 +4,8 @@
 // treasury panel toggles).
 #pragma once
 
+#include <cstdint>
+
 class CLSList;
 class ParseContext;
 
@@ -13,3 +15,7 @@ CLSList* WriteInterfaceSection();
 // of their range are reported ("Illegal Argument") and left; a group keeps
 // only identities that still name a live object.
 int ReadInterfaceSection(ParseContext* context);
+// The map mode the last section read named, -1 when none did since the
+// last take; taking it forgets it. A game built from a save keeps it
+// rather than opening on the political map.
+std::int32_t TakeFileMapMode();

@@ -98,4 +98,11 @@ void ResetFrameProbe() {
     g_probe.OpenPopups.store(0);
     g_probe.ReportPage.store(-1);
     g_probe.Frames.store(0);
+    g_probe.GameLoadingSteps.store(0);
+    g_probe.ScreenshotsWhileBuilding.store(0);
 }
+
+void NoteGameLoadingBegun() { g_probe.GameLoadingSteps.store(0); }
+void NoteGameLoadingStep() { g_probe.GameLoadingSteps.fetch_add(1); }
+void NoteGameLoadingEnded() { g_probe.GameLoadingSteps.store(0); }
+void NoteScreenshotWhileBuilding() { g_probe.ScreenshotsWhileBuilding.fetch_add(1); }

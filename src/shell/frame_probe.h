@@ -52,6 +52,11 @@ struct FrameProbe {
     std::atomic<std::int32_t> ReportPage{-1};
     // Main-loop frames published since start.
     std::atomic<std::uint64_t> Frames{0};
+    // While a game is built: how many of its loading steps have shown (0
+    // outside a build). Set by the build itself, which runs no frame.
+    std::atomic<std::int32_t> GameLoadingSteps{0};
+    // Screenshots saved by F11 while a game was built, since start.
+    std::atomic<std::int32_t> ScreenshotsWhileBuilding{0};
 };
 
 // The values of the last published frame (any thread may read them).
@@ -60,3 +65,9 @@ const FrameProbe& GetFrameProbe();
 void PublishFrameProbe();
 // Back to the values at start (start-up, tests).
 void ResetFrameProbe();
+// A game's build: its loading bar begins (0 steps), shows a step, ends.
+void NoteGameLoadingBegun();
+void NoteGameLoadingStep();
+void NoteGameLoadingEnded();
+// F11's screenshot was saved while a game was built.
+void NoteScreenshotWhileBuilding();

@@ -47,6 +47,13 @@ ShellState g_state;
 std::unique_ptr<platform::Window> g_window;
 // The program's own messages: the quit message, with its code.
 std::deque<int> g_postedQuits;
+// Window messages taken while a game was built and kept for the main loop,
+// in the order they came.
+std::deque<platform::WindowMessage> g_heldMessages;
+// The most messages kept at once; past it the rest wait in the window.
+constexpr std::size_t kMostHeldMessages = 1024;
+// The most messages one build step takes from the window.
+constexpr int kMessagesABuildStep = 256;
 std::atomic<bool> g_frontEndFramePresented{false};
 
 constexpr auto kPassSleep = std::chrono::milliseconds(10);
@@ -62,6 +69,12 @@ struct QueuedMessage {
 // Takes the next message: window messages first, the quit message once no
 // window message is left.
 bool TakeMessage(QueuedMessage& message) {
+    if (!g_heldMessages.empty()) {
+        message.quit = false;
+        message.window = g_heldMessages.front();
+        g_heldMessages.pop_front();
+        return true;
+    }
     if (g_window && g_window->NextMessage(message.window)) {
         message.quit = false;
         return true;
@@ -248,6 +261,7 @@ void ResetShellState() {
     g_state = ShellState{};
     SetWindowActive(true);
     g_postedQuits.clear();
+    g_heldMessages.clear();
     g_frontEndFramePresented.store(false);
     ResetFrameProbe();
 }
@@ -273,7 +287,10 @@ bool CreateMainWindow() {
     return true;
 }
 
-void DestroyMainWindow() { g_window.reset(); }
+void DestroyMainWindow() {
+    g_window.reset();
+    g_heldMessages.clear();
+}
 
 platform::Window* GetMainWindow() { return g_window.get(); }
 
@@ -350,6 +367,22 @@ int PumpOneMessage(bool holdWindowQuit) {
 int PumpMessages() { return PumpOneMessage(false); }
 
 void PumpMessageWhileLoading() { PumpOneMessage(true); }
+
+void PumpScreenshotKeyWhileBuilding() {
+    for (int taken = 0; taken < kMessagesABuildStep && g_window && g_heldMessages.size() < kMostHeldMessages;
+         ++taken) {
+        platform::WindowMessage message;
+        if (!g_window->NextMessage(message)) return;
+        if (message.kind == platform::MessageKind::Quit) {
+            g_state.QuitHeld = true;
+        } else if (message.kind == platform::MessageKind::KeyDown && message.code == platform::vk::kF11) {
+            const InputServices& services = GetInputServices();
+            if (services.saveScreenshot != nullptr && services.saveScreenshot()) NoteScreenshotWhileBuilding();
+        } else {
+            g_heldMessages.push_back(message);
+        }
+    }
+}
 
 // --------------------------------------------------------------------- loop
 

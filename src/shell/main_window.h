@@ -86,6 +86,12 @@ int PumpMessages();
 // is held, and the main loop's next pass shuts down in order, never from
 // inside a reader.
 void PumpMessageWhileLoading();
+// Between the steps of a game's build: takes the window's waiting messages
+// (a bounded number) and handles only F11, whose screenshot shows the
+// loading bar, and the window going away, which is held as above. Every
+// other message is kept, in order, for the main loop once the game is
+// built: nothing reaches the half-built game.
+void PumpScreenshotKeyWhileBuilding();
 
 // Runs the main loop until the quit message is taken; its code.
 int RunMainLoop();

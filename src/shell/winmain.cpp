@@ -41,6 +41,7 @@
 #include "shell/client.h"
 #include "shell/display_list.h"
 #include "shell/font.h"
+#include "shell/frame_probe.h"
 #include "shell/imagebase.h"
 #include "shell/intro_movie.h"
 #include "shell/main_window.h"
@@ -366,11 +367,24 @@ void BeginGameLoadingBar() {
     auto* bar = new CLoadingBar;
     bar->Begin();
     SetGameLoadingBar(bar);
+    NoteGameLoadingBegun();
+    // The files the build reads take only F11 and the window going away.
+    CFile::SetCloseHook(PumpScreenshotKeyWhileBuilding);
 }
 
-void ShowGameLoadingStep(const char* key) { ShowLoadingCaption(GetGameLoadingBar(), key); }
+// Each step's caption is drawn before F11 is looked for, so that its
+// screenshot shows the bar.
+void ShowGameLoadingStep(const char* key) {
+    ShowLoadingCaption(GetGameLoadingBar(), key);
+    NoteGameLoadingStep();
+    PumpScreenshotKeyWhileBuilding();
+}
 
 void EndGameLoadingBar() {
+    // The last caption still shows: a press since the last step is taken.
+    PumpScreenshotKeyWhileBuilding();
+    NoteGameLoadingEnded();
+    CFile::SetCloseHook(PumpMessageWhileLoading);
     CLoadingBar* bar = GetGameLoadingBar();
     if (bar == nullptr) return;
     bar->SetText("");

@@ -86,3 +86,9 @@ bool StartGameClock();
 void LoadSoundSlots(CSound& sound, CLoadingBar* bar);
 // Shows the text of a key as the loading bar's caption and draws the bar.
 void ShowLoadingCaption(CLoadingBar* bar, const char* key);
+// The loading bar of a game's build: made over the screen as it is, a
+// step's caption shown (F11 taken meanwhile, see
+// PumpScreenshotKeyWhileBuilding), and gone once the game is built.
+void BeginGameLoadingBar();
+void ShowGameLoadingStep(const char* key);
+void EndGameLoadingBar();

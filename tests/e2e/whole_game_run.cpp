@@ -1,18 +1,20 @@
 // The whole-game run of the player harness: the road a person takes from
 // the main menu to the end of a game and back. The settings page and back;
 // the single-player page with the campaign, a nation and the options box;
-// Start, the start box and the hints; days at the fastest speed; the go-to
-// box sending the view to another country's capital; the clock paused by
-// its button; an own city's panel from the map, the diplomacy panel from
-// its button, F1's info box, the console's `info`, the year's report on its
-// history chapter; the treasury button, the capital, an army selected by a
-// drag box and marched by right clicks on the map and the minimap; one
-// panel opened from a notifier, the map and the right-click menu showing
-// the same; war declared on a neighbour and the war notifier; the game
-// menu's save, more days, the save loaded (its
-// date comes back), the in-game options with the fastest speed kept in
-// config.zrk; quit with yes, the loser page, the main menu and Escape: the
-// program ends with 0. Each named step leaves a picture.
+// Start, the loading bar, the start box and the hints; days at the fastest
+// speed; the go-to box sending the view to another country's capital; the
+// clock paused by its button; an own city's panel from the map, the
+// diplomacy panel from its button, F1's info box, the console's `info`, the
+// year's report on its history chapter; the treasury button, the capital,
+// an army selected by a drag box and marched by right clicks on the map
+// and the minimap; one panel opened from a notifier, the map and the
+// right-click menu showing the same; war declared on a neighbour and the
+// war notifier; an army sent onto the enemy's and the battle fought to its
+// end; the game menu's save of the cultures map zoomed out, more days on
+// another map and zoom, the save loaded (its date, map mode and zoom come
+// back), the in-game options with the fastest speed kept in config.zrk;
+// quit with yes, the loser page, the main menu and Escape: the program
+// ends with 0. Each named step leaves a picture.
 //
 // This file is part of player_harness.cpp (included there, after the
 // country run, whose map places and interface clicks it uses).
@@ -24,6 +26,7 @@
 #include "ui/widgets/right_click_menu.h"
 #include "ui/goto_box.h"
 #include "ui/info_box.h"
+#include "ui/message_log.h"
 #include "windows/end_of_year_report.h"
 #include "windows/report_frame.h"
 #include "windows/report_page.h"
@@ -41,6 +44,8 @@ struct WholeGameView {
     std::atomic<std::int32_t> chapter{-1};
     std::atomic<std::int32_t> reportPage{-1};
     std::atomic<bool> clockRunning{false};
+    std::atomic<std::int32_t> mapMode{-1};
+    std::atomic<std::int32_t> zoom{-1};
 };
 WholeGameView g_whole;
 
@@ -62,6 +67,8 @@ void ReadWholeGame() {
         if (const CKVPage* page = player->GetChapter(g_whole.chapter.load()).GetCurrentPage())
             g_whole.reportPage = page->GetPageIndex();
     g_whole.clockRunning = GetClock() != nullptr && GetClock()->IsRunning();
+    g_whole.mapMode = GetCurrentMapMode();
+    g_whole.zoom = CGameMapBase::GetZoomShift();
 }
 
 std::function<bool(const FrameProbe&)> WholeGameShows(std::function<bool()> question) {
@@ -153,7 +160,15 @@ std::vector<Step> MenuToRunningGame() {
         ClickOnPage("difficulty-hard", 534 + 6, 156 + 24 * 3 + 6, false),
         ClickOnPage("options-accept", 374 + 20, 305 + 10, false),
         {"start", [] { Click(642 + 20, 552 + 10); }, nullptr, seconds(10), 0, false},
-        WaitForGame("game-loaded", false),
+        // F11 once the build shows its first step: the picture is taken at
+        // a later step, the loading bar on the screen.
+        {"loading-bar", nullptr, [](const FrameProbe& p) { return p.GameLoadingSteps.load() > 0; }, seconds(60), 0,
+         true},
+        {"game-loaded", nullptr,
+         [](const FrameProbe& p) {
+             return p.FrontEndPage.load() == -1 && p.LocalCountry.load() > 0 && p.ScreenshotsWhileBuilding.load() == 1;
+         },
+         seconds(90), 10, false},
         {"start-box", nullptr,
          [](const FrameProbe& p) { return p.OpenWindows.load() > 0 && p.GameDateDays.load() >= 0; }, seconds(30),
          30, true},
@@ -191,8 +206,7 @@ std::vector<Step> GotoBoxAndPause() {
              CloseMessageBoxes();
              TypeLetter('?');
          },
-         // No picture while the box is open: F11 would type its code there.
-         WholeGameShows([] { return g_whole.gotoOpen.load(); }), seconds(20), 5, false},
+         WholeGameShows([] { return g_whole.gotoOpen.load(); }), seconds(20), 5, true},
         {"goto-capital",
          [] {
              TypeText(Locked(g_farCountryName));
@@ -280,12 +294,43 @@ std::vector<Step> PanelsAndBoxes() {
     };
 }
 
-// The game menu: a save, more days with the clock running again, the save
-// loaded (its date comes back), the options with the fastest speed kept in
-// config.zrk, quit with yes; the loser page, the main menu and Escape.
+// The map mode and zoom the save keeps.
+std::atomic<std::int32_t> g_savedMapMode{-1}, g_savedZoom{-1};
+constexpr std::int32_t kZoomInButton = 6;
+constexpr std::int32_t kZoomOutButton = 7;
+constexpr std::int32_t kPoliticalMapButton = 59;
+constexpr std::int32_t kCulturesMapButton = 61;
+
+// The interface buttons of a map mode and a zoom, clicked as a person does.
+void ChooseMapModeAndZoom(std::int32_t modeButton, std::int32_t zoomButton) {
+    CloseMessageBoxes();
+    ClickInterfaceButton(modeButton, "a map mode's button");
+    WaitFrames(5, seconds(5));
+    ClickInterfaceButton(zoomButton, "a zoom button");
+    WaitFrames(5, seconds(5));
+}
+
+// The game menu: a save (of the cultures map, zoomed out), more days with
+// the clock running again and the political map zoomed in, the save loaded
+// (its date, map mode and zoom come back), the options with the fastest
+// speed kept in config.zrk, quit with yes; the loser page, the main menu
+// and Escape.
 std::vector<Step> SaveLoadAndEnd() {
     const seconds step{20};
     return {
+        {"map-to-save",
+         [] {
+             RunOnMainThread(ReadWholeGame);
+             const std::int32_t before = g_whole.mapMode.load();
+             ChooseMapModeAndZoom(kCulturesMapButton, kZoomOutButton);
+             RunOnMainThread(ReadWholeGame);
+             g_savedZoom = g_whole.zoom.load();
+             g_savedMapMode = g_whole.mapMode.load();
+             std::fprintf(stderr, "harness: the map mode %d -> %d, zoom %d, before the save\n",
+                          static_cast<int>(before), static_cast<int>(g_savedMapMode.load()),
+                          static_cast<int>(g_savedZoom.load()));
+         },
+         [](const FrameProbe&) { return g_savedMapMode.load() >= 0; }, step, 5, true},
         {"menu",
          [] {
              // The run's own save is the only one in the folder (the sample
@@ -301,6 +346,11 @@ std::vector<Step> SaveLoadAndEnd() {
              ClickBrowserOK();
          },
          [](const FrameProbe& p) { return p.GameMenu.load() == -1 && SaveGames().size() == 1; }, step, 5, false},
+        {"map-changed", [] { ChooseMapModeAndZoom(kPoliticalMapButton, kZoomInButton); },
+         WholeGameShows([] {
+             return g_whole.mapMode.load() != g_savedMapMode.load() && g_whole.zoom.load() != g_savedZoom.load();
+         }),
+         step, 5, false},
         {"clock-again", [] { ClickInterfaceButton(kPauseButton, "the pause button"); },
          WholeGameShows([] { return g_whole.clockRunning.load(); }), step, 0, false},
         {"more-days", nullptr,
@@ -328,6 +378,17 @@ std::vector<Step> SaveLoadAndEnd() {
          },
          seconds(90), 30, true},
         PressTheStartBox("running-again"),
+        {"map-restored",
+         [] {
+             RunOnMainThread(ReadWholeGame);
+             std::fprintf(stderr, "harness: after the load the map mode is %d and the zoom %d (saved: %d and %d)\n",
+                          static_cast<int>(g_whole.mapMode.load()), static_cast<int>(g_whole.zoom.load()),
+                          static_cast<int>(g_savedMapMode.load()), static_cast<int>(g_savedZoom.load()));
+         },
+         WholeGameShows([] {
+             return g_whole.mapMode.load() == g_savedMapMode.load() && g_whole.zoom.load() == g_savedZoom.load();
+         }),
+         step, 0, false},
         {"options",
          [] {
              CloseMessageBoxes();
@@ -968,6 +1029,223 @@ std::vector<Step> WarFromTheMenu() {
              });
          },
          ShowsPanel(CDiplomacyWindow::kPanel), seconds(20), 10, true},
+        // The same panel from its interface button shows the same pixels.
+        {"diplomacy-from-its-button",
+         [] {
+             {
+                 std::lock_guard<std::mutex> lock(g_pixelsLock);
+                 g_panelPictures.clear();
+             }
+             KeepPanelPixels();
+             ClickInterfaceButton(kTreasuryButton, "the treasury button");
+             WaitFor([] { return GetFrameProbe().ShownPanel.load() == kTreasuryPanel; }, seconds(10));
+             ClickInterfaceButton(kDiplomacyButton, "the diplomacy button");
+             WaitFor([] { return GetFrameProbe().ShownPanel.load() == CDiplomacyWindow::kPanel; }, seconds(10));
+             PointerAside();
+         },
+         ShowsPanel(CDiplomacyWindow::kPanel), seconds(20), 10, true},
+        {"the-same-diplomacy-panel", KeepPanelPixels, [](const FrameProbe&) { return PanelPicturesAgree(); },
+         seconds(5), 0, false},
+    };
+}
+
+// ---- a battle
+//
+// The player's army nearest to an army of a country at war with the player
+// (the campaign's war: the first nation besieges its neighbour, whose army
+// stands beside the siege) is selected by a drag box and sent onto it by a
+// right click on the map (on the minimap when it is off the screen). The
+// side bar shows the battle while it is fought (the enemy may strike
+// first); it ends with a land battle won or lost in the message log,
+// naming the province, and the player's armies no longer fighting.
+
+// The side-bar panel of a land battle of the selected army.
+constexpr std::int32_t kLandBattlePanelNumber = 5;
+// The message types of a land battle lost and won.
+constexpr std::int32_t kBattleLostMessage = 125;
+constexpr std::int32_t kBattleWonMessage = 126;
+
+struct BattlePlaces {
+    // The player's army's province and the enemy army's, and where a right
+    // click on the map or the minimap sends the army there.
+    std::atomic<std::int32_t> own{0}, enemy{0}, targetX{-1}, targetY{-1};
+    // Main-thread readings for the waits.
+    std::atomic<bool> fighting{false};
+    std::atomic<bool> result{false};
+    // The province the battle was fought in.
+    std::atomic<std::int32_t> field{0};
+};
+BattlePlaces g_battle;
+
+bool AtWarWithPlayer(const CKVPlayer& player, const CKVCountry& other) {
+    return &other != &player && other.eliminated == 0 &&
+           player.GetDiplomacy()->relationrecords[other.GetIndex()].atwar != 0;
+}
+
+// An army on land, not removed and outside a fleet.
+bool ArmyOnLand(const CKVUnit* unit) {
+    if (unit == nullptr || unit->removed != 0 || unit->IsNavalUnit() || unit->location <= 0) return false;
+    const CProvince* p = GetProvince(unit->location);
+    return p != nullptr && p->IsLand();
+}
+
+// Land moves from the province to each land province (at most `limit`).
+std::map<std::int32_t, std::int32_t> LandDistances(std::int32_t from, std::int32_t limit) {
+    std::map<std::int32_t, std::int32_t> distance{{from, 0}};
+    std::vector<std::int32_t> frontier{from};
+    for (std::int32_t d = 1; d <= limit && !frontier.empty(); ++d) {
+        std::vector<std::int32_t> next;
+        for (const std::int32_t id : frontier) {
+            const CProvince* p = GetProvince(id);
+            for (std::int32_t i = 0; p != nullptr && i < p->GetNeighbourCount(); ++i) {
+                const std::int32_t n = p->GetNeighbour(i);
+                const CProvince* q = GetProvince(n);
+                if (q == nullptr || !q->IsLand() || distance.count(n) != 0) continue;
+                distance[n] = d;
+                next.push_back(n);
+            }
+        }
+        frontier = std::move(next);
+    }
+    return distance;
+}
+
+// The player's army and the enemy army nearest to each other by land
+// (main thread); both provinces stay 0 without such a pair.
+void FindBattle() {
+    CKVPlayer* player = GetLocalPlayer();
+    if (player == nullptr) return;
+    std::vector<std::int32_t> enemies;
+    for (std::int32_t index = 1; index < GetCountryCount(); ++index) {
+        CKVCountry* other = GetCountryByIndex(index);
+        if (other == nullptr || !AtWarWithPlayer(*player, *other)) continue;
+        other->units.ForEach([&](CKVUnit* unit) {
+            if (ArmyOnLand(unit) && unit->battle == nullptr) enemies.push_back(unit->location);
+        });
+    }
+    std::int32_t best = -1, own = 0, enemy = 0;
+    player->units.ForEach([&](CKVUnit* unit) {
+        if (!ArmyOnLand(unit) || unit->battle != nullptr || !unit->route.IsEmpty()) return;
+        const auto distance = LandDistances(unit->location, 8);
+        for (const std::int32_t at : enemies) {
+            const auto found = distance.find(at);
+            if (found == distance.end() || found->second == 0) continue;
+            if (best < 0 || found->second < best) {
+                best = found->second;
+                own = unit->location;
+                enemy = at;
+            }
+        }
+    });
+    std::string list;
+    for (const std::int32_t at : enemies) list += " " + std::to_string(at);
+    std::fprintf(stderr, "harness: enemy armies in%s; the player's army in %d is %d moves from the one in %d\n",
+                 list.c_str(), static_cast<int>(own), static_cast<int>(best), static_cast<int>(enemy));
+    g_battle.enemy = enemy;
+    g_battle.own = own;
+}
+
+// Where a right click sends the selected army onto the enemy (main thread,
+// the view on the army): the enemy's province on the map when it shows,
+// else its point on the minimap; x -1 without either.
+void FindBattleTarget() {
+    CKVPlayer* player = GetLocalPlayer();
+    g_battle.targetX = -1;
+    Point at{};
+    if (player == nullptr) return;
+    if (!ScreenPointOfProvince(*player, g_battle.enemy.load(), at) &&
+        !MiniMapPointOfProvince(g_battle.enemy.load(), at))
+        return;
+    g_battle.targetY = at.y;
+    g_battle.targetX = at.x;
+}
+
+// Whether an army of the player fights a battle (and where), and a
+// battle's line in the message log naming that province (main thread).
+void ReadBattle() {
+    CKVPlayer* player = GetLocalPlayer();
+    if (player == nullptr) return;
+    bool fighting = false;
+    player->units.ForEach([&](CKVUnit* unit) {
+        if (ArmyOnLand(unit) && unit->battle != nullptr) {
+            fighting = true;
+            g_battle.field = unit->location;
+        }
+    });
+    g_battle.fighting = fighting;
+    bool result = false;
+    const CProvince* field = GetProvince(g_battle.field.load());
+    for (const GameLogEntry& entry : GetGameLogEntries())
+        if ((entry.value == kBattleWonMessage || entry.value == kBattleLostMessage) && field != nullptr &&
+            entry.text.find(field->GetName()) != std::string::npos)
+            result = true;
+    g_battle.result = result;
+}
+
+std::function<bool(const FrameProbe&)> BattleShows(std::function<bool(const FrameProbe&)> question) {
+    return [question = std::move(question)](const FrameProbe& probe) {
+        return RunOnMainThread(ReadBattle) && question(probe);
+    };
+}
+
+// The army in the province selected by a box dragged around its picture.
+void SelectArmyIn(std::int32_t province) {
+    auto found = std::make_shared<std::atomic<bool>>(false);
+    RunOnMainThread([province, found] {
+        Point at{};
+        if (MiniMapPointOfProvince(province, at)) {
+            g_places.homeMiniX = at.x;
+            g_places.homeMiniY = at.y;
+            found->store(true);
+        }
+    });
+    if (!found->load()) return;
+    ClickScreen(g_places.homeMiniX.load(), g_places.homeMiniY.load());
+    WaitFrames(5, seconds(5));
+    g_places.home = province;
+    SelectTheArmy();
+}
+
+std::vector<Step> Battle() {
+    return {
+        // The treasury panel in the side bar: the diplomacy panel's window
+        // beside it would take the drag.
+        {"battle-armies",
+         [] {
+             SetClockRunning(false);
+             ClickInterfaceButton(kTreasuryButton, "the treasury button");
+             WaitFor([] { return GetFrameProbe().ShownPanel.load() == kTreasuryPanel; }, seconds(10));
+             RunOnMainThread(FindBattle);
+         },
+         [](const FrameProbe&) { return g_battle.own.load() > 0 && g_battle.enemy.load() > 0; }, seconds(10), 0,
+         false},
+        {"battle-army-selected", [] { SelectArmyIn(g_battle.own.load()); },
+         [](const FrameProbe& p) { return p.SelectedUnitProvince.load() == g_battle.own.load(); }, seconds(30), 10,
+         true},
+        // Onto the enemy by a right click; the log of lines
+        // starts afresh, so that the battle's line is this battle's.
+        {"battle",
+         [] {
+             RunOnMainThread(ClearGameLog);
+             RunOnMainThread(FindBattleTarget);
+             if (g_battle.targetX.load() < 0) std::fprintf(stderr, "harness: the enemy's province is out of reach\n");
+             RightClickScreen(g_battle.targetX.load(), g_battle.targetY.load());
+             WaitFrames(3, seconds(5));
+             SetClockRunning(true);
+         },
+         BattleShows([](const FrameProbe& p) {
+             CloseAMessageBox();
+             return g_battle.fighting.load() && p.ShownPanel.load() == kLandBattlePanelNumber;
+         }),
+         seconds(150), 5, true},
+        {"battle-over", nullptr,
+         BattleShows([](const FrameProbe&) {
+             CloseAMessageBox();
+             return !g_battle.fighting.load() && g_battle.result.load();
+         }),
+         seconds(150), 5, true},
+        {"battle-paused", [] { SetClockRunning(false); }, WholeGameShows([] { return !g_whole.clockRunning.load(); }),
+         seconds(20), 0, false},
     };
 }
 
@@ -976,7 +1254,7 @@ std::vector<Step> WarFromTheMenu() {
 Script WholeGameRun() {
     Script script;
     for (auto part : {MenuToRunningGame, GotoBoxAndPause, PanelsAndBoxes, whole_road::ArmySteps,
-                      whole_road::OnePanelThreeWays, whole_road::WarFromTheMenu, SaveLoadAndEnd})
+                      whole_road::OnePanelThreeWays, whole_road::WarFromTheMenu, whole_road::Battle, SaveLoadAndEnd})
         for (Step& step : part()) script.push_back(std::move(step));
     return script;
 }

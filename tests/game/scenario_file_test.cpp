@@ -30,6 +30,7 @@
 #include "core/script_reader.h"
 #include "core/script_value.h"
 #include "game/interface_section.h"
+#include "world/map_modes.h"
 #include "ui/player.h"
 #include "ui/view_state.h"
 #include "military/leader_server.h"
@@ -555,6 +556,9 @@ TEST_F(ScenarioFileTest, TheInterfaceSectionKeepsTheViewAndRefusesBadValues) {
     EXPECT_TRUE(view.groups[0].empty()) << "a leader gone since";
     EXPECT_EQ(view.groups[9], (std::vector<CKVID>{CKVID{kIdTypeLeader, 7}}));
     EXPECT_EQ(CGameMapBase::GetZoomShift(), 1);
+    // The game built from it keeps the mode the section named, once.
+    EXPECT_EQ(TakeFileMapMode(), GetCurrentMapMode());
+    EXPECT_EQ(TakeFileMapMode(), -1);
 
     struct Case {
         const char* text;
@@ -570,6 +574,7 @@ TEST_F(ScenarioFileTest, TheInterfaceSectionKeepsTheViewAndRefusesBadValues) {
         ReadText(c.text);
         EXPECT_TRUE(errors.Saw(c.report)) << c.text;
         EXPECT_EQ(CGameMapBase::GetZoomShift(), c.zoom) << c.text;
+        EXPECT_EQ(TakeFileMapMode(), -1) << "no mode named in range: " << c.text;
     }
     ResetViewState();
     CGameMapBase::SetZoomShift(0);

@@ -19,8 +19,10 @@
 #include "frontend/new_front_end.h"
 #include "game/game.h"
 #include "shell/DirectDraw.h"
+#include "shell/frame_probe.h"
 #include "shell/imagebase.h"
 #include "shell/shell_settings.h"
+#include "shell/winmain.h"
 #include "support/engine_state.h"
 #include "shell/picture_fixture.h"
 
@@ -212,6 +214,113 @@ TEST_F(MainLoopTest, TheWindowClosedDuringALoadShutsDownOnceTheLoadReturns) {
     EXPECT_EQ(RunMainLoop(), 0);
     EXPECT_TRUE(GetShellState().ShuttingDown);
     EXPECT_FALSE(GetShellState().QuitHeld);
+    CFile::SetCloseHook(nullptr);
+    DestroyMainWindow();
+}
+
+// F11 pressed while a game is built saves its screenshot at the next
+// loading step; the window going away is held; a click and other keys
+// wait, in order, for the main loop and never reach the half-built game.
+int g_screenshotsSaved = 0;
+
+TEST_F(MainLoopTest, ABuildStepTakesOnlyTheScreenshotKeyAndHoldsTheRestForTheLoop) {
+    ASSERT_TRUE(CreateMainWindow());
+    CreateInputDevice();
+    ASSERT_TRUE(StartClock(kClockPeriodMs));
+    // The fixture empties the service slots again.
+    InputServices& services = GetInputServices();
+    g_screenshotsSaved = 0;
+    services.saveScreenshot = [] {
+        ++g_screenshotsSaved;
+        return true;
+    };
+    const std::int32_t noted = GetFrameProbe().ScreenshotsWhileBuilding.load();
+
+    auto push = [](SDL_Event event) { SDL_PushEvent(&event); };
+    SDL_Event click{};
+    click.type = SDL_MOUSEBUTTONDOWN;
+    click.button.button = SDL_BUTTON_LEFT;
+    click.button.x = 30;
+    click.button.y = 40;
+    push(click);
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.sym = SDLK_F11;
+    push(key);
+    key.type = SDL_KEYUP;
+    push(key);
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.sym = SDLK_F1;
+    push(key);
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    push(quit);
+
+    PumpScreenshotKeyWhileBuilding();
+    EXPECT_EQ(g_screenshotsSaved, 1);
+    EXPECT_EQ(GetFrameProbe().ScreenshotsWhileBuilding.load(), noted + 1);
+    EXPECT_TRUE(GetShellState().QuitHeld);
+    EXPECT_FALSE(GetShellState().ShuttingDown) << "nothing shuts down inside a build";
+    EXPECT_EQ(GetScheduler().InputCount(), 0) << "the click and F1 wait for the loop";
+
+    // Once built, the loop's pumps hand the kept messages on in order: the
+    // press, F11's release (no second picture) and F1.
+    for (int i = 0; i < 3; ++i) PumpMessages();
+    EXPECT_EQ(g_screenshotsSaved, 1);
+    const auto events = TakePendingInputEvents();
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].type, input_event::kLeftButtonDown);
+    EXPECT_EQ(events[0].x, 30);
+    EXPECT_EQ(events[1].type, input_event::kKey);
+    EXPECT_EQ(events[1].code, 255) << "F1";
+
+    // The step takes no more than its share: the rest stay in the window.
+    g_screenshotsSaved = 0;
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.sym = SDLK_F11;
+    for (int i = 0; i < 300; ++i) push(key);
+    PumpScreenshotKeyWhileBuilding();
+    EXPECT_EQ(g_screenshotsSaved, 256);
+    PumpScreenshotKeyWhileBuilding();
+    EXPECT_EQ(g_screenshotsSaved, 300);
+
+    DestroyMainWindow();
+}
+
+// The files a game's build reads pump as its steps do: F11 only; its steps
+// show on the probe; once built, a file closed hands on every message
+// again, the ones kept first.
+TEST_F(MainLoopTest, FilesReadWhileAGameIsBuiltTakeOnlyTheScreenshotKey) {
+    ASSERT_TRUE(CreateMainWindow());
+    CreateInputDevice();
+    ASSERT_TRUE(StartClock(kClockPeriodMs));
+    g_screenshotsSaved = 0;
+    GetInputServices().saveScreenshot = [] {
+        ++g_screenshotsSaved;
+        return true;
+    };
+    CFile::SetCloseHook(PumpMessageWhileLoading);
+
+    BeginGameLoadingBar();
+    SDL_Event click{};
+    click.type = SDL_MOUSEBUTTONDOWN;
+    click.button.button = SDL_BUTTON_LEFT;
+    SDL_PushEvent(&click);
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.sym = SDLK_F11;
+    SDL_PushEvent(&key);
+    for (int file = 0; file < 3; ++file) CFile closed;
+    EXPECT_EQ(g_screenshotsSaved, 1);
+    EXPECT_EQ(GetScheduler().InputCount(), 0) << "the click waits for the build's end";
+    ShowGameLoadingStep("INIT_PROVINCES");
+    ShowGameLoadingStep("INIT_SCENARIO");
+    EXPECT_EQ(GetFrameProbe().GameLoadingSteps.load(), 2);
+    EndGameLoadingBar();
+    EXPECT_EQ(GetFrameProbe().GameLoadingSteps.load(), 0);
+
+    { CFile closed; }
+    EXPECT_EQ(GetScheduler().InputCount(), 1) << "the kept click, once the game is built";
     CFile::SetCloseHook(nullptr);
     DestroyMainWindow();
 }

@@ -150,6 +150,9 @@ TEST_F(EditBoxTest, KeySequences) {
         {"digits only", 20, true, false, {'1', 'a', '2', 'Z'}, "12", 2, false},
         {"no separators", 20, false, true, {'a', ';', ',', '/', ':', '\\', 'b'}, "ab", 2, false},
         {"percent, bar and 167 ignored", 20, false, false, {'%', '|', 167, -89, '\\', 'x'}, "x", 1, false},
+        // F11 (245), F1 (255), Shift with F1 (256) and with F11 (266) are no
+        // letters; a typed letter above 127 comes negative and is one.
+        {"function keys ignored", 20, false, false, {'a', 245, 255, 256, 266, -11, 'b'}, "a\xF5" "b", 3, false},
         {"enter on an empty box", 20, false, false, {13, 10}, "", 0, false},
         {"enter on a text", 20, false, false, {'a', 13}, "a", 1, true},
         {"never past the maximum", 3, false, false, {'a', 'b', 'c', 'd', 'e'}, "abc", 3, false},

@@ -175,7 +175,14 @@ int CDropDown::Draw(std::int32_t pass) {
 
 namespace {
 
+// The codes of F1 to F11 and of their Shift forms (245 to 266): keys, not
+// characters (a typed character above 127 comes as a negative code), so
+// F11's screenshot taken while the box has the focus adds no letter.
+constexpr std::int32_t kFirstFunctionKeyCode = 245;
+constexpr std::int32_t kLastFunctionKeyCode = 266;
+
 bool IsIgnoredKey(std::int32_t code) {
+    if (code >= kFirstFunctionKeyCode && code <= kLastFunctionKeyCode) return true;
     switch (code) {
         case 1: case 2: case 5: case 9: case 14: case 18: case 27:
         case 37: case 92: case 124: case 167: case -89: case 267:
