@@ -1941,12 +1941,22 @@ std::vector<Step> DemandSteps() {
                  foe->SendReqAcceptPeace(player->GetIndex(), offer->GetIdentity());
              });
              WaitFrames(10, seconds(10));
-             ShowAllianceView();
+             // The news of the peace read, the enemy's treaties shown anew.
+             CloseMessageBoxes();
+             PickCountry(g_foe, CDiplomacyWindow::kAllianceView);
          },
          Shows([](const FrameProbe&) {
              return !AtWarWith(g_foe.country.load()) && AskMainThread([] {
                         CKVPlayer* player = GetLocalPlayer();
                         const CProvince* province = GetProvince(g_demandedProvince.load());
+                        // No war of the two is left in the game's list.
+                        for (auto* node = GetWarList().GetHead(); node != nullptr; node = node->next) {
+                            const CKVWar* war = node->item;
+                            if (war != nullptr && player != nullptr &&
+                                (war->IsAttacker(player->GetIndex()) || war->IsDefender(player->GetIndex())) &&
+                                (war->IsAttacker(g_foe.country.load()) || war->IsDefender(g_foe.country.load())))
+                                return false;
+                        }
                         return player != nullptr && province != nullptr && province->GetOwner() == player &&
                                std::abs(player->treasury - (g_treasuryAtDemand.load() + g_demandedCash.load())) < 1.0;
                     });
