@@ -1374,6 +1374,8 @@ std::vector<Step> ReportSteps() {
                          // A page just entered lets its first events pass: a
                          // click it let pass is made again.
                          for (int tries = 0; tries < 3 && !IncomeSortedByThisYear(); ++tries) {
+                             // A news box may stand over the column titles.
+                             CloseMessageBoxes();
                              ClickFound("the column titled this year", [](Point& at) {
                                  CKVTable* table = ShownTable();
                                  if (table == nullptr) return false;
@@ -1411,6 +1413,7 @@ std::vector<Step> ReportSteps() {
                              });
                          };
                          for (int tries = 0; tries < 3 && !sorted(); ++tries) {
+                             CloseMessageBoxes();
                              ClickFound("the tax column's title", [](Point& at) {
                                  CKVTable* table = ShownTable();
                                  CKVMenuBtn* title = table != nullptr ? table->GetHeader().GetButton(1) : nullptr;
@@ -1431,6 +1434,7 @@ std::vector<Step> ReportSteps() {
                      seconds(20), 5, true});
     steps.push_back({"table-row",
                      [] {
+                         CloseMessageBoxes();
                          ClickFound("the table's first row", [](Point& at) {
                              CKVTable* table = ShownTable();
                              const std::vector<CKVTableEntry*> rows =
@@ -2135,6 +2139,10 @@ void RunToTheNewYear() {
     }
     ClickInterfaceButton(kPauseButton, "the pause button");
     WaitFor([] { return !ClockRunning(); }, seconds(10));
+    // The news of the last days before the pause.
+    WaitFrames(10, seconds(10));
+    CloseMessageBoxes();
+    AnswerOpenPopups();
     std::fprintf(stderr, "harness: the new year %lld\n", static_cast<long long>(ShownYear()));
 }
 
