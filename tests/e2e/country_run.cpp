@@ -8,14 +8,18 @@
 // cancelled. Between the two: the financial statement, a policy step and
 // its delay, a tolerance, the vassal panel, a neighbour's portrait, the
 // land maintenance lowered, a merchant sent and the automatic merchants
-// on, the goods panel, a colonist and a missionary sent, the report's
-// chapters, the income table sorted by this year and the province-value
-// table sorted and clicked (the map centred there). After the gift: a
+// on, the goods panel, a colonist and a missionary sent. After the gift: a
 // royal marriage, a loan from a province's right-click menu, an alliance
 // invitation and a peace offer that the run sends as the computer-run
-// countries and answers in their popups, a war declared, a demand
-// composed in the peace panel a month on, the peace that ends the war,
-// and a mission accepted.
+// countries and answers in their popups, a war declared and the peace
+// that ends it; the campaign's own war ended by a demand of the province
+// the player's army holds, which the enemy accepts. Then a new year at the
+// fastest speed (the ledger closed into the report), the report's
+// chapters, the income table sorted by this year and the province-value
+// table sorted and clicked (the map centred there), a mission accepted;
+// the game menu's save and load (the report, the ledger, the missions and
+// the peace's gains as they were), quit, the loser page, the main menu and
+// the program's end.
 // Each step waits on the frame probe (the treasury, the envoys, the panel
 // shown, the open popups, the report page) or on what the main thread reads
 // of the panels.
@@ -29,6 +33,7 @@
 #include "country/country.h"
 #include "country/diplomacy.h"
 #include "country/countrydb.h"
+#include "country/ledger.h"
 #include "ui/confirm_dialog.h"
 #include "ui/widgets/slider.h"
 #include "country/policy.h"
@@ -62,6 +67,7 @@
 #include "windows/missionary_window.h"
 #include "windows/mission_window.h"
 #include "windows/report_frame.h"
+#include "windows/report_graph.h"
 #include "windows/report_page.h"
 #include "windows/report_table.h"
 #include "world/city.h"
@@ -1314,6 +1320,14 @@ bool MapCentredOn(std::int32_t province) {
 // The report opened, each chapter's button pressed in turn (a picture
 // each), then the province-value table: a column title sorts it, a row
 // closes the report and centres the map on that province.
+bool IncomeSortedByThisYear() {
+    return AskMainThread([] {
+        CKVTable* table = ShownTable();
+        return table != nullptr && ThisYearColumn(*table) >= 0 &&
+               table->GetHeader().GetSelected() == ThisYearColumn(*table);
+    });
+}
+
 std::vector<Step> ReportSteps() {
     std::vector<Step> steps = {
         {"report", [] { ClickInterfaceButton(kReportButton, "the report button"); },
@@ -1357,24 +1371,25 @@ std::vector<Step> ReportSteps() {
                      [](const FrameProbe& p) { return p.ReportPage.load() == kIncomePage; }, seconds(30), 5, true});
     steps.push_back({"income-sorted",
                      [] {
-                         ClickFound("the column titled this year", [](Point& at) {
-                             CKVTable* table = ShownTable();
-                             if (table == nullptr) return false;
-                             const std::int32_t column = ThisYearColumn(*table);
-                             CKVMenuBtn* title = column >= 0 ? table->GetHeader().GetButton(column) : nullptr;
-                             if (title == nullptr) return false;
-                             at = Point{title->GetScreenPosition().x + title->GetFrameWidth() / 2,
-                                        title->GetScreenPosition().y + 5};
-                             return true;
-                         });
+                         // A page just entered lets its first events pass: a
+                         // click it let pass is made again.
+                         for (int tries = 0; tries < 3 && !IncomeSortedByThisYear(); ++tries) {
+                             // A news box may stand over the column titles.
+                             CloseMessageBoxes();
+                             ClickFound("the column titled this year", [](Point& at) {
+                                 CKVTable* table = ShownTable();
+                                 if (table == nullptr) return false;
+                                 const std::int32_t column = ThisYearColumn(*table);
+                                 CKVMenuBtn* title = column >= 0 ? table->GetHeader().GetButton(column) : nullptr;
+                                 if (title == nullptr) return false;
+                                 at = Point{title->GetScreenPosition().x + title->GetFrameWidth() / 2,
+                                            title->GetScreenPosition().y + 5};
+                                 return true;
+                             });
+                             WaitFor([] { return IncomeSortedByThisYear(); }, seconds(5));
+                         }
                      },
-                     [](const FrameProbe& p) {
-                         return p.ReportPage.load() == kIncomePage && AskMainThread([] {
-                                    CKVTable* table = ShownTable();
-                                    return table != nullptr && ThisYearColumn(*table) >= 0 &&
-                                           table->GetHeader().GetSelected() == ThisYearColumn(*table);
-                                });
-                     },
+                     [](const FrameProbe& p) { return p.ReportPage.load() == kIncomePage && IncomeSortedByThisYear(); },
                      seconds(20), 5, true});
     steps.push_back({"province-values",
                      [] {
@@ -1391,14 +1406,24 @@ std::vector<Step> ReportSteps() {
                      false});
     steps.push_back({"table-sorted",
                      [] {
-                         ClickFound("the tax column's title", [](Point& at) {
-                             CKVTable* table = ShownTable();
-                             CKVMenuBtn* title = table != nullptr ? table->GetHeader().GetButton(1) : nullptr;
-                             if (title == nullptr) return false;
-                             at = Point{title->GetScreenPosition().x + title->GetFrameWidth() / 2,
-                                        title->GetScreenPosition().y + 5};
-                             return true;
-                         });
+                         const auto sorted = [] {
+                             return AskMainThread([] {
+                                 CKVTable* table = ShownTable();
+                                 return table != nullptr && table->GetHeader().GetSelected() == 1;
+                             });
+                         };
+                         for (int tries = 0; tries < 3 && !sorted(); ++tries) {
+                             CloseMessageBoxes();
+                             ClickFound("the tax column's title", [](Point& at) {
+                                 CKVTable* table = ShownTable();
+                                 CKVMenuBtn* title = table != nullptr ? table->GetHeader().GetButton(1) : nullptr;
+                                 if (title == nullptr) return false;
+                                 at = Point{title->GetScreenPosition().x + title->GetFrameWidth() / 2,
+                                            title->GetScreenPosition().y + 5};
+                                 return true;
+                             });
+                             WaitFor(sorted, seconds(5));
+                         }
                      },
                      [](const FrameProbe& p) {
                          return p.ReportPage.load() == kProvinceValuePage && AskMainThread([] {
@@ -1409,6 +1434,7 @@ std::vector<Step> ReportSteps() {
                      seconds(20), 5, true});
     steps.push_back({"table-row",
                      [] {
+                         CloseMessageBoxes();
                          ClickFound("the table's first row", [](Point& at) {
                              CKVTable* table = ShownTable();
                              const std::vector<CKVTableEntry*> rows =
@@ -1700,35 +1726,65 @@ void ShowAllianceView() {
     });
 }
 
-bool AtWarWithTheEnemy() {
-    return AskMainThread([] {
+bool AtWarWith(std::int32_t country) {
+    return AskMainThread([country] {
         CKVPlayer* player = GetLocalPlayer();
-        const std::int32_t enemy = g_others[kEnemy].country.load();
-        return player != nullptr && enemy > 0 && player->GetDiplomacy()->relationrecords[enemy].atwar != 0;
+        return player != nullptr && country > 0 && player->GetDiplomacy()->relationrecords[country].atwar != 0;
     });
 }
 
+bool AtWarWithTheEnemy() { return AtWarWith(g_others[kEnemy].country.load()); }
+
 std::atomic<std::int32_t> g_cashLimit{0};
-std::atomic<bool> g_nothingToDemand{false};
 constexpr std::int32_t kOfferPeace = 7;
 constexpr std::int32_t kPeacePanel = 16;
 
-// The player may send the enemy a peace offer (a diplomat may go to it).
-bool MayOfferPeace() {
+// The country the campaign's player starts at war with, and a province of
+// it the player's army holds (found on the main thread).
+OtherCountry g_foe;
+std::atomic<std::int32_t> g_heldProvince{0};
+
+void FindTheCampaignsEnemy() {
     CKVPlayer* player = GetLocalPlayer();
-    const std::int32_t enemy = g_others[kEnemy].country.load();
-    return player != nullptr && enemy > 0 && player->CanOfferPeace(enemy);
+    g_foe.country = 0;
+    g_foe.province = 0;
+    g_heldProvince = 0;
+    if (player == nullptr) return;
+    for (std::int32_t index = 1; index < GetCountryCount() && g_foe.country.load() == 0; ++index) {
+        const CKVCountry* country = GetCountryByIndex(index);
+        if (country == nullptr || country == player || country->eliminated != 0 ||
+            player->GetDiplomacy()->relationrecords[index].atwar == 0 || !CapitalKnown(*player, *country))
+            continue;
+        for (auto* node = country->ownedprovinces.GetHead(); node != nullptr; node = node->next)
+            if (const CProvince* p = GetProvince(node->item); p != nullptr && p->GetController() == player) {
+                g_heldProvince = node->item;
+                break;
+            }
+        g_foe.province = country->capital;
+        g_foe.country = index;
+    }
+    std::fprintf(stderr, "harness: at war with the country %d (capital %d); the player holds its province %d; "
+                 "%d diplomats\n",
+                 static_cast<int>(g_foe.country.load()), static_cast<int>(g_foe.province.load()),
+                 static_cast<int>(g_heldProvince.load()), static_cast<int>(player->diplomats));
 }
 
-// The player's demand to the enemy stands in the list of offers.
-bool DemandListed() {
+// The player may send the country a peace offer (a diplomat may go to it).
+bool MayOfferPeace(std::int32_t country) {
     CKVPlayer* player = GetLocalPlayer();
-    if (player == nullptr) return false;
+    return player != nullptr && country > 0 && player->CanOfferPeace(country);
+}
+
+// The player's demand to the country as the list of offers holds it, null
+// without one.
+CKVPeaceOffer* ListedDemandTo(std::int32_t country) {
+    CKVPlayer* player = GetLocalPlayer();
+    if (player == nullptr) return nullptr;
     for (auto* node = GetPeaceOfferList().GetHead(); node != nullptr; node = node->next)
         if (node->item != nullptr && node->item->from == player->GetIndex() && node->item->demanding != 0 &&
-            node->item->to == g_others[kEnemy].country.load())
-            return true;
-    return false;
+            node->item->to == country)
+            return node->item;
+    return nullptr;
 }
 
 // Popups that arrived while the clock ran are declined (none is the run's).
@@ -1739,14 +1795,188 @@ void AnswerOpenPopups() {
     }
 }
 
+// What the demand asked for, and the player's treasury when it was sent.
+std::atomic<std::int32_t> g_demandedProvince{0};
+std::atomic<double> g_demandedCash{0.0};
+std::atomic<double> g_treasuryAtDemand{0.0};
+
+// The campaign's war, which the player's army has carried into the enemy's
+// land from the first day: the peace panel from the treaty view, Demand,
+// the held province picked and cash raised with Ctrl and plus (as far as
+// the enemy can pay), Send; the enemy, played by the run through its own
+// sender, accepts, and the province and the cash change hands.
+std::vector<Step> DemandSteps() {
+    return {
+        {"campaign-war", [] { RunOnMainThread(FindTheCampaignsEnemy); },
+         [](const FrameProbe&) {
+             return g_foe.country.load() > 0 && g_heldProvince.load() > 0 &&
+                    AskMainThread([] { return MayOfferPeace(g_foe.country.load()); });
+         },
+         seconds(20), 0, false},
+        {"peace-panel",
+         [] {
+             // A message or popup may take the first clicks.
+             for (int tries = 0; tries < 3 && GetFrameProbe().ShownPanel.load() != kPeacePanel; ++tries) {
+                 CloseMessageBoxes();
+                 AnswerOpenPopups();
+                 ShowAllianceView();
+                 WaitFrames(5, seconds(5));
+                 PickCountry(g_foe, CDiplomacyWindow::kAllianceView);
+                 ClickActionLine(kOfferPeace);
+                 if (WaitFor([] { return GetFrameProbe().ShownPanel.load() == kPeacePanel; }, seconds(8))) break;
+                 TellWhatShows();
+             }
+         },
+         [](const FrameProbe& p) {
+             return p.ShownPanel.load() == kPeacePanel && AskMainThread([] {
+                        auto* window = PanelAs<CPeaceOfferWindow>(kPeacePanel);
+                        return window != nullptr && window->GetPage() == CPeaceOfferWindow::kChoicePage;
+                    });
+         },
+         seconds(30), 10, true},
+        {"peace-demand",
+         [] {
+             ClickSprite("Demand", []() -> CSprite* {
+                 auto* window = PanelAs<CPeaceOfferWindow>(kPeacePanel);
+                 return window != nullptr ? &window->GetChoice(0) : nullptr;
+             });
+         },
+         [](const FrameProbe&) {
+             return AskMainThread([] {
+                 auto* window = PanelAs<CPeaceOfferWindow>(kPeacePanel);
+                 return window != nullptr && window->GetPage() == CPeaceOfferWindow::kTermsPage;
+             });
+         },
+         seconds(20), 5, false},
+        // The held province is the list's line to pick.
+        {"demand-province",
+         [] {
+             ClickFound("the held province's line", [](Point& at) {
+                 auto* window = PanelAs<CPeaceOfferWindow>(kPeacePanel);
+                 if (window == nullptr) return false;
+                 CNewListBox& list = window->GetProvinceListBox();
+                 std::int32_t y = list.y;
+                 for (auto* node = list.GetHead(); node != nullptr; node = node->next) {
+                     const std::int32_t height = std::max<std::int32_t>(8, node->item->GetHeight());
+                     at = Point{list.x + 30, y + height / 2};
+                     return true;
+                 }
+                 std::fprintf(stderr, "harness: the peace panel lists no province\n");
+                 return false;
+             });
+         },
+         [](const FrameProbe&) {
+             return AskMainThread([] {
+                 auto* window = PanelAs<CPeaceOfferWindow>(kPeacePanel);
+                 return window != nullptr && window->GetOffer() != nullptr &&
+                        window->GetOffer()->NamesProvince(g_heldProvince.load());
+             });
+         },
+         seconds(20), 5, false},
+        {"demand-cash",
+         [] {
+             RunOnMainThread([] {
+                 auto* window = PanelAs<CPeaceOfferWindow>(kPeacePanel);
+                 if (window == nullptr) return;
+                 g_cashLimit = window->GetCashLimit();
+                 std::fprintf(stderr, "harness: the enemy may pay %d; plus is %s; the war score %d, the cost %d\n",
+                              static_cast<int>(g_cashLimit.load()),
+                              window->GetPlus().disabled != 0 ? "disabled" : "enabled",
+                              static_cast<int>(window->GetWarScore()),
+                              window->GetOffer() != nullptr ? static_cast<int>(window->GetOffer()->cost) : -1);
+             });
+             if (g_cashLimit.load() <= 0) return;
+             e2e::PushKey(SDL_KEYDOWN, SDLK_LCTRL);
+             WaitFrames(2, seconds(5));
+             ClickSprite("plus", []() -> CSprite* {
+                 auto* window = PanelAs<CPeaceOfferWindow>(kPeacePanel);
+                 return window != nullptr ? &window->GetPlus() : nullptr;
+             });
+             WaitFrames(2, seconds(5));
+             e2e::PushKey(SDL_KEYUP, SDLK_LCTRL);
+         },
+         [](const FrameProbe&) {
+             return AskMainThread([] {
+                 auto* window = PanelAs<CPeaceOfferWindow>(kPeacePanel);
+                 return window != nullptr && window->GetOffer() != nullptr &&
+                        (window->GetOffer()->cash > 0.0f || g_cashLimit.load() <= 0);
+             });
+         },
+         seconds(20), 10, true},
+        // Send (a second time when the first cut the cash to the limit):
+        // the demand reaches the authority, which lists it.
+        {"demand-sent",
+         [] {
+             for (int tries = 0; tries < 2 && GetFrameProbe().ShownPanel.load() == kPeacePanel; ++tries) {
+                 RunOnMainThread([] {
+                     auto* window = PanelAs<CPeaceOfferWindow>(kPeacePanel);
+                     if (window != nullptr && window->GetSend().disabled != 0)
+                         std::fprintf(stderr, "harness: Send is disabled: %s\n", window->GetMessage().c_str());
+                     if (CKVPlayer* player = GetLocalPlayer()) g_treasuryAtDemand = player->treasury;
+                 });
+                 ClickSprite("Send", []() -> CSprite* {
+                     auto* window = PanelAs<CPeaceOfferWindow>(kPeacePanel);
+                     return window != nullptr ? static_cast<CSprite*>(&window->GetSend()) : nullptr;
+                 });
+                 WaitFor([] { return GetFrameProbe().ShownPanel.load() != kPeacePanel; }, seconds(5));
+             }
+         },
+         [](const FrameProbe& p) {
+             return p.ShownPanel.load() != kPeacePanel && AskMainThread([] {
+                        const CKVPeaceOffer* offer = ListedDemandTo(g_foe.country.load());
+                        if (offer == nullptr || !offer->NamesProvince(g_heldProvince.load())) return false;
+                        g_demandedProvince = g_heldProvince.load();
+                        g_demandedCash = offer->cash;
+                        return true;
+                    });
+         },
+         seconds(30), 5, false},
+        // The enemy accepts through its own sender: the war is over, the
+        // province is the player's and the cash is in its treasury.
+        {"demand-accepted",
+         [] {
+             RunOnMainThread([] {
+                 CKVPlayer* player = GetLocalPlayer();
+                 CKVCountry* foe = GetCountryByIndex(g_foe.country.load());
+                 CKVPeaceOffer* offer = ListedDemandTo(g_foe.country.load());
+                 if (player == nullptr || foe == nullptr || offer == nullptr) return;
+                 std::fprintf(stderr, "harness: the enemy accepts the demand of province %d and %.2f ducats\n",
+                              static_cast<int>(g_demandedProvince.load()), g_demandedCash.load());
+                 foe->SendReqAcceptPeace(player->GetIndex(), offer->GetIdentity());
+             });
+             WaitFrames(10, seconds(10));
+             // The news of the peace read, the enemy's treaties shown anew.
+             CloseMessageBoxes();
+             PickCountry(g_foe, CDiplomacyWindow::kAllianceView);
+         },
+         Shows([](const FrameProbe&) {
+             return !AtWarWith(g_foe.country.load()) && AskMainThread([] {
+                        CKVPlayer* player = GetLocalPlayer();
+                        const CProvince* province = GetProvince(g_demandedProvince.load());
+                        // No war of the two is left in the game's list.
+                        for (auto* node = GetWarList().GetHead(); node != nullptr; node = node->next) {
+                            const CKVWar* war = node->item;
+                            if (war != nullptr && player != nullptr &&
+                                (war->IsAttacker(player->GetIndex()) || war->IsDefender(player->GetIndex())) &&
+                                (war->IsAttacker(g_foe.country.load()) || war->IsDefender(g_foe.country.load())))
+                                return false;
+                        }
+                        return player != nullptr && province != nullptr && province->GetOwner() == player &&
+                               std::abs(player->treasury - (g_treasuryAtDemand.load() + g_demandedCash.load())) < 1.0;
+                    });
+         }),
+         seconds(30), 10, true},
+    };
+}
+
 // The neighbour, played by the run through its own sender, invites the
 // player into an alliance, accepted in its popup; war declared on another
 // country through the action menu and its question, the new ally not
-// called to arms in the popup that asks; that enemy offers a
-// white peace through its own sender, and the player accepts it in the
-// popup.
+// called to arms in the popup that asks; that enemy offers a white peace
+// through its own sender, and the player accepts it in the popup; then the
+// campaign's war ended by a demand.
 std::vector<Step> WarAndPeaceSteps() {
-    return {
+    std::vector<Step> steps = {
         {"alliance-invitation",
          [] {
              RunOnMainThread([] {
@@ -1792,6 +2022,8 @@ std::vector<Step> WarAndPeaceSteps() {
              return g_view.view.load() == CDiplomacyWindow::kAllianceView && AlliedWithTheNeighbour();
          }),
          seconds(20), 10, true},
+    };
+    std::vector<Step> war = {
         {"war-declared",
          [] {
              PickCountry(g_others[kEnemy], CDiplomacyWindow::kAllianceView);
@@ -1812,145 +2044,6 @@ std::vector<Step> WarAndPeaceSteps() {
         {"call-to-arms", nullptr, [](const FrameProbe& p) { return p.OpenPopups.load() >= 1; }, seconds(20), 5, false},
         {"allies-not-called", [] { AnswerPopup(false); },
          [](const FrameProbe& p) { return p.OpenPopups.load() == 0; }, seconds(20), 5, false},
-        // A month on (a diplomat may go to the enemy again), the peace
-        // panel from the treaty view: a demand of a province and cash.
-        {"a-month-of-war",
-         [] {
-             CloseMessageBoxes();
-             ClickInterfaceButton(kPauseButton, "the pause button");
-             // The fastest speed while the month passes (Ctrl and '+').
-             e2e::PushKey(SDL_KEYDOWN, SDLK_LCTRL);
-             for (int k = 0; k < 7; ++k) PressKey(SDLK_KP_PLUS);
-             WaitFrames(5, seconds(5));
-             e2e::PushKey(SDL_KEYUP, SDLK_LCTRL);
-             WaitFor([] { return AskMainThread([] { return MayOfferPeace(); }); }, seconds(90));
-             ClickInterfaceButton(kPauseButton, "the pause button");
-             WaitFor([] { return AskMainThread([] { return GetClock() != nullptr && !GetClock()->IsRunning(); }); },
-                     seconds(10));
-             CloseMessageBoxes();
-         },
-         [](const FrameProbe&) {
-             return AskMainThread([] { return MayOfferPeace() && GetClock() != nullptr && !GetClock()->IsRunning(); });
-         },
-         seconds(120), 5, false},
-        {"peace-panel",
-         [] {
-             // A message or popup of the month may take the first clicks.
-             for (int tries = 0; tries < 3 && GetFrameProbe().ShownPanel.load() != kPeacePanel; ++tries) {
-                 CloseMessageBoxes();
-                 AnswerOpenPopups();
-                 ShowAllianceView();
-                 WaitFrames(5, seconds(5));
-                 PickCountry(g_others[kEnemy], CDiplomacyWindow::kAllianceView);
-                 ClickActionLine(kOfferPeace);
-                 if (WaitFor([] { return GetFrameProbe().ShownPanel.load() == kPeacePanel; }, seconds(8))) break;
-                 TellWhatShows();
-             }
-         },
-         [](const FrameProbe& p) {
-             return p.ShownPanel.load() == kPeacePanel && AskMainThread([] {
-                        auto* window = PanelAs<CPeaceOfferWindow>(kPeacePanel);
-                        return window != nullptr && window->GetPage() == CPeaceOfferWindow::kChoicePage;
-                    });
-         },
-         seconds(30), 10, true},
-        {"peace-demand",
-         [] {
-             ClickSprite("Demand", []() -> CSprite* {
-                 auto* window = PanelAs<CPeaceOfferWindow>(kPeacePanel);
-                 return window != nullptr ? &window->GetChoice(0) : nullptr;
-             });
-         },
-         [](const FrameProbe&) {
-             return AskMainThread([] {
-                 auto* window = PanelAs<CPeaceOfferWindow>(kPeacePanel);
-                 return window != nullptr && window->GetPage() == CPeaceOfferWindow::kTermsPage;
-             });
-         },
-         seconds(20), 5, false},
-        // An enemy province picked, when the war gives the player one to
-        // demand (without an occupation the list may be empty).
-        {"demand-province",
-         [] {
-             ClickFound("the first enemy province", [](Point& at) {
-                 auto* window = PanelAs<CPeaceOfferWindow>(kPeacePanel);
-                 if (window == nullptr || window->GetProvinceListBox().GetHead() == nullptr) return false;
-                 CNewListBox& list = window->GetProvinceListBox();
-                 at = Point{list.x + 30, list.y + std::max<std::int32_t>(4, list.GetHead()->item->GetHeight() / 2)};
-                 return true;
-             });
-         },
-         [](const FrameProbe&) {
-             return AskMainThread([] {
-                 auto* window = PanelAs<CPeaceOfferWindow>(kPeacePanel);
-                 return window != nullptr && window->GetOffer() != nullptr &&
-                        (window->GetOffer()->provincecount >= 1 || window->GetProvinceListBox().GetHead() == nullptr);
-             });
-         },
-         seconds(20), 5, false},
-        {"demand-cash",
-         [] {
-             RunOnMainThread([] {
-                 auto* window = PanelAs<CPeaceOfferWindow>(kPeacePanel);
-                 if (window == nullptr) return;
-                 g_cashLimit = window->GetCashLimit();
-                 std::fprintf(stderr, "harness: the enemy may pay %d; plus is %s\n", static_cast<int>(g_cashLimit.load()),
-                              window->GetPlus().disabled != 0 ? "disabled" : "enabled");
-             });
-             e2e::PushKey(SDL_KEYDOWN, SDLK_LCTRL);
-             WaitFrames(2, seconds(5));
-             ClickSprite("plus", []() -> CSprite* {
-                 auto* window = PanelAs<CPeaceOfferWindow>(kPeacePanel);
-                 return window != nullptr ? &window->GetPlus() : nullptr;
-             });
-             WaitFrames(2, seconds(5));
-             e2e::PushKey(SDL_KEYUP, SDLK_LCTRL);
-         },
-         [](const FrameProbe&) {
-             return AskMainThread([] {
-                 auto* window = PanelAs<CPeaceOfferWindow>(kPeacePanel);
-                 return window != nullptr && window->GetOffer() != nullptr &&
-                        (window->GetOffer()->cash > 0.0f || g_cashLimit.load() <= 0);
-             });
-         },
-         seconds(20), 10, true},
-        // Send (a second time when the first cut the cash to the limit):
-        // the demand reaches the authority, which lists it.
-        {"demand-sent",
-         [] {
-             if (AskMainThread([] {
-                     auto* window = PanelAs<CPeaceOfferWindow>(kPeacePanel);
-                     return window != nullptr && window->GetOffer() != nullptr && window->GetOffer()->provincecount == 0 &&
-                            window->GetOffer()->cash <= 0.0f;
-                 })) {
-                 // The war gave nothing to demand (no province held, no cash
-                 // the enemy could pay): the panel is left by Cancel.
-                 std::fprintf(stderr, "harness: nothing to demand; the peace panel is cancelled\n");
-                 g_nothingToDemand = true;
-                 ClickSprite("Cancel", []() -> CSprite* {
-                     auto* window = PanelAs<CPeaceOfferWindow>(kPeacePanel);
-                     return window != nullptr ? static_cast<CSprite*>(&window->GetCancel()) : nullptr;
-                 });
-                 return;
-             }
-             for (int tries = 0; tries < 2 && GetFrameProbe().ShownPanel.load() == kPeacePanel; ++tries) {
-                 RunOnMainThread([] {
-                     auto* window = PanelAs<CPeaceOfferWindow>(kPeacePanel);
-                     if (window != nullptr && window->GetSend().disabled != 0)
-                         std::fprintf(stderr, "harness: Send is disabled: %s\n", window->GetMessage().c_str());
-                 });
-                 ClickSprite("Send", []() -> CSprite* {
-                     auto* window = PanelAs<CPeaceOfferWindow>(kPeacePanel);
-                     return window != nullptr ? static_cast<CSprite*>(&window->GetSend()) : nullptr;
-                 });
-                 WaitFor([] { return GetFrameProbe().ShownPanel.load() != kPeacePanel; }, seconds(5));
-             }
-         },
-         [](const FrameProbe& p) {
-             return p.ShownPanel.load() != kPeacePanel &&
-                    (g_nothingToDemand.load() || AskMainThread([] { return DemandListed(); }));
-         },
-         seconds(30), 5, false},
         {"enemy-peace-offer",
          [] {
              RunOnMainThread([] {
@@ -1979,15 +2072,268 @@ std::vector<Step> WarAndPeaceSteps() {
          }),
          seconds(20), 10, true},
     };
+    for (Step& step : war) steps.push_back(std::move(step));
+    for (Step& step : DemandSteps()) steps.push_back(std::move(step));
+    return steps;
+}
+
+// ------------------------------------------------------------ a new year, save, load and the end
+
+// The game's year as the frame shows it, -1 without a game.
+std::int64_t ShownYear() {
+    const std::int64_t days = GetFrameProbe().GameDateDays.load();
+    return days < 0 ? -1 : days / GameDate::kDaysPerYear;
+}
+
+bool ClockRunning() { return AskMainThread([] { return GetClock() != nullptr && GetClock()->IsRunning(); }); }
+
+constexpr std::int32_t kIncomesGraphPage = 10;
+constexpr std::int32_t kTheHistoryChapter = 6;
+
+CKVGraph* IncomesGraph() {
+    CKVPlayer* player = GetLocalPlayer();
+    return player != nullptr ? dynamic_cast<CKVGraph*>(player->GetPage(kIncomesGraphPage)) : nullptr;
+}
+
+// The year's ledger closed once, after the report sampled it: the incomes
+// graph's newest sample of each category is what the ledger now keeps as
+// last year's, and the year had an income (a second close would have left
+// last year empty).
+bool LedgerClosedOnceIntoTheReport() {
+    CKVPlayer* player = GetLocalPlayer();
+    const CKVGraph* incomes = IncomesGraph();
+    if (player == nullptr || player->ledger == nullptr || incomes == nullptr ||
+        incomes->GetLines().size() != static_cast<std::size_t>(kIncomeCategories))
+        return false;
+    for (std::int32_t i = 0; i < kIncomeCategories; ++i) {
+        const std::vector<float>& samples = incomes->GetLines()[static_cast<std::size_t>(i)]->GetSamples();
+        const float booked = std::clamp(player->ledger->lastYearIncome[i], 0.0f, CKVLine::kMaxSample);
+        if (samples.size() < 2 || std::fabs(samples.back() - booked) > 0.001f + std::fabs(booked) * 1e-5f) {
+            std::fprintf(stderr, "harness: income %d: %zu samples, the newest %.3f, the ledger's last year %.3f\n",
+                         static_cast<int>(i), samples.size(), samples.empty() ? -1.0 : static_cast<double>(samples.back()),
+                         static_cast<double>(booked));
+            return false;
+        }
+    }
+    return player->ledger->lastYearIncomeTotal > 0.0f;
+}
+
+// The clock run at the fastest speed to the next first of January, the
+// news of the year read and closed and the proposals declined on the way
+// (none is the run's), then paused. The side bar shows no panel meanwhile.
+std::atomic<std::int64_t> g_yearBefore{-1};
+void RunToTheNewYear() {
+    g_yearBefore = ShownYear();
+    CloseMessageBoxes();
+    AnswerOpenPopups();
+    if (!ClockRunning()) ClickInterfaceButton(kPauseButton, "the pause button");
+    e2e::PushKey(SDL_KEYDOWN, SDLK_LCTRL);
+    for (int k = 0; k < 7; ++k) PressKey(SDLK_KP_PLUS);
+    WaitFrames(5, seconds(5));
+    e2e::PushKey(SDL_KEYUP, SDLK_LCTRL);
+    const auto end = std::chrono::steady_clock::now() + seconds(200);
+    while (ShownYear() <= g_yearBefore.load() && std::chrono::steady_clock::now() < end && !g_programEnded.load()) {
+        CloseAMessageBox();
+        if (GetFrameProbe().OpenPopups.load() > 0) AnswerPopup(false);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ClickInterfaceButton(kPauseButton, "the pause button");
+    WaitFor([] { return !ClockRunning(); }, seconds(10));
+    // The news of the last days before the pause.
+    WaitFrames(10, seconds(10));
+    CloseMessageBoxes();
+    AnswerOpenPopups();
+    std::fprintf(stderr, "harness: the new year %lld\n", static_cast<long long>(ShownYear()));
+}
+
+std::vector<Step> NewYearSteps() {
+    return {
+        {"new-year", RunToTheNewYear,
+         [](const FrameProbe&) {
+             return g_yearBefore.load() > 0 && ShownYear() == g_yearBefore.load() + 1 && !ClockRunning();
+         },
+         seconds(240), 10, true},
+        {"ledger-closed", nullptr,
+         [](const FrameProbe&) { return AskMainThread(LedgerClosedOnceIntoTheReport); }, seconds(10), 0, false},
+    };
+}
+
+// What the run compares across a save and a load: the report's history
+// and incomes, the ledger, the treasury, the missions, the province the
+// demand won and the alliance.
+struct Kept {
+    std::int32_t historyLines = -1;
+    std::vector<std::vector<float>> incomes;
+    float lastYearIncome = 0.0f;
+    double treasury = 0.0;
+    std::int32_t activeMissions = -1;
+    std::int32_t demandedOwner = -1;
+    bool allied = false;
+};
+
+Kept ReadKept() {
+    Kept kept;
+    CKVPlayer* player = GetLocalPlayer();
+    if (player == nullptr) return kept;
+    if (auto* history = dynamic_cast<CKVTextPage*>(player->GetPage(CKVEndOfYearReport::kHistoryPage)))
+        kept.historyLines = history->GetList() != nullptr ? history->GetList()->GetCount() : -1;
+    if (const CKVGraph* graph = IncomesGraph())
+        for (const auto& line : graph->GetLines()) kept.incomes.push_back(line->GetSamples());
+    kept.lastYearIncome = player->ledger != nullptr ? player->ledger->lastYearIncomeTotal : -1.0f;
+    kept.treasury = player->treasury;
+    // The missions taken are saved; the month's offers are made anew.
+    kept.activeMissions = player->activemissions;
+    const CProvince* won = GetProvince(g_demandedProvince.load());
+    kept.demandedOwner = won != nullptr && won->GetOwner() != nullptr ? won->GetOwner()->GetIndex() : -1;
+    const std::int32_t neighbour = g_country.neighbourCountry.load();
+    kept.allied = neighbour > 0 && player->GetDiplomacy()->relationrecords[neighbour].military != 0;
+    return kept;
+}
+
+// A saved figure read back: decimals of three places.
+bool SameAsSaved(double loaded, double kept) { return std::fabs(loaded - kept) <= 0.0015 + std::fabs(kept) * 1e-6; }
+
+bool SameAsKept(const Kept& a, const Kept& b) {
+    bool same = a.historyLines == b.historyLines && a.incomes.size() == b.incomes.size() &&
+                std::fabs(a.lastYearIncome - b.lastYearIncome) < 0.01f && std::fabs(a.treasury - b.treasury) < 0.01 &&
+                a.activeMissions == b.activeMissions && a.demandedOwner == b.demandedOwner && a.allied == b.allied;
+    for (std::size_t i = 0; same && i < a.incomes.size(); ++i) {
+        same = a.incomes[i].size() == b.incomes[i].size();
+        for (std::size_t k = 0; same && k < a.incomes[i].size(); ++k) same = SameAsSaved(a.incomes[i][k], b.incomes[i][k]);
+    }
+    if (!same)
+        std::fprintf(stderr, "harness: after the load: history %d (saved %d), incomes lines %zu (%zu), last year %.3f "
+                     "(%.3f), treasury %.3f (%.3f), missions taken %d (%d), the won province's owner %d (%d), allied %d (%d)\n",
+                     static_cast<int>(a.historyLines), static_cast<int>(b.historyLines), a.incomes.size(),
+                     b.incomes.size(), static_cast<double>(a.lastYearIncome), static_cast<double>(b.lastYearIncome),
+                     a.treasury, b.treasury, static_cast<int>(a.activeMissions), static_cast<int>(b.activeMissions),
+                     static_cast<int>(a.demandedOwner), static_cast<int>(b.demandedOwner), a.allied ? 1 : 0,
+                     b.allied ? 1 : 0);
+    return same;
+}
+
+Kept g_kept;  // main thread only
+// The mission panel's list of current missions when the game was saved.
+std::atomic<std::int32_t> g_panelMissions{-1};
+std::atomic<std::int64_t> g_savedDate{-1};
+
+// The chapter's button pressed in the open report.
+void ClickChapter(std::int32_t chapter) {
+    ClickSprite("the chapter button", [chapter]() -> CSprite* {
+        ReportFrame* frame = Frame();
+        return frame != nullptr && frame->chapters != nullptr ? frame->chapters->GetButton(chapter) : nullptr;
+    });
+}
+
+// The game menu's save (the run's save is the only one in the folder), the
+// save loaded again: the report's history and incomes, the ledger, the
+// treasury, the missions and the peace's gains are what they were; the
+// report's history chapter and the mission panel shown again; then quit
+// with yes, the loser page, the main menu and Escape: the program ends
+// with 0.
+std::vector<Step> SaveLoadAndQuitSteps() {
+    const seconds step{20};
+    return {
+        {"save-menu",
+         [] {
+             CloseMessageBoxes();
+             for (const fs::path& save : SaveGames()) fs::remove(save);
+             RunOnMainThread([] {
+                 g_kept = ReadKept();
+                 g_panelMissions = CurrentMissionCount();
+             });
+             g_savedDate = GetFrameProbe().GameDateDays.load();
+             OpenTheGameMenu();
+         },
+         ShowsMenu(0), step, 10, false},
+        {"save-browser", [] { ClickMenuButton(kMenuSave); }, ShowsMenu(1), step, 10, true},
+        {"saved", [] { ClickBrowserOK(); },
+         [](const FrameProbe& p) { return p.GameMenu.load() == -1 && SaveGames().size() == 1; }, step, 5, false},
+        {"load-menu", [] { OpenTheGameMenu(); }, ShowsMenu(0), step, 10, false},
+        {"load-browser", [] { ClickMenuButton(kMenuLoad); }, ShowsMenu(2), step, 10, false},
+        {"load-chosen",
+         [] {
+             // The parent row, then the one save.
+             ClickBrowserRow(1);
+             WaitFrames(5, seconds(5));
+             ClickBrowserOK();
+         },
+         [](const FrameProbe& p) {
+             return p.GameMenu.load() == -1 && p.LocalCountry.load() > 0 &&
+                    p.GameDateDays.load() == g_savedDate.load();
+         },
+         seconds(90), 30, true},
+        {"as-saved", nullptr,
+         [](const FrameProbe&) { return AskMainThread([] { return SameAsKept(ReadKept(), g_kept); }); }, step, 0,
+         false},
+        // The loaded game's start box; the clock is paused again at once.
+        {"loaded-start",
+         [] {
+             RunOnMainThread([] {
+                 CInterface* root = GetInterface();
+                 if (root == nullptr) return;
+                 root->GetWindows().ForEach([](CDrawable* window) {
+                     if (auto* box = dynamic_cast<CStartupBox*>(window)) box->PressStart();
+                 });
+                 root->CloseAllWindows();
+             });
+             CloseMessageBoxes();
+             if (ClockRunning()) ClickInterfaceButton(kPauseButton, "the pause button");
+         },
+         [](const FrameProbe&) {
+             return !ClockRunning() && AskMainThread([] {
+                        bool box = false;
+                        if (CInterface* root = GetInterface())
+                            root->GetWindows().ForEach([&box](CDrawable* window) {
+                                box = box || dynamic_cast<CStartupBox*>(window) != nullptr;
+                            });
+                        return !box;
+                    });
+         },
+         step, 5, false},
+        {"loaded-report", [] { ClickInterfaceButton(kReportButton, "the report button"); },
+         [](const FrameProbe& p) { return p.ReportPage.load() >= 0; }, step, 5, false},
+        {"loaded-history", [] { ClickChapter(kTheHistoryChapter); },
+         [](const FrameProbe& p) {
+             return p.ReportPage.load() == CKVEndOfYearReport::kHistoryPage &&
+                    AskMainThread([] { return ReadKept().historyLines == g_kept.historyLines; });
+         },
+         step, 5, true},
+        {"loaded-report-closed",
+         [] {
+             ClickSprite("the report's exit", []() -> CSprite* {
+                 ReportFrame* frame = Frame();
+                 return frame != nullptr ? frame->exit.get() : nullptr;
+             });
+         },
+         [](const FrameProbe& p) { return p.ReportPage.load() == -1; }, step, 5, false},
+        {"loaded-missions", [] { ClickInterfaceButton(kMissionButton, "the missions button"); },
+         [](const FrameProbe& p) {
+             return p.ShownPanel.load() == CMissionWindow::kPanel &&
+                    AskMainThread([] { return CurrentMissionCount() == g_panelMissions.load(); });
+         },
+         step, 10, true},
+        {"quit-menu", [] { OpenTheGameMenu(); }, ShowsMenu(0), step, 10, false},
+        {"quit", [] { ClickMenuButton(kMenuQuit); },
+         [](const FrameProbe& p) { return p.GameMenu.load() == -1 && p.OpenWindows.load() > 0; }, step, 10, true},
+        // The question's Yes: its first button.
+        {"end-page", [] { CloseAMessageBox(); }, ShowsPage(9), kPageLimit, kPageSettleFrames, true},
+        {"main-menu-again", [] { Click(308 + 20, 561 + 10); },
+         [](const FrameProbe& p) {
+             return p.FrontEndPage.load() == 0 && p.FrontEndStackCount.load() == 0 && p.LocalCountry.load() == -1 &&
+                    p.GameDateDays.load() == -1;
+         },
+         kPageLimit, kPageSettleFrames, false},
+        EscapeEndsTheProgram(),
+    };
 }
 
 Script CountryRun() {
     Script script;
     for (auto part : {StartTheCampaignAndPause, OwnProvinceSteps, PurchaseSteps, StateSteps, TradeSteps, EnvoySteps,
-                      ReportSteps, DiplomacySteps, MarriageAndLoanSteps, WarAndPeaceSteps, MissionSteps})
+                      DiplomacySteps, MarriageAndLoanSteps, WarAndPeaceSteps, NewYearSteps, ReportSteps, MissionSteps,
+                      SaveLoadAndQuitSteps})
         for (Step& step : part()) script.push_back(std::move(step));
-    script.push_back(
-        {"close", CloseWindow, [](const FrameProbe&) { return g_programEnded.load(); }, seconds(60), 0, false});
     return script;
 }
 

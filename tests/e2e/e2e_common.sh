@@ -16,7 +16,8 @@ no_critical_error() {
 }
 
 # With moddebug = yes, the mod debug log must exist and name no missing
-# data file (looking for the first free screenshot number is not one) and
+# data file (looking for the first free screenshot number is not one, nor
+# is the new year's look for an autosave to back up before the first) and
 # no text key without a text.
 no_missing_file() {
   local log=Logs/moddebug.txt problems
@@ -24,7 +25,7 @@ no_missing_file() {
   # A mod's file that falls back to the base game's is no missing file, nor
   # is a country's own music playlist (the century's plays without it).
   # The log may hold country names in Windows-1252: read it as text.
-  problems=$(grep -av 'ScreenSave' "$log" | grep -av 'searching for vanilla file' |
+  problems=$(grep -av 'ScreenSave' "$log" | grep -av 'searching for vanilla file' | grep -av '\\autosave\.kvs"' |
     grep -avE 'file "music\\(default|[0-9]+)-[^".\\]+\.txt"' |
     grep -aE 'Not found|FAILED|not found|could not' || true)
   [[ -z $problems ]] || fail "the sample world lacks files:

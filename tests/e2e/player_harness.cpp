@@ -534,15 +534,16 @@ void CloseTheHints() {
     ClickScreen(place->first.load(), place->second.load());
 }
 
-// Where the first message box's first button (OK) stands on the screen
-// (main thread); false without a message box.
+// Where a message box's first button (OK) stands on the screen (main
+// thread); false without a message box. Of boxes stacked one over another
+// it is the last one's in the window list, which is offered a click first.
 bool FindMessageBoxOK(Point& at) {
     CInterface* root = GetInterface();
     if (root == nullptr) return false;
     bool found = false;
     root->GetWindows().ForEach([&](CDrawable* window) {
         auto* box = dynamic_cast<CMessageBoxBase*>(window);
-        if (found || box == nullptr || box->GetFirstButton() == nullptr) return;
+        if (box == nullptr || box->GetFirstButton() == nullptr) return;
         const CKVGenericButton& ok = *box->GetFirstButton();
         at = Point{box->GetX() + ok.GetPosition().x + ok.GetWidth() / 2,
                    box->GetY() + ok.GetPosition().y + ok.GetHeight() / 2};
