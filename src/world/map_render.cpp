@@ -367,7 +367,7 @@ void CMapBlockRenderer::WalkLevel(CGameMapCodec& codec, std::int32_t x0, std::in
             for (std::int32_t n = 0; n < 4; ++n) {
                 std::uint8_t& v = values[n];
                 std::int32_t entry = codec.TakeWalkIndex(v);
-                if (entry < 0) entry = 256;
+                if (entry < 0) entry = NoValue();
                 const std::int32_t x = x0 + kAt[n][0], y = y0 + kAt[n][1];
                 shade[y][x] = v;
                 textureTable[y][x] = listTexture_[entry];
@@ -392,7 +392,7 @@ void CMapBlockRenderer::WalkLevel(CGameMapCodec& codec, std::int32_t x0, std::in
     }
     std::uint8_t s;
     std::int32_t entry = codec.TakeWalkIndex(s);
-    if (entry < 0) entry = 256;
+    if (entry < 0) entry = NoValue();
     if (x0 == 0) AddLeaf(walkedLeft, y0, K, s);
     if (y0 == 0) AddLeaf(walkedTop, x0, K, s);
     DrawLeaf<K>(x0, y0, entry, s);
@@ -504,12 +504,15 @@ void CMapBlockRenderer::RenderBlock(CGameMapCodec& codec, std::uint8_t* out, std
     };
     for (std::int32_t i = 0; i < entries; ++i) prepare(i);
     prepare(256);
-    blockTexture_ = listTexture_[256];
-    for (std::int32_t i = 0; i < entries; ++i)
+    // Province 0's entry serves only a walk that runs past the values.
+    blockTexture_ = entries > 0 ? listTexture_[0] : listTexture_[256];
+    for (std::int32_t i = 1; i < entries; ++i)
         if (listTexture_[i] != blockTexture_) blockTexture_ = -1;
+    pastValues_ = false;
     walkedLeft.count = walkedTop.count = 0;
     codec.RewindWalk();
     WalkLevel<5>(codec, 0, 0);
+    if (pastValues_ && listTexture_[256] != blockTexture_) blockTexture_ = -1;
 }
 
 // ------------------------------------------------------------ the map layer

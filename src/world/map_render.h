@@ -95,6 +95,12 @@ private:
     std::uint16_t columns_[64][kColumnLength] = {};
     std::uint64_t columnsBuilt_ = 0;
     std::int32_t blockTexture_ = -1;
+    // Whether the walk ran past the block's values (and drew province 0).
+    bool pastValues_ = false;
+    std::int32_t NoValue() {
+        pastValues_ = true;
+        return 256;
+    }
 };
 
 CMapBlockRenderer& GetMapBlockRenderer();

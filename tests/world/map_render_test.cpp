@@ -248,11 +248,12 @@ TEST_F(MapRenderTest, EachProvinceOfABlockTakesItsOwnTextureTable) {
         {15, false, normal, half},   // province 6 fogged
         {0, false, bright, half},
     };
-    GetProvince(6)->SetMapColour(0);
-    GetProvince(6)->SetMapShadeOffset(15);
     for (const Case& c : cases) {
         GetProvince(5)->SetMapShadeOffset(c.offset5);
+        // The colour code takes the fog when the colour is set.
         GetProvince(6)->SetVisible(c.visible6);
+        GetProvince(6)->SetMapColour(0);
+        GetProvince(6)->SetMapShadeOffset(15);
         RenderAt(0, 0);
         for (const auto& [x, y] : {std::pair{0, 0}, {31, 0}, {0, 31}, {15, 15}})
             EXPECT_EQ(Layer(x, y), c.pixel5) << c.offset5 << " " << c.visible6 << " at " << x << "," << y;
