@@ -74,7 +74,6 @@ CKVCountry::CKVCountry() {
     culture = new CKVCulture();
     monarchtable = new CKVMonarchTable();
     leadertable = new CKVLeaderTable();
-    diplomacy = new CKVDiplomacy(this);
     mapsymbols = new CountryMapSymbols();
     technology = new CKVTechnologyBase();
     technology->SetOwner(this);
@@ -114,7 +113,6 @@ CKVCountry::~CKVCountry() {
     delete monarchtable;
     delete leadertable;
     newleaders.DeleteAll();
-    delete diplomacy;
     delete technology;
     delete mapsymbols;
     delete monarch;

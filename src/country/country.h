@@ -15,6 +15,7 @@
 #include "core/kv_object.h"
 #include "core/list.h"
 #include "country/country_parts.h"
+#include "country/diplomacy.h"
 #include "world/Culture.h"
 #include "military/unit.h"
 #include "world/country_technology.h"
@@ -487,7 +488,10 @@ public:
     GameDate lastpeace;
 
     // ---- Diplomacy -------------------------------------------------------
-    CKVDiplomacy* diplomacy = nullptr;
+    // The relation table lives inside the country (over 100 KB): a country
+    // made again where another stood reuses its memory whole.
+    CKVDiplomacy ownDiplomacy{this};
+    CKVDiplomacy* diplomacy = &ownDiplomacy;
     CountryMapSymbols* mapsymbols = nullptr;
     GameDate diplomaticdates[kCountryIndexCount];
     GameDate wardates[kCountryIndexCount];

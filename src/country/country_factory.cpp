@@ -103,7 +103,10 @@ void CreateCountry(std::int32_t index) {
         return;
     }
     // 1, 2.
-    CKVCountry* country = MakeCountry(index);
+    EnterNewCountry(index, MakeCountry(index));
+}
+
+void EnterNewCountry(std::int32_t index, CKVCountry* country) {
     SetCountryAtIndex(index, country);
     // 3.
     const char* tag = CountryTagFromIndex(index);

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+class CKVCountry;
+
 // The controller kinds.
 inline constexpr std::int32_t kControllerComputer = 0;
 inline constexpr std::int32_t kControllerLocalHuman = 1;
@@ -33,6 +35,11 @@ void SetControllerKind(std::int32_t country, std::int32_t kind);
 // and stores it in the country table. An index outside the table, or one
 // that already has a country, is refused with a log entry.
 void CreateCountry(std::int32_t index);
+// What CreateCountry does with the country it built: a country newly built
+// for the index (by a caller that makes it again where an old one stood)
+// takes its place in the table, its tag, name, policy and technology
+// group, and enters the game.
+void EnterNewCountry(std::int32_t index, CKVCountry* country);
 
 // Game initialisation, after the scenario or save is read: the rebels,
 // pirates, natives and mercenaries, in that order, each when its index has

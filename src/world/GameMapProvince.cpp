@@ -14,6 +14,7 @@
 #include "world/areas.h"
 #include "world/goods.h"
 #include "world/province_definitions.h"
+#include "world/terrain.h"
 
 namespace {
 
@@ -193,13 +194,12 @@ bool LoadProvinces() {
     LoadGoods();
     CreateGeographyProvinceLists();
     const bool provinces = HasProvinceArray();
-    if (provinces)
-        for (std::int32_t id = 0; id <= kLastProvinceId; ++id) {
-            CProvince* province = GetProvince(id);
-            province->Reset();
-            province->SetKnown(false);
-            province->ClearDiscovery();
-        }
+    if (provinces) {
+        // Reset leaves every province unknown and undiscovered.
+        const std::int32_t reservedTerrain = FindTerrainIndex(kReservedTerrainName);
+        const std::int32_t noGoods = GetGoodsIndex(kNoGoodsName);
+        for (std::int32_t id = 0; id <= kLastProvinceId; ++id) GetProvince(id)->Reset(reservedTerrain, noGoods);
+    }
 
     {
         ScopedLogLines logLines("db\\map\\provinces.txt");

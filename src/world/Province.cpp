@@ -19,9 +19,11 @@ CProvince* g_provinces = nullptr;
 
 static_assert(kProvinceArraySize == kProvinceRecordCount);
 
-void CProvince::Reset() {
+void CProvince::Reset() { Reset(FindTerrainIndex(kReservedTerrainName), GetGoodsIndex(kNoGoodsName)); }
+
+void CProvince::Reset(std::int32_t reservedTerrain, std::int32_t noGoods) {
     continent_ = region_ = area_ = -1;
-    terrain_ = terrainBase_ = FindTerrainIndex(kReservedTerrainName);
+    terrain_ = terrainBase_ = reservedTerrain;
     owner_ = controller_ = nullptr;
     saved = SavedFacts{};
     inEmpire_ = inEmpireBase_ = 0;
@@ -37,7 +39,7 @@ void CProvince::Reset() {
     nameKey_.clear();
     cityName_.clear();
     label_[0] = '\0';
-    goodsBase_ = GetGoodsIndex(kNoGoodsName);
+    goodsBase_ = noGoods;
     goods_ = ::GetGoods(goodsBase_);
     piwLayout_ = nullptr;
     income_ = incomeBase_ = 0;

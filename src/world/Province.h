@@ -75,6 +75,9 @@ public:
 
     // Clears the province's game state before the provinces are read.
     void Reset();
+    // The same with the reserved terrain's and the no-goods index looked up
+    // once by the caller (every province is reset at each load).
+    void Reset(std::int32_t reservedTerrain, std::int32_t noGoods);
     // Reads one provinces.txt block into the province (see the definition
     // block below). False only for a plain value.
     bool ReadDefinition(association& block, std::int32_t id);

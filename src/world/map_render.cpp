@@ -97,8 +97,98 @@ void DrawTexture(const TileSource& tiles, std::int32_t mx, std::int32_t my, std:
     }
 }
 
-void DrawTexture(const TileSource& tiles, std::int32_t mx, std::int32_t my, std::int32_t zoom, std::uint8_t* out,
-                 std::int32_t pitch, std::int32_t rowsLeft, const std::uint8_t (&tables)[64][64]) {
+// The texture's samples of each tile at one zoom, per texture table, made
+// when a render first needs them: row by row the colour of each sample
+// and a mask of 0xFFFF where the sample has one (picture index 0 leaves
+// the map's pixel). A block whose pixels all take one table lays them
+// without looking anything up per pixel.
+class TileSamples {
+public:
+    void Reset(const TileSource& tiles, std::int32_t zoom) {
+        tiles_ = &tiles;
+        zoom_ = zoom;
+        side_ = 32 >> zoom;
+        columns_ = tiles.width / 32;
+        rows_ = tiles.height / 32;
+        slots_.assign(static_cast<std::size_t>(std::max(columns_ * rows_, 0)) * 3, -1);
+        pool_.clear();
+    }
+    // The samples of a tile for a table: side * side colours, then as
+    // many masks; null for a tile outside the picture. Valid until the
+    // next call.
+    const std::uint16_t* Get(std::uint16_t e, std::int32_t table) {
+        const std::int32_t column = e & 255, row = e >> 8;
+        if (column >= columns_ || row >= rows_) return nullptr;
+        std::int32_t& slot = slots_[static_cast<std::size_t>((row * columns_ + column) * 3 + table)];
+        if (slot < 0) {
+            slot = static_cast<std::int32_t>(pool_.size());
+            const std::int32_t count = side_ * side_;
+            pool_.resize(pool_.size() + 2 * static_cast<std::size_t>(count));
+            std::uint16_t* const colour = pool_.data() + slot;
+            std::uint16_t* const mask = colour + count;
+            for (std::int32_t k = 0; k < side_; ++k) {
+                const std::uint8_t* src = tiles_->bits + static_cast<std::int64_t>(32 * row + (k << zoom_)) * tiles_->pitch + 32 * column;
+                for (std::int32_t l = 0; l < side_; ++l) {
+                    const std::uint8_t p = src[l << zoom_];
+                    colour[k * side_ + l] = tiles_->colours[p][table];
+                    mask[k * side_ + l] = p != 0 ? 0xFFFF : 0;
+                }
+            }
+        }
+        return pool_.data() + slot;
+    }
+
+private:
+    const TileSource* tiles_ = nullptr;
+    std::int32_t zoom_ = 0, side_ = 32, columns_ = 0, rows_ = 0;
+    std::vector<std::int32_t> slots_;
+    std::vector<std::uint16_t> pool_;
+};
+
+// The same texture as DrawTexture lays, for a block whose pixels all take
+// one table: each pixel is a select between the map's and the sample's,
+// with no branch, which the compiler does several pixels at a time.
+template <std::int32_t Zoom>
+void DrawTextureOneTable(TileSamples& samples, std::int32_t table, std::int32_t mx, std::int32_t my, std::uint8_t* out,
+                         std::int32_t pitch, std::int32_t rowsLeft) {
+    std::uint16_t keep[3];
+    ProtectedColours(keep);
+    const std::uint16_t keep0 = keep[0], keep1 = keep[1], keep2 = keep[2];
+    constexpr std::int32_t n = 1 << Zoom;
+    constexpr std::int32_t t = 32 >> Zoom;
+    for (std::int32_t i = 0; i < n; ++i) {
+        for (std::int32_t j = 0; j < n; ++j) {
+            const std::uint16_t* const colour =
+                samples.Get(CGameMapBase::GetTileIndex((mx >> 5) + j, (my >> 5) + i), table);
+            if (colour == nullptr) continue;
+            const std::uint16_t* const mask = colour + t * t;
+            for (std::int32_t k = 0; k < t && i * t + k < rowsLeft; ++k) {
+                std::uint16_t row[t];
+                std::uint8_t* const at = out + static_cast<std::int64_t>(i * t + k) * pitch + 2 * j * t;
+                std::memcpy(row, at, sizeof row);
+                for (std::int32_t l = 0; l < t; ++l) {
+                    const std::uint16_t pixel = row[l];
+                    const bool kept = (pixel == keep0) | (pixel == keep1) | (pixel == keep2);
+                    const auto take = static_cast<std::uint16_t>(mask[k * t + l] & (kept ? 0 : 0xFFFF));
+                    row[l] = static_cast<std::uint16_t>((colour[k * t + l] & take) | (pixel & ~take));
+                }
+                std::memcpy(at, row, sizeof row);
+            }
+        }
+    }
+}
+
+void DrawTexture(const TileSource& tiles, TileSamples& samples, std::int32_t table, std::int32_t mx, std::int32_t my,
+                 std::int32_t zoom, std::uint8_t* out, std::int32_t pitch, std::int32_t rowsLeft,
+                 const std::uint8_t (&tables)[64][64]) {
+    if (table >= 0) {
+        switch (zoom) {
+        case 0: DrawTextureOneTable<0>(samples, table, mx, my, out, pitch, rowsLeft); break;
+        case 1: DrawTextureOneTable<1>(samples, table, mx, my, out, pitch, rowsLeft); break;
+        default: DrawTextureOneTable<2>(samples, table, mx, my, out, pitch, rowsLeft); break;
+        }
+        return;
+    }
     switch (zoom) {
     case 0: DrawTexture<0>(tiles, mx, my, out, pitch, rowsLeft, tables); break;
     case 1: DrawTexture<1>(tiles, mx, my, out, pitch, rowsLeft, tables); break;
@@ -277,7 +367,7 @@ void CMapBlockRenderer::WalkLevel(CGameMapCodec& codec, std::int32_t x0, std::in
             for (std::int32_t n = 0; n < 4; ++n) {
                 std::uint8_t& v = values[n];
                 std::int32_t entry = codec.TakeWalkIndex(v);
-                if (entry < 0) entry = 256;
+                if (entry < 0) entry = NoValue();
                 const std::int32_t x = x0 + kAt[n][0], y = y0 + kAt[n][1];
                 shade[y][x] = v;
                 textureTable[y][x] = listTexture_[entry];
@@ -302,7 +392,7 @@ void CMapBlockRenderer::WalkLevel(CGameMapCodec& codec, std::int32_t x0, std::in
     }
     std::uint8_t s;
     std::int32_t entry = codec.TakeWalkIndex(s);
-    if (entry < 0) entry = 256;
+    if (entry < 0) entry = NoValue();
     if (x0 == 0) AddLeaf(walkedLeft, y0, K, s);
     if (y0 == 0) AddLeaf(walkedTop, x0, K, s);
     DrawLeaf<K>(x0, y0, entry, s);
@@ -414,9 +504,15 @@ void CMapBlockRenderer::RenderBlock(CGameMapCodec& codec, std::uint8_t* out, std
     };
     for (std::int32_t i = 0; i < entries; ++i) prepare(i);
     prepare(256);
+    // Province 0's entry serves only a walk that runs past the values.
+    blockTexture_ = entries > 0 ? listTexture_[0] : listTexture_[256];
+    for (std::int32_t i = 1; i < entries; ++i)
+        if (listTexture_[i] != blockTexture_) blockTexture_ = -1;
+    pastValues_ = false;
     walkedLeft.count = walkedTop.count = 0;
     codec.RewindWalk();
     WalkLevel<5>(codec, 0, 0);
+    if (pastValues_ && listTexture_[256] != blockTexture_) blockTexture_ = -1;
 }
 
 // ------------------------------------------------------------ the map layer
@@ -484,6 +580,8 @@ void RenderMapRect(std::int32_t originX, std::int32_t originY) {
         tiles.height = tilesImage->GetHeight();
         TakeTextureColours(*palette, tiles);
     }
+    static TileSamples samples;
+    if (texture) samples.Reset(tiles, zoom);
 
     if (originX >= kMapWidth) originX -= kMapWidth;
     const Rect view = CGameMapBase::GetViewRect();
@@ -551,7 +649,7 @@ void RenderMapRect(std::int32_t originX, std::int32_t originY) {
                 own.top = r.walkedTop;
                 own.ready = true;
             }
-            if (texture && tiles.bits != nullptr) DrawTexture(tiles, mx, my, zoom, out, pitch, layerH - ly, r.textureTable);
+            if (texture && tiles.bits != nullptr) DrawTexture(tiles, samples, r.BlockTextureTable(), mx, my, zoom, out, pitch, layerH - ly, r.textureTable);
         }
     }
     if (texture) tilesImage->ReleaseBits();

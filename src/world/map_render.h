@@ -52,6 +52,9 @@ public:
     // Which of the terrain texture's colour tables each pixel takes.
     static constexpr std::uint8_t kTextureBright = 0, kTextureNormal = 1, kTextureHalf = 2;
     std::uint8_t textureTable[64][64] = {};
+    // The texture table every pixel of the last rendered block takes, or
+    // -1 when its provinces take different ones.
+    std::int32_t BlockTextureTable() const { return blockTexture_; }
     std::uint8_t term[32][32] = {};
     EdgeLeaves walkedLeft, walkedTop;
 
@@ -91,6 +94,13 @@ private:
     static constexpr std::int32_t kColumnLength = 256;
     std::uint16_t columns_[64][kColumnLength] = {};
     std::uint64_t columnsBuilt_ = 0;
+    std::int32_t blockTexture_ = -1;
+    // Whether the walk ran past the block's values (and drew province 0).
+    bool pastValues_ = false;
+    std::int32_t NoValue() {
+        pastValues_ = true;
+        return 256;
+    }
 };
 
 CMapBlockRenderer& GetMapBlockRenderer();

@@ -88,8 +88,9 @@ struct RecordingSettlement : CKVObj {
 class DispatchTest : public test::EngineStateTest {
 protected:
     DispatchTest() : country(trace) {
-        delete country.diplomacy;
-        country.diplomacy = new RecordingDiplomacy(&country, trace);
+        // The country's own table stays in it; the recording one stands in
+        // for it while the test runs.
+        country.diplomacy = &recording;
         country.units.AddTail(new RecordingUnit(trace, "unit 1", 0));
         country.units.AddTail(new RecordingUnit(trace, "unit 2", 3));
         country.units.AddTail(new RecordingUnit(trace, "unit 3", 0));
@@ -104,8 +105,11 @@ protected:
         return country.HandleEvent(&event);
     }
 
+    ~DispatchTest() override { country.diplomacy = &country.ownDiplomacy; }
+
     Trace trace;
     RecordingCountry country;
+    RecordingDiplomacy recording{&country, trace};
 };
 
 TEST_F(DispatchTest, EachTypeIdReachesItsOperation) {

@@ -12,7 +12,9 @@
 // peaces and annexations) is among the kinds. A fourth receiver is the
 // servers of a host: the packet is a request, from this machine or from
 // a player (slot 0 plays country 1, slot 1 country 2), and every server
-// decides on it.
+// decides on it. Country 2's king is started, so what reaches it is
+// answered by the computer player. Every input starts from the same world
+// (the countries are made again where the last input's stood).
 #include <cstddef>
 #include <cstdint>
 #include <algorithm>
@@ -48,16 +50,19 @@
 #include "game/game.h"
 #include "fuzz_folder.h"
 #include "fuzz_state.h"
+#include "pristine_countries.h"
 #include "pristine_provinces.h"
 
 namespace {
+
+fuzz::PristineCountries g_countries;
+constexpr std::int32_t kComputerCountry = 2;
 
 // The country of the index with an army and a fleet of small identities in
 // its own province, made again when a packet made it leave play.
 void MakeCountry(std::int32_t index) {
     if (GetCountryByIndex(index) != nullptr) return;
-    CreateCountry(index);
-    CKVCountry* country = GetCountryByIndex(index);
+    CKVCountry* country = g_countries.Make(index);
     if (country == nullptr) return;
     auto* army = new CKVLandUnit(country);
     army->infantry() = 5000;
@@ -73,6 +78,10 @@ void MakeCountry(std::int32_t index) {
     fleet->location = index;
     country->units.AddTail(army);
     country->units.AddTail(fleet);
+    // The second country is run by the computer from the start, as in a
+    // game: its king holds the army and the fleet and answers the
+    // proposals, loans and offers that reach it.
+    if (index == kComputerCountry) country->Start();
 }
 
 // Every input starts from the same world: the countries, their units, the
@@ -104,11 +113,14 @@ void TearDownWorld(CKVGame& game) {
     ClearDiplomaticLists();
     ClearSubscriberLists();
     DestroyOwnerAreas();
-    for (std::int32_t index = 1; index < kCountryIndexCount; ++index)
-        if (CKVCountry* country = GetCountryByIndex(index)) {
+    for (std::int32_t index = 1; index < kCountryIndexCount; ++index) {
+        if (index < fuzz::PristineCountries::kIndices) {
+            g_countries.TakeDown(index, game);
+        } else if (CKVCountry* country = GetCountryByIndex(index)) {
             game.GetObjectList().Remove(country);
             delete country;
         }
+    }
     DeleteEliminatedCountries();
     DeleteRegisteredLeaders();
     for (std::int32_t id = 0; id <= kLastProvinceId; ++id)

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "shell/palette.h"
@@ -210,6 +211,60 @@ TEST_F(MapRenderTest, TextureTakesItsTableFromTheColourCode) {
     std::filesystem::remove(data.Root() / "map" / "tiles.bmp");
     LoadMapTiles();
     EXPECT_EQ(CGameMapBase::GetTilesImage(), nullptr);
+}
+
+TEST_F(MapRenderTest, EachProvinceOfABlockTakesItsOwnTextureTable) {
+    // Tile 1 of the picture holds index 7 on every pixel but its columns 1
+    // and 17 (index 0: no texture).
+    std::vector<std::vector<std::uint8_t>> tiles(32, std::vector<std::uint8_t>(64, 0));
+    for (auto& row : tiles)
+        for (int x = 32; x < 64; ++x) row[static_cast<std::size_t>(x)] = x == 33 || x == 49 ? 0 : 7;
+    std::vector<test::Rgb> colours(256, test::Rgb{10, 10, 10});
+    colours[7] = test::Rgb{100, 150, 200};
+    data.Write("map/tiles.bmp", test::MakeBmp8(tiles, colours));
+    data.Write("gfx/palettes/tile.bmp", test::MakeBmp8({{0}}, colours));
+    std::string index(592 * 228 * 2, '\0');
+    index[0] = 1;
+    data.Write("map/index.tbl", index);
+    LoadMapTiles();
+    const CPalette* palette = CGameMapBase::GetTilesPalette();
+    ASSERT_NE(palette, nullptr);
+    // Four leaves of 16 pixels: the bottom-right one province 6, the others
+    // province 5.
+    Lightmaps({TestBlock{{5, 6}, {1, 0, 0, 0, 0}, {1, 0, 0, 0}, {20, 20, 20, 20}}.Bytes()},
+              [](int, int) { return 0; });
+    SetMapFeatureFlags(kMapFeatureTexture);
+    const std::uint32_t bright = palette->GetBrightTable()[7] & 0xFFFF;
+    const std::uint32_t normal = palette->GetNormalTable()[7] & 0xFFFF;
+    const std::uint32_t half = palette->GetHalfTable()[7] & 0xFFFF;
+    struct Case {
+        int offset5;
+        bool visible6;
+        std::uint32_t pixel5, pixel6;
+    };
+    const Case cases[] = {
+        {15, true, normal, normal},  // one table for the whole block
+        {0, true, bright, normal},   // province 5 selected
+        {15, false, normal, half},   // province 6 fogged
+        {0, false, bright, half},
+    };
+    for (const Case& c : cases) {
+        GetProvince(5)->SetMapShadeOffset(c.offset5);
+        // The colour code takes the fog when the colour is set.
+        GetProvince(6)->SetVisible(c.visible6);
+        GetProvince(6)->SetMapColour(0);
+        GetProvince(6)->SetMapShadeOffset(15);
+        RenderAt(0, 0);
+        for (const auto& [x, y] : {std::pair{0, 0}, {31, 0}, {0, 31}, {15, 15}})
+            EXPECT_EQ(Layer(x, y), c.pixel5) << c.offset5 << " " << c.visible6 << " at " << x << "," << y;
+        for (const auto& [x, y] : {std::pair{16, 16}, {31, 31}, {20, 30}})
+            EXPECT_EQ(Layer(x, y), c.pixel6) << c.offset5 << " " << c.visible6 << " at " << x << "," << y;
+        EXPECT_EQ(Layer(1, 3), Row(std::clamp(20 + 47 - c.offset5, 4, 127), 0)) << "index 0 leaves the map";
+        EXPECT_NE(Layer(17, 20), c.pixel6) << "index 0 leaves the map";
+    }
+    SetMapFeatureFlags(0);
+    std::filesystem::remove(data.Root() / "map" / "tiles.bmp");
+    LoadMapTiles();
 }
 
 TEST_F(MapRenderTest, ScrollingLeftOneBlockRendersOnlyTheFirstColumn) {
