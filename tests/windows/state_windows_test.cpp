@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/defines.h"
 #include "core/event.h"
 #include "core/event_ids.h"
 #include "core/event_routes.h"
@@ -396,6 +397,43 @@ TEST_F(StateWindowsTest, TheRollOversNameTheirSubject) {
     EXPECT_EQ(window.RollOverText(window.GetPosition().x + 2, window.GetPosition().y + 2), nullptr);
 }
 
+// Where a point answers with a title and a description, each keeps its own
+// text: the interface asks for both and shows them together.
+TEST_F(StateWindowsTest, APointWithATitleAndADescriptionShowsEachItsOwnText) {
+    SetText("COWROLLDIP1", "dip %d");
+    SetText("COWROLLDIP2", "dip description");
+    SetText("COWROLLMIL1", "mil %d");
+    SetText("COWROLLMIL2", "mil description");
+    SetText("COWROLLDOM", "dom description");
+    SetText("COWROLLREL", "rel description");
+    CCountryWindow& window = Show<CCountryWindow>(kCountryPanel);
+    const ReligionRecord* religion = GetReligionRecord(player->GetReligion());
+    ASSERT_NE(religion, nullptr);
+    const auto centre = [](CSprite& s) {
+        const Point at = s.GetPosition();
+        return Point{at.x + s.GetWidth() / 2, at.y + s.GetHeight() / 2};
+    };
+    const struct {
+        CSprite* sprite;
+        std::string title;
+        std::string description;
+    } kCases[] = {
+        {&window.GetSkillIcon(0), "dip " + std::to_string(player->GetEffectiveDIP()), "dip description"},
+        {&window.GetSkillIcon(2), "mil " + std::to_string(player->GetMonarchMIL()), "mil description"},
+        {&window.GetReligionShield(), GetReligionDisplayName(*religion), "rel description"},
+    };
+    for (const auto& c : kCases) {
+        const Point at = centre(*c.sprite);
+        const char* title = window.RollOverText(at.x, at.y);
+        const char* description = window.RollOverDescription(at.x, at.y);
+        ASSERT_NE(title, nullptr) << c.title;
+        ASSERT_NE(description, nullptr) << c.description;
+        EXPECT_EQ(std::string(title), c.title);
+        EXPECT_EQ(std::string(description), c.description);
+        EXPECT_NE(title, description) << c.title << ": one buffer for both";
+    }
+}
+
 // ---- The domestic panel -------------------------------------------------------------
 
 TEST_F(StateWindowsTest, AStepAsksTheDomesticServerAndTheButtonsKeepTheRangeAndTheDelay) {
@@ -692,6 +730,26 @@ TEST_F(ReligionWindowTest, TheDefenderNeedsItsPriceAndSixRowsShowFiveWithTheArro
     EXPECT_EQ(window.GetToleranceUp().disabled, 0);
     Press(window, window.GetToleranceDown());
     EXPECT_EQ(window.GetToleranceScroll(), 1);
+}
+
+TEST_F(ReligionWindowTest, TheDefendersTitleListsTheHoldersAndItsDescriptionNamesThePrice) {
+    ASSERT_NE(flags, nullptr);
+    SetText("RELWROLL_DOFTITLE", "Defenders");
+    SetText("RELWROLL_DOF", "|%s:%s");
+    SetText("RELW_DOF_DESC", "price %d");
+    Rows(2);
+    CReligionWindow& window = Show<CReligionWindow>(kReligionPanel);
+    const Point at = window.GetDefenderButton().GetPosition();
+    const std::int32_t x = at.x + window.GetDefenderButton().GetWidth() / 2;
+    const std::int32_t y = at.y + window.GetDefenderButton().GetHeight() / 2;
+    const char* title = window.RollOverText(x, y);
+    const char* description = window.RollOverDescription(x, y);
+    ASSERT_NE(title, nullptr);
+    ASSERT_NE(description, nullptr);
+    EXPECT_EQ(std::string(title).rfind("Defenders", 0), 0u) << title;
+    EXPECT_EQ(std::string(description),
+              "price " + std::to_string(static_cast<int>(std::trunc(GetDefine(DEF_DOF_COST)))));
+    EXPECT_NE(title, description) << "one buffer for both";
 }
 
 // ---- The vassal panel ---------------------------------------------------------------
