@@ -524,6 +524,40 @@ TEST_F(StateWindowsTest, ThePreviewShowsTheEffectsOneStepAwayAndLeavesThePolicy)
 
 // ---- The religion panel -------------------------------------------------------------
 
+TEST_F(StateWindowsTest, ADomesticStepShowsItsChangeAboveThePolicysDescription) {
+    SetText("DOMW_MODIFY", "modify %s");
+    for (std::int32_t row = 0; row < kPolicySliderCount; ++row) {
+        const std::string key = "POLICYDESC_" + std::to_string(row);
+        SetText(key.c_str(), ("about policy " + std::to_string(row)).c_str());
+    }
+    CKVDomesticPolicy* policy = player->GetDomesticPolicy();
+    ASSERT_NE(policy, nullptr);
+    policy->SetBoostDate(GameDate{0, 0, 1400});
+    policy->sliders[0] = 5;
+    CDomesticWindow& window = Show<CDomesticWindow>(kDomesticPanel);
+    Tick(window);
+    const struct {
+        CKVBtn* button;
+        std::string title;
+    } kCases[] = {
+        {&window.GetPlus(0), std::string("modify ") + GetPolicyRightName(0)},
+        {&window.GetMinus(0), std::string("modify ") + GetPolicyLeftName(0)},
+    };
+    for (const auto& c : kCases) {
+        ASSERT_EQ(c.button->disabled, 0) << c.title;
+        const Point at = c.button->GetPosition();
+        const std::int32_t x = at.x + c.button->GetWidth() / 2;
+        const std::int32_t y = at.y + c.button->GetHeight() / 2;
+        const char* title = window.RollOverText(x, y);
+        const char* description = window.RollOverDescription(x, y);
+        ASSERT_NE(title, nullptr) << c.title;
+        ASSERT_NE(description, nullptr) << c.title;
+        EXPECT_EQ(std::string(title).rfind(c.title, 0), 0u) << title;
+        EXPECT_EQ(std::string(description).rfind("about policy ", 0), 0u) << description;
+        EXPECT_NE(title, description) << c.title << ": one buffer for both";
+    }
+}
+
 class ReligionWindowTest : public StateWindowsTest {
 protected:
     ReligionWindowTest() {
