@@ -505,21 +505,21 @@ const char* CColonistWindow::RollOverDescription(std::int32_t x, std::int32_t y)
     JudgeSendButtons();
     if (sendColonist_->disabled == 0 && sendColonist_->HitTest(x, y)) {
         if (province->GetCity() != nullptr) {
-            FormatArgsTemplate(text_, sizeof text_, GetText("CCWEXPAND2"),
+            FormatArgsTemplate(description_, sizeof description_, GetText("CCWEXPAND2"),
                                {static_cast<int>(WholeDefine(DEF_PROV_COLONY_POP)),
                                 static_cast<int>(WholeDefine(DEF_PROV_COLONIAL_CITY_POP))});
         } else {
-            FormatIntoString(text_, sizeof text_, "%s", GetText("CCWEMPTY2"));
+            FormatIntoString(description_, sizeof description_, "%s", GetText("CCWEMPTY2"));
         }
-        return text_;
+        return description_;
     }
     if (sendTrader_->disabled == 0 && sendTrader_->HitTest(x, y)) {
         if (province->GetTradingPost() != nullptr) {
-            FormatArgsTemplate(text_, sizeof text_, GetText("CCWEXPANDTP2"), {static_cast<int>(WholeDefine(DEF_PROV_TP_POP))});
+            FormatArgsTemplate(description_, sizeof description_, GetText("CCWEXPANDTP2"), {static_cast<int>(WholeDefine(DEF_PROV_TP_POP))});
         } else {
-            FormatIntoString(text_, sizeof text_, "%s", GetText("CCWEMPTYTP2"));
+            FormatIntoString(description_, sizeof description_, "%s", GetText("CCWEMPTYTP2"));
         }
-        return text_;
+        return description_;
     }
     return nullptr;
 }

@@ -95,4 +95,6 @@ private:
     bool savedMode_ = false;
     bool overlayOnly_ = false;
     char text_[kTextSize] = {};
+    // The description has its own buffer: a point may answer both at once.
+    char description_[kTextSize] = {};
 };

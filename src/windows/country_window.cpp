@@ -450,13 +450,13 @@ const char* CCountryWindow::RollOverDescription(std::int32_t x, std::int32_t y) 
     static constexpr const char* kSkillKeys[3] = {"COWROLLDIP2", "COWROLLADM2", "COWROLLMIL2"};
     for (std::size_t k = 0; k < 3; ++k) {
         if (!Over(*icons_[k], x, y)) continue;
-        FormatArgsTemplate(text_, sizeof text_, GetText(kSkillKeys[k]), {});
-        return text_;
+        FormatArgsTemplate(description_, sizeof description_, GetText(kSkillKeys[k]), {});
+        return description_;
     }
     if (!ShowsOwnCountry()) return nullptr;
     if (Over(*domesticShield_, x, y) || Over(*religionShield_, x, y)) {
-        FormatArgsTemplate(text_, sizeof text_, GetText(Over(*domesticShield_, x, y) ? "COWROLLDOM" : "COWROLLREL"), {});
-        return text_;
+        FormatArgsTemplate(description_, sizeof description_, GetText(Over(*domesticShield_, x, y) ? "COWROLLDOM" : "COWROLLREL"), {});
+        return description_;
     }
     return nullptr;
 }

@@ -105,4 +105,6 @@ private:
     std::string ruler_;
     std::string stability_;
     char text_[kRollOverSize] = {};
+    // The description has its own buffer: a point may answer both at once.
+    char description_[kRollOverSize] = {};
 };

@@ -193,8 +193,8 @@ const char* CDomesticWindow::RollOverDescription(std::int32_t /*x*/, std::int32_
     if (y < at.y) return nullptr;
     for (std::int32_t row = 0; row < kRows; ++row) {
         if (y >= at.y + kRowPitch * row + 52) continue;
-        CopyBounded(text_, sizeof text_, GetPolicyDescription(row));
-        return text_;
+        CopyBounded(description_, sizeof description_, GetPolicyDescription(row));
+        return description_;
     }
     return nullptr;
 }

@@ -47,4 +47,6 @@ private:
     std::array<std::unique_ptr<CKVBtn>, kRows> minus_;
     std::array<std::unique_ptr<CKVBtn>, kRows> plus_;
     char text_[kTextSize] = {};
+    // The description has its own buffer: a point may answer both at once.
+    char description_[kTextSize] = {};
 };

@@ -306,8 +306,8 @@ const char* CGoodsWindow::RollOverDescription(std::int32_t x, std::int32_t y) {
     } else if (ry < 104) {
         return nullptr;
     } else if (ry < 118) {
-        FormatArgsTemplate(text_, sizeof text_, GetText("GW_D_SUPPLY"), {good->producers, GetGoodsDisplayName(*good)});
-        return text_;
+        FormatArgsTemplate(description_, sizeof description_, GetText("GW_D_SUPPLY"), {good->producers, GetGoodsDisplayName(*good)});
+        return description_;
     } else if (ry < 166) {
         return nullptr;
     } else if (ry < 194) {
@@ -317,9 +317,9 @@ const char* CGoodsWindow::RollOverDescription(std::int32_t x, std::int32_t y) {
     } else if (ry < 222) {
         key = "GW_D_OURPI";
     } else if (ry < 236) {
-        FormatArgsTemplate(text_, sizeof text_, GetText("GW_D_LEADER"),
+        FormatArgsTemplate(description_, sizeof description_, GetText("GW_D_LEADER"),
                            {12.0 * static_cast<double>(GetDefine(DEF_VP_LEADING_NATION))});
-        return text_;
+        return description_;
     } else if (ry < 254) {
         return nullptr;
     } else if (ry < 283) {
@@ -331,6 +331,6 @@ const char* CGoodsWindow::RollOverDescription(std::int32_t x, std::int32_t y) {
     } else {
         return nullptr;
     }
-    FormatIntoString(text_, sizeof text_, "%s", GetText(key));
-    return text_;
+    FormatIntoString(description_, sizeof description_, "%s", GetText(key));
+    return description_;
 }

@@ -62,4 +62,6 @@ private:
     bool savedMode_ = false;
     char rows_[kRowCount][64] = {};
     char text_[kTextSize] = {};
+    // The description has its own buffer: a point may answer both at once.
+    char description_[kTextSize] = {};
 };

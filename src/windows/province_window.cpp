@@ -515,8 +515,8 @@ const char* CHProvinceWindow::RollOverDescription(std::int32_t x, std::int32_t y
         if (dx <= 67 || dx >= GetWidth()) return nullptr;
         if (dy >= 58 && dy <= 70) {
             if (!province->HasCity()) return nullptr;
-            FormatIntoString(text_, sizeof text_, "%s%s", GetText("HPPOPI2"), province->BuildPopulationGrowthText());
-            return text_;
+            FormatIntoString(description_, sizeof description_, "%s%s", GetText("HPPOPI2"), province->BuildPopulationGrowthText());
+            return description_;
         }
         if (dy >= 72 && dy <= 84) {
             line = province->BuildRevoltRiskText();
@@ -531,6 +531,6 @@ const char* CHProvinceWindow::RollOverDescription(std::int32_t x, std::int32_t y
         }
     }
     if (line == nullptr) return nullptr;
-    CopyBounded(text_, sizeof text_, line);
-    return text_;
+    CopyBounded(description_, sizeof description_, line);
+    return description_;
 }

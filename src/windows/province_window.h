@@ -85,4 +85,6 @@ private:
     std::string taxText_;
     std::string tradeText_;
     char text_[kTextSize] = {};
+    // The description has its own buffer: a point may answer both at once.
+    char description_[kTextSize] = {};
 };

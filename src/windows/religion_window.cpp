@@ -428,7 +428,7 @@ const char* CReligionWindow::RollOverText(std::int32_t x, std::int32_t y) {
 
 const char* CReligionWindow::RollOverDescription(std::int32_t x, std::int32_t y) {
     if (!Over(*defender_, x, y)) return nullptr;
-    FormatArgsTemplate(text_, sizeof text_, GetText("RELW_DOF_DESC"),
+    FormatArgsTemplate(description_, sizeof description_, GetText("RELW_DOF_DESC"),
                        {static_cast<int>(std::trunc(GetDefine(DEF_DOF_COST)))});
-    return text_;
+    return description_;
 }

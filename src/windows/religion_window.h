@@ -87,4 +87,6 @@ private:
     // The conversion choices in their radio order (the state religion first).
     std::vector<std::int32_t> choices_;
     char text_[kRollOverSize] = {};
+    // The description has its own buffer: a point may answer both at once.
+    char description_[kRollOverSize] = {};
 };

@@ -449,23 +449,23 @@ void CTreasuryWindow::FormatBranchDescription(std::int32_t row) {
     const CKVCountry& country = *Country();
     const CKVTechnology* branch = Branch(country, row);
     if (branch == nullptr || !CanRise(*branch)) {
-        CopyString(text_, GetText("TWR_END_D"));
+        CopyString(description_, GetText("TWR_END_D"));
         return;
     }
     const std::int32_t cost = branch->GetNextLevelCost();
     const auto monthly = static_cast<std::int32_t>(std::trunc(
         static_cast<long double>(LastMonthIncome(country)) * GetSlider(row).GetValue() * static_cast<long double>(0.01F)));
-    FormatArgsTemplate(text_, sizeof text_, "(%d$ / %d$)\n%s%d %s\n",
+    FormatArgsTemplate(description_, sizeof description_, "(%d$ / %d$)\n%s%d %s\n",
                        {Truncated(branch->GetInvestment()), cost, monthly > 0 ? "+" : "", std::abs(monthly),
                         GetText("TWBUDGET")});
-    Append(text_, SpeedText(country, row));
+    Append(description_, SpeedText(country, row));
     const std::int32_t ahead = branch->GetYearsAhead();
     if (ahead > 0) {
         const float f = branch->GetAheadFactor();
         char piece[512];
         FormatArgsTemplate(piece, sizeof piece, GetText("TWRAHEAD"),
                            {ahead, Truncated(static_cast<float>(cost) * f / (f + 1.0f))});
-        Append(text_, piece);
+        Append(description_, piece);
     }
 }
 
@@ -474,7 +474,7 @@ void CTreasuryWindow::FormatInflation() {
     const double treasury = GetSlider(kTreasury).GetValue() * 0.01;
     const double goods = static_cast<double>(country.GetInflationGoodsRate()) * 100.0;
     const double reduction = country.GetYearlyInflationReduction();
-    FormatArgsTemplate(text_, sizeof text_, GetText("TWRINFLATION"),
+    FormatArgsTemplate(description_, sizeof description_, GetText("TWRINFLATION"),
                        {treasury + goods - reduction, "%", treasury, goods, reduction, "%"});
 }
 
@@ -502,9 +502,9 @@ const char* CTreasuryWindow::RollOverText(std::int32_t x, std::int32_t y) {
 const char* CTreasuryWindow::RollOverDescription(std::int32_t x, std::int32_t y) {
     if (Country() == nullptr) return nullptr;
     if (groupDot_->HitTest(x, y)) {
-        FormatArgsTemplate(text_, sizeof text_, GetText("TWTECHGROUP_D"),
+        FormatArgsTemplate(description_, sizeof description_, GetText("TWTECHGROUP_D"),
                            {WholeDefine(DEF_COUNTRY_ISOLATION_PENALTY)});
-        return text_;
+        return description_;
     }
     const std::int32_t row = RowAtHeight(y - GetPosition().y);
     if (row < 0) return nullptr;
@@ -512,5 +512,5 @@ const char* CTreasuryWindow::RollOverDescription(std::int32_t x, std::int32_t y)
         FormatInflation();
     else
         FormatBranchDescription(row);
-    return text_;
+    return description_;
 }

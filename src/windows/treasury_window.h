@@ -85,4 +85,6 @@ private:
     CRadioSlider balance_{100.0F};
     const void* adoptedSet_ = nullptr;
     char text_[kRollOverSize] = {};
+    // The description has its own buffer: a point may answer both at once.
+    char description_[kRollOverSize] = {};
 };

@@ -328,6 +328,20 @@ TEST_F(ProvinceWindowsTest, RollOversNameTheOwnerWithItsDateTheTerrainInWinterAn
         ASSERT_NE(text, nullptr) << r.dy;
         EXPECT_EQ(std::string(text), r.text) << r.dy;
     }
+    // A line with a description keeps its title: the interface asks for both.
+    const struct {
+        std::int32_t dy;
+        std::string title;
+        std::string description;
+    } kBoth[] = {{105, "HPFORTI1", "HPFORTI2"}, {230, p.BuildIncomeText(), p.BuildIncomeDelayText()}};
+    for (const auto& c : kBoth) {
+        const char* text = window.RollOverText(at.x + 100, at.y + c.dy);
+        const char* description = window.RollOverDescription(at.x + 100, at.y + c.dy);
+        ASSERT_NE(text, nullptr) << c.dy;
+        ASSERT_NE(description, nullptr) << c.dy;
+        EXPECT_EQ(std::string(text), c.title) << c.dy;
+        EXPECT_EQ(std::string(description), c.description) << c.dy;
+    }
     // Left of the lines, or between them, there is nothing to say.
     EXPECT_EQ(window.RollOverText(at.x + 67, at.y + 60), nullptr);
     EXPECT_EQ(window.RollOverText(at.x + 100, at.y + 180), nullptr);

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/defines.h"
 #include "core/event.h"
 #include "core/event_ids.h"
 #include "core/event_routes.h"
@@ -396,6 +397,43 @@ TEST_F(StateWindowsTest, TheRollOversNameTheirSubject) {
     EXPECT_EQ(window.RollOverText(window.GetPosition().x + 2, window.GetPosition().y + 2), nullptr);
 }
 
+// Where a point answers with a title and a description, each keeps its own
+// text: the interface asks for both and shows them together.
+TEST_F(StateWindowsTest, APointWithATitleAndADescriptionShowsEachItsOwnText) {
+    SetText("COWROLLDIP1", "dip %d");
+    SetText("COWROLLDIP2", "dip description");
+    SetText("COWROLLMIL1", "mil %d");
+    SetText("COWROLLMIL2", "mil description");
+    SetText("COWROLLDOM", "dom description");
+    SetText("COWROLLREL", "rel description");
+    CCountryWindow& window = Show<CCountryWindow>(kCountryPanel);
+    const ReligionRecord* religion = GetReligionRecord(player->GetReligion());
+    ASSERT_NE(religion, nullptr);
+    const auto centre = [](CSprite& s) {
+        const Point at = s.GetPosition();
+        return Point{at.x + s.GetWidth() / 2, at.y + s.GetHeight() / 2};
+    };
+    const struct {
+        CSprite* sprite;
+        std::string title;
+        std::string description;
+    } kCases[] = {
+        {&window.GetSkillIcon(0), "dip " + std::to_string(player->GetEffectiveDIP()), "dip description"},
+        {&window.GetSkillIcon(2), "mil " + std::to_string(player->GetMonarchMIL()), "mil description"},
+        {&window.GetReligionShield(), GetReligionDisplayName(*religion), "rel description"},
+    };
+    for (const auto& c : kCases) {
+        const Point at = centre(*c.sprite);
+        const char* title = window.RollOverText(at.x, at.y);
+        const char* description = window.RollOverDescription(at.x, at.y);
+        ASSERT_NE(title, nullptr) << c.title;
+        ASSERT_NE(description, nullptr) << c.description;
+        EXPECT_EQ(std::string(title), c.title);
+        EXPECT_EQ(std::string(description), c.description);
+        EXPECT_NE(title, description) << c.title << ": one buffer for both";
+    }
+}
+
 // ---- The domestic panel -------------------------------------------------------------
 
 TEST_F(StateWindowsTest, AStepAsksTheDomesticServerAndTheButtonsKeepTheRangeAndTheDelay) {
@@ -485,6 +523,40 @@ TEST_F(StateWindowsTest, ThePreviewShowsTheEffectsOneStepAwayAndLeavesThePolicy)
 }
 
 // ---- The religion panel -------------------------------------------------------------
+
+TEST_F(StateWindowsTest, ADomesticStepShowsItsChangeAboveThePolicysDescription) {
+    SetText("DOMW_MODIFY", "modify %s");
+    for (std::int32_t row = 0; row < kPolicySliderCount; ++row) {
+        const std::string key = "POLICYDESC_" + std::to_string(row);
+        SetText(key.c_str(), ("about policy " + std::to_string(row)).c_str());
+    }
+    CKVDomesticPolicy* policy = player->GetDomesticPolicy();
+    ASSERT_NE(policy, nullptr);
+    policy->SetBoostDate(GameDate{0, 0, 1400});
+    policy->sliders[0] = 5;
+    CDomesticWindow& window = Show<CDomesticWindow>(kDomesticPanel);
+    Tick(window);
+    const struct {
+        CKVBtn* button;
+        std::string title;
+    } kCases[] = {
+        {&window.GetPlus(0), std::string("modify ") + GetPolicyRightName(0)},
+        {&window.GetMinus(0), std::string("modify ") + GetPolicyLeftName(0)},
+    };
+    for (const auto& c : kCases) {
+        ASSERT_EQ(c.button->disabled, 0) << c.title;
+        const Point at = c.button->GetPosition();
+        const std::int32_t x = at.x + c.button->GetWidth() / 2;
+        const std::int32_t y = at.y + c.button->GetHeight() / 2;
+        const char* title = window.RollOverText(x, y);
+        const char* description = window.RollOverDescription(x, y);
+        ASSERT_NE(title, nullptr) << c.title;
+        ASSERT_NE(description, nullptr) << c.title;
+        EXPECT_EQ(std::string(title).rfind(c.title, 0), 0u) << title;
+        EXPECT_EQ(std::string(description).rfind("about policy ", 0), 0u) << description;
+        EXPECT_NE(title, description) << c.title << ": one buffer for both";
+    }
+}
 
 class ReligionWindowTest : public StateWindowsTest {
 protected:
@@ -692,6 +764,26 @@ TEST_F(ReligionWindowTest, TheDefenderNeedsItsPriceAndSixRowsShowFiveWithTheArro
     EXPECT_EQ(window.GetToleranceUp().disabled, 0);
     Press(window, window.GetToleranceDown());
     EXPECT_EQ(window.GetToleranceScroll(), 1);
+}
+
+TEST_F(ReligionWindowTest, TheDefendersTitleListsTheHoldersAndItsDescriptionNamesThePrice) {
+    ASSERT_NE(flags, nullptr);
+    SetText("RELWROLL_DOFTITLE", "Defenders");
+    SetText("RELWROLL_DOF", "|%s:%s");
+    SetText("RELW_DOF_DESC", "price %d");
+    Rows(2);
+    CReligionWindow& window = Show<CReligionWindow>(kReligionPanel);
+    const Point at = window.GetDefenderButton().GetPosition();
+    const std::int32_t x = at.x + window.GetDefenderButton().GetWidth() / 2;
+    const std::int32_t y = at.y + window.GetDefenderButton().GetHeight() / 2;
+    const char* title = window.RollOverText(x, y);
+    const char* description = window.RollOverDescription(x, y);
+    ASSERT_NE(title, nullptr);
+    ASSERT_NE(description, nullptr);
+    EXPECT_EQ(std::string(title).rfind("Defenders", 0), 0u) << title;
+    EXPECT_EQ(std::string(description),
+              "price " + std::to_string(static_cast<int>(std::trunc(GetDefine(DEF_DOF_COST)))));
+    EXPECT_NE(title, description) << "one buffer for both";
 }
 
 // ---- The vassal panel ---------------------------------------------------------------

@@ -404,6 +404,38 @@ TEST_F(TreasuryWindowTest, RollOverTextsByPlace) {
     EXPECT_EQ(std::string(window.RollOverText(5, 103 + 260)).size(), CTreasuryWindow::kRollOverSize - 1);
 }
 
+// Where a point answers with a title and a description, each keeps its own
+// text: the interface asks for both and shows them together.
+TEST_F(TreasuryWindowTest, APointWithATitleAndADescriptionShowsEachItsOwnText) {
+    SetText("TWRCASH", "cash %.1f");
+    SetText("TWTECHGROUP", "group %s");
+    SetText("TWTECHGROUP_D", "isolation below %d");
+    SetText("TWRINFLATION", "inflation %.2f%s|%.2f|%.2f|%.2f%s");
+    SetText("TWR_END_I", "at the end");
+    SetText("TWR_END_D", "nothing more");
+    CTreasuryWindow& window = Shown();
+    player->GetTechnology().stability.SetLevel(3);
+    const Point group = window.GetGroupDot().GetPosition();
+    const struct {
+        Point at;
+        std::string title;        // the title's start
+        std::string description;  // the description's start
+    } kCases[] = {
+        {{group.x + 1, group.y + 1}, "group ", "isolation below 19"},
+        {{5, 103 + 260}, "cash ", "inflation "},
+        {{100, 103 + 120}, "at the end", "nothing more"},
+    };
+    for (const auto& c : kCases) {
+        const char* title = window.RollOverText(c.at.x, c.at.y);
+        const char* description = window.RollOverDescription(c.at.x, c.at.y);
+        ASSERT_NE(title, nullptr) << c.title;
+        ASSERT_NE(description, nullptr) << c.description;
+        EXPECT_EQ(std::string(title).rfind(c.title, 0), 0u) << title;
+        EXPECT_EQ(std::string(description).rfind(c.description, 0), 0u) << description;
+        EXPECT_NE(title, description) << c.title << ": one buffer for both";
+    }
+}
+
 TEST_F(TreasuryWindowTest, ClosingLeadsBackToTheOwnProvincePanelOnlyWithAProvinceSelected) {
     CreateProvinceArray();
     CSidebarPanels& panels = player->GetSidebarPanels();
