@@ -717,7 +717,35 @@ void CDiplomacyWindow::OpenConfirmation(std::int32_t code, CKVCountry* target) {
 
 // ---- Lists --------------------------------------------------------------------------------------
 
+namespace {
+
+// Every war's sides and every alliance's members, in list order: what the
+// treaty list reads from the lists of wars and alliances.
+std::vector<std::int32_t> TreatyStamp() {
+    std::vector<std::int32_t> stamp;
+    auto members = [&stamp](const CKVAlliance* alliance) {
+        if (alliance == nullptr) return;
+        stamp.push_back(alliance->GetIdentity().id);
+        stamp.push_back(alliance->type);
+        for (auto* node = alliance->members.GetHead(); node != nullptr; node = node->next)
+            stamp.push_back(node->item);
+        stamp.push_back(-1);
+    };
+    for (auto* node = GetWarList().GetHead(); node != nullptr; node = node->next) {
+        if (node->item == nullptr) continue;
+        stamp.push_back(node->item->GetIdentity().id);
+        members(node->item->Attackers());
+        members(node->item->Defenders());
+    }
+    stamp.push_back(-2);
+    for (auto* node = GetAllianceList().GetHead(); node != nullptr; node = node->next) members(node->item);
+    return stamp;
+}
+
+}  // namespace
+
 void CDiplomacyWindow::RebuildList() {
+    treatyStamp_ = TreatyStamp();
     const CKVCountry* shown = GetShownCountry();
     const Point at = GetPosition();
     list_.reset();
@@ -797,7 +825,11 @@ int CDiplomacyWindow::HandleEvent(CKVEvent* event) {
     CKVPlayer* player = Player();
     if (event == nullptr || player == nullptr) return CInformationWindow::HandleEvent(event);
     const std::uint16_t type = event->GetType();
-    if (type == _CKVEVT_TIMER_TICK_LOOP_) AdoptShortcutButtons();
+    if (type == _CKVEVT_TIMER_TICK_LOOP_) {
+        AdoptShortcutButtons();
+        // A peace made or an alliance changed while the panel stays open.
+        if (GetView() == kAllianceView && list_ != nullptr && TreatyStamp() != treatyStamp_) RebuildList();
+    }
     // A target that left play takes its menu and confirmation with it.
     if (targetIndex_ != 0 && GetTarget() == nullptr) {
         MOD_LOG("Diplomacy: country %d left play; its menu closes\n", static_cast<int>(targetIndex_));

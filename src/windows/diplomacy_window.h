@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "core/kvid.h"
 #include "ui/widgets/list_box.h"
@@ -174,6 +175,9 @@ private:
     std::unique_ptr<CSprite> confirm_;
     std::unique_ptr<CNewListBox> confirmText_;
     std::uint8_t allianceListEmpty_ = 0;
+    // The wars and alliances the treaty list was built from: a war ended
+    // or an alliance left while the panel stays open rebuilds it.
+    std::vector<std::int32_t> treatyStamp_;
     std::int32_t targetIndex_ = 0;
     CKVID targetId_ = kNullID;
     std::int32_t shownIndex_ = 0;

@@ -17,6 +17,7 @@
 #include "core/defines.h"
 #include "core/hat_reader.h"
 #include "core/new_text.h"
+#include "core/text_helpers.h"
 #include "platform/dialog.h"
 #include "platform/files.h"
 #include "shell/DirectDraw.h"
@@ -86,7 +87,7 @@ std::uint64_t WorldChecksum(const std::map<std::string, std::string>& files) {
 // writes this world: a generator change that alters it renews the figure
 // here, and one that alters it for one compiler only (an unsequenced
 // draw, a float computed otherwise) fails in that compiler's build.
-constexpr std::uint64_t kSeedOneWorldChecksum = 0x99c29cd77dc000e7ull;
+constexpr std::uint64_t kSeedOneWorldChecksum = 0x4805ef81a775854aull;
 
 TEST_F(WorldgenTest, TheSameSeedWritesTheSameBytes) {
     // The generator program, run again with seed 1, writes the pinned
@@ -150,6 +151,30 @@ TEST_F(WorldgenTest, EveryTableLoadsWithRealTexts) {
     EXPECT_EQ(log.find("has no text"), std::string::npos) << log;
     EXPECT_STREQ(GetText("INIT_SOUND"), "Loading sounds and music...");
     EXPECT_STREQ(GetText("DECEMBER"), "December");
+}
+
+// A peace abroad names its terms first; each ends with its own full stop,
+// so no comma may follow them ("The war ends where it began. , A, B").
+TEST_F(WorldgenTest, APeaceAbroadReadsAsSentencesWhateverItsTerms) {
+    data.CopySampleWorld();
+    platform::SetDataRoot(data.Root());
+    LoadTextDatabase();
+    char named[256];
+    FormatTextTemplate(named, sizeof named, GetText("PEACETERM_CASH"), {"Belloria"});
+    char cash[256];
+    FormatNumberTemplate(cash, sizeof cash, named, 100);
+    for (const char* terms : {GetText("PEACETERM_QUO"), static_cast<const char*>(cash), ""}) {
+        // The log line, and the box's first line with the lead in front.
+        char log[512];
+        FormatTextTemplate(log, sizeof log, GetText("PEACEACCEPTOTHER_LOG"), {terms, "Istaria", "Belloria"});
+        char box[512];
+        FormatTextTemplate(box, sizeof box, GetText("PEACEACCEPTOTHER_1"), {"Sire:", terms, "Istaria", "Belloria"});
+        for (const std::string& text : {std::string(log), std::string(box)}) {
+            EXPECT_EQ(text.find(','), std::string::npos) << text;
+            EXPECT_NE(text.find("Istaria and Belloria."), std::string::npos) << text;
+            EXPECT_EQ(text.find("  "), std::string::npos) << text;
+        }
+    }
 }
 
 TEST_F(WorldgenTest, PicturesAndPalettesLoadWithoutFallingBack) {

@@ -18,8 +18,10 @@
 #include "shell/shell_text.h"
 #include "support/fake_session.h"
 #include "support/interface_fixture.h"
+#include "support/pixels.h"
 #include "support/scheduled_events.h"
 #include "ui/interface.h"
+#include "ui/interface_colours.h"
 #include "ui/message_boxes.h"
 #include "ui/message_history_list.h"
 #include "ui/message_log.h"
@@ -29,6 +31,7 @@
 #include "ui/question_box.h"
 #include "ui/widgets/button.h"
 #include "ui/widgets/slider.h"
+#include "ui/widgets/widget_support.h"
 #include "ui/widgets/window.h"
 #include "world/GameMapBase.h"
 #include "world/Province.h"
@@ -483,6 +486,68 @@ TEST_F(MessagesTest, TheSecondButtonActsAgainAndAgainAndOnlyTheFirstCloses) {
     ASSERT_NE(prop, nullptr);
     EXPECT_EQ(prop->GetType(), 24);
     EXPECT_EQ(Key(*box, 13), kEventRemoveAndDelete);
+}
+
+// Stacked news: the box a player sees on top is the one his click on OK
+// closes, box after box.
+TEST_F(MessagesTest, StackedBoxesCloseFromTheOneDrawnOnTopDown) {
+    SetTypeTexts("NEWMON", {"%s%s"}, "Crowned %s");
+    const char* names[] = {"Anna", "Bert", "Cleo"};
+    for (const char* name : names) PostGameMessageOneArg(0, 3, name, "");
+    ASSERT_EQ(Windows().size(), 3u);
+    Screen(640, 480, 0);
+    auto click = [this](Point at) {
+        MoveCursor(at.x, at.y);
+        HoldLeft(true);
+        auto down = Input(_CKVEVT_MOUSELBDOWN_, at.x, at.y, 0);
+        root->OfferToWindows(down.get());
+        HoldLeft(false);
+        auto up = Input(_CKVEVT_MOUSELBUP_, at.x, at.y, 0);
+        root->OfferToWindows(up.get());
+    };
+    for (int left = 3; left > 0; --left) {
+        ASSERT_EQ(Windows().size(), static_cast<std::size_t>(left));
+        // A black screen: see-through pixels of a box show black too.
+        Back().FillColour(0);
+        ResetWindowRowSpans();
+        root->GetWindows().DrawNewestFirst(0);
+        const auto key = static_cast<std::uint16_t>(GetInterfaceColour(kColourWindowTranslucent));
+        auto seenThrough = [key](std::vector<std::uint16_t> pixels) {
+            for (std::uint16_t& pixel : pixels)
+                if (pixel == key) pixel = 0;
+            return pixels;
+        };
+        // The box whose own picture fills the screen under its OK button.
+        CMessageBoxBase* shown = nullptr;
+        std::string seen;
+        for (CDrawable* window : Windows()) {
+            auto* box = dynamic_cast<CMessageBoxBase*>(window);
+            ASSERT_NE(box, nullptr);
+            const CKVGenericButton& ok = *box->GetFirstButton();
+            const Point at = ok.GetPosition();
+            const auto onScreen = test::RectPixels16(Back(), box->GetX() + at.x, box->GetY() + at.y,
+                                                     ok.GetFrameWidth(), ok.GetHeight());
+            const auto own = seenThrough(
+                test::RectPixels16(*box->GetBackground(), at.x, at.y, ok.GetFrameWidth(), ok.GetHeight()));
+            // Its text tells the boxes apart where they lie on one another.
+            const auto text = test::RectPixels16(Back(), box->GetX(), box->GetY(), box->GetWidth(), box->GetHeight());
+            const auto ownText =
+                seenThrough(test::RectPixels16(*box->GetBackground(), 0, 0, box->GetWidth(), box->GetHeight()));
+            if (onScreen == own && text == ownText) {
+                EXPECT_EQ(shown, nullptr) << "two boxes cannot both lie on top";
+                shown = box;
+                seen = Piece(*box, 1);
+            }
+        }
+        ASSERT_NE(shown, nullptr) << "no box is drawn whole";
+        const CKVGenericButton& ok = *shown->GetFirstButton();
+        const Point at = ok.GetPosition();
+        click(Point{shown->GetX() + at.x + ok.GetFrameWidth() / 2, shown->GetY() + at.y + ok.GetHeight() / 2});
+        // The box seen on top is the one gone.
+        ASSERT_EQ(Windows().size(), static_cast<std::size_t>(left - 1)) << "the click closed nothing";
+        for (CDrawable* window : Windows())
+            EXPECT_NE(Piece(*dynamic_cast<CMessageBoxBase*>(window), 1), seen) << "the click closed a box beneath " << seen;
+    }
 }
 
 TEST_F(MessagesTest, AQuestionIsAnsweredOnceToTheLocalPlayer) {

@@ -699,6 +699,37 @@ TEST_F(DiplomacyWindowTest, GuaranteesLastUnder240MonthsAndNoTreatyShowsTheEmpty
     EXPECT_NE(Joined(window.GetCountryList()).find("GUAR"), std::string::npos);
 }
 
+// The panel left open over a peace: the defender read "at war alone" a
+// year later until the country was picked again.
+TEST_F(DiplomacyWindowTest, TheOpenTreatyListFollowsAPeaceAndANewAllianceButIsNotRebuiltForNothing) {
+    ASSERT_NE(target, nullptr);
+    ASSERT_NE(second, nullptr);
+    SetText("DIWARALONE", "ALONE");
+    SetText("DIMIL", "MIL ");
+    WarOn(target);
+    CDiplomacyWindow& window = OpenOn(player, CDiplomacyWindow::kAllianceView);
+    ASSERT_NE(Joined(window.GetCountryList()).find("ALONE"), std::string::npos) << Joined(window.GetCountryList());
+    // Frames with nothing changed keep the list (and where it was scrolled).
+    const CNewListBox* built = window.GetCountryList();
+    Tick(window);
+    Tick(window);
+    EXPECT_EQ(window.GetCountryList(), built);
+
+    // The peace removes the war while the panel stays open.
+    CKVWar* war = GetWarList().GetHeadItem();
+    GetWarList().Remove(war);
+    delete war;
+    CKVDiplomacy::RecomputeAllFlags();
+    Tick(window);
+    EXPECT_EQ(Joined(window.GetCountryList()).find("ALONE"), std::string::npos) << Joined(window.GetCountryList());
+
+    // So does an alliance made meanwhile.
+    AddAlliance(kAllianceMilitary, {player->GetIndex(), second->GetIndex()});
+    EXPECT_EQ(Joined(window.GetCountryList()).find("MIL"), std::string::npos);
+    Tick(window);
+    EXPECT_NE(Joined(window.GetCountryList()).find("MIL"), std::string::npos) << Joined(window.GetCountryList());
+}
+
 TEST_F(DiplomacyWindowTest, TreatyBuildersGiveTruceAccessWarningsCasusBelliAndTrade) {
     ASSERT_NE(target, nullptr);
     ASSERT_NE(second, nullptr);

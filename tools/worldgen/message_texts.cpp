@@ -228,6 +228,13 @@ std::string Places(int count) {
     return out;
 }
 
+// How a type's texts join where a comma between each would not read: the
+// terms of a peace abroad come first and end with their own full stop.
+std::string JoinedPlaces(const std::string& base, int count) {
+    if (base == "PEACEACCEPTOTHER" && count == 3) return "%sPeace is made between %s and %s.";
+    return Places(count);
+}
+
 void AddTypeTexts(World& world, const MessageTypeInfo& info, const MessageWords& words) {
     const std::string base = info.keyBase;
     const std::string phrase = words.phrase;
@@ -236,9 +243,10 @@ void AddTypeTexts(World& world, const MessageTypeInfo& info, const MessageWords&
     // the header, its body the line below.
     const bool tutorial = base == "TUTORIAL";
     world.AddText(kTable, base + "_HEADER", info.id == 0 ? "%t, " + phrase : tutorial ? "%s%s" : phrase);
-    world.AddText(kTable, base + "_1", tutorial ? "%s" : words.texts > 0 ? "%s " + Places(words.texts) : "%s");
+    const std::string places = JoinedPlaces(base, words.texts);
+    world.AddText(kTable, base + "_1", tutorial ? "%s" : words.texts > 0 ? "%s " + places : "%s");
     for (int line = 2; line <= 6; ++line) world.AddText(kTable, base + "_" + std::to_string(line), "");
-    world.AddText(kTable, base + "_LOG", words.texts > 0 ? phrase + ": " + Places(words.texts) : phrase + ".");
+    world.AddText(kTable, base + "_LOG", words.texts > 0 ? phrase + ": " + places : phrase + ".");
     world.AddText(kTable, base + "_BTN1", "OK");
     const char* second = info.boxKind == kMessageBoxGoto ? "Go there" : info.boxKind == kMessageBoxDetail ? "Details" : "";
     world.AddText(kTable, base + "_BTN2", second);
