@@ -36,7 +36,8 @@ std::int64_t JoinNow() { return g_joinClock != nullptr ? g_joinClock() : platfor
 // Copies a name into a page's 64-byte buffer, cut and terminated.
 void CopyName(char (&buffer)[64], const char* text) {
     std::memset(buffer, 0, sizeof buffer);
-    std::strncpy(buffer, text != nullptr ? text : "", sizeof buffer - 1);
+    if (text == nullptr) return;
+    std::memcpy(buffer, text, ::strnlen(text, sizeof buffer - 1));
 }
 
 std::int32_t ColourOf(const char* key) { return GetInterfaceColour(FindInterfaceColourIndex(key)); }
