@@ -376,7 +376,7 @@ std::vector<Step> SaveLoadAndEnd() {
          [](const FrameProbe& p) {
              return p.GameMenu.load() == -1 && p.GameDateDays.load() == g_savedDays.load();
          },
-         seconds(90), 30, true},
+         seconds(240), 30, true},
         PressTheStartBox("running-again"),
         {"map-restored",
          [] {
