@@ -626,7 +626,7 @@ const char* CSiegeWindow::RollOverText(std::int32_t x, std::int32_t y) {
     if (GetCombat() != nullptr) {
         if (breachShown_ && Inside(x, y, *breach_, kBreachPicture)) return GetText("CRBBREACH");
         if (Inside(x, y, *levels_, kLevelPicture)) {
-            char key[16];
+            char key[24];
             std::snprintf(key, sizeof key, "CRBSIEGE%d", static_cast<int>(1 + levelFrame_ / 2));
             return Keep(GetText(key));
         }

@@ -160,7 +160,9 @@ std::string CCountryWindow::RulerLine(const CKVCountry& country) {
 
 std::string CCountryWindow::StabilityText(float stability) {
     const std::int32_t value = Truncated(stability);
-    return (value > 0 ? "+" : "") + std::to_string(value);
+    std::string text = std::to_string(value);
+    if (value > 0) text.insert(text.begin(), '+');
+    return text;
 }
 
 void CCountryWindow::SetCountry(std::int32_t index) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "core/identity.h"
@@ -29,7 +30,12 @@ constexpr std::int32_t kMissionColour = 4;
 
 float Finite(float value) { return std::isfinite(value) ? value : 0.0f; }
 
-void CopyName(char (&to)[256], const char* from) { std::snprintf(to, sizeof to, "%s", from != nullptr ? from : ""); }
+// Copies a name, cut to the buffer and terminated.
+void CopyName(char (&to)[256], const char* from) {
+    const std::size_t length = from != nullptr ? ::strnlen(from, sizeof to - 1) : 0;
+    if (length > 0) std::memcpy(to, from, length);
+    to[length] = '\0';
+}
 
 // The rest of a record after a key it does not know: the offending value's
 // block and the record's own, up to its "}". -1 at the end of the file.

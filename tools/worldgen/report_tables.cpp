@@ -3,8 +3,8 @@
 //     table's frame (corners, joints, crossing and the two line tiles),
 //     3 pixels thick, the vertical tile 5 high;
 //   gfx\interface\sorvel\eyr\eyr_symbols_strip.bmp: 27 frames of 18 x 18,
-//     8-bit, drawn through gfx\palettes\interface\sorvel\
-//     palette_eyr_symbols.bmp: an empty box, a ticked box, a cross, an
+//     8-bit, drawn through the palette
+//     gfx\palettes\interface\sorvel\palette_eyr_symbols.bmp: an empty box, a ticked box, a cross, an
 //     arrow, the seven rank classes (K, 1 to 6), then two-letter marks for
 //     the troop and ship kinds, the leader values and kinds, and a plus for
 //     a building that may be made now;
