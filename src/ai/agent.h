@@ -185,6 +185,10 @@ public:
     virtual std::int32_t GetBaseProvince() const { return -1; }
 
 protected:
+    // The children for an agent that orders them itself (the foreign
+    // minister keeps its plans by priority and walks them with removals
+    // deferred).
+    CList<CAIAgent*>& ChildList() { return children_; }
     const CList<CKVUnit*>& UsedUnits() const { return used_; }
     void SetActiveFlag(bool active) { active_ = active ? 1 : 0; }
 

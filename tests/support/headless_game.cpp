@@ -591,6 +591,7 @@ void HeadlessGame::AfterFrame() {
     if (game_->HasEnded() && !summaryPrinted_) {
         summaryPrinted_ = true;
         std::printf("%s\n", Summary().Line().c_str());
+        std::printf("%s\n", Summary().DiplomacyLine().c_str());
         std::fflush(stdout);
     }
 }
@@ -623,6 +624,10 @@ void HeadlessGame::Observe(const CKVEvent& event) {
             ++summary_.aiMissionaries;
     } else if (type == _CKVEVT_BUILD_ARMY_ || type == _CKVEVT_BUILD_FLEET_) {
         ObserveUnitOrder(event);
+    } else if (type == _CKVEVT_EXEC_SETUP_WAR_ || type == _CKVEVT_EXEC_ACCEPT_PEACE_ || type == _CKVEVT_WHITE_PEACE_ ||
+               type == _CKVEVT_EXEC_JOIN_ALLIANCE_ || type == _CKVEVT_EXEC_LEAVE_ALLIANCE_ ||
+               type == _CKVEVT_EXEC_DESTROY_ALLIANCE_ || type == _CKVEVT_EXEC_SET_ANNEXATION_) {
+        ObserveDiplomacy(event);
     } else if ((type == _CKVEVT_FINISH_BUILD_IMPROVEMENT_ || type == _CKVEVT_EXPAND_FORTRESS_ ||
                 type == _CKVEVT_EXEC_START_BUILD_IMPROVEMENT_ || type == _CKVEVT_EXEC_START_EXPANDING_FORTRESS_) &&
                event.GetTarget().type == kIdTypeCountry) {
@@ -655,6 +660,34 @@ void HeadlessGame::Observe(const CKVEvent& event) {
         payer->inflation = inflation;
         if (ordered && price > country->treasury + 0.001f) ++summary_.aiBuildingsUnpaid;
     }
+}
+
+void HeadlessGame::ObserveDiplomacy(const CKVEvent& event) {
+    switch (event.GetType()) {
+    case _CKVEVT_EXEC_SETUP_WAR_: ++summary_.warsDeclared; return;
+    case _CKVEVT_EXEC_ACCEPT_PEACE_: ++summary_.peacesAccepted; return;
+    case _CKVEVT_WHITE_PEACE_: ++summary_.whitePeaces; return;
+    case _CKVEVT_EXEC_LEAVE_ALLIANCE_: ++summary_.alliancesLeft; return;
+    case _CKVEVT_EXEC_DESTROY_ALLIANCE_: ++summary_.alliancesDissolved; return;
+    case _CKVEVT_EXEC_SET_ANNEXATION_: ++summary_.annexations; return;
+    default: break;
+    }
+    CKVAllianceEventData data;
+    if (!ReadEventAs(event, data)) return;
+    const CKVAlliance* alliance = ResolveAlliance(data.alliance);
+    if (alliance != nullptr && alliance->IsWarSide()) return;
+    ++summary_.alliancesJoined;
+    if (alliance != nullptr && alliance->type == kAllianceVassalization) ++summary_.vassalisations;
+}
+
+std::string HeadlessSummary::DiplomacyLine() const {
+    char text[512];
+    std::snprintf(text, sizeof(text),
+                  "diplomacy: %d wars declared, %d peaces accepted, %d white peaces, alliances %d joined %d left "
+                  "%d dissolved, %d vassalisations, %d annexations",
+                  warsDeclared, peacesAccepted, whitePeaces, alliancesJoined, alliancesLeft, alliancesDissolved,
+                  vassalisations, annexations);
+    return text;
 }
 
 void HeadlessGame::ObserveUnitOrder(const CKVEvent& event) {

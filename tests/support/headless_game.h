@@ -169,6 +169,18 @@ struct HeadlessSummary {
     // At each year's end, the money the build plans asked their kings for
     // and did not get yet.
     std::vector<float> aiBuildMoneyUnserved;
+    // Diplomacy: wars declared (event 273), ended by an accepted peace
+    // (270) and by the white peace of overdue wars (373); alliances joined
+    // (263, war sides left out), left (264) and dissolved (262); of the
+    // joins, vassalisations; annexations (260).
+    std::int32_t warsDeclared = 0;
+    std::int32_t peacesAccepted = 0;
+    std::int32_t whitePeaces = 0;
+    std::int32_t alliancesJoined = 0;
+    std::int32_t alliancesLeft = 0;
+    std::int32_t alliancesDissolved = 0;
+    std::int32_t vassalisations = 0;
+    std::int32_t annexations = 0;
     std::string version;
     // The saves written and those that failed (paths in the data folder).
     std::vector<std::string> saves;
@@ -181,6 +193,8 @@ struct HeadlessSummary {
     bool Failed() const { return !ended || !errors.empty(); }
     // "headless: N days in S s (D days/s), ..." with the version text.
     std::string Line() const;
+    // "diplomacy: N wars declared, ..." with the diplomacy counts.
+    std::string DiplomacyLine() const;
 };
 
 class OrderDriver;
@@ -250,6 +264,8 @@ private:
     // The computer's army and fleet orders; its build plans' money still
     // asked at a year's end.
     void ObserveUnitOrder(const CKVEvent& event);
+    // The wars, peaces, alliances and annexations of the summary.
+    void ObserveDiplomacy(const CKVEvent& event);
     void CountUnservedBuildMoney();
     void CountBlockadedPorts();
     void Fail(const std::string& why);

@@ -1,0 +1,568 @@
+#include "ai/peace_search.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "ai/king.h"
+#include "ai/military_plan.h"
+#include "ai/preferences.h"
+#include "core/defines.h"
+#include "core/game_date.h"
+#include "country/country.h"
+#include "country/country_factory.h"
+#include "country/countrydb.h"
+#include "country/diplomacy.h"
+#include "country/war_exits.h"
+#include "frontend/config_record.h"
+#include "game/alliance.h"
+#include "game/game.h"
+#include "game/peace_offer.h"
+#include "game/scenario_information.h"
+#include "game/war.h"
+#include "ui/console_switches.h"
+#include "world/Culture.h"
+#include "world/Province.h"
+#include "world/city.h"
+#include "world/path.h"
+#include "world/religion.h"
+#include "world/religious_relations.h"
+
+namespace {
+
+std::int32_t Index(const CKVCountry* c) { return c != nullptr ? c->GetIndex() : 0; }
+
+std::int32_t Owned(const CKVCountry& c) { return c.ownedprovinces.GetCount(); }
+
+// Owned provinces the country controls itself.
+std::int32_t OwnControlled(const CKVCountry& c) {
+    std::int32_t n = 0;
+    c.ownedprovinces.ForEach([&](std::int32_t id) {
+        const CProvince* p = GetProvince(id);
+        if (p != nullptr && p->GetController() == &c) ++n;
+    });
+    return n;
+}
+
+float Relation(const CKVCountry& own, std::int32_t other) {
+    if (own.diplomacy == nullptr || other < 0 || other >= kRelationRecordCount) return 0.0f;
+    return own.diplomacy->relationrecords[other].GetValue();
+}
+
+float MonthlyIncome(const CKVCountry& c) { return c.ledger != nullptr ? c.ledger->lastMonthIncomeTotal : 0.0f; }
+
+CKVAlliance* SideOf(CKVWar& war, std::int32_t country) {
+    CKVWarScoreDB* table = nullptr;
+    return war.GetSideOf(country, &table);
+}
+const CKVAlliance* SideOf(const CKVWar& war, std::int32_t country) {
+    return war.IsAttacker(country) ? war.Attackers() : war.Defenders();
+}
+const CKVAlliance* OtherSideOf(const CKVWar& war, std::int32_t country) {
+    return war.IsAttacker(country) ? war.Defenders() : war.Attackers();
+}
+bool LeadsSide(const CKVWar& war, std::int32_t country) {
+    const CKVAlliance* side = SideOf(war, country);
+    return side != nullptr && side->GetLeader() == country;
+}
+
+double SidePower(const CKVAlliance* side) {
+    double sum = 0.0;
+    if (side == nullptr) return 1.0;
+    side->members.ForEach([&](std::int32_t m) {
+        if (CKVCountry* c = GetCountryByIndex(m)) sum += CountryLandStrength(*c);
+    });
+    return std::max(sum, 1.0);
+}
+
+bool InCombatList(const CKVCountry& own, std::int32_t other) {
+    return own.preferences != nullptr && own.preferences->combat.Contains(other);
+}
+
+bool Ferocious(const CKVCountry& own) { return own.preferences != nullptr && own.preferences->ferocity; }
+
+bool HumanOverlordAtWarWith(const CKVCountry& own, std::int32_t enemy) {
+    if (own.diplomacy == nullptr || own.diplomacy->isvassal == 0) return false;
+    const CKVCountry* overlord = own.diplomacy->GetOverlord();
+    if (overlord == nullptr || !overlord->IsAtWarWith(enemy)) return false;
+    return GetControllerKind(overlord->GetIndex()) == 1;
+}
+
+// At war with the country and no offer crossing it pending; the diplomat
+// is not asked for (the plan collects one before it sends).
+bool MayOfferPeaceTo(const CKVCountry& own, std::int32_t enemy) {
+    const CKVCountry* other = GetCountryByIndex(enemy);
+    if (other == nullptr || own.diplomacy == nullptr || !own.diplomacy->IsAtWarWith(enemy)) return false;
+    const CKVWar* war = own.diplomacy->FindWarWith(enemy);
+    if (war == nullptr) return false;
+    const CKVAlliance* mine = SideOf(*war, own.GetIndex());
+    const CKVAlliance* theirs = OtherSideOf(*war, own.GetIndex());
+    if (own.HasPendingPeaceOffer(mine, theirs, own.GetIndex(), enemy, war->GetIdentity())) return false;
+    if (!IsOrdinaryCountryIndex(enemy) || enemy == own.GetIndex()) return false;
+    const CProvince* capital = other->GetCapitalProvince();
+    if (capital == nullptr || !capital->IsKnownTo(own.GetIndex())) return false;
+    return IsDateOnOrBefore(own.diplomaticdates[enemy], GetCurrentDate());
+}
+
+bool NeighbourOwnedBy(const CProvince& p, const CKVCountry& c) {
+    for (std::int32_t i = 0; i < p.GetNeighbourCount(); ++i) {
+        const CProvince* n = GetProvince(p.GetNeighbour(i));
+        if (n != nullptr && n->GetOwner() == &c) return true;
+    }
+    return false;
+}
+
+float DistanceFromCapital(const CKVCountry& c, const CProvince& p) {
+    const CProvince* capital = c.GetCapitalProvince();
+    return capital != nullptr ? GetProvinceDistance(*capital, p) : kUnknownCapitalDistance;
+}
+
+std::int32_t WholeYearsSince(const GameDate& date) {
+    GameDate span = GetCurrentDate();
+    DateDifference(date, span);
+    return span.year;
+}
+
+bool IsFullCityProvince(const CProvince& p) { return p.HasCity() && p.GetCity()->IsFullCity(); }
+
+// 3 for a national province of the country, 2 a claim, 1 a casus-belli
+// province, else 0.
+std::int32_t ClaimWeight(const CKVCountry& c, std::int32_t province) {
+    if (c.nationalprovinces.Contains(province)) return 3;
+    if (c.claimedprovinces.Contains(province)) return 2;
+    if (c.casusbelliprovinces.Contains(province)) return 1;
+    return 0;
+}
+
+float RebelShare(const CKVCountry& c) {
+    const std::int32_t owned = Owned(c);
+    return owned > 0 ? static_cast<float>(c.CountProvincesHeldByRebels()) / static_cast<float>(owned) : 0.0f;
+}
+
+PeaceParty PartyOf(CKVWar& war, std::int32_t country, bool separate) {
+    PeaceParty party;
+    party.country = country;
+    party.separate = separate ? 1 : 0;
+    party.side = war.GetSideOf(country, &party.table);
+    return party;
+}
+
+}  // namespace
+
+std::int32_t WholeMonthsSince(const GameDate& date) {
+    GameDate span = GetCurrentDate();
+    DateDifference(date, span);
+    return span.year * 12 + span.month;
+}
+
+float CountryLandStrength(CKVCountry& country) {
+    return country.GetArmyStrength(static_cast<float>(country.GetTotalInfantry()),
+                                   static_cast<float>(country.GetTotalCavalry()),
+                                   static_cast<float>(country.GetTotalArtillery()));
+}
+
+float CountryNavalStrength(CKVCountry& country) {
+    return country.GetFleetStrength(static_cast<float>(country.GetTotalWarships()),
+                                    static_cast<float>(country.GetTotalGalleys()));
+}
+
+std::int32_t CountFullCities(const CKVCountry& country) {
+    std::int32_t n = 0;
+    country.ownedprovinces.ForEach([&](std::int32_t id) {
+        const CProvince* p = GetProvince(id);
+        if (p != nullptr && IsFullCityProvince(*p)) ++n;
+    });
+    return n;
+}
+
+bool IsReligionAnnexable(std::int32_t religion) {
+    const ReligionRecord* r = GetReligionRecord(religion);
+    return r != nullptr && r->annexable;
+}
+
+std::int32_t PeaceWarScore(const CKVWar& war, std::int32_t own, std::int32_t enemy) {
+    return war.GetWarScoreFor(own, LeadsSide(war, own) ? 0 : own, LeadsSide(war, enemy) ? 0 : enemy);
+}
+
+bool PeaceUpperHand(CKVCountry& own, CKVCountry& enemy, const CKVWar& war) {
+    UpperHandInput in;
+    in.warScore = PeaceWarScore(war, own.GetIndex(), enemy.GetIndex());
+    in.ownPower = CountryLandStrength(own);
+    in.enemyPower = CountryLandStrength(enemy);
+    in.ownYearlyIncome = MonthlyIncome(own) * 12.0;
+    in.enemyYearlyIncome = MonthlyIncome(enemy) * 12.0;
+    in.ownControlled = own.controlledprovinces.GetCount();
+    in.ownOwned = Owned(own);
+    in.enemyControlled = enemy.controlledprovinces.GetCount();
+    in.enemyOwned = Owned(enemy);
+    in.ownManpower = own.manpower;
+    in.enemyManpower = enemy.manpower;
+    return HasUpperHand(in);
+}
+
+bool IsCountryMostlyOccupied(const CKVCountry& country) {
+    return IsMostlyOccupied(Owned(country), OwnControlled(country));
+}
+
+bool IsStrongerThan(CKVCountry& own, CKVCountry& other) {
+    if (CountryLandStrength(own) > CountryLandStrength(other)) return true;
+    return own.coastalshare + other.coastalshare > 1.0f && CountryNavalStrength(own) > CountryNavalStrength(other);
+}
+
+bool CanTakeProvince(const CProvince& province, const CKVCountry& country) {
+    TakeProvinceInput in;
+    in.neighbourOwned = NeighbourOwnedBy(province, country);
+    in.sharesCultureAndReligion = country.culture != nullptr && country.culture->HasCulture(province.GetCulture()) &&
+                                  province.GetReligion() == country.GetReligion();
+    in.hasPortsOnCapitalLand = country.homeports > 0;
+    in.hasTradingPost = province.GetTradingPost() != nullptr;
+    in.hasCity = province.HasCity();
+    in.isColony = province.HasCity() && province.GetCity()->IsColony();
+    in.coastal = province.IsCoastal();
+    in.transportCapacity = static_cast<float>(GetTransportCapacityOf(&country));
+    in.distanceToCapital = DistanceFromCapital(country, province);
+    return CanTakeProvinceRule(in);
+}
+
+float ProvinceDemandValueIn(const CKVCountry& own, const CKVCountry& newOwner, const CKVWar& war,
+                            const CProvince& province, bool conceding) {
+    ProvinceValueInput in;
+    in.canTake = CanTakeProvince(province, newOwner);
+    if (!in.canTake) return -1.0f;
+    in.yearlyIncome = province.GetYearlyIncome();
+    in.fortressLevel = province.HasCity() ? province.GetFortressLevel() : 0;
+    in.hasPort = province.HasPort();
+    in.conceding = conceding;
+    in.ownedByOwn = province.GetOwner() == &own;
+    const std::int32_t id = province.GetId();
+    in.nationalOfNewOwner = newOwner.nationalprovinces.Contains(id);
+    in.claimOfNewOwner = newOwner.claimedprovinces.Contains(id);
+    in.casusBelliOfNewOwner = newOwner.casusbelliprovinces.Contains(id);
+    in.fullCityNotControlled = IsFullCityProvince(province) && province.GetController() != &newOwner;
+    in.coastal = province.IsCoastal();
+    in.neighbourOwnedByNewOwner = NeighbourOwnedBy(province, newOwner);
+    in.distanceFromCapital = DistanceFromCapital(newOwner, province);
+    in.yearsOfWar = WholeYearsSince(war.date);
+    in.relationToOwner = Relation(own, Index(province.GetOwner()));
+    return ProvinceDemandValue(in);
+}
+
+namespace {
+
+bool MayDemandVassalGiven(const CKVCountry& own, const CKVCountry& enemy, std::int32_t warAim,
+                          bool annexationWanted) {
+    if (enemy.diplomacy != nullptr && enemy.diplomacy->isvassal != 0) return false;
+    if (warAim == 3 && (!own.CanDemandAnnexation(enemy.GetIndex()) || annexationWanted)) return false;
+    const CProvince* capital = enemy.GetCapitalProvince();
+    return capital != nullptr && capital->GetController() == &own;
+}
+
+}  // namespace
+
+bool MayDemandVassal(const CKVCountry& own, const CKVCountry& enemy, std::int32_t warAim) {
+    return MayDemandVassalGiven(own, enemy, warAim, false);
+}
+
+bool WantsAnnexation(CKVCountry& own, CKVCountry& enemy, CAIDraws& draws) {
+    const std::int32_t e = enemy.GetIndex();
+    if (InCombatList(own, e)) return true;
+    if (enemy.diplomacy != nullptr && enemy.diplomacy->isvassal != 0) {
+        const CKVCountry* overlord = enemy.diplomacy->GetOverlord();
+        if (overlord != nullptr && overlord != &own) return true;
+    }
+    std::int32_t base = 50;
+    if (enemy.IsElector() != 0) {
+        if (GetEmperorIndex() == own.GetIndex()) {
+            base = 20;
+        } else {
+            const ReligionRecord* a = GetReligionRecord(own.GetReligion());
+            const ReligionRecord* b = GetReligionRecord(enemy.GetReligion());
+            if (a != nullptr && b != nullptr && a->group == b->group) base = 40;
+        }
+    }
+    if (own.diplomacy != nullptr && own.diplomacy->isvassal != 0) base += 25;
+    const std::int32_t ownCities = CountFullCities(own);
+    if (ownCities == 1) base += 40;
+    if (!IsReligionAnnexable(own.GetReligion()) && IsReligionAnnexable(enemy.GetReligion())) return true;
+    const std::int32_t enemyCities = CountFullCities(enemy);
+    if (enemyCities < ownCities && !AreReligionsRestricted(own.GetReligion(), enemy.GetReligion())) {
+        const CProvince* capital = enemy.GetCapitalProvince();
+        base -= enemyCities == 1 && capital != nullptr && capital->IsIsland() ? 5 : 35;
+    }
+    const std::int32_t aggressiveness = GetAIAggressiveness();
+    const auto badboy = static_cast<std::int32_t>(own.badboy);
+    std::int32_t n = aggressiveness > 1 ? ownCities * (aggressiveness - 1) - badboy + base : base - badboy;
+    const CKVWar* war = own.diplomacy != nullptr ? own.diplomacy->FindWarWith(e) : nullptr;
+    const bool leads = war != nullptr && LeadsSide(*war, own.GetIndex());
+    enemy.ownedprovinces.ForEach([&](std::int32_t id) {
+        const CProvince* p = GetProvince(id);
+        if (p == nullptr) return;
+        if (p->GetReligion() != own.GetReligion()) n -= 15;
+        if (own.culture == nullptr || !own.culture->HasCulture(p->GetCulture())) n -= 15;
+        if (own.IsNationalProvince(id))
+            n += leads ? 35 : 60;
+        else if (own.claimedprovinces.Contains(id))
+            n += 20;
+        else if (own.casusbelliprovinces.Contains(id))
+            n += 10;
+        if (p->HasCOT()) n += 10;
+        n += p->GetIncome() - 7;
+    });
+    return n > 0 && draws.Percent(n);
+}
+
+OfferWillingness ReadOfferWillingness(CKVCountry& own, CKVCountry& enemy, bool mayActNow) {
+    OfferWillingnessInput in;
+    const std::int32_t o = own.GetIndex();
+    const std::int32_t e = enemy.GetIndex();
+    in.canOfferPeace = MayOfferPeaceTo(own, e) && own.diplomacy->atwarwithanyone != 0;
+    in.mayActNow = mayActNow;
+    in.tutorial = IsTutorialScenario();
+    in.humanOverlordAtWar = HumanOverlordAtWarWith(own, e);
+    CKVWar* war = own.diplomacy != nullptr ? own.diplomacy->FindWarWith(e) : nullptr;
+    in.warExists = war != nullptr && war->HasBothSides();
+    if (!in.canOfferPeace || !in.mayActNow || in.tutorial || in.humanOverlordAtWar || !in.warExists)
+        return ComputeOfferWillingness(in);
+    in.monthsAtWar = WholeMonthsSince(own.lastpeace);
+    in.warScore = PeaceWarScore(*war, o, e);
+    in.ownStronger = IsStrongerThan(own, enemy);
+    in.attacker = war->IsAttacker(o);
+    const CKVAlliance* mine = SideOf(*war, o);
+    const CKVAlliance* theirs = OtherSideOf(*war, o);
+    in.ownSidePower = SidePower(mine);
+    in.enemySidePower = SidePower(theirs);
+    in.enemyOwned = Owned(enemy);
+    in.enemyControlled = OwnControlled(enemy);
+    in.enemyReligionAnnexable = IsReligionAnnexable(enemy.GetReligion());
+    in.ownReligionAnnexable = IsReligionAnnexable(own.GetReligion());
+    in.ownFullyOccupied = IsCountryFullyOccupied(0, theirs, o);
+    const std::int32_t leader = mine != nullptr ? mine->GetLeader() : o;
+    in.anotherLeadsOwnSide = leader != o;
+    in.relationToOwnLeader = Relation(own, leader);
+    in.hasOccupiedEnemy = war->HasOccupiedEnemy(o);
+    in.enemyLeadsItsSide = theirs != nullptr && theirs->GetLeader() == e;
+    in.ownRebelHeld = own.CountProvincesHeldByRebels();
+    in.ownOwned = Owned(own);
+    in.upperHand = PeaceUpperHand(own, enemy, *war);
+    in.ferocity = Ferocious(own);
+    in.bothControlCities = own.CountControlledCities() > 0 && enemy.CountControlledCities() > 0;
+    return ComputeOfferWillingness(in);
+}
+
+std::unique_ptr<CKVPeaceOffer> BuildPeaceOffer(CKVCountry& own, CKVCountry& enemy, CKVWar& war,
+                                                 const PeaceMemory& memory, CAIDraws& draws) {
+    const std::int32_t o = own.GetIndex();
+    const std::int32_t e = enemy.GetIndex();
+    if (!war.HasBothSides()) return nullptr;
+    // 1.
+    auto offer = std::make_unique<CKVPeaceOffer>();
+    offer->war = war.GetIdentity();
+    offer->from = o;
+    offer->to = e;
+    const std::int32_t s = PeaceWarScore(war, o, e);
+    offer->value = s;
+    const bool upper = PeaceUpperHand(own, enemy, war);
+    const bool demanding = upper || s >= -9;
+    offer->demanding = demanding ? 1 : 0;
+    offer->seperatefrom = LeadsSide(war, o) ? 0 : 1;
+    offer->seperateto = LeadsSide(war, e) && !Ferocious(own) ? 0 : 1;
+    // 2.
+    bool annexationWanted = false;
+    if (own.CanDemandAnnexation(e)) {
+        annexationWanted = WantsAnnexation(own, enemy, draws);
+        if (annexationWanted) {
+            offer->annexation = 1;
+            offer->ComputeWarScoreCost();
+            return offer;
+        }
+    }
+    // 3.
+    const std::int32_t winner = demanding ? o : e;
+    const std::int32_t loser = demanding ? e : o;
+    const bool winnerSeparate = (demanding ? offer->seperatefrom : offer->seperateto) != 0;
+    const bool loserSeparate = (demanding ? offer->seperateto : offer->seperatefrom) != 0;
+    const PeaceParty winners = PartyOf(war, winner, winnerSeparate);
+    const PeaceParty losers = PartyOf(war, loser, loserSeparate);
+    const std::int32_t rebels = GetRebelsCountryIndex();
+    std::vector<OfferCandidate> candidates;
+    std::vector<OfferCandidate> fallback;
+    for (const std::int32_t id : offer->BuildDemandableProvinceList(winners, losers)) {
+        const CProvince* p = GetProvince(id);
+        if (p == nullptr) continue;
+        const std::int32_t c = Index(p->GetController());
+        std::int32_t newOwner = 0;
+        if (winnerSeparate ? c == winner : winners.side != nullptr && winners.side->HasMember(c))
+            newOwner = c;
+        else if (c == Index(p->GetOwner()) || c == rebels)
+            newOwner = winner;
+        const CKVCountry* x = GetCountryByIndex(newOwner);
+        // A province nobody would get stays out of the offer.
+        if (x == nullptr) continue;
+        OfferCandidate candidate;
+        candidate.province = id;
+        candidate.newOwner = newOwner;
+        candidate.peaceValue = p->GetPeaceValue();
+        candidate.heldByOwner = p->GetController() == p->GetOwner();
+        candidate.value = ProvinceDemandValueIn(own, *x, war, *p, !demanding);
+        InsertCandidate(candidates, candidate);
+        candidate.value = 5.0f;
+        fallback.push_back(candidate);
+    }
+    if (demanding && candidates.empty() && s > 10) candidates = fallback;
+    // 4.
+    const std::int32_t worth = ComputeOfferWorth(s, demanding, memory.bestCost, draws);
+    // 5 to 7.
+    OfferTermsInput terms;
+    terms.worth = worth;
+    terms.demanding = demanding;
+    terms.warAim = memory.warAim;
+    terms.canDemandConversion = own.CanDemandConversion(e);
+    terms.mayDemandVassal = demanding && MayDemandVassalGiven(own, enemy, memory.warAim, annexationWanted);
+    terms.religionCost = static_cast<std::int32_t>(GetDefine(DEF_PEACE_RELIGION_COST));
+    terms.accessCost = static_cast<std::int32_t>(GetDefine(DEF_PEACE_ACCESS_COST));
+    terms.vassalCost = static_cast<std::int32_t>(GetDefine(DEF_PEACE_VASSAL_COST));
+    terms.candidates = std::move(candidates);
+    terms.maxCash = static_cast<float>(GetPeaceMaxCash(losers));
+    terms.treasuryShare = PeaceTreasuryShare();
+    const OfferTerms chosen = ComposeOfferTerms(terms, draws);
+    offer->religion = chosen.religion ? 1 : 0;
+    offer->access = chosen.access ? 1 : 0;
+    offer->vassal = chosen.vassal ? 1 : 0;
+    for (const OfferCandidate& c : chosen.provinces) {
+        if (offer->provincecount >= kMaxPeaceProvinces) break;
+        const auto i = static_cast<std::size_t>(offer->provincecount++);
+        offer->provinces[i] = c.province;
+        offer->newowners[i] = c.newOwner;
+    }
+    offer->cash = chosen.cash;
+    // 8.
+    offer->ComputeWarScoreCost();
+    // 9.
+    OfferDropInput drop;
+    drop.demanding = demanding;
+    drop.provinces = offer->provincecount;
+    drop.ownOwned = Owned(own);
+    drop.ownControlled = own.controlledprovinces.GetCount();
+    drop.vassal = offer->vassal != 0;
+    drop.multiplayer = IsMultiplayerGame();
+    drop.enemyIsLocalPlayer = LocalPlayerIndex() == e;
+    drop.weightedMonths = WholeMonthsSince(war.date) * (static_cast<std::int32_t>(own.warexhaustion) / 5 + 1);
+    drop.difficulty = GetDifficultySetting();
+    drop.enemyOverBadboyLimit = enemy.IsOverBadboyLimit();
+    drop.badboyWars = IsBadBoyWarsEnabled();
+    drop.worth = worth;
+    drop.warAim = memory.warAim;
+    drop.upperHand = upper;
+    drop.enemyFullCities = CountFullCities(enemy);
+    if (ShouldDropOffer(drop)) return nullptr;
+    return offer;
+}
+
+std::int32_t JudgePeaceOffer(CKVCountry& own, const CKVPeaceOffer& offer, PeaceMemory& memory) {
+    PeaceJudgeInput in;
+    const std::int32_t a = own.GetIndex();
+    CKVCountry* proposer = GetCountryByIndex(offer.from);
+    if (proposer == nullptr) {
+        in.offerExists = false;
+        return JudgePeace(in).chance;
+    }
+    const std::int32_t p = proposer->GetIndex();
+    in.ferocity = Ferocious(own);
+    in.bothControlCities = own.CountControlledCities() > 0 && proposer->CountControlledCities() > 0;
+    in.cost = offer.cost;
+    in.humanOverlordAtWar = HumanOverlordAtWarWith(own, p);
+    CKVWar* war = ResolveWar(offer.war);
+    if (war == nullptr && own.diplomacy != nullptr) war = own.diplomacy->FindWarWith(p);
+    in.warExists = war != nullptr && war->HasBothSides();
+    if (!in.warExists || in.cost > 100 || (in.ferocity && in.bothControlCities) || in.humanOverlordAtWar)
+        return JudgePeace(in).chance;
+    // 3.
+    float lost = 0.0f;
+    float total = 0.0f;
+    own.ownedprovinces.ForEach([&](std::int32_t id) {
+        const CProvince* province = GetProvince(id);
+        if (province == nullptr) return;
+        const float income = province->GetYearlyIncome();
+        total += income;
+        if (province->GetController() != &own) {
+            lost += income;
+            ++in.lostProvinces;
+        } else if (province->HasCity() && province->GetCity()->IsBesieged()) {
+            lost += income * 0.5f;
+        }
+    });
+    in.lostIncome = total > 0.0f ? lost / total : 0.0f;
+    // 4.
+    in.offerWarScore = offer.value;
+    in.monthsOfWar = WholeMonthsSince(war->date);
+    in.monthsSinceFighting = WholeMonthsSince(war->enddate);
+    in.warExhaustion = static_cast<std::int32_t>(own.warexhaustion);
+    // 5.
+    const std::int32_t count = std::clamp(offer.provincecount, 0, kMaxPeaceProvinces);
+    in.demandedCount = count;
+    for (std::int32_t i = 0; i < count; ++i)
+        in.demandedWeight += ClaimWeight(own, offer.provinces[static_cast<std::size_t>(i)]);
+    proposer->ownedprovinces.ForEach([&](std::int32_t id) {
+        const CProvince* province = GetProvince(id);
+        if (province != nullptr && province->GetController() == &own) in.heldWeight += ClaimWeight(own, id);
+    });
+    in.demanding = offer.demanding != 0;
+    in.seperateto = offer.seperateto != 0;
+    in.annexation = offer.annexation != 0;
+    in.isbetter = offer.isbetter != 0;
+    const CAIKing* king = GetKingOf(&own);
+    in.focus = king != nullptr ? king->GetFocus() : 0;
+    in.ownReligionAnnexable = IsReligionAnnexable(own.GetReligion());
+    in.proposerReligionAnnexable = IsReligionAnnexable(proposer->GetReligion());
+    in.ownLeadsSide = LeadsSide(*war, a);
+    in.ownFullyOccupied = IsCountryFullyOccupied(0, OtherSideOf(*war, a), a);
+    in.hasOccupiedEnemy = war->HasOccupiedEnemy(a);
+    for (std::int32_t i = 0; i < count && !in.newOwnerCannotTake; ++i) {
+        const CProvince* province = GetProvince(offer.provinces[static_cast<std::size_t>(i)]);
+        const CKVCountry* x = GetCountryByIndex(offer.newowners[static_cast<std::size_t>(i)]);
+        in.newOwnerCannotTake = province == nullptr || x == nullptr || !CanTakeProvince(*province, *x);
+    }
+    in.ownControlled = own.controlledprovinces.GetCount();
+    in.ownOwned = Owned(own);
+    in.hasUnits = !own.units.IsEmpty();
+    in.treasury = own.treasury;
+    in.proposerOwned = Owned(*proposer);
+    const CKVAlliance* side = SideOf(*war, a);
+    in.ownSideMembers = side != nullptr ? side->members.GetCount() : 1;
+    in.warAim = memory.warAim;
+    in.ownStronger = IsStrongerThan(own, *proposer);
+    in.stability = own.GetStability();
+    in.upperHand = PeaceUpperHand(own, *proposer, *war);
+    in.bestCost = memory.bestCost;
+    in.bestWarScore = memory.bestWarScore;
+    const std::int32_t rebels = GetRebelsCountryIndex();
+    bool holds = true;
+    proposer->ownedprovinces.ForEach([&](std::int32_t id) {
+        const CProvince* province = GetProvince(id);
+        if (province == nullptr || !holds) return;
+        const bool city = province->HasCity() && !province->GetCity()->IsColony();
+        if (!city && province->GetTradingPost() == nullptr) return;
+        const std::int32_t c = Index(province->GetController());
+        if (c != p && c != rebels) holds = false;
+    });
+    in.proposerHoldsItsLand = holds;
+    in.ownRebelShare = RebelShare(own);
+    in.proposerRebelShare = RebelShare(*proposer);
+    const PeaceJudgement judged = JudgePeace(in);
+    if (judged.remember) {
+        memory.bestCost = judged.bestCost;
+        memory.bestWarScore = judged.bestWarScore;
+    }
+    return judged.chance;
+}
+
+bool AnswerPeaceOffer(CKVCountry& own, const CKVID& offerId, PeaceMemory& memory, CAIDraws& draws) {
+    const CKVPeaceOffer* offer = ResolvePeaceOffer(offerId);
+    if (offer == nullptr) return false;
+    std::int32_t chance = 0;
+    if (IsConsoleSwitchOn(kSwitchAIAcceptsAll) && GetControllerKind(offer->from) == 1)
+        chance = 100;
+    else
+        chance = JudgePeaceOffer(own, *offer, memory);
+    return draws.Percent(chance);
+}
