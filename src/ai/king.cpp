@@ -8,6 +8,7 @@
 #include "ai/ai_tick.h"
 #include "ai/architect.h"
 #include "ai/build_unit_plans.h"
+#include "ai/country_view.h"
 #include "ai/force_targets.h"
 #include "ai/plan.h"
 #include "ai/preferences.h"
@@ -297,8 +298,9 @@ void CAIKing::Start() {
     AddChild(architect);
     architect_ = architect;
     architect->Start();
-    // 7, 8: the country views and manufactories come with their own
-    // issues.
+    // 7.
+    CreateCountryViews();
+    // 8: manufactories come with their own issue.
     // 9.
     {
         std::vector<CKVLandArea*> areas;

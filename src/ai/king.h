@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "ai/agent.h"
@@ -14,6 +15,7 @@
 #include "core/list.h"
 #include "military/unit.h"
 
+class CAICountryView;
 class CAIPlan;
 class CAIRequest;
 class CKVOwnerArea;
@@ -135,6 +137,13 @@ public:
     CAIPlan* GetBuildArmyPlan() const { return buildArmyPlan_; }
     CAIPlan* GetBuildFleetPlan() const { return buildFleetPlan_; }
 
+    // ---- Country views (country_view.cpp) ----
+    // A view for every ordinary country index (not 0, not the reserved
+    // countries), each initialised; views made before are dropped.
+    void CreateCountryViews();
+    // The view of the country index; null for none.
+    CAICountryView* GetCountryView(std::int32_t index) const;
+
     // ---- Reads ----
     std::int32_t GetFocus() const { return focus_; }
     void SetFocus(std::int32_t focus) { focus_ = focus; }
@@ -251,4 +260,6 @@ private:
     std::int32_t strandedRecalls_ = 0;
     std::int32_t navalPlansStarted_[3] = {};
     std::int32_t pirateHunts_ = 0;
+    // One per country index, null where there is none.
+    std::vector<std::unique_ptr<CAICountryView>> views_;
 };

@@ -13,6 +13,8 @@
 
 #include "ai/agent.h"
 #include "ai/ai_country.h"
+#include "ai/country_view.h"
+#include "ai/diplomat_plans.h"
 #include "ai/king.h"
 #include "ai/military_plan.h"
 #include "ai/plan.h"
@@ -160,6 +162,113 @@ public:
 
 private:
     std::int32_t type_;
+};
+
+// A minister that hears of its diplomat plans, as the foreign and the
+// financial minister do: the countries acted upon (stamped in the king's
+// views) and dropped, and the types of the plans that finished or were
+// cancelled under it.
+class DiplomatParentProbe : public CAIMinister, public CAIDiplomacyListener {
+public:
+    explicit DiplomatParentProbe(CAIKing* king) : CAIMinister(king != nullptr ? king->GetOwner() : nullptr, king) {}
+
+    const char* GetTypeName() const override { return "DiplomatParentProbe"; }
+    void OnDiplomacySent(std::int32_t target) override {
+        sent.push_back(target);
+        if (CAIKing* k = GetKing())
+            if (CAICountryView* view = k->GetCountryView(target)) view->NoteAction();
+    }
+    void OnDiplomacyDropped(std::int32_t target) override { dropped.push_back(target); }
+    void OnChildFinished(CAIAgent* child) override {
+        if (CAIPlan* plan = child != nullptr ? child->AsPlan() : nullptr) finished.push_back(plan->GetPlanType());
+        CAIMinister::OnChildFinished(child);
+    }
+    void OnChildCancelled(CAIAgent* child) override {
+        if (CAIPlan* plan = child != nullptr ? child->AsPlan() : nullptr) cancelled.push_back(plan->GetPlanType());
+        CAIMinister::OnChildCancelled(child);
+    }
+
+    // Attached under the king and started.
+    void AttachTo(CAIKing* king) {
+        SetParent(king);
+        king->AddChild(this);
+        Start();
+    }
+    // The plan attached under this parent toward the target (SetTarget).
+    template <typename Plan>
+    Plan* Adopt(Plan* plan, std::int32_t target) {
+        plan->SetTarget(this, target);
+        AddChild(plan);
+        return plan;
+    }
+
+    std::vector<std::int32_t> sent;
+    std::vector<std::int32_t> dropped;
+    std::vector<std::int32_t> finished;
+    std::vector<std::int32_t> cancelled;
+};
+
+// A country of that index run by a human (a plain country put in the
+// table in place of the computer's) for as long as it lives.
+class HumanInPlace {
+public:
+    explicit HumanInPlace(std::int32_t index) : index_(index), old_(GetCountryByIndex(index)) {
+        human_ = std::make_unique<CKVCountry>(index);
+    }
+    ~HumanInPlace() {
+        human_.reset();
+        SetCountryAtIndex(index_, old_);
+        if (old_ != nullptr) old_->SetID(CKVID{kIdTypeCountry, index_});
+    }
+    CKVCountry& operator*() { return *human_; }
+    CKVCountry* operator->() { return human_.get(); }
+
+private:
+    std::int32_t index_;
+    CKVCountry* old_;
+    std::unique_ptr<CKVCountry> human_;
+};
+
+// A diplomat plan whose check and act the test sets: it counts its acts.
+class DiplomatPlanProbe : public CAISendDiplomatPlan {
+public:
+    explicit DiplomatPlanProbe(CAIKing* king, std::int32_t type = kPlanOfferAlliance)
+        : CAISendDiplomatPlan(king), type_(type) {}
+    std::int32_t GetPlanType() const override { return type_; }
+    bool CanStillExecute() override { return canExecute; }
+
+    bool canExecute = true;
+    std::int32_t acts = 0;
+
+protected:
+    bool Act() override {
+        ++acts;
+        return true;
+    }
+
+private:
+    std::int32_t type_;
+};
+
+// The same for an act that costs money (base price given).
+class CashPlanProbe : public CAICashDiplomatPlan {
+public:
+    CashPlanProbe(CAIKing* king, float basePrice) : CAICashDiplomatPlan(king), basePrice_(basePrice) {}
+    std::int32_t GetPlanType() const override { return kPlanInsult; }
+    bool CanStillExecute() override { return canExecute; }
+
+    bool canExecute = true;
+    std::int32_t acts = 0;
+
+protected:
+    float BaseCost() const override { return basePrice_; }
+    bool Act() override {
+        ++acts;
+        return true;
+    }
+
+private:
+    float basePrice_;
 };
 
 // The sample game with the first computer-run country owning at least

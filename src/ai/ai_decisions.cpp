@@ -1,0 +1,59 @@
+#include "ai/ai_decisions.h"
+
+#include <utility>
+
+#include "ai/agent.h"
+#include "ai/king.h"
+#include "core/event.h"
+#include "core/event_ids.h"
+#include "core/scheduler.h"
+#include "country/country.h"
+
+namespace {
+
+// Runs its act when dispatched among the next frame's input; it never
+// leaves this machine.
+class CAIDecisionEvent : public CKVGenericEvent {
+public:
+    CAIDecisionEvent(CKVCountry& country, const CAIKing* king, AIDecisionAct act)
+        : CKVGenericEvent(_CKVEVT_AI_TICK_, country.GetID()),
+          country_(&country),
+          index_(country.GetIndex()),
+          king_(king),
+          kingId_(king != nullptr ? king->GetID() : kNullID),
+          act_(std::move(act)) {
+        SetFlags(false, true);
+    }
+
+    int Dispatch() override {
+        CKVCountry* country = GetCountryByIndex(index_);
+        if (country == nullptr || country != country_ || !act_) return 0;
+        if (king_ != nullptr) {
+            const CAIKing* now = GetKingOf(country);
+            if (now != king_ || !(now->GetID() == kingId_) || !now->IsActive()) return 0;
+        }
+        act_(*country);
+        return 3;
+    }
+
+private:
+    CKVCountry* country_;
+    std::int32_t index_;
+    const CAIKing* king_;
+    CKVID kingId_;
+    AIDecisionAct act_;
+};
+
+}  // namespace
+
+void PostAIDecision(CKVCountry& country, const CAIKing* king, AIDecisionAct act) {
+    GetScheduler().PostInputEvent(new CAIDecisionEvent(country, king, std::move(act)));
+}
+
+std::int32_t CountWaitingAIDecisions() {
+    std::int32_t n = 0;
+    GetScheduler().ForEachInputEvent([&](CKVEvent* event) {
+        if (dynamic_cast<CAIDecisionEvent*>(event) != nullptr) ++n;
+    });
+    return n;
+}
