@@ -49,6 +49,9 @@ public:
     void AddLandArea(CKVLandArea* area) override;
     void RemoveLandArea(CKVLandArea* area) override;
     int OnSwitchAllegiance(CKVEvent* event) override;
+    // A peace offer (ai_country_peace.cpp): the base bookkeeping, then a
+    // decisive war accepted at once, any other offer judged.
+    int OnOfferPeace(CKVEvent* event) override;
 
     // ---- Habits ----
     int OnTimerMonth(CKVEvent* event) override;

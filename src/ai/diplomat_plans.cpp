@@ -400,10 +400,6 @@ void CAIOfferPeacePlan::AddMoney(float amount) {
     CheckResources();
 }
 
-// STAND-IN until the computer's peace negotiation exists: no offer is
-// composed, so the plan is cancelled instead of sending one.
-CKVPeaceOffer* ComposePeaceOffer(CAIKing& /*king*/, std::int32_t /*target*/, CKVWar& /*war*/) { return nullptr; }
-
 bool CAIOfferPeacePlan::Act() {
     const std::int32_t target = GetTargetCountry();
     if (TargetCountry(target) == nullptr || !Own()->IsAtWarWith(target) || Own()->diplomacy == nullptr) return false;

@@ -7,6 +7,7 @@
 #include "ai/ai_country.h"
 #include "ai/ai_tick.h"
 #include "ai/architect.h"
+#include "ai/foreign_minister.h"
 #include "ai/build_unit_plans.h"
 #include "ai/country_view.h"
 #include "ai/force_targets.h"
@@ -298,6 +299,11 @@ void CAIKing::Start() {
     AddChild(architect);
     architect_ = architect;
     architect->Start();
+    auto* foreign = new CAIForeignMinister(country, this);
+    foreign->SetParent(this);
+    AddChild(foreign);
+    foreignMinister_ = foreign;
+    foreign->Start();
     // 7.
     CreateCountryViews();
     // 8: manufactories come with their own issue.

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <vector>
 
+#include "ai/country_view.h"
+#include "ai/diplomat_plans.h"
 #include "ai/king.h"
 #include "ai/military_plan.h"
 #include "ai/preferences.h"
@@ -565,4 +567,26 @@ bool AnswerPeaceOffer(CKVCountry& own, const CKVID& offerId, PeaceMemory& memory
     else
         chance = JudgePeaceOffer(own, *offer, memory);
     return draws.Percent(chance);
+}
+
+CKVPeaceOffer* ComposePeaceOffer(CAIKing& king, std::int32_t target, CKVWar& war) {
+    CKVCountry* own = king.GetOwner();
+    CKVCountry* enemy = GetCountryByIndex(target);
+    if (own == nullptr || enemy == nullptr) return nullptr;
+    return BuildPeaceOffer(*own, *enemy, war, PeaceMemoryOf(king.GetCountryView(target)), GameDraws()).release();
+}
+
+PeaceMemory PeaceMemoryOf(const CAICountryView* view) {
+    PeaceMemory memory;
+    if (view == nullptr) return memory;
+    memory.warAim = view->warAim;
+    memory.bestCost = static_cast<float>(view->bestOfferCost);
+    memory.bestWarScore = static_cast<float>(view->bestOfferWarScore);
+    return memory;
+}
+
+void StorePeaceMemory(const PeaceMemory& memory, CAICountryView* view) {
+    if (view == nullptr) return;
+    view->bestOfferCost = static_cast<std::int32_t>(memory.bestCost);
+    view->bestOfferWarScore = static_cast<std::int32_t>(memory.bestWarScore);
 }

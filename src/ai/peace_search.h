@@ -13,6 +13,7 @@
 #include "ai/peace_negotiation.h"
 #include "core/kvid.h"
 
+class CAICountryView;
 class CKVCountry;
 class CKVPeaceOffer;
 class CKVWar;
@@ -27,6 +28,11 @@ struct PeaceMemory {
     float bestCost = -100.0f;
     float bestWarScore = 0.0f;
 };
+
+// The view's memory of the enemy's offers, and the memory written back
+// (the offers' best cost and war score; the war aim is the plans').
+PeaceMemory PeaceMemoryOf(const CAICountryView* view);
+void StorePeaceMemory(const PeaceMemory& memory, CAICountryView* view);
 
 // The war score of the own country against the enemy, each passed as
 // itself unless it leads its side.

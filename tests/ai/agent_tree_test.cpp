@@ -80,7 +80,8 @@ TEST_F(AgentTreeTest, TheKingCancelledReleasesNothingAndQueuesItsKill) {
     ai->units.ForEach([](CKVUnit* unit) { EXPECT_EQ(unit->owningAgent, nullptr); });
     RunReady();
     EXPECT_EQ(ResolveIdentity(id), nullptr);
-    EXPECT_EQ(GetLiveAgentCount(), alive - 3) << "the king, its architect and its plan are deleted";
+    EXPECT_EQ(GetLiveAgentCount(), alive - 4)
+        << "the king, its architect, its foreign minister and its plan are deleted";
 }
 
 TEST_F(AgentTreeTest, HasKingIsFalseAfterCancelAndAfterRelease) {

@@ -1,0 +1,908 @@
+#include "ai/foreign_minister.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "ai/ai_tick.h"
+#include "ai/country_view.h"
+#include "ai/king.h"
+#include "ai/peace_negotiation.h"
+#include "ai/peace_search.h"
+#include "ai/plan.h"
+#include "ai/preferences.h"
+#include "core/defines.h"
+#include "core/event.h"
+#include "core/game_date.h"
+#include "core/random.h"
+#include "country/country.h"
+#include "country/country_factory.h"
+#include "country/countrydb.h"
+#include "country/diplomacy.h"
+#include "country/event_kinds_diplomacy.h"
+#include "country/rulers.h"
+#include "country/unit_senders.h"
+#include "country/war_exits.h"
+#include "frontend/config_record.h"
+#include "game/alliance.h"
+#include "game/diplomatic_lists.h"
+#include "game/peace_offer.h"
+#include "game/scenario_information.h"
+#include "game/war.h"
+#include "military/unit.h"
+#include "ui/console_switches.h"
+#include "world/Province.h"
+#include "world/religion.h"
+#include "world/religious_relations.h"
+
+namespace {
+
+// What the minister listens to: trade refused, peace made, war entered,
+// settlements, merchants, religions, units finished, casus belli, combats
+// ended, the alliance notices (33 is never sent) and control changes.
+constexpr std::int32_t kForeignSubscriptions[] = {17, 18, 19, 23, 24, 25, 27, 28, 14, 29, 30, 31, 32, 33, 34, 21};
+
+CKVCountry* Existing(std::int32_t index) { return index > 0 ? GetCountryByIndex(index) : nullptr; }
+
+const CKVDipRelation* RecordOf(const CKVCountry& own, std::int32_t other) {
+    if (own.diplomacy == nullptr || other < 0 || other >= kRelationRecordCount) return nullptr;
+    return &own.diplomacy->relationrecords[other];
+}
+
+float RelationOf(const CKVCountry& own, std::int32_t other) {
+    const CKVDipRelation* r = RecordOf(own, other);
+    return r != nullptr ? r->GetValue() : 0.0f;
+}
+
+bool AtWar(const CKVCountry& c) { return c.diplomacy != nullptr && c.diplomacy->atwarwithanyone != 0; }
+bool IsVassal(const CKVCountry& c) { return c.diplomacy != nullptr && c.diplomacy->isvassal != 0; }
+bool Borders(const CKVCountry& a, std::int32_t b) { return b > 0 && b < kCountryIndexCount && a.neighbours[b] != 0; }
+
+bool CapitalKnown(const CKVCountry& own, const CKVCountry& other) {
+    const CProvince* capital = other.GetCapitalProvince();
+    return capital != nullptr && capital->IsKnownTo(own.GetIndex());
+}
+
+bool IsHuman(std::int32_t index) { return GetControllerKind(index) == 1; }
+
+bool InCombatList(const CKVCountry& own, std::int32_t other) {
+    return own.preferences != nullptr && own.preferences->combat.Contains(other);
+}
+
+bool HoldsCasusBelliAgainst(const CKVCountry& own, std::int32_t other) {
+    const CKVDipRelation* r = RecordOf(own, other);
+    return r != nullptr && (r->permanentcb != 0 || !r->casusbellilist.IsEmpty());
+}
+
+std::int32_t ContinentOf(const CProvince* p) { return p != nullptr ? p->GetContinent() : -1; }
+
+// The ruler's diplomacy, a pending value whose date has come counted
+// without being stored (a read must not change the country), at most 9.
+std::int32_t RulerDiplomacy(const CKVCountry& c) {
+    const CKVMonarch* ruler = c.monarch;
+    if (ruler == nullptr) return 3;
+    if (!(c.monarch->GetIdentity() == kNullID) && c.minister.monarch == c.monarch->GetIdentity()) ruler = &c.minister;
+    std::int32_t s = ruler->DIP;
+    if (ruler->oDIP != -1 && IsDateOnOrBefore(ruler->dateCompleted, GetCurrentDate())) s = ruler->oDIP;
+    return std::clamp(s, -1, 9);
+}
+
+// The same with the aristocracy term, as the diplomatic rules weigh it.
+std::int32_t EffectiveDiplomacy(const CKVCountry& c) {
+    if (c.monarch == nullptr) return 3;
+    const float term = static_cast<float>(c.GetPolicySlider(CKVDomesticPolicy::kAristocracy) - 5) * 2.0f / 5.0f;
+    return static_cast<std::int32_t>(static_cast<float>(RulerDiplomacy(c)) + term);
+}
+
+std::int32_t CountRoyalMarriages(std::int32_t country) {
+    std::int32_t n = 0;
+    for (auto* node = GetAllianceList().GetHead(); node != nullptr; node = node->next) {
+        const CKVAlliance* a = node->item;
+        if (a != nullptr && a->type == kAllianceDynastic && a->HasMember(country)) ++n;
+    }
+    return n;
+}
+
+// Over the country's land units: the summed strength and the part standing
+// beside a province owned by the other country.
+void ArmyNearOf(const CKVCountry& c, const CKVCountry& other, double& total, double& near) {
+    total = near = 0.0;
+    for (auto* node = c.units.GetHead(); node != nullptr; node = node->next) {
+        const CKVUnit* unit = node->item;
+        if (unit == nullptr || unit->IsNavalUnit()) continue;
+        const double s = unit->GetStrength();
+        total += s;
+        const CProvince* at = GetProvince(unit->GetLocation());
+        if (at == nullptr) continue;
+        for (std::int32_t i = 0; i < at->GetNeighbourCount(); ++i) {
+            const CProvince* n = GetProvince(at->GetNeighbour(i));
+            if (n != nullptr && n->GetOwner() == &other) {
+                near += s;
+                break;
+            }
+        }
+    }
+}
+
+double LandStrengthOfSide(const CKVCountry& c, bool onlyWhenLeading) {
+    const CKVID id = c.diplomacy != nullptr ? c.diplomacy->FindMilitaryAlliance() : kNullID;
+    const CKVAlliance* alliance = ResolveAlliance(id);
+    if (alliance == nullptr || (onlyWhenLeading && alliance->GetLeader() != c.GetIndex()))
+        return CountryLandStrength(const_cast<CKVCountry&>(c));
+    double sum = 0.0;
+    alliance->members.ForEach([&](std::int32_t m) {
+        if (CKVCountry* member = GetCountryByIndex(m)) sum += CountryLandStrength(*member);
+    });
+    return sum;
+}
+
+float MonthlyUnitUpkeep(CKVCountry& c) {
+    // The prices set a negative inflation to 0 as they read it; a decision
+    // of the authority alone must leave the country as it found it.
+    const float inflation = c.inflation;
+    const float upkeep = c.GetInfantryUpkeep() + c.GetCavalryUpkeep() + c.GetArtilleryUpkeep() +
+                         c.GetWarshipUpkeep() + c.GetGalleyUpkeep() + c.GetTransportUpkeep();
+    c.inflation = inflation;
+    return upkeep;
+}
+
+bool InBankruptcyMonths(const CKVCountry& c) {
+    if (!c.lastbankruptcy.IsDated()) return false;
+    GameDate until = c.lastbankruptcy;
+    AddMonthsToDate(until, static_cast<std::int64_t>(GetDefine(DEF_COUNTRY_BANKRUPTCY_MONTHS)));
+    return IsDateBefore(GetCurrentDate(), until);
+}
+
+std::int32_t DaysSince(const GameDate& date) {
+    return static_cast<std::int32_t>(GetCurrentDate().DayNumber() - date.DayNumber());
+}
+
+bool ViewLastActionOlderThan(const CAICountryView* view, std::int32_t months) {
+    if (view == nullptr) return false;
+    return WholeMonthsSince(view->lastAction) > months;
+}
+
+std::int32_t AllianceMax() { return static_cast<std::int32_t>(GetDefine(DEF_COUNTRY_ALLIANCE_MAX)); }
+
+}  // namespace
+
+CAIForeignMinister* GetForeignMinisterOf(const CAIKing* king) {
+    return king != nullptr ? dynamic_cast<CAIForeignMinister*>(king->GetForeignMinister()) : nullptr;
+}
+
+CAIForeignMinister::~CAIForeignMinister() {
+    for (const std::int32_t kind : kForeignSubscriptions) Unsubscribe(kind);
+}
+
+CAICountryView* CAIForeignMinister::ViewOf(std::int32_t country) const {
+    const CAIKing* king = const_cast<CAIForeignMinister*>(this)->GetKing();
+    return king != nullptr ? king->GetCountryView(country) : nullptr;
+}
+
+void CAIForeignMinister::Start() {
+    CAIAgent::Start();
+    if (!subscribed_)
+        for (const std::int32_t kind : kForeignSubscriptions) Subscribe(kind);
+    subscribed_ = true;
+    ScheduleAITick(this, ForeignFirstThinkDelay(GameDraws()), 1);
+}
+
+void CAIForeignMinister::Stop() {
+    for (const std::int32_t kind : kForeignSubscriptions) Unsubscribe(kind);
+    subscribed_ = false;
+    CAIAgent::Stop();
+}
+
+// ---- Plans ---------------------------------------------------------------------
+
+bool CAIForeignMinister::AddPlan(CAIPlan* plan) {
+    if (plan == nullptr) return false;
+    CList<CAIAgent*>& children = ChildList();
+    std::vector<PlanSlot> slots;
+    std::vector<CListNode<CAIAgent*>*> nodes;
+    for (auto* node = children.GetHead(); node != nullptr; node = node->next) {
+        if (node->deleted != 0 || node->item == nullptr) continue;
+        const CAIPlan* child = node->item->AsPlan();
+        slots.push_back({child != nullptr ? child->GetPlanType() : -1, node->item->GetRootPriority()});
+        nodes.push_back(node);
+    }
+    const std::int32_t at = PlacePlan(slots, plan->GetPlanType(), plan->GetRootPriority());
+    if (at < 0) {
+        ++plansRefused_;
+        delete plan;
+        return false;
+    }
+    if (static_cast<std::size_t>(at) < nodes.size())
+        children.InsertBefore(plan, nodes[static_cast<std::size_t>(at)]);
+    else
+        children.AddTail(plan);
+    plan->Start();
+    return true;
+}
+
+void CAIForeignMinister::NoteDiplomaticAction(std::int32_t country) {
+    if (CAICountryView* view = ViewOf(country)) view->NoteAction();
+}
+
+void CAIForeignMinister::KeepPlans() {
+    CList<CAIAgent*>& children = ChildList();
+    std::vector<CAIAgent*> walked;
+    children.SetBusy();
+    for (auto* node = children.GetHead(); node != nullptr; node = node->next)
+        if (node->deleted == 0 && node->item != nullptr) walked.push_back(node->item);
+    for (CAIAgent* child : walked) {
+        CAIPlan* plan = child->AsPlan();
+        if (plan == nullptr || plan->IsCancelled() || plan->IsFinished()) continue;
+        if (DaysSince(plan->GetStartDate()) < kPlanMaxAgeDays) {
+            if (auto* diplomat = dynamic_cast<CAISendDiplomatPlan*>(plan)) diplomat->CheckResources();
+        } else {
+            ++plansRefused_;
+            plan->Cancel();
+        }
+    }
+    children.PurgeDeleted();
+    while (children.GetCount() > kMaxForeignPlans) {
+        CAIAgent* first = children.GetHeadItem();
+        EraseChild(first);
+        if (first == nullptr) continue;
+        ++plansRefused_;
+        if (first->IsActive()) first->Cancel();
+        delete first;
+    }
+}
+
+template <typename Plan>
+bool CAIForeignMinister::MakePlan(std::int32_t country) {
+    CAIKing* king = GetKing();
+    if (king == nullptr || Existing(country) == nullptr) return false;
+    auto* plan = new Plan(king);
+    plan->SetTarget(this, country);
+    plan->ComputePriority();
+    if (!(plan->GetRootPriority() > 0.0f)) {
+        delete plan;
+        return false;
+    }
+    return AddPlan(plan);
+}
+
+// ---- Think -----------------------------------------------------------------------
+
+void CAIForeignMinister::Think(std::int32_t value) {
+    if (value == 0) return;
+    CKVCountry* own = GetOwner();
+    if (own == nullptr || own->diplomacy == nullptr) return;
+    const bool atWar = AtWar(*own);
+    // 1.
+    bool punished = false;
+    if (!atWar && GetDifficultySetting() > 3 && IsBadBoyWarsEnabled() && own->CountLandUnits() > 0)
+        punished = PunishHuman();
+    if (!punished) {
+        // 2.
+        warTarget_ = ChooseWarTarget();
+        for (std::int32_t i = 1; i < GetDiplomacyCount(); ++i) {
+            if (i == own->GetIndex() || !IsOrdinaryCountryIndex(i) || Existing(i) == nullptr) continue;
+            if (own->IsAtWarWith(i) || !own->RefusesTradeWith(i)) continue;
+            ConsiderAllowingTrade(i);
+        }
+        // 3.
+        if (!atWar) {
+            if (!IsVassal(*own)) {
+                SeekRoyalMarriage();
+                OfferVassalisation();
+                OfferAnnexations();
+                DecideAlliances();
+            } else {
+                EndVassalage();
+            }
+            DecideCashAndAccess();
+            if (IsWarWanted(warTarget_)) DeclareWarOn(warTarget_);
+        } else if (!SeekPeace()) {
+            for (std::int32_t i = 1; i < GetDiplomacyCount(); ++i)
+                if (i != own->GetIndex() && Existing(i) != nullptr && own->IsAtWarWith(i)) ConsiderRefusingTrade(i);
+            if (!IsVassal(*own)) DecideAlliances();
+            SearchMilitaryAccess();
+        }
+    }
+    // 4.
+    KeepPlans();
+    // 5.
+    ImproveRelations();
+    // 6.
+    ScheduleAITick(this, NextThinkDelay(), 1);
+}
+
+std::int32_t CAIForeignMinister::NextThinkDelay() const {
+    const CKVCountry* own = const_cast<CAIForeignMinister*>(this)->GetOwner();
+    const std::int32_t dip = own != nullptr ? RulerDiplomacy(*own) : 3;
+    return ForeignThinkDelay(GetAIAggressiveness(), dip, own != nullptr && AtWar(*own), GameDraws());
+}
+
+bool CAIForeignMinister::PunishHuman() {
+    CKVCountry& own = *GetOwner();
+    const CProvince* ownCapital = own.GetCapitalProvince();
+    for (std::int32_t i = 1; i < GetDiplomacyCount(); ++i) {
+        CKVCountry* c = Existing(i);
+        if (c == nullptr || i == own.GetIndex() || c->IsAIControlled() || !IsOrdinaryCountryIndex(i)) continue;
+        if (!c->IsOverBadboyLimit() || own.HasTruceWith(i) || !CapitalKnown(own, *c)) continue;
+        const bool reach = Borders(own, i) || (own.homeports > 0 && c->coastalshare > 0.0f &&
+                                               ContinentOf(c->GetCapitalProvince()) == ContinentOf(ownCapital));
+        if (!reach) continue;
+        DeclareWarOn(i, 3);
+        return true;
+    }
+    return false;
+}
+
+std::int32_t CAIForeignMinister::ChooseWarTarget() {
+    CKVCountry& own = *GetOwner();
+    const CAIKing* king = GetKing();
+    std::vector<WarTargetCandidate> candidates;
+    for (std::int32_t e = 1; e < GetDiplomacyCount(); ++e) {
+        CKVCountry* c = Existing(e);
+        if (c == nullptr || e == own.GetIndex() || !IsOrdinaryCountryIndex(e) || !CapitalKnown(own, *c)) continue;
+        CAICountryView* view = ViewOf(e);
+        if (view == nullptr) continue;
+        WarTargetCandidate candidate;
+        candidate.country = e;
+        candidate.score = view->GetWarTargetScore();
+        candidate.borders = Borders(own, e);
+        candidate.annexableReligion = IsReligionAnnexable(c->GetReligion());
+        candidate.combat = InCombatList(own, e);
+        candidates.push_back(candidate);
+    }
+    return ::ChooseWarTarget(candidates, king != nullptr ? king->GetFocus() : 0);
+}
+
+WarWantedInput CAIForeignMinister::ReadWarWanted(std::int32_t b) {
+    WarWantedInput in;
+    CKVCountry& own = *GetOwner();
+    CKVCountry* target = Existing(b);
+    in.targetExists = target != nullptr && b != own.GetIndex();
+    if (!in.targetExists) return in;
+    CKVCountry& t = *target;
+    in.ownAtWar = AtWar(own);
+    in.atWarWithTarget = own.IsAtWarWith(b);
+    in.truce = own.HasTruceWith(b);
+    in.ownLandTech = own.GetTechnology().GetBranch(TechBranch::Land).GetLevel();
+    in.targetLandTech = t.GetTechnology().GetBranch(TechBranch::Land).GetLevel();
+    in.ownProvinces = own.ownedprovinces.GetCount();
+    in.targetProvinces = t.ownedprovinces.GetCount();
+    in.ownArmyStrength = own.units.GetTotalStrength();
+    in.targetArmyStrength = t.units.GetTotalStrength();
+    in.warExhaustion = own.warexhaustion;
+    in.relation = RelationOf(own, b);
+    in.warPreference = own.preferences != nullptr ? static_cast<float>(own.preferences->war) : 0.0f;
+    in.badboy = own.badboy;
+    in.incomeSize = static_cast<float>(own.provinceincome);
+    in.inBankruptcyMonths = InBankruptcyMonths(own);
+    in.rebelHeld = own.CountProvincesHeldByRebels();
+    in.cityCount = own.citycount;
+    const CAIKing* king = GetKing();
+    in.focus = king != nullptr ? king->GetFocus() : 0;
+    in.targetBadboy = t.badboy;
+    in.targetBadboyLimit = static_cast<float>(t.GetBadboyLimit());
+    in.borders = Borders(own, b);
+    in.homePorts = own.homeports > 0;
+    in.targetCoastalShare = t.coastalshare;
+    for (std::int32_t k = 1; k < GetDiplomacyCount() && !in.accessThroughNeighbour && !in.borders; ++k) {
+        const CKVDipRelation* r = RecordOf(own, k);
+        in.accessThroughNeighbour = Existing(k) != nullptr && Borders(own, k) && Borders(t, k) && r != nullptr &&
+                                    r->access != 0;
+    }
+    in.ownGalleys = own.GetTotalGalleys();
+    in.ownWarships = own.GetTotalWarships();
+    in.targetGalleys = t.GetTotalGalleys();
+    in.targetWarships = t.GetTotalWarships();
+    double s = 0.0, s2 = 0.0, tt = 0.0, t2 = 0.0;
+    ArmyNearOf(own, t, s, s2);
+    ArmyNearOf(t, own, tt, t2);
+    in.armyNearby = IsArmyNearby(s, s2, tt, t2);
+    FinancesInput f;
+    f.manpower = own.manpower;
+    f.treasury = own.treasury;
+    f.stability = own.GetStability();
+    f.monthlyIncome = own.ledger != nullptr ? own.ledger->lastMonthIncomeTotal : 0.0f;
+    f.monthlyUpkeep = MonthlyUnitUpkeep(own);
+    f.fullCities = CountFullCities(own);
+    f.incomeSize = static_cast<float>(own.provinceincome);
+    if (const CKVCountry* stored = Existing(warTarget_)) f.targetFullCities = CountFullCities(*stored);
+    f.warExhaustion = own.warexhaustion;
+    f.badboy = own.badboy;
+    f.badboyLimit = static_cast<float>(own.GetBadboyLimit());
+    f.rebelHeld = in.rebelHeld;
+    const CProvince* capital = own.GetCapitalProvince();
+    const GameDate today = GetCurrentDate();
+    own.ownedprovinces.ForEach([&](std::int32_t id) {
+        const CProvince* p = GetProvince(id);
+        if (p == nullptr || capital == nullptr || p->GetContinent() != capital->GetContinent()) return;
+        if (own.IsNationalProvince(id)) return;
+        f.recentDecades.push_back((today.year - p->nationalism.year) / 10);
+    });
+    in.finances = FinancesAllow(f);
+    in.casusBelli = HoldsCasusBelliAgainst(own, b);
+    in.targetAtWar = AtWar(t);
+    in.targetIncomeSize = static_cast<float>(t.provinceincome);
+    in.targetReligionAnnexable = IsReligionAnnexable(t.GetReligion());
+    in.stability = own.GetStability();
+    in.outmatched = IsOutmatched(LandStrengthOfSide(own, true), LandStrengthOfSide(t, false));
+    in.treasury = own.treasury;
+    in.targetWarExhaustion = t.warexhaustion;
+    in.targetDatedEntries = t.revoltriskmodifier;
+    in.targetStability = t.GetStability();
+    const CProvince* targetCapital = t.GetCapitalProvince();
+    in.targetCapitalRevoltRisk = targetCapital != nullptr ? targetCapital->GetRevoltRisk() : 0;
+    in.targetRebelHeld = t.CountProvincesHeldByRebels();
+    in.targetFullCities = CountFullCities(t);
+    return in;
+}
+
+bool CAIForeignMinister::IsWarWanted(std::int32_t b) {
+    if (b <= 0) return false;
+    return DecideWarWanted(ReadWarWanted(b)).wanted;
+}
+
+bool CAIForeignMinister::DeclareWarOn(std::int32_t country) {
+    return DeclareWarOn(country, DeclarationWarAim(InCombatList(*GetOwner(), country)));
+}
+
+bool CAIForeignMinister::DeclareWarOn(std::int32_t country, std::int32_t warAim) {
+    CKVCountry& own = *GetOwner();
+    const CKVDipRelation* r = RecordOf(own, country);
+    if (r == nullptr || r->atwar != 0 || Existing(country) == nullptr) return false;
+    if (IsConsoleSwitchOn(kSwitchAINeverDeclaresWar)) return false;
+    CAIKing* king = GetKing();
+    if (king == nullptr) return false;
+    auto* plan = new CAIDeclareWarPlan(king);
+    plan->SetTarget(this, country);
+    plan->SetUp(0.0f, warAim);
+    return AddPlan(plan);
+}
+
+void CAIForeignMinister::ConsiderWarOn(std::int32_t c) {
+    if (c == 0 || c != warTarget_) return;
+    if (IsWarWanted(c)) DeclareWarOn(c);
+}
+
+// ---- At peace ----------------------------------------------------------------------
+
+void CAIForeignMinister::SeekRoyalMarriage() {
+    CKVCountry& own = *GetOwner();
+    std::int32_t married = 0;
+    for (std::int32_t i = 1; i < GetDiplomacyCount(); ++i)
+        if (i != own.GetIndex() && IsOrdinaryCountryIndex(i) && Existing(i) != nullptr &&
+            own.diplomacy->HasDynasticAllianceWith(i))
+            ++married;
+    if (married * 2 > EffectiveDiplomacy(own)) return;
+    std::int32_t best = 0;
+    float bestValue = 0.0f;
+    for (std::int32_t i = 1; i < GetDiplomacyCount(); ++i) {
+        const CKVCountry* c = Existing(i);
+        if (c == nullptr || i == own.GetIndex() || !IsOrdinaryCountryIndex(i) || own.diplomacy->HasDynasticAllianceWith(i))
+            continue;
+        float v = RelationOf(own, i);
+        if (Borders(own, i)) v *= 2.0f;
+        if (IsAggressiveToward(own.GetReligion(), c->GetReligion()) || IsAggressiveToward(c->GetReligion(), own.GetReligion()))
+            v = -250.0f;
+        if (v > bestValue) {
+            bestValue = v;
+            best = i;
+        }
+    }
+    if (best == 0) return;
+    const CKVCountry* candidate = Existing(best);
+    if (own.IsNoDynastic() || candidate->IsNoDynastic()) return;
+    CAICountryView* view = ViewOf(best);
+    if (view == nullptr || !view->MayActNow()) return;
+    const std::int32_t m = MarriageChance(CountRoyalMarriages(best), CountRoyalMarriages(own.GetIndex()));
+    if (GameDraws().Percent(m)) MakePlan<CAIOfferRoyalMarriagePlan>(best);
+}
+
+void CAIForeignMinister::OfferVassalisation() {
+    CKVCountry& own = *GetOwner();
+    std::int32_t best = 0;
+    float bestValue = 0.0f;
+    for (std::int32_t i = 1; i < GetDiplomacyCount(); ++i) {
+        if (i == own.GetIndex() || Existing(i) == nullptr || !own.CanOfferVassalization(i)) continue;
+        float v = RelationOf(own, i);
+        if (Borders(own, i)) v *= 2.0f;
+        if (v > bestValue) {
+            bestValue = v;
+            best = i;
+        }
+    }
+    if (best == 0) return;
+    CAICountryView* view = ViewOf(best);
+    if (view != nullptr && view->MayActNow()) MakePlan<CAIOfferVassalizationPlan>(best);
+}
+
+void CAIForeignMinister::OfferAnnexations() {
+    CKVCountry& own = *GetOwner();
+    for (std::int32_t i = 1; i < GetDiplomacyCount(); ++i) {
+        const CKVCountry* c = Existing(i);
+        if (c == nullptr || i == own.GetIndex() || !own.diplomacy->IsOverlordOf(i) || !Borders(own, i)) continue;
+        CAICountryView* view = ViewOf(i);
+        if (view == nullptr || !view->MayActNow()) continue;
+        if (c->provinceincome * 2 <= own.provinceincome) MakePlan<CAIOfferAnnexationPlan>(i);
+    }
+}
+
+void CAIForeignMinister::DecideAlliances() {
+    CKVCountry& own = *GetOwner();
+    if (IsVassal(own)) return;
+    const std::int32_t limit = AllianceMax() - 1 + GetAIAggressiveness();
+    const CKVID ownId = own.diplomacy->FindMilitaryAlliance();
+    const CKVAlliance* mine = ResolveAlliance(ownId);
+    // The best candidate: not in a military alliance, capital known; a
+    // vassal of the own country first.
+    const auto bestCandidate = [&]() {
+        std::int32_t best = 0;
+        float bestScore = 0.0f;
+        for (std::int32_t i = 1; i < GetDiplomacyCount(); ++i) {
+            CKVCountry* c = Existing(i);
+            if (c == nullptr || i == own.GetIndex() || !IsOrdinaryCountryIndex(i) || !CapitalKnown(own, *c)) continue;
+            if (c->diplomacy == nullptr || c->diplomacy->inmilitaryalliance != 0) continue;
+            CAICountryView* view = ViewOf(i);
+            if (view == nullptr) continue;
+            float s = view->GetAllianceScore(warTarget_);
+            if (own.diplomacy->IsOverlordOf(i)) s += 100000.0f;
+            if (s > bestScore) {
+                bestScore = s;
+                best = i;
+            }
+        }
+        return std::make_pair(best, bestScore);
+    };
+    if (mine != nullptr && mine->type == kAllianceMilitary) {
+        // 1.
+        std::vector<std::int32_t> members;
+        mine->members.ForEach([&](std::int32_t m) { members.push_back(m); });
+        for (const std::int32_t m : members)
+            if (m != own.GetIndex() && GameDraws().Percent(5)) ImproveRelationWith(m);
+        const std::int32_t leader = mine->GetLeader();
+        if (leader != own.GetIndex()) {
+            if (RelationOf(own, leader) < -100.0f) ConsiderLeavingAlliance(*mine);
+            return;
+        }
+        if (mine->members.GetCount() >= limit) return;
+        const auto [c, unused] = bestCandidate();
+        (void)unused;
+        if (c == 0) return;
+        CAICountryView* view = ViewOf(c);
+        if (view == nullptr) return;
+        const float s = view->GetAllianceScore(warTarget_);
+        if (s > 0.0f && GameDraws().Percent(static_cast<std::int32_t>(s)) && view->MayActNow()) {
+            CAIKing* king = GetKing();
+            auto* plan = new CAIInviteToAlliancePlan(king);
+            plan->SetUp(this, c, ownId);
+            plan->ComputePriority();
+            if (plan->GetRootPriority() > 0.0f)
+                AddPlan(plan);
+            else
+                delete plan;
+        }
+        return;
+    }
+    // 2.
+    const auto [c, unused] = bestCandidate();
+    (void)unused;
+    if (c == 0) return;
+    const CKVScenarioInformation* header = GetScenarioInformation();
+    const bool selectable = header != nullptr && header->selectable.Contains(own.GetIndex());
+    const std::int32_t chance = own.ownedprovinces.GetCount() + (selectable ? 55 : 5);
+    if (GameDraws().Percent(chance)) {
+        CAICountryView* view = ViewOf(c);
+        if (view != nullptr && view->MayActNow()) MakePlan<CAIOfferAlliancePlan>(c);
+        return;
+    }
+    if (GameDraws().Percent(90 - GetAllianceList().GetCount())) return;
+    const CKVAlliance* bestAlliance = nullptr;
+    float bestScore = 20.0f;
+    for (auto* node = GetAllianceList().GetHead(); node != nullptr; node = node->next) {
+        const CKVAlliance* a = node->item;
+        if (a == nullptr || a->type != kAllianceMilitary) continue;
+        if (!(a->members.GetCount() > 1 || a->pendingoffers > 0) || a->members.GetCount() >= limit) continue;
+        CAICountryView* view = ViewOf(a->GetLeader());
+        if (view == nullptr) continue;
+        const float s = view->GetAllianceScore(warTarget_);
+        if (s > bestScore) {
+            bestScore = s;
+            bestAlliance = a;
+        }
+    }
+    if (bestAlliance == nullptr || !GameDraws().Percent(static_cast<std::int32_t>(bestScore))) return;
+    const std::int32_t leader = bestAlliance->GetLeader();
+    CAICountryView* view = ViewOf(leader);
+    if (view == nullptr || !view->MayActNow() || bestAlliance->members.GetCount() > AllianceMax()) return;
+    auto* plan = new CAIAskToJoinAlliancePlan(GetKing());
+    plan->SetUp(this, leader, bestAlliance->GetIdentity());
+    plan->ComputePriority();
+    if (plan->GetRootPriority() > 0.0f)
+        AddPlan(plan);
+    else
+        delete plan;
+}
+
+void CAIForeignMinister::ConsiderLeavingAlliance(const CKVAlliance& alliance) {
+    const std::int32_t leader = alliance.GetLeader();
+    const CKVCountry* l = Existing(leader);
+    if (l == nullptr) return;
+    if (IsConsoleSwitchOn(kSwitchAIAcceptsAll) && IsHuman(leader)) return;
+    if (l->IsAIControlled() && RelationOf(*GetOwner(), leader) > -150.0f) return;
+    const std::int32_t keep = (10 - EffectiveDiplomacy(*l)) % 10;
+    if (static_cast<std::int32_t>(GameDraws().Next() % 10) < keep) return;
+    auto* plan = new CAILeaveAlliancePlan(GetKing());
+    plan->SetUp(this, leader, alliance.GetIdentity());
+    plan->ComputePriority();
+    if (plan->GetRootPriority() > 0.0f)
+        AddPlan(plan);
+    else
+        delete plan;
+}
+
+void CAIForeignMinister::DecideCashAndAccess() {
+    CKVCountry& own = *GetOwner();
+    CAIKing* king = GetKing();
+    const std::int32_t t = warTarget_;
+    // 1.
+    if (king != nullptr) king->SetWarTarget(t);
+    if (t == 0 || Existing(t) == nullptr) return;
+    const CKVDipRelation* rt = RecordOf(own, t);
+    if (rt != nullptr && rt->access != 0) {
+        MakePlan<CAICancelMilitaryAccessPlan>(t);
+        return;
+    }
+    std::vector<std::unique_ptr<CAIPlan>> candidates;
+    const auto compete = [&](CAISendDiplomatPlan* plan, std::int32_t country) {
+        plan->SetTarget(this, country);
+        plan->ComputePriority();
+        if (plan->GetRootPriority() > 0.0f)
+            candidates.emplace_back(plan);
+        else
+            delete plan;
+    };
+    // 2.
+    if (HoldsCasusBelliAgainst(own, t)) {
+        if (RelationOf(own, t) > 100.0f) compete(new CAIInsultPlan(king), t);
+    } else {
+        compete(new CAIInsultPlan(king), t);
+        if (own.diplomacy->HasDynasticAllianceWith(t)) compete(new CAIClaimThronePlan(king), t);
+        compete(new CAIWarningPlan(king), t);
+    }
+    // 3.
+    if (!IsVassal(own)) {
+        const CKVCountry* target = Existing(t);
+        for (std::int32_t p = 1; p < GetDiplomacyCount(); ++p) {
+            CKVCountry* c = Existing(p);
+            if (c == nullptr || p == t || p == own.GetIndex() || !IsOrdinaryCountryIndex(p) || !CapitalKnown(own, *c))
+                continue;
+            if (!Borders(*c, t) || !ViewLastActionOlderThan(ViewOf(p), 36)) continue;
+            const float income = own.ledger != nullptr ? own.ledger->lastMonthIncomeTotal : 0.0f;
+            if (c->provinceincome * 3 < own.provinceincome && 12.0f * income > 500.0f)
+                compete(new CAIGuaranteePlan(king), p);
+            if (!Borders(own, t) && Borders(own, p)) compete(new CAIDemandMilitaryAccessPlan(king), p);
+        }
+        (void)target;
+    }
+    // 4.
+    if (candidates.empty()) return;
+    auto best = std::max_element(candidates.begin(), candidates.end(), [](const auto& a, const auto& b) {
+        return a->GetRootPriority() < b->GetRootPriority();
+    });
+    CAIPlan* winner = best->release();
+    candidates.clear();
+    AddPlan(winner);
+}
+
+void CAIForeignMinister::EndVassalage() {
+    CKVCountry& own = *GetOwner();
+    const CKVCountry* overlord = own.diplomacy->GetOverlord();
+    if (overlord == nullptr) return;
+    const std::int32_t o = overlord->GetIndex();
+    CAICountryView* view = ViewOf(o);
+    if (view == nullptr || !view->MayActNow()) return;
+    if (IsConsoleSwitchOn(kSwitchAIAcceptsAll) && IsHuman(o)) return;
+    VassalageEndInput in;
+    in.relation = RelationOf(own, o);
+    const CKVAlliance* bond = ResolveAlliance(own.diplomacy->FindVassalizationWith(o));
+    in.years = bond != nullptr ? WholeMonthsSince(bond->startdate) / 12 : 0;
+    const CKVDipRelation* r = RecordOf(own, o);
+    in.militaryAlliance = r != nullptr && r->military != 0;
+    in.overlordDIP = EffectiveDiplomacy(*overlord);
+    in.ownDIP = EffectiveDiplomacy(own);
+    in.yearsSinceWar = WholeMonthsSince(own.wardates[o]) / 12;
+    in.borders = Borders(own, o);
+    in.overlordArmy = static_cast<float>(overlord->GetTotalInfantry() + overlord->GetTotalCavalry());
+    in.overlordMaxManpower = const_cast<CKVCountry*>(overlord)->GetMaxManpower();
+    in.ownArmy = static_cast<float>(own.GetTotalInfantry() + own.GetTotalCavalry());
+    in.ownManpower = own.manpower;
+    if (ShouldEndVassalage(in, GameDraws())) MakePlan<CAICancelVassalizationPlan>(o);
+}
+
+// ---- At war ---------------------------------------------------------------------------
+
+void CAIForeignMinister::SearchMilitaryAccess() {
+    CKVCountry& own = *GetOwner();
+    const std::int32_t t = warTarget_;
+    if (Existing(t) == nullptr) return;
+    for (std::int32_t q = 1; q < GetDiplomacyCount(); ++q) {
+        CKVCountry* c = Existing(q);
+        if (c == nullptr || q == t || q == own.GetIndex() || !IsOrdinaryCountryIndex(q) || !CapitalKnown(own, *c))
+            continue;
+        if (!Borders(*c, t) || !ViewLastActionOlderThan(ViewOf(q), 36)) continue;
+        if (MakePlan<CAIDemandMilitaryAccessPlan>(q)) return;
+    }
+}
+
+bool CAIForeignMinister::SeekPeace() {
+    CKVCountry& own = *GetOwner();
+    for (std::int32_t e = 1; e < GetDiplomacyCount(); ++e) {
+        CKVCountry* enemy = Existing(e);
+        if (enemy == nullptr || e == own.GetIndex() || !own.diplomacy->IsAtWarWith(e)) continue;
+        CKVWar* war = own.diplomacy->FindWarWith(e);
+        CAICountryView* view = ViewOf(e);
+        if (war == nullptr || view == nullptr) continue;
+        // 1 to 4.
+        PeaceUrgeInput in;
+        in.monthsAtWar = WholeMonthsSince(own.lastpeace);
+        in.attacker = war->IsAttacker(own.GetIndex());
+        in.monthsSinceFighting = WholeMonthsSince(war->enddate);
+        in.ownOwned = own.ownedprovinces.GetCount();
+        in.ownControlled = own.controlledprovinces.GetCount();
+        in.enemyOwned = enemy->ownedprovinces.GetCount();
+        in.enemyControlled = enemy->controlledprovinces.GetCount();
+        in.warExhaustion = static_cast<std::int32_t>(own.warexhaustion);
+        in.stability = own.GetStability();
+        const PeaceUrge urge = ComputePeaceUrge(in);
+        if (urge.considerAtOnce) ConsiderOfferingPeace(*view);
+        // 5.
+        if (IsCountryMostlyOccupied(*enemy) || GameDraws().Percent(urge.urge)) {
+            if (ConsiderOfferingPeace(*view)) return true;
+        }
+    }
+    return false;
+}
+
+bool CAIForeignMinister::ConsiderOfferingPeace(CAICountryView& view) {
+    CKVCountry& own = *GetOwner();
+    CKVCountry* enemy = view.GetCountry();
+    if (enemy == nullptr) return false;
+    const OfferWillingness w = ReadOfferWillingness(own, *enemy, view.MayActNow());
+    if (!w.possible || !GameDraws().Percent(w.chance)) return false;
+    CKVWar* war = own.diplomacy->FindWarWith(enemy->GetIndex());
+    if (war == nullptr) return false;
+    const PeaceMemory memory = PeaceMemoryOf(&view);
+    std::unique_ptr<CKVPeaceOffer> offer = BuildPeaceOffer(own, *enemy, *war, memory, GameDraws());
+    if (offer == nullptr) return false;
+    auto* plan = new CAIOfferPeacePlan(GetKing());
+    plan->SetUp(this, enemy->GetIndex(), offer.release());
+    plan->ComputePriority();
+    return AddPlan(plan);
+}
+
+// ---- Relations and trade ----------------------------------------------------------------
+
+void CAIForeignMinister::ImproveRelations() {
+    CKVCountry& own = *GetOwner();
+    const CKVScenarioInformation* header = GetScenarioInformation();
+    for (std::int32_t p = 1; p < GetDiplomacyCount(); ++p) {
+        CKVCountry* c = Existing(p);
+        if (c == nullptr || p == own.GetIndex() || !c->IsAIControlled()) continue;
+        const CKVDipRelation* back = RecordOf(*c, own.GetIndex());
+        if (back == nullptr || std::max(back->GetValue(), -200.0f) <= -10.0f) continue;
+        const bool vassal = own.diplomacy->IsOverlordOf(p);
+        const bool selectable = header != nullptr && header->selectable.Contains(p);
+        if (!Borders(own, p) && !selectable && !vassal) continue;
+        if (GameDraws().Next() % 15 < 1 || (vassal && GameDraws().Percent(50))) ImproveRelationWith(p);
+    }
+}
+
+void CAIForeignMinister::ImproveRelationWith(std::int32_t p) {
+    CKVCountry& own = *GetOwner();
+    const CKVCountry* c = Existing(p);
+    if (c == nullptr || p == own.GetIndex() || p == LocalPlayerIndex()) return;
+    RelationGiftInput in;
+    in.vassal = own.diplomacy->IsOverlordOf(p);
+    in.relation = RelationOf(own, p);
+    in.natural = ComputeNaturalRelation(own.GetIndex(), p);
+    in.borders = Borders(own, p);
+    in.sameReligion = own.GetReligion() == c->GetReligion();
+    in.provinces = c->ownedprovinces.GetCount();
+    in.ownProvinces = own.ownedprovinces.GetCount();
+    if (!ShouldImproveRelation(in, GameDraws())) return;
+    const auto change = static_cast<float>(RandomBelow(20) + 10);
+    ExecuteEventNow(new CKVRelationEvent(_CKVEVT_EXEC_RELATION_, own.GetID(), change, 0.0f, 18,
+                                         static_cast<std::int16_t>(own.GetIndex()), static_cast<std::int16_t>(p)));
+}
+
+// PENDING-TRADE: the trade decisions come with the answers' branch.
+void CAIForeignMinister::ConsiderAllowingTrade(std::int32_t /*country*/) {}
+
+void CAIForeignMinister::ConsiderRefusingTrade(std::int32_t /*country*/) {}
+
+// ---- Reactions -----------------------------------------------------------------------
+
+void CAIForeignMinister::OnTwoCountryNotice(CKVCountry* a, CKVCountry* b) {
+    if (a != nullptr && b != nullptr && a == GetOwner()) ConsiderWarOn(b->GetIndex());
+}
+
+void CAIForeignMinister::OnProvinceControlChanged(CKVCountry* /*country*/, CProvince* province) {
+    const CKVCountry* own = GetOwner();
+    if (!IsActive() || province == nullptr || own == nullptr || !AtWar(*own)) return;
+    if (province->GetOwner() == own || province->GetController() == own) SeekPeace();
+}
+
+void CAIForeignMinister::OnUnitFinished(CKVUnit* unit) {
+    if (!IsActive() || unit == nullptr) return;
+    const CProvince* at = GetProvince(unit->GetLocation());
+    const CKVCountry* owner = at != nullptr ? at->GetOwner() : nullptr;
+    if (owner != nullptr && owner != GetOwner() && Borders(*GetOwner(), owner->GetIndex()))
+        ConsiderWarOn(owner->GetIndex());
+}
+
+void CAIForeignMinister::OnTradeRefused(CKVCountry* a, CKVCountry* b) {
+    if (IsActive() && a != nullptr && b == GetOwner()) ConsiderWarOn(a->GetIndex());
+}
+
+void CAIForeignMinister::OnPeaceMade(CKVCountry* a, CKVCountry* b) {
+    CKVCountry* own = GetOwner();
+    if (!IsActive() || own == nullptr || (a != own && b != own)) return;
+    const CKVCountry* other = a == own ? b : a;
+    if (other != nullptr)
+        if (CAICountryView* view = ViewOf(other->GetIndex())) view->warAim = kWarAimNone;
+    if (!AtWar(*own)) SendRequestSetMaintenance(*own, 1.0f, 0.5f);
+}
+
+void CAIForeignMinister::OnWarEntered(CKVCountry* a, CKVCountry* b) {
+    CKVCountry* own = GetOwner();
+    if (!IsActive() || own == nullptr || a == nullptr || b == nullptr) return;
+    if (a == own || b == own) {
+        const CKVCountry* other = a == own ? b : a;
+        if (CAICountryView* view = ViewOf(other->GetIndex())) {
+            view->bestOfferCost = -100;
+            view->bestOfferWarScore = 0;
+        }
+        SendRequestSetMaintenance(*own, 1.0f, 1.0f);
+        return;
+    }
+    const std::int32_t attacker = a->GetIndex();
+    if (own->IsAtWarWith(attacker)) return;
+    const CKVDipRelation* toD = RecordOf(*own, b->GetIndex());
+    const CKVDipRelation* toA = RecordOf(*own, attacker);
+    if (toD != nullptr && toD->IsGuaranteeActive()) ConsiderWarOn(attacker);
+    if (toA != nullptr && toA->IsWarningActive()) ConsiderWarOn(attacker);
+    if (own->diplomacy->IsOverlordOf(b->GetIndex())) ConsiderWarOn(attacker);
+}
+
+void CAIForeignMinister::OnReligionChanged(CKVCountry* country) {
+    const CKVCountry* own = GetOwner();
+    if (!IsActive() || country == nullptr || country == own) return;
+    if (IsAtReligiousWarWith(own->GetReligion(), country->GetReligion())) ConsiderWarOn(country->GetIndex());
+}
+
+void CAIForeignMinister::OnAllianceChanged(CKVCountry* country, CKVAlliance* alliance) {
+    if (!IsActive() || country == nullptr || alliance == nullptr || country == GetOwner()) return;
+    if (alliance->HasMember(GetOwner()->GetIndex())) DecideAlliances();
+}
+
+void CAIForeignMinister::OnSettlementChanged(CKVCountry* country, CProvince* province) {
+    CKVCountry* own = GetOwner();
+    if (!IsActive() || country == nullptr || province == nullptr || country == own) return;
+    if (province->GetOwner() == nullptr) return;
+    DecideAlliances();
+    for (std::int32_t i = 0; i < province->GetNeighbourCount(); ++i) {
+        const CProvince* n = GetProvince(province->GetNeighbour(i));
+        if (n != nullptr && n->GetOwner() == own) {
+            ConsiderWarOn(country->GetIndex());
+            return;
+        }
+    }
+}
+
+void CAIForeignMinister::OnMerchantPlaced(CKVCountry* country, CProvince* province) {
+    CKVCountry* own = GetOwner();
+    if (!IsActive() || country == nullptr || province == nullptr || country == own) return;
+    if (province->GetOwner() != own) return;
+    ConsiderRefusingTrade(country->GetIndex());
+    if (Borders(*own, country->GetIndex())) DecideAlliances();
+}
