@@ -7,6 +7,7 @@
 
 #include "ai/king.h"
 #include "ai/preferences.h"
+#include "ai/proposal_answers.h"
 #include "core/defines.h"
 #include "core/event.h"
 #include "core/event_ids.h"
@@ -94,6 +95,7 @@ void CKVAI::MakeKing() {
 }
 
 int CKVAI::Start() {
+    ClearRejectCause();
     if (king != nullptr && !king->IsActive()) {
         // A king made before the game's registries existed is registered
         // now, so its events reach it.

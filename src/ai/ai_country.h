@@ -14,6 +14,22 @@
 class CAIAgent;
 class CAIKing;
 
+// The kinds of proposal a computer-run country answers (counted yes and
+// no for the headless summaries); a loan's due date counts paid as yes,
+// cancelled as no.
+enum AIAnswerKind : std::int32_t {
+    kAnswerTradeAgreement = 0,
+    kAnswerMilitaryAccess = 1,
+    kAnswerLoanOffer = 2,
+    kAnswerAnnexation = 3,
+    kAnswerAllianceInvitation = 4,
+    kAnswerJoinRequest = 5,
+    kAnswerHonour = 6,
+    kAnswerExploration = 7,
+    kAnswerLoanDue = 8,
+};
+inline constexpr std::int32_t kAnswerKinds = 9;
+
 class CKVAI : public CKVCountry {
 public:
     // The king is made (with an agent identity) but not started.
@@ -62,6 +78,27 @@ public:
     // The score a province would have for a missionary (see OnTimerMonth).
     std::int32_t MissionaryScore(std::int32_t province);
 
+    // ---- Answers to proposals (ai_country_answers.cpp) ----
+    int OnTradeAgreementOffer(CKVEvent* event) override;
+    int OnMilitaryAccessRequest(CKVEvent* event) override;
+    int OnOfferLoan(CKVEvent* event) override;
+    // A loan falls due: a country's loan may be cancelled, else it is paid
+    // (the treasury topped up first when short); a bank loan is paid.
+    int OnAskExtendLoan(CKVEvent* event) override;
+    int OnExecOfferAnnexation(CKVEvent* event) override;
+    int OnExecInviteAlliance(CKVEvent* event) override;
+    int OnExecAskjoinAlliance(CKVEvent* event) override;
+    int OnRequestHonorAlliance(CKVEvent* event) override;
+    // Only proposal kind 7 (share exploration) is answered.
+    int OnProposal(CKVEvent* event) override;
+    int OnAskShareExploration(CKVEvent* event) override;
+    // The allies are called, but no member of the calling side on another
+    // continent when the own religion has predominance (fantasy off).
+    void AnswerCallToAllies(std::int32_t enemy, std::int32_t sideType, std::int32_t sideId, std::int32_t warType,
+                            std::int32_t warId, std::int32_t attacker) override;
+    // Answers given since the country was made, by kind, yes or no.
+    std::int32_t GetAnswerCount(std::int32_t kind, bool yes) const;
+
     bool CanColoniseProvince(std::int32_t province) override;
     bool CanPlaceTradingPost(std::int32_t province) override;
 
@@ -80,9 +117,11 @@ public:
 
 private:
     void MakeKing();
+    void CountAnswer(std::int32_t kind, bool yes);
     // The national-province refusal of colonies and trading posts.
     bool RefusesNonNationalProvince(std::int32_t province) const;
     std::uint8_t kingReleased_ = 0;
+    std::int32_t answers_[kAnswerKinds][2] = {};
 };
 
 // Writes the children of the agent, each followed by its own children one

@@ -12,6 +12,7 @@
 #include "ai/peace_search.h"
 #include "ai/plan.h"
 #include "ai/preferences.h"
+#include "ai/proposal_answers.h"
 #include "core/defines.h"
 #include "core/event.h"
 #include "core/game_date.h"
@@ -169,6 +170,11 @@ std::int32_t AllianceMax() { return static_cast<std::int32_t>(GetDefine(DEF_COUN
 
 CAIForeignMinister* GetForeignMinisterOf(const CAIKing* king) {
     return king != nullptr ? dynamic_cast<CAIForeignMinister*>(king->GetForeignMinister()) : nullptr;
+}
+
+std::int32_t ForeignMinisterWarTarget(const CAIKing& king) {
+    const CAIForeignMinister* minister = GetForeignMinisterOf(&king);
+    return minister != nullptr ? minister->GetWarTarget() : 0;
 }
 
 CAIForeignMinister::~CAIForeignMinister() {
@@ -815,10 +821,15 @@ void CAIForeignMinister::ImproveRelationWith(std::int32_t p) {
                                          static_cast<std::int16_t>(own.GetIndex()), static_cast<std::int16_t>(p)));
 }
 
-// PENDING-TRADE: the trade decisions come with the answers' branch.
-void CAIForeignMinister::ConsiderAllowingTrade(std::int32_t /*country*/) {}
+void CAIForeignMinister::ConsiderAllowingTrade(std::int32_t country) {
+    if (const CAICountryView* view = ViewOf(country); view != nullptr && DecideAllowTrade(*view))
+        MakePlan<CAIAllowTradePlan>(country);
+}
 
-void CAIForeignMinister::ConsiderRefusingTrade(std::int32_t /*country*/) {}
+void CAIForeignMinister::ConsiderRefusingTrade(std::int32_t country) {
+    if (const CAICountryView* view = ViewOf(country); view != nullptr && DecideRefuseTrade(*view))
+        MakePlan<CAIRefuseTradePlan>(country);
+}
 
 // ---- Reactions -----------------------------------------------------------------------
 

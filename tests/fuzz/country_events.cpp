@@ -13,7 +13,8 @@
 // servers of a host: the packet is a request, from this machine or from
 // a player (slot 0 plays country 1, slot 1 country 2), and every server
 // decides on it. Country 2's king is started, so what reaches it is
-// answered by the computer player. Every input starts from the same world
+// answered by the computer player: its answers (and acts) leave with the
+// next frame's input, which runs after each packet. Every input starts from the same world
 // (the countries are made again where the last input's stood).
 #include <cstddef>
 #include <cstdint>
@@ -228,8 +229,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             length = std::min(length, std::max<std::size_t>(said, 2));
         }
         Deliver(choice, data + at, length);
+        // The computer's answers go out, as at the next frame's start.
+        GetScheduler().RunInputEvents();
         at += length;
     }
+    GetScheduler().DropInputEvents();
     ClearQueue();
     fuzz::RecordState(data, size);
     TearDownWorld(*game);

@@ -604,6 +604,14 @@ void HeadlessGame::Observe(const CKVEvent& event) {
         if (data.value == 1 || data.value == 2) ++summary_.battles;
         if (data.value == 2) ++summary_.navalBattles;
         else if (data.value >= 3 && data.value <= 5) ++summary_.sieges;
+    } else if (type == _CKVEVT_EXEC_GETLOAN_) {
+        ++summary_.loansTaken;
+    } else if (type == _CKVEVT_EXEC_PAYLOAN_) {
+        ++summary_.loansRepaid;
+    } else if (type == _CKVEVT_EXEC_EXTENDLOAN_) {
+        ++summary_.loansExtended;
+    } else if (type == _CKVEVT_EXEC_CANCELLOAN_) {
+        ++summary_.loansCancelled;
     } else if (type == _CKVEVT_PROVCHANGEOWNER_) {
         ++summary_.provincesChanged;
     } else if (type == _CKVEVT_PROVCHANGECONTROL_) {
@@ -789,6 +797,11 @@ const HeadlessSummary& HeadlessGame::Summary() {
     summary_.strandedRecalls = 0;
     summary_.aiPirateHunts = 0;
     for (std::int32_t& n : summary_.aiNavalPlans) n = 0;
+    for (auto& kind : summary_.aiAnswers) kind[0] = kind[1] = 0;
+    for (std::int32_t index = 1; index < kCountryIndexCount; ++index)
+        if (const auto* ai = dynamic_cast<const CKVAI*>(GetCountryByIndex(index)))
+            for (std::int32_t kind = 0; kind < kAnswerKinds; ++kind)
+                for (const bool yes : {false, true}) summary_.aiAnswers[kind][yes ? 1 : 0] += ai->GetAnswerCount(kind, yes);
     for (std::int32_t index = 1; index < kCountryIndexCount; ++index) {
         CAIKing* king = GetKingOf(GetCountryByIndex(index));
         if (king == nullptr) continue;
@@ -824,6 +837,12 @@ const HeadlessSummary& HeadlessGame::RunToEnd(std::int64_t dayLimit) {
     return Summary();
 }
 
+std::int32_t HeadlessSummary::AnswerCount(bool yes) const {
+    std::int32_t n = 0;
+    for (const auto& kind : aiAnswers) n += kind[yes ? 1 : 0];
+    return n;
+}
+
 std::string HeadlessSummary::Line() const {
     char text[1024];
     const double perSecond = seconds > 0.0 ? static_cast<double>(days) / seconds : 0.0;
@@ -831,10 +850,11 @@ std::string HeadlessSummary::Line() const {
                   "headless: %lld days in %.2f s (%.0f days/s), %d countries in play, wars %d begun %d ended, "
                   "%d battles, %d sieges, %d events fired, %lld orders, population %.0f (from %.0f), "
                   "attrition losses %.0f, combat losses %.0f, stability spent %.0f, %d kings started, "
-                  "%d agents alive, %zu saves (%zu failed), %s",
+                  "%d agents alive, loans %d taken %d repaid, %d answers (%d yes), %zu saves (%zu failed), %s",
                   static_cast<long long>(days), seconds, perSecond, countriesInPlay, warsBegun, warsEnded, battles,
                   sieges, eventsFired, static_cast<long long>(orders), population, populationAtStart,
-                  attritionLosses, combatLosses, stabilitySpent, kingsStarted, agentsAlive, saves.size(),
+                  attritionLosses, combatLosses, stabilitySpent, kingsStarted, agentsAlive, loansTaken, loansRepaid,
+                  AnswerCount(false) + AnswerCount(true), AnswerCount(true), saves.size(),
                   failedSaves.size(), version.c_str());
     return text;
 }

@@ -181,6 +181,15 @@ struct HeadlessSummary {
     std::int32_t alliancesDissolved = 0;
     std::int32_t vassalisations = 0;
     std::int32_t annexations = 0;
+    // Loans taken (event 101), repaid (103), extended (104) and cancelled
+    // (102); the computer's answers to proposals by kind (AIAnswerKind of
+    // ai/ai_country.h), [kind][0] no and [kind][1] yes, summed over the
+    // computer-run countries in play.
+    std::int32_t loansTaken = 0;
+    std::int32_t loansRepaid = 0;
+    std::int32_t loansExtended = 0;
+    std::int32_t loansCancelled = 0;
+    std::int32_t aiAnswers[9][2] = {};
     std::string version;
     // The saves written and those that failed (paths in the data folder).
     std::vector<std::string> saves;
@@ -191,6 +200,8 @@ struct HeadlessSummary {
     bool ended = false;
 
     bool Failed() const { return !ended || !errors.empty(); }
+    // The answers of every kind, yes or no.
+    std::int32_t AnswerCount(bool yes) const;
     // "headless: N days in S s (D days/s), ..." with the version text.
     std::string Line() const;
     // "diplomacy: N wars declared, ..." with the diplomacy counts.

@@ -1,0 +1,308 @@
+// The computer-run country's answers: each proposal handler asks the
+// answer rule with the king's view of the proposer and sends the answer
+// with the next frame's input. Without a running king nothing is answered
+// (exploration sharing is declined); the loan's due date and the call of
+// the allies need no king.
+#include <cstdint>
+
+#include "ai/ai_country.h"
+#include "ai/ai_decisions.h"
+#include "ai/country_view.h"
+#include "ai/king.h"
+#include "ai/proposal_answers.h"
+#include "core/event.h"
+#include "core/event_ids.h"
+#include "core/event_record.h"
+#include "core/identity.h"
+#include "core/random.h"
+#include "country/country_senders.h"
+#include "country/diplomacy.h"
+#include "country/event_kinds_diplomacy.h"
+#include "country/event_kinds_economy.h"
+#include "country/ledger.h"
+#include "game/alliance.h"
+#include "game/global.h"
+#include "game/war.h"
+#include "world/Province.h"
+#include "world/religion.h"
+
+namespace {
+
+constexpr int kTaken = 3;
+// The proposal kind that asks to share exploration.
+constexpr std::int32_t kProposalShareExploration = 7;
+// The money event's kind for the treasury's top-up before a loan is paid.
+constexpr std::int32_t kMoneyKindGift = 7;
+
+bool KingRuns(const CAIKing* king) { return king != nullptr && king->IsActive(); }
+
+CAICountryView* ViewOf(CAIKing* king, std::int32_t index) {
+    return king != nullptr ? king->GetCountryView(index) : nullptr;
+}
+
+std::int32_t CountryIndexOf(const CKVID& id) { return id.type == kIdTypeCountry ? id.id : 0; }
+
+}  // namespace
+
+void CKVAI::CountAnswer(std::int32_t kind, bool yes) {
+    if (kind >= 0 && kind < kAnswerKinds) ++answers_[kind][yes ? 1 : 0];
+}
+
+std::int32_t CKVAI::GetAnswerCount(std::int32_t kind, bool yes) const {
+    return kind >= 0 && kind < kAnswerKinds ? answers_[kind][yes ? 1 : 0] : 0;
+}
+
+// ---- Contacts ------------------------------------------------------------------------
+
+int CKVAI::OnTradeAgreementOffer(CKVEvent* event) {
+    CKVTwoCountryEventData data;
+    ReadEventAs(*event, data);
+    const std::int32_t offering = data.country;
+    if (king != nullptr && king->IsActive())
+        if (const CAICountryView* view = ViewOf(king, offering)) {
+            const bool yes = DrawAgainstChance(TradeAgreementChance(*view));
+            CountAnswer(kAnswerTradeAgreement, yes);
+            PostAIDecision(*this, king, [offering, yes](CKVCountry& c) {
+                if (yes)
+                    c.SendAcceptTradeAgreement(offering);
+                else
+                    c.SendDeclineTradeAgreement(offering);
+            });
+        }
+    return CKVCountry::OnTradeAgreementOffer(event);
+}
+
+int CKVAI::OnMilitaryAccessRequest(CKVEvent* event) {
+    CKVTwoCountryEventData data;
+    ReadEventAs(*event, data);
+    const std::int32_t asking = data.country;
+    if (king != nullptr && king->IsActive())
+        if (const CAICountryView* view = ViewOf(king, asking)) {
+            const bool yes = DrawAgainstChance(MilitaryAccessChance(*view));
+            CountAnswer(kAnswerMilitaryAccess, yes);
+            PostAIDecision(*this, king, [asking, yes](CKVCountry& c) {
+                if (yes)
+                    c.SendAcceptMilitaryAccess(asking);
+                else
+                    c.SendDeclineMilitaryAccess(asking);
+            });
+        }
+    return CKVCountry::OnMilitaryAccessRequest(event);
+}
+
+// ---- Loans ------------------------------------------------------------------------------
+
+int CKVAI::OnOfferLoan(CKVEvent* event) {
+    if (!KingRuns(king)) return kTaken;
+    CKVLoanEventData data;
+    ReadEventAs(*event, data);
+    const CAICountryView* view = ViewOf(king, CountryIndexOf(data.lender));
+    const std::int64_t days = data.dueDate.DayNumber() - GetCurrentDate().DayNumber();
+    const auto months = static_cast<std::int32_t>(days > 0 ? days / GameDate::kDaysPerMonth : 0);
+    const float chance =
+        view != nullptr ? LoanOfferChance(*view, data.amount, static_cast<float>(data.interestRate), months) : 0.0f;
+    const bool yes = DrawAgainstChance(chance);
+    CountAnswer(kAnswerLoanOffer, yes);
+    PostAIDecision(*this, king, [data, yes](CKVCountry& c) {
+        if (yes)
+            c.SendAcceptLoanMsg(data.lender, data.borrower, data.amount, data.interestRate, data.dueDate);
+        else
+            c.SendDeclineLoanMsg(data.lender, data.borrower, data.amount);
+    });
+    return kTaken;
+}
+
+int CKVAI::OnAskExtendLoan(CKVEvent* event) {
+    CKVLoanEventData data;
+    ReadEventAs(*event, data);
+    // A loan already gone is not answered: paying it would grant its
+    // amount for nothing.
+    const auto* loan = dynamic_cast<const CKVLoan*>(ResolveID(data.loan));
+    if (loan == nullptr) return kTaken;
+    const CKVID id = data.loan;
+    if (!loan->IsFromBank()) {
+        const float b = LoanCancelFigure(*this, CountryIndexOf(loan->lender), loan->interest);
+        if (b > 0.0f && static_cast<float>(NextRandom() % 100) < b) {
+            CountAnswer(kAnswerLoanDue, false);
+            PostAIDecision(*this, nullptr, [id](CKVCountry&) { SendReqCancelLoan(id); });
+            return kTaken;
+        }
+    }
+    const float amount = static_cast<float>(loan->amount);
+    const bool topUp = amount > treasury;
+    CountAnswer(kAnswerLoanDue, true);
+    PostAIDecision(*this, nullptr, [id, amount, topUp](CKVCountry& c) {
+        if (topUp) ExecuteEventNow(new CKVMoneyEvent(_CKVEVT_GAINMONEY_, c.GetID(), amount + 2.0f, kMoneyKindGift));
+        SendReqPayLoan(id);
+    });
+    return kTaken;
+}
+
+// ---- Annexation and alliances ----------------------------------------------------------------
+
+int CKVAI::OnExecOfferAnnexation(CKVEvent* event) {
+    if (!KingRuns(king)) return kTaken;
+    CKVAnnexationEventData data;
+    ReadEventAs(*event, data);
+    const std::int32_t overlord = data.country;
+    const CAICountryView* view = ViewOf(king, overlord);
+    const bool yes = view != nullptr && DrawAgainstChance(AnnexationChance(*view));
+    CountAnswer(kAnswerAnnexation, yes);
+    PostAIDecision(*this, king, [overlord, yes](CKVCountry& c) {
+        if (yes)
+            c.SendReqSetAnnexation(overlord);
+        else
+            c.SendReqDeclineAnnexation(overlord);
+    });
+    return kTaken;
+}
+
+int CKVAI::OnExecInviteAlliance(CKVEvent* event) {
+    CKVAllianceEventData data;
+    ReadEventAs(*event, data);
+    const CKVAlliance* alliance = ResolveAlliance(data.alliance);
+    const std::int32_t inviter = data.country;
+    if (KingRuns(king) && alliance != nullptr)
+        if (const CAICountryView* view = ViewOf(king, inviter)) {
+            bool yes = false;
+            switch (alliance->type) {
+            case kAllianceDynastic: yes = AnswerRoyalMarriageInvitation(*view); break;
+            case kAllianceVassalization: yes = AnswerVassalisationInvitation(*view); break;
+            case kAllianceMilitary: yes = AnswerMilitaryAllianceInvitation(*view, data.alliance); break;
+            default: break;
+            }
+            CountAnswer(kAnswerAllianceInvitation, yes);
+            const CKVID id = data.alliance;
+            PostAIDecision(*this, king, [id, inviter, yes](CKVCountry& c) {
+                if (yes)
+                    c.AcceptAllianceInvitation(id, inviter);
+                else
+                    c.SendReqDeclineAllianceOffer(id, inviter);
+            });
+        }
+    return CKVCountry::OnExecInviteAlliance(event);
+}
+
+int CKVAI::OnExecAskjoinAlliance(CKVEvent* event) {
+    CKVAllianceEventData data;
+    ReadEventAs(*event, data);
+    const std::int32_t asker = data.country;
+    if (KingRuns(king))
+        if (const CAICountryView* view = ViewOf(king, asker)) {
+            const bool yes = AnswerJoinRequest(*view, data.alliance);
+            CountAnswer(kAnswerJoinRequest, yes);
+            const CKVID id = data.alliance;
+            PostAIDecision(*this, king, [id, asker, yes](CKVCountry& c) {
+                if (yes)
+                    c.AcceptAllianceJoinRequest(id, asker);
+                else
+                    c.SendReqDeclineAllianceJoin(id, asker);
+            });
+        }
+    const int answer = CKVCountry::OnExecAskjoinAlliance(event);
+    // The asker's request is over whatever became of the alliance.
+    if (CKVCountry* asking = asker > 0 && asker < kCountryIndexCount ? GetCountryByIndex(asker) : nullptr;
+        asking != nullptr && asking->diplomacy != nullptr)
+        asking->diplomacy->relationrecords[GetIndex()].alliancerequestpending = 0;
+    return answer;
+}
+
+int CKVAI::OnRequestHonorAlliance(CKVEvent* event) {
+    const int answer = CKVCountry::OnRequestHonorAlliance(event);
+    if (!KingRuns(king)) return answer;
+    CKVHonorAllianceEventData data;
+    ReadEventAs(*event, data);
+    const CAICountryView* view = ViewOf(king, data.caller);
+    if (view == nullptr) return answer;
+    // The enemy's capital becomes known (on every machine).
+    if (CKVCountry* enemy = GetCountryByIndex(data.enemy))
+        if (const CProvince* capital = enemy->GetCapitalProvince(); capital != nullptr && !capital->IsKnownTo(GetIndex())) {
+            const std::int32_t province = capital->GetId();
+            PostAIDecision(*this, king, [province](CKVCountry& c) { CKVCountry::SendDiscoverProvince(&c, province); });
+        }
+    const bool yes = AnswerHonourCall(*view, data.enemy, data.war, data.alliance);
+    CountAnswer(kAnswerHonour, yes);
+    PostAIDecision(*this, king, [data, yes](CKVCountry& c) {
+        if (yes)
+            c.SendReqHonorAlliance(data.alliance, data.side, data.war, data.enemy, data.caller);
+        else
+            c.SendReqDishonorAlliance(data.alliance, data.side, data.war, data.enemy, data.caller);
+    });
+    return answer;
+}
+
+// ---- Exploration -----------------------------------------------------------------------------
+
+int CKVAI::OnProposal(CKVEvent* event) {
+    CKVTwoCountryEventData data;
+    ReadEventAs(*event, data);
+    if (data.otherCountry != kProposalShareExploration || !KingRuns(king)) return kTaken;
+    const std::int32_t asker = data.country;
+    const CAICountryView* view = ViewOf(king, asker);
+    if (view == nullptr) return kTaken;
+    const bool yes = AnswerExplorationProposal(*view);
+    CountAnswer(kAnswerExploration, yes);
+    PostAIDecision(*this, king, [asker, yes](CKVCountry& c) {
+        if (yes)
+            c.SendAcceptShareExploration(asker);
+        else
+            c.SendDeclineShareExploration(asker);
+    });
+    return kTaken;
+}
+
+int CKVAI::OnAskShareExploration(CKVEvent* event) {
+    CKVCountryEventData data;
+    ReadEventAs(*event, data);
+    const std::int32_t asker = data.country;
+    bool yes = false;
+    if (king != nullptr)
+        if (const CAICountryView* view = ViewOf(king, asker)) yes = DrawAgainstChance(ExplorationSharingChance(*view));
+    CountAnswer(kAnswerExploration, yes);
+    PostAIDecision(*this, nullptr, [asker, yes](CKVCountry& c) {
+        if (yes)
+            c.SendAcceptShareExploration(asker);
+        else
+            c.SendDeclineShareExploration(asker);
+    });
+    return kTaken;
+}
+
+// ---- Calling the allies ------------------------------------------------------------------------
+
+namespace {
+
+// With the fantasy switch off, a country of a religion with predominance
+// calls no member of the calling side whose capital lies on another
+// continent.
+bool CallsMember(const CKVCountry& caller, const CKVCountry& member, const CKVAlliance* side) {
+    if (side == nullptr || !side->HasMember(member.GetIndex()) || IsFantasyGame()) return true;
+    const ReligionRecord* faith = GetReligionRecord(caller.GetReligion());
+    if (faith == nullptr || !faith->predominance) return true;
+    const CProvince* a = caller.GetCapitalProvince();
+    const CProvince* b = member.GetCapitalProvince();
+    return a != nullptr && b != nullptr && a->GetContinent() == b->GetContinent();
+}
+
+}  // namespace
+
+void CKVAI::AnswerCallToAllies(std::int32_t enemy, std::int32_t sideType, std::int32_t sideId, std::int32_t warType,
+                               std::int32_t warId, std::int32_t /*attacker*/) {
+    const CKVID side{static_cast<std::uint16_t>(sideType), sideId};
+    const CKVID war{static_cast<std::uint16_t>(warType), warId};
+    PostAIDecision(*this, nullptr, [enemy, side, war](CKVCountry& c) {
+        if (c.diplomacy == nullptr || c.diplomacy->inmilitaryalliance == 0) return;
+        const CKVAlliance* alliance = ResolveAlliance(c.diplomacy->FindMilitaryAlliance());
+        if (alliance == nullptr || ResolveWar(war) == nullptr) return;
+        const CKVAlliance* calling = ResolveAlliance(side);
+        const bool enemyInTable = enemy >= 0 && enemy < kCountryIndexCount;
+        alliance->members.ForEach([&](std::int32_t m) {
+            const CKVCountry* member = m != c.GetIndex() ? GetCountryByIndex(m) : nullptr;
+            if (member == nullptr || member->diplomacy == nullptr) return;
+            if (enemyInTable && member->diplomacy->relationrecords[enemy].atwar != 0) return;
+            if (alliance->IsCalled(m) || !CallsMember(c, *member, calling)) return;
+            QueueEvent(new CKVHonorAllianceEvent(_CKVEVT_REQUEST_HONOR_ALLIANCE_, member->GetID(),
+                                                 alliance->GetIdentity(), side, war, enemy, c.GetIndex()));
+        });
+    });
+}
