@@ -1,10 +1,15 @@
 // The computer's diplomacy on the sample world: one think of a foreign
 // minister at peace (aim: median under 200 µs), composing a peace offer for
 // a war in which the winner may demand 100 provinces (aim: under 1 ms), and
-// judging such an offer (aim: under 50 µs).
+// judging such an offer (aim: under 50 µs); and thirty years of the sample
+// campaign with its counts of wars, peaces and alliances.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
 #include <memory>
 #include <vector>
 
@@ -20,6 +25,7 @@
 #include "game/peace_offer.h"
 #include "game/war.h"
 #include "sample_countries.h"
+#include "support/headless_game.h"
 
 namespace {
 
@@ -140,5 +146,32 @@ void BM_JudgeTheOfferOfThatWar(benchmark::State& state) {
     state.counters["chance"] = chance;
 }
 BENCHMARK(BM_JudgeTheOfferOfThatWar)->Unit(benchmark::kMicrosecond);
+
+// The campaign's thirty years: the diplomacy line of the summary is
+// printed (wars declared and ended by peace, alliances joined and left).
+void BM_ThirtyYearsOfCampaignDiplomacy(benchmark::State& state) {
+    const std::filesystem::path root = std::filesystem::temp_directory_path() /
+                                       ("vastmere_foreign_" + std::to_string(static_cast<long>(getpid())));
+    for (auto _ : state) {
+        std::filesystem::create_directories(root);
+        {
+            test::HeadlessGame game(root, test::SampleCampaignOptions(11, 30, false));
+            if (!game.Built()) {
+                state.SkipWithError("the campaign was not built");
+                break;
+            }
+            const test::HeadlessSummary& summary = game.RunToEnd();
+            std::printf("%s\n", summary.DiplomacyLine().c_str());
+            state.counters["wars"] = summary.warsDeclared;
+            state.counters["peaces"] = summary.peacesAccepted;
+            state.counters["joined"] = summary.alliancesJoined;
+            state.counters["left"] = summary.alliancesLeft;
+            state.counters["provinces"] = summary.provincesChanged;
+        }
+        std::error_code ec;
+        std::filesystem::remove_all(root, ec);
+    }
+}
+BENCHMARK(BM_ThirtyYearsOfCampaignDiplomacy)->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace
