@@ -1,0 +1,39 @@
+// The foreign ministers over the sample campaign: computer-run countries
+// declare wars and end them by peace, alliances are joined and left, and a
+// client replaying the authority keeps its state while they do. (The
+// thirty years of the campaign are bench/foreign_minister.cpp's.)
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "ai/agent.h"
+#include "support/headless_game.h"
+#include "support/temp_folder.h"
+
+namespace test {
+namespace {
+
+TEST(HeadlessForeignMinister, TenYearsOfForeignMinistersMakeWarsPeacesAndAlliances) {
+    TempFolder folder;
+    HeadlessGame game(folder.Root(), SampleCampaignOptions(11, 10, false));
+    ASSERT_TRUE(game.Built());
+    const HeadlessSummary& summary = game.RunToEnd();
+    std::printf("%s\n%s\n", summary.Line().c_str(), summary.DiplomacyLine().c_str());
+    EXPECT_TRUE(summary.ended);
+    EXPECT_TRUE(summary.errors.empty()) << summary.errors.front();
+    EXPECT_GT(summary.warsDeclared, 0) << "computer-run countries declare wars";
+    EXPECT_GT(summary.peacesAccepted, 0) << "wars end by accepted peace";
+    EXPECT_GT(summary.alliancesJoined, 0) << "alliances are joined";
+    EXPECT_GT(summary.alliancesLeft + summary.alliancesDissolved, 0) << "alliances are left";
+    EXPECT_EQ(FindStateBreach(), "");
+}
+
+// What the ministers decide reaches a replaying client as requests the
+// authority's servers execute: it keeps the authority's state every month.
+TEST(HeadlessForeignMinister, AClientReplayingTheForeignMinistersKeepsTheAuthoritysState) {
+    TempFolder folder;
+    EXPECT_EQ(ReplayAgainstAuthority(folder.Root() / "replay", SampleCampaignOptions(11, 10, false), 30, 2, 3), "");
+}
+
+}  // namespace
+}  // namespace test
