@@ -166,7 +166,7 @@ void BM_ThirtyYearsOfCampaignDiplomacy(benchmark::State& state) {
             state.counters["peaces"] = summary.peacesAccepted;
             state.counters["joined"] = summary.alliancesJoined;
             state.counters["left"] = summary.alliancesLeft;
-            state.counters["provinces"] = summary.provincesChanged;
+            state.counters["ceded"] = summary.provincesByPeace;
         }
         std::error_code ec;
         std::filesystem::remove_all(root, ec);

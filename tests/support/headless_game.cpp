@@ -673,7 +673,15 @@ void HeadlessGame::Observe(const CKVEvent& event) {
 void HeadlessGame::ObserveDiplomacy(const CKVEvent& event) {
     switch (event.GetType()) {
     case _CKVEVT_EXEC_SETUP_WAR_: ++summary_.warsDeclared; return;
-    case _CKVEVT_EXEC_ACCEPT_PEACE_: ++summary_.peacesAccepted; return;
+    case _CKVEVT_EXEC_ACCEPT_PEACE_: {
+        ++summary_.peacesAccepted;
+        CKVPeaceOfferEventData data;
+        // Seen before its delivery: the last answer hands the provinces over.
+        if (const CKVPeaceOffer* offer = ReadEventAs(event, data) ? ResolvePeaceOffer(data.peaceOffer) : nullptr;
+            offer != nullptr && offer->accepted + 1 >= offer->offered)
+            summary_.provincesByPeace += offer->provincecount;
+        return;
+    }
     case _CKVEVT_WHITE_PEACE_: ++summary_.whitePeaces; return;
     case _CKVEVT_EXEC_LEAVE_ALLIANCE_: ++summary_.alliancesLeft; return;
     case _CKVEVT_EXEC_DESTROY_ALLIANCE_: ++summary_.alliancesDissolved; return;
@@ -692,9 +700,9 @@ std::string HeadlessSummary::DiplomacyLine() const {
     char text[512];
     std::snprintf(text, sizeof(text),
                   "diplomacy: %d wars declared, %d peaces accepted, %d white peaces, alliances %d joined %d left "
-                  "%d dissolved, %d vassalisations, %d annexations",
+                  "%d dissolved, %d vassalisations, %d annexations, %d provinces ceded by peace",
                   warsDeclared, peacesAccepted, whitePeaces, alliancesJoined, alliancesLeft, alliancesDissolved,
-                  vassalisations, annexations);
+                  vassalisations, annexations, provincesByPeace);
     return text;
 }
 

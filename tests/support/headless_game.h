@@ -181,6 +181,8 @@ struct HeadlessSummary {
     std::int32_t alliancesDissolved = 0;
     std::int32_t vassalisations = 0;
     std::int32_t annexations = 0;
+    // Provinces named by the peace offers accepted by every country asked.
+    std::int32_t provincesByPeace = 0;
     // Loans taken (event 101), repaid (103), extended (104) and cancelled
     // (102); the computer's answers to proposals by kind (AIAnswerKind of
     // ai/ai_country.h), [kind][0] no and [kind][1] yes, summed over the
