@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "ai/ai_decisions.h"
 #include "ai/king.h"
 #include "ai/preferences.h"
 #include "ai/proposal_answers.h"
@@ -79,6 +80,7 @@ void DeleteGeneralsOf(CAIKing* king) {
 }  // namespace
 
 CKVAI::~CKVAI() {
+    ForgetAIDecisionsOf(*this);
     kingReleased_ = 1;
     // A country leaving play mid-game: the king's plans end first, so none
     // outlives the king it asks.
@@ -107,6 +109,7 @@ int CKVAI::Start() {
 }
 
 int CKVAI::ReleaseAI() {
+    ForgetAIDecisionsOf(*this);
     kingReleased_ = 1;
     DeleteGeneralsOf(king);
     delete king;

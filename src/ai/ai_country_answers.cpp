@@ -279,9 +279,7 @@ bool CallsMember(const CKVCountry& caller, const CKVCountry& member, const CKVAl
     if (side == nullptr || !side->HasMember(member.GetIndex()) || IsFantasyGame()) return true;
     const ReligionRecord* faith = GetReligionRecord(caller.GetReligion());
     if (faith == nullptr || !faith->predominance) return true;
-    const CProvince* a = caller.GetCapitalProvince();
-    const CProvince* b = member.GetCapitalProvince();
-    return a != nullptr && b != nullptr && a->GetContinent() == b->GetContinent();
+    return CapitalsShareContinent(caller, member);
 }
 
 }  // namespace

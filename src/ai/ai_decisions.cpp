@@ -25,6 +25,11 @@ public:
         SetFlags(false, true);
     }
 
+    // Never runs.
+    void Forget() { act_ = nullptr; }
+    bool IsOf(const CKVCountry& country) const { return country_ == &country; }
+    bool IsWaiting() const { return static_cast<bool>(act_); }
+
     int Dispatch() override {
         CKVCountry* country = GetCountryByIndex(index_);
         if (country == nullptr || country != country_ || !act_) return 0;
@@ -50,10 +55,17 @@ void PostAIDecision(CKVCountry& country, const CAIKing* king, AIDecisionAct act)
     GetScheduler().PostInputEvent(new CAIDecisionEvent(country, king, std::move(act)));
 }
 
+void ForgetAIDecisionsOf(const CKVCountry& country) {
+    GetScheduler().ForEachInputEvent([&](CKVEvent* event) {
+        if (auto* decision = dynamic_cast<CAIDecisionEvent*>(event); decision != nullptr && decision->IsOf(country))
+            decision->Forget();
+    });
+}
+
 std::int32_t CountWaitingAIDecisions() {
     std::int32_t n = 0;
     GetScheduler().ForEachInputEvent([&](CKVEvent* event) {
-        if (dynamic_cast<CAIDecisionEvent*>(event) != nullptr) ++n;
+        if (auto* decision = dynamic_cast<CAIDecisionEvent*>(event); decision != nullptr && decision->IsWaiting()) ++n;
     });
     return n;
 }

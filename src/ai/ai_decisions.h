@@ -17,5 +17,8 @@ using AIDecisionAct = std::function<void(CKVCountry& country)>;
 // Queues the act of the country for the start of the next frame (null
 // king: the country alone must still be there).
 void PostAIDecision(CKVCountry& country, const CAIKing* king, AIDecisionAct act);
+// The country's decisions still waiting are dropped (it leaves play or
+// the game is torn down: none may reach another game).
+void ForgetAIDecisionsOf(const CKVCountry& country);
 // Decisions waiting for the next frame.
 std::int32_t CountWaitingAIDecisions();

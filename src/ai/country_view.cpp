@@ -18,16 +18,6 @@
 
 namespace {
 
-const CKVDipRelation* RecordOf(const CKVCountry* country, std::int32_t index) {
-    if (country == nullptr || country->diplomacy == nullptr || index < 0 || index >= kRelationRecordCount)
-        return nullptr;
-    return &country->diplomacy->relationrecords[index];
-}
-
-bool Borders(const CKVCountry& country, std::int32_t index) {
-    return index >= 0 && index < kCountryIndexCount && country.neighbours[index] != 0;
-}
-
 float BorderShare(const CKVCountry& country, std::int32_t index) {
     return index >= 0 && index < kCountryIndexCount ? country.bordershares[index] : 0.0f;
 }
@@ -46,18 +36,28 @@ bool IsAnnexable(std::int32_t religion) {
     return record != nullptr && record->annexable;
 }
 
-bool SameContinent(const CKVCountry& a, const CKVCountry& b) {
+std::int32_t DrawPercent() { return static_cast<std::int32_t>(NextRandom() % 100); }
+
+}  // namespace
+
+const CKVDipRelation* RelationRecordOf(const CKVCountry* country, std::int32_t index) {
+    if (country == nullptr || country->diplomacy == nullptr || index < 0 || index >= kRelationRecordCount)
+        return nullptr;
+    return &country->diplomacy->relationrecords[index];
+}
+
+bool BordersCountry(const CKVCountry& country, std::int32_t index) {
+    return index >= 0 && index < kCountryIndexCount && country.neighbours[index] != 0;
+}
+
+bool CapitalsShareContinent(const CKVCountry& a, const CKVCountry& b) {
     const CProvince* ca = a.GetCapitalProvince();
     const CProvince* cb = b.GetCapitalProvince();
     return ca != nullptr && cb != nullptr && ca->GetContinent() == cb->GetContinent();
 }
 
-std::int32_t DrawPercent() { return static_cast<std::int32_t>(NextRandom() % 100); }
-
-}  // namespace
-
 float ClampedRelation(const CKVCountry* from, std::int32_t to) {
-    const CKVDipRelation* r = RecordOf(from, to);
+    const CKVDipRelation* r = RelationRecordOf(from, to);
     return r != nullptr ? std::clamp(r->GetValue(), -200.0f, 200.0f) : 0.0f;
 }
 
@@ -130,7 +130,7 @@ void CAICountryView::NoteAction() { lastAction = GetCurrentDate(); }
 
 bool CAICountryView::MayActNow() const {
     if (GetCountry() == nullptr) return false;
-    const CKVDipRelation* r = RecordOf(GetOwnCountry(), country);
+    const CKVDipRelation* r = RelationRecordOf(GetOwnCountry(), country);
     return MayActAfter(lastAction, GetCurrentDate(), r != nullptr && r->atwar != 0, &DrawPercent);
 }
 
@@ -158,8 +158,8 @@ float CAICountryView::GetAllianceScore(std::int32_t third) const {
     const float v = ClampedRelation(own, country);
     float s = std::clamp(v * 0.1f * (LandStrengthOf(*p) + NavalStrengthOf(*p)), -300.0f, 300.0f);
     // 2.
-    if (Borders(*own, country)) s += 30.0f;
-    if (Borders(*p, third)) s += 40.0f;
+    if (BordersCountry(*own, country)) s += 30.0f;
+    if (BordersCountry(*p, third)) s += 40.0f;
     // 3.
     if (own->IsElector() != 0 && p->IsElector() != 0) s += 100.0f;
     // 4.
@@ -170,12 +170,12 @@ float CAICountryView::GetAllianceScore(std::int32_t third) const {
     // 5.
     if (third != 0) s = (BorderShare(*p, third) + 0.1f) * s;
     // 6.
-    if (!Borders(*own, country)) {
-        if (Borders(*own, third) && (own->coastalshare == 0.0f || p->coastalshare == 0.0f)) return -1.0f;
-        if (!Borders(*p, third)) s -= 300.0f;
+    if (!BordersCountry(*own, country)) {
+        if (BordersCountry(*own, third) && (own->coastalshare == 0.0f || p->coastalshare == 0.0f)) return -1.0f;
+        if (!BordersCountry(*p, third)) s -= 300.0f;
     }
     // 7.
-    if (const CKVDipRelation* r = RecordOf(own, country); r != nullptr && r->vassal != 0)
+    if (const CKVDipRelation* r = RelationRecordOf(own, country); r != nullptr && r->vassal != 0)
         s += AreReligionsRestricted(own->GetReligion(), p->GetReligion()) ? 20.0f : 40.0f;
     return s;
 }
@@ -194,8 +194,8 @@ float CAICountryView::GetWarTargetScoreBase() const {
     CKVCountry* own = GetOwnCountry();
     CKVCountry* b = GetCountry();
     if (own == nullptr || b == nullptr) return 0.0f;
-    const CKVDipRelation* r = RecordOf(own, country);
-    const bool bordering = Borders(*own, country);
+    const CKVDipRelation* r = RelationRecordOf(own, country);
+    const bool bordering = BordersCountry(*own, country);
     // 1.
     float c = b->badboy;
     float s = ClampedRelation(own, country) * 0.2f;
@@ -259,7 +259,7 @@ float CAICountryView::GetWarTargetScoreBase() const {
     // 7.
     if (own->IsElector() != 0 && b->IsElector() != 0) s += 15.0f;
     // 8.
-    const bool sameContinent = SameContinent(*own, *b);
+    const bool sameContinent = CapitalsShareContinent(*own, *b);
     const bool vassal = r != nullptr && r->vassal != 0;
     if (king != nullptr && king->GetFocus() == kFocusExpansion) {
         if (sameContinent)

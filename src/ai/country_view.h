@@ -11,6 +11,7 @@
 
 class CAIKing;
 class CKVCountry;
+class CKVDipRelation;
 class CKVOwnerArea;
 
 // Why the own country went to war with the other.
@@ -78,6 +79,13 @@ float FinishWarTargetScore(float s, std::int32_t r1, std::int32_t r2, float bord
 // The other area is in the first area's neighbour list.
 bool AreAreasNeighbours(const CKVOwnerArea* area, const CKVOwnerArea* other);
 
+// The country's relation record toward the index; null outside the table
+// or without a diplomacy.
+const CKVDipRelation* RelationRecordOf(const CKVCountry* country, std::int32_t index);
+// One of the country's provinces touches a province of the other.
+bool BordersCountry(const CKVCountry& country, std::int32_t index);
+// Both capitals exist and lie on one continent.
+bool CapitalsShareContinent(const CKVCountry& a, const CKVCountry& b);
 // The relation value of one country toward another, clamped to
 // -200..200; 0 when either is missing.
 float ClampedRelation(const CKVCountry* from, std::int32_t to);

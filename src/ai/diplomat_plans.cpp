@@ -23,12 +23,6 @@
 
 namespace {
 
-const CKVDipRelation* RecordOf(const CKVCountry* country, std::int32_t index) {
-    if (country == nullptr || country->diplomacy == nullptr || index < 0 || index >= kRelationRecordCount)
-        return nullptr;
-    return &country->diplomacy->relationrecords[index];
-}
-
 CKVCountry* TargetCountry(std::int32_t index) {
     return index > 0 && index < kCountryIndexCount ? GetCountryByIndex(index) : nullptr;
 }
@@ -57,7 +51,7 @@ float WeighRoyalMarriage(float gain, float relation, float loss) {
 bool IsNotTooRich(std::int32_t ownIncome, std::int32_t targetIncome) { return targetIncome < ownIncome / 2; }
 
 bool HoldsCasusBelli(const CKVCountry& own, std::int32_t target) {
-    const CKVDipRelation* r = RecordOf(&own, target);
+    const CKVDipRelation* r = RelationRecordOf(&own, target);
     return r != nullptr && (r->permanentcb != 0 || !r->casusbellilist.IsEmpty());
 }
 
@@ -201,7 +195,7 @@ bool CAILeaveAlliancePlan::Act() {
 TradeFeelings WeighTradeFeelings(CKVCountry& own, std::int32_t index) {
     TradeFeelings f;
     const CKVCountry* target = TargetCountry(index);
-    const CKVDipRelation* r = RecordOf(&own, index);
+    const CKVDipRelation* r = RelationRecordOf(&own, index);
     if (target == nullptr || r == nullptr) return f;
     // Friendship.
     if (r->dynastic != 0) f.friendship += 2.0f;
@@ -302,7 +296,7 @@ bool TargetIsNotTooRich(const CKVCountry& own, std::int32_t index) {
 void CAIInsultPlan::ComputePriority() {
     const float r = ClampedRelation(Own(), GetTargetCountry());
     float p = r >= 20.0f ? r / 5.0f : -1.0f;
-    const CKVDipRelation* record = RecordOf(Own(), GetTargetCountry());
+    const CKVDipRelation* record = RelationRecordOf(Own(), GetTargetCountry());
     if (record != nullptr && record->military != 0) p = -1.0f;
     if (!TargetIsNotTooRich(*Own(), GetTargetCountry())) p = -1.0f;
     if (Own()->units.IsEmpty()) p = -1.0f;
@@ -320,7 +314,7 @@ bool CAIInsultPlan::Act() {
 void CAIClaimThronePlan::ComputePriority() {
     float p = Own()->income * 12.0f >= 100.0f ? 25.0f : -1.0f;
     if (!TargetIsNotTooRich(*Own(), GetTargetCountry())) p = -1.0f;
-    const CKVDipRelation* record = RecordOf(Own(), GetTargetCountry());
+    const CKVDipRelation* record = RelationRecordOf(Own(), GetTargetCountry());
     if (record != nullptr && record->IsGuaranteeActive()) p = -1.0f;
     if (record != nullptr && record->military != 0) p = -1.0f;
     SetPriority(p);
@@ -337,7 +331,7 @@ bool CAIClaimThronePlan::Act() {
 void CAIGuaranteePlan::ComputePriority() {
     float p = 25.0f;
     if (!TargetIsNotTooRich(*Own(), GetTargetCountry())) p = -1.0f;
-    const CKVDipRelation* record = RecordOf(Own(), GetTargetCountry());
+    const CKVDipRelation* record = RelationRecordOf(Own(), GetTargetCountry());
     if (record != nullptr && record->IsGuaranteeActive()) p = -1.0f;
     SetPriority(p);
 }
@@ -460,7 +454,7 @@ void CAIOfferRoyalMarriagePlan::ComputePriority() {
     const bool differ = ReligionsDiffer(own.GetReligion(), target->GetReligion(), GetReligionDB());
     if (!differ) gain += 20.0f;
     if (target->diplomacy == nullptr || target->diplomacy->atwarwithanyone == 0) gain += 2.0f;
-    if (index >= 0 && index < kCountryIndexCount && own.neighbours[index] != 0) gain += 5.0f;
+    if (BordersCountry(own, index)) gain += 5.0f;
     // 2.
     const auto ratioTerm = [](float mine, float theirs, float weight) {
         if (theirs == 0.0f) return 0.0f;
@@ -527,7 +521,7 @@ void CAIOfferTradeAgreementPlan::ComputePriority() {
     const std::int32_t index = GetTargetCountry();
     CKVCountry& own = *Own();
     const CKVCountry* target = TargetCountry(index);
-    const CKVDipRelation* r = RecordOf(&own, index);
+    const CKVDipRelation* r = RelationRecordOf(&own, index);
     // 1.
     if (target == nullptr || r == nullptr || target->diplomacy == nullptr) return;
     if (r->trade != 0 || target->traderestrictions != 0 || target->RefusesTradeWith(own.GetIndex()) ||
@@ -556,13 +550,13 @@ bool CAIOfferTradeAgreementPlan::Act() {
 void CAIDemandMilitaryAccessPlan::ComputePriority() {
     float p = 35.0f;
     if (!TargetIsNotTooRich(*Own(), GetTargetCountry())) p = -1.0f;
-    const CKVDipRelation* record = RecordOf(Own(), GetTargetCountry());
+    const CKVDipRelation* record = RelationRecordOf(Own(), GetTargetCountry());
     if (record != nullptr && record->access != 0) p = -1.0f;
     SetPriority(p);
 }
 
 bool CAIDemandMilitaryAccessPlan::CanStillExecute() {
-    const CKVDipRelation* record = RecordOf(Own(), GetTargetCountry());
+    const CKVDipRelation* record = RelationRecordOf(Own(), GetTargetCountry());
     if (record == nullptr || record->access != 0 || Own()->IsAtWarWith(GetTargetCountry())) return false;
     return Own()->CanSendDiplomat(GetTargetCountry());
 }

@@ -40,16 +40,6 @@ void SetRejectCause(bool human, const char* key) {
     std::snprintf(g_rejectCause, sizeof g_rejectCause, "%s", key);
 }
 
-const CKVDipRelation* RecordOf(const CKVCountry* country, std::int32_t index) {
-    if (country == nullptr || country->diplomacy == nullptr || index < 0 || index >= kRelationRecordCount)
-        return nullptr;
-    return &country->diplomacy->relationrecords[index];
-}
-
-bool Borders(const CKVCountry& country, std::int32_t index) {
-    return index >= 0 && index < kCountryIndexCount && country.neighbours[index] != 0;
-}
-
 bool AtWar(const CKVCountry& country) {
     return country.diplomacy != nullptr && country.diplomacy->atwarwithanyone != 0;
 }
@@ -88,12 +78,6 @@ std::int32_t PortsOnCapitalContinent(const CKVCountry& country) {
         if (p != nullptr && p->HasPort() && p->GetContinent() == capital->GetContinent()) ++n;
     });
     return n;
-}
-
-bool SameContinent(const CKVCountry& a, const CKVCountry& b) {
-    const CProvince* ca = a.GetCapitalProvince();
-    const CProvince* cb = b.GetCapitalProvince();
-    return ca != nullptr && cb != nullptr && ca->GetContinent() == cb->GetContinent();
 }
 
 // Some country borders both.
@@ -146,9 +130,9 @@ float LoanOfferChance(const CAICountryView& view, float amount, float interest, 
 }
 
 float LoanCancelFigure(const CKVCountry& own, std::int32_t lender, std::int32_t interest) {
-    const CKVDipRelation* toward = RecordOf(&own, lender);
+    const CKVDipRelation* toward = RelationRecordOf(&own, lender);
     const CKVCountry* creditor = GetCountryByIndex(lender);
-    const CKVDipRelation* from = RecordOf(creditor, own.GetIndex());
+    const CKVDipRelation* from = RelationRecordOf(creditor, own.GetIndex());
     float b = toward != nullptr && toward->trade != 0 ? 90.0f : 95.0f;
     if (toward != nullptr && toward->vassal != 0) b -= 80.0f;
     if (from != nullptr && from->vassal != 0) b -= 80.0f;
@@ -180,7 +164,7 @@ float HonourFigure(const CAICountryView& view, std::int32_t enemy, const CKVID& 
     // 3.
     float a = 80.0f - 10.0f * o->GetStability();
     a -= 15.0f * std::trunc(o->warexhaustion);
-    if (!Borders(*o, enemy) && !Borders(*c, enemy) && (n->coastalshare <= 0.001f || o->coastalshare <= 0.001f))
+    if (!BordersCountry(*o, enemy) && !BordersCountry(*c, enemy) && (n->coastalshare <= 0.001f || o->coastalshare <= 0.001f))
         a -= 25.0f;
     // 4.
     CKVWar* war = ResolveWar(warId);
@@ -297,8 +281,8 @@ float MilitaryAllianceChance(const CAICountryView& view, const CKVID& allianceId
     const bool differ = ReligionsDiffer(o->GetReligion(), p->GetReligion(), GetReligionDB());
     float f = differ ? 0.425f : 0.525f;
     // 3.
-    if (!Borders(*o, p->GetIndex())) {
-        const bool far = !SameContinent(*o, *p) && p->provinceincome < 200 && PortsOnCapitalContinent(*p) < 5;
+    if (!BordersCountry(*o, p->GetIndex())) {
+        const bool far = !CapitalsShareContinent(*o, *p) && p->provinceincome < 200 && PortsOnCapitalContinent(*p) < 5;
         if (p->IsAIControlled()) {
             const CKVScenarioInformation* header = GetScenarioInformation();
             const std::int32_t start = header != nullptr ? header->startDate.GetYear() : GetCurrentDate().GetYear();
@@ -312,7 +296,7 @@ float MilitaryAllianceChance(const CAICountryView& view, const CKVID& allianceId
         }
     }
     // 4.
-    if (const CKVDipRelation* r = RecordOf(o, p->GetIndex());
+    if (const CKVDipRelation* r = RelationRecordOf(o, p->GetIndex());
         r != nullptr && (r->dynastic != 0 || r->military != 0 || r->vassal != 0 || r->overlord != 0 || r->cobelligerent != 0))
         f *= 2.0f;
     if (AtWar(*p)) f *= 0.5f;
@@ -345,7 +329,7 @@ float MilitaryAllianceChance(const CAICountryView& view, const CKVID& allianceId
             f *= 0.2f;
     }
     // 10.
-    if (const CKVDipRelation* r = RecordOf(p, o->GetIndex()); r != nullptr && r->vassal != 0) f += 0.75f;
+    if (const CKVDipRelation* r = RelationRecordOf(p, o->GetIndex()); r != nullptr && r->vassal != 0) f += 0.75f;
     f = f * (ClampedRelation(p, o->GetIndex()) * 0.0025f + 1.0f);
     // 11.
     return std::clamp(f * 100.0f, 0.0f, 100.0f);
@@ -410,7 +394,7 @@ float VassalisationChance(const CAICountryView& view) {
     b += static_cast<float>(d);
     // 3.
     if (o->nationalprovinces.GetCount() < oCount) b -= 10.0f;
-    if (Borders(*o, p->GetIndex())) {
+    if (BordersCountry(*o, p->GetIndex())) {
         b += 20.0f;
     } else {
         SetRejectCause(human, "VASSALREJECT_CAUSE_1");
@@ -471,7 +455,7 @@ float ExplorationSharingChance(const CAICountryView& view) {
     o->units.ForEach([&](CKVUnit* unit) {
         if (unit != nullptr && unit->HasExplorerLeader()) share -= 0.1f;
     });
-    if (const CKVDipRelation* r = RecordOf(o, p->GetIndex()); r != nullptr && r->military != 0) share += 25.0f;
+    if (const CKVDipRelation* r = RelationRecordOf(o, p->GetIndex()); r != nullptr && r->military != 0) share += 25.0f;
     // 4.
     return std::clamp(((relation - 120.0f) / 5.0f + share - static_cast<float>(k)) * 100.0f, 0.0f, 100.0f);
 }
@@ -490,7 +474,7 @@ float MilitaryAccessChance(const CAICountryView& view) {
     float r = 0.0f;
     if (v > 150.0f) {
         r = v - 150.0f;
-    } else if (o->provinceincome < p->provinceincome / 2 || Borders(*o, p->GetIndex())) {
+    } else if (o->provinceincome < p->provinceincome / 2 || BordersCountry(*o, p->GetIndex())) {
         r = 1.0f;
         if (LandStrengthOf(*p) * 0.5f > LandStrengthOf(*o)) {
             r = 26.0f;
@@ -534,7 +518,7 @@ float TradeAgreementChance(const CAICountryView& view) {
     // 3.
     for (std::int32_t i = 1; i < kCountryIndexCount; ++i)
         if (const CKVCountry* c = GetCountryByIndex(i); c != nullptr && c != o)
-            if (const CKVDipRelation* r = RecordOf(c, o->GetIndex()); r != nullptr && r->trade != 0) n -= 10.0f;
+            if (const CKVDipRelation* r = RelationRecordOf(c, o->GetIndex()); r != nullptr && r->trade != 0) n -= 10.0f;
     // 4.
     return std::clamp(n, 0.0f, 100.0f);
 }

@@ -141,6 +141,16 @@ TEST_F(ProposalAnswerTest, WithoutARunningKingNoAnswerGoesAndSharingIsDeclined) 
     EXPECT_EQ(ai->GetAnswerCount(kAnswerExploration, true), 0);
 }
 
+TEST_F(ProposalAnswerTest, AnAnswerStillWaitingWhenTheCountryLeavesIsNeverSent) {
+    ASSERT_NE(ai, nullptr);
+    CKVTwoCountryEvent access(_CKVEVT_EXEC_ASK_ACCESS_, ai->GetID(), ai->GetIndex(), proposer);
+    ai->HandleEvent(&access);
+    ASSERT_EQ(CountWaitingAIDecisions(), 1);
+    ai->ReleaseAI();
+    king = nullptr;
+    EXPECT_EQ(CountWaitingAIDecisions(), 0) << "the game's teardown drops it";
+}
+
 TEST_F(ProposalAnswerTest, ALoanGoneBeforeItsDueDateIsNotAnswered) {
     ASSERT_NE(ai, nullptr);
     CKVLoanEvent due(_CKVEVT_ASKEXTENDLOAN_, ai->GetID(), GetPiratesID(), 500.0f, 5, GetCurrentDate(), ai->GetIndex());
