@@ -16,6 +16,9 @@ namespace {
 constexpr std::int64_t kGridBytes = std::int64_t{kIncognitaColumns} * kIncognitaRows * kIncognitaEntryBytes;
 std::uint8_t g_terra[kTerraIncognitaBytes];
 
+// Cells at or below this much unknown darken nothing.
+constexpr std::int32_t kTermThreshold = 24;
+
 struct Kind {
     bool land, sea, river, known;
 };
@@ -110,40 +113,42 @@ void RefreshProvinceIncognita(std::int32_t id) {
     }
 }
 
-bool BuildBlockIncognitaTerm(std::int32_t y, std::int32_t x, std::uint8_t (&term)[32][32]) {
+BlockTerm BuildBlockTerm(std::int32_t y, std::int32_t x, std::uint8_t (&term)[32][32]) {
     const std::int32_t zoom = GetMapZoomShift();
     const std::int32_t r = y >> 5;
     const std::int32_t c = x >> 5;
     auto wrap = [](std::int32_t column) { return ((column % kIncognitaColumns) + kIncognitaColumns) % kIncognitaColumns; };
-    if (zoom == 0) {
-        const std::int32_t c2 = wrap(c + 1);
-        if (GetIncognitaCell(wrap(c), r) == 0 && GetIncognitaCell(c2, r) == 0 && GetIncognitaCell(wrap(c), r + 1) == 0 &&
-            GetIncognitaCell(c2, r + 1) == 0)
-            return true;
-    }
     const std::int32_t cells = 1 << zoom;
+    // The cells' columns, wrapped once, and the highest of the cells the
+    // block reads: rows inside the map are read straight from its array.
+    std::int32_t columns[33];
+    columns[0] = wrap(c);
+    for (std::int32_t j = 1; j <= cells; ++j) columns[j] = columns[j - 1] + 1 == kIncognitaColumns ? 0 : columns[j - 1] + 1;
+    std::uint8_t highest = 0;
+    if (r >= 0 && r + cells < kIncognitaRows) {
+        for (std::int32_t i = 0; i <= cells; ++i) {
+            const std::uint8_t* const row = g_terra + (r + i) * kIncognitaColumns;
+            for (std::int32_t j = 0; j <= cells; ++j) highest = std::max(highest, row[columns[j]]);
+        }
+    } else {
+        for (std::int32_t j = 0; j <= cells; ++j)
+            for (std::int32_t i = 0; i <= cells; ++i) highest = std::max(highest, GetIncognitaCell(columns[j], r + i));
+    }
+    // A block fully known at the closest zoom is drawn without a term.
+    if (highest == 0 && zoom == 0) return BlockTerm::kKnown;
+    // The term interpolates the cells, never above the highest, and is 0
+    // wherever it stays at or below kTermThreshold.
+    if (highest <= kTermThreshold) return BlockTerm::kZeros;
     const std::int32_t n = 32 >> zoom;
     const std::int32_t s = 5 - zoom;
-    // The cells' columns, wrapped once; and a block whose cells are all
-    // known has a term of zeros.
-    std::int32_t columns[33];
-    bool anyUnknown = false;
-    for (std::int32_t j = 0; j <= cells; ++j) {
-        columns[j] = wrap(c + j);
-        for (std::int32_t i = 0; i <= cells; ++i) anyUnknown = anyUnknown || GetIncognitaCell(columns[j], r + i) != 0;
-    }
-    if (!anyUnknown) {
-        std::memset(term, 0, sizeof term);
-        return false;
-    }
     for (std::int32_t i = 0; i < cells; ++i) {
         for (std::int32_t j = 0; j < cells; ++j) {
             const std::int32_t cc = columns[j];
             const std::int32_t cn = columns[j + 1];
             const std::int32_t f = GetIncognitaCell(cc, r + i), e = GetIncognitaCell(cn, r + i);
             const std::int32_t d = GetIncognitaCell(cc, r + i + 1), g = GetIncognitaCell(cn, r + i + 1);
-            if ((f | e | d | g) == 0) {
-                // A known cell: the interpolation gives 0 everywhere.
+            if (std::max(std::max(f, e), std::max(d, g)) <= kTermThreshold) {
+                // A known cell (or one nearly known): the term is 0 all over.
                 for (std::int32_t py = 0; py < n; ++py) std::memset(&term[i * n + py][j * n], 0, static_cast<std::size_t>(n));
                 continue;
             }
@@ -153,7 +158,8 @@ bool BuildBlockIncognitaTerm(std::int32_t y, std::int32_t x, std::uint8_t (&term
                 const std::int32_t step = (right - left) >> s;
                 for (std::int32_t px = 0; px < n; ++px) {
                     const std::int32_t v = m >> 16;
-                    term[i * n + py][j * n + px] = static_cast<std::uint8_t>(v <= 24 ? 0 : v >= 94 ? 128 : v - 24);
+                    term[i * n + py][j * n + px] =
+                        static_cast<std::uint8_t>(v <= kTermThreshold ? 0 : v >= 94 ? 128 : v - kTermThreshold);
                     m += step;
                 }
                 left += ((d - f) * 65536) >> s;
@@ -161,7 +167,13 @@ bool BuildBlockIncognitaTerm(std::int32_t y, std::int32_t x, std::uint8_t (&term
             }
         }
     }
-    return false;
+    return BlockTerm::kFilled;
+}
+
+bool BuildBlockIncognitaTerm(std::int32_t y, std::int32_t x, std::uint8_t (&term)[32][32]) {
+    const BlockTerm built = BuildBlockTerm(y, x, term);
+    if (built == BlockTerm::kZeros) std::memset(term, 0, sizeof term);
+    return built == BlockTerm::kKnown;
 }
 
 void SetNoFogOfWar(bool on) { SetConsoleSwitch(kSwitchFogOfWarOff, on); }

@@ -52,6 +52,12 @@ void RefreshProvinceIncognita(std::int32_t id);
 // zoom; true, and the term left alone, when the block is fully known at the
 // closest zoom.
 bool BuildBlockIncognitaTerm(std::int32_t y, std::int32_t x, std::uint8_t (&term)[32][32]);
+// The same for the block renderer, which reads a term only when some of
+// it may not be 0: kKnown for a block fully known at the closest zoom and
+// kZeros for one fully known zoomed out (the term is left alone in both),
+// kFilled when the term was built.
+enum class BlockTerm { kKnown, kZeros, kFilled };
+BlockTerm BuildBlockTerm(std::int32_t y, std::int32_t x, std::uint8_t (&term)[32][32]);
 
 // The game's no-fog flag: set at game start for the local player when the
 // fog-of-war option is off; every province then shows what stands in it.

@@ -43,6 +43,56 @@ bool BorderBetween(const CProvince* a, const CProvince* b) {
     return a->GetOwner() != b->GetOwner();
 }
 
+// Each byte of colour indices of 1, 2 or 4 bits spread into its 8, 4 or 2
+// indices (from the lowest bits up, one a byte), and the highest of them:
+// a block's indices are unpacked a byte at a time.
+struct IndexByteTable {
+    std::uint8_t spread[3][256][8];
+    std::uint8_t highest[3][256];
+};
+
+constexpr IndexByteTable MakeIndexByteTable() {
+    IndexByteTable table{};
+    for (int w = 0; w < 3; ++w) {
+        const int width = 1 << w;
+        const unsigned mask = (1u << width) - 1;
+        for (unsigned b = 0; b < 256; ++b) {
+            std::uint8_t highest = 0;
+            for (int j = 0; j < 8 / width; ++j) {
+                const auto index = static_cast<std::uint8_t>((b >> (j * width)) & mask);
+                table.spread[w][b][j] = index;
+                highest = std::max(highest, index);
+            }
+            table.highest[w][b] = highest;
+        }
+    }
+    return table;
+}
+
+constexpr IndexByteTable kIndexBytes = MakeIndexByteTable();
+
+// Unpacks `count` indices of Width bits (value i in byte i / (8 / Width),
+// from the low bits up) and gives the highest.
+template <int Width>
+std::uint8_t SpreadIndices(const std::uint8_t* packed, std::int32_t count, std::uint8_t* indices) {
+    constexpr int w = Width == 1 ? 0 : Width == 2 ? 1 : 2;
+    constexpr std::int32_t per = 8 / Width;
+    const std::int32_t whole = count / per;
+    std::uint8_t highest = 0;
+    for (std::int32_t i = 0; i < whole; ++i) {
+        const std::uint8_t b = packed[i];
+        std::memcpy(indices + i * per, kIndexBytes.spread[w][b], per);
+        highest = std::max(highest, kIndexBytes.highest[w][b]);
+    }
+    // The last byte's unused bits are no index.
+    for (std::int32_t i = whole * per; i < count; ++i) {
+        const std::uint8_t index = kIndexBytes.spread[w][packed[whole]][i - whole * per];
+        indices[i] = index;
+        highest = std::max(highest, index);
+    }
+    return highest;
+}
+
 }  // namespace
 
 bool CGameMapCodec::ReadLightmaps() {
@@ -250,15 +300,12 @@ bool CGameMapCodec::DecodeRecord(const LightmapLevel& level, std::int64_t offset
             indices_[i] = indexData[i];
             highest = std::max(highest, indices_[i]);
         }
+    } else if (width == 1) {
+        highest = SpreadIndices<1>(indexData, valueCount_, indices_);
+    } else if (width == 2) {
+        highest = SpreadIndices<2>(indexData, valueCount_, indices_);
     } else {
-        const int shift = width == 1 ? 3 : width == 2 ? 2 : 1;  // log2(8 / width)
-        const unsigned mask = (1u << width) - 1;
-        const std::int32_t within = (8 / width) - 1;
-        for (std::int32_t i = 0; i < valueCount_; ++i) {
-            const auto index = static_cast<std::uint8_t>((indexData[i >> shift] >> ((i & within) * width)) & mask);
-            indices_[i] = index;
-            highest = std::max(highest, index);
-        }
+        highest = SpreadIndices<4>(indexData, valueCount_, indices_);
     }
     if (valueCount_ > 0 && highest >= listCount_) return false;
     next += indexBytes;

@@ -109,6 +109,24 @@ public:
         shade = shades_[i];
         return indices_[i];
     }
+    // The next four values as TakeWalkIndex gives them one by one.
+    void TakeFourWalkIndices(std::int32_t (&entries)[4], std::uint8_t (&shades)[4]) {
+        const std::int32_t i = indexPosition_;
+        indexPosition_ += 4;
+        shadePosition_ += 4;
+        if (i >= 0 && i + 4 <= valueCount_) {
+            for (std::int32_t n = 0; n < 4; ++n) {
+                entries[n] = indices_[i + n];
+                shades[n] = shades_[i + n];
+            }
+            return;
+        }
+        for (std::int32_t n = 0; n < 4; ++n) {
+            const bool in = i + n < valueCount_;
+            entries[n] = in ? indices_[i + n] : -1;
+            shades[n] = in ? shades_[i + n] : 0;
+        }
+    }
     // The same value as its province id: province 0 past the walk's values.
     std::int32_t TakeWalkValue(std::uint8_t& shade) {
         const std::int32_t entry = TakeWalkIndex(shade);

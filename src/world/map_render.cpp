@@ -334,14 +334,22 @@ inline void FillRow(std::uint8_t* at, std::uint8_t c, std::int32_t k) {
 
 }  // namespace
 
+template <bool ReadTerm>
 void CMapBlockRenderer::Plot(std::int32_t x, std::int32_t y, std::int32_t v, std::int32_t entry) {
-    const std::int32_t t = readTerm_ ? term[y][x] : 0;
-    const std::uint16_t* const column = listColumn_[entry];
     std::uint16_t pixel;
-    if (column != nullptr)
-        pixel = column[std::max(v - t + listBias_[entry], 0)];
-    else
-        pixel = table_[ShadeRow(v - t, listOffset_[entry]) * kShadeColumns + (listColour_[entry] & 63)];
+    if constexpr (!ReadTerm) {
+        if (const std::uint16_t* const shifted = listShifted_[entry])
+            pixel = shifted[v];
+        else
+            pixel = table_[ShadeRow(v, listOffset_[entry]) * kShadeColumns + (listColour_[entry] & 63)];
+    } else {
+        const std::int32_t t = term[y][x];
+        const std::uint16_t* const column = listColumn_[entry];
+        if (column != nullptr)
+            pixel = column[std::max(v - t + listBias_[entry], 0)];
+        else
+            pixel = table_[ShadeRow(v - t, listOffset_[entry]) * kShadeColumns + (listColour_[entry] & 63)];
+    }
     std::memcpy(out_ + static_cast<std::int64_t>(y) * pitch_ + 2 * x, &pixel, 2);
 }
 
@@ -357,21 +365,21 @@ const std::uint16_t* CMapBlockRenderer::ColumnOf(std::int32_t colour) {
     return column;
 }
 
-template <std::int32_t K>
+template <std::int32_t K, bool ReadTerm, bool FillTexture>
 void CMapBlockRenderer::WalkLevel(CGameMapCodec& codec, std::int32_t x0, std::int32_t y0) {
     if (codec.ReadWalkBit()) {
         if constexpr (K <= 1) {
             // Four single pixels, bottom right first.
+            std::int32_t entries[4];
             std::uint8_t values[4];
+            codec.TakeFourWalkIndices(entries, values);
             static constexpr std::int32_t kAt[4][2] = {{1, 1}, {0, 1}, {1, 0}, {0, 0}};
             for (std::int32_t n = 0; n < 4; ++n) {
-                std::uint8_t& v = values[n];
-                std::int32_t entry = codec.TakeWalkIndex(v);
-                if (entry < 0) entry = NoValue();
+                const std::int32_t entry = entries[n] < 0 ? NoValue() : entries[n];
                 const std::int32_t x = x0 + kAt[n][0], y = y0 + kAt[n][1];
-                shade[y][x] = v;
-                textureTable[y][x] = listTexture_[entry];
-                Plot(x, y, v, entry);
+                shade[y][x] = values[n];
+                if constexpr (FillTexture) textureTable[y][x] = listTexture_[entry];
+                Plot<ReadTerm>(x, y, values[n], entry);
             }
             if (x0 == 0) {
                 AddLeaf(walkedLeft, y0 + 1, 0, values[1]);
@@ -383,10 +391,10 @@ void CMapBlockRenderer::WalkLevel(CGameMapCodec& codec, std::int32_t x0, std::in
             }
         } else {
             constexpr std::int32_t half = 1 << (K - 1);
-            WalkLevel<K - 1>(codec, x0 + half, y0 + half);
-            WalkLevel<K - 1>(codec, x0, y0 + half);
-            WalkLevel<K - 1>(codec, x0 + half, y0);
-            WalkLevel<K - 1>(codec, x0, y0);
+            WalkLevel<K - 1, ReadTerm, FillTexture>(codec, x0 + half, y0 + half);
+            WalkLevel<K - 1, ReadTerm, FillTexture>(codec, x0, y0 + half);
+            WalkLevel<K - 1, ReadTerm, FillTexture>(codec, x0 + half, y0);
+            WalkLevel<K - 1, ReadTerm, FillTexture>(codec, x0, y0);
         }
         return;
     }
@@ -395,10 +403,10 @@ void CMapBlockRenderer::WalkLevel(CGameMapCodec& codec, std::int32_t x0, std::in
     if (entry < 0) entry = NoValue();
     if (x0 == 0) AddLeaf(walkedLeft, y0, K, s);
     if (y0 == 0) AddLeaf(walkedTop, x0, K, s);
-    DrawLeaf<K>(x0, y0, entry, s);
+    DrawLeaf<K, ReadTerm, FillTexture>(x0, y0, entry, s);
 }
 
-template <std::int32_t K>
+template <std::int32_t K, bool ReadTerm, bool FillTexture>
 void CMapBlockRenderer::DrawLeaf(std::int32_t x0, std::int32_t y0, std::int32_t entry, std::int32_t s) {
     constexpr std::int32_t size = 1 << K;
     const std::uint8_t table = listTexture_[entry];
@@ -414,7 +422,6 @@ void CMapBlockRenderer::DrawLeaf(std::int32_t x0, std::int32_t y0, std::int32_t 
     // renderer's fields, which the compiler would read again per pixel.
     std::uint8_t* const out = out_;
     const std::int64_t pitch = pitch_;
-    const bool readTerm = readTerm_;
     // Shades between 0 and 63 at the corners stay within the colour's
     // column; any other corner (or a column-less colour) takes the table.
     const std::uint16_t* const column = ((tr | bl | br) & ~63) == 0 ? listColumn_[entry] : nullptr;
@@ -424,14 +431,14 @@ void CMapBlockRenderer::DrawLeaf(std::int32_t x0, std::int32_t y0, std::int32_t 
     for (std::int32_t i = 0; i < size; ++i) {
         const std::int32_t y = y0 + i;
         shade[y][x0] = static_cast<std::uint8_t>((left + round) >> 16);
-        FillRow(&textureTable[y][x0], table, K);
+        if constexpr (FillTexture) FillRow(&textureTable[y][x0], table, K);
         std::uint8_t* const row = out + y * pitch + 2 * x0;
         const std::int32_t across = (left - right) >> K;
         // The row's first pixel is `across` a pixel beyond its last, whose
         // shade is `right`.
         const std::int32_t first = right + 32768 + (size - 1) * across;
         if (column != nullptr) {
-            if (readTerm) {
+            if constexpr (ReadTerm) {
                 const std::uint8_t* const termRow = term[y] + x0;
                 for (std::int32_t j = 0; j < size; ++j) {
                     const std::int32_t v = (first - j * across) >> 16;
@@ -445,7 +452,7 @@ void CMapBlockRenderer::DrawLeaf(std::int32_t x0, std::int32_t y0, std::int32_t 
                     std::memcpy(row + 2 * j, &pixel, 2);
                 }
             }
-        } else if (readTerm) {
+        } else if constexpr (ReadTerm) {
             const std::uint8_t* const termRow = term[y] + x0;
             for (std::int32_t j = 0; j < size; ++j) {
                 const std::int32_t v = (first - j * across) >> 16;
@@ -464,13 +471,14 @@ void CMapBlockRenderer::DrawLeaf(std::int32_t x0, std::int32_t y0, std::int32_t 
     }
 }
 
-void CMapBlockRenderer::RenderBlock(CGameMapCodec& codec, std::uint8_t* out, std::int32_t pitch, bool withTerm) {
+void CMapBlockRenderer::RenderBlock(CGameMapCodec& codec, std::uint8_t* out, std::int32_t pitch, bool withTerm,
+                                    bool termRead) {
     out_ = out;
     pitch_ = pitch;
     withTerm_ = withTerm;
     // A term of zeros darkens nothing: the plain loop draws the same.
     std::uint64_t anyTerm = 0;
-    if (withTerm) {
+    if (withTerm && termRead) {
         const auto* words = reinterpret_cast<const unsigned char*>(term);
         for (std::size_t i = 0; i < sizeof term; i += 8) {
             std::uint64_t word;
@@ -501,6 +509,7 @@ void CMapBlockRenderer::RenderBlock(CGameMapCodec& codec, std::uint8_t* out, std
         const bool inColumn = offset >= kColumnZero + 47 - (kColumnLength - 64) && offset <= kColumnZero + 47;
         listColumn_[i] = inColumn ? ColumnOf(colour) : nullptr;
         listBias_[i] = kColumnZero + 47 - offset;
+        listShifted_[i] = inColumn ? listColumn_[i] + listBias_[i] : nullptr;
     };
     for (std::int32_t i = 0; i < entries; ++i) prepare(i);
     prepare(256);
@@ -508,11 +517,32 @@ void CMapBlockRenderer::RenderBlock(CGameMapCodec& codec, std::uint8_t* out, std
     blockTexture_ = entries > 0 ? listTexture_[0] : listTexture_[256];
     for (std::int32_t i = 1; i < entries; ++i)
         if (listTexture_[i] != blockTexture_) blockTexture_ = -1;
+    // The texture table of each pixel is kept only where the block's
+    // provinces take different tables; a walk that ran past the values
+    // (and drew province 0, of another table) is walked again to keep it.
+    const bool fillTexture = blockTexture_ < 0;
+    Walk(codec, fillTexture);
+    if (pastValues_ && listTexture_[256] != blockTexture_) {
+        blockTexture_ = -1;
+        if (!fillTexture) Walk(codec, true);
+    }
+}
+
+void CMapBlockRenderer::Walk(CGameMapCodec& codec, bool fillTexture) {
     pastValues_ = false;
     walkedLeft.count = walkedTop.count = 0;
     codec.RewindWalk();
-    WalkLevel<5>(codec, 0, 0);
-    if (pastValues_ && listTexture_[256] != blockTexture_) blockTexture_ = -1;
+    if (readTerm_) {
+        if (fillTexture)
+            WalkLevel<5, true, true>(codec, 0, 0);
+        else
+            WalkLevel<5, true, false>(codec, 0, 0);
+    } else {
+        if (fillTexture)
+            WalkLevel<5, false, true>(codec, 0, 0);
+        else
+            WalkLevel<5, false, false>(codec, 0, 0);
+    }
 }
 
 // ------------------------------------------------------------ the map layer
@@ -627,7 +657,7 @@ void RenderMapRect(std::int32_t originX, std::int32_t originY) {
                 bits = layer->GetBits();
                 continue;
             }
-            const bool known = BuildBlockIncognitaTerm(my, mx, r.term);
+            const BlockTerm term = BuildBlockTerm(my, mx, r.term);
             const std::int32_t right = (mx + step) % kMapWidth;
             if (my + step < kMapHeight) {
                 r.shade[32][32] = edgesAt(column + 1, row + 1, right, my + step).corner;
@@ -640,7 +670,7 @@ void RenderMapRect(std::int32_t originX, std::int32_t originY) {
             // The block's leaves cover all of it, so its colour codes need
             // no clearing; its own walk gives the edges its neighbours read.
             std::uint8_t* out = bits + static_cast<std::int64_t>(ly) * pitch + 2 * lx;
-            r.RenderBlock(codec, out, pitch, !known);
+            r.RenderBlock(codec, out, pitch, term != BlockTerm::kKnown, term == BlockTerm::kFilled);
             BlockEdges& own = cache[static_cast<std::size_t>(row * gridWidth + column)];
             if (!own.ready) {
                 const std::int32_t values = codec.GetValueCount();

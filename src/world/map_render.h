@@ -45,7 +45,8 @@ public:
     // CollectLeftEdge and CollectTopEdge would.
     // The colours are read from the shaded colour table as it stood at the
     // first block after ForgetColours (or after the table moved).
-    void RenderBlock(CGameMapCodec& codec, std::uint8_t* out, std::int32_t pitch, bool withTerm);
+    // A term known to be all zeros (termRead false) is not read.
+    void RenderBlock(CGameMapCodec& codec, std::uint8_t* out, std::int32_t pitch, bool withTerm, bool termRead = true);
     void ForgetColours() { columnsBuilt_ = 0; }
 
     std::uint8_t shade[64][64] = {};
@@ -62,10 +63,17 @@ private:
     void SkipSubtree(CGameMapCodec& codec, std::int32_t k);
     void CollectLeftLeaves(CGameMapCodec& codec, std::int32_t y0, std::int32_t k, EdgeLeaves& leaves);
     void CollectTopLeaves(CGameMapCodec& codec, std::int32_t x0, std::int32_t k, EdgeLeaves& leaves);
-    template <std::int32_t K>
+    // The walk and its leaves are made for each way a block can be drawn:
+    // with or without a term to read, and keeping each pixel's texture
+    // table or not.
+    void Walk(CGameMapCodec& codec, bool fillTexture);
+    template <std::int32_t K, bool ReadTerm, bool FillTexture>
     void WalkLevel(CGameMapCodec& codec, std::int32_t x0, std::int32_t y0);
-    template <std::int32_t K>
-    void DrawLeaf(std::int32_t x0, std::int32_t y0, std::int32_t entry, std::int32_t s);
+    // Inlined into the walk: most leaves are a few pixels, for which a
+    // call costs as much as the drawing.
+    template <std::int32_t K, bool ReadTerm, bool FillTexture>
+    [[gnu::always_inline]] inline void DrawLeaf(std::int32_t x0, std::int32_t y0, std::int32_t entry, std::int32_t s);
+    template <bool ReadTerm>
     void Plot(std::int32_t x, std::int32_t y, std::int32_t v, std::int32_t entry);
     const std::uint16_t* ColumnOf(std::int32_t colour);
 
@@ -87,6 +95,9 @@ private:
     std::uint8_t listTexture_[257] = {};
     const std::uint16_t* listColumn_[257] = {};
     std::int32_t listBias_[257] = {};
+    // The column with its bias added, where the entry reads one: a shade
+    // with no fog term is then the index of its pixel.
+    const std::uint16_t* listShifted_[257] = {};
     // The shaded colour table turned on its side, one column per colour
     // built when first read: entry i is row i - kColumnZero brought into
     // rows 4..127, so that a shade's pixel is one read without a clamp.

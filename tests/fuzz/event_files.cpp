@@ -25,6 +25,7 @@
 #include "world/Province.h"
 #include "world/city.h"
 #include "fuzz_state.h"
+#include "pristine_countries.h"
 #include "pristine_provinces.h"
 #include "script_fuzz_support.h"
 
@@ -48,6 +49,10 @@ void Prepare(const std::filesystem::path& root) {
 // leaks after every input that leaves more blocks than it found.
 CKVCity g_cities[2];
 fuzz::PristineProvinces g_pristine;
+// The countries are made in the same memory for every input: one made on
+// fresh memory each time cost the sanitizer its pages anew. Between inputs
+// the memory is poisoned, so a pointer left to a country still stops the run.
+alignas(CKVCountry) unsigned char g_countryMemory[2][sizeof(CKVCountry)];
 
 void BuildWorld() {
     InitIdentityRegistries(kNullID);
@@ -56,13 +61,16 @@ void BuildWorld() {
     SeedGameRandom(1);
     SeedLocalRandom(1);
     for (std::int32_t index = 1; index <= 2; ++index) {
-        auto* country = new CKVCountry(index);
+        void* memory = g_countryMemory[index - 1];
+        VASTMERE_FUZZ_UNPOISON(memory, sizeof(CKVCountry));
+        auto* country = new (memory) CKVCountry(index);
         country->SetCapital(index * 10);
         g_cities[index - 1].SetPopulation(3000.0f);
         g_cities[index - 1].SetLocation(index * 10);
         for (std::int32_t n = 0; n < 3; ++n) g_pristine.Forget(index * 10 + n);
     }
-    g_pristine.Restore([](CProvince& province) {
+    // The last input's end made every other province as it was made.
+    g_pristine.RestoreForgotten([](CProvince& province) {
         const std::int32_t index = province.GetId() / 10;
         if (index < 1 || index > 2 || province.GetId() % 10 > 2) return;
         CKVCountry* country = GetCountryByIndex(index);
@@ -74,8 +82,9 @@ void BuildWorld() {
 
 void TearDownWorld() {
     for (std::int32_t index = 1; index <= 2; ++index) {
-        delete GetCountryByIndex(index);
+        if (CKVCountry* country = GetCountryByIndex(index)) country->~CKVCountry();
         SetCountryAtIndex(index, nullptr);
+        VASTMERE_FUZZ_POISON(g_countryMemory[index - 1], sizeof(CKVCountry));
     }
     for (CKVCity& city : g_cities) {
         city.~CKVCity();
@@ -84,6 +93,10 @@ void TearDownWorld() {
     // The countries' provinces are made again with their owners when the
     // next input's countries are made; every other province now.
     g_pristine.Restore();
+    // The identities the input registered go before it ends: the fuzzer
+    // runs an input again, searching for leaks, when it leaves more blocks
+    // than it found.
+    InitIdentityRegistries(kNullID);
 }
 
 // Resolves, tests and applies every action of the event for the first

@@ -36,22 +36,37 @@ public:
         for (std::int32_t id = 0; id < kProvinceArraySize; ++id) {
             CProvince* province = GetProvince(id);
             if (province == nullptr || IsUnchanged(id, *province)) continue;
-            province->~CProvince();
-            new (province) CProvince();
-            province->SetID(kIdTypeProvince, id);
-            province->SetId(id);
-            setUp(*province);
-            Take(id, *province);
+            Remake(id, *province, setUp);
         }
     }
     void Restore() {
         Restore([](CProvince&) {});
+    }
+    // The same for the provinces forgotten since the last Restore alone,
+    // when every other one is known to be as it was made (a Restore has
+    // just checked them all and nothing has run since).
+    template <class SetUp>
+    void RestoreForgotten(SetUp&& setUp) {
+        for (std::int32_t id = 0; id < kProvinceArraySize; ++id) {
+            CProvince* province = GetProvince(id);
+            if (province == nullptr || bytes_[static_cast<std::size_t>(id)].taken) continue;
+            Remake(id, *province, setUp);
+        }
     }
     // The province is made again at the next Restore, whatever its bytes
     // (one that what was made again refers to).
     void Forget(std::int32_t id) { bytes_[static_cast<std::size_t>(id)].taken = false; }
 
 private:
+    template <class SetUp>
+    void Remake(std::int32_t id, CProvince& province, SetUp& setUp) {
+        province.~CProvince();
+        new (&province) CProvince();
+        province.SetID(kIdTypeProvince, id);
+        province.SetId(id);
+        setUp(province);
+        Take(id, province);
+    }
     void Take(std::int32_t id, const CProvince& province) {
         Bytes& bytes = bytes_[static_cast<std::size_t>(id)];
         Copy(bytes.province, &province, sizeof(CProvince));

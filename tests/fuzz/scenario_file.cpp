@@ -1,8 +1,9 @@
 // Any bytes as a scenario or save file, checked as a game checks it before
 // it clears anything, read into a small world of three countries and four
 // provinces, then, when the loading kept it, written out as a save. Includes may
-// name the input itself; every country read is released afterwards and
-// the provinces read afresh, so each input starts from the same world.
+// name the input itself; every country read is released afterwards and,
+// after an input that loaded anything, the provinces are read afresh, so
+// each input starts from the same world.
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -82,20 +83,32 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return dir;
     }();
     static CKVGlobal global;
-    // Every input starts on the same day with the same draws to come.
-    static const GameDate start = GetCurrentDate();
-    SetCurrentDate(start);
-    SeedGameRandom(1);
-    SeedLocalRandom(1);
-    // As a game's start does: a fresh identity registry, so that the units
-    // read are found by the fights read after them.
-    InitIdentityRegistries(kNullID);
-    LoadProvinces();
-    auto game = std::make_unique<CKVGame>();
+    // As a game's start does: a fresh identity registry (so that the units
+    // read are found by the fights read after them), then the provinces as
+    // LoadProvinces makes them. Made once here, and again at the end of
+    // every input that loaded anything, so that what the input made is
+    // freed before it ends (the fuzzer runs an input again, searching for
+    // leaks, when it leaves more blocks than it found).
+    static const auto freshWorld = [] {
+        // Every input starts on the same day with the same draws to come.
+        static const GameDate start = GetCurrentDate();
+        SetCurrentDate(start);
+        SeedGameRandom(1);
+        SeedLocalRandom(1);
+        InitIdentityRegistries(kNullID);
+        LoadProvinces();
+    };
+    static const bool worldRead = (freshWorld(), true);
+    (void)worldRead;
     fuzz::WriteInput(root, data, size);
     // The check a game makes before it clears anything for the file, then
-    // the loading; only a world the loading kept is ever saved.
-    CheckGameFile("input.txt");
+    // the loading; only a world the loading kept is ever saved. A file the
+    // check refuses is not loaded (a game stays where it was).
+    if (!CheckGameFile("input.txt")) {
+        fuzz::RecordState(data, size);
+        return 0;
+    }
+    auto game = std::make_unique<CKVGame>();
     if (LoadGameFile("input.txt")) {
         if (GetScenarioInformation() == nullptr) new CKVScenarioInformation();
         SaveGameFile("out.kvs", game.get());
@@ -113,5 +126,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     DeleteAllOptions();
     ClearReligionDefenders();
     ResetViewState();
+    freshWorld();
     return 0;
 }
