@@ -317,7 +317,7 @@ void ChooseMapModeAndZoom(std::int32_t modeButton, std::int32_t zoomButton) {
 // and Escape.
 std::vector<Step> SaveLoadAndEnd() {
     const seconds step{20};
-    return {
+    std::vector<Step> steps = {
         {"map-to-save",
          [] {
              RunOnMainThread(ReadWholeGame);
@@ -411,18 +411,9 @@ std::vector<Step> SaveLoadAndEnd() {
         {"options-ok", [] { Click(kMenuX + 181 + 40, kMenuY + 403 + 8); },
          [](const FrameProbe& p) { return p.GameMenu.load() == 0 && StoredSetting(kGameSpeedOffset) == 7; }, step,
          5, false},
-        {"quit", [] { ClickMenuButton(kMenuQuit); },
-         [](const FrameProbe& p) { return p.GameMenu.load() == -1 && p.OpenWindows.load() > 0; }, step, 10, true},
-        // The question's Yes: its first button.
-        {"loser-page", [] { CloseAMessageBox(); }, ShowsPage(9), kPageLimit, kPageSettleFrames, true},
-        {"main-menu-again", [] { Click(308 + 20, 561 + 10); },
-         [](const FrameProbe& p) {
-             return p.FrontEndPage.load() == 0 && p.FrontEndStackCount.load() == 0 && p.LocalCountry.load() == -1 &&
-                    p.GameDateDays.load() == -1;
-         },
-         kPageLimit, kPageSettleFrames, true},
-        EscapeEndsTheProgram(),
     };
+    for (Step& end : TheEndOfTheRoad(true)) steps.push_back(std::move(end));
+    return steps;
 }
 
 // ------------------------------------------------------------ the army, one panel three ways, a war
