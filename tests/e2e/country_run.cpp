@@ -446,7 +446,7 @@ constexpr std::int32_t kNavyPanel = 12;
 
 // What the player sees now, for the log of a step that waits in vain.
 void TellWhatShows() {
-    WaitFrames(10, seconds(5));
+    WaitFrames(3, seconds(5));
     RunOnMainThread([] {
         CKVPlayer* player = GetLocalPlayer();
         if (player == nullptr) return;
@@ -2422,19 +2422,12 @@ std::vector<Step> SaveLoadAndQuitSteps() {
         {"saved", [] { ClickBrowserOK(); },
          [](const FrameProbe& p) { return p.GameMenu.load() == -1 && SaveGames().size() == 1; }, step, 5, false},
         {"load-menu", [] { OpenTheGameMenu(); }, ShowsMenu(0), step, 10, false},
-        {"load-browser", [] { ClickMenuButton(kMenuLoad); }, ShowsMenu(2), step, 10, false},
-        {"load-chosen",
-         [] {
-             // The parent row, then the one save.
-             ClickBrowserRow(1);
-             WaitFrames(5, seconds(5));
-             ClickBrowserOK();
-         },
-         [](const FrameProbe& p) {
-             return p.GameMenu.load() == -1 && p.LocalCountry.load() > 0 &&
-                    p.GameDateDays.load() == g_savedDate.load();
-         },
-         seconds(90), 30, true},
+    };
+    std::vector<Step> load = LoadTheOneSave([](const FrameProbe& p) {
+        return p.GameMenu.load() == -1 && p.LocalCountry.load() > 0 && p.GameDateDays.load() == g_savedDate.load();
+    });
+    for (Step& loading : load) steps.push_back(std::move(loading));
+    std::vector<Step> loaded = {
         {"as-saved", nullptr,
          [](const FrameProbe&) { return AskMainThread([] { return SameAsKept(ReadKept(), g_kept); }); }, step, 0,
          false},
@@ -2469,6 +2462,7 @@ std::vector<Step> SaveLoadAndQuitSteps() {
          },
          step, 10, true},
     };
+    for (Step& after : loaded) steps.push_back(std::move(after));
     for (Step& end : TheEndOfTheRoad(false)) steps.push_back(std::move(end));
     return steps;
 }

@@ -563,17 +563,23 @@ void ConfirmIfAsked() {
     });
 }
 
+// The host finds the client's country and opens the diplomacy panel by its
+// button.
+Step HostOpensTheDiplomacyPanel() {
+    return {"diplomacy",
+            [] {
+                CloseMessageBoxes();
+                FindThePeer(1);
+                ClickInterfaceButton(kDiplomacyButton, "the diplomacy button");
+            },
+            ShowsPanel(CDiplomacyWindow::kPanel), seconds(20), 10, false};
+}
+
 // The host invites the client's country into a military alliance from the
 // diplomacy panel; the client's answer arrives and both list it.
 std::vector<Step> HostProposesAnAlliance() {
     return {
-        {"diplomacy",
-         [] {
-             CloseMessageBoxes();
-             FindThePeer(1);
-             ClickInterfaceButton(kDiplomacyButton, "the diplomacy button");
-         },
-         ShowsPanel(CDiplomacyWindow::kPanel), seconds(20), 10, false},
+        HostOpensTheDiplomacyPanel(),
         // A diplomat may go to that country (one sent there lately holds
         // the next back a while).
         {"may-invite", nullptr,
@@ -627,13 +633,7 @@ CPeaceOfferWindow* PeacePanel() { return dynamic_cast<CPeaceOfferWindow*>(Panel(
 // and is accepted: the two are at peace.
 std::vector<Step> HostWagesWarAndMakesPeace() {
     return {
-        {"diplomacy",
-         [] {
-             CloseMessageBoxes();
-             FindThePeer(1);
-             ClickInterfaceButton(kDiplomacyButton, "the diplomacy button");
-         },
-         ShowsPanel(CDiplomacyWindow::kPanel), seconds(20), 10, false},
+        HostOpensTheDiplomacyPanel(),
         {"war-on-client",
          [] {
              PickThePeer(CDiplomacyWindow::kAllianceView);

@@ -215,7 +215,9 @@ bool KeepScreenshot(const fs::path& folder, std::size_t number, const std::strin
                 if (before.count(picture) == 0) taken = picture;
             return !taken.empty();
         },
-        seconds(10));
+        // While a game is built the key is read only between its steps,
+        // which take long on a loaded machine.
+        seconds(30));
     if (!written) return false;
     // The picture is written within one pass of the loop: two more frames
     // and it is complete.
@@ -626,6 +628,22 @@ Step WaitForTheEndBox() {
 CFrontEndGameOver* EndPage() {
     CNewFrontEnd* frontEnd = GetFrontEnd();
     return frontEnd != nullptr ? dynamic_cast<CFrontEndGameOver*>(frontEnd->GetCurrentPage()) : nullptr;
+}
+
+// The game menu's Load (the menu open) and, in the browser, the parent row
+// and then the one save in the folder, OK: the game is loaded when
+// `loaded` holds (a picture).
+std::vector<Step> LoadTheOneSave(std::function<bool(const FrameProbe&)> loaded) {
+    return {
+        {"load-browser", [] { ClickMenuButton(kMenuLoad); }, ShowsMenu(2), seconds(20), 10, false},
+        {"load-chosen",
+         [] {
+             ClickBrowserRow(1);
+             WaitFrames(5, seconds(5));
+             ClickBrowserOK();
+         },
+         std::move(loaded), seconds(240), 30, true},
+    };
 }
 
 // The end page's OK (at (308, 561) of the front-end area): the main menu

@@ -365,18 +365,11 @@ std::vector<Step> SaveLoadAndEnd() {
              OpenTheGameMenu();
          },
          ShowsMenu(0), step, 10, false},
-        {"load-browser", [] { ClickMenuButton(kMenuLoad); }, ShowsMenu(2), step, 10, false},
-        {"load-chosen",
-         [] {
-             // The parent row, then the one save.
-             ClickBrowserRow(1);
-             WaitFrames(5, seconds(5));
-             ClickBrowserOK();
-         },
-         [](const FrameProbe& p) {
-             return p.GameMenu.load() == -1 && p.GameDateDays.load() == g_savedDays.load();
-         },
-         seconds(240), 30, true},
+    };
+    std::vector<Step> load = LoadTheOneSave(
+        [](const FrameProbe& p) { return p.GameMenu.load() == -1 && p.GameDateDays.load() == g_savedDays.load(); });
+    for (Step& loading : load) steps.push_back(std::move(loading));
+    std::vector<Step> loaded = {
         PressTheStartBox("running-again"),
         {"map-restored",
          [] {
@@ -412,6 +405,7 @@ std::vector<Step> SaveLoadAndEnd() {
          [](const FrameProbe& p) { return p.GameMenu.load() == 0 && StoredSetting(kGameSpeedOffset) == 7; }, step,
          5, false},
     };
+    for (Step& after : loaded) steps.push_back(std::move(after));
     for (Step& end : TheEndOfTheRoad(true)) steps.push_back(std::move(end));
     return steps;
 }
