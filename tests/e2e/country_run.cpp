@@ -1530,16 +1530,25 @@ void ClickToTarget(OtherCountry& other) {
 
 // The diplomacy panel's view chosen by its radio button and the country
 // picked by a click on its province: its action menu opens.
+// The diplomacy panel's view chosen by its radio button (clicked again
+// when a panel just opened let the first click pass).
+void ChooseDiplomacyView(std::int32_t view) {
+    for (int tries = 0; tries < 3; ++tries) {
+        ClickFound("the view's radio button", [view](Point& at) {
+            CDiplomacyWindow* window = DiplomacyPanel();
+            CKVMenuBtn* button = window != nullptr ? window->GetRadio().GetButton(view) : nullptr;
+            if (button == nullptr) return false;
+            at = MiddleOf(*button);
+            return true;
+        });
+        if (WaitFor([view] { return Shows([view](const FrameProbe&) { return g_view.view.load() == view; })(GetFrameProbe()); },
+                    seconds(5)))
+            return;
+    }
+}
+
 void PickCountry(OtherCountry& other, std::int32_t view) {
-    ClickFound("the view's radio button", [view](Point& at) {
-        CDiplomacyWindow* window = DiplomacyPanel();
-        CKVMenuBtn* button = window != nullptr ? window->GetRadio().GetButton(view) : nullptr;
-        if (button == nullptr) return false;
-        at = MiddleOf(*button);
-        return true;
-    });
-    WaitFor([view] { return Shows([view](const FrameProbe&) { return g_view.view.load() == view; })(GetFrameProbe()); },
-            seconds(10));
+    ChooseDiplomacyView(view);
     RunOnMainThread([&other] { BringToScreen(other); });
     WaitFrames(3, seconds(5));
     RunOnMainThread([&other] { FindOnScreen(other); });

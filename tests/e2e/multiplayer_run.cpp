@@ -482,14 +482,7 @@ void FindThePeer(std::int32_t slot) {
 // first, then the others, each brought to the middle of the map until one
 // can be clicked): its action menu opens.
 void PickThePeer(std::int32_t view) {
-    ClickFound("the view's radio button", [view](Point& at) {
-        CDiplomacyWindow* window = DiplomacyPanel();
-        CKVMenuBtn* button = window != nullptr ? window->GetRadio().GetButton(view) : nullptr;
-        if (button == nullptr) return false;
-        at = MiddleOf(*button);
-        return true;
-    });
-    WaitFrames(5, seconds(5));
+    ChooseDiplomacyView(view);
     auto candidates = std::make_shared<std::vector<std::int32_t>>();
     RunOnMainThread([candidates] {
         candidates->push_back(g_peer.province.load());
