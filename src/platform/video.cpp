@@ -108,18 +108,31 @@ inline std::uint32_t Expand(std::uint32_t p, const Channels& c) {
     return (r << c.red) | (g << c.green) | (b << c.blue) | c.opaque;
 }
 
+template <bool k565>
+void ConvertRow(const std::uint16_t* source, std::uint32_t* target, std::int32_t width, const Channels& c) {
+    for (std::int32_t x = 0; x < width; ++x) target[x] = Expand<k565>(source[x], c);
+}
+
 // Converts the picture into a 32-bit output at dst, scaling by nearest
-// pixels when the sizes differ.
+// pixels when the sizes differ. Unscaled and unless `all`, a row whose
+// 16-bit pixels equal its copy in `kept` (a row of width pixels for each
+// row of the picture) is left as the output holds it; the rows converted
+// are copied there.
 template <bool k565>
 void ConvertPicture(const Surface& picture, std::int32_t width, std::int32_t height,
-                    std::uint8_t* out, int outPitch, const SDL_Rect& dst, const Channels& c) {
+                    std::uint8_t* out, int outPitch, const SDL_Rect& dst, const Channels& c,
+                    std::uint16_t* kept, bool all) {
     if (dst.w == width && dst.h == height) {
+        const std::size_t rowBytes = static_cast<std::size_t>(width) * 2;
         for (std::int32_t y = 0; y < height; ++y) {
             const std::uint16_t* source = picture.Row16(y);
+            std::uint16_t* copy = kept != nullptr ? kept + std::ptrdiff_t{y} * width : nullptr;
+            if (copy != nullptr && !all && std::memcmp(copy, source, rowBytes) == 0) continue;
             auto* target =
                 reinterpret_cast<std::uint32_t*>(out + std::ptrdiff_t{dst.y + y} * outPitch) +
                 dst.x;
-            for (std::int32_t x = 0; x < width; ++x) target[x] = Expand<k565>(source[x], c);
+            ConvertRow<k565>(source, target, width, c);
+            if (copy != nullptr) std::memcpy(copy, source, rowBytes);
         }
         return;
     }
@@ -140,8 +153,7 @@ void ConvertPicture(const Surface& picture, std::int32_t width, std::int32_t hei
             std::memcpy(target, previous, static_cast<std::size_t>(dst.w) * 4);
         } else {
             const std::uint16_t* source = picture.Row16(row);
-            for (std::int32_t x = 0; x < width; ++x)
-                wide[static_cast<std::size_t>(x)] = Expand<k565>(source[x], c);
+            ConvertRow<k565>(source, wide.data(), width, c);
             for (int x = 0; x < dst.w; ++x)
                 target[x] = wide[static_cast<std::size_t>(columns[static_cast<std::size_t>(x)])];
         }
@@ -164,6 +176,52 @@ struct Presenter::Impl {
     std::int32_t width = 0;
     std::int32_t height = 0;
     PixelLayout layout = PixelLayout::Rgb565;
+
+    // The picture as the window's pixels show it, row by row, and where it
+    // went: a row that has not changed since is not converted again (most
+    // of a frame is what the last one showed). Another surface, place or
+    // format starts afresh, and so does every kFullPresentEvery-th frame,
+    // so that nothing can stay stale for long.
+    static constexpr int kFullPresentEvery = 60;
+    std::vector<std::uint16_t> shown;
+    const void* shownPixels = nullptr;
+    SDL_Surface* shownSurface = nullptr;
+    int shownPitch = 0;
+    SDL_Rect shownPlace{};
+    std::uint32_t shownFormat = 0;
+    int presentsSinceFull = 0;
+
+    void ForgetShown() {
+        shown.clear();
+        shownSurface = nullptr;
+        shownPixels = nullptr;
+    }
+
+    // The copy of the shown rows to compare with (null when the picture
+    // is scaled); `all` when every row must be converted, the copy not
+    // being what the window shows.
+    std::uint16_t* ShownRows(SDL_Surface* out, const SDL_Rect& dst, bool& all) {
+        all = true;
+        if (dst.w != width || dst.h != height) {
+            ForgetShown();
+            return nullptr;
+        }
+        const std::uint32_t format = out->format->format ^ (layout == PixelLayout::Rgb565 ? 0u : 0x80000000u);
+        const std::size_t size = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+        all = shown.size() != size || shownSurface != out || shownPixels != out->pixels ||
+              shownPitch != out->pitch || shownFormat != format || shownPlace.x != dst.x || shownPlace.y != dst.y ||
+              ++presentsSinceFull >= kFullPresentEvery;
+        if (all) {
+            shown.assign(size, 0);
+            shownSurface = out;
+            shownPixels = out->pixels;
+            shownPitch = out->pitch;
+            shownFormat = format;
+            shownPlace = dst;
+            presentsSinceFull = 0;
+        }
+        return shown.data();
+    }
 
     void DestroyTexture() {
         if (texture != nullptr) SDL_DestroyTexture(texture);
@@ -224,8 +282,9 @@ struct Presenter::Impl {
         return true;
     }
 
-    // The whole picture every time: what lies outside a part is what was
-    // shown before, so the window looks the same.
+    // The whole picture every time (only its changed rows converted, see
+    // `shown`): what lies outside a part is what was shown before, so the
+    // window looks the same.
     bool PresentIntoWindowPixels(const Surface& picture) {
         SDL_Surface* out = SDL_GetWindowSurface(window->Handle());
         if (out == nullptr) return false;
@@ -245,13 +304,16 @@ struct Presenter::Impl {
             if (SDL_MUSTLOCK(out) && SDL_LockSurface(out) != 0) return false;
             Channels c{f->Rshift, f->Gshift, f->Bshift, f->Amask};
             auto* pixels = static_cast<std::uint8_t*>(out->pixels);
+            bool all = true;
+            std::uint16_t* kept = ShownRows(out, dst, all);
             if (layout == PixelLayout::Rgb565) {
-                ConvertPicture<true>(picture, width, height, pixels, out->pitch, dst, c);
+                ConvertPicture<true>(picture, width, height, pixels, out->pitch, dst, c, kept, all);
             } else {
-                ConvertPicture<false>(picture, width, height, pixels, out->pitch, dst, c);
+                ConvertPicture<false>(picture, width, height, pixels, out->pitch, dst, c, kept, all);
             }
             if (SDL_MUSTLOCK(out)) SDL_UnlockSurface(out);
         } else {
+            ForgetShown();
             // Any other window format: SDL converts and scales.
             Uint32 format =
                 layout == PixelLayout::Rgb565 ? SDL_PIXELFORMAT_RGB565 : SDL_PIXELFORMAT_RGB555;
@@ -285,6 +347,7 @@ bool Presenter::Open(Window& window, std::int32_t width, std::int32_t height, Pi
         d.windowPixels = d.renderer == nullptr;
     }
     d.DestroyTexture();
+    d.ForgetShown();
     d.width = width;
     d.height = height;
     d.layout = layout;
@@ -312,6 +375,7 @@ bool Presenter::Open(Window& window, std::int32_t width, std::int32_t height, Pi
 void Presenter::Close() {
     if (impl_) {
         impl_->DestroyRenderer();
+        impl_->ForgetShown();
         if (impl_->window != nullptr) impl_->window->SetPresenter(nullptr);
         impl_->window = nullptr;
         impl_->width = impl_->height = 0;

@@ -452,9 +452,9 @@ const char* CCoTWindow::SendButtonText(bool description) {
     if (country == nullptr) return nullptr;
     const bool enabled = country->CanSendMerchant(seat_);
     if (description) {
-        if (enabled) return CopyRollOverText(GetText("COTIWSENDOK_D"), text_);
-        if (country->merchants < 1.0f) return CopyRollOverText(GetText("COTIWSENDERR1_D"), text_);
-        if (RefusesTrade(seat_, country->GetIndex())) return CopyRollOverText(GetText("COTIWSENDERR2_D"), text_);
+        if (enabled) return CopyRollOverText(GetText("COTIWSENDOK_D"), description_);
+        if (country->merchants < 1.0f) return CopyRollOverText(GetText("COTIWSENDERR1_D"), description_);
+        if (RefusesTrade(seat_, country->GetIndex())) return CopyRollOverText(GetText("COTIWSENDERR2_D"), description_);
         return nullptr;
     }
     const int cost = static_cast<int>(Whole(country->GetMerchantCost(seat_)));
@@ -504,11 +504,11 @@ const char* CCoTWindow::ShieldText(std::int32_t x, std::int32_t y, bool descript
             }
             std::int32_t merchants = Whole(entry->GetLevel());
             if (merchants == kLevels) merchants = 26 - MerchantTotal(*centre);
-            FormatArgsTemplate(text_, kCotRollOverSize, GetText("COTIW_DRO"),
+            FormatArgsTemplate(description_, kCotRollOverSize, GetText("COTIW_DRO"),
                                {static_cast<int>(Whole(value_)), static_cast<int>(merchants), kAllPlaces, name,
                                 static_cast<double>(efficiency), level.c_str(), name,
                                 static_cast<double>(entry->value), name});
-            return text_;
+            return description_;
         }
         if (entry->GetLevel() >= 6.0f) {
             FormatArgsTemplate(text_, kCotRollOverSize, GetText("COTIWMONOPOLYD"), {});
@@ -592,20 +592,20 @@ const char* CCoTWindow::RollOverDescription(std::int32_t x, std::int32_t y) {
     if (rx >= 190 && rx <= 208 && ry > 305 && ry < 305 + lineHeight) return nullptr;
     // 5.
     if (ry >= 6 && ry <= 30 && rx > 155 && rx < GetWidth()) {
-        FormatCentreProvinceList(*centre, text_, sizeof text_);
-        return text_;
+        FormatCentreProvinceList(*centre, description_, sizeof description_);
+        return description_;
     }
     // 6.
     if (ry >= 16 && ry <= 41 && rx >= 0 && rx < GetWidth()) {
         if (rx < 155) {
-            FormatArgsTemplate(text_, kCotRollOverSize, GetText("COTIWCENTER_D"), {ProvinceName(seat_), OwnerName(seat_)});
+            FormatArgsTemplate(description_, kCotRollOverSize, GetText("COTIWCENTER_D"), {ProvinceName(seat_), OwnerName(seat_)});
         } else if (ry < 31) {
-            FormatArgsTemplate(text_, kCotRollOverSize, GetText("COTIWNUMBERS_D"),
+            FormatArgsTemplate(description_, kCotRollOverSize, GetText("COTIWNUMBERS_D"),
                                {static_cast<int>(Whole(value_)), static_cast<int>(Whole(share_))});
         } else {
-            return CopyRollOverText(GetText("COTIWINC_D"), text_);
+            return CopyRollOverText(GetText("COTIWINC_D"), description_);
         }
-        return text_;
+        return description_;
     }
     return nullptr;
 }

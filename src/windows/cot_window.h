@@ -142,6 +142,9 @@ private:
     std::vector<std::uint8_t> pristine_;
     const void* pristineOf_ = nullptr;
     char text_[kProvinceListSize] = {};
+    // The description has its own buffer: the interface asks for the title
+    // and the description of a point together and shows both.
+    char description_[kProvinceListSize] = {};
 };
 
 class CMerchantWindow : public CCoTWindow {

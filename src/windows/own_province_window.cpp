@@ -224,6 +224,11 @@ const char* CProvinceWindow::Text(const char* key, std::initializer_list<Templat
     return text_;
 }
 
+const char* CProvinceWindow::Describe(const char* key, std::initializer_list<TemplateArg> args) {
+    FormatArgsTemplate(description_, sizeof description_, GetText(key), args);
+    return description_;
+}
+
 void CProvinceWindow::WriteStatusLines(const CProvince& province) {
     char title[CKVPlayer::kStatusTextSize];
     CopyUpperCase(title, sizeof title, province.GetName());
@@ -915,8 +920,8 @@ const char* CProvinceWindow::ButtonDescription(std::int32_t id, const CProvince&
             std::int32_t owned = 0;
             for (std::int32_t k = 1; k <= kManufactoryKinds; ++k) owned += player->GetManufactoryCount(k);
             const std::int32_t left = std::max(0, GetSafeManufactoryLimit() - owned);
-            return Text(kMenuRollKeys[static_cast<std::size_t>(kind - 1)],
-                        {12, static_cast<int>(left), static_cast<int>(player->GetManufactoryCost(kind))});
+            return Describe(kMenuRollKeys[static_cast<std::size_t>(kind - 1)],
+                            {12, static_cast<int>(left), static_cast<int>(player->GetManufactoryCost(kind))});
         }
         case kBuildBailiff:
         case kBuildCityRights:
@@ -930,7 +935,7 @@ const char* CProvinceWindow::ButtonDescription(std::int32_t id, const CProvince&
             const bool buildable = id == kBuildBailiff ? player->CanBuildFacility(pid, CKVCity::kBailiff, false)
                                                        : CanBuildImprovement(pid, improvement);
             if (buildable) return GetText((prefix + "2").c_str());
-            return Text((prefix + "1").c_str(), {static_cast<int>(GetFeatureThreshold(kFeature[which]))});
+            return Describe((prefix + "1").c_str(), {static_cast<int>(GetFeatureThreshold(kFeature[which]))});
         }
         default: return nullptr;
     }
@@ -948,13 +953,13 @@ const char* CProvinceWindow::RollOverDescription(std::int32_t x, std::int32_t y)
         std::int32_t owned = 0;
         for (std::int32_t k = 1; k <= kManufactoryKinds; ++k) owned += player->GetManufactoryCount(k);
         const std::int32_t left = std::max(0, GetSafeManufactoryLimit() - owned);
-        return Text(kMenuRollKeys[static_cast<std::size_t>(kind - 1)],
-                    {12, static_cast<int>(left), static_cast<int>(player->GetManufactoryCost(kind))});
+        return Describe(kMenuRollKeys[static_cast<std::size_t>(kind - 1)],
+                        {12, static_cast<int>(left), static_cast<int>(player->GetManufactoryCost(kind))});
     }
     const Point at = GetPosition();
     if (x > at.x + 62 && x < at.x + 86 && y > at.y + 13 && y < at.y + 32) {
-        CopyBounded(text_, sizeof text_, province->BuildIncomeDelayText());
-        return text_;
+        CopyBounded(description_, sizeof description_, province->BuildIncomeDelayText());
+        return description_;
     }
     if (x > at.x + 145 && x < at.x + 161 && y > at.y + 18 && y < at.y + 32) return GetText("PIWTRADESHAREDRO");
     const CPiwCity* layout = province->GetPiwLayout();
@@ -970,8 +975,8 @@ const char* CProvinceWindow::RollOverDescription(std::int32_t x, std::int32_t y)
         button->SetPosition(was.x, was.y);
         if (!hit) continue;
         if (const char* text = ButtonDescription(entry->button, *province)) {
-            if (text != text_) CopyBounded(text_, sizeof text_, text);
-            return text_;
+            if (text != description_) CopyBounded(description_, sizeof description_, text);
+            return description_;
         }
     }
     return nullptr;

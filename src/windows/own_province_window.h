@@ -139,6 +139,8 @@ private:
     const char* ButtonRollOver(std::int32_t id, const CProvince& province);
     const char* ButtonDescription(std::int32_t id, const CProvince& province);
     const char* Text(const char* key, std::initializer_list<TemplateArg> args);
+    // The same into the description's own buffer.
+    const char* Describe(const char* key, std::initializer_list<TemplateArg> args);
 
     bool menuOpen_ = false;
     CSprite menuBackground_;
@@ -164,4 +166,7 @@ private:
     std::int32_t drawnTrees_ = 0;
     std::int32_t skippedEntries_ = 0;
     char text_[kTextSize] = {};
+    // The description has its own buffer: the interface asks for the title
+    // and the description of a point together and shows both.
+    char description_[kTextSize] = {};
 };

@@ -429,6 +429,11 @@ const char* CUnitInfoSlot::Keep(std::string text) {
     return text_.c_str();
 }
 
+const char* CUnitInfoSlot::KeepDescription(std::string text) {
+    description_ = std::move(text);
+    return description_.c_str();
+}
+
 const char* CUnitInfoSlot::RollOverText(std::int32_t x, std::int32_t y) {
     CKVUnit* unit = GetUnit();
     if (unit == nullptr) return nullptr;
@@ -482,7 +487,7 @@ const char* CUnitInfoSlot::RollOverDescription(std::int32_t x, std::int32_t y) {
         char text[256];
         FormatArgsTemplate(text, sizeof text, "%.1f%%",
                            {static_cast<double>(unit->GetAttritionRateIn(unit->location) * 100.0f)});
-        return Keep(text);
+        return KeepDescription(text);
     }
     if (Leaders().size() >= 2 && Over(*moreLeaders_, kMoreLeaders, x, y)) return GetText("ANWVIERWLEADER2");
     if (Over(*moraleBar_, kMoraleBar, x, y)) {
@@ -490,7 +495,7 @@ const char* CUnitInfoSlot::RollOverDescription(std::int32_t x, std::int32_t y) {
         if (unit->owner != nullptr && unit->owner->GetDiplomacy() != nullptr &&
             unit->owner->GetDiplomacy()->atwarwithanyone != 0) text = GetText("ANW_MORALE_DRO2") + text;
         if (unit->morale < unit->GetMoraleTarget()) text = GetText("ANW_MORALE_DRO3") + text;
-        return Keep(text);
+        return KeepDescription(text);
     }
     return nullptr;
 }

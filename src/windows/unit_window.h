@@ -129,6 +129,9 @@ private:
     void Place(CSprite& picture, std::int32_t element);
     bool Over(const CSprite& picture, std::int32_t element, std::int32_t x, std::int32_t y) const;
     const char* Keep(std::string text);
+    // The description's own copy: the interface asks for the title and the
+    // description of a point together and shows both.
+    const char* KeepDescription(std::string text);
     // The unit's (or group's) units in play.
     void Collect(CKVUnitList& units) const;
 
@@ -161,6 +164,7 @@ private:
     std::unique_ptr<CKVUnitBackground> background_;
     Shown shown_;
     std::string text_;
+    std::string description_;
 };
 
 // A place of the strip of other units in the province.

@@ -446,7 +446,7 @@ constexpr std::int32_t kNavyPanel = 12;
 
 // What the player sees now, for the log of a step that waits in vain.
 void TellWhatShows() {
-    WaitFrames(10, seconds(5));
+    WaitFrames(3, seconds(5));
     RunOnMainThread([] {
         CKVPlayer* player = GetLocalPlayer();
         if (player == nullptr) return;
@@ -1516,23 +1516,9 @@ void FindOnScreen(OtherCountry& other) {
     other.x = at.x;
 }
 
-// The diplomacy panel's view chosen by its radio button and the country
-// picked by a click on its province: its action menu opens.
-void PickCountry(OtherCountry& other, std::int32_t view) {
-    ClickFound("the view's radio button", [view](Point& at) {
-        CDiplomacyWindow* window = DiplomacyPanel();
-        CKVMenuBtn* button = window != nullptr ? window->GetRadio().GetButton(view) : nullptr;
-        if (button == nullptr) return false;
-        at = MiddleOf(*button);
-        return true;
-    });
-    WaitFor([view] { return Shows([view](const FrameProbe&) { return g_view.view.load() == view; })(GetFrameProbe()); },
-            seconds(10));
-    RunOnMainThread([&other] { BringToScreen(other); });
-    WaitFrames(3, seconds(5));
-    RunOnMainThread([&other] { FindOnScreen(other); });
-    std::fprintf(stderr, "harness: the country %d's capital at (%d, %d)\n", static_cast<int>(other.country.load()),
-                 static_cast<int>(other.x.load()), static_cast<int>(other.y.load()));
+// A click on the country's province found on the screen: the diplomacy
+// panel targets the country and opens its action menu.
+void ClickToTarget(OtherCountry& other) {
     ClickScreen(other.x.load(), other.y.load());
     const std::int32_t country = other.country.load();
     WaitFor([country] {
@@ -1540,6 +1526,35 @@ void PickCountry(OtherCountry& other, std::int32_t view) {
             return g_view.target.load() == country && g_view.actionMenu.load();
         })(GetFrameProbe());
     }, seconds(10));
+}
+
+// The diplomacy panel's view chosen by its radio button and the country
+// picked by a click on its province: its action menu opens.
+// The diplomacy panel's view chosen by its radio button (clicked again
+// when a panel just opened let the first click pass).
+void ChooseDiplomacyView(std::int32_t view) {
+    for (int tries = 0; tries < 3; ++tries) {
+        ClickFound("the view's radio button", [view](Point& at) {
+            CDiplomacyWindow* window = DiplomacyPanel();
+            CKVMenuBtn* button = window != nullptr ? window->GetRadio().GetButton(view) : nullptr;
+            if (button == nullptr) return false;
+            at = MiddleOf(*button);
+            return true;
+        });
+        if (WaitFor([view] { return Shows([view](const FrameProbe&) { return g_view.view.load() == view; })(GetFrameProbe()); },
+                    seconds(5)))
+            return;
+    }
+}
+
+void PickCountry(OtherCountry& other, std::int32_t view) {
+    ChooseDiplomacyView(view);
+    RunOnMainThread([&other] { BringToScreen(other); });
+    WaitFrames(3, seconds(5));
+    RunOnMainThread([&other] { FindOnScreen(other); });
+    std::fprintf(stderr, "harness: the country %d's capital at (%d, %d)\n", static_cast<int>(other.country.load()),
+                 static_cast<int>(other.x.load()), static_cast<int>(other.y.load()));
+    ClickToTarget(other);
 }
 
 constexpr std::int32_t kRoyalMarriage = 0;
@@ -1656,6 +1671,112 @@ std::vector<Step> MarriageAndLoanSteps() {
                     p.ShownPanel.load() != kLoansPanel;
          },
          seconds(20), 10, true},
+    };
+}
+
+// ------------------------------------------------------------ news with a second button
+
+// The message types whose boxes the run uses: a stability lost (its detail
+// button opens the panel concerned) and a peace accepted (its go-to button
+// centres the map on the province concerned).
+constexpr std::int32_t kStabilityDropMessage = 15;
+constexpr std::int32_t kPeaceAcceptedMessage = 41;
+
+// The newest open box of the message type (the one drawn on top), null
+// without one (main thread).
+CMessageBoxTwoButtons* NewsBox(std::int32_t type) {
+    CInterface* root = GetInterface();
+    CMessageBoxTwoButtons* found = nullptr;
+    if (root != nullptr)
+        root->GetWindows().ForEach([&](CDrawable* window) {
+            auto* box = dynamic_cast<CMessageBoxTwoButtons*>(window);
+            if (box != nullptr && box->GetMessageType() == type && box->GetSecondButton() != nullptr) found = box;
+        });
+    return found;
+}
+
+std::int32_t NewsBoxCount(std::int32_t type) {
+    CInterface* root = GetInterface();
+    std::int32_t count = 0;
+    if (root != nullptr)
+        root->GetWindows().ForEach([&](CDrawable* window) {
+            auto* box = dynamic_cast<CMessageBoxTwoButtons*>(window);
+            if (box != nullptr && box->GetMessageType() == type) ++count;
+        });
+    return count;
+}
+
+// Clicks the first (OK) or the second button of the newest box of the type.
+void ClickNewsButton(std::int32_t type, bool second) {
+    ClickFound(second ? "the news' second button" : "the news' OK", [type, second](Point& at) {
+        CMessageBoxTwoButtons* box = NewsBox(type);
+        if (box == nullptr) return false;
+        const CKVGenericButton& button = second ? *box->GetSecondButton() : *box->GetFirstButton();
+        at = Point{box->GetX() + button.GetPosition().x + button.GetWidth() / 2,
+                   box->GetY() + button.GetPosition().y + button.GetHeight() / 2};
+        return true;
+    });
+}
+
+// The map's view centred on the province's middle, where a go-to button
+// puts it (to within the view's step of 32 pixels at the zoom).
+bool ViewCentredOnProvince(std::int32_t province) {
+    const Point middle = CGameMapBase::GetProvinceCentre(province);
+    const Point centre = CGameMapBase::GetViewCentre();
+    const std::int32_t step = 32 << CGameMapBase::GetZoomShift();
+    return std::abs(centre.x - middle.x) <= step && std::abs(centre.y - middle.y) <= step;
+}
+
+// The type's display as the message settings let a player choose it: a
+// box, or back to what it was.
+std::atomic<std::int32_t> g_savedEnabled{-1}, g_savedBox{-1};
+void ShowTypeInABox(std::int32_t type, bool box) {
+    RunOnMainThread([type, box] {
+        MessageType* shown = GetMessageType(type);
+        if (shown == nullptr) return;
+        if (box) {
+            g_savedEnabled = shown->enabled;
+            g_savedBox = shown->box;
+            shown->enabled = 1;
+            shown->box = 1;
+        } else if (g_savedBox.load() >= 0) {
+            shown->enabled = g_savedEnabled.load();
+            shown->box = g_savedBox.load();
+        }
+    });
+}
+
+// The province the news of the peace names.
+std::atomic<std::int32_t> g_newsProvince{0};
+
+// The news of the stability the war cost (the run shows that type in a
+// box, as the message settings let a player do): its detail button opens
+// the panel the box names, and OK closes the boxes.
+std::vector<Step> StabilityNewsSteps() {
+    return {
+        {"stability-news", nullptr,
+         [](const FrameProbe&) { return AskMainThread([] { return NewsBox(kStabilityDropMessage) != nullptr; }); },
+         seconds(20), 10, true},
+        {"stability-detail", [] { ClickNewsButton(kStabilityDropMessage, true); },
+         [](const FrameProbe& p) {
+             return AskMainThread([shown = p.ShownPanel.load()] {
+                 CMessageBoxTwoButtons* box = NewsBox(kStabilityDropMessage);
+                 auto* detail = dynamic_cast<CMessageBoxDetail*>(box);
+                 // The box stays open over the panel it opened.
+                 return detail != nullptr && detail->GetPanel() > 0 && shown == detail->GetPanel();
+             });
+         },
+         seconds(20), 10, true},
+        {"stability-news-read",
+         [] {
+             for (int k = 0; k < 8 && AskMainThread([] { return NewsBox(kStabilityDropMessage) != nullptr; }); ++k) {
+                 ClickNewsButton(kStabilityDropMessage, false);
+                 WaitFrames(3, seconds(5));
+             }
+             ShowTypeInABox(kStabilityDropMessage, false);
+         },
+         [](const FrameProbe&) { return AskMainThread([] { return NewsBoxCount(kStabilityDropMessage) == 0; }); },
+         seconds(20), 0, false},
     };
 }
 
@@ -1944,8 +2065,39 @@ std::vector<Step> DemandSteps() {
                               static_cast<int>(g_demandedProvince.load()), g_demandedCash.load());
                  foe->SendReqAcceptPeace(player->GetIndex(), offer->GetIdentity());
              });
-             WaitFrames(10, seconds(10));
-             // The news of the peace read, the enemy's treaties shown anew.
+         },
+         // The news of the peace, with a go-to button.
+         [](const FrameProbe&) { return AskMainThread([] { return NewsBox(kPeaceAcceptedMessage) != nullptr; }); },
+         seconds(30), 10, true},
+        // Its go-to button centres the map on the province the news names
+        // (the view moved away first) and leaves the box open.
+        {"peace-news-go-to",
+         [] {
+             RunOnMainThread([] {
+                 auto* box = dynamic_cast<CMessageBoxGoto*>(NewsBox(kPeaceAcceptedMessage));
+                 const std::int32_t province = box != nullptr ? box->GetProvince() : -1;
+                 g_newsProvince = province;
+                 if (province <= 0) return;
+                 const Point middle = CGameMapBase::GetProvinceCentre(province);
+                 CGameMapBase::SetMapViewCentre(middle.x + 640, middle.y + 320);
+                 std::fprintf(stderr, "harness: the news names province %d; the view away from it: %d\n",
+                              static_cast<int>(province), ViewCentredOnProvince(province) ? 0 : 1);
+             });
+             WaitFrames(3, seconds(5));
+             ClickNewsButton(kPeaceAcceptedMessage, true);
+         },
+         [](const FrameProbe&) {
+             return AskMainThread([] {
+                 return g_newsProvince.load() > 0 && NewsBox(kPeaceAcceptedMessage) != nullptr &&
+                        ViewCentredOnProvince(g_newsProvince.load());
+             });
+         },
+         seconds(20), 10, true},
+        {"demand-won",
+         [] {
+             // The news read, the enemy's treaties shown anew.
+             ClickNewsButton(kPeaceAcceptedMessage, false);
+             WaitFrames(3, seconds(5));
              CloseMessageBoxes();
              PickCountry(g_foe, CDiplomacyWindow::kAllianceView);
          },
@@ -2002,6 +2154,31 @@ std::vector<Step> WarAndPeaceSteps() {
                     AskMainThread([] { return FirstPopup() != nullptr && FirstPopup()->IsFolded(); });
          },
          seconds(20), 10, true},
+        // The pointer on the folded icon, 4 pixels into it: the roll-over
+        // names the proposal as its popup does.
+        {"alliance-icon-hint",
+         [] {
+             auto at = std::make_shared<Point>(Point{-1, -1});
+             RunOnMainThread([at] {
+                 if (CPopupDialog* popup = FirstPopup()) *at = popup->GetIconPosition();
+             });
+             if (at->x < 0) {
+                 std::fprintf(stderr, "harness: no folded icon to point at\n");
+                 return;
+             }
+             MovePointer(at->x + 4, at->y + 4);
+             WaitFrames(2, seconds(5));
+         },
+         [](const FrameProbe&) {
+             return AskMainThread([] {
+                 CPopupDialog* popup = FirstPopup();
+                 CKVPlayer* player = GetLocalPlayer();
+                 const char* hint = popup != nullptr ? popup->RollOverText() : nullptr;
+                 return player != nullptr && popup != nullptr && popup->IsFolded() && hint != nullptr && hint[0] != '\0' &&
+                        std::string(player->GetRollOverTitle()) == hint;
+             });
+         },
+         seconds(20), 5, true},
         {"alliance-unfolded",
          [] {
              ClickSprite("the popup's folded icon", []() -> CSprite* {
@@ -2026,6 +2203,7 @@ std::vector<Step> WarAndPeaceSteps() {
     std::vector<Step> war = {
         {"war-declared",
          [] {
+             ShowTypeInABox(kStabilityDropMessage, true);
              PickCountry(g_others[kEnemy], CDiplomacyWindow::kAllianceView);
              ClickActionLine(kDeclareWar);
              WaitFor([] {
@@ -2072,6 +2250,9 @@ std::vector<Step> WarAndPeaceSteps() {
          }),
          seconds(20), 10, true},
     };
+    // Right after the declaration: the news of the stability it cost.
+    std::vector<Step> news = StabilityNewsSteps();
+    war.insert(war.begin() + 1, std::make_move_iterator(news.begin()), std::make_move_iterator(news.end()));
     for (Step& step : war) steps.push_back(std::move(step));
     for (Step& step : DemandSteps()) steps.push_back(std::move(step));
     return steps;
@@ -2233,7 +2414,7 @@ void ClickChapter(std::int32_t chapter) {
 // with 0.
 std::vector<Step> SaveLoadAndQuitSteps() {
     const seconds step{20};
-    return {
+    std::vector<Step> steps = {
         {"save-menu",
          [] {
              CloseMessageBoxes();
@@ -2250,47 +2431,23 @@ std::vector<Step> SaveLoadAndQuitSteps() {
         {"saved", [] { ClickBrowserOK(); },
          [](const FrameProbe& p) { return p.GameMenu.load() == -1 && SaveGames().size() == 1; }, step, 5, false},
         {"load-menu", [] { OpenTheGameMenu(); }, ShowsMenu(0), step, 10, false},
-        {"load-browser", [] { ClickMenuButton(kMenuLoad); }, ShowsMenu(2), step, 10, false},
-        {"load-chosen",
-         [] {
-             // The parent row, then the one save.
-             ClickBrowserRow(1);
-             WaitFrames(5, seconds(5));
-             ClickBrowserOK();
-         },
-         [](const FrameProbe& p) {
-             return p.GameMenu.load() == -1 && p.LocalCountry.load() > 0 &&
-                    p.GameDateDays.load() == g_savedDate.load();
-         },
-         seconds(90), 30, true},
+    };
+    std::vector<Step> load = LoadTheOneSave([](const FrameProbe& p) {
+        return p.GameMenu.load() == -1 && p.LocalCountry.load() > 0 && p.GameDateDays.load() == g_savedDate.load();
+    });
+    for (Step& loading : load) steps.push_back(std::move(loading));
+    std::vector<Step> loaded = {
         {"as-saved", nullptr,
          [](const FrameProbe&) { return AskMainThread([] { return SameAsKept(ReadKept(), g_kept); }); }, step, 0,
          false},
         // The loaded game's start box; the clock is paused again at once.
-        {"loaded-start",
+        PressTheStartBox("loaded-start"),
+        {"loaded-paused",
          [] {
-             RunOnMainThread([] {
-                 CInterface* root = GetInterface();
-                 if (root == nullptr) return;
-                 root->GetWindows().ForEach([](CDrawable* window) {
-                     if (auto* box = dynamic_cast<CStartupBox*>(window)) box->PressStart();
-                 });
-                 root->CloseAllWindows();
-             });
              CloseMessageBoxes();
              if (ClockRunning()) ClickInterfaceButton(kPauseButton, "the pause button");
          },
-         [](const FrameProbe&) {
-             return !ClockRunning() && AskMainThread([] {
-                        bool box = false;
-                        if (CInterface* root = GetInterface())
-                            root->GetWindows().ForEach([&box](CDrawable* window) {
-                                box = box || dynamic_cast<CStartupBox*>(window) != nullptr;
-                            });
-                        return !box;
-                    });
-         },
-         step, 5, false},
+         [](const FrameProbe&) { return !ClockRunning(); }, step, 5, false},
         {"loaded-report", [] { ClickInterfaceButton(kReportButton, "the report button"); },
          [](const FrameProbe& p) { return p.ReportPage.load() >= 0; }, step, 5, false},
         {"loaded-history", [] { ClickChapter(kTheHistoryChapter); },
@@ -2313,19 +2470,10 @@ std::vector<Step> SaveLoadAndQuitSteps() {
                     AskMainThread([] { return CurrentMissionCount() == g_panelMissions.load(); });
          },
          step, 10, true},
-        {"quit-menu", [] { OpenTheGameMenu(); }, ShowsMenu(0), step, 10, false},
-        {"quit", [] { ClickMenuButton(kMenuQuit); },
-         [](const FrameProbe& p) { return p.GameMenu.load() == -1 && p.OpenWindows.load() > 0; }, step, 10, true},
-        // The question's Yes: its first button.
-        {"end-page", [] { CloseAMessageBox(); }, ShowsPage(9), kPageLimit, kPageSettleFrames, true},
-        {"main-menu-again", [] { Click(308 + 20, 561 + 10); },
-         [](const FrameProbe& p) {
-             return p.FrontEndPage.load() == 0 && p.FrontEndStackCount.load() == 0 && p.LocalCountry.load() == -1 &&
-                    p.GameDateDays.load() == -1;
-         },
-         kPageLimit, kPageSettleFrames, false},
-        EscapeEndsTheProgram(),
     };
+    for (Step& after : loaded) steps.push_back(std::move(after));
+    for (Step& end : TheEndOfTheRoad(false)) steps.push_back(std::move(end));
+    return steps;
 }
 
 Script CountryRun() {

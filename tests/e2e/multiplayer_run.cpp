@@ -209,6 +209,36 @@ void ClickLobbyButton(CFrontEndLobby::Button which) {
     });
 }
 
+// A box of the lobby opened by its button, a choice made in it as its
+// click would make it, and Accept: the box closes with the choice taken.
+Step ChooseInALobbyBox(std::string name, CFrontEndLobby::Button button, std::function<bool(CFrontEndLobby&)> open,
+                       std::function<void(CFrontEndLobby&)> choose, std::function<bool(CFrontEndLobby&)> taken) {
+    const auto shown = [open](bool wanted) {
+        return AskMainThread([open, wanted] {
+            auto* page = CurrentPageAs<CFrontEndLobby>();
+            return page != nullptr && open(*page) == wanted;
+        });
+    };
+    return {std::move(name),
+            [button, shown, choose] {
+                ClickLobbyButton(button);
+                WaitFor([shown] { return shown(true); }, seconds(10));
+                WaitFrames(10, seconds(5));
+                RunOnMainThread([choose] {
+                    if (auto* page = CurrentPageAs<CFrontEndLobby>()) choose(*page);
+                });
+                WaitFrames(5, seconds(5));
+                ClickLobbyButton(CFrontEndLobby::kAccept);
+            },
+            [shown, taken](const FrameProbe&) {
+                return shown(false) && AskMainThread([taken] {
+                           auto* page = CurrentPageAs<CFrontEndLobby>();
+                           return page != nullptr && taken(*page);
+                       });
+            },
+            seconds(30), 10, false};
+}
+
 // The row of the host's file list naming the file, or null.
 CFrontEndEntry* FileRow(CFrontEndHost& page, const std::string& name) {
     for (auto* node = page.GetScenarioList().GetHead(); node != nullptr; node = node->next)
@@ -452,14 +482,7 @@ void FindThePeer(std::int32_t slot) {
 // first, then the others, each brought to the middle of the map until one
 // can be clicked): its action menu opens.
 void PickThePeer(std::int32_t view) {
-    ClickFound("the view's radio button", [view](Point& at) {
-        CDiplomacyWindow* window = DiplomacyPanel();
-        CKVMenuBtn* button = window != nullptr ? window->GetRadio().GetButton(view) : nullptr;
-        if (button == nullptr) return false;
-        at = MiddleOf(*button);
-        return true;
-    });
-    WaitFrames(5, seconds(5));
+    ChooseDiplomacyView(view);
     auto candidates = std::make_shared<std::vector<std::int32_t>>();
     RunOnMainThread([candidates] {
         candidates->push_back(g_peer.province.load());
@@ -498,13 +521,7 @@ void PickThePeer(std::int32_t view) {
         });
         return;
     }
-    ClickScreen(g_peer.x.load(), g_peer.y.load());
-    const std::int32_t country = g_peer.country.load();
-    WaitFor([country] {
-        return Shows([country](const FrameProbe&) {
-            return g_view.target.load() == country && g_view.actionMenu.load();
-        })(GetFrameProbe());
-    }, seconds(10));
+    ClickToTarget(g_peer);
 }
 
 // The local country's relation record with the other player's (main
@@ -539,17 +556,23 @@ void ConfirmIfAsked() {
     });
 }
 
+// The host finds the client's country and opens the diplomacy panel by its
+// button.
+Step HostOpensTheDiplomacyPanel() {
+    return {"diplomacy",
+            [] {
+                CloseMessageBoxes();
+                FindThePeer(1);
+                ClickInterfaceButton(kDiplomacyButton, "the diplomacy button");
+            },
+            ShowsPanel(CDiplomacyWindow::kPanel), seconds(20), 10, false};
+}
+
 // The host invites the client's country into a military alliance from the
 // diplomacy panel; the client's answer arrives and both list it.
 std::vector<Step> HostProposesAnAlliance() {
     return {
-        {"diplomacy",
-         [] {
-             CloseMessageBoxes();
-             FindThePeer(1);
-             ClickInterfaceButton(kDiplomacyButton, "the diplomacy button");
-         },
-         ShowsPanel(CDiplomacyWindow::kPanel), seconds(20), 10, false},
+        HostOpensTheDiplomacyPanel(),
         // A diplomat may go to that country (one sent there lately holds
         // the next back a while).
         {"may-invite", nullptr,
@@ -603,13 +626,7 @@ CPeaceOfferWindow* PeacePanel() { return dynamic_cast<CPeaceOfferWindow*>(Panel(
 // and is accepted: the two are at peace.
 std::vector<Step> HostWagesWarAndMakesPeace() {
     return {
-        {"diplomacy",
-         [] {
-             CloseMessageBoxes();
-             FindThePeer(1);
-             ClickInterfaceButton(kDiplomacyButton, "the diplomacy button");
-         },
-         ShowsPanel(CDiplomacyWindow::kPanel), seconds(20), 10, false},
+        HostOpensTheDiplomacyPanel(),
         {"war-on-client",
          [] {
              PickThePeer(CDiplomacyWindow::kAllianceView);
@@ -754,59 +771,21 @@ Script MultiplayerHostRun(bool peace) {
                       },
                       seconds(90), 10, false});
     // The victory type: supremacy, accepted; every machine logs it.
-    script.push_back({"victory",
-                      [] {
-                          ClickLobbyButton(CFrontEndLobby::kVictory);
-                          WaitFor([] { return AskMainThread([] {
-                                      auto* page = CurrentPageAs<CFrontEndLobby>();
-                                      return page != nullptr && page->IsVictoryOpen();
-                                  }); },
-                                  seconds(10));
-                          WaitFrames(10, seconds(5));
-                          // The supremacy button of the panel's radio group: chosen as its click would.
-                          RunOnMainThread([] {
-                              if (auto* page = CurrentPageAs<CFrontEndLobby>())
-                                  page->GetVictoryPanel().GetRadioGroup().SetSelected(CFEVictory::kSupremacy);
-                          });
-                          WaitFrames(5, seconds(5));
-                          ClickLobbyButton(CFrontEndLobby::kAccept);
-                      },
-                      [](const FrameProbe&) {
-                          return AskMainThread([] {
-                              auto* page = CurrentPageAs<CFrontEndLobby>();
-                              return page != nullptr && !page->IsVictoryOpen() && page->GetVictoryType() == 1;
-                          });
-                      },
-                      seconds(30), 10, false});
+    script.push_back(ChooseInALobbyBox(
+        "victory", CFrontEndLobby::kVictory, [](CFrontEndLobby& page) { return page.IsVictoryOpen(); },
+        // The supremacy button of the panel's radio group.
+        [](CFrontEndLobby& page) { page.GetVictoryPanel().GetRadioGroup().SetSelected(CFEVictory::kSupremacy); },
+        [](CFrontEndLobby& page) { return page.GetVictoryType() == 1; }));
     // One game option: the difficulty's first choice, accepted; the client
     // takes the host's value.
-    script.push_back({"options",
-                      [] {
-                          ClickLobbyButton(CFrontEndLobby::kOptions);
-                          WaitFor([] { return AskMainThread([] {
-                                      auto* page = CurrentPageAs<CFrontEndLobby>();
-                                      return page != nullptr && page->IsOptionsOpen();
-                                  }); },
-                                  seconds(10));
-                          WaitFrames(10, seconds(5));
-                          // The row's first radio button: chosen as its click would.
-                          RunOnMainThread([] {
-                              auto* page = CurrentPageAs<CFrontEndLobby>();
-                              COptionEntry* row = page != nullptr
-                                                      ? page->GetOptionsBox().FindRow(CFrontendOptions::kDifficulty)
-                                                      : nullptr;
-                              if (row != nullptr) row->GetRadioGroup().SetSelected(0);
-                          });
-                          WaitFrames(5, seconds(5));
-                          ClickLobbyButton(CFrontEndLobby::kAccept);
-                      },
-                      [](const FrameProbe&) {
-                          return AskMainThread([] {
-                              auto* page = CurrentPageAs<CFrontEndLobby>();
-                              return page != nullptr && !page->IsOptionsOpen() && GetConfigRecord().difficulty == 0;
-                          });
-                      },
-                      seconds(30), 10, false});
+    script.push_back(ChooseInALobbyBox(
+        "options", CFrontEndLobby::kOptions, [](CFrontEndLobby& page) { return page.IsOptionsOpen(); },
+        // The row's first radio button.
+        [](CFrontEndLobby& page) {
+            if (COptionEntry* row = page.GetOptionsBox().FindRow(CFrontendOptions::kDifficulty))
+                row->GetRadioGroup().SetSelected(0);
+        },
+        [](CFrontEndLobby&) { return GetConfigRecord().difficulty == 0; }));
     script.push_back(TellPeer("victory-set"));
     script.push_back(AwaitPeer("client-saw-victory", seconds(60)));
     script.push_back({"host-lobby", nullptr,

@@ -215,7 +215,9 @@ bool KeepScreenshot(const fs::path& folder, std::size_t number, const std::strin
                 if (before.count(picture) == 0) taken = picture;
             return !taken.empty();
         },
-        seconds(10));
+        // While a game is built the key is read only between its steps,
+        // which take long on a loaded machine.
+        seconds(30));
     if (!written) return false;
     // The picture is written within one pass of the loop: two more frames
     // and it is complete.
@@ -628,6 +630,64 @@ CFrontEndGameOver* EndPage() {
     return frontEnd != nullptr ? dynamic_cast<CFrontEndGameOver*>(frontEnd->GetCurrentPage()) : nullptr;
 }
 
+// The game menu's Load (the menu open) and, in the browser, the parent row
+// and then the one save in the folder, OK: the game is loaded when
+// `loaded` holds (a picture).
+std::vector<Step> LoadTheOneSave(std::function<bool(const FrameProbe&)> loaded) {
+    return {
+        {"load-browser", [] { ClickMenuButton(kMenuLoad); }, ShowsMenu(2), seconds(20), 10, false},
+        {"load-chosen",
+         [] {
+             ClickBrowserRow(1);
+             WaitFrames(5, seconds(5));
+             ClickBrowserOK();
+         },
+         std::move(loaded), seconds(240), 30, true},
+    };
+}
+
+// The end page's OK (at (308, 561) of the front-end area): the main menu
+// again with an empty page stack and no game.
+Step BackToTheMainMenu(std::string name, bool picture) {
+    return {std::move(name), [] { Click(308 + 20, 561 + 10); },
+            [](const FrameProbe& p) {
+                return p.FrontEndPage.load() == 0 && p.FrontEndStackCount.load() == 0 && p.LocalCountry.load() == -1 &&
+                       p.GameDateDays.load() == -1;
+            },
+            kPageLimit, kPageSettleFrames, picture};
+}
+
+// The game menu's Quit (the menu opened by its button first, the news that
+// hold the game closed, when it is not open) and the question's Yes, its
+// first button: the loser page.
+std::vector<Step> QuitToTheLoserPage(const std::string& prefix, bool quitPicture, bool pagePicture) {
+    return {
+        {prefix + "quit",
+         [] {
+             if (GetFrameProbe().GameMenu.load() != 0) {
+                 CloseMessageBoxes();
+                 OpenTheGameMenu();
+                 // A menu just opened lets its first events pass.
+                 WaitFor([] { return GetFrameProbe().GameMenu.load() == 0; }, seconds(20));
+                 WaitFrames(10, seconds(10));
+             }
+             ClickMenuButton(kMenuQuit);
+         },
+         [](const FrameProbe& p) { return p.GameMenu.load() == -1 && p.OpenWindows.load() > 0; }, seconds(30), 10,
+         quitPicture},
+        {prefix + "loser-page", [] { CloseAMessageBox(); }, ShowsPage(9), kPageLimit, kPageSettleFrames, pagePicture},
+    };
+}
+
+// The end of the road a single-player run takes: quit with yes, the loser
+// page, its OK back to the main menu and Escape, which ends the program.
+std::vector<Step> TheEndOfTheRoad(bool mainMenuPicture) {
+    std::vector<Step> steps = QuitToTheLoserPage("", true, true);
+    steps.push_back(BackToTheMainMenu("main-menu-again", mainMenuPicture));
+    steps.push_back(EscapeEndsTheProgram());
+    return steps;
+}
+
 // A whole game of the short scenario, started from the menu and played at
 // the fastest speed to its end date: the end box and its button, the
 // winner or loser page with its table, the economy category, OK: the main
@@ -661,12 +721,7 @@ Script GameEndRun() {
                           });
                       },
                       seconds(20), 10, true});
-    script.push_back({"ok", [] { Click(308 + 20, 561 + 10); },
-                      [](const FrameProbe& p) {
-                          return p.FrontEndPage.load() == 0 && p.FrontEndStackCount.load() == 0 &&
-                                 p.LocalCountry.load() == -1 && p.GameDateDays.load() == -1;
-                      },
-                      kPageLimit, kPageSettleFrames, true});
+    script.push_back(BackToTheMainMenu("ok", true));
     for (Step& step : StartTheShortScenario("again-", false)) script.push_back(std::move(step));
     script.push_back({"second-game", nullptr,
                       [](const FrameProbe& p) {
@@ -724,25 +779,10 @@ Script TenGamesRun() {
         const bool pictures = game == 1 || game == kGamesInARow;
         for (Step& step : StartTheShortScenario(prefix, pictures)) script.push_back(std::move(step));
         script.push_back(ClickTheStartBox(prefix + "running"));
-        script.push_back({prefix + "menu",
-                          [] {
-                              CloseMessageBoxes();
-                              OpenTheGameMenu();
-                          },
-                          ShowsMenu(0), seconds(20), 10, false});
-        script.push_back({prefix + "quit", [] { ClickMenuButton(kMenuQuit); },
-                          [](const FrameProbe& p) { return p.GameMenu.load() == -1 && p.OpenWindows.load() > 0; },
-                          seconds(20), 10, false});
-        // The question's Yes: its first button.
-        script.push_back({prefix + "loser-page", [] { CloseAMessageBox(); }, ShowsPage(9), kPageLimit,
-                          kPageSettleFrames, pictures});
+        std::vector<Step> quit = QuitToTheLoserPage(prefix, false, pictures);
+        for (Step& step : quit) script.push_back(std::move(step));
         if (game == 1) script.push_back(TheSurrenderText());
-        script.push_back({prefix + "main-menu", [] { Click(308 + 20, 561 + 10); },
-                          [](const FrameProbe& p) {
-                              return p.FrontEndPage.load() == 0 && p.FrontEndStackCount.load() == 0 &&
-                                     p.LocalCountry.load() == -1 && p.GameDateDays.load() == -1;
-                          },
-                          kPageLimit, kPageSettleFrames, false});
+        script.push_back(BackToTheMainMenu(prefix + "main-menu", false));
         if (game == 1 || game == kGamesInARow) {
             std::atomic<std::size_t>* heap = game == 1 ? &g_heapAfterFirst : &g_heapAfterLast;
             script.push_back({prefix + "heap",
@@ -1062,7 +1102,8 @@ bool Play(const Script& script, const fs::path& pictures) {
         const Step& step = script[i];
         const std::size_t number = i + 1;
         const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
-        std::fprintf(stderr, "harness: step %02zu %s (at %.1f s)\n", number, step.name.c_str(), elapsed.count() / 1000.0);
+        std::fprintf(stderr, "harness: step %02zu %s (at %.1f s, frame %llu)\n", number, step.name.c_str(),
+                     elapsed.count() / 1000.0, static_cast<unsigned long long>(GetFrameProbe().Frames.load()));
         if (step.act) step.act();
         if (step.until && !WaitFor([&] { return step.until(GetFrameProbe()); }, step.limit)) {
             std::fprintf(stderr, "harness: step %02zu %s did not happen within %lld s\n", number,
@@ -1082,6 +1123,9 @@ bool Play(const Script& script, const fs::path& pictures) {
             return false;
         }
     }
+    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+    std::fprintf(stderr, "harness: figure: the script played in %.1f s, %llu frames\n", elapsed.count() / 1000.0,
+                 static_cast<unsigned long long>(GetFrameProbe().Frames.load()));
     return true;
 }
 

@@ -23,6 +23,9 @@ sed -i 's/^moddebug = no/moddebug = yes/; s/fullscreen = yes/fullscreen = no/' s
 
 status=0
 timeout --signal=KILL "$limit" "$harness" "$run" "$pictures" >stdout.txt 2>stderr.txt || status=$?
+# The harness's log beside the pictures: each step with the time and the
+# frame it began at.
+cp stderr.txt "$pictures/stderr.txt" 2>/dev/null || true
 [[ $status -eq 0 ]] || fail "the run $run ended with $status"
 no_critical_error
 no_sanitizer_report

@@ -317,7 +317,7 @@ void ChooseMapModeAndZoom(std::int32_t modeButton, std::int32_t zoomButton) {
 // and Escape.
 std::vector<Step> SaveLoadAndEnd() {
     const seconds step{20};
-    return {
+    std::vector<Step> steps = {
         {"map-to-save",
          [] {
              RunOnMainThread(ReadWholeGame);
@@ -365,18 +365,11 @@ std::vector<Step> SaveLoadAndEnd() {
              OpenTheGameMenu();
          },
          ShowsMenu(0), step, 10, false},
-        {"load-browser", [] { ClickMenuButton(kMenuLoad); }, ShowsMenu(2), step, 10, false},
-        {"load-chosen",
-         [] {
-             // The parent row, then the one save.
-             ClickBrowserRow(1);
-             WaitFrames(5, seconds(5));
-             ClickBrowserOK();
-         },
-         [](const FrameProbe& p) {
-             return p.GameMenu.load() == -1 && p.GameDateDays.load() == g_savedDays.load();
-         },
-         seconds(240), 30, true},
+    };
+    std::vector<Step> load = LoadTheOneSave(
+        [](const FrameProbe& p) { return p.GameMenu.load() == -1 && p.GameDateDays.load() == g_savedDays.load(); });
+    for (Step& loading : load) steps.push_back(std::move(loading));
+    std::vector<Step> loaded = {
         PressTheStartBox("running-again"),
         {"map-restored",
          [] {
@@ -411,18 +404,10 @@ std::vector<Step> SaveLoadAndEnd() {
         {"options-ok", [] { Click(kMenuX + 181 + 40, kMenuY + 403 + 8); },
          [](const FrameProbe& p) { return p.GameMenu.load() == 0 && StoredSetting(kGameSpeedOffset) == 7; }, step,
          5, false},
-        {"quit", [] { ClickMenuButton(kMenuQuit); },
-         [](const FrameProbe& p) { return p.GameMenu.load() == -1 && p.OpenWindows.load() > 0; }, step, 10, true},
-        // The question's Yes: its first button.
-        {"loser-page", [] { CloseAMessageBox(); }, ShowsPage(9), kPageLimit, kPageSettleFrames, true},
-        {"main-menu-again", [] { Click(308 + 20, 561 + 10); },
-         [](const FrameProbe& p) {
-             return p.FrontEndPage.load() == 0 && p.FrontEndStackCount.load() == 0 && p.LocalCountry.load() == -1 &&
-                    p.GameDateDays.load() == -1;
-         },
-         kPageLimit, kPageSettleFrames, true},
-        EscapeEndsTheProgram(),
     };
+    for (Step& after : loaded) steps.push_back(std::move(after));
+    for (Step& end : TheEndOfTheRoad(true)) steps.push_back(std::move(end));
+    return steps;
 }
 
 // ------------------------------------------------------------ the army, one panel three ways, a war

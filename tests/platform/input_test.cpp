@@ -196,6 +196,58 @@ TEST(ScaledPictureTest, FullScreenPicturesAreLetterboxedAndCursorsMapped) {
     EXPECT_FALSE(presenter.Present(picture));
 }
 
+// A window of the picture's size: only the rows that changed since the
+// last frame are converted again, yet the window always shows the whole
+// picture, and what else wrote into its pixels is mended within a while.
+TEST(ScaledPictureTest, AnUnscaledPictureShowsEveryChangeAndMendsItsWindow) {
+    platform::Window window;
+    ASSERT_TRUE(window.Create("Vastmere", 800, 600, false));
+    platform::Presenter presenter;
+    ASSERT_TRUE(presenter.Open(window, 800, 600, platform::PixelLayout::Rgb565));
+    platform::Surface picture;
+    ASSERT_TRUE(picture.Resize(800, 600, 2));
+    SDL_Surface* shown = SDL_GetWindowSurface(window.Handle());
+    ASSERT_NE(shown, nullptr);
+    ASSERT_EQ(shown->w, 800);
+    auto pixel = [shown](int x, int y) -> Uint32& {
+        return *reinterpret_cast<Uint32*>(static_cast<Uint8*>(shown->pixels) + y * shown->pitch + x * 4);
+    };
+    auto rgb = [&](int x, int y) {
+        Uint8 r, g, b;
+        SDL_GetRGB(pixel(x, y), shown->format, &r, &g, &b);
+        return (r << 16) | (g << 8) | b;
+    };
+    ASSERT_EQ(shown->format->BytesPerPixel, 4);
+    picture.Row16(10)[5] = 0xF800;
+    ASSERT_TRUE(presenter.Present(picture));
+    EXPECT_EQ(rgb(5, 10), 0xFF0000);
+    // Frame after frame: the changed pixel, the row left as it was, the
+    // pixel changed back.
+    picture.Row16(300)[799] = 0x001F;
+    ASSERT_TRUE(presenter.Present(picture));
+    EXPECT_EQ(rgb(799, 300), 0x0000FF);
+    EXPECT_EQ(rgb(5, 10), 0xFF0000);
+    picture.Row16(10)[5] = 0;
+    ASSERT_TRUE(presenter.Present(picture));
+    EXPECT_EQ(rgb(5, 10), 0x000000);
+    EXPECT_EQ(rgb(799, 300), 0x0000FF);
+    // Pixels of the window written by something else are the picture's
+    // again after a while, though the picture did not change.
+    pixel(400, 200) = SDL_MapRGB(shown->format, 0, 255, 0);
+    int frames = 0;
+    while (rgb(400, 200) != 0x000000 && frames < 1000) {
+        ASSERT_TRUE(presenter.Present(picture));
+        ++frames;
+    }
+    EXPECT_EQ(rgb(400, 200), 0x000000);
+    EXPECT_LE(frames, 60);
+    // Opened again for another layout, the first frame converts every row.
+    ASSERT_TRUE(presenter.Open(window, 800, 600, platform::PixelLayout::Rgb555));
+    picture.Row16(300)[799] = 0x7C00;
+    ASSERT_TRUE(presenter.Present(picture));
+    EXPECT_EQ(rgb(799, 300), 0xFF0000);
+}
+
 TEST(SurfaceTest, SizesAreBounded) {
     platform::Surface surface;
     ASSERT_TRUE(surface.Resize(3, 2, 2));

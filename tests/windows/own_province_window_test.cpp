@@ -652,6 +652,40 @@ TEST_F(OwnProvinceWindowTest, MenuRowsTroopsShipsAndNativesExplainThemselves) {
         EXPECT_STREQ(CProvinceWindow::ToleranceKey(t.value), t.key) << t.value;
 }
 
+// Where a point answers with a title and a description, each keeps its own
+// text: the interface asks for both and shows them together.
+TEST_F(OwnProvinceWindowTest, APointWithATitleAndADescriptionShowsEachItsOwnText) {
+    const std::int32_t own = ShowOwnCity();
+    SetText("PIWINC_TAX", "tax %.1f of %d");
+    SetText("PIWINC_DELAYED1", "taxes come monthly");
+    SetText("MANROLLREF_COST", "refinery for %d");
+    SetText("MANROLLREF_ERR", "refinery for %d from level %d");
+    SetText("MANROLLREF", "a refinery in %d months, %d left, for %d");
+    const auto both = [this](std::int32_t x, std::int32_t y, const char* what) {
+        const char* title = Window().RollOverText(x, y);
+        const char* description = Window().RollOverDescription(x, y);
+        ASSERT_NE(title, nullptr) << what;
+        ASSERT_NE(description, nullptr) << what;
+        const std::string kept = title;
+        EXPECT_NE(title, description) << what << ": one buffer for both";
+        EXPECT_NE(kept, description) << what;
+        EXPECT_EQ(std::string(Window().RollOverText(x, y)), kept) << what;
+        EXPECT_STREQ(title, kept.c_str()) << what << ": the title outlives the description";
+    };
+    // The income picture: the income's lines and the months they come in.
+    const Point at = Window().GetPosition();
+    both(at.x + 70, at.y + 20, "income");
+    // A row of the manufactory menu: its price and what the kind brings.
+    Window().OnButton(CProvinceWindow::kBuildManufactory);
+    const Point menu = Window().GetMenuBackground().GetPosition();
+    Offer(Window(), _CKVEVT_MOUSEMOVE_, menu.x + 50, menu.y + 140);
+    ASSERT_EQ(Window().GetHoveredRow(), 4);
+    both(menu.x + 50, menu.y + 140, "the refinery's row");
+    EXPECT_EQ(std::string(Window().RollOverDescription(menu.x + 50, menu.y + 140)).rfind("a refinery in 12 months", 0),
+              0u);
+    Show(own, 9);
+}
+
 // ---- Bad data ---------------------------------------------------------------------------
 
 TEST_F(OwnProvinceWindowTest, AStyleThatWouldLeaveItsFolderAndAnUnknownPieceAreRefusedQuietly) {

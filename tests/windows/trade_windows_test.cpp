@@ -208,8 +208,11 @@ TEST_F(TradeWindowsTest, ShieldsStandByLevelAndCountTheirRivals) {
     EXPECT_EQ(holder.left, window.x + 160);
     EXPECT_EQ(holder.top, window.y + 53);
     const Point inside{holder.left + 5, holder.top + 2};
-    EXPECT_STREQ(Cot().RollOverText(inside.x, inside.y), "COTIWMONOPOLYD");
+    const char* title = Cot().RollOverText(inside.x, inside.y);
+    EXPECT_STREQ(title, "COTIWMONOPOLYD");
     const std::string description = Cot().RollOverDescription(inside.x, inside.y);
+    // The interface asks for both and shows them together: each its own.
+    EXPECT_STREQ(title, "COTIWMONOPOLYD") << "the title outlives the description";
     const std::string name = GetCountryDisplayName(others[0]);
     // The value, 26 - 6 merchants, the 20 places, the holder's name.
     EXPECT_NE(description.find("|20|20|" + name + "|"), std::string::npos) << description;

@@ -644,6 +644,20 @@ TEST_F(UnitWindowTest, RollOversOfTheMoraleBarAndOfAnotherCountrysUnitInTheStrip
     FormatArgsTemplate(expected, sizeof expected, GetText("ANW_MORALE_IRO"),
                        {static_cast<double>(army.morale), static_cast<double>(mine->GetLandMorale())});
     EXPECT_STREQ(morale, expected);
+    // Its description has a copy of its own: the interface asks for both
+    // and shows them together.
+    const char* moraleDescription = window.RollOverDescription(bar.x + 2, bar.y + 2);
+    ASSERT_NE(moraleDescription, nullptr);
+    EXPECT_NE(moraleDescription, morale);
+    EXPECT_STREQ(morale, expected) << "the title outlives the description";
+    const Point attrition = window.GetSlotA()->GetElement(CUnitInfoSlot::kAttrition);
+    const char* attritionTitle = window.RollOverText(attrition.x + 1, attrition.y + 1);
+    ASSERT_NE(attritionTitle, nullptr);
+    const std::string attritionKept = attritionTitle;
+    const char* attritionDescription = window.RollOverDescription(attrition.x + 1, attrition.y + 1);
+    ASSERT_NE(attritionDescription, nullptr);
+    EXPECT_EQ(std::string(attritionTitle), attritionKept);
+    EXPECT_EQ(std::string(attritionDescription).back(), '%');
 
     std::int32_t place = -1;
     for (std::int32_t i = 0; i < CUnitWindow::kStripPlaces; ++i)
