@@ -15,7 +15,7 @@
 #include "core/identity.h"
 #include "core/random.h"
 #include "core/scheduler.h"
-#include "sample_countries.h"
+#include "sample_kings.h"
 
 namespace {
 
@@ -34,21 +34,9 @@ public:
     float money = 0.0f;
 };
 
-std::vector<CKVAI*> StartKings(const SampleWorld& world) {
-    std::vector<CKVAI*> kings;
-    for (const std::int32_t index : world.landed)
-        if (auto* ai = dynamic_cast<CKVAI*>(GetCountryByIndex(index)); ai != nullptr && ai->king != nullptr) {
-            ai->Start();
-            kings.push_back(ai);
-        }
-    return kings;
-}
-
 void BM_Serve100MoneyRequestsWith20Holders(benchmark::State& state) {
     SampleWorld world;
-    InitIdentityRegistries(kNullID);
-    ClearSubscriberLists();
-    SeedGameRandom(4711);
+    BeginKings();
     std::vector<CKVAI*> countries = StartKings(world);
     if (countries.empty()) {
         state.SkipWithError("no computer-run country");
@@ -77,19 +65,12 @@ void BM_Serve100MoneyRequestsWith20Holders(benchmark::State& state) {
     }
     state.counters["requests"] = 100;
     state.counters["holders"] = static_cast<double>(king.GetHolderList(kRequestMoney).GetCount());
-    GetScheduler().Clear();
-    for (std::int32_t index : world.landed)
-        if (CKVCountry* c = GetCountryByIndex(index)) c->ReleaseAI();
-    DeleteAllAgents();
-    ClearSubscriberLists();
-    FreeIdentityRegistries();
+    EndKings(world);
 }
 
 void BM_MonthOfAllKings(benchmark::State& state) {
     SampleWorld world;
-    InitIdentityRegistries(kNullID);
-    ClearSubscriberLists();
-    SeedGameRandom(4711);
+    BeginKings();
     std::vector<CKVAI*> countries = StartKings(world);
     for (auto _ : state) {
         for (CKVAI* ai : countries) {
@@ -102,11 +83,7 @@ void BM_MonthOfAllKings(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.counters["kings"] = static_cast<double>(countries.size());
-    for (std::int32_t index : world.landed)
-        if (CKVCountry* c = GetCountryByIndex(index)) c->ReleaseAI();
-    DeleteAllAgents();
-    ClearSubscriberLists();
-    FreeIdentityRegistries();
+    EndKings(world);
 }
 
 }  // namespace
