@@ -786,7 +786,8 @@ const HeadlessSummary& HeadlessGame::Summary() {
     summary_.errors = std::move(errors);
     // The decades closed, and the one under way as far as it has come.
     summary_.decades = closedDecades_;
-    if (game_) {
+    // (A game that was never built never started its first decade.)
+    if (game_ && decadeFrom_.size() == SummaryColumns().size()) {
         const GameDate today = GetCurrentDate();
         const std::vector<std::int64_t> totals = ColumnTotals();
         const bool newYearsDay = today.month == 0 && today.day == 0;
