@@ -115,8 +115,8 @@ void WriteArchitectSection(const ReportContext& report) {
                  ProvinceName(plans.front()->GetTargetProvince()));
 }
 
-// The foreign minister: the country it targets (the king's war target;
-// empty for none).
+// The foreign minister: the country it targets, empty for none. Until the
+// foreign minister keeps a target of its own this is the king's war target.
 void WriteForeignMinisterSection(const ReportContext& report) {
     const std::int32_t target = report.king.GetWarTarget();
     std::fprintf(report.file, "Foreign minister: targeting %s\r\n\r\n",
