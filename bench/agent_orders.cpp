@@ -18,7 +18,7 @@
 #include "core/scheduler.h"
 #include "country/diplomacy.h"
 #include "military/unit.h"
-#include "sample_countries.h"
+#include "sample_kings.h"
 #include "world/path.h"
 
 namespace {
@@ -40,13 +40,8 @@ struct OrdersWorld {
     std::vector<CProvince*> targets;
 
     OrdersWorld() {
-        InitIdentityRegistries(kNullID);
-        ClearSubscriberLists();
-        SeedGameRandom(4711);
-        // The computer-run country with the most provinces.
-        for (const std::int32_t index : world.landed)
-            if (auto* c = dynamic_cast<CKVAI*>(GetCountryByIndex(index)); c != nullptr && c->king != nullptr)
-                if (ai == nullptr || c->ownedprovinces.GetCount() > ai->ownedprovinces.GetCount()) ai = c;
+        BeginKings();
+        ai = LargestComputerCountry(world);
         if (ai == nullptr) return;
         ai->Start();
         // Its provinces and the land around them are the targets.

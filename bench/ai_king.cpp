@@ -16,6 +16,7 @@
 #include "core/random.h"
 #include "core/scheduler.h"
 #include "computer_kings.h"
+#include "sample_kings.h"
 
 namespace {
 
@@ -36,9 +37,7 @@ public:
 
 void BM_Serve100MoneyRequestsWith20Holders(benchmark::State& state) {
     SampleWorld world;
-    InitIdentityRegistries(kNullID);
-    ClearSubscriberLists();
-    SeedGameRandom(4711);
+    BeginKings();
     std::vector<CKVAI*> countries = StartKings(world);
     if (countries.empty()) {
         state.SkipWithError("no computer-run country");
@@ -72,9 +71,7 @@ void BM_Serve100MoneyRequestsWith20Holders(benchmark::State& state) {
 
 void BM_MonthOfAllKings(benchmark::State& state) {
     SampleWorld world;
-    InitIdentityRegistries(kNullID);
-    ClearSubscriberLists();
-    SeedGameRandom(4711);
+    BeginKings();
     std::vector<CKVAI*> countries = StartKings(world);
     for (auto _ : state) {
         for (CKVAI* ai : countries) {

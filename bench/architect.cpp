@@ -15,31 +15,11 @@
 #include "core/identity.h"
 #include "core/random.h"
 #include "core/scheduler.h"
-#include "sample_countries.h"
+#include "sample_kings.h"
 #include "world/Province.h"
 #include "world/owner_area.h"
 
 namespace {
-
-std::vector<CKVAI*> StartKings(const SampleWorld& world) {
-    std::vector<CKVAI*> kings;
-    for (const std::int32_t index : world.landed)
-        if (auto* ai = dynamic_cast<CKVAI*>(GetCountryByIndex(index)); ai != nullptr && ai->king != nullptr) {
-            ai->treasury = 5000.0f;
-            ai->Start();
-            kings.push_back(ai);
-        }
-    return kings;
-}
-
-void EndKings(const SampleWorld& world) {
-    GetScheduler().Clear();
-    for (std::int32_t index : world.landed)
-        if (CKVCountry* c = GetCountryByIndex(index)) c->ReleaseAI();
-    DeleteAllAgents();
-    ClearSubscriberLists();
-    FreeIdentityRegistries();
-}
 
 // The plan a choice started is taken away unseen, so the next choice
 // starts from nothing again.
@@ -53,11 +33,9 @@ void TakePlan(CAIArchitect& architect) {
 
 void BM_ChooseOfEveryArchitect(benchmark::State& state) {
     SampleWorld world;
-    InitIdentityRegistries(kNullID);
-    ClearSubscriberLists();
-    SeedGameRandom(4711);
+    BeginKings();
     std::vector<CAIArchitect*> architects;
-    for (CKVAI* ai : StartKings(world))
+    for (CKVAI* ai : StartKings(world, 5000.0f))
         if (auto* a = dynamic_cast<CAIArchitect*>(ai->king->GetArchitect())) architects.push_back(a);
     std::int64_t started = 0;
     for (auto _ : state) {
@@ -78,10 +56,8 @@ void BM_ChooseOfEveryArchitect(benchmark::State& state) {
 
 void EvaluateOverLargestCountry(benchmark::State& state, BuildingKind kind) {
     SampleWorld world;
-    InitIdentityRegistries(kNullID);
-    ClearSubscriberLists();
-    SeedGameRandom(4711);
-    std::vector<CKVAI*> countries = StartKings(world);
+    BeginKings();
+    std::vector<CKVAI*> countries = StartKings(world, 5000.0f);
     CKVAI* largest = nullptr;
     for (CKVAI* ai : countries)
         if (largest == nullptr || ai->ownedprovinces.GetCount() > largest->ownedprovinces.GetCount()) largest = ai;

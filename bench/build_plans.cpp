@@ -18,38 +18,25 @@
 #include "core/random.h"
 #include "core/scheduler.h"
 #include "world/technology.h"
-#include "sample_countries.h"
+#include "sample_kings.h"
 
 namespace {
 
 void BM_ForceTargetsOfEveryKing(benchmark::State& state) {
     SampleWorld world;
-    InitIdentityRegistries(kNullID);
-    ClearSubscriberLists();
-    SeedGameRandom(4711);
+    BeginKings();
     std::vector<CAIKing*> kings;
-    for (const std::int32_t index : world.landed)
-        if (auto* ai = dynamic_cast<CKVAI*>(GetCountryByIndex(index)); ai != nullptr && ai->king != nullptr) {
-            ai->Start();
-            kings.push_back(ai->king);
-        }
+    for (CKVAI* ai : StartKings(world)) kings.push_back(ai->king);
     for (auto _ : state)
         for (CAIKing* king : kings) king->SetForceTargets();
     state.counters["kings"] = static_cast<double>(kings.size());
-    GetScheduler().Clear();
-    for (std::int32_t index : world.landed)
-        if (CKVCountry* c = GetCountryByIndex(index)) c->ReleaseAI();
-    DeleteAllAgents();
-    ClearSubscriberLists();
-    FreeIdentityRegistries();
+    EndKings(world);
 }
 
 void BM_BuildArmyPlanSetUpHandOverAndOrder(benchmark::State& state) {
     SampleWorld world;
-    InitIdentityRegistries(kNullID);
-    ClearSubscriberLists();
+    BeginKings();
     LoadTechnologyTables();
-    SeedGameRandom(4711);
     CKVAI* ai = nullptr;
     CProvince* city = nullptr;
     // A computer-run country with a city that may raise a regiment.
@@ -99,13 +86,8 @@ void BM_BuildArmyPlanSetUpHandOverAndOrder(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.counters["orders"] = benchmark::Counter(static_cast<double>(orders), benchmark::Counter::kAvgIterations);
-    GetScheduler().Clear();
-    for (std::int32_t index : world.landed)
-        if (CKVCountry* c = GetCountryByIndex(index)) c->ReleaseAI();
-    DeleteAllAgents();
-    ClearSubscriberLists();
+    EndKings(world);
     FreeTechnologyTables();
-    FreeIdentityRegistries();
 }
 
 }  // namespace

@@ -17,7 +17,7 @@
 #include "core/random.h"
 #include "core/scheduler.h"
 #include "military/unit.h"
-#include "sample_countries.h"
+#include "sample_kings.h"
 #include "world/Province.h"
 #include "world/owner_area.h"
 
@@ -30,12 +30,8 @@ struct GeneralsWorld {
     std::vector<CProvince*> provinces;
 
     GeneralsWorld() {
-        InitIdentityRegistries(kNullID);
-        ClearSubscriberLists();
-        SeedGameRandom(4711);
-        for (const std::int32_t index : world.landed)
-            if (auto* c = dynamic_cast<CKVAI*>(GetCountryByIndex(index)); c != nullptr && c->king != nullptr)
-                if (ai == nullptr || c->ownedprovinces.GetCount() > ai->ownedprovinces.GetCount()) ai = c;
+        BeginKings();
+        ai = LargestComputerCountry(world);
         if (ai == nullptr) return;
         ai->Start();
         // The areas a game builds at its start: the king makes its generals.

@@ -5,7 +5,8 @@
 // 1 January of the sample campaign with the year's save.
 // The sample campaign played from its scenario for a hundred game years by
 // the computer alone, with the order driver moving troops (argument 1) and
-// without it (0), a save every ten years: game days a second, the
+// without it (0), a save every ten years, its counts printed a line per
+// decade with the columns that stayed at 0: game days a second, the
 // process's peak memory (run one alone, --benchmark_filter=
 // BM_CampaignHundredYears/1, for a true peak) and a checksum of every
 // save, printed, so that two builds can be shown to play the same game.
@@ -220,6 +221,16 @@ void BM_CampaignHundredYears(benchmark::State& state) {
         state.counters["battles"] = summary.battles;
         state.counters["sieges"] = summary.sieges;
         state.counters["events"] = summary.eventsFired;
+        // The per-decade table was printed at the game's end; the columns
+        // that stayed at 0 over the century are named.
+        const std::vector<std::string> zero = summary.ZeroColumns();
+        std::string names;
+        for (const std::string& name : zero) {
+            names += ' ';
+            names += name;
+        }
+        std::printf("columns at 0 over the run:%s\n", zero.empty() ? " none" : names.c_str());
+        state.counters["zero_columns"] = static_cast<double>(zero.size());
         const std::uint64_t sum = PrintSaveChecksums(folder.Root(), summary);
         // The low 32 bits, exact in a double, to tell the runs apart.
         state.counters["saves_sum32"] = static_cast<double>(sum & 0xFFFFFFFFull);

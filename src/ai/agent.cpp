@@ -27,6 +27,7 @@ std::int32_t g_deletedAgents = 0;
 
 std::int32_t GetLiveAgentCount() { return static_cast<std::int32_t>(LiveAgents().size()); }
 std::int32_t GetDeletedAgentCount() { return g_deletedAgents; }
+void ResetDeletedAgentCount() { g_deletedAgents = 0; }
 
 void DeleteAllAgents() {
     // Children first: the newest agents go first, so a parent never sees a

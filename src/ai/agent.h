@@ -38,9 +38,10 @@ enum AIRequestKind : std::int32_t {
 };
 inline constexpr std::int32_t kRequestKinds = 9;
 
-// Agents alive now, and agents deleted since the program started.
+// Agents alive now, and agents deleted since the game was built.
 std::int32_t GetLiveAgentCount();
 std::int32_t GetDeletedAgentCount();
+void ResetDeletedAgentCount();
 // Deletes every agent still alive (game teardown: agents released but not
 // yet reached by their kill event, and whole trees).
 void DeleteAllAgents();

@@ -9,6 +9,7 @@
 #include "ai/king.h"
 #include "ai/preferences.h"
 #include "ai/proposal_answers.h"
+#include "ai/unit_orders.h"
 #include "core/defines.h"
 #include "core/event.h"
 #include "core/event_ids.h"
@@ -55,6 +56,12 @@ void PostDecision(CKVEvent* event, bool everyMachine) {
 }  // namespace
 
 std::int32_t GetKingsStartedCount() { return g_kingsStarted; }
+
+void ResetComputerPlayerState() {
+    ClearOwnStopMarks();
+    g_kingsStarted = 0;
+    ResetDeletedAgentCount();
+}
 
 CKVAI::CKVAI() { MakeKing(); }
 CKVAI::CKVAI(std::int32_t index) : CKVCountry(index) { MakeKing(); }

@@ -138,5 +138,11 @@ std::int32_t MissionaryScoreOf(std::int32_t chance, bool otherContinent, bool fa
 void HandUnitToKingOf(CKVUnit* unit, CKVCountry* country);
 
 // The number of computer-run countries whose king was started since the
-// program began (headless summaries).
+// game was built (headless summaries).
 std::int32_t GetKingsStartedCount();
+
+// What the computer player keeps beside the game's objects (the agents'
+// own stop marks, the kings-started and agents-deleted counts) is cleared,
+// so that nothing of one game reaches the next one built in the program.
+// The game's build calls it; the agents themselves go at the teardown.
+void ResetComputerPlayerState();

@@ -51,81 +51,134 @@ void WriteIndent(std::FILE* file, std::int32_t indent) {
     for (std::int32_t i = 0; i < indent; ++i) std::fputs("    ", file);
 }
 
+// A plan's line with its target, priority and units: a military plan in an
+// agent tree, an exploration or genocide plan of the expansion minister.
+void WritePlanWithTarget(std::FILE* file, const CAIAgent& plan) {
+    std::fprintf(file, "* %s (#%d) for %s\t\t(Prio %.2f, army size %d, navy size %d)\r\n", plan.GetTypeName(),
+                 plan.GetAgentId(), ProvinceName(plan.GetTargetProvince()),
+                 static_cast<double>(plan.GetRootPriority()), SummedSize(plan.GetArmies()),
+                 SummedSize(plan.GetFleets()));
+}
+
 }  // namespace
 
 void WriteAgentTree(const CAIAgent& agent, std::FILE* file, std::int32_t indent) {
     for (const CAIAgent* child : agent.GetChildren()) {
         if (child == nullptr) continue;
         WriteIndent(file, indent);
-        const std::int32_t armies = SummedSize(child->GetArmies());
-        const std::int32_t fleets = SummedSize(child->GetFleets());
-        if (child->IsMilitaryPlan()) {
-            std::fprintf(file, "* %s (#%d) for %s\t\t(Prio %.2f, army size %d, navy size %d)\r\n",
-                         child->GetTypeName(), child->GetAgentId(), ProvinceName(child->GetTargetProvince()),
-                         static_cast<double>(child->GetRootPriority()), armies, fleets);
-        } else {
+        if (child->IsMilitaryPlan())
+            WritePlanWithTarget(file, *child);
+        else
             std::fprintf(file, "* %s #(%d)\t\t\t(army size %d, navy size %d)\r\n", child->GetTypeName(),
-                         child->GetAgentId(), armies, fleets);
-        }
+                         child->GetAgentId(), SummedSize(child->GetArmies()), SummedSize(child->GetFleets()));
         WriteAgentTree(*child, file, indent + 1);
     }
 }
+
+namespace {
+
+// What every section of the report reads and where it writes.
+struct ReportContext {
+    const CKVAI& country;
+    const CAIKing& king;
+    std::FILE* file;
+};
+
+// A general's or an admiral's lines: its count of plans and of provinces
+// (and a general's base), its area broken after every `perLine` names, and
+// its tree.
+void WriteMilitaryMinister(std::FILE* file, const CAIAgent& minister, const char* kind, const char* base,
+                           std::size_t perLine) {
+    const std::vector<std::int32_t> area = minister.GetAreaProvinces();
+    std::fprintf(file, "%s with %d agents in %d provinces", kind, static_cast<int>(minister.GetChildren().size()),
+                 static_cast<int>(area.size()));
+    if (base != nullptr) std::fprintf(file, " based in %s", base);
+    std::fprintf(file, ":\r\n Area is: %s\r\n", JoinArea(area, perLine).c_str());
+    WriteAgentTree(minister, file, 0);
+}
+
+// ---- One section for each kind of agent, in the report's order ----
+
+// The king: its focus.
+void WriteKingSection(const ReportContext& report) {
+    std::fprintf(report.file, "%s mode\r\n", ModeName(report.king.GetFocus()));
+}
+
+// The architect: its first plan and that plan's province (nothing while
+// it plans nothing).
+void WriteArchitectSection(const ReportContext& report) {
+    const CAIAgent* architect = report.king.GetArchitect();
+    if (architect == nullptr) return;
+    const std::vector<CAIAgent*> plans = architect->GetChildren();
+    if (plans.empty() || plans.front() == nullptr) return;
+    std::fprintf(report.file, "Architect: %s targeting %s\r\n", plans.front()->GetTypeName(),
+                 ProvinceName(plans.front()->GetTargetProvince()));
+}
+
+// The foreign minister: the country it targets, empty for none. Until the
+// foreign minister keeps a target of its own this is the king's war target.
+void WriteForeignMinisterSection(const ReportContext& report) {
+    const std::int32_t target = report.king.GetWarTarget();
+    std::fprintf(report.file, "Foreign minister: targeting %s\r\n\r\n",
+                 target != 0 ? GetCountryDisplayName(target) : "");
+}
+
+// Every general: its plans, its area and its base (the capital for a
+// general without one).
+void WriteGeneralsSection(const ReportContext& report) {
+    const CProvince* capital = report.country.GetCapitalProvince();
+    for (const CAIAgent* general : report.king.GetGenerals()) {
+        if (general == nullptr) continue;
+        const std::int32_t base = general->GetBaseProvince();
+        const char* baseName = base >= 0 ? ProvinceName(base) : (capital != nullptr ? capital->GetName() : "");
+        WriteMilitaryMinister(report.file, *general, "General", baseName, 11);
+    }
+}
+
+// The expansion minister: each of its plans with its tree; a plan that
+// leads one unit from target to target (exploration, genocide) names its
+// target and priority.
+void WriteExpansionMinisterSection(const ReportContext& report) {
+    std::fputs("\r\nExpansion minister:\r\n", report.file);
+    if (const CAIAgent* minister = report.king.GetExpansionMinister()) {
+        for (const CAIAgent* plan : minister->GetChildren()) {
+            if (plan == nullptr) continue;
+            if (plan->IsExplorationPlan())
+                WritePlanWithTarget(report.file, *plan);
+            else
+                std::fprintf(report.file, "* %s (#%d)\t\t\t(army size %d)\r\n", plan->GetTypeName(),
+                             plan->GetAgentId(), SummedSize(plan->GetArmies()));
+            WriteAgentTree(*plan, report.file, 1);
+        }
+    }
+    std::fputs("\r\n", report.file);
+}
+
+// Every admiral: its plans and its sea area.
+void WriteAdmiralsSection(const ReportContext& report) {
+    for (const CAIAgent* admiral : report.king.GetAdmirals()) {
+        if (admiral == nullptr) continue;
+        WriteMilitaryMinister(report.file, *admiral, "Admiral", nullptr, 8);
+    }
+}
+
+// The report's sections in order: a new kind of agent with lines of its
+// own adds its function here.
+using ReportSection = void (*)(const ReportContext&);
+constexpr ReportSection kReportSections[] = {
+    WriteKingSection,    WriteArchitectSection,         WriteForeignMinisterSection,
+    WriteGeneralsSection, WriteExpansionMinisterSection, WriteAdmiralsSection,
+};
+
+}  // namespace
 
 void CKVAI::WriteAIInfo() {
     std::FILE* file = open_modifiable_file("logs\\ai_info.txt", "ab");
     if (file == nullptr) return;
     std::fprintf(file, "\r\n\r\n\r\n%s\r\n-------------------\r\n", GetCountryDisplayName(GetIndex()));
-    if (king == nullptr) {
-        std::fclose(file);
-        return;
-    }
-    std::fprintf(file, "%s mode\r\n", ModeName(king->GetFocus()));
-    if (const CAIAgent* architect = king->GetArchitect()) {
-        const std::vector<CAIAgent*> plans = architect->GetChildren();
-        if (!plans.empty() && plans.front() != nullptr)
-            std::fprintf(file, "Architect: %s targeting %s\r\n", plans.front()->GetTypeName(),
-                         ProvinceName(plans.front()->GetTargetProvince()));
-    }
-    const std::int32_t target = king->GetWarTarget();
-    std::fprintf(file, "Foreign minister: targeting %s\r\n\r\n", target != 0 ? GetCountryDisplayName(target) : "");
-
-    const CProvince* capital = GetCapitalProvince();
-    for (const CAIAgent* general : king->GetGenerals()) {
-        if (general == nullptr) continue;
-        const std::vector<std::int32_t> area = general->GetAreaProvinces();
-        const std::int32_t base = general->GetBaseProvince();
-        const char* baseName = base >= 0 ? ProvinceName(base) : (capital != nullptr ? capital->GetName() : "");
-        std::fprintf(file, "General with %d agents in %d provinces based in %s:\r\n",
-                     static_cast<int>(general->GetChildren().size()), static_cast<int>(area.size()), baseName);
-        std::fprintf(file, " Area is: %s\r\n", JoinArea(area, 11).c_str());
-        WriteAgentTree(*general, file, 0);
-    }
-
-    std::fputs("\r\nExpansion minister:\r\n", file);
-    if (const CAIAgent* minister = king->GetExpansionMinister()) {
-        for (const CAIAgent* plan : minister->GetChildren()) {
-            if (plan == nullptr) continue;
-            const std::int32_t armies = SummedSize(plan->GetArmies());
-            if (plan->IsExplorationPlan()) {
-                std::fprintf(file, "* %s (#%d) for %s\t\t(Prio %.2f, army size %d, navy size %d)\r\n",
-                             plan->GetTypeName(), plan->GetAgentId(), ProvinceName(plan->GetTargetProvince()),
-                             static_cast<double>(plan->GetRootPriority()), armies, SummedSize(plan->GetFleets()));
-            } else {
-                std::fprintf(file, "* %s (#%d)\t\t\t(army size %d)\r\n", plan->GetTypeName(), plan->GetAgentId(),
-                             armies);
-            }
-            WriteAgentTree(*plan, file, 1);
-        }
-    }
-    std::fputs("\r\n", file);
-
-    for (const CAIAgent* admiral : king->GetAdmirals()) {
-        if (admiral == nullptr) continue;
-        const std::vector<std::int32_t> area = admiral->GetAreaProvinces();
-        std::fprintf(file, "Admiral with %d agents in %d provinces:\r\n", static_cast<int>(admiral->GetChildren().size()),
-                     static_cast<int>(area.size()));
-        std::fprintf(file, " Area is: %s\r\n", JoinArea(area, 8).c_str());
-        WriteAgentTree(*admiral, file, 0);
+    if (king != nullptr) {
+        const ReportContext report{*this, *king, file};
+        for (ReportSection section : kReportSections) section(report);
     }
     std::fclose(file);
 }

@@ -470,6 +470,23 @@ void CAIBuildUnitPlan::OnTick(std::int32_t /*value*/) {
     }
 }
 
+namespace {
+
+// The order of a unit the plan builds in the province today, under a new
+// order identity; the plan is named as the agent that placed it.
+CKVNewUnitOrder NewUnitOrder(const CKVID& unit, const CProvince& province, const CKVID& agent) {
+    CKVNewUnitOrder order;
+    order.province = province.GetId();
+    order.orderDate = GetCurrentDate();
+    order.unit = unit;
+    order.extra = 0;
+    order.order = NewDynamicID();
+    order.agent = agent;
+    return order;
+}
+
+}  // namespace
+
 void CAIBuildUnitPlan::PostOrder(CKVEvent* event) {
     event->SetFlags(true, true);
     GetScheduler().PostInputEvent(event);
@@ -529,13 +546,7 @@ void CAIBuildArmyPlan::Create(const CKVID& id, const UnitTriple& counts, CProvin
     if (CAIAgent* parent = GetParent(); parent != nullptr)
         if (CAIPlan* plan = parent->AsPlan())
             if (CAIRequest* request = plan->GetRequest(kRequestArmy)) request->Clear();
-    CKVNewUnitOrder order;
-    order.province = province->GetId();
-    order.orderDate = GetCurrentDate();
-    order.unit = id;
-    order.extra = 0;
-    order.order = NewDynamicID();
-    order.agent = GetID();
+    const CKVNewUnitOrder order = NewUnitOrder(id, *province, GetID());
     auto* event = new CKVBuildArmyEvent(_CKVEVT_BUILD_ARMY_, country->GetID(), order);
     event->GetRecord().infantry = counts[kInf];
     event->GetRecord().cavalry = counts[kCav];
@@ -596,13 +607,7 @@ bool CAIBuildFleetPlan::CanBuild(const UnitTriple& counts, CProvince* province) 
 void CAIBuildFleetPlan::Create(const CKVID& id, const UnitTriple& counts, CProvince* province) {
     CKVCountry* country = GetOwner();
     if (country == nullptr || province == nullptr || province->GetOwner() != country) return;
-    CKVNewUnitOrder order;
-    order.province = province->GetId();
-    order.orderDate = GetCurrentDate();
-    order.unit = id;
-    order.extra = 0;
-    order.order = NewDynamicID();
-    order.agent = GetID();
+    const CKVNewUnitOrder order = NewUnitOrder(id, *province, GetID());
     auto* event = new CKVBuildFleetEvent(_CKVEVT_BUILD_FLEET_, country->GetID(), order);
     event->GetRecord().warships = static_cast<std::int16_t>(std::clamp(counts[0], 0, 32767));
     event->GetRecord().galleys = static_cast<std::int16_t>(std::clamp(counts[1], 0, 32767));

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "ai/agent.h"
+#include "ai/ai_country.h"
 #include "ai/province_values.h"
 #include "ai/subscriptions.h"
 #include "core/event.h"
@@ -21,6 +22,7 @@
 #include "military/combat_server.h"
 #include "military/leader_server.h"
 #include "military/server.h"
+#include "military/unit_movement.h"
 #include "military/unit_server.h"
 #include "game/diplomatic_lists.h"
 #include "game/event_targets.h"
@@ -235,6 +237,10 @@ bool CKVGame::Initialise() {
     // game before (a load in place, or another game in the same program).
     ResetEventTargets();
     SeedEventTriggerRandom(static_cast<std::uint32_t>(seed_));
+    // Nor does what the units and the computer player keep beside the
+    // game's objects.
+    ResetExplorationRolls();
+    ResetComputerPlayerState();
     // A save goes on drawing where the game that wrote it stood.
     if (GetSavedGameRandom() != 0) GameRandom().SetState(GetSavedGameRandom());
     if (IsFantasyGame() && (scenario == nullptr || scenario->saved == 0)) {

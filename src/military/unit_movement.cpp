@@ -21,6 +21,7 @@
 #include "military/combat.h"
 #include "military/combat_server.h"
 #include "military/unit.h"
+#include "military/unit_movement.h"
 #include "military/unit_pictures.h"
 #include "ui/message_types.h"
 #include "world/Province.h"
@@ -105,6 +106,8 @@ void NotifyUnit(CKVUnit* unit, std::int32_t armyKind, void (CAISubscriber::*army
 }
 
 }  // namespace
+
+void ResetExplorationRolls() { g_failedExplorationRolls = 0; }
 
 bool AreCountriesAtWar(const CKVCountry* a, const CKVCountry* b) {
     if (a == nullptr || b == nullptr || a == b) return false;

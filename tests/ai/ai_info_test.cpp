@@ -1,5 +1,8 @@
-// The AI report: a small tree of real agents under a country's king,
-// written to logs\ai_info.txt and read back.
+// The AI report's lines, one of each kind, from a small tree of agents
+// under a country's king written to logs\ai_info.txt and read back: the
+// breaks of a long area, a general without a base, the expansion
+// minister's two kinds of plan. A real country's report after a run of the
+// sample campaign is read in tests/e2e/headless_ai_report_test.cpp.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -96,7 +99,7 @@ TEST_F(AIInfoTest, ACountryWithoutAKingWritesItsHeadingAndAskingTwiceAppends) {
     EXPECT_EQ(Report(), heading + heading) << "the file is never truncated";
 }
 
-TEST_F(AIInfoTest, TheTreeIsWrittenInOrderWithItsSizesAreasAndBases) {
+TEST_F(AIInfoTest, EveryKindOfLineKeepsItsFormatAndALongAreaBreaksItsLine) {
     SizedArmy big(3000), small(500);
     SizedArmy ship(4);
     CAIKing* king = country.king;

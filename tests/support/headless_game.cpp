@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 #include <system_error>
 
 #include "ai/agent.h"
@@ -312,7 +313,6 @@ void HeadlessGame::BuildScenario(const std::filesystem::path& root) {
     LoadTechnologyTables();
     map_ = std::make_unique<CGameMap>();
     StartClock(kClockPeriodMs);
-    kingsAtBuild_ = GetKingsStartedCount();
     game_ = std::make_unique<CKVGame>(static_cast<std::int32_t>(options_.seed), path.c_str());
     if (game_->IsFailed() || GetScenarioInformation() == nullptr) {
         Fail("the game could not be built from " + path);
@@ -410,6 +410,9 @@ void HeadlessGame::StartRunning() {
         if (war != nullptr) wars_.push_back(war->CKVDynamicObject::GetID().id);
     });
     std::sort(wars_.begin(), wars_.end());
+    closedDecades_.clear();
+    decadeYear_ = today.year;
+    decadeFrom_ = ColumnTotals();
     RunFrame();
 }
 
@@ -568,6 +571,7 @@ void HeadlessGame::AfterFrame() {
     CountDay(today);
     if (today.year != lastYear_) {
         lastYear_ = today.year;
+        if (today.year - decadeYear_ >= std::max(1, options_.summaryYears)) CloseDecade(today.year);
         CountUnservedBuildMoney();
         CountBlockadedPorts();
         const std::int32_t every = options_.saveEveryYears;
@@ -592,6 +596,7 @@ void HeadlessGame::AfterFrame() {
         summaryPrinted_ = true;
         std::printf("%s\n", Summary().Line().c_str());
         std::printf("%s\n", Summary().DiplomacyLine().c_str());
+        std::printf("%s", summary_.DecadeTable().c_str());
         std::fflush(stdout);
     }
 }
@@ -799,7 +804,7 @@ const HeadlessSummary& HeadlessGame::Summary() {
             ++summary_.countriesInPlay;
     summary_.orders = driver_ ? driver_->Orders() : 0;
     summary_.population = TotalPopulation();
-    summary_.kingsStarted = GetKingsStartedCount() - kingsAtBuild_;
+    summary_.kingsStarted = GetKingsStartedCount();
     summary_.agentsAlive = GetLiveAgentCount();
     summary_.garrisonsRunning = 0;
     summary_.strandedRecalls = 0;
@@ -833,7 +838,110 @@ const HeadlessSummary& HeadlessGame::Summary() {
         if (!ofSave) errors.push_back(dialog_->texts[i]);
     }
     summary_.errors = std::move(errors);
+    // The decades closed, and the one under way as far as it has come.
+    summary_.decades = closedDecades_;
+    // (A game that was never built never started its first decade.)
+    if (game_ && decadeFrom_.size() == SummaryColumns().size()) {
+        const GameDate today = GetCurrentDate();
+        const std::vector<std::int64_t> totals = ColumnTotals();
+        const bool newYearsDay = today.month == 0 && today.day == 0;
+        if (today.year > decadeYear_ || totals != decadeFrom_) {
+            DecadeCounts open{decadeYear_, std::max<std::int32_t>(decadeYear_, today.year - (newYearsDay ? 1 : 0)),
+                              totals};
+            for (std::size_t i = 0; i < open.counts.size(); ++i) open.counts[i] -= decadeFrom_[i];
+            summary_.decades.push_back(std::move(open));
+        }
+    }
     return summary_;
+}
+
+std::vector<std::int64_t> HeadlessGame::ColumnTotals() const {
+    std::vector<std::int64_t> totals;
+    for (const SummaryColumn& column : SummaryColumns()) totals.push_back(column.total(summary_));
+    return totals;
+}
+
+void HeadlessGame::CloseDecade(std::int32_t year) {
+    DecadeCounts decade{decadeYear_, year - 1, ColumnTotals()};
+    const std::vector<std::int64_t> totals = decade.counts;
+    for (std::size_t i = 0; i < decade.counts.size(); ++i) decade.counts[i] -= decadeFrom_[i];
+    closedDecades_.push_back(std::move(decade));
+    decadeYear_ = year;
+    decadeFrom_ = totals;
+}
+
+namespace {
+
+std::int64_t SumOf(const std::int32_t* counts, std::size_t n) {
+    std::int64_t sum = 0;
+    for (std::size_t i = 0; i < n; ++i) sum += counts[i];
+    return sum;
+}
+
+}  // namespace
+
+const std::vector<SummaryColumn>& SummaryColumns() {
+    // In the order printed; each reads a total of the summary.
+    static const std::vector<SummaryColumn> columns = {
+        {"wars", [](const HeadlessSummary& s) -> std::int64_t { return s.warsBegun; }},
+        {"ended", [](const HeadlessSummary& s) -> std::int64_t { return s.warsEnded; }},
+        {"battles", [](const HeadlessSummary& s) -> std::int64_t { return s.battles; }},
+        {"sieges", [](const HeadlessSummary& s) -> std::int64_t { return s.sieges; }},
+        {"provinces", [](const HeadlessSummary& s) -> std::int64_t { return s.provincesChanged; }},
+        {"buildings", [](const HeadlessSummary& s) { return SumOf(s.aiBuildings, 5); }},
+        {"fortresses", [](const HeadlessSummary& s) -> std::int64_t { return s.aiBuildings[5]; }},
+        {"armies", [](const HeadlessSummary& s) -> std::int64_t { return s.aiArmiesOrdered; }},
+        {"fleets", [](const HeadlessSummary& s) -> std::int64_t { return s.aiFleetsOrdered; }},
+        {"moves", [](const HeadlessSummary& s) -> std::int64_t { return s.aiMoveOrders; }},
+        {"missionaries", [](const HeadlessSummary& s) -> std::int64_t { return s.aiMissionaries; }},
+        {"events", [](const HeadlessSummary& s) -> std::int64_t { return s.eventsFired; }},
+    };
+    return columns;
+}
+
+std::string HeadlessSummary::DecadeTable() const {
+    const std::vector<SummaryColumn>& columns = SummaryColumns();
+    std::string text = "years    ";
+    std::vector<int> widths;
+    for (const SummaryColumn& column : columns) {
+        widths.push_back(std::max<int>(7, static_cast<int>(std::string_view(column.name).size())));
+        char cell[64];
+        std::snprintf(cell, sizeof cell, " %*s", widths.back(), column.name);
+        text += cell;
+    }
+    text += '\n';
+    std::vector<std::int64_t> totals(columns.size(), 0);
+    const auto line = [&](const char* label, const std::vector<std::int64_t>& counts) {
+        char cell[64];
+        std::snprintf(cell, sizeof cell, "%-9s", label);
+        text += cell;
+        for (std::size_t i = 0; i < columns.size(); ++i) {
+            std::snprintf(cell, sizeof cell, " %*lld", widths[i],
+                          static_cast<long long>(i < counts.size() ? counts[i] : 0));
+            text += cell;
+        }
+        text += '\n';
+    };
+    for (const DecadeCounts& decade : decades) {
+        char label[32];
+        std::snprintf(label, sizeof label, "%d-%d", static_cast<int>(decade.firstYear), static_cast<int>(decade.lastYear));
+        line(label, decade.counts);
+        for (std::size_t i = 0; i < totals.size() && i < decade.counts.size(); ++i) totals[i] += decade.counts[i];
+    }
+    line("total", totals);
+    return text;
+}
+
+std::vector<std::string> HeadlessSummary::ZeroColumns() const {
+    std::vector<std::string> zero;
+    const std::vector<SummaryColumn>& columns = SummaryColumns();
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        std::int64_t total = 0;
+        for (const DecadeCounts& decade : decades)
+            if (i < decade.counts.size()) total += decade.counts[i];
+        if (total == 0) zero.emplace_back(columns[i].name);
+    }
+    return zero;
 }
 
 const HeadlessSummary& HeadlessGame::RunToEnd(std::int64_t dayLimit) {

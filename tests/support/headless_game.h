@@ -98,6 +98,18 @@ struct HeadlessOptions {
     // hear of both as of any war and any new fleet.
     std::vector<std::pair<std::string, std::string>> wars;
     std::vector<std::string> piratesOffCapitals;
+    // The summary's table has a line for every so many years (a decade;
+    // at least 1).
+    std::int32_t summaryYears = 10;
+};
+
+// A scenario's run's counts over one decade of its years (the options'
+// summaryYears; the last may be shorter): one value for each column of
+// SummaryColumns().
+struct DecadeCounts {
+    std::int32_t firstYear = 0;
+    std::int32_t lastYear = 0;
+    std::vector<std::int64_t> counts;
 };
 
 // What a scenario's run did, told in one line at the game's end.
@@ -201,6 +213,10 @@ struct HeadlessSummary {
     std::vector<std::string> errors;
     bool ended = false;
 
+    // Each decade's counts, from the run's first year (the one under way
+    // last, as far as it has come).
+    std::vector<DecadeCounts> decades;
+
     bool Failed() const { return !ended || !errors.empty(); }
     // The answers of every kind, yes or no.
     std::int32_t AnswerCount(bool yes) const;
@@ -208,7 +224,21 @@ struct HeadlessSummary {
     std::string Line() const;
     // "diplomacy: N wars declared, ..." with the diplomacy counts.
     std::string DiplomacyLine() const;
+    // The per-decade table: a heading of the columns' names, a line for
+    // each decade and one of the totals.
+    std::string DecadeTable() const;
+    // The names of the columns whose total is 0.
+    std::vector<std::string> ZeroColumns() const;
 };
+
+// A column of the per-decade summary: its name and how a summary's total
+// of it is read. A count the harness gains becomes a column by one more
+// entry in the table of headless_game.cpp.
+struct SummaryColumn {
+    const char* name;
+    std::int64_t (*total)(const HeadlessSummary&);
+};
+const std::vector<SummaryColumn>& SummaryColumns();
 
 class OrderDriver;
 class HarnessDialog;
@@ -274,6 +304,12 @@ private:
     void StartRunning();
     void AfterFrame();
     void CountWars();
+    // Each column's total now; the decade under way closed at the year.
+    std::vector<std::int64_t> ColumnTotals() const;
+    void CloseDecade(std::int32_t year);
+    std::vector<DecadeCounts> closedDecades_;
+    std::vector<std::int64_t> decadeFrom_;
+    std::int32_t decadeYear_ = 0;
     // The computer's army and fleet orders; its build plans' money still
     // asked at a year's end.
     void ObserveUnitOrder(const CKVEvent& event);
@@ -315,7 +351,6 @@ private:
     std::int64_t lastCountedDay_ = -1;
     std::int32_t lastYear_ = 0;
     std::int32_t startYear_ = 0;
-    std::int32_t kingsAtBuild_ = 0;
     // Cancels every running or waiting king (the computer player off).
     void CancelKings();
     std::int64_t startDay_ = 0;
