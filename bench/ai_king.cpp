@@ -15,7 +15,6 @@
 #include "core/identity.h"
 #include "core/random.h"
 #include "core/scheduler.h"
-#include "computer_kings.h"
 #include "sample_kings.h"
 
 namespace {

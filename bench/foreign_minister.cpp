@@ -16,7 +16,7 @@
 #include "ai/foreign_minister.h"
 #include "ai/king.h"
 #include "ai/peace_search.h"
-#include "computer_kings.h"
+#include "sample_kings.h"
 #include "core/random.h"
 #include "country/diplomacy.h"
 #include "country/war_exits.h"

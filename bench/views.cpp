@@ -17,7 +17,7 @@
 #include "core/random.h"
 #include "core/scheduler.h"
 #include "game/alliance.h"
-#include "computer_kings.h"
+#include "sample_kings.h"
 
 namespace {
 
