@@ -8,6 +8,7 @@
 #include "ai/ai_country.h"
 #include "ai/king.h"
 #include "ai/plan.h"
+#include "ai/proposal_answers.h"
 #include "ai/request.h"
 #include "core/mod_file.h"
 #include "country/countrydb.h"
@@ -115,10 +116,9 @@ void WriteArchitectSection(const ReportContext& report) {
                  ProvinceName(plans.front()->GetTargetProvince()));
 }
 
-// The foreign minister: the country it targets, empty for none. Until the
-// foreign minister keeps a target of its own this is the king's war target.
+// The foreign minister: the country it targets for war, empty for none.
 void WriteForeignMinisterSection(const ReportContext& report) {
-    const std::int32_t target = report.king.GetWarTarget();
+    const std::int32_t target = ForeignMinisterWarTarget(report.king);
     std::fprintf(report.file, "Foreign minister: targeting %s\r\n\r\n",
                  target != 0 ? GetCountryDisplayName(target) : "");
 }

@@ -18,6 +18,7 @@
 #include "ai/agent.h"
 #include "ai/ai_country.h"
 #include "ai/king.h"
+#include "ai/proposal_answers.h"
 #include "country/country.h"
 #include "country/countrydb.h"
 #include "support/headless_game.h"
@@ -172,7 +173,8 @@ TEST(HeadlessAIReport, TheConsoleWritesARealCountrysAgentTreeInItsOrder) {
         const CAIAgent& plan = *architect->GetChildren().front();
         EXPECT_EQ(report.Next(), Cat({"Architect: ", plan.GetTypeName(), " targeting ", NameOf(plan.GetTargetProvince())}));
     }
-    const std::string target = king.GetWarTarget() != 0 ? GetCountryDisplayName(king.GetWarTarget()) : "";
+    const std::int32_t warTarget = ForeignMinisterWarTarget(king);
+    const std::string target = warTarget != 0 ? GetCountryDisplayName(warTarget) : "";
     EXPECT_EQ(report.Next(), Cat({"Foreign minister: targeting ", target}));
     EXPECT_EQ(report.Next(), "");
 
