@@ -169,6 +169,19 @@ struct HeadlessSummary {
     // At each year's end, the money the build plans asked their kings for
     // and did not get yet.
     std::vector<float> aiBuildMoneyUnserved;
+    // Expansion: colonies and trading posts founded by computer-run
+    // countries (events 158 and 163), and of those the ones on another
+    // continent than the founder's capital; by the expansion ministers
+    // of the kings alive now: provinces discovered beside their
+    // explorers' units, native attacks requested and the plans started
+    // (0 colonist, 1 trader, 2 sea exploration, 3 province exploration,
+    // 4 genocide).
+    std::int32_t aiColonies = 0;
+    std::int32_t aiTradingPosts = 0;
+    std::int32_t aiSettlementsOverseas = 0;
+    std::int32_t aiExplorerDiscoveries = 0;
+    std::int32_t aiNativeAttacks = 0;
+    std::int32_t aiExpansionPlans[5] = {};
     std::string version;
     // The saves written and those that failed (paths in the data folder).
     std::vector<std::string> saves;
@@ -250,6 +263,7 @@ private:
     // The computer's army and fleet orders; its build plans' money still
     // asked at a year's end.
     void ObserveUnitOrder(const CKVEvent& event);
+    void ObserveSettlement(const CKVEvent& event);
     void CountUnservedBuildMoney();
     void CountBlockadedPorts();
     void Fail(const std::string& why);
