@@ -427,15 +427,13 @@ void CAIExploreProvincePlan::OnTick(std::int32_t /*value*/) {
     if (!IsActive()) return;
     ScheduleAITick(this, 30 + RandomBelow(30), 0);
     const CKVCountry* country = GetOwner();
-    if (cancelled_ != 0 || country == nullptr) return;
+    if (country == nullptr) return;
     const CProvince* target = GetProvince(target_);
     const bool parked = !UsedUnits().IsEmpty();
     const bool discovered = target != nullptr && target->IsKnownTo(country->GetIndex());
     const bool lost = unitReceived_ != 0 && FirstUnit(armies_) == nullptr && !HasChildAgent(*this);
-    if (parked || discovered || lost) {
-        cancelled_ = 1;
-        Cancel();
-    }
+    // Once: the cancel stops the plan, whose ticks then do nothing.
+    if (parked || discovered || lost) Cancel();
 }
 
 LandRatingTerms CAIExploreProvincePlan::LandTermsOf(const CProvince& province) const {

@@ -148,9 +148,6 @@ public:
 protected:
     LandRatingTerms LandTermsOf(const CProvince& province) const;
     CKVUnitList armies_;
-
-private:
-    std::uint8_t cancelled_ = 0;
 };
 
 class CAIGenocidePlan : public CAIExploreProvincePlan {
