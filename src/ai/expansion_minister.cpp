@@ -312,6 +312,9 @@ void CAIExpansionMinister::Start() {
 void CAIExpansionMinister::Survey() {
     CKVCountry* country = GetOwner();
     if (country == nullptr) return;
+    for (auto* list : {&landFrontier_, &seaFrontier_, &preferred_, &natives_, &posts_, &colonies_, &others_})
+        list->clear();
+    for (auto* flags : {&inLandFrontier_, &inSeaFrontier_, &inNatives_}) std::fill(flags->begin(), flags->end(), 0);
     KeepInflation keep(*country);
     const std::int32_t own = country->GetIndex();
     // 3.
