@@ -16,6 +16,7 @@
 #include "ai/ai_country.h"
 #include "ai/expansion_minister.h"
 #include "ai/expansion_plans.h"
+#include "ai/expansion_rules.h"
 #include "ai/king.h"
 #include "core/random.h"
 #include "core/scheduler.h"
@@ -23,6 +24,7 @@
 #include "military/unit.h"
 #include "support/headless_game.h"
 #include "world/Province.h"
+#include "world/path.h"
 
 namespace {
 
@@ -96,11 +98,28 @@ void BM_SeaPlanNextTargetWithAttritionDetour(benchmark::State& state) {
         state.SkipWithError("no computer fleet");
         return;
     }
-    // Out to a sea zone beside its port, long at sea.
-    CProvince* port = GetProvince(fleet->location);
-    const std::int32_t sea = port != nullptr && port->IsSea() ? port->GetId() : port->GetPortSeaZone();
-    fleet->location = sea;
+    // Long at sea, out in the sea zone nearest its port where it wears
+    // away (none of its country's coast beside it).
+    const CProvince* port = GetProvince(fleet->location);
     if (CKVNavalUnit* naval = fleet->AsNavalUnit()) naval->putToSeaDate = GameDate{0, 0, 1300};
+    std::int32_t sea = 0;
+    float nearest = 0.0f;
+    for (std::int32_t id = kFirstProvinceId; id <= kLastProvinceId && port != nullptr; ++id) {
+        const CProvince* zone = GetProvince(id);
+        if (zone == nullptr || !zone->IsSea()) continue;
+        fleet->location = id;
+        if (!NeedsAttritionDetour(fleet->GetAttritionRate())) continue;
+        const float d = GetProvinceDistance(*port, *zone);
+        if (sea == 0 || d < nearest) {
+            sea = id;
+            nearest = d;
+        }
+    }
+    if (sea == 0) {
+        state.SkipWithError("no sea wears the fleet away");
+        return;
+    }
+    fleet->location = sea;
     CAIExploreSeaZonePlan plan(best->king);
     plan.GetFleetList()->AddTail(fleet);
     const float rate = fleet->GetAttritionRate();

@@ -158,7 +158,7 @@ std::int32_t CAIExpansionMinister::GetProvinceValue(const CProvince& province) c
     return ProvinceValue(GetValueTerms(province));
 }
 
-std::int32_t CAIExpansionMinister::PickNewTarget(const std::vector<std::int32_t>& list) const {
+std::int32_t CAIExpansionMinister::PickBest(const std::vector<std::int32_t>& list, PickKind kind) const {
     CKVCountry* country = GetOwner();
     if (country == nullptr) return 0;
     const bool posts = TradingPostTechnology();
@@ -168,30 +168,18 @@ std::int32_t CAIExpansionMinister::PickNewTarget(const std::vector<std::int32_t>
     for (const std::int32_t id : list) {
         const CProvince* p = GetProvince(id);
         if (p == nullptr) continue;
-        const bool qualifies =
-            (posts && country->CanPlaceTradingPost(id)) || (colonists && country->CanColoniseProvince(id));
-        if (!qualifies) continue;
-        const auto score = static_cast<std::int32_t>(
-            std::trunc(static_cast<float>(GetProvinceValue(*p)) - country->GetTradingPostCost(id)));
-        if (score > 0 && score > bestScore) {
-            best = id;
-            bestScore = score;
+        bool qualifies = false;
+        switch (kind) {
+        case PickKind::kNewTarget:
+            qualifies = (posts && country->CanPlaceTradingPost(id)) || (colonists && country->CanColoniseProvince(id));
+            break;
+        case PickKind::kColony: qualifies = country->CanColoniseProvince(id); break;
+        case PickKind::kTradingPost: qualifies = country->CanPlaceTradingPost(id); break;
         }
-    }
-    return best;
-}
-
-std::int32_t CAIExpansionMinister::PickColony() const {
-    CKVCountry* country = GetOwner();
-    if (country == nullptr) return 0;
-    std::int32_t best = 0;
-    std::int32_t bestScore = 0;
-    for (const std::int32_t id : colonies_) {
-        const CProvince* p = GetProvince(id);
-        if (p == nullptr || !country->CanColoniseProvince(id)) continue;
-        auto score = static_cast<std::int32_t>(
-            std::trunc(static_cast<float>(GetProvinceValue(*p)) - country->GetColonistCost(id)));
-        if (const CKVCity* city = p->GetCity(); city != nullptr && city->IsColony())
+        if (!qualifies) continue;
+        const float cost = kind == PickKind::kColony ? country->GetColonistCost(id) : country->GetTradingPostCost(id);
+        auto score = static_cast<std::int32_t>(std::trunc(static_cast<float>(GetProvinceValue(*p)) - cost));
+        if (const CKVCity* city = p->GetCity(); kind == PickKind::kColony && city != nullptr && city->IsColony())
             score += static_cast<std::int32_t>(city->GetPopulation());
         if (score > 0 && score > bestScore) {
             best = id;
@@ -201,23 +189,13 @@ std::int32_t CAIExpansionMinister::PickColony() const {
     return best;
 }
 
-std::int32_t CAIExpansionMinister::PickTradingPost() const {
-    CKVCountry* country = GetOwner();
-    if (country == nullptr) return 0;
-    std::int32_t best = 0;
-    std::int32_t bestScore = 0;
-    for (const std::int32_t id : posts_) {
-        const CProvince* p = GetProvince(id);
-        if (p == nullptr || !country->CanPlaceTradingPost(id)) continue;
-        const auto score = static_cast<std::int32_t>(
-            std::trunc(static_cast<float>(GetProvinceValue(*p)) - country->GetTradingPostCost(id)));
-        if (score > 0 && score > bestScore) {
-            best = id;
-            bestScore = score;
-        }
-    }
-    return best;
+std::int32_t CAIExpansionMinister::PickNewTarget(const std::vector<std::int32_t>& list) const {
+    return PickBest(list, PickKind::kNewTarget);
 }
+
+std::int32_t CAIExpansionMinister::PickColony() const { return PickBest(colonies_, PickKind::kColony); }
+
+std::int32_t CAIExpansionMinister::PickTradingPost() const { return PickBest(posts_, PickKind::kTradingPost); }
 
 // ---- Lists -----------------------------------------------------------------------------
 
@@ -569,43 +547,32 @@ void CAIExpansionMinister::PlanColonisation() {
         StartColonistPlan(PickColony());
 }
 
-void CAIExpansionMinister::StartColonistPlan(std::int32_t id) {
-    CKVCountry* country = GetOwner();
-    CAIKing* king = GetKing();
-    if (id == 0 || country == nullptr || king == nullptr) return;
-    // 1.
-    if (!ColonistTechnology()) {
-        if (TradingPostTechnology()) StartTraderPlan(id);
-        return;
-    }
-    // 2.
-    auto* plan = new CAISendColonistPlan(king);
-    plan->SetTarget(this, id);
-    AddChild(plan);
-    // 3.
-    const std::int64_t days = DaysBetween(country->lastenvoydate.DayNumber(), GetCurrentDate().DayNumber());
-    plan->SetPriority(ColonistPlanPriority(days, country->GetYearlyColonists(), king->GetFocus(), AtWar(country)));
-    NotePlanStarted(kPlanSendColonist);
-    plan->Start();
-}
+void CAIExpansionMinister::StartColonistPlan(std::int32_t id) { StartSettlerPlan(id, false); }
 
-void CAIExpansionMinister::StartTraderPlan(std::int32_t id) {
+void CAIExpansionMinister::StartTraderPlan(std::int32_t id) { StartSettlerPlan(id, true); }
+
+void CAIExpansionMinister::StartSettlerPlan(std::int32_t id, bool trader) {
     CKVCountry* country = GetOwner();
     CAIKing* king = GetKing();
     if (id == 0 || country == nullptr || king == nullptr) return;
-    // 1.
-    if (!TradingPostTechnology()) {
-        if (ColonistTechnology()) StartColonistPlan(id);
+    // 1. Without the technology the other kind goes, if it may.
+    const bool own = trader ? TradingPostTechnology() : ColonistTechnology();
+    if (!own) {
+        const bool other = trader ? ColonistTechnology() : TradingPostTechnology();
+        if (other) StartSettlerPlan(id, !trader);
         return;
     }
     // 2.
-    auto* plan = new CAISendTraderPlan(king);
+    CAISettlerPlan* plan = trader ? static_cast<CAISettlerPlan*>(new CAISendTraderPlan(king))
+                                  : new CAISendColonistPlan(king);
     plan->SetTarget(this, id);
     AddChild(plan);
     // 3.
     const std::int64_t days = DaysBetween(country->lastenvoydate.DayNumber(), GetCurrentDate().DayNumber());
-    plan->SetPriority(TraderPlanPriority(days, country->GetYearlyColonists(), king->GetFocus()));
-    NotePlanStarted(kPlanSendTrader);
+    const float yearly = country->GetYearlyColonists();
+    plan->SetPriority(trader ? TraderPlanPriority(days, yearly, king->GetFocus())
+                             : ColonistPlanPriority(days, yearly, king->GetFocus(), AtWar(country)));
+    NotePlanStarted(plan->GetPlanType());
     plan->Start();
 }
 
@@ -616,55 +583,49 @@ std::vector<std::int32_t> CAIExpansionMinister::ExplorationTargets() const {
     return targets;
 }
 
-void CAIExpansionMinister::PlanSeaExploration() {
-    CAIKing* king = GetKing();
-    if (!IsActive() || king == nullptr) return;
-    // 1.
-    CAIExploreSeaZonePlan scratch(king);
-    // 2.
-    const std::vector<std::int32_t> taken = ExplorationTargets();
+namespace {
+
+// The best candidate of the frontier that no exploration plan targets yet,
+// rated on a scratch plan of the kind; 0 for none.
+template <class Plan, class Rate>
+std::int32_t ChooseFrontierTarget(CAIKing* king, const std::vector<std::int32_t>& frontier,
+                                  const std::vector<std::int32_t>& taken, Rate rate) {
+    Plan scratch(king);
     float best = -9999999.0f;
     std::int32_t choice = 0;
-    for (const std::int32_t zone : seaFrontier_) {
-        if (Contains(taken, zone)) continue;
-        scratch.RateSeaZone(zone);
+    for (const std::int32_t id : frontier) {
+        if (Contains(taken, id)) continue;
+        (scratch.*rate)(id);
         if (scratch.GetPriority() > best) {
             best = scratch.GetPriority();
-            choice = zone;
+            choice = id;
         }
     }
-    // 3.
+    return choice;
+}
+
+}  // namespace
+
+template <class Plan, class Rate>
+void CAIExpansionMinister::PlanExploration(const std::vector<std::int32_t>& frontier, Rate rate) {
+    CAIKing* king = GetKing();
+    if (!IsActive() || king == nullptr) return;
+    const std::int32_t choice = ChooseFrontierTarget<Plan>(king, frontier, ExplorationTargets(), rate);
     if (choice == 0) return;
-    auto* plan = new CAIExploreSeaZonePlan(king);
+    auto* plan = new Plan(king);
     plan->Init(this, choice);
-    plan->RateSeaZone(choice);
+    (plan->*rate)(choice);
     AddChild(plan);
-    NotePlanStarted(kPlanExploreSeaZone);
+    NotePlanStarted(plan->GetPlanType());
     plan->Start();
 }
 
+void CAIExpansionMinister::PlanSeaExploration() {
+    PlanExploration<CAIExploreSeaZonePlan>(seaFrontier_, &CAIExploreSeaZonePlan::RateSeaZone);
+}
+
 void CAIExpansionMinister::PlanProvinceExploration() {
-    CAIKing* king = GetKing();
-    if (!IsActive() || king == nullptr) return;
-    CAIExploreProvincePlan scratch(king);
-    const std::vector<std::int32_t> taken = ExplorationTargets();
-    float best = -9999999.0f;
-    std::int32_t choice = 0;
-    for (const std::int32_t province : landFrontier_) {
-        if (Contains(taken, province)) continue;
-        scratch.RateProvince(province);
-        if (scratch.GetPriority() > best) {
-            best = scratch.GetPriority();
-            choice = province;
-        }
-    }
-    if (choice == 0) return;
-    auto* plan = new CAIExploreProvincePlan(king);
-    plan->Init(this, choice);
-    plan->RateProvince(choice);
-    AddChild(plan);
-    NotePlanStarted(kPlanExploreProvince);
-    plan->Start();
+    PlanExploration<CAIExploreProvincePlan>(landFrontier_, &CAIExploreProvincePlan::RateProvince);
 }
 
 void CAIExpansionMinister::PlanGenocide() {

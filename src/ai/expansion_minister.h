@@ -80,6 +80,11 @@ public:
     std::int32_t GetPlansStarted(std::int32_t type) const;
 
 private:
+    enum class PickKind : std::uint8_t { kNewTarget, kColony, kTradingPost };
+    std::int32_t PickBest(const std::vector<std::int32_t>& list, PickKind kind) const;
+    void StartSettlerPlan(std::int32_t province, bool trader);
+    template <class Plan, class Rate>
+    void PlanExploration(const std::vector<std::int32_t>& frontier, Rate rate);
     bool ColonistTechnology() const;
     bool TradingPostTechnology() const;
     bool IsListed(std::int32_t province) const;

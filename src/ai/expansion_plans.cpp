@@ -78,6 +78,47 @@ std::int32_t FocusOf(CAIAgent& agent) {
     return king != nullptr ? king->GetFocus() : -1;
 }
 
+// The neighbour of the province the country has not discovered, of the
+// terrain wanted, that rates highest above best on the plan (best is
+// raised to it); 0 for none. The plan's priority is left at the last
+// rating.
+template <class Plan>
+std::int32_t BestUnknownNeighbour(Plan& plan, std::int32_t provinceId, bool sea, void (Plan::*rate)(std::int32_t),
+                                  float& best) {
+    const CKVCountry* country = plan.GetOwner();
+    const CProvince* province = GetProvince(provinceId);
+    if (country == nullptr || province == nullptr) return 0;
+    std::int32_t choice = 0;
+    for (std::int32_t i = 0; i < province->GetNeighbourCount(); ++i) {
+        const std::int32_t id = province->GetNeighbour(i);
+        const CProvince* n = GetProvince(id);
+        if (n == nullptr || (sea ? !n->IsSea() : !n->IsLand()) || n->IsKnownTo(country->GetIndex())) continue;
+        (plan.*rate)(id);
+        if (plan.GetPriority() > best) {
+            best = plan.GetPriority();
+            choice = id;
+        }
+    }
+    return choice;
+}
+
+// The next target of an explorer: the best unknown neighbour of its
+// target, else of the province its first unit came from; 0 for none.
+template <class Plan>
+std::int32_t ChooseUnknownNeighbour(Plan& plan, std::int32_t target, const CKVUnitList& units, bool sea,
+                                    void (Plan::*rate)(std::int32_t)) {
+    float best = 0.0f;
+    std::int32_t choice = BestUnknownNeighbour(plan, target, sea, rate, best);
+    if (choice == 0 || best <= 0.0f) {
+        best = 0.0f;
+        const CKVUnit* first = FirstUnit(units);
+        choice = first != nullptr && first->previousLocation > 0
+                     ? BestUnknownNeighbour(plan, first->previousLocation, sea, rate, best)
+                     : 0;
+    }
+    return choice != 0 && best > 0.0f ? choice : 0;
+}
+
 void NoteNativeAttack(CAIAgent& plan) {
     if (auto* minister = dynamic_cast<CAIExpansionMinister*>(plan.GetParent())) minister->NoteNativeAttack();
 }
@@ -330,24 +371,6 @@ std::int32_t CAIExploreSeaZonePlan::FindDetourPort(const CKVUnit& fleet) const {
     return best;
 }
 
-std::int32_t CAIExploreSeaZonePlan::BestNeighbour(std::int32_t provinceId, float& best) {
-    const CKVCountry* country = GetOwner();
-    const CProvince* province = GetProvince(provinceId);
-    if (country == nullptr || province == nullptr) return 0;
-    std::int32_t choice = 0;
-    for (std::int32_t i = 0; i < province->GetNeighbourCount(); ++i) {
-        const std::int32_t id = province->GetNeighbour(i);
-        const CProvince* n = GetProvince(id);
-        if (n == nullptr || !n->IsSea() || n->IsKnownTo(country->GetIndex())) continue;
-        RateSeaZone(id);
-        if (GetPriority() > best) {
-            best = GetPriority();
-            choice = id;
-        }
-    }
-    return choice;
-}
-
 bool CAIExploreSeaZonePlan::ChooseNextTarget() {
     // 1.
     CKVUnit* wearing = nullptr;
@@ -364,15 +387,10 @@ bool CAIExploreSeaZonePlan::ChooseNextTarget() {
     // 2.
     if (RandomBelow(100) < kExplorerStopChance) return false;
     // 3, 4.
-    float best = 0.0f;
-    std::int32_t choice = BestNeighbour(target_, best);
-    if (choice == 0 || best <= 0.0f) {
-        best = 0.0f;
-        const CKVUnit* first = FirstUnit(fleets_);
-        choice = first != nullptr && first->previousLocation > 0 ? BestNeighbour(first->previousLocation, best) : 0;
-    }
+    const std::int32_t choice =
+        ChooseUnknownNeighbour(*this, target_, fleets_, true, &CAIExploreSeaZonePlan::RateSeaZone);
     // 5.
-    if (choice == 0 || best <= 0.0f) return false;
+    if (choice == 0) return false;
     target_ = choice;
     OrderUnitsTo(fleets_, choice, false);
     return true;
@@ -496,30 +514,9 @@ bool CAIExploreProvincePlan::ChooseNextTarget() {
     const CKVCountry* country = GetOwner();
     if (country == nullptr) return false;
     if (RandomBelow(100) < kExplorerStopChance) return false;
-    auto bestAround = [&](std::int32_t provinceId, float& best) {
-        std::int32_t choice = 0;
-        const CProvince* province = GetProvince(provinceId);
-        if (province == nullptr) return choice;
-        for (std::int32_t i = 0; i < province->GetNeighbourCount(); ++i) {
-            const std::int32_t id = province->GetNeighbour(i);
-            const CProvince* n = GetProvince(id);
-            if (n == nullptr || !n->IsLand() || n->IsKnownTo(country->GetIndex())) continue;
-            RateProvince(id);
-            if (GetPriority() > best) {
-                best = GetPriority();
-                choice = id;
-            }
-        }
-        return choice;
-    };
-    float best = 0.0f;
-    std::int32_t choice = bestAround(target_, best);
-    if (choice == 0 || best <= 0.0f) {
-        best = 0.0f;
-        const CKVUnit* first = FirstUnit(armies_);
-        choice = first != nullptr && first->previousLocation > 0 ? bestAround(first->previousLocation, best) : 0;
-    }
-    if (choice == 0 || best <= 0.0f) return false;
+    const std::int32_t choice =
+        ChooseUnknownNeighbour(*this, target_, armies_, false, &CAIExploreProvincePlan::RateProvince);
+    if (choice == 0) return false;
     target_ = choice;
     OrderUnitsTo(armies_, choice, false);
     return true;

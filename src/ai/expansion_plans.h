@@ -118,8 +118,6 @@ public:
     std::int32_t FindDetourPort(const CKVUnit& fleet) const;
 
 private:
-    // The best undiscovered sea neighbour of the province (0 for none).
-    std::int32_t BestNeighbour(std::int32_t province, float& best);
     CKVUnitList fleets_;
 };
 

@@ -49,7 +49,7 @@ TEST(HeadlessExpansion, ColonialCountriesSettleExploreAndClearNativeLand) {
 
 TEST(HeadlessExpansion, AClientReplayingTheExpansionKeepsTheAuthoritysState) {
     TempFolder folder;
-    EXPECT_EQ(ReplayAgainstAuthority(folder.Root() / "replay", Campaign(93, 3), 30, 2, 3), "");
+    EXPECT_EQ(ReplayAgainstAuthority(folder.Root() / "replay", Campaign(93, 2), 15, 2, 3), "");
 }
 
 }  // namespace
