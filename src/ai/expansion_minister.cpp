@@ -368,31 +368,25 @@ void CAIExpansionMinister::OnTick(std::int32_t /*value*/) {
 
 // ---- Reactions ---------------------------------------------------------------------------
 
-void CAIExpansionMinister::OnChildFinished(CAIAgent* child) {
+void CAIExpansionMinister::OnChildFinished(CAIAgent* child) { OnChildEnded(child, true); }
+
+void CAIExpansionMinister::OnChildCancelled(CAIAgent* child) { OnChildEnded(child, false); }
+
+void CAIExpansionMinister::OnChildEnded(CAIAgent* child, bool finished) {
     const CAIPlan* plan = child != nullptr ? child->AsPlan() : nullptr;
     const std::int32_t type = plan != nullptr ? plan->GetPlanType() : -1;
     RemoveChild(child);
-    if (!IsActive()) return;
     CKVCountry* country = GetOwner();
-    if (country == nullptr) return;
+    if (!IsActive() || country == nullptr) return;
     KeepInflation keep(*country);
+    // A settler is replaced however its plan ended, an explorer only after
+    // it finished.
     if (type == kPlanSendColonist || type == kPlanSendTrader)
         PlanColonisation();
-    else if (type == kPlanExploreSeaZone)
+    else if (finished && type == kPlanExploreSeaZone)
         PlanSeaExploration();
-    else if (type == kPlanExploreProvince)
+    else if (finished && type == kPlanExploreProvince)
         PlanProvinceExploration();
-}
-
-void CAIExpansionMinister::OnChildCancelled(CAIAgent* child) {
-    const CAIPlan* plan = child != nullptr ? child->AsPlan() : nullptr;
-    const std::int32_t type = plan != nullptr ? plan->GetPlanType() : -1;
-    RemoveChild(child);
-    if (!IsActive()) return;
-    CKVCountry* country = GetOwner();
-    if (country == nullptr) return;
-    KeepInflation keep(*country);
-    if (type == kPlanSendColonist || type == kPlanSendTrader) PlanColonisation();
 }
 
 void CAIExpansionMinister::OnLeaderActivated(CKVCountry* country, std::int32_t category) {

@@ -83,6 +83,7 @@ private:
     enum class PickKind : std::uint8_t { kNewTarget, kColony, kTradingPost };
     std::int32_t PickBest(const std::vector<std::int32_t>& list, PickKind kind) const;
     void StartSettlerPlan(std::int32_t province, bool trader);
+    void OnChildEnded(CAIAgent* child, bool finished);
     template <class Plan, class Rate>
     void PlanExploration(const std::vector<std::int32_t>& frontier, Rate rate);
     bool ColonistTechnology() const;
