@@ -7,6 +7,7 @@
 #include "ai/ai_country.h"
 #include "ai/ai_tick.h"
 #include "ai/architect.h"
+#include "ai/expansion_minister.h"
 #include "ai/foreign_minister.h"
 #include "ai/build_unit_plans.h"
 #include "ai/country_view.h"
@@ -291,9 +292,13 @@ void CAIKing::Start() {
     AddDiplomats(country->diplomats);
     // 5.
     CAIAgent::Start();
-    // 6. The ministers (the financial, expansion and foreign ministers come
-    // with their own issues; the architect has its place after the
-    // expansion minister).
+    // 6. The ministers (the financial and foreign ministers come with their
+    // own issues): the expansion minister, then the architect.
+    auto* expansion = new CAIExpansionMinister(country, this);
+    expansion->SetParent(this);
+    AddChild(expansion);
+    expansionMinister_ = expansion;
+    expansion->Start();
     auto* architect = new CAIArchitect(country, this);
     architect->SetParent(this);
     AddChild(architect);
@@ -462,6 +467,11 @@ void CAIKing::OnPeaceMade(CKVCountry* a, CKVCountry* b) {
     if (auto* architect = dynamic_cast<CAIArchitect*>(architect_)) architect->OnPeaceMade(a, b);
     ReviewStrategy();
     QueueAddOwnerArea();
+}
+
+void CAIKing::OnProvinceDiscovered(CProvince* province) {
+    if (!IsActive() || province == nullptr) return;
+    if (expansionMinister_ != nullptr) expansionMinister_->OnProvinceDiscovered(province);
 }
 
 void CAIKing::OnWarEntered(CKVCountry* a, CKVCountry* b) {

@@ -92,6 +92,9 @@ public:
     void OnBlockadeChanged(CProvince* province, std::int32_t state) override;
     void OnPeaceMade(CKVCountry* a, CKVCountry* b) override;
     void OnWarEntered(CKVCountry* a, CKVCountry* b) override;
+    // A province the country has just discovered (the world tells the
+    // king, which tells its expansion minister).
+    void OnProvinceDiscovered(CProvince* province) override;
 
     // ---- Requests ----
     void RequestMoney(CAIPlan* plan, float amount);

@@ -161,6 +161,8 @@ int StartJourney(CKVCountry& country, CKVEvent* event, const JourneyKind& kind) 
         MOD_LOG("%s of country %d refused: the price is no number of ducats\n", kind.name, country.GetIndex());
         return kEventTaken;
     }
+    // The day of departure, on every machine.
+    country.lastenvoydate = GetCurrentDate();
     if (IsAuthority()) {
         ExecuteEventNow(new CKVGenericEvent(_CKVEVT_USE_COLONIST_, country.GetID()));
         ExecuteEventNow(

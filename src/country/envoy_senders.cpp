@@ -22,12 +22,12 @@ namespace {
 
 constexpr std::int32_t kSoundColonyBuilding = 51;
 
-// The colonist or trader leaves now: today as the last envoy date, the
-// colony-building sound for the local player, and the send event with a
-// fresh settlement identity, the price and the arrival after the span.
+// The colonist or trader leaves now: the colony-building sound for the
+// local player, and the send event with a fresh settlement identity, the
+// price and the arrival after the span (its handler notes the departure
+// day on every machine).
 void SendSettler(CKVCountry& country, std::uint16_t type, std::int32_t province, float price,
                  const GameDate& span) {
-    country.lastenvoydate = GetCurrentDate();
     if (country.IsLocalPlayer()) PlayEffectOnSoundDevice(kSoundColonyBuilding);
     auto* event = new CKVColonisationEvent(type, country.GetID(), province, NewDynamicID());
     event->GetRecord().price = price;

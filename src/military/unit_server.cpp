@@ -448,9 +448,11 @@ void RunCountryMonth(CKVCountry& country) {
     });
     for (CKVUnit* unit : units) {
         if (unit->removed != 0 || unit->owner != &country) continue;
-        // 1. A beaten unit that stopped somewhere leaves the game.
+        // 1. A beaten unit that stopped somewhere leaves the game, on every
+        // machine: its owner's delete event goes out (the month runs here
+        // only, so a removal of our own would leave the unit elsewhere).
         if (unit->IsRetreating() && unit->route.IsEmpty() && !unit->IsInCombat()) {
-            country.RemoveUnit(unit->GetID(), false);
+            ExecuteEventNow(new CKVUnitEvent(_CKVEVT_UNITDELETE_, country.GetID(), unit->GetID()));
             continue;
         }
         // 2. Attrition.

@@ -71,6 +71,10 @@ TEST_F(AgentTreeTest, TheKingCancelledReleasesNothingAndQueuesItsKill) {
     plan->pools[kRequestMoney] = 40.0f;
     const CKVID id = king->GetID();
     const std::int32_t alive = GetLiveAgentCount();
+    // The expansion minister and the plans it started at once go too.
+    const CAIAgent* expansion = king->GetExpansionMinister();
+    ASSERT_NE(expansion, nullptr);
+    const auto expansionTree = static_cast<std::int32_t>(expansion->GetChildren().size()) + 1;
     ai->CancelKing();
     EXPECT_FALSE(ai->HasKing());
     EXPECT_EQ(ai->king, nullptr);
@@ -80,8 +84,8 @@ TEST_F(AgentTreeTest, TheKingCancelledReleasesNothingAndQueuesItsKill) {
     ai->units.ForEach([](CKVUnit* unit) { EXPECT_EQ(unit->owningAgent, nullptr); });
     RunReady();
     EXPECT_EQ(ResolveIdentity(id), nullptr);
-    EXPECT_EQ(GetLiveAgentCount(), alive - 4)
-        << "the king, its architect, its foreign minister and its plan are deleted";
+    EXPECT_EQ(GetLiveAgentCount(), alive - 4 - expansionTree)
+        << "the king, its ministers and their plans are deleted";
 }
 
 TEST_F(AgentTreeTest, HasKingIsFalseAfterCancelAndAfterRelease) {

@@ -395,6 +395,23 @@ TEST_F(EnvoyJourneyTest, ANetworkClientRollsNothingAtAnArrival) {
     EXPECT_TRUE(test::WaitingEvents().empty());
 }
 
+// The day an envoy leaves is noted by the send event's handler, so a
+// client that only receives the event knows it as well as the sender.
+TEST_F(EnvoyJourneyTest, EveryMachineNotesTheDayTheSettlerLeft) {
+    for (const bool authority : {true, false}) {
+        settler->colonists = 2.0f;
+        settler->treasury = 100.0f;
+        settler->lastenvoydate = GameDate{};
+        const GameServices saved = GetGameServices();
+        if (!authority) GetGameServices().isAuthority = [] { return false; };
+        Deliver(authority ? _CKVEVT_SEND_COLONIST_ : _CKVEVT_SEND_TRADER_, kTarget, 10.0f, Later(40));
+        GetGameServices() = saved;
+        EXPECT_EQ(settler->lastenvoydate, GetCurrentDate()) << (authority ? "authority" : "client");
+        P(kTarget)->constructions->DeleteAll();
+        GetScheduler().Clear();
+    }
+}
+
 }  // namespace
 
 namespace {

@@ -424,6 +424,26 @@ TEST_F(MoveServerTest, AnArmyTooBigForTheFleetBoardsWhatFitsAndTheRestIsSplitOff
     EXPECT_EQ(board.unit, Id(*fleet));
 }
 
+TEST_F(MoveServerTest, TheMonthDeletesABeatenUnitThatStoppedThroughItsOwnersDeleteEvent) {
+    // The month runs on the authority alone: the removal must travel as the
+    // owner's delete event so that every machine loses the unit.
+    std::unique_ptr<CKVLandUnit> army;
+    Stand(army, a, 1).infantry() = 3000;
+    army->retreating = 1;
+    a.units.AddTail(army.get());
+    RunUnitMonth();
+    const auto sent = Sent();
+    std::int32_t deletes = 0;
+    for (const SentEvent& s : sent) {
+        if (s.type != _CKVEVT_UNITDELETE_) continue;
+        ++deletes;
+        EXPECT_EQ(s.target, a.GetID());
+    }
+    EXPECT_EQ(deletes, 1);
+    a.units.RemoveAll();
+    P(1).units->RemoveAll();
+}
+
 TEST_F(MoveServerTest, TheMonthSparesAComputerCountrysFleetsButNotAHumans) {
     AllocateControllerKinds();
     SetControllerKind(3, 1);  // human

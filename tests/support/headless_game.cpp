@@ -10,6 +10,7 @@
 #include "ai/agent.h"
 #include "ai/ai_country.h"
 #include "ai/build_unit_plans.h"
+#include "ai/expansion_minister.h"
 #include "ai/king.h"
 #include "ai/plan.h"
 #include "ai/request.h"
@@ -635,6 +636,9 @@ void HeadlessGame::Observe(const CKVEvent& event) {
     } else if (type == _CKVEVT_SEND_MISSIONARY_ && event.GetTarget().type == kIdTypeCountry) {
         if (const CKVCountry* country = GetCountryByIndex(event.GetTarget().id); country != nullptr && country->IsAIControlled())
             ++summary_.aiMissionaries;
+    } else if ((type == _CKVEVT_COLONISATION_SUCCESS_ || type == _CKVEVT_TRADEPOST_SUCCESS_) &&
+               event.GetTarget().type == kIdTypeCountry) {
+        ObserveSettlement(event);
     } else if (type == _CKVEVT_BUILD_ARMY_ || type == _CKVEVT_BUILD_FLEET_) {
         ObserveUnitOrder(event);
     } else if (type == _CKVEVT_EXEC_SETUP_WAR_ || type == _CKVEVT_EXEC_ACCEPT_PEACE_ || type == _CKVEVT_WHITE_PEACE_ ||
@@ -709,6 +713,18 @@ std::string HeadlessSummary::DiplomacyLine() const {
                   warsDeclared, peacesAccepted, whitePeaces, alliancesJoined, alliancesLeft, alliancesDissolved,
                   vassalisations, annexations, provincesByPeace);
     return text;
+}
+
+void HeadlessGame::ObserveSettlement(const CKVEvent& event) {
+    const CKVCountry* country = GetCountryByIndex(event.GetTarget().id);
+    if (country == nullptr || !country->IsAIControlled()) return;
+    ++(event.GetType() == _CKVEVT_COLONISATION_SUCCESS_ ? summary_.aiColonies : summary_.aiTradingPosts);
+    CKVColonisationEventData data;
+    if (!ReadEventAs(event, data)) return;
+    const CProvince* province = GetProvince(data.province);
+    const CProvince* capital = country->GetCapitalProvince();
+    if (province != nullptr && capital != nullptr && province->GetContinent() != capital->GetContinent())
+        ++summary_.aiSettlementsOverseas;
 }
 
 void HeadlessGame::ObserveUnitOrder(const CKVEvent& event) {
@@ -815,12 +831,22 @@ const HeadlessSummary& HeadlessGame::Summary() {
         if (const auto* ai = dynamic_cast<const CKVAI*>(GetCountryByIndex(index)))
             for (std::int32_t kind = 0; kind < kAnswerKinds; ++kind)
                 for (const bool yes : {false, true}) summary_.aiAnswers[kind][yes ? 1 : 0] += ai->GetAnswerCount(kind, yes);
+    summary_.aiExplorerDiscoveries = 0;
+    summary_.aiNativeAttacks = 0;
+    for (std::int32_t& n : summary_.aiExpansionPlans) n = 0;
     for (std::int32_t index = 1; index < kCountryIndexCount; ++index) {
         CAIKing* king = GetKingOf(GetCountryByIndex(index));
         if (king == nullptr) continue;
         summary_.strandedRecalls += king->GetStrandedRecalls();
         for (std::int32_t kind = 0; kind < 3; ++kind) summary_.aiNavalPlans[kind] += king->GetNavalPlansStarted(kind);
         summary_.aiPirateHunts += king->GetPirateHunts();
+        if (const auto* expansion = dynamic_cast<const CAIExpansionMinister*>(king->GetExpansionMinister())) {
+            summary_.aiExplorerDiscoveries += expansion->GetExplorerDiscoveries();
+            summary_.aiNativeAttacks += expansion->GetNativeAttacksRequested();
+            static constexpr std::int32_t kTypes[5] = {kPlanSendColonist, kPlanSendTrader, kPlanExploreSeaZone,
+                                                       kPlanExploreProvince, kPlanGenocide};
+            for (std::int32_t i = 0; i < 5; ++i) summary_.aiExpansionPlans[i] += expansion->GetPlansStarted(kTypes[i]);
+        }
         for (CAIAgent* general : king->GetGenerals())
             for (CAIAgent* plan : general->GetChildren())
                 for (CAIAgent* child : plan->GetChildren())

@@ -204,6 +204,19 @@ struct HeadlessSummary {
     std::int32_t loansExtended = 0;
     std::int32_t loansCancelled = 0;
     std::int32_t aiAnswers[9][2] = {};
+    // Expansion: colonies and trading posts founded by computer-run
+    // countries (events 158 and 163), and of those the ones on another
+    // continent than the founder's capital; by the expansion ministers
+    // of the kings alive now: provinces discovered beside their
+    // explorers' units, native attacks requested and the plans started
+    // (0 colonist, 1 trader, 2 sea exploration, 3 province exploration,
+    // 4 genocide).
+    std::int32_t aiColonies = 0;
+    std::int32_t aiTradingPosts = 0;
+    std::int32_t aiSettlementsOverseas = 0;
+    std::int32_t aiExplorerDiscoveries = 0;
+    std::int32_t aiNativeAttacks = 0;
+    std::int32_t aiExpansionPlans[5] = {};
     std::string version;
     // The saves written and those that failed (paths in the data folder).
     std::vector<std::string> saves;
@@ -315,6 +328,7 @@ private:
     void ObserveUnitOrder(const CKVEvent& event);
     // The wars, peaces, alliances and annexations of the summary.
     void ObserveDiplomacy(const CKVEvent& event);
+    void ObserveSettlement(const CKVEvent& event);
     void CountUnservedBuildMoney();
     void CountBlockadedPorts();
     void Fail(const std::string& why);
