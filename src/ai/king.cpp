@@ -8,6 +8,7 @@
 #include "ai/ai_tick.h"
 #include "ai/architect.h"
 #include "ai/build_unit_plans.h"
+#include "ai/financial_minister.h"
 #include "ai/force_targets.h"
 #include "ai/plan.h"
 #include "ai/preferences.h"
@@ -114,8 +115,10 @@ void CAIKing::OnTick(std::int32_t /*value*/) {
     if (IsActive() && country != nullptr) {
         // 1.
         if (warTarget_ != 0 && GetCountryByIndex(warTarget_) == nullptr) warTarget_ = 0;
-        // 2, 3: the economy comes with "The king's economy: investments,
-        // manufactories, tolerance and merchants".
+        // 2.
+        PlanInvestment();
+        // 3.
+        PlanManufactory();
         // 4.
         SetForceTargets();
         // 5.
@@ -127,6 +130,8 @@ void CAIKing::OnTick(std::int32_t /*value*/) {
             PlanFleetBuild();
         }
         // 6.
+        PlanReligiousTolerance();
+        RazeEnemyTradingPosts();
         RecallStrandedArmies(true);
         // 7.
         for (std::int32_t kind = 0; kind < kRequestKinds; ++kind)
@@ -289,16 +294,22 @@ void CAIKing::Start() {
     AddDiplomats(country->diplomats);
     // 5.
     CAIAgent::Start();
-    // 6. The ministers (the financial, expansion and foreign ministers come
-    // with their own issues; the architect has its place after the
-    // expansion minister).
+    // 6. The ministers (the expansion and foreign ministers come with their
+    // own issues; the architect has its place after the expansion
+    // minister). The financial minister is not kept: it ends with the
+    // other children.
+    auto* financial = new CAIFinancialMinister(country, this);
+    financial->SetParent(this);
+    AddChild(financial);
+    financial->Start();
     auto* architect = new CAIArchitect(country, this);
     architect->SetParent(this);
     AddChild(architect);
     architect_ = architect;
     architect->Start();
-    // 7, 8: the country views and manufactories come with their own
-    // issues.
+    // 7: the country views come with their own issue.
+    // 8.
+    PlanManufactory();
     // 9.
     {
         std::vector<CKVLandArea*> areas;

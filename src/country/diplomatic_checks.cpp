@@ -83,7 +83,7 @@ float CKVCountry::GetDiplomaticCostFactor(std::int32_t country) const {
         const float dip = static_cast<float>(other->GetEffectiveDIP() - GetEffectiveDIP()) * 0.1f + 1.0f;
         f = std::clamp(dip * (d * c), 0.33f, 3.0f);
     }
-    return (1.0f + const_cast<CKVCountry*>(this)->GetInflation()) * f;
+    return (1.0f + GetInflation()) * f;
 }
 
 void CKVCountry::CountContact(std::int32_t country) {

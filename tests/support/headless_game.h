@@ -169,6 +169,15 @@ struct HeadlessSummary {
     // At each year's end, the money the build plans asked their kings for
     // and did not get yet.
     std::vector<float> aiBuildMoneyUnserved;
+    // The computer's economy: manufactories completed for computer-run
+    // countries (event 61), their merchants placed in a centre of trade
+    // (event 168 with success), their investment changes (event 190) and
+    // the trade agreements made with a computer-run country on either side
+    // (event 319).
+    std::int32_t aiManufactories = 0;
+    std::int32_t aiMerchantsPlaced = 0;
+    std::int32_t aiInvestmentChanges = 0;
+    std::int32_t aiTradeAgreements = 0;
     std::string version;
     // The saves written and those that failed (paths in the data folder).
     std::vector<std::string> saves;
@@ -250,6 +259,9 @@ private:
     // The computer's army and fleet orders; its build plans' money still
     // asked at a year's end.
     void ObserveUnitOrder(const CKVEvent& event);
+    // The computer's manufactories, merchants, investments and trade
+    // agreements.
+    void ObserveEconomy(const CKVEvent& event);
     void CountUnservedBuildMoney();
     void CountBlockadedPorts();
     void Fail(const std::string& why);
