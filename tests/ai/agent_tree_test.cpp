@@ -71,6 +71,8 @@ TEST_F(AgentTreeTest, TheKingCancelledReleasesNothingAndQueuesItsKill) {
     plan->pools[kRequestMoney] = 40.0f;
     const CKVID id = king->GetID();
     const std::int32_t alive = GetLiveAgentCount();
+    const std::int32_t tree = 1 + CountDescendants(*king);
+    ASSERT_GE(tree, 3);
     ai->CancelKing();
     EXPECT_FALSE(ai->HasKing());
     EXPECT_EQ(ai->king, nullptr);
@@ -80,7 +82,8 @@ TEST_F(AgentTreeTest, TheKingCancelledReleasesNothingAndQueuesItsKill) {
     ai->units.ForEach([](CKVUnit* unit) { EXPECT_EQ(unit->owningAgent, nullptr); });
     RunReady();
     EXPECT_EQ(ResolveIdentity(id), nullptr);
-    EXPECT_EQ(GetLiveAgentCount(), alive - 3) << "the king, its architect and its plan are deleted";
+    EXPECT_EQ(GetLiveAgentCount(), alive - tree)
+        << "the king and its tree (its architect, financial minister and the plans) are deleted";
 }
 
 TEST_F(AgentTreeTest, HasKingIsFalseAfterCancelAndAfterRelease) {
@@ -247,6 +250,7 @@ TEST_F(AgentTreeTest, ThePoolsNeverExceedTheCountrysStock) {
     // Money: the pool and what the plans hold together stay within the
     // treasury.
     ai->treasury = 50.0f;
+    WithdrawEconomyRequests();
     ProbePlan* plan = MakePlan(2.0f);
     king->AddMoney(1000.0f);
     EXPECT_FLOAT_EQ(king->GetMoney(), 50.0f);

@@ -15,9 +15,18 @@ namespace {
 
 constexpr std::int32_t kYears = 6;
 
+// The campaign with every country's technology raised to level 10, which
+// opens four of the five kinds of manufactory (the campaign's countries
+// reach them only after some decades).
+HeadlessOptions Campaign(std::uint32_t seed, std::int32_t years) {
+    HeadlessOptions options = SampleCampaignOptions(seed, years, false);
+    options.startTechnology = 10;
+    return options;
+}
+
 TEST(HeadlessEconomy, ComputerCountriesInvestBuildManufactoriesAndPlaceMerchants) {
     TempFolder folder;
-    HeadlessGame game(folder.Root(), SampleCampaignOptions(21, kYears, false));
+    HeadlessGame game(folder.Root(), Campaign(21, kYears));
     ASSERT_TRUE(game.Built());
     while (!game.Summary().ended && game.RunMonth()) {
     }
@@ -34,7 +43,7 @@ TEST(HeadlessEconomy, ComputerCountriesInvestBuildManufactoriesAndPlaceMerchants
 
 TEST(HeadlessEconomy, AClientReplayingTheEconomyKeepsTheAuthoritysState) {
     TempFolder folder;
-    EXPECT_EQ(ReplayAgainstAuthority(folder.Root() / "replay", SampleCampaignOptions(21, 3, false), 30, 2, 3), "");
+    EXPECT_EQ(ReplayAgainstAuthority(folder.Root() / "replay", Campaign(21, 3), 30, 2, 3), "");
 }
 
 }  // namespace
