@@ -8,6 +8,11 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include <unistd.h>
 #include <vector>
 
 #include "ai/agent.h"
@@ -20,7 +25,6 @@
 #include "core/scheduler.h"
 #include "sample_countries.h"
 #include "support/headless_game.h"
-#include "support/temp_folder.h"
 #include "world/Province.h"
 #include "world/cot.h"
 
@@ -112,9 +116,11 @@ BENCHMARK(BM_MerchantChoiceOverSixtyNineCentres)->Unit(benchmark::kMicrosecond);
 
 // Thirty years of the sample campaign, the computer running every country.
 void BM_ThirtyYearsOfTheComputersEconomy(benchmark::State& state) {
+    const std::filesystem::path root =
+        std::filesystem::temp_directory_path() / ("vastmere_economy_" + std::to_string(static_cast<long>(getpid())));
     for (auto _ : state) {
-        test::TempFolder folder;
-        test::HeadlessGame game(folder.Root(), test::SampleCampaignOptions(21, 30, false));
+        std::filesystem::create_directories(root);
+        test::HeadlessGame game(root, test::SampleCampaignOptions(21, 30, false));
         const test::HeadlessSummary& summary = game.RunToEnd();
         std::printf("%s\n%d investment changes, %d manufactories completed, %d merchants placed, %d trade "
                     "agreements\n",
@@ -124,6 +130,8 @@ void BM_ThirtyYearsOfTheComputersEconomy(benchmark::State& state) {
         state.counters["merchants"] = summary.aiMerchantsPlaced;
         state.counters["investments"] = summary.aiInvestmentChanges;
     }
+    std::error_code ec;
+    std::filesystem::remove_all(root, ec);
 }
 BENCHMARK(BM_ThirtyYearsOfTheComputersEconomy)->Unit(benchmark::kSecond)->Iterations(1);
 
