@@ -35,6 +35,14 @@ void DeleteAllAgents() {
     while (!LiveAgents().empty()) delete LiveAgents().back();
 }
 
+void DeleteAgentsOf(const CKVCountry* country, const CAIAgent* keep) {
+    if (country == nullptr) return;
+    std::vector<CAIAgent*> doomed;
+    for (auto it = LiveAgents().rbegin(); it != LiveAgents().rend(); ++it)
+        if (*it != keep && (*it)->GetOwner() == country) doomed.push_back(*it);
+    for (CAIAgent* agent : doomed) delete agent;
+}
+
 CAIAgent::CAIAgent(CKVCountry* owner) : owner_(owner) {
     LiveAgents().push_back(this);
     liveEntry_ = std::prev(LiveAgents().end());

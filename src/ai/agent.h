@@ -20,6 +20,7 @@ class CKVOwnerArea;
 class CKVUnit;
 class CKVUnitList;
 class CProvince;
+class CAIAgent;
 class CAIKing;
 class CAIPlan;
 class CAIMinister;
@@ -45,6 +46,9 @@ void ResetDeletedAgentCount();
 // Deletes every agent still alive (game teardown: agents released but not
 // yet reached by their kill event, and whole trees).
 void DeleteAllAgents();
+// Deletes every agent of the country still alive but the one kept, the
+// newest first (a country leaving play: none may outlive it).
+void DeleteAgentsOf(const CKVCountry* country, const CAIAgent* keep);
 
 class CAIAgent : public CKVObj, public CIdentity, public CAISubscriber {
 public:

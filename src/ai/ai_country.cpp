@@ -93,6 +93,9 @@ CKVAI::~CKVAI() {
     // outlives the king it asks.
     DeleteGeneralsOf(king);
     if (king != nullptr && king->IsActive()) king->Stop();
+    // What the stop released waits for its kill: it goes now, with the
+    // country.
+    DeleteAgentsOf(this, king);
     delete king;
     king = nullptr;
 }
@@ -119,6 +122,7 @@ int CKVAI::ReleaseAI() {
     ForgetAIDecisionsOf(*this);
     kingReleased_ = 1;
     DeleteGeneralsOf(king);
+    DeleteAgentsOf(this, king);
     delete king;
     king = nullptr;
     units.ForEach([](CKVUnit* unit) {

@@ -65,14 +65,14 @@ void CAIArchitect::Choose() {
     if (AtWar(country)) return;
     // 4.
     if (NextRandom() % 100 < 50) {
-        const float inflation = ReadInflation(*country);
+        const float inflation = country->GetInflation();
         if ((inflation > 0.1f || (inflation > 0.05f && NextRandom() % 100 < 20)) &&
             TryBuild(BuildingKind::kCityRights))
             return;
         if (NextRandom() % 100 < 60 && TryBuild(BuildingKind::kFortress)) return;
     }
     // 5.
-    if (ReadInflation(*country) > 0.4f && TryBuild(BuildingKind::kCityRights)) return;
+    if (country->GetInflation() > 0.4f && TryBuild(BuildingKind::kCityRights)) return;
     // 6.
     const std::int32_t b = RandomBelow(100);
     if (b <= 49 && TryBuild(BuildingKind::kBailiff)) return;

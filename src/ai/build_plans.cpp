@@ -139,10 +139,6 @@ bool WantsShipyard(std::int32_t shipyards, std::int32_t cities) { return shipyar
 
 bool HoldsWholePrice(float held, float committed) { return held >= committed - 0.001f; }
 
-float ReadInflation(const CKVCountry& country) { return std::max(0.0f, country.inflation); }
-
-KeepInflation::KeepInflation(CKVCountry& country) : country_(country), inflation_(country.inflation) {}
-KeepInflation::~KeepInflation() { country_.inflation = inflation_; }
 
 bool TechnologyAllows(const CKVCountry& country, BuildingKind kind) {
     if (country.technology == nullptr) return false;
@@ -178,7 +174,6 @@ void CAIBuildPlan::Start() {
     if (country == nullptr) return;
     float price = 0.0f;
     {
-        KeepInflation keep(*country);
         price = GetPrice();
     }
     committed_ += price;
@@ -195,7 +190,6 @@ void CAIBuildPlan::Execute() {
     if (!IsActive() || country == nullptr || !HoldsWholePrice(held_, committed_)) return;
     bool ready = false;
     {
-        KeepInflation keep(*country);
         ready = target_ >= 0 && Recheck(target_);
         if (!ready) {
             // The province stopped qualifying: a fresh choice, which must
@@ -302,7 +296,6 @@ float CAIBuildCourthousePlan::Evaluate() {
     CKVCountry* country = GetOwner();
     if (country == nullptr || !TechnologyAllows(*country, BuildingKind::kCourthouse)) return -1.0f;
     {
-        KeepInflation keep(*country);
         if (static_cast<float>(country->GetCourthousePrice() / 5) > country->treasury) return -1.0f;
     }
     const std::int32_t id = ChooseOwned(
@@ -336,7 +329,7 @@ float CAIBuildCityRightsPlan::Evaluate() {
         [&](const CProvince& p) { return CityRightsScore(TermsOf(p)); });
     if (id < 0) return -1.0f;
     SetTargetProvince(id);
-    const float priority = CityRightsPriority(ReadInflation(*country), Bonus());
+    const float priority = CityRightsPriority(country->GetInflation(), Bonus());
     SetPriority(priority);
     return priority;
 }
@@ -357,7 +350,6 @@ float CAIBuildFortressPlan::Evaluate() {
     if (country == nullptr || king == nullptr) return -1.0f;
     Best best;
     {
-        KeepInflation keep(*country);
         for (const MinisterSite& site : GetGeneralSites(*king))
             for (std::int32_t id : site.provinces) {
                 const CProvince* p = GetProvince(id);
@@ -396,7 +388,6 @@ float CAIBuildBarrackPlan::Evaluate() {
     if (country == nullptr || king == nullptr || !TechnologyAllows(*country, BuildingKind::kBarrack)) return -1.0f;
     Best best;
     {
-        KeepInflation keep(*country);
         if (static_cast<float>(country->GetBarracksPrice()) / 10.0f > country->treasury) return -1.0f;
         const CProvince* capital = country->GetCapitalProvince();
         for (const MinisterSite& site : GetGeneralSites(*king)) {
@@ -433,7 +424,6 @@ float CAIBuildShipyardPlan::Evaluate() {
     if (!WantsShipyard(country->shipyardcount + country->shipyardsbuilding, country->citycount)) return -1.0f;
     Best best;
     {
-        KeepInflation keep(*country);
         if (static_cast<float>(country->GetShipyardPrice()) / 10.0f > country->treasury) return -1.0f;
         const CProvince* capital = country->GetCapitalProvince();
         const CKVOwnerArea* capitalArea = capital != nullptr ? capital->GetLandArea() : nullptr;

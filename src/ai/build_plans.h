@@ -67,25 +67,6 @@ bool WantsShipyard(std::int32_t shipyards, std::int32_t cities);
 // The whole price is held (a thousandth short still counts).
 bool HoldsWholePrice(float held, float committed);
 
-// Inflation as the plans read it: a negative value counts as 0. Reading it
-// never writes the country (a read on the authority alone would leave the
-// other machines' countries different).
-float ReadInflation(const CKVCountry& country);
-
-// While it lives the country's prices may be asked: they set a negative
-// inflation to 0 as they read it, and it is put back as it was.
-class KeepInflation {
-public:
-    explicit KeepInflation(CKVCountry& country);
-    ~KeepInflation();
-    KeepInflation(const KeepInflation&) = delete;
-    KeepInflation& operator=(const KeepInflation&) = delete;
-
-private:
-    CKVCountry& country_;
-    float inflation_;
-};
-
 // A general's land area or an admiral's sea region with its base (the
 // general's best province, the admiral's home port; -1 for none).
 struct MinisterSite {

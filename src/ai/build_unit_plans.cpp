@@ -185,7 +185,6 @@ ArmySetupInputs GatherArmySetupInputs(CKVCountry& country, float wanted, std::in
     in.mayBuildCavalry = country.CanBuildCavalry(site);
     in.mayBuildArtillery = country.CanBuildArtillery(site);
     {
-        KeepInflation keep(country);
         in.infantryPrice = country.GetInfantryPrice();
         in.cavalryPrice = country.GetCavalryPrice();
     }
@@ -524,7 +523,6 @@ void CAIBuildArmyPlan::ReturnSite(CProvince* province) {
 float CAIBuildArmyPlan::GetCost(const UnitTriple& counts, CProvince* /*province*/) {
     CKVCountry* country = GetOwner();
     if (country == nullptr) return 0.0f;
-    KeepInflation keep(*country);
     return country->GetArmyPrice(counts[kInf], counts[kCav], counts[kArt]);
 }
 
@@ -535,7 +533,6 @@ std::int32_t CAIBuildArmyPlan::GetCapacity(CProvince* province) {
 bool CAIBuildArmyPlan::CanBuild(const UnitTriple& counts, CProvince* province) {
     CKVCountry* country = GetOwner();
     if (country == nullptr || province == nullptr) return false;
-    KeepInflation keep(*country);
     return country->CanRaiseArmy(province->GetId(), counts[kInf], counts[kCav], counts[kArt]);
 }
 
@@ -589,7 +586,6 @@ void CAIBuildFleetPlan::ReturnSite(CProvince* province) {
 float CAIBuildFleetPlan::GetCost(const UnitTriple& counts, CProvince* /*province*/) {
     CKVCountry* country = GetOwner();
     if (country == nullptr) return 0.0f;
-    KeepInflation keep(*country);
     return country->GetNavyPrice(counts[0], counts[1], counts[2]);
 }
 
@@ -600,7 +596,6 @@ std::int32_t CAIBuildFleetPlan::GetCapacity(CProvince* province) {
 bool CAIBuildFleetPlan::CanBuild(const UnitTriple& counts, CProvince* province) {
     CKVCountry* country = GetOwner();
     if (country == nullptr || province == nullptr) return false;
-    KeepInflation keep(*country);
     return country->CanBuildFleet(province->GetId(), counts[0], counts[1], counts[2]);
 }
 

@@ -275,7 +275,6 @@ void CAIExpansionMinister::Start() {
     // 2.
     ScheduleAITick(this, 20 + RandomBelow(20), 0);
     if (country == nullptr) return;
-    KeepInflation keep(*country);
     Survey();
     // 5.
     const CKVPreferences* prefs = country->preferences;
@@ -293,7 +292,6 @@ void CAIExpansionMinister::Survey() {
     for (auto* list : {&landFrontier_, &seaFrontier_, &preferred_, &natives_, &posts_, &colonies_, &others_})
         list->clear();
     for (auto* flags : {&inLandFrontier_, &inSeaFrontier_, &inNatives_}) std::fill(flags->begin(), flags->end(), 0);
-    KeepInflation keep(*country);
     const std::int32_t own = country->GetIndex();
     // 3.
     std::vector<std::int32_t> known;
@@ -334,7 +332,6 @@ void CAIExpansionMinister::OnTick(std::int32_t /*value*/) {
     ScheduleAITick(this, 20 + RandomBelow(20), 0);
     // 2.
     if (country == nullptr || country->preferences == nullptr || country->preferences->expansion < 1) return;
-    KeepInflation keep(*country);
     // 3. The settler plans look whether they can go now, then every plan
     // is counted by its type.
     std::vector<CAIAgent*> children = GetChildren();
@@ -378,7 +375,6 @@ void CAIExpansionMinister::OnChildEnded(CAIAgent* child, bool finished) {
     RemoveChild(child);
     CKVCountry* country = GetOwner();
     if (!IsActive() || country == nullptr) return;
-    KeepInflation keep(*country);
     // A settler is replaced however its plan ended, an explorer only after
     // it finished.
     if (type == kPlanSendColonist || type == kPlanSendTrader)
@@ -412,7 +408,6 @@ bool CAIExpansionMinister::NearExplorer(const CProvince& province) const {
 void CAIExpansionMinister::OnProvinceDiscovered(CProvince* province) {
     CKVCountry* country = GetOwner();
     if (province == nullptr || country == nullptr || !IsActive() || province->IsRiver()) return;
-    KeepInflation keep(*country);
     if (NearExplorer(*province)) ++explorerDiscoveries_;
     const std::int32_t id = province->GetId();
     if (province->IsLand()) {
@@ -428,7 +423,6 @@ void CAIExpansionMinister::OnProvinceDiscovered(CProvince* province) {
 void CAIExpansionMinister::OnSettlementChanged(CKVCountry* x, CProvince* p) {
     CKVCountry* country = GetOwner();
     if (p == nullptr || country == nullptr || !IsActive()) return;
-    KeepInflation keep(*country);
     const std::int32_t id = p->GetId();
     // 1.
     if (p->GetOwner() == nullptr) {

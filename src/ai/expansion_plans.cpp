@@ -138,7 +138,6 @@ void CAISettlerPlan::SetTarget(CAIAgent* parent, std::int32_t province) {
 float CAISettlerPlan::GetCost() const {
     CKVCountry* country = GetOwner();
     if (country == nullptr) return 0.0f;
-    KeepInflation keep(*country);
     return trader_ ? country->GetTradingPostCost(target_) : country->GetColonistCost(target_);
 }
 
@@ -179,7 +178,6 @@ void CAISettlerPlan::Finish() {
 bool CAISettlerPlan::CanSend() const {
     CKVCountry* country = GetOwner();
     if (country == nullptr) return false;
-    KeepInflation keep(*country);
     return trader_ ? country->CanSendTrader(target_) : country->CanSendColonist(target_);
 }
 
@@ -208,7 +206,6 @@ void CAISettlerPlan::TrySend() {
 void CAISettlerPlan::Send() {
     CKVCountry* country = GetOwner();
     if (country == nullptr) return;
-    KeepInflation keep(*country);
     const bool colonist = !trader_;
     auto* event = new CKVColonisationEvent(colonist ? _CKVEVT_SEND_COLONIST_ : _CKVEVT_SEND_TRADER_,
                                            country->GetID(), target_, NewDynamicID());

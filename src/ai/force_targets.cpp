@@ -46,7 +46,6 @@ ForceInputs GatherForceInputs(CAIKing& king) {
     ForceInputs in;
     CKVCountry* country = king.GetOwner();
     if (country == nullptr) return in;
-    KeepInflation keep(*country);
     in.incomeSize = country->provinceincome;
     in.maxManpower = country->GetMaxManpower();
     const std::int32_t capital = country->capital;

@@ -139,13 +139,8 @@ double LandStrengthOfSide(const CKVCountry& c, bool onlyWhenLeading) {
 }
 
 float MonthlyUnitUpkeep(CKVCountry& c) {
-    // The prices set a negative inflation to 0 as they read it; a decision
-    // of the authority alone must leave the country as it found it.
-    const float inflation = c.inflation;
-    const float upkeep = c.GetInfantryUpkeep() + c.GetCavalryUpkeep() + c.GetArtilleryUpkeep() +
-                         c.GetWarshipUpkeep() + c.GetGalleyUpkeep() + c.GetTransportUpkeep();
-    c.inflation = inflation;
-    return upkeep;
+    return c.GetInfantryUpkeep() + c.GetCavalryUpkeep() + c.GetArtilleryUpkeep() + c.GetWarshipUpkeep() +
+           c.GetGalleyUpkeep() + c.GetTransportUpkeep();
 }
 
 bool InBankruptcyMonths(const CKVCountry& c) {

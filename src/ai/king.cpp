@@ -11,6 +11,7 @@
 #include "ai/foreign_minister.h"
 #include "ai/build_unit_plans.h"
 #include "ai/country_view.h"
+#include "ai/financial_minister.h"
 #include "ai/force_targets.h"
 #include "ai/plan.h"
 #include "ai/preferences.h"
@@ -117,8 +118,10 @@ void CAIKing::OnTick(std::int32_t /*value*/) {
     if (IsActive() && country != nullptr) {
         // 1.
         if (warTarget_ != 0 && GetCountryByIndex(warTarget_) == nullptr) warTarget_ = 0;
-        // 2, 3: the economy comes with "The king's economy: investments,
-        // manufactories, tolerance and merchants".
+        // 2.
+        PlanInvestment();
+        // 3.
+        PlanManufactory();
         // 4.
         SetForceTargets();
         // 5.
@@ -130,6 +133,8 @@ void CAIKing::OnTick(std::int32_t /*value*/) {
             PlanFleetBuild();
         }
         // 6.
+        PlanReligiousTolerance();
+        RazeEnemyTradingPosts();
         RecallStrandedArmies(true);
         // 7.
         for (std::int32_t kind = 0; kind < kRequestKinds; ++kind)
@@ -292,8 +297,13 @@ void CAIKing::Start() {
     AddDiplomats(country->diplomats);
     // 5.
     CAIAgent::Start();
-    // 6. The ministers (the financial and foreign ministers come with their
-    // own issues): the expansion minister, then the architect.
+    // 6. The ministers: the financial minister (not kept: it ends with
+    // the other children), the expansion minister, the architect and last
+    // the foreign minister.
+    auto* financial = new CAIFinancialMinister(country, this);
+    financial->SetParent(this);
+    AddChild(financial);
+    financial->Start();
     auto* expansion = new CAIExpansionMinister(country, this);
     expansion->SetParent(this);
     AddChild(expansion);
@@ -311,7 +321,8 @@ void CAIKing::Start() {
     foreign->Start();
     // 7.
     CreateCountryViews();
-    // 8: manufactories come with their own issue.
+    // 8.
+    PlanManufactory();
     // 9.
     {
         std::vector<CKVLandArea*> areas;

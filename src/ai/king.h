@@ -146,6 +146,29 @@ public:
     void CreateCountryViews();
     // The view of the country index; null for none.
     CAICountryView* GetCountryView(std::int32_t index) const;
+    // ---- Economy (king_economy.cpp) ----
+    // The investment sliders, with the help against inflation and an empty
+    // treasury (think step 2).
+    void PlanInvestment();
+    // One manufactory plan at a time, never at war (think step 3, at start
+    // and whenever a manufactory plan ends).
+    void PlanManufactory();
+    // The tolerance toward each religion from the faiths of the provinces
+    // it controls.
+    void PlanReligiousTolerance();
+    // Enemy trading posts in provinces it controls are razed.
+    void RazeEnemyTradingPosts();
+    // A manufactory plan ordered its building, or gave up.
+    void OnManufactoryOrdered(std::int32_t province);
+    void OnManufactoryAbandoned(std::int32_t province);
+    bool IsManufactoryPlanRunning() const { return manufactoryPlanRunning_ != 0; }
+    // What the economy did (counts for the harness and tests).
+    std::int32_t GetInvestmentRequests() const { return investmentRequests_; }
+    std::int32_t GetInflationHelps() const { return inflationHelps_; }
+    std::int32_t GetMoneyHelps() const { return moneyHelps_; }
+    std::int32_t GetManufactoryPlansStarted() const { return manufactoryPlansStarted_; }
+    std::int32_t GetToleranceRequests() const { return toleranceRequests_; }
+    std::int32_t GetTradingPostsRazed() const { return tradingPostsRazed_; }
 
     // ---- Reads ----
     std::int32_t GetFocus() const { return focus_; }
@@ -265,4 +288,10 @@ private:
     std::int32_t pirateHunts_ = 0;
     // One per country index, null where there is none.
     std::vector<std::unique_ptr<CAICountryView>> views_;
+    std::int32_t investmentRequests_ = 0;
+    std::int32_t inflationHelps_ = 0;
+    std::int32_t moneyHelps_ = 0;
+    std::int32_t manufactoryPlansStarted_ = 0;
+    std::int32_t toleranceRequests_ = 0;
+    std::int32_t tradingPostsRazed_ = 0;
 };

@@ -124,11 +124,7 @@ void ServeProvince(CAIBuildRequest& request, CAIAgent* source, bool port) {
     CKVOwnerArea* targetArea = target->GetLandArea();
     CProvince* best = nullptr;
     double bestScore = 0.0;
-    // The affordability checks read prices, which zero a negative
-    // inflation: the country's inflation is put back after (the choice is
-    // made on the authority alone).
     {
-        KeepInflation keep(*country);
         list->ForEach([&](CProvince* p) {
             if (p == nullptr || p->aiHolder != source) return;
             const std::int32_t id = p->GetID().id;

@@ -154,10 +154,7 @@ void CKVCountry::SetTechGroup(std::int32_t group) {
     if (group >= 0 && group < GetTechGroupCount()) technology->SetTechGroup(group);
 }
 
-float CKVCountry::GetInflation() {
-    if (inflation < 0.0f) inflation = 0.0f;
-    return inflation;
-}
+float CKVCountry::GetInflation() const { return inflation < 0.0f ? 0.0f : inflation; }
 
 float CKVCountry::GetStability() const { return static_cast<float>(technology->stability.GetLevel()); }
 

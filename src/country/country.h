@@ -423,8 +423,9 @@ public:
     CKVDomesticPolicy* GetDomesticPolicy() const { return policy; }
     CKVCulture* GetCulture() const { return culture; }
     CKVDiplomacy* GetDiplomacy() const { return diplomacy; }
-    // A negative inflation is set to 0 first.
-    float GetInflation();
+    // Inflation as prices and pages read it: a negative value counts as 0
+    // (the country keeps what it holds; a read never writes it).
+    float GetInflation() const;
     // The stability level of the technology block.
     float GetStability() const;
     // The saved value, else the database's (read once).
@@ -732,8 +733,8 @@ public:
     // A human (controller kind 1 or 2) pays the difficulty option − 2 more
     // for units; every other country 0.
     std::int32_t GetDifficultyTerm() const;
-    // 1 + inflation, a negative inflation first set to 0 in the country.
-    float GetInflationFactor();
+    // 1 + inflation, a negative inflation counting as 0.
+    float GetInflationFactor() const;
     // At least 1: trunc(I × (base + difficulty term)).
     std::int32_t GetUpkeepPrice(TroopKind kind);
     std::int32_t GetInfantryUpkeepPrice() { return GetUpkeepPrice(kInfantry); }
@@ -944,6 +945,10 @@ public:
     void SendRequestInvestmentChange(float land, float naval, float trade, float production, float stability);
     // Nothing unless the manufactory may be built.
     void SendReqBuildFacility(std::int32_t province, std::int32_t kind);
+    // The request SendReqBuildFacility sends, for a sender that posts it
+    // itself (the computer's, at the next frame); null when the manufactory
+    // may not be built.
+    CKVEvent* BuildFacilityRequest(std::int32_t province, std::int32_t kind);
     void SendReqStartExpandingFortress(std::int32_t province);
     void SendReqStartBuildImprovement(std::int32_t province, std::int32_t improvement);
     void SendExceptionalTaxes();
@@ -1018,6 +1023,9 @@ public:
     void SendTrader(std::int32_t province);
     void SendMissionary(std::int32_t province);
     void SendMerchant(std::int32_t province);
+    // The domestic request SendMerchant sends after the use of a merchant,
+    // for a sender that posts both itself; null when no merchant may go.
+    CKVEvent* BuildMerchantRequest(std::int32_t province);
     // A successful colonist's colony (_PROV_COLONY_POP_ people) or trader's
     // trading post (level 1) is made in the province; the country takes its
     // control, every country recounts, the centre of trade is reassigned and

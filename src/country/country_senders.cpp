@@ -370,13 +370,17 @@ void CKVCountry::SendRequestInvestmentChange(float land, float naval, float trad
 }
 
 void CKVCountry::SendReqBuildFacility(std::int32_t province, std::int32_t kind) {
-    if (!CanBuildManufactory(province, kind)) return;
+    if (CKVEvent* request = BuildFacilityRequest(province, kind)) ExecuteEventOnHost(request);
+}
+
+CKVEvent* CKVCountry::BuildFacilityRequest(std::int32_t province, std::int32_t kind) {
+    if (!CanBuildManufactory(province, kind)) return nullptr;
     auto* event = new CKVBuildFacilityEvent(_CKVEVT_REQ_BUILD_FACILITY_, kDomesticServerID, province,
                                             NewDynamicID(), GetIndex());
     event->GetRecord().completionDate = MonthsFromToday(GetDefine(DEF_BUILD_MANUFACTORY_MONTHS));
     event->GetRecord().price = GetManufactoryCost(kind);
     event->GetRecord().facilityKind = kind;
-    ExecuteEventOnHost(event);
+    return event;
 }
 
 void CKVCountry::SendReqStartExpandingFortress(std::int32_t province) {

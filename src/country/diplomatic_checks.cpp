@@ -83,9 +83,7 @@ float CKVCountry::GetDiplomaticCostFactor(std::int32_t country) const {
         const float dip = static_cast<float>(other->GetEffectiveDIP() - GetEffectiveDIP()) * 0.1f + 1.0f;
         f = std::clamp(dip * (d * c), 0.33f, 3.0f);
     }
-    // A negative inflation counts as 0; a read leaves the country as it is
-    // (the computer asks this on the authority alone).
-    return (1.0f + std::max(inflation, 0.0f)) * f;
+    return (1.0f + GetInflation()) * f;
 }
 
 void CKVCountry::CountContact(std::int32_t country) {

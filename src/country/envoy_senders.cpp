@@ -58,12 +58,11 @@ void CKVCountry::SendMissionary(std::int32_t province) {
 // journey. Its success is rolled here, on this machine's own generator: a
 // sure one where the country need not compete in a centre that has a
 // monopoly holder, or in a tutorial.
-void CKVCountry::SendMerchant(std::int32_t province) {
-    if (!CanSendMerchant(province)) return;
+CKVEvent* CKVCountry::BuildMerchantRequest(std::int32_t province) {
+    if (!CanSendMerchant(province)) return nullptr;
     const CProvince* p = GetProvince(province);
     const CKVCOT* centre = p != nullptr ? p->GetCOT() : nullptr;
-    if (centre == nullptr) return;
-    ExecuteEventNow(new CKVGenericEvent(_CKVEVT_USE_MERCHANT_, GetID()));
+    if (centre == nullptr) return nullptr;
     const std::int32_t seat = centre->GetLocation();
     auto* event = new CKVMerchantEvent(_CKVEVT_SEND_MERCHANT_, kDomesticServerID, seat, 1, GetIndex());
     GameDate arrival = GetCurrentDate();
@@ -73,5 +72,12 @@ void CKVCountry::SendMerchant(std::int32_t province) {
     const bool success = DecideMerchantSuccess(GetMerchantChance(), RollLocalPercent(), MustCompeteInCOT(province),
                                                centre->monopoly != 0, IsTutorialGame());
     event->GetRecord().success = success ? 1 : 0;
-    ExecuteEventNow(event);
+    return event;
+}
+
+void CKVCountry::SendMerchant(std::int32_t province) {
+    CKVEvent* request = BuildMerchantRequest(province);
+    if (request == nullptr) return;
+    ExecuteEventNow(new CKVGenericEvent(_CKVEVT_USE_MERCHANT_, GetID()));
+    ExecuteEventNow(request);
 }

@@ -47,7 +47,7 @@ std::int32_t CKVCountry::GetDifficultyTerm() const {
     return kind == 1 || kind == 2 ? GetDifficultySetting() - 2 : 0;
 }
 
-float CKVCountry::GetInflationFactor() { return 1.0f + GetInflation(); }
+float CKVCountry::GetInflationFactor() const { return 1.0f + GetInflation(); }
 
 std::int32_t CKVCountry::GetUpkeepPrice(TroopKind kind) {
     if (kind < 0 || kind >= kTroopKinds) return 1;

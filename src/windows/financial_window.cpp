@@ -118,7 +118,7 @@ std::vector<CFinancialWindow::Line> CFinancialWindow::BuildStatement(CKVCountry&
                      investment > 0.0f ? "iw_budget_negative" : "standard", ""});
     lines.push_back({281, "IWBMONTHLY", false, "info", balance > -0.5f && balance <= 0.0f ? Money(0.0f) : Money(balance),
                      balance > 0.0f ? "iw_budget_positive" : "iw_budget_negative", ""});
-    // A negative inflation is set to 0 before it is shown.
+    // A negative inflation is shown as 0.
     const float inflation = country.GetInflation();
     char value[kShortStringSize];
     // The fonts show a percent sign written as a backslash and "%".

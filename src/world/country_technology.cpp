@@ -39,11 +39,6 @@ std::int32_t TruncateToInt(float value) {
     return static_cast<std::int32_t>(value);
 }
 
-// The country's inflation, a negative one set to 0 first.
-float NonNegativeInflation(CKVCountry& country) {
-    return country.GetInflation();
-}
-
 // The state religion's record, null for none or an index outside the table.
 const ReligionRecord* StateReligion(const CKVCountry& country) { return GetReligionRecord(country.GetReligion()); }
 
@@ -105,7 +100,7 @@ std::int32_t CKVTechnology::GetNextLevelCost() const {
     const CKVTechnologyTableEntry* entry = GetTechnologyEntry(branch_, level_);
     const float entryCost = entry != nullptr ? static_cast<float>(entry->cost) : 0.0f;
 
-    float a = (1.0f + NonNegativeInflation(country)) * entryCost;
+    float a = (1.0f + country.GetInflation()) * entryCost;
     if (a < 1.0f) a = 1.0f;
     const float s = GetTechGroupSpeed(country);
     float x = GetResearchCostFactor(country) * (2.0f - s) * a;
@@ -217,7 +212,7 @@ std::int32_t CKVStability::GetNextLevelCost() const {
     }
     sum += 2.0f * static_cast<float>(country.tradingposts.GetCount());
 
-    const float inflation = NonNegativeInflation(country);
+    const float inflation = country.GetInflation();
     const std::int32_t innovative = country.GetPolicySlider(CKVDomesticPolicy::kInnovative);
     const std::int32_t serfdom = country.GetPolicySlider(CKVDomesticPolicy::kSerfdom);
     float r = (1.0f + static_cast<float>(innovative - 5) * 25.0f / 500.0f -

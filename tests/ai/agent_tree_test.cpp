@@ -71,10 +71,8 @@ TEST_F(AgentTreeTest, TheKingCancelledReleasesNothingAndQueuesItsKill) {
     plan->pools[kRequestMoney] = 40.0f;
     const CKVID id = king->GetID();
     const std::int32_t alive = GetLiveAgentCount();
-    // The expansion minister and the plans it started at once go too.
-    const CAIAgent* expansion = king->GetExpansionMinister();
-    ASSERT_NE(expansion, nullptr);
-    const auto expansionTree = static_cast<std::int32_t>(expansion->GetChildren().size()) + 1;
+    const std::int32_t tree = 1 + CountDescendants(*king);
+    ASSERT_GE(tree, 3);
     ai->CancelKing();
     EXPECT_FALSE(ai->HasKing());
     EXPECT_EQ(ai->king, nullptr);
@@ -84,8 +82,8 @@ TEST_F(AgentTreeTest, TheKingCancelledReleasesNothingAndQueuesItsKill) {
     ai->units.ForEach([](CKVUnit* unit) { EXPECT_EQ(unit->owningAgent, nullptr); });
     RunReady();
     EXPECT_EQ(ResolveIdentity(id), nullptr);
-    EXPECT_EQ(GetLiveAgentCount(), alive - 4 - expansionTree)
-        << "the king, its ministers and their plans are deleted";
+    EXPECT_EQ(GetLiveAgentCount(), alive - tree)
+        << "the king and its whole tree (its ministers, the architect and their plans) are deleted";
 }
 
 TEST_F(AgentTreeTest, HasKingIsFalseAfterCancelAndAfterRelease) {
@@ -252,6 +250,7 @@ TEST_F(AgentTreeTest, ThePoolsNeverExceedTheCountrysStock) {
     // Money: the pool and what the plans hold together stay within the
     // treasury.
     ai->treasury = 50.0f;
+    WithdrawEconomyRequests();
     ProbePlan* plan = MakePlan(2.0f);
     king->AddMoney(1000.0f);
     EXPECT_FLOAT_EQ(king->GetMoney(), 50.0f);

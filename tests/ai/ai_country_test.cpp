@@ -204,6 +204,7 @@ namespace {
 TEST_F(AICountryTest, TheConsoleNamesFiveMoneyHoldersAndSevenOpenRequests) {
     ASSERT_NE(king, nullptr);
     ai->treasury = 10000.0f;
+    WithdrawEconomyRequests();
     king->TakeMoney(king->GetMoney());
     king->AddMoney(650.0f);
     for (int i = 0; i < 6; ++i) king->RequestMoney(MakePlan(6.0f - static_cast<float>(i)), 100.0f);

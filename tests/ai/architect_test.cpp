@@ -466,7 +466,7 @@ TEST_F(ArchitectTest, ANegativeInflationIsReadAsZeroAndLeftAsItWas) {
     LearnEverything();
     SetEverywhere(CKVCity::kBailiff, 0);
     ai->inflation = -0.25f;
-    EXPECT_EQ(ReadInflation(*ai), 0.0f);
+    EXPECT_EQ(ai->GetInflation(), 0.0f);
     for (std::uint32_t seed = 1; seed <= 4; ++seed) {
         SeedGameRandom(seed);
         architect->Choose();

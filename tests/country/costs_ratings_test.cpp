@@ -98,13 +98,13 @@ TEST_F(CostsTest, ChancesStayWithinOneAndNinetyFive) {
     EXPECT_EQ(country.GetTradingPostChance(71), 1);
 }
 
-TEST_F(CostsTest, PricesStoreANegativeInflationAsZero) {
+TEST_F(CostsTest, PricesReadANegativeInflationAsZeroAndLeaveIt) {
     CKVCountry& country = Make(1);
     country.inflation = -0.2f;
     // Kind 1, none owned, nothing building, ADM 3 (no monarch): X = 450 +
     // 10 × 0, Y = 9.
     EXPECT_EQ(country.GetManufactoryCost(1), 450.0f);
-    EXPECT_EQ(country.inflation, 0.0f);
+    EXPECT_EQ(country.inflation, -0.2f);
     // Weapons: b = 10 × (22 − 3) = 190 more, Y = 640 / 50 = 12.
     EXPECT_EQ(country.GetManufactoryCost(2), 600.0f);
     // A merchant at home: (10 − 3 + 5 + 2) / 3 = 4; in another country's

@@ -109,7 +109,7 @@ TEST_F(CountryTest, InflationElectorsAndLosses) {
     CKVCountry country(2);
     country.inflation = -0.1f;
     EXPECT_EQ(country.GetInflation(), 0.0f);
-    EXPECT_EQ(country.inflation, 0.0f);
+    EXPECT_EQ(country.inflation, -0.1f) << "the read writes nothing";
 
     // The database is asked once; a value from a save wins.
     EXPECT_EQ(country.IsElector(), 1);

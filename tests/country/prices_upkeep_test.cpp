@@ -38,10 +38,11 @@ TEST_F(PricesTest, UnitPricesFollowDifficultyForHumansAndNeverFallBelowOne) {
     // cost 1, plus 10 pieces of artillery at 30 − 2.
     EXPECT_FLOAT_EQ(human.GetArmyPrice(1500, 0, 10), 1.0f + 28.0f);
 
-    // A negative inflation reads as 0 and is stored back.
+    // A negative inflation reads as 0 and is not written (a price asked on
+    // one machine alone never changes the game).
     computer.inflation = -0.2f;
     EXPECT_EQ(computer.GetWarshipPrice(), 50);
-    EXPECT_EQ(computer.inflation, 0.0f);
+    EXPECT_EQ(computer.inflation, -0.2f);
 }
 
 TEST_F(PricesTest, BuildingPricesRiseWithInflationAndCount) {

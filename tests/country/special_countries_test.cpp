@@ -186,7 +186,7 @@ TEST_F(SpecialCountryTest, AMercenaryArmyCostsItsRegimentsAtTheBuyersInflation) 
     buyer.inflation = -0.5f;
     // 3000 × 20 / 1000 + 1000 × 40 / 1000 + 10 × 65 / 10, no inflation.
     EXPECT_FLOAT_EQ(GetMercenaryArmyPrice(army, buyer), 60.0f + 40.0f + 65.0f);
-    EXPECT_EQ(buyer.inflation, 0.0f);
+    EXPECT_EQ(buyer.inflation, -0.5f) << "the price writes nothing";
     buyer.inflation = 0.5f;
     EXPECT_FLOAT_EQ(GetMercenaryArmyPrice(army, buyer), 1.5f * 165.0f);
     EXPECT_EQ(CKVMercenaries::GetArmyForHire(mercenaries), army);

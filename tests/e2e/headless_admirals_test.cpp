@@ -24,6 +24,9 @@ HeadlessOptions Campaign(std::uint32_t seed, std::int32_t years) {
     options.startTechnology = 11;
     options.wars = {{"UCQ", "ENG"}};
     options.piratesOffCapitals = {"JWO"};
+    // The kings invest most of their income in their technologies: a
+    // treasury to start with pays for the fleets at sea.
+    options.startTreasury = 2000.0f;
     return options;
 }
 

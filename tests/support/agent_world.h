@@ -351,6 +351,24 @@ protected:
         if (ownRegistries_) FreeIdentityRegistries();
     }
 
+    // The plans the king's economy started of itself (a manufactory, a
+    // merchant) withdraw their requests: a test's requests are then the
+    // only ones the king serves.
+    void WithdrawEconomyRequests() {
+        std::vector<CAIAgent*> tree = king->GetChildren();
+        for (std::size_t i = 0; i < tree.size(); ++i)
+            for (CAIAgent* child : tree[i]->GetChildren()) tree.push_back(child);
+        for (CAIAgent* agent : tree)
+            if (CAIPlan* plan = agent->AsPlan()) king->WithdrawRequests(plan);
+    }
+
+    // Every agent under the agent, its children's children included.
+    static std::int32_t CountDescendants(const CAIAgent& agent) {
+        std::int32_t n = 0;
+        for (CAIAgent* child : agent.GetChildren()) n += 1 + CountDescendants(*child);
+        return n;
+    }
+
     // An army of the country (infantry men) in the province, held by the
     // king; the fixture deletes it.
     CKVUnit* MakeArmy(std::int32_t province, float infantry = 1000.0f) {

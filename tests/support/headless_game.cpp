@@ -31,6 +31,7 @@
 #include "country/country_factory.h"
 #include "country/countrydb.h"
 #include "country/unit_senders.h"
+#include "country/event_kinds_diplomacy.h"
 #include "country/event_kinds_economy.h"
 #include "country/event_kinds_military.h"
 #include "country/ledger.h"
@@ -639,6 +640,9 @@ void HeadlessGame::Observe(const CKVEvent& event) {
     } else if ((type == _CKVEVT_COLONISATION_SUCCESS_ || type == _CKVEVT_TRADEPOST_SUCCESS_) &&
                event.GetTarget().type == kIdTypeCountry) {
         ObserveSettlement(event);
+    } else if (type == _CKVEVT_BUILD_FACILITY_ || type == _CKVEVT_EXEC_MERCHANT_SUCCESS_ ||
+               type == _CKVEVT_INVESTMENT_CHANGE_ || type == _CKVEVT_EXEC_ACCEPT_TRADE_AGREEMENT_) {
+        ObserveEconomy(event);
     } else if (type == _CKVEVT_BUILD_ARMY_ || type == _CKVEVT_BUILD_FLEET_) {
         ObserveUnitOrder(event);
     } else if (type == _CKVEVT_EXEC_SETUP_WAR_ || type == _CKVEVT_EXEC_ACCEPT_PEACE_ || type == _CKVEVT_WHITE_PEACE_ ||
@@ -653,10 +657,8 @@ void HeadlessGame::Observe(const CKVEvent& event) {
         const bool ordered =
             type == _CKVEVT_EXEC_START_BUILD_IMPROVEMENT_ || type == _CKVEVT_EXEC_START_EXPANDING_FORTRESS_;
         std::int32_t* counts = ordered ? summary_.aiBuildingsOrdered : summary_.aiBuildings;
-        // The price as the country's handler will book it; the prices set
-        // a negative inflation to 0 as they read it, which is put back.
+        // The price as the country's handler will book it.
         auto* payer = const_cast<CKVCountry*>(country);
-        const float inflation = payer->inflation;
         float price = 0.0f;
         if (type == _CKVEVT_EXPAND_FORTRESS_ || type == _CKVEVT_EXEC_START_EXPANDING_FORTRESS_) {
             ++counts[5];
@@ -674,7 +676,6 @@ void HeadlessGame::Observe(const CKVEvent& event) {
                 }
             }
         }
-        payer->inflation = inflation;
         if (ordered && price > country->treasury + 0.001f) ++summary_.aiBuildingsUnpaid;
     }
 }
@@ -725,6 +726,32 @@ void HeadlessGame::ObserveSettlement(const CKVEvent& event) {
     const CProvince* capital = country->GetCapitalProvince();
     if (province != nullptr && capital != nullptr && province->GetContinent() != capital->GetContinent())
         ++summary_.aiSettlementsOverseas;
+}
+
+void HeadlessGame::ObserveEconomy(const CKVEvent& event) {
+    if (event.GetTarget().type != kIdTypeCountry) return;
+    const CKVCountry* country = GetCountryByIndex(event.GetTarget().id);
+    if (country == nullptr) return;
+    switch (event.GetType()) {
+    case _CKVEVT_BUILD_FACILITY_:
+        if (country->IsAIControlled()) ++summary_.aiManufactories;
+        break;
+    case _CKVEVT_EXEC_MERCHANT_SUCCESS_: {
+        CKVMerchantEventData data;
+        if (country->IsAIControlled() && ReadEventAs(event, data) && data.success != 0) ++summary_.aiMerchantsPlaced;
+        break;
+    }
+    case _CKVEVT_INVESTMENT_CHANGE_:
+        if (country->IsAIControlled()) ++summary_.aiInvestmentChanges;
+        break;
+    default: {
+        CKVTwoCountryEventData data;
+        if (!ReadEventAs(event, data)) break;
+        const CKVCountry* other = GetCountryByIndex(data.country);
+        if (country->IsAIControlled() || (other != nullptr && other->IsAIControlled())) ++summary_.aiTradeAgreements;
+        break;
+    }
+    }
 }
 
 void HeadlessGame::ObserveUnitOrder(const CKVEvent& event) {

@@ -217,6 +217,15 @@ struct HeadlessSummary {
     std::int32_t aiExplorerDiscoveries = 0;
     std::int32_t aiNativeAttacks = 0;
     std::int32_t aiExpansionPlans[5] = {};
+    // The computer's economy: manufactories completed for computer-run
+    // countries (event 61), their merchants placed in a centre of trade
+    // (event 168 with success), their investment changes (event 190) and
+    // the trade agreements made with a computer-run country on either side
+    // (event 319).
+    std::int32_t aiManufactories = 0;
+    std::int32_t aiMerchantsPlaced = 0;
+    std::int32_t aiInvestmentChanges = 0;
+    std::int32_t aiTradeAgreements = 0;
     std::string version;
     // The saves written and those that failed (paths in the data folder).
     std::vector<std::string> saves;
@@ -329,6 +338,9 @@ private:
     // The wars, peaces, alliances and annexations of the summary.
     void ObserveDiplomacy(const CKVEvent& event);
     void ObserveSettlement(const CKVEvent& event);
+    // The computer's manufactories, merchants, investments and trade
+    // agreements.
+    void ObserveEconomy(const CKVEvent& event);
     void CountUnservedBuildMoney();
     void CountBlockadedPorts();
     void Fail(const std::string& why);

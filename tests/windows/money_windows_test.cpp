@@ -157,10 +157,11 @@ TEST_F(MoneyWindowsTest, TheIncomeLinesAddUpWithTheirDetails) {
     EXPECT_EQ(LineAt(lines, 88).value, "19.00") << "the income total (production untruncated)";
     EXPECT_STREQ(LineAt(lines, 88).valueColour, "iw_budget_positive");
 
-    // A negative inflation reads 0 and is set to 0.
+    // A negative inflation reads 0; the country keeps its own (a page
+    // drawn on one machine never writes the game).
     player->inflation = -0.01f;
     EXPECT_EQ(LineAt(CFinancialWindow::BuildStatement(*player), 305).value, "0.00\\%");
-    EXPECT_FLOAT_EQ(player->inflation, 0.0f);
+    EXPECT_FLOAT_EQ(player->inflation, -0.01f);
 }
 
 TEST_F(MoneyWindowsTest, TheInflationRollOverStaysInsideItsBandAndTheStatusNamesThePanel) {

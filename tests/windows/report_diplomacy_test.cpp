@@ -414,7 +414,7 @@ TEST_F(ReportDiplomacyTest, ComparisonListsOrdinaryCountriesWithClampedInflation
     }
 
     auto& table = Shown<CKVEYRComparisonTable>(CKVEYRComparisonTable::kPage);
-    EXPECT_EQ(inflated.inflation, 0.0f) << "showing the table clamps the country's own inflation";
+    EXPECT_EQ(inflated.inflation, -0.25f) << "showing the table leaves the country's inflation as it is";
     std::vector<std::string> listed;
     for (const CKVTableEntry* row : table.GetRowList()) listed.push_back(Cells(row)[0]);
     std::vector<std::string> expected;

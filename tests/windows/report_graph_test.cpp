@@ -152,12 +152,12 @@ TEST_F(ReportGraphTest, EachGraphSamplesItsValueOfTheCountryWithinTheBounds) {
     }
     GetScenarioInformation()->gameType = 0;
 
-    // A negative inflation is first set to 0 in the country itself.
+    // A negative inflation is sampled as 0; the country keeps its own.
     player->inflation = -0.5f;
     CKVEYRInflationGraph inflation;
     inflation.OnYearlySample();
     EXPECT_FLOAT_EQ(Last(inflation, Tag()), 0.0f);
-    EXPECT_FLOAT_EQ(player->inflation, 0.0f);
+    EXPECT_FLOAT_EQ(player->inflation, -0.5f);
 
     // Size: the owned provinces.
     CKVEYRSizeGraph size;

@@ -104,7 +104,7 @@ TEST_F(CountryTechnologyTest, NextLevelCost) {
         country.policy->sliders[CKVDomesticPolicy::kCentralization] = c.centralization;
         EXPECT_NEAR(GetResearchCostFactor(country), 1.0f, 1e-6) << c.name;
         EXPECT_EQ(country.GetTechnology().land.GetNextLevelCost(), c.cost) << c.name;
-        EXPECT_GE(country.inflation, 0.0f) << c.name;
+        EXPECT_EQ(country.inflation, c.inflation) << c.name << ": reading the cost writes nothing";
         countries.clear();
     }
 }
