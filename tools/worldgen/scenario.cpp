@@ -9,7 +9,8 @@
 // starts with the first monarch of its line (its monarch and leader files
 // are the rulers step's) and an army at its capital; a few coastal ones
 // have fleets, the first carrying an army, and one army is being raised;
-// every third country puts a tenth of its income into stability.
+// every third country puts a tenth of its income into stability. Every
+// country knows the seas beside its own provinces (its home waters).
 // The global data hold the emperor (an elector ruling from the Empire), two military
 // alliances, two dynastic links, a vassal and a war between neighbours in
 // which the attacker occupies one of the defender's provinces and besieges
