@@ -1,6 +1,8 @@
 // A general's work on the sample world: its scan of 20 provinces with the
-// land-attack and conquer probes (aim: under 200 µs) and a defend plan
-// choosing its garrisons in an area of 20 provinces (aim: under 200 µs).
+// land-attack and conquer probes (aim: under 200 µs), a defend plan
+// choosing its garrisons in an area of 20 provinces (aim: under 200 µs),
+// and a year of every computer-run country's generals looking over their
+// areas for attacks and objectives (26 thinks, one a fortnight; reported).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -28,12 +30,15 @@ struct GeneralsWorld {
     CKVAI* ai = nullptr;
     CAIGeneral* general = nullptr;
     std::vector<CProvince*> provinces;
+    // Every general of every computer-run country (BM_AYearOfEveryGeneral).
+    std::vector<CAIGeneral*> generals;
 
-    GeneralsWorld() {
+    explicit GeneralsWorld(bool everyKing = false) {
         BeginKings();
         ai = LargestComputerCountry(world);
+        if (everyKing) StartKings(world);
         if (ai == nullptr) return;
-        ai->Start();
+        if (!everyKing) ai->Start();
         // The areas a game builds at its start: the king makes its generals.
         BuildOwnerAreas();
         for (CAIAgent* agent : ai->king->GetGenerals()) {
@@ -51,6 +56,10 @@ struct GeneralsWorld {
                 if (CProvince* n = GetProvince(p->GetNeighbour(i)); n != nullptr && n->IsLand()) provinces.push_back(n);
         });
         if (provinces.size() > 20) provinces.resize(20);
+        for (const std::int32_t index : world.landed)
+            if (CAIKing* king = GetKingOf(GetCountryByIndex(index)); king != nullptr && king->IsActive())
+                for (CAIAgent* agent : king->GetGenerals())
+                    if (auto* g = dynamic_cast<CAIGeneral*>(agent)) generals.push_back(g);
     }
     ~GeneralsWorld() {
         GetScheduler().DropInputEvents();
@@ -137,7 +146,30 @@ void BM_AssignGarrisons(benchmark::State& state) {
     state.counters["agents"] = static_cast<double>(GetLiveAgentCount());
 }
 
+void BM_AYearOfEveryGeneral(benchmark::State& state) {
+    GeneralsWorld w(true);
+    if (w.generals.empty()) {
+        state.SkipWithError("no generals");
+        return;
+    }
+    for (auto _ : state) {
+        for (std::int32_t think = 0; think < 26; ++think) {
+            for (CAIGeneral* general : w.generals) {
+                general->ScanAttackTargets();
+                general->ScanObjectives();
+                general->DropCandidates();
+            }
+        }
+        state.PauseTiming();
+        GetScheduler().DropInputEvents();
+        GetScheduler().Clear();
+        state.ResumeTiming();
+    }
+    state.counters["generals"] = static_cast<double>(w.generals.size());
+}
+
 }  // namespace
 
 BENCHMARK(BM_GeneralScanOf20Provinces)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_AssignGarrisons)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AYearOfEveryGeneral)->Unit(benchmark::kMillisecond);

@@ -169,7 +169,17 @@ void CKVCountry::RemoveUnit(const CKVID& id, bool disbanded) {
     // 4.
     units.Remove(unit);
     CKVNavalUnit* carrier = unit->IsLand() ? CarrierOf(*this, unit) : nullptr;
-    if (carrier != nullptr) carrier->cargo.Remove(unit);
+    // A fleet handed to another country (an heir keeping the fleets of a
+    // country that goes) still carries the army: it leaves that cargo too.
+    if (carrier == nullptr && unit->IsLand() && unit->AsLandUnit() != nullptr) {
+        CKVNavalUnit* aboard = unit->AsLandUnit()->carrier;
+        if (aboard != nullptr && aboard->cargo.Contains(unit)) carrier = aboard;
+    }
+    if (carrier != nullptr) {
+        carrier->cargo.Remove(unit);
+        // Nothing ties the army to the fleet any more (the fleet may go first).
+        if (CKVLandUnit* army = unit->AsLandUnit(); army != nullptr && army->carrier == carrier) army->carrier = nullptr;
+    }
     RemoveFromOwnerCounters(*unit);
     // 5. The unit could not be emptied by losses before those are handled
     // here, so a fading picture always marks where it stood.

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "core/event_ids.h"
@@ -223,6 +225,84 @@ TEST_F(EliminationTest, NoMerchantMonopolyOrFightingUnitOfTheCountryStaysBehind)
     C(1).units.Remove(handed);
     GetProvince(20)->DeleteCombatByID(battle->GetID());
     DestroyCOTManager();
+}
+
+// A country goes on every machine alike (its tick, a peace or an
+// annexation): the authority deletes its units at once, a client takes them
+// out of play through the country (their identities die a moment later),
+// and both leave the same units in the provinces, in the fights and with
+// the heir, in the same order.
+TEST_F(EliminationTest, TheAuthorityAndAClientTakeTheSameUnitsOutOfPlay) {
+    const auto play = [&](bool authority) {
+        GetGameServices().isAuthority = authority ? +[] { return true; } : +[] { return false; };
+        if (GetCountryByIndex(2) == nullptr) Make(2);
+        Province(20, 3, 0.0f);
+        Province(21, 2, 0.0f);
+        std::vector<std::unique_ptr<CKVUnit>> others;
+        const auto place = [](CKVUnit* unit, std::int32_t where) {
+            unit->AssignNewID();
+            unit->location = where;
+            GetProvince(where)->PlaceUnit(unit);
+        };
+        // The goer's army fighting the enemy's and an ally's beside it, an
+        // army at home and a fleet with an army aboard.
+        auto* fighting = new CKVLandUnit(&C(2));
+        auto* home = new CKVLandUnit(&C(2));
+        auto* aboard = new CKVLandUnit(&C(2));
+        auto* fleet = new CKVNavalUnit(&C(2));
+        for (CKVUnit* unit : std::initializer_list<CKVUnit*>{fighting, home, aboard}) unit->counts[2] = 1000.0f;
+        fleet->counts[0] = 3.0f;
+        for (CKVUnit* unit : std::initializer_list<CKVUnit*>{fighting, home, fleet, aboard}) C(2).units.AddTail(unit);
+        place(fighting, 20);
+        place(home, 21);
+        place(fleet, 21);
+        aboard->AssignNewID();
+        aboard->location = 21;
+        fleet->cargo.AddTail(aboard);
+        aboard->carrier = fleet;
+        others.push_back(std::make_unique<CKVLandUnit>(&C(3)));
+        others.push_back(std::make_unique<CKVLandUnit>(&C(4)));
+        for (auto& unit : others) {
+            unit->counts[2] = 1000.0f;
+            place(unit.get(), 20);
+        }
+        CKVCombat* battle = CreateCombat(NewDynamicID(), GetCurrentDate(), kCombatLand, 20);
+        battle->AddUnit(fighting, 1);
+        battle->AddUnit(others[1].get(), 1);
+        battle->AddUnit(others[0].get(), 0);
+
+        Eliminate(1, 2, 0, 1, 1, 1);
+        // What the machine keeps: the units of the provinces and of the
+        // fight's sides, the heir's units and the kept fleet's cargo.
+        std::string kept;
+        for (const std::int32_t id : {20, 21})
+            GetProvince(id)->units->ForEach([&](CKVUnit* unit) {
+                kept += " p" + std::to_string(id) + ":" + std::to_string(unit->owner->GetIndex());
+            });
+        for (CKVCombatant* side : {&battle->GetAttacker(), &battle->GetDefender()})
+            side->units.ForEach([&](CKVUnit* unit) { kept += " side:" + std::to_string(unit->owner->GetIndex()); });
+        C(1).units.ForEach([&](CKVUnit* unit) {
+            kept += std::string(" heir:") + (unit == fleet ? "fleet" : "?");
+            if (unit == fleet) kept += " cargo:" + std::to_string(fleet->cargo.GetCount());
+        });
+        // The identities a client's removal killed go now; nothing of the
+        // goer's is left to find.
+        GetScheduler().RunReadyEvents();
+        for (auto& unit : others) {
+            battle->GetAttacker().DropUnit(unit.get());
+            battle->GetDefender().DropUnit(unit.get());
+            GetProvince(20)->RemoveUnit(unit.get());
+        }
+        GetProvince(20)->DeleteCombatByID(battle->GetID());
+        GetProvince(21)->RemoveUnit(fleet);
+        C(1).units.Remove(fleet);
+        delete fleet;
+        GetGameServices().isAuthority = +[] { return true; };
+        return kept;
+    };
+    const std::string host = play(true);
+    EXPECT_EQ(host, " p20:3 p20:4 p21:1 side:4 side:3 heir:fleet cargo:0");
+    EXPECT_EQ(play(false), host);
 }
 
 TEST_F(EliminationTest, CountriesThatHateTheHeirGetACasusBelliAgainstIt) {

@@ -15,14 +15,16 @@
 namespace test {
 namespace {
 
-// Every navy may blockade (naval level 11), a second war is declared at
-// once between the two computer countries of one sea that have fleets
-// (Istaria on Ostfalia), and pirates put to sea off the capital of a third
-// that has a fleet (Loristia).
+// Every navy may blockade (naval level 11), two more wars are declared at
+// once: between the two computer countries of one sea that have fleets
+// (Istaria on Ostfalia), and by a country with a fleet on the defender of
+// the campaign's war, three of whose ports open on a sea of its home
+// waters (ENM on TXT); pirates put to sea off the capital of a third that
+// has a fleet (Loristia).
 HeadlessOptions Campaign(std::uint32_t seed, std::int32_t years) {
     HeadlessOptions options = SampleCampaignOptions(seed, years, false);
     options.startTechnology = 11;
-    options.wars = {{"UCQ", "ENG"}};
+    options.wars = {{"UCQ", "ENG"}, {"ENM", "TXT"}};
     options.piratesOffCapitals = {"JWO"};
     // The kings invest most of their income in their technologies: a
     // treasury to start with pays for the fleets at sea.
@@ -50,9 +52,7 @@ TEST(HeadlessAdmirals, TenYearsOfAdmiralsBlockadeEnemyPortsHuntPiratesAndFightAt
     EXPECT_TRUE(summary.ended);
     EXPECT_TRUE(summary.errors.empty()) << summary.errors.front();
     EXPECT_EQ(summary.orders, 0) << "nobody but the computer orders units";
-    // No blockade plan is asked for here: neither side of either war has
-    // discovered the sea off the other's ports, and an admiral plans only
-    // for seas its country knows (its fleets could find no route).
+    // Every country knows its home waters: ENM's take in TXT's ports.
     EXPECT_GT(byComputer, 0) << "computer fleets blockade enemy ports at a year's end";
     EXPECT_GT(summary.aiPirateHunts, 0) << "the admirals hunt pirates";
     EXPECT_GT(summary.navalBattles, 0) << "fleets fight at sea";

@@ -8,14 +8,38 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "core/event.h"
+#include "country/country.h"
+#include "country/event_kinds_diplomacy.h"
+#include "game/alliance.h"
+#include "game/diplomatic_lists.h"
+#include "game/war.h"
+#include "military/unit.h"
 #include "support/headless_game.h"
 #include "support/temp_folder.h"
+#include "world/Province.h"
 
 namespace test {
 namespace {
 
+// Every army may assault a fortress (land level 12): the campaign starts a
+// century before its countries reach it.
 HeadlessOptions Campaign(std::uint32_t seed, std::int32_t years) {
-    return SampleCampaignOptions(seed, years, false);
+    HeadlessOptions options = SampleCampaignOptions(seed, years, false);
+    options.startTechnology = 12;
+    return options;
+}
+
+// The armies of a country standing in the other's land.
+std::int32_t ArmiesInLandOf(const CKVCountry& country, const CKVCountry& other) {
+    std::int32_t n = 0;
+    country.units.ForEach([&](CKVUnit* unit) {
+        const CProvince* at = unit != nullptr && unit->IsLand() && unit->removed == 0 && unit->location > 0
+                                  ? GetProvince(unit->location)
+                                  : nullptr;
+        if (at != nullptr && at->GetOwner() == &other) ++n;
+    });
+    return n;
 }
 
 TEST(HeadlessGenerals, TenYearsOfGeneralsBesiegeTakeProvincesAndKeepGarrisons) {
@@ -38,10 +62,47 @@ TEST(HeadlessGenerals, TenYearsOfGeneralsBesiegeTakeProvincesAndKeepGarrisons) {
     EXPECT_GT(summary.sieges, 0) << "computer armies besiege cities";
     EXPECT_GT(summary.provincesTaken, 0) << "provinces are taken";
     EXPECT_GT(garrisons, 0) << "garrisons stand in peacetime";
+    EXPECT_GT(summary.assaultsOrdered, 0) << "sieges are assaulted";
+}
+
+// The campaign's war ended by a white peace the test asks for after a year
+// (the white peace of an overdue war, which the campaign's occupation holds
+// back within ten years): the attacker's armies standing in the defender's
+// land are stranded there, and the kings call them home.
+TEST(HeadlessGenerals, AfterAPeaceTheKingsCallTheirStrandedArmiesHome) {
+    TempFolder folder;
+    HeadlessGame game(folder.Root(), Campaign(11, 3));
+    ASSERT_TRUE(game.Built());
+    for (int month = 0; month < 12 && game.RunMonth(); ++month) {
+    }
+    ASSERT_FALSE(GetWarList().IsEmpty());
+    const CKVWar& war = *GetWarList().GetHeadItem();
+    CKVCountry* attacker = GetCountryByIndex(war.Attackers()->GetLeader());
+    CKVCountry* defender = GetCountryByIndex(war.Defenders()->GetLeader());
+    ASSERT_NE(attacker, nullptr);
+    ASSERT_NE(defender, nullptr);
+    const std::int32_t abroad = ArmiesInLandOf(*attacker, *defender) + ArmiesInLandOf(*defender, *attacker);
+    ASSERT_GT(abroad, 0) << "armies of the war stand in the enemy's land";
+    const std::int32_t recallsBefore = game.Summary().strandedRecalls;
+    auto* peace = new CKVWhitePeaceEvent(attacker->GetID());
+    peace->GetRecord().war = war.GetIdentity();
+    QueueEvent(peace);
+    ASSERT_TRUE(game.RunMonth());
+    const HeadlessSummary& summary = game.Summary();
+    EXPECT_GT(summary.warsEnded, 0);
+    EXPECT_GT(summary.strandedRecalls, recallsBefore) << "the kings recall their stranded armies";
+    for (int month = 0; month < 6 && game.RunMonth(); ++month) {
+    }
+    std::printf("%d armies abroad at the peace, %d stranded armies recalled, %d abroad six months on\n", abroad,
+                game.Summary().strandedRecalls - recallsBefore,
+                ArmiesInLandOf(*attacker, *defender) + ArmiesInLandOf(*defender, *attacker));
+    EXPECT_EQ(ArmiesInLandOf(*attacker, *defender) + ArmiesInLandOf(*defender, *attacker), 0)
+        << "the stranded armies came home or were disbanded";
+    EXPECT_TRUE(game.Summary().errors.empty()) << game.Summary().errors.front();
 }
 
 // Ten years, the span of the run above, so the replay sees its sieges,
-// conquests and garrisons too (about a minute under the sanitizers).
+// assaults, conquests and garrisons too (about a minute under the sanitizers).
 TEST(HeadlessGenerals, AClientReplayingTheGeneralsKeepsTheAuthoritysState) {
     TempFolder folder;
     EXPECT_EQ(ReplayAgainstAuthority(folder.Root() / "replay", Campaign(11, 10), 120, 2, 3), "");

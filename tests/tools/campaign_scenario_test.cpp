@@ -335,6 +335,40 @@ TEST_F(CampaignScenarioTest, EveryUnitOfTheScenarioLoads) {
     EXPECT_EQ(units, entries);
 }
 
+// Every country knows its home waters: the seas beside its own provinces,
+// where its fleets may sail from the first day (a fleet enters no sea its
+// country has not discovered). A nation that is not selectable knows no
+// more of its neighbours' land than before.
+TEST_F(CampaignScenarioTest, EveryCountryKnowsTheSeasBesideItsOwnProvinces) {
+    ASSERT_TRUE(LoadGameFile("scenarios\\campaign.kvs"));
+    EXPECT_TRUE(errors.texts.empty()) << errors.texts.front();
+    const CKVScenarioInformation* header = GetScenarioInformation();
+    ASSERT_NE(header, nullptr);
+    std::int32_t coastal = 0;
+    std::int32_t unknownForeignLand = 0;
+    for (std::int32_t index = 1; index < kCountryIndexCount; ++index) {
+        CKVCountry* country = GetCountryByIndex(index);
+        if (country == nullptr || country->ownedprovinces.GetCount() == 0) continue;
+        bool seas = false;
+        for (auto* node = country->ownedprovinces.GetHead(); node != nullptr; node = node->next) {
+            const CProvince* own = GetProvince(node->item);
+            for (std::int32_t i = 0; i < own->GetNeighbourCount(); ++i) {
+                const CProvince* next = GetProvince(own->GetNeighbour(i));
+                if (next->IsSea()) {
+                    seas = true;
+                    EXPECT_TRUE(next->IsKnownTo(index)) << country->tag << " does not know the sea " << next->GetId();
+                } else if (header->GetSelectableNation(index) == nullptr && next->IsLand() &&
+                           next->GetOwner() != nullptr && next->GetOwner() != country && !next->IsKnownTo(index)) {
+                    ++unknownForeignLand;
+                }
+            }
+        }
+        if (seas) ++coastal;
+    }
+    EXPECT_GT(coastal, 10);
+    EXPECT_GT(unknownForeignLand, 0);
+}
+
 // The war comes with a siege in progress: the attacker's army, the one unit
 // the scenario names by identity, stands before a fortified city that the
 // defender holds, its garrison raised as the game reads the siege. The

@@ -9,7 +9,8 @@
 // starts with the first monarch of its line (its monarch and leader files
 // are the rulers step's) and an army at its capital; a few coastal ones
 // have fleets, the first carrying an army, and one army is being raised;
-// every third country puts a tenth of its income into stability.
+// every third country puts a tenth of its income into stability. Every
+// country knows the seas beside its own provinces (its home waters).
 // The global data hold the emperor (an elector ruling from the Empire), two military
 // alliances, two dynastic links, a vassal and a war between neighbours in
 // which the attacker occupies one of the defender's provinces and besieges
@@ -304,14 +305,18 @@ void WriteScenario(World& world) {
                 text += std::string("\t") + envoys + " = " + std::to_string(kSelectableEnvoys) + ".000\n";
         }
         if (!technology.empty()) text += "\ttechnology = {" + technology + " }\n";
-        // A selectable nation knows the land and sea around its own (its
-        // trading post's too) and its neighbours' capitals.
-        if (selectable) {
+        // Every country knows the seas beside its own coastal provinces (its
+        // trading post's too): its home waters, where its fleets sail. A
+        // selectable nation knows the land around them as well, and its
+        // neighbours' capitals.
+        {
             std::set<std::int32_t> known;
             std::vector<std::int32_t> held = c.nationalProvinces;
             if (posts[k].province != 0) held.push_back(posts[k].province);
             for (const std::int32_t id : held)
                 for (const Neighbour& n : model.Province(id).neighbours) {
+                    if (model.Province(n.id).kind == ProvinceKind::kSea) known.insert(n.id);
+                    if (!selectable) continue;
                     known.insert(n.id);
                     if (const SampleCountry* other = ownerOf[static_cast<std::size_t>(n.id)]; other != nullptr)
                         known.insert(other->nationalProvinces.front());
@@ -319,7 +324,7 @@ void WriteScenario(World& world) {
             for (const std::int32_t id : held) known.erase(id);
             std::string list;
             for (const std::int32_t id : known) list += " " + std::to_string(id);
-            text += "\tknownprovinces = {" + list + " }\n";
+            if (selectable || !known.empty()) text += "\tknownprovinces = {" + list + " }\n";
         }
         // The state religion and the culture of the capital's people.
         const ProvinceFaith faith = ProvinceFaithOf(model, c.nationalProvinces.front());
