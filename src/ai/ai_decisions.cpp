@@ -55,6 +55,11 @@ void PostAIDecision(CKVCountry& country, const CAIKing* king, AIDecisionAct act)
     GetScheduler().PostInputEvent(new CAIDecisionEvent(country, king, std::move(act)));
 }
 
+void PostAIDecision(CKVEvent* event, bool everyMachine) {
+    event->SetFlags(everyMachine, true);
+    GetScheduler().PostInputEvent(event);
+}
+
 void ForgetAIDecisionsOf(const CKVCountry& country) {
     GetScheduler().ForEachInputEvent([&](CKVEvent* event) {
         if (auto* decision = dynamic_cast<CAIDecisionEvent*>(event); decision != nullptr && decision->IsOf(country))

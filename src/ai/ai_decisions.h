@@ -11,12 +11,17 @@
 
 class CAIKing;
 class CKVCountry;
+class CKVEvent;
 
 using AIDecisionAct = std::function<void(CKVCountry& country)>;
 
 // Queues the act of the country for the start of the next frame (null
 // king: the country alone must still be there).
 void PostAIDecision(CKVCountry& country, const CAIKing* king, AIDecisionAct act);
+// Queues a ready event for the start of the next frame: a request to a
+// server stays on the authority (everyMachine false), a decision goes to
+// every machine.
+void PostAIDecision(CKVEvent* event, bool everyMachine);
 // The country's decisions still waiting are dropped (it leaves play or
 // the game is torn down: none may reach another game).
 void ForgetAIDecisionsOf(const CKVCountry& country);

@@ -18,11 +18,6 @@
 #include "world/religious_relations.h"
 #include "world/technology.h"
 
-void PostAIDecision(CKVEvent* event, bool everyMachine) {
-    event->SetFlags(everyMachine, true);
-    GetScheduler().PostInputEvent(event);
-}
-
 namespace {
 
 bool AtWar(const CKVCountry& country) {

@@ -11,17 +11,14 @@
 #include <cstdint>
 #include <vector>
 
+#include "ai/ai_decisions.h"
+
 class CAIKing;
 class CKVCountry;
 class CKVCOT;
 class CKVEvent;
 class CProvince;
 
-// The computer's decisions reach the game at the start of the next frame,
-// as a player's input does, so that every machine takes them at the same
-// point of its frame: a request to a server stays on the authority
-// (everyMachine false), a decision goes to every machine.
-void PostAIDecision(CKVEvent* event, bool everyMachine);
 
 // ---- Investment ----------------------------------------------------------
 
