@@ -18,6 +18,7 @@
 #include "ai/expansion_plans.h"
 #include "ai/expansion_rules.h"
 #include "ai/king.h"
+#include "bench_folder.h"
 #include "core/random.h"
 #include "core/scheduler.h"
 #include "country/country.h"
@@ -27,23 +28,6 @@
 #include "world/path.h"
 
 namespace {
-
-class Folder {
-public:
-    Folder() {
-        root_ = std::filesystem::temp_directory_path() /
-                ("vastmere_expansion_" + std::to_string(static_cast<long>(getpid())));
-        std::filesystem::create_directories(root_);
-    }
-    ~Folder() {
-        std::error_code ec;
-        std::filesystem::remove_all(root_, ec);
-    }
-    const std::filesystem::path& Root() const { return root_; }
-
-private:
-    std::filesystem::path root_;
-};
 
 struct Campaign {
     Campaign() {
@@ -59,7 +43,7 @@ struct Campaign {
                 out.push_back(ai);
         return out;
     }
-    Folder folder;
+    Folder folder{"vastmere_expansion_"};
     std::unique_ptr<test::HeadlessGame> game;
 };
 

@@ -38,6 +38,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include "bench_folder.h"
 #include "core/event.h"
 #include "core/event_ids.h"
 #include "core/event_kinds.h"
@@ -52,27 +53,10 @@
 
 namespace {
 
-class Folder {
-public:
-    Folder() {
-        root_ = std::filesystem::temp_directory_path() /
-                ("vastmere_headless_" + std::to_string(static_cast<long>(getpid())));
-        std::filesystem::create_directories(root_);
-    }
-    ~Folder() {
-        std::error_code ec;
-        std::filesystem::remove_all(root_, ec);
-    }
-    const std::filesystem::path& Root() const { return root_; }
-
-private:
-    std::filesystem::path root_;
-};
-
 // The game after ten warm-up years, shared by the measurements of single
 // passes (made at the first one, gone before the hundred years).
 struct Warm {
-    Folder folder;
+    Folder folder{"vastmere_headless_"};
     std::unique_ptr<test::HeadlessGame> game;
 };
 std::unique_ptr<Warm> g_warm;
@@ -120,7 +104,7 @@ BENCHMARK(BM_NewYear)->Unit(benchmark::kMillisecond);
 void BM_HundredYears(benchmark::State& state) {
     g_warm.reset();
     for (auto _ : state) {
-        Folder folder;
+        Folder folder{"vastmere_headless_"};
         test::HeadlessGame game(folder.Root());
         for (int m = 0; m < 1200; ++m) game.RunMonth();
         const std::string breach = test::FindStateBreach();
@@ -181,7 +165,7 @@ test::HeadlessOptions CampaignOptions(std::int32_t years, bool driver, std::int3
 // written whole (the aim: under 60 ms).
 void BM_NewYearWithSave(benchmark::State& state) {
     g_warm.reset();
-    Folder folder;
+    Folder folder{"vastmere_headless_"};
     test::HeadlessGame game(folder.Root(), CampaignOptions(100, false, 0));
     if (!game.Built()) {
         state.SkipWithError("the campaign was not built");
@@ -204,7 +188,7 @@ void BM_CampaignHundredYears(benchmark::State& state) {
     g_warm.reset();
     const bool driver = state.range(0) != 0;
     for (auto _ : state) {
-        Folder folder;
+        Folder folder{"vastmere_headless_"};
         test::HeadlessGame game(folder.Root(), CampaignOptions(100, driver, 10));
         if (!game.Built()) {
             state.SkipWithError("the campaign was not built");
@@ -250,7 +234,7 @@ void BM_CampaignFourHundredYears(benchmark::State& state) {
     constexpr std::int32_t kYears = 400;
     constexpr std::int32_t kSpan = 50;
     for (auto _ : state) {
-        Folder folder;
+        Folder folder{"vastmere_headless_"};
         test::HeadlessGame game(folder.Root(), CampaignOptions(kYears, false, 0));
         if (!game.Built()) {
             state.SkipWithError("the campaign was not built");
@@ -310,7 +294,7 @@ int CountOldBattles() {
 void BM_CampaignFourHundredYearsReloaded(benchmark::State& state) {
     g_warm.reset();
     for (auto _ : state) {
-        Folder folder;
+        Folder folder{"vastmere_headless_"};
         test::HeadlessGame game(folder.Root(), CampaignOptions(400, true, 10));
         if (!game.Built()) {
             state.SkipWithError("the campaign was not built");
@@ -354,7 +338,7 @@ void BM_CampaignTenYearsReplayed(benchmark::State& state) {
     constexpr std::int32_t kMonths = 120;
     const auto clientFrames = static_cast<std::int32_t>(state.range(0));
     for (auto _ : state) {
-        Folder folder;
+        Folder folder{"vastmere_headless_"};
         const std::string difference =
             test::ReplayAgainstAuthority(folder.Root(), CampaignOptions(10, true, 0), kMonths, 2, clientFrames);
         std::printf("ten years replayed at 2 and %d frames a day: %s\n", clientFrames,
@@ -379,7 +363,7 @@ void BM_CampaignLoadedPlaysOn(benchmark::State& state) {
     g_warm.reset();
     const auto atNewYear1422 = [] { return GetCurrentDate().year == 1422 && GetCurrentDate().month == 0; };
     for (auto _ : state) {
-        Folder folder;
+        Folder folder{"vastmere_headless_"};
         test::HeadlessOptions options = CampaignOptions(10, false, 1);
         options.seed = 7;
         std::vector<std::vector<test::StateEntry>> monthly;

@@ -17,6 +17,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "bench_folder.h"
 #include "core/event.h"
 #include "core/event_ids.h"
 #include "core/game_date.h"
@@ -36,24 +37,6 @@ constexpr const char* kCampaign = "scenarios\\campaign.kvs";
 constexpr std::int32_t kStartYear = 1419;
 constexpr std::int32_t kYears = 30;
 
-class Folder {
-public:
-    Folder() {
-        root_ = std::filesystem::temp_directory_path() /
-                ("vastmere_report_" + std::to_string(static_cast<long>(getpid())));
-        std::filesystem::create_directories(root_);
-    }
-    ~Folder() {
-        std::error_code ec;
-        std::filesystem::remove_all(root_, ec);
-    }
-    Folder(const Folder&) = delete;
-    Folder& operator=(const Folder&) = delete;
-    const std::filesystem::path& Root() const { return root_; }
-
-private:
-    std::filesystem::path root_;
-};
 
 std::string FirstSelectableNation(const std::filesystem::path& root) {
     test::HeadlessOptions options;
@@ -67,7 +50,7 @@ std::string FirstSelectableNation(const std::filesystem::path& root) {
 
 void BM_ThirtyYearsWithTheLocalCountrysReport(benchmark::State& state) {
     for (auto _ : state) {
-        Folder folder;
+        Folder folder{"vastmere_report_"};
         const std::string tag = FirstSelectableNation(folder.Root());
         if (tag.empty()) {
             state.SkipWithError("the campaign offers no nation");
