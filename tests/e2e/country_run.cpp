@@ -35,6 +35,7 @@
 #include "country/countrydb.h"
 #include "country/ledger.h"
 #include "ui/confirm_dialog.h"
+#include "ui/console_switches.h"
 #include "ui/widgets/slider.h"
 #include "country/policy.h"
 #include "ui/widgets/button.h"
@@ -1707,7 +1708,34 @@ std::int32_t NewsBoxCount(std::int32_t type) {
 }
 
 // Clicks the first (OK) or the second button of the newest box of the type.
+// The message box drawn on top (the last in the window list: it takes a
+// click first); null without one.
+CMessageBoxBase* TopMessageBox() {
+    CInterface* root = GetInterface();
+    CMessageBoxBase* top = nullptr;
+    if (root != nullptr)
+        root->GetWindows().ForEach([&](CDrawable* window) {
+            if (auto* box = dynamic_cast<CMessageBoxBase*>(window)) top = box;
+        });
+    return top;
+}
+
+// Other news stacked over the type's box (what came the same day: a
+// revolt, a country's answer) are read and closed first, as a player
+// clears what covers the box.
+void CloseNewsAbove(std::int32_t type) {
+    for (int k = 0; k < 20; ++k) {
+        const bool covered = AskMainThread([type] {
+            CMessageBoxTwoButtons* box = NewsBox(type);
+            CMessageBoxBase* top = TopMessageBox();
+            return box != nullptr && top != nullptr && top != box;
+        });
+        if (!covered || !CloseAMessageBox()) return;
+    }
+}
+
 void ClickNewsButton(std::int32_t type, bool second) {
+    CloseNewsAbove(type);
     ClickFound(second ? "the news' second button" : "the news' OK", [type, second](Point& at) {
         CMessageBoxTwoButtons* box = NewsBox(type);
         if (box == nullptr) return false;
@@ -2034,6 +2062,16 @@ std::vector<Step> DemandSteps() {
                      if (window != nullptr && window->GetSend().disabled != 0)
                          std::fprintf(stderr, "harness: Send is disabled: %s\n", window->GetMessage().c_str());
                      if (CKVPlayer* player = GetLocalPlayer()) g_treasuryAtDemand = player->treasury;
+                     // The terms as sent: the computer-run enemy may answer
+                     // before the next look at the list.
+                     if (const CKVPeaceOffer* offer = window != nullptr ? window->GetOffer() : nullptr;
+                         offer != nullptr && offer->NamesProvince(g_heldProvince.load())) {
+                         g_demandedProvince = g_heldProvince.load();
+                         g_demandedCash = offer->cash;
+                     }
+                     // The enemy is run by the computer: it takes the
+                     // demand, as the run's road goes on from a won war.
+                     SetConsoleSwitch(kSwitchAIAcceptsAll, true);
                  });
                  ClickSprite("Send", []() -> CSprite* {
                      auto* window = PanelAs<CPeaceOfferWindow>(kPeacePanel);
@@ -2044,11 +2082,11 @@ std::vector<Step> DemandSteps() {
          },
          [](const FrameProbe& p) {
              return p.ShownPanel.load() != kPeacePanel && AskMainThread([] {
+                        if (g_demandedProvince.load() != g_heldProvince.load()) return false;
+                        // Listed, or already taken by the enemy.
                         const CKVPeaceOffer* offer = ListedDemandTo(g_foe.country.load());
-                        if (offer == nullptr || !offer->NamesProvince(g_heldProvince.load())) return false;
-                        g_demandedProvince = g_heldProvince.load();
-                        g_demandedCash = offer->cash;
-                        return true;
+                        return (offer != nullptr && offer->NamesProvince(g_heldProvince.load())) ||
+                               NewsBox(kPeaceAcceptedMessage) != nullptr;
                     });
          },
          seconds(30), 5, false},
@@ -2060,6 +2098,7 @@ std::vector<Step> DemandSteps() {
                  CKVPlayer* player = GetLocalPlayer();
                  CKVCountry* foe = GetCountryByIndex(g_foe.country.load());
                  CKVPeaceOffer* offer = ListedDemandTo(g_foe.country.load());
+                 SetConsoleSwitch(kSwitchAIAcceptsAll, false);
                  if (player == nullptr || foe == nullptr || offer == nullptr) return;
                  std::fprintf(stderr, "harness: the enemy accepts the demand of province %d and %.2f ducats\n",
                               static_cast<int>(g_demandedProvince.load()), g_demandedCash.load());
@@ -2203,6 +2242,9 @@ std::vector<Step> WarAndPeaceSteps() {
     std::vector<Step> war = {
         {"war-declared",
          [] {
+             // The answers to the diplomats sent before (the marriage, the
+             // loan) stand as news over the panel.
+             CloseMessageBoxes();
              ShowTypeInABox(kStabilityDropMessage, true);
              PickCountry(g_others[kEnemy], CDiplomacyWindow::kAllianceView);
              ClickActionLine(kDeclareWar);
