@@ -140,7 +140,7 @@ float RateProvinceValue(const LandRatingTerms& t);
 struct GenocideTerms {
     LandRatingTerms land;
     std::int32_t natives = 0;
-    // Units of the natives country of some size stand in the province.
+    // Units of the natives country of some size are in the province.
     bool nativeUnits = false;
     std::int32_t tolerance = 0;
     std::int32_t maxNatives = 0;
