@@ -1,5 +1,5 @@
 // Rulers and commanders: the monarch (three skills 0 to 9 with pending
-// values that take effect on a date), the minister who may stand in for
+// values that take effect on a date), the minister who may act for
 // the monarch, and the leaders (generals, admirals, conquistadors,
 // explorers, privateers) who command units. Leaders and monarchs share one
 // block format in saves, scenarios and the leader files.
