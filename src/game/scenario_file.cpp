@@ -300,6 +300,28 @@ int WriteEntry(ParseContext* context, std::int32_t key, CLLiteral* value, std::i
     return result;
 }
 
+// A province the game has not changed holds its id alone: it is written
+// as its block would be ("province = { id = N }" after two line breaks) in
+// one write, without building the block. A save of a new game holds two
+// thousand of them.
+int WriteBareProvinceEntry(ParseContext* context, std::int32_t id) {
+    char number[16];
+    const std::size_t digits = FormatScriptInt(number, sizeof number, id);
+    std::string text;
+    text.reserve(48);
+    const auto add = [&text](std::int32_t token) {
+        const char* part = CLexer::GetTokenText(token);
+        if (part != nullptr) text += part;
+        return part != nullptr;
+    };
+    const bool known = add(kTokenNewline) && add(kTokenNewline) && add(KW_province) && add(kTokenEquals) &&
+                       add(kTokenOpenBrace) && add(kTokenBlank) && add(KW_id) && add(kTokenEquals);
+    if (!known) return -2;
+    text.append(number, digits);
+    if (!add(kTokenBlank) || !add(kTokenCloseBrace)) return -2;
+    return context->lexer->Write(text.data(), text.size()) ? 0 : -2;
+}
+
 }  // namespace
 
 int WriteSaveGame(ParseContext* context, const char* gamePath) {
@@ -310,7 +332,9 @@ int WriteSaveGame(ParseContext* context, const char* gamePath) {
     if (result == 0) result = WriteEntry(context, KW_globaldata, global->WriteScript(), 2);
     for (std::int32_t id = 0; result == 0 && HasProvinceArray() && id <= kLastProvinceId; ++id)
         if (CProvince* province = GetProvinceByIndex(id))
-            result = WriteEntry(context, KW_province, WriteProvinceBlock(*province), 2);
+            result = ProvinceBlockHoldsOnlyItsId(*province)
+                         ? WriteBareProvinceEntry(context, province->GetId())
+                         : WriteEntry(context, KW_province, WriteProvinceBlock(*province), 2);
     if (const CKVCOTManager* centres = GetCOTManager())
         for (std::int32_t slot = 0; result == 0 && slot < centres->GetCount(); ++slot)
             if (CKVCOT* centre = centres->GetAt(slot)) result = WriteEntry(context, KW_cot, centre->WriteScript(), 2);
