@@ -40,7 +40,10 @@ public:
 
     // Registers an object under an identity, as the newest of its bucket.
     void Insert(T* object, const CKVID& key) {
-        buckets_[BucketOf(key)].push_back(Node{key, object});
+        const std::uint32_t at = BucketOf(key);
+        Bucket& bucket = buckets_[at];
+        if (bucket.capacity() == 0) held_.push_back(at);
+        bucket.push_back(Node{key, object});
         ++count_;
     }
 
@@ -76,9 +79,12 @@ public:
     }
 
     // Frees every node, never the objects; the table is empty afterwards.
+    // Only the buckets that ever held a node since the last emptying are
+    // visited: a new game (or a fuzz input) that registered a few hundred
+    // objects does not pass by all 8191.
     void FreeNodes() {
-        for (Bucket& bucket : buckets_)
-            if (bucket.capacity() != 0) Bucket().swap(bucket);
+        for (const std::uint32_t at : held_) Bucket().swap(buckets_[at]);
+        held_.clear();
         count_ = 0;
     }
 
@@ -93,6 +99,10 @@ public:
             for (auto node = taken.rbegin(); node != taken.rend(); ++node) delete node->object;
         }
         count_ = 0;
+        // An object that registered another on its way out left a node.
+        held_.clear();
+        for (std::uint32_t at = 0; at < buckets_.size(); ++at)
+            if (buckets_[at].capacity() != 0) held_.push_back(at);
     }
 
 private:
@@ -101,6 +111,8 @@ private:
     using Bucket = std::vector<Node>;
 
     std::vector<Bucket> buckets_;
+    // The buckets with memory of their own (capacity above 0), each once.
+    std::vector<std::uint32_t> held_;
     std::int32_t count_ = 0;
 };
 

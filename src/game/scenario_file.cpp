@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <initializer_list>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -300,6 +301,39 @@ int WriteEntry(ParseContext* context, std::int32_t key, CLLiteral* value, std::i
     return result;
 }
 
+// A province the game has not changed holds its id alone: it is written
+// as its block would be ("province = { id = N }" after two line breaks) in
+// one write, without building the block. A save of a new game holds two
+// thousand of them; the text around the id is put together once a save.
+class BareProvinceEntries {
+public:
+    BareProvinceEntries() {
+        for (const std::int32_t token : std::initializer_list<std::int32_t>{
+                 kTokenNewline, kTokenNewline, KW_province, kTokenEquals, kTokenOpenBrace, kTokenBlank, KW_id,
+                 kTokenEquals})
+            known_ = Add(before_, token) && known_;
+        known_ = Add(after_, kTokenBlank) && Add(after_, kTokenCloseBrace) && known_;
+    }
+    int Write(ParseContext* context, std::int32_t id) {
+        if (!known_) return -2;
+        char number[16];
+        const std::size_t digits = FormatScriptInt(number, sizeof number, id);
+        text_.assign(before_).append(number, digits).append(after_);
+        return context->lexer->Write(text_.data(), text_.size()) ? 0 : -2;
+    }
+
+private:
+    static bool Add(std::string& text, std::int32_t token) {
+        const char* part = CLexer::GetTokenText(token);
+        if (part != nullptr) text += part;
+        return part != nullptr;
+    }
+    std::string before_;
+    std::string after_;
+    std::string text_;
+    bool known_ = true;
+};
+
 }  // namespace
 
 int WriteSaveGame(ParseContext* context, const char* gamePath) {
@@ -308,9 +342,12 @@ int WriteSaveGame(ParseContext* context, const char* gamePath) {
     if (scenario == nullptr || global == nullptr) return -2;
     int result = WriteEntry(context, KW_header, scenario->WriteScript(gamePath), 0);
     if (result == 0) result = WriteEntry(context, KW_globaldata, global->WriteScript(), 2);
+    BareProvinceEntries bare;
     for (std::int32_t id = 0; result == 0 && HasProvinceArray() && id <= kLastProvinceId; ++id)
         if (CProvince* province = GetProvinceByIndex(id))
-            result = WriteEntry(context, KW_province, WriteProvinceBlock(*province), 2);
+            result = ProvinceBlockHoldsOnlyItsId(*province)
+                         ? bare.Write(context, province->GetId())
+                         : WriteEntry(context, KW_province, WriteProvinceBlock(*province), 2);
     if (const CKVCOTManager* centres = GetCOTManager())
         for (std::int32_t slot = 0; result == 0 && slot < centres->GetCount(); ++slot)
             if (CKVCOT* centre = centres->GetAt(slot)) result = WriteEntry(context, KW_cot, centre->WriteScript(), 2);

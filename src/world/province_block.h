@@ -12,3 +12,6 @@ class ParseContext;
 int ReadProvinceBlock(ParseContext* context, CProvince& province);
 // The block, `id` first.
 CLSList* WriteProvinceBlock(CProvince& province);
+// True when the block would hold nothing but the `id` entry (a province
+// the game has not changed): a save writes it without building the block.
+bool ProvinceBlockHoldsOnlyItsId(CProvince& province);

@@ -286,6 +286,32 @@ TEST(IdentityRegistry, ChainsKeepEveryObjectOfABucket) {
     EXPECT_EQ(table.GetCount(), 2);
 }
 
+// Emptying visits only the buckets that held nodes: a bucket emptied by
+// removals, one filled again after an emptying and one never used all
+// come out empty, and the table takes objects again afterwards.
+TEST(IdentityRegistry, EmptyingFreesEveryBucketThatHeldANode) {
+    IdentityRegistry<Unit> table;
+    Unit a, b, c;
+    const CKVID ia{4712, 1}, ib{4712, 2}, ic{4712, 1 + 8191};
+    for (int round = 0; round < 3; ++round) {
+        table.Insert(&a, ia);
+        table.Insert(&b, ib);
+        table.Insert(&c, ic);
+        EXPECT_TRUE(table.Remove(&b, ib));
+        table.Insert(&b, ib);
+        EXPECT_EQ(table.GetCount(), 3);
+        table.FreeNodes();
+        EXPECT_EQ(table.GetCount(), 0);
+        for (const CKVID& id : {ia, ib, ic, CKVID{4712, 77}}) EXPECT_EQ(table.Find(id), nullptr) << round;
+        int left = 0;
+        table.ForEach([&](const Unit*, const CKVID&) { ++left; });
+        EXPECT_EQ(left, 0) << round;
+    }
+    table.Insert(&c, ic);
+    EXPECT_EQ(table.Find(ic), &c);
+    table.FreeNodes();
+}
+
 TEST(IdentityRegistry, ClearingAnOwningTableDeletesEveryObject) {
     IdentityRegistry<Unit> table;
     int destroyed = 0;
@@ -293,6 +319,12 @@ TEST(IdentityRegistry, ClearingAnOwningTableDeletesEveryObject) {
     ClearHashTableOwning(table);
     EXPECT_EQ(destroyed, 20000);
     EXPECT_EQ(table.GetCount(), 0);
+    EXPECT_EQ(table.Find(CKVID{4712, 5}), nullptr);
+    // The emptied table takes objects and empties again.
+    Unit unit;
+    table.Insert(&unit, CKVID{4712, 5});
+    EXPECT_EQ(table.Find(CKVID{4712, 5}), &unit);
+    table.FreeNodes();
     EXPECT_EQ(table.Find(CKVID{4712, 5}), nullptr);
 }
 

@@ -57,10 +57,12 @@ for target in "$@"; do
     # each child's statistics go to the log.
     options=
     [ -f "$here/$target.options" ] && options=$(cat "$here/$target.options")
+    seeds="$here/corpus/$target"
+    [ -d "$here/seeds/$target" ] && seeds="$seeds $here/seeds/$target"
     # shellcheck disable=SC2086
     "$binary" -fork="$jobs" -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1 \
         -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 $options \
-        -artifact_prefix="$fuzz/found/$target-" "$found" "$here/corpus/$target" >"$log" 2>&1 || true
+        -artifact_prefix="$fuzz/found/$target-" "$found" $seeds >"$log" 2>&1 || true
     after=$(ls "$fuzz/found" | grep -c "^$target-" || true)
     findings=$((after - before))
     total_findings=$((total_findings + findings))

@@ -111,7 +111,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto game = std::make_unique<CKVGame>();
     if (LoadGameFile("input.txt")) {
         if (GetScenarioInformation() == nullptr) new CKVScenarioInformation();
-        SaveGameFile("out.kvs", game.get());
+        // The save is written into memory: the file's own steps (a
+        // temporary, then the rename) do not depend on the input.
+        ParseContext save("out.kvs", CLexer::ToText{});
+        WriteSaveGame(&save, "out.kvs");
     }
     fuzz::RecordState(data, size);
     delete GetScenarioInformation();

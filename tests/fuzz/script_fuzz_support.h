@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -16,10 +17,14 @@
 
 namespace fuzz {
 
+// Answers every box with Ignore; with VASTMERE_FUZZ_BOXES set in the
+// environment it prints the boxes' texts first (to see what a seed reaches).
 class QuietDialog : public platform::Dialog {
 public:
-    platform::DialogAnswer Show(std::string_view, std::string_view,
+    platform::DialogAnswer Show(std::string_view, std::string_view text,
                                 platform::DialogButtons) override {
+        static const bool shown = std::getenv("VASTMERE_FUZZ_BOXES") != nullptr;
+        if (shown) std::fprintf(stderr, "box: %.*s\n", static_cast<int>(text.size()), text.data());
         return platform::DialogAnswer::Ignore;
     }
 };

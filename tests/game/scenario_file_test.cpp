@@ -9,7 +9,9 @@
 #include <sstream>
 
 #include "core/event.h"
+#include "core/box_scope.h"
 #include "core/event_ids.h"
+#include "core/identity.h"
 #include "core/random.h"
 #include "core/scheduler.h"
 #include "core/script_reader.h"
@@ -34,6 +36,8 @@
 #include "ui/player.h"
 #include "ui/view_state.h"
 #include "military/leader_server.h"
+#include "military/unit.h"
+#include "support/temp_folder.h"
 #include "world/GameMapBase.h"
 #include "shell/network.h"
 #include "support/fake_session.h"
@@ -389,6 +393,52 @@ TEST_F(ScenarioFileTest, AFileThatStopsBeforeASoundHeaderIsRefused) {
     data.Write("scenarios/broken.kvs", "header = { name = \"A\" }\ncountry = { tag = BBB treasury = 70 }\nbogus = 1");
     EXPECT_TRUE(LoadGameFile("scenarios/broken.kvs"));
     EXPECT_FALSE(errors.Saw("is damaged")) << "a scenario keeps what it read";
+}
+
+// A file of many blocks that repeat one fault shows one box of each kind;
+// the repeats go to the log with a count. The identities refused on the way
+// leave nothing behind in the registry: a lookup finds only live objects,
+// and once the countries go, nothing at all.
+TEST_F(ScenarioFileTest, RepeatedBlocksShowOneBoxOfEachKindAndRefusedIdentitiesLeaveNothing) {
+    std::string text = "header = { name = \"Many\" }\ncountry = { tag = AAA\n";
+    for (int i = 0; i < 60; ++i)
+        text += "  landunit = { id = { type = 4712 id = 5 } name = \"Twin\" location = 1 inf = " + std::to_string(1000 + i) +
+                " }\n";
+    // A mission takes a fresh identity, then one already in use: it is
+    // refused and goes, and so must its first registration.
+    for (int i = 0; i < 60; ++i)
+        text += "  mission = { type = 0 id = { type = 4712 id = " + std::to_string(100 + i) +
+                " } id = { type = 4712 id = 5 } province = 3 }\n";
+    text += "}\n";
+    data.Write("scenarios/many.kvs", text);
+    data.StartModLog();
+    errors.texts.clear();
+    ASSERT_TRUE(LoadGameFile("scenarios/many.kvs"));
+    const std::string log = data.TakeModLog();
+    std::size_t twins = 0;
+    std::size_t inUse = 0;
+    for (const std::string& box : errors.texts) {
+        twins += box.find("Database Mismatch (type = 4712 / id 5 ) already used!") != std::string::npos;
+        inUse += box.find("Mission: identity in use") != std::string::npos;
+    }
+    EXPECT_EQ(twins, 1u) << log;
+    EXPECT_EQ(inUse, 1u) << log;
+    EXPECT_LE(errors.texts.size(), 3u) << "one box of each kind";
+    EXPECT_EQ(test::CountOf(log, "errors of one kind"), 2u) << log;
+    EXPECT_LE(test::CountOf(log, "scenarios/many.kvs: "), static_cast<std::size_t>(kLoggedRepeatedBoxes) + 2) << log;
+
+    // Every unit is registered and the last one read is found; no refused
+    // mission is.
+    EXPECT_EQ(GetDynamicObjectRegistryCount(), 60);
+    auto* found = dynamic_cast<CKVUnit*>(ResolveDynamicObject(CKVID{4712, 5}));
+    ASSERT_NE(found, nullptr);
+    for (int i = 0; i < 60; ++i) EXPECT_EQ(ResolveDynamicObject(CKVID{4712, 100 + i}), nullptr) << i;
+
+    // The game's end takes the countries with their units: nothing is left
+    // to hand out.
+    game.reset();
+    EXPECT_EQ(GetDynamicObjectRegistryCount(), 0);
+    EXPECT_EQ(ResolveDynamicObject(CKVID{4712, 5}), nullptr);
 }
 
 // ------------------------------------------------------------ the blocks
