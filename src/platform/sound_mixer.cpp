@@ -190,12 +190,18 @@ std::unique_ptr<SoundBuffer> SoundMixer::CreateBuffer(const WaveFormat& format,
 }
 
 void SoundMixer::MixInto(std::int16_t* stereo, std::size_t frames) {
-    std::vector<float> sum(frames * 2, 0.0f);
+    std::vector<float> sum;
     {
         std::lock_guard lock(state_->mutex);
-        for (Voice* voice : state_->voices)
-            if (voice->playing) MixVoice(*voice, sum.data(), frames, outputRate_);
+        for (Voice* voice : state_->voices) {
+            if (!voice->playing) continue;
+            if (sum.empty()) sum.assign(frames * 2, 0.0f);
+            MixVoice(*voice, sum.data(), frames, outputRate_);
+        }
     }
+    // Without a voice playing the stream keeps what it holds: the device
+    // asks for a buffer every few milliseconds, and most of them are quiet.
+    if (sum.empty()) return;
     for (std::size_t i = 0; i < frames * 2; ++i) {
         float value = stereo[i] + sum[i] * 32767.0f;
         stereo[i] = static_cast<std::int16_t>(std::lround(std::clamp(value, -32768.0f, 32767.0f)));

@@ -323,16 +323,31 @@ std::int32_t IsSmallScreen() { return GetScreenWidth() <= 800 && GetScreenHeight
 // ------------------------------------------------------------------ colours
 
 std::int32_t PixelFromRGB(std::int32_t red, std::int32_t green, std::int32_t blue) {
-    red = std::clamp(red, 0, 255);
-    green = std::clamp(green, 0, 255);
-    blue = std::clamp(blue, 0, 255);
-    switch (g_video.pixelFormat) {
-        case kPixelFormat565:
-            return ((red & 0xF8) << 8) | ((green & 0xFC) << 3) | (blue >> 3);
-        case kPixelFormat555:
-            return ((red & 0xF8) << 7) | ((green & 0xF8) << 2) | (blue >> 3);
-        default:
-            return 0;
+    const std::uint8_t colour[3] = {static_cast<std::uint8_t>(std::clamp(blue, 0, 255)),
+                                    static_cast<std::uint8_t>(std::clamp(green, 0, 255)),
+                                    static_cast<std::uint8_t>(std::clamp(red, 0, 255))};
+    std::uint8_t pixel[2];
+    PixelsFromBGR(colour, pixel, 1);
+    return pixel[0] | pixel[1] << 8;
+}
+
+void PixelsFromBGR(const std::uint8_t* source, std::uint8_t* destination, std::int32_t count) {
+    // Every picture read passes here pixel by pixel: the format is chosen
+    // once and the loop calls nothing.
+    const std::int32_t format = g_video.pixelFormat;
+    if (format != kPixelFormat565 && format != kPixelFormat555) {
+        std::memset(destination, 0, static_cast<std::size_t>(std::max(count, 0)) * 2);
+        return;
+    }
+    const unsigned redShift = format == kPixelFormat565 ? 8 : 7;
+    const unsigned greenMask = format == kPixelFormat565 ? 0xFC : 0xF8;
+    const unsigned greenShift = format == kPixelFormat565 ? 3 : 2;
+    for (std::int32_t x = 0; x < count; ++x, source += 3, destination += 2) {
+        const unsigned pixel = (static_cast<unsigned>(source[2] & 0xF8) << redShift) |
+                               (static_cast<unsigned>(source[1] & greenMask) << greenShift) |
+                               static_cast<unsigned>(source[0] >> 3);
+        destination[0] = static_cast<std::uint8_t>(pixel);
+        destination[1] = static_cast<std::uint8_t>(pixel >> 8);
     }
 }
 

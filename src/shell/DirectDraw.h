@@ -137,6 +137,10 @@ std::int32_t IsSmallScreen();
 
 // Packs a colour into the screen's 16-bit format (0 while unsupported).
 std::int32_t PixelFromRGB(std::int32_t red, std::int32_t green, std::int32_t blue);
+// Packs a row of `count` colours stored blue, green, red (a 24-bit .bmp
+// row) into the screen's format, two bytes a pixel, low byte first: what
+// PixelFromRGB gives each, with the format looked up once for the row.
+void PixelsFromBGR(const std::uint8_t* source, std::uint8_t* destination, std::int32_t count);
 std::int32_t GetPixelFormat();
 // Sets the pixel format (the mode change does this from the screen's
 // green mask; tests may set it directly) and rebuilds every palette's

@@ -282,10 +282,7 @@ bool ReadBmpPixels(std::uint8_t* destination, std::size_t destinationSize, std::
             std::memcpy(row, source, static_cast<std::size_t>(rowBytes));
             continue;
         }
-        for (std::int32_t x = 0; x < h.width; ++x, source += 3, row += 2) {
-            WriteU16LE(row,
-                       static_cast<std::uint16_t>(PixelFromRGB(source[2], source[1], source[0])));
-        }
+        PixelsFromBGR(source, row, h.width);
     }
     return true;
 }

@@ -136,6 +136,13 @@ TEST(SoundMixer, FormatsAndSaturation) {
     empty->Play(true);
     Mix(mixer, 40);
     EXPECT_FALSE(empty->IsPlaying());
+
+    // With no voice playing, what the stream holds stays as it is, the
+    // loudest samples too.
+    std::vector<std::int16_t> held = {-32768, 32767, 0, 1, -1, 12345, -23456, 7};
+    const std::vector<std::int16_t> before = held;
+    mixer.MixInto(held.data(), held.size() / 2);
+    EXPECT_EQ(held, before);
 }
 
 }  // namespace
