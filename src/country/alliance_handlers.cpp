@@ -8,6 +8,7 @@
 #include "ai/subscriptions.h"
 #include "core/defines.h"
 #include "core/event.h"
+#include "core/game_services.h"
 #include "core/event_record.h"
 #include "core/mod_file.h"
 #include "core/new_text.h"
@@ -189,7 +190,9 @@ int CKVCountry::OnExecJoinAlliance(CKVEvent* event) {
                 if (foreign) leave.push_back(other.GetIdentity());
             }
         }
-        for (const CKVID& id : leave) joiner->SendReqLeaveAlliance(id, false);
+        // Asked by the authority alone (every machine runs this handler).
+        if (IsAuthority())
+            for (const CKVID& id : leave) joiner->SendReqLeaveAlliance(id, false);
     }
     // 4.
     CKVDiplomacy::RecomputeAllFlags();

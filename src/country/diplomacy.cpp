@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/event.h"
+#include "core/game_services.h"
 #include "core/event_ids.h"
 #include "core/script_reader.h"
 #include "core/string_helpers.h"
@@ -466,7 +467,10 @@ CKVID CKVDiplomacy::FindWarIdentityWith(std::int32_t index) const {
     return war != nullptr ? war->CKVDynamicObject::GetID() : kNullID;
 }
 
+// Leaving follows from handlers that every machine runs: the authority
+// alone asks, and the other machines meet the leave as its executed event.
 void CKVDiplomacy::LeaveSharedAlliances(std::int32_t index) {
+    if (!IsAuthority()) return;
     const std::int32_t self = owner != nullptr ? owner->GetIndex() : -1;
     std::vector<CKVID> shared;
     for (auto* node = GetAllianceList().GetHead(); node != nullptr; node = node->next) {

@@ -134,7 +134,9 @@ int CKVCountry::OnExecChangeReligion(CKVEvent* event) {
             });
             if (brethren) leave.push_back(alliance->CKVDynamicObject::GetID());
         });
-        for (const CKVID& id : leave) SendReqLeaveAlliance(id, false);
+        // Asked by the authority alone (every machine runs this handler).
+        if (IsAuthority())
+            for (const CKVID& id : leave) SendReqLeaveAlliance(id, false);
     }
 
     const CKVScenarioInformation* scenario = GetScenarioInformation();
