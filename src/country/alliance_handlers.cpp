@@ -8,7 +8,6 @@
 #include "ai/subscriptions.h"
 #include "core/defines.h"
 #include "core/event.h"
-#include "core/game_services.h"
 #include "core/event_record.h"
 #include "core/mod_file.h"
 #include "core/new_text.h"
@@ -18,6 +17,7 @@
 #include "country/diplomacy.h"
 #include "country/event_kinds_diplomacy.h"
 #include "country/handler_feedback.h"
+#include "country/leave_requests.h"
 #include "country/relation_actions.h"
 #include "country/war_exits.h"
 #include "game/diplomatic_lists.h"
@@ -190,9 +190,7 @@ int CKVCountry::OnExecJoinAlliance(CKVEvent* event) {
                 if (foreign) leave.push_back(other.GetIdentity());
             }
         }
-        // Asked by the authority alone (every machine runs this handler).
-        if (IsAuthority())
-            for (const CKVID& id : leave) joiner->SendReqLeaveAlliance(id, false);
+        QueueLeaveAlliances(*joiner, leave);
     }
     // 4.
     CKVDiplomacy::RecomputeAllFlags();

@@ -136,6 +136,8 @@ TEST_F(AllianceTest, ANewVassalsLeaveIsAskedByTheAuthorityAlone) {
         if (!authority) GetGameServices().isAuthority = [] { return false; };
         GetGameServices().isNetworkGame = [] { return true; };
         EXPECT_EQ(AllianceEvent(_CKVEVT_EXEC_JOIN_ALLIANCE_, 1, id, 2), kEventTaken);
+        EXPECT_EQ(server.asked, 0) << "asked once the handler under way is over";
+        GetScheduler().RunReadyEvents();
         std::int32_t sent = 0;
         for (auto* node = GetScheduler().GetOutgoingEvents().GetHead(); node != nullptr; node = node->next)
             if (node->item->GetType() == _CKVEVT_REQ_LEAVE_ALLIANCE_) ++sent;

@@ -182,6 +182,8 @@ TEST_F(DiplomacyTest, LeavingTheAlliancesTwoCountriesShare) {
         GetAllianceList().AddTail(alliance);
     }
     a.diplomacy->LeaveSharedAlliances(2);
+    EXPECT_TRUE(server.asked.empty()) << "asked once the handler under way is over";
+    GetScheduler().RunReadyEvents();
     const std::vector<LeaveRecorder::Ask> expected = {{_CKVEVT_REQ_LEAVE_ALLIANCE_, 50, 1, 0},
                                                       {_CKVEVT_REQ_LEAVE_ALLIANCE_, 52, 1, 0}};
     EXPECT_EQ(server.asked, expected);
@@ -207,6 +209,7 @@ TEST_F(DiplomacyTest, ANetworkClientAsksToLeaveNoAllianceOfItsOwn) {
     GetGameServices().isAuthority = [] { return false; };
     GetGameServices().isNetworkGame = [] { return true; };
     a.diplomacy->LeaveSharedAlliances(2);
+    GetScheduler().RunReadyEvents();
     std::int32_t sent = GetScheduler().GetOutgoingEvents().GetCount();
     GetScheduler().FlushOutgoingEvents();
     GetGameServices() = saved;
@@ -214,6 +217,7 @@ TEST_F(DiplomacyTest, ANetworkClientAsksToLeaveNoAllianceOfItsOwn) {
     EXPECT_TRUE(server.asked.empty());
     // The authority asks its own diplomacy server, and sends nothing.
     a.diplomacy->LeaveSharedAlliances(2);
+    GetScheduler().RunReadyEvents();
     sent = GetScheduler().GetOutgoingEvents().GetCount();
     GetScheduler().FlushOutgoingEvents();
     EXPECT_EQ(sent, 0);
