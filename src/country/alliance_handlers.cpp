@@ -17,6 +17,7 @@
 #include "country/diplomacy.h"
 #include "country/event_kinds_diplomacy.h"
 #include "country/handler_feedback.h"
+#include "country/leave_requests.h"
 #include "country/relation_actions.h"
 #include "country/war_exits.h"
 #include "game/diplomatic_lists.h"
@@ -189,7 +190,7 @@ int CKVCountry::OnExecJoinAlliance(CKVEvent* event) {
                 if (foreign) leave.push_back(other.GetIdentity());
             }
         }
-        for (const CKVID& id : leave) joiner->SendReqLeaveAlliance(id, false);
+        QueueLeaveAlliances(*joiner, leave);
     }
     // 4.
     CKVDiplomacy::RecomputeAllFlags();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/event.h"
+#include "core/game_services.h"
 #include "core/event_ids.h"
 #include "core/script_reader.h"
 #include "core/string_helpers.h"
@@ -14,6 +15,7 @@
 #include "country/country_factory.h"
 #include "country/countrydb.h"
 #include "country/event_kinds_diplomacy.h"
+#include "country/leave_requests.h"
 #include "frontend/config_record.h"
 #include "game/date_block.h"
 #include "game/diplomatic_lists.h"
@@ -466,6 +468,12 @@ CKVID CKVDiplomacy::FindWarIdentityWith(std::int32_t index) const {
     return war != nullptr ? war->CKVDynamicObject::GetID() : kNullID;
 }
 
+void QueueLeaveAlliances(const CKVCountry& country, const std::vector<CKVID>& alliances) {
+    if (!IsAuthority()) return;
+    for (const CKVID& id : alliances)
+        QueueEventOnHost(new CKVAllianceEvent(_CKVEVT_REQ_LEAVE_ALLIANCE_, kDiplomacyServerID, id, country.GetIndex()));
+}
+
 void CKVDiplomacy::LeaveSharedAlliances(std::int32_t index) {
     const std::int32_t self = owner != nullptr ? owner->GetIndex() : -1;
     std::vector<CKVID> shared;
@@ -474,8 +482,7 @@ void CKVDiplomacy::LeaveSharedAlliances(std::int32_t index) {
         if (alliance.IsValid() && alliance.HasMember(self) && alliance.HasMember(index))
             shared.push_back(alliance.CKVDynamicObject::GetID());
     }
-    if (owner == nullptr) return;
-    for (const CKVID& id : shared) owner->SendReqLeaveAlliance(id, false);
+    if (owner != nullptr) QueueLeaveAlliances(*owner, shared);
 }
 
 void CKVDiplomacy::DissolveDynasticAlliancesWith(std::int32_t index) {

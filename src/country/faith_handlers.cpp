@@ -20,6 +20,7 @@
 #include "country/country.h"
 #include "country/countrydb.h"
 #include "country/event_kinds_economy.h"
+#include "country/leave_requests.h"
 #include "country/revolts.h"
 #include "country/war_exits.h"
 #include "game/alliance.h"
@@ -134,7 +135,7 @@ int CKVCountry::OnExecChangeReligion(CKVEvent* event) {
             });
             if (brethren) leave.push_back(alliance->CKVDynamicObject::GetID());
         });
-        for (const CKVID& id : leave) SendReqLeaveAlliance(id, false);
+        QueueLeaveAlliances(*this, leave);
     }
 
     const CKVScenarioInformation* scenario = GetScenarioInformation();

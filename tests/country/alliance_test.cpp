@@ -4,6 +4,10 @@
 
 #include "core/event.h"
 #include "core/event_ids.h"
+#include "core/event_routes.h"
+#include "core/game_services.h"
+#include "core/net_event.h"
+#include "core/scheduler.h"
 #include "diplomacy_rules_fixture.h"
 #include "ui/player.h"
 #include "world/religion.h"
@@ -105,6 +109,46 @@ TEST_F(AllianceTest, JoiningAVassalizationEndsTheRoyalMarriageOfTheTwo) {
     EXPECT_TRUE(Relation(1, 2).vassal && Relation(2, 1).overlord);
     EXPECT_FALSE(Relation(1, 2).dynastic);
     EXPECT_FLOAT_EQ(Relation(1, 2).value, 50.0f);
+}
+
+// The diplomacy server, counting the requests to leave an alliance.
+struct LeaveCounter : CKVStaticObject {
+    int HandleEvent(CKVEvent* event) override {
+        if (event->GetType() == _CKVEVT_REQ_LEAVE_ALLIANCE_) ++asked;
+        return kEventTaken;
+    }
+    int asked = 0;
+};
+
+// A new vassal leaves its military alliance without its overlord: the
+// authority asks its own diplomacy server, and a network client, which
+// runs the same handler, asks nothing and sends nothing of its own.
+TEST_F(AllianceTest, ANewVassalsLeaveIsAskedByTheAuthorityAlone) {
+    static LeaveCounter server;
+    GetEventRoutes().server = []() -> CKVStaticObject* { return &server; };
+    for (std::int32_t i = 1; i <= 3; ++i) Make(i);
+    for (const bool authority : {true, false}) {
+        server.asked = 0;
+        AddAlliance(kAllianceMilitary, {2, 3});
+        const CKVID id = Create(1, kAllianceVassalization);
+        GetScheduler().FlushOutgoingEvents();
+        const GameServices saved = GetGameServices();
+        if (!authority) GetGameServices().isAuthority = [] { return false; };
+        GetGameServices().isNetworkGame = [] { return true; };
+        EXPECT_EQ(AllianceEvent(_CKVEVT_EXEC_JOIN_ALLIANCE_, 1, id, 2), kEventTaken);
+        EXPECT_EQ(server.asked, 0) << "asked once the handler under way is over";
+        GetScheduler().RunReadyEvents();
+        std::int32_t sent = 0;
+        for (auto* node = GetScheduler().GetOutgoingEvents().GetHead(); node != nullptr; node = node->next)
+            if (node->item->GetType() == _CKVEVT_REQ_LEAVE_ALLIANCE_) ++sent;
+        GetScheduler().FlushOutgoingEvents();
+        GetGameServices() = saved;
+        const char* machine = authority ? "authority" : "client";
+        EXPECT_EQ(server.asked, authority ? 1 : 0) << machine;
+        EXPECT_EQ(sent, 0) << machine;
+        ClearDiplomaticLists();
+    }
+    GetEventRoutes().server = nullptr;
 }
 
 TEST_F(AllianceTest, DeclinesBansAndDestroyingChangeRelationsAndTheList) {

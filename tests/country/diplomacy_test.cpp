@@ -5,6 +5,8 @@
 #include "core/event.h"
 #include "core/event_ids.h"
 #include "core/event_record.h"
+#include "core/game_services.h"
+#include "core/scheduler.h"
 #include "country/event_kinds_diplomacy.h"
 #include "country/country_factory.h"
 #include "country_records_fixture.h"
@@ -180,9 +182,46 @@ TEST_F(DiplomacyTest, LeavingTheAlliancesTwoCountriesShare) {
         GetAllianceList().AddTail(alliance);
     }
     a.diplomacy->LeaveSharedAlliances(2);
+    EXPECT_TRUE(server.asked.empty()) << "asked once the handler under way is over";
+    GetScheduler().RunReadyEvents();
     const std::vector<LeaveRecorder::Ask> expected = {{_CKVEVT_REQ_LEAVE_ALLIANCE_, 50, 1, 0},
                                                       {_CKVEVT_REQ_LEAVE_ALLIANCE_, 52, 1, 0}};
     EXPECT_EQ(server.asked, expected);
+}
+
+// Leaving follows from handlers that every machine runs (a declaration of
+// war, a vassalisation, a change of religion): the authority alone asks,
+// and a network client meets the leave as the authority's executed event.
+// A client that asked too would send a packet of its own for each.
+TEST_F(DiplomacyTest, ANetworkClientAsksToLeaveNoAllianceOfItsOwn) {
+    static LeaveRecorder server;
+    server.asked.clear();
+    GetEventRoutes().server = []() -> CKVStaticObject* { return &server; };
+    CKVCountry& a = Make(1);
+    Make(2);
+    auto* marriage = new CKVAlliance(kAllianceDynastic);
+    marriage->SetID(CKVID{4712, 60});
+    marriage->members.AddTail(1);
+    marriage->members.AddTail(2);
+    GetAllianceList().AddTail(marriage);
+    GetScheduler().FlushOutgoingEvents();
+    const GameServices saved = GetGameServices();
+    GetGameServices().isAuthority = [] { return false; };
+    GetGameServices().isNetworkGame = [] { return true; };
+    a.diplomacy->LeaveSharedAlliances(2);
+    GetScheduler().RunReadyEvents();
+    std::int32_t sent = GetScheduler().GetOutgoingEvents().GetCount();
+    GetScheduler().FlushOutgoingEvents();
+    GetGameServices() = saved;
+    EXPECT_EQ(sent, 0);
+    EXPECT_TRUE(server.asked.empty());
+    // The authority asks its own diplomacy server, and sends nothing.
+    a.diplomacy->LeaveSharedAlliances(2);
+    GetScheduler().RunReadyEvents();
+    sent = GetScheduler().GetOutgoingEvents().GetCount();
+    GetScheduler().FlushOutgoingEvents();
+    EXPECT_EQ(sent, 0);
+    EXPECT_EQ(server.asked, (std::vector<LeaveRecorder::Ask>{{_CKVEVT_REQ_LEAVE_ALLIANCE_, 60, 1, 0}}));
 }
 
 TEST_F(DiplomacyTest, AWarWhoseLastDefenderVanishedIsDeleted) {

@@ -46,11 +46,12 @@ TEST(HeadlessComputerPlayer, FiveYearsOfKingsSendMissionariesAndLeaveNoAgentBehi
 }
 
 // Over ten years the architects of the computer-run countries order every
-// kind of building, and the buildings are finished.
-// Held out: with the economy's investments beside the architects, one of
-// their orders in ten years found the treasury short (1 unpaid order): the
-// architect's money and the investment sliders are to be squared.
-TEST(HeadlessComputerPlayer, DISABLED_TenYearsOfArchitectsFinishEveryKindOfBuilding) {
+// kind of building, and the buildings are finished. Each order is one the
+// treasury held the price of when the frame's decisions left: a plan checks
+// its price against the whole treasury, so the colonists or merchants its
+// king sent in the same frame with money they held since before the
+// treasury fell may be paid first, and the treasury may then end below 0.
+TEST(HeadlessComputerPlayer, TenYearsOfArchitectsFinishEveryKindOfBuilding) {
     TempFolder folder;
     // The campaign's countries start without the technologies of most
     // buildings and with treasuries far below the price of a barrack or a

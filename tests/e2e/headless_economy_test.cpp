@@ -41,10 +41,9 @@ TEST(HeadlessEconomy, ComputerCountriesInvestBuildManufactoriesAndPlaceMerchants
     EXPECT_GT(summary.aiMerchantsPlaced, 0) << "computer merchants compete in the centres of trade";
 }
 
-// Held out: with every minister in play the replaying client sent a
-// packet of its own (event 244 in frame 4060): a decision made on a
-// machine that is not the authority, to be found and mended.
-TEST(HeadlessEconomy, DISABLED_AClientReplayingTheEconomyKeepsTheAuthoritysState) {
+// With every minister in play: the wars the foreign ministers declare
+// break alliances, whose leaving only the authority asks for.
+TEST(HeadlessEconomy, AClientReplayingTheEconomyKeepsTheAuthoritysState) {
     TempFolder folder;
     EXPECT_EQ(ReplayAgainstAuthority(folder.Root() / "replay", Campaign(21, 3), 30, 2, 3), "");
 }

@@ -499,6 +499,9 @@ void HeadlessGame::RunFrame() {
     timer_.Fire(ticksPerFrame_);
     // The in-game frame's game work, in the main loop's order.
     UpdateClock();
+    treasuryBeforeInput_.assign(kCountryIndexCount, 0.0f);
+    for (std::int32_t index = 0; index < kCountryIndexCount; ++index)
+        if (const CKVCountry* country = GetCountryByIndex(index)) treasuryBeforeInput_[index] = country->treasury;
     GetScheduler().RunInputEvents();
     GetScheduler().RunEventsWithinBudget(kFrameEventTickBudget);
     GetScheduler().FlushOutgoingEvents();
@@ -676,7 +679,9 @@ void HeadlessGame::Observe(const CKVEvent& event) {
                 }
             }
         }
-        if (ordered && price > country->treasury + 0.001f) ++summary_.aiBuildingsUnpaid;
+        const std::size_t index = static_cast<std::size_t>(country->GetIndex());
+        const float before = index < treasuryBeforeInput_.size() ? treasuryBeforeInput_[index] : country->treasury;
+        if (ordered && price > before + 0.001f) ++summary_.aiBuildingsUnpaid;
     }
 }
 

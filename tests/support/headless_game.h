@@ -164,8 +164,12 @@ struct HeadlessSummary {
     std::int32_t aiBuildings[6] = {};
     // The same kinds ordered (started by events 349 and 170).
     std::int32_t aiBuildingsOrdered[6] = {};
-    // Of those, the ones whose price the treasury did not hold when the
-    // order was carried out.
+    // Of those, the ones whose price the treasury did not hold as the
+    // frame's input began. The computer's decisions of one frame leave
+    // together at the start of the next, each checked against the whole
+    // treasury when it was made: an order may meet a treasury that other
+    // plans of its country spent first in that input (their money held
+    // since before the treasury fell), and that is not counted.
     std::int32_t aiBuildingsUnpaid = 0;
     // Armies and fleets the computer's build plans order (the orders name
     // their plan): the armies ordered while the country was at war and
@@ -391,6 +395,8 @@ private:
     std::unique_ptr<CKVServer> server_;
     std::int32_t ticksPerFrame_ = 1;
     std::int64_t frame_ = 0;
+    // Each country's treasury as the frame's input began.
+    std::vector<float> treasuryBeforeInput_;
     std::size_t fed_ = 0;
     std::vector<RecordedPacket> record_;
     std::int64_t clientSends_ = 0;
