@@ -1,5 +1,5 @@
 // Drawing the world map on the sample world: a full redraw of a
-// 1920 x 1080 view at each zoom (aim: under 8 ms), one scroll step of
+// 1920 x 1080 view in every map mode at each zoom (aim: under 8 ms), one scroll step of
 // one block column (aim: under 1 ms) and applying a map mode (aim: under
 // 100 us).
 //
@@ -44,8 +44,9 @@ void Prepare() {
     if (!ready) std::abort();
 }
 
-// Arguments: the zoom, and the map mode (1 terrain, with the texture; 0
-// political, without).
+// Arguments: the zoom, and the map mode (0 to kMapModeCount - 1; 1 is the
+// terrain, the one with the texture). The names of the first figures ever
+// taken, BM_FullRedraw/<zoom>/1 and /<zoom>/0, stand as they were.
 void BM_FullRedraw(benchmark::State& state) {
     Prepare();
     SetMapMode(0, static_cast<int>(state.range(1)));
@@ -57,7 +58,9 @@ void BM_FullRedraw(benchmark::State& state) {
         RenderMapRect(origin.x, origin.y);
     }
 }
-BENCHMARK(BM_FullRedraw)->ArgsProduct({{0, 1, 2}, {kMapModeTerrain, kMapModePolitical}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullRedraw)
+    ->ArgsProduct({{0, 1, 2}, benchmark::CreateDenseRange(0, kMapModeCount - 1, 1)})
+    ->Unit(benchmark::kMillisecond);
 
 void BM_ScrollStep(benchmark::State& state) {
     Prepare();

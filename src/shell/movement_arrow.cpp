@@ -108,7 +108,11 @@ struct CKVArrow2::RibbonPicture {
     std::int32_t shiftX = 0;
     std::int32_t shiftY = 0;
     std::uint32_t rampGeneration = 0;
+    // The colour runs first, then from `firstShadowRun` the shadow's: they
+    // cover different pixels, so either may be drawn first, and each kind
+    // is drawn by a loop of its own.
     std::vector<Run> runs;
+    std::size_t firstShadowRun = 0;
     std::vector<std::uint16_t> colours;
 
     // Whether the triangles are those of the picture, all moved by one
@@ -138,6 +142,7 @@ struct CKVArrow2::RibbonPicture {
         rampGeneration = g_rampGeneration;
         built = false;
         runs.clear();
+        firstShadowRun = 0;
         colours.clear();
     }
 
@@ -147,6 +152,7 @@ struct CKVArrow2::RibbonPicture {
         const std::int32_t x = shiftX, y = shiftY;
         built = true;
         runs.clear();
+        firstShadowRun = 0;
         colours.clear();
         const bool shadow = x != 0 || y != 0;
         std::int64_t left = std::numeric_limits<std::int32_t>::max(), top = left;
@@ -224,6 +230,8 @@ struct CKVArrow2::RibbonPicture {
                 runs.push_back(run);
             }
         }
+        firstShadowRun = static_cast<std::size_t>(
+            std::stable_partition(runs.begin(), runs.end(), [](const Run& run) { return run.halvings == 0; }) - runs.begin());
         return true;
     }
 
@@ -238,25 +246,37 @@ struct CKVArrow2::RibbonPicture {
         if (bits == nullptr) return;
         const std::int32_t pitch = target.GetPitch();
         const std::uint32_t mask = ScreenIs555() ? 0x3DEFu : 0x7BEFu;
-        for (const Run& run : runs) {
+        std::uint32_t halvedMasks[17];
+        halvedMasks[0] = 0xFFFFu;
+        for (int t = 1; t <= 16; ++t) halvedMasks[t] = halvedMasks[t - 1] & (mask >> (t - 1));
+        // The part of a run inside the area, or false.
+        const auto cut = [&](const Run& run, std::uint16_t*& pixels, std::int64_t& start, std::int64_t& from,
+                             std::int64_t& to) {
             const std::int64_t row = std::int64_t{run.row} + moved.y;
-            if (row < area.top || row >= area.bottom) continue;
-            const std::int64_t start = std::int64_t{run.x} + moved.x;
-            const std::int64_t from = std::max<std::int64_t>(start, area.left);
-            const std::int64_t to = std::min<std::int64_t>(start + run.length, area.right);
-            if (from >= to) continue;
-            auto* pixels = reinterpret_cast<std::uint16_t*>(bits + row * pitch);
-            if (run.halvings == 0) {
-                std::memcpy(pixels + from, colours.data() + run.firstColour + (from - start),
-                            static_cast<std::size_t>(to - from) * sizeof(std::uint16_t));
-                continue;
-            }
+            if (row < area.top || row >= area.bottom) return false;
+            start = std::int64_t{run.x} + moved.x;
+            from = std::max<std::int64_t>(start, area.left);
+            to = std::min<std::int64_t>(start + run.length, area.right);
+            if (from >= to) return false;
+            pixels = reinterpret_cast<std::uint16_t*>(bits + row * pitch);
+            return true;
+        };
+        std::uint16_t* pixels = nullptr;
+        std::int64_t start = 0, from = 0, to = 0;
+        for (std::size_t i = 0; i < firstShadowRun; ++i) {
+            const Run& run = runs[i];
+            if (!cut(run, pixels, start, from, to)) continue;
+            std::memcpy(pixels + from, colours.data() + run.firstColour + (from - start),
+                        static_cast<std::size_t>(to - from) * sizeof(std::uint16_t));
+        }
+        for (std::size_t i = firstShadowRun; i < runs.size(); ++i) {
+            const Run& run = runs[i];
+            if (!cut(run, pixels, start, from, to)) continue;
+            // Halving t times keeps the pixel shifted by t under the mask's
+            // bits that survive t shifts: one shift and one mask a pixel.
             const int times = std::min<int>(run.halvings, 16);
-            for (std::int64_t c = from; c < to; ++c) {
-                std::uint32_t pixel = pixels[c];
-                for (int k = 0; k < times; ++k) pixel = (pixel >> 1) & mask;
-                pixels[c] = static_cast<std::uint16_t>(pixel);
-            }
+            const auto kept = static_cast<std::uint16_t>(halvedMasks[times]);
+            for (std::int64_t c = from; c < to; ++c) pixels[c] = static_cast<std::uint16_t>((pixels[c] >> times) & kept);
         }
         target.ReleaseBits();
     }

@@ -197,9 +197,10 @@ bool CGameMapBase::MapToScreenPoint(std::int32_t x, std::int32_t y, Point& scree
 }
 
 Point CGameMapBase::MapToScreenPointClamped(std::int32_t x, std::int32_t y) {
-    Point screen{0, 0};
-    MapToScreenPoint(x, y, screen);
-    return Point{std::clamp(screen.x, 0, kMapWidth), std::clamp(screen.y, 0, kMapHeight)};
+    // MapToScreenPoint's point, without asking the back buffer whether it
+    // lies on the screen (the route arrow turns hundreds of points a frame).
+    const Point layer = MapToLayerPoint(x, y);
+    return Point{std::clamp(layer.x + g_view.rect.left, 0, kMapWidth), std::clamp(layer.y + g_view.rect.top, 0, kMapHeight)};
 }
 
 bool CGameMapBase::MapPointToScreenChecked(std::int32_t x, std::int32_t y, Point& layer) {

@@ -365,8 +365,16 @@ const std::uint16_t* CMapBlockRenderer::ColumnOf(std::int32_t colour) {
     return column;
 }
 
+// The deepest node size whose walk is inlined into its parent's.
+constexpr std::int32_t kInlinedNodeLevel = 2;
+
 template <std::int32_t K, bool ReadTerm, bool FillTexture>
 void CMapBlockRenderer::WalkLevel(CGameMapCodec& codec, std::int32_t x0, std::int32_t y0) {
+    WalkNode<K, ReadTerm, FillTexture>(codec, x0, y0);
+}
+
+template <std::int32_t K, bool ReadTerm, bool FillTexture>
+void CMapBlockRenderer::WalkNode(CGameMapCodec& codec, std::int32_t x0, std::int32_t y0) {
     if (codec.ReadWalkBit()) {
         if constexpr (K <= 1) {
             // Four single pixels, bottom right first.
@@ -391,10 +399,17 @@ void CMapBlockRenderer::WalkLevel(CGameMapCodec& codec, std::int32_t x0, std::in
             }
         } else {
             constexpr std::int32_t half = 1 << (K - 1);
-            WalkLevel<K - 1, ReadTerm, FillTexture>(codec, x0 + half, y0 + half);
-            WalkLevel<K - 1, ReadTerm, FillTexture>(codec, x0, y0 + half);
-            WalkLevel<K - 1, ReadTerm, FillTexture>(codec, x0 + half, y0);
-            WalkLevel<K - 1, ReadTerm, FillTexture>(codec, x0, y0);
+            if constexpr (K - 1 <= kInlinedNodeLevel) {
+                WalkNode<K - 1, ReadTerm, FillTexture>(codec, x0 + half, y0 + half);
+                WalkNode<K - 1, ReadTerm, FillTexture>(codec, x0, y0 + half);
+                WalkNode<K - 1, ReadTerm, FillTexture>(codec, x0 + half, y0);
+                WalkNode<K - 1, ReadTerm, FillTexture>(codec, x0, y0);
+            } else {
+                WalkLevel<K - 1, ReadTerm, FillTexture>(codec, x0 + half, y0 + half);
+                WalkLevel<K - 1, ReadTerm, FillTexture>(codec, x0, y0 + half);
+                WalkLevel<K - 1, ReadTerm, FillTexture>(codec, x0 + half, y0);
+                WalkLevel<K - 1, ReadTerm, FillTexture>(codec, x0, y0);
+            }
         }
         return;
     }

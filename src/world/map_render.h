@@ -69,6 +69,11 @@ private:
     void Walk(CGameMapCodec& codec, bool fillTexture);
     template <std::int32_t K, bool ReadTerm, bool FillTexture>
     void WalkLevel(CGameMapCodec& codec, std::int32_t x0, std::int32_t y0);
+    // One node of the walk; the nodes of the two smallest sizes are
+    // inlined into their parent's (a call per 2 by 2 square cost about as
+    // much as its four pixels).
+    template <std::int32_t K, bool ReadTerm, bool FillTexture>
+    [[gnu::always_inline]] inline void WalkNode(CGameMapCodec& codec, std::int32_t x0, std::int32_t y0);
     // Inlined into the walk: most leaves are a few pixels, for which a
     // call costs as much as the drawing.
     template <std::int32_t K, bool ReadTerm, bool FillTexture>

@@ -223,12 +223,22 @@ RevoltTerms ComputeRevolt(const CProvince& p) {
     std::int32_t n = 0;
     const ReligionRecord* record = Religion(religion);
     if (!c.IsNationalProvince(p.GetId()) && record != nullptr && record->provinceNationalism) {
-        if (IsTodayBeforeMonthsAfter(p.nationalism, DefineInt(DEF_PROV_NATIONALISM_MIN_MONTHS)))
-            n = DefineInt(DEF_PROV_RRISK_NATIONALISM_MIN);
-        if (IsTodayBeforeMonthsAfter(p.nationalism, DefineInt(DEF_PROV_NATIONALISM_MEDIUM_MONTHS)))
-            n += DefineInt(DEF_PROV_RRISK_NATIONALISM_MEDIUM);
-        if (IsTodayBeforeMonthsAfter(p.nationalism, DefineInt(DEF_PROV_NATIONALISM_MAX_MONTHS)))
-            n += DefineInt(DEF_PROV_RRISK_NATIONALISM_MAX);
+        const std::int32_t minMonths = DefineInt(DEF_PROV_NATIONALISM_MIN_MONTHS);
+        const std::int32_t mediumMonths = DefineInt(DEF_PROV_NATIONALISM_MEDIUM_MONTHS);
+        const std::int32_t maxMonths = DefineInt(DEF_PROV_NATIONALISM_MAX_MONTHS);
+        // A date some months on never comes earlier for more months: before
+        // the shortest span ends today is before all three ends (a province
+        // lately taken), and past the longest it is past all three (the
+        // usual case, long after).
+        const std::int32_t shortest = std::min({minMonths, mediumMonths, maxMonths});
+        const std::int32_t longest = std::max({minMonths, mediumMonths, maxMonths});
+        const bool beforeAll = IsTodayBeforeMonthsAfter(p.nationalism, shortest);
+        if (beforeAll || IsTodayBeforeMonthsAfter(p.nationalism, longest)) {
+            if (beforeAll || IsTodayBeforeMonthsAfter(p.nationalism, minMonths)) n = DefineInt(DEF_PROV_RRISK_NATIONALISM_MIN);
+            if (beforeAll || IsTodayBeforeMonthsAfter(p.nationalism, mediumMonths))
+                n += DefineInt(DEF_PROV_RRISK_NATIONALISM_MEDIUM);
+            if (beforeAll || IsTodayBeforeMonthsAfter(p.nationalism, maxMonths)) n += DefineInt(DEF_PROV_RRISK_NATIONALISM_MAX);
+        }
         r += n;
     }
     t.nationalism = n;
