@@ -30,6 +30,20 @@ HeadlessOptions Campaign(std::uint32_t seed, std::int32_t years) {
     return options;
 }
 
+// With the whole computer player the campaign's own war (UCQ on TXT) ends in
+// its second year in a peace of the foreign ministers, and the kings'
+// armies of 8,400 men only cover a capital's level-2 fortress (a full
+// siege, the only one that may be assaulted, needs 5,000 men a level): so
+// three more wars between neighbours with fortresses are declared at once,
+// and a treasury to start with pays for the armies that besiege them in
+// full.
+HeadlessOptions SiegeCampaign(std::uint32_t seed, std::int32_t years) {
+    HeadlessOptions options = Campaign(seed, years);
+    options.wars = {{"ENM", "HMK"}, {"DVE", "MMI"}, {"BQU", "RCN"}};
+    options.startTreasury = 2000.0f;
+    return options;
+}
+
 // The armies of a country standing in the other's land.
 std::int32_t ArmiesInLandOf(const CKVCountry& country, const CKVCountry& other) {
     std::int32_t n = 0;
@@ -42,12 +56,9 @@ std::int32_t ArmiesInLandOf(const CKVCountry& country, const CKVCountry& other) 
     return n;
 }
 
-// Held out: with every minister in play the ten years order no assault
-// (the course of the war changes with the economy and the answers); the
-// run's options are to be set again for the full computer player.
-TEST(HeadlessGenerals, DISABLED_TenYearsOfGeneralsBesiegeTakeProvincesAndKeepGarrisons) {
+TEST(HeadlessGenerals, TenYearsOfGeneralsBesiegeTakeProvincesAndKeepGarrisons) {
     TempFolder folder;
-    HeadlessGame game(folder.Root(), Campaign(11, 10));
+    HeadlessGame game(folder.Root(), SiegeCampaign(11, 10));
     ASSERT_TRUE(game.Built());
     std::int32_t garrisons = 0;
     while (!game.Summary().ended && game.RunMonth())
@@ -104,13 +115,12 @@ TEST(HeadlessGenerals, AfterAPeaceTheKingsCallTheirStrandedArmiesHome) {
     EXPECT_TRUE(game.Summary().errors.empty()) << game.Summary().errors.front();
 }
 
-// Ten years, the span of the run above, so the replay sees its sieges,
-// assaults, conquests and garrisons too (about a minute under the sanitizers).
-// Held out: with every minister in play this replay ran past 15 minutes
-// under the sanitizers on a loaded machine; it is to be shortened.
-TEST(HeadlessGenerals, DISABLED_AClientReplayingTheGeneralsKeepsTheAuthoritysState) {
+// The first year of the run above: its wars' marches, sieges and first
+// conquests, and the garrisons of the countries at peace, on a client
+// replaying the authority's record.
+TEST(HeadlessGenerals, AClientReplayingTheGeneralsKeepsTheAuthoritysState) {
     TempFolder folder;
-    EXPECT_EQ(ReplayAgainstAuthority(folder.Root() / "replay", Campaign(11, 10), 120, 2, 3), "");
+    EXPECT_EQ(ReplayAgainstAuthority(folder.Root() / "replay", SiegeCampaign(11, 1), 12, 2, 3), "");
 }
 
 }  // namespace
