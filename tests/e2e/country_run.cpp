@@ -51,6 +51,7 @@
 #include "ui/widgets/right_click_menu.h"
 #include "ui/widgets/interface_buttons.h"
 #include "ui/interface.h"
+#include "ui/lag_window.h"
 #include "ui/message_types.h"
 #include "windows/military_window.h"
 #include "windows/own_province_window.h"
@@ -1533,8 +1534,44 @@ void ClickToTarget(OtherCountry& other) {
 // picked by a click on its province: its action menu opens.
 // The diplomacy panel's view chosen by its radio button (clicked again
 // when a panel just opened let the first click pass).
+CMessageBoxBase* TopMessageBox();
+
+// The windows drawn over the interface, topmost last (for the log when a
+// click did not take).
+std::string WindowsOnTop() {
+    std::string names;
+    if (CInterface* root = GetInterface())
+        root->GetWindows().ForEach([&](CDrawable* window) {
+            if (window != nullptr) names += std::string(typeid(*window).name()) + " ";
+        });
+    return names;
+}
+
+bool LagWindowOpen() {
+    bool open = false;
+    if (CInterface* root = GetInterface())
+        root->GetWindows().ForEach([&](CDrawable* window) {
+            if (dynamic_cast<CLagMessage*>(window) != nullptr) open = true;
+        });
+    return open;
+}
+
+// A click the panel did not get: something stood over it. The host's lag
+// window (a slow client under load) closes by itself once the client
+// answers again, so the run waits for it; a message box that came up over
+// the panel (a country's news) is read and closed, as a player would.
+void ClearWhatCoversThePanel() {
+    auto names = std::make_shared<std::string>();
+    RunOnMainThread([names] { *names = WindowsOnTop(); });
+    std::fprintf(stderr, "harness: the click did not take; windows: %s\n", names->c_str());
+    if (AskMainThread([] { return LagWindowOpen(); }))
+        WaitFor([] { return !AskMainThread([] { return LagWindowOpen(); }); }, seconds(90));
+    if (AskMainThread([] { return TopMessageBox() != nullptr; })) CloseAMessageBox();
+}
+
 void ChooseDiplomacyView(std::int32_t view) {
-    for (int tries = 0; tries < 3; ++tries) {
+    for (int tries = 0; tries < 5; ++tries) {
+        if (tries > 0) ClearWhatCoversThePanel();
         ClickFound("the view's radio button", [view](Point& at) {
             CDiplomacyWindow* window = DiplomacyPanel();
             CKVMenuBtn* button = window != nullptr ? window->GetRadio().GetButton(view) : nullptr;
