@@ -216,6 +216,8 @@ protected:
         options.scenario = kCampaign;
         options.saveEveryYears = SaveStep();
         options.endYear = kStartYear + Years();
+        // The local country's troops have no agent: the driver moves them
+        // (the computer player moves every other country's).
         options.orderDriver = true;
         options.localCountry = localTag_;
         const auto began = std::chrono::steady_clock::now();
