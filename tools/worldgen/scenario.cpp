@@ -10,7 +10,7 @@
 // are the rulers step's) and an army at its capital; a few coastal ones
 // have fleets, the first carrying an army, and one army is being raised;
 // every third country puts a tenth of its income into stability, and every
-// tenth past the selectable nations starts ahead in infrastructure. Every
+// fifth past the selectable nations starts ahead in infrastructure. Every
 // country knows the seas beside its own provinces (its home waters) and its
 // neighbours' capitals.
 // The global data hold the emperor (an elector ruling from the Empire), two military
@@ -349,10 +349,10 @@ void WriteScenario(World& world) {
             for (const char* envoys : {"merchants", "colonists", "missionaries"})
                 text += std::string("\t") + envoys + " = " + std::to_string(kSelectableEnvoys) + ".000\n";
         }
-        // Every tenth country past the selectable ones is ahead in
+        // Every fifth country past the selectable ones is ahead in
         // infrastructure: luxury and goods manufactories open to it from
         // the start.
-        if (!selectable && k % 10 == 9)
+        if (!selectable && k % 5 == 4)
             technology += " infra = { level = " + std::to_string(kAdvancedInfraLevel) + " }";
         if (!technology.empty()) text += "\ttechnology = {" + technology + " }\n";
         // Every country knows the seas beside its own coastal provinces (its
