@@ -161,7 +161,6 @@ void BM_ThirtyYearsOfCampaignDiplomacy(benchmark::State& state) {
                 break;
             }
             const test::HeadlessSummary& summary = game.RunToEnd();
-            std::printf("%s\n", summary.DiplomacyLine().c_str());
             state.counters["wars"] = summary.warsDeclared;
             state.counters["peaces"] = summary.peacesAccepted;
             state.counters["joined"] = summary.alliancesJoined;

@@ -4,19 +4,19 @@
 // countries, all countries' frame tick, and 1 January's month and year;
 // 1 January of the sample campaign with the year's save.
 // The sample campaign played from its scenario for a hundred game years by
-// the computer alone, with the order driver moving troops (argument 1) and
-// without it (0), a save every ten years, its counts printed a line per
+// the computer alone, its agents ordering the troops (the order driver is
+// off in every campaign run here), a save every ten years, its counts printed a line per
 // decade with the columns that stayed at 0: game days a second, the
 // process's peak memory (run one alone, --benchmark_filter=
 // BM_CampaignHundredYears/1, for a true peak) and a checksum of every
 // save, printed, so that two builds can be shown to play the same game.
-// Four hundred years without the driver: days a second in every fifty.
-// The campaign over four hundred years with the driver and a save every
+// Four hundred years: days a second in every fifty.
+// The campaign over four hundred years with a save every
 // ten: at each save the fights open longer than a year (sieges apart) are
 // counted, and at the end every save is loaded in place and saved again,
 // which must give the same bytes with no box
 // (BM_CampaignFourHundredYearsReloaded, minutes long).
-// Ten years of the campaign with the driver, played by an authority and
+// Ten years of the campaign, played by an authority and
 // replayed by a client fed its packets, at 2 frames a day on both and at
 // 2 against 5: the months whose states agree (all 120 is the aim) and the
 // first difference printed (BM_CampaignTenYearsReplayed).
@@ -223,9 +223,9 @@ void BM_CampaignHundredYears(benchmark::State& state) {
     getrusage(RUSAGE_SELF, &usage);
     state.counters["peak_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
-BENCHMARK(BM_CampaignHundredYears)->Arg(1)->Arg(0)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_CampaignHundredYears)->Arg(0)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
-// Four hundred years without the order driver: game days a second in each
+// Four hundred years: game days a second in each
 // fifty years (y0 the first fifty, y350 the last; cpu_y0.. by processor
 // time) and the ratio of the first fifty's rate to the last's (processor
 // time).
@@ -295,7 +295,7 @@ void BM_CampaignFourHundredYearsReloaded(benchmark::State& state) {
     g_warm.reset();
     for (auto _ : state) {
         Folder folder{"vastmere_headless_"};
-        test::HeadlessGame game(folder.Root(), CampaignOptions(400, true, 10));
+        test::HeadlessGame game(folder.Root(), CampaignOptions(400, false, 10));
         if (!game.Built()) {
             state.SkipWithError("the campaign was not built");
             break;
@@ -340,7 +340,7 @@ void BM_CampaignTenYearsReplayed(benchmark::State& state) {
     for (auto _ : state) {
         Folder folder{"vastmere_headless_"};
         const std::string difference =
-            test::ReplayAgainstAuthority(folder.Root(), CampaignOptions(10, true, 0), kMonths, 2, clientFrames);
+            test::ReplayAgainstAuthority(folder.Root(), CampaignOptions(10, false, 0), kMonths, 2, clientFrames);
         std::printf("ten years replayed at 2 and %d frames a day: %s\n", clientFrames,
                     difference.empty() ? "every month agrees" : difference.c_str());
         // "month N: ..." names the first month that differs.

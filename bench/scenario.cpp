@@ -1,6 +1,6 @@
 // Initialising a game on the sample campaign (aim: under 1 s) and saving
 // it (aim: under 200 ms), at its start and after twenty years played
-// headless by the computer with the order driver. The world is copied to a
+// headless by the computer. The world is copied to a
 // temporary folder so the saves stay out of the sample world.
 #include <benchmark/benchmark.h>
 
@@ -84,7 +84,6 @@ void BM_SaveCampaignAfterTwentyYears(benchmark::State& state) {
         test::HeadlessOptions options;
         options.scenario = "scenarios\\campaign.kvs";
         options.endYear = 1419 + 20;
-        options.orderDriver = true;
         test::HeadlessGame game(folder, options);
         if (!game.Built() || game.RunToEnd().Failed()) state.SkipWithError("the campaign did not play twenty years");
         for (auto _ : state)

@@ -51,7 +51,7 @@ TEST(HeadlessAdmirals, TenYearsOfAdmiralsBlockadeEnemyPortsHuntPiratesAndFightAt
                 summary.aiNavalPlans[1], summary.aiNavalPlans[2], yearly.c_str());
     EXPECT_TRUE(summary.ended);
     EXPECT_TRUE(summary.errors.empty()) << summary.errors.front();
-    EXPECT_EQ(summary.orders, 0) << "nobody but the computer orders units";
+    EXPECT_EQ(summary.driverOrders, 0) << "nobody but the computer orders units";
     // Every country knows its home waters: ENM's take in TXT's ports.
     EXPECT_GT(byComputer, 0) << "computer fleets blockade enemy ports at a year's end";
     EXPECT_GT(summary.aiPirateHunts, 0) << "the admirals hunt pirates";

@@ -1,5 +1,5 @@
-// The sample campaign played headless by the computer alone, with the order
-// driver moving troops: runs with one seed write the same saves byte for
+// The sample campaign played headless by the computer alone, its agents
+// ordering the troops (the order driver off): runs with one seed write the same saves byte for
 // byte and another seed differs; every save loaded and saved at once is
 // the same file again; no critical box or parse error comes up; a save
 // that cannot be written is reported and the run goes on.
@@ -89,7 +89,6 @@ HeadlessOptions CampaignOptions(std::uint32_t seed, std::int32_t years) {
     options.scenario = kCampaign;
     options.saveEveryYears = 1;
     options.endYear = kStartYear + years;
-    options.orderDriver = true;
     return options;
 }
 
@@ -157,7 +156,8 @@ TEST(HeadlessCampaign, FiveYearsAreTheSameForOneSeedAndReloadToTheSameBytes) {
         EXPECT_TRUE(run->summary.errors.empty()) << run->summary.errors.front();
         EXPECT_TRUE(run->summary.failedSaves.empty());
         EXPECT_EQ(run->saves.size(), static_cast<std::size_t>(kYears));
-        EXPECT_GT(run->summary.orders, 0) << "the order driver moved troops";
+        EXPECT_GT(run->summary.orders, 0) << "the computer player's agents moved troops";
+        EXPECT_EQ(run->summary.driverOrders, 0) << "no order driver in a campaign run";
     }
     bool otherDiffers = false;
     for (const auto& [year, bytes] : first.saves) {
@@ -290,8 +290,8 @@ TEST(HeadlessCampaign, AnOverdueWarEndsInAWhitePeaceWithoutAPlayer) {
 
     HeadlessOptions options = CampaignOptions(13, 4);
     options.scenario = "scenarios\\peaceful.kvs";
-    // The kings raise armies at war, which the order driver marches into
-    // sieges: nobody occupies anything only without them.
+    // The kings raise armies at war and march them into sieges: nobody
+    // occupies anything only without them.
     options.computerPlayer = false;
     PlayedGame run;
     {
@@ -427,7 +427,6 @@ Completions FollowWorks(HeadlessGame& game, const WorksUnderWay& works, std::int
 // save. The next game in the same program starts with none of them.
 TEST(HeadlessCampaign, WorksUnderWayCompleteOnTheirDaysAfterALoad) {
     HeadlessOptions options = CampaignOptions(17, 8);
-    options.orderDriver = false;
     // The computer's own colonists would change the colonising country's
     // attempts counted here before the work's own outcome.
     options.computerPlayer = false;
@@ -583,8 +582,8 @@ TEST(HeadlessCampaign, EverySaveOfEightYearsReloadsToTheSameBytes) {
     }
 }
 
-// The campaign's authority, with the order driver moving its troops,
-// against a client fed its packets (headless_game.h).
+// The campaign's authority, its agents moving its troops, against a client
+// fed its packets (headless_game.h).
 std::string ReplayCampaign(std::uint32_t seed, std::int32_t months, std::int32_t hostFrames,
                            std::int32_t clientFrames) {
     TempFolder folder;
@@ -592,8 +591,8 @@ std::string ReplayCampaign(std::uint32_t seed, std::int32_t months, std::int32_t
                                   clientFrames);
 }
 
-// A client fed what the campaign's authority sent, while the order driver
-// moves the authority's troops, reaches the authority's state at the end
+// A client fed what the campaign's authority sent, while the computer
+// player moves the authority's troops, reaches the authority's state at the end
 // of every month: its troops have their routes when the authority's have,
 // and what the authority finishes, fights and decides on a day is finished,
 // fought and decided on the client.
@@ -624,7 +623,6 @@ TEST(HeadlessCampaign, DISABLED_AClientAtAnotherFrameRateReachesTheAuthoritysSta
 TEST(HeadlessCampaign, TheOrderDriverNeverDrawsTheGamesGenerator) {
     TempFolder folder;
     HeadlessOptions options = CampaignOptions(11, 1);
-    options.orderDriver = false;
     HeadlessGame game(folder.Root(), options);
     ASSERT_TRUE(game.Built());
     OrderDriver driver(options.seed);
@@ -642,12 +640,33 @@ TEST(HeadlessCampaign, TheOrderDriverNeverDrawsTheGamesGenerator) {
     EXPECT_NE(first, c.Next());
 }
 
+// The driver is a harness option, off unless asked for: without it the
+// computer player's agents alone move the units; with it, it moves idle
+// units of every country on the first of each month besides them, and the
+// summary counts its moves apart.
+TEST(HeadlessCampaign, TheOrderDriverRunsOnlyWhenAskedFor) {
+    EXPECT_FALSE(HeadlessOptions{}.orderDriver);
+    EXPECT_FALSE(CampaignOptions(1, 1).orderDriver);
+    for (const bool driver : {false, true}) {
+        SCOPED_TRACE(driver);
+        TempFolder folder;
+        HeadlessOptions options = CampaignOptions(23, 1);
+        options.saveEveryYears = 0;
+        options.orderDriver = driver;
+        HeadlessGame game(folder.Root(), options);
+        ASSERT_TRUE(game.Built());
+        game.RunDays(45);
+        const HeadlessSummary& summary = game.Summary();
+        EXPECT_EQ(summary.driverOrders > 0, driver);
+        EXPECT_GT(summary.orders, 0) << "the agents move units either way";
+    }
+}
+
 // The driver offers exactly the neighbours a route search reaches, and
 // finds a fleet's without a route search (a step or one sweep of the sea).
 TEST(HeadlessCampaign, TheOrderDriverOffersTheNeighboursARouteReaches) {
     TempFolder folder;
     HeadlessOptions options = CampaignOptions(1, 1);
-    options.orderDriver = false;
     HeadlessGame game(folder.Root(), options);
     ASSERT_TRUE(game.Built());
     std::vector<const CKVUnit*> units;

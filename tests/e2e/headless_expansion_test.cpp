@@ -39,7 +39,7 @@ TEST(HeadlessExpansion, ColonialCountriesSettleExploreAndClearNativeLand) {
                 s.aiExpansionPlans[3], s.aiExpansionPlans[4]);
     EXPECT_TRUE(s.ended);
     EXPECT_TRUE(s.errors.empty()) << s.errors.front();
-    EXPECT_EQ(s.orders, 0) << "nobody but the computer orders units";
+    EXPECT_EQ(s.driverOrders, 0) << "nobody but the computer orders units";
     EXPECT_GT(s.aiColonies + s.aiTradingPosts, 0) << "computer countries found colonies or trading posts";
     EXPECT_GT(s.aiExpansionPlans[2] + s.aiExpansionPlans[3], 0) << "explorers set out";
     EXPECT_GT(s.aiExplorerDiscoveries, 0) << "explorers discover provinces";

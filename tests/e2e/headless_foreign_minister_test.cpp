@@ -22,7 +22,6 @@ TEST(HeadlessForeignMinister, DISABLED_TenYearsOfForeignMinistersMakeWarsPeacesA
     HeadlessGame game(folder.Root(), SampleCampaignOptions(11, 10, false));
     ASSERT_TRUE(game.Built());
     const HeadlessSummary& summary = game.RunToEnd();
-    std::printf("%s\n%s\n", summary.Line().c_str(), summary.DiplomacyLine().c_str());
     EXPECT_TRUE(summary.ended);
     EXPECT_TRUE(summary.errors.empty()) << summary.errors.front();
     EXPECT_GT(summary.warsDeclared, 0) << "computer-run countries declare wars";

@@ -71,7 +71,7 @@ TEST(HeadlessGenerals, TenYearsOfGeneralsBesiegeTakeProvincesAndKeepGarrisons) {
                 summary.strandedRecalls);
     EXPECT_TRUE(summary.ended);
     EXPECT_TRUE(summary.errors.empty()) << summary.errors.front();
-    EXPECT_EQ(summary.orders, 0) << "nobody but the computer orders units";
+    EXPECT_EQ(summary.driverOrders, 0) << "nobody but the computer orders units";
     EXPECT_GT(summary.aiMoveOrders, 0) << "the computer's plans move armies";
     EXPECT_GT(summary.sieges, 0) << "computer armies besiege cities";
     EXPECT_GT(summary.provincesTaken, 0) << "provinces are taken";

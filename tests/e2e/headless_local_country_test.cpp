@@ -29,6 +29,9 @@ HeadlessOptions LocalCampaign(const std::string& tag) {
     options.seed = 5;
     options.scenario = kCampaign;
     options.endYear = kStartYear + 2;
+    // No agent moves a person's units: the driver moves the local
+    // country's, as a player would, to show its troops move under the
+    // harness.
     options.orderDriver = true;
     options.localCountry = tag;
     return options;

@@ -216,6 +216,8 @@ protected:
         options.scenario = kCampaign;
         options.saveEveryYears = SaveStep();
         options.endYear = kStartYear + Years();
+        // The local country's troops have no agent: the driver moves them
+        // (the computer player moves every other country's).
         options.orderDriver = true;
         options.localCountry = localTag_;
         const auto began = std::chrono::steady_clock::now();
@@ -312,7 +314,7 @@ TEST_F(ReportRun, TheGameRunsItsYearsWithoutABoxAndWithItsSaves) {
     EXPECT_TRUE(summary.failedSaves.empty());
     EXPECT_NE(std::find(summary.saves.begin(), summary.saves.end(), game_->SavePath(LoadedSaveYear())),
               summary.saves.end());
-    EXPECT_GT(summary.orders, 0) << "the order driver moved troops";
+    EXPECT_GT(summary.driverOrders, 0) << "the order driver moved troops";
     // A close for every new year (the last one's, on the end day, may
     // not come before the game ends).
     EXPECT_GE(closes_.size() + 1, static_cast<std::size_t>(Years()));

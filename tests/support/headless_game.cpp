@@ -412,6 +412,7 @@ void HeadlessGame::StartRunning() {
         if (war != nullptr) wars_.push_back(war->CKVDynamicObject::GetID().id);
     });
     std::sort(wars_.begin(), wars_.end());
+    CountAlliances(false);
     closedDecades_.clear();
     decadeYear_ = today.year;
     decadeFrom_ = ColumnTotals();
@@ -584,6 +585,7 @@ void HeadlessGame::AfterFrame() {
             game_->RequestSave(SavePath(today.year).c_str());
     }
     const bool saving = game_->IsSaveRequested();
+    const bool loading = game_->IsLoadRequested();
     const std::string savePath = saving ? game_->GetPath() : std::string();
     const std::size_t boxes = dialog_->texts.size();
     game_->ProcessSaveLoadRequests();
@@ -597,10 +599,11 @@ void HeadlessGame::AfterFrame() {
         if (failed) saveBoxes_.emplace_back(boxes, dialog_->texts.size());
     }
     CountWars();
+    // A load brings its own alliances: none of them has ended.
+    CountAlliances(!loading);
     if (game_->HasEnded() && !summaryPrinted_) {
         summaryPrinted_ = true;
         std::printf("%s\n", Summary().Line().c_str());
-        std::printf("%s\n", Summary().DiplomacyLine().c_str());
         std::printf("%s", summary_.DecadeTable().c_str());
         std::fflush(stdout);
     }
@@ -699,7 +702,8 @@ void HeadlessGame::ObserveDiplomacy(const CKVEvent& event) {
     }
     case _CKVEVT_WHITE_PEACE_: ++summary_.whitePeaces; return;
     case _CKVEVT_EXEC_LEAVE_ALLIANCE_: ++summary_.alliancesLeft; return;
-    case _CKVEVT_EXEC_DESTROY_ALLIANCE_: ++summary_.alliancesDissolved; return;
+    // Counted with every other end of an alliance (CountAlliances).
+    case _CKVEVT_EXEC_DESTROY_ALLIANCE_: return;
     case _CKVEVT_EXEC_SET_ANNEXATION_: ++summary_.annexations; return;
     default: break;
     }
@@ -709,16 +713,6 @@ void HeadlessGame::ObserveDiplomacy(const CKVEvent& event) {
     if (alliance != nullptr && alliance->IsWarSide()) return;
     ++summary_.alliancesJoined;
     if (alliance != nullptr && alliance->type == kAllianceVassalization) ++summary_.vassalisations;
-}
-
-std::string HeadlessSummary::DiplomacyLine() const {
-    char text[512];
-    std::snprintf(text, sizeof(text),
-                  "diplomacy: %d wars declared, %d peaces accepted, %d white peaces, alliances %d joined %d left "
-                  "%d dissolved, %d vassalisations, %d annexations, %d provinces ceded by peace",
-                  warsDeclared, peacesAccepted, whitePeaces, alliancesJoined, alliancesLeft, alliancesDissolved,
-                  vassalisations, annexations, provincesByPeace);
-    return text;
 }
 
 void HeadlessGame::ObserveSettlement(const CKVEvent& event) {
@@ -842,6 +836,21 @@ void HeadlessGame::CountWars() {
     wars_ = std::move(now);
 }
 
+void HeadlessGame::CountAlliances(bool count) {
+    std::vector<std::int32_t> now;
+    for (auto* node = GetAllianceList().GetHead(); node != nullptr; node = node->next)
+        if (const CKVAlliance* alliance = node->item;
+            alliance != nullptr && !alliance->IsWarSide() && !alliance->members.IsEmpty())
+            now.push_back(alliance->GetIdentity().id);
+    std::sort(now.begin(), now.end());
+    if (count) {
+        std::vector<std::int32_t> gone;
+        std::set_difference(alliances_.begin(), alliances_.end(), now.begin(), now.end(), std::back_inserter(gone));
+        summary_.alliancesDissolved += static_cast<std::int32_t>(gone.size());
+    }
+    alliances_ = std::move(now);
+}
+
 const HeadlessSummary& HeadlessGame::Summary() {
     summary_.days = GetCurrentDate().DayNumber() - startDay_;
     summary_.seconds =
@@ -850,7 +859,8 @@ const HeadlessSummary& HeadlessGame::Summary() {
     for (std::int32_t index = 0; index < kCountryIndexCount; ++index)
         if (const CKVCountry* country = GetCountryByIndex(index); country != nullptr && !country->ownedprovinces.IsEmpty())
             ++summary_.countriesInPlay;
-    summary_.orders = driver_ ? driver_->Orders() : 0;
+    summary_.orders = summary_.aiMoveOrders;
+    summary_.driverOrders = driver_ ? driver_->Orders() : 0;
     summary_.population = TotalPopulation();
     summary_.kingsStarted = GetKingsStartedCount();
     summary_.agentsAlive = GetLiveAgentCount();
@@ -939,20 +949,35 @@ std::int64_t SumOf(const std::int32_t* counts, std::size_t n) {
 }  // namespace
 
 const std::vector<SummaryColumn>& SummaryColumns() {
-    // In the order printed; each reads a total of the summary.
+    // In the order printed; each reads a total of the summary. The
+    // diplomacy, the land changing hands, settlements, buildings, money and
+    // forces first, then the fighting and the rest.
+    using S = HeadlessSummary;
     static const std::vector<SummaryColumn> columns = {
-        {"wars", [](const HeadlessSummary& s) -> std::int64_t { return s.warsBegun; }},
-        {"ended", [](const HeadlessSummary& s) -> std::int64_t { return s.warsEnded; }},
-        {"battles", [](const HeadlessSummary& s) -> std::int64_t { return s.battles; }},
-        {"sieges", [](const HeadlessSummary& s) -> std::int64_t { return s.sieges; }},
-        {"provinces", [](const HeadlessSummary& s) -> std::int64_t { return s.provincesChanged; }},
-        {"buildings", [](const HeadlessSummary& s) { return SumOf(s.aiBuildings, 5); }},
-        {"fortresses", [](const HeadlessSummary& s) -> std::int64_t { return s.aiBuildings[5]; }},
-        {"armies", [](const HeadlessSummary& s) -> std::int64_t { return s.aiArmiesOrdered; }},
-        {"fleets", [](const HeadlessSummary& s) -> std::int64_t { return s.aiFleetsOrdered; }},
-        {"moves", [](const HeadlessSummary& s) -> std::int64_t { return s.aiMoveOrders; }},
-        {"missionaries", [](const HeadlessSummary& s) -> std::int64_t { return s.aiMissionaries; }},
-        {"events", [](const HeadlessSummary& s) -> std::int64_t { return s.eventsFired; }},
+        {"wars", [](const S& s) -> std::int64_t { return s.warsDeclared; }},
+        {"peaces", [](const S& s) -> std::int64_t { return s.peacesAccepted; }},
+        {"white", [](const S& s) -> std::int64_t { return s.whitePeaces; }},
+        {"provinces", [](const S& s) -> std::int64_t { return s.provincesChanged; }},
+        {"colonies", [](const S& s) -> std::int64_t { return s.aiColonies; }},
+        {"posts", [](const S& s) -> std::int64_t { return s.aiTradingPosts; }},
+        {"buildings", [](const S& s) { return SumOf(s.aiBuildings, 5); }},
+        {"fortresses", [](const S& s) -> std::int64_t { return s.aiBuildings[5]; }},
+        {"manufactories", [](const S& s) -> std::int64_t { return s.aiManufactories; }},
+        {"loans", [](const S& s) -> std::int64_t { return s.loansTaken; }},
+        {"repaid", [](const S& s) -> std::int64_t { return s.loansRepaid; }},
+        {"joined", [](const S& s) -> std::int64_t { return s.alliancesJoined; }},
+        {"left", [](const S& s) -> std::int64_t { return s.alliancesLeft; }},
+        {"dissolved", [](const S& s) -> std::int64_t { return s.alliancesDissolved; }},
+        {"vassals", [](const S& s) -> std::int64_t { return s.vassalisations; }},
+        {"annexed", [](const S& s) -> std::int64_t { return s.annexations; }},
+        {"armies", [](const S& s) -> std::int64_t { return s.aiArmiesOrdered; }},
+        {"fleets", [](const S& s) -> std::int64_t { return s.aiFleetsOrdered; }},
+        {"merchants", [](const S& s) -> std::int64_t { return s.aiMerchantsPlaced; }},
+        {"battles", [](const S& s) -> std::int64_t { return s.battles; }},
+        {"sieges", [](const S& s) -> std::int64_t { return s.sieges; }},
+        {"orders", [](const S& s) -> std::int64_t { return s.aiMoveOrders; }},
+        {"missionaries", [](const S& s) -> std::int64_t { return s.aiMissionaries; }},
+        {"events", [](const S& s) -> std::int64_t { return s.eventsFired; }},
     };
     return columns;
 }
@@ -962,7 +987,7 @@ std::string HeadlessSummary::DecadeTable() const {
     std::string text = "years    ";
     std::vector<int> widths;
     for (const SummaryColumn& column : columns) {
-        widths.push_back(std::max<int>(7, static_cast<int>(std::string_view(column.name).size())));
+        widths.push_back(std::max<int>(5, static_cast<int>(std::string_view(column.name).size())));
         char cell[64];
         std::snprintf(cell, sizeof cell, " %*s", widths.back(), column.name);
         text += cell;
@@ -1018,18 +1043,20 @@ std::int32_t HeadlessSummary::AnswerCount(bool yes) const {
 }
 
 std::string HeadlessSummary::Line() const {
+    // The counts of the decade table are not repeated here.
     char text[1024];
     const double perSecond = seconds > 0.0 ? static_cast<double>(days) / seconds : 0.0;
+    char driver[64] = "";
+    if (driverOrders > 0)
+        std::snprintf(driver, sizeof(driver), "%lld order driver moves, ", static_cast<long long>(driverOrders));
     std::snprintf(text, sizeof(text),
-                  "headless: %lld days in %.2f s (%.0f days/s), %d countries in play, wars %d begun %d ended, "
-                  "%d battles, %d sieges, %d events fired, %lld orders, population %.0f (from %.0f), "
-                  "attrition losses %.0f, combat losses %.0f, stability spent %.0f, %d kings started, "
-                  "%d agents alive, loans %d taken %d repaid, %d answers (%d yes), %zu saves (%zu failed), %s",
-                  static_cast<long long>(days), seconds, perSecond, countriesInPlay, warsBegun, warsEnded, battles,
-                  sieges, eventsFired, static_cast<long long>(orders), population, populationAtStart,
-                  attritionLosses, combatLosses, stabilitySpent, kingsStarted, agentsAlive, loansTaken, loansRepaid,
-                  AnswerCount(false) + AnswerCount(true), AnswerCount(true), saves.size(),
-                  failedSaves.size(), version.c_str());
+                  "headless: %lld days in %.2f s (%.0f days/s), %d countries in play, %spopulation %.0f "
+                  "(from %.0f), attrition losses %.0f, combat losses %.0f, stability spent %.0f, %d kings started, "
+                  "%d agents alive, %d answers (%d yes), %zu saves (%zu failed), %s",
+                  static_cast<long long>(days), seconds, perSecond, countriesInPlay, driver, population,
+                  populationAtStart, attritionLosses, combatLosses, stabilitySpent, kingsStarted, agentsAlive,
+                  AnswerCount(false) + AnswerCount(true), AnswerCount(true), saves.size(), failedSaves.size(),
+                  version.c_str());
     return text;
 }
 

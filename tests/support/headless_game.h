@@ -69,7 +69,9 @@ struct HeadlessOptions {
     // The game ends on the first day of this year (0: the scenario's own
     // end), set before the game is built as the front end may.
     std::int32_t endYear = 0;
-    // The order driver moves idle units on the first of each month.
+    // The order driver moves idle units on the first of each month: for
+    // runs that want movement without the computer player's agents (off in
+    // every campaign run, where the agents order the units).
     bool orderDriver = false;
     // The computer runs its countries; off, every king is cancelled as
     // the game starts (and at every load).
@@ -122,7 +124,11 @@ struct HeadlessSummary {
     std::int32_t battles = 0;
     std::int32_t sieges = 0;
     std::int32_t eventsFired = 0;
+    // The move requests for computer-run countries' units (event 52, the
+    // same as aiMoveOrders): the agents' own unless the order driver runs,
+    // whose moves (driverOrders) are then among them.
     std::int64_t orders = 0;
+    std::int64_t driverOrders = 0;
     // The people of every country's cities at the start and now; the men
     // (and guns) lost to attrition and in combat since the start, the
     // attrition by month of the year (0 January); the money spent on
@@ -187,8 +193,9 @@ struct HeadlessSummary {
     std::vector<float> aiBuildMoneyUnserved;
     // Diplomacy: wars declared (event 273), ended by an accepted peace
     // (270) and by the white peace of overdue wars (373); alliances joined
-    // (263, war sides left out), left (264) and dissolved (262); of the
-    // joins, vassalisations; annexations (260).
+    // (263, war sides left out), left (264) and dissolved (by their leader,
+    // event 262, by their expiry or with fewer than two members left); of
+    // the joins, vassalisations; annexations (260).
     std::int32_t warsDeclared = 0;
     std::int32_t peacesAccepted = 0;
     std::int32_t whitePeaces = 0;
@@ -246,10 +253,9 @@ struct HeadlessSummary {
     bool Failed() const { return !ended || !errors.empty(); }
     // The answers of every kind, yes or no.
     std::int32_t AnswerCount(bool yes) const;
-    // "headless: N days in S s (D days/s), ..." with the version text.
+    // "headless: N days in S s (D days/s), ..." with the figures that are
+    // not columns of the decade table, and the version text.
     std::string Line() const;
-    // "diplomacy: N wars declared, ..." with the diplomacy counts.
-    std::string DiplomacyLine() const;
     // The per-decade table: a heading of the columns' names, a line for
     // each decade and one of the totals.
     std::string DecadeTable() const;
@@ -330,6 +336,12 @@ private:
     void StartRunning();
     void AfterFrame();
     void CountWars();
+    // The alliances (war sides apart) with members now; those gone since
+    // the last look are counted as dissolved, whatever ended them (their
+    // leader's dissolution, event 262, their expiry, or fewer than two
+    // members left), unless `count` is false.
+    void CountAlliances(bool count);
+    std::vector<std::int32_t> alliances_;
     // Each column's total now; the decade under way closed at the year.
     std::vector<std::int64_t> ColumnTotals() const;
     void CloseDecade(std::int32_t year);

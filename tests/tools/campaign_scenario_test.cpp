@@ -337,8 +337,9 @@ TEST_F(CampaignScenarioTest, EveryUnitOfTheScenarioLoads) {
 
 // Every country knows its home waters: the seas beside its own provinces,
 // where its fleets may sail from the first day (a fleet enters no sea its
-// country has not discovered). A nation that is not selectable knows no
-// more of its neighbours' land than before.
+// country has not discovered), and its neighbours' capitals, so that its
+// computer player may choose a neighbour for a war. A nation that is not
+// selectable knows no more of its neighbours' land than that.
 TEST_F(CampaignScenarioTest, EveryCountryKnowsTheSeasBesideItsOwnProvinces) {
     ASSERT_TRUE(LoadGameFile("scenarios\\campaign.kvs"));
     EXPECT_TRUE(errors.texts.empty()) << errors.texts.front();
@@ -357,10 +358,15 @@ TEST_F(CampaignScenarioTest, EveryCountryKnowsTheSeasBesideItsOwnProvinces) {
                 if (next->IsSea()) {
                     seas = true;
                     EXPECT_TRUE(next->IsKnownTo(index)) << country->tag << " does not know the sea " << next->GetId();
-                } else if (header->GetSelectableNation(index) == nullptr && next->IsLand() &&
-                           next->GetOwner() != nullptr && next->GetOwner() != country && !next->IsKnownTo(index)) {
-                    ++unknownForeignLand;
+                    continue;
                 }
+                const CKVCountry* neighbour = next->GetOwner();
+                if (neighbour == nullptr || neighbour == country) continue;
+                const CProvince* capital = neighbour->GetCapitalProvince();
+                EXPECT_TRUE(capital != nullptr && capital->IsKnownTo(index))
+                    << country->tag << " does not know the capital of its neighbour " << neighbour->tag;
+                if (header->GetSelectableNation(index) == nullptr && next->IsLand() && !next->IsKnownTo(index))
+                    ++unknownForeignLand;
             }
         }
         if (seas) ++coastal;

@@ -9,8 +9,10 @@
 // starts with the first monarch of its line (its monarch and leader files
 // are the rulers step's) and an army at its capital; a few coastal ones
 // have fleets, the first carrying an army, and one army is being raised;
-// every third country puts a tenth of its income into stability. Every
-// country knows the seas beside its own provinces (its home waters).
+// every third country puts a tenth of its income into stability, and every
+// fifth past the selectable nations starts ahead in infrastructure. Every
+// country knows the seas beside its own provinces (its home waters) and its
+// neighbours' capitals.
 // The global data hold the emperor (an elector ruling from the Empire), two military
 // alliances, two dynastic links, a vassal and a war between neighbours in
 // which the attacker occupies one of the defender's provinces and besieges
@@ -58,6 +60,9 @@ constexpr int kSelectableTradeLevel = 3;
 constexpr int kSelectableNavalLevel = 3;
 constexpr int kSelectableTreasury = 1000;
 constexpr int kSelectableDiplomats = 5;
+// A few other countries start ahead in infrastructure, where luxury and
+// goods manufactories open.
+constexpr int kAdvancedInfraLevel = 8;
 // Merchants, colonists and missionaries to send from the first day.
 constexpr int kSelectableEnvoys = 2;
 constexpr const char* kManufactoryWords[] = {"luxury", "weapons", "navalequipment", "refinery", "goods"};
@@ -129,6 +134,26 @@ War FindWar(const WorldModel& model, const std::vector<const SampleCountry*>& la
         }
     }
     return War{};
+}
+
+// The tags a country's preferences name as its enemies ("combat").
+std::set<std::string> CombatTags(const std::string& body) {
+    std::set<std::string> tags;
+    const std::size_t at = body.find("\ncombat = {");
+    if (at == std::string::npos) return tags;
+    const std::size_t from = at + 11;
+    const std::size_t end = body.find('}', from);
+    std::string tag;
+    for (std::size_t i = from; i < end && i < body.size(); ++i) {
+        if (body[i] != ' ') {
+            tag += body[i];
+        } else if (!tag.empty()) {
+            tags.insert(tag);
+            tag.clear();
+        }
+    }
+    if (!tag.empty()) tags.insert(tag);
+    return tags;
 }
 
 std::string Year(std::int32_t year) { return "{ day = 0 month = january year = " + std::to_string(year) + " }"; }
@@ -266,6 +291,26 @@ void WriteScenario(World& world) {
         if (posts[k].province != 0) controlled += " " + std::to_string(posts[k].province);
         text += "\ncountry = {\n\ttag = " + c.tag + "\n\townedprovinces = {" + owned + " }\n\tcontrolledprovinces = {" +
                 controlled + " }\n\tnationalprovinces = {" + national + " }\n";
+        // A country claims one border province (not the capital) of each
+        // neighbour its preferences name as an enemy: old rivals hold a
+        // cause for war against each other from the start.
+        {
+            const std::set<std::string> enemies =
+                CombatTags(preferences[static_cast<std::size_t>(indexOf(c) - 1)].body);
+            std::set<const SampleCountry*> claimedFrom;
+            std::string claims;
+            for (const std::int32_t id : c.nationalProvinces)
+                for (const Neighbour& n : model.Province(id).neighbours) {
+                    const SampleCountry* other = ownerOf[static_cast<std::size_t>(n.id)];
+                    if (other == nullptr || other == &c || enemies.count(other->tag) == 0 ||
+                        claimedFrom.count(other) != 0 || n.id == other->nationalProvinces.front() ||
+                        model.Province(n.id).kind != ProvinceKind::kLand)
+                        continue;
+                    claimedFrom.insert(other);
+                    claims += " " + std::to_string(n.id);
+                }
+            if (!claims.empty()) text += "\tclaimedprovinces = {" + claims + " }\n";
+        }
         // The computer player's preferences: its file, or for every ninth
         // country the same keys inline.
         if (k % 9 == 4) {
@@ -304,11 +349,17 @@ void WriteScenario(World& world) {
             for (const char* envoys : {"merchants", "colonists", "missionaries"})
                 text += std::string("\t") + envoys + " = " + std::to_string(kSelectableEnvoys) + ".000\n";
         }
+        // Every fifth country past the selectable ones is ahead in
+        // infrastructure: luxury and goods manufactories open to it from
+        // the start.
+        if (!selectable && k % 5 == 4)
+            technology += " infra = { level = " + std::to_string(kAdvancedInfraLevel) + " }";
         if (!technology.empty()) text += "\ttechnology = {" + technology + " }\n";
         // Every country knows the seas beside its own coastal provinces (its
-        // trading post's too): its home waters, where its fleets sail. A
-        // selectable nation knows the land around them as well, and its
-        // neighbours' capitals.
+        // trading post's too): its home waters, where its fleets sail; and
+        // its neighbours' capitals, so that old rivals can choose each other
+        // for a war from the start. A selectable nation knows the land
+        // around its provinces as well.
         {
             std::set<std::int32_t> known;
             std::vector<std::int32_t> held = c.nationalProvinces;
@@ -316,10 +367,9 @@ void WriteScenario(World& world) {
             for (const std::int32_t id : held)
                 for (const Neighbour& n : model.Province(id).neighbours) {
                     if (model.Province(n.id).kind == ProvinceKind::kSea) known.insert(n.id);
-                    if (!selectable) continue;
-                    known.insert(n.id);
                     if (const SampleCountry* other = ownerOf[static_cast<std::size_t>(n.id)]; other != nullptr)
                         known.insert(other->nationalProvinces.front());
+                    if (selectable) known.insert(n.id);
                 }
             for (const std::int32_t id : held) known.erase(id);
             std::string list;
