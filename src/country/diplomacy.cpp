@@ -364,7 +364,15 @@ const CKVDipRelation* CKVDiplomacy::Record(std::int32_t index) const {
 int CKVDiplomacy::HandleEvent(CKVEvent* event) {
     const std::uint16_t type = event->GetType();
     if (type == _CKVEVT_GAME_STARTED_) {
-        RecomputeAtWar();
+        // The flag is not saved: rebuilt at the start, it dates nothing.
+        if (owner != nullptr) {
+            const GameDate peace = owner->lastpeace, war = owner->lastwar;
+            RecomputeAtWar();
+            owner->lastpeace = peace;
+            owner->lastwar = war;
+        } else {
+            RecomputeAtWar();
+        }
         const CKVScenarioInformation* scenario = GetScenarioInformation();
         if (scenario == nullptr || scenario->saved == 0) SymmetrizeAllRelations();
     } else if (type != _CKVEVT_TIMER_MONTH_) {
@@ -501,11 +509,22 @@ void CKVDiplomacy::DissolveDynasticAlliancesWith(std::int32_t index) {
     RecomputeAllFlags();
 }
 
+// When the flag changes the owner was at peace (entering war) or at war
+// (leaving it) today: its lastpeace or lastwar becomes today at once, as
+// the frame tick would set it, so that the day does not hang on how many
+// frames of the day ran before the change (a client at another frame rate
+// keeps the authority's dates).
 void CKVDiplomacy::RecomputeAtWar() {
+    const auto before = atwarwithanyone;
     atwarwithanyone = 0;
     const std::int32_t count = GetDiplomacyCount();
     for (std::int32_t i = 1; i < count; ++i)
         if (Exists(i) && relationrecords[i].atwar != 0) atwarwithanyone = 1;
+    if (owner == nullptr || (before != 0) == (atwarwithanyone != 0)) return;
+    if (atwarwithanyone != 0)
+        owner->lastpeace = GetCurrentDate();
+    else
+        owner->lastwar = GetCurrentDate();
 }
 
 void CKVDiplomacy::ResetRelations() {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -204,7 +205,7 @@ void CedeProvinces(const CKVPeaceOffer& offer, const CKVWar* war, const PeacePar
 
 // 16 to 19. The fighting ends for the parties.
 void EndTheFighting(CKVCountry& self, const CKVPeaceOffer& offer, CKVWar* war, const PeaceParty& j,
-                    const PeaceParty& k) {
+                    const PeaceParty& k, std::vector<std::unique_ptr<CKVEvent>>& followUps) {
     const float p = std::fabs(static_cast<float>(offer.value)) / 20.0f;
     const float won = GetDefine(DEF_VP_PEACE_PDBASE_WON) * p;
     const float lost = GetDefine(DEF_VP_PEACE_PDBASE_LOST) * p;
@@ -252,7 +253,7 @@ void EndTheFighting(CKVCountry& self, const CKVPeaceOffer& offer, CKVWar* war, c
             request.war = war->GetIdentity();
             request.country = a;
             request.otherCountry = d;
-            ExecuteEventNow(new CKVRequestSplitWarEvent(request));
+            followUps.push_back(std::make_unique<CKVRequestSplitWarEvent>(request));
         }
         if (ca != nullptr && cd != nullptr) NotifySubscribers(18, &CAISubscriber::OnPeaceMade, cd, ca);
     }
@@ -350,6 +351,12 @@ int CKVCountry::OnExecAcceptPeace(CKVEvent* event) {
         return kEventTaken;
     }
     std::vector<std::int32_t> involved;
+    // What the authority executes as a consequence (the vassals' alliance,
+    // the split of the war) is run once the peace is carried out whole:
+    // the other machines meet those events after this one, so executing
+    // them in the middle would let the authority end the fighting, work out
+    // supply and count alliances with a link the clients do not yet have.
+    std::vector<std::unique_ptr<CKVEvent>> followUps;
     // 3.
     CKVWar* war = ResolveWar(diplomacy->FindWarIdentityWith(offer->to));
     if (war != nullptr && war->HasBothSides()) {
@@ -417,12 +424,13 @@ int CKVCountry::OnExecAcceptPeace(CKVEvent* event) {
         // 14.
         if (offer->vassal != 0 && kc != nullptr && IsAuthority()) {
             const CKVID alliance = NewDynamicID();
-            ExecuteEventNow(new CKVCreateAllianceEvent(kc->GetID(), alliance, kLead, GetCurrentDate(),
-                                                       kAllianceVassalization));
-            ExecuteEventNow(new CKVAllianceEvent(_CKVEVT_EXEC_JOIN_ALLIANCE_, kc->GetID(), alliance, jLead));
+            followUps.push_back(std::make_unique<CKVCreateAllianceEvent>(kc->GetID(), alliance, kLead,
+                                                                         GetCurrentDate(), kAllianceVassalization));
+            followUps.push_back(
+                std::make_unique<CKVAllianceEvent>(_CKVEVT_EXEC_JOIN_ALLIANCE_, kc->GetID(), alliance, jLead));
         }
         // 15 to 19.
-        EndTheFighting(*this, *offer, war, j, k);
+        EndTheFighting(*this, *offer, war, j, k, followUps);
     }
     // 20.
     CKVCountry* to = GetCountryByIndex(offer->to);
@@ -468,5 +476,6 @@ int CKVCountry::OnExecAcceptPeace(CKVEvent* event) {
             ::RefreshWarState(*country);
             PlaySoundForLocalPlayer(*country, kSoundDiplomatPeace);
         }
+    for (std::unique_ptr<CKVEvent>& next : followUps) ExecuteEventNow(next.release());
     return kEventTaken;
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/defines.h"
+#include "core/event_routes.h"
 #include "core/event_ids.h"
 #include "diplomacy_rules_fixture.h"
 #include "frontend/config_record.h"
@@ -476,6 +477,37 @@ TEST_F(PeaceAcceptanceTest, AVassalizationTermMakesThePayerAVassal) {
     EXPECT_EQ(alliance->type, kAllianceVassalization);
     EXPECT_EQ(alliance->GetLeader(), 1);
     EXPECT_TRUE(alliance->members.Contains(2));
+    EXPECT_EQ(C(2).diplomacy->GetOverlord(), &C(1));
+}
+
+// What the authority executes because of a peace (the vassals' alliance,
+// the split of a war) follows the peace whole, as on a client that hears
+// of it after the peace's own event: the fighting has ended and the offer
+// is gone before the alliance is made, so no machine ends a war or works
+// out supply with a link the others do not yet hold.
+std::vector<std::string> g_followUps;
+void NoteFollowUp(const CKVEvent* event) {
+    const std::uint16_t type = event->GetType();
+    if (type != _CKVEVT_CREATE_ALLIANCE_ && type != _CKVEVT_EXEC_JOIN_ALLIANCE_) return;
+    const bool over = GetPeaceOfferList().IsEmpty();
+    g_followUps.push_back(std::to_string(event->GetType()) + (over ? " after" : " within"));
+}
+
+TEST_F(PeaceAcceptanceTest, TheAuthoritysFollowUpsRunAfterThePeaceIsCarriedOut) {
+    auto& observe = GetEventRoutes().observeDelivery;
+    const auto before = observe;
+    observe = NoteFollowUp;
+    g_followUps.clear();
+    CKVWar* war = AddWar({1}, {2});
+    CKVPeaceOffer& vassal = Offer(war, 1, 2, 1);
+    vassal.vassal = 1;
+    Accept(vassal);
+    observe = before;
+    const std::vector<std::string> expected = {
+        std::to_string(_CKVEVT_CREATE_ALLIANCE_) + " after",
+        std::to_string(_CKVEVT_EXEC_JOIN_ALLIANCE_) + " after",
+    };
+    EXPECT_EQ(g_followUps, expected);
     EXPECT_EQ(C(2).diplomacy->GetOverlord(), &C(1));
 }
 

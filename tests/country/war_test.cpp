@@ -189,6 +189,27 @@ TEST_F(WarTest, EndingAWarWithTheOnlyEnemyClearsTheAtWarFlag) {
     EXPECT_FALSE(C(1).diplomacy->atwarwithanyone);
 }
 
+// The day a country enters or leaves war is its last day of peace or of
+// war whatever frames of the day ran before: a machine that ticked the day
+// at peace and one that met the war in the day's first frame agree. The
+// game's start recomputes the flag without touching the dates.
+TEST_F(WarTest, EnteringAndLeavingWarDatesTheDayWithoutAFrameTick) {
+    for (std::int32_t i = 1; i <= 2; ++i) Make(i);
+    const GameDate old{0, 0, 1300};
+    C(1).lastpeace = C(1).lastwar = C(2).lastpeace = C(2).lastwar = old;
+    Declare(1, 2);
+    EXPECT_EQ(C(1).lastpeace, GetCurrentDate());
+    EXPECT_EQ(C(2).lastpeace, GetCurrentDate());
+    EXPECT_EQ(C(1).lastwar, old) << "the tick dates the days at war";
+    C(1).lastpeace = old;
+    CKVGenericEvent started(_CKVEVT_GAME_STARTED_, C(1).GetID());
+    C(1).diplomacy->HandleEvent(&started);
+    EXPECT_EQ(C(1).lastpeace, old) << "a loaded war keeps its dates";
+    EndWarWith(2, C(1));
+    EXPECT_EQ(C(1).lastwar, GetCurrentDate());
+    EXPECT_EQ(C(1).lastpeace, old);
+}
+
 TEST_F(WarTest, TheLeaderLeavingItsSideHandsItOnWithCasusBelli) {
     for (std::int32_t i = 1; i <= 4; ++i) Make(i);
     C(3).major = 1;

@@ -608,12 +608,12 @@ TEST(HeadlessCampaign, AClientReplayingTheAuthorityReachesItsStateEveryMonth) {
 // A client running more or fewer frames a day than the authority gets
 // each packet once its own clock reaches the time it was sent.
 //
-// Held out: with the foreign ministers in play a client at another frame
-// rate parts from the authority (seed 2 or 3, month 22: "province 1
-// supply_sources"; on the ministers' own branch already in month 1, a
-// country leaving play a day apart). To be found and mended, then this
-// test runs again.
-TEST(HeadlessCampaign, DISABLED_AClientAtAnotherFrameRateReachesTheAuthoritysState) {
+// Seed 3 meets a peace that makes a vassal in September 1420: the
+// authority makes the vassals' alliance once the peace is carried out
+// whole, as the client does on hearing of it, so both work out the
+// ceded provinces' supply without the link. A war begun in the first frame
+// of a day dates the last day of peace alike at any frame rate.
+TEST(HeadlessCampaign, AClientAtAnotherFrameRateReachesTheAuthoritysState) {
     EXPECT_EQ(ReplayCampaign(2, 2 * 12, 2, 5), "");
     EXPECT_EQ(ReplayCampaign(3, 2 * 12, 5, 2), "");
 }
