@@ -38,7 +38,9 @@ protected:
     void SetUp() override {
         platform::SetDialog(&dialog);
         ResetShellSettings();
-        ASSERT_TRUE(worldgen::Generate(data.Root(), worldgen::kDefaultSeed));
+        // The world the build wrote (the generator's own steps are tested apart):
+        // writing it again under the sanitizers took minutes a test.
+        data.CopySampleWorld();
         platform::SetDataRoot(data.Root());
         data.StartModLog();
         SetPixelFormat(kPixelFormat565);

@@ -21,7 +21,9 @@ class TechnologyWorldTest : public test::DataFolderTest {
 protected:
     void SetUp() override {
         platform::SetDialog(&dialog);
-        ASSERT_TRUE(worldgen::Generate(data.Root(), worldgen::kDefaultSeed));
+        // The world the build wrote (the generator's own steps are tested apart):
+        // writing it again under the sanitizers took minutes a test.
+        data.CopySampleWorld();
         platform::SetDataRoot(data.Root());
     }
     void TearDown() override {
