@@ -5,8 +5,9 @@
 // game day (ai/agent_clock.h). Printed and counted: the median, the 99th
 // percentile and the worst day (aims: median at most 0.3 ms, worst day at
 // most 5 ms), the agents alive at the end, and the five agent kinds that
-// cost the most (their own time over the run, their calls).
-//   bench_agent_daily_work --benchmark_filter=BM_CampaignAgentDailyWork/100
+// cost the most (their own time over the run, their calls). The second
+// argument measures by the thread's processor time, for a busy machine.
+//   bench_agent_daily_work --benchmark_filter=BM_CampaignAgentDailyWork/100/1
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -25,6 +26,7 @@ namespace {
 
 void BM_CampaignAgentDailyWork(benchmark::State& state) {
     const auto years = static_cast<std::int32_t>(state.range(0));
+    const bool processorTime = state.range(1) != 0;
     for (auto _ : state) {
         Folder folder{"vastmere_agent_work_"};
         test::HeadlessOptions options;
@@ -36,7 +38,7 @@ void BM_CampaignAgentDailyWork(benchmark::State& state) {
             state.SkipWithError("the campaign was not built");
             break;
         }
-        agent_clock::Start();
+        agent_clock::Start(processorTime);
         std::vector<std::int64_t> days;
         days.reserve(static_cast<std::size_t>(years) * 366);
         std::int64_t worst = 0;
@@ -83,6 +85,15 @@ void BM_CampaignAgentDailyWork(benchmark::State& state) {
         state.counters["agents_alive"] = GetLiveAgentCount();
     }
 }
-BENCHMARK(BM_CampaignAgentDailyWork)->Arg(10)->Arg(100)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+// Years, and the clock: 0 the wall clock, 1 the thread's processor time
+// (the figure to read on a busy machine).
+BENCHMARK(BM_CampaignAgentDailyWork)
+    ->Args({10, 0})
+    ->Args({10, 1})
+    ->Args({100, 0})
+    ->Args({100, 1})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
 
 }  // namespace

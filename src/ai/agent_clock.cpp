@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <map>
 
 #include "ai/agent.h"
@@ -13,11 +14,21 @@ bool g_running = false;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+bool g_processorTime = false;
+
+std::int64_t Now() {
+    if (g_processorTime) {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return static_cast<std::int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
+    }
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
 struct Frame {
     const char* kind;
-    Clock::time_point from;
+    std::int64_t from;
     std::int64_t nested = 0;  // the time of the scopes inside it
 };
 
@@ -57,9 +68,10 @@ void OnIdentityDelivery(CIdentity* identity, const CKVEvent* /*event*/, bool beg
 
 }  // namespace
 
-void Start() {
+void Start(bool processorTime) {
     Sums& sums = State();
     sums = Sums{};
+    g_processorTime = processorTime;
     g_running = true;
     GetEventRoutes().identityDelivery = OnIdentityDelivery;
 }
@@ -84,14 +96,14 @@ std::vector<KindTime> Kinds() {
     return kinds;
 }
 
-void Enter(const CAISubscriber* who) { State().stack.push_back({KindOf(who), Clock::now(), 0}); }
+void Enter(const CAISubscriber* who) { State().stack.push_back({KindOf(who), Now(), 0}); }
 
 void Leave() {
     Sums& sums = State();
     if (sums.stack.empty()) return;
     const Frame frame = sums.stack.back();
     sums.stack.pop_back();
-    const std::int64_t spent = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - frame.from).count();
+    const std::int64_t spent = Now() - frame.from;
     KindTime& kind = sums.kinds[frame.kind];
     if (kind.kind.empty()) kind.kind = frame.kind;
     kind.nanos += spent - frame.nested;

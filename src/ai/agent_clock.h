@@ -20,8 +20,11 @@ namespace agent_clock {
 
 extern bool g_running;
 
-// Starts (emptying every sum) and stops the measure.
-void Start();
+// Starts (emptying every sum) and stops the measure. With processorTime
+// the scopes read this thread's processor time (a busy machine's other
+// programs do not count; each reading costs a system call), else the
+// steady wall clock.
+void Start(bool processorTime = false);
 void Stop();
 
 // Nanoseconds of agent work since the last call (the outermost scopes'
