@@ -215,6 +215,18 @@ void BM_CampaignHundredYears(benchmark::State& state) {
         }
         std::printf("columns at 0 over the run:%s\n", zero.empty() ? " none" : names.c_str());
         state.counters["zero_columns"] = static_cast<double>(zero.size());
+        // Printed as well: a run with an error shows no counters.
+        rusage peak{};
+        getrusage(RUSAGE_SELF, &peak);
+        std::printf("%lld days in %.1f s: %.0f game days a second (%.0f by processor time), peak memory %.1f MB\n",
+                    static_cast<long long>(summary.days), summary.seconds,
+                    summary.seconds > 0 ? static_cast<double>(summary.days) / summary.seconds : 0.0,
+                    cpu > 0 ? static_cast<double>(summary.days) / cpu : 0.0, static_cast<double>(peak.ru_maxrss) / 1024.0);
+        if (!zero.empty() && !summary.Failed()) {
+            std::string error = "columns at 0 over the century:";
+            error += names;
+            state.SkipWithError(error.c_str());
+        }
         const std::uint64_t sum = PrintSaveChecksums(folder.Root(), summary);
         // The low 32 bits, exact in a double, to tell the runs apart.
         state.counters["saves_sum32"] = static_cast<double>(sum & 0xFFFFFFFFull);

@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <unordered_map>
+#include <vector>
 
 #include "ai/agent.h"
+#include "ai/agent_clock.h"
 #include "ai/ai_country.h"
 #include "ai/king.h"
 #include "core/event.h"
@@ -24,6 +27,15 @@ namespace {
 std::array<CList<CAISubscriber*>, kSubscriberKinds>& Lists() {
     static std::array<CList<CAISubscriber*>, kSubscriberKinds> lists;
     return lists;
+}
+
+// Each list's live entries by subscriber, so that leaving a list does not
+// walk it (thousands of plans come and go). An entry leaves the index when
+// it is nulled; only nulled entries are ever unlinked.
+using SubscriberNodes = std::unordered_map<const CAISubscriber*, std::vector<CListNode<CAISubscriber*>*>>;
+std::array<SubscriberNodes, kSubscriberKinds>& Entries() {
+    static std::array<SubscriberNodes, kSubscriberKinds> entries;
+    return entries;
 }
 
 // Every attacker with every defender of every war in the global war list.
@@ -54,20 +66,22 @@ CList<CAISubscriber*>* GetSubscriberList(std::int32_t kind) {
 void AddSubscriber(std::int32_t kind, CAISubscriber* subscriber, bool atHead) {
     CList<CAISubscriber*>* list = GetSubscriberList(kind);
     if (list == nullptr || subscriber == nullptr) return;
-    if (atHead)
-        list->AddHead(subscriber);
-    else
-        list->AddTail(subscriber);
+    auto* node = atHead ? list->AddHead(subscriber) : list->AddTail(subscriber);
+    Entries()[static_cast<std::size_t>(kind)][subscriber].push_back(node);
 }
 
 void RemoveSubscriber(std::int32_t kind, CAISubscriber* subscriber) {
     CList<CAISubscriber*>* list = GetSubscriberList(kind);
     if (list == nullptr || subscriber == nullptr) return;
-    for (auto* node = list->GetHead(); node != nullptr; node = node->next)
-        if (node->item == subscriber) node->item = nullptr;
+    SubscriberNodes& entries = Entries()[static_cast<std::size_t>(kind)];
+    const auto found = entries.find(subscriber);
+    if (found == entries.end()) return;
+    for (auto* node : found->second) node->item = nullptr;
+    entries.erase(found);
 }
 
 void ClearSubscriberLists() {
+    for (SubscriberNodes& entries : Entries()) entries.clear();
     for (CList<CAISubscriber*>& list : Lists()) {
         // A walk under way keeps its nodes; it prunes the nulled ones.
         if (list.IsBusy()) {
@@ -92,6 +106,7 @@ void WalkSubscribers(std::int32_t kind, const std::function<void(CAISubscriber*)
             list->RemoveNode(node);
             continue;
         }
+        const agent_clock::Scope timed(node->item);
         fn(node->item);
     }
     if (outer) list->PurgeDeleted();
@@ -100,7 +115,10 @@ void WalkSubscribers(std::int32_t kind, const std::function<void(CAISubscriber*)
 void NotifyUnitSubscribers(std::int32_t kind, void (CAISubscriber::*callback)(CKVUnit*), CKVUnit* unit) {
     if (!IsAuthority() || unit == nullptr) return;
     CAISubscriber* holder = unit->owningAgent;
-    if (holder != nullptr) (holder->*callback)(unit);
+    if (holder != nullptr) {
+        const agent_clock::Scope timed(holder);
+        (holder->*callback)(unit);
+    }
     WalkSubscribers(kind, [callback, unit](CAISubscriber* s) { (s->*callback)(unit); });
 }
 
@@ -109,11 +127,17 @@ namespace {
 void NotifyUnitCreated(CKVUnit* unit, std::int32_t kind, void (CAISubscriber::*callback)(CKVUnit*),
                        bool (CAIAgent::*take)(CKVUnit*)) {
     if (!IsAuthority() || unit == nullptr) return;
-    if (CAIAgent* holder = unit->owningAgent) (holder->*take)(unit);
+    if (CAIAgent* holder = unit->owningAgent) {
+        const agent_clock::Scope timed(holder);
+        (holder->*take)(unit);
+    }
     WalkSubscribers(kind, [callback, unit](CAISubscriber* s) { (s->*callback)(unit); });
     if (unit->owningAgent == nullptr) {
         CAIAgent* king = GetKingOf(unit->owner);
-        if (king != nullptr && king->IsActive()) (king->*take)(unit);
+        if (king != nullptr && king->IsActive()) {
+            const agent_clock::Scope timed(king);
+            (king->*take)(unit);
+        }
     }
 }
 
@@ -122,6 +146,7 @@ void NotifyUnitRemoved(CKVUnit* unit, std::int32_t kind, void (CAISubscriber::*c
     if (!IsAuthority() || unit == nullptr) return;
     if (CAIAgent* holder = unit->owningAgent) {
         unit->owningAgent = nullptr;
+        const agent_clock::Scope timed(holder);
         (holder->*drop)(unit);
     }
     WalkSubscribers(kind, [callback, unit](CAISubscriber* s) { (s->*callback)(unit); });
@@ -158,7 +183,10 @@ void NotifyAllianceSubscribers(std::int32_t kind, CKVCountry* country, CKVAllian
 void NotifyBlockadeChanged(CProvince* province, std::int32_t state) {
     if (!IsAuthority()) return;
     // The province's holder agent hears first.
-    if (province != nullptr && province->aiHolder != nullptr) province->aiHolder->OnBlockadeChanged(province, state);
+    if (province != nullptr && province->aiHolder != nullptr) {
+        const agent_clock::Scope timed(province->aiHolder);
+        province->aiHolder->OnBlockadeChanged(province, state);
+    }
     NotifySubscribers(15, &CAISubscriber::OnBlockadeChanged, province, state);
 }
 void NotifyCombatEnded(CKVCombat* combat, std::int32_t ended, std::int32_t value) {
@@ -169,7 +197,10 @@ void NotifyCombatEnded(CKVCombat* combat, std::int32_t ended, std::int32_t value
         !combat->GetDefender().HasOpponentEnded()) {
         CProvince* province = GetProvince(combat->provinceId);
         CAIKing* king = province != nullptr ? GetKingOf(province->GetOwner()) : nullptr;
-        if (king != nullptr) king->AddBarrackProvince(province);
+        if (king != nullptr) {
+            const agent_clock::Scope timed(king);
+            king->AddBarrackProvince(province);
+        }
     }
     NotifySubscribers(14, &CAISubscriber::OnCombatEnded, combat, ended, value);
 }
@@ -178,7 +209,9 @@ void NotifyLandAreaChanged(CKVOwnerArea* area) {
     if (!IsAuthority() || area == nullptr || !area->IsLandArea()) return;
     for (std::int32_t index = 1; index <= kMaxCountries; ++index) {
         CAIAgent* king = GetKingOf(GetCountryByIndex(index));
-        if (king != nullptr) king->OnLandAreaChanged(area);
+        if (king == nullptr) continue;
+        const agent_clock::Scope timed(king);
+        king->OnLandAreaChanged(area);
     }
 }
 
@@ -186,14 +219,18 @@ void NotifyNeighbourAreaAdded(CKVOwnerArea* area, CKVOwnerArea* other) {
     if (!IsAuthority() || area == nullptr || other == nullptr) return;
     if (!area->IsLandArea() || !other->IsSeaArea()) return;
     CAIAgent* king = KingOfAreaOwner(area);
-    if (king != nullptr && king->IsActive()) king->CreateAdmiralFor(other);
+    if (king == nullptr || !king->IsActive()) return;
+    const agent_clock::Scope timed(king);
+    king->CreateAdmiralFor(other);
 }
 
 void NotifyNeighbourAreaLost(CKVOwnerArea* area, CKVOwnerArea* other) {
     if (!IsAuthority() || area == nullptr || other == nullptr) return;
     if (!area->IsLandArea() || !other->IsSeaArea()) return;
     CAIAgent* king = KingOfAreaOwner(area);
-    if (king != nullptr && king->IsActive()) king->CancelAdmiralFor(other);
+    if (king == nullptr || !king->IsActive()) return;
+    const agent_clock::Scope timed(king);
+    king->CancelAdmiralFor(other);
 }
 
 void NotifyAllWarPairs() {

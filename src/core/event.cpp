@@ -134,11 +134,14 @@ int CKVEvent::Dispatch() {
             }
             answer = DeliverToDynamicObject(object);
         } else if (CIdentity* identity = ResolveIdentity(target)) {
+            if (routes.identityDelivery != nullptr) routes.identityDelivery(identity, this, true);
             if (type == _CKVEVT_KILL_) {
                 delete identity;
+                if (routes.identityDelivery != nullptr) routes.identityDelivery(nullptr, this, false);
                 return kEventTaken;
             }
             answer = DeliverToIdentity(identity);
+            if (routes.identityDelivery != nullptr) routes.identityDelivery(nullptr, this, false);
         }
     } else if (target.type == kIdTypePlayerGroup) {
         // A chat line to a player group reaches only its members' machines

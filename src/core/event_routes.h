@@ -52,6 +52,11 @@ struct EventRoutes {
     // Sees every event before it is delivered on this machine (the headless
     // harness counts battles and fired events); it changes nothing.
     void (*observeDelivery)(const CKVEvent* event) = nullptr;
+
+    // Called before (begin) and after a delivery to a run-time identity,
+    // a kill's deletion included (a bench times the computer player's
+    // agents); it changes nothing and must not read the identity after.
+    void (*identityDelivery)(CIdentity* identity, const CKVEvent* event, bool begin) = nullptr;
 };
 
 EventRoutes& GetEventRoutes();

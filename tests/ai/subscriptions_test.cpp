@@ -4,18 +4,21 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "ai/agent.h"
+#include "ai/agent_clock.h"
 #include "ai/ai_flags.h"
 #include "ai/ai_tick.h"
 #include "frontend/config_record.h"
 #include "ai/ai_country.h"
 #include "core/event.h"
 #include "core/event_ids.h"
+#include "core/event_routes.h"
 #include "core/event_kinds.h"
 #include "core/random.h"
 #include "core/scheduler.h"
@@ -220,6 +223,66 @@ TEST_F(AIBusTest, ATickReachesAnActiveAgentOnItsDay) {
     GetScheduler().RunReadyEvents();
     EXPECT_EQ(agent.ticks.size(), 1u) << "a stopped agent's tick is used up";
     agent.Unregister();
+}
+
+// The agent clock of the benches: a tick whose handler sets off a walk of
+// subscribers counts once in the day's total and, per kind, as each one's
+// own time; a kill is timed as the agent's; off, nothing is measured.
+class Ticker : public Listener {
+public:
+    const char* GetTypeName() const override { return "Ticker"; }
+    void OnTick(std::int32_t value) override {
+        Listener::OnTick(value);
+        NotifySubscribers(0, &CAISubscriber::OnArmyPlaced, army);
+    }
+    CKVUnit* army = nullptr;
+};
+class Hearer : public Listener {
+public:
+    const char* GetTypeName() const override { return "Hearer"; }
+};
+
+TEST_F(AIBusTest, TheAgentClockCountsNestedWorkOnceAndEachKindsOwnTime) {
+    InitIdentityRegistries(CKVID{});
+    SetCurrentDate(test::MakeDate(1, 0, 1500));
+    Ticker ticker;
+    ticker.AssignNewID();
+    ticker.army = &army;
+    Hearer hearer;
+    hearer.Subscribe(0);
+
+    ScheduleAITick(&ticker, 0, 1);
+    GetScheduler().RunReadyEvents();
+    EXPECT_EQ(hearer.heard.size(), 1u);
+    EXPECT_TRUE(agent_clock::Kinds().empty()) << "off: nothing measured";
+    EXPECT_EQ(GetEventRoutes().identityDelivery, nullptr);
+
+    agent_clock::Start();
+    ScheduleAITick(&ticker, 0, 2);
+    GetScheduler().RunReadyEvents();
+    auto* doomed = new Hearer;
+    doomed->AssignNewID();
+    CKVGenericEvent kill(_CKVEVT_KILL_, doomed->GetID());
+    InvokeDispatch(&kill);
+    const std::int64_t total = agent_clock::TakeNanos();
+    const std::vector<agent_clock::KindTime> kinds = agent_clock::Kinds();
+    agent_clock::Stop();
+
+    EXPECT_EQ(hearer.heard.size(), 2u) << "the measure changes nothing";
+    EXPECT_EQ(agent_clock::TakeNanos(), 0) << "taken once";
+    std::int64_t own = 0;
+    std::map<std::string, std::int64_t> calls;
+    for (const agent_clock::KindTime& kind : kinds) {
+        own += kind.nanos;
+        calls[kind.kind] = kind.calls;
+    }
+    EXPECT_EQ(own, total) << "every nanosecond counted once";
+    EXPECT_GT(total, 0);
+    EXPECT_EQ(calls, (std::map<std::string, std::int64_t>{{"Ticker", 1}, {"Hearer", 2}}))
+        << "the tick, the walk's call and the kill";
+    EXPECT_EQ(GetEventRoutes().identityDelivery, nullptr);
+    hearer.Unsubscribe(0);
+    ticker.Unregister();
 }
 
 TEST(AIFlagsTest, UnknownFlagsReadNoAndThenExistWithTheirFirstCase) {

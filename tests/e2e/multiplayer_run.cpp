@@ -19,6 +19,7 @@
 
 #include <cstdlib>
 
+#include "ai/agent.h"
 #include "frontend/front_connection.h"
 #include "frontend/front_entries.h"
 #include "frontend/lobby_pages.h"
@@ -714,8 +715,32 @@ constexpr const char* kClientName = "Dirk";
 constexpr std::int32_t kHostNation = 1;
 constexpr std::int32_t kClientNation = 0;
 
-// With `peace` the two make war and peace instead of an alliance.
-Script MultiplayerHostRun(bool peace) {
+// What the two do once the game runs and the first states agree.
+enum class Duel {
+    kAlliance,  // an alliance proposed and accepted, a month played
+    kPeace,     // war declared and a white peace made, a month played
+    kYear,      // a year played at the fastest speed against the computer
+};
+
+// A game year after the first pause (the fastest speed on the host, which
+// the clients follow), on a loaded machine and under the sanitizers.
+constexpr seconds kYearLimit{900};
+
+// The computer's countries are played on the authority only: agents there,
+// none on the client (main thread asked).
+Step ComputerCountriesPlay(bool authority) {
+    return {authority ? "computer-countries-host" : "computer-countries-client", nullptr,
+            [authority](const FrameProbe&) {
+                auto live = std::make_shared<std::atomic<std::int32_t>>(-1);
+                RunOnMainThread([live] { live->store(GetLiveAgentCount()); });
+                const std::int32_t agents = live->load();
+                std::fprintf(stderr, "harness: %d agents alive on this machine\n", static_cast<int>(agents));
+                return authority ? agents > 0 : agents == 0;
+            },
+            seconds(5), 0, false};
+}
+
+Script MultiplayerHostRun(Duel duel) {
     // The host's session takes a port the system picks.
     SetSessionPreparation([](CDirectPlay& session) { session.SetPort(0); });
     Script script = {WaitForPage("host-main-menu", 0, false, seconds(60))};
@@ -821,18 +846,28 @@ Script MultiplayerHostRun(bool peace) {
                       seconds(30), 5, true});
     script.push_back({"no-line-for-nobody", nullptr, [](const FrameProbe&) { return !ChatShows(kLineForNobody); },
                       seconds(5), 0, false});
-    if (peace) {
+    if (duel == Duel::kPeace) {
         for (Step& step : HostWagesWarAndMakesPeace()) script.push_back(std::move(step));
-    } else {
+    } else if (duel == Duel::kAlliance) {
         for (Step& step : HostProposesAnAlliance()) script.push_back(std::move(step));
         script.push_back(AwaitPeer("client-allied", seconds(60)));
     }
-    // Paused again, a whole month of days after the first pause, so a first
-    // of the month (the monthly turn of every country and unit) lies
-    // between; the states there are written too.
-    script.push_back({"month-turned", nullptr,
-                      [](const FrameProbe& p) { return p.GameDateDays.load() > g_firstPauseDays.load() + 31; },
-                      seconds(120), 0, false});
+    if (duel == Duel::kYear) {
+        // A whole game year at the fastest speed: every month's and the new
+        // year's turn of the computer's countries lies between the pauses.
+        script.push_back(FastestSpeed());
+        script.push_back({"year-played", nullptr,
+                          [](const FrameProbe& p) { return p.GameDateDays.load() > g_firstPauseDays.load() + 365; },
+                          kYearLimit, 0, false});
+        script.push_back(ComputerCountriesPlay(true));
+    } else {
+        // Paused again, a whole month of days after the first pause, so a
+        // first of the month (the monthly turn of every country and unit)
+        // lies between; the states there are written too.
+        script.push_back({"month-turned", nullptr,
+                          [](const FrameProbe& p) { return p.GameDateDays.load() > g_firstPauseDays.load() + 31; },
+                          seconds(120), 0, false});
+    }
     script.push_back(PauseTheGame());
     script.push_back(WriteTheStateHash("host-final"));
     // The client leaves first; then the host closes.
@@ -842,7 +877,7 @@ Script MultiplayerHostRun(bool peace) {
     return script;
 }
 
-Script MultiplayerClientRun(bool peace) {
+Script MultiplayerClientRun(Duel duel) {
     Script script = {WaitForPage("client-main-menu", 0, false, seconds(60))};
     for (Step& step : ToTheTcpIpPage(kClientName)) script.push_back(std::move(step));
     script.push_back(AwaitPeer("port", seconds(120)));
@@ -915,13 +950,14 @@ Script MultiplayerClientRun(bool peace) {
                       [](const FrameProbe&) { return ChatShows(kLineForTheHost) && !ChatBoxOpen(); }, seconds(30),
                       5, true});
     script.push_back(TellPeer("client-chatted"));
-    if (peace) {
+    if (duel == Duel::kPeace) {
         for (Step& step : ClientOffersAWhitePeace()) script.push_back(std::move(step));
-    } else {
+    } else if (duel == Duel::kAlliance) {
         for (Step& step : ClientAnswersTheAlliance()) script.push_back(std::move(step));
         script.push_back(TellPeer("client-allied"));
     }
-    script.push_back(AwaitPeer("host-final-hash", seconds(180)));
+    script.push_back(AwaitPeer("host-final-hash", duel == Duel::kYear ? kYearLimit + seconds(60) : seconds(180)));
+    if (duel == Duel::kYear) script.push_back(ComputerCountriesPlay(false));
     script.push_back(WaitUntilStill("client-paused-again"));
     script.push_back(WriteTheStateHash("client-final"));
     script.push_back(TellPeer("client-closing"));

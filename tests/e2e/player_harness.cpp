@@ -1041,10 +1041,12 @@ const std::map<std::string, std::function<Script()>>& Runs() {
         {"tutorial", TutorialRun},
         {"country", CountryRun},
         {"whole_game", WholeGameRun},
-        {"multiplayer_host", [] { return MultiplayerHostRun(false); }},
-        {"multiplayer_client", [] { return MultiplayerClientRun(false); }},
-        {"multiplayer_host_peace", [] { return MultiplayerHostRun(true); }},
-        {"multiplayer_client_peace", [] { return MultiplayerClientRun(true); }},
+        {"multiplayer_host", [] { return MultiplayerHostRun(Duel::kAlliance); }},
+        {"multiplayer_client", [] { return MultiplayerClientRun(Duel::kAlliance); }},
+        {"multiplayer_host_peace", [] { return MultiplayerHostRun(Duel::kPeace); }},
+        {"multiplayer_client_peace", [] { return MultiplayerClientRun(Duel::kPeace); }},
+        {"multiplayer_host_year", [] { return MultiplayerHostRun(Duel::kYear); }},
+        {"multiplayer_client_year", [] { return MultiplayerClientRun(Duel::kYear); }},
     };
     return runs;
 }

@@ -11,7 +11,9 @@
 # or a war and peace), differ. Pictures go to <pictures root>/multiplayer_host and
 # multiplayer_client.
 # With the variant "_peace" the two make war and peace instead of an
-# alliance (runs multiplayer_host_peace and multiplayer_client_peace).
+# alliance (runs multiplayer_host_peace and multiplayer_client_peace); with
+# "_year" the host plays a game year at the fastest speed after the first
+# pause, against the computer's countries, before the second.
 #   run_multiplayer.sh <harness> <data folder> <pictures root> [seconds] [variant]
 set -euo pipefail
 harness=$1

@@ -1,0 +1,61 @@
+// A measure of the computer player's own work, for benches: the time spent
+// delivering the events addressed to agents (AI ticks, resource ticks,
+// kills) and in the calls the notifiers make on agents (the subscriber
+// lists, the owner-area notices). Off unless a bench starts it; while off a
+// scope costs one test of a flag. It reads the clock and nothing else: it
+// never changes what the game does.
+//
+// Nested work (a tick whose handler sets off a notifier) counts once in the
+// total and, per agent kind, as the time that is its own (the time of the
+// work nested in it goes to the nested kind).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class CAISubscriber;
+
+namespace agent_clock {
+
+extern bool g_running;
+
+// Starts (emptying every sum) and stops the measure. With processorTime
+// the scopes read this thread's processor time (a busy machine's other
+// programs do not count; each reading costs a system call), else the
+// steady wall clock.
+void Start(bool processorTime = false);
+void Stop();
+
+// Nanoseconds of agent work since the last call (the outermost scopes'
+// sum), emptied.
+std::int64_t TakeNanos();
+
+struct KindTime {
+    std::string kind;        // the agent's type name
+    std::int64_t nanos = 0;  // its own time
+    std::int64_t calls = 0;
+};
+// Every kind measured since Start, the most expensive first.
+std::vector<KindTime> Kinds();
+
+void Enter(const CAISubscriber* who);
+void Leave();
+
+// Times the work of one agent from its construction to its end.
+class Scope {
+public:
+    explicit Scope(const CAISubscriber* who) : on_(g_running) {
+        if (on_) Enter(who);
+    }
+    ~Scope() {
+        if (on_) Leave();
+    }
+    Scope(const Scope&) = delete;
+    Scope& operator=(const Scope&) = delete;
+
+private:
+    bool on_;
+};
+
+}  // namespace agent_clock
