@@ -21,12 +21,19 @@ HeadlessOptions Campaign(std::uint32_t seed, std::int32_t years) {
 // and go first to the armies and fleets the kings raise; with money to
 // spare from the start the kings send them. The seeds are played until
 // one is sent.
-TEST(HeadlessComputerPlayer, FiveYearsOfKingsSendMissionariesAndLeaveNoAgentBehind) {
+// Rare as well because a king at peace with a missionary to spare sends
+// one in a month with odds of his convertible provinces' summed scores in
+// 2500, and here those sums are 1 to 3: five years hold less than one
+// missionary a seed (about 0.8), so which seeds sent one turned on any
+// change to the draws before them (armies boarding fleets by an order
+// left seeds 11 to 14 without one, with the same sums). Ten years send
+// some in each seed tried (seed 11: 3, seed 12: 2).
+TEST(HeadlessComputerPlayer, TenYearsOfKingsSendMissionariesAndLeaveNoAgentBehind) {
     std::int32_t missionaries = 0;
     for (std::uint32_t seed : {11u, 12u, 13u}) {
         {
             TempFolder folder;
-            HeadlessOptions options = Campaign(seed, 5);
+            HeadlessOptions options = Campaign(seed, 10);
             options.startTreasury = 3000.0f;
             HeadlessGame game(folder.Root(), options);
             ASSERT_TRUE(game.Built());
