@@ -17,17 +17,15 @@ HeadlessOptions Campaign(std::uint32_t seed, std::int32_t years) {
     return SampleCampaignOptions(seed, years, false);
 }
 
-// A missionary is rare in the sample campaign, whose treasuries are small
-// and go first to the armies and fleets the kings raise; with money to
-// spare from the start the kings send them. The seeds are played until
-// one is sent.
-// Rare as well because a king at peace with a missionary to spare sends
-// one in a month with odds of his convertible provinces' summed scores in
-// 2500, and here those sums are 1 to 3: five years hold less than one
-// missionary a seed (about 0.8), so which seeds sent one turned on any
-// change to the draws before them (armies boarding fleets by an order
-// left seeds 11 to 14 without one, with the same sums). Ten years send
-// some in each seed tried (seed 11: 3, seed 12: 2).
+// A missionary is rare in the sample campaign: a king at peace with a
+// missionary to spare sends one in a month with odds of his convertible
+// provinces' summed scores in 2500 (he grants himself the missionary's
+// price first, so money does not hold him back), and here those sums are
+// 1 to 3. Five years hold less than one missionary a seed (about 0.8), so
+// which seeds sent one turned on any change to the draws before them
+// (armies boarding fleets by an order left seeds 11 to 14 without one,
+// with the same sums). Ten years send some in each seed tried (seed 11: 3,
+// seed 12: 2); the seeds are played until one is sent.
 TEST(HeadlessComputerPlayer, TenYearsOfKingsSendMissionariesAndLeaveNoAgentBehind) {
     std::int32_t missionaries = 0;
     for (std::uint32_t seed : {11u, 12u, 13u}) {
