@@ -217,11 +217,12 @@ void OrderUnitMove(CKVUnit* unit, std::int32_t destination, bool replace) {
     }
     CProvince* goal = ProvinceAt(destination);
     if (goal == nullptr) return;
-    // 3. An army into a sea zone needs the fleets there; one aboard a fleet
-    // must be let in.
+    // 3. An army into a sea zone needs the fleets there (and a zone with a
+    // coast: the coastal flag itself is a land province's); one aboard a
+    // fleet must be let in.
     if (!unit->IsFleet()) {
         if (goal->HasNavalTerrain()) {
-            if (!goal->IsCoastal() || goal->units == nullptr || !goal->units->FindFleetToCarry(unit)) return;
+            if (!goal->TouchesLand() || goal->units == nullptr || !goal->units->FindFleetToCarry(unit)) return;
         } else if (unit->location == 0 && !unit->CanEnterProvince(destination)) {
             return;
         }

@@ -424,6 +424,23 @@ TEST_F(MoveServerTest, AnArmyTooBigForTheFleetBoardsWhatFitsAndTheRestIsSplitOff
     EXPECT_EQ(board.unit, Id(*fleet));
 }
 
+// An army's order into a sea zone with a coast boards the idle fleet
+// there that has room for it; without room nothing is sent.
+TEST_F(MoveServerTest, AnArmyOrderedIntoASeaZoneBoardsTheFleetWaitingThere) {
+    ASSERT_TRUE(P(3).TouchesLand());
+    ASSERT_FALSE(P(3).IsCoastal()) << "the coastal flag is a land province's";
+    std::unique_ptr<CKVNavalUnit> fleet;
+    Stand(fleet, a, 3).transports() = 1;  // room for 3 regiments
+    std::unique_ptr<CKVLandUnit> army;
+    Stand(army, a, 4).infantry() = 5000;
+    Order(*army, 3, true);
+    EXPECT_TRUE(Sent().empty()) << "5 regiments find no room";
+    army->infantry() = 3000;
+    Order(*army, 3, true);
+    ASSERT_EQ(Types(Sent()), (std::vector<std::uint16_t>{_CKVEVT_UNITMOVEPATH_, _CKVEVT_UNITMOVEDATE_}));
+    EXPECT_EQ(Route(*army), (std::vector<std::int32_t>{3}));
+}
+
 TEST_F(MoveServerTest, TheMonthDeletesABeatenUnitThatStoppedThroughItsOwnersDeleteEvent) {
     // The month runs on the authority alone: the removal must travel as the
     // owner's delete event so that every machine loses the unit.
