@@ -2529,10 +2529,17 @@ std::vector<Step> SaveLoadAndQuitSteps() {
          [](const FrameProbe&) { return !ClockRunning(); }, step, 5, false},
         {"loaded-report", [] { ClickInterfaceButton(kReportButton, "the report button"); },
          [](const FrameProbe& p) { return p.ReportPage.load() >= 0; }, step, 5, false},
-        {"loaded-history", [] { ClickChapter(kTheHistoryChapter); },
+        // The history holds every line the save kept ("as-saved" compared
+        // them at the load); the day or two the clock ran before the pause
+        // may add the computer countries' news, whose boxes are closed first.
+        {"loaded-history",
+         [] {
+             CloseMessageBoxes();
+             ClickChapter(kTheHistoryChapter);
+         },
          [](const FrameProbe& p) {
              return p.ReportPage.load() == CKVEndOfYearReport::kHistoryPage &&
-                    AskMainThread([] { return ReadKept().historyLines == g_kept.historyLines; });
+                    AskMainThread([] { return ReadKept().historyLines >= g_kept.historyLines; });
          },
          step, 5, true},
         {"loaded-report-closed",
