@@ -29,10 +29,12 @@ constexpr std::int32_t kStartYear = 1419;
 constexpr std::int32_t kYears = 5;
 
 // The computer player's source files: an entry is reported as
-// "<file>:<line> " with the reporting file's name.
+// "<file>:<line> " with the reporting file's name. (The build names the
+// source tree: a compile cache may give __FILE__ relative to another
+// folder.)
 std::set<std::string> ComputerPlayerSources() {
     std::set<std::string> names;
-    const std::filesystem::path folder = std::filesystem::path(__FILE__).parent_path() / ".." / ".." / "src" / "ai";
+    const std::filesystem::path folder = std::filesystem::path(VASTMERE_SOURCE_DIR) / "src" / "ai";
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(folder, error))
         if (entry.is_regular_file()) names.insert(entry.path().filename().string());
