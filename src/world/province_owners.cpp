@@ -54,8 +54,12 @@ void CProvince::SetOwner(CKVCountry* country) {
     if (CKVSettlement* settlement = GetSettlement()) settlement->UpdateShieldSprite();
 
     // Every country that knows the province learns where its new owner's
-    // capital lies (decided on the authority, sent to every machine).
-    if (!IsAuthority() || country->capital == 0) return;
+    // capital lies. Every machine changes the owner in the same handler, so
+    // each makes the discovery here alone, at once: one sent by the
+    // authority would reach a client only after the handler, after the
+    // recounts that follow the change (a new colony's) had counted the
+    // capitals without it.
+    if (country->capital == 0) return;
     const std::int32_t capital = country->capital;
     const CProvince* seat = GetProvince(capital);
     if (seat == nullptr) return;
@@ -63,8 +67,8 @@ void CProvince::SetOwner(CKVCountry* country) {
         CKVCountry* other = GetCountryByIndex(i);
         if (other == nullptr || !IsKnownTo(i) || seat->IsKnownTo(i)) continue;
         auto* event = new CKVProvEvent(_CKVEVT_DISCOVERPROVINCE_, other->GetID(), capital);
-        event->SetFlags(true, true);
-        ExecuteEventNow(event);
+        event->SetFlags(false, true);
+        DeliverEventNow(event);
     }
 }
 
