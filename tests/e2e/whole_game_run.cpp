@@ -1003,8 +1003,11 @@ std::vector<Step> WarFromTheMenu() {
              for (int i = 0; i < 4 && GetFrameProbe().OpenPopups.load() > 0; ++i) AnswerPopup(false);
          },
          [](const FrameProbe& p) { return p.OpenPopups.load() == 0; }, seconds(30), 0, false},
+        // A country's news of the day (a box at the top left) may stand
+        // over the notifiers: read and closed first, as a player would.
         {"war-notifier",
          [] {
+             CloseMessageBoxes();
              ClickInterfaceButton(kTreasuryButton, "the treasury button");
              WaitFor([] { return GetFrameProbe().ShownPanel.load() == kTreasuryPanel; }, seconds(10));
              WaitFrames(5, seconds(5));
