@@ -312,15 +312,31 @@ TEST_F(ProvinceHandsTest, DiscoveryRunsDownLinkedRiverProvincesOnly) {
     EXPECT_EQ(C(3).knownprovinces.GetCount(), 4) << "each id once";
 }
 
+// Every machine changes the owner in the same handler and makes the
+// discovery itself, at once: the authority sends none, and a client makes
+// it as the authority does.
 TEST_F(ProvinceHandsTest, ANewOwnerShowsItsCapitalToEveryCountryThatKnowsTheProvince) {
-    Held(8, 2).GetCity()->SetCapital();
-    CProvince& p = Held(9, 1);
-    p.Discover(3);
-    p.Discover(4);
-    GetProvince(8)->Discover(4);
-    p.SetOwner(&C(2));
-    EXPECT_TRUE(GetProvince(8)->IsKnownTo(3)) << "executed here";
-    EXPECT_EQ(Outgoing(_CKVEVT_DISCOVERPROVINCE_), 1) << "only country 3 did not know it";
+    struct Case {
+        bool authority;
+        std::int32_t capital, province, newOwner;
+    };
+    const GameServices saved = GetGameServices();
+    for (const Case c : {Case{true, 8, 9, 2}, Case{false, 11, 12, 4}}) {
+        SCOPED_TRACE(c.authority ? "the authority" : "a client");
+        if (c.authority)
+            GetGameServices().isAuthority = [] { return true; };
+        else
+            GetGameServices().isAuthority = [] { return false; };
+        Held(c.capital, c.newOwner).GetCity()->SetCapital();
+        CProvince& p = Held(c.province, 1);
+        p.Discover(3);
+        p.Discover(2);
+        GetProvince(c.capital)->Discover(2);
+        p.SetOwner(&C(c.newOwner));
+        EXPECT_TRUE(GetProvince(c.capital)->IsKnownTo(3)) << "executed here";
+        EXPECT_EQ(Outgoing(_CKVEVT_DISCOVERPROVINCE_), 0) << "nothing is sent";
+    }
+    GetGameServices() = saved;
 }
 
 }  // namespace
