@@ -90,9 +90,10 @@ typename Kind::RecordType FilledRecord(std::uint16_t type, std::uint32_t seed,
     return record;
 }
 
+// (Made without a unique_ptr<Kind>: one per class is costly to compile.)
 template <typename Kind>
 std::unique_ptr<CKVEvent> FilledEvent(std::uint16_t type, std::uint32_t seed) {
-    return std::make_unique<Kind>(FilledRecord<Kind>(type, seed));
+    return std::unique_ptr<CKVEvent>(new Kind(FilledRecord<Kind>(type, seed)));
 }
 
 // The block of an event as it travels.

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -36,22 +35,24 @@ protected:
 };
 
 // What the tests know of each class: how to make a filled one, and how to
-// tell one.
+// tell one. Plain function pointers: a std::function per class made this file
+// the slowest of the tests to compile.
+template <typename Kind>
+bool IsKind(const CKVEvent& event) {
+    return dynamic_cast<const Kind*>(&event) != nullptr;
+}
+
 struct KindFactory {
     std::string name;
-    std::function<std::unique_ptr<CKVEvent>(std::uint16_t type, std::uint32_t seed)> make;
-    std::function<bool(const CKVEvent&)> is;
+    std::unique_ptr<CKVEvent> (*make)(std::uint16_t type, std::uint32_t seed) = nullptr;
+    bool (*is)(const CKVEvent&) = nullptr;
 };
 
 std::map<EventClass, KindFactory> Factories() {
     std::map<EventClass, KindFactory> factories;
     ForEachEventKind([&]<typename Kind, EventClass eventClass>() {
-        factories[eventClass] = {
-            GetEventClassInfo(eventClass).name,
-            [](std::uint16_t type, std::uint32_t seed) {
-                return test::FilledEvent<Kind>(type, seed);
-            },
-            [](const CKVEvent& event) { return dynamic_cast<const Kind*>(&event) != nullptr; }};
+        factories[eventClass] = {GetEventClassInfo(eventClass).name, &test::FilledEvent<Kind>,
+                                 &IsKind<Kind>};
     });
     return factories;
 }
