@@ -129,8 +129,9 @@ int CKVIWRelationEntry::Draw(std::int32_t /*pass*/) {
 
 // ---- Summary lines ----------------------------------------------------------------
 
-CKVAllianceEntry::CKVAllianceEntry(CFont* font, std::int32_t frame, CNewListBox* box)
-    : box_(box), font_(font), frame_(frame >= 0 && frame < kStripFrames ? frame : 0) {}
+// The entry keeps nothing of its list box.
+CKVAllianceEntry::CKVAllianceEntry(CFont* font, std::int32_t frame, CNewListBox* /*box*/)
+    : font_(font), frame_(frame >= 0 && frame < kStripFrames ? frame : 0) {}
 
 CSprite& CKVAllianceEntry::Strip() const {
     // Made when first drawn or asked: a list is often rebuilt unseen.

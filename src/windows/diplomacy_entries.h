@@ -98,7 +98,6 @@ private:
     CSprite& Strip() const;
 
     std::vector<std::unique_ptr<char[]>> lines_;
-    CNewListBox* box_ = nullptr;
     CFont* font_ = nullptr;
     mutable std::unique_ptr<CSprite> strip_;
     std::int32_t frame_ = 0;
