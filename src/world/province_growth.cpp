@@ -188,7 +188,11 @@ RevoltTerms ComputeRevolt(const CProvince& p) {
         r += DefineInt(DEF_PROV_RRISK_OCCU);
     }
     const std::int32_t rebelIndex = GetRebelsCountryIndex();
-    for (std::int32_t i = 0; i < p.GetAdjacencyTotal() && rebelIndex != 0; ++i) {
+    // Rebels that hold no province border nobody: the neighbours are not
+    // looked at (each is a cache miss).
+    const CKVCountry* rebels = rebelIndex != 0 ? GetCountryByIndex(rebelIndex) : nullptr;
+    const bool rebelsHoldLand = rebels != nullptr && !rebels->controlledprovinces.IsEmpty();
+    for (std::int32_t i = 0; i < p.GetAdjacencyTotal() && rebelsHoldLand; ++i) {
         const CProvince* neighbour = GetProvince(p.GetNeighbour(i));
         if (neighbour != nullptr && neighbour->GetController() != nullptr &&
             neighbour->GetController()->GetIndex() == rebelIndex) {
