@@ -26,6 +26,7 @@
 #include "world/Culture.h"
 #include "world/Province.h"
 #include "world/city.h"
+#include "world/country_income_terms.h"
 #include "world/path.h"
 #include "world/religion.h"
 #include "world/religious_relations.h"
@@ -388,6 +389,7 @@ std::unique_ptr<CKVPeaceOffer> BuildPeaceOffer(CKVCountry& own, CKVCountry& enem
     const std::int32_t rebels = GetRebelsCountryIndex();
     std::vector<OfferCandidate> candidates;
     std::vector<OfferCandidate> fallback;
+    const province_terms::CountryTermsScope countryTerms;
     for (const std::int32_t id : offer->BuildDemandableProvinceList(winners, losers)) {
         const CProvince* p = GetProvince(id);
         if (p == nullptr) continue;
@@ -478,7 +480,8 @@ std::int32_t JudgePeaceOffer(CKVCountry& own, const CKVPeaceOffer& offer, PeaceM
     in.warExists = war != nullptr && war->HasBothSides();
     if (!in.warExists || in.cost > 100 || (in.ferocity && in.bothControlCities) || in.humanOverlordAtWar)
         return JudgePeace(in).chance;
-    // 3.
+    // 3. The incomes of the own provinces, the countries' terms read once.
+    const province_terms::CountryTermsScope countryTerms;
     float lost = 0.0f;
     float total = 0.0f;
     own.ownedprovinces.ForEach([&](std::int32_t id) {

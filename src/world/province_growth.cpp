@@ -16,6 +16,7 @@
 #include "world/areas.h"
 #include "world/city.h"
 #include "world/cot.h"
+#include "world/country_income_terms.h"
 #include "world/province_terms.h"
 #include "world/religion.h"
 #include "world/tooltip_text.h"
@@ -146,10 +147,6 @@ struct RevoltTerms {
     std::int32_t total = 0;
 };
 
-bool IsDefenderOfFaith(const CKVCountry& country) {
-    return country.GetIndex() != 0 && GetReligionDefender(country.GetReligion()) == country.GetIndex();
-}
-
 RevoltTerms ComputeRevolt(const CProvince& p) {
     RevoltTerms t;
     const CKVCountry* owner = p.GetOwner();
@@ -160,76 +157,72 @@ RevoltTerms ComputeRevolt(const CProvince& p) {
         return t;
     }
     const CKVCountry& c = p.GetController() != nullptr ? *p.GetController() : *owner;
+    const CountryTerms terms = RevoltTermsOf(c);
     const CKVCity* city = p.GetCity();
     const std::int32_t religion = p.GetReligion();
     std::int32_t r = static_cast<std::int32_t>(1.0f - c.religion.GetTolerance(religion));
     const bool differ = ReligionsDifferFor(c.GetReligion(), religion);
-    if (differ && IsDefenderOfFaith(c)) r += DefineInt(DEF_PROV_RRISK_DOF);
+    if (differ && terms.defenderOfFaith) r += terms.defenderRisk;
     if (!differ && r > 0) r = 2 * r;
     if (r < 0) r = r / 2;
     t.religion = r;
     if (!AcceptsCulture(c, p.GetCulture())) {
-        t.culture = DefineInt(DEF_PROV_RRISK_CULTURE);
-        if (c.diplomacy != nullptr && c.diplomacy->atwarwithanyone != 0) t.culture += DefineInt(DEF_PROV_RRISK_CULTUREWAR);
+        t.culture = terms.cultureRisk;
         r += t.culture;
     }
-    t.stability = -(StabilityOf(c) + 2);
+    t.stability = terms.stabilityRisk;
     r += t.stability;
     if (city != nullptr && city->manufactory != CKVCity::kNoManufactory) {
         t.manufactory = true;
-        r += DefineInt(DEF_PROV_RRISK_MANU);
+        r += terms.manufactoryRisk;
     }
     if (city != nullptr && city->IsCapital()) {
         t.capital = true;
-        r += DefineInt(DEF_PROV_RRISK_CAP);
+        r += terms.capitalRisk;
     }
     if (owner != p.GetController()) {
         t.occupied = true;
-        r += DefineInt(DEF_PROV_RRISK_OCCU);
+        r += terms.occupiedRisk;
     }
-    const std::int32_t rebelIndex = GetRebelsCountryIndex();
     // Rebels that hold no province border nobody: the neighbours are not
     // looked at (each is a cache miss).
-    const CKVCountry* rebels = rebelIndex != 0 ? GetCountryByIndex(rebelIndex) : nullptr;
-    const bool rebelsHoldLand = rebels != nullptr && !rebels->controlledprovinces.IsEmpty();
-    for (std::int32_t i = 0; i < p.GetAdjacencyTotal() && rebelsHoldLand; ++i) {
+    const std::int32_t rebelIndex = GetRebelsCountryIndex();
+    for (std::int32_t i = 0; i < p.GetAdjacencyTotal() && terms.rebelsHoldLand; ++i) {
         const CProvince* neighbour = GetProvince(p.GetNeighbour(i));
         if (neighbour != nullptr && neighbour->GetController() != nullptr &&
             neighbour->GetController()->GetIndex() == rebelIndex) {
             t.rebels = true;
-            r += DefineInt(DEF_PROV_RRISK_REB);
+            r += terms.rebelsRisk;
             break;
         }
     }
     const float factor = p.GetCultureReligionRevoltFactor();
     t.exhaustion = static_cast<std::int32_t>(factor);
     r = static_cast<std::int32_t>(static_cast<float>(r) + factor);
-    if (c.tax > 0) {
+    if (terms.warTaxes) {
         t.warTaxes = true;
-        r += DefineInt(DEF_PROV_RRISK_WARTAXES);
+        r += terms.warTaxesRisk;
     }
-    GameDate since = GetCurrentDate();
-    DateDifference(c.lastbankruptcy, since);
-    if (since.GetYear() < 1) {
+    if (terms.bankruptThisYear) {
         t.bankruptcy = true;
-        r += DefineInt(DEF_PROV_RRISK_BANKRUPTCY);
+        r += terms.bankruptcyRisk;
     }
     if (city != nullptr && city->HasBuilding(CKVCity::kBailiff)) {
         t.bailiff = true;
-        r += DefineInt(DEF_PROV_RRISK_BAILIFF);
+        r += terms.bailiffRisk;
     }
     if (city != nullptr && city->HasBuilding(CKVCity::kCourthouse)) {
         t.courthouse = true;
-        r += DefineInt(DEF_PROV_RRISK_COURTHOUSE);
+        r += terms.courthouseRisk;
     }
     t.event = c.revoltriskmodifier + p.province_revoltrisk;
     r += t.event;
     std::int32_t n = 0;
     const ReligionRecord* record = Religion(religion);
     if (!c.IsNationalProvince(p.GetId()) && record != nullptr && record->provinceNationalism) {
-        const std::int32_t minMonths = DefineInt(DEF_PROV_NATIONALISM_MIN_MONTHS);
-        const std::int32_t mediumMonths = DefineInt(DEF_PROV_NATIONALISM_MEDIUM_MONTHS);
-        const std::int32_t maxMonths = DefineInt(DEF_PROV_NATIONALISM_MAX_MONTHS);
+        const std::int32_t minMonths = terms.nationalismMinMonths;
+        const std::int32_t mediumMonths = terms.nationalismMediumMonths;
+        const std::int32_t maxMonths = terms.nationalismMaxMonths;
         // A date some months on never comes earlier for more months: before
         // the shortest span ends today is before all three ends (a province
         // lately taken), and past the longest it is past all three (the
@@ -238,10 +231,9 @@ RevoltTerms ComputeRevolt(const CProvince& p) {
         const std::int32_t longest = std::max({minMonths, mediumMonths, maxMonths});
         const bool beforeAll = IsTodayBeforeMonthsAfter(p.nationalism, shortest);
         if (beforeAll || IsTodayBeforeMonthsAfter(p.nationalism, longest)) {
-            if (beforeAll || IsTodayBeforeMonthsAfter(p.nationalism, minMonths)) n = DefineInt(DEF_PROV_RRISK_NATIONALISM_MIN);
-            if (beforeAll || IsTodayBeforeMonthsAfter(p.nationalism, mediumMonths))
-                n += DefineInt(DEF_PROV_RRISK_NATIONALISM_MEDIUM);
-            if (beforeAll || IsTodayBeforeMonthsAfter(p.nationalism, maxMonths)) n += DefineInt(DEF_PROV_RRISK_NATIONALISM_MAX);
+            if (beforeAll || IsTodayBeforeMonthsAfter(p.nationalism, minMonths)) n = terms.nationalismMin;
+            if (beforeAll || IsTodayBeforeMonthsAfter(p.nationalism, mediumMonths)) n += terms.nationalismMedium;
+            if (beforeAll || IsTodayBeforeMonthsAfter(p.nationalism, maxMonths)) n += terms.nationalismMax;
         }
         r += n;
     }
