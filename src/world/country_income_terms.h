@@ -1,6 +1,6 @@
 // The terms of a province's tax factor and revolt risk that depend on a
-// country alone (its stability, capital, religion, taxes, bankruptcy and the
-// tuning constants), read once where many provinces of a few countries are
+// country alone (its stability, capital, religion, taxes, wars and
+// bankruptcy), read once where many provinces of a few countries are
 // valued in a row: while a CountryTermsScope lives, each country's terms are
 // read the first time it is asked for and kept. Nothing may change the
 // countries' state while the scope lives; the results are those of reading
@@ -23,25 +23,15 @@ struct CountryTerms {
     bool revoltRead = false;
     // The tax factor, as owner.
     bool warTaxes = false;
-    float warTaxFactor = 1.0f;
-    float foreignCultureIncome = 0.0f;
-    float otherReligionIncome = 0.0f;
     const CKVOwnerArea* capitalLandArea = nullptr;
     float religionTaxModifier = 0.0f;
     float stabilityTax = 0.0f;  // "tax_stab" - 1
     // The revolt risk, as controller.
     bool defenderOfFaith = false;
-    std::int32_t defenderRisk = 0;
-    std::int32_t cultureRisk = 0;  // with the war term
+    bool atWar = false;
     std::int32_t stabilityRisk = 0;
-    std::int32_t manufactoryRisk = 0, capitalRisk = 0, occupiedRisk = 0, rebelsRisk = 0;
     bool rebelsHoldLand = false;
-    std::int32_t warTaxesRisk = 0;
     bool bankruptThisYear = false;
-    std::int32_t bankruptcyRisk = 0;
-    std::int32_t bailiffRisk = 0, courthouseRisk = 0;
-    std::int32_t nationalismMinMonths = 0, nationalismMediumMonths = 0, nationalismMaxMonths = 0;
-    std::int32_t nationalismMin = 0, nationalismMedium = 0, nationalismMax = 0;
 };
 
 // The country's terms of the tax factor (as owner) or of the revolt risk

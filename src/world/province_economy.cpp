@@ -54,15 +54,15 @@ TaxTerms ComputeTaxTerms(const CProvince& p) {
     float f = 1.0f;
     if (terms.warTaxes) {
         t.warTaxes = true;
-        f = terms.warTaxFactor;
+        f = static_cast<float>(DefineInt(DEF_COUNTRY_WARTAX_INCOME)) / 100.0f + 1.0f;
     }
     if (!AcceptsCulture(*owner, p.GetCulture())) {
         t.foreignCulture = true;
-        f += terms.foreignCultureIncome;
+        f += static_cast<float>(DefineInt(DEF_PROV_INCOME_NCULTURE)) / 100.0f;
     }
     if (ReligionsDifferFor(owner->GetReligion(), p.GetReligion())) {
         t.otherReligion = true;
-        f += terms.otherReligionIncome;
+        f += static_cast<float>(DefineInt(DEF_PROV_INCOME_NRELIGION)) / 100.0f;
     }
     if (p.GetLandArea() != terms.capitalLandArea) {
         t.overseas = true;

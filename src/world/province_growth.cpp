@@ -162,27 +162,28 @@ RevoltTerms ComputeRevolt(const CProvince& p) {
     const std::int32_t religion = p.GetReligion();
     std::int32_t r = static_cast<std::int32_t>(1.0f - c.religion.GetTolerance(religion));
     const bool differ = ReligionsDifferFor(c.GetReligion(), religion);
-    if (differ && terms.defenderOfFaith) r += terms.defenderRisk;
+    if (differ && terms.defenderOfFaith) r += DefineInt(DEF_PROV_RRISK_DOF);
     if (!differ && r > 0) r = 2 * r;
     if (r < 0) r = r / 2;
     t.religion = r;
     if (!AcceptsCulture(c, p.GetCulture())) {
-        t.culture = terms.cultureRisk;
+        t.culture = DefineInt(DEF_PROV_RRISK_CULTURE);
+        if (terms.atWar) t.culture += DefineInt(DEF_PROV_RRISK_CULTUREWAR);
         r += t.culture;
     }
     t.stability = terms.stabilityRisk;
     r += t.stability;
     if (city != nullptr && city->manufactory != CKVCity::kNoManufactory) {
         t.manufactory = true;
-        r += terms.manufactoryRisk;
+        r += DefineInt(DEF_PROV_RRISK_MANU);
     }
     if (city != nullptr && city->IsCapital()) {
         t.capital = true;
-        r += terms.capitalRisk;
+        r += DefineInt(DEF_PROV_RRISK_CAP);
     }
     if (owner != p.GetController()) {
         t.occupied = true;
-        r += terms.occupiedRisk;
+        r += DefineInt(DEF_PROV_RRISK_OCCU);
     }
     // Rebels that hold no province border nobody: the neighbours are not
     // looked at (each is a cache miss).
@@ -192,7 +193,7 @@ RevoltTerms ComputeRevolt(const CProvince& p) {
         if (neighbour != nullptr && neighbour->GetController() != nullptr &&
             neighbour->GetController()->GetIndex() == rebelIndex) {
             t.rebels = true;
-            r += terms.rebelsRisk;
+            r += DefineInt(DEF_PROV_RRISK_REB);
             break;
         }
     }
@@ -201,28 +202,28 @@ RevoltTerms ComputeRevolt(const CProvince& p) {
     r = static_cast<std::int32_t>(static_cast<float>(r) + factor);
     if (terms.warTaxes) {
         t.warTaxes = true;
-        r += terms.warTaxesRisk;
+        r += DefineInt(DEF_PROV_RRISK_WARTAXES);
     }
     if (terms.bankruptThisYear) {
         t.bankruptcy = true;
-        r += terms.bankruptcyRisk;
+        r += DefineInt(DEF_PROV_RRISK_BANKRUPTCY);
     }
     if (city != nullptr && city->HasBuilding(CKVCity::kBailiff)) {
         t.bailiff = true;
-        r += terms.bailiffRisk;
+        r += DefineInt(DEF_PROV_RRISK_BAILIFF);
     }
     if (city != nullptr && city->HasBuilding(CKVCity::kCourthouse)) {
         t.courthouse = true;
-        r += terms.courthouseRisk;
+        r += DefineInt(DEF_PROV_RRISK_COURTHOUSE);
     }
     t.event = c.revoltriskmodifier + p.province_revoltrisk;
     r += t.event;
     std::int32_t n = 0;
     const ReligionRecord* record = Religion(religion);
     if (!c.IsNationalProvince(p.GetId()) && record != nullptr && record->provinceNationalism) {
-        const std::int32_t minMonths = terms.nationalismMinMonths;
-        const std::int32_t mediumMonths = terms.nationalismMediumMonths;
-        const std::int32_t maxMonths = terms.nationalismMaxMonths;
+        const std::int32_t minMonths = DefineInt(DEF_PROV_NATIONALISM_MIN_MONTHS);
+        const std::int32_t mediumMonths = DefineInt(DEF_PROV_NATIONALISM_MEDIUM_MONTHS);
+        const std::int32_t maxMonths = DefineInt(DEF_PROV_NATIONALISM_MAX_MONTHS);
         // A date some months on never comes earlier for more months: before
         // the shortest span ends today is before all three ends (a province
         // lately taken), and past the longest it is past all three (the
@@ -231,9 +232,10 @@ RevoltTerms ComputeRevolt(const CProvince& p) {
         const std::int32_t longest = std::max({minMonths, mediumMonths, maxMonths});
         const bool beforeAll = IsTodayBeforeMonthsAfter(p.nationalism, shortest);
         if (beforeAll || IsTodayBeforeMonthsAfter(p.nationalism, longest)) {
-            if (beforeAll || IsTodayBeforeMonthsAfter(p.nationalism, minMonths)) n = terms.nationalismMin;
-            if (beforeAll || IsTodayBeforeMonthsAfter(p.nationalism, mediumMonths)) n += terms.nationalismMedium;
-            if (beforeAll || IsTodayBeforeMonthsAfter(p.nationalism, maxMonths)) n += terms.nationalismMax;
+            if (beforeAll || IsTodayBeforeMonthsAfter(p.nationalism, minMonths)) n = DefineInt(DEF_PROV_RRISK_NATIONALISM_MIN);
+            if (beforeAll || IsTodayBeforeMonthsAfter(p.nationalism, mediumMonths))
+                n += DefineInt(DEF_PROV_RRISK_NATIONALISM_MEDIUM);
+            if (beforeAll || IsTodayBeforeMonthsAfter(p.nationalism, maxMonths)) n += DefineInt(DEF_PROV_RRISK_NATIONALISM_MAX);
         }
         r += n;
     }

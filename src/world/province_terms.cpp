@@ -127,9 +127,6 @@ thread_local CountryTermsScope* g_termsScope = nullptr;
 void ReadTaxTerms(const CKVCountry& c, CountryTerms& t) {
     t.taxRead = true;
     t.warTaxes = c.tax > 0;
-    if (t.warTaxes) t.warTaxFactor = static_cast<float>(DefineInt(DEF_COUNTRY_WARTAX_INCOME)) / 100.0f + 1.0f;
-    t.foreignCultureIncome = static_cast<float>(DefineInt(DEF_PROV_INCOME_NCULTURE)) / 100.0f;
-    t.otherReligionIncome = static_cast<float>(DefineInt(DEF_PROV_INCOME_NRELIGION)) / 100.0f;
     // As CapitalProvince, read where no province may exist yet.
     const CProvince* capital = GetProvince(c.capital);
     if (capital == nullptr || c.capital > kLastProvinceId) capital = GetProvince(0);
@@ -143,32 +140,16 @@ void ReadRevoltTerms(const CKVCountry& c, CountryTerms& t) {
     t.revoltRead = true;
     t.warTaxes = c.tax > 0;
     t.defenderOfFaith = c.GetIndex() != 0 && GetReligionDefender(c.GetReligion()) == c.GetIndex();
-    t.defenderRisk = DefineInt(DEF_PROV_RRISK_DOF);
-    t.cultureRisk = DefineInt(DEF_PROV_RRISK_CULTURE);
-    if (c.diplomacy != nullptr && c.diplomacy->atwarwithanyone != 0) t.cultureRisk += DefineInt(DEF_PROV_RRISK_CULTUREWAR);
+    t.atWar = c.diplomacy != nullptr && c.diplomacy->atwarwithanyone != 0;
     t.stabilityRisk = -(StabilityOf(c) + 2);
-    t.manufactoryRisk = DefineInt(DEF_PROV_RRISK_MANU);
-    t.capitalRisk = DefineInt(DEF_PROV_RRISK_CAP);
-    t.occupiedRisk = DefineInt(DEF_PROV_RRISK_OCCU);
-    t.rebelsRisk = DefineInt(DEF_PROV_RRISK_REB);
     // Rebels that hold no province border nobody (rebels without a country
     // record are looked for as ever).
     const std::int32_t rebelIndex = GetRebelsCountryIndex();
     const CKVCountry* rebels = rebelIndex != 0 ? GetCountryByIndex(rebelIndex) : nullptr;
     t.rebelsHoldLand = rebelIndex != 0 && (rebels == nullptr || !rebels->controlledprovinces.IsEmpty());
-    t.warTaxesRisk = DefineInt(DEF_PROV_RRISK_WARTAXES);
     GameDate since = GetCurrentDate();
     DateDifference(c.lastbankruptcy, since);
     t.bankruptThisYear = since.GetYear() < 1;
-    t.bankruptcyRisk = DefineInt(DEF_PROV_RRISK_BANKRUPTCY);
-    t.bailiffRisk = DefineInt(DEF_PROV_RRISK_BAILIFF);
-    t.courthouseRisk = DefineInt(DEF_PROV_RRISK_COURTHOUSE);
-    t.nationalismMinMonths = DefineInt(DEF_PROV_NATIONALISM_MIN_MONTHS);
-    t.nationalismMediumMonths = DefineInt(DEF_PROV_NATIONALISM_MEDIUM_MONTHS);
-    t.nationalismMaxMonths = DefineInt(DEF_PROV_NATIONALISM_MAX_MONTHS);
-    t.nationalismMin = DefineInt(DEF_PROV_RRISK_NATIONALISM_MIN);
-    t.nationalismMedium = DefineInt(DEF_PROV_RRISK_NATIONALISM_MEDIUM);
-    t.nationalismMax = DefineInt(DEF_PROV_RRISK_NATIONALISM_MAX);
 }
 
 CountryTerms ReadTerms(const CKVCountry& c, bool tax) {
