@@ -313,7 +313,7 @@ PeaceJudgement JudgePeace(const PeaceJudgeInput& in) {
     // 11.
     if (loss < 0.001 && !in.ownLeadsSide && !provinces) return answer(0);
     // 12.
-    if (in.upperHand && in.demanding) b *= 0.1;
+    if (in.demanding && (in.upperHandOf != nullptr ? in.upperHandOf(in.upperHandContext) : in.upperHand)) b *= 0.1;
     // 13.
     if (!in.annexation) {
         const float v = in.demanding ? -static_cast<float>(in.cost) : static_cast<float>(in.cost);

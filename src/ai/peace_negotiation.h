@@ -247,6 +247,11 @@ struct PeaceJudgeInput {
     bool ownStronger = false;
     float stability = 0.0f;
     bool upperHand = false;
+    // When set, asked in place of `upperHand`, and only where a demanding
+    // offer's chance still depends on it (the war score behind it walks
+    // every held province).
+    bool (*upperHandOf)(const void* context) = nullptr;
+    const void* upperHandContext = nullptr;
     // The best offers the proposer made before.
     float bestCost = -100.0f;
     float bestWarScore = 0.0f;

@@ -26,6 +26,7 @@
 #include "world/Culture.h"
 #include "world/Province.h"
 #include "world/city.h"
+#include "world/country_income_terms.h"
 #include "world/path.h"
 #include "world/religion.h"
 #include "world/religious_relations.h"
@@ -388,6 +389,7 @@ std::unique_ptr<CKVPeaceOffer> BuildPeaceOffer(CKVCountry& own, CKVCountry& enem
     const std::int32_t rebels = GetRebelsCountryIndex();
     std::vector<OfferCandidate> candidates;
     std::vector<OfferCandidate> fallback;
+    const province_terms::CountryTermsScope countryTerms;
     for (const std::int32_t id : offer->BuildDemandableProvinceList(winners, losers)) {
         const CProvince* p = GetProvince(id);
         if (p == nullptr) continue;
@@ -478,7 +480,8 @@ std::int32_t JudgePeaceOffer(CKVCountry& own, const CKVPeaceOffer& offer, PeaceM
     in.warExists = war != nullptr && war->HasBothSides();
     if (!in.warExists || in.cost > 100 || (in.ferocity && in.bothControlCities) || in.humanOverlordAtWar)
         return JudgePeace(in).chance;
-    // 3.
+    // 3. The incomes of the own provinces, the countries' terms read once.
+    const province_terms::CountryTermsScope countryTerms;
     float lost = 0.0f;
     float total = 0.0f;
     own.ownedprovinces.ForEach([&](std::int32_t id) {
@@ -504,10 +507,6 @@ std::int32_t JudgePeaceOffer(CKVCountry& own, const CKVPeaceOffer& offer, PeaceM
     in.demandedCount = count;
     for (std::int32_t i = 0; i < count; ++i)
         in.demandedWeight += ClaimWeight(own, offer.provinces[static_cast<std::size_t>(i)]);
-    proposer->ownedprovinces.ForEach([&](std::int32_t id) {
-        const CProvince* province = GetProvince(id);
-        if (province != nullptr && province->GetController() == &own) in.heldWeight += ClaimWeight(own, id);
-    });
     in.demanding = offer.demanding != 0;
     in.seperateto = offer.seperateto != 0;
     in.annexation = offer.annexation != 0;
@@ -517,13 +516,9 @@ std::int32_t JudgePeaceOffer(CKVCountry& own, const CKVPeaceOffer& offer, PeaceM
     in.ownReligionAnnexable = IsReligionAnnexable(own.GetReligion());
     in.proposerReligionAnnexable = IsReligionAnnexable(proposer->GetReligion());
     in.ownLeadsSide = LeadsSide(*war, a);
-    in.ownFullyOccupied = IsCountryFullyOccupied(0, OtherSideOf(*war, a), a);
+    // Read only by a country that does not lead its side.
+    if (!in.ownLeadsSide) in.ownFullyOccupied = IsCountryFullyOccupied(0, OtherSideOf(*war, a), a);
     in.hasOccupiedEnemy = war->HasOccupiedEnemy(a);
-    for (std::int32_t i = 0; i < count && !in.newOwnerCannotTake; ++i) {
-        const CProvince* province = GetProvince(offer.provinces[static_cast<std::size_t>(i)]);
-        const CKVCountry* x = GetCountryByIndex(offer.newowners[static_cast<std::size_t>(i)]);
-        in.newOwnerCannotTake = province == nullptr || x == nullptr || !CanTakeProvince(*province, *x);
-    }
     in.ownControlled = own.controlledprovinces.GetCount();
     in.ownOwned = Owned(own);
     in.hasUnits = !own.units.IsEmpty();
@@ -532,24 +527,47 @@ std::int32_t JudgePeaceOffer(CKVCountry& own, const CKVPeaceOffer& offer, PeaceM
     const CKVAlliance* side = SideOf(*war, a);
     in.ownSideMembers = side != nullptr ? side->members.GetCount() : 1;
     in.warAim = memory.warAim;
-    in.ownStronger = IsStrongerThan(own, *proposer);
     in.stability = own.GetStability();
-    in.upperHand = PeaceUpperHand(own, *proposer, *war);
     in.bestCost = memory.bestCost;
     in.bestWarScore = memory.bestWarScore;
-    const std::int32_t rebels = GetRebelsCountryIndex();
-    bool holds = true;
-    proposer->ownedprovinces.ForEach([&](std::int32_t id) {
-        const CProvince* province = GetProvince(id);
-        if (province == nullptr || !holds) return;
-        const bool city = province->HasCity() && !province->GetCity()->IsColony();
-        if (!city && province->GetTradingPost() == nullptr) return;
-        const std::int32_t c = Index(province->GetController());
-        if (c != p && c != rebels) holds = false;
-    });
-    in.proposerHoldsItsLand = holds;
     in.ownRebelShare = RebelShare(own);
-    in.proposerRebelShare = RebelShare(*proposer);
+    // The upper hand weighs only on a demanding offer, and only at the end.
+    struct UpperHandContext {
+        CKVCountry* own;
+        CKVCountry* proposer;
+        const CKVWar* war;
+    } const upperHandContext{&own, proposer, war};
+    if (in.demanding) {
+        in.upperHandOf = [](const void* context) {
+            const auto* c = static_cast<const UpperHandContext*>(context);
+            return PeaceUpperHand(*c->own, *c->proposer, *c->war);
+        };
+        in.upperHandContext = &upperHandContext;
+        in.proposerRebelShare = RebelShare(*proposer);
+    } else {
+        // The terms of an offer that asks nothing of the own country.
+        proposer->ownedprovinces.ForEach([&](std::int32_t id) {
+            const CProvince* province = GetProvince(id);
+            if (province != nullptr && province->GetController() == &own) in.heldWeight += ClaimWeight(own, id);
+        });
+        for (std::int32_t i = 0; i < count && !in.newOwnerCannotTake; ++i) {
+            const CProvince* province = GetProvince(offer.provinces[static_cast<std::size_t>(i)]);
+            const CKVCountry* x = GetCountryByIndex(offer.newowners[static_cast<std::size_t>(i)]);
+            in.newOwnerCannotTake = province == nullptr || x == nullptr || !CanTakeProvince(*province, *x);
+        }
+        in.ownStronger = IsStrongerThan(own, *proposer);
+        const std::int32_t rebels = GetRebelsCountryIndex();
+        bool holds = true;
+        proposer->ownedprovinces.ForEach([&](std::int32_t id) {
+            const CProvince* province = GetProvince(id);
+            if (province == nullptr || !holds) return;
+            const bool city = province->HasCity() && !province->GetCity()->IsColony();
+            if (!city && province->GetTradingPost() == nullptr) return;
+            const std::int32_t c = Index(province->GetController());
+            if (c != p && c != rebels) holds = false;
+        });
+        in.proposerHoldsItsLand = holds;
+    }
     const PeaceJudgement judged = JudgePeace(in);
     if (judged.remember) {
         memory.bestCost = judged.bestCost;

@@ -14,6 +14,7 @@
 #include "world/Province.h"
 #include "world/areas.h"
 #include "world/city.h"
+#include "world/country_income_terms.h"
 #include "world/cot.h"
 #include "world/goods.h"
 #include "world/path.h"
@@ -49,8 +50,9 @@ TaxTerms ComputeTaxTerms(const CProvince& p) {
     TaxTerms t;
     const CKVCountry* owner = p.GetOwner();
     if (owner == nullptr) return t;
+    const CountryTerms terms = TaxTermsOf(*owner);
     float f = 1.0f;
-    if (owner->tax > 0) {
+    if (terms.warTaxes) {
         t.warTaxes = true;
         f = static_cast<float>(DefineInt(DEF_COUNTRY_WARTAX_INCOME)) / 100.0f + 1.0f;
     }
@@ -62,15 +64,14 @@ TaxTerms ComputeTaxTerms(const CProvince& p) {
         t.otherReligion = true;
         f += static_cast<float>(DefineInt(DEF_PROV_INCOME_NRELIGION)) / 100.0f;
     }
-    if (p.GetLandArea() != CapitalProvince(*owner).GetLandArea()) {
+    if (p.GetLandArea() != terms.capitalLandArea) {
         t.overseas = true;
         t.overseasPenalty = p.GetOverseasPenalty();
         f -= t.overseasPenalty;
     }
-    const ReligionRecord* religion = Religion(owner->GetReligion());
-    t.religionModifier = religion != nullptr ? religion->globalTaxModifier : 0.0f;
+    t.religionModifier = terms.religionTaxModifier;
     f += t.religionModifier;
-    t.stability = GetStabilityTaxFactor(StabilityOf(*owner)) - 1.0f;
+    t.stability = terms.stabilityTax;
     f += t.stability;
     t.revoltRisk = p.GetRevoltRisk();
     f -= static_cast<float>(t.revoltRisk) * 0.05f;

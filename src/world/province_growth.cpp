@@ -16,6 +16,7 @@
 #include "world/areas.h"
 #include "world/city.h"
 #include "world/cot.h"
+#include "world/country_income_terms.h"
 #include "world/province_terms.h"
 #include "world/religion.h"
 #include "world/tooltip_text.h"
@@ -146,10 +147,6 @@ struct RevoltTerms {
     std::int32_t total = 0;
 };
 
-bool IsDefenderOfFaith(const CKVCountry& country) {
-    return country.GetIndex() != 0 && GetReligionDefender(country.GetReligion()) == country.GetIndex();
-}
-
 RevoltTerms ComputeRevolt(const CProvince& p) {
     RevoltTerms t;
     const CKVCountry* owner = p.GetOwner();
@@ -160,20 +157,21 @@ RevoltTerms ComputeRevolt(const CProvince& p) {
         return t;
     }
     const CKVCountry& c = p.GetController() != nullptr ? *p.GetController() : *owner;
+    const CountryTerms terms = RevoltTermsOf(c);
     const CKVCity* city = p.GetCity();
     const std::int32_t religion = p.GetReligion();
     std::int32_t r = static_cast<std::int32_t>(1.0f - c.religion.GetTolerance(religion));
     const bool differ = ReligionsDifferFor(c.GetReligion(), religion);
-    if (differ && IsDefenderOfFaith(c)) r += DefineInt(DEF_PROV_RRISK_DOF);
+    if (differ && terms.defenderOfFaith) r += DefineInt(DEF_PROV_RRISK_DOF);
     if (!differ && r > 0) r = 2 * r;
     if (r < 0) r = r / 2;
     t.religion = r;
     if (!AcceptsCulture(c, p.GetCulture())) {
         t.culture = DefineInt(DEF_PROV_RRISK_CULTURE);
-        if (c.diplomacy != nullptr && c.diplomacy->atwarwithanyone != 0) t.culture += DefineInt(DEF_PROV_RRISK_CULTUREWAR);
+        if (terms.atWar) t.culture += DefineInt(DEF_PROV_RRISK_CULTUREWAR);
         r += t.culture;
     }
-    t.stability = -(StabilityOf(c) + 2);
+    t.stability = terms.stabilityRisk;
     r += t.stability;
     if (city != nullptr && city->manufactory != CKVCity::kNoManufactory) {
         t.manufactory = true;
@@ -187,8 +185,10 @@ RevoltTerms ComputeRevolt(const CProvince& p) {
         t.occupied = true;
         r += DefineInt(DEF_PROV_RRISK_OCCU);
     }
+    // Rebels that hold no province border nobody: the neighbours are not
+    // looked at (each is a cache miss).
     const std::int32_t rebelIndex = GetRebelsCountryIndex();
-    for (std::int32_t i = 0; i < p.GetAdjacencyTotal() && rebelIndex != 0; ++i) {
+    for (std::int32_t i = 0; i < p.GetAdjacencyTotal() && terms.rebelsHoldLand; ++i) {
         const CProvince* neighbour = GetProvince(p.GetNeighbour(i));
         if (neighbour != nullptr && neighbour->GetController() != nullptr &&
             neighbour->GetController()->GetIndex() == rebelIndex) {
@@ -200,13 +200,11 @@ RevoltTerms ComputeRevolt(const CProvince& p) {
     const float factor = p.GetCultureReligionRevoltFactor();
     t.exhaustion = static_cast<std::int32_t>(factor);
     r = static_cast<std::int32_t>(static_cast<float>(r) + factor);
-    if (c.tax > 0) {
+    if (terms.warTaxes) {
         t.warTaxes = true;
         r += DefineInt(DEF_PROV_RRISK_WARTAXES);
     }
-    GameDate since = GetCurrentDate();
-    DateDifference(c.lastbankruptcy, since);
-    if (since.GetYear() < 1) {
+    if (terms.bankruptThisYear) {
         t.bankruptcy = true;
         r += DefineInt(DEF_PROV_RRISK_BANKRUPTCY);
     }

@@ -5,10 +5,12 @@
 #include "country/diplomacy.h"
 #include "military/unit.h"
 #include "world/areas.h"
+#include "world/country_income_terms.h"
 #include "world/owner_area.h"
 #include "world/path.h"
 #include "world/religion.h"
 #include "world/religious_relations.h"
+#include "world/stability.h"
 
 namespace province_terms {
 
@@ -117,6 +119,75 @@ bool HasAsAlly(const CKVCountry* a, const CKVCountry* b) {
     if (a == nullptr || b == nullptr) return false;
     if (a == b) return true;
     return IsCobelligerent(*a, b->GetIndex()) || IsVassalOf(*a, b->GetIndex());
+}
+
+namespace {
+thread_local CountryTermsScope* g_termsScope = nullptr;
+
+void ReadTaxTerms(const CKVCountry& c, CountryTerms& t) {
+    t.taxRead = true;
+    t.warTaxes = c.tax > 0;
+    // As CapitalProvince, read where no province may exist yet.
+    const CProvince* capital = GetProvince(c.capital);
+    if (capital == nullptr || c.capital > kLastProvinceId) capital = GetProvince(0);
+    t.capitalLandArea = capital != nullptr ? capital->GetLandArea() : nullptr;
+    const ReligionRecord* religion = Religion(c.GetReligion());
+    t.religionTaxModifier = religion != nullptr ? religion->globalTaxModifier : 0.0f;
+    t.stabilityTax = GetStabilityTaxFactor(StabilityOf(c)) - 1.0f;
+}
+
+void ReadRevoltTerms(const CKVCountry& c, CountryTerms& t) {
+    t.revoltRead = true;
+    t.warTaxes = c.tax > 0;
+    t.defenderOfFaith = c.GetIndex() != 0 && GetReligionDefender(c.GetReligion()) == c.GetIndex();
+    t.atWar = c.diplomacy != nullptr && c.diplomacy->atwarwithanyone != 0;
+    t.stabilityRisk = -(StabilityOf(c) + 2);
+    // Rebels that hold no province border nobody (rebels without a country
+    // record are looked for as ever).
+    const std::int32_t rebelIndex = GetRebelsCountryIndex();
+    const CKVCountry* rebels = rebelIndex != 0 ? GetCountryByIndex(rebelIndex) : nullptr;
+    t.rebelsHoldLand = rebelIndex != 0 && (rebels == nullptr || !rebels->controlledprovinces.IsEmpty());
+    GameDate since = GetCurrentDate();
+    DateDifference(c.lastbankruptcy, since);
+    t.bankruptThisYear = since.GetYear() < 1;
+}
+
+CountryTerms ReadTerms(const CKVCountry& c, bool tax) {
+    CountryTerms t;
+    t.country = &c;
+    if (tax)
+        ReadTaxTerms(c, t);
+    else
+        ReadRevoltTerms(c, t);
+    return t;
+}
+}  // namespace
+
+CountryTerms TaxTermsOf(const CKVCountry& country) {
+    return g_termsScope != nullptr ? g_termsScope->Of(country, true) : ReadTerms(country, true);
+}
+
+CountryTerms RevoltTermsOf(const CKVCountry& country) {
+    return g_termsScope != nullptr ? g_termsScope->Of(country, false) : ReadTerms(country, false);
+}
+
+CountryTermsScope::CountryTermsScope() : outer_(g_termsScope) { g_termsScope = this; }
+
+CountryTermsScope::~CountryTermsScope() { g_termsScope = outer_; }
+
+CountryTerms CountryTermsScope::Of(const CKVCountry& country, bool tax) {
+    std::size_t i = 0;
+    while (i < count_ && kept_[i].country != &country) ++i;
+    if (i == kept_.size()) return ReadTerms(country, tax);
+    CountryTerms& t = kept_[i];
+    if (i == count_) {
+        t = CountryTerms{};
+        t.country = &country;
+        ++count_;
+    }
+    if (tax && !t.taxRead) ReadTaxTerms(country, t);
+    if (!tax && !t.revoltRead) ReadRevoltTerms(country, t);
+    return t;
 }
 
 }  // namespace province_terms

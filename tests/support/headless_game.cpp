@@ -573,6 +573,12 @@ void HeadlessGame::AfterFrame() {
         // its troops a frame before any client hears of it.
         GetScheduler().FlushOutgoingEvents();
     }
+    for (const auto& [id, before] : cessions_) {
+        const CProvince* p = GetProvince(id);
+        const std::int32_t owner = p != nullptr && p->GetOwner() != nullptr ? p->GetOwner()->GetIndex() : 0;
+        if (p != nullptr && owner != before) ++summary_.provincesByPeace;
+    }
+    cessions_.clear();
     const GameDate today = GetCurrentDate();
     CountDay(today);
     if (today.year != lastYear_) {
@@ -696,8 +702,12 @@ void HeadlessGame::ObserveDiplomacy(const CKVEvent& event) {
         CKVPeaceOfferEventData data;
         // Seen before its delivery: the last answer hands the provinces over.
         if (const CKVPeaceOffer* offer = ReadEventAs(event, data) ? ResolvePeaceOffer(data.peaceOffer) : nullptr;
-            offer != nullptr && offer->accepted + 1 >= offer->offered)
-            summary_.provincesByPeace += offer->provincecount;
+            offer != nullptr && offer->accepted + 1 >= offer->offered) {
+            const std::int32_t count = std::clamp(offer->provincecount, 0, kMaxPeaceProvinces);
+            for (std::int32_t i = 0; i < count; ++i)
+                if (const CProvince* p = GetProvince(offer->provinces[static_cast<std::size_t>(i)]))
+                    cessions_.emplace_back(p->GetId(), p->GetOwner() != nullptr ? p->GetOwner()->GetIndex() : 0);
+        }
         return;
     }
     case _CKVEVT_WHITE_PEACE_: ++summary_.whitePeaces; return;
@@ -957,7 +967,7 @@ const std::vector<SummaryColumn>& SummaryColumns() {
         {"wars", [](const S& s) -> std::int64_t { return s.warsDeclared; }},
         {"peaces", [](const S& s) -> std::int64_t { return s.peacesAccepted; }},
         {"white", [](const S& s) -> std::int64_t { return s.whitePeaces; }},
-        {"provinces", [](const S& s) -> std::int64_t { return s.provincesChanged; }},
+        {"provinces", [](const S& s) -> std::int64_t { return s.provincesChanged + s.provincesByPeace; }},
         {"colonies", [](const S& s) -> std::int64_t { return s.aiColonies; }},
         {"posts", [](const S& s) -> std::int64_t { return s.aiTradingPosts; }},
         {"buildings", [](const S& s) { return SumOf(s.aiBuildings, 5); }},

@@ -204,7 +204,10 @@ struct HeadlessSummary {
     std::int32_t alliancesDissolved = 0;
     std::int32_t vassalisations = 0;
     std::int32_t annexations = 0;
-    // Provinces named by the peace offers accepted by every country asked.
+    // Provinces that changed owners as peace offers accepted by every
+    // country asked ceded them (a peace hands them over within its own
+    // event: no event 142 is sent). The decade table's "provinces" column
+    // adds them to provincesChanged.
     std::int32_t provincesByPeace = 0;
     // Loans taken (event 101), repaid (103), extended (104) and cancelled
     // (102); the computer's answers to proposals by kind (AIAnswerKind of
@@ -393,6 +396,9 @@ private:
     std::int64_t lastCountedDay_ = -1;
     std::int32_t lastYear_ = 0;
     std::int32_t startYear_ = 0;
+    // The provinces of a peace accepted whole in this frame, with their
+    // owners' indices before it (0 none): those owned by another at the frame's end were ceded.
+    std::vector<std::pair<std::int32_t, std::int32_t>> cessions_;
     // Cancels every running or waiting king (the computer player off).
     void CancelKings();
     std::int64_t startDay_ = 0;

@@ -3,8 +3,10 @@
 #include <string>
 
 #include "core/defines.h"
+#include "country/countrydb.h"
 #include "game/global.h"
 #include "world/cot.h"
+#include "world/country_income_terms.h"
 #include "world/province_rules_fixture.h"
 
 namespace {
@@ -60,6 +62,36 @@ TEST_F(ProvinceGrowthTest, ANewConquestShowsItsNationalismWhateverElseHolds) {
     SetCurrentDate(later);
     EXPECT_EQ(home->GetRevoltRisk(), 0) << "the periods are over";
     me->nationalprovinces.AddTail(1);
+}
+
+// The rebel neighbour's term, and the same risk and income from a
+// country's terms read once for many provinces.
+TEST_F(ProvinceGrowthTest, ARebelHeldNeighbourRaisesTheRevoltRiskAndTermsReadOnceGiveTheSame) {
+    me->GetTechnology().stability.SetLevel(-2);  // the stability term is 0
+    CKVCountry* rebels = Country(20);
+    SetCountryAtIndex(20, rebels);
+    const std::int32_t formerRebels = GetCountryDB()->rebelsCountry;
+    GetCountryDB()->rebelsCountry = 20;
+    Land(2, me);
+    Link(1, 2);
+    const std::int32_t term = static_cast<std::int32_t>(GetDefine(DEF_PROV_RRISK_REB));
+    const std::int32_t calm = home->GetRevoltRisk();
+    EXPECT_GT(calm, 0);
+    P(2)->SetController(rebels);
+    const std::int32_t risk = home->GetRevoltRisk();
+    const float income = home->GetYearlyIncome();
+    const std::int32_t held = P(2)->GetRevoltRisk();
+    EXPECT_EQ(risk, calm + term) << "a neighbour the rebels hold";
+    {
+        const province_terms::CountryTermsScope scope;
+        EXPECT_EQ(home->GetRevoltRisk(), risk);
+        EXPECT_EQ(home->GetYearlyIncome(), income);
+        EXPECT_EQ(P(2)->GetRevoltRisk(), held) << "the rebels' own terms beside the owner's";
+    }
+    P(2)->SetController(me);
+    EXPECT_EQ(home->GetRevoltRisk(), calm) << "rebels that hold no land";
+    GetCountryDB()->rebelsCountry = formerRebels;
+    SetCountryAtIndex(20, nullptr);
 }
 
 TEST_F(ProvinceGrowthTest, RevoltRiskIsZeroForPostsColoniesAndWithoutOwner) {

@@ -1,0 +1,57 @@
+// The terms of a province's tax factor and revolt risk that depend on a
+// country alone (its stability, capital, religion, taxes, wars and
+// bankruptcy), read once where many provinces of a few countries are
+// valued in a row: while a CountryTermsScope lives, each country's terms are
+// read the first time it is asked for and kept. Nothing may change the
+// countries' state while the scope lives; the results are those of reading
+// the terms afresh for every province.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+class CKVCountry;
+class CKVOwnerArea;
+
+namespace province_terms {
+
+struct CountryTerms {
+    const CKVCountry* country = nullptr;
+    // Which half has been read.
+    bool taxRead = false;
+    bool revoltRead = false;
+    // The tax factor, as owner.
+    bool warTaxes = false;
+    const CKVOwnerArea* capitalLandArea = nullptr;
+    float religionTaxModifier = 0.0f;
+    float stabilityTax = 0.0f;  // "tax_stab" - 1
+    // The revolt risk, as controller.
+    bool defenderOfFaith = false;
+    bool atWar = false;
+    std::int32_t stabilityRisk = 0;
+    bool rebelsHoldLand = false;
+    bool bankruptThisYear = false;
+};
+
+// The country's terms of the tax factor (as owner) or of the revolt risk
+// (as controller): kept by the innermost live scope, else read now.
+CountryTerms TaxTermsOf(const CKVCountry& country);
+CountryTerms RevoltTermsOf(const CKVCountry& country);
+
+class CountryTermsScope {
+public:
+    CountryTermsScope();
+    ~CountryTermsScope();
+    CountryTermsScope(const CountryTermsScope&) = delete;
+    CountryTermsScope& operator=(const CountryTermsScope&) = delete;
+    CountryTerms Of(const CKVCountry& country, bool tax);
+
+private:
+    // The first few countries asked for (more are read afresh each time).
+    std::array<CountryTerms, 4> kept_{};
+    std::size_t count_ = 0;
+    CountryTermsScope* outer_ = nullptr;
+};
+
+}  // namespace province_terms
