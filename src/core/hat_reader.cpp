@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 #include <new>
+#include <string_view>
 #include <utility>
 
 #include "core/mod_file.h"
@@ -21,7 +22,10 @@ struct Token {
     TokenType type = TokenType::End;
     const char* start = nullptr;  // first byte of the token
     const char* end = nullptr;    // where the read position goes when it is taken
-    std::string text;
+    // The token's characters in the text (a string's without its quotes,
+    // cut to the longest text the format carries): a string is made only
+    // where a name or value keeps them.
+    std::string_view text;
 };
 
 bool IsWhite(char c) {
@@ -105,7 +109,7 @@ private:
         }
         CountLinesTo(p);
         token.start = p;
-        token.text.clear();
+        token.text = {};
         const char c = *p;
         if (c == '\0') {
             token.type = TokenType::End;
@@ -127,7 +131,7 @@ private:
                          : c == '}' ? TokenType::RightBrace
                                     : TokenType::Punctuation;
             token.end = p + 1;
-            token.text.assign(1, c);
+            token.text = std::string_view(p, 1);
         } else {
             const char* q = p;
             while (*q != '\0' && *q != '=' && *q != '}' && !IsWhite(*q)) ++q;
@@ -153,14 +157,14 @@ private:
             token.end = lf + 1;
             if (Logs())
                 MOD_LOG("Warning: unclosed string \"%s\".  Assuming it ends at newline.\n",
-                        token.text.c_str());
+                        std::string(token.text).c_str());
         } else {
             const char* end = open + std::strlen(open);
             SetText(token, open, end);
             token.end = end;
             if (Logs())
                 MOD_LOG("Warning: unclosed string \"%s\".  Assuming it ends at eof.\n",
-                        token.text.c_str());
+                        std::string(token.text).c_str());
         }
     }
 
@@ -172,7 +176,7 @@ private:
                         line_, length, kHatMaxTextLength);
             length = kHatMaxTextLength;
         }
-        token.text.assign(from, length);
+        token.text = std::string_view(from, length);
     }
 
     // ---- errors ----------------------------------------------------------
@@ -234,7 +238,9 @@ private:
         }
 
         if (Next().type != TokenType::LeftBrace) {
-            out = association(std::move(name), GetBasicValue(false));
+            // The value moves in (the constructor would copy its text).
+            out = association(std::move(name), basic_value());
+            out.get_value() = GetBasicValue(false);
             return true;
         }
         Take(Next());
@@ -279,7 +285,9 @@ private:
         for (;;) {
             const Token& token = Next();
             if (token.type == TokenType::RightBrace || token.type == TokenType::End) return;
-            list.emplace_back(std::string(), GetBasicValue(true));
+            basic_value value = GetBasicValue(true);
+            list.emplace_back(std::string(), basic_value());
+            list.back().get_value() = std::move(value);
         }
     }
 
@@ -288,21 +296,21 @@ private:
         basic_value value;
         switch (token.type) {
             case TokenType::Integer:
-                value = basic_value(token.text);
+                value = basic_value(std::string(token.text));
                 value.as_int();
                 break;
             case TokenType::Real:
-                value = basic_value(token.text);
+                value = basic_value(std::string(token.text));
                 value.as_float();
                 break;
             case TokenType::Quoted:
             case TokenType::Word:
                 if (token.text == "yes" || token.text == "true")
-                    value = basic_value::FromToken(basic_value::kBool, token.text, 1);
+                    value = basic_value::FromToken(basic_value::kBool, std::string(token.text), 1);
                 else if (token.text == "no" || token.text == "false")
-                    value = basic_value::FromToken(basic_value::kBool, token.text, 0);
+                    value = basic_value::FromToken(basic_value::kBool, std::string(token.text), 0);
                 else
-                    value = basic_value(token.text);
+                    value = basic_value(std::string(token.text));
                 break;
             default: {
                 // The token is not taken. In a value block the skip starts at
