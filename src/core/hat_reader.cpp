@@ -6,6 +6,7 @@
 #include <new>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "core/mod_file.h"
 #include "core/read_budget.h"
@@ -205,21 +206,34 @@ private:
     // stops once that many were read. False at the end of the text or the
     // block without one more association.
     bool GetAssociationList(association_list& list, int depth, std::size_t most = 0) {
-        const std::size_t before = list.size();
+        // The block's associations gather in its depth's scratch list, whose
+        // room stays from block to block, and move into the list at their
+        // count: the tree's lists are never grown and moved.
+        association_list& items = scratch_[static_cast<std::size_t>(depth)];
+        items.clear();
         while (*pos_ != '\0') {
             const Token& token = Next();
             if (token.type == TokenType::End || token.type == TokenType::RightBrace) break;
             if (token.type == TokenType::Word || token.type == TokenType::LeftBrace) {
-                association item;
-                if (GetSingleAssociation(item, depth)) list.push_back(std::move(item));
-                if (most != 0 && list.size() - before >= most) return true;
+                items.emplace_back();
+                if (!GetSingleAssociation(items.back(), depth)) items.pop_back();
+                if (most != 0 && items.size() >= most) break;
             } else {
                 const char* offending = token.start;
                 Report("get_association_list", "token.v.c_str()");
                 SkipLineFrom(offending);
             }
         }
-        return list.size() > before;
+        return MoveInto(list, items);
+    }
+
+    // Moves the gathered items to the end of the list; true when there were any.
+    static bool MoveInto(association_list& list, association_list& items) {
+        const bool any = !items.empty();
+        list.reserve(list.size() + items.size());
+        for (association& item : items) list.push_back(std::move(item));
+        items.clear();
+        return any;
     }
 
     bool GetSingleAssociation(association& out, int depth) {
@@ -282,13 +296,15 @@ private:
     }
 
     void GetValueList(association_list& list) {
+        association_list& items = values_;
+        items.clear();
         for (;;) {
             const Token& token = Next();
-            if (token.type == TokenType::RightBrace || token.type == TokenType::End) return;
-            basic_value value = GetBasicValue(true);
-            list.emplace_back(std::string(), basic_value());
-            list.back().get_value() = std::move(value);
+            if (token.type == TokenType::RightBrace || token.type == TokenType::End) break;
+            items.emplace_back();
+            items.back().get_value() = GetBasicValue(true);
         }
+        MoveInto(list, items);
     }
 
     basic_value GetBasicValue(bool inValueBlock) {
@@ -334,6 +350,10 @@ private:
     Token token_;
     bool abandoned_ = false;
     int problems_ = 0;
+    // One scratch list for each depth a block may have, and one for value
+    // blocks (which hold no blocks).
+    std::vector<association_list> scratch_ = std::vector<association_list>(kHatMaxDepth + 1);
+    association_list values_;
 };
 
 }  // namespace
