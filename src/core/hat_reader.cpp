@@ -4,7 +4,9 @@
 #include <functional>
 #include <optional>
 #include <new>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include "core/mod_file.h"
 #include "core/read_budget.h"
@@ -21,7 +23,10 @@ struct Token {
     TokenType type = TokenType::End;
     const char* start = nullptr;  // first byte of the token
     const char* end = nullptr;    // where the read position goes when it is taken
-    std::string text;
+    // The token's characters in the text (a string's without its quotes,
+    // cut to the longest text the format carries): a string is made only
+    // where a name or value keeps them.
+    std::string_view text;
 };
 
 bool IsWhite(char c) {
@@ -105,7 +110,7 @@ private:
         }
         CountLinesTo(p);
         token.start = p;
-        token.text.clear();
+        token.text = {};
         const char c = *p;
         if (c == '\0') {
             token.type = TokenType::End;
@@ -127,7 +132,7 @@ private:
                          : c == '}' ? TokenType::RightBrace
                                     : TokenType::Punctuation;
             token.end = p + 1;
-            token.text.assign(1, c);
+            token.text = std::string_view(p, 1);
         } else {
             const char* q = p;
             while (*q != '\0' && *q != '=' && *q != '}' && !IsWhite(*q)) ++q;
@@ -153,14 +158,14 @@ private:
             token.end = lf + 1;
             if (Logs())
                 MOD_LOG("Warning: unclosed string \"%s\".  Assuming it ends at newline.\n",
-                        token.text.c_str());
+                        std::string(token.text).c_str());
         } else {
             const char* end = open + std::strlen(open);
             SetText(token, open, end);
             token.end = end;
             if (Logs())
                 MOD_LOG("Warning: unclosed string \"%s\".  Assuming it ends at eof.\n",
-                        token.text.c_str());
+                        std::string(token.text).c_str());
         }
     }
 
@@ -172,7 +177,7 @@ private:
                         line_, length, kHatMaxTextLength);
             length = kHatMaxTextLength;
         }
-        token.text.assign(from, length);
+        token.text = std::string_view(from, length);
     }
 
     // ---- errors ----------------------------------------------------------
@@ -201,21 +206,34 @@ private:
     // stops once that many were read. False at the end of the text or the
     // block without one more association.
     bool GetAssociationList(association_list& list, int depth, std::size_t most = 0) {
-        const std::size_t before = list.size();
+        // The block's associations gather in its depth's scratch list, whose
+        // room stays from block to block, and move into the list at their
+        // count: the tree's lists are never grown and moved.
+        association_list& items = scratch_[static_cast<std::size_t>(depth)];
+        items.clear();
         while (*pos_ != '\0') {
             const Token& token = Next();
             if (token.type == TokenType::End || token.type == TokenType::RightBrace) break;
             if (token.type == TokenType::Word || token.type == TokenType::LeftBrace) {
-                association item;
-                if (GetSingleAssociation(item, depth)) list.push_back(std::move(item));
-                if (most != 0 && list.size() - before >= most) return true;
+                items.emplace_back();
+                if (!GetSingleAssociation(items.back(), depth)) items.pop_back();
+                if (most != 0 && items.size() >= most) break;
             } else {
                 const char* offending = token.start;
                 Report("get_association_list", "token.v.c_str()");
                 SkipLineFrom(offending);
             }
         }
-        return list.size() > before;
+        return MoveInto(list, items);
+    }
+
+    // Moves the gathered items to the end of the list; true when there were any.
+    static bool MoveInto(association_list& list, association_list& items) {
+        const bool any = !items.empty();
+        list.reserve(list.size() + items.size());
+        for (association& item : items) list.push_back(std::move(item));
+        items.clear();
+        return any;
     }
 
     bool GetSingleAssociation(association& out, int depth) {
@@ -234,7 +252,9 @@ private:
         }
 
         if (Next().type != TokenType::LeftBrace) {
-            out = association(std::move(name), GetBasicValue(false));
+            // The value moves in (the constructor would copy its text).
+            out = association(std::move(name), basic_value());
+            out.get_value() = GetBasicValue(false);
             return true;
         }
         Take(Next());
@@ -276,11 +296,15 @@ private:
     }
 
     void GetValueList(association_list& list) {
+        association_list& items = values_;
+        items.clear();
         for (;;) {
             const Token& token = Next();
-            if (token.type == TokenType::RightBrace || token.type == TokenType::End) return;
-            list.emplace_back(std::string(), GetBasicValue(true));
+            if (token.type == TokenType::RightBrace || token.type == TokenType::End) break;
+            items.emplace_back();
+            items.back().get_value() = GetBasicValue(true);
         }
+        MoveInto(list, items);
     }
 
     basic_value GetBasicValue(bool inValueBlock) {
@@ -288,21 +312,21 @@ private:
         basic_value value;
         switch (token.type) {
             case TokenType::Integer:
-                value = basic_value(token.text);
+                value = basic_value(std::string(token.text));
                 value.as_int();
                 break;
             case TokenType::Real:
-                value = basic_value(token.text);
+                value = basic_value(std::string(token.text));
                 value.as_float();
                 break;
             case TokenType::Quoted:
             case TokenType::Word:
                 if (token.text == "yes" || token.text == "true")
-                    value = basic_value::FromToken(basic_value::kBool, token.text, 1);
+                    value = basic_value::FromToken(basic_value::kBool, std::string(token.text), 1);
                 else if (token.text == "no" || token.text == "false")
-                    value = basic_value::FromToken(basic_value::kBool, token.text, 0);
+                    value = basic_value::FromToken(basic_value::kBool, std::string(token.text), 0);
                 else
-                    value = basic_value(token.text);
+                    value = basic_value(std::string(token.text));
                 break;
             default: {
                 // The token is not taken. In a value block the skip starts at
@@ -326,6 +350,10 @@ private:
     Token token_;
     bool abandoned_ = false;
     int problems_ = 0;
+    // One scratch list for each depth a block may have, and one for value
+    // blocks (which hold no blocks).
+    std::vector<association_list> scratch_ = std::vector<association_list>(kHatMaxDepth + 1);
+    association_list values_;
 };
 
 }  // namespace

@@ -25,10 +25,51 @@ constexpr std::int32_t kLastEditorButton = 101;
 
 std::string InterfacePicture(const char* file) { return GetInterfaceImagePath(file); }
 
+// Gives the overlay its own copy of the shared picture it holds, pixel for
+// pixel as a new read of the file would give it, without reading and
+// converting the file again (every panel makes two). A picture the copy
+// cannot match is read again from its file.
+void TakeOwnCopy(CSprite& overlay) {
+    CImageNode* shared = overlay.GetImage();
+    if (shared == nullptr || *shared->GetFileName() == '\0' || shared->GetRunLengthTable() != nullptr ||
+        shared->GetBitsPerPixel() != 16 || shared->GetPitch() <= 0) {
+        overlay.ReloadImage();
+        return;
+    }
+    const std::string fileName = shared->GetFileName();
+    shared->AddRef();
+    overlay.CreateImage(shared->GetWidth(), shared->GetHeight(), shared->GetBitsPerPixel());
+    CImageNode* own = overlay.GetImage();
+    bool copied = false;
+    if (own != nullptr && own->GetPitch() == shared->GetPitch() && own->GetHeight() == shared->GetHeight()) {
+        std::uint8_t* to = own->GetBits();
+        const std::uint8_t* from = shared->GetBits();
+        if (to != nullptr && from != nullptr) {
+            std::memcpy(to, from, static_cast<std::size_t>(shared->GetPitch()) * static_cast<std::size_t>(shared->GetHeight()));
+            copied = true;
+        }
+        own->ReleaseBits();
+        shared->ReleaseBits();
+        own->SetPalette(shared->GetPalette());
+        own->SetHasTransparentPixels(shared->HasTransparentPixelsFlag());
+    }
+    if (copied) {
+        if (shared->DropRef() <= 0) {
+            RemoveCachedImage(shared);
+            delete shared;
+        }
+        return;
+    }
+    // The shared picture back, then a new read of the file.
+    overlay.LoadImage(fileName.c_str());
+    shared->DropRef();
+    overlay.ReloadImage();
+}
+
 // Writes the text, wrapped in a box 146 x 230, into the overlay's own
 // picture so that the block is centred on line 150.
 void WritePlacementText(CSprite& overlay, const char* text) {
-    overlay.ReloadImage();
+    TakeOwnCopy(overlay);
     CImageNode* picture = overlay.GetImage();
     if (picture == nullptr) return;
     CNewListBox box(146, 230, 0);

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 
 #include "core/hat_reader.h"
 #include "core/log_scope.h"
@@ -230,6 +232,50 @@ void ProvinceDefinitionReader::ReadGfx(CProvince& p, association& item, bool& ha
     p.manufactoryPos_ = manufactory.set ? manufactory.point : p.centerPos_;
 }
 
+namespace {
+
+// The keys of a province's definition; one look-up in place of a comparison
+// with each key in turn (the sample world has some 1,600 definitions of
+// twenty keys each, read by every game and every test that loads a world).
+enum class DefinitionKey : std::uint8_t {
+    kUnknown, kSkipped, kName, kContinent, kRegion, kArea, kType, kSeaAdjacency, kTerrain, kSizeModifier,
+    kClimate, kIce, kStorm, kReligion, kCulture, kManpower, kIncome, kGoods, kValue, kCityName, kCotModifier,
+    kColonizationDifficulty, kNatives, kGfx,
+};
+
+DefinitionKey DefinitionKeyOf(const std::string& key) {
+    static const std::unordered_map<std::string_view, DefinitionKey> kKeys = {
+        {"id", DefinitionKey::kSkipped},
+        {"history", DefinitionKey::kSkipped},
+        {"name", DefinitionKey::kName},
+        {"continent", DefinitionKey::kContinent},
+        {"region", DefinitionKey::kRegion},
+        {"area", DefinitionKey::kArea},
+        {"type", DefinitionKey::kType},
+        {"sea_adjacency", DefinitionKey::kSeaAdjacency},
+        {"terrain", DefinitionKey::kTerrain},
+        {"size_modifier", DefinitionKey::kSizeModifier},
+        {"climate", DefinitionKey::kClimate},
+        {"ice", DefinitionKey::kIce},
+        {"storm", DefinitionKey::kStorm},
+        {"religion", DefinitionKey::kReligion},
+        {"culture", DefinitionKey::kCulture},
+        {"manpower", DefinitionKey::kManpower},
+        {"income", DefinitionKey::kIncome},
+        {"goods", DefinitionKey::kGoods},
+        {"value", DefinitionKey::kValue},
+        {"city_name", DefinitionKey::kCityName},
+        {"cot_modifier", DefinitionKey::kCotModifier},
+        {"colonization_difficulty", DefinitionKey::kColonizationDifficulty},
+        {"natives", DefinitionKey::kNatives},
+        {"gfx", DefinitionKey::kGfx},
+    };
+    const auto found = kKeys.find(std::string_view(key));
+    return found != kKeys.end() ? found->second : DefinitionKey::kUnknown;
+}
+
+}  // namespace
+
 bool ProvinceDefinitionReader::Read(CProvince& p, association& block, std::int32_t id) {
     if (!IsBlock(block)) return false;
 
@@ -245,40 +291,48 @@ bool ProvinceDefinitionReader::Read(CProvince& p, association& block, std::int32
 
     for (association& item : *block.get_children()) {
         const std::string& key = item.name();
-        if (key == "id" || key == "history") continue;
-        if (key == "name") hasName = ReadText(item, nameKey) || hasName;
-        else if (key == "continent") hasContinent = ReadText(item, continent) || hasContinent;
-        else if (key == "region") hasRegion = ReadText(item, region) || hasRegion;
-        else if (key == "area") hasArea = ReadText(item, area) || hasArea;
-        else if (key == "type") ReadText(item, layout);
-        else if (key == "sea_adjacency") {
-            std::int32_t value = 0;
-            if (ReadProvinceId(item, value)) seaAdjacency = value;
-        } else if (key == "terrain") ReadText(item, terrain);
-        else if (key == "size_modifier") ReadFloat(item, sizeModifier);
-        else if (key == "climate") {
-            std::string word;
-            if (!ReadText(item, word)) continue;
-            const std::int32_t c = ClimateFromName(word);
-            if (c >= 0) climate = c;
-            else
-                PROVINCE_LOG("Not expected climate type (accepted value: \"desertic\", \"tropical\", \"temperate\", "
-                             "\"ncontinental\", \"scontinental\", \"tundra\" or \"arctic\"): %s\n",
-                             Text(item).c_str());
-        } else if (key == "ice") ReadFlag(item, ice);
-        else if (key == "storm") ReadFlag(item, storm);
-        else if (key == "religion") ReadText(item, religion);
-        else if (key == "culture") ReadText(item, culture);
-        else if (key == "manpower") ReadInt(item, manpower);
-        else if (key == "income") ReadInt(item, income);
-        else if (key == "goods") ReadText(item, goods);
-        else if (key == "value") ReadInt(item, mine);
-        else if (key == "city_name") hasCityName = ReadText(item, cityName) || hasCityName;
-        else if (key == "cot_modifier") ReadInt(item, cotModifier);
-        else if (key == "colonization_difficulty") ReadInt(item, difficulty);
-        else if (key == "natives") natives = &item;
-        else if (key == "gfx") gfx = &item;
-        else PROVINCE_LOG("Extra information not taken in account (%s): %s\n", key.c_str(), Text(block).c_str());
+        switch (DefinitionKeyOf(key)) {
+            case DefinitionKey::kSkipped: break;
+            case DefinitionKey::kName: hasName = ReadText(item, nameKey) || hasName; break;
+            case DefinitionKey::kContinent: hasContinent = ReadText(item, continent) || hasContinent; break;
+            case DefinitionKey::kRegion: hasRegion = ReadText(item, region) || hasRegion; break;
+            case DefinitionKey::kArea: hasArea = ReadText(item, area) || hasArea; break;
+            case DefinitionKey::kType: ReadText(item, layout); break;
+            case DefinitionKey::kSeaAdjacency: {
+                std::int32_t value = 0;
+                if (ReadProvinceId(item, value)) seaAdjacency = value;
+                break;
+            }
+            case DefinitionKey::kTerrain: ReadText(item, terrain); break;
+            case DefinitionKey::kSizeModifier: ReadFloat(item, sizeModifier); break;
+            case DefinitionKey::kClimate: {
+                std::string word;
+                if (!ReadText(item, word)) break;
+                const std::int32_t c = ClimateFromName(word);
+                if (c >= 0) climate = c;
+                else
+                    PROVINCE_LOG("Not expected climate type (accepted value: \"desertic\", \"tropical\", \"temperate\", "
+                                 "\"ncontinental\", \"scontinental\", \"tundra\" or \"arctic\"): %s\n",
+                                 Text(item).c_str());
+                break;
+            }
+            case DefinitionKey::kIce: ReadFlag(item, ice); break;
+            case DefinitionKey::kStorm: ReadFlag(item, storm); break;
+            case DefinitionKey::kReligion: ReadText(item, religion); break;
+            case DefinitionKey::kCulture: ReadText(item, culture); break;
+            case DefinitionKey::kManpower: ReadInt(item, manpower); break;
+            case DefinitionKey::kIncome: ReadInt(item, income); break;
+            case DefinitionKey::kGoods: ReadText(item, goods); break;
+            case DefinitionKey::kValue: ReadInt(item, mine); break;
+            case DefinitionKey::kCityName: hasCityName = ReadText(item, cityName) || hasCityName; break;
+            case DefinitionKey::kCotModifier: ReadInt(item, cotModifier); break;
+            case DefinitionKey::kColonizationDifficulty: ReadInt(item, difficulty); break;
+            case DefinitionKey::kNatives: natives = &item; break;
+            case DefinitionKey::kGfx: gfx = &item; break;
+            case DefinitionKey::kUnknown:
+                PROVINCE_LOG("Extra information not taken in account (%s): %s\n", key.c_str(), Text(block).c_str());
+                break;
+        }
     }
 
     if (p.GetID().type != kIdTypeProvince || p.GetID().id != id) p.SetID(kIdTypeProvince, id);

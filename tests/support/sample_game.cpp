@@ -7,6 +7,7 @@
 #include "country/country.h"
 #include "country/countrydb.h"
 #include "country/country_factory.h"
+#include "support/sample_world_link.h"
 #include "support/sample_world_setup.h"
 #include "world/Province.h"
 #include "world/owner_area.h"
@@ -28,16 +29,32 @@ namespace test {
 
 namespace {
 
-void CopyFolder(const std::filesystem::path& from, const std::filesystem::path& to) {
+// The file at the target path becomes a link to the one given (a copy
+// where no link can be made); what stood there goes first.
+void LinkFile(const std::filesystem::path& from, const std::filesystem::path& to) {
     std::error_code ec;
-    if (!std::filesystem::exists(from, ec)) return;
-    std::filesystem::copy(from, to,
-                          std::filesystem::copy_options::recursive |
-                              std::filesystem::copy_options::overwrite_existing,
-                          ec);
+    std::filesystem::remove(to, ec);
+    std::filesystem::create_hard_link(from, to, ec);
+    if (ec) std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing, ec);
 }
 
 }  // namespace
+
+void LinkSampleWorldFolder(const std::filesystem::path& from, const std::filesystem::path& to) {
+    namespace fs = std::filesystem;
+    std::error_code walk;
+    if (!fs::is_directory(from, walk)) return;
+    fs::create_directories(to, walk);
+    for (auto it = fs::recursive_directory_iterator(from, walk); !walk && it != fs::recursive_directory_iterator();
+         it.increment(walk)) {
+        std::error_code ec;
+        const fs::path target = to / it->path().lexically_relative(from);
+        if (it->is_directory(ec))
+            fs::create_directories(target, ec);
+        else
+            LinkFile(it->path(), target);
+    }
+}
 
 SampleGame::SampleGame(const std::filesystem::path& root, WorldOnly) {
     LoadWorld(root);
@@ -46,12 +63,13 @@ SampleGame::SampleGame(const std::filesystem::path& root, WorldOnly) {
 
 void SampleGame::LoadWorld(const std::filesystem::path& root) {
     const std::filesystem::path world(VASTMERE_SAMPLE_WORLD_DIR);
-    for (const char* folder : {"db", "ai", "localisation"}) CopyFolder(world / folder, root / folder);
+    // The databases are only read: links to the build's files (a test that
+    // writes one makes a new file, TempFolder::Write).
+    for (const char* folder : {"db", "ai", "localisation"}) LinkSampleWorldFolder(world / folder, root / folder);
     // The provinces' adjacency; the rest of the map is not read.
     std::error_code ec;
     std::filesystem::create_directories(root / "map", ec);
-    std::filesystem::copy_file(world / "map" / "adjacent.tbl", root / "map" / "adjacent.tbl",
-                               std::filesystem::copy_options::overwrite_existing, ec);
+    LinkFile(world / "map" / "adjacent.tbl", root / "map" / "adjacent.tbl");
 
     LoadSampleDatabases();
 }

@@ -29,6 +29,10 @@ TempFolder::~TempFolder() {
 void TempFolder::Write(const std::string& relative, const std::string& contents) const {
     auto path = root_ / relative;
     std::filesystem::create_directories(path.parent_path());
+    // A new file: the sample world's pictures and maps are hard links to
+    // the build's own (sample_world_copy.cpp), which a write must not reach.
+    std::error_code ec;
+    std::filesystem::remove(path, ec);
     std::ofstream out(path, std::ios::binary);
     out << contents;
 }

@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "core/new_text.h"
+#include "shell/sprite.h"
 #include "support/interface_fixture.h"
+#include "support/pixels.h"
 #include "ui/interface.h"
 #include "ui/player.h"
 #include "windows/country_window.h"
@@ -81,6 +83,40 @@ TEST_F(InformationWindowTest, FiveDotsOfATenPixelFrameCentredOnAHundredStartAtSe
     EXPECT_EQ(test::Pixel16(Back(), 71, 55), 0);
     EXPECT_EQ(test::Pixel16(Back(), 83, 55), 0);
     EXPECT_EQ(test::Pixel16(Back(), 131, 55), 0);
+}
+
+TEST_F(InformationWindowTest, ThePlacementOverlaysAreOwnCopiesOfThePictureWithTheirTextsWritten) {
+    const std::string path = GetInterfaceImagePath("iw_mecenatplacement.bmp");
+    TitledPanel window(&player, "HEAD_DIP");
+    // Neither overlay holds the shared picture, and neither holds the other's.
+    EXPECT_EQ(FindCachedImage(path.c_str()), nullptr);
+    ASSERT_NE(window.GetPlacementOverlay(0).GetImage(), nullptr);
+    ASSERT_NE(window.GetPlacementOverlay(1).GetImage(), nullptr);
+    EXPECT_NE(window.GetPlacementOverlay(0).GetImage(), window.GetPlacementOverlay(1).GetImage());
+    // What a new read of the file gives; each overlay is that picture with its
+    // text written into the box from column 34 to 179.
+    CImageNode file(path.c_str());
+    ASSERT_EQ(file.GetBitsPerPixel(), 16);
+    ASSERT_GT(file.GetWidth(), 180);
+    std::vector<std::uint16_t> written[2];
+    for (int which = 0; which < 2; ++which) {
+        CImageNode& own = *window.GetPlacementOverlay(which).GetImage();
+        ASSERT_EQ(own.GetWidth(), file.GetWidth());
+        ASSERT_EQ(own.GetHeight(), file.GetHeight());
+        ASSERT_EQ(own.GetBitsPerPixel(), 16);
+        EXPECT_EQ(own.HasTransparentPixelsFlag(), file.HasTransparentPixelsFlag());
+        int outside = 0;
+        for (int y = 0; y < file.GetHeight(); ++y) {
+            for (int x = 0; x < file.GetWidth(); ++x) {
+                const std::uint16_t pixel = test::Pixel16(own, x, y);
+                if (x >= 34 && x < 180) written[which].push_back(pixel);
+                else if (pixel != test::Pixel16(file, x, y)) ++outside;
+            }
+        }
+        EXPECT_EQ(outside, 0) << "overlay " << which << " outside its text box";
+    }
+    // The two texts differ, so the boxes do.
+    EXPECT_NE(written[0], written[1]);
 }
 
 TEST_F(InformationWindowTest, EditorButtonsStopAndOthersReachThePlayer) {

@@ -1,0 +1,16 @@
+// Putting the sample world's files into a test's data folder without
+// copying their bytes.
+#pragma once
+
+#include <filesystem>
+
+namespace test {
+
+// Every file of the folder (sub-folders included) hard-linked into the
+// target, which is made as needed; a file already at a target path is
+// replaced, never written through (it may itself be a link to the build's
+// file). A file that cannot be linked (another file system) is copied. A
+// missing folder gives nothing.
+void LinkSampleWorldFolder(const std::filesystem::path& from, const std::filesystem::path& to);
+
+}  // namespace test
