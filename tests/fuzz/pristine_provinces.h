@@ -172,8 +172,23 @@ private:
         unsigned char constructions[sizeof(CKVConstructionList)];
         bool taken = false;
     };
-    static bool Same(const unsigned char* bytes, const void* object, std::size_t size) {
-        return object != nullptr && std::memcmp(bytes, object, size) == 0;
+    // A plain comparison, word by word: the checks and hooks the sanitizer
+    // and the fuzzer put on memcmp cost more than the compare, thousands of
+    // times an input, and none of these bytes come from the input.
+    __attribute__((no_sanitize("address", "coverage"))) static bool Same(
+        const unsigned char* bytes, const void* object, std::size_t size) {
+        if (object == nullptr) return false;
+        const auto* other = static_cast<const unsigned char*>(object);
+        std::size_t at = 0;
+        for (; at + sizeof(std::uint64_t) <= size; at += sizeof(std::uint64_t)) {
+            std::uint64_t a, b;
+            std::memcpy(&a, bytes + at, sizeof a);
+            std::memcpy(&b, other + at, sizeof b);
+            if (a != b) return false;
+        }
+        for (; at < size; ++at)
+            if (bytes[at] != other[at]) return false;
+        return true;
     }
     static void Copy(unsigned char* bytes, const void* object, std::size_t size) {
         if (object != nullptr) std::memcpy(bytes, object, size);
