@@ -28,14 +28,28 @@ endif()
 
 # The libFuzzer targets need clang. The game's libraries and the fuzz targets
 # are compiled once with the coverage instrumentation libFuzzer reads (link
-# vastmere_fuzz_coverage privately); the same objects serve the tests, which
-# link them without libFuzzer.
+# vastmere_fuzz_coverage privately), in the sources cmake/fuzz_coverage.txt
+# names; the same objects serve the tests, which link them without libFuzzer.
 add_library(vastmere_fuzz_coverage INTERFACE)
 if(VASTMERE_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     message(FATAL_ERROR "VASTMERE_FUZZ needs clang (-DCMAKE_CXX_COMPILER=clang++)")
   endif()
   target_compile_options(vastmere_fuzz_coverage INTERFACE -fsanitize=fuzzer-no-link)
+  # Only the sources a fuzz target's input reaches are instrumented (the
+  # list says which; an empty list instruments every source). The list's
+  # digest stands on the command line too: the compile cache does not read
+  # the list, and a changed list must compile anew.
+  set(VASTMERE_FUZZ_COVERAGE_LIST ${PROJECT_SOURCE_DIR}/cmake/fuzz_coverage.txt CACHE STRING
+      "The sources given libFuzzer's coverage instrumentation (empty: every source)")
+  if(VASTMERE_FUZZ_COVERAGE_LIST)
+    set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+                 ${VASTMERE_FUZZ_COVERAGE_LIST})
+    file(MD5 ${VASTMERE_FUZZ_COVERAGE_LIST} VASTMERE_FUZZ_COVERAGE_DIGEST)
+    target_compile_options(vastmere_fuzz_coverage INTERFACE
+      -fsanitize-coverage-allowlist=${VASTMERE_FUZZ_COVERAGE_LIST}
+      -DVASTMERE_FUZZ_COVERAGE_LIST=${VASTMERE_FUZZ_COVERAGE_DIGEST})
+  endif()
 endif()
 
 # Code that only tests or measures the game (test programs, their fixtures,

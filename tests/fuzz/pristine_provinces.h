@@ -7,11 +7,89 @@
 #include <new>
 #include <vector>
 
+#include <signal.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include "military/unit.h"
 #include "world/Province.h"
 #include "world/construction.h"
 
 namespace fuzz {
+
+// Which pages of one block of memory were written since it was last armed:
+// arming makes every page wholly inside the block read-only, and the first
+// write to one faults; the handler marks the page and makes it writable
+// again, and the write goes on. A fault anywhere else goes to the handler
+// that stood before (the sanitizer's), which reports it as ever. Reading
+// all 2,024 provinces after every input to find the few it changed cost
+// more than the input itself.
+struct WriteWatchState {
+    std::uintptr_t page = 0, first = 0, last = 0;
+    std::size_t count = 0;
+    volatile unsigned char* marks = nullptr;
+    struct sigaction before = {};
+};
+
+class WriteWatch {
+public:
+    // Watches the block for the rest of the process (one block at a time).
+    static void Watch(const void* begin, std::size_t size) {
+        const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+        const auto from = reinterpret_cast<std::uintptr_t>(begin);
+        state_.page = page;
+        state_.first = (from + page - 1) / page * page;
+        state_.last = (from + size) / page * page;
+        if (state_.last <= state_.first) return;
+        state_.count = (state_.last - state_.first) / page;
+        // Nothing is protected yet: every page may have been written.
+        state_.marks = new volatile unsigned char[state_.count];
+        for (std::size_t i = 0; i < state_.count; ++i) state_.marks[i] = 1;
+        struct sigaction action = {};
+        action.sa_sigaction = &OnFault;
+        action.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_NODEFER;
+        sigemptyset(&action.sa_mask);
+        if (sigaction(SIGSEGV, &action, &state_.before) != 0) state_.count = 0;
+    }
+    static bool Watching() { return state_.count != 0; }
+    // Forgets the marks and protects every page again.
+    static void Arm() {
+        if (!Watching()) return;
+        for (std::size_t i = 0; i < state_.count; ++i) state_.marks[i] = 0;
+        if (mprotect(reinterpret_cast<void*>(state_.first), state_.last - state_.first, PROT_READ) != 0)
+            for (std::size_t i = 0; i < state_.count; ++i) state_.marks[i] = 1;
+    }
+    // Whether any byte of [at, at + size) may have been written since Arm:
+    // bytes outside the watched pages always may.
+    static bool MayHaveChanged(const void* at, std::size_t size) {
+        if (!Watching()) return true;
+        const auto from = reinterpret_cast<std::uintptr_t>(at);
+        const std::uintptr_t to = from + size;
+        if (from < state_.first || to > state_.last) return true;
+        for (std::uintptr_t page = (from - state_.first) / state_.page;
+             page * state_.page + state_.first < to; ++page)
+            if (state_.marks[page] != 0) return true;
+        return false;
+    }
+
+private:
+    static void OnFault(int signal, siginfo_t* info, void* context) {
+        const auto at = reinterpret_cast<std::uintptr_t>(info->si_addr);
+        if (info->si_code == SEGV_ACCERR && at >= state_.first && at < state_.last) {
+            const std::size_t page = (at - state_.first) / state_.page;
+            state_.marks[page] = 1;
+            if (mprotect(reinterpret_cast<void*>(state_.first + page * state_.page), state_.page,
+                         PROT_READ | PROT_WRITE) == 0)
+                return;
+        }
+        // Not ours: the handler before takes this fault and every later one.
+        sigaction(SIGSEGV, &state_.before, nullptr);
+        if ((state_.before.sa_flags & SA_SIGINFO) != 0 && state_.before.sa_sigaction != nullptr)
+            state_.before.sa_sigaction(signal, info, context);
+        // Otherwise the instruction faults again, now on the default action.
+    }
+    static inline WriteWatchState state_;
+};
 
 // The bytes of every province as it was made, with those of its unit and
 // construction lists (the only memory a new province owns). A province whose
@@ -31,13 +109,26 @@ public:
     // stands (a fresh array would cost its pages anew for every input),
     // gives it what the target's world holds there (`setUp(province)`) and
     // remembers its bytes.
+    // Only the provinces on pages written since the last Restore are read
+    // (their lists, which stand apart, always are).
     template <class SetUp>
     void Restore(SetUp&& setUp) {
+        if (!watched_ && GetProvince(0) != nullptr) {
+            WriteWatch::Watch(GetProvince(0), sizeof(CProvince) * kProvinceArraySize);
+            watched_ = true;
+        }
         for (std::int32_t id = 0; id < kProvinceArraySize; ++id) {
             CProvince* province = GetProvince(id);
-            if (province == nullptr || IsUnchanged(id, *province)) continue;
+            if (province == nullptr) continue;
+            const Bytes& bytes = bytes_[static_cast<std::size_t>(id)];
+            if (bytes.taken && !WriteWatch::MayHaveChanged(province, sizeof(CProvince)) &&
+                Same(bytes.units, province->units, sizeof(CKVUnitList)) &&
+                Same(bytes.constructions, province->constructions, sizeof(CKVConstructionList)))
+                continue;
+            if (IsUnchanged(id, *province)) continue;
             Remake(id, *province, setUp);
         }
+        WriteWatch::Arm();
     }
     void Restore() {
         Restore([](CProvince&) {});
@@ -81,13 +172,29 @@ private:
         unsigned char constructions[sizeof(CKVConstructionList)];
         bool taken = false;
     };
-    static bool Same(const unsigned char* bytes, const void* object, std::size_t size) {
-        return object != nullptr && std::memcmp(bytes, object, size) == 0;
+    // A plain comparison, word by word: the checks and hooks the sanitizer
+    // and the fuzzer put on memcmp cost more than the compare, thousands of
+    // times an input, and none of these bytes come from the input.
+    __attribute__((no_sanitize("address", "coverage"))) static bool Same(
+        const unsigned char* bytes, const void* object, std::size_t size) {
+        if (object == nullptr) return false;
+        const auto* other = static_cast<const unsigned char*>(object);
+        std::size_t at = 0;
+        for (; at + sizeof(std::uint64_t) <= size; at += sizeof(std::uint64_t)) {
+            std::uint64_t a, b;
+            std::memcpy(&a, bytes + at, sizeof a);
+            std::memcpy(&b, other + at, sizeof b);
+            if (a != b) return false;
+        }
+        for (; at < size; ++at)
+            if (bytes[at] != other[at]) return false;
+        return true;
     }
     static void Copy(unsigned char* bytes, const void* object, std::size_t size) {
         if (object != nullptr) std::memcpy(bytes, object, size);
     }
     std::vector<Bytes> bytes_ = std::vector<Bytes>(kProvinceArraySize);
+    bool watched_ = false;
 };
 
 }  // namespace fuzz
