@@ -440,6 +440,15 @@ void RunMainLoopPass() {
 
 void SetGameFramesDrawnEvery(std::int32_t every) { g_gameFramesDrawnEvery = std::max(every, 1); }
 
+namespace {
+// Whether this pass draws and shows its frame (see SetGameFramesDrawnEvery).
+bool DrawThisFrame() {
+    if (++g_gameFramesSkipped < g_gameFramesDrawnEvery.load()) return false;
+    g_gameFramesSkipped = 0;
+    return true;
+}
+}  // namespace
+
 void StartChosenGame() {
     const ShellSettings& settings = GetShellSettings();
     if (!SetDisplayMode(settings.ScreenHeight, 16, settings.ScreenWidth, settings.Windowed != 0)) {
@@ -485,8 +494,7 @@ void RunGameFrame() {
     if (CKVPlayer* player = GetLocalPlayer(); player != nullptr && player->NeedsFogOfWarUpdate())
         player->UpdateFogOfWar();
 
-    const bool drawn = ++g_gameFramesSkipped >= g_gameFramesDrawnEvery.load();
-    if (drawn) g_gameFramesSkipped = 0;
+    const bool drawn = DrawThisFrame();
     const CNewFrontEnd* frontEnd = GetFrontEnd();
     const bool frontEndActive = frontEnd != nullptr && frontEnd->IsActive();
     if (CKVGame* game = GetCurrentGame();
@@ -538,12 +546,14 @@ void RunFrontEndFrame() {
     GetScheduler().RunReadyEvents();
 
     CNewFrontEnd* frontEnd = GetFrontEnd();
-    if (frontEnd != nullptr) frontEnd->Draw(0);
-    if (CDisplayList* list = GetDisplayList()) list->Draw();
-    PresentFrame();
-    if (!g_frontEndFramePresented.exchange(true)) {
-        std::printf("Vastmere is running in %s.\n", platform::GetDataRoot().string().c_str());
-        std::fflush(stdout);
+    if (DrawThisFrame()) {
+        if (frontEnd != nullptr) frontEnd->Draw(0);
+        if (CDisplayList* list = GetDisplayList()) list->Draw();
+        PresentFrame();
+        if (!g_frontEndFramePresented.exchange(true)) {
+            std::printf("Vastmere is running in %s.\n", platform::GetDataRoot().string().c_str());
+            std::fflush(stdout);
+        }
     }
 
     // The lobby pages (kind 6 and 7) keep pinging the host.

@@ -128,10 +128,11 @@ bool WaitFrames(std::uint64_t count, seconds limit) {
 }
 
 // While a step waits only on game days or on the other side of a
-// multiplayer run, nothing on the screen is looked at: the program then
-// draws one game frame of eight (the clock, the events and the probe run on
-// every pass). Each frame is drawn again, and two are let pass, before the
-// run looks at the screen or keeps a picture.
+// multiplayer run, or lets frames pass for a page's first events, nothing
+// on the screen is looked at: the program then draws one frame of eight
+// (input, the clock, the events and the probe run on every pass). Each
+// frame is drawn again, and two are let pass, before the run acts, looks
+// at the screen or keeps a picture.
 constexpr std::int32_t kThinnedFrames = 8;
 
 bool WaitsOnlyOnDaysOrThePeer(const std::string& step) {
@@ -1203,7 +1204,13 @@ bool Play(const Script& script, const fs::path& pictures) {
                              g_tutorial.message.load() ? 1 : 0);
             return false;
         }
-        if (step.settle > 0 && !WaitFrames(step.settle, step.limit)) {
+        // Frames let pass only for a page's or a window's first events (no
+        // picture after them) are thinned too; the next step acts on a
+        // frame drawn whole.
+        if (step.settle > 0 && !step.picture) ThinTheFrames();
+        const bool settled = step.settle == 0 || WaitFrames(step.settle, step.limit);
+        if (step.settle > 0 && !step.picture) DrawEveryFrame();
+        if (!settled) {
             std::fprintf(stderr, "harness: step %02zu %s: the program stopped drawing\n", number, step.name.c_str());
             return false;
         }
