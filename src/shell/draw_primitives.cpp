@@ -546,8 +546,27 @@ void TintImageRect(const Rect& rect, CImage& image, float redFactor, float green
 
 void CImage::DarkenRect(const Rect& rect) {
     const bool is555 = ScreenIs555();
-    ForEachPixelInEvenRect(*this, rect,
-                           [is555](std::uint16_t pixel) { return HalvePixel(pixel, is555); });
+    Rect r;
+    if (GetBytesPerPixel() != 2 || !BringIntoScreen(rect, *this, r)) return;
+    r.left &= ~1;
+    r.right &= ~1;
+    std::uint8_t* bits = GetBits();
+    if (bits == nullptr) return;
+    // Four pixels a word: halving each channel is a shift and a mask, and
+    // the bit a pixel takes from its neighbour is masked off with the rest.
+    const std::uint64_t mask = is555 ? 0x3DEF3DEF3DEF3DEFull : 0x7BEF7BEF7BEF7BEFull;
+    for (std::int32_t y = r.top; y < r.bottom; ++y) {
+        std::uint16_t* row = PixelRow16(bits, GetPitch(), y);
+        std::int32_t x = r.left;
+        for (; x + 4 <= r.right; x += 4) {
+            std::uint64_t four;
+            std::memcpy(&four, row + x, sizeof four);
+            four = (four >> 1) & mask;
+            std::memcpy(row + x, &four, sizeof four);
+        }
+        for (; x < r.right; ++x) row[x] = HalvePixel(row[x], is555);
+    }
+    ReleaseBits();
 }
 
 void CImage::FadeRect(std::int32_t level, const Rect& rect) {

@@ -1,6 +1,7 @@
 #include "shell/main_window.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cstdio>
@@ -57,6 +58,10 @@ constexpr int kMessagesABuildStep = 256;
 std::atomic<bool> g_frontEndFramePresented{false};
 
 constexpr auto kPassSleep = std::chrono::milliseconds(10);
+// One in-game frame of this many is drawn and shown (see
+// SetGameFramesDrawnEvery); the passes since the last one drawn.
+std::atomic<std::int32_t> g_gameFramesDrawnEvery{1};
+std::int32_t g_gameFramesSkipped = 0;
 
 // One message of the program's queue: a window message, or the quit
 // message posted by the window procedure.
@@ -433,6 +438,17 @@ void RunMainLoopPass() {
     PublishFrameProbe();
 }
 
+void SetGameFramesDrawnEvery(std::int32_t every) { g_gameFramesDrawnEvery = std::max(every, 1); }
+
+namespace {
+// Whether this pass draws and shows its frame (see SetGameFramesDrawnEvery).
+bool DrawThisFrame() {
+    if (++g_gameFramesSkipped < g_gameFramesDrawnEvery.load()) return false;
+    g_gameFramesSkipped = 0;
+    return true;
+}
+}  // namespace
+
 void StartChosenGame() {
     const ShellSettings& settings = GetShellSettings();
     if (!SetDisplayMode(settings.ScreenHeight, 16, settings.ScreenWidth, settings.Windowed != 0)) {
@@ -478,10 +494,11 @@ void RunGameFrame() {
     if (CKVPlayer* player = GetLocalPlayer(); player != nullptr && player->NeedsFogOfWarUpdate())
         player->UpdateFogOfWar();
 
+    const bool drawn = DrawThisFrame();
     const CNewFrontEnd* frontEnd = GetFrontEnd();
     const bool frontEndActive = frontEnd != nullptr && frontEnd->IsActive();
     if (CKVGame* game = GetCurrentGame();
-        !frontEndActive && game != nullptr && game->HasStarted() && !game->IsEndConfirmed()) {
+        drawn && !frontEndActive && game != nullptr && game->HasStarted() && !game->IsEndConfirmed()) {
         if (CDisplayList* list = GetDisplayList()) list->Draw();
         DrawConsoleInput();
     }
@@ -502,7 +519,7 @@ void RunGameFrame() {
         ReleaseLoadingPicture();
     }
 
-    PresentFrame();
+    if (drawn) PresentFrame();
 
     const CNewFrontEnd* front = GetFrontEnd();
     if (IsSessionOpen() && (front == nullptr || front->GetCurrentPage() == nullptr)) {
@@ -529,12 +546,14 @@ void RunFrontEndFrame() {
     GetScheduler().RunReadyEvents();
 
     CNewFrontEnd* frontEnd = GetFrontEnd();
-    if (frontEnd != nullptr) frontEnd->Draw(0);
-    if (CDisplayList* list = GetDisplayList()) list->Draw();
-    PresentFrame();
-    if (!g_frontEndFramePresented.exchange(true)) {
-        std::printf("Vastmere is running in %s.\n", platform::GetDataRoot().string().c_str());
-        std::fflush(stdout);
+    if (DrawThisFrame()) {
+        if (frontEnd != nullptr) frontEnd->Draw(0);
+        if (CDisplayList* list = GetDisplayList()) list->Draw();
+        PresentFrame();
+        if (!g_frontEndFramePresented.exchange(true)) {
+            std::printf("Vastmere is running in %s.\n", platform::GetDataRoot().string().c_str());
+            std::fflush(stdout);
+        }
     }
 
     // The lobby pages (kind 6 and 7) keep pinging the host.

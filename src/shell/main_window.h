@@ -99,6 +99,12 @@ int RunMainLoop();
 void RunMainLoopPass();
 // The in-game frame and the front-end frame.
 void RunGameFrame();
+// The frames drawn and shown, in the game and in the front end: every one
+// (1, as the program runs), or one of every `every` (input, the clock, the
+// events, the network and the frame probe still run on every pass). A test
+// harness that waits only on game days, or lets a page's first events pass,
+// thins the frames so; a frame shown after it draws everything anew.
+void SetGameFramesDrawnEvery(std::int32_t every);
 void RunFrontEndFrame();
 // Builds the game the front end chose (the first pass with the front end
 // closed): the display mode again, the loading picture, and the game

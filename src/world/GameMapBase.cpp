@@ -225,9 +225,12 @@ bool CGameMapBase::IsProvinceOnScreen(std::int32_t id) {
     const CProvince* province = GetProvince(id);
     if (province == nullptr) return false;
     const CProvince::Box& b = province->GetBoundingBox();
+    // The box's corners on the screen, as MapToScreenPoint places them but
+    // without asking the back buffer's size for each (the draw passes ask
+    // this of every province each frame).
     Point a{0, 0}, c{0, 0};
-    MapToScreenPoint(b.x1, b.y1, a);
-    MapToScreenPoint(b.x2, b.y2, c);
+    MapToLayerPoint(b.x1, b.y1).Add(a, g_view.rect.left, g_view.rect.top);
+    MapToLayerPoint(b.x2, b.y2).Add(c, g_view.rect.left, g_view.rect.top);
     if (a.x > BackBufferWidth() || a.y > BackBufferHeight()) return false;
     if (c.x < 200 && a.y < 600) return false;
     return c.y >= 0;

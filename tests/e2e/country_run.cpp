@@ -2391,12 +2391,16 @@ void RunToTheNewYear() {
     for (int k = 0; k < 7; ++k) PressKey(SDLK_KP_PLUS);
     WaitFrames(5, seconds(5));
     e2e::PushKey(SDL_KEYUP, SDLK_LCTRL);
+    // Only the days are waited on (the boxes and popups on the way are
+    // found by the windows, not by their pixels): few frames are drawn.
+    ThinTheFrames();
     const auto end = std::chrono::steady_clock::now() + seconds(200);
     while (ShownYear() <= g_yearBefore.load() && std::chrono::steady_clock::now() < end && !g_programEnded.load()) {
         CloseAMessageBox();
         if (GetFrameProbe().OpenPopups.load() > 0) AnswerPopup(false);
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
+    DrawEveryFrame();
     ClickInterfaceButton(kPauseButton, "the pause button");
     WaitFor([] { return !ClockRunning(); }, seconds(10));
     // The news of the last days before the pause.

@@ -55,8 +55,7 @@ void Tell(const std::string& name, const std::string& text = "") {
 bool Heard(const std::string& name) { return fs::exists(MeetFolder() / name); }
 
 std::string HeardText(const std::string& name) {
-    std::ifstream in(MeetFolder() / name, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return ReadWholeFile(MeetFolder() / name);
 }
 
 // Waits for the other program's word (the other side may be slow to start

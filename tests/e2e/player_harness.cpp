@@ -127,6 +127,26 @@ bool WaitFrames(std::uint64_t count, seconds limit) {
     return WaitFor([&] { return GetFrameProbe().Frames.load() >= start + count; }, limit);
 }
 
+// While a step waits only on game days or on the other side of a
+// multiplayer run, or lets frames pass for a page's first events, nothing
+// on the screen is looked at: the program then draws one frame of eight
+// (input, the clock, the events and the probe run on every pass). Each
+// frame is drawn again, and two are let pass, before the run acts, looks
+// at the screen or keeps a picture.
+constexpr std::int32_t kThinnedFrames = 8;
+
+bool WaitsOnlyOnDaysOrThePeer(const std::string& step) {
+    static const std::set<std::string> days = {"days", "more-days", "month-turned", "year-played", "end-box"};
+    return step.rfind("await-", 0) == 0 || days.count(step) > 0;
+}
+
+void ThinTheFrames() { SetGameFramesDrawnEvery(kThinnedFrames); }
+
+void DrawEveryFrame() {
+    SetGameFramesDrawnEvery(1);
+    WaitFrames(2, seconds(10));
+}
+
 // ------------------------------------------------------------------ the player
 
 // A left click at the window point: the cursor goes there first (the
@@ -272,11 +292,24 @@ Step LetRun(std::string name, std::uint64_t frames, bool picture) {
 // Closes the window as its close box does; the program then ends.
 [[maybe_unused]] Step CloseTheWindow() { return {"close", CloseWindow, nullptr, seconds(10), 0, false}; }
 
+// A whole file's bytes (empty when it cannot be read), read at once: a
+// stream iterator's byte by byte costs much in the sanitizer build, and a
+// screenshot is over a megabyte.
+std::string ReadWholeFile(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary | std::ios::ate);
+    if (!file) return {};
+    const std::streamoff size = file.tellg();
+    if (size <= 0) return {};
+    std::string bytes(static_cast<std::size_t>(size), '\0');
+    file.seekg(0);
+    file.read(bytes.data(), size);
+    bytes.resize(static_cast<std::size_t>(std::max<std::streamsize>(0, file.gcount())));
+    return bytes;
+}
+
 // Whether settings.txt (in the program's folder) holds the text.
 bool SettingsName(const std::string& text) {
-    std::ifstream file("settings.txt", std::ios::binary);
-    const std::string contents((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    return contents.find(text) != std::string::npos;
+    return ReadWholeFile("settings.txt").find(text) != std::string::npos;
 }
 
 // The main menu's places in the front-end area: button i is centred on
@@ -368,8 +401,7 @@ std::set<fs::path> SaveGames() {
 // A setting of config.zrk (four bytes, little-endian, at the offset); -1
 // when the file is shorter.
 std::int32_t StoredSetting(std::size_t offset) {
-    std::ifstream file("config.zrk", std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::string bytes = ReadWholeFile("config.zrk");
     if (bytes.size() < offset + 4) return -1;
     std::uint32_t value = 0;
     for (int i = 3; i >= 0; --i) value = value << 8 | static_cast<std::uint8_t>(bytes[offset + static_cast<std::size_t>(i)]);
@@ -1097,6 +1129,56 @@ int RunProgram() {
     return code;
 }
 
+// In a multiplayer run each side tells the other how far it has come (its
+// step, and the game days while it is not waiting on the other), and a
+// step's limit starts again whenever the other side has moved on: a loaded
+// machine that plays slowly is no failure, two sides that wait on each
+// other (or a side that stopped) are.
+std::string g_ownProgress;
+std::string g_peerProgress;
+
+void SetMultiplayerRole(const std::string& run) {
+    if (run.rfind("multiplayer_host", 0) == 0) {
+        g_ownProgress = "host-progress";
+        g_peerProgress = "client-progress";
+    } else if (run.rfind("multiplayer_client", 0) == 0) {
+        g_ownProgress = "client-progress";
+        g_peerProgress = "host-progress";
+    }
+}
+
+void TellProgress(std::size_t number, const Step& step) {
+    if (g_ownProgress.empty()) return;
+    std::string text = "step " + std::to_string(number);
+    if (step.name.rfind("await-", 0) != 0) text += " days " + std::to_string(GetFrameProbe().GameDays.load());
+    Tell(g_ownProgress, text);
+}
+
+std::string PeerProgress() { return g_peerProgress.empty() ? std::string() : HeardText(g_peerProgress); }
+
+// Waits until the step has happened, its limit passes (restarted while the
+// other side of a multiplayer run moves on) or the program ends.
+bool WaitForStep(const Step& step, std::size_t number) {
+    using Clock = std::chrono::steady_clock;
+    auto end = Clock::now() + step.limit;
+    auto nextLook = Clock::now();
+    std::string peer = PeerProgress();
+    while (!step.until(GetFrameProbe())) {
+        const auto now = Clock::now();
+        if (!g_ownProgress.empty() && now >= nextLook) {
+            nextLook = now + std::chrono::seconds(1);
+            TellProgress(number, step);
+            if (std::string seen = PeerProgress(); seen != peer) {
+                peer = std::move(seen);
+                end = now + step.limit;
+            }
+        }
+        if (g_programEnded.load() || now > end) return step.until(GetFrameProbe());
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
 // Plays the script; false after the first step that did not happen.
 bool Play(const Script& script, const fs::path& pictures) {
     const auto started = std::chrono::steady_clock::now();
@@ -1106,17 +1188,29 @@ bool Play(const Script& script, const fs::path& pictures) {
         const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
         std::fprintf(stderr, "harness: step %02zu %s (at %.1f s, frame %llu)\n", number, step.name.c_str(),
                      elapsed.count() / 1000.0, static_cast<unsigned long long>(GetFrameProbe().Frames.load()));
+        TellProgress(number, step);
+        const bool thinned = WaitsOnlyOnDaysOrThePeer(step.name);
+        if (thinned) ThinTheFrames();
         if (step.act) step.act();
-        if (step.until && !WaitFor([&] { return step.until(GetFrameProbe()); }, step.limit)) {
-            std::fprintf(stderr, "harness: step %02zu %s did not happen within %lld s\n", number,
-                         step.name.c_str(), static_cast<long long>(step.limit.count()));
+        const bool happened = !step.until || WaitForStep(step, number);
+        if (thinned) DrawEveryFrame();
+        if (!happened) {
+            std::fprintf(stderr, "harness: step %02zu %s did not happen within %lld s%s\n", number,
+                         step.name.c_str(), static_cast<long long>(step.limit.count()),
+                         g_peerProgress.empty() ? "" : " of the other side standing still");
             if (RunOnMainThread(ReadTutorial) && g_tutorial.begun.load() >= 0)
                 std::fprintf(stderr, "harness: the tutorial has begun %d steps, runs command %d, message %d\n",
                              static_cast<int>(g_tutorial.begun.load()), static_cast<int>(g_tutorial.command.load()),
                              g_tutorial.message.load() ? 1 : 0);
             return false;
         }
-        if (step.settle > 0 && !WaitFrames(step.settle, step.limit)) {
+        // Frames let pass only for a page's or a window's first events (no
+        // picture after them) are thinned too; the next step acts on a
+        // frame drawn whole.
+        if (step.settle > 0 && !step.picture) ThinTheFrames();
+        const bool settled = step.settle == 0 || WaitFrames(step.settle, step.limit);
+        if (step.settle > 0 && !step.picture) DrawEveryFrame();
+        if (!settled) {
             std::fprintf(stderr, "harness: step %02zu %s: the program stopped drawing\n", number, step.name.c_str());
             return false;
         }
@@ -1146,6 +1240,7 @@ int main(int argc, char** argv) {
     fs::remove_all(pictures, error);
     fs::create_directories(pictures, error);
     const Script script = Runs().at(argv[1])();
+    SetMultiplayerRole(argv[1]);
 
     std::atomic<bool> played{true};
     std::thread player([&] {

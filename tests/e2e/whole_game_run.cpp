@@ -748,8 +748,8 @@ void KeepPanelPixels() {
             newestTime = time;
         }
     }
-    std::ifstream file(newest, std::ios::binary);
-    const std::vector<std::uint8_t> b((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::string whole = ReadWholeFile(newest);
+    const std::vector<std::uint8_t> b(whole.begin(), whole.end());
     PanelPixels kept{(*rect)[0].load(), (*rect)[1].load(), (*rect)[2].load(), (*rect)[3].load(), {}};
     const std::size_t offset = ReadLE(b, 10, 4);
     const std::int32_t width = static_cast<std::int32_t>(ReadLE(b, 18, 4));

@@ -1,6 +1,7 @@
 #include "ui/widgets/window.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "core/event.h"
@@ -208,6 +209,12 @@ int CWindow::Draw(std::int32_t pass) {
     if (screenBits != nullptr && backBits != nullptr) {
         const auto key = static_cast<std::uint16_t>(GetInterfaceColour(kColourWindowTranslucent));
         const auto mask = static_cast<std::uint16_t>(GetInterfaceColour(kColourWindowAndValue));
+        constexpr std::uint64_t kLanes = 0x0001000100010001ull;
+        constexpr std::uint64_t kLow15 = 0x7FFF * kLanes;
+        constexpr std::uint64_t kLow14 = 0x3FFF * kLanes;
+        constexpr std::uint64_t kTopBits = 0x8000 * kLanes;
+        const std::uint64_t keys = key * kLanes;
+        const std::uint64_t masks = mask * kLanes;
         const std::int32_t screenPitch = screen->GetPitch();
         const std::int32_t backPitch = background_->GetPitch();
         const std::int32_t left = 2 * x_;
@@ -223,7 +230,23 @@ int CWindow::Draw(std::int32_t pass) {
                 // Byte offsets, kept inside the screen row.
                 a = std::max(a, 0);
                 b = std::min(b, rowBytes);
-                for (std::int32_t column = a / 2; column < b / 2; ++column) {
+                std::int32_t column = a / 2;
+                // Four pixels a word: a lane that holds the key takes the
+                // screen's pixel at a quarter (shifted within its lane),
+                // any other the window's.
+                for (; column + 4 <= b / 2; column += 4) {
+                    std::uint64_t window, under;
+                    std::memcpy(&window, in + (column - x_), sizeof window);
+                    std::memcpy(&under, out + column, sizeof under);
+                    const std::uint64_t diff = window ^ keys;
+                    // Bit 15 of a lane is clear exactly where diff's lane is 0.
+                    const std::uint64_t nonzero = ((diff & kLow15) + kLow15) | diff;
+                    const std::uint64_t isKey = ((~nonzero & kTopBits) >> 15) * 0xFFFF;
+                    const std::uint64_t quarter = (under >> 2) & kLow14 & masks;
+                    const std::uint64_t result = (quarter & isKey) | (window & ~isKey);
+                    std::memcpy(out + column, &result, sizeof result);
+                }
+                for (; column < b / 2; ++column) {
                     const std::uint16_t w = in[column - x_];
                     out[column] = w == key ? static_cast<std::uint16_t>((out[column] >> 2) & mask) : w;
                 }
