@@ -584,22 +584,22 @@ TEST(HeadlessCampaign, ALoadedGameHandsOutTheIdentitiesTheSavingGameWould) {
     EXPECT_TRUE(game.Summary().errors.empty()) << game.Summary().errors.front();
 }
 
-// Four years of the campaign with two more seeds, a save every two years:
-// each loads without a box or a parse error and saves back to the same
-// bytes. Other seeds bring other wars, alliances and settlements into the
-// saves; the late game's saves are the bench's (four hundred years of it)
-// and ALateSaveWithGrownCitiesAmongNativesReloadsToTheSameBytes's.
-TEST(HeadlessCampaign, EverySaveOfFourYearsReloadsToTheSameBytes) {
+// Two years of the campaign with two more seeds, a save each year: each
+// loads without a box or a parse error and saves back to the same bytes.
+// Other seeds bring other wars, alliances, loans and settlements into the
+// saves (about fifteen seconds of processor time a game year in the sanitizer
+// build, so the years are few); the longer runs' saves are the three
+// years' above and the bench's (four hundred years), and a late one is
+// HeadlessLoad's.
+TEST(HeadlessCampaign, EverySaveOfTwoYearsReloadsToTheSameBytes) {
     for (const std::uint32_t seed : {1u, 2u}) {
         SCOPED_TRACE(seed);
-        HeadlessOptions options = CampaignOptions(seed, 4);
-        options.saveEveryYears = 2;
+        HeadlessOptions options = CampaignOptions(seed, 2);
         const PlayedGame run = Play(options, true);
         EXPECT_TRUE(run.summary.ended);
         EXPECT_TRUE(run.summary.errors.empty()) << run.summary.errors.front();
         EXPECT_EQ(run.summary.saves.size(), 2u);
         for (const auto& [year, bytes] : run.saves) {
-            if ((year - kStartYear) % 2 != 0) continue;
             ASSERT_FALSE(bytes.empty()) << year;
             EXPECT_TRUE(bytes == run.resaved.at(year)) << year << ": " << FirstDifference(bytes, run.resaved.at(year));
         }
