@@ -32,24 +32,30 @@ HeadlessOptions Campaign(std::uint32_t seed, std::int32_t years) {
     return options;
 }
 
-TEST(HeadlessAdmirals, TenYearsOfAdmiralsBlockadeEnemyPortsHuntPiratesAndFightAtSea) {
+// What it pins: computer fleets lie off enemy ports at a year's end, the
+// admirals hunt the pirates, and fleets fight at sea. The run stops at the
+// first month's end by which all three have happened (a year's end for the
+// blockade); ten years is only its limit.
+TEST(HeadlessAdmirals, AdmiralsBlockadeEnemyPortsHuntPiratesAndFightAtSeaWithinTenYears) {
     TempFolder folder;
     HeadlessGame game(folder.Root(), Campaign(11, 10));
     ASSERT_TRUE(game.Built());
-    while (!game.Summary().ended && game.RunMonth()) {
-    }
+    const auto blockadedByComputer = [](const HeadlessSummary& s) {
+        return std::accumulate(s.portsBlockadedByComputer.begin(), s.portsBlockadedByComputer.end(), 0);
+    };
+    EXPECT_TRUE(game.PlayUntil([&](const HeadlessSummary& s) {
+        return blockadedByComputer(s) > 0 && s.aiPirateHunts > 0 && s.navalBattles > 0;
+    }));
     const HeadlessSummary& summary = game.Summary();
-    const std::int32_t byComputer =
-        std::accumulate(summary.portsBlockadedByComputer.begin(), summary.portsBlockadedByComputer.end(), 0);
+    const std::int32_t byComputer = blockadedByComputer(summary);
     std::string yearly;
     for (std::size_t i = 0; i < summary.portsBlockaded.size(); ++i)
         yearly += " " + std::to_string(summary.portsBlockaded[i]) + "/" +
                   std::to_string(summary.portsBlockadedByComputer[i]);
-    std::printf("%s\n%d battles at sea; admirals' plans: %d naval attacks (%d on pirates), %d blockades, "
+    std::printf("%d battles at sea; admirals' plans: %d naval attacks (%d on pirates), %d blockades, "
                 "%d break-blockades; ports blockaded (all/by computer) at each year's end:%s\n",
-                summary.Line().c_str(), summary.navalBattles, summary.aiNavalPlans[0], summary.aiPirateHunts,
+                summary.navalBattles, summary.aiNavalPlans[0], summary.aiPirateHunts,
                 summary.aiNavalPlans[1], summary.aiNavalPlans[2], yearly.c_str());
-    EXPECT_TRUE(summary.ended);
     EXPECT_TRUE(summary.errors.empty()) << summary.errors.front();
     EXPECT_EQ(summary.driverOrders, 0) << "nobody but the computer orders units";
     // Every country knows its home waters: ENM's take in TXT's ports.
@@ -58,9 +64,13 @@ TEST(HeadlessAdmirals, TenYearsOfAdmiralsBlockadeEnemyPortsHuntPiratesAndFightAt
     EXPECT_GT(summary.navalBattles, 0) << "fleets fight at sea";
 }
 
+// A year is enough: the run above meets its blockade, its pirate hunts and
+// its battles at sea within the first year of the same seed (it stops on
+// 1 January 1420), so the months replayed hold every kind of the
+// admirals' work.
 TEST(HeadlessAdmirals, AClientReplayingTheAdmiralsKeepsTheAuthoritysState) {
     TempFolder folder;
-    EXPECT_EQ(ReplayAgainstAuthority(folder.Root() / "replay", Campaign(11, 3), 36, 2, 3), "");
+    EXPECT_EQ(ReplayAgainstAuthority(folder.Root() / "replay", Campaign(11, 2), 12, 2, 3), "");
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <regex>
+#include <string_view>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -38,9 +38,27 @@ HeadlessOptions Campaign(HeadlessRole role, const std::vector<RecordedPacket>* f
     return options;
 }
 
-std::size_t Count(const std::string& text, const std::regex& pattern) {
-    return static_cast<std::size_t>(std::distance(std::sregex_iterator(text.begin(), text.end(), pattern),
-                                                  std::sregex_iterator()));
+// How often the text holds the words (a plain search: a regular expression
+// over a whole save took most of these tests' time in the sanitizer build).
+std::size_t Count(const std::string& text, std::string_view words) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(words); at != std::string::npos; at = text.find(words, at + words.size())) ++n;
+    return n;
+}
+
+// The records named by a country's own file: `ai = "ABC.txt"`, a tag of
+// three capitals.
+std::size_t CountTagFiles(const std::string& text) {
+    constexpr std::string_view kHead = "\tai = \"";
+    const auto capital = [&](std::size_t i) { return text[i] >= 'A' && text[i] <= 'Z'; };
+    std::size_t n = 0;
+    for (std::size_t at = text.find(kHead); at != std::string::npos; at = text.find(kHead, at + 1)) {
+        const std::size_t tag = at + kHead.size();
+        if (tag + 8 <= text.size() && capital(tag) && capital(tag + 1) && capital(tag + 2) &&
+            text.compare(tag + 3, 5, ".txt\"") == 0)
+            ++n;
+    }
+    return n;
 }
 
 TEST(HeadlessAIPreferences, TheAuthoritySavesEveryRecordInlineAndReloadsToTheSameBytes) {
@@ -55,8 +73,8 @@ TEST(HeadlessAIPreferences, TheAuthoritySavesEveryRecordInlineAndReloadsToTheSam
     ASSERT_TRUE(SaveGameFile("scenarios\\save games\\prefs.kvs", &game.Game()));
     const std::filesystem::path path = folder.Root() / "scenarios" / "save games" / "prefs.kvs";
     const std::string save = ReadFile(path);
-    EXPECT_EQ(Count(save, std::regex("\tai = \"")), 0u) << "no record is left as a name";
-    EXPECT_GT(Count(save, std::regex("\tai = \\{")), 100u);
+    EXPECT_EQ(Count(save, "\tai = \""), 0u) << "no record is left as a name";
+    EXPECT_GT(Count(save, "\tai = {"), 100u);
     game.Game().RequestLoad("scenarios\\save games\\prefs.kvs");
     game.Game().ProcessSaveLoadRequests();
     ASSERT_FALSE(game.Game().IsFailed());
@@ -74,9 +92,9 @@ TEST(HeadlessAIPreferences, AClientReadsNoFileAndWritesTheFileNames) {
     const std::string save = ReadFile(folder.Root() / "scenarios" / "save games" / "client.kvs");
     const std::string campaign = ReadFile(folder.Root() / "scenarios" / "campaign.kvs");
     // Only the campaign's own inline blocks come back as blocks.
-    EXPECT_EQ(Count(save, std::regex("\tai = \\{")), Count(campaign, std::regex("\tai = \\{")));
-    EXPECT_GT(Count(save, std::regex("\tai = \"[A-Z]{3}\\.txt\"")), 20u);
-    EXPECT_GT(Count(save, std::regex("\tai = \"default_ai\\.txt\"")), 0u) << "the countries made without a block";
+    EXPECT_EQ(Count(save, "\tai = {"), Count(campaign, "\tai = {"));
+    EXPECT_GT(CountTagFiles(save), 20u);
+    EXPECT_GT(Count(save, "\tai = \"default_ai.txt\""), 0u) << "the countries made without a block";
 }
 
 }  // namespace

@@ -92,17 +92,19 @@ TEST(HeadlessAIState, OneSeedPlayedAgainAfterAnotherGameGivesTheSameMonthlyHashe
 
 // The summary's table: a line for every span of years, the run's last
 // one as far as it came, and totals that are the summary's own counts.
+// Spans of one year over two years: two lines, the first closed at a new
+// year and the last closed by the game's end.
 TEST(HeadlessAIState, TheSummaryCountsEachSpanOfYearsAndTheirTotals) {
     TempFolder folder;
     HeadlessOptions options = BusyCampaign(5);
-    options.endYear = 1422;
+    options.endYear = 1421;
     options.summaryYears = 1;
     HeadlessGame game(folder.Root(), options);
     ASSERT_TRUE(game.Built());
     const HeadlessSummary& summary = game.RunToEnd();
     ASSERT_TRUE(summary.ended);
     const std::vector<SummaryColumn>& columns = SummaryColumns();
-    ASSERT_EQ(summary.decades.size(), 3u);
+    ASSERT_EQ(summary.decades.size(), 2u);
     for (std::size_t i = 0; i < summary.decades.size(); ++i) {
         EXPECT_EQ(summary.decades[i].firstYear, 1419 + static_cast<std::int32_t>(i));
         EXPECT_EQ(summary.decades[i].lastYear, 1419 + static_cast<std::int32_t>(i));
@@ -117,7 +119,7 @@ TEST(HeadlessAIState, TheSummaryCountsEachSpanOfYearsAndTheirTotals) {
     std::printf("%s", table.c_str());
     EXPECT_NE(table.find("1420-1420"), std::string::npos);
     EXPECT_NE(table.find("\ntotal"), std::string::npos);
-    // Wars from the start, battles and buildings in three years.
+    // Wars from the start, battles and buildings in two years.
     for (const char* busy : {"battles", "buildings", "armies"})
         for (const std::string& zero : summary.ZeroColumns()) EXPECT_NE(zero, busy);
 }

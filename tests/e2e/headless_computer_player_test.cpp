@@ -4,7 +4,9 @@
 // headless_campaign_test.cpp run with the kings: a client holds no agent.)
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 
 #include "ai/agent.h"
 #include "support/headless_game.h"
@@ -25,8 +27,8 @@ HeadlessOptions Campaign(std::uint32_t seed, std::int32_t years) {
 // which seeds sent one turned on any change to the draws before them
 // (armies boarding fleets by an order left seeds 11 to 14 without one,
 // with the same sums). Ten years send some in each seed tried (seed 11: 3,
-// seed 12: 2); the seeds are played until one is sent.
-TEST(HeadlessComputerPlayer, TenYearsOfKingsSendMissionariesAndLeaveNoAgentBehind) {
+// seed 12: 2); the seeds are played, each up to ten years, until one is sent.
+TEST(HeadlessComputerPlayer, KingsSendMissionariesWithinTenYearsAndLeaveNoAgentBehind) {
     std::int32_t missionaries = 0;
     for (std::uint32_t seed : {11u, 12u, 13u}) {
         {
@@ -38,9 +40,10 @@ TEST(HeadlessComputerPlayer, TenYearsOfKingsSendMissionariesAndLeaveNoAgentBehin
             game.RunMonth();
             EXPECT_GT(game.Summary().kingsStarted, 0);
             EXPECT_GT(game.Summary().agentsAlive, 0);
-            const HeadlessSummary& summary = game.RunToEnd();
-            std::printf("%s\n%d missionaries\n", summary.Line().c_str(), summary.aiMissionaries);
-            EXPECT_TRUE(summary.ended);
+            // Up to the first missionary (ten years the limit).
+            game.PlayUntil([](const HeadlessSummary& s) { return s.aiMissionaries > 0; });
+            const HeadlessSummary& summary = game.Summary();
+            std::printf("%d missionaries\n", summary.aiMissionaries);
             EXPECT_TRUE(summary.errors.empty()) << summary.errors.front();
             missionaries += summary.aiMissionaries;
         }
@@ -50,13 +53,14 @@ TEST(HeadlessComputerPlayer, TenYearsOfKingsSendMissionariesAndLeaveNoAgentBehin
     EXPECT_GT(missionaries, 0) << "computer-run countries send missionaries";
 }
 
-// Over ten years the architects of the computer-run countries order every
-// kind of building, and the buildings are finished. Each order is one the
+// Within ten years the architects of the computer-run countries order every
+// kind of building, and the buildings are finished (the run stops once
+// every kind is). Each order is one the
 // treasury held the price of when the frame's decisions left: a plan checks
 // its price against the whole treasury, so the colonists or merchants its
 // king sent in the same frame with money they held since before the
 // treasury fell may be paid first, and the treasury may then end below 0.
-TEST(HeadlessComputerPlayer, TenYearsOfArchitectsFinishEveryKindOfBuilding) {
+TEST(HeadlessComputerPlayer, ArchitectsFinishEveryKindOfBuildingWithinTenYears) {
     TempFolder folder;
     // The campaign's countries start without the technologies of most
     // buildings and with treasuries far below the price of a barrack or a
@@ -66,14 +70,16 @@ TEST(HeadlessComputerPlayer, TenYearsOfArchitectsFinishEveryKindOfBuilding) {
     options.startTreasury = 3000.0f;
     HeadlessGame game(folder.Root(), options);
     ASSERT_TRUE(game.Built());
-    const HeadlessSummary& summary = game.RunToEnd();
-    std::printf("%s\n", summary.Line().c_str());
+    // Until every kind is finished (ten years the limit).
+    EXPECT_TRUE(game.PlayUntil([](const HeadlessSummary& s) {
+        return std::all_of(std::begin(s.aiBuildings), std::end(s.aiBuildings), [](std::int32_t n) { return n > 0; });
+    }));
+    const HeadlessSummary& summary = game.Summary();
     static constexpr const char* kNames[6] = {"shipyards", "barracks", "bailiffs", "city rights", "courthouses",
                                               "fortress levels"};
     for (int kind = 0; kind < 6; ++kind)
         std::printf("  %s: %d ordered, %d finished\n", kNames[kind], summary.aiBuildingsOrdered[kind],
                     summary.aiBuildings[kind]);
-    EXPECT_TRUE(summary.ended);
     EXPECT_TRUE(summary.errors.empty()) << summary.errors.front();
     for (int kind = 0; kind < 6; ++kind) EXPECT_GT(summary.aiBuildings[kind], 0) << kNames[kind];
     EXPECT_EQ(summary.aiBuildingsUnpaid, 0) << "an order the treasury could not pay";
@@ -89,22 +95,25 @@ TEST(HeadlessComputerPlayer, AClientReplayingTheArchitectsBuildingsKeepsTheAutho
     EXPECT_EQ(ReplayAgainstAuthority(folder.Root() / "replay", options, 18, 2, 3), "");
 }
 
-// Over ten years (order driver off) the countries at war raise armies and
-// coastal countries build fleets; no army is ordered beyond three times a
+// Within ten years (order driver off) the countries at war raise armies and
+// coastal countries build fleets (the run stops once they have); no army is ordered beyond three times a
 // country's maximum manpower.
-TEST(HeadlessComputerPlayer, TenYearsOfKingsRaiseArmiesAtWarAndFleetsOnTheCoast) {
+TEST(HeadlessComputerPlayer, KingsRaiseArmiesAtWarAndFleetsOnTheCoastWithinTenYears) {
     TempFolder folder;
     HeadlessGame game(folder.Root(), Campaign(11, 10));
     ASSERT_TRUE(game.Built());
-    const HeadlessSummary& summary = game.RunToEnd();
-    std::printf("%s\n", summary.Line().c_str());
+    // Until two countries at war have raised armies and a fleet is ordered
+    // (ten years the limit); the limits on every order hold up to there.
+    EXPECT_TRUE(game.PlayUntil([](const HeadlessSummary& s) {
+        return s.aiArmyCountriesAtWar.size() >= 2 && s.aiFleetsOrderedByCoastalCountries > 0;
+    }));
+    const HeadlessSummary& summary = game.Summary();
     std::printf("  armies ordered %d (%d at war, by %zu countries, %d beyond manpower), fleets ordered %d (%d coastal)\n",
                 summary.aiArmiesOrdered, summary.aiArmiesOrderedAtWar, summary.aiArmyCountriesAtWar.size(),
                 summary.aiArmiesBeyondManpower, summary.aiFleetsOrdered, summary.aiFleetsOrderedByCoastalCountries);
     for (std::size_t year = 0; year < summary.aiBuildMoneyUnserved.size(); ++year)
         std::printf("  year %zu: %.0f ducats asked by build plans and not served\n", year + 1,
                     summary.aiBuildMoneyUnserved[year]);
-    EXPECT_TRUE(summary.ended);
     EXPECT_TRUE(summary.errors.empty()) << summary.errors.front();
     // The campaign's war stands from its start: both sides raise armies.
     EXPECT_GE(summary.aiArmyCountriesAtWar.size(), 2u) << "countries at war raise armies";
@@ -114,18 +123,24 @@ TEST(HeadlessComputerPlayer, TenYearsOfKingsRaiseArmiesAtWarAndFleetsOnTheCoast)
 }
 
 // The armies and fleets the computer orders reach a replaying client as
-// the authority's executed events: it keeps the authority's state.
+// the authority's executed events: it keeps the authority's state. Six
+// months are enough: the months replayed hold armies and fleets ordered
+// (checked first: both come within the first two or three months), and
+// every month after brings only more of the same orders.
 TEST(HeadlessComputerPlayer, AClientReplayingTheKingsArmiesAndFleetsKeepsTheAuthoritysState) {
+    constexpr std::int32_t kMonths = 6;
     TempFolder folder;
     {
-        // The months replayed hold armies and fleets ordered.
+        // Played only until both are ordered.
         HeadlessGame game(folder.Root(), Campaign(11, 10));
         ASSERT_TRUE(game.Built());
-        for (int month = 0; month < 18; ++month) game.RunMonth();
+        for (int month = 0;
+             month < kMonths && (game.Summary().aiArmiesOrdered == 0 || game.Summary().aiFleetsOrdered == 0); ++month)
+            game.RunMonth();
         ASSERT_GT(game.Summary().aiArmiesOrdered, 0);
         ASSERT_GT(game.Summary().aiFleetsOrdered, 0);
     }
-    EXPECT_EQ(ReplayAgainstAuthority(folder.Root() / "replay", Campaign(11, 10), 18, 2, 3), "");
+    EXPECT_EQ(ReplayAgainstAuthority(folder.Root() / "replay", Campaign(11, 10), kMonths, 2, 3), "");
 }
 
 TEST(HeadlessComputerPlayer, WithTheComputerPlayerOffEveryKingIsCancelled) {

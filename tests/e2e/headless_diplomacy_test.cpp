@@ -53,14 +53,18 @@ HeadlessOptions YearsWithAWarOnAnAlly(const std::filesystem::path& scratch, std:
     return options;
 }
 
-TEST(HeadlessDiplomacy, SixYearsOfBankLoansRepaidNeverExtendedAndCallsToHonourAnswered) {
+TEST(HeadlessDiplomacy, BankLoansAreRepaidNeverExtendedAndCallsToHonourAnsweredWithinSixYears) {
     TempFolder folder;
     const HeadlessOptions options = YearsWithAWarOnAnAlly(folder.Root(), 7);
     ASSERT_FALSE(options.wars.empty()) << "the campaign holds a military alliance";
     HeadlessGame game(folder.Root() / "game", options);
     ASSERT_TRUE(game.Built());
-    const HeadlessSummary& summary = game.RunToEnd();
-    std::printf("%s\n", summary.Line().c_str());
+    // Until a loan is repaid and the allies have answered the call (six
+    // years the limit): a loan never extended nor cancelled up to there.
+    EXPECT_TRUE(game.PlayUntil([](const HeadlessSummary& s) {
+        return s.loansTaken > 0 && s.loansRepaid > 0 && s.aiAnswers[kAnswerHonour][0] + s.aiAnswers[kAnswerHonour][1] > 0;
+    }));
+    const HeadlessSummary& summary = game.Summary();
     static constexpr const char* kKinds[kAnswerKinds] = {"trade agreement", "military access", "loan offered",
                                                          "annexation", "alliance invitation", "join request",
                                                          "honour", "exploration", "loan due"};
@@ -68,7 +72,6 @@ TEST(HeadlessDiplomacy, SixYearsOfBankLoansRepaidNeverExtendedAndCallsToHonourAn
         std::printf("  %s: %d yes, %d no\n", kKinds[kind], summary.aiAnswers[kind][1], summary.aiAnswers[kind][0]);
     std::printf("  loans: %d taken, %d repaid, %d extended, %d cancelled\n", summary.loansTaken, summary.loansRepaid,
                 summary.loansExtended, summary.loansCancelled);
-    EXPECT_TRUE(summary.ended);
     EXPECT_TRUE(summary.errors.empty()) << summary.errors.front();
     EXPECT_GT(summary.loansTaken, 0) << "treasuries run short and the bank lends";
     EXPECT_GT(summary.loansRepaid, 0) << "bank loans fall due after five years and are repaid";

@@ -24,17 +24,19 @@ HeadlessOptions Campaign(std::uint32_t seed, std::int32_t years) {
     return options;
 }
 
+// Stops at the first month's end by which all three have happened; the
+// six years are its limit.
 TEST(HeadlessEconomy, ComputerCountriesInvestBuildManufactoriesAndPlaceMerchants) {
     TempFolder folder;
     HeadlessGame game(folder.Root(), Campaign(21, kYears));
     ASSERT_TRUE(game.Built());
-    while (!game.Summary().ended && game.RunMonth()) {
-    }
+    EXPECT_TRUE(game.PlayUntil([](const HeadlessSummary& s) {
+        return s.aiInvestmentChanges > 0 && s.aiManufactories > 0 && s.aiMerchantsPlaced > 0;
+    }));
     const HeadlessSummary& summary = game.Summary();
-    std::printf("%s\n%d investment changes, %d manufactories completed, %d merchants placed, %d trade agreements\n",
-                summary.Line().c_str(), summary.aiInvestmentChanges, summary.aiManufactories,
-                summary.aiMerchantsPlaced, summary.aiTradeAgreements);
-    EXPECT_TRUE(summary.ended);
+    std::printf("%d investment changes, %d manufactories completed, %d merchants placed, %d trade agreements\n",
+                summary.aiInvestmentChanges, summary.aiManufactories, summary.aiMerchantsPlaced,
+                summary.aiTradeAgreements);
     EXPECT_TRUE(summary.errors.empty()) << summary.errors.front();
     EXPECT_GT(summary.aiInvestmentChanges, 0) << "computer countries change their investment";
     EXPECT_GT(summary.aiManufactories, 0) << "computer countries build manufactories";

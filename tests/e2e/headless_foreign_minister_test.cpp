@@ -16,13 +16,20 @@ namespace {
 // Leaving an alliance is rare (a computer-run leader must be hated below
 // -150, or a war breaks the alliance): beside the expansion minister and
 // the economy, which share the game's generator, most seeds' first ten
-// years join alliances and leave none; seed 6 leaves one.
-TEST(HeadlessForeignMinister, TenYearsOfForeignMinistersMakeWarsPeacesAndAlliances) {
+// years join alliances and leave none; seed 6 leaves one. The run stops
+// once all four have happened.
+TEST(HeadlessForeignMinister, ForeignMinistersMakeWarsPeacesAndAlliancesWithinTenYears) {
     TempFolder folder;
     HeadlessGame game(folder.Root(), SampleCampaignOptions(6, 10, false));
     ASSERT_TRUE(game.Built());
-    const HeadlessSummary& summary = game.RunToEnd();
-    EXPECT_TRUE(summary.ended);
+    // Until a war is declared, a peace accepted, an alliance joined and one
+    // left (ten years the limit); the rules of provinces and countries are
+    // checked where it stopped.
+    EXPECT_TRUE(game.PlayUntil([](const HeadlessSummary& s) {
+        return s.warsDeclared > 0 && s.peacesAccepted > 0 && s.alliancesJoined > 0 &&
+               s.alliancesLeft + s.alliancesDissolved > 0;
+    }));
+    const HeadlessSummary& summary = game.Summary();
     EXPECT_TRUE(summary.errors.empty()) << summary.errors.front();
     EXPECT_GT(summary.warsDeclared, 0) << "computer-run countries declare wars";
     EXPECT_GT(summary.peacesAccepted, 0) << "wars end by accepted peace";

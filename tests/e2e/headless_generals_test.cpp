@@ -56,20 +56,24 @@ std::int32_t ArmiesInLandOf(const CKVCountry& country, const CKVCountry& other) 
     return n;
 }
 
-TEST(HeadlessGenerals, TenYearsOfGeneralsBesiegeTakeProvincesAndKeepGarrisons) {
+TEST(HeadlessGenerals, GeneralsBesiegeTakeProvincesAndKeepGarrisonsWithinTenYears) {
     TempFolder folder;
     HeadlessGame game(folder.Root(), SiegeCampaign(11, 10));
     ASSERT_TRUE(game.Built());
+    // Until every kind of thing checked below has happened, a month at a
+    // time (ten years the limit): the garrisons counted are the most seen
+    // at a month's end.
     std::int32_t garrisons = 0;
-    while (!game.Summary().ended && game.RunMonth())
-        garrisons = std::max(garrisons, game.Summary().garrisonsRunning);
+    EXPECT_TRUE(game.PlayUntil([&](const HeadlessSummary& s) {
+        garrisons = std::max(garrisons, s.garrisonsRunning);
+        return s.aiMoveOrders > 0 && s.sieges > 0 && s.provincesTaken > 0 && garrisons > 0 && s.assaultsOrdered > 0;
+    }));
     const HeadlessSummary& summary = game.Summary();
     std::printf("%s\n%lld computer move orders, %d sieges, %d provinces taken, %d changed owners, %d assaults, "
                 "%d garrisons at most, %d stranded armies recalled\n",
                 summary.Line().c_str(), static_cast<long long>(summary.aiMoveOrders), summary.sieges,
                 summary.provincesTaken, summary.provincesChanged, summary.assaultsOrdered, garrisons,
                 summary.strandedRecalls);
-    EXPECT_TRUE(summary.ended);
     EXPECT_TRUE(summary.errors.empty()) << summary.errors.front();
     EXPECT_EQ(summary.driverOrders, 0) << "nobody but the computer orders units";
     EXPECT_GT(summary.aiMoveOrders, 0) << "the computer's plans move armies";

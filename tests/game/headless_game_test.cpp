@@ -17,7 +17,11 @@
 namespace test {
 namespace {
 
-constexpr std::int32_t kYears = 10;
+// Three years: every month's and every year's work of the sample game
+// comes round in them (the yearly ledgers close twice, the monthly
+// events 36 times), so a state that a seed does not fix, or a client that
+// falls behind its authority, shows by then; the long runs are the bench's.
+constexpr std::int32_t kYears = 3;
 
 struct PlayedRun {
     // With the generator, and without it (as a client is compared).
@@ -35,17 +39,21 @@ StateParts Parts(bool withGenerator) {
     return parts;
 }
 
-// Plays the months, hashing the state after each; a client's run stops
-// where its feed does.
-PlayedRun Play(const HeadlessOptions& options, std::int32_t months) {
+// Which hashes a run compares: with the generator (runs of one seed), and
+// without it (an authority against its client).
+enum class Hashes { kBoth, kWithGenerator, kShared };
+
+// Plays the months, hashing the state after each as the run is compared;
+// a client's run stops where its feed does.
+PlayedRun Play(const HeadlessOptions& options, std::int32_t months, Hashes hashes = Hashes::kBoth) {
     TempFolder folder;
     HeadlessGame game(folder.Root(), options);
     const std::uint64_t generatorBefore = GameRandom().GetState();
     PlayedRun run;
     for (std::int32_t m = 0; m < months; ++m) {
         if (!game.RunMonth()) break;
-        run.monthly.push_back(HashGameState(Parts(true)));
-        run.monthlyShared.push_back(HashGameState(Parts(false)));
+        if (hashes != Hashes::kShared) run.monthly.push_back(HashGameState(Parts(true)));
+        if (hashes != Hashes::kWithGenerator) run.monthlyShared.push_back(HashGameState(Parts(false)));
     }
     run.breach = FindStateBreach();
     run.record = game.Record();
@@ -91,7 +99,7 @@ protected:
 };
 std::chrono::steady_clock::time_point HeadlessGameTest::started_;
 
-TEST_F(HeadlessGameTest, TenYearsGiveOneStatePerSeedAndKeepTheRules) {
+TEST_F(HeadlessGameTest, ThreeYearsGiveOneStatePerSeedAndKeepTheRules) {
     HeadlessOptions options;
     options.seed = 7;
     options.role = HeadlessRole::kRecordingHost;
@@ -100,13 +108,13 @@ TEST_F(HeadlessGameTest, TenYearsGiveOneStatePerSeedAndKeepTheRules) {
     EXPECT_NE(first.monthlyShared.front(), first.monthlyShared.back());
     EXPECT_EQ(first.breach, "");
 
-    const PlayedRun second = Play(options, 12 * kYears);
+    const PlayedRun second = Play(options, 12 * kYears, Hashes::kWithGenerator);
     EXPECT_EQ(CompareMonthly(first, options, second, options, true), "");
     EXPECT_EQ(first.record.size(), second.record.size());
 
     HeadlessOptions other = options;
     other.seed = 8;
-    const PlayedRun third = Play(other, 12);
+    const PlayedRun third = Play(other, 12, Hashes::kWithGenerator);
     ASSERT_FALSE(third.monthly.empty());
     EXPECT_NE(third.monthly.back(), first.monthly[third.monthly.size() - 1]);
 
@@ -115,32 +123,32 @@ TEST_F(HeadlessGameTest, TenYearsGiveOneStatePerSeedAndKeepTheRules) {
     HeadlessOptions client = options;
     client.role = HeadlessRole::kReplayClient;
     client.replay = &first.record;
-    const PlayedRun replay = Play(client, 12 * kYears);
-    EXPECT_EQ(replay.monthly.size(), std::size_t{12 * kYears});
+    const PlayedRun replay = Play(client, 12 * kYears, Hashes::kShared);
+    EXPECT_EQ(replay.monthlyShared.size(), std::size_t{12 * kYears});
     EXPECT_EQ(CompareMonthly(first, options, replay, client, false), "");
     EXPECT_EQ(replay.clientSends, 0);
     EXPECT_FALSE(replay.clientDrewGenerator);
     EXPECT_EQ(replay.breach, "");
 }
 
-// Five years played by an authority at two frames a day, replayed by a
+// Two years played by an authority at two frames a day, replayed by a
 // client at five: the client gets each packet once its own frames reach
 // the time it was sent, runs more frames between them, and still reaches
-// the authority's shared state every month.
+// the authority's shared state every month (a new year's work among them).
 TEST_F(HeadlessGameTest, AClientAtAnotherFrameRateReachesTheSameStates) {
-    constexpr std::int32_t kMonths = 12 * 5;
+    constexpr std::int32_t kMonths = 12 * 2;
     HeadlessOptions host;
     host.seed = 9;
     host.role = HeadlessRole::kRecordingHost;
     host.framesPerDay = 2;
-    const PlayedRun played = Play(host, kMonths);
+    const PlayedRun played = Play(host, kMonths, Hashes::kShared);
     ASSERT_EQ(played.monthlyShared.size(), std::size_t{kMonths});
 
     HeadlessOptions client = host;
     client.role = HeadlessRole::kReplayClient;
     client.framesPerDay = 5;
     client.replay = &played.record;
-    const PlayedRun replay = Play(client, kMonths);
+    const PlayedRun replay = Play(client, kMonths, Hashes::kShared);
     EXPECT_EQ(replay.monthlyShared.size(), std::size_t{kMonths});
     EXPECT_EQ(CompareMonthly(played, host, replay, client, false), "");
     EXPECT_EQ(replay.clientSends, 0);

@@ -1046,6 +1046,19 @@ const HeadlessSummary& HeadlessGame::RunToEnd(std::int64_t dayLimit) {
     return Summary();
 }
 
+bool HeadlessGame::PlayUntil(const std::function<bool(const HeadlessSummary&)>& met) {
+    if (!built_ || !game_) return false;
+    bool done = met(Summary());
+    while (!done && !game_->HasEnded() && RunMonth()) done = met(Summary());
+    const GameDate today = GetCurrentDate();
+    std::printf("headless: %s on %d-%02d-%02d after %lld days\n", done ? "met" : "not met", static_cast<int>(today.year),
+                static_cast<int>(today.month) + 1, static_cast<int>(today.day) + 1,
+                static_cast<long long>(Summary().days));
+    if (!summaryPrinted_) std::printf("%s\n%s", Summary().Line().c_str(), summary_.DecadeTable().c_str());
+    std::fflush(stdout);
+    return done;
+}
+
 std::int32_t HeadlessSummary::AnswerCount(bool yes) const {
     std::int32_t n = 0;
     for (const auto& kind : aiAnswers) n += kind[yes ? 1 : 0];

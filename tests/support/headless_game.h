@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -309,6 +310,12 @@ public:
     // A scenario's game: frames until its end (or the day limit), the
     // saves made on the way; the summary line is printed at the end.
     const HeadlessSummary& RunToEnd(std::int64_t dayLimit = 200 * 365);
+    // A scenario's game played a month at a time until `met` holds for the
+    // summary (asked before the first month and after each) or the game
+    // ends (its end year the limit); true when it was met. A run that checks
+    // that things happen stops once every one of them has, rather than
+    // playing its whole span; the line printed names the day it stopped.
+    bool PlayUntil(const std::function<bool(const HeadlessSummary&)>& met);
     // The summary so far (the game's end sets `ended`).
     const HeadlessSummary& Summary();
     bool Built() const { return built_; }
