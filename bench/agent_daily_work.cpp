@@ -90,6 +90,7 @@ void BM_CampaignAgentDailyWork(benchmark::State& state) {
 BENCHMARK(BM_CampaignAgentDailyWork)
     ->Args({10, 0})
     ->Args({10, 1})
+    ->Args({20, 0})
     ->Args({100, 0})
     ->Args({100, 1})
     ->Iterations(1)

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <ctime>
 #include <map>
+#include <unordered_map>
 
 #include "ai/agent.h"
 #include "core/event_routes.h"
@@ -36,7 +37,10 @@ struct Sums {
     std::vector<Frame> stack;
     // For each delivery to an identity under way, whether it is timed.
     std::vector<bool> timed;
-    std::map<std::string, KindTime> kinds;
+    // Keyed by the type name's address, so that closing a scope costs no
+    // string and no search by text (the clock's own cost lands in the
+    // enclosing scope); Kinds() joins names met at two addresses.
+    std::unordered_map<const char*, KindTime> kinds;
     std::int64_t total = 0;
 };
 
@@ -90,8 +94,15 @@ std::int64_t TakeNanos() {
 }
 
 std::vector<KindTime> Kinds() {
+    std::map<std::string, KindTime> byName;
+    for (const auto& [name, time] : State().kinds) {
+        KindTime& kind = byName[name];
+        kind.kind = name;
+        kind.nanos += time.nanos;
+        kind.calls += time.calls;
+    }
     std::vector<KindTime> kinds;
-    for (const auto& [name, time] : State().kinds) kinds.push_back(time);
+    for (const auto& [name, time] : byName) kinds.push_back(time);
     std::sort(kinds.begin(), kinds.end(), [](const KindTime& a, const KindTime& b) { return a.nanos > b.nanos; });
     return kinds;
 }
@@ -105,7 +116,6 @@ void Leave() {
     sums.stack.pop_back();
     const std::int64_t spent = Now() - frame.from;
     KindTime& kind = sums.kinds[frame.kind];
-    if (kind.kind.empty()) kind.kind = frame.kind;
     kind.nanos += spent - frame.nested;
     ++kind.calls;
     if (sums.stack.empty())
