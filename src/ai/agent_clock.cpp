@@ -16,6 +16,10 @@ bool g_running = false;
 namespace {
 
 bool g_processorTime = false;
+// Whether each kind's own time is kept (else only the outermost scopes are
+// timed), and the depth of the scopes open inside an outermost one.
+bool g_kinds = true;
+std::int32_t g_inner = 0;
 
 std::int64_t Now() {
     if (g_processorTime) {
@@ -59,6 +63,13 @@ const char* KindOf(const CAISubscriber* who) {
 void OnIdentityDelivery(CIdentity* identity, const CKVEvent* /*event*/, bool begin) {
     std::vector<bool>& timed = State().timed;
     if (begin) {
+        // Inside a timed scope without kinds, whatever is delivered is
+        // already counted: no need to ask what it is.
+        if (!g_kinds && !State().stack.empty()) {
+            timed.push_back(true);
+            Enter(nullptr);
+            return;
+        }
         const auto* agent = dynamic_cast<const CAIAgent*>(identity);
         timed.push_back(agent != nullptr);
         if (agent != nullptr) Enter(agent);
@@ -72,16 +83,19 @@ void OnIdentityDelivery(CIdentity* identity, const CKVEvent* /*event*/, bool beg
 
 }  // namespace
 
-void Start(bool processorTime) {
+void Start(bool processorTime, bool kinds) {
     Sums& sums = State();
     sums = Sums{};
     g_processorTime = processorTime;
+    g_kinds = kinds;
+    g_inner = 0;
     g_running = true;
     GetEventRoutes().identityDelivery = OnIdentityDelivery;
 }
 
 void Stop() {
     g_running = false;
+    g_inner = 0;
     GetEventRoutes().identityDelivery = nullptr;
     State().stack.clear();
 }
@@ -107,14 +121,29 @@ std::vector<KindTime> Kinds() {
     return kinds;
 }
 
-void Enter(const CAISubscriber* who) { State().stack.push_back({KindOf(who), Now(), 0}); }
+void Enter(const CAISubscriber* who) {
+    Sums& sums = State();
+    if (!g_kinds && !sums.stack.empty()) {
+        ++g_inner;
+        return;
+    }
+    sums.stack.push_back({g_kinds ? KindOf(who) : "", Now(), 0});
+}
 
 void Leave() {
     Sums& sums = State();
+    if (g_inner > 0) {
+        --g_inner;
+        return;
+    }
     if (sums.stack.empty()) return;
     const Frame frame = sums.stack.back();
     sums.stack.pop_back();
     const std::int64_t spent = Now() - frame.from;
+    if (!g_kinds) {
+        sums.total += spent;
+        return;
+    }
     KindTime& kind = sums.kinds[frame.kind];
     kind.nanos += spent - frame.nested;
     ++kind.calls;
