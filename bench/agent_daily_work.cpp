@@ -6,8 +6,9 @@
 // percentile and the worst day (aims: median at most 0.3 ms, worst day at
 // most 5 ms), the agents alive at the end, and the five agent kinds that
 // cost the most (their own time over the run, their calls). The second
-// argument measures by the thread's processor time, for a busy machine.
-//   bench_agent_daily_work --benchmark_filter=BM_CampaignAgentDailyWork/100/1
+// argument measures by the thread's processor time, for a busy machine;
+// the third keeps each kind's time (0: the outermost scopes alone).
+//   bench_agent_daily_work --benchmark_filter=BM_CampaignAgentDailyWork/100/1/1
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -27,6 +28,7 @@ namespace {
 void BM_CampaignAgentDailyWork(benchmark::State& state) {
     const auto years = static_cast<std::int32_t>(state.range(0));
     const bool processorTime = state.range(1) != 0;
+    const bool kinds = state.range(2) != 0;
     for (auto _ : state) {
         Folder folder{"vastmere_agent_work_"};
         test::HeadlessOptions options;
@@ -38,7 +40,7 @@ void BM_CampaignAgentDailyWork(benchmark::State& state) {
             state.SkipWithError("the campaign was not built");
             break;
         }
-        agent_clock::Start(processorTime);
+        agent_clock::Start(processorTime, kinds);
         std::vector<std::int64_t> days;
         days.reserve(static_cast<std::size_t>(years) * 366);
         std::int64_t worst = 0;
@@ -85,13 +87,19 @@ void BM_CampaignAgentDailyWork(benchmark::State& state) {
         state.counters["agents_alive"] = GetLiveAgentCount();
     }
 }
-// Years, and the clock: 0 the wall clock, 1 the thread's processor time
-// (the figure to read on a busy machine).
+// Years; the clock: 0 the wall clock, 1 the thread's processor time (the
+// figure to read on a busy machine); and 1 to keep each kind's own time,
+// 0 to time the outermost scopes alone (the days' figures without the
+// clock readings of every nested scope, whose cost lands in the day).
 BENCHMARK(BM_CampaignAgentDailyWork)
-    ->Args({10, 0})
-    ->Args({10, 1})
-    ->Args({100, 0})
-    ->Args({100, 1})
+    ->Args({10, 0, 1})
+    ->Args({10, 1, 1})
+    ->Args({10, 0, 0})
+    ->Args({10, 1, 0})
+    ->Args({20, 0, 1})
+    ->Args({100, 0, 1})
+    ->Args({100, 1, 1})
+    ->Args({100, 0, 0})
     ->Iterations(1)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();

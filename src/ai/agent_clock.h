@@ -24,7 +24,10 @@ extern bool g_running;
 // the scopes read this thread's processor time (a busy machine's other
 // programs do not count; each reading costs a system call), else the
 // steady wall clock.
-void Start(bool processorTime = false);
+// Without kinds only the outermost scopes read the clock (a nested scope
+// counts its depth and nothing else): the day's sum then holds no clock
+// readings of the scopes inside, and Kinds() is empty.
+void Start(bool processorTime = false, bool kinds = true);
 void Stop();
 
 // Nanoseconds of agent work since the last call (the outermost scopes'

@@ -483,12 +483,13 @@ void CAIForeignMinister::SeekRoyalMarriage() {
             continue;
         float v = RelationOf(own, i);
         if (Borders(own, i)) v *= 2.0f;
+        // A religion hostile either way sets the value to -250, below any
+        // best: it is read only for a value that would be taken.
+        if (!(v > bestValue)) continue;
         if (IsAggressiveToward(own.GetReligion(), c->GetReligion()) || IsAggressiveToward(c->GetReligion(), own.GetReligion()))
-            v = -250.0f;
-        if (v > bestValue) {
-            bestValue = v;
-            best = i;
-        }
+            continue;
+        bestValue = v;
+        best = i;
     }
     if (best == 0) return;
     const CKVCountry* candidate = Existing(best);
@@ -787,13 +788,16 @@ void CAIForeignMinister::ImproveRelations() {
     CKVCountry& own = *GetOwner();
     const CKVScenarioInformation* header = GetScenarioInformation();
     for (std::int32_t p = 1; p < GetDiplomacyCount(); ++p) {
+        // The own country's records first: most countries are neither
+        // neighbours, selectable nor vassals, and the other country's
+        // record is read only for those that are.
+        if (p == own.GetIndex()) continue;
+        const bool vassal = own.diplomacy->IsOverlordOf(p);
+        if (!Borders(own, p) && !vassal && !(header != nullptr && header->selectable.Contains(p))) continue;
         CKVCountry* c = Existing(p);
-        if (c == nullptr || p == own.GetIndex() || !c->IsAIControlled()) continue;
+        if (c == nullptr || !c->IsAIControlled()) continue;
         const CKVDipRelation* back = RecordOf(*c, own.GetIndex());
         if (back == nullptr || std::max(back->GetValue(), -200.0f) <= -10.0f) continue;
-        const bool vassal = own.diplomacy->IsOverlordOf(p);
-        const bool selectable = header != nullptr && header->selectable.Contains(p);
-        if (!Borders(own, p) && !selectable && !vassal) continue;
         if (GameDraws().Next() % 15 < 1 || (vassal && GameDraws().Percent(50))) ImproveRelationWith(p);
     }
 }

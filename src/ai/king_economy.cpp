@@ -94,9 +94,11 @@ void CAIKing::PlanManufactory() {
     std::int32_t kind = 0;
     if (sum > 0) kind = ManufactoryKindFromDraw(weights, RandomBelow(static_cast<std::int32_t>(sum)));
     if (kind == 0) kind = ManufactoryKindFromTable(static_cast<std::int32_t>(NextRandom() % 5));
-    // 3, 4.
+    // 3, 4. The technology first: most kinds drawn are not open yet, and
+    // the site's search reads every province owned.
+    if (!TechnologyOpensManufactory(*country, kind)) return;
     const std::int32_t site = ChooseManufactorySite(*country, kind);
-    if (!TechnologyOpensManufactory(*country, kind) || site == 0) return;
+    if (site == 0) return;
     // 5.
     std::int32_t withOne = 0;
     std::int32_t underWay = 0;

@@ -281,6 +281,20 @@ TEST_F(AIBusTest, TheAgentClockCountsNestedWorkOnceAndEachKindsOwnTime) {
     EXPECT_EQ(calls, (std::map<std::string, std::int64_t>{{"Ticker", 1}, {"Hearer", 2}}))
         << "the tick, the walk's call and the kill";
     EXPECT_EQ(GetEventRoutes().identityDelivery, nullptr);
+
+    // Without kinds only the outermost scopes are timed: the tick and the
+    // kill count, the walk inside the tick is in the tick's time.
+    agent_clock::Start(false, false);
+    ScheduleAITick(&ticker, 0, 3);
+    GetScheduler().RunReadyEvents();
+    auto* doomedToo = new Hearer;
+    doomedToo->AssignNewID();
+    CKVGenericEvent killToo(_CKVEVT_KILL_, doomedToo->GetID());
+    InvokeDispatch(&killToo);
+    EXPECT_GT(agent_clock::TakeNanos(), 0);
+    EXPECT_TRUE(agent_clock::Kinds().empty()) << "no kind kept";
+    agent_clock::Stop();
+    EXPECT_EQ(hearer.heard.size(), 3u) << "the measure changes nothing";
     hearer.Unsubscribe(0);
     ticker.Unregister();
 }
