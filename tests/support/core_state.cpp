@@ -3,6 +3,7 @@
 #include "core/event_routes.h"
 #include "core/identity.h"
 #include "core/net_event.h"
+#include "core/random.h"
 #include "core/scheduler.h"
 #include "core/text_helpers.h"
 #include "core/timer.h"
@@ -36,6 +37,10 @@ void ResetCoreState() {
     ResetTrafficCounters();
     SetClockTickWork(nullptr);
     SetCurrentDate(GameDate{});
+    // The generators start each test where a program starts them: a test
+    // never draws on from where the test before it stopped.
+    GameRandom().SetState(kInitialRandomState);
+    LocalRandom().SetState(kInitialRandomState);
     g_game = nullptr;
 }
 
