@@ -246,11 +246,13 @@ TEST_F(CampaignScenarioTest, TheFirstNationMayOrderABailiffInACityOfItsOwn) {
 // may release from its own land, an own town of another faith for a
 // missionary, and free land a colonist may reach.
 TEST_F(CampaignScenarioTest, TheFirstNationMayReleaseAVassalConvertATownAndSettleFreeLand) {
+    // The revolt table, where the fixture's world has not linked it in
+    // already (a copy over a link to the same file would fail).
     std::error_code ec;
     std::filesystem::create_directories(data.Root() / "db", ec);
-    std::filesystem::copy_file(std::filesystem::path(VASTMERE_SAMPLE_WORLD_DIR) / "db" / "revolt.txt",
-                               data.Root() / "db" / "revolt.txt", std::filesystem::copy_options::overwrite_existing,
-                               ec);
+    const std::filesystem::path revolts = data.Root() / "db" / "revolt.txt";
+    if (!std::filesystem::exists(revolts))
+        std::filesystem::copy_file(std::filesystem::path(VASTMERE_SAMPLE_WORLD_DIR) / "db" / "revolt.txt", revolts, ec);
     ASSERT_FALSE(ec) << ec.message();
     ASSERT_TRUE(LoadGameFile("scenarios\\campaign.kvs"));
     EXPECT_TRUE(errors.texts.empty()) << errors.texts.front();
