@@ -1204,6 +1204,15 @@ std::vector<Step> Battle() {
              ClickInterfaceButton(kTreasuryButton, "the treasury button");
              WaitFor([] { return GetFrameProbe().ShownPanel.load() == kTreasuryPanel; }, seconds(10));
              RunOnMainThread(FindBattle);
+             // How the enemy's armies stand depends on how many days the
+             // run's steps took: with none within reach yet, the days run on
+             // a little and the armies are looked at again.
+             for (int look = 0; look < 12 && (g_battle.own.load() <= 0 || g_battle.enemy.load() <= 0); ++look) {
+                 SetClockRunning(true);
+                 WaitFrames(40, seconds(20));
+                 SetClockRunning(false);
+                 RunOnMainThread(FindBattle);
+             }
          },
          [](const FrameProbe&) { return g_battle.own.load() > 0 && g_battle.enemy.load() > 0; }, seconds(10), 0,
          false},
