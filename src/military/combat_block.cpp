@@ -95,6 +95,8 @@ struct SavedCombat {
     std::int32_t siegeProgress = 0;
     float siegeDamage = 0.0f;
     std::int32_t breaches = 0;
+    // Days to the siege's next siege or assault day; -1 when not saved.
+    std::int32_t nextDay = -1;
 };
 
 int ReadFortress(ParseContext* context, SavedCombat& saved) {
@@ -143,6 +145,11 @@ CLSList* WriteCombat(const CKVCombat& combat) {
         list->Append(Pair(KW_siege_p, new CLInteger(state != nullptr ? state->progress : 0)));
         list->Append(Pair(KW_siege_d, new CLFloat(state != nullptr ? state->damage : 0.0f)));
         list->Append(Pair(KW_siege_breaches, new CLInteger(state != nullptr ? state->breaches : 0)));
+        // The wait for the next siege or assault day, so that a loaded
+        // siege rolls on the day it would have rolled.
+        if (siege != nullptr && combat.kind != kCombatCover)
+            if (const std::int32_t days = siege->DaysToNextSiegeDay(); days >= 0)
+                list->Append(Pair(KW_movetime, new CLInteger(days)));
     }
     return list;
 }
@@ -192,6 +199,15 @@ int ReadCombatBlock(ParseContext* context, CKVCombat*& made) {
             if (!IsNumberToken(value)) return -2;
             saved.breaches = ScriptTextToInt(value.text);
             return 1;
+        case KW_movetime:
+            if (!IsNumberToken(value)) return -2;
+            saved.nextDay = ScriptTextToInt(value.text);
+            if (saved.nextDay < 0 || saved.nextDay > kMaxSiegeDayWait) {
+                MOD_LOG("Combat block: a siege day %d days on lies outside 0..%d and is taken anew\n",
+                        static_cast<int>(saved.nextDay), static_cast<int>(kMaxSiegeDayWait));
+                saved.nextDay = -1;
+            }
+            return 1;
         default:
             MOD_LOG("Combat : Unexpected field %s\n", context->key.text);
             return -2;
@@ -210,7 +226,10 @@ int ReadCombatBlock(ParseContext* context, CKVCombat*& made) {
         MOD_LOG("Combat block refused: kind %d is none of 1..5\n", static_cast<int>(saved.kind));
         return 0;
     }
-    // A siege saved in its assault or siege mode starts again in cover.
+    // A siege is made in cover mode. One saved in its siege or assault mode
+    // with the wait for its next day takes that mode back below; a block
+    // without the wait (a scenario's, an older save's) returns to the siege
+    // mode as soon as a siege force joins it.
     const std::int32_t kind = saved.kind >= kCombatCover ? kCombatCover : saved.kind;
     const CKVID id = saved.id.IsSet() ? saved.id : NewDynamicID();
     // A saved siege names its garrison: raised again here under that
@@ -229,8 +248,18 @@ int ReadCombatBlock(ParseContext* context, CKVCombat*& made) {
                 static_cast<int>(id.id));
         return 0;
     }
+    CKVSiegeCombat* siege = combat->IsSiege() ? combat->AsSiegeCombat() : nullptr;
+    // The siege resumes in the mode it was saved in, before its besiegers
+    // join again: a siege force would post the siege mode anew, its first
+    // day a month on, and fewer men (some lost since the last roll) would
+    // leave it in cover, where no day rolls.
+    const bool resumes = siege != nullptr && saved.kind != kCombatCover && saved.nextDay >= 0;
+    if (resumes) {
+        siege->kind = saved.kind;
+        siege->resumedInSiegeMode = saved.kind == kCombatSiege;
+    }
     if (combat->IsSiege()) {
-        if (CKVSiegeCombat* siege = combat->AsSiegeCombat(); siege != nullptr && garrisonId.IsSet()) {
+        if (siege != nullptr && garrisonId.IsSet()) {
             const auto count = [](float value) { return static_cast<std::int32_t>(std::ceil(value)); };
             siege->GetGarrison().CreateGarrison(garrisonId, kNullID, count(saved.fortress[0]), count(saved.fortress[1]),
                                                 count(saved.fortress[2]));
@@ -241,8 +270,7 @@ int ReadCombatBlock(ParseContext* context, CKVCombat*& made) {
             garrison->counts[1] = saved.fortress[1];
             garrison->counts[0] = saved.fortress[2];
         }
-        if (CKVSiegeCombat* siege = combat->AsSiegeCombat())
-            siege->RestoreCityState(saved.siegeProgress, saved.siegeDamage, saved.breaches);
+        if (siege != nullptr) siege->RestoreCityState(saved.siegeProgress, saved.siegeDamage, saved.breaches);
     }
     bool emptySide = false;
     if (IsAuthority()) {
@@ -254,6 +282,8 @@ int ReadCombatBlock(ParseContext* context, CKVCombat*& made) {
             combat->ExecuteOwnEvent(new CKVCombatEvent(_CKVEVT_COMBAT_STARTED_, combat->GetID(), combat->kind,
                                                        combat->GetID(), GetCurrentDate()));
             combat->restoring = 0;
+            // Its next day comes when it would have come.
+            if (resumes) siege->ResumeSiegeDays(saved.nextDay);
         }
     } else {
         // Every machine reads the same file: a client joins the sides it
@@ -279,6 +309,7 @@ int ReadCombatBlock(ParseContext* context, CKVCombat*& made) {
             combat->restoring = 0;
         }
     }
+    if (siege != nullptr) siege->resumedInSiegeMode = false;
     if (saved.hasMorale) {
         combat->GetAttacker().morale = saved.morale[0];
         combat->GetDefender().morale = saved.morale[1];

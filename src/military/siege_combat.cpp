@@ -476,7 +476,15 @@ void CKVSiegeCombat::UpdateCitySiegeState() {
 }
 
 void CKVSiegeCombat::OnStarted() {
-    Begin();
+    if (resumedInSiegeMode) {
+        GetAttacker().PickCommanderFromGarrison();
+        GetDefender().PickCommanderFromGarrison();
+        SetUpColumns();
+        phase = static_cast<std::uint8_t>(CanFire() ? kFirePhase : kShockPhase);
+        dayInPhase = 0;
+    } else {
+        Begin();
+    }
     CKVCombatant& besiegers = GetBesieger();
     if (besiegers.units.GetTotalSize() > 0 && !HasCoverForce()) {
         if (IsAuthority()) {
@@ -534,11 +542,7 @@ void CKVSiegeCombat::OnChangeMode(std::int32_t mode) {
     } else if (mode == kCombatSiege) {
         if (IsAuthority()) {
             CancelSiegeDays();
-            GameDate first = GetCurrentDate();
-            AddDaysToDate(first, 30);
-            auto* day = new CKVCombatEvent(_CKVEVT_COMBAT_PHASE_, GetID(), kind, GetID(), GetCurrentDate());
-            day->SetFlags(false, true);
-            PostEventAt(day, first);
+            PostSiegeDayIn(kFirstSiegeDayAfter);
         }
     } else if (mode == kCombatAssault) {
         RefreshSideMorale();
@@ -563,11 +567,32 @@ void CKVSiegeCombat::ScheduleNextDay() {
         days = GetSiegeDayInterval(fast, country != nullptr ? country->GetTechnology().land.GetLevel() : 0,
                                    GetFeatureThreshold(kFeatureFastSieges));
     }
+    PostSiegeDayIn(days);
+}
+
+void CKVSiegeCombat::PostSiegeDayIn(std::int32_t days) {
     GameDate next = GetCurrentDate();
     AddDaysToDate(next, days);
     auto* event = new CKVCombatEvent(_CKVEVT_COMBAT_PHASE_, GetID(), kind, GetID(), GetCurrentDate());
     event->SetFlags(false, true);
     PostEventAt(event, next);
+}
+
+std::int32_t CKVSiegeCombat::DaysToNextSiegeDay() const {
+    std::int64_t first = -1;
+    const std::int64_t today = GetCurrentDate().DayNumber();
+    GetScheduler().ForEachEvent([&](CKVEvent* event) {
+        if (event == nullptr || event->GetType() != _CKVEVT_COMBAT_PHASE_ || event->GetTarget() != GetID()) return;
+        const std::int64_t days = std::max<std::int64_t>(event->GetDate().DayNumber() - today, 0);
+        if (first < 0 || days < first) first = days;
+    });
+    return static_cast<std::int32_t>(std::min<std::int64_t>(first, kMaxSiegeDayWait));
+}
+
+void CKVSiegeCombat::ResumeSiegeDays(std::int32_t days) {
+    if (!IsAuthority() || ended != 0 || kind == kCombatCover) return;
+    CancelSiegeDays();
+    PostSiegeDayIn(days);
 }
 
 void CKVSiegeCombat::StartPhase(std::int32_t newPhase) {

@@ -17,6 +17,11 @@
 class CKVCity;
 struct CKVCitySiegeState;
 
+// The first siege day comes this many days after the siege mode begins.
+inline constexpr std::int32_t kFirstSiegeDayAfter = 30;
+// The longest wait for a siege day that a save may name.
+inline constexpr std::int32_t kMaxSiegeDayWait = 366;
+
 // The besiegers: always the attacking side.
 class CKVSiegeCombatant : public CKVLandCombatant {
 public:
@@ -143,6 +148,17 @@ public:
     // (0..1000) put back into the city; values outside are logged and
     // brought within.
     void RestoreCityState(std::int32_t progress, float damage, std::int32_t breaches);
+    // Days from today to the next siege or assault day waiting for the
+    // siege; -1 when none waits (cover mode, or a machine that runs none).
+    std::int32_t DaysToNextSiegeDay() const;
+    // Authority, for a siege read back in its siege or assault mode: its
+    // next day `days` from today, as it stood when it was saved.
+    void ResumeSiegeDays(std::int32_t days);
+    // Set while a siege read back in its siege mode is started again: its
+    // sides are set up without a new throw of the dice, which no siege day
+    // reads (an assault throws them when it begins) and which the siege
+    // threw when it first began.
+    bool resumedInSiegeMode = false;
 
     // The siege noise at the province, for the local player's besiegers.
     CPattern* siegeSound = nullptr;
@@ -151,6 +167,8 @@ private:
     // Authority: every phase event still waiting for the siege reaches
     // nobody.
     void CancelSiegeDays();
+    // Authority: the next siege or assault day, `days` from today.
+    void PostSiegeDayIn(std::int32_t days);
 };
 
 // The siege of the province's city, null when none runs.

@@ -15,6 +15,7 @@
 
 #include "core/game_services.h"
 #include "core/keyword_text.h"
+#include "core/random.h"
 #include "core/scheduler.h"
 #include "core/script_reader.h"
 #include "core/script_value.h"
@@ -565,6 +566,91 @@ TEST_F(SiegeBlockTest, AFightReadFromASavePostsNoStartMessage) {
     P(2).units->Remove(own.get());
     P(2).units->Remove(theirs.get());
     ResetPostedMessages();
+}
+
+// A siege saved in its siege mode, days before its next siege day, comes
+// back as it was: loaded and saved at once it writes the same block,
+// and played on it rolls on the days, and to the state, of the siege that
+// was never saved. With a siege force the besiegers joining again used to
+// switch the mode anew (its first day a month on); with fewer men, as when
+// they lost some since the last roll, the siege used to stay in cover and
+// wrote "cover" the next time. A block without the wait (a scenario's, an
+// older save's) is a siege begun that day: its siege force joining sets the
+// siege mode, the first siege day a month on.
+TEST_F(SiegeBlockTest, ASiegeSavedInItsSiegeModeResumesAsItWas) {
+    SeedGameRandom(11);
+    const auto playDays = [&](std::int32_t days) {
+        std::vector<std::string> states;
+        for (std::int32_t day = 0; day < days; ++day) {
+            GameDate next = GetCurrentDate();
+            AddDaysToDate(next, 1);
+            SetCurrentDate(next);
+            GetScheduler().RunReadyEvents();
+            const CKVCitySiegeState& state = city->siegeState;
+            const CKVUnit* garrison = siege != nullptr && !siege->IsEnded() ? Garrison() : nullptr;
+            states.push_back(std::to_string(day) + ": kind " + (siege != nullptr ? std::to_string(siege->kind) : "-") +
+                             " progress " + std::to_string(state.progress) + " starvation " +
+                             std::to_string(state.damage) + " garrison " +
+                             (garrison != nullptr ? std::to_string(garrison->GetSize()) : "-") + " draw " +
+                             std::to_string(GameRandom().GetState()));
+        }
+        return states;
+    };
+    struct Case {
+        const char* name;
+        float besiegers;   // after the siege's first roll
+        bool keepsTheWait;
+    };
+    for (const Case& c : {Case{"a siege force", 16000.0f, true}, Case{"fewer men since the last roll", 12000.0f, true},
+                          Case{"a file without the wait", 16000.0f, false}}) {
+        CKVSiegeCombat& s = Besiege();
+        CKVUnit& army = Army(16000, 40);
+        s.PostJoinAttacker(&army);
+        Start(s);
+        ASSERT_EQ(s.kind, kCombatSiege) << c.name;
+        playDays(40);  // the first roll on day 30, the next on its way
+        const std::vector<std::int64_t> wait = SiegeDays();
+        ASSERT_EQ(wait.size(), 1u) << c.name;
+        ASSERT_GT(wait[0], 1) << c.name;
+        army.counts[2] = c.besiegers;
+        std::string text = Written(s);
+        EXPECT_NE(text.find("type = siege"), std::string::npos) << c.name << "\n" << text;
+        const std::string waitEntry = "movetime = " + std::to_string(wait[0]);
+        ASSERT_NE(text.find(waitEntry), std::string::npos) << c.name << "\n" << text;
+        if (!c.keepsTheWait) text.replace(text.find(waitEntry), waitEntry.size(), "");
+        const GameDate saved = GetCurrentDate();
+        const std::uint64_t draws = GameRandom().GetState();
+        const CKVCitySiegeState city0 = city->siegeState;
+        const float garrison0 = Garrison()->counts[2];
+
+        // The game that was never saved.
+        const std::vector<std::string> neverSaved = playDays(c.keepsTheWait ? 70 : 30);
+        EndSiege();
+        GetScheduler().Clear();
+        SetCurrentDate(saved);
+        GameRandom().SetState(draws);
+        city->siegeState = city0;
+        P(2).SetController(&b);
+
+        // The game loaded from the save.
+        CKVCombat* loaded = Read(text);
+        ASSERT_NE(loaded, nullptr) << c.name << "\n" << text;
+        siege = loaded->AsSiegeCombat();
+        ASSERT_NE(siege, nullptr) << c.name;
+        EXPECT_EQ(siege->kind, kCombatSiege) << c.name;
+        EXPECT_FLOAT_EQ(Garrison()->counts[2], garrison0) << c.name;
+        if (c.keepsTheWait) {
+            EXPECT_EQ(SiegeDays(), wait) << c.name;
+            EXPECT_EQ(Written(*siege), text) << c.name << ": loaded and saved at once";
+            EXPECT_EQ(playDays(70), neverSaved) << c.name;
+        } else {
+            EXPECT_EQ(SiegeDays(), std::vector<std::int64_t>{kFirstSiegeDayAfter}) << c.name;
+        }
+        EndSiege();
+        GetScheduler().Clear();
+        P(2).SetController(&b);
+        city->siegeState = CKVCitySiegeState{};
+    }
 }
 
 TEST_F(SiegeBlockTest, SavedSiegeValuesOutsideTheirRangesAreBroughtWithin) {
