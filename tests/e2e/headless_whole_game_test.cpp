@@ -1,8 +1,7 @@
 // The computer player plays the whole sample campaign: every country
 // computer-run and no order driver, the agents alone declare and end wars,
 // settle, build, borrow, ally and move the troops. Over twenty years each
-// kind of count of the decade table that makes a game is above 0 (one kind
-// is held out below).
+// kind of count of the decade table that makes a game is above 0.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -21,19 +20,14 @@ namespace {
 // The kinds of count a whole game shows, by their columns' names: wars
 // declared and ended by peace and by the overdue white peace, provinces
 // changing owners (here all ceded by the peaces), colonies and trading posts
-// founded, buildings and fortress levels completed, loans taken and repaid,
-// alliances joined, left and dissolved, armies and fleets raised, merchants
-// placed, and the agents' move orders.
+// founded, buildings and fortress levels completed, manufactories completed
+// (the countries that start at infrastructure 8 hold the price of their
+// first one), loans taken and repaid, alliances joined, left and dissolved,
+// armies and fleets raised, merchants placed, and the agents' move orders.
 const char* const kWholeGameColumns[] = {
-    "wars",   "peaces", "white",     "provinces", "colonies", "posts",     "buildings", "fortresses", "loans",
-    "repaid", "joined", "left",      "dissolved", "armies",   "fleets",    "merchants", "orders",
+    "wars",   "peaces", "white",  "provinces", "colonies", "posts",  "buildings", "fortresses", "manufactories",
+    "loans",  "repaid", "joined", "left",      "dissolved", "armies", "fleets",   "merchants",  "orders",
 };
-
-// Held out, printed but not yet expected: in twenty years of the sample
-// campaign no manufactory is completed (the countries that start at
-// infrastructure 8 plan none that they finish). To be found, then it joins
-// the list above.
-const char* const kHeldOutColumns[] = {"manufactories"};
 
 std::int64_t ColumnTotal(const HeadlessSummary& summary, const std::string& name) {
     for (const SummaryColumn& column : SummaryColumns())
@@ -76,8 +70,6 @@ TEST(HeadlessWholeGame, WithinTwentyYearsTheComputerPlayerShowsEveryKindOfCount)
     const std::int64_t yearsBegun = (summary.days + 359) / 360;
     ASSERT_EQ(summary.decades.size(), static_cast<std::size_t>((yearsBegun + 9) / 10)) << "a line for each decade";
     for (const char* name : kWholeGameColumns) EXPECT_GT(ColumnTotal(summary, name), 0) << name;
-    for (const char* name : kHeldOutColumns)
-        std::printf("held out: %s %lld\n", name, static_cast<long long>(ColumnTotal(summary, name)));
 }
 
 }  // namespace

@@ -63,6 +63,9 @@ constexpr int kSelectableDiplomats = 5;
 // A few other countries start ahead in infrastructure, where luxury and
 // goods manufactories open.
 constexpr int kAdvancedInfraLevel = 8;
+// What pays their first manufactory (its price is about 450 ducats, more
+// than such a country saves in decades).
+constexpr int kAdvancedTreasury = 1000;
 // Merchants, colonists and missionaries to send from the first day.
 constexpr int kSelectableEnvoys = 2;
 constexpr const char* kManufactoryWords[] = {"luxury", "weapons", "navalequipment", "refinery", "goods"};
@@ -352,8 +355,10 @@ void WriteScenario(World& world) {
         // Every fifth country past the selectable ones is ahead in
         // infrastructure: luxury and goods manufactories open to it from
         // the start.
-        if (!selectable && k % 5 == 4)
+        if (!selectable && k % 5 == 4) {
             technology += " infra = { level = " + std::to_string(kAdvancedInfraLevel) + " }";
+            text += "\ttreasury = " + std::to_string(kAdvancedTreasury) + ".000\n";
+        }
         if (!technology.empty()) text += "\ttechnology = {" + technology + " }\n";
         // Every country knows the seas beside its own coastal provinces (its
         // trading post's too): its home waters, where its fleets sail; and
