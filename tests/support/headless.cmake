@@ -14,5 +14,5 @@ if(NOT TARGET vastmere_headless)
   # The sample world the build writes.
   target_compile_definitions(vastmere_headless PRIVATE
     VASTMERE_SAMPLE_WORLD_DIR="${VASTMERE_SAMPLE_WORLD_DIR}")
-  add_dependencies(vastmere_headless sample_world)
+  vastmere_needs_sample_world(vastmere_headless)
 endif()
