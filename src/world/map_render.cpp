@@ -335,22 +335,16 @@ inline void FillRow(std::uint8_t* at, std::uint8_t c, std::int32_t k) {
 }  // namespace
 
 template <bool ReadTerm>
-void CMapBlockRenderer::Plot(std::int32_t x, std::int32_t y, std::int32_t v, std::int32_t entry) {
-    std::uint16_t pixel;
+std::uint16_t CMapBlockRenderer::PixelOf(std::int32_t x, std::int32_t y, std::int32_t v, std::int32_t entry) const {
     if constexpr (!ReadTerm) {
-        if (const std::uint16_t* const shifted = listShifted_[entry])
-            pixel = shifted[v];
-        else
-            pixel = table_[ShadeRow(v, listOffset_[entry]) * kShadeColumns + (listColour_[entry] & 63)];
+        if (const std::uint16_t* const shifted = listShifted_[entry]) return shifted[v];
+        return table_[ShadeRow(v, listOffset_[entry]) * kShadeColumns + (listColour_[entry] & 63)];
     } else {
         const std::int32_t t = term[y][x];
         const std::uint16_t* const column = listColumn_[entry];
-        if (column != nullptr)
-            pixel = column[std::max(v - t + listBias_[entry], 0)];
-        else
-            pixel = table_[ShadeRow(v - t, listOffset_[entry]) * kShadeColumns + (listColour_[entry] & 63)];
+        if (column != nullptr) return column[std::max(v - t + listBias_[entry], 0)];
+        return table_[ShadeRow(v - t, listOffset_[entry]) * kShadeColumns + (listColour_[entry] & 63)];
     }
-    std::memcpy(out_ + static_cast<std::int64_t>(y) * pitch_ + 2 * x, &pixel, 2);
 }
 
 const std::uint16_t* CMapBlockRenderer::ColumnOf(std::int32_t colour) {
@@ -382,12 +376,24 @@ void CMapBlockRenderer::WalkNode(CGameMapCodec& codec, std::int32_t x0, std::int
             std::uint8_t values[4];
             codec.TakeFourWalkIndices(entries, values);
             static constexpr std::int32_t kAt[4][2] = {{1, 1}, {0, 1}, {1, 0}, {0, 0}};
+            // The four pixels are worked out before anything is stored: a
+            // store into the block's bytes could otherwise be any of the
+            // renderer's fields, read again for the next pixel.
+            std::uint16_t pixels[4];
             for (std::int32_t n = 0; n < 4; ++n) {
-                const std::int32_t entry = entries[n] < 0 ? NoValue() : entries[n];
+                if (entries[n] < 0) entries[n] = NoValue();
+                pixels[n] = PixelOf<ReadTerm>(x0 + kAt[n][0], y0 + kAt[n][1], values[n], entries[n]);
+            }
+            std::uint8_t* const top = out_ + static_cast<std::int64_t>(y0) * pitch_ + 2 * x0;
+            std::uint8_t* const bottom = top + pitch_;
+            std::memcpy(bottom + 2, &pixels[0], 2);
+            std::memcpy(bottom, &pixels[1], 2);
+            std::memcpy(top + 2, &pixels[2], 2);
+            std::memcpy(top, &pixels[3], 2);
+            for (std::int32_t n = 0; n < 4; ++n) {
                 const std::int32_t x = x0 + kAt[n][0], y = y0 + kAt[n][1];
                 shade[y][x] = values[n];
-                if constexpr (FillTexture) textureTable[y][x] = listTexture_[entry];
-                Plot<ReadTerm>(x, y, values[n], entry);
+                if constexpr (FillTexture) textureTable[y][x] = listTexture_[entries[n]];
             }
             if (x0 == 0) {
                 AddLeaf(walkedLeft, y0 + 1, 0, values[1]);
@@ -432,7 +438,7 @@ void CMapBlockRenderer::DrawLeaf(std::int32_t x0, std::int32_t y0, std::int32_t 
     const std::int32_t topStep = ((tr - tl) * 65536) >> K;
     const std::int32_t round = withTerm_ ? 0 : 32768;
     for (std::int32_t i = 0; i < size; ++i) shade[y0][x0 + i] = static_cast<std::uint8_t>((tl * 65536 + i * topStep + round) >> 16);
-    // The pixels as Plot draws them, with what the loop reads held in
+    // The pixels as PixelOf gives them, with what the loop reads held in
     // locals: the block's bytes written here could otherwise be any of the
     // renderer's fields, which the compiler would read again per pixel.
     std::uint8_t* const out = out_;
@@ -462,9 +468,19 @@ void CMapBlockRenderer::DrawLeaf(std::int32_t x0, std::int32_t y0, std::int32_t 
                 }
             } else {
                 const std::uint16_t* const shifted = column + bias;
-                for (std::int32_t j = 0; j < size; ++j) {
-                    const std::uint16_t pixel = shifted[(first - j * across) >> 16];
-                    std::memcpy(row + 2 * j, &pixel, 2);
+                // The shades along a row run one way: a row of a large leaf
+                // whose two ends take one shade (the sea's, mostly) is one
+                // colour, laid without a read per pixel.
+                if (K >= 3 && (first >> 16) == ((first - (size - 1) * across) >> 16)) {
+                    const std::uint16_t pixel = shifted[first >> 16];
+                    std::uint16_t line[size];
+                    std::fill_n(line, size, pixel);
+                    std::memcpy(row, line, sizeof line);
+                } else {
+                    for (std::int32_t j = 0; j < size; ++j) {
+                        const std::uint16_t pixel = shifted[(first - j * across) >> 16];
+                        std::memcpy(row + 2 * j, &pixel, 2);
+                    }
                 }
             }
         } else if constexpr (ReadTerm) {

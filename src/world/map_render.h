@@ -79,7 +79,7 @@ private:
     template <std::int32_t K, bool ReadTerm, bool FillTexture>
     [[gnu::always_inline]] inline void DrawLeaf(std::int32_t x0, std::int32_t y0, std::int32_t entry, std::int32_t s);
     template <bool ReadTerm>
-    void Plot(std::int32_t x, std::int32_t y, std::int32_t v, std::int32_t entry);
+    std::uint16_t PixelOf(std::int32_t x, std::int32_t y, std::int32_t v, std::int32_t entry) const;
     const std::uint16_t* ColumnOf(std::int32_t colour);
 
     std::uint8_t* out_ = nullptr;

@@ -59,6 +59,7 @@
 #include "world/Province.h"
 #include "world/colour_scales.h"
 #include "world/map_modes.h"
+#include "world/map_render.h"
 
 namespace {
 
@@ -446,6 +447,148 @@ void TheTextureIsQuiet(Point centre) {
     if (!ok) ++g_failures;
 }
 
+// The map layer's pictures, pinned: every mode at every zoom (and the
+// half-known world, whose blocks take the fog term) is rendered into the
+// layer, cleared first, and its pixels hashed; so is the layer after one
+// scroll step of a block column each way. A change to how the map is drawn
+// that moves one pixel changes a hash. The hashes were taken on the sample
+// campaign; a deliberate change to the map's look (the sample world's data,
+// the colour scales, the renderer) takes them anew from the harness's
+// "layer hashes" lines, which print every hash with its view.
+std::uint64_t LayerHash() {
+    CImage* layer = GetMapLayerImage();
+    if (layer == nullptr) return 0;
+    const std::uint8_t* bits = layer->GetBits();
+    std::uint64_t hash = 14695981039346656037ull;
+    for (int y = 0; y < layer->GetHeight(); ++y)
+        for (int x = 0; x < 2 * layer->GetWidth(); ++x) {
+            hash ^= bits[static_cast<std::int64_t>(y) * layer->GetPitch() + x];
+            hash *= 1099511628211ull;
+        }
+    layer->ReleaseBits();
+    return hash;
+}
+
+void ClearLayer() {
+    CImage* layer = GetMapLayerImage();
+    if (layer == nullptr) return;
+    std::uint8_t* bits = layer->GetBits();
+    for (int y = 0; y < layer->GetHeight(); ++y)
+        std::fill_n(bits + static_cast<std::int64_t>(y) * layer->GetPitch(), 2 * layer->GetWidth(), std::uint8_t{0});
+    layer->ReleaseBits();
+}
+
+// One full redraw of the layer in the mode and zoom, from a cleared layer.
+std::uint64_t RenderedLayerHash(int mode, int zoom, Point centre, int reference) {
+    SetMapMode(reference, mode);
+    CGameMapBase::SetZoomShift(zoom);
+    CGameMapBase::SetMapViewCentre(centre.x, centre.y);
+    ClearLayer();
+    CGameMapBase::MarkAllBlocksDirty();
+    const Point origin = CGameMapBase::GetViewOrigin();
+    RenderMapRect(origin.x, origin.y);
+    SetLastDrawnOrigin(origin);
+    return LayerHash();
+}
+
+struct PinnedLayer {
+    const char* view;
+    std::uint64_t hash;
+};
+
+// The hashes of the sample campaign's views, in the order TakeLayerHashes
+// takes them.
+const std::vector<PinnedLayer> kPinnedLayers = {
+    {"half-known political, zoom 0", 0xe97d289c5a19f0a8ull},
+    {"half-known political, zoom 1", 0x2e96559501032133ull},
+    {"half-known political, zoom 2", 0x5c8817c65897729aull},
+    {"half-known terrain, zoom 1", 0x079ccd654491db81ull},
+    {"mode 0, zoom 0", 0x793cc610c3baf16cull},
+    {"mode 0, zoom 1", 0xe15798ac6445aa15ull},
+    {"mode 0, zoom 2", 0xadeab3c55b242c4cull},
+    {"mode 1, zoom 0", 0xff5f96830a38bc46ull},
+    {"mode 1, zoom 1", 0x95ddee06194cedb7ull},
+    {"mode 1, zoom 2", 0xb00b2bb987ab424aull},
+    {"mode 2, zoom 0", 0x0fbbfaf73d0be287ull},
+    {"mode 2, zoom 1", 0x85b9ecfcb306694aull},
+    {"mode 2, zoom 2", 0xabce5541d3e56eb3ull},
+    {"mode 3, zoom 0", 0x8d1ef3553c39ae58ull},
+    {"mode 3, zoom 1", 0x0b92864e1a656e04ull},
+    {"mode 3, zoom 2", 0x1c03c1bd926fd555ull},
+    {"mode 4, zoom 0", 0xd4fb0fba65fcc4faull},
+    {"mode 4, zoom 1", 0x463264067276bd49ull},
+    {"mode 4, zoom 2", 0xe612e66bb53ff2d5ull},
+    {"mode 5, zoom 0", 0x206c6226514db32full},
+    {"mode 5, zoom 1", 0xcb0659fd436f5e2bull},
+    {"mode 5, zoom 2", 0xa427cd6ed7756067ull},
+    {"mode 6, zoom 0", 0x38d6e3919a4b4f50ull},
+    {"mode 6, zoom 1", 0xb63111ab9927d01bull},
+    {"mode 6, zoom 2", 0xa51465098cd22151ull},
+    {"mode 7, zoom 0", 0x9be3c1078c5f812aull},
+    {"mode 7, zoom 1", 0xa4b3d78aebe033d6ull},
+    {"mode 7, zoom 2", 0x26499a58566b7fa0ull},
+    {"mode 8, zoom 0", 0x47d97a2363228de4ull},
+    {"mode 8, zoom 1", 0x6e2b2c978b55412eull},
+    {"mode 8, zoom 2", 0xd18fa3d6601e5e9aull},
+    {"mode 9, zoom 0", 0x72bb9b30c5a198beull},
+    {"mode 9, zoom 1", 0xec254f9f0c1dc3e9ull},
+    {"mode 9, zoom 2", 0x7409c056ed9e9d52ull},
+    {"mode 10, zoom 0", 0xb17d073dc2d4a3cdull},
+    {"mode 10, zoom 1", 0x14b7575f3beb821full},
+    {"mode 10, zoom 2", 0x2835eb7ea479fe2aull},
+    {"terrain, zoom 0, scrolled right", 0x7a176f8b5b0ee2f4ull},
+    {"terrain, zoom 0, scrolled back", 0xff5f96830a38bc46ull},
+};
+
+void CompareLayerHashes(const std::vector<PinnedLayer>& pinned, const std::vector<PinnedLayer>& taken) {
+    std::printf("layer hashes (view, hash):\n");
+    int differing = 0;
+    for (std::size_t i = 0; i < taken.size(); ++i) {
+        const bool same = i < pinned.size() && pinned[i].hash == taken[i].hash;
+        std::printf("    {\"%s\", 0x%016llxull},%s\n", taken[i].view, static_cast<unsigned long long>(taken[i].hash),
+                    same ? "" : "  // CHANGED");
+        differing += !same;
+    }
+    if (differing != 0 || pinned.size() != taken.size()) {
+        std::printf("%d of the map layer's pictures changed\n", differing);
+        ++g_failures;
+    } else {
+        std::printf("%-28s %zu pictures as pinned  ok\n", "map layer hashes", taken.size());
+    }
+}
+
+// The half-known world's views: the fog term over the unknown half.
+void TakeHalfKnownHashes(Point middle, int reference, std::vector<PinnedLayer>& taken) {
+    static const char* const kNames[3] = {"half-known political, zoom 0", "half-known political, zoom 1",
+                                          "half-known political, zoom 2"};
+    for (int zoom = 0; zoom < 3; ++zoom)
+        taken.push_back({kNames[zoom], RenderedLayerHash(kMapModePolitical, zoom, middle, reference)});
+    taken.push_back({"half-known terrain, zoom 1", RenderedLayerHash(kMapModeTerrain, 1, middle, reference)});
+}
+
+// Every mode at every zoom on the known world, then a scroll step of one
+// block column each way from the terrain mode's closest view.
+void TakeLayerHashes(Point centre, int reference, std::vector<PinnedLayer>& taken) {
+    static std::vector<std::string> names;
+    names.reserve(kMapModeCount * 3 + 2);
+    for (int mode = 0; mode < kMapModeCount; ++mode)
+        for (int zoom = 0; zoom < 3; ++zoom) {
+            names.push_back("mode " + std::to_string(mode) + ", zoom " + std::to_string(zoom));
+            taken.push_back({names.back().c_str(), RenderedLayerHash(mode, zoom, centre, reference)});
+        }
+    RenderedLayerHash(kMapModeTerrain, 0, centre, reference);
+    const int step[2] = {32, -32};
+    const char* const kScrolls[2] = {"terrain, zoom 0, scrolled right", "terrain, zoom 0, scrolled back"};
+    int x = centre.x;
+    for (int i = 0; i < 2; ++i) {
+        x += step[i];
+        CGameMapBase::SetMapViewCentre(x, centre.y);
+        ScrollMapAndRender(step[i], 0);
+        SetLastDrawnOrigin(CGameMapBase::GetViewOrigin());
+        taken.push_back({kScrolls[i], LayerHash()});
+    }
+}
+
 // The first country of the campaign: the lowest index that owns land.
 std::int32_t FirstCountry() {
     for (std::int32_t index = 1; index < kCountryIndexCount; ++index) {
@@ -500,6 +643,8 @@ int main() {
         GetProvince(id)->SetVisible(true);
     }
     Shot("half-known world", kMapModePolitical, 1, middle, true);
+    std::vector<PinnedLayer> layers;
+    TakeHalfKnownHashes(middle, first, layers);
 
     for (int id = 1; id <= kLastProvinceId; ++id) {
         CGameMapBase::DiscoverAndRevealProvince(id, 1);
@@ -516,6 +661,8 @@ int main() {
     // outline; the cultures with the owner borders.
     Shot("religions, zoom 1", kMapModeReligions, 1, land, true, 3);
     Shot("cultures, zoom 1", 9, 1, land, true, 3);
+    TakeLayerHashes(land, first, layers);
+    CompareLayerHashes(kPinnedLayers, layers);
     {
         MapPictures pictures;
         if (pictures.Make()) PicturesOnTheMap(pictures);
