@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <new>
 
@@ -110,7 +111,24 @@ inline std::uint32_t Expand(std::uint32_t p, const Channels& c) {
 
 template <bool k565>
 void ConvertRow(const std::uint16_t* source, std::uint32_t* target, std::int32_t width, const Channels& c) {
-    for (std::int32_t x = 0; x < width; ++x) target[x] = Expand<k565>(source[x], c);
+    std::int32_t x = 0;
+    // Four pixels read as one word and written as two: each read and write
+    // is checked in the sanitizer build, and a frame converts every pixel
+    // of each changed row.
+    if constexpr (std::endian::native == std::endian::little) {
+        for (; x + 3 < width; x += 4) {
+            std::uint64_t four;
+            std::memcpy(&four, source + x, sizeof four);
+            const auto pixel = [&](int k) {
+                return std::uint64_t{Expand<k565>(static_cast<std::uint32_t>((four >> (16 * k)) & 0xFFFFu), c)};
+            };
+            const std::uint64_t first = pixel(0) | (pixel(1) << 32);
+            const std::uint64_t second = pixel(2) | (pixel(3) << 32);
+            std::memcpy(target + x, &first, sizeof first);
+            std::memcpy(target + x + 2, &second, sizeof second);
+        }
+    }
+    for (; x < width; ++x) target[x] = Expand<k565>(source[x], c);
 }
 
 // Converts the picture into a 32-bit output at dst, scaling by nearest

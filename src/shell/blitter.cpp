@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <limits>
 
@@ -75,10 +76,46 @@ inline void CopyIndexRow(std::uint8_t* __restrict target, const std::uint8_t* __
 // brightness, so index 0 keeps the target, 1 darkens it and every other
 // index writes its colour, without a branch. Two pixels share one table
 // word: the first takes its low half, the second its high half.
+// Whether one of the four indices packed in the word is 0 or 1: a byte is
+// one of them exactly when its top seven bits are clear.
+inline bool HasKeepOrDarkenIndex(std::uint32_t four) {
+    const std::uint32_t high = four & 0xFEFEFEFEu;
+    return ((high - 0x01010101u) & ~high & 0x80808080u) != 0;
+}
+
 inline void ExpandRow(std::uint16_t* target, const std::uint8_t* source, std::int32_t n,
                       std::int32_t shift, std::uint32_t* table, bool is555) {
     const std::int32_t step = 1 << shift;
     std::int32_t i = 0;
+    // Unzoomed, four indices are read as one word; when none of them keeps
+    // or darkens the target, the four colours are written as one word
+    // without reading it (the pixels are those the pairs below give). Fewer
+    // reads and writes pay in the sanitizer build, where each one is checked.
+    if constexpr (std::endian::native == std::endian::little) {
+        if (shift == 0) {
+            for (; i + 3 < n; i += 4) {
+                std::uint32_t four;
+                std::memcpy(&four, source + i, sizeof four);
+                if (HasKeepOrDarkenIndex(four)) {
+                    for (std::int32_t k = i; k < i + 4; k += 2) {
+                        const std::uint32_t pair = target[k] | (std::uint32_t{target[k + 1]} << 16);
+                        table[0] = pair;
+                        table[1] = HalvePixelPair(pair, is555);
+                        target[k] = static_cast<std::uint16_t>(table[source[k]]);
+                        target[k + 1] = static_cast<std::uint16_t>(table[source[k + 1]] >> 16);
+                    }
+                    continue;
+                }
+                // Even places take a word's low half, odd ones its high half.
+                const auto colour = [&](int k) {
+                    const std::uint32_t word = table[(four >> (8 * k)) & 0xFFu];
+                    return std::uint64_t{(k % 2 == 0 ? word : word >> 16) & 0xFFFFu} << (16 * k);
+                };
+                const std::uint64_t pixels = colour(0) | colour(1) | colour(2) | colour(3);
+                std::memcpy(target + i, &pixels, sizeof pixels);
+            }
+        }
+    }
     for (; i + 1 < n; i += 2) {
         const std::uint32_t pair = target[i] | (std::uint32_t{target[i + 1]} << 16);
         table[0] = pair;

@@ -1204,12 +1204,14 @@ bool Play(const Script& script, const fs::path& pictures) {
                              g_tutorial.message.load() ? 1 : 0);
             return false;
         }
-        // Frames let pass only for a page's or a window's first events (no
-        // picture after them) are thinned too; the next step acts on a
-        // frame drawn whole.
-        if (step.settle > 0 && !step.picture) ThinTheFrames();
+        // Frames let pass for a page's or a window's first events are
+        // thinned too: nothing looks at them. The next step acts on, and a
+        // picture keeps, a frame drawn whole (DrawEveryFrame draws two). A
+        // step that only lets a moving page run draws every frame.
+        const bool thinSettle = step.settle > 0 && (step.act || step.until);
+        if (thinSettle) ThinTheFrames();
         const bool settled = step.settle == 0 || WaitFrames(step.settle, step.limit);
-        if (step.settle > 0 && !step.picture) DrawEveryFrame();
+        if (thinSettle) DrawEveryFrame();
         if (!settled) {
             std::fprintf(stderr, "harness: step %02zu %s: the program stopped drawing\n", number, step.name.c_str());
             return false;

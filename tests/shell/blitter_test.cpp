@@ -126,6 +126,28 @@ TEST_F(BlitterTest, EightBitPicturesExpandThroughThePalette) {
     EXPECT_EQ(Drawn(*untouched), (std::vector<std::string>{"....", "...."}));
 }
 
+// Rows are expanded four pixels at a time where none keeps or darkens the
+// target: a row mixing such blocks, blocks with index 0 or 1 at each place
+// and a tail of one pair gives every pixel as one at a time would.
+TEST_F(BlitterTest, WideEightBitRowsExpandLikeSinglePixels) {
+    const std::vector<std::uint8_t> row = {5, 200, 7, 9, 0, 6, 6, 6, 6, 1, 6, 6, 6, 6, 0, 1, 6, 200, 5, 254, 1, 0};
+    // A picture is at least two rows high.
+    auto source = MakeImage8({row, row}, palette.get());
+    const std::uint16_t under = 0xF81F;
+    const std::uint16_t halved = 0x780F;
+    auto target = MakeImage16(static_cast<std::int32_t>(row.size()), 2, under);
+    BlitImageAt(*source, 0, 0, *target);
+    std::vector<std::uint16_t> expected;
+    for (std::size_t i = 0; i < 2 * row.size(); ++i) {
+        const std::uint8_t index = row[i % row.size()];
+        const std::uint32_t word = palette->GetTable(kDrawStyleNormal)[index];
+        expected.push_back(index == 0   ? under
+                           : index == 1 ? halved
+                                        : static_cast<std::uint16_t>(i % row.size() % 2 == 0 ? word : word >> 16));
+    }
+    EXPECT_EQ(test::Pixels16(*target), expected);
+}
+
 TEST_F(BlitterTest, ZoomedEightBitPicturesNeedTheirMinimumSize) {
     // Zoom 1 with a source 10 wide and 3 high draws nothing: below 4 rows.
     std::vector<std::vector<std::uint8_t>> rows(3, std::vector<std::uint8_t>(10, 7));

@@ -1,5 +1,8 @@
 #include "support/headless_screen.h"
 
+#include <algorithm>
+#include <bit>
+#include <cstring>
 #include <fstream>
 #include <memory>
 
@@ -110,12 +113,18 @@ void HeadlessScreen::Click(std::int32_t x, std::int32_t y, const std::function<i
 
 std::vector<std::uint16_t> HeadlessScreen::Pixels() {
     CImage& back = Back();
-    std::vector<std::uint16_t> all;
-    all.reserve(static_cast<std::size_t>(back.GetWidth()) * static_cast<std::size_t>(back.GetHeight()));
+    const auto width = static_cast<std::size_t>(std::max(back.GetWidth(), 0));
+    std::vector<std::uint16_t> all(width * static_cast<std::size_t>(std::max(back.GetHeight(), 0)));
     for (std::int32_t y = 0; y < back.GetHeight(); ++y) {
         const std::uint8_t* row = back.PixelAddress(0, y);
-        for (std::int32_t x = 0; x < back.GetWidth(); ++x)
-            all.push_back(static_cast<std::uint16_t>(row[2 * x] | row[2 * x + 1] << 8));
+        std::uint16_t* out = all.data() + static_cast<std::size_t>(y) * width;
+        // A row copied at once where the pixels' bytes lie low first as in
+        // memory (a pixel at a time costs much in the sanitizer build).
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(out, row, width * 2);
+        } else {
+            for (std::size_t x = 0; x < width; ++x) out[x] = static_cast<std::uint16_t>(row[2 * x] | row[2 * x + 1] << 8);
+        }
         back.ReleaseBits();
     }
     return all;
