@@ -13,6 +13,7 @@
 #include "military/unit.h"
 #include "world/Province.h"
 #include "world/city.h"
+#include "world/country_income_terms.h"
 #include "world/owner_area.h"
 #include "world/path.h"
 
@@ -135,6 +136,8 @@ void CAIAdmiral::ChooseBase() {
     base_ = nullptr;
     if (country == nullptr || area_ == nullptr) return;
     float best = 0.0f;
+    // The ports' yearly incomes read the country's tax and revolt terms once.
+    const province_terms::CountryTermsScope countryTerms;
     for (auto* node = area_->GetNeighbourList().GetHead(); node != nullptr; node = node->next) {
         const CKVNeighborArea* entry = node->item;
         if (entry == nullptr || entry->area == nullptr || !entry->area->IsLandArea() || entry->area->IsEmpty() ||

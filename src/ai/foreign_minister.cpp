@@ -787,13 +787,25 @@ bool CAIForeignMinister::ConsiderOfferingPeace(CAICountryView& view) {
 void CAIForeignMinister::ImproveRelations() {
     CKVCountry& own = *GetOwner();
     const CKVScenarioInformation* header = GetScenarioInformation();
+    // The scenario's selectable countries marked once, not searched for
+    // every country.
+    std::vector<char> selectable(static_cast<std::size_t>(std::max(GetDiplomacyCount(), 0)), 0);
+    if (header != nullptr)
+        for (auto* node = header->selectable.GetHead(); node != nullptr; node = node->next)
+            if (node->item >= 0 && static_cast<std::size_t>(node->item) < selectable.size())
+                selectable[static_cast<std::size_t>(node->item)] = 1;
+    const auto isSelectable = [&](std::int32_t p) {
+        if (header == nullptr) return false;
+        if (static_cast<std::size_t>(p) < selectable.size()) return selectable[static_cast<std::size_t>(p)] != 0;
+        return header->selectable.Contains(p);
+    };
     for (std::int32_t p = 1; p < GetDiplomacyCount(); ++p) {
         // The own country's records first: most countries are neither
         // neighbours, selectable nor vassals, and the other country's
         // record is read only for those that are.
         if (p == own.GetIndex()) continue;
         const bool vassal = own.diplomacy->IsOverlordOf(p);
-        if (!Borders(own, p) && !vassal && !(header != nullptr && header->selectable.Contains(p))) continue;
+        if (!Borders(own, p) && !vassal && !isSelectable(p)) continue;
         CKVCountry* c = Existing(p);
         if (c == nullptr || !c->IsAIControlled()) continue;
         const CKVDipRelation* back = RecordOf(*c, own.GetIndex());

@@ -14,6 +14,7 @@
 #include "military/unit.h"
 #include "world/Province.h"
 #include "world/city.h"
+#include "world/country_income_terms.h"
 #include "world/owner_area.h"
 #include "world/province_terms.h"
 
@@ -570,6 +571,9 @@ void CAIGeneral::ChooseBase() {
     base_ = nullptr;
     if (country == nullptr || area_ == nullptr) return;
     float best = 0.0f;
+    // The yearly incomes of the area's provinces read their owners' tax
+    // and revolt terms once an owner.
+    const province_terms::CountryTermsScope countryTerms;
     for (CProvince* p : AreaProvinces()) {
         const bool owns = p->GetOwner() == country;
         if (!owns && p->GetController() != country) {

@@ -16,6 +16,7 @@
 #include "shell/unit_sprite.h"
 #include "windows/end_of_year_report.h"
 #include "ui/player.h"
+#include "world/construction_lists.h"
 #include "world/province_definitions.h"
 #include "world/Province.h"
 #include "world/colour_scales.h"
@@ -352,11 +353,9 @@ int CGameMap::HandleEvent(CKVEvent* event) {
     if (HasProvinceArray() && type == _CKVEVT_TIMER_TICK_LOOP_) {
         // On the frame tick a province only passes the tick to its works
         // under way and answers 0: one without any is passed by.
-        for (std::int32_t id = 0; id <= kLastProvinceId; ++id) {
-            CProvince* province = GetProvinceByIndex(id);
-            if (province->constructions != nullptr && province->constructions->GetHead() != nullptr)
-                province->HandleEvent(event);
-        }
+        CKVConstructionList* const* lists = GetConstructionListArray();
+        for (std::int32_t id = 0; id <= kLastProvinceId; ++id)
+            if (lists[id] != nullptr && lists[id]->GetHead() != nullptr) GetProvinceByIndex(id)->HandleEvent(event);
     } else if (HasProvinceArray() && CProvince::HandlesEventType(type)) {
         for (std::int32_t id = 0; id <= kLastProvinceId; ++id)
             if (GetProvinceByIndex(id)->HandleEvent(event) == 3) break;

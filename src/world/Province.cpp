@@ -2,12 +2,14 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/event_routes.h"
 #include "core/hat.h"
 #include "core/mod_file.h"
 #include "world/areas.h"
 #include "world/construction.h"
+#include "world/construction_lists.h"
 #include "world/goods.h"
 #include "world/terrain.h"
 #include "military/combat.h"
@@ -174,18 +176,29 @@ CProvince::~CProvince() {
     delete units;
 }
 
+namespace {
+std::vector<CKVConstructionList*> g_constructionLists;
+}  // namespace
+
 void CreateProvinceArray() {
     DestroyProvinceArray();
     g_provinces = new CProvince[kProvinceArraySize];
+    g_constructionLists.assign(kProvinceArraySize, nullptr);
     for (std::int32_t id = 0; id < kProvinceArraySize; ++id) {
         g_provinces[id].SetID(kIdTypeProvince, id);
         g_provinces[id].SetId(id);
+        g_constructionLists[static_cast<std::size_t>(id)] = g_provinces[id].constructions;
     }
 }
 
 void DestroyProvinceArray() {
     delete[] g_provinces;
     g_provinces = nullptr;
+    g_constructionLists.clear();
+}
+
+CKVConstructionList* const* GetConstructionListArray() {
+    return g_provinces != nullptr ? g_constructionLists.data() : nullptr;
 }
 
 bool HasProvinceArray() { return g_provinces != nullptr; }

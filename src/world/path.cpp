@@ -36,22 +36,135 @@ bool DiscoveredByUnit(const CKVUnit* unit, const CProvince& province) {
     return country == nullptr || province.IsKnownTo(country->GetIndex());
 }
 
+
+// ---- What one route search asks again and again ----
+// While a search runs nothing of the game changes (it writes only the
+// provinces' scratch fields), so what it asks about its unit and a province
+// has one answer for the whole search: a province is reached from each of
+// its neighbours, and the unit's leave to enter it, the enemies in it and
+// its controller's war are worked out once a search. Outside a search
+// every question goes to the rules.
+enum SearchQuestion : std::size_t {
+    // About the unit and the province.
+    kAskMayEnter,
+    kAskHostiles,
+    kAskEnemyUnits,
+    kAskControllerAtWar,
+    // About the province alone.
+    kAskLand,
+    kAskNaval,
+    kAskLake,
+    kAskSea,
+    kAskCount
+};
+
+struct SearchMemo {
+    const CKVUnit* unit = nullptr;
+    bool active = false;
+    std::int8_t explores = -1;
+    std::uint32_t stamp = 0;
+    // For each question and province the stamp of the search that answered
+    // it, and the answer.
+    std::vector<std::uint32_t> asked;
+    std::vector<std::uint8_t> answers;
+};
+SearchMemo g_memo;
+
+// Opened by a route search for its unit: the answers of the searches
+// before it are forgotten (a new stamp), and again when it closes.
+class SearchScope {
+public:
+    explicit SearchScope(const CKVUnit* unit) : saved_(g_memo.unit), savedActive_(g_memo.active) {
+        constexpr std::size_t kProvinces = static_cast<std::size_t>(kLastProvinceId) + 1;
+        if (g_memo.asked.size() != kProvinces * kAskCount) {
+            g_memo.asked.assign(kProvinces * kAskCount, 0);
+            g_memo.answers.assign(kProvinces * kAskCount, 0);
+        }
+        Renew();
+        g_memo.unit = unit;
+        g_memo.active = true;
+        g_memo.explores = -1;
+    }
+    ~SearchScope() {
+        Renew();
+        g_memo.unit = saved_;
+        g_memo.active = savedActive_;
+        g_memo.explores = -1;
+    }
+    SearchScope(const SearchScope&) = delete;
+    SearchScope& operator=(const SearchScope&) = delete;
+
+private:
+    static void Renew() {
+        if (++g_memo.stamp == 0) {
+            std::fill(g_memo.asked.begin(), g_memo.asked.end(), 0u);
+            g_memo.stamp = 1;
+        }
+    }
+    const CKVUnit* saved_;
+    bool savedActive_;
+};
+
+// The answer of `ask` for the province, from this search's memo when the
+// search is the unit's.
+template <typename Ask>
+bool Remembered(SearchQuestion question, const CKVUnit* unit, const CProvince& province, Ask ask) {
+    const std::int32_t id = province.GetId();
+    const bool ofTheUnit = question < kAskLand;
+    if (!g_memo.active || (ofTheUnit && unit != g_memo.unit) || id < 0 || id > kLastProvinceId) return ask();
+    const std::size_t at = static_cast<std::size_t>(question) * (static_cast<std::size_t>(kLastProvinceId) + 1) +
+                           static_cast<std::size_t>(id);
+    if (g_memo.asked[at] != g_memo.stamp) {
+        g_memo.asked[at] = g_memo.stamp;
+        g_memo.answers[at] = ask() ? 1 : 0;
+    }
+    return g_memo.answers[at] != 0;
+}
+
+// The unit may explore (its country, leaders and technology): asked once
+// a search.
+bool Explores(const CKVUnit* unit) {
+    if (!g_memo.active || unit != g_memo.unit) return unit->CanExplore();
+    if (g_memo.explores < 0) g_memo.explores = unit->CanExplore() ? 1 : 0;
+    return g_memo.explores != 0;
+}
+
 std::int32_t TerrainType(const CProvince& province) { return GetTerrainRecord(province.GetTerrain()).type; }
-bool IsLandTerrain(const CProvince& province) { return TerrainType(province) == TerrainRecord::kLand; }
-bool IsNavalTerrain(const CProvince& province) { return TerrainType(province) == TerrainRecord::kNaval; }
+bool IsLandTerrain(const CProvince& province) {
+    return Remembered(kAskLand, nullptr, province, [&] { return TerrainType(province) == TerrainRecord::kLand; });
+}
+bool IsNavalTerrain(const CProvince& province) {
+    return Remembered(kAskNaval, nullptr, province, [&] { return TerrainType(province) == TerrainRecord::kNaval; });
+}
+bool IsLakeProvince(const CProvince& province) {
+    return Remembered(kAskLake, nullptr, province, [&] { return province.IsLake(); });
+}
+bool IsSeaProvince(const CProvince& province) {
+    return Remembered(kAskSea, nullptr, province, [&] { return province.IsSea(); });
+}
+// ---- end of the search's memo ----
+
+bool EnemyUnitsIn(const CProvince& province, const CKVUnit* unit) {
+    return Remembered(kAskEnemyUnits, unit, province,
+                      [&] { return HasEnemyUnits(province, UnitCountry(unit)); });
+}
 
 bool HasHostiles(const CProvince& province, const CKVUnit* unit) {
-    return HasEnemyUnits(province, UnitCountry(unit)) || province.GetNatives() > 0;
+    return Remembered(kAskHostiles, unit, province,
+                      [&] { return HasEnemyUnits(province, UnitCountry(unit)) || province.GetNatives() > 0; });
 }
 
 bool ControllerAtWar(const CProvince& province, const CKVUnit* unit) {
-    const CKVCountry* country = UnitCountry(unit);
-    return country != nullptr && province.GetController() != nullptr &&
-           CountriesAtWar(province.GetController(), country);
+    return Remembered(kAskControllerAtWar, unit, province, [&] {
+        const CKVCountry* country = UnitCountry(unit);
+        return country != nullptr && province.GetController() != nullptr &&
+               CountriesAtWar(province.GetController(), country);
+    });
 }
 
 bool UnitMayEnter(const CKVUnit* unit, const CProvince& province) {
-    return unit != nullptr && unit->CanEnterProvince(province.GetId());
+    return Remembered(kAskMayEnter, unit, province,
+                      [&] { return unit != nullptr && unit->CanEnterProvince(province.GetId()); });
 }
 
 // Saturating float-to-int truncation toward zero.
@@ -112,7 +225,7 @@ bool CKVPath::CanStep(const CKVUnit* unit, const CProvince&, const CProvince& cu
                       const AdjacencyRecord& adjacency) {
     if (current.path_parent == &neighbour) return false;
     if (neighbour.GetId() == 0) return false;
-    if (!DiscoveredByUnit(unit, neighbour) && !unit->CanExplore() && neighbour.GetOwner() == nullptr)
+    if (!DiscoveredByUnit(unit, neighbour) && !Explores(unit) && neighbour.GetOwner() == nullptr)
         return false;
     return !IsCrossingBlocked(adjacency, unit, current, neighbour);
 }
@@ -176,6 +289,7 @@ bool CKVPath::FindPath(const CKVUnit* unit, CProvince& start, CProvince& goal) {
     ++g_pathSearches;
     RemoveAll();
     if (!CanStart(unit, start, goal)) return false;
+    const SearchScope memo(unit);
     InitPathHeap();
     CKVPathHeap& heap = *g_pathHeap;
     heap.SetCount(0);
@@ -316,7 +430,7 @@ bool CKVNavalPath::CanEnter(const CKVUnit* unit, const CProvince& goal, const CP
 float CKVNavalPath::StepCost(const CKVUnit* unit, const CProvince& current, const CProvince& neighbour,
                              const AdjacencyRecord& adjacency) const {
     const float c = TerrainStepCost(unit, current, neighbour, adjacency);
-    if (HasEnemyUnits(neighbour, UnitCountry(unit))) return c + 3.0f;
+    if (EnemyUnitsIn(neighbour, unit)) return c + 3.0f;
     return neighbour.IsShore() ? c : c + 1.0f;
 }
 
@@ -352,7 +466,7 @@ bool CKVSafeNavalPath::CanEnter(const CKVUnit* unit, const CProvince& goal, cons
                                 const CProvince& neighbour, const AdjacencyRecord& adjacency) const {
     if (!CKVNavalPath::CanEnter(unit, goal, current, neighbour, adjacency)) return false;
     if (neighbour.GetId() == goal.GetId()) return true;
-    return !HasEnemyUnits(neighbour, UnitCountry(unit));
+    return !EnemyUnitsIn(neighbour, unit);
 }
 
 bool CKVTransportPath::CanStart(const CKVUnit* unit, const CProvince& start, const CProvince& goal) const {
@@ -366,13 +480,13 @@ bool CKVTransportPath::CanStart(const CKVUnit* unit, const CProvince& start, con
 bool CKVTransportPath::CanEnter(const CKVUnit* unit, const CProvince& goal, const CProvince& current,
                                 const CProvince& neighbour, const AdjacencyRecord& adjacency) const {
     if (!CanStep(unit, goal, current, neighbour, adjacency)) return false;
-    if (neighbour.IsLake()) return false;
+    if (IsLakeProvince(neighbour)) return false;
     if (neighbour.GetId() == goal.GetId()) return true;
     if (!DiscoveredByUnit(unit, neighbour)) {
         if (!IsLandTerrain(neighbour)) return false;
-        if (!unit->CanExplore() && neighbour.GetOwner() == nullptr) return false;
+        if (!Explores(unit) && neighbour.GetOwner() == nullptr) return false;
     }
-    if (current.path_by_sea != 0 && IsLandTerrain(current) && neighbour.IsSea()) return false;
+    if (current.path_by_sea != 0 && IsLandTerrain(current) && IsSeaProvince(neighbour)) return false;
     if (!UnitMayEnter(unit, neighbour)) return false;
     return !HasHostiles(neighbour, unit);
 }
@@ -392,7 +506,7 @@ float CKVTransportPath::Heuristic(const CKVUnit* unit, const CProvince& province
 }
 
 void CKVTransportPath::Visit(CProvince& province) const {
-    const bool bySea = province.IsSea() || (province.path_parent != nullptr && province.path_parent->path_by_sea != 0);
+    const bool bySea = IsSeaProvince(province) || (province.path_parent != nullptr && province.path_parent->path_by_sea != 0);
     province.path_by_sea = bySea ? 1 : 0;
 }
 
