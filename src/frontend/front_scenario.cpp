@@ -65,7 +65,7 @@ namespace {
 constexpr std::int32_t kFrontScenarioColourFrontInfo = 9;
 constexpr std::int32_t kColourSelectLight = 45;
 constexpr std::int32_t kColourSelectDark = 46;
-constexpr std::int32_t kEscapeHotkey = 14;
+constexpr std::int32_t kFrontScenarioEscapeHotkey = 14;
 
 std::int32_t FrontScenarioOffsetX() { return GetShellSettings().ScreenOffsetX; }
 std::int32_t FrontScenarioOffsetY() { return GetShellSettings().ScreenOffsetY; }
@@ -598,7 +598,7 @@ void CFEVictory::PlaceButtons() {
     }
     if (cancel_ != nullptr) {
         cancel_->SetPosition(FrontScenarioOffsetX() + 520, FrontScenarioOffsetY() + 305);
-        cancel_->hotkey = kEscapeHotkey;
+        cancel_->hotkey = kFrontScenarioEscapeHotkey;
     }
 }
 
