@@ -34,7 +34,7 @@ constexpr std::int32_t kProposalShareExploration = 7;
 // The money event's kind for the treasury's top-up before a loan is paid.
 constexpr std::int32_t kMoneyKindGift = 7;
 
-bool KingRuns(const CAIKing* king) { return king != nullptr && king->IsActive(); }
+bool AiCountryAnswersKingRuns(const CAIKing* king) { return king != nullptr && king->IsActive(); }
 
 CAICountryView* ViewOf(CAIKing* king, std::int32_t index) {
     return king != nullptr ? king->GetCountryView(index) : nullptr;
@@ -93,7 +93,7 @@ int CKVAI::OnMilitaryAccessRequest(CKVEvent* event) {
 // ---- Loans ------------------------------------------------------------------------------
 
 int CKVAI::OnOfferLoan(CKVEvent* event) {
-    if (!KingRuns(king)) return kTaken;
+    if (!AiCountryAnswersKingRuns(king)) return kTaken;
     CKVLoanEventData data;
     ReadEventAs(*event, data);
     const CAICountryView* view = ViewOf(king, CountryIndexOf(data.lender));
@@ -141,7 +141,7 @@ int CKVAI::OnAskExtendLoan(CKVEvent* event) {
 // ---- Annexation and alliances ----------------------------------------------------------------
 
 int CKVAI::OnExecOfferAnnexation(CKVEvent* event) {
-    if (!KingRuns(king)) return kTaken;
+    if (!AiCountryAnswersKingRuns(king)) return kTaken;
     CKVAnnexationEventData data;
     ReadEventAs(*event, data);
     const std::int32_t overlord = data.country;
@@ -162,7 +162,7 @@ int CKVAI::OnExecInviteAlliance(CKVEvent* event) {
     ReadEventAs(*event, data);
     const CKVAlliance* alliance = ResolveAlliance(data.alliance);
     const std::int32_t inviter = data.country;
-    if (KingRuns(king) && alliance != nullptr)
+    if (AiCountryAnswersKingRuns(king) && alliance != nullptr)
         if (const CAICountryView* view = ViewOf(king, inviter)) {
             bool yes = false;
             switch (alliance->type) {
@@ -187,7 +187,7 @@ int CKVAI::OnExecAskjoinAlliance(CKVEvent* event) {
     CKVAllianceEventData data;
     ReadEventAs(*event, data);
     const std::int32_t asker = data.country;
-    if (KingRuns(king))
+    if (AiCountryAnswersKingRuns(king))
         if (const CAICountryView* view = ViewOf(king, asker)) {
             const bool yes = AnswerJoinRequest(*view, data.alliance);
             CountAnswer(kAnswerJoinRequest, yes);
@@ -209,7 +209,7 @@ int CKVAI::OnExecAskjoinAlliance(CKVEvent* event) {
 
 int CKVAI::OnRequestHonorAlliance(CKVEvent* event) {
     const int answer = CKVCountry::OnRequestHonorAlliance(event);
-    if (!KingRuns(king)) return answer;
+    if (!AiCountryAnswersKingRuns(king)) return answer;
     CKVHonorAllianceEventData data;
     ReadEventAs(*event, data);
     const CAICountryView* view = ViewOf(king, data.caller);
@@ -236,7 +236,7 @@ int CKVAI::OnRequestHonorAlliance(CKVEvent* event) {
 int CKVAI::OnProposal(CKVEvent* event) {
     CKVTwoCountryEventData data;
     ReadEventAs(*event, data);
-    if (data.otherCountry != kProposalShareExploration || !KingRuns(king)) return kTaken;
+    if (data.otherCountry != kProposalShareExploration || !AiCountryAnswersKingRuns(king)) return kTaken;
     const std::int32_t asker = data.country;
     const CAICountryView* view = ViewOf(king, asker);
     if (view == nullptr) return kTaken;

@@ -8,7 +8,7 @@
 
 namespace {
 
-bool AtWar(const CKVCountry* country) {
+bool ArchitectAtWar(const CKVCountry* country) {
     return country != nullptr && country->diplomacy != nullptr && country->diplomacy->atwarwithanyone != 0;
 }
 
@@ -62,7 +62,7 @@ void CAIArchitect::Choose() {
     // 2.
     if (TryBuild(BuildingKind::kBailiff)) return;
     // 3.
-    if (AtWar(country)) return;
+    if (ArchitectAtWar(country)) return;
     // 4.
     if (NextRandom() % 100 < 50) {
         const float inflation = country->GetInflation();
@@ -90,7 +90,7 @@ void CAIArchitect::Choose() {
 
 void CAIArchitect::OnPeaceMade(CKVCountry* a, CKVCountry* b) {
     CKVCountry* country = GetOwner();
-    if ((country == a || country == b) && !AtWar(country)) Choose();
+    if ((country == a || country == b) && !ArchitectAtWar(country)) Choose();
 }
 
 void CAIArchitect::OnWarEntered(CKVCountry* a, CKVCountry* b) {

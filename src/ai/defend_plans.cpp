@@ -21,11 +21,11 @@
 
 namespace {
 
-CProvince* ProvinceAt(std::int32_t id) {
+CProvince* DefendPlansProvinceAt(std::int32_t id) {
     return id >= kFirstProvinceId && id <= kLastProvinceId && HasProvinceArray() ? GetProvince(id) : nullptr;
 }
 
-bool AtWar(const CKVCountry* country) {
+bool DefendPlansAtWar(const CKVCountry* country) {
     return country != nullptr && country->diplomacy != nullptr && country->diplomacy->atwarwithanyone != 0;
 }
 
@@ -222,7 +222,7 @@ void CAIDefendPlan::AssignGarrisons() {
     budget_ = std::max(budget_, 1.0f);
     // 5.
     for (const Garrison& g : candidates) {
-        CProvince* p = ProvinceAt(g.province);
+        CProvince* p = DefendPlansProvinceAt(g.province);
         if (p == nullptr) continue;
         auto* plan = new CAIGarrisonPlan(king);
         plan->SetParent(this);
@@ -252,7 +252,7 @@ void CAIDefendPlan::OnTick(std::int32_t /*value*/) {
     }
     // 3.
     const bool rebels = RebelsHoldLand(country);
-    if (!AtWar(country) && !rebels) {
+    if (!DefendPlansAtWar(country) && !rebels) {
         UpdateThreat();
         UpdateBudget();
         CancelActiveChildren();
@@ -327,7 +327,7 @@ void CAIGarrisonPlan::Begin(float size) {
 void CAIGarrisonPlan::OnTick(std::int32_t /*value*/) {
     if (!IsActive()) return;
     const CKVCountry* country = GetOwner();
-    if (AtWar(country) || RebelsHoldLand(country)) {
+    if (DefendPlansAtWar(country) || RebelsHoldLand(country)) {
         Cancel();
         return;
     }

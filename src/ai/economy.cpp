@@ -20,7 +20,7 @@
 
 namespace {
 
-bool AtWar(const CKVCountry& country) {
+bool EconomyAtWar(const CKVCountry& country) {
     return country.diplomacy != nullptr && country.diplomacy->atwarwithanyone != 0;
 }
 
@@ -209,7 +209,7 @@ InvestmentTerms GatherInvestmentTerms(CAIKing& king) {
     t.luxuryManufactories = country->GetManufactoryCount(CKVCity::kLuxury);
     t.eventModifiers = country->revoltriskmodifier;
     t.monthlyProvinceIncome = country->GetMonthlyProvinceIncome();
-    t.atWar = AtWar(*country);
+    t.atWar = EconomyAtWar(*country);
     t.treasury = country->treasury;
     t.inflation = country->inflation;
     t.yearlyInflationReduction = country->GetYearlyInflationReduction();

@@ -55,7 +55,7 @@ bool NativesStandIn(const CProvince& province) {
     return found;
 }
 
-std::int32_t PlanSlot(std::int32_t type) {
+std::int32_t ExpansionMinisterPlanSlot(std::int32_t type) {
     switch (type) {
     case kPlanSendColonist: return 0;
     case kPlanSendTrader: return 1;
@@ -472,12 +472,12 @@ void CAIExpansionMinister::OnSettlementChanged(CKVCountry* x, CProvince* p) {
 // ---- Planning ------------------------------------------------------------------------------
 
 void CAIExpansionMinister::NotePlanStarted(std::int32_t type) {
-    const std::int32_t slot = PlanSlot(type);
+    const std::int32_t slot = ExpansionMinisterPlanSlot(type);
     if (slot >= 0) ++plansStarted_[slot];
 }
 
 std::int32_t CAIExpansionMinister::GetPlansStarted(std::int32_t type) const {
-    const std::int32_t slot = PlanSlot(type);
+    const std::int32_t slot = ExpansionMinisterPlanSlot(type);
     return slot >= 0 ? plansStarted_[slot] : 0;
 }
 

@@ -9,7 +9,7 @@ namespace {
 
 constexpr std::int32_t kFocusExpansionValue = 2;
 
-std::int32_t Trunc(float v) { return static_cast<std::int32_t>(std::trunc(v)); }
+std::int32_t ExpansionRulesTrunc(float v) { return static_cast<std::int32_t>(std::trunc(v)); }
 
 float EnvoyUrgency(std::int64_t days) {
     return std::clamp(static_cast<float>(days / 250), 1.0f, 3.0f);
@@ -38,10 +38,10 @@ std::int32_t ProvinceValue(const ProvinceValueTerms& t) {
     if (t.minedGoods)
         v += 2 * t.mine;
     else
-        v = Trunc(t.productionEfficiency * 2.0f * t.goodsBasePrice + static_cast<float>(v));
+        v = ExpansionRulesTrunc(t.productionEfficiency * 2.0f * t.goodsBasePrice + static_cast<float>(v));
     // 3, 4.
-    v = Trunc(static_cast<float>(v) - 0.5f * t.colonistCost);
-    v = Trunc(0.25f * t.colonisationChance + static_cast<float>(v));
+    v = ExpansionRulesTrunc(static_cast<float>(v) - 0.5f * t.colonistCost);
+    v = ExpansionRulesTrunc(0.25f * t.colonisationChance + static_cast<float>(v));
     // 5.
     if (t.enemyAtWarNeighbour) return 0;
     // 6.
@@ -57,7 +57,7 @@ std::int32_t ProvinceValue(const ProvinceValueTerms& t) {
     // 9, 10.
     std::int32_t h = v / 2;
     if (v > 0 && !t.ownNeighbour) {
-        const std::int32_t d = Trunc(t.capitalDistance / 10.0f);
+        const std::int32_t d = ExpansionRulesTrunc(t.capitalDistance / 10.0f);
         if (d > 1) h /= d;
     }
     return h + v;

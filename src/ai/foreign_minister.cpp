@@ -56,7 +56,7 @@ float RelationOf(const CKVCountry& own, std::int32_t other) {
     return r != nullptr ? r->GetValue() : 0.0f;
 }
 
-bool AtWar(const CKVCountry& c) { return c.diplomacy != nullptr && c.diplomacy->atwarwithanyone != 0; }
+bool ForeignMinisterAtWar(const CKVCountry& c) { return c.diplomacy != nullptr && c.diplomacy->atwarwithanyone != 0; }
 bool IsVassal(const CKVCountry& c) { return c.diplomacy != nullptr && c.diplomacy->isvassal != 0; }
 bool Borders(const CKVCountry& a, std::int32_t b) { return b > 0 && b < kCountryIndexCount && a.neighbours[b] != 0; }
 
@@ -273,7 +273,7 @@ void CAIForeignMinister::Think(std::int32_t value) {
     if (value == 0) return;
     CKVCountry* own = GetOwner();
     if (own == nullptr || own->diplomacy == nullptr) return;
-    const bool atWar = AtWar(*own);
+    const bool atWar = ForeignMinisterAtWar(*own);
     // 1.
     bool punished = false;
     if (!atWar && GetDifficultySetting() > 3 && IsBadBoyWarsEnabled() && own->CountLandUnits() > 0)
@@ -316,7 +316,7 @@ void CAIForeignMinister::Think(std::int32_t value) {
 std::int32_t CAIForeignMinister::NextThinkDelay() const {
     const CKVCountry* own = const_cast<CAIForeignMinister*>(this)->GetOwner();
     const std::int32_t dip = own != nullptr ? RulerDiplomacy(*own) : 3;
-    return ForeignThinkDelay(GetAIAggressiveness(), dip, own != nullptr && AtWar(*own), GameDraws());
+    return ForeignThinkDelay(GetAIAggressiveness(), dip, own != nullptr && ForeignMinisterAtWar(*own), GameDraws());
 }
 
 bool CAIForeignMinister::PunishHuman() {
@@ -362,7 +362,7 @@ WarWantedInput CAIForeignMinister::ReadWarWanted(std::int32_t b) {
     in.targetExists = target != nullptr && b != own.GetIndex();
     if (!in.targetExists) return in;
     CKVCountry& t = *target;
-    in.ownAtWar = AtWar(own);
+    in.ownAtWar = ForeignMinisterAtWar(own);
     in.atWarWithTarget = own.IsAtWarWith(b);
     in.truce = own.HasTruceWith(b);
     in.ownLandTech = own.GetTechnology().GetBranch(TechBranch::Land).GetLevel();
@@ -422,7 +422,7 @@ WarWantedInput CAIForeignMinister::ReadWarWanted(std::int32_t b) {
     });
     in.finances = FinancesAllow(f);
     in.casusBelli = HoldsCasusBelliAgainst(own, b);
-    in.targetAtWar = AtWar(t);
+    in.targetAtWar = ForeignMinisterAtWar(t);
     in.targetIncomeSize = static_cast<float>(t.provinceincome);
     in.targetReligionAnnexable = IsReligionAnnexable(t.GetReligion());
     in.stability = own.GetStability();
@@ -850,7 +850,7 @@ void CAIForeignMinister::OnTwoCountryNotice(CKVCountry* a, CKVCountry* b) {
 
 void CAIForeignMinister::OnProvinceControlChanged(CKVCountry* /*country*/, CProvince* province) {
     const CKVCountry* own = GetOwner();
-    if (!IsActive() || province == nullptr || own == nullptr || !AtWar(*own)) return;
+    if (!IsActive() || province == nullptr || own == nullptr || !ForeignMinisterAtWar(*own)) return;
     if (province->GetOwner() == own || province->GetController() == own) SeekPeace();
 }
 
@@ -872,7 +872,7 @@ void CAIForeignMinister::OnPeaceMade(CKVCountry* a, CKVCountry* b) {
     const CKVCountry* other = a == own ? b : a;
     if (other != nullptr)
         if (CAICountryView* view = ViewOf(other->GetIndex())) view->warAim = kWarAimNone;
-    if (!AtWar(*own)) SendRequestSetMaintenance(*own, 1.0f, 0.5f);
+    if (!ForeignMinisterAtWar(*own)) SendRequestSetMaintenance(*own, 1.0f, 0.5f);
 }
 
 void CAIForeignMinister::OnWarEntered(CKVCountry* a, CKVCountry* b) {

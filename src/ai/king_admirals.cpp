@@ -15,7 +15,7 @@
 
 namespace {
 
-CProvince* ProvinceAt(std::int32_t id) {
+CProvince* KingAdmiralsProvinceAt(std::int32_t id) {
     return id >= kFirstProvinceId && id <= kLastProvinceId && HasProvinceArray() ? GetProvince(id) : nullptr;
 }
 
@@ -57,12 +57,12 @@ void CAIKing::CancelAdmiralFor(CKVOwnerArea* seaArea) {
 
 bool CAIKing::GiveFleetToAdmiral(CKVUnit* fleet) {
     if (fleet == nullptr || fleet->removed != 0 || !fleet->IsFleet() || !IsAvailableForOrders(fleet)) return false;
-    const CProvince* sea = ProvinceAt(FleetSeaZone(*fleet));
+    const CProvince* sea = KingAdmiralsProvinceAt(FleetSeaZone(*fleet));
     if (sea == nullptr) return false;
     // A neighbouring sea counts 0 for the admiral at the head of the list.
     const std::vector<CAIMilitaryMinister*> admirals = MinistersOf(admirals_);
     CAIMilitaryMinister* best =
-        NearestMinister(admirals, *fleet, ProvinceAt(fleet->location), sea->GetLandArea(),
+        NearestMinister(admirals, *fleet, KingAdmiralsProvinceAt(fleet->location), sea->GetLandArea(),
                         [&](const CAIMilitaryMinister& admiral) { return &admiral == admirals.front(); });
     return best != nullptr && best->AddFleet(fleet);
 }

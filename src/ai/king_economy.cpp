@@ -27,7 +27,7 @@
 
 namespace {
 
-bool AtWar(const CKVCountry& country) {
+bool KingEconomyAtWar(const CKVCountry& country) {
     return country.diplomacy != nullptr && country.diplomacy->atwarwithanyone != 0;
 }
 
@@ -85,7 +85,7 @@ void CAIKing::PlanInvestment() {
 
 void CAIKing::PlanManufactory() {
     CKVCountry* country = GetOwner();
-    if (manufactoryPlanRunning_ != 0 || !IsActive() || country == nullptr || AtWar(*country)) return;
+    if (manufactoryPlanRunning_ != 0 || !IsActive() || country == nullptr || KingEconomyAtWar(*country)) return;
     // 1.
     const ManufactoryWeights weights = ComputeManufactoryWeights(GatherManufactoryTerms(*country));
     std::int64_t sum = 0;

@@ -19,11 +19,11 @@
 
 namespace {
 
-CProvince* ProvinceAt(std::int32_t id) {
+CProvince* KingGeneralsProvinceAt(std::int32_t id) {
     return id >= kFirstProvinceId && id <= kLastProvinceId && HasProvinceArray() ? GetProvince(id) : nullptr;
 }
 
-bool AtWar(const CKVCountry* country) {
+bool KingGeneralsAtWar(const CKVCountry* country) {
     return country != nullptr && country->diplomacy != nullptr && country->diplomacy->atwarwithanyone != 0;
 }
 
@@ -60,7 +60,7 @@ void CAIKing::CancelAreaGenerals(const CKVOwnerArea* area) { CancelMinistersOfAr
 bool CAIKing::GiveArmyToGeneral(CKVUnit* army) {
     if (army == nullptr || army->removed != 0 || GetCarrierOf(*army) != nullptr || !IsAvailableForOrders(army))
         return false;
-    const CProvince* at = ProvinceAt(army->location);
+    const CProvince* at = KingGeneralsProvinceAt(army->location);
     // A neighbouring area counts 0 for the capital's general.
     CAIMilitaryMinister* best =
         NearestMinister(MinistersOf(generals_), *army, at, at != nullptr ? at->GetLandArea() : nullptr,
@@ -73,7 +73,7 @@ void CAIKing::GiveArmiesToGenerals() {
 }
 
 void CAIKing::ReweighDefence() {
-    if (AtWar(GetOwner())) return;
+    if (KingGeneralsAtWar(GetOwner())) return;
     std::vector<CAIDefendPlan*> plans;
     for (CAIGeneral* general : GeneralsOf(generals_))
         if (CAIDefendPlan* plan = general->GetDefendPlan()) plans.push_back(plan);
@@ -89,7 +89,7 @@ void CAIKing::CreateInvasionGenerals(CKVCountry* enemy) {
     // Only a country with a coast invades.
     std::int32_t coastal = 0;
     country->GetOwnedProvinces().ForEach([&](std::int32_t id) {
-        if (const CProvince* p = ProvinceAt(id); p != nullptr && p->IsCoastal()) ++coastal;
+        if (const CProvince* p = KingGeneralsProvinceAt(id); p != nullptr && p->IsCoastal()) ++coastal;
     });
     if (coastal == 0) return;
     std::vector<CKVLandArea*> areas;
@@ -110,11 +110,11 @@ void CAIKing::RecallStrandedArmies(bool oneOnly) {
     CKVCountry* country = GetOwner();
     if (country == nullptr) return;
     // 1.
-    if (oneOnly && AtWar(country)) return;
+    if (oneOnly && KingGeneralsAtWar(country)) return;
     // 2.
     bool hasPort = false;
     country->GetOwnedProvinces().ForEach([&](std::int32_t id) {
-        if (const CProvince* p = ProvinceAt(id); p != nullptr && p->HasPort()) hasPort = true;
+        if (const CProvince* p = KingGeneralsProvinceAt(id); p != nullptr && p->HasPort()) hasPort = true;
     });
     CProvince* capital = country->GetCapitalProvince();
     // 3.
@@ -124,7 +124,7 @@ void CAIKing::RecallStrandedArmies(bool oneOnly) {
     });
     for (CKVUnit* unit : units) {
         if (unit->removed != 0 || !unit->route.IsEmpty() || unit->IsInCombat()) continue;
-        CProvince* at = ProvinceAt(unit->location);
+        CProvince* at = KingGeneralsProvinceAt(unit->location);
         if (at == nullptr) continue;
         const bool historical = IsHistoricalLed(*unit);
         // 3.1

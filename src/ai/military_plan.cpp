@@ -20,7 +20,7 @@
 
 namespace {
 
-CProvince* ProvinceAt(std::int32_t id) {
+CProvince* MilitaryPlanProvinceAt(std::int32_t id) {
     return id >= kFirstProvinceId && id <= kLastProvinceId && HasProvinceArray() ? GetProvince(id) : nullptr;
 }
 
@@ -144,10 +144,10 @@ void CAITransportPlan::Setup(CKVUnit* army, CProvince* goal) {
         SetPriority(-1.0f);
         return;
     }
-    CProvince* start = ProvinceAt(army->location);
+    CProvince* start = MilitaryPlanProvinceAt(army->location);
     if (army->location <= 0) {
         CKVUnit* fleet = GetCarrierOf(*army);
-        start = fleet != nullptr ? ProvinceAt(fleet->location) : nullptr;
+        start = fleet != nullptr ? MilitaryPlanProvinceAt(fleet->location) : nullptr;
         if (fleet == nullptr || fleet->owningAgent != army->owningAgent) start = nullptr;
     }
     if (start == nullptr) {
@@ -228,7 +228,7 @@ bool CAITransportPlan::AddFleet(CKVUnit* fleet) {
     if (fleet == nullptr || waypoint_ == nullptr) return false;
     CKVSafeNavalPath route;
     if (fleet->location != waypoint_->GetId()) {
-        CProvince* at = ProvinceAt(fleet->location);
+        CProvince* at = MilitaryPlanProvinceAt(fleet->location);
         if (at == nullptr || !route.FindPath(fleet, *at, *waypoint_)) {
             if (CAIPlan* root = GetRootPlan()) root->AssignUnit(fleet);
             return false;
@@ -360,7 +360,7 @@ void CAITransportPlan::LookAhead(CKVUnit* fleet) {
     const std::int32_t chance = 20 * GetDifficultySetting() + 10;
     if (RandomBelow(100) >= chance) return;
     ++lookAheads_;
-    const CProvince* next = ProvinceAt(fleet->GetNextProvince());
+    const CProvince* next = MilitaryPlanProvinceAt(fleet->GetNextProvince());
     if (next == nullptr || !IsSeaStep(next) || next->units == nullptr || next->units->IsEmpty()) return;
     const CKVCountry* country = GetOwner();
     float hostile = 0.0f;
@@ -370,8 +370,8 @@ void CAITransportPlan::LookAhead(CKVUnit* fleet) {
     });
     const float own = (fleet->GetFire() + fleet->GetShock()) * fleet->morale;
     if (!(hostile > 0.8f * own)) return;
-    CProvince* here = ProvinceAt(fleet->location);
-    CProvince* destination = ProvinceAt(fleet->GetDestination());
+    CProvince* here = MilitaryPlanProvinceAt(fleet->location);
+    CProvince* destination = MilitaryPlanProvinceAt(fleet->GetDestination());
     if (here == nullptr || destination == nullptr) return;
     CKVSafeNavalPath route;
     if (!route.FindPath(fleet, *here, *destination)) return;

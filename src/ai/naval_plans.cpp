@@ -24,7 +24,7 @@
 
 namespace {
 
-CProvince* ProvinceAt(std::int32_t id) {
+CProvince* NavalPlansProvinceAt(std::int32_t id) {
     return id >= kFirstProvinceId && id <= kLastProvinceId && HasProvinceArray() ? GetProvince(id) : nullptr;
 }
 
@@ -88,7 +88,7 @@ bool IsBlockadeStrong(float warships, float galleys) {
 
 bool BordersLand(const CProvince& seaZone) {
     for (std::int32_t i = 0; i < seaZone.GetNeighbourCount(); ++i)
-        if (const CProvince* p = ProvinceAt(seaZone.GetNeighbour(i)); p != nullptr && p->IsLand()) return true;
+        if (const CProvince* p = NavalPlansProvinceAt(seaZone.GetNeighbour(i)); p != nullptr && p->IsLand()) return true;
     return false;
 }
 
@@ -97,7 +97,7 @@ float BlockadeValue(const CKVCountry& country, const CProvince& seaZone) {
                              LevelAllowsFeature(country.GetTechnology().naval.GetLevel(), kFeatureBlockade);
     float s = 0.0f;
     for (std::int32_t i = 0; i < seaZone.GetNeighbourCount(); ++i) {
-        const CProvince* p = ProvinceAt(seaZone.GetNeighbour(i));
+        const CProvince* p = NavalPlansProvinceAt(seaZone.GetNeighbour(i));
         if (p == nullptr) continue;
         // 1.
         if (p->HasPort() && HostileController(country, *p)) {
@@ -115,7 +115,7 @@ float BlockadeValue(const CKVCountry& country, const CProvince& seaZone) {
 float BreakBlockadeValue(const CKVCountry& country, const CProvince& seaZone) {
     float s = 0.0f;
     for (std::int32_t i = 0; i < seaZone.GetNeighbourCount(); ++i) {
-        const CProvince* p = ProvinceAt(seaZone.GetNeighbour(i));
+        const CProvince* p = NavalPlansProvinceAt(seaZone.GetNeighbour(i));
         if (p == nullptr) continue;
         // 1.
         if (p->HasPort()) {
@@ -301,7 +301,7 @@ float CAIBlockadePlan::EstimateRequiredStrength() {
     if (country == nullptr || target == nullptr) return required_;
     float s = (country->GetWarshipFire() + country->GetWarshipShock()) * 10.0f;
     for (std::int32_t i = 0; i < target->GetNeighbourCount(); ++i) {
-        const CProvince* p = ProvinceAt(target->GetNeighbour(i));
+        const CProvince* p = NavalPlansProvinceAt(target->GetNeighbour(i));
         if (p != nullptr && p->HasPort() && HostileController(*country, *p)) s += 0.8f * FleetStrengthIn(*p);
     }
     required_ = s;

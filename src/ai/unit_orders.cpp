@@ -18,7 +18,7 @@
 
 namespace {
 
-CProvince* ProvinceAt(std::int32_t id) {
+CProvince* UnitOrdersProvinceAt(std::int32_t id) {
     return id >= kFirstProvinceId && id <= kLastProvinceId && HasProvinceArray() ? GetProvince(id) : nullptr;
 }
 
@@ -41,7 +41,7 @@ std::vector<CKVID>& OwnStops() {
 bool MergeHeadingTo(CKVUnit* unit, CKVUnitList* list, std::int32_t destination);
 
 // The unit's province, as the route search starts from it.
-CProvince* StartOf(const CKVUnit& unit) { return ProvinceAt(GetUnitPlace(unit)); }
+CProvince* StartOf(const CKVUnit& unit) { return UnitOrdersProvinceAt(GetUnitPlace(unit)); }
 
 }  // namespace
 
@@ -232,7 +232,7 @@ namespace {
 // route requests may still wait for the next frame).
 bool MergeHeadingTo(CKVUnit* unit, CKVUnitList* list, std::int32_t destination) {
     if (list == nullptr || unit == nullptr || unit->location <= 0) return false;
-    CProvince* province = ProvinceAt(unit->location);
+    CProvince* province = UnitOrdersProvinceAt(unit->location);
     if (province == nullptr || province->units == nullptr || !ProvinceAllowsMerging(*province)) return false;
     // The server merges no unit in a fight: one asked for would be left
     // without a holder.

@@ -68,7 +68,7 @@ bool InTable(std::int32_t index) { return index > 0 && index < kCountryIndexCoun
 CKVCountry* CountryAt(std::int32_t index) { return InTable(index) ? GetCountryByIndex(index) : nullptr; }
 const char* NameOf(std::int32_t index) { return GetCountryDisplayName(index); }
 
-bool IsReservedIndex(std::int32_t index) {
+bool IsReservedOtherThanRoot(std::int32_t index) {
     return index != 0 && (index == GetRebelsCountryIndex() || index == GetNativesCountryIndex() ||
                           index == GetPiratesCountryIndex() || index == GetMercenariesCountryIndex() ||
                           index == GetHiddenCountryIndex());
@@ -119,7 +119,7 @@ int CKVCountry::OnProvBattleWon(CKVEvent* event) {
         if (loser == nullptr) continue;
         if (l == GetRebelsCountryIndex() || l == GetNativesCountryIndex() || l == GetPiratesCountryIndex())
             againstOutlaws = true;
-        if (IsAuthority() && naval && RandomAbsInt() % 100 < 15 && !IsReservedIndex(l))
+        if (IsAuthority() && naval && RandomAbsInt() % 100 < 15 && !IsReservedOtherThanRoot(l))
             QueueEvent(new CKVCountryEvent(_CKVEVT_STEAL_EXPLORATION_, GetID(), l));
         if (loser->IsLocalPlayer())
             PostProvinceMessage(naval ? kMessageNavalBattleLost : kMessageLandBattleLost, l, data.province,

@@ -59,7 +59,7 @@ bool IsHumanCountry(const CKVCountry& country) {
 }
 
 // Index 0 and the five reserved countries of the database.
-bool IsReservedIndex(std::int32_t index) {
+bool IsRootOrReserved(std::int32_t index) {
     return index == 0 || index == GetHiddenCountryIndex() || index == GetMercenariesCountryIndex() ||
            index == GetNativesCountryIndex() || index == GetPiratesCountryIndex() ||
            index == GetRebelsCountryIndex();
@@ -513,14 +513,14 @@ int CKVCountry::OnTimerTickLoop(CKVEvent* /*event*/) {
         }
     }
     // 5.
-    if (ownedprovinces.GetCount() == 0 && !IsReservedIndex(GetIndex())) {
+    if (ownedprovinces.GetCount() == 0 && !IsRootOrReserved(GetIndex())) {
         EliminateCountry(this, GetIndex(), 0, 1, 0, 1);
         return kEventNotTaken;
     }
     // 6.
     if (!IsAIControlled()) SendIdleFleetsHome(*this);
     // 7.
-    if (treasury < 0.0f && !IsReservedIndex(GetIndex())) {
+    if (treasury < 0.0f && !IsRootOrReserved(GetIndex())) {
         ConsiderReligionChange();
         if (CanAffordLoan()) {
             if (IsAuthority()) PostAuthorityStep(GetIndex(), CCountryAuthorityStep::Kind::kLoan);
@@ -557,7 +557,7 @@ int CKVCountry::OnGameStarted(CKVEvent* event) {
     });
     units.UpdateTrespassFlags();
     // 7.
-    if (!IsReservedIndex(GetIndex())) RaiseTechGroupLevels(*this);
+    if (!IsRootOrReserved(GetIndex())) RaiseTechGroupLevels(*this);
     // 8.
     const CKVScenarioInformation* header = GetScenarioInformation();
     if (header == nullptr || header->saved == 0) estimation = EstimateMonthlyIncome();

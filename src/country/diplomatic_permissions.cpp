@@ -20,11 +20,11 @@
 
 namespace {
 
-bool InTable(std::int32_t index) { return index >= 0 && index < kCountryIndexCount; }
+bool InPermissionTable(std::int32_t index) { return index >= 0 && index < kCountryIndexCount; }
 
 // The country of the index with its diplomacy block, else null.
 const CKVCountry* Existing(std::int32_t index) {
-    const CKVCountry* c = InTable(index) ? GetCountryByIndex(index) : nullptr;
+    const CKVCountry* c = InPermissionTable(index) ? GetCountryByIndex(index) : nullptr;
     return c != nullptr && c->diplomacy != nullptr ? c : nullptr;
 }
 
@@ -397,7 +397,7 @@ bool CKVCountry::MayEnterProvince(std::int32_t province) const {
     if (owner == nullptr || HasNationalClaimOn(province) || owner == this || p->GetController() == this)
         return true;
     const std::int32_t o = owner->GetIndex();
-    if (!InTable(o)) return false;
+    if (!InPermissionTable(o)) return false;
     if (IsAtWarWith(o)) return true;
     const CKVDipRelation& r = Rec(*this, o);
     if (r.cobelligerent != 0) return true;

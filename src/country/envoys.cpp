@@ -24,7 +24,7 @@ float ReligionTerm(const CKVCountry& country, float ReligionRecord::*term) {
     return record != nullptr ? record->*term : 0.0f;
 }
 
-bool IsFantasyMode() {
+bool EnvoysIsFantasyMode() {
     const CKVGlobal* global = GetGlobalState();
     return (global != nullptr && global->IsFantasy()) || IsFantasyGame();
 }
@@ -85,7 +85,7 @@ void ReligionLine(EnvoyText& text, const CKVCountry& country, float ReligionReco
 }  // namespace
 
 float CKVCountry::GetYearlyColonists() const {
-    if (IsFantasyMode()) return static_cast<float>(economy::WholeDefine(DEF_COUNTRY_MAX_COLONISTS));
+    if (EnvoysIsFantasyMode()) return static_cast<float>(economy::WholeDefine(DEF_COUNTRY_MAX_COLONISTS));
     if (Landlocked(*this)) return 0.0f;
     const float f = frontier != 0 ? GetDefine(DEF_COUNTRY_YEARLYCOL_FRONTIER) : 0.0f;
     const float result = ReligionTerm(*this, &ReligionRecord::colonists) + ShipyardTerm(*this) + ColonistPolicy(*this) + f;
@@ -97,7 +97,7 @@ float CKVCountry::GetYearlyMissionaries() const {
 }
 
 float CKVCountry::GetYearlyMerchants() const {
-    if (IsFantasyMode()) return static_cast<float>(economy::WholeDefine(DEF_COUNTRY_MAX_MERCHANTS));
+    if (EnvoysIsFantasyMode()) return static_cast<float>(economy::WholeDefine(DEF_COUNTRY_MAX_MERCHANTS));
     const float sum = MerchantTermsOf(*this).Sum();
     const float most = static_cast<float>(economy::WholeDefine(DEF_COUNTRY_YEARLYMER_MAXYEAR));
     return std::max(std::min(sum, most), 0.0f);
@@ -110,7 +110,7 @@ float CKVCountry::GetYearlyDiplomats() const {
 }
 
 const char* CKVCountry::BuildYearlyColonistsText() const {
-    if (IsFantasyMode()) return GetText("YEARLYCOL_FANTASY");
+    if (EnvoysIsFantasyMode()) return GetText("YEARLYCOL_FANTASY");
     if (Landlocked(*this)) return GetText("YEARLYCOL_NOCOAST");
     EnvoyText text;
     const float p = ColonistPolicy(*this);
@@ -133,7 +133,7 @@ const char* CKVCountry::BuildYearlyMissionariesText() const {
 }
 
 const char* CKVCountry::BuildYearlyMerchantsText() const {
-    if (IsFantasyMode()) return GetText("YEARLYMER_FANTASY");
+    if (EnvoysIsFantasyMode()) return GetText("YEARLYMER_FANTASY");
     const MerchantTerms t = MerchantTermsOf(*this);
     EnvoyText text;
     const std::pair<const char*, std::int32_t> counted[] = {{"YEARLYMER_REL", t.rel},         {"YEARLYMER_TRADE", t.trade},

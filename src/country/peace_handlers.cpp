@@ -45,7 +45,7 @@ enum : std::int32_t {
     kMessagePeaceRejected = 42,       // PEACEREJECT
     kMessagePeaceAcceptedOther = 82,  // PEACEACCEPTOTHER
     kVpPeace = 1,
-    kExpenseGift = 15,  // EXPENSEGIFT
+    kPeaceExpenseGift = 15,  // EXPENSEGIFT
     kIncomePeace = 8,   // INCOMESOW
 };
 
@@ -126,7 +126,7 @@ void PayCash(const CKVPeaceOffer& offer, const PeaceParty& j, const PeaceParty& 
     const float pt = static_cast<float>(PeaceTreasuryShare());
     if (j.separate != 0) {
         if (CKVCountry* payer = GetCountryByIndex(j.country)) {
-            payer->BookExpense(kExpenseGift, c);
+            payer->BookExpense(kPeaceExpenseGift, c);
         }
     } else {
         const std::vector<std::int32_t> members = MembersOf(j.side);
@@ -134,7 +134,7 @@ void PayCash(const CKVPeaceOffer& offer, const PeaceParty& j, const PeaceParty& 
         for (const std::int32_t m : members)
             if (CKVCountry* payer = GetCountryByIndex(m)) {
                 if (m != j.country) payer->ChangeRelation(j.country, -s * 10.0f / pt);
-                payer->BookExpense(kExpenseGift, s);
+                payer->BookExpense(kPeaceExpenseGift, s);
             }
     }
     const std::vector<std::int32_t> receivers = MembersOf(k.side);

@@ -62,7 +62,7 @@ enum : std::int32_t {
     kMessageOwnTradeAllow = 31,    // OWNTRADEALLOW
 };
 
-bool InTable(std::int32_t index) { return index >= 0 && index < kCountryIndexCount; }
+bool RelationActionsInTable(std::int32_t index) { return index >= 0 && index < kCountryIndexCount; }
 
 CKVDipRelation& RecordOf(CKVCountry& from, std::int32_t to) { return from.diplomacy->relationrecords[to]; }
 
@@ -79,7 +79,7 @@ void PayForAction(CKVCountry& k, std::int32_t c, float f) {
 // then does nothing).
 CKVCountry* ActingCountry(CKVEvent* event, CKVTwoCountryEventData& data) {
     ReadEventAs(*event, data);
-    return InTable(data.country) ? GetCountryByIndex(data.country) : nullptr;
+    return RelationActionsInTable(data.country) ? GetCountryByIndex(data.country) : nullptr;
 }
 
 // The two messages of a minor action: "us" when the local player is C;
@@ -144,7 +144,7 @@ const char* GetRelationStandingKey(float v) {
 void CKVCountry::ChangeRelation(std::int32_t country, float change) {
     CKVCountry* other = GetCountryByIndex(country);
     const std::int32_t self = GetIndex();
-    if (other == nullptr || !InTable(country) || !InTable(self)) return;
+    if (other == nullptr || !RelationActionsInTable(country) || !RelationActionsInTable(self)) return;
     CKVDipRelation& mine = diplomacy->relationrecords[country];
     mine.SetValue(mine.value + change);
     other->diplomacy->relationrecords[self].SetValue(mine.GetValue());
@@ -154,7 +154,7 @@ int CKVCountry::OnExecRelation(CKVEvent* event) {
     CKVRelationEventData data;
     ReadEventAs(*event, data);
     const std::int32_t o = data.otherCountry;
-    CKVCountry* other = InTable(o) ? GetCountryByIndex(o) : nullptr;
+    CKVCountry* other = RelationActionsInTable(o) ? GetCountryByIndex(o) : nullptr;
     if (other == nullptr) return kEventTaken;
     if (!std::isfinite(data.price) || !std::isfinite(data.relationChange)) {
         MOD_LOG("Relation change for country %d refused: an amount is no number\n", GetIndex());
@@ -396,7 +396,7 @@ CKVCountry* TradeCounterpart(CKVCountry& self, CKVEvent* event, std::int32_t own
     CKVTradeEventData data;
     ReadEventAs(*event, data);
     const std::int32_t o = data.otherCountry;
-    CKVCountry* other = InTable(o) ? GetCountryByIndex(o) : nullptr;
+    CKVCountry* other = RelationActionsInTable(o) ? GetCountryByIndex(o) : nullptr;
     if (other == nullptr || other == &self) return nullptr;
     const std::int32_t local = LocalPlayerIndex();
     if (local == self.GetIndex())
@@ -436,7 +436,7 @@ int CKVCountry::OnGiveCB(CKVEvent* event) {
     CKVCasusBelliEventData data;
     ReadEventAs(*event, data);
     const std::int32_t against = data.against.id;
-    if (data.against.type != kIdTypeCountry || !InTable(against) || against == GetIndex()) return kEventTaken;
+    if (data.against.type != kIdTypeCountry || !RelationActionsInTable(against) || against == GetIndex()) return kEventTaken;
     auto* cb = new CKVCasusBelli();
     cb->temporary = data.temporary;
     cb->expirydate = data.expiryDate;
@@ -449,6 +449,6 @@ int CKVCountry::OnGiveCB(CKVEvent* event) {
 int CKVCountry::OnSetSendDate(CKVEvent* event) {
     CKVSetAllowedToSendDateEventData data;
     ReadEventAs(*event, data);
-    if (InTable(data.otherCountry)) diplomaticdates[data.otherCountry] = data.allowedDate;
+    if (RelationActionsInTable(data.otherCountry)) diplomaticdates[data.otherCountry] = data.allowedDate;
     return kEventTaken;
 }

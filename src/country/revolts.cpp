@@ -214,7 +214,7 @@ bool CheckIndependence(CKVCountry& country, bool breakUp, std::set<std::int32_t>
 }
 
 // The months from the date to today, days left out.
-std::int32_t MonthsSince(const GameDate& date) {
+std::int32_t RevoltsMonthsSince(const GameDate& date) {
     GameDate span = GetCurrentDate();
     DateDifference(date, span);
     return 12 * span.year + span.month;
@@ -339,7 +339,7 @@ void BreakUpCountry(CKVCountry& country) {
 void CheckProvinceDefection(CKVCountry& country, std::int32_t provinceId) {
     const CProvince* province = GetProvince(provinceId);
     if (!IsRuleAuthority() || province == nullptr || !IsHeldByRebels(*province)) return;
-    if (static_cast<float>(MonthsSince(province->control)) < GetDefine(DEF_PROV_MIN_DEFECT_MONTHS))
+    if (static_cast<float>(RevoltsMonthsSince(province->control)) < GetDefine(DEF_PROV_MIN_DEFECT_MONTHS))
         return;
     if (province->GetCity() != nullptr) {
         const CKVCountry* owner = province->GetOwner();

@@ -35,7 +35,7 @@
 
 namespace {
 
-std::int32_t DefineInt(int entry) { return static_cast<std::int32_t>(std::trunc(GetDefine(entry))); }
+std::int32_t SpecialCountriesDefineInt(int entry) { return static_cast<std::int32_t>(std::trunc(GetDefine(entry))); }
 
 // One unit's move to the province in place of its route, as a player's
 // selection orders it.
@@ -134,9 +134,9 @@ bool IsSeaZone(std::int32_t id) {
 std::int32_t GetMercenaryPoolTarget(std::int32_t year, std::int32_t wars) {
     const std::int32_t start = GetScenarioStartYear();
     std::int32_t target = 1;
-    if (year < start + DefineInt(DEF_MER_MAXBEFORE_OFFSET))
+    if (year < start + SpecialCountriesDefineInt(DEF_MER_MAXBEFORE_OFFSET))
         target = 6;
-    else if (year < start + DefineInt(DEF_MER_MINAFTER_OFFSET))
+    else if (year < start + SpecialCountriesDefineInt(DEF_MER_MINAFTER_OFFSET))
         target = 5;
     return target + wars;
 }
@@ -147,9 +147,9 @@ float GetMercenaryArmyPrice(const CKVUnit* army, CKVCountry& buyer) {
     const float infantry = static_cast<float>(army->GetInfantryOrTransports());
     const float cavalry = static_cast<float>(army->GetCavalryOrGalleys());
     const float artillery = static_cast<float>(army->GetArtilleryOrWarships());
-    float price = infantry * static_cast<float>(DefineInt(DEF_MER_INFANTRY_BASE_PRICE)) / 1000.0f;
-    price += cavalry * static_cast<float>(DefineInt(DEF_MER_CAVALRY_BASE_PRICE)) / 1000.0f;
-    price += artillery * static_cast<float>(DefineInt(DEF_MER_ARTILLERY_BASE_PRICE)) / 10.0f;
+    float price = infantry * static_cast<float>(SpecialCountriesDefineInt(DEF_MER_INFANTRY_BASE_PRICE)) / 1000.0f;
+    price += cavalry * static_cast<float>(SpecialCountriesDefineInt(DEF_MER_CAVALRY_BASE_PRICE)) / 1000.0f;
+    price += artillery * static_cast<float>(SpecialCountriesDefineInt(DEF_MER_ARTILLERY_BASE_PRICE)) / 10.0f;
     return (1.0f + inflation) * price;
 }
 
@@ -197,7 +197,7 @@ bool RollRebelAssault(const CKVUnit& unit) {
 NativeRaidResult NativeRaidOnCity(float population, float loss, bool fortified, bool centreElsewhere) {
     NativeRaidResult result;
     float left = population - loss;
-    const float fortressFloor = static_cast<float>(DefineInt(DEF_PROV_MIN_FORTRESS_POP));
+    const float fortressFloor = static_cast<float>(SpecialCountriesDefineInt(DEF_PROV_MIN_FORTRESS_POP));
     if (fortified && left < fortressFloor) {
         left = population - loss / 3.0f;
         if (left < fortressFloor) {
@@ -206,14 +206,14 @@ NativeRaidResult NativeRaidOnCity(float population, float loss, bool fortified, 
             return result;
         }
     }
-    const float minimumColony = static_cast<float>(DefineInt(DEF_PROV_MIN_COLONY_POP));
+    const float minimumColony = static_cast<float>(SpecialCountriesDefineInt(DEF_PROV_MIN_COLONY_POP));
     result.destroyed = left < minimumColony && centreElsewhere;
     result.population = result.destroyed ? left : std::max(left, minimumColony);
     return result;
 }
 
 float NativeRaidTradingPostLevel(float level, float loss) {
-    std::int32_t divisor = DefineInt(DEF_PROV_MAX_TP_LEVEL) * DefineInt(DEF_PROV_TP_POP);
+    std::int32_t divisor = SpecialCountriesDefineInt(DEF_PROV_MAX_TP_LEVEL) * SpecialCountriesDefineInt(DEF_PROV_TP_POP);
     if (divisor == 0) divisor = 1;
     return level - loss / static_cast<float>(divisor);
 }
@@ -237,7 +237,7 @@ int CKVMercenaries::OnTimerMonth(CKVEvent* event) {
     const std::int32_t year = GetCurrentYear();
     const std::int32_t target = GetMercenaryPoolTarget(year, GetWarList().GetCount());
     std::int32_t artillery = 0;
-    if (RandomBelow(100) < 50 && year > GetScenarioStartYear() + DefineInt(DEF_MER_ARTILLERYAFTER_OFFSET))
+    if (RandomBelow(100) < 50 && year > GetScenarioStartYear() + SpecialCountriesDefineInt(DEF_MER_ARTILLERYAFTER_OFFSET))
         artillery = (RandomBelow(3) + 1) * 5;
     const std::int32_t infantry = (RandomBelow(6) + 3) * 1000;
     const std::int32_t cavalry = (RandomBelow(4) + 1) * 500;
@@ -354,8 +354,8 @@ int CKVPirates::OnTimerMonth(CKVEvent* event) {
 
 std::int32_t CKVPirates::GetSpawnChance(std::int32_t year) {
     const std::int32_t start = GetScenarioStartYear();
-    const std::int32_t decline = start + DefineInt(DEF_PIR_DECLINEAFTER_OFFSET);
-    if (year < start + DefineInt(DEF_PIR_MAXBEFORE_OFFSET)) return 100;
+    const std::int32_t decline = start + SpecialCountriesDefineInt(DEF_PIR_DECLINEAFTER_OFFSET);
+    if (year < start + SpecialCountriesDefineInt(DEF_PIR_MAXBEFORE_OFFSET)) return 100;
     if (year < decline) return 2 * (decline - year);
     return 1;
 }
@@ -389,10 +389,10 @@ std::int32_t CKVPirates::GetMaxFleets() const {
     const std::int32_t a = shipyards + warships / 100;
     const std::int32_t year = GetCurrentYear();
     const std::int32_t start = GetScenarioStartYear();
-    if (year < start + DefineInt(DEF_PIR_SMALLSIZEBEFORE_OFFSET)) return a / 2;
-    if (year < start + DefineInt(DEF_PIR_MEDIUMSIZEBEFORE_OFFSET)) return a + 1;
-    if (year < start + DefineInt(DEF_PIR_MAXSIZEBEFORE_OFFSET)) return 2 * a + 2;
-    if (year < start + DefineInt(DEF_PIR_MINSIZEAFTER_OFFSET)) return std::max(a / 2, 2);
+    if (year < start + SpecialCountriesDefineInt(DEF_PIR_SMALLSIZEBEFORE_OFFSET)) return a / 2;
+    if (year < start + SpecialCountriesDefineInt(DEF_PIR_MEDIUMSIZEBEFORE_OFFSET)) return a + 1;
+    if (year < start + SpecialCountriesDefineInt(DEF_PIR_MAXSIZEBEFORE_OFFSET)) return 2 * a + 2;
+    if (year < start + SpecialCountriesDefineInt(DEF_PIR_MINSIZEAFTER_OFFSET)) return std::max(a / 2, 2);
     return std::max(a / 4, 1);
 }
 

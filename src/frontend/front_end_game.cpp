@@ -30,7 +30,7 @@ constexpr std::int32_t kRuleLeft = 256;
 constexpr std::int32_t kRuleRight = 731;
 constexpr std::int32_t kRuleTop = 54;
 
-std::int32_t ColourOf(const char* key) { return GetInterfaceColour(FindInterfaceColourIndex(key)); }
+std::int32_t FrontEndGameColourOf(const char* key) { return GetInterfaceColour(FindInterfaceColourIndex(key)); }
 
 // A value of a record as the table counts it: whole points, and a value
 // a save made absurd (not a number, beyond a billion) kept in bounds.
@@ -286,10 +286,10 @@ int CFEEndGame::Draw(std::int32_t pass) {
         buttons_->SetTarget(back);
         buttons_->Draw(pass);
     } else {
-        back->SetPenColour(ColourOf("endgame_light"));
+        back->SetPenColour(FrontEndGameColourOf("endgame_light"));
         back->DrawLine(ox + kRuleLeft, oy + kRuleTop, ox + kRuleRight, oy + kRuleTop);
         back->DrawLine(ox + kRuleLeft, oy + kRuleTop + 1, ox + kRuleRight, oy + kRuleTop + 1);
-        back->SetPenColour(ColourOf("endgame_dark"));
+        back->SetPenColour(FrontEndGameColourOf("endgame_dark"));
         back->DrawLine(ox + kRuleLeft, oy + kRuleTop + 2, ox + kRuleRight, oy + kRuleTop + 2);
     }
 

@@ -29,14 +29,14 @@
 
 namespace {
 
-struct ButtonInfo {
+struct FrontMainButtonInfo {
     const char* caption;
     std::int32_t hotkey;
     std::int32_t nextPage;
 };
 // Escape's key code as the buttons hear it.
 constexpr std::int32_t kEscapeHotkey = 14;
-constexpr ButtonInfo kButtons[CFrontEndMain::kButtonCount] = {
+constexpr FrontMainButtonInfo kButtons[CFrontEndMain::kButtonCount] = {
     {"FEMAINBTN_TUTORIAL", 't', 1},    {"FEMAINBTN_SINGLE", 's', 2},   {"FEMAINBTN_MULTIPLAYER", 'm', 3},
     {"FEMAINBTN_CREDITS", 'c', CFrontCredits::kPageID}, {"FEMAINBTN_SETTINGS", 'i', CFrontSettings::kPageId},
     {"FEMAINBTN_EXIT", kEscapeHotkey, -1},

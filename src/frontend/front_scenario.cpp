@@ -62,13 +62,13 @@ std::array<std::int32_t, 16> TakeReportedOptionSnapshot() {
 
 namespace {
 
-constexpr std::int32_t kColourFrontInfo = 9;
+constexpr std::int32_t kFrontScenarioColourFrontInfo = 9;
 constexpr std::int32_t kColourSelectLight = 45;
 constexpr std::int32_t kColourSelectDark = 46;
-constexpr std::int32_t kEscapeHotkey = 14;
+constexpr std::int32_t kFrontScenarioEscapeHotkey = 14;
 
-std::int32_t OffsetX() { return GetShellSettings().ScreenOffsetX; }
-std::int32_t OffsetY() { return GetShellSettings().ScreenOffsetY; }
+std::int32_t FrontScenarioOffsetX() { return GetShellSettings().ScreenOffsetX; }
+std::int32_t FrontScenarioOffsetY() { return GetShellSettings().ScreenOffsetY; }
 
 // The flare's frame, shared by every scenario panel.
 std::int32_t g_flareFrame = 0;
@@ -162,7 +162,7 @@ CKVCountryChangeMenu::CKVCountryChangeMenu(std::int32_t country, const std::vect
     plate_ = std::make_unique<CSprite>(GetInterfaceImagePath("plate.bmp").c_str());
     list_ = std::make_unique<CNewListBox>(std::max(plate_->GetWidth() - 80, 16),
                                           std::max(plate_->GetHeight() - 60, 16), 0);
-    list_->SetPosition(OffsetX() + 440 - plate_->GetWidth() / 2, OffsetY() + 140);
+    list_->SetPosition(FrontScenarioOffsetX() + 440 - plate_->GetWidth() / 2, FrontScenarioOffsetY() + 140);
     list_->AddTail(new CKVNewCountryEntry(country));
     for (const std::int32_t other : countries) {
         bool shown = false;
@@ -190,7 +190,7 @@ int CKVCountryChangeMenu::HandleEvent(CKVEvent* event) {
 int CKVCountryChangeMenu::Draw(std::int32_t pass) {
     CImage* back = CVideo::GetBackBuffer();
     plate_->SetTargetImage(back);
-    plate_->SetPosition(OffsetX() + 400 - plate_->GetWidth() / 2, OffsetY() + 112);
+    plate_->SetPosition(FrontScenarioOffsetX() + 400 - plate_->GetWidth() / 2, FrontScenarioOffsetY() + 112);
     plate_->Draw(pass);
     list_->Draw(pass);
     return 0;
@@ -241,8 +241,8 @@ bool CFrontendScenario::LoadHeader() {
 }
 
 std::unique_ptr<CFEShieldButton> CFrontendScenario::MakeShield(std::int32_t slot, std::int32_t country) const {
-    const std::int32_t ox = OffsetX();
-    const std::int32_t oy = OffsetY();
+    const std::int32_t ox = FrontScenarioOffsetX();
+    const std::int32_t oy = FrontScenarioOffsetY();
     const bool small = nationCount_ >= 10;
     std::int32_t x0 = nationCount_ == 9 ? ox + 224 : ox + 246;
     if (small) x0 -= 40;
@@ -396,8 +396,8 @@ int CFrontendScenario::Draw(std::int32_t pass) {
 
 CFrontendInfo::CFrontendInfo(std::int32_t slot, CKVScenarioInformation* header, CKVBtn* back, CKVBtn* strategy)
     : back_(back), strategyButton_(strategy), header_(header), slot_(slot) {
-    const std::int32_t ox = OffsetX();
-    const std::int32_t oy = OffsetY();
+    const std::int32_t ox = FrontScenarioOffsetX();
+    const std::int32_t oy = FrontScenarioOffsetY();
     if (header_ != nullptr && slot >= 0 && slot < header_->GetSelectableNationCount() && slot < kScenarioCountrySlots)
         country_ = header_->slotCountries[static_cast<std::size_t>(slot)];
     const CKVSelectableNation* nation = header_ != nullptr ? header_->GetSelectableNation(country_) : nullptr;
@@ -457,8 +457,8 @@ bool CFrontendInfo::ShowsStrategy() const {
 }
 
 int CFrontendInfo::HandleEvent(CKVEvent* event) {
-    const std::int32_t ox = OffsetX();
-    const std::int32_t oy = OffsetY();
+    const std::int32_t ox = FrontScenarioOffsetX();
+    const std::int32_t oy = FrontScenarioOffsetY();
     if (strategyButton_ != nullptr) {
         const int answer = strategyButton_->HandleEvent(event);
         if (answer != 0 && strategyButton_->clicked != 0) {
@@ -480,8 +480,8 @@ int CFrontendInfo::HandleEvent(CKVEvent* event) {
 }
 
 int CFrontendInfo::Draw(std::int32_t pass) {
-    const std::int32_t ox = OffsetX();
-    const std::int32_t oy = OffsetY();
+    const std::int32_t ox = FrontScenarioOffsetX();
+    const std::int32_t oy = FrontScenarioOffsetY();
     CImage* back = CVideo::GetBackBuffer();
     if (back == nullptr) return 0;
     for (CSprite* sprite : {picture_.get(), shield_.get()}) {
@@ -513,7 +513,7 @@ int CFrontendInfo::Draw(std::int32_t pass) {
             title += GetText("FESTR_HISTORICALINFO");
         }
         for (char& c : title) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        bold->DrawLeftShadowed(title.c_str(), ox + 246, oy + 128, *back, GetInterfaceColour(kColourFrontInfo));
+        bold->DrawLeftShadowed(title.c_str(), ox + 246, oy + 128, *back, GetInterfaceColour(kFrontScenarioColourFrontInfo));
     }
     (ShowsStrategy() ? strategy_ : history_)->Draw(pass);
 
@@ -534,9 +534,9 @@ int CFrontendInfo::Draw(std::int32_t pass) {
     for (const Rating& rating : ratings) {
         const std::int32_t shown = ShownRating(rating.value, shift);
         bold->DrawLeftShadowed(GetText(rating.label), ox + 524, oy + rating.y, *back,
-                               GetInterfaceColour(kColourFrontInfo));
+                               GetInterfaceColour(kFrontScenarioColourFrontInfo));
         const std::string key = std::string(rating.prefix) + std::to_string(shown);
-        plain->DrawLeft(::GetText(key.c_str()), ox + 690, oy + rating.y, *back, GetInterfaceColour(kColourFrontInfo));
+        plain->DrawLeft(::GetText(key.c_str()), ox + 690, oy + rating.y, *back, GetInterfaceColour(kFrontScenarioColourFrontInfo));
         dots_->SetFrame(shown - 1);
         for (std::int32_t i = 0; i < shown; ++i) {
             dots_->SetPosition(ox + 622 + i * (dots_->GetFrameWidth() + 2), oy + rating.y + 2);
@@ -550,8 +550,8 @@ int CFrontendInfo::Draw(std::int32_t pass) {
 
 CFEVictory::CFEVictory(bool readOnly, EditFields& fields, Values& values, CKVBtn* accept, CKVBtn* cancel)
     : fields_(fields), values_(values), readOnly_(readOnly ? 1 : 0), accept_(accept), cancel_(cancel) {
-    const std::int32_t ox = OffsetX();
-    const std::int32_t oy = OffsetY();
+    const std::int32_t ox = FrontScenarioOffsetX();
+    const std::int32_t oy = FrontScenarioOffsetY();
     radio_ = std::make_unique<CNewRadioButton>();
     const std::string radioPicture = GetInterfaceImagePath("ibb\\btn_radio.bmp");
     for (std::int32_t i = 0; i < 3; ++i) radio_->AddButton(radioPicture.c_str(), i, ox + 246, oy + 159 + 40 * i);
@@ -593,12 +593,12 @@ CFEVictory::CFEVictory(bool readOnly, EditFields& fields, Values& values, CKVBtn
 
 void CFEVictory::PlaceButtons() {
     if (accept_ != nullptr) {
-        accept_->SetPosition(OffsetX() + 374, OffsetY() + 305);
+        accept_->SetPosition(FrontScenarioOffsetX() + 374, FrontScenarioOffsetY() + 305);
         accept_->hotkey = 'a';
     }
     if (cancel_ != nullptr) {
-        cancel_->SetPosition(OffsetX() + 520, OffsetY() + 305);
-        cancel_->hotkey = kEscapeHotkey;
+        cancel_->SetPosition(FrontScenarioOffsetX() + 520, FrontScenarioOffsetY() + 305);
+        cancel_->hotkey = kFrontScenarioEscapeHotkey;
     }
 }
 
@@ -684,8 +684,8 @@ int CFEVictory::HandleEvent(CKVEvent* event) {
 }
 
 int CFEVictory::Draw(std::int32_t pass) {
-    const std::int32_t ox = OffsetX();
-    const std::int32_t oy = OffsetY();
+    const std::int32_t ox = FrontScenarioOffsetX();
+    const std::int32_t oy = FrontScenarioOffsetY();
     CImage* back = CVideo::GetBackBuffer();
     if (back == nullptr) return 0;
     if (readOnly_ != 0) radio_->DisableOthers();

@@ -27,15 +27,15 @@
 
 namespace {
 
-constexpr std::int32_t kColourFrontInfo = 9;
+constexpr std::int32_t kFrontSinglePlayerColourFrontInfo = 9;
 constexpr std::int32_t kColourFrontInfoGlobal = 13;
 constexpr std::int32_t kColourFrontInfoDate = 14;
 constexpr std::int32_t kLogRowWidth = 346;
 constexpr std::size_t kChangeLineLimit = 512;
 constexpr std::size_t kVictoryLineLimit = 150;
 
-std::int32_t OffsetX() { return GetShellSettings().ScreenOffsetX; }
-std::int32_t OffsetY() { return GetShellSettings().ScreenOffsetY; }
+std::int32_t FrontSinglePlayerOffsetX() { return GetShellSettings().ScreenOffsetX; }
+std::int32_t FrontSinglePlayerOffsetY() { return GetShellSettings().ScreenOffsetY; }
 
 static_assert(CFrontEndSinglePlayer::kButtonCount == std::tuple_size_v<decltype(kScenarioPageButtons)>);
 
@@ -43,7 +43,7 @@ void DrawHeading(const char* key, std::int32_t x, std::int32_t y) {
     CFont* font = GetFont("20bold.bmp");
     CImage* back = CVideo::GetBackBuffer();
     if (font != nullptr && back != nullptr)
-        font->DrawCentredShadowed(GetText(key), x, y, *back, GetInterfaceColour(kColourFrontInfo));
+        font->DrawCentredShadowed(GetText(key), x, y, *back, GetInterfaceColour(kFrontSinglePlayerColourFrontInfo));
 }
 
 }  // namespace
@@ -95,8 +95,8 @@ void SetLocalPlayerCountry(std::int32_t country) {
 }
 
 CFrontEndSinglePlayer::CFrontEndSinglePlayer() : CFrontEndPageBase(kBackground) {
-    const std::int32_t ox = OffsetX();
-    const std::int32_t oy = OffsetY();
+    const std::int32_t ox = FrontSinglePlayerOffsetX();
+    const std::int32_t oy = FrontSinglePlayerOffsetY();
     CFont* bold14 = GetFont("14bold.bmp");
     const std::string picture = GetInterfaceImagePath("ibb\\btn_frontend.bmp");
     for (std::size_t i = 0; i < buttons_.size(); ++i) {
@@ -442,8 +442,8 @@ int CFrontEndSinglePlayer::HandleEvent(CKVEvent* event) {
 
 int CFrontEndSinglePlayer::Draw(std::int32_t pass) {
     CFrontEndPageBase::Draw(pass);
-    const std::int32_t ox = OffsetX();
-    const std::int32_t oy = OffsetY();
+    const std::int32_t ox = FrontSinglePlayerOffsetX();
+    const std::int32_t oy = FrontSinglePlayerOffsetY();
     CImage* back = CVideo::GetBackBuffer();
     for (Button b : {kInfo, kVictory, kOptions, kStart, kBack}) {
         const Point at = GetButton(b).GetPosition();

@@ -24,12 +24,12 @@
 
 namespace {
 
-CKVID CountryID(std::int32_t index) { return CKVID{kIdTypeCountry, index}; }
+CKVID GameEventServerCountryID(std::int32_t index) { return CKVID{kIdTypeCountry, index}; }
 
 // Posts a fire event to the server for a date, on this machine only.
 void PostFireEvent(const CKVID& gameEvent, std::int32_t countryIndex, const GameDate& date) {
     auto* event = new CKVGameEventEvent(_CKVEVT_EXECUTE_EVENT_, kGameEventServerID, gameEvent,
-                                        CountryID(countryIndex), RandomAbsInt());
+                                        GameEventServerCountryID(countryIndex), RandomAbsInt());
     PostEventAt(event, date);
 }
 
@@ -207,7 +207,7 @@ void FireGameEvent(CKVGameEventServer* server, CKVEvent* event) {
     }
     if (holds) {
         auto* fire = new CKVGameEventEvent(_CKVEVT_EXECUTE_EVENT_, gameEvent->GetID(), gameEvent->GetID(),
-                                           CountryID(country->GetIndex()), RandomAbsInt());
+                                           GameEventServerCountryID(country->GetIndex()), RandomAbsInt());
         ExecuteEventNow(fire);
         if (historical) MarkEventHappened(server, gameEvent);
         else PickRandomEvent(country->GetIndex(), server);
@@ -264,6 +264,6 @@ CKVGameEvent* TriggerGameEvent(std::int32_t id, std::int32_t countryIndex) {
     if (country == nullptr) return event;
     event->currentCountry = country;
     ExecuteEventNow(new CKVGameEventEvent(_CKVEVT_EXECUTE_EVENT_, event->GetID(), event->GetID(),
-                                          CountryID(countryIndex), RandomAbsInt()));
+                                          GameEventServerCountryID(countryIndex), RandomAbsInt()));
     return event;
 }

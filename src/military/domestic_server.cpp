@@ -16,7 +16,7 @@
 
 namespace {
 
-CKVID CountryID(std::int32_t index) { return CKVID{kIdTypeCountry, index}; }
+CKVID DomesticServerCountryID(std::int32_t index) { return CKVID{kIdTypeCountry, index}; }
 
 // The country the request is for: it exists and the sender plays it.
 CKVCountry* Requester(const CKVEvent& event, std::int32_t index) {
@@ -38,7 +38,7 @@ template <typename Event>
 void ExecuteCopy(const Event& request, std::uint16_t type, std::int32_t country) {
     auto* executed = new Event(request.GetRecord());
     executed->GetRecord().type = type;
-    executed->GetRecord().target = CountryID(country);
+    executed->GetRecord().target = DomesticServerCountryID(country);
     executed->GetRecord().date = GameDate{};
     ExecuteEventNow(executed);
 }
@@ -55,7 +55,7 @@ void OnLoan(CKVEvent* event) {
         auto* loan = new CKVLoanEvent(r);
         CKVLoanEventData& out = loan->GetRecord();
         out.type = _CKVEVT_EXEC_GETLOAN_;
-        out.target = CountryID(r.borrower);
+        out.target = DomesticServerCountryID(r.borrower);
         out.date = GameDate{};
         out.loan = NewDynamicID();
         ExecuteEventNow(loan);
@@ -72,7 +72,7 @@ void OnLoan(CKVEvent* event) {
     auto* executed = new CKVLoanEvent(r);
     CKVLoanEventData& out = executed->GetRecord();
     out.type = static_cast<std::uint16_t>(event->GetType() + 4);
-    out.target = CountryID(r.borrower);
+    out.target = DomesticServerCountryID(r.borrower);
     out.date = GameDate{};
     out.lender = loan->lender;
     out.amount = static_cast<float>(loan->amount);
@@ -128,7 +128,7 @@ int HandleDomesticRequest(CKVEvent* event) {
         if (!IsMapProvince(*event, request->GetRecord().centreOfTrade)) return 0;
         // The same kind, now to the country, with the pass-on flag set.
         auto* executed = new CKVMerchantEvent(request->GetRecord());
-        executed->GetRecord().target = CountryID(request->GetRecord().country);
+        executed->GetRecord().target = DomesticServerCountryID(request->GetRecord().country);
         executed->GetRecord().date = GameDate{};
         executed->GetRecord().passOn = 1;
         ExecuteEventNow(executed);
@@ -157,7 +157,7 @@ int HandleDomesticRequest(CKVEvent* event) {
         auto* request = dynamic_cast<CKVToleranceEvent*>(event);
         if (request == nullptr || Requester(*event, request->GetRecord().country) == nullptr) return 0;
         // One byte per religion of the database; the rest stays 0.
-        auto* executed = new CKVToleranceEvent(_CKVEVT_EXEC_CHANGE_TOLERANCE_, CountryID(request->GetRecord().country),
+        auto* executed = new CKVToleranceEvent(_CKVEVT_EXEC_CHANGE_TOLERANCE_, DomesticServerCountryID(request->GetRecord().country),
                                                request->GetRecord().country);
         const int religions = GetReligionCount();
         for (int i = 0; i < religions && i < static_cast<int>(CKVToleranceEventData::kReligionSlots); ++i)
@@ -171,7 +171,7 @@ int HandleDomesticRequest(CKVEvent* event) {
         const CKVPolicyEventData& r = request->GetRecord();
         CKVCountry* country = Requester(*event, r.country);
         if (country == nullptr || (r.unconditional == 0 && !country->MayChangePolicy(r.value))) return 0;
-        ExecuteEventNow(new CKVGenericEvent(_CKVEVT_DECREASE_STABILITY_, CountryID(r.country)));
+        ExecuteEventNow(new CKVGenericEvent(_CKVEVT_DECREASE_STABILITY_, DomesticServerCountryID(r.country)));
         ExecuteCopy(*request, _CKVEVT_EXEC_CHANGE_POLICY_, r.country);
         return 0;
     }
@@ -184,7 +184,7 @@ int HandleDomesticRequest(CKVEvent* event) {
     case _CKVEVT_REQ_DOF_: {
         auto* request = dynamic_cast<CKVCountryEvent*>(event);
         if (request == nullptr || Requester(*event, request->GetRecord().country) == nullptr) return 0;
-        ExecuteEventNow(new CKVCountryEvent(_CKVEVT_EXEC_DOF_, CountryID(request->GetRecord().country),
+        ExecuteEventNow(new CKVCountryEvent(_CKVEVT_EXEC_DOF_, DomesticServerCountryID(request->GetRecord().country),
                                             request->GetRecord().country));
         return 0;
     }

@@ -30,7 +30,7 @@ namespace {
 constexpr std::int32_t kMessageArmyLoad = 155;    // ARMYLOAD
 constexpr std::int32_t kMessageArmyUnload = 156;  // ARMYUNLOAD
 
-CProvince* ProvinceAt(std::int32_t id) { return id >= 1 && id <= kLastProvinceId ? GetProvince(id) : nullptr; }
+CProvince* LandUnitProvinceAt(std::int32_t id) { return id >= 1 && id <= kLastProvinceId ? GetProvince(id) : nullptr; }
 
 bool IsReserved(const CKVCountry* country, std::int32_t index) {
     return country != nullptr && index != 0 && country->GetIndex() == index;
@@ -40,7 +40,7 @@ bool IsReserved(const CKVCountry* country, std::int32_t index) {
 // rebels the owner of their province.
 const CKVCountry* TechnologyCountry(const CKVLandUnit& army) {
     if (IsReserved(army.owner, GetRebelsCountryIndex())) {
-        const CProvince* province = ProvinceAt(army.location);
+        const CProvince* province = LandUnitProvinceAt(army.location);
         if (province != nullptr && province->GetOwner() != nullptr) return province->GetOwner();
     }
     return army.owner;
@@ -49,12 +49,12 @@ const CKVCountry* TechnologyCountry(const CKVLandUnit& army) {
 // 1, or the whole ferocity of the province's natives for a natives army.
 float NativesFactor(const CKVLandUnit& army) {
     if (!IsReserved(army.owner, GetNativesCountryIndex())) return 1.0f;
-    const CProvince* province = ProvinceAt(army.location);
+    const CProvince* province = LandUnitProvinceAt(army.location);
     return province != nullptr ? static_cast<float>(static_cast<std::int32_t>(province->GetFerocity())) : 1.0f;
 }
 
 const TerrainRecord* TerrainOf(std::int32_t location) {
-    const CProvince* province = ProvinceAt(location);
+    const CProvince* province = LandUnitProvinceAt(location);
     return province != nullptr ? &GetTerrainRecord(province->GetTerrain()) : nullptr;
 }
 
@@ -144,7 +144,7 @@ float CKVLandUnit::GetAttritionRate() const {
 float CKVLandUnit::GetAttritionRateIn(std::int32_t p) const {
     const std::int32_t size = GetTotalSize();
     if (size == 0 || IsReserved(owner, GetMercenariesCountryIndex())) return 0.0f;
-    const CProvince* province = ProvinceAt(p);
+    const CProvince* province = LandUnitProvinceAt(p);
     const CKVUnitList* units = province != nullptr ? province->units : nullptr;
     const std::int32_t regiments = units != nullptr ? units->GetRegimentCount() : 0;
     const CKVLeader* commander = const_cast<CKVLandUnit*>(this)->GetLeader();
@@ -164,7 +164,7 @@ float CKVLandUnit::GetMonthlyAttrition() {
 
 bool CKVLandUnit::IsSupplied() const {
     if (trespassing != 0 || owner == nullptr) return false;
-    const CProvince* province = ProvinceAt(location);
+    const CProvince* province = LandUnitProvinceAt(location);
     if (province == nullptr || province->GetOwner() == nullptr) return false;
     const CKVCountry* provinceOwner = province->GetOwner();
     if (provinceOwner != owner) {
@@ -177,7 +177,7 @@ bool CKVLandUnit::IsSupplied() const {
 
 bool CKVLandUnit::CanLoot() const {
     if (carrier != nullptr || location == 0 || owner == nullptr) return false;
-    const CProvince* province = ProvinceAt(location);
+    const CProvince* province = LandUnitProvinceAt(location);
     if (province == nullptr || !province->IsLand() || province->looted != 0) return false;
     if (retreating != 0 || trespassing != 0 || battle != nullptr) return false;
     const CKVCity* city = province->GetCity();
@@ -188,7 +188,7 @@ bool CKVLandUnit::CanLoot() const {
 
 void CKVLandUnit::Loot() {
     if (!IsAuthority() || owner == nullptr) return;
-    const CProvince* province = ProvinceAt(location);
+    const CProvince* province = LandUnitProvinceAt(location);
     if (province == nullptr) return;
     const float money = GetDefine(DEF_LOOT_BASETAX_FACTOR) * static_cast<float>(province->GetIncome());
     ExecuteEventNow(new CKVMoneyEvent(_CKVEVT_GAINMONEY_, owner->GetID(), money, kIncomeGift));
@@ -207,7 +207,7 @@ std::string CKVLandUnit::GetAttritionText() const {
         return text;
     }
     if (GetTotalSize() == 0) return text;
-    const CProvince* province = ProvinceAt(location);
+    const CProvince* province = LandUnitProvinceAt(location);
     const std::int32_t c = province != nullptr && province->units != nullptr ? province->units->GetRegimentCount() : 0;
     const std::int32_t s = province != nullptr ? province->GetSupply(owner) : 0;
     const CKVLeader* commander = const_cast<CKVLandUnit*>(this)->GetLeader();
@@ -224,8 +224,8 @@ std::string CKVLandUnit::GetAttritionText() const {
 bool CKVLandUnit::CanRetreatTo(std::int32_t p) const {
     if (p == 0 || owner == nullptr) return false;
     if (IsReserved(owner, GetNativesCountryIndex()) || IsReserved(owner, GetRebelsCountryIndex())) return false;
-    const CProvince* here = ProvinceAt(location);
-    const CProvince* province = ProvinceAt(p);
+    const CProvince* here = LandUnitProvinceAt(location);
+    const CProvince* province = LandUnitProvinceAt(p);
     if (here == nullptr || province == nullptr || !here->IsNeighbour(p)) return false;
     if (province->IsSea()) {
         const CKVUnitList* fleets = province->units;
@@ -253,7 +253,7 @@ bool CKVLandUnit::CanRetreatTo(std::int32_t p) const {
 std::int32_t CKVLandUnit::ChooseRetreatProvince() {
     if (!IsAuthority() || owner == nullptr) return 0;
     if (IsReserved(owner, GetNativesCountryIndex()) || IsReserved(owner, GetRebelsCountryIndex())) return 0;
-    const CProvince* here = ProvinceAt(location);
+    const CProvince* here = LandUnitProvinceAt(location);
     if (here == nullptr) return 0;
     const std::int32_t own = owner->GetIndex();
     // The country counts the army's as its co-belligerent.
@@ -265,7 +265,7 @@ std::int32_t CKVLandUnit::ChooseRetreatProvince() {
     float bestScore = 0.1f;
     for (std::int32_t i = 0; i < here->GetNeighbourCount(); ++i) {
         const std::int32_t id = here->GetNeighbour(i);
-        const CProvince* n = ProvinceAt(id);
+        const CProvince* n = LandUnitProvinceAt(id);
         if (n == nullptr) continue;
         float score = 0.0f;
         if (n->IsLand() && n->IsKnownTo(own) && CanEnterProvince(id) &&
@@ -306,7 +306,7 @@ std::int32_t CKVLandUnit::ChooseRetreatProvince() {
 }
 
 bool CKVLandUnit::CanEmbarkInto(std::int32_t seaProvince) const {
-    const CProvince* sea = ProvinceAt(seaProvince);
+    const CProvince* sea = LandUnitProvinceAt(seaProvince);
     if (sea == nullptr || !sea->HasNavalTerrain() || !sea->IsNeighbour(location) || sea->units == nullptr) return false;
     const std::int32_t regiments = GetRegimentCount();
     const std::int32_t room = sea->units->GetFreeTransportCapacity(owner);
@@ -320,7 +320,7 @@ CKVUnitList* CKVLandUnit::GetLocationUnits() const {
 
 void MoveArmyWithFleet(CKVNavalUnit* fleet, CKVLandUnit* army, std::int32_t p) {
     if (army == nullptr) return;
-    const CProvince* province = ProvinceAt(p);
+    const CProvince* province = LandUnitProvinceAt(p);
     if (fleet == nullptr) {
         if (p == 0 || (province != nullptr && province->IsLand())) army->SetLocation(p);
         return;

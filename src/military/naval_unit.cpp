@@ -21,13 +21,13 @@
 
 namespace {
 
-CProvince* ProvinceAt(std::int32_t id) { return id >= 1 && id <= kLastProvinceId ? GetProvince(id) : nullptr; }
+CProvince* NavalProvinceAt(std::int32_t id) { return id >= 1 && id <= kLastProvinceId ? GetProvince(id) : nullptr; }
 
 // The wind factor of the fleet's waters: 1 where this month's wind blows
 // (a wind strength above 0), else the low-wind factor of the owner's naval
 // level.
 float WindFactor(const CKVNavalUnit& fleet) {
-    const CProvince* waters = ProvinceAt(fleet.location);
+    const CProvince* waters = NavalProvinceAt(fleet.location);
     if (waters == nullptr || waters->weather_counter > 0 || fleet.owner == nullptr) return 1.0f;
     return fleet.owner->GetNavalAttritionFactor();
 }
@@ -66,14 +66,14 @@ int CKVNavalUnit::HandleEvent(CKVEvent* event) {
 }
 
 void CKVNavalUnit::SetLocation(std::int32_t p) {
-    const CProvince* province = ProvinceAt(p);
+    const CProvince* province = NavalProvinceAt(p);
     // No fleet sails into a land province without a port. A fleet placed
     // from a file may lie in the port of a city the file gives later (a
     // later country's): a coastal province is its port then.
     const bool port = province != nullptr && (province->HasPort() || (placedFromFile != 0 && province->IsLand() &&
                                                                         province->GetSeaAdjacency() != 0));
     if (province != nullptr && province->IsLand() && !port) return;
-    const CProvince* here = ProvinceAt(location);
+    const CProvince* here = NavalProvinceAt(location);
     if (here != nullptr && here->HasPort() && location != p) {
         putToSeaDate = GetCurrentDate();
         GetPictures().flagZoomShift = 0;
@@ -94,7 +94,7 @@ void CKVNavalUnit::SetLocation(std::int32_t p) {
 }
 
 void CKVNavalUnit::StopMovement() {
-    const CProvince* here = ProvinceAt(location);
+    const CProvince* here = NavalProvinceAt(location);
     if (here != nullptr && here->HasPort()) {
         while (!cargo.IsEmpty()) {
             CKVUnit* army = cargo.GetHead()->item;
@@ -144,16 +144,16 @@ float CKVNavalUnit::GetMonthlyMaintenance() const {
 }
 
 float CKVNavalUnit::GetMonthsAtSea() const {
-    const CProvince* here = ProvinceAt(location);
+    const CProvince* here = NavalProvinceAt(location);
     if (here == nullptr || here->IsLand()) return 0.0f;
     return GetMonthsAtSea(GetCurrentDate());
 }
 
 float CKVNavalUnit::GetAttritionRateIn(std::int32_t p) const {
-    const CProvince* province = ProvinceAt(p);
+    const CProvince* province = NavalProvinceAt(p);
     if (province == nullptr || province->HasPort()) return 0.0f;
     for (std::int32_t i = 0; i < province->GetNeighbourCount(); ++i) {
-        const CProvince* neighbour = ProvinceAt(province->GetNeighbour(i));
+        const CProvince* neighbour = NavalProvinceAt(province->GetNeighbour(i));
         if (neighbour != nullptr && owner != nullptr && neighbour->GetOwner() == owner) return 0.0f;
     }
     const std::int32_t ships = GetTotalSize();
@@ -176,7 +176,7 @@ float CKVNavalUnit::GetAttritionRateIn(std::int32_t p) const {
 
 std::string CKVNavalUnit::GetAttritionText() const {
     std::string text;
-    const CProvince* here = ProvinceAt(location);
+    const CProvince* here = NavalProvinceAt(location);
     if (here != nullptr && here->HasPort()) {
         AppendUnitText(text, "NU_ATTRITION_I7", {});
         return text;
@@ -185,7 +185,7 @@ std::string CKVNavalUnit::GetAttritionText() const {
     const auto monthsTerm = static_cast<std::int32_t>(std::floor(2.0f * GetMonthsAtSea() * navalAttrition));
     bool besideHome = false;
     for (std::int32_t i = 0; here != nullptr && i < here->GetNeighbourCount(); ++i) {
-        const CProvince* neighbour = ProvinceAt(here->GetNeighbour(i));
+        const CProvince* neighbour = NavalProvinceAt(here->GetNeighbour(i));
         if (neighbour != nullptr && owner != nullptr && neighbour->GetOwner() == owner) besideHome = true;
     }
     if (besideHome) {
@@ -211,8 +211,8 @@ std::string CKVNavalUnit::GetAttritionText() const {
 }
 
 bool CKVNavalUnit::CanRetreatTo(std::int32_t p) const {
-    const CProvince* here = ProvinceAt(location);
-    const CProvince* province = ProvinceAt(p);
+    const CProvince* here = NavalProvinceAt(location);
+    const CProvince* province = NavalProvinceAt(p);
     if (here == nullptr || province == nullptr || owner == nullptr || !here->IsNeighbour(p)) return false;
     if (!province->IsKnownTo(owner->GetIndex())) return false;
     if (province->HasNavalTerrain()) return true;
@@ -222,7 +222,7 @@ bool CKVNavalUnit::CanRetreatTo(std::int32_t p) const {
 
 std::int32_t CKVNavalUnit::ChooseRetreatProvince() {
     if (!IsAuthority() || owner == nullptr) return 0;
-    const CProvince* here = ProvinceAt(location);
+    const CProvince* here = NavalProvinceAt(location);
     if (here == nullptr) return 0;
     std::vector<std::int32_t> candidates;
     for (std::int32_t i = 0; i < here->GetNeighbourCount() && candidates.size() < 50; ++i)
@@ -241,7 +241,7 @@ std::int32_t CKVNavalUnit::ChooseRetreatProvince() {
     const CProvince* port = nullptr;
     std::int64_t portScore = 0;
     for (auto* node = owner->controlledprovinces.GetHead(); node != nullptr; node = node->next) {
-        const CProvince* candidate = ProvinceAt(node->item);
+        const CProvince* candidate = NavalProvinceAt(node->item);
         if (candidate == nullptr || !candidate->HasPort()) continue;
         std::int64_t score = squared(candidate->GetPortPosition(), from);
         if (candidate->GetOwner() != owner) score += 1000000;
@@ -256,7 +256,7 @@ std::int32_t CKVNavalUnit::ChooseRetreatProvince() {
     std::int32_t best = candidates.front();
     std::int64_t bestDistance = -1;
     for (std::int32_t id : candidates) {
-        const std::int64_t distance = squared(ProvinceAt(id)->GetCenterPosition(), port->GetPortPosition());
+        const std::int64_t distance = squared(NavalProvinceAt(id)->GetCenterPosition(), port->GetPortPosition());
         if (bestDistance < 0 || distance < bestDistance) {
             best = id;
             bestDistance = distance;
@@ -271,7 +271,7 @@ bool CKVNavalUnit::RollExplorerAdmiral() {
         if (node->item != nullptr && node->item->category == CKVLeader::kExplorer) explorer = node->item;
     if (explorer == nullptr) return false;
     std::int32_t chance = 10 * explorer->movement + RandomBelow(101);
-    const CProvince* here = ProvinceAt(location);
+    const CProvince* here = NavalProvinceAt(location);
     if (here != nullptr && here->HasStorms()) chance -= 20;
     if (here != nullptr && here->GetClimate() == CProvince::kArctic) chance -= 20;
     chance = std::min(chance, 99);
@@ -295,9 +295,9 @@ void CKVNavalUnit::EmbarkArmy(CKVLandUnit* army) {
 }
 
 bool CKVNavalUnit::CanLandArmiesIn(std::int32_t p) const {
-    const CProvince* province = ProvinceAt(p);
+    const CProvince* province = NavalProvinceAt(p);
     if (province == nullptr || !province->IsLand() || cargo.IsEmpty()) return false;
-    const CProvince* here = ProvinceAt(location);
+    const CProvince* here = NavalProvinceAt(location);
     if (here == nullptr || !here->IsNeighbour(p)) return false;
     if (owner != nullptr && !province->IsKnownTo(owner->GetIndex())) return cargo.AnyCanExplore();
     for (auto* node = cargo.GetHead(); node != nullptr; node = node->next)
@@ -307,21 +307,21 @@ bool CKVNavalUnit::CanLandArmiesIn(std::int32_t p) const {
 
 bool CKVNavalUnit::CanUnload() const {
     if (!route.IsEmpty()) return false;
-    const CProvince* here = ProvinceAt(location);
+    const CProvince* here = NavalProvinceAt(location);
     if (here == nullptr) return false;
     for (std::int32_t i = 0; i < here->GetNeighbourCount(); ++i) {
-        const CProvince* neighbour = ProvinceAt(here->GetNeighbour(i));
+        const CProvince* neighbour = NavalProvinceAt(here->GetNeighbour(i));
         if (neighbour != nullptr && neighbour->IsLand() && CanLandArmiesIn(neighbour->GetId())) return true;
     }
     return false;
 }
 
 bool CKVNavalUnit::IsBlockading() const {
-    const CProvince* here = ProvinceAt(location);
+    const CProvince* here = NavalProvinceAt(location);
     if (here == nullptr || !here->IsSea() || !here->TouchesLand() || owner == nullptr) return false;
     // A neighbour whose port the blockade pass marks, held by an enemy.
     for (std::int32_t i = 0; i < here->GetNeighbourCount(); ++i) {
-        const CProvince* neighbour = ProvinceAt(here->GetNeighbour(i));
+        const CProvince* neighbour = NavalProvinceAt(here->GetNeighbour(i));
         if (neighbour == nullptr || neighbour->blockaded == 0 || neighbour->GetController() == nullptr) continue;
         if (neighbour->GetController()->IsAtWarWith(owner->GetIndex())) return true;
     }

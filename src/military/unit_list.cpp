@@ -16,9 +16,9 @@
 
 namespace {
 
-CProvince* ProvinceAt(std::int32_t id) { return id >= 1 && id <= kLastProvinceId ? GetProvince(id) : nullptr; }
+CProvince* ListProvinceAt(std::int32_t id) { return id >= 1 && id <= kLastProvinceId ? GetProvince(id) : nullptr; }
 
-bool Outranks(const CKVLeader* leader, const CKVLeader* pick) {
+bool ListLeaderOutranks(const CKVLeader* leader, const CKVLeader* pick) {
     if (pick == nullptr || leader->rank < pick->rank) return true;
     return leader->category == CKVLeader::kMonarch && pick->category != CKVLeader::kMonarch;
 }
@@ -53,7 +53,7 @@ CKVLeader* SumFireShock(const CKVUnitList& list, float& fire, float& shock, bool
         fire += unit->GetFire();
         shock += unit->GetShock();
         CKVLeader* leader = unit->GetLeader();
-        if (leader != nullptr && Outranks(leader, best)) best = leader;
+        if (leader != nullptr && ListLeaderOutranks(leader, best)) best = leader;
     });
     return best;
 }
@@ -305,7 +305,7 @@ CKVLeader* CKVUnitList::CountHostileShips(std::int32_t counts[3], const CKVCount
         counts[1] += unit->GetCavalryOrGalleys();
         counts[2] += unit->GetInfantryOrTransports();
         CKVLeader* leader = unit->GetLeader();
-        if (leader != nullptr && Outranks(leader, best)) best = leader;
+        if (leader != nullptr && ListLeaderOutranks(leader, best)) best = leader;
     });
     return best;
 }
@@ -334,7 +334,7 @@ void CKVUnitList::ApplyProportionalLosses(float share) const {
 void CKVUnitList::UpdateTrespassFlags() {
     EachUnit(*this, [](CKVUnit* unit) {
         if (!unit->IsLand() || unit->location == 0 || unit->owner == nullptr) return;
-        const CProvince* province = ProvinceAt(unit->location);
+        const CProvince* province = ListProvinceAt(unit->location);
         if (province == nullptr) return;
         unit->trespassing = MayEnterProvince(unit->owner, province) ? 0 : 1;
         if (unit->retreating == 0) unit->UpdateFlag();
@@ -395,11 +395,11 @@ bool CanEmbarkArmies(const CKVUnitList& armies, const CKVUnitList& fleets) {
 }
 
 std::int32_t CountRegimentsHeadingInto(const CKVCountry* country, std::int32_t id) {
-    const CProvince* province = ProvinceAt(id);
+    const CProvince* province = ListProvinceAt(id);
     if (province == nullptr) return 0;
     std::int32_t regiments = 0;
     for (std::int32_t i = 0; i < province->GetNeighbourCount(); ++i) {
-        const CProvince* neighbour = ProvinceAt(province->GetNeighbour(i));
+        const CProvince* neighbour = ListProvinceAt(province->GetNeighbour(i));
         if (neighbour == nullptr || neighbour->HasNavalTerrain() || neighbour->units == nullptr) continue;
         EachUnit(*neighbour->units, [&](CKVUnit* unit) {
             if (unit->IsLand() && unit->owner == country && unit->GetNextProvince() == id)

@@ -39,7 +39,7 @@ constexpr std::int32_t kMessageArmyArrive = 147;   // ARMYARRIVE
 // Failed exploration rolls in a row, shared by every fleet (not saved).
 std::int32_t g_failedExplorationRolls = 0;
 
-CProvince* ProvinceAt(std::int32_t id) { return id >= 1 && id <= kLastProvinceId ? GetProvince(id) : nullptr; }
+CProvince* MovementProvinceAt(std::int32_t id) { return id >= 1 && id <= kLastProvinceId ? GetProvince(id) : nullptr; }
 
 bool GameExists() { return GetGameServices().gameFlags().exists; }
 
@@ -77,13 +77,13 @@ bool DiscoveredByAnyone(const CProvince& province) {
 // The province takes the unit in (its port a fleet); nothing for a removed
 // unit or province 0.
 void PlaceUnitIn(std::int32_t id, CKVUnit* unit) {
-    CProvince* province = ProvinceAt(id);
+    CProvince* province = MovementProvinceAt(id);
     if (province == nullptr || unit == nullptr || unit->removed != 0) return;
     province->PlaceUnit(unit);
 }
 
 void TakeUnitOut(std::int32_t id, CKVUnit* unit) {
-    CProvince* province = ProvinceAt(id);
+    CProvince* province = MovementProvinceAt(id);
     if (province == nullptr) return;
     province->RemoveUnit(unit);
 }
@@ -115,7 +115,7 @@ bool AreCountriesAtWar(const CKVCountry* a, const CKVCountry* b) {
 }
 
 CKVUnitList* GetProvinceUnits(std::int32_t province) {
-    CProvince* record = ProvinceAt(province);
+    CProvince* record = MovementProvinceAt(province);
     return record != nullptr ? record->units : nullptr;
 }
 
@@ -152,7 +152,7 @@ void CKVUnit::OnMove(std::int32_t d, const CKVID& fleetID) {
     savedRoute.RemoveAll();
     savedNextProvince = 0;
     previousLocation = location;
-    CProvince* destination = ProvinceAt(d);
+    CProvince* destination = MovementProvinceAt(d);
     if (owner != nullptr && destination != nullptr && !destination->IsKnownTo(owner->GetIndex())) DiscoverProvince(d);
 
     // A fleet at sea sights the coasts around it, or its explorer finds them.
@@ -160,7 +160,7 @@ void CKVUnit::OnMove(std::int32_t d, const CKVID& fleetID) {
         const bool sight = FeatureReached(owner->GetTechnology().naval.GetLevel(), kFeatureSightRange);
         for (std::int32_t i = 0; i < destination->GetNeighbourCount(); ++i) {
             const std::int32_t neighbourID = destination->GetNeighbour(i);
-            CProvince* neighbour = ProvinceAt(neighbourID);
+            CProvince* neighbour = MovementProvinceAt(neighbourID);
             if (neighbour == nullptr || !neighbour->IsLand() || neighbour->IsKnownTo(owner->GetIndex())) continue;
             if (sight) {
                 DiscoverProvince(neighbourID);
@@ -219,7 +219,7 @@ void CKVUnit::OnMove(std::int32_t d, const CKVID& fleetID) {
 }
 
 void CKVUnit::DiscoverProvince(std::int32_t id) {
-    CProvince* province = ProvinceAt(id);
+    CProvince* province = MovementProvinceAt(id);
     if (owner == nullptr || province == nullptr || province->IsKnownTo(owner->GetIndex())) return;
     const bool first = !DiscoveredByAnyone(*province);
     float points;
@@ -251,7 +251,7 @@ void CKVUnit::SetLocation(std::int32_t p) {
     }
     if (route.IsEmpty() && patrolling == 0 && previousLocation >= 1 && previousLocation <= kLastProvinceId &&
         p != previousLocation && owner != nullptr && owner->IsLocalPlayer()) {
-        const CProvince* province = ProvinceAt(p);
+        const CProvince* province = MovementProvinceAt(p);
         PostProvinceMessage(IsNavalUnit() ? kMessageFleetArrive : kMessageArmyArrive, owner->GetIndex(), p,
                             {GetName(), province != nullptr ? province->GetName() : ""});
     }
@@ -283,7 +283,7 @@ void CKVUnit::StopMovement() {
     HideRouteArrow();
     route.RemoveAll();
     if (location != 0 && hadRoute && IsAuthority()) {
-        const CProvince* province = ProvinceAt(location);
+        const CProvince* province = MovementProvinceAt(location);
         if (!IsInCombat() && province != nullptr && province->IsLand()) JoinOrStartCombat(this, location);
         NotifyUnit(this, 2, &CAISubscriber::OnArmyStopped, &CAISubscriber::OnFleetStopped);
     }
@@ -328,7 +328,7 @@ void CKVUnit::EnterCombat(CKVCombat* combat, std::int32_t side) {
     SetCombatSprite(combat);
     UpdateFlag();
     if (!wasInCombat) {
-        if (CProvince* sea = ProvinceAt(location); sea != nullptr && IsNavalUnit()) sea->UpdateNeighbourBlockades();
+        if (CProvince* sea = MovementProvinceAt(location); sea != nullptr && IsNavalUnit()) sea->UpdateNeighbourBlockades();
         NotifyUnit(this, 10, &CAISubscriber::OnArmyEntersCombat, &CAISubscriber::OnFleetEntersCombat);
     }
 }
@@ -382,7 +382,7 @@ void CKVUnit::LeaveCombat(const CKVCombat* combat) {
         }
         SetState(route.IsEmpty() ? UnitState::kStanding : UnitState::kMoving);
         if (!GameExists() || IsGameRunning()) {
-            if (CProvince* sea = ProvinceAt(location); sea != nullptr && IsNavalUnit()) sea->UpdateNeighbourBlockades();
+            if (CProvince* sea = MovementProvinceAt(location); sea != nullptr && IsNavalUnit()) sea->UpdateNeighbourBlockades();
             NotifyUnit(this, 12, &CAISubscriber::OnArmyLeavesCombat, &CAISubscriber::OnFleetLeavesCombat);
         }
     }
@@ -406,7 +406,7 @@ bool CKVUnit::CanExplore() const {
 }
 
 bool CKVUnit::CanEnterProvince(std::int32_t id) const {
-    const CProvince* province = ProvinceAt(id);
+    const CProvince* province = MovementProvinceAt(id);
     if (province == nullptr) return false;
     // A unit of no country is stopped by nothing (the route search's own
     // units).
@@ -416,7 +416,7 @@ bool CKVUnit::CanEnterProvince(std::int32_t id) const {
         const CKVDipRelation* relation = RelationToward(owner, provinceOwner);
         if (trespassing != 0 && relation != nullptr && relation->military != 0) return true;
         // It may move on inside the territory it stands in.
-        const CProvince* here = ProvinceAt(location);
+        const CProvince* here = MovementProvinceAt(location);
         return here != nullptr && provinceOwner == here->GetOwner();
     }
     const CKVCountry* controller = province->GetController();
@@ -440,7 +440,7 @@ bool CKVUnit::CanEnterProvince(std::int32_t id) const {
 }
 
 bool CKVUnit::IsFriendlyProvince(std::int32_t id) const {
-    const CProvince* province = ProvinceAt(id);
+    const CProvince* province = MovementProvinceAt(id);
     if (province == nullptr || owner == nullptr || !province->IsLand() || !province->IsKnownTo(owner->GetIndex()))
         return false;
     if (IsReservedHostileIndex(owner->GetIndex())) return false;
@@ -458,7 +458,7 @@ bool CKVUnit::IsFriendlyProvince(std::int32_t id) const {
 
 bool CKVUnit::CanMoveTo(std::int32_t id) const {
     if (battle != nullptr || (siege != nullptr && siege->kind == 5)) return CanRetreatTo(id);
-    const CProvince* province = ProvinceAt(id);
+    const CProvince* province = MovementProvinceAt(id);
     if (province == nullptr) return false;
     if (IsNavalUnit()) {
         if (!province->IsLand()) return true;
@@ -476,8 +476,8 @@ bool CKVUnit::CanMoveTo(std::int32_t id) const {
 bool CKVUnit::CanReachProvince(std::int32_t id) const {
     if (!CanMoveTo(id)) return false;
     if (id == location) return true;
-    CProvince* start = ProvinceAt(location);
-    CProvince* goal = ProvinceAt(id);
+    CProvince* start = MovementProvinceAt(location);
+    CProvince* goal = MovementProvinceAt(id);
     if (start == nullptr || goal == nullptr) return false;
     if (IsNavalUnit()) {
         CKVNavalPath path;
@@ -500,7 +500,7 @@ bool AreHostile(const CKVUnit* a, const CKVUnit* b) {
     if (a->retreating != 0 || b->retreating != 0) return false;
     if (a->IsNavalUnit() != b->IsNavalUnit()) return false;
     if (IsCobelligerent(a->owner, b->owner)) return false;
-    const CProvince* province = ProvinceAt(a->location);
+    const CProvince* province = MovementProvinceAt(a->location);
     if (province != nullptr && (HasNationalClaimOn(province, a->owner) || HasNationalClaimOn(province, b->owner)))
         return true;
     return AreCountriesAtWar(a->owner, b->owner);

@@ -120,16 +120,16 @@ std::int32_t ManualTimerDevice::Fire(std::int32_t n) {
 // ---- The device in use --------------------------------------------------
 
 namespace {
-TimerDevice* g_installed = nullptr;
+TimerDevice* g_installed_timer = nullptr;
 }
 
 TimerDevice& GetTimerDevice() {
-    if (g_installed != nullptr) return *g_installed;
+    if (g_installed_timer != nullptr) return *g_installed_timer;
     static ThreadTimerDevice device;
     return device;
 }
 
-void SetTimerDevice(TimerDevice* device) { g_installed = device; }
+void SetTimerDevice(TimerDevice* device) { g_installed_timer = device; }
 
 std::int64_t MonotonicMilliseconds() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(

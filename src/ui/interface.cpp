@@ -39,7 +39,7 @@ std::string g_style;
 std::uint32_t g_buttonChanges = 0;
 
 // The answer that ends the routing: taken, stop offering.
-constexpr int kTaken = 3;
+constexpr int kInterfaceTaken = 3;
 
 constexpr std::int32_t kKeyPlus = 43;
 constexpr std::int32_t kKeyPlusPad = 187;
@@ -176,7 +176,7 @@ int CInterface::OfferToWindows(CKVEvent* event) {
         if (const auto* box = dynamic_cast<const CNiceMsgBoxBase*>(window); box != nullptr && box->IsModal())
             modal = true;
     });
-    return modal ? kTaken : 0;
+    return modal ? kInterfaceTaken : 0;
 }
 
 namespace {
@@ -263,9 +263,9 @@ int CInterface::OfferToReceivers(CKVEvent* event, bool& stop) {
     int answer = 0;
     for (CInputable* receiver : receivers) {
         answer = receiver->HandleInput(event);
-        if (answer == kTaken) {
+        if (answer == kInterfaceTaken) {
             stop = true;
-            return kTaken;
+            return kInterfaceTaken;
         }
     }
     return answer;
@@ -312,15 +312,15 @@ int CInterface::HandleSpeedKeys(CKVInputEvent* event) {
     if (code == kKeyPlus || code == kKeyPlusPad) step = 1;
     if (code == kKeyMinus || code == kKeyMinusPad) step = -1;
     if (step == 0) return 0;
-    if (!IsAuthority()) return kTaken;
+    if (!IsAuthority()) return kInterfaceTaken;
     ConfigRecord& config = GetConfigRecord();
     const std::int32_t speed = config.gameSpeed + step;
-    if (speed < 0 || speed > kFastestSpeed) return kTaken;
+    if (speed < 0 || speed > kFastestSpeed) return kInterfaceTaken;
     config.gameSpeed = speed;
     char key[kTinyStringSize];
     FormatTinyString(key, "GAMESPEED%d", speed);
     AddGameLogEntry(GetText(key), false, -1);
-    return kTaken;
+    return kInterfaceTaken;
 }
 
 int CInterface::HandleInput(CKVInputEvent* event) {
@@ -342,7 +342,7 @@ int CInterface::HandleInput(CKVInputEvent* event) {
         if (r == 0 && (frontEnd || !running)) {
             bool stop = false;
             const int received = OfferToReceivers(event, stop);
-            if (stop) return kTaken;
+            if (stop) return kInterfaceTaken;
             (void)received;
             if (const int answer = OfferToWindows(event); answer != 0) return answer;
             return Offer(GetSlot(InterfaceSlot::kFrontEnd), event);
@@ -370,7 +370,7 @@ int CInterface::HandleInput(CKVInputEvent* event) {
 
     bool stop = false;
     r = OfferToReceivers(event, stop);
-    if (stop) return kTaken;
+    if (stop) return kInterfaceTaken;
     if (r != 0) return r;
     return Offer(GetSlot(InterfaceSlot::kGameMap), event);
 }
@@ -387,7 +387,7 @@ int CInterface::HandleChatInput(CKVInputEvent* event) {
             player->CloseChatBox();
         else
             SetSlot(InterfaceSlot::kChatBox, nullptr);
-        return kTaken;
+        return kInterfaceTaken;
     }
     if (answer == 0 || box == nullptr || !box->WasEntered()) return answer;
     // Enter finished the line: it goes to the chosen players and the box

@@ -23,11 +23,11 @@ namespace {
 
 CLagMessage* g_lagMessage = nullptr;
 
-constexpr std::int32_t kWidth = 300;
+constexpr std::int32_t kLagWidth = 300;
 constexpr std::int32_t kRowsX = 20;
 constexpr std::int32_t kRowsY = 34;
 constexpr std::int32_t kHeaderY = 8;
-constexpr std::int32_t kColourAlert = 8;
+constexpr std::int32_t kLagColourAlert = 8;
 
 std::int32_t SessionPlayers() { return std::clamp(CNetwork::GetPlayerCount(), 0, kMaxNetPlayers); }
 
@@ -63,7 +63,7 @@ CLagEntry::CLagEntry(const std::string& name, std::int32_t country)
 
 int CLagEntry::Draw(std::int32_t /*pass*/) {
     if (target == nullptr || font_ == nullptr) return 0;
-    font_->DrawRightShadowed("!!!!!!", x + 140, y, *target, GetInterfaceColour(kColourAlert));
+    font_->DrawRightShadowed("!!!!!!", x + 140, y, *target, GetInterfaceColour(kLagColourAlert));
     font_->DrawLeftShadowed(name_.c_str(), x + 56, y + font_->GetLineHeight(), *target,
                             GetInterfaceColour(kColourStandard));
     return 0;
@@ -87,7 +87,7 @@ void CLagMessage::Fill() {
     lagging_.clear();
     font_ = GetFont("18bold.bmp");
 
-    Create(false, nullptr, kWidth, 18 * players_ + 136, 16);
+    Create(false, nullptr, kLagWidth, 18 * players_ + 136, 16);
     CFont* buttonFont = GetFont("14bold.bmp");
     dropButton_ = std::make_unique<CKVGenericButton>(::GetText("BTN_DROPCONT"), buttonFont, 0);
     saveButton_ = std::make_unique<CKVGenericButton>(::GetText("BTN_SAVEQUIT"), buttonFont, 0);

@@ -39,7 +39,7 @@ namespace {
 std::atomic<std::uint8_t> g_pausingWindow{0};
 
 constexpr std::int32_t kTopBarFrameStyle = 8;
-constexpr std::int32_t kSidebarWidth = 224;
+constexpr std::int32_t kPlayerSidebarWidth = 224;
 constexpr std::int32_t kTopBarHeight = 32;
 constexpr std::int32_t kLogKeep = 100;
 constexpr std::int32_t kPauseHotkey = 19;
@@ -180,8 +180,8 @@ void CKVPlayer::BuildInterface() {
     selectionFrame_->SetFrameCount(kSelectionFrameCount);
     selectionFrame_->SetTicksPerFrame(kSelectionFrameTicks);
 
-    const Point topBarAt{kSidebarWidth, 0};
-    auto topBar = std::make_unique<CWindow>(&topBarAt, kTopBarFrameStyle, true, GetScreenWidth() - kSidebarWidth,
+    const Point topBarAt{kPlayerSidebarWidth, 0};
+    auto topBar = std::make_unique<CWindow>(&topBarAt, kTopBarFrameStyle, true, GetScreenWidth() - kPlayerSidebarWidth,
                                             kTopBarHeight);
     topBar_ = topBar.get();
     root->AddWindow(topBar.release());

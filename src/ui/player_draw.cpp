@@ -34,7 +34,7 @@
 
 namespace {
 
-constexpr std::int32_t kSidebarWidth = 224;
+constexpr std::int32_t kPlayerDrawSidebarWidth = 224;
 constexpr std::int32_t kTooltipMaxWidth = 360;
 constexpr std::int32_t kTooltipMaxHeight = 590;
 constexpr std::int32_t kTooltipPad = 23;
@@ -151,13 +151,13 @@ void CKVPlayer::DrawHandedOn(std::int32_t pass) {
             if (!reportHidesBar) {
                 if (bold != nullptr) {
                     const std::int32_t header = Colour("iw_header");
-                    bold->DrawCentredShadowed(statusTitle_, kSidebarWidth / 2, 70, *back, header);
-                    bold->DrawCentredShadowed(statusInfo_, kSidebarWidth / 2, 84, *back, header);
+                    bold->DrawCentredShadowed(statusTitle_, kPlayerDrawSidebarWidth / 2, 70, *back, header);
+                    bold->DrawCentredShadowed(statusInfo_, kPlayerDrawSidebarWidth / 2, 84, *back, header);
                 }
                 if (root != nullptr && topBar_ != nullptr && topBarTakenOut_) {
                     root->GetWindows().AddHead(topBar_);
                     topBarTakenOut_ = false;
-                    topBar_->SetPosition(kSidebarWidth, 0);
+                    topBar_->SetPosition(kPlayerDrawSidebarWidth, 0);
                 }
                 if (sidebarBanner_ != nullptr) {
                     sidebarBanner_->SetPosition(0, 103);
@@ -178,7 +178,7 @@ void CKVPlayer::DrawHandedOn(std::int32_t pass) {
                 key = "NORMALSAVE";
             lastSaveMessage_ = key;
             if (key[0] != '\0' && bold != nullptr) {
-                const std::int32_t centre = kSidebarWidth + (GetScreenWidth() - kSidebarWidth) / 2;
+                const std::int32_t centre = kPlayerDrawSidebarWidth + (GetScreenWidth() - kPlayerDrawSidebarWidth) / 2;
                 bold->DrawCentredShadowed(GetText(key), centre, ClockStopped() ? 56 : 40, *back, Colour("info"));
             }
             saveMessageFlags_.fill(0);
@@ -235,10 +235,10 @@ void CKVPlayer::DrawTopBar() {
     if (small != nullptr) {
         char score[32];
         std::snprintf(score, sizeof score, "%d", static_cast<int>(vp[0]));
-        small->DrawCentredShadowed(score, kSidebarWidth / 2, 52, *back, info);
+        small->DrawCentredShadowed(score, kPlayerDrawSidebarWidth / 2, 52, *back, info);
     }
     const std::int32_t w = GetScreenWidth();
-    const std::int32_t c = kSidebarWidth + (w - kSidebarWidth) / 2;
+    const std::int32_t c = kPlayerDrawSidebarWidth + (w - kPlayerDrawSidebarWidth) / 2;
     const std::int32_t e = w - 800;
     const Point iconAt[kValueIconCount] = {{c - e / 4 - 288, 6}, {c - e / 4 - 244, 6}, {c - e / 4 - 200, 6},
                                            {c - e / 4 - 156, 6}, {c + e / 4 + 182, 6}, {c + e / 8 + 114, 6},
@@ -358,7 +358,7 @@ void CKVPlayer::DrawTooltip() {
     const std::int32_t boxHeight = height / 8 * 8 + 1;
     if (tooltipWindow_ == nullptr || tooltipWindow_->GetWidth() != boxWidth ||
         tooltipWindow_->GetHeight() != boxHeight) {
-        const Point origin{kSidebarWidth, 32};
+        const Point origin{kPlayerDrawSidebarWidth, 32};
         tooltipWindow_ = std::make_unique<CWindow>(&origin, kTooltipFrameTile, false, boxWidth, boxHeight);
     }
     tooltipWindow_->SetPosition(x, y);

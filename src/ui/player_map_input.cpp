@@ -50,7 +50,7 @@ namespace {
 std::int32_t g_lastSound = -1;
 
 constexpr std::int32_t kDragDistance = 16;
-constexpr std::int32_t kSidebarWidth = 224;
+constexpr std::int32_t kPlayerMapInputSidebarWidth = 224;
 constexpr std::int32_t kTopBarHeight = 32;
 constexpr std::int32_t kMarkerDrawOrder = 401;
 constexpr std::int32_t kMarkerTicks = 4;
@@ -465,7 +465,7 @@ bool CKVPlayer::IsPointOverInterface(std::int32_t x, std::int32_t y) const {
     if (const CMessageHistoryList* log = GetMessageHistoryList())
         if (log->IsShown() && y >= GetScreenHeight() - 16 - log->GetHeight()) return true;
     if (y < kTopBarHeight) return true;
-    if (x < kSidebarWidth && y < GetSidebarBottom().y) return true;
+    if (x < kPlayerMapInputSidebarWidth && y < GetSidebarBottom().y) return true;
     if (extraPanel_ != nullptr && extraPanel_->GetImage() != nullptr && extraPanel_->HitTest(x, y)) return true;
     // The diplomacy panel's action menu beside the side bar.
     if (panels_ != nullptr && GetShownSidebarPanel() == kPanelDiplomacy)

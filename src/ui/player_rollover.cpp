@@ -44,7 +44,7 @@ namespace {
 constexpr std::int32_t kFirstBorderRecord = 2020;
 
 // The value icons as the constructor made them.
-enum ValueIcon : std::size_t { kMerchant, kColonist, kDiplomat, kMissionary, kTreasury, kManpower, kStability };
+enum RolloverValueIcon : std::size_t { kRolloverMerchant, kRolloverColonist, kRolloverDiplomat, kRolloverMissionary, kRolloverTreasury, kRolloverManpower, kRolloverStability };
 
 const char* BadboyKey(float badboy, float limit) {
     static constexpr const char* kKeys[] = {"BADBOY0", "BADBOY1", "BADBOY2", "BADBOY3", "BADBOY4",
@@ -62,7 +62,7 @@ std::string Fill(const char* key, std::initializer_list<TemplateArg> args) {
     return text;
 }
 
-Point MousePoint() {
+Point RolloverMousePoint() {
     if (CInput* input = GetInputDevice()) return input->GetCursorPosition();
     const InputServices& services = GetInputServices();
     return services.cursorScreenPosition != nullptr ? services.cursorScreenPosition() : Point{0, 0};
@@ -209,7 +209,7 @@ void CKVPlayer::LoadRolloverShield(std::int32_t country) {
 }
 
 void CKVPlayer::BuildRollOverTexts() {
-    const Point mouse = MousePoint();
+    const Point mouse = RolloverMousePoint();
     rollTitle_.clear();
     rollDescription_.clear();
     rollShieldCountry_ = 0;
@@ -235,7 +235,7 @@ bool CKVPlayer::BuildTopBarText(std::int32_t x, std::int32_t y) {
     const auto over = [&](std::size_t icon) {
         return valueIcons_[icon] != nullptr && valueIcons_[icon]->HitTest(x, y);
     };
-    if (over(kStability)) {
+    if (over(kRolloverStability)) {
         const float stability = technology != nullptr ? GetStability() : 0.0f;
         const float limit = static_cast<float>(GetBadboyLimit());
         rollTitle_ = Fill("BAR_FLAG_I", {stability > 0.0f ? "+" : "", static_cast<int>(stability),
@@ -244,27 +244,27 @@ bool CKVPlayer::BuildTopBarText(std::int32_t x, std::int32_t y) {
                                          GetText(BadboyKey(badboy, limit))});
         rollDescription_ = GetText("BAR_FLAG_D");
     }
-    if (over(kManpower)) {
+    if (over(kRolloverManpower)) {
         rollTitle_ = Fill("BAR_SOLDIER_I", {static_cast<int>(manpowerpool), static_cast<int>(2.0f * manpower)});
         rollDescription_ = Fill("BAR_SOLDIER_D", {static_cast<int>(manpower)});
     }
-    if (over(kColonist)) {
+    if (over(kRolloverColonist)) {
         rollTitle_ = Fill("BAR_COLONIST_I", {static_cast<double>(colonists), static_cast<double>(GetYearlyColonists())});
         rollDescription_ = BuildYearlyColonistsText();
     }
-    if (over(kMissionary)) {
+    if (over(kRolloverMissionary)) {
         rollTitle_ = Fill("BAR_MISSIONARY_I", {static_cast<double>(missionaries)});
         rollDescription_ = BuildYearlyMissionariesText();
     }
-    if (over(kDiplomat)) {
+    if (over(kRolloverDiplomat)) {
         rollTitle_ = Fill("BAR_DIPLOMAT_I", {static_cast<double>(diplomats)});
         rollDescription_ = BuildYearlyDiplomatsText();
     }
-    if (over(kMerchant)) {
+    if (over(kRolloverMerchant)) {
         rollTitle_ = Fill("BAR_MERCHANT_I", {static_cast<double>(merchants)});
         rollDescription_ = BuildYearlyMerchantsText();
     }
-    if (over(kTreasury)) {
+    if (over(kRolloverTreasury)) {
         rollTitle_ = Fill("BAR_TREASURY_I", {static_cast<int>(treasury), static_cast<double>(MonthlyBudgetBalance(*this)),
                                              static_cast<double>(GetYearlyTaxIncome())});
         rollDescription_ = GetText("BAR_TREASURY_D");

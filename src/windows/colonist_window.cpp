@@ -45,7 +45,7 @@ constexpr std::int32_t kTradingPostFamily = 5;
 constexpr Point kSettlementCentre{44, 66};
 constexpr Point kNativesPlace{40, 178};
 
-std::int32_t Colour(const char* key) { return GetInterfaceColour(FindInterfaceColourIndex(key)); }
+std::int32_t ColonistWindowColour(const char* key) { return GetInterfaceColour(FindInterfaceColourIndex(key)); }
 std::int32_t Whole(float value) { return static_cast<std::int32_t>(std::trunc(value)); }
 std::int32_t WholeDefine(int entry) { return Whole(GetDefine(entry)); }
 
@@ -287,12 +287,12 @@ void CColonistWindow::DrawColumn(std::int32_t x, const GameDate& time, std::int3
     CImage* screen = CVideo::GetBackBuffer();
     if (font == nullptr || screen == nullptr) return;
     const Point at = GetPosition();
-    const std::int32_t plain = Colour(enabled ? "iw_col_avgchance" : "disabled");
+    const std::int32_t plain = ColonistWindowColour(enabled ? "iw_col_avgchance" : "disabled");
     char number[32];
     FormatIntoString(number, sizeof number, "%d", static_cast<int>(EnvoyDurationMonths(time)));
     font->DrawCentred(number, at.x + x, at.y + 110, *screen, plain);
     FormatIntoString(number, sizeof number, "%d%%", static_cast<int>(chance));
-    font->DrawCentred(number, at.x + x, at.y + 125, *screen, Colour(EnvoyChanceColour(enabled ? chance : 50, enabled)));
+    font->DrawCentred(number, at.x + x, at.y + 125, *screen, ColonistWindowColour(EnvoyChanceColour(enabled ? chance : 50, enabled)));
     FormatIntoString(number, sizeof number, "%d$", static_cast<int>(cost));
     font->DrawCentred(number, at.x + x, at.y + 140, *screen, plain);
 }
@@ -329,11 +329,11 @@ int CColonistWindow::Draw(std::int32_t pass) {
     CFont* font = GetFont("14.bmp");
     CFont* bold = GetFont("14bold.bmp");
     CFont* big = GetFont("24bold.bmp");
-    const std::int32_t standard = Colour("standard");
+    const std::int32_t standard = ColonistWindowColour("standard");
     char line[256];
     if (screen != nullptr && font != nullptr && bold != nullptr && big != nullptr) {
         font->DrawCentred(GetText("CWSENDC"), at.x + 112, at.y + 11, *screen, standard);
-        big->DrawCentred(province->GetName(), at.x + 112, at.y + 25, *screen, Colour("info"));
+        big->DrawCentred(province->GetName(), at.x + 112, at.y + 25, *screen, ColonistWindowColour("info"));
         FormatArgsTemplate(line, sizeof line, GetText("CWMAXTAX"), {static_cast<int>(Whole(province->GetTaxIncome()))});
         font->DrawLeft(line, at.x + 76, at.y + 55, *screen, standard);
         if (const CKVCity* city = province->GetCity()) {

@@ -32,9 +32,9 @@
 
 namespace {
 
-constexpr std::int32_t kEmptyPanel = 0;
+constexpr std::int32_t kCotWindowEmptyPanel = 0;
 constexpr std::int32_t kMerchantAction = 2;
-constexpr std::int32_t kEscapeHotkey = 14;
+constexpr std::int32_t kCotWindowEscapeHotkey = 14;
 constexpr std::int32_t kAllPlaces = 20;
 constexpr std::int32_t kListedProvinces = 20;
 constexpr std::int32_t kShieldWidth = 20;
@@ -44,31 +44,31 @@ constexpr std::int32_t kLevelRowY[5] = {270, 228, 186, 145, 102};
 constexpr std::int32_t kLevelPictureY[CCoTWindow::kLevels] = {266, 225, 179, 137, 95, 47};
 constexpr std::int32_t kMerchantPictureY[CCoTWindow::kMaxMerchantPictures] = {273, 231, 189, 147, 106, 56};
 
-std::int32_t Colour(const char* key) { return GetInterfaceColour(FindInterfaceColourIndex(key)); }
-std::int32_t Whole(float value) { return static_cast<std::int32_t>(std::trunc(value)); }
+std::int32_t CotWindowColour(const char* key) { return GetInterfaceColour(FindInterfaceColourIndex(key)); }
+std::int32_t CotWindowWhole(float value) { return static_cast<std::int32_t>(std::trunc(value)); }
 
-const CProvince* ValidProvince(std::int32_t id) {
+const CProvince* CotWindowValidProvince(std::int32_t id) {
     return id >= kFirstProvinceId && id <= kLastProvinceId ? GetProvince(id) : nullptr;
 }
 
 const CKVCOT* CentreOf(std::int32_t id) {
-    const CProvince* province = ValidProvince(id);
+    const CProvince* province = CotWindowValidProvince(id);
     return province != nullptr ? province->GetCOT() : nullptr;
 }
 
 const char* ProvinceName(std::int32_t id) {
-    const CProvince* province = ValidProvince(id);
+    const CProvince* province = CotWindowValidProvince(id);
     return province != nullptr ? province->GetName() : "";
 }
 
 const char* OwnerName(std::int32_t id) {
-    const CProvince* province = ValidProvince(id);
+    const CProvince* province = CotWindowValidProvince(id);
     const CKVCountry* owner = province != nullptr ? province->GetOwner() : nullptr;
     return owner != nullptr ? GetCountryDisplayName(owner->GetIndex()) : "";
 }
 
 bool RefusesTrade(std::int32_t seat, std::int32_t country) {
-    const CProvince* province = ValidProvince(seat);
+    const CProvince* province = CotWindowValidProvince(seat);
     const CKVCountry* owner = province != nullptr ? province->GetOwner() : nullptr;
     const CKVDiplomacy* diplomacy = owner != nullptr ? owner->GetDiplomacy() : nullptr;
     return diplomacy != nullptr && diplomacy->RefusesTradeWith(country);
@@ -77,15 +77,15 @@ bool RefusesTrade(std::int32_t seat, std::int32_t country) {
 // The empty places' complement: the whole parts of every entry's level.
 std::int32_t MerchantTotal(const CKVCOT& centre) {
     std::int32_t total = 0;
-    centre.merchants.ForEach([&total](CKVCOTMerchant* m) { total += Whole(m->GetLevel()); });
+    centre.merchants.ForEach([&total](CKVCOTMerchant* m) { total += CotWindowWhole(m->GetLevel()); });
     return total;
 }
 
 // The province under a screen point; 0 off the provinces.
-std::int32_t ProvinceAtScreen(std::int32_t x, std::int32_t y) {
+std::int32_t CotWindowProvinceAtScreen(std::int32_t x, std::int32_t y) {
     const Point at = CGameMapBase::ScreenToMapPoint(x, y);
     const std::int32_t id = CGameMapBase::GetProvinceAtMapPoint(at.x, at.y);
-    return ValidProvince(id) != nullptr ? id : 0;
+    return CotWindowValidProvince(id) != nullptr ? id : 0;
 }
 
 bool IsPlainPart(const char* text) {
@@ -106,7 +106,7 @@ const char* SmallShieldPath(std::int32_t index) {
     return GetSmallShieldPath(index);
 }
 
-bool TakeClick(CKVBtn& button) {
+bool CotWindowTakeClick(CKVBtn& button) {
     const bool clicked = button.clicked != 0;
     button.clicked = 0;
     return clicked;
@@ -117,7 +117,7 @@ bool TakeClick(CKVBtn& button) {
 // ---- Shared rules ---------------------------------------------------------------
 
 std::int32_t CompareByYearlyTradeValue(const CProvince& a, const CProvince& b) {
-    return Whole(12.0f * b.GetTradeValue()) - Whole(12.0f * a.GetTradeValue());
+    return CotWindowWhole(12.0f * b.GetTradeValue()) - CotWindowWhole(12.0f * a.GetTradeValue());
 }
 
 const char* CopyRollOverText(const char* text, char* buffer) {
@@ -150,7 +150,7 @@ std::int32_t FormatCentreProvinceList(const CKVCOT& centre, char* buffer, std::s
         const CGoods* goods = province.GetGoods();
         used += static_cast<std::size_t>(std::max(
             0, FormatIntoString(buffer + used, size - used, "%d$ %s (%s)\n",
-                                static_cast<int>(Whole(12.0f * province.GetTradeValue())), province.GetName(),
+                                static_cast<int>(CotWindowWhole(12.0f * province.GetTradeValue())), province.GetName(),
                                 goods != nullptr ? GetGoodsDisplayName(*goods) : "")));
         used = std::min(used, size - 1);
         ++lines;
@@ -159,7 +159,7 @@ std::int32_t FormatCentreProvinceList(const CKVCOT& centre, char* buffer, std::s
 }
 
 const char* FindMerchantRefusal(CKVCountry& country, std::int32_t seat) {
-    const CProvince* province = ValidProvince(seat);
+    const CProvince* province = CotWindowValidProvince(seat);
     const CKVCOT* centre = province != nullptr ? province->GetCOT() : nullptr;
     if (centre == nullptr) return nullptr;
     const std::int32_t index = country.GetIndex();
@@ -194,7 +194,7 @@ CCoTWindow::CCoTWindow(CKVPlayer* owner) : CInformationWindow(GetInterfaceImageP
         picture->SetBoxHitTest(true);
     }
     back_ = std::make_unique<CKVGenericButton>(GetText("COTIWBACK"), GetFont("14bold.bmp"), 0);
-    back_->hotkey = kEscapeHotkey;
+    back_->hotkey = kCotWindowEscapeHotkey;
     send_ = std::make_unique<CKVGenericButton>(GetText("COTIWSEND"), GetFont("14bold.bmp"), 0);
     merchant_ = std::make_unique<CSprite>(GetInterfaceImagePath("merchant.bmp").c_str());
     toggle_ = std::make_unique<CKVBtn>(GetInterfaceImagePath("ibb\\btn_radio.bmp").c_str(), 0);
@@ -249,7 +249,7 @@ void CCoTWindow::Refresh() {
     // 5.
     if (CentreOf(player->GetCotOnShow()) == nullptr) player->SetCotOnShow(player->capital);
     if (CentreOf(player->GetCotOnShow()) == nullptr) {
-        ShowPlayerPanel(player, kEmptyPanel);
+        ShowPlayerPanel(player, kCotWindowEmptyPanel);
         return;
     }
     ShowCentreOfTrade(player->GetCotOnShow());
@@ -267,7 +267,7 @@ void CCoTWindow::ShowCentreOfTrade(std::int32_t province) {
     CKVCountry* country = Country();
     // 3.
     const CKVCOTMerchant* own = country != nullptr ? centre->FindMerchant(country->GetIndex()) : nullptr;
-    income_ = own != nullptr ? Whole(own->value) : 0;
+    income_ = own != nullptr ? CotWindowWhole(own->value) : 0;
     merchantPictures_ = own != nullptr ? std::min(own->enroute.GetCount(), kMaxMerchantPictures) : 0;
     if (picture != nullptr) {
         merchant_->SetTargetImage(picture);
@@ -296,21 +296,21 @@ void CCoTWindow::ShowCentreOfTrade(std::int32_t province) {
     CFont* big = GetFont("20bold.bmp");
     CFont* bold = GetFont("14bold.bmp");
     if (big != nullptr) {
-        big->DrawCentred(ProvinceName(seat_), 80, 15, *picture, Colour("info"));
-        FormatIntoString(number, sizeof number, "%d", static_cast<int>(Whole(value_)));
-        big->DrawRight(number, 176, 15, *picture, Colour("info"));
+        big->DrawCentred(ProvinceName(seat_), 80, 15, *picture, CotWindowColour("info"));
+        FormatIntoString(number, sizeof number, "%d", static_cast<int>(CotWindowWhole(value_)));
+        big->DrawRight(number, 176, 15, *picture, CotWindowColour("info"));
     }
     if (bold != nullptr) {
-        bold->DrawCentred(OwnerName(seat_), 80, 31, *picture, Colour("standard"));
+        bold->DrawCentred(OwnerName(seat_), 80, 31, *picture, CotWindowColour("standard"));
         FormatIntoString(number, sizeof number, "(%d$)", static_cast<int>(income_));
-        bold->DrawCentred(number, 176, 30, *picture, Colour("standard"));
+        bold->DrawCentred(number, 176, 30, *picture, CotWindowColour("standard"));
     }
     // 7.
     DrawShields(*centre, picture);
     // 8.
     if (bold != nullptr) {
         FormatIntoString(number, sizeof number, "%d", static_cast<int>(emptyPlaces_));
-        bold->DrawRight(number, 209, 305, *picture, Colour("info"));
+        bold->DrawRight(number, 209, 305, *picture, CotWindowColour("info"));
     }
 }
 
@@ -397,7 +397,7 @@ int CCoTWindow::Draw(std::int32_t pass) {
     toggle_->Draw(pass);
     CImage* screen = CVideo::GetBackBuffer();
     if (CFont* font = GetFont("14.bmp"); font != nullptr && screen != nullptr)
-        font->DrawLeft(GetText("COT_AUTO"), at.x + 40, at.y + 305, *screen, Colour("standard"));
+        font->DrawLeft(GetText("COT_AUTO"), at.x + 40, at.y + 305, *screen, CotWindowColour("standard"));
     helpDot_->Draw(pass);
     return 0;
 }
@@ -409,8 +409,8 @@ int CCoTWindow::HandleCentreEvent(CKVEvent* event) {
     if (HasSendButton() && player->GetShownSidebarPanel() == kPanel) {
         // 1.1, 1.2.
         int answer = back_->HandleEvent(event);
-        if (TakeClick(*back_)) {
-            ShowPlayerPanel(player, kEmptyPanel);
+        if (CotWindowTakeClick(*back_)) {
+            ShowPlayerPanel(player, kCotWindowEmptyPanel);
             return answer != 0 ? answer : 3;
         }
         if (answer == 0) answer = toggle_->HandleEvent(event);
@@ -422,13 +422,13 @@ int CCoTWindow::HandleCentreEvent(CKVEvent* event) {
         send_->Enable();
         if (!country->CanSendMerchant(seat_)) send_->Disable();
         answer = send_->HandleEvent(event);
-        if (TakeClick(*send_)) country->SendMerchant(seat_);
+        if (CotWindowTakeClick(*send_)) country->SendMerchant(seat_);
         if (answer != 0) return answer;
         // 1.4.
         if (type == _CKVEVT_MOUSELBUP_) {
             const auto& input = static_cast<CKVInputEvent*>(event)->GetRecord();
             if (!player->IsPointOverInterface(input.x, input.y)) {
-                const std::int32_t id = ProvinceAtScreen(input.x, input.y);
+                const std::int32_t id = CotWindowProvinceAtScreen(input.x, input.y);
                 if (CentreOf(id) != nullptr) {
                     PlayMapInputSound(0);
                     ShowCentreOfTrade(id);
@@ -457,7 +457,7 @@ const char* CCoTWindow::SendButtonText(bool description) {
         if (RefusesTrade(seat_, country->GetIndex())) return CopyRollOverText(GetText("COTIWSENDERR2_D"), description_);
         return nullptr;
     }
-    const int cost = static_cast<int>(Whole(country->GetMerchantCost(seat_)));
+    const int cost = static_cast<int>(CotWindowWhole(country->GetMerchantCost(seat_)));
     if (enabled) {
         FormatArgsTemplate(text_, kCotRollOverSize, GetText("COTIWSENDOK_I"), {ProvinceName(seat_), cost});
         return text_;
@@ -492,7 +492,7 @@ const char* CCoTWindow::ShieldText(std::int32_t x, std::int32_t y, bool descript
         const char* name = GetCountryDisplayName(region.country);
         if (description) {
             const CKVCountry* country = GetCountryByIndex(region.country);
-            const CProvince* seat = ValidProvince(seat_);
+            const CProvince* seat = CotWindowValidProvince(seat_);
             float efficiency = 0.0f;
             std::string level;
             if (country != nullptr) {
@@ -502,10 +502,10 @@ const char* CCoTWindow::ShieldText(std::int32_t x, std::int32_t y, bool descript
                     efficiency *= country->GetOverseasTradeFactor();
                 if (country->technology != nullptr) level = country->GetTechnology().trade.GetCurrentLevelName();
             }
-            std::int32_t merchants = Whole(entry->GetLevel());
+            std::int32_t merchants = CotWindowWhole(entry->GetLevel());
             if (merchants == kLevels) merchants = 26 - MerchantTotal(*centre);
             FormatArgsTemplate(description_, kCotRollOverSize, GetText("COTIW_DRO"),
-                               {static_cast<int>(Whole(value_)), static_cast<int>(merchants), kAllPlaces, name,
+                               {static_cast<int>(CotWindowWhole(value_)), static_cast<int>(merchants), kAllPlaces, name,
                                 static_cast<double>(efficiency), level.c_str(), name,
                                 static_cast<double>(entry->value), name});
             return description_;
@@ -514,7 +514,7 @@ const char* CCoTWindow::ShieldText(std::int32_t x, std::int32_t y, bool descript
             FormatArgsTemplate(text_, kCotRollOverSize, GetText("COTIWMONOPOLYD"), {});
         } else {
             FormatArgsTemplate(text_, kCotRollOverSize, GetText("COTIWSHIELD_D"),
-                               {name, static_cast<int>(Whole(entry->GetLevel())), static_cast<double>(entry->value)});
+                               {name, static_cast<int>(CotWindowWhole(entry->GetLevel())), static_cast<double>(entry->value)});
         }
         if (RefusesTrade(seat_, region.country)) {
             const std::size_t used = std::strlen(text_);
@@ -564,7 +564,7 @@ const char* CCoTWindow::RollOverText(std::int32_t x, std::int32_t y) {
             FormatArgsTemplate(text_, kCotRollOverSize, GetText("COTIWCENTER_I"), {ProvinceName(seat_), OwnerName(seat_)});
         } else if (ry < 31) {
             FormatArgsTemplate(text_, kCotRollOverSize, GetText("COTIWNUMBERS_I"),
-                               {static_cast<int>(Whole(value_)), merchantValue});
+                               {static_cast<int>(CotWindowWhole(value_)), merchantValue});
         } else {
             FormatArgsTemplate(text_, kCotRollOverSize, GetText("COTIWINC_I"), {merchantValue, ProvinceName(seat_)});
         }
@@ -601,7 +601,7 @@ const char* CCoTWindow::RollOverDescription(std::int32_t x, std::int32_t y) {
             FormatArgsTemplate(description_, kCotRollOverSize, GetText("COTIWCENTER_D"), {ProvinceName(seat_), OwnerName(seat_)});
         } else if (ry < 31) {
             FormatArgsTemplate(description_, kCotRollOverSize, GetText("COTIWNUMBERS_D"),
-                               {static_cast<int>(Whole(value_)), static_cast<int>(Whole(share_))});
+                               {static_cast<int>(CotWindowWhole(value_)), static_cast<int>(CotWindowWhole(share_))});
         } else {
             return CopyRollOverText(GetText("COTIWINC_D"), description_);
         }
@@ -630,7 +630,7 @@ int CMerchantWindow::Draw(std::int32_t pass) {
 
 void CMerchantWindow::FollowCentreAt(std::int32_t x, std::int32_t y) {
     CKVPlayer* player = GetOwner();
-    const CKVCOT* centre = CentreOf(ProvinceAtScreen(x, y));
+    const CKVCOT* centre = CentreOf(CotWindowProvinceAtScreen(x, y));
     if (player == nullptr || centre == nullptr || centre->GetLocation() == GetSeatProvince()) return;
     const std::int32_t zoom = CGameMapBase::GetZoomShift();
     const bool redraw = CGameMapBase::IsFullRedraw();
@@ -644,7 +644,7 @@ void CMerchantWindow::FollowCentreAt(std::int32_t x, std::int32_t y) {
 int CMerchantWindow::HandleRelease(std::int32_t x, std::int32_t y) {
     CKVPlayer* player = GetOwner();
     CKVCountry* country = Country();
-    const std::int32_t clicked = ProvinceAtScreen(x, y);
+    const std::int32_t clicked = CotWindowProvinceAtScreen(x, y);
     if (clicked == 0 || !country->CanSendMerchant(clicked)) return 3;
     if (!player->IsPointOverInterface(x, y)) {
         ShowPlayerPanel(player, kPanel);
@@ -661,7 +661,7 @@ int CMerchantWindow::HandleRelease(std::int32_t x, std::int32_t y) {
     const std::int32_t seat = centre->GetLocation();
     char question[kConfirmQuestionSize];
     FormatArgsTemplate(question, sizeof question, GetText("CONFIRMMERCHANT"),
-                       {ProvinceName(seat), static_cast<int>(Whole(country->GetMerchantCost(seat)))});
+                       {ProvinceName(seat), static_cast<int>(CotWindowWhole(country->GetMerchantCost(seat)))});
     SetConfirmQuestion(question);
     player->SetConfirmDialog(std::make_unique<CConfirmDialog>(player, action, kMerchantAction));
     return 3;
@@ -672,10 +672,10 @@ int CMerchantWindow::HandleEvent(CKVEvent* event) {
     if (event == nullptr || player == nullptr) return CInformationWindow::HandleEvent(event);
     // 1.
     int answer = cancel_->HandleEvent(event);
-    if (TakeClick(*cancel_)) {
+    if (CotWindowTakeClick(*cancel_)) {
         cancel_->state = 0;
         cancel_->ShowPlain();
-        ShowPlayerPanel(player, kEmptyPanel);
+        ShowPlayerPanel(player, kCotWindowEmptyPanel);
         return 3;
     }
     if (answer != 0) return answer;

@@ -28,7 +28,7 @@
 
 namespace {
 
-constexpr std::int32_t kEmptyPanel = 0;
+constexpr std::int32_t kCountryWindowEmptyPanel = 0;
 constexpr std::int32_t kReligionPanel = 24;
 constexpr std::int32_t kDomesticPanel = 25;
 constexpr std::int32_t kVassalPanel = 27;
@@ -47,11 +47,11 @@ constexpr const char* kBranchKeys[CCountryWindow::kBranchCount] = {"COWLAND", "C
 constexpr std::int32_t kBranchX[CCountryWindow::kBranchCount] = {26, 63, 100, 137, 174};
 constexpr std::int32_t kLevelX[CCountryWindow::kBranchCount] = {38, 75, 112, 149, 186};
 
-std::string Picture(const char* file) { return GetInterfaceImagePath(file); }
+std::string CountryWindowPicture(const char* file) { return GetInterfaceImagePath(file); }
 
 std::int32_t Truncated(float value) { return static_cast<std::int32_t>(std::trunc(value)); }
 
-std::int32_t Colour(const char* key) { return GetInterfaceColour(FindInterfaceColourIndex(key)); }
+std::int32_t CountryWindowColour(const char* key) { return GetInterfaceColour(FindInterfaceColourIndex(key)); }
 
 bool Over(CSprite& sprite, std::int32_t x, std::int32_t y) {
     const Point at = sprite.GetPosition();
@@ -86,32 +86,32 @@ std::string CultureName(std::int32_t culture) {
 
 }  // namespace
 
-CCountryWindow::CCountryWindow(CKVPlayer* owner) : CInformationWindow(Picture("iw_Country.bmp").c_str(), owner) {
+CCountryWindow::CCountryWindow(CKVPlayer* owner) : CInformationWindow(CountryWindowPicture("iw_Country.bmp").c_str(), owner) {
     religionIcon_ = std::make_unique<CSprite>("gfx\\empty.bmp");
     back_ = std::make_unique<CKVBackButton>();
-    next_ = std::make_unique<CKVBtn>(Picture("ibb\\btn_arrow_right.bmp").c_str(), 0);
-    previous_ = std::make_unique<CKVBtn>(Picture("ibb\\btn_arrow_left.bmp").c_str(), 0);
+    next_ = std::make_unique<CKVBtn>(CountryWindowPicture("ibb\\btn_arrow_right.bmp").c_str(), 0);
+    previous_ = std::make_unique<CKVBtn>(CountryWindowPicture("ibb\\btn_arrow_left.bmp").c_str(), 0);
     // Without a style the interface's palette rule gives the shield palette.
     const std::string palette = GetInterfacePalettePath("palette_piw_shield.bmp");
     for (auto* shield : {&religionShield_, &domesticShield_}) {
-        *shield = std::make_unique<CKVBtn>(Picture("shields\\btn_shield.bmp").c_str(), 0);
+        *shield = std::make_unique<CKVBtn>(CountryWindowPicture("shields\\btn_shield.bmp").c_str(), 0);
         UsePalette(**shield, palette.c_str());
     }
     vassal_ = std::make_unique<CKVGenericButton>(GetText("COW_VASSAL"), GetFont("14bold.bmp"), 0);
     for (std::size_t k = 0; k < icons_.size(); ++k) {
-        icons_[k] = std::make_unique<CSprite>(Picture(kIcons[k]).c_str());
+        icons_[k] = std::make_unique<CSprite>(CountryWindowPicture(kIcons[k]).c_str());
         icons_[k]->SetBoxHitTest(true);
     }
     smallShield_ = std::make_unique<CSprite>("gfx\\empty.bmp");
-    ornaments_[0] = std::make_unique<CSprite>(Picture("vassal_left.bmp").c_str());
-    ornaments_[1] = std::make_unique<CSprite>(Picture("vassal_right.bmp").c_str());
+    ornaments_[0] = std::make_unique<CSprite>(CountryWindowPicture("vassal_left.bmp").c_str());
+    ornaments_[1] = std::make_unique<CSprite>(CountryWindowPicture("vassal_right.bmp").c_str());
     for (std::size_t k = 0; k < branches_.size(); ++k) {
-        branches_[k] = std::make_unique<CSprite>(Picture(kBranchPictures[k]).c_str());
+        branches_[k] = std::make_unique<CSprite>(CountryWindowPicture(kBranchPictures[k]).c_str());
         branches_[k]->SetBoxHitTest(true);
     }
-    cultureDot_ = std::make_unique<CSprite>(Picture("help_dot.bmp").c_str());
+    cultureDot_ = std::make_unique<CSprite>(CountryWindowPicture("help_dot.bmp").c_str());
     cultureDot_->SetBoxHitTest(true);
-    pristine_ = std::make_unique<CSprite>(Picture("iw_country.bmp").c_str());
+    pristine_ = std::make_unique<CSprite>(CountryWindowPicture("iw_country.bmp").c_str());
     Place();
 }
 
@@ -202,8 +202,8 @@ void CCountryWindow::DrawTexts() {
     CFont* bold = GetFont("14bold.bmp");
     CFont* plain = GetFont("14.bmp");
     if (big == nullptr || bold == nullptr || plain == nullptr) return;
-    const std::int32_t standard = Colour("standard");
-    const std::int32_t info = Colour("info");
+    const std::int32_t standard = CountryWindowColour("standard");
+    const std::int32_t info = CountryWindowColour("info");
     big->DrawCentredShadowed(country->GetName(), kCentreX, 13, target, standard);
     char line[kShortStringSize];
     FormatArgsTemplate(line, sizeof line, "#%d", {rank_});
@@ -247,7 +247,7 @@ bool CCountryWindow::ClearBackground() {
         clean->ReleaseBits();
         if (to != nullptr && from != nullptr) return true;
     }
-    SetImageFile(Picture("iw_country.bmp").c_str());
+    SetImageFile(CountryWindowPicture("iw_country.bmp").c_str());
     privateCopy_ = ReloadImage() ? 1 : 0;
     return privateCopy_ != 0;
 }
@@ -322,7 +322,7 @@ void CCountryWindow::JudgeButtons() {
 int CCountryWindow::HandleEvent(CKVEvent* event) {
     int taken = back_->HandleEvent(event);
     if (back_->clicked != 0) {
-        ShowPlayerPanel(GetOwner(), kEmptyPanel);
+        ShowPlayerPanel(GetOwner(), kCountryWindowEmptyPanel);
         return taken;
     }
     if (taken == kEventNotTaken) {

@@ -19,7 +19,7 @@
 
 namespace {
 
-std::int32_t WholeDefine(int entry) {
+std::int32_t DiplomacyDescriptionsWholeDefine(int entry) {
     const float value = GetDefine(entry);
     return std::isfinite(value) ? static_cast<std::int32_t>(std::trunc(value)) : 0;
 }
@@ -70,7 +70,7 @@ const char* CDiplomacyWindow::DescribeAction(std::int32_t code) {
                 return fill("DIPROL_RELIGION0", {name.c_str()});
             }
             if (allowed) {
-                const GameDate date = MonthsFromToday(WholeDefine(DEF_COUNTRY_DYNASTIC_MONTHS));
+                const GameDate date = MonthsFromToday(DiplomacyDescriptionsWholeDefine(DEF_COUNTRY_DYNASTIC_MONTHS));
                 return fill("DIPROL_RELIGION1", {MonthName(date.month), date.year});
             }
             if (target->IsNoDynastic()) return fill("DIPROL_DYN_NO", {Name(t)});
@@ -81,18 +81,18 @@ const char* CDiplomacyWindow::DescribeAction(std::int32_t code) {
                 return fill("DIPROL_DYN_USVASSAL", {Name(overlord->GetIndex())});
             return nullptr;
         }
-        case 1: return fill("DIPROL_DYNBRK0", {Name(t), WholeDefine(DEF_COUNTRY_STAB_BREAKDYNASTIC)});
+        case 1: return fill("DIPROL_DYNBRK0", {Name(t), DiplomacyDescriptionsWholeDefine(DEF_COUNTRY_STAB_BREAKDYNASTIC)});
         case 2:
-            if (allowed) return fill("DIPROL_VASSAL0", {WholeDefine(DEF_COUNTRY_VASSAL_INCOME), "\\%"});
+            if (allowed) return fill("DIPROL_VASSAL0", {DiplomacyDescriptionsWholeDefine(DEF_COUNTRY_VASSAL_INCOME), "\\%"});
             return fill("DIPROL_VASSAL1", {});
         case 3: {
-            const GameDate date = MonthsFromToday(WholeDefine(DEF_COUNTRY_CB_LEAVEALLIANCE_MONTHS));
+            const GameDate date = MonthsFromToday(DiplomacyDescriptionsWholeDefine(DEF_COUNTRY_CB_LEAVEALLIANCE_MONTHS));
             return fill("DIPROL_VASBRK0",
-                        {Name(t), MonthName(date.month), date.year, WholeDefine(DEF_COUNTRY_STAB_BREAKVASSAL)});
+                        {Name(t), MonthName(date.month), date.year, DiplomacyDescriptionsWholeDefine(DEF_COUNTRY_STAB_BREAKVASSAL)});
         }
         case 5: {
-            if (!allowed) return fill("DIPROL_ANNEX1", {WholeDefine(DEF_COUNTRY_MINDIPLOANNEX_MONTHS)});
-            const GameDate date = MonthsFromToday(WholeDefine(DEF_COUNTRY_CB_ANNEX_MONTHS));
+            if (!allowed) return fill("DIPROL_ANNEX1", {DiplomacyDescriptionsWholeDefine(DEF_COUNTRY_MINDIPLOANNEX_MONTHS)});
+            const GameDate date = MonthsFromToday(DiplomacyDescriptionsWholeDefine(DEF_COUNTRY_CB_ANNEX_MONTHS));
             return fill("DIPROL_ANNEX0", {MonthName(date.month), date.year});
         }
         case 6:
@@ -126,8 +126,8 @@ const char* CDiplomacyWindow::DescribeAction(std::int32_t code) {
         case 10: {
             const CKVAlliance* theirs = MilitaryAllianceOf(*target);
             if (allowed) {
-                if (theirs != nullptr && theirs->members.GetCount() >= WholeDefine(DEF_COUNTRY_ALLIANCE_MAX))
-                    return fill("DIPROL_JOIN4", {WholeDefine(DEF_COUNTRY_ALLIANCE_MAX)});
+                if (theirs != nullptr && theirs->members.GetCount() >= DiplomacyDescriptionsWholeDefine(DEF_COUNTRY_ALLIANCE_MAX))
+                    return fill("DIPROL_JOIN4", {DiplomacyDescriptionsWholeDefine(DEF_COUNTRY_ALLIANCE_MAX)});
                 return fill("DIPROL_JOIN0", {Name(t), OtherMembers(theirs, t).c_str()});
             }
             if (MilitaryAllianceOf(*player) != nullptr) return fill("DIPROL_JOIN1", {});
@@ -141,7 +141,7 @@ const char* CDiplomacyWindow::DescribeAction(std::int32_t code) {
             const CKVAlliance* ours = MilitaryAllianceOf(*player);
             if (ours == nullptr) return fill("DIPROL_BRKMIL0", {});
             if (ours->GetLeader() == t) {
-                const GameDate date = MonthsFromToday(WholeDefine(DEF_COUNTRY_CB_LEAVEALLIANCE_MONTHS));
+                const GameDate date = MonthsFromToday(DiplomacyDescriptionsWholeDefine(DEF_COUNTRY_CB_LEAVEALLIANCE_MONTHS));
                 return fill("DIPROL_BRKMIL1", {OtherMembers(ours, self).c_str(), MonthName(date.month), date.year});
             }
             return fill("DIPROL_BRKMIL2", {Name(t), Name(ours->GetLeader())});
@@ -155,13 +155,13 @@ const char* CDiplomacyWindow::DescribeAction(std::int32_t code) {
         case 18: return fill("DIPROL_R0", {player->GetEffectiveDIP()});
         case 19: return fill("DIPROL_R1", {player->GetEffectiveDIP()});
         case 20: return fill("DIPROL_R2", {player->GetEffectiveDIP()});
-        case 21: return fill("DIPROL_WARNING", {Name(t), WholeDefine(DEF_COUNTRY_CB_WARNED_MONTHS)});
+        case 21: return fill("DIPROL_WARNING", {Name(t), DiplomacyDescriptionsWholeDefine(DEF_COUNTRY_CB_WARNED_MONTHS)});
         case 22: return fill("DIPROL_INSULT", {Name(t)});
         case 23: return fill("DIPROL_CLAIM", {Name(t)});
         case 24: return fill("DIPROL_GUARANTEE", {Name(t)});
         case 25: return fill("DIPROL_ASKACC", {Name(t)});
-        case 26: return fill("DIPROL_REVACC", {Name(t), WholeDefine(DEF_COUNTRY_STAB_REVOKEMA)});
-        case 27: return fill("DIPROL_CANACC", {Name(t), WholeDefine(DEF_COUNTRY_STAB_CANCELMA)});
+        case 26: return fill("DIPROL_REVACC", {Name(t), DiplomacyDescriptionsWholeDefine(DEF_COUNTRY_STAB_REVOKEMA)});
+        case 27: return fill("DIPROL_CANACC", {Name(t), DiplomacyDescriptionsWholeDefine(DEF_COUNTRY_STAB_CANCELMA)});
         case 28: return fill("DIPROL_CANTRA", {Name(t)});
         case 29: return fill("DIPROL_OFFTRA", {Name(t)});
         default: return nullptr;

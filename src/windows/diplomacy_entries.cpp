@@ -28,10 +28,10 @@ constexpr std::size_t kLineSize = 1024;
 constexpr std::size_t kListSize = 4096;
 constexpr std::size_t kWideListSize = 8192;
 
-std::int32_t Colour(const char* key) { return GetInterfaceColour(FindInterfaceColourIndex(key)); }
+std::int32_t DiplomacyEntriesColour(const char* key) { return GetInterfaceColour(FindInterfaceColourIndex(key)); }
 
 // Appends the text, cut at the buffer.
-void Append(char* buffer, std::size_t size, const char* text) {
+void DiplomacyEntriesAppend(char* buffer, std::size_t size, const char* text) {
     if (size == 0 || text == nullptr) return;
     const std::size_t used = std::strlen(buffer);
     if (used + 1 >= size) return;
@@ -63,11 +63,11 @@ void FormatNames(const List& countries, char* buffer, std::size_t size, std::int
     if (skippedMember) --n;
     for (std::int32_t index : countries) {
         if (index == skipped) continue;
-        Append(buffer, size, GetCountryDisplayName(index));
+        DiplomacyEntriesAppend(buffer, size, GetCountryDisplayName(index));
         if (n > 2) {
-            Append(buffer, size, ", ");
+            DiplomacyEntriesAppend(buffer, size, ", ");
         } else if (n == 2) {
-            Append(buffer, size, GetText("DIAND"));
+            DiplomacyEntriesAppend(buffer, size, GetText("DIAND"));
         }
         --n;
     }
@@ -79,7 +79,7 @@ void AddNamesLine(CNewListBox* box, const char* key, const std::vector<std::int3
                   std::int32_t skipped, std::int32_t frame, std::size_t size) {
     if (countries.empty()) return;
     std::string text(size, '\0');
-    Append(text.data(), size, GetText(key));
+    DiplomacyEntriesAppend(text.data(), size, GetText(key));
     FormatNames(countries, text.data(), size, skipped);
     CKVAllianceEntry::Add(GetFont("14.bmp"), text.c_str(), frame, box, nullptr);
 }
@@ -122,8 +122,8 @@ int CKVIWRelationEntry::Draw(std::int32_t /*pass*/) {
     if (font_ == nullptr || target == nullptr) return 0;
     char number[32];
     FormatIntoString(number, sizeof number, value_ > 0 ? "+%d" : "%d", static_cast<int>(value_));
-    font_->DrawRightShadowed(number, x + 52, y, *target, Colour(RelationColourKey(value_)));
-    font_->DrawLeftShadowed(name_, x + 78, y, *target, Colour(selectable_ != 0 ? "standard" : "info"));
+    font_->DrawRightShadowed(number, x + 52, y, *target, DiplomacyEntriesColour(RelationColourKey(value_)));
+    font_->DrawLeftShadowed(name_, x + 78, y, *target, DiplomacyEntriesColour(selectable_ != 0 ? "standard" : "info"));
     return 0;
 }
 
@@ -240,7 +240,7 @@ int CKVAllianceEntry::Draw(std::int32_t pass) {
     if (font_ == nullptr) return 0;
     std::int32_t row = y;
     for (const auto& line : lines_) {
-        font_->DrawLeftShadowed(line.get(), x + 18, row, *target, Colour("info"));
+        font_->DrawLeftShadowed(line.get(), x + 18, row, *target, DiplomacyEntriesColour("info"));
         row += font_->GetLineHeight();
     }
     return 0;
@@ -249,7 +249,7 @@ int CKVAllianceEntry::Draw(std::int32_t pass) {
 // ---- The summary list ---------------------------------------------------------------
 
 CAllianceMenu::CAllianceMenu(CKVPlayer* owner) : CNewListBox(158, 139, 0), owner_(owner) {
-    colour = Colour("info");
+    colour = DiplomacyEntriesColour("info");
 }
 
 const char* CAllianceMenu::RollOver(std::int32_t px, std::int32_t py) {
@@ -303,18 +303,18 @@ void AppendAllianceSummary(const CKVCountry& country, const CKVAlliance& allianc
             frame = CKVAllianceEntry::kVassal;
             break;
         case kAllianceMilitary:
-            Append(text, sizeof text, GetText("DIMIL"));
+            DiplomacyEntriesAppend(text, sizeof text, GetText("DIMIL"));
             FormatCountryNames(alliance.members, text, sizeof text, self);
             frame = CKVAllianceEntry::kMilitary;
             break;
         case kAllianceWarSide:
             if (count < 2) {
-                Append(text, sizeof text, GetText("DIWARALONE"));
+                DiplomacyEntriesAppend(text, sizeof text, GetText("DIWARALONE"));
             } else {
-                Append(text, sizeof text, GetText("DIWAR"));
+                DiplomacyEntriesAppend(text, sizeof text, GetText("DIWAR"));
                 FormatCountryNames(alliance.members, text, sizeof text, self);
             }
-            Append(text, sizeof text, GetText("DIAGAINST"));
+            DiplomacyEntriesAppend(text, sizeof text, GetText("DIAGAINST"));
             if (opposing != nullptr) FormatCountryNames(*opposing, text, sizeof text, self);
             frame = CKVAllianceEntry::kWar;
             break;

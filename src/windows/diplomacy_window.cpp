@@ -45,28 +45,28 @@ namespace {
 
 constexpr std::int32_t kAllianceMapMode = 5;
 constexpr std::int32_t kRelationMapMode = 6;
-constexpr std::int32_t kShieldFrames = 4;
+constexpr std::int32_t kDiplomacyWindowShieldFrames = 4;
 constexpr std::int32_t kGotoHotkey = 103;
-constexpr std::int32_t kEscapeHotkey = 14;
+constexpr std::int32_t kDiplomacyWindowEscapeHotkey = 14;
 
-std::int32_t Colour(const char* key) { return GetInterfaceColour(FindInterfaceColourIndex(key)); }
+std::int32_t DiplomacyWindowColour(const char* key) { return GetInterfaceColour(FindInterfaceColourIndex(key)); }
 
-std::int32_t Whole(float value) { return std::isfinite(value) ? static_cast<std::int32_t>(std::trunc(value)) : 0; }
-std::int32_t WholeDefine(int entry) { return Whole(GetDefine(entry)); }
+std::int32_t DiplomacyWindowWhole(float value) { return std::isfinite(value) ? static_cast<std::int32_t>(std::trunc(value)) : 0; }
+std::int32_t DiplomacyWindowWholeDefine(int entry) { return DiplomacyWindowWhole(GetDefine(entry)); }
 
-CKVCountry* Existing(std::int32_t index) {
+CKVCountry* DiplomacyWindowExisting(std::int32_t index) {
     CKVCountry* country = index > 0 && index < kCountryIndexCount ? GetCountryByIndex(index) : nullptr;
     return country != nullptr && country->eliminated == 0 ? country : nullptr;
 }
 
-const CKVDipRelation* RecordOf(const CKVCountry& country, std::int32_t other) {
+const CKVDipRelation* DiplomacyWindowRecordOf(const CKVCountry& country, std::int32_t other) {
     const CKVDiplomacy* diplomacy = country.GetDiplomacy();
     if (diplomacy == nullptr || other < 0 || other >= kRelationRecordCount) return nullptr;
     return &diplomacy->relationrecords[other];
 }
 
-const char* Name(std::int32_t index) { return GetCountryDisplayName(index); }
-const char* Name(const CKVCountry* country) { return country != nullptr ? Name(country->GetIndex()) : ""; }
+const char* DiplomacyWindowName(std::int32_t index) { return GetCountryDisplayName(index); }
+const char* DiplomacyWindowName(const CKVCountry* country) { return country != nullptr ? DiplomacyWindowName(country->GetIndex()) : ""; }
 
 bool IsSelectableNation(std::int32_t index) {
     const CKVScenarioInformation* header = GetScenarioInformation();
@@ -79,7 +79,7 @@ bool KnowsCapitalOf(const CKVCountry& viewer, const CKVCountry& country) {
     return capital != nullptr && capital->IsKnownTo(viewer.GetIndex());
 }
 
-GameDate MonthsFromToday(std::int32_t months) {
+GameDate DiplomacyWindowMonthsFromToday(std::int32_t months) {
     GameDate date = GetCurrentDate();
     AddMonthsToDate(date, months);
     return date;
@@ -92,13 +92,13 @@ CKVInterfaceBaseBtn* PlayerButton(std::int32_t id) {
 }
 
 // The military alliance the country belongs to (null when none).
-const CKVAlliance* MilitaryAllianceOf(const CKVCountry& country) {
+const CKVAlliance* DiplomacyWindowMilitaryAllianceOf(const CKVCountry& country) {
     const CKVDiplomacy* diplomacy = country.GetDiplomacy();
     return diplomacy != nullptr ? FindListedAlliance(diplomacy->FindMilitaryAlliance()) : nullptr;
 }
 
 // Taken once by a button's release: answers whether it was clicked.
-bool TakeClick(CKVBtn& button) {
+bool DiplomacyWindowTakeClick(CKVBtn& button) {
     const bool clicked = button.clicked != 0;
     button.clicked = 0;
     return clicked;
@@ -138,7 +138,7 @@ std::int32_t CDiplomaticAction::GetHeight() { return font_ != nullptr ? font_->G
 int CDiplomaticAction::Draw(std::int32_t /*pass*/) {
     if (font_ == nullptr || target == nullptr) return 0;
     const char* key = enabled_ == 0 ? "disabled" : IsHighlighted() ? "info" : "standard";
-    font_->DrawLeftShadowed(text_.get(), x, y, *target, Colour(key));
+    font_->DrawLeftShadowed(text_.get(), x, y, *target, DiplomacyWindowColour(key));
     return 0;
 }
 
@@ -190,7 +190,7 @@ CDiplomacyWindow::CDiplomacyWindow(CKVPlayer* owner)
     ok_ = std::make_unique<CKVOKButton>();
     cancel_ = std::make_unique<CKVCancelButton>();
     back_ = std::make_unique<CKVGenericButton>(GetText("BACKTOMAIN"), GetFont("14bold.bmp"), 0);
-    back_->hotkey = kEscapeHotkey;
+    back_->hotkey = kDiplomacyWindowEscapeHotkey;
     goto_ = std::make_unique<CKVGenericButton>(GetText("DWGOTO"), GetFont("14bold.bmp"), 0);
     goto_->hotkey = kGotoHotkey;
     confirm_ = std::make_unique<CSprite>();
@@ -222,7 +222,7 @@ void CDiplomacyWindow::SetView(View view) {
 
 CKVCountry* CDiplomacyWindow::GetTarget() const {
     if (targetIndex_ == 0) return nullptr;
-    CKVCountry* country = Existing(targetIndex_);
+    CKVCountry* country = DiplomacyWindowExisting(targetIndex_);
     return country != nullptr && country->GetID() == targetId_ ? country : nullptr;
 }
 
@@ -292,7 +292,7 @@ void CDiplomacyWindow::Refresh() {
     AdoptShortcutButtons();
     // 1.
     player->SetStatusTitle(GetText("HEAD_DIP"));
-    player->SetStatusInfo(Name(player));
+    player->SetStatusInfo(DiplomacyWindowName(player));
     // 2, 3.
     sortDescending_ = 1;
     deferred_ = 0;
@@ -344,7 +344,7 @@ void CDiplomacyWindow::CloseActionMenu() {
 }
 
 void CDiplomacyWindow::AddDivider() {
-    AppendListEntry(menu_.get(), new CNewListBoxDivider(8, kMenuWidth, Colour("standard")));
+    AppendListEntry(menu_.get(), new CNewListBoxDivider(8, kMenuWidth, DiplomacyWindowColour("standard")));
 }
 
 void CDiplomacyWindow::AddActionLine(std::int32_t code, CKVCountry* target) {
@@ -361,7 +361,7 @@ void CDiplomacyWindow::AddActionLine(std::int32_t code, CKVCountry* target) {
 void CDiplomacyWindow::AddCostLine(std::int32_t code, CKVCountry* target, std::int32_t factor) {
     static constexpr const char* kKeys[] = {"DIP_STATE_GIFT", "DIP_PERSONAL_GIFT", "DIP_INTRODUCTION", "DIP_WARNING",
                                             "DIP_INSULT",     "DIP_CLAIM",         "DIP_GUARANTEE"};
-    const std::int32_t cost = Whole(Player()->GetDiplomaticCostFactor(target->GetIndex()) * static_cast<float>(factor));
+    const std::int32_t cost = DiplomacyWindowWhole(Player()->GetDiplomaticCostFactor(target->GetIndex()) * static_cast<float>(factor));
     char text[1024];
     FormatArgsTemplate(text, sizeof text, GetText(kKeys[code - 18]), {cost});
     AppendListEntry(menu_.get(), new CDiplomaticAction(code, text, IsActionEnabled(code, target)));
@@ -382,8 +382,8 @@ void CDiplomacyWindow::BuildActionMenu(CKVCountry* country) {
     menu_->SetPosition(at.x + GetWidth() + 32, at.y + 72);
     if (extra != nullptr) extra->SetPosition(at.x + GetWidth(), at.y);
 
-    const CKVDipRelation* mine = RecordOf(*player, country->GetIndex());
-    const CKVDipRelation* theirs = RecordOf(*country, player->GetIndex());
+    const CKVDipRelation* mine = DiplomacyWindowRecordOf(*player, country->GetIndex());
+    const CKVDipRelation* theirs = DiplomacyWindowRecordOf(*country, player->GetIndex());
     if (mine == nullptr || theirs == nullptr) return;
     if (GetView() == kRelationView) {
         // 2.
@@ -423,8 +423,8 @@ bool CDiplomacyWindow::JoinEnabled(CKVCountry* target) {
     bool enabled = target->CanInviteToAlliance(player->GetIndex());
     target->freediplomacy = saved;
     if (!enabled) return false;
-    if (const CKVAlliance* alliance = MilitaryAllianceOf(*target))
-        if (alliance->members.GetCount() >= WholeDefine(DEF_COUNTRY_ALLIANCE_MAX)) return false;
+    if (const CKVAlliance* alliance = DiplomacyWindowMilitaryAllianceOf(*target))
+        if (alliance->members.GetCount() >= DiplomacyWindowWholeDefine(DEF_COUNTRY_ALLIANCE_MAX)) return false;
     return target->CanSendDiplomat(player->GetIndex());
 }
 
@@ -432,7 +432,7 @@ bool CDiplomacyWindow::IsActionEnabled(std::int32_t code, CKVCountry* target) {
     CKVPlayer* player = Player();
     if (player == nullptr || target == nullptr) return false;
     const std::int32_t t = target->GetIndex();
-    const CKVDipRelation* mine = RecordOf(*player, t);
+    const CKVDipRelation* mine = DiplomacyWindowRecordOf(*player, t);
     const bool atWar = mine != nullptr && mine->atwar != 0;
     switch (code) {
         case 0: return player->CanProposeDynasticAlliance(t);
@@ -587,7 +587,7 @@ std::int32_t CDiplomacyWindow::RunConfirmed(std::int32_t code, CKVCountry* targe
             player->SendReqLeaveAlliance(storedAlliance_, true);
             auto* blocked = new CKVSetAllowedToSendDateEvent(player->GetID());
             blocked->GetRecord().otherCountry = t;
-            blocked->GetRecord().allowedDate = MonthsFromToday(1);
+            blocked->GetRecord().allowedDate = DiplomacyWindowMonthsFromToday(1);
             ExecuteEventNow(blocked);
             break;
         }
@@ -609,25 +609,25 @@ void CDiplomacyWindow::CloseConfirmation() {
 }
 
 void CDiplomacyWindow::AddConfirmLine(const char* text) {
-    if (confirmText_ != nullptr) confirmText_->AddWrappedText(text, Colour("info"));
+    if (confirmText_ != nullptr) confirmText_->AddWrappedText(text, DiplomacyWindowColour("info"));
 }
 
 std::int32_t CDiplomacyWindow::WarStabilityCost(std::int32_t target) const {
     const CKVPlayer* player = Player();
-    const CKVDipRelation* mine = player != nullptr ? RecordOf(*player, target) : nullptr;
+    const CKVDipRelation* mine = player != nullptr ? DiplomacyWindowRecordOf(*player, target) : nullptr;
     if (mine == nullptr) return 0;
     std::int32_t sum = 0;
-    if (!player->GetDiplomacy()->HasCasusBelli(target)) sum += WholeDefine(DEF_COUNTRY_STAB_DOWNOCB);
-    if (mine->dynastic != 0) sum += WholeDefine(DEF_COUNTRY_STAB_BREAKDYNASTIC);
-    if (mine->military != 0) sum += WholeDefine(DEF_COUNTRY_STAB_BREAKALLIANCE);
-    if (player->GetDiplomacy()->IsOverlordOf(target)) sum += WholeDefine(DEF_COUNTRY_STAB_BREAKVASSAL);
-    if (player->IsCoreligionist(target)) sum += WholeDefine(DEF_COUNTRY_STAB_DOWRELIGION);
-    if (player->HasTruceWith(target)) sum += WholeDefine(DEF_COUNTRY_STAB_DOWTRUCE);
+    if (!player->GetDiplomacy()->HasCasusBelli(target)) sum += DiplomacyWindowWholeDefine(DEF_COUNTRY_STAB_DOWNOCB);
+    if (mine->dynastic != 0) sum += DiplomacyWindowWholeDefine(DEF_COUNTRY_STAB_BREAKDYNASTIC);
+    if (mine->military != 0) sum += DiplomacyWindowWholeDefine(DEF_COUNTRY_STAB_BREAKALLIANCE);
+    if (player->GetDiplomacy()->IsOverlordOf(target)) sum += DiplomacyWindowWholeDefine(DEF_COUNTRY_STAB_BREAKVASSAL);
+    if (player->IsCoreligionist(target)) sum += DiplomacyWindowWholeDefine(DEF_COUNTRY_STAB_DOWRELIGION);
+    if (player->HasTruceWith(target)) sum += DiplomacyWindowWholeDefine(DEF_COUNTRY_STAB_DOWTRUCE);
     const float relation = mine->GetValue();
     if (relation > 150.0f) {
-        sum += WholeDefine(DEF_COUNTRY_STAB_DOWVGOODREL);
+        sum += DiplomacyWindowWholeDefine(DEF_COUNTRY_STAB_DOWVGOODREL);
     } else if (relation > 100.0f) {
-        sum += WholeDefine(DEF_COUNTRY_STAB_DOWGOODREL);
+        sum += DiplomacyWindowWholeDefine(DEF_COUNTRY_STAB_DOWGOODREL);
     }
     return sum;
 }
@@ -642,13 +642,13 @@ void CDiplomacyWindow::BuildConfirmText(std::int32_t code, CKVCountry* target) {
     };
     switch (code) {
         case 6: {
-            line("AWDW1", {Name(t)});
+            line("AWDW1", {DiplomacyWindowName(t)});
             const std::int32_t sum = WarStabilityCost(t);
             if (sum < 1) break;
             line("AWDWLS", {sum});
-            const CKVDipRelation* mine = RecordOf(*player, t);
+            const CKVDipRelation* mine = DiplomacyWindowRecordOf(*player, t);
             auto term = [&](bool present, const char* key, int entry) {
-                if (present) line(key, {-WholeDefine(entry)});
+                if (present) line(key, {-DiplomacyWindowWholeDefine(entry)});
             };
             term(!player->GetDiplomacy()->HasCasusBelli(t), "AWDWNOCB", DEF_COUNTRY_STAB_DOWNOCB);
             term(mine->dynastic != 0, "AWDWDYNASTIC", DEF_COUNTRY_STAB_BREAKDYNASTIC);
@@ -662,24 +662,24 @@ void CDiplomacyWindow::BuildConfirmText(std::int32_t code, CKVCountry* target) {
             break;
         }
         case 8: {
-            FormatArgsTemplate(text, sizeof text, GetText("AWINV"), {Name(t)});
+            FormatArgsTemplate(text, sizeof text, GetText("AWINV"), {DiplomacyWindowName(t)});
             if (const CKVAlliance* alliance = FindListedAlliance(storedAlliance_))
                 FormatCountryNames(alliance->members, text, sizeof text, player->GetIndex());
             std::strncat(text, ".", sizeof text - std::strlen(text) - 1);
             AddConfirmLine(text);
             break;
         }
-        case 9: line("AWCNEW", {Name(t)}); break;
+        case 9: line("AWCNEW", {DiplomacyWindowName(t)}); break;
         case 10: {
-            FormatArgsTemplate(text, sizeof text, GetText("AWJOIN"), {Name(t)});
+            FormatArgsTemplate(text, sizeof text, GetText("AWJOIN"), {DiplomacyWindowName(t)});
             std::strncat(text, GetText("DIMIL"), sizeof text - std::strlen(text) - 1);
             if (const CKVAlliance* alliance = FindListedAlliance(storedAlliance_))
                 FormatCountryNames(alliance->members, text, sizeof text, t);
             AddConfirmLine(text);
             break;
         }
-        case 11: line("AWBANALL", {Name(t)}); break;
-        case 12: line("AWLVALL", {Name(t), WholeDefine(DEF_COUNTRY_STAB_LEAVEALLIANCE)}); break;
+        case 11: line("AWBANALL", {DiplomacyWindowName(t)}); break;
+        case 12: line("AWLVALL", {DiplomacyWindowName(t), DiplomacyWindowWholeDefine(DEF_COUNTRY_STAB_LEAVEALLIANCE)}); break;
         case 13: {
             std::int32_t forPlayer = 0;
             std::int32_t forTarget = 0;
@@ -693,10 +693,10 @@ void CDiplomacyWindow::BuildConfirmText(std::int32_t code, CKVCountry* target) {
                     if (weKnow && !theyKnow) ++forTarget;
                 }
             }
-            line("AWEXCHANGE", {Name(t), forPlayer, forTarget});
+            line("AWEXCHANGE", {DiplomacyWindowName(t), forPlayer, forTarget});
             break;
         }
-        case 16: line("AWRTRADE", {Name(t)}); break;
+        case 16: line("AWRTRADE", {DiplomacyWindowName(t)}); break;
         default: break;
     }
 }
@@ -709,7 +709,7 @@ void CDiplomacyWindow::OpenConfirmation(std::int32_t code, CKVCountry* target) {
     const std::int32_t height = confirm_->GetImage() != nullptr ? confirm_->GetHeight() : 0;
     confirm_->SetPosition(at.x + GetWidth() - confirm_->GetWidth() / 2, at.y + GetHeight() / 2 - height / 2);
     confirmText_ = std::make_unique<CNewListBox>(200, std::max(height - 130, 0), 0);
-    confirmText_->colour = Colour("info");
+    confirmText_->colour = DiplomacyWindowColour("info");
     confirmText_->font = GetFont("14.bmp");
     BuildConfirmText(code, target);
     Place();
@@ -763,12 +763,12 @@ void CDiplomacyWindow::RebuildList() {
         std::vector<Row> rows;
         const std::int32_t count = GetDiplomacyCount();
         for (std::int32_t index = 1; index < count; ++index) {
-            const CKVCountry* other = Existing(index);
+            const CKVCountry* other = DiplomacyWindowExisting(index);
             if (other == nullptr || other == shown || !(other->GetMonthlyProvinceIncome() > 0.0f)) continue;
             if (!KnowsCapitalOf(*shown, *other)) continue;
-            const CKVDipRelation* record = RecordOf(*shown, index);
+            const CKVDipRelation* record = DiplomacyWindowRecordOf(*shown, index);
             const float value = record != nullptr ? std::clamp(record->GetValue(), -200.0f, 200.0f) : 0.0f;
-            rows.push_back(Row{index, Whole(value), IsSelectableNation(index), Name(index)});
+            rows.push_back(Row{index, DiplomacyWindowWhole(value), IsSelectableNation(index), DiplomacyWindowName(index)});
         }
         const bool byName = sortByName_ != 0;
         const bool descending = sortDescending_ != 0;
@@ -861,13 +861,13 @@ int CDiplomacyWindow::HandleEvent(CKVEvent* event) {
     }
     if (GetView() == kRelationView) {
         sortRelation_->HandleEvent(event);
-        if (TakeClick(*sortRelation_)) {
+        if (DiplomacyWindowTakeClick(*sortRelation_)) {
             sortDescending_ = sortDescending_ != 0 ? 0 : 1;
             RebuildList();
             return 3;
         }
         sortName_->HandleEvent(event);
-        if (TakeClick(*sortName_)) {
+        if (DiplomacyWindowTakeClick(*sortName_)) {
             sortDescending_ = sortDescending_ != 0 ? 0 : 1;
             sortByName_ = 1;
             RebuildList();
@@ -877,7 +877,7 @@ int CDiplomacyWindow::HandleEvent(CKVEvent* event) {
     }
     if (mode_ == kNormal) {
         back_->HandleEvent(event);
-        if (TakeClick(*back_)) {
+        if (DiplomacyWindowTakeClick(*back_)) {
             ShowPlayerPanel(player, 0);
             return 3;
         }
@@ -903,7 +903,7 @@ int CDiplomacyWindow::HandleEvent(CKVEvent* event) {
             goto_->Enable();
         }
         goto_->HandleEvent(event);
-        if (TakeClick(*goto_)) {
+        if (DiplomacyWindowTakeClick(*goto_)) {
             if (const CKVCountry* target = GetTarget(); target != nullptr && HasProvinceArray()) {
                 const Point centre = CGameMapBase::GetProvinceCentre(target->capital);
                 CGameMapBase::SetMapViewCentre(centre.x, centre.y);
@@ -926,18 +926,18 @@ int CDiplomacyWindow::HandleEvent(CKVEvent* event) {
         }
     } else {
         // 5.
-        if ((pending_ == 9 || pending_ == 10) && MilitaryAllianceOf(*player) != nullptr) {
+        if ((pending_ == 9 || pending_ == 10) && DiplomacyWindowMilitaryAllianceOf(*player) != nullptr) {
             ok_->Disable();
         } else if (ok_->disabled != 0) {
             ok_->Enable();
         }
         ok_->HandleEvent(event);
-        if (TakeClick(*ok_)) {
+        if (DiplomacyWindowTakeClick(*ok_)) {
             RunAction(pending_, GetTarget());
             return 3;
         }
         cancel_->HandleEvent(event);
-        if (TakeClick(*cancel_)) {
+        if (DiplomacyWindowTakeClick(*cancel_)) {
             if (player->WasPanelShownFromMenu()) {
                 ShowPlayerPanel(player, 0);
             } else {
@@ -980,7 +980,7 @@ void CDiplomacyWindow::OnButton(std::int32_t id) {
         player->SetDiplomaticTarget(owner != nullptr ? owner->GetIndex() : 0);
         if (owner != nullptr) player->ShowSidebarPanel(kPanel);
     }
-    CKVCountry* target = Existing(player->GetDiplomaticTarget());
+    CKVCountry* target = DiplomacyWindowExisting(player->GetDiplomaticTarget());
     targetIndex_ = target != nullptr ? target->GetIndex() : 0;
     targetId_ = target != nullptr ? target->GetID() : kNullID;
     deferred_ = 1;
@@ -991,13 +991,13 @@ void CDiplomacyWindow::OnButton(std::int32_t id) {
 
 void CDiplomacyWindow::DrawCountryHeader(CImage& image, const CKVCountry& country, const char* upper,
                                          const char* lower, std::int32_t x, std::int32_t y) {
-    if (CFont* big = GetFont("24bold.bmp")) big->DrawCentredShadowed(Name(&country), x, y + 14, image, Colour("info"));
+    if (CFont* big = GetFont("24bold.bmp")) big->DrawCentredShadowed(DiplomacyWindowName(&country), x, y + 14, image, DiplomacyWindowColour("info"));
     if (CFont* small = GetFont("14.bmp")) {
-        small->DrawCentredShadowed(upper, x, y, image, Colour("standard"));
-        small->DrawCentredShadowed(lower, x, y + 38, image, Colour("standard"));
+        small->DrawCentredShadowed(upper, x, y, image, DiplomacyWindowColour("standard"));
+        small->DrawCentredShadowed(lower, x, y + 38, image, DiplomacyWindowColour("standard"));
     }
     CSprite shield(GetSmallShieldPath(country.GetIndex()));
-    shield.SetFrameCount(kShieldFrames);
+    shield.SetFrameCount(kDiplomacyWindowShieldFrames);
     shield.SetFrame(0);
     UsePalette(shield, kShieldPalette);
     shield.SetTargetImage(&image);
@@ -1015,7 +1015,7 @@ int CDiplomacyWindow::Draw(std::int32_t pass) {
     Place();
     const Point at = GetPosition();
     CFont* font = GetFont("14.bmp");
-    const std::int32_t standard = Colour("standard");
+    const std::int32_t standard = DiplomacyWindowColour("standard");
     // 1.
     if (font != nullptr) {
         font->DrawLeftShadowed(GetText("DW_VIEW_ALL"), at.x + 44, at.y + 22, *back, standard);
@@ -1040,14 +1040,14 @@ int CDiplomacyWindow::Draw(std::int32_t pass) {
     } else {
         char text[256];
         if (target != nullptr) {
-            const CKVDipRelation* mine = RecordOf(*player, target->GetIndex());
-            const std::int32_t value = mine != nullptr ? Whole(std::clamp(mine->GetValue(), -200.0f, 200.0f)) : 0;
+            const CKVDipRelation* mine = DiplomacyWindowRecordOf(*player, target->GetIndex());
+            const std::int32_t value = mine != nullptr ? DiplomacyWindowWhole(std::clamp(mine->GetValue(), -200.0f, 200.0f)) : 0;
             FormatArgsTemplate(text, sizeof text, GetText("DW_OURREL"), {value > 0 ? "+" : "", value});
             if (font != nullptr) font->DrawCentredShadowed(text, at.x + 112, at.y + 116, *back, standard);
         } else if (CFont* tiny = GetFont("10.bmp")) {
             const float limit = static_cast<float>(player->GetBadboyLimit());
             const float ratio = limit > 0.0f ? player->badboy / limit : 0.0f;
-            tiny->DrawCentredShadowed(GetText(BadboyKey(ratio)), at.x + 112, at.y + 116, *back, Colour("info"));
+            tiny->DrawCentredShadowed(GetText(BadboyKey(ratio)), at.x + 112, at.y + 116, *back, DiplomacyWindowColour("info"));
         }
         if (allianceListEmpty_ != 0 && font != nullptr)
             font->DrawCentredShadowed(GetText("NOALLIANCES"), at.x + 112, at.y + 135, *back, standard);
@@ -1075,10 +1075,10 @@ int CDiplomacyWindow::Draw(std::int32_t pass) {
             confirmText_->Draw(pass);
         }
         if (CFont* title = GetFont("24bold.bmp"))
-            title->DrawCentredShadowed(GetText("DWMLORD"), centre, sprite.y + 54, *back, Colour("info"));
+            title->DrawCentredShadowed(GetText("DWMLORD"), centre, sprite.y + 54, *back, DiplomacyWindowColour("info"));
         if (font != nullptr) {
-            font->DrawCentredShadowed(GetText("DWAREYOUSURE1"), centre, sprite.y + 174, *back, Colour("info"));
-            font->DrawCentredShadowed(GetText("DWAREYOUSURE2"), centre, sprite.y + 188, *back, Colour("info"));
+            font->DrawCentredShadowed(GetText("DWAREYOUSURE1"), centre, sprite.y + 174, *back, DiplomacyWindowColour("info"));
+            font->DrawCentredShadowed(GetText("DWAREYOUSURE2"), centre, sprite.y + 188, *back, DiplomacyWindowColour("info"));
         }
         ok_->Draw(pass);
         cancel_->Draw(pass);
@@ -1117,7 +1117,7 @@ const char* CDiplomacyWindow::RollOverText(std::int32_t x, std::int32_t y) {
     if (y > at.y + 115 && y < at.y + 128 && x < 224) {
         if (target != nullptr) {
             FormatArgsTemplate(rollOver_, sizeof rollOver_, GetText("DIPROL_BADBOY_COUNTRY"),
-                               {Name(target), static_cast<double>(target->badboy), target->GetBadboyLimit()});
+                               {DiplomacyWindowName(target), static_cast<double>(target->badboy), target->GetBadboyLimit()});
         } else {
             FormatArgsTemplate(rollOver_, sizeof rollOver_, GetText("DIPROL_BADBOY_US"),
                                {static_cast<double>(player->badboy), player->GetBadboyLimit()});
@@ -1149,7 +1149,7 @@ const char* CDiplomacyWindow::RollOverDescription(std::int32_t x, std::int32_t y
             return GetText(option == kAllianceView ? "DIWROLL_ALL_D" : "DIWROLL_REL_D");
     if (back_->HitTest(x, y)) return GetText("DIWROLL_BACK");
     if (target != nullptr && goto_->HitTest(x, y)) {
-        FormatArgsTemplate(description_, sizeof description_, GetText("DIWROLL_GOTO"), {Name(target)});
+        FormatArgsTemplate(description_, sizeof description_, GetText("DIWROLL_GOTO"), {DiplomacyWindowName(target)});
         return description_;
     }
     return nullptr;

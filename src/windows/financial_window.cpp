@@ -28,7 +28,7 @@ std::string Money(float value) {
     return text;
 }
 
-bool Over(CSprite& sprite, std::int32_t x, std::int32_t y) {
+bool FinancialWindowOver(CSprite& sprite, std::int32_t x, std::int32_t y) {
     const Point at = sprite.GetPosition();
     return x >= at.x && y >= at.y && x < at.x + sprite.GetWidth() && y < at.y + sprite.GetHeight();
 }
@@ -156,7 +156,7 @@ int CFinancialWindow::Draw(std::int32_t pass) {
 
 const char* CFinancialWindow::RollOverText(std::int32_t x, std::int32_t y) {
     CKVCountry* country = GetOwner();
-    if (country == nullptr || Over(*close_, x, y)) return nullptr;
+    if (country == nullptr || FinancialWindowOver(*close_, x, y)) return nullptr;
     const Point at = GetPosition();
     if (!(x > at.x + 22 && x < at.x + 201 && y > at.y + 301 && y < at.y + 321)) return nullptr;
     const double treasury = country->treasurypercentage;

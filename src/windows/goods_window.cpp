@@ -27,7 +27,7 @@
 
 namespace {
 
-constexpr std::int32_t kEmptyPanel = 0;
+constexpr std::int32_t kGoodsWindowEmptyPanel = 0;
 constexpr std::int32_t kProvincePanel = 10;
 constexpr std::int32_t kLabelX = 26;
 constexpr std::int32_t kValueX = 194;
@@ -45,14 +45,14 @@ constexpr Row kRows[CGoodsWindow::kRowCount] = {
     {269, "GWOURT", true},    {283, "GWTE", true},     {297, "GWTINC", true},
 };
 
-std::int32_t Colour(const char* key) { return GetInterfaceColour(FindInterfaceColourIndex(key)); }
-int Whole(float value) { return static_cast<int>(std::trunc(value)); }
+std::int32_t GoodsWindowColour(const char* key) { return GetInterfaceColour(FindInterfaceColourIndex(key)); }
+int GoodsWindowWhole(float value) { return static_cast<int>(std::trunc(value)); }
 
 float Entry(const std::vector<float>& values, std::int32_t index) {
     return index >= 0 && static_cast<std::size_t>(index) < values.size() ? values[static_cast<std::size_t>(index)] : 0.0f;
 }
 
-bool TakeClick(CKVBtn& button) {
+bool GoodsWindowTakeClick(CKVBtn& button) {
     const bool clicked = button.clicked != 0;
     button.clicked = 0;
     return clicked;
@@ -138,11 +138,11 @@ void CGoodsWindow::ShowGoods() {
     const float production = country != nullptr ? country->GetProductionEfficiency() : 0.0f;
     const float trade = country != nullptr ? country->GetTradeEfficiency() : 0.0f;
     FormatIntoString(rows_[0], sizeof rows_[0], "%d$", good->base_price);
-    FormatIntoString(rows_[1], sizeof rows_[1], "%d%%", Whole(good->supply * 100.0f));
-    FormatIntoString(rows_[2], sizeof rows_[2], "%d%%", Whole(good->demand_level * 100.0f));
+    FormatIntoString(rows_[1], sizeof rows_[1], "%d%%", GoodsWindowWhole(good->supply * 100.0f));
+    FormatIntoString(rows_[2], sizeof rows_[2], "%d%%", GoodsWindowWhole(good->demand_level * 100.0f));
     FormatIntoString(rows_[3], sizeof rows_[3], "%.2f$", static_cast<double>(good->price));
-    FormatArgsTemplate(rows_[4], sizeof rows_[4], GetText("GWUNITS"), {Whole(produced * 100.0f)});
-    FormatIntoString(rows_[5], sizeof rows_[5], "%d%%", Whole(production * 100.0f));
+    FormatArgsTemplate(rows_[4], sizeof rows_[4], GetText("GWUNITS"), {GoodsWindowWhole(produced * 100.0f)});
+    FormatIntoString(rows_[5], sizeof rows_[5], "%d%%", GoodsWindowWhole(production * 100.0f));
     float productionIncome = production * produced * good->price;
     if (good->inflation != 0)
         productionIncome = country != nullptr && country->ledger != nullptr
@@ -151,8 +151,8 @@ void CGoodsWindow::ShowGoods() {
     FormatIntoString(rows_[6], sizeof rows_[6], "%.1f$", static_cast<double>(productionIncome));
     const std::int32_t leader = FindLeadingProducer(g);
     FormatIntoString(rows_[7], sizeof rows_[7], "%s", leader >= 0 ? GetCountryDisplayName(leader) : GetText("GWNONE"));
-    FormatArgsTemplate(rows_[8], sizeof rows_[8], GetText("GWUNITS"), {Whole(traded * 100.0f)});
-    FormatIntoString(rows_[9], sizeof rows_[9], "%d%%", Whole(trade * 100.0f));
+    FormatArgsTemplate(rows_[8], sizeof rows_[8], GetText("GWUNITS"), {GoodsWindowWhole(traded * 100.0f)});
+    FormatIntoString(rows_[9], sizeof rows_[9], "%d%%", GoodsWindowWhole(trade * 100.0f));
     FormatIntoString(rows_[10], sizeof rows_[10], "%.1f$", static_cast<double>(trade * traded * good->price));
     if (good->inflation != 0)
         for (std::int32_t row = 0; row < kRowCount; ++row)
@@ -164,16 +164,16 @@ void CGoodsWindow::ShowGoods() {
     char upper[256];
     FormatIntoString(upper, sizeof upper, "%s", GetGoodsDisplayName(*good));
     for (char* c = upper; *c != '\0'; ++c) *c = static_cast<char>(std::toupper(static_cast<unsigned char>(*c)));
-    if (CFont* big = GetFont("24bold.bmp")) big->DrawCentred(upper, GetWidth() / 2, 19, *back, Colour("standard"));
+    if (CFont* big = GetFont("24bold.bmp")) big->DrawCentred(upper, GetWidth() / 2, 19, *back, GoodsWindowColour("standard"));
     if (CFont* font = GetFont("14.bmp")) {
         for (std::int32_t row = 0; row < kRowCount; ++row) {
-            font->DrawLeft(GetText(kRows[row].label), kLabelX, kRows[row].y, *back, Colour("standard"));
-            font->DrawRight(rows_[row], kValueX, kRows[row].y, *back, Colour("info"));
+            font->DrawLeft(GetText(kRows[row].label), kLabelX, kRows[row].y, *back, GoodsWindowColour("standard"));
+            font->DrawRight(rows_[row], kValueX, kRows[row].y, *back, GoodsWindowColour("info"));
         }
     }
     if (CFont* bold = GetFont("14bold.bmp")) {
-        bold->DrawCentred(GetText("GWPROD"), 112, 166, *back, Colour("info"));
-        bold->DrawCentred(GetText("GWTRADE"), 112, 254, *back, Colour("info"));
+        bold->DrawCentred(GetText("GWPROD"), 112, 166, *back, GoodsWindowColour("info"));
+        bold->DrawCentred(GetText("GWTRADE"), 112, 254, *back, GoodsWindowColour("info"));
     }
 }
 
@@ -220,8 +220,8 @@ int CGoodsWindow::HandleEvent(CKVEvent* event) {
     back_->SetPosition(at.x + 112 - back_->GetWidth() / 2, at.y + 319);
     // 1.
     const int answer = back_->HandleEvent(event);
-    if (TakeClick(*back_)) {
-        ShowPlayerPanel(player, kEmptyPanel);
+    if (GoodsWindowTakeClick(*back_)) {
+        ShowPlayerPanel(player, kGoodsWindowEmptyPanel);
         return answer != 0 ? answer : 3;
     }
     if (answer != 0) return answer;
@@ -274,7 +274,7 @@ const char* CGoodsWindow::RollOverText(std::int32_t x, std::int32_t y) {
         FormatArgsTemplate(text_, sizeof text_, GetText("GW_I_PROD"), {name});
     } else if (ry < 208) {
         FormatArgsTemplate(text_, sizeof text_, GetText("GW_I_INFRA"),
-                           {Whole(country->GetProductionEfficiency() * 100.0f), "%"});
+                           {GoodsWindowWhole(country->GetProductionEfficiency() * 100.0f), "%"});
     } else if (ry < 222) {
         FormatArgsTemplate(text_, sizeof text_, GetText("GW_I_OURPI"), {name});
     } else if (ry < 236) {
@@ -284,7 +284,7 @@ const char* CGoodsWindow::RollOverText(std::int32_t x, std::int32_t y) {
     } else if (ry < 283) {
         FormatIntoString(text_, sizeof text_, "%s", GetText("GW_I_OTRADE"));
     } else if (ry < 297) {
-        FormatArgsTemplate(text_, sizeof text_, GetText("GW_I_TRADE"), {Whole(country->GetTradeEfficiency() * 100.0f), "%"});
+        FormatArgsTemplate(text_, sizeof text_, GetText("GW_I_TRADE"), {GoodsWindowWhole(country->GetTradeEfficiency() * 100.0f), "%"});
     } else if (ry < 311) {
         FormatArgsTemplate(text_, sizeof text_, GetText("GW_I_OURTI"), {name});
     } else {

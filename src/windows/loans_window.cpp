@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr std::int32_t kEmptyPanel = 0;
+constexpr std::int32_t kLoansWindowEmptyPanel = 0;
 constexpr std::int32_t kDiplomacyPanel = 2;
 constexpr std::int32_t kArrowX = 180;
 constexpr std::int32_t kUpY[3] = {58, 124, 192};
@@ -33,7 +33,7 @@ CKVInterfaceBaseBtn* OfferButton() {
     return set != nullptr ? set->Get(CLoansWindow::kOfferButton) : nullptr;
 }
 
-std::int32_t WholeDefine(int entry) { return static_cast<std::int32_t>(std::trunc(GetDefine(entry))); }
+std::int32_t LoansWindowWholeDefine(int entry) { return static_cast<std::int32_t>(std::trunc(GetDefine(entry))); }
 
 }  // namespace
 
@@ -43,8 +43,8 @@ CLoansWindow::CLoansWindow(CKVPlayer* owner) : CInformationWindow(GetInterfaceIm
         up_[k] = std::make_unique<CKVBtn>(GetInterfaceImagePath("ibb\\btn_arrow_up.bmp").c_str(), 0);
         down_[k] = std::make_unique<CKVBtn>(GetInterfaceImagePath("ibb\\btn_arrow_down.bmp").c_str(), 0);
     }
-    maxima_[kRate] = WholeDefine(DEF_COUNTRY_LOAN_MAX_INTEREST);
-    maxima_[kLength] = WholeDefine(DEF_COUNTRY_LOAN_MAX_MONTHS);
+    maxima_[kRate] = LoansWindowWholeDefine(DEF_COUNTRY_LOAN_MAX_INTEREST);
+    maxima_[kLength] = LoansWindowWholeDefine(DEF_COUNTRY_LOAN_MAX_MONTHS);
     hourglass_ = std::make_unique<CSprite>(GetInterfaceImagePath("anim_hourglass.bmp").c_str());
     hourglass_->SetFrameCount(12);
     gauge_ = std::make_unique<CSprite>(GetInterfaceImagePath("anim_value.bmp").c_str());
@@ -127,7 +127,7 @@ int CLoansWindow::HandleEvent(CKVEvent* event) {
 void CLoansWindow::Close() {
     CKVPlayer* player = GetOwner();
     if (player == nullptr) return;
-    ShowPlayerPanel(player, player->WasPanelShownFromMenu() ? kEmptyPanel : kDiplomacyPanel);
+    ShowPlayerPanel(player, player->WasPanelShownFromMenu() ? kLoansWindowEmptyPanel : kDiplomacyPanel);
 }
 
 void CLoansWindow::SendOffer() {

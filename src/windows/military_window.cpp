@@ -30,10 +30,10 @@
 
 namespace {
 
-constexpr std::int32_t kEmptyPanel = 0;
-constexpr std::int32_t kEscapeKey = 14;
+constexpr std::int32_t kMilitaryWindowEmptyPanel = 0;
+constexpr std::int32_t kMilitaryWindowEscapeKey = 14;
 
-std::int32_t Colour(const char* key) { return GetInterfaceColour(FindInterfaceColourIndex(key)); }
+std::int32_t MilitaryWindowColour(const char* key) { return GetInterfaceColour(FindInterfaceColourIndex(key)); }
 
 // The row of the arm's table for the level; the first row for a level
 // outside the table.
@@ -89,7 +89,7 @@ void Append(char* buffer, std::size_t size, const char* piece) {
 CMilitaryWindow::CMilitaryWindow(CKVPlayer* owner, bool naval)
     : CInformationWindow(GetInterfaceImagePath("iw_tech.bmp").c_str(), owner), naval_(naval) {
     close_ = std::make_unique<CKVGenericButton>(GetText("MILWCLOSE"), GetFont("14bold.bmp"), 0);
-    close_->hotkey = kEscapeKey;
+    close_->hotkey = kMilitaryWindowEscapeKey;
     slider_ = std::make_unique<CSlider>(0.5F, 1.0F, 1.0F, 0.01F, "gfx\\empty.bmp", "gfx\\empty.bmp");
 }
 
@@ -144,16 +144,16 @@ void CMilitaryWindow::Refresh() {
     CFont* bold = GetFont("14bold.bmp");
     CFont* plain = GetFont("14.bmp");
     if (bold == nullptr || plain == nullptr) return;
-    const std::int32_t standard = Colour("standard");
+    const std::int32_t standard = MilitaryWindowColour("standard");
     bold->DrawCentredShadowed(GetText(naval_ ? "MILNAVAL" : "MILLAND"), 112, 20, *GetImage(), standard);
     plain->DrawLeftShadowed(GetText(naval_ ? "MILNAVALMA" : "MILLANDMA"), 24, 131, *GetImage(), standard);
 }
 
 void CMilitaryWindow::BuildPanel(const char* text, const char* levelName, float shock, float morale, float fire) {
     list_ = std::make_unique<CNewListBox>(162, 73, 0);
-    list_->colour = Colour("info");
+    list_->colour = MilitaryWindowColour("info");
     Place();
-    list_->AddWrappedText(text != nullptr ? text : "", Colour("info"));
+    list_->AddWrappedText(text != nullptr ? text : "", MilitaryWindowColour("info"));
     if (!ReloadImage() || GetImage() == nullptr) return;
     CSprite& dots = GetValueDots();
     CImage* drawnInto = dots.GetTargetImage();
@@ -179,8 +179,8 @@ void CMilitaryWindow::BuildPanel(const char* text, const char* levelName, float 
     CFont* bold = GetFont("14bold.bmp");
     if (big == nullptr || plain == nullptr || bold == nullptr) return;
     CImage& image = *GetImage();
-    const std::int32_t info = Colour("info");
-    const std::int32_t standard = Colour("standard");
+    const std::int32_t info = MilitaryWindowColour("info");
+    const std::int32_t standard = MilitaryWindowColour("standard");
     big->DrawCentredShadowed(levelName != nullptr ? levelName : "", 112, 37, image, info);
     plain->DrawLeftShadowed(GetText("MILWRESEARCH"), 24, 101, image, standard);
     plain->DrawCentredShadowed(GetText("MILWSHOCK"), 54, 70, image, standard);
@@ -206,7 +206,7 @@ void CMilitaryWindow::OnHide() {
 
 int CMilitaryWindow::HandleEvent(CKVEvent* event) {
     int answer = close_->HandleEvent(event);
-    if (close_->clicked != 0) ShowPlayerPanel(GetOwner(), kEmptyPanel);
+    if (close_->clicked != 0) ShowPlayerPanel(GetOwner(), kMilitaryWindowEmptyPanel);
     if (answer != kEventNotTaken) return answer;
     if (event != nullptr && event->GetType() == _CKVEVT_MOUSELBDOWN_) {
         const WidgetInput input = ReadWidgetInput(event);
@@ -271,7 +271,7 @@ int CMilitaryWindow::Draw(std::int32_t pass) {
     CFont* plain = GetFont("14.bmp");
     if (country == nullptr || target == nullptr || plain == nullptr) return 0;
     const Point at = GetPosition();
-    const std::int32_t info = Colour("info");
+    const std::int32_t info = MilitaryWindowColour("info");
     const std::array<std::int32_t, 3> totals = Totals();
     static constexpr std::int32_t kTotalX[3] = {106, 150, 196};
     char text[kSuffixSize];

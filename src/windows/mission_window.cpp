@@ -17,13 +17,13 @@
 
 namespace {
 
-constexpr std::int32_t kEmptyPanel = 0;
-constexpr std::int32_t kEscapeHotkey = 14;
+constexpr std::int32_t kMissionWindowEmptyPanel = 0;
+constexpr std::int32_t kMissionWindowEscapeHotkey = 14;
 constexpr std::int32_t kEnterHotkey = 13;
 
-std::int32_t Colour(const char* key) { return GetInterfaceColour(FindInterfaceColourIndex(key)); }
+std::int32_t MissionWindowColour(const char* key) { return GetInterfaceColour(FindInterfaceColourIndex(key)); }
 
-bool TakeClick(CKVBtn& button) {
+bool MissionWindowTakeClick(CKVBtn& button) {
     const bool clicked = button.clicked != 0;
     button.clicked = 0;
     return clicked;
@@ -39,7 +39,7 @@ CKVMission* Selected(const CNewListBox* list) {
 std::unique_ptr<CNewListBox> MakeList(std::int32_t width, std::int32_t height, std::int32_t x, std::int32_t y) {
     auto list = std::make_unique<CNewListBox>(width, height, 0);
     list->font = GetFont("14.bmp");
-    list->colour = Colour("standard");
+    list->colour = MissionWindowColour("standard");
     list->clearClickOnUp = 0;
     list->SetTarget(CVideo::GetBackBuffer());
     list->SetPosition(x, y);
@@ -51,7 +51,7 @@ std::unique_ptr<CNewListBox> MakeList(std::int32_t width, std::int32_t height, s
 CMissionWindow::CMissionWindow(CKVPlayer* owner)
     : CInformationWindow(GetInterfaceImagePath("iw_missionlist.bmp").c_str(), owner) {
     close_ = std::make_unique<CKVGenericButton>(GetText("MWCLOSE"), GetFont("14.bmp"), 0);
-    close_->hotkey = kEscapeHotkey;
+    close_->hotkey = kMissionWindowEscapeHotkey;
     accept_ = std::make_unique<CKVGenericButton>(GetText("MWACCEPT"), GetFont("14.bmp"), 0);
     accept_->hotkey = kEnterHotkey;
     accept_->springsBack = 0;
@@ -146,12 +146,12 @@ void CMissionWindow::ShowMissionDetails(const CKVMission* mission) {
     description_->font = GetFont("14.bmp");
     description_->SetTarget(CVideo::GetBackBuffer());
     description_->SetPosition(corner.x + 24, corner.y + 110);
-    description_->AddWrappedText(mission->GetDescription(), Colour("standard"));
+    description_->AddWrappedText(mission->GetDescription(), MissionWindowColour("standard"));
     title_ = std::make_unique<CNewListBox>(extraWidth - 48, 60, 0);
     title_->font = GetFont("24bold.bmp");
     title_->SetTarget(CVideo::GetBackBuffer());
     title_->SetPosition(corner.x + 24, corner.y + 22);
-    title_->AddWrappedText(mission->GetTitle(), Colour("info"));
+    title_->AddWrappedText(mission->GetTitle(), MissionWindowColour("info"));
     PlaceDetails();
 }
 
@@ -179,8 +179,8 @@ int CMissionWindow::HandleEvent(CKVEvent* event) {
     if (event == nullptr || player == nullptr || current_ == nullptr) return CInformationWindow::HandleEvent(event);
     // 1.
     int answer = back_->HandleEvent(event);
-    if (TakeClick(*back_)) {
-        ShowPlayerPanel(player, kEmptyPanel);
+    if (MissionWindowTakeClick(*back_)) {
+        ShowPlayerPanel(player, kMissionWindowEmptyPanel);
         return 3;
     }
     if (answer != 0) return answer;
@@ -190,14 +190,14 @@ int CMissionWindow::HandleEvent(CKVEvent* event) {
         if (description_ != nullptr) answer = description_->HandleEvent(event);
         if (answer == 0 && title_ != nullptr) answer = title_->HandleEvent(event);
         if (answer == 0) answer = close_->HandleEvent(event);
-        if (TakeClick(*close_)) {
+        if (MissionWindowTakeClick(*close_)) {
             ShowPlayerPanel(player, kPanel);
             return 3;
         }
         // 3.
         JudgeAccept();
         if (answer == 0) answer = accept_->HandleEvent(event);
-        if (TakeClick(*accept_)) {
+        if (MissionWindowTakeClick(*accept_)) {
             if (const CKVMission* mission = Selected(available_.get())) SendMissionActivated(mission->GetID(), *player);
             available_->clicked = nullptr;
             // Accept stays down through the hide: no replacement is rolled.
@@ -248,18 +248,18 @@ int CMissionWindow::Draw(std::int32_t pass) {
             char date[kShortStringSize];
             char text[512];
             FormatIntoString(text, sizeof text, "%s%s", GetText("MWFINISHED"), FormatDate(date, finish_));
-            font->DrawCentred(text, middle, bottom - 5 * line, *screen, Colour("info"));
+            font->DrawCentred(text, middle, bottom - 5 * line, *screen, MissionWindowColour("info"));
             FormatIntoString(text, sizeof text, "%s%d", GetText("MWVPSUCCESS"), static_cast<int>(success_));
-            font->DrawCentred(text, middle, bottom - 4 * line, *screen, Colour("info"));
+            font->DrawCentred(text, middle, bottom - 4 * line, *screen, MissionWindowColour("info"));
             FormatIntoString(text, sizeof text, "%s%d", GetText("MWVPFAILURE"), static_cast<int>(failure_));
-            font->DrawCentred(text, middle, bottom - 3 * line, *screen, Colour("info"));
+            font->DrawCentred(text, middle, bottom - 3 * line, *screen, MissionWindowColour("info"));
         }
     }
     if (current_ != nullptr) current_->Draw(pass);
     if (available_ != nullptr) available_->Draw(pass);
     if (font != nullptr && screen != nullptr) {
-        font->DrawCentred(GetText("MWCURRENT"), at.x + 96, at.y + 15, *screen, Colour("info"));
-        font->DrawCentred(GetText("MWAVAILABLE"), at.x + 96, at.y + 106, *screen, Colour("info"));
+        font->DrawCentred(GetText("MWCURRENT"), at.x + 96, at.y + 15, *screen, MissionWindowColour("info"));
+        font->DrawCentred(GetText("MWAVAILABLE"), at.x + 96, at.y + 106, *screen, MissionWindowColour("info"));
     }
     return 0;
 }

@@ -26,7 +26,7 @@
 
 namespace {
 
-constexpr std::int32_t kEmptyPanel = 0;
+constexpr std::int32_t kMissionaryWindowEmptyPanel = 0;
 constexpr std::int32_t kEscapeHotkey = 14;
 constexpr std::int32_t kMissionaryType = 11;
 constexpr std::int32_t kMissionaryAction = 26;
@@ -207,7 +207,7 @@ int CMissionaryWindow::HandleEvent(CKVEvent* event) {
     // 1.
     int answer = back_->HandleEvent(event);
     if (TakeClick(*back_)) {
-        ShowPlayerPanel(player, kEmptyPanel);
+        ShowPlayerPanel(player, kMissionaryWindowEmptyPanel);
         return 3;
     }
     if (answer != 0) return answer;
@@ -218,7 +218,7 @@ int CMissionaryWindow::HandleEvent(CKVEvent* event) {
         answer = send_->HandleEvent(event);
         if (TakeClick(*send_)) {
             player->SendMissionary(target_);
-            ShowPlayerPanel(player, kEmptyPanel);
+            ShowPlayerPanel(player, kMissionaryWindowEmptyPanel);
             return 3;
         }
         if (answer != 0) return answer;

@@ -52,7 +52,7 @@ constexpr std::array<const char*, 5> kFacilityKeys = {"PIWFACILITY_LUXURYGOODS",
 constexpr std::array<TechFeature, 5> kManufactoryFeatures = {kFeatureLuxury, kFeatureWeapons, kFeatureNavalEquipment,
                                                              kFeatureRefinery, kFeatureGoods};
 
-std::int32_t Colour(const char* key) { return GetInterfaceColour(FindInterfaceColourIndex(key)); }
+std::int32_t OwnProvinceWindowColour(const char* key) { return GetInterfaceColour(FindInterfaceColourIndex(key)); }
 
 bool IsPlainName(const char* name) {
     return name != nullptr && name[0] != '\0' && std::strpbrk(name, "\\/:") == nullptr && std::strcmp(name, ".") != 0 &&
@@ -153,7 +153,7 @@ CProvinceWindow::CProvinceWindow(CKVPlayer* owner)
       cancel_(std::make_unique<CKVCancelButton>()) {
     CFont* bold = GetFont("14bold.bmp");
     CFont* plain = GetFont("14.bmp");
-    const std::int32_t standard = Colour("standard");
+    const std::int32_t standard = OwnProvinceWindowColour("standard");
     // The menu's texts, drawn into its own copy of the picture once.
     if (menuBackground_.ReloadImage() && menuBackground_.GetImage() != nullptr && bold != nullptr) {
         static constexpr std::pair<const char*, std::int32_t> kLines[] = {
@@ -595,8 +595,8 @@ int CProvinceWindow::Draw(std::int32_t pass) {
     incomeText_ = number;
     CImage* back = CVideo::GetBackBuffer();
     if (CFont* bold = GetFont("14bold.bmp"); bold != nullptr && back != nullptr) {
-        bold->DrawCentredShadowed(tradeText_.c_str(), at.x + 153, at.y + 18, *back, Colour("standard"));
-        bold->DrawCentredShadowed(incomeText_.c_str(), at.x + 74, at.y + 18, *back, Colour("standard"));
+        bold->DrawCentredShadowed(tradeText_.c_str(), at.x + 153, at.y + 18, *back, OwnProvinceWindowColour("standard"));
+        bold->DrawCentredShadowed(incomeText_.c_str(), at.x + 74, at.y + 18, *back, OwnProvinceWindowColour("standard"));
     }
 
     // 9. A blockaded city's locks.

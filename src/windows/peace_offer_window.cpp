@@ -51,7 +51,7 @@ constexpr std::int32_t kMeterWidth = 182;
 
 std::int32_t Define(int entry) { return static_cast<std::int32_t>(std::trunc(GetDefine(entry))); }
 
-std::int32_t Colour(const char* key) { return GetInterfaceColour(FindInterfaceColourIndex(key)); }
+std::int32_t PeaceOfferWindowColour(const char* key) { return GetInterfaceColour(FindInterfaceColourIndex(key)); }
 
 CKVCountry* Country(std::int32_t index) { return index >= 0 ? GetCountryByIndex(index) : nullptr; }
 
@@ -89,7 +89,7 @@ public:
     std::int32_t GetWidth() override { return kProvinceListWidth; }
     int Draw(std::int32_t /*pass*/) override {
         if (font == nullptr || target == nullptr) return 0;
-        const std::int32_t colour = Colour(IsHighlighted() ? "info" : "standard");
+        const std::int32_t colour = PeaceOfferWindowColour(IsHighlighted() ? "info" : "standard");
         font->DrawLeftShadowed(shown, x, y, *target, colour);
         font->DrawLeftShadowed(value_, x + kValueColumn, y, *target, colour);
         font->DrawLeftShadowed(receiver_.c_str(), x + kReceiverColumn, y, *target, colour);
@@ -104,7 +104,7 @@ private:
 std::unique_ptr<CNewListBox> MakeList(std::int32_t width, std::int32_t height) {
     auto list = std::make_unique<CNewListBox>(width, height, 0);
     list->font = GetFont("14.bmp");
-    list->colour = Colour("standard");
+    list->colour = PeaceOfferWindowColour("standard");
     return list;
 }
 
@@ -697,9 +697,9 @@ void CPeaceOfferWindow::DrawText(const char* font, const std::string& text, std:
     CImage* back = CVideo::GetBackBuffer();
     if (face == nullptr || back == nullptr) return;
     if (centred)
-        face->DrawCentredShadowed(text.c_str(), x, y, *back, Colour(colour));
+        face->DrawCentredShadowed(text.c_str(), x, y, *back, PeaceOfferWindowColour(colour));
     else
-        face->DrawLeftShadowed(text.c_str(), x, y, *back, Colour(colour));
+        face->DrawLeftShadowed(text.c_str(), x, y, *back, PeaceOfferWindowColour(colour));
 }
 
 int CPeaceOfferWindow::Draw(std::int32_t pass) {

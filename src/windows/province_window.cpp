@@ -41,7 +41,7 @@ constexpr std::int32_t kShieldFrames = 4;
 constexpr std::int32_t kValueFrames = 6;
 constexpr std::int32_t kBottomRowY = 319;
 
-std::int32_t Colour(const char* key) { return GetInterfaceColour(FindInterfaceColourIndex(key)); }
+std::int32_t ProvinceWindowColour(const char* key) { return GetInterfaceColour(FindInterfaceColourIndex(key)); }
 
 // The player's main-interface button of the id, null without one.
 CKVInterfaceBaseBtn* PlayerButton(std::int32_t id) {
@@ -146,7 +146,7 @@ void CHProvinceWindow::PaintPicture(CSprite& sprite, CImage& target, std::int32_
 
 void CHProvinceWindow::PaintLabel(CImage& target, const char* key, std::int32_t x, std::int32_t y) {
     painted_.emplace_back(key);
-    if (CFont* font = GetFont("14.bmp")) font->DrawLeftShadowed(GetText(key), x, y, target, Colour("standard"));
+    if (CFont* font = GetFont("14.bmp")) font->DrawLeftShadowed(GetText(key), x, y, target, ProvinceWindowColour("standard"));
 }
 
 void CHProvinceWindow::PaintValue(CImage& target, const char* text, std::int32_t x, std::int32_t y,
@@ -204,8 +204,8 @@ void CHProvinceWindow::Refresh() {
     CFont* bold = GetFont("14bold.bmp");
     const std::int32_t plainHeight = plain != nullptr ? plain->GetLineHeight() : 0;
     const std::int32_t boldHeight = bold != nullptr ? bold->GetLineHeight() : 0;
-    const std::int32_t standard = Colour("standard");
-    const std::int32_t info = Colour("info");
+    const std::int32_t standard = ProvinceWindowColour("standard");
+    const std::int32_t info = ProvinceWindowColour("info");
 
     // 4. Shields: the controller's only while the province is in sight on
     // the political or terrain map.
@@ -261,7 +261,7 @@ void CHProvinceWindow::Refresh() {
                                : province->HasSuppliedNeighbour(player) ? "iw_supply_existsource"
                                                                         : "iw_supply_nosource";
     PaintLabel(picture, "HPWSUPPLY", 67, 113);
-    PaintValue(picture, text_, 198, 113, Colour(supplyColour));
+    PaintValue(picture, text_, 198, 113, ProvinceWindowColour(supplyColour));
     FormatIntoString(text_, sizeof text_, "%d%%", static_cast<int>(province->GetAttrition(player)));
     PaintLabel(picture, "HPWATTRITION", 67, 127);
     PaintValue(picture, text_, 198, 127, info);
@@ -336,7 +336,7 @@ int CHProvinceWindow::Draw(std::int32_t pass) {
     char name[CKVPlayer::kStatusTextSize];
     CopyUpperCase(name, sizeof name, province->HasCity() ? province->GetCityName() : province->GetName());
     if (CFont* bold = GetFont("14bold.bmp"); bold != nullptr && CVideo::GetBackBuffer() != nullptr)
-        bold->DrawCentredShadowed(name, at.x + 112, at.y + 13, *CVideo::GetBackBuffer(), Colour("standard"));
+        bold->DrawCentredShadowed(name, at.x + 112, at.y + 13, *CVideo::GetBackBuffer(), ProvinceWindowColour("standard"));
     return 0;
 }
 

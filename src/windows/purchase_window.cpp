@@ -55,7 +55,7 @@ std::unique_ptr<CKVBtn> Arrow(const char* file) {
     return std::make_unique<CKVBtn>(GetInterfaceImagePath(file).c_str(), 0);
 }
 
-std::int32_t Colour(const char* key) { return GetInterfaceColour(FindInterfaceColourIndex(key)); }
+std::int32_t PurchaseWindowColour(const char* key) { return GetInterfaceColour(FindInterfaceColourIndex(key)); }
 
 void SetEnabled(CKVBtn& button, bool enabled) {
     if (enabled) {
@@ -177,7 +177,7 @@ void CPurchaseWindow::DrawCentred(const char* font, const char* text, std::int32
                                   const char* colour) {
     CImage* back = CVideo::GetBackBuffer();
     CFont* face = GetFont(font);
-    if (face != nullptr && back != nullptr && text != nullptr) face->DrawCentredShadowed(text, x, y, *back, Colour(colour));
+    if (face != nullptr && back != nullptr && text != nullptr) face->DrawCentredShadowed(text, x, y, *back, PurchaseWindowColour(colour));
 }
 
 void CPurchaseWindow::DrawColumns(const char* format, const std::array<std::int32_t, kKindCount>& values,

@@ -39,7 +39,7 @@ void AddLedgerRows(CKVTable& table, const char* (*key)(std::int32_t), const floa
     }
 }
 
-const char* CountryName(std::int32_t index) {
+const char* ReportEconomyCountryName(std::int32_t index) {
     const char* name = GetCountryDisplayName(index);
     return name != nullptr ? name : "";
 }
@@ -48,7 +48,7 @@ void AddLoanRow(CKVTable& table, const CKVLoan& loan, const char* borrower) {
     auto row = table.NewRow();
     const CKVCountry* lender = loan.lender.type == kIdTypeCountry ? GetCountryByIndex(loan.lender.id) : nullptr;
     row->Add<CKVStringColumn>(loan.IsFromBank() ? GetText("EYRBANK")
-                              : lender != nullptr ? CountryName(lender->GetIndex())
+                              : lender != nullptr ? ReportEconomyCountryName(lender->GetIndex())
                                                   : "");
     row->Add<CKVStringColumn>(borrower);
     row->Add<CKVMoneyColumn>(static_cast<float>(loan.amount));
@@ -237,13 +237,13 @@ void CKVEYRLoansTable::OnShow() {
     CKVCountry* country = ReportCountry();
     if (country != nullptr) {
         const std::int32_t own = country->GetIndex();
-        ForEachLoan(*country, [&](const CKVLoan& loan) { AddLoanRow(*this, loan, CountryName(own)); });
+        ForEachLoan(*country, [&](const CKVLoan& loan) { AddLoanRow(*this, loan, ReportEconomyCountryName(own)); });
         for (std::int32_t index = 0; index < GetCountryCount(); ++index) {
             CKVCountry* other = GetCountryByIndex(index);
             if (other == nullptr || other == country) continue;
             ForEachLoan(*other, [&](const CKVLoan& loan) {
                 if (!loan.IsFromBank() && loan.lender.type == kIdTypeCountry && loan.lender.id == own)
-                    AddLoanRow(*this, loan, CountryName(index));
+                    AddLoanRow(*this, loan, ReportEconomyCountryName(index));
             });
         }
     }

@@ -17,14 +17,14 @@
 
 namespace {
 
-constexpr const char* kMonthKeys[12] = {"JANUARY", "FEBRUARY", "MARCH",     "APRIL",   "MAY",      "JUNE",
+constexpr const char* kReportForcesMonthKeys[12] = {"JANUARY", "FEBRUARY", "MARCH",     "APRIL",   "MAY",      "JUNE",
                                         "JULY",    "AUGUST",   "SEPTEMBER", "OCTOBER", "NOVEMBER", "DECEMBER"};
 
 // The symbol frames of the leader categories (the monarch shows as a
 // general).
 constexpr std::int32_t kLeaderSymbolFrame = 21;
 
-CKVCountry* ReportCountry() { return GetLocalPlayer(); }
+CKVCountry* ReportForcesReportCountry() { return GetLocalPlayer(); }
 
 // A province a row names, or null outside 1..2019.
 const CProvince* RowProvince(std::int32_t id) {
@@ -108,7 +108,7 @@ CKVEYRLeadersTable::CKVEYRLeadersTable() : CKVForcesTable(GetText("EYRLEADERS"),
 }
 
 void CKVEYRLeadersTable::OnShow() {
-    if (CKVCountry* country = ReportCountry()) {
+    if (CKVCountry* country = ReportForcesReportCountry()) {
         ForEachUnit(country->units, [&](CKVUnit& unit) {
             const std::int32_t at = GetReportUnitProvince(unit);
             for (auto* node = unit.leaders.GetHead(); node != nullptr; node = node->next) {
@@ -152,7 +152,7 @@ CKVEYRArmyTable::CKVEYRArmyTable() : CKVForcesTable(GetText("EYRARMIES"), 300) {
 }
 
 void CKVEYRArmyTable::OnShow() {
-    if (CKVCountry* country = ReportCountry()) {
+    if (CKVCountry* country = ReportForcesReportCountry()) {
         ForEachUnit(country->units, [&](CKVUnit& unit) {
             if (!unit.IsLand()) return;
             const std::int32_t at = GetReportUnitProvince(unit);
@@ -180,7 +180,7 @@ CKVEYRNavyTable::CKVEYRNavyTable() : CKVForcesTable(GetText("EYRFLEETS"), 300) {
 }
 
 void CKVEYRNavyTable::OnShow() {
-    if (CKVCountry* country = ReportCountry()) {
+    if (CKVCountry* country = ReportForcesReportCountry()) {
         ForEachUnit(country->units, [&](CKVUnit& unit) {
             if (!unit.IsNavalUnit()) return;
             const std::int32_t at = unit.GetLocation();
@@ -213,7 +213,7 @@ CKVEYRUnderConstructionTable::CKVEYRUnderConstructionTable() : CKVTable(GetText(
 }
 
 void CKVEYRUnderConstructionTable::OnShow() {
-    if (CKVCountry* country = ReportCountry()) {
+    if (CKVCountry* country = ReportForcesReportCountry()) {
         ForEachUnit(country->unitsinproduction, [&](CKVUnit& unit) {
             auto row = NewRow();
             AddPlaceCells(*row, RowProvince(unit.GetLocation()), true);
@@ -229,7 +229,7 @@ void CKVEYRUnderConstructionTable::OnShow() {
             const GameDate& ready = unit.readyDate;
             const int month = ready.month >= 0 && ready.month < 12 ? ready.month : 0;
             char text[CKVColumn::kMaxTextLength + 1];
-            std::snprintf(text, sizeof text, "%s %d", GetText(kMonthKeys[month]), static_cast<int>(ready.year));
+            std::snprintf(text, sizeof text, "%s %d", GetText(kReportForcesMonthKeys[month]), static_cast<int>(ready.year));
             row->Add<CKVStringColumn>(text);
             AddRow(std::move(row));
         });
@@ -247,7 +247,7 @@ CKVEYRLossesTable::CKVEYRLossesTable() : CKVTable(GetText("EYRLOSSES"), 120) {
 }
 
 void CKVEYRLossesTable::OnShow() {
-    if (const CKVCountry* country = ReportCountry()) {
+    if (const CKVCountry* country = ReportForcesReportCountry()) {
         struct Kind {
             std::int32_t frame;
             CKVLosses::Kind counter;

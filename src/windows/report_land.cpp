@@ -19,10 +19,10 @@
 
 namespace {
 
-CKVPlayer* ReportCountry() { return GetLocalPlayer(); }
+CKVPlayer* ReportLandReportCountry() { return GetLocalPlayer(); }
 
 // A whole number cut toward zero; 0 for what is no number.
-std::int32_t Cut(float value) {
+std::int32_t ReportLandCut(float value) {
     if (!std::isfinite(value) || value >= 2147483520.0f || value <= -2147483520.0f) return 0;
     return static_cast<std::int32_t>(value);
 }
@@ -92,7 +92,7 @@ CKVEYRProvincesTable::CKVEYRProvincesTable() : CKVLandTable(GetText("EYRTSPROVIN
 }
 
 void CKVEYRProvincesTable::OnShow() {
-    if (const CKVCountry* country = ReportCountry()) {
+    if (const CKVCountry* country = ReportLandReportCountry()) {
         ForEachOwnProvince(*country, [&](const CProvince& province) {
             const CKVCity* city = FullCity(province);
             if (city == nullptr) return;
@@ -101,10 +101,10 @@ void CKVEYRProvincesTable::OnShow() {
             row->Add<CKVStringColumn>(GetAreaName(province.GetArea()));
             row->Add<CKVStringColumn>(GetRegionName(province.GetRegion()));
             row->Add<CKVStringColumn>(city->GetName());
-            row->Add<CKVIntegerColumn>(Cut(city->GetPopulation()));
+            row->Add<CKVIntegerColumn>(ReportLandCut(city->GetPopulation()));
             row->Add<CKVIntegerColumn>(province.GetIncome());
             row->Add<CKVNumericalColumn>(province.GetEffectiveManpower());
-            row->Add<CKVFortColumn>(Cut(city->GetFortress().GetLevel()));
+            row->Add<CKVFortColumn>(ReportLandCut(city->GetFortress().GetLevel()));
             row->Add<CKVSymbolColumn>(ControlFrame(province, *country));
             AddRow(std::move(row));
         });
@@ -124,21 +124,21 @@ CKVEYRColoniesTable::CKVEYRColoniesTable() : CKVLandTable(GetText("EYRCOLONIES")
 }
 
 void CKVEYRColoniesTable::OnShow() {
-    if (const CKVCountry* country = ReportCountry()) {
+    if (const CKVCountry* country = ReportLandReportCountry()) {
         ForEachOwnProvince(*country, [&](const CProvince& province) {
             const CKVTradingPost* post = province.GetTradingPost();
             const CKVCity* city = province.GetCity();
             if (post == nullptr && (city == nullptr || !city->IsColony())) return;
             // A trading post counts its people by level.
-            const std::int32_t size = post != nullptr ? Cut(GetDefine(DEF_PROV_TP_POP)) * Cut(post->GetLevel())
-                                                      : Cut(city->GetPopulation());
+            const std::int32_t size = post != nullptr ? ReportLandCut(GetDefine(DEF_PROV_TP_POP)) * ReportLandCut(post->GetLevel())
+                                                      : ReportLandCut(city->GetPopulation());
             auto row = NewLocationRow(province.GetId());
             row->Add<CKVStringColumn>(GetText(post != nullptr ? "EYRCOLTP" : "EYRCOLCOL"));
             row->Add<CKVStringColumn>(province.GetName());
             row->Add<CKVStringColumn>(GetRegionName(province.GetRegion()));
             row->Add<CKVStringColumn>(GetContinentName(province.GetContinent()));
             row->Add<CKVIntegerColumn>(size);
-            row->Add<CKVFortColumn>(city != nullptr ? Cut(city->GetFortress().GetLevel()) : 0);
+            row->Add<CKVFortColumn>(city != nullptr ? ReportLandCut(city->GetFortress().GetLevel()) : 0);
             row->Add<CKVSymbolColumn>(ControlFrame(province, *country));
             AddRow(std::move(row));
         });
@@ -172,7 +172,7 @@ CKVEYRStructuresTable::CKVEYRStructuresTable() : CKVLandTable(GetText("EYRSTRUCT
 }
 
 void CKVEYRStructuresTable::OnShow() {
-    if (CKVCountry* country = ReportCountry()) {
+    if (CKVCountry* country = ReportLandReportCountry()) {
         ForEachOwnProvince(*country, [&](const CProvince& province) {
             const CKVCity* city = FullCity(province);
             if (city == nullptr) return;
@@ -183,7 +183,7 @@ void CKVEYRStructuresTable::OnShow() {
             for (const std::int32_t improvement : {CKVCity::kBailiff, CKVCity::kCourthouse, CKVCity::kCityRights,
                                                    CKVCity::kShipyard, CKVCity::kBarrack})
                 row->Add<CKVSymbolColumn>(ImprovementFrame(*country, province, improvement));
-            row->Add<CKVFortColumn>(Cut(city->GetFortress().GetLevel()));
+            row->Add<CKVFortColumn>(ReportLandCut(city->GetFortress().GetLevel()));
             AddRow(std::move(row));
         });
     }
@@ -224,7 +224,7 @@ int CKVEYRStructuresTable::HandleEvent(CKVEvent* event) {
         const auto* input = dynamic_cast<CKVInputEvent*>(event);
         std::int32_t province = 0;
         std::int32_t column = 0;
-        CKVPlayer* player = ReportCountry();
+        CKVPlayer* player = ReportLandReportCountry();
         if (input != nullptr && player != nullptr &&
             FindBuildableMark(input->GetRecord().x, input->GetRecord().y, province, column)) {
             AskImprovementConfirmation(*player, province, ConfirmKindOfColumn(column));

@@ -57,7 +57,7 @@ constexpr Point kElements[CUnitInfoSlot::kElementCount] = {
 // The strip places' x offsets by how many are filled.
 constexpr std::int32_t kStripColumns[3][3] = {{82, 0, 0}, {46, 118, 0}, {16, 82, 148}};
 
-std::unique_ptr<CSprite> Picture(const char* file, std::int32_t frames = 1) {
+std::unique_ptr<CSprite> UnitPicture(const char* file, std::int32_t frames = 1) {
     auto sprite = std::make_unique<CSprite>(GetInterfaceImagePath(file).c_str());
     if (frames > 1) sprite->SetFrameCount(frames);
     return sprite;
@@ -67,7 +67,7 @@ std::unique_ptr<CKVBtn> Button(const char* file) {
     return std::make_unique<CKVBtn>(GetInterfaceImagePath(file).c_str(), 0);
 }
 
-std::int32_t Colour(const char* key) { return GetInterfaceColour(FindInterfaceColourIndex(key)); }
+std::int32_t UnitColour(const char* key) { return GetInterfaceColour(FindInterfaceColourIndex(key)); }
 
 bool Inside(std::int32_t x, std::int32_t y, std::int32_t left, std::int32_t top, std::int32_t width,
             std::int32_t height) {
@@ -205,28 +205,28 @@ CUnitInfoSlot::CUnitInfoSlot(CKVUnit* unit, const std::vector<CKVID>& group, std
     patrol_->springsBack = 0;
     picture_ = std::make_unique<CKVUnitIWImage>();
     for (std::size_t i = 0; i < points_.size(); ++i) points_[i] = Point{x + kElements[i].x, y + kElements[i].y};
-    rank_ = Picture("leader_rank.bmp", 7);
-    calling_ = Picture("leader_prof_big.bmp", 4);
-    attrition_ = Picture("reorganisation\\attrition.bmp", 4);
-    siege_ = Picture("reorganisation\\siege.bmp");
-    manoeuvre_ = Picture("reorganisation\\maneuver.bmp");
-    fire_ = Picture("reorganisation\\fire.bmp");
-    shock_ = Picture("reorganisation\\shock.bmp");
-    rankFrame_ = Picture("reorganisation\\rankframe.bmp");
-    numberFrame_ = Picture("reorganisation\\numberframe.bmp");
-    emptyFrame_ = Picture("reorganisation\\emptyframe.bmp");
-    nameFrame_ = Picture("reorganisation\\nameframe.bmp");
-    moraleBar_ = Picture("reorganisation\\morale_bar.bmp");
-    frame_ = Picture("crb\\unitbg_frame.bmp");
+    rank_ = UnitPicture("leader_rank.bmp", 7);
+    calling_ = UnitPicture("leader_prof_big.bmp", 4);
+    attrition_ = UnitPicture("reorganisation\\attrition.bmp", 4);
+    siege_ = UnitPicture("reorganisation\\siege.bmp");
+    manoeuvre_ = UnitPicture("reorganisation\\maneuver.bmp");
+    fire_ = UnitPicture("reorganisation\\fire.bmp");
+    shock_ = UnitPicture("reorganisation\\shock.bmp");
+    rankFrame_ = UnitPicture("reorganisation\\rankframe.bmp");
+    numberFrame_ = UnitPicture("reorganisation\\numberframe.bmp");
+    emptyFrame_ = UnitPicture("reorganisation\\emptyframe.bmp");
+    nameFrame_ = UnitPicture("reorganisation\\nameframe.bmp");
+    moraleBar_ = UnitPicture("reorganisation\\morale_bar.bmp");
+    frame_ = UnitPicture("crb\\unitbg_frame.bmp");
     background_ = std::make_unique<CKVUnitBackground>();
     if (unit == nullptr) {
-        load_ = Picture("crb\\unitweight.bmp");
+        load_ = UnitPicture("crb\\unitweight.bmp");
         return;
     }
     unitId_ = IdOf(*unit);
     if (group_.empty()) group_.push_back(unitId_);
     naval_ = unit->IsNavalUnit();
-    load_ = naval_ ? Picture("reorganisation\\shipload.bmp") : Picture("crb\\unitweight.bmp");
+    load_ = naval_ ? UnitPicture("reorganisation\\shipload.bmp") : UnitPicture("crb\\unitweight.bmp");
     if (unit->owner != nullptr)
         pictureSet_ = naval_ ? unit->owner->GetNavalUnitModel() : unit->owner->GetLandUnitModel();
     picture_->ShowUnit(*unit);
@@ -337,8 +337,8 @@ int CUnitInfoSlot::Draw(std::int32_t /*pass*/) {
     CImage* target = CVideo::GetBackBuffer();
     CFont* font = GetFont("14.bmp");
     CFont* bold = GetFont("14bold.bmp");
-    const std::int32_t standard = Colour("standard");
-    const std::int32_t info = Colour("info");
+    const std::int32_t standard = UnitColour("standard");
+    const std::int32_t info = UnitColour("info");
 
     Place(*background_, kBackground);
     const Point feet = GetElement(kPicture);

@@ -26,10 +26,10 @@
 
 namespace {
 
-constexpr std::int32_t kEmptyPanel = 0;
+constexpr std::int32_t kVassalEmptyPanel = 0;
 constexpr std::int32_t kCountryPanel = 21;
 
-std::int32_t Colour(const char* key) { return GetInterfaceColour(FindInterfaceColourIndex(key)); }
+std::int32_t VassalWindowColour(const char* key) { return GetInterfaceColour(FindInterfaceColourIndex(key)); }
 
 bool Over(CSprite& sprite, std::int32_t x, std::int32_t y) {
     const Point at = sprite.GetPosition();
@@ -158,7 +158,7 @@ int CPossibleVassal::Draw(std::int32_t pass) {
     shield_->Draw(pass);
     CImage* image = target != nullptr ? target : CVideo::GetBackBuffer();
     if (font_ == nullptr || image == nullptr) return 0;
-    const std::int32_t info = Colour("info");
+    const std::int32_t info = VassalWindowColour("info");
     std::int32_t lineY = y;
     for (const std::string& line : lines_) {
         font_->DrawLeft(line.c_str(), x + shield_->GetWidth() + 2, lineY, *image, info);
@@ -212,7 +212,7 @@ int CVassalWindow::HandleEvent(CKVEvent* event) {
     answer = grant_->HandleEvent(event);
     if (grant_->clicked != 0 && chosen_ != 0) {
         if (CKVPlayer* player = GetOwner()) player->SendReqIndependence(chosen_);
-        ShowPlayerPanel(GetOwner(), kEmptyPanel);
+        ShowPlayerPanel(GetOwner(), kVassalEmptyPanel);
         return answer != kEventNotTaken ? answer : kEventTaken;
     }
     if (answer != kEventNotTaken) return answer;
@@ -226,7 +226,7 @@ int CVassalWindow::Draw(std::int32_t pass) {
     CImage* target = CVideo::GetBackBuffer();
     CFont* bold = GetFont("14bold.bmp");
     CFont* big = GetFont("24bold.bmp");
-    const std::int32_t info = Colour("info");
+    const std::int32_t info = VassalWindowColour("info");
     const Point at = GetPosition();
     if (target != nullptr && bold != nullptr && big != nullptr) {
         char line[1024];

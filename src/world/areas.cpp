@@ -27,7 +27,7 @@ struct ProvinceLists {
 };
 ProvinceLists g_lists;
 
-std::string Text(association& item) { return association_to_string(item); }
+std::string AreaText(association& item) { return association_to_string(item); }
 
 void CopyText(char (&target)[256], const std::string& text) {
     std::strncpy(target, text.c_str(), sizeof target - 1);
@@ -38,7 +38,7 @@ void CopyText(char (&target)[256], const std::string& text) {
 // default.
 bool Simple(association& item) {
     if (item.is_simple()) return true;
-    MOD_LOG("Expected simple assignment - Got this: %s\n", Text(item).c_str());
+    MOD_LOG("Expected simple assignment - Got this: %s\n", AreaText(item).c_str());
     return false;
 }
 void ReadFlag(association& item, bool& target) {
@@ -57,7 +57,7 @@ void ReadTextValue(association& item, char (&target)[256]) {
 // `vp_discover_first`: all three keys or no discovery points.
 void ReadDiscoveryEntry(association& block, GeographyRecord& record) {
     if (block.is_simple()) {
-        MOD_LOG("Expected complex definition but got simple: %s\n", Text(block).c_str());
+        MOD_LOG("Expected complex definition but got simple: %s\n", AreaText(block).c_str());
         return;
     }
     bool hasDesc = false, hasType = false, hasValue = false;
@@ -77,19 +77,19 @@ void ReadDiscoveryEntry(association& block, GeographyRecord& record) {
             else if (word == "all") type = GeographyRecord::kDiscoveryAll, hasType = true;
             else
                 MOD_LOG("Not expected discovery type (accepted value: \"any\" or \"all\"): %s\n",
-                        Text(block).c_str());
+                        AreaText(block).c_str());
         } else if (key == "value") {
             if (Simple(item)) {
                 value = item.get_value().as_int();
                 hasValue = true;
             }
         } else {
-            MOD_LOG("Extra information not taken in account: %s\n", Text(block).c_str());
+            MOD_LOG("Extra information not taken in account: %s\n", AreaText(block).c_str());
         }
     }
     if (!hasDesc || !hasType || !hasValue) {
         MOD_LOG("Missing information for discovery definition (entry not taken in account) - Got this: %s\n",
-                Text(block).c_str());
+                AreaText(block).c_str());
         record.discoveryDesc[0] = '\0';
         record.discoveryType = GeographyRecord::kDiscoveryNone;
         record.discoveryValue = 0;
@@ -183,11 +183,11 @@ void CKVGeographyDB::ReadGeographyFiles() {
 
 void CKVGeographyDB::ReadNativesEntry(association& entry) {
     if (entry.is_simple()) {
-        MOD_LOG("Expected complex definition but got simple: %s\n", Text(entry).c_str());
+        MOD_LOG("Expected complex definition but got simple: %s\n", AreaText(entry).c_str());
         return;
     }
     if (FindNativesIndex(entry.name().c_str()) >= 0) {
-        MOD_LOG("Not expected already used natives name: %s\n", Text(entry).c_str());
+        MOD_LOG("Not expected already used natives name: %s\n", AreaText(entry).c_str());
         return;
     }
     auto record = std::make_unique<NativesRecord>();
@@ -204,7 +204,7 @@ void CKVGeographyDB::ReadNativesEntry(association& entry) {
         } else if (key == "infantry") {
             ReadInt(item, record->infantry);
         } else {
-            MOD_LOG("Extra information not taken in account (%s): %s\n", key.c_str(), Text(entry).c_str());
+            MOD_LOG("Extra information not taken in account (%s): %s\n", key.c_str(), AreaText(entry).c_str());
         }
     }
     if (record->regenerate < 1) record->regenerate = 1;
@@ -218,24 +218,24 @@ void CKVGeographyDB::ReadNativesEntry(association& entry) {
 void CKVGeographyDB::ReadGeographyEntry(association& entry) {
     const std::string& header = entry.name();
     if (header != "continent" && header != "region" && header != "area") {
-        MOD_LOG("Expected continent, region or area as header: %s\n", Text(entry).c_str());
+        MOD_LOG("Expected continent, region or area as header: %s\n", AreaText(entry).c_str());
         return;
     }
     if (entry.is_simple()) {
-        MOD_LOG("Expected complex definition but got simple: %s\n", Text(entry).c_str());
+        MOD_LOG("Expected complex definition but got simple: %s\n", AreaText(entry).c_str());
         return;
     }
     auto extra = [&](association& item) {
-        MOD_LOG("Extra information not taken in account (%s): %s\n", item.name().c_str(), Text(entry).c_str());
+        MOD_LOG("Extra information not taken in account (%s): %s\n", item.name().c_str(), AreaText(entry).c_str());
     };
     // Checks the tag and appends the record to its table.
     auto append = [&](auto& table, auto record, const char* kind) {
         if (CompareEntryNames(record->tag, "Any") == 0) {
-            MOD_LOG("Not expected 'Any' reserved keyword: %s\n", Text(entry).c_str());
+            MOD_LOG("Not expected 'Any' reserved keyword: %s\n", AreaText(entry).c_str());
             return;
         }
         if (FindByTag(table, record->tag) >= 0) {
-            MOD_LOG("Not expected already used %s tag: %s\n", kind, Text(entry).c_str());
+            MOD_LOG("Not expected already used %s tag: %s\n", kind, AreaText(entry).c_str());
             return;
         }
         record->index = static_cast<std::int32_t>(table.size());
@@ -292,7 +292,7 @@ void CKVGeographyDB::ReadGeographyEntry(association& entry) {
                 else if (word == "high") record->piracy = RegionRecord::kPiracyHigh;
                 else
                     MOD_LOG("Not expected piracy level (accepted value: \"low\", \"medium\" or \"high\"): %s\n",
-                            Text(entry).c_str());
+                            AreaText(entry).c_str());
             } else if (key == "vp_first_establishment") ReadInt(item, record->vp_first_establishment);
             else extra(item);
         }
@@ -311,7 +311,7 @@ void CKVGeographyDB::ReadGeographyEntry(association& entry) {
                 else if (word == "lake") record->type = AreaRecord::kLake;
                 else
                     MOD_LOG("Not expected area type (accepted value: \"land\", \"sea\" or \"lake\"): %s\n",
-                            Text(entry).c_str());
+                            AreaText(entry).c_str());
             } else {
                 extra(item);
             }

@@ -10,14 +10,14 @@
 
 namespace {
 
-std::string ItemText(association& item) { return association_to_string(item); }
+std::string ReligionFlagsItemText(association& item) { return association_to_string(item); }
 
-bool IsYes(association& item) { return item.is_simple() && item.get_value().text() == "yes"; }
+bool ReligionFlagsIsYes(association& item) { return item.is_simple() && item.get_value().text() == "yes"; }
 
 // Whether a key's value is a block; a plain value is logged.
 bool IsBlock(association& item) {
     if (!item.is_simple()) return true;
-    MOD_LOG("Expected complex definition but got simple: %s\n", ItemText(item).c_str());
+    MOD_LOG("Expected complex definition but got simple: %s\n", ReligionFlagsItemText(item).c_str());
     return false;
 }
 
@@ -27,7 +27,7 @@ template <typename Fn>
 void ForEachReligionName(association& block, Fn&& fn) {
     for (association& element : *block.get_children()) {
         if (!element.is_simple()) {
-            MOD_LOG("Expected simple assignment - Got this: %s\n", ItemText(element).c_str());
+            MOD_LOG("Expected simple assignment - Got this: %s\n", ReligionFlagsItemText(element).c_str());
             continue;
         }
         const std::string name = element.get_value().as_string().substr(0, kReligionNameLength);
@@ -78,15 +78,15 @@ void ReadToleranceRow(std::int32_t state, association& target, std::vector<Toler
         const std::string& key = entry.name();
         if (key != "display" && key != "name" && key != "default" && key != "value") {
             MOD_LOG("Extra information not taken in account (%s): %s\n", key.c_str(),
-                    ItemText(target).c_str());
+                    ReligionFlagsItemText(target).c_str());
             continue;
         }
         if (!entry.is_simple()) {
-            MOD_LOG("Expected simple assignment - Got this: %s\n", ItemText(entry).c_str());
+            MOD_LOG("Expected simple assignment - Got this: %s\n", ReligionFlagsItemText(entry).c_str());
             continue;
         }
         if (key == "display") {
-            row.display = IsYes(entry);
+            row.display = ReligionFlagsIsYes(entry);
             hasDisplay = true;
         } else if (key == "name") {
             row.name = entry.get_value().as_string().substr(0, kReligionNameLength);
@@ -107,7 +107,7 @@ void ReadToleranceRow(std::int32_t state, association& target, std::vector<Toler
         rows.push_back(std::move(row));
     else
         MOD_LOG("Missing information for tolerance definition - Got this: %s\n",
-                ItemText(target).c_str());
+                ReligionFlagsItemText(target).c_str());
 }
 
 void ReadTolerance(association& item, std::vector<ToleranceRow>& rows) {
@@ -150,7 +150,7 @@ bool ReadGlobalFlags(const char* name, CKVReligionFlags* flags) {
             break;
         }
     if (section != nullptr && section->is_simple()) {
-        MOD_LOG("Expected complex definition but got simple: %s\n", ItemText(*section).c_str());
+        MOD_LOG("Expected complex definition but got simple: %s\n", ReligionFlagsItemText(*section).c_str());
         section = nullptr;
     }
     if (section == nullptr) {
@@ -172,14 +172,14 @@ bool ReadGlobalFlags(const char* name, CKVReligionFlags* flags) {
         else if (key == "tolerance")
             ReadTolerance(item, flags->tolerance);
         else if (key == "defender")
-            flags->defender = IsYes(item);
+            flags->defender = ReligionFlagsIsYes(item);
         else if (key == "predominance_tolerance")
-            flags->predominanceTolerance = IsYes(item);
+            flags->predominanceTolerance = ReligionFlagsIsYes(item);
         else if (key == "enable_tot")
-            flags->enableTot = IsYes(item);
+            flags->enableTot = ReligionFlagsIsYes(item);
         else
             MOD_LOG("Extra information not taken in account (%s): %s\n", key.c_str(),
-                    ItemText(*section).c_str());
+                    ReligionFlagsItemText(*section).c_str());
     }
     return true;
 }

@@ -55,9 +55,9 @@ private:
 };
 
 // A minister, general or admiral with its area and base.
-class Minister : public CAIMinister {
+class AiInfoMinister : public CAIMinister {
 public:
-    Minister(CAIKing* king, const char* type, std::int32_t id) : CAIMinister(king->GetOwner(), king), type_(type) {
+    AiInfoMinister(CAIKing* king, const char* type, std::int32_t id) : CAIMinister(king->GetOwner(), king), type_(type) {
         SetID(CKVID{kIdTypeServer, id});
     }
     const char* GetTypeName() const override { return type_; }
@@ -104,7 +104,7 @@ TEST_F(AIInfoTest, EveryKindOfLineKeepsItsFormatAndALongAreaBreaksItsLine) {
     SizedArmy ship(4);
     CAIKing* king = country.king;
     ASSERT_NE(king, nullptr);
-    Minister architect(king, "Architect", 2), general(king, "General", 4), expansion(king, "ExpansionMinister", 7),
+    AiInfoMinister architect(king, "Architect", 2), general(king, "General", 4), expansion(king, "ExpansionMinister", 7),
         admiral(king, "Admiral", 10);
     Plan build(king, "BuildArmyPlan", 3), conquer(king, "ConquerPlan", 5), transport(king, "TransportPlan", 6);
     Plan explore(king, "ExploreProvincePlan", 8), other(king, "GenocidePlan", 9);

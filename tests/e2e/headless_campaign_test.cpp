@@ -45,7 +45,7 @@ namespace {
 constexpr const char* kCampaign = "scenarios\\campaign.kvs";
 constexpr std::int32_t kStartYear = 1419;
 
-std::string ReadFile(const std::filesystem::path& path) {
+std::string HeadlessCampaignReadFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
@@ -113,10 +113,10 @@ PlayedGame Play(const HeadlessOptions& options, bool reload,
     }
     for (std::int32_t year = kStartYear + 1; year <= std::min<std::int32_t>(options.endYear, GetCurrentDate().year);
          ++year)
-        run.saves[year] = ReadFile(OnDisk(folder.Root(), game.SavePath(year)));
+        run.saves[year] = HeadlessCampaignReadFile(OnDisk(folder.Root(), game.SavePath(year)));
     std::string settings = game.SavePath(kStartYear + 1);
     settings.replace(settings.size() - 4, 4, ".cfg");
-    run.settings = ReadFile(OnDisk(folder.Root(), settings));
+    run.settings = HeadlessCampaignReadFile(OnDisk(folder.Root(), settings));
     if (reload) {
         for (const auto& [year, bytes] : run.saves) {
             if (bytes.empty()) continue;
@@ -126,7 +126,7 @@ PlayedGame Play(const HeadlessOptions& options, bool reload,
             EXPECT_FALSE(game.Game().IsFailed()) << path;
             // Saved under its own name: the header names the save's ".cfg".
             EXPECT_TRUE(SaveGameFile(path.c_str(), &game.Game()));
-            run.resaved[year] = ReadFile(OnDisk(folder.Root(), path));
+            run.resaved[year] = HeadlessCampaignReadFile(OnDisk(folder.Root(), path));
         }
         // A load's boxes count as the run's.
         run.summary.errors = game.Summary().errors;
@@ -247,8 +247,8 @@ TEST(HeadlessCampaign, ASaveThatCannotBeWrittenIsReportedAndTheRunGoesOn) {
     EXPECT_EQ(summary.failedSaves, std::vector<std::string>{game.SavePath(kStartYear + 1)});
     EXPECT_EQ(summary.saves, std::vector<std::string>{game.SavePath(kStartYear + 2)});
     EXPECT_TRUE(summary.errors.empty()) << summary.errors.front();
-    EXPECT_EQ(ReadFile(blocked), "the previous save");
-    EXPECT_FALSE(ReadFile(OnDisk(folder.Root(), game.SavePath(kStartYear + 2))).empty());
+    EXPECT_EQ(HeadlessCampaignReadFile(blocked), "the previous save");
+    EXPECT_FALSE(HeadlessCampaignReadFile(OnDisk(folder.Root(), game.SavePath(kStartYear + 2))).empty());
 }
 
 // The campaign's text with every occupied province handed back to its
@@ -305,7 +305,7 @@ std::string WithoutOccupations(const std::string& source) {
 TEST(HeadlessCampaign, AnOverdueWarEndsInAWhitePeaceWithoutAPlayer) {
     TempFolder folder;
     const std::string campaign =
-        ReadFile(std::filesystem::path(VASTMERE_SAMPLE_WORLD_DIR) / "scenarios" / "campaign.kvs");
+        HeadlessCampaignReadFile(std::filesystem::path(VASTMERE_SAMPLE_WORLD_DIR) / "scenarios" / "campaign.kvs");
     const std::string peaceful = WithoutOccupations(campaign);
     ASSERT_NE(peaceful, campaign) << "the campaign has an occupied province";
     folder.Write("scenarios/peaceful.kvs", peaceful);
@@ -323,12 +323,12 @@ TEST(HeadlessCampaign, AnOverdueWarEndsInAWhitePeaceWithoutAPlayer) {
         EXPECT_EQ(game.Summary().warsEnded, 0) << "not before its time";
         run.summary = game.RunToEnd();
         const std::string path = game.SavePath(kStartYear + 4);
-        run.saves[0] = ReadFile(OnDisk(folder.Root(), path));
+        run.saves[0] = HeadlessCampaignReadFile(OnDisk(folder.Root(), path));
         game.Game().RequestLoad(path.c_str());
         game.Game().ProcessSaveLoadRequests();
         ASSERT_FALSE(game.Game().IsFailed());
         ASSERT_TRUE(SaveGameFile(path.c_str(), &game.Game()));
-        run.resaved[0] = ReadFile(OnDisk(folder.Root(), path));
+        run.resaved[0] = HeadlessCampaignReadFile(OnDisk(folder.Root(), path));
         run.summary.errors = game.Summary().errors;
     }
     EXPECT_TRUE(run.summary.ended);
@@ -498,7 +498,7 @@ TEST(HeadlessCampaign, WorksUnderWayCompleteOnTheirDaysAfterALoad) {
     EXPECT_EQ(played.fortOutcome, works.fort.end.DayNumber());
 
     TempFolder second;
-    second.Write("scenarios/save games/works.kvs", ReadFile(OnDisk(first.Root(), path)));
+    second.Write("scenarios/save games/works.kvs", HeadlessCampaignReadFile(OnDisk(first.Root(), path)));
     options.scenario = path;
     HeadlessGame loaded(second.Root(), options);
     ASSERT_TRUE(loaded.Built());
@@ -569,7 +569,7 @@ TEST(HeadlessCampaign, ALoadedGameHandsOutTheIdentitiesTheSavingGameWould) {
         c.lastIdentity();
         game.Game().RequestSave(path.c_str());
         game.Game().ProcessSaveLoadRequests();
-        const std::string saved = ReadFile(OnDisk(folder.Root(), path));
+        const std::string saved = HeadlessCampaignReadFile(OnDisk(folder.Root(), path));
         ASSERT_FALSE(saved.empty());
         const CKVID next = NewDynamicID();
 
@@ -577,7 +577,7 @@ TEST(HeadlessCampaign, ALoadedGameHandsOutTheIdentitiesTheSavingGameWould) {
         game.Game().ProcessSaveLoadRequests();
         ASSERT_FALSE(game.Game().IsFailed());
         ASSERT_TRUE(SaveGameFile(path.c_str(), &game.Game()));
-        const std::string again = ReadFile(OnDisk(folder.Root(), path));
+        const std::string again = HeadlessCampaignReadFile(OnDisk(folder.Root(), path));
         EXPECT_TRUE(saved == again) << FirstDifference(saved, again);
         EXPECT_EQ(NewDynamicID(), next);
     }

@@ -15,7 +15,7 @@
 namespace test {
 namespace {
 
-HeadlessOptions Campaign(std::uint32_t seed, std::int32_t years) {
+HeadlessOptions HeadlessComputerPlayerCampaign(std::uint32_t seed, std::int32_t years) {
     return SampleCampaignOptions(seed, years, false);
 }
 
@@ -33,7 +33,7 @@ TEST(HeadlessComputerPlayer, KingsSendMissionariesWithinTenYearsAndLeaveNoAgentB
     for (std::uint32_t seed : {11u, 12u, 13u}) {
         {
             TempFolder folder;
-            HeadlessOptions options = Campaign(seed, 10);
+            HeadlessOptions options = HeadlessComputerPlayerCampaign(seed, 10);
             options.startTreasury = 3000.0f;
             HeadlessGame game(folder.Root(), options);
             ASSERT_TRUE(game.Built());
@@ -65,7 +65,7 @@ TEST(HeadlessComputerPlayer, ArchitectsFinishEveryKindOfBuildingWithinTenYears) 
     // The campaign's countries start without the technologies of most
     // buildings and with treasuries far below the price of a barrack or a
     // shipyard; here they have both from the start.
-    HeadlessOptions options = Campaign(11, 10);
+    HeadlessOptions options = HeadlessComputerPlayerCampaign(11, 10);
     options.startTechnology = 20;
     options.startTreasury = 3000.0f;
     HeadlessGame game(folder.Root(), options);
@@ -89,7 +89,7 @@ TEST(HeadlessComputerPlayer, ArchitectsFinishEveryKindOfBuildingWithinTenYears) 
 // authority's executed events: it keeps the authority's state every month.
 TEST(HeadlessComputerPlayer, AClientReplayingTheArchitectsBuildingsKeepsTheAuthoritysState) {
     TempFolder folder;
-    HeadlessOptions options = Campaign(5, 10);
+    HeadlessOptions options = HeadlessComputerPlayerCampaign(5, 10);
     options.startTechnology = 20;
     options.startTreasury = 3000.0f;
     EXPECT_EQ(ReplayAgainstAuthority(folder.Root() / "replay", options, 18, 2, 3), "");
@@ -100,7 +100,7 @@ TEST(HeadlessComputerPlayer, AClientReplayingTheArchitectsBuildingsKeepsTheAutho
 // country's maximum manpower.
 TEST(HeadlessComputerPlayer, KingsRaiseArmiesAtWarAndFleetsOnTheCoastWithinTenYears) {
     TempFolder folder;
-    HeadlessGame game(folder.Root(), Campaign(11, 10));
+    HeadlessGame game(folder.Root(), HeadlessComputerPlayerCampaign(11, 10));
     ASSERT_TRUE(game.Built());
     // Until two countries at war have raised armies and a fleet is ordered
     // (ten years the limit); the limits on every order hold up to there.
@@ -132,7 +132,7 @@ TEST(HeadlessComputerPlayer, AClientReplayingTheKingsArmiesAndFleetsKeepsTheAuth
     TempFolder folder;
     {
         // Played only until both are ordered.
-        HeadlessGame game(folder.Root(), Campaign(11, 10));
+        HeadlessGame game(folder.Root(), HeadlessComputerPlayerCampaign(11, 10));
         ASSERT_TRUE(game.Built());
         for (int month = 0;
              month < kMonths && (game.Summary().aiArmiesOrdered == 0 || game.Summary().aiFleetsOrdered == 0); ++month)
@@ -140,12 +140,12 @@ TEST(HeadlessComputerPlayer, AClientReplayingTheKingsArmiesAndFleetsKeepsTheAuth
         ASSERT_GT(game.Summary().aiArmiesOrdered, 0);
         ASSERT_GT(game.Summary().aiFleetsOrdered, 0);
     }
-    EXPECT_EQ(ReplayAgainstAuthority(folder.Root() / "replay", Campaign(11, 10), kMonths, 2, 3), "");
+    EXPECT_EQ(ReplayAgainstAuthority(folder.Root() / "replay", HeadlessComputerPlayerCampaign(11, 10), kMonths, 2, 3), "");
 }
 
 TEST(HeadlessComputerPlayer, WithTheComputerPlayerOffEveryKingIsCancelled) {
     TempFolder folder;
-    HeadlessOptions options = Campaign(11, 1);
+    HeadlessOptions options = HeadlessComputerPlayerCampaign(11, 1);
     options.computerPlayer = false;
     HeadlessGame game(folder.Root(), options);
     ASSERT_TRUE(game.Built());

@@ -18,7 +18,7 @@ constexpr std::int32_t kYears = 6;
 // The campaign with every country's technology raised to level 10, which
 // opens four of the five kinds of manufactory (the campaign's countries
 // reach them only after some decades).
-HeadlessOptions Campaign(std::uint32_t seed, std::int32_t years) {
+HeadlessOptions HeadlessEconomyCampaign(std::uint32_t seed, std::int32_t years) {
     HeadlessOptions options = SampleCampaignOptions(seed, years, false);
     options.startTechnology = 10;
     return options;
@@ -28,7 +28,7 @@ HeadlessOptions Campaign(std::uint32_t seed, std::int32_t years) {
 // six years are its limit.
 TEST(HeadlessEconomy, ComputerCountriesInvestBuildManufactoriesAndPlaceMerchants) {
     TempFolder folder;
-    HeadlessGame game(folder.Root(), Campaign(21, kYears));
+    HeadlessGame game(folder.Root(), HeadlessEconomyCampaign(21, kYears));
     ASSERT_TRUE(game.Built());
     EXPECT_TRUE(game.PlayUntil([](const HeadlessSummary& s) {
         return s.aiInvestmentChanges > 0 && s.aiManufactories > 0 && s.aiMerchantsPlaced > 0;
@@ -47,7 +47,7 @@ TEST(HeadlessEconomy, ComputerCountriesInvestBuildManufactoriesAndPlaceMerchants
 // break alliances, whose leaving only the authority asks for.
 TEST(HeadlessEconomy, AClientReplayingTheEconomyKeepsTheAuthoritysState) {
     TempFolder folder;
-    EXPECT_EQ(ReplayAgainstAuthority(folder.Root() / "replay", Campaign(21, 3), 30, 2, 3), "");
+    EXPECT_EQ(ReplayAgainstAuthority(folder.Root() / "replay", HeadlessEconomyCampaign(21, 3), 30, 2, 3), "");
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ namespace {
 
 // Every army may assault a fortress (land level 12): the campaign starts a
 // century before its countries reach it.
-HeadlessOptions Campaign(std::uint32_t seed, std::int32_t years) {
+HeadlessOptions HeadlessGeneralsCampaign(std::uint32_t seed, std::int32_t years) {
     HeadlessOptions options = SampleCampaignOptions(seed, years, false);
     options.startTechnology = 12;
     return options;
@@ -38,7 +38,7 @@ HeadlessOptions Campaign(std::uint32_t seed, std::int32_t years) {
 // and a treasury to start with pays for the armies that besiege them in
 // full.
 HeadlessOptions SiegeCampaign(std::uint32_t seed, std::int32_t years) {
-    HeadlessOptions options = Campaign(seed, years);
+    HeadlessOptions options = HeadlessGeneralsCampaign(seed, years);
     options.wars = {{"ENM", "HMK"}, {"DVE", "MMI"}, {"BQU", "RCN"}};
     options.startTreasury = 2000.0f;
     return options;
@@ -89,7 +89,7 @@ TEST(HeadlessGenerals, GeneralsBesiegeTakeProvincesAndKeepGarrisonsWithinTenYear
 // land are stranded there, and the kings call them home.
 TEST(HeadlessGenerals, AfterAPeaceTheKingsCallTheirStrandedArmiesHome) {
     TempFolder folder;
-    HeadlessGame game(folder.Root(), Campaign(11, 3));
+    HeadlessGame game(folder.Root(), HeadlessGeneralsCampaign(11, 3));
     ASSERT_TRUE(game.Built());
     for (int month = 0; month < 12 && game.RunMonth(); ++month) {
     }

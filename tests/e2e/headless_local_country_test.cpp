@@ -22,13 +22,13 @@ namespace test {
 namespace {
 
 constexpr const char* kCampaign = "scenarios\\campaign.kvs";
-constexpr std::int32_t kStartYear = 1419;
+constexpr std::int32_t kHeadlessLocalCountryStartYear = 1419;
 
 HeadlessOptions LocalCampaign(const std::string& tag) {
     HeadlessOptions options;
     options.seed = 5;
     options.scenario = kCampaign;
-    options.endYear = kStartYear + 2;
+    options.endYear = kHeadlessLocalCountryStartYear + 2;
     // No agent moves a person's units: the driver moves the local
     // country's, as a player would, to show its troops move under the
     // harness.

@@ -14,7 +14,7 @@
 namespace test {
 namespace {
 
-constexpr std::int32_t kStartYear = 1419;
+constexpr std::int32_t kHeadlessMilitaryProbesStartYear = 1419;
 
 TEST(HeadlessMilitaryProbes, ArmiesMarchMergeAndSailAndAClientReplaysIt) {
     const std::uint32_t seed = 1;
@@ -22,7 +22,7 @@ TEST(HeadlessMilitaryProbes, ArmiesMarchMergeAndSailAndAClientReplaysIt) {
     HeadlessOptions host;
     host.seed = seed;
     host.scenario = "scenarios\\campaign.kvs";
-    host.endYear = kStartYear + 2;
+    host.endYear = kHeadlessMilitaryProbesStartYear + 2;
     host.orderDriver = false;
     host.militaryProbes = 3;
     TempFolder folder;

@@ -22,7 +22,7 @@
 namespace test {
 namespace {
 
-constexpr std::int32_t kStartYear = 1419;
+constexpr std::int32_t kHeadlessModdebugStartYear = 1419;
 // The sanitizer build plays ten years in about six minutes on a busy
 // machine; five keep the test near three (the log's entries come mostly
 // as the game is built and in its first months).
@@ -60,7 +60,7 @@ TEST(HeadlessModDebug, TheCampaignsFirstYearsLogNothingAboutThePreferenceFilesOr
     HeadlessOptions options;
     options.seed = 1;
     options.scenario = "scenarios\\campaign.kvs";
-    options.endYear = kStartYear + kYears;
+    options.endYear = kHeadlessModdebugStartYear + kYears;
     const auto began = std::chrono::steady_clock::now();
     std::string log;
     HeadlessSummary summary;

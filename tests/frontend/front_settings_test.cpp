@@ -25,7 +25,7 @@
 
 namespace {
 
-std::string Description(const char* category, const std::string& dir, const std::string& name,
+std::string FrontSettingsDescription(const char* category, const std::string& dir, const std::string& name,
                         const char* extra = "") {
     return std::string(category) + " = { dir = \"" + dir + "\" name = \"" + name + "\" " + extra + " }\n";
 }
@@ -107,13 +107,13 @@ TEST_F(SettingsTest, ThePageAndTheMainMenuWriteTheDefaultsAsStartUpDoes) {
 }
 
 TEST_F(SettingsTest, ModsOfferTheirDeclaredOrAllStylesOwnFirst) {
-    data.Write("gfx/fonts/a.txt", Description("font", "a", "Font A"));
-    data.Write("gfx/fonts/b.txt", Description("font", "b", "Font B"));
+    data.Write("gfx/fonts/a.txt", FrontSettingsDescription("font", "a", "Font A"));
+    data.Write("gfx/fonts/b.txt", FrontSettingsDescription("font", "b", "Font B"));
     data.Write("Mods/listed.txt", "mod = { name = \"Listed\" dir = \"listed\" font = { \"a\" } }\n");
     data.Write("Mods/own.txt", "mod = { name = \"Own 100%\" dir = \"own\" remark = \"mine\" }\n");
-    data.Write("Mods/own/gfx/fonts/c.txt", Description("font", "c", "Font %d C"));
-    data.Write("Mods/own/gfx/fonts/mine_a.txt", Description("font", "A", "Own A"));
-    data.Write("Mods/listed/gfx/fonts/x.txt", Description("font", "x", "Font X"));
+    data.Write("Mods/own/gfx/fonts/c.txt", FrontSettingsDescription("font", "c", "Font %d C"));
+    data.Write("Mods/own/gfx/fonts/mine_a.txt", FrontSettingsDescription("font", "A", "Own A"));
+    data.Write("Mods/listed/gfx/fonts/x.txt", FrontSettingsDescription("font", "x", "Font X"));
     EnumerateModsAndStyles();
 
     const ModRecord* listed = Mod("Listed");
@@ -150,7 +150,7 @@ TEST_F(SettingsTest, BadDescriptionsAreLoggedAndLeftOut) {
     data.Write("Mods/drive.txt", "mod = { name = \"Drive\" dir = \"c:x\" }\n");
     data.Write("Mods/long.txt", "mod = { name = \"" + std::string(300, 'n') + "\" dir = \"long\" colour = red }\n"
                                 "extra = 1\n");
-    data.Write("gfx/fonts/bad.txt", Description("font", "../up", "Up") + Description("font", "z", "Z", "size = 3"));
+    data.Write("gfx/fonts/bad.txt", FrontSettingsDescription("font", "../up", "Up") + FrontSettingsDescription("font", "z", "Z", "size = 3"));
     EnumerateModsAndStyles();
     const std::string log = data.TakeModLog();
 
@@ -198,7 +198,7 @@ TEST_F(SettingsTest, AnUnknownActiveModShowsTheBaseStylesAndNoMod) {
 }
 
 TEST_F(SettingsTest, AnotherScreenSizeWaitsForTheRestartButEverythingIsWritten) {
-    data.Write("localisation/other.txt", Description("language", "other", "Other"));
+    data.Write("localisation/other.txt", FrontSettingsDescription("language", "other", "Other"));
     CFrontSettings page;
     EXPECT_EQ(page.GetInputGuard(), CFrontEndPageBase::kLoweredInputGuard);
     EXPECT_TRUE(page.IsMusicChosen());
@@ -283,7 +283,7 @@ TEST_F(SettingsTest, AcceptTakesANewFontInterfaceOrMapColourStyleAtOnce) {
         if (c.palettes != nullptr)
             std::filesystem::copy(data.Root() / c.palettes / "sorvel", data.Root() / c.palettes / "other",
                                   std::filesystem::copy_options::recursive);
-        data.Write(std::string(c.folder) + "/other.txt", Description(c.key, "other", "Other"));
+        data.Write(std::string(c.folder) + "/other.txt", FrontSettingsDescription(c.key, "other", "Other"));
 
         CFrontSettings page;
         ASSERT_NE(GetFrontEndShadow(kShadowButton), nullptr);

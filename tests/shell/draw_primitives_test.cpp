@@ -23,12 +23,12 @@ using test::Pixel16;
 using test::Pixel8;
 using test::SetPixel16;
 
-constexpr std::uint16_t kBack = 0x1111;
+constexpr std::uint16_t kDrawPrimitivesBack = 0x1111;
 
 class PrimitivesTest : public test::PictureTest {
 protected:
     // The back buffer, 12 × 6, filled; the rectangles are brought into it.
-    CImage& Back(std::uint16_t fill = kBack) {
+    CImage& Back(std::uint16_t fill = kDrawPrimitivesBack) {
         CImage& back = *CVideo::GetBackBuffer();
         EXPECT_TRUE(back.Resize(16, 12, 6));
         back.FillColour(fill);
@@ -72,7 +72,7 @@ TEST_F(PrimitivesTest, LinesSetTheirPixelsInThePenColour) {
              {17, 15, 30, 15, {{17, 15}, {18, 15}}},
              {4, 4, 4, 4, {}},
          }) {
-        auto image = MakeImage16(20, 16, kBack);
+        auto image = MakeImage16(20, 16, kDrawPrimitivesBack);
         image->SetPenColour(0xF800);
         image->DrawLine(c.x1, c.y1, c.x2, c.y2);
         EXPECT_EQ(PenPixels(*image, 0xF800), c.pixels)

@@ -15,4 +15,5 @@ if(NOT TARGET vastmere_headless)
   target_compile_definitions(vastmere_headless PRIVATE
     VASTMERE_SAMPLE_WORLD_DIR="${VASTMERE_SAMPLE_WORLD_DIR}")
   vastmere_needs_sample_world(vastmere_headless)
+  vastmere_unity(vastmere_headless)
 endif()

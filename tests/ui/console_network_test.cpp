@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr std::int32_t kEnter = 13;
+constexpr std::int32_t kConsoleNetworkEnter = 13;
 
 class ConsoleNetworkTest : public test::LoopbackGameTest {
 protected:
@@ -57,7 +57,7 @@ protected:
         As(Side(machine), [&] {
             const std::size_t before = console->GetHistory().size();
             for (char c : command) Key(*console, static_cast<unsigned char>(c));
-            Key(*console, kEnter);
+            Key(*console, kConsoleNetworkEnter);
             const auto& history = console->GetHistory();
             for (std::size_t i = history.size() - before; i-- > 0;)
                 if (history[i].kind == 1) printed.push_back(history[i].text);

@@ -39,7 +39,7 @@
 
 namespace {
 
-constexpr std::int32_t kEnter = 13;
+constexpr std::int32_t kConsoleEnter = 13;
 
 class ConsoleTest : public test::InterfaceTest {
 protected:
@@ -64,7 +64,7 @@ protected:
     std::vector<std::string> Run(const std::string& command) {
         const std::size_t before = console->GetHistory().size();
         Type(command);
-        Key(*console, kEnter);
+        Key(*console, kConsoleEnter);
         std::vector<std::string> printed;
         const auto& history = console->GetHistory();
         const std::size_t added = history.size() - before;
@@ -107,7 +107,7 @@ TEST_F(ConsoleTest, F12ShowsAndHidesItAndWhileShownItTakesTheKeysButPauseF9AndCt
 TEST_F(ConsoleTest, ALineStopsAtOneHundredCharactersAndTheHistoryKeepsTwoHundred) {
     Type(std::string(120, 'q'));
     EXPECT_EQ(console->GetInputLine().size(), 100u);
-    Key(*console, kEnter);
+    Key(*console, kConsoleEnter);
     EXPECT_EQ(console->GetInputLine(), "");
     for (int i = 0; i < 250; ++i) console->Print("line %d\n", i);
     EXPECT_EQ(console->GetHistory().size(), CConsole::kMaxHistory);

@@ -29,7 +29,7 @@
 
 namespace {
 
-std::vector<std::string> Cells(const CKVTableEntry* row) {
+std::vector<std::string> ReportEconomyCells(const CKVTableEntry* row) {
     std::vector<std::string> texts;
     for (std::int32_t i = 0; row != nullptr && i < row->CellCount(); ++i) texts.emplace_back(row->GetCell(i)->GetText());
     return texts;
@@ -115,11 +115,11 @@ TEST_F(ReportEconomyTest, IncomeAndExpensesShowEveryCategoryWithItsShareOfTheYea
             ASSERT_NE(row, nullptr) << c.name << " " << category;
             EXPECT_FLOAT_EQ(row->GetCell(3)->GetValue(), share) << c.name << " " << category;
         }
-        EXPECT_EQ(Cells(rowOf(kIncomeHarborFees)),
+        EXPECT_EQ(ReportEconomyCells(rowOf(kIncomeHarborFees)),
                   (std::vector<std::string>{GetText("INCOMEHARBORFEES"), "7.00$", "0.00$", "0.0%"}))
             << c.name;
-        EXPECT_EQ(Cells(table.GetTotalRow())[3], c.totalShare) << c.name;
-        EXPECT_EQ(Cells(table.GetTotalRow())[1], "7.00$") << c.name;
+        EXPECT_EQ(ReportEconomyCells(table.GetTotalRow())[3], c.totalShare) << c.name;
+        EXPECT_EQ(ReportEconomyCells(table.GetTotalRow())[1], "7.00$") << c.name;
         player->CloseReport();
     }
 
@@ -127,7 +127,7 @@ TEST_F(ReportEconomyTest, IncomeAndExpensesShowEveryCategoryWithItsShareOfTheYea
     player->ledger->thisYearExpenses[kExpenseGift] = 1.0f;
     auto& expenses = Shown<CKVEYRExpenseTable>(CKVEYRExpenseTable::kPage);
     EXPECT_EQ(expenses.GetRowList().size(), 16u);
-    EXPECT_EQ(Cells(expenses.GetTotalRow()), (std::vector<std::string>{GetText("EYRTOTAL"), "0.00$", "4.00$", "100.0%"}));
+    EXPECT_EQ(ReportEconomyCells(expenses.GetTotalRow()), (std::vector<std::string>{GetText("EYRTOTAL"), "0.00$", "4.00$", "100.0%"}));
     EXPECT_STREQ(expenses.GetTitle(), GetText("EYREXPENSE"));
 }
 
@@ -160,7 +160,7 @@ TEST_F(ReportEconomyTest, ProvinceValuesListTheOwnSettlementsAndAClickedRowCentr
         listed.push_back(row->province);
         const CProvince& p = *GetProvince(row->province);
         const CGoods* goods = p.GetGoods();
-        EXPECT_EQ(Cells(row), (std::vector<std::string>{p.GetName(), MoneyText(p.GetTaxIncome()),
+        EXPECT_EQ(ReportEconomyCells(row), (std::vector<std::string>{p.GetName(), MoneyText(p.GetTaxIncome()),
                                                          NumberText(p.GetEffectiveManpower()),
                                                          MoneyText(12.0f * p.GetMonthlyProduction()), ""}))
             << row->province;
@@ -239,12 +239,12 @@ TEST_F(ReportEconomyTest, TradeRowsCountAHolderOfSixMerchantsAsOwningTheFreePlac
         ASSERT_NE(row, rows.end()) << name;
         EXPECT_FLOAT_EQ((*row)->GetCell(1)->GetValue(), cases[k].shownOurs) << k;
         EXPECT_FLOAT_EQ((*row)->GetCell(2)->GetValue(), cases[k].shownOthers) << k;
-        EXPECT_EQ(Cells(*row)[3], MoneyText(centre->GetValue())) << k;
-        EXPECT_EQ(Cells(*row)[4], MoneyText(player->GetMerchantCost(centre->GetLocation()))) << k;
-        EXPECT_EQ(Cells(*row)[5], cases[k].free) << k;
+        EXPECT_EQ(ReportEconomyCells(*row)[3], MoneyText(centre->GetValue())) << k;
+        EXPECT_EQ(ReportEconomyCells(*row)[4], MoneyText(player->GetMerchantCost(centre->GetLocation()))) << k;
+        EXPECT_EQ(ReportEconomyCells(*row)[5], cases[k].free) << k;
     }
-    EXPECT_EQ(Cells(table.GetAverageRow())[0], GetText("EYRAVERAGE"));
-    EXPECT_EQ(Cells(table.GetTotalRow())[1], "") << "no total of the shares";
+    EXPECT_EQ(ReportEconomyCells(table.GetAverageRow())[0], GetText("EYRAVERAGE"));
+    EXPECT_EQ(ReportEconomyCells(table.GetTotalRow())[1], "") << "no total of the shares";
     player->CloseReport();
 
     // Without any centre of trade the table is empty and its summary rows
@@ -282,7 +282,7 @@ TEST_F(ReportEconomyTest, LoansListWhatTheCountryOwesAndLendsWithInterestAndDueD
 
     auto& table = Shown<CKVEYRLoansTable>(CKVEYRLoansTable::kPage);
     std::vector<std::vector<std::string>> rows;
-    for (const CKVTableEntry* row : table.GetRowList()) rows.push_back(Cells(row));
+    for (const CKVTableEntry* row : table.GetRowList()) rows.push_back(ReportEconomyCells(row));
     std::sort(rows.begin(), rows.end());
     const std::string own = GetCountryDisplayName(player->GetIndex());
     const std::string other = GetCountryDisplayName(lender->GetIndex());
@@ -318,9 +318,9 @@ TEST_F(ReportEconomyTest, UpkeepHasSixRowsOfUnitsInBeingWithTheirCost) {
         for (std::size_t i = 0; i < 6; ++i) {
             EXPECT_EQ(rows[i]->GetCell(0)->GetSymbolFrame(), static_cast<std::int32_t>(11 + i)) << i;
             EXPECT_EQ(rows[i]->GetCell(1)->GetValue(), static_cast<float>(counts[i])) << i;
-            EXPECT_EQ(Cells(rows[i])[2], NumberText(player->GetUpkeep(kinds[i]))) << i;
+            EXPECT_EQ(ReportEconomyCells(rows[i])[2], NumberText(player->GetUpkeep(kinds[i]))) << i;
         }
-        EXPECT_EQ(Cells(table.GetTotalRow())[1], empty ? "0" : "3507");
+        EXPECT_EQ(ReportEconomyCells(table.GetTotalRow())[1], empty ? "0" : "3507");
         player->CloseReport();
     }
 }

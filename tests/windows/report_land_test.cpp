@@ -36,7 +36,7 @@
 
 namespace {
 
-std::vector<std::string> Cells(const CKVTableEntry* row) {
+std::vector<std::string> ReportLandCells(const CKVTableEntry* row) {
     std::vector<std::string> texts;
     for (std::int32_t i = 0; row != nullptr && i < row->CellCount(); ++i) texts.emplace_back(row->GetCell(i)->GetText());
     return texts;
@@ -192,7 +192,7 @@ TEST_F(ReportLandTest, CitiesAndColoniesSplitTheOwnSettlementsAndAColonyMovesWhe
         EXPECT_EQ(RowOf(provinces, city) == nullptr, colony);
         if (!colony) {
             const CProvince& p = *GetProvince(city);
-            EXPECT_EQ(Cells(RowOf(provinces, city)),
+            EXPECT_EQ(ReportLandCells(RowOf(provinces, city)),
                       (std::vector<std::string>{
                           p.GetName(), GetAreaName(p.GetArea()), GetRegionName(p.GetRegion()), grows.GetName(),
                           std::to_string(static_cast<int>(population)), std::to_string(p.GetIncome()),
@@ -207,7 +207,7 @@ TEST_F(ReportLandTest, CitiesAndColoniesSplitTheOwnSettlementsAndAColonyMovesWhe
         EXPECT_EQ(RowOf(table, city) != nullptr, colony);
         if (colony) {
             const CProvince& p = *GetProvince(city);
-            EXPECT_EQ(Cells(RowOf(table, city)),
+            EXPECT_EQ(ReportLandCells(RowOf(table, city)),
                       (std::vector<std::string>{GetText("EYRCOLCOL"), p.GetName(), GetRegionName(p.GetRegion()),
                                                 GetContinentName(p.GetContinent()), "300",
                                                 std::to_string(grows.GetFortressLevel()), ""}));
@@ -216,7 +216,7 @@ TEST_F(ReportLandTest, CitiesAndColoniesSplitTheOwnSettlementsAndAColonyMovesWhe
         const std::vector<std::int32_t> ids = Provinces(table);
         EXPECT_EQ(std::count(ids.begin(), ids.end(), post), 1);
         const CProvince& p = *GetProvince(post);
-        EXPECT_EQ(Cells(RowOf(table, post)),
+        EXPECT_EQ(ReportLandCells(RowOf(table, post)),
                   (std::vector<std::string>{GetText("EYRCOLTP"), p.GetName(), GetRegionName(p.GetRegion()),
                                             GetContinentName(p.GetContinent()),
                                             std::to_string(3 * static_cast<int>(GetDefine(DEF_PROV_TP_POP))),
@@ -275,7 +275,7 @@ TEST_F(ReportLandTest, StructuresOfferWhatMayBeBuiltNow) {
         std::vector<std::int32_t> frames = MarkFrames(RowOf(table, city));
         ASSERT_EQ(frames.size(), 8u) << k.name;
         EXPECT_EQ(std::vector<std::int32_t>(frames.begin() + 1, frames.end() - 1), k.frames) << k.name;
-        EXPECT_EQ(Cells(RowOf(table, city)).back(), std::to_string(c.GetFortressLevel())) << k.name;
+        EXPECT_EQ(ReportLandCells(RowOf(table, city)).back(), std::to_string(c.GetFortressLevel())) << k.name;
         player->CloseReport();
     }
 

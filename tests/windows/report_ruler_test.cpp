@@ -33,7 +33,7 @@
 
 namespace {
 
-std::vector<std::string> Cells(const CKVTableEntry* row) {
+std::vector<std::string> ReportRulerCells(const CKVTableEntry* row) {
     std::vector<std::string> texts;
     for (std::int32_t i = 0; row != nullptr && i < row->CellCount(); ++i) texts.emplace_back(row->GetCell(i)->GetText());
     return texts;
@@ -67,12 +67,12 @@ protected:
     // The rows by their first cell.
     static std::vector<std::vector<std::string>> Rows(CKVTable& table) {
         std::vector<std::vector<std::string>> rows;
-        for (const CKVTableEntry* row : table.GetRowList()) rows.push_back(Cells(row));
+        for (const CKVTableEntry* row : table.GetRowList()) rows.push_back(ReportRulerCells(row));
         return rows;
     }
     static std::vector<std::string> RowOf(CKVTable& table, const std::string& name) {
         for (const CKVTableEntry* row : table.GetRowList())
-            if (name == row->GetCell(0)->GetText()) return Cells(row);
+            if (name == row->GetCell(0)->GetText()) return ReportRulerCells(row);
         return {};
     }
     std::string Write(CKVPage& page, const char* file) {
@@ -123,7 +123,7 @@ TEST_F(ReportRulerTest, TheVictoryPointTableHasSevenCategoriesAndTheirSum) {
     ASSERT_EQ(rows.size(), 7u);
     for (std::int32_t c = 0; c < kVictoryPointCategories; ++c)
         EXPECT_EQ(RowOf(table, GetBaseVPCategoryName(c))[1], CKVNumericalColumn(points[c]).GetText()) << c;
-    EXPECT_EQ(Cells(table.GetTotalRow())[1], "21.0");
+    EXPECT_EQ(ReportRulerCells(table.GetTotalRow())[1], "21.0");
 }
 
 TEST_F(ReportRulerTest, PastRulersShowThePointsOfEachReignAndTheRulerLast) {

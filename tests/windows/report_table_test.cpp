@@ -73,7 +73,7 @@ std::vector<std::string> Column(CKVTable& table, std::int32_t column) {
     return texts;
 }
 
-std::vector<std::string> Cells(const CKVTableEntry* row) {
+std::vector<std::string> ReportTableCells(const CKVTableEntry* row) {
     std::vector<std::string> texts;
     for (std::int32_t i = 0; row != nullptr && i < row->CellCount(); ++i) texts.emplace_back(row->GetCell(i)->GetText());
     return texts;
@@ -260,7 +260,7 @@ TEST_F(ReportTableTest, SummaryRowsTotalAndAverageByTheFirstRowsKinds) {
     totals.OnShow();
     ASSERT_NE(totals.GetTotalRow(), nullptr);
     EXPECT_EQ(totals.GetAverageRow(), nullptr);
-    EXPECT_EQ(Cells(totals.GetTotalRow()), (std::vector<std::string>{"Total", "3.75$", "100.0%", "3.5", "7", ""}));
+    EXPECT_EQ(ReportTableCells(totals.GetTotalRow()), (std::vector<std::string>{"Total", "3.75$", "100.0%", "3.5", "7", ""}));
 
     // The trade table's shape: the shares (1, 2) and the cost (4) have no
     // total, the free places (5) no average; an average divides by the
@@ -273,13 +273,13 @@ TEST_F(ReportTableTest, SummaryRowsTotalAndAverageByTheFirstRowsKinds) {
         {Text("c"), Percent(20.0f), Percent(60.0f)},
     };
     trade.OnShow();
-    EXPECT_EQ(Cells(trade.GetAverageRow()),
+    EXPECT_EQ(ReportTableCells(trade.GetAverageRow()),
               (std::vector<std::string>{"Average", "20.0%", "40.0%", "40.00$", "5.00$", ""}));
-    EXPECT_EQ(Cells(trade.GetTotalRow()), (std::vector<std::string>{"Total", "", "", "80.00$", "", "7"}));
+    EXPECT_EQ(ReportTableCells(trade.GetTotalRow()), (std::vector<std::string>{"Total", "", "", "80.00$", "", "7"}));
     trade.rows = {{Text("a"), Whole(1), Whole(2), Whole(3), Whole(4), Whole(5), Whole(6)}};
     trade.OnHide();
     trade.OnShow();
-    EXPECT_EQ(Cells(trade.GetAverageRow()), (std::vector<std::string>{"Average", "1.0", "2.0", "3.0", "4.0", ""}))
+    EXPECT_EQ(ReportTableCells(trade.GetAverageRow()), (std::vector<std::string>{"Average", "1.0", "2.0", "3.0", "4.0", ""}))
         << "integers average as numbers";
 
     // An empty table: its summary rows without cells, drawn with the frame.
