@@ -9,6 +9,7 @@
 #include "world/cot.h"
 #include "world/owner_area.h"
 #include "world/research.h"
+#include "world/technology.h"
 
 namespace {
 
@@ -288,7 +289,9 @@ TEST_F(IncomeTest, StabilityCostsWhatTheCitiesMakeItCost) {
 }
 
 TEST_F(IncomeTest, AFinishedBranchRefundsItsShare) {
-    // Without level tables every branch stands at its last level.
+    // Without level tables every branch stands at its last level. A game
+    // built earlier in the same program leaves its tables loaded.
+    FreeTechnologyTables();
     CKVCountry& country = Make(1);
     country.income = 100.0f;
     country.navalpercentage = 0.5f;
