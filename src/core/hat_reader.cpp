@@ -1,7 +1,12 @@
 #include "core/hat_reader.h"
 
+#include <sys/stat.h>
+
 #include <cstring>
 #include <functional>
+#include <map>
+#include <mutex>
+#include <tuple>
 #include <optional>
 #include <new>
 #include <string_view>
@@ -16,6 +21,9 @@ std::string hat_source_name;
 namespace {
 
 HatReadLoss g_loss;
+// Problems the last parse counted (for the kept files: only clean reads
+// are kept).
+int g_lastProblems = 0;
 
 enum class TokenType { End, Integer, Real, Quoted, Equals, LeftBrace, RightBrace, Punctuation, Word };
 
@@ -77,6 +85,11 @@ private:
     // Counts a problem; true while it is among the first the log takes (a
     // damaged file of many thousand lines must not bury the log).
     bool Logs() { return ++problems_ <= kHatLoggedProblems; }
+
+public:
+    int Problems() const { return problems_; }
+
+private:
 
     // ---- tokens ----------------------------------------------------------
 
@@ -365,7 +378,9 @@ std::unique_ptr<association_list> read_hat_string(const char* text) {
     std::string source = hat_source_name.empty() ? "[const char *]" : hat_source_name;
     hat_source_name.clear();
     HatParser parser(text ? text : "", std::move(source));
-    return parser.ReadAll();
+    auto list = parser.ReadAll();
+    g_lastProblems = parser.Problems();
+    return list;
 }
 
 namespace {
@@ -427,12 +442,77 @@ std::unique_ptr<association_list> read_hat_stream(std::FILE* stream) {
     return list;
 }
 
+namespace {
+
+// The files kept parsed (keep_parsed_hat_files), by what makes a file the
+// same file: its device, inode, size and modification time.
+using KeptFileKey = std::tuple<std::uint64_t, std::uint64_t, std::int64_t, std::int64_t, std::int64_t>;
+struct KeptFiles {
+    std::mutex mutex;
+    bool on = false;
+    std::map<KeptFileKey, std::shared_ptr<const association_list>> trees;
+};
+KeptFiles& Kept() {
+    static KeptFiles* kept = new KeptFiles();  // outlives every exit-time read
+    return *kept;
+}
+constexpr std::size_t kMaxKeptFiles = 64;
+
+std::unique_ptr<association_list> CopyList(const association_list& list);
+
+association CopyAssociation(const association& item) {
+    if (item.is_simple()) return association(item.name(), item.value());
+    return association::from_list(item.name(), CopyList(*item.get_children()));
+}
+
+std::unique_ptr<association_list> CopyList(const association_list& list) {
+    auto copy = std::make_unique<association_list>();
+    copy->reserve(list.size());
+    for (const association& item : list) copy->push_back(CopyAssociation(item));
+    return copy;
+}
+
+}  // namespace
+
+void keep_parsed_hat_files(bool on) {
+    KeptFiles& kept = Kept();
+    std::lock_guard<std::mutex> lock(kept.mutex);
+    kept.on = on;
+    if (!on) kept.trees.clear();
+}
+
 std::unique_ptr<association_list> read_hat_file(const char* path) {
     std::FILE* file = OpenBudgetedFile(path, "r", kTextFileBudget, "key = value file");
     if (file == nullptr) return nullptr;
+    KeptFiles& kept = Kept();
+    std::optional<KeptFileKey> key;
+    {
+        std::lock_guard<std::mutex> lock(kept.mutex);
+        struct stat info {};
+        if (kept.on && ::fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode)) {
+            key = KeptFileKey{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino),
+                              static_cast<std::int64_t>(info.st_size), static_cast<std::int64_t>(info.st_mtim.tv_sec),
+                              static_cast<std::int64_t>(info.st_mtim.tv_nsec)};
+            auto found = kept.trees.find(*key);
+            if (found != kept.trees.end()) {
+                std::fclose(file);
+                // As a parse of the file would leave them.
+                hat_source_name.clear();
+                g_loss = HatReadLoss{};
+                g_lastProblems = 0;
+                return CopyList(*found->second);
+            }
+        }
+    }
     hat_source_name = path;
     auto list = read_hat_stream(file);
     std::fclose(file);
+    if (key && list != nullptr && g_lastProblems == 0 && !g_loss.cutAtZero && !g_loss.tooDeep) {
+        std::shared_ptr<const association_list> tree = CopyList(*list);
+        std::lock_guard<std::mutex> lock(kept.mutex);
+        if (kept.trees.size() >= kMaxKeptFiles) kept.trees.clear();
+        kept.trees[*key] = std::move(tree);
+    }
     return list;
 }
 
