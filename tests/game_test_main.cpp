@@ -2,8 +2,7 @@
 // engine's questions to the game are answered by the game's objects before
 // any test runs (engine tests start from the defaults instead). The data
 // files that test after test reads unchanged (the sample world's) are
-// parsed once and copied (keep_parsed_hat_files: a changed file is read
-// again).
+// parsed once and copied (keep_parsed_hat_files: another text is parsed).
 #include <gtest/gtest.h>
 
 #include "core/hat_reader.h"

@@ -1,12 +1,9 @@
 #include "core/hat_reader.h"
 
-#include <sys/stat.h>
-
 #include <cstring>
 #include <functional>
-#include <map>
 #include <mutex>
-#include <tuple>
+#include <unordered_map>
 #include <optional>
 #include <new>
 #include <string_view>
@@ -444,13 +441,12 @@ std::unique_ptr<association_list> read_hat_stream(std::FILE* stream) {
 
 namespace {
 
-// The files kept parsed (keep_parsed_hat_files), by what makes a file the
-// same file: its device, inode, size and modification time.
-using KeptFileKey = std::tuple<std::uint64_t, std::uint64_t, std::int64_t, std::int64_t, std::int64_t>;
+// The files kept parsed (keep_parsed_hat_files), by their whole text: a
+// tree is given again only for the very same bytes.
 struct KeptFiles {
     std::mutex mutex;
     bool on = false;
-    std::map<KeptFileKey, std::shared_ptr<const association_list>> trees;
+    std::unordered_map<std::string, std::shared_ptr<const association_list>> trees;
 };
 KeptFiles& Kept() {
     static KeptFiles* kept = new KeptFiles();  // outlives every exit-time read
@@ -484,34 +480,42 @@ void keep_parsed_hat_files(bool on) {
 std::unique_ptr<association_list> read_hat_file(const char* path) {
     std::FILE* file = OpenBudgetedFile(path, "r", kTextFileBudget, "key = value file");
     if (file == nullptr) return nullptr;
+    hat_source_name = path;
     KeptFiles& kept = Kept();
-    std::optional<KeptFileKey> key;
+    bool keep = false;
     {
         std::lock_guard<std::mutex> lock(kept.mutex);
-        struct stat info {};
-        if (kept.on && ::fstat(fileno(file), &info) == 0 && S_ISREG(info.st_mode)) {
-            key = KeptFileKey{static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino),
-                              static_cast<std::int64_t>(info.st_size), static_cast<std::int64_t>(info.st_mtim.tv_sec),
-                              static_cast<std::int64_t>(info.st_mtim.tv_nsec)};
-            auto found = kept.trees.find(*key);
-            if (found != kept.trees.end()) {
-                std::fclose(file);
-                // As a parse of the file would leave them.
-                hat_source_name.clear();
-                g_loss = HatReadLoss{};
-                g_lastProblems = 0;
-                return CopyList(*found->second);
-            }
+        keep = kept.on;
+    }
+    if (!keep) {
+        auto list = read_hat_stream(file);
+        std::fclose(file);
+        return list;
+    }
+    std::size_t zero = std::string::npos;
+    std::optional<std::string> text = ReadStreamText(file, zero);
+    std::fclose(file);
+    if (!text) return nullptr;
+    if (zero == std::string::npos) {
+        std::lock_guard<std::mutex> lock(kept.mutex);
+        auto found = kept.trees.find(*text);
+        if (found != kept.trees.end()) {
+            // As a parse of the text would leave them.
+            hat_source_name.clear();
+            g_loss = HatReadLoss{};
+            g_lastProblems = 0;
+            return CopyList(*found->second);
         }
     }
-    hat_source_name = path;
-    auto list = read_hat_stream(file);
-    std::fclose(file);
-    if (key && list != nullptr && g_lastProblems == 0 && !g_loss.cutAtZero && !g_loss.tooDeep) {
+    auto list = read_hat_string(text->c_str());
+    if (zero != std::string::npos) {
+        g_loss.cutAtZero = true;
+        g_loss.zeroAt = zero;
+    } else if (list != nullptr && g_lastProblems == 0 && !g_loss.tooDeep) {
         std::shared_ptr<const association_list> tree = CopyList(*list);
         std::lock_guard<std::mutex> lock(kept.mutex);
         if (kept.trees.size() >= kMaxKeptFiles) kept.trees.clear();
-        kept.trees[*key] = std::move(tree);
+        kept.trees[std::move(*text)] = std::move(tree);
     }
     return list;
 }

@@ -39,9 +39,8 @@ const HatReadLoss& hat_last_read_loss();
 std::unique_ptr<association_list> read_hat_file(const char* path);
 // Test programs read the same unchanged data files in test after test:
 // with this on, a file read cleanly (no problem logged, nothing lost) is
-// kept as parsed, and a later read of the very same file (same file system
-// object, size and modification time) gets a fresh copy of that tree
-// without parsing it again. Off in the game.
+// kept as parsed, and a later read of a file with the very same text gets
+// a fresh copy of that tree without parsing it again. Off in the game.
 void keep_parsed_hat_files(bool on);
 // Reads a whole open stream and parses it; null when the stream fails or
 // memory runs out. CR LF reads as LF, as files opened in text mode do.

@@ -231,6 +231,11 @@ TEST_F(HatTest, KeptFilesGiveFreshCopiesAndNeverHideAChangeOrAProblem) {
     again = read_hat_file("db\\kept.txt");
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(format_association_list(*again, 0), "\na = 2");
+    // The same size at once after: the text, not the file's dates, decides.
+    data.Write("db/kept.txt", "a = 3");
+    again = read_hat_file("db\\kept.txt");
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(format_association_list(*again, 0), "\na = 3");
 
     data.Write("db/broken.txt", "a = 1\n$ b\n");
     for (int read = 0; read < 2; ++read) {
