@@ -1,12 +1,16 @@
 // The entry of the game's test programs: as at the program's start-up, the
 // engine's questions to the game are answered by the game's objects before
-// any test runs (engine tests start from the defaults instead).
+// any test runs (engine tests start from the defaults instead). The data
+// files that test after test reads unchanged (the sample world's) are
+// parsed once and copied (keep_parsed_hat_files: another text is parsed).
 #include <gtest/gtest.h>
 
+#include "core/hat_reader.h"
 #include "shell/route_setup.h"
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     ConnectGameServices();
+    keep_parsed_hat_files(true);
     return RUN_ALL_TESTS();
 }

@@ -2,6 +2,8 @@
 
 #include <cstring>
 #include <functional>
+#include <mutex>
+#include <unordered_map>
 #include <optional>
 #include <new>
 #include <string_view>
@@ -16,6 +18,9 @@ std::string hat_source_name;
 namespace {
 
 HatReadLoss g_loss;
+// Problems the last parse counted (for the kept files: only clean reads
+// are kept).
+int g_lastProblems = 0;
 
 enum class TokenType { End, Integer, Real, Quoted, Equals, LeftBrace, RightBrace, Punctuation, Word };
 
@@ -77,6 +82,11 @@ private:
     // Counts a problem; true while it is among the first the log takes (a
     // damaged file of many thousand lines must not bury the log).
     bool Logs() { return ++problems_ <= kHatLoggedProblems; }
+
+public:
+    int Problems() const { return problems_; }
+
+private:
 
     // ---- tokens ----------------------------------------------------------
 
@@ -365,7 +375,9 @@ std::unique_ptr<association_list> read_hat_string(const char* text) {
     std::string source = hat_source_name.empty() ? "[const char *]" : hat_source_name;
     hat_source_name.clear();
     HatParser parser(text ? text : "", std::move(source));
-    return parser.ReadAll();
+    auto list = parser.ReadAll();
+    g_lastProblems = parser.Problems();
+    return list;
 }
 
 namespace {
@@ -427,12 +439,84 @@ std::unique_ptr<association_list> read_hat_stream(std::FILE* stream) {
     return list;
 }
 
+namespace {
+
+// The files kept parsed (keep_parsed_hat_files), by their whole text: a
+// tree is given again only for the very same bytes.
+struct KeptFiles {
+    std::mutex mutex;
+    bool on = false;
+    std::unordered_map<std::string, std::shared_ptr<const association_list>> trees;
+};
+KeptFiles& Kept() {
+    static KeptFiles* kept = new KeptFiles();  // outlives every exit-time read
+    return *kept;
+}
+constexpr std::size_t kMaxKeptFiles = 64;
+
+std::unique_ptr<association_list> CopyList(const association_list& list);
+
+association CopyAssociation(const association& item) {
+    if (item.is_simple()) return association(item.name(), item.value());
+    return association::from_list(item.name(), CopyList(*item.get_children()));
+}
+
+std::unique_ptr<association_list> CopyList(const association_list& list) {
+    auto copy = std::make_unique<association_list>();
+    copy->reserve(list.size());
+    for (const association& item : list) copy->push_back(CopyAssociation(item));
+    return copy;
+}
+
+}  // namespace
+
+void keep_parsed_hat_files(bool on) {
+    KeptFiles& kept = Kept();
+    std::lock_guard<std::mutex> lock(kept.mutex);
+    kept.on = on;
+    if (!on) kept.trees.clear();
+}
+
 std::unique_ptr<association_list> read_hat_file(const char* path) {
     std::FILE* file = OpenBudgetedFile(path, "r", kTextFileBudget, "key = value file");
     if (file == nullptr) return nullptr;
     hat_source_name = path;
-    auto list = read_hat_stream(file);
+    KeptFiles& kept = Kept();
+    bool keep = false;
+    {
+        std::lock_guard<std::mutex> lock(kept.mutex);
+        keep = kept.on;
+    }
+    if (!keep) {
+        auto list = read_hat_stream(file);
+        std::fclose(file);
+        return list;
+    }
+    std::size_t zero = std::string::npos;
+    std::optional<std::string> text = ReadStreamText(file, zero);
     std::fclose(file);
+    if (!text) return nullptr;
+    if (zero == std::string::npos) {
+        std::lock_guard<std::mutex> lock(kept.mutex);
+        auto found = kept.trees.find(*text);
+        if (found != kept.trees.end()) {
+            // As a parse of the text would leave them.
+            hat_source_name.clear();
+            g_loss = HatReadLoss{};
+            g_lastProblems = 0;
+            return CopyList(*found->second);
+        }
+    }
+    auto list = read_hat_string(text->c_str());
+    if (zero != std::string::npos) {
+        g_loss.cutAtZero = true;
+        g_loss.zeroAt = zero;
+    } else if (list != nullptr && g_lastProblems == 0 && !g_loss.tooDeep) {
+        std::shared_ptr<const association_list> tree = CopyList(*list);
+        std::lock_guard<std::mutex> lock(kept.mutex);
+        if (kept.trees.size() >= kMaxKeptFiles) kept.trees.clear();
+        kept.trees[std::move(*text)] = std::move(tree);
+    }
     return list;
 }
 

@@ -37,6 +37,11 @@ const HatReadLoss& hat_last_read_loss();
 // Reads a data file (through the mod folder) whose name becomes the source
 // name; null when it cannot be opened (the opening itself is logged).
 std::unique_ptr<association_list> read_hat_file(const char* path);
+// Test programs read the same unchanged data files in test after test:
+// with this on, a file read cleanly (no problem logged, nothing lost) is
+// kept as parsed, and a later read of a file with the very same text gets
+// a fresh copy of that tree without parsing it again. Off in the game.
+void keep_parsed_hat_files(bool on);
 // Reads a whole open stream and parses it; null when the stream fails or
 // memory runs out. CR LF reads as LF, as files opened in text mode do.
 std::unique_ptr<association_list> read_hat_stream(std::FILE* stream);

@@ -207,6 +207,46 @@ TEST_F(HatTest, StreamsReadCrLfAsLfAndFilesGoThroughTheModFolder) {
     EXPECT_EQ(read_hat_file("db\\missing.txt"), nullptr);
 }
 
+// With the test programs' kept files on, a file read again unchanged gives
+// the same tree, a copy the caller may change without touching the next
+// read's; a file written anew is read anew; a file with a problem is never
+// kept (every read logs it again).
+TEST_F(HatTest, KeptFilesGiveFreshCopiesAndNeverHideAChangeOrAProblem) {
+    keep_parsed_hat_files(true);
+    struct Off {
+        ~Off() { keep_parsed_hat_files(false); }
+    } off;
+    data.Write("db/kept.txt", "a = 1\nblock = { b = \"two\" c = { 3 4 } }\n");
+    auto first = read_hat_file("db\\kept.txt");
+    ASSERT_NE(first, nullptr);
+    const std::string text = format_association_list(*first, 0);
+    (*first)[0].get_value() = basic_value("changed");
+    first->clear();
+    auto again = read_hat_file("db\\kept.txt");
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(format_association_list(*again, 0), text);
+    EXPECT_EQ((*again)[0].get_value().as_int(), 1);
+
+    data.Write("db/kept.txt", "a = 2");
+    again = read_hat_file("db\\kept.txt");
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(format_association_list(*again, 0), "\na = 2");
+    // The same size at once after: the text, not the file's dates, decides.
+    data.Write("db/kept.txt", "a = 3");
+    again = read_hat_file("db\\kept.txt");
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(format_association_list(*again, 0), "\na = 3");
+
+    data.Write("db/broken.txt", "a = 1\n$ b\n");
+    for (int read = 0; read < 2; ++read) {
+        data.StartModLog();
+        auto broken = read_hat_file("db\\broken.txt");
+        ASSERT_NE(broken, nullptr);
+        EXPECT_EQ(broken->size(), 1u);
+        EXPECT_NE(data.TakeModLog().find(" db\\broken.txt:2: "), std::string::npos) << "read " << read;
+    }
+}
+
 // Asking a file about its first blocks reads blocks in order and stops at
 // the first that answers; the text after it is not parsed (its problems are
 // not logged), and every block before it is read as a whole read would.

@@ -30,9 +30,12 @@ namespace test {
 namespace {
 
 // The file at the target path becomes a link to the one given (a copy
-// where no link can be made); what stood there goes first.
+// where no link can be made); what stood there goes first. A fresh folder
+// holds nothing yet: the link is tried before anything is removed.
 void LinkFile(const std::filesystem::path& from, const std::filesystem::path& to) {
     std::error_code ec;
+    std::filesystem::create_hard_link(from, to, ec);
+    if (!ec) return;
     std::filesystem::remove(to, ec);
     std::filesystem::create_hard_link(from, to, ec);
     if (ec) std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing, ec);
