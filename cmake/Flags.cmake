@@ -35,7 +35,25 @@ if(VASTMERE_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     message(FATAL_ERROR "VASTMERE_FUZZ needs clang (-DCMAKE_CXX_COMPILER=clang++)")
   endif()
-  target_compile_options(vastmere_fuzz_coverage INTERFACE -fsanitize=fuzzer-no-link)
+  # The listed sources carry libFuzzer's edge counters only (an increment
+  # on each edge: cheap); the readers of cmake/fuzz_readers.txt and the fuzz
+  # targets carry the rest of its instrumentation too: a call on every
+  # comparison and every indirect call, and the stack's depth on every
+  # function's entry, which cost the tests a third of their processor time
+  # when the game's rules carried them.
+  target_compile_options(vastmere_fuzz_coverage INTERFACE
+    -fsanitize-coverage=inline-8bit-counters,pc-table)
+  set(VASTMERE_FUZZ_READER_FLAGS -fsanitize-coverage=trace-cmp,indirect-calls,stack-depth)
+  add_library(vastmere_fuzz_target INTERFACE)
+  target_link_libraries(vastmere_fuzz_target INTERFACE vastmere_fuzz_coverage)
+  target_compile_options(vastmere_fuzz_target INTERFACE ${VASTMERE_FUZZ_READER_FLAGS})
+  file(STRINGS ${PROJECT_SOURCE_DIR}/cmake/fuzz_readers.txt VASTMERE_FUZZ_READERS REGEX "^src/")
+  set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+               ${PROJECT_SOURCE_DIR}/cmake/fuzz_readers.txt)
+  foreach(reader IN LISTS VASTMERE_FUZZ_READERS)
+    set_property(SOURCE ${PROJECT_SOURCE_DIR}/${reader} APPEND PROPERTY COMPILE_OPTIONS
+                 ${VASTMERE_FUZZ_READER_FLAGS})
+  endforeach()
   # Only the sources a fuzz target's input reaches are instrumented (the
   # list says which; an empty list instruments every source). The list's
   # digest stands on the command line too: the compile cache does not read
@@ -46,8 +64,12 @@ if(VASTMERE_FUZZ)
     set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
                  ${VASTMERE_FUZZ_COVERAGE_LIST})
     file(MD5 ${VASTMERE_FUZZ_COVERAGE_LIST} VASTMERE_FUZZ_COVERAGE_DIGEST)
+    # Named from the build folder (where every compile runs): an absolute
+    # path differs between checkouts, and the compile cache, which does not
+    # know the option takes a path, then reused no object of another one.
+    file(RELATIVE_PATH VASTMERE_FUZZ_COVERAGE_LIST_FROM_BUILD ${CMAKE_BINARY_DIR} ${VASTMERE_FUZZ_COVERAGE_LIST})
     target_compile_options(vastmere_fuzz_coverage INTERFACE
-      -fsanitize-coverage-allowlist=${VASTMERE_FUZZ_COVERAGE_LIST}
+      -fsanitize-coverage-allowlist=${VASTMERE_FUZZ_COVERAGE_LIST_FROM_BUILD}
       -DVASTMERE_FUZZ_COVERAGE_LIST=${VASTMERE_FUZZ_COVERAGE_DIGEST})
   endif()
 endif()

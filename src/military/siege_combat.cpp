@@ -315,8 +315,15 @@ void CKVFortressCombatant::CreateGarrison(const CKVID& unitId, const CKVID& lead
 
 // ---- The siege ---------------------------------------------------------------------
 
+namespace {
+// The sieges alive: a country that goes while none is under way has no
+// garrison to take out of one, and need not walk every province for it.
+std::int32_t g_liveSieges = 0;
+}  // namespace
+
 CKVSiegeCombat::CKVSiegeCombat(std::int32_t /*mode*/)
     : CKVLandCombat(kCombatCover, new CKVSiegeCombatant(nullptr), new CKVFortressCombatant(nullptr)) {
+    ++g_liveSieges;
     siegeSound = new CPattern();
     siegeSound->steps = kSiegeSteps;
     siegeSound->stepCount = static_cast<std::int32_t>(std::size(kSiegeSteps));
@@ -324,6 +331,7 @@ CKVSiegeCombat::CKVSiegeCombat(std::int32_t /*mode*/)
 }
 
 CKVSiegeCombat::~CKVSiegeCombat() {
+    --g_liveSieges;
     RemoveSoundPattern(siegeSound);
     delete siegeSound;
     // The garrison was raised for the siege: it goes with it.
@@ -674,7 +682,7 @@ CKVSiegeCombat* FindProvinceSiege(std::int32_t province) {
 }
 
 void RemoveGarrisonsOf(const CKVCountry* country) {
-    if (country == nullptr) return;
+    if (country == nullptr || g_liveSieges == 0) return;
     for (std::int32_t id = kFirstProvinceId; id <= kLastProvinceId; ++id) {
         const CProvince* where = GetProvince(id);
         if (where == nullptr || where->combats == nullptr) continue;
