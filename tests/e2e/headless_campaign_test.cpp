@@ -306,8 +306,14 @@ TEST(HeadlessCampaign, AnOverdueWarEndsInAWhitePeaceWithoutAPlayer) {
     TempFolder folder;
     const std::string campaign =
         HeadlessCampaignReadFile(std::filesystem::path(VASTMERE_SAMPLE_WORLD_DIR) / "scenarios" / "campaign.kvs");
-    const std::string peaceful = WithoutOccupations(campaign);
+    std::string peaceful = WithoutOccupations(campaign);
     ASSERT_NE(peaceful, campaign) << "the campaign has an occupied province";
+    // The war's attacker is one of the countries the campaign gives a
+    // starting treasury; with it the war ends before its thirtieth month by
+    // another way than the one this test is about. Without it, only the
+    // overdue peace can end the war.
+    const std::string treasury = "\ttreasury = 1000.000\n";
+    for (std::size_t at; (at = peaceful.find(treasury)) != std::string::npos;) peaceful.erase(at, treasury.size());
     folder.Write("scenarios/peaceful.kvs", peaceful);
 
     HeadlessOptions options = CampaignOptions(13, 4);
