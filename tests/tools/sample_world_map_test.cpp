@@ -7,7 +7,6 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -118,22 +117,36 @@ TEST_F(SampleWorldMapTest, TheClosestZoomHoldsEveryProvinceWithinItsBox) {
     const std::vector<std::uint16_t> ids = DecodeZoom(0);
     std::vector<std::vector<bool>> columns(kLastProvinceId + 1);
     std::vector<int> top(kLastProvinceId + 1, kHeight), bottom(kLastProvinceId + 1, -1);
-    std::set<std::pair<int, int>> touching;
-    for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x) {
-            const int id = ids[static_cast<std::size_t>(y) * kWidth + x];
-            ASSERT_GT(id, 0);
-            ASSERT_LE(id, kLastProvinceId);
+    // Which provinces touch, as a table of pairs (smaller id first).
+    constexpr std::size_t kIds = kLastProvinceId + 1;
+    std::vector<std::uint8_t> touching(kIds * kIds, 0);
+    const auto touch = [&](int a, int b) {
+        touching[static_cast<std::size_t>(std::min(a, b)) * kIds + static_cast<std::size_t>(std::max(a, b))] = 1;
+    };
+    // Each row walked a run of one province at a time: the run's columns,
+    // rows and right-hand neighbour at once, the row below pixel by pixel.
+    for (int y = 0; y < kHeight; ++y) {
+        const std::uint16_t* row = ids.data() + static_cast<std::size_t>(y) * kWidth;
+        const std::uint16_t* below = y + 1 < kHeight ? row + kWidth : nullptr;
+        for (int x = 0; x < kWidth;) {
+            const int id = row[x];
+            ASSERT_GT(id, 0) << "at " << x << ", " << y;
+            ASSERT_LE(id, kLastProvinceId) << "at " << x << ", " << y;
+            int end = x + 1;
+            while (end < kWidth && row[end] == id) ++end;
             auto& seen = columns[static_cast<std::size_t>(id)];
             if (seen.empty()) seen.assign(kWidth, false);
-            seen[static_cast<std::size_t>(x)] = true;
+            std::fill(seen.begin() + x, seen.begin() + end, true);
             top[static_cast<std::size_t>(id)] = std::min(top[static_cast<std::size_t>(id)], y);
             bottom[static_cast<std::size_t>(id)] = std::max(bottom[static_cast<std::size_t>(id)], y);
-            const int right = ids[static_cast<std::size_t>(y) * kWidth + (x + 1) % kWidth];
-            const int below = y + 1 < kHeight ? ids[static_cast<std::size_t>(y + 1) * kWidth + x] : id;
-            if (right != id) touching.emplace(std::min(id, right), std::max(id, right));
-            if (below != id) touching.emplace(std::min(id, below), std::max(id, below));
+            const int right = row[end % kWidth];
+            if (right != id) touch(id, right);
+            if (below != nullptr)
+                for (int c = x; c < end; ++c)
+                    if (below[c] != id) touch(id, below[c]);
+            x = end;
         }
+    }
     for (int id = 1; id <= kLastProvinceId; ++id) {
         const auto& seen = columns[static_cast<std::size_t>(id)];
         ASSERT_FALSE(seen.empty()) << "province " << id << " is not on the map";
@@ -154,12 +167,14 @@ TEST_F(SampleWorldMapTest, TheClosestZoomHoldsEveryProvinceWithinItsBox) {
         EXPECT_EQ(box.y1, top[static_cast<std::size_t>(id)]) << id;
         EXPECT_EQ(box.y2, bottom[static_cast<std::size_t>(id)]) << id;
     }
-    for (const auto& [a, b] : touching) {
-        const CProvince* p = GetProvince(a);
-        bool found = false;
-        for (std::int32_t i = 0; i < p->GetAdjacencyTotal() && !found; ++i) found = p->GetNeighbour(i) == b;
-        EXPECT_TRUE(found) << a << " touches " << b;
-    }
+    for (int a = 1; a <= kLastProvinceId; ++a)
+        for (int b = a + 1; b <= kLastProvinceId; ++b) {
+            if (touching[static_cast<std::size_t>(a) * kIds + static_cast<std::size_t>(b)] == 0) continue;
+            const CProvince* p = GetProvince(a);
+            bool found = false;
+            for (std::int32_t i = 0; i < p->GetAdjacencyTotal() && !found; ++i) found = p->GetNeighbour(i) == b;
+            EXPECT_TRUE(found) << a << " touches " << b;
+        }
     // A sea zone lies across the seam.
     bool acrossSeam = false;
     for (int id = 1; id <= kLastProvinceId; ++id)
