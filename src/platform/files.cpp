@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <ctime>
 #include <memory>
@@ -57,8 +58,8 @@ std::string FoldCase(std::string_view name) {
 
 // Folder listings kept between lookups, so that a picture path does not
 // read its folders again each time. A listing is used only while the
-// folder's stat shows the same identity and times. One read less than two
-// seconds after the folder was last modified is not kept: a change in the
+// folder's stat shows the same identity and times. One read too soon after
+// the folder was last modified (see Settled) is not kept: a change in the
 // same tick of the file system's clock would leave the times as they were,
 // while any later change moves the modification time off an older one.
 // Shared by every thread under one lock, and never destroyed, so lookups
@@ -118,12 +119,21 @@ private:
     }
 
     // Whether the folder was last modified long enough ago that a change
-    // made from now on moves its modification time.
+    // made from now on moves its modification time. A file system whose
+    // times carry a fraction of a second stamps a change with the kernel's
+    // clock, which lags by a tick at most (a few milliseconds): a change
+    // made 50 ms after the last one moves the time. One that keeps whole
+    // seconds (or two, as some do) needs two seconds.
     static bool Settled(const struct stat& info) {
         struct timespec now {};
         if (::clock_gettime(CLOCK_REALTIME, &now) != 0) return false;
-        return now.tv_sec - info.st_mtim.tv_sec >= 2;
+        const std::int64_t age = (static_cast<std::int64_t>(now.tv_sec) - info.st_mtim.tv_sec) * 1'000'000'000LL +
+                                 (static_cast<std::int64_t>(now.tv_nsec) - info.st_mtim.tv_nsec);
+        return age >= (info.st_mtim.tv_nsec != 0 ? kFineSettle : kCoarseSettle);
     }
+
+    static constexpr std::int64_t kFineSettle = 50'000'000;      // 50 ms
+    static constexpr std::int64_t kCoarseSettle = 2'000'000'000;  // 2 s
 
     std::mutex mutex_;
     std::unordered_map<std::string, std::shared_ptr<FolderListing>> listings_;

@@ -139,10 +139,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Every folder of the tree (the root too) made to look last changed an hour
+// Every folder of the tree (the root too) made to look last changed `age`
 // ago, so that the lookup keeps the listings it reads next.
-void AgeFolders(const fs::path& root) {
-    const auto old = fs::file_time_type::clock::now() - std::chrono::hours(1);
+void AgeFolders(const fs::path& root, std::chrono::milliseconds age) {
+    const auto old = fs::file_time_type::clock::now() - age;
     fs::last_write_time(root, old);
     for (const auto& entry : fs::recursive_directory_iterator(root))
         if (entry.is_directory() && !entry.is_symlink()) fs::last_write_time(entry.path(), old);
@@ -194,14 +194,19 @@ TEST_F(FilesTest, AChangeAfterALookupIsSeenByTheNextOne) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        for (bool aged : {false, true}) {
-            SCOPED_TRACE(aged ? "listings kept" : "listings read just after a change");
+        // Not aged: read just after the tree was made; aged a tenth of a
+        // second (kept on a file system with fine times) or an hour (kept
+        // on any).
+        for (const std::chrono::milliseconds age : {std::chrono::milliseconds(0), std::chrono::milliseconds(100),
+                                                    std::chrono::milliseconds(3'600'000)}) {
+            SCOPED_TRACE(age.count() == 0 ? "listings read just after a change"
+                                          : "listings kept, aged " + std::to_string(age.count()) + " ms");
             test::TempFolder tree;
             tree.Write("Shields/a.bmp", "a");
             tree.Write("Shields/B.bmp", "b");
             tree.Write("Shields/old/x.bmp", "x");
             fs::create_directory_symlink(tree.Root() / "Shields" / "old", tree.Root() / "linked");
-            if (aged) AgeFolders(tree.Root());
+            if (age.count() > 0) AgeFolders(tree.Root(), age);
             // Every folder on the way read before the change.
             for (const char* before : {"shields\\a.bmp", "shields\\b.bmp", "shields\\new.bmp", "shields\\old\\x.bmp",
                                        "linked\\x.bmp", "linked\\missing.bmp"})
@@ -225,7 +230,7 @@ TEST_F(FilesTest, AChangeAfterALookupIsSeenByTheNextOne) {
 // Lookups from several threads at once share the kept listings.
 TEST_F(FilesTest, LookupsFromSeveralThreadsAgree) {
     for (int i = 0; i < 40; ++i) data.Write("Gfx/Shields/s" + std::to_string(i) + ".BMP", "s");
-    AgeFolders(data.Root());
+    AgeFolders(data.Root(), std::chrono::hours(1));
     std::vector<std::thread> threads;
     std::atomic<int> wrong{0};
     for (int t = 0; t < 4; ++t)
