@@ -78,15 +78,13 @@ public:
         return found;
     }
 
+    // The problems counted so far.
+    int Problems() const { return problems_; }
+
 private:
     // Counts a problem; true while it is among the first the log takes (a
     // damaged file of many thousand lines must not bury the log).
     bool Logs() { return ++problems_ <= kHatLoggedProblems; }
-
-public:
-    int Problems() const { return problems_; }
-
-private:
 
     // ---- tokens ----------------------------------------------------------
 

@@ -36,7 +36,6 @@ bool DiscoveredByUnit(const CKVUnit* unit, const CProvince& province) {
     return country == nullptr || province.IsKnownTo(country->GetIndex());
 }
 
-
 // ---- What one route search asks again and again ----
 // While a search runs nothing of the game changes (it writes only the
 // provinces' scratch fields), so what it asks about its unit and a province
