@@ -42,16 +42,6 @@ constexpr PatternStep kNavalSteps[] = {
     {PatternStep::kJump, 0, 0, {0, 0, 0}, 0, 0, 0},
 };
 
-template <std::size_t N>
-CPattern* MakePattern(const PatternStep (&steps)[N]) {
-    auto* pattern = new CPattern();
-    pattern->steps = steps;
-    pattern->stepCount = static_cast<std::int32_t>(N);
-    pattern->tickPeriod = 4;
-    pattern->held = 1;  // the combat frees it, never the playing list
-    return pattern;
-}
-
 // Takes the patterns off the playing list (under its mutex) and frees them.
 void FreePatterns(CPattern*& fire, CPattern*& shock) {
     for (CPattern** pattern : {&fire, &shock}) {
@@ -123,8 +113,8 @@ CKVLandCombat::CKVLandCombat() : CKVLandCombat(kCombatLand, nullptr, nullptr) {}
 CKVLandCombat::CKVLandCombat(std::int32_t kind, CKVCombatant* attacker, CKVCombatant* defender)
     : CKVCombat(kind, attacker != nullptr ? attacker : new CKVLandCombatant(nullptr, true),
                 defender != nullptr ? defender : new CKVLandCombatant(nullptr, false)) {
-    fireSound = MakePattern(kLandFireSteps);
-    shockSound = MakePattern(kLandShockSteps);
+    fireSound = MakeHeldPattern(kLandFireSteps, 4);
+    shockSound = MakeHeldPattern(kLandShockSteps, 4);
 }
 
 CKVLandCombat::~CKVLandCombat() { FreePatterns(fireSound, shockSound); }
@@ -156,8 +146,8 @@ void CKVLandCombat::StartPhase(std::int32_t newPhase) {
 
 CKVNavalCombat::CKVNavalCombat()
     : CKVCombat(kCombatNaval, new CKVNavalCombatant(nullptr, true), new CKVNavalCombatant(nullptr, false)) {
-    fireSound = MakePattern(kNavalSteps);
-    shockSound = MakePattern(kNavalSteps);
+    fireSound = MakeHeldPattern(kNavalSteps, 4);
+    shockSound = MakeHeldPattern(kNavalSteps, 4);
 }
 
 CKVNavalCombat::~CKVNavalCombat() { FreePatterns(fireSound, shockSound); }

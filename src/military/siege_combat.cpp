@@ -324,10 +324,7 @@ std::int32_t g_liveSieges = 0;
 CKVSiegeCombat::CKVSiegeCombat(std::int32_t /*mode*/)
     : CKVLandCombat(kCombatCover, new CKVSiegeCombatant(nullptr), new CKVFortressCombatant(nullptr)) {
     ++g_liveSieges;
-    siegeSound = new CPattern();
-    siegeSound->steps = kSiegeSteps;
-    siegeSound->stepCount = static_cast<std::int32_t>(std::size(kSiegeSteps));
-    siegeSound->tickPeriod = 4;
+    siegeSound = MakeHeldPattern(kSiegeSteps, 4);
 }
 
 CKVSiegeCombat::~CKVSiegeCombat() {

@@ -10,6 +10,7 @@
 // every access to the list takes the list's mutex ("PatternPlayer Mutex").
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <mutex>
 
@@ -82,6 +83,19 @@ private:
 };
 
 CPatternList& GetPatternList();
+
+// A new pattern its maker owns (`held`): the playing list takes it out when
+// it finishes or is cleared but never frees it; the maker deletes it after
+// RemoveSoundPattern.
+template <std::size_t N>
+CPattern* MakeHeldPattern(const PatternStep (&steps)[N], std::int32_t tickPeriod) {
+    auto* pattern = new CPattern();
+    pattern->steps = steps;
+    pattern->stepCount = static_cast<std::int32_t>(N);
+    pattern->tickPeriod = tickPeriod;
+    pattern->held = 1;
+    return pattern;
+}
 
 // Appends a pattern unless it is already in the list.
 void AddSoundPattern(CPattern* pattern);

@@ -1108,7 +1108,11 @@ void FindBattle() {
         CKVCountry* other = GetCountryByIndex(index);
         if (other == nullptr || !AtWarWithPlayer(*player, *other)) continue;
         other->units.ForEach([&](CKVUnit* unit) {
-            if (ArmyOnLand(unit) && unit->battle == nullptr) enemies.push_back(unit->location);
+            // Only an army a right click on the minimap can reach: the view
+            // need not show its province when the march is ordered.
+            Point onMiniMap{};
+            if (ArmyOnLand(unit) && unit->battle == nullptr && MiniMapPointOfProvince(unit->location, onMiniMap))
+                enemies.push_back(unit->location);
         });
     }
     std::int32_t best = -1, own = 0, enemy = 0;

@@ -23,6 +23,7 @@
 #include "military/combat_server.h"
 #include "military/siege_rules.h"
 #include "military/unit_server.h"
+#include "shell/sound_pattern.h"
 #include "support/sent_events.h"
 #include "support/unit_world.h"
 #include "ui/message_types.h"
@@ -434,6 +435,25 @@ TEST_F(SiegeCombatTest, TheLocalPlayerHearsOfTheSiegeOnEitherSide) {
     EXPECT_EQ(GetPostedMessages()[0].type, 153);
     EndSiege();
     P(2).SetController(&b);
+    ResetPostedMessages();
+}
+
+TEST_F(SiegeCombatTest, TheSiegeNoiseStaysTheSiegesWhenThePlayingListIsCleared) {
+    // Quitting clears the playing list before the game's fights go: the
+    // siege still frees its own noise, once.
+    CKVPlayer local(6);
+    std::unique_ptr<CKVLandUnit> own;
+    Stand(own, local, 2);
+    own->counts[2] = 6000;
+    CKVSiegeCombat& s = Besiege();
+    s.PostJoinAttacker(own.get());
+    Start(s);
+    s.OnSiegeResult(0);
+    ASSERT_TRUE(GetPatternList().Contains(s.siegeSound));
+    ClearSoundPatterns();
+    EXPECT_FALSE(GetPatternList().Contains(s.siegeSound));
+    EndSiege();
+    P(2).units->Remove(own.get());
     ResetPostedMessages();
 }
 
