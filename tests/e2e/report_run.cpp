@@ -9,7 +9,7 @@
 // the start of every line and saves the same report again.
 //
 // The years are VASTMERE_REPORT_YEARS (30 unless set; CTest's e2e.report
-// plays 10, which save at year 5 and 10, and reloads year 5's) and the
+// plays 3, which save every year, and reloads year 1's) and the
 // pictures go to VASTMERE_REPORT_PICTURES (e2e-screenshots/report unless
 // set).
 #include <algorithm>
