@@ -41,6 +41,7 @@
 #include "ui/player.h"
 #include "ui/widgets/message_box.h"
 #include "world/GameMapBase.h"
+#include "world/province_animation_hold.h"
 
 namespace {
 
@@ -485,6 +486,10 @@ void RunGameFrame() {
     if (g_state.GameFrameBusy) return;
     g_state.GameFrameBusy = true;
 
+    // A pass that draws no frame leaves the provinces' animations for the
+    // next one that does.
+    const bool drawn = DrawThisFrame();
+    HoldProvinceAnimations(!drawn);
     UpdateClock();
     if (CNetwork::Exists()) StepSessionBootUp();
     PollInput();
@@ -494,7 +499,6 @@ void RunGameFrame() {
     if (CKVPlayer* player = GetLocalPlayer(); player != nullptr && player->NeedsFogOfWarUpdate())
         player->UpdateFogOfWar();
 
-    const bool drawn = DrawThisFrame();
     const CNewFrontEnd* frontEnd = GetFrontEnd();
     const bool frontEndActive = frontEnd != nullptr && frontEnd->IsActive();
     if (CKVGame* game = GetCurrentGame();

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <memory>
 
 #include "core/event_ids.h"
+#include "core/event_kinds.h"
 #include "core/file.h"
 #include "core/hat_reader.h"
 #include "core/log_scope.h"
@@ -25,6 +27,7 @@
 #include "world/incognita.h"
 #include "world/map_modes.h"
 #include "world/minimap.h"
+#include "world/province_animation_hold.h"
 #include "world/terrain.h"
 
 namespace {
@@ -341,7 +344,41 @@ void CGameMapBase::ResetView() {
 
 // ---------------------------------------------------------------- the map
 
-CGameMap::CGameMap() { SetUpMapView(); }
+namespace {
+
+// See HoldProvinceAnimations; the ticks kept meanwhile.
+bool g_provinceAnimationsHeld = false;
+std::int64_t g_heldAnimationTicks = 0;
+
+// The animation tick offered to every province, or kept while held.
+void TickProvinceAnimations(CKVEvent* event) {
+    const auto* tick = dynamic_cast<const CKVAnimTickEvent*>(event);
+    if (tick != nullptr && g_provinceAnimationsHeld) {
+        g_heldAnimationTicks += tick->GetTicks();
+        return;
+    }
+    // A sprite's frames advance by the sum of the ticks as by each in turn.
+    std::unique_ptr<CKVAnimTickEvent> summed;
+    if (tick != nullptr && g_heldAnimationTicks != 0) {
+        const std::int64_t ticks = std::clamp<std::int64_t>(g_heldAnimationTicks + tick->GetTicks(), 0,
+                                                            std::numeric_limits<std::int32_t>::max());
+        summed = std::make_unique<CKVAnimTickEvent>(static_cast<std::int32_t>(ticks));
+        event = summed.get();
+    }
+    g_heldAnimationTicks = 0;
+    for (std::int32_t id = 0; id <= kLastProvinceId; ++id)
+        if (GetProvinceByIndex(id)->HandleEvent(event) == 3) break;
+}
+
+}  // namespace
+
+void HoldProvinceAnimations(bool hold) { g_provinceAnimationsHeld = hold; }
+
+CGameMap::CGameMap() {
+    SetUpMapView();
+    // A new map's provinces start without ticks of the one before.
+    g_heldAnimationTicks = 0;
+}
 
 CGameMap::~CGameMap() = default;
 
@@ -356,6 +393,8 @@ int CGameMap::HandleEvent(CKVEvent* event) {
         CKVConstructionList* const* lists = GetConstructionListArray();
         for (std::int32_t id = 0; id <= kLastProvinceId; ++id)
             if (lists[id] != nullptr && lists[id]->GetHead() != nullptr) GetProvinceByIndex(id)->HandleEvent(event);
+    } else if (HasProvinceArray() && type == _CKVEVT_TICK_ANIMATIONS_) {
+        TickProvinceAnimations(event);
     } else if (HasProvinceArray() && CProvince::HandlesEventType(type)) {
         for (std::int32_t id = 0; id <= kLastProvinceId; ++id)
             if (GetProvinceByIndex(id)->HandleEvent(event) == 3) break;

@@ -402,14 +402,10 @@ std::int32_t CProvince::DrawOnMap(std::uint32_t flags) {
 }
 
 void CProvince::TickAnimations(CKVEvent* event) {
-    const auto tick = [event](CKVUnit* unit) {
-        if (unit != nullptr) unit->HandleEvent(event);
-    };
-    if (units != nullptr) units->ForEach(tick);
-    if (city_ != nullptr) {
-        city_->TickSiegePictures(event);
-        if (portLink_ != nullptr) portLink_->docked.ForEach(tick);
-    }
+    // The units standing or docked here are not offered the tick: a unit's
+    // handler passes it by, and the offer to every unit of every province
+    // on every frame cost much in the sanitizer build.
+    if (city_ != nullptr) city_->TickSiegePictures(event);
     if (CKVSettlement* settlement = GetSettlement(); settlement != nullptr && settlement->HasSprite())
         settlement->GetSprite().HandleEvent(event);
     if (mapPictures_ != nullptr && mapPictures_->loot != nullptr) mapPictures_->loot->HandleEvent(event);
