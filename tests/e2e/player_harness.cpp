@@ -47,6 +47,7 @@
 
 #include "core/event_routes.h"
 #include "core/game_date.h"
+#include "core/hat_reader.h"
 #include "core/input.h"
 #include "core/new_text.h"
 #include "core/timer.h"
@@ -136,7 +137,9 @@ bool WaitFrames(std::uint64_t count, seconds limit) {
 constexpr std::int32_t kThinnedFrames = 8;
 
 bool WaitsOnlyOnDaysOrThePeer(const std::string& step) {
-    static const std::set<std::string> days = {"days", "more-days", "month-turned", "year-played", "end-box"};
+    // (The country run waits for an envoy to come in the same way.)
+    static const std::set<std::string> days = {"days",       "more-days",  "month-turned",  "year-played",
+                                               "end-box",    "a-diplomat", "loan-diplomat", "a-merchant"};
     return step.rfind("await-", 0) == 0 || days.count(step) > 0;
 }
 
@@ -1237,6 +1240,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "\n");
         return 2;
     }
+    // A run starts games again and again from the same unchanged data
+    // files (ten in a row in ten_games): as in the test programs, a file
+    // read cleanly is kept parsed and a later read of the very same text
+    // gets a copy of its tree (provinces.txt was an eighth of ten_games).
+    // The first read of each file is the program's own, problems and all.
+    keep_parsed_hat_files(true);
     const fs::path pictures = argv[2];
     std::error_code error;
     fs::remove_all(pictures, error);
