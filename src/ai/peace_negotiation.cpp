@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 
 #include "core/random.h"
 
@@ -218,6 +219,16 @@ std::int32_t ToChance(double b) {
     return c >= 100.0 ? 100 : static_cast<std::int32_t>(c);
 }
 
+bool JudgedUpperHand(const PeaceJudgeInput& in) {
+    return in.facts != nullptr ? in.facts->UpperHand() : in.upperHand;
+}
+bool JudgedOwnStronger(const PeaceJudgeInput& in) {
+    return in.facts != nullptr ? in.facts->OwnStronger() : in.ownStronger;
+}
+bool JudgedProposerHoldsItsLand(const PeaceJudgeInput& in) {
+    return in.facts != nullptr ? in.facts->ProposerHoldsItsLand() : in.proposerHoldsItsLand;
+}
+
 }  // namespace
 
 PeaceJudgement JudgePeace(const PeaceJudgeInput& in) {
@@ -235,7 +246,12 @@ PeaceJudgement JudgePeace(const PeaceJudgeInput& in) {
     if (in.humanOverlordAtWar) return answer(0);
     if (!in.warExists) return answer(0);
     // 3, 4.
-    const double loss = in.lostIncome;
+    // The share of income lost is read once, and only where a step asks.
+    std::optional<double> lossRead;
+    const auto loss = [&]() -> double {
+        if (!lossRead) lossRead = in.facts != nullptr ? in.facts->LostIncome() : in.lostIncome;
+        return *lossRead;
+    };
     const std::int32_t k = in.lostProvinces;
     const std::int32_t g = -in.offerWarScore;
     const std::int32_t e = std::max(0, in.monthsSinceFighting);
@@ -245,7 +261,7 @@ PeaceJudgement JudgePeace(const PeaceJudgeInput& in) {
     const std::int32_t bHeld = in.heldWeight;
     const bool provinces = in.demandedCount > 0;
     // 6.
-    if (loss == 0.0 && !provinces && in.seperateto && l < 120) return answer(0);
+    if (!provinces && in.seperateto && l < 120 && loss() == 0.0) return answer(0);
     if (in.focus == 2 && !in.ownReligionAnnexable && in.proposerReligionAnnexable && (in.demanding || !provinces) &&
         l < 60)
         return answer(0);
@@ -268,11 +284,11 @@ PeaceJudgement JudgePeace(const PeaceJudgeInput& in) {
                 b = 0.99;
             }
         } else {
-            if (loss >= 1.0 && !in.hasUnits) return answer(100);
+            if (!in.hasUnits && loss() >= 1.0) return answer(100);
             const double w = in.offerWarScore;
             const double z = 1.0 - c / w - 0.075 * o;
             double kk = c > w ? z * 0.5 : z + 0.05 * e;
-            if (kk > 0.0) kk = (0.05 * k + loss + 0.5) * kk;
+            if (kk > 0.0) kk = (0.05 * k + loss() + 0.5) * kk;
             if (c > 90) kk *= 0.5;
             if (c >= 100) kk *= 0.05;
             b = (w - c) * 0.01 + (in.warAim == 3 ? kk * 0.25 : kk);
@@ -283,19 +299,20 @@ PeaceJudgement JudgePeace(const PeaceJudgeInput& in) {
     } else {
         // 10.
         if (c < 1) {
-            if (e > 12 && in.proposerHoldsItsLand) return answer(100);
-            if (l < 24 && loss < 0.01) return answer(0);
-            return answer(in.ownStronger ? 0 : 100);
+            if (e > 12 && JudgedProposerHoldsItsLand(in)) return answer(100);
+            if (l < 24 && loss() < 0.01) return answer(0);
+            return answer(JudgedOwnStronger(in) ? 0 : 100);
         }
-        if (g < 0) return answer(in.ownStronger && e < 2 ? std::min(100, 10 * -g) : 100);
+        const bool stronger = JudgedOwnStronger(in);
+        if (g < 0) return answer(stronger && e < 2 ? std::min(100, 10 * -g) : 100);
         double x = 0.0;
         if (c > g) {
             x = c / 100.0;
         } else {
             x = (c - g) / 100.0 + 0.01 * l;
-            if (in.ownStronger) x -= 0.25;
+            if (stronger) x -= 0.25;
         }
-        b = 0.05 * e + x + (in.ownStronger ? 0.0 : 0.5);
+        b = 0.05 * e + x + (stronger ? 0.0 : 0.5);
         if (in.warAim == 3) {
             b = provinces ? b * 0.25 : 0.0;
             if (l < 24) b = std::min(b, 0.02);
@@ -311,23 +328,30 @@ PeaceJudgement JudgePeace(const PeaceJudgeInput& in) {
         if (g > 99 && !provinces) b = 0.0;
     }
     // 11.
-    if (loss < 0.001 && !in.ownLeadsSide && !provinces) return answer(0);
-    // 12.
-    if (in.demanding && (in.upperHandOf != nullptr ? in.upperHandOf(in.upperHandContext) : in.upperHand)) b *= 0.1;
-    // 13.
+    if (!in.ownLeadsSide && !provinces && loss() < 0.001) return answer(0);
+    // 13 (read before 12: it does not depend on b, and the upper hand is
+    // asked only where the answer still depends on it).
     if (!in.annexation) {
         const float v = in.demanding ? -static_cast<float>(in.cost) : static_cast<float>(in.cost);
         if (!in.isbetter && v < in.bestCost && static_cast<float>(in.offerWarScore) >= in.bestWarScore && e < 4 &&
-            loss < 0.66)
+            loss() < 0.66)
             return answer(0);
         out.remember = true;
         out.bestCost = std::max(in.bestCost, v);
         out.bestWarScore = std::max(in.bestWarScore, static_cast<float>(in.offerWarScore));
     }
-    // 14.
-    if (in.isbetter) b = b < 0.05 ? 0.1 : b * 2.0;
-    // 15.
-    b += 0.1 * in.ownRebelShare;
-    if (in.demanding) b -= 0.1 * in.proposerRebelShare;
-    return answer(ToChance(b));
+    const auto finish = [&](double x) {
+        // 14.
+        if (in.isbetter) x = x < 0.05 ? 0.1 : x * 2.0;
+        // 15.
+        x += 0.1 * in.ownRebelShare;
+        if (in.demanding) x -= 0.1 * in.proposerRebelShare;
+        return ToChance(x);
+    };
+    // 12.
+    if (!in.demanding) return answer(finish(b));
+    const std::int32_t withoutUpperHand = finish(b);
+    const std::int32_t withUpperHand = finish(b * 0.1);
+    if (withoutUpperHand == withUpperHand) return answer(withoutUpperHand);
+    return answer(JudgedUpperHand(in) ? withUpperHand : withoutUpperHand);
 }

@@ -247,11 +247,10 @@ struct PeaceJudgeInput {
     bool ownStronger = false;
     float stability = 0.0f;
     bool upperHand = false;
-    // When set, asked in place of `upperHand`, and only where a demanding
-    // offer's chance still depends on it (the war score behind it walks
-    // every held province).
-    bool (*upperHandOf)(const void* context) = nullptr;
-    const void* upperHandContext = nullptr;
+    // When set, asked in place of `lostIncome`, `upperHand`, `ownStronger`
+    // and `proposerHoldsItsLand`, and only where the chance still depends
+    // on them (each walks a country's land or troops).
+    const class PeaceJudgeFacts* facts = nullptr;
     // The best offers the proposer made before.
     float bestCost = -100.0f;
     float bestWarScore = 0.0f;
@@ -260,6 +259,16 @@ struct PeaceJudgeInput {
     bool proposerHoldsItsLand = false;
     float ownRebelShare = 0.0f;
     float proposerRebelShare = 0.0f;
+};
+// The facts of a judgement read from the game only when the rule asks.
+class PeaceJudgeFacts {
+public:
+    virtual ~PeaceJudgeFacts() = default;
+    virtual bool UpperHand() const = 0;
+    virtual bool OwnStronger() const = 0;
+    virtual bool ProposerHoldsItsLand() const = 0;
+    // The share of the own income lost to occupation and sieges.
+    virtual float LostIncome() const = 0;
 };
 struct PeaceJudgement {
     std::int32_t chance = 0;

@@ -1,7 +1,9 @@
 #include "ai/peace_search.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "ai/country_view.h"
@@ -462,6 +464,96 @@ std::unique_ptr<CKVPeaceOffer> BuildPeaceOffer(CKVCountry& own, CKVCountry& enem
     return offer;
 }
 
+namespace {
+
+// Whether the country controls a city that is no colony (its count above
+// 0, the walk stopped at the first).
+bool ControlsANonColonyCity(const CKVCountry& country) {
+    bool found = false;
+    country.controlledprovinces.ForEach([&](std::int32_t id) {
+        if (found) return;
+        const CProvince* p = GetProvince(id);
+        found = p != nullptr && p->GetCity() != nullptr && !p->GetCity()->IsColony();
+    });
+    return found;
+}
+
+// The claim weight of every province to the country (`ClaimWeight`), its
+// three lists marked once: a judgement weighs many provinces against
+// them.
+class PeaceClaimWeights {
+public:
+    explicit PeaceClaimWeights(const CKVCountry& country) : country_(country) {
+        // Marked from the weakest up: a province on two lists keeps the
+        // heavier weight.
+        Mark(country.casusbelliprovinces, 1);
+        Mark(country.claimedprovinces, 2);
+        Mark(country.nationalprovinces, 3);
+    }
+    std::int32_t Of(std::int32_t province) const {
+        if (province < 0 || province > kLastProvinceId) return ClaimWeight(country_, province);
+        return weights_[static_cast<std::size_t>(province)];
+    }
+
+private:
+    void Mark(const CList<std::int32_t>& list, std::uint8_t weight) {
+        list.ForEach([&](std::int32_t id) {
+            if (id >= 0 && id <= kLastProvinceId) weights_[static_cast<std::size_t>(id)] = weight;
+        });
+    }
+    const CKVCountry& country_;
+    std::array<std::uint8_t, static_cast<std::size_t>(kLastProvinceId) + 1> weights_{};
+};
+
+// The facts a judgement reads only where its rule asks for them.
+class PeaceJudgeFactsOfGame final : public PeaceJudgeFacts {
+public:
+    PeaceJudgeFactsOfGame(CKVCountry& own, CKVCountry& proposer, const CKVWar& war)
+        : own_(own), proposer_(proposer), war_(war) {}
+    float LostIncome() const override {
+        // The countries' terms read once for all the provinces.
+        const province_terms::CountryTermsScope countryTerms;
+        float lost = 0.0f;
+        float total = 0.0f;
+        own_.ownedprovinces.ForEach([&](std::int32_t id) {
+            const CProvince* province = GetProvince(id);
+            if (province == nullptr) return;
+            const float income = province->GetYearlyIncome();
+            total += income;
+            if (province->GetController() != &own_)
+                lost += income;
+            else if (province->HasCity() && province->GetCity()->IsBesieged())
+                lost += income * 0.5f;
+        });
+        return total > 0.0f ? lost / total : 0.0f;
+    }
+    bool UpperHand() const override { return PeaceUpperHand(own_, proposer_, war_); }
+    bool OwnStronger() const override { return IsStrongerThan(own_, proposer_); }
+    // Every non-colony city and trading post of the proposer is held by
+    // itself or the rebels.
+    bool ProposerHoldsItsLand() const override {
+        const std::int32_t p = proposer_.GetIndex();
+        const std::int32_t rebels = GetRebelsCountryIndex();
+        bool holds = true;
+        proposer_.ownedprovinces.ForEach([&](std::int32_t id) {
+            const CProvince* province = GetProvince(id);
+            if (province == nullptr || !holds) return;
+            const bool city = province->HasCity() && !province->GetCity()->IsColony();
+            if (!city && province->GetTradingPost() == nullptr) return;
+            const std::int32_t c = Index(province->GetController());
+            if (c != p && c != rebels) holds = false;
+        });
+        return holds;
+    }
+
+private:
+    CKVCountry& own_;
+    CKVCountry& proposer_;
+    const CKVWar& war_;
+};
+
+}  // namespace
+
 std::int32_t JudgePeaceOffer(CKVCountry& own, const CKVPeaceOffer& offer, PeaceMemory& memory) {
     PeaceJudgeInput in;
     const std::int32_t a = own.GetIndex();
@@ -472,7 +564,7 @@ std::int32_t JudgePeaceOffer(CKVCountry& own, const CKVPeaceOffer& offer, PeaceM
     }
     const std::int32_t p = proposer->GetIndex();
     in.ferocity = Ferocious(own);
-    in.bothControlCities = own.CountControlledCities() > 0 && proposer->CountControlledCities() > 0;
+    in.bothControlCities = ControlsANonColonyCity(own) && ControlsANonColonyCity(*proposer);
     in.cost = offer.cost;
     in.humanOverlordAtWar = HumanOverlordAtWarWith(own, p);
     CKVWar* war = ResolveWar(offer.war);
@@ -480,23 +572,19 @@ std::int32_t JudgePeaceOffer(CKVCountry& own, const CKVPeaceOffer& offer, PeaceM
     in.warExists = war != nullptr && war->HasBothSides();
     if (!in.warExists || in.cost > 100 || (in.ferocity && in.bothControlCities) || in.humanOverlordAtWar)
         return JudgePeace(in).chance;
-    // 3. The incomes of the own provinces, the countries' terms read once.
-    const province_terms::CountryTermsScope countryTerms;
-    float lost = 0.0f;
-    float total = 0.0f;
+    // 3. The own provinces others control and those rebels hold (the share
+    // of income lost is the facts', read only where the rule asks).
+    const std::int32_t rebels = GetRebelsCountryIndex();
+    std::int32_t rebelHeld = 0;
     own.ownedprovinces.ForEach([&](std::int32_t id) {
         const CProvince* province = GetProvince(id);
         if (province == nullptr) return;
-        const float income = province->GetYearlyIncome();
-        total += income;
-        if (province->GetController() != &own) {
-            lost += income;
-            ++in.lostProvinces;
-        } else if (province->HasCity() && province->GetCity()->IsBesieged()) {
-            lost += income * 0.5f;
-        }
+        const CKVCountry* controller = province->GetController();
+        if (controller != nullptr && rebels != 0 && controller->GetIndex() == rebels) ++rebelHeld;
+        if (controller != &own) ++in.lostProvinces;
     });
-    in.lostIncome = total > 0.0f ? lost / total : 0.0f;
+    const std::int32_t owned = Owned(own);
+    in.ownRebelShare = owned > 0 ? static_cast<float>(rebelHeld) / static_cast<float>(owned) : 0.0f;
     // 4.
     in.offerWarScore = offer.value;
     in.monthsOfWar = WholeMonthsSince(war->date);
@@ -505,9 +593,10 @@ std::int32_t JudgePeaceOffer(CKVCountry& own, const CKVPeaceOffer& offer, PeaceM
     // 5.
     const std::int32_t count = std::clamp(offer.provincecount, 0, kMaxPeaceProvinces);
     in.demandedCount = count;
-    for (std::int32_t i = 0; i < count; ++i)
-        in.demandedWeight += ClaimWeight(own, offer.provinces[static_cast<std::size_t>(i)]);
     in.demanding = offer.demanding != 0;
+    std::optional<PeaceClaimWeights> weights;
+    if (count > 0 || !in.demanding) weights.emplace(own);
+    for (std::int32_t i = 0; i < count; ++i) in.demandedWeight += weights->Of(offer.provinces[static_cast<std::size_t>(i)]);
     in.seperateto = offer.seperateto != 0;
     in.annexation = offer.annexation != 0;
     in.isbetter = offer.isbetter != 0;
@@ -516,11 +605,14 @@ std::int32_t JudgePeaceOffer(CKVCountry& own, const CKVPeaceOffer& offer, PeaceM
     in.ownReligionAnnexable = IsReligionAnnexable(own.GetReligion());
     in.proposerReligionAnnexable = IsReligionAnnexable(proposer->GetReligion());
     in.ownLeadsSide = LeadsSide(*war, a);
-    // Read only by a country that does not lead its side.
-    if (!in.ownLeadsSide) in.ownFullyOccupied = IsCountryFullyOccupied(0, OtherSideOf(*war, a), a);
-    in.hasOccupiedEnemy = war->HasOccupiedEnemy(a);
+    // Read only by a country that does not lead its side, and the occupied
+    // enemy only by one not fully occupied itself.
+    if (!in.ownLeadsSide) {
+        in.ownFullyOccupied = IsCountryFullyOccupied(0, OtherSideOf(*war, a), a);
+        if (!in.ownFullyOccupied) in.hasOccupiedEnemy = war->HasOccupiedEnemy(a);
+    }
     in.ownControlled = own.controlledprovinces.GetCount();
-    in.ownOwned = Owned(own);
+    in.ownOwned = owned;
     in.hasUnits = !own.units.IsEmpty();
     in.treasury = own.treasury;
     in.proposerOwned = Owned(*proposer);
@@ -530,43 +622,23 @@ std::int32_t JudgePeaceOffer(CKVCountry& own, const CKVPeaceOffer& offer, PeaceM
     in.stability = own.GetStability();
     in.bestCost = memory.bestCost;
     in.bestWarScore = memory.bestWarScore;
-    in.ownRebelShare = RebelShare(own);
-    // The upper hand weighs only on a demanding offer, and only at the end.
-    struct UpperHandContext {
-        CKVCountry* own;
-        CKVCountry* proposer;
-        const CKVWar* war;
-    } const upperHandContext{&own, proposer, war};
+    // The upper hand, the strength and the proposer's hold on its land are
+    // read only where the rule still depends on them.
+    const PeaceJudgeFactsOfGame facts(own, *proposer, *war);
+    in.facts = &facts;
     if (in.demanding) {
-        in.upperHandOf = [](const void* context) {
-            const auto* c = static_cast<const UpperHandContext*>(context);
-            return PeaceUpperHand(*c->own, *c->proposer, *c->war);
-        };
-        in.upperHandContext = &upperHandContext;
         in.proposerRebelShare = RebelShare(*proposer);
     } else {
         // The terms of an offer that asks nothing of the own country.
         proposer->ownedprovinces.ForEach([&](std::int32_t id) {
             const CProvince* province = GetProvince(id);
-            if (province != nullptr && province->GetController() == &own) in.heldWeight += ClaimWeight(own, id);
+            if (province != nullptr && province->GetController() == &own) in.heldWeight += weights->Of(id);
         });
         for (std::int32_t i = 0; i < count && !in.newOwnerCannotTake; ++i) {
             const CProvince* province = GetProvince(offer.provinces[static_cast<std::size_t>(i)]);
             const CKVCountry* x = GetCountryByIndex(offer.newowners[static_cast<std::size_t>(i)]);
             in.newOwnerCannotTake = province == nullptr || x == nullptr || !CanTakeProvince(*province, *x);
         }
-        in.ownStronger = IsStrongerThan(own, *proposer);
-        const std::int32_t rebels = GetRebelsCountryIndex();
-        bool holds = true;
-        proposer->ownedprovinces.ForEach([&](std::int32_t id) {
-            const CProvince* province = GetProvince(id);
-            if (province == nullptr || !holds) return;
-            const bool city = province->HasCity() && !province->GetCity()->IsColony();
-            if (!city && province->GetTradingPost() == nullptr) return;
-            const std::int32_t c = Index(province->GetController());
-            if (c != p && c != rebels) holds = false;
-        });
-        in.proposerHoldsItsLand = holds;
     }
     const PeaceJudgement judged = JudgePeace(in);
     if (judged.remember) {

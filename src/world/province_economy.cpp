@@ -209,7 +209,7 @@ float CProvince::GetEffectiveManpower() const {
     if (!AcceptsCulture(*owner, GetCulture())) m += m * GetDefine(DEF_PROV_MANPOWER_NCULTURE) / 100.0f;
     const ReligionRecord* religion = Religion(GetReligion());
     const bool annexable = religion != nullptr && religion->annexable;
-    if (!owner->IsNationalProvince(id_) && !annexable) {
+    if (!annexable && !owner->IsNationalProvince(id_)) {
         const std::int64_t months = std::int64_t{DefineInt(DEF_PROV_NATIONALISM_MIN_MONTHS)} +
                                     DefineInt(DEF_PROV_NATIONALISM_MEDIUM_MONTHS) +
                                     DefineInt(DEF_PROV_NATIONALISM_MAX_MONTHS);

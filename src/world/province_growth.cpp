@@ -220,7 +220,7 @@ RevoltTerms ComputeRevolt(const CProvince& p) {
     r += t.event;
     std::int32_t n = 0;
     const ReligionRecord* record = Religion(religion);
-    if (!c.IsNationalProvince(p.GetId()) && record != nullptr && record->provinceNationalism) {
+    if (record != nullptr && record->provinceNationalism && !c.IsNationalProvince(p.GetId())) {
         const std::int32_t minMonths = DefineInt(DEF_PROV_NATIONALISM_MIN_MONTHS);
         const std::int32_t mediumMonths = DefineInt(DEF_PROV_NATIONALISM_MEDIUM_MONTHS);
         const std::int32_t maxMonths = DefineInt(DEF_PROV_NATIONALISM_MAX_MONTHS);

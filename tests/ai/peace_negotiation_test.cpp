@@ -403,6 +403,33 @@ PeaceJudgeInput Judged() {
     return in;
 }
 
+// Facts answered from a judgement's plain fields, counting each ask.
+class CountedJudgeFacts final : public PeaceJudgeFacts {
+public:
+    enum { kLostIncome, kUpperHand, kOwnStronger, kHoldsItsLand };
+    explicit CountedJudgeFacts(const PeaceJudgeInput& in) : in_(in) {}
+    float LostIncome() const override {
+        ++asked[kLostIncome];
+        return in_.lostIncome;
+    }
+    bool UpperHand() const override {
+        ++asked[kUpperHand];
+        return in_.upperHand;
+    }
+    bool OwnStronger() const override {
+        ++asked[kOwnStronger];
+        return in_.ownStronger;
+    }
+    bool ProposerHoldsItsLand() const override {
+        ++asked[kHoldsItsLand];
+        return in_.proposerHoldsItsLand;
+    }
+    mutable std::int32_t asked[4] = {0, 0, 0, 0};
+
+private:
+    PeaceJudgeInput in_;
+};
+
 TEST(PeaceNegotiation, JudgingAnOffer) {
     struct Case {
         const char* what;
@@ -525,7 +552,56 @@ TEST(PeaceNegotiation, JudgingAnOffer) {
         PeaceJudgeInput in = Judged();
         c.change(in);
         EXPECT_EQ(JudgePeace(in).chance, c.chance) << c.what;
+        // The same facts asked of the game only where the rule needs them:
+        // the same answer, each fact asked once at most.
+        const CountedJudgeFacts facts(in);
+        in.facts = &facts;
+        EXPECT_EQ(JudgePeace(in).chance, c.chance) << c.what << " (facts asked)";
+        EXPECT_LE(facts.asked[0], 1) << c.what;
+        EXPECT_LE(facts.asked[1], 1) << c.what;
+        EXPECT_LE(facts.asked[2], 1) << c.what;
+        EXPECT_LE(facts.asked[3], 1) << c.what;
     }
+}
+
+TEST(PeaceNegotiation, JudgingAsksTheCostlyFactsOnlyWhereTheyChangeTheAnswer) {
+    // A fair demand: the upper hand divides the chance by ten.
+    PeaceJudgeInput fair = Judged();
+    fair.demanding = true;
+    fair.cost = 20;
+    fair.offerWarScore = 40;
+    fair.hasUnits = true;
+    fair.upperHand = true;
+    const CountedJudgeFacts asked(fair);
+    fair.facts = &asked;
+    EXPECT_EQ(JudgePeace(fair).chance, 5);
+    EXPECT_EQ(asked.asked[CountedJudgeFacts::kUpperHand], 1);
+    EXPECT_EQ(asked.asked[CountedJudgeFacts::kLostIncome], 1) << "the loss weighs on a fair demand";
+    // A demand on a country beaten enough to take it even at a tenth (200
+    // provinces lost: K = (10 + 0.9 + 0.5) x 8/9, b above 10): the upper
+    // hand cannot change the answer.
+    PeaceJudgeInput beaten = Judged();
+    beaten.demanding = true;
+    beaten.cost = 10;
+    beaten.offerWarScore = 90;
+    beaten.hasUnits = true;
+    beaten.upperHand = true;
+    beaten.lostIncome = 0.9f;
+    beaten.lostProvinces = 200;
+    const CountedJudgeFacts notAsked(beaten);
+    beaten.facts = &notAsked;
+    EXPECT_EQ(JudgePeace(beaten).chance, 100);
+    EXPECT_EQ(notAsked.asked[CountedJudgeFacts::kUpperHand], 0);
+    // A white peace from a weaker proposer, fighting on: neither the loss
+    // nor the proposer's hold on its land is read.
+    PeaceJudgeInput white = Judged();
+    white.monthsSinceFighting = 2;
+    const CountedJudgeFacts whiteAsked(white);
+    white.facts = &whiteAsked;
+    EXPECT_EQ(JudgePeace(white).chance, 100);
+    EXPECT_EQ(whiteAsked.asked[CountedJudgeFacts::kLostIncome], 0);
+    EXPECT_EQ(whiteAsked.asked[CountedJudgeFacts::kHoldsItsLand], 0);
+    EXPECT_EQ(whiteAsked.asked[CountedJudgeFacts::kOwnStronger], 1);
 }
 
 TEST(PeaceNegotiation, JudgingRemembersTheBestOffers) {
