@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "ai/agent.h"
+#include "headless_shared_runs.h"
 #include "support/headless_game.h"
 #include "support/temp_folder.h"
 
@@ -40,10 +41,15 @@ TEST(HeadlessForeignMinister, ForeignMinistersMakeWarsPeacesAndAlliancesWithinTe
 
 // What the ministers decide reaches a replaying client as requests the
 // authority's servers execute: it keeps the authority's state every month
-// (at another frame rate: 2 frames a day against 3).
+// (at another frame rate: 2 frames a day against 3). The authority's game
+// is headless_shared_runs.h's seed 11.
 TEST(HeadlessForeignMinister, AClientReplayingTheForeignMinistersKeepsTheAuthoritysState) {
+    const SeedElevenCampaign& game = SeedElevenCampaignRun();
+    ASSERT_TRUE(game.run.built);
     TempFolder folder;
-    EXPECT_EQ(ReplayAgainstAuthority(folder.Root() / "replay", SampleCampaignOptions(11, 10, false), 30, 2, 3), "");
+    EXPECT_EQ(ReplayRecordedAuthority(folder.Root() / "replay", game.run.authority, SeedElevenCampaign::kReplayedMonths,
+                                      3),
+              "");
 }
 
 }  // namespace
