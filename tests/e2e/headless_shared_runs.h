@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "ai/agent.h"
 #include "support/headless_game.h"
 #include "support/temp_folder.h"
 
@@ -43,6 +44,80 @@ inline const SeedElevenCampaign& SeedElevenCampaignRun() {
                 played.armiesByArmyMonths = s.aiArmiesOrdered;
                 played.fleetsByArmyMonths = s.aiFleetsOrdered;
             });
+        return played;
+    }();
+    return game;
+}
+
+// The kinds of count a whole game shows, by their columns' names: wars
+// declared and ended by peace and by the overdue white peace, provinces
+// changing owners (here all ceded by the peaces), colonies and trading posts
+// founded, buildings and fortress levels completed, manufactories completed
+// (the countries that start at infrastructure 8 hold the price of their
+// first one), loans taken and repaid, alliances joined, left and dissolved,
+// armies and fleets raised, merchants placed, and the agents' move orders.
+inline constexpr const char* kWholeGameColumns[] = {
+    "wars",   "peaces", "white",  "provinces", "colonies", "posts",  "buildings", "fortresses", "manufactories",
+    "loans",  "repaid", "joined", "left",      "dissolved", "armies", "fleets",   "merchants",  "orders",
+};
+
+// What HeadlessGame::PlayUntil's run looked like at a point of it.
+struct LookedAt {
+    bool met = false;
+    HeadlessSummary summary;
+    // The first broken rule of provinces and countries there.
+    std::string breach;
+};
+
+// The plain sample campaign with seed 6 played by the computer alone
+// (twenty years the limit), single-player: HeadlessWholeGame looks at it
+// once every kind of count of a whole game is above 0, and
+// HeadlessForeignMinister once a war has been declared, a peace accepted
+// and an alliance joined and one left, which come first.
+struct SeedSixCampaign {
+    bool built = false;
+    LookedAt wholeGame;
+    LookedAt ministers;
+    // The months played when the ministers' were met.
+    std::int32_t ministersAfterMonths = 0;
+    // Agents alive once the game is gone.
+    std::int32_t agentsAfter = 0;
+};
+
+inline bool ForeignMinistersDidAll(const HeadlessSummary& s) {
+    return s.warsDeclared > 0 && s.peacesAccepted > 0 && s.alliancesJoined > 0 &&
+           s.alliancesLeft + s.alliancesDissolved > 0;
+}
+
+inline bool EveryKindOfCount(const HeadlessSummary& s) {
+    for (const char* name : kWholeGameColumns)
+        for (const SummaryColumn& column : SummaryColumns())
+            if (name == std::string(column.name) && column.total(s) == 0) return false;
+    return true;
+}
+
+inline const SeedSixCampaign& SeedSixCampaignRun() {
+    static const SeedSixCampaign game = [] {
+        SeedSixCampaign played;
+        TempFolder folder;
+        {
+            HeadlessGame headless(folder.Root(), SampleCampaignOptions(6, 20, false));
+            played.built = headless.Built();
+            if (!played.built) return played;
+            std::int32_t months = -1;
+            played.wholeGame.met = headless.PlayUntil([&](const HeadlessSummary& s) {
+                ++months;
+                if (!played.ministers.met && ForeignMinistersDidAll(s)) {
+                    played.ministers = LookedAt{true, s, FindStateBreach()};
+                    played.ministersAfterMonths = months;
+                }
+                return EveryKindOfCount(s);
+            });
+            played.wholeGame.summary = headless.Summary();
+            played.wholeGame.breach = FindStateBreach();
+            if (!played.ministers.met) played.ministers = LookedAt{false, headless.Summary(), FindStateBreach()};
+        }
+        played.agentsAfter = GetLiveAgentCount();
         return played;
     }();
     return game;
