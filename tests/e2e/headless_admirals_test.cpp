@@ -32,22 +32,39 @@ HeadlessOptions Campaign(std::uint32_t seed, std::int32_t years) {
     return options;
 }
 
+std::int32_t BlockadedByComputer(const HeadlessSummary& s) {
+    return std::accumulate(s.portsBlockadedByComputer.begin(), s.portsBlockadedByComputer.end(), 0);
+}
+
+// The months a client replays: the run below meets its blockade, its
+// pirate hunts and its battles at sea within the first year (it stops on
+// 1 January 1420), so the months replayed hold every kind of the admirals'
+// work.
+constexpr std::int32_t kAdmiralsReplayedMonths = 12;
+
+// One authority's game of seed 11 serves both tests of the suite (run in
+// one process, see tests/e2e/CMakeLists.txt): played once, recording what it
+// sends, until all three have happened and the replay's months are played.
+const SharedAuthorityRun& AdmiralsRun() {
+    static const SharedAuthorityRun run = [] {
+        TempFolder folder;
+        return PlayRecordingUntil(folder.Root(), Campaign(11, 10), kAdmiralsReplayedMonths, 2, [](const HeadlessSummary& s) {
+            return BlockadedByComputer(s) > 0 && s.aiPirateHunts > 0 && s.navalBattles > 0;
+        });
+    }();
+    return run;
+}
+
 // What it pins: computer fleets lie off enemy ports at a year's end, the
-// admirals hunt the pirates, and fleets fight at sea. The run stops at the
-// first month's end by which all three have happened (a year's end for the
-// blockade); ten years is only its limit.
+// admirals hunt the pirates, and fleets fight at sea. The run is looked at
+// on the first month's end by which all three have happened (a year's end
+// for the blockade); ten years is only its limit.
 TEST(HeadlessAdmirals, AdmiralsBlockadeEnemyPortsHuntPiratesAndFightAtSeaWithinTenYears) {
-    TempFolder folder;
-    HeadlessGame game(folder.Root(), Campaign(11, 10));
-    ASSERT_TRUE(game.Built());
-    const auto blockadedByComputer = [](const HeadlessSummary& s) {
-        return std::accumulate(s.portsBlockadedByComputer.begin(), s.portsBlockadedByComputer.end(), 0);
-    };
-    EXPECT_TRUE(game.PlayUntil([&](const HeadlessSummary& s) {
-        return blockadedByComputer(s) > 0 && s.aiPirateHunts > 0 && s.navalBattles > 0;
-    }));
-    const HeadlessSummary& summary = game.Summary();
-    const std::int32_t byComputer = blockadedByComputer(summary);
+    const SharedAuthorityRun& run = AdmiralsRun();
+    ASSERT_TRUE(run.built);
+    EXPECT_TRUE(run.met);
+    const HeadlessSummary& summary = run.summary;
+    const std::int32_t byComputer = BlockadedByComputer(summary);
     std::string yearly;
     for (std::size_t i = 0; i < summary.portsBlockaded.size(); ++i)
         yearly += " " + std::to_string(summary.portsBlockaded[i]) + "/" +
@@ -64,13 +81,12 @@ TEST(HeadlessAdmirals, AdmiralsBlockadeEnemyPortsHuntPiratesAndFightAtSeaWithinT
     EXPECT_GT(summary.navalBattles, 0) << "fleets fight at sea";
 }
 
-// A year is enough: the run above meets its blockade, its pirate hunts and
-// its battles at sea within the first year of the same seed (it stops on
-// 1 January 1420), so the months replayed hold every kind of the
-// admirals' work.
+// A year of the game above, replayed by a client.
 TEST(HeadlessAdmirals, AClientReplayingTheAdmiralsKeepsTheAuthoritysState) {
+    const SharedAuthorityRun& run = AdmiralsRun();
+    ASSERT_TRUE(run.built);
     TempFolder folder;
-    EXPECT_EQ(ReplayAgainstAuthority(folder.Root() / "replay", Campaign(11, 2), 12, 2, 3), "");
+    EXPECT_EQ(ReplayRecordedAuthority(folder.Root() / "replay", run.authority, kAdmiralsReplayedMonths, 3), "");
 }
 
 }  // namespace

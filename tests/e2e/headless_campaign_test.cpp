@@ -34,6 +34,7 @@
 #include "game/mission.h"
 #include "game/scenario_file.h"
 #include "military/unit.h"
+#include "headless_shared_runs.h"
 #include "support/headless_game.h"
 #include "support/order_driver.h"
 #include "support/temp_folder.h"
@@ -82,6 +83,8 @@ struct PlayedGame {
     // once saved again.
     std::map<std::int32_t, std::string> saves;
     std::map<std::int32_t, std::string> resaved;
+    // The year of the day the run stopped on.
+    std::int32_t lastYear = 0;
 };
 
 HeadlessOptions CampaignOptions(std::uint32_t seed, std::int32_t years) {
@@ -111,6 +114,7 @@ PlayedGame Play(const HeadlessOptions& options, bool reload,
     } else {
         run.summary = game.RunToEnd();
     }
+    run.lastYear = GetCurrentDate().year;
     for (std::int32_t year = kStartYear + 1; year <= std::min<std::int32_t>(options.endYear, GetCurrentDate().year);
          ++year)
         run.saves[year] = HeadlessCampaignReadFile(OnDisk(folder.Root(), game.SavePath(year)));
@@ -150,33 +154,90 @@ TEST(HeadlessCampaign, AYearPlayedSavesLoadsAndSavesTheSameBytes) {
     EXPECT_EQ(run.settings[732], 1);
 }
 
+// The campaign under the economy's and supply's own rules: the cities grow
+// and armies lose men to attrition that changes from month to month with
+// the season and the supply, and money is spent on stability.
+bool CitiesGrewAndAttritionCost(const HeadlessSummary& s) {
+    const auto [least, most] = std::minmax_element(std::begin(s.attritionByMonth), std::end(s.attritionByMonth));
+    return s.population > s.populationAtStart && s.attritionLosses > 0.0 && *most > *least && s.stabilitySpent > 0.0;
+}
+
+constexpr std::int32_t kSameSeedYears = 3;
+
+// Seed 7 with a save every year, played once for the two tests below (run
+// in one process, see tests/e2e/CMakeLists.txt): until 1 January 1422 (the
+// three years) and the first 1 January by which the cities have grown and
+// attrition has cost men (ten years the limit); every save then reloaded
+// in place and saved again.
+struct SeedSevenGame {
+    PlayedGame run;
+    // The summary on the first 1 January the cities' test was met, and
+    // its year.
+    bool citiesMet = false;
+    HeadlessSummary cities;
+    std::int32_t citiesYear = 0;
+};
+
+HeadlessOptions SameSeedOptions(std::uint32_t seed) { return CampaignOptions(seed, 10); }
+
+const SeedSevenGame& SeedSevenRun() {
+    static const SeedSevenGame game = [] {
+        SeedSevenGame played;
+        played.run = Play(SameSeedOptions(7), true, [&](const HeadlessSummary& s) {
+            if (!played.citiesMet && CitiesGrewAndAttritionCost(s)) {
+                played.citiesMet = true;
+                played.cities = s;
+                played.citiesYear = GetCurrentDate().year;
+            }
+            return played.citiesMet && GetCurrentDate().year >= kStartYear + kSameSeedYears;
+        });
+        return played;
+    }();
+    return game;
+}
+
+}  // namespace
+
+std::string SeedSevenCampaignSave(std::int32_t year) {
+    const auto& saves = SeedSevenRun().run.saves;
+    const auto save = saves.find(year);
+    return save != saves.end() ? save->second : std::string();
+}
+
+namespace {
+
 // Three game years of the campaign with two seeds: the same seed writes
 // the same saves, the other seed other ones, and each save reloads into a
 // game that saves it again byte for byte. Three years are enough: by then
 // the saves hold wars the foreign ministers declared and peaces made,
 // alliances, loans, the agents' plans and armies on the march (the decade
 // table printed shows them); later years add more of the same kinds, and
-// the bench plays the long runs.
+// the bench plays the long runs. The first game of seed 7 is the one the
+// cities' test below looks at too (it may play on past the three years).
 TEST(HeadlessCampaign, ThreeYearsAreTheSameForOneSeedAndReloadToTheSameBytes) {
-    constexpr std::int32_t kYears = 3;
+    constexpr std::int32_t kYears = kSameSeedYears;
+    constexpr std::int32_t kLastYear = kStartYear + kYears;
+    const auto threeYears = [](const HeadlessSummary&) { return GetCurrentDate().year >= kLastYear; };
     const auto began = std::chrono::steady_clock::now();
-    const PlayedGame first = Play(CampaignOptions(7, kYears), true);
-    const PlayedGame second = Play(CampaignOptions(7, kYears), false);
-    const PlayedGame other = Play(CampaignOptions(8, kYears), false);
+    const PlayedGame& first = SeedSevenRun().run;
+    const PlayedGame second = Play(SameSeedOptions(7), false, threeYears);
+    const PlayedGame other = Play(SameSeedOptions(8), false, threeYears);
     std::printf("three runs of %d years: %.1f s\n", kYears,
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count());
 
     for (const PlayedGame* run : {&first, &second, &other}) {
         std::printf("%s\n%s", run->summary.Line().c_str(), run->summary.DecadeTable().c_str());
-        EXPECT_TRUE(run->summary.ended);
+        EXPECT_GE(run->lastYear, kLastYear) << "played the three years";
         EXPECT_TRUE(run->summary.errors.empty()) << run->summary.errors.front();
         EXPECT_TRUE(run->summary.failedSaves.empty());
-        EXPECT_EQ(run->saves.size(), static_cast<std::size_t>(kYears));
+        for (std::int32_t year = kStartYear + 1; year <= kLastYear; ++year)
+            EXPECT_EQ(run->saves.count(year), 1u) << year;
         EXPECT_GT(run->summary.orders, 0) << "the computer player's agents moved troops";
         EXPECT_EQ(run->summary.driverOrders, 0) << "no order driver in a campaign run";
     }
     bool otherDiffers = false;
-    for (const auto& [year, bytes] : first.saves) {
+    for (std::int32_t year = kStartYear + 1; year <= kLastYear; ++year) {
+        const std::string& bytes = first.saves.at(year);
         ASSERT_FALSE(bytes.empty()) << year;
         EXPECT_TRUE(bytes == second.saves.at(year)) << year << ": " << FirstDifference(bytes, second.saves.at(year));
         ExpectSameSave(year, bytes, first.resaved.at(year));
@@ -185,34 +246,29 @@ TEST(HeadlessCampaign, ThreeYearsAreTheSameForOneSeedAndReloadToTheSameBytes) {
     EXPECT_TRUE(otherDiffers) << "another seed plays another game";
 }
 
-// The campaign under the economy's and supply's own rules: the cities grow
-// and armies lose men to attrition that changes from month to month with
-// the season and the supply, and money is spent on stability. The run
-// stops on the first 1 January by which all of it has happened (ten years
-// its limit); every save made up to there reloads to the same bytes. The
-// summary line gives the figures.
+// The run is looked at on the first 1 January by which the cities have
+// grown, attrition has cost men, varying by month, and money was spent on
+// stability (ten years its limit); every save made reloads to the same
+// bytes. The summary line gives the figures.
 TEST(HeadlessCampaign, TheCitiesGrowAndAttritionCostsMenWithinTenYears) {
-    constexpr std::int32_t kYears = 10;
     const auto began = std::chrono::steady_clock::now();
-    const PlayedGame run = Play(CampaignOptions(7, kYears), true, [](const HeadlessSummary& s) {
-        const auto [least, most] = std::minmax_element(std::begin(s.attritionByMonth), std::end(s.attritionByMonth));
-        return s.population > s.populationAtStart && s.attritionLosses > 0.0 && *most > *least &&
-               s.stabilitySpent > 0.0;
-    });
-    std::printf("cities and attrition: %.1f s\n%s\nattrition by month:",
-                std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count(),
-                run.summary.Line().c_str());
-    for (const double men : run.summary.attritionByMonth) std::printf(" %.0f", men);
+    const SeedSevenGame& game = SeedSevenRun();
+    const PlayedGame& run = game.run;
+    ASSERT_TRUE(game.citiesMet) << "within ten years";
+    const HeadlessSummary& summary = game.cities;
+    std::printf("cities and attrition: %.1f s, met on 1 January %d\n%s\nattrition by month:",
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count(), game.citiesYear,
+                summary.Line().c_str());
+    for (const double men : summary.attritionByMonth) std::printf(" %.0f", men);
     std::printf("\n");
     EXPECT_TRUE(run.summary.errors.empty()) << run.summary.errors.front();
-    EXPECT_GT(run.summary.population, run.summary.populationAtStart) << "the cities grew";
-    EXPECT_GT(run.summary.attritionLosses, 0.0);
-    const auto [least, most] =
-        std::minmax_element(std::begin(run.summary.attritionByMonth), std::end(run.summary.attritionByMonth));
+    EXPECT_GT(summary.population, summary.populationAtStart) << "the cities grew";
+    EXPECT_GT(summary.attritionLosses, 0.0);
+    const auto [least, most] = std::minmax_element(std::begin(summary.attritionByMonth), std::end(summary.attritionByMonth));
     EXPECT_GT(*most, *least) << "attrition varies from month to month";
     // The countries that start below +3 and put money into stability buy
     // it back.
-    EXPECT_GT(run.summary.stabilitySpent, 0.0);
+    EXPECT_GT(summary.stabilitySpent, 0.0);
     ASSERT_FALSE(run.saves.empty());
     EXPECT_EQ(run.summary.saves.size(), run.saves.size());
     for (const auto& [year, bytes] : run.saves) {

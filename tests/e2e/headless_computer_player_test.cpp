@@ -9,6 +9,7 @@
 #include <iterator>
 
 #include "ai/agent.h"
+#include "headless_shared_runs.h"
 #include "support/headless_game.h"
 #include "support/temp_folder.h"
 
@@ -53,28 +54,41 @@ TEST(HeadlessComputerPlayer, KingsSendMissionariesWithinTenYearsAndLeaveNoAgentB
     EXPECT_GT(missionaries, 0) << "computer-run countries send missionaries";
 }
 
+// The months a client replays the architects' buildings for.
+constexpr std::int32_t kArchitectsReplayedMonths = 18;
+
+// The campaign's countries start without the technologies of most
+// buildings and with treasuries far below the price of a barrack or a
+// shipyard; here they have both from the start. One authority's game of
+// seed 11 serves the architects' two tests (run in one process, see
+// tests/e2e/CMakeLists.txt): played once, recording what it sends, until
+// every kind of building is finished and the replay's months are played.
+const SharedAuthorityRun& ArchitectsRun() {
+    static const SharedAuthorityRun run = [] {
+        TempFolder folder;
+        HeadlessOptions options = HeadlessComputerPlayerCampaign(11, 10);
+        options.startTechnology = 20;
+        options.startTreasury = 3000.0f;
+        return PlayRecordingUntil(folder.Root(), options, kArchitectsReplayedMonths, 2, [](const HeadlessSummary& s) {
+            return std::all_of(std::begin(s.aiBuildings), std::end(s.aiBuildings), [](std::int32_t n) { return n > 0; });
+        });
+    }();
+    return run;
+}
+
 // Within ten years the architects of the computer-run countries order every
-// kind of building, and the buildings are finished (the run stops once
-// every kind is). Each order is one the
+// kind of building, and the buildings are finished (the run is looked at
+// once every kind is). Each order is one the
 // treasury held the price of when the frame's decisions left: a plan checks
 // its price against the whole treasury, so the colonists or merchants its
 // king sent in the same frame with money they held since before the
 // treasury fell may be paid first, and the treasury may then end below 0.
 TEST(HeadlessComputerPlayer, ArchitectsFinishEveryKindOfBuildingWithinTenYears) {
-    TempFolder folder;
-    // The campaign's countries start without the technologies of most
-    // buildings and with treasuries far below the price of a barrack or a
-    // shipyard; here they have both from the start.
-    HeadlessOptions options = HeadlessComputerPlayerCampaign(11, 10);
-    options.startTechnology = 20;
-    options.startTreasury = 3000.0f;
-    HeadlessGame game(folder.Root(), options);
-    ASSERT_TRUE(game.Built());
+    const SharedAuthorityRun& run = ArchitectsRun();
+    ASSERT_TRUE(run.built);
     // Until every kind is finished (ten years the limit).
-    EXPECT_TRUE(game.PlayUntil([](const HeadlessSummary& s) {
-        return std::all_of(std::begin(s.aiBuildings), std::end(s.aiBuildings), [](std::int32_t n) { return n > 0; });
-    }));
-    const HeadlessSummary& summary = game.Summary();
+    EXPECT_TRUE(run.met);
+    const HeadlessSummary& summary = run.summary;
     static constexpr const char* kNames[6] = {"shipyards", "barracks", "bailiffs", "city rights", "courthouses",
                                               "fortress levels"};
     for (int kind = 0; kind < 6; ++kind)
@@ -86,28 +100,27 @@ TEST(HeadlessComputerPlayer, ArchitectsFinishEveryKindOfBuildingWithinTenYears) 
 }
 
 // The buildings the computer orders reach a replaying client as the
-// authority's executed events: it keeps the authority's state every month.
+// authority's executed events: it keeps the authority's state every month
+// of the architects' game above.
 TEST(HeadlessComputerPlayer, AClientReplayingTheArchitectsBuildingsKeepsTheAuthoritysState) {
+    const SharedAuthorityRun& run = ArchitectsRun();
+    ASSERT_TRUE(run.built);
     TempFolder folder;
-    HeadlessOptions options = HeadlessComputerPlayerCampaign(5, 10);
-    options.startTechnology = 20;
-    options.startTreasury = 3000.0f;
-    EXPECT_EQ(ReplayAgainstAuthority(folder.Root() / "replay", options, 18, 2, 3), "");
+    EXPECT_EQ(ReplayRecordedAuthority(folder.Root() / "replay", run.authority, kArchitectsReplayedMonths, 3), "");
 }
 
 // Within ten years (order driver off) the countries at war raise armies and
-// coastal countries build fleets (the run stops once they have); no army is ordered beyond three times a
-// country's maximum manpower.
+// coastal countries build fleets (the run is looked at once they have); no
+// army is ordered beyond three times a country's maximum manpower. The
+// game is headless_shared_runs.h's seed 11, which the replays below and
+// HeadlessForeignMinister's look at too.
 TEST(HeadlessComputerPlayer, KingsRaiseArmiesAtWarAndFleetsOnTheCoastWithinTenYears) {
-    TempFolder folder;
-    HeadlessGame game(folder.Root(), HeadlessComputerPlayerCampaign(11, 10));
-    ASSERT_TRUE(game.Built());
+    const SeedElevenCampaign& game = SeedElevenCampaignRun();
+    ASSERT_TRUE(game.run.built);
     // Until two countries at war have raised armies and a fleet is ordered
     // (ten years the limit); the limits on every order hold up to there.
-    EXPECT_TRUE(game.PlayUntil([](const HeadlessSummary& s) {
-        return s.aiArmyCountriesAtWar.size() >= 2 && s.aiFleetsOrderedByCoastalCountries > 0;
-    }));
-    const HeadlessSummary& summary = game.Summary();
+    EXPECT_TRUE(game.run.met);
+    const HeadlessSummary& summary = game.run.summary;
     std::printf("  armies ordered %d (%d at war, by %zu countries, %d beyond manpower), fleets ordered %d (%d coastal)\n",
                 summary.aiArmiesOrdered, summary.aiArmiesOrderedAtWar, summary.aiArmyCountriesAtWar.size(),
                 summary.aiArmiesBeyondManpower, summary.aiFleetsOrdered, summary.aiFleetsOrderedByCoastalCountries);
@@ -128,19 +141,13 @@ TEST(HeadlessComputerPlayer, KingsRaiseArmiesAtWarAndFleetsOnTheCoastWithinTenYe
 // (checked first: both come within the first two or three months), and
 // every month after brings only more of the same orders.
 TEST(HeadlessComputerPlayer, AClientReplayingTheKingsArmiesAndFleetsKeepsTheAuthoritysState) {
-    constexpr std::int32_t kMonths = 6;
+    const SeedElevenCampaign& game = SeedElevenCampaignRun();
+    ASSERT_TRUE(game.run.built);
+    ASSERT_GT(game.armiesByArmyMonths, 0);
+    ASSERT_GT(game.fleetsByArmyMonths, 0);
     TempFolder folder;
-    {
-        // Played only until both are ordered.
-        HeadlessGame game(folder.Root(), HeadlessComputerPlayerCampaign(11, 10));
-        ASSERT_TRUE(game.Built());
-        for (int month = 0;
-             month < kMonths && (game.Summary().aiArmiesOrdered == 0 || game.Summary().aiFleetsOrdered == 0); ++month)
-            game.RunMonth();
-        ASSERT_GT(game.Summary().aiArmiesOrdered, 0);
-        ASSERT_GT(game.Summary().aiFleetsOrdered, 0);
-    }
-    EXPECT_EQ(ReplayAgainstAuthority(folder.Root() / "replay", HeadlessComputerPlayerCampaign(11, 10), kMonths, 2, 3), "");
+    EXPECT_EQ(ReplayRecordedAuthority(folder.Root() / "replay", game.run.authority, SeedElevenCampaign::kArmyMonths, 3),
+              "");
 }
 
 TEST(HeadlessComputerPlayer, WithTheComputerPlayerOffEveryKingIsCancelled) {

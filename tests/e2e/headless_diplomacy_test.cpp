@@ -53,18 +53,44 @@ HeadlessOptions YearsWithAWarOnAnAlly(const std::filesystem::path& scratch, std:
     return options;
 }
 
+// The months a client replays below.
+constexpr std::int32_t kDiplomacyReplayedMonths = 12;
+
+struct DiplomacyGame {
+    bool warOnAnAlly = false;
+    SharedAuthorityRun run;
+};
+
+// One authority's game of seed 7 serves the first two tests of the suite
+// (run in one process, see tests/e2e/CMakeLists.txt): played once,
+// recording what it sends, until a loan is repaid and the allies have
+// answered the call (six years the limit) and the replay's months are
+// played.
+const DiplomacyGame& LoansGame() {
+    static const DiplomacyGame game = [] {
+        DiplomacyGame played;
+        TempFolder folder;
+        const HeadlessOptions options = YearsWithAWarOnAnAlly(folder.Root(), 7);
+        played.warOnAnAlly = !options.wars.empty();
+        if (!played.warOnAnAlly) return played;
+        played.run = PlayRecordingUntil(folder.Root() / "game", options, kDiplomacyReplayedMonths, 2,
+                                        [](const HeadlessSummary& s) {
+                                            return s.loansTaken > 0 && s.loansRepaid > 0 &&
+                                                   s.aiAnswers[kAnswerHonour][0] + s.aiAnswers[kAnswerHonour][1] > 0;
+                                        });
+        return played;
+    }();
+    return game;
+}
+
+// Looked at once a loan is repaid and the allies have answered the call:
+// a loan never extended nor cancelled up to there.
 TEST(HeadlessDiplomacy, BankLoansAreRepaidNeverExtendedAndCallsToHonourAnsweredWithinSixYears) {
-    TempFolder folder;
-    const HeadlessOptions options = YearsWithAWarOnAnAlly(folder.Root(), 7);
-    ASSERT_FALSE(options.wars.empty()) << "the campaign holds a military alliance";
-    HeadlessGame game(folder.Root() / "game", options);
-    ASSERT_TRUE(game.Built());
-    // Until a loan is repaid and the allies have answered the call (six
-    // years the limit): a loan never extended nor cancelled up to there.
-    EXPECT_TRUE(game.PlayUntil([](const HeadlessSummary& s) {
-        return s.loansTaken > 0 && s.loansRepaid > 0 && s.aiAnswers[kAnswerHonour][0] + s.aiAnswers[kAnswerHonour][1] > 0;
-    }));
-    const HeadlessSummary& summary = game.Summary();
+    const DiplomacyGame& game = LoansGame();
+    ASSERT_TRUE(game.warOnAnAlly) << "the campaign holds a military alliance";
+    ASSERT_TRUE(game.run.built);
+    EXPECT_TRUE(game.run.met);
+    const HeadlessSummary& summary = game.run.summary;
     static constexpr const char* kKinds[kAnswerKinds] = {"trade agreement", "military access", "loan offered",
                                                          "annexation", "alliance invitation", "join request",
                                                          "honour", "exploration", "loan due"};
@@ -84,10 +110,11 @@ TEST(HeadlessDiplomacy, BankLoansAreRepaidNeverExtendedAndCallsToHonourAnsweredW
 // The answers and the loans' payments reach a replaying client as the
 // authority's executed events, at the same point of its frames.
 TEST(HeadlessDiplomacy, AClientReplayingTheAnswersKeepsTheAuthoritysState) {
+    const DiplomacyGame& game = LoansGame();
+    ASSERT_TRUE(game.warOnAnAlly);
+    ASSERT_TRUE(game.run.built);
     TempFolder folder;
-    HeadlessOptions options = YearsWithAWarOnAnAlly(folder.Root(), 7);
-    ASSERT_FALSE(options.wars.empty());
-    EXPECT_EQ(ReplayAgainstAuthority(folder.Root() / "replay", options, 12, 2, 3), "");
+    EXPECT_EQ(ReplayRecordedAuthority(folder.Root() / "replay", game.run.authority, kDiplomacyReplayedMonths, 3), "");
 }
 
 // Same seed twice in one process: the same game.

@@ -24,16 +24,32 @@ HeadlessOptions HeadlessEconomyCampaign(std::uint32_t seed, std::int32_t years) 
     return options;
 }
 
-// Stops at the first month's end by which all three have happened; the
+// The months a client replays below.
+constexpr std::int32_t kEconomyReplayedMonths = 30;
+
+// One authority's game of seed 21 serves both tests of the suite (run in
+// one process, see tests/e2e/CMakeLists.txt): played once, recording what it
+// sends, until all three kinds of economic work have happened and the
+// replay's months are played.
+const SharedAuthorityRun& EconomyRun() {
+    static const SharedAuthorityRun run = [] {
+        TempFolder folder;
+        return PlayRecordingUntil(folder.Root(), HeadlessEconomyCampaign(21, kYears), kEconomyReplayedMonths, 2,
+                                  [](const HeadlessSummary& s) {
+                                      return s.aiInvestmentChanges > 0 && s.aiManufactories > 0 &&
+                                             s.aiMerchantsPlaced > 0;
+                                  });
+    }();
+    return run;
+}
+
+// Looked at on the first month's end by which all three have happened; the
 // six years are its limit.
 TEST(HeadlessEconomy, ComputerCountriesInvestBuildManufactoriesAndPlaceMerchants) {
-    TempFolder folder;
-    HeadlessGame game(folder.Root(), HeadlessEconomyCampaign(21, kYears));
-    ASSERT_TRUE(game.Built());
-    EXPECT_TRUE(game.PlayUntil([](const HeadlessSummary& s) {
-        return s.aiInvestmentChanges > 0 && s.aiManufactories > 0 && s.aiMerchantsPlaced > 0;
-    }));
-    const HeadlessSummary& summary = game.Summary();
+    const SharedAuthorityRun& run = EconomyRun();
+    ASSERT_TRUE(run.built);
+    EXPECT_TRUE(run.met);
+    const HeadlessSummary& summary = run.summary;
     std::printf("%d investment changes, %d manufactories completed, %d merchants placed, %d trade agreements\n",
                 summary.aiInvestmentChanges, summary.aiManufactories, summary.aiMerchantsPlaced,
                 summary.aiTradeAgreements);
@@ -46,8 +62,10 @@ TEST(HeadlessEconomy, ComputerCountriesInvestBuildManufactoriesAndPlaceMerchants
 // With every minister in play: the wars the foreign ministers declare
 // break alliances, whose leaving only the authority asks for.
 TEST(HeadlessEconomy, AClientReplayingTheEconomyKeepsTheAuthoritysState) {
+    const SharedAuthorityRun& run = EconomyRun();
+    ASSERT_TRUE(run.built);
     TempFolder folder;
-    EXPECT_EQ(ReplayAgainstAuthority(folder.Root() / "replay", HeadlessEconomyCampaign(21, 3), 30, 2, 3), "");
+    EXPECT_EQ(ReplayRecordedAuthority(folder.Root() / "replay", run.authority, kEconomyReplayedMonths, 3), "");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <string>
 
 #include "support/headless_game.h"
 #include "support/temp_folder.h"
@@ -24,18 +25,47 @@ HeadlessOptions Campaign(std::uint32_t seed, std::int32_t years) {
     return options;
 }
 
-// Stops at the first month's end by which every kind of expansion has
+// The months a client replays below: the run meets every kind of
+// expansion within the first three months (colonies or posts, the explorers
+// out and discovering, an attack on the natives), so the months replayed
+// hold all of them and more.
+constexpr std::int32_t kExpansionReplayedMonths = 6;
+
+struct ExpansionGame {
+    SharedAuthorityRun run;
+    // The first broken rule of provinces and countries where the run was
+    // looked at.
+    std::string breach;
+};
+
+// One authority's game of seed 93 serves both tests of the suite (run in
+// one process, see tests/e2e/CMakeLists.txt): played once, recording what it
+// sends, until every kind of expansion has happened and the replay's months
+// are played.
+const ExpansionGame& ColonialGame() {
+    static const ExpansionGame game = [] {
+        ExpansionGame played;
+        TempFolder folder;
+        played.run = PlayRecordingUntil(
+            folder.Root(), Campaign(93, 6), kExpansionReplayedMonths, 2,
+            [](const HeadlessSummary& s) {
+                return s.aiColonies + s.aiTradingPosts > 0 && s.aiExpansionPlans[2] + s.aiExpansionPlans[3] > 0 &&
+                       s.aiExplorerDiscoveries > 0 && s.aiExpansionPlans[4] > 0;
+            },
+            [&](HeadlessGame&) { played.breach = FindStateBreach(); });
+        return played;
+    }();
+    return game;
+}
+
+// Looked at on the first month's end by which every kind of expansion has
 // happened (the six years are its limit); the rules of provinces and
-// countries are checked where it stopped.
+// countries are checked there.
 TEST(HeadlessExpansion, ColonialCountriesSettleExploreAndClearNativeLand) {
-    TempFolder folder;
-    HeadlessGame game(folder.Root(), Campaign(93, 6));
-    ASSERT_TRUE(game.Built());
-    EXPECT_TRUE(game.PlayUntil([](const HeadlessSummary& s) {
-        return s.aiColonies + s.aiTradingPosts > 0 && s.aiExpansionPlans[2] + s.aiExpansionPlans[3] > 0 &&
-               s.aiExplorerDiscoveries > 0 && s.aiExpansionPlans[4] > 0;
-    }));
-    const HeadlessSummary& s = game.Summary();
+    const ExpansionGame& game = ColonialGame();
+    ASSERT_TRUE(game.run.built);
+    EXPECT_TRUE(game.run.met);
+    const HeadlessSummary& s = game.run.summary;
     std::printf("colonies %d, trading posts %d (%d on another continent); explorers discovered %d; "
                 "native attacks requested %d; plans started: %d colonist, %d trader, %d sea, %d land, "
                 "%d genocide\n",
@@ -48,16 +78,16 @@ TEST(HeadlessExpansion, ColonialCountriesSettleExploreAndClearNativeLand) {
     EXPECT_GT(s.aiExpansionPlans[2] + s.aiExpansionPlans[3], 0) << "explorers set out";
     EXPECT_GT(s.aiExplorerDiscoveries, 0) << "explorers discover provinces";
     EXPECT_GT(s.aiExpansionPlans[4], 0) << "armies go against the natives";
-    EXPECT_EQ(FindStateBreach(), "");
+    EXPECT_EQ(game.breach, "");
 }
 
-// Six months are enough: the run above meets every kind of expansion
-// within the first three months of the same seed (colonies or posts, the
-// explorers out and discovering, an attack on the natives), so the months
-// replayed hold all of them and more.
+// The first months of the game above on a client replaying the
+// authority's record.
 TEST(HeadlessExpansion, AClientReplayingTheExpansionKeepsTheAuthoritysState) {
+    const SharedAuthorityRun& run = ColonialGame().run;
+    ASSERT_TRUE(run.built);
     TempFolder folder;
-    EXPECT_EQ(ReplayAgainstAuthority(folder.Root() / "replay", Campaign(93, 1), 6, 2, 3), "");
+    EXPECT_EQ(ReplayRecordedAuthority(folder.Root() / "replay", run.authority, kExpansionReplayedMonths, 3), "");
 }
 
 }  // namespace

@@ -56,19 +56,48 @@ std::int32_t ArmiesInLandOf(const CKVCountry& country, const CKVCountry& other) 
     return n;
 }
 
-TEST(HeadlessGenerals, GeneralsBesiegeTakeProvincesAndKeepGarrisonsWithinTenYears) {
-    TempFolder folder;
-    HeadlessGame game(folder.Root(), SiegeCampaign(11, 10));
-    ASSERT_TRUE(game.Built());
-    // Until every kind of thing checked below has happened, a month at a
-    // time (ten years the limit): the garrisons counted are the most seen
-    // at a month's end.
+// The first year of the siege campaign is replayed by a client below: its
+// wars' marches, sieges and first conquests, and the garrisons of the
+// countries at peace.
+constexpr std::int32_t kGeneralsReplayedMonths = 12;
+
+struct GeneralsGame {
+    SharedAuthorityRun run;
+    // The most garrisons running at a month's end up to where the run
+    // was looked at.
     std::int32_t garrisons = 0;
-    EXPECT_TRUE(game.PlayUntil([&](const HeadlessSummary& s) {
-        garrisons = std::max(garrisons, s.garrisonsRunning);
-        return s.aiMoveOrders > 0 && s.sieges > 0 && s.provincesTaken > 0 && garrisons > 0 && s.assaultsOrdered > 0;
-    }));
-    const HeadlessSummary& summary = game.Summary();
+};
+
+// One authority's game of the siege campaign serves the first and the last
+// test of the suite (run in one process, see tests/e2e/CMakeLists.txt):
+// played once, recording what it sends, until every kind of thing the
+// first checks has happened and the replay's months are played.
+const GeneralsGame& SiegeGame() {
+    static const GeneralsGame game = [] {
+        GeneralsGame played;
+        TempFolder folder;
+        std::int32_t garrisons = 0;
+        played.run = PlayRecordingUntil(folder.Root(), SiegeCampaign(11, 10), kGeneralsReplayedMonths, 2,
+                                        [&](const HeadlessSummary& s) {
+                                            garrisons = std::max(garrisons, s.garrisonsRunning);
+                                            return s.aiMoveOrders > 0 && s.sieges > 0 && s.provincesTaken > 0 &&
+                                                   garrisons > 0 && s.assaultsOrdered > 0;
+                                        });
+        played.garrisons = garrisons;
+        return played;
+    }();
+    return game;
+}
+
+// Looked at on the first month's end by which every kind of thing checked
+// below has happened (ten years the limit): the garrisons counted are the
+// most seen at a month's end up to there.
+TEST(HeadlessGenerals, GeneralsBesiegeTakeProvincesAndKeepGarrisonsWithinTenYears) {
+    const GeneralsGame& game = SiegeGame();
+    ASSERT_TRUE(game.run.built);
+    EXPECT_TRUE(game.run.met);
+    const std::int32_t garrisons = game.garrisons;
+    const HeadlessSummary& summary = game.run.summary;
     std::printf("%s\n%lld computer move orders, %d sieges, %d provinces taken, %d changed owners, %d assaults, "
                 "%d garrisons at most, %d stranded armies recalled\n",
                 summary.Line().c_str(), static_cast<long long>(summary.aiMoveOrders), summary.sieges,
@@ -119,12 +148,13 @@ TEST(HeadlessGenerals, AfterAPeaceTheKingsCallTheirStrandedArmiesHome) {
     EXPECT_TRUE(game.Summary().errors.empty()) << game.Summary().errors.front();
 }
 
-// The first year of the run above: its wars' marches, sieges and first
-// conquests, and the garrisons of the countries at peace, on a client
-// replaying the authority's record.
+// The first year of the siege campaign's game above on a client replaying
+// the authority's record.
 TEST(HeadlessGenerals, AClientReplayingTheGeneralsKeepsTheAuthoritysState) {
+    const SharedAuthorityRun& run = SiegeGame().run;
+    ASSERT_TRUE(run.built);
     TempFolder folder;
-    EXPECT_EQ(ReplayAgainstAuthority(folder.Root() / "replay", SiegeCampaign(11, 1), 12, 2, 3), "");
+    EXPECT_EQ(ReplayRecordedAuthority(folder.Root() / "replay", run.authority, kGeneralsReplayedMonths, 3), "");
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "game/scenario_file.h"
 #include "world/Province.h"
 #include "world/city.h"
+#include "headless_shared_runs.h"
 #include "support/headless_game.h"
 #include "support/sample_game_setup.h"
 #include "support/temp_folder.h"
@@ -98,16 +99,10 @@ TEST(HeadlessLoad, ASaveLoadedTwicePlaysOnTheSameWay) {
     options.saveEveryYears = 1;
     options.endYear = kSavedYear + 2;
 
-    std::string save;
-    {
-        TempFolder first;
-        HeadlessGame game(first.Root(), options);
-        ASSERT_TRUE(game.Built());
-        while (GetCurrentDate().year < kSavedYear && game.RunMonth()) {
-        }
-        save = ReadFile(first.Root(), game.SavePath(kSavedYear));
-        ASSERT_FALSE(save.empty());
-    }
+    // The save is the one HeadlessCampaign's three years of seed 7 write
+    // (headless_shared_runs.h: one game in a process for both suites).
+    const std::string save = SeedSevenCampaignSave(kSavedYear);
+    ASSERT_FALSE(save.empty());
 
     options.scenario = "scenarios\\save games\\loaded.kvs";
     std::vector<PlayedOn> runs;

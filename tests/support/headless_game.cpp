@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
 #include <system_error>
+#include <utility>
 
 #include "ai/agent.h"
 #include "ai/ai_country.h"
@@ -1266,32 +1268,88 @@ std::vector<StateEntry> StateAfter(const std::filesystem::path& scratch, const H
 
 }  // namespace
 
-std::string ReplayAgainstAuthority(const std::filesystem::path& scratch, HeadlessOptions host, std::int32_t months,
-                                   std::int32_t hostFrames, std::int32_t clientFrames) {
+HeadlessOptions RecordingHostOptions(HeadlessOptions host, std::int32_t hostFrames) {
     host.saveEveryYears = 0;
     host.role = HeadlessRole::kRecordingHost;
     host.framesPerDay = hostFrames;
-    const ReplayedMonths played = PlayMonths(scratch, host, months);
-    if (played.hashes.size() != static_cast<std::size_t>(months))
-        return "the authority ran " + std::to_string(played.hashes.size()) + " months";
+    host.replay = nullptr;
+    return host;
+}
 
-    HeadlessOptions client = host;
+std::uint64_t ReplayStateHash() { return HashGameState(SharedParts()); }
+
+std::string ReplayRecordedAuthority(const std::filesystem::path& scratch, const RecordedAuthority& authority,
+                                    std::int32_t months, std::int32_t clientFrames) {
+    if (authority.hashes.size() < static_cast<std::size_t>(months))
+        return "the authority ran " + std::to_string(authority.hashes.size()) + " months";
+    HeadlessOptions client = authority.options;
     client.role = HeadlessRole::kReplayClient;
     client.framesPerDay = clientFrames;
-    client.replay = &played.record;
+    client.replay = &authority.record;
     const ReplayedMonths replayed = PlayMonths(scratch, client, months);
     if (replayed.clientSends != 0)
         return "the client sent " + std::to_string(replayed.clientSends) + " packets, the first " + g_clientFirstSend;
     if (replayed.clientDrewGenerator) return "the client drew the game's generator";
     if (replayed.agents != 0) return "the client held " + std::to_string(replayed.agents) + " agents";
     for (std::size_t m = 0; m < replayed.hashes.size(); ++m) {
-        if (replayed.hashes[m] == played.hashes[m]) continue;
+        if (replayed.hashes[m] == authority.hashes[m]) continue;
         return "month " + std::to_string(m + 1) + ": " +
-               DescribeFirstDifference(StateAfter(scratch, host, m + 1), StateAfter(scratch, client, m + 1));
+               DescribeFirstDifference(StateAfter(scratch, authority.options, m + 1),
+                                       StateAfter(scratch, client, m + 1));
     }
-    if (replayed.hashes.size() != played.hashes.size())
+    if (replayed.hashes.size() != static_cast<std::size_t>(months))
         return "the feed ran out after " + std::to_string(replayed.hashes.size()) + " months";
     return {};
+}
+
+std::string ReplayAgainstAuthority(const std::filesystem::path& scratch, HeadlessOptions host, std::int32_t months,
+                                   std::int32_t hostFrames, std::int32_t clientFrames) {
+    RecordedAuthority authority;
+    authority.options = RecordingHostOptions(host, hostFrames);
+    ReplayedMonths played = PlayMonths(scratch, authority.options, months);
+    if (played.hashes.size() != static_cast<std::size_t>(months))
+        return "the authority ran " + std::to_string(played.hashes.size()) + " months";
+    authority.hashes = std::move(played.hashes);
+    authority.record = std::move(played.record);
+    return ReplayRecordedAuthority(scratch, authority, months, clientFrames);
+}
+
+SharedAuthorityRun PlayRecordingUntil(const std::filesystem::path& scratch, const HeadlessOptions& host,
+                                      std::int32_t months, std::int32_t hostFrames,
+                                      const std::function<bool(const HeadlessSummary&)>& met,
+                                      const std::function<void(HeadlessGame&)>& atMet,
+                                      const std::function<void(const HeadlessSummary&)>& eachMonth) {
+    SharedAuthorityRun run;
+    run.authority.options = RecordingHostOptions(host, hostFrames);
+    ScratchFolder folder(scratch);
+    HeadlessGame game(folder.Root(), run.authority.options);
+    run.built = game.Built();
+    if (!run.built) return run;
+    // Asked before the first month and after each, as PlayUntil asks; a
+    // month's state is taken as it ends, before `met` is asked.
+    bool first = true;
+    const auto enough = [&](const HeadlessSummary& summary) {
+        if (!first) {
+            run.authority.hashes.push_back(ReplayStateHash());
+            if (eachMonth) eachMonth(summary);
+        }
+        first = false;
+        if (!run.met && met(summary)) {
+            run.met = true;
+            run.summary = summary;
+            run.metAfterMonths = static_cast<std::int32_t>(run.authority.hashes.size());
+            if (atMet) atMet(game);
+        }
+        return run.met && run.authority.hashes.size() >= static_cast<std::size_t>(months);
+    };
+    game.PlayUntil(enough);
+    if (!run.met) {
+        run.summary = game.Summary();
+        run.metAfterMonths = static_cast<std::int32_t>(run.authority.hashes.size());
+        if (atMet) atMet(game);
+    }
+    run.authority.record = game.Record();
+    return run;
 }
 
 }  // namespace test

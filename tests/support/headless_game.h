@@ -441,6 +441,52 @@ private:
 std::string ReplayAgainstAuthority(const std::filesystem::path& scratch, HeadlessOptions host, std::int32_t months,
                                    std::int32_t hostFrames, std::int32_t clientFrames);
 
+// An authority's game as a replaying client is checked against: the
+// options it was played with (the recording host's), the state at the end
+// of each month as a client must reach it (ReplayStateHash) and every
+// packet it sent.
+struct RecordedAuthority {
+    HeadlessOptions options;
+    std::vector<std::uint64_t> hashes;
+    std::vector<RecordedPacket> record;
+};
+
+// The options of ReplayAgainstAuthority's authority: no saves, the
+// recording host's role, `hostFrames` frames a day.
+HeadlessOptions RecordingHostOptions(HeadlessOptions host, std::int32_t hostFrames);
+// The state hash a client is compared by (the generator left out: a client
+// never draws it).
+std::uint64_t ReplayStateHash();
+// ReplayAgainstAuthority's second half: a client at `clientFrames` fed the
+// authority's record reaches its state at the end of each of the first
+// `months` months (empty), else what differs.
+std::string ReplayRecordedAuthority(const std::filesystem::path& scratch, const RecordedAuthority& authority,
+                                    std::int32_t months, std::int32_t clientFrames);
+
+// One authority's game that serves a run checking what happens in it and
+// the replays of its first months, played once: the run as PlayUntil plays
+// it (`met` asked before the first month and after each), recording, until
+// `met` has held and `months` months are recorded (the game's end the
+// limit).
+struct SharedAuthorityRun {
+    RecordedAuthority authority;
+    bool built = false;
+    bool met = false;
+    // The summary as it stood when `met` first held (at the run's end when
+    // it never did), and the months played by then.
+    HeadlessSummary summary;
+    std::int32_t metAfterMonths = 0;
+};
+// `atMet` (may be empty) is called with the game once, as `met` first holds
+// (or at the run's end when it never does), for what the caller checks of
+// the game's state there; `eachMonth` (may be empty) with the summary at
+// the end of every month played.
+SharedAuthorityRun PlayRecordingUntil(const std::filesystem::path& scratch, const HeadlessOptions& host,
+                                      std::int32_t months, std::int32_t hostFrames,
+                                      const std::function<bool(const HeadlessSummary&)>& met,
+                                      const std::function<void(HeadlessGame&)>& atMet = nullptr,
+                                      const std::function<void(const HeadlessSummary&)>& eachMonth = nullptr);
+
 // The first broken rule of provinces and countries, empty when none: a
 // province stands in the owned (controlled) list of its owner (controller)
 // and of no other country; a city stands in its owner's cities, a trading
