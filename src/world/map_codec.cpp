@@ -96,6 +96,7 @@ std::uint8_t SpreadIndices(const std::uint8_t* packed, std::int32_t count, std::
 }  // namespace
 
 bool CGameMapCodec::ReadLightmaps() {
+    ++generation_;
     bool ok = true;
     for (std::int32_t k = 1; k <= 3; ++k) {
         char name[512];
@@ -163,6 +164,7 @@ bool CGameMapCodec::ReadIdGrid() {
 }
 
 void CGameMapCodec::Clear() {
+    ++generation_;
     for (LightmapLevel& level : levels_) level = LightmapLevel{};
     idGrid_.assign(kIdGridEntries, 0);
     noBlockDecoded_ = true;

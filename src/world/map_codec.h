@@ -85,7 +85,15 @@ public:
         return indexGrid_[static_cast<std::size_t>(row * 64 + column)];
     }
 
-    LightmapLevel& GetLevel(std::int32_t zoomShift) { return levels_[zoomShift]; }
+    // A level to change (tests): its blocks may differ from then on.
+    LightmapLevel& GetLevel(std::int32_t zoomShift) {
+        ++generation_;
+        return levels_[zoomShift];
+    }
+    // Changes whenever the lightmaps may have changed (read, cleared or
+    // handed out to be changed): what the map renderer keeps of decoded
+    // blocks is good for one generation.
+    std::uint32_t GetGeneration() const { return generation_; }
 
     // The block renderer walks the decoded block's quadtree again, taking
     // the values in walk order (world/map_render.cpp).
@@ -179,6 +187,7 @@ private:
     std::int32_t lastY_ = -1;
     std::int32_t lastZoom_ = 0;
     std::int32_t decodeCount_ = 0;
+    std::uint32_t generation_ = 0;
 };
 
 // Bits per colour index of a block whose list has `entries` entries: 0, 1,
