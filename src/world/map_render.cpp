@@ -548,22 +548,24 @@ void CMapBlockRenderer::DrawLeaf(std::int32_t x0, std::int32_t y0, std::int32_t 
     }
 }
 
+bool CMapBlockRenderer::AnyTerm() const {
+    std::uint64_t any = 0;
+    const auto* words = reinterpret_cast<const unsigned char*>(term);
+    for (std::size_t i = 0; i < sizeof term; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, words + i, 8);
+        any |= word;
+    }
+    return any != 0;
+}
+
 void CMapBlockRenderer::RenderBlock(CGameMapCodec& codec, std::uint8_t* out, std::int32_t pitch, bool withTerm,
                                     bool termRead) {
     out_ = out;
     pitch_ = pitch;
     withTerm_ = withTerm;
     // A term of zeros darkens nothing: the plain loop draws the same.
-    std::uint64_t anyTerm = 0;
-    if (withTerm && termRead) {
-        const auto* words = reinterpret_cast<const unsigned char*>(term);
-        for (std::size_t i = 0; i < sizeof term; i += 8) {
-            std::uint64_t word;
-            std::memcpy(&word, words + i, 8);
-            anyTerm |= word;
-        }
-    }
-    readTerm_ = anyTerm != 0;
+    readTerm_ = withTerm && termRead && AnyTerm();
     const std::int32_t entries = std::min(codec.GetListCount(), 256);
     std::uint16_t ids[256];
     for (std::int32_t i = 0; i < entries; ++i) ids[i] = KeptProvinceId(codec.GetListEntry(i));
@@ -666,16 +668,7 @@ void CMapBlockRenderer::ColourBlock(const DecodedMapBlock& block, std::uint8_t* 
     out_ = out;
     pitch_ = pitch;
     withTerm_ = withTerm;
-    std::uint64_t anyTerm = 0;
-    if (withTerm && termRead) {
-        const auto* words = reinterpret_cast<const unsigned char*>(term);
-        for (std::size_t i = 0; i < sizeof term; i += 8) {
-            std::uint64_t word;
-            std::memcpy(&word, words + i, 8);
-            anyTerm |= word;
-        }
-    }
-    readTerm_ = anyTerm != 0;
+    readTerm_ = withTerm && termRead && AnyTerm();
     PrepareList(block.listCount, block.ids);
     if (blockTexture_ < 0 && keepTexture)
         for (std::int32_t y = 0; y < 32; ++y)
@@ -755,8 +748,7 @@ class DecodedBlockStore {
 public:
     void BeginRender(std::size_t viewBlocks, std::uint32_t generation) {
         if (generation != generation_ || slotOf_.empty()) {
-            for (DecodedMapBlock& block : slots_) block.key = -1;
-            slotOf_.assign(static_cast<std::size_t>(KeyBase(3)), -1);
+            Forget();
             generation_ = generation;
         }
         const std::size_t wanted = 3 * viewBlocks;
@@ -784,13 +776,10 @@ public:
         hand_ = (hand_ + 1) % slots_.size();
         return block;
     }
-    // Forgets the blocks and frees their memory.
+    // Forgets the blocks, keeping their memory for the next ones.
     void Forget() {
-        slots_.clear();
-        slots_.shrink_to_fit();
-        slotOf_.clear();
-        slotOf_.shrink_to_fit();
-        hand_ = 0;
+        for (DecodedMapBlock& block : slots_) block.key = -1;
+        slotOf_.assign(static_cast<std::size_t>(KeyBase(3)), -1);
     }
     std::size_t Bytes() const { return slots_.capacity() * sizeof(DecodedMapBlock) + slotOf_.capacity() * sizeof(std::int32_t); }
 

@@ -126,6 +126,9 @@ private:
     // entries 0 to count - 1 and for province 0 past them (entry 256),
     // then the block's one texture table when its entries share one.
     void PrepareList(std::int32_t count, const std::uint16_t* ids);
+    // Whether some of the term is not 0 (a term of zeros darkens nothing:
+    // the plain loops draw the same).
+    bool AnyTerm() const;
     template <bool ReadTerm>
     void ColourPixels(const DecodedMapBlock& block);
     template <bool ReadTerm>
@@ -184,7 +187,7 @@ void FillBlockBackground(std::int32_t x1, std::int32_t x2, std::int32_t y);
 void RenderMapRect(std::int32_t originX, std::int32_t originY);
 // Forgets the blocks kept between redraws (benchmarks of the first redraw
 // of a view; the store also forgets them when the map's data is read
-// again).
+// again). Their memory stays for the next ones.
 void ForgetDecodedMapBlocks();
 // The bytes the kept blocks take.
 std::size_t GetDecodedMapBlocksBytes();
