@@ -78,6 +78,14 @@ public:
     // The decoded block.
     std::int32_t GetListCount() const { return listCount_; }
     std::int32_t GetListEntry(std::int32_t i) const { return list_[static_cast<std::size_t>(i)]; }
+    // The same entry as the block's record holds it: a province id, or a
+    // reference to a province's neighbour that GetListEntry gives resolved.
+    std::uint16_t GetRecordListEntry(std::int32_t i) const { return recordList_[static_cast<std::size_t>(i)]; }
+    // Resolves a record's list into province ids as decoding does, under
+    // the present map mode's owner borders, owners and visibility (the
+    // references are resolved in list order, each reading its base entry
+    // as it stands). False when a reference does not resolve.
+    static bool ResolveList(const std::uint16_t* record, std::int32_t count, std::int32_t* ids);
     std::int32_t GetValueCount() const { return valueCount_; }
     std::uint8_t GetColourIndex(std::int32_t i) const { return indices_[static_cast<std::size_t>(i)]; }
     std::uint8_t GetShade(std::int32_t i) const { return shades_[static_cast<std::size_t>(i)]; }
@@ -168,6 +176,7 @@ private:
 
     // Decoded block.
     std::int32_t list_[kMaxListEntries] = {};
+    std::uint16_t recordList_[kMaxListEntries] = {};
     std::int32_t listCount_ = 0;
     std::uint8_t indices_[kMaxValues] = {};
     std::uint8_t shades_[kMaxValues] = {};

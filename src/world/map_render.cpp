@@ -27,11 +27,6 @@ const CProvince& ProvinceOf(std::int32_t id) {
     return p != nullptr ? *p : *GetProvinceByIndex(0);
 }
 
-// A block list's province id as the renderer keeps it: an id without a
-// province draws as province 0, and is kept as 0.
-std::uint16_t KeptProvinceId(std::int32_t id) {
-    return GetProvince(id) != nullptr ? static_cast<std::uint16_t>(id) : 0;
-}
 
 // The three colours the terrain texture never covers.
 void ProtectedColours(std::uint16_t (&out)[3]) {
@@ -567,8 +562,8 @@ void CMapBlockRenderer::RenderBlock(CGameMapCodec& codec, std::uint8_t* out, std
     // A term of zeros darkens nothing: the plain loop draws the same.
     readTerm_ = withTerm && termRead && AnyTerm();
     const std::int32_t entries = std::min(codec.GetListCount(), 256);
-    std::uint16_t ids[256];
-    for (std::int32_t i = 0; i < entries; ++i) ids[i] = KeptProvinceId(codec.GetListEntry(i));
+    std::int32_t ids[256];
+    for (std::int32_t i = 0; i < entries; ++i) ids[i] = codec.GetListEntry(i);
     PrepareList(entries, ids);
     // The texture table of each pixel is kept only where the block's
     // provinces take different tables; a walk that ran past the values
@@ -582,7 +577,7 @@ void CMapBlockRenderer::RenderBlock(CGameMapCodec& codec, std::uint8_t* out, std
     }
 }
 
-void CMapBlockRenderer::PrepareList(std::int32_t entries, const std::uint16_t* ids) {
+void CMapBlockRenderer::PrepareList(std::int32_t entries, const std::int32_t* ids) {
     if (table_ != GetShadedColourTable()) ForgetColours();
     table_ = GetShadedColourTable();
     for (std::int32_t i = 0; i < entries; ++i) {
@@ -635,7 +630,8 @@ void CMapBlockRenderer::RecordBlock(CGameMapCodec& codec, bool withTerm, Decoded
     withTerm_ = withTerm;
     const std::int32_t entries = std::min(codec.GetListCount(), 255);
     into.withTerm = withTerm;
-    for (std::int32_t i = 0; i < entries; ++i) into.ids[i] = KeptProvinceId(codec.GetListEntry(i));
+    into.recordCount = static_cast<std::uint16_t>(entries);
+    for (std::int32_t i = 0; i < entries; ++i) into.list[i] = codec.GetRecordListEntry(i);
     recEntry_ = into.entry;
     recShade_ = into.shade;
     noValue_ = entries;
@@ -645,7 +641,7 @@ void CMapBlockRenderer::RecordBlock(CGameMapCodec& codec, bool withTerm, Decoded
     WalkLevel<5, false, false, true>(codec, 0, 0);
     noValue_ = 256;
     recEntry_ = recShade_ = nullptr;
-    into.ids[entries] = 0;
+    into.list[entries] = 0;
     into.listCount = static_cast<std::uint16_t>(entries + (pastValues_ ? 1 : 0));
     std::uint8_t highest = 0, lowestEntry = 255, highestEntry = 0;
     for (std::int32_t y = 0; y < 32; ++y)
@@ -663,13 +659,16 @@ void CMapBlockRenderer::RecordBlock(CGameMapCodec& codec, bool withTerm, Decoded
     into.edges.ready = true;
 }
 
-void CMapBlockRenderer::ColourBlock(const DecodedMapBlock& block, std::uint8_t* out, std::int32_t pitch, bool withTerm,
+bool CMapBlockRenderer::ColourBlock(const DecodedMapBlock& block, std::uint8_t* out, std::int32_t pitch, bool withTerm,
                                     bool termRead, bool keepTexture) {
+    std::int32_t ids[256];
+    if (!CGameMapCodec::ResolveList(block.list, block.recordCount, ids)) return false;
+    ids[block.recordCount] = 0;
     out_ = out;
     pitch_ = pitch;
     withTerm_ = withTerm;
     readTerm_ = withTerm && termRead && AnyTerm();
-    PrepareList(block.listCount, block.ids);
+    PrepareList(block.listCount, ids);
     if (blockTexture_ < 0 && keepTexture)
         for (std::int32_t y = 0; y < 32; ++y)
             for (std::int32_t x = 0; x < 32; ++x) textureTable[y][x] = listTexture_[block.entry[y][x]];
@@ -677,6 +676,7 @@ void CMapBlockRenderer::ColourBlock(const DecodedMapBlock& block, std::uint8_t* 
         ColourPixels<true>(block);
     else
         ColourPixels<false>(block);
+    return true;
 }
 
 // The pixels of a kept block: each is its entry's colour column read at
@@ -911,8 +911,12 @@ void RenderMapRect(std::int32_t originX, std::int32_t originY) {
             const bool withTerm = term != BlockTerm::kKnown;
             std::uint8_t* out = bits + static_cast<std::int64_t>(ly) * pitch + 2 * lx;
             MapBlockEdges& own = cache[static_cast<std::size_t>(row * gridWidth + column)];
+            const bool drawTexture = texture && tiles.bits != nullptr;
+            const bool termRead = term == BlockTerm::kFilled;
             DecodedMapBlock* block = kept.Find(mx, my, zoom);
-            if (block == nullptr || block->withTerm != withTerm) {
+            bool drawn = block != nullptr && block->withTerm == withTerm &&
+                         r.ColourBlock(*block, out, pitch, withTerm, termRead, drawTexture);
+            if (!drawn) {
                 const std::int32_t right = (mx + step) % kMapWidth;
                 if (my + step < kMapHeight) {
                     r.shade[32][32] = edgesAt(column + 1, row + 1, right, my + step).corner;
@@ -921,31 +925,29 @@ void RenderMapRect(std::int32_t originX, std::int32_t originY) {
                     std::memset(r.shade, 6, sizeof r.shade);
                 }
                 r.LayLeftEdge(edgesAt(column + 1, row, right, my).left);
-                codec.DecodeBlock(mx, my, zoom);
-                if (codec.GetListCount() >= 256) {
-                    // A list too long to keep (a damaged block): drawn
-                    // as it is walked.
-                    r.RenderBlock(codec, out, pitch, withTerm, term == BlockTerm::kFilled);
-                    if (!own.ready) {
-                        const std::int32_t values = codec.GetValueCount();
-                        own.corner = values > 0 ? codec.GetShade(values - 1) : 0;
-                        own.left = r.walkedLeft;
-                        own.top = r.walkedTop;
-                        own.ready = true;
-                    }
-                    if (texture && tiles.bits != nullptr)
-                        DrawTexture(tiles, samples, r.BlockTextureTable(), mx, my, zoom, out, pitch, layerH - ly, r.textureTable);
-                    continue;
+                // A block that decodes is kept: its leaves cover all of it,
+                // so its kept entries need no clearing, and its own walk
+                // gives the edges its neighbours read.
+                if (codec.DecodeBlock(mx, my, zoom) && codec.GetListCount() < 256) {
+                    if (block == nullptr) block = &kept.Take(mx, my, zoom);
+                    r.RecordBlock(codec, withTerm, *block);
+                    drawn = r.ColourBlock(*block, out, pitch, withTerm, termRead, drawTexture);
                 }
-                if (block == nullptr) block = &kept.Take(mx, my, zoom);
-                // The block's leaves cover all of it, so its kept entries
-                // need no clearing; its own walk gives the edges its
-                // neighbours read.
-                r.RecordBlock(codec, withTerm, *block);
             }
-            const bool drawTexture = texture && tiles.bits != nullptr;
-            r.ColourBlock(*block, out, pitch, withTerm, term == BlockTerm::kFilled, drawTexture);
-            if (!own.ready) own = block->edges;
+            if (drawn) {
+                if (!own.ready) own = block->edges;
+            } else {
+                // One that does not (drawn as no province), or whose list
+                // is too long to keep, is drawn as it is walked.
+                r.RenderBlock(codec, out, pitch, withTerm, termRead);
+                if (!own.ready) {
+                    const std::int32_t values = codec.GetValueCount();
+                    own.corner = values > 0 ? codec.GetShade(values - 1) : 0;
+                    own.left = r.walkedLeft;
+                    own.top = r.walkedTop;
+                    own.ready = true;
+                }
+            }
             if (drawTexture) DrawTexture(tiles, samples, r.BlockTextureTable(), mx, my, zoom, out, pitch, layerH - ly, r.textureTable);
         }
     }

@@ -38,12 +38,13 @@ struct MapBlockEdges {
 };
 
 // A block's walk kept between redraws: everything of it that the map's
-// data alone decides (its province list, each pixel's entry of that list
-// and interpolated shade, the edges its neighbours read), so that a redraw
-// that changes the colours, the fog or the mode colours the kept pixels
-// again without walking the block's tree. The shades depend on whether the
-// block is drawn with a fog term (which rounds them down), kept as
-// withTerm.
+// data alone decides (its record's province list, each pixel's entry of
+// that list and interpolated shade, the edges its neighbours read), so
+// that a redraw that changes the colours, the fog, the owners or the mode
+// colours the kept pixels again without walking the block's tree. The
+// list's references to neighbours are resolved anew at each redraw (owner
+// borders follow the owners). The shades depend on whether the block is
+// drawn with a fog term (which rounds them down), kept as withTerm.
 struct DecodedMapBlock {
     std::int32_t key = -1;  // the block's place in the store, -1 when free
     std::uint32_t usedIn = 0;
@@ -51,10 +52,12 @@ struct DecodedMapBlock {
     // Every pixel takes entry 0 (one province over the whole block).
     bool oneEntry = false;
     std::uint8_t maxShade = 0;
-    // The province of each entry; a walk that ran past the block's values
-    // drew province 0, kept as one more entry at the list's end.
+    // The record's list (recordCount entries); a walk that ran past the
+    // block's values drew province 0, kept as one more entry at the
+    // list's end (listCount counts it).
+    std::uint16_t recordCount = 0;
     std::uint16_t listCount = 0;
-    std::uint16_t ids[256] = {};
+    std::uint16_t list[256] = {};
     std::uint8_t entry[32][32] = {};
     std::uint8_t shade[32][32] = {};
     MapBlockEdges edges;
@@ -87,8 +90,10 @@ public:
     void RecordBlock(CGameMapCodec& codec, bool withTerm, DecodedMapBlock& into);
     // Draws a kept block as RenderBlock draws the block it was walked
     // from, with the colours as they stand now. Each pixel's texture table
-    // is kept only when keepTexture is set.
-    void ColourBlock(const DecodedMapBlock& block, std::uint8_t* out, std::int32_t pitch, bool withTerm, bool termRead,
+    // is kept only when keepTexture is set. False, drawing nothing, when
+    // the list does not resolve now (a damaged record, which decodes as
+    // no province).
+    bool ColourBlock(const DecodedMapBlock& block, std::uint8_t* out, std::int32_t pitch, bool withTerm, bool termRead,
                      bool keepTexture);
 
     std::uint8_t shade[64][64] = {};
@@ -125,7 +130,7 @@ private:
     // The list's colours, shade offsets, texture tables and columns for
     // entries 0 to count - 1 and for province 0 past them (entry 256),
     // then the block's one texture table when its entries share one.
-    void PrepareList(std::int32_t count, const std::uint16_t* ids);
+    void PrepareList(std::int32_t count, const std::int32_t* ids);
     // Whether some of the term is not 0 (a term of zeros darkens nothing:
     // the plain loops draw the same).
     bool AnyTerm() const;

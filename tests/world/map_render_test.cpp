@@ -240,7 +240,7 @@ TEST_F(MapRenderTest, AKeptBlockColouredAgainEqualsTheDrawingWalk) {
         layNeighbours();
         r.RecordBlock(codec, withTerm, *kept);
         std::memset(r.textureTable, 9, sizeof r.textureTable);
-        r.ColourBlock(*kept, reinterpret_cast<std::uint8_t*>(coloured.data()), 64, withTerm, termRead, true);
+        ASSERT_TRUE(r.ColourBlock(*kept, reinterpret_cast<std::uint8_t*>(coloured.data()), 64, withTerm, termRead, true));
         ASSERT_EQ(coloured, walked) << "round " << round;
         ASSERT_EQ(r.BlockTextureTable(), walkedTable) << round;
         if (walkedTable < 0)
