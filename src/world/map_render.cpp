@@ -382,8 +382,7 @@ void CMapBlockRenderer::WalkNode(CGameMapCodec& codec, std::int32_t x0, std::int
                     if (entries[n] < 0) entries[n] = NoValue();
                     const std::int32_t x = x0 + kAt[n][0], y = y0 + kAt[n][1];
                     shade[y][x] = values[n];
-                    recEntry_[y][x] = static_cast<std::uint8_t>(entries[n]);
-                    recShade_[y][x] = values[n];
+                    recCell_[y][x] = static_cast<std::uint16_t>(entries[n] << 8 | values[n]);
                 }
                 if (x0 == 0) {
                     AddLeaf(walkedLeft, y0 + 1, 0, values[1]);
@@ -458,20 +457,19 @@ void CMapBlockRenderer::DrawLeaf(std::int32_t x0, std::int32_t y0, std::int32_t 
     for (std::int32_t i = 0; i < size; ++i) shade[y0][x0 + i] = static_cast<std::uint8_t>((tl * 65536 + i * topStep + round) >> 16);
     if constexpr (Record) {
         // Each pixel's shade as the drawing loops below work it out.
-        std::uint8_t(*const entries)[32] = recEntry_;
-        std::uint8_t(*const shades)[32] = recShade_;
-        const auto e = static_cast<std::uint8_t>(entry);
+        std::uint16_t(*const cells)[32] = recCell_;
+        const std::int32_t e = entry << 8;
         for (std::int32_t i = 0; i < size; ++i) {
             const std::int32_t y = y0 + i;
             shade[y][x0] = static_cast<std::uint8_t>((left + round) >> 16);
-            FillRow(&entries[y][x0], e, K);
             const std::int32_t across = (left - right) >> K;
             const std::int32_t first = right + 32768 + (size - 1) * across;
-            std::uint8_t* const row = &shades[y][x0];
+            std::uint16_t* const row = &cells[y][x0];
             if (K >= 3 && (first >> 16) == ((first - (size - 1) * across) >> 16)) {
-                FillRow(row, static_cast<std::uint8_t>(first >> 16), K);
+                std::fill_n(row, size, static_cast<std::uint16_t>(e | ((first >> 16) & 255)));
             } else {
-                for (std::int32_t j = 0; j < size; ++j) row[j] = static_cast<std::uint8_t>((first - j * across) >> 16);
+                for (std::int32_t j = 0; j < size; ++j)
+                    row[j] = static_cast<std::uint16_t>(e | (((first - j * across) >> 16) & 255));
             }
             left += leftStep;
             right += rightStep;
@@ -632,26 +630,22 @@ void CMapBlockRenderer::RecordBlock(CGameMapCodec& codec, bool withTerm, Decoded
     into.withTerm = withTerm;
     into.recordCount = static_cast<std::uint16_t>(entries);
     for (std::int32_t i = 0; i < entries; ++i) into.list[i] = codec.GetRecordListEntry(i);
-    recEntry_ = into.entry;
-    recShade_ = into.shade;
+    recCell_ = into.cell;
+    // The shades a leaf lays lie between its corners': the block's own
+    // (6-bit) values and its neighbours' in the grid's right column and
+    // bottom row.
+    std::uint8_t highest = 63;
+    for (std::int32_t i = 0; i <= 32; ++i) highest = std::max({highest, shade[i][32], shade[32][i]});
     noValue_ = entries;
     pastValues_ = false;
     walkedLeft.count = walkedTop.count = 0;
     codec.RewindWalk();
     WalkLevel<5, false, false, true>(codec, 0, 0);
     noValue_ = 256;
-    recEntry_ = recShade_ = nullptr;
+    recCell_ = nullptr;
     into.list[entries] = 0;
     into.listCount = static_cast<std::uint16_t>(entries + (pastValues_ ? 1 : 0));
-    std::uint8_t highest = 0, lowestEntry = 255, highestEntry = 0;
-    for (std::int32_t y = 0; y < 32; ++y)
-        for (std::int32_t x = 0; x < 32; ++x) {
-            highest = std::max(highest, into.shade[y][x]);
-            lowestEntry = std::min(lowestEntry, into.entry[y][x]);
-            highestEntry = std::max(highestEntry, into.entry[y][x]);
-        }
-    into.maxShade = highest;
-    into.oneEntry = lowestEntry == 0 && highestEntry == 0;
+    into.maxShade = static_cast<std::uint8_t>(highest);
     const std::int32_t values = codec.GetValueCount();
     into.edges.corner = values > 0 ? codec.GetShade(values - 1) : 0;
     into.edges.left = walkedLeft;
@@ -671,7 +665,7 @@ bool CMapBlockRenderer::ColourBlock(const DecodedMapBlock& block, std::uint8_t* 
     PrepareList(block.listCount, ids);
     if (blockTexture_ < 0 && keepTexture)
         for (std::int32_t y = 0; y < 32; ++y)
-            for (std::int32_t x = 0; x < 32; ++x) textureTable[y][x] = listTexture_[block.entry[y][x]];
+            for (std::int32_t x = 0; x < 32; ++x) textureTable[y][x] = listTexture_[block.cell[y][x] >> 8];
     if (readTerm_)
         ColourPixels<true>(block);
     else
@@ -682,49 +676,50 @@ bool CMapBlockRenderer::ColourBlock(const DecodedMapBlock& block, std::uint8_t* 
 // The pixels of a kept block: each is its entry's colour column read at
 // its shade (less the fog term), as the drawing walk reads it; an entry
 // without a column, or shades beyond 63, read the shaded colour table.
+// Each pixel is one read of the pixels built for the block, by its cell.
 template <bool ReadTerm>
 void CMapBlockRenderer::ColourPixels(const DecodedMapBlock& block) {
     std::uint8_t* const out = out_;
     const std::int64_t pitch = pitch_;
     const std::int32_t entries = std::max<std::int32_t>(block.listCount, 1);
-    bool columns = block.maxShade <= 63;
-    for (std::int32_t i = 0; i < entries; ++i) columns = columns && listColumn_[i] != nullptr;
-    if (!columns) {
-        for (std::int32_t y = 0; y < 32; ++y) {
-            std::uint16_t line[32];
-            for (std::int32_t x = 0; x < 32; ++x) {
-                const std::int32_t e = block.entry[y][x];
-                const std::int32_t t = ReadTerm ? term[y][x] : 0;
-                line[x] = table_[ShadeRow(block.shade[y][x] - t, listOffset_[e]) * kShadeColumns + (listColour_[e] & 63)];
+    const std::int32_t shades = block.maxShade + 1;
+    auto generic = [this](std::int32_t e, std::int32_t v) {
+        return table_[ShadeRow(v, listOffset_[e]) * kShadeColumns + (listColour_[e] & 63)];
+    };
+    if constexpr (!ReadTerm) {
+        std::uint16_t* const pixels = cellPixels_;
+        for (std::int32_t e = 0; e < entries; ++e) {
+            std::uint16_t* const to = pixels + e * 256;
+            if (listShifted_[e] != nullptr && shades <= 64) {
+                std::memcpy(to, listShifted_[e], static_cast<std::size_t>(shades) * 2);
+            } else {
+                for (std::int32_t v = 0; v < shades; ++v) to[v] = generic(e, v);
             }
-            std::memcpy(out + y * pitch, line, sizeof line);
         }
-        return;
-    }
-    if constexpr (ReadTerm) {
         for (std::int32_t y = 0; y < 32; ++y) {
             std::uint16_t line[32];
-            for (std::int32_t x = 0; x < 32; ++x) {
-                const std::int32_t e = block.entry[y][x];
-                line[x] = listColumn_[e][std::max(block.shade[y][x] - term[y][x] + listBias_[e], 0)];
-            }
-            std::memcpy(out + y * pitch, line, sizeof line);
-        }
-    } else if (block.oneEntry) {
-        const std::uint16_t* const shifted = listShifted_[0];
-        for (std::int32_t y = 0; y < 32; ++y) {
-            std::uint16_t line[32];
-            const std::uint8_t* const shades = block.shade[y];
-            for (std::int32_t x = 0; x < 32; ++x) line[x] = shifted[shades[x]];
+            const std::uint16_t* const cells = block.cell[y];
+            for (std::int32_t x = 0; x < 32; ++x) line[x] = pixels[cells[x]];
             std::memcpy(out + y * pitch, line, sizeof line);
         }
     } else {
-        const std::uint16_t* const* const shifted = listShifted_;
+        // With the term a cell less the term, plus 128, still indexes its
+        // entry's run of 256 pixels: entry * 256 + shade - term + 128.
+        std::uint16_t* const pixels = cellPixels_;
+        const bool inRuns = shades <= 128;
+        for (std::int32_t e = 0; inRuns && e < entries; ++e) {
+            std::uint16_t* const to = pixels + e * 256;
+            const std::uint16_t* const column = shades <= 64 ? listColumn_[e] : nullptr;
+            const std::int32_t bias = listBias_[e];
+            for (std::int32_t k = 0; k < shades + 128; ++k)
+                to[k] = column != nullptr ? column[std::max(k - 128 + bias, 0)] : generic(e, k - 128);
+        }
         for (std::int32_t y = 0; y < 32; ++y) {
             std::uint16_t line[32];
-            const std::uint8_t* const shades = block.shade[y];
-            const std::uint8_t* const row = block.entry[y];
-            for (std::int32_t x = 0; x < 32; ++x) line[x] = shifted[row[x]][shades[x]];
+            const std::uint16_t* const cells = block.cell[y];
+            const std::uint8_t* const terms = term[y];
+            for (std::int32_t x = 0; x < 32; ++x)
+                line[x] = inRuns ? pixels[cells[x] + 128 - terms[x]] : generic(cells[x] >> 8, (cells[x] & 255) - terms[x]);
             std::memcpy(out + y * pitch, line, sizeof line);
         }
     }

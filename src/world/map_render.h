@@ -49,8 +49,7 @@ struct DecodedMapBlock {
     std::int32_t key = -1;  // the block's place in the store, -1 when free
     std::uint32_t usedIn = 0;
     bool withTerm = false;
-    // Every pixel takes entry 0 (one province over the whole block).
-    bool oneEntry = false;
+    // No pixel's shade is above it (63 at least).
     std::uint8_t maxShade = 0;
     // The record's list (recordCount entries); a walk that ran past the
     // block's values drew province 0, kept as one more entry at the
@@ -58,8 +57,8 @@ struct DecodedMapBlock {
     std::uint16_t recordCount = 0;
     std::uint16_t listCount = 0;
     std::uint16_t list[256] = {};
-    std::uint8_t entry[32][32] = {};
-    std::uint8_t shade[32][32] = {};
+    // Each pixel's entry (high byte) and shade (low byte).
+    std::uint16_t cell[32][32] = {};
     MapBlockEdges edges;
 };
 
@@ -179,8 +178,10 @@ private:
         return noValue_;
     }
     // Where a recording walk keeps each pixel's entry and shade.
-    std::uint8_t (*recEntry_)[32] = nullptr;
-    std::uint8_t (*recShade_)[32] = nullptr;
+    std::uint16_t (*recCell_)[32] = nullptr;
+    // A kept block's pixel for each cell (entry * 256 + shade), built for
+    // the shades the block holds.
+    std::uint16_t cellPixels_[256 * 256] = {};
 };
 
 CMapBlockRenderer& GetMapBlockRenderer();
