@@ -710,9 +710,15 @@ void CMapBlockRenderer::ColourPixels(const DecodedMapBlock& block) {
         for (std::int32_t e = 0; inRuns && e < entries; ++e) {
             std::uint16_t* const to = pixels + e * 256;
             const std::uint16_t* const column = shades <= 64 ? listColumn_[e] : nullptr;
-            const std::int32_t bias = listBias_[e];
-            for (std::int32_t k = 0; k < shades + 128; ++k)
-                to[k] = column != nullptr ? column[std::max(k - 128 + bias, 0)] : generic(e, k - 128);
+            const std::int32_t count = shades + 128;
+            if (column != nullptr) {
+                // The column's first pixel below its reach, then the column.
+                const std::int32_t below = std::clamp(128 - listBias_[e], 0, count);
+                std::fill_n(to, below, column[0]);
+                std::memcpy(to + below, column + (below - 128 + listBias_[e]), static_cast<std::size_t>(count - below) * 2);
+            } else {
+                for (std::int32_t k = 0; k < count; ++k) to[k] = generic(e, k - 128);
+            }
         }
         for (std::int32_t y = 0; y < 32; ++y) {
             std::uint16_t line[32];
