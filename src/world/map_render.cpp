@@ -384,34 +384,26 @@ void CMapBlockRenderer::WalkNode(CGameMapCodec& codec, std::int32_t x0, std::int
                     shade[y][x] = values[n];
                     recCell_[y][x] = static_cast<std::uint16_t>(entries[n] << 8 | values[n]);
                 }
-                if (x0 == 0) {
-                    AddLeaf(walkedLeft, y0 + 1, 0, values[1]);
-                    AddLeaf(walkedLeft, y0, 0, values[3]);
+            } else {
+                // The four pixels are worked out before anything is stored:
+                // a store into the block's bytes could otherwise be any of
+                // the renderer's fields, read again for the next pixel.
+                std::uint16_t pixels[4];
+                for (std::int32_t n = 0; n < 4; ++n) {
+                    if (entries[n] < 0) entries[n] = NoValue();
+                    pixels[n] = PixelOf<ReadTerm>(x0 + kAt[n][0], y0 + kAt[n][1], values[n], entries[n]);
                 }
-                if (y0 == 0) {
-                    AddLeaf(walkedTop, x0 + 1, 0, values[2]);
-                    AddLeaf(walkedTop, x0, 0, values[3]);
+                std::uint8_t* const top = out_ + static_cast<std::int64_t>(y0) * pitch_ + 2 * x0;
+                std::uint8_t* const bottom = top + pitch_;
+                std::memcpy(bottom + 2, &pixels[0], 2);
+                std::memcpy(bottom, &pixels[1], 2);
+                std::memcpy(top + 2, &pixels[2], 2);
+                std::memcpy(top, &pixels[3], 2);
+                for (std::int32_t n = 0; n < 4; ++n) {
+                    const std::int32_t x = x0 + kAt[n][0], y = y0 + kAt[n][1];
+                    shade[y][x] = values[n];
+                    if constexpr (FillTexture) textureTable[y][x] = listTexture_[entries[n]];
                 }
-                return;
-            }
-            // The four pixels are worked out before anything is stored: a
-            // store into the block's bytes could otherwise be any of the
-            // renderer's fields, read again for the next pixel.
-            std::uint16_t pixels[4];
-            for (std::int32_t n = 0; n < 4; ++n) {
-                if (entries[n] < 0) entries[n] = NoValue();
-                pixels[n] = PixelOf<ReadTerm>(x0 + kAt[n][0], y0 + kAt[n][1], values[n], entries[n]);
-            }
-            std::uint8_t* const top = out_ + static_cast<std::int64_t>(y0) * pitch_ + 2 * x0;
-            std::uint8_t* const bottom = top + pitch_;
-            std::memcpy(bottom + 2, &pixels[0], 2);
-            std::memcpy(bottom, &pixels[1], 2);
-            std::memcpy(top + 2, &pixels[2], 2);
-            std::memcpy(top, &pixels[3], 2);
-            for (std::int32_t n = 0; n < 4; ++n) {
-                const std::int32_t x = x0 + kAt[n][0], y = y0 + kAt[n][1];
-                shade[y][x] = values[n];
-                if constexpr (FillTexture) textureTable[y][x] = listTexture_[entries[n]];
             }
             if (x0 == 0) {
                 AddLeaf(walkedLeft, y0 + 1, 0, values[1]);
