@@ -243,9 +243,13 @@ TEST_F(MapRenderTest, AKeptBlockColouredAgainEqualsTheDrawingWalk) {
         ASSERT_TRUE(r.ColourBlock(*kept, reinterpret_cast<std::uint8_t*>(coloured.data()), 64, withTerm, termRead, true));
         ASSERT_EQ(coloured, walked) << "round " << round;
         ASSERT_EQ(r.BlockTextureTable(), walkedTable) << round;
-        if (walkedTable < 0)
-            for (int y = 0; y < 32; ++y)
-                for (int x = 0; x < 32; ++x) ASSERT_EQ(r.textureTable[y][x], walkedTables[y * 64 + x]) << round;
+        if (walkedTable < 0) {
+            for (int y = 0; y < 32; ++y) {
+                for (int x = 0; x < 32; ++x) {
+                    ASSERT_EQ(r.textureTable[y][x], walkedTables[y * 64 + x]) << round;
+                }
+            }
+        }
         auto same = [](const EdgeLeaves& a, const EdgeLeaves& b) {
             return a.count == b.count && std::equal(a.at, a.at + a.count, b.at) && std::equal(a.k, a.k + a.count, b.k) &&
                    std::equal(a.s, a.s + a.count, b.s);
