@@ -1,7 +1,9 @@
 // Drawing the world map on the sample world: a full redraw of a
 // 1920 x 1080 view in every map mode at each zoom (aim: under 8 ms), one scroll step of
 // one block column (aim: under 1 ms) and applying a map mode (aim: under
-// 100 us).
+// 100 us). A full redraw colours the blocks kept from the redraw before
+// (the one after a change of mode, colours or fog); the first redraw of a
+// view, which walks every block, is BM_FirstRedraw.
 //
 // Run from a release build:
 //   cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release
@@ -57,10 +59,29 @@ void BM_FullRedraw(benchmark::State& state) {
         const Point origin = CGameMapBase::GetViewOrigin();
         RenderMapRect(origin.x, origin.y);
     }
+    state.counters["kept_MB"] = static_cast<double>(GetDecodedMapBlocksBytes()) / (1024.0 * 1024.0);
 }
 BENCHMARK(BM_FullRedraw)
     ->ArgsProduct({{0, 1, 2}, benchmark::CreateDenseRange(0, kMapModeCount - 1, 1)})
     ->Unit(benchmark::kMillisecond);
+
+// The redraw of a view none of whose blocks is kept: every block is
+// walked. Arguments as BM_FullRedraw's.
+void BM_FirstRedraw(benchmark::State& state) {
+    Prepare();
+    SetMapMode(0, static_cast<int>(state.range(1)));
+    CGameMapBase::SetZoomShift(static_cast<int>(state.range(0)));
+    CGameMapBase::SetMapViewCentre(9472, 3648);
+    for (auto _ : state) {
+        state.PauseTiming();
+        ForgetDecodedMapBlocks();
+        state.ResumeTiming();
+        CGameMapBase::MarkAllBlocksDirty();
+        const Point origin = CGameMapBase::GetViewOrigin();
+        RenderMapRect(origin.x, origin.y);
+    }
+}
+BENCHMARK(BM_FirstRedraw)->ArgsProduct({{0, 1, 2}, {0, 1}})->Unit(benchmark::kMillisecond);
 
 void BM_ScrollStep(benchmark::State& state) {
     Prepare();

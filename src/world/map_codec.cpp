@@ -96,6 +96,7 @@ std::uint8_t SpreadIndices(const std::uint8_t* packed, std::int32_t count, std::
 }  // namespace
 
 bool CGameMapCodec::ReadLightmaps() {
+    ++generation_;
     bool ok = true;
     for (std::int32_t k = 1; k <= 3; ++k) {
         char name[512];
@@ -163,6 +164,7 @@ bool CGameMapCodec::ReadIdGrid() {
 }
 
 void CGameMapCodec::Clear() {
+    ++generation_;
     for (LightmapLevel& level : levels_) level = LightmapLevel{};
     idGrid_.assign(kIdGridEntries, 0);
     noBlockDecoded_ = true;
@@ -228,6 +230,37 @@ void CGameMapCodec::ReportBadBlock(std::int32_t zoomShift, std::int64_t block) {
             static_cast<long long>(block));
 }
 
+bool CGameMapCodec::ResolveList(const std::uint16_t* record, std::int32_t count, std::int32_t* ids) {
+    for (std::int32_t j = 0; j < count; ++j) ids[j] = record[j];
+    const bool ownerBorders = (GetMapFeatureFlags() & kMapFeatureOwnerBorders) != 0;
+    for (std::int32_t j = 0; j < count; ++j) {
+        const std::int32_t c = ids[j];
+        if (c <= kLastProvinceId) continue;
+        const std::int32_t p = ((c >> 9) & 63) - 4;
+        if (p < 0 || p >= count) return false;
+        std::int32_t base = ids[p];
+        if (base > kLastProvinceId) base = 0;
+        const CProvince* baseProvince = GetProvince(base);
+        if (baseProvince == nullptr) return false;
+        const std::int32_t s1 = (c >> 1) & 15;
+        if (s1 >= baseProvince->GetAdjacencyTotal()) return false;
+        const CProvince* neighbour = GetProvince(baseProvince->GetNeighbour(s1));
+        if (neighbour == nullptr) return false;
+        if (ownerBorders && BorderBetween(baseProvince, neighbour)) {
+            ids[j] = baseProvince->IsVisible() ? kLastProvinceId + 1 : kLastProvinceId + 3;
+            continue;
+        }
+        const std::int32_t s2 = (c >> 5) & 15;
+        if (s2 == 15) {
+            ids[j] = base;
+        } else {
+            if (s2 >= baseProvince->GetAdjacencyTotal()) return false;
+            ids[j] = baseProvince->GetNeighbour(s2);
+        }
+    }
+    return true;
+}
+
 bool CGameMapCodec::DecodeRecord(const LightmapLevel& level, std::int64_t offset, LightmapLevel::CountedTree* counted) {
     ++decodeCount_;
     data_ = level.data.data();
@@ -240,36 +273,11 @@ bool CGameMapCodec::DecodeRecord(const LightmapLevel& level, std::int64_t offset
         if (listCount_ >= kMaxListEntries || at + 2 > dataSize_) return false;
         const std::uint32_t entry = static_cast<std::uint32_t>(data_[at]) | static_cast<std::uint32_t>(data_[at + 1]) << 8;
         at += 2;
-        list_[listCount_++] = static_cast<std::int32_t>(entry & 0x7FFF);
+        recordList_[listCount_++] = static_cast<std::uint16_t>(entry & 0x7FFF);
         if ((entry & 0x8000) != 0) break;
     }
     // 2. References, in list order.
-    const bool ownerBorders = (GetMapFeatureFlags() & kMapFeatureOwnerBorders) != 0;
-    for (std::int32_t j = 0; j < listCount_; ++j) {
-        const std::int32_t c = list_[j];
-        if (c <= kLastProvinceId) continue;
-        const std::int32_t p = ((c >> 9) & 63) - 4;
-        if (p < 0 || p >= listCount_) return false;
-        std::int32_t base = list_[p];
-        if (base > kLastProvinceId) base = 0;
-        const CProvince* baseProvince = GetProvince(base);
-        if (baseProvince == nullptr) return false;
-        const std::int32_t s1 = (c >> 1) & 15;
-        if (s1 >= baseProvince->GetAdjacencyTotal()) return false;
-        const CProvince* neighbour = GetProvince(baseProvince->GetNeighbour(s1));
-        if (neighbour == nullptr) return false;
-        if (ownerBorders && BorderBetween(baseProvince, neighbour)) {
-            list_[j] = baseProvince->IsVisible() ? kLastProvinceId + 1 : kLastProvinceId + 3;
-            continue;
-        }
-        const std::int32_t s2 = (c >> 5) & 15;
-        if (s2 == 15) {
-            list_[j] = base;
-        } else {
-            if (s2 >= baseProvince->GetAdjacencyTotal()) return false;
-            list_[j] = baseProvince->GetNeighbour(s2);
-        }
-    }
+    if (!ResolveList(recordList_, listCount_, list_)) return false;
     // 3. The first walk counts the values.
     treeStart_ = at;
     bitPosition_ = at;

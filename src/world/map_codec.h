@@ -78,6 +78,14 @@ public:
     // The decoded block.
     std::int32_t GetListCount() const { return listCount_; }
     std::int32_t GetListEntry(std::int32_t i) const { return list_[static_cast<std::size_t>(i)]; }
+    // The same entry as the block's record holds it: a province id, or a
+    // reference to a province's neighbour that GetListEntry gives resolved.
+    std::uint16_t GetRecordListEntry(std::int32_t i) const { return recordList_[static_cast<std::size_t>(i)]; }
+    // Resolves a record's list into province ids as decoding does, under
+    // the present map mode's owner borders, owners and visibility (the
+    // references are resolved in list order, each reading its base entry
+    // as it stands). False when a reference does not resolve.
+    static bool ResolveList(const std::uint16_t* record, std::int32_t count, std::int32_t* ids);
     std::int32_t GetValueCount() const { return valueCount_; }
     std::uint8_t GetColourIndex(std::int32_t i) const { return indices_[static_cast<std::size_t>(i)]; }
     std::uint8_t GetShade(std::int32_t i) const { return shades_[static_cast<std::size_t>(i)]; }
@@ -85,7 +93,15 @@ public:
         return indexGrid_[static_cast<std::size_t>(row * 64 + column)];
     }
 
-    LightmapLevel& GetLevel(std::int32_t zoomShift) { return levels_[zoomShift]; }
+    // A level to change (tests): its blocks may differ from then on.
+    LightmapLevel& GetLevel(std::int32_t zoomShift) {
+        ++generation_;
+        return levels_[zoomShift];
+    }
+    // Changes whenever the lightmaps may have changed (read, cleared or
+    // handed out to be changed): what the map renderer keeps of decoded
+    // blocks is good for one generation.
+    std::uint32_t GetGeneration() const { return generation_; }
 
     // The block renderer walks the decoded block's quadtree again, taking
     // the values in walk order (world/map_render.cpp).
@@ -160,6 +176,7 @@ private:
 
     // Decoded block.
     std::int32_t list_[kMaxListEntries] = {};
+    std::uint16_t recordList_[kMaxListEntries] = {};
     std::int32_t listCount_ = 0;
     std::uint8_t indices_[kMaxValues] = {};
     std::uint8_t shades_[kMaxValues] = {};
@@ -179,6 +196,7 @@ private:
     std::int32_t lastY_ = -1;
     std::int32_t lastZoom_ = 0;
     std::int32_t decodeCount_ = 0;
+    std::uint32_t generation_ = 0;
 };
 
 // Bits per colour index of a block whose list has `entries` entries: 0, 1,

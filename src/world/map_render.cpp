@@ -27,6 +27,7 @@ const CProvince& ProvinceOf(std::int32_t id) {
     return p != nullptr ? *p : *GetProvinceByIndex(0);
 }
 
+
 // The three colours the terrain texture never covers.
 void ProtectedColours(std::uint16_t (&out)[3]) {
     switch (GetPixelFormat()) {
@@ -362,12 +363,12 @@ const std::uint16_t* CMapBlockRenderer::ColumnOf(std::int32_t colour) {
 // The deepest node size whose walk is inlined into its parent's.
 constexpr std::int32_t kInlinedNodeLevel = 2;
 
-template <std::int32_t K, bool ReadTerm, bool FillTexture>
+template <std::int32_t K, bool ReadTerm, bool FillTexture, bool Record>
 void CMapBlockRenderer::WalkLevel(CGameMapCodec& codec, std::int32_t x0, std::int32_t y0) {
-    WalkNode<K, ReadTerm, FillTexture>(codec, x0, y0);
+    WalkNode<K, ReadTerm, FillTexture, Record>(codec, x0, y0);
 }
 
-template <std::int32_t K, bool ReadTerm, bool FillTexture>
+template <std::int32_t K, bool ReadTerm, bool FillTexture, bool Record>
 void CMapBlockRenderer::WalkNode(CGameMapCodec& codec, std::int32_t x0, std::int32_t y0) {
     if (codec.ReadWalkBit()) {
         if constexpr (K <= 1) {
@@ -376,24 +377,33 @@ void CMapBlockRenderer::WalkNode(CGameMapCodec& codec, std::int32_t x0, std::int
             std::uint8_t values[4];
             codec.TakeFourWalkIndices(entries, values);
             static constexpr std::int32_t kAt[4][2] = {{1, 1}, {0, 1}, {1, 0}, {0, 0}};
-            // The four pixels are worked out before anything is stored: a
-            // store into the block's bytes could otherwise be any of the
-            // renderer's fields, read again for the next pixel.
-            std::uint16_t pixels[4];
-            for (std::int32_t n = 0; n < 4; ++n) {
-                if (entries[n] < 0) entries[n] = NoValue();
-                pixels[n] = PixelOf<ReadTerm>(x0 + kAt[n][0], y0 + kAt[n][1], values[n], entries[n]);
-            }
-            std::uint8_t* const top = out_ + static_cast<std::int64_t>(y0) * pitch_ + 2 * x0;
-            std::uint8_t* const bottom = top + pitch_;
-            std::memcpy(bottom + 2, &pixels[0], 2);
-            std::memcpy(bottom, &pixels[1], 2);
-            std::memcpy(top + 2, &pixels[2], 2);
-            std::memcpy(top, &pixels[3], 2);
-            for (std::int32_t n = 0; n < 4; ++n) {
-                const std::int32_t x = x0 + kAt[n][0], y = y0 + kAt[n][1];
-                shade[y][x] = values[n];
-                if constexpr (FillTexture) textureTable[y][x] = listTexture_[entries[n]];
+            if constexpr (Record) {
+                for (std::int32_t n = 0; n < 4; ++n) {
+                    if (entries[n] < 0) entries[n] = NoValue();
+                    const std::int32_t x = x0 + kAt[n][0], y = y0 + kAt[n][1];
+                    shade[y][x] = values[n];
+                    recCell_[y][x] = static_cast<std::uint16_t>(entries[n] << 8 | values[n]);
+                }
+            } else {
+                // The four pixels are worked out before anything is stored:
+                // a store into the block's bytes could otherwise be any of
+                // the renderer's fields, read again for the next pixel.
+                std::uint16_t pixels[4];
+                for (std::int32_t n = 0; n < 4; ++n) {
+                    if (entries[n] < 0) entries[n] = NoValue();
+                    pixels[n] = PixelOf<ReadTerm>(x0 + kAt[n][0], y0 + kAt[n][1], values[n], entries[n]);
+                }
+                std::uint8_t* const top = out_ + static_cast<std::int64_t>(y0) * pitch_ + 2 * x0;
+                std::uint8_t* const bottom = top + pitch_;
+                std::memcpy(bottom + 2, &pixels[0], 2);
+                std::memcpy(bottom, &pixels[1], 2);
+                std::memcpy(top + 2, &pixels[2], 2);
+                std::memcpy(top, &pixels[3], 2);
+                for (std::int32_t n = 0; n < 4; ++n) {
+                    const std::int32_t x = x0 + kAt[n][0], y = y0 + kAt[n][1];
+                    shade[y][x] = values[n];
+                    if constexpr (FillTexture) textureTable[y][x] = listTexture_[entries[n]];
+                }
             }
             if (x0 == 0) {
                 AddLeaf(walkedLeft, y0 + 1, 0, values[1]);
@@ -406,15 +416,15 @@ void CMapBlockRenderer::WalkNode(CGameMapCodec& codec, std::int32_t x0, std::int
         } else {
             constexpr std::int32_t half = 1 << (K - 1);
             if constexpr (K - 1 <= kInlinedNodeLevel) {
-                WalkNode<K - 1, ReadTerm, FillTexture>(codec, x0 + half, y0 + half);
-                WalkNode<K - 1, ReadTerm, FillTexture>(codec, x0, y0 + half);
-                WalkNode<K - 1, ReadTerm, FillTexture>(codec, x0 + half, y0);
-                WalkNode<K - 1, ReadTerm, FillTexture>(codec, x0, y0);
+                WalkNode<K - 1, ReadTerm, FillTexture, Record>(codec, x0 + half, y0 + half);
+                WalkNode<K - 1, ReadTerm, FillTexture, Record>(codec, x0, y0 + half);
+                WalkNode<K - 1, ReadTerm, FillTexture, Record>(codec, x0 + half, y0);
+                WalkNode<K - 1, ReadTerm, FillTexture, Record>(codec, x0, y0);
             } else {
-                WalkLevel<K - 1, ReadTerm, FillTexture>(codec, x0 + half, y0 + half);
-                WalkLevel<K - 1, ReadTerm, FillTexture>(codec, x0, y0 + half);
-                WalkLevel<K - 1, ReadTerm, FillTexture>(codec, x0 + half, y0);
-                WalkLevel<K - 1, ReadTerm, FillTexture>(codec, x0, y0);
+                WalkLevel<K - 1, ReadTerm, FillTexture, Record>(codec, x0 + half, y0 + half);
+                WalkLevel<K - 1, ReadTerm, FillTexture, Record>(codec, x0, y0 + half);
+                WalkLevel<K - 1, ReadTerm, FillTexture, Record>(codec, x0 + half, y0);
+                WalkLevel<K - 1, ReadTerm, FillTexture, Record>(codec, x0, y0);
             }
         }
         return;
@@ -424,13 +434,12 @@ void CMapBlockRenderer::WalkNode(CGameMapCodec& codec, std::int32_t x0, std::int
     if (entry < 0) entry = NoValue();
     if (x0 == 0) AddLeaf(walkedLeft, y0, K, s);
     if (y0 == 0) AddLeaf(walkedTop, x0, K, s);
-    DrawLeaf<K, ReadTerm, FillTexture>(x0, y0, entry, s);
+    DrawLeaf<K, ReadTerm, FillTexture, Record>(x0, y0, entry, s);
 }
 
-template <std::int32_t K, bool ReadTerm, bool FillTexture>
+template <std::int32_t K, bool ReadTerm, bool FillTexture, bool Record>
 void CMapBlockRenderer::DrawLeaf(std::int32_t x0, std::int32_t y0, std::int32_t entry, std::int32_t s) {
     constexpr std::int32_t size = 1 << K;
-    const std::uint8_t table = listTexture_[entry];
     const std::int32_t tl = s, tr = shade[y0][x0 + size], bl = shade[y0 + size][x0], br = shade[y0 + size][x0 + size];
     std::int32_t left = tl * 65536, right = tr * 65536;
     const std::int32_t leftStep = ((bl - tl) * 65536) >> K;
@@ -438,6 +447,28 @@ void CMapBlockRenderer::DrawLeaf(std::int32_t x0, std::int32_t y0, std::int32_t 
     const std::int32_t topStep = ((tr - tl) * 65536) >> K;
     const std::int32_t round = withTerm_ ? 0 : 32768;
     for (std::int32_t i = 0; i < size; ++i) shade[y0][x0 + i] = static_cast<std::uint8_t>((tl * 65536 + i * topStep + round) >> 16);
+    if constexpr (Record) {
+        // Each pixel's shade as the drawing loops below work it out.
+        std::uint16_t(*const cells)[32] = recCell_;
+        const std::int32_t e = entry << 8;
+        for (std::int32_t i = 0; i < size; ++i) {
+            const std::int32_t y = y0 + i;
+            shade[y][x0] = static_cast<std::uint8_t>((left + round) >> 16);
+            const std::int32_t across = (left - right) >> K;
+            const std::int32_t first = right + 32768 + (size - 1) * across;
+            std::uint16_t* const row = &cells[y][x0];
+            if (K >= 3 && (first >> 16) == ((first - (size - 1) * across) >> 16)) {
+                std::fill_n(row, size, static_cast<std::uint16_t>(e | ((first >> 16) & 255)));
+            } else {
+                for (std::int32_t j = 0; j < size; ++j)
+                    row[j] = static_cast<std::uint16_t>(e | (((first - j * across) >> 16) & 255));
+            }
+            left += leftStep;
+            right += rightStep;
+        }
+        return;
+    }
+    const std::uint8_t table = listTexture_[entry];
     // The pixels as PixelOf gives them, with what the loop reads held in
     // locals: the block's bytes written here could otherwise be any of the
     // renderer's fields, which the compiler would read again per pixel.
@@ -502,27 +533,45 @@ void CMapBlockRenderer::DrawLeaf(std::int32_t x0, std::int32_t y0, std::int32_t 
     }
 }
 
+bool CMapBlockRenderer::AnyTerm() const {
+    std::uint64_t any = 0;
+    const auto* words = reinterpret_cast<const unsigned char*>(term);
+    for (std::size_t i = 0; i < sizeof term; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, words + i, 8);
+        any |= word;
+    }
+    return any != 0;
+}
+
 void CMapBlockRenderer::RenderBlock(CGameMapCodec& codec, std::uint8_t* out, std::int32_t pitch, bool withTerm,
                                     bool termRead) {
     out_ = out;
     pitch_ = pitch;
     withTerm_ = withTerm;
     // A term of zeros darkens nothing: the plain loop draws the same.
-    std::uint64_t anyTerm = 0;
-    if (withTerm && termRead) {
-        const auto* words = reinterpret_cast<const unsigned char*>(term);
-        for (std::size_t i = 0; i < sizeof term; i += 8) {
-            std::uint64_t word;
-            std::memcpy(&word, words + i, 8);
-            anyTerm |= word;
-        }
+    readTerm_ = withTerm && termRead && AnyTerm();
+    const std::int32_t entries = std::min(codec.GetListCount(), 256);
+    std::int32_t ids[256];
+    for (std::int32_t i = 0; i < entries; ++i) ids[i] = codec.GetListEntry(i);
+    PrepareList(entries, ids);
+    // The texture table of each pixel is kept only where the block's
+    // provinces take different tables; a walk that ran past the values
+    // (and drew province 0, of another table) is walked again to keep it.
+    const bool fillTexture = blockTexture_ < 0;
+    noValue_ = 256;
+    Walk(codec, fillTexture);
+    if (pastValues_ && listTexture_[256] != blockTexture_) {
+        blockTexture_ = -1;
+        if (!fillTexture) Walk(codec, true);
     }
-    readTerm_ = anyTerm != 0;
+}
+
+void CMapBlockRenderer::PrepareList(std::int32_t entries, const std::int32_t* ids) {
     if (table_ != GetShadedColourTable()) ForgetColours();
     table_ = GetShadedColourTable();
-    const std::int32_t entries = std::min(codec.GetListCount(), 256);
     for (std::int32_t i = 0; i < entries; ++i) {
-        const CProvince& p = ProvinceOf(codec.GetListEntry(i));
+        const CProvince& p = ProvinceOf(ids[i]);
         listColour_[i] = p.GetMapColour();
         listOffset_[i] = p.GetMapShadeOffset();
     }
@@ -548,15 +597,6 @@ void CMapBlockRenderer::RenderBlock(CGameMapCodec& codec, std::uint8_t* out, std
     blockTexture_ = entries > 0 ? listTexture_[0] : listTexture_[256];
     for (std::int32_t i = 1; i < entries; ++i)
         if (listTexture_[i] != blockTexture_) blockTexture_ = -1;
-    // The texture table of each pixel is kept only where the block's
-    // provinces take different tables; a walk that ran past the values
-    // (and drew province 0, of another table) is walked again to keep it.
-    const bool fillTexture = blockTexture_ < 0;
-    Walk(codec, fillTexture);
-    if (pastValues_ && listTexture_[256] != blockTexture_) {
-        blockTexture_ = -1;
-        if (!fillTexture) Walk(codec, true);
-    }
 }
 
 void CMapBlockRenderer::Walk(CGameMapCodec& codec, bool fillTexture) {
@@ -576,25 +616,191 @@ void CMapBlockRenderer::Walk(CGameMapCodec& codec, bool fillTexture) {
     }
 }
 
+void CMapBlockRenderer::RecordBlock(CGameMapCodec& codec, bool withTerm, DecodedMapBlock& into) {
+    withTerm_ = withTerm;
+    const std::int32_t entries = std::min(codec.GetListCount(), 255);
+    into.withTerm = withTerm;
+    into.recordCount = static_cast<std::uint16_t>(entries);
+    for (std::int32_t i = 0; i < entries; ++i) into.list[i] = codec.GetRecordListEntry(i);
+    recCell_ = into.cell;
+    // The shades a leaf lays lie between its corners': the block's own
+    // (6-bit) values and its neighbours' in the grid's right column and
+    // bottom row.
+    std::uint8_t highest = 63;
+    for (std::int32_t i = 0; i <= 32; ++i) highest = std::max({highest, shade[i][32], shade[32][i]});
+    noValue_ = entries;
+    pastValues_ = false;
+    walkedLeft.count = walkedTop.count = 0;
+    codec.RewindWalk();
+    WalkLevel<5, false, false, true>(codec, 0, 0);
+    noValue_ = 256;
+    recCell_ = nullptr;
+    into.list[entries] = 0;
+    into.listCount = static_cast<std::uint16_t>(entries + (pastValues_ ? 1 : 0));
+    into.maxShade = static_cast<std::uint8_t>(highest);
+    const std::int32_t values = codec.GetValueCount();
+    into.edges.corner = values > 0 ? codec.GetShade(values - 1) : 0;
+    into.edges.left = walkedLeft;
+    into.edges.top = walkedTop;
+    into.edges.ready = true;
+}
+
+bool CMapBlockRenderer::ColourBlock(const DecodedMapBlock& block, std::uint8_t* out, std::int32_t pitch, bool withTerm,
+                                    bool termRead, bool keepTexture) {
+    std::int32_t ids[256];
+    if (!CGameMapCodec::ResolveList(block.list, block.recordCount, ids)) return false;
+    ids[block.recordCount] = 0;
+    out_ = out;
+    pitch_ = pitch;
+    withTerm_ = withTerm;
+    readTerm_ = withTerm && termRead && AnyTerm();
+    PrepareList(block.listCount, ids);
+    if (blockTexture_ < 0 && keepTexture)
+        for (std::int32_t y = 0; y < 32; ++y)
+            for (std::int32_t x = 0; x < 32; ++x) textureTable[y][x] = listTexture_[block.cell[y][x] >> 8];
+    if (readTerm_)
+        ColourPixels<true>(block);
+    else
+        ColourPixels<false>(block);
+    return true;
+}
+
+// The pixels of a kept block: each is its entry's colour column read at
+// its shade (less the fog term), as the drawing walk reads it; an entry
+// without a column, or shades beyond 63, read the shaded colour table.
+// Each pixel is one read of the pixels built for the block, by its cell.
+template <bool ReadTerm>
+void CMapBlockRenderer::ColourPixels(const DecodedMapBlock& block) {
+    std::uint8_t* const out = out_;
+    const std::int64_t pitch = pitch_;
+    const std::int32_t entries = std::max<std::int32_t>(block.listCount, 1);
+    const std::int32_t shades = block.maxShade + 1;
+    auto generic = [this](std::int32_t e, std::int32_t v) {
+        return table_[ShadeRow(v, listOffset_[e]) * kShadeColumns + (listColour_[e] & 63)];
+    };
+    if constexpr (!ReadTerm) {
+        std::uint16_t* const pixels = cellPixels_;
+        for (std::int32_t e = 0; e < entries; ++e) {
+            std::uint16_t* const to = pixels + e * 256;
+            if (listShifted_[e] != nullptr && shades <= 64) {
+                std::memcpy(to, listShifted_[e], static_cast<std::size_t>(shades) * 2);
+            } else {
+                for (std::int32_t v = 0; v < shades; ++v) to[v] = generic(e, v);
+            }
+        }
+        for (std::int32_t y = 0; y < 32; ++y) {
+            std::uint16_t line[32];
+            const std::uint16_t* const cells = block.cell[y];
+            for (std::int32_t x = 0; x < 32; ++x) line[x] = pixels[cells[x]];
+            std::memcpy(out + y * pitch, line, sizeof line);
+        }
+    } else {
+        // With the term a cell less the term, plus 128, still indexes its
+        // entry's run of 256 pixels: entry * 256 + shade - term + 128.
+        std::uint16_t* const pixels = cellPixels_;
+        const bool inRuns = shades <= 128;
+        for (std::int32_t e = 0; inRuns && e < entries; ++e) {
+            std::uint16_t* const to = pixels + e * 256;
+            const std::uint16_t* const column = shades <= 64 ? listColumn_[e] : nullptr;
+            const std::int32_t count = shades + 128;
+            if (column != nullptr) {
+                // The column's first pixel below its reach, then the column.
+                const std::int32_t below = std::clamp(128 - listBias_[e], 0, count);
+                std::fill_n(to, below, column[0]);
+                std::memcpy(to + below, column + (below - 128 + listBias_[e]), static_cast<std::size_t>(count - below) * 2);
+            } else {
+                for (std::int32_t k = 0; k < count; ++k) to[k] = generic(e, k - 128);
+            }
+        }
+        for (std::int32_t y = 0; y < 32; ++y) {
+            std::uint16_t line[32];
+            const std::uint16_t* const cells = block.cell[y];
+            const std::uint8_t* const terms = term[y];
+            for (std::int32_t x = 0; x < 32; ++x)
+                line[x] = inRuns ? pixels[cells[x] + 128 - terms[x]] : generic(cells[x] >> 8, (cells[x] & 255) - terms[x]);
+            std::memcpy(out + y * pitch, line, sizeof line);
+        }
+    }
+}
+
 // ------------------------------------------------------------ the map layer
 
 namespace {
 
-// What a decoded block gives the blocks left of it, above it and above
-// left of it: its edges and the shade of its top-left corner (the last
-// value of its walk).
-struct BlockEdges {
-    bool ready = false;
-    std::uint8_t corner = 0;
-    EdgeLeaves left, top;
-};
-
-std::vector<BlockEdges>& EdgeCache() {
-    static std::vector<BlockEdges> cache;
+std::vector<MapBlockEdges>& EdgeCache() {
+    static std::vector<MapBlockEdges> cache;
     return cache;
 }
 
-void CollectBlockEdges(CGameMapCodec& codec, CMapBlockRenderer& r, BlockEdges& edges) {
+// The blocks kept between redraws, found by their place on the map at
+// their zoom. The store holds three views' worth of blocks (one for each
+// zoom); past that, the blocks the current redraw has not read give way.
+// It forgets them all when the map's data changes (the codec's
+// generation).
+class DecodedBlockStore {
+public:
+    void BeginRender(std::size_t viewBlocks, std::uint32_t generation) {
+        if (generation != generation_ || slotOf_.empty()) {
+            Forget();
+            generation_ = generation;
+        }
+        const std::size_t wanted = 3 * viewBlocks;
+        if (slots_.size() < wanted) slots_.resize(wanted);
+        ++serial_;
+    }
+    // The kept block at a map point of the zoom (the point inside the
+    // map), or null; a block found is kept through this redraw.
+    DecodedMapBlock* Find(std::int32_t x, std::int32_t y, std::int32_t zoom) {
+        const std::int32_t at = slotOf_[static_cast<std::size_t>(KeyOf(x, y, zoom))];
+        if (at < 0) return nullptr;
+        DecodedMapBlock& block = slots_[static_cast<std::size_t>(at)];
+        block.usedIn = serial_;
+        return &block;
+    }
+    // A slot for the block at a map point, taken from a block this redraw
+    // has not read.
+    DecodedMapBlock& Take(std::int32_t x, std::int32_t y, std::int32_t zoom) {
+        while (slots_[hand_].key >= 0 && slots_[hand_].usedIn == serial_) hand_ = (hand_ + 1) % slots_.size();
+        DecodedMapBlock& block = slots_[hand_];
+        if (block.key >= 0) slotOf_[static_cast<std::size_t>(block.key)] = -1;
+        block.key = KeyOf(x, y, zoom);
+        block.usedIn = serial_;
+        slotOf_[static_cast<std::size_t>(block.key)] = static_cast<std::int32_t>(hand_);
+        hand_ = (hand_ + 1) % slots_.size();
+        return block;
+    }
+    // Forgets the blocks, keeping their memory for the next ones.
+    void Forget() {
+        for (DecodedMapBlock& block : slots_) block.key = -1;
+        slotOf_.assign(static_cast<std::size_t>(KeyBase(3)), -1);
+    }
+    std::size_t Bytes() const { return slots_.capacity() * sizeof(DecodedMapBlock) + slotOf_.capacity() * sizeof(std::int32_t); }
+
+private:
+    // The blocks of zooms below this one come first in slotOf_.
+    static std::int32_t KeyBase(std::int32_t zoom) {
+        std::int32_t base = 0;
+        for (std::int32_t z = 0; z < zoom; ++z) base += ((kMapWidth >> z) >> 5) * ((kMapHeight >> z) >> 5);
+        return base;
+    }
+    static std::int32_t KeyOf(std::int32_t x, std::int32_t y, std::int32_t zoom) {
+        const std::int32_t column = (x >> zoom) >> 5, row = (y >> zoom) >> 5;
+        return KeyBase(zoom) + row * ((kMapWidth >> zoom) >> 5) + column;
+    }
+
+    std::vector<DecodedMapBlock> slots_;
+    std::vector<std::int32_t> slotOf_;
+    std::size_t hand_ = 0;
+    std::uint32_t serial_ = 0;
+    std::uint32_t generation_ = 0;
+};
+
+DecodedBlockStore& KeptBlocks() {
+    static DecodedBlockStore store;
+    return store;
+}
+
+void CollectBlockEdges(CGameMapCodec& codec, CMapBlockRenderer& r, MapBlockEdges& edges) {
     const std::int32_t values = codec.GetValueCount();
     edges.corner = values > 0 ? codec.GetShade(values - 1) : 0;
     r.CollectLeftEdge(codec, edges.left);
@@ -658,13 +864,19 @@ void RenderMapRect(std::int32_t originX, std::int32_t originY) {
     // the corner of the one below right. Blocks are drawn from the bottom
     // right, and each decoded block keeps what its neighbours will read,
     // so that a block is decoded about once a render.
+    // A block kept from an earlier redraw is coloured again without a
+    // walk, and gives its edges without a decode.
     const std::int32_t gridWidth = shownColumns + 1;
-    std::vector<BlockEdges>& cache = EdgeCache();
-    cache.resize(static_cast<std::size_t>(gridWidth) * static_cast<std::size_t>(shownRows + 1));
-    for (BlockEdges& edges : cache) edges.ready = false;
-    auto edgesAt = [&](std::int32_t column, std::int32_t row, std::int32_t x, std::int32_t y) -> const BlockEdges& {
-        BlockEdges& edges = cache[static_cast<std::size_t>(row * gridWidth + column)];
+    const std::size_t gridBlocks = static_cast<std::size_t>(gridWidth) * static_cast<std::size_t>(shownRows + 1);
+    DecodedBlockStore& kept = KeptBlocks();
+    kept.BeginRender(gridBlocks, codec.GetGeneration());
+    std::vector<MapBlockEdges>& cache = EdgeCache();
+    cache.resize(gridBlocks);
+    for (MapBlockEdges& edges : cache) edges.ready = false;
+    auto edgesAt = [&](std::int32_t column, std::int32_t row, std::int32_t x, std::int32_t y) -> const MapBlockEdges& {
+        MapBlockEdges& edges = cache[static_cast<std::size_t>(row * gridWidth + column)];
         if (!edges.ready) {
+            if (const DecodedMapBlock* block = kept.Find(x, y, zoom)) return block->edges;
             codec.DecodeBlock(x, y, zoom);
             CollectBlockEdges(codec, r, edges);
         }
@@ -689,33 +901,56 @@ void RenderMapRect(std::int32_t originX, std::int32_t originY) {
                 continue;
             }
             const BlockTerm term = BuildBlockTerm(my, mx, r.term);
-            const std::int32_t right = (mx + step) % kMapWidth;
-            if (my + step < kMapHeight) {
-                r.shade[32][32] = edgesAt(column + 1, row + 1, right, my + step).corner;
-                r.LayTopEdge(edgesAt(column, row + 1, mx, my + step).top);
-            } else {
-                std::memset(r.shade, 6, sizeof r.shade);
-            }
-            r.LayLeftEdge(edgesAt(column + 1, row, right, my).left);
-            codec.DecodeBlock(mx, my, zoom);
-            // The block's leaves cover all of it, so its colour codes need
-            // no clearing; its own walk gives the edges its neighbours read.
+            const bool withTerm = term != BlockTerm::kKnown;
             std::uint8_t* out = bits + static_cast<std::int64_t>(ly) * pitch + 2 * lx;
-            r.RenderBlock(codec, out, pitch, term != BlockTerm::kKnown, term == BlockTerm::kFilled);
-            BlockEdges& own = cache[static_cast<std::size_t>(row * gridWidth + column)];
-            if (!own.ready) {
-                const std::int32_t values = codec.GetValueCount();
-                own.corner = values > 0 ? codec.GetShade(values - 1) : 0;
-                own.left = r.walkedLeft;
-                own.top = r.walkedTop;
-                own.ready = true;
+            MapBlockEdges& own = cache[static_cast<std::size_t>(row * gridWidth + column)];
+            const bool drawTexture = texture && tiles.bits != nullptr;
+            const bool termRead = term == BlockTerm::kFilled;
+            DecodedMapBlock* block = kept.Find(mx, my, zoom);
+            bool drawn = block != nullptr && block->withTerm == withTerm &&
+                         r.ColourBlock(*block, out, pitch, withTerm, termRead, drawTexture);
+            if (!drawn) {
+                const std::int32_t right = (mx + step) % kMapWidth;
+                if (my + step < kMapHeight) {
+                    r.shade[32][32] = edgesAt(column + 1, row + 1, right, my + step).corner;
+                    r.LayTopEdge(edgesAt(column, row + 1, mx, my + step).top);
+                } else {
+                    std::memset(r.shade, 6, sizeof r.shade);
+                }
+                r.LayLeftEdge(edgesAt(column + 1, row, right, my).left);
+                // A block that decodes is kept: its leaves cover all of it,
+                // so its kept entries need no clearing, and its own walk
+                // gives the edges its neighbours read.
+                if (codec.DecodeBlock(mx, my, zoom) && codec.GetListCount() < 256) {
+                    if (block == nullptr) block = &kept.Take(mx, my, zoom);
+                    r.RecordBlock(codec, withTerm, *block);
+                    drawn = r.ColourBlock(*block, out, pitch, withTerm, termRead, drawTexture);
+                }
             }
-            if (texture && tiles.bits != nullptr) DrawTexture(tiles, samples, r.BlockTextureTable(), mx, my, zoom, out, pitch, layerH - ly, r.textureTable);
+            if (drawn) {
+                if (!own.ready) own = block->edges;
+            } else {
+                // One that does not (drawn as no province), or whose list
+                // is too long to keep, is drawn as it is walked.
+                r.RenderBlock(codec, out, pitch, withTerm, termRead);
+                if (!own.ready) {
+                    const std::int32_t values = codec.GetValueCount();
+                    own.corner = values > 0 ? codec.GetShade(values - 1) : 0;
+                    own.left = r.walkedLeft;
+                    own.top = r.walkedTop;
+                    own.ready = true;
+                }
+            }
+            if (drawTexture) DrawTexture(tiles, samples, r.BlockTextureTable(), mx, my, zoom, out, pitch, layerH - ly, r.textureTable);
         }
     }
     if (texture) tilesImage->ReleaseBits();
     layer->ReleaseBits();
 }
+
+void ForgetDecodedMapBlocks() { KeptBlocks().Forget(); }
+
+std::size_t GetDecodedMapBlocksBytes() { return KeptBlocks().Bytes(); }
 
 void ScrollMapAndRender(std::int32_t dx, std::int32_t dy) {
     const std::int32_t columns = CGameMapBase::GetBlockColumns(), rows = CGameMapBase::GetBlockRows();

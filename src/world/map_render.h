@@ -8,6 +8,7 @@
 // over it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "core/records.h"
@@ -25,6 +26,40 @@ struct EdgeLeaves {
     std::uint8_t at[32] = {};
     std::uint8_t k[32] = {};
     std::uint8_t s[32] = {};
+};
+
+// What a decoded block gives the blocks left of it, above it and above
+// left of it: its edges and the shade of its top-left corner (the last
+// value of its walk).
+struct MapBlockEdges {
+    bool ready = false;
+    std::uint8_t corner = 0;
+    EdgeLeaves left, top;
+};
+
+// A block's walk kept between redraws: everything of it that the map's
+// data alone decides (its record's province list, each pixel's entry of
+// that list and interpolated shade, the edges its neighbours read), so
+// that a redraw that changes the colours, the fog, the owners or the mode
+// colours the kept pixels again without walking the block's tree. The
+// list's references to neighbours are resolved anew at each redraw (owner
+// borders follow the owners). The shades depend on whether the block is
+// drawn with a fog term (which rounds them down), kept as withTerm.
+struct DecodedMapBlock {
+    std::int32_t key = -1;  // the block's place in the store, -1 when free
+    std::uint32_t usedIn = 0;
+    bool withTerm = false;
+    // No pixel's shade is above it (63 at least).
+    std::uint8_t maxShade = 0;
+    // The record's list (recordCount entries); a walk that ran past the
+    // block's values drew province 0, kept as one more entry at the
+    // list's end (listCount counts it).
+    std::uint16_t recordCount = 0;
+    std::uint16_t listCount = 0;
+    std::uint16_t list[256] = {};
+    // Each pixel's entry (high byte) and shade (low byte).
+    std::uint16_t cell[32][32] = {};
+    MapBlockEdges edges;
 };
 
 class CMapBlockRenderer {
@@ -48,6 +83,17 @@ public:
     // A term known to be all zeros (termRead false) is not read.
     void RenderBlock(CGameMapCodec& codec, std::uint8_t* out, std::int32_t pitch, bool withTerm, bool termRead = true);
     void ForgetColours() { columnsBuilt_ = 0; }
+    // Walks the decoded block (whose list holds at most 255 entries) into
+    // a kept block, laying no pixel; the shade grid's right column and
+    // bottom row are laid first, as for RenderBlock.
+    void RecordBlock(CGameMapCodec& codec, bool withTerm, DecodedMapBlock& into);
+    // Draws a kept block as RenderBlock draws the block it was walked
+    // from, with the colours as they stand now. Each pixel's texture table
+    // is kept only when keepTexture is set. False, drawing nothing, when
+    // the list does not resolve now (a damaged record, which decodes as
+    // no province).
+    bool ColourBlock(const DecodedMapBlock& block, std::uint8_t* out, std::int32_t pitch, bool withTerm, bool termRead,
+                     bool keepTexture);
 
     std::uint8_t shade[64][64] = {};
     // Which of the terrain texture's colour tables each pixel takes.
@@ -66,18 +112,29 @@ private:
     // The walk and its leaves are made for each way a block can be drawn:
     // with or without a term to read, and keeping each pixel's texture
     // table or not.
+    // A walk that records (Record) lays no pixel: it keeps each pixel's
+    // entry and shade in the kept block's arrays.
     void Walk(CGameMapCodec& codec, bool fillTexture);
-    template <std::int32_t K, bool ReadTerm, bool FillTexture>
+    template <std::int32_t K, bool ReadTerm, bool FillTexture, bool Record = false>
     void WalkLevel(CGameMapCodec& codec, std::int32_t x0, std::int32_t y0);
     // One node of the walk; the nodes of the two smallest sizes are
     // inlined into their parent's (a call per 2 by 2 square cost about as
     // much as its four pixels).
-    template <std::int32_t K, bool ReadTerm, bool FillTexture>
+    template <std::int32_t K, bool ReadTerm, bool FillTexture, bool Record = false>
     [[gnu::always_inline]] inline void WalkNode(CGameMapCodec& codec, std::int32_t x0, std::int32_t y0);
     // Inlined into the walk: most leaves are a few pixels, for which a
     // call costs as much as the drawing.
-    template <std::int32_t K, bool ReadTerm, bool FillTexture>
+    template <std::int32_t K, bool ReadTerm, bool FillTexture, bool Record = false>
     [[gnu::always_inline]] inline void DrawLeaf(std::int32_t x0, std::int32_t y0, std::int32_t entry, std::int32_t s);
+    // The list's colours, shade offsets, texture tables and columns for
+    // entries 0 to count - 1 and for province 0 past them (entry 256),
+    // then the block's one texture table when its entries share one.
+    void PrepareList(std::int32_t count, const std::int32_t* ids);
+    // Whether some of the term is not 0 (a term of zeros darkens nothing:
+    // the plain loops draw the same).
+    bool AnyTerm() const;
+    template <bool ReadTerm>
+    void ColourPixels(const DecodedMapBlock& block);
     template <bool ReadTerm>
     std::uint16_t PixelOf(std::int32_t x, std::int32_t y, std::int32_t v, std::int32_t entry) const;
     const std::uint16_t* ColumnOf(std::int32_t colour);
@@ -113,10 +170,18 @@ private:
     std::int32_t blockTexture_ = -1;
     // Whether the walk ran past the block's values (and drew province 0).
     bool pastValues_ = false;
+    // The entry a walk past the values takes: 256, or in a recording walk
+    // the one after the block's list.
+    std::int32_t noValue_ = 256;
     std::int32_t NoValue() {
         pastValues_ = true;
-        return 256;
+        return noValue_;
     }
+    // Where a recording walk keeps each pixel's entry and shade.
+    std::uint16_t (*recCell_)[32] = nullptr;
+    // A kept block's pixel for each cell (entry * 256 + shade), built for
+    // the shades the block holds.
+    std::uint16_t cellPixels_[256 * 256] = {};
 };
 
 CMapBlockRenderer& GetMapBlockRenderer();
@@ -126,6 +191,12 @@ CMapBlockRenderer& GetMapBlockRenderer();
 void FillBlockBackground(std::int32_t x1, std::int32_t x2, std::int32_t y);
 // Renders every dirty block of the view, the top-left one at the map point.
 void RenderMapRect(std::int32_t originX, std::int32_t originY);
+// Forgets the blocks kept between redraws (benchmarks of the first redraw
+// of a view; the store also forgets them when the map's data is read
+// again). Their memory stays for the next ones.
+void ForgetDecodedMapBlocks();
+// The bytes the kept blocks take.
+std::size_t GetDecodedMapBlocksBytes();
 // Scrolls the layer one block on each axis that moved and renders the
 // uncovered blocks.
 void ScrollMapAndRender(std::int32_t dx, std::int32_t dy);

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <cstring>
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -168,6 +170,146 @@ TEST_F(MapRenderTest, TheDrawingWalkGivesTheEdgesAndValuesTheBlockHolds) {
     }
 }
 
+// A quadtree split at random, the deeper the larger `depth`, over the
+// list's provinces with shades 0..63.
+TestBlock RandomBlock(std::vector<std::uint16_t> list, int depth, const std::function<std::uint32_t(std::uint32_t)>& next) {
+    TestBlock block{std::move(list), {}, {}, {}};
+    const auto provinces = static_cast<std::uint32_t>(block.list.size());
+    auto leaf = [&] {
+        block.indices.push_back(static_cast<int>(next(provinces)));
+        block.shades.push_back(static_cast<int>(next(64)));
+    };
+    std::function<void(int)> node = [&](int k) {
+        const bool split = next(8) < static_cast<std::uint32_t>(depth);
+        block.bits.push_back(split ? 1 : 0);
+        if (!split) return leaf();
+        for (int i = 0; i < 4; ++i) k == 1 ? leaf() : node(k - 1);
+    };
+    node(5);
+    return block;
+}
+
+TEST_F(MapRenderTest, AKeptBlockColouredAgainEqualsTheDrawingWalk) {
+    // Random blocks of three provinces under random colours, shade offsets
+    // (the game's and ones beyond a colour column's reach), fog terms and
+    // neighbours' shades: the block walked once into a kept block and then
+    // coloured gives the pixels, texture tables and edges that the walk
+    // drawing it at once gives.
+    std::uint32_t seed = 11;
+    auto next = [&seed](std::uint32_t below) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % below;
+    };
+    const int offsets[] = {0, 15, 32, 47, -100, 200};
+    CMapBlockRenderer& r = GetMapBlockRenderer();
+    auto kept = std::make_unique<DecodedMapBlock>();
+    for (int round = 0; round < 48; ++round) {
+        const TestBlock block = RandomBlock({5, 6, 7}, 1 + round % 6, next);
+        Lightmaps({block.Bytes()}, [](int, int) { return 0; });
+        CGameMapCodec& codec = GetMapCodec();
+        ASSERT_TRUE(codec.DecodeBlock(0, 0, 0)) << round;
+        for (int id = 5; id <= 7; ++id) {
+            CProvince* p = GetProvince(id);
+            p->SetVisible(next(4) != 0);
+            p->SetMapColour(static_cast<int>(next(32)));
+            p->SetMapShadeOffset(offsets[next(round < 24 ? 4 : 6)]);
+        }
+        const bool withTerm = next(2) != 0, termRead = next(2) != 0;
+        for (auto& row : r.term)
+            for (auto& t : row) t = static_cast<std::uint8_t>(round % 3 == 0 ? 0 : next(3) == 0 ? 0 : next(129));
+        // The neighbours' shades, 63 at most but in a few rounds.
+        std::uint8_t right[33], below[33];
+        const std::uint32_t highest = round % 8 == 7 ? 120 : 64;
+        for (int i = 0; i <= 32; ++i) {
+            right[i] = static_cast<std::uint8_t>(next(highest));
+            below[i] = static_cast<std::uint8_t>(next(highest));
+        }
+        auto layNeighbours = [&] {
+            for (int i = 0; i <= 32; ++i) {
+                r.shade[i][32] = right[i];
+                r.shade[32][i] = below[i];
+            }
+        };
+        std::vector<std::uint16_t> walked(32 * 32), coloured(32 * 32);
+        layNeighbours();
+        r.RenderBlock(codec, reinterpret_cast<std::uint8_t*>(walked.data()), 64, withTerm, termRead);
+        const int walkedTable = r.BlockTextureTable();
+        std::vector<std::uint8_t> walkedTables(&r.textureTable[0][0], &r.textureTable[0][0] + sizeof r.textureTable);
+        const EdgeLeaves left = r.walkedLeft, top = r.walkedTop;
+
+        layNeighbours();
+        r.RecordBlock(codec, withTerm, *kept);
+        std::memset(r.textureTable, 9, sizeof r.textureTable);
+        ASSERT_TRUE(r.ColourBlock(*kept, reinterpret_cast<std::uint8_t*>(coloured.data()), 64, withTerm, termRead, true));
+        ASSERT_EQ(coloured, walked) << "round " << round;
+        ASSERT_EQ(r.BlockTextureTable(), walkedTable) << round;
+        if (walkedTable < 0) {
+            for (int y = 0; y < 32; ++y) {
+                for (int x = 0; x < 32; ++x) {
+                    ASSERT_EQ(r.textureTable[y][x], walkedTables[y * 64 + x]) << round;
+                }
+            }
+        }
+        auto same = [](const EdgeLeaves& a, const EdgeLeaves& b) {
+            return a.count == b.count && std::equal(a.at, a.at + a.count, b.at) && std::equal(a.k, a.k + a.count, b.k) &&
+                   std::equal(a.s, a.s + a.count, b.s);
+        };
+        EXPECT_TRUE(same(kept->edges.left, left)) << round;
+        EXPECT_TRUE(same(kept->edges.top, top)) << round;
+    }
+}
+
+TEST_F(MapRenderTest, ARedrawFromKeptBlocksEqualsOneFromNone) {
+    // Two random blocks in a checkerboard: each redraw, after the colours,
+    // the fog, the zoom or the blocks themselves changed, lays the pixels
+    // that a redraw which kept nothing lays.
+    std::uint32_t seed = 5;
+    auto next = [&seed](std::uint32_t below) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % below;
+    };
+    auto layer = [] {
+        CImage* image = GetMapLayerImage();
+        const std::uint8_t* bits = image->GetBits();
+        std::vector<std::uint8_t> out;
+        for (int y = 0; y < image->GetHeight(); ++y)
+            out.insert(out.end(), bits + y * image->GetPitch(), bits + y * image->GetPitch() + 2 * image->GetWidth());
+        image->ReleaseBits();
+        return out;
+    };
+    auto lightmaps = [&] {
+        Lightmaps({RandomBlock({5, 6}, 4, next).Bytes(), RandomBlock({5, 6}, 6, next).Bytes()},
+                  [](int c, int r) { return (c + r) % 2; });
+    };
+    lightmaps();
+    GetProvince(6)->SetVisible(true);
+    GetProvince(6)->SetMapColour(9);
+    GetProvince(6)->SetMapShadeOffset(15);
+    const std::function<void()> changes[] = {
+        [] { GetProvince(5)->SetMapColour(4); },
+        [] { GetProvince(6)->SetMapShadeOffset(0); },
+        [] { FillTerraIncognita(100); },   // every block takes the term
+        [] { FillTerraIncognita(0); },     // and none again
+        [] { CGameMapBase::SetZoomShift(1); },
+        [] { GetTerraIncognitaMap()[3] = 127; },
+        [] { CGameMapBase::SetZoomShift(2); },
+        [] { CGameMapBase::SetZoomShift(0); },
+        lightmaps,
+    };
+    RenderAt(0, 0);
+    int step = 0;
+    for (const auto& change : changes) {
+        change();
+        RenderAt(64 * 32, 64 * 32);
+        const std::vector<std::uint8_t> fromKept = layer();
+        EXPECT_GT(GetDecodedMapBlocksBytes(), 0u);
+        ForgetDecodedMapBlocks();
+        RenderAt(64 * 32, 64 * 32);
+        EXPECT_EQ(fromKept, layer()) << "after change " << step;
+        ++step;
+    }
+}
+
 TEST_F(MapRenderTest, TextureTakesItsTableFromTheColourCode) {
     // Tile (0, 1) of a 64 x 32 tiles picture: index 7 at its top-left
     // pixel, 0 (no texture) elsewhere.
@@ -279,10 +421,11 @@ TEST_F(MapRenderTest, ScrollingLeftOneBlockRendersOnlyTheFirstColumn) {
     EXPECT_EQ(GetMapScrollDeltaX(), -32);
     const int decodes = GetMapCodec().GetDecodeCount();
     map.Draw(0);
-    // Each block of column 0 and each of its right neighbours is decoded
-    // once, and so are the two blocks below the view's last row.
-    EXPECT_EQ(GetMapCodec().GetDecodeCount() - decodes, 2 * CGameMapBase::GetBlockRows() + 2)
-        << "one decode per block of column 0 and of its neighbours";
+    // Each block of column 0 is decoded once, and so are the two blocks
+    // below the view's last row; its right neighbours were kept from the
+    // first redraw.
+    EXPECT_EQ(GetMapCodec().GetDecodeCount() - decodes, CGameMapBase::GetBlockRows() + 2)
+        << "one decode per block of column 0 and none for its kept neighbours";
     EXPECT_EQ(GetMapLayerImage()->GetScrollOrigin().x, GetMapLayerImage()->GetWidth() - 32);
 
     SetLastDrawnOrigin(Point{18900, 0});
