@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "ai/ai_tick.h"
 #include "ai/generals.h"
@@ -366,7 +367,14 @@ CProvince* CAIAttackPlan::ChooseStaging(CKVUnit* unit) {
     const CKVOwnerArea* targetArea = target->GetLandArea();
     CProvince* chosen = nullptr;
     std::int32_t bestScore = 10000;
-    for (std::int32_t id = kFirstProvinceId; id <= kLastProvinceId; ++id) {
+    // The provinces the country controls, in the order of their ids (the
+    // first of equal scores wins): its list of them holds exactly those a
+    // walk over every province would find, kept as control changes.
+    std::vector<std::int32_t> controlled;
+    controlled.reserve(static_cast<std::size_t>(country->controlledprovinces.GetCount()));
+    country->controlledprovinces.ForEach([&](std::int32_t id) { controlled.push_back(id); });
+    std::sort(controlled.begin(), controlled.end());
+    for (const std::int32_t id : controlled) {
         CProvince* p = ProvinceAt(id);
         if (p == nullptr || p->GetController() != country) continue;
         float score = 10000.0f;

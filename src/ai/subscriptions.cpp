@@ -119,7 +119,8 @@ void NotifyUnitSubscribers(std::int32_t kind, void (CAISubscriber::*callback)(CK
         const agent_clock::Scope timed(holder);
         (holder->*callback)(unit);
     }
-    WalkSubscribers(kind, [callback, unit](CAISubscriber* s) { (s->*callback)(unit); });
+    const auto call = [callback, unit](CAISubscriber* s) { (s->*callback)(unit); };
+    WalkSubscribers(kind, std::cref(call));
 }
 
 namespace {
@@ -131,7 +132,8 @@ void NotifyUnitCreated(CKVUnit* unit, std::int32_t kind, void (CAISubscriber::*c
         const agent_clock::Scope timed(holder);
         (holder->*take)(unit);
     }
-    WalkSubscribers(kind, [callback, unit](CAISubscriber* s) { (s->*callback)(unit); });
+    const auto call = [callback, unit](CAISubscriber* s) { (s->*callback)(unit); };
+    WalkSubscribers(kind, std::cref(call));
     if (unit->owningAgent == nullptr) {
         CAIAgent* king = GetKingOf(unit->owner);
         if (king != nullptr && king->IsActive()) {
@@ -149,7 +151,8 @@ void NotifyUnitRemoved(CKVUnit* unit, std::int32_t kind, void (CAISubscriber::*c
         const agent_clock::Scope timed(holder);
         (holder->*drop)(unit);
     }
-    WalkSubscribers(kind, [callback, unit](CAISubscriber* s) { (s->*callback)(unit); });
+    const auto call = [callback, unit](CAISubscriber* s) { (s->*callback)(unit); };
+    WalkSubscribers(kind, std::cref(call));
 }
 
 }  // namespace

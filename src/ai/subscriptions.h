@@ -35,11 +35,15 @@ void WalkSubscribers(std::int32_t kind, const std::function<void(CAISubscriber*)
 
 template <typename... Params, typename... Args>
 void NotifySubscribers(std::int32_t kind, void (CAISubscriber::*callback)(Params...), Args... args) {
-    WalkSubscribers(kind, [&](CAISubscriber* s) { (s->*callback)(args...); });
+    // Handed over by reference: the std::function then holds no copy of
+    // the call's arguments on the heap.
+    const auto call = [&](CAISubscriber* s) { (s->*callback)(args...); };
+    WalkSubscribers(kind, std::cref(call));
 }
 template <typename Param, typename Arg>
 void NotifySubscribersSingleArg(std::int32_t kind, void (CAISubscriber::*callback)(Param), Arg arg) {
-    WalkSubscribers(kind, [&](CAISubscriber* s) { (s->*callback)(arg); });
+    const auto call = [&](CAISubscriber* s) { (s->*callback)(arg); };
+    WalkSubscribers(kind, std::cref(call));
 }
 // The unit's holder agent first (subscribed or not), then the kind's
 // subscribers.
