@@ -51,11 +51,18 @@ std::uint32_t Hash(std::uint32_t seed, std::int32_t x, std::int32_t y) {
 
 float Unit(std::uint32_t h) { return static_cast<float>(h & 0xFFFFFF) / 16777215.0f; }
 
+// std::floor for values well inside the int range, without a library call
+// (the same value, bit for bit).
+float FloorOf(float value) {
+    const auto whole = static_cast<float>(static_cast<std::int32_t>(value));
+    return whole > value ? whole - 1.0f : whole;
+}
+
 // Value noise on a lattice of `period` cells around the map's width (so it
 // wraps at the seam); x and y in lattice units. Result 0 to 1.
 float ValueNoise(std::uint32_t seed, int period, float x, float y) {
-    const float fx = std::floor(x);
-    const float fy = std::floor(y);
+    const float fx = FloorOf(x);
+    const float fy = FloorOf(y);
     int ix = static_cast<int>(fx) % period;
     if (ix < 0) ix += period;
     const int ix1 = (ix + 1) % period;
@@ -97,6 +104,20 @@ float Fractal(std::uint32_t seed, int octaves, int baseCells, float cx, float cy
 int WrapX(int x, int width) {
     x %= width;
     return x < 0 ? x + width : x;
+}
+
+// Calls `function` with every row from 0 to height - 1, the rows shared
+// among up to four threads; each row's work must stand alone.
+template <typename RowFunction>
+void ForRows(int height, RowFunction function) {
+    const unsigned hardware = std::max(1u, std::thread::hardware_concurrency());
+    const int threads = static_cast<int>(std::min(4u, hardware));
+    std::vector<std::thread> workers;
+    for (int t = 0; t < threads; ++t)
+        workers.emplace_back([&, t] {
+            for (int y = t; y < height; y += threads) function(y);
+        });
+    for (std::thread& worker : workers) worker.join();
 }
 
 // ---------------------------------------------------------------------
@@ -262,7 +283,7 @@ void LayOutLand(Coarse& coarse, std::uint32_t seed, XorShiftRandom& random,
             blobs.push_back(l);
         }
     }
-    for (int y = 0; y < kCoarseH; ++y)
+    ForRows(kCoarseH, [&](int y) {
         for (int x = 0; x < kCoarseW; ++x) {
             const float fx = static_cast<float>(x);
             const float fy = static_cast<float>(y);
@@ -291,6 +312,7 @@ void LayOutLand(Coarse& coarse, std::uint32_t seed, XorShiftRandom& random,
             coarse.moisture[at] = 0.5f + 0.5f * Fractal(seed + 77u, 5, 64, fx, fy);
             coarse.kind[at] = h > 0.0f ? kCellLand : kCellSea;
         }
+    });
 
     // Lakes carved into the land far from any coast.
     for (int made = 0, tries = 0; made < kTargetLakes && tries < 20000; ++tries) {
@@ -402,7 +424,7 @@ public:
         // 22 pixels), and a small rough one that repeats every 256 pixels.
         dx_.resize(static_cast<std::size_t>(kCoarseW) * (kCoarseH + 1));
         dy_.resize(dx_.size());
-        for (int y = 0; y <= kCoarseH; ++y)
+        ForRows(kCoarseH + 1, [&](int y) {
             for (int x = 0; x < kCoarseW; ++x) {
                 const float fx = static_cast<float>(x);
                 const float fy = static_cast<float>(y);
@@ -412,6 +434,7 @@ public:
                 dy_[at] = 16.0f * Fractal(seed + 901u, 3, 16, fx, fy) +
                           5.0f * Fractal(seed + 951u, 2, 2, fx, fy);
             }
+        });
         XorShiftRandom random(0x5eed0000ull + seed);
         std::vector<float> raw(256 * 256 * 2);
         for (float& v : raw) v = random.Fraction() * 2.0f - 1.0f;
@@ -456,18 +479,6 @@ void ShadeGrids(const Coarse& coarse, std::vector<float>& land, std::vector<floa
 }
 
 
-template <typename RowFunction>
-void ForRows(int height, RowFunction function) {
-    const unsigned hardware = std::max(1u, std::thread::hardware_concurrency());
-    const int threads = static_cast<int>(std::min(4u, hardware));
-    std::vector<std::thread> workers;
-    for (int t = 0; t < threads; ++t)
-        workers.emplace_back([&, t] {
-            for (int y = t; y < height; y += threads) function(y);
-        });
-    for (std::thread& worker : workers) worker.join();
-}
-
 void DrawClosestZoom(const Coarse& coarse, const RiverPairs& rivers,
                      const std::vector<ProvinceKind>& kinds, std::uint32_t seed, Raster& raster) {
     raster.width = kMapWidth;
@@ -489,8 +500,8 @@ void DrawClosestZoom(const Coarse& coarse, const RiverPairs& rivers,
             displacement.At(x, y, ox, oy);
             const float fx = static_cast<float>(x) + ox;
             const float fy = std::clamp(static_cast<float>(y) + oy, 0.0f, kMapHeight - 0.001f);
-            const float cxf = std::floor(fx / kCell);
-            const float cyf = std::floor(fy / kCell);
+            const float cxf = FloorOf(fx / kCell);
+            const float cyf = FloorOf(fy / kCell);
             const int cx = WrapX(static_cast<int>(cxf), kCoarseW);
             const int cy = static_cast<int>(cyf);
             std::uint16_t id = coarse.province[Coarse::At(cx, cy)];
@@ -740,11 +751,6 @@ const std::vector<TerrainKind>& ModelTerrains() {
         {"steppe", "land"},   {"jungle", "land"},    {"tundra", "land"}, {"ocean", "naval"},
         {"sea", "naval"},     {"lake", "naval"},     {"river", "river"}};
     return kTerrains;
-}
-
-std::uint16_t WorldModel::ProvinceAt(std::int32_t x, std::int32_t y) const {
-    if (y < 0 || y >= kMapHeight) return 0;
-    return zooms[0].IdAt(WrapX(x, kMapWidth), y);
 }
 
 std::vector<std::int32_t> WorldModel::IdsOfKind(ProvinceKind kind) const {
