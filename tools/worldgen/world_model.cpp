@@ -537,18 +537,26 @@ void Downsample(const Raster& full, const std::vector<ProvinceKind>& kinds, int 
     out.height = (full.height + n - 1) >> shift;
     out.ids.resize(static_cast<std::size_t>(out.width) * out.height);
     out.shades.resize(out.ids.size());
+    // The rasters' own arrays, read directly: this walks every pixel, and
+    // the unoptimised test builds would call an accessor for each.
+    const std::uint16_t* const ids = full.ids.data();
+    const std::uint8_t* const shades = full.shades.data();
+    const ProvinceKind* const kindOf = kinds.data();
+    const auto width = static_cast<std::size_t>(full.width);
     ForRows(out.height, [&](int y) {
         for (int x = 0; x < out.width; ++x) {
-            std::uint16_t id = full.IdAt(x * n, y * n);
+            std::uint16_t id = ids[static_cast<std::size_t>(y * n) * width + static_cast<std::size_t>(x * n)];
             int sum = 0;
             int count = 0;
-            for (int j = 0; j < n && y * n + j < full.height; ++j)
+            for (int j = 0; j < n && y * n + j < full.height; ++j) {
+                const std::size_t row = static_cast<std::size_t>(y * n + j) * width + static_cast<std::size_t>(x * n);
                 for (int i = 0; i < n; ++i) {
-                    const std::uint16_t here = full.IdAt(x * n + i, y * n + j);
-                    if (kinds[here] == ProvinceKind::kRiver) id = here;
-                    sum += full.ShadeAt(x * n + i, y * n + j);
+                    const std::uint16_t here = ids[row + static_cast<std::size_t>(i)];
+                    if (kindOf[here] == ProvinceKind::kRiver) id = here;
+                    sum += shades[row + static_cast<std::size_t>(i)];
                     ++count;
                 }
+            }
             const std::size_t at = static_cast<std::size_t>(y) * out.width + static_cast<std::size_t>(x);
             out.ids[at] = id;
             out.shades[at] = static_cast<std::uint8_t>(sum / count);
@@ -587,9 +595,12 @@ void MeasureRaster(const Raster& raster, const std::vector<MapPoint>& anchors,
         workers.emplace_back([&, t] {
             auto& mine = partial[static_cast<std::size_t>(t)];
             auto& touch = pairs[static_cast<std::size_t>(t)];
+            const std::uint16_t* const ids = raster.ids.data();
+            const auto width = static_cast<std::size_t>(raster.width);
             for (int y = t; y < raster.height; y += threads)
                 for (int x = 0; x < raster.width; ++x) {
-                    const std::uint16_t id = raster.IdAt(x, y);
+                    const std::size_t at = static_cast<std::size_t>(y) * width + static_cast<std::size_t>(x);
+                    const std::uint16_t id = ids[at];
                     Measure& m = mine[id];
                     const int rx = Relative(x, anchors[id].x);
                     ++m.pixels;
@@ -599,13 +610,13 @@ void MeasureRaster(const Raster& raster, const std::vector<MapPoint>& anchors,
                     m.maxX = std::max(m.maxX, rx);
                     m.minY = std::min(m.minY, y);
                     m.maxY = std::max(m.maxY, y);
-                    const std::uint16_t right = raster.IdAt(x + 1 == raster.width ? 0 : x + 1, y);
+                    const std::uint16_t right = x + 1 == raster.width ? ids[at - width + 1] : ids[at + 1];
                     if (right != id) {
                         touch[static_cast<std::size_t>(id) * kProvinceCount + right] = 1;
                         touch[static_cast<std::size_t>(right) * kProvinceCount + id] = 1;
                     }
                     if (y + 1 < raster.height) {
-                        const std::uint16_t below = raster.IdAt(x, y + 1);
+                        const std::uint16_t below = ids[at + width];
                         if (below != id) {
                             touch[static_cast<std::size_t>(id) * kProvinceCount + below] = 1;
                             touch[static_cast<std::size_t>(below) * kProvinceCount + id] = 1;
