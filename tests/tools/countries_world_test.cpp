@@ -7,15 +7,15 @@
 #include <vector>
 
 #include "countries.h"
+#include "default_world.h"
 #include "world_model.h"
 #include "worldgen.h"
 
 namespace {
 
 TEST(SampleCountries, OwnContiguousLandOfTheirRegionAlone) {
-    worldgen::World world(worldgen::kDefaultSeed);
-    const std::vector<worldgen::SampleCountry> countries = worldgen::BuildSampleCountries(world);
-    const worldgen::WorldModel& model = world.Model();
+    const std::vector<worldgen::SampleCountry>& countries = test::DefaultSeedCountries();
+    const worldgen::WorldModel& model = test::DefaultSeedWorld().Model();
 
     std::map<std::int32_t, std::size_t> ownerOf;
     std::set<std::string> tags;
@@ -68,9 +68,8 @@ TEST(SampleCountries, OwnContiguousLandOfTheirRegionAlone) {
 TEST(SampleCountries, NoTagIsAMonthsTextKey) {
     const std::set<std::string> months = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
                                           "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
-    worldgen::World world(worldgen::kDefaultSeed);
     std::set<std::string> tags;
-    for (const worldgen::SampleCountry& c : worldgen::BuildSampleCountries(world)) {
+    for (const worldgen::SampleCountry& c : test::DefaultSeedCountries()) {
         EXPECT_EQ(months.count(c.tag), 0u) << c.tag;
         EXPECT_TRUE(tags.insert(c.tag).second) << c.tag;
     }

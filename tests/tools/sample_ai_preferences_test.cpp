@@ -20,6 +20,7 @@
 #include "countries.h"
 #include "country/country.h"
 #include "country/countrydb.h"
+#include "default_world.h"
 #include "game/diplomatic_lists.h"
 #include "game/global.h"
 #include "game/scenario_file.h"
@@ -89,10 +90,9 @@ std::size_t NamesOf(const std::string& body, const std::string& key) {
 }
 
 TEST_F(SamplePreferencesTest, EveryCountryHasAFileThatReadsCleanlyAndEachCharacterLeadsFifteen) {
-    worldgen::World generator(worldgen::kDefaultSeed);
-    const std::vector<worldgen::SampleCountry> countries = worldgen::BuildSampleCountries(generator);
+    const std::vector<worldgen::SampleCountry>& countries = test::DefaultSeedCountries();
     const std::vector<worldgen::SampleAIPreferences> preferences =
-        worldgen::BuildSampleAIPreferences(generator, countries);
+        worldgen::BuildSampleAIPreferences(test::DefaultSeedWorld(), countries);
     ASSERT_EQ(preferences.size(), countries.size());
     std::array<int, 4> characters{};
     int galleys = 0;

@@ -148,10 +148,17 @@ std::string EncodeBlock(const Raster& raster, std::int32_t bx, std::int32_t by, 
 
     // The list: plain ids ascending (every base among them), then the
     // references.
+    // A block holds a few provinces in long runs: each new one is put in
+    // its place as it comes.
     std::vector<std::int32_t> plain;
-    for (std::int32_t v : raw) plain.push_back(v & 0xFFFF);
-    std::sort(plain.begin(), plain.end());
-    plain.erase(std::unique(plain.begin(), plain.end()), plain.end());
+    std::int32_t previous = -1;
+    for (std::int32_t v : raw) {
+        const std::int32_t id = v & 0xFFFF;
+        if (id == previous) continue;
+        previous = id;
+        const auto at = std::lower_bound(plain.begin(), plain.end(), id);
+        if (at == plain.end() || *at != id) plain.insert(at, id);
+    }
     std::vector<std::int32_t> references;
     for (std::int32_t& v : raw) {
         if (v < 0x10000) continue;

@@ -51,11 +51,18 @@ std::uint32_t Hash(std::uint32_t seed, std::int32_t x, std::int32_t y) {
 
 float Unit(std::uint32_t h) { return static_cast<float>(h & 0xFFFFFF) / 16777215.0f; }
 
+// std::floor for values well inside the int range, without a library call
+// (the same value, bit for bit).
+float FloorOf(float value) {
+    const auto whole = static_cast<float>(static_cast<std::int32_t>(value));
+    return whole > value ? whole - 1.0f : whole;
+}
+
 // Value noise on a lattice of `period` cells around the map's width (so it
 // wraps at the seam); x and y in lattice units. Result 0 to 1.
 float ValueNoise(std::uint32_t seed, int period, float x, float y) {
-    const float fx = std::floor(x);
-    const float fy = std::floor(y);
+    const float fx = FloorOf(x);
+    const float fy = FloorOf(y);
     int ix = static_cast<int>(fx) % period;
     if (ix < 0) ix += period;
     const int ix1 = (ix + 1) % period;
@@ -97,6 +104,20 @@ float Fractal(std::uint32_t seed, int octaves, int baseCells, float cx, float cy
 int WrapX(int x, int width) {
     x %= width;
     return x < 0 ? x + width : x;
+}
+
+// Calls `function` with every row from 0 to height - 1, the rows shared
+// among up to four threads; each row's work must stand alone.
+template <typename RowFunction>
+void ForRows(int height, RowFunction function) {
+    const unsigned hardware = std::max(1u, std::thread::hardware_concurrency());
+    const int threads = static_cast<int>(std::min(4u, hardware));
+    std::vector<std::thread> workers;
+    for (int t = 0; t < threads; ++t)
+        workers.emplace_back([&, t] {
+            for (int y = t; y < height; y += threads) function(y);
+        });
+    for (std::thread& worker : workers) worker.join();
 }
 
 // ---------------------------------------------------------------------
@@ -262,7 +283,7 @@ void LayOutLand(Coarse& coarse, std::uint32_t seed, XorShiftRandom& random,
             blobs.push_back(l);
         }
     }
-    for (int y = 0; y < kCoarseH; ++y)
+    ForRows(kCoarseH, [&](int y) {
         for (int x = 0; x < kCoarseW; ++x) {
             const float fx = static_cast<float>(x);
             const float fy = static_cast<float>(y);
@@ -291,6 +312,7 @@ void LayOutLand(Coarse& coarse, std::uint32_t seed, XorShiftRandom& random,
             coarse.moisture[at] = 0.5f + 0.5f * Fractal(seed + 77u, 5, 64, fx, fy);
             coarse.kind[at] = h > 0.0f ? kCellLand : kCellSea;
         }
+    });
 
     // Lakes carved into the land far from any coast.
     for (int made = 0, tries = 0; made < kTargetLakes && tries < 20000; ++tries) {
@@ -402,7 +424,7 @@ public:
         // 22 pixels), and a small rough one that repeats every 256 pixels.
         dx_.resize(static_cast<std::size_t>(kCoarseW) * (kCoarseH + 1));
         dy_.resize(dx_.size());
-        for (int y = 0; y <= kCoarseH; ++y)
+        ForRows(kCoarseH + 1, [&](int y) {
             for (int x = 0; x < kCoarseW; ++x) {
                 const float fx = static_cast<float>(x);
                 const float fy = static_cast<float>(y);
@@ -412,6 +434,7 @@ public:
                 dy_[at] = 16.0f * Fractal(seed + 901u, 3, 16, fx, fy) +
                           5.0f * Fractal(seed + 951u, 2, 2, fx, fy);
             }
+        });
         XorShiftRandom random(0x5eed0000ull + seed);
         std::vector<float> raw(256 * 256 * 2);
         for (float& v : raw) v = random.Fraction() * 2.0f - 1.0f;
@@ -456,18 +479,6 @@ void ShadeGrids(const Coarse& coarse, std::vector<float>& land, std::vector<floa
 }
 
 
-template <typename RowFunction>
-void ForRows(int height, RowFunction function) {
-    const unsigned hardware = std::max(1u, std::thread::hardware_concurrency());
-    const int threads = static_cast<int>(std::min(4u, hardware));
-    std::vector<std::thread> workers;
-    for (int t = 0; t < threads; ++t)
-        workers.emplace_back([&, t] {
-            for (int y = t; y < height; y += threads) function(y);
-        });
-    for (std::thread& worker : workers) worker.join();
-}
-
 void DrawClosestZoom(const Coarse& coarse, const RiverPairs& rivers,
                      const std::vector<ProvinceKind>& kinds, std::uint32_t seed, Raster& raster) {
     raster.width = kMapWidth;
@@ -489,8 +500,8 @@ void DrawClosestZoom(const Coarse& coarse, const RiverPairs& rivers,
             displacement.At(x, y, ox, oy);
             const float fx = static_cast<float>(x) + ox;
             const float fy = std::clamp(static_cast<float>(y) + oy, 0.0f, kMapHeight - 0.001f);
-            const float cxf = std::floor(fx / kCell);
-            const float cyf = std::floor(fy / kCell);
+            const float cxf = FloorOf(fx / kCell);
+            const float cyf = FloorOf(fy / kCell);
             const int cx = WrapX(static_cast<int>(cxf), kCoarseW);
             const int cy = static_cast<int>(cyf);
             std::uint16_t id = coarse.province[Coarse::At(cx, cy)];
@@ -526,18 +537,26 @@ void Downsample(const Raster& full, const std::vector<ProvinceKind>& kinds, int 
     out.height = (full.height + n - 1) >> shift;
     out.ids.resize(static_cast<std::size_t>(out.width) * out.height);
     out.shades.resize(out.ids.size());
+    // The rasters' own arrays, read directly: this walks every pixel, and
+    // the unoptimised test builds would call an accessor for each.
+    const std::uint16_t* const ids = full.ids.data();
+    const std::uint8_t* const shades = full.shades.data();
+    const ProvinceKind* const kindOf = kinds.data();
+    const auto width = static_cast<std::size_t>(full.width);
     ForRows(out.height, [&](int y) {
         for (int x = 0; x < out.width; ++x) {
-            std::uint16_t id = full.IdAt(x * n, y * n);
+            std::uint16_t id = ids[static_cast<std::size_t>(y * n) * width + static_cast<std::size_t>(x * n)];
             int sum = 0;
             int count = 0;
-            for (int j = 0; j < n && y * n + j < full.height; ++j)
+            for (int j = 0; j < n && y * n + j < full.height; ++j) {
+                const std::size_t row = static_cast<std::size_t>(y * n + j) * width + static_cast<std::size_t>(x * n);
                 for (int i = 0; i < n; ++i) {
-                    const std::uint16_t here = full.IdAt(x * n + i, y * n + j);
-                    if (kinds[here] == ProvinceKind::kRiver) id = here;
-                    sum += full.ShadeAt(x * n + i, y * n + j);
+                    const std::uint16_t here = ids[row + static_cast<std::size_t>(i)];
+                    if (kindOf[here] == ProvinceKind::kRiver) id = here;
+                    sum += shades[row + static_cast<std::size_t>(i)];
                     ++count;
                 }
+            }
             const std::size_t at = static_cast<std::size_t>(y) * out.width + static_cast<std::size_t>(x);
             out.ids[at] = id;
             out.shades[at] = static_cast<std::uint8_t>(sum / count);
@@ -576,9 +595,12 @@ void MeasureRaster(const Raster& raster, const std::vector<MapPoint>& anchors,
         workers.emplace_back([&, t] {
             auto& mine = partial[static_cast<std::size_t>(t)];
             auto& touch = pairs[static_cast<std::size_t>(t)];
+            const std::uint16_t* const ids = raster.ids.data();
+            const auto width = static_cast<std::size_t>(raster.width);
             for (int y = t; y < raster.height; y += threads)
                 for (int x = 0; x < raster.width; ++x) {
-                    const std::uint16_t id = raster.IdAt(x, y);
+                    const std::size_t at = static_cast<std::size_t>(y) * width + static_cast<std::size_t>(x);
+                    const std::uint16_t id = ids[at];
                     Measure& m = mine[id];
                     const int rx = Relative(x, anchors[id].x);
                     ++m.pixels;
@@ -588,13 +610,13 @@ void MeasureRaster(const Raster& raster, const std::vector<MapPoint>& anchors,
                     m.maxX = std::max(m.maxX, rx);
                     m.minY = std::min(m.minY, y);
                     m.maxY = std::max(m.maxY, y);
-                    const std::uint16_t right = raster.IdAt(x + 1 == raster.width ? 0 : x + 1, y);
+                    const std::uint16_t right = x + 1 == raster.width ? ids[at - width + 1] : ids[at + 1];
                     if (right != id) {
                         touch[static_cast<std::size_t>(id) * kProvinceCount + right] = 1;
                         touch[static_cast<std::size_t>(right) * kProvinceCount + id] = 1;
                     }
                     if (y + 1 < raster.height) {
-                        const std::uint16_t below = raster.IdAt(x, y + 1);
+                        const std::uint16_t below = ids[at + width];
                         if (below != id) {
                             touch[static_cast<std::size_t>(id) * kProvinceCount + below] = 1;
                             touch[static_cast<std::size_t>(below) * kProvinceCount + id] = 1;
@@ -740,11 +762,6 @@ const std::vector<TerrainKind>& ModelTerrains() {
         {"steppe", "land"},   {"jungle", "land"},    {"tundra", "land"}, {"ocean", "naval"},
         {"sea", "naval"},     {"lake", "naval"},     {"river", "river"}};
     return kTerrains;
-}
-
-std::uint16_t WorldModel::ProvinceAt(std::int32_t x, std::int32_t y) const {
-    if (y < 0 || y >= kMapHeight) return 0;
-    return zooms[0].IdAt(WrapX(x, kMapWidth), y);
 }
 
 std::vector<std::int32_t> WorldModel::IdsOfKind(ProvinceKind kind) const {

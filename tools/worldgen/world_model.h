@@ -181,7 +181,11 @@ public:
         return provinces[static_cast<std::size_t>(id)];
     }
     // Province at a map point of the closest zoom (x wrapped), 0 outside.
-    std::uint16_t ProvinceAt(std::int32_t x, std::int32_t y) const;
+    std::uint16_t ProvinceAt(std::int32_t x, std::int32_t y) const {
+        if (y < 0 || y >= kMapHeight) return 0;
+        x %= kMapWidth;
+        return zooms[0].IdAt(x < 0 ? x + kMapWidth : x, y);
+    }
     // Ids of every province of a kind, ascending.
     std::vector<std::int32_t> IdsOfKind(ProvinceKind kind) const;
     bool IsLandLike(std::int32_t id) const;  // land or polar waste
