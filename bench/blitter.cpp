@@ -24,15 +24,15 @@
 
 namespace {
 
-constexpr int kScreenWidth = 1920;
-constexpr int kScreenHeight = 1080;
+constexpr int kBlitScreenWidth = 1920;
+constexpr int kBlitScreenHeight = 1080;
 constexpr int kSprite = 64;
 constexpr int kSpritesPerFrame = 256;
 
-void Setup() { SetPixelFormat(kPixelFormat565); }
+void SetUpBlitter() { SetPixelFormat(kPixelFormat565); }
 
 std::unique_ptr<CImage> Screen() {
-    auto screen = std::make_unique<CImage>(16, kScreenWidth, kScreenHeight, kBlitSystemSurface);
+    auto screen = std::make_unique<CImage>(16, kBlitScreenWidth, kBlitScreenHeight, kBlitSystemSurface);
     screen->FillColour(0x4208);
     return screen;
 }
@@ -66,8 +66,8 @@ struct Placement {
 std::array<Placement, kSpritesPerFrame> Placements() {
     std::array<Placement, kSpritesPerFrame> at{};
     for (int i = 0; i < kSpritesPerFrame; ++i)
-        at[static_cast<std::size_t>(i)] = {(i * 97 * 2) % (kScreenWidth - kSprite),
-                                           (i * 61) % (kScreenHeight - kSprite)};
+        at[static_cast<std::size_t>(i)] = {(i * 97 * 2) % (kBlitScreenWidth - kSprite),
+                                           (i * 61) % (kBlitScreenHeight - kSprite)};
     return at;
 }
 
@@ -83,21 +83,21 @@ void DrawSpritesEachFrame(benchmark::State& state, CImage& sprite, CImage& back)
 }
 
 void BM_FullScreenCopy16(benchmark::State& state) {
-    Setup();
+    SetUpBlitter();
     auto back = Screen();
-    auto picture = std::make_unique<CImage>(16, kScreenWidth, kScreenHeight, kBlitSystemSurface);
+    auto picture = std::make_unique<CImage>(16, kBlitScreenWidth, kBlitScreenHeight, kBlitSystemSurface);
     picture->FillColour(0x1234);
     for (auto _ : state) {
         BlitImageAt(*picture, 0, 0, *back);
         benchmark::ClobberMemory();
     }
-    state.SetItemsProcessed(state.iterations() * kScreenWidth * kScreenHeight);
-    state.SetBytesProcessed(state.iterations() * kScreenWidth * kScreenHeight * 2);
+    state.SetItemsProcessed(state.iterations() * kBlitScreenWidth * kBlitScreenHeight);
+    state.SetBytesProcessed(state.iterations() * kBlitScreenWidth * kBlitScreenHeight * 2);
 }
 BENCHMARK(BM_FullScreenCopy16)->Unit(benchmark::kMillisecond);
 
 void BM_ColourKeyedSprite(benchmark::State& state) {
-    Setup();
+    SetUpBlitter();
     auto back = Screen();
     auto sprite = std::make_unique<CImage>(16, kSprite, kSprite, kBlitSystemSurface);
     std::uint8_t* bits = sprite->GetBits();
@@ -114,7 +114,7 @@ void BM_ColourKeyedSprite(benchmark::State& state) {
 BENCHMARK(BM_ColourKeyedSprite)->Unit(benchmark::kMicrosecond);
 
 void BM_PaletteSprite(benchmark::State& state) {
-    Setup();
+    SetUpBlitter();
     auto back = Screen();
     auto sprite = std::make_unique<CImage>(8, kSprite, kSprite, kBlitSystemSurface);
     for (int y = 0; y < kSprite; ++y)
@@ -131,7 +131,7 @@ BENCHMARK(BM_PaletteSprite)->Unit(benchmark::kMicrosecond);
 
 // Arguments: zoom shift, blit mode.
 void BM_RunLengthMapSymbol(benchmark::State& state) {
-    Setup();
+    SetUpBlitter();
     BuildShadeTables();
     constexpr int kSymbol = 32;
     constexpr int kFrames = 4;

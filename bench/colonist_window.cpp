@@ -32,7 +32,7 @@
 
 namespace {
 
-Point g_cursor{0, 0};
+Point g_colonist_cursor{0, 0};
 
 struct ColonistScene {
     ColonistScene() {
@@ -44,7 +44,7 @@ struct ColonistScene {
         SetInterfaceStyle("sorvel");
         CreateUnitSpriteDefinitions();
         CreateInputDevice();
-        GetInputServices().cursorScreenPosition = [] { return g_cursor; };
+        GetInputServices().cursorScreenPosition = [] { return g_colonist_cursor; };
         GetInputServices().backBufferSize = [] { return Point{1920, 1080}; };
         ReadBoundingBoxes();
         ReadIdGrid();
@@ -92,7 +92,7 @@ struct ColonistScene {
         for (int y = 120; y < 1000 && !found; y += 2)
             for (int x = window->GetPosition().x + window->GetWidth() + 2; x < 1900 && !found; x += 2) {
                 const Point at = CGameMapBase::ScreenToMapPoint(x, y);
-                if (CGameMapBase::GetProvinceAtMapPoint(at.x, at.y) == target) g_cursor = Point{x, y}, found = true;
+                if (CGameMapBase::GetProvinceAtMapPoint(at.x, at.y) == target) g_colonist_cursor = Point{x, y}, found = true;
             }
     }
     ~ColonistScene() {

@@ -24,19 +24,19 @@
 
 namespace {
 
-constexpr std::int32_t kCountries = 1000;
+constexpr std::int32_t kDiplomacyCountries = 1000;
 
 void BM_AllianceViewOf1000Countries(benchmark::State& state) {
     FontsSetup fonts;
-    MakeTags(kCountries);
+    MakeTags(kDiplomacyCountries);
     AllocateControllerKinds();
     auto* game = new CKVGame();
-    for (std::int32_t index = 1; index <= kCountries; ++index) CreateCountry(index);
+    for (std::int32_t index = 1; index <= kDiplomacyCountries; ++index) CreateCountry(index);
     const std::int32_t types[] = {kAllianceDynastic, kAllianceVassalization, kAllianceMilitary};
     for (int a = 0; a < 100; ++a) {
         auto* alliance = new CKVAlliance(types[a % 3]);
         alliance->members.AddTail(1);
-        for (int m = 1; m < 4; ++m) alliance->members.AddTail(2 + (a * 7 + m * 131) % (kCountries - 1));
+        for (int m = 1; m < 4; ++m) alliance->members.AddTail(2 + (a * 7 + m * 131) % (kDiplomacyCountries - 1));
         GetAllianceList().AddTail(alliance);
     }
     for (int w = 0; w < 20; ++w) {
@@ -53,7 +53,7 @@ void BM_AllianceViewOf1000Countries(benchmark::State& state) {
     CKVDiplomacy::RecomputeAllFlags();
     // Trade, access and guarantees with every tenth country.
     CKVCountry& shown = *GetCountryByIndex(1);
-    for (std::int32_t index = 2; index <= kCountries; index += 10) {
+    for (std::int32_t index = 2; index <= kDiplomacyCountries; index += 10) {
         CKVDipRelation& record = shown.GetDiplomacy()->relationrecords[index];
         record.trade = 1;
         record.access = 1;
@@ -77,18 +77,18 @@ void BM_AllianceViewOf1000Countries(benchmark::State& state) {
 
 // The 1,000 countries with country 1 the local player (no map: no country
 // has income, so the relation list is the scan alone).
-struct ThousandCountries {
-    ThousandCountries() {
-        MakeTags(kCountries);
+struct DiplomacyCountries {
+    DiplomacyCountries() {
+        MakeTags(kDiplomacyCountries);
         AllocateControllerKinds();
         SetControllerKind(1, kControllerLocalHuman);
         game = new CKVGame();
-        for (std::int32_t index = 1; index <= kCountries; ++index) CreateCountry(index);
+        for (std::int32_t index = 1; index <= kDiplomacyCountries; ++index) CreateCountry(index);
         player = dynamic_cast<CKVPlayer*>(GetCountryByIndex(1));
         player->diplomats = 5.0f;
         window = dynamic_cast<CDiplomacyWindow*>(player->GetSidebarPanels().Get(2));
     }
-    ~ThousandCountries() {
+    ~DiplomacyCountries() {
         ClearDiplomaticLists();
         delete game;
         FreeControllerKinds();
@@ -101,7 +101,7 @@ struct ThousandCountries {
 };
 
 void BM_RelationListScanOf1000Countries(benchmark::State& state) {
-    ThousandCountries world;
+    DiplomacyCountries world;
     world.window->SetView(CDiplomacyWindow::kRelationView);
     for (auto _ : state) world.window->RebuildList();
 }
@@ -110,10 +110,10 @@ void BM_RelationListScanOf1000Countries(benchmark::State& state) {
 // of its own with a yearly income, and country 1 knows each capital, so
 // every one of the 999 becomes a row.
 void BM_RelationListOf1000CountriesWithIncomes(benchmark::State& state) {
-    ThousandCountries world;
+    DiplomacyCountries world;
     CreateProvinceArray();
     std::vector<std::unique_ptr<CKVCity>> cities;
-    for (std::int32_t index = 2; index <= kCountries; ++index) {
+    for (std::int32_t index = 2; index <= kDiplomacyCountries; ++index) {
         CKVCountry* country = GetCountryByIndex(index);
         CProvince* province = GetProvince(index);
         auto city = std::make_unique<CKVCity>();
@@ -133,7 +133,7 @@ void BM_RelationListOf1000CountriesWithIncomes(benchmark::State& state) {
     for (auto _ : state) world.window->RebuildList();
     state.counters["rows"] =
         world.window->GetCountryList() != nullptr ? static_cast<double>(world.window->GetCountryList()->GetCount()) : 0.0;
-    for (std::int32_t index = 2; index <= kCountries; ++index) {
+    for (std::int32_t index = 2; index <= kDiplomacyCountries; ++index) {
         CProvince* province = GetProvince(index);
         province->SetCity(nullptr);
         province->SetOwner(nullptr);
@@ -144,7 +144,7 @@ void BM_RelationListOf1000CountriesWithIncomes(benchmark::State& state) {
 }
 
 void BM_ActionMenu(benchmark::State& state) {
-    ThousandCountries world;
+    DiplomacyCountries world;
     world.window->SetView(CDiplomacyWindow::kAllianceView);
     CKVCountry* target = GetCountryByIndex(2);
     for (auto _ : state) world.window->BuildActionMenu(target);

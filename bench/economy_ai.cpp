@@ -24,31 +24,12 @@
 #include "core/random.h"
 #include "core/scheduler.h"
 #include "sample_countries.h"
+#include "sample_kings.h"
 #include "support/headless_game.h"
 #include "world/Province.h"
 #include "world/cot.h"
 
 namespace {
-
-std::vector<CKVAI*> StartKings(const SampleWorld& world) {
-    std::vector<CKVAI*> kings;
-    for (const std::int32_t index : world.landed)
-        if (auto* ai = dynamic_cast<CKVAI*>(GetCountryByIndex(index)); ai != nullptr && ai->king != nullptr) {
-            ai->treasury = 5000.0f;
-            ai->Start();
-            kings.push_back(ai);
-        }
-    return kings;
-}
-
-void EndKings(const SampleWorld& world) {
-    GetScheduler().Clear();
-    for (std::int32_t index : world.landed)
-        if (CKVCountry* c = GetCountryByIndex(index)) c->ReleaseAI();
-    DeleteAllAgents();
-    ClearSubscriberLists();
-    FreeIdentityRegistries();
-}
 
 // What a king's think decides of its economy, without acting on it.
 void DecideEconomy(CKVAI& ai) {
@@ -69,7 +50,7 @@ void BM_EconomyOfEveryKing(benchmark::State& state) {
     InitIdentityRegistries(kNullID);
     ClearSubscriberLists();
     SeedGameRandom(4711);
-    const std::vector<CKVAI*> kings = StartKings(world);
+    const std::vector<CKVAI*> kings = StartKings(world, 5000.0f);
     for (auto _ : state)
         for (CKVAI* ai : kings) DecideEconomy(*ai);
     state.counters["countries"] = static_cast<double>(kings.size());

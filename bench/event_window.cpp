@@ -28,14 +28,14 @@
 namespace {
 
 // The fonts, then the keywords, identities, countries and texts.
-struct Setup : FontsSetup {
-    Setup() {
+struct EventWindowSetup : FontsSetup {
+    EventWindowSetup() {
         BuildKeywordLookup();
         InitIdentityRegistries(kNullID);
         CreateCountryDB();
         LoadTextDatabase();
     }
-    ~Setup() {
+    ~EventWindowSetup() {
         DestroyTextDatabase();
         FreeIdentityRegistries();
         ResetKeywordLookup();
@@ -48,7 +48,7 @@ public:
     std::uint8_t Test(CKVCountry* /*country*/) override { return 0; }
 };
 
-std::unique_ptr<CKVCommand> Command(std::int32_t type, std::int32_t value) {
+std::unique_ptr<CKVCommand> EventWindowCommand(std::int32_t type, std::int32_t value) {
     auto command = std::make_unique<CKVCommand>();
     command->type = type;
     command->value = value;
@@ -56,7 +56,7 @@ std::unique_ptr<CKVCommand> Command(std::int32_t type, std::int32_t value) {
 }
 
 void BM_BuildEventWindow(benchmark::State& state) {
-    Setup setup;
+    EventWindowSetup setup;
     if (!setup.loaded) state.SkipWithError("the sample world's fonts are missing");
     CKVPlayer player(1);
     CKVGameEvent event;
@@ -69,10 +69,10 @@ void BM_BuildEventWindow(benchmark::State& state) {
     event.currentCountry = &player;
     auto first = new CKVCommandList();
     first->name = "We open the royal stores";
-    first->AddTail(Command(19, -50).release());
-    first->AddTail(Command(25, 1).release());
-    first->AddTail(Command(54, 2).release());
-    first->AddTail(Command(20, -1).release());
+    first->AddTail(EventWindowCommand(19, -50).release());
+    first->AddTail(EventWindowCommand(25, 1).release());
+    first->AddTail(EventWindowCommand(54, 2).release());
+    first->AddTail(EventWindowCommand(20, -1).release());
     event.actions.AddTail(first);
     auto second = new CKVCommandList();
     second->name = "Let them starve";

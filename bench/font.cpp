@@ -71,8 +71,8 @@ std::vector<std::string> WrapLines(const CFont& font, const std::string& text, i
     return lines;
 }
 
-struct Setup {
-    Setup() {
+struct FontBenchSetup {
+    FontBenchSetup() {
         back = std::make_unique<CImage>(16, 800, 600, kBlitSystemSurface);
         back->FillColour(0x2104);
     }
@@ -89,7 +89,7 @@ struct Setup {
 };
 
 void BM_WrappedParagraph(benchmark::State& state) {
-    Setup setup;
+    FontBenchSetup setup;
     CFont* font = setup.Font(state);
     if (font == nullptr) return;
     const std::string text = Paragraph();
@@ -111,7 +111,7 @@ void BM_WrappedParagraph(benchmark::State& state) {
 BENCHMARK(BM_WrappedParagraph);
 
 void BM_CountLines(benchmark::State& state) {
-    Setup setup;
+    FontBenchSetup setup;
     CFont* font = setup.Font(state);
     if (font == nullptr) return;
     const std::string text = Paragraph();
@@ -121,7 +121,7 @@ void BM_CountLines(benchmark::State& state) {
 BENCHMARK(BM_CountLines);
 
 void BM_MeasureLine(benchmark::State& state) {
-    Setup setup;
+    FontBenchSetup setup;
     CFont* font = setup.Font(state);
     if (font == nullptr) return;
     const std::string text = Paragraph().substr(0, 60);

@@ -11,19 +11,19 @@
 
 namespace {
 
-constexpr int kObjects = 100000;
+constexpr int kIdentityObjects = 100000;
 constexpr int kLookups = 1 << 20;
 
-struct Unit : CKVDynamicObject {
+struct IdentityUnit : CKVDynamicObject {
     // Run-time objects carry more than their identity.
     char payload[96] = {};
 };
 
 void BM_ResolveID(benchmark::State& state) {
-    std::vector<std::unique_ptr<Unit>> units = MakeRegisteredObjects<Unit>(kObjects);
+    std::vector<std::unique_ptr<IdentityUnit>> units = MakeRegisteredObjects<IdentityUnit>(kIdentityObjects);
     std::mt19937 random(4711);
     std::vector<CKVID> lookups(kLookups);
-    for (CKVID& id : lookups) id = units[random() % kObjects]->GetID();
+    for (CKVID& id : lookups) id = units[random() % kIdentityObjects]->GetID();
 
     std::size_t next = 0;
     for (auto _ : state) {

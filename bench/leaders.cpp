@@ -22,20 +22,20 @@
 
 namespace {
 
-struct World {
+struct LeadersWorld {
     CKVGame* game = nullptr;
     std::vector<CKVCountry*> countries;
     std::vector<CKVLeader*> leaders;
     std::vector<CKVLeader*> monarchs;
 
-    World() {
+    LeadersWorld() {
         LoadSampleWorld();
         InitIdentityRegistries(kNullID);
         game = new CKVGame();
         SetCurrentDate(GameDate{0, 0, 1419});
         for (std::int32_t index : test::CreateSampleCountries(true)) countries.push_back(GetCountryByIndex(index));
     }
-    ~World() {
+    ~LeadersWorld() {
         GetScheduler().Clear();
         delete game;
         FreeIdentityRegistries();
@@ -65,7 +65,7 @@ struct World {
 };
 
 void BM_RegisterSampleLeaders(benchmark::State& state) {
-    World world;
+    LeadersWorld world;
     world.ReadFiles();
     world.Collect();
     for (auto _ : state) {
@@ -88,7 +88,7 @@ void BM_RegisterSampleLeaders(benchmark::State& state) {
 BENCHMARK(BM_RegisterSampleLeaders)->Unit(benchmark::kMillisecond);
 
 void BM_ReadAndRegisterSampleLeaderFiles(benchmark::State& state) {
-    World world;
+    LeadersWorld world;
     for (auto _ : state) {
         state.PauseTiming();
         CreateLeaderServer();

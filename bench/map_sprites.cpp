@@ -29,10 +29,10 @@
 
 namespace {
 
-constexpr int kScreenWidth = 1920;
-constexpr int kScreenHeight = 1080;
+constexpr int kSpriteScreenWidth = 1920;
+constexpr int kSpriteScreenHeight = 1080;
 
-void Setup() {
+void SetUpMapSprites() {
     static bool done = [] {
         static platform::NonInteractiveDialog dialog;
         platform::SetDialog(&dialog);
@@ -40,8 +40,8 @@ void Setup() {
         SetPixelFormat(kPixelFormat565);
         BuildKeywordLookup();
         CreateImageCache();
-        CVideo::GetBackBuffer()->Resize(16, kScreenWidth, kScreenHeight);
-        CGameMapBase::SetViewRect(0, 0, kScreenWidth, kScreenHeight);
+        CVideo::GetBackBuffer()->Resize(16, kSpriteScreenWidth, kSpriteScreenHeight);
+        CGameMapBase::SetViewRect(0, 0, kSpriteScreenWidth, kSpriteScreenHeight);
         CGameMapBase::SetViewOrigin(4000, 2000);
         SetInterfaceStyle("sorvel");
         LoadMapOverlaySprites();
@@ -51,15 +51,15 @@ void Setup() {
 }
 
 void BM_UnitSpritesOverTheView(benchmark::State& state) {
-    Setup();
+    SetUpMapSprites();
     CGameMapBase::SetZoomShift(static_cast<std::int32_t>(state.range(0)));
     XorShiftRandom random(1234);
     std::vector<std::unique_ptr<CUnitSprite>> sprites;
     for (int i = 0; i < 1000; ++i) {
         auto sprite = std::make_unique<CUnitSprite>();
         sprite->SetAppearance(0, random.Below(2), 1, random.Below(8), 1 + random.Below(3));
-        sprite->SetWorldPosition(4000 + (random.Below(kScreenWidth) << state.range(0)),
-                                 2000 + (random.Below(kScreenHeight) << state.range(0)));
+        sprite->SetWorldPosition(4000 + (random.Below(kSpriteScreenWidth) << state.range(0)),
+                                 2000 + (random.Below(kSpriteScreenHeight) << state.range(0)));
         sprites.push_back(std::move(sprite));
     }
     for (auto _ : state) {
@@ -84,7 +84,7 @@ std::unique_ptr<CKVArrow2> ThirtyPointArrow() {
 }
 
 void BM_ArrowRebuild(benchmark::State& state) {
-    Setup();
+    SetUpMapSprites();
     auto arrow = ThirtyPointArrow();
     for (auto _ : state) {
         arrow->Rebuild();
@@ -94,7 +94,7 @@ void BM_ArrowRebuild(benchmark::State& state) {
 BENCHMARK(BM_ArrowRebuild)->Unit(benchmark::kMicrosecond);
 
 void BM_ArrowDraw(benchmark::State& state) {
-    Setup();
+    SetUpMapSprites();
     CGameMapBase::SetZoomShift(0);
     auto arrow = ThirtyPointArrow();
     arrow->Rebuild();
@@ -109,7 +109,7 @@ BENCHMARK(BM_ArrowDraw)->Unit(benchmark::kMicrosecond);
 // The draw after the ribbon changed (it grew by an entry): its picture is
 // worked out again.
 void BM_ArrowDrawAfterAChange(benchmark::State& state) {
-    Setup();
+    SetUpMapSprites();
     CGameMapBase::SetZoomShift(0);
     auto arrow = ThirtyPointArrow();
     arrow->Rebuild();

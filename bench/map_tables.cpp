@@ -30,7 +30,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void LoadSampleWorld() {
+void LoadSampleMapOnce() {
     static const bool loaded = [] {
         platform::SetDataRoot(VASTMERE_SAMPLE_WORLD);
         return LoadMap();
@@ -52,7 +52,7 @@ std::vector<std::pair<int, int>> TypicalBlocks() {
 }
 
 void BM_DecodeTypicalBlock(benchmark::State& state) {
-    LoadSampleWorld();
+    LoadSampleMapOnce();
     const auto blocks = TypicalBlocks();
     CGameMapCodec& codec = GetMapCodec();
     std::size_t i = 0;
@@ -66,7 +66,7 @@ void BM_DecodeTypicalBlock(benchmark::State& state) {
 BENCHMARK(BM_DecodeTypicalBlock);
 
 void BM_ProvinceAtMapPixelInANewBlock(benchmark::State& state) {
-    LoadSampleWorld();
+    LoadSampleMapOnce();
     const auto blocks = TypicalBlocks();
     SetMapZoomShift(0);
     std::size_t i = 0;
@@ -78,7 +78,7 @@ void BM_ProvinceAtMapPixelInANewBlock(benchmark::State& state) {
 BENCHMARK(BM_ProvinceAtMapPixelInANewBlock);
 
 void BM_ReadAllMapTables(benchmark::State& state) {
-    LoadSampleWorld();
+    LoadSampleMapOnce();
     for (auto _ : state) {
         if (!ReadIdGrid() || !ReadLightmaps()) state.SkipWithError("the map tables did not read");
         ReadAdjacencyTable();

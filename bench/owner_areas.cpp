@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr int kCountries = 150;
+constexpr int kOwnerAreaCountries = 150;
 
 struct BenchWorld {
     std::vector<std::unique_ptr<CKVCountry>> countries;
@@ -33,11 +33,11 @@ struct BenchWorld {
         CreateGeographyDB();
         CreateProvinceArray();
         LoadProvinces();
-        for (int i = 1; i <= kCountries; ++i) countries.push_back(std::make_unique<CKVCountry>(i));
+        for (int i = 1; i <= kOwnerAreaCountries; ++i) countries.push_back(std::make_unique<CKVCountry>(i));
         for (std::int32_t id = kFirstProvinceId; id <= kLastProvinceId; ++id) {
             CProvince* p = GetProvince(id);
             if (!p->IsLand() || p->GetArea() < 0) continue;
-            CKVCountry* owner = countries[static_cast<std::size_t>(p->GetArea() % kCountries)].get();
+            CKVCountry* owner = countries[static_cast<std::size_t>(p->GetArea() % kOwnerAreaCountries)].get();
             p->SetOwner(owner);
             p->SetController(owner);
             owner->GetOwnedProvinces().AddTail(id);

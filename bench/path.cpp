@@ -39,12 +39,12 @@ void operator delete(void* block, std::size_t) noexcept { std::free(block); }
 
 namespace {
 
-struct BenchWorld {
+struct PathWorld {
     CKVCountry country{1};
     std::vector<std::pair<std::int32_t, std::int32_t>> pairs;
     std::vector<std::pair<std::int32_t, std::int32_t>> longest;
 
-    BenchWorld() {
+    PathWorld() {
         platform::SetDataRoot(VASTMERE_SAMPLE_WORLD);
         LoadTerrains();
         CreateGeographyDB();
@@ -72,8 +72,8 @@ struct BenchWorld {
     }
 };
 
-BenchWorld& World() {
-    static BenchWorld world;
+PathWorld& World() {
+    static PathWorld world;
     return world;
 }
 

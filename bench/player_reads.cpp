@@ -28,7 +28,7 @@
 
 namespace {
 
-Point g_cursor{900, 500};
+Point g_reads_cursor{900, 500};
 std::int32_t g_ticks = 0;
 
 struct PlayerSetup : FontsSetup {
@@ -44,7 +44,7 @@ struct PlayerSetup : FontsSetup {
         frames8 = LoadWindowFrames(8, false);
         frames8Top = LoadWindowFrames(8, true);
         InputServices& services = GetInputServices();
-        services.cursorScreenPosition = [] { return g_cursor; };
+        services.cursorScreenPosition = [] { return g_reads_cursor; };
         services.rawTickCount = [] { return g_ticks; };
         root = std::make_unique<CInterface>();
         player = std::make_unique<CKVPlayer>(3);
@@ -89,12 +89,12 @@ BENCHMARK(BM_PlayerDrawPasses)->Unit(benchmark::kMicrosecond);
 void BM_RollOverRebuild(benchmark::State& state) {
     PlayerSetup setup;
     CKVGenericEvent tick(_CKVEVT_TIMER_TICK_LOOP_, kGlobalID);
-    g_cursor = Point{100, 300};
+    g_reads_cursor = Point{100, 300};
     for (auto _ : state) {
         setup.player->HandleEvent(&tick);
         benchmark::ClobberMemory();
     }
-    g_cursor = Point{900, 500};
+    g_reads_cursor = Point{900, 500};
 }
 BENCHMARK(BM_RollOverRebuild)->Unit(benchmark::kMicrosecond);
 

@@ -20,18 +20,18 @@
 
 namespace {
 
-constexpr std::int32_t kCountries = 60;
+constexpr std::int32_t kPopupCountries = 60;
 constexpr std::int32_t kPopups = 50;
 
 void BM_FiftyFoldedPopupsInOneFrame(benchmark::State& state) {
     FontsSetup fonts;
     CVideo::GetBackBuffer()->Resize(16, 1920, 1080);
     SetInterfaceStyle("sorvel");
-    MakeTags(kCountries);
+    MakeTags(kPopupCountries);
     AllocateControllerKinds();
     SetControllerKind(1, kControllerLocalHuman);
     auto* game = new CKVGame();
-    for (std::int32_t index = 1; index <= kCountries; ++index) CreateCountry(index);
+    for (std::int32_t index = 1; index <= kPopupCountries; ++index) CreateCountry(index);
     auto* player = dynamic_cast<CKVPlayer*>(GetCountryByIndex(1));
     // The exchange of discoveries shown in the log: its popups stay folded.
     ResetMessageTypes();

@@ -21,11 +21,11 @@
 
 namespace {
 
-struct BenchGame {
+struct PassesGame {
     CKVGame* game = nullptr;
     std::vector<std::int32_t> countries;
 
-    BenchGame() {
+    PassesGame() {
         ConnectGameServices();
         SetCurrentDate(GameDate{0, 0, 1500});
         LoadSampleWorld();
@@ -53,13 +53,13 @@ struct BenchGame {
     }
 };
 
-BenchGame& Game() {
-    static BenchGame game;
+PassesGame& PassesGameOnce() {
+    static PassesGame game;
     return game;
 }
 
 void BM_MonthlyPass(benchmark::State& state) {
-    BenchGame& bench = Game();
+    PassesGame& bench = PassesGameOnce();
     for (auto _ : state) {
         CKVCOTManager* centres = GetCOTManager();
         centres->UpdateMonthly();
@@ -77,7 +77,7 @@ void BM_MonthlyPass(benchmark::State& state) {
 }
 
 void BM_YearlyReevaluation(benchmark::State& state) {
-    Game();
+    PassesGameOnce();
     for (auto _ : state) GetCOTManager()->ReevaluateCentresOfTrade();
     state.counters["centres"] = GetCOTManager()->GetCount();
 }

@@ -32,15 +32,15 @@
 
 namespace {
 
-constexpr std::int32_t kCountries = 1000;
+constexpr std::int32_t kReportCountries = 1000;
 
 void BM_ComparisonTableOf1000Countries(benchmark::State& state) {
     FontsSetup fonts;
     SetInterfaceStyle("sorvel");
-    MakeTags(kCountries);
+    MakeTags(kReportCountries);
     AllocateControllerKinds();
     auto* game = new CKVGame();
-    for (std::int32_t index = 1; index <= kCountries; ++index) {
+    for (std::int32_t index = 1; index <= kReportCountries; ++index) {
         CreateCountry(index);
         CKVCountry* country = GetCountryByIndex(index);
         country->inflation = static_cast<float>(index % 13) * 0.01f - 0.02f;

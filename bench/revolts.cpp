@@ -21,10 +21,10 @@
 namespace {
 
 // The sample game with some unrest and some rebel-held land.
-struct BenchGame {
+struct RevoltsGame {
     std::vector<CKVCountry*> countries;
 
-    BenchGame() {
+    RevoltsGame() {
         LoadSampleWorld();
         new CKVGame();  // kept for the whole run
         CKVCountry* rebels = GetRebelsCountry();
@@ -47,13 +47,13 @@ struct BenchGame {
     }
 };
 
-BenchGame& Game() {
-    static BenchGame game;
+RevoltsGame& RevoltsGameOnce() {
+    static RevoltsGame game;
     return game;
 }
 
 void BM_MonthlyRevoltChecksOfAllCountries(benchmark::State& state) {
-    BenchGame& game = Game();
+    RevoltsGame& game = RevoltsGameOnce();
     SeedGameRandom(11);
     for (auto _ : state) {
         for (CKVCountry* country : game.countries) {
@@ -68,7 +68,7 @@ void BM_MonthlyRevoltChecksOfAllCountries(benchmark::State& state) {
 }
 
 void BM_PiratesPickASpawnZone(benchmark::State& state) {
-    Game();
+    RevoltsGameOnce();
     auto* pirates = dynamic_cast<CKVPirates*>(GetCountryByIndex(GetPiratesCountryIndex()));
     SeedGameRandom(12);
     std::int32_t seaZones = 0;

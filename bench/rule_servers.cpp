@@ -25,14 +25,14 @@
 
 namespace {
 
-struct World {
+struct RuleServersWorld {
     CKVGame* game = nullptr;
     std::vector<CKVCountry*> countries;
     std::vector<std::int32_t> land;
     std::vector<std::int32_t> seas;
     std::vector<std::unique_ptr<CKVUnit>> units;
 
-    World() {
+    RuleServersWorld() {
         LoadSampleWorld();
         InitPathHeap();
         InitIdentityRegistries(kNullID);
@@ -47,7 +47,7 @@ struct World {
         for (std::int32_t id = 1; id <= kLastProvinceId; ++id)
             if (GetProvince(id)->IsSea()) seas.push_back(id);
     }
-    ~World() {
+    ~RuleServersWorld() {
         for (auto& unit : units) {
             if (unit->location != 0) GetProvince(unit->location)->units->Remove(unit.get());
             if (unit->owner != nullptr) unit->owner->units.Remove(unit.get());
@@ -75,7 +75,7 @@ struct World {
 
 void BM_MoveOrders(benchmark::State& state) {
     constexpr int kOrders = 1000;
-    World world;
+    RuleServersWorld world;
     // Orders that find a path: a province of the same or a neighbouring
     // country a few steps away.
     std::vector<std::pair<CKVUnit*, std::int32_t>> orders;
@@ -117,7 +117,7 @@ BENCHMARK(BM_MoveOrders)->Unit(benchmark::kMillisecond);
 
 void BM_UnitMonthPass(benchmark::State& state) {
     constexpr int kUnits = 2500;
-    World world;
+    RuleServersWorld world;
     std::vector<std::pair<CKVUnit*, std::array<float, 3>>> kept;
     for (int i = 0; i < kUnits && !world.land.empty() && !world.seas.empty(); ++i) {
         CKVUnit* unit = nullptr;

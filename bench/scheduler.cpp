@@ -19,11 +19,11 @@
 namespace {
 
 constexpr int kEvents = 1000000;
-constexpr int kObjects = 1000;
+constexpr int kScheduledObjects = 1000;
 constexpr int kDays = 10 * GameDate::kDaysPerYear;
-constexpr int kStartYear = 1500;
+constexpr int kSchedulerStartYear = 1500;
 
-struct Unit : CKVDynamicObject {
+struct ScheduledUnit : CKVDynamicObject {
     std::int64_t handled = 0;
     int HandleEvent(CKVEvent* /*event*/) override {
         ++handled;
@@ -32,16 +32,16 @@ struct Unit : CKVDynamicObject {
 };
 
 void BM_PostAndRunDatedEvents(benchmark::State& state) {
-    std::vector<std::unique_ptr<Unit>> units = MakeRegisteredObjects<Unit>(kObjects);
+    std::vector<std::unique_ptr<ScheduledUnit>> units = MakeRegisteredObjects<ScheduledUnit>(kScheduledObjects);
     std::mt19937 random(4711);
     std::vector<std::int32_t> offsets(kEvents);
     std::vector<int> targets(kEvents);
     for (int i = 0; i < kEvents; ++i) {
         offsets[i] = 1 + static_cast<std::int32_t>(random() % kDays);
-        targets[i] = static_cast<int>(random() % kObjects);
+        targets[i] = static_cast<int>(random() % kScheduledObjects);
     }
     GameDate start;
-    start.Set(0, 0, kStartYear);
+    start.Set(0, 0, kSchedulerStartYear);
     CScheduler& scheduler = GetScheduler();
 
     // One game's worth of events, posted and run.
@@ -93,15 +93,15 @@ struct Rescheduling : CKVDynamicObject {
 };
 
 void BM_SteadyGameDays(benchmark::State& state) {
-    std::vector<std::unique_ptr<Rescheduling>> units = MakeRegisteredObjects<Rescheduling>(kObjects);
+    std::vector<std::unique_ptr<Rescheduling>> units = MakeRegisteredObjects<Rescheduling>(kScheduledObjects);
     GameDate today;
-    today.Set(0, 0, kStartYear);
+    today.Set(0, 0, kSchedulerStartYear);
     SetCurrentDate(today);
     std::mt19937 random(4711);
     for (int i = 0; i < 100000; ++i) {
         GameDate date = today;
         AddDaysToDate(date, 1 + static_cast<std::int32_t>(random() % 365));
-        PostEventAt(new CKVGenericEvent(_CKVEVT_COMBAT_PHASE_, units[random() % kObjects]->GetID()), date);
+        PostEventAt(new CKVGenericEvent(_CKVEVT_COMBAT_PHASE_, units[random() % kScheduledObjects]->GetID()), date);
     }
     CScheduler& scheduler = GetScheduler();
     std::int64_t ran = 0;

@@ -63,7 +63,7 @@ void WriteSave() {
     }
 }
 
-void Prepare() {
+void PrepareScripts() {
     static bool ready = false;
     if (ready) return;
     auto root = std::filesystem::temp_directory_path() / "vastmere-bench-script";
@@ -87,7 +87,7 @@ void Prepare() {
 // Reads every block the way block readers do: triples, converting values,
 // descending into each block.
 void BM_ReadScript(benchmark::State& state) {
-    Prepare();
+    PrepareScripts();
     for (auto _ : state) {
         ParseContext context(kPath, "r");
         std::int64_t sum = 0;
@@ -125,7 +125,7 @@ BENCHMARK(BM_ReadScript)->Unit(benchmark::kMillisecond);
 
 // The lexer alone.
 void BM_LexScript(benchmark::State& state) {
-    Prepare();
+    PrepareScripts();
     for (auto _ : state) {
         CLexer lexer(kPath, "r");
         std::int64_t tokens = 0;
@@ -138,7 +138,7 @@ BENCHMARK(BM_LexScript)->Unit(benchmark::kMillisecond);
 
 // Building and printing the same amount of text.
 void BM_WriteScript(benchmark::State& state) {
-    Prepare();
+    PrepareScripts();
     for (auto _ : state) WriteSave();
     state.SetBytesProcessed(state.iterations() * FileSize());
 }

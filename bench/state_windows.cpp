@@ -45,25 +45,25 @@
 
 namespace {
 
-constexpr std::int32_t kCountries = 1000;
+constexpr std::int32_t kStateWindowCountries = 1000;
 
-struct ThousandCountries {
-    ThousandCountries() {
-        MakeTags(kCountries);
+struct StateWindowCountries {
+    StateWindowCountries() {
+        MakeTags(kStateWindowCountries);
         AllocateControllerKinds();
         SetControllerKind(1, kControllerLocalHuman);
         SetInterfaceStyle("sorvel");
         CVideo::GetBackBuffer()->Resize(16, 1024, 768);
         game = new CKVGame();
         // Every second country in play, scores spread.
-        for (std::int32_t index = 1; index <= kCountries; ++index) {
+        for (std::int32_t index = 1; index <= kStateWindowCountries; ++index) {
             if (index > 1 && index % 2 == 0) continue;
             CreateCountry(index);
             GetCountryByIndex(index)->vp[0] = static_cast<float>((index * 37) % 500);
         }
         player = dynamic_cast<CKVPlayer*>(GetCountryByIndex(1));
     }
-    ~ThousandCountries() {
+    ~StateWindowCountries() {
         ClearDiplomaticLists();
         delete game;
         FreeControllerKinds();
@@ -92,11 +92,11 @@ std::int32_t UseTagsWithShields(const std::vector<std::int32_t>& indices) {
 }
 
 void BM_SetCountryOf1000(benchmark::State& state) {
-    ThousandCountries world;
+    StateWindowCountries world;
     auto* window = dynamic_cast<CCountryWindow*>(world.player->GetSidebarPanels().Get(21));
     // Every country in play, or (/1) those given the tags of shields found.
     std::vector<std::int32_t> shown;
-    for (std::int32_t index = 1; index <= kCountries; index += 2) shown.push_back(index);
+    for (std::int32_t index = 1; index <= kStateWindowCountries; index += 2) shown.push_back(index);
     if (state.range(0) != 0) {
         shown.erase(shown.begin());  // the player's own tag stays
         shown.resize(static_cast<std::size_t>(UseTagsWithShields(shown)));
@@ -115,7 +115,7 @@ void BM_SetCountryOf1000(benchmark::State& state) {
 }
 
 void BM_VassalRefresh(benchmark::State& state) {
-    ThousandCountries world;
+    StateWindowCountries world;
     // Twenty countries not in play that the player could release (records
     // without provinces: each is judged, none is listed).
     for (std::int32_t index = 2; index <= 40; index += 2) {
@@ -128,7 +128,7 @@ void BM_VassalRefresh(benchmark::State& state) {
 }
 
 void BM_VassalEntries(benchmark::State& state) {
-    ThousandCountries world;
+    StateWindowCountries world;
     std::vector<std::int32_t> released;
     for (std::int32_t index = 2; index <= 40; index += 2) released.push_back(index);
     if (state.range(0) != 0) state.counters["shields_found"] = UseTagsWithShields(released);
@@ -145,7 +145,7 @@ void BM_VassalEntries(benchmark::State& state) {
 }
 
 void BM_FinancialStatement(benchmark::State& state) {
-    ThousandCountries world;
+    StateWindowCountries world;
     auto* window = dynamic_cast<CFinancialWindow*>(world.player->GetSidebarPanels().Get(20));
     world.player->ShowSidebarPanel(20);
     for (auto _ : state) window->Draw(0);

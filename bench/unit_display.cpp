@@ -28,10 +28,10 @@
 
 namespace {
 
-constexpr int kScreenWidth = 1920;
-constexpr int kScreenHeight = 1080;
-constexpr int kUnits = 500;
-constexpr int kCountries = 8;
+constexpr int kDisplayScreenWidth = 1920;
+constexpr int kDisplayScreenHeight = 1080;
+constexpr int kDisplayUnits = 500;
+constexpr int kDisplayCountries = 8;
 
 struct UnitScene {
     UnitScene() {
@@ -39,7 +39,7 @@ struct UnitScene {
         platform::SetDialog(&dialog);
         fonts = std::make_unique<FontsSetup>();
         LoadSampleWorld();
-        CVideo::GetBackBuffer()->Resize(16, kScreenWidth, kScreenHeight);
+        CVideo::GetBackBuffer()->Resize(16, kDisplayScreenWidth, kDisplayScreenHeight);
         SetInterfaceStyle("sorvel");
         InitStatusBarColours();
         InitCountryStatusBarColours();
@@ -52,13 +52,13 @@ struct UnitScene {
             if (CProvince* p = GetProvince(id); p != nullptr && p->IsLand()) land.push_back(p);
         const Point first = land.front()->GetArmyPosition();
         origin = Point{std::max(first.x - 200, 0), std::max(first.y - 200, 0)};
-        CGameMapBase::SetViewRect(0, 0, kScreenWidth, kScreenHeight);
+        CGameMapBase::SetViewRect(0, 0, kDisplayScreenWidth, kDisplayScreenHeight);
         CGameMapBase::SetViewOrigin(origin.x, origin.y);
         CGameMapBase::SetZoomShift(0);
         for (CProvince* p : land) {
             const Point at = p->GetArmyPosition();
-            if (at.x >= origin.x && at.x < origin.x + kScreenWidth && at.y >= origin.y &&
-                at.y < origin.y + kScreenHeight) {
+            if (at.x >= origin.x && at.x < origin.x + kDisplayScreenWidth && at.y >= origin.y &&
+                at.y < origin.y + kDisplayScreenHeight) {
                 p->SetKnown(true);
                 p->SetVisible(true);
                 shown.push_back(p);
@@ -66,9 +66,9 @@ struct UnitScene {
         }
 
         const CKVCountryDB& db = *GetCountryDB();
-        for (std::int32_t index = 1; index < db.GetCount() && countries.size() < kCountries; ++index)
+        for (std::int32_t index = 1; index < db.GetCount() && countries.size() < kDisplayCountries; ++index)
             if (index != db.hiddenCountry) countries.push_back(std::make_unique<CKVCountry>(index));
-        for (int i = 0; i < kUnits && !shown.empty(); ++i) {
+        for (int i = 0; i < kDisplayUnits && !shown.empty(); ++i) {
             CProvince* p = shown[static_cast<std::size_t>(i) % shown.size()];
             CKVCountry* owner = countries[static_cast<std::size_t>(i) % countries.size()].get();
             std::unique_ptr<CKVUnit> unit;
@@ -119,14 +119,14 @@ void BM_DrawUnitsOverTheView(benchmark::State& state) {
     scene.Draw();
     std::int64_t drawn = 0;
     const std::uint8_t* bits = back.GetBits();
-    for (int y = 0; y < kScreenHeight; ++y)
-        for (int x = 0; x < kScreenWidth; ++x)
+    for (int y = 0; y < kDisplayScreenHeight; ++y)
+        for (int x = 0; x < kDisplayScreenWidth; ++x)
             drawn += (bits[static_cast<std::int64_t>(y) * back.GetPitch() + 2 * x] |
                       bits[static_cast<std::int64_t>(y) * back.GetPitch() + 2 * x + 1]) != 0;
     if (const char* dump = std::getenv("VASTMERE_UNIT_DUMP")) {
         if (std::FILE* file = std::fopen(dump, "wb")) {
-            for (int y = 0; y < kScreenHeight; ++y)
-                std::fwrite(bits + static_cast<std::int64_t>(y) * back.GetPitch(), 2, kScreenWidth, file);
+            for (int y = 0; y < kDisplayScreenHeight; ++y)
+                std::fwrite(bits + static_cast<std::int64_t>(y) * back.GetPitch(), 2, kDisplayScreenWidth, file);
             std::fclose(file);
         }
     }

@@ -26,7 +26,7 @@
 
 namespace {
 
-constexpr int kUnits = 30;
+constexpr int kWindowUnits = 30;
 
 struct PanelScene {
     PanelScene() {
@@ -46,7 +46,7 @@ struct PanelScene {
                 province = p;
                 break;
             }
-        for (int i = 0; i < kUnits; ++i) {
+        for (int i = 0; i < kWindowUnits; ++i) {
             auto army = std::make_unique<CKVLandUnit>(country.get());
             army->CKVDynamicObject::AssignNewID();
             army->infantry() = static_cast<float>(1000 * (1 + i % 12));
@@ -91,7 +91,7 @@ void BM_GroupViewOf30Units(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
     state.counters["view"] = static_cast<double>(window->GetView());
-    state.counters["units"] = kUnits;
+    state.counters["units"] = kWindowUnits;
 }
 BENCHMARK(BM_GroupViewOf30Units)->Unit(benchmark::kMicrosecond);
 

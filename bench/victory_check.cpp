@@ -14,13 +14,13 @@
 
 namespace {
 
-constexpr std::int32_t kCountries = 1000;
+constexpr std::int32_t kVictoryCountries = 1000;
 
 void BM_LeadingCountryOf1000(benchmark::State& state) {
-    MakeTags(kCountries);
+    MakeTags(kVictoryCountries);
     AllocateControllerKinds();
     auto* game = new CKVGame();
-    for (std::int32_t index = 1; index <= kCountries; ++index) {
+    for (std::int32_t index = 1; index <= kVictoryCountries; ++index) {
         CreateCountry(index);
         CKVCountry* country = GetCountryByIndex(index);
         if (country == nullptr) continue;

@@ -11,7 +11,7 @@
 namespace {
 
 std::unique_ptr<CInput> g_input;
-InputServices g_services;
+InputServices g_input_services;
 
 void Post(std::uint16_t type, std::int32_t code, std::int32_t extra, std::int32_t x,
           std::int32_t y) {
@@ -20,13 +20,13 @@ void Post(std::uint16_t type, std::int32_t code, std::int32_t extra, std::int32_
 
 // The clock's raw ticks: the slot's when a test fills it, else the clock's.
 std::int32_t RawTickCount() {
-    if (g_services.rawTickCount) return g_services.rawTickCount();
+    if (g_input_services.rawTickCount) return g_input_services.rawTickCount();
     CKVTimer* clock = GetClock();
     return clock != nullptr ? clock->GetRawTicks() : 0;
 }
 
 Point CursorScreenPosition() {
-    return g_services.cursorScreenPosition ? g_services.cursorScreenPosition() : Point{0, 0};
+    return g_input_services.cursorScreenPosition ? g_input_services.cursorScreenPosition() : Point{0, 0};
 }
 
 // A message's position word as Windows gives it: the low 16 bits, unsigned.
@@ -131,7 +131,7 @@ std::vector<CKVInputEventData> TakePendingInputEvents() {
     return taken;
 }
 
-InputServices& GetInputServices() { return g_services; }
+InputServices& GetInputServices() { return g_input_services; }
 
 // ------------------------------------------------------------------ keys
 
@@ -156,15 +156,15 @@ void CInput::HandleKeyDown(std::int32_t virtualKey, std::int32_t extra) {
         return;
     }
     if (virtualKey == kF11) {
-        if (g_services.saveScreenshot) g_services.saveScreenshot();
+        if (g_input_services.saveScreenshot) g_input_services.saveScreenshot();
         PostKey(shiftHeld_ ? 266 : 245, extra);
         return;
     }
     if (virtualKey == kF12) {
         if (shiftHeld_) {
             PostKey(267, extra);
-        } else if (g_services.consoleEvent) {
-            g_services.consoleEvent(input_event::kToggleConsole);
+        } else if (g_input_services.consoleEvent) {
+            g_input_services.consoleEvent(input_event::kToggleConsole);
         }
         return;
     }
@@ -223,7 +223,7 @@ void CInput::HandleWindowMessage(const platform::WindowMessage& m) {
         case MessageKind::Wheel: {
             // Whole notches, truncated; turning toward the user is positive.
             std::int32_t notches = m.wheelDelta / platform::kWheelDelta;
-            Rect r = g_services.windowRectangle ? g_services.windowRectangle() : Rect{0, 0, 0, 0};
+            Rect r = g_input_services.windowRectangle ? g_input_services.windowRectangle() : Rect{0, 0, 0, 0};
             Post(input_event::kWheel, 0, -notches, PositionWord(m.x) - r.left,
                  PositionWord(m.y) - r.top);
             return;
@@ -236,7 +236,7 @@ void CInput::HandleWindowMessage(const platform::WindowMessage& m) {
 // ----------------------------------------------------------------- mouse
 
 Point CInput::ClampToBackBuffer(Point p) const {
-    Point size = g_services.backBufferSize ? g_services.backBufferSize() : Point{0, 0};
+    Point size = g_input_services.backBufferSize ? g_input_services.backBufferSize() : Point{0, 0};
     p.x = std::max(std::min(p.x, size.x - 1), 0);
     p.y = std::max(std::min(p.y, size.y - 1), 0);
     return p;
@@ -244,7 +244,7 @@ Point CInput::ClampToBackBuffer(Point p) const {
 
 void CInput::PollMouse() {
     Point screen = CursorScreenPosition();
-    Rect r = g_services.windowRectangle ? g_services.windowRectangle() : Rect{0, 0, 0, 0};
+    Rect r = g_input_services.windowRectangle ? g_input_services.windowRectangle() : Rect{0, 0, 0, 0};
     Point p{std::max(screen.x - r.left, 0), std::max(screen.y - r.top, 0)};
     if (p != lastPolled_) {
         // The move event keeps the position before the clamp to the buffer.
@@ -262,7 +262,7 @@ Point CInput::GetCursorPosition() {
     // not start at the screen's corner would otherwise shift the menus,
     // roll-overs and drags that read the cursor away from the pointer.
     const Point screen = CursorScreenPosition();
-    const Rect r = g_services.windowRectangle ? g_services.windowRectangle() : Rect{0, 0, 0, 0};
+    const Rect r = g_input_services.windowRectangle ? g_input_services.windowRectangle() : Rect{0, 0, 0, 0};
     clampedScreenCursor_ = ClampToBackBuffer(Point{screen.x - r.left, screen.y - r.top});
     return clampedScreenCursor_;
 }
@@ -281,5 +281,5 @@ CInput* GetInputDevice() { return g_input.get(); }
 void ResetInputState() {
     g_input.reset();
     GetScheduler().DropInputEvents();
-    g_services = InputServices{};
+    g_input_services = InputServices{};
 }

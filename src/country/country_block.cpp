@@ -37,7 +37,7 @@
 
 namespace {
 
-CLSymbol* Pair(std::int32_t key, CLLiteral* value) { return new CLSymbol(value, key); }
+CLSymbol* CountryBlockPair(std::int32_t key, CLLiteral* value) { return new CLSymbol(value, key); }
 
 CLSList* ProvinceList(const CList<std::int32_t>& ids) {
     auto* list = new CLSList();
@@ -542,97 +542,97 @@ int ReadCountryBlock(ParseContext* context, CKVCountry& country) {
 
 CLSList* WriteCountryBlock(CKVCountry& country) {
     auto* list = new CLSList();
-    list->Append(Pair(KW_tag, new CLID(CKVID{kIdTypeCountry, country.GetIndex()})));
-    if (country.flagname[0] != '\0') list->Append(Pair(KW_flagname, new CLString(country.flagname)));
+    list->Append(CountryBlockPair(KW_tag, new CLID(CKVID{kIdTypeCountry, country.GetIndex()})));
+    if (country.flagname[0] != '\0') list->Append(CountryBlockPair(KW_flagname, new CLString(country.flagname)));
     // A record this machine filled goes inline; one it never filled (a
     // client reads no file) keeps the file's name, never a block of
     // defaults that would stand for the country's preferences.
     if (country.preferences != nullptr && country.preferences->filled)
-        list->Append(Pair(KW_ai, country.preferences->WriteScript()));
+        list->Append(CountryBlockPair(KW_ai, country.preferences->WriteScript()));
     else
-        list->Append(Pair(KW_ai, new CLString(country.aifile)));
-    if (country.policy != nullptr) list->Append(Pair(KW_policy, country.policy->WriteScript()));
-    if (country.culture != nullptr) list->Append(Pair(KW_culture, country.culture->WriteScript()));
-    list->Append(Pair(KW_badboy, new CLFloat(country.badboy)));
+        list->Append(CountryBlockPair(KW_ai, new CLString(country.aifile)));
+    if (country.policy != nullptr) list->Append(CountryBlockPair(KW_policy, country.policy->WriteScript()));
+    if (country.culture != nullptr) list->Append(CountryBlockPair(KW_culture, country.culture->WriteScript()));
+    list->Append(CountryBlockPair(KW_badboy, new CLFloat(country.badboy)));
     const CKVCountryDB* db = GetCountryDB();
     const CountryRecord* record = db != nullptr ? db->GetRecord(country.GetIndex()) : nullptr;
     if (country.electorknown != 0 && (record == nullptr || record->elector != country.elector))
-        list->Append(Pair(KW_elector, new CLInteger(country.elector)));
-    list->Append(Pair(KW_colonialattempts, new CLInteger(country.colonialattempts)));
-    list->Append(Pair(KW_whiteman, new CLInteger(country.whiteman)));
-    list->Append(Pair(KW_colonialnation, new CLBool(country.colonialnation != 0)));
-    list->Append(Pair(KW_major, new CLBool(country.major != 0)));
-    if (country.ledger != nullptr) list->Append(Pair(KW_ledger, country.ledger->WriteScript()));
-    list->Append(Pair(KW_basevp, country.basevp.WriteScript()));
-    list->Append(Pair(KW_vp, new CLFloat(country.vp[0])));
-    list->Append(Pair(KW_vp, new CLFloat(country.vp[1])));
-    list->Append(Pair(KW_lastbankruptcy, WriteDate(country.lastbankruptcy)));
-    list->Append(Pair(KW_war, WriteDate(country.lastwar)));
-    list->Append(Pair(KW_lastpeace, WriteDate(country.lastpeace)));
-    list->Append(Pair(KW_combatlosses, country.combatlosses.WriteScript()));
-    list->Append(Pair(KW_attritionlosses, country.attritionlosses.WriteScript()));
-    list->Append(Pair(KW_disbandlosses, country.disbandlosses.WriteScript()));
-    list->Append(Pair(KW_cancelledloans, new CLInteger(country.cancelledloans)));
-    list->Append(Pair(KW_extendedloans, new CLInteger(country.extendedloans)));
-    list->Append(Pair(KW_warexhaustion, new CLFloat(country.warexhaustion)));
-    list->Append(Pair(KW_treasury, new CLFloat(country.treasury)));
-    list->Append(Pair(KW_estimation, new CLFloat(country.estimation)));
-    list->Append(Pair(KW_income, new CLFloat(country.income)));
-    list->Append(Pair(KW_inflation, new CLFloat(country.inflation)));
-    list->Append(Pair(KW_manpower, new CLFloat(country.manpower)));
-    list->Append(Pair(KW_landmaintenance, new CLFloat(country.landmaintenance)));
-    list->Append(Pair(KW_navalmaintenance, new CLFloat(country.navalmaintenance)));
-    list->Append(Pair(KW_navalpercentage, new CLFloat(country.navalpercentage)));
-    list->Append(Pair(KW_landpercentage, new CLFloat(country.landpercentage)));
-    list->Append(Pair(KW_tepercentage, new CLFloat(country.tepercentage)));
-    list->Append(Pair(KW_pepercentage, new CLFloat(country.pepercentage)));
-    list->Append(Pair(KW_stabilitypercentage, new CLFloat(country.stabilitypercentage)));
-    list->Append(Pair(KW_treasurypercentage, new CLFloat(country.treasurypercentage)));
+        list->Append(CountryBlockPair(KW_elector, new CLInteger(country.elector)));
+    list->Append(CountryBlockPair(KW_colonialattempts, new CLInteger(country.colonialattempts)));
+    list->Append(CountryBlockPair(KW_whiteman, new CLInteger(country.whiteman)));
+    list->Append(CountryBlockPair(KW_colonialnation, new CLBool(country.colonialnation != 0)));
+    list->Append(CountryBlockPair(KW_major, new CLBool(country.major != 0)));
+    if (country.ledger != nullptr) list->Append(CountryBlockPair(KW_ledger, country.ledger->WriteScript()));
+    list->Append(CountryBlockPair(KW_basevp, country.basevp.WriteScript()));
+    list->Append(CountryBlockPair(KW_vp, new CLFloat(country.vp[0])));
+    list->Append(CountryBlockPair(KW_vp, new CLFloat(country.vp[1])));
+    list->Append(CountryBlockPair(KW_lastbankruptcy, WriteDate(country.lastbankruptcy)));
+    list->Append(CountryBlockPair(KW_war, WriteDate(country.lastwar)));
+    list->Append(CountryBlockPair(KW_lastpeace, WriteDate(country.lastpeace)));
+    list->Append(CountryBlockPair(KW_combatlosses, country.combatlosses.WriteScript()));
+    list->Append(CountryBlockPair(KW_attritionlosses, country.attritionlosses.WriteScript()));
+    list->Append(CountryBlockPair(KW_disbandlosses, country.disbandlosses.WriteScript()));
+    list->Append(CountryBlockPair(KW_cancelledloans, new CLInteger(country.cancelledloans)));
+    list->Append(CountryBlockPair(KW_extendedloans, new CLInteger(country.extendedloans)));
+    list->Append(CountryBlockPair(KW_warexhaustion, new CLFloat(country.warexhaustion)));
+    list->Append(CountryBlockPair(KW_treasury, new CLFloat(country.treasury)));
+    list->Append(CountryBlockPair(KW_estimation, new CLFloat(country.estimation)));
+    list->Append(CountryBlockPair(KW_income, new CLFloat(country.income)));
+    list->Append(CountryBlockPair(KW_inflation, new CLFloat(country.inflation)));
+    list->Append(CountryBlockPair(KW_manpower, new CLFloat(country.manpower)));
+    list->Append(CountryBlockPair(KW_landmaintenance, new CLFloat(country.landmaintenance)));
+    list->Append(CountryBlockPair(KW_navalmaintenance, new CLFloat(country.navalmaintenance)));
+    list->Append(CountryBlockPair(KW_navalpercentage, new CLFloat(country.navalpercentage)));
+    list->Append(CountryBlockPair(KW_landpercentage, new CLFloat(country.landpercentage)));
+    list->Append(CountryBlockPair(KW_tepercentage, new CLFloat(country.tepercentage)));
+    list->Append(CountryBlockPair(KW_pepercentage, new CLFloat(country.pepercentage)));
+    list->Append(CountryBlockPair(KW_stabilitypercentage, new CLFloat(country.stabilitypercentage)));
+    list->Append(CountryBlockPair(KW_treasurypercentage, new CLFloat(country.treasurypercentage)));
     if (country.monarch != nullptr)
         if (CLSList* block = country.monarch->WriteBlock())
-            list->Append(Pair(dynamic_cast<CKVHistoricalMonarch*>(country.monarch) != nullptr ? KW_historicalmonarch
+            list->Append(CountryBlockPair(dynamic_cast<CKVHistoricalMonarch*>(country.monarch) != nullptr ? KW_historicalmonarch
                                                                                            : KW_monarch,
                               block));
-    list->Append(Pair(KW_religion, country.GetReligionState().WriteScript()));
-    list->Append(Pair(KW_tolerance, country.GetReligionState().WriteToleranceList()));
-    if (country.diplomacy != nullptr) list->Append(Pair(KW_diplomacy, country.diplomacy->WriteScript()));
-    list->Append(Pair(KW_changedreligion, WriteDate(country.changedreligion)));
-    list->Append(Pair(KW_tax, new CLInteger(country.tax)));
+    list->Append(CountryBlockPair(KW_religion, country.GetReligionState().WriteScript()));
+    list->Append(CountryBlockPair(KW_tolerance, country.GetReligionState().WriteToleranceList()));
+    if (country.diplomacy != nullptr) list->Append(CountryBlockPair(KW_diplomacy, country.diplomacy->WriteScript()));
+    list->Append(CountryBlockPair(KW_changedreligion, WriteDate(country.changedreligion)));
+    list->Append(CountryBlockPair(KW_tax, new CLInteger(country.tax)));
     // The provinces the country knows, from the provinces' own flags.
     auto* known = new CLSList();
     for (std::int32_t id = kFirstProvinceId; HasProvinceArray() && id <= kLastProvinceId; ++id)
         if (GetProvince(id)->IsKnownTo(country.GetIndex())) known->Append(new CLInteger(id));
-    list->Append(Pair(KW_knownprovinces, known));
-    list->Append(Pair(KW_ownedprovinces, ProvinceList(country.ownedprovinces)));
-    list->Append(Pair(KW_controlledprovinces, ProvinceList(country.controlledprovinces)));
-    list->Append(Pair(KW_nationalprovinces, ProvinceList(country.nationalprovinces)));
-    list->Append(Pair(KW_claimedprovinces, ProvinceList(country.claimedprovinces)));
-    list->Append(Pair(KW_casusbelliprovinces, ProvinceList(country.casusbelliprovinces)));
+    list->Append(CountryBlockPair(KW_knownprovinces, known));
+    list->Append(CountryBlockPair(KW_ownedprovinces, ProvinceList(country.ownedprovinces)));
+    list->Append(CountryBlockPair(KW_controlledprovinces, ProvinceList(country.controlledprovinces)));
+    list->Append(CountryBlockPair(KW_nationalprovinces, ProvinceList(country.nationalprovinces)));
+    list->Append(CountryBlockPair(KW_claimedprovinces, ProvinceList(country.claimedprovinces)));
+    list->Append(CountryBlockPair(KW_casusbelliprovinces, ProvinceList(country.casusbelliprovinces)));
     for (auto* node = country.loans.GetHead(); node != nullptr; node = node->next)
-        if (auto* loan = dynamic_cast<CKVLoan*>(node->item)) list->Append(Pair(KW_loan, loan->WriteScript()));
+        if (auto* loan = dynamic_cast<CKVLoan*>(node->item)) list->Append(CountryBlockPair(KW_loan, loan->WriteScript()));
     for (auto* node = country.cities.GetHead(); node != nullptr; node = node->next)
-        list->Append(Pair(KW_city, static_cast<CKVCity*>(node->item)->WriteScript()));
+        list->Append(CountryBlockPair(KW_city, static_cast<CKVCity*>(node->item)->WriteScript()));
     for (auto* node = country.tradingposts.GetHead(); node != nullptr; node = node->next)
-        list->Append(Pair(KW_tradingpost, static_cast<CKVTradingPost*>(node->item)->WriteScript()));
-    list->Append(Pair(KW_monarchtable, country.monarchtable != nullptr ? country.monarchtable->WriteScript() : new CLSList()));
-    list->Append(Pair(KW_leadertable, country.leadertable != nullptr ? country.leadertable->WriteScript() : new CLSList()));
+        list->Append(CountryBlockPair(KW_tradingpost, static_cast<CKVTradingPost*>(node->item)->WriteScript()));
+    list->Append(CountryBlockPair(KW_monarchtable, country.monarchtable != nullptr ? country.monarchtable->WriteScript() : new CLSList()));
+    list->Append(CountryBlockPair(KW_leadertable, country.leadertable != nullptr ? country.leadertable->WriteScript() : new CLSList()));
     for (CKVUnitList* units : {&country.units, &country.unitsinproduction})
         units->ForEach([&](CKVUnit* unit) {
             if (unit == nullptr || unit->removed != 0) return;
             if (unit->IsFleet())
-                list->Append(Pair(KW_navalunit, unit->Write()));
+                list->Append(CountryBlockPair(KW_navalunit, unit->Write()));
             else if (unit->AsLandUnit()->carrier == nullptr)
-                list->Append(Pair(KW_landunit, unit->Write()));
+                list->Append(CountryBlockPair(KW_landunit, unit->Write()));
         });
-    if (country.technology != nullptr) list->Append(Pair(KW_technology, country.technology->WriteScript()));
+    if (country.technology != nullptr) list->Append(CountryBlockPair(KW_technology, country.technology->WriteScript()));
     for (const CKVID& slot : country.missions)
-        if (CKVMission* mission = ResolveMission(slot)) list->Append(Pair(KW_mission, mission->WriteScript()));
-    list->Append(Pair(KW_diplomaticdates, DateTable(country.diplomaticdates)));
-    list->Append(Pair(KW_wardates, DateTable(country.wardates)));
-    list->Append(Pair(KW_colonists, new CLFloat(country.colonists)));
-    list->Append(Pair(KW_diplomats, new CLFloat(country.diplomats)));
-    list->Append(Pair(KW_merchants, new CLFloat(country.merchants)));
-    list->Append(Pair(KW_missionaries, new CLFloat(country.missionaries)));
-    list->Append(Pair(KW_loansize, new CLInteger(country.loansize)));
+        if (CKVMission* mission = ResolveMission(slot)) list->Append(CountryBlockPair(KW_mission, mission->WriteScript()));
+    list->Append(CountryBlockPair(KW_diplomaticdates, DateTable(country.diplomaticdates)));
+    list->Append(CountryBlockPair(KW_wardates, DateTable(country.wardates)));
+    list->Append(CountryBlockPair(KW_colonists, new CLFloat(country.colonists)));
+    list->Append(CountryBlockPair(KW_diplomats, new CLFloat(country.diplomats)));
+    list->Append(CountryBlockPair(KW_merchants, new CLFloat(country.merchants)));
+    list->Append(CountryBlockPair(KW_missionaries, new CLFloat(country.missionaries)));
+    list->Append(CountryBlockPair(KW_loansize, new CLInteger(country.loansize)));
     return list;
 }

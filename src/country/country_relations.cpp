@@ -17,7 +17,7 @@
 
 namespace {
 
-bool IsHostileReserved(std::int32_t index) {
+bool IsHostileReservedCountry(std::int32_t index) {
     return index != 0 && (index == GetRebelsCountryIndex() || index == GetNativesCountryIndex() ||
                           index == GetPiratesCountryIndex());
 }
@@ -132,7 +132,7 @@ std::int32_t GetSafeManufactoryLimit() {
 
 bool CKVCountry::IsAtWarWith(std::int32_t country) const {
     if (country == GetIndex()) return false;
-    if (IsHostileReserved(country) || IsHostileReserved(GetIndex())) return true;
+    if (IsHostileReservedCountry(country) || IsHostileReservedCountry(GetIndex())) return true;
     const CKVDipRelation* record = RecordToward(*this, country);
     return record != nullptr && record->atwar != 0;
 }

@@ -16,7 +16,7 @@ namespace {
 constexpr std::int32_t kGroupKeys[kSelectionGroups] = {KW_group1, KW_group2, KW_group3, KW_group4, KW_group5,
                                                        KW_group6, KW_group7, KW_group8, KW_group9, KW_group0};
 
-CLSymbol* Pair(std::int32_t key, CLLiteral* value) { return new CLSymbol(value, key); }
+CLSymbol* SectionPair(std::int32_t key, CLLiteral* value) { return new CLSymbol(value, key); }
 
 CLSList* WriteToggles(const std::uint8_t* toggles, std::size_t count) {
     auto* list = new CLSList();
@@ -85,24 +85,24 @@ std::int32_t TakeFileMapMode() {
 CLSList* WriteInterfaceSection() {
     CKVViewState& view = GetViewState();
     auto* list = new CLSList();
-    list->Append(Pair(KW_mouse, WritePointBlock(view.mouse)));
-    list->Append(Pair(KW_map, WritePointBlock(CGameMapBase::GetViewCentre())));
-    list->Append(Pair(KW_mapmode, new CLInteger(GetCurrentMapMode())));
-    list->Append(Pair(KW_zoom, new CLInteger(CGameMapBase::GetZoomShift())));
-    list->Append(Pair(KW_merchant, new CLBool(view.merchant)));
+    list->Append(SectionPair(KW_mouse, WritePointBlock(view.mouse)));
+    list->Append(SectionPair(KW_map, WritePointBlock(CGameMapBase::GetViewCentre())));
+    list->Append(SectionPair(KW_mapmode, new CLInteger(GetCurrentMapMode())));
+    list->Append(SectionPair(KW_zoom, new CLInteger(CGameMapBase::GetZoomShift())));
+    list->Append(SectionPair(KW_merchant, new CLBool(view.merchant)));
     if (IsTutorialScenario()) {
         const CKVPlayer* player = GetLocalPlayer();
-        list->Append(Pair(KW_tutorial, new CLInteger(player != nullptr ? player->GetHistoryCount() : 0)));
+        list->Append(SectionPair(KW_tutorial, new CLInteger(player != nullptr ? player->GetHistoryCount() : 0)));
     }
     for (int g = 0; g < kSelectionGroups; ++g) {
         auto* group = new CLSList();
         for (const CKVID& id : view.groups[static_cast<std::size_t>(g)])
-            if (IsLive(id)) group->Append(Pair(KW_id, NewCLID(id)));
-        list->Append(Pair(kGroupKeys[g], group));
+            if (IsLive(id)) group->Append(SectionPair(KW_id, NewCLID(id)));
+        list->Append(SectionPair(kGroupKeys[g], group));
     }
     view.religion.resize(static_cast<std::size_t>(GetReligionCount() > 0 ? GetReligionCount() : 0));
-    list->Append(Pair(KW_religion, WriteToggles(view.religion.data(), view.religion.size())));
-    list->Append(Pair(KW_treasury, WriteToggles(view.treasury.data(), view.treasury.size())));
+    list->Append(SectionPair(KW_religion, WriteToggles(view.religion.data(), view.religion.size())));
+    list->Append(SectionPair(KW_treasury, WriteToggles(view.treasury.data(), view.treasury.size())));
     return list;
 }
 

@@ -58,7 +58,7 @@ const char* LocalisedCountryName(std::int32_t index) {
     return tag != nullptr ? GetText(tag) : "";
 }
 
-CLSymbol* Pair(std::int32_t key, CLLiteral* value) { return new CLSymbol(value, key); }
+CLSymbol* ScenarioPair(std::int32_t key, CLLiteral* value) { return new CLSymbol(value, key); }
 
 }  // namespace
 
@@ -98,13 +98,13 @@ int CKVSelectableNation::Read(ParseContext* context) {
 
 CLSList* CKVSelectableNation::WriteScript() const {
     auto* list = new CLSList();
-    list->Append(Pair(KW_desc, new CLString(description.c_str())));
-    list->Append(Pair(KW_picture, new CLString(picture.c_str())));
-    list->Append(Pair(KW_countrytactics, new CLString(tactics.c_str())));
-    list->Append(Pair(KW_countrydifficulty, new CLInteger(difficulty)));
-    list->Append(Pair(KW_countryeconomy, new CLInteger(economy)));
-    list->Append(Pair(KW_countrymilitary, new CLInteger(military)));
-    list->Append(Pair(KW_countrydiplomacy, new CLInteger(diplomacy)));
+    list->Append(ScenarioPair(KW_desc, new CLString(description.c_str())));
+    list->Append(ScenarioPair(KW_picture, new CLString(picture.c_str())));
+    list->Append(ScenarioPair(KW_countrytactics, new CLString(tactics.c_str())));
+    list->Append(ScenarioPair(KW_countrydifficulty, new CLInteger(difficulty)));
+    list->Append(ScenarioPair(KW_countryeconomy, new CLInteger(economy)));
+    list->Append(ScenarioPair(KW_countrymilitary, new CLInteger(military)));
+    list->Append(ScenarioPair(KW_countrydiplomacy, new CLInteger(diplomacy)));
     return list;
 }
 
@@ -274,16 +274,16 @@ int CKVScenarioInformation::Read(ParseContext* context) {
 
 CLSList* CKVScenarioInformation::WriteScript(const char* gamePath) {
     auto* list = new CLSList();
-    list->Append(Pair(KW_name, new CLString(name.c_str())));
-    list->Append(Pair(KW_tutorial, new CLBool(tutorial != 0)));
-    list->Append(Pair(KW_absolutestartyear, new CLInteger(absoluteStartYear)));
-    list->Append(Pair(KW_startyear, new CLInteger(startYear)));
-    list->Append(Pair(KW_endyear, new CLInteger(endYear)));
-    list->Append(Pair(KW_startdate, WriteDate(GetCurrentDate())));
-    list->Append(Pair(KW_gametype, new CLInteger(gameType < 0 ? 0 : gameType)));
-    list->Append(Pair(KW_saved, new CLBool(true)));
-    list->Append(Pair(KW_free, new CLBool(free != 0)));
-    list->Append(Pair(KW_optionmode, new CLInteger(optionMode)));
+    list->Append(ScenarioPair(KW_name, new CLString(name.c_str())));
+    list->Append(ScenarioPair(KW_tutorial, new CLBool(tutorial != 0)));
+    list->Append(ScenarioPair(KW_absolutestartyear, new CLInteger(absoluteStartYear)));
+    list->Append(ScenarioPair(KW_startyear, new CLInteger(startYear)));
+    list->Append(ScenarioPair(KW_endyear, new CLInteger(endYear)));
+    list->Append(ScenarioPair(KW_startdate, WriteDate(GetCurrentDate())));
+    list->Append(ScenarioPair(KW_gametype, new CLInteger(gameType < 0 ? 0 : gameType)));
+    list->Append(ScenarioPair(KW_saved, new CLBool(true)));
+    list->Append(ScenarioPair(KW_free, new CLBool(free != 0)));
+    list->Append(ScenarioPair(KW_optionmode, new CLInteger(optionMode)));
     // The game options as the options record holds them.
     const ConfigRecord& config = GetConfigRecord();
     const std::int32_t current[kScenarioOptionCount] = {
@@ -292,30 +292,30 @@ CLSList* CKVScenarioInformation::WriteScript(const char* gamePath) {
         config.fogOfWarOwner,    config.badboyWars,     config.civilWars,
     };
     for (int option = 0; option < kScenarioOptionCount; ++option)
-        list->Append(Pair(kOptionKeys[option], new CLInteger(current[option])));
+        list->Append(ScenarioPair(kOptionKeys[option], new CLInteger(current[option])));
     std::string path = gamePath != nullptr ? gamePath : "";
     if (path.size() >= 4) path.resize(path.size() - 4);
     optionFile = path + ".cfg";
-    list->Append(Pair(KW_optionfile, new CLString(optionFile.c_str())));
+    list->Append(ScenarioPair(KW_optionfile, new CLString(optionFile.c_str())));
     auto* tags = new CLSList();
     selectable.ForEach([&](std::int32_t index) { tags->Append(new CLID(CKVID{kIdTypeCountry, index})); });
-    list->Append(Pair(KW_selectable, tags));
+    list->Append(ScenarioPair(KW_selectable, tags));
     auto* flags = new CLSList();
     for (std::int32_t index = 0; index < kCountryIndexCount; ++index) {
         const CKVCountry* country = GetCountryByIndex(index);
         if (country == nullptr || country->flagname[0] == '\0') continue;
         flags->Append(new CLSymbol(CountryTagFromIndex(index), new CLString(country->flagname)));
     }
-    list->Append(Pair(KW_flagname, flags));
+    list->Append(ScenarioPair(KW_flagname, flags));
     if (IdentityRegistriesExist()) {
         std::vector<CKVID> types(kDynamicTypeCount);
         InitRegistryTypeTable(types.data(), kDynamicTypeCount);
         for (const CKVID& entry : types) {
             if (entry.id <= 0 || entry.type < kFirstDynamicType) continue;
             auto* block = new CLSList();
-            block->Append(Pair(KW_type, new CLInteger(entry.type)));
-            block->Append(Pair(KW_id, new CLInteger(entry.id)));
-            list->Append(Pair(KW_id, block));
+            block->Append(ScenarioPair(KW_type, new CLInteger(entry.type)));
+            block->Append(ScenarioPair(KW_id, new CLInteger(entry.id)));
+            list->Append(ScenarioPair(KW_id, block));
         }
     }
     for (std::int32_t slot = 0; slot < selectableCount; ++slot) {

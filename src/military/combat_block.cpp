@@ -24,7 +24,7 @@ namespace {
 
 constexpr std::int32_t kKindKeywordIds[] = {KW_land, KW_naval, KW_cover, KW_siege, KW_assault};
 
-CLSymbol* Pair(std::int32_t key, CLLiteral* value) { return new CLSymbol(value, key); }
+CLSymbol* CombatPair(std::int32_t key, CLLiteral* value) { return new CLSymbol(value, key); }
 
 bool IsNumberToken(const ScriptToken& token) { return token.type == kTokenNumber || token.type == kTokenDecimal; }
 
@@ -32,7 +32,7 @@ CLSList* WriteUnitIds(const CKVUnitList& units) {
     auto* list = new CLSList();
     for (auto* node = units.GetHead(); node != nullptr; node = node->next)
         if (node->item != nullptr && !node->deleted && node->item->removed == 0)
-            list->Append(Pair(KW_id, NewCLID(node->item->CKVDynamicObject::GetID())));
+            list->Append(CombatPair(KW_id, NewCLID(node->item->CKVDynamicObject::GetID())));
     return list;
 }
 
@@ -120,36 +120,36 @@ int ReadFortress(ParseContext* context, SavedCombat& saved) {
 
 CLSList* WriteCombat(const CKVCombat& combat) {
     auto* list = new CLSList();
-    list->Append(Pair(KW_id, NewCLID(combat.GetID())));
+    list->Append(CombatPair(KW_id, NewCLID(combat.GetID())));
     const std::int32_t kind = combat.kind >= kCombatLand && combat.kind <= kCombatAssault ? combat.kind : kCombatLand;
-    list->Append(Pair(KW_type, new CLIdentifier(kKindKeywordIds[kind - 1])));
-    list->Append(Pair(KW_province, new CLInteger(combat.provinceId)));
-    list->Append(Pair(KW_date, WriteDate(combat.startDate)));
+    list->Append(CombatPair(KW_type, new CLIdentifier(kKindKeywordIds[kind - 1])));
+    list->Append(CombatPair(KW_province, new CLInteger(combat.provinceId)));
+    list->Append(CombatPair(KW_date, WriteDate(combat.startDate)));
     auto* morale = new CLSList();
     morale->Append(new CLFloat(combat.GetAttacker().morale));
     morale->Append(new CLFloat(combat.GetDefender().morale));
-    list->Append(Pair(KW_morale, morale));
-    list->Append(Pair(KW_attackers, WriteUnitIds(combat.GetAttacker().units)));
+    list->Append(CombatPair(KW_morale, morale));
+    list->Append(CombatPair(KW_attackers, WriteUnitIds(combat.GetAttacker().units)));
     // A siege's garrison is listed too: raised again on loading, it keeps
     // its identity, so a game loaded and saved at once writes the same file.
-    list->Append(Pair(KW_defenders, WriteUnitIds(combat.GetDefender().units)));
+    list->Append(CombatPair(KW_defenders, WriteUnitIds(combat.GetDefender().units)));
     if (combat.IsSiege()) {
         const CKVUnitList& garrison = combat.GetDefender().units;
         auto* fortress = new CLSList();
-        fortress->Append(Pair(KW_inf, new CLInteger(garrison.TotalInfantry())));
-        fortress->Append(Pair(KW_cav, new CLInteger(garrison.TotalCavalry())));
-        fortress->Append(Pair(KW_art, new CLInteger(garrison.TotalArtillery())));
-        list->Append(Pair(KW_fortress, fortress));
+        fortress->Append(CombatPair(KW_inf, new CLInteger(garrison.TotalInfantry())));
+        fortress->Append(CombatPair(KW_cav, new CLInteger(garrison.TotalCavalry())));
+        fortress->Append(CombatPair(KW_art, new CLInteger(garrison.TotalArtillery())));
+        list->Append(CombatPair(KW_fortress, fortress));
         const CKVSiegeCombat* siege = const_cast<CKVCombat&>(combat).AsSiegeCombat();
         const CKVCitySiegeState* state = siege != nullptr ? siege->GetCityState() : nullptr;
-        list->Append(Pair(KW_siege_p, new CLInteger(state != nullptr ? state->progress : 0)));
-        list->Append(Pair(KW_siege_d, new CLFloat(state != nullptr ? state->damage : 0.0f)));
-        list->Append(Pair(KW_siege_breaches, new CLInteger(state != nullptr ? state->breaches : 0)));
+        list->Append(CombatPair(KW_siege_p, new CLInteger(state != nullptr ? state->progress : 0)));
+        list->Append(CombatPair(KW_siege_d, new CLFloat(state != nullptr ? state->damage : 0.0f)));
+        list->Append(CombatPair(KW_siege_breaches, new CLInteger(state != nullptr ? state->breaches : 0)));
         // The wait for the next siege or assault day, so that a loaded
         // siege rolls on the day it would have rolled.
         if (siege != nullptr && combat.kind != kCombatCover)
             if (const std::int32_t days = siege->DaysToNextSiegeDay(); days >= 0)
-                list->Append(Pair(KW_movetime, new CLInteger(days)));
+                list->Append(CombatPair(KW_movetime, new CLInteger(days)));
     }
     return list;
 }

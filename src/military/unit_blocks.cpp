@@ -23,7 +23,7 @@
 
 namespace {
 
-CLSymbol* Pair(std::int32_t key, CLLiteral* value) { return new CLSymbol(value, key); }
+CLSymbol* UnitBlockPair(std::int32_t key, CLLiteral* value) { return new CLSymbol(value, key); }
 
 bool IsNumberToken(const ScriptToken& token) { return token.type == kTokenNumber || token.type == kTokenDecimal; }
 
@@ -105,39 +105,39 @@ int ReadArmyAboard(ParseContext* context, CKVNavalUnit& fleet) {
 
 CLSList* CKVUnit::Write() {
     auto* list = new CLSList();
-    list->Append(Pair(KW_id, NewCLID(CKVDynamicObject::GetID())));
-    list->Append(Pair(KW_name, new CLString(GetName())));
-    list->Append(Pair(KW_location, new CLInteger(location)));
-    list->Append(Pair(KW_date, WriteDate(createdDate)));
-    list->Append(Pair(KW_development, new CLBool(unfinished != 0)));
-    list->Append(Pair(KW_morale, new CLFloat(morale)));
+    list->Append(UnitBlockPair(KW_id, NewCLID(CKVDynamicObject::GetID())));
+    list->Append(UnitBlockPair(KW_name, new CLString(GetName())));
+    list->Append(UnitBlockPair(KW_location, new CLInteger(location)));
+    list->Append(UnitBlockPair(KW_date, WriteDate(createdDate)));
+    list->Append(UnitBlockPair(KW_development, new CLBool(unfinished != 0)));
+    list->Append(UnitBlockPair(KW_morale, new CLFloat(morale)));
     for (auto* node = leaders.GetHead(); node != nullptr; node = node->next) {
         CKVLeader* leader = node->item;
         if (leader == nullptr) continue;
-        list->Append(Pair(leader->IsHistorical() ? KW_historicalleader : KW_leader, leader->WriteScript()));
+        list->Append(UnitBlockPair(leader->IsHistorical() ? KW_historicalleader : KW_leader, leader->WriteScript()));
     }
     if (!route.IsEmpty()) {
-        list->Append(Pair(KW_movetime, new CLInteger(DaysFromToday(GetLegEndDate()))));
+        list->Append(UnitBlockPair(KW_movetime, new CLInteger(DaysFromToday(GetLegEndDate()))));
         auto* steps = new CLSList();
         for (auto* node = route.GetHead(); node != nullptr; node = node->next) steps->Append(new CLInteger(node->item));
-        list->Append(Pair(KW_movement, steps));
-        if (IsRetreating()) list->Append(Pair(KW_retreat, new CLBool(true)));
+        list->Append(UnitBlockPair(KW_movement, steps));
+        if (IsRetreating()) list->Append(UnitBlockPair(KW_retreat, new CLBool(true)));
     }
     if (naval_) {
         auto* fleet = AsNavalUnit();
-        list->Append(Pair(KW_warships, new CLFloat(counts[0])));
-        list->Append(Pair(KW_galleys, new CLFloat(counts[1])));
-        list->Append(Pair(KW_transports, new CLFloat(counts[2])));
-        if (patrolling != 0) list->Append(Pair(KW_patrol, new CLBool(true)));
+        list->Append(UnitBlockPair(KW_warships, new CLFloat(counts[0])));
+        list->Append(UnitBlockPair(KW_galleys, new CLFloat(counts[1])));
+        list->Append(UnitBlockPair(KW_transports, new CLFloat(counts[2])));
+        if (patrolling != 0) list->Append(UnitBlockPair(KW_patrol, new CLBool(true)));
         const CProvince* here = location >= kFirstProvinceId && location <= kLastProvinceId ? GetProvince(location) : nullptr;
-        if (here != nullptr && here->HasNavalTerrain()) list->Append(Pair(KW_port, WriteDate(fleet->putToSeaDate)));
+        if (here != nullptr && here->HasNavalTerrain()) list->Append(UnitBlockPair(KW_port, WriteDate(fleet->putToSeaDate)));
         fleet->cargo.ForEach([&](CKVUnit* army) {
-            if (army != nullptr && army->removed == 0) list->Append(Pair(KW_landunit, army->Write()));
+            if (army != nullptr && army->removed == 0) list->Append(UnitBlockPair(KW_landunit, army->Write()));
         });
     } else {
-        list->Append(Pair(KW_inf, new CLFloat(counts[2])));
-        list->Append(Pair(KW_cav, new CLFloat(counts[1])));
-        list->Append(Pair(KW_art, new CLFloat(counts[0])));
+        list->Append(UnitBlockPair(KW_inf, new CLFloat(counts[2])));
+        list->Append(UnitBlockPair(KW_cav, new CLFloat(counts[1])));
+        list->Append(UnitBlockPair(KW_art, new CLFloat(counts[0])));
     }
     return list;
 }

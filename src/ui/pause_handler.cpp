@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr std::int32_t kSidebarWidth = 224;
+constexpr std::int32_t kPauseSidebarWidth = 224;
 constexpr std::int32_t kInfoColour = 4;
 constexpr GameDate kPauseAddedSpan{0, 0, 5};
 
@@ -164,7 +164,7 @@ int CKVPauseHandler::Draw(std::int32_t /*pass*/) {
     CFont* font = GetFont("14bold.bmp");
     if (back == nullptr || font == nullptr) return 0;
     const std::int32_t colour = GetInterfaceColour(kInfoColour);
-    const std::int32_t middle = (GetScreenWidth() - kSidebarWidth) / 2 + kSidebarWidth;
+    const std::int32_t middle = (GetScreenWidth() - kPauseSidebarWidth) / 2 + kPauseSidebarWidth;
     const bool reportOnSmallScreen = IsEndOfYearReportShown() && IsSmallScreen() != 0;
     const std::string text = GetShownText();
     if (!text.empty()) {

@@ -360,8 +360,21 @@ const std::uint16_t* CMapBlockRenderer::ColumnOf(std::int32_t colour) {
     return column;
 }
 
-// The deepest node size whose walk is inlined into its parent's.
+// The deepest node size whose walk is inlined into its parent's. Under
+// the address sanitizer (the test build) no walk is inlined: the inlined
+// levels' few huge functions took two minutes of the compiler's time there,
+// against 16 s, and the walk draws the same pixels either way.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VASTMERE_MAP_WALK_NOT_INLINED
+#endif
+#endif
+#ifdef VASTMERE_MAP_WALK_NOT_INLINED
+#undef VASTMERE_MAP_WALK_NOT_INLINED
+constexpr std::int32_t kInlinedNodeLevel = 0;
+#else
 constexpr std::int32_t kInlinedNodeLevel = 2;
+#endif
 
 template <std::int32_t K, bool ReadTerm, bool FillTexture, bool Record>
 void CMapBlockRenderer::WalkLevel(CGameMapCodec& codec, std::int32_t x0, std::int32_t y0) {

@@ -19,7 +19,7 @@
 
 namespace {
 
-CLSymbol* Pair(std::int32_t key, CLLiteral* value) { return new CLSymbol(value, key); }
+CLSymbol* ProvinceBlockPair(std::int32_t key, CLLiteral* value) { return new CLSymbol(value, key); }
 
 bool TakeInt(const ScriptToken& value, std::int32_t& field) {
     if (value.type != kTokenNumber) return false;
@@ -223,8 +223,8 @@ void ForEachProvinceEntry(CProvince& province, Entry&& entry) {
 
 CLSList* WriteProvinceBlock(CProvince& province) {
     auto* list = new CLSList();
-    list->Append(Pair(KW_id, new CLInteger(province.GetId())));
-    ForEachProvinceEntry(province, [list](std::int32_t key, auto&& make) { list->Append(Pair(key, make())); });
+    list->Append(ProvinceBlockPair(KW_id, new CLInteger(province.GetId())));
+    ForEachProvinceEntry(province, [list](std::int32_t key, auto&& make) { list->Append(ProvinceBlockPair(key, make())); });
     return list;
 }
 
