@@ -237,6 +237,8 @@ bool KeepingPictures() {
 
 }  // namespace
 
+bool keeping_decoded_pictures() { return KeepingPictures(); }
+
 void keep_decoded_pictures(bool on) {
     KeptPictures& kept = Kept();
     std::lock_guard<std::mutex> lock(kept.mutex);
