@@ -9,6 +9,7 @@
 #include "platform/files.h"
 #include "shell/bitmap.h"
 #include "shell/imagebase.h"
+#include "shell/kept_pictures.h"
 #include "shell/pixel_ops.h"
 #include "shell/shell_settings.h"
 #include "shell/sprite.h"
@@ -364,6 +365,25 @@ CFontDB& GetFontDatabase() {
 
 void DestroyFontDatabase() { g_fontDatabase.reset(); }
 
+namespace {
+
+// The fonts kept encoded while keep_decoded_pictures is on.
+struct KeptFont {
+    std::vector<std::uint8_t> file;
+    std::int32_t lineHeight = 0;
+    bool listed = false;
+    std::string characters;
+    std::int32_t cellWidth = 0;
+    std::vector<std::pair<std::size_t, CGlyph>> glyphs;
+};
+std::vector<KeptFont>& KeptFonts() {
+    static auto* kept = new std::vector<KeptFont>();  // outlives every exit-time load
+    return *kept;
+}
+constexpr std::size_t kMaxKeptFonts = 32;
+
+}  // namespace
+
 bool LoadFont(CFont& font, const char* fileName, std::int32_t lineHeight,
               const char* characterList) {
     font.Reset();
@@ -382,9 +402,43 @@ bool LoadFont(CFont& font, const char* fileName, std::int32_t lineHeight,
     GetFontDatabase().Add(path.c_str(), &font);
     font.path_ = path;
 
+    std::vector<std::uint8_t> bytes;
+    const bool read = ReadBmpFile(path.c_str(), bytes);
+    const bool keeping = read && keeping_decoded_pictures();
+    std::vector<KeptFont>& kept = KeptFonts();
+    if (!keeping_decoded_pictures()) kept.clear();
+    const std::string characters = characterList != nullptr ? characterList : "";
+    if (keeping) {
+        for (const KeptFont& k : kept) {
+            if (k.lineHeight != lineHeight || k.listed != (characterList != nullptr) || k.characters != characters ||
+                k.file != bytes)
+                continue;
+            font.Reset();
+            font.cellWidth_ = k.cellWidth;
+            font.lineHeight_ = lineHeight;
+            for (const auto& [c, glyph] : k.glyphs) font.glyphs_[c] = std::make_unique<CGlyph>(glyph);
+            return true;
+        }
+    }
     CBitmap picture;
-    picture.LoadBmp(path.c_str());
+    if (read) picture.LoadBmpBytes(bytes, path.c_str());
     font.BuildGlyphs(picture, lineHeight, characterList, path.c_str());
+    // Only a font read whole, of which the reader logged nothing, is kept.
+    const std::size_t wanted =
+        characterList != nullptr ? characters.size() : std::size_t{kLastCellCharacter - kFirstCellCharacter + 1};
+    if (keeping && picture.GetBitsPerPixel() == 8 && picture.GetWidth() > 0 && lineHeight > 0 &&
+        static_cast<std::size_t>(picture.GetHeight() / lineHeight) >= wanted) {
+        if (kept.size() >= kMaxKeptFonts) kept.clear();
+        KeptFont k;
+        k.file = std::move(bytes);
+        k.lineHeight = lineHeight;
+        k.listed = characterList != nullptr;
+        k.characters = characters;
+        k.cellWidth = font.cellWidth_;
+        for (std::size_t c = 0; c < font.glyphs_.size(); ++c)
+            if (font.glyphs_[c]) k.glyphs.emplace_back(c, *font.glyphs_[c]);
+        kept.push_back(std::move(k));
+    }
     return true;
 }
 

@@ -1,10 +1,15 @@
 #include "shell/imagebase.h"
 
+#include <cstring>
+#include <mutex>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "core/byte_order.h"
 #include "core/mod_file.h"
 #include "platform/video.h"
+#include "shell/kept_pictures.h"
 #include "shell/run_length.h"
 #include "world/GameMapBase.h"
 
@@ -184,27 +189,159 @@ bool LoadImageSurface(std::int32_t blitMode, CImageBase& image, const char* file
     return LoadImageSurfaceBytes(blitMode, image, bytes, fileName);
 }
 
+namespace {
+
+// A picture kept decoded (keep_decoded_pictures): the file's bytes, the
+// load that read them, and what the load left in the image.
+struct KeptPicture {
+    std::vector<std::uint8_t> file;
+    std::int32_t requestedMode = 0;
+    std::int32_t pixelFormat = 0;
+    std::uint32_t greenMask = 0;
+    std::int32_t blitMode = 0;
+    std::int32_t surfaceWidth = 0;
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    std::int32_t bytesPerPixel = 0;
+    std::int32_t bitsPerPixel = 0;
+    std::int32_t rowLength = 0;
+    std::int32_t colourCount = 0;
+    std::int32_t pitch = 0;
+    std::uint8_t hasTransparentPixels = 0;
+    std::vector<std::uint8_t> pixels;  // pitch × height
+};
+
+struct KeptPictures {
+    std::mutex mutex;
+    bool on = false;
+    std::unordered_multimap<std::size_t, KeptPicture> pictures;
+    std::size_t bytes = 0;
+};
+KeptPictures& Kept() {
+    static KeptPictures* kept = new KeptPictures();  // outlives every exit-time load
+    return *kept;
+}
+// Files and pixels kept at most; past it the store starts again.
+constexpr std::size_t kMaxKeptPictureBytes = std::size_t{256} << 20;
+
+std::size_t FileKey(std::span<const std::uint8_t> file) {
+    return std::hash<std::string_view>{}(
+        std::string_view(reinterpret_cast<const char*>(file.data()), file.size()));
+}
+
+bool KeepingPictures() {
+    KeptPictures& kept = Kept();
+    std::lock_guard<std::mutex> lock(kept.mutex);
+    return kept.on;
+}
+
+}  // namespace
+
+bool keeping_decoded_pictures() { return KeepingPictures(); }
+
+void keep_decoded_pictures(bool on) {
+    KeptPictures& kept = Kept();
+    std::lock_guard<std::mutex> lock(kept.mutex);
+    kept.on = on;
+    if (!on) {
+        kept.pictures.clear();
+        kept.bytes = 0;
+    }
+}
+
 bool LoadImageSurfaceBytes(std::int32_t blitMode, CImageBase& image,
                            std::span<const std::uint8_t> file, const char* name) {
-    switch (blitMode) {
-        case kBlitVideoSurface: {
-            // Checked once here, so that a refused picture is logged once.
-            BmpHeader header;
-            if (!AcceptBmpFile(file, header, LogName(name))) {
-                image.DropSurface();
-                image.Empty();
-                return false;
+    // The decoding itself.
+    auto decode = [&]() -> bool {
+        switch (blitMode) {
+            case kBlitVideoSurface: {
+                // Checked once here, so that a refused picture is logged once.
+                BmpHeader header;
+                if (!AcceptBmpFile(file, header, LogName(name))) {
+                    image.DropSurface();
+                    image.Empty();
+                    return false;
+                }
+                return LoadVideoSurface(image, file, name) || LoadSystemSurface(image, file, name);
             }
-            return LoadVideoSurface(image, file, name) || LoadSystemSurface(image, file, name);
+            case kBlitSystemSurface:
+                return LoadSystemSurface(image, file, name);
+            case kBlitAttachedSurface:
+                image.blitMode_ = kBlitAttachedSurface;
+                return true;
+            default:
+                return true;
         }
-        case kBlitSystemSurface:
-            return LoadSystemSurface(image, file, name);
-        case kBlitAttachedSurface:
-            image.blitMode_ = kBlitAttachedSurface;
+    };
+    const bool keeping =
+        (blitMode == kBlitVideoSurface || blitMode == kBlitSystemSurface) && !file.empty() && KeepingPictures();
+    if (!keeping) return decode();
+    const std::size_t key = FileKey(file);
+    const std::int32_t format = GetPixelFormat();
+    const std::uint32_t green = GetGreenMask();
+    KeptPictures& kept = Kept();
+    {
+        std::lock_guard<std::mutex> lock(kept.mutex);
+        auto [first, last] = kept.pictures.equal_range(key);
+        for (auto it = first; it != last; ++it) {
+            const KeptPicture& k = it->second;
+            if (k.requestedMode != blitMode || k.pixelFormat != format || k.greenMask != green ||
+                k.file.size() != file.size() || std::memcmp(k.file.data(), file.data(), file.size()) != 0)
+                continue;
+            image.DropSurface();
+            image.Empty();
+            if (!image.MakeSurface(k.surfaceWidth, k.height)) break;  // decoded (and refused) below
+            std::uint8_t* pixels = image.GetBits();
+            const std::int32_t pitch = image.GetSurface()->Pitch();
+            const std::size_t row = static_cast<std::size_t>(std::min(pitch, k.pitch));
+            for (std::int32_t y = 0; pixels != nullptr && y < k.height; ++y)
+                std::memcpy(pixels + std::ptrdiff_t{y} * pitch, k.pixels.data() + std::ptrdiff_t{y} * k.pitch, row);
+            image.ReleaseBits();
+            image.width_ = k.width;
+            image.height_ = k.height;
+            image.bytesPerPixel_ = k.bytesPerPixel;
+            image.bitsPerPixel_ = k.bitsPerPixel;
+            image.rowLength_ = k.rowLength;
+            image.colourCount_ = k.colourCount;
+            image.pitch_ = pitch;
+            image.blitMode_ = k.blitMode;
+            if (k.blitMode == kBlitSystemSurface) image.hasTransparentPixels_ = k.hasTransparentPixels;
             return true;
-        default:
-            return true;
+        }
     }
+    if (!decode()) return false;
+    platform::Surface* surface = image.GetSurface();
+    if (surface == nullptr) return true;
+    KeptPicture k;
+    k.requestedMode = blitMode;
+    k.pixelFormat = format;
+    k.greenMask = green;
+    k.blitMode = image.blitMode_;
+    k.surfaceWidth = surface->Width();
+    k.width = image.width_;
+    k.height = image.height_;
+    k.bytesPerPixel = image.bytesPerPixel_;
+    k.bitsPerPixel = image.bitsPerPixel_;
+    k.rowLength = image.rowLength_;
+    k.colourCount = image.colourCount_;
+    k.pitch = surface->Pitch();
+    k.hasTransparentPixels = image.hasTransparentPixels_;
+    if (k.height != surface->Height() || k.pitch <= 0) return true;
+    const std::uint8_t* pixels = image.GetBits();
+    if (pixels == nullptr) return true;
+    k.pixels.assign(pixels, pixels + static_cast<std::size_t>(k.pitch) * static_cast<std::size_t>(k.height));
+    image.ReleaseBits();
+    k.file.assign(file.begin(), file.end());
+    std::lock_guard<std::mutex> lock(kept.mutex);
+    if (!kept.on) return true;
+    const std::size_t bytes = k.file.size() + k.pixels.size();
+    if (kept.bytes + bytes > kMaxKeptPictureBytes) {
+        kept.pictures.clear();
+        kept.bytes = 0;
+    }
+    kept.bytes += bytes;
+    kept.pictures.emplace(key, std::move(k));
+    return true;
 }
 
 namespace {

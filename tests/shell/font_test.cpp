@@ -1,4 +1,5 @@
 #include "shell/font.h"
+#include "shell/kept_pictures.h"
 
 #include <gtest/gtest.h>
 
@@ -155,6 +156,39 @@ TEST_F(FontTest, WithoutACharacterListCellsRunFrom33) {
     EXPECT_EQ(font.GetGlyph(255), nullptr);
     std::string log = data.TakeModLog();
     EXPECT_NE(log.find("has 3 cells of 2 rows for 223 characters"), std::string::npos) << log;
+}
+
+// Kept fonts (keep_decoded_pictures): a second load of the same bytes gives
+// the same glyphs, a rewritten file or another line height is read anew,
+// and a font the reader complained about is complained about every time.
+TEST_F(FontTest, KeptFontsNeverHideAChange) {
+    keep_decoded_pictures(true);
+    data.StartModLog();
+    const std::vector<std::string> full = {std::string(60, 'F'), std::string(60, '.')};
+    const std::vector<std::string> half = {std::string(30, 'F') + std::string(30, '.'), std::string(60, '.')};
+    data.Write("gfx/fonts/sorvel/kept.bmp", FontBmp(60, {full, full}));
+    CFont first;
+    CFont second;
+    ASSERT_TRUE(LoadFont(first, "kept.bmp", 2, "AB"));
+    ASSERT_TRUE(LoadFont(second, "kept.bmp", 2, "AB"));
+    ASSERT_NE(second.GetGlyph('B'), nullptr);
+    EXPECT_EQ(second.GetGlyph('B')->data, first.GetGlyph('B')->data);
+    EXPECT_EQ(second.GetCharWidth('A'), 60);
+    EXPECT_EQ(second.GetCharWidth(' '), 10);
+    EXPECT_EQ(second.GetLineHeight(), 2);
+    EXPECT_EQ(second.GetGlyph('C'), nullptr);
+    CFont oneRow;
+    ASSERT_TRUE(LoadFont(oneRow, "kept.bmp", 1, "AB"));
+    EXPECT_EQ(oneRow.GetLineHeight(), 1);
+    data.Write("gfx/fonts/sorvel/kept.bmp", FontBmp(60, {full, half}));
+    CFont rewritten;
+    ASSERT_TRUE(LoadFont(rewritten, "kept.bmp", 2, "AB"));
+    EXPECT_EQ(rewritten.GetCharWidth('B'), 30);
+    CFont tooFew;
+    CFont tooFewAgain;
+    LoadFont(tooFew, "kept.bmp", 2, "ABC");
+    LoadFont(tooFewAgain, "kept.bmp", 2, "ABC");
+    EXPECT_EQ(test::CountOf(data.TakeModLog(), "has 2 cells of 2 rows for 3 characters"), 2u);
 }
 
 TEST_F(FontTest, BadFontPicturesLeaveCharactersWithoutGlyphs) {

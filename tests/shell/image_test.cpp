@@ -8,6 +8,7 @@
 
 #include "core/mod_file.h"
 #include "platform/video.h"
+#include "shell/kept_pictures.h"
 #include "shell/picture_fixture.h"
 #include "shell/run_length.h"
 #include "support/bmp_builder.h"
@@ -176,6 +177,51 @@ TEST_F(ImageTest, TransparencyOfPixelsAndPictures) {
     EXPECT_FALSE(HasTransparentPixels(*indices)) << "only 16-bit pictures";
     ASSERT_TRUE(indices->EncodeRunLengths(1));
     EXPECT_FALSE(IsTransparentAt(0, 0, *indices)) << "run-length pictures are never hit-tested";
+}
+
+// The test programs keep decoded pictures (keep_decoded_pictures): a load
+// of the same bytes gives the picture as a decoding does, in its own
+// pixels, and a change of the file or of the pixel format is decoded anew.
+TEST_F(ImageTest, KeptPicturesAreCopiesThatNeverHideAChange) {
+    keep_decoded_pictures(true);
+    // 24-bit files are converted (pure green becomes the transparent key).
+    data.Write("gfx/kept.bmp", test::MakeBmp24({{{255, 0, 0}, {0, 255, 0}}, {{0, 0, 255}, {8, 8, 8}}}));
+    const std::vector<std::uint16_t> red565 = {0xF800, 0x07E0, 0x001F, 0x0841};
+    for (std::int32_t mode : {kBlitSystemSurface, kBlitVideoSurface}) {
+        CImage first("gfx\\kept.bmp", mode);
+        ASSERT_EQ(first.GetWidth(), 2);
+        EXPECT_EQ(test::Pixels16(first), red565);
+        // The holder's drawing stays its own.
+        test::SetPixel16(first, 0, 0, 0x1111);
+        CImage second("gfx\\kept.bmp", mode);
+        EXPECT_EQ(second.GetBlitMode(), mode);
+        EXPECT_EQ(second.GetWidth(), 2);
+        EXPECT_EQ(second.GetHeight(), 2);
+        EXPECT_EQ(second.GetBitsPerPixel(), 16);
+        EXPECT_EQ(second.GetPitch(), first.GetPitch());
+        EXPECT_EQ(test::Pixels16(second), red565) << mode;
+        if (mode == kBlitSystemSurface) {
+            EXPECT_TRUE(first.HasTransparentPixelsFlag());
+            EXPECT_TRUE(second.HasTransparentPixelsFlag());
+        }
+    }
+    // Another format converts the same bytes to other pixels.
+    SetPixelFormat(kPixelFormat555);
+    CImage in555("gfx\\kept.bmp", kBlitSystemSurface);
+    EXPECT_EQ(test::Pixels16(in555), (std::vector<std::uint16_t>{0x7C00, 0x03E0, 0x001F, 0x0421}));
+    EXPECT_TRUE(in555.HasTransparentPixelsFlag()) << "the green pixel is 555's key too";
+    SetPixelFormat(kPixelFormat565);
+    // The file rewritten at once with the same size is read again.
+    data.Write("gfx/kept.bmp", test::MakeBmp24({{{0, 0, 0}, {255, 255, 255}}, {{0, 0, 255}, {8, 8, 8}}}));
+    CImage rewritten("gfx\\kept.bmp", kBlitSystemSurface);
+    EXPECT_EQ(test::Pixels16(rewritten), (std::vector<std::uint16_t>{0x0000, 0xFFFF, 0x001F, 0x0841}));
+    EXPECT_FALSE(rewritten.HasTransparentPixelsFlag());
+    // A refused file is never kept: each load logs it.
+    data.Write("gfx/short.bmp", test::MakeBmp24({{{1, 2, 3}}}).substr(0, 40));
+    CImage refused1("gfx\\short.bmp", kBlitSystemSurface);
+    CImage refused2("gfx\\short.bmp", kBlitSystemSurface);
+    EXPECT_STREQ(refused2.GetName(), "gfx\\empty.bmp");
+    EXPECT_EQ(test::CountOf(data.TakeModLog(), "CImageBase FAILED to created surface gfx\\short.bmp"), 2u);
 }
 
 TEST_F(ImageTest, RunLengthEncodingReplacesThePixels) {
