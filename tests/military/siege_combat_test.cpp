@@ -421,6 +421,12 @@ TEST_F(SiegeCombatTest, TheLocalPlayerHearsOfTheSiegeOnEitherSide) {
     ASSERT_EQ(GetPostedMessages().size(), 1u);
     EXPECT_EQ(GetPostedMessages()[0].type, 152);
     EXPECT_EQ(GetPostedMessages()[0].province, 2);
+    // The guns are heard; quitting clears the playing list before the
+    // game's fights go, and the siege still frees its own noise, once.
+    s.OnSiegeResult(0);
+    ASSERT_TRUE(GetPatternList().Contains(s.siegeSound));
+    ClearSoundPatterns();
+    EXPECT_FALSE(GetPatternList().Contains(s.siegeSound));
     EndSiege();
     P(2).units->Remove(own.get());
     own.reset();
@@ -435,25 +441,6 @@ TEST_F(SiegeCombatTest, TheLocalPlayerHearsOfTheSiegeOnEitherSide) {
     EXPECT_EQ(GetPostedMessages()[0].type, 153);
     EndSiege();
     P(2).SetController(&b);
-    ResetPostedMessages();
-}
-
-TEST_F(SiegeCombatTest, TheSiegeNoiseStaysTheSiegesWhenThePlayingListIsCleared) {
-    // Quitting clears the playing list before the game's fights go: the
-    // siege still frees its own noise, once.
-    CKVPlayer local(6);
-    std::unique_ptr<CKVLandUnit> own;
-    Stand(own, local, 2);
-    own->counts[2] = 6000;
-    CKVSiegeCombat& s = Besiege();
-    s.PostJoinAttacker(own.get());
-    Start(s);
-    s.OnSiegeResult(0);
-    ASSERT_TRUE(GetPatternList().Contains(s.siegeSound));
-    ClearSoundPatterns();
-    EXPECT_FALSE(GetPatternList().Contains(s.siegeSound));
-    EndSiege();
-    P(2).units->Remove(own.get());
     ResetPostedMessages();
 }
 
