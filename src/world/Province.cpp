@@ -107,10 +107,6 @@ bool CProvince::IsLake() const {
     return type != TerrainRecord::kRiver && type != TerrainRecord::kReserved && IsLakeArea(area_);
 }
 
-bool CProvince::IsKnownTo(std::int32_t countryIndex) const {
-    return countryIndex >= 0 && countryIndex <= kMaxCountryIndex && discoveredBy_[countryIndex] != 0;
-}
-
 void CProvince::SetLabel(const char* text) {
     const std::size_t length = text != nullptr ? std::strlen(text) : 0;
     const std::size_t kept = length < sizeof label_ ? length : sizeof label_ - 1;

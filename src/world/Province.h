@@ -129,7 +129,9 @@ public:
     // Discovery: by the local player, and by each country index.
     bool IsKnown() const { return known_ != 0; }
     void SetKnown(bool known) { known_ = known ? 1 : 0; }
-    bool IsKnownTo(std::int32_t countryIndex) const;
+    bool IsKnownTo(std::int32_t countryIndex) const {
+        return countryIndex >= 0 && countryIndex <= kMaxCountryIndex && discoveredBy_[countryIndex] != 0;
+    }
     void Discover(std::int32_t countryIndex);
     void ClearDiscovery();
     bool IsVisible() const { return visible_ != 0; }
