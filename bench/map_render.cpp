@@ -46,14 +46,20 @@ void Prepare() {
     if (!ready) std::abort();
 }
 
-// Arguments: the zoom, and the map mode (0 to kMapModeCount - 1; 1 is the
-// terrain, the one with the texture). The names of the first figures ever
-// taken, BM_FullRedraw/<zoom>/1 and /<zoom>/0, stand as they were.
-void BM_FullRedraw(benchmark::State& state) {
+// The view a redraw benchmark draws: its zoom and map mode from the
+// arguments, centred where the first figures were taken.
+void ShowBenchView(const benchmark::State& state) {
     Prepare();
     SetMapMode(0, static_cast<int>(state.range(1)));
     CGameMapBase::SetZoomShift(static_cast<int>(state.range(0)));
     CGameMapBase::SetMapViewCentre(9472, 3648);
+}
+
+// Arguments: the zoom, and the map mode (0 to kMapModeCount - 1; 1 is the
+// terrain, the one with the texture). The names of the first figures ever
+// taken, BM_FullRedraw/<zoom>/1 and /<zoom>/0, stand as they were.
+void BM_FullRedraw(benchmark::State& state) {
+    ShowBenchView(state);
     for (auto _ : state) {
         CGameMapBase::MarkAllBlocksDirty();
         const Point origin = CGameMapBase::GetViewOrigin();
@@ -68,10 +74,7 @@ BENCHMARK(BM_FullRedraw)
 // The redraw of a view none of whose blocks is kept: every block is
 // walked. Arguments as BM_FullRedraw's.
 void BM_FirstRedraw(benchmark::State& state) {
-    Prepare();
-    SetMapMode(0, static_cast<int>(state.range(1)));
-    CGameMapBase::SetZoomShift(static_cast<int>(state.range(0)));
-    CGameMapBase::SetMapViewCentre(9472, 3648);
+    ShowBenchView(state);
     for (auto _ : state) {
         state.PauseTiming();
         ForgetDecodedMapBlocks();
