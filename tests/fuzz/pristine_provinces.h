@@ -61,7 +61,7 @@ public:
     }
     // Whether any byte of [at, at + size) may have been written since Arm:
     // bytes outside the watched pages always may.
-    static bool MayHaveChanged(const void* at, std::size_t size) {
+    __attribute__((no_sanitize("coverage"))) static bool MayHaveChanged(const void* at, std::size_t size) {
         if (!Watching()) return true;
         const auto from = reinterpret_cast<std::uintptr_t>(at);
         const std::uintptr_t to = from + size;
@@ -97,13 +97,18 @@ private:
 // everything else it could own is null or empty in a new province, so any
 // change shows in its own bytes. Making all 2,024 again cost each input
 // four allocations and frees a province.
+//
+// What is read for every province after every input stands in small arrays
+// of its own (whether it was taken, its lists' bytes and where they stand):
+// with the province's copy beside them, each province cost the walk a cache
+// miss or two and a page of its own, which made the walk a fifth of an input.
 class PristineProvinces {
 public:
     bool IsUnchanged(std::int32_t id, const CProvince& province) const {
-        const Bytes& bytes = bytes_[static_cast<std::size_t>(id)];
-        return bytes.taken && Same(bytes.province, &province, sizeof(CProvince)) &&
-               Same(bytes.units, province.units, sizeof(CKVUnitList)) &&
-               Same(bytes.constructions, province.constructions, sizeof(CKVConstructionList));
+        const auto at = static_cast<std::size_t>(id);
+        return taken_[at] != 0 && Same(ProvinceCopy(id), &province, sizeof(CProvince)) &&
+               province.units == lists_[at].unitsAt && province.constructions == lists_[at].constructionsAt &&
+               SameLists(lists_[at]);
     }
     // Makes every province that is not as it was made again where it
     // stands (a fresh array would cost its pages anew for every input),
@@ -113,21 +118,14 @@ public:
     // (their lists, which stand apart, always are).
     template <class SetUp>
     void Restore(SetUp&& setUp) {
-        if (!watched_ && GetProvince(0) != nullptr) {
-            WriteWatch::Watch(GetProvince(0), sizeof(CProvince) * kProvinceArraySize);
+        CProvince* const provinces = GetProvince(0);
+        if (provinces == nullptr) return;
+        if (!watched_) {
+            WriteWatch::Watch(provinces, sizeof(CProvince) * kProvinceArraySize);
             watched_ = true;
         }
-        for (std::int32_t id = 0; id < kProvinceArraySize; ++id) {
-            CProvince* province = GetProvince(id);
-            if (province == nullptr) continue;
-            const Bytes& bytes = bytes_[static_cast<std::size_t>(id)];
-            if (bytes.taken && !WriteWatch::MayHaveChanged(province, sizeof(CProvince)) &&
-                Same(bytes.units, province->units, sizeof(CKVUnitList)) &&
-                Same(bytes.constructions, province->constructions, sizeof(CKVConstructionList)))
-                continue;
-            if (IsUnchanged(id, *province)) continue;
-            Remake(id, *province, setUp);
-        }
+        for (std::int32_t id = 0; id < kProvinceArraySize; ++id)
+            if (!UnchangedSinceArmed(id, provinces[id])) Remake(id, provinces[id], setUp);
         WriteWatch::Arm();
     }
     void Restore() {
@@ -138,17 +136,33 @@ public:
     // just checked them all and nothing has run since).
     template <class SetUp>
     void RestoreForgotten(SetUp&& setUp) {
-        for (std::int32_t id = 0; id < kProvinceArraySize; ++id) {
-            CProvince* province = GetProvince(id);
-            if (province == nullptr || bytes_[static_cast<std::size_t>(id)].taken) continue;
-            Remake(id, *province, setUp);
-        }
+        CProvince* const provinces = GetProvince(0);
+        if (provinces == nullptr) return;
+        for (std::int32_t id = 0; id < kProvinceArraySize; ++id)
+            if (taken_[static_cast<std::size_t>(id)] == 0) Remake(id, provinces[id], setUp);
     }
     // The province is made again at the next Restore, whatever its bytes
     // (one that what was made again refers to).
-    void Forget(std::int32_t id) { bytes_[static_cast<std::size_t>(id)].taken = false; }
+    void Forget(std::int32_t id) { taken_[static_cast<std::size_t>(id)] = 0; }
 
 private:
+    struct Lists {
+        unsigned char units[sizeof(CKVUnitList)];
+        unsigned char constructions[sizeof(CKVConstructionList)];
+        const void* unitsAt = nullptr;
+        const void* constructionsAt = nullptr;
+    };
+
+    // A province on pages nothing wrote since the last Restore holds the
+    // same bytes, so its lists stand where they stood: only their bytes are
+    // read then, not the province's.
+    __attribute__((no_sanitize("coverage"))) bool UnchangedSinceArmed(std::int32_t id,
+                                                                      const CProvince& province) const {
+        const auto at = static_cast<std::size_t>(id);
+        if (taken_[at] == 0) return false;
+        if (!WriteWatch::MayHaveChanged(&province, sizeof(CProvince))) return SameLists(lists_[at]);
+        return IsUnchanged(id, province);
+    }
     template <class SetUp>
     void Remake(std::int32_t id, CProvince& province, SetUp& setUp) {
         province.~CProvince();
@@ -159,19 +173,25 @@ private:
         Take(id, province);
     }
     void Take(std::int32_t id, const CProvince& province) {
-        Bytes& bytes = bytes_[static_cast<std::size_t>(id)];
-        Copy(bytes.province, &province, sizeof(CProvince));
-        Copy(bytes.units, province.units, sizeof(CKVUnitList));
-        Copy(bytes.constructions, province.constructions, sizeof(CKVConstructionList));
-        bytes.taken = true;
+        const auto at = static_cast<std::size_t>(id);
+        Lists& lists = lists_[at];
+        Copy(ProvinceCopy(id), &province, sizeof(CProvince));
+        lists.unitsAt = province.units;
+        lists.constructionsAt = province.constructions;
+        Copy(lists.units, province.units, sizeof(CKVUnitList));
+        Copy(lists.constructions, province.constructions, sizeof(CKVConstructionList));
+        taken_[at] = 1;
     }
-
-    struct Bytes {
-        unsigned char province[sizeof(CProvince)];
-        unsigned char units[sizeof(CKVUnitList)];
-        unsigned char constructions[sizeof(CKVConstructionList)];
-        bool taken = false;
-    };
+    unsigned char* ProvinceCopy(std::int32_t id) {
+        return provinces_.data() + static_cast<std::size_t>(id) * sizeof(CProvince);
+    }
+    const unsigned char* ProvinceCopy(std::int32_t id) const {
+        return provinces_.data() + static_cast<std::size_t>(id) * sizeof(CProvince);
+    }
+    __attribute__((no_sanitize("coverage"))) static bool SameLists(const Lists& lists) {
+        return Same(lists.units, lists.unitsAt, sizeof(CKVUnitList)) &&
+               Same(lists.constructions, lists.constructionsAt, sizeof(CKVConstructionList));
+    }
     // A plain comparison, word by word: the checks and hooks the sanitizer
     // and the fuzzer put on memcmp cost more than the compare, thousands of
     // times an input, and none of these bytes come from the input.
@@ -193,7 +213,10 @@ private:
     static void Copy(unsigned char* bytes, const void* object, std::size_t size) {
         if (object != nullptr) std::memcpy(bytes, object, size);
     }
-    std::vector<Bytes> bytes_ = std::vector<Bytes>(kProvinceArraySize);
+    std::vector<unsigned char> provinces_ =
+        std::vector<unsigned char>(sizeof(CProvince) * static_cast<std::size_t>(kProvinceArraySize));
+    std::vector<Lists> lists_ = std::vector<Lists>(kProvinceArraySize);
+    std::vector<unsigned char> taken_ = std::vector<unsigned char>(kProvinceArraySize);
     bool watched_ = false;
 };
 
