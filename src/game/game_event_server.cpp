@@ -3,6 +3,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/critical_error.h"
 #include "core/event.h"
@@ -147,8 +148,19 @@ void PickRandomEvent(std::int32_t countryIndex, CKVGameEventServer* server) {
     CKVCountry* country = GetCountryByIndex(countryIndex);
     if (country == nullptr) return;
     CKVGameEvent* chosen = nullptr;
+    // A pick may draw thousands of times from a small pool: each slot's
+    // event is looked up once (nothing a trigger's test does registers or
+    // removes an event).
+    const auto slots = static_cast<std::size_t>(server->randomCount_);
+    std::vector<CKVGameEvent*> slotEvents(slots, nullptr);
+    std::vector<bool> slotLooked(slots, false);
     for (std::int32_t draw = 0; draw < CKVGameEventServer::kMaxRandomDraws && chosen == nullptr; ++draw) {
-        CKVGameEvent* event = FindGameEvent(server->pool_[RandomBelow(server->randomCount_)].id);
+        const auto slot = static_cast<std::size_t>(RandomBelow(server->randomCount_));
+        if (!slotLooked[slot]) {
+            slotEvents[slot] = FindGameEvent(server->pool_[slot].id);
+            slotLooked[slot] = true;
+        }
+        CKVGameEvent* event = slotEvents[slot];
         if (event == nullptr || event->pending != 0) continue;
         if (event->country != 0 && event->country != countryIndex) continue;
         if (event->province >= 0 && event->province < kEventProvinceLimit) {

@@ -58,8 +58,12 @@ inline void RecordState(const std::uint8_t* data, std::size_t size) {
         };
         for (std::int32_t index = 0; index < kCountryIndexCount; ++index)
             if (CKVCountry* country = GetCountryByIndex(index)) write(WriteCountryBlock(*country));
+        // A province whose block holds only its id is left out: one left
+        // out in one order and written in the other still differs, and
+        // writing the 2,000 bare ones was most of a recorded input's cost.
         if (HasProvinceArray())
-            for (std::int32_t id = 0; id <= kLastProvinceId; ++id) write(WriteProvinceBlock(*GetProvince(id)));
+            for (std::int32_t id = 0; id <= kLastProvinceId; ++id)
+                if (!ProvinceBlockHoldsOnlyItsId(*GetProvince(id))) write(WriteProvinceBlock(*GetProvince(id)));
     }
     std::error_code ec;
     std::filesystem::copy_file(platform::GetDataRoot() / "state.txt", StatePath(data, size),
