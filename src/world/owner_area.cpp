@@ -411,8 +411,11 @@ void DestroyOwnerAreas() {
     g_destroyingAll = false;
     for (std::int32_t index = 1; index < kCountryTableSize; ++index)
         if (CKVCountry* country = GetCountryByIndex(index)) country->GetLandAreas().RemoveAll();
+    // Only the provinces that name an area are written: the others' memory
+    // stays untouched (a fuzz target watches which pages a run wrote).
     for (std::int32_t id = 0; id < kProvinceRecordCount; ++id)
-        if (CProvince* province = GetProvince(id)) province->SetLandArea(nullptr);
+        if (CProvince* province = GetProvince(id); province != nullptr && province->GetLandArea() != nullptr)
+            province->SetLandArea(nullptr);
     GetSeaAreas().RemoveAll();
     GetLakeAreas().RemoveAll();
 }
