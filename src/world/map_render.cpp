@@ -390,33 +390,25 @@ void CMapBlockRenderer::WalkNode(CGameMapCodec& codec, std::int32_t x0, std::int
             std::uint8_t values[4];
             codec.TakeFourWalkIndices(entries, values);
             static constexpr std::int32_t kAt[4][2] = {{1, 1}, {0, 1}, {1, 0}, {0, 0}};
-            if constexpr (Record) {
-                for (std::int32_t n = 0; n < 4; ++n) {
-                    if (entries[n] < 0) entries[n] = NoValue();
-                    const std::int32_t x = x0 + kAt[n][0], y = y0 + kAt[n][1];
-                    shade[y][x] = values[n];
-                    recCell_[y][x] = static_cast<std::uint16_t>(entries[n] << 8 | values[n]);
-                }
-            } else {
-                // The four pixels are worked out before anything is stored:
-                // a store into the block's bytes could otherwise be any of
-                // the renderer's fields, read again for the next pixel.
-                std::uint16_t pixels[4];
-                for (std::int32_t n = 0; n < 4; ++n) {
-                    if (entries[n] < 0) entries[n] = NoValue();
-                    pixels[n] = PixelOf<ReadTerm>(x0 + kAt[n][0], y0 + kAt[n][1], values[n], entries[n]);
-                }
-                std::uint8_t* const top = out_ + static_cast<std::int64_t>(y0) * pitch_ + 2 * x0;
-                std::uint8_t* const bottom = top + pitch_;
-                std::memcpy(bottom + 2, &pixels[0], 2);
-                std::memcpy(bottom, &pixels[1], 2);
-                std::memcpy(top + 2, &pixels[2], 2);
-                std::memcpy(top, &pixels[3], 2);
-                for (std::int32_t n = 0; n < 4; ++n) {
-                    const std::int32_t x = x0 + kAt[n][0], y = y0 + kAt[n][1];
-                    shade[y][x] = values[n];
-                    if constexpr (FillTexture) textureTable[y][x] = listTexture_[entries[n]];
-                }
+            // The four pixels are worked out before anything is stored:
+            // a store into the block's bytes could otherwise be any of
+            // the renderer's fields, read again for the next pixel.
+            std::uint16_t pixels[4];
+            for (std::int32_t n = 0; n < 4; ++n) {
+                if (entries[n] < 0) entries[n] = NoValue();
+                pixels[n] = PixelOf<ReadTerm>(x0 + kAt[n][0], y0 + kAt[n][1], values[n], entries[n]);
+            }
+            std::uint8_t* const top = out_ + static_cast<std::int64_t>(y0) * pitch_ + 2 * x0;
+            std::uint8_t* const bottom = top + pitch_;
+            std::memcpy(bottom + 2, &pixels[0], 2);
+            std::memcpy(bottom, &pixels[1], 2);
+            std::memcpy(top + 2, &pixels[2], 2);
+            std::memcpy(top, &pixels[3], 2);
+            for (std::int32_t n = 0; n < 4; ++n) {
+                const std::int32_t x = x0 + kAt[n][0], y = y0 + kAt[n][1];
+                shade[y][x] = values[n];
+                if constexpr (FillTexture) textureTable[y][x] = listTexture_[entries[n]];
+                if constexpr (Record) recCell_[y][x] = static_cast<std::uint16_t>(entries[n] << 8 | values[n]);
             }
             if (x0 == 0) {
                 AddLeaf(walkedLeft, y0 + 1, 0, values[1]);
@@ -460,15 +452,12 @@ void CMapBlockRenderer::DrawLeaf(std::int32_t x0, std::int32_t y0, std::int32_t 
     const std::int32_t topStep = ((tr - tl) * 65536) >> K;
     const std::int32_t round = withTerm_ ? 0 : 32768;
     for (std::int32_t i = 0; i < size; ++i) shade[y0][x0 + i] = static_cast<std::uint8_t>((tl * 65536 + i * topStep + round) >> 16);
-    if constexpr (Record) {
-        // Each pixel's shade as the drawing loops below work it out.
-        std::uint16_t(*const cells)[32] = recCell_;
-        const std::int32_t e = entry << 8;
-        for (std::int32_t i = 0; i < size; ++i) {
-            const std::int32_t y = y0 + i;
-            shade[y][x0] = static_cast<std::uint8_t>((left + round) >> 16);
-            const std::int32_t across = (left - right) >> K;
-            const std::int32_t first = right + 32768 + (size - 1) * across;
+    // A recording walk keeps each pixel's entry and shade as the drawing
+    // loops below work the shade out.
+    std::uint16_t(*const cells)[32] = recCell_;
+    const std::int32_t e = entry << 8;
+    auto keepRow = [&](std::int32_t y, std::int32_t first, std::int32_t across) {
+        if constexpr (Record) {
             std::uint16_t* const row = &cells[y][x0];
             if (K >= 3 && (first >> 16) == ((first - (size - 1) * across) >> 16)) {
                 std::fill_n(row, size, static_cast<std::uint16_t>(e | ((first >> 16) & 255)));
@@ -476,11 +465,10 @@ void CMapBlockRenderer::DrawLeaf(std::int32_t x0, std::int32_t y0, std::int32_t 
                 for (std::int32_t j = 0; j < size; ++j)
                     row[j] = static_cast<std::uint16_t>(e | (((first - j * across) >> 16) & 255));
             }
-            left += leftStep;
-            right += rightStep;
+        } else {
+            (void)y, (void)first, (void)across, (void)cells, (void)e;
         }
-        return;
-    }
+    };
     const std::uint8_t table = listTexture_[entry];
     // The pixels as PixelOf gives them, with what the loop reads held in
     // locals: the block's bytes written here could otherwise be any of the
@@ -502,6 +490,7 @@ void CMapBlockRenderer::DrawLeaf(std::int32_t x0, std::int32_t y0, std::int32_t 
         // The row's first pixel is `across` a pixel beyond its last, whose
         // shade is `right`.
         const std::int32_t first = right + 32768 + (size - 1) * across;
+        keepRow(y, first, across);
         if (column != nullptr) {
             if constexpr (ReadTerm) {
                 const std::uint8_t* const termRow = term[y] + x0;
@@ -573,10 +562,10 @@ void CMapBlockRenderer::RenderBlock(CGameMapCodec& codec, std::uint8_t* out, std
     // (and drew province 0, of another table) is walked again to keep it.
     const bool fillTexture = blockTexture_ < 0;
     noValue_ = 256;
-    Walk(codec, fillTexture);
+    Walk<false>(codec, fillTexture);
     if (pastValues_ && listTexture_[256] != blockTexture_) {
         blockTexture_ = -1;
-        if (!fillTexture) Walk(codec, true);
+        if (!fillTexture) Walk<false>(codec, true);
     }
 }
 
@@ -612,29 +601,47 @@ void CMapBlockRenderer::PrepareList(std::int32_t entries, const std::int32_t* id
         if (listTexture_[i] != blockTexture_) blockTexture_ = -1;
 }
 
+template <bool Record>
 void CMapBlockRenderer::Walk(CGameMapCodec& codec, bool fillTexture) {
     pastValues_ = false;
     walkedLeft.count = walkedTop.count = 0;
     codec.RewindWalk();
     if (readTerm_) {
         if (fillTexture)
-            WalkLevel<5, true, true>(codec, 0, 0);
+            WalkLevel<5, true, true, Record>(codec, 0, 0);
         else
-            WalkLevel<5, true, false>(codec, 0, 0);
+            WalkLevel<5, true, false, Record>(codec, 0, 0);
     } else {
         if (fillTexture)
-            WalkLevel<5, false, true>(codec, 0, 0);
+            WalkLevel<5, false, true, Record>(codec, 0, 0);
         else
-            WalkLevel<5, false, false>(codec, 0, 0);
+            WalkLevel<5, false, false, Record>(codec, 0, 0);
     }
 }
 
-void CMapBlockRenderer::RecordBlock(CGameMapCodec& codec, bool withTerm, DecodedMapBlock& into) {
+void CMapBlockRenderer::RenderAndKeepBlock(CGameMapCodec& codec, std::uint8_t* out, std::int32_t pitch, bool withTerm,
+                                           bool termRead, DecodedMapBlock& into) {
+    out_ = out;
+    pitch_ = pitch;
     withTerm_ = withTerm;
+    readTerm_ = withTerm && termRead && AnyTerm();
     const std::int32_t entries = std::min(codec.GetListCount(), 255);
     into.withTerm = withTerm;
     into.recordCount = static_cast<std::uint16_t>(entries);
-    for (std::int32_t i = 0; i < entries; ++i) into.list[i] = codec.GetRecordListEntry(i);
+    std::int32_t ids[256];
+    for (std::int32_t i = 0; i < entries; ++i) {
+        into.list[i] = codec.GetRecordListEntry(i);
+        ids[i] = codec.GetListEntry(i);
+    }
+    PrepareList(entries, ids);
+    // A walk past the values takes the entry after the list, which draws
+    // as province 0.
+    listColour_[entries] = listColour_[256];
+    listOffset_[entries] = listOffset_[256];
+    listTexture_[entries] = listTexture_[256];
+    listColumn_[entries] = listColumn_[256];
+    listBias_[entries] = listBias_[256];
+    listShifted_[entries] = listShifted_[256];
     recCell_ = into.cell;
     // The shades a leaf lays lie between its corners': the block's own
     // (6-bit) values and its neighbours' in the grid's right column and
@@ -642,10 +649,12 @@ void CMapBlockRenderer::RecordBlock(CGameMapCodec& codec, bool withTerm, Decoded
     std::uint8_t highest = 63;
     for (std::int32_t i = 0; i <= 32; ++i) highest = std::max({highest, shade[i][32], shade[32][i]});
     noValue_ = entries;
-    pastValues_ = false;
-    walkedLeft.count = walkedTop.count = 0;
-    codec.RewindWalk();
-    WalkLevel<5, false, false, true>(codec, 0, 0);
+    const bool fillTexture = blockTexture_ < 0;
+    Walk<true>(codec, fillTexture);
+    if (pastValues_ && listTexture_[256] != blockTexture_) {
+        blockTexture_ = -1;
+        if (!fillTexture) Walk<true>(codec, true);
+    }
     noValue_ = 256;
     recCell_ = nullptr;
     into.list[entries] = 0;
@@ -936,8 +945,8 @@ void RenderMapRect(std::int32_t originX, std::int32_t originY) {
                 // gives the edges its neighbours read.
                 if (codec.DecodeBlock(mx, my, zoom) && codec.GetListCount() < 256) {
                     if (block == nullptr) block = &kept.Take(mx, my, zoom);
-                    r.RecordBlock(codec, withTerm, *block);
-                    drawn = r.ColourBlock(*block, out, pitch, withTerm, termRead, drawTexture);
+                    r.RenderAndKeepBlock(codec, out, pitch, withTerm, termRead, *block);
+                    drawn = true;
                 }
             }
             if (drawn) {

@@ -83,10 +83,11 @@ public:
     // A term known to be all zeros (termRead false) is not read.
     void RenderBlock(CGameMapCodec& codec, std::uint8_t* out, std::int32_t pitch, bool withTerm, bool termRead = true);
     void ForgetColours() { columnsBuilt_ = 0; }
-    // Walks the decoded block (whose list holds at most 255 entries) into
-    // a kept block, laying no pixel; the shade grid's right column and
-    // bottom row are laid first, as for RenderBlock.
-    void RecordBlock(CGameMapCodec& codec, bool withTerm, DecodedMapBlock& into);
+    // Renders the decoded block (whose list holds at most 255 entries) as
+    // RenderBlock does, and keeps its walk in a kept block in the same
+    // walk; the shade grid's right column and bottom row are laid first.
+    void RenderAndKeepBlock(CGameMapCodec& codec, std::uint8_t* out, std::int32_t pitch, bool withTerm, bool termRead,
+                            DecodedMapBlock& into);
     // Draws a kept block as RenderBlock draws the block it was walked
     // from, with the colours as they stand now. Each pixel's texture table
     // is kept only when keepTexture is set. False, drawing nothing, when
@@ -112,8 +113,9 @@ private:
     // The walk and its leaves are made for each way a block can be drawn:
     // with or without a term to read, and keeping each pixel's texture
     // table or not.
-    // A walk that records (Record) lays no pixel: it keeps each pixel's
-    // entry and shade in the kept block's arrays.
+    // A walk that records (Record) also keeps each pixel's entry and
+    // shade in the kept block's cells.
+    template <bool Record>
     void Walk(CGameMapCodec& codec, bool fillTexture);
     template <std::int32_t K, bool ReadTerm, bool FillTexture, bool Record = false>
     void WalkLevel(CGameMapCodec& codec, std::int32_t x0, std::int32_t y0);

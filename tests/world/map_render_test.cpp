@@ -237,8 +237,12 @@ TEST_F(MapRenderTest, AKeptBlockColouredAgainEqualsTheDrawingWalk) {
         std::vector<std::uint8_t> walkedTables(&r.textureTable[0][0], &r.textureTable[0][0] + sizeof r.textureTable);
         const EdgeLeaves left = r.walkedLeft, top = r.walkedTop;
 
+        // The walk that keeps the block draws the same pixels as it goes.
         layNeighbours();
-        r.RecordBlock(codec, withTerm, *kept);
+        std::vector<std::uint16_t> keptWalk(32 * 32);
+        r.RenderAndKeepBlock(codec, reinterpret_cast<std::uint8_t*>(keptWalk.data()), 64, withTerm, termRead, *kept);
+        ASSERT_EQ(keptWalk, walked) << "round " << round;
+        ASSERT_EQ(r.BlockTextureTable(), walkedTable) << round;
         std::memset(r.textureTable, 9, sizeof r.textureTable);
         ASSERT_TRUE(r.ColourBlock(*kept, reinterpret_cast<std::uint8_t*>(coloured.data()), 64, withTerm, termRead, true));
         ASSERT_EQ(coloured, walked) << "round " << round;
