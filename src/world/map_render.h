@@ -57,8 +57,12 @@ struct DecodedMapBlock {
     std::uint16_t recordCount = 0;
     std::uint16_t listCount = 0;
     std::uint16_t list[256] = {};
-    // Each pixel's entry (high byte) and shade (low byte).
-    std::uint16_t cell[32][32] = {};
+    // The block's distinct pairs of an entry (high byte) and a shade (low
+    // byte), and each pixel's pair: a byte a pixel halves what a redraw
+    // reads, and the pixels are coloured through one colour per pair.
+    std::uint16_t pairCount = 0;
+    std::uint16_t pair[256] = {};
+    std::uint8_t cell[32][32] = {};
     MapBlockEdges edges;
 };
 
@@ -86,7 +90,9 @@ public:
     // Renders the decoded block (whose list holds at most 255 entries) as
     // RenderBlock does, and keeps its walk in a kept block in the same
     // walk; the shade grid's right column and bottom row are laid first.
-    void RenderAndKeepBlock(CGameMapCodec& codec, std::uint8_t* out, std::int32_t pitch, bool withTerm, bool termRead,
+    // False when the block holds more than 256 pairs of an entry and a
+    // shade (drawn, but not kept).
+    bool RenderAndKeepBlock(CGameMapCodec& codec, std::uint8_t* out, std::int32_t pitch, bool withTerm, bool termRead,
                             DecodedMapBlock& into);
     // Draws a kept block as RenderBlock draws the block it was walked
     // from, with the colours as they stand now. Each pixel's texture table
@@ -181,6 +187,12 @@ private:
     }
     // Where a recording walk keeps each pixel's entry and shade.
     std::uint16_t (*recCell_)[32] = nullptr;
+    std::uint16_t walkedCell_[32][32] = {};
+    // Where each pair of an entry and a shade was last put in a kept
+    // block's pairs (checked against them: it is never cleared).
+    std::uint8_t pairSlot_[256 * 256] = {};
+    // A kept block's pixel for each of its pairs.
+    std::uint16_t pairPixels_[256] = {};
     // A kept block's pixel for each cell (entry * 256 + shade), built for
     // the shades the block holds.
     std::uint16_t cellPixels_[256 * 256] = {};
