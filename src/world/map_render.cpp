@@ -395,25 +395,33 @@ void CMapBlockRenderer::WalkNode(CGameMapCodec& codec, std::int32_t x0, std::int
             std::uint8_t values[4];
             codec.TakeFourWalkIndices(entries, values);
             static constexpr std::int32_t kAt[4][2] = {{1, 1}, {0, 1}, {1, 0}, {0, 0}};
-            // The four pixels are worked out before anything is stored:
-            // a store into the block's bytes could otherwise be any of
-            // the renderer's fields, read again for the next pixel.
-            std::uint16_t pixels[4];
-            for (std::int32_t n = 0; n < 4; ++n) {
-                if (entries[n] < 0) entries[n] = NoValue();
-                pixels[n] = PixelOf<ReadTerm>(x0 + kAt[n][0], y0 + kAt[n][1], values[n], entries[n]);
-            }
-            std::uint8_t* const top = out_ + static_cast<std::int64_t>(y0) * pitch_ + 2 * x0;
-            std::uint8_t* const bottom = top + pitch_;
-            std::memcpy(bottom + 2, &pixels[0], 2);
-            std::memcpy(bottom, &pixels[1], 2);
-            std::memcpy(top + 2, &pixels[2], 2);
-            std::memcpy(top, &pixels[3], 2);
-            for (std::int32_t n = 0; n < 4; ++n) {
-                const std::int32_t x = x0 + kAt[n][0], y = y0 + kAt[n][1];
-                shade[y][x] = values[n];
-                if constexpr (FillTexture) textureTable[y][x] = listTexture_[entries[n]];
-                if constexpr (Record) recCell_[y][x] = static_cast<std::uint16_t>(entries[n] << 8 | values[n]);
+            if constexpr (Record) {
+                for (std::int32_t n = 0; n < 4; ++n) {
+                    if (entries[n] < 0) entries[n] = NoValue();
+                    const std::int32_t x = x0 + kAt[n][0], y = y0 + kAt[n][1];
+                    shade[y][x] = values[n];
+                    recCell_[y][x] = static_cast<std::uint16_t>(entries[n] << 8 | values[n]);
+                }
+            } else {
+                // The four pixels are worked out before anything is stored:
+                // a store into the block's bytes could otherwise be any of
+                // the renderer's fields, read again for the next pixel.
+                std::uint16_t pixels[4];
+                for (std::int32_t n = 0; n < 4; ++n) {
+                    if (entries[n] < 0) entries[n] = NoValue();
+                    pixels[n] = PixelOf<ReadTerm>(x0 + kAt[n][0], y0 + kAt[n][1], values[n], entries[n]);
+                }
+                std::uint8_t* const top = out_ + static_cast<std::int64_t>(y0) * pitch_ + 2 * x0;
+                std::uint8_t* const bottom = top + pitch_;
+                std::memcpy(bottom + 2, &pixels[0], 2);
+                std::memcpy(bottom, &pixels[1], 2);
+                std::memcpy(top + 2, &pixels[2], 2);
+                std::memcpy(top, &pixels[3], 2);
+                for (std::int32_t n = 0; n < 4; ++n) {
+                    const std::int32_t x = x0 + kAt[n][0], y = y0 + kAt[n][1];
+                    shade[y][x] = values[n];
+                    if constexpr (FillTexture) textureTable[y][x] = listTexture_[entries[n]];
+                }
             }
             if (x0 == 0) {
                 AddLeaf(walkedLeft, y0 + 1, 0, values[1]);
@@ -457,12 +465,15 @@ void CMapBlockRenderer::DrawLeaf(std::int32_t x0, std::int32_t y0, std::int32_t 
     const std::int32_t topStep = ((tr - tl) * 65536) >> K;
     const std::int32_t round = withTerm_ ? 0 : 32768;
     for (std::int32_t i = 0; i < size; ++i) shade[y0][x0 + i] = static_cast<std::uint8_t>((tl * 65536 + i * topStep + round) >> 16);
-    // A recording walk keeps each pixel's entry and shade as the drawing
-    // loops below work the shade out.
-    std::uint16_t(*const cells)[32] = recCell_;
-    const std::int32_t e = entry << 8;
-    auto keepRow = [&](std::int32_t y, std::int32_t first, std::int32_t across) {
-        if constexpr (Record) {
+    if constexpr (Record) {
+        // Each pixel's shade as the drawing loops below work it out.
+        std::uint16_t(*const cells)[32] = recCell_;
+        const std::int32_t e = entry << 8;
+        for (std::int32_t i = 0; i < size; ++i) {
+            const std::int32_t y = y0 + i;
+            shade[y][x0] = static_cast<std::uint8_t>((left + round) >> 16);
+            const std::int32_t across = (left - right) >> K;
+            const std::int32_t first = right + 32768 + (size - 1) * across;
             std::uint16_t* const row = &cells[y][x0];
             if (K >= 3 && (first >> 16) == ((first - (size - 1) * across) >> 16)) {
                 std::fill_n(row, size, static_cast<std::uint16_t>(e | ((first >> 16) & 255)));
@@ -470,10 +481,11 @@ void CMapBlockRenderer::DrawLeaf(std::int32_t x0, std::int32_t y0, std::int32_t 
                 for (std::int32_t j = 0; j < size; ++j)
                     row[j] = static_cast<std::uint16_t>(e | (((first - j * across) >> 16) & 255));
             }
-        } else {
-            (void)y, (void)first, (void)across, (void)cells, (void)e;
+            left += leftStep;
+            right += rightStep;
         }
-    };
+        return;
+    }
     const std::uint8_t table = listTexture_[entry];
     // The pixels as PixelOf gives them, with what the loop reads held in
     // locals: the block's bytes written here could otherwise be any of the
@@ -495,7 +507,6 @@ void CMapBlockRenderer::DrawLeaf(std::int32_t x0, std::int32_t y0, std::int32_t 
         // The row's first pixel is `across` a pixel beyond its last, whose
         // shade is `right`.
         const std::int32_t first = right + 32768 + (size - 1) * across;
-        keepRow(y, first, across);
         if (column != nullptr) {
             if constexpr (ReadTerm) {
                 const std::uint8_t* const termRow = term[y] + x0;
@@ -567,10 +578,10 @@ void CMapBlockRenderer::RenderBlock(CGameMapCodec& codec, std::uint8_t* out, std
     // (and drew province 0, of another table) is walked again to keep it.
     const bool fillTexture = blockTexture_ < 0;
     noValue_ = 256;
-    Walk<false>(codec, fillTexture);
+    Walk(codec, fillTexture);
     if (pastValues_ && listTexture_[256] != blockTexture_) {
         blockTexture_ = -1;
-        if (!fillTexture) Walk<false>(codec, true);
+        if (!fillTexture) Walk(codec, true);
     }
 }
 
@@ -606,60 +617,45 @@ void CMapBlockRenderer::PrepareList(std::int32_t entries, const std::int32_t* id
         if (listTexture_[i] != blockTexture_) blockTexture_ = -1;
 }
 
-template <bool Record>
 void CMapBlockRenderer::Walk(CGameMapCodec& codec, bool fillTexture) {
     pastValues_ = false;
     walkedLeft.count = walkedTop.count = 0;
     codec.RewindWalk();
     if (readTerm_) {
         if (fillTexture)
-            WalkLevel<5, true, true, Record>(codec, 0, 0);
+            WalkLevel<5, true, true>(codec, 0, 0);
         else
-            WalkLevel<5, true, false, Record>(codec, 0, 0);
+            WalkLevel<5, true, false>(codec, 0, 0);
     } else {
         if (fillTexture)
-            WalkLevel<5, false, true, Record>(codec, 0, 0);
+            WalkLevel<5, false, true>(codec, 0, 0);
         else
-            WalkLevel<5, false, false, Record>(codec, 0, 0);
+            WalkLevel<5, false, false>(codec, 0, 0);
     }
 }
 
 bool CMapBlockRenderer::RenderAndKeepBlock(CGameMapCodec& codec, std::uint8_t* out, std::int32_t pitch, bool withTerm,
-                                           bool termRead, DecodedMapBlock& into) {
-    out_ = out;
-    pitch_ = pitch;
+                                           bool termRead, bool keepTexture, DecodedMapBlock& into) {
+    // The grid's right column and bottom row, which the walk overwrites,
+    // are kept for a block drawn by walking it again.
+    std::uint8_t right[33], below[33];
+    for (std::int32_t i = 0; i <= 32; ++i) right[i] = shade[i][32], below[i] = shade[32][i];
     withTerm_ = withTerm;
-    readTerm_ = withTerm && termRead && AnyTerm();
     const std::int32_t entries = std::min(codec.GetListCount(), 255);
     into.withTerm = withTerm;
     into.recordCount = static_cast<std::uint16_t>(entries);
-    std::int32_t ids[256];
-    for (std::int32_t i = 0; i < entries; ++i) {
-        into.list[i] = codec.GetRecordListEntry(i);
-        ids[i] = codec.GetListEntry(i);
-    }
-    PrepareList(entries, ids);
-    // A walk past the values takes the entry after the list, which draws
-    // as province 0.
-    listColour_[entries] = listColour_[256];
-    listOffset_[entries] = listOffset_[256];
-    listTexture_[entries] = listTexture_[256];
-    listColumn_[entries] = listColumn_[256];
-    listBias_[entries] = listBias_[256];
-    listShifted_[entries] = listShifted_[256];
+    for (std::int32_t i = 0; i < entries; ++i) into.list[i] = codec.GetRecordListEntry(i);
     recCell_ = walkedCell_;
     // The shades a leaf lays lie between its corners': the block's own
     // (6-bit) values and its neighbours' in the grid's right column and
     // bottom row.
     std::uint8_t highest = 63;
-    for (std::int32_t i = 0; i <= 32; ++i) highest = std::max({highest, shade[i][32], shade[32][i]});
+    for (std::int32_t i = 0; i <= 32; ++i) highest = std::max({highest, right[i], below[i]});
     noValue_ = entries;
-    const bool fillTexture = blockTexture_ < 0;
-    Walk<true>(codec, fillTexture);
-    if (pastValues_ && listTexture_[256] != blockTexture_) {
-        blockTexture_ = -1;
-        if (!fillTexture) Walk<true>(codec, true);
-    }
+    pastValues_ = false;
+    walkedLeft.count = walkedTop.count = 0;
+    codec.RewindWalk();
+    WalkLevel<5, false, false, true>(codec, 0, 0);
     noValue_ = 256;
     recCell_ = nullptr;
     into.list[entries] = 0;
@@ -670,22 +666,36 @@ bool CMapBlockRenderer::RenderAndKeepBlock(CGameMapCodec& codec, std::uint8_t* o
     into.edges.left = walkedLeft;
     into.edges.top = walkedTop;
     into.edges.ready = true;
-    // Each pixel's pair, numbered in the order first met.
-    std::int32_t pairs = 0;
-    for (std::int32_t y = 0; y < 32; ++y) {
-        for (std::int32_t x = 0; x < 32; ++x) {
-            const std::uint16_t c = walkedCell_[y][x];
-            std::int32_t at = pairSlot_[c];
-            if (at >= pairs || into.pair[at] != c) {
-                if (pairs == 256) return false;
-                at = pairs++;
-                into.pair[at] = c;
-                pairSlot_[c] = static_cast<std::uint8_t>(at);
-            }
-            into.cell[y][x] = static_cast<std::uint8_t>(at);
+    const bool keptAll = KeepPairs(into);
+    if (keptAll && ColourBlock(into, out, pitch, withTerm, termRead, keepTexture)) return true;
+    // A block of too many pairs is drawn as it is walked.
+    for (std::int32_t i = 0; i <= 32; ++i) shade[i][32] = right[i], shade[32][i] = below[i];
+    RenderBlock(codec, out, pitch, withTerm, termRead);
+    return false;
+}
+
+// Each pixel's pair of an entry and a shade, numbered in the order first
+// met; false past 256 pairs.
+bool CMapBlockRenderer::KeepPairs(DecodedMapBlock& into) {
+    std::uint16_t pairs[256];
+    std::uint8_t cells[32 * 32];
+    std::uint8_t* const slot = pairSlot_;
+    const std::uint16_t* const walked = &walkedCell_[0][0];
+    std::int32_t count = 0;
+    for (std::int32_t i = 0; i < 32 * 32; ++i) {
+        const std::int32_t c = walked[i];
+        std::int32_t at = slot[c];
+        if (at >= count || pairs[at] != c) [[unlikely]] {
+            if (count == 256) return false;
+            at = count++;
+            pairs[at] = static_cast<std::uint16_t>(c);
+            slot[c] = static_cast<std::uint8_t>(at);
         }
+        cells[i] = static_cast<std::uint8_t>(at);
     }
-    into.pairCount = static_cast<std::uint16_t>(pairs);
+    std::memcpy(into.pair, pairs, static_cast<std::size_t>(count) * 2);
+    std::memcpy(into.cell, cells, sizeof cells);
+    into.pairCount = static_cast<std::uint16_t>(count);
     return true;
 }
 
@@ -1039,7 +1049,7 @@ void RenderMapRect(std::int32_t originX, std::int32_t originY) {
                 bool walked = false;
                 if (codec.DecodeBlock(mx, my, zoom) && codec.GetListCount() < 256) {
                     if (block == nullptr) block = &kept.Take(mx, my, zoom);
-                    drawn = r.RenderAndKeepBlock(codec, out, pitch, withTerm, termRead, *block);
+                    drawn = r.RenderAndKeepBlock(codec, out, pitch, withTerm, termRead, drawTexture, *block);
                     // One of too many pairs is drawn but not kept.
                     if (!drawn) kept.Release(*block);
                     walked = !drawn;

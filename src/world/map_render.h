@@ -88,12 +88,14 @@ public:
     void RenderBlock(CGameMapCodec& codec, std::uint8_t* out, std::int32_t pitch, bool withTerm, bool termRead = true);
     void ForgetColours() { columnsBuilt_ = 0; }
     // Renders the decoded block (whose list holds at most 255 entries) as
-    // RenderBlock does, and keeps its walk in a kept block in the same
-    // walk; the shade grid's right column and bottom row are laid first.
-    // False when the block holds more than 256 pairs of an entry and a
-    // shade (drawn, but not kept).
+    // RenderBlock does, walking it into a kept block that is then
+    // coloured; the shade grid's right column and bottom row are laid
+    // first. False when the block is not kept (more than 256 pairs of an
+    // entry and a shade, or a list that does not resolve): it is then
+    // drawn by RenderBlock. Each pixel's texture table is kept only when
+    // keepTexture is set (or the block is walked).
     bool RenderAndKeepBlock(CGameMapCodec& codec, std::uint8_t* out, std::int32_t pitch, bool withTerm, bool termRead,
-                            DecodedMapBlock& into);
+                            bool keepTexture, DecodedMapBlock& into);
     // Draws a kept block as RenderBlock draws the block it was walked
     // from, with the colours as they stand now. Each pixel's texture table
     // is kept only when keepTexture is set. False, drawing nothing, when
@@ -119,10 +121,10 @@ private:
     // The walk and its leaves are made for each way a block can be drawn:
     // with or without a term to read, and keeping each pixel's texture
     // table or not.
-    // A walk that records (Record) also keeps each pixel's entry and
-    // shade in the kept block's cells.
-    template <bool Record>
+    // A walk that records (Record) lays no pixel: it keeps each pixel's
+    // entry and shade in walkedCell_.
     void Walk(CGameMapCodec& codec, bool fillTexture);
+    bool KeepPairs(DecodedMapBlock& into);
     template <std::int32_t K, bool ReadTerm, bool FillTexture, bool Record = false>
     void WalkLevel(CGameMapCodec& codec, std::int32_t x0, std::int32_t y0);
     // One node of the walk; the nodes of the two smallest sizes are

@@ -244,7 +244,7 @@ TEST_F(MapRenderTest, AKeptBlockColouredAgainEqualsTheDrawingWalk) {
         layNeighbours();
         std::vector<std::uint16_t> keptWalk(32 * 32);
         const bool keptIt =
-            r.RenderAndKeepBlock(codec, reinterpret_cast<std::uint8_t*>(keptWalk.data()), 64, withTerm, termRead, *kept);
+            r.RenderAndKeepBlock(codec, reinterpret_cast<std::uint8_t*>(keptWalk.data()), 64, withTerm, termRead, true, *kept);
         ASSERT_EQ(keptWalk, walked) << "round " << round;
         ASSERT_EQ(r.BlockTextureTable(), walkedTable) << round;
         ASSERT_EQ(keptIt, !dense) << round;
