@@ -677,7 +677,10 @@ bool CMapBlockRenderer::RenderAndKeepBlock(CGameMapCodec& codec, std::uint8_t* o
 // Each pixel's pair of an entry and a shade, numbered in the order first
 // met; false past 256 pairs.
 bool CMapBlockRenderer::KeepPairs(DecodedMapBlock& into) {
-    std::uint16_t pairs[256];
+    // Counted past 256 without a check per pixel: a number past 255 is
+    // slotted by its low byte, never found again, and counted anew, so
+    // that a block of more pairs ends above 256.
+    std::uint16_t pairs[32 * 32];
     std::uint8_t cells[32 * 32];
     std::uint8_t* const slot = pairSlot_;
     const std::uint16_t* const walked = &walkedCell_[0][0];
@@ -686,13 +689,13 @@ bool CMapBlockRenderer::KeepPairs(DecodedMapBlock& into) {
         const std::int32_t c = walked[i];
         std::int32_t at = slot[c];
         if (at >= count || pairs[at] != c) [[unlikely]] {
-            if (count == 256) return false;
             at = count++;
             pairs[at] = static_cast<std::uint16_t>(c);
             slot[c] = static_cast<std::uint8_t>(at);
         }
         cells[i] = static_cast<std::uint8_t>(at);
     }
+    if (count > 256) return false;
     std::memcpy(into.pair, pairs, static_cast<std::size_t>(count) * 2);
     std::memcpy(into.cell, cells, sizeof cells);
     into.pairCount = static_cast<std::uint16_t>(count);
