@@ -34,16 +34,11 @@ const CProvince& ProvinceOf(std::int32_t id) {
 
 
 // The three colours the terrain texture never covers.
-// Returned by value, in registers: three 16-bit stores read back as one
-// vector stalled every block's texture.
-struct TextureKeeps {
-    std::uint16_t first, second, third;
-};
-TextureKeeps ProtectedColours() {
+void ProtectedColours(std::uint16_t (&out)[3]) {
     switch (GetPixelFormat()) {
-    case kPixelFormat565: return {0xFFBB, 0xC800, 0x6000};
-    case kPixelFormat555: return {0x7FDB, 0x6400, 0x3000};
-    default: return {0, 0, 0};
+    case kPixelFormat565: out[0] = 0xFFBB, out[1] = 0xC800, out[2] = 0x6000; break;
+    case kPixelFormat555: out[0] = 0x7FDB, out[1] = 0x6400, out[2] = 0x3000; break;
+    default: out[0] = out[1] = out[2] = 0; break;
     }
 }
 
@@ -72,8 +67,9 @@ void TakeTextureColours(const CPalette& palette, TileSource& tiles) {
 template <std::int32_t Zoom>
 void DrawTexture(const TileSource& tiles, std::int32_t mx, std::int32_t my, std::uint8_t* out, std::int32_t pitch,
                  std::int32_t rowsLeft, const std::uint8_t (&tables)[64][64]) {
-    const TextureKeeps keep = ProtectedColours();
-    const std::uint16_t keep0 = keep.first, keep1 = keep.second, keep2 = keep.third;
+    std::uint16_t keep[3];
+    ProtectedColours(keep);
+    const std::uint16_t keep0 = keep[0], keep1 = keep[1], keep2 = keep[2];
     // The tile picture's fields in locals: the pixels written below could
     // otherwise be any of them, read again per pixel.
     const std::uint8_t* const bits = tiles.bits;
@@ -161,8 +157,9 @@ private:
 template <std::int32_t Zoom>
 void DrawTextureOneTable(TileSamples& samples, std::int32_t table, std::int32_t mx, std::int32_t my, std::uint8_t* out,
                          std::int32_t pitch, std::int32_t rowsLeft) {
-    const TextureKeeps keep = ProtectedColours();
-    const std::uint16_t keep0 = keep.first, keep1 = keep.second, keep2 = keep.third;
+    std::uint16_t keep[3];
+    ProtectedColours(keep);
+    const std::uint16_t keep0 = keep[0], keep1 = keep[1], keep2 = keep[2];
     constexpr std::int32_t n = 1 << Zoom;
     constexpr std::int32_t t = 32 >> Zoom;
     for (std::int32_t i = 0; i < n; ++i) {
