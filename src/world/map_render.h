@@ -195,8 +195,9 @@ private:
     std::uint8_t pairSlot_[256 * 256] = {};
     // A kept block's pixel for each of its pairs.
     std::uint16_t pairPixels_[256] = {};
-    // A kept block's pixel for each cell (entry * 256 + shade), built for
-    // the shades the block holds.
+    // A kept block's pixels under a fog term: each entry's run of 256 by
+    // its shade less the term (entry * 256 + shade - term + 128), built
+    // for the shades the block holds.
     std::uint16_t cellPixels_[256 * 256] = {};
 };
 
