@@ -5,6 +5,11 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <tmmintrin.h>
+#define VASTMERE_MAP_SHUFFLE 1
+#endif
+
 #include "shell/DirectDraw.h"
 #include "shell/blitter.h"
 #include "shell/imagebase.h"
@@ -629,18 +634,23 @@ void CMapBlockRenderer::Walk(CGameMapCodec& codec, bool fillTexture) {
     }
 }
 
-void CMapBlockRenderer::RecordBlock(CGameMapCodec& codec, bool withTerm, DecodedMapBlock& into) {
+bool CMapBlockRenderer::RenderAndKeepBlock(CGameMapCodec& codec, std::uint8_t* out, std::int32_t pitch, bool withTerm,
+                                           bool termRead, bool keepTexture, DecodedMapBlock& into) {
+    // The grid's right column and bottom row, which the walk overwrites,
+    // are kept for a block drawn by walking it again.
+    std::uint8_t right[33], below[33];
+    for (std::int32_t i = 0; i <= 32; ++i) right[i] = shade[i][32], below[i] = shade[32][i];
     withTerm_ = withTerm;
     const std::int32_t entries = std::min(codec.GetListCount(), 255);
     into.withTerm = withTerm;
     into.recordCount = static_cast<std::uint16_t>(entries);
     for (std::int32_t i = 0; i < entries; ++i) into.list[i] = codec.GetRecordListEntry(i);
-    recCell_ = into.cell;
+    recCell_ = walkedCell_;
     // The shades a leaf lays lie between its corners': the block's own
     // (6-bit) values and its neighbours' in the grid's right column and
     // bottom row.
     std::uint8_t highest = 63;
-    for (std::int32_t i = 0; i <= 32; ++i) highest = std::max({highest, shade[i][32], shade[32][i]});
+    for (std::int32_t i = 0; i <= 32; ++i) highest = std::max({highest, right[i], below[i]});
     noValue_ = entries;
     pastValues_ = false;
     walkedLeft.count = walkedTop.count = 0;
@@ -656,6 +666,40 @@ void CMapBlockRenderer::RecordBlock(CGameMapCodec& codec, bool withTerm, Decoded
     into.edges.left = walkedLeft;
     into.edges.top = walkedTop;
     into.edges.ready = true;
+    const bool keptAll = KeepPairs(into);
+    if (keptAll && ColourBlock(into, out, pitch, withTerm, termRead, keepTexture)) return true;
+    // A block of too many pairs is drawn as it is walked.
+    for (std::int32_t i = 0; i <= 32; ++i) shade[i][32] = right[i], shade[32][i] = below[i];
+    RenderBlock(codec, out, pitch, withTerm, termRead);
+    return false;
+}
+
+// Each pixel's pair of an entry and a shade, numbered in the order first
+// met; false past 256 pairs.
+bool CMapBlockRenderer::KeepPairs(DecodedMapBlock& into) {
+    // Counted past 256 without a check per pixel: a number past 255 is
+    // slotted by its low byte, never found again, and counted anew, so
+    // that a block of more pairs ends above 256.
+    std::uint16_t pairs[32 * 32];
+    std::uint8_t cells[32 * 32];
+    std::uint8_t* const slot = pairSlot_;
+    const std::uint16_t* const walked = &walkedCell_[0][0];
+    std::int32_t count = 0;
+    for (std::int32_t i = 0; i < 32 * 32; ++i) {
+        const std::int32_t c = walked[i];
+        std::int32_t at = slot[c];
+        if (at >= count || pairs[at] != c) [[unlikely]] {
+            at = count++;
+            pairs[at] = static_cast<std::uint16_t>(c);
+            slot[c] = static_cast<std::uint8_t>(at);
+        }
+        cells[i] = static_cast<std::uint8_t>(at);
+    }
+    if (count > 256) return false;
+    std::memcpy(into.pair, pairs, static_cast<std::size_t>(count) * 2);
+    std::memcpy(into.cell, cells, sizeof cells);
+    into.pairCount = static_cast<std::uint16_t>(count);
+    return true;
 }
 
 bool CMapBlockRenderer::ColourBlock(const DecodedMapBlock& block, std::uint8_t* out, std::int32_t pitch, bool withTerm,
@@ -670,13 +714,66 @@ bool CMapBlockRenderer::ColourBlock(const DecodedMapBlock& block, std::uint8_t* 
     PrepareList(block.listCount, ids);
     if (blockTexture_ < 0 && keepTexture)
         for (std::int32_t y = 0; y < 32; ++y)
-            for (std::int32_t x = 0; x < 32; ++x) textureTable[y][x] = listTexture_[block.cell[y][x] >> 8];
+            for (std::int32_t x = 0; x < 32; ++x) textureTable[y][x] = listTexture_[block.pair[block.cell[y][x]] >> 8];
     if (readTerm_)
         ColourPixels<true>(block);
     else
         ColourPixels<false>(block);
     return true;
 }
+
+namespace {
+
+#ifdef VASTMERE_MAP_SHUFFLE
+// A kept block of at most 16 * Tables pairs coloured 16 pixels at a time:
+// each byte of a pixel is looked up by a byte shuffle in the tables of
+// its pairs' low and high bytes (a block of 16 pairs or fewer, most of
+// them at the farther zooms, takes one shuffle a byte).
+template <std::int32_t Tables>
+[[gnu::target("ssse3")]] void ShufflePairPixels(const std::uint8_t (*cells)[32], const std::uint16_t* pixels,
+                                                std::uint8_t* out, std::int64_t pitch) {
+    __m128i low[Tables], high[Tables];
+    for (std::int32_t t = 0; t < Tables; ++t) {
+        alignas(16) std::uint8_t lowBytes[16], highBytes[16];
+        for (std::int32_t i = 0; i < 16; ++i) {
+            lowBytes[i] = static_cast<std::uint8_t>(pixels[16 * t + i] & 255);
+            highBytes[i] = static_cast<std::uint8_t>(pixels[16 * t + i] >> 8);
+        }
+        low[t] = _mm_load_si128(reinterpret_cast<const __m128i*>(lowBytes));
+        high[t] = _mm_load_si128(reinterpret_cast<const __m128i*>(highBytes));
+    }
+    const __m128i nibble = _mm_set1_epi8(15);
+    for (std::int32_t y = 0; y < 32; ++y) {
+        std::uint8_t* const row = out + y * pitch;
+        for (std::int32_t half = 0; half < 2; ++half) {
+            const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cells[y] + 16 * half));
+            __m128i l, h;
+            if constexpr (Tables == 1) {
+                l = _mm_shuffle_epi8(low[0], c);
+                h = _mm_shuffle_epi8(high[0], c);
+            } else {
+                const __m128i which = _mm_and_si128(_mm_srli_epi16(c, 4), nibble);
+                l = _mm_setzero_si128();
+                h = _mm_setzero_si128();
+                for (std::int32_t t = 0; t < Tables; ++t) {
+                    const __m128i mine = _mm_cmpeq_epi8(which, _mm_set1_epi8(static_cast<char>(t)));
+                    l = _mm_or_si128(l, _mm_and_si128(_mm_shuffle_epi8(low[t], c), mine));
+                    h = _mm_or_si128(h, _mm_and_si128(_mm_shuffle_epi8(high[t], c), mine));
+                }
+            }
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(row + 32 * half), _mm_unpacklo_epi8(l, h));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(row + 32 * half + 16), _mm_unpackhi_epi8(l, h));
+        }
+    }
+}
+
+bool HasByteShuffle() {
+    static const bool has = __builtin_cpu_supports("ssse3");
+    return has;
+}
+#endif
+
+}  // namespace
 
 // The pixels of a kept block: each is its entry's colour column read at
 // its shade (less the fog term), as the drawing walk reads it; an entry
@@ -692,18 +789,28 @@ void CMapBlockRenderer::ColourPixels(const DecodedMapBlock& block) {
         return table_[ShadeRow(v, listOffset_[e]) * kShadeColumns + (listColour_[e] & 63)];
     };
     if constexpr (!ReadTerm) {
-        std::uint16_t* const pixels = cellPixels_;
-        for (std::int32_t e = 0; e < entries; ++e) {
-            std::uint16_t* const to = pixels + e * 256;
-            if (listShifted_[e] != nullptr && shades <= 64) {
-                std::memcpy(to, listShifted_[e], static_cast<std::size_t>(shades) * 2);
-            } else {
-                for (std::int32_t v = 0; v < shades; ++v) to[v] = generic(e, v);
+        // One colour per pair: the column holds every shade within its
+        // reach, and reads as the table does there.
+        std::uint16_t* const pixels = pairPixels_;
+        for (std::int32_t k = 0; k < block.pairCount; ++k) {
+            const std::int32_t e = block.pair[k] >> 8, v = block.pair[k] & 255;
+            const std::int32_t at = v + listBias_[e];
+            pixels[k] = listColumn_[e] != nullptr && at < kColumnLength ? listColumn_[e][at] : generic(e, v);
+        }
+#ifdef VASTMERE_MAP_SHUFFLE
+        if (block.pairCount <= 64 && HasByteShuffle()) {
+            switch ((block.pairCount + 15) / 16) {
+            case 0:
+            case 1: ShufflePairPixels<1>(block.cell, pixels, out, pitch); return;
+            case 2: ShufflePairPixels<2>(block.cell, pixels, out, pitch); return;
+            case 3: ShufflePairPixels<3>(block.cell, pixels, out, pitch); return;
+            default: ShufflePairPixels<4>(block.cell, pixels, out, pitch); return;
             }
         }
+#endif
         for (std::int32_t y = 0; y < 32; ++y) {
             std::uint16_t line[32];
-            const std::uint16_t* const cells = block.cell[y];
+            const std::uint8_t* const cells = block.cell[y];
             for (std::int32_t x = 0; x < 32; ++x) line[x] = pixels[cells[x]];
             std::memcpy(out + y * pitch, line, sizeof line);
         }
@@ -711,6 +818,7 @@ void CMapBlockRenderer::ColourPixels(const DecodedMapBlock& block) {
         // With the term a cell less the term, plus 128, still indexes its
         // entry's run of 256 pixels: entry * 256 + shade - term + 128.
         std::uint16_t* const pixels = cellPixels_;
+        const std::uint16_t* const pairs = block.pair;
         const bool inRuns = shades <= 128;
         for (std::int32_t e = 0; inRuns && e < entries; ++e) {
             std::uint16_t* const to = pixels + e * 256;
@@ -727,10 +835,12 @@ void CMapBlockRenderer::ColourPixels(const DecodedMapBlock& block) {
         }
         for (std::int32_t y = 0; y < 32; ++y) {
             std::uint16_t line[32];
-            const std::uint16_t* const cells = block.cell[y];
+            const std::uint8_t* const cells = block.cell[y];
             const std::uint8_t* const terms = term[y];
-            for (std::int32_t x = 0; x < 32; ++x)
-                line[x] = inRuns ? pixels[cells[x] + 128 - terms[x]] : generic(cells[x] >> 8, (cells[x] & 255) - terms[x]);
+            for (std::int32_t x = 0; x < 32; ++x) {
+                const std::int32_t c = pairs[cells[x]];
+                line[x] = inRuns ? pixels[c + 128 - terms[x]] : generic(c >> 8, (c & 255) - terms[x]);
+            }
             std::memcpy(out + y * pitch, line, sizeof line);
         }
     }
@@ -781,6 +891,11 @@ public:
         slotOf_[static_cast<std::size_t>(block.key)] = static_cast<std::int32_t>(hand_);
         hand_ = (hand_ + 1) % slots_.size();
         return block;
+    }
+    // Gives a taken block's slot back.
+    void Release(DecodedMapBlock& block) {
+        if (block.key >= 0) slotOf_[static_cast<std::size_t>(block.key)] = -1;
+        block.key = -1;
     }
     // Forgets the blocks, keeping their memory for the next ones.
     void Forget() {
@@ -934,18 +1049,21 @@ void RenderMapRect(std::int32_t originX, std::int32_t originY) {
                 // A block that decodes is kept: its leaves cover all of it,
                 // so its kept entries need no clearing, and its own walk
                 // gives the edges its neighbours read.
+                bool walked = false;
                 if (codec.DecodeBlock(mx, my, zoom) && codec.GetListCount() < 256) {
                     if (block == nullptr) block = &kept.Take(mx, my, zoom);
-                    r.RecordBlock(codec, withTerm, *block);
-                    drawn = r.ColourBlock(*block, out, pitch, withTerm, termRead, drawTexture);
+                    drawn = r.RenderAndKeepBlock(codec, out, pitch, withTerm, termRead, drawTexture, *block);
+                    // One of too many pairs is drawn but not kept.
+                    if (!drawn) kept.Release(*block);
+                    walked = !drawn;
                 }
+                // One that does not decode (drawn as no province), or whose
+                // list is too long to keep, is drawn as it is walked.
+                if (!drawn && !walked) r.RenderBlock(codec, out, pitch, withTerm, termRead);
             }
             if (drawn) {
                 if (!own.ready) own = block->edges;
             } else {
-                // One that does not (drawn as no province), or whose list
-                // is too long to keep, is drawn as it is walked.
-                r.RenderBlock(codec, out, pitch, withTerm, termRead);
                 if (!own.ready) {
                     const std::int32_t values = codec.GetValueCount();
                     own.corner = values > 0 ? codec.GetShade(values - 1) : 0;

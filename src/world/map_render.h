@@ -57,8 +57,12 @@ struct DecodedMapBlock {
     std::uint16_t recordCount = 0;
     std::uint16_t listCount = 0;
     std::uint16_t list[256] = {};
-    // Each pixel's entry (high byte) and shade (low byte).
-    std::uint16_t cell[32][32] = {};
+    // The block's distinct pairs of an entry (high byte) and a shade (low
+    // byte), and each pixel's pair: a byte a pixel halves what a redraw
+    // reads, and the pixels are coloured through one colour per pair.
+    std::uint16_t pairCount = 0;
+    std::uint16_t pair[256] = {};
+    std::uint8_t cell[32][32] = {};
     MapBlockEdges edges;
 };
 
@@ -83,10 +87,15 @@ public:
     // A term known to be all zeros (termRead false) is not read.
     void RenderBlock(CGameMapCodec& codec, std::uint8_t* out, std::int32_t pitch, bool withTerm, bool termRead = true);
     void ForgetColours() { columnsBuilt_ = 0; }
-    // Walks the decoded block (whose list holds at most 255 entries) into
-    // a kept block, laying no pixel; the shade grid's right column and
-    // bottom row are laid first, as for RenderBlock.
-    void RecordBlock(CGameMapCodec& codec, bool withTerm, DecodedMapBlock& into);
+    // Renders the decoded block (whose list holds at most 255 entries) as
+    // RenderBlock does, walking it into a kept block that is then
+    // coloured; the shade grid's right column and bottom row are laid
+    // first. False when the block is not kept (more than 256 pairs of an
+    // entry and a shade, or a list that does not resolve): it is then
+    // drawn by RenderBlock. Each pixel's texture table is kept only when
+    // keepTexture is set (or the block is walked).
+    bool RenderAndKeepBlock(CGameMapCodec& codec, std::uint8_t* out, std::int32_t pitch, bool withTerm, bool termRead,
+                            bool keepTexture, DecodedMapBlock& into);
     // Draws a kept block as RenderBlock draws the block it was walked
     // from, with the colours as they stand now. Each pixel's texture table
     // is kept only when keepTexture is set. False, drawing nothing, when
@@ -113,8 +122,9 @@ private:
     // with or without a term to read, and keeping each pixel's texture
     // table or not.
     // A walk that records (Record) lays no pixel: it keeps each pixel's
-    // entry and shade in the kept block's arrays.
+    // entry and shade in walkedCell_.
     void Walk(CGameMapCodec& codec, bool fillTexture);
+    bool KeepPairs(DecodedMapBlock& into);
     template <std::int32_t K, bool ReadTerm, bool FillTexture, bool Record = false>
     void WalkLevel(CGameMapCodec& codec, std::int32_t x0, std::int32_t y0);
     // One node of the walk; the nodes of the two smallest sizes are
@@ -179,8 +189,15 @@ private:
     }
     // Where a recording walk keeps each pixel's entry and shade.
     std::uint16_t (*recCell_)[32] = nullptr;
-    // A kept block's pixel for each cell (entry * 256 + shade), built for
-    // the shades the block holds.
+    std::uint16_t walkedCell_[32][32] = {};
+    // Where each pair of an entry and a shade was last put in a kept
+    // block's pairs (checked against them: it is never cleared).
+    std::uint8_t pairSlot_[256 * 256] = {};
+    // A kept block's pixel for each of its pairs.
+    std::uint16_t pairPixels_[256] = {};
+    // A kept block's pixels under a fog term: each entry's run of 256 by
+    // its shade less the term (entry * 256 + shade - term + 128), built
+    // for the shades the block holds.
     std::uint16_t cellPixels_[256 * 256] = {};
 };
 

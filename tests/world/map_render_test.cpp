@@ -204,11 +204,14 @@ TEST_F(MapRenderTest, AKeptBlockColouredAgainEqualsTheDrawingWalk) {
     CMapBlockRenderer& r = GetMapBlockRenderer();
     auto kept = std::make_unique<DecodedMapBlock>();
     for (int round = 0; round < 48; ++round) {
-        const TestBlock block = RandomBlock({5, 6, 7}, 1 + round % 6, next);
+        // Every twelfth block is 1,024 single pixels of six provinces: more
+        // pairs of an entry and a shade than a kept block holds.
+        const bool dense = round % 12 == 11;
+        const TestBlock block = dense ? RandomBlock({5, 6, 7, 8, 9, 10}, 8, next) : RandomBlock({5, 6, 7}, 1 + round % 6, next);
         Lightmaps({block.Bytes()}, [](int, int) { return 0; });
         CGameMapCodec& codec = GetMapCodec();
         ASSERT_TRUE(codec.DecodeBlock(0, 0, 0)) << round;
-        for (int id = 5; id <= 7; ++id) {
+        for (int id = 5; id <= 10; ++id) {
             CProvince* p = GetProvince(id);
             p->SetVisible(next(4) != 0);
             p->SetMapColour(static_cast<int>(next(32)));
@@ -237,8 +240,15 @@ TEST_F(MapRenderTest, AKeptBlockColouredAgainEqualsTheDrawingWalk) {
         std::vector<std::uint8_t> walkedTables(&r.textureTable[0][0], &r.textureTable[0][0] + sizeof r.textureTable);
         const EdgeLeaves left = r.walkedLeft, top = r.walkedTop;
 
+        // The walk that keeps the block draws the same pixels as it goes.
         layNeighbours();
-        r.RecordBlock(codec, withTerm, *kept);
+        std::vector<std::uint16_t> keptWalk(32 * 32);
+        const bool keptIt =
+            r.RenderAndKeepBlock(codec, reinterpret_cast<std::uint8_t*>(keptWalk.data()), 64, withTerm, termRead, true, *kept);
+        ASSERT_EQ(keptWalk, walked) << "round " << round;
+        ASSERT_EQ(r.BlockTextureTable(), walkedTable) << round;
+        ASSERT_EQ(keptIt, !dense) << round;
+        if (dense) continue;
         std::memset(r.textureTable, 9, sizeof r.textureTable);
         ASSERT_TRUE(r.ColourBlock(*kept, reinterpret_cast<std::uint8_t*>(coloured.data()), 64, withTerm, termRead, true));
         ASSERT_EQ(coloured, walked) << "round " << round;
@@ -277,9 +287,12 @@ TEST_F(MapRenderTest, ARedrawFromKeptBlocksEqualsOneFromNone) {
         image->ReleaseBits();
         return out;
     };
+    // A third of the blocks hold too many pairs of an entry and a shade
+    // to be kept, and are walked at each redraw.
     auto lightmaps = [&] {
-        Lightmaps({RandomBlock({5, 6}, 4, next).Bytes(), RandomBlock({5, 6}, 6, next).Bytes()},
-                  [](int c, int r) { return (c + r) % 2; });
+        Lightmaps({RandomBlock({5, 6}, 4, next).Bytes(), RandomBlock({5, 6}, 6, next).Bytes(),
+                   RandomBlock({5, 6, 7, 8, 9, 10}, 8, next).Bytes()},
+                  [](int c, int r) { return (c + r) % 3; });
     };
     lightmaps();
     GetProvince(6)->SetVisible(true);
