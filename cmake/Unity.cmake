@@ -14,6 +14,12 @@
 # own compile definitions or options compile alone anyway.
 option(VASTMERE_UNITY "Compile each library's and test program's sources in batches (unity build)" OFF)
 set(VASTMERE_UNITY_BATCH 8 CACHE STRING "Sources in one unity batch")
+# The test programs and the benchmarks (their code unoptimised) batch twice
+# as many: most of their files' compile is the test framework's and the
+# game's templates, which a batch instantiates once (a pair of test_country's
+# batches of 8: 40.8 CPU-s, one batch of their 16 files: 31.3 CPU-s), and
+# each program still has a few batches to spread over the cores.
+set(VASTMERE_UNITY_PROGRAM_BATCH 16 CACHE STRING "Sources in one unity batch of a test or benchmark program")
 
 # libFuzzer's coverage list names sources, but the compiler sees a batch's
 # own file: the sources the list names batch apart ("cov" batches), and the
@@ -37,14 +43,23 @@ if(VASTMERE_UNITY AND VASTMERE_FUZZ AND VASTMERE_FUZZ_COVERAGE_LIST)
   target_compile_options(vastmere_fuzz_coverage INTERFACE -fsanitize-coverage-allowlist=${list})
 endif()
 
-# Puts the target's C++ sources into batches of VASTMERE_UNITY_BATCH, in
+# Puts the target's C++ sources into batches of VASTMERE_UNITY_BATCH (of
+# VASTMERE_UNITY_PROGRAM_BATCH for a program), in
 # their order (the files of one folder together, sharing most headers).
 # Call it in the folder that made the target.
+# A second argument, when given, is the target's batch size.
 function(vastmere_unity target)
   if(NOT VASTMERE_UNITY)
     return()
   endif()
   get_target_property(sources ${target} SOURCES)
+  get_target_property(type ${target} TYPE)
+  set(batch ${VASTMERE_UNITY_BATCH})
+  if(ARGC GREATER 1)
+    set(batch ${ARGV1})
+  elseif(type STREQUAL "EXECUTABLE")
+    set(batch ${VASTMERE_UNITY_PROGRAM_BATCH})
+  endif()
   set(covered "")
   set(plain "")
   set(covreader "")
@@ -95,7 +110,7 @@ function(vastmere_unity target)
       endif()
       set_source_files_properties(${path} TARGET_DIRECTORY ${target} PROPERTIES UNITY_GROUP ${group})
       math(EXPR count "${count} + 1")
-      if(count EQUAL VASTMERE_UNITY_BATCH)
+      if(count EQUAL batch)
         set(count 0)
         math(EXPR index "${index} + 1")
       endif()

@@ -12,15 +12,15 @@
 
 namespace {
 
-struct Unit : CKVObj, CKVDynamicObject {
-    explicit Unit(int* destroyed = nullptr) : destroyed_(destroyed) {}
-    ~Unit() override {
+struct IdentityUnit : CKVObj, CKVDynamicObject {
+    explicit IdentityUnit(int* destroyed = nullptr) : destroyed_(destroyed) {}
+    ~IdentityUnit() override {
         if (destroyed_ != nullptr) ++*destroyed_;
     }
     int* destroyed_;
 };
 
-struct Agent : CKVObj, CIdentity {};
+struct IdentityAgent : CKVObj, CIdentity {};
 
 class IdentityTest : public test::CoreStateTest {
 protected:
@@ -57,8 +57,8 @@ TEST_F(IdentityTest, ASavesHeaderResumesOnlyThisMachinesCounter) {
 
 TEST_F(IdentityTest, DuplicateDynamicObjectsAreReportedAndTheLaterOneIsFound) {
     InitIdentityRegistries(kNullID);
-    Unit first;
-    auto* second = new Unit;
+    IdentityUnit first;
+    auto* second = new IdentityUnit;
     first.SetID(4712, 5);
     EXPECT_EQ(dialog.ShownCount(), 0);
     second->SetID(4712, 5);
@@ -75,8 +75,8 @@ TEST_F(IdentityTest, DuplicateDynamicObjectsAreReportedAndTheLaterOneIsFound) {
 
 TEST_F(IdentityTest, DuplicateIdentitiesAreReportedAndTheLaterOneIsFound) {
     InitIdentityRegistries(kNullID);
-    Agent first;
-    Agent second;
+    IdentityAgent first;
+    IdentityAgent second;
     first.SetID(7, 3);
     second.SetID(7, 3);
     EXPECT_EQ(dialog.LastText(), BoxText("Database mismatch error: type = 7, id = 3"));
@@ -95,9 +95,9 @@ TEST_F(IdentityTest, DuplicateIdentitiesAreReportedAndTheLaterOneIsFound) {
 TEST_F(IdentityTest, ANullOrReleasedIdentityLeavesNothingBehind) {
     InitIdentityRegistries(kNullID);
     for (const CKVID id : {kNullID, CKVID{kIdTypeReleased, 5}, CKVID{kIdTypeReleased, 0}}) {
-        auto* unit = new Unit;
+        auto* unit = new IdentityUnit;
         unit->SetID(id);
-        auto* agent = new Agent;
+        auto* agent = new IdentityAgent;
         agent->SetID(CKVID{7, 9});
         agent->SetID(CKVID{kIdTypeReleased, id.id});
         EXPECT_EQ(GetDynamicObjectRegistryCount(), 0) << id.type << " " << id.id;
@@ -109,8 +109,8 @@ TEST_F(IdentityTest, ANullOrReleasedIdentityLeavesNothingBehind) {
         EXPECT_EQ(ResolveIdentity(CKVID{kIdTypeReleased, id.id}), nullptr);
     }
     // A duplicate refused in its box still leaves nothing once both go.
-    auto* first = new Unit;
-    auto* second = new Unit;
+    auto* first = new IdentityUnit;
+    auto* second = new IdentityUnit;
     first->SetID(4712, 8);
     second->SetID(4712, 8);
     second->SetID(kNullID);
@@ -123,7 +123,7 @@ TEST_F(IdentityTest, ANullOrReleasedIdentityLeavesNothingBehind) {
 
 TEST_F(IdentityTest, UnregisteringReleasesTheIdentityOnce) {
     InitIdentityRegistries(kNullID);
-    Agent agent;
+    IdentityAgent agent;
     ASSERT_TRUE(agent.AssignNewID());
     const CKVID id = agent.GetID();
     EXPECT_EQ(ResolveIdentity(id), &agent);
@@ -134,7 +134,7 @@ TEST_F(IdentityTest, UnregisteringReleasesTheIdentityOnce) {
     EXPECT_FALSE(agent.Unregister()) << "already released";
     EXPECT_EQ(agent.GetID(), (CKVID{kIdTypeReleased, id.id}));
 
-    Unit unit;
+    IdentityUnit unit;
     unit.AssignNewID();
     EXPECT_TRUE(unit.Unregister());
     EXPECT_EQ(unit.GetID(), kNullID);
@@ -143,7 +143,7 @@ TEST_F(IdentityTest, UnregisteringReleasesTheIdentityOnce) {
 
 TEST_F(IdentityTest, AnObjectThatTakesAStaticIdentityLeavesTheRegistry) {
     InitIdentityRegistries(kNullID);
-    auto* agent = new Agent;
+    auto* agent = new IdentityAgent;
     agent->SetID(7, 4);
     agent->SetID(kIdTypeProvince, 9);
     EXPECT_EQ(GetIdentityRegistryCount(), 0);
@@ -152,8 +152,8 @@ TEST_F(IdentityTest, AnObjectThatTakesAStaticIdentityLeavesTheRegistry) {
 }
 
 TEST_F(IdentityTest, StaticTypesAreFoundThroughTheirTablesOnly) {
-    static Agent province;
-    static Agent leader;
+    static IdentityAgent province;
+    static IdentityAgent leader;
     EventRoutes& routes = GetEventRoutes();
     routes.province = [](std::int32_t id) -> CIdentity* { return id == 12 ? &province : nullptr; };
     routes.leader = [](std::int32_t id) -> CIdentity* { return id == 77 ? &leader : nullptr; };
@@ -167,8 +167,8 @@ TEST_F(IdentityTest, StaticTypesAreFoundThroughTheirTablesOnly) {
 }
 
 TEST_F(IdentityTest, WithoutRegistriesNothingDynamicIsFoundOrRegistered) {
-    Unit unit;
-    Agent agent;
+    IdentityUnit unit;
+    IdentityAgent agent;
     EXPECT_TRUE(unit.SetID(4712, 1));
     EXPECT_TRUE(agent.SetID(7, 1));
     EXPECT_EQ(ResolveID(CKVID{4712, 1}), nullptr);
@@ -178,7 +178,7 @@ TEST_F(IdentityTest, WithoutRegistriesNothingDynamicIsFoundOrRegistered) {
 
     // Registries freed under live objects: they go quietly afterwards.
     InitIdentityRegistries(kNullID);
-    auto* late = new Unit;
+    auto* late = new IdentityUnit;
     late->AssignNewID();
     FreeIdentityRegistries();
     EXPECT_EQ(GetLocalDynamicType(), 0);
@@ -188,13 +188,13 @@ TEST_F(IdentityTest, WithoutRegistriesNothingDynamicIsFoundOrRegistered) {
 
 TEST_F(IdentityTest, TheTypeTableHoldsTheHighestIdOfEachPlayer) {
     InitIdentityRegistries(kNullID);
-    Unit a, b, c;
-    Agent d;
+    IdentityUnit a, b, c;
+    IdentityAgent d;
     a.SetID(4712, 40);
     b.SetID(4712, 7);
     c.SetID(4714, 3);
     d.SetID(4712, 41);
-    Agent outside;
+    IdentityAgent outside;
     outside.SetID(4712 + 4711, 5);  // beyond the table
 
     std::vector<CKVID> table(4711);
@@ -221,14 +221,14 @@ TEST_F(IdentityTest, TheTypeTableLetsALoadedGameContinueTheSavingGamesIds) {
                           Case{"only a request's id", 4, 0, 4}, Case{"no id handed out", 0, 0, 0}}) {
         SCOPED_TRACE(c.what);
         InitIdentityRegistries(kNullID);
-        std::vector<std::unique_ptr<Unit>> held;
+        std::vector<std::unique_ptr<IdentityUnit>> held;
         for (std::int32_t id = 1; id <= c.made; ++id) {
             const CKVID next = NewDynamicID();
             if (id > c.kept) continue;
-            held.push_back(std::make_unique<Unit>());
+            held.push_back(std::make_unique<IdentityUnit>());
             held.back()->SetID(next);
         }
-        Unit other;
+        IdentityUnit other;
         other.SetID(4713, 9);
         std::vector<CKVID> table(4);
         InitRegistryTypeTable(table.data(), 4);
@@ -256,7 +256,7 @@ TEST_F(IdentityTest, KilledLeadersLoseTheirTableEntry) {
     {
         CKVStaticObject monarch;
         monarch.SetID(kIdTypeLeader, 12);
-        Agent leader;
+        IdentityAgent leader;
         leader.SetID(kIdTypeLeader, 13);
         EXPECT_TRUE(leader.Unregister());
         EXPECT_EQ(leader.GetID().type, kIdTypeReleased);
@@ -265,13 +265,13 @@ TEST_F(IdentityTest, KilledLeadersLoseTheirTableEntry) {
 }
 
 TEST(IdentityRegistry, BucketsWrapInUnsigned32BitArithmetic) {
-    EXPECT_EQ(IdentityRegistry<Unit>::BucketOf(CKVID{4712, 1}), ((4712u << 16) + 1u) % 8191u);
-    EXPECT_EQ(IdentityRegistry<Unit>::BucketOf(kGlobalID), (0xFFFF0000u + 0xFFFFFFFFu) % 8191u);
+    EXPECT_EQ(IdentityRegistry<IdentityUnit>::BucketOf(CKVID{4712, 1}), ((4712u << 16) + 1u) % 8191u);
+    EXPECT_EQ(IdentityRegistry<IdentityUnit>::BucketOf(kGlobalID), (0xFFFF0000u + 0xFFFFFFFFu) % 8191u);
 }
 
 TEST(IdentityRegistry, ChainsKeepEveryObjectOfABucket) {
-    IdentityRegistry<Unit> table;
-    Unit a, b, c;
+    IdentityRegistry<IdentityUnit> table;
+    IdentityUnit a, b, c;
     const CKVID ia{4712, 1}, ib{4712, 1 + 8191}, ic{4712, 1 + 2 * 8191};
     ASSERT_EQ(table.BucketOf(ia), table.BucketOf(ib));
     table.Insert(&a, ia);
@@ -290,8 +290,8 @@ TEST(IdentityRegistry, ChainsKeepEveryObjectOfABucket) {
 // removals, one filled again after an emptying and one never used all
 // come out empty, and the table takes objects again afterwards.
 TEST(IdentityRegistry, EmptyingFreesEveryBucketThatHeldANode) {
-    IdentityRegistry<Unit> table;
-    Unit a, b, c;
+    IdentityRegistry<IdentityUnit> table;
+    IdentityUnit a, b, c;
     const CKVID ia{4712, 1}, ib{4712, 2}, ic{4712, 1 + 8191};
     for (int round = 0; round < 3; ++round) {
         table.Insert(&a, ia);
@@ -304,7 +304,7 @@ TEST(IdentityRegistry, EmptyingFreesEveryBucketThatHeldANode) {
         EXPECT_EQ(table.GetCount(), 0);
         for (const CKVID& id : {ia, ib, ic, CKVID{4712, 77}}) EXPECT_EQ(table.Find(id), nullptr) << round;
         int left = 0;
-        table.ForEach([&](const Unit*, const CKVID&) { ++left; });
+        table.ForEach([&](const IdentityUnit*, const CKVID&) { ++left; });
         EXPECT_EQ(left, 0) << round;
     }
     table.Insert(&c, ic);
@@ -313,15 +313,15 @@ TEST(IdentityRegistry, EmptyingFreesEveryBucketThatHeldANode) {
 }
 
 TEST(IdentityRegistry, ClearingAnOwningTableDeletesEveryObject) {
-    IdentityRegistry<Unit> table;
+    IdentityRegistry<IdentityUnit> table;
     int destroyed = 0;
-    for (int i = 0; i < 20000; ++i) table.Insert(new Unit(&destroyed), CKVID{4712, i});
+    for (int i = 0; i < 20000; ++i) table.Insert(new IdentityUnit(&destroyed), CKVID{4712, i});
     ClearHashTableOwning(table);
     EXPECT_EQ(destroyed, 20000);
     EXPECT_EQ(table.GetCount(), 0);
     EXPECT_EQ(table.Find(CKVID{4712, 5}), nullptr);
     // The emptied table takes objects and empties again.
-    Unit unit;
+    IdentityUnit unit;
     table.Insert(&unit, CKVID{4712, 5});
     EXPECT_EQ(table.Find(CKVID{4712, 5}), &unit);
     table.FreeNodes();

@@ -52,8 +52,8 @@ namespace fs = std::filesystem;
 using test::LoopbackMachine;
 
 constexpr const char* kCampaign = "scenarios\\campaign";
-constexpr const char* kSave = "scenarios\\save games\\Campaign 1419";
-constexpr const char* kSaveFile = "scenarios/save games/Campaign 1419.kvs";
+constexpr const char* kLobbySave = "scenarios\\save games\\Campaign 1419";
+constexpr const char* kLobbySaveFile = "scenarios/save games/Campaign 1419.kvs";
 
 std::string ReadFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -329,7 +329,7 @@ TEST_F(LobbyTest, ASecondChoiceClearsEveryCountryAndAnnouncesTheLobbyAgain) {
     ASSERT_TRUE(net->PumpUntil([&] { return Machine(0).Slot(1).country > 0 && Machine(1).Slot(0).country > 0; }));
     const std::size_t seenBefore = Machine(1).seen.size();
 
-    Choose("Campaign 1419", kSave);
+    Choose("Campaign 1419", kLobbySave);
     ASSERT_TRUE(net->PumpUntil([&] {
         for (int m = 0; m < 2; ++m)
             for (int slot = 0; slot < 2; ++slot)
@@ -496,7 +496,7 @@ TEST_F(LobbyTest, TheHostCannotBanHimselfAndABanReachesOnlyTheBannedPlayer) {
 
 TEST_F(LobbyTest, ASavesPlayerLineChoosesThatNationForItsPlayerAndLocksTheOthers) {
     // The save's first nation carries a line naming the host's player.
-    std::string save = ReadFile(data.Root() / kSaveFile);
+    std::string save = ReadFile(data.Root() / kLobbySaveFile);
     const std::size_t listed = save.find("selectable = { ");
     ASSERT_NE(listed, std::string::npos);
     const std::string tag = save.substr(listed + 15, 3);
@@ -504,10 +504,10 @@ TEST_F(LobbyTest, ASavesPlayerLineChoosesThatNationForItsPlayerAndLocksTheOthers
     const std::size_t at = save.find(block);
     ASSERT_NE(at, std::string::npos);
     save.insert(at + block.size(), "\t\tplayername = \"" + std::string(GetText(tag.c_str())) + " > anna\"\n");
-    WriteFile(data.Root() / kSaveFile, save);
+    WriteFile(data.Root() / kLobbySaveFile, save);
 
     OpenLobby(1);
-    Choose("Campaign 1419", kSave);
+    Choose("Campaign 1419", kLobbySave);
     CFrontendScenario* panel = Page(0).GetScenarioPanel();
     const std::int32_t country = panel->GetSelectedCountry();
     ASSERT_GT(country, 0);
@@ -523,10 +523,10 @@ TEST_F(LobbyTest, ASavesPlayerLineChoosesThatNationForItsPlayerAndLocksTheOthers
 
 TEST_F(LobbyTest, AClientWithACopyDifferingByOneByteShowsTheTransferUntilTheSaveArrives) {
     OpenLobby(1);
-    std::string copy = ReadFile(Machine(1).root / kSaveFile);
+    std::string copy = ReadFile(Machine(1).root / kLobbySaveFile);
     ASSERT_GT(copy.size(), 100u);
     copy[copy.size() / 2] = copy[copy.size() / 2] == 'x' ? 'y' : 'x';
-    WriteFile(Machine(1).root / kSaveFile, copy);
+    WriteFile(Machine(1).root / kLobbySaveFile, copy);
 
     net->As(Machine(0), [&] { HostPage().ChooseFile(*Row(HostPage().GetScenarioList(), "Campaign 1419")); });
     std::vector<std::int32_t> shown;
@@ -544,8 +544,8 @@ TEST_F(LobbyTest, AClientWithACopyDifferingByOneByteShowsTheTransferUntilTheSave
     ASSERT_FALSE(shown.empty()) << "the transfer was shown while it ran";
     EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end()));
     EXPECT_LT(shown.front(), 100);
-    EXPECT_EQ(ReadFile(Machine(1).root / kSaveFile), ReadFile(Machine(0).root / kSaveFile));
-    EXPECT_STREQ(Page(1).GetChosenPath(), kSave);
+    EXPECT_EQ(ReadFile(Machine(1).root / kLobbySaveFile), ReadFile(Machine(0).root / kLobbySaveFile));
+    EXPECT_STREQ(Page(1).GetChosenPath(), kLobbySave);
 }
 
 TEST_F(LobbyTest, AChatLineReachesEveryLobbyOnceAsPlainText) {

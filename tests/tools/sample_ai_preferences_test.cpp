@@ -33,7 +33,7 @@
 
 namespace {
 
-class RecordingDialog : public platform::Dialog {
+class PreferencesRecordingDialog : public platform::Dialog {
 public:
     platform::DialogAnswer Show(std::string_view, std::string_view text, platform::DialogButtons) override {
         texts.emplace_back(text);
@@ -74,7 +74,7 @@ protected:
 
     test::DataFolder data;
     test::SampleGame world;
-    RecordingDialog errors;
+    PreferencesRecordingDialog errors;
     CKVGlobal global;
 };
 

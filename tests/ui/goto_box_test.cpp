@@ -24,8 +24,8 @@
 
 namespace {
 
-constexpr std::int32_t kEnter = 13;
-constexpr std::int32_t kEscape = 14;
+constexpr std::int32_t kGotoBoxEnter = 13;
+constexpr std::int32_t kGotoBoxEscape = 14;
 constexpr std::int32_t kBackspace = 8;
 
 class GotoBoxTest : public test::InterfaceTest {
@@ -73,7 +73,7 @@ protected:
 TEST_F(GotoBoxTest, AProvinceNameInLowerCaseCentresTheMapAndTheBoxPausesUntilClosed) {
     ASSERT_NE(player, nullptr);
     EXPECT_EQ(root->GetSlot(InterfaceSlot::kGotoBox), box);
-    for (std::int32_t code : {97, 120, kEnter, kEscape}) EXPECT_EQ(Press(code), 0) << "closed: " << code;
+    for (std::int32_t code : {97, 120, kGotoBoxEnter, kGotoBoxEscape}) EXPECT_EQ(Press(code), 0) << "closed: " << code;
     EXPECT_EQ(box->HandleEvent(Input(_CKVEVT_MOUSELBUP_, 5, 5).get()), 0);
     EXPECT_FALSE(box->IsOpen());
 
@@ -89,7 +89,7 @@ TEST_F(GotoBoxTest, AProvinceNameInLowerCaseCentresTheMapAndTheBoxPausesUntilClo
             target = id;
     ASSERT_GT(target, 0);
     Type(Lower(GetProvince(target)->GetName()));
-    Press(kEnter);
+    Press(kGotoBoxEnter);
     EXPECT_FALSE(box->IsOpen());
     EXPECT_EQ(CGameMapBase::GetViewCentre().x, CentreFor(target).x);
     EXPECT_EQ(CGameMapBase::GetViewCentre().y, CentreFor(target).y);
@@ -98,7 +98,7 @@ TEST_F(GotoBoxTest, AProvinceNameInLowerCaseCentresTheMapAndTheBoxPausesUntilClo
     // A pausing message box still open keeps the game paused.
     Press('?');
     CNiceMsgBoxBasePause::AddPausingWindow();
-    EXPECT_EQ(Press(kEscape), 3);
+    EXPECT_EQ(Press(kGotoBoxEscape), 3);
     EXPECT_FALSE(box->IsOpen());
     EXPECT_TRUE(Paused());
 }
@@ -109,12 +109,12 @@ TEST_F(GotoBoxTest, AnUnknownNameKeepsTheTextAndACorrectedOneSucceeds) {
     ASSERT_EQ(FindGotoProvince(name.c_str()), capital) << "a country's name gives its capital";
     Press('?');
     Type(name + "q");
-    Press(kEnter);
+    Press(kGotoBoxEnter);
     EXPECT_TRUE(box->IsOpen());
     EXPECT_STREQ(box->GetPrompt(), "Nowhere of that name");
     EXPECT_EQ(box->GetTypedText(), name + "q");
     Press(kBackspace);
-    Press(kEnter);
+    Press(kGotoBoxEnter);
     EXPECT_FALSE(box->IsOpen());
     EXPECT_EQ(CGameMapBase::GetViewCentre().x, CentreFor(capital).x);
 
@@ -134,7 +134,7 @@ TEST_F(GotoBoxTest, WithTwoPlayersTheBoxDoesNotPause) {
     Press('?');
     EXPECT_TRUE(box->IsOpen());
     EXPECT_FALSE(Paused());
-    Press(kEscape);
+    Press(kGotoBoxEscape);
     EXPECT_FALSE(box->IsOpen());
 }
 

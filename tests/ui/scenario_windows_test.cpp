@@ -35,7 +35,7 @@
 
 namespace {
 
-constexpr std::int32_t kEnter = 13;
+constexpr std::int32_t kScenarioWindowsEnter = 13;
 
 class ScenarioWindowsTest : public test::InterfaceTest {
 protected:
@@ -124,7 +124,7 @@ TEST_F(ScenarioWindowsTest, TheStartButtonStartsTheClockOrTellsTheHost) {
         box->SetTexts("STANDARDGAME");
         box->Build();
         ASSERT_EQ(Windows<CStartupBox>().size(), 1u) << "in the window list once";
-        EXPECT_EQ(Key(*box, kEnter), kEventRemoveAndDelete);
+        EXPECT_EQ(Key(*box, kScenarioWindowsEnter), kEventRemoveAndDelete);
         Close(box);
         const std::vector<Queued> events = Drain();
         ASSERT_EQ(events.size(), 1u);
@@ -178,7 +178,7 @@ TEST_F(ScenarioWindowsTest, TheEndBoxListsTheTopFiveWithTheLocalCountryLast) {
     EXPECT_EQ(Windows<CEndBox>().size(), 1u);
 
     // Its button hands the winner on and closes the box.
-    EXPECT_EQ(Key(box, kEnter), kEventRemoveAndDelete);
+    EXPECT_EQ(Key(box, kScenarioWindowsEnter), kEventRemoveAndDelete);
     Close(&box);
     const std::vector<Queued> events = Drain();
     ASSERT_EQ(events.size(), 1u);
@@ -208,7 +208,7 @@ TEST_F(ScenarioWindowsTest, TheInfoBoxOpensOnceAndGivesTheMapModeBack) {
     CInfoBox* box = player->GetOpenInfoBox();
     ASSERT_NE(box, nullptr);
     SetMapMode(player->GetIndex(), kMapModeAlliances);
-    EXPECT_EQ(Key(*box, kEnter), kEventRemoveAndDelete);
+    EXPECT_EQ(Key(*box, kScenarioWindowsEnter), kEventRemoveAndDelete);
     Close(box);
     EXPECT_EQ(GetCurrentMapMode(), kMapModeReligions);
     EXPECT_EQ(player->GetOpenInfoBox(), nullptr);
@@ -293,7 +293,7 @@ TEST_F(HintsTest, ClosingWithTheBoxUpStoresItAndWritesTheOptions) {
     CKVBtn& box = hints->GetCheckBox();
     EXPECT_EQ(box.state, 1);
     box.state = 0;
-    EXPECT_EQ(Key(*hints, kEnter), kEventRemoveAndDelete);
+    EXPECT_EQ(Key(*hints, kScenarioWindowsEnter), kEventRemoveAndDelete);
     Close(hints);
     EXPECT_EQ(GetConfigRecord().showHints, 0);
     EXPECT_TRUE(std::filesystem::exists(data.Root() / "config.zrk"));

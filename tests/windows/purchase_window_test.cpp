@@ -48,8 +48,8 @@
 
 namespace {
 
-constexpr std::int32_t kArmyPanel = 11;
-constexpr std::int32_t kNavyPanel = 12;
+constexpr std::int32_t kPurchaseArmyPanel = 11;
+constexpr std::int32_t kPurchaseNavyPanel = 12;
 
 class PurchaseWindowTest : public test::InterfaceTest {
 protected:
@@ -68,8 +68,8 @@ protected:
     }
 
     CSidebarPanels& Panels() { return player->GetSidebarPanels(); }
-    CPurchaseArmyWindow& Army() { return *dynamic_cast<CPurchaseArmyWindow*>(Panels().Get(kArmyPanel)); }
-    CPurchaseNavyWindow& Navy() { return *dynamic_cast<CPurchaseNavyWindow*>(Panels().Get(kNavyPanel)); }
+    CPurchaseArmyWindow& Army() { return *dynamic_cast<CPurchaseArmyWindow*>(Panels().Get(kPurchaseArmyPanel)); }
+    CPurchaseNavyWindow& Navy() { return *dynamic_cast<CPurchaseNavyWindow*>(Panels().Get(kPurchaseNavyPanel)); }
 
     // Selects the province and shows the panel, as the player does.
     void Show(std::int32_t province, std::int32_t panel) {
@@ -144,8 +144,8 @@ protected:
 TEST_F(PurchaseWindowTest, BothPanelsAreRealWindowsOfThePanelTable) {
     ASSERT_NE(player, nullptr);
 
-    EXPECT_NE(dynamic_cast<CPurchaseArmyWindow*>(Panels().Get(kArmyPanel)), nullptr);
-    EXPECT_NE(dynamic_cast<CPurchaseNavyWindow*>(Panels().Get(kNavyPanel)), nullptr);
+    EXPECT_NE(dynamic_cast<CPurchaseArmyWindow*>(Panels().Get(kPurchaseArmyPanel)), nullptr);
+    EXPECT_NE(dynamic_cast<CPurchaseNavyWindow*>(Panels().Get(kPurchaseNavyPanel)), nullptr);
 }
 
 // ---- The steps of the order ---------------------------------------------------------
@@ -154,7 +154,7 @@ TEST_F(PurchaseWindowTest, ArmyStepsAreAThousandMenOrTenGunsAndStopAtTheMenAndTh
     Rich();
     const std::int32_t city = OwnCity();
     ASSERT_NE(city, 0);
-    Show(city, kArmyPanel);
+    Show(city, kPurchaseArmyPanel);
     CPurchaseArmyWindow& window = Army();
     auto* order = dynamic_cast<CKVLandUnit*>(window.GetOrder());
     ASSERT_NE(order, nullptr);
@@ -210,7 +210,7 @@ TEST_F(PurchaseWindowTest, ShipsComeOneAtATimeWithinTheBuildCapacity) {
     Rich();
     const std::int32_t port = OwnCity(true);
     ASSERT_NE(port, 0);
-    Show(port, kNavyPanel);
+    Show(port, kPurchaseNavyPanel);
     CPurchaseNavyWindow& window = Navy();
     CKVUnit* order = window.GetOrder();
     ASSERT_NE(order, nullptr);
@@ -234,7 +234,7 @@ TEST_F(PurchaseWindowTest, ShipsComeOneAtATimeWithinTheBuildCapacity) {
         if (p->IsLand() && p->GetOwner() == player && p->HasCity() && !p->HasPort()) inland = id;
     }
     if (inland != 0) {
-        Show(inland, kNavyPanel);
+        Show(inland, kPurchaseNavyPanel);
         for (std::int32_t kind = 0; kind < CPurchaseWindow::kKindCount; ++kind)
             EXPECT_FALSE(Navy().MayAddOne(kind)) << "kind " << kind;
     }
@@ -246,7 +246,7 @@ TEST_F(PurchaseWindowTest, OkIsDisabledForNoOrderAnOrderPastTheTreasuryAndOtherT
     Rich();
     const std::int32_t city = OwnCity();
     ASSERT_NE(city, 0);
-    Show(city, kArmyPanel);
+    Show(city, kPurchaseArmyPanel);
     CPurchaseArmyWindow& window = Army();
     Tick(window);
     EXPECT_NE(window.GetOK().disabled, 0) << "nothing ordered";
@@ -285,7 +285,7 @@ TEST_F(PurchaseWindowTest, OkPlaysTheOrderSoundSendsOneBuildRequestAndShowsThePr
     ASSERT_NE(city, 0);
     ASSERT_TRUE(CreateSoundDevice()->Load(CPurchaseArmyWindow::kSoundOrder,
                                           (std::string("sfx\\wave\\") + kSoundSlotFiles[10]).c_str(), false));
-    Show(city, kArmyPanel);
+    Show(city, kPurchaseArmyPanel);
     CPurchaseArmyWindow& window = Army();
     window.AddOne(1, CPurchaseArmyWindow::kInfantry);
     window.AddOne(1, CPurchaseArmyWindow::kInfantry);
@@ -320,7 +320,7 @@ TEST_F(PurchaseWindowTest, OkOnTheNavyPanelBuildsTheFleetAndCancelSendsNothing) 
     Rich();
     const std::int32_t port = OwnCity(true);
     ASSERT_NE(port, 0);
-    Show(port, kNavyPanel);
+    Show(port, kPurchaseNavyPanel);
     Navy().AddOne(1, CPurchaseNavyWindow::kWarships);
     const float before = player->treasury;
     const std::int32_t units = player->units.GetCount() + player->unitsinproduction.GetCount();
@@ -330,9 +330,9 @@ TEST_F(PurchaseWindowTest, OkOnTheNavyPanelBuildsTheFleetAndCancelSendsNothing) 
     EXPECT_FLOAT_EQ(player->treasury, before);
     EXPECT_EQ(player->units.GetCount() + player->unitsinproduction.GetCount(), units);
     EXPECT_EQ(GetScheduler().Count(), 0);
-    EXPECT_NE(Panels().GetShownNumber(), kNavyPanel);
+    EXPECT_NE(Panels().GetShownNumber(), kPurchaseNavyPanel);
 
-    Show(port, kNavyPanel);
+    Show(port, kPurchaseNavyPanel);
     Navy().AddOne(1, CPurchaseNavyWindow::kWarships);
     const float price = static_cast<float>(Navy().GetOrder()->GetPurchasePrice());
     const CKVID probe = NewDynamicID();
@@ -354,7 +354,7 @@ TEST_F(PurchaseWindowTest, OnANetworkClientTheBuildRequestIsSentToTheOtherMachin
     const std::int32_t city = OwnCity();
     ASSERT_NE(city, 0);
     test::FakeSession& session = test::OpenFakeSession(false, 2, 1);
-    Show(city, kArmyPanel);
+    Show(city, kPurchaseArmyPanel);
     Army().AddOne(1, CPurchaseArmyWindow::kCavalry);
     Tick(Army());
     const Point ok = Middle(Army().GetOK());
@@ -386,7 +386,7 @@ TEST_F(PurchaseWindowTest, TheOrderJoinsNoListTakesNoIdentityAndLeavesTheGameSta
     const std::int32_t provinceUnits = GetProvinceUnits(port)->GetCount();
     const CKVID first = NewDynamicID();
 
-    for (std::int32_t panel : {kArmyPanel, kNavyPanel}) {
+    for (std::int32_t panel : {kPurchaseArmyPanel, kPurchaseNavyPanel}) {
         Show(port, panel);
         auto& window = *dynamic_cast<CPurchaseWindow*>(Panels().Get(panel));
         for (std::int32_t kind = 0; kind < CPurchaseWindow::kKindCount; ++kind) window.AddOne(1, kind);
@@ -431,7 +431,7 @@ TEST_F(PurchaseWindowTest, ThePlayerCountsItsTroopsThereAndInTheSeaZoneWithTheSh
     auto foreign = Place(other, port, false, 0.0f, 0.0f, 9000.0f);
     EXPECT_EQ(player->GetArmySizeInProvince(port), 13500) << "another country's troops do not count";
 
-    Show(port, kArmyPanel);
+    Show(port, kPurchaseArmyPanel);
     Army().AddOne(1, CPurchaseArmyWindow::kInfantry);
     EXPECT_EQ(player->GetArmySizeInProvince(port), 14500) << "the army panel's order";
     std::int32_t elsewhere = 0;
@@ -440,7 +440,7 @@ TEST_F(PurchaseWindowTest, ThePlayerCountsItsTroopsThereAndInTheSeaZoneWithTheSh
     EXPECT_EQ(player->GetArmySizeInProvince(elsewhere), player->CKVCountry::GetArmySizeInProvince(elsewhere))
         << "the order counts only where it is put together";
 
-    Show(port, kNavyPanel);
+    Show(port, kPurchaseNavyPanel);
     Navy().AddOne(1, CPurchaseNavyWindow::kWarships);
     EXPECT_EQ(player->GetArmySizeInProvince(port), 18500) << "the navy panel's order";
     Army().AddOne(1, CPurchaseArmyWindow::kInfantry);
@@ -459,7 +459,7 @@ TEST_F(PurchaseWindowTest, TheBarrackButtonAsksWithNamePriceAndMonthsInAConfirma
     ASSERT_TRUE(player->CanBuildFacility(capital, CKVCity::kBarrack, false));
     SetText("CONFIRMBARRACKS", "%s|%d|%d");
     SetText("CONFIRMSHIPYARD", "%s|%d|%d");
-    Show(capital, kArmyPanel);
+    Show(capital, kPurchaseArmyPanel);
     CPurchaseArmyWindow& window = Army();
     Tick(window);
     ASSERT_EQ(window.GetBarrackButton().disabled, 0);
@@ -488,7 +488,7 @@ TEST_F(PurchaseWindowTest, TheBarrackButtonAsksWithNamePriceAndMonthsInAConfirma
     ASSERT_NE(port, 0);
     GetProvince(port)->GetCity()->improvements[CKVCity::kShipyard] = 0;
     if (player->CanBuildFacility(port, CKVCity::kShipyard, false)) {
-        Show(port, kNavyPanel);
+        Show(port, kPurchaseNavyPanel);
         Tick(Navy());
         const Point yard = Middle(Navy().GetShipyardButton());
         Click(Navy(), yard.x, yard.y);
@@ -535,7 +535,7 @@ TEST_F(PurchaseWindowTest, TheBarrackRollOverGivesThePriceOrTheFirstReason) {
         province.SetController(player);
         c.set(*player, city);
         if (std::string(c.name) == "technology" && threshold <= 0) continue;
-        Show(capital, kArmyPanel);
+        Show(capital, kPurchaseArmyPanel);
         const Point at = Middle(Army().GetBarrackButton());
         const char* text = Army().RollOverText(at.x, at.y);
         ASSERT_NE(text, nullptr) << c.name;
@@ -558,7 +558,7 @@ TEST_F(PurchaseWindowTest, TheBarrackRollOverGivesThePriceOrTheFirstReason) {
         CKVCountry* controller = p->GetController();
         p->SetOwner(player);
         p->SetController(player);
-        Show(id, kArmyPanel);
+        Show(id, kPurchaseArmyPanel);
         const Point at = Middle(Army().GetBarrackButton());
         EXPECT_STREQ(Army().RollOverText(at.x, at.y), "PURCHASEBAR_IF4");
         Panels().Show(0, false);
@@ -572,7 +572,7 @@ TEST_F(PurchaseWindowTest, TheKindPicturesAndTheShipyardExplainThemselves) {
     Rich();
     const std::int32_t port = OwnCity(true);
     ASSERT_NE(port, 0);
-    Show(port, kArmyPanel);
+    Show(port, kPurchaseArmyPanel);
     static constexpr const char* kArmyKeys[3] = {"PURCHASEINF", "PURCHASECAV", "PURCHASEART"};
     for (std::int32_t k = 0; k < 3; ++k) {
         const Point at = Middle(Army().GetKindPicture(k));
@@ -582,7 +582,7 @@ TEST_F(PurchaseWindowTest, TheKindPicturesAndTheShipyardExplainThemselves) {
     EXPECT_STREQ(player->GetStatusTitle(), "HEAD_ARC");
     EXPECT_STREQ(player->GetStatusInfo(), GetProvince(port)->GetName());
 
-    Show(port, kNavyPanel);
+    Show(port, kPurchaseNavyPanel);
     static constexpr const char* kNavyKeys[3] = {"PURCHASEW", "PURCHASEG", "PURCHASET"};
     for (std::int32_t k = 0; k < 3; ++k) {
         const Point at = Middle(Navy().GetKindPicture(k));
@@ -652,7 +652,7 @@ TEST_F(PurchaseWindowTest, TheMercenaryButtonFollowsTheArmyForHireItsPriceAndThe
         if (c.army) mercenaries->units.AddTail(hire.get());
         player->treasury = c.treasury;
         continent->available_mercenaries = c.continentOffers;
-        Show(city, kArmyPanel);
+        Show(city, kPurchaseArmyPanel);
         Tick(Army());
         EXPECT_TRUE(Army().OffersMercenaries());
         EXPECT_EQ(Army().GetMercenaryButton().disabled == 0, c.enabled) << c.name;
@@ -671,7 +671,7 @@ TEST_F(PurchaseWindowTest, TheMercenaryButtonFollowsTheArmyForHireItsPriceAndThe
     // A province on another continent than the capital's.
     for (std::int32_t id = kFirstProvinceId; id <= kLastProvinceId; ++id) {
         if (!GetProvince(id)->IsLand() || GetProvince(id)->GetContinent() == GetProvince(city)->GetContinent()) continue;
-        Show(id, kArmyPanel);
+        Show(id, kPurchaseArmyPanel);
         Tick(Army());
         EXPECT_NE(Army().GetMercenaryButton().disabled, 0);
         const Point at = Middle(Army().GetMercenaryButton());
@@ -681,7 +681,7 @@ TEST_F(PurchaseWindowTest, TheMercenaryButtonFollowsTheArmyForHireItsPriceAndThe
     }
 
     // A click hires the army into the province and shows the empty panel.
-    Show(city, kArmyPanel);
+    Show(city, kPurchaseArmyPanel);
     Tick(Army());
     const Point at = Middle(Army().GetMercenaryButton());
     Click(Army(), at.x, at.y);
@@ -698,7 +698,7 @@ TEST_F(PurchaseWindowTest, WithoutAMercenaryCountryTheButtonIsAbsent) {
     const std::int32_t saved = db.mercenariesCountry;
     db.mercenariesCountry = -1;
     Rich();
-    Show(player->capital, kArmyPanel);
+    Show(player->capital, kPurchaseArmyPanel);
     Tick(Army());
     EXPECT_FALSE(Army().OffersMercenaries());
     const Point at = Middle(Army().GetMercenaryButton());
@@ -773,8 +773,8 @@ TEST_F(PurchasePanelClicksTest, EveryButtonOfThePanelsStandsClearOfTheSideBarsLo
             button != nullptr && button->GetPosition().x >= 0 && button->GetPosition().x < 224)
             sideBar.push_back(button);
     ASSERT_FALSE(sideBar.empty());
-    for (const std::int32_t panel : {kArmyPanel, kNavyPanel}) {
-        CPurchaseWindow& window = Shown(OwnCity(panel == kNavyPanel), panel);
+    for (const std::int32_t panel : {kPurchaseArmyPanel, kPurchaseNavyPanel}) {
+        CPurchaseWindow& window = Shown(OwnCity(panel == kPurchaseNavyPanel), panel);
         std::vector<std::pair<const char*, CSprite*>> buttons = {{"OK", &window.GetOK()},
                                                                  {"Cancel", &window.GetCancel()},
                                                                  {"facility", window.GetFacilityButton()}};
@@ -810,9 +810,9 @@ TEST_F(PurchasePanelClicksTest, EveryButtonOfThePanelsStandsClearOfTheSideBarsLo
 TEST_F(PurchasePanelClicksTest, OkAndCancelDoTheirWorkByMouse) {
     ASSERT_TRUE(CreateSoundDevice()->Load(CPurchaseArmyWindow::kSoundOrder,
                                           (std::string("sfx\\wave\\") + kSoundSlotFiles[10]).c_str(), false));
-    for (const std::int32_t panel : {kArmyPanel, kNavyPanel}) {
+    for (const std::int32_t panel : {kPurchaseArmyPanel, kPurchaseNavyPanel}) {
         SCOPED_TRACE(panel);
-        const std::int32_t province = OwnCity(panel == kNavyPanel);
+        const std::int32_t province = OwnCity(panel == kPurchaseNavyPanel);
         ASSERT_NE(province, 0);
         const std::int32_t units = player->units.GetCount() + player->unitsinproduction.GetCount();
         const float before = player->treasury;

@@ -21,10 +21,6 @@ namespace worldgen {
 
 namespace {
 
-void Add(std::string& out, std::initializer_list<std::string_view> parts) {
-    for (std::string_view part : parts) out.append(part);
-}
-
 // A value in thousandths as the game writes decimals ("1.500").
 std::string Decimal(std::int32_t thousandths) {
     std::string fraction = std::to_string(thousandths % 1000);
@@ -32,11 +28,6 @@ std::string Decimal(std::int32_t thousandths) {
     std::string text = std::to_string(thousandths / 1000);
     Add(text, {".", fraction});
     return text;
-}
-
-// A whole number from low to high, both included.
-std::int32_t Between(XorShiftRandom& random, std::int32_t low, std::int32_t high) {
-    return low + random.Below(high - low + 1);
 }
 
 void Line(std::string& out, std::string_view key, const std::string& value) { Add(out, {key, " = ", value, "\n"}); }

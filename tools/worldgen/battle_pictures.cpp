@@ -26,13 +26,8 @@ namespace worldgen {
 
 namespace {
 
-constexpr const char* kStyleFolder = "gfx\\interface\\sorvel\\";
-constexpr const char* kGroundFolder = "gfx\\map\\terrains\\crb\\";
 constexpr int kGroundWidth = 200;
 constexpr int kGroundHeight = 124;
-
-constexpr Rgb kInk{40, 28, 18};
-constexpr Rgb kClear{0, 255, 0};
 
 std::string Framed(int width, int height, Rgb fill) {
     return OpaqueBmp24(width, height, [=](int x, int y) {

@@ -17,6 +17,13 @@ struct Rgb {
 
 using Palette = std::array<Rgb, 256>;
 
+// The colours most of the interface's pictures share: the ink of their
+// lines and letters, the pure green that 16-bit pictures leave transparent,
+// and the parchment of the report's and the money windows' pages.
+inline constexpr Rgb kInk{40, 28, 18};
+inline constexpr Rgb kClear{0, 255, 0};
+inline constexpr Rgb kParchment{214, 196, 150};
+
 // A 24-bit picture; `pixel` gives the colour of (x, y), y = 0 the top row.
 std::string Bmp24(int width, int height, const std::function<Rgb(int x, int y)>& pixel);
 // A 24-bit picture that never holds the transparent pure green of 16-bit

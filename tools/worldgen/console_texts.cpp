@@ -13,8 +13,6 @@ namespace worldgen {
 
 namespace {
 
-constexpr const char* kTable = "interface.csv";
-
 std::string SearchFrame() {
     constexpr int kWidth = 600, kHeight = 64;
     return OpaqueBmp24(kWidth, kHeight, [](int x, int y) {
@@ -28,12 +26,12 @@ std::string SearchFrame() {
 
 void WriteConsoleTexts(World& world) {
     world.WriteFile("gfx\\interface\\sorvel\\msgbox_search.bmp", SearchFrame());
-    world.AddText(kTable, "LANGUAGE", "English (sample world)");
-    world.AddText(kTable, "GOTOBOX", "Go to which province or country?");
-    world.AddText(kTable, "GOTOBOX_FAIL", "No province or country of that name. Try again:");
-    world.AddText(kTable, "RELWFLAG_1", "The schism of the northern churches");
-    world.AddText(kTable, "RELWFLAG_2", "The council of the southern sees");
-    world.AddText(kTable, "RELWFLAG_3", "The printing of the holy books");
+    world.AddText(kInterfaceTable, "LANGUAGE", "English (sample world)");
+    world.AddText(kInterfaceTable, "GOTOBOX", "Go to which province or country?");
+    world.AddText(kInterfaceTable, "GOTOBOX_FAIL", "No province or country of that name. Try again:");
+    world.AddText(kInterfaceTable, "RELWFLAG_1", "The schism of the northern churches");
+    world.AddText(kInterfaceTable, "RELWFLAG_2", "The council of the southern sees");
+    world.AddText(kInterfaceTable, "RELWFLAG_3", "The printing of the holy books");
 }
 
 }  // namespace

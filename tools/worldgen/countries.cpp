@@ -36,9 +36,6 @@ constexpr const char* kReserved[5][3] = {{"REB", "Rebels", "rebels"},
 
 // Appends the parts (building texts this way keeps g++ 12's optimiser from
 // false alarms inside std::string).
-void Add(std::string& out, std::initializer_list<std::string_view> parts) {
-    for (std::string_view part : parts) out.append(part);
-}
 
 // The three-letter text keys of the other tables (a loan's due month). A
 // country's tag is the key of its name, so no tag may be one of them; the

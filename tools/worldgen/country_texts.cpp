@@ -10,8 +10,6 @@ namespace worldgen {
 
 namespace {
 
-constexpr const char* kTable = "interface.csv";
-
 void AddCountryTexts(World& world) {
     const std::pair<const char*, const char*> ledger[] = {
         {"INCOMETAX", "Taxes"}, {"INCOMETRADE", "Trade"}, {"INCOMEPRODUCTION", "Production"},
@@ -26,7 +24,7 @@ void AddCountryTexts(World& world) {
         {"EXPENSECITY", "Cities"}, {"EXPENSELOAN", "Loans repaid"}, {"EXPENSEINTEREST", "Interest"},
         {"EXPENSEGIFT", "Gifts"}, {"NONE", "-"},
     };
-    for (const auto& [key, text] : ledger) world.AddText(kTable, key, text);
+    for (const auto& [key, text] : ledger) world.AddText(kInterfaceTable, key, text);
 
     const std::pair<const char*, const char*> ends[] = {
         {"ARI", "Aristocracy|Plutocracy"}, {"CEN", "Centralization|Decentralization"},
@@ -38,9 +36,9 @@ void AddCountryTexts(World& world) {
     for (const auto& [key, both] : ends) {
         const std::string text(both);
         const std::size_t bar = text.find('|');
-        world.AddText(kTable, std::string("DOMNAME_") + key + "_L", text.substr(0, bar));
-        world.AddText(kTable, std::string("DOMNAME_") + key + "_R", text.substr(bar + 1));
-        world.AddText(kTable, "POLICYDESC_" + std::to_string(number++),
+        world.AddText(kInterfaceTable, std::string("DOMNAME_") + key + "_L", text.substr(0, bar));
+        world.AddText(kInterfaceTable, std::string("DOMNAME_") + key + "_R", text.substr(bar + 1));
+        world.AddText(kInterfaceTable, "POLICYDESC_" + std::to_string(number++),
                       "Move toward " + text.substr(0, bar) + " or " + text.substr(bar + 1) + ".");
     }
 
@@ -86,14 +84,14 @@ void AddCountryTexts(World& world) {
         {"DOMESTIC_S_STA", "Stability cost: %s%.0f%s"},
         {"DOMESTIC_S_LAN", "Land morale: %s%.2f"},
     };
-    for (const auto& [key, text] : effects) world.AddText(kTable, key, text);
-    world.AddText(kTable, "EYRTSFORTLEVEL", "Fortress");
+    for (const auto& [key, text] : effects) world.AddText(kInterfaceTable, key, text);
+    world.AddText(kInterfaceTable, "EYRTSFORTLEVEL", "Fortress");
 
     const std::pair<const char*, const char*> points[] = {
         {"BVPECO", "Economy"}, {"BVPPEACE", "Peace"}, {"BVPBATTLE", "Battles"}, {"BVPDIP", "Diplomacy"},
         {"BVPEST", "Establishments"}, {"BVPDISC", "Discoveries"}, {"BVPMISS", "Missions"},
     };
-    for (const auto& [key, text] : points) world.AddText(kTable, key, text);
+    for (const auto& [key, text] : points) world.AddText(kInterfaceTable, key, text);
 }
 
 }  // namespace

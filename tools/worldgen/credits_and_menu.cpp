@@ -21,8 +21,6 @@ namespace worldgen {
 
 namespace {
 
-constexpr const char* kPictureFolder = "gfx\\interface\\sorvel\\ibb\\";
-
 // A repeatable value from 0 to 1 for a point and a seed.
 double Speckle(int x, int y, std::uint32_t seed) {
     std::uint32_t h = static_cast<std::uint32_t>(x) * 2654435761u ^ static_cast<std::uint32_t>(y) * 40503u ^ seed;

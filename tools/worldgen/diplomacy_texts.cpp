@@ -15,8 +15,6 @@ namespace worldgen {
 
 namespace {
 
-constexpr const char* kTable = "interface.csv";
-
 void AddDiplomacyTexts(World& world) {
     const std::pair<const char*, const char*> texts[] = {
         {"RELCH_A_SGIFT", "A state gift"},
@@ -60,7 +58,7 @@ void AddDiplomacyTexts(World& world) {
         {"PEACETERM_VASSAL", "%s becomes a vassal. "},
         {"PEACETERM_CONV", "%s takes the victor's faith. "},
     };
-    for (const auto& [key, text] : texts) world.AddText(kTable, key, text);
+    for (const auto& [key, text] : texts) world.AddText(kInterfaceTable, key, text);
 }
 
 }  // namespace

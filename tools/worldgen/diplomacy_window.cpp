@@ -19,10 +19,6 @@ namespace worldgen {
 
 namespace {
 
-constexpr const char* kStyleFolder = "gfx\\interface\\sorvel\\";
-constexpr Rgb kInk{40, 28, 18};
-constexpr Rgb kClear{0, 255, 0};
-
 std::string Panel(int width, int height, Rgb fill, int band) {
     return OpaqueBmp24(width, height, [=](int x, int y) {
         if (x == 0 || y == 0 || x == width - 1 || y == height - 1) return kInk;
@@ -60,7 +56,7 @@ void WritePictures(World& world) {
     world.WriteFile(style + "alliance_strip.bmp", AllianceStrip());
 }
 
-void WriteTexts(World& world) {
+void WriteDiplomacyTexts(World& world) {
     static constexpr const char* kTexts[][2] = {
         {"HEAD_DIP", "Diplomacy"},
         {"BTNREL", "Relation"},
@@ -224,7 +220,7 @@ void WriteTexts(World& world) {
 
 void WriteDiplomacyWindow(World& world) {
     WritePictures(world);
-    WriteTexts(world);
+    WriteDiplomacyTexts(world);
 }
 
 }  // namespace

@@ -12,8 +12,6 @@ namespace worldgen {
 
 namespace {
 
-constexpr const char* kTable = "interface.csv";
-
 void AddEconomyTexts(World& world) {
     const std::pair<const char*, const char*> envoys[] = {
         {"YEARLYCOL_FANTASY", "Colonists arrive as fast as you can use them."},
@@ -38,7 +36,7 @@ void AddEconomyTexts(World& world) {
         {"YEARLYDIP_WAR", "At war: +%.2f"},
         {"YEARLYDIP_MAX", "At most %d diplomats"},
     };
-    for (const auto& [key, text] : envoys) world.AddText(kTable, key, text);
+    for (const auto& [key, text] : envoys) world.AddText(kInterfaceTable, key, text);
 
     const std::pair<const char*, const char*> limits[] = {
         {"MAXSHIP_PORT", "Home ports: %d"},
@@ -55,7 +53,7 @@ void AddEconomyTexts(World& world) {
         {"MAXMAN_PROD", "Army goods produced: %d"},
         {"MAXMAN_TRADE", "Army goods traded: %d"},
     };
-    for (const auto& [key, text] : limits) world.AddText(kTable, key, text);
+    for (const auto& [key, text] : limits) world.AddText(kInterfaceTable, key, text);
 
     const std::pair<const char*, const char*> messages[] = {
         {"STABDROP", "Stability has fallen."},
@@ -63,7 +61,7 @@ void AddEconomyTexts(World& world) {
         {"ARMYDESTROY", "An army has been destroyed in %s."},
         {"NAVYDESTROY", "A fleet has been destroyed in %s."},
     };
-    for (const auto& [key, text] : messages) world.AddText(kTable, key, text);
+    for (const auto& [key, text] : messages) world.AddText(kInterfaceTable, key, text);
 }
 
 }  // namespace

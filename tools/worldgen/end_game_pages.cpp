@@ -17,8 +17,6 @@ namespace worldgen {
 
 namespace {
 
-constexpr const char* kPictureFolder = "gfx\\interface\\sorvel\\ibb\\";
-
 // The hall: vertical banners over a stone floor, with the table's panel
 // darkened so the rows read clearly.
 std::string HallBackground(Rgb wall, Rgb banner, Rgb trim, std::uint32_t seed) {

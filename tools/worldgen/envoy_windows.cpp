@@ -18,24 +18,22 @@ namespace worldgen {
 
 namespace {
 
-constexpr const char* kStyleFolder = "gfx\\interface\\sorvel\\";
-constexpr Rgb kInk{40, 28, 18};
-constexpr Rgb kParchment{206, 194, 158};
+constexpr Rgb kEnvoyParchment{206, 194, 158};
 constexpr int kWidth = 224;
 constexpr int kHeight = 345;
 
-std::string Panel(std::initializer_list<int> rules) {
+std::string EnvoyPanel(std::initializer_list<int> rules) {
     const std::vector<int> lines(rules);
     return OpaqueBmp24(kWidth, kHeight, [lines](int x, int y) {
         if (x == 0 || y == 0 || x == kWidth - 1 || y == kHeight - 1) return kInk;
         for (int line : lines)
-            if (y == line && x > 10 && x < kWidth - 10) return Mix(kParchment, kInk, 0.5);
-        if (y > 292) return Mix(kParchment, kInk, 0.2);
-        return Mix(kParchment, kInk, ((x + 2 * y) % 7) * 0.01);
+            if (y == line && x > 10 && x < kWidth - 10) return Mix(kEnvoyParchment, kInk, 0.5);
+        if (y > 292) return Mix(kEnvoyParchment, kInk, 0.2);
+        return Mix(kEnvoyParchment, kInk, ((x + 2 * y) % 7) * 0.01);
     });
 }
 
-void WriteTexts(World& world) {
+void WriteEnvoyTexts(World& world) {
     static constexpr const char* kTexts[][2] = {
         {"HEAD_COLP", "Send colonists"},
         {"COWBACK", "Back"},
@@ -117,10 +115,10 @@ void WriteTexts(World& world) {
 
 void WriteEnvoyWindows(World& world) {
     const std::string style(kStyleFolder);
-    world.WriteFile(style + "iw_colonist.bmp", Panel({44, 86, 150, 168, 230}));
-    world.WriteFile(style + "iw_missionary.bmp", Panel({30, 86, 106, 186, 244}));
-    world.WriteFile(style + "iw_missionlist.bmp", Panel({30, 40, 100, 130, 296}));
-    WriteTexts(world);
+    world.WriteFile(style + "iw_colonist.bmp", EnvoyPanel({44, 86, 150, 168, 230}));
+    world.WriteFile(style + "iw_missionary.bmp", EnvoyPanel({30, 86, 106, 186, 244}));
+    world.WriteFile(style + "iw_missionlist.bmp", EnvoyPanel({30, 40, 100, 130, 296}));
+    WriteEnvoyTexts(world);
 }
 
 }  // namespace

@@ -16,9 +16,8 @@ namespace worldgen {
 
 namespace {
 
-constexpr int kWidth = 800;
-constexpr int kHeight = 600;
-constexpr double kPi = 3.14159265358979323846;
+constexpr int kScreenWidth = 800;
+constexpr int kScreenHeight = 600;
 
 // A repeatable value from 0 to 1 for a point and a seed.
 double Noise(int x, int y, std::uint32_t seed) {
@@ -37,7 +36,7 @@ std::string LoadingPicture(XorShiftRandom& random) {
     const double phase1 = random.Below(628) / 100.0;
     const double phase2 = random.Below(628) / 100.0;
     const std::uint32_t seed = random.Below(1u << 30);
-    return OpaqueBmp24(kWidth, kHeight, [=](int x, int y) {
+    return OpaqueBmp24(kScreenWidth, kScreenHeight, [=](int x, int y) {
         const double dx = x - sunX;
         const double dy = y - sunY;
         const double sunDistance = std::sqrt(dx * dx + dy * dy);
@@ -55,7 +54,7 @@ std::string LoadingPicture(XorShiftRandom& random) {
             return Mix(sky, Rgb{255, 200, 120}, std::max(0.0, 1.0 - sunDistance / 260) * 0.6);
         }
         // The sea, darker toward the bottom, with the sun's path glittering.
-        const double depth = (y - kHorizon) / double(kHeight - kHorizon);
+        const double depth = (y - kHorizon) / double(kScreenHeight - kHorizon);
         Rgb sea = Mix(Rgb{54, 60, 96}, Rgb{8, 16, 36}, depth);
         const double path = std::max(0.0, 1.0 - std::abs(dx) / (40 + 160 * depth));
         const bool glitter = Noise(x / 3, y, seed) > 0.55;
@@ -66,14 +65,14 @@ std::string LoadingPicture(XorShiftRandom& random) {
 std::string ChartPicture(XorShiftRandom& random) {
     const std::uint32_t seed = random.Below(1u << 30);
     constexpr double kRoseX = 400, kRoseY = 300;
-    return OpaqueBmp24(kWidth, kHeight, [=](int x, int y) {
+    return OpaqueBmp24(kScreenWidth, kScreenHeight, [=](int x, int y) {
         // Parchment, darker toward the edges.
-        const double ex = std::min(x, kWidth - 1 - x) / 120.0;
-        const double ey = std::min(y, kHeight - 1 - y) / 120.0;
+        const double ex = std::min(x, kScreenWidth - 1 - x) / 120.0;
+        const double ey = std::min(y, kScreenHeight - 1 - y) / 120.0;
         const double edge = std::min(1.0, std::min(ex, ey));
         Rgb paper = Mix(Rgb{150, 118, 72}, Rgb{222, 200, 150}, 0.55 + 0.45 * edge);
         paper = Mix(paper, Rgb{120, 92, 56}, Noise(x, y, seed) * 0.18);
-        if (std::min(std::min(x, y), std::min(kWidth - 1 - x, kHeight - 1 - y)) < 6)
+        if (std::min(std::min(x, y), std::min(kScreenWidth - 1 - x, kScreenHeight - 1 - y)) < 6)
             return Rgb{70, 48, 30};
         // Meridians and parallels.
         if (x % 80 == 0 || y % 80 == 0) paper = Darken(paper, 0.85);

@@ -27,8 +27,6 @@ namespace worldgen {
 
 namespace {
 
-constexpr const char* kPictureFolder = "gfx\\interface\\sorvel\\ibb\\";
-constexpr Rgb kInk{40, 28, 18};
 constexpr int kButtonWidth = 130;
 constexpr int kButtonHeight = 36;
 constexpr int kWaitSide = 24;

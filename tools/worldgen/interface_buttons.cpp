@@ -26,8 +26,7 @@ namespace {
 
 constexpr const char* kButtonFolder = "gfx\\interface\\sorvel\\buttons\\";
 constexpr int kButtonSize = 32;
-constexpr Rgb kClear{0, 255, 0};
-constexpr Rgb kInk{32, 20, 10};
+constexpr Rgb kButtonInk{32, 20, 10};
 
 // The ids' names in id order (0 to 95), with the letters of each overlay.
 struct ButtonEntry {
@@ -134,7 +133,7 @@ std::string Overlay(const std::string& letters) {
         const int column = gx % 4;
         if (column == 3) return kClear;
         const auto rows = Glyph(letters[static_cast<std::size_t>(gx / 4)]);
-        return (rows[static_cast<std::size_t>(gy)] >> (2 - column)) & 1 ? kInk : kClear;
+        return (rows[static_cast<std::size_t>(gy)] >> (2 - column)) & 1 ? kButtonInk : kClear;
     });
 }
 

@@ -28,9 +28,6 @@ namespace worldgen {
 
 namespace {
 
-constexpr const char* kPictureFolder = "gfx\\interface\\sorvel\\ibb\\";
-constexpr const char* kPaletteFolder = "gfx\\palettes\\interface\\sorvel\\";
-
 // The window palette's entry in the interface colour "window_translucent"
 // (35, 35, 35): the screen behind shows through it.
 constexpr std::uint8_t kTranslucentIndex = 2;

@@ -13,8 +13,6 @@ namespace worldgen {
 
 namespace {
 
-constexpr int kBlock = 32;
-
 // Appends bits least significant first.
 class BitWriter {
 public:

@@ -28,6 +28,9 @@ struct BorderRule {
     std::function<std::int32_t(std::int32_t id, std::int32_t neighbour)> slotOf;
 };
 
+// The side of a block in pixels.
+inline constexpr int kBlock = 32;
+
 // The highest slot a reference can name (15 means "the base itself").
 inline constexpr std::int32_t kMaxReferenceSlot = 14;
 // The highest list position a reference's base can have.

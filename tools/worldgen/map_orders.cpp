@@ -18,8 +18,6 @@ namespace worldgen {
 
 namespace {
 
-constexpr const char* kStyle = "gfx\\interface\\sorvel\\";
-constexpr const char* kPalettes = "gfx\\palettes\\interface\\sorvel\\";
 constexpr int kSize = 32;
 
 struct Text {
@@ -95,9 +93,9 @@ constexpr const char* kReportPages[35] = {
     "Culture",         "Population",      "Goods",           "Rankings",       "History"};
 
 void WriteMapOrders(World& world) {
-    const std::string style = kStyle;
+    const std::string style = kStyleFolder;
     const Palette palette = RampPalette(Rgb{30, 20, 10}, Rgb{255, 230, 120});
-    world.WriteFile(std::string(kPalettes) + "palette_moveorder.bmp", PaletteBmp(palette));
+    world.WriteFile(std::string(kPaletteFolder) + "palette_moveorder.bmp", PaletteBmp(palette));
     world.WriteFile(style + "moveorder_anim.bmp", Bmp8(21 * kSize, kSize, palette, [](int x, int y) {
                         const int frame = x / kSize;
                         const int dx = x % kSize - kSize / 2;

@@ -38,7 +38,6 @@ constexpr const char* kUnitPalette = "palette_map_units.bmp";
 constexpr const char* kFirePalette = "palette_map_fire.bmp";
 
 // A colour of the cube palette: each channel 0 to 5.
-std::uint8_t Cube(int r, int g, int b) { return static_cast<std::uint8_t>(2 + r * 36 + g * 6 + b); }
 
 // Index 0 is clear (a new canvas holds it everywhere); 1 is the shadow.
 constexpr std::uint8_t kShadow = 1;
@@ -133,11 +132,11 @@ void DirectionVector(int direction, double& dx, double& dy) {
 // The tunic of an army level / the hull trim of a fleet level.
 std::uint8_t LevelColour(int level) {
     switch (level) {
-        case 2: return Cube(1, 2, 4);
-        case 3: return Cube(3, 0, 3);
-        case 4: return Cube(0, 3, 2);
-        case 5: return Cube(1, 1, 1);
-        default: return Cube(4, 1, 1);
+        case 2: return CubeIndex(1, 2, 4);
+        case 3: return CubeIndex(3, 0, 3);
+        case 4: return CubeIndex(0, 3, 2);
+        case 5: return CubeIndex(1, 1, 1);
+        default: return CubeIndex(4, 1, 1);
     }
 }
 
@@ -151,13 +150,13 @@ void PaintArmy(Canvas& c, int action, int direction, int level, int frame) {
     c.Ellipse(12.0, 20.0, 7.0, 2.5, kShadow);
     // Legs apart while walking.
     const double stride = action == 1 ? (frame % 2 == 0 ? 2.0 : -2.0) : 0.0;
-    c.Line(cx - 2, cy + 3, cx - 2 + stride, cy + 7, 2.0, Cube(1, 1, 0));
-    c.Line(cx + 2, cy + 3, cx + 2 - stride, cy + 7, 2.0, Cube(1, 1, 0));
+    c.Line(cx - 2, cy + 3, cx - 2 + stride, cy + 7, 2.0, CubeIndex(1, 1, 0));
+    c.Line(cx + 2, cy + 3, cx + 2 - stride, cy + 7, 2.0, CubeIndex(1, 1, 0));
     c.Ellipse(cx, cy, 4.5, 5.0, LevelColour(level));
-    c.Ellipse(cx, cy - 6.5, 2.5, 2.5, Cube(5, 4, 3));
+    c.Ellipse(cx, cy - 6.5, 2.5, 2.5, CubeIndex(5, 4, 3));
     const double reach = action == 2 ? 10.0 + (frame % 2) * 2.0 : 9.0;
-    c.Line(cx, cy, cx + dx * reach, cy + dy * reach, 1.5, Cube(4, 4, 4));
-    if (action == 2 && frame % 2 == 1) c.Ellipse(cx + dx * reach, cy + dy * reach, 2.5, 2.5, Cube(5, 5, 0));
+    c.Line(cx, cy, cx + dx * reach, cy + dy * reach, 1.5, CubeIndex(4, 4, 4));
+    if (action == 2 && frame % 2 == 1) c.Ellipse(cx + dx * reach, cy + dy * reach, 2.5, 2.5, CubeIndex(5, 5, 0));
 }
 
 // A fleet: a hull with a sail, the bow in its facing; sailing moves the
@@ -170,17 +169,17 @@ void PaintNavy(Canvas& c, int action, int direction, int level, int frame) {
         for (int k = 0; k < 3; ++k) {
             const double wx = cx - dx * (7 + 3 * k + frame % 2);
             const double wy = cy - dy * (7 + 3 * k + frame % 2) + 4;
-            c.Line(wx - 2, wy, wx + 2, wy, 1.0, Cube(3, 4, 5));
+            c.Line(wx - 2, wy, wx + 2, wy, 1.0, CubeIndex(3, 4, 5));
         }
     c.Ellipse(cx, cy + 5, 9.0, 2.0, kShadow);
-    c.Line(cx - dx * 8, cy - dy * 5 + 2, cx + dx * 8, cy + dy * 5 + 2, 5.0, Cube(2, 1, 0));
+    c.Line(cx - dx * 8, cy - dy * 5 + 2, cx + dx * 8, cy + dy * 5 + 2, 5.0, CubeIndex(2, 1, 0));
     c.Line(cx - dx * 8, cy - dy * 5 + 2, cx + dx * 8, cy + dy * 5 + 2, 1.5, LevelColour(level));
-    c.Line(cx, cy + 2, cx, cy - 10, 1.0, Cube(1, 1, 1));
-    c.Triangle(cx + 0.5, cy - 10, cx + 0.5, cy - 1, cx + 7, cy - 2, Cube(5, 5, 4));
+    c.Line(cx, cy + 2, cx, cy - 10, 1.0, CubeIndex(1, 1, 1));
+    c.Triangle(cx + 0.5, cy - 10, cx + 0.5, cy - 1, cx + 7, cy - 2, CubeIndex(5, 5, 4));
     if (action == 2) {
         const double sx = cx + dx * 10 + (frame % 2), sy = cy + dy * 6 - 2;
-        c.Ellipse(sx, sy, 3.0 + frame % 2, 2.5, Cube(4, 4, 4));
-        if (frame % 2 == 0) c.Ellipse(sx, sy, 1.5, 1.5, Cube(5, 3, 0));
+        c.Ellipse(sx, sy, 3.0 + frame % 2, 2.5, CubeIndex(4, 4, 4));
+        if (frame % 2 == 0) c.Ellipse(sx, sy, 1.5, 1.5, CubeIndex(5, 3, 0));
     }
 }
 
@@ -192,16 +191,16 @@ void PaintEnvoy(Canvas& c, bool atSea, int direction, int frame) {
     const double cx = 10.0, cy = 11.0;
     c.Ellipse(cx, cy + 6, 7.0, 2.0, kShadow);
     if (atSea) {
-        c.Line(cx - dx * 5 - 1, cy + 7 + frame % 2, cx - dx * 5 + 2, cy + 7 + frame % 2, 1.0, Cube(3, 4, 5));
-        c.Line(cx - dx * 6, cy - dy * 3 + 3, cx + dx * 6, cy + dy * 3 + 3, 4.0, Cube(3, 2, 1));
-        c.Line(cx, cy + 3, cx, cy - 6, 1.0, Cube(1, 1, 1));
-        c.Triangle(cx + 0.5, cy - 6, cx + 0.5, cy + 1, cx + 5, cy, Cube(5, 5, 5));
+        c.Line(cx - dx * 5 - 1, cy + 7 + frame % 2, cx - dx * 5 + 2, cy + 7 + frame % 2, 1.0, CubeIndex(3, 4, 5));
+        c.Line(cx - dx * 6, cy - dy * 3 + 3, cx + dx * 6, cy + dy * 3 + 3, 4.0, CubeIndex(3, 2, 1));
+        c.Line(cx, cy + 3, cx, cy - 6, 1.0, CubeIndex(1, 1, 1));
+        c.Triangle(cx + 0.5, cy - 6, cx + 0.5, cy + 1, cx + 5, cy, CubeIndex(5, 5, 5));
     } else {
-        c.Rect(4, 6, 12, 7, Cube(5, 5, 4));
-        c.Line(cx, cy, cx + dx * 8, cy + dy * 8, 1.0, Cube(2, 1, 0));
+        c.Rect(4, 6, 12, 7, CubeIndex(5, 5, 4));
+        c.Line(cx, cy, cx + dx * 8, cy + dy * 8, 1.0, CubeIndex(2, 1, 0));
         for (const double wx : {6.0, 14.0}) {
-            c.Ellipse(wx, 15.0, 2.5, 2.5, Cube(1, 1, 0));
-            c.Set(static_cast<int>(wx) + (frame % 2 == 0 ? 1 : -1), 15, Cube(4, 3, 1));
+            c.Ellipse(wx, 15.0, 2.5, 2.5, CubeIndex(1, 1, 0));
+            c.Set(static_cast<int>(wx) + (frame % 2 == 0 ? 1 : -1), 15, CubeIndex(4, 3, 1));
         }
     }
 }
@@ -210,8 +209,8 @@ void PaintEnvoy(Canvas& c, bool atSea, int direction, int frame) {
 // builds in wood. The fortress state adds a palisade (fort1) or stone
 // walls (fort2).
 void PaintCity(Canvas& c, int fortress, bool colony, int frame) {
-    const std::uint8_t wall = colony ? Cube(3, 2, 1) : Cube(4, 4, 3);
-    const std::uint8_t roof = colony ? Cube(2, 1, 0) : Cube(4, 1, 0);
+    const std::uint8_t wall = colony ? CubeIndex(3, 2, 1) : CubeIndex(4, 4, 3);
+    const std::uint8_t roof = colony ? CubeIndex(2, 1, 0) : CubeIndex(4, 1, 0);
     c.Ellipse(16, 26, 14, 4, kShadow);
     const int houses = frame + 1;
     for (int h = 0; h < houses; ++h) {
@@ -225,10 +224,10 @@ void PaintCity(Canvas& c, int fortress, bool colony, int frame) {
         c.Triangle(13, 6, 19, 6, 16, 1, roof);
     }
     if (fortress == 1) {
-        for (int x = 2; x < 30; x += 3) c.Rect(x, 24, 2, 4, Cube(2, 1, 0));
+        for (int x = 2; x < 30; x += 3) c.Rect(x, 24, 2, 4, CubeIndex(2, 1, 0));
     } else if (fortress == 2) {
-        c.Rect(2, 23, 28, 4, Cube(3, 3, 3));
-        for (int x = 2; x < 30; x += 4) c.Rect(x, 21, 2, 2, Cube(3, 3, 3));
+        c.Rect(2, 23, 28, 4, CubeIndex(3, 3, 3));
+        for (int x = 2; x < 30; x += 4) c.Rect(x, 21, 2, 2, CubeIndex(3, 3, 3));
     }
 }
 
@@ -239,7 +238,7 @@ struct Icon {
 };
 
 void PaintFlag(Canvas& c, int x, int y, std::uint8_t colour) {
-    c.Line(x, y, x, y + 10, 1.0, Cube(1, 1, 1));
+    c.Line(x, y, x, y + 10, 1.0, CubeIndex(1, 1, 1));
     c.Rect(x + 1, y, 6, 4, colour);
 }
 
@@ -248,35 +247,35 @@ std::vector<Icon> Icons() {
         {"colony", 24, 24, 1,
          [](Canvas& c, int) {
              c.Ellipse(12, 20, 9, 3, kShadow);
-             c.Rect(6, 12, 10, 7, Cube(3, 2, 1));
-             c.Triangle(5, 12, 17, 12, 11, 6, Cube(2, 1, 0));
-             PaintFlag(c, 18, 6, Cube(5, 5, 5));
+             c.Rect(6, 12, 10, 7, CubeIndex(3, 2, 1));
+             c.Triangle(5, 12, 17, 12, 11, 6, CubeIndex(2, 1, 0));
+             PaintFlag(c, 18, 6, CubeIndex(5, 5, 5));
          }},
         {"tpost", 24, 24, 1,
          [](Canvas& c, int) {
              c.Ellipse(12, 20, 9, 3, kShadow);
-             c.Triangle(4, 19, 20, 19, 12, 7, Cube(5, 4, 2));
-             c.Triangle(10, 19, 14, 19, 12, 13, Cube(2, 1, 0));
+             c.Triangle(4, 19, 20, 19, 12, 7, CubeIndex(5, 4, 2));
+             c.Triangle(10, 19, 14, 19, 12, 13, CubeIndex(2, 1, 0));
          }},
         {"cot", 24, 24, 1,
          [](Canvas& c, int) {
-             c.Ellipse(12, 13, 8, 8, Cube(4, 3, 0));
-             c.Ellipse(12, 13, 6, 6, Cube(5, 5, 1));
-             c.Rect(11, 8, 2, 10, Cube(4, 3, 0));
+             c.Ellipse(12, 13, 8, 8, CubeIndex(4, 3, 0));
+             c.Ellipse(12, 13, 6, 6, CubeIndex(5, 5, 1));
+             c.Rect(11, 8, 2, 10, CubeIndex(4, 3, 0));
          }},
         {"port", 24, 24, 1,
          [](Canvas& c, int) {
-             c.Line(12, 4, 12, 19, 2.0, Cube(1, 1, 2));
-             c.Line(7, 8, 17, 8, 2.0, Cube(1, 1, 2));
-             c.Line(5, 15, 12, 20, 2.0, Cube(1, 1, 2));
-             c.Line(19, 15, 12, 20, 2.0, Cube(1, 1, 2));
-             c.Ellipse(12, 4, 2, 2, Cube(1, 1, 2));
+             c.Line(12, 4, 12, 19, 2.0, CubeIndex(1, 1, 2));
+             c.Line(7, 8, 17, 8, 2.0, CubeIndex(1, 1, 2));
+             c.Line(5, 15, 12, 20, 2.0, CubeIndex(1, 1, 2));
+             c.Line(19, 15, 12, 20, 2.0, CubeIndex(1, 1, 2));
+             c.Ellipse(12, 4, 2, 2, CubeIndex(1, 1, 2));
          }},
         {"shipyard", 24, 24, 1,
          [](Canvas& c, int) {
-             c.Line(3, 20, 21, 16, 2.0, Cube(2, 2, 2));
-             c.Line(6, 14, 18, 12, 4.0, Cube(3, 2, 1));
-             c.Line(12, 12, 12, 3, 1.0, Cube(1, 1, 1));
+             c.Line(3, 20, 21, 16, 2.0, CubeIndex(2, 2, 2));
+             c.Line(6, 14, 18, 12, 4.0, CubeIndex(3, 2, 1));
+             c.Line(12, 12, 12, 3, 1.0, CubeIndex(1, 1, 1));
          }},
         {"fire", 24, 24, 4,
          [](Canvas& c, int frame) {
@@ -291,51 +290,51 @@ std::vector<Icon> Icons() {
         {"siege", 24, 24, 2,
          [](Canvas& c, int frame) {
              c.Ellipse(12, 19, 10, 3, kShadow);
-             for (int k = 0; k < 3; ++k) c.Triangle(2 + 7 * k, 18, 8 + 7 * k, 18, 5 + 7 * k, 11, Cube(5, 5, 4));
-             c.Line(6, 4 + frame, 18, 10 - frame, 1.5, Cube(4, 4, 4));
-             c.Line(6, 10 - frame, 18, 4 + frame, 1.5, Cube(4, 4, 4));
+             for (int k = 0; k < 3; ++k) c.Triangle(2 + 7 * k, 18, 8 + 7 * k, 18, 5 + 7 * k, 11, CubeIndex(5, 5, 4));
+             c.Line(6, 4 + frame, 18, 10 - frame, 1.5, CubeIndex(4, 4, 4));
+             c.Line(6, 10 - frame, 18, 4 + frame, 1.5, CubeIndex(4, 4, 4));
          }},
         {"build", 24, 24, 2,
          [](Canvas& c, int frame) {
-             c.Rect(5, 12, 10, 8, Cube(4, 4, 3));
-             c.Line(18, 20, 18, 3, 1.5, Cube(2, 1, 0));
-             c.Line(18, 3, 8, 3, 1.5, Cube(2, 1, 0));
-             c.Line(10, 3, 10, 6 + 3 * frame, 1.0, Cube(1, 1, 1));
+             c.Rect(5, 12, 10, 8, CubeIndex(4, 4, 3));
+             c.Line(18, 20, 18, 3, 1.5, CubeIndex(2, 1, 0));
+             c.Line(18, 3, 8, 3, 1.5, CubeIndex(2, 1, 0));
+             c.Line(10, 3, 10, 6 + 3 * frame, 1.0, CubeIndex(1, 1, 1));
          }},
         {"loot", 24, 24, 2,
          [](Canvas& c, int frame) {
-             c.Ellipse(12, 10 - frame, 6, 5, Cube(2, 2, 2));
-             c.Ellipse(12, 17, 7, 4, Cube(5, 2, 0));
+             c.Ellipse(12, 10 - frame, 6, 5, CubeIndex(2, 2, 2));
+             c.Ellipse(12, 17, 7, 4, CubeIndex(5, 2, 0));
          }},
         {"stability", 12, 12, 7,
          [](Canvas& c, int frame) {
              // Frames 0 to 6 for stability -3 to +3: red to green.
              const int red = frame < 3 ? 5 : 6 - frame;
              const int green = frame > 3 ? 5 : frame + 1;
-             c.Ellipse(6, 6, 5, 5, Cube(1, 1, 1));
-             c.Ellipse(6, 6, 4, 4, Cube(red, green, 0));
+             c.Ellipse(6, 6, 5, 5, CubeIndex(1, 1, 1));
+             c.Ellipse(6, 6, 4, 4, CubeIndex(red, green, 0));
          }},
         {"barrack", 24, 24, 1,
          [](Canvas& c, int) {
              c.Ellipse(12, 20, 10, 3, kShadow);
-             c.Rect(3, 12, 18, 7, Cube(3, 3, 2));
-             c.Triangle(2, 12, 22, 12, 12, 7, Cube(3, 0, 0));
+             c.Rect(3, 12, 18, 7, CubeIndex(3, 3, 2));
+             c.Triangle(2, 12, 22, 12, 12, 7, CubeIndex(3, 0, 0));
          }},
         {"adj_strait", 32, 16, 1,
          [](Canvas& c, int) {
-             for (int x = 2; x < 30; x += 6) c.Line(x, 8, x + 3, 8, 2.0, Cube(5, 5, 4));
-             c.Ellipse(3, 8, 2.5, 2.5, Cube(3, 2, 1));
-             c.Ellipse(29, 8, 2.5, 2.5, Cube(3, 2, 1));
+             for (int x = 2; x < 30; x += 6) c.Line(x, 8, x + 3, 8, 2.0, CubeIndex(5, 5, 4));
+             c.Ellipse(3, 8, 2.5, 2.5, CubeIndex(3, 2, 1));
+             c.Ellipse(29, 8, 2.5, 2.5, CubeIndex(3, 2, 1));
          }},
         {"adj_land", 32, 16, 1,
          [](Canvas& c, int) {
-             c.Line(2, 10, 30, 10, 3.0, Cube(3, 2, 1));
-             for (int x = 4; x < 30; x += 4) c.Line(x, 6, x, 10, 1.0, Cube(2, 1, 0));
+             c.Line(2, 10, 30, 10, 3.0, CubeIndex(3, 2, 1));
+             for (int x = 4; x < 30; x += 4) c.Line(x, 6, x, 10, 1.0, CubeIndex(2, 1, 0));
          }},
         {"adj_winter", 32, 16, 1,
          [](Canvas& c, int) {
-             c.Ellipse(16, 8, 15, 5, Cube(4, 5, 5));
-             for (int x = 4; x < 30; x += 5) c.Line(x, 8, x + 2, 8, 1.0, Cube(5, 5, 5));
+             c.Ellipse(16, 8, 15, 5, CubeIndex(4, 5, 5));
+             for (int x = 4; x < 30; x += 5) c.Line(x, 8, x + 2, 8, 1.0, CubeIndex(5, 5, 5));
          }},
     };
 }
@@ -348,8 +347,8 @@ struct Manufactory {
 constexpr int kManufactoryCount = 5;
 Manufactory ManufactoryAt(int i) {
     static const Manufactory kAll[kManufactoryCount] = {
-        {"goods", Cube(3, 2, 1)}, {"arts", Cube(4, 0, 4)}, {"weap", Cube(2, 2, 2)},
-        {"wine", Cube(3, 0, 1)},  {"naval", Cube(1, 2, 4)}};
+        {"goods", CubeIndex(3, 2, 1)}, {"arts", CubeIndex(4, 0, 4)}, {"weap", CubeIndex(2, 2, 2)},
+        {"wine", CubeIndex(3, 0, 1)},  {"naval", CubeIndex(1, 2, 4)}};
     return kAll[i];
 }
 
@@ -493,8 +492,8 @@ void WriteUnitSprites(World& world) {
         const std::string name = std::string("manu_") + m.action;
         picture(name, 24, 24, 1, units, [&](Canvas& c, int) {
             c.Ellipse(12, 20, 10, 3, kShadow);
-            c.Rect(4, 10, 14, 9, Cube(3, 3, 3));
-            c.Rect(15, 4, 3, 7, Cube(2, 2, 2));
+            c.Rect(4, 10, 14, 9, CubeIndex(3, 3, 3));
+            c.Rect(15, 4, 3, 7, CubeIndex(2, 2, 2));
             c.Ellipse(9, 14, 3, 3, m.badge);
         });
         definitions.push_back({std::string("t-manu a-") + m.action + ".spr", name + ".bmp", 1, 0,
@@ -506,15 +505,15 @@ void WriteUnitSprites(World& world) {
 
 // A landscape picture: summer and winter side by side.
 void PaintLandscape(Canvas& c, const std::string& terrain, int variant, bool winter) {
-    const std::uint8_t snow = Cube(5, 5, 5);
-    const std::uint8_t ground = winter ? Cube(4, 4, 5) : Cube(2, 3, 1);
+    const std::uint8_t snow = CubeIndex(5, 5, 5);
+    const std::uint8_t ground = winter ? CubeIndex(4, 4, 5) : CubeIndex(2, 3, 1);
     const int offset = variant * 5;
     auto tree = [&](double x, double y, bool conifer) {
-        c.Line(x, y, x, y + 4, 1.0, Cube(2, 1, 0));
+        c.Line(x, y, x, y + 4, 1.0, CubeIndex(2, 1, 0));
         if (conifer)
-            c.Triangle(x - 3, y + 1, x + 3, y + 1, x, y - 6, winter ? snow : Cube(0, 2, 0));
+            c.Triangle(x - 3, y + 1, x + 3, y + 1, x, y - 6, winter ? snow : CubeIndex(0, 2, 0));
         else
-            c.Ellipse(x, y - 2, 3.5, 3.5, winter ? Cube(3, 3, 3) : Cube(1, 3, 0));
+            c.Ellipse(x, y - 2, 3.5, 3.5, winter ? CubeIndex(3, 3, 3) : CubeIndex(1, 3, 0));
     };
     if (terrain == "plains" || terrain == "steppe") {
         for (int k = 0; k < 4; ++k) c.Line(3 + 8 * k, 18 - (k + variant) % 3, 8 + 8 * k, 18 - (k + variant) % 3, 1.0, ground);
@@ -522,29 +521,29 @@ void PaintLandscape(Canvas& c, const std::string& terrain, int variant, bool win
         // Fields in strips, bare under the snow.
         for (int k = 0; k < 3; ++k) {
             const int x = 2 + 10 * k + variant % 2;
-            c.Rect(x, 12 + (k + variant) % 3, 8, 6, winter ? snow : ((k + variant) % 2 ? Cube(4, 4, 1) : Cube(2, 4, 1)));
-            c.Line(x, 15 + (k + variant) % 3, x + 8, 15 + (k + variant) % 3, 1.0, Cube(3, 2, 1));
+            c.Rect(x, 12 + (k + variant) % 3, 8, 6, winter ? snow : ((k + variant) % 2 ? CubeIndex(4, 4, 1) : CubeIndex(2, 4, 1)));
+            c.Line(x, 15 + (k + variant) % 3, x + 8, 15 + (k + variant) % 3, 1.0, CubeIndex(3, 2, 1));
         }
     } else if (terrain == "forest" || terrain == "woods") {
         for (int k = 0; k < 4 + variant; ++k) tree(4 + (k * 7 + offset) % 26, 12 + (k * 5) % 8, terrain == "forest");
     } else if (terrain == "hills") {
-        for (int k = 0; k < 2 + variant % 2; ++k) c.Ellipse(8 + 11 * k, 18, 7, 5, winter ? snow : Cube(3, 3, 1));
+        for (int k = 0; k < 2 + variant % 2; ++k) c.Ellipse(8 + 11 * k, 18, 7, 5, winter ? snow : CubeIndex(3, 3, 1));
     } else if (terrain == "mountains") {
         for (int k = 0; k < 2 + variant % 2; ++k) {
             const double x = 8 + 10 * k;
-            c.Triangle(x - 7, 21, x + 7, 21, x, 5 + 2 * k, Cube(2, 2, 2));
+            c.Triangle(x - 7, 21, x + 7, 21, x, 5 + 2 * k, CubeIndex(2, 2, 2));
             c.Triangle(x - 2.5, 10 + 2 * k, x + 2.5, 10 + 2 * k, x, 5 + 2 * k, snow);
         }
     } else if (terrain == "desert") {
-        for (int k = 0; k < 3; ++k) c.Ellipse(6 + 10 * k + variant, 18, 6, 2.5, Cube(5, 4, 2));
+        for (int k = 0; k < 3; ++k) c.Ellipse(6 + 10 * k + variant, 18, 6, 2.5, CubeIndex(5, 4, 2));
     } else if (terrain == "marsh") {
         for (int k = 0; k < 5; ++k) c.Line(4 + 6 * k + variant, 20, 4 + 6 * k + variant, 13, 1.0, ground);
-        c.Ellipse(16, 20, 9, 2, winter ? snow : Cube(1, 2, 3));
+        c.Ellipse(16, 20, 9, 2, winter ? snow : CubeIndex(1, 2, 3));
     } else if (terrain == "jungle") {
-        for (int k = 0; k < 5 + variant; ++k) c.Ellipse(4 + (k * 6 + offset) % 26, 12 + (k * 3) % 7, 4, 3.5, Cube(0, 3, 1));
+        for (int k = 0; k < 5 + variant; ++k) c.Ellipse(4 + (k * 6 + offset) % 26, 12 + (k * 3) % 7, 4, 3.5, CubeIndex(0, 3, 1));
     } else {
         // Tundra and any other land: sparse tufts.
-        for (int k = 0; k < 3; ++k) c.Ellipse(6 + 10 * k, 18 - (k + variant) % 2, 2.5, 1.5, winter ? snow : Cube(3, 3, 2));
+        for (int k = 0; k < 3; ++k) c.Ellipse(6 + 10 * k, 18 - (k + variant) % 2, 2.5, 1.5, winter ? snow : CubeIndex(3, 3, 2));
     }
 }
 

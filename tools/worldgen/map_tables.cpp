@@ -20,7 +20,6 @@ namespace worldgen {
 
 namespace {
 
-constexpr int kBlock = 32;
 constexpr int kBlockColumns = kMapWidth / kBlock;  // 592
 constexpr int kBlockRows = kMapHeight / kBlock;    // 228
 constexpr int kSuperBlock = 2048;

@@ -29,9 +29,6 @@ namespace worldgen {
 
 namespace {
 
-constexpr const char* kTable = "interface.csv";
-constexpr const char* kStyleFolder = "gfx\\interface\\sorvel\\";
-
 struct MessageWords {
     const char* keyBase;
     const char* phrase;
@@ -242,24 +239,24 @@ void AddTypeTexts(World& world, const MessageTypeInfo& info, const MessageWords&
     // The tutorial's box: the lead text (none) and the step's title make
     // the header, its body the line below.
     const bool tutorial = base == "TUTORIAL";
-    world.AddText(kTable, base + "_HEADER", info.id == 0 ? "%t, " + phrase : tutorial ? "%s%s" : phrase);
+    world.AddText(kInterfaceTable, base + "_HEADER", info.id == 0 ? "%t, " + phrase : tutorial ? "%s%s" : phrase);
     const std::string places = JoinedPlaces(base, words.texts);
-    world.AddText(kTable, base + "_1", tutorial ? "%s" : words.texts > 0 ? "%s " + places : "%s");
-    for (int line = 2; line <= 6; ++line) world.AddText(kTable, base + "_" + std::to_string(line), "");
-    world.AddText(kTable, base + "_LOG", words.texts > 0 ? phrase + ": " + places : phrase + ".");
-    world.AddText(kTable, base + "_BTN1", "OK");
+    world.AddText(kInterfaceTable, base + "_1", tutorial ? "%s" : words.texts > 0 ? "%s " + places : "%s");
+    for (int line = 2; line <= 6; ++line) world.AddText(kInterfaceTable, base + "_" + std::to_string(line), "");
+    world.AddText(kInterfaceTable, base + "_LOG", words.texts > 0 ? phrase + ": " + places : phrase + ".");
+    world.AddText(kInterfaceTable, base + "_BTN1", "OK");
     const char* second = info.boxKind == kMessageBoxGoto ? "Go there" : info.boxKind == kMessageBoxDetail ? "Details" : "";
-    world.AddText(kTable, base + "_BTN2", second);
-    world.AddText(kTable, base + "_SETUP", phrase);
+    world.AddText(kInterfaceTable, base + "_BTN2", second);
+    world.AddText(kInterfaceTable, base + "_SETUP", phrase);
 }
 
 void AddQuestion(World& world, const std::string& base, const char* header, const char* line,
                  const char* no = "No") {
-    world.AddText(kTable, base + "_HEADER", header);
-    world.AddText(kTable, base + "_1", line);
-    for (int i = 2; i <= 6; ++i) world.AddText(kTable, base + "_" + std::to_string(i), "");
-    world.AddText(kTable, base + "_BTN1", "Yes");
-    world.AddText(kTable, base + "_BTN2", no);
+    world.AddText(kInterfaceTable, base + "_HEADER", header);
+    world.AddText(kInterfaceTable, base + "_1", line);
+    for (int i = 2; i <= 6; ++i) world.AddText(kInterfaceTable, base + "_" + std::to_string(i), "");
+    world.AddText(kInterfaceTable, base + "_BTN1", "Yes");
+    world.AddText(kInterfaceTable, base + "_BTN2", no);
 }
 
 Rgb Wood(int frame) {
@@ -268,7 +265,6 @@ Rgb Wood(int frame) {
                static_cast<std::uint8_t>(70 + light / 2)};
 }
 
-constexpr Rgb kInk{40, 28, 18};
 constexpr Rgb kGold{230, 190, 60};
 
 // Four frames of a square button; the mark drawn on each.
@@ -284,24 +280,24 @@ std::string Button(int size, Mark mark) {
 
 void AddMessageTexts(World& world) {
     for (int i = 0; i < kMessageTypeCount; ++i) AddTypeTexts(world, kMessageTypeTable[i], kWords[i]);
-    world.AddText(kTable, "HISTORYLOG", "%s: %s");
+    world.AddText(kInterfaceTable, "HISTORYLOG", "%s: %s");
     static constexpr const char* kTitles[6] = {"My lord", "Your Lordship", "Your Grace",
                                                "Your Highness", "Your Majesty", "Your Imperial Majesty"};
-    for (int i = 0; i < 6; ++i) world.AddText(kTable, "MESS_MASTERCALL" + std::to_string(i + 1), kTitles[i]);
-    world.AddText(kTable, "HEADER_MISSIONS_AND_MONARCHS", "Missions and monarchs");
-    world.AddText(kTable, "HEADER_ECONOMICAL", "Economy");
-    world.AddText(kTable, "HEADER_DIPLOMATIC", "Diplomacy");
-    world.AddText(kTable, "HEADER_BATTLES_AND_MILITARY", "Battles and the military");
-    world.AddText(kTable, "HEADER_RELIGION", "Religion");
-    world.AddText(kTable, "HEADER_COLONIZATION_AND_EXPLORATION", "Colonisation and exploration");
-    world.AddText(kTable, "DO_NOT_DISPLAY", "Do not show");
-    world.AddText(kTable, "DISPLAY_IN_LOG", "Show in the log");
-    world.AddText(kTable, "DISPLAY_TAB", "Show as a proposal");
-    world.AddText(kTable, "DISPLAY_IN_BOX", "Show in a box");
-    world.AddText(kTable, "DISPLAY_PAUSE", "Show in a box and pause");
-    world.AddText(kTable, "MESSAGE_HEADER", "Messages");
-    world.AddText(kTable, "MESSAGE_HEADER_PROPERTIES", "Message settings");
-    world.AddText(kTable, "DEFAULT", "Default");
+    for (int i = 0; i < 6; ++i) world.AddText(kInterfaceTable, "MESS_MASTERCALL" + std::to_string(i + 1), kTitles[i]);
+    world.AddText(kInterfaceTable, "HEADER_MISSIONS_AND_MONARCHS", "Missions and monarchs");
+    world.AddText(kInterfaceTable, "HEADER_ECONOMICAL", "Economy");
+    world.AddText(kInterfaceTable, "HEADER_DIPLOMATIC", "Diplomacy");
+    world.AddText(kInterfaceTable, "HEADER_BATTLES_AND_MILITARY", "Battles and the military");
+    world.AddText(kInterfaceTable, "HEADER_RELIGION", "Religion");
+    world.AddText(kInterfaceTable, "HEADER_COLONIZATION_AND_EXPLORATION", "Colonisation and exploration");
+    world.AddText(kInterfaceTable, "DO_NOT_DISPLAY", "Do not show");
+    world.AddText(kInterfaceTable, "DISPLAY_IN_LOG", "Show in the log");
+    world.AddText(kInterfaceTable, "DISPLAY_TAB", "Show as a proposal");
+    world.AddText(kInterfaceTable, "DISPLAY_IN_BOX", "Show in a box");
+    world.AddText(kInterfaceTable, "DISPLAY_PAUSE", "Show in a box and pause");
+    world.AddText(kInterfaceTable, "MESSAGE_HEADER", "Messages");
+    world.AddText(kInterfaceTable, "MESSAGE_HEADER_PROPERTIES", "Message settings");
+    world.AddText(kInterfaceTable, "DEFAULT", "Default");
     AddQuestion(world, "QUIT", "Quit", "Do you want to leave the game?");
     AddQuestion(world, "QUITHOST", "Quit", "Leaving ends the game for every player. Leave?");
     AddQuestion(world, "QUITCLIENT", "Quit", "Do you want to leave this game?");
@@ -310,13 +306,13 @@ void AddMessageTexts(World& world) {
     // The words a change of religion's messages put in: how our sailors take
     // it and who may now make war on us for it; for another country's
     // change, what its new faith is to ours.
-    world.AddText(kTable, "WERELIGIONINCREASE", "Our sailors take heart.");
-    world.AddText(kTable, "WERELIGIONDECREASE", "Our sailors lose heart.");
-    world.AddText(kTable, "WERELIGIONSAME", "Our sailors are unmoved.");
-    world.AddText(kTable, "WERELIGIONCB", "Those who keep to %s call us apostates: every %s country may make war on us.");
-    world.AddText(kTable, "OTHERFRIEND", "a faith close to ours");
-    world.AddText(kTable, "OTHERHERETIC", "heretics who left our faith");
-    world.AddText(kTable, "OTHERNEUTRAL", "a faith foreign to ours");
+    world.AddText(kInterfaceTable, "WERELIGIONINCREASE", "Our sailors take heart.");
+    world.AddText(kInterfaceTable, "WERELIGIONDECREASE", "Our sailors lose heart.");
+    world.AddText(kInterfaceTable, "WERELIGIONSAME", "Our sailors are unmoved.");
+    world.AddText(kInterfaceTable, "WERELIGIONCB", "Those who keep to %s call us apostates: every %s country may make war on us.");
+    world.AddText(kInterfaceTable, "OTHERFRIEND", "a faith close to ours");
+    world.AddText(kInterfaceTable, "OTHERHERETIC", "heretics who left our faith");
+    world.AddText(kInterfaceTable, "OTHERNEUTRAL", "a faith foreign to ours");
 }
 
 void WriteMessagePictures(World& world) {

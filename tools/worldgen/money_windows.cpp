@@ -17,11 +17,7 @@ namespace worldgen {
 
 namespace {
 
-constexpr const char* kStyleFolder = "gfx\\interface\\sorvel\\";
-constexpr Rgb kInk{40, 28, 18};
-constexpr Rgb kClear{0, 255, 0};
-
-std::string Panel(Rgb fill, std::initializer_list<int> rules) {
+std::string MoneyPanel(Rgb fill, std::initializer_list<int> rules) {
     return OpaqueBmp24(224, 345, [=](int x, int y) {
         if (x == 0 || y == 0 || x == 223 || y == 344) return kInk;
         for (int rule : rules)
@@ -48,7 +44,7 @@ std::string Hourglass() {
     });
 }
 
-void WriteTexts(World& world) {
+void WriteMoneyTexts(World& world) {
     static constexpr const char* kTexts[][2] = {
         // The financial panel.
         {"HEAD_FIN", "Finances"},
@@ -107,11 +103,11 @@ void WriteTexts(World& world) {
 
 void WriteMoneyWindows(World& world) {
     const std::string style(kStyleFolder);
-    world.WriteFile(style + "iw_budget.bmp", Panel(Rgb{214, 200, 160}, {104, 165, 272, 296}));
-    world.WriteFile(style + "iw_loans.bmp", Panel(Rgb{206, 196, 166}, {50, 118, 184, 262}));
-    world.WriteFile(style + "iw_tech.bmp", Panel(Rgb{196, 190, 170}, {64, 124, 186, 222}));
+    world.WriteFile(style + "iw_budget.bmp", MoneyPanel(Rgb{214, 200, 160}, {104, 165, 272, 296}));
+    world.WriteFile(style + "iw_loans.bmp", MoneyPanel(Rgb{206, 196, 166}, {50, 118, 184, 262}));
+    world.WriteFile(style + "iw_tech.bmp", MoneyPanel(Rgb{196, 190, 170}, {64, 124, 186, 222}));
     world.WriteFile(style + "anim_hourglass.bmp", Hourglass());
-    WriteTexts(world);
+    WriteMoneyTexts(world);
 }
 
 }  // namespace

@@ -16,7 +16,6 @@ namespace worldgen {
 namespace {
 
 constexpr int kRate = 22050;
-constexpr double kPi = 3.14159265358979323846;
 
 struct Tune {
     const char* name;

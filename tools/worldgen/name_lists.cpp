@@ -21,10 +21,6 @@ namespace worldgen {
 
 namespace {
 
-void Add(std::string& out, std::initializer_list<std::string_view> parts) {
-    for (std::string_view part : parts) out.append(part);
-}
-
 // The sounds of each culture group's names, and how it names its forces.
 struct NameStyle {
     std::vector<const char*> syllables;
@@ -32,7 +28,7 @@ struct NameStyle {
     const char* navyPattern;
 };
 
-const NameStyle kStyles[] = {
+const NameStyle kNameStyles[] = {
     {{"val", "ter", "mor", "din", "sa", "ric", "lo", "ben"}, "Legion of %", "% Squadron"},
     {{"ost", "var", "grim", "hal", "dor", "ulf", "ken", "bra"}, "% Host", "Fleet of %"},
     {{"ka", "zim", "tar", "oru", "bek", "san", "il", "dra"}, "Guard of %", "% Flotilla"},
@@ -92,7 +88,7 @@ std::string UnitNameFile(const std::vector<SampleCountry>& countries, bool navy)
     std::string text = navy ? "# Names of new fleets, by country.\n" : "# Names of new armies, by country.\n";
     for (const SampleCountry& c : countries) {
         if (!c.reserved.empty()) continue;
-        const NameStyle& style = kStyles[static_cast<std::size_t>(c.cultureGroup) % std::size(kStyles)];
+        const NameStyle& style = kNameStyles[static_cast<std::size_t>(c.cultureGroup) % std::size(kNameStyles)];
         Add(text, {c.tag, " = {\n"});
         for (const std::string& name : NamesFor(c.tag, style, navy ? style.navyPattern : style.armyPattern))
             Add(text, {"\tname = \"", name, "\"\n"});
@@ -122,7 +118,7 @@ std::string LeaderNameFile(const std::vector<SampleCountry>& countries) {
     for (std::size_t i = 0; i < countries.size(); ++i) {
         const SampleCountry& c = countries[i];
         if (!c.reserved.empty() || CultureHead(countries, i) != i || i == nameless) continue;
-        const NameStyle& style = kStyles[static_cast<std::size_t>(c.cultureGroup) % std::size(kStyles)];
+        const NameStyle& style = kNameStyles[static_cast<std::size_t>(c.cultureGroup) % std::size(kNameStyles)];
         Stream stream(c.tag + "leaders");
         const std::uint32_t count = 12 + stream.Below(19);
         Add(text, {c.tag, " = {\n"});
@@ -143,7 +139,7 @@ std::string ColonyNameFile(const WorldModel& model, const std::vector<SampleCoun
     const std::vector<std::int32_t> land = model.IdsOfKind(ProvinceKind::kLand);
     for (std::size_t h : heads) {
         const SampleCountry& c = countries[h];
-        const NameStyle& style = kStyles[static_cast<std::size_t>(c.cultureGroup) % std::size(kStyles)];
+        const NameStyle& style = kNameStyles[static_cast<std::size_t>(c.cultureGroup) % std::size(kNameStyles)];
         Stream stream(c.tag + "colonies");
         const std::int32_t home = c.region >= 0 && static_cast<std::size_t>(c.region) < model.regions.size()
                                       ? model.regions[static_cast<std::size_t>(c.region)].continent

@@ -19,10 +19,6 @@ namespace worldgen {
 
 namespace {
 
-constexpr const char* kStyle = "gfx\\interface\\sorvel\\";
-constexpr const char* kTable = "interface.csv";
-constexpr Rgb kInk{40, 28, 18};
-
 Rgb Face(int frame) {
     const int light = frame == 1 ? 30 : frame == 2 ? -30 : frame == 3 ? -80 : 0;
     return Rgb{static_cast<std::uint8_t>(150 + light), static_cast<std::uint8_t>(118 + light),
@@ -58,35 +54,35 @@ std::string Background() {
 }
 
 void AddOptionTexts(World& world) {
-    world.AddText(kTable, "OPTHEADER", "Game Menu");
-    world.AddText(kTable, "OPTBTN_SAVE", "Save Game");
-    world.AddText(kTable, "OPTBTN_LOAD", "Load Game");
-    world.AddText(kTable, "OPTBTN_OPTIONS", "Options");
-    world.AddText(kTable, "OPTBTN_HINTS", "Hints");
-    world.AddText(kTable, "OPTBTN_QUIT", "Quit Game");
-    world.AddText(kTable, "OPTBTN_BACK", "Back to the Game");
-    world.AddText(kTable, "LOADGAME", "Load a Game");
-    world.AddText(kTable, "SAVEGAME", "Save the Game");
-    world.AddText(kTable, "NOFILE", "There is no saved game of that name.");
-    world.AddText(kTable, "OPTIONHEADER", "Options");
-    world.AddText(kTable, "INGAME_MESSAGES", "Message Settings");
-    world.AddText(kTable, "OPTION_SFXVOLUME", "Effects Volume");
-    world.AddText(kTable, "OPTION_MUSICVOLUME", "Music Volume");
-    world.AddText(kTable, "FEOPT_GAMESPEED", "Game Speed");
+    world.AddText(kInterfaceTable, "OPTHEADER", "Game Menu");
+    world.AddText(kInterfaceTable, "OPTBTN_SAVE", "Save Game");
+    world.AddText(kInterfaceTable, "OPTBTN_LOAD", "Load Game");
+    world.AddText(kInterfaceTable, "OPTBTN_OPTIONS", "Options");
+    world.AddText(kInterfaceTable, "OPTBTN_HINTS", "Hints");
+    world.AddText(kInterfaceTable, "OPTBTN_QUIT", "Quit Game");
+    world.AddText(kInterfaceTable, "OPTBTN_BACK", "Back to the Game");
+    world.AddText(kInterfaceTable, "LOADGAME", "Load a Game");
+    world.AddText(kInterfaceTable, "SAVEGAME", "Save the Game");
+    world.AddText(kInterfaceTable, "NOFILE", "There is no saved game of that name.");
+    world.AddText(kInterfaceTable, "OPTIONHEADER", "Options");
+    world.AddText(kInterfaceTable, "INGAME_MESSAGES", "Message Settings");
+    world.AddText(kInterfaceTable, "OPTION_SFXVOLUME", "Effects Volume");
+    world.AddText(kInterfaceTable, "OPTION_MUSICVOLUME", "Music Volume");
+    world.AddText(kInterfaceTable, "FEOPT_GAMESPEED", "Game Speed");
     static constexpr const char* kSpeeds[8] = {"Slowest", "Very slow", "Slow",      "Normal",
                                                "Fast",    "Very fast", "Very fast+", "Fastest"};
-    for (int i = 0; i < 8; ++i) world.AddText(kTable, "FEOPT_GAMESPEED" + std::to_string(i), kSpeeds[i]);
-    world.AddText(kTable, "FEOPT_FOGOFWAR", "Fog of War");
-    world.AddText(kTable, "FEOPT_OFF", "Off");
-    world.AddText(kTable, "FEOPT_ON", "On");
-    world.AddText(kTable, "FEOPT_AUTOSAVE", "Autosave");
+    for (int i = 0; i < 8; ++i) world.AddText(kInterfaceTable, "FEOPT_GAMESPEED" + std::to_string(i), kSpeeds[i]);
+    world.AddText(kInterfaceTable, "FEOPT_FOGOFWAR", "Fog of War");
+    world.AddText(kInterfaceTable, "FEOPT_OFF", "Off");
+    world.AddText(kInterfaceTable, "FEOPT_ON", "On");
+    world.AddText(kInterfaceTable, "FEOPT_AUTOSAVE", "Autosave");
     static constexpr const char* kAutosaves[5] = {"Never", "Every year", "Every 3 years", "Every 5 years",
                                                   "Every 10 years"};
-    for (int i = 0; i < 5; ++i) world.AddText(kTable, "FEOPT_AUTOSAVE" + std::to_string(i + 1), kAutosaves[i]);
+    for (int i = 0; i < 5; ++i) world.AddText(kInterfaceTable, "FEOPT_AUTOSAVE" + std::to_string(i + 1), kAutosaves[i]);
 }
 
 void WriteOptionsMenu(World& world) {
-    const std::string style = kStyle;
+    const std::string style = kStyleFolder;
     world.WriteFile(style + "options\\bg_options.bmp", Background());
     world.WriteFile(style + "options\\btn_options.bmp", Button(180, 34, [](int, int) { return false; }));
     world.WriteFile(style + "ibb\\btn_saveload.bmp", Button(100, 26, [](int, int) { return false; }));

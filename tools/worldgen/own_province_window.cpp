@@ -24,10 +24,6 @@ namespace worldgen {
 
 namespace {
 
-constexpr const char* kStyleFolder = "gfx\\interface\\sorvel\\";
-constexpr Rgb kInk{40, 28, 18};
-constexpr Rgb kClear{0, 255, 0};
-
 std::uint32_t Hash(const std::string& text) {
     std::uint32_t hash = 2166136261u;
     for (char c : text) hash = (hash ^ static_cast<std::uint8_t>(c)) * 16777619u;
@@ -35,11 +31,11 @@ std::uint32_t Hash(const std::string& text) {
 }
 
 // A colour of the cube palette, each channel 0 to 255.
-std::uint8_t Cube(int r, int g, int b) { return CubeIndex(r * 5 / 255, g * 5 / 255, b * 5 / 255); }
+std::uint8_t ScaledCube(int r, int g, int b) { return CubeIndex(r * 5 / 255, g * 5 / 255, b * 5 / 255); }
 
 // ---- The window's own pictures --------------------------------------------------------
 
-std::string Panel() {
+std::string OwnProvincePanel() {
     return OpaqueBmp24(224, 400, [](int x, int y) {
         if (x == 0 || y == 0 || x == 223 || y == 399) return kInk;
         if (y < 40) return Rgb{150, 120, 80};
@@ -76,10 +72,10 @@ std::string Lock(const Palette& palette, bool right) {
         if (y < 7) {
             const bool ring = (fx == 4 || fx == 11) && y > 1;
             const bool top = y == 1 && fx >= 5 && fx <= 10;
-            return ring || top ? Cube(80, 80, 80) : 0;
+            return ring || top ? ScaledCube(80, 80, 80) : 0;
         }
         if (fx < 2 || fx > 13) return 0;
-        return y == 11 && fx == 8 ? Cube(0, 0, 0) : Cube(220, 180, 40);
+        return y == 11 && fx == 8 ? ScaledCube(0, 0, 0) : ScaledCube(220, 180, 40);
     });
 }
 
@@ -118,11 +114,11 @@ std::string Strip(const Palette& palette, int width, int height, int frames,
 // A house whose roof is the tint's colour; each frame one storey higher.
 std::uint8_t House(int frame, int x, int y, int width, int height, std::uint32_t tint) {
     const int top = height - 8 - 4 * frame;
-    if (y >= top && x >= 2 && x < width - 2) return (x + y) % 5 == 0 ? Cube(90, 60, 40) : Cube(220, 200, 160);
+    if (y >= top && x >= 2 && x < width - 2) return (x + y) % 5 == 0 ? ScaledCube(90, 60, 40) : ScaledCube(220, 200, 160);
     const int roof = top - 6;
     const int inset = (top - y) * 2;
     if (y >= roof && y < top && x >= inset && x < width - inset)
-        return Cube(120 + static_cast<int>(tint % 120), 40, 30 + static_cast<int>((tint >> 8) % 60));
+        return ScaledCube(120 + static_cast<int>(tint % 120), 40, 30 + static_cast<int>((tint >> 8) % 60));
     return 0;
 }
 
@@ -130,51 +126,51 @@ std::uint8_t House(int frame, int x, int y, int width, int height, std::uint32_t
 std::uint8_t Fort(int frame, int x, int y, int width, int height, std::uint32_t) {
     const int wall = 4 + frame * (height - 6) / 7;
     if (y >= height - wall && (x < 3 + frame || x >= width - 3 - frame || y >= height - 4))
-        return Cube(150 + frame * 10, 150 + frame * 10, 140);
-    if (y >= height - wall - 3 && y < height - wall && x % 4 < 2 && frame > 0) return Cube(110, 110, 100);
+        return ScaledCube(150 + frame * 10, 150 + frame * 10, 140);
+    if (y >= height - wall - 3 && y < height - wall && x % 4 < 2 && frame > 0) return ScaledCube(110, 110, 100);
     return 0;
 }
 
 std::uint8_t FortBackground(int frame, int x, int y, int width, int height, std::uint32_t) {
     if (frame == 0) return 0;
     const int dx = x - width / 2, dy = (y - height / 2) * 2;
-    return dx * dx + dy * dy < (8 + frame * 3) * (8 + frame * 3) ? Cube(110, 140, 80) : 0;
+    return dx * dx + dy * dy < (8 + frame * 3) * (8 + frame * 3) ? ScaledCube(110, 140, 80) : 0;
 }
 
 // A workshop whose chimney colour is the frame (0 none built).
 std::uint8_t Workshop(int frame, int x, int y, int width, int height, std::uint32_t) {
-    if (y >= height - 14 && x >= 2 && x < width - 2) return frame == 0 ? Cube(140, 140, 140) : Cube(170, 120, 80);
+    if (y >= height - 14 && x >= 2 && x < width - 2) return frame == 0 ? ScaledCube(140, 140, 140) : ScaledCube(170, 120, 80);
     if (frame > 0 && x >= width - 9 && x < width - 5 && y >= 4)
-        return Cube(frame * 40, 255 - frame * 40, 100 + frame * 20);
+        return ScaledCube(frame * 40, 255 - frame * 40, 100 + frame * 20);
     return 0;
 }
 
 // A plain building: frame 0 a plot, the last frame the building.
 std::uint8_t Plot(int frame, int x, int y, int width, int height, std::uint32_t tint) {
     if (y < height - 4 - frame * (height - 8) / 3 || x < 2 || x >= width - 2) return 0;
-    return frame == 0 ? Cube(150, 130, 90) : Cube(100 + static_cast<int>(tint % 100), 90, 160);
+    return frame == 0 ? ScaledCube(150, 130, 90) : ScaledCube(100 + static_cast<int>(tint % 100), 90, 160);
 }
 
 // A church growing with the city; a trading post's sheds growing with its
 // level.
 std::uint8_t Church(int frame, int x, int y, int width, int height, std::uint32_t) {
     const int body = 8 + frame * 2;
-    if (y >= height - body && x >= 4 && x < width - 4) return Cube(230, 220, 190);
-    if (x >= width / 2 - 2 && x < width / 2 + 2 && y >= height - body - 6 - frame) return Cube(120, 100, 80);
+    if (y >= height - body && x >= 4 && x < width - 4) return ScaledCube(230, 220, 190);
+    if (x >= width / 2 - 2 && x < width / 2 + 2 && y >= height - body - 6 - frame) return ScaledCube(120, 100, 80);
     return 0;
 }
 
 std::uint8_t Trading(int frame, int x, int y, int width, int height, std::uint32_t) {
     const int sheds = 1 + frame;
     const int shed = width / 7;
-    if (x / shed < sheds && y >= height - 10 && x % shed != shed - 1) return Cube(170, 130, 70);
+    if (x / shed < sheds && y >= height - 10 && x % shed != shed - 1) return ScaledCube(170, 130, 70);
     return 0;
 }
 
 std::uint8_t Port(int frame, int x, int y, int width, int height, std::uint32_t) {
-    if (y >= height - 6) return Cube(120, 90, 60);
-    if (frame >= 1 && x >= 8 && x < 12 && y >= 4) return Cube(90, 70, 50);
-    if (frame == 2 && x >= width - 14 && x < width - 4 && y >= height - 16) return Cube(200, 200, 200);
+    if (y >= height - 6) return ScaledCube(120, 90, 60);
+    if (frame >= 1 && x >= 8 && x < 12 && y >= 4) return ScaledCube(90, 70, 50);
+    if (frame == 2 && x >= width - 14 && x < width - 4 && y >= height - 16) return ScaledCube(200, 200, 200);
     return 0;
 }
 
@@ -206,7 +202,7 @@ void WriteBuildings(World& world, const std::string& tag) {
 // ---- Landscapes and trees --------------------------------------------------------------
 
 // 216 x 224: sky over ground of the terrain's colour.
-std::string Landscape(Rgb ground, Rgb sky) {
+std::string OwnProvinceLandscape(Rgb ground, Rgb sky) {
     return OpaqueBmp24(216, 224, [=](int x, int y) {
         const int horizon = 40 + (x * 5 / 216) % 6;
         if (y < horizon) return sky;
@@ -228,23 +224,23 @@ std::string Tree(const Palette& palette, int number) {
     return Bmp8(3 * 16, 24, palette, [=](int x, int y) -> std::uint8_t {
         const int frame = x / 16;
         const int fx = x % 16;
-        if (fx >= 7 && fx < 9 && y >= 14) return Cube(100, 70, 40);
+        if (fx >= 7 && fx < 9 && y >= 14) return ScaledCube(100, 70, 40);
         const int radius = 4 + number % 4;
         const int dx = fx - 8, dy = y - 9;
         if (frame == 1) {
-            if (y < 6 && (fx + y) % 3 != 0) return Cube(80, 160, 60);
-            return fx >= 7 && fx < 9 ? Cube(130, 100, 60) : 0;
+            if (y < 6 && (fx + y) % 3 != 0) return ScaledCube(80, 160, 60);
+            return fx >= 7 && fx < 9 ? ScaledCube(130, 100, 60) : 0;
         }
         if (dx * dx + dy * dy > radius * radius) return 0;
-        if (frame == 2) return dy < 0 ? Cube(250, 250, 250) : Cube(60, 110, 70);
-        return Cube(40, 120 + number * 6, 40);
+        if (frame == 2) return dy < 0 ? ScaledCube(250, 250, 250) : ScaledCube(60, 110, 70);
+        return ScaledCube(40, 120 + number * 6, 40);
     });
 }
 
-void WritePictures(World& world) {
+void WriteOwnProvincePictures(World& world) {
     const std::string style(kStyleFolder);
     const Palette palette = CubePalette();
-    world.WriteFile(style + "iw_province.bmp", Panel());
+    world.WriteFile(style + "iw_province.bmp", OwnProvincePanel());
     world.WriteFile(style + "sidebar_banner2.bmp", Banner());
     world.WriteFile(style + "crest.bmp", Crest());
     world.WriteFile(style + "msgbox_empty_province.bmp", EmptyBox());
@@ -266,10 +262,10 @@ void WritePictures(World& world) {
         const std::uint32_t hash = Hash(terrain.name);
         const Rgb ground{static_cast<std::uint8_t>(60 + hash % 120), static_cast<std::uint8_t>(70 + (hash >> 8) % 120),
                          static_cast<std::uint8_t>(30 + (hash >> 16) % 90)};
-        world.WriteFile(backgrounds + "piwbg_" + terrain.name + ".bmp", Landscape(ground, Rgb{120, 170, 230}));
+        world.WriteFile(backgrounds + "piwbg_" + terrain.name + ".bmp", OwnProvinceLandscape(ground, Rgb{120, 170, 230}));
     }
-    world.WriteFile(backgrounds + "special\\piwbg_loot.bmp", Landscape(Rgb{70, 55, 45}, Rgb{110, 100, 100}));
-    world.WriteFile(backgrounds + "special\\piwbg_winter.bmp", Landscape(Rgb{235, 238, 245}, Rgb{190, 200, 215}));
+    world.WriteFile(backgrounds + "special\\piwbg_loot.bmp", OwnProvinceLandscape(Rgb{70, 55, 45}, Rgb{110, 100, 100}));
+    world.WriteFile(backgrounds + "special\\piwbg_winter.bmp", OwnProvinceLandscape(Rgb{235, 238, 245}, Rgb{190, 200, 215}));
     world.WriteFile(backgrounds + "special\\piwbg_coast.bmp", Coast());
     world.WriteFile("gfx\\palettes\\palette_bg_piw_terrain.bmp", PaletteBmp(palette));
     for (int t = 1; t <= 15; ++t)
@@ -279,7 +275,7 @@ void WritePictures(World& world) {
 
 // ---- Texts --------------------------------------------------------------------------
 
-void WriteTexts(World& world) {
+void WriteOwnProvinceTexts(World& world) {
     static constexpr const char* kTexts[][2] = {
         // The manufactory menu.
         {"MANARTS1", "Arts and"},
@@ -382,8 +378,8 @@ void WriteTexts(World& world) {
 }
 
 void WriteOwnProvinceWindow(World& world) {
-    WritePictures(world);
-    WriteTexts(world);
+    WriteOwnProvincePictures(world);
+    WriteOwnProvinceTexts(world);
 }
 
 }  // namespace

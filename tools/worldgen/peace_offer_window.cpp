@@ -18,10 +18,7 @@ namespace worldgen {
 
 namespace {
 
-constexpr const char* kStyleFolder = "gfx\\interface\\sorvel\\";
-constexpr Rgb kInk{40, 28, 18};
-
-std::string Panel(Rgb fill, bool terms) {
+std::string PeaceOfferPanel(Rgb fill, bool terms) {
     return OpaqueBmp24(224, 400, [=](int x, int y) {
         if (x == 0 || y == 0 || x == 223 || y == 399) return kInk;
         // The meter's band, and on the terms page the lists' wells.
@@ -57,7 +54,7 @@ std::string ChoiceButton(Rgb mark) {
     });
 }
 
-void WriteTexts(World& world) {
+void WritePeaceOfferTexts(World& world) {
     static constexpr const char* kTexts[][2] = {
         {"HEAD_PEA", "Peace"},
         // The enemy and the name of its religion.
@@ -95,14 +92,14 @@ void WriteTexts(World& world) {
 
 void WritePeaceOfferWindow(World& world) {
     const std::string style(kStyleFolder);
-    world.WriteFile(style + "iw_peace1.bmp", Panel(Rgb{196, 180, 150}, false));
-    world.WriteFile(style + "iw_peace2.bmp", Panel(Rgb{196, 180, 150}, true));
+    world.WriteFile(style + "iw_peace1.bmp", PeaceOfferPanel(Rgb{196, 180, 150}, false));
+    world.WriteFile(style + "iw_peace2.bmp", PeaceOfferPanel(Rgb{196, 180, 150}, true));
     world.WriteFile(style + "peace\\heavens.bmp", Heavens());
     world.WriteFile(style + "peace\\peace_meter.bmp", Needle());
     world.WriteFile(style + "peace\\btn_demand.bmp", ChoiceButton(Rgb{160, 40, 30}));
     world.WriteFile(style + "peace\\btn_notribute.bmp", ChoiceButton(Rgb{240, 240, 230}));
     world.WriteFile(style + "peace\\btn_offer.bmp", ChoiceButton(Rgb{40, 120, 50}));
-    WriteTexts(world);
+    WritePeaceOfferTexts(world);
 }
 
 }  // namespace

@@ -54,7 +54,7 @@ std::string CursorPicture(Rgb colour) {
     });
 }
 
-void WritePictures(World& world) {
+void WriteSharedPictures(World& world) {
     world.WriteFile("gfx\\empty.bmp", EmptyPicture());
     // The screen palette: every colour has a close entry.
     world.WriteFile("gfx\\palettes\\palette_screen.act", ActPalette(CubePalette()));
@@ -67,6 +67,6 @@ void WritePictures(World& world) {
 
 }  // namespace
 
-WORLDGEN_STEP("pictures", kRankData, WritePictures);
+WORLDGEN_STEP("pictures", kRankData, WriteSharedPictures);
 
 }  // namespace worldgen

@@ -21,11 +21,7 @@ namespace worldgen {
 
 namespace {
 
-constexpr const char* kStyle = "gfx\\interface\\sorvel\\";
-constexpr const char* kPalettes = "gfx\\palettes\\interface\\sorvel\\";
-
-constexpr Rgb kInk{40, 28, 18};
-constexpr Rgb kGold{200, 160, 60};
+constexpr Rgb kPlayerGold{200, 160, 60};
 
 std::string Plate(int width, int height, Rgb fill) {
     return OpaqueBmp24(width, height, [=](int x, int y) {
@@ -47,7 +43,7 @@ std::string Rings(int frames, int size, Rgb colour) {
     });
 }
 
-void WriteTexts(World& world) {
+void WritePlayerPictureTexts(World& world) {
     world.AddText("interface.csv", "PAUSE", "Paused");
     world.AddText("interface.csv", "PAUSEA", "Pause");
     world.AddText("interface.csv", "PAUSE_PB", "Stops the game for every player, or lets it run again.");
@@ -57,16 +53,16 @@ void WriteTexts(World& world) {
 }
 
 void WritePlayerPictures(World& world) {
-    const std::string style(kStyle);
+    const std::string style(kStyleFolder);
     world.WriteFile(style + "statusbar.bmp", Plate(224, 40, Rgb{110, 80, 50}));
-    world.WriteFile(style + "statusbarselect.bmp", Rings(9, 40, kGold));
+    world.WriteFile(style + "statusbarselect.bmp", Rings(9, 40, kPlayerGold));
     for (const char* kind : {"navy", "army", "port"})
         world.WriteFile(style + "selectanim_" + kind + ".bmp", Rings(13, 32, Rgb{240, 220, 120}));
     world.WriteFile(style + "sidebar_banner1.bmp", Plate(224, 24, Rgb{120, 30, 30}));
     world.WriteFile(style + "shields\\classic\\sidebar_top.bmp", Plate(224, 103, Rgb{96, 64, 36}));
 
     const Palette war = RampPalette(Rgb{60, 0, 0}, Rgb{255, 80, 40});
-    world.WriteFile(std::string(kPalettes) + "palette_topwar.bmp", PaletteBmp(war));
+    world.WriteFile(std::string(kPaletteFolder) + "palette_topwar.bmp", PaletteBmp(war));
     world.WriteFile(style + "top_war.bmp", Bmp8(6 * 24, 24, war, [](int x, int y) {
                         const int frame = x / 24;
                         const int cx = x % 24 - 12;
@@ -74,10 +70,10 @@ void WritePlayerPictures(World& world) {
                         return static_cast<std::uint8_t>(cx * cx + cy * cy < 100 ? 100 + frame * 25 : 0);
                     }));
     for (const char* icon : {"stability", "manpower", "merchant", "colonist", "missionary", "diplomat", "treasury"})
-        world.WriteFile(style + "buttons\\btn_bar_" + icon + ".bmp", Plate(20, 20, kGold));
+        world.WriteFile(style + "buttons\\btn_bar_" + icon + ".bmp", Plate(20, 20, kPlayerGold));
 
     const Palette notifierGround = RampPalette(kInk, Rgb{230, 210, 170});
-    world.WriteFile(std::string(kPalettes) + "palette_bg_notifiers.bmp", PaletteBmp(notifierGround));
+    world.WriteFile(std::string(kPaletteFolder) + "palette_bg_notifiers.bmp", PaletteBmp(notifierGround));
     world.WriteFile(style + "notifiers\\bg_notifiers.bmp",
                     Bmp8(36, 36, notifierGround, [](int x, int y) {
                         return static_cast<std::uint8_t>(x == 0 || y == 0 || x == 35 || y == 35 ? 2 : 200);
@@ -89,7 +85,7 @@ void WritePlayerPictures(World& world) {
                         Plate(32, 32, Rgb{static_cast<std::uint8_t>(90 + 12 * shade), 60, 40}));
         ++shade;
     }
-    WriteTexts(world);
+    WritePlayerPictureTexts(world);
 }
 
 }  // namespace

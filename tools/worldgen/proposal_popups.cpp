@@ -17,9 +17,6 @@ namespace worldgen {
 
 namespace {
 
-constexpr const char* kStyleFolder = "gfx\\interface\\sorvel\\";
-constexpr const char* kPaletteFolder = "gfx\\palettes\\interface\\sorvel\\";
-constexpr Rgb kInk{40, 28, 18};
 constexpr int kStripFrames = 13;
 constexpr int kStripWidth = 14;
 constexpr int kStripHeight = 18;
@@ -62,7 +59,7 @@ std::string Strip(const Palette& palette) {
     });
 }
 
-void WriteTexts(World& world) {
+void WriteProposalTexts(World& world) {
     // %t in a text is the local player's title.
     static constexpr const char* kTexts[][2] = {
         {"POPDIPLO", "Diplomatic proposal"},
@@ -156,7 +153,7 @@ void WriteProposalPopups(World& world) {
     const Palette palette = StripPalette();
     world.WriteFile(std::string(kStyleFolder) + "dip_strip.bmp", Strip(palette));
     world.WriteFile(std::string(kPaletteFolder) + "palette_dip_strip.bmp", PaletteBmp(palette));
-    WriteTexts(world);
+    WriteProposalTexts(world);
 }
 
 }  // namespace

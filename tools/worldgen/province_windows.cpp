@@ -25,11 +25,7 @@ namespace worldgen {
 
 namespace {
 
-constexpr const char* kStyleFolder = "gfx\\interface\\sorvel\\";
-constexpr Rgb kInk{40, 28, 18};
-constexpr Rgb kClear{0, 255, 0};
-
-std::string Panel(Rgb fill) {
+std::string ProvincePanel(Rgb fill) {
     return OpaqueBmp24(224, 400, [=](int x, int y) {
         if (x == 0 || y == 0 || x == 223 || y == 399) return kInk;
         // The name band at the top and the bottom row's band.
@@ -40,7 +36,7 @@ std::string Panel(Rgb fill) {
 
 // A landscape 60 x 44: sky above a ground of the terrain's own colour,
 // lighter with snow in winter.
-std::string Landscape(const std::string& name, bool winter) {
+std::string ProvinceLandscape(const std::string& name, bool winter) {
     std::uint32_t hash = 2166136261u;
     for (char c : name) hash = (hash ^ static_cast<std::uint8_t>(c)) * 16777619u;
     const Rgb ground{static_cast<std::uint8_t>(60 + hash % 120), static_cast<std::uint8_t>(70 + (hash >> 8) % 120),
@@ -94,26 +90,26 @@ std::string Weather(Rgb sky, Rgb sea, int streaks) {
     });
 }
 
-void WritePictures(World& world) {
+void WriteProvincePictures(World& world) {
     const std::string style(kStyleFolder);
-    world.WriteFile(style + "iw_hprovince.bmp", Panel(Rgb{214, 196, 150}));
-    world.WriteFile(style + "iw_sea.bmp", Panel(Rgb{150, 180, 200}));
+    world.WriteFile(style + "iw_hprovince.bmp", ProvincePanel(Rgb{214, 196, 150}));
+    world.WriteFile(style + "iw_sea.bmp", ProvincePanel(Rgb{150, 180, 200}));
     world.WriteFile(style + "crb\\unitbg_frame.bmp", Frame());
     world.WriteFile(style + "anim_value.bmp", ValueIcon());
     world.WriteFile(style + "cot.bmp", CentreOfTradeIcon());
     for (const TerrainKind& terrain : ModelTerrains()) {
         const std::string name = std::string("gfx\\map\\terrains\\crb\\unitbg_") + terrain.name;
-        world.WriteFile(name + ".bmp", Landscape(terrain.name, false));
-        if (std::string(terrain.type) == "land") world.WriteFile(name + "winter.bmp", Landscape(terrain.name, true));
+        world.WriteFile(name + ".bmp", ProvinceLandscape(terrain.name, false));
+        if (std::string(terrain.type) == "land") world.WriteFile(name + "winter.bmp", ProvinceLandscape(terrain.name, true));
     }
     world.WriteFile("gfx\\map\\terrains\\weather\\weather_good.bmp", Weather(Rgb{110, 170, 235}, Rgb{30, 90, 160}, 0));
     world.WriteFile("gfx\\map\\terrains\\weather\\weather_ice.bmp", Weather(Rgb{200, 215, 230}, Rgb{225, 235, 245}, 0));
     world.WriteFile("gfx\\map\\terrains\\weather\\weather_bad.bmp", Weather(Rgb{70, 75, 90}, Rgb{30, 50, 70}, 7));
 }
 
-void WriteTexts(World& world) {
+void WriteProvinceTexts(World& world) {
     static constexpr const char* kTexts[][2] = {
-        // Panel titles.
+        // ProvincePanel titles.
         {"HEAD_SEA", "Sea zone"},
         {"HEAD_PROVINCE", "Province"},
         {"HEAD_MER", "Merchant"},
@@ -173,8 +169,8 @@ void WriteTexts(World& world) {
 }
 
 void WriteProvinceWindows(World& world) {
-    WritePictures(world);
-    WriteTexts(world);
+    WriteProvincePictures(world);
+    WriteProvinceTexts(world);
 }
 
 }  // namespace

@@ -14,9 +14,6 @@ namespace worldgen {
 
 namespace {
 
-constexpr const char* kStyleFolder = "gfx\\interface\\sorvel\\";
-constexpr Rgb kInk{40, 28, 18};
-
 std::string PurchasePanel(Rgb fill) {
     return OpaqueBmp24(224, 400, [=](int x, int y) {
         if (x == 0 || y == 0 || x == 223 || y == 399) return kInk;
@@ -31,7 +28,7 @@ std::string PurchasePanel(Rgb fill) {
     });
 }
 
-void WriteTexts(World& world) {
+void WritePurchaseTexts(World& world) {
     static constexpr const char* kTexts[][2] = {
         {"HEAD_ARC", "Raise troops"},
         {"HEAD_NAC", "Build ships"},
@@ -82,7 +79,7 @@ void WritePurchaseWindows(World& world) {
     const std::string style(kStyleFolder);
     world.WriteFile(style + "iw_purchasearmy.bmp", PurchasePanel(Rgb{200, 176, 138}));
     world.WriteFile(style + "iw_purchasenavy.bmp", PurchasePanel(Rgb{156, 176, 200}));
-    WriteTexts(world);
+    WritePurchaseTexts(world);
 }
 
 }  // namespace

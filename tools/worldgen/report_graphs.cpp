@@ -19,10 +19,6 @@ namespace worldgen {
 
 namespace {
 
-constexpr const char* kReportFolder = "gfx\\interface\\sorvel\\eyr\\";
-constexpr const char* kPaletteFolder = "gfx\\palettes\\interface\\sorvel\\";
-constexpr Rgb kInk{40, 28, 18};
-
 std::string CheckButton() {
     constexpr int kSize = 16;
     return OpaqueBmp24(4 * kSize, kSize, [](int x, int y) {
@@ -59,7 +55,7 @@ Palette LinePalette(int turn) {
     return palette;
 }
 
-void WriteTexts(World& world) {
+void WriteGraphTexts(World& world) {
     static constexpr const char* kTexts[][2] = {
         {"EYRVPINPROGRESS", "A mission under way:"},
         {"EYRVPSOURCE", "Source"},
@@ -87,7 +83,7 @@ void WriteReportGraphs(World& world) {
     world.WriteFile(eyr + "eyr_graph_hline.bmp", Axis(530, 4));
     world.WriteFile(std::string(kPaletteFolder) + "palette_eyr_income.bmp", PaletteBmp(LinePalette(0)));
     world.WriteFile(std::string(kPaletteFolder) + "palette_eyr_expense.bmp", PaletteBmp(LinePalette(5)));
-    WriteTexts(world);
+    WriteGraphTexts(world);
 }
 
 }  // namespace

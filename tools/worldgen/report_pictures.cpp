@@ -24,14 +24,9 @@ namespace worldgen {
 
 namespace {
 
-constexpr const char* kStyleFolder = "gfx\\interface\\sorvel\\";
-constexpr const char* kReportFolder = "gfx\\interface\\sorvel\\eyr\\";
-
-constexpr Rgb kInk{40, 28, 18};
-constexpr Rgb kParchment{214, 196, 150};
 constexpr Rgb kWood{96, 64, 36};
 
-std::string Panel(int width, int height, Rgb fill) {
+std::string ReportPanel(int width, int height, Rgb fill) {
     return OpaqueBmp24(width, height, [=](int x, int y) {
         if (x == 0 || y == 0 || x == width - 1 || y == height - 1) return kInk;
         return Mix(fill, kInk, ((x + y) % 7) * 0.01);
@@ -73,7 +68,7 @@ std::string PageBackground(int number, const Palette& palette) {
     });
 }
 
-void WriteTexts(World& world) {
+void WriteReportTexts(World& world) {
     world.AddText("interface.csv", "PLEASESELECT", "Select a province, a unit or a country on the map.");
     world.AddText("interface.csv", "MECENATPLACE", "Choose the province to send the colonist to.");
     world.AddText("interface.csv", "MECENATPLACE2", "Choose the province to send the missionary to.");
@@ -110,18 +105,18 @@ void WriteTexts(World& world) {
 
 void WriteReportPictures(World& world) {
     const std::string style(kStyleFolder);
-    world.WriteFile(style + "iw_none.bmp", Panel(224, 400, kParchment));
-    world.WriteFile(style + "iw_mecenatplacement.bmp", Panel(224, 300, Rgb{200, 184, 140}));
+    world.WriteFile(style + "iw_none.bmp", ReportPanel(224, 400, kParchment));
+    world.WriteFile(style + "iw_mecenatplacement.bmp", ReportPanel(224, 300, Rgb{200, 184, 140}));
     world.WriteFile(style + "valuedots.bmp", ValueDots());
 
     const std::string eyr(kReportFolder);
-    world.WriteFile(eyr + "eyr_top.bmp", Panel(800, 33, kWood));
-    world.WriteFile(eyr + "eyr_bottom.bmp", Panel(800, 78, kWood));
-    world.WriteFile(eyr + "eyr_right.bmp", Panel(104, 489, kWood));
-    world.WriteFile(eyr + "eyr_highl.bmp", Panel(60, 700, kWood));
-    world.WriteFile(eyr + "eyr_hight.bmp", Panel(780, 60, kWood));
-    world.WriteFile(eyr + "eyr_highr.bmp", Panel(60, 590, kWood));
-    world.WriteFile(eyr + "eyr_highb.bmp", Panel(900, 60, kWood));
+    world.WriteFile(eyr + "eyr_top.bmp", ReportPanel(800, 33, kWood));
+    world.WriteFile(eyr + "eyr_bottom.bmp", ReportPanel(800, 78, kWood));
+    world.WriteFile(eyr + "eyr_right.bmp", ReportPanel(104, 489, kWood));
+    world.WriteFile(eyr + "eyr_highl.bmp", ReportPanel(60, 700, kWood));
+    world.WriteFile(eyr + "eyr_hight.bmp", ReportPanel(780, 60, kWood));
+    world.WriteFile(eyr + "eyr_highr.bmp", ReportPanel(60, 590, kWood));
+    world.WriteFile(eyr + "eyr_highb.bmp", ReportPanel(900, 60, kWood));
     world.WriteFile(eyr + "eyr_btn_back.bmp", Button(40, 30));
     world.WriteFile(eyr + "eyr_btn_forward.bmp", Button(40, 30));
     world.WriteFile(eyr + "eyr_btn_exit.bmp", Button(60, 60));
@@ -130,13 +125,13 @@ void WriteReportPictures(World& world) {
     const Palette pages = RampPalette(kInk, kParchment);
     for (int page = 1; page <= 4; ++page)
         world.WriteFile(eyr + "eyr_page" + std::to_string(page) + ".bmp", PageBackground(page, pages));
-    world.WriteFile(eyr + "eyr_banner_small.bmp", Panel(336, 40, Rgb{120, 30, 30}));
-    world.WriteFile(eyr + "eyr_banner_large.bmp", Panel(340, 44, Rgb{120, 30, 30}));
-    world.WriteFile(eyr + "eyr_sidenumber_frame.bmp", Panel(80, 30, kWood));
+    world.WriteFile(eyr + "eyr_banner_small.bmp", ReportPanel(336, 40, Rgb{120, 30, 30}));
+    world.WriteFile(eyr + "eyr_banner_large.bmp", ReportPanel(340, 44, Rgb{120, 30, 30}));
+    world.WriteFile(eyr + "eyr_sidenumber_frame.bmp", ReportPanel(80, 30, kWood));
     world.WriteFile(eyr + "eyr_scrollbar_up.bmp", Button(16, 16));
     world.WriteFile(eyr + "eyr_scrollbar_down.bmp", Button(16, 16));
     world.WriteFile(eyr + "eyr_scrollbar_bullet.bmp", Button(16, 16));
-    WriteTexts(world);
+    WriteReportTexts(world);
 }
 
 }  // namespace

@@ -24,9 +24,6 @@ namespace worldgen {
 
 namespace {
 
-constexpr const char* kReportFolder = "gfx\\interface\\sorvel\\eyr\\";
-constexpr const char* kPaletteFolder = "gfx\\palettes\\interface\\sorvel\\";
-
 constexpr Rgb kFrameInk{62, 40, 22};
 constexpr int kSymbolSize = 18;
 constexpr int kSymbolFrames = 27;
@@ -39,11 +36,11 @@ std::string Piece(int width, int height) {
 }
 
 // Letters of 3 x 5 pixels, one row a string, drawn twice as large.
-struct Glyph {
+struct TableGlyph {
     char letter;
     const char* rows[5];
 };
-constexpr Glyph kGlyphs[] = {
+constexpr TableGlyph kGlyphs[] = {
     {'A', {"010", "101", "111", "101", "101"}}, {'C', {"011", "100", "100", "100", "011"}},
     {'D', {"110", "101", "101", "101", "110"}}, {'E', {"111", "100", "110", "100", "111"}},
     {'F', {"111", "100", "110", "100", "100"}}, {'G', {"011", "100", "101", "101", "011"}},
@@ -60,7 +57,7 @@ constexpr Glyph kGlyphs[] = {
 };
 
 bool GlyphInk(char letter, int gx, int gy) {
-    for (const Glyph& glyph : kGlyphs)
+    for (const TableGlyph& glyph : kGlyphs)
         if (glyph.letter == letter) return glyph.rows[gy][gx] == '1';
     return false;
 }
@@ -106,7 +103,7 @@ std::uint8_t SymbolPixel(int x, int y) {
     return GlyphInk(mark[static_cast<std::size_t>(letter)], within / scale, ly / scale) ? ink : 0;
 }
 
-void WriteTexts(World& world) {
+void WriteTableTexts(World& world) {
     static constexpr const char* kTexts[][2] = {
         {"EYRSORTBY", "Sort by"},
         {"EYRTOTAL", "Total"},
@@ -175,7 +172,7 @@ void WriteReportTables(World& world) {
     const Palette palette = CubePalette();
     world.WriteFile(eyr + "eyr_symbols_strip.bmp", Bmp8(kSymbolFrames * kSymbolSize, kSymbolSize, palette, SymbolPixel));
     world.WriteFile(std::string(kPaletteFolder) + "palette_eyr_symbols.bmp", PaletteBmp(palette));
-    WriteTexts(world);
+    WriteTableTexts(world);
 }
 
 }  // namespace

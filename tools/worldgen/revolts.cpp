@@ -26,16 +26,12 @@ namespace worldgen {
 
 namespace {
 
-void Add(std::string& out, std::initializer_list<std::string_view> parts) {
-    for (std::string_view part : parts) out.append(part);
-}
-
 constexpr std::int32_t kStartYear = 1419;
-constexpr const char* kMonths[] = {"january", "april", "july", "october"};
+constexpr const char* kRevoltMonths[] = {"january", "april", "july", "october"};
 
 std::string DateBlock(std::int32_t year, std::size_t month) {
     std::string text = "{ day = 1 month = ";
-    Add(text, {kMonths[month % std::size(kMonths)], " year = ", std::to_string(year), " }"});
+    Add(text, {kRevoltMonths[month % std::size(kRevoltMonths)], " year = ", std::to_string(year), " }"});
     return text;
 }
 

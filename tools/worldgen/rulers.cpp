@@ -29,10 +29,6 @@ XorShiftRandom RandomOf(const World& world, const SampleCountry& country) {
     return world.RandomFor("rulers " + country.tag);
 }
 
-std::int32_t Between(XorShiftRandom& random, std::int32_t low, std::int32_t high) {
-    return low + random.Below(high - low + 1);
-}
-
 struct SampleLeader {
     std::int32_t id = 0;
     std::string name;

@@ -29,7 +29,6 @@ constexpr int kShieldWidth = 12;
 constexpr int kShieldHeight = 14;
 
 // A colour of the cube palette: each channel 0 to 5.
-std::uint8_t Cube(int r, int g, int b) { return static_cast<std::uint8_t>(2 + r * 36 + g * 6 + b); }
 
 // Two colours and a pattern drawn from the tag, the same on every run.
 struct Emblem {
@@ -42,7 +41,7 @@ Emblem EmblemOf(const std::string& tag) {
     std::uint32_t h = 2166136261u;
     for (const char c : tag) h = (h ^ static_cast<std::uint8_t>(c)) * 16777619u;
     const int r = static_cast<int>(h % 6), g = static_cast<int>((h / 6) % 6), b = static_cast<int>((h / 36) % 6);
-    return Emblem{Cube(r, g, b), Cube(5 - r, 5 - g, (b + 3) % 6), static_cast<int>((h / 216) % 3)};
+    return Emblem{CubeIndex(r, g, b), CubeIndex(5 - r, 5 - g, (b + 3) % 6), static_cast<int>((h / 216) % 3)};
 }
 
 bool IsCharge(const Emblem& e, int x, int y, int width, int height) {
@@ -64,7 +63,7 @@ std::string FlagStrip(const Emblem& e) {
         const int frame = x / kFlagWidth, column = x % kFlagWidth;
         const int shift = kWave[(column / 2 + frame) % 10];
         const int row = y - shift - 1;
-        if (column == 0) return Cube(1, 1, 1);  // the staff
+        if (column == 0) return CubeIndex(1, 1, 1);  // the staff
         if (row < 0 || row >= kFlagHeight - 3) return 0;
         return IsCharge(e, column, row, kFlagWidth, kFlagHeight - 3) ? e.charge : e.field;
     });
@@ -75,7 +74,7 @@ std::string Shield(const Emblem& e, int width, int height) {
         // A heater shield: straight above, narrowing to a point below.
         const int inset = y < height / 2 ? 0 : (y - height / 2) * width / (2 * height / 2 + 2);
         if (x < inset || x >= width - inset) return 0;
-        if (x == inset || x == width - inset - 1 || y == 0 || y == height - 1) return Cube(1, 1, 1);
+        if (x == inset || x == width - inset - 1 || y == 0 || y == height - 1) return CubeIndex(1, 1, 1);
         return IsCharge(e, x, y, width, height) ? e.charge : e.field;
     });
 }
@@ -84,13 +83,13 @@ std::string Shield(const Emblem& e, int width, int height) {
 // whole shield greyed.
 std::string ShieldStrip(const Emblem& e) {
     constexpr int kWidth = 24, kHeight = 28, kFrames = 4;
-    const std::uint8_t borders[kFrames] = {Cube(1, 1, 1), Cube(5, 5, 4), Cube(0, 0, 0), Cube(3, 3, 3)};
+    const std::uint8_t borders[kFrames] = {CubeIndex(1, 1, 1), CubeIndex(5, 5, 4), CubeIndex(0, 0, 0), CubeIndex(3, 3, 3)};
     return Bmp8(kWidth * kFrames, kHeight, CubePalette(), [&](int x, int y) -> std::uint8_t {
         const int frame = x / kWidth, column = x % kWidth;
         const int inset = y < kHeight / 2 ? 0 : (y - kHeight / 2) * kWidth / (kHeight + 2);
         if (column < inset || column >= kWidth - inset) return 0;
         if (column == inset || column == kWidth - inset - 1 || y == 0 || y == kHeight - 1) return borders[frame];
-        if (frame == kFrames - 1) return Cube(2, 2, 2);
+        if (frame == kFrames - 1) return CubeIndex(2, 2, 2);
         return IsCharge(e, column, y, kWidth, kHeight) ? e.charge : e.field;
     });
 }
@@ -110,10 +109,10 @@ void WriteSettlementPictures(World& world) {
             world.WriteFile("gfx\\map\\shields\\classic\\shield_" + name + ".bmp", ShieldStrip(emblem));
         }
     }
-    world.WriteFile("gfx\\map\\flags\\special\\flag_HRE.bmp", FlagStrip(Emblem{Cube(5, 4, 0), Cube(0, 0, 0), 2}));
+    world.WriteFile("gfx\\map\\flags\\special\\flag_HRE.bmp", FlagStrip(Emblem{CubeIndex(5, 4, 0), CubeIndex(0, 0, 0), 2}));
     // Exiled: grey with a black band; retreating: white with a red cross.
-    world.WriteFile("gfx\\map\\flags\\special\\flag_exiled.bmp", FlagStrip(Emblem{Cube(3, 3, 3), Cube(0, 0, 0), 0}));
-    world.WriteFile("gfx\\map\\flags\\special\\flag_retreat.bmp", FlagStrip(Emblem{Cube(5, 5, 5), Cube(5, 0, 0), 2}));
+    world.WriteFile("gfx\\map\\flags\\special\\flag_exiled.bmp", FlagStrip(Emblem{CubeIndex(3, 3, 3), CubeIndex(0, 0, 0), 0}));
+    world.WriteFile("gfx\\map\\flags\\special\\flag_retreat.bmp", FlagStrip(Emblem{CubeIndex(5, 5, 5), CubeIndex(5, 0, 0), 2}));
 
     static constexpr const char* kTexts[][2] = {
         {"CONSTRUCTIONFORT", "Fortress under construction"},

@@ -23,7 +23,7 @@ namespace {
 
 const std::string kStyle = "gfx\\interface\\sorvel\\";
 
-std::string Background() {
+std::string SinglePlayerBackground() {
     return OpaqueBmp24(800, 600, [](int x, int y) {
         const bool inset = x >= 230 && x < 780 && y >= 100 && y < 580;
         const double grain = 0.5 + 0.5 * std::sin(x * 0.05 + y * 0.013);
@@ -49,7 +49,7 @@ std::string Flare() {
     });
 }
 
-std::string Panel(int width, int height, Rgb face, Rgb rim) {
+std::string SinglePlayerPanel(int width, int height, Rgb face, Rgb rim) {
     return OpaqueBmp24(width, height, [=](int x, int y) {
         const bool edge = x < 3 || y < 3 || x >= width - 3 || y >= height - 3;
         return edge ? rim : face;
@@ -131,11 +131,11 @@ std::string NationHeaderBlock(const SampleCountry& country, int place) {
 namespace {
 
 void WriteSinglePlayerPage(World& world) {
-    world.WriteFile("gfx\\frontend\\bg_frontend.bmp", Background());
+    world.WriteFile("gfx\\frontend\\bg_frontend.bmp", SinglePlayerBackground());
     world.WriteFile("gfx\\frontend\\flare\\shield_flare.bmp", Flare());
-    world.WriteFile(kStyle + "ibb\\box_options.bmp", Panel(248, 196, Rgb{40, 32, 24}, Rgb{200, 160, 80}));
+    world.WriteFile(kStyle + "ibb\\box_options.bmp", SinglePlayerPanel(248, 196, Rgb{40, 32, 24}, Rgb{200, 160, 80}));
     world.WriteFile(kStyle + "ibb\\editbox.bmp", EditFrames());
-    world.WriteFile(kStyle + "plate.bmp", Panel(360, 320, Rgb{60, 44, 28}, Rgb{210, 170, 90}));
+    world.WriteFile(kStyle + "plate.bmp", SinglePlayerPanel(360, 320, Rgb{60, 44, 28}, Rgb{210, 170, 90}));
 
     const char* texts[][2] = {
         {"FEBTN_INFO", "Info"}, {"FEBTN_VICTORY", "Victory"}, {"FEBTN_OPTIONS", "Options"},

@@ -13,48 +13,47 @@ namespace worldgen {
 
 namespace {
 
-constexpr int kRate = 22050;
-constexpr double kPi = 3.14159265358979323846;
+constexpr int kSoundRate = 22050;
 
-enum class Kind { kClick, kTone, kFanfare, kNoise, kBoom, kMarch };
+enum class SoundKind { kClick, kTone, kFanfare, kNoise, kBoom, kMarch };
 
-Kind KindOf(const std::string& name) {
-    if (name.rfind("if_", 0) == 0) return Kind::kClick;
+SoundKind KindOf(const std::string& name) {
+    if (name.rfind("if_", 0) == 0) return SoundKind::kClick;
     if (name.find("cannon") != std::string::npos || name.find("assault") != std::string::npos)
-        return Kind::kBoom;
+        return SoundKind::kBoom;
     if (name.find("sword") != std::string::npos || name.find("musket") != std::string::npos)
-        return Kind::kNoise;
-    if (name.find("march") != std::string::npos) return Kind::kMarch;
+        return SoundKind::kNoise;
+    if (name.find("march") != std::string::npos) return SoundKind::kMarch;
     if (name.find("victory") != std::string::npos || name.find("success") != std::string::npos ||
         name.find("event") != std::string::npos || name.find("monarch") != std::string::npos)
-        return Kind::kFanfare;
-    return Kind::kTone;
+        return SoundKind::kFanfare;
+    return SoundKind::kTone;
 }
 
 // Each slot's sound has a pitch of its own (the slot number shifts it), so
 // no two effects are alike.
-std::vector<std::int16_t> Synthesise(Kind kind, int slot, XorShiftRandom& random) {
-    const double seconds = kind == Kind::kClick ? 0.06 : kind == Kind::kFanfare ? 0.6 : 0.35;
-    const int count = static_cast<int>(seconds * kRate);
+std::vector<std::int16_t> Synthesise(SoundKind kind, int slot, XorShiftRandom& random) {
+    const double seconds = kind == SoundKind::kClick ? 0.06 : kind == SoundKind::kFanfare ? 0.6 : 0.35;
+    const int count = static_cast<int>(seconds * kSoundRate);
     const double base = 220.0 + 4 * slot + random.Below(4);
     std::vector<std::int16_t> samples(count);
     for (int i = 0; i < count; ++i) {
-        const double t = static_cast<double>(i) / kRate;
+        const double t = static_cast<double>(i) / kSoundRate;
         const double fade = 1.0 - static_cast<double>(i) / count;
         const double noise = (static_cast<double>(random.Below(2001)) - 1000.0) / 1000.0;
         double value = 0.0;
         switch (kind) {
-            case Kind::kClick: value = std::sin(2 * kPi * (1500 + 60 * slot) * t) * fade * fade; break;
-            case Kind::kTone: value = std::sin(2 * kPi * base * t) * fade; break;
-            case Kind::kFanfare: {
+            case SoundKind::kClick: value = std::sin(2 * kPi * (1500 + 60 * slot) * t) * fade * fade; break;
+            case SoundKind::kTone: value = std::sin(2 * kPi * base * t) * fade; break;
+            case SoundKind::kFanfare: {
                 // Three rising notes of a major chord.
                 const double step = t < seconds / 3 ? 1.0 : t < 2 * seconds / 3 ? 1.25 : 1.5;
                 value = (std::sin(2 * kPi * base * step * t) + 0.3 * std::sin(4 * kPi * base * step * t)) * 0.7 * fade;
                 break;
             }
-            case Kind::kNoise: value = noise * fade * fade * fade; break;
-            case Kind::kBoom: value = (0.6 * noise + std::sin(2 * kPi * 55 * t)) * 0.7 * std::exp(-8 * t); break;
-            case Kind::kMarch: {
+            case SoundKind::kNoise: value = noise * fade * fade * fade; break;
+            case SoundKind::kBoom: value = (0.6 * noise + std::sin(2 * kPi * 55 * t)) * 0.7 * std::exp(-8 * t); break;
+            case SoundKind::kMarch: {
                 // Four footfalls.
                 const double beat = std::fmod(t, seconds / 4);
                 value = noise * std::exp(-40 * beat);
@@ -82,8 +81,8 @@ std::string WavFile(const std::vector<std::int16_t>& samples) {
     AppendU32(out, 16);
     AppendU16(out, 1);  // integer PCM
     AppendU16(out, 1);  // mono
-    AppendU32(out, kRate);
-    AppendU32(out, kRate * 2);
+    AppendU32(out, kSoundRate);
+    AppendU32(out, kSoundRate * 2);
     AppendU16(out, 2);
     AppendU16(out, 16);
     out += "data";

@@ -20,11 +20,7 @@ namespace worldgen {
 
 namespace {
 
-constexpr const char* kStyleFolder = "gfx\\interface\\sorvel\\";
-constexpr Rgb kInk{40, 28, 18};
-constexpr Rgb kClear{0, 255, 0};
-
-std::string Panel(Rgb fill, int height, int rule) {
+std::string StatePanel(Rgb fill, int height, int rule) {
     return OpaqueBmp24(224, height, [=](int x, int y) {
         if (x == 0 || y == 0 || x == 223 || y == height - 1) return kInk;
         if (rule > 0 && y % rule == 0 && x > 8 && x < 215) return Mix(fill, kInk, 0.3);
@@ -69,7 +65,7 @@ std::string ShieldButton(const Palette& palette) {
     });
 }
 
-void WriteTexts(World& world) {
+void WriteStateTexts(World& world) {
     static constexpr const char* kTexts[][2] = {
         // The country panel.
         {"HEAD_CIW", "Country"},
@@ -140,12 +136,12 @@ void WriteTexts(World& world) {
 
 void WriteStateWindows(World& world) {
     const std::string style(kStyleFolder);
-    world.WriteFile(style + "iw_country.bmp", Panel(Rgb{212, 196, 160}, 345, 0));
-    world.WriteFile(style + "iw_domestic.bmp", Panel(Rgb{200, 188, 150}, 345, 36));
-    world.WriteFile(style + "iw_religion.bmp", Panel(Rgb{206, 192, 170}, 345, 0));
-    world.WriteFile(style + "iw_religion_bgconversion.bmp", Panel(Rgb{190, 176, 150}, 56, 17));
-    world.WriteFile(style + "iw_religion_bgtolerance.bmp", Panel(Rgb{190, 176, 150}, 140, 27));
-    world.WriteFile(style + "iw_vassal.bmp", Panel(Rgb{196, 186, 160}, 345, 0));
+    world.WriteFile(style + "iw_country.bmp", StatePanel(Rgb{212, 196, 160}, 345, 0));
+    world.WriteFile(style + "iw_domestic.bmp", StatePanel(Rgb{200, 188, 150}, 345, 36));
+    world.WriteFile(style + "iw_religion.bmp", StatePanel(Rgb{206, 192, 170}, 345, 0));
+    world.WriteFile(style + "iw_religion_bgconversion.bmp", StatePanel(Rgb{190, 176, 150}, 56, 17));
+    world.WriteFile(style + "iw_religion_bgtolerance.bmp", StatePanel(Rgb{190, 176, 150}, 140, 27));
+    world.WriteFile(style + "iw_vassal.bmp", StatePanel(Rgb{196, 186, 160}, 345, 0));
     world.WriteFile(style + "icon_diplomatic.bmp", Icon(28, Rgb{60, 90, 170}));
     world.WriteFile(style + "icon_admin.bmp", Icon(28, Rgb{170, 140, 50}));
     world.WriteFile(style + "icon_military.bmp", Icon(28, Rgb{170, 50, 40}));
@@ -155,7 +151,7 @@ void WriteStateWindows(World& world) {
     const Palette palette = CubePalette();
     world.WriteFile(style + "shields\\btn_shield.bmp", ShieldButton(palette));
     world.WriteFile("gfx\\palettes\\interface\\sorvel\\palette_piw_shield.bmp", PaletteBmp(palette));
-    WriteTexts(world);
+    WriteStateTexts(world);
 }
 
 }  // namespace

@@ -18,16 +18,12 @@ namespace worldgen {
 
 namespace {
 
-constexpr const char* kStyleFolder = "gfx\\interface\\sorvel\\";
-constexpr Rgb kInk{40, 28, 18};
-constexpr Rgb kClear{0, 255, 0};
-constexpr Rgb kParchment{214, 196, 150};
-constexpr int kWidth = 224;
-constexpr int kHeight = 345;
+constexpr int kTradeWidth = 224;
+constexpr int kTradeHeight = 345;
 
 std::string CentrePanel() {
-    return OpaqueBmp24(kWidth, kHeight, [](int x, int y) {
-        if (x == 0 || y == 0 || x == kWidth - 1 || y == kHeight - 1) return kInk;
+    return OpaqueBmp24(kTradeWidth, kTradeHeight, [](int x, int y) {
+        if (x == 0 || y == 0 || x == kTradeWidth - 1 || y == kTradeHeight - 1) return kInk;
         if (y == 44) return Mix(kParchment, kInk, 0.6);
         // The rows of merchant places: levels 5 down to 1.
         for (int row : {100, 143, 184, 226, 268})
@@ -41,11 +37,11 @@ std::string CentrePanel() {
 }
 
 std::string GoodsPanel() {
-    return OpaqueBmp24(kWidth, kHeight, [](int x, int y) {
-        if (x == 0 || y == 0 || x == kWidth - 1 || y == kHeight - 1) return kInk;
+    return OpaqueBmp24(kTradeWidth, kTradeHeight, [](int x, int y) {
+        if (x == 0 || y == 0 || x == kTradeWidth - 1 || y == kTradeHeight - 1) return kInk;
         // Under the title and the picture; the production and trade blocks.
         if (y == 34 || y == 84) return Mix(kParchment, kInk, 0.6);
-        if ((y == 162 || y == 250) && x > 16 && x < kWidth - 16) return Mix(kParchment, kInk, 0.45);
+        if ((y == 162 || y == 250) && x > 16 && x < kTradeWidth - 16) return Mix(kParchment, kInk, 0.45);
         if (y > 314) return Mix(kParchment, kInk, 0.2);
         return Mix(kParchment, kInk, ((2 * x + y) % 13) * 0.008);
     });
@@ -73,7 +69,7 @@ std::string Merchant() {
     });
 }
 
-void WriteTexts(World& world) {
+void WriteTradeTexts(World& world) {
     static constexpr const char* kTexts[][2] = {
         {"HEAD_COT", "Centre of trade"},
         {"COTIWBACK", "Back"},
@@ -181,7 +177,7 @@ void WriteTradeWindows(World& world) {
     for (int level = 1; level <= 6; ++level)
         world.WriteFile(style + "cotlevel" + std::to_string(level) + ".bmp", LevelLabel(level));
     world.WriteFile(style + "merchant.bmp", Merchant());
-    WriteTexts(world);
+    WriteTradeTexts(world);
 }
 
 }  // namespace

@@ -18,11 +18,6 @@ namespace worldgen {
 
 namespace {
 
-constexpr const char* kStyleFolder = "gfx\\interface\\sorvel\\";
-constexpr Rgb kInk{40, 28, 18};
-constexpr Rgb kParchment{214, 196, 150};
-constexpr Rgb kClear{0, 255, 0};
-
 std::string TreasuryPanel() {
     constexpr int kWidth = 224;
     constexpr int kHeight = 345;
@@ -63,7 +58,7 @@ std::string RowPicture(Rgb colour) {
     });
 }
 
-void WriteTexts(World& world) {
+void WriteTreasuryTexts(World& world) {
     static constexpr const char* kTexts[][2] = {
         {"HEAD_BUD", "Budget"},
         {"CLOSE", "Close"},
@@ -120,7 +115,7 @@ void WriteTreasuryWindow(World& world) {
     world.WriteFile(style + "treasury\\trade.bmp", RowPicture(Rgb{40, 130, 60}));
     world.WriteFile(style + "treasury\\infra.bmp", RowPicture(Rgb{120, 80, 40}));
     world.WriteFile(style + "treasury\\treasury.bmp", RowPicture(Rgb{230, 200, 60}));
-    WriteTexts(world);
+    WriteTreasuryTexts(world);
 }
 
 }  // namespace

@@ -26,7 +26,6 @@ namespace worldgen {
 
 namespace {
 
-constexpr const char* kTable = "interface.csv";
 constexpr int kChapters = 9;
 constexpr const char* kHeaderRow = "command;all;amount;level;arguments\n";
 
@@ -56,7 +55,7 @@ std::string Row(const std::string& command, int all, int amount, int level, cons
 
 std::string N(std::int32_t value) { return std::to_string(value); }
 
-struct Places {
+struct TutorialPlaces {
     std::int32_t capital = 0;
     std::int32_t second = 0;
     std::int32_t sea = 0;
@@ -73,8 +72,8 @@ public:
     // A message step (ShowMessage or AddMessage) with its two texts.
     void Message(const char* command, const std::string& word, const std::string& title, const std::string& body) {
         const std::string key = "TUT" + std::to_string(chapter_) + "_" + word;
-        world_.AddText(kTable, key + "_NAME", title);
-        world_.AddText(kTable, key + "_DESC", body);
+        world_.AddText(kInterfaceTable, key + "_NAME", title);
+        world_.AddText(kInterfaceTable, key + "_DESC", body);
         text_ += Row(command, 0, 0, 0, {key});
     }
     void Step(const std::string& command, int all, int amount, int level = 0, const std::vector<std::string>& args = {}) {
@@ -88,7 +87,7 @@ private:
     std::string text_;
 };
 
-std::string Chapter1(World& world, const Places& p) {
+std::string Chapter1(World& world, const TutorialPlaces& p) {
     Script s(world, 1);
     s.Step("DisableButtons", 0, 0, 0, {"BUTTON_GAME_MENU", "BUTTON_MAPMODE_POLITICAL"});
     s.Message("ShowMessage", "WELCOME", "Welcome, my liege",
@@ -112,7 +111,7 @@ std::string Chapter1(World& world, const Places& p) {
     return s.Text();
 }
 
-std::string Chapter2(World& world, const Places& p) {
+std::string Chapter2(World& world, const TutorialPlaces& p) {
     Script s(world, 2);
     s.Step("CenterMap", 0, p.capital);
     s.Step("LockScroll", 0, 0);
@@ -130,7 +129,7 @@ std::string Chapter2(World& world, const Places& p) {
     return s.Text();
 }
 
-std::string Chapter3(World& world, const Places& p) {
+std::string Chapter3(World& world, const TutorialPlaces& p) {
     Script s(world, 3);
     s.Message("ShowMessage", "FLEET", "Your fleet", "Ships carry armies over the sea. Select your fleet.");
     s.Step("CheckNumNavies", 0, 1);
@@ -143,7 +142,7 @@ std::string Chapter3(World& world, const Places& p) {
     return s.Text();
 }
 
-std::string Chapter4(World& world, const Places& p) {
+std::string Chapter4(World& world, const TutorialPlaces& p) {
     Script s(world, 4);
     s.Step("BuildArmy", 0, 3000, 0, {N(p.capital)});
     s.Step("CheckNumArmies", 0, 2);
@@ -159,7 +158,7 @@ std::string Chapter4(World& world, const Places& p) {
     return s.Text();
 }
 
-std::string Chapter5(World& world, const Places& p) {
+std::string Chapter5(World& world, const TutorialPlaces& p) {
     Script s(world, 5);
     s.Step("CenterMap", 0, p.capital);
     s.Step("StopTime", 0, 0);
@@ -174,7 +173,7 @@ std::string Chapter5(World& world, const Places& p) {
     return s.Text();
 }
 
-std::string Chapter6(World& world, const Places& p) {
+std::string Chapter6(World& world, const TutorialPlaces& p) {
     Script s(world, 6);
     s.Step("SetNatives", 0, 200, 0, {N(p.free)});
     s.Step("AlwaysSuccess", 0, 0, 0, {N(p.free)});
@@ -190,7 +189,7 @@ std::string Chapter6(World& world, const Places& p) {
     return s.Text();
 }
 
-std::string Chapter7(World& world, const Places& p) {
+std::string Chapter7(World& world, const TutorialPlaces& p) {
     Script s(world, 7);
     s.Step("CreateCot", 0, 0, 0, {N(p.second)});
     s.Step("AddMerchants", 0, 2, 0, {N(p.second)});
@@ -202,7 +201,7 @@ std::string Chapter7(World& world, const Places& p) {
     return s.Text();
 }
 
-std::string Chapter8(World& world, const Places& p) {
+std::string Chapter8(World& world, const TutorialPlaces& p) {
     Script s(world, 8);
     s.Step("DiscoverCapital", 0, 0, 0, {"ENG", p.otherC});
     s.Step("OfferRoyalMarriage", 0, 0, 0, {p.otherC, "ENG"});
@@ -214,7 +213,7 @@ std::string Chapter8(World& world, const Places& p) {
     return s.Text();
 }
 
-std::string Chapter9(World& world, const Places& /*p*/) {
+std::string Chapter9(World& world, const TutorialPlaces& /*p*/) {
     Script s(world, 9);
     s.Step("DisableSelections", 0, 0);
     s.Step("AddArrows", 0, 0, 0, {"BUTTON_GAME_MENU"});
@@ -226,10 +225,10 @@ std::string Chapter9(World& world, const Places& /*p*/) {
     return s.Text();
 }
 
-Places FindPlaces(World& world) {
+TutorialPlaces FindPlaces(World& world) {
     const WorldModel& model = world.Model();
     const std::vector<SampleCountry> countries = BuildSampleCountries(world);
-    Places p;
+    TutorialPlaces p;
     std::set<std::int32_t> national;
     for (const SampleCountry& c : countries)
         for (std::int32_t id : c.nationalProvinces) national.insert(id);
@@ -268,7 +267,7 @@ Places FindPlaces(World& world) {
 // The campaign's body as the chapters play it: the player learns in a
 // world at peace, so the wars of the global data go and every country
 // controls the provinces it owns; the fleet chapter needs a fleet of ENG.
-std::string PeacefulBody(const std::string& campaignBody, const Places& p) {
+std::string PeacefulBody(const std::string& campaignBody, const TutorialPlaces& p) {
     std::string body = campaignBody;
     // The wars of the global data: "\twar = {" up to its closing "\n\t}\n".
     for (std::size_t at = body.find("\n\twar = {\n"); at != std::string::npos; at = body.find("\n\twar = {\n", at)) {
@@ -300,9 +299,9 @@ std::string PeacefulBody(const std::string& campaignBody, const Places& p) {
 
 void WriteTutorialChapters(World& world, const std::string& campaignBody) {
     world.WriteFile("gfx\\frontend\\bg_tutorial.bmp", MapTable());
-    const Places places = FindPlaces(world);
+    const TutorialPlaces places = FindPlaces(world);
     const std::string body = PeacefulBody(campaignBody, places);
-    std::string (*const chapters[kChapters])(World&, const Places&) = {Chapter1, Chapter2, Chapter3, Chapter4, Chapter5,
+    std::string (*const chapters[kChapters])(World&, const TutorialPlaces&) = {Chapter1, Chapter2, Chapter3, Chapter4, Chapter5,
                                                                        Chapter6, Chapter7, Chapter8, Chapter9};
     const char* const titles[kChapters] = {"The map",      "Marching",      "Fleets",     "War",      "The treasury",
                                            "New lands",    "Merchants",     "Diplomacy",  "The game menu"};
@@ -316,10 +315,10 @@ void WriteTutorialChapters(World& world, const std::string& campaignBody) {
                                    "\ttutorialfile = \"db\\tutorial_" + std::to_string(n) + ".csv\"\n"
                                    "\tselectable = { ENG }\n";
         world.WriteFile("Tutorial\\Chapter" + std::to_string(n) + ".kvs", header + body);
-        world.AddText(kTable, "FETUTORIAL_" + std::to_string(n), std::string("Chapter ") + std::to_string(n) + ": " +
+        world.AddText(kInterfaceTable, "FETUTORIAL_" + std::to_string(n), std::string("Chapter ") + std::to_string(n) + ": " +
                                                                       titles[n - 1]);
     }
-    world.AddText(kTable, "FETUTORIAL_10", "Back");
+    world.AddText(kInterfaceTable, "FETUTORIAL_10", "Back");
 }
 
 }  // namespace worldgen

@@ -7,8 +7,6 @@ namespace worldgen {
 
 namespace {
 
-constexpr const char* kTable = "interface.csv";
-
 void AddUnitTexts(World& world) {
     const std::pair<const char*, const char*> texts[] = {
         {"INVINCIBLE", "Invincible"},
@@ -40,7 +38,7 @@ void AddUnitTexts(World& world) {
         // An envoy on the map: its country, then where it goes.
         {"MECENATROLLOVER", "Envoy of %s bound for %s"},
     };
-    for (const auto& [key, text] : texts) world.AddText(kTable, key, text);
+    for (const auto& [key, text] : texts) world.AddText(kInterfaceTable, key, text);
 }
 
 }  // namespace

@@ -29,11 +29,7 @@ namespace worldgen {
 
 namespace {
 
-constexpr const char* kStyleFolder = "gfx\\interface\\sorvel\\";
-constexpr const char* kGroundFolder = "gfx\\map\\terrains\\crb\\";
-constexpr Rgb kInk{40, 28, 18};
-
-std::string Panel(Rgb fill) {
+std::string UnitPanel(Rgb fill) {
     return OpaqueBmp24(224, 400, [=](int x, int y) {
         if (x == 0 || y == 0 || x == 223 || y == 399) return kInk;
         // The two slot bands and the button row.
@@ -90,14 +86,14 @@ std::string TroopPicture(Rgb colour) {
     });
 }
 
-std::string Landscape(Rgb sky, Rgb ground) {
+std::string UnitLandscape(Rgb sky, Rgb ground) {
     return OpaqueBmp24(60, 44, [=](int x, int y) {
         if (y < 20) return Mix(sky, Rgb{255, 255, 255}, y * 0.02);
         return Mix(ground, kInk, ((x + y) % 5) * 0.04);
     });
 }
 
-void WriteTexts(World& world) {
+void WriteUnitTexts(World& world) {
     static constexpr const char* kTexts[][2] = {
         {"EXPLORER", "Explorer"},
         {"CONQUISTADOR", "Conquistador"},
@@ -159,8 +155,8 @@ void WriteTexts(World& world) {
 
 void WriteUnitWindowPictures(World& world) {
     const std::string style(kStyleFolder);
-    world.WriteFile(style + "iw_army.bmp", Panel(Rgb{196, 170, 130}));
-    world.WriteFile(style + "iw_navy.bmp", Panel(Rgb{150, 170, 196}));
+    world.WriteFile(style + "iw_army.bmp", UnitPanel(Rgb{196, 170, 130}));
+    world.WriteFile(style + "iw_navy.bmp", UnitPanel(Rgb{150, 170, 196}));
     world.WriteFile(style + "ibb\\btn_arrow_up.bmp", Arrow('u'));
     world.WriteFile(style + "ibb\\btn_arrow_down.bmp", Arrow('d'));
     world.WriteFile(style + "ibb\\btn_arrow_left.bmp", Arrow('l'));
@@ -185,16 +181,16 @@ void WriteUnitWindowPictures(World& world) {
     world.WriteFile(style + "crb\\unitweight.bmp", Box(20, 16, Rgb{150, 130, 90}));
 
     const std::string grounds(kGroundFolder);
-    world.WriteFile(grounds + "unitbg_sea.bmp", Landscape(Rgb{130, 180, 230}, Rgb{30, 80, 150}));
-    world.WriteFile(grounds + "special\\unitbg_coast.bmp", Landscape(Rgb{130, 180, 230}, Rgb{190, 170, 120}));
+    world.WriteFile(grounds + "unitbg_sea.bmp", UnitLandscape(Rgb{130, 180, 230}, Rgb{30, 80, 150}));
+    world.WriteFile(grounds + "special\\unitbg_coast.bmp", UnitLandscape(Rgb{130, 180, 230}, Rgb{190, 170, 120}));
     for (const TerrainKind& terrain : ModelTerrains())
         if (std::string(terrain.type) == "river")
             world.WriteFile(grounds + "unitbg_" + terrain.name + "winter.bmp",
-                            Landscape(Rgb{200, 210, 225}, Rgb{230, 235, 240}));
-    world.WriteFile(grounds + "unitbg_" + kPolarTerrain + ".bmp", Landscape(Rgb{220, 225, 235}, Rgb{240, 240, 245}));
+                            UnitLandscape(Rgb{200, 210, 225}, Rgb{230, 235, 240}));
+    world.WriteFile(grounds + "unitbg_" + kPolarTerrain + ".bmp", UnitLandscape(Rgb{220, 225, 235}, Rgb{240, 240, 245}));
     world.WriteFile(grounds + "unitbg_" + kPolarTerrain + "winter.bmp",
-                    Landscape(Rgb{220, 225, 235}, Rgb{250, 250, 255}));
-    WriteTexts(world);
+                    UnitLandscape(Rgb{220, 225, 235}, Rgb{250, 250, 255}));
+    WriteUnitTexts(world);
 }
 
 }  // namespace

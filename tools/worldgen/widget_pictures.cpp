@@ -24,13 +24,9 @@ namespace worldgen {
 
 namespace {
 
-constexpr const char* kPictureFolder = "gfx\\interface\\sorvel\\ibb\\";
 constexpr const char* kBannerFolder = "gfx\\interface\\sorvel\\banner\\";
-constexpr const char* kPaletteFolder = "gfx\\palettes\\interface\\sorvel\\";
 
-constexpr Rgb kInk{40, 28, 18};
-
-Rgb Face(int frame) {
+Rgb WidgetFace(int frame) {
     const int light = frame == 1 ? 30 : frame == 2 ? -30 : frame == 3 ? -80 : 0;
     return Rgb{static_cast<std::uint8_t>(170 + light), static_cast<std::uint8_t>(140 + light),
                static_cast<std::uint8_t>(90 + light / 2)};
@@ -41,7 +37,7 @@ std::string Field(int width, int height) {
     return OpaqueBmp24(width, height, [=](int x, int y) {
         if (x == 0 || y == 0 || x == width - 1 || y == height - 1) return kInk;
         if (x >= 6 && x < width - 6 && y >= 4 && y < height - 4) return Rgb{52, 40, 28};
-        return Face(0);
+        return WidgetFace(0);
     });
 }
 
@@ -53,7 +49,7 @@ std::string ArrowButton(int size, bool up) {
         const int row = up ? y - 5 : size - 6 - y;
         const int middle = size / 2;
         const bool mark = row >= 0 && row < size / 2 - 2 && cx >= middle - row && cx < middle + row;
-        return mark ? kInk : Face(x / size);
+        return mark ? kInk : WidgetFace(x / size);
     });
 }
 
@@ -62,7 +58,7 @@ std::string PlainButton(int width, int height) {
     return OpaqueBmp24(4 * width, height, [=](int x, int y) {
         const int cx = x % width;
         if (cx == 0 || y == 0 || cx == width - 1 || y == height - 1) return kInk;
-        return Face(x / width);
+        return WidgetFace(x / width);
     });
 }
 

@@ -164,7 +164,7 @@ void WriteProvinces(World& world, const WorldModel& model) {
     world.WriteFile("db\\map\\provinces.txt", text);
 }
 
-std::string IdList(const std::vector<std::int32_t>& ids) {
+std::string DatabaseIdList(const std::vector<std::int32_t>& ids) {
     std::string text = "{";
     for (std::size_t i = 0; i < ids.size(); ++i) {
         text += (i % 16 == 0) ? "\n\t" : " ";
@@ -176,8 +176,8 @@ std::string IdList(const std::vector<std::int32_t>& ids) {
 void WriteSpecialLists(World& world, const WorldModel& model) {
     std::string text = "# The special provinces of the sample world.\n";
     text += "map_center = " + std::to_string(model.mapCentre) + "\n";
-    text += "control_seazone = " + IdList(model.controlledSeaZones);
-    text += "hre = " + IdList(model.empire);
+    text += "control_seazone = " + DatabaseIdList(model.controlledSeaZones);
+    text += "hre = " + DatabaseIdList(model.empire);
     text += NationalProvinceBlocks(world);
     world.WriteFile("db\\map\\provinces_special.txt", text);
 

@@ -123,7 +123,7 @@ void ForRows(int height, RowFunction function) {
 // ---------------------------------------------------------------------
 // Names
 
-const char* const kSyllables[] = {
+const char* const kModelSyllables[] = {
     "al", "an", "ar", "bel", "bor", "ca", "dan", "del", "dor", "el",  "en",  "fal", "gar",
     "gor", "hal", "is", "kar", "ken", "la", "len", "lor", "ma",  "mer", "mor", "na",  "nor",
     "or", "pel", "ra", "ren", "ri", "sa", "sel", "sor", "ta", "tel", "tor", "ul",  "va",
@@ -133,7 +133,7 @@ std::string MakeName(XorShiftRandom& random, int minSyllables, int maxSyllables)
     const int count = minSyllables + random.Below(maxSyllables - minSyllables + 1);
     std::string name;
     for (int i = 0; i < count; ++i)
-        name += kSyllables[random.Below(static_cast<std::int32_t>(std::size(kSyllables)))];
+        name += kModelSyllables[random.Below(static_cast<std::int32_t>(std::size(kModelSyllables)))];
     name[0] = static_cast<char>(name[0] - 'a' + 'A');
     return name;
 }

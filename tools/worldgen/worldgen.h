@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
@@ -35,6 +36,29 @@ inline constexpr const char* kTextTables[] = {
     "interface.csv", "countries.csv",    "geography.csv", "provinces.csv", "cultures.csv",
     "terrains.csv",  "goods.csv",        "technologies.csv", "religions.csv",
     "scenarios.csv", "events.csv",       "addendum.csv",  "misc.csv"};
+
+// The interface's table of texts and the folders of its pictures and
+// palettes, the report's and the battle grounds', which many steps write
+// into.
+inline constexpr const char* kInterfaceTable = "interface.csv";
+inline constexpr const char* kStyleFolder = "gfx\\interface\\sorvel\\";
+inline constexpr const char* kPictureFolder = "gfx\\interface\\sorvel\\ibb\\";
+inline constexpr const char* kPaletteFolder = "gfx\\palettes\\interface\\sorvel\\";
+inline constexpr const char* kReportFolder = "gfx\\interface\\sorvel\\eyr\\";
+inline constexpr const char* kGroundFolder = "gfx\\map\\terrains\\crb\\";
+
+// For the steps that draw circles and the sounds' waves.
+inline constexpr double kPi = 3.14159265358979323846;
+
+// Appends the parts to a file's text.
+inline void Add(std::string& out, std::initializer_list<std::string_view> parts) {
+    for (std::string_view part : parts) out.append(part);
+}
+
+// A whole number from low to high, both included.
+inline std::int32_t Between(XorShiftRandom& random, std::int32_t low, std::int32_t high) {
+    return low + random.Below(high - low + 1);
+}
 
 // One row of a localisation table.
 struct TextRow {
@@ -94,8 +118,12 @@ struct StepRegistration {
     StepRegistration(const char* name, int rank, StepFunction function);
 };
 
+// Each registration has a name of its own, so that steps compiled together
+// in one unity batch do not clash.
+#define WORLDGEN_STEP_JOIN_(a, b) a##b
+#define WORLDGEN_STEP_NAME_(counter) WORLDGEN_STEP_JOIN_(worldgen_step_registration_, counter)
 #define WORLDGEN_STEP(name, rank, function) \
-    static const ::worldgen::StepRegistration worldgen_step_registration_(name, rank, function)
+    static const ::worldgen::StepRegistration WORLDGEN_STEP_NAME_(__COUNTER__)(name, rank, function)
 
 // The registered steps' names in running order.
 std::vector<std::string> StepNames();
