@@ -246,6 +246,7 @@ void keep_decoded_pictures(bool on) {
     if (!on) {
         kept.pictures.clear();
         kept.bytes = 0;
+        ForgetKeptRunLengths();
     }
 }
 
