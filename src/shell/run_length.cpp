@@ -3,14 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <functional>
 #include <limits>
 #include <mutex>
-#include <string_view>
-#include <unordered_map>
 
 #include "shell/imagebase.h"
 #include "shell/kept_pictures.h"
+#include "shell/kept_store.h"
 #include "shell/palette.h"
 #include "shell/pixel_ops.h"
 
@@ -290,17 +288,12 @@ struct KeptRunLengths {
     CRunLengthTable table;
 };
 
-struct KeptRunLengthStore {
-    std::mutex mutex;
-    std::unordered_multimap<std::size_t, KeptRunLengths> tables;
-    std::size_t bytes = 0;
-};
+// Pixels and tokens kept at most 64 MB.
+using KeptRunLengthStore = KeptStore<KeptRunLengths, std::size_t{64} << 20>;
 KeptRunLengthStore& KeptTables() {
     static auto* kept = new KeptRunLengthStore();  // outlives every exit-time encoding
     return *kept;
 }
-// Pixels and tokens kept at most; past it the store starts again.
-constexpr std::size_t kMaxKeptRunLengthBytes = std::size_t{64} << 20;
 
 std::unique_ptr<CRunLengthTable> CopyRunLengthTable(const CRunLengthTable& from) {
     auto table = std::make_unique<CRunLengthTable>();
@@ -323,18 +316,16 @@ std::unique_ptr<CRunLengthTable> EncodeOrCopyRunLengths(const std::uint8_t* pixe
     for (std::int32_t y = 0; y < height; ++y)
         std::memcpy(rows.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width),
                     pixels + std::ptrdiff_t{y} * pitch, static_cast<std::size_t>(width));
-    const std::size_t key =
-        std::hash<std::string_view>{}(std::string_view(reinterpret_cast<const char*>(rows.data()), rows.size())) ^
-        (static_cast<std::size_t>(width) * 0x9E3779B97F4A7C15ull) ^ static_cast<std::size_t>(chunkCount);
+    const std::size_t key = KeptBytesKey(rows.data(), rows.size()) ^
+                            (static_cast<std::size_t>(width) * 0x9E3779B97F4A7C15ull) ^
+                            static_cast<std::size_t>(chunkCount);
     KeptRunLengthStore& kept = KeptTables();
     {
         std::lock_guard<std::mutex> lock(kept.mutex);
-        auto [first, last] = kept.tables.equal_range(key);
-        for (auto it = first; it != last; ++it) {
-            const KeptRunLengths& k = it->second;
-            if (k.width == width && k.height == height && k.chunkCount == chunkCount && k.rows == rows)
-                return CopyRunLengthTable(k.table);
-        }
+        const KeptRunLengths* found = kept.Find(key, [&](const KeptRunLengths& k) {
+            return k.width == width && k.height == height && k.chunkCount == chunkCount && k.rows == rows;
+        });
+        if (found != nullptr) return CopyRunLengthTable(found->table);
     }
     std::unique_ptr<CRunLengthTable> table = EncodeRunLengthTable(pixels, pitch, width, height, chunkCount);
     if (!table) return table;
@@ -347,12 +338,7 @@ std::unique_ptr<CRunLengthTable> EncodeOrCopyRunLengths(const std::uint8_t* pixe
     std::size_t bytes = k.rows.size();
     for (const CRunLengthChunk& chunk : k.table.chunks) bytes += chunk.tokens.size();
     std::lock_guard<std::mutex> lock(kept.mutex);
-    if (kept.bytes + bytes > kMaxKeptRunLengthBytes) {
-        kept.tables.clear();
-        kept.bytes = 0;
-    }
-    kept.bytes += bytes;
-    kept.tables.emplace(key, std::move(k));
+    kept.Add(key, std::move(k), bytes);
     return table;
 }
 
@@ -361,8 +347,7 @@ std::unique_ptr<CRunLengthTable> EncodeOrCopyRunLengths(const std::uint8_t* pixe
 void ForgetKeptRunLengths() {
     KeptRunLengthStore& kept = KeptTables();
     std::lock_guard<std::mutex> lock(kept.mutex);
-    kept.tables.clear();
-    kept.bytes = 0;
+    kept.Clear();
 }
 
 bool CImage::EncodeRunLengths(std::int32_t chunkCount) {
