@@ -210,8 +210,15 @@ void CImage::FillColour(std::int32_t colour) {
     std::uint8_t* bits = GetBits();
     if (bits == nullptr) return;
     const auto pixel = static_cast<std::uint16_t>(colour);
-    for (std::int32_t y = 0; y < GetHeight(); ++y)
-        std::fill_n(PixelRow16(bits, GetPitch(), y), GetWidth(), pixel);
+    // One row filled pixel by pixel, the others copied from it.
+    const std::int32_t width = GetWidth();
+    const std::int32_t height = GetHeight();
+    if (width > 0 && height > 0) {
+        const std::uint16_t* first = PixelRow16(bits, GetPitch(), 0);
+        std::fill_n(PixelRow16(bits, GetPitch(), 0), width, pixel);
+        const std::size_t rowBytes = static_cast<std::size_t>(width) * sizeof(std::uint16_t);
+        for (std::int32_t y = 1; y < height; ++y) std::memcpy(PixelRow16(bits, GetPitch(), y), first, rowBytes);
+    }
     ReleaseBits();
 }
 

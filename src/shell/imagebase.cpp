@@ -10,6 +10,7 @@
 #include "core/mod_file.h"
 #include "platform/video.h"
 #include "shell/kept_pictures.h"
+#include "shell/kept_store.h"
 #include "shell/run_length.h"
 #include "world/GameMapBase.h"
 
@@ -211,22 +212,13 @@ struct KeptPicture {
     std::vector<std::uint8_t> pixels;  // pitch × height
 };
 
-struct KeptPictures {
-    std::mutex mutex;
+// Files and pixels kept at most 256 MB.
+struct KeptPictures : KeptStore<KeptPicture, std::size_t{256} << 20> {
     bool on = false;
-    std::unordered_multimap<std::size_t, KeptPicture> pictures;
-    std::size_t bytes = 0;
 };
 KeptPictures& Kept() {
     static KeptPictures* kept = new KeptPictures();  // outlives every exit-time load
     return *kept;
-}
-// Files and pixels kept at most; past it the store starts again.
-constexpr std::size_t kMaxKeptPictureBytes = std::size_t{256} << 20;
-
-std::size_t FileKey(std::span<const std::uint8_t> file) {
-    return std::hash<std::string_view>{}(
-        std::string_view(reinterpret_cast<const char*>(file.data()), file.size()));
 }
 
 bool KeepingPictures() {
@@ -244,8 +236,8 @@ void keep_decoded_pictures(bool on) {
     std::lock_guard<std::mutex> lock(kept.mutex);
     kept.on = on;
     if (!on) {
-        kept.pictures.clear();
-        kept.bytes = 0;
+        kept.Clear();
+        ForgetKeptRunLengths();
     }
 }
 
@@ -276,21 +268,23 @@ bool LoadImageSurfaceBytes(std::int32_t blitMode, CImageBase& image,
     const bool keeping =
         (blitMode == kBlitVideoSurface || blitMode == kBlitSystemSurface) && !file.empty() && KeepingPictures();
     if (!keeping) return decode();
-    const std::size_t key = FileKey(file);
+    const std::size_t key = KeptBytesKey(file.data(), file.size());
     const std::int32_t format = GetPixelFormat();
     const std::uint32_t green = GetGreenMask();
     KeptPictures& kept = Kept();
     {
         std::lock_guard<std::mutex> lock(kept.mutex);
-        auto [first, last] = kept.pictures.equal_range(key);
-        for (auto it = first; it != last; ++it) {
-            const KeptPicture& k = it->second;
-            if (k.requestedMode != blitMode || k.pixelFormat != format || k.greenMask != green ||
-                k.file.size() != file.size() || std::memcmp(k.file.data(), file.data(), file.size()) != 0)
-                continue;
+        const KeptPicture* found = kept.Find(key, [&](const KeptPicture& k) {
+            return k.requestedMode == blitMode && k.pixelFormat == format && k.greenMask == green &&
+                   k.file.size() == file.size() && std::memcmp(k.file.data(), file.data(), file.size()) == 0;
+        });
+        if (found != nullptr) {
             image.DropSurface();
             image.Empty();
-            if (!image.MakeSurface(k.surfaceWidth, k.height)) break;  // decoded (and refused) below
+        }
+        // A surface that cannot be made is decoded (and refused) below.
+        if (found != nullptr && image.MakeSurface(found->surfaceWidth, found->height)) {
+            const KeptPicture& k = *found;
             std::uint8_t* pixels = image.GetBits();
             const std::int32_t pitch = image.GetSurface()->Pitch();
             const std::size_t row = static_cast<std::size_t>(std::min(pitch, k.pitch));
@@ -335,12 +329,7 @@ bool LoadImageSurfaceBytes(std::int32_t blitMode, CImageBase& image,
     std::lock_guard<std::mutex> lock(kept.mutex);
     if (!kept.on) return true;
     const std::size_t bytes = k.file.size() + k.pixels.size();
-    if (kept.bytes + bytes > kMaxKeptPictureBytes) {
-        kept.pictures.clear();
-        kept.bytes = 0;
-    }
-    kept.bytes += bytes;
-    kept.pictures.emplace(key, std::move(k));
+    kept.Add(key, std::move(k), bytes);
     return true;
 }
 

@@ -2,9 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <mutex>
 
 #include "shell/imagebase.h"
+#include "shell/kept_pictures.h"
+#include "shell/kept_store.h"
 #include "shell/palette.h"
 #include "shell/pixel_ops.h"
 
@@ -271,11 +275,86 @@ std::unique_ptr<CRunLengthTable> EncodeRunLengthTable(const std::uint8_t* pixels
     return table;
 }
 
+namespace {
+
+// Run-length tables kept while keep_decoded_pictures is on: the picture's
+// pixel rows (without the surface's padding) and strip count, and a copy
+// of the table they were encoded to.
+struct KeptRunLengths {
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    std::int32_t chunkCount = 0;
+    std::vector<std::uint8_t> rows;  // width × height
+    CRunLengthTable table;
+};
+
+// Pixels and tokens kept at most 64 MB.
+using KeptRunLengthStore = KeptStore<KeptRunLengths, std::size_t{64} << 20>;
+KeptRunLengthStore& KeptTables() {
+    static auto* kept = new KeptRunLengthStore();  // outlives every exit-time encoding
+    return *kept;
+}
+
+std::unique_ptr<CRunLengthTable> CopyRunLengthTable(const CRunLengthTable& from) {
+    auto table = std::make_unique<CRunLengthTable>();
+    table->chunkCount = from.chunkCount;
+    table->currentChunk = from.currentChunk;
+    table->chunkWidth = from.chunkWidth;
+    table->height = from.height;
+    table->chunks = from.chunks;
+    return table;
+}
+
+// Encodes the picture, or copies the table a picture of the very same
+// pixel rows was encoded to (keep_decoded_pictures).
+std::unique_ptr<CRunLengthTable> EncodeOrCopyRunLengths(const std::uint8_t* pixels, std::int32_t pitch,
+                                                        std::int32_t width, std::int32_t height,
+                                                        std::int32_t chunkCount) {
+    if (pixels == nullptr || width <= 0 || height <= 0 || pitch < width || !keeping_decoded_pictures())
+        return EncodeRunLengthTable(pixels, pitch, width, height, chunkCount);
+    std::vector<std::uint8_t> rows(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    for (std::int32_t y = 0; y < height; ++y)
+        std::memcpy(rows.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width),
+                    pixels + std::ptrdiff_t{y} * pitch, static_cast<std::size_t>(width));
+    const std::size_t key = KeptBytesKey(rows.data(), rows.size()) ^
+                            (static_cast<std::size_t>(width) * 0x9E3779B97F4A7C15ull) ^
+                            static_cast<std::size_t>(chunkCount);
+    KeptRunLengthStore& kept = KeptTables();
+    {
+        std::lock_guard<std::mutex> lock(kept.mutex);
+        const KeptRunLengths* found = kept.Find(key, [&](const KeptRunLengths& k) {
+            return k.width == width && k.height == height && k.chunkCount == chunkCount && k.rows == rows;
+        });
+        if (found != nullptr) return CopyRunLengthTable(found->table);
+    }
+    std::unique_ptr<CRunLengthTable> table = EncodeRunLengthTable(pixels, pitch, width, height, chunkCount);
+    if (!table) return table;
+    KeptRunLengths k;
+    k.width = width;
+    k.height = height;
+    k.chunkCount = chunkCount;
+    k.rows = std::move(rows);
+    k.table = std::move(*CopyRunLengthTable(*table));
+    std::size_t bytes = k.rows.size();
+    for (const CRunLengthChunk& chunk : k.table.chunks) bytes += chunk.tokens.size();
+    std::lock_guard<std::mutex> lock(kept.mutex);
+    kept.Add(key, std::move(k), bytes);
+    return table;
+}
+
+}  // namespace
+
+void ForgetKeptRunLengths() {
+    KeptRunLengthStore& kept = KeptTables();
+    std::lock_guard<std::mutex> lock(kept.mutex);
+    kept.Clear();
+}
+
 bool CImage::EncodeRunLengths(std::int32_t chunkCount) {
     if (GetBitsPerPixel() != 8 || GetBytesPerPixel() != 1 || runLengths_ != nullptr) return false;
     const std::uint8_t* pixels = GetBits();
     std::unique_ptr<CRunLengthTable> table =
-        EncodeRunLengthTable(pixels, GetPitch(), GetWidth(), GetHeight(), chunkCount);
+        EncodeOrCopyRunLengths(pixels, GetPitch(), GetWidth(), GetHeight(), chunkCount);
     ReleaseBits();
     if (!table) return false;
     runLengths_ = std::move(table);

@@ -73,6 +73,11 @@ std::unique_ptr<CRunLengthTable> EncodeRunLengthTable(const std::uint8_t* pixels
                                                       std::int32_t height,
                                                       std::int32_t chunkCount);
 
+// Empties the run-length tables kept while keep_decoded_pictures is on
+// (a picture of the very same pixel rows and strips encoded again gets a
+// copy of the first one's table).
+void ForgetKeptRunLengths();
+
 // Draws the source's current chunk onto the target with (x, y) the chunk's
 // top-left corner; the rectangle (columns relative to the chunk, rows of
 // the picture) says which part is visible. Draws only inside the target.

@@ -110,12 +110,18 @@ const char* FormatSettlementTitle(const CProvince& province) {
 
 CInformationWindow::CInformationWindow(const char* picturePath, CKVPlayer* owner)
     : CSprite(picturePath), owner_(owner) {
-    for (auto& overlay : placement_)
-        overlay = std::make_unique<CSprite>(InterfacePicture("iw_mecenatplacement.bmp").c_str());
     dots_ = std::make_unique<CSprite>(InterfacePicture("valuedots.bmp").c_str());
     dots_->SetFrameCount(kDotFrames);
-    WritePlacementText(*placement_[0], GetText("MECENATPLACE"));
-    WritePlacementText(*placement_[1], GetText("MECENATPLACE2"));
+}
+
+CSprite& CInformationWindow::GetPlacementOverlay(std::int32_t which) const {
+    const std::size_t slot = which == 0 ? 0 : 1;
+    std::unique_ptr<CSprite>& overlay = placement_[slot];
+    if (overlay == nullptr) {
+        overlay = std::make_unique<CSprite>(InterfacePicture("iw_mecenatplacement.bmp").c_str());
+        WritePlacementText(*overlay, GetText(slot == 0 ? "MECENATPLACE" : "MECENATPLACE2"));
+    }
+    return *overlay;
 }
 
 CInformationWindow::~CInformationWindow() = default;

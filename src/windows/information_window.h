@@ -56,13 +56,15 @@ public:
     std::int32_t GetRememberedDots(std::int32_t slot) const;
 
     CKVPlayer* GetOwner() const { return owner_; }
-    // The first (colonist) and second (missionary) placement overlay.
-    CSprite& GetPlacementOverlay(std::int32_t which) const { return which == 0 ? *placement_[0] : *placement_[1]; }
+    // The first (colonist) and second (missionary) placement overlay: the
+    // placement picture with its text written in, made when first asked for
+    // (only the colonist and missionary windows show one).
+    CSprite& GetPlacementOverlay(std::int32_t which) const;
     CSprite& GetValueDots() const { return *dots_; }
 
 private:
     CKVPlayer* owner_ = nullptr;
-    std::array<std::unique_ptr<CSprite>, 2> placement_;
+    mutable std::array<std::unique_ptr<CSprite>, 2> placement_;
     std::unique_ptr<CSprite> dots_;
     std::array<std::int32_t, kDotSlots> remembered_{};
 };

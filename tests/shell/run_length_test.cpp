@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "shell/blitter.h"
+#include "shell/kept_pictures.h"
 #include "shell/picture_fixture.h"
 #include "shell/pixel_ops.h"
 
@@ -241,3 +242,52 @@ TEST_F(RunLengthTest, ShadeTables) {
 }
 
 }  // namespace
+
+// With keep_decoded_pictures on (as in the game's test programs), a picture
+// of the very same pixel rows and strips gets a copy of the table the first
+// one was encoded to; any other picture is encoded anew.
+TEST_F(RunLengthTest, KeptTablesAreCopiesThatNeverHideAChange) {
+    keep_decoded_pictures(true);
+    const Rows rows = {{0, 0, 5, 5, 7, 8}, {1, 1, 9, 9, 9, 2}};
+    auto first = MakeImage8(rows);
+    ASSERT_TRUE(first->EncodeRunLengths(2));
+    auto second = MakeImage8(rows);
+    ASSERT_TRUE(second->EncodeRunLengths(2));
+    ASSERT_NE(second->GetRunLengthTable(), first->GetRunLengthTable());
+    const CRunLengthTable& a = *first->GetRunLengthTable();
+    const CRunLengthTable& b = *second->GetRunLengthTable();
+    EXPECT_EQ(b.chunkCount, 2);
+    EXPECT_EQ(b.chunkWidth, 3);
+    EXPECT_EQ(b.height, 2);
+    ASSERT_EQ(b.chunks.size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(b.chunks[i].tokens, a.chunks[i].tokens);
+        EXPECT_EQ(b.chunks[i].tokenCount, a.chunks[i].tokenCount);
+    }
+    EXPECT_TRUE(second->IsEncoded());
+    EXPECT_FALSE(second->HasSurface());
+
+    // The drawn chunk of one holder is not the next one's.
+    first->GetRunLengthTable()->currentChunk = 1;
+    auto third = MakeImage8(rows);
+    ASSERT_TRUE(third->EncodeRunLengths(2));
+    EXPECT_EQ(third->GetRunLengthTable()->currentChunk, 0);
+
+    // One pixel changed, another strip count: encoded from their own pixels.
+    Rows changed = rows;
+    changed[1][5] = 3;
+    auto other = MakeImage8(changed);
+    ASSERT_TRUE(other->EncodeRunLengths(2));
+    EXPECT_EQ(other->GetRunLengthTable()->chunks[1].tokens, Encode(changed, 2, 1));
+    keep_decoded_pictures(false);
+    const std::vector<std::uint8_t> plain = Encode(changed, 2, 1);
+    EXPECT_EQ(other->GetRunLengthTable()->chunks[1].tokens, plain);
+    EXPECT_NE(plain, a.chunks[1].tokens);
+    keep_decoded_pictures(true);
+    auto strips3 = MakeImage8(rows);
+    ASSERT_TRUE(strips3->EncodeRunLengths(3));
+    EXPECT_EQ(strips3->GetRunLengthTable()->chunkWidth, 2);
+    keep_decoded_pictures(false);
+    EXPECT_EQ(strips3->GetRunLengthTable()->chunks[2].tokens, Encode(rows, 3, 2));
+    keep_decoded_pictures(true);
+}
