@@ -1,4 +1,5 @@
 #include "core/hat_reader.h"
+#include "core/hat_tree.h"
 
 #include <cstring>
 #include <functional>
@@ -475,47 +476,101 @@ void keep_parsed_hat_files(bool on) {
     if (!on) kept.trees.clear();
 }
 
-std::unique_ptr<association_list> read_hat_file(const char* path) {
+namespace {
+
+// A read of a data file through the kept files: the kept tree of the very
+// same text (`kept` true), or the tree just parsed, which is kept too when
+// the read was clean (shared with the store when `share`, else the store
+// gets a copy of it). Null when the file cannot be read.
+std::shared_ptr<const association_list> ReadThroughKeptFiles(const char* path, bool& kept, bool share,
+                                                             std::unique_ptr<association_list>& parsed) {
+    kept = false;
     std::FILE* file = OpenBudgetedFile(path, "r", kTextFileBudget, "key = value file");
     if (file == nullptr) return nullptr;
     hat_source_name = path;
-    KeptFiles& kept = Kept();
+    KeptFiles& store = Kept();
     bool keep = false;
     {
-        std::lock_guard<std::mutex> lock(kept.mutex);
-        keep = kept.on;
+        std::lock_guard<std::mutex> lock(store.mutex);
+        keep = store.on;
     }
     if (!keep) {
-        auto list = read_hat_stream(file);
+        parsed = read_hat_stream(file);
         std::fclose(file);
-        return list;
+        return nullptr;
     }
     std::size_t zero = std::string::npos;
     std::optional<std::string> text = ReadStreamText(file, zero);
     std::fclose(file);
     if (!text) return nullptr;
     if (zero == std::string::npos) {
-        std::lock_guard<std::mutex> lock(kept.mutex);
-        auto found = kept.trees.find(*text);
-        if (found != kept.trees.end()) {
+        std::lock_guard<std::mutex> lock(store.mutex);
+        auto found = store.trees.find(*text);
+        if (found != store.trees.end()) {
             // As a parse of the text would leave them.
             hat_source_name.clear();
             g_loss = HatReadLoss{};
             g_lastProblems = 0;
-            return CopyList(*found->second);
+            kept = true;
+            return found->second;
         }
     }
-    auto list = read_hat_string(text->c_str());
+    parsed = read_hat_string(text->c_str());
     if (zero != std::string::npos) {
         g_loss.cutAtZero = true;
         g_loss.zeroAt = zero;
-    } else if (list != nullptr && g_lastProblems == 0 && !g_loss.tooDeep) {
-        std::shared_ptr<const association_list> tree = CopyList(*list);
-        std::lock_guard<std::mutex> lock(kept.mutex);
-        if (kept.trees.size() >= kMaxKeptFiles) kept.trees.clear();
-        kept.trees[std::move(*text)] = std::move(tree);
+    } else if (parsed != nullptr && g_lastProblems == 0 && !g_loss.tooDeep) {
+        std::shared_ptr<const association_list> tree;
+        if (share) tree = std::shared_ptr<const association_list>(std::move(parsed));
+        else tree = CopyList(*parsed);
+        std::lock_guard<std::mutex> lock(store.mutex);
+        if (store.trees.size() >= kMaxKeptFiles) store.trees.clear();
+        store.trees[std::move(*text)] = tree;
+        return tree;
     }
-    return list;
+    return nullptr;
+}
+
+}  // namespace
+
+std::unique_ptr<association_list> read_hat_file(const char* path) {
+    bool kept = false;
+    std::unique_ptr<association_list> parsed;
+    std::shared_ptr<const association_list> tree = ReadThroughKeptFiles(path, kept, false, parsed);
+    // The reader changes its tree (values convert in place): a kept tree
+    // is handed out as a copy.
+    if (kept) return CopyList(*tree);
+    return parsed;
+}
+
+std::shared_ptr<const association_list> read_hat_file_shared(const char* path) {
+    bool kept = false;
+    std::unique_ptr<association_list> parsed;
+    std::shared_ptr<const association_list> tree = ReadThroughKeptFiles(path, kept, true, parsed);
+    if (tree != nullptr) return tree;
+    return std::shared_ptr<const association_list>(std::move(parsed));
+}
+
+std::int32_t peek_int(const association& item) {
+    basic_value value = item.value();
+    return value.as_int();
+}
+
+float peek_float(const association& item) {
+    basic_value value = item.value();
+    return value.as_float();
+}
+
+std::string peek_string(const association& item) {
+    basic_value value = item.value();
+    return value.as_string();
+}
+
+std::unique_ptr<association_list> copy_association_list(const association_list& list) { return CopyList(list); }
+
+std::string const_association_to_string(const association& item) {
+    association copy = CopyAssociation(item);
+    return association_to_string(copy);
 }
 
 bool hat_file_any_of(const char* path, const std::function<bool(association&)>& test) {
