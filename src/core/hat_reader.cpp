@@ -411,11 +411,15 @@ std::optional<std::string> ReadStreamText(std::FILE* stream, std::size_t& zero) 
         hat_source_name.clear();
         return std::nullopt;
     }
-    // Text mode: CR LF reads as LF.
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < text.size(); ++i)
-        if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) text[kept++] = text[i];
-    text.resize(kept);
+    // Text mode: CR LF reads as LF (from the first CR on: most files have
+    // none).
+    const std::size_t firstReturn = text.find('\r');
+    if (firstReturn != std::string::npos) {
+        std::size_t kept = firstReturn;
+        for (std::size_t i = firstReturn; i < text.size(); ++i)
+            if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) text[kept++] = text[i];
+        text.resize(kept);
+    }
     zero = text.find('\0');
     if (zero != std::string::npos)
         MOD_LOG("%s: a zero byte after %zu bytes cuts the text; the rest is not read.\n",
@@ -551,19 +555,30 @@ std::shared_ptr<const association_list> read_hat_file_shared(const char* path) {
     return std::shared_ptr<const association_list>(std::move(parsed));
 }
 
+// A conversion to the value's own kind only reads it (an integer or yes/no
+// as an integer, a real as a real, a string as a string): it is asked of
+// the value itself, which the tree holds as a plain (non-const) object.
+// Any other conversion may change the value, so it is asked of a copy.
 std::int32_t peek_int(const association& item) {
-    basic_value value = item.value();
-    return value.as_int();
+    const basic_value& value = item.value();
+    if (value.kind() == basic_value::kInt || value.kind() == basic_value::kBool)
+        return const_cast<basic_value&>(value).as_int();
+    basic_value copy = value;
+    return copy.as_int();
 }
 
 float peek_float(const association& item) {
-    basic_value value = item.value();
-    return value.as_float();
+    const basic_value& value = item.value();
+    if (value.kind() == basic_value::kReal) return const_cast<basic_value&>(value).as_float();
+    basic_value copy = value;
+    return copy.as_float();
 }
 
 std::string peek_string(const association& item) {
-    basic_value value = item.value();
-    return value.as_string();
+    const basic_value& value = item.value();
+    if (value.kind() == basic_value::kString) return value.text();
+    basic_value copy = value;
+    return copy.as_string();
 }
 
 std::unique_ptr<association_list> copy_association_list(const association_list& list) { return CopyList(list); }
