@@ -1,4 +1,5 @@
 #include "core/hat_reader.h"
+#include "core/hat_tree.h"
 
 #include <cstring>
 #include <functional>
@@ -410,11 +411,15 @@ std::optional<std::string> ReadStreamText(std::FILE* stream, std::size_t& zero) 
         hat_source_name.clear();
         return std::nullopt;
     }
-    // Text mode: CR LF reads as LF.
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < text.size(); ++i)
-        if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) text[kept++] = text[i];
-    text.resize(kept);
+    // Text mode: CR LF reads as LF (from the first CR on: most files have
+    // none).
+    const std::size_t firstReturn = text.find('\r');
+    if (firstReturn != std::string::npos) {
+        std::size_t kept = firstReturn;
+        for (std::size_t i = firstReturn; i < text.size(); ++i)
+            if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) text[kept++] = text[i];
+        text.resize(kept);
+    }
     zero = text.find('\0');
     if (zero != std::string::npos)
         MOD_LOG("%s: a zero byte after %zu bytes cuts the text; the rest is not read.\n",
@@ -475,47 +480,112 @@ void keep_parsed_hat_files(bool on) {
     if (!on) kept.trees.clear();
 }
 
-std::unique_ptr<association_list> read_hat_file(const char* path) {
+namespace {
+
+// A read of a data file through the kept files: the kept tree of the very
+// same text (`kept` true), or the tree just parsed, which is kept too when
+// the read was clean (shared with the store when `share`, else the store
+// gets a copy of it). Null when the file cannot be read.
+std::shared_ptr<const association_list> ReadThroughKeptFiles(const char* path, bool& kept, bool share,
+                                                             std::unique_ptr<association_list>& parsed) {
+    kept = false;
     std::FILE* file = OpenBudgetedFile(path, "r", kTextFileBudget, "key = value file");
     if (file == nullptr) return nullptr;
     hat_source_name = path;
-    KeptFiles& kept = Kept();
+    KeptFiles& store = Kept();
     bool keep = false;
     {
-        std::lock_guard<std::mutex> lock(kept.mutex);
-        keep = kept.on;
+        std::lock_guard<std::mutex> lock(store.mutex);
+        keep = store.on;
     }
     if (!keep) {
-        auto list = read_hat_stream(file);
+        parsed = read_hat_stream(file);
         std::fclose(file);
-        return list;
+        return nullptr;
     }
     std::size_t zero = std::string::npos;
     std::optional<std::string> text = ReadStreamText(file, zero);
     std::fclose(file);
     if (!text) return nullptr;
     if (zero == std::string::npos) {
-        std::lock_guard<std::mutex> lock(kept.mutex);
-        auto found = kept.trees.find(*text);
-        if (found != kept.trees.end()) {
+        std::lock_guard<std::mutex> lock(store.mutex);
+        auto found = store.trees.find(*text);
+        if (found != store.trees.end()) {
             // As a parse of the text would leave them.
             hat_source_name.clear();
             g_loss = HatReadLoss{};
             g_lastProblems = 0;
-            return CopyList(*found->second);
+            kept = true;
+            return found->second;
         }
     }
-    auto list = read_hat_string(text->c_str());
+    parsed = read_hat_string(text->c_str());
     if (zero != std::string::npos) {
         g_loss.cutAtZero = true;
         g_loss.zeroAt = zero;
-    } else if (list != nullptr && g_lastProblems == 0 && !g_loss.tooDeep) {
-        std::shared_ptr<const association_list> tree = CopyList(*list);
-        std::lock_guard<std::mutex> lock(kept.mutex);
-        if (kept.trees.size() >= kMaxKeptFiles) kept.trees.clear();
-        kept.trees[std::move(*text)] = std::move(tree);
+    } else if (parsed != nullptr && g_lastProblems == 0 && !g_loss.tooDeep) {
+        std::shared_ptr<const association_list> tree;
+        if (share) tree = std::shared_ptr<const association_list>(std::move(parsed));
+        else tree = CopyList(*parsed);
+        std::lock_guard<std::mutex> lock(store.mutex);
+        if (store.trees.size() >= kMaxKeptFiles) store.trees.clear();
+        store.trees[std::move(*text)] = tree;
+        return tree;
     }
-    return list;
+    return nullptr;
+}
+
+}  // namespace
+
+std::unique_ptr<association_list> read_hat_file(const char* path) {
+    bool kept = false;
+    std::unique_ptr<association_list> parsed;
+    std::shared_ptr<const association_list> tree = ReadThroughKeptFiles(path, kept, false, parsed);
+    // The reader changes its tree (values convert in place): a kept tree
+    // is handed out as a copy.
+    if (kept) return CopyList(*tree);
+    return parsed;
+}
+
+std::shared_ptr<const association_list> read_hat_file_shared(const char* path) {
+    bool kept = false;
+    std::unique_ptr<association_list> parsed;
+    std::shared_ptr<const association_list> tree = ReadThroughKeptFiles(path, kept, true, parsed);
+    if (tree != nullptr) return tree;
+    return std::shared_ptr<const association_list>(std::move(parsed));
+}
+
+// A conversion to the value's own kind only reads it (an integer or yes/no
+// as an integer, a real as a real, a string as a string): it is asked of
+// the value itself, which the tree holds as a plain (non-const) object.
+// Any other conversion may change the value, so it is asked of a copy.
+std::int32_t peek_int(const association& item) {
+    const basic_value& value = item.value();
+    if (value.kind() == basic_value::kInt || value.kind() == basic_value::kBool)
+        return const_cast<basic_value&>(value).as_int();
+    basic_value copy = value;
+    return copy.as_int();
+}
+
+float peek_float(const association& item) {
+    const basic_value& value = item.value();
+    if (value.kind() == basic_value::kReal) return const_cast<basic_value&>(value).as_float();
+    basic_value copy = value;
+    return copy.as_float();
+}
+
+std::string peek_string(const association& item) {
+    const basic_value& value = item.value();
+    if (value.kind() == basic_value::kString) return value.text();
+    basic_value copy = value;
+    return copy.as_string();
+}
+
+std::unique_ptr<association_list> copy_association_list(const association_list& list) { return CopyList(list); }
+
+std::string const_association_to_string(const association& item) {
+    association copy = CopyAssociation(item);
+    return association_to_string(copy);
 }
 
 bool hat_file_any_of(const char* path, const std::function<bool(association&)>& test) {

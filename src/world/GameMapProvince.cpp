@@ -7,6 +7,7 @@
 #include "core/byte_order.h"
 #include "core/file.h"
 #include "core/hat_reader.h"
+#include "core/hat_tree.h"
 #include "core/log_scope.h"
 #include "core/mod_file.h"
 #include "country/countrydb.h"
@@ -23,10 +24,12 @@ constexpr std::int32_t kOlderLayoutProvinces = 1615;
 
 std::int32_t g_mapCentre = 0;
 
-std::string Text(association& item) { return association_to_string(item); }
+// The provinces' readers take their trees as const (a test program hands
+// them the kept tree itself): values are read without converting them.
+std::string Text(const association& item) { return const_association_to_string(item); }
 
 // A block where one is expected; a plain value logs.
-bool IsBlock(association& item) {
+bool IsBlock(const association& item) {
     if (!item.is_simple()) return true;
     MOD_LOG("Expected complex definition but got simple: %s\n", Text(item).c_str());
     return false;
@@ -76,38 +79,48 @@ void ReadSpecialEntry(association& entry) {
 std::int32_t GetMapCentreProvince() { return g_mapCentre; }
 void SetMapCentreProvince(std::int32_t id) { g_mapCentre = id; }
 
-bool ReadRawProvinceId(association& item, std::int32_t& out) {
+namespace {
+
+bool ReadRawProvinceIdOf(const association& item, std::int32_t& out) {
     if (!item.is_simple()) {
         MOD_LOG("Expected simple assignment - Got this: %s\n", Text(item).c_str());
         return false;
     }
-    out = item.get_value().as_int();
+    out = peek_int(item);
     return true;
 }
 
-bool ReadProvinceIdValue(association& item, std::int32_t& out) {
-    std::int32_t id = 0;
-    if (!ReadRawProvinceId(item, id) || id < 1 || id > kLastProvinceId) return false;
-    out = id;
-    return true;
-}
-
-bool ReadProvinceDefinition(association& block) {
+bool ReadSharedProvinceDefinition(const association& block) {
     if (!IsBlock(block)) return false;
-    for (association& item : *block.get_children()) {
+    for (const association& item : *block.get_children()) {
         if (item.name() != "id") continue;
         std::int32_t id = 0;
-        if (!ReadRawProvinceId(item, id)) continue;
+        if (!ReadRawProvinceIdOf(item, id)) continue;
         if (id < 0 || id > kLastProvinceId) {
             MOD_LOG("Error in DB: province id %d not taken in account (id range for provinces is %d - %d)\n", id, 0,
                     kLastProvinceId);
             continue;
         }
         CProvince* province = GetProvince(id);
-        if (province != nullptr) province->ReadDefinition(block, id);
+        if (province != nullptr) ReadProvinceDefinitionOf(*province, block, id);
     }
     return true;
 }
+
+}  // namespace
+
+bool ReadRawProvinceId(association& item, std::int32_t& out) { return ReadRawProvinceIdOf(item, out); }
+
+bool ReadProvinceIdOf(const association& item, std::int32_t& out) {
+    std::int32_t id = 0;
+    if (!ReadRawProvinceIdOf(item, id) || id < 1 || id > kLastProvinceId) return false;
+    out = id;
+    return true;
+}
+
+bool ReadProvinceIdValue(association& item, std::int32_t& out) { return ReadProvinceIdOf(item, out); }
+
+bool ReadProvinceDefinition(association& block) { return ReadSharedProvinceDefinition(block); }
 
 bool ReadAdjacencyTable() {
     std::vector<std::uint8_t> bytes;
@@ -203,11 +216,12 @@ bool LoadProvinces() {
 
     {
         ScopedLogLines logLines("db\\map\\provinces.txt");
-        std::unique_ptr<association_list> list = read_hat_file("db\\map\\provinces.txt");
+        // Only read: a test program hands out its kept tree uncopied.
+        std::shared_ptr<const association_list> list = read_hat_file_shared("db\\map\\provinces.txt");
         if (list == nullptr) {
             MOD_LOG("provinces.txt was not found!\n");
         } else {
-            for (association& block : *list) ReadProvinceDefinition(block);
+            for (const association& block : *list) ReadSharedProvinceDefinition(block);
         }
     }
 

@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "core/hat_reader.h"
+#include "core/hat_tree.h"
 #include "core/log_scope.h"
 #include "core/mod_file.h"
 #include "core/new_text.h"
@@ -40,15 +41,17 @@ constexpr std::size_t kMaxText = 255;
 constexpr std::int32_t kAdjacencySpriteOrder = 251;
 constexpr std::int32_t kAdjacencySpriteAction = 27;
 
-std::string Text(association& item) { return association_to_string(item); }
+// The readers take their trees as const (a test program hands them the
+// kept tree itself): values are read without converting them in place.
+std::string Text(const association& item) { return const_association_to_string(item); }
 
-bool IsSimple(association& item) {
+bool IsSimple(const association& item) {
     if (item.is_simple()) return true;
     PROVINCE_LOG("Expected simple assignment - Got this: %s\n", Text(item).c_str());
     return false;
 }
 
-bool IsBlock(association& item) {
+bool IsBlock(const association& item) {
     if (!item.is_simple()) return true;
     PROVINCE_LOG("Expected complex definition but got simple: %s\n", Text(item).c_str());
     return false;
@@ -56,22 +59,22 @@ bool IsBlock(association& item) {
 
 // ---- the shared value readers ----
 
-bool ReadInt(association& item, std::int32_t& out) {
+bool ReadInt(const association& item, std::int32_t& out) {
     if (!IsSimple(item)) return false;
-    out = item.get_value().as_int();
+    out = peek_int(item);
     return true;
 }
 
-bool ReadFloat(association& item, float& out) {
+bool ReadFloat(const association& item, float& out) {
     if (!IsSimple(item)) return false;
-    out = item.get_value().as_float();
+    out = peek_float(item);
     return true;
 }
 
 // At most 255 characters; a longer text is cut with a log entry.
-bool ReadText(association& item, std::string& out) {
+bool ReadText(const association& item, std::string& out) {
     if (!IsSimple(item)) return false;
-    out = item.get_value().as_string();
+    out = peek_string(item);
     if (out.size() > kMaxText) {
         PROVINCE_LOG("Text cut at %d characters: %s\n", static_cast<int>(kMaxText), Text(item).c_str());
         out.resize(kMaxText);
@@ -79,21 +82,21 @@ bool ReadText(association& item, std::string& out) {
     return true;
 }
 
-bool ReadFlag(association& item, std::uint8_t& out) {
+bool ReadFlag(const association& item, std::uint8_t& out) {
     if (!IsSimple(item)) return false;
-    out = item.get_value().as_string() == "yes" ? 1 : 0;
+    out = peek_string(item) == "yes" ? 1 : 0;
     return true;
 }
 
-bool ReadProvinceId(association& item, std::int32_t& out) { return ReadProvinceIdValue(item, out); }
+bool ReadProvinceId(const association& item, std::int32_t& out) { return ReadProvinceIdOf(item, out); }
 
 // A block with "x" and "y" (and, when allowed, "variant").
-bool ReadPoint(association& item, Point& out, std::int32_t* variant = nullptr) {
+bool ReadPoint(const association& item, Point& out, std::int32_t* variant = nullptr) {
     if (!IsBlock(item)) return false;
     bool hasX = false, hasY = false;
     Point point{0, 0};
     std::int32_t v = 0;
-    for (association& key : *item.get_children()) {
+    for (const association& key : *item.get_children()) {
         const std::string& name = key.name();
         if (name == "x") hasX = ReadInt(key, point.x) || hasX;
         else if (name == "y") hasY = ReadInt(key, point.y) || hasY;
@@ -115,12 +118,12 @@ bool ReadPoint(association& item, Point& out, std::int32_t* variant = nullptr) {
 
 // A block of province ids; the list is emptied first, each valid id is
 // kept once.
-bool ReadProvinceList(association& item, std::vector<std::int32_t>& out) {
+bool ReadProvinceList(const association& item, std::vector<std::int32_t>& out) {
     if (!IsBlock(item)) return false;
     out.clear();
-    for (association& value : *item.get_children()) {
+    for (const association& value : *item.get_children()) {
         std::int32_t id = 0;
-        if (!value.is_simple() || !ReadProvinceIdValue(value, id)) continue;
+        if (!value.is_simple() || !ReadProvinceIdOf(value, id)) continue;
         if (std::find(out.begin(), out.end(), id) == out.end()) out.push_back(id);
     }
     return true;
@@ -159,20 +162,20 @@ CPiwCityDB& PiwCityDB() {
 
 class ProvinceDefinitionReader {
 public:
-    static bool Read(CProvince& p, association& block, std::int32_t id);
+    static bool Read(CProvince& p, const association& block, std::int32_t id);
 
 private:
-    static void ReadNatives(CProvince& p, association& item);
-    static void ReadGfx(CProvince& p, association& item, bool& hasCenter);
+    static void ReadNatives(CProvince& p, const association& item);
+    static void ReadGfx(CProvince& p, const association& item, bool& hasCenter);
 };
 
-void ProvinceDefinitionReader::ReadNatives(CProvince& p, association& item) {
+void ProvinceDefinitionReader::ReadNatives(CProvince& p, const association& item) {
     if (item.name() != "natives") {
         PROVINCE_LOG("Expected natives as header: %s\n", Text(item).c_str());
         return;
     }
     if (!IsBlock(item)) return;
-    for (association& key : *item.get_children()) {
+    for (const association& key : *item.get_children()) {
         const std::string& name = key.name();
         float value = 0.0f;
         if (name == "combat") ReadInt(key, p.natives_);
@@ -187,7 +190,7 @@ void ProvinceDefinitionReader::ReadNatives(CProvince& p, association& item) {
     }
 }
 
-void ProvinceDefinitionReader::ReadGfx(CProvince& p, association& item, bool& hasCenter) {
+void ProvinceDefinitionReader::ReadGfx(CProvince& p, const association& item, bool& hasCenter) {
     if (item.name() != "gfx") {
         PROVINCE_LOG("Expected gfx as header: %s\n", Text(item).c_str());
         return;
@@ -197,7 +200,7 @@ void ProvinceDefinitionReader::ReadGfx(CProvince& p, association& item, bool& ha
         bool set = false;
         Point point{0, 0};
     } background, city, army, port, manufactory;
-    for (association& key : *item.get_children()) {
+    for (const association& key : *item.get_children()) {
         const std::string& name = key.name();
         auto point = [&](Optional& target) { target.set = ReadPoint(key, target.point) || target.set; };
         if (name == "center") {
@@ -276,7 +279,7 @@ DefinitionKey DefinitionKeyOf(const std::string& key) {
 
 }  // namespace
 
-bool ProvinceDefinitionReader::Read(CProvince& p, association& block, std::int32_t id) {
+bool ProvinceDefinitionReader::Read(CProvince& p, const association& block, std::int32_t id) {
     if (!IsBlock(block)) return false;
 
     std::string nameKey, continent, region, area, layout = "inland", terrain = kReservedTerrainName;
@@ -286,10 +289,10 @@ bool ProvinceDefinitionReader::Read(CProvince& p, association& block, std::int32
     std::int32_t climate = CProvince::kArctic;
     float sizeModifier = 0.0f;
     std::uint8_t ice = 0, storm = 0;
-    association* natives = nullptr;
-    association* gfx = nullptr;
+    const association* natives = nullptr;
+    const association* gfx = nullptr;
 
-    for (association& item : *block.get_children()) {
+    for (const association& item : *block.get_children()) {
         const std::string& key = item.name();
         switch (DefinitionKeyOf(key)) {
             case DefinitionKey::kSkipped: break;
@@ -396,6 +399,10 @@ bool ProvinceDefinitionReader::Read(CProvince& p, association& block, std::int32
 
 bool CProvince::ReadDefinition(association& block, std::int32_t id) {
     return ProvinceDefinitionReader::Read(*this, block, id);
+}
+
+bool ReadProvinceDefinitionOf(CProvince& province, const association& block, std::int32_t id) {
+    return ProvinceDefinitionReader::Read(province, block, id);
 }
 
 // ---- adjacency definitions ----

@@ -15,6 +15,12 @@
 
 class association;
 class CPiwCity;
+class CProvince;
+
+// One provinces.txt block into the province (CProvince::ReadDefinition),
+// and a province id value (ReadProvinceIdValue), the tree only read.
+bool ReadProvinceDefinitionOf(CProvince& province, const association& block, std::int32_t id);
+bool ReadProvinceIdOf(const association& item, std::int32_t& out);
 
 // db\map\adj_defs.txt, then db\map\adj_sprites.txt. An adjacency
 // definition joins two provinces (or changes the crossing of two that are

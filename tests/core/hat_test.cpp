@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/hat_reader.h"
+#include "core/hat_tree.h"
 #include "core/mod_file.h"
 #include "support/data_folder.h"
 
@@ -245,6 +246,51 @@ TEST_F(HatTest, KeptFilesGiveFreshCopiesAndNeverHideAChangeOrAProblem) {
         EXPECT_EQ(broken->size(), 1u);
         EXPECT_NE(data.TakeModLog().find(" db\\broken.txt:2: "), std::string::npos) << "read " << read;
     }
+}
+
+// A shared read gives the tree a reader only reads: the same text as a
+// read_hat_file of the file; with the kept files on, the kept tree itself
+// (no copy) for the very same text, a tree of its own for a text written
+// anew, and a read_hat_file's copy of a kept tree changes nothing of it.
+// The value peeks answer what the value's conversions answer and leave the
+// value as it was.
+TEST_F(HatTest, SharedReadsHandOutTheKeptTreeUncopiedAndNeverHideAChange) {
+    data.Write("db/shared.txt", "a = 1\nb = 2.5\nc = \"012\"\nblock = { d = yes }\n");
+    const std::string text = "\na = 1\nb = 2.5\nc = \"012\"\nblock = {\n\td = yes\n}";
+    auto alone = read_hat_file_shared("db\\shared.txt");
+    ASSERT_NE(alone, nullptr);
+    EXPECT_EQ(format_association_list(*copy_association_list(*alone), 0), text);
+    EXPECT_NE(read_hat_file_shared("db\\shared.txt"), alone) << "kept files off: a tree of its own";
+    EXPECT_EQ(read_hat_file_shared("db\\missing.txt"), nullptr);
+
+    keep_parsed_hat_files(true);
+    struct Off {
+        ~Off() { keep_parsed_hat_files(false); }
+    } off;
+    auto first = read_hat_file_shared("db\\shared.txt");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(read_hat_file_shared("db\\shared.txt"), first);
+    auto copy = read_hat_file("db\\shared.txt");
+    ASSERT_NE(copy, nullptr);
+    (*copy)[0].get_value() = basic_value("changed");
+    EXPECT_EQ(format_association_list(*copy_association_list(*read_hat_file_shared("db\\shared.txt")), 0), text);
+
+    const association_list& tree = *first;
+    EXPECT_EQ(peek_int(tree[0]), 1);
+    EXPECT_EQ(peek_float(tree[1]), 2.5f);
+    EXPECT_EQ(peek_int(tree[1]), 3);
+    EXPECT_EQ(peek_string(tree[1]), "2.500000");
+    EXPECT_EQ(peek_int(tree[2]), 10) << "automatic base: a leading 0 reads octal";
+    EXPECT_EQ(peek_string(tree[2]), "012");
+    EXPECT_EQ(peek_string((*tree[3].get_children())[0]), "yes");
+    EXPECT_EQ(const_association_to_string(tree[3]), "block = {\n\td = yes\n}");
+    EXPECT_EQ(format_association_list(*copy_association_list(tree), 0), text) << "the peeks changed no value";
+
+    data.Write("db/shared.txt", "a = 7");
+    auto rewritten = read_hat_file_shared("db\\shared.txt");
+    ASSERT_NE(rewritten, nullptr);
+    EXPECT_NE(rewritten, first);
+    EXPECT_EQ(format_association_list(*copy_association_list(*rewritten), 0), "\na = 7");
 }
 
 // Asking a file about its first blocks reads blocks in order and stops at

@@ -13,9 +13,16 @@ DataFolder::DataFolder() {
     ConnectPlatformLog();
 }
 
+namespace {
+void (*g_removalHook)(const std::filesystem::path& root) = nullptr;
+}  // namespace
+
+void SetDataFolderRemovalHook(void (*hook)(const std::filesystem::path& root)) { g_removalHook = hook; }
+
 DataFolder::~DataFolder() {
     ResetModFileState();
     CloseHistoryLog();
+    if (g_removalHook != nullptr) g_removalHook(Root());
 }
 
 std::string WithoutFileNotes(const std::string& log) {

@@ -24,6 +24,11 @@ public:
     std::string TakeModLog() const;
 };
 
+// Called with a data folder's root just before the folder is removed (the
+// sample world's pool takes back the linked folders a test left as they
+// were made: sample_world_pool.cpp).
+void SetDataFolderRemovalHook(void (*hook)(const std::filesystem::path& root));
+
 // The mod debug log without its notes of files opened or looked for (and
 // its own first line): what readers found wrong.
 std::string WithoutFileNotes(const std::string& log);

@@ -31,7 +31,7 @@ void DataFolder::CopySampleWorld() const {
     for (const fs::directory_entry& entry : fs::directory_iterator(world)) {
         const fs::path target = Root() / entry.path().filename();
         if (entry.is_directory() && IsLinkedFolder(entry.path().filename())) {
-            LinkSampleWorldFolder(entry.path(), target);
+            PlaceSampleWorldFolder(entry.path(), target);
         } else {
             fs::copy(entry.path(), target, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
         }

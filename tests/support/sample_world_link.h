@@ -13,4 +13,11 @@ namespace test {
 // missing folder gives nothing.
 void LinkSampleWorldFolder(const std::filesystem::path& from, const std::filesystem::path& to);
 
+// The same folder of links at a target that does not exist yet, taken by
+// one rename from the program's pool when an earlier test's data folder
+// gave it back unchanged (sample_world_pool.cpp); a target that exists
+// is linked into as LinkSampleWorldFolder does. A DataFolder gives back
+// the folders placed in it when it is removed.
+void PlaceSampleWorldFolder(const std::filesystem::path& from, const std::filesystem::path& to);
+
 }  // namespace test
