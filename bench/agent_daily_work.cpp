@@ -104,4 +104,40 @@ BENCHMARK(BM_CampaignAgentDailyWork)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();
 
+// The campaign's costliest day of agent work (seed 1; the ten years' worst
+// came on the day played into 2 March 1420): the days around it played one
+// by one, each day's agent kinds printed with their own time.
+void BM_CampaignAgentWorstDay(benchmark::State& state) {
+    for (auto _ : state) {
+        Folder folder{"vastmere_agent_work_"};
+        test::HeadlessOptions options;
+        options.seed = 1;
+        options.scenario = "scenarios\\campaign.kvs";
+        options.endYear = 1429;
+        test::HeadlessGame game(folder.Root(), options);
+        if (!game.Built()) {
+            state.SkipWithError("the campaign was not built");
+            break;
+        }
+        const auto before = [](const GameDate& d) { return d.year < 1420 || (d.year == 1420 && d.month < 1); };
+        while (before(GetCurrentDate()) && !game.Game().HasEnded()) game.RunDays(1);
+        for (int day = 0; day < 32 && !game.Game().HasEnded(); ++day) {
+            agent_clock::Start(true, true);
+            game.RunDays(1);
+            const std::int64_t nanos = agent_clock::TakeNanos();
+            const GameDate today = GetCurrentDate();
+            std::printf("%d-%02d-%02d: %.3f ms\n", today.year, today.month + 1, today.day + 1,
+                        static_cast<double>(nanos) * 1e-6);
+            if (nanos > 8000000) {
+                const std::vector<agent_clock::KindTime> kinds = agent_clock::Kinds();
+                for (std::size_t i = 0; i < kinds.size() && i < 8; ++i)
+                    std::printf("  %-28s %8.3f ms  %6lld calls\n", kinds[i].kind.c_str(),
+                                static_cast<double>(kinds[i].nanos) * 1e-6, static_cast<long long>(kinds[i].calls));
+            }
+            agent_clock::Stop();
+        }
+    }
+}
+BENCHMARK(BM_CampaignAgentWorstDay)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
 }  // namespace

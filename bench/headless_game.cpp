@@ -184,12 +184,14 @@ void BM_NewYearWithSave(benchmark::State& state) {
 }
 BENCHMARK(BM_NewYearWithSave)->Unit(benchmark::kMillisecond);
 
-void BM_CampaignHundredYears(benchmark::State& state) {
+// The campaign played for some years by the computer alone, a save every
+// ten (or every year in a run shorter than twenty), with its figures, the
+// columns at 0 and the saves' checksums.
+void PlayCampaignYears(benchmark::State& state, std::int32_t years, bool driver) {
     g_warm.reset();
-    const bool driver = state.range(0) != 0;
     for (auto _ : state) {
         Folder folder{"vastmere_headless_"};
-        test::HeadlessGame game(folder.Root(), CampaignOptions(100, driver, 10));
+        test::HeadlessGame game(folder.Root(), CampaignOptions(years, driver, years < 20 ? 1 : 10));
         if (!game.Built()) {
             state.SkipWithError("the campaign was not built");
             break;
@@ -222,7 +224,7 @@ void BM_CampaignHundredYears(benchmark::State& state) {
                     static_cast<long long>(summary.days), summary.seconds,
                     summary.seconds > 0 ? static_cast<double>(summary.days) / summary.seconds : 0.0,
                     cpu > 0 ? static_cast<double>(summary.days) / cpu : 0.0, static_cast<double>(peak.ru_maxrss) / 1024.0);
-        if (!zero.empty() && !summary.Failed()) {
+        if (years >= 100 && !zero.empty() && !summary.Failed()) {
             std::string error = "columns at 0 over the century:";
             error += names;
             state.SkipWithError(error.c_str());
@@ -235,7 +237,15 @@ void BM_CampaignHundredYears(benchmark::State& state) {
     getrusage(RUSAGE_SELF, &usage);
     state.counters["peak_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
+
+void BM_CampaignHundredYears(benchmark::State& state) { PlayCampaignYears(state, 100, state.range(0) != 0); }
 BENCHMARK(BM_CampaignHundredYears)->Arg(0)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+// Shorter spans of the same game, to compare two builds' checksums and
+// speed in minutes (10: a save every year; 30: every ten years, the
+// century's first three saves).
+void BM_CampaignYears(benchmark::State& state) { PlayCampaignYears(state, static_cast<std::int32_t>(state.range(0)), false); }
+BENCHMARK(BM_CampaignYears)->Arg(10)->Arg(30)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 // Four hundred years: game days a second in each
 // fifty years (y0 the first fifty, y350 the last; cpu_y0.. by processor

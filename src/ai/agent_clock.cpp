@@ -100,6 +100,8 @@ void Stop() {
     State().stack.clear();
 }
 
+bool KeepsKinds() { return g_kinds; }
+
 std::int64_t TakeNanos() {
     Sums& sums = State();
     const std::int64_t total = sums.total;

@@ -61,4 +61,27 @@ private:
     bool on_;
 };
 
+// Whether each kind's own time is kept (Start's second argument).
+bool KeepsKinds();
+
+// Times a notifier's walk over a subscriber list as one scope when only the
+// outermost scopes are timed: the walk's own cost then counts, and the
+// subscribers' scopes inside it read no clock (a broadcast to a thousand
+// subscribers read it two thousand times). With the kinds kept it does
+// nothing: each subscriber's scope gives its kind its own time.
+class WalkScope {
+public:
+    WalkScope() : on_(g_running && !KeepsKinds()) {
+        if (on_) Enter(nullptr);
+    }
+    ~WalkScope() {
+        if (on_) Leave();
+    }
+    WalkScope(const WalkScope&) = delete;
+    WalkScope& operator=(const WalkScope&) = delete;
+
+private:
+    bool on_;
+};
+
 }  // namespace agent_clock

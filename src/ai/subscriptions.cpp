@@ -96,6 +96,7 @@ void WalkSubscribers(std::int32_t kind, const std::function<void(CAISubscriber*)
     if (!IsAuthority()) return;
     CList<CAISubscriber*>* list = GetSubscriberList(kind);
     if (list == nullptr) return;
+    const agent_clock::WalkScope walk;
     const bool outer = !list->IsBusy();
     list->SetBusy();
     // The next node is read after the call, so that entries a callback adds

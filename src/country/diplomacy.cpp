@@ -114,6 +114,19 @@ void CKVDipRelation::DropExpiredCasusBelli() {
     }
 }
 
+// What RecomputeAllFlags reads of the countries toward the owners, taken
+// in one pass over each country's records while its derived flags are
+// cleared (each country's records lie together, the owners' views of one
+// country far apart): for the first `count` indices, whether the country
+// of index t refuses trade to index o (refusal[o * count + t]) and the
+// country's trade restrictions. Its flags were just cleared, so every
+// record below `count` of an existing country reads atwar 0.
+struct CasusBelliGather {
+    std::int32_t count = 0;
+    std::vector<std::uint8_t> refusal;
+    std::vector<std::uint8_t> restrictions;
+};
+
 // What the permanent casus belli of one owner's records read of the owner
 // alone, gathered once for all of them: who holds its national, claimed
 // and casus-belli provinces, the religious casus-belli entries of its
@@ -132,6 +145,11 @@ struct PermanentCasusBelliTerms {
     // Existing religious leaders of a faith not differing from the owner's.
     std::vector<std::int32_t> leaders;
     bool inReligiousCB = false;
+    // The game's difficulty is hard, or it is a session (the badboy rule).
+    bool humanBadboyRule = false;
+    // Gathered for every country at once by RecomputeAllFlags; null for a
+    // single country's refresh.
+    const CasusBelliGather* gathered = nullptr;
 };
 
 namespace {
@@ -169,7 +187,31 @@ PermanentCasusBelliTerms TermsOf(CKVCountry& owner) {
                 terms.leaders.push_back(leader.country);
         terms.inReligiousCB = db->religiousCB.Contains(owner.GetIndex());
     }
+    terms.humanBadboyRule = GetDifficultySetting() >= 3 || IsMultiplayerGame();
     return terms;
+}
+
+// The other country (of index tag) refuses trade to the owner through its
+// own record: rule 5, read from the gather where it holds both.
+bool RefusedThroughRecord(const PermanentCasusBelliTerms& terms, std::int32_t tag, const CKVCountry& other) {
+    if (const CasusBelliGather* g = terms.gathered; g != nullptr && tag >= 0 && tag < g->count && terms.index >= 0 &&
+                                                     terms.index < g->count) {
+        const auto at = static_cast<std::size_t>(tag);
+        return g->restrictions[at] == 0 &&
+               g->refusal[static_cast<std::size_t>(terms.index) * static_cast<std::size_t>(g->count) + at] != 0;
+    }
+    return other.traderestrictions == 0 && terms.index >= 0 && terms.index < kRelationRecordCount &&
+           other.diplomacy->relationrecords[terms.index].refusetrade != 0;
+}
+
+// Rule 11's read: the other country (of index tag) is at war with the
+// leader. Known to be 0 for a gathered country's records below the count.
+bool AtWarWithLeader(const PermanentCasusBelliTerms& terms, std::int32_t tag, const CKVCountry& other,
+                     std::int32_t leader) {
+    if (leader < 0 || leader >= kRelationRecordCount) return false;
+    if (const CasusBelliGather* g = terms.gathered; g != nullptr && tag >= 0 && tag < g->count && leader < g->count)
+        return false;
+    return other.diplomacy->relationrecords[leader].atwar != 0;
 }
 
 }  // namespace
@@ -190,7 +232,7 @@ bool CKVDipRelation::ComputePermanentCasusBelli(const PermanentCasusBelliTerms& 
     if (vassal != 0) return false;
     // 3. A human country over its badboy limit, at hard difficulty or in a
     // session.
-    if (GetDifficultySetting() >= 3 || IsMultiplayerGame()) {
+    if (terms.humanBadboyRule) {
         const std::int32_t kind = GetControllerKind(tag);
         if ((kind == 1 || kind == 2) && other->IsOverBadboyLimit()) return true;
     }
@@ -198,9 +240,7 @@ bool CKVDipRelation::ComputePermanentCasusBelli(const PermanentCasusBelliTerms& 
     if (other == owner) return false;
     // 5. Without trade restrictions of its own, the other country refuses
     // trade only through its record toward the owner.
-    if (other->traderestrictions == 0 && terms.index >= 0 && terms.index < kRelationRecordCount &&
-        other->diplomacy->relationrecords[terms.index].refusetrade != 0)
-        return true;
+    if (RefusedThroughRecord(terms, tag, *other)) return true;
     // 6.
     const std::int32_t religion = terms.religion;
     const std::int32_t otherReligion = other->GetReligion();
@@ -221,8 +261,7 @@ bool CKVDipRelation::ComputePermanentCasusBelli(const PermanentCasusBelliTerms& 
     }
     // 11.
     for (const std::int32_t leader : terms.leaders)
-        if (leader >= 0 && leader < kRelationRecordCount && other->diplomacy->relationrecords[leader].atwar != 0)
-            return true;
+        if (AtWarWithLeader(terms, tag, *other, leader)) return true;
     // 12.
     if (terms.inReligiousCB &&
         (AreReligionsInConflict(religion, otherReligion) || IsAggressiveToward(religion, otherReligion)))
@@ -231,14 +270,23 @@ bool CKVDipRelation::ComputePermanentCasusBelli(const PermanentCasusBelliTerms& 
     return false;
 }
 
-void CKVDiplomacy::RefreshPermanentCasusBelli(bool dropExpired) {
+namespace {
+
+// A block's refresh, reading what RecomputeAllFlags gathered of every
+// country where it holds it (null: read each country).
+void RefreshCasusBelliOf(CKVDiplomacy& block, bool dropExpired, const CasusBelliGather* gathered) {
+    CKVCountry* const owner = block.owner;
+    CKVDipRelation* const relationrecords = block.relationrecords;
     std::optional<PermanentCasusBelliTerms> terms;
-    if (owner != nullptr) terms = TermsOf(*owner);
+    if (owner != nullptr) {
+        terms = TermsOf(*owner);
+        terms->gathered = gathered;
+    }
     const std::int32_t count = GetDiplomacyCount();
     // What each record reads first of its country lies apart from the rest
     // (the country's trade restrictions and its record toward this one):
     // asked for together here, they arrive together.
-    if (terms && terms->index >= 0 && terms->index < kRelationRecordCount) {
+    if (gathered == nullptr && terms && terms->index >= 0 && terms->index < kRelationRecordCount) {
         for (std::int32_t i = 0; i < count; ++i) {
             const CKVCountry* other = GetCountryByIndex(relationrecords[i].tag);
             if (other == nullptr || other->diplomacy == nullptr) continue;
@@ -254,6 +302,10 @@ void CKVDiplomacy::RefreshPermanentCasusBelli(bool dropExpired) {
         record.permanentcb = held ? 1 : 0;
     }
 }
+
+}  // namespace
+
+void CKVDiplomacy::RefreshPermanentCasusBelli(bool dropExpired) { RefreshCasusBelliOf(*this, dropExpired, nullptr); }
 
 void CKVDipRelation::Symmetrize() {
     CKVCountry* other = GetCountryByIndex(tag);
@@ -569,14 +621,21 @@ std::vector<std::int32_t> Members(const CKVAlliance& alliance) {
 
 void CKVDiplomacy::RecomputeAllFlags() {
     const std::int32_t count = GetDiplomacyCount();
-    // 1.
+    // 1. (Step 3's reads of each country gathered on the way.)
+    CasusBelliGather gather;
+    gather.count = std::max(count, 0);
+    gather.refusal.assign(static_cast<std::size_t>(gather.count) * static_cast<std::size_t>(gather.count), 0);
+    gather.restrictions.assign(static_cast<std::size_t>(gather.count), 0);
     for (std::int32_t c = 0; c < count; ++c) {
         CKVCountry* country = GetCountryByIndex(c);
         if (country == nullptr) continue;
         CKVDiplomacy& block = *country->diplomacy;
+        gather.restrictions[static_cast<std::size_t>(c)] = country->traderestrictions;
         for (std::int32_t i = 0; i < count; ++i) {
             CKVDipRelation& r = block.relationrecords[i];
             r.atwar = r.dynastic = r.military = r.vassal = r.overlord = r.cobelligerent = r.peacepending = 0;
+            gather.refusal[static_cast<std::size_t>(i) * static_cast<std::size_t>(count) + static_cast<std::size_t>(c)] =
+                r.refusetrade;
         }
         block.inmilitaryalliance = block.isvassal = block.hasvassals = 0;
     }
@@ -607,9 +666,9 @@ void CKVDiplomacy::RecomputeAllFlags() {
             }
         }
     }
-    // 3.
+    // 3. Step 2 changes none of what was gathered.
     for (std::int32_t c = 0; c < count; ++c)
-        if (CKVCountry* country = GetCountryByIndex(c)) country->diplomacy->RefreshPermanentCasusBelli(false);
+        if (CKVCountry* country = GetCountryByIndex(c)) RefreshCasusBelliOf(*country->diplomacy, false, &gather);
     // 4. Defenders whose country is gone leave their side (a side of one
     // included), and a war left without a side goes (also one read
     // without both sides).

@@ -581,6 +581,9 @@ void HeadlessGame::AfterFrame() {
         if (p != nullptr && owner != before) ++summary_.provincesByPeace;
     }
     cessions_.clear();
+    for (const std::int32_t annexed : peaceAnnexations_)
+        if (GetCountryByIndex(annexed) == nullptr) ++summary_.annexationsByPeace;
+    peaceAnnexations_.clear();
     const GameDate today = GetCurrentDate();
     CountDay(today);
     if (today.year != lastYear_) {
@@ -709,6 +712,7 @@ void HeadlessGame::ObserveDiplomacy(const CKVEvent& event) {
             for (std::int32_t i = 0; i < count; ++i)
                 if (const CProvince* p = GetProvince(offer->provinces[static_cast<std::size_t>(i)]))
                     cessions_.emplace_back(p->GetId(), p->GetOwner() != nullptr ? p->GetOwner()->GetIndex() : 0);
+            if (offer->annexation != 0 && GetCountryByIndex(offer->to) != nullptr) peaceAnnexations_.push_back(offer->to);
         }
         return;
     }
@@ -981,7 +985,7 @@ const std::vector<SummaryColumn>& SummaryColumns() {
         {"left", [](const S& s) -> std::int64_t { return s.alliancesLeft; }},
         {"dissolved", [](const S& s) -> std::int64_t { return s.alliancesDissolved; }},
         {"vassals", [](const S& s) -> std::int64_t { return s.vassalisations; }},
-        {"annexed", [](const S& s) -> std::int64_t { return s.annexations; }},
+        {"annexed", [](const S& s) -> std::int64_t { return s.annexations + s.annexationsByPeace; }},
         {"armies", [](const S& s) -> std::int64_t { return s.aiArmiesOrdered; }},
         {"fleets", [](const S& s) -> std::int64_t { return s.aiFleetsOrdered; }},
         {"merchants", [](const S& s) -> std::int64_t { return s.aiMerchantsPlaced; }},

@@ -196,7 +196,9 @@ struct HeadlessSummary {
     // (270) and by the white peace of overdue wars (373); alliances joined
     // (263, war sides left out), left (264) and dissolved (by their leader,
     // event 262, by their expiry or with fewer than two members left); of
-    // the joins, vassalisations; annexations (260).
+    // the joins, vassalisations; annexations (260), and countries annexed
+    // whole by an accepted peace (its annexation term), counted in the
+    // same column.
     std::int32_t warsDeclared = 0;
     std::int32_t peacesAccepted = 0;
     std::int32_t whitePeaces = 0;
@@ -205,6 +207,7 @@ struct HeadlessSummary {
     std::int32_t alliancesDissolved = 0;
     std::int32_t vassalisations = 0;
     std::int32_t annexations = 0;
+    std::int32_t annexationsByPeace = 0;
     // Provinces that changed owners as peace offers accepted by every
     // country asked ceded them (a peace hands them over within its own
     // event: no event 142 is sent). The decade table's "provinces" column
@@ -406,6 +409,9 @@ private:
     // The provinces of a peace accepted whole in this frame, with their
     // owners' indices before it (0 none): those owned by another at the frame's end were ceded.
     std::vector<std::pair<std::int32_t, std::int32_t>> cessions_;
+    // The countries an accepted peace of this frame annexes: counted when
+    // they are gone at the frame's end.
+    std::vector<std::int32_t> peaceAnnexations_;
     // Cancels every running or waiting king (the computer player off).
     void CancelKings();
     std::int64_t startDay_ = 0;
