@@ -2393,13 +2393,17 @@ void RunToTheNewYear() {
     e2e::PushKey(SDL_KEYUP, SDLK_LCTRL);
     // Only the days are waited on (the boxes and popups on the way are
     // found by the windows, not by their pixels): few frames are drawn.
+    // The days come on the quick clock; a box or popup that holds the
+    // clock is looked for five times as often.
     ThinTheFrames();
+    QuickenTheClock();
     const auto end = std::chrono::steady_clock::now() + seconds(200);
     while (ShownYear() <= g_yearBefore.load() && std::chrono::steady_clock::now() < end && !g_programEnded.load()) {
         CloseAMessageBox();
         if (GetFrameProbe().OpenPopups.load() > 0) AnswerPopup(false);
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
+    WallClock();
     DrawEveryFrame();
     ClickInterfaceButton(kPauseButton, "the pause button");
     WaitFor([] { return !ClockRunning(); }, seconds(10));

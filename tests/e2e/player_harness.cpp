@@ -32,6 +32,8 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -68,6 +70,7 @@
 #include "shell/unit_sprite.h"
 #include "military/unit.h"
 #include "military/unit_pictures.h"
+#include "platform/timer.h"
 #include "shell/shell_settings.h"
 #include "shell/winmain.h"
 #include "ui/hints.h"
@@ -143,7 +146,54 @@ bool WaitsOnlyOnDaysOrThePeer(const std::string& step) {
     return step.rfind("await-", 0) == 0 || days.count(step) > 0;
 }
 
+// Steps that look at the screen when they act and then wait on game days
+// only (a march ordered by a right click, then the battle): thinned while
+// they wait.
+bool WaitsOnDaysOnceActed(const std::string& step) {
+    static const std::set<std::string> steps = {"battle", "battle-over"};
+    return steps.count(step) > 0;
+}
+
 void ThinTheFrames() { SetGameFramesDrawnEvery(kThinnedFrames); }
+
+// While a single-player run waits only on game days, the game clock runs
+// quicker than the wall clock: its timer fires every 3 ms instead of 15,
+// so that a day of the fastest speed (5 ticks) comes about once a pass of
+// the main loop, as on a machine that plays as fast as it can, instead of
+// once in four or five passes that only wait. The days are the same days:
+// one a pass at most, none while an event of the day waits, each with its
+// events, in the order they come. The clock is the wall clock again before
+// the run acts, looks at the screen or keeps a picture.
+constexpr std::int32_t kQuickClockDivisor = 5;
+
+class QuickClockDevice final : public platform::TimerDevice {
+public:
+    bool GetCaps(platform::TimerCaps& caps) override { return inner_.GetCaps(caps); }
+    void BeginPeriod(std::int32_t ms) override { inner_.BeginPeriod(ms); }
+    void EndPeriod(std::int32_t ms) override { inner_.EndPeriod(ms); }
+    std::uint32_t SetOneShot(std::int32_t periodMs, platform::TimerCallback callback, void* context) override {
+        const std::int32_t divisor = quick_.load() ? kQuickClockDivisor : 1;
+        return inner_.SetOneShot(std::max(1, periodMs / divisor), callback, context);
+    }
+    bool Kill(std::uint32_t id) override { return inner_.Kill(id); }
+    void SetQuick(bool quick) { quick_ = quick; }
+
+private:
+    platform::ThreadTimerDevice inner_;
+    std::atomic<bool> quick_{false};
+};
+
+QuickClockDevice g_quickClock;
+// Only the runs of one program quicken their clock. A multiplayer host's
+// quick days run ahead of what its client has confirmed: the host then
+// waits on the client in fits, and the year of e2e.multiplayer_year took
+// six times as long.
+std::atomic<bool> g_clockMayBeQuick{false};
+
+void QuickenTheClock() {
+    if (g_clockMayBeQuick.load()) g_quickClock.SetQuick(true);
+}
+void WallClock() { g_quickClock.SetQuick(false); }
 
 void DrawEveryFrame() {
     SetGameFramesDrawnEvery(1);
@@ -1182,6 +1232,13 @@ bool WaitForStep(const Step& step, std::size_t number) {
     return true;
 }
 
+// The processor time the program has used so far (all its threads).
+double ProcessorSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
 // Plays the script; false after the first step that did not happen.
 bool Play(const Script& script, const fs::path& pictures) {
     const auto started = std::chrono::steady_clock::now();
@@ -1189,14 +1246,25 @@ bool Play(const Script& script, const fs::path& pictures) {
         const Step& step = script[i];
         const std::size_t number = i + 1;
         const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
-        std::fprintf(stderr, "harness: step %02zu %s (at %.1f s, frame %llu)\n", number, step.name.c_str(),
-                     elapsed.count() / 1000.0, static_cast<unsigned long long>(GetFrameProbe().Frames.load()));
+        std::fprintf(stderr, "harness: step %02zu %s (at %.1f s, frame %llu) %.2f s cpu\n", number, step.name.c_str(),
+                     elapsed.count() / 1000.0, static_cast<unsigned long long>(GetFrameProbe().Frames.load()),
+                     ProcessorSeconds());
         TellProgress(number, step);
         const bool thinned = WaitsOnlyOnDaysOrThePeer(step.name);
+        // A step that waits on its own game days (not on the other side)
+        // plays them on the quick clock.
+        const bool ownDays = thinned && step.name.rfind("await-", 0) != 0;
         if (thinned) ThinTheFrames();
+        if (ownDays) QuickenTheClock();
         if (step.act) step.act();
+        const bool thinnedOnceActed = !thinned && step.until && WaitsOnDaysOnceActed(step.name);
+        if (thinnedOnceActed) {
+            ThinTheFrames();
+            QuickenTheClock();
+        }
         const bool happened = !step.until || WaitForStep(step, number);
-        if (thinned) DrawEveryFrame();
+        if (ownDays || thinnedOnceActed) WallClock();
+        if (thinned || thinnedOnceActed) DrawEveryFrame();
         if (!happened) {
             std::fprintf(stderr, "harness: step %02zu %s did not happen within %lld s%s\n", number,
                          step.name.c_str(), static_cast<long long>(step.limit.count()),
@@ -1225,8 +1293,9 @@ bool Play(const Script& script, const fs::path& pictures) {
         }
     }
     const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
-    std::fprintf(stderr, "harness: figure: the script played in %.1f s, %llu frames\n", elapsed.count() / 1000.0,
-                 static_cast<unsigned long long>(GetFrameProbe().Frames.load()));
+    std::fprintf(stderr, "harness: figure: the script played in %.1f s, %llu frames, %.1f s of processor time\n",
+                 elapsed.count() / 1000.0, static_cast<unsigned long long>(GetFrameProbe().Frames.load()),
+                 ProcessorSeconds());
     return true;
 }
 
@@ -1253,6 +1322,11 @@ int main(int argc, char** argv) {
     fs::create_directories(pictures, error);
     const Script script = Runs().at(argv[1])();
     SetMultiplayerRole(argv[1]);
+    // VASTMERE_WALL_CLOCK=1 plays every day on the wall clock, as the
+    // program does for a person.
+    const char* wallClock = std::getenv("VASTMERE_WALL_CLOCK");
+    g_clockMayBeQuick = g_ownProgress.empty() && (wallClock == nullptr || std::string(wallClock) != "1");
+    platform::SetTimerDevice(&g_quickClock);
 
     std::atomic<bool> played{true};
     std::thread player([&] {
