@@ -65,6 +65,7 @@
 #include "sdl_events.h"
 #include "shell/font.h"
 #include "shell/frame_probe.h"
+#include "shell/kept_pictures.h"
 #include "shell/main_window.h"
 #include "shell/sprite_world.h"
 #include "shell/unit_sprite.h"
@@ -1316,6 +1317,10 @@ int main(int argc, char** argv) {
     // own, problems and all. A run that starts one or two games only pays
     // for the copies kept, so the others read as the program does.
     if (std::string(argv[1]) == "ten_games") keep_parsed_hat_files(true);
+    // The same for the pictures and fonts every game loads again (the side
+    // bar's panels, the single-player page's): decoded once, copied after.
+    if (std::string(argv[1]) == "ten_games" && std::getenv("VASTMERE_DECODE_AGAIN") == nullptr)
+        keep_decoded_pictures(true);
     const fs::path pictures = argv[2];
     std::error_code error;
     fs::remove_all(pictures, error);
