@@ -44,6 +44,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -97,14 +98,62 @@ using e2e::TypeLetter;
 
 std::atomic<bool> g_programEnded{false};
 
+// A call the script keeps (what a step does, what it waits for, the work
+// it hands to the main thread): a counted box around the callable, copied
+// by its count. std::function instantiated a whole class for each of the
+// runs' several hundred lambdas, a fifth of this program's build; a box
+// needs a constructor, a call and a delete.
+template <typename Signature>
+class Call;
+
+template <typename R, typename... Args>
+class Call<R(Args...)> {
+public:
+    Call() = default;
+    Call(std::nullptr_t) {}
+    template <typename F, typename Held = std::decay_t<F>,
+              typename = std::enable_if_t<!std::is_same_v<Held, Call>>>
+    Call(F&& f) : box_(new Kept<Held>(std::forward<F>(f))) {}
+    Call(const Call& other) : box_(other.box_) {
+        if (box_ != nullptr) box_->refs.fetch_add(1);
+    }
+    Call(Call&& other) noexcept : box_(std::exchange(other.box_, nullptr)) {}
+    Call& operator=(Call other) noexcept {
+        std::swap(box_, other.box_);
+        return *this;
+    }
+    ~Call() {
+        if (box_ != nullptr && box_->refs.fetch_sub(1) == 1) box_->drop(box_);
+    }
+    explicit operator bool() const { return box_ != nullptr; }
+    R operator()(Args... args) const { return box_->call(box_, std::forward<Args>(args)...); }
+
+private:
+    struct Box {
+        Box(R (*c)(Box*, Args...), void (*d)(Box*)) : call(c), drop(d) {}
+        std::atomic<int> refs{1};
+        R (*const call)(Box*, Args...);
+        void (*const drop)(Box*);
+    };
+    template <typename F>
+    struct Kept final : Box {
+        explicit Kept(F&& g) : Box(&Kept::Invoke, &Kept::Drop), f(std::move(g)) {}
+        explicit Kept(const F& g) : Box(&Kept::Invoke, &Kept::Drop), f(g) {}
+        static R Invoke(Box* box, Args... args) { return static_cast<Kept*>(box)->f(std::forward<Args>(args)...); }
+        static void Drop(Box* box) { delete static_cast<Kept*>(box); }
+        F f;
+    };
+    Box* box_ = nullptr;
+};
+
 // One thing the player does and what the program must then show.
 struct Step {
     std::string name;
     // What the player does (may be empty).
-    std::function<void()> act;
+    Call<void()> act;
     // What the program must show, within the limit (empty: nothing to wait
     // for).
-    std::function<bool(const FrameProbe&)> until;
+    Call<bool(const FrameProbe&)> until;
     seconds limit{10};
     // Frames to let pass once it shows (a new page ignores its first 60
     // events, one a frame at least).
@@ -207,7 +256,7 @@ void DrawEveryFrame() {
 // program reads where it is each frame), then the button goes down and up.
 // The runs use a window of the picture's size, so a window point is a
 // picture pixel.
-bool RunOnMainThread(std::function<void()> work);
+bool RunOnMainThread(Call<void()> work);
 
 // The program's window: without a display driver it never has the focus,
 // and a warp without a window would leave the pointer where it was.
@@ -315,7 +364,7 @@ constexpr std::uint64_t kPageSettleFrames = 65;
 // The time a page has to show and settle (a loaded machine draws slowly).
 constexpr seconds kPageLimit{20};
 
-std::function<bool(const FrameProbe&)> ShowsPage(std::int32_t page) {
+Call<bool(const FrameProbe&)> ShowsPage(std::int32_t page) {
     return [page](const FrameProbe& probe) { return probe.FrontEndPage.load() == page; };
 }
 
@@ -438,7 +487,7 @@ void ClickBrowserRow(std::int32_t row) {
     Click(kMenuX + 42 + 40, kMenuY + 16 + 2 * height + 10 + row * height + height / 2);
 }
 
-std::function<bool(const FrameProbe&)> ShowsMenu(std::int32_t state) {
+Call<bool(const FrameProbe&)> ShowsMenu(std::int32_t state) {
     return [state](const FrameProbe& probe) { return probe.GameMenu.load() == state; };
 }
 
@@ -465,7 +514,7 @@ constexpr std::size_t kGameSpeedOffset = 720;
 
 std::atomic<std::int64_t> g_savedDays{-1};
 
-bool RunOnMainThread(std::function<void()> work);
+bool RunOnMainThread(Call<void()> work);
 
 // The game menu by its button's shortcut (Escape). Until the interface
 // places its buttons on the screen, an unplaced button takes no key: the
@@ -533,7 +582,7 @@ constexpr std::int32_t kFirstScenarioRowY = 119;
 constexpr std::int32_t kFirstOfNineShieldX = 224 + 16;
 
 // Asks the main thread; false when it did not answer in time.
-bool AskMainThread(std::function<bool()> question) {
+bool AskMainThread(Call<bool()> question) {
     auto answer = std::make_shared<std::atomic<bool>>(false);
     if (!RunOnMainThread([question = std::move(question), answer] { answer->store(question()); })) return false;
     return answer->load();
@@ -719,7 +768,7 @@ CFrontEndGameOver* EndPage() {
 // The game menu's Load (the menu open) and, in the browser, the parent row
 // and then the one save in the folder, OK: the game is loaded when
 // `loaded` holds (a picture).
-std::vector<Step> LoadTheOneSave(std::function<bool(const FrameProbe&)> loaded) {
+std::vector<Step> LoadTheOneSave(Call<bool(const FrameProbe&)> loaded) {
     return {
         {"load-browser", [] { ClickMenuButton(kMenuLoad); }, ShowsMenu(2), seconds(20), 10, false},
         {"load-chosen",
@@ -918,7 +967,7 @@ void ReadTutorial() {
 
 // The tutorial runs the step numbered `begun` (counting from 1) and, when
 // asked, shows its message.
-std::function<bool(const FrameProbe&)> TutorialAtStep(std::int32_t begun, std::int32_t command, bool message) {
+Call<bool(const FrameProbe&)> TutorialAtStep(std::int32_t begun, std::int32_t command, bool message) {
     return [=](const FrameProbe& probe) {
         if (probe.FrontEndPage.load() != -1 || !RunOnMainThread(ReadTutorial)) return false;
         return g_tutorial.begun.load() == begun && g_tutorial.command.load() == command &&
@@ -1119,8 +1168,8 @@ Script TutorialRun() {
 
 namespace {
 
-const std::map<std::string, std::function<Script()>>& Runs() {
-    static const std::map<std::string, std::function<Script()>> runs = {
+const std::map<std::string, Call<Script()>>& Runs() {
+    static const std::map<std::string, Call<Script()>> runs = {
         {"main_menu", MainMenuRun},
         {"game_end", GameEndRun},
         {"ten_games", TenGamesRun},
@@ -1140,10 +1189,10 @@ const std::map<std::string, std::function<Script()>>& Runs() {
 // Work the script hands to the main thread, run between two passes of the
 // main loop.
 std::mutex g_tasksLock;
-std::vector<std::function<void()>> g_tasks;
+std::vector<Call<void()>> g_tasks;
 
 void RunTasks() {
-    std::vector<std::function<void()>> tasks;
+    std::vector<Call<void()>> tasks;
     {
         std::lock_guard<std::mutex> lock(g_tasksLock);
         tasks.swap(g_tasks);
@@ -1152,7 +1201,7 @@ void RunTasks() {
 }
 
 // Runs the work on the main thread and waits for it.
-bool RunOnMainThread(std::function<void()> work) {
+bool RunOnMainThread(Call<void()> work) {
     auto done = std::make_shared<std::atomic<bool>>(false);
     {
         std::lock_guard<std::mutex> lock(g_tasksLock);

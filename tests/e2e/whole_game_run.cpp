@@ -71,7 +71,7 @@ void ReadWholeGame() {
     g_whole.zoom = CGameMapBase::GetZoomShift();
 }
 
-std::function<bool(const FrameProbe&)> WholeGameShows(std::function<bool()> question) {
+Call<bool(const FrameProbe&)> WholeGameShows(Call<bool()> question) {
     return [question = std::move(question)](const FrameProbe&) {
         return RunOnMainThread(ReadWholeGame) && question();
     };
@@ -523,7 +523,7 @@ void ReadMenu(std::int32_t clickedProvince, Point click) {
                      static_cast<int>(player->GetMenuProvince()));
 }
 
-std::function<bool(const FrameProbe&)> RoadShows(std::function<bool(const FrameProbe&)> question) {
+Call<bool(const FrameProbe&)> RoadShows(Call<bool(const FrameProbe&)> question) {
     return [question = std::move(question)](const FrameProbe& probe) {
         return RunOnMainThread(ReadRoad) && question(probe);
     };
@@ -1174,7 +1174,7 @@ void ReadBattle() {
     g_battle.result = result;
 }
 
-std::function<bool(const FrameProbe&)> BattleShows(std::function<bool(const FrameProbe&)> question) {
+Call<bool(const FrameProbe&)> BattleShows(Call<bool(const FrameProbe&)> question) {
     return [question = std::move(question)](const FrameProbe& probe) {
         return RunOnMainThread(ReadBattle) && question(probe);
     };
