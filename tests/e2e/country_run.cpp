@@ -224,7 +224,7 @@ Point MiddleOf(CSprite& sprite) {
 }
 
 // Clicks a point the main thread finds (x -1: nothing to click, logged).
-void ClickFound(const char* what, std::function<bool(Point&)> find) {
+void ClickFound(const char* what, Call<bool(Point&)> find) {
     auto place = std::make_shared<std::pair<std::atomic<std::int32_t>, std::atomic<std::int32_t>>>(-1, -1);
     RunOnMainThread([find = std::move(find), place] {
         Point at{};
@@ -361,14 +361,14 @@ void ReadCountry(std::int32_t purchasePanel, std::int32_t kind) {
 }
 
 // Reads the view (on the main thread) and asks the question of it.
-std::function<bool(const FrameProbe&)> Shows(std::function<bool(const FrameProbe&)> question,
+Call<bool(const FrameProbe&)> Shows(Call<bool(const FrameProbe&)> question,
                                              std::int32_t purchasePanel = 11, std::int32_t kind = 0) {
     return [question = std::move(question), purchasePanel, kind](const FrameProbe& probe) {
         return RunOnMainThread([purchasePanel, kind] { ReadCountry(purchasePanel, kind); }) && question(probe);
     };
 }
 
-std::function<bool(const FrameProbe&)> ShowsPanel(std::int32_t panel) {
+Call<bool(const FrameProbe&)> ShowsPanel(std::int32_t panel) {
     return [panel](const FrameProbe& probe) { return probe.ShownPanel.load() == panel; };
 }
 
@@ -387,7 +387,7 @@ bool PaidThePrice(const FrameProbe& probe) {
     return std::abs(paid - g_price.load()) < 1.0;
 }
 
-void Remember(std::function<double(CKVPlayer&)> price) {
+void Remember(Call<double(CKVPlayer&)> price) {
     RunOnMainThread([price = std::move(price)] {
         CKVPlayer* player = GetLocalPlayer();
         if (player == nullptr) return;
@@ -750,7 +750,7 @@ Window* PanelAs(std::int32_t number) {
 }
 
 // Clicks the middle of a sprite the main thread finds.
-void ClickSprite(const char* what, std::function<CSprite*()> find) {
+void ClickSprite(const char* what, Call<CSprite*()> find) {
     ClickFound(what, [find = std::move(find)](Point& at) {
         CSprite* sprite = find();
         if (sprite == nullptr) return false;
@@ -1115,7 +1115,7 @@ std::atomic<std::int32_t> g_currentMissions{0};
 
 // The first province the test holds for, brought to the middle of the map
 // and a point of it on the screen clicked (main thread finds both).
-void ClickProvinceWhere(const char* what, std::function<bool(CKVPlayer&, std::int32_t)> test) {
+void ClickProvinceWhere(const char* what, Call<bool(CKVPlayer&, std::int32_t)> test) {
     g_envoyTarget = 0;
     RunOnMainThread([test] {
         CKVPlayer* player = GetLocalPlayer();
@@ -2393,13 +2393,17 @@ void RunToTheNewYear() {
     e2e::PushKey(SDL_KEYUP, SDLK_LCTRL);
     // Only the days are waited on (the boxes and popups on the way are
     // found by the windows, not by their pixels): few frames are drawn.
+    // The days come on the quick clock; a box or popup that holds the
+    // clock is looked for five times as often.
     ThinTheFrames();
+    QuickenTheClock();
     const auto end = std::chrono::steady_clock::now() + seconds(200);
     while (ShownYear() <= g_yearBefore.load() && std::chrono::steady_clock::now() < end && !g_programEnded.load()) {
         CloseAMessageBox();
         if (GetFrameProbe().OpenPopups.load() > 0) AnswerPopup(false);
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
+    WallClock();
     DrawEveryFrame();
     ClickInterfaceButton(kPauseButton, "the pause button");
     WaitFor([] { return !ClockRunning(); }, seconds(10));

@@ -80,7 +80,7 @@ Page* CurrentPageAs() {
 }
 
 // Clicks the point the main thread finds (false: nothing to click).
-bool ClickFound(std::function<bool(Point&)> find) {
+bool ClickFound(Call<bool(Point&)> find) {
     auto place = std::make_shared<std::pair<std::atomic<std::int32_t>, std::atomic<std::int32_t>>>(-1, -1);
     RunOnMainThread([find = std::move(find), place] {
         Point at{};
@@ -96,7 +96,7 @@ bool ClickFound(std::function<bool(Point&)> find) {
 // An edit box emptied and typed into as a person does: a click into it
 // (at the point the main thread finds), backspaces, the letters, and Enter
 // when asked.
-void TypeInto(std::function<bool(Point&)> find, const std::string& text, bool enter) {
+void TypeInto(Call<bool(Point&)> find, const std::string& text, bool enter) {
     ClickFound(std::move(find));
     WaitFrames(3, seconds(5));
     for (int i = 0; i < 40; ++i) PressKey(SDLK_END);
@@ -211,8 +211,8 @@ void ClickLobbyButton(CFrontEndLobby::Button which) {
 
 // A box of the lobby opened by its button, a choice made in it as its
 // click would make it, and Accept: the box closes with the choice taken.
-Step ChooseInALobbyBox(std::string name, CFrontEndLobby::Button button, std::function<bool(CFrontEndLobby&)> open,
-                       std::function<void(CFrontEndLobby&)> choose, std::function<bool(CFrontEndLobby&)> taken) {
+Step ChooseInALobbyBox(std::string name, CFrontEndLobby::Button button, Call<bool(CFrontEndLobby&)> open,
+                       Call<void(CFrontEndLobby&)> choose, Call<bool(CFrontEndLobby&)> taken) {
     const auto shown = [open](bool wanted) {
         return AskMainThread([open, wanted] {
             auto* page = CurrentPageAs<CFrontEndLobby>();
@@ -526,7 +526,7 @@ void PickThePeer(std::int32_t view) {
 
 // The local country's relation record with the other player's (main
 // thread); what the question asks of it.
-bool RelationWithPeer(std::function<bool(const CKVDipRelation&)> question) {
+bool RelationWithPeer(Call<bool(const CKVDipRelation&)> question) {
     return AskMainThread([question = std::move(question)] {
         CKVPlayer* player = GetLocalPlayer();
         const std::int32_t peer = g_peer.country.load();

@@ -32,6 +32,8 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -42,6 +44,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -63,11 +66,13 @@
 #include "sdl_events.h"
 #include "shell/font.h"
 #include "shell/frame_probe.h"
+#include "shell/kept_pictures.h"
 #include "shell/main_window.h"
 #include "shell/sprite_world.h"
 #include "shell/unit_sprite.h"
 #include "military/unit.h"
 #include "military/unit_pictures.h"
+#include "platform/timer.h"
 #include "shell/shell_settings.h"
 #include "shell/winmain.h"
 #include "ui/hints.h"
@@ -93,14 +98,62 @@ using e2e::TypeLetter;
 
 std::atomic<bool> g_programEnded{false};
 
+// A call the script keeps (what a step does, what it waits for, the work
+// it hands to the main thread): a counted box around the callable, copied
+// by its count. std::function instantiated a whole class for each of the
+// runs' several hundred lambdas, a fifth of this program's build; a box
+// needs a constructor, a call and a delete.
+template <typename Signature>
+class Call;
+
+template <typename R, typename... Args>
+class Call<R(Args...)> {
+public:
+    Call() = default;
+    Call(std::nullptr_t) {}
+    template <typename F, typename Held = std::decay_t<F>,
+              typename = std::enable_if_t<!std::is_same_v<Held, Call>>>
+    Call(F&& f) : box_(new Kept<Held>(std::forward<F>(f))) {}
+    Call(const Call& other) : box_(other.box_) {
+        if (box_ != nullptr) box_->refs.fetch_add(1);
+    }
+    Call(Call&& other) noexcept : box_(std::exchange(other.box_, nullptr)) {}
+    Call& operator=(Call other) noexcept {
+        std::swap(box_, other.box_);
+        return *this;
+    }
+    ~Call() {
+        if (box_ != nullptr && box_->refs.fetch_sub(1) == 1) box_->drop(box_);
+    }
+    explicit operator bool() const { return box_ != nullptr; }
+    R operator()(Args... args) const { return box_->call(box_, std::forward<Args>(args)...); }
+
+private:
+    struct Box {
+        Box(R (*c)(Box*, Args...), void (*d)(Box*)) : call(c), drop(d) {}
+        std::atomic<int> refs{1};
+        R (*const call)(Box*, Args...);
+        void (*const drop)(Box*);
+    };
+    template <typename F>
+    struct Kept final : Box {
+        explicit Kept(F&& g) : Box(&Kept::Invoke, &Kept::Drop), f(std::move(g)) {}
+        explicit Kept(const F& g) : Box(&Kept::Invoke, &Kept::Drop), f(g) {}
+        static R Invoke(Box* box, Args... args) { return static_cast<Kept*>(box)->f(std::forward<Args>(args)...); }
+        static void Drop(Box* box) { delete static_cast<Kept*>(box); }
+        F f;
+    };
+    Box* box_ = nullptr;
+};
+
 // One thing the player does and what the program must then show.
 struct Step {
     std::string name;
     // What the player does (may be empty).
-    std::function<void()> act;
+    Call<void()> act;
     // What the program must show, within the limit (empty: nothing to wait
     // for).
-    std::function<bool(const FrameProbe&)> until;
+    Call<bool(const FrameProbe&)> until;
     seconds limit{10};
     // Frames to let pass once it shows (a new page ignores its first 60
     // events, one a frame at least).
@@ -143,7 +196,54 @@ bool WaitsOnlyOnDaysOrThePeer(const std::string& step) {
     return step.rfind("await-", 0) == 0 || days.count(step) > 0;
 }
 
+// Steps that look at the screen when they act and then wait on game days
+// only (a march ordered by a right click, then the battle): thinned while
+// they wait.
+bool WaitsOnDaysOnceActed(const std::string& step) {
+    static const std::set<std::string> steps = {"battle", "battle-over"};
+    return steps.count(step) > 0;
+}
+
 void ThinTheFrames() { SetGameFramesDrawnEvery(kThinnedFrames); }
+
+// While a single-player run waits only on game days, the game clock runs
+// quicker than the wall clock: its timer fires every 3 ms instead of 15,
+// so that a day of the fastest speed (5 ticks) comes about once a pass of
+// the main loop, as on a machine that plays as fast as it can, instead of
+// once in four or five passes that only wait. The days are the same days:
+// one a pass at most, none while an event of the day waits, each with its
+// events, in the order they come. The clock is the wall clock again before
+// the run acts, looks at the screen or keeps a picture.
+constexpr std::int32_t kQuickClockDivisor = 5;
+
+class QuickClockDevice final : public platform::TimerDevice {
+public:
+    bool GetCaps(platform::TimerCaps& caps) override { return inner_.GetCaps(caps); }
+    void BeginPeriod(std::int32_t ms) override { inner_.BeginPeriod(ms); }
+    void EndPeriod(std::int32_t ms) override { inner_.EndPeriod(ms); }
+    std::uint32_t SetOneShot(std::int32_t periodMs, platform::TimerCallback callback, void* context) override {
+        const std::int32_t divisor = quick_.load() ? kQuickClockDivisor : 1;
+        return inner_.SetOneShot(std::max(1, periodMs / divisor), callback, context);
+    }
+    bool Kill(std::uint32_t id) override { return inner_.Kill(id); }
+    void SetQuick(bool quick) { quick_ = quick; }
+
+private:
+    platform::ThreadTimerDevice inner_;
+    std::atomic<bool> quick_{false};
+};
+
+QuickClockDevice g_quickClock;
+// Only the runs of one program quicken their clock. A multiplayer host's
+// quick days run ahead of what its client has confirmed: the host then
+// waits on the client in fits, and the year of e2e.multiplayer_year took
+// six times as long.
+std::atomic<bool> g_clockMayBeQuick{false};
+
+void QuickenTheClock() {
+    if (g_clockMayBeQuick.load()) g_quickClock.SetQuick(true);
+}
+void WallClock() { g_quickClock.SetQuick(false); }
 
 void DrawEveryFrame() {
     SetGameFramesDrawnEvery(1);
@@ -156,7 +256,7 @@ void DrawEveryFrame() {
 // program reads where it is each frame), then the button goes down and up.
 // The runs use a window of the picture's size, so a window point is a
 // picture pixel.
-bool RunOnMainThread(std::function<void()> work);
+bool RunOnMainThread(Call<void()> work);
 
 // The program's window: without a display driver it never has the focus,
 // and a warp without a window would leave the pointer where it was.
@@ -264,7 +364,7 @@ constexpr std::uint64_t kPageSettleFrames = 65;
 // The time a page has to show and settle (a loaded machine draws slowly).
 constexpr seconds kPageLimit{20};
 
-std::function<bool(const FrameProbe&)> ShowsPage(std::int32_t page) {
+Call<bool(const FrameProbe&)> ShowsPage(std::int32_t page) {
     return [page](const FrameProbe& probe) { return probe.FrontEndPage.load() == page; };
 }
 
@@ -387,7 +487,7 @@ void ClickBrowserRow(std::int32_t row) {
     Click(kMenuX + 42 + 40, kMenuY + 16 + 2 * height + 10 + row * height + height / 2);
 }
 
-std::function<bool(const FrameProbe&)> ShowsMenu(std::int32_t state) {
+Call<bool(const FrameProbe&)> ShowsMenu(std::int32_t state) {
     return [state](const FrameProbe& probe) { return probe.GameMenu.load() == state; };
 }
 
@@ -414,7 +514,7 @@ constexpr std::size_t kGameSpeedOffset = 720;
 
 std::atomic<std::int64_t> g_savedDays{-1};
 
-bool RunOnMainThread(std::function<void()> work);
+bool RunOnMainThread(Call<void()> work);
 
 // The game menu by its button's shortcut (Escape). Until the interface
 // places its buttons on the screen, an unplaced button takes no key: the
@@ -482,7 +582,7 @@ constexpr std::int32_t kFirstScenarioRowY = 119;
 constexpr std::int32_t kFirstOfNineShieldX = 224 + 16;
 
 // Asks the main thread; false when it did not answer in time.
-bool AskMainThread(std::function<bool()> question) {
+bool AskMainThread(Call<bool()> question) {
     auto answer = std::make_shared<std::atomic<bool>>(false);
     if (!RunOnMainThread([question = std::move(question), answer] { answer->store(question()); })) return false;
     return answer->load();
@@ -668,7 +768,7 @@ CFrontEndGameOver* EndPage() {
 // The game menu's Load (the menu open) and, in the browser, the parent row
 // and then the one save in the folder, OK: the game is loaded when
 // `loaded` holds (a picture).
-std::vector<Step> LoadTheOneSave(std::function<bool(const FrameProbe&)> loaded) {
+std::vector<Step> LoadTheOneSave(Call<bool(const FrameProbe&)> loaded) {
     return {
         {"load-browser", [] { ClickMenuButton(kMenuLoad); }, ShowsMenu(2), seconds(20), 10, false},
         {"load-chosen",
@@ -867,7 +967,7 @@ void ReadTutorial() {
 
 // The tutorial runs the step numbered `begun` (counting from 1) and, when
 // asked, shows its message.
-std::function<bool(const FrameProbe&)> TutorialAtStep(std::int32_t begun, std::int32_t command, bool message) {
+Call<bool(const FrameProbe&)> TutorialAtStep(std::int32_t begun, std::int32_t command, bool message) {
     return [=](const FrameProbe& probe) {
         if (probe.FrontEndPage.load() != -1 || !RunOnMainThread(ReadTutorial)) return false;
         return g_tutorial.begun.load() == begun && g_tutorial.command.load() == command &&
@@ -1068,8 +1168,8 @@ Script TutorialRun() {
 
 namespace {
 
-const std::map<std::string, std::function<Script()>>& Runs() {
-    static const std::map<std::string, std::function<Script()>> runs = {
+const std::map<std::string, Call<Script()>>& Runs() {
+    static const std::map<std::string, Call<Script()>> runs = {
         {"main_menu", MainMenuRun},
         {"game_end", GameEndRun},
         {"ten_games", TenGamesRun},
@@ -1089,10 +1189,10 @@ const std::map<std::string, std::function<Script()>>& Runs() {
 // Work the script hands to the main thread, run between two passes of the
 // main loop.
 std::mutex g_tasksLock;
-std::vector<std::function<void()>> g_tasks;
+std::vector<Call<void()>> g_tasks;
 
 void RunTasks() {
-    std::vector<std::function<void()>> tasks;
+    std::vector<Call<void()>> tasks;
     {
         std::lock_guard<std::mutex> lock(g_tasksLock);
         tasks.swap(g_tasks);
@@ -1101,7 +1201,7 @@ void RunTasks() {
 }
 
 // Runs the work on the main thread and waits for it.
-bool RunOnMainThread(std::function<void()> work) {
+bool RunOnMainThread(Call<void()> work) {
     auto done = std::make_shared<std::atomic<bool>>(false);
     {
         std::lock_guard<std::mutex> lock(g_tasksLock);
@@ -1182,6 +1282,13 @@ bool WaitForStep(const Step& step, std::size_t number) {
     return true;
 }
 
+// The processor time the program has used so far (all its threads).
+double ProcessorSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
 // Plays the script; false after the first step that did not happen.
 bool Play(const Script& script, const fs::path& pictures) {
     const auto started = std::chrono::steady_clock::now();
@@ -1189,14 +1296,25 @@ bool Play(const Script& script, const fs::path& pictures) {
         const Step& step = script[i];
         const std::size_t number = i + 1;
         const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
-        std::fprintf(stderr, "harness: step %02zu %s (at %.1f s, frame %llu)\n", number, step.name.c_str(),
-                     elapsed.count() / 1000.0, static_cast<unsigned long long>(GetFrameProbe().Frames.load()));
+        std::fprintf(stderr, "harness: step %02zu %s (at %.1f s, frame %llu) %.2f s cpu\n", number, step.name.c_str(),
+                     elapsed.count() / 1000.0, static_cast<unsigned long long>(GetFrameProbe().Frames.load()),
+                     ProcessorSeconds());
         TellProgress(number, step);
         const bool thinned = WaitsOnlyOnDaysOrThePeer(step.name);
+        // A step that waits on its own game days (not on the other side)
+        // plays them on the quick clock.
+        const bool ownDays = thinned && step.name.rfind("await-", 0) != 0;
         if (thinned) ThinTheFrames();
+        if (ownDays) QuickenTheClock();
         if (step.act) step.act();
+        const bool thinnedOnceActed = !thinned && step.until && WaitsOnDaysOnceActed(step.name);
+        if (thinnedOnceActed) {
+            ThinTheFrames();
+            QuickenTheClock();
+        }
         const bool happened = !step.until || WaitForStep(step, number);
-        if (thinned) DrawEveryFrame();
+        if (ownDays || thinnedOnceActed) WallClock();
+        if (thinned || thinnedOnceActed) DrawEveryFrame();
         if (!happened) {
             std::fprintf(stderr, "harness: step %02zu %s did not happen within %lld s%s\n", number,
                          step.name.c_str(), static_cast<long long>(step.limit.count()),
@@ -1225,8 +1343,9 @@ bool Play(const Script& script, const fs::path& pictures) {
         }
     }
     const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
-    std::fprintf(stderr, "harness: figure: the script played in %.1f s, %llu frames\n", elapsed.count() / 1000.0,
-                 static_cast<unsigned long long>(GetFrameProbe().Frames.load()));
+    std::fprintf(stderr, "harness: figure: the script played in %.1f s, %llu frames, %.1f s of processor time\n",
+                 elapsed.count() / 1000.0, static_cast<unsigned long long>(GetFrameProbe().Frames.load()),
+                 ProcessorSeconds());
     return true;
 }
 
@@ -1247,12 +1366,21 @@ int main(int argc, char** argv) {
     // own, problems and all. A run that starts one or two games only pays
     // for the copies kept, so the others read as the program does.
     if (std::string(argv[1]) == "ten_games") keep_parsed_hat_files(true);
+    // The same for the pictures and fonts every game loads again (the side
+    // bar's panels, the single-player page's): decoded once, copied after.
+    if (std::string(argv[1]) == "ten_games" && std::getenv("VASTMERE_DECODE_AGAIN") == nullptr)
+        keep_decoded_pictures(true);
     const fs::path pictures = argv[2];
     std::error_code error;
     fs::remove_all(pictures, error);
     fs::create_directories(pictures, error);
     const Script script = Runs().at(argv[1])();
     SetMultiplayerRole(argv[1]);
+    // VASTMERE_WALL_CLOCK=1 plays every day on the wall clock, as the
+    // program does for a person.
+    const char* wallClock = std::getenv("VASTMERE_WALL_CLOCK");
+    g_clockMayBeQuick = g_ownProgress.empty() && (wallClock == nullptr || std::string(wallClock) != "1");
+    platform::SetTimerDevice(&g_quickClock);
 
     std::atomic<bool> played{true};
     std::thread player([&] {

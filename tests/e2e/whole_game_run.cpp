@@ -71,7 +71,7 @@ void ReadWholeGame() {
     g_whole.zoom = CGameMapBase::GetZoomShift();
 }
 
-std::function<bool(const FrameProbe&)> WholeGameShows(std::function<bool()> question) {
+Call<bool(const FrameProbe&)> WholeGameShows(Call<bool()> question) {
     return [question = std::move(question)](const FrameProbe&) {
         return RunOnMainThread(ReadWholeGame) && question();
     };
@@ -523,7 +523,7 @@ void ReadMenu(std::int32_t clickedProvince, Point click) {
                      static_cast<int>(player->GetMenuProvince()));
 }
 
-std::function<bool(const FrameProbe&)> RoadShows(std::function<bool(const FrameProbe&)> question) {
+Call<bool(const FrameProbe&)> RoadShows(Call<bool(const FrameProbe&)> question) {
     return [question = std::move(question)](const FrameProbe& probe) {
         return RunOnMainThread(ReadRoad) && question(probe);
     };
@@ -1174,7 +1174,7 @@ void ReadBattle() {
     g_battle.result = result;
 }
 
-std::function<bool(const FrameProbe&)> BattleShows(std::function<bool(const FrameProbe&)> question) {
+Call<bool(const FrameProbe&)> BattleShows(Call<bool(const FrameProbe&)> question) {
     return [question = std::move(question)](const FrameProbe& probe) {
         return RunOnMainThread(ReadBattle) && question(probe);
     };
@@ -1209,11 +1209,24 @@ std::vector<Step> Battle() {
              WaitFor([] { return GetFrameProbe().ShownPanel.load() == kTreasuryPanel; }, seconds(10));
              RunOnMainThread(FindBattle);
              // How the enemy's armies stand depends on how many days the
-             // run's steps took: with none within reach yet, the days run on
-             // a little and the armies are looked at again.
+             // run's steps took: with none within reach yet, a month runs on
+             // and the armies are looked at again. Only the days are waited
+             // on meanwhile: few frames are drawn and the days come on the
+             // quick clock.
              for (int look = 0; look < 12 && (g_battle.own.load() <= 0 || g_battle.enemy.load() <= 0); ++look) {
                  SetClockRunning(true);
-                 WaitFrames(40, seconds(20));
+                 const std::int64_t days = GetFrameProbe().GameDays.load();
+                 ThinTheFrames();
+                 QuickenTheClock();
+                 // (A box of news that holds the clock is closed.)
+                 WaitFor(
+                     [days] {
+                         CloseAMessageBox();
+                         return GetFrameProbe().GameDays.load() >= days + 30;
+                     },
+                     seconds(20));
+                 WallClock();
+                 DrawEveryFrame();
                  SetClockRunning(false);
                  RunOnMainThread(FindBattle);
              }
