@@ -221,6 +221,10 @@ std::int32_t FindHomePort(const std::vector<std::int32_t>& ports, CKVUnit& fleet
 }
 
 void SendIdleFleetsHome(CKVCountry& country) {
+    // Only the authority moves a fleet and only the local player hears of
+    // it: another machine's sweep of the sea would be thrown away (a
+    // client runs it for every country every frame).
+    if (!IsAuthority() && !country.IsLocalPlayer()) return;
     std::vector<CKVUnit*> fleets;
     country.units.ForEach([&](CKVUnit* unit) {
         if (unit == nullptr || unit->removed != 0 || !unit->IsFleet()) return;

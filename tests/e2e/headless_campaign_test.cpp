@@ -96,6 +96,21 @@ HeadlessOptions CampaignOptions(std::uint32_t seed, std::int32_t years) {
     return options;
 }
 
+// Each save loaded in place and saved again at once, its bytes then.
+void ReloadEachSave(HeadlessGame& game, const std::filesystem::path& root,
+                    const std::map<std::int32_t, std::string>& saves, std::map<std::int32_t, std::string>& resaved) {
+    for (const auto& [year, bytes] : saves) {
+        if (bytes.empty()) continue;
+        const std::string path = game.SavePath(year);
+        game.Game().RequestLoad(path.c_str());
+        game.Game().ProcessSaveLoadRequests();
+        EXPECT_FALSE(game.Game().IsFailed()) << path;
+        // Saved under its own name: the header names the save's ".cfg".
+        EXPECT_TRUE(SaveGameFile(path.c_str(), &game.Game()));
+        resaved[year] = HeadlessCampaignReadFile(OnDisk(root, path));
+    }
+}
+
 // Plays the campaign to its end, or with `met` only until it holds on a
 // 1 January after the first save (the end its limit); with `reload` each
 // save is then loaded in place and saved again.
@@ -122,16 +137,7 @@ PlayedGame Play(const HeadlessOptions& options, bool reload,
     settings.replace(settings.size() - 4, 4, ".cfg");
     run.settings = HeadlessCampaignReadFile(OnDisk(folder.Root(), settings));
     if (reload) {
-        for (const auto& [year, bytes] : run.saves) {
-            if (bytes.empty()) continue;
-            const std::string path = game.SavePath(year);
-            game.Game().RequestLoad(path.c_str());
-            game.Game().ProcessSaveLoadRequests();
-            EXPECT_FALSE(game.Game().IsFailed()) << path;
-            // Saved under its own name: the header names the save's ".cfg".
-            EXPECT_TRUE(SaveGameFile(path.c_str(), &game.Game()));
-            run.resaved[year] = HeadlessCampaignReadFile(OnDisk(folder.Root(), path));
-        }
+        ReloadEachSave(game, folder.Root(), run.saves, run.resaved);
         // A load's boxes count as the run's.
         run.summary.errors = game.Summary().errors;
     }
@@ -646,21 +652,65 @@ TEST(HeadlessCampaign, ALoadedGameHandsOutTheIdentitiesTheSavingGameWould) {
     EXPECT_TRUE(game.Summary().errors.empty()) << game.Summary().errors.front();
 }
 
+// The campaign's authority of a replay below, its agents moving its troops,
+// with a save every 1 January as its player may make one: played once in a
+// process for its seed (tests/e2e/CMakeLists.txt runs the replays and
+// EverySave together), the months recorded, then its saves of the first
+// two years each loaded in place and saved again.
+struct CampaignAuthority {
+    bool built = false;
+    RecordedAuthority authority;
+    HeadlessSummary summary;
+    std::map<std::int32_t, std::string> saves;
+    std::map<std::int32_t, std::string> resaved;
+};
+
+constexpr std::int32_t kReloadedYears = 2;
+
+const CampaignAuthority& CampaignAuthorityRun(std::uint32_t seed, std::int32_t months, std::int32_t hostFrames) {
+    static std::map<std::uint32_t, CampaignAuthority> played;
+    static std::map<std::uint32_t, std::pair<std::int32_t, std::int32_t>> asked;
+    const auto [was, fresh] = asked.emplace(seed, std::make_pair(months, hostFrames));
+    EXPECT_EQ(was->second, std::make_pair(months, hostFrames)) << "seed " << seed << " is one game";
+    CampaignAuthority& run = played[seed];
+    if (!fresh) return run;
+    TempFolder folder;
+    HeadlessOptions options = RecordingHostOptions(CampaignOptions(seed, 1 + months / 12), hostFrames);
+    options.saveEveryYears = 1;
+    run.authority.options = options;
+    HeadlessGame game(folder.Root(), options);
+    run.built = game.Built();
+    if (!run.built) return run;
+    for (std::int32_t m = 0; m < months && game.RunMonth(); ++m) run.authority.hashes.push_back(ReplayStateHash());
+    run.authority.record = game.Record();
+    for (std::int32_t year = kStartYear + 1; year <= kStartYear + kReloadedYears; ++year)
+        run.saves[year] = HeadlessCampaignReadFile(OnDisk(folder.Root(), game.SavePath(year)));
+    ReloadEachSave(game, folder.Root(), run.saves, run.resaved);
+    run.summary = game.Summary();
+    return run;
+}
+
+constexpr std::int32_t kSeedOneMonths = 3 * 12 + 2;
+constexpr std::int32_t kSeedTwoMonths = 2 * 12;
+
 // Two years of the campaign with two more seeds, a save each year: each
 // loads without a box or a parse error and saves back to the same bytes.
 // Other seeds bring other wars, alliances, loans and settlements into the
 // saves (about fifteen seconds of processor time a game year in the sanitizer
 // build, so the years are few); the longer runs' saves are the three
 // years' above and the bench's (four hundred years), and a late one is
-// HeadlessLoad's.
+// HeadlessLoad's. The games are the replays' authorities below, which play
+// on past the two years (a game's end is AYearPlayed's and the blocked
+// save's).
 TEST(HeadlessCampaign, EverySaveOfTwoYearsReloadsToTheSameBytes) {
-    for (const std::uint32_t seed : {1u, 2u}) {
+    for (const auto& [seed, months] : {std::pair{1u, kSeedOneMonths}, std::pair{2u, kSeedTwoMonths}}) {
         SCOPED_TRACE(seed);
-        HeadlessOptions options = CampaignOptions(seed, 2);
-        const PlayedGame run = Play(options, true);
-        EXPECT_TRUE(run.summary.ended);
+        const CampaignAuthority& run = CampaignAuthorityRun(seed, months, 2);
+        ASSERT_TRUE(run.built);
         EXPECT_TRUE(run.summary.errors.empty()) << run.summary.errors.front();
-        EXPECT_EQ(run.summary.saves.size(), 2u);
+        EXPECT_TRUE(run.summary.failedSaves.empty());
+        ASSERT_GE(run.summary.saves.size(), static_cast<std::size_t>(kReloadedYears));
+        ASSERT_EQ(run.saves.size(), static_cast<std::size_t>(kReloadedYears));
         for (const auto& [year, bytes] : run.saves) {
             ASSERT_FALSE(bytes.empty()) << year;
             EXPECT_TRUE(bytes == run.resaved.at(year)) << year << ": " << FirstDifference(bytes, run.resaved.at(year));
@@ -688,7 +738,10 @@ std::string ReplayCampaign(std::uint32_t seed, std::int32_t months, std::int32_t
 // as it does on the client, so both work out the province's supply with
 // the siege standing.
 TEST(HeadlessCampaign, AClientReplayingTheAuthorityReachesItsStateEveryMonth) {
-    EXPECT_EQ(ReplayCampaign(1, 3 * 12 + 2, 2, 2), "");
+    const CampaignAuthority& run = CampaignAuthorityRun(1, kSeedOneMonths, 2);
+    ASSERT_TRUE(run.built);
+    TempFolder folder;
+    EXPECT_EQ(ReplayRecordedAuthority(folder.Root(), run.authority, kSeedOneMonths, 2), "");
 }
 
 // A client running more or fewer frames a day than the authority gets
@@ -700,7 +753,10 @@ TEST(HeadlessCampaign, AClientReplayingTheAuthorityReachesItsStateEveryMonth) {
 // ceded provinces' supply without the link. A war begun in the first frame
 // of a day dates the last day of peace alike at any frame rate.
 TEST(HeadlessCampaign, AClientAtAnotherFrameRateReachesTheAuthoritysState) {
-    EXPECT_EQ(ReplayCampaign(2, 2 * 12, 2, 5), "");
+    const CampaignAuthority& run = CampaignAuthorityRun(2, kSeedTwoMonths, 2);
+    ASSERT_TRUE(run.built);
+    TempFolder folder;
+    EXPECT_EQ(ReplayRecordedAuthority(folder.Root(), run.authority, kSeedTwoMonths, 5), "");
     EXPECT_EQ(ReplayCampaign(3, 2 * 12, 5, 2), "");
 }
 

@@ -28,10 +28,12 @@ HeadlessOptions HeadlessComputerPlayerCampaign(std::uint32_t seed, std::int32_t 
 // which seeds sent one turned on any change to the draws before them
 // (armies boarding fleets by an order left seeds 11 to 14 without one,
 // with the same sums). Ten years send some in each seed tried (seed 11: 3,
-// seed 12: 2); the seeds are played, each up to ten years, until one is sent.
+// seed 12: 2); the seeds are played, each up to ten years, until one is sent,
+// seed 12 first: its first missionary leaves in October 1421, seed 11's
+// only in March 1425.
 TEST(HeadlessComputerPlayer, KingsSendMissionariesWithinTenYearsAndLeaveNoAgentBehind) {
     std::int32_t missionaries = 0;
-    for (std::uint32_t seed : {11u, 12u, 13u}) {
+    for (std::uint32_t seed : {12u, 11u, 13u}) {
         {
             TempFolder folder;
             HeadlessOptions options = HeadlessComputerPlayerCampaign(seed, 10);

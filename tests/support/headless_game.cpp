@@ -1288,6 +1288,8 @@ std::string ReplayRecordedAuthority(const std::filesystem::path& scratch, const 
         return "the authority ran " + std::to_string(authority.hashes.size()) + " months";
     HeadlessOptions client = authority.options;
     client.role = HeadlessRole::kReplayClient;
+    // The authority's saves are its player's; the client makes none.
+    client.saveEveryYears = 0;
     client.framesPerDay = clientFrames;
     client.replay = &authority.record;
     const ReplayedMonths replayed = PlayMonths(scratch, client, months);
@@ -1331,25 +1333,29 @@ SharedAuthorityRun PlayRecordingUntil(const std::filesystem::path& scratch, cons
     if (!run.built) return run;
     // Asked before the first month and after each, as PlayUntil asks; a
     // month's state is taken as it ends, before `met` is asked.
+    // Only the months a client replays are hashed (a hash walks the whole
+    // state); the months after them are played for `met` alone.
     bool first = true;
+    std::int32_t played = 0;
     const auto enough = [&](const HeadlessSummary& summary) {
         if (!first) {
-            run.authority.hashes.push_back(ReplayStateHash());
+            ++played;
+            if (played <= months) run.authority.hashes.push_back(ReplayStateHash());
             if (eachMonth) eachMonth(summary);
         }
         first = false;
         if (!run.met && met(summary)) {
             run.met = true;
             run.summary = summary;
-            run.metAfterMonths = static_cast<std::int32_t>(run.authority.hashes.size());
+            run.metAfterMonths = played;
             if (atMet) atMet(game);
         }
-        return run.met && run.authority.hashes.size() >= static_cast<std::size_t>(months);
+        return run.met && played >= months;
     };
     game.PlayUntil(enough);
     if (!run.met) {
         run.summary = game.Summary();
-        run.metAfterMonths = static_cast<std::int32_t>(run.authority.hashes.size());
+        run.metAfterMonths = played;
         if (atMet) atMet(game);
     }
     run.authority.record = game.Record();

@@ -473,7 +473,8 @@ std::string ReplayRecordedAuthority(const std::filesystem::path& scratch, const 
 // the replays of its first months, played once: the run as PlayUntil plays
 // it (`met` asked before the first month and after each), recording, until
 // `met` has held and `months` months are recorded (the game's end the
-// limit).
+// limit). The hashes are those of the first `months` months, the ones a
+// client replays.
 struct SharedAuthorityRun {
     RecordedAuthority authority;
     bool built = false;
