@@ -43,6 +43,12 @@ void LinkFile(const std::filesystem::path& from, const std::filesystem::path& to
 
 }  // namespace
 
+namespace {
+SampleWorldPlacer g_sampleWorldPlacer = &LinkSampleWorldFolder;
+}  // namespace
+
+void SetSampleWorldPlacer(SampleWorldPlacer placer) { g_sampleWorldPlacer = placer ? placer : &LinkSampleWorldFolder; }
+
 void LinkSampleWorldFolder(const std::filesystem::path& from, const std::filesystem::path& to) {
     namespace fs = std::filesystem;
     std::error_code walk;
@@ -68,7 +74,7 @@ void SampleGame::LoadWorld(const std::filesystem::path& root) {
     const std::filesystem::path world(VASTMERE_SAMPLE_WORLD_DIR);
     // The databases are only read: links to the build's files (a test that
     // writes one makes a new file, TempFolder::Write).
-    for (const char* folder : {"db", "ai", "localisation"}) PlaceSampleWorldFolder(world / folder, root / folder);
+    for (const char* folder : {"db", "ai", "localisation"}) g_sampleWorldPlacer(world / folder, root / folder);
     // The provinces' adjacency; the rest of the map is not read.
     std::error_code ec;
     std::filesystem::create_directories(root / "map", ec);

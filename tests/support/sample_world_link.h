@@ -20,4 +20,12 @@ void LinkSampleWorldFolder(const std::filesystem::path& from, const std::filesys
 // the folders placed in it when it is removed.
 void PlaceSampleWorldFolder(const std::filesystem::path& from, const std::filesystem::path& to);
 
+// How SampleGame puts the sample world's read-only folders into a data
+// folder: LinkSampleWorldFolder unless the program sets another placer. The
+// pool lives with the test fixtures (a DataFolder gives its folders back),
+// so the test programs' entry sets PlaceSampleWorldFolder; the benchmarks,
+// which link the sample game without the fixtures, link.
+using SampleWorldPlacer = void (*)(const std::filesystem::path& from, const std::filesystem::path& to);
+void SetSampleWorldPlacer(SampleWorldPlacer placer);
+
 }  // namespace test
