@@ -36,6 +36,12 @@ constexpr std::array<std::uint8_t, 256> kScanTable = MakeScanTable();
 // 64 KB block for each costs more than reading a small file.
 thread_local std::unique_ptr<unsigned char[]> t_spareBuffer;
 
+// The same for the text of the last lexer that wrote into memory: a save
+// written into memory grows its text a doubling at a time, each step on a
+// fresh block. Only a text up to this size is kept.
+constexpr std::size_t kSpareTextCapacity = std::size_t{1} << 20;
+thread_local std::string t_spareText;
+
 bool IsNumberChar(unsigned char c) { return (c >= '0' && c <= '9') || c == '.' || c == '-'; }
 
 }  // namespace
@@ -67,11 +73,15 @@ CLexer::CLexer(const char* path, FromText source) : inMemory_(true) {
 
 CLexer::CLexer(const char* path, ToText) : inMemory_(true) {
     FormatIntoString(path_, sizeof path_, "%s", path != nullptr ? path : "");
+    written_.swap(t_spareText);
+    written_.clear();
 }
 
 CLexer::~CLexer() {
     if (file_ != nullptr) std::fclose(file_);
     if (buffer_ != nullptr && t_spareBuffer == nullptr) t_spareBuffer = std::move(buffer_);
+    if (inMemory_ && written_.capacity() <= kSpareTextCapacity && written_.capacity() > t_spareText.capacity())
+        written_.swap(t_spareText);
 }
 
 int CLexer::Refill() {

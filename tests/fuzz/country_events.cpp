@@ -212,6 +212,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         AllocateControllerKinds();
         auto* made = new CKVGame();
         CreateProvinceArray();
+        // Provinces 1 to 3 take a city at every input's start.
+        for (std::int32_t id = 1; id <= 3; ++id) g_pristine.KeepWritable(id);
         g_pristine.Restore();
         InitPathHeap();
         GetGameServices().slotCountry = [](std::int32_t slot) { return slot == 0 || slot == 1 ? slot + 1 : -1; };

@@ -121,6 +121,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const std::filesystem::path root = [] {
         auto dir = fuzz::PrepareScriptFolder("vastmere-fuzz-events");
         Prepare(dir);
+        // The countries' provinces are made again for every input.
+        for (std::int32_t index = 1; index <= 2; ++index)
+            for (std::int32_t n = 0; n < 3; ++n) g_pristine.KeepWritable(index * 10 + n);
         return dir;
     }();
     fuzz::WriteInput(root, data, size);

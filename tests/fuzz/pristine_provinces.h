@@ -18,7 +18,8 @@
 namespace fuzz {
 
 // Which pages of one block of memory were written since it was last armed:
-// arming makes every page wholly inside the block read-only, and the first
+// arming makes every page wholly inside the block read-only (but those kept
+// writable, which always count as written), and the first
 // write to one faults; the handler marks the page and makes it writable
 // again, and the write goes on. A fault anywhere else goes to the handler
 // that stood before (the sanitizer's), which reports it as ever. Reading
@@ -28,6 +29,8 @@ struct WriteWatchState {
     std::uintptr_t page = 0, first = 0, last = 0;
     std::size_t count = 0;
     volatile unsigned char* marks = nullptr;
+    // Pages never protected: every input writes them anyway.
+    unsigned char* kept = nullptr;
     struct sigaction before = {};
 };
 
@@ -44,7 +47,11 @@ public:
         state_.count = (state_.last - state_.first) / page;
         // Nothing is protected yet: every page may have been written.
         state_.marks = new volatile unsigned char[state_.count];
-        for (std::size_t i = 0; i < state_.count; ++i) state_.marks[i] = 1;
+        state_.kept = new unsigned char[state_.count];
+        for (std::size_t i = 0; i < state_.count; ++i) {
+            state_.marks[i] = 1;
+            state_.kept[i] = 0;
+        }
         struct sigaction action = {};
         action.sa_sigaction = &OnFault;
         action.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_NODEFER;
@@ -52,12 +59,41 @@ public:
         if (sigaction(SIGSEGV, &action, &state_.before) != 0) state_.count = 0;
     }
     static bool Watching() { return state_.count != 0; }
-    // Forgets the marks and protects every page again.
+    // Leaves the pages of [at, at + size) writable from now on: each counts
+    // as written after every input (for a block that every input writes,
+    // whose faults would cost more than comparing its bytes).
+    static void KeepWritable(const void* at, std::size_t size) {
+        if (!Watching()) return;
+        const auto from = reinterpret_cast<std::uintptr_t>(at);
+        for (std::size_t page = 0; page < state_.count; ++page) {
+            const std::uintptr_t begin = state_.first + page * state_.page;
+            if (begin + state_.page <= from || begin >= from + size || state_.kept[page] != 0) continue;
+            if (state_.marks[page] == 0 &&
+                mprotect(reinterpret_cast<void*>(begin), state_.page, PROT_READ | PROT_WRITE) != 0)
+                continue;
+            state_.kept[page] = 1;
+            state_.marks[page] = 1;
+        }
+    }
+    // Forgets the marks and protects again every page written since the
+    // last Arm (the others still are), but the kept ones. Protecting the
+    // whole block each time cost more than the few pages an input writes.
     static void Arm() {
         if (!Watching()) return;
-        for (std::size_t i = 0; i < state_.count; ++i) state_.marks[i] = 0;
-        if (mprotect(reinterpret_cast<void*>(state_.first), state_.last - state_.first, PROT_READ) != 0)
-            for (std::size_t i = 0; i < state_.count; ++i) state_.marks[i] = 1;
+        std::size_t page = 0;
+        while (page < state_.count) {
+            if (state_.marks[page] == 0 || state_.kept[page] != 0) {
+                ++page;
+                continue;
+            }
+            std::size_t end = page;
+            while (end < state_.count && state_.marks[end] != 0 && state_.kept[end] == 0) ++end;
+            for (std::size_t i = page; i < end; ++i) state_.marks[i] = 0;
+            if (mprotect(reinterpret_cast<void*>(state_.first + page * state_.page), (end - page) * state_.page,
+                         PROT_READ) != 0)
+                for (std::size_t i = page; i < end; ++i) state_.marks[i] = 1;
+            page = end;
+        }
     }
     // Whether any byte of [at, at + size) may have been written since Arm:
     // bytes outside the watched pages always may.
@@ -123,6 +159,7 @@ public:
         if (!watched_) {
             WriteWatch::Watch(provinces, sizeof(CProvince) * kProvinceArraySize);
             watched_ = true;
+            for (const std::int32_t id : kept_) WriteWatch::KeepWritable(&provinces[id], sizeof(CProvince));
         }
         for (std::int32_t id = 0; id < kProvinceArraySize; ++id)
             if (!UnchangedSinceArmed(id, provinces[id])) Remake(id, provinces[id], setUp);
@@ -144,6 +181,13 @@ public:
     // The province is made again at the next Restore, whatever its bytes
     // (one that what was made again refers to).
     void Forget(std::int32_t id) { taken_[static_cast<std::size_t>(id)] = 0; }
+    // The province is changed by every input: its pages are not watched
+    // (a write to a watched page costs a fault, a signal and two changes of
+    // protection) and it is compared byte by byte instead.
+    void KeepWritable(std::int32_t id) {
+        kept_.push_back(id);
+        if (watched_ && GetProvince(id) != nullptr) WriteWatch::KeepWritable(GetProvince(id), sizeof(CProvince));
+    }
 
 private:
     struct Lists {
@@ -217,6 +261,7 @@ private:
         std::vector<unsigned char>(sizeof(CProvince) * static_cast<std::size_t>(kProvinceArraySize));
     std::vector<Lists> lists_ = std::vector<Lists>(kProvinceArraySize);
     std::vector<unsigned char> taken_ = std::vector<unsigned char>(kProvinceArraySize);
+    std::vector<std::int32_t> kept_;
     bool watched_ = false;
 };
 
