@@ -58,7 +58,9 @@ constexpr std::size_t kMostHeldMessages = 1024;
 constexpr int kMessagesABuildStep = 256;
 std::atomic<bool> g_frontEndFramePresented{false};
 
-constexpr auto kPassSleep = std::chrono::milliseconds(10);
+// The rest before each pass of the main loop (see SetMainLoopRest).
+constexpr std::int32_t kPassRestMs = 10;
+std::atomic<std::int32_t> g_passRestMs{kPassRestMs};
 // One in-game frame of this many is drawn and shown (see
 // SetGameFramesDrawnEvery); the passes since the last one drawn.
 std::atomic<std::int32_t> g_gameFramesDrawnEvery{1};
@@ -400,7 +402,7 @@ int RunMainLoop() {
 }
 
 void RunMainLoopPass() {
-    std::this_thread::sleep_for(kPassSleep);
+    std::this_thread::sleep_for(std::chrono::milliseconds(g_passRestMs.load()));
     if (g_state.QuitHeld) {
         g_state.QuitHeld = false;
         HandleDestroy();
@@ -440,6 +442,8 @@ void RunMainLoopPass() {
 }
 
 void SetGameFramesDrawnEvery(std::int32_t every) { g_gameFramesDrawnEvery = std::max(every, 1); }
+
+void SetMainLoopRest(std::int32_t milliseconds) { g_passRestMs = std::clamp(milliseconds, 1, kPassRestMs); }
 
 namespace {
 // Whether this pass draws and shows its frame (see SetGameFramesDrawnEvery).

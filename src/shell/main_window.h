@@ -105,6 +105,11 @@ void RunGameFrame();
 // harness that waits only on game days, or lets a page's first events pass,
 // thins the frames so; a frame shown after it draws everything anew.
 void SetGameFramesDrawnEvery(std::int32_t every);
+// The rest the main loop takes before each pass: 10 ms as the program runs
+// (the most), 1 ms the least. A test harness that only lets frames pass or
+// plays game days on a quicker clock shortens it: the passes do the same
+// work, sooner.
+void SetMainLoopRest(std::int32_t milliseconds);
 void RunFrontEndFrame();
 // Builds the game the front end chose (the first pass with the front end
 // closed): the display mode again, the loading picture, and the game

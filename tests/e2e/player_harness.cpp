@@ -206,15 +206,25 @@ bool WaitsOnDaysOnceActed(const std::string& step) {
 
 void ThinTheFrames() { SetGameFramesDrawnEvery(kThinnedFrames); }
 
+// While frames are only let pass (a page's or a window's first events) or
+// game days come on the quick clock, the main loop rests 1 ms before each
+// pass instead of 10: the passes and their work are the same, the waits
+// between them shorter. Waits on the other side of a multiplayer run keep
+// the program's rest (shorter ones would only poll more often).
+constexpr std::int32_t kShortRestMs = 1;
+constexpr std::int32_t kProgramRestMs = 10;
+
 // While a single-player run waits only on game days, the game clock runs
-// quicker than the wall clock: its timer fires every 3 ms instead of 15,
-// so that a day of the fastest speed (5 ticks) comes about once a pass of
-// the main loop, as on a machine that plays as fast as it can, instead of
-// once in four or five passes that only wait. The days are the same days:
-// one a pass at most, none while an event of the day waits, each with its
-// events, in the order they come. The clock is the wall clock again before
-// the run acts, looks at the screen or keeps a picture.
-constexpr std::int32_t kQuickClockDivisor = 5;
+// quicker than the wall clock: its timer fires every 1 ms instead of 15
+// and the main loop rests 1 ms before each pass, so that a day of the
+// fastest speed (5 ticks) comes once a pass of the main loop whose work
+// took 4 ms or more, as on a machine that plays as fast as it can, instead
+// of once in four or five passes that only wait. The days are the same
+// days: one a pass at most, none while an event of the day waits, each
+// with its events, in the order they come. The clock and the rest are the
+// program's again before the run acts, looks at the screen or keeps a
+// picture.
+constexpr std::int32_t kQuickClockDivisor = 15;
 
 class QuickClockDevice final : public platform::TimerDevice {
 public:
@@ -241,11 +251,23 @@ QuickClockDevice g_quickClock;
 std::atomic<bool> g_clockMayBeQuick{false};
 
 void QuickenTheClock() {
-    if (g_clockMayBeQuick.load()) g_quickClock.SetQuick(true);
+    if (!g_clockMayBeQuick.load()) return;
+    g_quickClock.SetQuick(true);
+    SetMainLoopRest(kShortRestMs);
 }
-void WallClock() { g_quickClock.SetQuick(false); }
+void WallClock() {
+    g_quickClock.SetQuick(false);
+    SetMainLoopRest(kProgramRestMs);
+}
+
+// Frames only let pass: the short rest and one frame of eight drawn.
+void LetFramesPass() {
+    ThinTheFrames();
+    SetMainLoopRest(kShortRestMs);
+}
 
 void DrawEveryFrame() {
+    SetMainLoopRest(kProgramRestMs);
     SetGameFramesDrawnEvery(1);
     WaitFrames(2, seconds(10));
 }
@@ -1330,7 +1352,7 @@ bool Play(const Script& script, const fs::path& pictures) {
         // picture keeps, a frame drawn whole (DrawEveryFrame draws two). A
         // step that only lets a moving page run draws every frame.
         const bool thinSettle = step.settle > 0 && (step.act || step.until);
-        if (thinSettle) ThinTheFrames();
+        if (thinSettle) LetFramesPass();
         const bool settled = step.settle == 0 || WaitFrames(step.settle, step.limit);
         if (thinSettle) DrawEveryFrame();
         if (!settled) {
