@@ -62,13 +62,17 @@ constexpr std::int32_t kArchitectsReplayedMonths = 18;
 // The campaign's countries start without the technologies of most
 // buildings and with treasuries far below the price of a barrack or a
 // shipyard; here they have both from the start. One authority's game of
-// seed 11 serves the architects' two tests (run in one process, see
+// seed 6 serves the architects' two tests (run in one process, see
 // tests/e2e/CMakeLists.txt): played once, recording what it sends, until
 // every kind of building is finished and the replay's months are played.
+// A shipyard or a barrack comes last (in seeds 1 to 12 within three to
+// six years, or not within ten); seed 6 has every kind by the end of its
+// forty-ninth month (seed 11, played before, by its sixty-second: bench
+// headless_seed_scan.cpp scans the seeds).
 const SharedAuthorityRun& ArchitectsRun() {
     static const SharedAuthorityRun run = [] {
         TempFolder folder;
-        HeadlessOptions options = HeadlessComputerPlayerCampaign(11, 10);
+        HeadlessOptions options = HeadlessComputerPlayerCampaign(6, 10);
         options.startTechnology = 20;
         options.startTreasury = 3000.0f;
         return PlayRecordingUntil(folder.Root(), options, kArchitectsReplayedMonths, 2, [](const HeadlessSummary& s) {

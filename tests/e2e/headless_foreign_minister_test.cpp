@@ -17,11 +17,11 @@ namespace {
 // Leaving an alliance is rare (a computer-run leader must be hated below
 // -150, or a war breaks the alliance): beside the expansion minister and
 // the economy, which share the game's generator, most seeds' first ten
-// years join alliances and leave none; seed 6 leaves one. The game is
-// headless_shared_runs.h's seed 6, which HeadlessWholeGame plays on; it is
-// looked at once all four have happened, within ten years.
+// years join alliances and leave none; seed 1 leaves one in its second year.
+// The game is headless_shared_runs.h's seed 1, which HeadlessWholeGame plays
+// on; it is looked at once all four have happened, within ten years.
 TEST(HeadlessForeignMinister, ForeignMinistersMakeWarsPeacesAndAlliancesWithinTenYears) {
-    const SeedSixCampaign& game = SeedSixCampaignRun();
+    const SeedOneCampaign& game = SeedOneCampaignRun();
     ASSERT_TRUE(game.built);
     // A war declared, a peace accepted, an alliance joined and one left
     // (ten years the limit); the rules of provinces and countries are

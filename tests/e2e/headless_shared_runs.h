@@ -69,12 +69,16 @@ struct LookedAt {
     std::string breach;
 };
 
-// The plain sample campaign with seed 6 played by the computer alone
+// The plain sample campaign with seed 1 played by the computer alone
 // (twenty years the limit), single-player: HeadlessWholeGame looks at it
 // once every kind of count of a whole game is above 0, and
 // HeadlessForeignMinister once a war has been declared, a peace accepted
-// and an alliance joined and one left, which come first.
-struct SeedSixCampaign {
+// and an alliance joined and one left, which come first (in its
+// twenty-second month). A bank loan runs five years, so no seed shows a
+// loan repaid before the sixty-second month; seed 1 shows every kind then
+// (seed 6, played before, only in its thirteenth year: bench
+// headless_seed_scan.cpp scans the seeds).
+struct SeedOneCampaign {
     bool built = false;
     LookedAt wholeGame;
     LookedAt ministers;
@@ -96,12 +100,12 @@ inline bool EveryKindOfCount(const HeadlessSummary& s) {
     return true;
 }
 
-inline const SeedSixCampaign& SeedSixCampaignRun() {
-    static const SeedSixCampaign game = [] {
-        SeedSixCampaign played;
+inline const SeedOneCampaign& SeedOneCampaignRun() {
+    static const SeedOneCampaign game = [] {
+        SeedOneCampaign played;
         TempFolder folder;
         {
-            HeadlessGame headless(folder.Root(), SampleCampaignOptions(6, 20, false));
+            HeadlessGame headless(folder.Root(), SampleCampaignOptions(1, 20, false));
             played.built = headless.Built();
             if (!played.built) return played;
             std::int32_t months = -1;

@@ -25,15 +25,16 @@ std::int64_t ColumnTotal(const HeadlessSummary& summary, const std::string& name
     return 0;
 }
 
-// The game is headless_shared_runs.h's seed 6, which HeadlessForeignMinister
-// looks at earlier in its course. Seed 6 shows every kind within about five
-// years; seed 1 took nearly nineteen (an alliance left and a missionary came
-// last), and the kinds are the same whatever the seed. It is played until
-// every kind of count is above 0, a month at a time: the twenty years are
-// the limit (the whole span is the bench's figure).
+// The game is headless_shared_runs.h's seed 1, which HeadlessForeignMinister
+// looks at earlier in its course. Seed 1 shows every kind by March 1424,
+// with the first loans' repayment: a bank loan runs five years, so no seed
+// shows every kind sooner (seed 6 took until 1431: an alliance left came
+// last), and the kinds are the same whatever the seed. It is played until every kind of count is above 0, a month at a
+// time: the twenty years are the limit (the whole span is the bench's
+// figure).
 TEST(HeadlessWholeGame, WithinTwentyYearsTheComputerPlayerShowsEveryKindOfCount) {
     const auto began = std::chrono::steady_clock::now();
-    const SeedSixCampaign& game = SeedSixCampaignRun();
+    const SeedOneCampaign& game = SeedOneCampaignRun();
     ASSERT_TRUE(game.built);
     EXPECT_TRUE(game.wholeGame.met);
     const HeadlessSummary& summary = game.wholeGame.summary;
