@@ -3,12 +3,16 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <memory>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
+#include "ai/admirals.h"
 #include "ai/agent.h"
 #include "ai/agent_clock.h"
 #include "ai/ai_country.h"
+#include "ai/generals.h"
 #include "ai/king.h"
 #include "core/event.h"
 #include "core/event_ids.h"
@@ -36,6 +40,47 @@ using SubscriberNodes = std::unordered_map<const CAISubscriber*, std::vector<CLi
 std::array<SubscriberNodes, kSubscriberKinds>& Entries() {
     static std::array<SubscriberNodes, kSubscriberKinds> entries;
     return entries;
+}
+
+// Bumped whenever a list gains or loses an entry (only a nulled entry is
+// ever unlinked, and nulling bumps it): a placement index built at one
+// version holds live nodes while the version stands.
+std::array<std::uint64_t, kSubscriberKinds>& Versions() {
+    static std::array<std::uint64_t, kSubscriberKinds> versions{};
+    return versions;
+}
+
+void Bump(std::int32_t kind) { ++Versions()[static_cast<std::size_t>(kind)]; }
+
+// The placements (kinds 0 and 1: an army or a fleet reached a province)
+// reach every general and admiral of every country at every step of every
+// unit, and a minister does nothing with a unit it does not hold placed
+// outside its area. Each of the two lists has an index in its order: the
+// node, its subscriber and, for a minister, its area, so that the walk
+// reads one array and calls only the subscribers that may act.
+struct PlacementHearer {
+    CListNode<CAISubscriber*>* node;
+    CAISubscriber* subscriber;
+    // Null: every placement is delivered.
+    const CKVOwnerArea* area;
+};
+struct PlacementIndex {
+    std::uint64_t version = 0;
+    bool built = false;
+    std::shared_ptr<const std::vector<PlacementHearer>> hearers;
+};
+std::array<PlacementIndex, 2>& PlacementIndexes() {
+    static std::array<PlacementIndex, 2> indexes;
+    return indexes;
+}
+
+// The area of a minister whose placement callbacks are OnUnitEnteredProvince
+// (a general's armies, an admiral's fleets): it set its area before it
+// subscribed and keeps it. Null for every other subscriber.
+const CKVOwnerArea* PlacementAreaOf(const CAISubscriber* subscriber) {
+    const std::type_info& type = typeid(*subscriber);
+    if (type != typeid(CAIGeneral) && type != typeid(CAIInvasionGeneral) && type != typeid(CAIAdmiral)) return nullptr;
+    return static_cast<const CAIMilitaryMinister*>(static_cast<const CAIAgent*>(subscriber))->GetArea();
 }
 
 // Every attacker with every defender of every war in the global war list.
@@ -68,6 +113,7 @@ void AddSubscriber(std::int32_t kind, CAISubscriber* subscriber, bool atHead) {
     if (list == nullptr || subscriber == nullptr) return;
     auto* node = atHead ? list->AddHead(subscriber) : list->AddTail(subscriber);
     Entries()[static_cast<std::size_t>(kind)][subscriber].push_back(node);
+    Bump(kind);
 }
 
 void RemoveSubscriber(std::int32_t kind, CAISubscriber* subscriber) {
@@ -78,10 +124,13 @@ void RemoveSubscriber(std::int32_t kind, CAISubscriber* subscriber) {
     if (found == entries.end()) return;
     for (auto* node : found->second) node->item = nullptr;
     entries.erase(found);
+    Bump(kind);
 }
 
 void ClearSubscriberLists() {
     for (SubscriberNodes& entries : Entries()) entries.clear();
+    for (std::int32_t kind = 0; kind < kSubscriberKinds; ++kind) Bump(kind);
+    for (PlacementIndex& index : PlacementIndexes()) index = PlacementIndex{};
     for (CList<CAISubscriber*>& list : Lists()) {
         // A walk under way keeps its nodes; it prunes the nulled ones.
         if (list.IsBusy()) {
@@ -113,12 +162,100 @@ void WalkSubscribers(std::int32_t kind, const std::function<void(CAISubscriber*)
     if (outer) list->PurgeDeleted();
 }
 
+namespace {
+
+// The area a placed unit stands in, as a minister compares it.
+const CKVOwnerArea* PlacedUnitArea(const CKVUnit& unit) {
+    const std::int32_t at = unit.location;
+    if (at < kFirstProvinceId || at > kLastProvinceId || !HasProvinceArray()) return nullptr;
+    const CProvince* province = GetProvince(at);
+    return province != nullptr ? province->GetLandArea() : nullptr;
+}
+
+// The index of kind 0 or 1, built again when its list changed since. An
+// unwalked list drops its nulled entries first (as a walk would have).
+std::shared_ptr<const std::vector<PlacementHearer>> PlacementHearers(std::int32_t kind,
+                                                                     CList<CAISubscriber*>& list) {
+    PlacementIndex& index = PlacementIndexes()[static_cast<std::size_t>(kind)];
+    const std::uint64_t version = Versions()[static_cast<std::size_t>(kind)];
+    if (index.built && index.version == version) return index.hearers;
+    auto hearers = std::make_shared<std::vector<PlacementHearer>>();
+    hearers->reserve(static_cast<std::size_t>(list.GetCount()));
+    for (auto* node = list.GetHead(); node != nullptr;) {
+        auto* next = node->next;
+        if (!node->deleted) {
+            if (node->item == nullptr)
+                list.RemoveNode(node);
+            else
+                hearers->push_back({node, node->item, PlacementAreaOf(node->item)});
+        }
+        node = next;
+    }
+    index.version = version;
+    index.built = true;
+    index.hearers = std::move(hearers);
+    return index.hearers;
+}
+
+// One subscriber's turn in a placement walk: skipped when it is a minister
+// that neither holds the unit nor has it in its area (both read now, as its
+// callback would).
+void HearPlacement(CAISubscriber* s, const CKVOwnerArea* area, void (CAISubscriber::*callback)(CKVUnit*),
+                   CKVUnit* unit) {
+    if (area != nullptr && unit->owningAgent != s && PlacedUnitArea(*unit) != area) return;
+    const agent_clock::Scope timed(s);
+    (s->*callback)(unit);
+}
+
+// WalkSubscribers' walk of a placement list, over its index: the same
+// subscribers in the same order, by the same rules, less the calls that do
+// nothing. Entries nulled during the walk are skipped and dropped; entries
+// added at the tail during it are reached after the indexed ones.
+void WalkPlacementSubscribers(std::int32_t kind, void (CAISubscriber::*callback)(CKVUnit*), CKVUnit* unit) {
+    CList<CAISubscriber*>* list = GetSubscriberList(kind);
+    if (list == nullptr) return;
+    const agent_clock::WalkScope walk;
+    const bool outer = !list->IsBusy();
+    const std::shared_ptr<const std::vector<PlacementHearer>> hearers = PlacementHearers(kind, *list);
+    const std::uint64_t version = Versions()[static_cast<std::size_t>(kind)];
+    list->SetBusy();
+    CListNode<CAISubscriber*>* last = nullptr;
+    for (const PlacementHearer& hearer : *hearers) {
+        CListNode<CAISubscriber*>* node = hearer.node;
+        last = node;
+        if (node->deleted) continue;
+        if (node->item == nullptr) {
+            list->RemoveNode(node);
+            continue;
+        }
+        HearPlacement(node->item, hearer.area, callback, unit);
+    }
+    // Added during the walk: reached as the list walk reaches them.
+    if (last != nullptr && Versions()[static_cast<std::size_t>(kind)] != version) {
+        for (auto* node = last->next; node != nullptr; node = node->next) {
+            if (node->deleted) continue;
+            if (node->item == nullptr) {
+                list->RemoveNode(node);
+                continue;
+            }
+            HearPlacement(node->item, PlacementAreaOf(node->item), callback, unit);
+        }
+    }
+    if (outer) list->PurgeDeleted();
+}
+
+}  // namespace
+
 void NotifyUnitSubscribers(std::int32_t kind, void (CAISubscriber::*callback)(CKVUnit*), CKVUnit* unit) {
     if (!IsAuthority() || unit == nullptr) return;
     CAISubscriber* holder = unit->owningAgent;
     if (holder != nullptr) {
         const agent_clock::Scope timed(holder);
         (holder->*callback)(unit);
+    }
+    if (kind == 0 || kind == 1) {
+        WalkPlacementSubscribers(kind, callback, unit);
+        return;
     }
     const auto call = [callback, unit](CAISubscriber* s) { (s->*callback)(unit); };
     WalkSubscribers(kind, std::cref(call));

@@ -115,6 +115,27 @@ TEST_F(AIBusTest, AgentsAddedAtTheTailDuringAWalkAreReachedByIt) {
     EXPECT_EQ(late.heard.size(), 1u);
 }
 
+TEST_F(AIBusTest, APlacementReachesTheAgentsAddedAtTheTailDuringItsWalkAndNoneDroppedBefore) {
+    Listener first;
+    Listener quitter;
+    Listener late;
+    first.Subscribe(0);
+    quitter.Subscribe(0);
+    quitter.dropInCallback = true;
+    NotifyUnitSubscribers(0, &CAISubscriber::OnArmyPlaced, &army);
+    ASSERT_EQ(quitter.heard.size(), 1u);
+    // The list changed (the quitter's entry nulled): the next walk sees
+    // the agent the first adds at the tail, and not the quitter.
+    first.late = &late;
+    NotifyUnitSubscribers(0, &CAISubscriber::OnArmyPlaced, &army);
+    EXPECT_EQ(first.heard.size(), 2u);
+    EXPECT_EQ(quitter.heard.size(), 1u);
+    EXPECT_EQ(late.heard.size(), 1u);
+    NotifyUnitSubscribers(0, &CAISubscriber::OnArmyPlaced, &army);
+    EXPECT_EQ(late.heard.size(), 2u);
+    EXPECT_EQ(GetSubscriberList(0)->GetCount(), 2);
+}
+
 TEST_F(AIBusTest, EveryAttackerHearsOfEveryDefenderOfEveryWar) {
     CKVCountry a(3), b(4), c(5);
     auto* war = new CKVWar();
