@@ -1,6 +1,7 @@
 #include "core/hat_reader.h"
 #include "core/hat_tree.h"
 
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <mutex>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "core/mod_file.h"
+#include "platform/files.h"
 #include "core/read_budget.h"
 
 std::string hat_source_name;
@@ -381,17 +383,23 @@ std::unique_ptr<association_list> read_hat_string(const char* text) {
 
 namespace {
 
-// The whole text of an open stream with CR LF read as LF; nothing (with the
-// source name cleared) when the stream fails, is over the budget of a text
-// file or memory runs out. A zero byte in the text is logged; where it
-// stands is in `zero`.
-std::optional<std::string> ReadStreamText(std::FILE* stream, std::size_t& zero) {
-    std::string text;
+// The whole text of an open stream with CR LF read as LF, into `text`
+// (whose memory is used again: a caller that reads file after file keeps
+// one buffer); false (with the source name cleared) when the stream fails,
+// is over the budget of a text file or memory runs out. A zero byte in the
+// text is logged; where it stands is in `zero`.
+bool ReadStreamText(std::FILE* stream, std::string& text, std::size_t& zero) {
+    text.clear();
     try {
         constexpr std::size_t kStep = 32768;
+        // A file's size, where it can be told, is room for the whole text
+        // at once: growing the text chunk by chunk moved it to fresh memory
+        // again and again (the provinces' definitions are over a megabyte).
+        if (const std::optional<std::uint64_t> size = platform::OpenFileSize(stream))
+            if (*size <= kTextFileBudget) text.reserve(static_cast<std::size_t>(*size) + 1);
         char chunk[kStep];
         for (;;) {
-            std::size_t n = std::fread(chunk, 1, kStep, stream);
+            const std::size_t n = std::fread(chunk, 1, kStep, stream);
             text.append(chunk, n);
             if (n < kStep) break;
             // A stream without end (or one that grows while it is read)
@@ -400,16 +408,19 @@ std::optional<std::string> ReadStreamText(std::FILE* stream, std::size_t& zero) 
                 MOD_LOG("Refused data file \"%s\": more than the %llu bytes a key = value file may have.\n",
                         hat_source_name.c_str(), static_cast<unsigned long long>(kTextFileBudget));
                 hat_source_name.clear();
-                return std::nullopt;
+                text.clear();
+                return false;
             }
         }
     } catch (const std::bad_alloc&) {
         hat_source_name.clear();
-        return std::nullopt;
+        text.clear();
+        return false;
     }
     if (std::ferror(stream)) {
         hat_source_name.clear();
-        return std::nullopt;
+        text.clear();
+        return false;
     }
     // Text mode: CR LF reads as LF (from the first CR on: most files have
     // none).
@@ -424,6 +435,12 @@ std::optional<std::string> ReadStreamText(std::FILE* stream, std::size_t& zero) 
     if (zero != std::string::npos)
         MOD_LOG("%s: a zero byte after %zu bytes cuts the text; the rest is not read.\n",
                 hat_source_name.c_str(), zero);
+    return true;
+}
+
+std::optional<std::string> ReadStreamText(std::FILE* stream, std::size_t& zero) {
+    std::string text;
+    if (!ReadStreamText(stream, text, zero)) return std::nullopt;
     return text;
 }
 
@@ -503,13 +520,26 @@ std::shared_ptr<const association_list> ReadThroughKeptFiles(const char* path, b
         std::fclose(file);
         return nullptr;
     }
+    // The text goes into this thread's buffer, whose memory serves read
+    // after read: a file whose tree is kept costs no fresh memory (taken
+    // out while in use, so a read inside this one gets a buffer of its
+    // own).
+    thread_local std::string t_buffer;
+    std::string text;
+    text.swap(t_buffer);
+    struct GiveBack {
+        std::string& text;
+        ~GiveBack() {
+            if (text.capacity() > t_buffer.capacity()) text.swap(t_buffer);
+        }
+    } giveBack{text};
     std::size_t zero = std::string::npos;
-    std::optional<std::string> text = ReadStreamText(file, zero);
+    const bool textRead = ReadStreamText(file, text, zero);
     std::fclose(file);
-    if (!text) return nullptr;
+    if (!textRead) return nullptr;
     if (zero == std::string::npos) {
         std::lock_guard<std::mutex> lock(store.mutex);
-        auto found = store.trees.find(*text);
+        auto found = store.trees.find(text);
         if (found != store.trees.end()) {
             // As a parse of the text would leave them.
             hat_source_name.clear();
@@ -519,7 +549,7 @@ std::shared_ptr<const association_list> ReadThroughKeptFiles(const char* path, b
             return found->second;
         }
     }
-    parsed = read_hat_string(text->c_str());
+    parsed = read_hat_string(text.c_str());
     if (zero != std::string::npos) {
         g_loss.cutAtZero = true;
         g_loss.zeroAt = zero;
@@ -529,7 +559,7 @@ std::shared_ptr<const association_list> ReadThroughKeptFiles(const char* path, b
         else tree = CopyList(*parsed);
         std::lock_guard<std::mutex> lock(store.mutex);
         if (store.trees.size() >= kMaxKeptFiles) store.trees.clear();
-        store.trees[std::move(*text)] = tree;
+        store.trees[text] = tree;
         return tree;
     }
     return nullptr;

@@ -1,5 +1,6 @@
 #include "platform/files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 #include <ctime>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <system_error>
@@ -38,12 +40,13 @@ struct FolderListing {
     };
     std::unordered_map<std::string, Entry> exact;
     std::unordered_map<std::string, std::string> folded;
-    // The folder's identity and times when read: any entry added, removed
-    // or renamed moves its modification and change times.
+    // The folder's identity and modification time when read: any entry
+    // added, removed or renamed in it moves that time. (Its change time is
+    // not asked: moving the folder itself moves that, and the sample
+    // world's folders that tests hand on to each other are moved whole.)
     dev_t device = 0;
     ino_t inode = 0;
     struct timespec modified {};
-    struct timespec changed {};
 };
 
 bool SameTime(const struct timespec& a, const struct timespec& b) {
@@ -58,7 +61,10 @@ std::string FoldCase(std::string_view name) {
 
 // Folder listings kept between lookups, so that a picture path does not
 // read its folders again each time. A listing is used only while the
-// folder's stat shows the same identity and times. One read too soon after
+// folder (by its device and inode) shows the same modification time; a
+// folder made anew in a freed inode has a later time than any kept
+// listing's, as kept listings are only those of settled folders. One read
+// too soon after
 // the folder was last modified (see Settled) is not kept: a change in the
 // same tick of the file system's clock would leave the times as they were,
 // while any later change moves the modification time off an older one.
@@ -71,14 +77,12 @@ public:
     std::shared_ptr<const FolderListing> Get(const fs::path& folder) {
         struct stat info {};
         if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return nullptr;
+        const Identity identity{info.st_dev, info.st_ino};
         {
             std::lock_guard<std::mutex> lock(mutex_);
-            auto found = listings_.find(folder.native());
+            auto found = listings_.find(identity);
             if (found != listings_.end()) {
-                const FolderListing& kept = *found->second;
-                if (kept.device == info.st_dev && kept.inode == info.st_ino &&
-                    SameTime(kept.modified, info.st_mtim) && SameTime(kept.changed, info.st_ctim))
-                    return found->second;
+                if (SameTime(found->second->modified, info.st_mtim)) return found->second;
                 listings_.erase(found);
             }
         }
@@ -86,35 +90,46 @@ public:
         if (listing == nullptr || !Settled(info)) return listing;
         std::lock_guard<std::mutex> lock(mutex_);
         if (listings_.size() >= kMaxFolders) listings_.clear();
-        listings_[folder.native()] = listing;
+        listings_[identity] = listing;
         return listing;
     }
 
 private:
     static constexpr std::size_t kMaxFolders = 1024;
 
+    // Each entry's kind comes with the listing where the file system gives
+    // it (d_type); only the others are asked one by one.
     static std::shared_ptr<FolderListing> Read(const fs::path& folder, const struct stat& info) {
         auto listing = std::make_shared<FolderListing>();
         listing->device = info.st_dev;
         listing->inode = info.st_ino;
         listing->modified = info.st_mtim;
-        listing->changed = info.st_ctim;
-        std::error_code ec;
-        fs::directory_iterator it(folder, ec);
-        if (ec) return nullptr;
-        for (fs::directory_iterator end; it != end; it.increment(ec)) {
-            if (ec) return nullptr;
-            std::string name = it->path().filename().string();
+        DIR* dir = ::opendir(folder.c_str());
+        if (dir == nullptr) return nullptr;
+        errno = 0;
+        while (const dirent* found = ::readdir(dir)) {
+            std::string name = found->d_name;
+            if (name == "." || name == "..") continue;
             FolderListing::Entry entry;
-            std::error_code typeError;
-            const fs::file_status own = it->symlink_status(typeError);
-            entry.link = typeError || fs::is_symlink(own);
-            entry.folder = !entry.link && fs::is_directory(own);
+            unsigned char kind = found->d_type;
+            if (kind == DT_UNKNOWN) {
+                struct stat own {};
+                if (::fstatat(::dirfd(dir), found->d_name, &own, AT_SYMLINK_NOFOLLOW) != 0) kind = DT_LNK;
+                else if (S_ISLNK(own.st_mode)) kind = DT_LNK;
+                else if (S_ISDIR(own.st_mode)) kind = DT_DIR;
+                else kind = DT_REG;
+            }
+            entry.link = kind == DT_LNK;
+            entry.folder = kind == DT_DIR;
             std::string folded = FoldCase(name);
             auto [first, added] = listing->folded.try_emplace(folded, name);
             if (!added && name < first->second) first->second = name;
             listing->exact.emplace(std::move(name), entry);
+            errno = 0;
         }
+        const bool failed = errno != 0;
+        ::closedir(dir);
+        if (failed) return nullptr;
         return listing;
     }
 
@@ -135,8 +150,22 @@ private:
     static constexpr std::int64_t kFineSettle = 50'000'000;      // 50 ms
     static constexpr std::int64_t kCoarseSettle = 2'000'000'000;  // 2 s
 
+    struct Identity {
+        dev_t device;
+        ino_t inode;
+        bool operator==(const Identity& other) const { return device == other.device && inode == other.inode; }
+    };
+    struct IdentityHash {
+        std::size_t operator()(const Identity& identity) const {
+            return std::hash<std::uint64_t>()(static_cast<std::uint64_t>(identity.inode) * 31u +
+                                              static_cast<std::uint64_t>(identity.device));
+        }
+    };
+
     std::mutex mutex_;
-    std::unordered_map<std::string, std::shared_ptr<FolderListing>> listings_;
+    // By the folder's identity, not its path: a folder moved elsewhere
+    // keeps its listing.
+    std::unordered_map<Identity, std::shared_ptr<FolderListing>, IdentityHash> listings_;
 };
 
 FolderCache& Folders() {

@@ -1,6 +1,8 @@
 #include "world/Province.h"
 
+#include <cstddef>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,16 @@
 #include "world/terrain.h"
 #include "military/combat.h"
 #include "military/unit.h"
+
+#if defined(__has_include)
+#if __has_include(<sanitizer/asan_interface.h>)
+#include <sanitizer/asan_interface.h>
+#endif
+#endif
+#ifndef ASAN_POISON_MEMORY_REGION
+#define ASAN_POISON_MEMORY_REGION(address, size) ((void)(address), (void)(size))
+#define ASAN_UNPOISON_MEMORY_REGION(address, size) ((void)(address), (void)(size))
+#endif
 
 namespace {
 CProvince* g_provinces = nullptr;
@@ -176,9 +188,34 @@ namespace {
 std::vector<CKVConstructionList*> g_constructionLists;
 }  // namespace
 
+namespace {
+
+// The province array's memory, kept from one game to the next: a program
+// that builds game after game (the tests, a player's next game) makes its
+// provinces again in pages it already holds, where a fresh array of some
+// megabytes cost its pages anew every time. Between games the memory is
+// marked unusable for the address sanitizer, as freed memory is.
+void* g_provinceStorage = nullptr;
+
+constexpr std::size_t kProvinceStorageSize = sizeof(CProvince) * static_cast<std::size_t>(kProvinceArraySize);
+static_assert(alignof(CProvince) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
+
+}  // namespace
+
 void CreateProvinceArray() {
     DestroyProvinceArray();
-    g_provinces = new CProvince[kProvinceArraySize];
+    if (g_provinceStorage == nullptr) g_provinceStorage = ::operator new(kProvinceStorageSize);
+    ASAN_UNPOISON_MEMORY_REGION(g_provinceStorage, kProvinceStorageSize);
+    auto* provinces = static_cast<CProvince*>(g_provinceStorage);
+    std::int32_t made = 0;
+    try {
+        for (; made < kProvinceArraySize; ++made) new (provinces + made) CProvince();
+    } catch (...) {
+        while (made > 0) provinces[--made].~CProvince();
+        ASAN_POISON_MEMORY_REGION(g_provinceStorage, kProvinceStorageSize);
+        throw;
+    }
+    g_provinces = provinces;
     g_constructionLists.assign(kProvinceArraySize, nullptr);
     for (std::int32_t id = 0; id < kProvinceArraySize; ++id) {
         g_provinces[id].SetID(kIdTypeProvince, id);
@@ -188,7 +225,10 @@ void CreateProvinceArray() {
 }
 
 void DestroyProvinceArray() {
-    delete[] g_provinces;
+    if (g_provinces != nullptr) {
+        for (std::int32_t id = kProvinceArraySize; id > 0; --id) g_provinces[id - 1].~CProvince();
+        ASAN_POISON_MEMORY_REGION(g_provinceStorage, kProvinceStorageSize);
+    }
     g_provinces = nullptr;
     g_constructionLists.clear();
 }
