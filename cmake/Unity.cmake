@@ -14,6 +14,9 @@
 # own compile definitions or options compile alone anyway.
 option(VASTMERE_UNITY "Compile each library's and test program's sources in batches (unity build)" OFF)
 set(VASTMERE_UNITY_BATCH 8 CACHE STRING "Sources in one unity batch")
+# The game's library batches twice as many: its 370 sources made 47 batches
+# of 8, each compiling the same headers' inline and template functions again.
+set(VASTMERE_UNITY_GAME_BATCH 16 CACHE STRING "Sources in one unity batch of the game's library")
 # The test programs and the benchmarks (their code unoptimised) batch twice
 # as many: most of their files' compile is the test framework's and the
 # game's templates, which a batch instantiates once (a pair of test_country's

@@ -36,11 +36,11 @@
 
 namespace {
 
-CProvince* ProvinceAt(std::int32_t id) {
+CProvince* PlanProvinceAt(std::int32_t id) {
     return id >= kFirstProvinceId && id <= kLastProvinceId && HasProvinceArray() ? GetProvince(id) : nullptr;
 }
 
-bool AtWar(const CKVCountry* country) {
+bool PlannerAtWar(const CKVCountry* country) {
     return country != nullptr && country->diplomacy != nullptr && country->diplomacy->atwarwithanyone != 0;
 }
 
@@ -93,7 +93,7 @@ bool HasUnitsNear(const CKVCountry& country, const CKVOwnerArea* area) {
     bool found = false;
     country.units.ForEach([&](CKVUnit* unit) {
         if (found || unit == nullptr || !unit->IsLand()) return;
-        const CProvince* p = ProvinceAt(unit->location);
+        const CProvince* p = PlanProvinceAt(unit->location);
         const CKVOwnerArea* where = p != nullptr ? p->GetLandArea() : nullptr;
         if (where == nullptr) return;
         if (where == area || where->GetNeighbourCount(area) > 0) found = true;
@@ -346,13 +346,13 @@ CProvince* CAIAttackPlan::ChooseStaging(CKVUnit* unit) {
     const CProvince* reference = home;
     float best = 10000.0f;
     if (unit != nullptr) {
-        if (const CProvince* at = ProvinceAt(unit->location)) {
+        if (const CProvince* at = PlanProvinceAt(unit->location)) {
             reference = at;
             best = GetProvinceDistance(*at, *target) + std::trunc(9000.0f - unit->GetStrength() / 10.0f);
         }
     }
     GetUnits()->ForEach([&](CKVUnit* u) {
-        const CProvince* at = u != nullptr ? ProvinceAt(u->location) : nullptr;
+        const CProvince* at = u != nullptr ? PlanProvinceAt(u->location) : nullptr;
         if (at == nullptr) return;
         const float e = std::trunc(GetProvinceDistance(*at, *target) + 10000.0f - u->GetStrength() / 10.0f);
         if (e < best) {
@@ -375,7 +375,7 @@ CProvince* CAIAttackPlan::ChooseStaging(CKVUnit* unit) {
     country->controlledprovinces.ForEach([&](std::int32_t id) { controlled.push_back(id); });
     std::sort(controlled.begin(), controlled.end());
     for (const std::int32_t id : controlled) {
-        CProvince* p = ProvinceAt(id);
+        CProvince* p = PlanProvinceAt(id);
         if (p == nullptr || p->GetController() != country) continue;
         float score = 10000.0f;
         const CKVOwnerArea* area = p->GetLandArea();
@@ -589,7 +589,7 @@ void CAILandAttackPlan::SetTarget(CProvince* province, CKVOwnerArea* area) {
     // 6.
     if (!HasUnitsNear(*country, province->GetLandArea())) v *= 0.5f;
     // 7.
-    SetPriority(FinalAttackPriority(v, AtWar(country)));
+    SetPriority(FinalAttackPriority(v, PlannerAtWar(country)));
 }
 
 void CAILandAttackPlan::OnTick(std::int32_t /*value*/) {
@@ -620,7 +620,7 @@ bool CAILandAttackPlan::DangerCheck(CKVUnit* army) {
 bool UnitMeetsDanger(const CKVCountry& owner, CKVUnit* army) {
     const CKVCountry* country = &owner;
     if (army == nullptr) return false;
-    const CProvince* next = ProvinceAt(army->GetNextProvince());
+    const CProvince* next = PlanProvinceAt(army->GetNextProvince());
     if (next == nullptr || next->units == nullptr || next->units->IsEmpty()) return false;
     if (army->IsFleet() && next->IsLand()) return false;
     const std::int32_t chance = GetDifficultySetting() * 20 + 10;
@@ -646,7 +646,7 @@ void CAIAttackPlan::OnUnitPlaced(CKVUnit* unit) {
         Finish();
         return;
     }
-    CProvince* now = ProvinceAt(unit->location);
+    CProvince* now = PlanProvinceAt(unit->location);
     if (now != nullptr && ShouldPursueInto(now)) {
         CAIMilitaryPlan::SetTarget(now);
         Launch();
@@ -782,7 +782,7 @@ bool CAILandAttackPlan::RetargetToNeighbour(const std::function<bool(const CProv
     CProvince* best = nullptr;
     float bestValue = 0.0f;
     for (std::int32_t i = 0; i < target->GetNeighbourCount(); ++i) {
-        CProvince* n = ProvinceAt(target->GetNeighbour(i));
+        CProvince* n = PlanProvinceAt(target->GetNeighbour(i));
         if (n == nullptr || n->GetOwner() == nullptr || !fits(*n, *country)) continue;
         const float value = LandTargetValue(*n, this);
         if (value > bestValue) {
@@ -860,7 +860,7 @@ bool CAILandAttackPlan::ShouldAssault() {
     if (garrison.morale <= 0.25f || (owner != nullptr && owner->controlledprovinces.GetCount() <= 1)) return true;
     // 8.
     for (std::int32_t i = 0; i < target->GetNeighbourCount(); ++i) {
-        const CProvince* p = ProvinceAt(target->GetNeighbour(i));
+        const CProvince* p = PlanProvinceAt(target->GetNeighbour(i));
         if (p == nullptr || p->units == nullptr) continue;
         float fire = 0.0f;
         float shock = 0.0f;
@@ -960,7 +960,7 @@ float CAIConquerPlan::EstimateRequiredStrength() {
     float sn = 0.0f;
     CKVLeader* l2 = nullptr;
     for (std::int32_t i = 0; i < target->GetNeighbourCount(); ++i) {
-        const CProvince* n = ProvinceAt(target->GetNeighbour(i));
+        const CProvince* n = PlanProvinceAt(target->GetNeighbour(i));
         if (n == nullptr || n->IsLand() != target->IsLand() || n->units == nullptr) continue;
         float f = 0.0f;
         float s = 0.0f;
@@ -1100,7 +1100,7 @@ void CAIInvasionPlan::SetTarget(CProvince* province, CKVOwnerArea* area) {
         if (IsRebels(controller)) {
             v += 10.0f;
             if (province->HasCapitalCity()) v += 10.0f;
-            v *= AtWar(country) ? 4.0f : 6.0f;
+            v *= PlannerAtWar(country) ? 4.0f : 6.0f;
             if (RebelHoldIsOld(*province, *country)) v *= 2.0f;
         }
     }
@@ -1117,7 +1117,7 @@ void CAIInvasionPlan::SetTarget(CProvince* province, CKVOwnerArea* area) {
     bool c = false;
     bool d = false;
     for (std::int32_t i = 0; i < province->GetNeighbourCount(); ++i) {
-        const CProvince* n = ProvinceAt(province->GetNeighbour(i));
+        const CProvince* n = PlanProvinceAt(province->GetNeighbour(i));
         if (n == nullptr || n->GetOwner() == nullptr || n->GetController() == nullptr) continue;
         const bool owns = n->GetOwner() == country;
         const bool holds = n->GetController() == country;

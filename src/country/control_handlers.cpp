@@ -64,9 +64,9 @@ constexpr std::int32_t kVpBattles = 2;
 // The looting roll when a province with a manufactory falls.
 constexpr std::int32_t kLootingChance = 2;
 
-bool InTable(std::int32_t index) { return index > 0 && index < kCountryIndexCount; }
-CKVCountry* CountryAt(std::int32_t index) { return InTable(index) ? GetCountryByIndex(index) : nullptr; }
-const char* NameOf(std::int32_t index) { return GetCountryDisplayName(index); }
+bool ControlInTable(std::int32_t index) { return index > 0 && index < kCountryIndexCount; }
+CKVCountry* CountryAt(std::int32_t index) { return ControlInTable(index) ? GetCountryByIndex(index) : nullptr; }
+const char* ControlNameOf(std::int32_t index) { return GetCountryDisplayName(index); }
 
 bool IsReservedOtherThanRoot(std::int32_t index) {
     return index != 0 && (index == GetRebelsCountryIndex() || index == GetNativesCountryIndex() ||
@@ -85,7 +85,7 @@ CProvince* ProvinceNamed(std::int32_t id, const char* what) {
 // date becomes today and the country's score against the loser grows by
 // the whole part of the increment, capped at 95.
 void WarScoreStep(CKVCountry& country, std::int32_t loser, float increment) {
-    if (!InTable(loser)) return;
+    if (!ControlInTable(loser)) return;
     CKVWar* war = ResolveWar(country.diplomacy->FindWarIdentityWith(loser));
     if (war == nullptr) return;
     war->enddate = GetCurrentDate();
@@ -123,7 +123,7 @@ int CKVCountry::OnProvBattleWon(CKVEvent* event) {
             QueueEvent(new CKVCountryEvent(_CKVEVT_STEAL_EXPLORATION_, GetID(), l));
         if (loser->IsLocalPlayer())
             PostProvinceMessage(naval ? kMessageNavalBattleLost : kMessageLandBattleLost, l, data.province,
-                                {NameOf(GetIndex()), province->GetName()});
+                                {ControlNameOf(GetIndex()), province->GetName()});
         WarScoreStep(*this, l, GetDefine(major ? DEF_WARSCORE_MAJOR_BATTLE_WON : DEF_WARSCORE_BATTLE_WON));
     }
     if (!againstOutlaws) AwardBattlePoints(*this, GetDefine(major ? DEF_VP_MAJOR_BATTLE_WON : DEF_VP_BATTLE_WON));
@@ -132,10 +132,10 @@ int CKVCountry::OnProvBattleWon(CKVEvent* event) {
         if (IsLocalPlayer()) {
             PlayEffectOnSoundDevice(naval ? kSoundNavalBattleWon : kSoundLandBattleWon);
             PostProvinceMessage(naval ? kMessageNavalBattleWon : kMessageLandBattleWon, GetIndex(), data.province,
-                                {NameOf(first), province->GetName()});
+                                {ControlNameOf(first), province->GetName()});
         } else if (LocalPlayerKnowsCapitalOf(*this))
             PostProvinceMessage(kMessageLandBattleWonOther, GetIndex(), data.province,
-                                {NameOf(GetIndex()), NameOf(first), province->GetName()});
+                                {ControlNameOf(GetIndex()), ControlNameOf(first), province->GetName()});
     }
     return kEventTaken;
 }
@@ -160,10 +160,10 @@ int CKVCountry::OnProvSiegeWon(CKVEvent* event) {
     if (!losers.empty() && CountryAt(losers.front()) != nullptr) {
         const std::int32_t first = losers.front();
         if (IsLocalPlayer())
-            PostProvinceMessage(kMessageSiegeWon, GetIndex(), data.province, {province->GetName(), NameOf(first)});
+            PostProvinceMessage(kMessageSiegeWon, GetIndex(), data.province, {province->GetName(), ControlNameOf(first)});
         else if (LocalPlayerKnowsCapitalOf(*this))
             PostProvinceMessage(kMessageSiegeWonOther, GetIndex(), data.province,
-                                {NameOf(first), NameOf(GetIndex()), province->GetName()});
+                                {ControlNameOf(first), ControlNameOf(GetIndex()), province->GetName()});
     }
     const float increment = GetDefine(data.combatKind != 0 ? DEF_WARSCORE_MAJOR_SIEGE_WON : DEF_WARSCORE_SIEGE_WON);
     for (const std::int32_t l : losers)
@@ -230,7 +230,7 @@ int CKVCountry::OnProvChangeControl(CKVEvent* event) {
     }
 
     if (previous != nullptr && previous->IsLocalPlayer() && GetIndex() != GetNativesCountryIndex())
-        PostProvinceMessage(kMessageProvinceOccupied, o, p->GetId(), {p->GetName(), NameOf(GetIndex())});
+        PostProvinceMessage(kMessageProvinceOccupied, o, p->GetId(), {p->GetName(), ControlNameOf(GetIndex())});
 
     if (n != previous) {
         p->control = GetCurrentDate();
@@ -294,10 +294,10 @@ int CKVCountry::OnProvChangeOwner(CKVEvent* event) {
     const CKVCountry* controller = p->GetController();
     if (controller == nullptr || controller->GetIndex() != GetRebelsCountryIndex()) return kEventTaken;
     if (old != nullptr && old->IsLocalPlayer())
-        PostProvinceMessage(kMessageDefectedFromUs, oldIndex, p->GetId(), {p->GetName(), NameOf(GetIndex())});
+        PostProvinceMessage(kMessageDefectedFromUs, oldIndex, p->GetId(), {p->GetName(), ControlNameOf(GetIndex())});
     else if (IsLocalPlayer())
-        PostProvinceMessage(kMessageDefectedToUs, GetIndex(), p->GetId(), {p->GetName(), NameOf(oldIndex)});
+        PostProvinceMessage(kMessageDefectedToUs, GetIndex(), p->GetId(), {p->GetName(), ControlNameOf(oldIndex)});
     else if (p->IsKnown())
-        PostProvinceMessage(kMessageDefectedOther, GetIndex(), p->GetId(), {p->GetName(), NameOf(GetIndex())});
+        PostProvinceMessage(kMessageDefectedOther, GetIndex(), p->GetId(), {p->GetName(), ControlNameOf(GetIndex())});
     return kEventTaken;
 }

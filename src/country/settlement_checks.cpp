@@ -21,7 +21,7 @@
 
 namespace {
 
-CProvince* ValidProvince(std::int32_t id) {
+CProvince* SettlementValidProvince(std::int32_t id) {
     return id >= kFirstProvinceId && id <= kLastProvinceId ? GetProvince(id) : nullptr;
 }
 
@@ -68,7 +68,7 @@ bool CanBoost(const CKVCountry& c, const CKVTechnology& branch) {
 }  // namespace
 
 bool ProvinceHasBuildingInProgress(std::int32_t province) {
-    const CProvince* p = ValidProvince(province);
+    const CProvince* p = SettlementValidProvince(province);
     if (p == nullptr || p->constructions == nullptr) return false;
     for (auto* node = p->constructions->GetHead(); node != nullptr; node = node->next) {
         const CKVConstruction* c = node->item;
@@ -88,7 +88,7 @@ bool ProvinceHasBuildingInProgress(std::int32_t province) {
 // ---- Colonists, traders, missionaries ------------------------------------------
 
 bool CKVCountry::CanColoniseProvince(std::int32_t province) {
-    const CProvince* p = ValidProvince(province);
+    const CProvince* p = SettlementValidProvince(province);
     if (p == nullptr || !p->IsLand() || !p->IsKnownTo(GetIndex())) return false;
     if (p->HasCity() && p->GetCity()->IsBesieged()) return false;
     if (p->GetOwner() != nullptr && p->GetOwner() != this) return false;
@@ -117,7 +117,7 @@ bool CKVCountry::CanSendColonist(std::int32_t province) {
 }
 
 bool CKVCountry::CanPlaceTradingPost(std::int32_t province) {
-    const CProvince* p = ValidProvince(province);
+    const CProvince* p = SettlementValidProvince(province);
     if (p == nullptr || p->HasCity() || !p->IsLand() || !p->IsKnownTo(GetIndex())) return false;
     if (const CKVTradingPost* post = p->GetTradingPost(); post != nullptr) {
         if (p->GetOwner() != this) return false;
@@ -142,7 +142,7 @@ bool CKVCountry::CanSendTrader(std::int32_t province) {
 }
 
 bool CKVCountry::CanConvertProvince(std::int32_t province) {
-    const CProvince* p = ValidProvince(province);
+    const CProvince* p = SettlementValidProvince(province);
     if (p == nullptr || !OwnsAndControls(*this, *p)) return false;
     if (!ReligionsDiffer(p->GetReligion(), GetReligion(), GetReligionDB())) return false;
     return p->HasCity() && !BuildingInProgress(*p);
@@ -154,7 +154,7 @@ bool CKVCountry::MaySendMissionary(std::int32_t province) {
 }
 
 std::int32_t CKVCountry::GetMissionaryChance(std::int32_t province) const {
-    const CProvince* p = ValidProvince(province);
+    const CProvince* p = SettlementValidProvince(province);
     const std::int32_t adm = GetMonarchADM();
     std::int32_t c = 0;
     if (p != nullptr && p->HasCity()) {
@@ -180,7 +180,7 @@ std::int32_t CKVCountry::GetMissionaryChance(std::int32_t province) const {
 // owner, answers false.
 
 bool CKVCountry::MayTradeInCOT(std::int32_t province) {
-    const CProvince* p = ValidProvince(province);
+    const CProvince* p = SettlementValidProvince(province);
     if (p == nullptr || !p->IsKnownTo(GetIndex()) || p->GetCOT() == nullptr) return false;
     const CKVCOT& centre = *p->GetCOT();
     if (homeports == 0 && p->GetOwner() != this) {
@@ -198,7 +198,7 @@ bool CKVCountry::MayTradeInCOT(std::int32_t province) {
 }
 
 bool CKVCountry::MustCompeteInCOT(std::int32_t province) const {
-    const CProvince* p = ValidProvince(province);
+    const CProvince* p = SettlementValidProvince(province);
     if (p == nullptr || p->GetCOT() == nullptr) return false;
     const CKVCOT& centre = *p->GetCOT();
     if (centre.total_levels == 20) return true;
@@ -219,7 +219,7 @@ bool CKVCountry::MustCompeteInCOT(std::int32_t province) const {
 
 bool CKVCountry::CanSendMerchant(std::int32_t province) {
     if (!GetTechnology().AllowsFeature(kFeatureMerchants)) return false;
-    const CProvince* p = ValidProvince(province);
+    const CProvince* p = SettlementValidProvince(province);
     if (p == nullptr || p->GetCOT() == nullptr) return false;
     const CKVCOT& centre = *p->GetCOT();
     const CKVCOTMerchant* entry = centre.FindMerchant(GetIndex());
@@ -234,7 +234,7 @@ bool CKVCountry::CanSendMerchant(std::int32_t province) {
 }
 
 bool CKVCountry::CanDestroyTradingPost(std::int32_t province) const {
-    const CProvince* p = ValidProvince(province);
+    const CProvince* p = SettlementValidProvince(province);
     if (p == nullptr || p->IsCOTSeat() || p->GetTradingPost() == nullptr) return false;
     const CKVCountry* owner = p->GetOwner();
     return p->GetController() == this && owner != nullptr && IsAtWarWith(owner->GetIndex());
@@ -251,12 +251,12 @@ bool CKVCountry::CanBoostStability() const { return CanBoost(*this, GetTechnolog
 // ---- Buildings --------------------------------------------------------------------
 
 bool CKVCountry::IsManufactorySite(std::int32_t province) const {
-    const CProvince* p = ValidProvince(province);
+    const CProvince* p = SettlementValidProvince(province);
     return p != nullptr && OwnsAndControls(*this, *p) && Usable(*p) && p->GetCity()->CanStartManufactory();
 }
 
 bool CKVCountry::CanBuildManufactory(std::int32_t province, std::int32_t kind) {
-    const CProvince* p = ValidProvince(province);
+    const CProvince* p = SettlementValidProvince(province);
     if (p == nullptr || BuildingInProgress(*p)) return false;
     const CKVTechnologyBase& t = GetTechnology();
     switch (kind) {
@@ -271,7 +271,7 @@ bool CKVCountry::CanBuildManufactory(std::int32_t province, std::int32_t kind) {
 }
 
 bool CKVCountry::CanBuildFacility(std::int32_t province, std::int32_t facility, bool priceWaived) {
-    const CProvince* p = ValidProvince(province);
+    const CProvince* p = SettlementValidProvince(province);
     if (p == nullptr || !OwnsAndControls(*this, *p) || !Usable(*p) || BuildingInProgress(*p))
         return false;
     if (facility < CKVCity::kShipyard || facility > CKVCity::kCourthouse) return false;
@@ -309,7 +309,7 @@ std::int32_t CKVCountry::GetMaxFortressLevel() const {
 }
 
 bool CKVCountry::CanExpandFortress(std::int32_t province) {
-    const CProvince* p = ValidProvince(province);
+    const CProvince* p = SettlementValidProvince(province);
     if (p == nullptr || !OwnsAndControls(*this, *p) || !Usable(*p)) return false;
     const CKVFortress& fortress = p->GetCity()->GetFortress();
     if (fortress.IsIncreasing() || !PriceFits(*this, GetFortressExpansionCost(province))) return false;

@@ -10,7 +10,7 @@
 
 namespace {
 
-std::int32_t ColourOf(const char* key) { return GetInterfaceColour(FindInterfaceColourIndex(key)); }
+std::int32_t ScoreBarColourOf(const char* key) { return GetInterfaceColour(FindInterfaceColourIndex(key)); }
 
 }  // namespace
 
@@ -22,8 +22,8 @@ CScoreBar::CScoreBar(std::uint32_t maximum, std::int32_t width, std::int32_t red
       red_(red),
       green_(green),
       blue_(blue),
-      dark_(ColourOf("scorebar_dark")),
-      light_(ColourOf("scorebar_light")) {}
+      dark_(ScoreBarColourOf("scorebar_dark")),
+      light_(ScoreBarColourOf("scorebar_light")) {}
 
 void CScoreBar::SetPercent(std::int32_t percent) { percent_ = std::clamp(percent, 0, 100); }
 
@@ -63,7 +63,7 @@ int CScoreBar::Draw(std::int32_t /*pass*/) {
     if (text_ != 0) {
         if (CFont* font = GetFont("14bold.bmp")) {
             const std::string text = std::to_string(value_);
-            font->DrawCentredShadowed(text.c_str(), x_ + width_ / 2, y_ + 1, target, ColourOf("scorebar_value"));
+            font->DrawCentredShadowed(text.c_str(), x_ + width_ / 2, y_ + 1, target, ScoreBarColourOf("scorebar_value"));
         }
     }
     return 0;

@@ -56,7 +56,7 @@ CKVCountry* LocalCountry() {
     return player;
 }
 
-std::int32_t LocalIndex() {
+std::int32_t EventWindowLocalIndex() {
     const CKVPlayer* player = GetLocalPlayer();
     return player != nullptr ? player->GetIndex() : 0;
 }
@@ -262,7 +262,7 @@ std::string CommandLine(const CKVCommand& c) {
             if (target != nullptr)
                 name = !target->eventName.empty() ? target->eventName : GetText(("EVENTNAME" + std::to_string(which)).c_str());
             std::string line = Fill("EE_TRIGGER", {name.c_str()});
-            if (target != nullptr && target->country != 0 && target->country != LocalIndex()) {
+            if (target != nullptr && target->country != 0 && target->country != EventWindowLocalIndex()) {
                 if (!line.empty()) line.pop_back();
                 line += " -> " + CountryName(target->country) + "\r\n";
             }
@@ -300,7 +300,7 @@ std::string CommandLine(const CKVCommand& c) {
         case 91: return Fill("EE_REVOKETRADE", {CountryName(which).c_str()});
         case 92: return Fill("EE_GIVECONTROL", {ProvinceName(which).c_str(), CountryName(value).c_str()});
         case 93:
-            if (which == LocalIndex()) return Fill("EE_ELECTORSUS", {value});
+            if (which == EventWindowLocalIndex()) return Fill("EE_ELECTORSUS", {value});
             return Fill("EE_ELECTORS", {CountryName(which).c_str(), value});
         case 94: return Fill("EE_NATIVEATTACK", {ProvinceName(which).c_str()});
         case 96: return Fill("EE_POPPERCENT", {ProvinceName(which).c_str(), Sign(value), value, "\\%"});
@@ -321,7 +321,7 @@ std::string CommandLine(const CKVCommand& c) {
 
 }  // namespace
 
-CEventWindow::CEventWindow(CKVGameEvent& event) : CInterfaceWindow(LocalIndex()), event_(event) {
+CEventWindow::CEventWindow(CKVGameEvent& event) : CInterfaceWindow(EventWindowLocalIndex()), event_(event) {
     // Whether the window pauses is decided once, so that the count stays
     // balanced when a session or hands-off mode changes while it is open.
     pausing_ = !IsMultiplayerGame() && !IsConsoleSwitchOn(kSwitchHandsOff);
@@ -497,7 +497,7 @@ void CEventWindow::Build() {
         box.Draw(0);
     }
     badge_.reset();
-    const std::int32_t localIndex = LocalIndex();
+    const std::int32_t localIndex = EventWindowLocalIndex();
     if (localIndex > 0 && background != nullptr) {
         badge_ = std::make_unique<CSprite>(GetShieldPicturePath(localIndex));
         if (badge_->GetImage() != nullptr) badge_->GetImage()->SetPalette(GetPalette("palette_shield.bmp"));

@@ -73,8 +73,8 @@ constexpr std::int32_t kPanelNavalBattle = 7;
 constexpr std::int32_t kPanelNavy = 8;
 constexpr std::int32_t kPanelOwnProvince = 9;
 constexpr std::int32_t kPanelProvince = 10;
-constexpr std::int32_t kPanelBuyArmy = 11;
-constexpr std::int32_t kPanelBuyNavy = 12;
+constexpr std::int32_t kMapPanelBuyArmy = 11;
+constexpr std::int32_t kMapPanelBuyNavy = 12;
 constexpr std::int32_t kPanelColonist = 14;
 constexpr std::int32_t kPanelMerchant = 15;
 constexpr std::int32_t kPanelGoods = 17;
@@ -544,7 +544,7 @@ int CKVPlayer::HandleDoubleClick(CKVEvent* event) {
     const std::int32_t port = provinceUnderCursor_;
     if (OwnerOf(port) != this || !CanBuildFleet(port, 0, 0, 0)) return 0;
     CGameMapBase::SelectMapProvince(port);
-    ShowSidebarPanel(kPanelBuyNavy);
+    ShowSidebarPanel(kMapPanelBuyNavy);
     return 3;
 }
 
@@ -649,7 +649,7 @@ void CKVPlayer::ClickAt(std::int32_t x, std::int32_t y, bool& ended, int& answer
         case 7:
         case 8: {
             const std::int32_t id = provinceUnderCursor_;
-            if (GetShownSidebarPanel() == kPanelBuyArmy && CGameMapBase::GetSelectedProvince() == id) return;
+            if (GetShownSidebarPanel() == kMapPanelBuyArmy && CGameMapBase::GetSelectedProvince() == id) return;
             PlayMapSound(0);
             CGameMapBase::SelectMapProvince(id);
             if (diplomacy) return;

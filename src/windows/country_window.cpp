@@ -35,7 +35,7 @@ constexpr std::int32_t kVassalPanel = 27;
 constexpr std::int32_t kDeathmatch = 2;
 constexpr std::int32_t kMaxSkill = 9;
 constexpr std::int32_t kCentreX = 112;
-constexpr std::int32_t kOffScreen = -1000;
+constexpr std::int32_t kCountryOffScreen = -1000;
 
 constexpr const char* kIcons[4] = {"icon_diplomatic.bmp", "icon_admin.bmp", "icon_military.bmp", "icon_vp.bmp"};
 constexpr Point kIconPlaces[4] = {{42, 181}, {94, 181}, {146, 181}, {54, 47}};
@@ -268,7 +268,7 @@ void CCountryWindow::Place() {
     if (CultureDotShown())
         cultureDot_->SetPosition(at.x + kCentreX + cultureDot_->GetOrigin().x, at.y + 301);
     else
-        cultureDot_->SetPosition(kOffScreen, kOffScreen);
+        cultureDot_->SetPosition(kCountryOffScreen, kCountryOffScreen);
     previous_->SetPosition(at.x + 54, at.y + 319);
     next_->SetPosition(at.x + 156, at.y + 319);
     back_->SetPosition(at.x + kCentreX - back_->GetWidth() / 2, at.y + 319);

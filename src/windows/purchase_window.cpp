@@ -32,12 +32,12 @@
 
 namespace {
 
-constexpr std::int32_t kFirstEditorButton = 96;
-constexpr std::int32_t kLastEditorButton = 101;
+constexpr std::int32_t kPurchaseFirstEditorButton = 96;
+constexpr std::int32_t kPurchaseLastEditorButton = 101;
 constexpr const char* kEmptyPicture = "gfx\\empty.bmp";
 
 // Where the column parts stand, from the panel's corner.
-constexpr std::int32_t kArrowX[CPurchaseWindow::kKindCount] = {37, 101, 162};
+constexpr std::int32_t kPurchaseArrowX[CPurchaseWindow::kKindCount] = {37, 101, 162};
 constexpr std::int32_t kPictureX[CPurchaseWindow::kKindCount] = {26, 86, 146};
 constexpr std::int32_t kPictureY = 40;
 constexpr std::int32_t kUpArrowY = 170;
@@ -133,8 +133,8 @@ void CPurchaseWindow::Refresh() {
     LoadKindPictures();
     const Point at = GetPosition();
     for (std::size_t k = 0; k < kKindCount; ++k) {
-        up_[k]->SetPosition(at.x + kArrowX[k], at.y + kUpArrowY);
-        down_[k]->SetPosition(at.x + kArrowX[k], at.y + kDownArrowY);
+        up_[k]->SetPosition(at.x + kPurchaseArrowX[k], at.y + kUpArrowY);
+        down_[k]->SetPosition(at.x + kPurchaseArrowX[k], at.y + kDownArrowY);
         kinds_[k]->SetPosition(at.x + kPictureX[k], at.y + kPictureY);
         centres_[k] = at.x + kPictureX[k] + std::max(kinds_[k]->GetFrameWidth(), 0) / 2;
         up_[k]->Release();
@@ -217,7 +217,7 @@ void CPurchaseWindow::OnButton(std::int32_t id) {
         if (CKVPlayer* player = GetOwner()) player->ShowSidebarPanel(kPanelProvince);
         return;
     }
-    if (id >= kFirstEditorButton && id <= kLastEditorButton) return;
+    if (id >= kPurchaseFirstEditorButton && id <= kPurchaseLastEditorButton) return;
     CInformationWindow::OnButton(id);
 }
 

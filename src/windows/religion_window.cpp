@@ -27,17 +27,17 @@
 
 namespace {
 
-constexpr std::int32_t kEmptyPanel = 0;
-constexpr std::int32_t kEscapeKey = 14;
+constexpr std::int32_t kReligionEmptyPanel = 0;
+constexpr std::int32_t kReligionEscapeKey = 14;
 constexpr std::int32_t kConfirmReligionKind = 4;
 constexpr std::int32_t kOffScreen = -1000;
 constexpr float kLimit = 10.0F;
 
-std::string Picture(const char* file) { return GetInterfaceImagePath(file); }
+std::string ReligionPicture(const char* file) { return GetInterfaceImagePath(file); }
 
-std::int32_t Colour(const char* key) { return GetInterfaceColour(FindInterfaceColourIndex(key)); }
+std::int32_t ReligionColour(const char* key) { return GetInterfaceColour(FindInterfaceColourIndex(key)); }
 
-bool Over(CSprite& sprite, std::int32_t x, std::int32_t y) {
+bool OverReligionSprite(CSprite& sprite, std::int32_t x, std::int32_t y) {
     const Point at = sprite.GetPosition();
     return x >= at.x && y >= at.y && x < at.x + sprite.GetWidth() && y < at.y + sprite.GetHeight();
 }
@@ -57,23 +57,23 @@ void OffScreen(CSprite& sprite) { sprite.SetPosition(kOffScreen, kOffScreen); }
 
 }  // namespace
 
-CReligionWindow::CReligionWindow(CKVPlayer* owner) : CInformationWindow(Picture("iw_religion.bmp").c_str(), owner) {
+CReligionWindow::CReligionWindow(CKVPlayer* owner) : CInformationWindow(ReligionPicture("iw_religion.bmp").c_str(), owner) {
     const std::int32_t count = std::max(GetReligionCount(), 0);
     for (std::int32_t religion = 0; religion < count; ++religion)
         sliders_.push_back(
             std::make_unique<CSlider>(-kLimit, kLimit, 0.0F, 0.1F, "gfx\\empty.bmp", "gfx\\empty.bmp"));
     convert_ = std::make_unique<CKVGenericButton>(GetText("RELWCONVERT"), GetFont("14bold.bmp"), 0);
     close_ = std::make_unique<CKVGenericButton>(GetText("RELWCLOSE"), GetFont("14bold.bmp"), 0);
-    close_->hotkey = kEscapeKey;
+    close_->hotkey = kReligionEscapeKey;
     choice_ = std::make_unique<CNewRadioButton>();
     defender_ = std::make_unique<CKVGenericButton>(GetText("RELWDOF"), GetFont("14bold.bmp"), 0);
-    conversionUp_ = std::make_unique<CKVBtn>(Picture("ibb\\btn_arrow_up.bmp").c_str(), 0);
-    conversionDown_ = std::make_unique<CKVBtn>(Picture("ibb\\btn_arrow_down.bmp").c_str(), 0);
-    toleranceUp_ = std::make_unique<CKVBtn>(Picture("ibb\\btn_arrow_up.bmp").c_str(), 0);
-    toleranceDown_ = std::make_unique<CKVBtn>(Picture("ibb\\btn_arrow_down.bmp").c_str(), 0);
-    conversionBackground_ = std::make_unique<CSprite>(Picture("iw_religion_bgconversion.bmp").c_str());
-    toleranceBackground_ = std::make_unique<CSprite>(Picture("iw_religion_bgtolerance.bmp").c_str());
-    helpDot_ = std::make_unique<CSprite>(Picture("help_dot.bmp").c_str());
+    conversionUp_ = std::make_unique<CKVBtn>(ReligionPicture("ibb\\btn_arrow_up.bmp").c_str(), 0);
+    conversionDown_ = std::make_unique<CKVBtn>(ReligionPicture("ibb\\btn_arrow_down.bmp").c_str(), 0);
+    toleranceUp_ = std::make_unique<CKVBtn>(ReligionPicture("ibb\\btn_arrow_up.bmp").c_str(), 0);
+    toleranceDown_ = std::make_unique<CKVBtn>(ReligionPicture("ibb\\btn_arrow_down.bmp").c_str(), 0);
+    conversionBackground_ = std::make_unique<CSprite>(ReligionPicture("iw_religion_bgconversion.bmp").c_str());
+    toleranceBackground_ = std::make_unique<CSprite>(ReligionPicture("iw_religion_bgtolerance.bmp").c_str());
+    helpDot_ = std::make_unique<CSprite>(ReligionPicture("help_dot.bmp").c_str());
     helpDot_->SetBoxHitTest(true);
     for (auto& slider : sliders_) OffScreen(*slider);
     for (CSprite* arrow : {conversionUp_.get(), conversionDown_.get(), toleranceUp_.get(), toleranceDown_.get()})
@@ -102,7 +102,7 @@ void CReligionWindow::Place() {
 
 void CReligionWindow::LayOutConversion() {
     const Point at = GetPosition();
-    conversionBackground_->SetImageFile(Picture("iw_religion_bgconversion.bmp").c_str());
+    conversionBackground_->SetImageFile(ReligionPicture("iw_religion_bgconversion.bmp").c_str());
     std::int32_t k = 0;
     for (std::int32_t religion : choices_) {
         CKVMenuBtn* button = choice_->GetButton(religion);
@@ -121,7 +121,7 @@ void CReligionWindow::LayOutConversion() {
 
 void CReligionWindow::LayOutTolerance() {
     const Point at = GetPosition();
-    toleranceBackground_->SetImageFile(Picture("iw_religion_bgtolerance.bmp").c_str());
+    toleranceBackground_->SetImageFile(ReligionPicture("iw_religion_bgtolerance.bmp").c_str());
     for (std::size_t k = 0; k < toleranceList_.size(); ++k) {
         CSlider* slider = GetSlider(toleranceList_[k]);
         if (slider == nullptr) continue;
@@ -158,14 +158,14 @@ void CReligionWindow::Refresh() {
     // 4.
     const Point at = GetPosition();
     choice_->SetOffset(0, 0);
-    choice_->AddButton(Picture("ibb\\btn_radio.bmp").c_str(), state, at.x + 22, at.y + 34);
+    choice_->AddButton(ReligionPicture("ibb\\btn_radio.bmp").c_str(), state, at.x + 22, at.y + 34);
     choices_.push_back(state);
     conversionCount_ = 1;
     choice_->SetSelected(state);
     // 5.
     CFont* plain = GetFont("14.bmp");
     CFont* bold = GetFont("14bold.bmp");
-    const std::int32_t standard = Colour("standard");
+    const std::int32_t standard = ReligionColour("standard");
     if (GetImage() != nullptr && plain != nullptr)
         plain->DrawCentred(GetReligionNameAsSeenBy(state, ownTolerance_).c_str(), GetWidth() / 2, 106, *GetImage(),
                            standard);
@@ -182,7 +182,7 @@ void CReligionWindow::Refresh() {
         slider.SetValue(std::clamp(religion.GetTolerance(i), -kLimit, kLimit));
         if (!(i == state || (country->IsReligiousLeader() && IsHereticTo(state, i)) || !IsConversionAllowed(state, i))) {
             ++conversionCount_;
-            choice_->AddButton(Picture("ibb\\btn_radio.bmp").c_str(), i, kOffScreen, kOffScreen);
+            choice_->AddButton(ReligionPicture("ibb\\btn_radio.bmp").c_str(), i, kOffScreen, kOffScreen);
             choices_.push_back(i);
         }
         if (i == ownTolerance_ || !IsReligionEnabled(i) || !HasToleranceValue(state, i)) continue;
@@ -300,7 +300,7 @@ int CReligionWindow::HandleEvent(CKVEvent* event) {
     if (a == kEventNotTaken) {
         a = close_->HandleEvent(event);
         if (close_->clicked != 0) {
-            ShowPlayerPanel(GetOwner(), kEmptyPanel);
+            ShowPlayerPanel(GetOwner(), kReligionEmptyPanel);
             return a != kEventNotTaken ? a : kEventTaken;
         }
     }
@@ -353,7 +353,7 @@ int CReligionWindow::Draw(std::int32_t pass) {
     choice_->Draw(pass);
     CImage* target = GetTargetImage() != nullptr ? GetTargetImage() : CVideo::GetBackBuffer();
     CFont* plain = GetFont("14.bmp");
-    const std::int32_t standard = Colour("standard");
+    const std::int32_t standard = ReligionColour("standard");
     const Point at = GetPosition();
     const Point conversion = conversionBackground_->GetPosition();
     if (target != nullptr && plain != nullptr) {
@@ -391,7 +391,7 @@ int CReligionWindow::Draw(std::int32_t pass) {
 
 const char* CReligionWindow::RollOverText(std::int32_t x, std::int32_t y) {
     text_[0] = '\0';
-    if (Over(*helpDot_, x, y)) {
+    if (OverReligionSprite(*helpDot_, x, y)) {
         const CKVClient* client = GetLocalClient();
         const CList<std::int32_t>* flags = client != nullptr ? &client->GetEventFlags() : nullptr;
         if (flags == nullptr || flags->GetCount() == 0) {
@@ -406,7 +406,7 @@ const char* CReligionWindow::RollOverText(std::int32_t x, std::int32_t y) {
         }
         return text_;
     }
-    if (Over(*defender_, x, y)) {
+    if (OverReligionSprite(*defender_, x, y)) {
         FormatArgsTemplate(text_, sizeof text_, GetText("RELWROLL_DOFTITLE"), {});
         char line[1024];
         const std::int32_t count = GetReligionCount();
@@ -427,7 +427,7 @@ const char* CReligionWindow::RollOverText(std::int32_t x, std::int32_t y) {
 }
 
 const char* CReligionWindow::RollOverDescription(std::int32_t x, std::int32_t y) {
-    if (!Over(*defender_, x, y)) return nullptr;
+    if (!OverReligionSprite(*defender_, x, y)) return nullptr;
     FormatArgsTemplate(description_, sizeof description_, GetText("RELW_DOF_DESC"),
                        {static_cast<int>(std::trunc(GetDefine(DEF_DOF_COST)))});
     return description_;

@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr std::int32_t kParked = -1000;
+constexpr std::int32_t kDropDownParked = -1000;
 
 bool IsMouseEvent(std::uint16_t type) { return type >= _CKVEVT_MOUSEMOVE_ && type <= _CKVEVT_MOUSELBDOUBLECLICK_; }
 
@@ -51,12 +51,12 @@ void CDropDown::SetPosition(std::int32_t x, std::int32_t y) {
     if (closed_) {
         closedButton_->SetPosition(x + 132, y + 4);
         closedBack_->SetPosition(x, y);
-        openButton_->SetPosition(kParked, kParked);
-        openBack_->SetPosition(kParked, kParked);
-        list_->SetPosition(kParked, kParked);
+        openButton_->SetPosition(kDropDownParked, kDropDownParked);
+        openBack_->SetPosition(kDropDownParked, kDropDownParked);
+        list_->SetPosition(kDropDownParked, kDropDownParked);
     } else {
-        closedButton_->SetPosition(kParked, kParked);
-        closedBack_->SetPosition(kParked, kParked);
+        closedButton_->SetPosition(kDropDownParked, kDropDownParked);
+        closedBack_->SetPosition(kDropDownParked, kDropDownParked);
         openButton_->SetPosition(x + 132, y + 4);
         openBack_->SetPosition(x, y);
         list_->SetPosition(x + 10, y + 33);
