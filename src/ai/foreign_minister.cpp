@@ -389,8 +389,8 @@ WarWantedInput CAIForeignMinister::ReadWarWanted(std::int32_t b) {
     in.targetCoastalShare = t.coastalshare;
     for (std::int32_t k = 1; k < GetDiplomacyCount() && !in.accessThroughNeighbour && !in.borders; ++k) {
         const CKVDipRelation* r = RecordOf(own, k);
-        in.accessThroughNeighbour = Existing(k) != nullptr && Borders(own, k) && Borders(t, k) && r != nullptr &&
-                                    r->access != 0;
+        in.accessThroughNeighbour = Borders(own, k) && Borders(t, k) && r != nullptr && r->access != 0 &&
+                                    Existing(k) != nullptr;
     }
     in.ownGalleys = own.GetTotalGalleys();
     in.ownWarships = own.GetTotalWarships();
