@@ -156,7 +156,10 @@ float CAICountryView::GetAllianceScore(std::int32_t third) const {
     if (own == nullptr || p == nullptr) return -1.0f;
     // 1.
     const float v = ClampedRelation(own, country);
-    float s = std::clamp(v * 0.1f * (LandStrengthOf(*p) + NavalStrengthOf(*p)), -300.0f, 300.0f);
+    // The strengths (sums over the units being built) only for a relation
+    // that weighs them: at 0 the term is 0 whatever they are.
+    const float strength = v != 0.0f ? LandStrengthOf(*p) + NavalStrengthOf(*p) : 0.0f;
+    float s = std::clamp(v * 0.1f * strength, -300.0f, 300.0f);
     // 2.
     if (BordersCountry(*own, country)) s += 30.0f;
     if (BordersCountry(*p, third)) s += 40.0f;

@@ -282,8 +282,9 @@ void CAIForeignMinister::Think(std::int32_t value) {
         // 2.
         warTarget_ = ChooseWarTarget();
         for (std::int32_t i = 1; i < GetDiplomacyCount(); ++i) {
-            if (i == own->GetIndex() || !IsOrdinaryCountryIndex(i) || Existing(i) == nullptr) continue;
-            if (own->IsAtWarWith(i) || !own->RefusesTradeWith(i)) continue;
+            // The own record first: few countries are refused trade.
+            if (i == own->GetIndex() || !own->RefusesTradeWith(i)) continue;
+            if (!IsOrdinaryCountryIndex(i) || Existing(i) == nullptr || own->IsAtWarWith(i)) continue;
             ConsiderAllowingTrade(i);
         }
         // 3.
@@ -388,8 +389,8 @@ WarWantedInput CAIForeignMinister::ReadWarWanted(std::int32_t b) {
     in.targetCoastalShare = t.coastalshare;
     for (std::int32_t k = 1; k < GetDiplomacyCount() && !in.accessThroughNeighbour && !in.borders; ++k) {
         const CKVDipRelation* r = RecordOf(own, k);
-        in.accessThroughNeighbour = Existing(k) != nullptr && Borders(own, k) && Borders(t, k) && r != nullptr &&
-                                    r->access != 0;
+        in.accessThroughNeighbour = Borders(own, k) && Borders(t, k) && r != nullptr && r->access != 0 &&
+                                    Existing(k) != nullptr;
     }
     in.ownGalleys = own.GetTotalGalleys();
     in.ownWarships = own.GetTotalWarships();
@@ -471,21 +472,23 @@ void CAIForeignMinister::SeekRoyalMarriage() {
     CKVCountry& own = *GetOwner();
     std::int32_t married = 0;
     for (std::int32_t i = 1; i < GetDiplomacyCount(); ++i)
-        if (i != own.GetIndex() && IsOrdinaryCountryIndex(i) && Existing(i) != nullptr &&
-            own.diplomacy->HasDynasticAllianceWith(i))
+        if (i != own.GetIndex() && own.diplomacy->HasDynasticAllianceWith(i) && IsOrdinaryCountryIndex(i) &&
+            Existing(i) != nullptr)
             ++married;
     if (married * 2 > EffectiveDiplomacy(own)) return;
     std::int32_t best = 0;
     float bestValue = 0.0f;
     for (std::int32_t i = 1; i < GetDiplomacyCount(); ++i) {
-        const CKVCountry* c = Existing(i);
-        if (c == nullptr || i == own.GetIndex() || !IsOrdinaryCountryIndex(i) || own.diplomacy->HasDynasticAllianceWith(i))
-            continue;
+        if (i == own.GetIndex()) continue;
+        // The value from the own record first: only a country that would
+        // be taken is looked at further.
         float v = RelationOf(own, i);
         if (Borders(own, i)) v *= 2.0f;
+        if (!(v > bestValue)) continue;
+        const CKVCountry* c = Existing(i);
+        if (c == nullptr || !IsOrdinaryCountryIndex(i) || own.diplomacy->HasDynasticAllianceWith(i)) continue;
         // A religion hostile either way sets the value to -250, below any
         // best: it is read only for a value that would be taken.
-        if (!(v > bestValue)) continue;
         if (IsAggressiveToward(own.GetReligion(), c->GetReligion()) || IsAggressiveToward(c->GetReligion(), own.GetReligion()))
             continue;
         bestValue = v;
@@ -505,6 +508,10 @@ void CAIForeignMinister::OfferVassalisation() {
     std::int32_t best = 0;
     float bestValue = 0.0f;
     for (std::int32_t i = 1; i < GetDiplomacyCount(); ++i) {
+        // The offer needs a royal marriage and a military alliance with the
+        // country: the own record rules out most before the full test.
+        const CKVDipRelation* r = RecordOf(own, i);
+        if (r == nullptr || r->dynastic == 0 || r->military == 0) continue;
         if (i == own.GetIndex() || Existing(i) == nullptr || !own.CanOfferVassalization(i)) continue;
         float v = RelationOf(own, i);
         if (Borders(own, i)) v *= 2.0f;
@@ -542,8 +549,8 @@ void CAIForeignMinister::DecideAlliances() {
         float bestScore = 0.0f;
         for (std::int32_t i = 1; i < GetDiplomacyCount(); ++i) {
             CKVCountry* c = Existing(i);
-            if (c == nullptr || i == own.GetIndex() || !IsOrdinaryCountryIndex(i) || !CapitalKnown(own, *c)) continue;
-            if (c->diplomacy == nullptr || c->diplomacy->inmilitaryalliance != 0) continue;
+            if (c == nullptr || i == own.GetIndex() || !IsOrdinaryCountryIndex(i)) continue;
+            if (c->diplomacy == nullptr || c->diplomacy->inmilitaryalliance != 0 || !CapitalKnown(own, *c)) continue;
             CAICountryView* view = ViewOf(i);
             if (view == nullptr) continue;
             float s = view->GetAllianceScore(warTarget_);
@@ -739,8 +746,9 @@ void CAIForeignMinister::SearchMilitaryAccess() {
 bool CAIForeignMinister::SeekPeace() {
     CKVCountry& own = *GetOwner();
     for (std::int32_t e = 1; e < GetDiplomacyCount(); ++e) {
+        if (e == own.GetIndex() || !own.diplomacy->IsAtWarWith(e)) continue;
         CKVCountry* enemy = Existing(e);
-        if (enemy == nullptr || e == own.GetIndex() || !own.diplomacy->IsAtWarWith(e)) continue;
+        if (enemy == nullptr) continue;
         CKVWar* war = own.diplomacy->FindWarWith(e);
         CAICountryView* view = ViewOf(e);
         if (war == nullptr || view == nullptr) continue;
