@@ -6,8 +6,13 @@
 //                              zoom 0 and 1 (aim: under 2 ms a frame)
 //   BM_ArrowRebuild            a 30-point route turned into its ribbon
 //                              outline (aim: under 20 µs)
-//   BM_ArrowDrawAfterAChange   that arrow drawn after it grew (its picture
-//                              worked out again)
+//   BM_ArrowDrawAfterAChange   that arrow drawn after it grew (the pieces of
+//                              its picture that changed worked out again;
+//                              aim: under 100 µs)
+//   BM_ArrowFirstDraw          a new arrow of that route built and drawn
+//                              whole for the first time (every piece of its
+//                              picture worked out; less BM_ArrowRebuild, the
+//                              first draw)
 //   BM_ArrowDraw               that arrow drawn whole with its shadow and
 //                              direction pictures (aim: under 100 µs)
 #include <benchmark/benchmark.h>
@@ -106,8 +111,8 @@ void BM_ArrowDraw(benchmark::State& state) {
 }
 BENCHMARK(BM_ArrowDraw)->Unit(benchmark::kMicrosecond);
 
-// The draw after the ribbon changed (it grew by an entry): its picture is
-// worked out again.
+// The draw after the ribbon changed (it grew by an entry, or lost it
+// again): the last piece of its picture is worked out again.
 void BM_ArrowDrawAfterAChange(benchmark::State& state) {
     SetUpMapSprites();
     CGameMapBase::SetZoomShift(0);
@@ -123,5 +128,18 @@ void BM_ArrowDrawAfterAChange(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ArrowDrawAfterAChange)->Unit(benchmark::kMicrosecond);
+
+void BM_ArrowFirstDraw(benchmark::State& state) {
+    SetUpMapSprites();
+    CGameMapBase::SetZoomShift(0);
+    for (auto _ : state) {
+        auto arrow = ThirtyPointArrow();
+        arrow->Rebuild();
+        arrow->SetDrawn(arrow->GetOutlineCount());
+        arrow->Draw(0);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_ArrowFirstDraw)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -55,9 +55,9 @@ std::int64_t DaysFromStart(const GameDate& date, const GameDate& start) {
 // Where the ramps were built last: a ribbon picture holds their colours.
 std::uint32_t g_rampGeneration = 0;
 
-// The largest ribbon worked out as a picture, in pixels of its bounding box
-// (a route across much of the map at the closest zoom is drawn a triangle
-// at a time instead).
+// The largest piece of a ribbon worked out as a picture, in pixels of its
+// bounding box (a piece with a far-flung point, as a step across much of
+// the map at the closest zoom, is drawn a triangle at a time instead).
 constexpr std::int64_t kMostPicturePixels = std::int64_t{1} << 22;
 
 }  // namespace
@@ -88,170 +88,250 @@ void ArrowDirection(CKVArrowPoint& point, float dx, float dy) {
 
 // ------------------------------------------------------------- the arrow
 
-// The ribbon's two passes as rows of pixels: each run is either colours of
-// the ribbon (which do not depend on what lies below) or a stretch the
-// shadow darkens by halving that many times (twice where two shadow
-// triangles meet), as drawing the triangles one after another would leave
-// them. Kept in the screen points of the triangles it was worked out from:
-// while the view only moves, the same runs are drawn moved.
+// The ribbon's two passes as rows of pixels, in pieces of a few dozen
+// consecutive triangles. A piece's runs are either colours of the ribbon
+// (which do not depend on what lies below) or a stretch the shadow darkens,
+// each pixel by halving it as many times as shadow triangles cover it
+// (twice where two meet), as drawing the piece's triangles one after
+// another would leave them.
+// Drawing every piece's shadow runs first and then every piece's colour
+// runs in order leaves the pixels of the whole ribbon drawn a triangle at a
+// time: halvings add up, and a later triangle's colours cover an earlier
+// one's whatever lay below. Each piece is kept in the screen points of the
+// triangles it was worked out from: while the view only moves, the same
+// runs are drawn moved, and a ribbon that grew, lost its first step or
+// whose travelled part moved on works out again only the pieces whose
+// triangles changed.
 struct CKVArrow2::RibbonPicture {
+    static constexpr std::size_t kPieceTriangles = 32;
+
     struct Run {
         std::int32_t row = 0;
         std::int32_t x = 0;
         std::int32_t length = 0;
-        std::uint32_t firstColour = 0;  // into `colours`, for a colour run
-        std::uint8_t halvings = 0;      // 0 for a colour run
+        // Into `colours` for a colour run, into `halvings` for a shadow's.
+        std::uint32_t first = 0;
     };
-    std::vector<RibbonTriangle> triangles;
-    // Whether the runs are worked out (a ribbon seen once is only kept).
-    bool built = false;
+
+    // The per-pixel planes a piece is worked out in, kept between builds.
+    struct Scratch {
+        std::vector<std::uint8_t> halvings;
+        std::vector<std::uint16_t> colour;
+        std::vector<std::uint8_t> coloured;
+        std::vector<Run> shadowRuns;
+    };
+
+    struct Piece {
+        std::vector<RibbonTriangle> triangles;
+        // Whether the runs are worked out: false when the piece's box is
+        // too large (it is then drawn a triangle at a time).
+        bool built = false;
+        // This frame's step from where the runs stand.
+        Point moved{0, 0};
+        // The colour runs first, then from `firstShadowRun` the shadow's.
+        std::vector<Run> runs;
+        std::size_t firstShadowRun = 0;
+        std::vector<std::uint16_t> colours;
+        // Each shadow pixel's halvings, at most 16 (which leaves black).
+        std::vector<std::uint8_t> halvings;
+
+        // Whether the triangles are those of the piece, all moved by one
+        // step (given back).
+        bool Matches(std::span<const RibbonTriangle> now, Point& step) const {
+            if (!built || now.size() != triangles.size() || now.empty()) return false;
+            step = Point{now[0].points[0].x - triangles[0].points[0].x, now[0].points[0].y - triangles[0].points[0].y};
+            for (std::size_t i = 0; i < now.size(); ++i) {
+                const RibbonTriangle& a = now[i];
+                const RibbonTriangle& b = triangles[i];
+                if (a.green != b.green) return false;
+                for (int k = 0; k < 3; ++k)
+                    if (a.positions[k] != b.positions[k] || a.points[k].x - b.points[k].x != step.x ||
+                        a.points[k].y - b.points[k].y != step.y)
+                        return false;
+            }
+            return true;
+        }
+
+        // Works the runs out for the triangles, the shadow moved by (x, y);
+        // false when the piece's box is too large.
+        bool Build(std::int32_t x, std::int32_t y, Scratch& scratch) {
+            built = false;
+            moved = Point{0, 0};
+            runs.clear();
+            firstShadowRun = 0;
+            colours.clear();
+            halvings.clear();
+            const bool shadow = x != 0 || y != 0;
+            std::int64_t left = std::numeric_limits<std::int32_t>::max(), top = left;
+            std::int64_t right = std::numeric_limits<std::int32_t>::min(), bottom = right;
+            for (const RibbonTriangle& triangle : triangles)
+                for (const Point& p : triangle.points) {
+                    left = std::min<std::int64_t>(left, p.x);
+                    top = std::min<std::int64_t>(top, p.y);
+                    right = std::max<std::int64_t>(right, std::int64_t{p.x} + std::max(x, 0));
+                    bottom = std::max<std::int64_t>(bottom, std::int64_t{p.y} + std::max(y, 0));
+                }
+            left = std::min<std::int64_t>(left, left + std::min(x, 0));
+            top = std::min<std::int64_t>(top, top + std::min(y, 0));
+            const std::int64_t width = right - left + 1, height = bottom - top + 1;
+            // The screen points are clamped to the map's size, far inside the
+            // triangles' coordinate range.
+            if (triangles.empty() || width <= 0 || height <= 0 || width * height > kMostPicturePixels) return false;
+            built = true;
+            const Rect area{static_cast<std::int32_t>(left), static_cast<std::int32_t>(top),
+                            static_cast<std::int32_t>(right + 1), static_cast<std::int32_t>(bottom + 1)};
+            const auto at = [&](std::int32_t row, std::int32_t column) {
+                return static_cast<std::size_t>((row - area.top) * width + (column - area.left));
+            };
+            const auto pixels = static_cast<std::size_t>(width * height);
+            std::vector<std::uint8_t>& shade = scratch.halvings;
+            std::vector<std::uint16_t>& colour = scratch.colour;
+            std::vector<std::uint8_t>& coloured = scratch.coloured;
+            std::vector<Run>& shadowRuns = scratch.shadowRuns;
+            shadowRuns.clear();
+            shade.assign(shadow ? pixels : 0, 0);
+            colour.resize(pixels);
+            coloured.assign(pixels, 0);
+            // The area holds every triangle and its shadow whole, so a
+            // shadow triangle's spans are its triangle's moved by (x, y):
+            // each triangle is scanned once for both.
+            const ArrowRamp* ramp = &g_redRamp;
+            const auto lastEntry = static_cast<std::int64_t>(g_redRamp.size()) - 1;
+            const ShadedSpanFunction span = [&](std::int32_t row, std::int32_t first, std::int32_t last,
+                                                std::int64_t position, std::int64_t step) {
+                const std::size_t i = at(row, first);
+                for (std::size_t c = i, end = i + static_cast<std::size_t>(last - first); c <= end;
+                     ++c, position += step) {
+                    colour[c] = (*ramp)[static_cast<std::size_t>(std::clamp<std::int64_t>(position >> 16, 0, lastEntry))];
+                    coloured[c] = 1;
+                }
+                if (!shadow) return;
+                const std::size_t s = at(row + y, first + x);
+                for (std::size_t c = s, end = s + static_cast<std::size_t>(last - first); c <= end; ++c)
+                    if (shade[c] < 16) ++shade[c];
+            };
+            for (const RibbonTriangle& triangle : triangles) {
+                ramp = triangle.green ? &g_greenRamp : &g_redRamp;
+                ScanShadedTriangleClipped(triangle.points, triangle.positions, area, span);
+            }
+            for (std::int32_t row = area.top; row < area.bottom; ++row) {
+                std::int32_t c = area.left;
+                while (c < area.right) {
+                    const std::size_t i = at(row, c);
+                    const bool shaded = shadow && shade[i] != 0;
+                    if (!coloured[i] && !shaded) {
+                        ++c;
+                        continue;
+                    }
+                    Run run;
+                    run.row = row;
+                    run.x = c;
+                    if (coloured[i]) {
+                        run.first = static_cast<std::uint32_t>(colours.size());
+                        while (c < area.right && coloured[at(row, c)]) colours.push_back(colour[at(row, c++)]);
+                    } else {
+                        run.first = static_cast<std::uint32_t>(halvings.size());
+                        while (c < area.right && !coloured[at(row, c)] && shade[at(row, c)] != 0)
+                            halvings.push_back(shade[at(row, c++)]);
+                    }
+                    run.length = c - run.x;
+                    (coloured[i] ? runs : shadowRuns).push_back(run);
+                }
+            }
+            firstShadowRun = runs.size();
+            runs.insert(runs.end(), shadowRuns.begin(), shadowRuns.end());
+            return true;
+        }
+    };
+
     std::int32_t shiftX = 0;
     std::int32_t shiftY = 0;
     std::uint32_t rampGeneration = 0;
-    // The colour runs first, then from `firstShadowRun` the shadow's: they
-    // cover different pixels, so either may be drawn first, and each kind
-    // is drawn by a loop of its own.
-    std::vector<Run> runs;
-    std::size_t firstShadowRun = 0;
-    std::vector<std::uint16_t> colours;
+    std::vector<Piece> pieces;
+    // Kept between frames so that a frame allocates nothing new.
+    std::vector<Piece> previous;
+    std::vector<std::uint8_t> taken;
+    std::vector<std::ptrdiff_t> source;
+    std::vector<Point> steps;
+    Scratch scratch;
 
-    // Whether the triangles are those of the picture, all moved by one
-    // step (given back).
-    bool Matches(const std::vector<RibbonTriangle>& now, std::int32_t x, std::int32_t y, Point& moved) const {
-        if (shiftX != x || shiftY != y || rampGeneration != g_rampGeneration || now.size() != triangles.size() ||
-            now.empty())
-            return false;
-        moved = Point{now[0].points[0].x - triangles[0].points[0].x, now[0].points[0].y - triangles[0].points[0].y};
-        for (std::size_t i = 0; i < now.size(); ++i) {
-            const RibbonTriangle& a = now[i];
-            const RibbonTriangle& b = triangles[i];
-            if (a.green != b.green) return false;
-            for (int k = 0; k < 3; ++k)
-                if (a.positions[k] != b.positions[k] || a.points[k].x - b.points[k].x != moved.x ||
-                    a.points[k].y - b.points[k].y != moved.y)
-                    return false;
+    // Cuts the triangles into pieces, each the kept piece of the same
+    // triangles (wherever it stood in the ribbon before) or worked out anew.
+    void Update(const std::vector<RibbonTriangle>& now, std::int32_t x, std::int32_t y) {
+        if (shiftX != x || shiftY != y || rampGeneration != g_rampGeneration) {
+            pieces.clear();
+            shiftX = x;
+            shiftY = y;
+            rampGeneration = g_rampGeneration;
         }
-        return true;
-    }
-
-    // Keeps the triangles without working the runs out.
-    void Keep(const std::vector<RibbonTriangle>& from, std::int32_t x, std::int32_t y) {
-        triangles = from;
-        shiftX = x;
-        shiftY = y;
-        rampGeneration = g_rampGeneration;
-        built = false;
-        runs.clear();
-        firstShadowRun = 0;
-        colours.clear();
-    }
-
-    // Works the runs out for the kept triangles; false when the ribbon's
-    // box is too large.
-    bool Build() {
-        const std::int32_t x = shiftX, y = shiftY;
-        built = true;
-        runs.clear();
-        firstShadowRun = 0;
-        colours.clear();
-        const bool shadow = x != 0 || y != 0;
-        std::int64_t left = std::numeric_limits<std::int32_t>::max(), top = left;
-        std::int64_t right = std::numeric_limits<std::int32_t>::min(), bottom = right;
-        for (const RibbonTriangle& triangle : triangles)
-            for (const Point& p : triangle.points) {
-                left = std::min<std::int64_t>(left, p.x);
-                top = std::min<std::int64_t>(top, p.y);
-                right = std::max<std::int64_t>(right, std::int64_t{p.x} + std::max(x, 0));
-                bottom = std::max<std::int64_t>(bottom, std::int64_t{p.y} + std::max(y, 0));
-            }
-        left = std::min<std::int64_t>(left, left + std::min(x, 0));
-        top = std::min<std::int64_t>(top, top + std::min(y, 0));
-        const std::int64_t width = right - left + 1, height = bottom - top + 1;
-        // The screen points are clamped to the map's size, far inside the
-        // triangles' coordinate range.
-        if (triangles.empty() || width <= 0 || height <= 0 || width * height > kMostPicturePixels) return false;
-        const Rect area{static_cast<std::int32_t>(left), static_cast<std::int32_t>(top),
-                        static_cast<std::int32_t>(right + 1), static_cast<std::int32_t>(bottom + 1)};
-        const auto at = [&](std::int32_t row, std::int32_t column) {
-            return static_cast<std::size_t>((row - area.top) * width + (column - area.left));
+        previous.swap(pieces);
+        const std::size_t count = (now.size() + kPieceTriangles - 1) / kPieceTriangles;
+        const auto slice = [&now](std::size_t i) {
+            const std::size_t first = i * kPieceTriangles;
+            return std::span<const RibbonTriangle>(now).subspan(first, std::min(kPieceTriangles, now.size() - first));
         };
-        const auto pixels = static_cast<std::size_t>(width * height);
-        std::vector<std::uint8_t> halvings(shadow ? pixels : 0, 0);
-        std::vector<std::uint16_t> colour(pixels, 0);
-        std::vector<std::uint8_t> coloured(pixels, 0);
-        if (shadow)
-            for (const RibbonTriangle& triangle : triangles) {
-                const Point moved[3] = {{triangle.points[0].x + x, triangle.points[0].y + y},
-                                        {triangle.points[1].x + x, triangle.points[1].y + y},
-                                        {triangle.points[2].x + x, triangle.points[2].y + y}};
-                ScanShadedTriangleClipped(moved, triangle.positions, area,
-                                          [&](std::int32_t row, std::int32_t first, std::int32_t last, std::int64_t,
-                                              std::int64_t) {
-                                              for (std::int32_t c = first; c <= last; ++c) {
-                                                  std::uint8_t& count = halvings[at(row, c)];
-                                                  if (count < 255) ++count;
-                                              }
-                                          });
-            }
-        for (const RibbonTriangle& triangle : triangles) {
-            const ArrowRamp& ramp = triangle.green ? g_greenRamp : g_redRamp;
-            const auto lastEntry = static_cast<std::int64_t>(ramp.size()) - 1;
-            ScanShadedTriangleClipped(triangle.points, triangle.positions, area,
-                                      [&](std::int32_t row, std::int32_t first, std::int32_t last,
-                                          std::int64_t position, std::int64_t step) {
-                                          for (std::int32_t c = first; c <= last; ++c, position += step) {
-                                              const std::size_t i = at(row, c);
-                                              colour[i] = ramp[static_cast<std::size_t>(
-                                                  std::clamp<std::int64_t>(position >> 16, 0, lastEntry))];
-                                              coloured[i] = 1;
-                                          }
-                                      });
+        taken.assign(previous.size(), 0);
+        source.assign(count, -1);
+        steps.assign(count, Point{0, 0});
+        // Pieces keep their order: after the first step lost, each matches
+        // the kept piece one further on.
+        std::ptrdiff_t offset = 0;
+        const auto kept = static_cast<std::ptrdiff_t>(previous.size());
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::span<const RibbonTriangle> triangles = slice(i);
+            const auto index = static_cast<std::ptrdiff_t>(i);
+            const auto fits = [&](std::ptrdiff_t j) {
+                if (j < 0 || j >= kept || taken[static_cast<std::size_t>(j)] ||
+                    !previous[static_cast<std::size_t>(j)].Matches(triangles, steps[i]))
+                    return false;
+                taken[static_cast<std::size_t>(j)] = 1;
+                source[i] = j;
+                offset = j - index;
+                return true;
+            };
+            if (fits(index + offset) || (offset != 0 && fits(index))) continue;
+            for (std::ptrdiff_t j = 0; j < kept; ++j)
+                if (fits(j)) break;
         }
-        for (std::int32_t row = area.top; row < area.bottom; ++row) {
-            std::int32_t c = area.left;
-            while (c < area.right) {
-                const std::size_t i = at(row, c);
-                const std::uint8_t count = shadow ? halvings[i] : 0;
-                if (!coloured[i] && count == 0) {
-                    ++c;
-                    continue;
-                }
-                Run run;
-                run.row = row;
-                run.x = c;
-                if (coloured[i]) {
-                    run.firstColour = static_cast<std::uint32_t>(colours.size());
-                    while (c < area.right && coloured[at(row, c)]) colours.push_back(colour[at(row, c++)]);
-                } else {
-                    run.halvings = count;
-                    while (c < area.right && !coloured[at(row, c)] && halvings[at(row, c)] == count) ++c;
-                }
-                run.length = c - run.x;
-                runs.push_back(run);
+        pieces.resize(count);
+        std::ptrdiff_t spare = 0;
+        for (std::size_t i = 0; i < count; ++i) {
+            Piece& piece = pieces[i];
+            if (source[i] >= 0) {
+                piece = std::move(previous[static_cast<std::size_t>(source[i])]);
+                piece.moved = steps[i];
+                continue;
             }
+            // A kept piece nothing matched lends its memory.
+            while (spare < kept && taken[static_cast<std::size_t>(spare)]) ++spare;
+            if (spare < kept) {
+                taken[static_cast<std::size_t>(spare)] = 1;
+                piece = std::move(previous[static_cast<std::size_t>(spare)]);
+            }
+            const std::span<const RibbonTriangle> triangles = slice(i);
+            piece.triangles.assign(triangles.begin(), triangles.end());
+            piece.Build(x, y, scratch);
         }
-        firstShadowRun = static_cast<std::size_t>(
-            std::stable_partition(runs.begin(), runs.end(), [](const Run& run) { return run.halvings == 0; }) - runs.begin());
-        return true;
+        previous.clear();
     }
 
-    // The runs moved by the step, cut to the clip rectangle and the picture.
-    void Draw(CImage& target, const Point& moved, const Rect& clip) const {
+    // Every piece's shadow, then every piece's colours, moved by its step
+    // and cut to the clip rectangle and the picture.
+    void Draw(CImage& target, const Rect& clip) const {
         const std::int32_t w = target.GetWidth();
         const std::int32_t h = target.GetHeight();
         const Rect area{std::max(clip.left, 0), std::max(clip.top, 0), std::min(clip.right, w),
                         std::min(clip.bottom, h)};
         if (area.left >= area.right || area.top >= area.bottom) return;
-        std::uint8_t* bits = target.GetBits();
-        if (bits == nullptr) return;
-        const std::int32_t pitch = target.GetPitch();
         const std::uint32_t mask = ScreenIs555() ? 0x3DEFu : 0x7BEFu;
         std::uint32_t halvedMasks[17];
         halvedMasks[0] = 0xFFFFu;
         for (int t = 1; t <= 16; ++t) halvedMasks[t] = halvedMasks[t - 1] & (mask >> (t - 1));
+        std::uint8_t* bits = nullptr;
+        std::int32_t pitch = 0;
         // The part of a run inside the area, or false.
-        const auto cut = [&](const Run& run, std::uint16_t*& pixels, std::int64_t& start, std::int64_t& from,
-                             std::int64_t& to) {
+        const auto cut = [&](const Run& run, const Point& moved, std::uint16_t*& pixels, std::int64_t& start,
+                             std::int64_t& from, std::int64_t& to) {
             const std::int64_t row = std::int64_t{run.row} + moved.y;
             if (row < area.top || row >= area.bottom) return false;
             start = std::int64_t{run.x} + moved.x;
@@ -263,22 +343,42 @@ struct CKVArrow2::RibbonPicture {
         };
         std::uint16_t* pixels = nullptr;
         std::int64_t start = 0, from = 0, to = 0;
-        for (std::size_t i = 0; i < firstShadowRun; ++i) {
-            const Run& run = runs[i];
-            if (!cut(run, pixels, start, from, to)) continue;
-            std::memcpy(pixels + from, colours.data() + run.firstColour + (from - start),
-                        static_cast<std::size_t>(to - from) * sizeof(std::uint16_t));
+        for (const Piece& piece : pieces) {
+            if (!piece.built) {
+                DrawRibbonPass(target, piece.triangles, shiftX, shiftY);
+                continue;
+            }
+            bits = target.GetBits();
+            if (bits == nullptr) return;
+            pitch = target.GetPitch();
+            for (std::size_t i = piece.firstShadowRun; i < piece.runs.size(); ++i) {
+                const Run& run = piece.runs[i];
+                if (!cut(run, piece.moved, pixels, start, from, to)) continue;
+                // Halving t times keeps the pixel shifted by t under the
+                // mask's bits that survive t shifts: one shift and one mask
+                // a pixel.
+                const std::uint8_t* times = piece.halvings.data() + run.first + (from - start);
+                for (std::int64_t c = from; c < to; ++c, ++times)
+                    pixels[c] = static_cast<std::uint16_t>((pixels[c] >> *times) & halvedMasks[*times]);
+            }
+            target.ReleaseBits();
         }
-        for (std::size_t i = firstShadowRun; i < runs.size(); ++i) {
-            const Run& run = runs[i];
-            if (!cut(run, pixels, start, from, to)) continue;
-            // Halving t times keeps the pixel shifted by t under the mask's
-            // bits that survive t shifts: one shift and one mask a pixel.
-            const int times = std::min<int>(run.halvings, 16);
-            const auto kept = static_cast<std::uint16_t>(halvedMasks[times]);
-            for (std::int64_t c = from; c < to; ++c) pixels[c] = static_cast<std::uint16_t>((pixels[c] >> times) & kept);
+        for (const Piece& piece : pieces) {
+            if (!piece.built) {
+                DrawRibbonPass(target, piece.triangles, 0, 0);
+                continue;
+            }
+            bits = target.GetBits();
+            if (bits == nullptr) return;
+            pitch = target.GetPitch();
+            for (std::size_t i = 0; i < piece.firstShadowRun; ++i) {
+                const Run& run = piece.runs[i];
+                if (!cut(run, piece.moved, pixels, start, from, to)) continue;
+                std::memcpy(pixels + from, piece.colours.data() + run.first + (from - start),
+                            static_cast<std::size_t>(to - from) * sizeof(std::uint16_t));
+            }
+            target.ReleaseBits();
         }
-        target.ReleaseBits();
     }
 };
 
@@ -498,23 +598,12 @@ void CKVArrow2::DrawRibbonPass(CImage& target, const std::vector<RibbonTriangle>
 
 bool CKVArrow2::DrawRibbonPicture(CImage& target, std::int32_t shiftX, std::int32_t shiftY) {
     if (!CanDrawShadedTriangles(target)) return false;
-    // A ribbon that changes from frame to frame (growing, or its travelled
-    // part moving on) is drawn a triangle at a time; one seen a second time
-    // gets its picture, drawn from then on while only the view moves.
-    Point moved{0, 0};
+    // The pieces of the ribbon that changed since the last frame (it grew,
+    // or its travelled part moved on) are worked out again; the others are
+    // drawn from their runs, moved with the view.
     if (picture_ == nullptr) picture_ = std::make_unique<RibbonPicture>();
-    if (!picture_->Matches(triangles_, shiftX, shiftY, moved)) {
-        picture_->Keep(triangles_, shiftX, shiftY);
-        return false;
-    }
-    if (!picture_->built) {
-        if (!picture_->Build()) {
-            picture_->Keep(triangles_, shiftX, shiftY);
-            return false;
-        }
-        // The runs stand where the kept triangles stood.
-    }
-    picture_->Draw(target, moved, MapViewClipRect());
+    picture_->Update(triangles_, shiftX, shiftY);
+    picture_->Draw(target, MapViewClipRect());
     return true;
 }
 

@@ -109,9 +109,9 @@ private:
     // One pass of the triangles; a non-zero shift draws the shadow.
     static void DrawRibbonPass(CImage& target, const std::vector<RibbonTriangle>& triangles, std::int32_t shiftX,
                                std::int32_t shiftY);
-    // Both passes through the picture, worked out again when the ribbon
-    // changed other than by moving on the screen; false when the ribbon is
-    // too large for a picture (it is then drawn a triangle at a time).
+    // Both passes through the picture, whose pieces are worked out again
+    // where the ribbon changed other than by moving on the screen; false
+    // when shaded triangles do not draw on the target.
     bool DrawRibbonPicture(CImage& target, std::int32_t shiftX, std::int32_t shiftY);
     void DrawDirectionPictures();
     std::int32_t ComputeTravelled() const;

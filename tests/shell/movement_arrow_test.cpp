@@ -46,6 +46,19 @@ protected:
         return arrow;
     }
 
+    // A pattern under the arrow, so that its shadow shows what it halved.
+    static void PaintPattern() {
+        CImage& screen = *CVideo::GetBackBuffer();
+        for (int py = 0; py < kScreenHeight; ++py)
+            for (int px = 0; px < kScreenWidth; ++px)
+                test::SetPixel16(screen, px, py, static_cast<std::uint16_t>(px * 2654435761u ^ py * 40503u));
+    }
+    static std::uint64_t ScreenChecksum() {
+        std::uint64_t hash = 1469598103934665603ull;
+        for (std::uint16_t pixel : test::Pixels16(*CVideo::GetBackBuffer())) hash = (hash ^ pixel) * 1099511628211ull;
+        return hash;
+    }
+
     platform::ManualTimerDevice timer;
 };
 
@@ -284,17 +297,8 @@ TEST_F(MovementArrowTest, ALongRouteKeepsItsPixelsFromEveryViewAndOnEveryRedraw)
         y += static_cast<int>((seed >> 16) % 41) - 20;
     }
     arrow->Rebuild();
-    const auto paint = [] {
-        CImage& screen = *CVideo::GetBackBuffer();
-        for (int py = 0; py < kScreenHeight; ++py)
-            for (int px = 0; px < kScreenWidth; ++px)
-                test::SetPixel16(screen, px, py, static_cast<std::uint16_t>(px * 2654435761u ^ py * 40503u));
-    };
-    const auto checksum = [] {
-        std::uint64_t hash = 1469598103934665603ull;
-        for (std::uint16_t pixel : test::Pixels16(*CVideo::GetBackBuffer())) hash = (hash ^ pixel) * 1099511628211ull;
-        return hash;
-    };
+    const auto paint = PaintPattern;
+    const auto checksum = ScreenChecksum;
     struct Case {
         int originX, originY, viewX1, zoom, drawn;
         std::uint64_t pixels;
@@ -323,6 +327,72 @@ TEST_F(MovementArrowTest, ALongRouteKeepsItsPixelsFromEveryViewAndOnEveryRedraw)
                                             << " zoom " << c.zoom << " drawn " << c.drawn << " redraw " << redraw;
         }
     }
+}
+
+// An arrow followed frame by frame, as a marching unit's is (growing a few
+// entries a frame, its travelled part moving on, its first step lost, the
+// view moving and zooming), draws in every frame the pixels of an arrow of
+// the same route and state drawn for the first time.
+TEST_F(MovementArrowTest, AChangedArrowDrawsThePixelsOfOneDrawnFromScratch) {
+    CKVScenarioInformation scenario;
+    scenario.startDate = MakeDate(0, 0, 1500);
+    ASSERT_TRUE(StartClock(kClockPeriodMs));
+    CKVUnit unit;
+    unit.SetMoveLeg(MakeDate(10, 0, 1500), MakeDate(16, 0, 1500));
+    const auto route = [&unit](int dropped) {
+        auto arrow = std::make_unique<CKVArrow2>(&unit);
+        int x = 10;
+        int y = 100;
+        std::uint32_t seed = 7;
+        for (int i = 0; i < 30; ++i) {
+            arrow->AddPoint(x, y, i % 9 != 4);
+            seed = seed * 1103515245u + 12345u;
+            x += 6 + static_cast<int>((seed >> 16) % 15);
+            y += static_cast<int>((seed >> 16) % 61) - 30;
+        }
+        arrow->Rebuild();
+        for (int i = 0; i < dropped; ++i) arrow->DropFirstPoint();
+        return arrow;
+    };
+    struct Frame {
+        int ticks;     // entries the followed arrow grows by
+        int dropped;   // steps of the route taken so far
+        int day;       // of the month of the leg (10 to 16: it starts and ends)
+        int originX, originY, viewX1, zoom;
+    } frames[] = {
+        {1, 0, 10, 0, 0, 0, 0},     {1, 0, 10, 0, 0, 0, 0},    {2, 0, 10, 0, 0, 0, 0},
+        {3, 0, 11, 0, 0, 0, 0},     {1, 0, 11, 3, -2, 0, 0},   {17, 0, 11, 3, -2, 0, 0},
+        {0, 0, 11, 40, 10, 0, 0},   {5, 0, 12, 0, 0, 0, 0},    {40, 0, 12, 0, 0, 40, 0},
+        {0, 0, 13, 0, 0, 40, 0},    {0, 0, 13, 0, 0, 0, 0},    {100, 0, 14, 0, 0, 0, 0},
+        {0, 1, 14, 0, 0, 0, 0},     {0, 1, 15, 0, 0, 0, 0},    {0, 2, 15, 0, 0, 0, 0},
+        {3, 2, 16, 0, 0, 0, 0},     {0, 2, 16, -30, -50, 0, 1}, {0, 3, 16, -30, -50, 0, 1},
+        {0, 3, 12, 0, 0, 0, 0},     {0, 3, 12, 0, 0, 0, 0},
+    };
+    auto followed = route(0);
+    followed->SetDrawn(1);
+    int dropped = 0;
+    for (const Frame& f : frames) {
+        SetView(f.originX, f.originY, f.viewX1, f.zoom);
+        SetCurrentDate(MakeDate(f.day, 0, 1500));
+        for (; dropped < f.dropped; ++dropped) followed->DropFirstPoint();
+        CKVAnimTickEvent tick(f.ticks);
+        followed->HandleEvent(&tick);
+        PaintPattern();
+        const std::uint64_t background = ScreenChecksum();
+        followed->Draw(0);
+        const std::uint64_t drawn = ScreenChecksum();
+        EXPECT_NE(drawn, background) << "nothing of the arrow is in view";
+
+        auto fresh = route(f.dropped);
+        fresh->SetDrawn(followed->GetDrawn());
+        PaintPattern();
+        fresh->Draw(0);
+        EXPECT_EQ(fresh->GetTravelled(), followed->GetTravelled());
+        EXPECT_EQ(ScreenChecksum(), drawn) << "drawn " << followed->GetDrawn() << " travelled "
+                                           << followed->GetTravelled() << " dropped " << f.dropped << " view "
+                                           << f.originX << "," << f.originY << " zoom " << f.zoom;
+    }
+    StopClock();
 }
 
 TEST_F(MovementArrowTest, DirectionPicturesStandOnTheMarkedInnerPoints) {
