@@ -521,6 +521,22 @@ void ScanShadedTriangleClipped(const Point (&points)[3], const std::int32_t (&ra
     });
 }
 
+void ScanShadedTriangleClipped(const Point (&points)[3], const std::int32_t (&rampPositions)[3],
+                               const Rect& area, std::vector<ShadedSpan>& spans) {
+    if (area.left >= area.right || area.top >= area.bottom) return;
+    Vertex v[3];
+    for (int i = 0; i < 3; ++i)
+        v[i] = Vertex{std::clamp(points[i].x, -kTriangleCoordinateLimit, kTriangleCoordinateLimit),
+                      std::clamp(points[i].y, -kTriangleCoordinateLimit, kTriangleCoordinateLimit),
+                      rampPositions[i]};
+    ScanTriangleSpans<true>(v, area, [&](std::int32_t row, std::int32_t from, std::int32_t to, std::int32_t left,
+                                         std::int64_t leftPosition, std::int32_t right,
+                                         std::int64_t rightPosition) {
+        const std::int64_t step = right > left ? DivideBySpan(rightPosition - leftPosition, right - left) : 0;
+        spans.push_back(ShadedSpan{row, from, to, leftPosition + step * (from - left), step});
+    });
+}
+
 // -------------------------------------------------------------- rectangles
 
 void TintImageRect(const Rect& rect, CImage& image, float redFactor, float greenFactor,

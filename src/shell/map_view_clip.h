@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <span>
+#include <vector>
 
 #include "platform/geometry.h"
 
@@ -35,3 +36,11 @@ using ShadedSpanFunction = std::function<void(std::int32_t row, std::int32_t fro
                                               std::int64_t position, std::int64_t step)>;
 void ScanShadedTriangleClipped(const Point (&points)[3], const std::int32_t (&rampPositions)[3],
                                const Rect& area, const ShadedSpanFunction& span);
+// The same spans appended to `spans`, for a caller that works through many
+// small triangles (no call a span).
+struct ShadedSpan {
+    std::int32_t row, from, to;
+    std::int64_t position, step;
+};
+void ScanShadedTriangleClipped(const Point (&points)[3], const std::int32_t (&rampPositions)[3],
+                               const Rect& area, std::vector<ShadedSpan>& spans);

@@ -55,6 +55,7 @@ std::int64_t DaysFromStart(const GameDate& date, const GameDate& start) {
 // Where the ramps were built last: a ribbon picture holds their colours.
 std::uint32_t g_rampGeneration = 0;
 
+
 // The largest piece of a ribbon worked out as a picture, in pixels of its
 // bounding box (a piece with a far-flung point, as a step across much of
 // the map at the closest zoom, is drawn a triangle at a time instead).
@@ -104,6 +105,7 @@ void ArrowDirection(CKVArrowPoint& point, float dx, float dy) {
 // triangles changed.
 struct CKVArrow2::RibbonPicture {
     static constexpr std::size_t kPieceTriangles = 32;
+    static constexpr std::size_t kMostPiecesBuiltAtOnce = 4;
 
     struct Run {
         std::int32_t row = 0;
@@ -119,12 +121,16 @@ struct CKVArrow2::RibbonPicture {
         std::vector<std::uint16_t> colour;
         std::vector<std::uint8_t> coloured;
         std::vector<Run> shadowRuns;
+        std::vector<std::int32_t> rowFirst;
+        std::vector<std::int32_t> rowLast;
+        std::vector<ShadedSpan> spans;
     };
 
     struct Piece {
         std::vector<RibbonTriangle> triangles;
-        // Whether the runs are worked out: false when the piece's box is
-        // too large (it is then drawn a triangle at a time).
+        // Whether the runs are worked out: false for a piece first seen
+        // among many others, or whose box is too large (it is then drawn
+        // a triangle at a time).
         bool built = false;
         // This frame's step from where the runs stand.
         Point moved{0, 0};
@@ -135,10 +141,10 @@ struct CKVArrow2::RibbonPicture {
         // Each shadow pixel's halvings, at most 16 (which leaves black).
         std::vector<std::uint8_t> halvings;
 
-        // Whether the triangles are those of the piece, all moved by one
-        // step (given back).
+        // Whether the triangles are those of the piece (worked out or only
+        // kept), all moved by one step (given back).
         bool Matches(std::span<const RibbonTriangle> now, Point& step) const {
-            if (!built || now.size() != triangles.size() || now.empty()) return false;
+            if (now.size() != triangles.size() || now.empty()) return false;
             step = Point{now[0].points[0].x - triangles[0].points[0].x, now[0].points[0].y - triangles[0].points[0].y};
             for (std::size_t i = 0; i < now.size(); ++i) {
                 const RibbonTriangle& a = now[i];
@@ -188,54 +194,82 @@ struct CKVArrow2::RibbonPicture {
             std::vector<std::uint16_t>& colour = scratch.colour;
             std::vector<std::uint8_t>& coloured = scratch.coloured;
             std::vector<Run>& shadowRuns = scratch.shadowRuns;
+            std::vector<std::int32_t>& rowFirst = scratch.rowFirst;
+            std::vector<std::int32_t>& rowLast = scratch.rowLast;
             shadowRuns.clear();
             shade.assign(shadow ? pixels : 0, 0);
             colour.resize(pixels);
             coloured.assign(pixels, 0);
+            // Each row's first and last column written: only those are
+            // looked through for runs.
+            rowFirst.assign(static_cast<std::size_t>(height), area.right);
+            rowLast.assign(static_cast<std::size_t>(height), area.left - 1);
+            const auto widen = [&](std::int32_t row, std::int32_t first, std::int32_t last) {
+                const auto r = static_cast<std::size_t>(row - area.top);
+                rowFirst[r] = std::min(rowFirst[r], first);
+                rowLast[r] = std::max(rowLast[r], last);
+            };
             // The area holds every triangle and its shadow whole, so a
             // shadow triangle's spans are its triangle's moved by (x, y):
             // each triangle is scanned once for both.
             const ArrowRamp* ramp = &g_redRamp;
             const auto lastEntry = static_cast<std::int64_t>(g_redRamp.size()) - 1;
-            const ShadedSpanFunction span = [&](std::int32_t row, std::int32_t first, std::int32_t last,
-                                                std::int64_t position, std::int64_t step) {
-                const std::size_t i = at(row, first);
-                for (std::size_t c = i, end = i + static_cast<std::size_t>(last - first); c <= end;
-                     ++c, position += step) {
-                    colour[c] = (*ramp)[static_cast<std::size_t>(std::clamp<std::int64_t>(position >> 16, 0, lastEntry))];
-                    coloured[c] = 1;
+            const auto span = [&](std::int32_t row, std::int32_t first, std::int32_t last, std::int64_t position,
+                                  std::int64_t step) {
+                const std::int32_t n = last - first + 1;
+                widen(row, first, last);
+                std::uint16_t* out = colour.data() + at(row, first);
+                std::uint8_t* mark = coloured.data() + at(row, first);
+                const std::uint16_t* entries = ramp->data();
+                // The positions of a span lie between those of its ends:
+                // when both ends are on the ramp, so is every pixel.
+                const std::int64_t end = position + step * (n - 1);
+                if (std::min(position, end) >= 0 && (std::max(position, end) >> 16) <= lastEntry) {
+                    for (std::int32_t c = 0; c < n; ++c, position += step) {
+                        out[c] = entries[static_cast<std::size_t>(position >> 16)];
+                        mark[c] = 1;
+                    }
+                } else {
+                    for (std::int32_t c = 0; c < n; ++c, position += step) {
+                        out[c] = entries[static_cast<std::size_t>(std::clamp<std::int64_t>(position >> 16, 0, lastEntry))];
+                        mark[c] = 1;
+                    }
                 }
                 if (!shadow) return;
-                const std::size_t s = at(row + y, first + x);
-                for (std::size_t c = s, end = s + static_cast<std::size_t>(last - first); c <= end; ++c)
-                    if (shade[c] < 16) ++shade[c];
+                widen(row + y, first + x, last + x);
+                std::uint8_t* shaded = shade.data() + at(row + y, first + x);
+                for (std::int32_t c = 0; c < n; ++c) shaded[c] = static_cast<std::uint8_t>(shaded[c] + (shaded[c] < 16));
             };
+            std::vector<ShadedSpan>& spans = scratch.spans;
             for (const RibbonTriangle& triangle : triangles) {
                 ramp = triangle.green ? &g_greenRamp : &g_redRamp;
-                ScanShadedTriangleClipped(triangle.points, triangle.positions, area, span);
+                spans.clear();
+                ScanShadedTriangleClipped(triangle.points, triangle.positions, area, spans);
+                for (const ShadedSpan& s : spans) span(s.row, s.from, s.to, s.position, s.step);
             }
             for (std::int32_t row = area.top; row < area.bottom; ++row) {
-                std::int32_t c = area.left;
-                while (c < area.right) {
-                    const std::size_t i = at(row, c);
-                    const bool shaded = shadow && shade[i] != 0;
-                    if (!coloured[i] && !shaded) {
-                        ++c;
-                        continue;
-                    }
-                    Run run;
-                    run.row = row;
-                    run.x = c;
-                    if (coloured[i]) {
-                        run.first = static_cast<std::uint32_t>(colours.size());
-                        while (c < area.right && coloured[at(row, c)]) colours.push_back(colour[at(row, c++)]);
+                const auto r = static_cast<std::size_t>(row - area.top);
+                if (rowFirst[r] > rowLast[r]) continue;
+                const std::size_t base = at(row, area.left);
+                const std::uint8_t* isColoured = coloured.data() + base;
+                const std::uint16_t* colourRow = colour.data() + base;
+                const std::uint8_t* shadeRow = shadow ? shade.data() + base : nullptr;
+                std::int32_t c = rowFirst[r] - area.left;
+                const std::int32_t end = rowLast[r] - area.left + 1;
+                while (c < end) {
+                    const std::int32_t from = c;
+                    if (isColoured[c]) {
+                        while (c < end && isColoured[c]) ++c;
+                        runs.push_back(Run{row, area.left + from, c - from, static_cast<std::uint32_t>(colours.size())});
+                        colours.insert(colours.end(), colourRow + from, colourRow + c);
+                    } else if (shadeRow != nullptr && shadeRow[c] != 0) {
+                        while (c < end && !isColoured[c] && shadeRow[c] != 0) ++c;
+                        shadowRuns.push_back(
+                            Run{row, area.left + from, c - from, static_cast<std::uint32_t>(halvings.size())});
+                        halvings.insert(halvings.end(), shadeRow + from, shadeRow + c);
                     } else {
-                        run.first = static_cast<std::uint32_t>(halvings.size());
-                        while (c < area.right && !coloured[at(row, c)] && shade[at(row, c)] != 0)
-                            halvings.push_back(shade[at(row, c++)]);
+                        ++c;
                     }
-                    run.length = c - run.x;
-                    (coloured[i] ? runs : shadowRuns).push_back(run);
                 }
             }
             firstShadowRun = runs.size();
@@ -294,12 +328,23 @@ struct CKVArrow2::RibbonPicture {
                 if (fits(j)) break;
         }
         pieces.resize(count);
+        // A few new pieces (the ribbon grew, or its travelled part moved
+        // on) are worked out at once. Many (a new ribbon, another zoom)
+        // are drawn a triangle at a time and only kept: those seen again
+        // unchanged in the next frame are worked out then, which spreads
+        // the work over two frames.
+        const auto fresh = static_cast<std::size_t>(std::count(source.begin(), source.end(), std::ptrdiff_t{-1}));
+        const bool buildFresh = fresh <= kMostPiecesBuiltAtOnce;
         std::ptrdiff_t spare = 0;
         for (std::size_t i = 0; i < count; ++i) {
             Piece& piece = pieces[i];
+            const std::span<const RibbonTriangle> triangles = slice(i);
             if (source[i] >= 0) {
                 piece = std::move(previous[static_cast<std::size_t>(source[i])]);
                 piece.moved = steps[i];
+                if (piece.built) continue;
+                piece.triangles.assign(triangles.begin(), triangles.end());
+                piece.Build(x, y, scratch);
                 continue;
             }
             // A kept piece nothing matched lends its memory.
@@ -308,9 +353,10 @@ struct CKVArrow2::RibbonPicture {
                 taken[static_cast<std::size_t>(spare)] = 1;
                 piece = std::move(previous[static_cast<std::size_t>(spare)]);
             }
-            const std::span<const RibbonTriangle> triangles = slice(i);
             piece.triangles.assign(triangles.begin(), triangles.end());
-            piece.Build(x, y, scratch);
+            piece.built = false;
+            piece.moved = Point{0, 0};
+            if (buildFresh) piece.Build(x, y, scratch);
         }
         previous.clear();
     }

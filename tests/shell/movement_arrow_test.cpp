@@ -332,7 +332,9 @@ TEST_F(MovementArrowTest, ALongRouteKeepsItsPixelsFromEveryViewAndOnEveryRedraw)
 // An arrow followed frame by frame, as a marching unit's is (growing a few
 // entries a frame, its travelled part moving on, its first step lost, the
 // view moving and zooming), draws in every frame the pixels of an arrow of
-// the same route and state drawn for the first time.
+// the same route and state drawn for the first time (a long one a triangle
+// at a time): the pieces of its picture kept from earlier frames, moved or
+// coloured anew, leave no trace of what the ribbon was.
 TEST_F(MovementArrowTest, AChangedArrowDrawsThePixelsOfOneDrawnFromScratch) {
     CKVScenarioInformation scenario;
     scenario.startDate = MakeDate(0, 0, 1500);
