@@ -231,14 +231,16 @@ struct CKVArrow2::RibbonPicture {
                     }
                 } else {
                     for (std::int32_t c = 0; c < n; ++c, position += step) {
-                        out[c] = entries[static_cast<std::size_t>(std::clamp<std::int64_t>(position >> 16, 0, lastEntry))];
+                        out[c] =
+                            entries[static_cast<std::size_t>(std::clamp<std::int64_t>(position >> 16, 0, lastEntry))];
                         mark[c] = 1;
                     }
                 }
                 if (!shadow) return;
                 widen(row + y, first + x, last + x);
                 std::uint8_t* shaded = shade.data() + at(row + y, first + x);
-                for (std::int32_t c = 0; c < n; ++c) shaded[c] = static_cast<std::uint8_t>(shaded[c] + (shaded[c] < 16));
+                for (std::int32_t c = 0; c < n; ++c)
+                    shaded[c] = static_cast<std::uint8_t>(shaded[c] + (shaded[c] < 16));
             };
             std::vector<ShadedSpan>& spans = scratch.spans;
             for (const RibbonTriangle& triangle : triangles) {
@@ -260,7 +262,8 @@ struct CKVArrow2::RibbonPicture {
                     const std::int32_t from = c;
                     if (isColoured[c]) {
                         while (c < end && isColoured[c]) ++c;
-                        runs.push_back(Run{row, area.left + from, c - from, static_cast<std::uint32_t>(colours.size())});
+                        runs.push_back(
+                            Run{row, area.left + from, c - from, static_cast<std::uint32_t>(colours.size())});
                         colours.insert(colours.end(), colourRow + from, colourRow + c);
                     } else if (shadeRow != nullptr && shadeRow[c] != 0) {
                         while (c < end && !isColoured[c] && shadeRow[c] != 0) ++c;
