@@ -175,7 +175,7 @@ void PrefetchCountries(std::int32_t countries, Lines lines) {
 // Whether the own country knows each country's capital (CapitalKnown),
 // read of all in one short loop whose misses overlap: by index, 0 for an
 // empty slot.
-std::vector<std::uint8_t> KnownCapitals(const CKVCountry& own, std::int32_t countries) {
+std::vector<std::uint8_t> CapitalsKnownTo(const CKVCountry& own, std::int32_t countries) {
     std::vector<std::uint8_t> known(static_cast<std::size_t>(std::max(countries, 0)), 0);
     for (std::int32_t i = 1; i < countries; ++i)
         if (const CKVCountry* c = GetCountryByIndex(i)) known[static_cast<std::size_t>(i)] = CapitalKnown(own, *c);
@@ -373,7 +373,7 @@ std::int32_t CAIForeignMinister::ChooseWarTarget() {
         __builtin_prefetch(&c.bordershares[self]);
         __builtin_prefetch(&c);
     });
-    const std::vector<std::uint8_t> known = KnownCapitals(own, countries);
+    const std::vector<std::uint8_t> known = CapitalsKnownTo(own, countries);
     for (std::int32_t e = 1; e < countries; ++e) {
         CKVCountry* c = Existing(e);
         if (c == nullptr || e == self || !IsOrdinaryCountryIndex(e) || known[static_cast<std::size_t>(e)] == 0)
@@ -534,9 +534,9 @@ void CAIForeignMinister::ConsiderWarOn(std::int32_t c) {
 void CAIForeignMinister::SeekRoyalMarriage() {
     CKVCountry& own = *GetOwner();
     std::int32_t married = 0;
+    const CKVDipRelation* records = own.diplomacy->relationrecords;
     for (std::int32_t i = 1, countries = GetDiplomacyCount(); i < countries; ++i)
-        if (i != own.GetIndex() && own.diplomacy->HasDynasticAllianceWith(i) && IsOrdinaryCountryIndex(i) &&
-            Existing(i) != nullptr)
+        if (i != own.GetIndex() && records[i].dynastic != 0 && IsOrdinaryCountryIndex(i) && Existing(i) != nullptr)
             ++married;
     if (married * 2 > EffectiveDiplomacy(own)) return;
     std::int32_t best = 0;
@@ -618,7 +618,7 @@ void CAIForeignMinister::DecideAlliances() {
             __builtin_prefetch(&c.diplomacy);
             __builtin_prefetch(&c.capital);
         });
-        std::vector<std::uint8_t> askable = KnownCapitals(own, countries);
+        std::vector<std::uint8_t> askable = CapitalsKnownTo(own, countries);
         for (std::int32_t i = 1; i < countries; ++i)
             if (const CKVCountry* c = GetCountryByIndex(i); c != nullptr && askable[static_cast<std::size_t>(i)] != 0)
                 askable[static_cast<std::size_t>(i)] = c->diplomacy != nullptr && c->diplomacy->inmilitaryalliance == 0;
@@ -757,10 +757,12 @@ void CAIForeignMinister::DecideCashAndAccess() {
     if (!IsVassal(own)) {
         const CKVCountry* target = Existing(t);
         for (std::int32_t p = 1, countries = GetDiplomacyCount(); p < countries; ++p) {
+            // Few countries border the target: that is asked before the
+            // capital (two further reads of the country).
             CKVCountry* c = Existing(p);
-            if (c == nullptr || p == t || p == own.GetIndex() || !IsOrdinaryCountryIndex(p) || !CapitalKnown(own, *c))
+            if (c == nullptr || p == t || p == own.GetIndex() || !Borders(*c, t) || !IsOrdinaryCountryIndex(p) ||
+                !CapitalKnown(own, *c) || !ViewLastActionOlderThan(ViewOf(p), 36))
                 continue;
-            if (!Borders(*c, t) || !ViewLastActionOlderThan(ViewOf(p), 36)) continue;
             const float income = own.ledger != nullptr ? own.ledger->lastMonthIncomeTotal : 0.0f;
             if (c->provinceincome * 3 < own.provinceincome && 12.0f * income > 500.0f)
                 compete(new CAIGuaranteePlan(king), p);
@@ -811,9 +813,9 @@ void CAIForeignMinister::SearchMilitaryAccess() {
     if (Existing(t) == nullptr) return;
     for (std::int32_t q = 1, countries = GetDiplomacyCount(); q < countries; ++q) {
         CKVCountry* c = Existing(q);
-        if (c == nullptr || q == t || q == own.GetIndex() || !IsOrdinaryCountryIndex(q) || !CapitalKnown(own, *c))
+        if (c == nullptr || q == t || q == own.GetIndex() || !Borders(*c, t) || !IsOrdinaryCountryIndex(q) ||
+            !CapitalKnown(own, *c) || !ViewLastActionOlderThan(ViewOf(q), 36))
             continue;
-        if (!Borders(*c, t) || !ViewLastActionOlderThan(ViewOf(q), 36)) continue;
         if (MakePlan<CAIDemandMilitaryAccessPlan>(q)) return;
     }
 }
