@@ -89,7 +89,9 @@ ExpansionTerms CAIExpansionMinister::GetExpansionTerms() const {
     t.hasExplorerOrConquistador = country->explorers > 0 || country->conquistadors > 0;
     t.colonistPool = country->colonists;
     const std::int32_t own = country->GetIndex();
-    for (std::int32_t index = 1; index < kCountryIndexCount; ++index) {
+    // The rules ask only whether at most one is known: the count stops at
+    // two (most countries know two capitals among the first indices).
+    for (std::int32_t index = 1; index < kCountryIndexCount && t.knownCapitals < 2; ++index) {
         if (index == own) continue;
         const CKVCountry* other = GetCountryByIndex(index);
         const CProvince* capital = other != nullptr ? other->GetCapitalProvince() : nullptr;

@@ -24,7 +24,8 @@ struct ExpansionTerms {
     bool hasExplorerOrConquistador = false;
     // The colonists waiting in the country's pool (the think counts them).
     float colonistPool = 0.0f;
-    // Capitals of other countries the country has discovered.
+    // Capitals of other countries the country has discovered, counted up
+    // to 2 (the effort asks only whether at most one is known).
     std::int32_t knownCapitals = 0;
 };
 

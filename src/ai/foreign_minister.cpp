@@ -161,6 +161,27 @@ bool ViewLastActionOlderThan(const CAICountryView* view, std::int32_t months) {
 
 std::int32_t AllianceMax() { return static_cast<std::int32_t>(GetDefine(DEF_COUNTRY_ALLIANCE_MAX)); }
 
+// The loops over every other country read a few fields of each, and each
+// country is a large object (its relation table is over 100 KB), so every
+// field read is a miss of its own, met one after the other. Asking first
+// for the lines a loop will read, of all the countries at once, lets the
+// misses overlap. Only the cache sees it: nothing is decided here.
+template <typename Lines>
+void PrefetchCountries(std::int32_t countries, Lines lines) {
+    for (std::int32_t i = 1; i < countries; ++i)
+        if (const CKVCountry* c = GetCountryByIndex(i)) lines(*c);
+}
+
+// Whether the own country knows each country's capital (CapitalKnown),
+// read of all in one short loop whose misses overlap: by index, 0 for an
+// empty slot.
+std::vector<std::uint8_t> CapitalsKnownTo(const CKVCountry& own, std::int32_t countries) {
+    std::vector<std::uint8_t> known(static_cast<std::size_t>(std::max(countries, 0)), 0);
+    for (std::int32_t i = 1; i < countries; ++i)
+        if (const CKVCountry* c = GetCountryByIndex(i)) known[static_cast<std::size_t>(i)] = CapitalKnown(own, *c);
+    return known;
+}
+
 }  // namespace
 
 CAIForeignMinister* GetForeignMinisterOf(const CAIKing* king) {
@@ -281,9 +302,10 @@ void CAIForeignMinister::Think(std::int32_t value) {
     if (!punished) {
         // 2.
         warTarget_ = ChooseWarTarget();
-        for (std::int32_t i = 1; i < GetDiplomacyCount(); ++i) {
+        const CKVDipRelation* records = own->diplomacy->relationrecords;
+        for (std::int32_t i = 1, countries = GetDiplomacyCount(); i < countries; ++i) {
             // The own record first: few countries are refused trade.
-            if (i == own->GetIndex() || !own->RefusesTradeWith(i)) continue;
+            if (i == own->GetIndex() || records[i].refusetrade == 0) continue;
             if (!IsOrdinaryCountryIndex(i) || Existing(i) == nullptr || own->IsAtWarWith(i)) continue;
             ConsiderAllowingTrade(i);
         }
@@ -300,7 +322,7 @@ void CAIForeignMinister::Think(std::int32_t value) {
             DecideCashAndAccess();
             if (IsWarWanted(warTarget_)) DeclareWarOn(warTarget_);
         } else if (!SeekPeace()) {
-            for (std::int32_t i = 1; i < GetDiplomacyCount(); ++i)
+            for (std::int32_t i = 1, countries = GetDiplomacyCount(); i < countries; ++i)
                 if (i != own->GetIndex() && Existing(i) != nullptr && own->IsAtWarWith(i)) ConsiderRefusingTrade(i);
             if (!IsVassal(*own)) DecideAlliances();
             SearchMilitaryAccess();
@@ -323,7 +345,7 @@ std::int32_t CAIForeignMinister::NextThinkDelay() const {
 bool CAIForeignMinister::PunishHuman() {
     CKVCountry& own = *GetOwner();
     const CProvince* ownCapital = own.GetCapitalProvince();
-    for (std::int32_t i = 1; i < GetDiplomacyCount(); ++i) {
+    for (std::int32_t i = 1, countries = GetDiplomacyCount(); i < countries; ++i) {
         CKVCountry* c = Existing(i);
         if (c == nullptr || i == own.GetIndex() || c->IsAIControlled() || !IsOrdinaryCountryIndex(i)) continue;
         if (!c->IsOverBadboyLimit() || own.HasTruceWith(i) || !CapitalKnown(own, *c)) continue;
@@ -340,9 +362,22 @@ std::int32_t CAIForeignMinister::ChooseWarTarget() {
     CKVCountry& own = *GetOwner();
     const CAIKing* king = GetKing();
     std::vector<WarTargetCandidate> candidates;
-    for (std::int32_t e = 1; e < GetDiplomacyCount(); ++e) {
+    const std::int32_t countries = GetDiplomacyCount();
+    const std::int32_t self = own.GetIndex();
+    // The lines the score reads of each candidate (see PrefetchCountries).
+    PrefetchCountries(countries, [self](const CKVCountry& c) {
+        __builtin_prefetch(&c.capital);
+        __builtin_prefetch(&c.badboy);
+        __builtin_prefetch(&c.provinceincome);
+        __builtin_prefetch(&c.coastalshare);
+        __builtin_prefetch(&c.bordershares[self]);
+        __builtin_prefetch(&c);
+    });
+    const std::vector<std::uint8_t> known = CapitalsKnownTo(own, countries);
+    for (std::int32_t e = 1; e < countries; ++e) {
         CKVCountry* c = Existing(e);
-        if (c == nullptr || e == own.GetIndex() || !IsOrdinaryCountryIndex(e) || !CapitalKnown(own, *c)) continue;
+        if (c == nullptr || e == self || !IsOrdinaryCountryIndex(e) || known[static_cast<std::size_t>(e)] == 0)
+            continue;
         CAICountryView* view = ViewOf(e);
         if (view == nullptr) continue;
         WarTargetCandidate candidate;
@@ -358,14 +393,27 @@ std::int32_t CAIForeignMinister::ChooseWarTarget() {
 
 WarWantedInput CAIForeignMinister::ReadWarWanted(std::int32_t b) {
     WarWantedInput in;
+    for (std::int32_t part = 1; part <= kWarWantedParts; ++part) ReadWarWantedPart(b, in, part);
+    return in;
+}
+
+void CAIForeignMinister::ReadWarWantedPart(std::int32_t b, WarWantedInput& in, std::int32_t part) {
     CKVCountry& own = *GetOwner();
     CKVCountry* target = Existing(b);
-    in.targetExists = target != nullptr && b != own.GetIndex();
-    if (!in.targetExists) return in;
+    if (part == 1) {
+        in.targetExists = target != nullptr && b != own.GetIndex();
+        if (!in.targetExists) return;
+        in.ownAtWar = ForeignMinisterAtWar(own);
+        in.atWarWithTarget = own.IsAtWarWith(b);
+        in.truce = own.HasTruceWith(b);
+        return;
+    }
+    if (!in.targetExists) return;
     CKVCountry& t = *target;
-    in.ownAtWar = ForeignMinisterAtWar(own);
-    in.atWarWithTarget = own.IsAtWarWith(b);
-    in.truce = own.HasTruceWith(b);
+    if (part == 3) {
+        ReadWarWantedLastPart(b, t, in);
+        return;
+    }
     in.ownLandTech = own.GetTechnology().GetBranch(TechBranch::Land).GetLevel();
     in.targetLandTech = t.GetTechnology().GetBranch(TechBranch::Land).GetLevel();
     in.ownProvinces = own.ownedprovinces.GetCount();
@@ -387,7 +435,8 @@ WarWantedInput CAIForeignMinister::ReadWarWanted(std::int32_t b) {
     in.borders = Borders(own, b);
     in.homePorts = own.homeports > 0;
     in.targetCoastalShare = t.coastalshare;
-    for (std::int32_t k = 1; k < GetDiplomacyCount() && !in.accessThroughNeighbour && !in.borders; ++k) {
+    const std::int32_t countries = GetDiplomacyCount();
+    for (std::int32_t k = 1; k < countries && !in.accessThroughNeighbour && !in.borders; ++k) {
         const CKVDipRelation* r = RecordOf(own, k);
         in.accessThroughNeighbour = Borders(own, k) && Borders(t, k) && r != nullptr && r->access != 0 &&
                                     Existing(k) != nullptr;
@@ -396,6 +445,10 @@ WarWantedInput CAIForeignMinister::ReadWarWanted(std::int32_t b) {
     in.ownWarships = own.GetTotalWarships();
     in.targetGalleys = t.GetTotalGalleys();
     in.targetWarships = t.GetTotalWarships();
+}
+
+void CAIForeignMinister::ReadWarWantedLastPart(std::int32_t b, CKVCountry& t, WarWantedInput& in) {
+    CKVCountry& own = *GetOwner();
     double s = 0.0, s2 = 0.0, tt = 0.0, t2 = 0.0;
     ArmyNearOf(own, t, s, s2);
     ArmyNearOf(t, own, tt, t2);
@@ -436,12 +489,22 @@ WarWantedInput CAIForeignMinister::ReadWarWanted(std::int32_t b) {
     in.targetCapitalRevoltRisk = targetCapital != nullptr ? targetCapital->GetRevoltRisk() : 0;
     in.targetRebelHeld = t.CountProvincesHeldByRebels();
     in.targetFullCities = CountFullCities(t);
-    return in;
 }
 
 bool CAIForeignMinister::IsWarWanted(std::int32_t b) {
     if (b <= 0) return false;
-    return DecideWarWanted(ReadWarWanted(b)).wanted;
+    // The facts are read a part at a time, in the order of the decision's
+    // steps, and the decision is taken after each part: a step of a part
+    // reads only the facts of its own part and the ones before, so a war
+    // refused early (most are, at war or in a truce) never reads the costly
+    // facts of the later steps (the armies' neighbourhoods, the finances).
+    WarWantedInput in;
+    for (std::int32_t part = 1; part <= kWarWantedParts; ++part) {
+        ReadWarWantedPart(b, in, part);
+        const WarWanted decision = DecideWarWanted(in);
+        if (part == kWarWantedParts || decision.step <= LastWarWantedStepOfPart(part)) return decision.wanted;
+    }
+    return false;
 }
 
 bool CAIForeignMinister::DeclareWarOn(std::int32_t country) {
@@ -471,14 +534,14 @@ void CAIForeignMinister::ConsiderWarOn(std::int32_t c) {
 void CAIForeignMinister::SeekRoyalMarriage() {
     CKVCountry& own = *GetOwner();
     std::int32_t married = 0;
-    for (std::int32_t i = 1; i < GetDiplomacyCount(); ++i)
-        if (i != own.GetIndex() && own.diplomacy->HasDynasticAllianceWith(i) && IsOrdinaryCountryIndex(i) &&
-            Existing(i) != nullptr)
+    const CKVDipRelation* records = own.diplomacy->relationrecords;
+    for (std::int32_t i = 1, countries = GetDiplomacyCount(); i < countries; ++i)
+        if (i != own.GetIndex() && records[i].dynastic != 0 && IsOrdinaryCountryIndex(i) && Existing(i) != nullptr)
             ++married;
     if (married * 2 > EffectiveDiplomacy(own)) return;
     std::int32_t best = 0;
     float bestValue = 0.0f;
-    for (std::int32_t i = 1; i < GetDiplomacyCount(); ++i) {
+    for (std::int32_t i = 1, countries = GetDiplomacyCount(); i < countries; ++i) {
         if (i == own.GetIndex()) continue;
         // The value from the own record first: only a country that would
         // be taken is looked at further.
@@ -507,7 +570,7 @@ void CAIForeignMinister::OfferVassalisation() {
     CKVCountry& own = *GetOwner();
     std::int32_t best = 0;
     float bestValue = 0.0f;
-    for (std::int32_t i = 1; i < GetDiplomacyCount(); ++i) {
+    for (std::int32_t i = 1, countries = GetDiplomacyCount(); i < countries; ++i) {
         // The offer needs a royal marriage and a military alliance with the
         // country: the own record rules out most before the full test.
         const CKVDipRelation* r = RecordOf(own, i);
@@ -527,7 +590,7 @@ void CAIForeignMinister::OfferVassalisation() {
 
 void CAIForeignMinister::OfferAnnexations() {
     CKVCountry& own = *GetOwner();
-    for (std::int32_t i = 1; i < GetDiplomacyCount(); ++i) {
+    for (std::int32_t i = 1, countries = GetDiplomacyCount(); i < countries; ++i) {
         const CKVCountry* c = Existing(i);
         if (c == nullptr || i == own.GetIndex() || !own.diplomacy->IsOverlordOf(i) || !Borders(own, i)) continue;
         CAICountryView* view = ViewOf(i);
@@ -547,10 +610,22 @@ void CAIForeignMinister::DecideAlliances() {
     const auto bestCandidate = [&]() {
         std::int32_t best = 0;
         float bestScore = 0.0f;
-        for (std::int32_t i = 1; i < GetDiplomacyCount(); ++i) {
+        const std::int32_t countries = GetDiplomacyCount();
+        const std::int32_t self = own.GetIndex();
+        // Out of a military alliance, its capital known: read of every
+        // country first (see PrefetchCountries).
+        PrefetchCountries(countries, [](const CKVCountry& c) {
+            __builtin_prefetch(&c.diplomacy);
+            __builtin_prefetch(&c.capital);
+        });
+        std::vector<std::uint8_t> askable = CapitalsKnownTo(own, countries);
+        for (std::int32_t i = 1; i < countries; ++i)
+            if (const CKVCountry* c = GetCountryByIndex(i); c != nullptr && askable[static_cast<std::size_t>(i)] != 0)
+                askable[static_cast<std::size_t>(i)] = c->diplomacy != nullptr && c->diplomacy->inmilitaryalliance == 0;
+        for (std::int32_t i = 1; i < countries; ++i) {
             CKVCountry* c = Existing(i);
-            if (c == nullptr || i == own.GetIndex() || !IsOrdinaryCountryIndex(i)) continue;
-            if (c->diplomacy == nullptr || c->diplomacy->inmilitaryalliance != 0 || !CapitalKnown(own, *c)) continue;
+            if (c == nullptr || i == self || !IsOrdinaryCountryIndex(i) || askable[static_cast<std::size_t>(i)] == 0)
+                continue;
             CAICountryView* view = ViewOf(i);
             if (view == nullptr) continue;
             float s = view->GetAllianceScore(warTarget_);
@@ -681,11 +756,13 @@ void CAIForeignMinister::DecideCashAndAccess() {
     // 3.
     if (!IsVassal(own)) {
         const CKVCountry* target = Existing(t);
-        for (std::int32_t p = 1; p < GetDiplomacyCount(); ++p) {
+        for (std::int32_t p = 1, countries = GetDiplomacyCount(); p < countries; ++p) {
+            // Few countries border the target: that is asked before the
+            // capital (two further reads of the country).
             CKVCountry* c = Existing(p);
-            if (c == nullptr || p == t || p == own.GetIndex() || !IsOrdinaryCountryIndex(p) || !CapitalKnown(own, *c))
+            if (c == nullptr || p == t || p == own.GetIndex() || !Borders(*c, t) || !IsOrdinaryCountryIndex(p) ||
+                !CapitalKnown(own, *c) || !ViewLastActionOlderThan(ViewOf(p), 36))
                 continue;
-            if (!Borders(*c, t) || !ViewLastActionOlderThan(ViewOf(p), 36)) continue;
             const float income = own.ledger != nullptr ? own.ledger->lastMonthIncomeTotal : 0.0f;
             if (c->provinceincome * 3 < own.provinceincome && 12.0f * income > 500.0f)
                 compete(new CAIGuaranteePlan(king), p);
@@ -734,18 +811,18 @@ void CAIForeignMinister::SearchMilitaryAccess() {
     CKVCountry& own = *GetOwner();
     const std::int32_t t = warTarget_;
     if (Existing(t) == nullptr) return;
-    for (std::int32_t q = 1; q < GetDiplomacyCount(); ++q) {
+    for (std::int32_t q = 1, countries = GetDiplomacyCount(); q < countries; ++q) {
         CKVCountry* c = Existing(q);
-        if (c == nullptr || q == t || q == own.GetIndex() || !IsOrdinaryCountryIndex(q) || !CapitalKnown(own, *c))
+        if (c == nullptr || q == t || q == own.GetIndex() || !Borders(*c, t) || !IsOrdinaryCountryIndex(q) ||
+            !CapitalKnown(own, *c) || !ViewLastActionOlderThan(ViewOf(q), 36))
             continue;
-        if (!Borders(*c, t) || !ViewLastActionOlderThan(ViewOf(q), 36)) continue;
         if (MakePlan<CAIDemandMilitaryAccessPlan>(q)) return;
     }
 }
 
 bool CAIForeignMinister::SeekPeace() {
     CKVCountry& own = *GetOwner();
-    for (std::int32_t e = 1; e < GetDiplomacyCount(); ++e) {
+    for (std::int32_t e = 1, countries = GetDiplomacyCount(); e < countries; ++e) {
         if (e == own.GetIndex() || !own.diplomacy->IsAtWarWith(e)) continue;
         CKVCountry* enemy = Existing(e);
         if (enemy == nullptr) continue;
@@ -807,7 +884,7 @@ void CAIForeignMinister::ImproveRelations() {
         if (static_cast<std::size_t>(p) < selectable.size()) return selectable[static_cast<std::size_t>(p)] != 0;
         return header->selectable.Contains(p);
     };
-    for (std::int32_t p = 1; p < GetDiplomacyCount(); ++p) {
+    for (std::int32_t p = 1, countries = GetDiplomacyCount(); p < countries; ++p) {
         // The own country's records first: most countries are neither
         // neighbours, selectable nor vassals, and the other country's
         // record is read only for those that are.

@@ -17,6 +17,7 @@
 class CAICountryView;
 class CAIPlan;
 class CKVAlliance;
+class CKVCountry;
 
 class CAIForeignMinister : public CAIMinister, public CAIDiplomacyListener {
 public:
@@ -48,7 +49,9 @@ public:
     // The lowest war-target score below 0 among the countries whose
     // capital is known (focus and combat list weighed); 0 for none.
     std::int32_t ChooseWarTarget();
-    // The facts of the war decision toward b, and the decision.
+    // The facts of the war decision toward b, and the decision (which
+    // reads the facts of its later steps only when the earlier ones did
+    // not decide).
     WarWantedInput ReadWarWanted(std::int32_t b);
     bool IsWarWanted(std::int32_t b);
     // A declare-war plan toward the country (aim 3 for a combat country,
@@ -98,6 +101,11 @@ public:
 
 private:
     CAICountryView* ViewOf(std::int32_t country) const;
+    // The facts of one part of the war decision (kWarWantedParts in
+    // foreign_rules.h): part 1 also whether the target exists, after which
+    // the other parts read nothing for a missing one.
+    void ReadWarWantedPart(std::int32_t b, WarWantedInput& in, std::int32_t part);
+    void ReadWarWantedLastPart(std::int32_t b, CKVCountry& t, WarWantedInput& in);
     // Sets up, scores and adds a plan toward the country; false when it
     // was worth nothing or refused.
     template <typename Plan>

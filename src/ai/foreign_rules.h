@@ -131,6 +131,13 @@ struct WarWanted {
     std::int32_t step = 0;
 };
 WarWanted DecideWarWanted(const WarWantedInput& in);
+// The facts fall in three parts by the steps that read them: step 1 (the
+// target exists, the wars and the truce), steps 2 to 9 (the technologies
+// up to the fleets) and steps 10 to 13 (the rest). A step reads no fact of
+// a later part, so a decision taken at a step of a part holds whatever the
+// later parts hold.
+inline constexpr std::int32_t kWarWantedParts = 3;
+inline constexpr std::int32_t LastWarWantedStepOfPart(std::int32_t part) { return part == 1 ? 1 : part == 2 ? 9 : 13; }
 
 // ---- Relations ---------------------------------------------------------------
 

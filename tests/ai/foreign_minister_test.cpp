@@ -128,6 +128,20 @@ TEST_F(ForeignMinisterTest, NoDeclarationUnderTheSwitchNeitherByTheThinkNorByARe
     EXPECT_EQ(Types().front(), kPlanDeclareWar);
 }
 
+TEST_F(ForeignMinisterTest, TheWarDecisionReadInPartsIsTheOneOfAllItsFacts) {
+    ASSERT_NE(minister, nullptr);
+    // Toward every country (most are refused at an early step), and again
+    // after some thinks have changed the minister's plans.
+    const auto compare = [&](const char* when) {
+        for (std::int32_t b = 0; b < GetDiplomacyCount(); ++b)
+            EXPECT_EQ(minister->IsWarWanted(b), b > 0 && DecideWarWanted(minister->ReadWarWanted(b)).wanted)
+                << when << ", country " << b;
+    };
+    compare("at the start");
+    for (int i = 0; i < 3; ++i) minister->Think(1);
+    compare("after three thinks");
+}
+
 TEST_F(ForeignMinisterTest, APeaceOfferIsAnsweredAtTheNextFrameOnlyWithARunningKing) {
     ASSERT_NE(minister, nullptr);
     // An offer of the target that no war backs: judged (and declined) all

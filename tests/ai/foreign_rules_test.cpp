@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <random>
 #include <vector>
 
 #include "ai/foreign_rules.h"
@@ -177,6 +178,62 @@ TEST(ForeignRules, EachStepOfTheWarDecisionThatRefuses) {
     restless.casusBelli = false;
     EXPECT_EQ(DecideWarWanted(restless).step, 13);
     EXPECT_TRUE(DecideWarWanted(restless).wanted);
+}
+
+// The minister reads the facts a part at a time and stops at a step that
+// decides: the facts of the later parts must not change such a decision.
+// Each input is decided again with the later parts' facts set to one
+// extreme and to the other.
+void SetWarWantedPartFrom(WarWantedInput& in, std::int32_t part, bool high) {
+    const float f = high ? 1000.0f : -1000.0f;
+    const std::int32_t n = high ? 1000 : 0;
+    if (part <= 2) {
+        in.ownLandTech = n, in.targetLandTech = 1000 - n, in.ownProvinces = n, in.targetProvinces = 1000 - n;
+        in.ownArmyStrength = f, in.targetArmyStrength = -f, in.warExhaustion = -f, in.relation = -f;
+        in.warPreference = f, in.badboy = -f, in.incomeSize = f, in.inBankruptcyMonths = !high;
+        in.rebelHeld = 1000 - n, in.cityCount = n, in.focus = high ? 2 : 1, in.targetBadboy = f;
+        in.targetBadboyLimit = -f, in.borders = high, in.homePorts = high, in.targetCoastalShare = f;
+        in.accessThroughNeighbour = high, in.ownGalleys = n, in.ownWarships = n, in.targetGalleys = 1000 - n;
+        in.targetWarships = 1000 - n;
+    }
+    in.armyNearby = high, in.finances = high, in.casusBelli = high, in.targetAtWar = high;
+    in.targetIncomeSize = f, in.targetReligionAnnexable = high, in.stability = f, in.outmatched = !high;
+    in.treasury = f, in.targetWarExhaustion = -f, in.targetDatedEntries = 1000 - n, in.targetStability = f;
+    in.targetCapitalRevoltRisk = 1000 - n, in.targetRebelHeld = 1000 - n, in.targetFullCities = n;
+}
+
+TEST(ForeignRules, AWarDecisionTakenAtAStepReadsNoFactOfALaterPart) {
+    std::mt19937 rng(97);
+    const auto pick = [&](std::int32_t k) { return static_cast<std::int32_t>(rng() % static_cast<std::uint32_t>(k)); };
+    const auto coin = [&]() { return pick(4) != 0; };
+    std::int32_t decidedEarly[3] = {};
+    for (int i = 0; i < 4000; ++i) {
+        WarWantedInput in = Eager();
+        in.ownAtWar = pick(10) == 0, in.truce = pick(10) == 0, in.atWarWithTarget = pick(20) == 0;
+        in.targetLandTech = pick(5), in.targetProvinces = pick(12) + 2;
+        in.targetArmyStrength = 60 + pick(80), in.warExhaustion = static_cast<float>(pick(12)) / 10.0f;
+        in.relation = static_cast<float>(pick(400) - 200), in.badboy = static_cast<float>(pick(60));
+        in.inBankruptcyMonths = pick(10) == 0, in.rebelHeld = pick(4), in.focus = pick(3);
+        in.targetBadboy = static_cast<float>(pick(30)), in.borders = coin(), in.homePorts = coin();
+        in.targetCoastalShare = static_cast<float>(pick(3)) / 4.0f, in.accessThroughNeighbour = pick(3) == 0;
+        in.armyNearby = coin(), in.finances = coin(), in.casusBelli = coin(), in.outmatched = pick(3) == 0;
+        in.stability = static_cast<float>(pick(7) - 3), in.targetWarExhaustion = static_cast<float>(pick(10));
+        const WarWanted full = DecideWarWanted(in);
+        for (std::int32_t part = 1; part < kWarWantedParts; ++part) {
+            if (full.step > LastWarWantedStepOfPart(part)) continue;
+            ++decidedEarly[part];
+            for (const bool high : {false, true}) {
+                WarWantedInput later = in;
+                SetWarWantedPartFrom(later, part + 1, high);
+                const WarWanted again = DecideWarWanted(later);
+                ASSERT_EQ(again.step, full.step) << "input " << i << ", part " << part;
+                ASSERT_EQ(again.wanted, full.wanted) << "input " << i << ", part " << part;
+            }
+        }
+    }
+    // Both cuts were met often.
+    EXPECT_GT(decidedEarly[1], 100);
+    EXPECT_GT(decidedEarly[2], 1000);
 }
 
 TEST(ForeignRules, ArmyFinancesAndOdds) {
