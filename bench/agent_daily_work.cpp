@@ -42,19 +42,26 @@ void BM_CampaignAgentDailyWork(benchmark::State& state) {
         }
         agent_clock::Start(processorTime, kinds);
         std::vector<std::int64_t> days;
+        std::vector<std::int64_t> scopes;
+        std::vector<GameDate> dates;
         days.reserve(static_cast<std::size_t>(years) * 366);
+        scopes.reserve(static_cast<std::size_t>(years) * 366);
         std::int64_t worst = 0;
         GameDate worstDate = GetCurrentDate();
         while (GetCurrentDate().year < options.endYear && !game.Game().HasEnded() &&
                days.size() < static_cast<std::size_t>(years) * 400) {
             game.RunDays(1);
             const std::int64_t nanos = agent_clock::TakeNanos();
+            scopes.push_back(agent_clock::TakeScopes());
+            dates.push_back(GetCurrentDate());
             if (nanos > worst) {
                 worst = nanos;
                 worstDate = GetCurrentDate();
             }
             days.push_back(nanos);
         }
+        const std::vector<agent_clock::KindTime> origins = agent_clock::Origins();
+        const std::string clock = agent_clock::ClockName();
         agent_clock::Stop();
         if (days.empty()) {
             state.SkipWithError("no day was played");
@@ -73,6 +80,28 @@ void BM_CampaignAgentDailyWork(benchmark::State& state) {
                     days.size(), at(0.5), at(0.99), static_cast<double>(worst) * 1e-6, worstDate.year,
                     worstDate.month + 1, worstDate.day + 1, sum / static_cast<double>(days.size()),
                     GetLiveAgentCount());
+        // The five costliest days, with their outermost scopes.
+        std::vector<std::size_t> order(days.size());
+        for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+        const std::size_t shown = std::min<std::size_t>(5, order.size());
+        std::partial_sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(shown), order.end(),
+                          [&](std::size_t a, std::size_t b) { return days[a] > days[b]; });
+        for (std::size_t i = 0; i < shown; ++i) {
+            const GameDate& d = dates[order[i]];
+            std::printf("  costly day %d-%02d-%02d: %.3f ms, %lld outermost scopes\n", d.year, d.month + 1, d.day + 1,
+                        static_cast<double>(days[order[i]]) * 1e-6, static_cast<long long>(scopes[order[i]]));
+        }
+        std::sort(scopes.begin(), scopes.end());
+        double scopeSum = 0.0;
+        for (std::int64_t n : scopes) scopeSum += static_cast<double>(n);
+        std::printf("  clock: %s; outermost scopes a day: median %lld, mean %.0f, most %lld\n", clock.c_str(),
+                    static_cast<long long>(scopes[scopes.size() / 2]), scopeSum / static_cast<double>(scopes.size()),
+                    static_cast<long long>(scopes.back()));
+        for (const agent_clock::KindTime& origin : origins)
+            std::printf("  %-40s %10.1f ms  %10lld scopes  %.2f us a scope\n", origin.kind.c_str(),
+                        static_cast<double>(origin.nanos) * 1e-6, static_cast<long long>(origin.calls),
+                        origin.calls > 0 ? static_cast<double>(origin.nanos) * 1e-3 / static_cast<double>(origin.calls)
+                                         : 0.0);
         const std::vector<agent_clock::KindTime> kinds = agent_clock::Kinds();
         for (std::size_t i = 0; i < kinds.size(); ++i)
             std::printf("  %-28s %10.1f ms own time  %10lld calls  %.2f us a call\n", kinds[i].kind.c_str(),
@@ -85,6 +114,7 @@ void BM_CampaignAgentDailyWork(benchmark::State& state) {
         state.counters["worst_ms"] = static_cast<double>(worst) * 1e-6;
         state.counters["mean_ms"] = sum / static_cast<double>(days.size());
         state.counters["agents_alive"] = GetLiveAgentCount();
+        state.counters["scopes_a_day"] = scopeSum / static_cast<double>(scopes.size());
     }
 }
 // Years; the clock: 0 the wall clock, 1 the thread's processor time (the
@@ -100,44 +130,56 @@ BENCHMARK(BM_CampaignAgentDailyWork)
     ->Args({100, 0, 1})
     ->Args({100, 1, 1})
     ->Args({100, 0, 0})
+    ->Args({100, 1, 0})
     ->Iterations(1)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();
 
-// The campaign's costliest day of agent work (seed 1; the ten years' worst
-// came on the day played into 2 March 1420): the days around it played one
-// by one, each day's agent kinds printed with their own time.
+// The days around a date of the campaign (seed 1; year and month its
+// arguments, the ten years' costliest day came on the day played into
+// 2 March 1420, the century's into 20 July 1490 on one idle core) played
+// one by one, each day's agent work printed; a day above the aim of 5 ms
+// also prints its agent kinds with their own time and what opened its
+// outermost scopes (its clock keeps the kinds: every subscriber's call
+// reads it, less what an empty scope reads).
 void BM_CampaignAgentWorstDay(benchmark::State& state) {
+    const auto year = static_cast<std::int32_t>(state.range(0));
+    const auto month = static_cast<std::int32_t>(state.range(1)) - 1;
     for (auto _ : state) {
         Folder folder{"vastmere_agent_work_"};
         test::HeadlessOptions options;
         options.seed = 1;
         options.scenario = "scenarios\\campaign.kvs";
-        options.endYear = 1429;
+        options.endYear = year + 1;
         test::HeadlessGame game(folder.Root(), options);
         if (!game.Built()) {
             state.SkipWithError("the campaign was not built");
             break;
         }
-        const auto before = [](const GameDate& d) { return d.year < 1420 || (d.year == 1420 && d.month < 1); };
+        const auto before = [&](const GameDate& d) { return d.year < year || (d.year == year && d.month < month); };
         while (before(GetCurrentDate()) && !game.Game().HasEnded()) game.RunDays(1);
         for (int day = 0; day < 32 && !game.Game().HasEnded(); ++day) {
             agent_clock::Start(true, true);
             game.RunDays(1);
             const std::int64_t nanos = agent_clock::TakeNanos();
+            const std::int64_t scopes = agent_clock::TakeScopes();
             const GameDate today = GetCurrentDate();
-            std::printf("%d-%02d-%02d: %.3f ms\n", today.year, today.month + 1, today.day + 1,
-                        static_cast<double>(nanos) * 1e-6);
-            if (nanos > 8000000) {
+            std::printf("%d-%02d-%02d: %.3f ms, %lld outermost scopes\n", today.year, today.month + 1, today.day + 1,
+                        static_cast<double>(nanos) * 1e-6, static_cast<long long>(scopes));
+            if (nanos > 5000000) {
                 const std::vector<agent_clock::KindTime> kinds = agent_clock::Kinds();
                 for (std::size_t i = 0; i < kinds.size() && i < 8; ++i)
                     std::printf("  %-28s %8.3f ms  %6lld calls\n", kinds[i].kind.c_str(),
                                 static_cast<double>(kinds[i].nanos) * 1e-6, static_cast<long long>(kinds[i].calls));
+                const std::vector<agent_clock::KindTime> origins = agent_clock::Origins();
+                for (std::size_t i = 0; i < origins.size() && i < 5; ++i)
+                    std::printf("  from %-35s %8.3f ms  %6lld scopes\n", origins[i].kind.c_str(),
+                                static_cast<double>(origins[i].nanos) * 1e-6, static_cast<long long>(origins[i].calls));
             }
             agent_clock::Stop();
         }
     }
 }
-BENCHMARK(BM_CampaignAgentWorstDay)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_CampaignAgentWorstDay)->Args({1420, 2})->Args({1490, 7})->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 }  // namespace

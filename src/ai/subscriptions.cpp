@@ -145,7 +145,7 @@ void WalkSubscribers(std::int32_t kind, const std::function<void(CAISubscriber*)
     if (!IsAuthority()) return;
     CList<CAISubscriber*>* list = GetSubscriberList(kind);
     if (list == nullptr) return;
-    const agent_clock::WalkScope walk;
+    const agent_clock::WalkScope walk(kind);
     const bool outer = !list->IsBusy();
     list->SetBusy();
     // The next node is read after the call, so that entries a callback adds
@@ -156,7 +156,7 @@ void WalkSubscribers(std::int32_t kind, const std::function<void(CAISubscriber*)
             list->RemoveNode(node);
             continue;
         }
-        const agent_clock::Scope timed(node->item);
+        const agent_clock::Scope timed(node->item, agent_clock::WalkOrigin(kind));
         fn(node->item);
     }
     if (outer) list->PurgeDeleted();
@@ -200,10 +200,10 @@ std::shared_ptr<const std::vector<PlacementHearer>> PlacementHearers(std::int32_
 // One subscriber's turn in a placement walk: skipped when it is a minister
 // that neither holds the unit nor has it in its area (both read now, as its
 // callback would).
-void HearPlacement(CAISubscriber* s, const CKVOwnerArea* area, void (CAISubscriber::*callback)(CKVUnit*),
-                   CKVUnit* unit) {
+void HearPlacement(std::int32_t kind, CAISubscriber* s, const CKVOwnerArea* area,
+                   void (CAISubscriber::*callback)(CKVUnit*), CKVUnit* unit) {
     if (area != nullptr && unit->owningAgent != s && PlacedUnitArea(*unit) != area) return;
-    const agent_clock::Scope timed(s);
+    const agent_clock::Scope timed(s, agent_clock::WalkOrigin(kind));
     (s->*callback)(unit);
 }
 
@@ -214,7 +214,7 @@ void HearPlacement(CAISubscriber* s, const CKVOwnerArea* area, void (CAISubscrib
 void WalkPlacementSubscribers(std::int32_t kind, void (CAISubscriber::*callback)(CKVUnit*), CKVUnit* unit) {
     CList<CAISubscriber*>* list = GetSubscriberList(kind);
     if (list == nullptr) return;
-    const agent_clock::WalkScope walk;
+    const agent_clock::WalkScope walk(kind);
     const bool outer = !list->IsBusy();
     const std::shared_ptr<const std::vector<PlacementHearer>> hearers = PlacementHearers(kind, *list);
     const std::uint64_t version = Versions()[static_cast<std::size_t>(kind)];
@@ -228,7 +228,7 @@ void WalkPlacementSubscribers(std::int32_t kind, void (CAISubscriber::*callback)
             list->RemoveNode(node);
             continue;
         }
-        HearPlacement(node->item, hearer.area, callback, unit);
+        HearPlacement(kind, node->item, hearer.area, callback, unit);
     }
     // Added during the walk: reached as the list walk reaches them.
     if (last != nullptr && Versions()[static_cast<std::size_t>(kind)] != version) {
@@ -238,7 +238,7 @@ void WalkPlacementSubscribers(std::int32_t kind, void (CAISubscriber::*callback)
                 list->RemoveNode(node);
                 continue;
             }
-            HearPlacement(node->item, PlacementAreaOf(node->item), callback, unit);
+            HearPlacement(kind, node->item, PlacementAreaOf(node->item), callback, unit);
         }
     }
     if (outer) list->PurgeDeleted();
@@ -250,7 +250,7 @@ void NotifyUnitSubscribers(std::int32_t kind, void (CAISubscriber::*callback)(CK
     if (!IsAuthority() || unit == nullptr) return;
     CAISubscriber* holder = unit->owningAgent;
     if (holder != nullptr) {
-        const agent_clock::Scope timed(holder);
+        const agent_clock::Scope timed(holder, "unit holder");
         (holder->*callback)(unit);
     }
     if (kind == 0 || kind == 1) {
@@ -267,7 +267,7 @@ void NotifyUnitCreated(CKVUnit* unit, std::int32_t kind, void (CAISubscriber::*c
                        bool (CAIAgent::*take)(CKVUnit*)) {
     if (!IsAuthority() || unit == nullptr) return;
     if (CAIAgent* holder = unit->owningAgent) {
-        const agent_clock::Scope timed(holder);
+        const agent_clock::Scope timed(holder, "unit created: holder");
         (holder->*take)(unit);
     }
     const auto call = [callback, unit](CAISubscriber* s) { (s->*callback)(unit); };
@@ -275,7 +275,7 @@ void NotifyUnitCreated(CKVUnit* unit, std::int32_t kind, void (CAISubscriber::*c
     if (unit->owningAgent == nullptr) {
         CAIAgent* king = GetKingOf(unit->owner);
         if (king != nullptr && king->IsActive()) {
-            const agent_clock::Scope timed(king);
+            const agent_clock::Scope timed(king, "unit created: king");
             (king->*take)(unit);
         }
     }
@@ -286,7 +286,7 @@ void NotifyUnitRemoved(CKVUnit* unit, std::int32_t kind, void (CAISubscriber::*c
     if (!IsAuthority() || unit == nullptr) return;
     if (CAIAgent* holder = unit->owningAgent) {
         unit->owningAgent = nullptr;
-        const agent_clock::Scope timed(holder);
+        const agent_clock::Scope timed(holder, "unit removed: holder");
         (holder->*drop)(unit);
     }
     const auto call = [callback, unit](CAISubscriber* s) { (s->*callback)(unit); };
@@ -325,7 +325,7 @@ void NotifyBlockadeChanged(CProvince* province, std::int32_t state) {
     if (!IsAuthority()) return;
     // The province's holder agent hears first.
     if (province != nullptr && province->aiHolder != nullptr) {
-        const agent_clock::Scope timed(province->aiHolder);
+        const agent_clock::Scope timed(province->aiHolder, "blockade: holder");
         province->aiHolder->OnBlockadeChanged(province, state);
     }
     NotifySubscribers(15, &CAISubscriber::OnBlockadeChanged, province, state);
@@ -339,7 +339,7 @@ void NotifyCombatEnded(CKVCombat* combat, std::int32_t ended, std::int32_t value
         CProvince* province = GetProvince(combat->provinceId);
         CAIKing* king = province != nullptr ? GetKingOf(province->GetOwner()) : nullptr;
         if (king != nullptr) {
-            const agent_clock::Scope timed(king);
+            const agent_clock::Scope timed(king, "siege ended: king");
             king->AddBarrackProvince(province);
         }
     }
@@ -351,7 +351,7 @@ void NotifyLandAreaChanged(CKVOwnerArea* area) {
     for (std::int32_t index = 1; index <= kMaxCountries; ++index) {
         CAIAgent* king = GetKingOf(GetCountryByIndex(index));
         if (king == nullptr) continue;
-        const agent_clock::Scope timed(king);
+        const agent_clock::Scope timed(king, "land area changed");
         king->OnLandAreaChanged(area);
     }
 }
@@ -361,7 +361,7 @@ void NotifyNeighbourAreaAdded(CKVOwnerArea* area, CKVOwnerArea* other) {
     if (!area->IsLandArea() || !other->IsSeaArea()) return;
     CAIAgent* king = KingOfAreaOwner(area);
     if (king == nullptr || !king->IsActive()) return;
-    const agent_clock::Scope timed(king);
+    const agent_clock::Scope timed(king, "neighbour sea area added");
     king->CreateAdmiralFor(other);
 }
 
@@ -370,7 +370,7 @@ void NotifyNeighbourAreaLost(CKVOwnerArea* area, CKVOwnerArea* other) {
     if (!area->IsLandArea() || !other->IsSeaArea()) return;
     CAIAgent* king = KingOfAreaOwner(area);
     if (king == nullptr || !king->IsActive()) return;
-    const agent_clock::Scope timed(king);
+    const agent_clock::Scope timed(king, "neighbour sea area lost");
     king->CancelAdmiralFor(other);
 }
 

@@ -18,6 +18,10 @@ struct RegistryState {
     // alone and are never saved, so the ids of everything else (and the
     // save's identity table) do not depend on how many agents ran.
     std::int32_t agentCounter = 0;
+    // Dynamic objects registered under an agent's type: none in a game
+    // (agents are identities), so the delivery of an agent's event skips
+    // the dynamic objects' lookup, a cold bucket each time, while this is 0.
+    std::int32_t dynamicObjectsAsAgents = 0;
 };
 
 RegistryState g_registry;
@@ -107,6 +111,7 @@ bool CKVDynamicObject::SetID(const CKVID& id) {
     StoreAndRegister<CKVDynamicObject>(this, id_, id, g_registry.dynamicObjects, [&id] {
         CriticalError("Database Mismatch (type = %d / id %d ) already used!", int{id.type}, id.id);
     });
+    if (id_.type == kIdTypeAgent && g_registry.dynamicObjects != nullptr) ++g_registry.dynamicObjectsAsAgents;
     return true;
 }
 
@@ -114,7 +119,8 @@ bool CKVDynamicObject::AssignNewID() { return SetID(NewDynamicID()); }
 
 bool CKVDynamicObject::Unregister() {
     if (g_registry.dynamicObjects == nullptr || IsReleasedOrNull(id_)) return false;
-    g_registry.dynamicObjects->Remove(this, id_);
+    if (g_registry.dynamicObjects->Remove(this, id_) && id_.type == kIdTypeAgent)
+        --g_registry.dynamicObjectsAsAgents;
     id_ = kNullID;
     return true;
 }
@@ -135,6 +141,7 @@ CKVID NewAgentID() {
 
 CKVDynamicObject* ResolveID(const CKVID& id) {
     if (g_registry.dynamicObjects == nullptr) return nullptr;
+    if (id.type == kIdTypeAgent && g_registry.dynamicObjectsAsAgents == 0) return nullptr;
     return g_registry.dynamicObjects->Find(id);
 }
 
@@ -166,6 +173,7 @@ void InitIdentityRegistries(const CKVID& start) {
         if (IdentityRegistriesExist()) {
             g_registry.identities->FreeNodes();
             g_registry.dynamicObjects->FreeNodes();
+            g_registry.dynamicObjectsAsAgents = 0;
         }
         g_registry.localType =
             static_cast<std::uint16_t>(kIdTypeFirstPlayer + GetGameServices().localPlayerIndex());

@@ -314,6 +314,12 @@ TEST_F(AIBusTest, TheAgentClockCountsNestedWorkOnceAndEachKindsOwnTime) {
     InvokeDispatch(&killToo);
     EXPECT_GT(agent_clock::TakeNanos(), 0);
     EXPECT_TRUE(agent_clock::Kinds().empty()) << "no kind kept";
+    EXPECT_EQ(agent_clock::TakeScopes(), 2) << "the tick and the kill, the walk inside the tick not apart";
+    EXPECT_EQ(agent_clock::TakeScopes(), 0) << "taken once";
+    std::map<std::string, std::int64_t> origins;
+    for (const agent_clock::KindTime& origin : agent_clock::Origins()) origins[origin.kind] = origin.calls;
+    EXPECT_EQ(origins, (std::map<std::string, std::int64_t>{{"delivery _CKVEVT_AI_TICK_", 1},
+                                                             {"delivery _CKVEVT_KILL_", 1}}));
     agent_clock::Stop();
     EXPECT_EQ(hearer.heard.size(), 3u) << "the measure changes nothing";
     hearer.Unsubscribe(0);

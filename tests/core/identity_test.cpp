@@ -73,6 +73,35 @@ TEST_F(IdentityTest, DuplicateDynamicObjectsAreReportedAndTheLaterOneIsFound) {
     EXPECT_EQ(GetDynamicObjectRegistryCount(), 1);
 }
 
+TEST_F(IdentityTest, ADynamicObjectUnderAnAgentsTypeIsFoundWhileItIsRegistered) {
+    // An agent's event looks among the dynamic objects first only while
+    // one of them holds an agent's type (a save or packet could give one).
+    InitIdentityRegistries(kNullID);
+    IdentityAgent agent;
+    agent.SetID(kIdTypeAgent, 3);
+    EXPECT_EQ(ResolveID(CKVID{kIdTypeAgent, 3}), nullptr);
+    EXPECT_EQ(ResolveIdentity(CKVID{kIdTypeAgent, 3}), &agent);
+    {
+        IdentityUnit unit;
+        unit.SetID(kIdTypeAgent, 3);
+        EXPECT_EQ(ResolveID(CKVID{kIdTypeAgent, 3}), &unit);
+        unit.SetID(4712, 9);
+        EXPECT_EQ(ResolveID(CKVID{kIdTypeAgent, 3}), nullptr) << "it left the agent's type";
+        unit.SetID(kIdTypeAgent, 4);
+        EXPECT_EQ(ResolveID(CKVID{kIdTypeAgent, 4}), &unit);
+    }
+    EXPECT_EQ(ResolveID(CKVID{kIdTypeAgent, 4}), nullptr) << "gone with its object";
+    auto* kept = new IdentityUnit;
+    kept->SetID(kIdTypeAgent, 5);
+    InitIdentityRegistries(kNullID);
+    EXPECT_EQ(ResolveID(CKVID{kIdTypeAgent, 5}), nullptr) << "a new game empties the registries";
+    delete kept;
+    IdentityUnit later;
+    later.SetID(kIdTypeAgent, 6);
+    EXPECT_EQ(ResolveID(CKVID{kIdTypeAgent, 6}), &later) << "an object gone after the emptying counts nothing";
+    agent.Unregister();
+}
+
 TEST_F(IdentityTest, DuplicateIdentitiesAreReportedAndTheLaterOneIsFound) {
     InitIdentityRegistries(kNullID);
     IdentityAgent first;
