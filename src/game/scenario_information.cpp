@@ -308,7 +308,10 @@ CLSList* CKVScenarioInformation::WriteScript(const char* gamePath) {
     }
     list->Append(ScenarioPair(KW_flagname, flags));
     if (IdentityRegistriesExist()) {
-        std::vector<CKVID> types(kDynamicTypeCount);
+        // Kept for the thread: every save fills all of it again, and its
+        // 37 KB taken afresh for each save cost more than the filling
+        // under the address sanitizer (a fuzzer saves every input).
+        static thread_local std::vector<CKVID> types(kDynamicTypeCount);
         InitRegistryTypeTable(types.data(), kDynamicTypeCount);
         for (const CKVID& entry : types) {
             if (entry.id <= 0 || entry.type < kFirstDynamicType) continue;

@@ -293,8 +293,9 @@ int CKVCOT::Read(ParseContext* context) {
 
 // ---- The manager ----
 
-CKVCOTManager::CKVCOTManager()
-    : candidates_(static_cast<std::size_t>(kLastProvinceId + 1)), order_(static_cast<std::size_t>(kLastProvinceId + 1)) {}
+// The candidates' tables are taken at the first sort: a manager is made
+// for every game loaded, and most go before their first month.
+CKVCOTManager::CKVCOTManager() = default;
 
 CKVCOTManager::~CKVCOTManager() { DestroyAll(); }
 
@@ -396,6 +397,10 @@ std::int32_t CKVCOTManager::CountWantedCOTs() const {
 void CKVCOTManager::SortCandidates() {
     candidateCount_ = 0;
     cursor_ = 0;
+    if (candidates_.empty()) {
+        candidates_.resize(static_cast<std::size_t>(kLastProvinceId + 1));
+        order_.resize(static_cast<std::size_t>(kLastProvinceId + 1));
+    }
     for (std::int32_t id = 0; id <= kLastProvinceId; ++id) {
         if (!IsCOTCandidate(id)) continue;
         candidates_[static_cast<std::size_t>(id)] = Candidate{id, GetProvince(id)->GetTradeSeatValue()};

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "core/defines.h"
+#include "core/hat_reader.h"
 #include "core/identity.h"
 #include "core/random.h"
 #include "core/timer.h"
@@ -78,6 +79,11 @@ void PrepareWorld(const std::filesystem::path& root) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const std::filesystem::path root = [] {
         auto dir = fuzz::PrepareScriptFolder("scenario_file");
+        // The world's data files never change: their trees are kept as
+        // the test programs keep them, and the provinces read at the end of
+        // every input that loads are copied, not parsed again. The input
+        // itself is read by the script reader, never through this store.
+        keep_parsed_hat_files(true);
         PrepareWorld(dir);
         ConnectEventRoutes();
         return dir;
