@@ -627,13 +627,18 @@ void CAIGeneral::CheckReconquest() {
     if (area_ == nullptr || area_->IsEmpty()) return;
     ChooseBase();
     const CKVCountry* country = GetOwner();
-    const std::vector<CProvince*> provinces = AreaProvinces();
+    // Counted in the area's own list; the copy is made for a scan alone.
+    std::int32_t provinces = 0;
     std::int32_t count = 0;
-    for (CProvince* p : provinces)
+    for (auto* node = area_->GetProvinces().GetHead(); node != nullptr; node = node->next) {
+        const CProvince* p = node->item;
+        if (p == nullptr) continue;
+        ++provinces;
         if (p->GetController() != country || p->IsBesieged()) ++count;
-    if (NeedsReconquest(count, static_cast<std::int32_t>(provinces.size()), AtWar(country))) {
+    }
+    if (NeedsReconquest(count, provinces, AtWar(country))) {
         ++reconquestScans_;
-        ScanProvinces(kTemplateInvasion, provinces);
+        ScanProvinces(kTemplateInvasion, AreaProvinces());
     }
 }
 
