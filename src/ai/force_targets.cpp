@@ -53,15 +53,19 @@ ForceInputs GatherForceInputs(CAIKing& king) {
     in.canBuildArtillery = country->CanBuildArtillery(capital);
     in.infantryPrice = country->GetInfantryPrice();
     in.cavalryPrice = country->GetCavalryPrice();
-    in.admirals = static_cast<std::int32_t>(king.GetAdmirals().size());
+    in.admirals = 0;
+    king.Admirals().ForEach([&in](CAIAgent*) { ++in.admirals; });
     in.explores = IsFantasyGame() || country->GetYearlyColonists() >= 0.99f || country->explorers > 0 ||
                   country->conquistadors > 0;
     in.ownedProvinces = country->ownedprovinces.GetCount();
     in.coastalShare = country->coastalshare;
     in.shipyards = country->shipyardcount;
     const std::int32_t own = country->GetIndex();
+    // Every index of the loop is a table index: the shares are read
+    // straight from the country's table (GetBorderShare's own reads).
+    const float* shares = country->bordershares;
     for (std::int32_t index = 1; index < kCountryIndexCount; ++index) {
-        if (index == own || country->GetBorderShare(index) <= 0.0f) continue;
+        if (index == own || shares[index] <= 0.0f) continue;
         const CKVCountry* other = GetCountryByIndex(index);
         if (other != nullptr)
             in.neighbourFleet = std::max(in.neighbourFleet, other->GetTotalWarships() + other->GetTotalGalleys() / 4);

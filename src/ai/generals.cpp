@@ -574,7 +574,19 @@ void CAIGeneral::ChooseBase() {
     // The yearly incomes of the area's provinces read their owners' tax
     // and revolt terms once an owner.
     const province_terms::CountryTermsScope countryTerms;
-    for (CProvince* p : AreaProvinces()) {
+    // The terms after the foreign border's, added to a value with or
+    // without its 10 taken off.
+    auto finish = [](float v, bool barrack, bool owns, bool capital) {
+        if (barrack) v += 10.0f;
+        if (owns) {
+            v += 3.0f;
+            if (capital) v += 2.0f;
+        }
+        return v;
+    };
+    for (auto* node = area_->GetProvinces().GetHead(); node != nullptr; node = node->next) {
+        CProvince* p = node->item;
+        if (p == nullptr) continue;
         const bool owns = p->GetOwner() == country;
         if (!owns && p->GetController() != country) {
             if (p->units == nullptr || p->units->GetSizeOfCountry(country) <= 0 || p->units->SumHostileSize(country) > 0)
@@ -583,12 +595,15 @@ void CAIGeneral::ChooseBase() {
         const CKVCity* city = p->GetCity();
         float v = p->GetYearlyIncome() + 2.0f * static_cast<float>(city != nullptr ? city->GetFortressLevel() : 0);
         if (p->IsCoastal()) v -= 4.0f;
+        const bool barrack = p->HasBarrack();
+        const bool capital = owns && p->IsCapital();
+        // Each later term adds the same to both values and rounding keeps
+        // their order, so a province that does not beat the best without
+        // the border's 10 off cannot beat it at all: its border is not
+        // looked at.
+        if (base_ != nullptr && !(finish(v, barrack, owns, capital) > best)) continue;
         if (p->BordersForeignLand()) v -= 10.0f;
-        if (p->HasBarrack()) v += 10.0f;
-        if (owns) {
-            v += 3.0f;
-            if (p->IsCapital()) v += 2.0f;
-        }
+        v = finish(v, barrack, owns, capital);
         if (base_ == nullptr || v > best) {
             base_ = p;
             best = v;
@@ -612,13 +627,18 @@ void CAIGeneral::CheckReconquest() {
     if (area_ == nullptr || area_->IsEmpty()) return;
     ChooseBase();
     const CKVCountry* country = GetOwner();
-    const std::vector<CProvince*> provinces = AreaProvinces();
+    // Counted in the area's own list; the copy is made for a scan alone.
+    std::int32_t provinces = 0;
     std::int32_t count = 0;
-    for (CProvince* p : provinces)
+    for (auto* node = area_->GetProvinces().GetHead(); node != nullptr; node = node->next) {
+        const CProvince* p = node->item;
+        if (p == nullptr) continue;
+        ++provinces;
         if (p->GetController() != country || p->IsBesieged()) ++count;
-    if (NeedsReconquest(count, static_cast<std::int32_t>(provinces.size()), AtWar(country))) {
+    }
+    if (NeedsReconquest(count, provinces, AtWar(country))) {
         ++reconquestScans_;
-        ScanProvinces(kTemplateInvasion, provinces);
+        ScanProvinces(kTemplateInvasion, AreaProvinces());
     }
 }
 

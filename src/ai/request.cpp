@@ -124,6 +124,11 @@ void ServeProvince(CAIBuildRequest& request, CAIAgent* source, bool port) {
     CKVOwnerArea* targetArea = target->GetLandArea();
     CProvince* best = nullptr;
     double bestScore = 0.0;
+    // Nothing in the province changes what an army of nobody costs: an
+    // empty treasury rules every barrack out. (The recruitable men and
+    // artillery a barrack is also asked for are never below 0: no
+    // province fails on them.)
+    if (!port && !country->CanAffordArmy(0, 0, 0)) return;
     {
         list->ForEach([&](CProvince* p) {
             if (p == nullptr || p->aiHolder != source) return;
@@ -134,8 +139,6 @@ void ServeProvince(CAIBuildRequest& request, CAIAgent* source, bool port) {
                 if (p->GetOwner() != country || p->GetController() != country) return;
                 const CKVCity* city = p->GetCity();
                 if (city == nullptr || city->IsBesieged() || p->IsBesieged()) return;
-                if (!country->CanAffordArmy(0, 0, 0)) return;
-                if (country->GetRecruitableMen(id) < 0 || country->GetRecruitableArtillery(id) < 0) return;
                 if (p->HasEnemyUnits(country->GetIndex())) score += 250000.0;
                 if (p->GetLandArea() != targetArea) {
                     if (targetArea == nullptr || AreAreasNeighbours(targetArea, p->GetLandArea()))
@@ -262,8 +265,9 @@ void CAIArmyRequest::ServeUnits(CAIAgent* source) {
     // 7. The build step: a build-army plan under the requesting plan for
     // what is still missing.
     CAIKing* king = plan->GetKing();
-    if (king == nullptr || GetPlan() != plan || !plan->IsActive() || king->IsArmyAtLimit() || IsSatisfied() ||
-        buildStarted != 0 || IsExplorationRequest())
+    // The army limit, the dearest test, comes last.
+    if (king == nullptr || GetPlan() != plan || !plan->IsActive() || IsSatisfied() || buildStarted != 0 ||
+        IsExplorationRequest() || king->IsArmyAtLimit())
         return;
     buildStarted = 1;
     auto* build = new CAIBuildArmyPlan(king);

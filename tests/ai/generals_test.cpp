@@ -33,6 +33,7 @@
 #include "world/city.h"
 #include "world/owner_area.h"
 #include "world/path.h"
+#include "world/country_income_terms.h"
 #include "world/province_terms.h"
 
 namespace {
@@ -1065,4 +1066,65 @@ TEST_F(GeneralsTest, AnInvasionTargetWeighsTheFootholdsBesideIt) {
     EXPECT_NEAR(claimSlope(), m, 0.01f * m);
     setBeside(besideOwner, besideController);
     EXPECT_NEAR(priority(), none, 0.001f * none);
+}
+
+// The base a general chooses is the first province of its area with the
+// highest value, the foreign border's 10 off included, whatever provinces
+// the choice skips looking at: each general's choice matches the rule read
+// province by province, then again with barracks built in turn, which
+// moves the best.
+TEST_F(GeneralsTest, TheBaseIsTheFirstProvinceOfTheHighestValueWithTheForeignBorderCounted) {
+    const std::vector<CAIAgent*> generals = king->GetGenerals();
+    ASSERT_FALSE(generals.empty());
+    const CKVCountry* country = king->GetOwner();
+    auto expected = [&](const CKVOwnerArea* area) {
+        CProvince* best = nullptr;
+        float bestValue = 0.0f;
+        const province_terms::CountryTermsScope terms;
+        area->GetProvinces().ForEach([&](CProvince* p) {
+            if (p == nullptr) return;
+            const bool owns = p->GetOwner() == country;
+            if (!owns && p->GetController() != country) {
+                if (p->units == nullptr || p->units->GetSizeOfCountry(country) <= 0 ||
+                    p->units->SumHostileSize(country) > 0)
+                    return;
+            }
+            const CKVCity* city = p->GetCity();
+            float v = p->GetYearlyIncome() + 2.0f * static_cast<float>(city != nullptr ? city->GetFortressLevel() : 0);
+            if (p->IsCoastal()) v -= 4.0f;
+            if (p->BordersForeignLand()) v -= 10.0f;
+            if (p->HasBarrack()) v += 10.0f;
+            if (owns) {
+                v += 3.0f;
+                if (p->IsCapital()) v += 2.0f;
+            }
+            if (best == nullptr || v > bestValue) {
+                best = p;
+                bestValue = v;
+            }
+        });
+        return best;
+    };
+    std::int32_t bordered = 0;
+    for (CAIAgent* agent : generals) {
+        auto* general = dynamic_cast<CAIGeneral*>(agent);
+        ASSERT_NE(general, nullptr);
+        const CKVOwnerArea* area = general->GetArea();
+        ASSERT_NE(area, nullptr);
+        general->ChooseBase();
+        EXPECT_EQ(general->GetBase(), expected(area));
+        std::vector<CKVCity*> cities;
+        area->GetProvinces().ForEach([&](CProvince* p) {
+            if (p != nullptr && p->GetCity() != nullptr) cities.push_back(p->GetCity());
+            if (p != nullptr && p->BordersForeignLand()) ++bordered;
+        });
+        for (CKVCity* city : cities) {
+            const std::uint8_t had = city->improvements[CKVCity::kBarrack];
+            city->improvements[CKVCity::kBarrack] = 1;
+            general->ChooseBase();
+            EXPECT_EQ(general->GetBase(), expected(area));
+            city->improvements[CKVCity::kBarrack] = had;
+        }
+    }
+    EXPECT_GT(bordered, 0) << "the world has provinces on a foreign border";
 }
