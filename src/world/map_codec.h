@@ -10,7 +10,9 @@
 // block decodes as province 0, with one mod-log line per file.
 #pragma once
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "world/GameMapProvince.h"
@@ -109,9 +111,22 @@ public:
         bitPosition_ = treeStart_;
         bitMask_ = 1;
         overrun_ = false;
+        walkPosition_ = treeStart_;
+        walkBuffer_ = 0;
+        walkBitsLeft_ = 0;
         indexPosition_ = shadePosition_ = 0;
     }
-    bool ReadWalkBit() { return ReadBit(); }
+    // The walk's bits as ReadBit gives them (0 past the data), taken from
+    // a buffer of up to 64 bits refilled a word at a time: one test and a
+    // shift per bit, the bounds checked once per refill.
+    bool ReadWalkBit() {
+        if (walkBitsLeft_ == 0) [[unlikely]]
+            RefillWalk();
+        const bool bit = (walkBuffer_ & 1) != 0;
+        walkBuffer_ >>= 1;
+        --walkBitsLeft_;
+        return bit;
+    }
     // The next value as its index into the block's province list, and its
     // shade; -1 and shade 0 past the walk's values.
     std::int32_t TakeWalkIndex(std::uint8_t& shade) {
@@ -166,6 +181,26 @@ private:
         }
         return bit;
     }
+    // The next (up to) eight bytes of the walk; past the data, bits of 0.
+    void RefillWalk() {
+        const std::int64_t left = dataSize_ - walkPosition_;
+        if (left >= 8) {
+            std::memcpy(&walkBuffer_, data_ + walkPosition_, 8);
+            if constexpr (std::endian::native == std::endian::big) walkBuffer_ = __builtin_bswap64(walkBuffer_);
+            walkPosition_ += 8;
+            walkBitsLeft_ = 64;
+            return;
+        }
+        walkBuffer_ = 0;
+        if (left <= 0) {
+            walkBitsLeft_ = 64;
+            return;
+        }
+        for (std::int64_t i = 0; i < left; ++i)
+            walkBuffer_ |= std::uint64_t{data_[walkPosition_ + i]} << (8 * i);
+        walkPosition_ += left;
+        walkBitsLeft_ = static_cast<std::int32_t>(8 * left);
+    }
     bool CountValues(std::int32_t k);
     void DecodeAsNoProvince();
     void ReportBadBlock(std::int32_t zoomShift, std::int64_t block);
@@ -190,6 +225,10 @@ private:
     bool overrun_ = false;
     std::int32_t indexPosition_ = 0;
     std::int32_t shadePosition_ = 0;
+    // The renderer's walk reader (RewindWalk, ReadWalkBit).
+    std::uint64_t walkBuffer_ = 0;
+    std::int64_t walkPosition_ = 0;
+    std::int32_t walkBitsLeft_ = 0;
 
     std::uint8_t indexGrid_[64 * 64] = {};
     std::int32_t lastX_ = -1;

@@ -666,38 +666,54 @@ bool CMapBlockRenderer::RenderAndKeepBlock(CGameMapCodec& codec, std::uint8_t* o
     into.edges.left = walkedLeft;
     into.edges.top = walkedTop;
     into.edges.ready = true;
-    const bool keptAll = KeepPairs(into);
-    if (keptAll && ColourBlock(into, out, pitch, withTerm, termRead, keepTexture)) return true;
+    // The list as the decoding just resolved it colours the kept block.
+    if (KeepPairs(into)) {
+        std::int32_t ids[256];
+        for (std::int32_t i = 0; i < entries; ++i) ids[i] = codec.GetListEntry(i);
+        ColourResolvedBlock(into, ids, out, pitch, withTerm, termRead, keepTexture);
+        return true;
+    }
     // A block of too many pairs is drawn as it is walked.
     for (std::int32_t i = 0; i <= 32; ++i) shade[i][32] = right[i], shade[32][i] = below[i];
     RenderBlock(codec, out, pitch, withTerm, termRead);
     return false;
 }
 
-// Each pixel's pair of an entry and a shade, numbered in the order first
-// met; false past 256 pairs.
+// Each pixel's pair of an entry and a shade, numbered in the order of
+// their entries and shades; false past 256 pairs. The pairs are marked
+// first (a store a pixel, with no branch and no store read back), the
+// marks then found a word at a time among the entries' shades up to the
+// block's highest and numbered, and each pixel's number read last.
 bool CMapBlockRenderer::KeepPairs(DecodedMapBlock& into) {
-    // Counted past 256 without a check per pixel: a number past 255 is
-    // slotted by its low byte, never found again, and counted anew, so
-    // that a block of more pairs ends above 256.
-    std::uint16_t pairs[32 * 32];
-    std::uint8_t cells[32 * 32];
+    std::uint8_t* const seen = pairSeen_;
     std::uint8_t* const slot = pairSlot_;
     const std::uint16_t* const walked = &walkedCell_[0][0];
+    for (std::int32_t i = 0; i < 32 * 32; ++i) seen[walked[i]] = 1;
+    // Every entry a walk gives is below the record's count (255 at most
+    // here) or that count itself (a walk past the values), and every
+    // shade is at most maxShade.
+    const std::int32_t lastEntry = std::min<std::int32_t>(into.recordCount, 255);
+    const std::int32_t words = into.maxShade / 8 + 1;
     std::int32_t count = 0;
-    for (std::int32_t i = 0; i < 32 * 32; ++i) {
-        const std::int32_t c = walked[i];
-        std::int32_t at = slot[c];
-        if (at >= count || pairs[at] != c) [[unlikely]] {
-            at = count++;
-            pairs[at] = static_cast<std::uint16_t>(c);
-            slot[c] = static_cast<std::uint8_t>(at);
+    for (std::int32_t e = 0; e <= lastEntry; ++e) {
+        std::uint8_t* const marks = seen + e * 256;
+        for (std::int32_t w = 0; w < words; ++w) {
+            std::uint64_t word;
+            std::memcpy(&word, marks + 8 * w, 8);
+            if (word == 0) continue;
+            std::memset(marks + 8 * w, 0, 8);
+            do {
+                const std::int32_t v = 8 * w + __builtin_ctzll(word) / 8;
+                slot[e * 256 + v] = static_cast<std::uint8_t>(count);
+                if (count < 256) into.pair[count] = static_cast<std::uint16_t>(e << 8 | v);
+                ++count;
+                word &= word - 1;
+            } while (word != 0);
         }
-        cells[i] = static_cast<std::uint8_t>(at);
     }
     if (count > 256) return false;
-    std::memcpy(into.pair, pairs, static_cast<std::size_t>(count) * 2);
-    std::memcpy(into.cell, cells, sizeof cells);
+    std::uint8_t* const cells = &into.cell[0][0];
+    for (std::int32_t i = 0; i < 32 * 32; ++i) cells[i] = slot[walked[i]];
     into.pairCount = static_cast<std::uint16_t>(count);
     return true;
 }
@@ -706,6 +722,12 @@ bool CMapBlockRenderer::ColourBlock(const DecodedMapBlock& block, std::uint8_t* 
                                     bool termRead, bool keepTexture) {
     std::int32_t ids[256];
     if (!CGameMapCodec::ResolveList(block.list, block.recordCount, ids)) return false;
+    ColourResolvedBlock(block, ids, out, pitch, withTerm, termRead, keepTexture);
+    return true;
+}
+
+void CMapBlockRenderer::ColourResolvedBlock(const DecodedMapBlock& block, std::int32_t* ids, std::uint8_t* out,
+                                            std::int32_t pitch, bool withTerm, bool termRead, bool keepTexture) {
     ids[block.recordCount] = 0;
     out_ = out;
     pitch_ = pitch;
@@ -719,7 +741,6 @@ bool CMapBlockRenderer::ColourBlock(const DecodedMapBlock& block, std::uint8_t* 
         ColourPixels<true>(block);
     else
         ColourPixels<false>(block);
-    return true;
 }
 
 namespace {

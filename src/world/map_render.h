@@ -89,11 +89,11 @@ public:
     void ForgetColours() { columnsBuilt_ = 0; }
     // Renders the decoded block (whose list holds at most 255 entries) as
     // RenderBlock does, walking it into a kept block that is then
-    // coloured; the shade grid's right column and bottom row are laid
-    // first. False when the block is not kept (more than 256 pairs of an
-    // entry and a shade, or a list that does not resolve): it is then
-    // drawn by RenderBlock. Each pixel's texture table is kept only when
-    // keepTexture is set (or the block is walked).
+    // coloured under the list as the decoding resolved it; the shade
+    // grid's right column and bottom row are laid first. False when the
+    // block is not kept (more than 256 pairs of an entry and a shade): it
+    // is then drawn by RenderBlock. Each pixel's texture table is kept
+    // only when keepTexture is set (or the block is walked).
     bool RenderAndKeepBlock(CGameMapCodec& codec, std::uint8_t* out, std::int32_t pitch, bool withTerm, bool termRead,
                             bool keepTexture, DecodedMapBlock& into);
     // Draws a kept block as RenderBlock draws the block it was walked
@@ -125,6 +125,10 @@ private:
     // entry and shade in walkedCell_.
     void Walk(CGameMapCodec& codec, bool fillTexture);
     bool KeepPairs(DecodedMapBlock& into);
+    // ColourBlock with the block's list resolved into ids (one more entry
+    // past recordCount, set here to province 0).
+    void ColourResolvedBlock(const DecodedMapBlock& block, std::int32_t* ids, std::uint8_t* out, std::int32_t pitch,
+                             bool withTerm, bool termRead, bool keepTexture);
     template <std::int32_t K, bool ReadTerm, bool FillTexture, bool Record = false>
     void WalkLevel(CGameMapCodec& codec, std::int32_t x0, std::int32_t y0);
     // One node of the walk; the nodes of the two smallest sizes are
@@ -190,8 +194,10 @@ private:
     // Where a recording walk keeps each pixel's entry and shade.
     std::uint16_t (*recCell_)[32] = nullptr;
     std::uint16_t walkedCell_[32][32] = {};
-    // Where each pair of an entry and a shade was last put in a kept
-    // block's pairs (checked against them: it is never cleared).
+    // Each pair of an entry and a shade met in the block being kept
+    // (cleared again as they are numbered), and its number there (read
+    // only for the pairs met).
+    std::uint8_t pairSeen_[256 * 256] = {};
     std::uint8_t pairSlot_[256 * 256] = {};
     // A kept block's pixel for each of its pairs.
     std::uint16_t pairPixels_[256] = {};
