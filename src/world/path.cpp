@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <typeinfo>
 #include <vector>
 
 #include "country/country.h"
@@ -29,13 +30,6 @@ bool MayEnterProvince(const CKVCountry* country, const CProvince& province) {
 
 const CKVCountry* UnitCountry(const CKVUnit* unit) { return unit != nullptr ? unit->owner : nullptr; }
 
-// The unit's country has discovered the province. Without a unit or a
-// country the discovery tests are skipped: everything counts as discovered.
-bool DiscoveredByUnit(const CKVUnit* unit, const CProvince& province) {
-    const CKVCountry* country = UnitCountry(unit);
-    return country == nullptr || province.IsKnownTo(country->GetIndex());
-}
-
 // ---- What one route search asks again and again ----
 // While a search runs nothing of the game changes (it writes only the
 // provinces' scratch fields), so what it asks about its unit and a province
@@ -49,23 +43,35 @@ enum SearchQuestion : std::size_t {
     kAskHostiles,
     kAskEnemyUnits,
     kAskControllerAtWar,
+    // About a crossing's water province: an enemy fleet watches it.
+    kAskCrossingWatched,
     // About the province alone.
     kAskLand,
     kAskNaval,
     kAskLake,
     kAskSea,
+    // Not a yes or no: the terrain's move cost, kept beside the answers.
+    kAskMoveCost,
     kAskCount
 };
+
+// One record a province: the stamp of the search that last asked about it,
+// which questions that search asked (a bit each) and their answers. Every
+// question about one province reads the same few bytes.
+struct MemoEntry {
+    std::uint32_t stamp = 0;
+    std::uint16_t asked = 0;
+    std::uint16_t answers = 0;
+    float moveCost = 0.0f;
+};
+static_assert(kAskCount <= 16, "one bit a question");
 
 struct SearchMemo {
     const CKVUnit* unit = nullptr;
     bool active = false;
     std::int8_t explores = -1;
     std::uint32_t stamp = 0;
-    // For each question and province the stamp of the search that answered
-    // it, and the answer.
-    std::vector<std::uint32_t> asked;
-    std::vector<std::uint8_t> answers;
+    std::vector<MemoEntry> entries;
 };
 SearchMemo g_memo;
 
@@ -75,10 +81,7 @@ class SearchScope {
 public:
     explicit SearchScope(const CKVUnit* unit) : saved_(g_memo.unit), savedActive_(g_memo.active) {
         constexpr std::size_t kProvinces = static_cast<std::size_t>(kLastProvinceId) + 1;
-        if (g_memo.asked.size() != kProvinces * kAskCount) {
-            g_memo.asked.assign(kProvinces * kAskCount, 0);
-            g_memo.answers.assign(kProvinces * kAskCount, 0);
-        }
+        if (g_memo.entries.size() != kProvinces) g_memo.entries.assign(kProvinces, MemoEntry{});
         Renew();
         g_memo.unit = unit;
         g_memo.active = true;
@@ -96,7 +99,7 @@ public:
 private:
     static void Renew() {
         if (++g_memo.stamp == 0) {
-            std::fill(g_memo.asked.begin(), g_memo.asked.end(), 0u);
+            std::fill(g_memo.entries.begin(), g_memo.entries.end(), MemoEntry{});
             g_memo.stamp = 1;
         }
     }
@@ -107,17 +110,30 @@ private:
 // The answer of `ask` for the province, from this search's memo when the
 // search is the unit's.
 template <typename Ask>
-bool Remembered(SearchQuestion question, const CKVUnit* unit, const CProvince& province, Ask ask) {
+[[gnu::always_inline]] inline bool Remembered(SearchQuestion question, const CKVUnit* unit, const CProvince& province,
+                                              Ask ask) {
     const std::int32_t id = province.GetId();
     const bool ofTheUnit = question < kAskLand;
     if (!g_memo.active || (ofTheUnit && unit != g_memo.unit) || id < 0 || id > kLastProvinceId) return ask();
-    const std::size_t at = static_cast<std::size_t>(question) * (static_cast<std::size_t>(kLastProvinceId) + 1) +
-                           static_cast<std::size_t>(id);
-    if (g_memo.asked[at] != g_memo.stamp) {
-        g_memo.asked[at] = g_memo.stamp;
-        g_memo.answers[at] = ask() ? 1 : 0;
+    MemoEntry& entry = g_memo.entries[static_cast<std::size_t>(id)];
+    const auto bit = static_cast<std::uint16_t>(1u << question);
+    if (entry.stamp != g_memo.stamp) {
+        entry.stamp = g_memo.stamp;
+        entry.asked = 0;
+        entry.answers = 0;
     }
-    return g_memo.answers[at] != 0;
+    if ((entry.asked & bit) == 0) {
+        entry.asked = static_cast<std::uint16_t>(entry.asked | bit);
+        const bool answer = ask();
+        // The record is this search's still (no search ran inside the
+        // question): keep the answer.
+        if (entry.stamp == g_memo.stamp) {
+            if (answer) entry.answers = static_cast<std::uint16_t>(entry.answers | bit);
+            else entry.answers = static_cast<std::uint16_t>(entry.answers & ~bit);
+        }
+        return answer;
+    }
+    return (entry.answers & bit) != 0;
 }
 
 // The unit may explore (its country, leaders and technology): asked once
@@ -129,31 +145,55 @@ bool Explores(const CKVUnit* unit) {
 }
 
 std::int32_t TerrainType(const CProvince& province) { return GetTerrainRecord(province.GetTerrain()).type; }
-bool IsLandTerrain(const CProvince& province) {
+[[gnu::always_inline]] inline bool IsLandTerrain(const CProvince& province) {
     return Remembered(kAskLand, nullptr, province, [&] { return TerrainType(province) == TerrainRecord::kLand; });
 }
-bool IsNavalTerrain(const CProvince& province) {
+[[gnu::always_inline]] inline bool IsNavalTerrain(const CProvince& province) {
     return Remembered(kAskNaval, nullptr, province, [&] { return TerrainType(province) == TerrainRecord::kNaval; });
 }
-bool IsLakeProvince(const CProvince& province) {
+[[gnu::always_inline]] inline bool IsLakeProvince(const CProvince& province) {
     return Remembered(kAskLake, nullptr, province, [&] { return province.IsLake(); });
 }
-bool IsSeaProvince(const CProvince& province) {
+[[gnu::always_inline]] inline bool IsSeaProvince(const CProvince& province) {
     return Remembered(kAskSea, nullptr, province, [&] { return province.IsSea(); });
+}
+// The move cost of the province's terrain, looked up once a search.
+[[gnu::always_inline]] inline float TerrainMoveCost(const CProvince& province) {
+    const std::int32_t id = province.GetId();
+    if (!g_memo.active || id < 0 || id > kLastProvinceId) return GetTerrainRecord(province.GetTerrain()).move_cost;
+    MemoEntry& entry = g_memo.entries[static_cast<std::size_t>(id)];
+    constexpr auto bit = static_cast<std::uint16_t>(1u << kAskMoveCost);
+    if (entry.stamp != g_memo.stamp) {
+        entry.stamp = g_memo.stamp;
+        entry.asked = 0;
+        entry.answers = 0;
+    }
+    if ((entry.asked & bit) == 0) {
+        entry.asked = static_cast<std::uint16_t>(entry.asked | bit);
+        entry.moveCost = GetTerrainRecord(province.GetTerrain()).move_cost;
+    }
+    return entry.moveCost;
 }
 // ---- end of the search's memo ----
 
-bool EnemyUnitsIn(const CProvince& province, const CKVUnit* unit) {
+// The unit's country has discovered the province. Without a unit or a
+// country the discovery tests are skipped: everything counts as discovered.
+bool DiscoveredByUnit(const CKVUnit* unit, const CProvince& province) {
+    const CKVCountry* country = UnitCountry(unit);
+    return country == nullptr || province.IsKnownTo(country->GetIndex());
+}
+
+[[gnu::always_inline]] inline bool EnemyUnitsIn(const CProvince& province, const CKVUnit* unit) {
     return Remembered(kAskEnemyUnits, unit, province,
                       [&] { return HasEnemyUnits(province, UnitCountry(unit)); });
 }
 
-bool HasHostiles(const CProvince& province, const CKVUnit* unit) {
+[[gnu::always_inline]] inline bool HasHostiles(const CProvince& province, const CKVUnit* unit) {
     return Remembered(kAskHostiles, unit, province,
                       [&] { return HasEnemyUnits(province, UnitCountry(unit)) || province.GetNatives() > 0; });
 }
 
-bool ControllerAtWar(const CProvince& province, const CKVUnit* unit) {
+[[gnu::always_inline]] inline bool ControllerAtWar(const CProvince& province, const CKVUnit* unit) {
     return Remembered(kAskControllerAtWar, unit, province, [&] {
         const CKVCountry* country = UnitCountry(unit);
         return country != nullptr && province.GetController() != nullptr &&
@@ -161,7 +201,7 @@ bool ControllerAtWar(const CProvince& province, const CKVUnit* unit) {
     });
 }
 
-bool UnitMayEnter(const CKVUnit* unit, const CProvince& province) {
+[[gnu::always_inline]] inline bool UnitMayEnter(const CKVUnit* unit, const CProvince& province) {
     return Remembered(kAskMayEnter, unit, province,
                       [&] { return unit != nullptr && unit->CanEnterProvince(province.GetId()); });
 }
@@ -231,7 +271,7 @@ bool CKVPath::CanStep(const CKVUnit* unit, const CProvince&, const CProvince& cu
 
 float CKVPath::TerrainStepCost(const CKVUnit* unit, const CProvince& current, const CProvince& neighbour,
                                const AdjacencyRecord& adjacency) {
-    float c = GetTerrainRecord(neighbour.GetTerrain()).move_cost;
+    float c = TerrainMoveCost(neighbour);
     if (c <= 0.00001f) c = 1.0f;
     if (adjacency.kind == 1) c += 0.5f;
     else if (adjacency.kind == 2 || adjacency.kind == 3) c += 1.0f;
@@ -273,6 +313,47 @@ void CKVPath::ResetScratch(CProvince& start) {
     }
 }
 
+namespace {
+// The provinces whose scratch the running search wrote, in order, so that
+// its end clears just those instead of walking the reached area again.
+struct SearchTrail {
+    std::vector<CProvince*> touched;
+    bool running = false;
+    // A search once left scratch behind that the walk from its start did not
+    // reach (a province whose estimate came out at zero): from then on every
+    // search ends with the walk, which may meet and clear it.
+    bool leftovers = false;
+};
+SearchTrail g_trail;
+
+// Clears what the search from the start wrote: exactly what
+// CKVPath::ResetScratch(start) clears. The walk clears the start and every
+// reached province reached through reached ones; every province the
+// search wrote hangs off the start by its predecessors, so when each of
+// them counts as reached (and nothing older is left), the walk would clear
+// them and only them.
+void ClearTrail(CProvince& start, bool trail) {
+    if (!trail) {
+        CKVPath::ResetScratch(start);
+        return;
+    }
+    bool plain = !g_trail.leftovers;
+    for (CProvince* province : g_trail.touched)
+        if (province != &start && !province->IsPathReached()) plain = false;
+    if (plain) {
+        for (CProvince* province : g_trail.touched) province->ClearPathScratch();
+    } else {
+        CKVPath::ResetScratch(start);
+        for (CProvince* province : g_trail.touched)
+            if (province->path_parent != nullptr || province->path_f != 0.0f || province->path_g != 0.0f ||
+                province->path_open != 0 || province->path_by_sea != 0)
+                g_trail.leftovers = true;
+    }
+    g_trail.touched.clear();
+    g_trail.running = false;
+}
+}  // namespace
+
 bool CKVPath::CanStepTo(const CKVUnit* unit, const CProvince& start, const CProvince& goal) const {
     if (!CanStart(unit, start, goal)) return false;
     for (std::int32_t i = 0; i < start.GetAdjacencyTotal(); ++i) {
@@ -284,58 +365,129 @@ bool CKVPath::CanStepTo(const CKVUnit* unit, const CProvince& start, const CProv
 
 std::uint64_t GetPathSearchCount() { return g_pathSearches; }
 
-bool CKVPath::FindPath(const CKVUnit* unit, CProvince& start, CProvince& goal) {
-    ++g_pathSearches;
-    RemoveAll();
-    if (!CanStart(unit, start, goal)) return false;
+namespace {
+// What the search asks its kind. A search whose path is exactly one of the
+// kinds below calls that kind's rules directly (the compiler can inline
+// them into the loop); any other path class is asked through its virtual
+// functions.
+template <class Kind, bool kExact>
+struct KindRules {
+    static const Kind& As(const CKVPath& path) { return static_cast<const Kind&>(path); }
+    static bool CanEnter(const CKVPath& path, const CKVUnit* unit, const CProvince& goal, const CProvince& current,
+                         const CProvince& neighbour, const AdjacencyRecord& adjacency) {
+        if constexpr (kExact) return As(path).Kind::CanEnter(unit, goal, current, neighbour, adjacency);
+        else return path.CanEnter(unit, goal, current, neighbour, adjacency);
+    }
+    static bool IsGoal(const CKVPath& path, const CKVUnit* unit, const CProvince& goal, const CProvince& current) {
+        if constexpr (kExact) return As(path).Kind::IsGoal(unit, goal, current);
+        else return path.IsGoal(unit, goal, current);
+    }
+    static float StepCost(const CKVPath& path, const CKVUnit* unit, const CProvince& current,
+                          const CProvince& neighbour, const AdjacencyRecord& adjacency) {
+        if constexpr (kExact) return As(path).Kind::StepCost(unit, current, neighbour, adjacency);
+        else return path.StepCost(unit, current, neighbour, adjacency);
+    }
+    static float Heuristic(const CKVPath& path, const CKVUnit* unit, const CProvince& province,
+                           const CProvince& goal) {
+        if constexpr (kExact) return As(path).Kind::Heuristic(unit, province, goal);
+        else return path.Heuristic(unit, province, goal);
+    }
+    static void Visit(const CKVPath& path, CProvince& province) {
+        if constexpr (kExact) As(path).Kind::Visit(province);
+        else path.Visit(province);
+    }
+};
+
+// The A* search proper, once CanStart has let it run; the route goes into
+// `route`.
+template <class Rules>
+bool SearchRoute(CKVPath& route, const CKVUnit* unit, CProvince& start, CProvince& goal) {
     const SearchScope memo(unit);
     InitPathHeap();
     CKVPathHeap& heap = *g_pathHeap;
     heap.SetCount(0);
+    // The province array, for the neighbours' lookups (GetProvince's rule:
+    // null outside the array).
+    CProvince* const provinces = GetProvince(0);
+    const auto lookup = [provinces](std::int32_t id) -> CProvince* {
+        return provinces != nullptr && id >= 0 && id < kProvinceArraySize ? provinces + id : nullptr;
+    };
+    // One search at a time keeps a trail of what it wrote.
+    const bool trail = !g_trail.running;
+    if (trail) {
+        g_trail.running = true;
+        g_trail.touched.clear();
+        g_trail.touched.reserve(static_cast<std::size_t>(kProvinceArraySize));
+        g_trail.touched.push_back(&start);
+    }
 
     start.path_parent = nullptr;
-    Visit(start);
+    Rules::Visit(route, start);
     start.path_g = 0.0f;
-    start.path_f = Heuristic(unit, start, goal);
+    start.path_f = Rules::Heuristic(route, unit, start, goal);
     heap.Push(&start);
     start.path_open = 1;
 
     while (!heap.IsEmpty()) {
         CProvince* current = heap.PopMin();
         current->path_open = 0;
-        if (IsGoal(unit, goal, *current)) {
-            for (CProvince* p = current; p != nullptr && p->path_parent != nullptr; p = p->path_parent) AddHead(p);
-            ResetScratch(start);
+        if (Rules::IsGoal(route, unit, goal, *current)) {
+            for (CProvince* p = current; p != nullptr && p->path_parent != nullptr; p = p->path_parent)
+                route.AddHead(p);
+            ClearTrail(start, trail);
             heap.SetCount(0);
             return true;
         }
-        for (std::int32_t i = 0; i < current->GetAdjacencyTotal(); ++i) {
+        const std::int32_t total = current->GetAdjacencyTotal();
+        for (std::int32_t i = 0; i < total; ++i) {
             const AdjacencyRecord& record = current->GetAdjacency(i);
-            CProvince* neighbour = GetProvince(record.neighbour);
+            CProvince* neighbour = lookup(record.neighbour);
             if (neighbour == nullptr) continue;
-            if (!CanEnter(unit, goal, *current, *neighbour, record)) continue;
-            const float cost = current->path_g + StepCost(unit, *current, *neighbour, record);
-            if (neighbour->IsPathReached() && !(cost < neighbour->path_g)) continue;
+            if (!Rules::CanEnter(route, unit, goal, *current, *neighbour, record)) continue;
+            const float cost = current->path_g + Rules::StepCost(route, unit, *current, *neighbour, record);
+            const bool reached = neighbour->IsPathReached();
+            if (reached && !(cost < neighbour->path_g)) continue;
+            if (trail && !reached) g_trail.touched.push_back(neighbour);
             neighbour->path_parent = current;
-            Visit(*neighbour);
+            Rules::Visit(route, *neighbour);
             neighbour->path_g = cost;
-            neighbour->path_f = cost + Heuristic(unit, *neighbour, goal);
+            neighbour->path_f = cost + Rules::Heuristic(route, unit, *neighbour, goal);
             if (neighbour->path_open == 0 && heap.Push(neighbour)) neighbour->path_open = 1;
         }
     }
-    ResetScratch(start);
+    ClearTrail(start, trail);
     heap.SetCount(0);
     return false;
 }
 
+template <class Kind>
+bool SearchAs(CKVPath& route, const CKVUnit* unit, CProvince& start, CProvince& goal) {
+    return SearchRoute<KindRules<Kind, true>>(route, unit, start, goal);
+}
+}  // namespace
+
+bool CKVPath::FindPath(const CKVUnit* unit, CProvince& start, CProvince& goal) {
+    ++g_pathSearches;
+    RemoveAll();
+    if (!CanStart(unit, start, goal)) return false;
+    const std::type_info& type = typeid(*this);
+    if (type == typeid(CKVTransportPath)) return SearchAs<CKVTransportPath>(*this, unit, start, goal);
+    if (type == typeid(CKVLandPath)) return SearchAs<CKVLandPath>(*this, unit, start, goal);
+    if (type == typeid(CKVSafeLandPath)) return SearchAs<CKVSafeLandPath>(*this, unit, start, goal);
+    if (type == typeid(CKVNavalPath)) return SearchAs<CKVNavalPath>(*this, unit, start, goal);
+    if (type == typeid(CKVSafeNavalPath)) return SearchAs<CKVSafeNavalPath>(*this, unit, start, goal);
+    if (type == typeid(CKVSweptNavalPath)) return SearchAs<CKVSweptNavalPath>(*this, unit, start, goal);
+    return SearchRoute<KindRules<CKVPath, false>>(*this, unit, start, goal);
+}
+
 // ---- Crossings and leg days ----
 
-bool IsCrossingBlocked(const AdjacencyRecord& adjacency, const CKVUnit* unit, const CProvince& from,
-                       const CProvince& to) {
-    if (unit == nullptr) return false;
-    if (adjacency.kind == 2) {
-        const CProvince* through = GetProvince(adjacency.through);
-        if (through == nullptr || through->units == nullptr) return false;
+namespace {
+// A sea crossing's water holds an enemy fleet that is not retreating.
+[[gnu::noinline]] bool IsStraitWatched(const AdjacencyRecord& adjacency, const CKVUnit* unit) {
+    const CProvince* through = GetProvince(adjacency.through);
+    if (through == nullptr || through->units == nullptr) return false;
+    return Remembered(kAskCrossingWatched, unit, *through, [&] {
         bool blocked = false;
         through->units->ForEach([&](CKVUnit* other) {
             if (blocked || other == nullptr || !other->IsNavalUnit()) return;
@@ -343,7 +495,14 @@ bool IsCrossingBlocked(const AdjacencyRecord& adjacency, const CKVUnit* unit, co
                 blocked = true;
         });
         return blocked;
-    }
+    });
+}
+}  // namespace
+
+bool IsCrossingBlocked(const AdjacencyRecord& adjacency, const CKVUnit* unit, const CProvince& from,
+                       const CProvince& to) {
+    if (unit == nullptr) return false;
+    if (adjacency.kind == 2) return IsStraitWatched(adjacency, unit);
     if (adjacency.kind == 4) return from.IsWinter() || to.IsWinter();
     return false;
 }
