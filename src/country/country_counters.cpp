@@ -72,49 +72,30 @@ void CKVCountry::UpdateCounters() {
     const CProvince& capitalProvince = CapitalProvince(*this);
     // Whether this country knows each capital, looked up in one pass (the
     // capitals lie far apart in memory; in a pass of their own their
-    // lookups overlap).
+    // lookups overlap). Once an enemy's capital has been discovered below,
+    // the later ones are looked up again as they come.
     const auto knowsCapitalOf = [self](const CKVCountry& other) {
         const CProvince* capital = GetProvince(other.capital);
         return capital != nullptr && capital->IsKnownTo(self);
     };
-    // The flags of this country's records toward each are read in the same
-    // pass (a record apiece, each on lines of its own).
-    struct Ahead {
-        bool knowsCapital;
-        bool trade;
-        bool refusetrade;
-        bool vassal;
-        bool atwar;
-    };
-    const auto read = [&](const CKVCountry& other, std::int32_t i) {
-        Ahead a{};
-        a.knowsCapital = knowsCapitalOf(other);
-        if (const CKVDipRelation* record = RecordOf(*this, i)) {
-            a.trade = record->trade != 0;
-            a.refusetrade = record->refusetrade != 0;
-            a.vassal = record->vassal != 0;
-            a.atwar = record->atwar != 0;
-        }
-        return a;
-    };
-    std::array<Ahead, kCountryIndexCount> ahead{};
+    std::array<bool, kCountryIndexCount> knownCapitals{};
     for (std::int32_t i = 0; i < count; ++i)
-        if (const CKVCountry* other = GetCountryByIndex(i)) ahead[static_cast<std::size_t>(i)] = read(*other, i);
+        if (const CKVCountry* other = GetCountryByIndex(i)) knownCapitals[static_cast<std::size_t>(i)] = knowsCapitalOf(*other);
     bool discovered = false;
     for (std::int32_t i = 0; i < count; ++i) {
         neighbours[i] = 0;
         bordershares[i] = 0.0f;
         CKVCountry* other = GetCountryByIndex(i);
         if (other == nullptr) continue;
-        // Once a capital has been discovered below, all is read again as
-        // it comes.
-        const Ahead a = discovered ? read(*other, i) : ahead[static_cast<std::size_t>(i)];
-        const bool knowsCapital = a.knowsCapital;
+        const bool knowsCapital = discovered ? knowsCapitalOf(*other) : knownCapitals[static_cast<std::size_t>(i)];
         if (i != 0 && !IsReservedIndex(i) && knowsCapital) ++knowncountries;
-        if (a.trade) ++tradeagreements;
-        if ((traderestrictions != 0 && i != self) || a.refusetrade) ++traderefusals;
-        if (a.vassal && CapitalProvince(*other).GetContinent() == capitalProvince.GetContinent()) ++vassalsnearby;
-        if (a.atwar && !knowsCapital) {
+        const CKVDipRelation* record = RecordOf(*this, i);
+        if (record != nullptr && record->trade != 0) ++tradeagreements;
+        if ((traderestrictions != 0 && i != self) || (record != nullptr && record->refusetrade != 0)) ++traderefusals;
+        if (record != nullptr && record->vassal != 0 &&
+            CapitalProvince(*other).GetContinent() == capitalProvince.GetContinent())
+            ++vassalsnearby;
+        if (record != nullptr && record->atwar != 0 && !knowsCapital) {
             // Executed at once on this machine alone: T learns where its
             // enemy's capital is.
             CKVProvEvent discover(_CKVEVT_DISCOVERPROVINCE_, GetID(), other->capital);

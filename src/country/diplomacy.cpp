@@ -1,7 +1,6 @@
 #include "country/diplomacy.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <optional>
 #include <utility>
@@ -151,17 +150,6 @@ struct PermanentCasusBelliTerms {
     // Gathered for every country at once by RecomputeAllFlags; null for a
     // single country's refresh.
     const CasusBelliGather* gathered = nullptr;
-    // What a block's refresh read beforehand of the record's country (of
-    // index tag), in a pass of its own over all of them: its state religion
-    // and, without a gather, whether it refuses trade to the owner (rule 5).
-    // Used only while tag names the record being computed.
-    struct Read {
-        std::int32_t tag = -1;
-        std::int32_t religion = 0;
-        bool refused = false;
-        bool hasRefused = false;
-    };
-    Read read;
 };
 
 namespace {
@@ -252,11 +240,10 @@ bool CKVDipRelation::ComputePermanentCasusBelli(const PermanentCasusBelliTerms& 
     if (other == owner) return false;
     // 5. Without trade restrictions of its own, the other country refuses
     // trade only through its record toward the owner.
-    const bool readAhead = terms.read.tag == tag;
-    if (readAhead && terms.read.hasRefused ? terms.read.refused : RefusedThroughRecord(terms, tag, *other)) return true;
+    if (RefusedThroughRecord(terms, tag, *other)) return true;
     // 6.
     const std::int32_t religion = terms.religion;
-    const std::int32_t otherReligion = readAhead ? terms.read.religion : other->GetReligion();
+    const std::int32_t otherReligion = other->GetReligion();
     if (IsReligiousCasusBelli(religion, otherReligion)) return true;
     // 7 to 9.
     if (Holds(terms.holdNational, other)) return corecb = 1, true;
@@ -295,42 +282,23 @@ void RefreshCasusBelliOf(CKVDiplomacy& block, bool dropExpired, const CasusBelli
         terms = TermsOf(*owner);
         terms->gathered = gathered;
     }
-    const std::int32_t count = std::min(GetDiplomacyCount(), kRelationRecordCount);
-    // What each record reads of its country lies far from the rest (the
-    // country's religion and trade restrictions, its record toward this
-    // one): read here for all of them in a pass of their own, whose loads
-    // do not wait on one another, and used as each record is computed
-    // (nothing computed below changes them).
-    struct Ahead {
-        std::int32_t religion;
-        bool valid;
-        bool refused;
-    };
-    std::array<Ahead, kRelationRecordCount> ahead;
-    const bool readRefusal = gathered == nullptr && terms && terms->index >= 0 && terms->index < kRelationRecordCount;
-    if (terms) {
+    const std::int32_t count = GetDiplomacyCount();
+    // What each record reads first of its country lies apart from the rest
+    // (the country's trade restrictions and its record toward this one):
+    // asked for together here, they arrive together.
+    if (gathered == nullptr && terms && terms->index >= 0 && terms->index < kRelationRecordCount) {
         for (std::int32_t i = 0; i < count; ++i) {
-            Ahead& a = ahead[static_cast<std::size_t>(i)];
             const CKVCountry* other = GetCountryByIndex(relationrecords[i].tag);
-            a.valid = other != nullptr && other->diplomacy != nullptr;
-            if (!a.valid) continue;
-            a.religion = other->GetReligion();
-            a.refused = readRefusal && other->traderestrictions == 0 &&
-                        other->diplomacy->relationrecords[terms->index].refusetrade != 0;
+            if (other == nullptr || other->diplomacy == nullptr) continue;
+            __builtin_prefetch(&other->traderestrictions);
+            __builtin_prefetch(&other->diplomacy->relationrecords[terms->index].refusetrade);
         }
     }
     for (std::int32_t i = 0; i < count; ++i) {
         CKVDipRelation& record = relationrecords[i];
         if (dropExpired) record.DropExpiredCasusBelli();
-        bool held = false;
-        if (terms && record.owner == owner) {
-            const Ahead& a = ahead[static_cast<std::size_t>(i)];
-            terms->read = a.valid ? PermanentCasusBelliTerms::Read{record.tag, a.religion, a.refused, readRefusal}
-                                  : PermanentCasusBelliTerms::Read{};
-            held = record.ComputePermanentCasusBelli(*terms);
-        } else {
-            held = record.ComputePermanentCasusBelli();
-        }
+        const bool held = terms && record.owner == owner ? record.ComputePermanentCasusBelli(*terms)
+                                                         : record.ComputePermanentCasusBelli();
         record.permanentcb = held ? 1 : 0;
     }
 }
