@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <cstring>
 
 #include "core/critical_error.h"
@@ -309,7 +310,13 @@ bool CLexer::Write(const char* text, std::size_t length) {
         return true;
     }
     if (file_ == nullptr || writeFailed_) return false;
+    // The lexer alone writes its file: the stream's lock is not taken for
+    // each of the many short texts of a save.
+#if defined(__GLIBC__)
+    if (length > 0 && fwrite_unlocked(text, 1, length, file_) != length) writeFailed_ = true;
+#else
     if (length > 0 && std::fwrite(text, 1, length, file_) != length) writeFailed_ = true;
+#endif
     return !writeFailed_;
 }
 

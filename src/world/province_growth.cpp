@@ -187,8 +187,9 @@ RevoltTerms ComputeRevolt(const CProvince& p) {
     }
     // Rebels that hold no province border nobody: the neighbours are not
     // looked at (each is a cache miss).
-    const std::int32_t rebelIndex = GetRebelsCountryIndex();
-    for (std::int32_t i = 0; i < p.GetAdjacencyTotal() && terms.rebelsHoldLand; ++i) {
+    // Nor is the province's own list of them, which lies apart.
+    const std::int32_t rebelIndex = terms.rebelsHoldLand ? GetRebelsCountryIndex() : -1;
+    for (std::int32_t i = 0; terms.rebelsHoldLand && i < p.GetAdjacencyTotal(); ++i) {
         const CProvince* neighbour = GetProvince(p.GetNeighbour(i));
         if (neighbour != nullptr && neighbour->GetController() != nullptr &&
             neighbour->GetController()->GetIndex() == rebelIndex) {

@@ -148,7 +148,9 @@ void TransferProvinceControl(CKVCountry* conqueror, CProvince* province) {
 }
 
 bool CProvince::BordersForeignLand() const {
-    return AnyNeighbour(*this, [this](const CProvince& n) { return n.IsLand() && n.GetOwner() != owner_; });
+    // The owner, a field at hand, is asked first: a neighbour of the same
+    // owner leaves the terrain table unread.
+    return AnyNeighbour(*this, [this](const CProvince& n) { return n.GetOwner() != owner_ && n.IsLand(); });
 }
 
 bool CProvince::IsNeighbourOwnedAndControlledBy(const CKVCountry* country) const {
