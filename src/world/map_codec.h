@@ -21,6 +21,14 @@ inline constexpr std::int32_t kMapWidth = 18944;
 inline constexpr std::int32_t kMapHeight = 7296;
 inline constexpr std::int32_t kIdGridEntries = 10240;
 
+// The map renderer's walk reader (CGameMapCodec::TakeWalkBits): the bits
+// left of the buffered word and the next value's number.
+struct MapWalkBits {
+    std::uint64_t buffer;
+    std::int32_t left;
+    std::int32_t index;
+};
+
 class CGameMapCodec : public CGameMapProvince {
 public:
     static constexpr std::int32_t kMaxListEntries = 256;
@@ -127,6 +135,56 @@ public:
         --walkBitsLeft_;
         return bit;
     }
+    // The walk's reader as a walker holds it itself: in registers through
+    // its inlined levels, passed and returned by value between the others,
+    // so that a byte it stores cannot be taken for a change of the reader.
+    // Taken after RewindWalk and put back when the walk is done.
+    using WalkBits = MapWalkBits;
+    WalkBits TakeWalkBits() const { return {walkBuffer_, walkBitsLeft_, indexPosition_}; }
+    void PutWalkBits(const WalkBits& w) {
+        walkBuffer_ = w.buffer;
+        walkBitsLeft_ = w.left;
+        shadePosition_ += w.index - indexPosition_;
+        indexPosition_ = w.index;
+    }
+    // ReadWalkBit, TakeWalkIndex and TakeFourWalkIndices on such a reader.
+    bool ReadWalkBit(WalkBits& w) {
+        if (w.left == 0) [[unlikely]] {
+            const WalkWord word = NextWalkWord();
+            w.buffer = word.buffer;
+            w.left = word.bits;
+        }
+        const bool bit = (w.buffer & 1) != 0;
+        w.buffer >>= 1;
+        --w.left;
+        return bit;
+    }
+    std::int32_t TakeWalkIndex(WalkBits& w, std::uint8_t& shade) const {
+        const std::int32_t i = w.index;
+        ++w.index;
+        if (i >= valueCount_) {
+            shade = 0;
+            return -1;
+        }
+        shade = shades_[i];
+        return indices_[i];
+    }
+    void TakeFourWalkIndices(WalkBits& w, std::int32_t (&entries)[4], std::uint8_t (&shades)[4]) const {
+        const std::int32_t i = w.index;
+        w.index += 4;
+        if (i + 4 <= valueCount_) {
+            for (std::int32_t n = 0; n < 4; ++n) {
+                entries[n] = indices_[i + n];
+                shades[n] = shades_[i + n];
+            }
+            return;
+        }
+        for (std::int32_t n = 0; n < 4; ++n) {
+            const bool in = i + n < valueCount_;
+            entries[n] = in ? indices_[i + n] : -1;
+            shades[n] = in ? shades_[i + n] : 0;
+        }
+    }
     // The next value as its index into the block's province list, and its
     // shade; -1 and shade 0 past the walk's values.
     std::int32_t TakeWalkIndex(std::uint8_t& shade) {
@@ -181,25 +239,30 @@ private:
         }
         return bit;
     }
-    // The next (up to) eight bytes of the walk; past the data, bits of 0.
-    void RefillWalk() {
+    // The next (up to) eight bytes of the walk and their count of bits;
+    // past the data, bits of 0.
+    struct WalkWord {
+        std::uint64_t buffer;
+        std::int32_t bits;
+    };
+    WalkWord NextWalkWord() {
         const std::int64_t left = dataSize_ - walkPosition_;
+        std::uint64_t buffer = 0;
         if (left >= 8) {
-            std::memcpy(&walkBuffer_, data_ + walkPosition_, 8);
-            if constexpr (std::endian::native == std::endian::big) walkBuffer_ = __builtin_bswap64(walkBuffer_);
+            std::memcpy(&buffer, data_ + walkPosition_, 8);
+            if constexpr (std::endian::native == std::endian::big) buffer = __builtin_bswap64(buffer);
             walkPosition_ += 8;
-            walkBitsLeft_ = 64;
-            return;
+            return {buffer, 64};
         }
-        walkBuffer_ = 0;
-        if (left <= 0) {
-            walkBitsLeft_ = 64;
-            return;
-        }
-        for (std::int64_t i = 0; i < left; ++i)
-            walkBuffer_ |= std::uint64_t{data_[walkPosition_ + i]} << (8 * i);
+        if (left <= 0) return {0, 64};
+        for (std::int64_t i = 0; i < left; ++i) buffer |= std::uint64_t{data_[walkPosition_ + i]} << (8 * i);
         walkPosition_ += left;
-        walkBitsLeft_ = static_cast<std::int32_t>(8 * left);
+        return {buffer, static_cast<std::int32_t>(8 * left)};
+    }
+    void RefillWalk() {
+        const WalkWord word = NextWalkWord();
+        walkBuffer_ = word.buffer;
+        walkBitsLeft_ = word.bits;
     }
     bool CountValues(std::int32_t k);
     void DecodeAsNoProvince();

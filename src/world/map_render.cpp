@@ -382,18 +382,21 @@ constexpr std::int32_t kInlinedNodeLevel = 2;
 #endif
 
 template <std::int32_t K, bool ReadTerm, bool FillTexture, bool Record>
-void CMapBlockRenderer::WalkLevel(CGameMapCodec& codec, std::int32_t x0, std::int32_t y0) {
-    WalkNode<K, ReadTerm, FillTexture, Record>(codec, x0, y0);
+CGameMapCodec::WalkBits CMapBlockRenderer::WalkLevel(CGameMapCodec& codec, CGameMapCodec::WalkBits bits,
+                                                     std::int32_t x0, std::int32_t y0) {
+    WalkNode<K, ReadTerm, FillTexture, Record>(codec, bits, x0, y0);
+    return bits;
 }
 
 template <std::int32_t K, bool ReadTerm, bool FillTexture, bool Record>
-void CMapBlockRenderer::WalkNode(CGameMapCodec& codec, std::int32_t x0, std::int32_t y0) {
-    if (codec.ReadWalkBit()) {
+void CMapBlockRenderer::WalkNode(CGameMapCodec& codec, CGameMapCodec::WalkBits& bits, std::int32_t x0,
+                                 std::int32_t y0) {
+    if (codec.ReadWalkBit(bits)) {
         if constexpr (K <= 1) {
             // Four single pixels, bottom right first.
             std::int32_t entries[4];
             std::uint8_t values[4];
-            codec.TakeFourWalkIndices(entries, values);
+            codec.TakeFourWalkIndices(bits, entries, values);
             static constexpr std::int32_t kAt[4][2] = {{1, 1}, {0, 1}, {1, 0}, {0, 0}};
             if constexpr (Record) {
                 for (std::int32_t n = 0; n < 4; ++n) {
@@ -434,21 +437,21 @@ void CMapBlockRenderer::WalkNode(CGameMapCodec& codec, std::int32_t x0, std::int
         } else {
             constexpr std::int32_t half = 1 << (K - 1);
             if constexpr (K - 1 <= kInlinedNodeLevel) {
-                WalkNode<K - 1, ReadTerm, FillTexture, Record>(codec, x0 + half, y0 + half);
-                WalkNode<K - 1, ReadTerm, FillTexture, Record>(codec, x0, y0 + half);
-                WalkNode<K - 1, ReadTerm, FillTexture, Record>(codec, x0 + half, y0);
-                WalkNode<K - 1, ReadTerm, FillTexture, Record>(codec, x0, y0);
+                WalkNode<K - 1, ReadTerm, FillTexture, Record>(codec, bits, x0 + half, y0 + half);
+                WalkNode<K - 1, ReadTerm, FillTexture, Record>(codec, bits, x0, y0 + half);
+                WalkNode<K - 1, ReadTerm, FillTexture, Record>(codec, bits, x0 + half, y0);
+                WalkNode<K - 1, ReadTerm, FillTexture, Record>(codec, bits, x0, y0);
             } else {
-                WalkLevel<K - 1, ReadTerm, FillTexture, Record>(codec, x0 + half, y0 + half);
-                WalkLevel<K - 1, ReadTerm, FillTexture, Record>(codec, x0, y0 + half);
-                WalkLevel<K - 1, ReadTerm, FillTexture, Record>(codec, x0 + half, y0);
-                WalkLevel<K - 1, ReadTerm, FillTexture, Record>(codec, x0, y0);
+                bits = WalkLevel<K - 1, ReadTerm, FillTexture, Record>(codec, bits, x0 + half, y0 + half);
+                bits = WalkLevel<K - 1, ReadTerm, FillTexture, Record>(codec, bits, x0, y0 + half);
+                bits = WalkLevel<K - 1, ReadTerm, FillTexture, Record>(codec, bits, x0 + half, y0);
+                bits = WalkLevel<K - 1, ReadTerm, FillTexture, Record>(codec, bits, x0, y0);
             }
         }
         return;
     }
     std::uint8_t s;
-    std::int32_t entry = codec.TakeWalkIndex(s);
+    std::int32_t entry = codec.TakeWalkIndex(bits, s);
     if (entry < 0) entry = NoValue();
     if (x0 == 0) AddLeaf(walkedLeft, y0, K, s);
     if (y0 == 0) AddLeaf(walkedTop, x0, K, s);
@@ -623,14 +626,14 @@ void CMapBlockRenderer::Walk(CGameMapCodec& codec, bool fillTexture) {
     codec.RewindWalk();
     if (readTerm_) {
         if (fillTexture)
-            WalkLevel<5, true, true>(codec, 0, 0);
+            codec.PutWalkBits(WalkLevel<5, true, true>(codec, codec.TakeWalkBits(), 0, 0));
         else
-            WalkLevel<5, true, false>(codec, 0, 0);
+            codec.PutWalkBits(WalkLevel<5, true, false>(codec, codec.TakeWalkBits(), 0, 0));
     } else {
         if (fillTexture)
-            WalkLevel<5, false, true>(codec, 0, 0);
+            codec.PutWalkBits(WalkLevel<5, false, true>(codec, codec.TakeWalkBits(), 0, 0));
         else
-            WalkLevel<5, false, false>(codec, 0, 0);
+            codec.PutWalkBits(WalkLevel<5, false, false>(codec, codec.TakeWalkBits(), 0, 0));
     }
 }
 
@@ -655,7 +658,7 @@ bool CMapBlockRenderer::RenderAndKeepBlock(CGameMapCodec& codec, std::uint8_t* o
     pastValues_ = false;
     walkedLeft.count = walkedTop.count = 0;
     codec.RewindWalk();
-    WalkLevel<5, false, false, true>(codec, 0, 0);
+    codec.PutWalkBits(WalkLevel<5, false, false, true>(codec, codec.TakeWalkBits(), 0, 0));
     noValue_ = 256;
     recCell_ = nullptr;
     into.list[entries] = 0;

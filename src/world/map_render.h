@@ -15,6 +15,7 @@
 
 class CImage;
 class CGameMapCodec;
+struct MapWalkBits;
 
 // The leaves of a decoded block along its left or top edge, in the order
 // their shades are laid down (from the far end of the edge towards the
@@ -130,12 +131,14 @@ private:
     void ColourResolvedBlock(const DecodedMapBlock& block, std::int32_t* ids, std::uint8_t* out, std::int32_t pitch,
                              bool withTerm, bool termRead, bool keepTexture);
     template <std::int32_t K, bool ReadTerm, bool FillTexture, bool Record = false>
-    void WalkLevel(CGameMapCodec& codec, std::int32_t x0, std::int32_t y0);
+    MapWalkBits WalkLevel(CGameMapCodec& codec, MapWalkBits bits, std::int32_t x0,
+                                      std::int32_t y0);
     // One node of the walk; the nodes of the two smallest sizes are
     // inlined into their parent's (a call per 2 by 2 square cost about as
     // much as its four pixels).
     template <std::int32_t K, bool ReadTerm, bool FillTexture, bool Record = false>
-    [[gnu::always_inline]] inline void WalkNode(CGameMapCodec& codec, std::int32_t x0, std::int32_t y0);
+    [[gnu::always_inline]] inline void WalkNode(CGameMapCodec& codec, MapWalkBits& bits, std::int32_t x0,
+                                                std::int32_t y0);
     // Inlined into the walk: most leaves are a few pixels, for which a
     // call costs as much as the drawing.
     template <std::int32_t K, bool ReadTerm, bool FillTexture, bool Record = false>
