@@ -366,6 +366,7 @@ CFrontFileClient::Announcement CFrontFileClient::CheckAnnouncement(const CKVSetS
     if (here.exists && here.size == data.fileSize && here.checksum == data.checksum) {
         attempts_ = 0;
         requested_.clear();
+        awaitingTransfer_ = false;
         return Announcement::kTake;
     }
     if (file_ != nullptr) return Announcement::kWaiting;
@@ -384,14 +385,26 @@ CFrontFileClient::Announcement CFrontFileClient::CheckAnnouncement(const CKVSetS
             ShowBox("BZIP_DECOMPRESSION_FAILED");
         }
         gaveUp_ = true;
+        awaitingTransfer_ = false;
         return Announcement::kGaveUp;
     }
-    SendToOthers(new CKVIntEvent(APPMSG_FILEREQUEST, kGlobalID, OwnSlot()));
+    awaitingTransfer_ = true;
+    askedSlot_ = -1;
+    AskForTheFile();
     return Announcement::kRequested;
+}
+
+void CFrontFileClient::AskForTheFile() {
+    const CDirectPlay* session = GetDirectPlay();
+    const std::int32_t known = session != nullptr ? session->FindLocalPlayerIndex() : -1;
+    if (known < 0 || known == askedSlot_) return;
+    askedSlot_ = known;
+    SendToOthers(new CKVIntEvent(APPMSG_FILEREQUEST, kGlobalID, known));
 }
 
 int CFrontFileClient::HandleEvent(CKVEvent* event) {
     if (event == nullptr) return 0;
+    if (awaitingTransfer_ && file_ == nullptr) AskForTheFile();
     const std::uint16_t type = event->GetType();
     if (type == APPMSG_FILEINIT) {
         CKVInitPacketData data;
@@ -418,6 +431,7 @@ void CFrontFileClient::BeginTransfer(std::int32_t size, std::int32_t slot) {
     size_ = 0;
     received_ = 0;
     toldUnwritten_ = false;
+    awaitingTransfer_ = false;
     if (requested_.empty()) {
         MOD_LOG("A file transfer came that was not asked for: it is not written.\n");
         return;

@@ -219,6 +219,9 @@ private:
     void DropTransfer(const char* why);
     void Acknowledge();
     std::int32_t OwnSlot() const;
+    // Asks the host for the requested file for this machine's slot, once
+    // this machine has found itself in the player table.
+    void AskForTheFile();
 
     std::int32_t size_ = 0;
     std::int32_t received_ = 0;
@@ -234,6 +237,12 @@ private:
     std::int32_t seed_ = 0;
     std::string target_;  // the base path the file goes to (mod folder or not)
     std::int32_t attempts_ = 0;
+    // The slot the last request named, -1 while none went out for it. A
+    // request sent before the host's player data named this machine would
+    // name the host's slot, which the host refuses: it is asked again for
+    // the right slot once the table shows it, until a transfer begins.
+    std::int32_t askedSlot_ = -1;
+    bool awaitingTransfer_ = false;
     bool toldUnwritten_ = false;
     bool gaveUp_ = false;
 };

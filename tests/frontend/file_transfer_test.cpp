@@ -221,9 +221,10 @@ protected:
         return true;
     }
 
-    // A host and clients, every table filled on every machine; the clients'
-    // lobbies each have their receiving end.
-    void OpenLobby(std::size_t clients) {
+    // A host and clients, every table filled on every machine (unless
+    // `tablesFilled` is false: then the host has not yet taken the players
+    // who joined); the clients' lobbies each have their receiving end.
+    void OpenLobby(std::size_t clients, bool tablesFilled = true) {
         static const char* const kNames[] = {"Anna", "Bert", "Cleo", "Dirk", "Emma", "Finn", "Gert", "Hugo"};
         Machine& host = AddMachine("host");
         host.host = true;
@@ -254,7 +255,7 @@ protected:
             serve.join();
             ASSERT_EQ(joined, 0);
         }
-        ASSERT_TRUE(PumpUntil([&] { return TablesAgree(clients + 1); }));
+        if (tablesFilled) ASSERT_TRUE(PumpUntil([&] { return TablesAgree(clients + 1); }));
     }
 
     // The host chooses the save and announces it.
@@ -523,6 +524,23 @@ TEST_F(FileTransferTest, RequestsTheHostLeavesUnansweredAreNoAttempts) {
     Announce();
     ASSERT_TRUE(PumpUntil([&] { return AllShow(); }));
     EXPECT_EQ(bert.Read(kSaveFile), host.Read(kSaveFile));
+}
+
+// The host may announce its save before its player data has told a new
+// client which slot it holds; the client then asks for the file once it
+// has found itself in the table, for its own slot (the host refuses a
+// request for another's), and the file arrives.
+TEST_F(FileTransferTest, AClientThatHearsTheSaveBeforeItsSlotAsksOnceItKnowsIt) {
+    OpenLobby(1, false);
+    Machine& host = *machines[0];
+    Machine& bert = *machines[1];
+    host.Write(kSaveFile, TextBytes(5000));
+    EXPECT_LT(bert.session->FindLocalPlayerIndex(), 0);
+    Announce();
+    ASSERT_TRUE(PumpUntil([&] { return AllShow(); })) << Log();
+    EXPECT_EQ(bert.Read(kSaveFile), host.Read(kSaveFile));
+    EXPECT_EQ(bert.session->FindLocalPlayerIndex(), 1);
+    EXPECT_EQ(Log().find("is ignored"), std::string::npos);
 }
 
 struct BadInit {
