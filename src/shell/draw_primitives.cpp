@@ -504,8 +504,13 @@ bool CanDrawShadedTriangles(CImage& image) {
            image.GetBytesPerPixel() == 2;
 }
 
-void ScanShadedTriangleClipped(const Point (&points)[3], const std::int32_t (&rampPositions)[3],
-                               const Rect& area, const ShadedSpanFunction& span) {
+namespace {
+
+// The clipped triangle's spans, each handed to `emit` with its first
+// column's ramp position and the step a column.
+template <typename Emit>
+void ScanClippedShadedSpans(const Point (&points)[3], const std::int32_t (&rampPositions)[3], const Rect& area,
+                            Emit&& emit) {
     if (area.left >= area.right || area.top >= area.bottom) return;
     // The corners as the clipped drawing takes them (see ShadedTriangle).
     Vertex v[3];
@@ -517,24 +522,24 @@ void ScanShadedTriangleClipped(const Point (&points)[3], const std::int32_t (&ra
                                          std::int64_t leftPosition, std::int32_t right,
                                          std::int64_t rightPosition) {
         const std::int64_t step = right > left ? DivideBySpan(rightPosition - leftPosition, right - left) : 0;
-        span(row, from, to, leftPosition + step * (from - left), step);
+        emit(row, from, to, leftPosition + step * (from - left), step);
     });
+}
+
+}  // namespace
+
+void ScanShadedTriangleClipped(const Point (&points)[3], const std::int32_t (&rampPositions)[3],
+                               const Rect& area, const ShadedSpanFunction& span) {
+    ScanClippedShadedSpans(points, rampPositions, area,
+                           [&](std::int32_t row, std::int32_t from, std::int32_t to, std::int64_t position,
+                               std::int64_t step) { span(row, from, to, position, step); });
 }
 
 void ScanShadedTriangleClipped(const Point (&points)[3], const std::int32_t (&rampPositions)[3],
                                const Rect& area, std::vector<ShadedSpan>& spans) {
-    if (area.left >= area.right || area.top >= area.bottom) return;
-    Vertex v[3];
-    for (int i = 0; i < 3; ++i)
-        v[i] = Vertex{std::clamp(points[i].x, -kTriangleCoordinateLimit, kTriangleCoordinateLimit),
-                      std::clamp(points[i].y, -kTriangleCoordinateLimit, kTriangleCoordinateLimit),
-                      rampPositions[i]};
-    ScanTriangleSpans<true>(v, area, [&](std::int32_t row, std::int32_t from, std::int32_t to, std::int32_t left,
-                                         std::int64_t leftPosition, std::int32_t right,
-                                         std::int64_t rightPosition) {
-        const std::int64_t step = right > left ? DivideBySpan(rightPosition - leftPosition, right - left) : 0;
-        spans.push_back(ShadedSpan{row, from, to, leftPosition + step * (from - left), step});
-    });
+    ScanClippedShadedSpans(points, rampPositions, area,
+                           [&](std::int32_t row, std::int32_t from, std::int32_t to, std::int64_t position,
+                               std::int64_t step) { spans.push_back(ShadedSpan{row, from, to, position, step}); });
 }
 
 // -------------------------------------------------------------- rectangles

@@ -172,18 +172,7 @@ public:
     void TakeFourWalkIndices(WalkBits& w, std::int32_t (&entries)[4], std::uint8_t (&shades)[4]) const {
         const std::int32_t i = w.index;
         w.index += 4;
-        if (i + 4 <= valueCount_) {
-            for (std::int32_t n = 0; n < 4; ++n) {
-                entries[n] = indices_[i + n];
-                shades[n] = shades_[i + n];
-            }
-            return;
-        }
-        for (std::int32_t n = 0; n < 4; ++n) {
-            const bool in = i + n < valueCount_;
-            entries[n] = in ? indices_[i + n] : -1;
-            shades[n] = in ? shades_[i + n] : 0;
-        }
+        FourWalkIndicesAt(i, entries, shades);
     }
     // The next value as its index into the block's province list, and its
     // shade; -1 and shade 0 past the walk's values.
@@ -203,6 +192,12 @@ public:
         const std::int32_t i = indexPosition_;
         indexPosition_ += 4;
         shadePosition_ += 4;
+        FourWalkIndicesAt(i, entries, shades);
+    }
+    // The four values from the walk's value `i` on, as indices into the
+    // block's province list with their shades; -1 and shade 0 past the
+    // walk's values.
+    void FourWalkIndicesAt(std::int32_t i, std::int32_t (&entries)[4], std::uint8_t (&shades)[4]) const {
         if (i >= 0 && i + 4 <= valueCount_) {
             for (std::int32_t n = 0; n < 4; ++n) {
                 entries[n] = indices_[i + n];

@@ -107,6 +107,17 @@ private:
     bool savedActive_;
 };
 
+// The province's memo record, emptied first when an earlier search wrote it.
+[[gnu::always_inline]] inline MemoEntry& ThisSearchsEntry(std::int32_t id) {
+    MemoEntry& entry = g_memo.entries[static_cast<std::size_t>(id)];
+    if (entry.stamp != g_memo.stamp) {
+        entry.stamp = g_memo.stamp;
+        entry.asked = 0;
+        entry.answers = 0;
+    }
+    return entry;
+}
+
 // The answer of `ask` for the province, from this search's memo when the
 // search is the unit's.
 template <typename Ask>
@@ -115,13 +126,8 @@ template <typename Ask>
     const std::int32_t id = province.GetId();
     const bool ofTheUnit = question < kAskLand;
     if (!g_memo.active || (ofTheUnit && unit != g_memo.unit) || id < 0 || id > kLastProvinceId) return ask();
-    MemoEntry& entry = g_memo.entries[static_cast<std::size_t>(id)];
+    MemoEntry& entry = ThisSearchsEntry(id);
     const auto bit = static_cast<std::uint16_t>(1u << question);
-    if (entry.stamp != g_memo.stamp) {
-        entry.stamp = g_memo.stamp;
-        entry.asked = 0;
-        entry.answers = 0;
-    }
     if ((entry.asked & bit) == 0) {
         entry.asked = static_cast<std::uint16_t>(entry.asked | bit);
         const bool answer = ask();
@@ -161,13 +167,8 @@ std::int32_t TerrainType(const CProvince& province) { return GetTerrainRecord(pr
 [[gnu::always_inline]] inline float TerrainMoveCost(const CProvince& province) {
     const std::int32_t id = province.GetId();
     if (!g_memo.active || id < 0 || id > kLastProvinceId) return GetTerrainRecord(province.GetTerrain()).move_cost;
-    MemoEntry& entry = g_memo.entries[static_cast<std::size_t>(id)];
+    MemoEntry& entry = ThisSearchsEntry(id);
     constexpr auto bit = static_cast<std::uint16_t>(1u << kAskMoveCost);
-    if (entry.stamp != g_memo.stamp) {
-        entry.stamp = g_memo.stamp;
-        entry.asked = 0;
-        entry.answers = 0;
-    }
     if ((entry.asked & bit) == 0) {
         entry.asked = static_cast<std::uint16_t>(entry.asked | bit);
         entry.moveCost = GetTerrainRecord(province.GetTerrain()).move_cost;
