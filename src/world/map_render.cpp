@@ -1,6 +1,7 @@
 #include "world/map_render.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -225,17 +226,17 @@ CMapBlockRenderer& GetMapBlockRenderer() {
     return renderer;
 }
 
-void CMapBlockRenderer::SkipSubtree(CGameMapCodec& codec, std::int32_t k) {
-    std::uint8_t s;
-    if (!codec.ReadWalkBit()) {
-        codec.TakeWalkValue(s);
+// A subtree's bits read past, and its values counted past.
+void CMapBlockRenderer::SkipSubtree(CGameMapCodec& codec, MapWalkBits& bits, std::int32_t k) {
+    if (!codec.ReadWalkBit(bits)) {
+        ++bits.index;
         return;
     }
     if (k <= 1) {
-        for (int i = 0; i < 4; ++i) codec.TakeWalkValue(s);
+        bits.index += 4;
         return;
     }
-    for (int i = 0; i < 4; ++i) SkipSubtree(codec, k - 1);
+    for (int i = 0; i < 4; ++i) SkipSubtree(codec, bits, k - 1);
 }
 
 namespace {
@@ -250,48 +251,52 @@ void AddLeaf(EdgeLeaves& leaves, std::int32_t at, std::int32_t k, std::uint8_t s
 
 }  // namespace
 
-void CMapBlockRenderer::CollectLeftLeaves(CGameMapCodec& codec, std::int32_t y0, std::int32_t k, EdgeLeaves& leaves) {
+void CMapBlockRenderer::CollectLeftLeaves(CGameMapCodec& codec, MapWalkBits& bits, std::int32_t y0, std::int32_t k,
+                                          EdgeLeaves& leaves) {
     for (;;) {
         std::uint8_t s;
-        if (!codec.ReadWalkBit()) {
-            codec.TakeWalkValue(s);
+        if (!codec.ReadWalkBit(bits)) {
+            codec.TakeWalkIndex(bits, s);
             AddLeaf(leaves, y0, k, s);
             return;
         }
         if (k <= 1) {
+            std::int32_t entries[4];
             std::uint8_t v[4];
-            for (auto& value : v) codec.TakeWalkValue(value);
+            codec.TakeFourWalkIndices(bits, entries, v);
             AddLeaf(leaves, y0 + 1, 0, v[1]);
             AddLeaf(leaves, y0, 0, v[3]);
             return;
         }
         const std::int32_t half = 1 << (k - 1);
-        SkipSubtree(codec, k - 1);
-        CollectLeftLeaves(codec, y0 + half, k - 1, leaves);
-        SkipSubtree(codec, k - 1);
+        SkipSubtree(codec, bits, k - 1);
+        CollectLeftLeaves(codec, bits, y0 + half, k - 1, leaves);
+        SkipSubtree(codec, bits, k - 1);
         --k;
     }
 }
 
-void CMapBlockRenderer::CollectTopLeaves(CGameMapCodec& codec, std::int32_t x0, std::int32_t k, EdgeLeaves& leaves) {
+void CMapBlockRenderer::CollectTopLeaves(CGameMapCodec& codec, MapWalkBits& bits, std::int32_t x0, std::int32_t k,
+                                         EdgeLeaves& leaves) {
     for (;;) {
         std::uint8_t s;
-        if (!codec.ReadWalkBit()) {
-            codec.TakeWalkValue(s);
+        if (!codec.ReadWalkBit(bits)) {
+            codec.TakeWalkIndex(bits, s);
             AddLeaf(leaves, x0, k, s);
             return;
         }
         if (k <= 1) {
+            std::int32_t entries[4];
             std::uint8_t v[4];
-            for (auto& value : v) codec.TakeWalkValue(value);
+            codec.TakeFourWalkIndices(bits, entries, v);
             AddLeaf(leaves, x0 + 1, 0, v[2]);
             AddLeaf(leaves, x0, 0, v[3]);
             return;
         }
         const std::int32_t half = 1 << (k - 1);
-        SkipSubtree(codec, k - 1);
-        SkipSubtree(codec, k - 1);
-        CollectTopLeaves(codec, x0 + half, k - 1, leaves);
+        SkipSubtree(codec, bits, k - 1);
+        SkipSubtree(codec, bits, k - 1);
+        CollectTopLeaves(codec, bits, x0 + half, k - 1, leaves);
         --k;
     }
 }
@@ -299,13 +304,17 @@ void CMapBlockRenderer::CollectTopLeaves(CGameMapCodec& codec, std::int32_t x0, 
 void CMapBlockRenderer::CollectLeftEdge(CGameMapCodec& codec, EdgeLeaves& leaves) {
     leaves.count = 0;
     codec.RewindWalk();
-    CollectLeftLeaves(codec, 0, 5, leaves);
+    MapWalkBits bits = codec.TakeWalkBits();
+    CollectLeftLeaves(codec, bits, 0, 5, leaves);
+    codec.PutWalkBits(bits);
 }
 
 void CMapBlockRenderer::CollectTopEdge(CGameMapCodec& codec, EdgeLeaves& leaves) {
     leaves.count = 0;
     codec.RewindWalk();
-    CollectTopLeaves(codec, 0, 5, leaves);
+    MapWalkBits bits = codec.TakeWalkBits();
+    CollectTopLeaves(codec, bits, 0, 5, leaves);
+    codec.PutWalkBits(bits);
 }
 
 void CMapBlockRenderer::LayLeftEdge(const EdgeLeaves& leaves) {
@@ -715,8 +724,14 @@ bool CMapBlockRenderer::KeepPairs(DecodedMapBlock& into) {
         }
     }
     if (count > 256) return false;
+    // Eight pixels' numbers to a store.
     std::uint8_t* const cells = &into.cell[0][0];
-    for (std::int32_t i = 0; i < 32 * 32; ++i) cells[i] = slot[walked[i]];
+    for (std::int32_t i = 0; i < 32 * 32; i += 8) {
+        std::uint64_t eight = 0;
+        for (std::int32_t j = 0; j < 8; ++j) eight |= std::uint64_t{slot[walked[i + j]]} << (8 * j);
+        if constexpr (std::endian::native == std::endian::big) eight = __builtin_bswap64(eight);
+        std::memcpy(cells + i, &eight, 8);
+    }
     into.pairCount = static_cast<std::uint16_t>(count);
     return true;
 }
@@ -874,9 +889,16 @@ void CMapBlockRenderer::ColourPixels(const DecodedMapBlock& block) {
 
 namespace {
 
+// The edges of the blocks a redraw collects (those not kept), and where
+// each block's edges stand for this redraw (here or in its kept block),
+// null until known.
 std::vector<MapBlockEdges>& EdgeCache() {
     static std::vector<MapBlockEdges> cache;
     return cache;
+}
+std::vector<const MapBlockEdges*>& EdgesOfBlocks() {
+    static std::vector<const MapBlockEdges*> edges;
+    return edges;
 }
 
 // The blocks kept between redraws, found by their place on the map at
@@ -1022,17 +1044,23 @@ void RenderMapRect(std::int32_t originX, std::int32_t originY) {
     const std::size_t gridBlocks = static_cast<std::size_t>(gridWidth) * static_cast<std::size_t>(shownRows + 1);
     DecodedBlockStore& kept = KeptBlocks();
     kept.BeginRender(gridBlocks, codec.GetGeneration());
+    // A block's edges are read where they stand (a kept block's in the
+    // block: the blocks read in this redraw keep their slots through it),
+    // not copied; only a block not kept has its edges collected here.
     std::vector<MapBlockEdges>& cache = EdgeCache();
     cache.resize(gridBlocks);
-    for (MapBlockEdges& edges : cache) edges.ready = false;
+    std::vector<const MapBlockEdges*>& edgesOf = EdgesOfBlocks();
+    edgesOf.assign(gridBlocks, nullptr);
     auto edgesAt = [&](std::int32_t column, std::int32_t row, std::int32_t x, std::int32_t y) -> const MapBlockEdges& {
-        MapBlockEdges& edges = cache[static_cast<std::size_t>(row * gridWidth + column)];
-        if (!edges.ready) {
+        const std::size_t at = static_cast<std::size_t>(row * gridWidth + column);
+        if (edgesOf[at] == nullptr) {
             if (const DecodedMapBlock* block = kept.Find(x, y, zoom)) return block->edges;
+            MapBlockEdges& edges = cache[at];
             codec.DecodeBlock(x, y, zoom);
             CollectBlockEdges(codec, r, edges);
+            edgesOf[at] = &edges;
         }
-        return edges;
+        return *edgesOf[at];
     };
 
     for (std::int32_t row = shownRows - 1; row >= 0; --row) {
@@ -1055,7 +1083,7 @@ void RenderMapRect(std::int32_t originX, std::int32_t originY) {
             const BlockTerm term = BuildBlockTerm(my, mx, r.term);
             const bool withTerm = term != BlockTerm::kKnown;
             std::uint8_t* out = bits + static_cast<std::int64_t>(ly) * pitch + 2 * lx;
-            MapBlockEdges& own = cache[static_cast<std::size_t>(row * gridWidth + column)];
+            const std::size_t own = static_cast<std::size_t>(row * gridWidth + column);
             const bool drawTexture = texture && tiles.bits != nullptr;
             const bool termRead = term == BlockTerm::kFilled;
             DecodedMapBlock* block = kept.Find(mx, my, zoom);
@@ -1085,15 +1113,17 @@ void RenderMapRect(std::int32_t originX, std::int32_t originY) {
                 // list is too long to keep, is drawn as it is walked.
                 if (!drawn && !walked) r.RenderBlock(codec, out, pitch, withTerm, termRead);
             }
-            if (drawn) {
-                if (!own.ready) own = block->edges;
-            } else {
-                if (!own.ready) {
+            if (edgesOf[own] == nullptr) {
+                if (drawn) {
+                    edgesOf[own] = &block->edges;
+                } else {
+                    MapBlockEdges& edges = cache[own];
                     const std::int32_t values = codec.GetValueCount();
-                    own.corner = values > 0 ? codec.GetShade(values - 1) : 0;
-                    own.left = r.walkedLeft;
-                    own.top = r.walkedTop;
-                    own.ready = true;
+                    edges.corner = values > 0 ? codec.GetShade(values - 1) : 0;
+                    edges.left = r.walkedLeft;
+                    edges.top = r.walkedTop;
+                    edges.ready = true;
+                    edgesOf[own] = &edges;
                 }
             }
             if (drawTexture) DrawTexture(tiles, samples, r.BlockTextureTable(), mx, my, zoom, out, pitch, layerH - ly, r.textureTable);

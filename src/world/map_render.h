@@ -116,9 +116,13 @@ public:
     EdgeLeaves walkedLeft, walkedTop;
 
 private:
-    void SkipSubtree(CGameMapCodec& codec, std::int32_t k);
-    void CollectLeftLeaves(CGameMapCodec& codec, std::int32_t y0, std::int32_t k, EdgeLeaves& leaves);
-    void CollectTopLeaves(CGameMapCodec& codec, std::int32_t x0, std::int32_t k, EdgeLeaves& leaves);
+    // The edge collectors read the walk through a reader of their own
+    // (CGameMapCodec::TakeWalkBits), as the drawing walk does.
+    static void SkipSubtree(CGameMapCodec& codec, MapWalkBits& bits, std::int32_t k);
+    static void CollectLeftLeaves(CGameMapCodec& codec, MapWalkBits& bits, std::int32_t y0, std::int32_t k,
+                                  EdgeLeaves& leaves);
+    static void CollectTopLeaves(CGameMapCodec& codec, MapWalkBits& bits, std::int32_t x0, std::int32_t k,
+                                 EdgeLeaves& leaves);
     // The walk and its leaves are made for each way a block can be drawn:
     // with or without a term to read, and keeping each pixel's texture
     // table or not.
