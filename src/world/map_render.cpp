@@ -682,7 +682,9 @@ bool CMapBlockRenderer::RenderAndKeepBlock(CGameMapCodec& codec, std::uint8_t* o
     if (KeepPairs(into)) {
         std::int32_t ids[256];
         for (std::int32_t i = 0; i < entries; ++i) ids[i] = codec.GetListEntry(i);
+        keptFromWalk_ = walkedCell_;
         ColourResolvedBlock(into, ids, out, pitch, withTerm, termRead, keepTexture);
+        keptFromWalk_ = nullptr;
         return true;
     }
     // A block of too many pairs is drawn as it is walked.
@@ -871,6 +873,18 @@ void CMapBlockRenderer::ColourPixels(const DecodedMapBlock& block) {
             } else {
                 for (std::int32_t k = 0; k < count; ++k) to[k] = generic(e, k - 128);
             }
+        }
+        // The block just walked gives each pixel's pair as it walked it
+        // (the pair its cell numbers), without the read through its cell.
+        if (const std::uint16_t(*const walked)[32] = keptFromWalk_; walked != nullptr && inRuns) {
+            for (std::int32_t y = 0; y < 32; ++y) {
+                std::uint16_t line[32];
+                const std::uint16_t* const keys = walked[y];
+                const std::uint8_t* const terms = term[y];
+                for (std::int32_t x = 0; x < 32; ++x) line[x] = pixels[keys[x] + 128 - terms[x]];
+                std::memcpy(out + y * pitch, line, sizeof line);
+            }
+            return;
         }
         for (std::int32_t y = 0; y < 32; ++y) {
             std::uint16_t line[32];

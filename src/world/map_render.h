@@ -201,6 +201,8 @@ private:
     // Where a recording walk keeps each pixel's entry and shade.
     std::uint16_t (*recCell_)[32] = nullptr;
     std::uint16_t walkedCell_[32][32] = {};
+    // While a block just walked is coloured: its pixels' pairs as walked.
+    const std::uint16_t (*keptFromWalk_)[32] = nullptr;
     // Each pair of an entry and a shade met in the block being kept
     // (cleared again as they are numbered), and its number there (read
     // only for the pairs met).
