@@ -51,6 +51,9 @@ struct TileSource {
     // Each picture index's colour in the texture's three tables, side by
     // side in the order of the renderer's texture table numbers.
     std::uint16_t colours[256][4] = {};
+    // The colours the texture never covers (ProtectedColours), taken once
+    // a redraw.
+    std::uint16_t keep0 = 0, keep1 = 0, keep2 = 0;
 };
 
 // The texture's colours for one redraw, from the tiles' palette.
@@ -61,6 +64,9 @@ void TakeTextureColours(const CPalette& palette, TileSource& tiles) {
     tables[CMapBlockRenderer::kTextureHalf] = &palette.GetHalfTable();
     for (std::int32_t p = 0; p < 256; ++p)
         for (std::int32_t t = 0; t < 3; ++t) tiles.colours[p][t] = static_cast<std::uint16_t>((*tables[t])[p] & 0xFFFF);
+    std::uint16_t keep[3];
+    ProtectedColours(keep);
+    tiles.keep0 = keep[0], tiles.keep1 = keep[1], tiles.keep2 = keep[2];
 }
 
 // Lays the terrain texture over one rendered block (2^Zoom by 2^Zoom
@@ -68,9 +74,7 @@ void TakeTextureColours(const CPalette& palette, TileSource& tiles) {
 template <std::int32_t Zoom>
 void DrawTexture(const TileSource& tiles, std::int32_t mx, std::int32_t my, std::uint8_t* out, std::int32_t pitch,
                  std::int32_t rowsLeft, const std::uint8_t (&tables)[64][64]) {
-    std::uint16_t keep[3];
-    ProtectedColours(keep);
-    const std::uint16_t keep0 = keep[0], keep1 = keep[1], keep2 = keep[2];
+    const std::uint16_t keep0 = tiles.keep0, keep1 = tiles.keep1, keep2 = tiles.keep2;
     // The tile picture's fields in locals: the pixels written below could
     // otherwise be any of them, read again per pixel.
     const std::uint8_t* const bits = tiles.bits;
@@ -156,11 +160,9 @@ private:
 // one table: each pixel is a select between the map's and the sample's,
 // with no branch, which the compiler does several pixels at a time.
 template <std::int32_t Zoom>
-void DrawTextureOneTable(TileSamples& samples, std::int32_t table, std::int32_t mx, std::int32_t my, std::uint8_t* out,
-                         std::int32_t pitch, std::int32_t rowsLeft) {
-    std::uint16_t keep[3];
-    ProtectedColours(keep);
-    const std::uint16_t keep0 = keep[0], keep1 = keep[1], keep2 = keep[2];
+void DrawTextureOneTable(const TileSource& tiles, TileSamples& samples, std::int32_t table, std::int32_t mx,
+                         std::int32_t my, std::uint8_t* out, std::int32_t pitch, std::int32_t rowsLeft) {
+    const std::uint16_t keep0 = tiles.keep0, keep1 = tiles.keep1, keep2 = tiles.keep2;
     constexpr std::int32_t n = 1 << Zoom;
     constexpr std::int32_t t = 32 >> Zoom;
     for (std::int32_t i = 0; i < n; ++i) {
@@ -190,9 +192,9 @@ void DrawTexture(const TileSource& tiles, TileSamples& samples, std::int32_t tab
                  const std::uint8_t (&tables)[64][64]) {
     if (table >= 0) {
         switch (zoom) {
-        case 0: DrawTextureOneTable<0>(samples, table, mx, my, out, pitch, rowsLeft); break;
-        case 1: DrawTextureOneTable<1>(samples, table, mx, my, out, pitch, rowsLeft); break;
-        default: DrawTextureOneTable<2>(samples, table, mx, my, out, pitch, rowsLeft); break;
+        case 0: DrawTextureOneTable<0>(tiles, samples, table, mx, my, out, pitch, rowsLeft); break;
+        case 1: DrawTextureOneTable<1>(tiles, samples, table, mx, my, out, pitch, rowsLeft); break;
+        default: DrawTextureOneTable<2>(tiles, samples, table, mx, my, out, pitch, rowsLeft); break;
         }
         return;
     }
@@ -212,6 +214,12 @@ namespace {
 // A leaf's edge of 2^k shades along the stride, from its own shade towards
 // the shade just beyond its end (8.24 fixed point, truncating).
 void InterpolateEdge(std::uint8_t* at, std::ptrdiff_t stride, std::int32_t k, std::int32_t s) {
+    // A leaf of one pixel (most of an edge at the farther zooms) is its
+    // own shade.
+    if (k == 0) {
+        *at = static_cast<std::uint8_t>(s);
+        return;
+    }
     const std::int32_t size = 1 << k;
     const std::int64_t b = at[size * stride];
     const std::int64_t step = ((b - s) * (std::int64_t{1} << 24)) >> k;
