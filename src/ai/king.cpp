@@ -756,9 +756,10 @@ void CAIKing::WithdrawRequests(CAIPlan* plan) {
         for (auto* node = holders.GetHead(); node != nullptr;) {
             auto* next = node->next;
             if (node->item == plan) {
-                if (stealing_ != 0)
+                if (stealing_ != 0) {
                     node->item = nullptr;
-                else
+                    ++holderGaps_[kind];
+                } else
                     holders.RemoveNode(node);
             }
             node = next;
@@ -800,8 +801,11 @@ void CAIKing::ServeRequests(std::int32_t kind) {
     // 1.
     pendingTicks_[kind] = 0;
     CList<CAIRequest*>& list = requests_[kind];
-    // 2.
-    for (auto* node = list.GetHead(); node != nullptr;) {
+    // 2. A value kind whose pool is empty and that no plan holds serves
+    // nothing: each request's share of the pool is nothing and there is
+    // no holder to take from, so the walk is skipped.
+    const bool nothingToServe = kind <= kRequestMerchants && GetPool(kind) <= 0.0f && holders_[kind].IsEmpty();
+    for (auto* node = nothingToServe ? nullptr : list.GetHead(); node != nullptr;) {
         auto* next = node->next;
         CAIRequest* request = node->item;
         node = next;
@@ -822,10 +826,15 @@ void CAIKing::ServeRequests(std::int32_t kind) {
             if (holder->GetRootPriority() + 0.1f >= wanted) break;
             request->ServeFrom(holder);
         }
-        for (auto* h = holders.GetHead(); h != nullptr;) {
-            auto* hn = h->next;
-            if (h->item == nullptr) holders.RemoveNode(h);
-            h = hn;
+        // The plans withdrawn meanwhile leave their places (a list whose
+        // plans all stayed has none to leave).
+        if (holderGaps_[kind] != 0) {
+            for (auto* h = holders.GetHead(); h != nullptr;) {
+                auto* hn = h->next;
+                if (h->item == nullptr) holders.RemoveNode(h);
+                h = hn;
+            }
+            holderGaps_[kind] = 0;
         }
         stealing_ = 0;
     }

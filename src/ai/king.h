@@ -269,6 +269,9 @@ private:
     CList<CAIRequest*> requests_[kRequestKinds];
     CList<CAIPlan*> holders_[kRequestKinds];
     std::uint8_t stealing_ = 0;
+    // The places left empty in each holder list by plans withdrawn while
+    // the king was taking from holders (removed after that taking).
+    std::int32_t holderGaps_[kRequestKinds] = {};
     float money_ = 0.0f;
     float colonists_ = 0.0f;
     float manpower_ = 0.0f;

@@ -75,6 +75,47 @@ void ExchangeSort(std::vector<Candidate>& list) {
 
 constexpr std::size_t kCandidateLimit = 100;
 
+// The country's units in their list's order, in a buffer kept between
+// serves (only the candidate scan reads it, and nothing it calls serves).
+std::vector<CKVUnit*>& CountryUnitsInOrder(CKVCountry& country) {
+    thread_local std::vector<CKVUnit*> units;
+    units.clear();
+    country.units.ForEach([](CKVUnit* unit) { units.push_back(unit); });
+    return units;
+}
+
+// A serve's candidate list: a buffer kept between serves, or a list of its
+// own for a serve that starts while another's list is in use (a plan that
+// is handed a unit may serve again).
+class ServeCandidates {
+public:
+    ServeCandidates() {
+        if (!inUse_) {
+            inUse_ = true;
+            leased_ = true;
+            list_ = &Kept();
+            list_->clear();
+        }
+    }
+    ~ServeCandidates() {
+        if (leased_) inUse_ = false;
+    }
+    ServeCandidates(const ServeCandidates&) = delete;
+    ServeCandidates& operator=(const ServeCandidates&) = delete;
+    std::vector<Candidate>& operator*() { return *list_; }
+
+private:
+    static std::vector<Candidate>& Kept() {
+        thread_local std::vector<Candidate> kept;
+        return kept;
+    }
+    static thread_local bool inUse_;
+    std::vector<Candidate> own_;
+    std::vector<Candidate>* list_ = &own_;
+    bool leased_ = false;
+};
+thread_local bool ServeCandidates::inUse_ = false;
+
 }  // namespace
 
 CAIRequest* CreateAIRequest(std::int32_t kind, CAIPlan* plan) {
@@ -197,10 +238,9 @@ void CAIArmyRequest::ServeUnits(CAIAgent* source) {
         const float requester = plan->GetRootPriority();
         const float c = requester - 1.0f;
         CKVOwnerArea* targetArea = target->GetLandArea();
-        std::vector<Candidate> candidates;
-        std::vector<CKVUnit*> units;
-        country->units.ForEach([&](CKVUnit* unit) { units.push_back(unit); });
-        for (CKVUnit* unit : units) {
+        ServeCandidates candidateList;
+        std::vector<Candidate>& candidates = *candidateList;
+        for (CKVUnit* unit : CountryUnitsInOrder(*country)) {
             if (candidates.size() >= kCandidateLimit) break;
             if (unit == nullptr) continue;
             CAIAgent* holder = unit->owningAgent;
@@ -291,10 +331,9 @@ void CAIFleetRequest::ServeUnits(CAIAgent* source) {
     if (targetSea != nullptr && !targetSea->IsSeaArea()) targetSea = nullptr;
     const float requester = plan->GetRootPriority();
     const float c = requester - 1.0f;
-    std::vector<Candidate> candidates;
-    std::vector<CKVUnit*> units;
-    country->units.ForEach([&](CKVUnit* unit) { units.push_back(unit); });
-    for (CKVUnit* unit : units) {
+    ServeCandidates candidateList;
+    std::vector<Candidate>& candidates = *candidateList;
+    for (CKVUnit* unit : CountryUnitsInOrder(*country)) {
         if (candidates.size() >= kCandidateLimit) break;
         if (unit == nullptr) continue;
         if (unit->owningAgent == nullptr) {

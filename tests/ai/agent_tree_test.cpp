@@ -240,6 +240,71 @@ TEST_F(AgentTreeTest, AHolderLosesMoneyOnlyWhenItsPriorityPlusATenthIsBelowTheRe
     }
 }
 
+// A requester that, handed money, makes another plan give up at once.
+class CancellingRequester : public ProbePlan {
+public:
+    using ProbePlan::ProbePlan;
+    void AddMoney(float x) override {
+        ProbePlan::AddMoney(x);
+        if (victim != nullptr) {
+            CAIPlan* plan = victim;
+            victim = nullptr;
+            plan->Cancel();
+        }
+    }
+    CAIPlan* victim = nullptr;
+};
+
+TEST_F(AgentTreeTest, AHolderThatGivesUpWhileTheKingTakesFromHoldersLeavesNoPlaceInAnyHolderList) {
+    ai->treasury = 1000.0f;
+    WithdrawEconomyRequests();
+    king->TakeMoney(king->GetMoney());
+    king->AddMoney(300.0f);
+    ProbePlan* first = MakePlan(1.0f);
+    ProbePlan* second = MakePlan(1.0f);
+    ProbePlan* third = MakePlan(1.5f);
+    for (ProbePlan* p : {first, second, third}) king->RequestMoney(p, 100.0f);
+    king->ServeRequests(kRequestMoney);
+    ASSERT_FLOAT_EQ(second->GetMoney(), 100.0f);
+    // The second also holds diplomats (a list the money's taking does not sweep).
+    king->AddResourceHolder(kRequestDiplomats, second);
+    king->AddResourceHolder(kRequestDiplomats, third);
+    auto* requester = new CancellingRequester(king, 5.0f);
+    requester->AttachTo(king);
+    requester->victim = second;
+    king->RequestMoney(requester, 150.0f);
+    king->ServeRequests(kRequestMoney);
+    // Taken from the first (all of it), then the second gave up and the
+    // third, next in line, gave the rest.
+    EXPECT_FLOAT_EQ(requester->GetMoney(), 150.0f);
+    EXPECT_FLOAT_EQ(first->GetMoney(), 0.0f);
+    EXPECT_FLOAT_EQ(third->GetMoney(), 50.0f);
+    auto holders = [&](std::int32_t kind) {
+        std::vector<CAIPlan*> out;
+        king->GetHolderList(kind).ForEach([&](CAIPlan* p) { out.push_back(p); });
+        return out;
+    };
+    EXPECT_EQ(holders(kRequestMoney), (std::vector<CAIPlan*>{first, third, requester}));
+    // The diplomats' list loses the plan's place at its own next taking.
+    ai->diplomats = 10.0f;
+    third->AddDiplomats(2.0f);
+    ProbePlan* envoy = MakePlan(6.0f);
+    king->TakeDiplomats(king->GetDiplomats());
+    king->RequestDiplomats(envoy, 1.0f);
+    king->ServeRequests(kRequestDiplomats);
+    EXPECT_FLOAT_EQ(envoy->GetDiplomats(), 1.0f);
+    EXPECT_EQ(holders(kRequestDiplomats), (std::vector<CAIPlan*>{third}));
+    // Later takings find the lists as they are.
+    ProbePlan* late = MakePlan(7.0f);
+    king->RequestMoney(late, 10.0f);
+    king->ServeRequests(kRequestMoney);
+    EXPECT_FLOAT_EQ(late->GetMoney(), 10.0f);
+    for (CAIPlan* p : {static_cast<CAIPlan*>(late), static_cast<CAIPlan*>(envoy), static_cast<CAIPlan*>(requester),
+                       static_cast<CAIPlan*>(first), static_cast<CAIPlan*>(third)})
+        p->Cancel();
+    RunReady();
+}
+
 TEST_F(AgentTreeTest, ThePoolsNeverExceedTheCountrysStock) {
     ai->colonists = 2.0f;
     ai->diplomats = 3.0f;
