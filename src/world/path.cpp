@@ -225,11 +225,14 @@ bool InMovementPenaltyRegion(const CProvince& province) {
 }
 // CanStep without its first test (no step back to the predecessor): what
 // does not depend on the route the search is building.
+// Its first part depends on the province stepped into alone.
+[[gnu::always_inline]] inline bool MayStepInto(const CKVUnit* unit, const CProvince& neighbour) {
+    if (neighbour.GetId() == 0) return false;
+    return DiscoveredByUnit(unit, neighbour) || Explores(unit) || neighbour.GetOwner() != nullptr;
+}
 [[gnu::always_inline]] inline bool MayStep(const CKVUnit* unit, const CProvince& current, const CProvince& neighbour,
                                            const AdjacencyRecord& adjacency) {
-    if (neighbour.GetId() == 0) return false;
-    if (!DiscoveredByUnit(unit, neighbour) && !Explores(unit) && neighbour.GetOwner() == nullptr)
-        return false;
+    if (!MayStepInto(unit, neighbour)) return false;
     return !IsCrossingBlocked(adjacency, unit, current, neighbour);
 }
 
@@ -415,43 +418,39 @@ template <class Kind>
 struct SweepRules {
     static constexpr bool kUsed = false;
 };
+// MayEnter: may the sweep enter a province other than the goal, but for
+// the crossing (what depends on the province alone, so that a province
+// refused once is refused from every side); MayEnterGoal: the same for the
+// goal. A step then also needs its crossing open.
 template <>
 struct SweepRules<CKVLandPath> {
     static constexpr bool kUsed = true;
-    static bool MayPass(const CKVUnit* unit, const CProvince& current, const CProvince& neighbour,
-                        const AdjacencyRecord& adjacency) {
-        return MayStep(unit, current, neighbour, adjacency) && LandMayPass(unit, neighbour);
+    static bool MayEnter(const CKVUnit* unit, const CProvince& neighbour) {
+        return MayStepInto(unit, neighbour) && LandMayPass(unit, neighbour);
     }
-    static bool MayEnterGoal(const CKVUnit* unit, const CProvince& current, const CProvince& goal,
-                             const AdjacencyRecord& adjacency) {
-        return MayStep(unit, current, goal, adjacency);
-    }
+    static bool MayEnterGoal(const CKVUnit* unit, const CProvince& goal) { return MayStepInto(unit, goal); }
 };
 template <>
 struct SweepRules<CKVSafeLandPath> : SweepRules<CKVLandPath> {
-    static bool MayPass(const CKVUnit* unit, const CProvince& current, const CProvince& neighbour,
-                        const AdjacencyRecord& adjacency) {
-        return MayStep(unit, current, neighbour, adjacency) && SafeLandMayPass(unit, neighbour);
+    static bool MayEnter(const CKVUnit* unit, const CProvince& neighbour) {
+        return MayStepInto(unit, neighbour) && SafeLandMayPass(unit, neighbour);
     }
 };
 template <>
 struct SweepRules<CKVTransportPath> {
     static constexpr bool kUsed = true;
-    static bool MayPass(const CKVUnit* unit, const CProvince& current, const CProvince& neighbour,
-                        const AdjacencyRecord& adjacency) {
-        return MayStep(unit, current, neighbour, adjacency) && !IsLakeProvince(neighbour) &&
-               TransportMayPass(unit, neighbour);
+    static bool MayEnter(const CKVUnit* unit, const CProvince& neighbour) {
+        return MayStepInto(unit, neighbour) && !IsLakeProvince(neighbour) && TransportMayPass(unit, neighbour);
     }
-    static bool MayEnterGoal(const CKVUnit* unit, const CProvince& current, const CProvince& goal,
-                             const AdjacencyRecord& adjacency) {
-        return MayStep(unit, current, goal, adjacency) && !IsLakeProvince(goal);
+    static bool MayEnterGoal(const CKVUnit* unit, const CProvince& goal) {
+        return MayStepInto(unit, goal) && !IsLakeProvince(goal);
     }
 };
 
 struct Sweep {
     std::vector<std::uint32_t> marks;
     std::uint32_t stamp = 0;
-    std::vector<const CProvince*> stack;
+    std::vector<const CProvince*> queue;
     bool running = false;
 };
 Sweep g_sweep;
@@ -508,21 +507,26 @@ SweepAnswer SweepFor(const CKVUnit* unit, const CProvince& start, const CProvinc
     if (!DiscoveredByUnit(unit, start) && !leaderKeepsFloor()) return SweepAnswer::kUnsure;
     if (g_sweep.marks.size() != static_cast<std::size_t>(kProvinceArraySize))
         g_sweep.marks.assign(static_cast<std::size_t>(kProvinceArraySize), 0);
-    if (++g_sweep.stamp == 0) {
+    g_sweep.stamp += 2;
+    if (g_sweep.stamp < 2) {
         std::fill(g_sweep.marks.begin(), g_sweep.marks.end(), 0);
-        g_sweep.stamp = 1;
+        g_sweep.stamp = 2;
     }
     const std::uint32_t stamp = g_sweep.stamp;
     const std::uint64_t searches = g_pathSearches;
     const std::int32_t goalId = goal.GetId();
     g_sweep.running = true;
-    g_sweep.stack.clear();
-    g_sweep.stack.push_back(&start);
+    // Marks: `stamp` reached, `stamp + 1` refused (stamps go up by two).
+    const std::uint32_t refused = stamp + 1;
+    std::int8_t goalOpen = -1;
+    // Breadth first: a goal that can be reached is met near the start.
+    std::vector<const CProvince*>& queue = g_sweep.queue;
+    queue.clear();
+    queue.push_back(&start);
     g_sweep.marks[static_cast<std::size_t>(startId)] = stamp;
     SweepAnswer answer = SweepAnswer::kNoRoute;
-    while (!g_sweep.stack.empty() && answer == SweepAnswer::kNoRoute) {
-        const CProvince* current = g_sweep.stack.back();
-        g_sweep.stack.pop_back();
+    for (std::size_t next = 0; next < queue.size() && answer == SweepAnswer::kNoRoute; ++next) {
+        const CProvince* current = queue[next];
         const std::int32_t total = current->GetAdjacencyTotal();
         for (std::int32_t i = 0; i < total; ++i) {
             const AdjacencyRecord& record = current->GetAdjacency(i);
@@ -530,20 +534,26 @@ SweepAnswer SweepFor(const CKVUnit* unit, const CProvince& start, const CProvinc
             if (id < 0 || id >= kProvinceArraySize) continue;
             const CProvince& neighbour = provinces[id];
             if (neighbour.GetId() == goalId) {
-                if (SweepRules<Kind>::MayEnterGoal(unit, *current, neighbour, record)) {
+                if (goalOpen < 0) goalOpen = SweepRules<Kind>::MayEnterGoal(unit, neighbour) ? 1 : 0;
+                if (goalOpen != 0 && !IsCrossingBlocked(record, unit, *current, neighbour)) {
                     answer = SweepAnswer::kMayReach;
                     break;
                 }
                 continue;
             }
             std::uint32_t& mark = g_sweep.marks[static_cast<std::size_t>(id)];
-            if (mark == stamp || !SweepRules<Kind>::MayPass(unit, *current, neighbour, record)) continue;
+            if (mark == stamp || mark == refused) continue;
+            if (!SweepRules<Kind>::MayEnter(unit, neighbour)) {
+                mark = refused;
+                continue;
+            }
+            if (IsCrossingBlocked(record, unit, *current, neighbour)) continue;
             if (!DiscoveredByUnit(unit, neighbour) && !leaderKeepsFloor()) {
                 answer = SweepAnswer::kUnsure;
                 break;
             }
             mark = stamp;
-            g_sweep.stack.push_back(&neighbour);
+            queue.push_back(&neighbour);
         }
     }
     g_sweep.running = false;
