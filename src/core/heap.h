@@ -26,9 +26,22 @@ public:
 
     // False when the heap is full.
     bool Push(T item) {
+        return PushBy(item, [this](const T& a, const T& b) { return Less(a, b); });
+    }
+
+    // The default item when empty.
+    T PopMin() {
+        return PopMinBy([this](const T& a, const T& b) { return Less(a, b); });
+    }
+
+    // Push and PopMin with the ordering given directly, for a caller that
+    // knows the heap's class and gives its Less itself (no virtual call
+    // for each compare). Everything else is as theirs.
+    template <typename LessFn>
+    bool PushBy(T item, LessFn less) {
         if (count_ >= capacity_) return false;
         std::int32_t slot = ++count_;
-        while (slot > 1 && Less(item, Slot(slot / 2))) {
+        while (slot > 1 && less(item, Slot(slot / 2))) {
             Slot(slot) = Slot(slot / 2);
             slot /= 2;
         }
@@ -36,8 +49,8 @@ public:
         return true;
     }
 
-    // The default item when empty.
-    T PopMin() {
+    template <typename LessFn>
+    T PopMinBy(LessFn less) {
         if (count_ == 0) return T{};
         T result = Slot(1);
         T moved = Slot(count_);
@@ -46,8 +59,8 @@ public:
         std::int32_t slot = 1;
         while (slot <= count_ / 2) {
             std::int32_t child = slot * 2;
-            if (child + 1 <= count_ && Less(Slot(child + 1), Slot(child))) ++child;
-            if (Less(moved, Slot(child))) break;
+            if (child + 1 <= count_ && less(Slot(child + 1), Slot(child))) ++child;
+            if (less(moved, Slot(child))) break;
             Slot(slot) = Slot(child);
             slot = child;
         }

@@ -223,6 +223,41 @@ bool InMovementPenaltyRegion(const CProvince& province) {
     const RegionRecord* region = db->GetRegion(province.GetRegion());
     return region != nullptr && region->movement_penalty;
 }
+// CanStep without its first test (no step back to the predecessor): what
+// does not depend on the route the search is building.
+// Its first part depends on the province stepped into alone.
+[[gnu::always_inline]] inline bool MayStepInto(const CKVUnit* unit, const CProvince& neighbour) {
+    if (neighbour.GetId() == 0) return false;
+    return DiscoveredByUnit(unit, neighbour) || Explores(unit) || neighbour.GetOwner() != nullptr;
+}
+[[gnu::always_inline]] inline bool MayStep(const CKVUnit* unit, const CProvince& current, const CProvince& neighbour,
+                                           const AdjacencyRecord& adjacency) {
+    if (!MayStepInto(unit, neighbour)) return false;
+    return !IsCrossingBlocked(adjacency, unit, current, neighbour);
+}
+
+// What the land kinds ask of a province other than the goal after CanStep.
+[[gnu::always_inline]] inline bool LandMayPass(const CKVUnit* unit, const CProvince& neighbour) {
+    if (!IsLandTerrain(neighbour)) return false;
+    return !DiscoveredByUnit(unit, neighbour) || UnitMayEnter(unit, neighbour);
+}
+[[gnu::always_inline]] inline bool SafeLandMayPass(const CKVUnit* unit, const CProvince& neighbour) {
+    if (!LandMayPass(unit, neighbour)) return false;
+    if (unit != nullptr && unit->IsTrespassing()) return true;
+    return !HasHostiles(neighbour, unit);
+}
+
+// What a transport route asks of a province other than the goal after
+// CanStep and the lake test, but for the rule that an army put ashore from
+// the sea stays ashore (the one rule that depends on the route so far).
+[[gnu::always_inline]] inline bool TransportMayPass(const CKVUnit* unit, const CProvince& neighbour) {
+    if (!DiscoveredByUnit(unit, neighbour)) {
+        if (!IsLandTerrain(neighbour)) return false;
+        if (!Explores(unit) && neighbour.GetOwner() == nullptr) return false;
+    }
+    if (!UnitMayEnter(unit, neighbour)) return false;
+    return !HasHostiles(neighbour, unit);
+}
 }  // namespace
 
 bool HasEnemyUnits(const CProvince& province, const CKVCountry* country) {
@@ -261,13 +296,11 @@ float CKVPath::Heuristic(const CKVUnit*, const CProvince& province, const CProvi
 
 void CKVPath::Visit(CProvince&) const {}
 
+
 bool CKVPath::CanStep(const CKVUnit* unit, const CProvince&, const CProvince& current, const CProvince& neighbour,
                       const AdjacencyRecord& adjacency) {
     if (current.path_parent == &neighbour) return false;
-    if (neighbour.GetId() == 0) return false;
-    if (!DiscoveredByUnit(unit, neighbour) && !Explores(unit) && neighbour.GetOwner() == nullptr)
-        return false;
-    return !IsCrossingBlocked(adjacency, unit, current, neighbour);
+    return MayStep(unit, current, neighbour, adjacency);
 }
 
 float CKVPath::TerrainStepCost(const CKVUnit* unit, const CProvince& current, const CProvince& neighbour,
@@ -371,8 +404,169 @@ namespace {
 // kinds below calls that kind's rules directly (the compiler can inline
 // them into the loop); any other path class is asked through its virtual
 // functions.
+// ---- The quick no-route answer ----
+// A search that finds no route has worked through every province it could
+// reach, at the price of the open list, the costs and the estimates. For
+// the land and transport kinds the provinces a search may enter, but for
+// the goal, depend neither on the goal nor on the costs, only on the step
+// taken into them (and for a transport route on whether it has been at sea,
+// a rule that only forbids): a plain sweep from the start under these
+// rules, without that rule, reaches every province the search could reach.
+// When no province of the sweep may step into the goal, the search would
+// find no route, and it is not run.
+template <class Kind>
+struct SweepRules {
+    static constexpr bool kUsed = false;
+};
+// MayEnter: may the sweep enter a province other than the goal, but for
+// the crossing (what depends on the province alone, so that a province
+// refused once is refused from every side); MayEnterGoal: the same for the
+// goal. A step then also needs its crossing open.
+template <>
+struct SweepRules<CKVLandPath> {
+    static constexpr bool kUsed = true;
+    static bool MayEnter(const CKVUnit* unit, const CProvince& neighbour) {
+        return MayStepInto(unit, neighbour) && LandMayPass(unit, neighbour);
+    }
+    static bool MayEnterGoal(const CKVUnit* unit, const CProvince& goal) { return MayStepInto(unit, goal); }
+};
+template <>
+struct SweepRules<CKVSafeLandPath> : SweepRules<CKVLandPath> {
+    static bool MayEnter(const CKVUnit* unit, const CProvince& neighbour) {
+        return MayStepInto(unit, neighbour) && SafeLandMayPass(unit, neighbour);
+    }
+};
+template <>
+struct SweepRules<CKVTransportPath> {
+    static constexpr bool kUsed = true;
+    static bool MayEnter(const CKVUnit* unit, const CProvince& neighbour) {
+        return MayStepInto(unit, neighbour) && !IsLakeProvince(neighbour) && TransportMayPass(unit, neighbour);
+    }
+    static bool MayEnterGoal(const CKVUnit* unit, const CProvince& goal) {
+        return MayStepInto(unit, goal) && !IsLakeProvince(goal);
+    }
+};
+
+struct Sweep {
+    std::vector<std::uint32_t> marks;
+    std::uint32_t stamp = 0;
+    std::vector<const CProvince*> queue;
+    bool running = false;
+};
+Sweep g_sweep;
+// Set for good once a search gave a province it reached an f of 0 (its
+// scratch may then outlive the search, and a search not run would leave
+// the provinces otherwise than one run).
+bool g_scratchMayStay = false;
+
+// The least terrain cost of a step into a discovered province (a step
+// into an undiscovered one is scaled by the leader); every kind's step
+// costs at least two thirds of it.
+float LeastDiscoveredStepCost() {
+    float least = 1.0f;
+    const std::int32_t count = GetTerrainCount();
+    for (std::int32_t i = -1; i < count; ++i) {
+        float c = GetTerrainRecord(i).move_cost;
+        if (c != c) return 0.0f;
+        if (c <= 0.00001f) c = 1.0f;
+        least = std::min(least, c);
+    }
+    return least / 1.5f;
+}
+
+enum class SweepAnswer { kMayReach, kNoRoute, kUnsure };
+
+// kNoRoute only when the search from the start to the goal finds no route
+// and leaves every province's scratch as it found it.
+template <class Kind>
+SweepAnswer SweepFor(const CKVUnit* unit, const CProvince& start, const CProvince& goal, CProvince* provinces) {
+    if (provinces == nullptr || g_sweep.running || g_scratchMayStay || g_trail.running || g_trail.leftovers)
+        return SweepAnswer::kUnsure;
+    const std::int32_t startId = start.GetId();
+    if (startId < 0 || startId >= kProvinceArraySize || provinces + startId != &start) return SweepAnswer::kUnsure;
+    // Every step of the search then costs more than the least f a reached
+    // province shows.
+    const float leastStep = LeastDiscoveredStepCost();
+    if (!(leastStep > 0.001f)) return SweepAnswer::kUnsure;
+    // A step into an undiscovered province costs what the unit's leader
+    // makes of it. The leader is asked only when the unit has one at most
+    // (choosing among several reorders them) and only when the search
+    // would step into such a province.
+    std::int8_t leaderFloor = -1;
+    const auto leaderKeepsFloor = [&]() {
+        if (leaderFloor < 0) {
+            leaderFloor = 0;
+            const auto* first = unit != nullptr ? unit->leaders.GetHead() : nullptr;
+            if (unit != nullptr && (first == nullptr || first->next == nullptr)) {
+                const float factor = unit->GetLeaderMoveFactor();
+                if (factor > 0.0f && leastStep * std::min(1.0f, factor) > 0.001f) leaderFloor = 1;
+            }
+        }
+        return leaderFloor != 0;
+    };
+    if (!DiscoveredByUnit(unit, start) && !leaderKeepsFloor()) return SweepAnswer::kUnsure;
+    if (g_sweep.marks.size() != static_cast<std::size_t>(kProvinceArraySize))
+        g_sweep.marks.assign(static_cast<std::size_t>(kProvinceArraySize), 0);
+    g_sweep.stamp += 2;
+    if (g_sweep.stamp < 2) {
+        std::fill(g_sweep.marks.begin(), g_sweep.marks.end(), 0);
+        g_sweep.stamp = 2;
+    }
+    const std::uint32_t stamp = g_sweep.stamp;
+    const std::uint64_t searches = g_pathSearches;
+    const std::int32_t goalId = goal.GetId();
+    g_sweep.running = true;
+    // Marks: `stamp` reached, `stamp + 1` refused (stamps go up by two).
+    const std::uint32_t refused = stamp + 1;
+    std::int8_t goalOpen = -1;
+    // Breadth first: a goal that can be reached is met near the start.
+    std::vector<const CProvince*>& queue = g_sweep.queue;
+    queue.clear();
+    queue.push_back(&start);
+    g_sweep.marks[static_cast<std::size_t>(startId)] = stamp;
+    SweepAnswer answer = SweepAnswer::kNoRoute;
+    for (std::size_t next = 0; next < queue.size() && answer == SweepAnswer::kNoRoute; ++next) {
+        const CProvince* current = queue[next];
+        const std::int32_t total = current->GetAdjacencyTotal();
+        for (std::int32_t i = 0; i < total; ++i) {
+            const AdjacencyRecord& record = current->GetAdjacency(i);
+            const std::int32_t id = record.neighbour;
+            if (id < 0 || id >= kProvinceArraySize) continue;
+            const CProvince& neighbour = provinces[id];
+            if (neighbour.GetId() == goalId) {
+                if (goalOpen < 0) goalOpen = SweepRules<Kind>::MayEnterGoal(unit, neighbour) ? 1 : 0;
+                if (goalOpen != 0 && !IsCrossingBlocked(record, unit, *current, neighbour)) {
+                    answer = SweepAnswer::kMayReach;
+                    break;
+                }
+                continue;
+            }
+            std::uint32_t& mark = g_sweep.marks[static_cast<std::size_t>(id)];
+            if (mark == stamp || mark == refused) continue;
+            if (!SweepRules<Kind>::MayEnter(unit, neighbour)) {
+                mark = refused;
+                continue;
+            }
+            if (IsCrossingBlocked(record, unit, *current, neighbour)) continue;
+            if (!DiscoveredByUnit(unit, neighbour) && !leaderKeepsFloor()) {
+                answer = SweepAnswer::kUnsure;
+                break;
+            }
+            mark = stamp;
+            queue.push_back(&neighbour);
+        }
+    }
+    g_sweep.running = false;
+    // A search run inside a question: the sweep's marks and the scratch
+    // may be another's.
+    if (g_pathSearches != searches || g_scratchMayStay) return SweepAnswer::kUnsure;
+    return answer;
+}
+
 template <class Kind, bool kExact>
 struct KindRules {
+    using KindType = Kind;
+    static constexpr bool kSweep = kExact && SweepRules<Kind>::kUsed;
     static const Kind& As(const CKVPath& path) { return static_cast<const Kind&>(path); }
     static bool CanEnter(const CKVPath& path, const CKVUnit* unit, const CProvince& goal, const CProvince& current,
                          const CProvince& neighbour, const AdjacencyRecord& adjacency) {
@@ -413,6 +607,9 @@ bool SearchRoute(CKVPath& route, const CKVUnit* unit, CProvince& start, CProvinc
     const auto lookup = [provinces](std::int32_t id) -> CProvince* {
         return provinces != nullptr && id >= 0 && id < kProvinceArraySize ? provinces + id : nullptr;
     };
+    if constexpr (Rules::kSweep) {
+        if (SweepFor<typename Rules::KindType>(unit, start, goal, provinces) == SweepAnswer::kNoRoute) return false;
+    }
     // One search at a time keeps a trail of what it wrote.
     const bool trail = !g_trail.running;
     if (trail) {
@@ -426,11 +623,11 @@ bool SearchRoute(CKVPath& route, const CKVUnit* unit, CProvince& start, CProvinc
     Rules::Visit(route, start);
     start.path_g = 0.0f;
     start.path_f = Rules::Heuristic(route, unit, start, goal);
-    heap.Push(&start);
+    heap.PushBy(&start, CKVPathHeap::ByF{});
     start.path_open = 1;
 
     while (!heap.IsEmpty()) {
-        CProvince* current = heap.PopMin();
+        CProvince* current = heap.PopMinBy(CKVPathHeap::ByF{});
         current->path_open = 0;
         if (Rules::IsGoal(route, unit, goal, *current)) {
             for (CProvince* p = current; p != nullptr && p->path_parent != nullptr; p = p->path_parent)
@@ -453,7 +650,8 @@ bool SearchRoute(CKVPath& route, const CKVUnit* unit, CProvince& start, CProvinc
             Rules::Visit(route, *neighbour);
             neighbour->path_g = cost;
             neighbour->path_f = cost + Rules::Heuristic(route, unit, *neighbour, goal);
-            if (neighbour->path_open == 0 && heap.Push(neighbour)) neighbour->path_open = 1;
+            if (!neighbour->IsPathReached()) g_scratchMayStay = true;
+            if (neighbour->path_open == 0 && heap.PushBy(neighbour, CKVPathHeap::ByF{})) neighbour->path_open = 1;
         }
     }
     ClearTrail(start, trail);
@@ -555,8 +753,7 @@ bool CKVLandPath::CanEnter(const CKVUnit* unit, const CProvince& goal, const CPr
                            const CProvince& neighbour, const AdjacencyRecord& adjacency) const {
     if (!CanStep(unit, goal, current, neighbour, adjacency)) return false;
     if (neighbour.GetId() == goal.GetId()) return true;
-    if (!IsLandTerrain(neighbour)) return false;
-    return !DiscoveredByUnit(unit, neighbour) || UnitMayEnter(unit, neighbour);
+    return LandMayPass(unit, neighbour);
 }
 
 float CKVLandPath::StepCost(const CKVUnit* unit, const CProvince& current, const CProvince& neighbour,
@@ -567,10 +764,9 @@ float CKVLandPath::StepCost(const CKVUnit* unit, const CProvince& current, const
 
 bool CKVSafeLandPath::CanEnter(const CKVUnit* unit, const CProvince& goal, const CProvince& current,
                                const CProvince& neighbour, const AdjacencyRecord& adjacency) const {
-    if (!CKVLandPath::CanEnter(unit, goal, current, neighbour, adjacency)) return false;
+    if (!CanStep(unit, goal, current, neighbour, adjacency)) return false;
     if (neighbour.GetId() == goal.GetId()) return true;
-    if (unit != nullptr && unit->IsTrespassing()) return true;
-    return !HasHostiles(neighbour, unit);
+    return SafeLandMayPass(unit, neighbour);
 }
 
 bool CKVNavalPath::CanStart(const CKVUnit* unit, const CProvince& start, const CProvince& goal) const {
@@ -641,13 +837,8 @@ bool CKVTransportPath::CanEnter(const CKVUnit* unit, const CProvince& goal, cons
     if (!CanStep(unit, goal, current, neighbour, adjacency)) return false;
     if (IsLakeProvince(neighbour)) return false;
     if (neighbour.GetId() == goal.GetId()) return true;
-    if (!DiscoveredByUnit(unit, neighbour)) {
-        if (!IsLandTerrain(neighbour)) return false;
-        if (!Explores(unit) && neighbour.GetOwner() == nullptr) return false;
-    }
     if (current.path_by_sea != 0 && IsLandTerrain(current) && IsSeaProvince(neighbour)) return false;
-    if (!UnitMayEnter(unit, neighbour)) return false;
-    return !HasHostiles(neighbour, unit);
+    return TransportMayPass(unit, neighbour);
 }
 
 float CKVTransportPath::StepCost(const CKVUnit* unit, const CProvince& current, const CProvince& neighbour,

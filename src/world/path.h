@@ -144,11 +144,15 @@ public:
 class CKVCOTPath : public CKVPath {};
 
 // The open list: province pointers ordered by their path_f.
-class CKVPathHeap : public CHeap<CProvince*, 0> {
+class CKVPathHeap final : public CHeap<CProvince*, 0> {
 public:
     static constexpr std::int32_t kCapacity = 2020;
+    // The order, for the search's PushBy and PopMinBy.
+    struct ByF {
+        bool operator()(CProvince* const& a, CProvince* const& b) const { return a->path_f < b->path_f; }
+    };
     CKVPathHeap() : CHeap(kCapacity) {}
-    bool Less(CProvince* const& a, CProvince* const& b) const override { return a->path_f < b->path_f; }
+    bool Less(CProvince* const& a, CProvince* const& b) const override { return ByF{}(a, b); }
 };
 
 // Route searches run since the program started (FindPath calls).
