@@ -359,6 +359,22 @@ bool CGameMapCodec::DecodeBlock(std::int32_t x, std::int32_t y, std::int32_t zoo
     return ok;
 }
 
+void CGameMapCodec::PrefetchBlock(std::int32_t x, std::int32_t y, std::int32_t zoomShift) const {
+    if (zoomShift < 0 || zoomShift > 2 || y < 0) return;
+    x = WrapX(x);
+    const LightmapLevel& level = levels_[zoomShift];
+    const std::int32_t row = (y >> zoomShift) >> 5;
+    const std::int32_t column = (x >> zoomShift) >> 5;
+    const std::int64_t block = static_cast<std::int64_t>(row) * level.columns + column;
+    if (row >= level.rows || 3 * (block + 1) > static_cast<std::int64_t>(level.offsets.size())) return;
+    const std::int64_t offset = ReadU24(&level.offsets[static_cast<std::size_t>(3 * block)]);
+    // Most records are a few hundred bytes: their first four lines.
+    for (std::int64_t at = offset; at < offset + 256 && at < static_cast<std::int64_t>(level.data.size()); at += 64)
+        __builtin_prefetch(level.data.data() + at);
+    if (static_cast<std::size_t>(block) < level.counted.size())
+        __builtin_prefetch(&level.counted[static_cast<std::size_t>(block)]);
+}
+
 void CGameMapCodec::FillIndexGrid(std::int32_t x0, std::int32_t y0, std::int32_t k) {
     auto take = [this]() {
         const std::uint8_t index = indexPosition_ < valueCount_ ? indices_[indexPosition_] : 0;

@@ -69,6 +69,11 @@ public:
     // decoded-block state and rewinds it for a second walk. False for a
     // bad block (then decoded as province 0).
     bool DecodeBlock(std::int32_t x, std::int32_t y, std::int32_t zoomShift);
+    // Asks the processor to bring the record of the block holding map
+    // point (x, y) at a zoom shift towards its caches, for a DecodeBlock
+    // of it soon after (the map's redraw, a block ahead): a first redraw
+    // otherwise waits on memory for each block's first bytes.
+    void PrefetchBlock(std::int32_t x, std::int32_t y, std::int32_t zoomShift) const;
     // Decodes one block record of a level's data (tests and the above).
     bool DecodeRecord(const LightmapLevel& level, std::int64_t offset) { return DecodeRecord(level, offset, nullptr); }
     // The same, taking the tree's first walk from `counted` once it holds
@@ -173,6 +178,24 @@ public:
         const std::int32_t i = w.index;
         w.index += 4;
         FourWalkIndicesAt(i, entries, shades);
+    }
+    // Whether the walk has `count` more values from the reader's on; the
+    // next values can then be read without a check each, by their number.
+    bool HasWalkValues(const WalkBits& w, std::int32_t count) const { return w.index <= valueCount_ - count; }
+    std::int32_t TakeWalkIndexUnchecked(WalkBits& w, std::uint8_t& shade) const {
+        const std::int32_t i = w.index;
+        ++w.index;
+        return WalkIndexUnchecked(i, shade);
+    }
+    std::int32_t WalkIndexUnchecked(std::int32_t i, std::uint8_t& shade) const {
+        shade = shades_[i];
+        return indices_[i];
+    }
+    void FourWalkIndicesUnchecked(std::int32_t i, std::int32_t (&entries)[4], std::uint8_t (&shades)[4]) const {
+        for (std::int32_t n = 0; n < 4; ++n) {
+            entries[n] = indices_[i + n];
+            shades[n] = shades_[i + n];
+        }
     }
     // The next value as its index into the block's province list, and its
     // shade; -1 and shade 0 past the walk's values.

@@ -395,7 +395,7 @@ const std::uint16_t* CMapBlockRenderer::ColumnOf(std::int32_t colour) {
 #undef VASTMERE_MAP_WALK_NOT_INLINED
 constexpr std::int32_t kInlinedNodeLevel = 0;
 #else
-constexpr std::int32_t kInlinedNodeLevel = 2;
+constexpr std::int32_t kInlinedNodeLevel = 1;
 #endif
 
 template <std::int32_t K, bool ReadTerm, bool FillTexture, bool Record>
@@ -408,49 +408,45 @@ CGameMapCodec::WalkBits CMapBlockRenderer::WalkLevel(CGameMapCodec& codec, CGame
 template <std::int32_t K, bool ReadTerm, bool FillTexture, bool Record>
 void CMapBlockRenderer::WalkNode(CGameMapCodec& codec, CGameMapCodec::WalkBits& bits, std::int32_t x0,
                                  std::int32_t y0) {
+    if constexpr (K == 2) {
+        // A node of 4 by 4 pixels reads its own bit and, when split, its
+        // four children's right after it (a child of 2 by 2 pixels reads
+        // one bit and no more): the five bits are read at once, and the
+        // children's four pick one of 16 straight runs of code, in place
+        // of a branch on each. The values of such a node (16 at most) are
+        // then read without a check on each.
+        if (bits.left >= 5 && codec.HasWalkValues(bits, 16)) [[likely]] {
+            const auto five = static_cast<std::uint32_t>(bits.buffer & 31);
+            if ((five & 1) == 0) {
+                bits.buffer >>= 1;
+                --bits.left;
+                std::uint8_t s;
+                const std::int32_t entry = codec.TakeWalkIndexUnchecked(bits, s);
+                WalkLeafAt<2, ReadTerm, FillTexture, Record>(x0, y0, entry, s);
+                return;
+            }
+            bits.buffer >>= 5;
+            bits.left -= 5;
+            switch (five >> 1) {
+#define VASTMERE_MAP_QUAD(n) \
+    case n: WalkQuad<n, ReadTerm, FillTexture, Record>(codec, bits, x0, y0); return;
+                VASTMERE_MAP_QUAD(0) VASTMERE_MAP_QUAD(1) VASTMERE_MAP_QUAD(2) VASTMERE_MAP_QUAD(3)
+                VASTMERE_MAP_QUAD(4) VASTMERE_MAP_QUAD(5) VASTMERE_MAP_QUAD(6) VASTMERE_MAP_QUAD(7)
+                VASTMERE_MAP_QUAD(8) VASTMERE_MAP_QUAD(9) VASTMERE_MAP_QUAD(10) VASTMERE_MAP_QUAD(11)
+                VASTMERE_MAP_QUAD(12) VASTMERE_MAP_QUAD(13) VASTMERE_MAP_QUAD(14)
+                default: WalkQuad<15, ReadTerm, FillTexture, Record>(codec, bits, x0, y0); return;
+#undef VASTMERE_MAP_QUAD
+            }
+        }
+    }
     if (codec.ReadWalkBit(bits)) {
         if constexpr (K <= 1) {
-            // Four single pixels, bottom right first.
             std::int32_t entries[4];
             std::uint8_t values[4];
             codec.TakeFourWalkIndices(bits, entries, values);
-            static constexpr std::int32_t kAt[4][2] = {{1, 1}, {0, 1}, {1, 0}, {0, 0}};
-            if constexpr (Record) {
-                for (std::int32_t n = 0; n < 4; ++n) {
-                    if (entries[n] < 0) entries[n] = NoValue();
-                    const std::int32_t x = x0 + kAt[n][0], y = y0 + kAt[n][1];
-                    shade[y][x] = values[n];
-                    recCell_[y][x] = static_cast<std::uint16_t>(entries[n] << 8 | values[n]);
-                }
-            } else {
-                // The four pixels are worked out before anything is stored:
-                // a store into the block's bytes could otherwise be any of
-                // the renderer's fields, read again for the next pixel.
-                std::uint16_t pixels[4];
-                for (std::int32_t n = 0; n < 4; ++n) {
-                    if (entries[n] < 0) entries[n] = NoValue();
-                    pixels[n] = PixelOf<ReadTerm>(x0 + kAt[n][0], y0 + kAt[n][1], values[n], entries[n]);
-                }
-                std::uint8_t* const top = out_ + static_cast<std::int64_t>(y0) * pitch_ + 2 * x0;
-                std::uint8_t* const bottom = top + pitch_;
-                std::memcpy(bottom + 2, &pixels[0], 2);
-                std::memcpy(bottom, &pixels[1], 2);
-                std::memcpy(top + 2, &pixels[2], 2);
-                std::memcpy(top, &pixels[3], 2);
-                for (std::int32_t n = 0; n < 4; ++n) {
-                    const std::int32_t x = x0 + kAt[n][0], y = y0 + kAt[n][1];
-                    shade[y][x] = values[n];
-                    if constexpr (FillTexture) textureTable[y][x] = listTexture_[entries[n]];
-                }
-            }
-            if (x0 == 0) {
-                AddLeaf(walkedLeft, y0 + 1, 0, values[1]);
-                AddLeaf(walkedLeft, y0, 0, values[3]);
-            }
-            if (y0 == 0) {
-                AddLeaf(walkedTop, x0 + 1, 0, values[2]);
-                AddLeaf(walkedTop, x0, 0, values[3]);
-            }
+            for (std::int32_t n = 0; n < 4; ++n)
+                if (entries[n] < 0) entries[n] = NoValue();
+            WalkPixelsAt<ReadTerm, FillTexture, Record>(x0, y0, entries, values);
         } else {
             constexpr std::int32_t half = 1 << (K - 1);
             if constexpr (K - 1 <= kInlinedNodeLevel) {
@@ -470,6 +466,79 @@ void CMapBlockRenderer::WalkNode(CGameMapCodec& codec, CGameMapCodec::WalkBits& 
     std::uint8_t s;
     std::int32_t entry = codec.TakeWalkIndex(bits, s);
     if (entry < 0) entry = NoValue();
+    WalkLeafAt<K, ReadTerm, FillTexture, Record>(x0, y0, entry, s);
+}
+
+template <std::int32_t Pattern, bool ReadTerm, bool FillTexture, bool Record>
+void CMapBlockRenderer::WalkQuad(CGameMapCodec& codec, CGameMapCodec::WalkBits& bits, std::int32_t x0, std::int32_t y0) {
+    // The children bottom right first, as the bits give them; bit n of
+    // the pattern splits child n into four single pixels.
+    std::int32_t i = bits.index;
+    WalkQuadChild<(Pattern & 1) != 0, ReadTerm, FillTexture, Record>(codec, i, x0 + 2, y0 + 2);
+    WalkQuadChild<(Pattern & 2) != 0, ReadTerm, FillTexture, Record>(codec, i, x0, y0 + 2);
+    WalkQuadChild<(Pattern & 4) != 0, ReadTerm, FillTexture, Record>(codec, i, x0 + 2, y0);
+    WalkQuadChild<(Pattern & 8) != 0, ReadTerm, FillTexture, Record>(codec, i, x0, y0);
+    bits.index = i;
+}
+
+template <bool Split, bool ReadTerm, bool FillTexture, bool Record>
+void CMapBlockRenderer::WalkQuadChild(const CGameMapCodec& codec, std::int32_t& i, std::int32_t x0, std::int32_t y0) {
+    if constexpr (Split) {
+        std::int32_t entries[4];
+        std::uint8_t values[4];
+        codec.FourWalkIndicesUnchecked(i, entries, values);
+        i += 4;
+        WalkPixelsAt<ReadTerm, FillTexture, Record>(x0, y0, entries, values);
+    } else {
+        std::uint8_t s;
+        const std::int32_t entry = codec.WalkIndexUnchecked(i, s);
+        ++i;
+        WalkLeafAt<1, ReadTerm, FillTexture, Record>(x0, y0, entry, s);
+    }
+}
+
+template <bool ReadTerm, bool FillTexture, bool Record>
+void CMapBlockRenderer::WalkPixelsAt(std::int32_t x0, std::int32_t y0, std::int32_t (&entries)[4],
+                                     const std::uint8_t (&values)[4]) {
+    // Four single pixels, bottom right first.
+    static constexpr std::int32_t kAt[4][2] = {{1, 1}, {0, 1}, {1, 0}, {0, 0}};
+    if constexpr (Record) {
+        for (std::int32_t n = 0; n < 4; ++n) {
+            const std::int32_t x = x0 + kAt[n][0], y = y0 + kAt[n][1];
+            shade[y][x] = values[n];
+            recCell_[y][x] = static_cast<std::uint16_t>(entries[n] << 8 | values[n]);
+        }
+    } else {
+        // The four pixels are worked out before anything is stored:
+        // a store into the block's bytes could otherwise be any of
+        // the renderer's fields, read again for the next pixel.
+        std::uint16_t pixels[4];
+        for (std::int32_t n = 0; n < 4; ++n)
+            pixels[n] = PixelOf<ReadTerm>(x0 + kAt[n][0], y0 + kAt[n][1], values[n], entries[n]);
+        std::uint8_t* const top = out_ + static_cast<std::int64_t>(y0) * pitch_ + 2 * x0;
+        std::uint8_t* const bottom = top + pitch_;
+        std::memcpy(bottom + 2, &pixels[0], 2);
+        std::memcpy(bottom, &pixels[1], 2);
+        std::memcpy(top + 2, &pixels[2], 2);
+        std::memcpy(top, &pixels[3], 2);
+        for (std::int32_t n = 0; n < 4; ++n) {
+            const std::int32_t x = x0 + kAt[n][0], y = y0 + kAt[n][1];
+            shade[y][x] = values[n];
+            if constexpr (FillTexture) textureTable[y][x] = listTexture_[entries[n]];
+        }
+    }
+    if (x0 == 0) {
+        AddLeaf(walkedLeft, y0 + 1, 0, values[1]);
+        AddLeaf(walkedLeft, y0, 0, values[3]);
+    }
+    if (y0 == 0) {
+        AddLeaf(walkedTop, x0 + 1, 0, values[2]);
+        AddLeaf(walkedTop, x0, 0, values[3]);
+    }
+}
+
+template <std::int32_t K, bool ReadTerm, bool FillTexture, bool Record>
+void CMapBlockRenderer::WalkLeafAt(std::int32_t x0, std::int32_t y0, std::int32_t entry, std::uint8_t s) {
     if (x0 == 0) AddLeaf(walkedLeft, y0, K, s);
     if (y0 == 0) AddLeaf(walkedTop, x0, K, s);
     DrawLeaf<K, ReadTerm, FillTexture, Record>(x0, y0, entry, s);
@@ -1101,6 +1170,13 @@ void RenderMapRect(std::int32_t originX, std::int32_t originY) {
                 FillBlockBackground(lx, lx + 32, ly);
                 bits = layer->GetBits();
                 continue;
+            }
+            // The next block's record is on its way while this one is drawn.
+            if (column > 0) {
+                const std::int32_t nextX = mx - step;
+                codec.PrefetchBlock(nextX < 0 ? nextX + kMapWidth : nextX, my, zoom);
+            } else if (row > 0) {
+                codec.PrefetchBlock((originX + (shownColumns - 1) * step) % kMapWidth, my - step, zoom);
             }
             const BlockTerm term = BuildBlockTerm(my, mx, r.term);
             const bool withTerm = term != BlockTerm::kKnown;
