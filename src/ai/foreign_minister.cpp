@@ -172,14 +172,6 @@ void PrefetchCountries(std::int32_t countries, Lines lines) {
         if (const CKVCountry* c = GetCountryByIndex(i)) lines(*c);
 }
 
-// The king's views of the countries, each an object of its own, asked for
-// together before a loop that scores them.
-void PrefetchViews(const CAIKing* king, std::int32_t countries) {
-    if (king == nullptr) return;
-    for (std::int32_t i = 1; i < countries; ++i)
-        if (const CAICountryView* view = king->GetCountryView(i)) __builtin_prefetch(view);
-}
-
 // Whether the own country knows each country's capital (CapitalKnown),
 // read of all in one short loop whose misses overlap: by index, 0 for an
 // empty slot.
@@ -381,7 +373,6 @@ std::int32_t CAIForeignMinister::ChooseWarTarget() {
         __builtin_prefetch(&c.bordershares[self]);
         __builtin_prefetch(&c);
     });
-    PrefetchViews(king, countries);
     const std::vector<std::uint8_t> known = CapitalsKnownTo(own, countries);
     for (std::int32_t e = 1; e < countries; ++e) {
         CKVCountry* c = Existing(e);
@@ -633,7 +624,6 @@ void CAIForeignMinister::DecideAlliances() {
             __builtin_prefetch(&c.diplomacy);
             __builtin_prefetch(&c.capital);
         });
-        PrefetchViews(GetKing(), countries);
         std::vector<std::uint8_t> askable = CapitalsKnownTo(own, countries);
         for (std::int32_t i = 1; i < countries; ++i)
             if (const CKVCountry* c = GetCountryByIndex(i); c != nullptr && askable[static_cast<std::size_t>(i)] != 0)
