@@ -80,7 +80,7 @@ CAIExpansionMinister::~CAIExpansionMinister() {
 
 // ---- Reads ---------------------------------------------------------------------------
 
-ExpansionTerms CAIExpansionMinister::GetExpansionTerms() const {
+ExpansionTerms CAIExpansionMinister::GetExpansionTerms(bool countCapitals) const {
     ExpansionTerms t;
     const CKVCountry* country = GetOwner();
     if (country == nullptr) return t;
@@ -88,6 +88,7 @@ ExpansionTerms CAIExpansionMinister::GetExpansionTerms() const {
     t.yearlyColonists = country->GetYearlyColonists();
     t.hasExplorerOrConquistador = country->explorers > 0 || country->conquistadors > 0;
     t.colonistPool = country->colonists;
+    if (!countCapitals) return t;
     const std::int32_t own = country->GetIndex();
     // The rules ask only whether at most one is known: the count stops at
     // two (most countries know two capitals among the first indices).
@@ -280,7 +281,7 @@ void CAIExpansionMinister::Start() {
     Survey();
     // 5.
     const CKVPreferences* prefs = country->preferences;
-    if (CanExpand(GetExpansionTerms(), false) && prefs != nullptr && prefs->expansion > 0) {
+    if (CanExpand(GetExpansionTerms(false), false) && prefs != nullptr && prefs->expansion > 0) {
         PlanSeaExploration();
         PlanProvinceExploration();
         PlanColonisation();

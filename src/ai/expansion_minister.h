@@ -54,7 +54,9 @@ public:
     bool ChooseColonist(std::int32_t province);
 
     // ---- Values ----
-    ExpansionTerms GetExpansionTerms() const;
+    // The terms of the expansion rules; the known capitals are counted only
+    // when asked for (CanExpand does not read them, ExpansionEffort does).
+    ExpansionTerms GetExpansionTerms(bool countCapitals = true) const;
     ProvinceValueTerms GetValueTerms(const CProvince& province) const;
     std::int32_t GetProvinceValue(const CProvince& province) const;
     // The best target of a list (0 for none).

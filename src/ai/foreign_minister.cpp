@@ -606,9 +606,15 @@ void CAIForeignMinister::DecideAlliances() {
     const CKVID ownId = own.diplomacy->FindMilitaryAlliance();
     const CKVAlliance* mine = ResolveAlliance(ownId);
     // The best candidate: not in a military alliance, capital known; a
-    // vassal of the own country first.
+    // vassal of the own country first. With it its alliance score as the
+    // view gives it (without the vassal's bonus): the score reads the
+    // game and changes nothing, so the caller takes it from here.
+    struct Candidate {
+        std::int32_t country = 0;
+        float allianceScore = 0.0f;
+    };
     const auto bestCandidate = [&]() {
-        std::int32_t best = 0;
+        Candidate best;
         float bestScore = 0.0f;
         const std::int32_t countries = GetDiplomacyCount();
         const std::int32_t self = own.GetIndex();
@@ -628,14 +634,15 @@ void CAIForeignMinister::DecideAlliances() {
                 continue;
             CAICountryView* view = ViewOf(i);
             if (view == nullptr) continue;
-            float s = view->GetAllianceScore(warTarget_);
+            const float score = view->GetAllianceScore(warTarget_);
+            float s = score;
             if (own.diplomacy->IsOverlordOf(i)) s += 100000.0f;
             if (s > bestScore) {
                 bestScore = s;
-                best = i;
+                best = {i, score};
             }
         }
-        return std::make_pair(best, bestScore);
+        return best;
     };
     if (mine != nullptr && mine->type == kAllianceMilitary) {
         // 1.
@@ -649,12 +656,12 @@ void CAIForeignMinister::DecideAlliances() {
             return;
         }
         if (mine->members.GetCount() >= limit) return;
-        const auto [c, unused] = bestCandidate();
-        (void)unused;
+        const Candidate best = bestCandidate();
+        const std::int32_t c = best.country;
         if (c == 0) return;
         CAICountryView* view = ViewOf(c);
         if (view == nullptr) return;
-        const float s = view->GetAllianceScore(warTarget_);
+        const float s = best.allianceScore;
         if (s > 0.0f && GameDraws().Percent(static_cast<std::int32_t>(s)) && view->MayActNow()) {
             CAIKing* king = GetKing();
             auto* plan = new CAIInviteToAlliancePlan(king);
@@ -668,8 +675,7 @@ void CAIForeignMinister::DecideAlliances() {
         return;
     }
     // 2.
-    const auto [c, unused] = bestCandidate();
-    (void)unused;
+    const std::int32_t c = bestCandidate().country;
     if (c == 0) return;
     const CKVScenarioInformation* header = GetScenarioInformation();
     const bool selectable = header != nullptr && header->selectable.Contains(own.GetIndex());

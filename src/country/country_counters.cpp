@@ -78,9 +78,17 @@ void CKVCountry::UpdateCounters() {
         const CProvince* capital = GetProvince(other.capital);
         return capital != nullptr && capital->IsKnownTo(self);
     };
+    // The own records the next loop reads (their flags) are asked for in
+    // the same pass: between them that loop reads the other countries,
+    // which keeps the records from streaming in by themselves.
     std::array<bool, kCountryIndexCount> knownCapitals{};
-    for (std::int32_t i = 0; i < count; ++i)
+    for (std::int32_t i = 0; i < count; ++i) {
+        if (const CKVDipRelation* record = RecordOf(*this, i)) {
+            __builtin_prefetch(&record->atwar);
+            __builtin_prefetch(&record->access);
+        }
         if (const CKVCountry* other = GetCountryByIndex(i)) knownCapitals[static_cast<std::size_t>(i)] = knowsCapitalOf(*other);
+    }
     bool discovered = false;
     for (std::int32_t i = 0; i < count; ++i) {
         neighbours[i] = 0;

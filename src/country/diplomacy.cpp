@@ -1,6 +1,7 @@
 #include "country/diplomacy.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <optional>
 #include <utility>
@@ -125,6 +126,11 @@ struct CasusBelliGather {
     std::int32_t count = 0;
     std::vector<std::uint8_t> refusal;
     std::vector<std::uint8_t> restrictions;
+    // Each index's country (GetCountryByIndex) and its state religion, as
+    // every owner's records read them: nothing the refresh does changes
+    // either.
+    std::vector<CKVCountry*> countries;
+    std::vector<std::int32_t> religions;
 };
 
 // What the permanent casus belli of one owner's records read of the owner
@@ -150,6 +156,12 @@ struct PermanentCasusBelliTerms {
     // Gathered for every country at once by RecomputeAllFlags; null for a
     // single country's refresh.
     const CasusBelliGather* gathered = nullptr;
+    // Rules 6 and 12 depend on the other country's religion alone: each is
+    // asked once for each religion met below kReligionMemo (0 not asked
+    // yet, 1 no, 2 yes).
+    static constexpr std::int32_t kReligionMemo = 256;
+    mutable std::array<std::uint8_t, kReligionMemo> religiousCB{};
+    mutable std::array<std::uint8_t, kReligionMemo> religiousConflict{};
 };
 
 namespace {
@@ -216,6 +228,20 @@ bool AtWarWithLeader(const PermanentCasusBelliTerms& terms, std::int32_t tag, co
 
 }  // namespace
 
+namespace {
+
+// The memo's answer for the religion, asked of the rule on its first use.
+template <typename Rule>
+bool MemoReligion(std::array<std::uint8_t, PermanentCasusBelliTerms::kReligionMemo>& memo, std::int32_t religion,
+                  Rule rule) {
+    if (religion < 0 || religion >= PermanentCasusBelliTerms::kReligionMemo) return rule();
+    std::uint8_t& known = memo[static_cast<std::size_t>(religion)];
+    if (known == 0) known = rule() ? 2 : 1;
+    return known == 2;
+}
+
+}  // namespace
+
 bool CKVDipRelation::ComputePermanentCasusBelli() {
     if (owner == nullptr) {
         corecb = claimcb = cbprovincecb = 0;
@@ -226,7 +252,9 @@ bool CKVDipRelation::ComputePermanentCasusBelli() {
 
 bool CKVDipRelation::ComputePermanentCasusBelli(const PermanentCasusBelliTerms& terms) {
     corecb = claimcb = cbprovincecb = 0;
-    CKVCountry* other = GetCountryByIndex(tag);
+    const CasusBelliGather* const g = terms.gathered;
+    const bool inGather = g != nullptr && tag >= 0 && tag < g->count;
+    CKVCountry* other = inGather ? g->countries[static_cast<std::size_t>(tag)] : GetCountryByIndex(tag);
     // 1, 2.
     if (other == nullptr || owner == nullptr) return false;
     if (vassal != 0) return false;
@@ -243,8 +271,9 @@ bool CKVDipRelation::ComputePermanentCasusBelli(const PermanentCasusBelliTerms& 
     if (RefusedThroughRecord(terms, tag, *other)) return true;
     // 6.
     const std::int32_t religion = terms.religion;
-    const std::int32_t otherReligion = other->GetReligion();
-    if (IsReligiousCasusBelli(religion, otherReligion)) return true;
+    const std::int32_t otherReligion = inGather ? g->religions[static_cast<std::size_t>(tag)] : other->GetReligion();
+    if (MemoReligion(terms.religiousCB, otherReligion, [&] { return IsReligiousCasusBelli(religion, otherReligion); }))
+        return true;
     // 7 to 9.
     if (Holds(terms.holdNational, other)) return corecb = 1, true;
     if (Holds(terms.holdClaimed, other)) return claimcb = 1, true;
@@ -263,8 +292,9 @@ bool CKVDipRelation::ComputePermanentCasusBelli(const PermanentCasusBelliTerms& 
     for (const std::int32_t leader : terms.leaders)
         if (AtWarWithLeader(terms, tag, *other, leader)) return true;
     // 12.
-    if (terms.inReligiousCB &&
-        (AreReligionsInConflict(religion, otherReligion) || IsAggressiveToward(religion, otherReligion)))
+    if (terms.inReligiousCB && MemoReligion(terms.religiousConflict, otherReligion, [&] {
+            return AreReligionsInConflict(religion, otherReligion) || IsAggressiveToward(religion, otherReligion);
+        }))
         return true;
     // 13.
     return false;
@@ -284,7 +314,8 @@ void RefreshCasusBelliOf(CKVDiplomacy& block, bool dropExpired, const CasusBelli
     }
     const std::int32_t count = GetDiplomacyCount();
     // What each record reads first of its country lies apart from the rest
-    // (the country's trade restrictions and its record toward this one):
+    // (the country's trade restrictions, its record toward this one and its
+    // state religion):
     // asked for together here, they arrive together.
     if (gathered == nullptr && terms && terms->index >= 0 && terms->index < kRelationRecordCount) {
         for (std::int32_t i = 0; i < count; ++i) {
@@ -292,6 +323,7 @@ void RefreshCasusBelliOf(CKVDiplomacy& block, bool dropExpired, const CasusBelli
             if (other == nullptr || other->diplomacy == nullptr) continue;
             __builtin_prefetch(&other->traderestrictions);
             __builtin_prefetch(&other->diplomacy->relationrecords[terms->index].refusetrade);
+            __builtin_prefetch(&other->religion);
         }
     }
     for (std::int32_t i = 0; i < count; ++i) {
@@ -626,9 +658,13 @@ void CKVDiplomacy::RecomputeAllFlags() {
     gather.count = std::max(count, 0);
     gather.refusal.assign(static_cast<std::size_t>(gather.count) * static_cast<std::size_t>(gather.count), 0);
     gather.restrictions.assign(static_cast<std::size_t>(gather.count), 0);
+    gather.countries.assign(static_cast<std::size_t>(gather.count), nullptr);
+    gather.religions.assign(static_cast<std::size_t>(gather.count), 0);
     for (std::int32_t c = 0; c < count; ++c) {
         CKVCountry* country = GetCountryByIndex(c);
         if (country == nullptr) continue;
+        gather.countries[static_cast<std::size_t>(c)] = country;
+        gather.religions[static_cast<std::size_t>(c)] = country->GetReligion();
         CKVDiplomacy& block = *country->diplomacy;
         gather.restrictions[static_cast<std::size_t>(c)] = country->traderestrictions;
         for (std::int32_t i = 0; i < count; ++i) {
