@@ -90,6 +90,11 @@ bool ReadRawProvinceIdOf(const association& item, std::int32_t& out) {
     return true;
 }
 
+// The provinces whose reset was left out because nothing wrote them since
+// the last loading (empty when every province was reset): one of them is
+// reset before its definition is read.
+std::vector<std::uint8_t> g_resetLeftOut;
+
 bool ReadSharedProvinceDefinition(const association& block) {
     if (!IsBlock(block)) return false;
     for (const association& item : *block.get_children()) {
@@ -102,7 +107,12 @@ bool ReadSharedProvinceDefinition(const association& block) {
             continue;
         }
         CProvince* province = GetProvince(id);
-        if (province != nullptr) ReadProvinceDefinitionOf(*province, block, id);
+        if (province == nullptr) continue;
+        if (static_cast<std::size_t>(id) < g_resetLeftOut.size() && g_resetLeftOut[static_cast<std::size_t>(id)] != 0) {
+            g_resetLeftOut[static_cast<std::size_t>(id)] = 0;
+            province->Reset(FindTerrainIndex(kReservedTerrainName), GetGoodsIndex(kNoGoodsName));
+        }
+        ReadProvinceDefinitionOf(*province, block, id);
     }
     return true;
 }
@@ -203,15 +213,31 @@ bool ReadEmpireProvinces(association& block) {
     return true;
 }
 
-bool LoadProvinces() {
+bool LoadProvinces() { return LoadProvinces(nullptr); }
+
+bool LoadProvinces(const std::function<bool(std::int32_t)>& untouched) {
     LoadGoods();
     CreateGeographyProvinceLists();
     const bool provinces = HasProvinceArray();
+    g_resetLeftOut.clear();
     if (provinces) {
         // Reset leaves every province unknown and undiscovered.
         const std::int32_t reservedTerrain = FindTerrainIndex(kReservedTerrainName);
         const std::int32_t noGoods = GetGoodsIndex(kNoGoodsName);
-        for (std::int32_t id = 0; id <= kLastProvinceId; ++id) GetProvince(id)->Reset(reservedTerrain, noGoods);
+        if (untouched) g_resetLeftOut.assign(static_cast<std::size_t>(kLastProvinceId) + 1, 0);
+        for (std::int32_t id = 0; id <= kLastProvinceId; ++id) {
+            CProvince* province = GetProvince(id);
+            if (!untouched || !untouched(id)) {
+                province->Reset(reservedTerrain, noGoods);
+                continue;
+            }
+            // It holds what the last reset (and definition) left; its good
+            // is read again. Written only when it moved, so that the
+            // province stays untouched.
+            g_resetLeftOut[static_cast<std::size_t>(id)] = 1;
+            CGoods* goods = GetGoods(province->GetBaseGoods());
+            if (province->GetGoods() != goods) province->SetGoods(goods);
+        }
     }
 
     {
@@ -228,7 +254,7 @@ bool LoadProvinces() {
     if (provinces) {
         for (std::int32_t id = 0; id <= kLastProvinceId; ++id) {
             CProvince* province = GetProvince(id);
-            province->SetId(id);
+            if (province->GetId() != id) province->SetId(id);
             if (province->GetID().type != kIdTypeProvince || province->GetID().id != id)
                 province->SetID(kIdTypeProvince, id);
         }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 class association;
 
@@ -16,6 +17,13 @@ public:
 
 // The whole loading; called at every game initialisation. True.
 bool LoadProvinces();
+// The same loading again over a world whose data files have not changed
+// since the last one, where `untouched(id)` tells that nothing wrote
+// province `id` since that loading (it holds what the loading left in it):
+// such a province is not reset again (a defined one is, before its
+// definition is read), only its good is looked up anew. Every province
+// ends as LoadProvinces leaves it.
+bool LoadProvinces(const std::function<bool(std::int32_t)>& untouched);
 // One top-level block of provinces.txt: each `id` child (0 to 2,019) reads
 // the block into that province. False for a plain value.
 bool ReadProvinceDefinition(association& block);

@@ -135,17 +135,27 @@ public:
     void Discover(std::int32_t countryIndex);
     void ClearDiscovery();
     bool IsVisible() const { return visible_ != 0; }
-    void SetVisible(bool visible) { visible_ = visible ? 1 : 0; }
+    void SetVisible(bool visible) {
+        const std::uint8_t value = visible ? 1 : 0;
+        if (visible_ != value) visible_ = value;
+    }
     bool IsWinter() const { return winter_ != 0; }
     void SetWinter(bool winter) { winter_ = winter ? 1 : 0; }
 
     // Map colour (0 to 63, bit 5 the dimmed variant) and shade offset.
+    // A map mode sets them for every province: each is written only when
+    // it changes, so that a province the mode leaves as it was is not
+    // written at all.
     std::int32_t GetMapColour() const { return mapColour_; }
-    void SetMapColourValue(std::int32_t colour) { mapColour_ = colour; }
+    void SetMapColourValue(std::int32_t colour) {
+        if (mapColour_ != colour) mapColour_ = colour;
+    }
     // The colour (0 to 31) when visible, the colour + 32 when not.
-    void SetMapColour(std::int32_t colour) { mapColour_ = visible_ ? colour : colour + 32; }
+    void SetMapColour(std::int32_t colour) { SetMapColourValue(visible_ ? colour : colour + 32); }
     std::int32_t GetMapShadeOffset() const { return mapShadeOffset_; }
-    void SetMapShadeOffset(std::int32_t offset) { mapShadeOffset_ = offset; }
+    void SetMapShadeOffset(std::int32_t offset) {
+        if (mapShadeOffset_ != offset) mapShadeOffset_ = offset;
+    }
 
     // Adjacency: the records from map\adjacent.tbl, in file order (their
     // positions are the slots the map codec refers to).

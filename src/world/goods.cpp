@@ -163,6 +163,16 @@ void CGoodsList::Add(std::unique_ptr<CGoods> good) {
     goods_.push_back(std::move(good));
 }
 
+void CGoodsList::Readopt(std::vector<std::unique_ptr<CGoods>>& kept) {
+    const std::size_t count = std::min(goods_.size(), kept.size());
+    for (std::size_t i = 0; i < count; ++i) {
+        if (kept[i] == nullptr) continue;
+        *kept[i] = std::move(*goods_[i]);
+        goods_[i] = std::move(kept[i]);
+    }
+    kept.clear();
+}
+
 void CGoodsList::Clear() {
     goods_.clear();
     demands_.clear();
@@ -171,6 +181,9 @@ void CGoodsList::Clear() {
 CGoodsList& GetGoodsList() { return g_goods; }
 
 void LoadGoods() {
+    // The goods read again take the objects of the last read (every
+    // province points at its good's object).
+    std::vector<std::unique_ptr<CGoods>> previous = g_goods.TakeGoods();
     DestroyGoodsTables();
     ScopedLogLines logLines("db\\goods.txt");
     std::unique_ptr<association_list> list = read_hat_file("db\\goods.txt");
@@ -204,6 +217,7 @@ void LoadGoods() {
         kept.push_back(change);
     }
     demands = std::move(kept);
+    g_goods.Readopt(previous);
 }
 
 void DestroyGoodsTables() { g_goods.Clear(); }

@@ -82,6 +82,12 @@ public:
     void AddDemandChange(const DemandChange& change) { demands_.push_back(change); }
     std::vector<DemandChange>& DemandChanges() { return demands_; }
     void Clear();
+    // Hands out the goods objects and leaves the table empty.
+    std::vector<std::unique_ptr<CGoods>> TakeGoods() { return std::move(goods_); }
+    // Puts what each good holds into the object that stood at its index
+    // before (`kept`, as TakeGoods gave it), so that a province's pointer to
+    // the good of its index stays good when the table is read again.
+    void Readopt(std::vector<std::unique_ptr<CGoods>>& kept);
 
     // The month: every good's supply, demand and price from the world's
     // settlements (then each country recounts its production per good),

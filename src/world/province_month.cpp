@@ -479,6 +479,9 @@ void CProvince::RemoveCombat(CKVCombat* combat) {
 }
 
 void CProvince::ReleaseCombats() {
+    // A province without fights is not written (the end of a game passes
+    // every province).
+    if (combats == nullptr) return;
     CKVCombatList* list = combats;
     combats = nullptr;
     delete list;  // each combat's units leave it

@@ -168,6 +168,32 @@ public:
     void Restore() {
         Restore([](CProvince&) {});
     }
+    // For a target whose world's own loading makes its provinces again
+    // (`load(untouched)`, as LoadProvinces(untouched) does): the loading is
+    // told which provinces nothing changed since the last one, so that it
+    // leaves them be, and the bytes of every province it wrote are taken
+    // afresh. Resetting all 2,024 was a sixth of such a target's input.
+    template <class Load>
+    void Reload(Load&& load) {
+        CProvince* const provinces = GetProvince(0);
+        if (provinces == nullptr) {
+            load([](std::int32_t) { return false; });
+            return;
+        }
+        if (!watched_) {
+            WriteWatch::Watch(provinces, sizeof(CProvince) * kProvinceArraySize);
+            watched_ = true;
+            for (const std::int32_t id : kept_) WriteWatch::KeepWritable(&provinces[id], sizeof(CProvince));
+        }
+        for (std::int32_t id = 0; id < kProvinceArraySize; ++id)
+            untouched_[static_cast<std::size_t>(id)] = UnchangedSinceArmed(id, provinces[id]) ? 1 : 0;
+        load([this](std::int32_t id) {
+            return id >= 0 && id < kProvinceArraySize && untouched_[static_cast<std::size_t>(id)] != 0;
+        });
+        for (std::int32_t id = 0; id < kProvinceArraySize; ++id)
+            if (!UnchangedSinceArmed(id, provinces[id])) Take(id, provinces[id]);
+        WriteWatch::Arm();
+    }
     // The same for the provinces forgotten since the last Restore alone,
     // when every other one is known to be as it was made (a Restore has
     // just checked them all and nothing has run since).
@@ -262,6 +288,7 @@ private:
     std::vector<Lists> lists_ = std::vector<Lists>(kProvinceArraySize);
     std::vector<unsigned char> taken_ = std::vector<unsigned char>(kProvinceArraySize);
     std::vector<std::int32_t> kept_;
+    std::vector<unsigned char> untouched_ = std::vector<unsigned char>(kProvinceArraySize);
     bool watched_ = false;
 };
 

@@ -2,8 +2,9 @@
 // it clears anything, read into a small world of three countries and four
 // provinces, then, when the loading kept it, written out as a save. Includes may
 // name the input itself; every country read is released afterwards and,
-// after an input that loaded anything, the provinces are read afresh, so
-// each input starts from the same world.
+// after an input that loaded anything, the provinces are read afresh (but
+// those nothing wrote since the last reading, which are left as that left
+// them), so each input starts from the same world.
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -27,6 +28,7 @@
 #include "game/scenario_file.h"
 #include "game/scenario_information.h"
 #include "fuzz_state.h"
+#include "pristine_provinces.h"
 #include "script_fuzz_support.h"
 #include "shell/route_setup.h"
 #include "ui/view_state.h"
@@ -74,6 +76,10 @@ void PrepareWorld(const std::filesystem::path& root) {
     CreateProvinceArray();
 }
 
+// The provinces as the world's loading left them: only those an input
+// changed are made again at its end.
+fuzz::PristineProvinces g_pristine;
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -85,6 +91,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // itself is read by the script reader, never through this store.
         keep_parsed_hat_files(true);
         PrepareWorld(dir);
+        // The provinces the world defines, the one before them and the
+        // map's borders after them are written by every loading.
+        for (std::int32_t id = 0; id <= 4; ++id) g_pristine.KeepWritable(id);
+        for (std::int32_t id = kLastProvinceId + 1; id < kProvinceArraySize; ++id) g_pristine.KeepWritable(id);
         ConnectEventRoutes();
         return dir;
     }();
@@ -102,7 +112,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         SeedGameRandom(1);
         SeedLocalRandom(1);
         InitIdentityRegistries(kNullID);
-        LoadProvinces();
+        g_pristine.Reload([](const auto& untouched) { LoadProvinces(untouched); });
     };
     static const bool worldRead = (freshWorld(), true);
     (void)worldRead;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "core/keyword_text.h"
 #include "core/script_reader.h"
@@ -132,6 +133,37 @@ TEST_F(ProvinceDefinitionsTest, ReadsEveryKey) {
     EXPECT_EQ(p->GetRiverLink(1), 4) << "an id listed twice is kept once";
     EXPECT_EQ(p->GetRiverLink(2), 9);
     EXPECT_EQ(p->GetRiverLink(3), 0);
+}
+
+// Loading again with the provinces nothing wrote named leaves those be and
+// makes every province what a whole loading makes it: a defined one named
+// untouched is still read again from a reset, and the goods keep their
+// objects, so a province left alone still points at its good.
+TEST_F(ProvinceDefinitionsTest, LoadingAgainLeavesUntouchedProvincesAsAWholeLoadingWould) {
+    Load("p = { id = 7 terrain = plains income = 9 goods = gold }\n");
+    CGoods* gold = GetProvince(7)->GetGoods();
+    CGoods* nothing = GetProvince(9)->GetGoods();
+    ASSERT_NE(gold, nullptr);
+    ASSERT_NE(nothing, nullptr);
+    // What a game did since: the good's price, a defined and an undefined
+    // province changed.
+    gold->price = 55.0f;
+    GetProvince(7)->SetIncome(40);
+    GetProvince(9)->SetIncome(12);
+    GetProvince(9)->SetKnown(true);
+    std::vector<std::int32_t> asked;
+    LoadProvinces([&](std::int32_t id) {
+        asked.push_back(id);
+        return id != 9;
+    });
+    EXPECT_EQ(asked.size(), static_cast<std::size_t>(kLastProvinceId) + 1);
+    EXPECT_EQ(GetProvince(7)->GetGoods(), gold) << "the good read again stands in the same object";
+    EXPECT_FLOAT_EQ(gold->price, static_cast<float>(gold->base_price));
+    EXPECT_EQ(GetProvince(7)->GetIncome(), 9) << "a defined province is read again from a reset";
+    EXPECT_EQ(GetProvince(9)->GetIncome(), 0);
+    EXPECT_FALSE(GetProvince(9)->IsKnown());
+    EXPECT_EQ(GetProvince(9)->GetGoods(), nothing);
+    EXPECT_EQ(GetProvince(10)->GetGoods(), nothing);
 }
 
 TEST_F(ProvinceDefinitionsTest, DefaultsOfAShortDefinition) {
