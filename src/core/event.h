@@ -22,6 +22,7 @@
 #include "core/kvid.h"
 
 class CIdentity;
+class CKVReceivedBlock;
 class CKVStaticObject;
 class CKVDynamicObject;
 
@@ -59,6 +60,11 @@ public:
     virtual std::uint16_t GetType() const { return data_->type; }
     // The identity the event is about; null unless a kind says otherwise.
     virtual CKVID GetSubjectID() const { return kNullID; }
+    // The block as it arrived, for an event rebuilt from a received block
+    // (core/event_record.h); null for an event made on this machine. Asked
+    // of every event a handler reads in another kind's layout, in place of
+    // a cast across the hierarchy.
+    virtual const CKVReceivedBlock* GetReceivedBlock() const { return nullptr; }
     // Each calls that object's HandleEvent with this event.
     virtual int DeliverToDynamicObject(CKVDynamicObject* object);
     virtual int DeliverToStaticObject(CKVStaticObject* object);

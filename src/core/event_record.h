@@ -26,6 +26,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -302,6 +303,8 @@ public:
     CKVReceived(const typename Kind::RecordType& record, const std::uint8_t* block,
                 std::size_t size)
         : Kind(record), CKVReceivedBlock(block, size) {}
+
+    const CKVReceivedBlock* GetReceivedBlock() const override { return this; }
 };
 
 // Builds the event of class Kind from a received block of `size` bytes (at
@@ -321,16 +324,28 @@ CKVEvent* BuildReceivedEvent(const std::uint8_t* block, std::uint16_t size) {
 // for a rebuilt event, else the event's own block. Fields beyond the block
 // keep their defaults. True when the block holds the whole record and its
 // texts are terminated.
+// The event's own block is written into a buffer on the stack when it fits
+// (every kind's but a few with long lists), not into memory of its own.
 template <typename Data>
 bool ReadEventAs(const CKVEvent& event, Data& out) {
     std::span<const std::uint8_t> bytes;
+    std::array<std::uint8_t, 512> local;
     std::vector<std::uint8_t> own;
-    if (const auto* received = dynamic_cast<const CKVReceivedBlock*>(&event)) {
+    if (const CKVReceivedBlock* received = event.GetReceivedBlock()) {
         bytes = received->GetReceivedBytes();
     } else {
-        own.resize(event.GetDataSize());
-        event.WriteData(own.data());
-        bytes = own;
+        const std::size_t size = event.GetDataSize();
+        std::uint8_t* block = local.data();
+        if (size > local.size()) {
+            own.resize(size);
+            block = own.data();
+        } else {
+            // Zeros where a kind's writer leaves bytes unwritten, as in a
+            // block of its own.
+            std::memset(block, 0, size);
+        }
+        event.WriteData(block);
+        bytes = std::span<const std::uint8_t>(block, size);
     }
     out = Data{};
     if (bytes.size() < CKVEventData::kSize) return false;

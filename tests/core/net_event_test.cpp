@@ -147,10 +147,16 @@ TEST_F(NetEventTest, AnIdSentInAnotherKindKeepsTheSendersBytes) {
 
     auto* block = dynamic_cast<CKVReceivedBlock*>(received.get());
     ASSERT_NE(block, nullptr);
+    EXPECT_EQ(received->GetReceivedBlock(), block);
     EXPECT_EQ(block->GetReceivedBytes().size(), 20u);
     CKVTimerEventData asSent;
     ASSERT_TRUE(ReadEventAs(*received, asSent));
     EXPECT_EQ(asSent.newDate, test::MakeDate(1, 0, 1500));
+    // An event made here has no received block and reads its own.
+    EXPECT_EQ(sent.GetReceivedBlock(), nullptr);
+    CKVTimerEventData own;
+    ASSERT_TRUE(ReadEventAs(sent, own));
+    EXPECT_EQ(own.newDate, test::MakeDate(1, 0, 1500));
 
     // The bare form of the same id is accepted too, and reads as no date.
     std::unique_ptr<CKVEvent> bare(EventFromPacket(CKVNetEvent(CKVGenericEvent(80, kGlobalID))));
