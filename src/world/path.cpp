@@ -296,7 +296,6 @@ float CKVPath::Heuristic(const CKVUnit*, const CProvince& province, const CProvi
 
 void CKVPath::Visit(CProvince&) const {}
 
-
 bool CKVPath::CanStep(const CKVUnit* unit, const CProvince&, const CProvince& current, const CProvince& neighbour,
                       const AdjacencyRecord& adjacency) {
     if (current.path_parent == &neighbour) return false;
@@ -400,10 +399,6 @@ bool CKVPath::CanStepTo(const CKVUnit* unit, const CProvince& start, const CProv
 std::uint64_t GetPathSearchCount() { return g_pathSearches; }
 
 namespace {
-// What the search asks its kind. A search whose path is exactly one of the
-// kinds below calls that kind's rules directly (the compiler can inline
-// them into the loop); any other path class is asked through its virtual
-// functions.
 // ---- The quick no-route answer ----
 // A search that finds no route has worked through every province it could
 // reach, at the price of the open list, the costs and the estimates. For
@@ -563,6 +558,10 @@ SweepAnswer SweepFor(const CKVUnit* unit, const CProvince& start, const CProvinc
     return answer;
 }
 
+// What the search asks its kind. A search whose path is exactly one of the
+// kinds below calls that kind's rules directly (the compiler can inline
+// them into the loop); any other path class is asked through its virtual
+// functions.
 template <class Kind, bool kExact>
 struct KindRules {
     using KindType = Kind;
