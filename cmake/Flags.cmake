@@ -11,11 +11,40 @@ target_compile_options(vastmere_flags INTERFACE
 # process half a second.
 target_link_options(vastmere_flags INTERFACE -Wl,--as-needed)
 
+# A release build is optimised across source files at link time: the game's
+# day calls small functions of other files on every province and agent, and
+# inlining them across files makes a headless century markedly faster. Every
+# float keeps its value (the flags above hold at link time too), so a game
+# between a build with it and one without stays in step. Targets made after
+# this point take the setting; the sanitizer and fuzz builds never do. Every
+# program's link optimises the whole game again (minutes with g++), so a
+# tree that builds the test programs leaves it off unless asked; the game's
+# own build (./play's) and the benchmarks' have it.
+if(VASTMERE_TESTS)
+  set(VASTMERE_LTO_DEFAULT OFF)
+else()
+  set(VASTMERE_LTO_DEFAULT ON)
+endif()
+option(VASTMERE_LTO "Optimise release builds across source files at link time" ${VASTMERE_LTO_DEFAULT})
+set(VASTMERE_LTO_ON OFF)
+if(VASTMERE_LTO AND CMAKE_BUILD_TYPE STREQUAL "Release" AND NOT VASTMERE_SANITIZE AND NOT VASTMERE_FUZZ)
+  include(CheckIPOSupported)
+  check_ipo_supported(RESULT VASTMERE_HAS_IPO OUTPUT VASTMERE_IPO_WHY LANGUAGES C CXX)
+  if(VASTMERE_HAS_IPO)
+    set(CMAKE_INTERPROCEDURAL_OPTIMIZATION ON)
+    set(VASTMERE_LTO_ON ON)
+  else()
+    message(STATUS "Link-time optimisation is not available here: ${VASTMERE_IPO_WHY}")
+  endif()
+endif()
+
 # lld links the large test programs about ten times faster than the default
-# linker (a sanitizer build of a test program: 28 s against 3 s).
+# linker (a sanitizer build of a test program: 28 s against 3 s). It cannot
+# read g++'s link-time objects, so a g++ build optimised at link time keeps
+# the default linker.
 include(CheckLinkerFlag)
 check_linker_flag(CXX -fuse-ld=lld VASTMERE_HAS_LLD)
-if(VASTMERE_HAS_LLD)
+if(VASTMERE_HAS_LLD AND NOT (VASTMERE_LTO_ON AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU"))
   target_link_options(vastmere_flags INTERFACE -fuse-ld=lld)
 endif()
 
