@@ -55,34 +55,34 @@ std::vector<CProvince*> ProvincesOf(const CKVOwnerArea* area) {
 // Memory is asked for ahead of the walks below, which otherwise wait for
 // each province, settlement and unit in turn; a prefetch changes nothing
 // the walks read.
-inline void PrefetchLine(const void* address) {
+inline void PrefetchForGeneral(const void* address) {
     if (address != nullptr) __builtin_prefetch(address);
 }
 
 // The lines a province's yearly income and standing as a base read: its
 // settlement, goods and trading-post fields (each pointer's load brings the
 // province's line with it) and what they point at.
-void PrefetchBaseReads(const CProvince* p) {
+void PrefetchBaseChoiceReads(const CProvince* p) {
     if (p == nullptr) return;
-    PrefetchLine(p->GetCity());
-    PrefetchLine(p->GetGoods());
-    PrefetchLine(p->GetTradingPost());
-    PrefetchLine(p->GetOwner());
-    PrefetchLine(p->units);
+    PrefetchForGeneral(p->GetCity());
+    PrefetchForGeneral(p->GetGoods());
+    PrefetchForGeneral(p->GetTradingPost());
+    PrefetchForGeneral(p->GetOwner());
+    PrefetchForGeneral(p->units);
 }
 
 // A scan's unit walks (whether a province holds enemy units) read a
 // province's list, its first node and that node's unit, each found in the
 // one before: the list is asked for three provinces ahead, the node two
 // and the unit's owner one, so each is found in a line already on its way.
-void PrefetchUnitWalk(const std::vector<CProvince*>& provinces, std::size_t i) {
+void PrefetchScanUnitWalk(const std::vector<CProvince*>& provinces, std::size_t i) {
     const std::size_t n = provinces.size();
-    if (i + 3 < n && provinces[i + 3] != nullptr) PrefetchLine(provinces[i + 3]->units);
+    if (i + 3 < n && provinces[i + 3] != nullptr) PrefetchForGeneral(provinces[i + 3]->units);
     if (i + 2 < n && provinces[i + 2] != nullptr && provinces[i + 2]->units != nullptr)
-        PrefetchLine(provinces[i + 2]->units->GetHead());
+        PrefetchForGeneral(provinces[i + 2]->units->GetHead());
     if (i + 1 < n && provinces[i + 1] != nullptr && provinces[i + 1]->units != nullptr)
         if (const auto* node = provinces[i + 1]->units->GetHead(); node != nullptr && node->item != nullptr)
-            PrefetchLine(&node->item->owner);
+            PrefetchForGeneral(&node->item->owner);
 }
 
 bool IsLandAreaEntry(const CKVNeighborArea* entry) {
@@ -344,7 +344,7 @@ bool CAIMilitaryMinister::ScanProvinces(std::int32_t index, const std::vector<CP
     seen.reserve(provinces.size());
     for (std::size_t i = 0; i < provinces.size(); ++i) {
         CProvince* province = provinces[i];
-        PrefetchUnitWalk(provinces, i);
+        PrefetchScanUnitWalk(provinces, i);
         CAIGeneralPlan* probe = templates_[index];
         if (province == nullptr || probe == nullptr) continue;
         const std::int32_t id = province->GetId();
@@ -622,8 +622,8 @@ void CAIGeneral::ChooseBase() {
     for (auto* node = area_->GetProvinces().GetHead(); node != nullptr; node = node->next) {
         CProvince* p = node->item;
         if (node->next != nullptr) {
-            PrefetchBaseReads(node->next->item);
-            PrefetchLine(node->next->next);
+            PrefetchBaseChoiceReads(node->next->item);
+            PrefetchForGeneral(node->next->next);
         }
         if (p == nullptr) continue;
         const bool owns = p->GetOwner() == country;
