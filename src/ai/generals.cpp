@@ -52,6 +52,39 @@ std::vector<CProvince*> ProvincesOf(const CKVOwnerArea* area) {
     return out;
 }
 
+// Memory is asked for ahead of the walks below, which otherwise wait for
+// each province, settlement and unit in turn; a prefetch changes nothing
+// the walks read.
+inline void PrefetchForGeneral(const void* address) {
+    if (address != nullptr) __builtin_prefetch(address);
+}
+
+// The lines a province's yearly income and standing as a base read: its
+// settlement, goods and trading-post fields (each pointer's load brings the
+// province's line with it) and what they point at.
+void PrefetchBaseChoiceReads(const CProvince* p) {
+    if (p == nullptr) return;
+    PrefetchForGeneral(p->GetCity());
+    PrefetchForGeneral(p->GetGoods());
+    PrefetchForGeneral(p->GetTradingPost());
+    PrefetchForGeneral(p->GetOwner());
+    PrefetchForGeneral(p->units);
+}
+
+// A scan's unit walks (whether a province holds enemy units) read a
+// province's list, its first node and that node's unit, each found in the
+// one before: the list is asked for three provinces ahead, the node two
+// and the unit's owner one, so each is found in a line already on its way.
+void PrefetchScanUnitWalk(const std::vector<CProvince*>& provinces, std::size_t i) {
+    const std::size_t n = provinces.size();
+    if (i + 3 < n && provinces[i + 3] != nullptr) PrefetchForGeneral(provinces[i + 3]->units);
+    if (i + 2 < n && provinces[i + 2] != nullptr && provinces[i + 2]->units != nullptr)
+        PrefetchForGeneral(provinces[i + 2]->units->GetHead());
+    if (i + 1 < n && provinces[i + 1] != nullptr && provinces[i + 1]->units != nullptr)
+        if (const auto* node = provinces[i + 1]->units->GetHead(); node != nullptr && node->item != nullptr)
+            PrefetchForGeneral(&node->item->owner);
+}
+
 bool IsLandAreaEntry(const CKVNeighborArea* entry) {
     return entry != nullptr && entry->area != nullptr && entry->area->IsLandArea();
 }
@@ -309,7 +342,9 @@ bool CAIMilitaryMinister::ScanProvinces(std::int32_t index, const std::vector<CP
     bool taken = false;
     std::vector<std::int32_t> seen;
     seen.reserve(provinces.size());
-    for (CProvince* province : provinces) {
+    for (std::size_t i = 0; i < provinces.size(); ++i) {
+        CProvince* province = provinces[i];
+        PrefetchScanUnitWalk(provinces, i);
         CAIGeneralPlan* probe = templates_[index];
         if (province == nullptr || probe == nullptr) continue;
         const std::int32_t id = province->GetId();
@@ -586,6 +621,10 @@ void CAIGeneral::ChooseBase() {
     };
     for (auto* node = area_->GetProvinces().GetHead(); node != nullptr; node = node->next) {
         CProvince* p = node->item;
+        if (node->next != nullptr) {
+            PrefetchBaseChoiceReads(node->next->item);
+            PrefetchForGeneral(node->next->next);
+        }
         if (p == nullptr) continue;
         const bool owns = p->GetOwner() == country;
         if (!owns && p->GetController() != country) {
@@ -593,14 +632,24 @@ void CAIGeneral::ChooseBase() {
                 continue;
         }
         const CKVCity* city = p->GetCity();
-        float v = p->GetYearlyIncome() + 2.0f * static_cast<float>(city != nullptr ? city->GetFortressLevel() : 0);
-        if (p->IsCoastal()) v -= 4.0f;
+        const float fortress = 2.0f * static_cast<float>(city != nullptr ? city->GetFortressLevel() : 0);
+        const bool coastal = p->IsCoastal();
+        auto place = [fortress, coastal](float income) {
+            float v = income + fortress;
+            if (coastal) v -= 4.0f;
+            return v;
+        };
         const bool barrack = p->HasBarrack();
         const bool capital = owns && p->IsCapital();
         // Each later term adds the same to both values and rounding keeps
-        // their order, so a province that does not beat the best without
-        // the border's 10 off cannot beat it at all: its border is not
-        // looked at.
+        // their order, so a province that does not beat the best with an
+        // income at least its own (its income without the revolt risk's
+        // part), or without the border's 10 off, cannot beat it at all: its
+        // revolt risk or its border is not looked at.
+        if (base_ != nullptr &&
+            !(finish(place(province_terms::YearlyIncomeUpperBound(*p)), barrack, owns, capital) > best))
+            continue;
+        float v = place(p->GetYearlyIncome());
         if (base_ != nullptr && !(finish(v, barrack, owns, capital) > best)) continue;
         if (p->BordersForeignLand()) v -= 10.0f;
         v = finish(v, barrack, owns, capital);

@@ -13,6 +13,7 @@
 
 class CKVCountry;
 class CKVOwnerArea;
+class CProvince;
 
 namespace province_terms {
 
@@ -38,6 +39,14 @@ struct CountryTerms {
 // (as controller): kept by the innermost live scope, else read now.
 CountryTerms TaxTermsOf(const CKVCountry& country);
 CountryTerms RevoltTermsOf(const CKVCountry& country);
+
+// The province's yearly income (CProvince::GetYearlyIncome) with the
+// revolt risk's term of its tax factor left out: never below the yearly
+// income, since that term only lowers the factor, and cheaper (the risk
+// reads the province's religion, culture, nationalism and neighbours). A
+// choice that keeps the best of many provinces by their incomes passes over
+// a province whose bound does not beat the best without reading its risk.
+float YearlyIncomeUpperBound(const CProvince& province);
 
 class CountryTermsScope {
 public:

@@ -46,7 +46,9 @@ struct TaxTerms {
     float factor = 1.0f;
 };
 
-TaxTerms ComputeTaxTerms(const CProvince& p) {
+// With `revolt` false the revolt risk's term is left out (the factor is
+// then never below the full one: that term only takes off).
+TaxTerms ComputeTaxTerms(const CProvince& p, bool revolt = true) {
     TaxTerms t;
     const CKVCountry* owner = p.GetOwner();
     if (owner == nullptr) return t;
@@ -73,8 +75,10 @@ TaxTerms ComputeTaxTerms(const CProvince& p) {
     f += t.religionModifier;
     t.stability = terms.stabilityTax;
     f += t.stability;
-    t.revoltRisk = p.GetRevoltRisk();
-    f -= static_cast<float>(t.revoltRisk) * 0.05f;
+    if (revolt) {
+        t.revoltRisk = p.GetRevoltRisk();
+        f -= static_cast<float>(t.revoltRisk) * 0.05f;
+    }
     t.factor = f < 0.0f ? 0.0f : f;
     return t;
 }
@@ -93,15 +97,37 @@ float CProvince::GetOverseasPenalty() const {
     return static_cast<float>((slider - 5) * 2) * 0.01f + 0.1f + owner->blockadedshare * 0.5f;
 }
 
-float CProvince::GetTaxIncome() const {
-    if (GetTradingPost() != nullptr || IsColonyCity(*this)) return 0.0f;
-    std::int32_t base = income_ < 0 ? 0 : income_;
-    if (HasImprovement(*this, CKVCity::kBailiff)) ++base;
-    if (HasImprovement(*this, CKVCity::kCourthouse)) ++base;
-    float tax = GetTaxFactor() * static_cast<float>(base);
-    if (blockaded != 0) tax = tax / 2.0f;
+namespace {
+
+// The tax income, with or without the revolt risk's term of its factor.
+float TaxIncomeOf(const CProvince& p, bool revolt) {
+    if (p.GetTradingPost() != nullptr || IsColonyCity(p)) return 0.0f;
+    const std::int32_t income = p.GetIncome();
+    std::int32_t base = income < 0 ? 0 : income;
+    if (HasImprovement(p, CKVCity::kBailiff)) ++base;
+    if (HasImprovement(p, CKVCity::kCourthouse)) ++base;
+    float tax = ComputeTaxTerms(p, revolt).factor * static_cast<float>(base);
+    if (p.blockaded != 0) tax = tax / 2.0f;
     return tax;
 }
+
+// The yearly income from the tax income: each term is added in the one
+// order, so a larger tax never gives a smaller total.
+float YearlyIncomeFrom(const CProvince& p, float tax) {
+    float total = tax + 12.0f * p.GetMonthlyProduction();
+    if (p.GetOwner() != nullptr) total += p.GetHarbourIncome(p.GetOwner());
+    total += p.GetExportIncome();
+    total += p.GetManufactoryIncome();
+    if (p.GetCity() == nullptr || FortressLevelInt(p) == 0) {
+        total -= static_cast<float>(p.pirate_value) * 0.5f;
+        if (total < 0.0f) total = 0.0f;
+    }
+    return total;
+}
+
+}  // namespace
+
+float CProvince::GetTaxIncome() const { return TaxIncomeOf(*this, true); }
 
 float CProvince::GetMonthlyProduction() const {
     const CKVCity* city = GetCity();
@@ -149,16 +175,10 @@ float CProvince::GetExportIncome() const {
     return static_cast<float>(city->GetPopulationRank()) * te;
 }
 
-float CProvince::GetYearlyIncome() const {
-    float total = GetTaxIncome() + 12.0f * GetMonthlyProduction();
-    if (GetOwner() != nullptr) total += GetHarbourIncome(GetOwner());
-    total += GetExportIncome();
-    total += GetManufactoryIncome();
-    if (GetCity() == nullptr || FortressLevelInt(*this) == 0) {
-        total -= static_cast<float>(pirate_value) * 0.5f;
-        if (total < 0.0f) total = 0.0f;
-    }
-    return total;
+float CProvince::GetYearlyIncome() const { return YearlyIncomeFrom(*this, TaxIncomeOf(*this, true)); }
+
+float province_terms::YearlyIncomeUpperBound(const CProvince& province) {
+    return YearlyIncomeFrom(province, TaxIncomeOf(province, false));
 }
 
 float CProvince::GetTradeValue() const {

@@ -148,6 +148,11 @@ void TransferProvinceControl(CKVCountry* conqueror, CProvince* province) {
 }
 
 bool CProvince::BordersForeignLand() const {
+    // Every neighbour's owner is asked for from memory before the first is
+    // read, so the walk finds them on their way rather than one after
+    // another.
+    for (std::int32_t i = 0; i < GetNeighbourCount(); ++i)
+        if (const CProvince* neighbour = Neighbour(*this, i)) __builtin_prefetch(&neighbour->owner_);
     // The owner, a field at hand, is asked first: a neighbour of the same
     // owner leaves the terrain table unread.
     return AnyNeighbour(*this, [this](const CProvince& n) { return n.GetOwner() != owner_ && n.IsLand(); });

@@ -1125,6 +1125,16 @@ TEST_F(GeneralsTest, TheBaseIsTheFirstProvinceOfTheHighestValueWithTheForeignBor
             EXPECT_EQ(general->GetBase(), expected(area));
             city->improvements[CKVCity::kBarrack] = had;
         }
+        // A revolt risk takes from the base's income: the choice, which
+        // reads a province's income without its risk first, moves to what
+        // the rule gives.
+        if (CProvince* base = general->GetBase()) {
+            const std::int32_t had = base->province_revoltrisk;
+            base->province_revoltrisk = had + 40;
+            general->ChooseBase();
+            EXPECT_EQ(general->GetBase(), expected(area));
+            base->province_revoltrisk = had;
+        }
     }
     EXPECT_GT(bordered, 0) << "the world has provinces on a foreign border";
 }

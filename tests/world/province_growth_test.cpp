@@ -94,6 +94,24 @@ TEST_F(ProvinceGrowthTest, ARebelHeldNeighbourRaisesTheRevoltRiskAndTermsReadOnc
     SetCountryAtIndex(20, nullptr);
 }
 
+// The yearly income without the revolt risk's part of the tax factor, which
+// a choice among provinces reads first: the same whatever the risk, never
+// below the income, and equal to it without a risk.
+TEST_F(ProvinceGrowthTest, TheIncomeWithoutTheRevoltTermBoundsTheIncome) {
+    me->GetTechnology().stability.SetLevel(-2);  // the stability term is 0
+    const float bound = province_terms::YearlyIncomeUpperBound(*home);
+    for (const std::int32_t event : {-100, 0, 3, 12, 60}) {
+        home->province_revoltrisk = event;
+        const float income = home->GetYearlyIncome();
+        EXPECT_EQ(province_terms::YearlyIncomeUpperBound(*home), bound) << event;
+        if (home->GetRevoltRisk() == 0)
+            EXPECT_EQ(income, bound) << event;
+        else
+            EXPECT_LT(income, bound) << event;
+    }
+    home->province_revoltrisk = 0;
+}
+
 TEST_F(ProvinceGrowthTest, RevoltRiskIsZeroForPostsColoniesAndWithoutOwner) {
     home->province_revoltrisk = 9;
     me->GetTechnology().stability.SetLevel(-2);
