@@ -113,32 +113,57 @@ void RefreshProvinceIncognita(std::int32_t id) {
     }
 }
 
+namespace {
+
+// The highest of the (Cells + 1) by (Cells + 1) cells from `at` on, none
+// of them past the end of its row of the map.
+template <std::int32_t Cells>
+std::uint8_t HighestCell(const std::uint8_t* at) {
+    std::uint8_t highest = 0;
+    for (std::int32_t i = 0; i <= Cells; ++i)
+        for (std::int32_t j = 0; j <= Cells; ++j) highest = std::max(highest, at[i * kIncognitaColumns + j]);
+    return highest;
+}
+
+}  // namespace
+
 BlockTerm BuildBlockTerm(std::int32_t y, std::int32_t x, std::uint8_t (&term)[32][32]) {
     const std::int32_t zoom = GetMapZoomShift();
     const std::int32_t r = y >> 5;
     const std::int32_t c = x >> 5;
-    auto wrap = [](std::int32_t column) { return ((column % kIncognitaColumns) + kIncognitaColumns) % kIncognitaColumns; };
     const std::int32_t cells = 1 << zoom;
     // The cells' columns, wrapped once, and the highest of the cells the
-    // block reads: rows inside the map are read straight from its array.
+    // block reads: rows inside the map are read straight from its array,
+    // and a block whose cells need no wrap (nearly all) reads them by its
+    // zoom's fixed shape.
     std::int32_t columns[33];
-    columns[0] = wrap(c);
-    for (std::int32_t j = 1; j <= cells; ++j) columns[j] = columns[j - 1] + 1 == kIncognitaColumns ? 0 : columns[j - 1] + 1;
+    const std::int32_t first =
+        c >= 0 && c < kIncognitaColumns ? c : ((c % kIncognitaColumns) + kIncognitaColumns) % kIncognitaColumns;
     std::uint8_t highest = 0;
-    if (r >= 0 && r + cells < kIncognitaRows) {
-        for (std::int32_t i = 0; i <= cells; ++i) {
-            const std::uint8_t* const row = g_terra + (r + i) * kIncognitaColumns;
-            for (std::int32_t j = 0; j <= cells; ++j) highest = std::max(highest, row[columns[j]]);
-        }
+    const bool rowsInside = r >= 0 && r + cells < kIncognitaRows;
+    if (rowsInside && first + cells < kIncognitaColumns && zoom <= 2) {
+        const std::uint8_t* const at = g_terra + r * kIncognitaColumns + first;
+        highest = zoom == 0 ? HighestCell<1>(at) : zoom == 1 ? HighestCell<2>(at) : HighestCell<4>(at);
     } else {
-        for (std::int32_t j = 0; j <= cells; ++j)
-            for (std::int32_t i = 0; i <= cells; ++i) highest = std::max(highest, GetIncognitaCell(columns[j], r + i));
+        columns[0] = first;
+        for (std::int32_t j = 1; j <= cells; ++j) columns[j] = columns[j - 1] + 1 == kIncognitaColumns ? 0 : columns[j - 1] + 1;
+        if (rowsInside) {
+            for (std::int32_t i = 0; i <= cells; ++i) {
+                const std::uint8_t* const row = g_terra + (r + i) * kIncognitaColumns;
+                for (std::int32_t j = 0; j <= cells; ++j) highest = std::max(highest, row[columns[j]]);
+            }
+        } else {
+            for (std::int32_t j = 0; j <= cells; ++j)
+                for (std::int32_t i = 0; i <= cells; ++i) highest = std::max(highest, GetIncognitaCell(columns[j], r + i));
+        }
     }
     // A block fully known at the closest zoom is drawn without a term.
     if (highest == 0 && zoom == 0) return BlockTerm::kKnown;
     // The term interpolates the cells, never above the highest, and is 0
     // wherever it stays at or below kTermThreshold.
     if (highest <= kTermThreshold) return BlockTerm::kZeros;
+    columns[0] = first;
+    for (std::int32_t j = 1; j <= cells; ++j) columns[j] = columns[j - 1] + 1 == kIncognitaColumns ? 0 : columns[j - 1] + 1;
     const std::int32_t n = 32 >> zoom;
     const std::int32_t s = 5 - zoom;
     for (std::int32_t i = 0; i < cells; ++i) {

@@ -398,14 +398,27 @@ constexpr std::int32_t kInlinedNodeLevel = 0;
 constexpr std::int32_t kInlinedNodeLevel = 1;
 #endif
 
-template <std::int32_t K, bool ReadTerm, bool FillTexture, bool Record>
+namespace {
+
+// The edges a child of a node on the given edges may lie on, the child
+// `right` and `below` of its parent's top-left corner or not: one right
+// of it is on no left edge, one below it on no top edge. Where the walk
+// is not inlined (the test build) every node tests its place: four copies
+// of each level cost the compiler minutes there and draw the same pixels.
+template <std::int32_t Edge, bool Right, bool Below>
+inline constexpr std::int32_t kChildEdge =
+    kInlinedNodeLevel == 0 ? 3 : Edge & (Right ? ~1 : 3) & (Below ? ~2 : 3);
+
+}  // namespace
+
+template <std::int32_t K, bool ReadTerm, bool FillTexture, bool Record, std::int32_t Edge>
 CGameMapCodec::WalkBits CMapBlockRenderer::WalkLevel(CGameMapCodec& codec, CGameMapCodec::WalkBits bits,
                                                      std::int32_t x0, std::int32_t y0) {
-    WalkNode<K, ReadTerm, FillTexture, Record>(codec, bits, x0, y0);
+    WalkNode<K, ReadTerm, FillTexture, Record, Edge>(codec, bits, x0, y0);
     return bits;
 }
 
-template <std::int32_t K, bool ReadTerm, bool FillTexture, bool Record>
+template <std::int32_t K, bool ReadTerm, bool FillTexture, bool Record, std::int32_t Edge>
 void CMapBlockRenderer::WalkNode(CGameMapCodec& codec, CGameMapCodec::WalkBits& bits, std::int32_t x0,
                                  std::int32_t y0) {
     if constexpr (K == 2) {
@@ -422,19 +435,19 @@ void CMapBlockRenderer::WalkNode(CGameMapCodec& codec, CGameMapCodec::WalkBits& 
                 --bits.left;
                 std::uint8_t s;
                 const std::int32_t entry = codec.TakeWalkIndexUnchecked(bits, s);
-                WalkLeafAt<2, ReadTerm, FillTexture, Record>(x0, y0, entry, s);
+                WalkLeafAt<2, ReadTerm, FillTexture, Record, Edge>(x0, y0, entry, s);
                 return;
             }
             bits.buffer >>= 5;
             bits.left -= 5;
             switch (five >> 1) {
 #define VASTMERE_MAP_QUAD(n) \
-    case n: WalkQuad<n, ReadTerm, FillTexture, Record>(codec, bits, x0, y0); return;
+    case n: WalkQuad<n, ReadTerm, FillTexture, Record, Edge>(codec, bits, x0, y0); return;
                 VASTMERE_MAP_QUAD(0) VASTMERE_MAP_QUAD(1) VASTMERE_MAP_QUAD(2) VASTMERE_MAP_QUAD(3)
                 VASTMERE_MAP_QUAD(4) VASTMERE_MAP_QUAD(5) VASTMERE_MAP_QUAD(6) VASTMERE_MAP_QUAD(7)
                 VASTMERE_MAP_QUAD(8) VASTMERE_MAP_QUAD(9) VASTMERE_MAP_QUAD(10) VASTMERE_MAP_QUAD(11)
                 VASTMERE_MAP_QUAD(12) VASTMERE_MAP_QUAD(13) VASTMERE_MAP_QUAD(14)
-                default: WalkQuad<15, ReadTerm, FillTexture, Record>(codec, bits, x0, y0); return;
+                default: WalkQuad<15, ReadTerm, FillTexture, Record, Edge>(codec, bits, x0, y0); return;
 #undef VASTMERE_MAP_QUAD
             }
         }
@@ -446,19 +459,22 @@ void CMapBlockRenderer::WalkNode(CGameMapCodec& codec, CGameMapCodec::WalkBits& 
             codec.TakeFourWalkIndices(bits, entries, values);
             for (std::int32_t n = 0; n < 4; ++n)
                 if (entries[n] < 0) entries[n] = NoValue();
-            WalkPixelsAt<ReadTerm, FillTexture, Record>(x0, y0, entries, values);
+            WalkPixelsAt<ReadTerm, FillTexture, Record, Edge>(x0, y0, entries, values);
         } else {
             constexpr std::int32_t half = 1 << (K - 1);
             if constexpr (K - 1 <= kInlinedNodeLevel) {
-                WalkNode<K - 1, ReadTerm, FillTexture, Record>(codec, bits, x0 + half, y0 + half);
-                WalkNode<K - 1, ReadTerm, FillTexture, Record>(codec, bits, x0, y0 + half);
-                WalkNode<K - 1, ReadTerm, FillTexture, Record>(codec, bits, x0 + half, y0);
-                WalkNode<K - 1, ReadTerm, FillTexture, Record>(codec, bits, x0, y0);
+                WalkNode<K - 1, ReadTerm, FillTexture, Record, kChildEdge<Edge, true, true>>(codec, bits, x0 + half, y0 + half);
+                WalkNode<K - 1, ReadTerm, FillTexture, Record, kChildEdge<Edge, false, true>>(codec, bits, x0, y0 + half);
+                WalkNode<K - 1, ReadTerm, FillTexture, Record, kChildEdge<Edge, true, false>>(codec, bits, x0 + half, y0);
+                WalkNode<K - 1, ReadTerm, FillTexture, Record, Edge>(codec, bits, x0, y0);
             } else {
-                bits = WalkLevel<K - 1, ReadTerm, FillTexture, Record>(codec, bits, x0 + half, y0 + half);
-                bits = WalkLevel<K - 1, ReadTerm, FillTexture, Record>(codec, bits, x0, y0 + half);
-                bits = WalkLevel<K - 1, ReadTerm, FillTexture, Record>(codec, bits, x0 + half, y0);
-                bits = WalkLevel<K - 1, ReadTerm, FillTexture, Record>(codec, bits, x0, y0);
+                bits = WalkLevel<K - 1, ReadTerm, FillTexture, Record, kChildEdge<Edge, true, true>>(codec, bits, x0 + half,
+                                                                                                       y0 + half);
+                bits = WalkLevel<K - 1, ReadTerm, FillTexture, Record, kChildEdge<Edge, false, true>>(codec, bits, x0,
+                                                                                                        y0 + half);
+                bits = WalkLevel<K - 1, ReadTerm, FillTexture, Record, kChildEdge<Edge, true, false>>(codec, bits, x0 + half,
+                                                                                                        y0);
+                bits = WalkLevel<K - 1, ReadTerm, FillTexture, Record, Edge>(codec, bits, x0, y0);
             }
         }
         return;
@@ -466,38 +482,38 @@ void CMapBlockRenderer::WalkNode(CGameMapCodec& codec, CGameMapCodec::WalkBits& 
     std::uint8_t s;
     std::int32_t entry = codec.TakeWalkIndex(bits, s);
     if (entry < 0) entry = NoValue();
-    WalkLeafAt<K, ReadTerm, FillTexture, Record>(x0, y0, entry, s);
+    WalkLeafAt<K, ReadTerm, FillTexture, Record, Edge>(x0, y0, entry, s);
 }
 
-template <std::int32_t Pattern, bool ReadTerm, bool FillTexture, bool Record>
+template <std::int32_t Pattern, bool ReadTerm, bool FillTexture, bool Record, std::int32_t Edge>
 void CMapBlockRenderer::WalkQuad(CGameMapCodec& codec, CGameMapCodec::WalkBits& bits, std::int32_t x0, std::int32_t y0) {
     // The children bottom right first, as the bits give them; bit n of
     // the pattern splits child n into four single pixels.
     std::int32_t i = bits.index;
-    WalkQuadChild<(Pattern & 1) != 0, ReadTerm, FillTexture, Record>(codec, i, x0 + 2, y0 + 2);
-    WalkQuadChild<(Pattern & 2) != 0, ReadTerm, FillTexture, Record>(codec, i, x0, y0 + 2);
-    WalkQuadChild<(Pattern & 4) != 0, ReadTerm, FillTexture, Record>(codec, i, x0 + 2, y0);
-    WalkQuadChild<(Pattern & 8) != 0, ReadTerm, FillTexture, Record>(codec, i, x0, y0);
+    WalkQuadChild<(Pattern & 1) != 0, ReadTerm, FillTexture, Record, kChildEdge<Edge, true, true>>(codec, i, x0 + 2, y0 + 2);
+    WalkQuadChild<(Pattern & 2) != 0, ReadTerm, FillTexture, Record, kChildEdge<Edge, false, true>>(codec, i, x0, y0 + 2);
+    WalkQuadChild<(Pattern & 4) != 0, ReadTerm, FillTexture, Record, kChildEdge<Edge, true, false>>(codec, i, x0 + 2, y0);
+    WalkQuadChild<(Pattern & 8) != 0, ReadTerm, FillTexture, Record, Edge>(codec, i, x0, y0);
     bits.index = i;
 }
 
-template <bool Split, bool ReadTerm, bool FillTexture, bool Record>
+template <bool Split, bool ReadTerm, bool FillTexture, bool Record, std::int32_t Edge>
 void CMapBlockRenderer::WalkQuadChild(const CGameMapCodec& codec, std::int32_t& i, std::int32_t x0, std::int32_t y0) {
     if constexpr (Split) {
         std::int32_t entries[4];
         std::uint8_t values[4];
         codec.FourWalkIndicesUnchecked(i, entries, values);
         i += 4;
-        WalkPixelsAt<ReadTerm, FillTexture, Record>(x0, y0, entries, values);
+        WalkPixelsAt<ReadTerm, FillTexture, Record, Edge>(x0, y0, entries, values);
     } else {
         std::uint8_t s;
         const std::int32_t entry = codec.WalkIndexUnchecked(i, s);
         ++i;
-        WalkLeafAt<1, ReadTerm, FillTexture, Record>(x0, y0, entry, s);
+        WalkLeafAt<1, ReadTerm, FillTexture, Record, Edge>(x0, y0, entry, s);
     }
 }
 
-template <bool ReadTerm, bool FillTexture, bool Record>
+template <bool ReadTerm, bool FillTexture, bool Record, std::int32_t Edge>
 void CMapBlockRenderer::WalkPixelsAt(std::int32_t x0, std::int32_t y0, std::int32_t (&entries)[4],
                                      const std::uint8_t (&values)[4]) {
     // Four single pixels, bottom right first.
@@ -527,20 +543,20 @@ void CMapBlockRenderer::WalkPixelsAt(std::int32_t x0, std::int32_t y0, std::int3
             if constexpr (FillTexture) textureTable[y][x] = listTexture_[entries[n]];
         }
     }
-    if (x0 == 0) {
+    if ((Edge & 1) != 0 && x0 == 0) {
         AddLeaf(walkedLeft, y0 + 1, 0, values[1]);
         AddLeaf(walkedLeft, y0, 0, values[3]);
     }
-    if (y0 == 0) {
+    if ((Edge & 2) != 0 && y0 == 0) {
         AddLeaf(walkedTop, x0 + 1, 0, values[2]);
         AddLeaf(walkedTop, x0, 0, values[3]);
     }
 }
 
-template <std::int32_t K, bool ReadTerm, bool FillTexture, bool Record>
+template <std::int32_t K, bool ReadTerm, bool FillTexture, bool Record, std::int32_t Edge>
 void CMapBlockRenderer::WalkLeafAt(std::int32_t x0, std::int32_t y0, std::int32_t entry, std::uint8_t s) {
-    if (x0 == 0) AddLeaf(walkedLeft, y0, K, s);
-    if (y0 == 0) AddLeaf(walkedTop, x0, K, s);
+    if ((Edge & 1) != 0 && x0 == 0) AddLeaf(walkedLeft, y0, K, s);
+    if ((Edge & 2) != 0 && y0 == 0) AddLeaf(walkedTop, x0, K, s);
     DrawLeaf<K, ReadTerm, FillTexture, Record>(x0, y0, entry, s);
 }
 

@@ -134,30 +134,33 @@ private:
     // past recordCount, set here to province 0).
     void ColourResolvedBlock(const DecodedMapBlock& block, std::int32_t* ids, std::uint8_t* out, std::int32_t pitch,
                              bool withTerm, bool termRead, bool keepTexture);
-    template <std::int32_t K, bool ReadTerm, bool FillTexture, bool Record = false>
+    // Edge says which of the block's edges a node may lie on (1: the left,
+    // 2: the top): a node that can lie on neither (most of them) has no
+    // test of its place for the edges' leaves.
+    template <std::int32_t K, bool ReadTerm, bool FillTexture, bool Record = false, std::int32_t Edge = 3>
     MapWalkBits WalkLevel(CGameMapCodec& codec, MapWalkBits bits, std::int32_t x0,
                                       std::int32_t y0);
     // One node of the walk; the nodes of the two smallest sizes are
     // inlined into their parent's (a call per 2 by 2 square cost about as
     // much as its four pixels).
-    template <std::int32_t K, bool ReadTerm, bool FillTexture, bool Record = false>
+    template <std::int32_t K, bool ReadTerm, bool FillTexture, bool Record = false, std::int32_t Edge = 3>
     [[gnu::always_inline]] inline void WalkNode(CGameMapCodec& codec, MapWalkBits& bits, std::int32_t x0,
                                                 std::int32_t y0);
     // A node of 4 by 4 pixels split, its children's split bits the
     // pattern's bits (bottom right first), its values read unchecked.
-    template <std::int32_t Pattern, bool ReadTerm, bool FillTexture, bool Record>
+    template <std::int32_t Pattern, bool ReadTerm, bool FillTexture, bool Record, std::int32_t Edge>
     [[gnu::always_inline]] inline void WalkQuad(CGameMapCodec& codec, MapWalkBits& bits, std::int32_t x0,
                                                 std::int32_t y0);
     // One child of such a node: four single pixels, or a leaf of 2 by 2.
-    template <bool Split, bool ReadTerm, bool FillTexture, bool Record>
+    template <bool Split, bool ReadTerm, bool FillTexture, bool Record, std::int32_t Edge>
     [[gnu::always_inline]] inline void WalkQuadChild(const CGameMapCodec& codec, std::int32_t& i, std::int32_t x0,
                                                      std::int32_t y0);
     // Four single pixels with their entries and shades, bottom right first.
-    template <bool ReadTerm, bool FillTexture, bool Record>
+    template <bool ReadTerm, bool FillTexture, bool Record, std::int32_t Edge>
     [[gnu::always_inline]] inline void WalkPixelsAt(std::int32_t x0, std::int32_t y0, std::int32_t (&entries)[4],
                                                     const std::uint8_t (&values)[4]);
     // A leaf with its entry and shade: its edges, then DrawLeaf.
-    template <std::int32_t K, bool ReadTerm, bool FillTexture, bool Record>
+    template <std::int32_t K, bool ReadTerm, bool FillTexture, bool Record, std::int32_t Edge>
     [[gnu::always_inline]] inline void WalkLeafAt(std::int32_t x0, std::int32_t y0, std::int32_t entry, std::uint8_t s);
     // Inlined into the walk: most leaves are a few pixels, for which a
     // call costs as much as the drawing.
