@@ -55,8 +55,8 @@ void BM_CombatDayOfAHundredBattles(benchmark::State& state) {
     for (std::size_t i = 0; i + 1 < countries.size() && battles.size() < kBattles; ++i) {
         CKVCountry* home = countries[i];
         CKVCountry* enemy = countries[(i + 1) % countries.size()];
-        home->GetDiplomacy()->relationrecords[enemy->GetIndex()].atwar = 1;
-        enemy->GetDiplomacy()->relationrecords[home->GetIndex()].atwar = 1;
+        home->GetDiplomacy()->SetAtWar(enemy->GetIndex(), true);
+        enemy->GetDiplomacy()->SetAtWar(home->GetIndex(), true);
         home->nationalprovinces.ForEach([&](std::int32_t id) {
             CProvince* province = GetProvince(id);
             if (battles.size() >= kBattles || !province->IsLand() || province->combats != nullptr) return;

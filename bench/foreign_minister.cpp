@@ -52,8 +52,8 @@ struct HundredProvinceWar {
         war->Defenders()->members.AddTail(loser->GetIndex());
         war->AddPoints(winner->GetIndex(), loser->GetIndex(), 40);
         GetWarList().AddTail(war);
-        winner->diplomacy->relationrecords[loser->GetIndex()].atwar = 1;
-        loser->diplomacy->relationrecords[winner->GetIndex()].atwar = 1;
+        winner->diplomacy->SetAtWar(loser->GetIndex(), true);
+        loser->diplomacy->SetAtWar(winner->GetIndex(), true);
         winner->diplomacy->atwarwithanyone = loser->diplomacy->atwarwithanyone = 1;
     }
     CKVCountry* winner = nullptr;

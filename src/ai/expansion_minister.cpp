@@ -337,9 +337,15 @@ void CAIExpansionMinister::OnTick(std::int32_t /*value*/) {
     if (country == nullptr || country->preferences == nullptr || country->preferences->expansion < 1) return;
     // 3. The settler plans look whether they can go now, then every plan
     // is counted by its type.
+    // The two settler plans are the only plans of their types (no cast of
+    // every child to learn it).
     std::vector<CAIAgent*> children = GetChildren();
-    for (CAIAgent* child : children)
-        if (auto* settler = dynamic_cast<CAISettlerPlan*>(child)) settler->TrySend();
+    for (CAIAgent* child : children) {
+        CAIPlan* plan = child != nullptr ? child->AsPlan() : nullptr;
+        if (plan == nullptr) continue;
+        const std::int32_t type = plan->GetPlanType();
+        if (type == kPlanSendColonist || type == kPlanSendTrader) static_cast<CAISettlerPlan*>(plan)->TrySend();
+    }
     std::int32_t settlers = 0;
     std::int32_t seas = 0;
     std::int32_t lands = 0;

@@ -622,6 +622,7 @@ void CAIForeignMinister::DecideAlliances() {
         // country first (see PrefetchCountries).
         PrefetchCountries(countries, [](const CKVCountry& c) {
             __builtin_prefetch(&c.diplomacy);
+            __builtin_prefetch(&c.ownDiplomacy.inmilitaryalliance);
             __builtin_prefetch(&c.capital);
         });
         std::vector<std::uint8_t> askable = CapitalsKnownTo(own, countries);

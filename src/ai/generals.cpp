@@ -106,10 +106,7 @@ bool NeedsReconquest(std::int32_t lost, std::int32_t provinces, bool atWar) {
 bool IsHostileCountry(const CKVCountry* country, const CKVCountry* other) {
     if (country == nullptr || other == nullptr || country == other) return false;
     if (province_terms::IsHostileReserved(country->GetIndex()) || province_terms::IsHostileReserved(other->GetIndex())) return true;
-    const CKVDiplomacy* diplomacy = other->diplomacy;
-    const std::int32_t index = country->GetIndex();
-    return diplomacy != nullptr && index >= 0 && index < kRelationRecordCount &&
-           diplomacy->relationrecords[index].atwar != 0;
+    return other->HasWarBit(country->GetIndex());
 }
 
 CAIGeneral* FindGeneralOfArea(CAIKing* king, const CKVOwnerArea* area) {

@@ -606,7 +606,8 @@ void CAIKing::PlanFleetBuild() {
     const std::int32_t warships = missing(warshipTarget_, country->GetTotalWarships());
     const std::int32_t galleys = missing(galleyTarget_, country->GetTotalGalleys());
     const std::int32_t transports = missing(transportTarget_, country->GetTotalTransports());
-    if (auto* running = dynamic_cast<CAIBuildFleetPlan*>(buildFleetPlan_)) {
+    // The plan kept there is only ever the fleet plan made below.
+    if (auto* running = static_cast<CAIBuildFleetPlan*>(buildFleetPlan_)) {
         running->Setup(warships, galleys, transports, running->TargetProvince());
         return;
     }

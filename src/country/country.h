@@ -371,6 +371,13 @@ public:
     // False toward itself; true when either is a reserved hostile country
     // (rebels, natives, pirates); else the relation's atwar.
     bool IsAtWarWith(std::int32_t country) const;
+    // Bit i: the record toward country index i has atwar. Only
+    // CKVDiplomacy::SetAtWar writes them, with the record, so that the war
+    // test reads one line near the country's head, not the far record.
+    bool HasWarBit(std::int32_t country) const {
+        return country >= 0 && country < kRelationRecordCount &&
+               ((warbits_[static_cast<std::uint32_t>(country) >> 6] >> (static_cast<std::uint32_t>(country) & 63u)) & 1u) != 0;
+    }
     bool HasAnyAllianceWith(std::int32_t country) const;
     bool IsWarAllyOrVassal(std::int32_t country) const;
     // Adds to the value toward the country and gives the other country's
@@ -465,6 +472,8 @@ public:
     void DestroyAllUnits(bool detach, bool keepFleets);
 
     // ---- Identity and display ------------------------------------------
+    // See HasWarBit (kept here, at the head of the country, for its reads).
+    std::uint64_t warbits_[(kRelationRecordCount + 63) / 64] = {};
     char flagname[256] = {};
     GameDate changedreligion;
     std::uint8_t major = 0;
@@ -490,9 +499,10 @@ public:
 
     // ---- Diplomacy -------------------------------------------------------
     // The relation table lives inside the country (over 100 KB): a country
-    // made again where another stood reuses its memory whole.
-    CKVDiplomacy ownDiplomacy{this};
+    // made again where another stood reuses its memory whole. The pointer
+    // stands just before the block's head, whose flags it is read for.
     CKVDiplomacy* diplomacy = &ownDiplomacy;
+    CKVDiplomacy ownDiplomacy{this};
     CountryMapSymbols* mapsymbols = nullptr;
     GameDate diplomaticdates[kCountryIndexCount];
     GameDate wardates[kCountryIndexCount];

@@ -133,8 +133,7 @@ std::int32_t GetSafeManufactoryLimit() {
 bool CKVCountry::IsAtWarWith(std::int32_t country) const {
     if (country == GetIndex()) return false;
     if (IsHostileReservedCountry(country) || IsHostileReservedCountry(GetIndex())) return true;
-    const CKVDipRelation* record = RecordToward(*this, country);
-    return record != nullptr && record->atwar != 0;
+    return HasWarBit(country);
 }
 
 bool CKVCountry::HasAnyAllianceWith(std::int32_t country) const {

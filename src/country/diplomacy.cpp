@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <cmath>
 #include <optional>
 #include <utility>
@@ -361,6 +362,15 @@ void CKVDipRelation::Symmetrize() {
     SetValue((ComputeNaturalRelation(o, tag) + ComputeNaturalRelation(tag, o)) / 2.0f);
 }
 
+void CKVDipRelation::SetAtWar(bool war) {
+    CKVDiplomacy* table = owner != nullptr ? owner->diplomacy : nullptr;
+    if (table != nullptr && this >= table->relationrecords && this < table->relationrecords + kRelationRecordCount) {
+        table->SetAtWar(static_cast<std::int32_t>(this - table->relationrecords), war);
+        return;
+    }
+    atwar.value_ = war ? 1 : 0;
+}
+
 void CKVDipRelation::CopyFrom(const CKVDipRelation& other) {
     refusetrade = other.refusetrade;
     value = other.value;
@@ -490,8 +500,39 @@ bool CKVDiplomacy::HasCasusBelli(std::int32_t index) const {
 }
 
 bool CKVDiplomacy::IsAtWarWith(std::int32_t index) const {
+    if (owner != nullptr && owner->diplomacy == this) return owner->HasWarBit(index);
     const CKVDipRelation* record = Record(index);
     return record != nullptr && record->atwar != 0;
+}
+
+// The owner's bits stand for its own table only (a table put in its place,
+// as a test may, keeps to its records).
+void CKVDiplomacy::SetAtWar(std::int32_t index, bool war) {
+    if (index < 0 || index >= kRelationRecordCount) return;
+    relationrecords[index].atwar.value_ = war ? 1 : 0;
+    if (owner == nullptr || owner->diplomacy != this) return;
+    const auto i = static_cast<std::uint32_t>(index);
+    const std::uint64_t bit = std::uint64_t{1} << (i & 63u);
+    if (war)
+        owner->warbits_[i >> 6] |= bit;
+    else
+        owner->warbits_[i >> 6] &= ~bit;
+}
+
+void CKVDiplomacy::ClearAtWarBelow(std::int32_t count) {
+    count = std::clamp(count, 0, kRelationRecordCount);
+    for (std::int32_t i = 0; i < count; ++i) relationrecords[i].atwar.value_ = 0;
+    if (owner == nullptr || owner->diplomacy != this) return;
+    const auto n = static_cast<std::uint32_t>(count);
+    for (std::uint32_t w = 0; w < (n >> 6); ++w) owner->warbits_[w] = 0;
+    if ((n & 63u) != 0) owner->warbits_[n >> 6] &= ~((std::uint64_t{1} << (n & 63u)) - 1u);
+}
+
+bool CKVDiplomacy::WarBitsMatchRecords() const {
+    if (owner == nullptr || owner->diplomacy != this) return true;
+    for (std::int32_t i = 0; i < kRelationRecordCount; ++i)
+        if (owner->HasWarBit(i) != (relationrecords[i].atwar != 0)) return false;
+    return true;
 }
 
 bool CKVDiplomacy::IsOverlordOf(std::int32_t index) const {
@@ -633,6 +674,15 @@ CKVDipRelation* RecordOf(std::int32_t from, std::int32_t to) {
     return &country->diplomacy->relationrecords[to];
 }
 
+// Both records of a pair of existing countries at war.
+void SetBothAtWar(std::int32_t a, std::int32_t b) {
+    CKVCountry* x = GetCountryByIndex(a);
+    CKVCountry* y = GetCountryByIndex(b);
+    if (x == nullptr || y == nullptr || a < 0 || a >= kRelationRecordCount || b < 0 || b >= kRelationRecordCount) return;
+    x->diplomacy->SetAtWar(b, true);
+    y->diplomacy->SetAtWar(a, true);
+}
+
 // Sets a flag on both records of a pair of existing countries.
 void SetBoth(std::int32_t a, std::int32_t b, std::uint8_t CKVDipRelation::*flag) {
     CKVDipRelation* ab = RecordOf(a, b);
@@ -669,10 +719,11 @@ void CKVDiplomacy::RecomputeAllFlags() {
         gather.restrictions[static_cast<std::size_t>(c)] = country->traderestrictions;
         for (std::int32_t i = 0; i < count; ++i) {
             CKVDipRelation& r = block.relationrecords[i];
-            r.atwar = r.dynastic = r.military = r.vassal = r.overlord = r.cobelligerent = r.peacepending = 0;
+            r.dynastic = r.military = r.vassal = r.overlord = r.cobelligerent = r.peacepending = 0;
             gather.refusal[static_cast<std::size_t>(i) * static_cast<std::size_t>(count) + static_cast<std::size_t>(c)] =
                 r.refusetrade;
         }
+        block.ClearAtWarBelow(count);
         block.inmilitaryalliance = block.isvassal = block.hasvassals = 0;
     }
     // 2.
@@ -719,7 +770,7 @@ void CKVDiplomacy::RecomputeAllFlags() {
                 for (const std::int32_t b : attackers)
                     if (b != a && Exists(b)) SetBoth(a, b, &CKVDipRelation::cobelligerent);
                 for (auto* d = war->Defenders()->members.GetHead(); d != nullptr; d = d->next)
-                    if (Exists(d->item)) SetBoth(a, d->item, &CKVDipRelation::atwar);
+                    if (Exists(d->item)) SetBothAtWar(a, d->item);
             }
             for (const std::int32_t gone : Members(*war->Defenders()))
                 if (!Exists(gone)) war->Defenders()->members.Remove(gone);
@@ -739,6 +790,10 @@ void CKVDiplomacy::RecomputeAllFlags() {
         const CKVPeaceOffer& offer = *node->item;
         if (Exists(offer.from) && Exists(offer.to)) SetBoth(offer.from, offer.to, &CKVDipRelation::peacepending);
     }
+#ifndef NDEBUG
+    for (std::int32_t c = 0; c < count; ++c)
+        if (const CKVCountry* country = GetCountryByIndex(c)) assert(country->diplomacy->WarBitsMatchRecords());
+#endif
 }
 
 CLSList* CKVDiplomacy::WriteScript() {

@@ -40,6 +40,18 @@ public:
 
 struct PermanentCasusBelliTerms;
 
+// A record's war flag: read like the byte it is, written only by
+// CKVDiplomacy::SetAtWar, which keeps the owner's war bits beside it.
+class WarFlag {
+public:
+    constexpr operator std::uint8_t() const { return value_; }
+
+private:
+    friend class CKVDiplomacy;
+    friend class CKVDipRelation;
+    std::uint8_t value_ = 0;
+};
+
 // The owner's stand toward one other country.
 class CKVDipRelation : public CLScripter {
 public:
@@ -67,6 +79,10 @@ public:
     // Reconciles the value with the other country's value toward the owner
     // (scenario start).
     void Symmetrize();
+    // The war flag set through the owner's diplomacy (CKVDiplomacy::SetAtWar)
+    // when the record is one of its owner's table; a record of no country's
+    // table has only its flag set.
+    void SetAtWar(bool war);
     // The stored fields and copies of the casus belli of another record.
     void CopyFrom(const CKVDipRelation& other);
     CLSList* WriteScript() override;
@@ -80,7 +96,7 @@ public:
     GameDate guaranteed;
     CKVCountry* owner = nullptr;
     float value = 0.0f;
-    std::uint8_t atwar = 0;
+    WarFlag atwar;
     std::uint8_t corecb = 0;
     std::uint8_t claimcb = 0;
     std::uint8_t cbprovincecb = 0;
@@ -118,6 +134,13 @@ public:
     bool HasCasusBelli(std::int32_t index) const;
     // The record's atwar (no rule for the reserved countries).
     bool IsAtWarWith(std::int32_t index) const;
+    // The one writer of a record's atwar: sets the record toward the index
+    // and the owner's war bit for it (ignored outside the table).
+    void SetAtWar(std::int32_t index, bool war);
+    // Every record below the count loses its atwar (the flags' rebuild).
+    void ClearAtWarBelow(std::int32_t count);
+    // The owner's war bits say what the records' atwar say (checks).
+    bool WarBitsMatchRecords() const;
     // The other country is the owner's vassal.
     bool IsOverlordOf(std::int32_t index) const;
     // The earliest expiry among the temporary casus belli held against the
@@ -165,12 +188,15 @@ public:
     // the end of the file.
     int Read(ParseContext* context);
 
-    CKVDipRelation relationrecords[kRelationRecordCount];
+    // The owner and the block's own flags stand before the table (over
+    // 100 KB): the other countries' loops read them of every country, and
+    // here they share a line with the block's head.
     CKVCountry* owner = nullptr;
     std::uint8_t atwarwithanyone = 0;
     std::uint8_t inmilitaryalliance = 0;
     std::uint8_t isvassal = 0;
     std::uint8_t hasvassals = 0;
+    CKVDipRelation relationrecords[kRelationRecordCount];
 
 private:
     // The record toward an index, null outside the table.

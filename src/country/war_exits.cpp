@@ -55,7 +55,7 @@ void ResetWarStateRefreshCounts() { g_warStateRefreshes.clear(); }
 void EndWarWith(std::int32_t x, CKVCountry& c) {
     if (x < 0 || x >= kCountryIndexCount) return;
     c.wardates[x] = GetCurrentDate();
-    c.diplomacy->relationrecords[x].atwar = 0;
+    c.diplomacy->SetAtWar(x, false);
     c.diplomacy->RecomputeAtWar();
 }
 

@@ -193,7 +193,7 @@ int CKVCountry::OnWeDeclareWar(CKVEvent* event) {
     if (toward.vassal != 0) LoseStability(Points(DEF_COUNTRY_STAB_BREAKVASSAL));
     // 12, 13.
     diplomacy->LeaveSharedAlliances(di);
-    toward.atwar = 1;
+    diplomacy->SetAtWar(di, true);
     diplomacy->RecomputeAtWar();
     toward.requestpending = 0;
     // 14.
@@ -241,7 +241,7 @@ int CKVCountry::OnTheyDeclareWar(CKVEvent* event) {
     }
     // 8.
     CKVDipRelation& toward = diplomacy->relationrecords[ai];
-    toward.atwar = 1;
+    diplomacy->SetAtWar(ai, true);
     diplomacy->RecomputeAtWar();
     toward.requestpending = 0;
     // 9.
@@ -310,8 +310,8 @@ int CKVCountry::OnJoinWar(CKVEvent* event) {
         GameDate span = GetCurrentDate();
         DateDifference(wardates[x], span);
         if (std::int64_t{span.year} * 12 + span.month < truce) breach = true;
-        foe->diplomacy->relationrecords[j].atwar = 1;
-        diplomacy->relationrecords[x].atwar = 1;
+        foe->diplomacy->SetAtWar(j, true);
+        diplomacy->SetAtWar(x, true);
         foe->diplomacy->RecomputeAtWar();
         diplomacy->RecomputeAtWar();
         NotifySubscribers(19, &CAISubscriber::OnWarEntered, foe, this);

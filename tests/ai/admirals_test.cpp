@@ -353,8 +353,8 @@ TEST_F(AdmiralsTest, AtWarTheSeaOffAnEnemyPortIsABlockadeTargetOnceTheCountryKno
     ASSERT_NE(port, nullptr) << "no foreign port on the admiral's seas";
     CKVCountry* enemy = port->GetOwner();
     EXPECT_FALSE(admiral_->ScanObjectives()) << "at peace no blockade is looked for";
-    ai->diplomacy->relationrecords[enemy->GetIndex()].atwar = 1;
-    enemy->diplomacy->relationrecords[ai->GetIndex()].atwar = 1;
+    ai->diplomacy->SetAtWar(enemy->GetIndex(), true);
+    enemy->diplomacy->SetAtWar(ai->GetIndex(), true);
     ai->diplomacy->atwarwithanyone = 1;
     ASSERT_GE(BlockadeValue(*ai, *zone), 0.1f);
     // Uncharted, no fleet of the country could sail there.

@@ -570,14 +570,14 @@ TEST_F(GeneralsTest, AConquestAimsOnlyAtProvincesAnEnemyHolds) {
     });
     ASSERT_NE(foreign, nullptr);
     CKVDipRelation& relation = ai->diplomacy->relationrecords[foreign->GetController()->GetIndex()];
-    relation.atwar = 0;
+    relation.SetAtWar(false);
     plan->SetTarget(foreign, capital->GetLandArea());
     EXPECT_FLOAT_EQ(plan->GetPriority(), -1.0f) << "not at war with its holder";
     // At war it is a target worth at least the base term (15 x base).
-    relation.atwar = 1;
+    relation.SetAtWar(true);
     plan->SetTarget(foreign, capital->GetLandArea());
     EXPECT_GE(plan->GetPriority(), 15.0f);
-    relation.atwar = 0;
+    relation.SetAtWar(false);
 }
 
 // The first other country (not rebels or natives) holding a land province
@@ -754,7 +754,7 @@ TEST_F(GeneralsTest, TheWinterRetargetAndDangerDrawsFireAsOftenAsTheRulesSay) {
         {"an own province in winter", own, true, false, 0.10f},
     };
     for (const WinterCase& c : winters) {
-        relation.atwar = back.atwar = c.atWar ? 1 : 0;
+        relation.SetAtWar(c.atWar); back.SetAtWar(c.atWar);
         const bool savedWinter = c.target->IsWinter();
         c.target->SetWinter(c.winter);
         static_cast<CAIMilitaryPlan*>(plan)->SetTarget(c.target);
@@ -768,7 +768,7 @@ TEST_F(GeneralsTest, TheWinterRetargetAndDangerDrawsFireAsOftenAsTheRulesSay) {
 
     // The danger check: an army about to enter a province where a far
     // stronger enemy stands halts with the chance difficulty x 20 + 10.
-    relation.atwar = back.atwar = 1;
+    relation.SetAtWar(true); back.SetAtWar(true);
     place(enemy, 1.0e6f, enemyLand);
     CKVUnit* scout = place(ai, 1.0f, own);
     scout->route.AddTail(enemyLand->GetId());
@@ -782,7 +782,7 @@ TEST_F(GeneralsTest, TheWinterRetargetAndDangerDrawsFireAsOftenAsTheRulesSay) {
     }
     config.difficulty = savedDifficulty;
     // Nobody at war in the province: it never fires.
-    relation.atwar = back.atwar = 0;
+    relation.SetAtWar(false); back.SetAtWar(false);
     config.difficulty = 4;
     EXPECT_FLOAT_EQ(share([&] { return plan->DangerCheck(scout); }), 0.0f);
     config.difficulty = savedDifficulty;
@@ -1019,8 +1019,8 @@ TEST_F(GeneralsTest, AnInvasionTargetWeighsTheFootholdsBesideIt) {
     ASSERT_NE(g.beside, nullptr) << "no enemy coast with a land neighbour off its seas";
     CProvince* t = g.target;
     CKVCountry* enemy = t->GetOwner();
-    ai->diplomacy->relationrecords[enemy->GetIndex()].atwar = 1;
-    enemy->diplomacy->relationrecords[ai->GetIndex()].atwar = 1;
+    ai->diplomacy->SetAtWar(enemy->GetIndex(), true);
+    enemy->diplomacy->SetAtWar(ai->GetIndex(), true);
     // Well clear of the floor of 5, whatever the distance from the capital.
     SetProvinceStrategicValue(t->GetId(), 400);
     auto* plan = new CAIInvasionPlan(king);

@@ -72,19 +72,19 @@ TEST_F(ProposalAnswerTest, AHumanOverlordOwningFewerProvincesGetsNothingWithCaus
 TEST_F(ProposalAnswerTest, TheConsoleSwitchGrantsAHumanAccessEvenAtWar) {
     ASSERT_NE(ai, nullptr);
     HumanInPlace human(proposer);
-    Toward(proposer).atwar = 1;
+    Toward(proposer).SetAtWar(true);
     EXPECT_FLOAT_EQ(MilitaryAccessChance(View()), 0.0f);
     SetConsoleSwitch(kSwitchAIAcceptsAll, true);
     EXPECT_FLOAT_EQ(MilitaryAccessChance(View()), 100.0f);
     EXPECT_FLOAT_EQ(TradeAgreementChance(View()), 100.0f);
-    Toward(proposer).atwar = 0;
+    Toward(proposer).SetAtWar(false);
 }
 
 TEST_F(ProposalAnswerTest, AHolderOfOneTradeAgreementRefusesTheNext) {
     ASSERT_NE(ai, nullptr);
     ASSERT_NE(third, 0);
     Toward(third).trade = 1;
-    Toward(proposer).atwar = 0;
+    Toward(proposer).SetAtWar(false);
     for (int i = 0; i < 20; ++i) EXPECT_FLOAT_EQ(TradeAgreementChance(View()), 0.0f);
 }
 

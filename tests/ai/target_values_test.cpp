@@ -131,8 +131,8 @@ TEST_F(TargetValuesTest, NeighbourStrengthSumsHostileAndOwnUnitsOfTheSameKind) {
 
     // At war with the province's owner, its armies there count as hostile.
     CKVCountry* enemy = target_->GetOwner();
-    ai->GetDiplomacy()->relationrecords[enemy->GetIndex()].atwar = 1;
-    enemy->GetDiplomacy()->relationrecords[ai->GetIndex()].atwar = 1;
+    ai->GetDiplomacy()->SetAtWar(enemy->GetIndex(), true);
+    enemy->GetDiplomacy()->SetAtWar(ai->GetIndex(), true);
     auto* theirs = new CKVLandUnit(enemy);
     theirs->CKVDynamicObject::AssignNewID();
     theirs->counts[2] = 4000.0f;

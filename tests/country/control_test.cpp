@@ -171,7 +171,7 @@ TEST_F(ControlTest, WhoEndsUpControllingATakenProvince) {
         {"an enemy keeps it", [](CKVDipRelation&) {}, 3},
         {"a military ally hands it back", [](CKVDipRelation& r) { r.military = 1; }, 1},
         {"a vassal hands it back", [](CKVDipRelation& r) { r.overlord = 1; }, 1},
-        {"an ally at war with the owner keeps it", [](CKVDipRelation& r) { r.military = r.atwar = 1; }, 3},
+        {"an ally at war with the owner keeps it", [](CKVDipRelation& r) { r.military = 1; r.SetAtWar(true); }, 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -155,8 +155,8 @@ TEST_F(CountryChecksTest, DeclaringWar) {
         {"stability -3", [&] { us->GetTechnology().stability.SetLevel(-3); }, kThem, false},
         {"allies", [&] { us->GetTechnology().stability.SetLevel(0); Rec(*us, kThem).military = 1; }, kThem, false},
         {"access", [&] { Rec(*us, kThem).military = 0; Rec(*us, kThem).access = 1; }, kThem, false},
-        {"at war", [&] { Rec(*us, kThem).access = 0; Rec(*us, kThem).atwar = 1; }, kThem, false},
-        {"request pending", [&] { Rec(*us, kThem).atwar = 0; Rec(*us, kThem).requestpending = 1; }, kThem, false},
+        {"at war", [&] { Rec(*us, kThem).access = 0; Rec(*us, kThem).SetAtWar(true); }, kThem, false},
+        {"request pending", [&] { Rec(*us, kThem).SetAtWar(false); Rec(*us, kThem).requestpending = 1; }, kThem, false},
         {"co-belligerent", [&] { Rec(*us, kThem).requestpending = 0; Rec(*us, kThem).cobelligerent = 1; }, kThem,
          false},
         {"no diplomat", [&] { Rec(*us, kThem).cobelligerent = 0; us->diplomats = 0.0f; }, kThem, false},
@@ -181,7 +181,7 @@ TEST_F(CountryChecksTest, ErrandPricesAndTheirExceptions) {
     EXPECT_TRUE(us->CanClaim(kThem));
     us->inflation = 1.0f;  // prices double
     EXPECT_FALSE(us->CanClaim(kThem));
-    Rec(*us, kThem).atwar = 1;
+    Rec(*us, kThem).SetAtWar(true);
     EXPECT_FALSE(us->CanInsult(kThem));
     EXPECT_FALSE(us->CanImproveRelation(kThem, 21));
     EXPECT_FALSE(us->CanInsult(3)) << "no country at the index";
@@ -211,7 +211,7 @@ TEST_F(CountryChecksTest, LeavingAnAlliance) {
 }
 
 TEST_F(CountryChecksTest, AnnexationDemandsNeedTheConquerCapitalOption) {
-    Rec(*us, kThem).atwar = 1;
+    Rec(*us, kThem).SetAtWar(true);
     them->SetCapital(5);
     GetProvince(5)->SetController(us);
     GetConfigRecord().conquerCapital = 0;
@@ -227,8 +227,8 @@ TEST_F(CountryChecksTest, EnteringProvinces) {
         {"theirs", [] {}, 5, false},
         {"theirs, held by us", [&] { GetProvince(5)->SetController(us); }, 5, true},
         {"theirs, access", [&] { GetProvince(5)->SetController(them); Rec(*us, kThem).access = 1; }, 5, true},
-        {"theirs, at war", [&] { Rec(*us, kThem).access = 0; Rec(*us, kThem).atwar = 1; }, 5, true},
-        {"their overlord", [&] { Rec(*us, kThem).atwar = 0; Rec(*us, kThem).vassal = 1; }, 5, true},
+        {"theirs, at war", [&] { Rec(*us, kThem).access = 0; Rec(*us, kThem).SetAtWar(true); }, 5, true},
+        {"their overlord", [&] { Rec(*us, kThem).SetAtWar(false); Rec(*us, kThem).vassal = 1; }, 5, true},
         {"no province", [] {}, 0, false},
     };
     Run(cases, [&](std::int32_t x) { return us->MayEnterProvince(x); });
@@ -516,8 +516,8 @@ protected:
         CountryChecksTest::SetUp();
         war = AddWar({kUs}, {kThem, 3});
         Make(3);
-        Rec(*us, kThem).atwar = 1;
-        Rec(*them, kUs).atwar = 1;
+        Rec(*us, kThem).SetAtWar(true);
+        Rec(*them, kUs).SetAtWar(true);
     }
     void Offer(std::int32_t from, std::int32_t to, bool separateFrom, bool separateTo) {
         auto* offer = new CKVPeaceOffer();
@@ -541,8 +541,8 @@ TEST_F(PeaceChecksTest, APeaceOfferWaitsForNoneCrossingIt) {
         {"the sides' leaders already talk", [&] { ClearOffers(); Offer(kThem, kUs, false, false); }, kThem, false},
         {"an offer of another war", [&] { GetPeaceOfferList().GetHeadItem()->war = CKVID{4712, 999}; }, kThem, true},
         {"no diplomat", [&] { us->diplomats = 0.0f; }, kThem, false},
-        {"not at war", [&] { us->diplomats = 1.0f; Rec(*us, kThem).atwar = 0; }, kThem, false},
-        {"at war without a war", [&] { Rec(*us, kThem).atwar = 1; GetWarList().RemoveAll(); }, kThem, false},
+        {"not at war", [&] { us->diplomats = 1.0f; Rec(*us, kThem).SetAtWar(false); }, kThem, false},
+        {"at war without a war", [&] { Rec(*us, kThem).SetAtWar(true); GetWarList().RemoveAll(); }, kThem, false},
         {"nobody", [] {}, 0, false},
         {"no country", [] {}, 4, false},
     };
@@ -669,7 +669,7 @@ TEST_F(TradeChecksTest, DestroyingATradingPost) {
     const std::vector<Case> cases = {
         {"theirs, held by them", [] {}, 3, false},
         {"held by us, at peace", [&] { GetProvince(3)->SetController(us); }, 3, false},
-        {"held by us, at war", [&] { Rec(*us, kThem).atwar = 1; }, 3, true},
+        {"held by us, at war", [&] { Rec(*us, kThem).SetAtWar(true); }, 3, true},
         {"the seat of its centre", [&] { GetProvince(3)->SetCOT(nullptr); centre->SetLocation(3); }, 3, false},
         {"no post", [] {}, 2, false},
         {"outside the map", [] {}, 0, false},

@@ -75,8 +75,8 @@ protected:
         AddDaysToDate(fought, -daysAgo);
         war->enddate = fought;
         GetWarList().AddTail(war);
-        a.GetDiplomacy()->relationrecords[d.GetIndex()].atwar = 1;
-        d.GetDiplomacy()->relationrecords[a.GetIndex()].atwar = 1;
+        a.GetDiplomacy()->SetAtWar(d.GetIndex(), true);
+        d.GetDiplomacy()->SetAtWar(a.GetIndex(), true);
         CKVDiplomacy::RecomputeAllFlags();
         a.GetDiplomacy()->RecomputeAtWar();
         d.GetDiplomacy()->RecomputeAtWar();

@@ -33,7 +33,7 @@ TEST_F(CountryCountersTest, OccupiersAtPeaceHandProvincesBackButTheReservedDoNot
     AtWar(me, other);
     me->UpdateCounters();
     EXPECT_EQ(P(1)->GetController(), other) << "still at war";
-    Toward(me, 11).atwar = 0;
+    Toward(me, 11).SetAtWar(false);
     me->UpdateCounters();
     EXPECT_EQ(P(1)->GetController(), me) << "peace hands the province back";
     EXPECT_TRUE(P(1)->control == GetCurrentDate());

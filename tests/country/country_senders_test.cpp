@@ -382,7 +382,7 @@ TEST_F(CountrySendersTest, DiplomatsRoyalMarriagesAndCallsToArms) {
     alliance->calledmembers.AddTail(9);
     GetAllianceList().AddTail(alliance);
     us->diplomacy->inmilitaryalliance = 1;
-    GetCountryByIndex(2)->diplomacy->relationrecords[3].atwar = 1;
+    GetCountryByIndex(2)->diplomacy->SetAtWar(3, true);
     CKVWar* war = AddWar({1}, {3});
     const CKVID side = war->Attackers()->GetIdentity();
     us->CallAllies(3, side, war->GetIdentity());

@@ -137,7 +137,7 @@ TEST_F(StandingTest, RelationQueries) {
     EXPECT_FALSE(a.diplomacy->IsAtWarWith(test::kNatives));
     EXPECT_FALSE(a.IsAtWarWith(1));
     EXPECT_FALSE(a.IsAtWarWith(2));
-    a.diplomacy->relationrecords[2].atwar = 1;
+    a.diplomacy->SetAtWar(2, true);
     EXPECT_TRUE(a.IsAtWarWith(2));
     EXPECT_TRUE(a.IsWarAllyOrVassal(1));
     a.diplomacy->relationrecords[2].overlord = 1;

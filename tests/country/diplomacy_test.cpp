@@ -9,6 +9,7 @@
 #include "core/scheduler.h"
 #include "country/event_kinds_diplomacy.h"
 #include "country/country_factory.h"
+#include "country/war_exits.h"
 #include "country_records_fixture.h"
 #include "game/scenario_information.h"
 
@@ -145,6 +146,53 @@ TEST_F(DiplomacyTest, FlagsFollowTheAllianceWarAndPeaceOfferLists) {
     GetCountryByIndex(1)->diplomacy->DissolveDynasticAlliancesWith(2);
     EXPECT_EQ(GetAllianceList().GetCount(), 2);
     EXPECT_FALSE(Relation(1, 2).dynastic);
+}
+
+// The war test reads the country's war bits: every way the flag is written
+// (the setter, a record's own setter, the rebuild from the war list, a
+// war's end) leaves the bits saying what the records say.
+TEST_F(DiplomacyTest, TheWarBitsFollowEveryWriteOfTheWarFlag) {
+    for (std::int32_t i = 1; i <= 4; ++i) Make(i);
+    auto matches = [&](const char* when) {
+        for (std::int32_t c = 1; c <= 4; ++c) {
+            const CKVCountry& country = *GetCountryByIndex(c);
+            EXPECT_TRUE(country.diplomacy->WarBitsMatchRecords()) << when << ", country " << c;
+            for (std::int32_t j = 1; j <= 4; ++j)
+                EXPECT_EQ(country.IsAtWarWith(j), j != c && Relation(c, j).atwar != 0) << when << ", " << c << "-" << j;
+        }
+    };
+    GetCountryByIndex(2)->diplomacy->SetAtWar(3, true);
+    EXPECT_TRUE(GetCountryByIndex(2)->IsAtWarWith(3));
+    matches("set by hand");
+
+    AddWar({1, 3}, {4});
+    CKVDiplomacy::RecomputeAllFlags();
+    EXPECT_TRUE(GetCountryByIndex(1)->IsAtWarWith(4) && GetCountryByIndex(4)->IsAtWarWith(3));
+    EXPECT_FALSE(GetCountryByIndex(2)->IsAtWarWith(3)) << "the stale flag is cleared by the rebuild";
+    matches("after the rebuild");
+
+    Relation(1, 2).SetAtWar(true);
+    EXPECT_TRUE(GetCountryByIndex(1)->IsAtWarWith(2)) << "through the record";
+    EndWarWith(4, *GetCountryByIndex(1));
+    EXPECT_FALSE(GetCountryByIndex(1)->IsAtWarWith(4));
+    EXPECT_TRUE(GetCountryByIndex(4)->IsAtWarWith(1)) << "one side at a time";
+    matches("after a war's end");
+
+    // The rebuild clears below the count only, across a word of bits.
+    CKVDiplomacy& d = *GetCountryByIndex(1)->diplomacy;
+    for (const std::int32_t i : {63, 64, 65, 127, 128, 1000}) d.SetAtWar(i, true);
+    d.ClearAtWarBelow(65);
+    EXPECT_FALSE(d.IsAtWarWith(63) || d.IsAtWarWith(64));
+    EXPECT_TRUE(d.IsAtWarWith(65) && d.IsAtWarWith(127) && d.IsAtWarWith(128) && d.IsAtWarWith(1000));
+    EXPECT_TRUE(d.WarBitsMatchRecords());
+    d.SetAtWar(-1, true);
+    d.SetAtWar(kRelationRecordCount, true);
+    EXPECT_FALSE(GetCountryByIndex(1)->IsAtWarWith(kRelationRecordCount));
+    EXPECT_TRUE(d.WarBitsMatchRecords());
+
+    CKVDipRelation loose;
+    loose.SetAtWar(true);
+    EXPECT_EQ(loose.atwar, 1) << "a record of no table keeps its flag alone";
 }
 
 // The diplomacy server, noting the alliances it is asked to let a country
@@ -318,7 +366,7 @@ TEST_F(DiplomacyTest, PermanentCasusBelliIsDecidedStepByStep) {
         {"11 at war with a religious leader", 2,
          [](CKVCountry& o, CKVCountry* p) {
              GetCountryDB()->religiousLeaders.push_back({3, o.GetReligion()});
-             p->diplomacy->relationrecords[3].atwar = 1;
+             p->diplomacy->SetAtWar(3, true);
          },
          true, nullptr},
         {"12 a religious aggressor", 2,

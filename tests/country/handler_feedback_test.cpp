@@ -251,7 +251,7 @@ TEST_F(HandlerFeedbackTest, EachHandlerAsksForItsSoundItsRefreshAndItsMapRedraw)
         }
         ClearDiplomaticLists();
         for (std::int32_t a = 1; a <= 4; ++a)
-            for (std::int32_t b = 1; b <= 4; ++b) Relation(a, b).atwar = 0;
+            for (std::int32_t b = 1; b <= 4; ++b) Relation(a, b).SetAtWar(false);
         CKVDiplomacy::RecomputeAllFlags();
     }
 }

@@ -191,8 +191,8 @@ TEST_F(RevoltTest, ABrokenTruceAndAThroneClaimCheckRevoltsOnTheAuthority) {
         EXPECT_LT(country.GetStability(), 3.0f) << "the truce was broken";
         GetWarList().Remove(war);
         delete war;
-        country.diplomacy->relationrecords[other->GetIndex()].atwar = 0;
-        other->diplomacy->relationrecords[country.GetIndex()].atwar = 0;
+        country.diplomacy->SetAtWar(other->GetIndex(), false);
+        other->diplomacy->SetAtWar(country.GetIndex(), false);
         CKVDiplomacy::RecomputeAllFlags();
     };
     // The sample game's rules keep no registry of wars and alliances.

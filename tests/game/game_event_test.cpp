@@ -858,7 +858,7 @@ TEST_F(TriggerTest, RelationCityAndMapLeavesHold) {
     }
 
     // War holds from the record; a trading post keeps a colony from being one.
-    toEnemy.atwar = 1;
+    toEnemy.SetAtWar(true);
     EXPECT_TRUE(Parse("war = { country = UCQ country = ENM }")->Test(country));
     GetProvince(owned[1])->mapFacts.hasTradingPost = true;
     EXPECT_FALSE(Parse("colony = " + colony)->Test(country));

@@ -42,8 +42,8 @@ protected:
     }
 
     static void SetWar(CKVCountry& x, CKVCountry& y, bool war) {
-        x.GetDiplomacy()->relationrecords[y.GetIndex()].atwar = war;
-        y.GetDiplomacy()->relationrecords[x.GetIndex()].atwar = war;
+        x.GetDiplomacy()->SetAtWar(y.GetIndex(), war);
+        y.GetDiplomacy()->SetAtWar(x.GetIndex(), war);
     }
     // Runs the undated events queued meanwhile (a fight's second end notice).
     static void RunQueued() {

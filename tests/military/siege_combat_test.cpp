@@ -347,8 +347,8 @@ TEST_F(SiegeCombatTest, ASurrenderedFortressFallsToTheBesiegers) {
 
 TEST_F(SiegeCombatTest, ACountryGoingAwayTakesItsGarrisonAndTheFortressFallsNext) {
     auto holder = std::make_unique<CKVCountry>(6);
-    holder->GetDiplomacy()->relationrecords[3].atwar = true;
-    a.GetDiplomacy()->relationrecords[6].atwar = true;
+    holder->GetDiplomacy()->SetAtWar(3, true);
+    a.GetDiplomacy()->SetAtWar(6, true);
     P(2).SetController(holder.get());
     CKVSiegeCombat& s = Besiege();
     ASSERT_NE(Garrison(), nullptr);

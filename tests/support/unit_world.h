@@ -143,8 +143,8 @@ protected:
     }
     std::map<std::int32_t, std::vector<std::int32_t>> links;
     void AtWar(bool war) {
-        a.GetDiplomacy()->relationrecords[4].atwar = war;
-        b.GetDiplomacy()->relationrecords[3].atwar = war;
+        a.GetDiplomacy()->SetAtWar(4, war);
+        b.GetDiplomacy()->SetAtWar(3, war);
     }
     // A unit of the country standing in (and listed in) the province.
     template <typename Unit>

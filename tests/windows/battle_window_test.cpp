@@ -79,8 +79,8 @@ protected:
     }
 
     static void AtWar(CKVCountry& a, CKVCountry& b) {
-        a.GetDiplomacy()->relationrecords[b.GetIndex()].atwar = true;
-        b.GetDiplomacy()->relationrecords[a.GetIndex()].atwar = true;
+        a.GetDiplomacy()->SetAtWar(b.GetIndex(), true);
+        b.GetDiplomacy()->SetAtWar(a.GetIndex(), true);
     }
 
     template <typename Unit>

@@ -222,10 +222,10 @@ TEST_F(DiplomacyWindowTest, TheAllianceMenuListsItsLinesInOrderWithTheirTwins) {
                                                          kDivider, 16, 29, 13, 17}));
     // At war, married, the target our vassal holding access in us, we in
     // them, refusing trade with an agreement: every twin and both extras.
-    Record(player, target).atwar = 1;
+    Record(player, target).SetAtWar(true);
     AddAlliance(kAllianceDynastic, {player->GetIndex(), target->GetIndex()});
     AddAlliance(kAllianceVassalization, {player->GetIndex(), target->GetIndex()});
-    Record(player, target).atwar = 1;
+    Record(player, target).SetAtWar(true);
     Record(player, target).access = 1;
     Record(target, player).access = 1;
     Record(player, target).refusetrade = 1;

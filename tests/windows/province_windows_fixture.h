@@ -99,8 +99,8 @@ protected:
         return Point{at.x + sprite.GetFrameWidth() / 2, at.y + sprite.GetHeight() / 2};
     }
     static void AtWar(CKVCountry* a, CKVCountry* b) {
-        a->GetDiplomacy()->relationrecords[b->GetIndex()].atwar = 1;
-        b->GetDiplomacy()->relationrecords[a->GetIndex()].atwar = 1;
+        a->GetDiplomacy()->SetAtWar(b->GetIndex(), true);
+        b->GetDiplomacy()->SetAtWar(a->GetIndex(), true);
     }
     // The province ids of the waiting requests to burn a trading post.
     static std::vector<std::int32_t> BurnRequests() {

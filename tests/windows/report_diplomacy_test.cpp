@@ -256,7 +256,7 @@ TEST_F(ReportDiplomacyTest, EnemiesReadEachCountrysOwnRecordAndCasusBelliShowPer
     // Refusals and war as the other country records them.
     Record(others[1], own).refusetrade = 1;
     GetCountryByIndex(others[2])->traderestrictions = 1;
-    Record(others[0], own).atwar = 1;
+    Record(others[0], own).SetAtWar(true);
     Record(own, others[3]).refusetrade = 1;  // the player refuses: no enemy flag
 
     auto& enemies = Shown<CKVEYREnemiesTable>(CKVEYREnemiesTable::kPage);

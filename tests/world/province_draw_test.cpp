@@ -551,12 +551,12 @@ TEST_F(ProvinceMarkerTest, TheLocalPlayersClaimsAndRelationsDrawTheirMarkers) {
 
     // The local player's ties with the owner of a full city, in a row.
     CKVDipRelation& toward = local.GetDiplomacy()->relationrecords[3];
-    toward.atwar = 1;
+    toward.SetAtWar(true);
     toward.trade = 1;
     EXPECT_EQ(drawn(0x1000), (std::vector<std::uint8_t>{kWarIndex, kTradeIndex}));
     EXPECT_TRUE(Near(citySite, Colour(kWarIndex))) << "the first tie at the city site";
     EXPECT_EQ(Count(Colour(kWarIndex)), 16) << "one frame of the war marker's strip";
-    toward.atwar = 0;
+    toward.SetAtWar(false);
     toward.vassal = toward.military = toward.dynastic = 1;
     EXPECT_EQ(drawn(0x1000), (std::vector<std::uint8_t>{kVassalIndex, kMilitaryIndex, kDynasticIndex, kTradeIndex}));
 
@@ -610,7 +610,7 @@ TEST_F(ProvinceMarkerTest, WithoutAStyleTheMarkersAreEmptyPictures) {
     SetCountryTag(5, "LOC");
     CKVPlayer local(5);
     local.nationalprovinces.AddTail(7);
-    local.GetDiplomacy()->relationrecords[3].atwar = 1;
+    local.GetDiplomacy()->SetAtWar(3, true);
     ClearScreen();
     p.DrawOnMap(0x40000 | 0x1000);
     EXPECT_EQ(DrawnPixels(), 0);

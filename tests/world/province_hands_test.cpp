@@ -265,10 +265,10 @@ TEST_F(ProvinceHandsTest, ASiegeBrokenByTheOwnersAllyFreesTheProvinceAndAnEnemyO
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CProvince& p = Held(7, 1, 3);
-        Relation(1, 3).atwar = Relation(3, 1).atwar = 1;
+        Relation(1, 3).SetAtWar(true); Relation(3, 1).SetAtWar(true);
         Relation(2, 1).military = Relation(1, 2).military = c.allied ? 1 : 0;
-        Relation(2, 1).atwar = Relation(1, 2).atwar = c.atWarWithOwner ? 1 : 0;
-        Relation(2, 3).atwar = Relation(3, 2).atwar = c.atWarWithOccupier ? 1 : 0;
+        Relation(2, 1).SetAtWar(c.atWarWithOwner); Relation(1, 2).SetAtWar(c.atWarWithOwner);
+        Relation(2, 3).SetAtWar(c.atWarWithOccupier); Relation(3, 2).SetAtWar(c.atWarWithOccupier);
         TransferProvinceControl(&C(2), &p);
         EXPECT_EQ(p.GetController(), &C(c.controller));
         EXPECT_EQ(Outgoing(_CKVEVT_PROVCHANGECONTROL_), c.controller == 3 ? 0 : 1);

@@ -137,8 +137,8 @@ protected:
         return from->GetDiplomacy()->relationrecords[index];
     }
     static void AtWar(CKVCountry* a, CKVCountry* b) {
-        Toward(a, b->GetIndex()).atwar = 1;
-        Toward(b, a->GetIndex()).atwar = 1;
+        a->GetDiplomacy()->SetAtWar(b->GetIndex(), true);
+        b->GetDiplomacy()->SetAtWar(a->GetIndex(), true);
     }
 
     std::int32_t faith = -1, creed = -1, idol = -1;

@@ -48,8 +48,8 @@ protected:
     }
 
     static void SetWar(CKVCountry& a, CKVCountry& b, bool war) {
-        a.diplomacy->relationrecords[b.GetIndex()].atwar = war ? 1 : 0;
-        b.diplomacy->relationrecords[a.GetIndex()].atwar = war ? 1 : 0;
+        a.diplomacy->SetAtWar(b.GetIndex(), war);
+        b.diplomacy->SetAtWar(a.GetIndex(), war);
     }
 
     // An army of the country standing in the province (taken out again by

@@ -215,7 +215,7 @@ TEST_F(ResearchTest, ReachingTheBlockadeLevelBlockadesTheEnemyPortsOnTheFleetsSe
     GetProvince(12)->SetController(&enemy);
     GetProvince(12)->SetPort(true);
     GetProvince(12)->SetSeaAdjacency(11);
-    country.GetDiplomacy()->relationrecords[7].atwar = 1;
+    country.GetDiplomacy()->SetAtWar(7, true);
     AddUnit(country, 10, false);
     CKVUnit& fleet = AddUnit(country, 11, true);
     fleet.owner = &country;
