@@ -13,6 +13,7 @@
 #include "world/construction.h"
 #include "world/construction_lists.h"
 #include "world/goods.h"
+#include "world/province_links.h"
 #include "world/terrain.h"
 #include "military/combat.h"
 #include "military/unit.h"
@@ -29,7 +30,59 @@
 
 namespace {
 CProvince* g_provinces = nullptr;
+
+// Counts every change of any province's adjacency records (and the array
+// made or taken down); the table of records seen from the other side is
+// made again at its first use after a change.
+std::uint64_t g_adjacencyChanges = 1;
+std::uint64_t g_provinceArrays = 0;
+void NoteAdjacencyChange() { ++g_adjacencyChanges; }
+
+struct LinksInto {
+    std::uint64_t madeAt = 0;
+    // first[id] .. first[id + 1]: the links into province id.
+    std::vector<std::int32_t> first;
+    std::vector<AdjacencyLink> links;
+};
+LinksInto g_linksInto;
+
+void MakeLinksInto() {
+    LinksInto& table = g_linksInto;
+    table.first.assign(static_cast<std::size_t>(kProvinceArraySize) + 1, 0);
+    table.links.clear();
+    if (g_provinces != nullptr) {
+        for (std::int32_t from = 0; from < kProvinceArraySize; ++from) {
+            const CProvince& province = g_provinces[from];
+            for (std::int32_t slot = 0; slot < province.GetAdjacencyTotal(); ++slot) {
+                const std::int32_t to = province.GetNeighbour(slot);
+                if (to >= 0 && to < kProvinceArraySize) ++table.first[static_cast<std::size_t>(to) + 1];
+            }
+        }
+        for (std::size_t id = 1; id < table.first.size(); ++id) table.first[id] += table.first[id - 1];
+        table.links.resize(static_cast<std::size_t>(table.first.back()));
+        std::vector<std::int32_t> next(table.first.begin(), table.first.end() - 1);
+        for (std::int32_t from = 0; from < kProvinceArraySize; ++from) {
+            const CProvince& province = g_provinces[from];
+            for (std::int32_t slot = 0; slot < province.GetAdjacencyTotal(); ++slot) {
+                const std::int32_t to = province.GetNeighbour(slot);
+                if (to < 0 || to >= kProvinceArraySize) continue;
+                table.links[static_cast<std::size_t>(next[static_cast<std::size_t>(to)]++)] = AdjacencyLink{from, slot};
+            }
+        }
+    }
+    table.madeAt = g_adjacencyChanges;
+}
 }  // namespace
+
+std::uint64_t GetProvinceArrayGeneration() { return g_provinceArrays; }
+
+std::span<const AdjacencyLink> GetLinksInto(std::int32_t id) {
+    if (g_provinces == nullptr || id < 0 || id >= kProvinceArraySize) return {};
+    if (g_linksInto.madeAt != g_adjacencyChanges) MakeLinksInto();
+    const auto begin = static_cast<std::size_t>(g_linksInto.first[static_cast<std::size_t>(id)]);
+    const auto end = static_cast<std::size_t>(g_linksInto.first[static_cast<std::size_t>(id) + 1]);
+    return std::span<const AdjacencyLink>(g_linksInto.links.data() + begin, end - begin);
+}
 
 static_assert(kProvinceArraySize == kProvinceRecordCount);
 
@@ -133,6 +186,7 @@ void CProvince::ClearDiscovery() {
 }
 
 void CProvince::SetAdjacencyRecords(std::int32_t total, std::int32_t neighbourCount) {
+    NoteAdjacencyChange();
     adjacency_.assign(static_cast<std::size_t>(total < 0 ? 0 : total), AdjacencyRecord{});
     neighbourCount_ = neighbourCount;
     coastal_ = touchesLand_ = crossing_ = 0;
@@ -140,6 +194,7 @@ void CProvince::SetAdjacencyRecords(std::int32_t total, std::int32_t neighbourCo
 
 void CProvince::SetAdjacency(std::int32_t i, const AdjacencyRecord& record) {
     if (i < 0 || i >= GetAdjacencyTotal()) return;
+    NoteAdjacencyChange();
     adjacency_[static_cast<std::size_t>(i)] = record;
     if (IsRiver()) return;
     const CProvince* other = GetProvince(record.neighbour);
@@ -172,6 +227,7 @@ bool CProvince::IsIsland() const {
 }
 
 void CProvince::AddAdjacency(const AdjacencyRecord& record) {
+    NoteAdjacencyChange();
     adjacency_.push_back(AdjacencyRecord{});
     SetAdjacency(GetAdjacencyTotal() - 1, record);
 }
@@ -204,6 +260,8 @@ static_assert(alignof(CProvince) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
 
 void CreateProvinceArray() {
     DestroyProvinceArray();
+    NoteAdjacencyChange();
+    ++g_provinceArrays;
     if (g_provinceStorage == nullptr) g_provinceStorage = ::operator new(kProvinceStorageSize);
     ASAN_UNPOISON_MEMORY_REGION(g_provinceStorage, kProvinceStorageSize);
     auto* provinces = static_cast<CProvince*>(g_provinceStorage);
@@ -225,6 +283,7 @@ void CreateProvinceArray() {
 }
 
 void DestroyProvinceArray() {
+    NoteAdjacencyChange();
     if (g_provinces != nullptr) {
         for (std::int32_t id = kProvinceArraySize; id > 0; --id) g_provinces[id - 1].~CProvince();
         ASAN_POISON_MEMORY_REGION(g_provinceStorage, kProvinceStorageSize);

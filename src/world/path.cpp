@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <typeinfo>
 #include <vector>
 
@@ -12,11 +13,13 @@
 #include "military/unit.h"
 #include "world/areas.h"
 #include "world/city.h"
+#include "world/province_links.h"
 #include "world/terrain.h"
 
 namespace {
 std::unique_ptr<CKVPathHeap> g_pathHeap;
 std::uint64_t g_pathSearches = 0;
+std::uint64_t g_goalSideNoRoutes = 0;
 
 // ---- What the route search reads of the countries ----
 bool CountriesAtWar(const CKVCountry* a, const CKVCountry* b) { return AreCountriesAtWar(a, b); }
@@ -397,6 +400,7 @@ bool CKVPath::CanStepTo(const CKVUnit* unit, const CProvince& start, const CProv
 }
 
 std::uint64_t GetPathSearchCount() { return g_pathSearches; }
+std::uint64_t GetGoalSideNoRouteCount() { return g_goalSideNoRoutes; }
 
 namespace {
 // ---- The quick no-route answer ----
@@ -447,12 +451,27 @@ struct Sweep {
     std::uint32_t stamp = 0;
     std::vector<const CProvince*> queue;
     bool running = false;
+    // The goal-side walk's own marks and queue.
+    std::vector<std::uint32_t> backMarks;
+    std::uint32_t backStamp = 0;
+    std::vector<const CProvince*> backQueue;
 };
 Sweep g_sweep;
 // Set for good once a search gave a province it reached an f of 0 (its
 // scratch may then outlive the search, and a search not run would leave
 // the provinces otherwise than one run).
 bool g_scratchMayStay = false;
+// The province array the two flags above speak of: a new one (the next
+// game) has every province's scratch clear, and a search that leaves
+// scratch behind sets them again.
+std::uint64_t g_scratchArray = 0;
+void ForgetScratchOfEarlierArrays() {
+    const std::uint64_t array = GetProvinceArrayGeneration();
+    if (array == g_scratchArray || g_trail.running || g_sweep.running) return;
+    g_scratchArray = array;
+    g_scratchMayStay = false;
+    g_trail.leftovers = false;
+}
 
 // The least terrain cost of a step into a discovered province (a step
 // into an undiscovered one is scaled by the leader); every kind's step
@@ -470,6 +489,91 @@ float LeastDiscoveredStepCost() {
 }
 
 enum class SweepAnswer { kMayReach, kNoRoute, kUnsure };
+
+// ---- The goal's side ----
+// An inland goal is often fenced by land the unit may not enter: the sweep
+// from the start then works through all it may reach (for an army that may
+// take ship, much of the world) only to find no province that steps into
+// the goal. Walked from the goal's side instead, over the records that name
+// a province as neighbour (GetLinksInto), the walk meets the provinces from
+// which the goal can be reached: a province leads toward the goal when the
+// sweep could have entered it (MayEnter, which depends on the province
+// alone) or it is the start, and its crossing into the next one is open.
+// A walk that ends without meeting the start proves that the sweep from the
+// start reaches no province stepping into the goal: the sweep's answer is
+// then kNoRoute, provided it could not have been kUnsure, which needs a
+// step into an undiscovered province without the leader's floor (the walk
+// runs only when the floor holds). A walk that meets the start proves that
+// the sweep would reach the goal. The two walks take turns, a province
+// each, and the first to end answers: the smaller side is walked (twice
+// over at most) instead of the start's. Province ids are the array's
+// indices (CreateProvinceArray; the map reader keeps them so), so a record
+// naming the goal's id is exactly a step into the goal.
+template <class Kind>
+class GoalSideWalk {
+public:
+    GoalSideWalk(const CKVUnit* unit, const CProvince& start, const CProvince& goal, CProvince* provinces)
+        : unit_(unit), start_(start), provinces_(provinces), queue_(g_sweep.backQueue) {
+        if (g_sweep.backMarks.size() != static_cast<std::size_t>(kProvinceArraySize))
+            g_sweep.backMarks.assign(static_cast<std::size_t>(kProvinceArraySize), 0);
+        g_sweep.backStamp += 2;
+        if (g_sweep.backStamp < 2) {
+            std::fill(g_sweep.backMarks.begin(), g_sweep.backMarks.end(), 0);
+            g_sweep.backStamp = 2;
+        }
+        stamp_ = g_sweep.backStamp;
+        queue_.clear();
+        const std::int32_t goalId = goal.GetId();
+        if (goalId <= 0 || goalId >= kProvinceArraySize || provinces + goalId != &goal) {
+            answer_ = SweepAnswer::kUnsure;
+        } else if (!SweepRules<Kind>::MayEnterGoal(unit, goal)) {
+            answer_ = SweepAnswer::kNoRoute;
+        } else {
+            queue_.push_back(&goal);
+            g_sweep.backMarks[static_cast<std::size_t>(goalId)] = stamp_;
+        }
+    }
+    // Walks on from one more province; true once the walk has its answer.
+    bool Step() {
+        if (answer_.has_value()) return true;
+        if (next_ >= queue_.size()) {
+            answer_ = SweepAnswer::kNoRoute;
+            return true;
+        }
+        // Marks: `stamp_` leads toward the goal, `stamp_ + 1` refused.
+        const std::uint32_t refused = stamp_ + 1;
+        const CProvince& toward = *queue_[next_++];
+        for (const AdjacencyLink& link : GetLinksInto(toward.GetId())) {
+            std::uint32_t& mark = g_sweep.backMarks[static_cast<std::size_t>(link.from)];
+            if (mark == stamp_ || mark == refused) continue;
+            const CProvince& from = provinces_[link.from];
+            const AdjacencyRecord& record = from.GetAdjacency(link.slot);
+            if (&from == &start_) {
+                if (IsCrossingBlocked(record, unit_, from, toward)) continue;
+                answer_ = SweepAnswer::kMayReach;
+                return true;
+            }
+            if (!SweepRules<Kind>::MayEnter(unit_, from)) {
+                mark = refused;
+                continue;
+            }
+            if (IsCrossingBlocked(record, unit_, from, toward)) continue;
+            mark = stamp_;
+            queue_.push_back(&from);
+        }
+        return false;
+    }
+    SweepAnswer Answer() const { return answer_.value_or(SweepAnswer::kUnsure); }
+
+private:
+    const CKVUnit* unit_;
+    const CProvince& start_;
+    CProvince* provinces_;
+    std::vector<const CProvince*>& queue_;
+    std::uint32_t stamp_ = 0;
+    std::size_t next_ = 0;
+    std::optional<SweepAnswer> answer_;
+};
 
 // kNoRoute only when the search from the start to the goal finds no route
 // and leaves every province's scratch as it found it.
@@ -511,6 +615,10 @@ SweepAnswer SweepFor(const CKVUnit* unit, const CProvince& start, const CProvinc
     const std::uint64_t searches = g_pathSearches;
     const std::int32_t goalId = goal.GetId();
     g_sweep.running = true;
+    // The goal's side is walked only where the sweep cannot end unsure:
+    // without a unit every province counts as discovered.
+    std::optional<GoalSideWalk<Kind>> goalSide;
+    if (unit == nullptr || leaderKeepsFloor()) goalSide.emplace(unit, start, goal, provinces);
     // Marks: `stamp` reached, `stamp + 1` refused (stamps go up by two).
     const std::uint32_t refused = stamp + 1;
     std::int8_t goalOpen = -1;
@@ -520,7 +628,16 @@ SweepAnswer SweepFor(const CKVUnit* unit, const CProvince& start, const CProvinc
     queue.push_back(&start);
     g_sweep.marks[static_cast<std::size_t>(startId)] = stamp;
     SweepAnswer answer = SweepAnswer::kNoRoute;
+    bool answeredByGoalSide = false;
     for (std::size_t next = 0; next < queue.size() && answer == SweepAnswer::kNoRoute; ++next) {
+        if (goalSide.has_value() && goalSide->Step()) {
+            if (goalSide->Answer() != SweepAnswer::kUnsure) {
+                answer = goalSide->Answer();
+                answeredByGoalSide = true;
+                break;
+            }
+            goalSide.reset();
+        }
         const CProvince* current = queue[next];
         const std::int32_t total = current->GetAdjacencyTotal();
         for (std::int32_t i = 0; i < total; ++i) {
@@ -555,6 +672,7 @@ SweepAnswer SweepFor(const CKVUnit* unit, const CProvince& start, const CProvinc
     // A search run inside a question: the sweep's marks and the scratch
     // may be another's.
     if (g_pathSearches != searches || g_scratchMayStay) return SweepAnswer::kUnsure;
+    if (answeredByGoalSide && answer == SweepAnswer::kNoRoute) ++g_goalSideNoRoutes;
     return answer;
 }
 
@@ -598,6 +716,7 @@ template <class Rules>
 bool SearchRoute(CKVPath& route, const CKVUnit* unit, CProvince& start, CProvince& goal) {
     const SearchScope memo(unit);
     InitPathHeap();
+    ForgetScratchOfEarlierArrays();
     CKVPathHeap& heap = *g_pathHeap;
     heap.SetCount(0);
     // The province array, for the neighbours' lookups (GetProvince's rule:

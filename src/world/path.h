@@ -157,6 +157,9 @@ public:
 
 // Route searches run since the program started (FindPath calls).
 std::uint64_t GetPathSearchCount();
+// Of those, the ones answered "no route" from the goal's side (the goal
+// fenced off) without a sweep from the start.
+std::uint64_t GetGoalSideNoRouteCount();
 
 // Builds the open list once at program start; FreePathHeap releases it.
 void InitPathHeap();

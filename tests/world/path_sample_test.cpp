@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "core/random.h"
@@ -13,6 +14,7 @@
 #include "support/sample_game.h"
 #include "world/Province.h"
 #include "world/path.h"
+#include "world/province_links.h"
 
 namespace {
 
@@ -157,6 +159,159 @@ TEST_F(SampleGameRoutes, QuickNoRouteAnswersAgreeWithTheFullSearch) {
     EXPECT_GT(searches, 100);
     EXPECT_GT(found, 0);
     EXPECT_LT(found, searches);
+    for (std::int32_t id = 0; id < kProvinceArraySize; ++id) {
+        const CProvince& p = *GetProvinceByIndex(id);
+        EXPECT_TRUE(p.path_f == 0.0f && p.path_open == 0 && p.path_by_sea == 0 && p.path_parent == nullptr)
+            << "province " << id;
+    }
+    FreePathHeap();
+}
+
+using Links = std::vector<std::pair<std::int32_t, std::int32_t>>;
+
+// Every record naming the province, read from every province's records.
+Links LinksByHand(std::int32_t id) {
+    Links links;
+    for (std::int32_t from = 0; from < kProvinceArraySize; ++from)
+        for (std::int32_t slot = 0; slot < GetProvinceByIndex(from)->GetAdjacencyTotal(); ++slot)
+            if (GetProvinceByIndex(from)->GetNeighbour(slot) == id) links.emplace_back(from, slot);
+    return links;
+}
+
+Links LinksFromTable(std::int32_t id) {
+    Links links;
+    for (const AdjacencyLink& link : GetLinksInto(id)) links.emplace_back(link.from, link.slot);
+    return links;
+}
+
+// A province's records as they were, put back (the one-way records the
+// tests below add are the game's own kind of change).
+struct SavedRecords {
+    explicit SavedRecords(CProvince& p) : province(p), count(p.GetNeighbourCount()) {
+        for (std::int32_t i = 0; i < p.GetAdjacencyTotal(); ++i) records.push_back(p.GetAdjacency(i));
+    }
+    ~SavedRecords() {
+        province.SetAdjacencyRecords(static_cast<std::int32_t>(records.size()), count);
+        for (std::size_t i = 0; i < records.size(); ++i)
+            province.SetAdjacency(static_cast<std::int32_t>(i), records[i]);
+    }
+    CProvince& province;
+    std::int32_t count;
+    std::vector<AdjacencyRecord> records;
+};
+
+TEST_F(SampleGameRoutes, LinksIntoAProvinceFollowTheRecordsThroughEveryChange) {
+    for (std::int32_t id = 0; id < kProvinceArraySize; ++id)
+        ASSERT_EQ(LinksFromTable(id), LinksByHand(id)) << "province " << id;
+    EXPECT_TRUE(GetLinksInto(-1).empty());
+    EXPECT_TRUE(GetLinksInto(kProvinceArraySize).empty());
+
+    // Two land provinces far apart: a one-way record joins them.
+    CProvince* a = nullptr;
+    CProvince* b = nullptr;
+    for (std::int32_t id = kFirstProvinceId; id <= kLastProvinceId && b == nullptr; ++id) {
+        CProvince* p = GetProvince(id);
+        if (!p->IsLand() || p->GetAdjacencyTotal() == 0) continue;
+        if (a == nullptr) a = p;
+        else if (!a->IsNeighbour(id) && !p->IsNeighbour(a->GetId())) b = p;
+    }
+    ASSERT_NE(b, nullptr);
+    const Links before = LinksByHand(b->GetId());
+    {
+        const SavedRecords kept(*a);
+        a->AddAdjacency(AdjacencyRecord{b->GetId(), 0, 0});
+        const Links added = LinksFromTable(b->GetId());
+        EXPECT_EQ(added, LinksByHand(b->GetId()));
+        EXPECT_EQ(added.size(), before.size() + 1);
+        // A record turned toward another province moves its link.
+        a->SetAdjacency(a->GetAdjacencyTotal() - 1, AdjacencyRecord{a->GetNeighbour(0), 1, 0});
+        EXPECT_EQ(LinksFromTable(b->GetId()), before);
+        EXPECT_EQ(LinksFromTable(a->GetNeighbour(0)), LinksByHand(a->GetNeighbour(0)));
+    }
+    EXPECT_EQ(LinksFromTable(b->GetId()), before);
+    for (std::int32_t id = 0; id < kProvinceArraySize; ++id)
+        ASSERT_EQ(LinksFromTable(id), LinksByHand(id)) << "province " << id;
+}
+
+// A goal fenced off by land the army may not enter is answered "no route"
+// from the goal's side, without the sweep from the start: for armies of
+// every country from their own land to a province of another's that their
+// country holds (an occupied inland province is fenced by its owner's land,
+// closed to them; one on the coast may be reached by sea) the answers and
+// routes are the full search's, and so they stay when a one-way record
+// leads out of the goal (the goal side reads the records leading in) or
+// into it from the start.
+TEST_F(SampleGameRoutes, GoalSideAnswersAgreeWithTheFullSearch) {
+    InitPathHeap();
+    XorShiftRandom random(20261218);
+    const std::uint64_t answeredBefore = GetGoalSideNoRouteCount();
+    std::int32_t searches = 0, found = 0, linkedFound = 0, linkedTried = 0;
+    const auto agree = [&](CKVPath& quick, CKVPath& plain, const CKVUnit& army, CProvince& start,
+                           CProvince& goal) {
+        const bool plainFound = plain.FindPath(&army, start, goal);
+        const bool quickFound = quick.FindPath(&army, start, goal);
+        EXPECT_EQ(quickFound, plainFound) << "from " << start.GetId() << " to " << goal.GetId();
+        EXPECT_EQ(RouteIds(quick), RouteIds(plain)) << "from " << start.GetId() << " to " << goal.GetId();
+        ++searches;
+        if (quickFound) ++found;
+        return quickFound;
+    };
+    for (const std::int32_t index : game.Countries()) {
+        CKVCountry& country = *GetCountryByIndex(index);
+        LedArmy army;
+        army.owner = &country;
+        std::vector<std::int32_t> own, others;
+        for (std::int32_t id = kFirstProvinceId; id <= kLastProvinceId; ++id) {
+            const CProvince& p = *GetProvince(id);
+            if (p.GetOwner() == &country) own.push_back(id);
+            else if (p.IsLand() && p.GetOwner() != nullptr) others.push_back(id);
+        }
+        if (own.empty() || others.empty()) continue;
+        CKVLandPath land;
+        CKVSafeLandPath safe;
+        CKVTransportPath transport;
+        PlainLandPath plainLand;
+        PlainSafeLandPath plainSafe;
+        PlainTransportPath plainTransport;
+        const std::pair<CKVPath*, CKVPath*> kinds[] = {
+            {&land, &plainLand}, {&safe, &plainSafe}, {&transport, &plainTransport}};
+        for (int i = 0; i < 6; ++i) {
+            const std::int32_t from = own[random.Next() % own.size()];
+            army.location = from;
+            CProvince& start = *GetProvince(from);
+            CProvince& goal = *GetProvince(others[random.Next() % others.size()]);
+            CKVCountry* const controller = goal.GetController();
+            goal.SetController(&country);
+            struct GivenBack {
+                CProvince& province;
+                CKVCountry* controller;
+                ~GivenBack() { province.SetController(controller); }
+            } const givenBack{goal, controller};
+            for (const auto& [quick, plain] : kinds) agree(*quick, *plain, army, start, goal);
+            // Fenced from the goal's side: one-way records out of the goal
+            // and, then, into it from the start.
+            const std::uint64_t answered = GetGoalSideNoRouteCount();
+            if (transport.FindPath(&army, start, goal) || GetGoalSideNoRouteCount() == answered) continue;
+            {
+                const SavedRecords kept(goal);
+                goal.AddAdjacency(AdjacencyRecord{from, 0, 0});
+                EXPECT_FALSE(agree(transport, plainTransport, army, start, goal));
+                agree(land, plainLand, army, start, goal);
+            }
+            {
+                const SavedRecords kept(start);
+                start.AddAdjacency(AdjacencyRecord{goal.GetId(), 0, 0});
+                ++linkedTried;
+                if (agree(transport, plainTransport, army, start, goal)) ++linkedFound;
+                agree(safe, plainSafe, army, start, goal);
+            }
+        }
+    }
+    EXPECT_GT(searches, 100);
+    EXPECT_GT(found, 0);
+    EXPECT_GT(GetGoalSideNoRouteCount() - answeredBefore, 10u) << "goals fenced off are answered from their side";
+    EXPECT_GT(linkedTried, 0);
+    EXPECT_GT(linkedFound, 0) << "a record into a fenced goal opens it to a goal that may be entered";
     for (std::int32_t id = 0; id < kProvinceArraySize; ++id) {
         const CProvince& p = *GetProvinceByIndex(id);
         EXPECT_TRUE(p.path_f == 0.0f && p.path_open == 0 && p.path_by_sea == 0 && p.path_parent == nullptr)
