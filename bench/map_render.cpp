@@ -86,6 +86,24 @@ void BM_FirstRedraw(benchmark::State& state) {
 }
 BENCHMARK(BM_FirstRedraw)->ArgsProduct({{0, 1, 2}, {0, 1}})->Unit(benchmark::kMillisecond);
 
+// The full redraw right after a first redraw of the view: it numbers the
+// pairs of each block the first redraw kept, then colours them.
+// Arguments as BM_FullRedraw's.
+void BM_RedrawAfterFirst(benchmark::State& state) {
+    ShowBenchView(state);
+    for (auto _ : state) {
+        state.PauseTiming();
+        ForgetDecodedMapBlocks();
+        CGameMapBase::MarkAllBlocksDirty();
+        const Point origin = CGameMapBase::GetViewOrigin();
+        RenderMapRect(origin.x, origin.y);
+        state.ResumeTiming();
+        CGameMapBase::MarkAllBlocksDirty();
+        RenderMapRect(origin.x, origin.y);
+    }
+}
+BENCHMARK(BM_RedrawAfterFirst)->ArgsProduct({{0, 2}, {0, 1}})->Unit(benchmark::kMillisecond);
+
 void BM_ScrollStep(benchmark::State& state) {
     Prepare();
     CGameMapBase::SetZoomShift(0);

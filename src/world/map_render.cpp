@@ -739,12 +739,48 @@ void CMapBlockRenderer::Walk(CGameMapCodec& codec, bool fillTexture) {
     }
 }
 
-bool CMapBlockRenderer::RenderAndKeepBlock(CGameMapCodec& codec, std::uint8_t* out, std::int32_t pitch, bool withTerm,
+namespace {
+
+// A walked block's pairs into its kept block, shades and entries apart.
+// The kept blocks of a redraw (megabytes) are written once and read again
+// at a later redraw at the earliest: on x86 the stores go around the
+// caches, which neither read the kept block's old bytes in nor evict the
+// redraw's working data.
+void KeepWalked(const std::uint16_t (&from)[32][32], DecodedMapBlock& to) {
+    const std::uint16_t* const in = &from[0][0];
+    std::uint8_t* const shades = &to.cell[0][0];
+    if (to.entries == nullptr) to.entries = std::make_unique_for_overwrite<std::uint8_t[]>(32 * 32);
+    std::uint8_t* const entries = to.entries.get();
+#if defined(__x86_64__)
+    const __m128i low = _mm_set1_epi16(255);
+    for (std::int32_t i = 0; i < 32 * 32; i += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i + 8));
+        _mm_stream_si128(reinterpret_cast<__m128i*>(shades + i),
+                         _mm_packus_epi16(_mm_and_si128(a, low), _mm_and_si128(b, low)));
+        _mm_stream_si128(reinterpret_cast<__m128i*>(entries + i),
+                         _mm_packus_epi16(_mm_srli_epi16(a, 8), _mm_srli_epi16(b, 8)));
+    }
+#else
+    for (std::int32_t i = 0; i < 32 * 32; ++i) {
+        shades[i] = static_cast<std::uint8_t>(in[i] & 255);
+        entries[i] = static_cast<std::uint8_t>(in[i] >> 8);
+    }
+#endif
+}
+
+// A kept block's pairs as walked, from its shades and entries.
+void TakeWalked(const DecodedMapBlock& from, std::uint16_t (&to)[32][32]) {
+    const std::uint8_t* const shades = &from.cell[0][0];
+    const std::uint8_t* const entries = from.entries.get();
+    std::uint16_t* const out = &to[0][0];
+    for (std::int32_t i = 0; i < 32 * 32; ++i) out[i] = static_cast<std::uint16_t>(entries[i] << 8 | shades[i]);
+}
+
+}  // namespace
+
+void CMapBlockRenderer::RenderAndKeepBlock(CGameMapCodec& codec, std::uint8_t* out, std::int32_t pitch, bool withTerm,
                                            bool termRead, bool keepTexture, DecodedMapBlock& into) {
-    // The grid's right column and bottom row, which the walk overwrites,
-    // are kept for a block drawn by walking it again.
-    std::uint8_t right[33], below[33];
-    for (std::int32_t i = 0; i <= 32; ++i) right[i] = shade[i][32], below[i] = shade[32][i];
     withTerm_ = withTerm;
     const std::int32_t entries = std::min(codec.GetListCount(), 255);
     into.withTerm = withTerm;
@@ -755,7 +791,7 @@ bool CMapBlockRenderer::RenderAndKeepBlock(CGameMapCodec& codec, std::uint8_t* o
     // (6-bit) values and its neighbours' in the grid's right column and
     // bottom row.
     std::uint8_t highest = 63;
-    for (std::int32_t i = 0; i <= 32; ++i) highest = std::max({highest, right[i], below[i]});
+    for (std::int32_t i = 0; i <= 32; ++i) highest = std::max({highest, shade[i][32], shade[32][i]});
     noValue_ = entries;
     pastValues_ = false;
     walkedLeft.count = walkedTop.count = 0;
@@ -771,19 +807,17 @@ bool CMapBlockRenderer::RenderAndKeepBlock(CGameMapCodec& codec, std::uint8_t* o
     into.edges.left = walkedLeft;
     into.edges.top = walkedTop;
     into.edges.ready = true;
-    // The list as the decoding just resolved it colours the kept block.
-    if (KeepPairs(into)) {
-        std::int32_t ids[256];
-        for (std::int32_t i = 0; i < entries; ++i) ids[i] = codec.GetListEntry(i);
-        keptFromWalk_ = walkedCell_;
-        ColourResolvedBlock(into, ids, out, pitch, withTerm, termRead, keepTexture);
-        keptFromWalk_ = nullptr;
-        return true;
-    }
-    // A block of too many pairs is drawn as it is walked.
-    for (std::int32_t i = 0; i <= 32; ++i) shade[i][32] = right[i], shade[32][i] = below[i];
-    RenderBlock(codec, out, pitch, withTerm, termRead);
-    return false;
+    into.numbered = false;
+    into.numberable = true;
+    into.pairCount = 0;
+    KeepWalked(walkedCell_, into);
+    // The list as the decoding just resolved it colours the block from
+    // its walk, still at hand.
+    std::int32_t ids[256];
+    for (std::int32_t i = 0; i < entries; ++i) ids[i] = codec.GetListEntry(i);
+    keptFromWalk_ = walkedCell_;
+    ColourResolvedBlock(into, ids, out, pitch, withTerm, termRead, keepTexture);
+    keptFromWalk_ = nullptr;
 }
 
 // Each pixel's pair of an entry and a shade, numbered in the order of
@@ -791,16 +825,16 @@ bool CMapBlockRenderer::RenderAndKeepBlock(CGameMapCodec& codec, std::uint8_t* o
 // first (a store a pixel, with no branch and no store read back), the
 // marks then found a word at a time among the entries' shades up to the
 // block's highest and numbered, and each pixel's number read last.
-bool CMapBlockRenderer::KeepPairs(DecodedMapBlock& into) {
+bool CMapBlockRenderer::NumberPairs(DecodedMapBlock& block, const std::uint16_t (*keys)[32]) {
     std::uint8_t* const seen = pairSeen_;
     std::uint8_t* const slot = pairSlot_;
-    const std::uint16_t* const walked = &walkedCell_[0][0];
+    const std::uint16_t* const walked = &keys[0][0];
     for (std::int32_t i = 0; i < 32 * 32; ++i) seen[walked[i]] = 1;
     // Every entry a walk gives is below the record's count (255 at most
     // here) or that count itself (a walk past the values), and every
     // shade is at most maxShade.
-    const std::int32_t lastEntry = std::min<std::int32_t>(into.recordCount, 255);
-    const std::int32_t words = into.maxShade / 8 + 1;
+    const std::int32_t lastEntry = std::min<std::int32_t>(block.recordCount, 255);
+    const std::int32_t words = block.maxShade / 8 + 1;
     std::int32_t count = 0;
     for (std::int32_t e = 0; e <= lastEntry; ++e) {
         std::uint8_t* const marks = seen + e * 256;
@@ -812,7 +846,7 @@ bool CMapBlockRenderer::KeepPairs(DecodedMapBlock& into) {
             do {
                 const std::int32_t v = 8 * w + __builtin_ctzll(word) / 8;
                 slot[e * 256 + v] = static_cast<std::uint8_t>(count);
-                if (count < 256) into.pair[count] = static_cast<std::uint16_t>(e << 8 | v);
+                if (count < 256) block.pair[count] = static_cast<std::uint16_t>(e << 8 | v);
                 ++count;
                 word &= word - 1;
             } while (word != 0);
@@ -820,22 +854,31 @@ bool CMapBlockRenderer::KeepPairs(DecodedMapBlock& into) {
     }
     if (count > 256) return false;
     // Eight pixels' numbers to a store.
-    std::uint8_t* const cells = &into.cell[0][0];
+    std::uint8_t* const cells = &block.cell[0][0];
     for (std::int32_t i = 0; i < 32 * 32; i += 8) {
         std::uint64_t eight = 0;
         for (std::int32_t j = 0; j < 8; ++j) eight |= std::uint64_t{slot[walked[i + j]]} << (8 * j);
         if constexpr (std::endian::native == std::endian::big) eight = __builtin_bswap64(eight);
         std::memcpy(cells + i, &eight, 8);
     }
-    into.pairCount = static_cast<std::uint16_t>(count);
+    block.pairCount = static_cast<std::uint16_t>(count);
+    block.numbered = true;
     return true;
 }
 
-bool CMapBlockRenderer::ColourBlock(const DecodedMapBlock& block, std::uint8_t* out, std::int32_t pitch, bool withTerm,
+bool CMapBlockRenderer::ColourBlock(DecodedMapBlock& block, std::uint8_t* out, std::int32_t pitch, bool withTerm,
                                     bool termRead, bool keepTexture) {
     std::int32_t ids[256];
     if (!CGameMapCodec::ResolveList(block.list, block.recordCount, ids)) return false;
+    if (block.numbered) {
+        ColourResolvedBlock(block, ids, out, pitch, withTerm, termRead, keepTexture);
+        return true;
+    }
+    TakeWalked(block, walkedCell_);
+    if (block.numberable && !NumberPairs(block, walkedCell_)) block.numberable = false;
+    keptFromWalk_ = block.numbered ? nullptr : walkedCell_;
     ColourResolvedBlock(block, ids, out, pitch, withTerm, termRead, keepTexture);
+    keptFromWalk_ = nullptr;
     return true;
 }
 
@@ -847,13 +890,27 @@ void CMapBlockRenderer::ColourResolvedBlock(const DecodedMapBlock& block, std::i
     withTerm_ = withTerm;
     readTerm_ = withTerm && termRead && AnyTerm();
     PrepareList(block.listCount, ids);
-    if (blockTexture_ < 0 && keepTexture)
-        for (std::int32_t y = 0; y < 32; ++y)
-            for (std::int32_t x = 0; x < 32; ++x) textureTable[y][x] = listTexture_[block.pair[block.cell[y][x]] >> 8];
-    if (readTerm_)
+    // A block not numbered is coloured from its pairs as walked.
+    const std::uint16_t(*const keys)[32] = block.numbered ? nullptr : keptFromWalk_;
+    if (blockTexture_ < 0 && keepTexture) {
+        if (keys != nullptr) {
+            for (std::int32_t y = 0; y < 32; ++y)
+                for (std::int32_t x = 0; x < 32; ++x) textureTable[y][x] = listTexture_[keys[y][x] >> 8];
+        } else {
+            for (std::int32_t y = 0; y < 32; ++y)
+                for (std::int32_t x = 0; x < 32; ++x) textureTable[y][x] = listTexture_[block.pair[block.cell[y][x]] >> 8];
+        }
+    }
+    if (keys != nullptr) {
+        if (readTerm_)
+            ColourWalked<true>(block, keys);
+        else
+            ColourWalked<false>(block, keys);
+    } else if (readTerm_) {
         ColourPixels<true>(block);
-    else
+    } else {
         ColourPixels<false>(block);
+    }
 }
 
 namespace {
@@ -864,7 +921,7 @@ namespace {
 // its pairs' low and high bytes (a block of 16 pairs or fewer, most of
 // them at the farther zooms, takes one shuffle a byte).
 template <std::int32_t Tables>
-[[gnu::target("ssse3")]] void ShufflePairPixels(const std::uint8_t (*cells)[32], const std::uint16_t* pixels,
+[[gnu::target("ssse3")]] void ShufflePairPixels(const std::uint8_t* cells, const std::uint16_t* pixels,
                                                 std::uint8_t* out, std::int64_t pitch) {
     __m128i low[Tables], high[Tables];
     for (std::int32_t t = 0; t < Tables; ++t) {
@@ -880,7 +937,7 @@ template <std::int32_t Tables>
     for (std::int32_t y = 0; y < 32; ++y) {
         std::uint8_t* const row = out + y * pitch;
         for (std::int32_t half = 0; half < 2; ++half) {
-            const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cells[y] + 16 * half));
+            const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cells + 32 * y + 16 * half));
             __m128i l, h;
             if constexpr (Tables == 1) {
                 l = _mm_shuffle_epi8(low[0], c);
@@ -912,7 +969,7 @@ bool HasByteShuffle() {
 // The pixels of a kept block: each is its entry's colour column read at
 // its shade (less the fog term), as the drawing walk reads it; an entry
 // without a column, or shades beyond 63, read the shaded colour table.
-// Each pixel is one read of the pixels built for the block, by its cell.
+// Each pixel is one read of the pixels built for the block, by its number.
 template <bool ReadTerm>
 void CMapBlockRenderer::ColourPixels(const DecodedMapBlock& block) {
     std::uint8_t* const out = out_;
@@ -935,10 +992,10 @@ void CMapBlockRenderer::ColourPixels(const DecodedMapBlock& block) {
         if (block.pairCount <= 64 && HasByteShuffle()) {
             switch ((block.pairCount + 15) / 16) {
             case 0:
-            case 1: ShufflePairPixels<1>(block.cell, pixels, out, pitch); return;
-            case 2: ShufflePairPixels<2>(block.cell, pixels, out, pitch); return;
-            case 3: ShufflePairPixels<3>(block.cell, pixels, out, pitch); return;
-            default: ShufflePairPixels<4>(block.cell, pixels, out, pitch); return;
+            case 1: ShufflePairPixels<1>(&block.cell[0][0], pixels, out, pitch); return;
+            case 2: ShufflePairPixels<2>(&block.cell[0][0], pixels, out, pitch); return;
+            case 3: ShufflePairPixels<3>(&block.cell[0][0], pixels, out, pitch); return;
+            default: ShufflePairPixels<4>(&block.cell[0][0], pixels, out, pitch); return;
             }
         }
 #endif
@@ -967,18 +1024,6 @@ void CMapBlockRenderer::ColourPixels(const DecodedMapBlock& block) {
                 for (std::int32_t k = 0; k < count; ++k) to[k] = generic(e, k - 128);
             }
         }
-        // The block just walked gives each pixel's pair as it walked it
-        // (the pair its cell numbers), without the read through its cell.
-        if (const std::uint16_t(*const walked)[32] = keptFromWalk_; walked != nullptr && inRuns) {
-            for (std::int32_t y = 0; y < 32; ++y) {
-                std::uint16_t line[32];
-                const std::uint16_t* const keys = walked[y];
-                const std::uint8_t* const terms = term[y];
-                for (std::int32_t x = 0; x < 32; ++x) line[x] = pixels[keys[x] + 128 - terms[x]];
-                std::memcpy(out + y * pitch, line, sizeof line);
-            }
-            return;
-        }
         for (std::int32_t y = 0; y < 32; ++y) {
             std::uint16_t line[32];
             const std::uint8_t* const cells = block.cell[y];
@@ -988,6 +1033,65 @@ void CMapBlockRenderer::ColourPixels(const DecodedMapBlock& block) {
                 line[x] = inRuns ? pixels[c + 128 - terms[x]] : generic(c >> 8, (c & 255) - terms[x]);
             }
             std::memcpy(out + y * pitch, line, sizeof line);
+        }
+    }
+}
+
+// The pixels of a kept block not numbered, from each pixel's pair as
+// walked, as ColourPixels gives them: a pair less the term, plus 128,
+// indexes its entry's run of 256 pixels (entry * 256 + shade - term +
+// 128). Without a term only the block's shades of each run are built.
+template <bool ReadTerm>
+void CMapBlockRenderer::ColourWalked(const DecodedMapBlock& block, const std::uint16_t (*keys)[32]) {
+    std::uint8_t* const out = out_;
+    const std::int64_t pitch = pitch_;
+    const std::int32_t entries = std::max<std::int32_t>(block.listCount, 1);
+    const std::int32_t shades = block.maxShade + 1;
+    auto generic = [this](std::int32_t e, std::int32_t v) {
+        return table_[ShadeRow(v, listOffset_[e]) * kShadeColumns + (listColour_[e] & 63)];
+    };
+    if (shades > 128) {
+        for (std::int32_t y = 0; y < 32; ++y) {
+            std::uint16_t line[32];
+            const std::uint8_t* const terms = term[y];
+            for (std::int32_t x = 0; x < 32; ++x)
+                line[x] = generic(keys[y][x] >> 8, (keys[y][x] & 255) - (ReadTerm ? terms[x] : 0));
+            std::memcpy(out + y * pitch, line, sizeof line);
+        }
+        return;
+    }
+    std::uint16_t* const pixels = cellPixels_;
+    for (std::int32_t e = 0; e < entries; ++e) {
+        std::uint16_t* const to = pixels + e * 256;
+        const std::uint16_t* const column = shades <= 64 ? listColumn_[e] : nullptr;
+        if constexpr (ReadTerm) {
+            const std::int32_t count = shades + 128;
+            if (column != nullptr) {
+                // The column's first pixel below its reach, then the column.
+                const std::int32_t below = std::clamp(128 - listBias_[e], 0, count);
+                std::fill_n(to, below, column[0]);
+                std::memcpy(to + below, column + (below - 128 + listBias_[e]), static_cast<std::size_t>(count - below) * 2);
+            } else {
+                for (std::int32_t k = 0; k < count; ++k) to[k] = generic(e, k - 128);
+            }
+        } else if (column != nullptr) {
+            std::memcpy(to + 128, column + listBias_[e], static_cast<std::size_t>(shades) * 2);
+        } else {
+            for (std::int32_t v = 0; v < shades; ++v) to[128 + v] = generic(e, v);
+        }
+    }
+    // Four pixels to a store: the layer's rows are mostly not in the
+    // caches, and a store a pixel filled the processor's store queue.
+    for (std::int32_t y = 0; y < 32; ++y) {
+        std::uint8_t* const to = out + y * pitch;
+        const std::uint16_t* const row = keys[y];
+        const std::uint8_t* const terms = term[y];
+        auto at = [&](std::int32_t x) -> std::uint64_t { return pixels[row[x] + 128 - (ReadTerm ? terms[x] : 0)]; };
+        for (std::int32_t x = 0; x < 32; x += 4) {
+            std::uint64_t four = at(x) | at(x + 1) << 16 | at(x + 2) << 32 | at(x + 3) << 48;
+            if constexpr (std::endian::native == std::endian::big)
+                four = at(x + 3) | at(x + 2) << 16 | at(x + 1) << 32 | at(x) << 48;
+            std::memcpy(to + 2 * x, &four, 8);
         }
     }
 }
@@ -1044,11 +1148,6 @@ public:
         slotOf_[static_cast<std::size_t>(block.key)] = static_cast<std::int32_t>(hand_);
         hand_ = (hand_ + 1) % slots_.size();
         return block;
-    }
-    // Gives a taken block's slot back.
-    void Release(DecodedMapBlock& block) {
-        if (block.key >= 0) slotOf_[static_cast<std::size_t>(block.key)] = -1;
-        block.key = -1;
     }
     // Forgets the blocks, keeping their memory for the next ones.
     void Forget() {
@@ -1215,17 +1314,14 @@ void RenderMapRect(std::int32_t originX, std::int32_t originY) {
                 // A block that decodes is kept: its leaves cover all of it,
                 // so its kept entries need no clearing, and its own walk
                 // gives the edges its neighbours read.
-                bool walked = false;
                 if (codec.DecodeBlock(mx, my, zoom) && codec.GetListCount() < 256) {
                     if (block == nullptr) block = &kept.Take(mx, my, zoom);
-                    drawn = r.RenderAndKeepBlock(codec, out, pitch, withTerm, termRead, drawTexture, *block);
-                    // One of too many pairs is drawn but not kept.
-                    if (!drawn) kept.Release(*block);
-                    walked = !drawn;
+                    r.RenderAndKeepBlock(codec, out, pitch, withTerm, termRead, drawTexture, *block);
+                    drawn = true;
                 }
                 // One that does not decode (drawn as no province), or whose
                 // list is too long to keep, is drawn as it is walked.
-                if (!drawn && !walked) r.RenderBlock(codec, out, pitch, withTerm, termRead);
+                if (!drawn) r.RenderBlock(codec, out, pitch, withTerm, termRead);
             }
             if (edgesOf[own] == nullptr) {
                 if (drawn) {

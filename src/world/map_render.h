@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "core/records.h"
 
@@ -58,13 +59,25 @@ struct DecodedMapBlock {
     std::uint16_t recordCount = 0;
     std::uint16_t listCount = 0;
     std::uint16_t list[256] = {};
-    // The block's distinct pairs of an entry (high byte) and a shade (low
-    // byte), and each pixel's pair: a byte a pixel halves what a redraw
-    // reads, and the pixels are coloured through one colour per pair.
+    // Each pixel's pair of an entry and a shade as the walk gave it, its
+    // shade in `cell` and its entry in `entries` (1,024 bytes apart from
+    // the block: a numbered block reads them no more, and a redraw from
+    // kept blocks reads as few bytes as it can). The first time the block
+    // is coloured again its distinct pairs are numbered (when there are at
+    // most 256): `pair` then holds them and `cell` each pixel's number (a
+    // byte a pixel halves what a later redraw reads, and the pixels are
+    // coloured through one colour per pair). A first redraw, which colours
+    // each block straight from its walk, so pays nothing for the numbers
+    // of blocks no later redraw reads.
+    bool numbered = false;
+    // False once numbering found more than 256 pairs: the block is then
+    // always coloured from its pairs as walked.
+    bool numberable = true;
     std::uint16_t pairCount = 0;
     std::uint16_t pair[256] = {};
-    std::uint8_t cell[32][32] = {};
+    alignas(16) std::uint8_t cell[32][32] = {};
     MapBlockEdges edges;
+    std::unique_ptr<std::uint8_t[]> entries;
 };
 
 class CMapBlockRenderer {
@@ -91,18 +104,18 @@ public:
     // Renders the decoded block (whose list holds at most 255 entries) as
     // RenderBlock does, walking it into a kept block that is then
     // coloured under the list as the decoding resolved it; the shade
-    // grid's right column and bottom row are laid first. False when the
-    // block is not kept (more than 256 pairs of an entry and a shade): it
-    // is then drawn by RenderBlock. Each pixel's texture table is kept
-    // only when keepTexture is set (or the block is walked).
-    bool RenderAndKeepBlock(CGameMapCodec& codec, std::uint8_t* out, std::int32_t pitch, bool withTerm, bool termRead,
+    // grid's right column and bottom row are laid first. Each pixel's
+    // texture table is kept only when keepTexture is set (or the block
+    // takes more than one table).
+    void RenderAndKeepBlock(CGameMapCodec& codec, std::uint8_t* out, std::int32_t pitch, bool withTerm, bool termRead,
                             bool keepTexture, DecodedMapBlock& into);
     // Draws a kept block as RenderBlock draws the block it was walked
     // from, with the colours as they stand now. Each pixel's texture table
     // is kept only when keepTexture is set. False, drawing nothing, when
     // the list does not resolve now (a damaged record, which decodes as
-    // no province).
-    bool ColourBlock(const DecodedMapBlock& block, std::uint8_t* out, std::int32_t pitch, bool withTerm, bool termRead,
+    // no province). A block coloured for the first time since its walk
+    // has its pairs numbered first.
+    bool ColourBlock(DecodedMapBlock& block, std::uint8_t* out, std::int32_t pitch, bool withTerm, bool termRead,
                      bool keepTexture);
 
     std::uint8_t shade[64][64] = {};
@@ -129,7 +142,9 @@ private:
     // A walk that records (Record) lays no pixel: it keeps each pixel's
     // entry and shade in walkedCell_.
     void Walk(CGameMapCodec& codec, bool fillTexture);
-    bool KeepPairs(DecodedMapBlock& into);
+    // Numbers a kept block's pairs, given as walked in keys (see
+    // DecodedMapBlock); false, leaving its pairs as walked, past 256.
+    bool NumberPairs(DecodedMapBlock& block, const std::uint16_t (*keys)[32]);
     // ColourBlock with the block's list resolved into ids (one more entry
     // past recordCount, set here to province 0).
     void ColourResolvedBlock(const DecodedMapBlock& block, std::int32_t* ids, std::uint8_t* out, std::int32_t pitch,
@@ -173,8 +188,12 @@ private:
     // Whether some of the term is not 0 (a term of zeros darkens nothing:
     // the plain loops draw the same).
     bool AnyTerm() const;
+    // The pixels of a numbered kept block, and of one not numbered from
+    // each pixel's pair as walked (keys).
     template <bool ReadTerm>
     void ColourPixels(const DecodedMapBlock& block);
+    template <bool ReadTerm>
+    void ColourWalked(const DecodedMapBlock& block, const std::uint16_t (*keys)[32]);
     template <bool ReadTerm>
     std::uint16_t PixelOf(std::int32_t x, std::int32_t y, std::int32_t v, std::int32_t entry) const;
     const std::uint16_t* ColumnOf(std::int32_t colour);
@@ -222,16 +241,16 @@ private:
     std::uint16_t walkedCell_[32][32] = {};
     // While a block just walked is coloured: its pixels' pairs as walked.
     const std::uint16_t (*keptFromWalk_)[32] = nullptr;
-    // Each pair of an entry and a shade met in the block being kept
+    // Each pair of an entry and a shade met in the block being numbered
     // (cleared again as they are numbered), and its number there (read
     // only for the pairs met).
     std::uint8_t pairSeen_[256 * 256] = {};
     std::uint8_t pairSlot_[256 * 256] = {};
     // A kept block's pixel for each of its pairs.
     std::uint16_t pairPixels_[256] = {};
-    // A kept block's pixels under a fog term: each entry's run of 256 by
-    // its shade less the term (entry * 256 + shade - term + 128), built
-    // for the shades the block holds.
+    // A kept block's pixels by each pixel's pair: each entry's run of 256
+    // by its shade less the fog term (entry * 256 + shade - term + 128),
+    // built for the shades the block holds (without a term, only those).
     std::uint16_t cellPixels_[256 * 256] = {};
 };
 

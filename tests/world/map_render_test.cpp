@@ -205,7 +205,8 @@ TEST_F(MapRenderTest, AKeptBlockColouredAgainEqualsTheDrawingWalk) {
     auto kept = std::make_unique<DecodedMapBlock>();
     for (int round = 0; round < 48; ++round) {
         // Every twelfth block is 1,024 single pixels of six provinces: more
-        // pairs of an entry and a shade than a kept block holds.
+        // pairs of an entry and a shade than a kept block numbers (it is
+        // coloured from its pairs as walked at every redraw).
         const bool dense = round % 12 == 11;
         const TestBlock block = dense ? RandomBlock({5, 6, 7, 8, 9, 10}, 8, next) : RandomBlock({5, 6, 7}, 1 + round % 6, next);
         Lightmaps({block.Bytes()}, [](int, int) { return 0; });
@@ -243,20 +244,23 @@ TEST_F(MapRenderTest, AKeptBlockColouredAgainEqualsTheDrawingWalk) {
         // The walk that keeps the block draws the same pixels as it goes.
         layNeighbours();
         std::vector<std::uint16_t> keptWalk(32 * 32);
-        const bool keptIt =
-            r.RenderAndKeepBlock(codec, reinterpret_cast<std::uint8_t*>(keptWalk.data()), 64, withTerm, termRead, true, *kept);
+        r.RenderAndKeepBlock(codec, reinterpret_cast<std::uint8_t*>(keptWalk.data()), 64, withTerm, termRead, true, *kept);
         ASSERT_EQ(keptWalk, walked) << "round " << round;
         ASSERT_EQ(r.BlockTextureTable(), walkedTable) << round;
-        ASSERT_EQ(keptIt, !dense) << round;
-        if (dense) continue;
-        std::memset(r.textureTable, 9, sizeof r.textureTable);
-        ASSERT_TRUE(r.ColourBlock(*kept, reinterpret_cast<std::uint8_t*>(coloured.data()), 64, withTerm, termRead, true));
-        ASSERT_EQ(coloured, walked) << "round " << round;
-        ASSERT_EQ(r.BlockTextureTable(), walkedTable) << round;
-        if (walkedTable < 0) {
-            for (int y = 0; y < 32; ++y) {
-                for (int x = 0; x < 32; ++x) {
-                    ASSERT_EQ(r.textureTable[y][x], walkedTables[y * 64 + x]) << round;
+        ASSERT_FALSE(kept->numbered) << round;
+        // Coloured again twice: the first numbers the block's pairs (but
+        // a dense block's), the second colours it from its numbers.
+        for (int again = 0; again < 2; ++again) {
+            std::memset(r.textureTable, 9, sizeof r.textureTable);
+            ASSERT_TRUE(r.ColourBlock(*kept, reinterpret_cast<std::uint8_t*>(coloured.data()), 64, withTerm, termRead, true));
+            ASSERT_EQ(kept->numbered, !dense) << round;
+            ASSERT_EQ(coloured, walked) << "round " << round << " again " << again;
+            ASSERT_EQ(r.BlockTextureTable(), walkedTable) << round;
+            if (walkedTable < 0) {
+                for (int y = 0; y < 32; ++y) {
+                    for (int x = 0; x < 32; ++x) {
+                        ASSERT_EQ(r.textureTable[y][x], walkedTables[y * 64 + x]) << round;
+                    }
                 }
             }
         }
@@ -288,7 +292,7 @@ TEST_F(MapRenderTest, ARedrawFromKeptBlocksEqualsOneFromNone) {
         return out;
     };
     // A third of the blocks hold too many pairs of an entry and a shade
-    // to be kept, and are walked at each redraw.
+    // to be numbered, and are coloured from their walk at each redraw.
     auto lightmaps = [&] {
         Lightmaps({RandomBlock({5, 6}, 4, next).Bytes(), RandomBlock({5, 6}, 6, next).Bytes(),
                    RandomBlock({5, 6, 7, 8, 9, 10}, 8, next).Bytes()},
