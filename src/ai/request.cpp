@@ -153,6 +153,95 @@ void CAIValueRequest::ServeFrom(CAIAgent* source) {
 
 namespace {
 
+struct BarrackCandidate {
+    CProvince* province;
+    // The squared distance to the target.
+    double distance;
+};
+
+// The score of a barrack before its recruit limit's term: the distance,
+// enemies in it, its area against the target's.
+double BarrackBaseScore(const BarrackCandidate& c, const CKVCountry& country, CKVOwnerArea* targetArea) {
+    double score = c.distance;
+    CProvince* p = c.province;
+    if (p->HasEnemyUnits(country.GetIndex())) score += 250000.0;
+    if (p->GetLandArea() != targetArea) {
+        if (targetArea == nullptr || AreAreasNeighbours(targetArea, p->GetLandArea()))
+            score += 40000.0;
+        else
+            score += 4000000.0;
+    }
+    return score;
+}
+
+// The barrack a request takes: of the source's provinces fit to recruit in,
+// the first of the lowest score (the base score less 100 for each man it
+// may recruit).
+CProvince* BestBarrack(CList<CProvince*>& list, const CAIAgent* source, const CKVCountry& country,
+                       const CProvince* target, CKVOwnerArea* targetArea) {
+    thread_local std::vector<BarrackCandidate> candidates;
+    candidates.clear();
+    list.ForEach([&](CProvince* p) {
+        if (p == nullptr || p->aiHolder != source) return;
+        const std::int32_t id = p->GetID().id;
+        const double distance = SquaredDistance(target, p);
+        if (id < kFirstProvinceId || id > kLastProvinceId) return;
+        if (p->GetOwner() != &country || p->GetController() != &country) return;
+        const CKVCity* city = p->GetCity();
+        if (city == nullptr || city->IsBesieged() || p->IsBesieged()) return;
+        candidates.push_back({p, distance});
+    });
+    if (candidates.empty()) return nullptr;
+    const auto fullScore = [&](const BarrackCandidate& c, double base) {
+        return base - 100.0 * c.province->GetRecruitLimit();
+    };
+    // The base score only adds to the distance, and the recruit limit is
+    // never above the owner's whole manpower (a province raising nothing
+    // counts 0): a province whose score could not beat one already known
+    // is passed over without reading the rest. Without such a bound every
+    // province is read in full.
+    const float men = country.manpower;
+    const bool bounded = men >= 0.0f && men < 1.0e15f;
+    if (!bounded) {
+        CProvince* best = nullptr;
+        double bestScore = 0.0;
+        for (const BarrackCandidate& c : candidates) {
+            const double score = fullScore(c, BarrackBaseScore(c, country, targetArea));
+            if (best == nullptr || score < bestScore) {
+                best = c.province;
+                bestScore = score;
+            }
+        }
+        return best;
+    }
+    const double most = 100.0 * static_cast<double>(static_cast<std::int64_t>(men));
+    // A known score to beat first: the nearest province's.
+    std::size_t seed = 0;
+    for (std::size_t i = 1; i < candidates.size(); ++i)
+        if (candidates[i].distance < candidates[seed].distance) seed = i;
+    const double seedScore = fullScore(candidates[seed], BarrackBaseScore(candidates[seed], country, targetArea));
+    CProvince* best = nullptr;
+    double bestScore = 0.0;
+    const auto cannotWin = [&](double lowest) {
+        return lowest > seedScore || (best != nullptr && lowest >= bestScore);
+    };
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+        const BarrackCandidate& c = candidates[i];
+        double score = seedScore;
+        if (i != seed) {
+            if (cannotWin(c.distance - most)) continue;
+            const double base = BarrackBaseScore(c, country, targetArea);
+            if (cannotWin(base - most)) continue;
+            score = fullScore(c, base);
+        }
+        if (best == nullptr || score < bestScore) {
+            best = c.province;
+            bestScore = score;
+        }
+    }
+    return best;
+}
+
 // Barrack and port requests: the source's best province moves to the plan.
 void ServeProvince(CAIBuildRequest& request, CAIAgent* source, bool port) {
     CAIPlan* plan = request.GetPlan();
@@ -164,42 +253,29 @@ void ServeProvince(CAIBuildRequest& request, CAIAgent* source, bool port) {
     CProvince* target = request.target;
     CKVOwnerArea* targetArea = target->GetLandArea();
     CProvince* best = nullptr;
-    double bestScore = 0.0;
     // Nothing in the province changes what an army of nobody costs: an
     // empty treasury rules every barrack out. (The recruitable men and
     // artillery a barrack is also asked for are never below 0: no
     // province fails on them.)
     if (!port && !country->CanAffordArmy(0, 0, 0)) return;
-    {
+    if (port) {
+        double bestScore = 0.0;
         list->ForEach([&](CProvince* p) {
             if (p == nullptr || p->aiHolder != source) return;
             const std::int32_t id = p->GetID().id;
             double score = SquaredDistance(target, p);
-            if (!port) {
-                if (id < kFirstProvinceId || id > kLastProvinceId) return;
-                if (p->GetOwner() != country || p->GetController() != country) return;
-                const CKVCity* city = p->GetCity();
-                if (city == nullptr || city->IsBesieged() || p->IsBesieged()) return;
-                if (p->HasEnemyUnits(country->GetIndex())) score += 250000.0;
-                if (p->GetLandArea() != targetArea) {
-                    if (targetArea == nullptr || AreAreasNeighbours(targetArea, p->GetLandArea()))
-                        score += 40000.0;
-                    else
-                        score += 4000000.0;
-                }
-                score -= 100.0 * p->GetRecruitLimit();
-            } else {
-                if (!country->CanBuildFleet(id, 0, 0, 0)) return;
-                if (p->HasEnemyUnits(country->GetIndex())) return;
-                if (p->HasShipyard()) score -= 9000000.0;
-                if (p->blockaded != 0) score += 9000000.0;
-                if (targetArea != nullptr && p->GetLandArea() != targetArea) score += 1000000.0;
-            }
+            if (!country->CanBuildFleet(id, 0, 0, 0)) return;
+            if (p->HasEnemyUnits(country->GetIndex())) return;
+            if (p->HasShipyard()) score -= 9000000.0;
+            if (p->blockaded != 0) score += 9000000.0;
+            if (targetArea != nullptr && p->GetLandArea() != targetArea) score += 1000000.0;
             if (best == nullptr || score < bestScore) {
                 best = p;
                 bestScore = score;
             }
         });
+    } else {
+        best = BestBarrack(*list, source, *country, target, targetArea);
     }
     if (best == nullptr) return;
     request.Clear();

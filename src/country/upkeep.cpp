@@ -32,9 +32,8 @@ SupportSums SumSupportGoods(const CKVCountry& country, bool naval) {
     SupportSums sums;
     const CGoodsList& goods = GetGoodsList();
     const std::int32_t count = goods.GetCount() - 1;
-    for (std::int32_t g = 0; g < count; ++g) {
-        const CGoods* good = goods.At(g);
-        if (good == nullptr || (naval ? good->naval_support : good->land_support) == 0) continue;
+    for (const std::int32_t g : goods.GetSupportGoods(naval)) {
+        if (g >= count) break;
         const auto index = static_cast<std::size_t>(g);
         if (index < country.goodsproduced.size()) sums.produced += economy::Whole(country.goodsproduced[index]);
         if (index < country.goodstraded.size()) sums.traded += economy::Whole(country.goodstraded[index]);

@@ -160,6 +160,8 @@ void CGoodsList::Add(std::unique_ptr<CGoods> good) {
     // The table grows by 256 slots when full.
     if (goods_.size() == goods_.capacity()) goods_.reserve(goods_.capacity() + 256);
     good->index = GetCount();
+    if (good->land_support != 0) landSupport_.push_back(good->index);
+    if (good->naval_support != 0) navalSupport_.push_back(good->index);
     goods_.push_back(std::move(good));
 }
 
@@ -176,6 +178,8 @@ void CGoodsList::Readopt(std::vector<std::unique_ptr<CGoods>>& kept) {
 void CGoodsList::Clear() {
     goods_.clear();
     demands_.clear();
+    landSupport_.clear();
+    navalSupport_.clear();
 }
 
 CGoodsList& GetGoodsList() { return g_goods; }

@@ -28,6 +28,8 @@ struct CGoods {
     std::uint8_t inflation = 0;
     float slaves = 0.0f;
     std::int32_t slaves_demand = 0;
+    // Set before the good joins the table: the table keeps the indices of
+    // the goods that support each limit (GetSupportGoods).
     std::uint8_t land_support = 0;
     std::uint8_t naval_support = 0;
     float min_demand = 0.1f;
@@ -77,13 +79,23 @@ public:
     // The reserved good (last), null while the table is empty.
     CGoods* GetNothing() const { return goods_.empty() ? nullptr : goods_.back().get(); }
     const std::vector<DemandChange>& GetDemandChanges() const { return demands_; }
+    // The indices, ascending, of the goods whose naval or land support flag
+    // was set when they were added (the force limits sum their production
+    // and trade).
+    const std::vector<std::int32_t>& GetSupportGoods(bool naval) const {
+        return naval ? navalSupport_ : landSupport_;
+    }
 
     void Add(std::unique_ptr<CGoods> good);
     void AddDemandChange(const DemandChange& change) { demands_.push_back(change); }
     std::vector<DemandChange>& DemandChanges() { return demands_; }
     void Clear();
     // Hands out the goods objects and leaves the table empty.
-    std::vector<std::unique_ptr<CGoods>> TakeGoods() { return std::move(goods_); }
+    std::vector<std::unique_ptr<CGoods>> TakeGoods() {
+        landSupport_.clear();
+        navalSupport_.clear();
+        return std::move(goods_);
+    }
     // Puts what each good holds into the object that stood at its index
     // before (`kept`, as TakeGoods gave it), so that a province's pointer to
     // the good of its index stays good when the table is read again.
@@ -100,6 +112,8 @@ public:
 private:
     std::vector<std::unique_ptr<CGoods>> goods_;
     std::vector<DemandChange> demands_;
+    std::vector<std::int32_t> landSupport_;
+    std::vector<std::int32_t> navalSupport_;
 };
 
 CGoodsList& GetGoodsList();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "support/data_folder.h"
 
@@ -125,6 +126,32 @@ TEST_F(GoodsTest, EveryGameStartReadsTheSameTable) {
     EXPECT_EQ(first, second);
     EXPECT_EQ(GetGoodsList().GetCount(), 3);
     EXPECT_EQ(GetGoodsList().GetDemandChanges().size(), 1u);
+}
+
+// The indices of the supporting goods kept by the table match each good's
+// flags after every read, a read of other flags over a kept table included.
+TEST_F(GoodsTest, SupportGoodsFollowEveryRead) {
+    const auto expectMatchesFlags = [] {
+        std::vector<std::int32_t> land;
+        std::vector<std::int32_t> naval;
+        for (std::int32_t g = 0; g < GetGoodsList().GetCount(); ++g) {
+            if (GetGoods(g)->land_support != 0) land.push_back(g);
+            if (GetGoods(g)->naval_support != 0) naval.push_back(g);
+        }
+        EXPECT_EQ(GetGoodsList().GetSupportGoods(false), land);
+        EXPECT_EQ(GetGoodsList().GetSupportGoods(true), naval);
+    };
+    Load("grain = { land_support = yes }\nwood = { naval_support = yes }\nfur = { }\n"
+         "iron = { land_support = yes naval_support = yes }\n");
+    expectMatchesFlags();
+    EXPECT_EQ(GetGoodsList().GetSupportGoods(false), (std::vector<std::int32_t>{0, 3}));
+    Load("fur = { naval_support = yes }\niron = { land_support = no }\ngrain = { land_support = yes }\n");
+    expectMatchesFlags();
+    EXPECT_EQ(GetGoodsList().GetSupportGoods(false), (std::vector<std::int32_t>{2}));
+    EXPECT_EQ(GetGoodsList().GetSupportGoods(true), (std::vector<std::int32_t>{0}));
+    DestroyGoodsTables();
+    EXPECT_TRUE(GetGoodsList().GetSupportGoods(false).empty());
+    EXPECT_TRUE(GetGoodsList().GetSupportGoods(true).empty());
 }
 
 TEST_F(GoodsTest, TextsFollowTheGoodsName) {
