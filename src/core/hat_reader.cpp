@@ -508,6 +508,9 @@ std::shared_ptr<const association_list> ReadThroughKeptFiles(const char* path, b
     kept = false;
     std::FILE* file = OpenBudgetedFile(path, "r", kTextFileBudget, "key = value file");
     if (file == nullptr) return nullptr;
+    // The text is read in whole chunks: the stream needs no buffer of its
+    // own.
+    std::setvbuf(file, nullptr, _IONBF, 0);
     hat_source_name = path;
     KeptFiles& store = Kept();
     bool keep = false;
@@ -622,6 +625,7 @@ bool hat_file_any_of(const char* path, const std::function<bool(association&)>& 
     g_loss = HatReadLoss{};
     std::FILE* file = OpenBudgetedFile(path, "r", kTextFileBudget, "key = value file");
     if (file == nullptr) return false;
+    std::setvbuf(file, nullptr, _IONBF, 0);
     hat_source_name = path;
     std::size_t zero = std::string::npos;
     std::optional<std::string> text = ReadStreamText(file, zero);

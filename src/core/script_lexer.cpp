@@ -57,6 +57,9 @@ CLexer::CLexer(const char* path, const char* mode) {
         CriticalError("Couldn't open file:%s\n", path_);
         return;
     }
+    // A file only read goes through the lexer's own buffer in whole chunks:
+    // the stream's buffer would only be one more block to allocate.
+    if (opening[0] == 'r' && std::strchr(opening, '+') == nullptr) std::setvbuf(file_, nullptr, _IONBF, 0);
     if (mode == nullptr || std::strchr(mode, 'r') != nullptr)
         buffer_ = t_spareBuffer != nullptr ? std::move(t_spareBuffer)
                                            : std::make_unique_for_overwrite<unsigned char[]>(kReadChunk);

@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <mutex>
+#include <new>
+#include <utility>
+#include <vector>
 
 #include "ai/preferences.h"
 #include "core/defines.h"
@@ -19,12 +23,39 @@
 #include "world/stability.h"
 #include "world/technology.h"
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#include <sanitizer/asan_interface.h>
+#define VASTMERE_POISON_COUNTRY(at, size) ASAN_POISON_MEMORY_REGION(at, size)
+#define VASTMERE_UNPOISON_COUNTRY(at, size) ASAN_UNPOISON_MEMORY_REGION(at, size)
+#endif
+#endif
+#ifndef VASTMERE_POISON_COUNTRY
+#define VASTMERE_POISON_COUNTRY(at, size) ((void)(at), (void)(size))
+#define VASTMERE_UNPOISON_COUNTRY(at, size) ((void)(at), (void)(size))
+#endif
+
 namespace {
 
 CKVCountry* g_countryTable[kCountryTableSize] = {};
 std::int32_t g_emperor = 0;
 
 bool IsTableIndex(std::int32_t index) { return index >= 0 && index < kCountryTableSize; }
+
+// The memory of deleted countries, by size, while it is kept. Kept blocks
+// are poisoned under the address sanitizer, so a pointer left to a deleted
+// country still stops the program until the memory serves a new one.
+struct KeptCountryMemory {
+    std::mutex mutex;
+    bool on = false;
+    std::vector<std::pair<std::size_t, void*>> blocks;
+};
+constexpr std::size_t kMaxKeptCountryBlocks = 32;
+
+KeptCountryMemory& CountryMemory() {
+    static auto* kept = new KeptCountryMemory();  // outlives every exit-time delete
+    return *kept;
+}
 
 // A pool plus an amount, lowered to the define's whole maximum, then
 // raised to 0.
@@ -59,6 +90,49 @@ CKVCombatant* SideHolding(CKVUnit* unit, CKVCombat** combat) {
 }  // namespace
 
 // ------------------------------------------------------------ lifecycle
+
+void KeepCountryMemory(bool keep) {
+    KeptCountryMemory& kept = CountryMemory();
+    std::vector<std::pair<std::size_t, void*>> freed;
+    {
+        std::lock_guard<std::mutex> lock(kept.mutex);
+        kept.on = keep;
+        if (!keep) freed.swap(kept.blocks);
+    }
+    for (auto& [size, block] : freed) {
+        VASTMERE_UNPOISON_COUNTRY(block, size);
+        ::operator delete(block);
+    }
+}
+
+void* CKVCountry::operator new(std::size_t size) {
+    KeptCountryMemory& kept = CountryMemory();
+    {
+        std::lock_guard<std::mutex> lock(kept.mutex);
+        for (auto it = kept.blocks.begin(); it != kept.blocks.end(); ++it) {
+            if (it->first != size) continue;
+            void* block = it->second;
+            kept.blocks.erase(it);
+            VASTMERE_UNPOISON_COUNTRY(block, size);
+            return block;
+        }
+    }
+    return ::operator new(size);
+}
+
+void CKVCountry::operator delete(void* block, std::size_t size) {
+    if (block == nullptr) return;
+    KeptCountryMemory& kept = CountryMemory();
+    {
+        std::lock_guard<std::mutex> lock(kept.mutex);
+        if (kept.on && kept.blocks.size() < kMaxKeptCountryBlocks) {
+            VASTMERE_POISON_COUNTRY(block, size);
+            kept.blocks.emplace_back(size, block);
+            return;
+        }
+    }
+    ::operator delete(block);
+}
 
 CKVCountry::CKVCountry() {
     // 2. (The embedded religion is built with its tolerance array.)

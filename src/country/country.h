@@ -6,6 +6,7 @@
 // list offers it the events addressed to the global identity.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <set>
 #include <vector>
@@ -30,6 +31,11 @@ class CountryMapSymbols;
 class CProvince;
 
 inline constexpr std::int32_t kCountryIndexCount = 1001;
+
+// Whether deleted countries' memory is kept for the next countries made
+// (a program that makes and deletes whole sets of countries again and
+// again); off frees what was kept. Off at the start.
+void KeepCountryMemory(bool keep);
 // Loss categories of units, combats and the country's loss records.
 inline constexpr std::int32_t kLossCombat = 0;
 inline constexpr std::int32_t kLossAttrition = 1;
@@ -50,6 +56,13 @@ public:
     // A country bound to its index at once: identity {3, index} and its
     // place in the country table (the factory's own steps, for tests).
     explicit CKVCountry(std::int32_t index);
+
+    // A country takes over 120 KB. Its memory comes through these: while
+    // KeepCountryMemory is on, a deleted country's memory is kept for the
+    // next country of the same class; otherwise the plain allocation.
+    static void* operator new(std::size_t size);
+    static void* operator new(std::size_t, void* at) noexcept { return at; }
+    static void operator delete(void* block, std::size_t size);
 
     // ---- The 237 operations, in their order --------------------------
     using CKVStaticObject::SetID;

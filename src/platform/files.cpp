@@ -74,7 +74,7 @@ class FolderCache {
 public:
     // The listing of `folder` (a path that exists as a folder), read anew
     // when it changed; null when it cannot be read.
-    std::shared_ptr<const FolderListing> Get(const fs::path& folder) {
+    std::shared_ptr<const FolderListing> Get(const std::string& folder) {
         struct stat info {};
         if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return nullptr;
         const Identity identity{info.st_dev, info.st_ino};
@@ -99,7 +99,7 @@ private:
 
     // Each entry's kind comes with the listing where the file system gives
     // it (d_type); only the others are asked one by one.
-    static std::shared_ptr<FolderListing> Read(const fs::path& folder, const struct stat& info) {
+    static std::shared_ptr<FolderListing> Read(const std::string& folder, const struct stat& info) {
         auto listing = std::make_shared<FolderListing>();
         listing->device = info.st_dev;
         listing->inode = info.st_ino;
@@ -270,7 +270,13 @@ std::optional<fs::path> ResolveDataPath(std::string_view path) {
         path.find_first_of(std::string_view(":\0", 2)) != std::string_view::npos)
         return std::nullopt;
 
-    fs::path resolved = GetDataRoot();
+    // Built as plain text and made a path once at the end: a path appended
+    // to splits itself into its components again at every step.
+    std::string resolved = GetDataRoot().native();
+    const auto append = [&resolved](std::string_view name) {
+        if (!resolved.empty() && resolved.back() != '/') resolved += '/';
+        resolved += name;
+    };
     bool exists = true;  // whether `resolved` is an existing folder so far
     bool linked = false; // whether a link was followed on the way
     std::size_t start = 0;
@@ -291,7 +297,7 @@ std::optional<fs::path> ResolveDataPath(std::string_view path) {
                 // A folder that cannot be listed may still be passed
                 // through: its exact names are found.
                 std::error_code ec;
-                resolved /= component;
+                append(component);
                 linked = linked || fs::is_symlink(fs::symlink_status(resolved, ec));
                 exists = fs::is_directory(resolved, ec);
                 continue;
@@ -303,7 +309,7 @@ std::optional<fs::path> ResolveDataPath(std::string_view path) {
                 if (folded != listing->folded.end()) entry = listing->exact.find(folded->second);
             }
             if (entry != listing->exact.end()) {
-                resolved /= entry->first;
+                append(entry->first);
                 if (entry->second.link) {
                     // Where a link leads may change without its folder
                     // changing: asked each time.
@@ -317,13 +323,14 @@ std::optional<fs::path> ResolveDataPath(std::string_view path) {
             }
             exists = false;
         }
-        resolved /= component;
+        append(component);
     }
     if (!anyComponent) return std::nullopt;
+    fs::path result(std::move(resolved));
     // A link in the data tree may point anywhere inside it, and nowhere
     // else; a path through no link stays inside the root by construction.
-    if (linked && !LeadsInsideRoot(resolved)) return std::nullopt;
-    return resolved;
+    if (linked && !LeadsInsideRoot(result)) return std::nullopt;
+    return result;
 }
 
 std::FILE* OpenDataFile(std::string_view path, const char* mode) {

@@ -90,6 +90,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // every input that loads are copied, not parsed again. The input
         // itself is read by the script reader, never through this store.
         keep_parsed_hat_files(true);
+        // Every loading input makes its countries and the end of the input
+        // deletes them: their memory (over 120 KB each) serves the next
+        // input's, instead of fresh pages each time.
+        KeepCountryMemory(true);
         PrepareWorld(dir);
         // The provinces the world defines, the one before them and the
         // map's borders after them are written by every loading.

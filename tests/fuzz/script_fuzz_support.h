@@ -2,6 +2,10 @@
 // the keyword lookup, a silent error box, and the input as a file.
 #pragma once
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -42,12 +46,18 @@ inline std::filesystem::path PrepareScriptFolder(const std::string& name) {
 // Writes the input as input.txt in the folder.
 inline void WriteInput(const std::filesystem::path& root, const std::uint8_t* data,
                        std::size_t size) {
-    // Plain stdio: a stream object's set-up costs more than the write.
+    // Plain system calls: a stream's buffer is fresh memory under the
+    // sanitizer for every input, and costs more than the write.
     static const std::string path = (root / "input.txt").string();
-    if (std::FILE* out = std::fopen(path.c_str(), "wb")) {
-        std::fwrite(data, 1, size, out);
-        std::fclose(out);
+    const int out = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (out < 0) return;
+    for (std::size_t done = 0; done < size;) {
+        const ::ssize_t written = ::write(out, data + done, size - done);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) break;
+        done += static_cast<std::size_t>(written);
     }
+    ::close(out);
 }
 
 }  // namespace fuzz
