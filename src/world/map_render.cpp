@@ -384,8 +384,8 @@ const std::uint16_t* CMapBlockRenderer::ColumnOf(std::int32_t colour) {
 
 // The deepest node size whose walk is inlined into its parent's. Under
 // the address sanitizer (the test build) no walk is inlined: the inlined
-// levels' few huge functions took two minutes of the compiler's time there,
-// against 16 s, and the walk draws the same pixels either way.
+// levels' few huge functions cost the compiler minutes more there, and the
+// walk draws the same pixels either way.
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
 #define VASTMERE_MAP_WALK_NOT_INLINED
