@@ -966,6 +966,26 @@ bool HasByteShuffle() {
 
 }  // namespace
 
+inline std::uint16_t CMapBlockRenderer::TablePixel(std::int32_t e, std::int32_t v) const {
+    return table_[ShadeRow(v, listOffset_[e]) * kShadeColumns + (listColour_[e] & 63)];
+}
+
+void CMapBlockRenderer::BuildTermRuns(std::int32_t entries, std::int32_t shades) {
+    const std::int32_t count = shades + 128;
+    for (std::int32_t e = 0; e < entries; ++e) {
+        std::uint16_t* const to = cellPixels_ + e * 256;
+        const std::uint16_t* const column = shades <= 64 ? listColumn_[e] : nullptr;
+        if (column != nullptr) {
+            // The column's first pixel below its reach, then the column.
+            const std::int32_t below = std::clamp(128 - listBias_[e], 0, count);
+            std::fill_n(to, below, column[0]);
+            std::memcpy(to + below, column + (below - 128 + listBias_[e]), static_cast<std::size_t>(count - below) * 2);
+        } else {
+            for (std::int32_t k = 0; k < count; ++k) to[k] = TablePixel(e, k - 128);
+        }
+    }
+}
+
 // The pixels of a kept block: each is its entry's colour column read at
 // its shade (less the fog term), as the drawing walk reads it; an entry
 // without a column, or shades beyond 63, read the shaded colour table.
@@ -976,9 +996,6 @@ void CMapBlockRenderer::ColourPixels(const DecodedMapBlock& block) {
     const std::int64_t pitch = pitch_;
     const std::int32_t entries = std::max<std::int32_t>(block.listCount, 1);
     const std::int32_t shades = block.maxShade + 1;
-    auto generic = [this](std::int32_t e, std::int32_t v) {
-        return table_[ShadeRow(v, listOffset_[e]) * kShadeColumns + (listColour_[e] & 63)];
-    };
     if constexpr (!ReadTerm) {
         // One colour per pair: the column holds every shade within its
         // reach, and reads as the table does there.
@@ -986,7 +1003,7 @@ void CMapBlockRenderer::ColourPixels(const DecodedMapBlock& block) {
         for (std::int32_t k = 0; k < block.pairCount; ++k) {
             const std::int32_t e = block.pair[k] >> 8, v = block.pair[k] & 255;
             const std::int32_t at = v + listBias_[e];
-            pixels[k] = listColumn_[e] != nullptr && at < kColumnLength ? listColumn_[e][at] : generic(e, v);
+            pixels[k] = listColumn_[e] != nullptr && at < kColumnLength ? listColumn_[e][at] : TablePixel(e, v);
         }
 #ifdef VASTMERE_MAP_SHUFFLE
         if (block.pairCount <= 64 && HasByteShuffle()) {
@@ -1011,26 +1028,14 @@ void CMapBlockRenderer::ColourPixels(const DecodedMapBlock& block) {
         std::uint16_t* const pixels = cellPixels_;
         const std::uint16_t* const pairs = block.pair;
         const bool inRuns = shades <= 128;
-        for (std::int32_t e = 0; inRuns && e < entries; ++e) {
-            std::uint16_t* const to = pixels + e * 256;
-            const std::uint16_t* const column = shades <= 64 ? listColumn_[e] : nullptr;
-            const std::int32_t count = shades + 128;
-            if (column != nullptr) {
-                // The column's first pixel below its reach, then the column.
-                const std::int32_t below = std::clamp(128 - listBias_[e], 0, count);
-                std::fill_n(to, below, column[0]);
-                std::memcpy(to + below, column + (below - 128 + listBias_[e]), static_cast<std::size_t>(count - below) * 2);
-            } else {
-                for (std::int32_t k = 0; k < count; ++k) to[k] = generic(e, k - 128);
-            }
-        }
+        if (inRuns) BuildTermRuns(entries, shades);
         for (std::int32_t y = 0; y < 32; ++y) {
             std::uint16_t line[32];
             const std::uint8_t* const cells = block.cell[y];
             const std::uint8_t* const terms = term[y];
             for (std::int32_t x = 0; x < 32; ++x) {
                 const std::int32_t c = pairs[cells[x]];
-                line[x] = inRuns ? pixels[c + 128 - terms[x]] : generic(c >> 8, (c & 255) - terms[x]);
+                line[x] = inRuns ? pixels[c + 128 - terms[x]] : TablePixel(c >> 8, (c & 255) - terms[x]);
             }
             std::memcpy(out + y * pitch, line, sizeof line);
         }
@@ -1047,37 +1052,28 @@ void CMapBlockRenderer::ColourWalked(const DecodedMapBlock& block, const std::ui
     const std::int64_t pitch = pitch_;
     const std::int32_t entries = std::max<std::int32_t>(block.listCount, 1);
     const std::int32_t shades = block.maxShade + 1;
-    auto generic = [this](std::int32_t e, std::int32_t v) {
-        return table_[ShadeRow(v, listOffset_[e]) * kShadeColumns + (listColour_[e] & 63)];
-    };
     if (shades > 128) {
         for (std::int32_t y = 0; y < 32; ++y) {
             std::uint16_t line[32];
             const std::uint8_t* const terms = term[y];
             for (std::int32_t x = 0; x < 32; ++x)
-                line[x] = generic(keys[y][x] >> 8, (keys[y][x] & 255) - (ReadTerm ? terms[x] : 0));
+                line[x] = TablePixel(keys[y][x] >> 8, (keys[y][x] & 255) - (ReadTerm ? terms[x] : 0));
             std::memcpy(out + y * pitch, line, sizeof line);
         }
         return;
     }
     std::uint16_t* const pixels = cellPixels_;
-    for (std::int32_t e = 0; e < entries; ++e) {
-        std::uint16_t* const to = pixels + e * 256;
-        const std::uint16_t* const column = shades <= 64 ? listColumn_[e] : nullptr;
-        if constexpr (ReadTerm) {
-            const std::int32_t count = shades + 128;
+    if constexpr (ReadTerm) {
+        BuildTermRuns(entries, shades);
+    } else {
+        for (std::int32_t e = 0; e < entries; ++e) {
+            std::uint16_t* const to = pixels + e * 256;
+            const std::uint16_t* const column = shades <= 64 ? listColumn_[e] : nullptr;
             if (column != nullptr) {
-                // The column's first pixel below its reach, then the column.
-                const std::int32_t below = std::clamp(128 - listBias_[e], 0, count);
-                std::fill_n(to, below, column[0]);
-                std::memcpy(to + below, column + (below - 128 + listBias_[e]), static_cast<std::size_t>(count - below) * 2);
+                std::memcpy(to + 128, column + listBias_[e], static_cast<std::size_t>(shades) * 2);
             } else {
-                for (std::int32_t k = 0; k < count; ++k) to[k] = generic(e, k - 128);
+                for (std::int32_t v = 0; v < shades; ++v) to[128 + v] = TablePixel(e, v);
             }
-        } else if (column != nullptr) {
-            std::memcpy(to + 128, column + listBias_[e], static_cast<std::size_t>(shades) * 2);
-        } else {
-            for (std::int32_t v = 0; v < shades; ++v) to[128 + v] = generic(e, v);
         }
     }
     // Four pixels to a store: the layer's rows are mostly not in the

@@ -194,6 +194,11 @@ private:
     void ColourPixels(const DecodedMapBlock& block);
     template <bool ReadTerm>
     void ColourWalked(const DecodedMapBlock& block, const std::uint16_t (*keys)[32]);
+    // The table's pixel of shade `v` of the block's entry `e`.
+    std::uint16_t TablePixel(std::int32_t e, std::int32_t v) const;
+    // Each entry's run of 256 pixels in cellPixels_, for shades less a
+    // term: entry * 256 + shade - term + 128.
+    void BuildTermRuns(std::int32_t entries, std::int32_t shades);
     template <bool ReadTerm>
     std::uint16_t PixelOf(std::int32_t x, std::int32_t y, std::int32_t v, std::int32_t entry) const;
     const std::uint16_t* ColumnOf(std::int32_t colour);

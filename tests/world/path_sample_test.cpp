@@ -99,6 +99,19 @@ class PlainLandPath : public CKVLandPath {};
 class PlainSafeLandPath : public CKVSafeLandPath {};
 class PlainTransportPath : public CKVTransportPath {};
 
+// Each kind a quick answer may serve, beside the same kind searched
+// plainly.
+struct RouteKinds {
+    CKVLandPath land;
+    CKVSafeLandPath safe;
+    CKVTransportPath transport;
+    PlainLandPath plainLand;
+    PlainSafeLandPath plainSafe;
+    PlainTransportPath plainTransport;
+    const std::pair<CKVPath*, CKVPath*> kinds[3] = {
+        {&land, &plainLand}, {&safe, &plainSafe}, {&transport, &plainTransport}};
+};
+
 // An army whose leader's factor the test sets.
 struct LedArmy : CKVLandUnit {
     float GetLeaderMoveFactor() const override { return factor; }
@@ -132,20 +145,13 @@ TEST_F(SampleGameRoutes, QuickNoRouteAnswersAgreeWithTheFullSearch) {
             for (std::int32_t id = kFirstProvinceId; id <= kLastProvinceId; ++id)
                 if (GetProvince(id)->GetOwner() == &country) own.push_back(id);
             if (own.empty()) continue;
-            CKVLandPath land;
-            CKVSafeLandPath safe;
-            CKVTransportPath transport;
-            PlainLandPath plainLand;
-            PlainSafeLandPath plainSafe;
-            PlainTransportPath plainTransport;
-            const std::pair<CKVPath*, CKVPath*> kinds[] = {
-                {&land, &plainLand}, {&safe, &plainSafe}, {&transport, &plainTransport}};
+            RouteKinds routes;
             for (int i = 0; i < 12; ++i) {
                 const std::int32_t from = own[random.Next() % own.size()];
                 army.location = from;
                 CProvince& start = *GetProvince(from);
                 CProvince& goal = *GetProvince(1 + static_cast<std::int32_t>(random.Next() % kLastProvinceId));
-                for (const auto& [quick, plain] : kinds) {
+                for (const auto& [quick, plain] : routes.kinds) {
                     const bool plainFound = plain->FindPath(&army, start, goal);
                     const bool quickFound = quick->FindPath(&army, start, goal);
                     ASSERT_EQ(quickFound, plainFound) << "from " << from << " to " << goal.GetId();
@@ -267,14 +273,7 @@ TEST_F(SampleGameRoutes, GoalSideAnswersAgreeWithTheFullSearch) {
             else if (p.IsLand() && p.GetOwner() != nullptr) others.push_back(id);
         }
         if (own.empty() || others.empty()) continue;
-        CKVLandPath land;
-        CKVSafeLandPath safe;
-        CKVTransportPath transport;
-        PlainLandPath plainLand;
-        PlainSafeLandPath plainSafe;
-        PlainTransportPath plainTransport;
-        const std::pair<CKVPath*, CKVPath*> kinds[] = {
-            {&land, &plainLand}, {&safe, &plainSafe}, {&transport, &plainTransport}};
+        RouteKinds routes;
         for (int i = 0; i < 6; ++i) {
             const std::int32_t from = own[random.Next() % own.size()];
             army.location = from;
@@ -287,23 +286,23 @@ TEST_F(SampleGameRoutes, GoalSideAnswersAgreeWithTheFullSearch) {
                 CKVCountry* controller;
                 ~GivenBack() { province.SetController(controller); }
             } const givenBack{goal, controller};
-            for (const auto& [quick, plain] : kinds) agree(*quick, *plain, army, start, goal);
+            for (const auto& [quick, plain] : routes.kinds) agree(*quick, *plain, army, start, goal);
             // Fenced from the goal's side: one-way records out of the goal
             // and, then, into it from the start.
             const std::uint64_t answered = GetGoalSideNoRouteCount();
-            if (transport.FindPath(&army, start, goal) || GetGoalSideNoRouteCount() == answered) continue;
+            if (routes.transport.FindPath(&army, start, goal) || GetGoalSideNoRouteCount() == answered) continue;
             {
                 const SavedRecords kept(goal);
                 goal.AddAdjacency(AdjacencyRecord{from, 0, 0});
-                EXPECT_FALSE(agree(transport, plainTransport, army, start, goal));
-                agree(land, plainLand, army, start, goal);
+                EXPECT_FALSE(agree(routes.transport, routes.plainTransport, army, start, goal));
+                agree(routes.land, routes.plainLand, army, start, goal);
             }
             {
                 const SavedRecords kept(start);
                 start.AddAdjacency(AdjacencyRecord{goal.GetId(), 0, 0});
                 ++linkedTried;
-                if (agree(transport, plainTransport, army, start, goal)) ++linkedFound;
-                agree(safe, plainSafe, army, start, goal);
+                if (agree(routes.transport, routes.plainTransport, army, start, goal)) ++linkedFound;
+                agree(routes.safe, routes.plainSafe, army, start, goal);
             }
         }
     }
