@@ -457,6 +457,20 @@ struct Sweep {
     std::vector<const CProvince*> backQueue;
 };
 Sweep g_sweep;
+
+// A new stamp for a walk over one mark a province: stamps go up by two, as
+// a walk marks with its stamp and the one above; the marks are cleared when
+// the stamps wrap.
+std::uint32_t NextStamp(std::vector<std::uint32_t>& marks, std::uint32_t& stamp) {
+    if (marks.size() != static_cast<std::size_t>(kProvinceArraySize))
+        marks.assign(static_cast<std::size_t>(kProvinceArraySize), 0);
+    stamp += 2;
+    if (stamp < 2) {
+        std::fill(marks.begin(), marks.end(), 0);
+        stamp = 2;
+    }
+    return stamp;
+}
 // Set for good once a search gave a province it reached an f of 0 (its
 // scratch may then outlive the search, and a search not run would leave
 // the provinces otherwise than one run).
@@ -514,14 +528,7 @@ class GoalSideWalk {
 public:
     GoalSideWalk(const CKVUnit* unit, const CProvince& start, const CProvince& goal, CProvince* provinces)
         : unit_(unit), start_(start), provinces_(provinces), queue_(g_sweep.backQueue) {
-        if (g_sweep.backMarks.size() != static_cast<std::size_t>(kProvinceArraySize))
-            g_sweep.backMarks.assign(static_cast<std::size_t>(kProvinceArraySize), 0);
-        g_sweep.backStamp += 2;
-        if (g_sweep.backStamp < 2) {
-            std::fill(g_sweep.backMarks.begin(), g_sweep.backMarks.end(), 0);
-            g_sweep.backStamp = 2;
-        }
-        stamp_ = g_sweep.backStamp;
+        stamp_ = NextStamp(g_sweep.backMarks, g_sweep.backStamp);
         queue_.clear();
         const std::int32_t goalId = goal.GetId();
         if (goalId <= 0 || goalId >= kProvinceArraySize || provinces + goalId != &goal) {
@@ -604,14 +611,7 @@ SweepAnswer SweepFor(const CKVUnit* unit, const CProvince& start, const CProvinc
         return leaderFloor != 0;
     };
     if (!DiscoveredByUnit(unit, start) && !leaderKeepsFloor()) return SweepAnswer::kUnsure;
-    if (g_sweep.marks.size() != static_cast<std::size_t>(kProvinceArraySize))
-        g_sweep.marks.assign(static_cast<std::size_t>(kProvinceArraySize), 0);
-    g_sweep.stamp += 2;
-    if (g_sweep.stamp < 2) {
-        std::fill(g_sweep.marks.begin(), g_sweep.marks.end(), 0);
-        g_sweep.stamp = 2;
-    }
-    const std::uint32_t stamp = g_sweep.stamp;
+    const std::uint32_t stamp = NextStamp(g_sweep.marks, g_sweep.stamp);
     const std::uint64_t searches = g_pathSearches;
     const std::int32_t goalId = goal.GetId();
     g_sweep.running = true;
