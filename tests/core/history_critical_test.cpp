@@ -97,12 +97,16 @@ TEST_F(HistoryLogTest, AnUnopenableLogIsTriedOnceAFlushPointAndSaidOnce) {
     CloseHistoryLog();
 }
 
-class CriticalErrorTest : public test::DataFolderTest {
+// Answers the critical error's box without a window.
+template <class Base>
+class WithDialog : public Base {
 protected:
     void SetUp() override { platform::SetDialog(&dialog); }
     void TearDown() override { platform::SetDialog(nullptr); }
     platform::NonInteractiveDialog dialog;
 };
+
+using CriticalErrorTest = WithDialog<test::DataFolderTest>;
 
 TEST_F(CriticalErrorTest, ShowsTheExactTextAndGoesOnAfterIgnore) {
     EXPECT_FALSE(CriticalError("Error in DB: no valid %s", "religion"));
@@ -127,7 +131,9 @@ TEST_F(CriticalErrorTest, TheBoxReachesTheModDebugLog) {
               std::string::npos);
 }
 
-using CriticalErrorDeathTest = CriticalErrorTest;
+// The death test's child ends inside the statement and would leave a data
+// folder of its own behind; aborting writes no file, so it needs none.
+using CriticalErrorDeathTest = WithDialog<::testing::Test>;
 
 TEST_F(CriticalErrorDeathTest, AbortEndsTheProgramWithAnError) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");

@@ -5,8 +5,6 @@
 // map\adjacent.tbl, 2 map\idgrid.tbl and the lightmap files, 3
 // map\boundbox.tbl (and the fog refreshed around every box), 4
 // map\tiles.bmp with map\index.tbl, 5 map\incgrid.tbl.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -14,6 +12,7 @@
 #include <fstream>
 #include <string>
 
+#include "fuzz_folder.h"
 #include "platform/files.h"
 #include "shell/imagebase.h"
 #include "world/GameMapBase.h"
@@ -28,9 +27,8 @@ namespace {
 
 std::filesystem::path Folder() {
     static const std::filesystem::path folder = [] {
-        auto path = std::filesystem::temp_directory_path() / ("vastmere-fuzz-map-" + std::to_string(getpid()));
+        auto path = fuzz::OwnDataFolder("vastmere-fuzz-map");
         std::filesystem::create_directories(path / "map");
-        platform::SetDataRoot(path);
         CreateProvinceArray();
         LoadTerrains();
         // A few provinces with neighbours, so that references can resolve.
