@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "core/defines.h"
@@ -130,6 +131,7 @@ TEST_F(ProvinceGrowthTest, TheRecruitLimitWithoutTheRevoltTermBoundsTheLimit) {
         {3, true, false, true, false, 50.0f},   {12, true, true, false, true, 50.0f},
         {12, true, true, false, false, 5.0f},   {40, true, true, true, true, 1.0e9f},
         {12, false, true, false, false, 0.5f},  {0, true, true, false, false, 50.0f},
+        {12, true, true, false, true, -7.5f},
     };
     std::int32_t below = 0;
     for (const Case& k : cases) {
@@ -150,12 +152,13 @@ TEST_F(ProvinceGrowthTest, TheRecruitLimitWithoutTheRevoltTermBoundsTheLimit) {
                                                    << event;
             EXPECT_EQ(province_terms::RecruitLimitUpperBound(*home), bound) << what;
             EXPECT_LE(limit, bound) << what;
-            EXPECT_GE(limit, 0) << what;
-            if (home->GetRevoltRisk() == 0 || bound == 0) EXPECT_EQ(limit, bound) << what;
+            EXPECT_GE(limit, std::min(0, static_cast<std::int32_t>(k.manpower))) << what;
+            if (home->GetRevoltRisk() == 0 || bound == 0 || k.manpower < 1.0f) EXPECT_EQ(limit, bound) << what;
             if (limit < bound) ++below;
         }
     }
     EXPECT_GT(below, 0) << "the table reaches limits the risk lowers";
+    EXPECT_EQ(home->GetRecruitLimit(), -7) << "an owner short of men has them as the limit";
     home->province_revoltrisk = 0;
     home->blockaded = 0;
     me->tax = 0;
