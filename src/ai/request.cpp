@@ -14,6 +14,7 @@
 #include "military/unit.h"
 #include "world/Province.h"
 #include "world/city.h"
+#include "world/country_income_terms.h"
 #include "world/owner_area.h"
 
 namespace {
@@ -159,14 +160,29 @@ struct BarrackCandidate {
     double distance;
 };
 
+// Whether the last area asked about borders the target's (a serve's
+// candidates come area by area, and each answer walks a list).
+struct NeighbourMemo {
+    const CKVOwnerArea* area = nullptr;
+    bool known = false;
+    bool neighbour = false;
+};
+
 // The score of a barrack before its recruit limit's term: the distance,
 // enemies in it, its area against the target's.
-double BarrackBaseScore(const BarrackCandidate& c, const CKVCountry& country, CKVOwnerArea* targetArea) {
+double BarrackBaseScore(const BarrackCandidate& c, const CKVCountry& country, CKVOwnerArea* targetArea,
+                        NeighbourMemo& memo) {
     double score = c.distance;
     CProvince* p = c.province;
     if (p->HasEnemyUnits(country.GetIndex())) score += 250000.0;
-    if (p->GetLandArea() != targetArea) {
-        if (targetArea == nullptr || AreAreasNeighbours(targetArea, p->GetLandArea()))
+    CKVOwnerArea* area = p->GetLandArea();
+    if (area != targetArea) {
+        if (!memo.known || memo.area != area) {
+            memo.area = area;
+            memo.known = true;
+            memo.neighbour = targetArea == nullptr || AreAreasNeighbours(targetArea, area);
+        }
+        if (memo.neighbour)
             score += 40000.0;
         else
             score += 4000000.0;
@@ -192,6 +208,11 @@ CProvince* BestBarrack(CList<CProvince*>& list, const CAIAgent* source, const CK
         candidates.push_back({p, distance});
     });
     if (candidates.empty()) return nullptr;
+    // Every candidate is the country's own and held by it: its terms of the
+    // tax factor and of the revolt risk are read once for them all (nothing
+    // here changes a country).
+    const province_terms::CountryTermsScope terms;
+    NeighbourMemo memo;
     const auto fullScore = [&](const BarrackCandidate& c, double base) {
         return base - 100.0 * c.province->GetRecruitLimit();
     };
@@ -206,7 +227,7 @@ CProvince* BestBarrack(CList<CProvince*>& list, const CAIAgent* source, const CK
         CProvince* best = nullptr;
         double bestScore = 0.0;
         for (const BarrackCandidate& c : candidates) {
-            const double score = fullScore(c, BarrackBaseScore(c, country, targetArea));
+            const double score = fullScore(c, BarrackBaseScore(c, country, targetArea, memo));
             if (best == nullptr || score < bestScore) {
                 best = c.province;
                 bestScore = score;
@@ -215,27 +236,52 @@ CProvince* BestBarrack(CList<CProvince*>& list, const CAIAgent* source, const CK
         return best;
     }
     const double most = 100.0 * static_cast<double>(static_cast<std::int64_t>(men));
-    // A known score to beat first: the nearest province's.
+    // A score to beat first: the nearest province's. Its recruit limit is
+    // never below 0 here, so its score is at most its base score: any other
+    // province whose lowest possible score is above that loses to it. The
+    // few left (often none, and then the nearest is the barrack without
+    // reading its limit) are weighed in full, in the list's order.
     std::size_t seed = 0;
     for (std::size_t i = 1; i < candidates.size(); ++i)
         if (candidates[i].distance < candidates[seed].distance) seed = i;
-    const double seedScore = fullScore(candidates[seed], BarrackBaseScore(candidates[seed], country, targetArea));
-    CProvince* best = nullptr;
-    double bestScore = 0.0;
-    const auto cannotWin = [&](double lowest) {
-        return lowest > seedScore || (best != nullptr && lowest >= bestScore);
+    const double seedBase = BarrackBaseScore(candidates[seed], country, targetArea, memo);
+    struct Rival {
+        std::size_t index;
+        double base;
+        // The upper bound of its recruit limit (the seed's is not read).
+        std::int32_t most;
     };
+    thread_local std::vector<Rival> rivals;
+    rivals.clear();
     for (std::size_t i = 0; i < candidates.size(); ++i) {
         const BarrackCandidate& c = candidates[i];
+        if (i == seed) {
+            rivals.push_back({i, seedBase, 0});
+            continue;
+        }
+        if (c.distance - most > seedBase) continue;
+        const double base = BarrackBaseScore(c, country, targetArea, memo);
+        if (base - most > seedBase) continue;
+        // The recruit limit without the revolt risk's term is never below
+        // the limit (nor above the manpower): a score from it is never above
+        // the score.
+        const std::int32_t bound = province_terms::RecruitLimitUpperBound(*c.province);
+        if (base - 100.0 * bound > seedBase) continue;
+        rivals.push_back({i, base, bound});
+    }
+    if (rivals.size() == 1) return candidates[seed].province;
+    const double seedScore = fullScore(candidates[seed], seedBase);
+    CProvince* best = nullptr;
+    double bestScore = 0.0;
+    for (const Rival& r : rivals) {
         double score = seedScore;
-        if (i != seed) {
-            if (cannotWin(c.distance - most)) continue;
-            const double base = BarrackBaseScore(c, country, targetArea);
-            if (cannotWin(base - most)) continue;
-            score = fullScore(c, base);
+        if (r.index != seed) {
+            const double lowest = r.base - 100.0 * r.most;
+            if (lowest > seedScore || (best != nullptr && lowest >= bestScore)) continue;
+            score = fullScore(candidates[r.index], r.base);
         }
         if (best == nullptr || score < bestScore) {
-            best = c.province;
+            best = candidates[r.index].province;
             bestScore = score;
         }
     }

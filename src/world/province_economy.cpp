@@ -240,25 +240,54 @@ float CProvince::GetEffectiveManpower() const {
 }
 
 namespace {
-// The whole thousands of the tax, halved outside the national provinces;
-// -1 when the province raises nothing.
-std::int64_t RaisingBase(const CProvince& p) {
+// Whether the province raises men and ships for its owner at all.
+bool Raises(const CProvince& p) {
     const CKVCountry* owner = p.GetOwner();
-    if (owner == nullptr || p.GetController() != owner || p.GetTradingPost() != nullptr) return -1;
-    if (p.GetCity() == nullptr || p.GetCity()->IsColony()) return -1;
-    const float tax = p.GetTaxIncome() * 1000.0f;
+    if (owner == nullptr || p.GetController() != owner || p.GetTradingPost() != nullptr) return false;
+    return p.GetCity() != nullptr && !p.GetCity()->IsColony();
+}
+
+// The whole thousands of the tax (with or without the revolt risk's term of
+// its factor), halved outside the national provinces, of a province that
+// raises: never below 0 (the tax is not).
+std::int64_t TaxThousands(const CProvince& p, bool revolt) {
+    const float tax = TaxIncomeOf(p, revolt) * 1000.0f;
     std::int64_t v = tax >= 2.0e9f ? 2000000000 : static_cast<std::int64_t>(tax);
-    if (!owner->IsNationalProvince(p.GetId())) v = v / 2;
+    if (!p.GetOwner()->IsNationalProvince(p.GetId())) v = v / 2;
     return v;
+}
+
+// The same, -1 when the province raises nothing.
+std::int64_t RaisingBase(const CProvince& p) { return Raises(p) ? TaxThousands(p, true) : -1; }
+
+// The recruit limit from the tax: every step (the product by 1000, the cap,
+// the truncation, the halving, the doubling, the division and the least with
+// the manpower) never gives less for a larger tax.
+std::int32_t RecruitLimitOf(const CProvince& p, bool revolt) {
+    if (!Raises(p)) return 0;
+    // An owner without a whole man: the least of the province's thousands
+    // (never below 0) and its manpower is the manpower, whatever the tax.
+    const float manpower = p.GetOwner()->manpower;
+    if (manpower < 1.0f && manpower > -1.0e15f) return static_cast<std::int32_t>(static_cast<std::int64_t>(manpower));
+    std::int64_t v = TaxThousands(p, revolt);
+    if (HasImprovement(p, CKVCity::kBarrack)) v *= 2;
+    const std::int64_t men = static_cast<std::int64_t>(manpower);
+    return static_cast<std::int32_t>(std::min(v / 1000, men));
 }
 }  // namespace
 
+// The limit is never above its bound without the revolt risk's term; a
+// bound of 0 is the limit itself (the province raises nothing, or its tax
+// without that term already yields no whole thousand, or the owner has no
+// whole man), found without reading the risk. (An owner short of men has
+// them as every province's limit, and the bound is that too.)
 std::int32_t CProvince::GetRecruitLimit() const {
-    std::int64_t v = RaisingBase(*this);
-    if (v < 0) return 0;
-    if (HasImprovement(*this, CKVCity::kBarrack)) v *= 2;
-    const std::int64_t men = static_cast<std::int64_t>(GetOwner()->manpower);
-    return static_cast<std::int32_t>(std::min(v / 1000, men));
+    if (RecruitLimitOf(*this, false) == 0) return 0;
+    return RecruitLimitOf(*this, true);
+}
+
+std::int32_t province_terms::RecruitLimitUpperBound(const CProvince& province) {
+    return RecruitLimitOf(province, false);
 }
 
 std::int32_t CProvince::GetShipbuildLimit() const {

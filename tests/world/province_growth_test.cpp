@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "core/defines.h"
@@ -110,6 +111,63 @@ TEST_F(ProvinceGrowthTest, TheIncomeWithoutTheRevoltTermBoundsTheIncome) {
             EXPECT_LT(income, bound) << event;
     }
     home->province_revoltrisk = 0;
+}
+
+// The recruit limit without the revolt risk's part of the tax factor,
+// which the choice of a barrack reads before the limit: for every province
+// of the table and every risk, the same whatever the risk, never below the
+// limit, equal to it without a risk, and a bound of 0 is a limit of 0.
+TEST_F(ProvinceGrowthTest, TheRecruitLimitWithoutTheRevoltTermBoundsTheLimit) {
+    me->GetTechnology().stability.SetLevel(-2);  // the stability term is 0
+    CKVCity* city = City(1, 6000.0f);
+    struct Case {
+        std::int32_t income;
+        bool barrack, national, blockaded, warTaxes;
+        float manpower;
+    };
+    const Case cases[] = {
+        {1, false, true, false, false, 50.0f},  {3, false, true, false, false, 50.0f},
+        {3, true, true, false, false, 50.0f},   {3, false, false, false, false, 50.0f},
+        {3, true, false, true, false, 50.0f},   {12, true, true, false, true, 50.0f},
+        {12, true, true, false, false, 5.0f},   {40, true, true, true, true, 1.0e9f},
+        {12, false, true, false, false, 0.5f},  {0, true, true, false, false, 50.0f},
+        {12, true, true, false, true, -7.5f},
+    };
+    std::int32_t below = 0;
+    for (const Case& k : cases) {
+        home->SetIncome(k.income);
+        city->improvements[CKVCity::kBarrack] = k.barrack ? 1 : 0;
+        me->nationalprovinces.RemoveAll();
+        if (k.national) me->nationalprovinces.AddTail(1);
+        home->blockaded = k.blockaded ? 1 : 0;
+        me->tax = k.warTaxes ? 3 : 0;
+        me->manpower = k.manpower;
+        home->province_revoltrisk = 0;
+        const std::int32_t bound = province_terms::RecruitLimitUpperBound(*home);
+        for (const std::int32_t event : {-100, 0, 3, 12, 60}) {
+            home->province_revoltrisk = event;
+            const std::int32_t limit = home->GetRecruitLimit();
+            const auto what = ::testing::Message() << k.income << " " << k.barrack << " " << k.national << " "
+                                                   << k.blockaded << " " << k.warTaxes << " " << k.manpower << " "
+                                                   << event;
+            EXPECT_EQ(province_terms::RecruitLimitUpperBound(*home), bound) << what;
+            EXPECT_LE(limit, bound) << what;
+            EXPECT_GE(limit, std::min(0, static_cast<std::int32_t>(k.manpower))) << what;
+            if (home->GetRevoltRisk() == 0 || bound == 0 || k.manpower < 1.0f) EXPECT_EQ(limit, bound) << what;
+            if (limit < bound) ++below;
+        }
+    }
+    EXPECT_GT(below, 0) << "the table reaches limits the risk lowers";
+    EXPECT_EQ(home->GetRecruitLimit(), -7) << "an owner short of men has them as the limit";
+    home->province_revoltrisk = 0;
+    home->blockaded = 0;
+    me->tax = 0;
+    me->nationalprovinces.RemoveAll();
+    me->nationalprovinces.AddTail(1);
+    CKVCountry* other = Country(11);
+    home->SetController(other);
+    EXPECT_EQ(province_terms::RecruitLimitUpperBound(*home), 0) << "an occupied province raises nothing";
+    EXPECT_EQ(home->GetRecruitLimit(), 0);
 }
 
 TEST_F(ProvinceGrowthTest, RevoltRiskIsZeroForPostsColoniesAndWithoutOwner) {
