@@ -1181,6 +1181,8 @@ void CAIInvasionPlan::OnChildCancelled(CAIAgent* child) {
 }
 
 bool CAIInvasionPlan::AddArmy(CKVUnit* army) {
+    const std::uint64_t lastRefusal = estimateServe_;
+    estimateServe_ = 0;
     if (army == nullptr) return false;
     CProvince* target = TargetProvince();
     if (target != nullptr && army->location == target->GetId()) {
@@ -1188,7 +1190,12 @@ bool CAIInvasionPlan::AddArmy(CKVUnit* army) {
         return true;
     }
     ComputeOwnStrength();
-    EstimateRequiredStrength();
+    // The estimate reads the target, its neighbours' units and the
+    // countries; a refused offer changed none of them (it hands the army
+    // back and renews the request), so the next offer of the same serve
+    // would compute what the refused one left.
+    const std::uint64_t serve = ArmyServeMarkFor(this);
+    if (serve == 0 || serve != lastRefusal) EstimateRequiredStrength();
     if (own_ > 0.01f && army->GetStrength() + own_ > 1.5f * required_ && own_ > required_ && target != nullptr) {
         CKVLeader* leader = army->GetLeader();
         const std::int32_t room =
@@ -1196,13 +1203,16 @@ bool CAIInvasionPlan::AddArmy(CKVUnit* army) {
         if (armies_.GetRegimentCount() + GetArmyRegiments(army) > room) {
             AssignUnit(army);
             UpdateRequests();
+            estimateServe_ = serve;
             return false;
         }
     }
-    if (target != nullptr && MoveOrTransport(this, army, target)) return true;
+    bool fitted = false;
+    if (target != nullptr && MoveOrTransport(this, army, target, &fitted)) return true;
     if (IsActive()) {
         AssignUnit(army);
         UpdateRequests();
     }
+    if (!fitted) estimateServe_ = serve;
     return false;
 }

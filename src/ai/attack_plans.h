@@ -173,6 +173,12 @@ public:
     void OnChildCancelled(CAIAgent* child) override;
     bool AddArmy(CKVUnit* army) override;
     bool IsTargetLost() override;
+
+private:
+    // The serve (ArmyServeMarkFor) whose last offer the plan refused
+    // leaving the world as it was: the next offer of that serve finds the
+    // required strength as that offer estimated it. 0 for none.
+    std::uint64_t estimateServe_ = 0;
 };
 
 // The fire and shock of the units of the list at war with the reference

@@ -154,14 +154,11 @@ void CAITransportPlan::Setup(CKVUnit* army, CProvince* goal) {
         SetPriority(-1.0f);
         return;
     }
-    path_.FindPath(army, *start, *goal);
-    if (!path_.IsEmpty() && path_.GetHeadItem() != nullptr && path_.GetHeadItem()->GetId() == army->location)
-        path_.RemoveNode(path_.GetHead());
-    if (path_.IsEmpty()) {
-        SetPriority(-1.0f);
-        return;
-    }
-    // Entry is judged for the army a little weakened on the way.
+    // Entry is judged for the army a little weakened on the way. A plan
+    // refused entry is refused with a route or without one, so the route is
+    // not searched for when leaving the search unrun changes nothing else: the
+    // search leaves no scratch behind and the army has one leader at most
+    // (with several, a step into undiscovered land reorders them).
     float saved[3];
     for (int i = 0; i < 3; ++i) {
         saved[i] = army->counts[i];
@@ -169,7 +166,15 @@ void CAITransportPlan::Setup(CKVUnit* army, CProvince* goal) {
     }
     const bool mayEnter = army->CanEnterProvince(goal->GetId());
     for (int i = 0; i < 3; ++i) army->counts[i] = saved[i];
-    if (!mayEnter) SetPriority(-1.0f);
+    const auto* leader = army->leaders.GetHead();
+    if (!mayEnter && (leader == nullptr || leader->next == nullptr) && SearchesLeaveNoScratch()) {
+        SetPriority(-1.0f);
+        return;
+    }
+    path_.FindPath(army, *start, *goal);
+    if (!path_.IsEmpty() && path_.GetHeadItem() != nullptr && path_.GetHeadItem()->GetId() == army->location)
+        path_.RemoveNode(path_.GetHead());
+    if (path_.IsEmpty() || !mayEnter) SetPriority(-1.0f);
 }
 
 void CAITransportPlan::Begin(CKVUnit* army) {
@@ -430,9 +435,11 @@ std::int32_t SendArmyByTransport(CKVUnit* army, CAIPlan* plan, CProvince* target
     return kOrderSent;
 }
 
-bool MoveOrTransport(CAIPlan* plan, CKVUnit* army, CProvince* target) {
+bool MoveOrTransport(CAIPlan* plan, CKVUnit* army, CProvince* target, bool* armyFitted) {
+    if (armyFitted != nullptr) *armyFitted = false;
     if (plan == nullptr || army == nullptr || target == nullptr) return false;
     if (GetUnitPlace(*army) == target->GetId()) {
+        if (armyFitted != nullptr) *armyFitted = true;
         CKVUnit* fitted = plan->FitArmy(army);
         TakeUnitForAgent(fitted, plan);
         MergeUnitsForAgent(fitted, plan);
@@ -443,6 +450,7 @@ bool MoveOrTransport(CAIPlan* plan, CKVUnit* army, CProvince* target) {
     transport->SetParent(plan);
     transport->Setup(army, target);
     if (transport->GetPriority() >= -0.1f) {
+        if (armyFitted != nullptr) *armyFitted = true;
         CKVUnit* fitted = plan->FitArmy(army);
         if (plan->IsActive() && fitted != nullptr) {
             plan->AddChild(transport);

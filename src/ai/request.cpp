@@ -349,6 +349,36 @@ void ServeProvince(CAIBuildRequest& request, CAIAgent* source, bool port) {
 void CAIBarrackRequest::ServeFrom(CAIAgent* source) { ServeProvince(*this, source, false); }
 void CAIPortRequest::ServeFrom(CAIAgent* source) { ServeProvince(*this, source, true); }
 
+namespace {
+struct ArmyServe {
+    const CAIPlan* plan = nullptr;
+    std::uint64_t mark = 0;
+};
+ArmyServe g_armyServe;
+
+// The offers of one serve to its plan.
+class ArmyServeScope {
+public:
+    explicit ArmyServeScope(const CAIPlan* plan) : saved_(g_armyServe.plan) {
+        g_armyServe.plan = plan;
+        ++g_armyServe.mark;
+    }
+    ~ArmyServeScope() {
+        g_armyServe.plan = saved_;
+        ++g_armyServe.mark;
+    }
+    ArmyServeScope(const ArmyServeScope&) = delete;
+    ArmyServeScope& operator=(const ArmyServeScope&) = delete;
+
+private:
+    const CAIPlan* saved_;
+};
+}  // namespace
+
+std::uint64_t ArmyServeMarkFor(const CAIPlan* plan) {
+    return plan != nullptr && g_armyServe.plan == plan ? g_armyServe.mark : 0;
+}
+
 void CAIArmyRequest::ServeUnits(CAIAgent* source) {
     CAIPlan* plan = GetPlan();
     if (plan == nullptr || !plan->IsActive() || source == nullptr) return;
@@ -389,6 +419,7 @@ void CAIArmyRequest::ServeUnits(CAIAgent* source) {
             candidates.push_back({unit, score});
         }
         ExchangeSort(candidates);
+        const ArmyServeScope serve(plan);
         for (const Candidate& candidate : candidates) {
             if (IsSatisfied() || GetPlan() == nullptr) break;
             CKVUnit* unit = candidate.unit;

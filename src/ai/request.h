@@ -120,5 +120,12 @@ public:
     void ServeFrom(CAIAgent* source) override;
 };
 
+// While CAIArmyRequest::ServeUnits offers armies to a plan one by one: a
+// mark of that serve for the plan (0 for any other plan, or outside a
+// serve). Every serve opened or closed changes the mark, so two offers to
+// the plan that see the same mark come from one serve, with nothing between
+// them but the serve's reads of its candidates.
+std::uint64_t ArmyServeMarkFor(const CAIPlan* plan);
+
 // The request of a kind (null above 8).
 CAIRequest* CreateAIRequest(std::int32_t kind, CAIPlan* plan);

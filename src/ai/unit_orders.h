@@ -85,7 +85,10 @@ bool MergeUnitsForAgent(CKVUnit* unit, CAIAgent* agent);
 // kOrder* answers (2 when no transport can carry it).
 std::int32_t SendArmyByTransport(CKVUnit* army, CAIPlan* plan, CProvince* target);
 // The army is the plan's where it stands, or goes with a transport plan.
-bool MoveOrTransport(CAIPlan* plan, CKVUnit* army, CProvince* target);
+// `fitted`, when given, tells whether the plan fitted the army to its
+// request (which may split it): false after a refusal that left everything
+// as it was but for a transport plan made and dropped.
+bool MoveOrTransport(CAIPlan* plan, CKVUnit* army, CProvince* target, bool* fitted = nullptr);
 
 // How much the computer player prizes the province as a place to hold
 // (province_values.h keeps it).

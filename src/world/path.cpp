@@ -487,6 +487,14 @@ void ForgetScratchOfEarlierArrays() {
     g_trail.leftovers = false;
 }
 
+}  // namespace
+
+bool SearchesLeaveNoScratch() {
+    ForgetScratchOfEarlierArrays();
+    return !g_scratchMayStay && !g_trail.leftovers && !g_trail.running && !g_sweep.running;
+}
+
+namespace {
 // The least terrain cost of a step into a discovered province (a step
 // into an undiscovered one is scaled by the leader); every kind's step
 // costs at least two thirds of it.

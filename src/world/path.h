@@ -161,6 +161,13 @@ std::uint64_t GetPathSearchCount();
 // fenced off) without a sweep from the start.
 std::uint64_t GetGoalSideNoRouteCount();
 
+// True while a search leaves no province scratch behind (no search has
+// yet given a province it reached an estimate of 0): a search whose answer
+// is not wanted may then be left unrun without changing what later searches
+// find. A unit with more than one leader is another matter: a step into an
+// undiscovered province asks for its commander, which reorders its leaders.
+bool SearchesLeaveNoScratch();
+
 // Builds the open list once at program start; FreePathHeap releases it.
 void InitPathHeap();
 void FreePathHeap();

@@ -257,9 +257,36 @@ TEST_F(TransportPlanTest, MoveOrTransportTakesAnArmyWhereItStandsOrShipsIt) {
     EXPECT_EQ(transport->GetWaypoint(), sea_);
 
     CKVUnit* huge = PlaceArmy(coast_->GetId(), 1.0e7f);
-    EXPECT_FALSE(MoveOrTransport(plan, huge, across_));
+    bool fitted = true;
+    EXPECT_FALSE(MoveOrTransport(plan, huge, across_, &fitted));
+    EXPECT_FALSE(fitted) << "a refusal before the plan fits the army leaves it whole";
     EXPECT_EQ(huge->owningAgent, king);
     EXPECT_EQ(plan->GetChildList().GetCount(), 1);
+
+    CKVUnit* shipped = PlaceArmy(coast_->GetId(), 2000.0f);
+    EXPECT_TRUE(MoveOrTransport(plan, shipped, across_, &fitted));
+    EXPECT_TRUE(fitted);
+}
+
+TEST_F(TransportPlanTest, AGoalTheArmyMayNotEnterIsRefusedWithoutSearchingARoute) {
+    CKVCountry* owner = across_->GetOwner();
+    if (owner == nullptr || owner == ai) GTEST_SKIP() << "the land across is the country's own";
+    CKVUnit* army = PlaceArmy(coast_->GetId(), 2000.0f);
+    CAITransportPlan plan(king);
+    plan.Setup(army, across_);
+    ASSERT_FLOAT_EQ(plan.GetPriority(), 1.0f);
+    ASSERT_TRUE(SearchesLeaveNoScratch());
+
+    // Without military access the army may not enter the land across: the
+    // plan is refused as it was after a search, and none is run.
+    ai->GetDiplomacy()->relationrecords[owner->GetIndex()].access = 0;
+    ASSERT_FALSE(army->CanEnterProvince(across_->GetId()));
+    const std::uint64_t searches = GetPathSearchCount();
+    plan.Setup(army, across_);
+    EXPECT_FLOAT_EQ(plan.GetPriority(), -1.0f);
+    EXPECT_EQ(GetPathSearchCount(), searches);
+    EXPECT_TRUE(plan.GetPath().IsEmpty());
+    ai->GetDiplomacy()->relationrecords[owner->GetIndex()].access = 1;
 }
 
 TEST_F(TransportPlanTest, NoFleetForAYearAMonthAndADayCancels) {
