@@ -180,6 +180,6 @@ void BM_CampaignAgentWorstDay(benchmark::State& state) {
         }
     }
 }
-BENCHMARK(BM_CampaignAgentWorstDay)->Args({1420, 2})->Args({1490, 7})->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_CampaignAgentWorstDay)->Args({1420, 2})->Args({1490, 7})->Args({1513, 3})->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 }  // namespace
