@@ -646,17 +646,30 @@ CAIForeignMinister::AllianceCandidate CAIForeignMinister::BestAllianceCandidate(
 }
 
 // Whether there is a best candidate at all: a score (with the vassal's
-// bonus) above 0, the first found ending the search.
+// bonus) above 0, the first found ending the search. Which one is found
+// does not matter, so the neighbours are asked first: a bordering
+// candidate gains 30 and escapes the 300 taken off the others, and most
+// scores above 0 are theirs. Each candidate's own fields are read only
+// when it is asked.
 bool CAIForeignMinister::HasAllianceCandidate() const {
     const CKVCountry& own = *const_cast<CAIForeignMinister*>(this)->GetOwner();
-    const std::vector<std::uint8_t> askable = AllianceCandidates();
-    for (std::int32_t i = 1; i < static_cast<std::int32_t>(askable.size()); ++i) {
-        CAICountryView* view = askable[static_cast<std::size_t>(i)] != 0 ? ViewOf(i) : nullptr;
-        if (view == nullptr) continue;
+    const std::int32_t self = own.GetIndex();
+    const auto scoresAboveZero = [&](std::int32_t i) {
+        if (i == self || !IsOrdinaryCountryIndex(i)) return false;
+        const CKVCountry* c = GetCountryByIndex(i);
+        if (c == nullptr || !CapitalKnown(own, *c) || c->diplomacy == nullptr || c->diplomacy->inmilitaryalliance != 0)
+            return false;
+        const CAICountryView* view = ViewOf(i);
+        if (view == nullptr) return false;
         const float bonus = own.diplomacy->IsOverlordOf(i) ? 100000.0f : 0.0f;
-        if (view->GetAllianceScoreBound(warTarget_) + bonus > 0.0f && view->GetAllianceScore(warTarget_) + bonus > 0.0f)
-            return true;
-    }
+        return view->GetAllianceScoreBound(warTarget_) + bonus > 0.0f &&
+               view->GetAllianceScore(warTarget_) + bonus > 0.0f;
+    };
+    const std::int32_t countries = GetDiplomacyCount();
+    for (std::int32_t i = 1; i < countries; ++i)
+        if (Borders(own, i) && scoresAboveZero(i)) return true;
+    for (std::int32_t i = 1; i < countries; ++i)
+        if (!Borders(own, i) && scoresAboveZero(i)) return true;
     return false;
 }
 
