@@ -159,27 +159,45 @@ float CAICountryView::GetAllianceScore(std::int32_t third) const {
     // The strengths (sums over the units being built) only for a relation
     // that weighs them: at 0 the term is 0 whatever they are.
     const float strength = v != 0.0f ? LandStrengthOf(*p) + NavalStrengthOf(*p) : 0.0f;
-    float s = std::clamp(v * 0.1f * strength, -300.0f, 300.0f);
+    return FinishAllianceScore(*own, *p, third, std::clamp(v * 0.1f * strength, -300.0f, 300.0f));
+}
+
+float CAICountryView::GetAllianceScoreBound(std::int32_t third) const {
+    CKVCountry* own = GetOwnCountry();
+    CKVCountry* p = GetCountry();
+    if (own == nullptr || p == nullptr) return -1.0f;
+    // At a relation of 0 the strengths are not read: the score itself.
+    if (ClampedRelation(own, country) == 0.0f) return GetAllianceScore(third);
+    // Every step after the first adds or takes off a constant, returns a
+    // constant, or multiplies by one factor: each keeps the order of two
+    // values (rounding to nearest is monotone), the factor reversing it
+    // throughout when negative. So over the first step's range of -300 to
+    // 300 the score is largest at one of the two ends.
+    return std::max(FinishAllianceScore(*own, *p, third, 300.0f), FinishAllianceScore(*own, *p, third, -300.0f));
+}
+
+float CAICountryView::FinishAllianceScore(CKVCountry& own, CKVCountry& p, std::int32_t third,
+                                          float s) const {
     // 2.
-    if (BordersCountry(*own, country)) s += 30.0f;
-    if (BordersCountry(*p, third)) s += 40.0f;
+    if (BordersCountry(own, country)) s += 30.0f;
+    if (BordersCountry(p, third)) s += 40.0f;
     // 3.
-    if (own->IsElector() != 0 && p->IsElector() != 0) s += 100.0f;
+    if (own.IsElector() != 0 && p.IsElector() != 0) s += 100.0f;
     // 4.
     const CKVReligionFlags* flags = GetReligionFlags();
-    if ((flags == nullptr || !flags->predominanceTolerance) && HasPredominance(own->GetReligion()) &&
-        !HasPredominance(p->GetReligion()))
+    if ((flags == nullptr || !flags->predominanceTolerance) && HasPredominance(own.GetReligion()) &&
+        !HasPredominance(p.GetReligion()))
         s -= 200.0f;
     // 5.
-    if (third != 0) s = (BorderShare(*p, third) + 0.1f) * s;
+    if (third != 0) s = (BorderShare(p, third) + 0.1f) * s;
     // 6.
-    if (!BordersCountry(*own, country)) {
-        if (BordersCountry(*own, third) && (own->coastalshare == 0.0f || p->coastalshare == 0.0f)) return -1.0f;
-        if (!BordersCountry(*p, third)) s -= 300.0f;
+    if (!BordersCountry(own, country)) {
+        if (BordersCountry(own, third) && (own.coastalshare == 0.0f || p.coastalshare == 0.0f)) return -1.0f;
+        if (!BordersCountry(p, third)) s -= 300.0f;
     }
     // 7.
-    if (const CKVDipRelation* r = RelationRecordOf(own, country); r != nullptr && r->vassal != 0)
-        s += AreReligionsRestricted(own->GetReligion(), p->GetReligion()) ? 20.0f : 40.0f;
+    if (const CKVDipRelation* r = RelationRecordOf(&own, country); r != nullptr && r->vassal != 0)
+        s += AreReligionsRestricted(own.GetReligion(), p.GetReligion()) ? 20.0f : 40.0f;
     return s;
 }
 

@@ -45,6 +45,10 @@ public:
     // How well the country serves as an ally (against a third country, 0
     // for none); higher is better.
     float GetAllianceScore(std::int32_t third) const;
+    // No less than GetAllianceScore(third), read without the strengths of
+    // the country's units (the score's costly part): a candidate whose
+    // bound does not beat a best cannot beat it with its score.
+    float GetAllianceScoreBound(std::int32_t third) const;
     // How good a target of war the country is; lower is better. Draws
     // twice.
     float GetWarTargetScore() const;
@@ -65,6 +69,10 @@ public:
     std::int32_t state = kViewBuilding;
     CAIKing* king = nullptr;
     GameDate lastAction;
+
+private:
+    // The alliance score's steps after the first, from its first term s.
+    float FinishAllianceScore(CKVCountry& own, CKVCountry& p, std::int32_t third, float s) const;
 };
 
 // The pacing rule alone: the days since the last action against the

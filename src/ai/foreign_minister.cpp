@@ -599,52 +599,86 @@ void CAIForeignMinister::OfferAnnexations() {
     }
 }
 
+// The candidates of an alliance: out of a military alliance, their
+// capital known to the own country, by index (0 for the others).
+std::vector<std::uint8_t> CAIForeignMinister::AllianceCandidates() const {
+    const CKVCountry& own = *const_cast<CAIForeignMinister*>(this)->GetOwner();
+    const std::int32_t countries = GetDiplomacyCount();
+    // Out of a military alliance, its capital known: read of every country
+    // first (see PrefetchCountries).
+    PrefetchCountries(countries, [](const CKVCountry& c) {
+        __builtin_prefetch(&c.diplomacy);
+        __builtin_prefetch(&c.ownDiplomacy.inmilitaryalliance);
+        __builtin_prefetch(&c.capital);
+    });
+    std::vector<std::uint8_t> askable = CapitalsKnownTo(own, countries);
+    for (std::int32_t i = 1; i < countries; ++i) {
+        const CKVCountry* c = GetCountryByIndex(i);
+        if (c == nullptr || askable[static_cast<std::size_t>(i)] == 0) continue;
+        askable[static_cast<std::size_t>(i)] = i != own.GetIndex() && IsOrdinaryCountryIndex(i) &&
+                                               c->diplomacy != nullptr && c->diplomacy->inmilitaryalliance == 0;
+    }
+    return askable;
+}
+
+// Only a score above the best so far is taken, and none is above its
+// bound (CAICountryView::GetAllianceScoreBound): a candidate whose bound
+// is not above the best is passed over without its score, the costly
+// strengths of its units. The choice is the one every score would make.
+CAIForeignMinister::AllianceCandidate CAIForeignMinister::BestAllianceCandidate() const {
+    const CKVCountry& own = *const_cast<CAIForeignMinister*>(this)->GetOwner();
+    AllianceCandidate best;
+    float bestScore = 0.0f;
+    const std::vector<std::uint8_t> askable = AllianceCandidates();
+    for (std::int32_t i = 1; i < static_cast<std::int32_t>(askable.size()); ++i) {
+        CAICountryView* view = askable[static_cast<std::size_t>(i)] != 0 ? ViewOf(i) : nullptr;
+        if (view == nullptr) continue;
+        const float bonus = own.diplomacy->IsOverlordOf(i) ? 100000.0f : 0.0f;
+        if (!(view->GetAllianceScoreBound(warTarget_) + bonus > bestScore)) continue;
+        const float score = view->GetAllianceScore(warTarget_);
+        const float s = score + bonus;
+        if (s > bestScore) {
+            bestScore = s;
+            best = {i, score};
+        }
+    }
+    return best;
+}
+
+// Whether there is a best candidate at all: a score (with the vassal's
+// bonus) above 0, the first found ending the search. Which one is found
+// does not matter, so the neighbours are asked first: a bordering
+// candidate gains 30 and escapes the 300 taken off the others, and most
+// scores above 0 are theirs. Each candidate's own fields are read only
+// when it is asked.
+bool CAIForeignMinister::HasAllianceCandidate() const {
+    const CKVCountry& own = *const_cast<CAIForeignMinister*>(this)->GetOwner();
+    const std::int32_t self = own.GetIndex();
+    const auto scoresAboveZero = [&](std::int32_t i) {
+        if (i == self || !IsOrdinaryCountryIndex(i)) return false;
+        const CKVCountry* c = GetCountryByIndex(i);
+        if (c == nullptr || !CapitalKnown(own, *c) || c->diplomacy == nullptr || c->diplomacy->inmilitaryalliance != 0)
+            return false;
+        const CAICountryView* view = ViewOf(i);
+        if (view == nullptr) return false;
+        const float bonus = own.diplomacy->IsOverlordOf(i) ? 100000.0f : 0.0f;
+        return view->GetAllianceScoreBound(warTarget_) + bonus > 0.0f &&
+               view->GetAllianceScore(warTarget_) + bonus > 0.0f;
+    };
+    const std::int32_t countries = GetDiplomacyCount();
+    for (std::int32_t i = 1; i < countries; ++i)
+        if (Borders(own, i) && scoresAboveZero(i)) return true;
+    for (std::int32_t i = 1; i < countries; ++i)
+        if (!Borders(own, i) && scoresAboveZero(i)) return true;
+    return false;
+}
+
 void CAIForeignMinister::DecideAlliances() {
     CKVCountry& own = *GetOwner();
     if (IsVassal(own)) return;
     const std::int32_t limit = AllianceMax() - 1 + GetAIAggressiveness();
     const CKVID ownId = own.diplomacy->FindMilitaryAlliance();
     const CKVAlliance* mine = ResolveAlliance(ownId);
-    // The best candidate: not in a military alliance, capital known; a
-    // vassal of the own country first. With it its alliance score as the
-    // view gives it (without the vassal's bonus): the score reads the
-    // game and changes nothing, so the caller takes it from here.
-    struct Candidate {
-        std::int32_t country = 0;
-        float allianceScore = 0.0f;
-    };
-    const auto bestCandidate = [&]() {
-        Candidate best;
-        float bestScore = 0.0f;
-        const std::int32_t countries = GetDiplomacyCount();
-        const std::int32_t self = own.GetIndex();
-        // Out of a military alliance, its capital known: read of every
-        // country first (see PrefetchCountries).
-        PrefetchCountries(countries, [](const CKVCountry& c) {
-            __builtin_prefetch(&c.diplomacy);
-            __builtin_prefetch(&c.ownDiplomacy.inmilitaryalliance);
-            __builtin_prefetch(&c.capital);
-        });
-        std::vector<std::uint8_t> askable = CapitalsKnownTo(own, countries);
-        for (std::int32_t i = 1; i < countries; ++i)
-            if (const CKVCountry* c = GetCountryByIndex(i); c != nullptr && askable[static_cast<std::size_t>(i)] != 0)
-                askable[static_cast<std::size_t>(i)] = c->diplomacy != nullptr && c->diplomacy->inmilitaryalliance == 0;
-        for (std::int32_t i = 1; i < countries; ++i) {
-            CKVCountry* c = Existing(i);
-            if (c == nullptr || i == self || !IsOrdinaryCountryIndex(i) || askable[static_cast<std::size_t>(i)] == 0)
-                continue;
-            CAICountryView* view = ViewOf(i);
-            if (view == nullptr) continue;
-            const float score = view->GetAllianceScore(warTarget_);
-            float s = score;
-            if (own.diplomacy->IsOverlordOf(i)) s += 100000.0f;
-            if (s > bestScore) {
-                bestScore = s;
-                best = {i, score};
-            }
-        }
-        return best;
-    };
     if (mine != nullptr && mine->type == kAllianceMilitary) {
         // 1.
         std::vector<std::int32_t> members;
@@ -657,7 +691,7 @@ void CAIForeignMinister::DecideAlliances() {
             return;
         }
         if (mine->members.GetCount() >= limit) return;
-        const Candidate best = bestCandidate();
+        const AllianceCandidate best = BestAllianceCandidate();
         const std::int32_t c = best.country;
         if (c == 0) return;
         CAICountryView* view = ViewOf(c);
@@ -675,13 +709,15 @@ void CAIForeignMinister::DecideAlliances() {
         }
         return;
     }
-    // 2.
-    const std::int32_t c = bestCandidate().country;
-    if (c == 0) return;
+    // 2. The best candidate itself is needed only when the offer is drawn
+    // (the score reads the game and changes nothing, so it is the same
+    // after the draw).
+    if (!HasAllianceCandidate()) return;
     const CKVScenarioInformation* header = GetScenarioInformation();
     const bool selectable = header != nullptr && header->selectable.Contains(own.GetIndex());
     const std::int32_t chance = own.ownedprovinces.GetCount() + (selectable ? 55 : 5);
     if (GameDraws().Percent(chance)) {
+        const std::int32_t c = BestAllianceCandidate().country;
         CAICountryView* view = ViewOf(c);
         if (view != nullptr && view->MayActNow()) MakePlan<CAIOfferAlliancePlan>(c);
         return;
@@ -694,7 +730,7 @@ void CAIForeignMinister::DecideAlliances() {
         if (a == nullptr || a->type != kAllianceMilitary) continue;
         if (!(a->members.GetCount() > 1 || a->pendingoffers > 0) || a->members.GetCount() >= limit) continue;
         CAICountryView* view = ViewOf(a->GetLeader());
-        if (view == nullptr) continue;
+        if (view == nullptr || !(view->GetAllianceScoreBound(warTarget_) > bestScore)) continue;
         const float s = view->GetAllianceScore(warTarget_);
         if (s > bestScore) {
             bestScore = s;

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "ai/agent.h"
 #include "ai/diplomat_plans.h"
@@ -96,11 +97,24 @@ public:
     void OnMerchantPlaced(CKVCountry* country, CProvince* province) override;
 
     std::int32_t GetWarTarget() const { return warTarget_; }
+    // The best candidate to ask into an alliance: out of a military
+    // alliance, its capital known, the highest alliance score against the
+    // war target above 0 (a vassal of the own country first), the first of
+    // equals; with its score as the view gives it (without the vassal's
+    // bonus). Country 0 for none. Reads the game and changes nothing.
+    struct AllianceCandidate {
+        std::int32_t country = 0;
+        float allianceScore = 0.0f;
+    };
+    AllianceCandidate BestAllianceCandidate() const;
+    // Whether BestAllianceCandidate finds one.
+    bool HasAllianceCandidate() const;
     // Plans deleted by AddPlan and cancelled by the upkeep (tests, reports).
     std::int32_t GetPlansRefused() const { return plansRefused_; }
 
 private:
     CAICountryView* ViewOf(std::int32_t country) const;
+    std::vector<std::uint8_t> AllianceCandidates() const;
     // The facts of one part of the war decision (kWarWantedParts in
     // foreign_rules.h): part 1 also whether the target exists, after which
     // the other parts read nothing for a missing one.

@@ -1,12 +1,20 @@
 // The foreign ministers over the sample campaign: computer-run countries
 // declare wars and end them by peace, alliances are joined and left, and a
-// client replaying the authority keeps its state while they do. (The
-// thirty years of the campaign are bench/foreign_minister.cpp's.)
+// client replaying the authority keeps its state while they do; the best
+// alliance candidate found with the scores' bounds is the one every score
+// picks. (The thirty years of the campaign are bench/foreign_minister.cpp's.)
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 
 #include "ai/agent.h"
+#include "ai/country_view.h"
+#include "ai/foreign_minister.h"
+#include "ai/king.h"
+#include "country/country.h"
+#include "country/diplomacy.h"
+#include "world/Province.h"
 #include "headless_shared_runs.h"
 #include "support/headless_game.h"
 #include "support/temp_folder.h"
@@ -48,6 +56,78 @@ TEST(HeadlessForeignMinister, AClientReplayingTheForeignMinistersKeepsTheAuthori
     EXPECT_EQ(ReplayRecordedAuthority(folder.Root() / "replay", game.run.authority, SeedElevenCampaign::kReplayedMonths,
                                       3),
               "");
+}
+
+// The candidate every score picks, each read in full: out of a military
+// alliance, its capital known, the highest score against the war target
+// above 0 with a vassal's bonus of 100000, the first of equals.
+CAIForeignMinister::AllianceCandidate BestByEveryScore(const CAIForeignMinister& minister, const CAIKing& king,
+                                                       const CKVCountry& own) {
+    CAIForeignMinister::AllianceCandidate best;
+    float bestScore = 0.0f;
+    for (std::int32_t i = 1; i < GetDiplomacyCount(); ++i) {
+        const CKVCountry* c = GetCountryByIndex(i);
+        if (c == nullptr || i == own.GetIndex() || !IsOrdinaryCountryIndex(i)) continue;
+        const CProvince* capital = c->GetCapitalProvince();
+        if (capital == nullptr || !capital->IsKnownTo(own.GetIndex())) continue;
+        if (c->diplomacy == nullptr || c->diplomacy->inmilitaryalliance != 0) continue;
+        const CAICountryView* view = king.GetCountryView(i);
+        if (view == nullptr) continue;
+        const float score = view->GetAllianceScore(minister.GetWarTarget());
+        const float s = score + (own.diplomacy->IsOverlordOf(i) ? 100000.0f : 0.0f);
+        if (s > bestScore) {
+            bestScore = s;
+            best = {i, score};
+        }
+    }
+    return best;
+}
+
+// Over two years of seed 1, at every month's end: no view's alliance score
+// (against the war target, or none) is above its bound, and each foreign
+// minister's best candidate, its score and whether it has one are those of
+// every score read in full.
+TEST(HeadlessForeignMinister, TheBestAllianceCandidateFoundWithBoundsIsTheOneOfEveryScore) {
+    TempFolder folder;
+    HeadlessGame game(folder.Root(), SampleCampaignOptions(1, 2, false));
+    ASSERT_TRUE(game.Built());
+    std::int32_t ministers = 0;
+    std::int32_t chosen = 0;
+    std::int32_t bounded = 0;
+    std::int32_t months = 0;
+    for (; months < 24 && game.RunMonth(); ++months) {
+        const std::int32_t month = months;
+        for (std::int32_t index = 1; index < GetDiplomacyCount(); ++index) {
+            const CKVCountry* own = GetCountryByIndex(index);
+            const CAIKing* king = own != nullptr ? GetKingOf(own) : nullptr;
+            const CAIForeignMinister* minister = GetForeignMinisterOf(king);
+            if (minister == nullptr || own->diplomacy == nullptr) continue;
+            ++ministers;
+            for (std::int32_t other = 1; other < GetDiplomacyCount(); ++other) {
+                const CAICountryView* view = king->GetCountryView(other);
+                if (view == nullptr || view->GetCountry() == nullptr) continue;
+                for (const std::int32_t third : {minister->GetWarTarget(), 0}) {
+                    const float score = view->GetAllianceScore(third);
+                    const float bound = view->GetAllianceScoreBound(third);
+                    ++bounded;
+                    ASSERT_FALSE(score > bound) << "country " << index << " of " << other << " against " << third
+                                                << ": " << score << " above " << bound;
+                }
+            }
+            const CAIForeignMinister::AllianceCandidate expected = BestByEveryScore(*minister, *king, *own);
+            const CAIForeignMinister::AllianceCandidate found = minister->BestAllianceCandidate();
+            EXPECT_EQ(found.country, expected.country) << "country " << index << " in month " << month;
+            EXPECT_EQ(found.allianceScore, expected.allianceScore) << "country " << index << " in month " << month;
+            EXPECT_EQ(minister->HasAllianceCandidate(), expected.country != 0) << "country " << index;
+            if (expected.country != 0) ++chosen;
+        }
+    }
+    EXPECT_EQ(months, 24);
+    EXPECT_GT(ministers, 0);
+    EXPECT_GT(chosen, 0) << "some minister has a candidate";
+    EXPECT_GT(bounded, 0);
+    std::printf("%d months, %d ministers' choices (%d with a candidate), %d bounds\n", months, ministers, chosen,
+                bounded);
 }
 
 }  // namespace
