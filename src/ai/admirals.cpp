@@ -71,7 +71,7 @@ CProvince* FindNearestPortToCapital(const CKVCountry& country) {
 
 CAIAdmiral* FindAdmiralOfArea(CAIKing* king, const CKVOwnerArea* area) {
     if (king == nullptr || area == nullptr) return nullptr;
-    return dynamic_cast<CAIAdmiral*>(FindMinisterOfArea(king->Admirals(), area));
+    return AsAdmiral(FindMinisterOfArea(king->Admirals(), area));
 }
 
 CAIAdmiral::~CAIAdmiral() { LetGoOfUnits(fleets_, this); }

@@ -35,10 +35,14 @@ CProvince* FindNearestPortToCapital(const CKVCountry& country);
 // The admiral of the sea area among the king's admirals; null for none.
 CAIAdmiral* FindAdmiralOfArea(CAIKing* king, const CKVOwnerArea* area);
 
+// The agent's admiral; null for any other agent (as a cast).
+inline CAIAdmiral* AsAdmiral(CAIAgent* agent);
+
 class CAIAdmiral : public CAIMilitaryMinister {
 public:
     explicit CAIAdmiral(CAIKing* king) : CAIMilitaryMinister(king) {}
     ~CAIAdmiral() override;
+    AgentKind Kind() const override { return AgentKind::kAdmiral; }
 
     // Templates 4 to 6, Init, and the fleets' arrivals and blockades.
     virtual void Setup(CKVOwnerArea* area);
@@ -73,3 +77,7 @@ protected:
     CKVUnitList fleets_;
     std::int32_t portlessOrders_ = 0;
 };
+
+inline CAIAdmiral* AsAdmiral(CAIAgent* agent) {
+    return agent != nullptr && agent->Kind() == AgentKind::kAdmiral ? static_cast<CAIAdmiral*>(agent) : nullptr;
+}

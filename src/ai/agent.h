@@ -39,6 +39,17 @@ enum AIRequestKind : std::int32_t {
 };
 inline constexpr std::int32_t kRequestKinds = 9;
 
+// What an agent is, for the lists that hold agents of several kinds (the
+// king's generals and admirals): each class that a list's reader looks for
+// answers its own kind, and a class derived from it answers the same, so a
+// test of the kind answers what a cast to that class would.
+enum class AgentKind : std::uint8_t {
+    kAgent = 0,            // none of the kinds below
+    kMilitaryMinister = 1, // a military minister that is neither a general nor an admiral
+    kGeneral = 2,          // a general (an invasion general too)
+    kAdmiral = 3,
+};
+
 // Agents alive now, and agents deleted since the game was built.
 std::int32_t GetLiveAgentCount();
 std::int32_t GetDeletedAgentCount();
@@ -98,6 +109,9 @@ public:
     virtual const char* GetTypeName() const { return "Agent"; }
     virtual CAIMinister* AsMinister() { return nullptr; }
     virtual bool IsMinister() const { return false; }
+    // A virtual call where a cast walked the class tree.
+    virtual AgentKind Kind() const { return AgentKind::kAgent; }
+    bool IsMilitaryMinister() const { return Kind() != AgentKind::kAgent; }
 
     // ---- Children ----
     virtual void AddChild(CAIAgent* child);

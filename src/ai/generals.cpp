@@ -113,7 +113,7 @@ CAIGeneral* FindGeneralOfArea(CAIKing* king, const CKVOwnerArea* area) {
     if (king == nullptr || area == nullptr) return nullptr;
     CAIGeneral* found = nullptr;
     king->Generals().ForEach([&](CAIAgent* agent) {
-        auto* general = dynamic_cast<CAIGeneral*>(agent);
+        auto* general = AsGeneral(agent);
         if (found == nullptr && general != nullptr && general->GetArea() == area) found = general;
     });
     return found;

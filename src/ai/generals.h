@@ -40,10 +40,19 @@ bool NeedsReconquest(std::int32_t lost, std::int32_t provinces, bool atWar);
 // with it.
 bool IsHostileCountry(const CKVCountry* country, const CKVCountry* other);
 
+class CAIMilitaryMinister;
+class CAIGeneral;
+
+// The agent's military minister; null for any other agent (as a cast).
+inline CAIMilitaryMinister* AsMilitaryMinister(CAIAgent* agent);
+// The agent's general (an invasion general too); null for any other agent.
+inline CAIGeneral* AsGeneral(CAIAgent* agent);
+
 class CAIMilitaryMinister : public CAIMinister {
 public:
     explicit CAIMilitaryMinister(CAIKing* king);
     ~CAIMilitaryMinister() override;
+    AgentKind Kind() const override { return AgentKind::kMilitaryMinister; }
 
     virtual void Init(CKVOwnerArea* area);
     virtual float GetThreat(CProvince* /*province*/) { return 0.0f; }
@@ -132,6 +141,7 @@ class CAIGeneral : public CAIMilitaryMinister {
 public:
     explicit CAIGeneral(CAIKing* king) : CAIMilitaryMinister(king) {}
     ~CAIGeneral() override;
+    AgentKind Kind() const override { return AgentKind::kGeneral; }
 
     // Templates, Init, subscriptions, the area's defend plan, a first scan.
     virtual void Setup(CKVOwnerArea* area);
@@ -187,3 +197,10 @@ public:
     void OnProvinceOwnerChanged(CKVCountry* oldOwner, CProvince* province) override;
     bool IsInvasionGeneral() const { return true; }
 };
+
+inline CAIMilitaryMinister* AsMilitaryMinister(CAIAgent* agent) {
+    return agent != nullptr && agent->IsMilitaryMinister() ? static_cast<CAIMilitaryMinister*>(agent) : nullptr;
+}
+inline CAIGeneral* AsGeneral(CAIAgent* agent) {
+    return agent != nullptr && agent->Kind() == AgentKind::kGeneral ? static_cast<CAIGeneral*>(agent) : nullptr;
+}

@@ -104,7 +104,7 @@ void CAIKing::PlanManufactory() {
     std::int32_t underWay = 0;
     std::int32_t cities = 0;
     country->cities.ForEach([&](CKVObj* object) {
-        const auto* city = dynamic_cast<const CKVCity*>(object);
+        const CKVCity* city = AsCity(object);
         if (city == nullptr) return;
         ++cities;
         if (city->manufactory != CKVCity::kNoManufactory) ++withOne;

@@ -30,7 +30,7 @@ bool KingGeneralsAtWar(const CKVCountry* country) {
 std::vector<CAIGeneral*> GeneralsOf(CList<CAIAgent*>& list) {
     std::vector<CAIGeneral*> out;
     list.ForEach([&](CAIAgent* agent) {
-        if (auto* general = dynamic_cast<CAIGeneral*>(agent)) out.push_back(general);
+        if (auto* general = AsGeneral(agent)) out.push_back(general);
     });
     return out;
 }

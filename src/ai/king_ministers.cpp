@@ -10,7 +10,7 @@
 std::vector<CAIMilitaryMinister*> MinistersOf(const CList<CAIAgent*>& list) {
     std::vector<CAIMilitaryMinister*> out;
     list.ForEach([&](CAIAgent* agent) {
-        if (auto* minister = dynamic_cast<CAIMilitaryMinister*>(agent)) out.push_back(minister);
+        if (auto* minister = AsMilitaryMinister(agent)) out.push_back(minister);
     });
     return out;
 }
@@ -18,7 +18,7 @@ std::vector<CAIMilitaryMinister*> MinistersOf(const CList<CAIAgent*>& list) {
 CAIMilitaryMinister* FindMinisterOfArea(const CList<CAIAgent*>& list, const CKVOwnerArea* area) {
     CAIMilitaryMinister* found = nullptr;
     list.ForEach([&](CAIAgent* agent) {
-        auto* minister = dynamic_cast<CAIMilitaryMinister*>(agent);
+        auto* minister = AsMilitaryMinister(agent);
         if (found == nullptr && minister != nullptr && minister->GetArea() == area) found = minister;
     });
     return found;

@@ -193,7 +193,7 @@ CProvince* CAINavalAttackPlan::ChooseStaging(CKVUnit* /*unit*/) {
     CAIAdmiral* admiral = target != nullptr ? FindAdmiralOfArea(king, target->GetLandArea()) : nullptr;
     if (admiral == nullptr) {
         king->Admirals().ForEach([&](CAIAgent* agent) {
-            if (admiral == nullptr) admiral = dynamic_cast<CAIAdmiral*>(agent);
+            if (admiral == nullptr) admiral = AsAdmiral(agent);
         });
     }
     if (admiral == nullptr) return nullptr;

@@ -118,7 +118,7 @@ void CKVCountry::UpdateManpowerPool(bool nested) {
     // 1.
     float pool = 0.0f;
     for (auto* node = cities.GetHead(); node != nullptr; node = node->next) {
-        const auto* city = dynamic_cast<const CKVCity*>(node->item);
+        const CKVCity* city = AsCity(node->item);
         const CProvince* province = city != nullptr ? GetProvince(city->GetLocation()) : nullptr;
         if (province != nullptr && province->GetController() == this) pool += province->GetEffectiveManpower();
     }

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <typeinfo>
 
 #include "core/game_date.h"
 #include "core/kvid.h"
@@ -272,3 +273,12 @@ private:
     std::int32_t culture_ = -1;
     CKVFortress fortress_;
 };
+
+// The object of a country's city list as a city; null for anything else (a
+// cast's answer). Every city is a CKVCity itself, so its type's identity
+// answers at once; only another kind of object pays for the cast.
+inline const CKVCity* AsCity(const CKVObj* object) {
+    if (object == nullptr) return nullptr;
+    if (typeid(*object) == typeid(CKVCity)) return static_cast<const CKVCity*>(object);
+    return dynamic_cast<const CKVCity*>(object);
+}

@@ -7,12 +7,15 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
+#include "ai/admirals.h"
 #include "ai/attack_plans.h"
 #include "ai/defend_plans.h"
 #include "ai/generals.h"
 #include "ai/king.h"
+#include "ai/king_ministers.h"
 #include "ai/preferences.h"
 #include "ai/province_values.h"
 #include "core/defines.h"
@@ -318,6 +321,56 @@ TEST_F(GeneralsTest, TheKingKeepsAGeneralPerLandAreaWithTheCapitalsFirst) {
     king->CancelAreaGenerals(capital->GetLandArea());
     EXPECT_TRUE(first->IsCancelled());
     EXPECT_EQ(king->FindGeneral(capital->GetLandArea()), nullptr);
+}
+
+// The lists of generals and admirals are read by the agents' kind: it must
+// answer what a cast answered for every agent a list can hold, the other
+// ministers a test puts there among them.
+TEST_F(GeneralsTest, AnAgentsKindAnswersWhatACastToEachMinisterClassWould) {
+    ASSERT_FALSE(king->GetGenerals().empty());
+    auto invasion = std::make_unique<CAIInvasionGeneral>(king);
+    auto probe = std::make_unique<TestGeneral>(king);
+    auto admiral = std::make_unique<CAIAdmiral>(king);
+    auto bare = std::make_unique<CAIMilitaryMinister>(king);
+    auto plan = std::make_unique<ProbeCandidate>(king, 1.0f);
+    CAIAgent plain(ai);
+    std::vector<CAIAgent*> agents = {king, king->GetGenerals().front(), invasion.get(), probe.get(), admiral.get(),
+                                     bare.get(), plan.get(), &plain, nullptr};
+    for (CAIAgent* minister : {king->GetArchitect(), king->GetExpansionMinister(), king->GetForeignMinister()}) {
+        ASSERT_NE(minister, nullptr);
+        agents.push_back(minister);
+    }
+    std::int32_t generals = 0, admirals = 0, military = 0;
+    for (CAIAgent* agent : agents) {
+        const char* name = agent != nullptr ? agent->GetTypeName() : "null";
+        EXPECT_EQ(AsMilitaryMinister(agent), dynamic_cast<CAIMilitaryMinister*>(agent)) << name;
+        EXPECT_EQ(AsGeneral(agent), dynamic_cast<CAIGeneral*>(agent)) << name;
+        EXPECT_EQ(AsAdmiral(agent), dynamic_cast<CAIAdmiral*>(agent)) << name;
+        generals += AsGeneral(agent) != nullptr;
+        admirals += AsAdmiral(agent) != nullptr;
+        military += AsMilitaryMinister(agent) != nullptr;
+    }
+    EXPECT_EQ(generals, 3);
+    EXPECT_EQ(admirals, 1);
+    EXPECT_EQ(military, 5);
+
+    // A general's list holding another minister and an admiral: only the
+    // generals are found by area, every military minister is listed.
+    CKVOwnerArea* area = king->GetGenerals().front() != nullptr
+                             ? static_cast<CAIGeneral*>(king->GetGenerals().front())->GetArea()
+                             : nullptr;
+    ASSERT_NE(area, nullptr);
+    CList<CAIAgent*> list;
+    list.AddTail(king->GetArchitect());
+    list.AddTail(admiral.get());
+    list.AddTail(king->GetGenerals().front());
+    EXPECT_EQ(MinistersOf(list), (std::vector<CAIMilitaryMinister*>{
+                                     admiral.get(), static_cast<CAIMilitaryMinister*>(king->GetGenerals().front())}));
+    EXPECT_EQ(FindMinisterOfArea(list, area), king->GetGenerals().front());
+    king->Generals().AddHead(king->GetArchitect());
+    EXPECT_EQ(FindGeneralOfArea(king, area), king->GetGenerals()[1]);
+    king->Generals().Remove(king->GetArchitect());
+    list.RemoveAll();
 }
 
 TEST_F(GeneralsTest, AnArmyGoesToItsOwnAreasGeneralAndAnArmyThatCannotMoveToNone) {
