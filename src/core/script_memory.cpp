@@ -19,49 +19,49 @@ namespace {
 class ScriptArena;
 
 // Stands before every block handed out: who gives it back, and its size.
-struct alignas(16) BlockHeader {
+struct alignas(16) ScriptBlockHeader {
     ScriptArena* arena;
     std::size_t size;
 };
-static_assert(sizeof(BlockHeader) == 16);
+static_assert(sizeof(ScriptBlockHeader) == 16);
 
-constexpr std::size_t kAlignment = 16;
-constexpr std::size_t kChunkSize = 64 * 1024;
+constexpr std::size_t kScriptAlignment = 16;
+constexpr std::size_t kScriptChunkSize = 64 * 1024;
 
-std::size_t RoundUp(std::size_t size) { return (size + kAlignment - 1) & ~(kAlignment - 1); }
+std::size_t RoundUpScriptBlock(std::size_t size) { return (size + kScriptAlignment - 1) & ~(kScriptAlignment - 1); }
 
 class ScriptArena {
 public:
     ~ScriptArena() {
         for (char* chunk : chunks_) {
-            ASAN_UNPOISON_MEMORY_REGION(chunk, kChunkSize);
+            ASAN_UNPOISON_MEMORY_REGION(chunk, kScriptChunkSize);
             ::operator delete(chunk);
         }
     }
 
     void* Allocate(std::size_t size) {
-        const std::size_t need = sizeof(BlockHeader) + RoundUp(size);
+        const std::size_t need = sizeof(ScriptBlockHeader) + RoundUpScriptBlock(size);
         // Larger than a chunk (a very long text): the heap's.
-        if (need > kChunkSize) return nullptr;
-        if (chunk_ >= chunks_.size() || used_ + need > kChunkSize) {
+        if (need > kScriptChunkSize) return nullptr;
+        if (chunk_ >= chunks_.size() || used_ + need > kScriptChunkSize) {
             if (chunk_ < chunks_.size()) ++chunk_;
             used_ = 0;
             if (chunk_ == chunks_.size()) {
-                auto* chunk = static_cast<char*>(::operator new(kChunkSize));
-                ASAN_POISON_MEMORY_REGION(chunk, kChunkSize);
+                auto* chunk = static_cast<char*>(::operator new(kScriptChunkSize));
+                ASAN_POISON_MEMORY_REGION(chunk, kScriptChunkSize);
                 chunks_.push_back(chunk);
             }
         }
         char* at = chunks_[chunk_] + used_;
         used_ += need;
         ++live_;
-        ASAN_UNPOISON_MEMORY_REGION(at, sizeof(BlockHeader));
-        auto* header = reinterpret_cast<BlockHeader*>(at);
+        ASAN_UNPOISON_MEMORY_REGION(at, sizeof(ScriptBlockHeader));
+        auto* header = reinterpret_cast<ScriptBlockHeader*>(at);
         header->arena = this;
         header->size = size;
-        ASAN_POISON_MEMORY_REGION(at, sizeof(BlockHeader));
-        ASAN_UNPOISON_MEMORY_REGION(at + sizeof(BlockHeader), size);
-        return at + sizeof(BlockHeader);
+        ASAN_POISON_MEMORY_REGION(at, sizeof(ScriptBlockHeader));
+        ASAN_UNPOISON_MEMORY_REGION(at + sizeof(ScriptBlockHeader), size);
+        return at + sizeof(ScriptBlockHeader);
     }
 
     // Returns true when the arena is to be deleted: closed, nothing left.
@@ -96,24 +96,24 @@ thread_local ScriptArena* t_arena = nullptr;
 void* AllocateScriptMemory(std::size_t size) {
     if (t_arena != nullptr)
         if (void* block = t_arena->Allocate(size)) return block;
-    auto* at = static_cast<char*>(::operator new(sizeof(BlockHeader) + size));
-    auto* header = reinterpret_cast<BlockHeader*>(at);
+    auto* at = static_cast<char*>(::operator new(sizeof(ScriptBlockHeader) + size));
+    auto* header = reinterpret_cast<ScriptBlockHeader*>(at);
     header->arena = nullptr;
     header->size = size;
-    return at + sizeof(BlockHeader);
+    return at + sizeof(ScriptBlockHeader);
 }
 
 void FreeScriptMemory(void* block) noexcept {
     if (block == nullptr) return;
-    auto* header = reinterpret_cast<BlockHeader*>(static_cast<char*>(block) - sizeof(BlockHeader));
-    ASAN_UNPOISON_MEMORY_REGION(header, sizeof(BlockHeader));
+    auto* header = reinterpret_cast<ScriptBlockHeader*>(static_cast<char*>(block) - sizeof(ScriptBlockHeader));
+    ASAN_UNPOISON_MEMORY_REGION(header, sizeof(ScriptBlockHeader));
     ScriptArena* arena = header->arena;
     if (arena == nullptr) {
         ::operator delete(header);
         return;
     }
     const std::size_t size = header->size;
-    ASAN_POISON_MEMORY_REGION(header, sizeof(BlockHeader));
+    ASAN_POISON_MEMORY_REGION(header, sizeof(ScriptBlockHeader));
     if (arena->Free(block, size)) delete arena;
 }
 
