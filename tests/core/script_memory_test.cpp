@@ -31,7 +31,7 @@ CLSList* SampleBlock(int n) {
     return list;
 }
 
-std::string Print(CLScript* value) {
+std::string PrintedText(CLScript* value) {
     ParseContext context("out.txt", CLexer::ToText{});
     value->AddRef();
     EXPECT_EQ(value->WriteText(&context, 0), 0);
@@ -40,18 +40,18 @@ std::string Print(CLScript* value) {
 }
 
 TEST(ScriptMemory, TreesInAScopePrintAsOnTheHeapAndReuseTheirBlocks) {
-    const std::string onHeap = Print(SampleBlock(40));
+    const std::string onHeap = PrintedText(SampleBlock(40));
     ScriptMemoryScope scope;
     // Larger than one block of the scope, so that the tree spans several.
     CLSList* first = SampleBlock(600);
-    const std::string large = Print(first);
-    EXPECT_EQ(Print(SampleBlock(40)), onHeap);
+    const std::string large = PrintedText(first);
+    EXPECT_EQ(PrintedText(SampleBlock(40)), onHeap);
     // Every value cut before was released: the next starts where the
     // first tree did.
     auto* again = new CLInteger(1);
     EXPECT_EQ(static_cast<void*>(again), static_cast<void*>(first));
     delete again;
-    EXPECT_EQ(Print(SampleBlock(600)), large);
+    EXPECT_EQ(PrintedText(SampleBlock(600)), large);
     // A text longer than a block comes from the heap.
     const std::string longText(100000, 'y');
     auto* text = new CLString(longText.c_str());
@@ -73,7 +73,7 @@ TEST(ScriptMemory, ValuesOutliveTheirScopeAndScopesNest) {
         delete other;
     }
     // The blocks stay until the last value is released.
-    const std::string text = Print(kept);
+    const std::string text = PrintedText(kept);
     EXPECT_NE(text.find("name = \"xxx\""), std::string::npos);
     kept->Release();
 }
