@@ -4,6 +4,7 @@
 // temporary folder so the saves stay out of the sample world.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <unistd.h>
@@ -75,17 +76,20 @@ void BM_SaveCampaign(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveCampaign)->Unit(benchmark::kMillisecond);
 
-void BM_SaveCampaignAfterTwentyYears(benchmark::State& state) {
+// The save of the campaign after some years of play (20, and 100 for a
+// late-century game's save); its size in bytes beside the time.
+void BM_SaveCampaignAfterYears(benchmark::State& state) {
+    const auto years = static_cast<std::int32_t>(state.range(0));
     const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("vastmere-bench-twenty-" + std::to_string(::getpid()));
+        std::filesystem::temp_directory_path() / ("vastmere-bench-save-" + std::to_string(::getpid()));
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     {
         test::HeadlessOptions options;
         options.scenario = "scenarios\\campaign.kvs";
-        options.endYear = 1419 + 20;
+        options.endYear = 1419 + years;
         test::HeadlessGame game(folder, options);
-        if (!game.Built() || game.RunToEnd().Failed()) state.SkipWithError("the campaign did not play twenty years");
+        if (!game.Built() || game.RunToEnd().Failed()) state.SkipWithError("the campaign did not play its years");
         for (auto _ : state)
             if (!SaveGameFile("scenarios\\save games\\bench.kvs", &game.Game())) state.SkipWithError("the save failed");
         state.counters["bytes"] =
@@ -93,6 +97,6 @@ void BM_SaveCampaignAfterTwentyYears(benchmark::State& state) {
     }
     std::filesystem::remove_all(folder, ec);
 }
-BENCHMARK(BM_SaveCampaignAfterTwentyYears)->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveCampaignAfterYears)->Arg(20)->Arg(100)->Iterations(20)->Unit(benchmark::kMillisecond);
 
 }  // namespace

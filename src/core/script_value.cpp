@@ -9,12 +9,20 @@
 
 namespace {
 
+// The text every keyword and empty value shares instead of a copy.
+char g_emptyText[1] = "";
+
+// A value's own copy of a text, in the script memory.
 char* CopyOwned(const char* text) {
-    if (text == nullptr) text = "";
+    if (text == nullptr || text[0] == '\0') return g_emptyText;
     std::size_t length = std::strlen(text);
-    char* copy = new char[length + 1];
+    auto* copy = static_cast<char*>(AllocateScriptMemory(length + 1));
     std::memcpy(copy, text, length + 1);
     return copy;
+}
+
+void FreeOwned(char* text) {
+    if (text != g_emptyText) FreeScriptMemory(text);
 }
 
 int Write(ParseContext* context, const char* text, std::size_t length) {
@@ -108,11 +116,11 @@ int CLBool::WriteText(ParseContext* context, std::int32_t) {
 
 CLString::CLString(const char* text) : CLLiteral(kTagString), text_(CopyOwned(text)) {}
 
-CLString::~CLString() { delete[] text_; }
+CLString::~CLString() { FreeOwned(text_); }
 
 void CLString::SetText(const char* text) {
     char* copy = CopyOwned(text);  // the text may be our own
-    delete[] text_;
+    FreeOwned(text_);
     text_ = copy;
 }
 
@@ -134,7 +142,7 @@ CLIdentifier::CLIdentifier(std::int32_t keywordId)
 CLIdentifier::CLIdentifier(const char* text)
     : CLLiteral(kTagIdentifier), tokenId_(0), text_(CopyOwned(text)) {}
 
-CLIdentifier::~CLIdentifier() { delete[] text_; }
+CLIdentifier::~CLIdentifier() { FreeOwned(text_); }
 
 int CLIdentifier::WriteText(ParseContext* context, std::int32_t) {
     if (tokenId_ != 0) {

@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "core/list.h"
+#include "core/script_memory.h"
 #include "core/script_token.h"
 
 class CLIdentifier;
@@ -20,6 +21,20 @@ class CLSList;
 class CLSymbol;
 class CLBinaryOperation;
 class ParseContext;
+class CLScript;
+
+// A list's node holding a value: the node of every list (above) with its
+// memory from the script memory (core/script_memory.h), as the values'.
+template <>
+struct CListNode<CLScript*> {
+    CLScript* item;
+    CListNode* prev = nullptr;
+    CListNode* next = nullptr;
+    std::uint8_t deleted = 0;
+
+    static void* operator new(std::size_t size) { return AllocateScriptMemory(size); }
+    static void operator delete(void* block) noexcept { FreeScriptMemory(block); }
+};
 
 // Kind tags of the values.
 enum ScriptValueTag : std::int32_t {
@@ -40,6 +55,11 @@ public:
     CLScript(const CLScript&) = delete;
     CLScript& operator=(const CLScript&) = delete;
     virtual ~CLScript() = default;
+
+    // Values live in the script memory: a save's trees are cut from a few
+    // blocks (core/script_memory.h).
+    static void* operator new(std::size_t size) { return AllocateScriptMemory(size); }
+    static void operator delete(void* block) noexcept { FreeScriptMemory(block); }
 
     std::int32_t GetTag() const { return tag_; }
     std::int32_t GetRefCount() const { return refCount_; }

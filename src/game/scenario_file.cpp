@@ -14,6 +14,7 @@
 #include "core/defines.h"
 #include "core/mod_file.h"
 #include "core/read_budget.h"
+#include "core/script_memory.h"
 #include "core/script_reader.h"
 #include "core/script_value.h"
 #include "country/country.h"
@@ -340,6 +341,9 @@ int WriteSaveGame(ParseContext* context, const char* gamePath) {
     CKVScenarioInformation* scenario = GetScenarioInformation();
     CKVGlobal* global = GetGlobalState();
     if (scenario == nullptr || global == nullptr) return -2;
+    // Each entry's tree is built, printed and released before the next:
+    // all of them are cut from the same few blocks of memory.
+    ScriptMemoryScope treeMemory;
     int result = WriteEntry(context, KW_header, scenario->WriteScript(gamePath), 0);
     if (result == 0) result = WriteEntry(context, KW_globaldata, global->WriteScript(), 2);
     BareProvinceEntries bare;
