@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cstring>
 #include <limits>
+#include <new>
+#include <utility>
 #include <vector>
 
 #include "core/box_scope.h"
@@ -12,7 +14,61 @@
 #include "core/string_helpers.h"
 #include "core/text_helpers.h"
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#include <sanitizer/asan_interface.h>
+#define VASTMERE_POISON_LEXER(at, size) ASAN_POISON_MEMORY_REGION(at, size)
+#define VASTMERE_UNPOISON_LEXER(at, size) ASAN_UNPOISON_MEMORY_REGION(at, size)
+#endif
+#endif
+#ifndef VASTMERE_POISON_LEXER
+#define VASTMERE_POISON_LEXER(at, size) ((void)(at), (void)(size))
+#define VASTMERE_UNPOISON_LEXER(at, size) ((void)(at), (void)(size))
+#endif
+
 namespace {
+
+// The memory of the last lexer a context of this thread let go, kept for
+// the next context's: a file read after file (a check, then the loading,
+// then the save) reuses one block instead of taking a fresh one each time.
+// Kept memory is poisoned under the address sanitizer, so a pointer left to
+// a gone lexer still stops the program until the memory serves a new one.
+struct SpareLexer {
+    void* block = nullptr;
+    bool gone = false;  // the thread is ending: nothing more is kept
+    ~SpareLexer() {
+        gone = true;
+        if (block == nullptr) return;
+        VASTMERE_UNPOISON_LEXER(block, sizeof(CLexer));
+        ::operator delete(block);
+        block = nullptr;
+    }
+};
+thread_local SpareLexer t_spareLexer;
+
+template <typename... Args>
+CLexer* MakeLexer(Args&&... args) {
+    void* block = std::exchange(t_spareLexer.block, nullptr);
+    if (block != nullptr) VASTMERE_UNPOISON_LEXER(block, sizeof(CLexer));
+    else block = ::operator new(sizeof(CLexer));
+    try {
+        return new (block) CLexer(std::forward<Args>(args)...);
+    } catch (...) {
+        ::operator delete(block);
+        throw;
+    }
+}
+
+void FreeLexer(CLexer* lexer) {
+    if (lexer == nullptr) return;
+    lexer->~CLexer();
+    if (t_spareLexer.block == nullptr && !t_spareLexer.gone) {
+        VASTMERE_POISON_LEXER(lexer, sizeof(CLexer));
+        t_spareLexer.block = lexer;
+        return;
+    }
+    ::operator delete(lexer);
+}
 
 // The contexts reading a file right now, outermost first. Main thread only.
 std::vector<const ParseContext*>& ReadingContexts() {
@@ -36,16 +92,16 @@ ParseContext::ParseContext(const char* path, const char* mode) {
         if (static_cast<int>(reading.size()) >= kMaxNestedFiles) {
             CriticalError("Couldn't open file:%s\n(files nest deeper than %d)\n", path,
                           kMaxNestedFiles);
-            lexer = new CLexer(path, CLexer::Unopened{});
+            lexer = MakeLexer(path, CLexer::Unopened{});
             return;
         }
         if (IsBeingRead(path)) {
             CriticalError("Couldn't open file:%s\n(it is already being read)\n", path);
-            lexer = new CLexer(path, CLexer::Unopened{});
+            lexer = MakeLexer(path, CLexer::Unopened{});
             return;
         }
     }
-    lexer = new CLexer(path, mode);
+    lexer = MakeLexer(path, mode);
     if (read) {
         reading_ = true;
         ReadingContexts().push_back(this);
@@ -55,13 +111,13 @@ ParseContext::ParseContext(const char* path, const char* mode) {
 }
 
 ParseContext::ParseContext(const char* name, CLexer::FromText text) {
-    lexer = new CLexer(name, text);
+    lexer = MakeLexer(name, text);
     reading_ = true;
     ReadingContexts().push_back(this);
     OpenBoxScope(lexer->GetPath());
 }
 
-ParseContext::ParseContext(const char* name, CLexer::ToText) { lexer = new CLexer(name, CLexer::ToText{}); }
+ParseContext::ParseContext(const char* name, CLexer::ToText) { lexer = MakeLexer(name, CLexer::ToText{}); }
 
 ParseContext::~ParseContext() {
     if (reading_) {
@@ -69,7 +125,7 @@ ParseContext::~ParseContext() {
         reading.erase(std::remove(reading.begin(), reading.end(), this), reading.end());
         CloseBoxScope();
     }
-    delete lexer;
+    FreeLexer(lexer);
 }
 
 int ReadTriple(ParseContext* context) {

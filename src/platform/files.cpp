@@ -265,7 +265,19 @@ const fs::path& GetDataRoot() {
     return g_dataRoot;
 }
 
-std::optional<fs::path> ResolveDataPath(std::string_view path) {
+namespace {
+
+// A data path resolved as plain text. `absent`: some component of it is in
+// no listing of its folder (read just now, or kept and checked against the
+// folder's modification time), so the file is not there: a reading open
+// need not ask the file system again. Making an std::filesystem::path of
+// the text splits it into its components, which every open paid for.
+struct ResolvedText {
+    std::string path;
+    bool absent = false;
+};
+
+std::optional<ResolvedText> ResolveText(std::string_view path) {
     if (path.empty() || IsSeparator(path.front()) ||
         path.find_first_of(std::string_view(":\0", 2)) != std::string_view::npos)
         return std::nullopt;
@@ -278,6 +290,7 @@ std::optional<fs::path> ResolveDataPath(std::string_view path) {
         resolved += name;
     };
     bool exists = true;  // whether `resolved` is an existing folder so far
+    bool absent = false; // whether a listing showed a component missing
     bool linked = false; // whether a link was followed on the way
     std::size_t start = 0;
     bool anyComponent = false;
@@ -322,31 +335,50 @@ std::optional<fs::path> ResolveDataPath(std::string_view path) {
                 continue;
             }
             exists = false;
+            absent = true;
         }
         append(component);
     }
     if (!anyComponent) return std::nullopt;
-    fs::path result(std::move(resolved));
     // A link in the data tree may point anywhere inside it, and nowhere
     // else; a path through no link stays inside the root by construction.
-    if (linked && !LeadsInsideRoot(result)) return std::nullopt;
-    return result;
+    if (linked && !LeadsInsideRoot(fs::path(resolved))) return std::nullopt;
+    return ResolvedText{std::move(resolved), absent};
+}
+
+}  // namespace
+
+std::optional<fs::path> ResolveDataPath(std::string_view path) {
+    auto resolved = ResolveText(path);
+    if (!resolved) return std::nullopt;
+    return fs::path(std::move(resolved->path));
 }
 
 std::FILE* OpenDataFile(std::string_view path, const char* mode) {
-    auto resolved = ResolveOrLog(path);
-    if (!resolved) return nullptr;
+    auto resolved = ResolveText(path);
+    if (!resolved) {
+        PLATFORM_LOG("Refused data path \"%.*s\": it leaves the data folder.\n",
+                static_cast<int>(path.size()), path.data());
+        return nullptr;
+    }
     int flags = 0;
     bool truncate = false;
     if (!OpenFlags(mode, flags, truncate)) return nullptr;
+    // A file its folder's listing lacks is not there to read (a game asks
+    // for many optional files that a data folder leaves out).
+    if (resolved->absent && (flags & O_CREAT) == 0) {
+        errno = ENOENT;
+        return nullptr;
+    }
+    const char* const at = resolved->path.c_str();
     // Only regular files: a pipe, a device, a socket or a folder is
     // refused, and opening never waits for one (O_NONBLOCK).
     struct stat info {};
-    if (::stat(resolved->c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+    if (::stat(at, &info) == 0 && !S_ISREG(info.st_mode)) {
         LogRefusedFile(path, "it is not a regular file");
         return nullptr;
     }
-    const int fd = ::open(resolved->c_str(), flags | O_NONBLOCK, 0666);
+    const int fd = ::open(at, flags | O_NONBLOCK, 0666);
     if (fd < 0) return nullptr;
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd);

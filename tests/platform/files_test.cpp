@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -35,10 +36,22 @@ TEST_F(FilesTest, MissingNamesAreKeptForCreation) {
     auto resolved = platform::ResolveDataPath("logs\\New.txt");
     ASSERT_TRUE(resolved);
     EXPECT_EQ(*resolved, data.Root() / "Logs" / "New.txt");
+    // Not there to read (as the open itself says), but made for writing
+    // or appending; then read.
+    errno = 0;
+    EXPECT_EQ(platform::OpenDataFile("logs\\New.txt", "r"), nullptr);
+    EXPECT_EQ(errno, ENOENT);
     std::FILE* file = platform::OpenDataFile("logs\\New.txt", "w");
     ASSERT_NE(file, nullptr);
     std::fclose(file);
     EXPECT_TRUE(data.Exists("Logs/New.txt"));
+    file = platform::OpenDataFile("logs\\new.TXT", "r");
+    ASSERT_NE(file, nullptr);
+    std::fclose(file);
+    file = platform::OpenDataFile("logs\\Other.txt", "a");
+    ASSERT_NE(file, nullptr);
+    std::fclose(file);
+    EXPECT_TRUE(data.Exists("Logs/Other.txt"));
 }
 
 TEST_F(FilesTest, PathsThatLeaveTheDataRootAreRefused) {
@@ -220,7 +233,11 @@ TEST_F(FilesTest, AChangeAfterALookupIsSeenByTheNextOne) {
                 EXPECT_FALSE(resolved);
             }
             EXPECT_EQ(platform::DataFileExists(c.asked), c.exists);
-            if (!c.found) EXPECT_EQ(platform::OpenDataFile(c.asked, "r"), nullptr);
+            // Opening for reading trusts a kept listing that lacks the file
+            // only while the folder is unchanged.
+            std::FILE* opened = platform::OpenDataFile(c.asked, "r");
+            EXPECT_EQ(opened != nullptr, c.exists);
+            if (opened != nullptr) std::fclose(opened);
         }
     }
     platform::SetDataRoot(data.Root());
