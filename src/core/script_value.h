@@ -35,6 +35,8 @@ struct CListNode<CLScript*> {
     static void* operator new(std::size_t size) { return AllocateScriptMemory(size); }
     static void operator delete(void* block) noexcept { FreeScriptMemory(block); }
 };
+static_assert(sizeof(CListNode<CLScript*>) == sizeof(CListNode<void*>),
+              "a value's list node keeps the layout of every other list's node");
 
 // Kind tags of the values.
 enum ScriptValueTag : std::int32_t {

@@ -241,11 +241,14 @@ void LogRefusedFile(std::string_view path, const char* reason) {
 }
 
 // Resolves a path the caller is about to use, logging a refusal.
+void LogLeavingPath(std::string_view path) {
+    PLATFORM_LOG("Refused data path \"%.*s\": it leaves the data folder.\n", static_cast<int>(path.size()),
+            path.data());
+}
+
 std::optional<fs::path> ResolveOrLog(std::string_view path) {
     auto resolved = ResolveDataPath(path);
-    if (!resolved)
-        PLATFORM_LOG("Refused data path \"%.*s\": it leaves the data folder.\n",
-                static_cast<int>(path.size()), path.data());
+    if (!resolved) LogLeavingPath(path);
     return resolved;
 }
 
@@ -357,8 +360,7 @@ std::optional<fs::path> ResolveDataPath(std::string_view path) {
 std::FILE* OpenDataFile(std::string_view path, const char* mode) {
     auto resolved = ResolveText(path);
     if (!resolved) {
-        PLATFORM_LOG("Refused data path \"%.*s\": it leaves the data folder.\n",
-                static_cast<int>(path.size()), path.data());
+        LogLeavingPath(path);
         return nullptr;
     }
     int flags = 0;
