@@ -2,6 +2,8 @@
 
 #include "core/agent_events.h"
 #include "core/dynamic_heap.h"
+#include "core/event_ids.h"
+#include "core/identity.h"
 #include "core/kvid.h"
 
 #include "core/game_services.h"
@@ -15,6 +17,16 @@ namespace {
 template <typename T>
 void DeleteQueued(CQueue<T*>& queue) {
     while (auto item = queue.Pop()) delete *item;
+}
+
+// A kill that never arrives (the game ends first) still deletes its
+// object, as its delivery would: an object taken out of play is held by
+// nothing else (a unit removed from its country, its province and its
+// fights), and would be lost with the event.
+void DeleteEventAndItsKilledObject(CKVEvent* event) {
+    if (event->GetType() == _CKVEVT_KILL_ && event->GetDeliverLocallyFlag())
+        delete ResolveID(event->GetTarget());
+    delete event;
 }
 
 // The raw tick count that bounds a frame's event work; without a clock
@@ -133,9 +145,9 @@ std::int32_t CScheduler::CancelPendingEvents(const CKVID& target, std::uint16_t 
 }
 
 void CScheduler::Clear() {
-    DeleteQueued(undated_);
-    dated_.DrainFromLast([](CKVEvent* event) { delete event; });
-    AgentDated().DrainFromLast([](CKVEvent* event) { delete event; });
+    while (auto event = undated_.Pop()) DeleteEventAndItsKilledObject(*event);
+    dated_.DrainFromLast(DeleteEventAndItsKilledObject);
+    AgentDated().DrainFromLast(DeleteEventAndItsKilledObject);
     outgoing_.DeleteAll();
 }
 

@@ -83,8 +83,8 @@ public:
     // Returns how many were cancelled.
     std::int32_t CancelPendingEvents(const CKVID& target, std::uint16_t type);
 
-    // Game teardown: deletes the undated, the dated and the outgoing events;
-    // the input events are kept.
+    // Game teardown: deletes the undated, the dated and the outgoing events
+    // (a queued kill still deletes its object); the input events are kept.
     void Clear();
 
 private:

@@ -6,6 +6,8 @@
 #include <cmath>
 
 #include "core/event_ids.h"
+#include "core/identity.h"
+#include "core/scheduler.h"
 #include "country/event_kinds_economy.h"
 #include "country/event_kinds_military.h"
 #include "country/rulers.h"
@@ -218,6 +220,19 @@ TEST_F(UnitHandlersTest, DisbandingCountsEveryStartedManAsLost) {
     // Out of every list: the kill event would delete them in a game.
     delete army;
     delete empty;
+}
+
+TEST_F(UnitHandlersTest, AUnitOutOfPlayGoesWithTheGameWhenItsKillNeverArrives) {
+    CKVCountry& a = Make(1);
+    CKVLandUnit* army = Army(a, 1200, 300, 0, 1.0f);
+    const CKVID id = Id(army);
+    CKVUnitEvent disband(_CKVEVT_DISBAND_UNIT_, a.GetID(), id);
+    a.HandleEvent(&disband);
+    ASSERT_EQ(ResolveID(id), army) << "out of every list, its kill queued";
+    // The game ends before the kill is delivered: the army goes with it
+    // (it was lost before, and the leak checker reported it).
+    GetScheduler().Clear();
+    EXPECT_EQ(ResolveID(id), nullptr);
 }
 
 TEST_F(UnitHandlersTest, AFortressGrowsAtItsDateAndTakesItsOwnersCulture) {
