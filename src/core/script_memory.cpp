@@ -4,15 +4,7 @@
 #include <new>
 #include <vector>
 
-#if defined(__has_include)
-#if __has_include(<sanitizer/asan_interface.h>)
-#include <sanitizer/asan_interface.h>
-#endif
-#endif
-#ifndef ASAN_POISON_MEMORY_REGION
-#define ASAN_POISON_MEMORY_REGION(address, size) ((void)(address), (void)(size))
-#define ASAN_UNPOISON_MEMORY_REGION(address, size) ((void)(address), (void)(size))
-#endif
+#include "core/memory_poison.h"
 
 namespace {
 
@@ -34,7 +26,7 @@ class ScriptArena {
 public:
     ~ScriptArena() {
         for (char* chunk : chunks_) {
-            ASAN_UNPOISON_MEMORY_REGION(chunk, kScriptChunkSize);
+            UnpoisonMemory(chunk, kScriptChunkSize);
             ::operator delete(chunk);
         }
     }
@@ -48,25 +40,25 @@ public:
             used_ = 0;
             if (chunk_ == chunks_.size()) {
                 auto* chunk = static_cast<char*>(::operator new(kScriptChunkSize));
-                ASAN_POISON_MEMORY_REGION(chunk, kScriptChunkSize);
+                PoisonMemory(chunk, kScriptChunkSize);
                 chunks_.push_back(chunk);
             }
         }
         char* at = chunks_[chunk_] + used_;
         used_ += need;
         ++live_;
-        ASAN_UNPOISON_MEMORY_REGION(at, sizeof(ScriptBlockHeader));
+        UnpoisonMemory(at, sizeof(ScriptBlockHeader));
         auto* header = reinterpret_cast<ScriptBlockHeader*>(at);
         header->arena = this;
         header->size = size;
-        ASAN_POISON_MEMORY_REGION(at, sizeof(ScriptBlockHeader));
-        ASAN_UNPOISON_MEMORY_REGION(at + sizeof(ScriptBlockHeader), size);
+        PoisonMemory(at, sizeof(ScriptBlockHeader));
+        UnpoisonMemory(at + sizeof(ScriptBlockHeader), size);
         return at + sizeof(ScriptBlockHeader);
     }
 
     // Returns true when the arena is to be deleted: closed, nothing left.
     bool Free(void* block, std::size_t size) {
-        ASAN_POISON_MEMORY_REGION(block, size);
+        PoisonMemory(block, size);
         if (--live_ > 0) return false;
         if (!open_) return true;
         // Nothing cut is in use: the next value starts the first chunk.
@@ -106,14 +98,14 @@ void* AllocateScriptMemory(std::size_t size) {
 void FreeScriptMemory(void* block) noexcept {
     if (block == nullptr) return;
     auto* header = reinterpret_cast<ScriptBlockHeader*>(static_cast<char*>(block) - sizeof(ScriptBlockHeader));
-    ASAN_UNPOISON_MEMORY_REGION(header, sizeof(ScriptBlockHeader));
+    UnpoisonMemory(header, sizeof(ScriptBlockHeader));
     ScriptArena* arena = header->arena;
     if (arena == nullptr) {
         ::operator delete(header);
         return;
     }
     const std::size_t size = header->size;
-    ASAN_POISON_MEMORY_REGION(header, sizeof(ScriptBlockHeader));
+    PoisonMemory(header, sizeof(ScriptBlockHeader));
     if (arena->Free(block, size)) delete arena;
 }
 

@@ -10,21 +10,11 @@
 
 #include "core/box_scope.h"
 #include "core/critical_error.h"
+#include "core/memory_poison.h"
 #include "core/script_value.h"
 #include "core/string_helpers.h"
 #include "core/text_helpers.h"
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#include <sanitizer/asan_interface.h>
-#define VASTMERE_POISON_LEXER(at, size) ASAN_POISON_MEMORY_REGION(at, size)
-#define VASTMERE_UNPOISON_LEXER(at, size) ASAN_UNPOISON_MEMORY_REGION(at, size)
-#endif
-#endif
-#ifndef VASTMERE_POISON_LEXER
-#define VASTMERE_POISON_LEXER(at, size) ((void)(at), (void)(size))
-#define VASTMERE_UNPOISON_LEXER(at, size) ((void)(at), (void)(size))
-#endif
 
 namespace {
 
@@ -39,7 +29,7 @@ struct SpareLexer {
     ~SpareLexer() {
         gone = true;
         if (block == nullptr) return;
-        VASTMERE_UNPOISON_LEXER(block, sizeof(CLexer));
+        UnpoisonMemory(block, sizeof(CLexer));
         ::operator delete(block);
         block = nullptr;
     }
@@ -49,7 +39,7 @@ thread_local SpareLexer t_spareLexer;
 template <typename... Args>
 CLexer* MakeLexer(Args&&... args) {
     void* block = std::exchange(t_spareLexer.block, nullptr);
-    if (block != nullptr) VASTMERE_UNPOISON_LEXER(block, sizeof(CLexer));
+    if (block != nullptr) UnpoisonMemory(block, sizeof(CLexer));
     else block = ::operator new(sizeof(CLexer));
     try {
         return new (block) CLexer(std::forward<Args>(args)...);
@@ -63,7 +53,7 @@ void FreeLexer(CLexer* lexer) {
     if (lexer == nullptr) return;
     lexer->~CLexer();
     if (t_spareLexer.block == nullptr && !t_spareLexer.gone) {
-        VASTMERE_POISON_LEXER(lexer, sizeof(CLexer));
+        PoisonMemory(lexer, sizeof(CLexer));
         t_spareLexer.block = lexer;
         return;
     }

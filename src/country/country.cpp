@@ -11,6 +11,7 @@
 #include "ai/preferences.h"
 #include "core/defines.h"
 #include "core/event_routes.h"
+#include "core/memory_poison.h"
 #include "core/text_helpers.h"
 #include "country/countrydb.h"
 #include "country/map_symbols.h"
@@ -23,17 +24,6 @@
 #include "world/stability.h"
 #include "world/technology.h"
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#include <sanitizer/asan_interface.h>
-#define VASTMERE_POISON_COUNTRY(at, size) ASAN_POISON_MEMORY_REGION(at, size)
-#define VASTMERE_UNPOISON_COUNTRY(at, size) ASAN_UNPOISON_MEMORY_REGION(at, size)
-#endif
-#endif
-#ifndef VASTMERE_POISON_COUNTRY
-#define VASTMERE_POISON_COUNTRY(at, size) ((void)(at), (void)(size))
-#define VASTMERE_UNPOISON_COUNTRY(at, size) ((void)(at), (void)(size))
-#endif
 
 namespace {
 
@@ -100,7 +90,7 @@ void KeepCountryMemory(bool keep) {
         if (!keep) freed.swap(kept.blocks);
     }
     for (auto& [size, block] : freed) {
-        VASTMERE_UNPOISON_COUNTRY(block, size);
+        UnpoisonMemory(block, size);
         ::operator delete(block);
     }
 }
@@ -113,7 +103,7 @@ void* CKVCountry::operator new(std::size_t size) {
             if (it->first != size) continue;
             void* block = it->second;
             kept.blocks.erase(it);
-            VASTMERE_UNPOISON_COUNTRY(block, size);
+            UnpoisonMemory(block, size);
             return block;
         }
     }
@@ -126,7 +116,7 @@ void CKVCountry::operator delete(void* block, std::size_t size) {
     {
         std::lock_guard<std::mutex> lock(kept.mutex);
         if (kept.on && kept.blocks.size() < kMaxKeptCountryBlocks) {
-            VASTMERE_POISON_COUNTRY(block, size);
+            PoisonMemory(block, size);
             kept.blocks.emplace_back(size, block);
             return;
         }

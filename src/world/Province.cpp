@@ -8,6 +8,7 @@
 
 #include "core/event_routes.h"
 #include "core/hat.h"
+#include "core/memory_poison.h"
 #include "core/mod_file.h"
 #include "world/areas.h"
 #include "world/construction.h"
@@ -18,15 +19,6 @@
 #include "military/combat.h"
 #include "military/unit.h"
 
-#if defined(__has_include)
-#if __has_include(<sanitizer/asan_interface.h>)
-#include <sanitizer/asan_interface.h>
-#endif
-#endif
-#ifndef ASAN_POISON_MEMORY_REGION
-#define ASAN_POISON_MEMORY_REGION(address, size) ((void)(address), (void)(size))
-#define ASAN_UNPOISON_MEMORY_REGION(address, size) ((void)(address), (void)(size))
-#endif
 
 namespace {
 CProvince* g_provinces = nullptr;
@@ -263,14 +255,14 @@ void CreateProvinceArray() {
     NoteAdjacencyChange();
     ++g_provinceArrays;
     if (g_provinceStorage == nullptr) g_provinceStorage = ::operator new(kProvinceStorageSize);
-    ASAN_UNPOISON_MEMORY_REGION(g_provinceStorage, kProvinceStorageSize);
+    UnpoisonMemory(g_provinceStorage, kProvinceStorageSize);
     auto* provinces = static_cast<CProvince*>(g_provinceStorage);
     std::int32_t made = 0;
     try {
         for (; made < kProvinceArraySize; ++made) new (provinces + made) CProvince();
     } catch (...) {
         while (made > 0) provinces[--made].~CProvince();
-        ASAN_POISON_MEMORY_REGION(g_provinceStorage, kProvinceStorageSize);
+        PoisonMemory(g_provinceStorage, kProvinceStorageSize);
         throw;
     }
     g_provinces = provinces;
@@ -286,7 +278,7 @@ void DestroyProvinceArray() {
     NoteAdjacencyChange();
     if (g_provinces != nullptr) {
         for (std::int32_t id = kProvinceArraySize; id > 0; --id) g_provinces[id - 1].~CProvince();
-        ASAN_POISON_MEMORY_REGION(g_provinceStorage, kProvinceStorageSize);
+        PoisonMemory(g_provinceStorage, kProvinceStorageSize);
     }
     g_provinces = nullptr;
     g_constructionLists.clear();

@@ -4,15 +4,10 @@
 
 #include <string>
 
+#include "core/memory_poison.h"
 #include "core/script_reader.h"
 #include "core/script_value.h"
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#include <sanitizer/asan_interface.h>
-#define VASTMERE_TEST_ASAN 1
-#endif
-#endif
 
 namespace {
 
@@ -78,7 +73,7 @@ TEST(ScriptMemory, ValuesOutliveTheirScopeAndScopesNest) {
     kept->Release();
 }
 
-#if defined(VASTMERE_TEST_ASAN)
+#if defined(VASTMERE_ADDRESS_SANITIZER)
 TEST(ScriptMemory, ReleasedValuesStayPoisonedUntilReused) {
     ScriptMemoryScope scope;
     auto* keep = new CLInteger(1);  // keeps the scope from starting over

@@ -11,6 +11,7 @@
 
 #include "core/event_ids.h"
 #include "core/identity.h"
+#include "core/memory_poison.h"
 #include "core/random.h"
 #include "core/timer.h"
 #include "core/scheduler.h"
@@ -62,7 +63,7 @@ void BuildWorld() {
     SeedLocalRandom(1);
     for (std::int32_t index = 1; index <= 2; ++index) {
         void* memory = g_countryMemory[index - 1];
-        VASTMERE_FUZZ_UNPOISON(memory, sizeof(CKVCountry));
+        UnpoisonMemory(memory, sizeof(CKVCountry));
         auto* country = new (memory) CKVCountry(index);
         country->SetCapital(index * 10);
         g_cities[index - 1].SetPopulation(3000.0f);
@@ -84,7 +85,7 @@ void TearDownWorld() {
     for (std::int32_t index = 1; index <= 2; ++index) {
         if (CKVCountry* country = GetCountryByIndex(index)) country->~CKVCountry();
         SetCountryAtIndex(index, nullptr);
-        VASTMERE_FUZZ_POISON(g_countryMemory[index - 1], sizeof(CKVCountry));
+        PoisonMemory(g_countryMemory[index - 1], sizeof(CKVCountry));
     }
     for (CKVCity& city : g_cities) {
         city.~CKVCity();

@@ -10,6 +10,7 @@
 #include <typeinfo>
 
 #include "ai/ai_country.h"
+#include "core/memory_poison.h"
 #include "core/script_reader.h"
 #include "core/script_token.h"
 #include "core/script_value.h"
@@ -19,17 +20,6 @@
 #include "country/special_countries.h"
 #include "game/game.h"
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#include <sanitizer/asan_interface.h>
-#define VASTMERE_FUZZ_POISON(at, size) ASAN_POISON_MEMORY_REGION(at, size)
-#define VASTMERE_FUZZ_UNPOISON(at, size) ASAN_UNPOISON_MEMORY_REGION(at, size)
-#endif
-#endif
-#ifndef VASTMERE_FUZZ_POISON
-#define VASTMERE_FUZZ_POISON(at, size) ((void)(at), (void)(size))
-#define VASTMERE_FUZZ_UNPOISON(at, size) ((void)(at), (void)(size))
-#endif
 
 namespace fuzz {
 
@@ -64,7 +54,7 @@ public:
         }
         void* memory = slot.memory;
         slot.memory = nullptr;
-        VASTMERE_FUZZ_UNPOISON(memory, slot.size);
+        UnpoisonMemory(memory, slot.size);
         CKVCountry* made = Construct(*slot.type, memory);
         EnterNewCountry(index, made);
         if (slot.made++ % 64 == 0 && Written(*made) != slot.fresh) {
@@ -88,7 +78,7 @@ public:
         }
         country->~CKVCountry();
         slot.memory = country;
-        VASTMERE_FUZZ_POISON(slot.memory, slot.size);
+        PoisonMemory(slot.memory, slot.size);
     }
 
 private:
