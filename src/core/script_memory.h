@@ -9,11 +9,13 @@
 // reuses the same few blocks for all its entries instead of asking the heap
 // for every value and giving each back.
 //
-// Outside a scope every value is the heap's, as before. A value made in a
-// scope may outlive it: the blocks are given back when the scope has closed
-// and the last of their values is released. Under AddressSanitizer the
-// bytes of a released value (and the few before each value) stay poisoned
-// until they are cut again, so a use after release is still reported.
+// A value is released on the thread that made it: a scope's count of the
+// values it handed out is its thread's alone. Outside a scope every value
+// is the heap's, as before. A value made in a scope may outlive it: the
+// blocks are given back when the scope has closed and the last of their
+// values is released. Under AddressSanitizer the bytes of a released value
+// (and the few before each value) stay poisoned until they are cut again,
+// so a use after release is still reported.
 #pragma once
 
 #include <cstddef>
