@@ -598,23 +598,148 @@ CAIDefendPlan* CAIGeneral::GetDefendPlan() const {
     return found;
 }
 
-void CAIGeneral::ChooseBase() {
+namespace {
+
+// The base choice's check (tests and harnesses): off in a game.
+BaseChoiceCheck g_baseChoiceCheck;
+
+// A province the country may keep its base in: its own or one it holds, or
+// one where its units stand without a hostile one.
+bool MayBeBaseOf(const CProvince& p, const CKVCountry* country) {
+    if (p.GetOwner() == country || p.GetController() == country) return true;
+    return p.units != nullptr && p.units->GetSizeOfCountry(country) > 0 && p.units->SumHostileSize(country) <= 0;
+}
+
+// The terms after the foreign border's, added to a value with or without
+// its 10 taken off.
+float FinishBaseValue(float v, bool barrack, bool owns, bool capital) {
+    if (barrack) v += 10.0f;
+    if (owns) {
+        v += 3.0f;
+        if (capital) v += 2.0f;
+    }
+    return v;
+}
+
+// A province's worth as a base, every term read.
+float BaseValueOf(const CProvince& p, const CKVCountry* country) {
+    const bool owns = p.GetOwner() == country;
+    const CKVCity* city = p.GetCity();
+    float v = p.GetYearlyIncome() + 2.0f * static_cast<float>(city != nullptr ? city->GetFortressLevel() : 0);
+    if (p.IsCoastal()) v -= 4.0f;
+    if (p.BordersForeignLand()) v -= 10.0f;
+    return FinishBaseValue(v, p.HasBarrack(), owns, owns && p.IsCapital());
+}
+
+}  // namespace
+
+BaseChoiceCheck& GetBaseChoiceCheck() { return g_baseChoiceCheck; }
+
+void CAIGeneral::ChooseBase() { ChooseBaseCounting(nullptr); }
+
+CProvince* CAIGeneral::ChooseBaseByRule() const {
+    const CKVCountry* country = GetOwner();
+    if (country == nullptr || area_ == nullptr) return nullptr;
+    CProvince* best = nullptr;
+    float bestValue = 0.0f;
+    for (auto* node = area_->GetProvinces().GetHead(); node != nullptr; node = node->next) {
+        CProvince* p = node->item;
+        if (p == nullptr || !MayBeBaseOf(*p, country)) continue;
+        const float v = BaseValueOf(*p, country);
+        if (best == nullptr || v > bestValue) {
+            best = p;
+            bestValue = v;
+        }
+    }
+    return best;
+}
+
+void CAIGeneral::ChooseBaseCounting(AreaHold* hold) {
+    CProvince* const previous = base_;
     const CKVCountry* country = GetOwner();
     base_ = nullptr;
-    if (country == nullptr || area_ == nullptr) return;
-    float best = 0.0f;
-    // The yearly incomes of the area's provinces read their owners' tax
-    // and revolt terms once an owner.
-    const province_terms::CountryTermsScope countryTerms;
-    // The terms after the foreign border's, added to a value with or
-    // without its 10 taken off.
-    auto finish = [](float v, bool barrack, bool owns, bool capital) {
-        if (barrack) v += 10.0f;
-        if (owns) {
-            v += 3.0f;
-            if (capital) v += 2.0f;
+    if (country == nullptr || area_ == nullptr) {
+        if (hold != nullptr && area_ != nullptr) CountAreaHold(*hold);
+        return;
+    }
+    bool seeded = false;
+    {
+        // The yearly incomes of the area's provinces read their owners' tax
+        // and revolt terms once an owner.
+        const province_terms::CountryTermsScope countryTerms;
+        seeded = ChooseBaseFrom(previous, hold);
+    }
+    // Checked outside the scope: the rule reads every term afresh.
+    if (g_baseChoiceCheck.on) {
+        ++g_baseChoiceCheck.choices;
+        if (seeded) ++g_baseChoiceCheck.seeded;
+        if (base_ != ChooseBaseByRule()) ++g_baseChoiceCheck.differing;
+    }
+}
+
+bool CAIGeneral::ChooseBaseFrom(CProvince* previous, AreaHold* hold) {
+    const CKVCountry* country = GetOwner();
+    // The last base, where it may still be one, stands first with a value
+    // at most its own (its income without the tax, the border's 10 off): it
+    // is mostly the best again, and a province whose income's bound stays
+    // below that is passed over without its value, nor the last base's own,
+    // being read in full.
+    CProvince* seed = previous != nullptr && MayBeBaseOf(*previous, country) ? previous : nullptr;
+    bool redo = false;
+    base_ = WalkForBase(seed, hold, redo);
+    // The last base has left the area, or a value was not a number (the
+    // first province's is kept whatever the others'): the walk is made
+    // again in the list's order alone.
+    if (redo) {
+        bool unused = false;
+        base_ = WalkForBase(nullptr, nullptr, unused);
+    }
+    return seed != nullptr && !redo;
+}
+
+void CAIGeneral::CountAreaHold(AreaHold& hold) const {
+    const CKVCountry* country = GetOwner();
+    for (auto* node = area_->GetProvinces().GetHead(); node != nullptr; node = node->next) {
+        const CProvince* p = node->item;
+        if (p == nullptr) continue;
+        ++hold.provinces;
+        if (p->GetController() != country || p->IsBesieged()) ++hold.lost;
+    }
+}
+
+CProvince* CAIGeneral::WalkForBase(CProvince* seed, AreaHold* hold, bool& redo) const {
+    const CKVCountry* country = GetOwner();
+    CProvince* best = seed;
+    float bestValue = 0.0f;
+    // Until a province may beat it, the seed stands with a value at most its
+    // own: a province whose bound is below that cannot beat it, wherever it
+    // stands in the list.
+    bool seedExact = seed == nullptr;
+    float seedLow = 0.0f;
+    bool notANumber = false;
+    if (seed != nullptr) {
+        const bool owns = seed->GetOwner() == country;
+        const CKVCity* city = seed->GetCity();
+        float v = province_terms::YearlyIncomeLowerBound(*seed) +
+                  2.0f * static_cast<float>(city != nullptr ? city->GetFortressLevel() : 0);
+        if (seed->IsCoastal()) v -= 4.0f;
+        seedLow = FinishBaseValue(v - 10.0f, seed->HasBarrack(), owns, owns && seed->IsCapital());
+        // A tax that is not a number leaves the value so while the bound
+        // without the tax is one: the seed is then read in full at once.
+        const float high = province_terms::YearlyIncomeUpperBound(*seed);
+        if (high != high) {
+            seedExact = true;
+            bestValue = BaseValueOf(*seed, country);
+            notANumber = true;
         }
-        return v;
+    }
+    // The best is the seed and the walk has not reached its place: an equal
+    // value beats it.
+    bool seedAhead = seed != nullptr;
+    bool seedFound = false;
+    auto beats = [&](float v) {
+        if (v != v) notANumber = true;
+        return seedAhead ? v >= bestValue : v > bestValue;
     };
     for (auto* node = area_->GetProvinces().GetHead(); node != nullptr; node = node->next) {
         CProvince* p = node->item;
@@ -623,6 +748,17 @@ void CAIGeneral::ChooseBase() {
             PrefetchForGeneral(node->next->next);
         }
         if (p == nullptr) continue;
+        // The reconquest's count of provinces lost or besieged, made in the
+        // same walk.
+        if (hold != nullptr) {
+            ++hold->provinces;
+            if (p->GetController() != country || p->IsBesieged()) ++hold->lost;
+        }
+        if (p == seed) {
+            seedFound = true;
+            seedAhead = false;
+            continue;
+        }
         const bool owns = p->GetOwner() == country;
         if (!owns && p->GetController() != country) {
             if (p->units == nullptr || p->units->GetSizeOfCountry(country) <= 0 || p->units->SumHostileSize(country) > 0)
@@ -643,18 +779,31 @@ void CAIGeneral::ChooseBase() {
         // income at least its own (its income without the revolt risk's
         // part), or without the border's 10 off, cannot beat it at all: its
         // revolt risk or its border is not looked at.
-        if (base_ != nullptr &&
-            !(finish(place(province_terms::YearlyIncomeUpperBound(*p)), barrack, owns, capital) > best))
-            continue;
+        if (best != nullptr) {
+            const float bound = FinishBaseValue(place(province_terms::YearlyIncomeUpperBound(*p)), barrack, owns, capital);
+            if (!seedExact) {
+                if (bound < seedLow) continue;
+                // This one may beat the seed: the seed's value is read in
+                // full.
+                seedExact = true;
+                bestValue = BaseValueOf(*seed, country);
+                if (bestValue != bestValue) notANumber = true;
+                if (g_baseChoiceCheck.on) ++g_baseChoiceCheck.seedsRead;
+            }
+            if (!beats(bound)) continue;
+        }
         float v = place(p->GetYearlyIncome());
-        if (base_ != nullptr && !(finish(v, barrack, owns, capital) > best)) continue;
+        if (best != nullptr && !beats(FinishBaseValue(v, barrack, owns, capital))) continue;
         if (p->BordersForeignLand()) v -= 10.0f;
-        v = finish(v, barrack, owns, capital);
-        if (base_ == nullptr || v > best) {
-            base_ = p;
-            best = v;
+        v = FinishBaseValue(v, barrack, owns, capital);
+        if (best == nullptr || beats(v)) {
+            best = p;
+            bestValue = v;
+            seedAhead = false;
         }
     }
+    if (seed != nullptr && (!seedFound || notANumber)) redo = true;
+    return best;
 }
 
 std::int32_t CAIGeneral::ClassifyProvince(const CProvince* province) const {
@@ -671,18 +820,12 @@ std::int32_t CAIGeneral::ClassifyProvince(const CProvince* province) const {
 
 void CAIGeneral::CheckReconquest() {
     if (area_ == nullptr || area_->IsEmpty()) return;
-    ChooseBase();
+    // Counted in the area's own list, in the base choice's walk; the copy
+    // is made for a scan alone.
+    AreaHold hold;
+    ChooseBaseCounting(&hold);
     const CKVCountry* country = GetOwner();
-    // Counted in the area's own list; the copy is made for a scan alone.
-    std::int32_t provinces = 0;
-    std::int32_t count = 0;
-    for (auto* node = area_->GetProvinces().GetHead(); node != nullptr; node = node->next) {
-        const CProvince* p = node->item;
-        if (p == nullptr) continue;
-        ++provinces;
-        if (p->GetController() != country || p->IsBesieged()) ++count;
-    }
-    if (NeedsReconquest(count, provinces, AtWar(country))) {
+    if (NeedsReconquest(hold.lost, hold.provinces, AtWar(country))) {
         ++reconquestScans_;
         ScanProvinces(kTemplateInvasion, AreaProvinces());
     }

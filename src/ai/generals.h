@@ -43,6 +43,21 @@ bool IsHostileCountry(const CKVCountry* country, const CKVCountry* other);
 class CAIMilitaryMinister;
 class CAIGeneral;
 
+// A check for tests and harnesses: while `on`, every base a general chooses
+// is chosen again by the plain rule (every province valued in full, in the
+// area's order) and a different result is counted. Off in a game.
+struct BaseChoiceCheck {
+    bool on = false;
+    std::int64_t choices = 0;
+    // Choices that valued the last base first and kept to that walk.
+    std::int64_t seeded = 0;
+    // Of those, the ones where another province's bound reached the last
+    // base's least value, so the last base was valued in full.
+    std::int64_t seedsRead = 0;
+    std::int64_t differing = 0;
+};
+BaseChoiceCheck& GetBaseChoiceCheck();
+
 // The agent's military minister; null for any other agent (as a cast).
 inline CAIMilitaryMinister* AsMilitaryMinister(CAIAgent* agent);
 // The agent's general (an invasion general too); null for any other agent.
@@ -162,6 +177,9 @@ public:
     // without neighbours.
     std::int32_t ClassifyProvince(const CProvince* province) const;
     void CheckReconquest();
+    // The base by the rule alone: the first province of the area of the
+    // highest value, each valued in full (what ChooseBase chooses).
+    CProvince* ChooseBaseByRule() const;
     bool SearchEnemyAreas();
     CAIDefendPlan* GetDefendPlan() const;
 
@@ -178,6 +196,22 @@ public:
     std::int32_t GetReconquestScans() const { return reconquestScans_; }
 
 protected:
+    // The area's provinces, and those lost or besieged.
+    struct AreaHold {
+        std::int32_t provinces = 0;
+        std::int32_t lost = 0;
+    };
+    // The base choice, counting the area's hold in its walk when asked.
+    void ChooseBaseCounting(AreaHold* hold);
+    void CountAreaHold(AreaHold& hold) const;
+    // The choice within the country's terms' scope, from the last base;
+    // true when the walk valued it first and stood.
+    bool ChooseBaseFrom(CProvince* previous, AreaHold* hold);
+    // One walk of the area for the base, the seed (the last base, or null)
+    // standing at its place in the list; `redo` is set when the seed's walk
+    // cannot stand (the seed is not in the list, or a value was not a
+    // number).
+    CProvince* WalkForBase(CProvince* seed, AreaHold* hold, bool& redo) const;
     bool InArea(const CProvince* province) const;
     // The hostile country's units' provinces in the area, with the
     // land-attack template.

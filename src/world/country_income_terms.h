@@ -48,6 +48,11 @@ CountryTerms RevoltTermsOf(const CKVCountry& country);
 // a province whose bound does not beat the best without reading its risk.
 float YearlyIncomeUpperBound(const CProvince& province);
 
+// The province's yearly income as if it paid no tax: never above the yearly
+// income (a larger tax never gives a smaller total), and it reads neither
+// the tax factor's terms nor the revolt risk.
+float YearlyIncomeLowerBound(const CProvince& province);
+
 // The province's recruit limit (CProvince::GetRecruitLimit) with the same
 // term left out: never below the limit, since the tax it is made from is
 // never below the full tax and each later step keeps the order.

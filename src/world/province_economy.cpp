@@ -181,6 +181,8 @@ float province_terms::YearlyIncomeUpperBound(const CProvince& province) {
     return YearlyIncomeFrom(province, TaxIncomeOf(province, false));
 }
 
+float province_terms::YearlyIncomeLowerBound(const CProvince& province) { return YearlyIncomeFrom(province, 0.0f); }
+
 float CProvince::GetTradeValue() const {
     float a = 0.0f;
     if (GetCity() != nullptr)

@@ -68,6 +68,8 @@ class TestGeneral : public CAIGeneral {
 public:
     using CAIGeneral::CAIGeneral;
     void UseProbe(std::int32_t index, CAIGeneralPlan* plan) { MakeTemplate(index, plan); }
+    void SetArea(CKVOwnerArea* area) { area_ = area; }
+    void SetBase(CProvince* base) { base_ = base; }
 };
 
 class GeneralsTest : public test::AgentWorldTest {
@@ -1190,4 +1192,67 @@ TEST_F(GeneralsTest, TheBaseIsTheFirstProvinceOfTheHighestValueWithTheForeignBor
         }
     }
     EXPECT_GT(bordered, 0) << "the world has provinces on a foreign border";
+}
+
+// A choice values the last base first and passes over what cannot beat it:
+// from any last base (each province of the area, before or after the best,
+// one of another area, one of another country) it chooses the rule's base,
+// also once the best has lost its owner's hold.
+TEST_F(GeneralsTest, TheBaseChosenFromAnyLastBaseIsTheRulesBase) {
+    const std::vector<CAIAgent*> generals = king->GetGenerals();
+    ASSERT_FALSE(generals.empty());
+    std::vector<CKVOwnerArea*> areas;
+    std::vector<CProvince*> lastBases;
+    for (CAIAgent* agent : generals) {
+        auto* general = dynamic_cast<CAIGeneral*>(agent);
+        ASSERT_NE(general, nullptr);
+        areas.push_back(general->GetArea());
+        for (CProvince* p : general->AreaProvinces()) lastBases.push_back(p);
+    }
+    // A province of another country's, where the country may keep no base.
+    for (std::int32_t id = kFirstProvinceId; id <= kLastProvinceId; ++id) {
+        CProvince* p = GetProvince(id);
+        if (p != nullptr && p->IsLand() && p->GetOwner() != nullptr && p->GetOwner() != king->GetOwner()) {
+            lastBases.push_back(p);
+            break;
+        }
+    }
+    lastBases.push_back(nullptr);
+    TestGeneral* general = MakeGeneral(4);
+    std::int32_t compared = 0;
+    auto compareFromEveryLastBase = [&](const char* what) {
+        for (CKVOwnerArea* area : areas) {
+            general->SetArea(area);
+            for (CProvince* last : lastBases) {
+                general->SetBase(last);
+                general->ChooseBase();
+                EXPECT_EQ(general->GetBase(), general->ChooseBaseByRule())
+                    << what << ": from " << (last != nullptr ? last->GetId() : -1);
+                ++compared;
+            }
+        }
+    };
+    compareFromEveryLastBase("as the world stands");
+    // The best of the largest area is lost to another country's control:
+    // the last base may no longer be one.
+    CKVOwnerArea* largest = *std::max_element(areas.begin(), areas.end(), [](const auto* a, const auto* b) {
+        return a->GetProvinceCount() < b->GetProvinceCount();
+    });
+    general->SetArea(largest);
+    CProvince* best = general->ChooseBaseByRule();
+    ASSERT_NE(best, nullptr);
+    CKVCountry* other = lastBases.size() >= 2 && lastBases[lastBases.size() - 2] != nullptr
+                            ? lastBases[lastBases.size() - 2]->GetOwner()
+                            : nullptr;
+    ASSERT_NE(other, nullptr);
+    CKVCountry* owner = best->GetOwner();
+    CKVCountry* controller = best->GetController();
+    ASSERT_NE(owner, nullptr);
+    ASSERT_NE(controller, nullptr);
+    best->SetOwner(other);
+    best->SetController(other);
+    compareFromEveryLastBase("the best lost");
+    best->SetOwner(owner);
+    best->SetController(controller);
+    EXPECT_GT(compared, 10);
 }

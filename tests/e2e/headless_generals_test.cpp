@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "ai/generals.h"
 #include "core/event.h"
 #include "country/country.h"
 #include "country/event_kinds_diplomacy.h"
@@ -145,6 +146,34 @@ TEST(HeadlessGenerals, AfterAPeaceTheKingsCallTheirStrandedArmiesHome) {
                 ArmiesInLandOf(*attacker, *defender) + ArmiesInLandOf(*defender, *attacker));
     EXPECT_EQ(ArmiesInLandOf(*attacker, *defender) + ArmiesInLandOf(*defender, *attacker), 0)
         << "the stranded armies came home or were disbanded";
+    EXPECT_TRUE(game.Summary().errors.empty()) << game.Summary().errors.front();
+}
+
+// Every base a general chooses over two years of the siege campaign (its
+// wars take, lose and besiege provinces, armies stand in others' land) is
+// the one the plain rule gives, valuing every province of the area in
+// full: the choice that values the last base first and passes over what
+// cannot beat it, and the reconquest's count made in its walk, change
+// nothing.
+TEST(HeadlessGenerals, EveryBaseChosenOverTwoYearsIsTheRulesBase) {
+    TempFolder folder;
+    HeadlessGame game(folder.Root(), SiegeCampaign(11, 3));
+    ASSERT_TRUE(game.Built());
+    BaseChoiceCheck& check = GetBaseChoiceCheck();
+    check = BaseChoiceCheck{};
+    check.on = true;
+    for (int month = 0; month < 24 && game.RunMonth(); ++month) {
+    }
+    const BaseChoiceCheck seen = check;
+    check = BaseChoiceCheck{};
+    std::printf("%lld base choices, %lld from the last base (%lld valuing it in full), %lld different from the "
+                "rule\n",
+                static_cast<long long>(seen.choices), static_cast<long long>(seen.seeded),
+                static_cast<long long>(seen.seedsRead), static_cast<long long>(seen.differing));
+    EXPECT_GT(game.Summary().provincesTaken, 0) << "the wars move the areas' holders";
+    EXPECT_GT(seen.choices, 1000);
+    EXPECT_GT(seen.seeded, seen.choices / 2) << "most choices start from the last base";
+    EXPECT_EQ(seen.differing, 0);
     EXPECT_TRUE(game.Summary().errors.empty()) << game.Summary().errors.front();
 }
 
