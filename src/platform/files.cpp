@@ -52,7 +52,9 @@ struct FolderListing {
 
 // A folder path kept with where it led (see FolderCache::Chain).
 struct KeptChain {
-    std::string folder;  // the host path of the folder the text resolved to
+    std::string folder;   // the host path the folder text resolved to
+    std::string watched;  // the last folder of it that exists
+    bool missing = false; // a folder of the text is not there: watched's listing lacks it
     dev_t device = 0;
     ino_t inode = 0;
     struct timespec modified {};
@@ -118,36 +120,38 @@ public:
     // folder moved, all show in that one stat (a missing folder, another
     // identity or a later change time); names added on the way never win
     // over an exact one. The kept listing of the folder itself answers for
-    // the last name, as a walk through every folder would.
-    std::shared_ptr<const FolderListing> Chain(const std::string& key, std::string& folder) {
-        KeptChain kept;
+    // the last name, as a walk through every folder would. Text naming a
+    // folder that is not there keeps the last folder that is (`missing`):
+    // while that one stands unchanged, the rest is still missing.
+    std::optional<KeptChain> Chain(const std::string& key) {
+        std::optional<KeptChain> kept;
         {
             std::lock_guard<std::mutex> lock(mutex_);
             auto found = chains_.find(key);
-            if (found == chains_.end()) return nullptr;
+            if (found == chains_.end()) return std::nullopt;
             kept = found->second;
         }
         struct stat info {};
-        if (::stat(kept.folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_dev == kept.device &&
-            info.st_ino == kept.inode && SameTime(info.st_mtim, kept.modified) &&
-            SameTime(info.st_ctim, kept.changed)) {
-            folder = std::move(kept.folder);
-            return std::move(kept.listing);
-        }
+        if (::stat(kept->watched.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_dev == kept->device &&
+            info.st_ino == kept->inode && SameTime(info.st_mtim, kept->modified) &&
+            SameTime(info.st_ctim, kept->changed))
+            return kept;
         std::lock_guard<std::mutex> lock(mutex_);
         chains_.erase(key);
-        return nullptr;
+        return std::nullopt;
     }
     // Keeps a folder part's resolution (see Chain): only for a folder whose
     // modification and change times are both settled, as a change in the
     // same tick would leave either as it was.
-    void KeepChain(const std::string& key, const std::string& folder, const struct stat& info,
-                   std::shared_ptr<const FolderListing> listing) {
+    void KeepChain(const std::string& key, std::string folder, std::string watched, bool missing,
+                   const struct stat& info, std::shared_ptr<const FolderListing> listing) {
         if (listing == nullptr || !SameTime(listing->modified, info.st_mtim) || !Settled(info.st_mtim) ||
             !Settled(info.st_ctim))
             return;
         KeptChain kept;
-        kept.folder = folder;
+        kept.folder = std::move(folder);
+        kept.watched = std::move(watched);
+        kept.missing = missing;
         kept.device = info.st_dev;
         kept.inode = info.st_ino;
         kept.modified = info.st_mtim;
@@ -400,9 +404,13 @@ std::optional<ResolvedText> ResolveText(std::string_view path) {
     if (IsPlainComponent(lastName) && IsPlainFolderPart(folderPart)) {
         chainKey.reserve(GetDataRoot().native().size() + 1 + folderPart.size());
         chainKey.append(GetDataRoot().native()).append(1, '\0').append(folderPart);
-        std::string folder;
-        if (auto listing = Folders().Chain(chainKey, folder)) {
-            const auto* entry = FindEntry(*listing, lastName);
+        if (auto chain = Folders().Chain(chainKey)) {
+            std::string& folder = chain->folder;
+            if (chain->missing) {
+                AppendComponent(folder, lastName);
+                return ResolvedText{std::move(folder), true, false};
+            }
+            const auto* entry = FindEntry(*chain->listing, lastName);
             if (entry == nullptr) {
                 AppendComponent(folder, lastName);
                 return ResolvedText{std::move(folder), true, false};
@@ -425,6 +433,7 @@ std::optional<ResolvedText> ResolveText(std::string_view path) {
     std::shared_ptr<const FolderListing> chainListing;
     struct stat chainInfo {};
     std::string chainFolder;
+    bool chainMissing = false;  // a folder after chainFolder is not there
     bool regular = false;
     bool exists = true;  // whether `resolved` is an existing folder so far
     bool absent = false; // whether a listing showed a component missing
@@ -478,6 +487,12 @@ std::optional<ResolvedText> ResolveText(std::string_view path) {
             }
             exists = false;
             absent = true;
+            if (exactChain && !lastComponent) {
+                chainListing = listing;
+                chainInfo = seen;
+                chainFolder = resolved;
+                chainMissing = true;
+            }
             exactChain = false;
         }
         append(component);
@@ -486,7 +501,17 @@ std::optional<ResolvedText> ResolveText(std::string_view path) {
     // A link in the data tree may point anywhere inside it, and nowhere
     // else; a path through no link stays inside the root by construction.
     if (linked && !LeadsInsideRoot(fs::path(resolved))) return std::nullopt;
-    if (chainListing != nullptr) Folders().KeepChain(chainKey, chainFolder, chainInfo, std::move(chainListing));
+    if (chainListing != nullptr) {
+        // The folder text resolved: all but the last name (appended last,
+        // after a '/').
+        std::string folder = chainFolder;
+        if (chainMissing) {
+            folder = resolved.substr(0, resolved.size() - lastName.size());
+            if (!folder.empty() && folder.back() == '/') folder.pop_back();
+        }
+        Folders().KeepChain(chainKey, std::move(folder), std::move(chainFolder), chainMissing, chainInfo,
+                            std::move(chainListing));
+    }
     return ResolvedText{std::move(resolved), absent, regular};
 }
 

@@ -289,6 +289,10 @@ TEST_F(FilesTest, AFolderPathKeptResolvedSeesChangesOnTheWay) {
              fs::rename(root / "Spare/Map", root / "Db/Map");
          },
          "Db/Map/a.txt", false},
+        {"a missing folder on the way made", "Db\\Gone\\x.txt", [&](const fs::path& root) { touch(root / "Db/Gone/x.txt"); },
+         "Db/Gone/x.txt", true},
+        {"a missing folder on the way made as a file", "Db\\Gone\\x.txt", [&](const fs::path& root) { touch(root / "Db/Gone"); },
+         "Db/Gone/x.txt", false},
         {"the folder moved away and another folder of the name moved in with the file", "Db\\Map\\Deep\\b.txt",
          [](const fs::path& root) {
              fs::rename(root / "Db/Map/Deep", root / "Spare/Map/Deep");
@@ -308,7 +312,8 @@ TEST_F(FilesTest, AFolderPathKeptResolvedSeesChangesOnTheWay) {
         // settle first (60 ms is enough on a file system with fine times).
         std::this_thread::sleep_for(std::chrono::milliseconds(60));
         for (int round = 0; round < 2; ++round)
-            for (const char* before : {"Db\\Map\\a.txt", "Db/Map/a.txt", "Db\\Map\\new.txt", "Db\\Map\\Deep\\b.txt"})
+            for (const char* before : {"Db\\Map\\a.txt", "Db/Map/a.txt", "Db\\Map\\new.txt", "Db\\Map\\Deep\\b.txt",
+                                       "Db\\Gone\\x.txt"})
                 EXPECT_TRUE(platform::ResolveDataPath(before)) << before;
         c.change(tree.Root());
         const auto resolved = platform::ResolveDataPath(c.asked);
