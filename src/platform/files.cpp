@@ -123,12 +123,13 @@ public:
     // the last name, as a walk through every folder would. Text naming a
     // folder that is not there keeps the last folder that is (`missing`):
     // while that one stands unchanged, the rest is still missing.
-    std::optional<KeptChain> Chain(const std::string& key) {
-        std::optional<KeptChain> kept;
+    std::shared_ptr<const KeptChain> Chain(const std::string& root, std::string_view folders) {
+        std::shared_ptr<const KeptChain> kept;
         {
             std::lock_guard<std::mutex> lock(mutex_);
-            auto found = chains_.find(key);
-            if (found == chains_.end()) return std::nullopt;
+            if (root != chainsRoot_) return nullptr;
+            auto found = chains_.find(folders);
+            if (found == chains_.end()) return nullptr;
             kept = found->second;
         }
         struct stat info {};
@@ -137,29 +138,33 @@ public:
             SameTime(info.st_ctim, kept->changed))
             return kept;
         std::lock_guard<std::mutex> lock(mutex_);
-        chains_.erase(key);
-        return std::nullopt;
+        if (root == chainsRoot_)
+            if (auto found = chains_.find(folders); found != chains_.end()) chains_.erase(found);
+        return nullptr;
     }
     // Keeps a folder part's resolution (see Chain): only for a folder whose
     // modification and change times are both settled, as a change in the
     // same tick would leave either as it was.
-    void KeepChain(const std::string& key, std::string folder, std::string watched, bool missing,
-                   const struct stat& info, std::shared_ptr<const FolderListing> listing) {
+    void KeepChain(const std::string& root, std::string_view folders, std::string folder, std::string watched,
+                   bool missing, const struct stat& info, std::shared_ptr<const FolderListing> listing) {
         if (listing == nullptr || !SameTime(listing->modified, info.st_mtim) || !Settled(info.st_mtim) ||
             !Settled(info.st_ctim))
             return;
-        KeptChain kept;
-        kept.folder = std::move(folder);
-        kept.watched = std::move(watched);
-        kept.missing = missing;
-        kept.device = info.st_dev;
-        kept.inode = info.st_ino;
-        kept.modified = info.st_mtim;
-        kept.changed = info.st_ctim;
-        kept.listing = std::move(listing);
+        auto kept = std::make_shared<KeptChain>();
+        kept->folder = std::move(folder);
+        kept->watched = std::move(watched);
+        kept->missing = missing;
+        kept->device = info.st_dev;
+        kept->inode = info.st_ino;
+        kept->modified = info.st_mtim;
+        kept->changed = info.st_ctim;
+        kept->listing = std::move(listing);
         std::lock_guard<std::mutex> lock(mutex_);
-        if (chains_.size() >= kMaxChains) chains_.clear();
-        chains_[key] = std::move(kept);
+        if (root != chainsRoot_ || chains_.size() >= kMaxChains) {
+            chains_.clear();
+            chainsRoot_ = root;
+        }
+        chains_[std::string(folders)] = std::move(kept);
     }
 
 private:
@@ -236,8 +241,14 @@ private:
     // By the folder's identity, not its path: a folder moved elsewhere
     // keeps its listing.
     std::unordered_map<Identity, std::shared_ptr<FolderListing>, IdentityHash> listings_;
-    // By the root and the folder part as asked.
-    std::unordered_map<std::string, KeptChain> chains_;
+    // By the folder part as asked, for one data root at a time (looked up
+    // by its text, without making a string of it).
+    struct TextHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
+    };
+    std::unordered_map<std::string, std::shared_ptr<const KeptChain>, TextHash, std::equal_to<>> chains_;
+    std::string chainsRoot_;
 };
 
 FolderCache& Folders() {
@@ -400,12 +411,11 @@ std::optional<ResolvedText> ResolveText(std::string_view path) {
         lastSeparator == std::string_view::npos ? std::string_view() : path.substr(0, lastSeparator);
     const std::string_view lastName =
         lastSeparator == std::string_view::npos ? path : path.substr(lastSeparator + 1);
-    std::string chainKey;
-    if (IsPlainComponent(lastName) && IsPlainFolderPart(folderPart)) {
-        chainKey.reserve(GetDataRoot().native().size() + 1 + folderPart.size());
-        chainKey.append(GetDataRoot().native()).append(1, '\0').append(folderPart);
-        if (auto chain = Folders().Chain(chainKey)) {
-            std::string& folder = chain->folder;
+    const std::string& root = GetDataRoot().native();
+    const bool chainable = IsPlainComponent(lastName) && IsPlainFolderPart(folderPart);
+    if (chainable) {
+        if (auto chain = Folders().Chain(root, folderPart)) {
+            std::string folder = chain->folder;
             if (chain->missing) {
                 AppendComponent(folder, lastName);
                 return ResolvedText{std::move(folder), true, false};
@@ -429,7 +439,7 @@ std::optional<ResolvedText> ResolveText(std::string_view path) {
     const auto append = [&resolved](std::string_view name) { AppendComponent(resolved, name); };
     // The folder the last name is looked up in, while every folder before
     // it was named exactly and through no link (kept for the next lookup).
-    bool exactChain = !chainKey.empty();
+    bool exactChain = chainable;
     std::shared_ptr<const FolderListing> chainListing;
     struct stat chainInfo {};
     std::string chainFolder;
@@ -509,7 +519,7 @@ std::optional<ResolvedText> ResolveText(std::string_view path) {
             folder = resolved.substr(0, resolved.size() - lastName.size());
             if (!folder.empty() && folder.back() == '/') folder.pop_back();
         }
-        Folders().KeepChain(chainKey, std::move(folder), std::move(chainFolder), chainMissing, chainInfo,
+        Folders().KeepChain(root, folderPart, std::move(folder), std::move(chainFolder), chainMissing, chainInfo,
                             std::move(chainListing));
     }
     return ResolvedText{std::move(resolved), absent, regular};
