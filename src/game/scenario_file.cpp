@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/critical_error.h"
 #include "core/data_file_replace.h"
@@ -303,35 +304,74 @@ int WriteEntry(ParseContext* context, std::int32_t key, CLLiteral* value, std::i
 }
 
 // A province the game has not changed holds its id alone: it is written
-// as its block would be ("province = { id = N }" after two line breaks) in
-// one write, without building the block. A save of a new game holds two
-// thousand of them; the text around the id is put together once a save.
+// as its block would be ("province = { id = N }" after two line breaks),
+// without building the block. A save of a new game holds two thousand of
+// them: the entries of every id are put together once, one after another
+// (again only when the words around the id read otherwise), and a run of
+// such provinces with consecutive ids is written in one piece.
 class BareProvinceEntries {
 public:
     BareProvinceEntries() {
+        std::string before;
+        std::string after;
         for (const std::int32_t token : std::initializer_list<std::int32_t>{
                  kTokenNewline, kTokenNewline, KW_province, kTokenEquals, kTokenOpenBrace, kTokenBlank, KW_id,
                  kTokenEquals})
-            known_ = Add(before_, token) && known_;
-        known_ = Add(after_, kTokenBlank) && Add(after_, kTokenCloseBrace) && known_;
+            known_ = Add(before, token) && known_;
+        known_ = Add(after, kTokenBlank) && Add(after, kTokenCloseBrace) && known_;
+        if (!known_) return;
+        // Kept for the thread (a save is written on one thread).
+        static thread_local Table table;
+        table_ = &table;
+        if (table.starts.empty() || table.before != before || table.after != after) {
+            table.before = std::move(before);
+            table.after = std::move(after);
+            table.text.clear();
+            table.starts.assign(static_cast<std::size_t>(kLastProvinceId) + 2, 0);
+            for (std::int32_t id = 0; id <= kLastProvinceId; ++id) {
+                table.starts[static_cast<std::size_t>(id)] = table.text.size();
+                Append(table.text, table.before, id, table.after);
+            }
+            table.starts.back() = table.text.size();
+        }
     }
+    // The entries of the ids first to end - 1, each held by the province of
+    // that index.
+    int WriteRun(ParseContext* context, std::int32_t first, std::int32_t end) {
+        if (first >= end) return 0;
+        if (!known_ || first < 0 || end > kLastProvinceId + 1) return -2;
+        const std::size_t from = table_->starts[static_cast<std::size_t>(first)];
+        const std::size_t to = table_->starts[static_cast<std::size_t>(end)];
+        return context->lexer->Write(table_->text.data() + from, to - from) ? 0 : -2;
+    }
+    // One entry with any id.
     int Write(ParseContext* context, std::int32_t id) {
         if (!known_) return -2;
-        char number[16];
-        const std::size_t digits = FormatScriptInt(number, sizeof number, id);
-        text_.assign(before_).append(number, digits).append(after_);
-        return context->lexer->Write(text_.data(), text_.size()) ? 0 : -2;
+        one_.clear();
+        Append(one_, table_->before, id, table_->after);
+        return context->lexer->Write(one_.data(), one_.size()) ? 0 : -2;
     }
 
 private:
+    struct Table {
+        std::string before;
+        std::string after;
+        std::string text;
+        // Where each id's entry starts in the text, and its end.
+        std::vector<std::size_t> starts;
+    };
     static bool Add(std::string& text, std::int32_t token) {
         const char* part = CLexer::GetTokenText(token);
         if (part != nullptr) text += part;
         return part != nullptr;
     }
-    std::string before_;
-    std::string after_;
-    std::string text_;
+    static void Append(std::string& text, const std::string& before, std::int32_t id, const std::string& after) {
+        char number[16];
+        const std::size_t digits = FormatScriptInt(number, sizeof number, id);
+        text.append(before).append(number, digits).append(after);
+    }
+    Table* table_ = nullptr;
+    std::string one_;
     bool known_ = true;
 };
 
@@ -347,11 +387,28 @@ int WriteSaveGame(ParseContext* context, const char* gamePath) {
     int result = WriteEntry(context, KW_header, scenario->WriteScript(gamePath), 0);
     if (result == 0) result = WriteEntry(context, KW_globaldata, global->WriteScript(), 2);
     BareProvinceEntries bare;
-    for (std::int32_t id = 0; result == 0 && HasProvinceArray() && id <= kLastProvinceId; ++id)
-        if (CProvince* province = GetProvinceByIndex(id))
-            result = ProvinceBlockHoldsOnlyItsId(*province)
-                         ? bare.Write(context, province->GetId())
-                         : WriteEntry(context, KW_province, WriteProvinceBlock(*province), 2);
+    // The run of bare provinces not yet written: ids runStart to runEnd - 1.
+    std::int32_t runStart = 0;
+    std::int32_t runEnd = 0;
+    for (std::int32_t id = 0; result == 0 && HasProvinceArray() && id <= kLastProvinceId; ++id) {
+        CProvince* province = GetProvinceByIndex(id);
+        if (province == nullptr) continue;
+        const bool onlyItsId = ProvinceBlockHoldsOnlyItsId(*province);
+        if (onlyItsId && province->GetId() == id) {
+            if (runEnd != id) {
+                result = bare.WriteRun(context, runStart, runEnd);
+                runStart = id;
+            }
+            runEnd = id + 1;
+            continue;
+        }
+        result = bare.WriteRun(context, runStart, runEnd);
+        runStart = runEnd = 0;
+        if (result == 0)
+            result = onlyItsId ? bare.Write(context, province->GetId())
+                               : WriteEntry(context, KW_province, WriteProvinceBlock(*province), 2);
+    }
+    if (result == 0) result = bare.WriteRun(context, runStart, runEnd);
     if (const CKVCOTManager* centres = GetCOTManager())
         for (std::int32_t slot = 0; result == 0 && slot < centres->GetCount(); ++slot)
             if (CKVCOT* centre = centres->GetAt(slot)) result = WriteEntry(context, KW_cot, centre->WriteScript(), 2);

@@ -35,8 +35,9 @@ bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 // (the first in name order).
 struct FolderListing {
     struct Entry {
-        bool folder = false;  // a folder (not a link to one)
-        bool link = false;    // a symbolic link (or a kind not told)
+        bool folder = false;   // a folder (not a link to one)
+        bool link = false;     // a symbolic link (or a kind not told)
+        bool regular = false;  // a regular file (not a link to one)
     };
     std::unordered_map<std::string, Entry> exact;
     std::unordered_map<std::string, std::string> folded;
@@ -47,6 +48,18 @@ struct FolderListing {
     dev_t device = 0;
     ino_t inode = 0;
     struct timespec modified {};
+};
+
+// A folder path kept with where it led (see FolderCache::Chain).
+struct KeptChain {
+    std::string folder;   // the host path the folder text resolved to
+    std::string watched;  // the last folder of it that exists
+    bool missing = false; // a folder of the text is not there: watched's listing lacks it
+    dev_t device = 0;
+    ino_t inode = 0;
+    struct timespec modified {};
+    struct timespec changed {};
+    std::shared_ptr<const FolderListing> listing;
 };
 
 bool SameTime(const struct timespec& a, const struct timespec& b) {
@@ -73,9 +86,11 @@ std::string FoldCase(std::string_view name) {
 class FolderCache {
 public:
     // The listing of `folder` (a path that exists as a folder), read anew
-    // when it changed; null when it cannot be read.
-    std::shared_ptr<const FolderListing> Get(const std::string& folder) {
-        struct stat info {};
+    // when it changed; null when it cannot be read. `seen` receives what
+    // the folder showed just now.
+    std::shared_ptr<const FolderListing> Get(const std::string& folder, struct stat* seen = nullptr) {
+        struct stat local {};
+        struct stat& info = seen != nullptr ? *seen : local;
         if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return nullptr;
         const Identity identity{info.st_dev, info.st_ino};
         {
@@ -87,15 +102,74 @@ public:
             }
         }
         auto listing = Read(folder, info);
-        if (listing == nullptr || !Settled(info)) return listing;
+        if (listing == nullptr || !Settled(info.st_mtim)) return listing;
         std::lock_guard<std::mutex> lock(mutex_);
         if (listings_.size() >= kMaxFolders) listings_.clear();
         listings_[identity] = listing;
         return listing;
     }
 
+    // A data path's folder part (`key`: the root and the text as asked)
+    // kept with the folder it resolved to, so that a file in a settled
+    // folder is found with one stat, not one for every folder on the way.
+    // Kept only for text that named every folder exactly and through no
+    // link: such a resolution stands while the same folder (by device and
+    // inode) is found at the resolved path, neither changed nor moved
+    // (its modification and change times as they were). Another folder
+    // there, a folder on the way renamed, removed or replaced, or the
+    // folder moved, all show in that one stat (a missing folder, another
+    // identity or a later change time); names added on the way never win
+    // over an exact one. The kept listing of the folder itself answers for
+    // the last name, as a walk through every folder would. Text naming a
+    // folder that is not there keeps the last folder that is (`missing`):
+    // while that one stands unchanged, the rest is still missing.
+    std::shared_ptr<const KeptChain> Chain(const std::string& root, std::string_view folders) {
+        std::shared_ptr<const KeptChain> kept;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (root != chainsRoot_) return nullptr;
+            auto found = chains_.find(folders);
+            if (found == chains_.end()) return nullptr;
+            kept = found->second;
+        }
+        struct stat info {};
+        if (::stat(kept->watched.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_dev == kept->device &&
+            info.st_ino == kept->inode && SameTime(info.st_mtim, kept->modified) &&
+            SameTime(info.st_ctim, kept->changed))
+            return kept;
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (root == chainsRoot_)
+            if (auto found = chains_.find(folders); found != chains_.end()) chains_.erase(found);
+        return nullptr;
+    }
+    // Keeps a folder part's resolution (see Chain): only for a folder whose
+    // modification and change times are both settled, as a change in the
+    // same tick would leave either as it was.
+    void KeepChain(const std::string& root, std::string_view folders, std::string folder, std::string watched,
+                   bool missing, const struct stat& info, std::shared_ptr<const FolderListing> listing) {
+        if (listing == nullptr || !SameTime(listing->modified, info.st_mtim) || !Settled(info.st_mtim) ||
+            !Settled(info.st_ctim))
+            return;
+        auto kept = std::make_shared<KeptChain>();
+        kept->folder = std::move(folder);
+        kept->watched = std::move(watched);
+        kept->missing = missing;
+        kept->device = info.st_dev;
+        kept->inode = info.st_ino;
+        kept->modified = info.st_mtim;
+        kept->changed = info.st_ctim;
+        kept->listing = std::move(listing);
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (root != chainsRoot_ || chains_.size() >= kMaxChains) {
+            chains_.clear();
+            chainsRoot_ = root;
+        }
+        chains_[std::string(folders)] = std::move(kept);
+    }
+
 private:
     static constexpr std::size_t kMaxFolders = 1024;
+    static constexpr std::size_t kMaxChains = 4096;
 
     // Each entry's kind comes with the listing where the file system gives
     // it (d_type); only the others are asked one by one.
@@ -121,6 +195,7 @@ private:
             }
             entry.link = kind == DT_LNK;
             entry.folder = kind == DT_DIR;
+            entry.regular = kind == DT_REG;
             std::string folded = FoldCase(name);
             auto [first, added] = listing->folded.try_emplace(folded, name);
             if (!added && name < first->second) first->second = name;
@@ -139,12 +214,12 @@ private:
     // clock, which lags by a tick at most (a few milliseconds): a change
     // made 50 ms after the last one moves the time. One that keeps whole
     // seconds (or two, as some do) needs two seconds.
-    static bool Settled(const struct stat& info) {
+    static bool Settled(const struct timespec& time) {
         struct timespec now {};
         if (::clock_gettime(CLOCK_REALTIME, &now) != 0) return false;
-        const std::int64_t age = (static_cast<std::int64_t>(now.tv_sec) - info.st_mtim.tv_sec) * 1'000'000'000LL +
-                                 (static_cast<std::int64_t>(now.tv_nsec) - info.st_mtim.tv_nsec);
-        return age >= (info.st_mtim.tv_nsec != 0 ? kFineSettle : kCoarseSettle);
+        const std::int64_t age = (static_cast<std::int64_t>(now.tv_sec) - time.tv_sec) * 1'000'000'000LL +
+                                 (static_cast<std::int64_t>(now.tv_nsec) - time.tv_nsec);
+        return age >= (time.tv_nsec != 0 ? kFineSettle : kCoarseSettle);
     }
 
     static constexpr std::int64_t kFineSettle = 50'000'000;      // 50 ms
@@ -166,6 +241,14 @@ private:
     // By the folder's identity, not its path: a folder moved elsewhere
     // keeps its listing.
     std::unordered_map<Identity, std::shared_ptr<FolderListing>, IdentityHash> listings_;
+    // By the folder part as asked, for one data root at a time (looked up
+    // by its text, without making a string of it).
+    struct TextHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
+    };
+    std::unordered_map<std::string, std::shared_ptr<const KeptChain>, TextHash, std::equal_to<>> chains_;
+    std::string chainsRoot_;
 };
 
 FolderCache& Folders() {
@@ -278,20 +361,90 @@ namespace {
 struct ResolvedText {
     std::string path;
     bool absent = false;
+    // The listing just checked names it as a regular file (no link).
+    bool regular = false;
 };
+
+bool IsPlainComponent(std::string_view component) {
+    return !component.empty() && component != "." && component != "..";
+}
+
+// Whether every folder component of the text is a plain name (no empty,
+// "." or ".." component): only such folder parts are kept resolved.
+bool IsPlainFolderPart(std::string_view folders) {
+    std::size_t start = 0;
+    while (start < folders.size()) {
+        std::size_t end = start;
+        while (end < folders.size() && !IsSeparator(folders[end])) ++end;
+        if (!IsPlainComponent(folders.substr(start, end - start))) return false;
+        start = end + 1;
+    }
+    return folders.empty() || !IsSeparator(folders.back());
+}
+
+// The entry a listing gives for a name: the exact name, else the first
+// case-blind match in name order; null when none.
+const std::pair<const std::string, FolderListing::Entry>* FindEntry(const FolderListing& listing,
+                                                                    std::string_view component) {
+    auto entry = listing.exact.find(std::string(component));
+    if (entry == listing.exact.end()) {
+        auto folded = listing.folded.find(FoldCase(component));
+        if (folded != listing.folded.end()) entry = listing.exact.find(folded->second);
+    }
+    return entry != listing.exact.end() ? &*entry : nullptr;
+}
+
+void AppendComponent(std::string& resolved, std::string_view name) {
+    if (!resolved.empty() && resolved.back() != '/') resolved += '/';
+    resolved += name;
+}
 
 std::optional<ResolvedText> ResolveText(std::string_view path) {
     if (path.empty() || IsSeparator(path.front()) ||
         path.find_first_of(std::string_view(":\0", 2)) != std::string_view::npos)
         return std::nullopt;
 
+    // A path whose folders were resolved before and stand as they were
+    // (see FolderCache::Chain) needs only its last name looked up.
+    const std::size_t lastSeparator = path.find_last_of("\\/");
+    const std::string_view folderPart =
+        lastSeparator == std::string_view::npos ? std::string_view() : path.substr(0, lastSeparator);
+    const std::string_view lastName =
+        lastSeparator == std::string_view::npos ? path : path.substr(lastSeparator + 1);
+    const std::string& root = GetDataRoot().native();
+    const bool chainable = IsPlainComponent(lastName) && IsPlainFolderPart(folderPart);
+    if (chainable) {
+        if (auto chain = Folders().Chain(root, folderPart)) {
+            std::string folder = chain->folder;
+            if (chain->missing) {
+                AppendComponent(folder, lastName);
+                return ResolvedText{std::move(folder), true, false};
+            }
+            const auto* entry = FindEntry(*chain->listing, lastName);
+            if (entry == nullptr) {
+                AppendComponent(folder, lastName);
+                return ResolvedText{std::move(folder), true, false};
+            }
+            // A link is followed and checked by the walk below.
+            if (!entry->second.link) {
+                AppendComponent(folder, entry->first);
+                return ResolvedText{std::move(folder), false, entry->second.regular};
+            }
+        }
+    }
+
     // Built as plain text and made a path once at the end: a path appended
     // to splits itself into its components again at every step.
     std::string resolved = GetDataRoot().native();
-    const auto append = [&resolved](std::string_view name) {
-        if (!resolved.empty() && resolved.back() != '/') resolved += '/';
-        resolved += name;
-    };
+    const auto append = [&resolved](std::string_view name) { AppendComponent(resolved, name); };
+    // The folder the last name is looked up in, while every folder before
+    // it was named exactly and through no link (kept for the next lookup).
+    bool exactChain = chainable;
+    std::shared_ptr<const FolderListing> chainListing;
+    struct stat chainInfo {};
+    std::string chainFolder;
+    bool chainMissing = false;  // a folder after chainFolder is not there
+    bool regular = false;
     bool exists = true;  // whether `resolved` is an existing folder so far
     bool absent = false; // whether a listing showed a component missing
     bool linked = false; // whether a link was followed on the way
@@ -305,11 +458,19 @@ std::optional<ResolvedText> ResolveText(std::string_view path) {
         if (component.empty() || component == ".") continue;
         if (component == "..") return std::nullopt;
         anyComponent = true;
+        const bool lastComponent = end >= path.size();
         if (exists) {
             // An exact name wins, else the first case-blind match in name
             // order.
-            auto listing = Folders().Get(resolved);
+            struct stat seen {};
+            auto listing = Folders().Get(resolved, &seen);
+            if (lastComponent && exactChain && listing != nullptr) {
+                chainListing = listing;
+                chainInfo = seen;
+                chainFolder = resolved;
+            }
             if (listing == nullptr) {
+                exactChain = false;
                 // A folder that cannot be listed may still be passed
                 // through: its exact names are found.
                 std::error_code ec;
@@ -318,15 +479,12 @@ std::optional<ResolvedText> ResolveText(std::string_view path) {
                 exists = fs::is_directory(resolved, ec);
                 continue;
             }
-            const std::string name(component);
-            auto entry = listing->exact.find(name);
-            if (entry == listing->exact.end()) {
-                auto folded = listing->folded.find(FoldCase(component));
-                if (folded != listing->folded.end()) entry = listing->exact.find(folded->second);
-            }
-            if (entry != listing->exact.end()) {
+            if (const auto* entry = FindEntry(*listing, component)) {
                 append(entry->first);
+                if (entry->first != component) exactChain = false;
+                regular = lastComponent && entry->second.regular && !entry->second.link;
                 if (entry->second.link) {
+                    exactChain = false;
                     // Where a link leads may change without its folder
                     // changing: asked each time.
                     std::error_code ec;
@@ -339,6 +497,13 @@ std::optional<ResolvedText> ResolveText(std::string_view path) {
             }
             exists = false;
             absent = true;
+            if (exactChain && !lastComponent) {
+                chainListing = listing;
+                chainInfo = seen;
+                chainFolder = resolved;
+                chainMissing = true;
+            }
+            exactChain = false;
         }
         append(component);
     }
@@ -346,7 +511,18 @@ std::optional<ResolvedText> ResolveText(std::string_view path) {
     // A link in the data tree may point anywhere inside it, and nowhere
     // else; a path through no link stays inside the root by construction.
     if (linked && !LeadsInsideRoot(fs::path(resolved))) return std::nullopt;
-    return ResolvedText{std::move(resolved), absent};
+    if (chainListing != nullptr) {
+        // The folder text resolved: all but the last name (appended last,
+        // after a '/').
+        std::string folder = chainFolder;
+        if (chainMissing) {
+            folder = resolved.substr(0, resolved.size() - lastName.size());
+            if (!folder.empty() && folder.back() == '/') folder.pop_back();
+        }
+        Folders().KeepChain(root, folderPart, std::move(folder), std::move(chainFolder), chainMissing, chainInfo,
+                            std::move(chainListing));
+    }
+    return ResolvedText{std::move(resolved), absent, regular};
 }
 
 }  // namespace
@@ -374,9 +550,11 @@ std::FILE* OpenDataFile(std::string_view path, const char* mode) {
     }
     const char* const at = resolved->path.c_str();
     // Only regular files: a pipe, a device, a socket or a folder is
-    // refused, and opening never waits for one (O_NONBLOCK).
+    // refused, and opening never waits for one (O_NONBLOCK). A name the
+    // folder's listing (checked just now) gives as a regular file is not
+    // asked again before the open; the open file is checked all the same.
     struct stat info {};
-    if (::stat(at, &info) == 0 && !S_ISREG(info.st_mode)) {
+    if (!resolved->regular && ::stat(at, &info) == 0 && !S_ISREG(info.st_mode)) {
         LogRefusedFile(path, "it is not a regular file");
         return nullptr;
     }

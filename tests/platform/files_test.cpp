@@ -244,6 +244,89 @@ TEST_F(FilesTest, AChangeAfterALookupIsSeenByTheNextOne) {
     fs::remove(outside);
 }
 
+// A path whose folders were all named exactly is found again with one look
+// at its last folder: that still sees every change on the way. Each case
+// resolves its paths twice (the second time through what the first kept),
+// changes the tree, and looks again.
+TEST_F(FilesTest, AFolderPathKeptResolvedSeesChangesOnTheWay) {
+    struct Case {
+        const char* what;
+        const char* asked;
+        std::function<void(const fs::path&)> change;
+        std::string found;  // relative to the root
+        bool exists;
+    };
+    const auto touch = [](const fs::path& file) {
+        fs::create_directories(file.parent_path());
+        std::FILE* f = std::fopen(file.c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        std::fclose(f);
+    };
+    const std::vector<Case> cases = {
+        {"a file added", "Db\\Map\\new.txt", [&](const fs::path& root) { touch(root / "Db/Map/new.txt"); },
+         "Db/Map/new.txt", true},
+        {"a file removed", "Db/Map/a.txt", [](const fs::path& root) { fs::remove(root / "Db/Map/a.txt"); },
+         "Db/Map/a.txt", false},
+        {"a file replaced by a pipe", "Db\\Map\\a.txt",
+         [](const fs::path& root) {
+             fs::remove(root / "Db/Map/a.txt");
+             ASSERT_EQ(::mkfifo((root / "Db/Map/a.txt").c_str(), 0644), 0);
+         },
+         "Db/Map/a.txt", false},
+        {"a case-blind name added beside an exact one on the way", "Db\\Map\\a.txt",
+         [&](const fs::path& root) { touch(root / "DB/Map/other.txt"); }, "Db/Map/a.txt", true},
+        {"a folder on the way renamed in another case", "Db\\Map\\a.txt",
+         [](const fs::path& root) { fs::rename(root / "Db", root / "DB"); }, "DB/Map/a.txt", true},
+        {"a folder on the way made anew", "Db\\Map\\a.txt",
+         [&](const fs::path& root) {
+             fs::remove_all(root / "Db");
+             touch(root / "Db/Map/other.txt");
+         },
+         "Db/Map/a.txt", false},
+        {"the folder swapped for another", "Db\\Map\\a.txt",
+         [](const fs::path& root) {
+             fs::rename(root / "Db/Map", root / "Gone");
+             fs::rename(root / "Spare/Map", root / "Db/Map");
+         },
+         "Db/Map/a.txt", false},
+        {"a missing folder on the way made", "Db\\Gone\\x.txt", [&](const fs::path& root) { touch(root / "Db/Gone/x.txt"); },
+         "Db/Gone/x.txt", true},
+        {"a missing folder on the way made as a file", "Db\\Gone\\x.txt", [&](const fs::path& root) { touch(root / "Db/Gone"); },
+         "Db/Gone/x.txt", false},
+        {"the folder moved away and another folder of the name moved in with the file", "Db\\Map\\Deep\\b.txt",
+         [](const fs::path& root) {
+             fs::rename(root / "Db/Map/Deep", root / "Spare/Map/Deep");
+             fs::rename(root / "Spare/Map/deep", root / "Db/Map/Deep");
+         },
+         "Db/Map/Deep/b.txt", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TempFolder tree;
+        tree.Write("Db/Map/a.txt", "a");
+        tree.Write("Db/Map/Deep/b.txt", "b");
+        tree.Write("Spare/Map/c.txt", "c");
+        tree.Write("Spare/Map/deep/d.txt", "d");
+        AgeFolders(tree.Root(), std::chrono::hours(1));
+        // Aging the folders changed them just now: their change times
+        // settle first (60 ms is enough on a file system with fine times).
+        std::this_thread::sleep_for(std::chrono::milliseconds(60));
+        for (int round = 0; round < 2; ++round)
+            for (const char* before : {"Db\\Map\\a.txt", "Db/Map/a.txt", "Db\\Map\\new.txt", "Db\\Map\\Deep\\b.txt",
+                                       "Db\\Gone\\x.txt"})
+                EXPECT_TRUE(platform::ResolveDataPath(before)) << before;
+        c.change(tree.Root());
+        const auto resolved = platform::ResolveDataPath(c.asked);
+        ASSERT_TRUE(resolved);
+        EXPECT_EQ(*resolved, tree.Root() / c.found);
+        EXPECT_EQ(platform::DataFileExists(c.asked), c.exists);
+        std::FILE* opened = platform::OpenDataFile(c.asked, "r");
+        EXPECT_EQ(opened != nullptr, c.exists);
+        if (opened != nullptr) std::fclose(opened);
+    }
+    platform::SetDataRoot(data.Root());
+}
+
 // Lookups from several threads at once share the kept listings.
 TEST_F(FilesTest, LookupsFromSeveralThreadsAgree) {
     for (int i = 0; i < 40; ++i) data.Write("Gfx/Shields/s" + std::to_string(i) + ".BMP", "s");
