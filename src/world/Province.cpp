@@ -35,6 +35,9 @@ struct LinksInto {
     // first[id] .. first[id + 1]: the links into province id.
     std::vector<std::int32_t> first;
     std::vector<AdjacencyLink> links;
+    // firstOut[id] .. firstOut[id + 1]: province id's own records.
+    std::vector<std::int32_t> firstOut;
+    std::vector<AdjacencyRecord> out;
 };
 LinksInto g_linksInto;
 
@@ -42,7 +45,15 @@ void MakeLinksInto() {
     LinksInto& table = g_linksInto;
     table.first.assign(static_cast<std::size_t>(kProvinceArraySize) + 1, 0);
     table.links.clear();
+    table.firstOut.assign(static_cast<std::size_t>(kProvinceArraySize) + 1, 0);
+    table.out.clear();
     if (g_provinces != nullptr) {
+        for (std::int32_t from = 0; from < kProvinceArraySize; ++from) {
+            const CProvince& province = g_provinces[from];
+            for (std::int32_t slot = 0; slot < province.GetAdjacencyTotal(); ++slot)
+                table.out.push_back(province.GetAdjacency(slot));
+            table.firstOut[static_cast<std::size_t>(from) + 1] = static_cast<std::int32_t>(table.out.size());
+        }
         for (std::int32_t from = 0; from < kProvinceArraySize; ++from) {
             const CProvince& province = g_provinces[from];
             for (std::int32_t slot = 0; slot < province.GetAdjacencyTotal(); ++slot) {
@@ -58,7 +69,9 @@ void MakeLinksInto() {
             for (std::int32_t slot = 0; slot < province.GetAdjacencyTotal(); ++slot) {
                 const std::int32_t to = province.GetNeighbour(slot);
                 if (to < 0 || to >= kProvinceArraySize) continue;
-                table.links[static_cast<std::size_t>(next[static_cast<std::size_t>(to)]++)] = AdjacencyLink{from, slot};
+                const AdjacencyRecord& record = province.GetAdjacency(slot);
+                table.links[static_cast<std::size_t>(next[static_cast<std::size_t>(to)]++)] =
+                    AdjacencyLink{from, slot, record.kind, record.through};
             }
         }
     }
@@ -74,6 +87,14 @@ std::span<const AdjacencyLink> GetLinksInto(std::int32_t id) {
     const auto begin = static_cast<std::size_t>(g_linksInto.first[static_cast<std::size_t>(id)]);
     const auto end = static_cast<std::size_t>(g_linksInto.first[static_cast<std::size_t>(id) + 1]);
     return std::span<const AdjacencyLink>(g_linksInto.links.data() + begin, end - begin);
+}
+
+std::span<const AdjacencyRecord> GetRecordsOutOf(std::int32_t id) {
+    if (g_provinces == nullptr || id < 0 || id >= kProvinceArraySize) return {};
+    if (g_linksInto.madeAt != g_adjacencyChanges) MakeLinksInto();
+    const auto begin = static_cast<std::size_t>(g_linksInto.firstOut[static_cast<std::size_t>(id)]);
+    const auto end = static_cast<std::size_t>(g_linksInto.firstOut[static_cast<std::size_t>(id) + 1]);
+    return std::span<const AdjacencyRecord>(g_linksInto.out.data() + begin, end - begin);
 }
 
 static_assert(kProvinceArraySize == kProvinceRecordCount);

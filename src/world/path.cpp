@@ -562,7 +562,9 @@ public:
             std::uint32_t& mark = g_sweep.backMarks[static_cast<std::size_t>(link.from)];
             if (mark == stamp_ || mark == refused) continue;
             const CProvince& from = provinces_[link.from];
-            const AdjacencyRecord& record = from.GetAdjacency(link.slot);
+            // The link's copy of the record's crossing: the province's own
+            // records are not read.
+            const AdjacencyRecord record{toward.GetId(), link.kind, link.through};
             if (&from == &start_) {
                 if (IsCrossingBlocked(record, unit_, from, toward)) continue;
                 answer_ = SweepAnswer::kMayReach;
@@ -630,6 +632,12 @@ SweepAnswer SweepFor(const CKVUnit* unit, const CProvince& start, const CProvinc
     // Marks: `stamp` reached, `stamp + 1` refused (stamps go up by two).
     const std::uint32_t refused = stamp + 1;
     std::int8_t goalOpen = -1;
+    // A record naming the goal's id leads into the goal when the goal sits
+    // at its id in the array (ids are the array's indices): the step is
+    // then told by the record alone, without reading the neighbour's own
+    // id, which for a neighbour already marked is all the sweep would read
+    // of it.
+    const bool goalAtItsId = goalId >= 0 && goalId < kProvinceArraySize && provinces + goalId == &goal;
     // Breadth first: a goal that can be reached is met near the start.
     std::vector<const CProvince*>& queue = g_sweep.queue;
     queue.clear();
@@ -647,13 +655,14 @@ SweepAnswer SweepFor(const CKVUnit* unit, const CProvince& start, const CProvinc
             goalSide.reset();
         }
         const CProvince* current = queue[next];
-        const std::int32_t total = current->GetAdjacencyTotal();
-        for (std::int32_t i = 0; i < total; ++i) {
-            const AdjacencyRecord& record = current->GetAdjacency(i);
+        // Every province queued is an entry of the array (the start is
+        // checked above, the others are taken from it): its records come
+        // from the table of every province's records, in its own order.
+        for (const AdjacencyRecord& record : GetRecordsOutOf(static_cast<std::int32_t>(current - provinces))) {
             const std::int32_t id = record.neighbour;
             if (id < 0 || id >= kProvinceArraySize) continue;
             const CProvince& neighbour = provinces[id];
-            if (neighbour.GetId() == goalId) {
+            if (goalAtItsId ? id == goalId : neighbour.GetId() == goalId) {
                 if (goalOpen < 0) goalOpen = SweepRules<Kind>::MayEnterGoal(unit, neighbour) ? 1 : 0;
                 if (goalOpen != 0 && !IsCrossingBlocked(record, unit, *current, neighbour)) {
                     answer = SweepAnswer::kMayReach;

@@ -3,6 +3,7 @@
 // no scratch behind.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -173,21 +174,41 @@ TEST_F(SampleGameRoutes, QuickNoRouteAnswersAgreeWithTheFullSearch) {
     FreePathHeap();
 }
 
-using Links = std::vector<std::pair<std::int32_t, std::int32_t>>;
+// A link: the naming province, its slot and the record's crossing (kind
+// and through).
+using Links = std::vector<std::array<std::int32_t, 4>>;
 
 // Every record naming the province, read from every province's records.
 Links LinksByHand(std::int32_t id) {
     Links links;
     for (std::int32_t from = 0; from < kProvinceArraySize; ++from)
-        for (std::int32_t slot = 0; slot < GetProvinceByIndex(from)->GetAdjacencyTotal(); ++slot)
-            if (GetProvinceByIndex(from)->GetNeighbour(slot) == id) links.emplace_back(from, slot);
+        for (std::int32_t slot = 0; slot < GetProvinceByIndex(from)->GetAdjacencyTotal(); ++slot) {
+            const AdjacencyRecord& record = GetProvinceByIndex(from)->GetAdjacency(slot);
+            if (record.neighbour == id) links.push_back({from, slot, record.kind, record.through});
+        }
     return links;
 }
 
 Links LinksFromTable(std::int32_t id) {
     Links links;
-    for (const AdjacencyLink& link : GetLinksInto(id)) links.emplace_back(link.from, link.slot);
+    for (const AdjacencyLink& link : GetLinksInto(id)) links.push_back({link.from, link.slot, link.kind, link.through});
     return links;
+}
+
+// The province's own records, from the table of every province's records
+// and from the province, as (neighbour, kind, through).
+using Records = std::vector<std::array<std::int32_t, 3>>;
+Records RecordsFromTable(std::int32_t id) {
+    Records records;
+    for (const AdjacencyRecord& r : GetRecordsOutOf(id)) records.push_back({r.neighbour, r.kind, r.through});
+    return records;
+}
+Records RecordsByHand(std::int32_t id) {
+    Records records;
+    const CProvince& p = *GetProvinceByIndex(id);
+    for (std::int32_t i = 0; i < p.GetAdjacencyTotal(); ++i)
+        records.push_back({p.GetAdjacency(i).neighbour, p.GetAdjacency(i).kind, p.GetAdjacency(i).through});
+    return records;
 }
 
 // A province's records as they were, put back (the one-way records the
@@ -207,10 +228,14 @@ struct SavedRecords {
 };
 
 TEST_F(SampleGameRoutes, LinksIntoAProvinceFollowTheRecordsThroughEveryChange) {
-    for (std::int32_t id = 0; id < kProvinceArraySize; ++id)
+    for (std::int32_t id = 0; id < kProvinceArraySize; ++id) {
         ASSERT_EQ(LinksFromTable(id), LinksByHand(id)) << "province " << id;
+        ASSERT_EQ(RecordsFromTable(id), RecordsByHand(id)) << "province " << id;
+    }
     EXPECT_TRUE(GetLinksInto(-1).empty());
     EXPECT_TRUE(GetLinksInto(kProvinceArraySize).empty());
+    EXPECT_TRUE(GetRecordsOutOf(-1).empty());
+    EXPECT_TRUE(GetRecordsOutOf(kProvinceArraySize).empty());
 
     // Two land provinces far apart: a one-way record joins them.
     CProvince* a = nullptr;
@@ -229,14 +254,22 @@ TEST_F(SampleGameRoutes, LinksIntoAProvinceFollowTheRecordsThroughEveryChange) {
         const Links added = LinksFromTable(b->GetId());
         EXPECT_EQ(added, LinksByHand(b->GetId()));
         EXPECT_EQ(added.size(), before.size() + 1);
+        EXPECT_EQ(RecordsFromTable(a->GetId()), RecordsByHand(a->GetId()));
         // A record turned toward another province moves its link.
         a->SetAdjacency(a->GetAdjacencyTotal() - 1, AdjacencyRecord{a->GetNeighbour(0), 1, 0});
         EXPECT_EQ(LinksFromTable(b->GetId()), before);
         EXPECT_EQ(LinksFromTable(a->GetNeighbour(0)), LinksByHand(a->GetNeighbour(0)));
+        // A crossing changed in place (a strait through the other
+        // province) is copied into the link and the province's records.
+        a->SetAdjacency(a->GetAdjacencyTotal() - 1, AdjacencyRecord{a->GetNeighbour(0), 2, b->GetId()});
+        EXPECT_EQ(LinksFromTable(a->GetNeighbour(0)), LinksByHand(a->GetNeighbour(0)));
+        EXPECT_EQ(RecordsFromTable(a->GetId()), RecordsByHand(a->GetId()));
     }
     EXPECT_EQ(LinksFromTable(b->GetId()), before);
-    for (std::int32_t id = 0; id < kProvinceArraySize; ++id)
+    for (std::int32_t id = 0; id < kProvinceArraySize; ++id) {
         ASSERT_EQ(LinksFromTable(id), LinksByHand(id)) << "province " << id;
+        ASSERT_EQ(RecordsFromTable(id), RecordsByHand(id)) << "province " << id;
+    }
 }
 
 // A goal fenced off by land the army may not enter is answered "no route"
