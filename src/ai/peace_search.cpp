@@ -189,9 +189,13 @@ std::int32_t PeaceWarScore(const CKVWar& war, std::int32_t own, std::int32_t ene
     return war.GetWarScoreFor(own, LeadsSide(war, own) ? 0 : own, LeadsSide(war, enemy) ? 0 : enemy);
 }
 
-bool PeaceUpperHand(CKVCountry& own, CKVCountry& enemy, const CKVWar& war) {
+namespace {
+
+// The upper hand at the war score PeaceWarScore gives (read once by the
+// callers that weigh it themselves too).
+bool UpperHandAt(CKVCountry& own, CKVCountry& enemy, std::int32_t warScore) {
     UpperHandInput in;
-    in.warScore = PeaceWarScore(war, own.GetIndex(), enemy.GetIndex());
+    in.warScore = warScore;
     in.ownPower = CountryLandStrength(own);
     in.enemyPower = CountryLandStrength(enemy);
     in.ownYearlyIncome = MonthlyIncome(own) * 12.0;
@@ -203,6 +207,12 @@ bool PeaceUpperHand(CKVCountry& own, CKVCountry& enemy, const CKVWar& war) {
     in.ownManpower = own.manpower;
     in.enemyManpower = enemy.manpower;
     return HasUpperHand(in);
+}
+
+}  // namespace
+
+bool PeaceUpperHand(CKVCountry& own, CKVCountry& enemy, const CKVWar& war) {
+    return UpperHandAt(own, enemy, PeaceWarScore(war, own.GetIndex(), enemy.GetIndex()));
 }
 
 bool IsCountryMostlyOccupied(const CKVCountry& country) {
@@ -316,7 +326,7 @@ bool WantsAnnexation(CKVCountry& own, CKVCountry& enemy, CAIDraws& draws) {
     return n > 0 && draws.Percent(n);
 }
 
-OfferWillingness ReadOfferWillingness(CKVCountry& own, CKVCountry& enemy, bool mayActNow) {
+OfferWillingnessInput ReadOfferWillingnessFacts(CKVCountry& own, CKVCountry& enemy, bool mayActNow) {
     OfferWillingnessInput in;
     const std::int32_t o = own.GetIndex();
     const std::int32_t e = enemy.GetIndex();
@@ -326,8 +336,7 @@ OfferWillingness ReadOfferWillingness(CKVCountry& own, CKVCountry& enemy, bool m
     in.humanOverlordAtWar = HumanOverlordAtWarWith(own, e);
     CKVWar* war = own.diplomacy != nullptr ? own.diplomacy->FindWarWith(e) : nullptr;
     in.warExists = war != nullptr && war->HasBothSides();
-    if (!in.canOfferPeace || !in.mayActNow || in.tutorial || in.humanOverlordAtWar || !in.warExists)
-        return ComputeOfferWillingness(in);
+    if (!in.warExists) return in;
     in.monthsAtWar = WholeMonthsSince(own.lastpeace);
     in.warScore = PeaceWarScore(*war, o, e);
     in.ownStronger = IsStrongerThan(own, enemy);
@@ -351,6 +360,60 @@ OfferWillingness ReadOfferWillingness(CKVCountry& own, CKVCountry& enemy, bool m
     in.upperHand = PeaceUpperHand(own, enemy, *war);
     in.ferocity = Ferocious(own);
     in.bothControlCities = own.CountControlledCities() > 0 && enemy.CountControlledCities() > 0;
+    return in;
+}
+
+OfferWillingness ReadOfferWillingness(CKVCountry& own, CKVCountry& enemy, bool mayActNow) {
+    OfferWillingnessInput in;
+    const std::int32_t o = own.GetIndex();
+    const std::int32_t e = enemy.GetIndex();
+    in.canOfferPeace = MayOfferPeaceTo(own, e) && own.diplomacy->atwarwithanyone != 0;
+    in.mayActNow = mayActNow;
+    in.tutorial = IsTutorialScenario();
+    in.humanOverlordAtWar = HumanOverlordAtWarWith(own, e);
+    CKVWar* war = own.diplomacy != nullptr ? own.diplomacy->FindWarWith(e) : nullptr;
+    in.warExists = war != nullptr && war->HasBothSides();
+    if (!in.canOfferPeace || !in.mayActNow || in.tutorial || in.humanOverlordAtWar || !in.warExists)
+        return ComputeOfferWillingness(in);
+    // The facts that can refuse the offer outright (steps 6 and 8) first:
+    // whether it is possible depends on them alone, and a refused offer
+    // never reads the sides' strengths and the occupation counts that
+    // weigh its chance. A fact that counts only beside another is read
+    // only when that other holds (upper hand with a war score below 1,
+    // both sides' cities under ferocity, the enemy occupied when another
+    // leads the own side, the own side's strength within six months).
+    in.monthsAtWar = WholeMonthsSince(own.lastpeace);
+    in.warScore = PeaceWarScore(*war, o, e);
+    in.attacker = war->IsAttacker(o);
+    const CKVAlliance* mine = SideOf(*war, o);
+    const CKVAlliance* theirs = OtherSideOf(*war, o);
+    const std::int32_t leader = mine != nullptr ? mine->GetLeader() : o;
+    in.anotherLeadsOwnSide = leader != o;
+    in.relationToOwnLeader = Relation(own, leader);
+    in.hasOccupiedEnemy = in.anotherLeadsOwnSide && war->HasOccupiedEnemy(o);
+    bool fullyOccupiedRead = false;
+    if (in.hasOccupiedEnemy) {
+        in.ownFullyOccupied = IsCountryFullyOccupied(0, theirs, o);
+        fullyOccupiedRead = true;
+    }
+    in.ownRebelHeld = own.CountProvincesHeldByRebels();
+    in.ownOwned = Owned(own);
+    in.upperHand = in.warScore < 1 && UpperHandAt(own, enemy, in.warScore);
+    in.ferocity = Ferocious(own);
+    in.bothControlCities = in.ferocity && own.CountControlledCities() > 0 && enemy.CountControlledCities() > 0;
+    const OfferWillingness refused = ComputeOfferWillingness(in);
+    if (!refused.possible) return refused;
+    // Possible: the chance's facts.
+    in.ownStronger = in.warScore < 0 && in.monthsAtWar < 6 && IsStrongerThan(own, enemy);
+    in.ownSidePower = SidePower(mine);
+    in.enemySidePower = SidePower(theirs);
+    in.enemyOwned = Owned(enemy);
+    in.enemyControlled = OwnControlled(enemy);
+    in.enemyReligionAnnexable = IsReligionAnnexable(enemy.GetReligion());
+    in.ownReligionAnnexable = IsReligionAnnexable(own.GetReligion());
+    if (!fullyOccupiedRead && in.enemyReligionAnnexable && !in.ownReligionAnnexable)
+        in.ownFullyOccupied = IsCountryFullyOccupied(0, theirs, o);
+    in.enemyLeadsItsSide = theirs != nullptr && theirs->GetLeader() == e;
     return ComputeOfferWillingness(in);
 }
 
@@ -366,7 +429,7 @@ std::unique_ptr<CKVPeaceOffer> BuildPeaceOffer(CKVCountry& own, CKVCountry& enem
     offer->to = e;
     const std::int32_t s = PeaceWarScore(war, o, e);
     offer->value = s;
-    const bool upper = PeaceUpperHand(own, enemy, war);
+    const bool upper = UpperHandAt(own, enemy, s);
     const bool demanding = upper || s >= -9;
     offer->demanding = demanding ? 1 : 0;
     offer->seperatefrom = LeadsSide(war, o) ? 0 : 1;

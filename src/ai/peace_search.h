@@ -57,7 +57,10 @@ bool MayDemandVassal(const CKVCountry& own, const CKVCountry& enemy, std::int32_
 bool WantsAnnexation(CKVCountry& own, CKVCountry& enemy, CAIDraws& draws);
 
 // The willingness to offer peace to the enemy (the chance M when it may).
+// Reads a fact only where the rule weighs it: ComputeOfferWillingness of
+// ReadOfferWillingnessFacts, which reads every fact of a war that exists.
 OfferWillingness ReadOfferWillingness(CKVCountry& own, CKVCountry& enemy, bool mayActNow);
+OfferWillingnessInput ReadOfferWillingnessFacts(CKVCountry& own, CKVCountry& enemy, bool mayActNow);
 // A new offer from the own country to the enemy, or none (dropped).
 std::unique_ptr<CKVPeaceOffer> BuildPeaceOffer(CKVCountry& own, CKVCountry& enemy, CKVWar& war,
                                                  const PeaceMemory& memory, CAIDraws& draws);

@@ -2,7 +2,8 @@
 // declare wars and end them by peace, alliances are joined and left, and a
 // client replaying the authority keeps its state while they do; the best
 // alliance candidate found with the scores' bounds is the one every score
-// picks. (The thirty years of the campaign are bench/foreign_minister.cpp's.)
+// picks, and the willingness to offer peace read fact by fact is the one
+// of every fact. (The thirty years of the campaign are bench/foreign_minister.cpp's.)
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -12,6 +13,8 @@
 #include "ai/country_view.h"
 #include "ai/foreign_minister.h"
 #include "ai/king.h"
+#include "ai/peace_negotiation.h"
+#include "ai/peace_search.h"
 #include "country/country.h"
 #include "country/diplomacy.h"
 #include "world/Province.h"
@@ -128,6 +131,47 @@ TEST(HeadlessForeignMinister, TheBestAllianceCandidateFoundWithBoundsIsTheOneOfE
     EXPECT_GT(bounded, 0);
     std::printf("%d months, %d ministers' choices (%d with a candidate), %d bounds\n", months, ministers, chosen,
                 bounded);
+}
+
+// Over two years of seed 1, at every month's end, for each computer-run
+// country at war and each enemy, acting now or not: the willingness to
+// offer peace read a fact at a time (ReadOfferWillingness) is the rule's
+// answer on every fact read (ReadOfferWillingnessFacts), possible or not
+// and at the same chance.
+TEST(HeadlessForeignMinister, TheWillingnessToOfferPeaceReadAsNeededIsTheOneOfEveryFact) {
+    TempFolder folder;
+    HeadlessGame game(folder.Root(), SampleCampaignOptions(1, 2, false));
+    ASSERT_TRUE(game.Built());
+    std::int32_t months = 0;
+    std::int32_t compared = 0;
+    std::int32_t possible = 0;
+    for (; months < 24 && game.RunMonth(); ++months) {
+        for (std::int32_t index = 1; index < GetDiplomacyCount(); ++index) {
+            CKVCountry* own = GetCountryByIndex(index);
+            if (own == nullptr || own->diplomacy == nullptr || GetForeignMinisterOf(GetKingOf(own)) == nullptr)
+                continue;
+            for (std::int32_t e = 1; e < GetDiplomacyCount(); ++e) {
+                CKVCountry* enemy = GetCountryByIndex(e);
+                if (enemy == nullptr || e == index || !own->diplomacy->IsAtWarWith(e)) continue;
+                for (const bool mayActNow : {true, false}) {
+                    const OfferWillingness expected =
+                        ComputeOfferWillingness(ReadOfferWillingnessFacts(*own, *enemy, mayActNow));
+                    const OfferWillingness found = ReadOfferWillingness(*own, *enemy, mayActNow);
+                    ++compared;
+                    if (expected.possible) ++possible;
+                    EXPECT_EQ(found.possible, expected.possible)
+                        << "country " << index << " toward " << e << " in month " << months;
+                    if (expected.possible)
+                        EXPECT_EQ(found.chance, expected.chance)
+                            << "country " << index << " toward " << e << " in month " << months;
+                }
+            }
+        }
+    }
+    EXPECT_EQ(months, 24);
+    EXPECT_GT(possible, 0) << "some offer is possible";
+    EXPECT_GT(compared, possible) << "some offer is refused";
+    std::printf("%d months, %d willingnesses compared (%d possible)\n", months, compared, possible);
 }
 
 }  // namespace
