@@ -109,20 +109,24 @@ public:
         return listing;
     }
 
-    // A data path's folder part (`key`: the root and the text as asked)
+    // A data path's folder part (the text as asked, under the data root)
     // kept with the folder it resolved to, so that a file in a settled
     // folder is found with one stat, not one for every folder on the way.
     // Kept only for text that named every folder exactly and through no
     // link: such a resolution stands while the same folder (by device and
     // inode) is found at the resolved path, neither changed nor moved
     // (its modification and change times as they were). Another folder
-    // there, a folder on the way renamed, removed or replaced, or the
+    // there, a folder on the way renamed, removed or made anew, or the
     // folder moved, all show in that one stat (a missing folder, another
     // identity or a later change time); names added on the way never win
     // over an exact one. The kept listing of the folder itself answers for
     // the last name, as a walk through every folder would. Text naming a
     // folder that is not there keeps the last folder that is (`missing`):
     // while that one stands unchanged, the rest is still missing.
+    // Not seen: a folder on the way moved out of the data tree and a
+    // symbolic link to it put in its place, while the last folder keeps its
+    // times; a walk would refuse the path. (A walk has the same gap between
+    // its look and the open.)
     std::shared_ptr<const KeptChain> Chain(const std::string& root, std::string_view folders) {
         std::shared_ptr<const KeptChain> kept;
         {
