@@ -166,6 +166,26 @@ CIdentity* ResolveIdentity(const CKVID& id) {
 
 CKVObj* ResolveIdentityOwner(const CKVID& id) { return dynamic_cast<CKVObj*>(ResolveIdentity(id)); }
 
+// The lookups Dispatch makes for a run-time object's identity: the dynamic
+// objects first (skipped for an agent's while none has its type), then the
+// identities.
+void PrefetchRegistrySlots(const CKVID& id) {
+    if (id.type < kIdTypeFirstPlayer || g_registry.identities == nullptr) return;
+    if (id.type != kIdTypeAgent || g_registry.dynamicObjectsAsAgents != 0) g_registry.dynamicObjects->Prefetch(id);
+    g_registry.identities->Prefetch(id);
+}
+
+void PrefetchRegisteredObject(const CKVID& id) {
+    if (id.type < kIdTypeFirstPlayer || g_registry.identities == nullptr) return;
+    if (id.type != kIdTypeAgent || g_registry.dynamicObjectsAsAgents != 0) {
+        if (const CKVDynamicObject* object = g_registry.dynamicObjects->Find(id)) {
+            __builtin_prefetch(object);
+            return;
+        }
+    }
+    if (const CIdentity* identity = g_registry.identities->Find(id)) __builtin_prefetch(identity);
+}
+
 void InitIdentityRegistries(const CKVID& start) {
     if (start == kNullID) {
         // Registries that exist are emptied, not made again: a new game (or

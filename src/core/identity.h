@@ -111,6 +111,14 @@ CIdentity* ResolveIdentity(const CKVID& id);
 // first base is CKVObj (game events); null when there is none.
 CKVObj* ResolveIdentityOwner(const CKVID& id);
 
+// Hints for the delivery of an event to the identity, which change
+// nothing: the first asks the processor for the registry slots its lookup
+// will read (and returns at once); the second looks the identity up (where
+// the slots, asked for earlier, have come in meanwhile) and asks for the
+// first line of what it finds, which the delivery's call reads.
+void PrefetchRegistrySlots(const CKVID& id);
+void PrefetchRegisteredObject(const CKVID& id);
+
 // Game initialisation calls it with the null identity (a fresh pair of
 // registries, the local type from the session, the counter at 0); the save
 // reader calls it with each `id` block of a save's header, and the block of

@@ -80,11 +80,27 @@ CKVEvent* CScheduler::PeekNext() const {
     return IsDateBefore(agent->GetDate(), shared->GetDate()) ? agent : shared;
 }
 
+CKVEvent* CScheduler::PeekReadyEvent() const {
+    if (auto* front = undated_.Front()) return front->item;
+    if (dated_.IsTopOnOrBefore(GetCurrentDate())) return dated_.PeekTop();
+    if (AgentDated().IsTopOnOrBefore(GetCurrentDate())) return AgentDated().PeekTop();
+    return nullptr;
+}
+
+// Most events go to a run-time object (an agent's tick, a unit's order)
+// found through a registry: a slot and then the object, each far from the
+// last event's in memory. While one event is delivered, the slots of the
+// one that is ready after it are asked for, and once it is done the object
+// they name: the next delivery then finds both on their way or in. What is
+// ready next may change meanwhile (a delivery schedules events of its own);
+// then the hints were wasted, never wrong.
 bool CScheduler::RunNextEvent() {
     CKVEvent* event = PopReadyEvent();
     if (event == nullptr) return false;
+    if (const CKVEvent* next = PeekReadyEvent()) PrefetchRegistrySlots(next->GetTarget());
     event->Dispatch();
     delete event;
+    if (const CKVEvent* next = PeekReadyEvent()) PrefetchRegisteredObject(next->GetTarget());
     return true;
 }
 

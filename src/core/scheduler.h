@@ -31,6 +31,8 @@ public:
     CKVEvent* PopReadyEvent();
     // What PopReadyEvent would look at first, without the date test.
     CKVEvent* PeekNext() const;
+    // What PopReadyEvent would return now, left where it is.
+    CKVEvent* PeekReadyEvent() const;
     CKVEvent* PeekDated() const { return dated_.PeekTop(); }
 
     std::int32_t DatedCount() const { return dated_.Count(); }

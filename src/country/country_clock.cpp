@@ -483,7 +483,7 @@ int CKVCountry::OnTimerTickLoop(CKVEvent* /*event*/) {
     if ((capitalProvince == nullptr || capitalProvince->GetOwner() != this) && cities.GetCount() > 0) {
         CKVCity* first = nullptr;
         cities.ForEach([&](CKVObj* item) {
-            if (first == nullptr) first = dynamic_cast<CKVCity*>(item);
+            if (first == nullptr) first = const_cast<CKVCity*>(AsCity(item));
         });
         if (first != nullptr) capital = first->GetLocation();
     }
@@ -594,7 +594,7 @@ int CKVCountry::OnGameStarted(CKVEvent* event) {
 float CKVCountry::EstimateMonthlyIncome() {
     float estimate = GetMonthlyProvinceIncome();
     cities.ForEach([&](CKVObj* item) {
-        const auto* city = dynamic_cast<const CKVCity*>(item);
+        const CKVCity* city = AsCity(item);
         if (city == nullptr) return;
         const CProvince* province = GetProvince(city->GetLocation());
         if (province == nullptr) return;

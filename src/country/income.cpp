@@ -25,7 +25,7 @@ std::vector<CKVCity*> CitiesOf(const CKVCountry& country) {
     std::vector<CKVCity*> cities;
     for (auto* node = country.cities.GetHead(); node != nullptr; node = node->next) {
         if (node->deleted) continue;
-        if (auto* city = dynamic_cast<CKVCity*>(node->item)) cities.push_back(city);
+        if (const CKVCity* city = AsCity(node->item)) cities.push_back(const_cast<CKVCity*>(city));
     }
     return cities;
 }

@@ -134,7 +134,7 @@ float CKVCountry::GetYearlyInflationReduction() const {
     if (citycount == 0) return 0.0f;
     std::int32_t rights = 0;
     for (auto* node = cities.GetHead(); node != nullptr; node = node->next) {
-        const auto* city = dynamic_cast<const CKVCity*>(node->item);
+        const CKVCity* city = AsCity(node->item);
         if (city != nullptr && city->HasBuilding(CKVCity::kCityRights)) ++rights;
     }
     return 0.25f * static_cast<float>(rights) / static_cast<float>(citycount);

@@ -192,7 +192,7 @@ std::int32_t CKVStability::GetNextLevelCost() const {
 
     float sum = 0.0f;
     for (const auto* node = country.cities.GetHead(); node != nullptr; node = node->next) {
-        const auto* city = node->deleted ? nullptr : dynamic_cast<const CKVCity*>(node->item);
+        const CKVCity* city = node->deleted ? nullptr : AsCity(node->item);
         if (city == nullptr) continue;
         if (city->IsColony()) {
             sum += 5.0f;

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <random>
+#include <utility>
 #include <vector>
 
 #include "core/event_routes.h"
@@ -355,6 +358,175 @@ TEST(IdentityRegistry, ClearingAnOwningTableDeletesEveryObject) {
     EXPECT_EQ(table.Find(CKVID{4712, 5}), &unit);
     table.FreeNodes();
     EXPECT_EQ(table.Find(CKVID{4712, 5}), nullptr);
+}
+
+// The chained table the flat one replaced (8191 buckets, each a chain
+// searched from the newest), kept here as the model whose lookups and walk
+// order the registry must reproduce: the walk decides which identities a
+// saved game's table holds and which a machine hands out next.
+class ChainedIdentityModel {
+public:
+    void Insert(IdentityUnit* object, const CKVID& key) {
+        buckets_[IdentityRegistry<IdentityUnit>::BucketOf(key)].push_back({key, object});
+    }
+    IdentityUnit* Find(const CKVID& key) const {
+        const auto& bucket = buckets_[IdentityRegistry<IdentityUnit>::BucketOf(key)];
+        for (auto node = bucket.rbegin(); node != bucket.rend(); ++node)
+            if (node->first == key) return node->second;
+        return nullptr;
+    }
+    bool Remove(const IdentityUnit* object, const CKVID& key) {
+        auto& bucket = buckets_[IdentityRegistry<IdentityUnit>::BucketOf(key)];
+        for (auto node = bucket.rbegin(); node != bucket.rend(); ++node) {
+            if (node->second == object && node->first == key) {
+                bucket.erase(std::next(node).base());
+                return true;
+            }
+        }
+        return false;
+    }
+    std::vector<std::pair<const IdentityUnit*, CKVID>> Walk() const {
+        std::vector<std::pair<const IdentityUnit*, CKVID>> order;
+        for (const auto& bucket : buckets_)
+            for (auto node = bucket.rbegin(); node != bucket.rend(); ++node) order.emplace_back(node->second, node->first);
+        return order;
+    }
+    void Clear() {
+        for (auto& bucket : buckets_) bucket.clear();
+    }
+
+private:
+    std::vector<std::vector<std::pair<CKVID, IdentityUnit*>>> buckets_ =
+        std::vector<std::vector<std::pair<CKVID, IdentityUnit*>>>(IdentityRegistry<IdentityUnit>::kBucketCount);
+};
+
+std::vector<std::pair<const IdentityUnit*, CKVID>> WalkOf(const IdentityRegistry<IdentityUnit>& table) {
+    std::vector<std::pair<const IdentityUnit*, CKVID>> order;
+    table.ForEach([&](const IdentityUnit* object, const CKVID& key) { order.emplace_back(object, key); });
+    return order;
+}
+
+// Random registrations and removals, with identities of a few types that
+// share buckets, duplicates, objects registered twice, removals of what was
+// never there, emptyings and the growth of the table past many thousands:
+// every lookup, removal, count and walk answers as the chained table did.
+TEST(IdentityRegistry, AnswersAndWalksAsTheChainedTableDid) {
+    IdentityRegistry<IdentityUnit> table;
+    ChainedIdentityModel model;
+    std::vector<IdentityUnit> objects(64);
+    std::vector<std::pair<IdentityUnit*, CKVID>> live;
+    std::mt19937 draws(20261217);
+    const auto pick = [&](std::uint32_t n) { return static_cast<std::uint32_t>(draws() % n); };
+    const std::uint16_t types[] = {7, 4712, 4713, kIdTypeAgent};
+    const auto anyId = [&](std::int32_t span) {
+        // Ids 8191 apart share a bucket within a type.
+        return CKVID{types[pick(4)], static_cast<std::int32_t>(pick(static_cast<std::uint32_t>(span))) +
+                                         8191 * static_cast<std::int32_t>(pick(3))};
+    };
+    std::int32_t count = 0;
+    for (int step = 0; step < 24000; ++step) {
+        // A long stretch of registrations makes the table grow, then the
+        // removals catch up.
+        const std::int32_t span = step < 12000 ? 20000 : 300;
+        const std::uint32_t what = pick(100);
+        if (what < 50 || live.empty()) {
+            IdentityUnit* object = &objects[pick(64)];
+            // Now and then an identity that is registered already.
+            const CKVID key = !live.empty() && pick(20) == 0 ? live[pick(static_cast<std::uint32_t>(live.size()))].second
+                                                             : anyId(span);
+            table.Insert(object, key);
+            model.Insert(object, key);
+            live.emplace_back(object, key);
+            ++count;
+        } else if (what < 85) {
+            const std::size_t at = pick(static_cast<std::uint32_t>(live.size()));
+            const auto [object, key] = live[at];
+            ASSERT_EQ(table.Remove(object, key), model.Remove(object, key)) << step;
+            live.erase(live.begin() + static_cast<std::ptrdiff_t>(at));
+            --count;
+        } else if (what < 92) {
+            // A removal that matches the identity but maybe not the object.
+            const CKVID key = anyId(span);
+            IdentityUnit* object = &objects[pick(64)];
+            const bool removed = model.Remove(object, key);
+            ASSERT_EQ(table.Remove(object, key), removed) << step;
+            if (removed) {
+                for (std::size_t i = live.size(); i-- > 0;) {
+                    if (live[i].first == object && live[i].second == key) {
+                        live.erase(live.begin() + static_cast<std::ptrdiff_t>(i));
+                        break;
+                    }
+                }
+                --count;
+            }
+        } else {
+            const CKVID key = pick(2) == 0 && !live.empty() ? live[pick(static_cast<std::uint32_t>(live.size()))].second
+                                                           : anyId(span);
+            ASSERT_EQ(table.Find(key), model.Find(key)) << step << " " << key.type << " " << key.id;
+        }
+        ASSERT_EQ(table.GetCount(), count) << step;
+        if (step % 3000 == 2999) ASSERT_EQ(WalkOf(table), model.Walk()) << step;
+        if (step == 18000) {
+            table.FreeNodes();
+            model.Clear();
+            live.clear();
+            count = 0;
+            ASSERT_TRUE(WalkOf(table).empty());
+        }
+    }
+    for (const auto& [object, key] : live) ASSERT_EQ(table.Find(key), model.Find(key));
+    ASSERT_EQ(WalkOf(table), model.Walk());
+}
+
+// An owning table deletes in the walk's order; an object whose destructor
+// deletes another registered one (which unregisters itself) does not have
+// it deleted twice.
+TEST(IdentityRegistry, AnOwningTableDeletesInTheWalksOrder) {
+    static IdentityRegistry<IdentityUnit>* table = nullptr;
+    static std::vector<CKVID>* deleted = nullptr;
+    struct Owned : IdentityUnit {
+        Owned(CKVID key, Owned* partner) : key_(key), partner_(partner), partnerKey_(partner ? partner->key_ : kNullID) {}
+        ~Owned() override {
+            deleted->push_back(key_);
+            table->Remove(this, key_);
+            // A partner already deleted is no longer found.
+            if (partner_ != nullptr && table->Find(partnerKey_) == partner_) delete partner_;
+        }
+        CKVID key_;
+        Owned* partner_;
+        CKVID partnerKey_;
+    };
+    const auto less = [](const CKVID& a, const CKVID& b) { return a.type != b.type ? a.type < b.type : a.id < b.id; };
+    for (const bool partners : {false, true}) {
+        IdentityRegistry<IdentityUnit> owning;
+        ChainedIdentityModel model;
+        std::vector<CKVID> order;
+        table = &owning;
+        deleted = &order;
+        Owned* last = nullptr;
+        for (std::int32_t i = 0; i < 300; ++i) {
+            // Identities of three types, 8191 apart, some twice.
+            const CKVID key{static_cast<std::uint16_t>(4712 + i % 3), i % 40 + 8191 * (i % 4)};
+            // With partners every tenth object takes the one before it along.
+            auto* object = new Owned(key, partners && i % 10 == 9 ? last : nullptr);
+            owning.Insert(object, key);
+            model.Insert(object, key);
+            last = object;
+        }
+        std::vector<CKVID> walk;
+        for (const auto& entry : model.Walk()) walk.push_back(entry.second);
+        ClearHashTableOwning(owning);
+        EXPECT_EQ(owning.GetCount(), 0);
+        if (!partners) {
+            EXPECT_EQ(order, walk);
+        } else {
+            std::sort(order.begin(), order.end(), less);
+            std::sort(walk.begin(), walk.end(), less);
+            EXPECT_EQ(order, walk) << "every object deleted once";
+        }
+    }
+    table = nullptr;
+    deleted = nullptr;
 }
 
 TEST(CKVID, TheRecordIsEightLittleEndianBytes) {
