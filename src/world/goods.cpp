@@ -12,6 +12,9 @@
 namespace {
 
 CGoodsList g_goods;
+// The slots of the table read before the last one, empty: the next reading
+// takes them, instead of a fresh block of 256 slots each time.
+std::vector<std::unique_ptr<CGoods>> g_spareSlots;
 
 std::string Text(association& item) { return association_to_string(item); }
 
@@ -177,6 +180,7 @@ void CGoodsList::Readopt(std::vector<std::unique_ptr<CGoods>>& kept) {
 
 void CGoodsList::Clear() {
     goods_.clear();
+    if (goods_.capacity() == 0 && this == &g_goods) goods_.swap(g_spareSlots);
     demands_.clear();
     landSupport_.clear();
     navalSupport_.clear();
@@ -222,6 +226,8 @@ void LoadGoods() {
     }
     demands = std::move(kept);
     g_goods.Readopt(previous);
+    // Readopt left the last table's slots empty: the next reading fills them.
+    g_spareSlots = std::move(previous);
 }
 
 void DestroyGoodsTables() { g_goods.Clear(); }
