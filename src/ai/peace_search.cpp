@@ -326,16 +326,27 @@ bool WantsAnnexation(CKVCountry& own, CKVCountry& enemy, CAIDraws& draws) {
     return n > 0 && draws.Percent(n);
 }
 
-OfferWillingnessInput ReadOfferWillingnessFacts(CKVCountry& own, CKVCountry& enemy, bool mayActNow) {
-    OfferWillingnessInput in;
-    const std::int32_t o = own.GetIndex();
-    const std::int32_t e = enemy.GetIndex();
+namespace {
+
+// The facts every reading of the willingness starts with; the war between
+// the two, or null.
+CKVWar* ReadOfferPreconditions(CKVCountry& own, std::int32_t e, bool mayActNow, OfferWillingnessInput& in) {
     in.canOfferPeace = MayOfferPeaceTo(own, e) && own.diplomacy->atwarwithanyone != 0;
     in.mayActNow = mayActNow;
     in.tutorial = IsTutorialScenario();
     in.humanOverlordAtWar = HumanOverlordAtWarWith(own, e);
     CKVWar* war = own.diplomacy != nullptr ? own.diplomacy->FindWarWith(e) : nullptr;
     in.warExists = war != nullptr && war->HasBothSides();
+    return war;
+}
+
+}  // namespace
+
+OfferWillingnessInput ReadOfferWillingnessFacts(CKVCountry& own, CKVCountry& enemy, bool mayActNow) {
+    OfferWillingnessInput in;
+    const std::int32_t o = own.GetIndex();
+    const std::int32_t e = enemy.GetIndex();
+    CKVWar* war = ReadOfferPreconditions(own, e, mayActNow, in);
     if (!in.warExists) return in;
     in.monthsAtWar = WholeMonthsSince(own.lastpeace);
     in.warScore = PeaceWarScore(*war, o, e);
@@ -367,12 +378,7 @@ OfferWillingness ReadOfferWillingness(CKVCountry& own, CKVCountry& enemy, bool m
     OfferWillingnessInput in;
     const std::int32_t o = own.GetIndex();
     const std::int32_t e = enemy.GetIndex();
-    in.canOfferPeace = MayOfferPeaceTo(own, e) && own.diplomacy->atwarwithanyone != 0;
-    in.mayActNow = mayActNow;
-    in.tutorial = IsTutorialScenario();
-    in.humanOverlordAtWar = HumanOverlordAtWarWith(own, e);
-    CKVWar* war = own.diplomacy != nullptr ? own.diplomacy->FindWarWith(e) : nullptr;
-    in.warExists = war != nullptr && war->HasBothSides();
+    CKVWar* war = ReadOfferPreconditions(own, e, mayActNow, in);
     if (!in.canOfferPeace || !in.mayActNow || in.tutorial || in.humanOverlordAtWar || !in.warExists)
         return ComputeOfferWillingness(in);
     // The facts that can refuse the offer outright (steps 6 and 8) first:
