@@ -340,6 +340,18 @@ CKVWar* ReadOfferPreconditions(CKVCountry& own, std::int32_t e, bool mayActNow, 
     return war;
 }
 
+// The facts that weigh an offer's chance: the sides' strengths, the
+// enemy's holdings and the two religions.
+void ReadChanceFacts(const CKVCountry& own, const CKVCountry& enemy, const CKVAlliance* mine,
+                     const CKVAlliance* theirs, OfferWillingnessInput& in) {
+    in.ownSidePower = SidePower(mine);
+    in.enemySidePower = SidePower(theirs);
+    in.enemyOwned = Owned(enemy);
+    in.enemyControlled = OwnControlled(enemy);
+    in.enemyReligionAnnexable = IsReligionAnnexable(enemy.GetReligion());
+    in.ownReligionAnnexable = IsReligionAnnexable(own.GetReligion());
+}
+
 }  // namespace
 
 OfferWillingnessInput ReadOfferWillingnessFacts(CKVCountry& own, CKVCountry& enemy, bool mayActNow) {
@@ -354,12 +366,7 @@ OfferWillingnessInput ReadOfferWillingnessFacts(CKVCountry& own, CKVCountry& ene
     in.attacker = war->IsAttacker(o);
     const CKVAlliance* mine = SideOf(*war, o);
     const CKVAlliance* theirs = OtherSideOf(*war, o);
-    in.ownSidePower = SidePower(mine);
-    in.enemySidePower = SidePower(theirs);
-    in.enemyOwned = Owned(enemy);
-    in.enemyControlled = OwnControlled(enemy);
-    in.enemyReligionAnnexable = IsReligionAnnexable(enemy.GetReligion());
-    in.ownReligionAnnexable = IsReligionAnnexable(own.GetReligion());
+    ReadChanceFacts(own, enemy, mine, theirs, in);
     in.ownFullyOccupied = IsCountryFullyOccupied(0, theirs, o);
     const std::int32_t leader = mine != nullptr ? mine->GetLeader() : o;
     in.anotherLeadsOwnSide = leader != o;
@@ -411,12 +418,7 @@ OfferWillingness ReadOfferWillingness(CKVCountry& own, CKVCountry& enemy, bool m
     if (!refused.possible) return refused;
     // Possible: the chance's facts.
     in.ownStronger = in.warScore < 0 && in.monthsAtWar < 6 && IsStrongerThan(own, enemy);
-    in.ownSidePower = SidePower(mine);
-    in.enemySidePower = SidePower(theirs);
-    in.enemyOwned = Owned(enemy);
-    in.enemyControlled = OwnControlled(enemy);
-    in.enemyReligionAnnexable = IsReligionAnnexable(enemy.GetReligion());
-    in.ownReligionAnnexable = IsReligionAnnexable(own.GetReligion());
+    ReadChanceFacts(own, enemy, mine, theirs, in);
     if (!fullyOccupiedRead && in.enemyReligionAnnexable && !in.ownReligionAnnexable)
         in.ownFullyOccupied = IsCountryFullyOccupied(0, theirs, o);
     in.enemyLeadsItsSide = theirs != nullptr && theirs->GetLeader() == e;
