@@ -483,7 +483,7 @@ int CKVCountry::OnTimerTickLoop(CKVEvent* /*event*/) {
     if ((capitalProvince == nullptr || capitalProvince->GetOwner() != this) && cities.GetCount() > 0) {
         CKVCity* first = nullptr;
         cities.ForEach([&](CKVObj* item) {
-            if (first == nullptr) first = const_cast<CKVCity*>(AsCity(item));
+            if (first == nullptr) first = AsCity(item);
         });
         if (first != nullptr) capital = first->GetLocation();
     }

@@ -48,8 +48,7 @@ const CKVDipRelation* RecordOf(const CKVCountry& country, std::int32_t index) {
 template <typename Fn>
 void ForEachCity(CKVCountry& country, Fn&& fn) {
     country.cities.ForEach([&](CKVObj* object) {
-        // The list holds the country's own cities: as mutable as the list.
-        auto* city = const_cast<CKVCity*>(AsCity(object));
+        CKVCity* city = AsCity(object);
         CProvince* p = city != nullptr ? GetProvince(city->GetLocation()) : nullptr;
         if (p != nullptr) fn(*city, *p);
     });

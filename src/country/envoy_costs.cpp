@@ -2,9 +2,9 @@
 // travel times, prices and chances of colonists, traders and merchants.
 #include <algorithm>
 #include <cmath>
-#include <typeinfo>
 
 #include "core/defines.h"
+#include "core/exact_cast.h"
 #include "core/game_services.h"
 #include "country/country.h"
 #include "country/country_factory.h"
@@ -50,15 +50,6 @@ std::int32_t ComputerBonus(const CKVCountry& country, std::int32_t two, std::int
     }
 }
 
-// The object of a country's post list as a post: every post is a
-// CKVTradingPost itself, so its type's identity answers at once; only
-// another kind of object pays for the cast.
-const CKVTradingPost* AsTradingPost(const CKVObj* object) {
-    if (object == nullptr) return nullptr;
-    if (typeid(*object) == typeid(CKVTradingPost)) return static_cast<const CKVTradingPost*>(object);
-    return dynamic_cast<const CKVTradingPost*>(object);
-}
-
 // The post standing in the province, null without one.
 const CKVTradingPost* TradingPostIn(const CProvince& province) {
     if (!province.mapFacts.hasTradingPost) return nullptr;
@@ -67,7 +58,7 @@ const CKVTradingPost* TradingPostIn(const CProvince& province) {
         const CKVCountry* country = GetCountryByIndex(index);
         if (country == nullptr) continue;
         for (auto* node = country->tradingposts.GetHead(); node != nullptr; node = node->next) {
-            const CKVTradingPost* post = AsTradingPost(node->item);
+            const CKVTradingPost* post = CastFavouringExact<CKVTradingPost>(node->item);
             if (post != nullptr && post->GetLocation() == province.GetId()) return post;
         }
     }

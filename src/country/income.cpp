@@ -25,7 +25,7 @@ std::vector<CKVCity*> CitiesOf(const CKVCountry& country) {
     std::vector<CKVCity*> cities;
     for (auto* node = country.cities.GetHead(); node != nullptr; node = node->next) {
         if (node->deleted) continue;
-        if (const CKVCity* city = AsCity(node->item)) cities.push_back(const_cast<CKVCity*>(city));
+        if (CKVCity* city = AsCity(node->item)) cities.push_back(city);
     }
     return cities;
 }

@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <typeinfo>
 
+#include "core/exact_cast.h"
 #include "core/game_date.h"
 #include "core/kvid.h"
 #include "core/script_value.h"
@@ -274,11 +274,6 @@ private:
     CKVFortress fortress_;
 };
 
-// The object of a country's city list as a city; null for anything else (a
-// cast's answer). Every city is a CKVCity itself, so its type's identity
-// answers at once; only another kind of object pays for the cast.
-inline const CKVCity* AsCity(const CKVObj* object) {
-    if (object == nullptr) return nullptr;
-    if (typeid(*object) == typeid(CKVCity)) return static_cast<const CKVCity*>(object);
-    return dynamic_cast<const CKVCity*>(object);
-}
+// The object of a country's city list as a city; null for anything else.
+inline const CKVCity* AsCity(const CKVObj* object) { return CastFavouringExact<CKVCity>(object); }
+inline CKVCity* AsCity(CKVObj* object) { return CastFavouringExact<CKVCity>(object); }
