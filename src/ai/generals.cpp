@@ -621,12 +621,25 @@ float FinishBaseValue(float v, bool barrack, bool owns, bool capital) {
     return v;
 }
 
+// The terms of a province's place (its fortress, the coast), added to an
+// income: the value before the foreign border's term.
+struct PlaceTerms {
+    explicit PlaceTerms(const CProvince& p)
+        : fortress(2.0f * static_cast<float>(p.GetCity() != nullptr ? p.GetCity()->GetFortressLevel() : 0)),
+          coastal(p.IsCoastal()) {}
+    float Apply(float income) const {
+        float v = income + fortress;
+        if (coastal) v -= 4.0f;
+        return v;
+    }
+    float fortress;
+    bool coastal;
+};
+
 // A province's worth as a base, every term read.
 float BaseValueOf(const CProvince& p, const CKVCountry* country) {
     const bool owns = p.GetOwner() == country;
-    const CKVCity* city = p.GetCity();
-    float v = p.GetYearlyIncome() + 2.0f * static_cast<float>(city != nullptr ? city->GetFortressLevel() : 0);
-    if (p.IsCoastal()) v -= 4.0f;
+    float v = PlaceTerms(p).Apply(p.GetYearlyIncome());
     if (p.BordersForeignLand()) v -= 10.0f;
     return FinishBaseValue(v, p.HasBarrack(), owns, owns && p.IsCapital());
 }
@@ -719,10 +732,7 @@ CProvince* CAIGeneral::WalkForBase(CProvince* seed, AreaHold* hold, bool& redo) 
     bool notANumber = false;
     if (seed != nullptr) {
         const bool owns = seed->GetOwner() == country;
-        const CKVCity* city = seed->GetCity();
-        float v = province_terms::YearlyIncomeLowerBound(*seed) +
-                  2.0f * static_cast<float>(city != nullptr ? city->GetFortressLevel() : 0);
-        if (seed->IsCoastal()) v -= 4.0f;
+        const float v = PlaceTerms(*seed).Apply(province_terms::YearlyIncomeLowerBound(*seed));
         seedLow = FinishBaseValue(v - 10.0f, seed->HasBarrack(), owns, owns && seed->IsCapital());
         // A tax that is not a number leaves the value so while the bound
         // without the tax is one: the seed is then read in full at once.
@@ -759,19 +769,9 @@ CProvince* CAIGeneral::WalkForBase(CProvince* seed, AreaHold* hold, bool& redo) 
             seedAhead = false;
             continue;
         }
+        if (!MayBeBaseOf(*p, country)) continue;
         const bool owns = p->GetOwner() == country;
-        if (!owns && p->GetController() != country) {
-            if (p->units == nullptr || p->units->GetSizeOfCountry(country) <= 0 || p->units->SumHostileSize(country) > 0)
-                continue;
-        }
-        const CKVCity* city = p->GetCity();
-        const float fortress = 2.0f * static_cast<float>(city != nullptr ? city->GetFortressLevel() : 0);
-        const bool coastal = p->IsCoastal();
-        auto place = [fortress, coastal](float income) {
-            float v = income + fortress;
-            if (coastal) v -= 4.0f;
-            return v;
-        };
+        const PlaceTerms place(*p);
         const bool barrack = p->HasBarrack();
         const bool capital = owns && p->IsCapital();
         // Each later term adds the same to both values and rounding keeps
@@ -780,7 +780,7 @@ CProvince* CAIGeneral::WalkForBase(CProvince* seed, AreaHold* hold, bool& redo) 
         // part), or without the border's 10 off, cannot beat it at all: its
         // revolt risk or its border is not looked at.
         if (best != nullptr) {
-            const float bound = FinishBaseValue(place(province_terms::YearlyIncomeUpperBound(*p)), barrack, owns, capital);
+            const float bound = FinishBaseValue(place.Apply(province_terms::YearlyIncomeUpperBound(*p)), barrack, owns, capital);
             if (!seedExact) {
                 if (bound < seedLow) continue;
                 // This one may beat the seed: the seed's value is read in
@@ -792,7 +792,7 @@ CProvince* CAIGeneral::WalkForBase(CProvince* seed, AreaHold* hold, bool& redo) 
             }
             if (!beats(bound)) continue;
         }
-        float v = place(p->GetYearlyIncome());
+        float v = place.Apply(p->GetYearlyIncome());
         if (best != nullptr && !beats(FinishBaseValue(v, barrack, owns, capital))) continue;
         if (p->BordersForeignLand()) v -= 10.0f;
         v = FinishBaseValue(v, barrack, owns, capital);
