@@ -219,7 +219,8 @@ BENCHMARK(BM_CampaignAgentDailyWork)
 // The days around a date of the campaign (seed 1; year and month its
 // arguments, the ten years' costliest day came on the day played into
 // 2 March 1420, the century's into 20 July 1490 on one idle core and into
-// 2 March 1513 on a busy one, a month's first days of settlements) played
+// 2 March 1513 on a busy one, a month's first days of settlements; the
+// campaign's first days, when every agent makes its first plans) played
 // one by one, each day's agent work printed; a day above the aim of 5 ms
 // also prints its agent kinds with their own time and what opened its
 // outermost scopes (its clock keeps the kinds: every subscriber's call
@@ -262,6 +263,6 @@ void BM_CampaignAgentWorstDay(benchmark::State& state) {
         }
     }
 }
-BENCHMARK(BM_CampaignAgentWorstDay)->Args({1420, 2})->Args({1490, 7})->Args({1513, 3})->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_CampaignAgentWorstDay)->Args({1419, 1})->Args({1420, 2})->Args({1490, 7})->Args({1513, 3})->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 }  // namespace
