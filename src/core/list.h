@@ -72,7 +72,9 @@ public:
     virtual bool IsEmpty() const { return count_ == 0; }
 
     // Pointer lists compare the pointers; record lists compare every field.
-    virtual bool Equals(const T& a, const T& b) const { return a == b; }
+    // Not virtual, nor are the searches below: a search is a loop over the
+    // nodes that the compiler keeps tight only when it sees the comparison.
+    bool Equals(const T& a, const T& b) const { return a == b; }
 
     // Frees every node, never the items. Ignores the busy flag.
     virtual void RemoveAll() { FreeNodes(); }
@@ -94,9 +96,9 @@ public:
         return true;
     }
 
-    virtual bool Contains(const T& item) const { return Find(item) != nullptr; }
-    virtual Node* Find(const T& item) const { return FindFrom(head_, item); }
-    virtual Node* FindFrom(Node* node, const T& item) const {
+    bool Contains(const T& item) const { return Find(item) != nullptr; }
+    Node* Find(const T& item) const { return FindFrom(head_, item); }
+    Node* FindFrom(Node* node, const T& item) const {
         for (; node != nullptr; node = node->next)
             if (Equals(node->item, item)) return node;
         return nullptr;
