@@ -71,6 +71,21 @@ void PrefetchBaseChoiceReads(const CProvince* p) {
     PrefetchForGeneral(p->units);
 }
 
+// The base choice's walk over an area's list, at a node: the list node
+// three ahead, the province lines two ahead (found in nodes already asked
+// for) and what the next province's pointers point at (read from lines
+// asked for one province earlier), so that no read waits on the one before.
+template <typename Node>
+void PrefetchBaseChoiceWalk(const Node* node) {
+    const Node* next = node->next;
+    if (next == nullptr) return;
+    if (const Node* second = next->next) {
+        PrefetchForGeneral(second->next);
+        if (second->item != nullptr) second->item->PrefetchIncomeLines();
+    }
+    PrefetchBaseChoiceReads(next->item);
+}
+
 // A scan's unit walks (whether a province holds enemy units) read a
 // province's list, its first node and that node's unit, each found in the
 // one before: the list is asked for three provinces ahead, the node two
@@ -442,11 +457,12 @@ void CAIGeneral::Stop() {
 void CAIGeneral::OnTick(std::int32_t value) {
     if (value == 1) {
         CheckReconquest();
+        // Whether any plan but the defence runs: the walk stops at the first.
         bool running = false;
-        GetChildList().ForEach([&](CAIAgent* child) {
-            CAIPlan* plan = child != nullptr ? child->AsPlan() : nullptr;
+        for (auto* node = GetChildList().GetHead(); node != nullptr && !running; node = node->next) {
+            CAIPlan* plan = node->item != nullptr ? node->item->AsPlan() : nullptr;
             if (plan != nullptr && plan->GetPlanType() != kPlanDefend && plan->IsActive()) running = true;
-        });
+        }
         if (!running) {
             const std::vector<CProvince*> provinces = AreaProvinces();
             ScanProvinces(kTemplateLandAttack, provinces);
@@ -753,10 +769,7 @@ CProvince* CAIGeneral::WalkForBase(CProvince* seed, AreaHold* hold, bool& redo) 
     };
     for (auto* node = area_->GetProvinces().GetHead(); node != nullptr; node = node->next) {
         CProvince* p = node->item;
-        if (node->next != nullptr) {
-            PrefetchBaseChoiceReads(node->next->item);
-            PrefetchForGeneral(node->next->next);
-        }
+        PrefetchBaseChoiceWalk(node);
         if (p == nullptr) continue;
         // The reconquest's count of provinces lost or besieged, made in the
         // same walk.

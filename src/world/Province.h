@@ -216,6 +216,19 @@ public:
     // A neighbour of land terrain has an owner other than this province's
     // (a neighbour without owner counts as other).
     bool BordersForeignLand() const;
+    // Asks memory for the province's own lines that its yearly income, its
+    // border and its standing as a base read (the identity and units, owner
+    // and controller, neighbours and coast, goods and income, settlement and
+    // faith, trade and blockade), so that a walk over many provinces finds
+    // them on their way. A prefetch changes nothing.
+    void PrefetchIncomeLines() const {
+        __builtin_prefetch(this);
+        __builtin_prefetch(&owner_);
+        __builtin_prefetch(&adjacency_);
+        __builtin_prefetch(&goods_);
+        __builtin_prefetch(&city_);
+        __builtin_prefetch(&tradingPost_);
+    }
     // A neighbour's owner and controller are both the country.
     bool IsNeighbourOwnedAndControlledBy(const CKVCountry* country) const;
     // A neighbour with an owner is controlled by the country.
