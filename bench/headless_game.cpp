@@ -50,6 +50,7 @@
 #include "military/combat.h"
 #include "support/headless_game.h"
 #include "world/Province.h"
+#include "world/path.h"
 
 namespace {
 
@@ -197,8 +198,15 @@ void PlayCampaignYears(benchmark::State& state, std::int32_t years, bool driver)
             break;
         }
         const double cpuFrom = CpuSeconds();
+        const std::uint64_t searchesFrom = GetPathSearchCount();
+        const std::uint64_t goalSideFrom = GetGoalSideNoRouteCount();
+        const std::uint64_t approachFrom = GetApproachNoRouteCount();
         const test::HeadlessSummary& summary = game.RunToEnd();
         const double cpu = CpuSeconds() - cpuFrom;
+        std::printf("route searches: %llu, answered \"no route\" from the goal's side %llu, by a land approach %llu\n",
+                    static_cast<unsigned long long>(GetPathSearchCount() - searchesFrom),
+                    static_cast<unsigned long long>(GetGoalSideNoRouteCount() - goalSideFrom),
+                    static_cast<unsigned long long>(GetApproachNoRouteCount() - approachFrom));
         if (summary.Failed()) state.SkipWithError(summary.errors.empty() ? "the game did not end" : summary.errors.front().c_str());
         state.counters["days"] = static_cast<double>(summary.days);
         state.counters["days_per_s"] = summary.seconds > 0 ? static_cast<double>(summary.days) / summary.seconds : 0.0;

@@ -8,6 +8,7 @@
 #include "ai/king.h"
 #include "ai/military_plan.h"
 #include "ai/preferences.h"
+#include "ai/request.h"
 #include "ai/unit_orders.h"
 #include "core/event.h"
 #include "core/event_ids.h"
@@ -117,6 +118,17 @@ std::int32_t ChooseUnknownNeighbour(Plan& plan, std::int32_t target, const CKVUn
                      : 0;
     }
     return choice != 0 && best > 0.0f ? choice : 0;
+}
+
+// The land approach an explorer's serve marked, and that serve
+// (ArmyServeMarkFor; 0 for none).
+struct ServedApproach {
+    CKVLandApproach approach;
+    std::uint64_t serve = 0;
+};
+ServedApproach& TheServedApproach() {
+    static ServedApproach served;
+    return served;
 }
 
 void NoteNativeAttack(CAIAgent& plan) {
@@ -418,15 +430,44 @@ void CAIExploreProvincePlan::Start() {
 }
 
 bool CAIExploreProvincePlan::AddArmy(CKVUnit* army) {
+    const std::uint64_t lastRefusal = refusedServe_;
+    refusedServe_ = 0;
     unitReceived_ = 1;
     if (army == nullptr) return false;
+    const std::uint64_t serve = ArmyServeMarkFor(this);
+    bool fitted = false;
     CProvince* target = GetProvince(target_);
     if (target != nullptr) {
         CKVLandPath path;
-        if (ClaimAndMoveUnit(0, path, this, army, target)) return true;
-        if (MoveOrTransport(this, army, target)) return true;
+        // Offered army after army in one serve, most of them with no land
+        // route to the target (another continent): after a refusal that
+        // changed nothing the route reads, the target's land approach is
+        // marked once for the serve's later offers, whose searches it
+        // answers when it shuts their start out.
+        ServedApproach& served = TheServedApproach();
+        if (serve == 0 || serve != lastRefusal) {
+            // A new serve, or one whose world an accepted or fitted offer
+            // may have changed: the approach is marked again if needed.
+            served.serve = 0;
+        } else if (army->owner != nullptr) {
+            if (served.serve != serve || !served.approach.IsFor(army->owner, *target)) {
+                served.approach.Mark(*army, *target);
+                served.serve = serve;
+            }
+            path.approach = &served.approach;
+        }
+        // An accepted offer ends the serve's chain of refusals, whatever an
+        // offer made inside it left.
+        if (ClaimAndMoveUnit(0, path, this, army, target) || MoveOrTransport(this, army, target, &fitted)) {
+            refusedServe_ = 0;
+            return true;
+        }
     }
     AssignUnit(army);
+    // The refusal left the world as the route reads it unless the army was
+    // fitted for a transport (the search, the transport plan's setup and
+    // the unit's assignment change nothing else).
+    if (!fitted) refusedServe_ = serve;
     return false;
 }
 

@@ -146,6 +146,12 @@ public:
 protected:
     LandRatingTerms LandTermsOf(const CProvince& province) const;
     CKVUnitList armies_;
+
+private:
+    // The serve (ArmyServeMarkFor) whose last offer the plan refused
+    // leaving the world as it was: the next offer of that serve searches
+    // its land route knowing the target's land approach. 0 for none.
+    std::uint64_t refusedServe_ = 0;
 };
 
 class CAIGenocidePlan : public CAIExploreProvincePlan {

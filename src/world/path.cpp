@@ -20,6 +20,7 @@ namespace {
 std::unique_ptr<CKVPathHeap> g_pathHeap;
 std::uint64_t g_pathSearches = 0;
 std::uint64_t g_goalSideNoRoutes = 0;
+std::uint64_t g_approachNoRoutes = 0;
 
 // ---- What the route search reads of the countries ----
 bool CountriesAtWar(const CKVCountry* a, const CKVCountry* b) { return AreCountriesAtWar(a, b); }
@@ -401,6 +402,7 @@ bool CKVPath::CanStepTo(const CKVUnit* unit, const CProvince& start, const CProv
 
 std::uint64_t GetPathSearchCount() { return g_pathSearches; }
 std::uint64_t GetGoalSideNoRouteCount() { return g_goalSideNoRoutes; }
+std::uint64_t GetApproachNoRouteCount() { return g_approachNoRoutes; }
 
 namespace {
 // ---- The quick no-route answer ----
@@ -416,6 +418,8 @@ namespace {
 template <class Kind>
 struct SweepRules {
     static constexpr bool kUsed = false;
+    // A route of the kind crosses land alone (a land approach may answer).
+    static constexpr bool kLandOnly = false;
 };
 // MayEnter: may the sweep enter a province other than the goal, but for
 // the crossing (what depends on the province alone, so that a province
@@ -424,6 +428,7 @@ struct SweepRules {
 template <>
 struct SweepRules<CKVLandPath> {
     static constexpr bool kUsed = true;
+    static constexpr bool kLandOnly = true;
     static bool MayEnter(const CKVUnit* unit, const CProvince& neighbour) {
         return MayStepInto(unit, neighbour) && LandMayPass(unit, neighbour);
     }
@@ -438,6 +443,7 @@ struct SweepRules<CKVSafeLandPath> : SweepRules<CKVLandPath> {
 template <>
 struct SweepRules<CKVTransportPath> {
     static constexpr bool kUsed = true;
+    static constexpr bool kLandOnly = false;
     static bool MayEnter(const CKVUnit* unit, const CProvince& neighbour) {
         return MayStepInto(unit, neighbour) && !IsLakeProvince(neighbour) && TransportMayPass(unit, neighbour);
     }
@@ -595,7 +601,8 @@ private:
 // kNoRoute only when the search from the start to the goal finds no route
 // and leaves every province's scratch as it found it.
 template <class Kind>
-SweepAnswer SweepFor(const CKVUnit* unit, const CProvince& start, const CProvince& goal, CProvince* provinces) {
+SweepAnswer SweepFor(const CKVUnit* unit, const CProvince& start, const CProvince& goal, CProvince* provinces,
+                     const CKVLandApproach* approach) {
     if (provinces == nullptr || g_sweep.running || g_scratchMayStay || g_trail.running || g_trail.leftovers)
         return SweepAnswer::kUnsure;
     const std::int32_t startId = start.GetId();
@@ -621,6 +628,16 @@ SweepAnswer SweepFor(const CKVUnit* unit, const CProvince& start, const CProvinc
         return leaderFloor != 0;
     };
     if (!DiscoveredByUnit(unit, start) && !leaderKeepsFloor()) return SweepAnswer::kUnsure;
+    // A start the goal's land approach shuts out: the sweep would reach no
+    // province stepping into the goal (every province it enters is land
+    // with a crossing open from where it came), and with the leader's floor
+    // it could not end unsure.
+    if constexpr (SweepRules<Kind>::kLandOnly) {
+        if (approach != nullptr && unit != nullptr && leaderKeepsFloor() && approach->ShutsOut(unit, start, goal)) {
+            ++g_approachNoRoutes;
+            return SweepAnswer::kNoRoute;
+        }
+    }
     const std::uint32_t stamp = NextStamp(g_sweep.marks, g_sweep.stamp);
     const std::uint64_t searches = g_pathSearches;
     const std::int32_t goalId = goal.GetId();
@@ -743,7 +760,8 @@ bool SearchRoute(CKVPath& route, const CKVUnit* unit, CProvince& start, CProvinc
         return provinces != nullptr && id >= 0 && id < kProvinceArraySize ? provinces + id : nullptr;
     };
     if constexpr (Rules::kSweep) {
-        if (SweepFor<typename Rules::KindType>(unit, start, goal, provinces) == SweepAnswer::kNoRoute) return false;
+        if (SweepFor<typename Rules::KindType>(unit, start, goal, provinces, route.approach) == SweepAnswer::kNoRoute)
+            return false;
     }
     // One search at a time keeps a trail of what it wrote.
     const bool trail = !g_trail.running;
@@ -812,6 +830,62 @@ bool CKVPath::FindPath(const CKVUnit* unit, CProvince& start, CProvince& goal) {
     if (type == typeid(CKVSafeNavalPath)) return SearchAs<CKVSafeNavalPath>(*this, unit, start, goal);
     if (type == typeid(CKVSweptNavalPath)) return SearchAs<CKVSweptNavalPath>(*this, unit, start, goal);
     return SearchRoute<KindRules<CKVPath, false>>(*this, unit, start, goal);
+}
+
+// ---- A goal's land approach ----
+
+void CKVLandApproach::Mark(const CKVUnit& unit, const CProvince& goal) {
+    goal_ = -1;
+    size_ = 0;
+    country_ = unit.owner;
+    CProvince* const provinces = GetProvince(0);
+    const std::int32_t goalId = goal.GetId();
+    if (provinces == nullptr || goalId <= 0 || goalId >= kProvinceArraySize || provinces + goalId != &goal) return;
+    stamp_ = NextStamp(marks_, stamp_);
+    queue_.clear();
+    queue_.push_back(&goal);
+    marks_[static_cast<std::size_t>(goalId)] = stamp_;
+    for (std::size_t next = 0; next < queue_.size(); ++next) {
+        const CProvince& toward = *queue_[next];
+        for (const AdjacencyLink& link : GetLinksInto(toward.GetId())) {
+            if (link.from <= 0 || link.from >= kProvinceArraySize) continue;
+            std::uint32_t& mark = marks_[static_cast<std::size_t>(link.from)];
+            if (mark == stamp_) continue;
+            const CProvince& from = provinces[link.from];
+            // A province other than the goal is entered only when it is land
+            // (id 0 is never entered).
+            if (from.GetId() == 0 || !IsLandTerrain(from)) continue;
+            const AdjacencyRecord record{toward.GetId(), link.kind, link.through};
+            if (IsCrossingBlocked(record, &unit, from, toward)) continue;
+            mark = stamp_;
+            queue_.push_back(&from);
+        }
+    }
+    size_ = static_cast<std::int32_t>(queue_.size());
+    goal_ = goalId;
+}
+
+bool CKVLandApproach::IsFor(const CKVCountry* country, const CProvince& goal) const {
+    return goal_ > 0 && goal_ == goal.GetId() && country_ == country;
+}
+
+bool CKVLandApproach::IsMarked(std::int32_t id) const {
+    return id >= 0 && static_cast<std::size_t>(id) < marks_.size() && marks_[static_cast<std::size_t>(id)] == stamp_;
+}
+
+bool CKVLandApproach::ShutsOut(const CKVUnit* unit, const CProvince& start, const CProvince& goal) const {
+    if (unit == nullptr || unit->owner == nullptr || !IsFor(unit->owner, goal)) return false;
+    CProvince* const provinces = GetProvince(0);
+    const std::int32_t startId = start.GetId();
+    if (provinces == nullptr || startId <= 0 || startId >= kProvinceArraySize || provinces + startId != &start)
+        return false;
+    if (IsMarked(startId)) return false;
+    for (const AdjacencyRecord& record : GetRecordsOutOf(startId)) {
+        const std::int32_t id = record.neighbour;
+        if (id < 0 || id >= kProvinceArraySize || !IsMarked(id)) continue;
+        if (!IsCrossingBlocked(record, unit, start, provinces[id])) return false;
+    }
+    return true;
 }
 
 // ---- Crossings and leg days ----

@@ -17,6 +17,8 @@
 #include "core/list.h"
 #include "world/Province.h"
 
+class CKVCountry;
+class CKVLandApproach;
 class CKVUnit;
 
 // The map is 18944 pixels wide and wraps east to west.
@@ -67,6 +69,45 @@ public:
 
     // The country whose discoveries the colonize and mecenat kinds test.
     std::int32_t country = 0;
+    // The land kinds' searches to the approach's goal, for units of its
+    // country, are answered "no route" without running when the approach
+    // shuts the start out and the search would leave nothing behind (set
+    // by a caller that knows the world unchanged since the approach was
+    // marked).
+    const CKVLandApproach* approach = nullptr;
+};
+
+// The provinces a land route into a goal may cross last, whoever travels:
+// the goal and every land province with a crossing into one of them that
+// is open to the marking unit's country (winter, enemy fleets in straits),
+// whatever the discoveries and the leave to enter (a land search asks
+// both besides). Every step of a land route but the last enters a land
+// province, so a route's provinces after its start are all of them: a start
+// that is none of them and has no open crossing into one has no land route
+// (CKVLandPath, CKVSafeLandPath) to the goal for any unit of the country.
+// The marks read the map's records, the terrain and the crossings: they
+// hold while none of those changes.
+class CKVLandApproach {
+public:
+    // Marks the approach to the goal for units of the unit's country.
+    void Mark(const CKVUnit& unit, const CProvince& goal);
+    // Marked for this goal and units of this country.
+    bool IsFor(const CKVCountry* country, const CProvince& goal) const;
+    // True when a land route of the unit (of the marked country) from the
+    // start to the goal is ruled out.
+    bool ShutsOut(const CKVUnit* unit, const CProvince& start, const CProvince& goal) const;
+    // The provinces marked (the goal included); 0 before any marking.
+    std::int32_t GetSize() const { return size_; }
+
+private:
+    bool IsMarked(std::int32_t id) const;
+
+    std::vector<std::uint32_t> marks_;
+    std::vector<const CProvince*> queue_;
+    std::uint32_t stamp_ = 0;
+    std::int32_t goal_ = -1;
+    std::int32_t size_ = 0;
+    const CKVCountry* country_ = nullptr;
 };
 
 class CKVLandPath : public CKVPath {
@@ -160,6 +201,9 @@ std::uint64_t GetPathSearchCount();
 // Of those, the ones answered "no route" from the goal's side (the goal
 // fenced off) without a sweep from the start.
 std::uint64_t GetGoalSideNoRouteCount();
+// Of the searches, the ones answered "no route" by the path's land
+// approach (CKVLandApproach) without a sweep.
+std::uint64_t GetApproachNoRouteCount();
 
 // True while a search leaves no province scratch behind (no search has
 // yet given a province it reached an estimate of 0): a search whose answer

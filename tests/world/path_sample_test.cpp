@@ -174,6 +174,75 @@ TEST_F(SampleGameRoutes, QuickNoRouteAnswersAgreeWithTheFullSearch) {
     FreePathHeap();
 }
 
+// A goal's land approach answers "no route" for starts it shuts out: for
+// armies of every country from their own land to anywhere, the land kinds
+// given the approach find exactly what the plain searches find, every start
+// shut out has no land route, and the approach answers many of them (goals
+// across the sea) without a sweep.
+TEST_F(SampleGameRoutes, LandApproachAnswersAgreeWithTheFullSearch) {
+    InitPathHeap();
+    XorShiftRandom random(20261219);
+    const std::uint64_t answeredBefore = GetApproachNoRouteCount();
+    std::int32_t searches = 0, shutOut = 0, found = 0;
+    CKVLandApproach approach;
+    for (const std::int32_t index : game.Countries()) {
+        CKVCountry& country = *GetCountryByIndex(index);
+        LedArmy army;
+        army.owner = &country;
+        std::vector<std::int32_t> own;
+        for (std::int32_t id = kFirstProvinceId; id <= kLastProvinceId; ++id)
+            if (GetProvince(id)->GetOwner() == &country) own.push_back(id);
+        if (own.empty()) continue;
+        RouteKinds routes;
+        routes.land.approach = &approach;
+        routes.safe.approach = &approach;
+        for (int g = 0; g < 3; ++g) {
+            CProvince& goal = *GetProvince(1 + static_cast<std::int32_t>(random.Next() % kLastProvinceId));
+            army.location = own.front();
+            approach.Mark(army, goal);
+            ASSERT_TRUE(approach.IsFor(&country, goal));
+            ASSERT_GE(approach.GetSize(), 1);
+            for (int i = 0; i < 4; ++i) {
+                const std::int32_t from = own[random.Next() % own.size()];
+                army.location = from;
+                CProvince& start = *GetProvince(from);
+                const bool out = approach.ShutsOut(&army, start, goal);
+                if (out) ++shutOut;
+                for (const auto& [quick, plain] : {std::pair<CKVPath*, CKVPath*>{&routes.land, &routes.plainLand},
+                                                   std::pair<CKVPath*, CKVPath*>{&routes.safe, &routes.plainSafe}}) {
+                    const bool plainFound = plain->FindPath(&army, start, goal);
+                    const bool quickFound = quick->FindPath(&army, start, goal);
+                    ASSERT_EQ(quickFound, plainFound) << "from " << from << " to " << goal.GetId();
+                    EXPECT_EQ(RouteIds(*quick), RouteIds(*plain)) << "from " << from << " to " << goal.GetId();
+                    if (out) EXPECT_FALSE(plainFound) << "shut out from " << from << " to " << goal.GetId();
+                    ++searches;
+                    if (plainFound) ++found;
+                }
+            }
+        }
+    }
+    EXPECT_GT(searches, 100);
+    EXPECT_GT(found, 0);
+    EXPECT_GT(shutOut, 0);
+    EXPECT_GT(GetApproachNoRouteCount() - answeredBefore, 0u) << "starts shut out are answered by the approach";
+    // Another country's units are not answered by it.
+    CKVCountry& first = *GetCountryByIndex(game.Countries().front());
+    CKVCountry& second = *GetCountryByIndex(game.Countries().back());
+    ASSERT_NE(&first, &second);
+    LedArmy army;
+    army.owner = &first;
+    approach.Mark(army, *GetProvince(kFirstProvinceId));
+    EXPECT_FALSE(approach.IsFor(&second, *GetProvince(kFirstProvinceId)));
+    army.owner = &second;
+    EXPECT_FALSE(approach.ShutsOut(&army, *GetProvince(kLastProvinceId), *GetProvince(kFirstProvinceId)));
+    for (std::int32_t id = 0; id < kProvinceArraySize; ++id) {
+        const CProvince& p = *GetProvinceByIndex(id);
+        EXPECT_TRUE(p.path_f == 0.0f && p.path_open == 0 && p.path_by_sea == 0 && p.path_parent == nullptr)
+            << "province " << id;
+    }
+    FreePathHeap();
+}
+
 // A link: the naming province, its slot and the record's crossing (kind
 // and through).
 using Links = std::vector<std::array<std::int32_t, 4>>;
