@@ -150,34 +150,10 @@ bool CAICountryView::IsWeakerThanMe() const {
     return own->coastalshare + other->coastalshare > 1.0f && NavalStrengthOf(*own) > NavalStrengthOf(*other);
 }
 
-float CAICountryView::GetAllianceScore(std::int32_t third) const {
-    CKVCountry* own = GetOwnCountry();
-    CKVCountry* p = GetCountry();
-    if (own == nullptr || p == nullptr) return -1.0f;
-    // 1.
-    const float v = ClampedRelation(own, country);
-    // The strengths (sums over the units being built) only for a relation
-    // that weighs them: at 0 the term is 0 whatever they are.
-    const float strength = v != 0.0f ? LandStrengthOf(*p) + NavalStrengthOf(*p) : 0.0f;
-    return FinishAllianceScore(*own, *p, third, std::clamp(v * 0.1f * strength, -300.0f, 300.0f));
-}
+namespace {
 
-float CAICountryView::GetAllianceScoreBound(std::int32_t third) const {
-    CKVCountry* own = GetOwnCountry();
-    CKVCountry* p = GetCountry();
-    if (own == nullptr || p == nullptr) return -1.0f;
-    // At a relation of 0 the strengths are not read: the score itself.
-    if (ClampedRelation(own, country) == 0.0f) return GetAllianceScore(third);
-    // Every step after the first adds or takes off a constant, returns a
-    // constant, or multiplies by one factor: each keeps the order of two
-    // values (rounding to nearest is monotone), the factor reversing it
-    // throughout when negative. So over the first step's range of -300 to
-    // 300 the score is largest at one of the two ends.
-    return std::max(FinishAllianceScore(*own, *p, third, 300.0f), FinishAllianceScore(*own, *p, third, -300.0f));
-}
-
-float CAICountryView::FinishAllianceScore(CKVCountry& own, CKVCountry& p, std::int32_t third,
-                                          float s) const {
+// The alliance score's steps after the first, from its first term s.
+float FinishAllianceScore(CKVCountry& own, CKVCountry& p, std::int32_t country, std::int32_t third, float s) {
     // 2.
     if (BordersCountry(own, country)) s += 30.0f;
     if (BordersCountry(p, third)) s += 40.0f;
@@ -199,6 +175,43 @@ float CAICountryView::FinishAllianceScore(CKVCountry& own, CKVCountry& p, std::i
     if (const CKVDipRelation* r = RelationRecordOf(&own, country); r != nullptr && r->vassal != 0)
         s += AreReligionsRestricted(own.GetReligion(), p.GetReligion()) ? 20.0f : 40.0f;
     return s;
+}
+
+}  // namespace
+
+float AllianceScoreOf(CKVCountry& own, CKVCountry& p, std::int32_t country, std::int32_t third) {
+    // 1.
+    const float v = ClampedRelation(&own, country);
+    // The strengths (sums over the units being built) only for a relation
+    // that weighs them: at 0 the term is 0 whatever they are.
+    const float strength = v != 0.0f ? LandStrengthOf(p) + NavalStrengthOf(p) : 0.0f;
+    return FinishAllianceScore(own, p, country, third, std::clamp(v * 0.1f * strength, -300.0f, 300.0f));
+}
+
+float AllianceScoreBoundOf(CKVCountry& own, CKVCountry& p, std::int32_t country, std::int32_t third) {
+    // At a relation of 0 the strengths are not read: the score itself.
+    if (ClampedRelation(&own, country) == 0.0f) return AllianceScoreOf(own, p, country, third);
+    // Every step after the first adds or takes off a constant, returns a
+    // constant, or multiplies by one factor: each keeps the order of two
+    // values (rounding to nearest is monotone), the factor reversing it
+    // throughout when negative. So over the first step's range of -300 to
+    // 300 the score is largest at one of the two ends.
+    return std::max(FinishAllianceScore(own, p, country, third, 300.0f),
+                    FinishAllianceScore(own, p, country, third, -300.0f));
+}
+
+float CAICountryView::GetAllianceScore(std::int32_t third) const {
+    CKVCountry* own = GetOwnCountry();
+    CKVCountry* p = GetCountry();
+    if (own == nullptr || p == nullptr) return -1.0f;
+    return AllianceScoreOf(*own, *p, country, third);
+}
+
+float CAICountryView::GetAllianceScoreBound(std::int32_t third) const {
+    CKVCountry* own = GetOwnCountry();
+    CKVCountry* p = GetCountry();
+    if (own == nullptr || p == nullptr) return -1.0f;
+    return AllianceScoreBoundOf(*own, *p, country, third);
 }
 
 float CAICountryView::GetWarTargetScore() const {

@@ -70,10 +70,14 @@ public:
     CAIKing* king = nullptr;
     GameDate lastAction;
 
-private:
-    // The alliance score's steps after the first, from its first term s.
-    float FinishAllianceScore(CKVCountry& own, CKVCountry& p, std::int32_t third, float s) const;
 };
+
+// The view's alliance scores of the country p of index `country` with the
+// own country given (the view's own and other country, both present):
+// what GetAllianceScore and GetAllianceScoreBound answer, without reading
+// the view itself.
+float AllianceScoreOf(CKVCountry& own, CKVCountry& p, std::int32_t country, std::int32_t third);
+float AllianceScoreBoundOf(CKVCountry& own, CKVCountry& p, std::int32_t country, std::int32_t third);
 
 // The pacing rule alone: the days since the last action against the
 // period's length in days, and the draw (NextRandom mod 100) taken only

@@ -465,9 +465,14 @@ void CAIOfferRoyalMarriagePlan::ComputePriority() {
     gain += ratioTerm(own.navalrating, target->navalrating, 5.0f);
     gain += ratioTerm(own.overallrating, target->overallrating, 10.0f);
     // 4.
+    // A record's royal-marriage flag is set only by the flags' rebuild
+    // (CKVDiplomacy::RecomputeAllFlags), for two countries that exist, and
+    // a save does not carry it: no record at or past the diplomacy count
+    // holds one. Reading the table that far (about a hundred KB, a miss a
+    // record) counted nothing more.
     float loss = 0.0f;
     if (target->diplomacy != nullptr)
-        for (std::int32_t other = 0; other < kRelationRecordCount; ++other)
+        for (std::int32_t other = 0, count = GetDiplomacyCount(); other < count; ++other)
             if (target->diplomacy->relationrecords[other].dynastic != 0) loss += 5.0f;
     if (differ) loss += 20.0f;
     // 3, 5.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "ai/ai_tick.h"
@@ -630,12 +631,16 @@ CAIForeignMinister::AllianceCandidate CAIForeignMinister::BestAllianceCandidate(
     AllianceCandidate best;
     float bestScore = 0.0f;
     const std::vector<std::uint8_t> askable = AllianceCandidates();
+    // The views' scores read of the two countries (see HasAllianceCandidate).
+    const CAIKing* king = const_cast<CAIForeignMinister*>(this)->GetKing();
+    CKVCountry* viewOwn = king != nullptr ? king->GetOwner() : nullptr;
     for (std::int32_t i = 1; i < static_cast<std::int32_t>(askable.size()); ++i) {
-        CAICountryView* view = askable[static_cast<std::size_t>(i)] != 0 ? ViewOf(i) : nullptr;
-        if (view == nullptr) continue;
+        if (askable[static_cast<std::size_t>(i)] == 0 || king == nullptr || king->GetCountryView(i) == nullptr) continue;
+        CKVCountry* c = GetCountryByIndex(i);
         const float bonus = own.diplomacy->IsOverlordOf(i) ? 100000.0f : 0.0f;
-        if (!(view->GetAllianceScoreBound(warTarget_) + bonus > bestScore)) continue;
-        const float score = view->GetAllianceScore(warTarget_);
+        const auto bound = [&] { return viewOwn != nullptr ? AllianceScoreBoundOf(*viewOwn, *c, i, warTarget_) : -1.0f; };
+        if (!(bound() + bonus > bestScore)) continue;
+        const float score = viewOwn != nullptr ? AllianceScoreOf(*viewOwn, *c, i, warTarget_) : -1.0f;
         const float s = score + bonus;
         if (s > bestScore) {
             bestScore = s;
@@ -654,16 +659,23 @@ CAIForeignMinister::AllianceCandidate CAIForeignMinister::BestAllianceCandidate(
 bool CAIForeignMinister::HasAllianceCandidate() const {
     const CKVCountry& own = *const_cast<CAIForeignMinister*>(this)->GetOwner();
     const std::int32_t self = own.GetIndex();
+    // The views' scores are the king's country's toward the view's: read
+    // here of the two countries at once (AllianceScoreOf), the view itself
+    // (an object of its own, a miss a country) only asked whether it is
+    // there. A view's king is the king that keeps it, its index its place.
+    const CAIKing* king = const_cast<CAIForeignMinister*>(this)->GetKing();
+    CKVCountry* viewOwn = king != nullptr ? king->GetOwner() : nullptr;
     const auto scoresAboveZero = [&](std::int32_t i) {
         if (i == self || !IsOrdinaryCountryIndex(i)) return false;
-        const CKVCountry* c = GetCountryByIndex(i);
+        CKVCountry* c = GetCountryByIndex(i);
         if (c == nullptr || !CapitalKnown(own, *c) || c->diplomacy == nullptr || c->diplomacy->inmilitaryalliance != 0)
             return false;
-        const CAICountryView* view = ViewOf(i);
-        if (view == nullptr) return false;
+        if (king == nullptr || king->GetCountryView(i) == nullptr) return false;
         const float bonus = own.diplomacy->IsOverlordOf(i) ? 100000.0f : 0.0f;
-        return view->GetAllianceScoreBound(warTarget_) + bonus > 0.0f &&
-               view->GetAllianceScore(warTarget_) + bonus > 0.0f;
+        // Without the king's country both scores are -1.
+        if (viewOwn == nullptr) return -1.0f + bonus > 0.0f;
+        return AllianceScoreBoundOf(*viewOwn, *c, i, warTarget_) + bonus > 0.0f &&
+               AllianceScoreOf(*viewOwn, *c, i, warTarget_) + bonus > 0.0f;
     };
     const std::int32_t countries = GetDiplomacyCount();
     for (std::int32_t i = 1; i < countries; ++i)
@@ -897,12 +909,16 @@ bool CAIForeignMinister::ConsiderOfferingPeace(CAICountryView& view) {
     CKVCountry& own = *GetOwner();
     CKVCountry* enemy = view.GetCountry();
     if (enemy == nullptr) return false;
-    const OfferWillingness w = ReadOfferWillingness(own, *enemy, view.MayActNow());
+    // The willingness reads the war score of the war found below (the
+    // first war between the two, both times); the draw and the memory
+    // between change nothing it reads, so the offer starts from it.
+    std::optional<std::int32_t> warScore;
+    const OfferWillingness w = ReadOfferWillingness(own, *enemy, view.MayActNow(), &warScore);
     if (!w.possible || !GameDraws().Percent(w.chance)) return false;
     CKVWar* war = own.diplomacy->FindWarWith(enemy->GetIndex());
     if (war == nullptr) return false;
     const PeaceMemory memory = PeaceMemoryOf(&view);
-    std::unique_ptr<CKVPeaceOffer> offer = BuildPeaceOffer(own, *enemy, *war, memory, GameDraws());
+    std::unique_ptr<CKVPeaceOffer> offer = BuildPeaceOffer(own, *enemy, *war, memory, GameDraws(), warScore);
     if (offer == nullptr) return false;
     auto* plan = new CAIOfferPeacePlan(GetKing());
     plan->SetUp(this, enemy->GetIndex(), offer.release());

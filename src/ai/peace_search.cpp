@@ -381,7 +381,8 @@ OfferWillingnessInput ReadOfferWillingnessFacts(CKVCountry& own, CKVCountry& ene
     return in;
 }
 
-OfferWillingness ReadOfferWillingness(CKVCountry& own, CKVCountry& enemy, bool mayActNow) {
+OfferWillingness ReadOfferWillingness(CKVCountry& own, CKVCountry& enemy, bool mayActNow,
+                                      std::optional<std::int32_t>* warScore) {
     OfferWillingnessInput in;
     const std::int32_t o = own.GetIndex();
     const std::int32_t e = enemy.GetIndex();
@@ -397,6 +398,7 @@ OfferWillingness ReadOfferWillingness(CKVCountry& own, CKVCountry& enemy, bool m
     // leads the own side, the own side's strength within six months).
     in.monthsAtWar = WholeMonthsSince(own.lastpeace);
     in.warScore = PeaceWarScore(*war, o, e);
+    if (warScore != nullptr) *warScore = in.warScore;
     in.attacker = war->IsAttacker(o);
     const CKVAlliance* mine = SideOf(*war, o);
     const CKVAlliance* theirs = OtherSideOf(*war, o);
@@ -426,7 +428,8 @@ OfferWillingness ReadOfferWillingness(CKVCountry& own, CKVCountry& enemy, bool m
 }
 
 std::unique_ptr<CKVPeaceOffer> BuildPeaceOffer(CKVCountry& own, CKVCountry& enemy, CKVWar& war,
-                                                 const PeaceMemory& memory, CAIDraws& draws) {
+                                                 const PeaceMemory& memory, CAIDraws& draws,
+                                                 std::optional<std::int32_t> warScore) {
     const std::int32_t o = own.GetIndex();
     const std::int32_t e = enemy.GetIndex();
     if (!war.HasBothSides()) return nullptr;
@@ -435,7 +438,7 @@ std::unique_ptr<CKVPeaceOffer> BuildPeaceOffer(CKVCountry& own, CKVCountry& enem
     offer->war = war.GetIdentity();
     offer->from = o;
     offer->to = e;
-    const std::int32_t s = PeaceWarScore(war, o, e);
+    const std::int32_t s = warScore.has_value() ? *warScore : PeaceWarScore(war, o, e);
     offer->value = s;
     const bool upper = UpperHandAt(own, enemy, s);
     const bool demanding = upper || s >= -9;

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "ai/peace_negotiation.h"
 #include "core/kvid.h"
@@ -59,11 +60,17 @@ bool WantsAnnexation(CKVCountry& own, CKVCountry& enemy, CAIDraws& draws);
 // The willingness to offer peace to the enemy (the chance M when it may).
 // Reads a fact only where the rule weighs it: ComputeOfferWillingness of
 // ReadOfferWillingnessFacts, which reads every fact of a war that exists.
-OfferWillingness ReadOfferWillingness(CKVCountry& own, CKVCountry& enemy, bool mayActNow);
+// `warScore`, when given, receives the war score PeaceWarScore read (left
+// as it was when the reading stopped before it).
+OfferWillingness ReadOfferWillingness(CKVCountry& own, CKVCountry& enemy, bool mayActNow,
+                                      std::optional<std::int32_t>* warScore = nullptr);
 OfferWillingnessInput ReadOfferWillingnessFacts(CKVCountry& own, CKVCountry& enemy, bool mayActNow);
 // A new offer from the own country to the enemy, or none (dropped).
+// `warScore`: PeaceWarScore of the war as it stands, when the caller has
+// just read it (nothing changed since), else read here.
 std::unique_ptr<CKVPeaceOffer> BuildPeaceOffer(CKVCountry& own, CKVCountry& enemy, CKVWar& war,
-                                                 const PeaceMemory& memory, CAIDraws& draws);
+                                                 const PeaceMemory& memory, CAIDraws& draws,
+                                                 std::optional<std::int32_t> warScore = std::nullopt);
 
 // The chance 0..100 that the own country accepts the offer; the memory
 // takes the offer's values when the rule says so.
