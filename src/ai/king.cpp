@@ -843,7 +843,7 @@ void CAIKing::ServeRequests(std::int32_t kind) {
         request->ServeFrom(source);
         if (ProvincesServed() != served)
             barren.Clear();
-        else
+        else if (static_cast<CAIBuildRequest*>(request)->target != nullptr)
             barren.Add(source);
     };
     for (auto* node = nothingToServe ? nullptr : list.GetHead(); node != nullptr;) {
@@ -852,9 +852,6 @@ void CAIKing::ServeRequests(std::int32_t kind) {
         CAIRequest* request = node->item;
         node = next;
         if (request == nullptr || request->IsSatisfied() || request->GetPlan() == nullptr) continue;
-        // A barrack or port request without a target province is served
-        // by no source.
-        if (provinces && static_cast<CAIBuildRequest*>(request)->target == nullptr) continue;
         if (request->IsUnitRequest())
             request->ServeUnits(this);
         else
