@@ -63,12 +63,22 @@ ForceInputs GatherForceInputs(CAIKing& king) {
     const std::int32_t own = country->GetIndex();
     // Every index of the loop is a table index: the shares are read
     // straight from the country's table (GetBorderShare's own reads).
+    // Most of the table is 0: a block of it with no share above 0 is
+    // passed over after one test of all its entries.
     const float* shares = country->bordershares;
-    for (std::int32_t index = 1; index < kCountryIndexCount; ++index) {
-        if (index == own || shares[index] <= 0.0f) continue;
-        const CKVCountry* other = GetCountryByIndex(index);
-        if (other != nullptr)
-            in.neighbourFleet = std::max(in.neighbourFleet, other->GetTotalWarships() + other->GetTotalGalleys() / 4);
+    constexpr std::int32_t kBlock = 16;
+    for (std::int32_t first = 0; first < kCountryIndexCount; first += kBlock) {
+        const std::int32_t end = std::min(first + kBlock, kCountryIndexCount);
+        bool any = false;
+        for (std::int32_t index = first; index < end; ++index) any |= !(shares[index] <= 0.0f);
+        if (!any) continue;
+        for (std::int32_t index = std::max(first, 1); index < end; ++index) {
+            if (index == own || shares[index] <= 0.0f) continue;
+            const CKVCountry* other = GetCountryByIndex(index);
+            if (other != nullptr)
+                in.neighbourFleet =
+                    std::max(in.neighbourFleet, other->GetTotalWarships() + other->GetTotalGalleys() / 4);
+        }
     }
     in.prefersGalleys = country->preferences != nullptr && country->preferences->galleys;
     const float m = country->navalmaintenance / 480.0f;

@@ -39,6 +39,26 @@ namespace {
 // made, a province's owner changed.
 constexpr std::int32_t kKingSubscriptions[] = {19, 18, 22};
 
+// The sources of one barrack or port serve that had no province to give
+// (the king and its holders, each once).
+class BarrenSources {
+public:
+    bool Has(const CAIAgent* source) const {
+        for (const CAIAgent* s : sources_)
+            if (s == source) return true;
+        return false;
+    }
+    void Add(const CAIAgent* source) {
+        if (!Has(source)) sources_.push_back(source);
+    }
+    void Clear() { sources_.clear(); }
+    // The holders among them (the king is one of them when it is there).
+    std::int32_t Count() const { return static_cast<std::int32_t>(sources_.size()) - 1; }
+
+private:
+    std::vector<const CAIAgent*> sources_;
+};
+
 bool IsSelectableNation(std::int32_t index) {
     const CKVScenarioInformation* header = GetScenarioInformation();
     return header != nullptr && header->selectable.Contains(index);
@@ -806,7 +826,28 @@ void CAIKing::ServeRequests(std::int32_t kind) {
     // nothing: each request's share of the pool is nothing and there is
     // no holder to take from, so the walk is skipped.
     const bool nothingToServe = kind <= kRequestMerchants && GetPool(kind) <= 0.0f && holders_[kind].IsEmpty();
+    CList<CAIPlan*>& holders = holders_[kind];
+    // A barrack or port serve remembers the sources that had no province
+    // to give since the last province moved (asking them again would give
+    // nothing); once the king and every holder are such, no later request
+    // can be served and the walk ends.
+    const bool provinces = kind == kRequestBarrack || kind == kRequestPort;
+    BarrenSources barren;
+    const auto serveFrom = [&](CAIRequest* request, CAIAgent* source) {
+        if (!provinces) {
+            request->ServeFrom(source);
+            return;
+        }
+        if (barren.Has(source)) return;
+        const std::uint64_t served = ProvincesServed();
+        request->ServeFrom(source);
+        if (ProvincesServed() != served)
+            barren.Clear();
+        else if (static_cast<CAIBuildRequest*>(request)->target != nullptr)
+            barren.Add(source);
+    };
     for (auto* node = nothingToServe ? nullptr : list.GetHead(); node != nullptr;) {
+        if (provinces && barren.Has(this) && barren.Count() == holders.GetCount()) break;
         auto* next = node->next;
         CAIRequest* request = node->item;
         node = next;
@@ -814,18 +855,17 @@ void CAIKing::ServeRequests(std::int32_t kind) {
         if (request->IsUnitRequest())
             request->ServeUnits(this);
         else
-            request->ServeFrom(this);
+            serveFrom(request, this);
         if (request->IsUnitRequest() || request->IsSatisfied() || request->GetPlan() == nullptr) continue;
         // Taking from plans of clearly lower priority.
         stealing_ = 1;
         const float wanted = request->GetPlan()->GetRootPriority();
-        CList<CAIPlan*>& holders = holders_[kind];
         for (auto* h = holders.GetHead(); h != nullptr; h = h->next) {
             if (request->IsSatisfied() || request->GetPlan() == nullptr) break;
             CAIPlan* holder = h->item;
             if (holder == nullptr) continue;
             if (holder->GetRootPriority() + 0.1f >= wanted) break;
-            request->ServeFrom(holder);
+            serveFrom(request, holder);
         }
         // The plans withdrawn meanwhile leave their places (a list whose
         // plans all stayed has none to leave).

@@ -288,6 +288,8 @@ CProvince* BestBarrack(CList<CProvince*>& list, const CAIAgent* source, const CK
     return best;
 }
 
+std::uint64_t g_provincesServed = 0;
+
 // Barrack and port requests: the source's best province moves to the plan.
 void ServeProvince(CAIBuildRequest& request, CAIAgent* source, bool port) {
     CAIPlan* plan = request.GetPlan();
@@ -324,6 +326,7 @@ void ServeProvince(CAIBuildRequest& request, CAIAgent* source, bool port) {
         best = BestBarrack(*list, source, *country, target, targetArea);
     }
     if (best == nullptr) return;
+    ++g_provincesServed;
     request.Clear();
     if (port)
         MovePortProvince(best, source, plan);
@@ -345,6 +348,8 @@ void ServeProvince(CAIBuildRequest& request, CAIAgent* source, bool port) {
 }
 
 }  // namespace
+
+std::uint64_t ProvincesServed() { return g_provincesServed; }
 
 void CAIBarrackRequest::ServeFrom(CAIAgent* source) { ServeProvince(*this, source, false); }
 void CAIPortRequest::ServeFrom(CAIAgent* source) { ServeProvince(*this, source, true); }

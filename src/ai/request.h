@@ -129,3 +129,9 @@ std::uint64_t ArmyServeMarkFor(const CAIPlan* plan);
 
 // The request of a kind (null above 8).
 CAIRequest* CreateAIRequest(std::int32_t kind, CAIPlan* plan);
+
+// How many barrack and port requests have been served so far. A serve that
+// moves no province changes nothing, and whether a source has a province
+// to give does not depend on the request's target: a source that gave
+// nothing gives nothing again until this count moves.
+std::uint64_t ProvincesServed();

@@ -377,6 +377,79 @@ TEST_F(AgentTreeTest, AFirstBarrackRequestLeavesAmountTwoAndOneProvinceSatisfies
     EXPECT_FALSE(king->GetHolderList(kRequestBarrack).Contains(plan));
 }
 
+TEST_F(AgentTreeTest, OneBarrackServeTakesAProvinceFromALowHolderForEachHigherRequestInTurn) {
+    CProvince* capital = ai->GetCapitalProvince();
+    ASSERT_NE(capital, nullptr);
+    // A plan of low priority takes every province the king can give.
+    ProbePlan* low = MakePlan(1.0f);
+    for (std::int32_t i = 0; i < 200 && low->GetRequest(kRequestBarrack) == nullptr; ++i) {
+        king->RequestBarrack(low, capital);
+        king->ServeRequests(kRequestBarrack);
+    }
+    ASSERT_NE(low->GetRequest(kRequestBarrack), nullptr) << "the king ran out of provinces to give";
+    const std::int32_t held = low->barracks.GetCount();
+    if (held < 3) GTEST_SKIP() << "fewer than three provinces of the country may recruit";
+    // The king has none left: each higher request takes one of the low
+    // plan's, one after another in a single serve, and the third request
+    // (the low plan's own) is left waiting.
+    ProbePlan* first = MakePlan(5.0f);
+    ProbePlan* second = MakePlan(4.0f);
+    king->RequestBarrack(first, capital);
+    king->RequestBarrack(second, capital);
+    king->ServeRequests(kRequestBarrack);
+    EXPECT_EQ(first->barracks.GetCount(), 1);
+    EXPECT_EQ(second->barracks.GetCount(), 1);
+    EXPECT_EQ(low->barracks.GetCount(), held - 2);
+    EXPECT_EQ(first->GetRequest(kRequestBarrack), nullptr);
+    EXPECT_EQ(second->GetRequest(kRequestBarrack), nullptr);
+    EXPECT_NE(low->GetRequest(kRequestBarrack), nullptr);
+    // Served again with nothing new to give, nothing moves.
+    king->RequestBarrack(second, capital);
+    king->ServeRequests(kRequestBarrack);
+    EXPECT_EQ(second->barracks.GetCount(), 2) << "taken from the low plan, still below it";
+    EXPECT_EQ(low->barracks.GetCount(), held - 3);
+}
+
+// A plan that gives up as soon as it is handed a barrack: the province goes
+// back to the king in the middle of the serve.
+class GivingUpOnABarrack : public ProbePlan {
+public:
+    using ProbePlan::ProbePlan;
+    void AddBarrackProvince(CProvince* p) override {
+        ProbePlan::AddBarrackProvince(p);
+        if (!givenUp) {
+            givenUp = true;
+            Cancel();
+        }
+    }
+    bool givenUp = false;
+};
+
+TEST_F(AgentTreeTest, AProvinceHandedBackToTheKingDuringAServeServesTheNextRequest) {
+    CProvince* capital = ai->GetCapitalProvince();
+    ASSERT_NE(capital, nullptr);
+    ProbePlan* low = MakePlan(1.0f);
+    for (std::int32_t i = 0; i < 200 && low->GetRequest(kRequestBarrack) == nullptr; ++i) {
+        king->RequestBarrack(low, capital);
+        king->ServeRequests(kRequestBarrack);
+    }
+    ASSERT_NE(low->GetRequest(kRequestBarrack), nullptr) << "the king ran out of provinces to give";
+    const std::int32_t held = low->barracks.GetCount();
+    if (held < 2) GTEST_SKIP() << "fewer than two provinces of the country may recruit";
+    // The king has nothing for the first request, which takes one of the
+    // low plan's and gives it straight back to the king: the king serves
+    // the second request with it.
+    auto* quitter = new GivingUpOnABarrack(king, 5.0f);
+    quitter->AttachTo(king);
+    ProbePlan* second = MakePlan(4.0f);
+    king->RequestBarrack(quitter, capital);
+    king->RequestBarrack(second, capital);
+    king->ServeRequests(kRequestBarrack);
+    ASSERT_TRUE(quitter->givenUp);
+    EXPECT_EQ(second->barracks.GetCount(), 1);
+    EXPECT_EQ(low->barracks.GetCount(), held - 1) << "the second request was served by the king";
+}
+
 TEST_F(AgentTreeTest, AnArmyWithoutHolderGoesToTheKingAndOutAtALaterTick) {
     CKVUnit* army = MakeArmy(ai->capital);
     king->RemoveArmy(army);
