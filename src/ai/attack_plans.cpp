@@ -303,8 +303,11 @@ void CAIAttackPlan::UpdateState() {
             else
                 all = false;
         });
-        const bool easy = target != nullptr && IsRebels(target->GetController()) && EstimateEnemyStrength() < 1.0f;
-        if (all || gathered > 0.75f * required_ || easy || GetUnits()->IsEmpty()) state_ = 1;
+        // The easy test estimates the enemy only when the rest fails.
+        const auto easy = [&] {
+            return target != nullptr && IsRebels(target->GetController()) && EstimateEnemyStrength() < 1.0f;
+        };
+        if (all || gathered > 0.75f * required_ || easy() || GetUnits()->IsEmpty()) state_ = 1;
     }
     if (staging_ != nullptr && country != nullptr && staging_->GetController() == country && staging_->IsBesieged())
         staging_ = ChooseStaging(nullptr);
@@ -423,17 +426,22 @@ bool CAIAttackPlan::ShouldAttack() {
     CProvince* target = TargetProvince();
     CKVCountry* country = GetOwner();
     if (target == nullptr || country == nullptr) return false;
+    // Gathering (state 0) always moves on; the target's holders only
+    // matter after it.
+    if (state_ == 0) return true;
     const CKVCountry* controller = target->GetController();
     const CKVCountry* besieger = target->GetBesieger();
     const bool easy = IsRebels(controller) || IsNatives(controller) || IsRebels(besieger) || IsNatives(besieger);
     const float m = easy ? 0.79f : 0.95f;
-    if (state_ == 0) return true;
-    const float floor = m * GetMorale(country);
-    bool low = false;
-    GetUnits()->ForEach([&](CKVUnit* unit) {
-        if (unit != nullptr && unit->morale < floor) low = true;
-    });
-    if (low) return false;
+    CKVUnitList* held = GetUnits();
+    if (!held->IsEmpty()) {
+        const float floor = m * GetMorale(country);
+        bool low = false;
+        held->ForEach([&](CKVUnit* unit) {
+            if (unit != nullptr && unit->morale < floor) low = true;
+        });
+        if (low) return false;
+    }
     if (!target->HasNavalTerrain() && controller != nullptr && target->IsWinter() &&
         country->controlledprovinces.GetCount() > 1) {
         if (controller == country && RandomBelow(100) < 90) return false;
