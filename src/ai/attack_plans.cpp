@@ -775,8 +775,8 @@ void CAILandAttackPlan::UpdateRequests() {
         // The plan lets its units go when the country has no army beyond
         // those the plan holds and waits for: the count of the country's
         // armies stops as soon as it passes them.
-        std::int32_t waiting = 0;
-        UsedUnits().ForEach([&](CKVUnit*) { ++waiting; });
+        // The list's count is its nodes, those marked during a walk too.
+        const std::int32_t waiting = UsedUnits().GetCount();
         const std::int32_t enough = armies_.GetCount() + waiting + 1;
         std::int32_t armies = 0;
         for (const auto* node = country->units.GetHead(); node != nullptr && armies < enough; node = node->next)
