@@ -226,8 +226,17 @@ float CAIAttackPlan::EstimateRequiredStrength() {
     float shock = 0.0f;
     CKVLeader* leader = target->units != nullptr ? target->units->SumHostileStrength(country, fire, shock) : nullptr;
     float around = 0.0f;
-    float ownAround = 0.0f;
-    CKVLeader* aroundLeader = NeighbourStrength(this, *target, around, ownAround);
+    CKVLeader* aroundLeader = NeighbourHostileStrength(this, *target, around);
+    // The country's own morale, read once for the estimate.
+    float ownMorale = 0.0f;
+    bool ownMoraleRead = false;
+    const auto morale = [&] {
+        if (!ownMoraleRead) {
+            ownMorale = GetMorale(country);
+            ownMoraleRead = true;
+        }
+        return ownMorale;
+    };
     const CKVCountry* controller = target->GetController();
     if (controller != nullptr && controller != country) {
         const std::int32_t level = FortressLevel(*target);
@@ -246,8 +255,8 @@ float CAIAttackPlan::EstimateRequiredStrength() {
                 fortFire = GetInfantryFire(*country) * whole * c;
                 fortShock = GetInfantryShock(*country) * whole * c;
             }
-            fortFire *= GetMorale(country);
-            fortShock *= GetMorale(country);
+            fortFire *= morale();
+            fortShock *= morale();
             fire = std::max(fire, fortFire);
             shock = std::max(shock, fortShock);
         } else {
@@ -256,7 +265,7 @@ float CAIAttackPlan::EstimateRequiredStrength() {
     }
     const float a = around * 0.25f + fire + shock;
     CKVLeader* best = leader != nullptr ? leader : aroundLeader;
-    float b = best != nullptr ? SafeRatio(GetMorale(GetCountryByIndex(best->countryIndex)), GetMorale(country)) * a
+    float b = best != nullptr ? SafeRatio(GetMorale(GetCountryByIndex(best->countryIndex)), morale()) * a
                               : 0.75f * a;
     b = std::max(b, 0.5f * a);
     if (best != nullptr) b *= GetTerrainRecord(target->GetTerrain()).ai_attack_power;
@@ -294,8 +303,11 @@ void CAIAttackPlan::UpdateState() {
             else
                 all = false;
         });
-        const bool easy = target != nullptr && IsRebels(target->GetController()) && EstimateEnemyStrength() < 1.0f;
-        if (all || gathered > 0.75f * required_ || easy || GetUnits()->IsEmpty()) state_ = 1;
+        // The easy test estimates the enemy only when the rest fails.
+        const auto easy = [&] {
+            return target != nullptr && IsRebels(target->GetController()) && EstimateEnemyStrength() < 1.0f;
+        };
+        if (all || gathered > 0.75f * required_ || easy() || GetUnits()->IsEmpty()) state_ = 1;
     }
     if (staging_ != nullptr && country != nullptr && staging_->GetController() == country && staging_->IsBesieged())
         staging_ = ChooseStaging(nullptr);
@@ -414,17 +426,22 @@ bool CAIAttackPlan::ShouldAttack() {
     CProvince* target = TargetProvince();
     CKVCountry* country = GetOwner();
     if (target == nullptr || country == nullptr) return false;
+    // Gathering (state 0) always moves on; the target's holders only
+    // matter after it.
+    if (state_ == 0) return true;
     const CKVCountry* controller = target->GetController();
     const CKVCountry* besieger = target->GetBesieger();
     const bool easy = IsRebels(controller) || IsNatives(controller) || IsRebels(besieger) || IsNatives(besieger);
     const float m = easy ? 0.79f : 0.95f;
-    if (state_ == 0) return true;
-    const float floor = m * GetMorale(country);
-    bool low = false;
-    GetUnits()->ForEach([&](CKVUnit* unit) {
-        if (unit != nullptr && unit->morale < floor) low = true;
-    });
-    if (low) return false;
+    CKVUnitList* held = GetUnits();
+    if (!held->IsEmpty()) {
+        const float floor = m * GetMorale(country);
+        bool low = false;
+        held->ForEach([&](CKVUnit* unit) {
+            if (unit != nullptr && unit->morale < floor) low = true;
+        });
+        if (low) return false;
+    }
     if (!target->HasNavalTerrain() && controller != nullptr && target->IsWinter() &&
         country->controlledprovinces.GetCount() > 1) {
         if (controller == country && RandomBelow(100) < 90) return false;
@@ -755,13 +772,16 @@ void CAILandAttackPlan::UpdateRequests() {
         king->RequestArmy(this, diff, quality, cavalry, TargetProvince(), 0);
     }
     if (diff > 1.0f) {
+        // The plan lets its units go when the country has no army beyond
+        // those the plan holds and waits for: the count of the country's
+        // armies stops as soon as it passes them.
+        // The list's count is its nodes, those marked during a walk too.
+        const std::int32_t waiting = UsedUnits().GetCount();
+        const std::int32_t enough = armies_.GetCount() + waiting + 1;
         std::int32_t armies = 0;
-        country->units.ForEach([&](CKVUnit* unit) {
-            if (unit != nullptr && unit->IsLand()) ++armies;
-        });
-        std::int32_t waiting = 0;
-        UsedUnits().ForEach([&](CKVUnit*) { ++waiting; });
-        if (armies - armies_.GetCount() - waiting < 1) ReleaseAllUnits();
+        for (const auto* node = country->units.GetHead(); node != nullptr && armies < enough; node = node->next)
+            if (node->item != nullptr && node->item->IsLand()) ++armies;
+        if (armies < enough) ReleaseAllUnits();
     }
 }
 
@@ -985,10 +1005,11 @@ float CAIConquerPlan::EstimateRequiredStrength() {
     if (level >= 1) {
         const float c = GetDefine(DEF_SIEGE_FORCE_SIZE);
         const auto l = static_cast<float>(level);
+        const float ownMorale = GetMorale(country);
         const float fortFire =
-            (GetInfantryFire(*country) * (1.5f * c * l + c) + GetArtilleryFire(*country) * 30.0f * l) * GetMorale(country);
+            (GetInfantryFire(*country) * (1.5f * c * l + c) + GetArtilleryFire(*country) * 30.0f * l) * ownMorale;
         const float fortShock =
-            (GetInfantryShock(*country) * (1.5f * c * l + c) + GetArtilleryShock(*country) * 30.0f * l) * GetMorale(country);
+            (GetInfantryShock(*country) * (1.5f * c * l + c) + GetArtilleryShock(*country) * 30.0f * l) * ownMorale;
         fire = std::max(fire, fortFire);
         shock = std::max(shock, fortShock);
     }
@@ -1050,20 +1071,20 @@ bool CAIConquerPlan::Retarget() {
 
 void CAIConquerPlan::OnTick(std::int32_t /*value*/) {
     if (!IsActive()) return;
+    // The own strength holds until the requests are renewed: the state, the
+    // target's test and the estimate only read the world.
     ComputeOwnStrength();
     UpdateState();
     if (IsTargetLost()) {
         if (!Retarget()) Finish();
     } else if (executing_ == 0) {
         EstimateRequiredStrength();
-        ComputeOwnStrength();
         UpdateRequests();
         if (ShouldAttack()) Launch();
         if (ShouldAssault()) OrderAssault();
         ScheduleAITick(this, GetAIDelay(3, 5), 0);
     } else {
         EstimateRequiredStrength();
-        ComputeOwnStrength();
         UpdateRequests();
         if (ShouldAssault())
             OrderAssault();

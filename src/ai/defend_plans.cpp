@@ -9,6 +9,7 @@
 #include "ai/preferences.h"
 #include "ai/unit_orders.h"
 #include "country/country.h"
+#include "country/countrydb.h"
 #include "country/diplomacy.h"
 #include "country/ledger.h"
 #include "game/alliance.h"
@@ -30,7 +31,14 @@ bool DefendPlansAtWar(const CKVCountry* country) {
 }
 
 bool RebelsHoldLand(const CKVCountry* country) {
-    return country != nullptr && country->CountProvincesHeldByRebels() > 0;
+    if (country == nullptr) return false;
+    // Rebels that control no province at all hold none of the country's
+    // (the rebels' list of what they control follows every control change).
+    const std::int32_t rebelIndex = GetRebelsCountryIndex();
+    if (rebelIndex == 0) return false;
+    const CKVCountry* rebels = GetCountryByIndex(rebelIndex);
+    if (rebels != nullptr && rebels->controlledprovinces.IsEmpty()) return false;
+    return country->CountProvincesHeldByRebels() > 0;
 }
 
 std::int32_t KnownCapitals(const CKVCountry& country) {
@@ -123,13 +131,23 @@ void CAIDefendPlan::UpdateThreat() {
     if (area_ == nullptr || country == nullptr || area_->GetNeighbourList().IsEmpty()) return;
     const std::int32_t own = country->GetIndex();
     const CKVDiplomacy* diplomacy = country->diplomacy;
+    // A neighbour that owns several of the bordering areas has its units
+    // summed once.
+    std::vector<std::pair<const CKVCountry*, float>> strengths;
+    const auto strengthOf = [&](const CKVCountry* other) {
+        for (const auto& [who, s] : strengths)
+            if (who == other) return s;
+        const float s = other->units.GetTotalStrength();
+        strengths.emplace_back(other, s);
+        return s;
+    };
     for (auto* node = area_->GetNeighbourList().GetHead(); node != nullptr; node = node->next) {
         const CKVNeighborArea* entry = node->item;
         const CKVCountry* other = entry != nullptr && entry->area != nullptr ? entry->area->GetOwner() : nullptr;
         if (other == nullptr || other == country) continue;
         const std::int32_t index = other->GetIndex();
         if (province_terms::IsVassalOf(*country, index) || province_terms::IsVassalOf(*other, own)) continue;
-        const float s = other->units.GetTotalStrength();
+        const float s = strengthOf(other);
         const bool allied = diplomacy != nullptr && diplomacy->FindMilitaryAllianceWith(index).IsSet();
         float v = allied ? 0.1f * s : s;
         const float f = allied ? s : 0.0f;

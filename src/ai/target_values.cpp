@@ -142,9 +142,12 @@ float AttackTargetValue(const CProvince& province, CAIPlan* plan) {
     return c * 0.5f;
 }
 
-CKVLeader* NeighbourStrength(CAIPlan* plan, const CProvince& province, float& hostile, float& own) {
+namespace {
+
+// The walk of NeighbourStrength; the own sum only when asked for.
+CKVLeader* SumNeighbourStrength(CAIPlan* plan, const CProvince& province, float& hostile, float* own) {
     hostile = 0.0f;
-    own = 0.0f;
+    if (own != nullptr) *own = 0.0f;
     const CKVCountry* country = plan != nullptr ? plan->GetOwner() : nullptr;
     if (country == nullptr) return nullptr;
     CKVLeader* best = nullptr;
@@ -155,10 +158,22 @@ CKVLeader* NeighbourStrength(CAIPlan* plan, const CProvince& province, float& ho
         float shock = 0.0f;
         CKVLeader* leader = n->units->SumHostileStrength(country, fire, shock);
         hostile += fire + shock;
-        fire = shock = 0.0f;
-        n->units->SumFireShockOfCountry(country, fire, shock);
-        own += fire + shock;
+        if (own != nullptr) {
+            fire = shock = 0.0f;
+            n->units->SumFireShockOfCountry(country, fire, shock);
+            *own += fire + shock;
+        }
         if (leader != nullptr && (best == nullptr || leader->rank > best->rank)) best = leader;
     }
     return best;
+}
+
+}  // namespace
+
+CKVLeader* NeighbourStrength(CAIPlan* plan, const CProvince& province, float& hostile, float& own) {
+    return SumNeighbourStrength(plan, province, hostile, &own);
+}
+
+CKVLeader* NeighbourHostileStrength(CAIPlan* plan, const CProvince& province, float& hostile) {
+    return SumNeighbourStrength(plan, province, hostile, nullptr);
 }

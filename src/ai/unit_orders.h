@@ -100,3 +100,5 @@ float AttackTargetValue(const CProvince& province, CAIPlan* plan);
 // The hostile and own fire and shock in the neighbours of the province of
 // its kind (land beside land, sea beside sea); the best leader among them.
 CKVLeader* NeighbourStrength(CAIPlan* plan, const CProvince& province, float& hostile, float& own);
+// The same without the own sum.
+CKVLeader* NeighbourHostileStrength(CAIPlan* plan, const CProvince& province, float& hostile);

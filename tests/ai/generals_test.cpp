@@ -535,6 +535,43 @@ TEST_F(GeneralsTest, AnOwnProvinceTheRebelsHoldIsWorthThreeTimesAndHalfAsMuchAga
     EXPECT_NEAR(rebelsOld / occupied, 4.5f, 1e-4f);
 }
 
+TEST_F(GeneralsTest, AGarrisonEndsOnlyWhenRebelsHoldOneOfTheCountrysOwnProvinces) {
+    CKVCountry* rebels = GetCountryByIndex(GetRebelsCountryIndex());
+    ASSERT_NE(rebels, nullptr);
+    CProvince* own = ai->GetCapitalProvince();
+    ASSERT_NE(own, nullptr);
+    CProvince* foreign = nullptr;
+    for (std::int32_t index : game.Countries()) {
+        CKVCountry* c = GetCountryByIndex(index);
+        if (c != nullptr && c != ai && !province_terms::IsHostileReserved(index) && c->GetCapitalProvince() != nullptr) {
+            foreign = c->GetCapitalProvince();
+            break;
+        }
+    }
+    ASSERT_NE(foreign, nullptr);
+    ASSERT_EQ(ai->diplomacy->atwarwithanyone, 0);
+    auto* plan = new CAIGarrisonPlan(king);
+    plan->SetParent(king);
+    plan->Setup(own);
+    plan->Begin(5000.0f);
+    ASSERT_TRUE(plan->IsActive());
+    // Rebels that hold nothing, then only another country's land, leave
+    // the garrison in place.
+    plan->OnTick(0);
+    EXPECT_TRUE(plan->IsActive());
+    CKVCountry* foreignController = foreign->GetController();
+    foreign->SetController(rebels);
+    plan->OnTick(0);
+    EXPECT_TRUE(plan->IsActive());
+    // Rebels in one of its own provinces end it.
+    CKVCountry* ownController = own->GetController();
+    own->SetController(rebels);
+    plan->OnTick(0);
+    EXPECT_FALSE(plan->IsActive());
+    own->SetController(ownController);
+    foreign->SetController(foreignController);
+}
+
 // A conquest holding the armies the test gives it.
 class HeldConquest : public CAIConquerPlan {
 public:

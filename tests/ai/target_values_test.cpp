@@ -139,8 +139,12 @@ TEST_F(TargetValuesTest, NeighbourStrengthSumsHostileAndOwnUnitsOfTheSameKind) {
     theirs->morale = 1.0f;
     enemy->units.AddTail(theirs);
     theirs->SetLocation(beside_->GetId());
-    NeighbourStrength(plan_, *target_, hostile, own);
+    CKVLeader* leader = NeighbourStrength(plan_, *target_, hostile, own);
     EXPECT_GT(hostile, hostileBefore);
+    // The hostile-only walk answers the same sum and leader.
+    float hostileOnly = -1.0f;
+    EXPECT_EQ(NeighbourHostileStrength(plan_, *target_, hostileOnly), leader);
+    EXPECT_FLOAT_EQ(hostileOnly, hostile);
     beside_->units->Remove(theirs);
     enemy->units.Remove(theirs);
     delete theirs;
