@@ -394,7 +394,9 @@ bool CKVCountry::MayEnterProvince(std::int32_t province) const {
     const CProvince* p = province >= kFirstProvinceId && province <= kLastProvinceId ? GetProvince(province) : nullptr;
     if (p == nullptr) return false;
     const CKVCountry* owner = p->GetOwner();
-    if (owner == nullptr || HasNationalClaimOn(province) || owner == this || p->GetController() == this)
+    // The claim's search comes last: the province's own owner and
+    // controller answer most asks at once.
+    if (owner == nullptr || owner == this || p->GetController() == this || HasNationalClaimOn(province))
         return true;
     const std::int32_t o = owner->GetIndex();
     if (!InPermissionTable(o)) return false;
