@@ -41,7 +41,20 @@ bool KillQueuedFor(const CKVID& id) {
     return false;
 }
 
-class AgentTreeTest : public test::AgentWorldTest {};
+class AgentTreeTest : public test::AgentWorldTest {
+protected:
+    // A plan of low priority that asked for barracks near the capital until
+    // the king had none left to give; its last request still waits (null
+    // when the king never ran out).
+    ProbePlan* PlanHoldingEveryBarrack(CProvince* capital) {
+        ProbePlan* low = MakePlan(1.0f);
+        for (std::int32_t i = 0; i < 200 && low->GetRequest(kRequestBarrack) == nullptr; ++i) {
+            king->RequestBarrack(low, capital);
+            king->ServeRequests(kRequestBarrack);
+        }
+        return low->GetRequest(kRequestBarrack) != nullptr ? low : nullptr;
+    }
+};
 
 TEST_F(AgentTreeTest, TheStartedKingHoldsTheCountrysUnitsProvincesAndPools) {
     ASSERT_NE(king, nullptr);
@@ -381,12 +394,8 @@ TEST_F(AgentTreeTest, OneBarrackServeTakesAProvinceFromALowHolderForEachHigherRe
     CProvince* capital = ai->GetCapitalProvince();
     ASSERT_NE(capital, nullptr);
     // A plan of low priority takes every province the king can give.
-    ProbePlan* low = MakePlan(1.0f);
-    for (std::int32_t i = 0; i < 200 && low->GetRequest(kRequestBarrack) == nullptr; ++i) {
-        king->RequestBarrack(low, capital);
-        king->ServeRequests(kRequestBarrack);
-    }
-    ASSERT_NE(low->GetRequest(kRequestBarrack), nullptr) << "the king ran out of provinces to give";
+    ProbePlan* low = PlanHoldingEveryBarrack(capital);
+    ASSERT_NE(low, nullptr) << "the king never ran out of provinces to give";
     const std::int32_t held = low->barracks.GetCount();
     if (held < 3) GTEST_SKIP() << "fewer than three provinces of the country may recruit";
     // The king has none left: each higher request takes one of the low
@@ -428,12 +437,8 @@ public:
 TEST_F(AgentTreeTest, AProvinceHandedBackToTheKingDuringAServeServesTheNextRequest) {
     CProvince* capital = ai->GetCapitalProvince();
     ASSERT_NE(capital, nullptr);
-    ProbePlan* low = MakePlan(1.0f);
-    for (std::int32_t i = 0; i < 200 && low->GetRequest(kRequestBarrack) == nullptr; ++i) {
-        king->RequestBarrack(low, capital);
-        king->ServeRequests(kRequestBarrack);
-    }
-    ASSERT_NE(low->GetRequest(kRequestBarrack), nullptr) << "the king ran out of provinces to give";
+    ProbePlan* low = PlanHoldingEveryBarrack(capital);
+    ASSERT_NE(low, nullptr) << "the king never ran out of provinces to give";
     const std::int32_t held = low->barracks.GetCount();
     if (held < 2) GTEST_SKIP() << "fewer than two provinces of the country may recruit";
     // The king has nothing for the first request, which takes one of the
