@@ -11,6 +11,7 @@
 #include "core/defines.h"
 #include "core/event.h"
 #include "core/game_date.h"
+#include "core/identity.h"
 #include "core/random.h"
 #include "country/country.h"
 #include "country/countrydb.h"
@@ -51,6 +52,8 @@ std::int32_t Capacity(std::int32_t define) {
 
 // The country is at war with the unit's owner, or the owner is the
 // natives, the pirates or the rebels.
+std::uint64_t g_transportsNotMade = 0;
+
 bool IsHostileOwner(const CKVCountry* country, const CKVCountry* owner) {
     if (owner == nullptr || country == nullptr || owner == country) return false;
     const std::int32_t index = owner->GetIndex();
@@ -132,28 +135,17 @@ std::int32_t CAIMilitaryPlan::GetTargetProvince() const { return target_ != null
 
 CAITransportPlan::CAITransportPlan(CAIKing* king) : CAIMilitaryPlan(king != nullptr ? king->GetOwner() : nullptr, king) {}
 
-void CAITransportPlan::Setup(CKVUnit* army, CProvince* goal) {
-    SetPriority(1.0f);
-    target_ = goal;
-    path_.RemoveAll();
-    if (army == nullptr || goal == nullptr || !army->IsLand()) {
-        SetPriority(-1.0f);
-        return;
-    }
-    if (GetArmyRegiments(army) > GetTransportCapacityOf(GetOwner())) {
-        SetPriority(-1.0f);
-        return;
-    }
+bool CAITransportPlan::FindRoute(const CKVCountry* owner, CKVUnit* army, CProvince* goal, CKVTransportPath& path) {
+    path.RemoveAll();
+    if (army == nullptr || goal == nullptr || !army->IsLand()) return false;
+    if (GetArmyRegiments(army) > GetTransportCapacityOf(owner)) return false;
     CProvince* start = MilitaryPlanProvinceAt(army->location);
     if (army->location <= 0) {
         CKVUnit* fleet = GetCarrierOf(*army);
         start = fleet != nullptr ? MilitaryPlanProvinceAt(fleet->location) : nullptr;
         if (fleet == nullptr || fleet->owningAgent != army->owningAgent) start = nullptr;
     }
-    if (start == nullptr) {
-        SetPriority(-1.0f);
-        return;
-    }
+    if (start == nullptr) return false;
     // Entry is judged for the army a little weakened on the way. A plan
     // refused entry is refused with a route or without one, so the route is
     // not searched for when leaving the search unrun changes nothing else: the
@@ -167,14 +159,23 @@ void CAITransportPlan::Setup(CKVUnit* army, CProvince* goal) {
     const bool mayEnter = army->CanEnterProvince(goal->GetId());
     for (int i = 0; i < 3; ++i) army->counts[i] = saved[i];
     const auto* leader = army->leaders.GetHead();
-    if (!mayEnter && (leader == nullptr || leader->next == nullptr) && SearchesLeaveNoScratch()) {
-        SetPriority(-1.0f);
-        return;
-    }
-    path_.FindPath(army, *start, *goal);
-    if (!path_.IsEmpty() && path_.GetHeadItem() != nullptr && path_.GetHeadItem()->GetId() == army->location)
-        path_.RemoveNode(path_.GetHead());
-    if (path_.IsEmpty() || !mayEnter) SetPriority(-1.0f);
+    if (!mayEnter && (leader == nullptr || leader->next == nullptr) && SearchesLeaveNoScratch()) return false;
+    path.FindPath(army, *start, *goal);
+    if (!path.IsEmpty() && path.GetHeadItem() != nullptr && path.GetHeadItem()->GetId() == army->location)
+        path.RemoveNode(path.GetHead());
+    return !path.IsEmpty() && mayEnter;
+}
+
+void CAITransportPlan::Setup(CKVUnit* army, CProvince* goal) {
+    target_ = goal;
+    SetPriority(FindRoute(GetOwner(), army, goal, path_) ? 1.0f : -1.0f);
+}
+
+void CAITransportPlan::TakeRoute(CProvince* goal, const CKVTransportPath& route) {
+    target_ = goal;
+    path_.RemoveAll();
+    route.ForEach([this](CProvince* province) { path_.AddTail(province); });
+    SetPriority(1.0f);
 }
 
 void CAITransportPlan::Begin(CKVUnit* army) {
@@ -418,17 +419,49 @@ void CAITransportPlan::OnTick(std::int32_t /*value*/) {
 
 // ---- Sending an army by sea -----------------------------------------------------------
 
+namespace {
+
+// The route a transport plan of the plan's king would take the army by,
+// searched before the transport plan is made: most armies offered have
+// none, and a plan built only to be refused cost its making, its identity
+// and its taking down. A refused route still uses up the identity the
+// plan would have had (agents' identities are numbered in the order they
+// are given), and nothing else of a plan made and deleted at once outlives
+// it (it took no unit, request or subscription).
+CKVTransportPath& TransportRoute() {
+    static CKVTransportPath route;
+    return route;
+}
+
+bool FindTransportRoute(CAIPlan* plan, CKVUnit* army, CProvince* target) {
+    CAIKing* king = plan->GetKing();
+    const bool found = CAITransportPlan::FindRoute(king != nullptr ? king->GetOwner() : nullptr, army, target,
+                                                   TransportRoute());
+    if (!found) {
+        NewAgentID();
+        ++g_transportsNotMade;
+    }
+    return found;
+}
+
+// A transport plan, a child of the plan, set up with the route just found.
+CAITransportPlan* MakeTransport(CAIPlan* plan, CProvince* target) {
+    auto* transport = new CAITransportPlan(plan->GetKing());
+    transport->SetParent(plan);
+    transport->TakeRoute(target, TransportRoute());
+    return transport;
+}
+
+}  // namespace
+
+std::uint64_t GetTransportsNotMadeCount() { return g_transportsNotMade; }
+
 std::int32_t SendArmyByTransport(CKVUnit* army, CAIPlan* plan, CProvince* target) {
     if (army == nullptr || plan == nullptr || target == nullptr) return kOrderNoPath;
     if (GetUnitPlace(*army) == target->GetId()) return kOrderThere;
     if (!IsAvailableForAgent(army, plan)) return kOrderUnavailable;
-    auto* transport = new CAITransportPlan(plan->GetKing());
-    transport->SetParent(plan);
-    transport->Setup(army, target);
-    if (transport->GetPriority() < -0.1f) {
-        delete transport;
-        return kOrderNoPath;
-    }
+    if (!FindTransportRoute(plan, army, target)) return kOrderNoPath;
+    CAITransportPlan* transport = MakeTransport(plan, target);
     plan->AddChild(transport);
     if (CAIAgent* holder = army->owningAgent; holder != nullptr && holder != transport) holder->RemoveArmy(army);
     transport->Begin(army);
@@ -446,19 +479,16 @@ bool MoveOrTransport(CAIPlan* plan, CKVUnit* army, CProvince* target, bool* army
         return true;
     }
     if (!IsAvailableForAgent(army, plan)) return false;
-    auto* transport = new CAITransportPlan(plan->GetKing());
-    transport->SetParent(plan);
-    transport->Setup(army, target);
-    if (transport->GetPriority() >= -0.1f) {
-        if (armyFitted != nullptr) *armyFitted = true;
-        CKVUnit* fitted = plan->FitArmy(army);
-        if (plan->IsActive() && fitted != nullptr) {
-            plan->AddChild(transport);
-            if (CAIAgent* holder = fitted->owningAgent; holder != nullptr && holder != transport)
-                holder->RemoveArmy(fitted);
-            transport->Begin(fitted);
-            return true;
-        }
+    if (!FindTransportRoute(plan, army, target)) return false;
+    CAITransportPlan* transport = MakeTransport(plan, target);
+    if (armyFitted != nullptr) *armyFitted = true;
+    CKVUnit* fitted = plan->FitArmy(army);
+    if (plan->IsActive() && fitted != nullptr) {
+        plan->AddChild(transport);
+        if (CAIAgent* holder = fitted->owningAgent; holder != nullptr && holder != transport)
+            holder->RemoveArmy(fitted);
+        transport->Begin(fitted);
+        return true;
     }
     delete transport;
     return false;

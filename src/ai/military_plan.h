@@ -72,6 +72,12 @@ public:
 
     // The route and the priority: -1.0 when the army cannot be carried.
     void Setup(CKVUnit* army, CProvince* goal);
+    // Setup's route for a plan of the owner, into `path`: false when the
+    // army cannot be carried (Setup's priority -1.0); the army and the
+    // world are left as Setup leaves them.
+    static bool FindRoute(const CKVCountry* owner, CKVUnit* army, CProvince* goal, CKVTransportPath& path);
+    // What Setup leaves when FindRoute found `route` to the goal.
+    void TakeRoute(CProvince* goal, const CKVTransportPath& route);
     // Starts carrying the army.
     void Begin(CKVUnit* army);
     // Fleets from the king; true when taken.

@@ -87,8 +87,12 @@ std::int32_t SendArmyByTransport(CKVUnit* army, CAIPlan* plan, CProvince* target
 // The army is the plan's where it stands, or goes with a transport plan.
 // `fitted`, when given, tells whether the plan fitted the army to its
 // request (which may split it): false after a refusal that left everything
-// as it was but for a transport plan made and dropped.
+// as it was but for the identity a transport plan would have had (the
+// route is searched first; a plan is made only for a route found).
 bool MoveOrTransport(CAIPlan* plan, CKVUnit* army, CProvince* target, bool* fitted = nullptr);
+// Transport plans left unmade since the program started (their route
+// refused before the plan was built), by the two calls above.
+std::uint64_t GetTransportsNotMadeCount();
 
 // How much the computer player prizes the province as a place to hold
 // (province_values.h keeps it).

@@ -6,9 +6,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "ai/agent.h"
 #include "ai/military_plan.h"
 #include "ai/request.h"
 #include "ai/unit_orders.h"
+#include "core/identity.h"
 #include "core/random.h"
 #include "core/scheduler.h"
 #include "core/timer.h"
@@ -266,6 +268,37 @@ TEST_F(TransportPlanTest, MoveOrTransportTakesAnArmyWhereItStandsOrShipsIt) {
     CKVUnit* shipped = PlaceArmy(coast_->GetId(), 2000.0f);
     EXPECT_TRUE(MoveOrTransport(plan, shipped, across_, &fitted));
     EXPECT_TRUE(fitted);
+}
+
+TEST_F(TransportPlanTest, ARefusedRouteMakesNoPlanButUsesUpTheIdentityOfOne) {
+    MilitaryProbe* plan = MakeMilitaryProbe(1.0f);
+    CKVUnit* huge = PlaceArmy(coast_->GetId(), 1.0e7f);
+    const std::int32_t agents = GetLiveAgentCount();
+    const std::uint64_t notMade = GetTransportsNotMadeCount();
+    const std::int32_t first = NewAgentID().id;
+    EXPECT_FALSE(MoveOrTransport(plan, huge, across_));
+    EXPECT_EQ(SendArmyByTransport(huge, plan, across_), kOrderNoPath);
+    EXPECT_EQ(GetLiveAgentCount(), agents);
+    EXPECT_EQ(GetTransportsNotMadeCount(), notMade + 2);
+    EXPECT_TRUE(plan->GetChildList().IsEmpty());
+
+    // The plan made for a route found has the identity it had when each
+    // refused plan was made and deleted, and the route Setup finds.
+    CKVUnit* army = PlaceArmy(coast_->GetId(), 2000.0f);
+    ASSERT_TRUE(MoveOrTransport(plan, army, across_));
+    auto* transport = dynamic_cast<CAITransportPlan*>(army->owningAgent);
+    ASSERT_NE(transport, nullptr);
+    EXPECT_EQ(transport->GetID().id, first + 3);
+    EXPECT_EQ(transport->GetTargetProvince(), across_->GetId());
+    CAITransportPlan alone(king);
+    CKVUnit* twin = PlaceArmy(coast_->GetId(), 2000.0f);
+    alone.Setup(twin, across_);
+    ASSERT_FLOAT_EQ(alone.GetPriority(), 1.0f);
+    std::vector<CProvince*> made;
+    std::vector<CProvince*> setUp;
+    transport->GetPath().ForEach([&](CProvince* p) { made.push_back(p); });
+    alone.GetPath().ForEach([&](CProvince* p) { setUp.push_back(p); });
+    EXPECT_EQ(made, setUp);
 }
 
 TEST_F(TransportPlanTest, AGoalTheArmyMayNotEnterIsRefusedWithoutSearchingARoute) {
