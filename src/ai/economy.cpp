@@ -10,6 +10,7 @@
 #include "country/country.h"
 #include "country/diplomacy.h"
 #include "country/ledger.h"
+#include "country/province_income.h"
 #include "world/Province.h"
 #include "world/city.h"
 #include "world/cot.h"
@@ -208,11 +209,13 @@ InvestmentTerms GatherInvestmentTerms(CAIKing& king) {
     t.adm = country->GetMonarchADM();
     t.luxuryManufactories = country->GetManufactoryCount(CKVCity::kLuxury);
     t.eventModifiers = country->revoltriskmodifier;
-    t.monthlyProvinceIncome = country->GetMonthlyProvinceIncome();
+    t.monthlyProvinceIncome = MonthlyProvinceIncomeUpTo(*country, t.fixedExpenses);
     t.atWar = EconomyAtWar(*country);
     t.treasury = country->treasury;
     t.inflation = country->inflation;
-    t.yearlyInflationReduction = country->GetYearlyInflationReduction();
+    // Only step 4 of the shares reads it, and only then (it walks the
+    // cities).
+    if (t.income > 50.0f && !(t.inflation > 0.0f)) t.yearlyInflationReduction = country->GetYearlyInflationReduction();
     t.owned = country->ownedprovinces.GetCount();
     t.controlled = country->controlledprovinces.GetCount();
     t.merchantPolicyBonus = country->HasMerchantPolicyBonus();
@@ -354,7 +357,8 @@ ManufactoryTerms GatherManufactoryTerms(const CKVCountry& country) {
     t.luxuryManufactories = country.GetManufactoryCount(CKVCity::kLuxury);
     t.navalEquipmentManufactories = country.GetManufactoryCount(CKVCity::kNavalEquipment);
     t.owned = country.ownedprovinces.GetCount();
-    if (country.technology != nullptr)
+    // Read only where the weights compare it (it walks the cities).
+    if (country.technology != nullptr && (t.luxuryManufactories < 3 || t.owned > 50))
         t.nextStabilityCost = static_cast<float>(country.GetTechnology().stability.GetNextLevelCost());
     t.lastMonthIncome = country.ledger != nullptr ? country.ledger->lastMonthIncomeTotal : 0.0f;
     t.yearlyMerchants = country.GetYearlyMerchants();

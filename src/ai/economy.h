@@ -35,7 +35,8 @@ struct InvestmentTerms {
     // The active event-modifier total.
     std::int32_t eventModifiers = 0;
     // Last month's army and navy maintenance and interest, and the month's
-    // province income.
+    // province income (GatherInvestmentTerms reads it no further than it
+    // covers the fixed expenses: only the part beyond it counts).
     float fixedExpenses = 0.0f;
     float monthlyProvinceIncome = 0.0f;
     bool atWar = false;
@@ -43,6 +44,8 @@ struct InvestmentTerms {
     // As stored (a negative value counts as 0 here; the king sends what
     // lifts it to 0).
     float inflation = 0.0f;
+    // Read by GatherInvestmentTerms only where the shares use it (an
+    // income above 50 without inflation), else 0.
     float yearlyInflationReduction = 0.0f;
     std::int32_t owned = 0;
     std::int32_t controlled = 0;
@@ -113,6 +116,8 @@ struct ManufactoryTerms {
     std::int32_t luxuryManufactories = 0;
     std::int32_t navalEquipmentManufactories = 0;
     std::int32_t owned = 0;
+    // Read by GatherManufactoryTerms only where the weights compare it
+    // (fewer than 3 luxury manufactories or more than 50 provinces), else 0.
     float nextStabilityCost = 0.0f;
     float lastMonthIncome = 0.0f;
     float yearlyMerchants = 0.0f;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "ai/build_plans.h"
 #include "ai/king.h"
@@ -10,6 +11,12 @@
 #include "country/countrydb.h"
 #include "country/ledger.h"
 #include "game/global.h"
+
+std::int32_t OwnFleetTarget(const ForceInputs& in) {
+    return 2 * in.admirals +
+           static_cast<std::int32_t>(std::trunc(static_cast<float>(in.ownedProvinces) * in.coastalShare)) +
+           2 * in.shipyards;
+}
 
 ForceTargets ComputeForceTargets(const ForceInputs& in) {
     ForceTargets t;
@@ -27,9 +34,7 @@ ForceTargets ComputeForceTargets(const ForceInputs& in) {
     const std::int32_t e = in.explores ? 1 : 0;
     t.transports = (e + 1) * 2 * in.admirals;
     // 4.
-    std::int32_t f = 2 * in.admirals +
-                     static_cast<std::int32_t>(std::trunc(static_cast<float>(in.ownedProvinces) * in.coastalShare)) +
-                     2 * in.shipyards;
+    std::int32_t f = OwnFleetTarget(in);
     f = std::max(f, in.neighbourFleet);
     f = std::min(f, in.ownedProvinces);
     if (in.prefersGalleys) {
@@ -53,27 +58,38 @@ ForceInputs GatherForceInputs(CAIKing& king) {
     in.canBuildArtillery = country->CanBuildArtillery(capital);
     in.infantryPrice = country->GetInfantryPrice();
     in.cavalryPrice = country->GetCavalryPrice();
-    in.admirals = 0;
-    king.Admirals().ForEach([&in](CAIAgent*) { ++in.admirals; });
+    // Every node of the list is an admiral (a removal during a walk only
+    // marks its node, which is still counted and still walked).
+    in.admirals = king.Admirals().GetCount();
     in.explores = IsFantasyGame() || country->GetYearlyColonists() >= 0.99f || country->explorers > 0 ||
                   country->conquistadors > 0;
     in.ownedProvinces = country->ownedprovinces.GetCount();
     in.coastalShare = country->coastalshare;
     in.shipyards = country->shipyardcount;
     const std::int32_t own = country->GetIndex();
+    // The fleet's target is the larger of the own one and the neighbours',
+    // never above the owned provinces: once either reaches them the
+    // neighbours are not read on (each is a country of its own, and its
+    // ships under construction a list).
+    const std::int32_t enough = in.ownedProvinces;
+    const bool neighboursMatter = OwnFleetTarget(in) < enough;
     // Every index of the loop is a table index: the shares are read
-    // straight from the country's table (GetBorderShare's own reads).
-    // Most of the table is 0: a block of it with no share above 0 is
-    // passed over after one test of all its entries.
+    // straight from the country's table (GetBorderShare's own reads). A
+    // share is above 0 only where the neighbours table is set (the
+    // country's counters write the two together), and most of that table
+    // is 0: a block of it that is all 0 (a line of memory, where the
+    // shares' block is four) is passed over after one test of its entries.
     const float* shares = country->bordershares;
-    constexpr std::int32_t kBlock = 16;
-    for (std::int32_t first = 0; first < kCountryIndexCount; first += kBlock) {
+    const std::uint8_t* borders = country->neighbours;
+    constexpr std::int32_t kBlock = 64;
+    for (std::int32_t first = 0; neighboursMatter && in.neighbourFleet < enough && first < kCountryIndexCount;
+         first += kBlock) {
         const std::int32_t end = std::min(first + kBlock, kCountryIndexCount);
         bool any = false;
-        for (std::int32_t index = first; index < end; ++index) any |= !(shares[index] <= 0.0f);
+        for (std::int32_t index = first; index < end; ++index) any |= borders[index] != 0;
         if (!any) continue;
-        for (std::int32_t index = std::max(first, 1); index < end; ++index) {
-            if (index == own || shares[index] <= 0.0f) continue;
+        for (std::int32_t index = std::max(first, 1); index < end && in.neighbourFleet < enough; ++index) {
+            if (index == own || borders[index] == 0 || shares[index] <= 0.0f) continue;
             const CKVCountry* other = GetCountryByIndex(index);
             if (other != nullptr)
                 in.neighbourFleet =

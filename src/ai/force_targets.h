@@ -26,6 +26,10 @@ struct ForceInputs {
     float coastalShare = 0.0f;
     std::int32_t shipyards = 0;
     // The largest warships + galleys / 4 among the countries it borders.
+    // GatherForceInputs reads the neighbours only as far as they can move
+    // the fleet's target: not at all when the own target (OwnFleetTarget)
+    // already reaches the owned provinces, and no further once one
+    // neighbour's fleet does (the target never exceeds them).
     std::int32_t neighbourFleet = 0;
     bool prefersGalleys = false;
     // The present navy's monthly upkeep, and last month's income.
@@ -43,6 +47,9 @@ struct ForceTargets {
 };
 
 ForceTargets ComputeForceTargets(const ForceInputs& in);
+// The warships wanted for the own admirals, coast and shipyards, before the
+// neighbours' fleets and the owned provinces bound it.
+std::int32_t OwnFleetTarget(const ForceInputs& in);
 // The inputs as the king's country has them now (prices are read without
 // changing the country's inflation).
 ForceInputs GatherForceInputs(CAIKing& king);

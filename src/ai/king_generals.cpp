@@ -111,11 +111,20 @@ void CAIKing::RecallStrandedArmies(bool oneOnly) {
     if (country == nullptr) return;
     // 1.
     if (oneOnly && KingGeneralsAtWar(country)) return;
-    // 2.
-    bool hasPort = false;
-    country->GetOwnedProvinces().ForEach([&](std::int32_t id) {
-        if (const CProvince* p = KingGeneralsProvinceAt(id); p != nullptr && p->HasPort()) hasPort = true;
-    });
+    // 2. Read when a unit first asks: most thinks find no unit stranded
+    // and need no walk over the owned provinces. Nothing the loop does
+    // builds or takes a port.
+    std::int8_t portKnown = -1;
+    auto hasPort = [&]() {
+        if (portKnown < 0) {
+            portKnown = 0;
+            for (auto* node = country->GetOwnedProvinces().GetHead(); node != nullptr && portKnown == 0;
+                 node = node->next)
+                if (const CProvince* p = KingGeneralsProvinceAt(node->item); p != nullptr && p->HasPort())
+                    portKnown = 1;
+        }
+        return portKnown == 1;
+    };
     CProvince* capital = country->GetCapitalProvince();
     // 3.
     std::vector<CKVUnit*> units;
@@ -144,7 +153,7 @@ void CAIKing::RecallStrandedArmies(bool oneOnly) {
                     SendAgentRequest(new CKVUnitMoveAddDestEvent(unit->GetID(),
                                                                  static_cast<std::uint16_t>(capital->GetId()), 1));
                 ++strandedRecalls_;
-            } else if (hasPort && at->IsCoastal() && unit->IsLand()) {
+            } else if (hasPort() && at->IsCoastal() && unit->IsLand()) {
                 if (CAIAgent* holder = unit->owningAgent; holder != nullptr && holder != this) holder->RemoveArmy(unit);
                 if (unit->owningAgent != this) ClaimUnitForAgent(unit, this);
                 if (!GiveArmyToGeneral(unit)) unit->Disband();
@@ -157,7 +166,7 @@ void CAIKing::RecallStrandedArmies(bool oneOnly) {
             continue;
         }
         // 3.3
-        if (oneOnly && !hasPort && unit->IsFleet()) {
+        if (oneOnly && unit->IsFleet() && !hasPort()) {
             unit->Disband();
             return;
         }

@@ -10,6 +10,7 @@
 #include "country/country.h"
 #include "country/countrydb.h"
 #include "country/economy_math.h"
+#include "country/province_income.h"
 #include "game/global.h"
 #include "ui/message_types.h"
 #include "world/Province.h"
@@ -64,16 +65,24 @@ float GrownPopulation(const CKVCity& city, const CProvince& province) {
     return n;
 }
 
-}  // namespace
-
-float CKVCountry::GetMonthlyProvinceIncome() const {
+// The month's province income; with `bounded`, no further than `enough`.
+float MonthlyProvinceIncomeOf(const CKVCountry& country, bool bounded, float enough) {
+    const CList<std::int32_t>& ownedprovinces = country.ownedprovinces;
     float sum = 0.0f;
-    for (auto* node = ownedprovinces.GetHead(); node != nullptr; node = node->next) {
+    for (auto* node = ownedprovinces.GetHead(); node != nullptr && !(bounded && sum >= enough); node = node->next) {
         const CProvince* province = GetProvince(node->item);
-        if (province != nullptr && YieldsTaxTo(*province, *this) && province->HasCity())
+        if (province != nullptr && YieldsTaxTo(*province, country) && province->HasCity())
             sum += province->GetTaxIncome() / 12.0f;
     }
     return sum;
+}
+
+}  // namespace
+
+float CKVCountry::GetMonthlyProvinceIncome() const { return MonthlyProvinceIncomeOf(*this, false, 0.0f); }
+
+float MonthlyProvinceIncomeUpTo(const CKVCountry& country, float enough) {
+    return MonthlyProvinceIncomeOf(country, true, enough);
 }
 
 float CKVCountry::GetYearlyTaxIncome() const {

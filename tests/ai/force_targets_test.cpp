@@ -3,9 +3,14 @@
 // king's own reading of its country.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <vector>
 
 #include "ai/force_targets.h"
+#include "ai/preferences.h"
+#include "country/country.h"
+#include "country/ledger.h"
 #include "support/agent_world.h"
 
 namespace test {
@@ -104,6 +109,66 @@ TEST_F(KingForceTargetsTest, TheKingsThinkSetsItsTargetsAndLeavesInflationAlone)
     EXPECT_EQ(king->GetInfantryTarget(), t.infantry);
     EXPECT_EQ(king->GetWarshipTarget(), t.warships);
     EXPECT_FLOAT_EQ(ai->inflation, -0.5f) << "the prices were read without writing the country";
+}
+
+// The fleet's target takes the strongest bordering fleet, bounded by the
+// owned provinces, whichever neighbour holds it and wherever it stands in
+// the table (the king stops reading neighbours once the bound is reached).
+TEST_F(KingForceTargetsTest, TheWarshipTargetFollowsTheStrongestNeighbourUpToTheOwnedProvinces) {
+    ASSERT_NE(king, nullptr);
+    std::vector<CKVCountry*> others;
+    for (std::int32_t index : game.Countries()) {
+        CKVCountry* other = GetCountryByIndex(index);
+        if (other != nullptr && other != ai && index > 0 && index < kCountryIndexCount) others.push_back(other);
+    }
+    ASSERT_GE(others.size(), 2u);
+    CKVCountry* first = others[0];
+    CKVCountry* second = others[1];
+    if (second->GetIndex() < first->GetIndex()) std::swap(first, second);
+    const std::vector<float> oldShares(std::begin(ai->bordershares), std::end(ai->bordershares));
+    const std::vector<std::uint8_t> oldNeighbours(std::begin(ai->neighbours), std::end(ai->neighbours));
+    const std::int32_t oldFirst = first->unitcounts[CKVCountry::kWarshipCount];
+    const std::int32_t oldSecond = second->unitcounts[CKVCountry::kWarshipCount];
+    // As the country's counters write them: a share above 0 with its
+    // neighbour mark.
+    std::fill(std::begin(ai->bordershares), std::end(ai->bordershares), 0.0f);
+    std::fill(std::begin(ai->neighbours), std::end(ai->neighbours), std::uint8_t{0});
+    for (CKVCountry* other : {first, second}) {
+        ai->bordershares[other->GetIndex()] = 0.5f;
+        ai->neighbours[other->GetIndex()] = 1;
+    }
+    ai->coastalshare = 0.0f;
+    ai->shipyardcount = 0;
+    if (ai->preferences != nullptr) ai->preferences->galleys = false;
+    if (ai->ledger != nullptr) ai->ledger->lastMonthIncomeTotal = 1.0e9f;
+
+    const std::int32_t owned = ai->ownedprovinces.GetCount();
+    struct Case {
+        const char* what;
+        std::int32_t first, second;
+    };
+    const Case cases[] = {
+        {"no neighbour at sea", 0, 0},
+        {"the later neighbour the stronger", 1, owned - 1},
+        {"the earlier neighbour the stronger", owned - 1, 1},
+        {"a neighbour at the bound", owned, 1},
+        {"both above the bound", owned + 5, 3 * owned},
+        {"the later neighbour above the bound", 0, owned + 1},
+    };
+    for (const Case& c : cases) {
+        first->unitcounts[CKVCountry::kWarshipCount] = c.first;
+        second->unitcounts[CKVCountry::kWarshipCount] = c.second;
+        const ForceInputs in = GatherForceInputs(*king);
+        const std::int32_t strongest =
+            std::max(first->GetTotalWarships() + first->GetTotalGalleys() / 4,
+                     second->GetTotalWarships() + second->GetTotalGalleys() / 4);
+        const std::int32_t expected = std::min(std::max(OwnFleetTarget(in), strongest), owned);
+        EXPECT_EQ(ComputeForceTargets(in).warships, expected) << c.what;
+    }
+    first->unitcounts[CKVCountry::kWarshipCount] = oldFirst;
+    second->unitcounts[CKVCountry::kWarshipCount] = oldSecond;
+    std::copy(oldShares.begin(), oldShares.end(), std::begin(ai->bordershares));
+    std::copy(oldNeighbours.begin(), oldNeighbours.end(), std::begin(ai->neighbours));
 }
 
 }  // namespace

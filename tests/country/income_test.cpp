@@ -1,9 +1,11 @@
 // What a country earns and spends each month and year: taxes, the
 // emperor's supporters, the city pass and the investment of the month's
 // income.
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
+#include "country/province_income.h"
 #include "economy_fixture.h"
 #include "ui/player.h"
 #include "world/cot.h"
@@ -47,6 +49,25 @@ TEST_F(IncomeTest, TaxesNeedControlAndNoLootingAndTheYearlyShareFollowsCoresAndB
     ASSERT_GT(t13, 0.0f);
 
     EXPECT_FLOAT_EQ(country.GetMonthlyProvinceIncome(), t10 / 12.0f + t14 / 12.0f);
+    // Read no further than a bound: the same sum below it, and a sum that
+    // has reached it once it is covered (the taxes in list order).
+    struct Bound {
+        const char* what;
+        float enough, sum;
+    };
+    const float all = country.GetMonthlyProvinceIncome();
+    const Bound bounds[] = {
+        {"no bound to reach", 0.0f, 0.0f},
+        {"the first tax covers it", t10 / 24.0f, t10 / 12.0f},
+        {"exactly the first tax", t10 / 12.0f, t10 / 12.0f},
+        {"every tax needed", all, all},
+        {"above the whole sum", all + 1.0f, all},
+    };
+    for (const Bound& b : bounds) {
+        const float sum = MonthlyProvinceIncomeUpTo(country, b.enough);
+        EXPECT_EQ(sum, b.sum) << b.what;
+        EXPECT_EQ(std::max(0.0f, b.enough - sum), std::max(0.0f, b.enough - all)) << b.what;
+    }
     // Centralization 0: the core with a bailiff at 1, the rest nothing.
     country.policy->sliders[CKVDomesticPolicy::kCentralization] = 0;
     EXPECT_FLOAT_EQ(country.GetYearlyTaxIncome(), t10);
