@@ -59,6 +59,30 @@ private:
     std::vector<const CAIAgent*> sources_;
 };
 
+// The walk over a kind's requests reads each request, its plan and its
+// root's priority: objects strewn over the heap, each read waiting on the
+// one before it. Asking for the first few dozen of them together before
+// the walk lets their fetches overlap. Hints only: nothing is changed.
+void PrefetchRequests(const CList<CAIRequest*>& list) {
+    constexpr int kAhead = 32;
+    CAIRequest* requests[kAhead];
+    int count = 0;
+    for (auto* node = list.GetHead(); node != nullptr && count < kAhead; node = node->next) {
+        if (node->item == nullptr) continue;
+        __builtin_prefetch(node->item);
+        requests[count++] = node->item;
+    }
+    CAIPlan* plans[kAhead];
+    int planCount = 0;
+    for (int i = 0; i < count; ++i) {
+        if (CAIPlan* plan = requests[i]->GetPlan()) {
+            plan->PrefetchForServe();
+            plans[planCount++] = plan;
+        }
+    }
+    for (int i = 0; i < planCount; ++i) plans[i]->PrefetchRootPriority();
+}
+
 bool IsSelectableNation(std::int32_t index) {
     const CKVScenarioInformation* header = GetScenarioInformation();
     return header != nullptr && header->selectable.Contains(index);
@@ -846,6 +870,7 @@ void CAIKing::ServeRequests(std::int32_t kind) {
         else if (static_cast<CAIBuildRequest*>(request)->target != nullptr)
             barren.Add(source);
     };
+    if (!nothingToServe) PrefetchRequests(list);
     for (auto* node = nothingToServe ? nullptr : list.GetHead(); node != nullptr;) {
         if (provinces && barren.Has(this) && barren.Count() == holders.GetCount()) break;
         auto* next = node->next;
