@@ -205,8 +205,9 @@ std::vector<std::string> CKVAI::DescribeKingForConsole() const {
     for (std::size_t i = 0; i < owners.size() && i < 5; ++i) planLine(owners[i], owners[i]->GetMoney());
 
     std::vector<const CAIRequest*> open;
-    for (auto* node = king->GetRequestList(kRequestMoney).GetHead(); node != nullptr; node = node->next)
-        if (!node->deleted && node->item != nullptr && !node->item->IsSatisfied()) open.push_back(node->item);
+    king->GetRequestList(kRequestMoney).ForEach([&](const CAIRequest* request) {
+        if (request != nullptr && !request->IsSatisfied()) open.push_back(request);
+    });
     std::snprintf(text, sizeof text, "%%777AI Money Requests: %d plans\n", static_cast<int>(open.size()));
     lines.emplace_back(text);
     for (std::size_t i = 0; i < open.size() && i < 7; ++i) planLine(open[i]->GetPlan(), open[i]->GetAmount());

@@ -59,6 +59,30 @@ private:
     std::vector<const CAIAgent*> sources_;
 };
 
+// The walk over a kind's requests reads each request, its plan and its
+// root's priority: objects strewn over the heap, each read waiting on the
+// one before it. Asking for the first few dozen of them together before
+// the walk lets their fetches overlap. Hints only: nothing is changed.
+void PrefetchRequests(const std::vector<CAIRequest*>& list) {
+    constexpr int kAhead = 32;
+    CAIRequest* requests[kAhead];
+    int count = 0;
+    for (std::size_t i = 0; i < list.size() && count < kAhead; ++i) {
+        if (list[i] == nullptr) continue;
+        __builtin_prefetch(list[i]);
+        requests[count++] = list[i];
+    }
+    CAIPlan* plans[kAhead];
+    int planCount = 0;
+    for (int i = 0; i < count; ++i) {
+        if (CAIPlan* plan = requests[i]->GetPlan()) {
+            plan->PrefetchForServe();
+            plans[planCount++] = plan;
+        }
+    }
+    for (int i = 0; i < planCount; ++i) plans[i]->PrefetchRootPriority();
+}
+
 bool IsSelectableNation(std::int32_t index) {
     const CKVScenarioInformation* header = GetScenarioInformation();
     return header != nullptr && header->selectable.Contains(index);
@@ -96,7 +120,7 @@ CAIKing::~CAIKing() {
                 plan->SetRequest(kind, nullptr);
             delete request;
         });
-        requests_[kind].RemoveAll();
+        requests_[kind].items_.clear();
         holders_[kind].RemoveAll();
     }
     // Units it still holds forget it.
@@ -660,15 +684,15 @@ std::vector<CAIAgent*> CAIKing::GetAdmirals() const {
 // ---- Requests ------------------------------------------------------------------------
 
 void CAIKing::InsertByPriority(bool notify, CAIRequest* request, std::int32_t kind) {
-    CList<CAIRequest*>& list = requests_[kind];
+    std::vector<CAIRequest*>& list = requests_[kind].items_;
     const float priority = request->GetPlan() != nullptr ? request->GetPlan()->GetRootPriority() : 0.0f;
-    auto* node = list.GetHead();
-    while (node != nullptr) {
-        CAIRequest* other = node->item;
+    std::size_t at = 0;
+    for (; at < list.size(); ++at) {
+        const CAIRequest* other = list[at];
         if (other != nullptr && other->GetPlan() != nullptr && other->GetPlan()->GetRootPriority() < priority) break;
-        node = node->next;
     }
-    list.InsertBefore(request, node);
+    list.insert(list.begin() + static_cast<std::ptrdiff_t>(at), request);
+    if (walkNext_[kind] != kNoWalk && at <= walkNext_[kind]) ++walkNext_[kind];
     if (notify) PostTickResource(kind);
 }
 
@@ -821,7 +845,7 @@ void CAIKing::ServeRequests(std::int32_t kind) {
     ++ticksServed_;
     // 1.
     pendingTicks_[kind] = 0;
-    CList<CAIRequest*>& list = requests_[kind];
+    std::vector<CAIRequest*>& list = requests_[kind].items_;
     // 2. A value kind whose pool is empty and that no plan holds serves
     // nothing: each request's share of the pool is nothing and there is
     // no holder to take from, so the walk is skipped.
@@ -846,11 +870,14 @@ void CAIKing::ServeRequests(std::int32_t kind) {
         else if (static_cast<CAIBuildRequest*>(request)->target != nullptr)
             barren.Add(source);
     };
-    for (auto* node = nothingToServe ? nullptr : list.GetHead(); node != nullptr;) {
+    // The walk of a kind never starts inside another of the same kind:
+    // nothing a serve calls serves (resource ticks come as events).
+    std::size_t& next = walkNext_[kind];
+    next = nothingToServe ? list.size() : 0;
+    if (!nothingToServe) PrefetchRequests(list);
+    while (next < list.size()) {
         if (provinces && barren.Has(this) && barren.Count() == holders.GetCount()) break;
-        auto* next = node->next;
-        CAIRequest* request = node->item;
-        node = next;
+        CAIRequest* request = list[next++];
         if (request == nullptr || request->IsSatisfied() || request->GetPlan() == nullptr) continue;
         if (request->IsUnitRequest())
             request->ServeUnits(this);
@@ -879,22 +906,22 @@ void CAIKing::ServeRequests(std::int32_t kind) {
         }
         stealing_ = 0;
     }
+    next = kNoWalk;
     // 3.
-    for (auto* n = list.GetHead(); n != nullptr;) {
-        auto* next = n->next;
-        CAIRequest* request = n->item;
-        if (request == nullptr) {
-            list.RemoveNode(n);
-        } else if (request->GetPlan() == nullptr || request->IsSatisfied()) {
-            list.RemoveNode(n);
+    std::size_t kept = 0;
+    for (CAIRequest* request : list) {
+        if (request == nullptr) continue;
+        if (request->GetPlan() == nullptr || request->IsSatisfied()) {
             if (CAIPlan* plan = request->GetPlan()) {
                 if (plan->GetRequest(kind) == request) plan->SetRequest(kind, nullptr);
                 request->SetPlan(nullptr);
             }
             delete request;
+            continue;
         }
-        n = next;
+        list[kept++] = request;
     }
+    list.resize(kept);
     // 4.
     if (kind == kRequestArmy) GiveArmiesToGenerals();
     if (kind == kRequestFleet) GiveFleetsToAdmirals();

@@ -6,6 +6,7 @@
 // ticks for waiting requests. Authority only.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -32,6 +33,23 @@ void RecallStrandedArmies(CKVCountry* country, bool oneOnly);
 // The focus a draw r below W1 + W2 + W3 picks: r <= W3 consolidation,
 // r > W3 + W2 war, else expansion.
 std::int32_t ChooseFocus(std::int64_t r, std::int64_t w2, std::int64_t w3);
+
+// A king's open requests of one kind in the order they are served, kept
+// side by side in memory: the serve walks them every time the kind's tick
+// comes, and a list of nodes strewn over the heap makes it wait on each.
+class CAIRequestList {
+public:
+    std::int32_t GetCount() const { return static_cast<std::int32_t>(items_.size()); }
+    bool IsEmpty() const { return items_.empty(); }
+    template <typename Fn>
+    void ForEach(Fn&& fn) const {
+        for (CAIRequest* request : items_) fn(request);
+    }
+
+private:
+    friend class CAIKing;
+    std::vector<CAIRequest*> items_;
+};
 
 class CAIKing : public CAIAgent {
 public:
@@ -176,7 +194,7 @@ public:
     std::int32_t GetWarTarget() const { return warTarget_; }
     void SetWarTarget(std::int32_t index) { warTarget_ = index; }
     const GameDate& GetLastReview() const { return lastReview_; }
-    const CList<CAIRequest*>& GetRequestList(std::int32_t kind) const { return requests_[kind]; }
+    const CAIRequestList& GetRequestList(std::int32_t kind) const { return requests_[kind]; }
     const CList<CAIPlan*>& GetHolderList(std::int32_t kind) const { return holders_[kind]; }
     bool IsTickPending(std::int32_t kind) const { return pendingTicks_[kind] != 0; }
     const CList<CProvince*>& GetProvinceList() const { return provinces_; }
@@ -266,7 +284,14 @@ private:
     std::int32_t warshipTarget_ = 0;
     std::int32_t galleyTarget_ = 0;
     std::int32_t transportTarget_ = 0;
-    CList<CAIRequest*> requests_[kRequestKinds];
+    CAIRequestList requests_[kRequestKinds];
+    // While a kind's requests are walked, the place of the next one to
+    // serve (a request entered at or before it moves it on, so the walk
+    // neither serves a request twice nor sees one entered right after the
+    // request being served); kNoWalk outside a walk.
+    static constexpr std::size_t kNoWalk = static_cast<std::size_t>(-1);
+    std::size_t walkNext_[kRequestKinds] = {kNoWalk, kNoWalk, kNoWalk, kNoWalk, kNoWalk,
+                                            kNoWalk, kNoWalk, kNoWalk, kNoWalk};
     CList<CAIPlan*> holders_[kRequestKinds];
     std::uint8_t stealing_ = 0;
     // The places left empty in each holder list by plans withdrawn while

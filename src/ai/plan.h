@@ -57,7 +57,19 @@ public:
     CAIPlan* GetRootPlan() const { return root_; }
     float GetPriority() const { return priority_; }
     void SetPriority(float priority) { priority_ = priority; }
-    float GetRootPriority() const override { return root_ != nullptr ? root_->priority_ : priority_; }
+    float GetRootPriority() const final { return root_ != nullptr ? root_->priority_ : priority_; }
+    // Asks the cache for what a serve of the plan's request reads first:
+    // its table and flags, and where its root is named. Then, once those
+    // have had time to arrive, for the root's priority. Only hints: nothing
+    // is read for the game.
+    void PrefetchForServe() const {
+        __builtin_prefetch(this);
+        __builtin_prefetch(reinterpret_cast<const char*>(this) + 64);
+        __builtin_prefetch(&root_);
+    }
+    void PrefetchRootPriority() const {
+        if (root_ != nullptr) __builtin_prefetch(&root_->priority_);
+    }
     const GameDate& GetStartDate() const { return startDate_; }
     void SetStartDate(const GameDate& date) { startDate_ = date; }
     // The plan's open request of a kind (0 to 8); null for none.

@@ -76,13 +76,31 @@ void ExchangeSort(std::vector<Candidate>& list) {
 
 constexpr std::size_t kCandidateLimit = 100;
 
-// The country's units in their list's order, in a buffer kept between
-// serves (only the candidate scan reads it, and nothing it calls serves).
+// The country's units (none null) in their list's order, in a buffer kept
+// between serves (only the candidate scan reads it, and nothing it calls
+// serves).
 std::vector<CKVUnit*>& CountryUnitsInOrder(CKVCountry& country) {
     thread_local std::vector<CKVUnit*> units;
     units.clear();
-    country.units.ForEach([](CKVUnit* unit) { units.push_back(unit); });
+    country.units.ForEach([](CKVUnit* unit) {
+        if (unit != nullptr) units.push_back(unit);
+    });
     return units;
+}
+
+// A serve's scan reads each unit, then its holder: objects strewn over the
+// heap. Asking for the units a few places ahead, and for the holders of
+// nearer ones, lets those reads overlap. Hints only: nothing is changed.
+void PrefetchScanAhead(const std::vector<CKVUnit*>& units, std::size_t i) {
+    constexpr std::size_t kUnitsAhead = 8;
+    constexpr std::size_t kHoldersAhead = 4;
+    if (i + kUnitsAhead < units.size()) {
+        const CKVUnit* unit = units[i + kUnitsAhead];
+        __builtin_prefetch(unit);
+        __builtin_prefetch(&unit->owningAgent);
+    }
+    if (i + kHoldersAhead < units.size())
+        if (const CAIAgent* holder = units[i + kHoldersAhead]->owningAgent) __builtin_prefetch(holder);
 }
 
 // A serve's candidate list: a buffer kept between serves, or a list of its
@@ -397,9 +415,11 @@ void CAIArmyRequest::ServeUnits(CAIAgent* source) {
         CKVOwnerArea* targetArea = target->GetLandArea();
         ServeCandidates candidateList;
         std::vector<Candidate>& candidates = *candidateList;
-        for (CKVUnit* unit : CountryUnitsInOrder(*country)) {
+        const std::vector<CKVUnit*>& units = CountryUnitsInOrder(*country);
+        for (std::size_t i = 0; i < units.size(); ++i) {
             if (candidates.size() >= kCandidateLimit) break;
-            if (unit == nullptr) continue;
+            PrefetchScanAhead(units, i);
+            CKVUnit* unit = units[i];
             CAIAgent* holder = unit->owningAgent;
             if (holder == nullptr) {
                 // Met without a holder: the king's now, handed out later.
@@ -491,9 +511,11 @@ void CAIFleetRequest::ServeUnits(CAIAgent* source) {
     const float c = requester - 1.0f;
     ServeCandidates candidateList;
     std::vector<Candidate>& candidates = *candidateList;
-    for (CKVUnit* unit : CountryUnitsInOrder(*country)) {
+    const std::vector<CKVUnit*>& units = CountryUnitsInOrder(*country);
+    for (std::size_t i = 0; i < units.size(); ++i) {
         if (candidates.size() >= kCandidateLimit) break;
-        if (unit == nullptr) continue;
+        PrefetchScanAhead(units, i);
+        CKVUnit* unit = units[i];
         if (unit->owningAgent == nullptr) {
             unit->owningAgent = source;
             if (unit->IsNavalUnit())

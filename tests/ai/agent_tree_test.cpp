@@ -318,6 +318,54 @@ TEST_F(AgentTreeTest, AHolderThatGivesUpWhileTheKingTakesFromHoldersLeavesNoPlac
     RunReady();
 }
 
+// A requester that, handed diplomats, makes another plan ask for one.
+class PromptingRequester : public ProbePlan {
+public:
+    using ProbePlan::ProbePlan;
+    void AddDiplomats(float x) override {
+        ProbePlan::AddDiplomats(x);
+        if (prompted != nullptr) {
+            CAIPlan* plan = prompted;
+            prompted = nullptr;
+            GetKing()->RequestDiplomats(plan, 1.0f);
+        }
+    }
+    CAIPlan* prompted = nullptr;
+};
+
+TEST_F(AgentTreeTest, ARequestEnteredDuringAServeIsServedThenOnlyWhenItLandsPastTheNextRequest) {
+    // The walk serves the requester (6), then 4, then 2; the prompted
+    // request goes in by its priority while the requester is served.
+    struct Case {
+        float priority;
+        bool served;
+    } cases[] = {{9.0f, false}, {5.0f, false}, {3.0f, true}, {1.0f, true}};
+    for (const Case& c : cases) {
+        ai->diplomats = 10.0f;
+        WithdrawEconomyRequests();
+        king->TakeDiplomats(king->GetDiplomats());
+        king->AddDiplomats(10.0f);
+        auto* requester = new PromptingRequester(king, 6.0f);
+        requester->AttachTo(king);
+        ProbePlan* middle = MakePlan(4.0f);
+        ProbePlan* last = MakePlan(2.0f);
+        ProbePlan* prompted = MakePlan(c.priority);
+        requester->prompted = prompted;
+        for (ProbePlan* p : {static_cast<ProbePlan*>(requester), middle, last}) king->RequestDiplomats(p, 1.0f);
+        king->ServeRequests(kRequestDiplomats);
+        EXPECT_FLOAT_EQ(requester->GetDiplomats(), 1.0f) << c.priority;
+        EXPECT_FLOAT_EQ(middle->GetDiplomats(), 1.0f) << c.priority;
+        EXPECT_FLOAT_EQ(last->GetDiplomats(), 1.0f) << c.priority;
+        EXPECT_FLOAT_EQ(prompted->GetDiplomats(), c.served ? 1.0f : 0.0f) << c.priority;
+        // An unserved one waits for the next tick, in its place.
+        EXPECT_EQ(king->GetRequestList(kRequestDiplomats).GetCount(), c.served ? 0 : 1) << c.priority;
+        king->ServeRequests(kRequestDiplomats);
+        EXPECT_FLOAT_EQ(prompted->GetDiplomats(), 1.0f) << c.priority;
+        for (ProbePlan* p : {static_cast<ProbePlan*>(requester), middle, last, prompted}) p->Cancel();
+        RunReady();
+    }
+}
+
 TEST_F(AgentTreeTest, ThePoolsNeverExceedTheCountrysStock) {
     ai->colonists = 2.0f;
     ai->diplomats = 3.0f;
