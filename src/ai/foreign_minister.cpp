@@ -370,9 +370,15 @@ std::int32_t CAIForeignMinister::ChooseWarTarget() {
     // PrefetchCountries); the lines the score reads, of the country and of
     // the own record toward it, only of those whose capital is known: most
     // capitals are not, and their lines would only crowd the others out.
-    PrefetchCountries(countries, [](const CKVCountry& c) { __builtin_prefetch(&c.capital); });
-    const std::vector<std::uint8_t> known = CapitalsKnownTo(own, countries);
+    // The own record's flags toward every country are asked for with the
+    // capitals: the trade loop after the choice reads them.
     const CKVDipRelation* ownRecords = own.diplomacy != nullptr ? own.diplomacy->relationrecords : nullptr;
+    for (std::int32_t e = 1; e < countries; ++e)
+        if (const CKVCountry* c = GetCountryByIndex(e)) {
+            __builtin_prefetch(&c->capital);
+            if (ownRecords != nullptr) __builtin_prefetch(&ownRecords[e].refusetrade);
+        }
+    const std::vector<std::uint8_t> known = CapitalsKnownTo(own, countries);
     for (std::int32_t e = 1; e < countries && ownRecords != nullptr; ++e) {
         if (known[static_cast<std::size_t>(e)] == 0) continue;
         const CKVCountry& c = *GetCountryByIndex(e);
@@ -382,7 +388,6 @@ std::int32_t CAIForeignMinister::ChooseWarTarget() {
         __builtin_prefetch(&c.bordershares[self]);
         __builtin_prefetch(&c);
         __builtin_prefetch(&ownRecords[e].value);
-        __builtin_prefetch(&ownRecords[e].refusetrade);
     }
     // The view's score is read of the two countries (WarTargetScoreOf),
     // the view itself (an object of its own, a miss a country) only asked
