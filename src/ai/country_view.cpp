@@ -214,19 +214,21 @@ float CAICountryView::GetAllianceScoreBound(std::int32_t third) const {
     return AllianceScoreBoundOf(*own, *p, country, third);
 }
 
-float CAICountryView::GetWarTargetScore() const {
-    const float s = GetWarTargetScoreBase();
+float CAICountryView::GetWarTargetScore() const { return WarTargetScoreOf(king, GetOwnCountry(), GetCountry(), country); }
+
+float CAICountryView::GetWarTargetScoreBase() const {
+    return WarTargetScoreBaseOf(king, GetOwnCountry(), GetCountry(), country);
+}
+
+float WarTargetScoreOf(const CAIKing* king, CKVCountry* own, CKVCountry* b, std::int32_t country) {
+    const float s = WarTargetScoreBaseOf(king, own, b, country);
     const auto r1 = static_cast<std::int32_t>(NextRandom() % 5);
     const auto r2 = static_cast<std::int32_t>(NextRandom() % 5);
-    const CKVCountry* b = GetCountry();
-    const CKVCountry* own = GetOwnCountry();
     const float share = b != nullptr && own != nullptr ? BorderShare(*b, own->GetIndex()) : 0.0f;
     return FinishWarTargetScore(s, r1, r2, share);
 }
 
-float CAICountryView::GetWarTargetScoreBase() const {
-    CKVCountry* own = GetOwnCountry();
-    CKVCountry* b = GetCountry();
+float WarTargetScoreBaseOf(const CAIKing* king, CKVCountry* own, CKVCountry* b, std::int32_t country) {
     if (own == nullptr || b == nullptr) return 0.0f;
     const CKVDipRelation* r = RelationRecordOf(own, country);
     const bool bordering = BordersCountry(*own, country);

@@ -78,6 +78,12 @@ public:
 // the view itself.
 float AllianceScoreOf(CKVCountry& own, CKVCountry& p, std::int32_t country, std::int32_t third);
 float AllianceScoreBoundOf(CKVCountry& own, CKVCountry& p, std::int32_t country, std::int32_t third);
+// The view's war-target score of the country b of index `country` (with
+// and without its two draws), the view's king and own country given
+// (either country may be null, as for the view): what GetWarTargetScore
+// and GetWarTargetScoreBase answer, without reading the view itself.
+float WarTargetScoreOf(const CAIKing* king, CKVCountry* own, CKVCountry* b, std::int32_t country);
+float WarTargetScoreBaseOf(const CAIKing* king, CKVCountry* own, CKVCountry* b, std::int32_t country);
 
 // The pacing rule alone: the days since the last action against the
 // period's length in days, and the draw (NextRandom mod 100) taken only

@@ -305,9 +305,10 @@ void CAIForeignMinister::Think(std::int32_t value) {
         warTarget_ = ChooseWarTarget();
         const CKVDipRelation* records = own->diplomacy->relationrecords;
         for (std::int32_t i = 1, countries = GetDiplomacyCount(); i < countries; ++i) {
-            // The own record first: few countries are refused trade.
-            if (i == own->GetIndex() || records[i].refusetrade == 0) continue;
-            if (!IsOrdinaryCountryIndex(i) || Existing(i) == nullptr || own->IsAtWarWith(i)) continue;
+            // An empty slot is seen in the table of countries, then the own
+            // record: few countries are refused trade.
+            if (i == own->GetIndex() || Existing(i) == nullptr || records[i].refusetrade == 0) continue;
+            if (!IsOrdinaryCountryIndex(i) || own->IsAtWarWith(i)) continue;
             ConsiderAllowingTrade(i);
         }
         // 3.
@@ -365,25 +366,42 @@ std::int32_t CAIForeignMinister::ChooseWarTarget() {
     std::vector<WarTargetCandidate> candidates;
     const std::int32_t countries = GetDiplomacyCount();
     const std::int32_t self = own.GetIndex();
-    // The lines the score reads of each candidate (see PrefetchCountries).
-    PrefetchCountries(countries, [self](const CKVCountry& c) {
-        __builtin_prefetch(&c.capital);
+    // Whether the capital is known is read of every country (see
+    // PrefetchCountries); the lines the score reads, of the country and of
+    // the own record toward it, only of those whose capital is known: most
+    // capitals are not, and their lines would only crowd the others out.
+    // The own record's flags toward every country are asked for with the
+    // capitals: the trade loop after the choice reads them.
+    const CKVDipRelation* ownRecords = own.diplomacy != nullptr ? own.diplomacy->relationrecords : nullptr;
+    for (std::int32_t e = 1; e < countries; ++e)
+        if (const CKVCountry* c = GetCountryByIndex(e)) {
+            __builtin_prefetch(&c->capital);
+            if (ownRecords != nullptr) __builtin_prefetch(&ownRecords[e].refusetrade);
+        }
+    const std::vector<std::uint8_t> known = CapitalsKnownTo(own, countries);
+    for (std::int32_t e = 1; e < countries && ownRecords != nullptr; ++e) {
+        if (known[static_cast<std::size_t>(e)] == 0) continue;
+        const CKVCountry& c = *GetCountryByIndex(e);
         __builtin_prefetch(&c.badboy);
         __builtin_prefetch(&c.provinceincome);
         __builtin_prefetch(&c.coastalshare);
         __builtin_prefetch(&c.bordershares[self]);
         __builtin_prefetch(&c);
-    });
-    const std::vector<std::uint8_t> known = CapitalsKnownTo(own, countries);
+        __builtin_prefetch(&ownRecords[e].value);
+    }
+    // The view's score is read of the two countries (WarTargetScoreOf),
+    // the view itself (an object of its own, a miss a country) only asked
+    // whether it is there: a view's king is the king that keeps it, its
+    // country its place.
+    CKVCountry* viewOwn = king != nullptr ? king->GetOwner() : nullptr;
     for (std::int32_t e = 1; e < countries; ++e) {
         CKVCountry* c = Existing(e);
         if (c == nullptr || e == self || !IsOrdinaryCountryIndex(e) || known[static_cast<std::size_t>(e)] == 0)
             continue;
-        CAICountryView* view = ViewOf(e);
-        if (view == nullptr) continue;
+        if (king == nullptr || king->GetCountryView(e) == nullptr) continue;
         WarTargetCandidate candidate;
         candidate.country = e;
-        candidate.score = view->GetWarTargetScore();
+        candidate.score = WarTargetScoreOf(king, viewOwn, c, e);
         candidate.borders = Borders(own, e);
         candidate.annexableReligion = IsReligionAnnexable(c->GetReligion());
         candidate.combat = InCombatList(own, e);
@@ -537,20 +555,21 @@ void CAIForeignMinister::SeekRoyalMarriage() {
     std::int32_t married = 0;
     const CKVDipRelation* records = own.diplomacy->relationrecords;
     for (std::int32_t i = 1, countries = GetDiplomacyCount(); i < countries; ++i)
-        if (i != own.GetIndex() && records[i].dynastic != 0 && IsOrdinaryCountryIndex(i) && Existing(i) != nullptr)
+        if (i != own.GetIndex() && Existing(i) != nullptr && records[i].dynastic != 0 && IsOrdinaryCountryIndex(i))
             ++married;
     if (married * 2 > EffectiveDiplomacy(own)) return;
     std::int32_t best = 0;
     float bestValue = 0.0f;
     for (std::int32_t i = 1, countries = GetDiplomacyCount(); i < countries; ++i) {
-        if (i == own.GetIndex()) continue;
-        // The value from the own record first: only a country that would
-        // be taken is looked at further.
+        // An empty slot is seen in the table of countries; then the value
+        // from the own record: only a country that would be taken is
+        // looked at further.
+        const CKVCountry* c = Existing(i);
+        if (i == own.GetIndex() || c == nullptr) continue;
         float v = RelationOf(own, i);
         if (Borders(own, i)) v *= 2.0f;
         if (!(v > bestValue)) continue;
-        const CKVCountry* c = Existing(i);
-        if (c == nullptr || !IsOrdinaryCountryIndex(i) || own.diplomacy->HasDynasticAllianceWith(i)) continue;
+        if (!IsOrdinaryCountryIndex(i) || own.diplomacy->HasDynasticAllianceWith(i)) continue;
         // A religion hostile either way sets the value to -250, below any
         // best: it is read only for a value that would be taken.
         if (IsAggressiveToward(own.GetReligion(), c->GetReligion()) || IsAggressiveToward(c->GetReligion(), own.GetReligion()))
@@ -574,9 +593,10 @@ void CAIForeignMinister::OfferVassalisation() {
     for (std::int32_t i = 1, countries = GetDiplomacyCount(); i < countries; ++i) {
         // The offer needs a royal marriage and a military alliance with the
         // country: the own record rules out most before the full test.
+        if (Existing(i) == nullptr) continue;
         const CKVDipRelation* r = RecordOf(own, i);
         if (r == nullptr || r->dynastic == 0 || r->military == 0) continue;
-        if (i == own.GetIndex() || Existing(i) == nullptr || !own.CanOfferVassalization(i)) continue;
+        if (i == own.GetIndex() || !own.CanOfferVassalization(i)) continue;
         float v = RelationOf(own, i);
         if (Borders(own, i)) v *= 2.0f;
         if (v > bestValue) {
@@ -943,18 +963,36 @@ void CAIForeignMinister::ImproveRelations() {
         if (static_cast<std::size_t>(p) < selectable.size()) return selectable[static_cast<std::size_t>(p)] != 0;
         return header->selectable.Contains(p);
     };
+    // The own country's records first: most countries are neither
+    // neighbours, selectable nor vassals, and the other country's record
+    // is read only for those that are. Those are listed first, and the
+    // lines of theirs the decisions read (the country's head, its
+    // diplomacy and the record toward the own country where it usually
+    // lies) asked for at once, so that their misses overlap.
+    const std::int32_t self = own.GetIndex();
+    struct Asked {
+        std::int32_t index;
+        bool vassal;
+    };
+    std::vector<Asked> asked;
     for (std::int32_t p = 1, countries = GetDiplomacyCount(); p < countries; ++p) {
-        // The own country's records first: most countries are neither
-        // neighbours, selectable nor vassals, and the other country's
-        // record is read only for those that are.
-        if (p == own.GetIndex()) continue;
+        // An empty slot is passed over whatever its record says.
+        const CKVCountry* c = Existing(p);
+        if (p == self || c == nullptr) continue;
         const bool vassal = own.diplomacy->IsOverlordOf(p);
         if (!Borders(own, p) && !vassal && !isSelectable(p)) continue;
+        asked.push_back({p, vassal});
+        __builtin_prefetch(c);
+        __builtin_prefetch(&c->diplomacy);
+        if (self >= 0 && self < kRelationRecordCount) __builtin_prefetch(&c->ownDiplomacy.relationrecords[self].value);
+    }
+    for (const Asked& a : asked) {
+        const std::int32_t p = a.index;
         CKVCountry* c = Existing(p);
         if (c == nullptr || !c->IsAIControlled()) continue;
-        const CKVDipRelation* back = RecordOf(*c, own.GetIndex());
+        const CKVDipRelation* back = RecordOf(*c, self);
         if (back == nullptr || std::max(back->GetValue(), -200.0f) <= -10.0f) continue;
-        if (GameDraws().Next() % 15 < 1 || (vassal && GameDraws().Percent(50))) ImproveRelationWith(p);
+        if (GameDraws().Next() % 15 < 1 || (a.vassal && GameDraws().Percent(50))) ImproveRelationWith(p);
     }
 }
 
