@@ -336,23 +336,18 @@ void CAIExpansionMinister::OnTick(std::int32_t /*value*/) {
     // 2.
     if (country == nullptr || country->preferences == nullptr || country->preferences->expansion < 1) return;
     // 3. The settler plans look whether they can go now, then every plan
-    // is counted by its type.
-    // The two settler plans are the only plans of their types (no cast of
-    // every child to learn it).
-    std::vector<CAIAgent*> children = GetChildren();
-    for (CAIAgent* child : children) {
-        CAIPlan* plan = child != nullptr ? child->AsPlan() : nullptr;
-        if (plan == nullptr) continue;
-        const std::int32_t type = plan->GetPlanType();
-        if (type == kPlanSendColonist || type == kPlanSendTrader) static_cast<CAISettlerPlan*>(plan)->TrySend();
-    }
+    // is counted by its type. One walk of the list counts the plans; only
+    // where it met a settler plan (whose look may end it and start
+    // another) are the settlers asked, on a copy of the list, and the
+    // plans counted again. The two settler plans are the only plans of
+    // their types (no cast of every child to learn it).
     std::int32_t settlers = 0;
     std::int32_t seas = 0;
     std::int32_t lands = 0;
     std::int32_t genocides = 0;
-    for (CAIAgent* child : GetChildren()) {
+    auto count = [&](CAIAgent* child) {
         const CAIPlan* plan = child != nullptr ? child->AsPlan() : nullptr;
-        if (plan == nullptr) continue;
+        if (plan == nullptr) return;
         switch (plan->GetPlanType()) {
         case kPlanSendColonist:
         case kPlanSendTrader: ++settlers; break;
@@ -361,6 +356,17 @@ void CAIExpansionMinister::OnTick(std::int32_t /*value*/) {
         case kPlanGenocide: ++genocides; break;
         default: break;
         }
+    };
+    GetChildList().ForEach(count);
+    if (settlers > 0) {
+        for (CAIAgent* child : GetChildren()) {
+            CAIPlan* plan = child != nullptr ? child->AsPlan() : nullptr;
+            if (plan == nullptr) continue;
+            const std::int32_t type = plan->GetPlanType();
+            if (type == kPlanSendColonist || type == kPlanSendTrader) static_cast<CAISettlerPlan*>(plan)->TrySend();
+        }
+        settlers = seas = lands = genocides = 0;
+        GetChildList().ForEach(count);
     }
     // 4.
     const std::int32_t d = ExpansionEffort(GetExpansionTerms(), true);
@@ -575,8 +581,9 @@ void CAIExpansionMinister::StartSettlerPlan(std::int32_t id, bool trader) {
 
 std::vector<std::int32_t> CAIExpansionMinister::ExplorationTargets() const {
     std::vector<std::int32_t> targets;
-    for (CAIAgent* child : GetChildren())
+    GetChildList().ForEach([&](CAIAgent* child) {
         if (child != nullptr && child->IsExplorationPlan()) targets.push_back(child->GetTargetProvince());
+    });
     return targets;
 }
 

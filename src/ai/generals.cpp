@@ -354,6 +354,29 @@ bool CAIMilitaryMinister::ScanProvinces(std::int32_t index, const std::vector<CP
     bool taken = false;
     std::vector<std::int32_t> seen;
     seen.reserve(provinces.size());
+    // The targets of the running plans that rule a province out (what
+    // HasPlanFor, or HasInvasionPlanFor, finds among the children), read
+    // once: nothing in the scan starts, ends or retargets a running plan.
+    // The candidates, which a scan changes, are asked each time.
+    const bool invasion = index == kTemplateInvasion;
+    std::vector<std::int32_t> planned;
+    for (auto* node = GetChildList().GetHead(); node != nullptr; node = node->next) {
+        CAIAgent* child = node->item;
+        if (child == nullptr) continue;
+        if (invasion) {
+            CAIPlan* plan = child->AsPlan();
+            if (plan != nullptr && plan->GetPlanType() == kPlanInvasion) planned.push_back(plan->GetTargetProvince());
+        } else if (child->IsMilitaryPlan()) {
+            CAIPlan* plan = child->AsPlan();
+            if (plan == nullptr || plan->GetPlanType() != kPlanDefend) planned.push_back(child->GetTargetProvince());
+        }
+    }
+    auto hasPlanFor = [&](std::int32_t id) {
+        if (std::find(planned.begin(), planned.end(), id) != planned.end()) return true;
+        for (std::int32_t c = 0; c < candidateCount_; ++c)
+            if (candidates_[c] != nullptr && candidates_[c]->GetTargetProvince() == id) return true;
+        return false;
+    };
     for (std::size_t i = 0; i < provinces.size(); ++i) {
         CProvince* province = provinces[i];
         PrefetchScanUnitWalk(provinces, i);
@@ -362,9 +385,9 @@ bool CAIMilitaryMinister::ScanProvinces(std::int32_t index, const std::vector<CP
         const std::int32_t id = province->GetId();
         if (std::find(seen.begin(), seen.end(), id) != seen.end()) continue;
         seen.push_back(id);
-        if (index == kTemplateInvasion) {
-            if (HasInvasionPlanFor(province)) continue;
-        } else if (province == focus || HasPlanFor(province)) {
+        if (invasion) {
+            if (std::find(planned.begin(), planned.end(), id) != planned.end()) continue;
+        } else if (province == focus || hasPlanFor(id)) {
             continue;
         }
         probe->SetTarget(province, area_);

@@ -274,6 +274,48 @@ TEST_F(GeneralsTest, AScanSkipsTheFocusAndLendsItsNeighboursFive) {
     EXPECT_NE(general->GetTemplate(kTemplateConquer), nullptr);
 }
 
+TEST_F(GeneralsTest, AScanPassesOverWhatARunningPlanOrACandidateAimsAtAndAnInvasionScanOnlyOverInvasions) {
+    std::vector<CProvince*> land;
+    for (std::int32_t id = kFirstProvinceId; id <= kLastProvinceId && land.size() < 4; ++id)
+        if (CProvince* p = GetProvince(id); p != nullptr && p->IsLand()) land.push_back(p);
+    ASSERT_EQ(land.size(), 4u);
+    struct Case {
+        const char* what;
+        std::int32_t index;
+        std::int32_t runningType;
+        // Whether the running plan's target, and the candidate's, are
+        // passed over.
+        bool runningSkipped;
+        bool candidateSkipped;
+    };
+    const Case cases[] = {
+        {"a running attack, a land attack scan", kTemplateLandAttack, kPlanLandAttack, true, true},
+        {"the defend plan, a conquest scan", kTemplateConquer, kPlanDefend, false, true},
+        {"a running attack, an invasion scan", kTemplateInvasion, kPlanLandAttack, false, false},
+        {"a running invasion, an invasion scan", kTemplateInvasion, kPlanInvasion, true, false},
+    };
+    for (const Case& c : cases) {
+        TestGeneral* general = MakeGeneral(6);
+        general->UseProbe(c.index, new ProbeCandidate(king, 10.0f));
+        AddRunning(general, 1.0f, c.runningType)->SetTarget(land[1], nullptr);
+        ProbeCandidate* waiting = Candidate(general, 50.0f);
+        waiting->SetTarget(land[2], nullptr);
+        ASSERT_TRUE(general->InsertCandidate(waiting)) << c.what;
+        EXPECT_TRUE(general->ScanProvinces(c.index, land)) << c.what;
+        auto aimedAt = [&](const CProvince* p) {
+            std::int32_t n = 0;
+            for (std::int32_t i = 0; i < general->GetCandidateCount(); ++i)
+                if (general->GetCandidate(i)->GetTargetProvince() == p->GetId()) ++n;
+            return n;
+        };
+        EXPECT_EQ(aimedAt(land[0]), 1) << c.what;
+        EXPECT_EQ(aimedAt(land[1]), c.runningSkipped ? 0 : 1) << c.what;
+        EXPECT_EQ(aimedAt(land[2]), c.candidateSkipped ? 1 : 2) << c.what;
+        EXPECT_EQ(aimedAt(land[3]), 1) << c.what;
+        general->Cancel();
+    }
+}
+
 TEST_F(GeneralsTest, AThinkWithARunningAttackDoesNotScanAndWithOnlyTheDefendPlanItDoes) {
     CKVLandArea* area = ai->GetLandAreas().IsEmpty() ? nullptr : ai->GetLandAreas().GetHeadItem();
     ASSERT_NE(area, nullptr);
