@@ -1,4 +1,5 @@
 #include "country/diplomacy.h"
+#include "country/diplomacy_checks.h"
 
 #include <algorithm>
 #include <array>
@@ -132,6 +133,13 @@ struct CasusBelliGather {
     // either.
     std::vector<CKVCountry*> countries;
     std::vector<std::int32_t> religions;
+    // Rule 3's read of each index's country (a human over its badboy
+    // limit), taken only while the rule holds (overLimitTaken): the
+    // refresh changes neither the badboy nor the limit.
+    bool overLimitTaken = false;
+    std::vector<std::uint8_t> overLimit;
+    // One owner's marks at a time (RefreshGatheredRow).
+    std::vector<std::uint8_t> marks;
 };
 
 // What the permanent casus belli of one owner's records read of the owner
@@ -233,8 +241,8 @@ namespace {
 
 // The memo's answer for the religion, asked of the rule on its first use.
 template <typename Rule>
-bool MemoReligion(std::array<std::uint8_t, PermanentCasusBelliTerms::kReligionMemo>& memo, std::int32_t religion,
-                  Rule rule) {
+[[gnu::always_inline]] inline bool MemoReligion(std::array<std::uint8_t, PermanentCasusBelliTerms::kReligionMemo>& memo,
+                                                std::int32_t religion, Rule rule) {
     if (religion < 0 || religion >= PermanentCasusBelliTerms::kReligionMemo) return rule();
     std::uint8_t& known = memo[static_cast<std::size_t>(religion)];
     if (known == 0) known = rule() ? 2 : 1;
@@ -303,21 +311,137 @@ bool CKVDipRelation::ComputePermanentCasusBelli(const PermanentCasusBelliTerms& 
 
 namespace {
 
+// The rebuild decides its rows a row at a time (RefreshGatheredRow); off,
+// record by record, as the checks compare.
+bool g_gatheredRows = true;
+
+// What rules 7 to 10 find for one other country of the gathered table,
+// in the rules' order: the first that holds wins.
+enum : std::uint8_t { kMarkNone, kMarkNational, kMarkClaimed, kMarkCasusBelli, kMarkReligiousEntry };
+
+// The holder's index in the gathered table, or -1 when the table does not
+// hold it there (then the row is decided record by record).
+std::int32_t GatheredIndexOf(const CasusBelliGather& g, const CKVCountry* holder) {
+    const std::int32_t index = holder->GetIndex();
+    if (index < 0 || index >= g.count || g.countries[static_cast<std::size_t>(index)] != holder) return -1;
+    return index;
+}
+
+bool MarkHolders(CasusBelliGather& g, const std::vector<const CKVCountry*>& holders, std::uint8_t mark) {
+    for (const CKVCountry* holder : holders) {
+        const std::int32_t index = GatheredIndexOf(g, holder);
+        if (index < 0) return false;
+        std::uint8_t& at = g.marks[static_cast<std::size_t>(index)];
+        if (at == kMarkNone) at = mark;
+    }
+    return true;
+}
+
+// The owner's row of a rebuild, each record deciding what
+// ComputePermanentCasusBelli(terms) decides, with the searches it makes
+// for every record made once for the row: the holders of the owner's
+// provinces and the religious entries become one mark for each index,
+// rule 3's read is the gather's, and rule 11 never holds (every atwar below
+// the count was cleared and none is set again before the rebuild's wars).
+// False, with nothing written, when the row cannot be put so (a holder or
+// leader outside the gathered table, the owner not in it).
+bool RefreshGatheredRow(CKVDiplomacy& block, const PermanentCasusBelliTerms& terms, CasusBelliGather& g) {
+    CKVCountry* const owner = block.owner;
+    const std::int32_t count = g.count;
+    const std::int32_t self = terms.index;
+    if (owner == nullptr || self < 0 || self >= count) return false;
+    if (terms.humanBadboyRule && !g.overLimitTaken) return false;
+    for (const std::int32_t leader : terms.leaders)
+        if (leader >= count && leader < kRelationRecordCount) return false;
+    g.marks.assign(static_cast<std::size_t>(count), kMarkNone);
+    if (!MarkHolders(g, terms.holdNational, kMarkNational) || !MarkHolders(g, terms.holdClaimed, kMarkClaimed) ||
+        !MarkHolders(g, terms.holdCasusBelli, kMarkCasusBelli))
+        return false;
+    // Rule 10 for the one index whose country holds the entry's province.
+    for (const auto& [entry, holder] : terms.entries) {
+        const std::int32_t tag = GatheredIndexOf(g, holder);
+        if (tag < 0) return false;
+        bool mark = false;
+        for (const std::int32_t listed : entry->countries) {
+            if (!Exists(listed)) mark = true;
+            if (listed == tag) mark = false;
+        }
+        std::uint8_t& at = g.marks[static_cast<std::size_t>(tag)];
+        if (mark && at == kMarkNone) at = kMarkReligiousEntry;
+    }
+    const std::int32_t religion = terms.religion;
+    const std::uint8_t* const refusal =
+        g.refusal.data() + static_cast<std::size_t>(self) * static_cast<std::size_t>(count);
+    CKVDipRelation* const relationrecords = block.relationrecords;
+    for (std::int32_t i = 0; i < count; ++i) {
+        CKVDipRelation& record = relationrecords[i];
+        const std::int32_t tag = record.tag;
+        if (record.owner != owner) {
+            record.permanentcb = record.ComputePermanentCasusBelli() ? 1 : 0;
+            continue;
+        }
+        if (tag < 0 || tag >= count) {
+            record.permanentcb = record.ComputePermanentCasusBelli(terms) ? 1 : 0;
+            continue;
+        }
+        const auto at = static_cast<std::size_t>(tag);
+        std::uint8_t core = 0, claim = 0, province = 0;
+        bool held = false;
+        const CKVCountry* const other = g.countries[at];
+        if (other == nullptr || record.vassal != 0) {
+            held = false;  // 1, 2.
+        } else if (terms.humanBadboyRule && g.overLimit[at] != 0) {
+            held = true;  // 3.
+        } else if (other == owner) {
+            held = false;  // 4.
+        } else if (g.restrictions[at] == 0 && refusal[at] != 0) {
+            held = true;  // 5.
+        } else {
+            const std::int32_t otherReligion = g.religions[at];
+            if (MemoReligion(terms.religiousCB, otherReligion,
+                             [&] { return IsReligiousCasusBelli(religion, otherReligion); })) {
+                held = true;  // 6.
+            } else {
+                switch (g.marks[at]) {  // 7 to 10.
+                    case kMarkNational: core = 1, held = true; break;
+                    case kMarkClaimed: claim = 1, held = true; break;
+                    case kMarkCasusBelli: province = 1, held = true; break;
+                    case kMarkReligiousEntry: held = true; break;
+                    default:
+                        // 12 (11 never holds here).
+                        held = terms.inReligiousCB && MemoReligion(terms.religiousConflict, otherReligion, [&] {
+                                   return AreReligionsInConflict(religion, otherReligion) ||
+                                          IsAggressiveToward(religion, otherReligion);
+                               });
+                        break;
+                }
+            }
+        }
+        record.corecb = core;
+        record.claimcb = claim;
+        record.cbprovincecb = province;
+        record.permanentcb = held ? 1 : 0;
+    }
+    return true;
+}
+
 // A block's refresh, reading what RecomputeAllFlags gathered of every
 // country where it holds it (null: read each country).
-void RefreshCasusBelliOf(CKVDiplomacy& block, bool dropExpired, const CasusBelliGather* gathered) {
+void RefreshCasusBelliOf(CKVDiplomacy& block, bool dropExpired, CasusBelliGather* gathered) {
     CKVCountry* const owner = block.owner;
     CKVDipRelation* const relationrecords = block.relationrecords;
     std::optional<PermanentCasusBelliTerms> terms;
     if (owner != nullptr) {
         terms = TermsOf(*owner);
         terms->gathered = gathered;
+        if (gathered != nullptr && !dropExpired && g_gatheredRows && RefreshGatheredRow(block, *terms, *gathered))
+            return;
     }
     const std::int32_t count = GetDiplomacyCount();
     // What each record reads first of its country lies apart from the rest
     // (the country's trade restrictions, its record toward this one and its
-    // state religion):
-    // asked for together here, they arrive together.
+    // state religion, and rule 11's records toward the leaders of the
+    // owner's faith): asked for together here, they arrive together.
     if (gathered == nullptr && terms && terms->index >= 0 && terms->index < kRelationRecordCount) {
         for (std::int32_t i = 0; i < count; ++i) {
             const CKVCountry* other = GetCountryByIndex(relationrecords[i].tag);
@@ -325,6 +449,9 @@ void RefreshCasusBelliOf(CKVDiplomacy& block, bool dropExpired, const CasusBelli
             __builtin_prefetch(&other->traderestrictions);
             __builtin_prefetch(&other->diplomacy->relationrecords[terms->index].refusetrade);
             __builtin_prefetch(&other->religion);
+            for (const std::int32_t leader : terms->leaders)
+                if (leader >= 0 && leader < kRelationRecordCount)
+                    __builtin_prefetch(&other->diplomacy->relationrecords[leader].atwar);
         }
     }
     for (std::int32_t i = 0; i < count; ++i) {
@@ -337,6 +464,8 @@ void RefreshCasusBelliOf(CKVDiplomacy& block, bool dropExpired, const CasusBelli
 }
 
 }  // namespace
+
+void SetGatheredCasusBelliRows(bool on) { g_gatheredRows = on; }
 
 void CKVDiplomacy::RefreshPermanentCasusBelli(bool dropExpired) { RefreshCasusBelliOf(*this, dropExpired, nullptr); }
 
@@ -710,6 +839,8 @@ void CKVDiplomacy::RecomputeAllFlags() {
     gather.restrictions.assign(static_cast<std::size_t>(gather.count), 0);
     gather.countries.assign(static_cast<std::size_t>(gather.count), nullptr);
     gather.religions.assign(static_cast<std::size_t>(gather.count), 0);
+    gather.overLimitTaken = GetDifficultySetting() >= 3 || IsMultiplayerGame();
+    if (gather.overLimitTaken) gather.overLimit.assign(static_cast<std::size_t>(gather.count), 0);
     for (std::int32_t c = 0; c < count; ++c) {
         CKVCountry* country = GetCountryByIndex(c);
         if (country == nullptr) continue;
@@ -717,13 +848,25 @@ void CKVDiplomacy::RecomputeAllFlags() {
         gather.religions[static_cast<std::size_t>(c)] = country->GetReligion();
         CKVDiplomacy& block = *country->diplomacy;
         gather.restrictions[static_cast<std::size_t>(c)] = country->traderestrictions;
+        if (gather.overLimitTaken) {
+            const std::int32_t kind = GetControllerKind(c);
+            gather.overLimit[static_cast<std::size_t>(c)] =
+                (kind == 1 || kind == 2) && country->IsOverBadboyLimit() ? 1 : 0;
+        }
+        // The atwar of each record is cleared here with its other flags
+        // (ClearAtWarBelow's records), the owner's bits below.
         for (std::int32_t i = 0; i < count; ++i) {
             CKVDipRelation& r = block.relationrecords[i];
             r.dynastic = r.military = r.vassal = r.overlord = r.cobelligerent = r.peacepending = 0;
+            r.atwar.value_ = 0;
             gather.refusal[static_cast<std::size_t>(i) * static_cast<std::size_t>(count) + static_cast<std::size_t>(c)] =
                 r.refusetrade;
         }
-        block.ClearAtWarBelow(count);
+        if (block.owner != nullptr && block.owner->diplomacy == &block) {
+            const auto n = static_cast<std::uint32_t>(std::clamp(count, 0, kRelationRecordCount));
+            for (std::uint32_t w = 0; w < (n >> 6); ++w) block.owner->warbits_[w] = 0;
+            if ((n & 63u) != 0) block.owner->warbits_[n >> 6] &= ~((std::uint64_t{1} << (n & 63u)) - 1u);
+        }
         block.inmilitaryalliance = block.isvassal = block.hasvassals = 0;
     }
     // 2.
@@ -753,8 +896,11 @@ void CKVDiplomacy::RecomputeAllFlags() {
             }
         }
     }
-    // 3. Step 2 changes none of what was gathered.
-    for (std::int32_t c = 0; c < count; ++c)
+    // 3. Step 2 changes none of what was gathered. Each row writes only its
+    // own records' casus belli and reads none of another row's, so the rows
+    // go from the last country back: those step 1 touched last are still
+    // at hand.
+    for (std::int32_t c = count - 1; c >= 0; --c)
         if (CKVCountry* country = GetCountryByIndex(c)) RefreshCasusBelliOf(*country->diplomacy, false, &gather);
     // 4. Defenders whose country is gone leave their side (a side of one
     // included), and a war left without a side goes (also one read

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "core/event.h"
 #include "core/event_ids.h"
 #include "core/event_record.h"
@@ -9,6 +11,7 @@
 #include "core/scheduler.h"
 #include "country/event_kinds_diplomacy.h"
 #include "country/country_factory.h"
+#include "country/diplomacy_checks.h"
 #include "country/war_exits.h"
 #include "country_records_fixture.h"
 #include "game/scenario_information.h"
@@ -403,6 +406,28 @@ TEST_F(DiplomacyTest, PermanentCasusBelliIsDecidedStepByStep) {
         if (c.flag != nullptr) {
             EXPECT_EQ(record.*c.flag, 1) << c.name << " (the whole block)";
         }
+        // The flags' rebuild decides a row at a time what its records
+        // decide one by one (rule 11 never holds there: the war flags are
+        // cleared first, and a vassal set by hand is cleared too).
+        const auto rebuilt = [&](bool rows) {
+            SetGatheredCasusBelliRows(rows);
+            for (CKVCountry* country : {&o, p}) {
+                if (country == nullptr) continue;
+                for (CKVDipRelation& r : country->diplomacy->relationrecords)
+                    r.permanentcb = r.corecb = r.claimcb = r.cbprovincecb = 2;
+            }
+            CKVDiplomacy::RecomputeAllFlags();
+            std::vector<int> flags;
+            for (CKVCountry* country : {&o, p}) {
+                if (country == nullptr) continue;
+                for (const CKVDipRelation& r : country->diplomacy->relationrecords)
+                    flags.push_back(r.permanentcb * 1000 + r.corecb * 100 + r.claimcb * 10 + r.cbprovincecb);
+            }
+            SetGatheredCasusBelliRows(true);
+            return flags;
+        };
+        const std::vector<int> byRecord = rebuilt(false);
+        EXPECT_EQ(rebuilt(true), byRecord) << c.name << " (the rebuild)";
         // Back to a clean slate.
         for (std::int32_t id : {10, 11, 12, 13}) GetProvince(id)->SetOwner(nullptr);
         countries.clear();

@@ -9,6 +9,8 @@
 
 #include "core/random.h"
 #include "country/country.h"
+#include "country/diplomacy.h"
+#include "country/diplomacy_checks.h"
 #include "world/Province.h"
 #include "world/city.h"
 #include "support/headless_game.h"
@@ -204,6 +206,82 @@ TEST_F(HeadlessGameTest, AChangedStateIsNamedByItsFirstDifference) {
     EXPECT_NE(where.find("province " + std::to_string(country.capital) + " province_revoltrisk"), std::string::npos)
         << where;
     province.province_revoltrisk -= 2;
+}
+
+// Every record's derived flags of the countries in play, below the
+// diplomacy's count.
+std::vector<std::uint8_t> DerivedFlags() {
+    std::vector<std::uint8_t> flags;
+    const std::int32_t count = GetDiplomacyCount();
+    for (std::int32_t c = 0; c < count; ++c) {
+        const CKVCountry* country = GetCountryByIndex(c);
+        if (country == nullptr) continue;
+        const CKVDiplomacy& block = *country->diplomacy;
+        flags.insert(flags.end(), {block.atwarwithanyone, block.inmilitaryalliance, block.isvassal, block.hasvassals});
+        for (std::int32_t i = 0; i < count; ++i) {
+            const CKVDipRelation& r = block.relationrecords[i];
+            flags.insert(flags.end(), {r.atwar, r.corecb, r.claimcb, r.cbprovincecb, r.dynastic, r.military, r.vassal,
+                                       r.overlord, r.cobelligerent, r.peacepending, r.permanentcb});
+        }
+    }
+    return flags;
+}
+
+// Two years of the campaign, the flags rebuilt at the end of every month
+// both ways: each owner's permanent casus belli decided a row at a time
+// (the game's way) leaves every flag of every record as deciding it record
+// by record does, whatever the month's casus belli, wars and alliances.
+TEST_F(HeadlessGameTest, TheFlagsRebuiltARowAtATimeMatchTheRecordByRecordRebuildEveryMonth) {
+    HeadlessOptions options;
+    options.seed = 3;
+    options.scenario = "scenarios\\campaign.kvs";
+    TempFolder folder;
+    HeadlessGame game(folder.Root(), options);
+    ASSERT_TRUE(game.Built());
+    std::int64_t held = 0, cores = 0, checked = 0;
+    for (std::int32_t month = 0; month < 24 && game.RunMonth(); ++month) {
+        // The month's own refresh left what the rebuild writes over.
+        const std::vector<std::uint8_t> before = DerivedFlags();
+        SetGatheredCasusBelliRows(false);
+        CKVDiplomacy::RecomputeAllFlags();
+        const std::vector<std::uint8_t> byRecord = DerivedFlags();
+        SetGatheredCasusBelliRows(true);
+        // The casus belli as the month left them again, so that the rows
+        // must write what they decide.
+        const std::int32_t count = GetDiplomacyCount();
+        std::size_t at = 0;
+        for (std::int32_t c = 0; c < count; ++c) {
+            CKVCountry* country = GetCountryByIndex(c);
+            if (country == nullptr) continue;
+            at += 4;
+            for (std::int32_t i = 0; i < count; ++i, at += 11) {
+                CKVDipRelation& r = country->diplomacy->relationrecords[i];
+                r.corecb = before[at + 1];
+                r.claimcb = before[at + 2];
+                r.cbprovincecb = before[at + 3];
+                r.permanentcb = before[at + 10];
+            }
+        }
+        ASSERT_EQ(at, before.size());
+        CKVDiplomacy::RecomputeAllFlags();
+        const std::vector<std::uint8_t> byRow = DerivedFlags();
+        ASSERT_EQ(byRow.size(), byRecord.size());
+        for (std::size_t i = 0; i < byRow.size(); ++i)
+            ASSERT_EQ(byRow[i], byRecord[i]) << "month " << month + 1 << ", flag " << i;
+        at = 0;
+        for (std::int32_t c = 0; c < count; ++c) {
+            if (GetCountryByIndex(c) == nullptr) continue;
+            at += 4;
+            for (std::int32_t i = 0; i < count; ++i, at += 11) {
+                held += byRow[at + 10];
+                cores += byRow[at + 1];
+            }
+        }
+        ++checked;
+    }
+    EXPECT_EQ(checked, 24);
+    EXPECT_GT(held, 0) << "some casus belli held";
+    EXPECT_GT(cores, 0) << "some of them for cores";
 }
 
 }  // namespace
