@@ -61,6 +61,7 @@ void ResetComputerPlayerState() {
     ClearOwnStopMarks();
     g_kingsStarted = 0;
     ResetDeletedAgentCount();
+    ResetTransportsNotMadeCount();
 }
 
 CKVAI::CKVAI() { MakeKing(); }

@@ -50,10 +50,11 @@ std::int32_t Capacity(std::int32_t define) {
     return whole > 0.0f ? static_cast<std::int32_t>(whole) : 0;
 }
 
-// The country is at war with the unit's owner, or the owner is the
-// natives, the pirates or the rebels.
+// Transport plans left unmade this game (GetTransportsNotMadeCount).
 std::uint64_t g_transportsNotMade = 0;
 
+// The country is at war with the unit's owner, or the owner is the
+// natives, the pirates or the rebels.
 bool IsHostileOwner(const CKVCountry* country, const CKVCountry* owner) {
     if (owner == nullptr || country == nullptr || owner == country) return false;
     const std::int32_t index = owner->GetIndex();
@@ -455,6 +456,7 @@ CAITransportPlan* MakeTransport(CAIPlan* plan, CProvince* target) {
 }  // namespace
 
 std::uint64_t GetTransportsNotMadeCount() { return g_transportsNotMade; }
+void ResetTransportsNotMadeCount() { g_transportsNotMade = 0; }
 
 std::int32_t SendArmyByTransport(CKVUnit* army, CAIPlan* plan, CProvince* target) {
     if (army == nullptr || plan == nullptr || target == nullptr) return kOrderNoPath;

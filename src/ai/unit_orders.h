@@ -90,9 +90,11 @@ std::int32_t SendArmyByTransport(CKVUnit* army, CAIPlan* plan, CProvince* target
 // as it was but for the identity a transport plan would have had (the
 // route is searched first; a plan is made only for a route found).
 bool MoveOrTransport(CAIPlan* plan, CKVUnit* army, CProvince* target, bool* fitted = nullptr);
-// Transport plans left unmade since the program started (their route
-// refused before the plan was built), by the two calls above.
+// Transport plans left unmade this game (their route refused before the
+// plan was built), by the two calls above; reset with the computer
+// player's state when a game starts.
 std::uint64_t GetTransportsNotMadeCount();
+void ResetTransportsNotMadeCount();
 
 // How much the computer player prizes the province as a place to hold
 // (province_values.h keeps it).

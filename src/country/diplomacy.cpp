@@ -651,8 +651,12 @@ void CKVDiplomacy::SetAtWar(std::int32_t index, bool war) {
 void CKVDiplomacy::ClearAtWarBelow(std::int32_t count) {
     count = std::clamp(count, 0, kRelationRecordCount);
     for (std::int32_t i = 0; i < count; ++i) relationrecords[i].atwar.value_ = 0;
+    ClearWarBitsBelow(count);
+}
+
+void CKVDiplomacy::ClearWarBitsBelow(std::int32_t count) {
     if (owner == nullptr || owner->diplomacy != this) return;
-    const auto n = static_cast<std::uint32_t>(count);
+    const auto n = static_cast<std::uint32_t>(std::clamp(count, 0, kRelationRecordCount));
     for (std::uint32_t w = 0; w < (n >> 6); ++w) owner->warbits_[w] = 0;
     if ((n & 63u) != 0) owner->warbits_[n >> 6] &= ~((std::uint64_t{1} << (n & 63u)) - 1u);
 }
@@ -853,8 +857,8 @@ void CKVDiplomacy::RecomputeAllFlags() {
             gather.overLimit[static_cast<std::size_t>(c)] =
                 (kind == 1 || kind == 2) && country->IsOverBadboyLimit() ? 1 : 0;
         }
-        // The atwar of each record is cleared here with its other flags
-        // (ClearAtWarBelow's records), the owner's bits below.
+        // The atwar of each record is cleared here with its other flags,
+        // the owner's war bits after (ClearAtWarBelow in one pass).
         for (std::int32_t i = 0; i < count; ++i) {
             CKVDipRelation& r = block.relationrecords[i];
             r.dynastic = r.military = r.vassal = r.overlord = r.cobelligerent = r.peacepending = 0;
@@ -862,11 +866,7 @@ void CKVDiplomacy::RecomputeAllFlags() {
             gather.refusal[static_cast<std::size_t>(i) * static_cast<std::size_t>(count) + static_cast<std::size_t>(c)] =
                 r.refusetrade;
         }
-        if (block.owner != nullptr && block.owner->diplomacy == &block) {
-            const auto n = static_cast<std::uint32_t>(std::clamp(count, 0, kRelationRecordCount));
-            for (std::uint32_t w = 0; w < (n >> 6); ++w) block.owner->warbits_[w] = 0;
-            if ((n & 63u) != 0) block.owner->warbits_[n >> 6] &= ~((std::uint64_t{1} << (n & 63u)) - 1u);
-        }
+        block.ClearWarBitsBelow(count);
         block.inmilitaryalliance = block.isvassal = block.hasvassals = 0;
     }
     // 2.

@@ -139,6 +139,9 @@ public:
     void SetAtWar(std::int32_t index, bool war);
     // Every record below the count loses its atwar (the flags' rebuild).
     void ClearAtWarBelow(std::int32_t count);
+    // Only the owner's war bits below the count (the rebuild clears the
+    // records' atwar in its own pass over them).
+    void ClearWarBitsBelow(std::int32_t count);
     // The owner's war bits say what the records' atwar say (checks).
     bool WarBitsMatchRecords() const;
     // The other country is the owner's vassal.
