@@ -322,28 +322,40 @@ void CAIMilitaryMinister::CommitCandidates() {
     if (CountChildren() > planLimit_ && lowest != nullptr && GetChildList().Contains(lowest)) lowest->Cancel();
 }
 
+namespace {
+
+// A running child that keeps its target out of a scan: for the invasion
+// template an invasion plan, for the others any military plan but a
+// defend plan.
+bool RulesOutItsTarget(CAIAgent* child, bool invasion) {
+    if (child == nullptr) return false;
+    CAIPlan* plan = child->AsPlan();
+    if (invasion) return plan != nullptr && plan->GetPlanType() == kPlanInvasion;
+    return child->IsMilitaryPlan() && (plan == nullptr || plan->GetPlanType() != kPlanDefend);
+}
+
+}  // namespace
+
+bool CAIMilitaryMinister::CandidateAims(std::int32_t id) const {
+    for (std::int32_t i = 0; i < candidateCount_; ++i)
+        if (candidates_[i] != nullptr && candidates_[i]->GetTargetProvince() == id) return true;
+    return false;
+}
+
 bool CAIMilitaryMinister::HasPlanFor(const CProvince* province) const {
     if (province == nullptr) return false;
     bool found = false;
     GetChildList().ForEach([&](CAIAgent* child) {
-        if (found || child == nullptr || !child->IsMilitaryPlan()) return;
-        CAIPlan* plan = child->AsPlan();
-        if (plan != nullptr && plan->GetPlanType() == kPlanDefend) return;
-        if (child->GetTargetProvince() == province->GetId()) found = true;
+        if (!found && RulesOutItsTarget(child, false) && child->GetTargetProvince() == province->GetId()) found = true;
     });
-    for (std::int32_t i = 0; i < candidateCount_ && !found; ++i)
-        if (candidates_[i] != nullptr && candidates_[i]->GetTargetProvince() == province->GetId()) found = true;
-    return found;
+    return found || CandidateAims(province->GetId());
 }
 
 bool CAIMilitaryMinister::HasInvasionPlanFor(const CProvince* province) const {
     if (province == nullptr) return false;
     bool found = false;
     GetChildList().ForEach([&](CAIAgent* child) {
-        CAIPlan* plan = child != nullptr ? child->AsPlan() : nullptr;
-        if (plan != nullptr && plan->GetPlanType() == kPlanInvasion &&
-            plan->GetTargetProvince() == province->GetId())
-            found = true;
+        if (!found && RulesOutItsTarget(child, true) && child->GetTargetProvince() == province->GetId()) found = true;
     });
     return found;
 }
@@ -360,22 +372,11 @@ bool CAIMilitaryMinister::ScanProvinces(std::int32_t index, const std::vector<CP
     // The candidates, which a scan changes, are asked each time.
     const bool invasion = index == kTemplateInvasion;
     std::vector<std::int32_t> planned;
-    for (auto* node = GetChildList().GetHead(); node != nullptr; node = node->next) {
-        CAIAgent* child = node->item;
-        if (child == nullptr) continue;
-        if (invasion) {
-            CAIPlan* plan = child->AsPlan();
-            if (plan != nullptr && plan->GetPlanType() == kPlanInvasion) planned.push_back(plan->GetTargetProvince());
-        } else if (child->IsMilitaryPlan()) {
-            CAIPlan* plan = child->AsPlan();
-            if (plan == nullptr || plan->GetPlanType() != kPlanDefend) planned.push_back(child->GetTargetProvince());
-        }
-    }
+    GetChildList().ForEach([&](CAIAgent* child) {
+        if (RulesOutItsTarget(child, invasion)) planned.push_back(child->GetTargetProvince());
+    });
     auto hasPlanFor = [&](std::int32_t id) {
-        if (std::find(planned.begin(), planned.end(), id) != planned.end()) return true;
-        for (std::int32_t c = 0; c < candidateCount_; ++c)
-            if (candidates_[c] != nullptr && candidates_[c]->GetTargetProvince() == id) return true;
-        return false;
+        return std::find(planned.begin(), planned.end(), id) != planned.end() || CandidateAims(id);
     };
     for (std::size_t i = 0; i < provinces.size(); ++i) {
         CProvince* province = provinces[i];

@@ -105,6 +105,8 @@ public:
     // province.
     bool HasPlanFor(const CProvince* province) const;
     bool HasInvasionPlanFor(const CProvince* province) const;
+    // A candidate aims at the province.
+    bool CandidateAims(std::int32_t id) const;
     // Each province once with the template; a focus is skipped itself and
     // lends its neighbours 5. True when a candidate was taken.
     bool ScanProvinces(std::int32_t index, const std::vector<CProvince*>& provinces, CProvince* focus = nullptr);
