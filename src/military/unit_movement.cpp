@@ -11,6 +11,7 @@
 #include "core/game_services.h"
 #include "core/scheduler.h"
 #include "country/country.h"
+#include "country/country_factory.h"
 #include "country/countrydb.h"
 #include "country/diplomacy.h"
 #include "country/event_kinds_economy.h"
@@ -169,7 +170,11 @@ void CKVUnit::OnMove(std::int32_t d, const CKVID& fleetID) {
             if (!HasExplorerLeader()) continue;
             const std::int64_t value =
                 std::int64_t{neighbourID} + GetCurrentDate().day + CKVDynamicObject::GetID().id + d;
-            const std::int32_t limit = owner->IsAIControlled() ? 3 : 8;
+            // Computer-run by the session's controller kinds, which every
+            // machine shares: a client makes its computer-run countries
+            // plain countries, without the authority's computer player.
+            const bool computer = GetControllerKind(owner->GetIndex()) == kControllerComputer;
+            const std::int32_t limit = computer ? 3 : 8;
             const CKVLeader* explorer = FindExplorerLeader();
             const std::int32_t movement = explorer != nullptr ? explorer->movement : 0;
             if (((value % 100) + 100) % 100 < movement || g_failedExplorationRolls > limit) {

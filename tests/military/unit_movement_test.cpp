@@ -24,6 +24,7 @@
 #include "core/scheduler.h"
 #include "core/timer.h"
 #include "country/country.h"
+#include "country/country_factory.h"
 #include "country/diplomacy.h"
 #include "country/event_kinds_economy.h"
 #include "country/event_kinds_military.h"
@@ -32,6 +33,7 @@
 #include "military/combat.h"
 #include "military/leader_server.h"
 #include "military/unit.h"
+#include "military/unit_movement.h"
 #include "support/data_folder.h"
 #include "support/engine_state.h"
 #include "support/fake_session.h"
@@ -171,6 +173,49 @@ TEST_F(UnitWorldTest, FleetsSightCoastsFromTheSightLevelAndExplorersNeverFailFiv
     EXPECT_LE(longest, 4);
     EXPECT_GT(found, 0);
     EXPECT_LT(found, 20) << "some rolls fail";
+}
+
+// A computer-run country's explorer fails at most four rolls running on
+// every machine of a session, a human's at most nine: the limit follows the
+// controller kinds every machine shares, not the country's class (a client
+// makes its computer-run countries plain countries, without the computer
+// player). With an explorer of movement 0 no roll succeeds by its value, so
+// the coasts found are those the failed-roll limit hands out.
+TEST_F(UnitWorldTest, TheExplorersFailedRollLimitIsTheSameOnEveryMachine) {
+    struct Case {
+        const char* machine;
+        bool authority;
+        std::int32_t controller;
+        int found;
+    };
+    for (const Case c : {Case{"authority, computer-run", true, kControllerComputer, 4},
+                         Case{"client, computer-run", false, kControllerComputer, 4},
+                         Case{"authority, a remote human", true, kControllerRemoteHuman, 2},
+                         Case{"client, its own human", false, kControllerLocalHuman, 2}}) {
+        test::OpenFakeSession(c.authority, 2, c.authority ? 0 : 1);
+        ResetExplorationRolls();
+        SetControllerKind(7, c.controller);
+        // The country as that machine makes it.
+        std::unique_ptr<CKVCountry> country;
+        if (c.authority && c.controller == kControllerComputer)
+            country = std::make_unique<CKVAI>(7);
+        else
+            country = std::make_unique<CKVCountry>(7);
+        for (std::int32_t id = 10; id < 30; ++id) P(id).ClearDiscovery();
+        P(3).Discover(7);
+        std::unique_ptr<CKVNavalUnit> fleet;
+        Stand(fleet, *country, 4).warships() = 5;
+        auto* explorer = new CKVLeader();
+        explorer->category = CKVLeader::kExplorer;
+        explorer->movement = 0;
+        fleet->AttachLeader(explorer);
+        Move(*fleet, 3);
+        int found = 0;
+        for (std::int32_t id = 10; id < 30; ++id) found += P(id).IsKnownTo(7) ? 1 : 0;
+        EXPECT_EQ(found, c.found) << c.machine;
+        fleet.reset();
+        SetControllerKind(7, kControllerComputer);
+    }
 }
 
 TEST_F(UnitWorldTest, EnemyFortressesNeedAForceOfTheirLevel) {
