@@ -115,8 +115,11 @@ int ReadKey(ParseContext* context, CProvince& province) {
             return 1;
         }
         case KW_culture: {
+            // "none" (index 0) is a culture a province holds in play: a
+            // country whose cultures were all taken away settles or
+            // converts with it, and the save keeps it.
             const std::int32_t culture = GetCultureIndex(value.text);
-            if (culture <= 0 || !IsValidCultureIndex(culture)) ReportParseError(context, "Unknown culture");
+            if (culture != 0 && !IsValidCultureIndex(culture)) ReportParseError(context, "Unknown culture");
             else province.SetCulture(culture);
             return 1;
         }

@@ -16,6 +16,7 @@
 #include "core/scheduler.h"
 #include "core/script_reader.h"
 #include "world/GameMapProvince.h"
+#include "world/Culture.h"
 #include "world/religion.h"
 #include "country/country.h"
 #include "country/country_factory.h"
@@ -460,6 +461,33 @@ TEST_F(ScenarioFileTest, ProvinceBlocksReadAndWriteOnlyTheirChanges) {
     EXPECT_NE(text.find("province = { id = 2 income = 5 tax = 5 }"), std::string::npos);
     EXPECT_NE(text.find("ferocity = 2\n"), std::string::npos);
     EXPECT_NE(text.find("province = { id = 3 }"), std::string::npos) << "an unchanged province writes only its id";
+}
+
+// A country whose every culture an event took away settles and converts
+// provinces with the culture "none": the save writes it and reads it back
+// without a box, while an unknown name is still refused.
+TEST_F(ScenarioFileTest, AProvinceOfTheCultureNoneIsSavedAndReadBack) {
+    CProvince& province = *GetProvince(3);
+    const std::int32_t first = GetCultureIndex("first");
+    ASSERT_EQ(province.GetBaseCulture(), first);
+    province.SetCulture(0);
+    if (GetScenarioInformation() == nullptr) new CKVScenarioInformation();
+    ASSERT_TRUE(SaveGameFile("scenarios/p.kvs", game.get()));
+    EXPECT_NE(ReadBack("scenarios/p.kvs").find("culture = none"), std::string::npos);
+
+    struct Case {
+        const char* culture;
+        std::int32_t read;
+        bool refused;
+    };
+    for (const Case c : {Case{"none", 0, false}, Case{"second", GetCultureIndex("second"), false},
+                         Case{"nobody", first, true}}) {
+        province.SetCulture(first);
+        errors.texts.clear();
+        ReadText(std::string("province = { id = 3 culture = ") + c.culture + " }");
+        EXPECT_EQ(province.GetCulture(), c.read) << c.culture;
+        EXPECT_EQ(errors.Saw("Unknown culture"), c.refused) << c.culture;
+    }
 }
 
 TEST_F(ScenarioFileTest, CountryBlocksTakeTheirValuesAndProvinces) {

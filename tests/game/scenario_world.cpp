@@ -39,7 +39,7 @@ ScenarioWorldTest::ScenarioWorldTest() {
     data.Write("db/map/provinces.txt",
                "a = { id = 1 terrain = plains area = west region = r continent = europe income = 4 manpower = 2 }\n"
                "b = { id = 2 terrain = plains area = west region = r continent = europe income = 3 }\n"
-               "c = { id = 3 terrain = hills area = west region = r continent = europe income = 2 }\n"
+               "c = { id = 3 terrain = hills area = west region = r continent = europe income = 2 culture = first }\n"
                "s = { id = 4 terrain = ocean area = deep region = r }\n");
     // Read as the sample game reads its world.
     LoadSampleDatabases();
