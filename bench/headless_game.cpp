@@ -10,7 +10,8 @@
 // process's peak memory (run one alone, --benchmark_filter=
 // BM_CampaignHundredYears/1, for a true peak) and a checksum of every
 // save, printed, so that two builds can be shown to play the same game.
-// Four hundred years: days a second in every fifty.
+// The campaign's whole span for two seeds: per fifty years the days a
+// processor-second, the days' times, memory and how alive the world is.
 // The campaign over four hundred years with a save every
 // ten: at each save the fights open longer than a year (sieges apart) are
 // counted, and at the end every save is loaded in place and saved again,
@@ -45,10 +46,14 @@
 #include "core/game_date.h"
 #include "core/kvid.h"
 #include "core/timer.h"
+#include "country/country.h"
+#include "game/diplomatic_lists.h"
 #include "game/game.h"
+#include "game/war.h"
 #include "game/scenario_file.h"
 #include "military/combat.h"
 #include "support/headless_game.h"
+#include "support/sample_game_setup.h"
 #include "world/Province.h"
 #include "world/path.h"
 
@@ -255,46 +260,176 @@ BENCHMARK(BM_CampaignHundredYears)->Arg(0)->Iterations(1)->Unit(benchmark::kSeco
 void BM_CampaignYears(benchmark::State& state) { PlayCampaignYears(state, static_cast<std::int32_t>(state.range(0)), false); }
 BENCHMARK(BM_CampaignYears)->Arg(10)->Arg(30)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
-// Four hundred years: game days a second in each
-// fifty years (y0 the first fifty, y350 the last; cpu_y0.. by processor
-// time) and the ratio of the first fifty's rate to the last's (processor
-// time).
+// The campaign's whole span (1419-1819), every country computer-run, for
+// a seed (the argument; 1 and 2 are registered, run one alone for a true
+// peak memory: --benchmark_filter='BM_CampaignFourHundredYears/1$'). For
+// each fifty years it prints the game days a processor-second, the
+// ordinary day's median and 99th percentile, the first of a month's
+// median and worst, 1 January's median and worst (milliseconds of
+// processor time), the process's peak memory, the state hash
+// at the span's end (two builds that play the same game print the same
+// hashes), and how alive the world is: countries in play, the countries
+// whose land grew or shrank in the span, wars open and the oldest's age and
+// war score, and stability (the countries at +3, at 0 or below, and those
+// whose stability moved since the span began). The decade table is printed
+// as its decades close, so that a run cut short keeps what it played. The
+// counters: game days a processor-second in each fifty years (cpu_y0 the
+// first, cpu_y350 the last) and the first span's rate over the slowest's.
+struct SpanCountryLook {
+    std::int32_t provinces = 0;
+    float stability = 0.0f;
+    bool inPlay = false;
+};
+
+std::vector<SpanCountryLook> LookAtCountries() {
+    std::vector<SpanCountryLook> look(kCountryIndexCount);
+    for (std::int32_t index = 0; index < kCountryIndexCount; ++index) {
+        CKVCountry* country = GetCountryByIndex(index);
+        if (country == nullptr || country->GetOwnedProvinces().IsEmpty()) continue;
+        look[index].inPlay = true;
+        look[index].provinces = country->GetOwnedProvinces().GetCount();
+        look[index].stability = country->GetStability();
+    }
+    return look;
+}
+
+double PeakMegabytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+// The value at the share (0..1) of the sorted times, 0 with none.
+double DayTimeQuantile(std::vector<double>& times, double share) {
+    if (times.empty()) return 0.0;
+    std::sort(times.begin(), times.end());
+    const auto at = static_cast<std::size_t>(share * static_cast<double>(times.size() - 1) + 0.5);
+    return times[std::min(at, times.size() - 1)];
+}
+
+double LongestDay(const std::vector<double>& times) { return times.empty() ? 0.0 : *std::max_element(times.begin(), times.end()); }
+
+// Prints the lines of the decade table not printed yet (the heading once).
+void PrintNewDecades(const test::HeadlessSummary& summary, std::size_t& printed) {
+    std::istringstream table(summary.DecadeTable());
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(table, line);) lines.push_back(line);
+    // The heading, a line per decade (the one under way last) and the
+    // totals: only closed decades are printed as they come.
+    const std::size_t closed = summary.decades.size() > 0 ? summary.decades.size() - 1 : 0;
+    for (std::size_t i = printed; i < lines.size() && i < closed + 1; ++i) std::printf("%s\n", lines[i].c_str());
+    printed = std::max(printed, std::min(lines.size(), closed + 1));
+}
+
 void BM_CampaignFourHundredYears(benchmark::State& state) {
     g_warm.reset();
     constexpr std::int32_t kYears = 400;
     constexpr std::int32_t kSpan = 50;
     for (auto _ : state) {
         Folder folder{"vastmere_headless_"};
-        test::HeadlessGame game(folder.Root(), CampaignOptions(kYears, false, 0));
+        test::HeadlessOptions options = CampaignOptions(kYears, false, 0);
+        options.seed = static_cast<std::uint32_t>(state.range(0));
+        test::HeadlessGame game(folder.Root(), options);
         if (!game.Built()) {
             state.SkipWithError("the campaign was not built");
             break;
         }
+        std::printf("seed %u, the campaign's whole span with every country computer-run (times in ms of processor time)\n",
+                    options.seed);
+        std::printf("years      days/cpu-s  day-median  day-p99  first-median  first-worst  jan1-median  jan1-worst"
+                    "  MB-peak  state-hash\n");
+        std::fflush(stdout);
+        std::vector<std::string> alive;
+        std::size_t decadesPrinted = 0;
         const std::int32_t start = GetCurrentDate().year;
-        double first = 0.0, last = 0.0;
+        double first = 0.0, slowest = 0.0;
         for (std::int32_t span = 0; span < kYears / kSpan; ++span) {
             const std::int32_t until = start + (span + 1) * kSpan;
-            const auto from = std::chrono::steady_clock::now();
+            const std::vector<SpanCountryLook> before = LookAtCountries();
+            std::vector<double> ordinary, firsts, januaries;
+            ordinary.reserve(kSpan * 365);
             const double cpuFrom = CpuSeconds();
             std::int64_t days = 0;
             while (GetCurrentDate().year < until && !game.Game().HasEnded() && days < kSpan * 400) {
+                const double dayFrom = CpuSeconds();
                 game.RunDays(1);
+                const double ms = (CpuSeconds() - dayFrom) * 1000.0;
                 ++days;
+                const GameDate today = GetCurrentDate();
+                // The day just entered is the one whose work ran.
+                if (today.day != 0) ordinary.push_back(ms);
+                else if (today.month != 0) firsts.push_back(ms);
+                else januaries.push_back(ms);
+                if (today.day == 0 && today.month == 0) PrintNewDecades(game.Summary(), decadesPrinted);
             }
-            const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
             const double cpu = CpuSeconds() - cpuFrom;
-            const double rate = seconds > 0 ? static_cast<double>(days) / seconds : 0.0;
             const double cpuRate = cpu > 0 ? static_cast<double>(days) / cpu : 0.0;
-            state.counters["y" + std::to_string(span * kSpan)] = rate;
             state.counters["cpu_y" + std::to_string(span * kSpan)] = cpuRate;
             if (span == 0) first = cpuRate;
-            last = cpuRate;
+            if (slowest == 0.0 || cpuRate < slowest) slowest = cpuRate;
+            const double jan1Worst = LongestDay(januaries), firstWorst = LongestDay(firsts);
+            const double dayMedian = DayTimeQuantile(ordinary, 0.5), dayP99 = DayTimeQuantile(ordinary, 0.99);
+            const double firstMedian = DayTimeQuantile(firsts, 0.5), jan1Median = DayTimeQuantile(januaries, 0.5);
+            std::printf("%d-%d  %10.0f  %10.3f  %7.3f  %12.3f  %11.3f  %11.3f  %10.3f  %7.1f  %016llx\n",
+                        until - kSpan, until, cpuRate, dayMedian, dayP99, firstMedian, firstWorst, jan1Median, jan1Worst,
+                        PeakMegabytes(), static_cast<unsigned long long>(test::HashGameState()));
+
+            // How alive the world is at the span's end.
+            const std::vector<SpanCountryLook> after = LookAtCountries();
+            int inPlay = 0, risen = 0, fallen = 0, gone = 0, born = 0, atThree = 0, atOrBelowZero = 0, moved = 0;
+            for (std::size_t i = 0; i < after.size(); ++i) {
+                if (before[i].inPlay && !after[i].inPlay) ++gone;
+                if (!after[i].inPlay) continue;
+                ++inPlay;
+                if (!before[i].inPlay) ++born;
+                else if (after[i].provinces > before[i].provinces) ++risen;
+                else if (after[i].provinces < before[i].provinces) ++fallen;
+                if (after[i].stability >= 3.0f) ++atThree;
+                if (after[i].stability <= 0.0f) ++atOrBelowZero;
+                if (before[i].inPlay && after[i].stability != before[i].stability) ++moved;
+            }
+            int warsOpen = 0, warsOverTen = 0;
+            std::int64_t oldestDays = -1;
+            std::string oldest = "none";
+            const std::int64_t today = GetCurrentDate().DayNumber();
+            for (auto* node = GetWarList().GetHead(); node != nullptr; node = node->next) {
+                const CKVWar& war = *node->item;
+                ++warsOpen;
+                const std::int64_t age = today - war.date.DayNumber();
+                if (age > 3650) ++warsOverTen;
+                if (age <= oldestDays || !war.HasBothSides()) continue;
+                oldestDays = age;
+                const CKVCountry* attacker = GetCountryByIndex(war.Attackers()->GetLeader());
+                const CKVCountry* defender = GetCountryByIndex(war.Defenders()->GetLeader());
+                char text[160];
+                std::snprintf(text, sizeof text, "%s against %s, begun %d, %lld years, score %d, last fighting %d",
+                              attacker != nullptr ? attacker->tag : "?", defender != nullptr ? defender->tag : "?",
+                              war.date.year, static_cast<long long>(age / 365),
+                              attacker != nullptr ? war.GetWarScoreFor(attacker->GetIndex(), 0, 0) : 0,
+                              war.enddate.year);
+                oldest = text;
+            }
+            char line[512];
+            std::snprintf(line, sizeof line,
+                          "%d: %d countries in play (%d new, %d gone), land grew for %d and shrank for %d; %d wars open, "
+                          "%d of them over ten years, the oldest %s; stability +3 for %d, 0 or below for %d, moved for %d",
+                          until, inPlay, born, gone, risen, fallen, warsOpen, warsOverTen, oldest.c_str(), atThree,
+                          atOrBelowZero, moved);
+            std::printf("%s\n", line);
+            std::fflush(stdout);
+            alive.emplace_back(line);
             if (game.Game().HasEnded()) break;
         }
-        state.counters["first_over_last"] = last > 0 ? first / last : 0.0;
+        PrintNewDecades(game.Summary(), decadesPrinted);
+        std::printf("%s\n", game.Summary().DecadeTable().c_str());
+        for (const std::string& line : alive) std::printf("%s\n", line.c_str());
+        std::printf("peak memory %.1f MB\n", PeakMegabytes());
+        std::fflush(stdout);
+        state.counters["first_over_slowest"] = slowest > 0 ? first / slowest : 0.0;
+        state.counters["peak_MB"] = PeakMegabytes();
     }
 }
-BENCHMARK(BM_CampaignFourHundredYears)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_CampaignFourHundredYears)->Arg(1)->Arg(2)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 std::string ReadSave(const std::filesystem::path& root, std::string path) {
     for (char& c : path)
