@@ -209,6 +209,42 @@ TEST_F(CombatTest, TenToOneInInfantryAndCavalryOverrunsOnlyWhereTheContinentSays
     }
 }
 
+// A conquistador commanding on its own capital's continent, where fights
+// overrun the weak, brings no fire or shock to the fight; anywhere else, or
+// as a general, it keeps its skills.
+TEST_F(CombatTest, AConquistadorOnItsOverrunHomeContinentHasNoFireOrShock) {
+    struct Case {
+        const char* name;
+        std::int32_t category;
+        std::int32_t unitContinent, capitalContinent;
+        bool none;
+    };
+    const Case cases[] = {
+        {"conquistador at home where fights overrun", CKVLeader::kConquistador, 1, 1, true},
+        {"conquistador at home without overrun", CKVLeader::kConquistador, 0, 0, false},
+        {"conquistador away from home on an overrun continent", CKVLeader::kConquistador, 1, 0, false},
+        {"general at home where fights overrun", CKVLeader::kGeneral, 1, 1, false},
+    };
+    a.SetCapital(1);
+    CKVLandUnit& army = Army(a, 2, 1000);
+    for (const Case& c : cases) {
+        P(1).SetGeography(c.capitalContinent, 0, 0);
+        P(2).SetGeography(c.unitContinent, 0, 0);
+        CKVRandomLeader leader;
+        leader.category = c.category;
+        leader.fire = 3;
+        leader.shock = 4;
+        leader.country = &a;
+        const std::int32_t fire = leader.GetFire();
+        const std::int32_t shock = leader.GetShock();
+        ASSERT_GT(fire, 0);
+        ASSERT_GT(shock, 0);
+        leader.unit = &army;
+        EXPECT_EQ(leader.GetFire(), c.none ? 0 : fire) << c.name;
+        EXPECT_EQ(leader.GetShock(), c.none ? 0 : shock) << c.name;
+    }
+}
+
 TEST_F(CombatTest, AWonBattleHandsControlOverOnlyWhereNoFortressStands) {
     auto* city = new CKVCity();
     city->PlaceInProvince(5);
