@@ -19,6 +19,7 @@
 #include "game/diplomatic_lists.h"
 #include "game/war.h"
 #include "military/combat_tables.h"
+#include "military/unit_pictures.h"
 #include "shell/sound_pattern.h"
 #include "support/unit_world.h"
 #include "ui/player.h"
@@ -333,6 +334,23 @@ TEST_F(CombatTest, BattleLossesAreCombatLossesAndSpareTheGuns) {
     EXPECT_GT(a.combatlosses.counters[CKVLosses::kInfantry], 0.0f);
     EXPECT_EQ(a.attritionlosses.counters[CKVLosses::kInfantry], 0.0f) << "booked as combat, not attrition";
     EXPECT_EQ(a.attritionlosses.counters[CKVLosses::kCavalry], 0.0f);
+}
+
+// A unit joining a side that is already falling back falls back with it
+// and shows the retreat flag; one joining a side that stands does not.
+TEST_F(CombatTest, AUnitJoiningARetreatingSideShowsTheRetreatFlag) {
+    for (const bool sideRetreating : {true, false}) {
+        const std::int32_t where = sideRetreating ? 2 : 5;
+        CKVLandUnit& first = Army(a, where, 1000);
+        CKVLandUnit& enemy = Army(b, where, 1000);
+        CKVCombat& battle = Fight(kCombatLand, where, {&first}, {&enemy}, false);
+        battle.GetAttacker().retreating = sideRetreating ? 1 : 0;
+        CKVLandUnit& late = Army(a, where, 1000);
+        battle.GetAttacker().TakeUnit(&late, 1);
+        ASSERT_TRUE(battle.GetAttacker().units.Contains(&late));
+        EXPECT_EQ(late.IsRetreating(), sideRetreating) << sideRetreating;
+        EXPECT_EQ(late.GetPictures().flagPicture == kRetreatFlagPicture, sideRetreating) << sideRetreating;
+    }
 }
 
 TEST_F(CombatTest, LossesAreSharedBySizeAndMoraleRunsOutIntoARetreat) {
