@@ -19,8 +19,10 @@
 #include "country/war_exits.h"
 #include "game/diplomatic_lists.h"
 #include "game/game.h"
+#include "game/scenario_information.h"
 #include "military/combat.h"
 #include "military/leader_server.h"
+#include "military/siege_combat.h"
 #include "military/unit.h"
 #include "ui/player.h"
 #include "world/Province.h"
@@ -80,6 +82,15 @@ void RecountTechGroup(const CKVCountry& e) {
     }
 }
 
+// A garrison unit of E passes to the heir, and its side fights on in the
+// heir's name: a side that still named the country that went would no
+// longer be at war with the besiegers, and the siege would end.
+void HandGarrisonTo(CKVFortressCombatant& side, CKVUnit& unit, const CKVCountry& e, CKVCountry& h) {
+    unit.SetOwner(&h);
+    side.countries.Remove(e.GetIndex());
+    if (!side.countries.Contains(h.GetIndex())) side.countries.AddTail(h.GetIndex());
+}
+
 // 5. The provinces E owns.
 void HandOverProvinces(CKVCountry& h, CKVCountry& e, std::uint8_t byEvent, std::uint8_t toOccupiers,
                        std::uint8_t destroyUnits) {
@@ -87,6 +98,15 @@ void HandOverProvinces(CKVCountry& h, CKVCountry& e, std::uint8_t byEvent, std::
     for (const std::int32_t id : owned) {
         CProvince* p = GetProvince(id);
         if (p == nullptr) continue;
+        // A besieged fortress E still holds keeps its garrison: the heir
+        // takes it over, and the garrison's leader keeps the command.
+        if (p->HasCity() && p->GetCity()->IsBesieged() && p->GetController() == &e)
+            if (CKVSiegeCombat* siege = FindProvinceSiege(id); siege != nullptr && !siege->GetGarrison().units.IsEmpty()) {
+                CKVUnit* garrison = siege->GetGarrison().units.GetHeadItem();
+                CKVLeader* leader = garrison->GetLeader();
+                HandGarrisonTo(siege->GetGarrison(), *garrison, e, h);
+                siege->GetGarrison().SetLeader(leader);
+            }
         CKVCountry* o = p->GetController();
         const bool toOccupier = toOccupiers != 0 && o != nullptr && o != &e && o != &h &&
                                 IsOrdinaryCountryIndex(o->GetIndex());
@@ -119,10 +139,29 @@ void ReturnOccupations(CKVCountry& h, CKVCountry& e) {
         CProvince* p = GetProvince(id);
         if (p == nullptr) continue;
         if (p->GetController() != p->GetOwner()) {
-            p->control = GetCurrentDate();
-            p->SetController(p->GetOwner());
+            if (p->GetOwner() != nullptr) {
+                // Dated today, with the blockade and the supply following.
+                p->SetControllerAndUpdate(p->GetOwner());
+            } else {
+                p->control = GetCurrentDate();
+                p->SetController(nullptr);
+            }
         }
         DiscoverFor(*p, h);
+    }
+}
+
+// 10. The garrisons E holds in sieges anywhere pass to the heir rather than
+// vanishing with the country.
+void HandOverGarrisons(CKVCountry& h, const CKVCountry& e) {
+    for (std::int32_t id = kFirstProvinceId; id <= kLastProvinceId; ++id) {
+        const CProvince* p = GetProvince(id);
+        CKVSiegeCombat* siege = p != nullptr && p->GetOwner() != nullptr ? FindProvinceSiege(id) : nullptr;
+        if (siege == nullptr) continue;
+        CKVFortressCombatant& side = siege->GetGarrison();
+        side.units.ForEach([&](CKVUnit* unit) {
+            if (unit->owner == &e) HandGarrisonTo(side, *unit, e, h);
+        });
     }
 }
 
@@ -279,6 +318,7 @@ void EliminateCountry(CKVCountry* heir, std::int32_t eliminated, std::uint8_t by
     if (e != nullptr) {
         CKVCountry& h = heir != nullptr ? *heir : *e;
         // 3.
+        if (CKVScenarioInformation* header = GetScenarioInformation()) header->RemoveCountryInPlay(eliminated);
         if (e->IsDefenderOfFaith()) SetReligionDefender(e->GetReligion(), 0);
         g_sweeping = true;
         // 4 to 7.
@@ -297,7 +337,9 @@ void EliminateCountry(CKVCountry* heir, std::int32_t eliminated, std::uint8_t by
         }
         // 8. Its envoys on the map are called home.
         if (CKVMovingMecenatList* envoys = GetLocalMecenatList()) envoys->RemoveAllOf(e->GetIndex());
-        // 9 to 11. The leaders and monarchs go.
+        // 10, 11. Its garrisons pass to the heir; its leaders and monarchs
+        // go.
+        if (&h != e) HandOverGarrisons(h, *e);
         if (e->leadertable != nullptr) {
             e->leadertable->records.ForEach([](CKVLeader* leader) { ForgetLeaderInTable(leader); });
             e->leadertable->records.DeleteAll();

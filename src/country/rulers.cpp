@@ -17,6 +17,9 @@
 #include "country/event_kinds_military.h"
 #include "game/date_block.h"
 #include "military/leader_server.h"
+#include "military/unit.h"
+#include "world/Province.h"
+#include "world/areas.h"
 
 namespace {
 
@@ -39,6 +42,20 @@ std::int8_t ToSkillByte(std::int32_t value) { return static_cast<std::int8_t>(st
 std::int32_t PolicyStep(const CKVCountry* country, int slider) {
     if (country == nullptr) return 0;
     return static_cast<std::int32_t>(static_cast<float>(country->GetPolicySlider(slider) - 5) * 1.25f / 5.0f);
+}
+
+// A conquistador commanding on its own capital's continent, where fights
+// overrun the weaker side, brings no fire or shock to the fight.
+bool IsConquistadorOnOverrunHome(const CKVLeader& leader) {
+    if (leader.category != CKVLeader::kConquistador || leader.unit == nullptr || leader.country == nullptr) return false;
+    const CProvince* where = GetProvince(leader.unit->location);
+    const CProvince* capital = leader.country->GetCapitalProvince();
+    const CKVGeographyDB* geography = GetGeographyDB();
+    if (where == nullptr || capital == nullptr || geography == nullptr ||
+        where->GetContinent() != capital->GetContinent())
+        return false;
+    const ContinentRecord* continent = geography->GetContinent(where->GetContinent());
+    return continent != nullptr && continent->combat_overrun;
 }
 
 int ReadDateKey(ParseContext* context, GameDate& date) {
@@ -76,9 +93,11 @@ void CKVLeader::SetPersonName(const char* name) {
 }
 
 std::int32_t CKVLeader::GetFire() {
+    if (IsConquistadorOnOverrunHome(*this)) return 0;
     return std::max(0, fire + PolicyStep(country, CKVDomesticPolicy::kQuality));
 }
 std::int32_t CKVLeader::GetShock() {
+    if (IsConquistadorOnOverrunHome(*this)) return 0;
     return std::max(0, shock + PolicyStep(country, CKVDomesticPolicy::kOffensive));
 }
 std::int32_t CKVLeader::GetSiege() {

@@ -36,10 +36,12 @@
 #include "game/scenario_information.h"
 #include "game/trigger.h"
 #include "game/victory_targets.h"
+#include "shell/DirectDraw.h"
 #include "shell/client.h"
 #include "shell/display_list.h"
 #include "shell/movement_arrow.h"
 #include "shell/network.h"
+#include "shell/palette.h"
 #include "ui/message_log.h"
 #include "ui/interface.h"
 #include "ui/player.h"
@@ -123,6 +125,9 @@ bool CKVGame::Initialise() {
     // What the file builds has the same ids on every machine of a session.
     HandOutSharedIdentities();
     ended_ = failed_ = started_ = false;
+    // The game's pictures draw through the screen palette, also where no
+    // video device loaded it (a headless game).
+    GetPalette(kScreenPaletteName);
     const CKVScenarioInformation* before = GetScenarioInformation();
     const std::int32_t endYear = GetGameEndDate() > 0 ? GetGameEndDate() : before != nullptr ? before->endYear : -1;
     const std::int32_t chosenType = TakeChosenGameType();
@@ -248,6 +253,10 @@ bool CKVGame::Initialise() {
         RollRandomWorld();
     }
 
+    // The local player's map toggles start from the map mode the game
+    // opens on.
+    if (CKVPlayer* local = GetLocalPlayer()) local->SetUpMapToggles(GetCurrentMapMode());
+
     Trace("start box");
     if (IsTutorialScenario()) {
         PushUndatedEvent(new CKVGenericEvent(_CKVEVT_START_GAME_TIMER_, kGlobalID));
@@ -352,6 +361,7 @@ void CKVGame::ProcessSaveLoadRequests() {
         // The report closes before the game it shows goes.
         if (CKVPlayer* player = GetLocalPlayer()) player->CloseReport();
         if (CheckGameFile(path_.c_str())) {
+            const ReloadScreenScope screen;
             Teardown();
             reloaded = Initialise();
         } else {

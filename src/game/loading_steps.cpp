@@ -17,3 +17,11 @@ LoadingStepsScope::~LoadingStepsScope() {
 void ShowLoadingStep(const char* key) {
     if (g_shower.step != nullptr) g_shower.step(key);
 }
+
+ReloadScreenScope::ReloadScreenScope() {
+    if (g_shower.reloadBegin != nullptr) g_shower.reloadBegin();
+}
+
+ReloadScreenScope::~ReloadScreenScope() {
+    if (g_shower.reloadEnd != nullptr) g_shower.reloadEnd();
+}

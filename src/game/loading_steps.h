@@ -7,6 +7,10 @@ struct LoadingStepShower {
     void (*begin)() = nullptr;              // the long work starts
     void (*step)(const char* key) = nullptr;  // the step of the text key starts
     void (*end)() = nullptr;                // the long work is over
+    // A saved game replaces the running one: the screen shows that a game
+    // is loaded until it is built.
+    void (*reloadBegin)() = nullptr;
+    void (*reloadEnd)() = nullptr;
 };
 
 // Null functions show nothing.
@@ -22,3 +26,13 @@ public:
 };
 
 void ShowLoadingStep(const char* key);
+
+// Shows the loading screen of a game loaded in place of the running one
+// while it lives (the build's steps show over it).
+class ReloadScreenScope {
+public:
+    ReloadScreenScope();
+    ~ReloadScreenScope();
+    ReloadScreenScope(const ReloadScreenScope&) = delete;
+    ReloadScreenScope& operator=(const ReloadScreenScope&) = delete;
+};

@@ -129,6 +129,8 @@ public:
         if (std::find(countriesInPlay.begin(), countriesInPlay.end(), index) == countriesInPlay.end())
             countriesInPlay.push_back(index);
     }
+    // A country that leaves play leaves the list.
+    void RemoveCountryInPlay(std::int32_t index) { std::erase(countriesInPlay, index); }
     // The country index of the k-th nation the header lists.
     std::array<std::int32_t, kScenarioCountrySlots> slotCountries{};
     std::int32_t selectableCount = 0;

@@ -116,8 +116,8 @@ void CKVCombatant::TakeUnit(CKVUnit* unit, std::int32_t flag) {
     startSize += unit->GetSize();
     units.AddTail(unit);
     unit->EnterCombat(combat, isAttacker);
-    // A unit joining a side in retreat would show the retreat flag: the
-    // units' flags are drawn by the unit pictures, not here.
+    // A unit joining a side already in retreat falls back with it.
+    if (retreating != 0 && unit->retreating == 0) unit->ShowRetreatFlag();
 }
 
 void CKVCombatant::UpdateMoraleWithUnit(const CKVUnit* unit) {

@@ -245,8 +245,13 @@ bool CKVLandUnit::CanRetreatTo(std::int32_t p) const {
     };
     if (!counts(provinceOwner)) return false;
     if (controller->IsWarAllyOrVassal(owner->GetIndex())) return true;
+    // A fortress held against us shelters the army only while a country
+    // that counts it as its own, a co-belligerent or a vassal besieges it.
     const CKVCity* city = province->GetCity();
-    if (city != nullptr && city->GetFortressLevel() > 0) return false;
+    if (city != nullptr && city->GetFortressLevel() > 0) {
+        const CKVCountry* besieger = province->GetBesieger();
+        return besieger != nullptr && besieger->IsWarAllyOrVassal(owner->GetIndex());
+    }
     return true;
 }
 

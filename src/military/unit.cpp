@@ -593,7 +593,18 @@ void CKVUnit::ApplyLosses(float a, float b, float c, std::int32_t category) {
         const std::int32_t drop = before - Whole(counts[slot]);
         if (owner != nullptr && drop > 0) owner->RecordUnitLoss(booking.kind[i], static_cast<float>(drop), category);
     }
+    RefreshSeaAround();
     UpdateStatusBar();
+}
+
+void CKVUnit::RefreshSeaAround() {
+    // A weaker fleet may no longer blockade or raid the coast beside it:
+    // both are worked out again at once rather than at its next move.
+    if (!IsFleet()) return;
+    if (CProvince* where = GetProvince(location)) {
+        where->UpdateNeighbourBlockades();
+        where->UpdatePiracyAround();
+    }
 }
 
 float CKVUnit::ApplyLossAmount(float x, std::int32_t category) {
@@ -611,6 +622,7 @@ float CKVUnit::ApplyLossAmount(float x, std::int32_t category) {
     }
     const float rest = TakeLosses(first, category) + second;
     const float left = rest > 0.0f ? TakeLossesEvenly(rest, category) : 0.0f;
+    RefreshSeaAround();
     UpdateStatusBar();
     return left;
 }
@@ -763,9 +775,22 @@ float CKVNavalUnit::GetMonthsAtSea(const GameDate& today) const {
     return static_cast<float>(days) / 30.0f;
 }
 
+std::int32_t CKVNavalUnit::GetCarriedRegiments() const {
+    std::int32_t regiments = 0;
+    for (auto* node = cargo.GetHead(); node != nullptr; node = node->next)
+        if (node->item != nullptr && !node->deleted && node->item->IsLand())
+            regiments += static_cast<const CKVLandUnit*>(node->item)->GetRegimentCount();
+    return regiments;
+}
+
 std::int32_t CKVNavalUnit::GetStatusBarFill() const {
-    // A fleet of 50 ships fills its bar.
-    return std::min(GetTotalSize() * 2, 100);
+    // Every ship fills two pixels of the bar as it is drawn (its frame
+    // width at its zoom), whatever the size of the bar.
+    const CKVUnitStatusBar* bar = GetPictures().statusBar.get();
+    const std::int32_t frame = bar != nullptr && bar->GetFrameWidth() > 0 ? bar->GetFrameWidth() : CKVStatusBar::kWidth;
+    const std::int32_t shift = bar != nullptr ? std::clamp(bar->GetZoomShift(), 0, 8) : 0;
+    const std::int64_t span = 2LL * std::max(frame >> shift, 1);
+    return static_cast<std::int32_t>(std::min<std::int64_t>(std::int64_t{GetTotalSize()} * 100 / span, 100));
 }
 
 // ---- Lists and attrition ----------------------------------------------------
@@ -790,18 +815,25 @@ bool CKVUnitList::FindFleetToCarry(CKVUnit* army) const {
             continue;
         if (unit->owner != army->owner || unit->owningAgent != army->owningAgent) continue;
         const auto* fleet = static_cast<const CKVNavalUnit*>(unit);
-        needed -= static_cast<float>(fleet->GetTransportCapacity() - fleet->cargo.GetRegimentCount());
+        needed -= static_cast<float>(fleet->GetTransportCapacity() - fleet->GetCarriedRegiments());
         if (needed < 1.0f) return true;
     }
     return false;
 }
 
 std::int32_t CKVUnitList::GetRegimentCount() const {
-    std::int32_t regiments = 0;
+    // The armies' troops are summed first: five armies of 200 men make one
+    // regiment together, not five.
+    float troops[3] = {0.0f, 0.0f, 0.0f};
     for (Node* node = GetHead(); node != nullptr; node = node->next)
         if (node->item != nullptr && !node->deleted && node->item->IsLand())
-            regiments += static_cast<const CKVLandUnit*>(node->item)->GetRegimentCount();
-    return regiments;
+            for (int k = 0; k < 3; ++k) troops[k] += node->item->counts[k];
+    const auto regiments = [](float sum, std::int64_t per) {
+        const auto whole = static_cast<std::int64_t>(std::ceil(sum));
+        return whole > 0 ? (whole - 1) / per + 1 : 0;
+    };
+    return static_cast<std::int32_t>(regiments(troops[2], 1000) + regiments(troops[1], 1000) +
+                                     regiments(troops[0], 10));
 }
 
 std::int32_t CKVUnitList::GetIdleTransportCapacity() const {

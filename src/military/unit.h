@@ -143,6 +143,9 @@ public:
     virtual float TakeLossesEvenly(float /*x*/, std::int32_t /*category*/) { return 0.0f; }
     // What god mode never takes a unit below (GetSizeFloat).
     virtual float GetGodModeFloor() const { return 0.0f; }
+    // A fleet's strength changed: the blockades and the piracy of the coast
+    // around its province follow at once.
+    void RefreshSeaAround();
 
     // ---- Morale ----------------------------------------------------------
     // The owner's land or naval morale that the unit's morale moves to.
@@ -532,6 +535,9 @@ public:
     bool HasConquistador() const;
     bool HasExplorer() const;
     bool AnyInCombatOrSiege() const;
+    // A unit's active combat is a siege in its assault mode: such units
+    // take no move order.
+    bool AnyAssaulting() const;
     // Together, no unit fighting or moving.
     bool IsIdleTogether() const;
 };
@@ -690,7 +696,8 @@ public:
     // A land neighbour where the armies aboard may go ashore.
     bool CanLandArmiesIn(std::int32_t province) const;
     bool CanUnload() const;
-    std::int32_t GetCarriedRegiments() const { return cargo.GetRegimentCount(); }
+    // Each army aboard takes the room of its own regiments.
+    std::int32_t GetCarriedRegiments() const;
     bool HasCargo() const { return !cargo.IsEmpty(); }
     // In a sea zone with coast beside a blockaded province held by an enemy.
     bool IsBlockading() const;

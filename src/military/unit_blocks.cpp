@@ -19,6 +19,7 @@
 #include "game/date_block.h"
 #include "military/leader_server.h"
 #include "military/unit.h"
+#include "military/unit_pictures.h"
 #include "world/Province.h"
 
 namespace {
@@ -246,6 +247,8 @@ int CKVUnit::Read(ParseContext* context) {
     else
         CKVDynamicObject::AssignNewID();
     if (hasPath && !path.IsEmpty()) {
+        // A unit saved in retreat goes on showing it.
+        if (retreating != 0 && GetPictures().flagPicture != kRetreatFlagPicture) ShowRetreatFlag();
         SetPath(true, path);
         if (IsAuthority()) {
             auto* update = new CKVUnitServerMoveUpdateEvent();

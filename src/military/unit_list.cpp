@@ -316,11 +316,16 @@ std::int32_t CKVUnitList::GetBestSiege() const {
     return best;
 }
 
+namespace {
+// A unit's active combat (its battle before its siege) is of the kind.
+bool ActiveCombatIs(const CKVUnit* unit, std::int32_t kind) {
+    const CKVCombat* active = unit->battle != nullptr ? unit->battle : unit->siege;
+    return active != nullptr && active->kind == kind;
+}
+}  // namespace
+
 bool CKVUnitList::AnySieging() const {
-    return AnyUnit(*this, [](const CKVUnit* unit) {
-        const CKVCombat* active = unit->battle != nullptr ? unit->battle : unit->siege;
-        return active != nullptr && active->kind == 4;
-    });
+    return AnyUnit(*this, [](const CKVUnit* unit) { return ActiveCombatIs(unit, kCombatSiege); });
 }
 
 void CKVUnitList::ApplyProportionalLosses(float share) const {
@@ -368,6 +373,10 @@ bool CKVSelectedUnitList::HasExplorer() const {
 
 bool CKVSelectedUnitList::AnyInCombatOrSiege() const {
     return AnyUnit(*this, [](const CKVUnit* unit) { return unit->IsInCombat(); });
+}
+
+bool CKVSelectedUnitList::AnyAssaulting() const {
+    return AnyUnit(*this, [](const CKVUnit* unit) { return ActiveCombatIs(unit, kCombatAssault); });
 }
 
 bool CKVSelectedUnitList::IsIdleTogether() const {

@@ -486,6 +486,25 @@ void StartChosenGame() {
     if (!IsMultiplayerGame()) ReleaseLoadingPicture();
 }
 
+void ShowReloadScreen() {
+    CImage* back = CVideo::GetBackBuffer();
+    if (back == nullptr) return;
+    TintImageRect(Rect{0, 0, back->GetWidth(), back->GetHeight()}, *back, 0.0F, 0.0F, 0.0F);
+    if (CInterface* ui = GetInterface()) ui->CloseAllWindows();
+    ShowBackdrop();
+    g_state.LoadingPicture = std::make_unique<CImage>(kLoadingPictureFile, kBlitSystemSurface);
+    SetCurrentCursor(GetMapCursor(kCursorWait));
+    BlitLoadingPicture();
+    ShowBorderSprites();
+    PresentFrame();
+    PresentFrame();
+}
+
+void ReleaseReloadScreen() {
+    // A network game keeps the picture for its waiting screen.
+    if (!IsMultiplayerGame()) ReleaseLoadingPicture();
+}
+
 void RunGameFrame() {
     if (g_state.GameFrameBusy) return;
     g_state.GameFrameBusy = true;

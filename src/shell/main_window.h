@@ -115,6 +115,12 @@ void RunFrontEndFrame();
 // closed): the display mode again, the loading picture, and the game
 // object from the front end's seed and "%s.kvs" of its chosen name.
 void StartChosenGame();
+// A saved game is loaded in place of the running one: the screen is
+// darkened to black, every window closes, and the loading picture with
+// its frame is shown (with the wait pointer) under the loading captions of
+// the build; ReleaseReloadScreen lets the pictures go once it is built.
+void ShowReloadScreen();
+void ReleaseReloadScreen();
 
 // The waiting screen of a multiplayer game that has not started: the
 // loading picture darkened, the title and one row per player slot.

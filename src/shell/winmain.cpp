@@ -466,7 +466,8 @@ int StartProgram() {
     ConnectPlatformLog();
     SetBuiltInDefaults();
     g_objects->frontEnd = std::make_unique<CNewFrontEnd>();
-    SetLoadingStepShower({BeginGameLoadingBar, ShowGameLoadingStep, EndGameLoadingBar});
+    SetLoadingStepShower(
+        {BeginGameLoadingBar, ShowGameLoadingStep, EndGameLoadingBar, ShowReloadScreen, ReleaseReloadScreen});
     ConnectEventRoutes();
     ConnectGameServices();
     CFile::SetCloseHook(PumpMessageWhileLoading);

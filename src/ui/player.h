@@ -136,6 +136,10 @@ public:
     CKVViewState& GetViewState() { return view_; }
     std::int32_t GetLastGroup() const { return lastGroup_; }
     const std::array<std::uint8_t, kMapToggleCount>& GetMapToggles() const { return mapToggles_; }
+    // A game starts with the map toggles of its map mode: the first on in
+    // mode 0, the fourth in mode 7, the third on, the fifth off, the second
+    // as it was.
+    void SetUpMapToggles(std::int32_t mapMode);
     // The drag box is active: a left press on the map that the mouse has
     // left by more than 16 pixels (|dx| + |dy|).
     bool IsDragging() const;

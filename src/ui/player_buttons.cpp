@@ -228,6 +228,13 @@ void CKVPlayer::ApplyMapModeTail(std::int32_t mode) {
     ShowSidebarPanel(10);
 }
 
+void CKVPlayer::SetUpMapToggles(std::int32_t mapMode) {
+    mapToggles_[0] = mapMode == 0 ? 1 : 0;
+    mapToggles_[2] = 1;
+    mapToggles_[3] = mapMode == 7 ? 1 : 0;
+    mapToggles_[4] = 0;
+}
+
 void CKVPlayer::TogglePoliticalMap() {
     if (GetCurrentMapMode() == 0) mapToggles_[1] = mapToggles_[0] != 0 ? !mapToggles_[1] : 0;
     const std::int32_t shown = GetShownSidebarPanel();

@@ -904,11 +904,8 @@ bool CKVPlayer::IsMoveOrderLegal(std::int32_t target) {
 int CKVPlayer::HandleMoveOrder(CKVEvent* event) {
     if (event == nullptr || IsEndOfYearReportShown() || event->GetType() != _CKVEVT_MOUSERBUP_) return 0;
     const auto* input = dynamic_cast<CKVInputEvent*>(event);
-    if (input == nullptr || selection_->IsEmpty()) return 0;
-    for (auto* node = selection_->GetHead(); node != nullptr; node = node->next)
-        if (!node->deleted && Alive(node->item) && node->item->siege != nullptr &&
-            node->item->siege->kind == kCombatAssault)
-            return 0;
+    // Units storming a fortress stay at its walls.
+    if (input == nullptr || selection_->IsEmpty() || selection_->AnyAssaulting()) return 0;
     const std::int32_t x = input->GetRecord().x, y = input->GetRecord().y;
     Point mapPoint{0, 0};
     std::int32_t target = 0;

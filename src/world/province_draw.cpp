@@ -437,10 +437,11 @@ std::int32_t CProvince::Draw(std::uint32_t flags) {
     }
     if ((flags & kShowUnits) != 0 && portLink_ != nullptr && portLink_->DrawForSelectedFleet()) ++drawn;
     if ((flags & kShowSettlements) != 0 && siege != nullptr) {
-        // The siege is the province's one combat until battles are fought
-        // beside it.
+        // A full siege's camp shows only while the province holds fewer
+        // than two combats: a battle fought beside the siege takes its place.
+        const bool crowded = combats != nullptr && combats->GetCount() >= 2;
         if (siege->kind == 5 && city_->DrawSiegeCamp(true)) ++drawn;
-        if (siege->kind == 4 && (flags & kShowUnits) != 0 && city_->DrawSiegeCamp(false)) ++drawn;
+        if (siege->kind == 4 && !crowded && (flags & kShowUnits) != 0 && city_->DrawSiegeCamp(false)) ++drawn;
     }
     return drawn;
 }

@@ -14,7 +14,9 @@
 #include "country/rulers.h"
 #include "diplomacy_rules_fixture.h"
 #include "frontend/config_record.h"
+#include "game/scenario_information.h"
 #include "military/combat.h"
+#include "military/siege_combat.h"
 #include "military/unit.h"
 #include "ui/player.h"
 #include "world/Province.h"
@@ -121,6 +123,75 @@ TEST_F(EliminationTest, ByEventEachCityCostsAQuarterAndNationalismStartsThreeYea
     Eliminate(1, 2, 1, 0, 0, 1);
     EXPECT_FLOAT_EQ(C(1).badboy, 0.75f);
     for (const std::int32_t id : {10, 11, 12, 13}) EXPECT_EQ(GetProvince(id)->nationalism.year, 1497) << id;
+}
+
+TEST_F(EliminationTest, TheCountryLeavesTheListOfCountriesInPlay) {
+    CKVScenarioInformation header;
+    for (const std::int32_t index : {3, 2, 4}) header.AddCountryInPlay(index);
+    Eliminate(1, 2, 0, 1, 0, 1);
+    EXPECT_EQ(header.countriesInPlay, (std::vector<std::int32_t>{3, 4}));
+}
+
+// An occupation ends through the full change of control: dated today, and
+// the blockade and supply worked out again for the owner (a port-less
+// province is never blockaded, whatever it was before).
+TEST_F(EliminationTest, OccupiedProvincesGoBackWithTheirBlockadeWorkedOutAgain) {
+    CProvince& held = Province(15, 4, 50000.0f);
+    held.SetController(&C(2));
+    held.blockaded = 1;
+    held.control = GameDate{};
+    Eliminate(1, 2, 0, 1, 0, 1);
+    EXPECT_EQ(held.GetController(), &C(4));
+    EXPECT_EQ(held.control, GetCurrentDate());
+    EXPECT_EQ(held.blockaded, 0);
+}
+
+// A fortress the country holds under siege keeps its garrison: the heir
+// takes it over with the garrison's leader still in command, whether the
+// country owned the city or occupied it.
+TEST_F(EliminationTest, ABesiegedGarrisonPassesToTheHeir) {
+    const struct {
+        std::int32_t id;
+        std::int32_t owner;
+    } cities[] = {{10, 2}, {11, 4}};
+    std::vector<std::unique_ptr<CKVLandUnit>> besiegers;
+    std::vector<CKVSiegeCombat*> sieges;
+    std::vector<CKVLeader*> leaders;
+    // The besiegers fight the country, its heir and the owner of the city it
+    // occupies alike.
+    AddWar({3}, {1, 2, 4});
+    for (const auto& c : cities) {
+        Province(c.id, c.owner, 50000.0f).SetController(&C(2));
+        CKVCombat* combat = CreateCombat(NewDynamicID(), GetCurrentDate(), kCombatCover, c.id, false);
+        ASSERT_NE(combat, nullptr);
+        CKVSiegeCombat* siege = combat->AsSiegeCombat();
+        ASSERT_NE(siege, nullptr);
+        besiegers.push_back(std::make_unique<CKVLandUnit>(&C(3)));
+        besiegers.back()->counts[2] = 20000.0f;
+        besiegers.back()->location = c.id;
+        siege->AddUnit(besiegers.back().get(), 1);
+        siege->GetGarrison().CreateGarrison(NewDynamicID(), kNullID, 500, 0, 0);
+        ASSERT_FALSE(siege->GetGarrison().units.IsEmpty());
+        auto* leader = new CKVRandomLeader();
+        leader->rank = 50;
+        leader->country = &C(2);
+        siege->GetGarrison().units.GetHeadItem()->AttachLeader(leader);
+        sieges.push_back(siege);
+        leaders.push_back(leader);
+    }
+    ASSERT_TRUE(GetProvince(10)->GetCity()->IsBesieged());
+    Eliminate(1, 2, 0, 1, 0, 1);
+    for (std::size_t i = 0; i < sieges.size(); ++i) {
+        CKVFortressCombatant& garrison = sieges[i]->GetGarrison();
+        ASSERT_FALSE(garrison.units.IsEmpty()) << cities[i].id;
+        EXPECT_EQ(garrison.units.GetHeadItem()->owner, &C(1)) << cities[i].id;
+        EXPECT_EQ(leaders[i]->country, &C(1)) << cities[i].id;
+    }
+    EXPECT_EQ(sieges[0]->GetGarrison().GetCommander(), leaders[0]) << "its own city's garrison keeps its commander";
+    for (std::size_t i = 0; i < sieges.size(); ++i) {
+        sieges[i]->GetBesieger().DropUnit(besiegers[i].get());
+        GetProvince(cities[i].id)->DeleteCombatByID(sieges[i]->GetID());
+    }
 }
 
 TEST_F(EliminationTest, DestroyedUnitsSpareTheFleetsOnlyWhenAsked) {

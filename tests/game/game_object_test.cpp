@@ -23,9 +23,12 @@
 #include "game/game_event.h"
 #include "game/game_event_server.h"
 #include "game/global.h"
+#include "game/loading_steps.h"
 #include "military/leader_server.h"
 #include "military/server.h"
+#include "shell/DirectDraw.h"
 #include "shell/client.h"
+#include "shell/palette.h"
 #include "support/scheduled_events.h"
 #include "world/GameMapProvince.h"
 #include "world/cot.h"
@@ -273,6 +276,56 @@ TEST_F(GameObjectTest, ASinglePlayerSaveKeepsThePlayersViewAndTheLoadedPlayerHas
                                  << first.substr(at > 20 ? at - 20 : 0, 600) << "\n---\n"
                                  << second.substr(at > 20 ? at - 20 : 0, 600);
     ResetCountryControllers();
+}
+
+// A game opens with the screen palette loaded, also without a video device
+// to load it, and with the local player's map toggles set from the map mode
+// it opens on (the second toggle kept as it was).
+TEST_F(GameObjectTest, AGameOpensWithTheScreenPaletteAndTheMapTogglesOfItsMode) {
+    const std::int32_t human = CountryIndexFromTag("AAA");
+    ASSERT_GT(human, 0);
+    SetControllerKind(human, kControllerLocalHuman);
+    data.Write("gfx/palettes/palette_screen.act", std::string(768, '\x20'));
+    DestroyPaletteDatabase();
+    CKVGame game(1, "scenarios/small.kvs");
+    ASSERT_NE(GetScreenPalette(), nullptr);
+    EXPECT_STREQ(GetScreenPalette()->GetName(), kScreenPaletteName);
+    const struct {
+        std::int32_t mode;
+        std::array<std::uint8_t, CKVPlayer::kMapToggleCount> toggles;
+    } cases[] = {
+        {0, {1, 1, 1, 0, 0}},
+        {7, {0, 1, 1, 1, 0}},
+        {3, {0, 1, 1, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        SetMapMode(human, c.mode);
+        ASSERT_TRUE(SaveGameFile("scenarios/save games/toggles.kvs", &game));
+        game.RequestLoad("scenarios/save games/toggles.kvs");
+        game.ProcessSaveLoadRequests();
+        ASSERT_FALSE(game.IsFailed());
+        ASSERT_NE(GetLocalPlayer(), nullptr);
+        EXPECT_EQ(GetLocalPlayer()->GetMapToggles(), c.toggles) << "map mode " << c.mode;
+    }
+    ResetCountryControllers();
+}
+
+// A load in place shows its loading screen before the old game goes and
+// keeps it until the new one is built, the build's steps shown over it.
+TEST_F(GameObjectTest, ALoadInPlaceShowsTheLoadingScreenAroundTheRebuild) {
+    static std::vector<std::string> shown;
+    shown.clear();
+    CKVGame game(1, "scenarios/small.kvs");
+    ASSERT_TRUE(SaveGameFile("scenarios/save games/screen.kvs", &game));
+    SetLoadingStepShower({[] { shown.emplace_back("begin"); }, [](const char* key) { shown.emplace_back(key); },
+                          [] { shown.emplace_back("end"); }, [] { shown.emplace_back("screen shown"); },
+                          [] { shown.emplace_back("screen released"); }});
+    game.RequestLoad("scenarios/save games/screen.kvs");
+    game.ProcessSaveLoadRequests();
+    SetLoadingStepShower({});
+    ASSERT_FALSE(game.IsFailed());
+    EXPECT_EQ(shown, (std::vector<std::string>{"screen shown", "begin", "INIT_PROVINCES", "INIT_SCENARIO",
+                                               "INIT_SCRIPT", "end", "screen released"}));
 }
 
 TEST_F(GameObjectTest, AFailedSaveKeepsTheOldOneAndAFailedLoadIsFlagged) {

@@ -19,6 +19,7 @@
 #include "game/diplomatic_lists.h"
 #include "game/war.h"
 #include "military/combat_tables.h"
+#include "military/unit_pictures.h"
 #include "shell/sound_pattern.h"
 #include "support/unit_world.h"
 #include "ui/player.h"
@@ -209,6 +210,42 @@ TEST_F(CombatTest, TenToOneInInfantryAndCavalryOverrunsOnlyWhereTheContinentSays
     }
 }
 
+// A conquistador commanding on its own capital's continent, where fights
+// overrun the weak, brings no fire or shock to the fight; anywhere else, or
+// as a general, it keeps its skills.
+TEST_F(CombatTest, AConquistadorOnItsOverrunHomeContinentHasNoFireOrShock) {
+    struct Case {
+        const char* name;
+        std::int32_t category;
+        std::int32_t unitContinent, capitalContinent;
+        bool none;
+    };
+    const Case cases[] = {
+        {"conquistador at home where fights overrun", CKVLeader::kConquistador, 1, 1, true},
+        {"conquistador at home without overrun", CKVLeader::kConquistador, 0, 0, false},
+        {"conquistador away from home on an overrun continent", CKVLeader::kConquistador, 1, 0, false},
+        {"general at home where fights overrun", CKVLeader::kGeneral, 1, 1, false},
+    };
+    a.SetCapital(1);
+    CKVLandUnit& army = Army(a, 2, 1000);
+    for (const Case& c : cases) {
+        P(1).SetGeography(c.capitalContinent, 0, 0);
+        P(2).SetGeography(c.unitContinent, 0, 0);
+        CKVRandomLeader leader;
+        leader.category = c.category;
+        leader.fire = 3;
+        leader.shock = 4;
+        leader.country = &a;
+        const std::int32_t fire = leader.GetFire();
+        const std::int32_t shock = leader.GetShock();
+        ASSERT_GT(fire, 0);
+        ASSERT_GT(shock, 0);
+        leader.unit = &army;
+        EXPECT_EQ(leader.GetFire(), c.none ? 0 : fire) << c.name;
+        EXPECT_EQ(leader.GetShock(), c.none ? 0 : shock) << c.name;
+    }
+}
+
 TEST_F(CombatTest, AWonBattleHandsControlOverOnlyWhereNoFortressStands) {
     auto* city = new CKVCity();
     city->PlaceInProvince(5);
@@ -297,6 +334,23 @@ TEST_F(CombatTest, BattleLossesAreCombatLossesAndSpareTheGuns) {
     EXPECT_GT(a.combatlosses.counters[CKVLosses::kInfantry], 0.0f);
     EXPECT_EQ(a.attritionlosses.counters[CKVLosses::kInfantry], 0.0f) << "booked as combat, not attrition";
     EXPECT_EQ(a.attritionlosses.counters[CKVLosses::kCavalry], 0.0f);
+}
+
+// A unit joining a side that is already falling back falls back with it
+// and shows the retreat flag; one joining a side that stands does not.
+TEST_F(CombatTest, AUnitJoiningARetreatingSideShowsTheRetreatFlag) {
+    for (const bool sideRetreating : {true, false}) {
+        const std::int32_t where = sideRetreating ? 2 : 5;
+        CKVLandUnit& first = Army(a, where, 1000);
+        CKVLandUnit& enemy = Army(b, where, 1000);
+        CKVCombat& battle = Fight(kCombatLand, where, {&first}, {&enemy}, false);
+        battle.GetAttacker().retreating = sideRetreating ? 1 : 0;
+        CKVLandUnit& late = Army(a, where, 1000);
+        battle.GetAttacker().TakeUnit(&late, 1);
+        ASSERT_TRUE(battle.GetAttacker().units.Contains(&late));
+        EXPECT_EQ(late.IsRetreating(), sideRetreating) << sideRetreating;
+        EXPECT_EQ(late.GetPictures().flagPicture == kRetreatFlagPicture, sideRetreating) << sideRetreating;
+    }
 }
 
 TEST_F(CombatTest, LossesAreSharedBySizeAndMoraleRunsOutIntoARetreat) {

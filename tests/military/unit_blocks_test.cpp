@@ -20,6 +20,7 @@
 #include "military/colony_names.h"
 #include "military/unit.h"
 #include "military/unit_names.h"
+#include "military/unit_pictures.h"
 #include "support/unit_world.h"
 #include "world/city.h"
 
@@ -107,6 +108,26 @@ TEST_F(UnitBlockTest, AMovingArmyReadsBackItsRouteArrivalAndPendingLeg) {
 
     // A standing unit writes no movement.
     EXPECT_EQ(Written(*army).find("movement"), std::string::npos);
+}
+
+// A unit saved on its way out of a lost fight shows the retreat flag again
+// once read; one saved on an ordinary march shows its country's flag.
+TEST_F(UnitBlockTest, AUnitSavedInRetreatShowsTheRetreatFlagAgain) {
+    const struct {
+        const char* text;
+        bool retreat;
+    } cases[] = {
+        {"{ location = 1 movetime = 3 movement = { 2 5 } retreat = yes inf = 1000 }", true},
+        {"{ location = 1 movetime = 3 movement = { 2 5 } inf = 1000 }", false},
+    };
+    for (const auto& c : cases) {
+        CKVLandUnit copy(&a);
+        ASSERT_EQ(ReadInto(copy, c.text), 0) << c.text;
+        EXPECT_EQ(copy.IsRetreating(), c.retreat) << c.text;
+        EXPECT_EQ(copy.GetPictures().flagPicture == kRetreatFlagPicture, c.retreat) << c.text;
+        GetScheduler().Clear();
+        copy.pendingMoveUpdate = nullptr;
+    }
 }
 
 // A unit led by two leaders reads them back in the order it wrote them

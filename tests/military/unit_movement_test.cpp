@@ -779,6 +779,50 @@ TEST_F(UnitWorldTest, RetreatsSeekSafeOwnGroundAndTheNearestOwnPort) {
     EXPECT_TRUE(fleet->CanMoveTo(10) == fleet->CanEnterProvince(10));
 }
 
+// A beaten army may fall back into an enemy fortress only while a country
+// that counts it as its own, a co-belligerent or a vassal besieges it.
+TEST_F(UnitWorldTest, AnArmyRetreatsIntoAnEnemyFortressOnlyUnderAFriendlySiege) {
+    AtWar(true);
+    CKVCountry ally{5};
+    CKVCountry stranger{6};
+    ally.GetDiplomacy()->relationrecords[3].cobelligerent = 1;
+    auto* city = new CKVCity();
+    city->PlaceInProvince(2);
+    b.cities.AddTail(city);
+    city->SetFortressLevel(2.0f);
+    std::unique_ptr<CKVLandUnit> army;
+    Stand(army, a, 1).infantry() = 1000;
+    army->GetDefaultLeader().movement = 0;  // no quick way out
+    const struct {
+        const char* name;
+        CKVCountry* besieger;
+        bool may;
+    } cases[] = {
+        {"no siege", nullptr, false},
+        {"besieged by the army's own country", &a, true},
+        {"besieged by a co-belligerent", &ally, true},
+        {"besieged by a country with no tie to it", &stranger, false},
+    };
+    for (const auto& c : cases) {
+        std::unique_ptr<CKVLandUnit> besieger;
+        CKVCombat* siege = nullptr;
+        if (c.besieger != nullptr) {
+            besieger = std::make_unique<CKVLandUnit>(c.besieger);
+            besieger->infantry() = 5000;
+            siege = CreateCombat(NewDynamicID(), GetCurrentDate(), kCombatCover, 2, false);
+            ASSERT_NE(siege, nullptr);
+            siege->GetAttacker().units.AddTail(besieger.get());
+            city->SetSiegeCombat(siege->GetID());
+        }
+        EXPECT_EQ(P(2).GetBesieger(), c.besieger) << c.name;
+        EXPECT_EQ(army->CanRetreatTo(2), c.may) << c.name;
+        if (siege != nullptr) {
+            siege->GetAttacker().units.RemoveAll();
+            P(2).DeleteCombatByID(siege->GetID());
+        }
+    }
+}
+
 TEST_F(UnitWorldTest, LeadersAttachByIdentity) {
     CreateLeaderServer();
     CKVLeader* general = new CKVLeader();

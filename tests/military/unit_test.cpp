@@ -2,13 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/identity.h"
 #include "country/country.h"
 #include "country/event_kinds_military.h"
+#include "military/combat.h"
+#include "military/unit_status_bar.h"
 #include "support/engine_state.h"
 
 namespace {
@@ -51,6 +55,32 @@ TEST(UnitTest, ArmyFigures) {
         EXPECT_EQ(army.GetSize(), c.size) << c.infantry << " " << c.artillery;
         EXPECT_EQ(army.GetSpeed(), c.speed) << c.infantry << " " << c.cavalry;
         EXPECT_EQ(army.GetStatusBarFill(), c.fill) << c.infantry;
+    }
+}
+
+// A fleet's bar fills two of its drawn pixels per ship, rounded up ship
+// by ship: the bar is 44 pixels wide, half as many when drawn zoomed out.
+TEST(UnitTest, AFleetsBarFillsTwoDrawnPixelsPerShip) {
+    const struct {
+        float warships, galleys, transports;
+        std::int32_t zoomShift;
+        std::int32_t fill;
+    } cases[] = {
+        {10, 0, 0, 0, 11},    // 1000 / 88
+        {0.5f, 1.2f, 0, 0, 3},  // 3 ships
+        {20, 10, 14, 0, 50},  // 4400 / 88
+        {90, 0, 0, 0, 100},   // at most full
+        {10, 0, 0, 1, 22},    // 1000 / 44
+    };
+    for (const auto& c : cases) {
+        CKVNavalUnit fleet;
+        fleet.warships() = c.warships;
+        fleet.galleys() = c.galleys;
+        fleet.transports() = c.transports;
+        CKVUnitStatusBar& bar = fleet.GetStatusBar();
+        ASSERT_EQ(bar.GetFrameWidth(), CKVStatusBar::kWidth);
+        bar.SetZoomShift(c.zoomShift);
+        EXPECT_EQ(fleet.GetStatusBarFill(), c.fill) << c.warships << " zoom " << c.zoomShift;
     }
 }
 
@@ -277,6 +307,66 @@ TEST(UnitListTest, TwoIdleFleetsCarryTogetherAMovingOneDoesNot) {
     EXPECT_FALSE(list.FindFleetToCarry(&army));
     list.AddTail(&b);
     EXPECT_TRUE(list.FindFleetToCarry(&army));
+}
+
+// The regiments of a list come from the armies' troops summed and rounded
+// up, not from each army's own regiments.
+TEST(UnitListTest, RegimentsCountTheSummedTroops) {
+    const struct {
+        const char* name;
+        std::vector<std::array<float, 3>> armies;  // infantry, cavalry, artillery
+        std::int32_t regiments;
+    } cases[] = {
+        {"five armies of 200 men", {{200, 0, 0}, {200, 0, 0}, {200, 0, 0}, {200, 0, 0}, {200, 0, 0}}, 1},
+        {"fractions summed before rounding", {{400.5f, 0, 0}, {599.4f, 0, 0}}, 1},
+        {"just over a regiment", {{600, 0, 0}, {400.2f, 0, 0}}, 2},
+        {"horse and guns each their own", {{0, 300, 3}, {0, 300, 4}, {0, 0, 3}}, 2},
+        {"a fraction of a man", {{0.2f, 0, 0}}, 1},
+        {"no armies", {}, 0},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::unique_ptr<CKVLandUnit>> armies;
+        CKVUnitList list;
+        for (const auto& troops : c.armies) {
+            armies.push_back(std::make_unique<CKVLandUnit>());
+            Fill(*armies.back(), troops[0], troops[1], troops[2]);
+            list.AddTail(armies.back().get());
+        }
+        EXPECT_EQ(list.GetRegimentCount(), c.regiments) << c.name;
+    }
+}
+
+// Only a unit whose active fight (its battle before its siege) is an
+// assault counts as assaulting.
+TEST(UnitListTest, AssaultingMeansAnAssaultIsTheUnitsActiveFight) {
+    CKVCombat battle(kCombatLand);
+    CKVCombat siege(kCombatSiege);
+    CKVCombat assault(kCombatAssault);
+    const struct {
+        const char* name;
+        CKVCombat* battle;
+        CKVCombat* siege;
+        bool assaulting;
+    } cases[] = {
+        {"storming the walls", nullptr, &assault, true},
+        {"laying siege", nullptr, &siege, false},
+        {"in a battle beside an assault", &battle, &assault, false},
+        {"idle", nullptr, nullptr, false},
+    };
+    for (const auto& c : cases) {
+        CKVLandUnit idle;
+        CKVLandUnit army;
+        army.battle = c.battle;
+        army.siege = c.siege;
+        {
+            CKVSelectedUnitList selection;
+            selection.AddTail(&idle);
+            selection.AddTail(&army);
+            EXPECT_EQ(selection.AnyAssaulting(), c.assaulting) << c.name;
+            selection.RemoveAll();
+        }
+        army.battle = army.siege = nullptr;
+    }
 }
 
 TEST(UnitListTest, TotalsByKindAndMorale) {

@@ -13,6 +13,7 @@
 #include "shell/DirectDraw.h"
 #include "shell/backdrop.h"
 #include "shell/imagebase.h"
+#include "shell/main_window.h"
 #include "shell/palette.h"
 #include "shell/shell_settings.h"
 #include "shell/sound.h"
@@ -221,6 +222,31 @@ TEST_F(BackdropTest, OnlyLargerScreensGetTheBackdropAndTheBorders) {
     EXPECT_EQ(Pixel(500, 400), 0) << "the centred area is left alone";
     ReleaseBackdrop();
     EXPECT_FALSE(HasBackdrop());
+}
+
+// A game loaded in place of the running one darkens the screen and shows
+// the loading picture at the centred area, framed on a larger screen, until
+// the new game is built.
+TEST_F(BackdropTest, AGameLoadedInPlaceShowsTheLoadingPictureOnADarkScreen) {
+    WriteBorders();
+    data.Write("gfx/load.bmp", test::MakeBmp24(std::vector<std::vector<test::Rgb>>(
+                                   300, std::vector<test::Rgb>(400, test::Rgb{0, 200, 100}))));
+    const struct {
+        std::int32_t width, height;
+        bool framed;
+    } cases[] = {{800, 600, false}, {1024, 768, true}};
+    for (const auto& c : cases) {
+        Screen(c.width, c.height);
+        const std::int32_t x = GetShellSettings().ScreenOffsetX, y = GetShellSettings().ScreenOffsetY;
+        ShowReloadScreen();
+        EXPECT_EQ(Pixel(x + 390, y + 290), PixelFromRGB(0, 200, 100)) << c.width << ": the loading picture";
+        EXPECT_EQ(Pixel(x + 500, y + 400), 0) << c.width << ": the game under it darkened to black";
+        EXPECT_EQ(Pixel(0, 0), c.framed ? PixelFromRGB(255, 0, 0) : PixelFromRGB(0, 200, 100)) << c.width;
+        EXPECT_NE(GetShellState().LoadingPicture, nullptr);
+        ReleaseReloadScreen();
+        EXPECT_EQ(GetShellState().LoadingPicture, nullptr) << c.width;
+        EXPECT_FALSE(HasBackdrop()) << c.width;
+    }
 }
 
 TEST_F(BackdropTest, TheLoadingBarPutsTheScreenBackAtEachStep) {

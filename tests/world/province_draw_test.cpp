@@ -326,6 +326,42 @@ TEST_F(ProvinceDrawTest, TheSiegeShowsItsProgressOnTheBarAndItsStateOnTheMarker)
     c.ClearSiegeCombat();
 }
 
+// A full siege's camp stands by the army site only while the province holds
+// fewer than two combats; the assault's picture shows either way. A cover
+// draws neither and gives the count of everything else.
+TEST_F(ProvinceDrawTest, AFullSiegesCampGivesWayToABattleBesideIt) {
+    CKVCity& c = OwnedCity();
+    CProvince& p = *GetProvince(7);
+    CKVLandUnit besieger(owner.get());
+    besieger.infantry() = 5000.0f;
+    auto* siege = new CKVCombat(kCombatCover);
+    siege->AssignNewID();
+    siege->sides[0].units.AddTail(&besieger);
+    c.SetSiegeCombat(siege->CKVDynamicObject::GetID());
+    p.AddCombat(siege);
+    const std::int32_t others = p.Draw(0x11);
+    const struct {
+        const char* name;
+        std::int32_t kind;
+        bool battleBeside;
+        std::int32_t picture;
+    } cases[] = {
+        {"a full siege alone", kCombatSiege, false, 1},
+        {"a full siege beside a battle", kCombatSiege, true, 0},
+        {"an assault beside a battle", kCombatAssault, true, 1},
+    };
+    for (const auto& k : cases) {
+        siege->kind = k.kind;
+        CKVCombat* battle = k.battleBeside ? new CKVCombat(kCombatLand) : nullptr;
+        if (battle != nullptr) p.AddCombat(battle);
+        EXPECT_EQ(p.Draw(0x11), others + k.picture) << k.name;
+        if (battle != nullptr) p.RemoveCombat(battle);
+    }
+    c.ClearSiegeCombat();
+    siege->sides[0].units.RemoveAll();
+    p.RemoveCombat(siege);
+}
+
 TEST_F(ProvinceDrawTest, TheAnimationTickReachesTheSiegeMarkerAndTheLootPicture) {
     // A loot picture of two frames in two colours, a tick of 25 a frame.
     constexpr std::uint8_t kLootOtherIndex = 184;

@@ -2,6 +2,7 @@
 
 #include "core/defines.h"
 #include "military/combat.h"
+#include "military/unit.h"
 #include "world/province_rules_fixture.h"
 
 namespace {
@@ -88,6 +89,40 @@ TEST_F(ProvinceSupplyTest, PiratesBlockadeRegardlessOfWarAndOthersNeedWar) {
     P(2)->UpdateNeighbourBlockades();
     EXPECT_EQ(port->blockaded, 0) << "the fleets are gone";
     EXPECT_FLOAT_EQ(me->blockadedshare, 0.0f);
+}
+
+// A fleet's losses lift its blockade and lower its piracy at once, taken
+// count by count or as an amount spread over its ships.
+TEST_F(ProvinceSupplyTest, AFleetsLossesRefreshTheBlockadeAndPiracyAroundIt) {
+    CProvince* port = Land(1, me, 5);
+    City(1, 6000.0f);
+    port->SetPort(true);
+    Sea(2);
+    port->SetSeaAdjacency(2);
+    Link(1, 2);
+    const struct {
+        const char* name;
+        void (*lose)(CKVUnit&);
+    } cases[] = {
+        {"counts", [](CKVUnit& fleet) { fleet.ApplyLosses(1.0f, 0.0f, 0.0f, 0); }},
+        {"amount", [](CKVUnit& fleet) { fleet.ApplyLossAmount(1.5f, 0); }},
+    };
+    for (const auto& c : cases) {
+        P(2)->units->RemoveAll();
+        CKVNavalUnit fleet(pirates);
+        fleet.location = 2;
+        fleet.counts[0] = 4.6f;
+        P(2)->units->AddTail(&fleet);
+        port->UpdateBlockade();
+        P(2)->UpdatePiracyAround();
+        ASSERT_EQ(port->blockaded, 1) << c.name;
+        ASSERT_EQ(port->pirate_value, 5) << c.name;
+        c.lose(fleet);
+        EXPECT_LT(fleet.counts[0], 4.0f) << c.name;
+        EXPECT_EQ(port->blockaded, 0) << c.name;
+        EXPECT_EQ(port->pirate_value, 4) << c.name;
+        P(2)->units->RemoveAll();
+    }
 }
 
 TEST_F(ProvinceSupplyTest, AttritionAddsNoSupplyOnLandOnly) {
