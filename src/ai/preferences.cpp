@@ -1,7 +1,9 @@
 #include "ai/preferences.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "core/mod_file.h"
 #include "core/script_reader.h"
@@ -38,6 +40,26 @@ struct FloatKey {
     float* field;
 };
 
+// The ranges a preference is kept within: a whole number is a chance or a
+// weight of a hundred or so, a weight a factor near 1. An absurd number
+// from a file would only overflow the sums it goes into.
+constexpr std::int32_t kLargestPreference = 10000;
+constexpr float kLargestWeight = 1000.0f;
+
+std::int32_t PreferenceInt(const char* key, const char* text) {
+    const std::int32_t read = ScriptTextToInt(text);
+    const std::int32_t kept = std::clamp(read, -kLargestPreference, kLargestPreference);
+    if (kept != read) MOD_LOG("ai-prefs: %s = %s is out of range; %d is used\n", key, text, kept);
+    return kept;
+}
+
+float PreferenceWeight(const char* key, const char* text) {
+    const float read = ParseFloat(text);
+    const float kept = std::clamp(read, -kLargestWeight, kLargestWeight);
+    if (kept != read) MOD_LOG("ai-prefs: %s = %s is out of range; %g is used\n", key, text, static_cast<double>(kept));
+    return kept;
+}
+
 template <std::size_t N>
 int ReadFloatBlock(ParseContext* context, const FloatKey (&keys)[N]) {
     return ReadBlockTriples(context, [&]() -> int {
@@ -45,7 +67,7 @@ int ReadFloatBlock(ParseContext* context, const FloatKey (&keys)[N]) {
         for (const FloatKey& entry : keys) {
             if (!Named(key, entry.name)) continue;
             if (context->value.type == kTokenOpenBrace) return SkipStrayBlock(context) ? 1 : -1;
-            *entry.field = ParseFloat(context->value.text);
+            *entry.field = PreferenceWeight(entry.name, context->value.text);
             return 1;
         }
         ReportParseError(context, "unknown lhs in conquerprefs");
@@ -178,13 +200,13 @@ int CKVPreferences::Read(ParseContext* context) {
         for (const IntKey& entry : integers) {
             if (!Named(key, entry.name)) continue;
             if (block) return SkipStrayBlock(context) ? 1 : -1;
-            *entry.field = ScriptTextToInt(value.text);
+            *entry.field = PreferenceInt(entry.name, value.text);
             return 1;
         }
         for (const FloatKey& entry : floats) {
             if (!Named(key, entry.name)) continue;
             if (block) return SkipStrayBlock(context) ? 1 : -1;
-            *entry.field = ParseFloat(value.text);
+            *entry.field = PreferenceWeight(entry.name, value.text);
             return 1;
         }
         for (const SwitchKey& entry : switches) {
@@ -262,10 +284,22 @@ bool LoadAIPreferencesFile(const char* name, CKVPreferences& preferences) {
     char path[kPathStringSize];
     FormatPathString(path, "ai\\%s", name);
     std::FILE* file = open_modifiable_file(path, "r");
-    if (file == nullptr) return false;
+    if (file == nullptr) {
+        MOD_LOG("The computer player's preference file %s is missing: the country keeps the preferences it has\n",
+                path);
+        return false;
+    }
     std::fclose(file);
+    // A damaged file (one the reader stops in) is not taken in part: the
+    // country keeps what it had, the defaults when nothing was read before.
+    CKVPreferences read = preferences;
     ParseContext context(path, "r");
-    preferences.Read(&context);
+    if (read.Read(&context) == -2) {
+        MOD_LOG("The computer player's preference file %s is damaged near line %d: it is not used\n", path,
+                context.lexer->GetLine() + 1);
+        return false;
+    }
+    preferences = std::move(read);
     return true;
 }
 

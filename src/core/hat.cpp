@@ -5,6 +5,7 @@
 #include <limits>
 #include <utility>
 
+#include "core/data_file_replace.h"
 #include "core/mod_file.h"
 #include "core/string_helpers.h"
 #include "platform/files.h"
@@ -262,14 +263,9 @@ bool write_association_list(association_list& list, std::FILE* stream) {
 }
 
 bool write_hat_file(const char* path, association_list& list, bool throughMod) {
-    std::FILE* file = throughMod ? open_modifiable_file(path, "w")
-                                 : platform::OpenDataFile(path ? path : "", "w");
-    if (file == nullptr) {
-        MOD_LOG("write_hat_file: Failed to open file \"%s\" for writing.\n", path ? path : "");
-        return false;
-    }
-    bool written = write_association_list(list, file);
-    if (std::fclose(file) != 0) written = false;
-    if (!written) MOD_LOG("write_hat_file: Failed to write file \"%s\".\n", path);
+    std::string why;
+    const bool written = WriteDataFileWhole(
+        path, throughMod, [&](std::FILE* file) { return write_association_list(list, file); }, &why);
+    if (!written) MOD_LOG("write_hat_file: Failed to write file \"%s\": %s.\n", path ? path : "", why.c_str());
     return written;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cerrno>
 #include <cstring>
 
 #include "core/critical_error.h"
@@ -51,9 +52,11 @@ CLexer::CLexer(const char* path, const char* mode) {
     if (path == nullptr) path = "";
     FormatIntoString(path_, sizeof path_, "%s", path);
     const char* opening = mode != nullptr ? mode : "r";
+    errno = 0;
     file_ = opening[0] == 'r' ? OpenBudgetedFile(path_, opening, kTextFileBudget, "script")
                               : open_modifiable_file(path_, opening);
     if (file_ == nullptr) {
+        error_ = errno;
         CriticalError("Couldn't open file:%s\n", path_);
         return;
     }
@@ -316,19 +319,24 @@ bool CLexer::Write(const char* text, std::size_t length) {
     // The lexer alone writes its file: the stream's lock is not taken for
     // each of the many short texts of a save.
 #if defined(__GLIBC__)
-    if (length > 0 && fwrite_unlocked(text, 1, length, file_) != length) writeFailed_ = true;
+    if (length > 0 && fwrite_unlocked(text, 1, length, file_) != length) NoteWriteFailure();
 #else
-    if (length > 0 && std::fwrite(text, 1, length, file_) != length) writeFailed_ = true;
+    if (length > 0 && std::fwrite(text, 1, length, file_) != length) NoteWriteFailure();
 #endif
     return !writeFailed_;
 }
 
 bool CLexer::Write(const char* text) { return text != nullptr && Write(text, std::strlen(text)); }
 
+void CLexer::NoteWriteFailure() {
+    if (!writeFailed_ && error_ == 0) error_ = errno;
+    writeFailed_ = true;
+}
+
 bool CLexer::Flush() {
     if (inMemory_) return true;
     if (file_ == nullptr) return false;
-    if (std::fflush(file_) != 0 || std::ferror(file_) != 0) writeFailed_ = true;
+    if (std::fflush(file_) != 0 || std::ferror(file_) != 0) NoteWriteFailure();
     return !writeFailed_;
 }
 

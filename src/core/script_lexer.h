@@ -84,6 +84,10 @@ public:
     // Writes out what is buffered; false when the file is not open or an
     // earlier write or this flush failed.
     bool Flush();
+    // The system's error number of the first open or write of the file that
+    // failed (ENOSPC for a full disk, EROFS or EACCES for a folder that
+    // cannot be written, EFBIG past a file-size limit); 0 for none.
+    int GetError() const { return error_; }
     // What a lexer made with ToText was given to write.
     const std::string& GetWrittenText() const { return written_; }
 
@@ -155,6 +159,8 @@ private:
     std::size_t end_ = 0;
     bool ended_ = false;
     bool writeFailed_ = false;
+    int error_ = 0;
+    void NoteWriteFailure();
 };
 
 template <typename Take>

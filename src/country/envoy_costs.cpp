@@ -110,10 +110,13 @@ void CKVCountry::LoseStability(std::int32_t points) {
     CKVStability& stability = GetTechnology().stability;
     const std::int32_t level = stability.GetLevel();
     const std::int64_t after = static_cast<std::int64_t>(level) - points;
-    stability.SetLevel(static_cast<std::int32_t>(std::clamp<std::int64_t>(after, -3, 3)));
-    if (IsAuthority() && after < -3) CheckRevolts(*this, 0);
+    stability.SetLevel(static_cast<std::int32_t>(std::clamp<std::int64_t>(after, CKVStability::kLowest, CKVStability::kHighest)));
+    if (IsAuthority() && after < CKVStability::kLowest) CheckRevolts(*this, 0);
+    // A message a point lost, as many as the range can hold (a define may
+    // name any number of points).
     if (IsLocalPlayer())
-        for (std::int32_t i = 0; i < points; ++i) PostStabilityMessage(GetIndex(), kMessageStabilityDrop);
+        for (std::int32_t i = 0; i < std::min(points, CKVStability::kMostSteps); ++i)
+            PostStabilityMessage(GetIndex(), kMessageStabilityDrop);
 }
 
 GameDate CKVCountry::GetColonistTravelTime(std::int32_t id) {

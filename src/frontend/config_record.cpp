@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "core/byte_order.h"
+#include "core/data_file_replace.h"
 #include "core/mod_file.h"
 #include "core/new_text.h"
 #include "core/script_reader.h"
@@ -109,16 +110,16 @@ bool ReadWholeFile(const char* path, std::vector<std::uint8_t>& bytes) {
     return true;
 }
 
+// Written to a temporary file that then replaces the old one: a full disk
+// or a failed write leaves the old record whole, and says so in the log.
 void WriteRecord(const char* path) {
     SaveMessageFlags();
     const auto block = BuildConfigBlock(GetConfigRecord());
-    std::FILE* file = open_modifiable_file(path, "wb");
-    if (file == nullptr) {
-        MOD_LOG("The options could not be written to %s\n", path);
-        return;
-    }
-    const bool written = std::fwrite(block.data(), 1, block.size(), file) == block.size();
-    if (std::fclose(file) != 0 || !written) MOD_LOG("The options could not be written to %s\n", path);
+    std::string why;
+    const bool written = WriteDataFileWhole(
+        path, true, [&](std::FILE* file) { return std::fwrite(block.data(), 1, block.size(), file) == block.size(); },
+        &why);
+    if (!written) MOD_LOG("The options could not be written to %s: %s\n", path, why.c_str());
 }
 
 // The defaults of every field of the block; the option list stays.
@@ -227,7 +228,17 @@ std::string ReadConfigBlock(const std::uint8_t* bytes, std::size_t size, ConfigR
 }
 
 void LoadConfig() {
-    if (!TakeRecordFrom(kConfigFile)) SetDefaultConfig();
+    if (TakeRecordFrom(kConfigFile)) return;
+    // A first start has none; one that is there but unreadable or of
+    // another kind is replaced, and the player may wonder why.
+    std::vector<std::uint8_t> bytes;
+    if (ReadWholeFile(kConfigFile, bytes))
+        MOD_LOG("%s is damaged (%zu bytes, not an options record of this game): the options are set to their "
+                "defaults\n",
+                kConfigFile, bytes.size());
+    else if (platform::DataFileExists(kConfigFile))
+        MOD_LOG("%s cannot be read: the options are set to their defaults\n", kConfigFile);
+    SetDefaultConfig();
 }
 
 void SetDefaultConfig() {

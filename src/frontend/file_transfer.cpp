@@ -67,6 +67,33 @@ bool HasBzip2Header(const std::string& path) {
 
 void SendToOthers(CKVEvent* event) { SendEventNow(event); }
 
+// Whether an announced name is a save's (in the save-games folder), which
+// a transfer may replace, keeping the player's copy, rather than a
+// scenario's.
+bool IsSaveGameName(const char* name) {
+    static constexpr char kFolder[] = "scenarios\\save games\\";
+    for (std::size_t i = 0; i + 1 < sizeof kFolder; ++i) {
+        const char c = name[i];
+        if (c == '\0') return false;
+        if ((c >= 'A' && c <= 'Z' ? c + 32 : c) != kFolder[i]) return false;
+    }
+    return true;
+}
+
+// The most copies of one save a player's transfers keep aside.
+constexpr int kMostKeptCopies = 1000;
+
+// Moves the player's file aside to the first free name of "<file>.bak",
+// "<file>.bak2", ...: the name it went to, "" when it could not be moved.
+std::string KeepAside(const std::string& file) {
+    for (int n = 1; n <= kMostKeptCopies; ++n) {
+        const std::string backup = n == 1 ? file + ".bak" : file + ".bak" + std::to_string(n);
+        if (platform::DataFileExists(backup)) continue;
+        if (platform::RenameDataFileToNewName(file, backup)) return backup;
+    }
+    return std::string();
+}
+
 }  // namespace
 
 std::int32_t TransferChecksum(std::int32_t seed, const std::uint8_t* bytes, std::size_t count) {
@@ -131,7 +158,7 @@ void CFrontFile::RemoveBox() {
 
 // ---- CFrontFileHost ---------------------------------------------------------------
 
-CFrontFileHost::CFrontFileHost(const char* name, std::int32_t slot) : slot_(slot) {
+CFrontFileHost::CFrontFileHost(const char* name, std::int32_t slot, PackMemo* memo) : slot_(slot) {
     if (const CDirectPlay* session = GetDirectPlay(); session != nullptr && slot >= 0 && slot < kMaxNetPlayers)
         playerId_ = session->GetPlayerTable()[slot].playerId;
     const std::string plain = name != nullptr ? name : "";
@@ -140,21 +167,12 @@ CFrontFileHost::CFrontFileHost(const char* name, std::int32_t slot) : slot_(slot
     const std::string source =
         InModFolderWhen(plain, [](const std::string& p) { return platform::DataFileExists(p + ".kvs"); });
 
-    ShowBox("BZIP_COMPRESSING_FILE_WAIT");
-    // Compressing blocks the loop: the box goes on the screen first.
-    for (int i = 0; i < 2; ++i) {
-        if (CDisplayList* list = GetDisplayList()) list->Draw();
-        PresentFrame();
-    }
-    if (bzip_.Load() && bzip_.Compress(source.c_str())) {
+    if (Pack(source, memo)) {
         FormatIntoString(path_, sizeof path_, "%s.bz2", source.c_str());
-        RemoveBox();
     } else {
-        MOD_LOG("The file \"%s.kvs\" could not be compressed: it is sent as it is.\n", source.c_str());
-        ShowBox("BZIP_COMPRESSION_FAILED");
         compress_ = 0;
+        FormatIntoString(path_, sizeof path_, "%s.kvs", source.c_str());
     }
-    if (compress_ == 0) FormatIntoString(path_, sizeof path_, "%s.kvs", source.c_str());
 
     file_ = platform::OpenDataFile(path_, "rb");
     if (file_ == nullptr) {
@@ -170,6 +188,31 @@ CFrontFileHost::CFrontFileHost(const char* name, std::int32_t slot) : slot_(slot
     init->GetRecord().values[0] = slot_;
     init->GetRecord().values[1] = size_;
     SendToOthers(init);
+}
+
+bool CFrontFileHost::Pack(const std::string& source, PackMemo* memo) {
+    const std::string save = source + ".kvs";
+    const std::string packed = source + ".bz2";
+    const auto time = platform::GetDataFileTime(save);
+    const bool known = memo != nullptr && time && memo->source == source && memo->time == *time;
+    if (known && !memo->packed) return false;  // failed before: it is sent as it is again
+    if (known && IsFileNotOlder(packed.c_str(), save.c_str())) return true;
+
+    ShowBox("BZIP_COMPRESSING_FILE_WAIT");
+    // Compressing blocks the loop: the box goes on the screen first.
+    for (int i = 0; i < 2; ++i) {
+        if (CDisplayList* list = GetDisplayList()) list->Draw();
+        PresentFrame();
+    }
+    const bool ok = bzip_.Load() && bzip_.Compress(source.c_str());
+    if (ok) {
+        RemoveBox();
+    } else {
+        MOD_LOG("The file \"%s\" could not be compressed: it is sent as it is.\n", save.c_str());
+        ShowBox("BZIP_COMPRESSION_FAILED");
+    }
+    if (memo != nullptr && time) *memo = PackMemo{source, *time, ok};
+    return ok;
 }
 
 CFrontFileHost::~CFrontFileHost() {
@@ -295,7 +338,7 @@ void CFrontFileHostSlots::StartTransfer(CKVEvent* event) {
         MOD_LOG("A file request from slot %d came while no file is chosen.\n", slot);
         return;
     }
-    transfers_[slot] = std::make_unique<CFrontFileHost>(chosen_.c_str(), slot);
+    transfers_[slot] = std::make_unique<CFrontFileHost>(chosen_.c_str(), slot, &packed_);
 }
 
 int CFrontFileHostSlots::HandleEvent(CKVEvent* event) {
@@ -367,9 +410,27 @@ CFrontFileClient::Announcement CFrontFileClient::CheckAnnouncement(const CKVSetS
         attempts_ = 0;
         requested_.clear();
         awaitingTransfer_ = false;
+        if (boxKey_ == "TRANSFER_SCENARIO_HELD") RemoveBox();
         return Announcement::kTake;
     }
     if (file_ != nullptr) return Announcement::kWaiting;
+    if (here.exists && !IsSaveGameName(data.scenario)) {
+        // A scenario the player holds is the player's: another of the same
+        // name is never written over it.
+        if (!sameAnnouncement || !heldTold_) {
+            MOD_LOG("Your own scenario \"%s\" differs from the host's: it is not replaced. Move it aside to take "
+                    "the host's.\n",
+                    path);
+            ShowBox("TRANSFER_SCENARIO_HELD");
+        }
+        requested_ = data.scenario;
+        expectedSize_ = data.fileSize;
+        expectedChecksum_ = data.checksum;
+        heldTold_ = true;
+        awaitingTransfer_ = false;
+        return Announcement::kHeld;
+    }
+    heldTold_ = false;
     if (!sameAnnouncement) {
         attempts_ = 0;
         gaveUp_ = false;
@@ -512,7 +573,9 @@ void CFrontFileClient::FinishTransfer() {
     }
     bool ok = true;
     if (HasBzip2Header(partial)) {
-        bzip_.SetOutputBudget(kSaveFileBudget);
+        // Never more than the host announced (a small stream can unpack to
+        // hundreds of megabytes).
+        bzip_.SetOutputBudget(static_cast<std::uint64_t>(std::max(expectedSize_, 0)));
         ok = bzip_.Load() && bzip_.Decompress(base.c_str());
         if (!ok) {
             platform::RemoveDataFile(partial);
@@ -535,8 +598,13 @@ void CFrontFileClient::FinishTransfer() {
     }
     const std::string save = target_ + ".kvs";
     if (platform::DataFileExists(save)) {
-        const std::string backup = save + ".bak";
-        if (platform::RenameDataFile(save, backup)) {
+        if (!IsSaveGameName(requested_.c_str())) {
+            platform::RemoveDataFile(unpacked);
+            MOD_LOG("Your own scenario \"%s\" is not replaced by the host's.\n", save.c_str());
+            return;
+        }
+        const std::string backup = KeepAside(save);
+        if (!backup.empty()) {
             MOD_LOG("Your own copy of \"%s\" differs from the host's: it is kept as \"%s\".\n", save.c_str(),
                     backup.c_str());
         } else {
@@ -545,7 +613,8 @@ void CFrontFileClient::FinishTransfer() {
             return;
         }
     }
-    if (!platform::RenameDataFile(unpacked, save)) {
+    // Into a name no file holds: nothing of the player's is written over.
+    if (!platform::RenameDataFileToNewName(unpacked, save)) {
         platform::RemoveDataFile(unpacked);
         MOD_LOG("The received file cannot be put in place as \"%s\".\n", save.c_str());
         return;

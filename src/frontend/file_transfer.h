@@ -17,9 +17,14 @@
 // What a client accepts from the host is bounded: an announced size within
 // the save budget, pieces of 1 to 2048 bytes that stay within it, nothing
 // that arrives without a transfer running. Whatever it receives is written
-// and unpacked beside the save under a temporary name and replaces the save
-// only when its size and checksum match the announcement; a different copy
-// the player had is kept as "<name>.kvs.bak". A refused or failed transfer
+// and unpacked beside the save under a temporary name, never to more bytes
+// than the host announced, and replaces the save only when its size and
+// checksum match the announcement. Only a save (in "scenarios\save games")
+// is ever replaced: a different copy the player had is kept under a name of
+// its own, "<name>.kvs.bak", else "<name>.kvs.bak2" and on, which no later
+// transfer takes; a scenario of that name the player holds with other
+// contents is never replaced (the announcement is answered kHeld). A
+// refused or failed transfer
 // is dropped with a line in the mod debug log, and the client goes on
 // acknowledging its pieces, unwritten, so the host's transfer ends and the
 // next request is served.
@@ -27,6 +32,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -94,6 +100,16 @@ protected:
     std::string boxKey_;
 };
 
+// What the host last did with a save it packed: the save (a data path
+// without extension), its modification time, and whether its .bz2 was
+// made. A player asking again and again for an unchanged save does not
+// make the host pack it again each time.
+struct PackMemo {
+    std::string source;
+    std::filesystem::file_time_type time{};
+    bool packed = false;
+};
+
 // One transfer from the host to the client in one player slot. The
 // transfer follows the player (its session id), not the slot.
 class CFrontFileHost : public CFrontFile {
@@ -101,7 +117,9 @@ public:
     // Compresses the announced file `name` (a data path without extension)
     // and opens it or, when compression fails, the plain file, then sends
     // the init {slot, size} to the other machines.
-    CFrontFileHost(const char* name, std::int32_t slot);
+    // With a memo, a save packed before (or that failed to pack) while it
+    // stays unchanged is not packed again.
+    CFrontFileHost(const char* name, std::int32_t slot, PackMemo* memo = nullptr);
     ~CFrontFileHost() override;
 
     // 0 when the event is not an acknowledgement of this transfer's client,
@@ -135,6 +153,10 @@ private:
     // The file cannot be read on: the client is told the transfer ends
     // (an init of size 0) and the lobby announces again.
     int EndUnread(const char* why);
+    // Packs the save at `source` (a data path without extension) into its
+    // .bz2, unless the memo says this very save was packed, or failed to
+    // pack, before; true when the .bz2 is the file to send.
+    bool Pack(const std::string& source, PackMemo* memo);
 
     std::int32_t size_ = 0;
     std::int32_t position_ = 0;
@@ -178,6 +200,7 @@ private:
 
     std::unique_ptr<CFrontFileHost> transfers_[32];
     std::string chosen_;
+    PackMemo packed_;
 };
 
 // The receiving end of a client lobby.
@@ -198,6 +221,7 @@ public:
         kWaiting,    // a transfer runs for this client: it will be announced again
         kGaveUp,     // asked too often for this file
         kRefused,    // the name leaves the scenarios folders
+        kHeld,       // the player holds another scenario of that name: never replaced
     };
     // What a client lobby does with the host's announcement: the seed
     // becomes the front end's; a file differing from the announced one is
@@ -245,4 +269,6 @@ private:
     bool awaitingTransfer_ = false;
     bool toldUnwritten_ = false;
     bool gaveUp_ = false;
+    // The held scenario of the last announcement was logged.
+    bool heldTold_ = false;
 };

@@ -32,6 +32,7 @@
 #include "world/Province.h"
 #include "world/areas.h"
 #include "world/city.h"
+#include "world/country_technology.h"
 #include "world/goods.h"
 #include "world/religion.h"
 #include "world/terrain.h"
@@ -495,10 +496,14 @@ void ExecuteOwnCommand(CKVCountry& c, CKVCommand& command) {
             QueueEvent(new CKVEfficiencyEvent(command.type == 23 ? _CKVEVT_CHANGE_PE_ : _CKVEVT_CHANGE_TE_, self,
                                               static_cast<float>(v)));
             return;
-        case 25:
-            for (std::int32_t i = 0; i < (v < 0 ? -v : v); ++i)
+        case 25: {
+            // One event a point, but never more points than the level's
+            // range can take: a huge value would queue an event per point.
+            const std::int64_t points = std::min<std::int64_t>(v < 0 ? -std::int64_t{v} : v, CKVStability::kMostSteps);
+            for (std::int64_t i = 0; i < points; ++i)
                 QueueEvent(new CKVGenericEvent(v > 0 ? _CKVEVT_INCREASE_STABILITY_ : _CKVEVT_DECREASE_STABILITY_, self));
             return;
+        }
         case 26:
             c.ChangeDiplomats(v);
             return;

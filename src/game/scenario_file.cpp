@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <cstdio>
 #include <initializer_list>
 #include <iterator>
@@ -495,9 +497,18 @@ bool CheckGameFile(const char* path) {
     ParseContext context(path, "r");
     FileCheck check;
     const char* fault = nullptr;
+    bool anything = false;
+    bool twice = false;
     for (;;) {
         const int triple = ReadTriple(&context);
-        if (triple == -1) break;
+        if (triple == -1) {
+            // An empty file is no scenario: it would load as an empty world.
+            if (anything) break;
+            MOD_LOG("%s holds nothing; the file is damaged and is not loaded\n", path);
+            CriticalError("The file %s is damaged and was not loaded", path);
+            return false;
+        }
+        anything = true;
         if (triple == 0) {
             context.lexer->NextToken();
             fault = "a \"}\" where an entry should begin";
@@ -505,6 +516,12 @@ bool CheckGameFile(const char* path) {
             fault = "an entry without \"=\"";
         } else if (!IsTopLevelKey(context.key.type)) {
             fault = "an entry of no known kind";
+        } else if (context.key.type == KW_header && check.headerRead && check.saved) {
+            // A save holds one game: a second header is a save joined to
+            // another (its blocks would stand twice). A scenario may add to
+            // its header further on.
+            fault = "a second header";
+            twice = true;
         } else if (context.key.type == KW_header && context.value.type == kTokenOpenBrace) {
             if (!CheckHeaderBlock(&context, check)) fault = "a header that does not read";
         } else if (context.value.type == kTokenOpenBrace) {
@@ -515,7 +532,7 @@ bool CheckGameFile(const char* path) {
         if (fault == nullptr) continue;
         // As the reading itself: an error ends a scenario whose header is
         // read, keeping what came before; anything else is damage.
-        if (check.headerRead && !check.saved) break;
+        if (check.headerRead && !check.saved && !twice) break;
         MOD_LOG("%s line %d: %s; the file is damaged and is not loaded\n", path, context.lexer->GetLine() + 1,
                 fault);
         CriticalError("The file %s is damaged and was not loaded", path);
@@ -545,17 +562,44 @@ bool LoadGameFile(const char* path) {
     return true;
 }
 
+std::string SaveFailureReason(int error) {
+    switch (error) {
+        case 0: return "";
+        case ENOSPC:
+#ifdef EDQUOT
+        case EDQUOT:
+#endif
+            return ": the disk is full";
+        case EROFS: case EACCES: case EPERM: return ": the folder cannot be written to (it is read-only)";
+        case EFBIG: return ": the file would be larger than the system allows";
+        default: return std::string(": ") + std::strerror(error);
+    }
+}
+
 bool SaveGameFile(const char* path, CKVGame* /*game*/) {
     if (path == nullptr || path[0] == '\0') return false;
     const std::string temporary = std::string(path) + ".tmp";
     int result = -2;
+    int error = 0;
+    errno = 0;
     if (CreateFolderOfDataFile(path)) {
         ParseContext context(temporary.c_str(), "w");
         result = WriteSaveGame(&context, path);
+        if (result == 0 && !context.lexer->Flush()) result = -2;
+        error = context.lexer->GetError();
+    } else {
+        error = errno;
     }
-    if (result != 0 || !ReplaceDataFile(temporary.c_str(), path)) {
+    if (result == 0) {
+        errno = 0;
+        if (!ReplaceDataFile(temporary.c_str(), path)) {
+            result = -2;
+            error = errno;
+        }
+    }
+    if (result != 0) {
         DeleteDataFile(temporary.c_str());
-        CriticalError("The game could not be saved to %s", path);
+        CriticalError("The game could not be saved to %s%s", path, SaveFailureReason(error).c_str());
         return false;
     }
     return true;

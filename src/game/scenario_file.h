@@ -2,6 +2,8 @@
 // built from, and the save writer.
 #pragma once
 
+#include <string>
+
 class CKVGame;
 class ParseContext;
 
@@ -27,9 +29,14 @@ bool LoadGameFile(const char* path);
 // loading). Nothing is read into the game.
 bool CheckGameFile(const char* path);
 // Writes the save to "<path>.tmp" and renames it over the path once
-// complete; a failure is logged, the old save stays and the answer is
-// false.
+// complete; a failure is said in a box with its reason (SaveFailureReason),
+// the old save stays and the answer is false.
 bool SaveGameFile(const char* path, CKVGame* game);
+// Why a save failed, in the player's words, from the system's error number:
+// ": the disk is full", ": the folder cannot be written to (it is
+// read-only)", ": the file would be larger than the system allows", else
+// the system's own words; "" for 0 (not known).
+std::string SaveFailureReason(int error);
 // The findings of a loaded world, each in the critical-error box; a
 // scenario's cities past the colonial size lose their natives (a save's
 // keep what it holds).

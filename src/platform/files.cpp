@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -643,6 +644,23 @@ bool RenameDataFile(std::string_view from, std::string_view to) {
     if (!source || !target || !fs::is_regular_file(*source, ec)) return false;
     fs::rename(*source, *target, ec);
     return !ec;
+}
+
+bool RenameDataFileToNewName(std::string_view from, std::string_view to) {
+    auto source = ResolveDataPath(from);
+    auto target = ResolveDataPath(to);
+    std::error_code ec;
+    if (!source || !target || !fs::is_regular_file(*source, ec)) return false;
+    if (::renameat2(AT_FDCWD, source->c_str(), AT_FDCWD, target->c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+    // A file system without the no-replace rename: a new link fails as
+    // well when the name is taken.
+    if (::link(source->c_str(), target->c_str()) != 0) return false;
+    if (::unlink(source->c_str()) != 0) {
+        ::unlink(target->c_str());
+        return false;
+    }
+    return true;
 }
 
 std::optional<fs::file_time_type> GetDataFileTime(std::string_view path) {

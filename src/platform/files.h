@@ -41,6 +41,10 @@ bool RemoveDataFile(std::string_view path);
 // Renames a data file, replacing a file of the new name; false when either
 // path is refused or the rename fails.
 bool RenameDataFile(std::string_view from, std::string_view to);
+// Renames a data file to a name no file holds yet: false, and both files
+// as they were, when one does (or when either path is refused or the
+// rename fails).
+bool RenameDataFileToNewName(std::string_view from, std::string_view to);
 // The last-modification time of a data file; nothing when there is no such
 // file.
 std::optional<std::filesystem::file_time_type> GetDataFileTime(std::string_view path);

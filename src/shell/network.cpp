@@ -179,6 +179,12 @@ const char* RefusalOfPeerEvent(const CDirectPlay& session, const CKVEvent& event
         if (!ReadEventAs(event, data)) return "it is cut short";
         return speaksForItsSlot(data.value);
     }
+    case _CKVEVT_LOBBY_PLAYER_: {
+        // A file request names the asking player's own slot.
+        CKVIntEventData data;
+        if (!ReadEventAs(event, data)) return "it is cut short";
+        return speaksForItsSlot(data.value);
+    }
     case APPMSG_CHATSTRING: {
         // A line names no sender (-1) or its sender's own slot.
         CKVChatEventData data;
@@ -199,7 +205,10 @@ void TakeMessage(CDirectPlay& session, const platform::net::Received& message) {
             MOD_LOG("Player %u: %s", static_cast<unsigned>(message.from), refusal.c_str());
         return;
     }
-    if (const char* why = RefusalOfPeerEvent(session, *event, message.from)) {
+    const char* why = RefusalOfPeerEvent(session, *event, message.from);
+    if (why == nullptr && event->GetType() == APPMSG_CHATSTRING && !session.TakeChatLine(message.from))
+        why = "the player sends chat lines faster than they can be read";
+    if (why != nullptr) {
         const std::uint16_t type = event->GetType();
         if (session.NoteRefusedMessage(message.from))
             MOD_LOG("Event %d (%s) from player %u dropped: %s\n", type, EventTypeName(type),
@@ -406,6 +415,7 @@ void CDirectPlay::CloseSession() {
     host_ = false;
     playerListChanged_ = false;
     refusedFrom_.clear();
+    chatFrom_.clear();
 }
 
 bool CDirectPlay::NoteRefusedMessage(std::uint32_t from) {
@@ -426,6 +436,23 @@ bool CDirectPlay::NoteRefusedMessage(std::uint32_t from) {
         MOD_LOG("Player %u dropped after %d refused messages\n", static_cast<unsigned>(from),
                 kMaxRefusedMessages);
     return count <= kLoggedRefusals;
+}
+
+bool CDirectPlay::TakeChatLine(std::uint32_t from) {
+    const auto now = std::chrono::steady_clock::now();
+    auto entry = std::find_if(chatFrom_.begin(), chatFrom_.end(), [&](const auto& known) { return known.from == from; });
+    if (entry == chatFrom_.end()) {
+        // Ids are never reused, so the oldest senders make room.
+        if (chatFrom_.size() >= 2 * static_cast<std::size_t>(kMaxNetPlayers)) chatFrom_.erase(chatFrom_.begin());
+        chatFrom_.push_back({from, static_cast<double>(kChatLinesAtOnce), now});
+        entry = chatFrom_.end() - 1;
+    }
+    const double seconds = std::chrono::duration<double>(now - entry->time).count();
+    entry->lines = std::min<double>(kChatLinesAtOnce, entry->lines + seconds * kChatLinesPerSecond);
+    entry->time = now;
+    if (entry->lines < 1.0) return false;
+    entry->lines -= 1.0;
+    return true;
 }
 
 bool CDirectPlay::RemovePlayer(std::uint32_t playerId) {

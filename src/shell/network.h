@@ -25,6 +25,7 @@
 #pragma once
 
 #include <cstddef>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -55,6 +56,10 @@ inline constexpr int kMaxBusySendTries = 50;
 // larger count the host drops the player.
 inline constexpr int kLoggedRefusals = 16;
 inline constexpr int kMaxRefusedMessages = 64;
+// Chat lines one player may send at once, and the lines a second that come
+// back after: a line past them is a refused message.
+inline constexpr int kChatLinesAtOnce = 10;
+inline constexpr int kChatLinesPerSecond = 2;
 
 // The session flags the game uses (see platform/net.h for the bits).
 inline constexpr std::uint32_t kSessionFlagsIdle = 8193;     // no session: closed to players
@@ -242,6 +247,10 @@ public:
     // still to be logged (the first kLoggedRefusals; then one line says the
     // rest are not). At kMaxRefusedMessages the host drops the player.
     bool NoteRefusedMessage(std::uint32_t from);
+    // Takes a chat line of a player: false when the player has spent the
+    // lines it may send (kChatLinesAtOnce, kChatLinesPerSecond more each
+    // second), so a flood of lines is refused like any bad message.
+    bool TakeChatLine(std::uint32_t from);
 
     bool HasPlayerListChanged() const { return playerListChanged_; }
     void SetPlayerListChanged(bool changed) { playerListChanged_ = changed; }
@@ -280,6 +289,13 @@ private:
     bool playerListChanged_ = false;
     // Refused messages by sender, in the order the senders first sent one.
     std::vector<std::pair<std::uint32_t, int>> refusedFrom_;
+    // Chat lines left to each sender, as of the time it last sent one.
+    struct ChatAllowance {
+        std::uint32_t from = 0;
+        double lines = 0.0;
+        std::chrono::steady_clock::time_point time;
+    };
+    std::vector<ChatAllowance> chatFrom_;
 
     std::unique_ptr<platform::net::Session> session_;
     platform::net::SessionFinder finder_;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <string>
 #include <utility>
 
 #include "core/critical_error.h"
@@ -314,6 +315,11 @@ void ReleaseProgram() {
 
 // --------------------------------------------------------------- loaders
 
+namespace {
+// The language of the texts when the chosen one is not installed.
+constexpr const char* kFallbackLanguage = "english";
+}  // namespace
+
 void LoadTextDatabase() {
     static constexpr const char* kTables[] = {
         "interface.csv", "countries.csv",    "geography.csv", "provinces.csv", "cultures.csv",
@@ -321,7 +327,25 @@ void LoadTextDatabase() {
         "scenarios.csv", "events.csv",       "addendum.csv",  "misc.csv"};
     CNewText* texts = GetTextDatabase();
     if (texts == nullptr) texts = CreateTextDatabase();
-    texts->SetLanguage(GetShellSettings().LanguageName);
+    // A language the game lacks (no folder of its texts, here or in the
+    // mod) is said once, by name, and the texts are read in English: not
+    // a box for every table that is not there.
+    std::string language = GetShellSettings().LanguageName;
+    const auto installed = [](const std::string& name) {
+        if (name.empty()) return false;
+        const std::string folder = "localisation\\" + name;
+        const char* mod = get_mod_dir();
+        return platform::DataFolderExists(folder) ||
+               (mod != nullptr && platform::DataFolderExists(std::string(mod) + "\\" + folder));
+    };
+    if (!installed(language) && language != kFallbackLanguage) {
+        MOD_LOG("settings.txt names the language \"%s\", which the game does not have: English is used\n",
+                language.c_str());
+        CriticalError("The language \"%s\" named in settings.txt is not installed: the game is shown in English.",
+                      language.c_str());
+        language = kFallbackLanguage;
+    }
+    texts->SetLanguage(language.c_str());
     texts->Clear();
     for (const char* table : kTables) texts->LoadFile(table);
 }

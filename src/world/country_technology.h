@@ -75,6 +75,13 @@ private:
 // The stability as a branch: no level table, levels -3 to +3.
 class CKVStability : public CKVTechnology {
 public:
+    // The range of the level, and the most single steps that can matter: a
+    // change of more points than that crosses the whole range and falls past
+    // its floor once (which on its own runs a revolt check).
+    static constexpr std::int32_t kLowest = -3;
+    static constexpr std::int32_t kHighest = 3;
+    static constexpr std::int32_t kMostSteps = kHighest - kLowest + 1;
+
     CKVStability() : CKVTechnology(TechBranch::Land) {}
     bool CanAdvance() const override;
     std::string GetLevelName(std::int32_t n) const override;

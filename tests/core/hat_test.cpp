@@ -385,8 +385,8 @@ TEST_F(HatTest, WriteFailureIsLoggedAndNothingIsWritten) {
     data.StartModLog();
     EXPECT_FALSE(write_hat_file("no_such_folder\\out.txt", list, false));
     std::string log = data.TakeModLog();
-    EXPECT_NE(log.find("write_hat_file: Failed to open file \"no_such_folder\\out.txt\" for "
-                       "writing.\n"),
+    EXPECT_NE(log.find("write_hat_file: Failed to write file \"no_such_folder\\out.txt\": the temporary file cannot be "
+                       "made"),
               std::string::npos)
         << log;
     EXPECT_FALSE(data.Exists("no_such_folder/out.txt"));

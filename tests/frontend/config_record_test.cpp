@@ -1,10 +1,16 @@
 // The options record: config.zrk's 776 bytes read, mended and written back,
 // its defaults on a first start, the message flags it carries, the record
 // kept beside a save, the player's name and the scenario's option list.
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <csignal>
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -294,6 +300,85 @@ TEST_F(ConfigRecordTest, AFailedWriteGoesToTheModLogOnly) {
     EXPECT_EQ(dialog.ShownCount(), 0);
     EXPECT_NE(Log().find("The options could not be written to config.zrk"), std::string::npos);
     EXPECT_STREQ(GetConfigRecord().playerName, "Desktop7") << "the record stays";
+}
+
+// The record is written to a temporary file that then replaces the old
+// one: whether the temporary cannot be made or the disk fills while it is
+// written (a file-size limit in a child process stands in for a full disk),
+// the old file stays whole, nothing is left beside it and the log says why.
+TEST_F(ConfigRecordTest, AWriteThatFailsLeavesTheOldRecordWholeAndSaysWhy) {
+    ConfigRecord record;
+    record.gameSpeed = 5;
+    std::strcpy(record.playerName, "Old");
+    const std::string old = BlockText(record);
+    const struct {
+        const char* label;
+        bool diskFull;
+        const char* why;
+    } cases[] = {{"the temporary file cannot be made", false, "the temporary file cannot be made"},
+                 {"the disk fills", true, "it cannot be written whole"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        std::filesystem::remove_all(data.Root() / "config.zrk.tmp");
+        data.Write("config.zrk", old);
+        if (!c.diskFull) data.Write("config.zrk.tmp/inside", "a folder stands where the temporary would go");
+        LoadConfig();
+        GetConfigRecord().gameSpeed = 1;
+        // A fresh log, short enough to be written under the limit.
+        Log();
+        data.StartModLog();
+        if (c.diskFull) {
+            const pid_t child = fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                std::signal(SIGXFSZ, SIG_IGN);
+                const rlimit limit{500, 500};
+                setrlimit(RLIMIT_FSIZE, &limit);
+                SaveConfig();
+                _exit(0);
+            }
+            int status = 0;
+            ASSERT_EQ(waitpid(child, &status, 0), child);
+            EXPECT_TRUE(WIFEXITED(status));
+        } else {
+            SaveConfig();
+        }
+        EXPECT_EQ(data.Read("config.zrk"), old) << "the old record, whole";
+        EXPECT_FALSE(std::filesystem::is_regular_file(data.Root() / "config.zrk.tmp")) << "no temporary left";
+        const std::string log = Log();
+        EXPECT_NE(log.find(std::string("The options could not be written to config.zrk: ") + c.why), std::string::npos)
+            << log;
+        data.StartModLog();
+    }
+    std::filesystem::remove_all(data.Root() / "config.zrk.tmp");
+}
+
+// A config.zrk that is there but is no options record of this game is
+// replaced by the defaults, and the log says so; a first start says nothing.
+TEST_F(ConfigRecordTest, ADamagedRecordReplacedByTheDefaultsSaysSoInTheLog) {
+    ConfigRecord record;
+    std::string foreign = BlockText(record);
+    PutIntAt(foreign, 0, 12345);
+    const struct {
+        const char* label;
+        std::string bytes;
+    } cases[] = {{"empty", ""}, {"cut inside the header", foreign.substr(0, 7)}, {"another version", foreign},
+                 {"text", "moddebug = yes\n"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        data.Write("config.zrk", c.bytes);
+        GetConfigRecord().gameSpeed = 7;
+        LoadConfig();
+        EXPECT_EQ(GetConfigRecord().gameSpeed, 2) << "the defaults";
+        EXPECT_EQ(data.Read("config.zrk").size(), 776u);
+        EXPECT_NE(Log().find("config.zrk is damaged (" + std::to_string(c.bytes.size()) + " bytes"), std::string::npos);
+        data.StartModLog();
+    }
+    std::filesystem::remove(data.Root() / "config.zrk");
+    std::filesystem::remove(data.Root() / "Logs" / "moddebug.txt");
+    LoadConfig();
+    const std::string first = Log();
+    EXPECT_EQ(first.find("damaged"), std::string::npos) << "a first start\n" << first;
 }
 
 TEST_F(ConfigRecordTest, ThePlayersNameLosesPercentAndSectionSigns) {

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "core/byte_order.h"
+#include "core/bzip.h"
 #include "core/event.h"
 #include "core/event_kinds.h"
 #include "core/event_record.h"
@@ -37,6 +38,7 @@
 #include "shell/route_setup.h"
 #include "support/data_folder.h"
 #include "support/engine_state.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -505,6 +507,111 @@ TEST_F(FileTransferTest, ABrokenStreamLeavesThePlayersCopyAndAfterThreeTriesTheC
     EXPECT_FALSE(bert.Has("scenarios/save games/Duel.recv.bz2"));
     EXPECT_FALSE(bert.Has("scenarios/save games/Duel.recv.kvs"));
     EXPECT_EQ(host.transfers.CountRunning(), 0);
+}
+
+// Every transfer that replaces a save keeps the player's copy under a name
+// of its own: a second one does not write over the first one's.
+TEST_F(FileTransferTest, EveryReplacedSaveIsKeptUnderANameNoLaterTransferTakes) {
+    OpenLobby(1);
+    Machine& host = *machines[0];
+    Machine& bert = *machines[1];
+    const Bytes mine = TextBytes(700);
+    bert.Write(kSaveFile, mine);
+    const Bytes first = RandomBytes(3000, 21);
+    const Bytes second = RandomBytes(3100, 22);
+    const Bytes third = RandomBytes(3200, 23);
+    int round = 0;
+    for (const Bytes* save : {&first, &second, &third}) {
+        SCOPED_TRACE(round++);
+        host.Write(kSaveFile, *save);
+        // A new modification time, so the host packs the new contents.
+        fs::last_write_time(host.root / kSaveFile, fs::file_time_type::clock::now() + std::chrono::hours(round));
+        bert.shown.clear();
+        Announce();
+        ASSERT_TRUE(PumpUntil([&] { return AllShow() && bert.Read(kSaveFile) == *save; }));
+    }
+    const std::string base = kSaveFile;
+    EXPECT_EQ(bert.Read(base + ".bak"), mine) << "the player's own save";
+    EXPECT_EQ(bert.Read(base + ".bak2"), first);
+    EXPECT_EQ(bert.Read(base + ".bak3"), second);
+    EXPECT_FALSE(bert.Has(base + ".bak4"));
+}
+
+// A scenario the player holds with other contents is never replaced; one
+// the player lacks arrives.
+TEST_F(FileTransferTest, AScenarioThePlayerHoldsIsNeverReplacedAndOneHeLacksArrives) {
+    OpenLobby(2);
+    Machine& host = *machines[0];
+    Machine& bert = *machines[1];
+    Machine& cleo = *machines[2];
+    const char* const kScenario = "scenarios\\campaign";
+    const std::string file = "scenarios/campaign.kvs";
+    const Bytes hosts = TextBytes(6000);
+    const Bytes shipped = RandomBytes(6000, 31);
+    host.Write(file, hosts);
+    bert.Write(file, shipped);
+    Announce(kScenario);
+    ASSERT_TRUE(PumpUntil([&] { return cleo.shown == kScenario && !bert.answers.empty(); }));
+    PumpAWhile();
+    EXPECT_EQ(cleo.Read(file), hosts);
+    EXPECT_EQ(bert.answers.front(), Announcement::kHeld);
+    EXPECT_EQ(std::count(bert.answers.begin(), bert.answers.end(), Announcement::kRequested), 0);
+    EXPECT_EQ(bert.pieces, 0);
+    EXPECT_EQ(bert.Read(file), shipped) << "the player's scenario stays";
+    EXPECT_FALSE(bert.Has(file + ".bak"));
+    EXPECT_EQ(bert.client->GetBoxText(), GetText("TRANSFER_SCENARIO_HELD"));
+    // Announced again, the scenario is held still: one log line, not one
+    // each time.
+    Announce(kScenario);
+    PumpAWhile();
+    EXPECT_EQ(bert.answers.back(), Announcement::kHeld);
+    EXPECT_EQ(test::CountOf(Log(), "Your own scenario"), 1u);
+}
+
+// The unpacked file may not be larger than the host announced, however
+// small the stream: unpacking stops there and the player's copy stays.
+TEST_F(FileTransferTest, AStreamThatUnpacksPastTheAnnouncedSizeIsStoppedThere) {
+    OpenLobby(1);
+    Machine& host = *machines[0];
+    Machine& bert = *machines[1];
+    host.Write(kSaveFile, TextBytes(4000));
+    // A .bz2 newer than the save that unpacks to a megabyte of text.
+    host.Write("scenarios/save games/Big.kvs", TextBytes(1 << 20));
+    As(host, [] {
+        CBzip bzip;
+        ASSERT_TRUE(bzip.Load() && bzip.Compress("scenarios\\save games\\Big"));
+    });
+    fs::copy_file(host.root / "scenarios/save games/Big.bz2", host.root / "scenarios/save games/Duel.bz2");
+    fs::last_write_time(host.root / "scenarios/save games/Duel.bz2",
+                        fs::last_write_time(host.root / kSaveFile) + std::chrono::hours(1));
+    const Bytes mine = TextBytes(100);
+    bert.Write(kSaveFile, mine);
+    Announce();
+    ASSERT_TRUE(PumpUntil([&] { return !bert.answers.empty() && bert.answers.back() == Announcement::kGaveUp; }));
+    EXPECT_EQ(bert.Read(kSaveFile), mine);
+    EXPECT_FALSE(bert.Has("scenarios/save games/Duel.recv.kvs"));
+    EXPECT_FALSE(bert.Has("scenarios/save games/Duel.recv.bz2"));
+    EXPECT_NE(Log().find("could not be decompressed"), std::string::npos);
+}
+
+// A save the host could not pack is not packed again for every request
+// while it stays unchanged: it goes as it is each time.
+TEST_F(FileTransferTest, ASaveThatFailedToPackIsNotPackedAgainForEachRequest) {
+    OpenLobby(1);
+    Machine& host = *machines[0];
+    Machine& bert = *machines[1];
+    const Bytes save = TextBytes(5000);
+    host.Write(kSaveFile, save);
+    fs::create_directories(host.root / "scenarios/save games/Duel.bz2.part");
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        fs::remove(bert.root / kSaveFile);
+        bert.shown.clear();
+        Announce();
+        ASSERT_TRUE(PumpUntil([&] { return AllShow(); }));
+        EXPECT_EQ(bert.Read(kSaveFile), save);
+    }
+    EXPECT_EQ(test::CountOf(Log(), "could not be compressed"), 1u);
 }
 
 // Requests the host cannot answer yet (it announces before it has chosen

@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/script_reader.h"
 #include "core/script_value.h"
@@ -126,7 +128,7 @@ TEST_F(AIPreferencesTest, TheReaderTakesEachKeyAsItsKindAndStopsAtAnUnknownOne) 
          [](const CKVPreferences& p) {
              EXPECT_EQ(p.war, 12);
              EXPECT_EQ(p.naval, 1.25f);
-             EXPECT_EQ(p.expansion, 2147483647) << "clamped to 32 bits";
+             EXPECT_EQ(p.expansion, 10000) << "kept within the preferences' range";
              EXPECT_EQ(p.enemies, -20);
          }},
         {"naval = 1e999 base = nan", -1, nullptr,
@@ -283,6 +285,78 @@ TEST_F(AIPreferencesTest, TheCountryBlockReadsABlockOrNamesAFileAndTheSaveWrites
     EXPECT_EQ(Country("BBB").preferences->war, 88);
     EXPECT_EQ(Country("BBB").preferences->traders, 9);
     EXPECT_EQ(Country("AAA").preferences->areas, std::vector<std::int32_t>{GetAreaIndex("west")});
+}
+
+// The files swept with damaged copies, as the other data files are: every
+// cut of a good file and every byte of it changed, absurd numbers, a key
+// misspelt and the file missing. No copy crashes or leaves a number outside
+// the ranges the computer player sums in; a damaged file is not taken in
+// part and says so; a missing one says so.
+TEST_F(AIPreferencesTest, DamagedPreferenceFilesAreSaidAndLeaveTheDefaults) {
+    const std::string good =
+        "war = 40 traders = 30 monopoly = 20 expansion = 60 tradingpost = 25 neighbour = 10 enemies = 5\n"
+        "naval = 1.5 base = 2 front = 0.5 galleys = yes sreligion = yes area = { west } combat = { BBB }\n"
+        "conquer = { enemy = 2 base = 0.5 } garrison = { war = 1.5 size = 3 } flags = { crowned = yes }\n";
+    const auto inRange = [](const CKVPreferences& p) {
+        for (const std::int32_t value : {p.war, p.traders, p.monopoly, p.expansion, p.tradingpost, p.neighbour, p.enemies})
+            if (value < -10000 || value > 10000) return false;
+        for (const float weight : {p.naval, p.base, p.front, p.conquer.enemy, p.conquer.supply, p.conquer.distance,
+                                   p.conquer.owner, p.conquer.notsupply, p.conquer.base, p.garrison.fortress,
+                                   p.garrison.strategic, p.garrison.size, p.garrison.supply, p.garrison.war})
+            if (!std::isfinite(weight) || weight < -1000.0f || weight > 1000.0f) return false;
+        return p.base >= 0.001f && p.front >= 0.001f;
+    };
+    std::vector<std::string> copies;
+    for (std::size_t n = 0; n < good.size(); ++n) copies.push_back(good.substr(0, n));
+    for (std::size_t at = 0; at < good.size(); ++at)
+        for (const unsigned char flip : {0x01, 0x20, 0x80}) {
+            std::string changed = good;
+            changed[at] = static_cast<char>(changed[at] ^ flip);
+            copies.push_back(changed);
+        }
+    for (const std::string& copy : copies) {
+        data.Write("ai/swept.txt", copy);
+        CKVPreferences record;
+        LoadAIPreferencesFile("swept.txt", record);
+        EXPECT_TRUE(inRange(record)) << copy;
+    }
+
+    const struct {
+        const char* label;
+        const char* text;  // null: no file
+        bool taken;
+        const char* said;
+        std::function<void(const CKVPreferences&)> check;
+    } cases[] = {
+        {"absurd numbers", "war = -99999999999 traders = 99999999999 naval = -1e30 garrison = { war = 1e38 }", true,
+         "ai-prefs: war = -99999999999 is out of range; -10000 is used",
+         [](const CKVPreferences& p) {
+             EXPECT_EQ(p.war, -10000);
+             EXPECT_EQ(p.traders, 10000);
+             EXPECT_EQ(p.naval, -1000.0f);
+             EXPECT_EQ(p.garrison.war, 1000.0f);
+         }},
+        {"a key misspelt", "war = 40 wra = 3 traders = 70", false, "ai\\swept.txt is damaged near line 1",
+         [](const CKVPreferences& p) {
+             EXPECT_EQ(p.war, 0) << "nothing of it is taken";
+             EXPECT_FALSE(p.filled);
+         }},
+        {"a sub-block misspelt", "conquer = { enemy = 2 enmy = 4 }\nwar = 7", false, "is damaged near line 1",
+         [](const CKVPreferences& p) { EXPECT_EQ(p.conquer.enemy, 1.0f); }},
+        {"no file", nullptr, false, "ai\\swept.txt is missing",
+         [](const CKVPreferences& p) { EXPECT_FALSE(p.filled); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        data.StartModLog();
+        if (c.text != nullptr) data.Write("ai/swept.txt", c.text);
+        else std::filesystem::remove(data.Root() / "ai" / "swept.txt");
+        CKVPreferences record;
+        EXPECT_EQ(LoadAIPreferencesFile("swept.txt", record), c.taken);
+        const std::string log = data.TakeModLog();
+        EXPECT_NE(log.find(c.said), std::string::npos) << log;
+        c.check(record);
+    }
 }
 
 TEST_F(AIPreferencesTest, AClientReadsNoFileAndWritesTheNamesItHolds) {

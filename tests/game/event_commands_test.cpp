@@ -183,6 +183,22 @@ TEST_F(EventCommandTest, MoneyStabilityAndRevoltRiskSendTheirCountryEvents) {
     EXPECT_EQ(OfType(down, _CKVEVT_DECREASE_STABILITY_).size(), 2u);
     EXPECT_EQ(down.size(), 2u);
     EXPECT_TRUE(Run(4, "command = { type = stability value = 0 }").empty());
+    // A point is an event, but never more events than the level's range
+    // can take, however large the value (an event per point once queued
+    // gigabytes).
+    const struct {
+        const char* value;
+        std::uint16_t type;
+        std::size_t events;
+    } steps[] = {{"3", _CKVEVT_INCREASE_STABILITY_, 3},          {"7", _CKVEVT_INCREASE_STABILITY_, 7},
+                 {"2000000000", _CKVEVT_INCREASE_STABILITY_, 7}, {"-8", _CKVEVT_DECREASE_STABILITY_, 7},
+                 {"-2147483648", _CKVEVT_DECREASE_STABILITY_, 7}};
+    std::int32_t stepId = 40;
+    for (const auto& step : steps) {
+        const std::vector<Sent> sent = Run(stepId++, std::string("command = { type = stability value = ") + step.value + " }");
+        EXPECT_EQ(sent.size(), step.events) << step.value;
+        EXPECT_EQ(OfType(sent, step.type).size(), step.events) << step.value;
+    }
 
     const std::vector<Sent> risk = Run(5, "command = { type = revoltrisk which = 0 value = 3 }");
     ASSERT_EQ(risk.size(), 1u);

@@ -5,7 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <array>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -340,6 +347,41 @@ TEST_F(GameObjectTest, AFailedSaveKeepsTheOldOneAndAFailedLoadIsFlagged) {
     EXPECT_TRUE(game.IsFailed());
     SetControllerKind(CountryIndexFromTag("CCC"), 0);
     EXPECT_EQ(ReadBack("scenarios/save games/old.kvs"), "old");
+}
+
+// A failed save says why, in the player's words; a file-size limit (in a
+// child process) stands in for a disk that cannot take the save, and the
+// old save stays whole.
+TEST_F(GameObjectTest, AFailedSaveSaysWhy) {
+    const struct {
+        int error;
+        const char* words;
+    } reasons[] = {{ENOSPC, ": the disk is full"},
+                   {EROFS, ": the folder cannot be written to (it is read-only)"},
+                   {EACCES, ": the folder cannot be written to (it is read-only)"},
+                   {EFBIG, ": the file would be larger than the system allows"},
+                   {0, ""}};
+    for (const auto& reason : reasons) EXPECT_EQ(SaveFailureReason(reason.error), reason.words) << reason.error;
+    EXPECT_EQ(SaveFailureReason(EIO), std::string(": ") + std::strerror(EIO));
+
+    CKVGame game(1, "scenarios/small.kvs");
+    data.Write("scenarios/save games/old.kvs", "old");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{2000, 2000};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        const bool saved = SaveGameFile("scenarios/save games/old.kvs", &game);
+        const bool said = errors.Saw("The game could not be saved to scenarios/save games/old.kvs: the file would be "
+                                     "larger than the system allows");
+        _exit(!saved && said ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the box names the reason";
+    EXPECT_EQ(ReadBack("scenarios/save games/old.kvs"), "old");
+    EXPECT_FALSE(data.Exists("scenarios/save games/old.kvs.tmp"));
 }
 
 // A damaged file is refused before anything of the world is cleared for it:

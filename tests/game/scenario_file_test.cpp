@@ -396,6 +396,47 @@ TEST_F(ScenarioFileTest, AFileThatStopsBeforeASoundHeaderIsRefused) {
     EXPECT_FALSE(errors.Saw("is damaged")) << "a scenario keeps what it read";
 }
 
+// An empty file, and a save joined to another (its header and blocks twice),
+// are refused before anything of the game is cleared, with one box; a
+// country block read twice within one file leaves nothing behind.
+TEST_F(ScenarioFileTest, AnEmptyOrDoubledFileIsRefusedWithOneBox) {
+    const std::string save =
+        "header = { name = \"Twice\" saved = yes }\n"
+        "country = { tag = AAA\n"
+        "  landunit = { id = { type = 4712 id = 9 } name = \"Army\" location = 1 inf = 1000\n"
+        "    leader = { name = \"Gen\" rank = 2 id = { type = 4712 id = 77 } }\n"
+        "  }\n"
+        "}\n";
+    const struct {
+        const char* label;
+        std::string text;
+    } cases[] = {{"0 bytes", ""}, {"blank lines", "\n \t\n"}, {"a save twice", save + save}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        errors.texts.clear();
+        data.Write("scenarios/save games/bad.kvs", c.text);
+        EXPECT_FALSE(CheckGameFile("scenarios/save games/bad.kvs"));
+        ASSERT_EQ(errors.texts.size(), 1u) << "one box";
+        EXPECT_NE(errors.texts[0].find("is damaged and was not loaded"), std::string::npos) << errors.texts[0];
+    }
+    errors.texts.clear();
+    data.Write("scenarios/save games/good.kvs", save);
+    EXPECT_TRUE(CheckGameFile("scenarios/save games/good.kvs"));
+    EXPECT_TRUE(errors.texts.empty());
+
+    // The country block twice under one header: read, and whatever the
+    // second copy brings that cannot stay goes (the sanitizer's leak check
+    // sees a leader left behind).
+    const std::size_t cut = save.find("country");
+    for (const std::string& text : {save + save.substr(cut), save + save}) {
+        errors.texts.clear();
+        data.Write("scenarios/save games/blocks.kvs", text);
+        LoadGameFile("scenarios/save games/blocks.kvs");
+        EXPECT_LE(errors.texts.size(), 2u) << "one box of each kind";
+    }
+    game.reset();
+}
+
 // A file of many blocks that repeat one fault shows one box of each kind;
 // the repeats go to the log with a count. The identities refused on the way
 // leave nothing behind in the registry: a lookup finds only live objects,

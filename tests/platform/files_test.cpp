@@ -98,6 +98,17 @@ TEST_F(FilesTest, RenamesReplaceTheTargetAndTimesNeedAFile) {
     EXPECT_FALSE(platform::RenameDataFile("saves", "other")) << "folders are not files";
     EXPECT_TRUE(data.Exists("Saves/game.kvs"));
 
+    // A rename to a new name never takes the place of a file: both stay.
+    data.Write("Saves/mine.kvs", "mine");
+    data.Write("Saves/theirs.kvs", "theirs");
+    EXPECT_FALSE(platform::RenameDataFileToNewName("saves\\theirs.kvs", "saves\\MINE.kvs"));
+    EXPECT_EQ(data.Read("Saves/mine.kvs"), "mine");
+    EXPECT_EQ(data.Read("Saves/theirs.kvs"), "theirs");
+    EXPECT_TRUE(platform::RenameDataFileToNewName("saves\\theirs.kvs", "saves\\kept.kvs"));
+    EXPECT_EQ(data.Read("Saves/kept.kvs"), "theirs");
+    EXPECT_FALSE(data.Exists("Saves/theirs.kvs"));
+    EXPECT_FALSE(platform::RenameDataFileToNewName("saves\\kept.kvs", "..\\out.kvs"));
+
     EXPECT_TRUE(platform::GetDataFileTime("SAVES\\game.kvs"));
     EXPECT_FALSE(platform::GetDataFileTime("saves\\none.kvs"));
     EXPECT_FALSE(platform::GetDataFileTime("saves"));

@@ -734,6 +734,47 @@ TEST_F(NetworkTest, APlayerWhoseMessagesAreRefusedAgainAndAgainIsDroppedWithABou
     EXPECT_GE(test::CountOf(log, "further ones are not logged"), 1u);
 }
 
+// Messages each honest on its own but sent without end: file requests
+// naming another player's slot, and chat lines faster than anyone reads.
+// Each counts as refused, so the sender is dropped and the log stays short.
+TEST_F(NetworkTest, AFloodOfFileRequestsOrChatLinesEndsWithTheSenderDropped) {
+    struct Flood {
+        const char* label;
+        std::function<Bytes(std::int32_t ownSlot)> message;
+    };
+    const Flood floods[] = {
+        {"file requests for Bert's slot",
+         [](std::int32_t) { return Packet(CKVIntEvent(_CKVEVT_LOBBY_PLAYER_, kGlobalID, 1)); }},
+        {"chat lines of her own", [](std::int32_t own) { return Packet(CKVChatEvent(kGlobalID, "spam", own)); }},
+    };
+    OpenLobby({"Anna", "Bert"});
+    for (const Flood& flood : floods) {
+        SCOPED_TRACE(flood.label);
+        std::unique_ptr<platform::net::Session> mallory = JoinBareTransport("Mallory");
+        ASSERT_NE(mallory, nullptr);
+        ASSERT_TRUE(PumpUntil([&] { return TablesAgree(3); }));
+        const std::uint32_t malloryId = mallory->GetLocalPlayerId();
+        machines[1]->seen.clear();
+
+        data.StartModLog();
+        const Bytes sent = flood.message(2);
+        for (int i = 0; i < 3 * kMaxRefusedMessages; ++i)
+            mallory->Send(platform::net::kAllPlayers, sent.data(), sent.size());
+        ASSERT_TRUE(PumpUntil([&] {
+            mallory->Service(0);
+            return TablesAgree(2);
+        })) << "the host drops her";
+        EXPECT_EQ(Names(*machines[1]), (std::vector<std::string>{"Anna", "Bert"}));
+        const std::string log = data.TakeModLog();
+        const std::string line = "from player " + std::to_string(malloryId) + " dropped";
+        EXPECT_GE(test::CountOf(log, line), 1u) << log;
+        EXPECT_LE(test::CountOf(log, line), static_cast<std::size_t>(2 * kLoggedRefusals)) << log;
+        EXPECT_EQ(test::CountOf(log, "Player " + std::to_string(malloryId) + " dropped after"), 1u) << log;
+        EXPECT_LE(machines[1]->Of(APPMSG_CHATSTRING).size(), static_cast<std::size_t>(2 * kChatLinesAtOnce))
+            << "Bert reads the first lines only";
+    }
+}
+
 // ---- One machine ------------------------------------------------------------------
 
 class SessionTest : public test::EngineStateTest {

@@ -272,6 +272,27 @@ TEST_F(TextDatabaseLoadingTest, TablesLoadInOrderAndAMissingOneIsSkipped) {
     EXPECT_NE(dialog.LastText().find("excel file not found"), std::string::npos);
 }
 
+// A language the game lacks gives one box that names it, and the texts
+// come in English.
+TEST_F(TextDatabaseLoadingTest, AMissingLanguageIsNamedInOneBoxAndEnglishIsUsed) {
+    for (const char* table : {"interface.csv", "countries.csv", "geography.csv", "provinces.csv", "cultures.csv",
+                              "terrains.csv", "goods.csv", "technologies.csv", "religions.csv", "scenarios.csv",
+                              "events.csv", "addendum.csv", "misc.csv"})
+        data.Write(std::string("localisation/english/") + table, std::string("FROM_") + table + ";English;\n");
+    for (const char* language : {"klingon", ""}) {
+        SCOPED_TRACE(language);
+        std::snprintf(GetShellSettings().LanguageName, ShellSettings::kTextSize, "%s", language);
+        const int before = dialog.ShownCount();
+        LoadTextDatabase();
+        EXPECT_STREQ(GetText("FROM_interface.csv"), "English");
+        EXPECT_STREQ(GetText("FROM_misc.csv"), "English");
+        EXPECT_EQ(dialog.ShownCount(), before + 1) << "one box, no box for each table";
+        EXPECT_NE(dialog.LastText().find(std::string("\"") + language + "\" named in settings.txt"),
+                  std::string::npos)
+            << dialog.LastText();
+    }
+}
+
 TEST_F(TextDatabaseLoadingTest, TheLanguageNamesTheFolder) {
     data.Write("localisation/german/interface.csv", "HELLO;Hallo;\n");
     std::snprintf(GetShellSettings().LanguageName, ShellSettings::kTextSize, "german");

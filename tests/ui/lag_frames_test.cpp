@@ -13,6 +13,7 @@
 #include "core/event_ids.h"
 #include "core/scheduler.h"
 #include "core/timer.h"
+#include "country/event_kinds_game.h"
 #include "shell/client.h"
 #include "shell/display_list.h"
 #include "shell/main_window.h"
@@ -171,6 +172,62 @@ TEST_F(LagDropTest, TheDropButtonTakesTheSilentPlayerOutOfTheSessionAndTheGameGo
     Frame(0, 500);
     EXPECT_EQ(ClientLagOnTheHost(), before) << "the game goes on without counting him";
     EXPECT_EQ(GetLagMessage(), nullptr);
+}
+
+// Bert stops answering in a game of three. The host waits once (Bert's
+// counter starts again, Cleo plays on), the window comes back while Bert
+// stays silent, and the host drops him: the host and Cleo hear it, what
+// Cleo sent before and after reaches the host, and the game goes on. The
+// third choice, save and end, asks the host's game to save under the drop's
+// name and then ends it for every machine left.
+TEST_F(LagDropTest, ASilentPlayerThroughEveryChoiceOfTheWindowLosesNothing) {
+    const auto framesWithCleo = [&](int frames) {
+        for (int frame = 0; frame < frames; ++frame) {
+            Frame(0, 100);
+            As(Side(2), [] { SendPingToHost(); });
+            Step(Side(0));
+        }
+    };
+    const auto cleoSays = [&](const char* text) {
+        As(Side(2), [&] { SendEventNow(new CKVChatEvent(kGlobalID, text, 2)); });
+        return PumpUntil([&] { return ShowsLine(0, text); });
+    };
+    const std::uint32_t bert = Side(0).machine->Slot(1).playerId;
+
+    // Wait.
+    framesWithCleo(10);
+    CLagMessage* lag = GetLagMessage();
+    ASSERT_NE(lag, nullptr);
+    ASSERT_EQ(lag->GetLaggingPlayers().size(), 1u);
+    EXPECT_EQ(lag->GetLaggingPlayers()[0].playerId, bert);
+    EXPECT_EQ(ClickOn(*lag, lag->GetWaitButton()), kEventRemoveAndDelete);
+    EXPECT_EQ(GetLagMessage(), nullptr);
+    EXPECT_EQ(ClientLagOnTheHost(), 0) << "his counter starts again";
+    EXPECT_TRUE(cleoSays("Cleo plays on")) << "the host hears Cleo while it waits";
+
+    // Still silent: the window comes back; drop.
+    framesWithCleo(10);
+    lag = GetLagMessage();
+    ASSERT_NE(lag, nullptr) << "Bert is still silent";
+    ASSERT_EQ(lag->GetLaggingPlayers().size(), 1u);
+    WindowTicks(*lag, 1000);
+    EXPECT_EQ(ClickOn(*lag, lag->GetDropButton()), kEventRemoveAndDelete);
+    ASSERT_TRUE(PumpUntil([&] { return ShowsLine(0, "Bert") && ShowsLine(2, "Bert"); }))
+        << "the host and Cleo hear that Bert left";
+    EXPECT_TRUE(cleoSays("Cleo after the drop"));
+    EXPECT_TRUE(ShowsLine(0, "Cleo plays on")) << "nothing Cleo said is lost";
+    framesWithCleo(20);
+    EXPECT_EQ(GetLagMessage(), nullptr) << "the game goes on without waiting for him";
+    EXPECT_EQ(Side(0).machine->session->GetPlayerTable()[2].lag, 0) << "Cleo, who answers, is never waited for";
+
+    // Save and end: Cleo, the only player left, stops answering too.
+    for (int frame = 0; frame < 10; ++frame) Frame(0, 100);
+    lag = GetLagMessage();
+    ASSERT_NE(lag, nullptr);
+    EXPECT_EQ(ClickOn(*lag, lag->GetSaveButton()), kEventTaken);
+    EXPECT_TRUE(game->IsSaveRequested());
+    EXPECT_EQ(game->GetPath(), PlayerDropSavePath(GetCurrentDate().year));
+    EXPECT_EQ(WindowTicks(*lag, 1), kEventRemoveAndDelete) << "the game ends for everybody once saved";
 }
 
 }  // namespace

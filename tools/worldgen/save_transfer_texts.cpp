@@ -1,6 +1,7 @@
 // Texts of the save-game transfer in the lobbies: the box shown while the
-// host packs the chosen save, and the boxes shown when packing or unpacking
-// failed.
+// host packs the chosen save, the boxes shown when packing or unpacking
+// failed, and the one shown when the host's scenario would replace one the
+// player holds.
 #include "worldgen.h"
 
 namespace worldgen {
@@ -13,6 +14,8 @@ void AddSaveTransferTexts(World& world) {
                   "The saved game could not be packed: it is sent as it is.");
     world.AddText("interface.csv", "BZIP_DECOMPRESSION_FAILED",
                   "The saved game from the host could not be unpacked.");
+    world.AddText("interface.csv", "TRANSFER_SCENARIO_HELD",
+                  "You have another scenario of this name: it is not replaced. Move it aside to take the host's.");
 }
 
 }  // namespace
