@@ -149,7 +149,8 @@ int CKVCountry::OnExecJoinAlliance(CKVEvent* event) {
             if (local == r)
                 PostGameMessageOneArg(kMessageVassalAccept, r, NameOf(j), NameOf(j), joiner->capital);
             else if (LocalPlayerKnowsCapitalOf(*this))
-                PostGameMessageTwoArgs(kMessageVassalAcceptOther, r, NameOf(j), NameOf(r), NameOf(j), joiner->capital);
+                // The box's line is the sentence alone: no name in front.
+                PostGameMessageTwoArgs(kMessageVassalAcceptOther, r, NameOf(j), NameOf(r), "", joiner->capital);
             break;
         case kAllianceMilitary: {
             basevp.AddPoints(kVpDiplomacy, GetDefine(DEF_VP_OBTAIN_MILITARY));

@@ -286,6 +286,16 @@ const char* CFrontendOptions::ValueTextOf(std::int32_t id, std::int32_t value) {
     return row->values[value];
 }
 
+const char* CFrontendOptions::RecordValueText(std::int32_t id, std::int32_t value) {
+    if (id == kGameSpeed) {
+        static constexpr const char* kSpeedKeys[] = {"FEOPT_GAMESPEED0", "FEOPT_GAMESPEED1", "FEOPT_GAMESPEED2",
+                                                     "FEOPT_GAMESPEED3", "FEOPT_GAMESPEED4", "FEOPT_GAMESPEED5",
+                                                     "FEOPT_GAMESPEED6", "FEOPT_GAMESPEED7"};
+        return GetText(kSpeedKeys[std::clamp(value, 0, 7)]);
+    }
+    return GetText(ValueTextOf(id, value));
+}
+
 void CFrontendOptions::Refresh() {
     const std::int32_t ox = OffsetX();
     const std::int32_t oy = OffsetY();

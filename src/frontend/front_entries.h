@@ -160,6 +160,10 @@ public:
     // The label and value texts of a game option's row.
     static const char* LabelOf(std::int32_t id);
     static const char* ValueTextOf(std::int32_t id, std::int32_t value);
+    // The shown text of an option's value as the options record holds it,
+    // for the lines that report a change: every game speed has its name
+    // (the box offers five, a game may have set the others).
+    static const char* RecordValueText(std::int32_t id, std::int32_t value);
 
 private:
     std::unique_ptr<CNewListBox> list_;

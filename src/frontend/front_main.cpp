@@ -1,5 +1,6 @@
 #include "frontend/front_main.h"
 
+#include <algorithm>
 #include <string>
 #include <strings.h>
 #include <vector>
@@ -129,7 +130,10 @@ CFrontEndMain::CFrontEndMain() : CFrontEndPageBase(kBackground) {
     modBox_ = std::make_unique<CSprite>(GetInterfaceImagePath(kModBoxPicture).c_str());
     modBox_->ReloadImage();
     const std::int32_t boxWidth = modBox_->GetWidth();
-    modBox_->SetPosition(ox + kButtonCentreX - boxWidth / 2, oy + kModBoxTop);
+    // A style's box taller than the room above the first button rises by
+    // the difference: it never covers the Tutorial button.
+    const std::int32_t boxTop = std::min(kModBoxTop, kFirstButtonTop - kModBoxGap - modBox_->GetHeight());
+    modBox_->SetPosition(ox + kButtonCentreX - boxWidth / 2, oy + boxTop);
     if (CImage* box = modBox_->GetImage(); box != nullptr && bold14 != nullptr)
         bold14->DrawCentred(GetText("FEMAIN_SELECTMOD"), boxWidth / 2, (36 - bold14->GetLineHeight()) / 2, *box,
                             GetInterfaceColour(kColourInfo));

@@ -46,6 +46,8 @@ public:
     // The mod box is centred on x = 400 at y = 250; its drop-down sits at
     // (12, 42) of it.
     static constexpr std::int32_t kModBoxTop = 250;
+    // The least room between the mod box and the first button.
+    static constexpr std::int32_t kModBoxGap = 4;
     static constexpr std::int32_t kModListX = 12;
     static constexpr std::int32_t kModListY = 42;
 

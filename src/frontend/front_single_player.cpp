@@ -149,10 +149,10 @@ void CFrontEndSinglePlayer::AddLogLine(const std::string& text, std::int32_t col
     log_->ScrollDown();
 }
 
-void CFrontEndSinglePlayer::AddChangeLine(std::int32_t optionId, std::int32_t shownValue) {
+void CFrontEndSinglePlayer::AddChangeLine(std::int32_t optionId, std::int32_t recordValue) {
     const std::string format = std::string(GetText("FECLI_HOSTSET1")) + GetText("FECLI_HOSTSET2");
     const std::string line = FillTextFormat(
-        format, {GetText(CFrontendOptions::LabelOf(optionId)), GetText(CFrontendOptions::ValueTextOf(optionId, shownValue))},
+        format, {GetText(CFrontendOptions::LabelOf(optionId)), CFrontendOptions::RecordValueText(optionId, recordValue)},
         kChangeLineLimit);
     AddLogLine(line, kColourFrontInfoGlobal);
 }
@@ -239,8 +239,7 @@ void CFrontEndSinglePlayer::CloseOptions() {
     for (std::size_t i = 0; i < kReportedOptions.size(); ++i) {
         const std::int32_t now = record.*kReportedOptions[i].field;
         if (now == snapshot_[i]) continue;
-        const std::int32_t shown = kReportedOptions[i].id == CFrontendOptions::kGameSpeed ? now - 2 : now;
-        AddChangeLine(kReportedOptions[i].id, shown);
+        AddChangeLine(kReportedOptions[i].id, now);
     }
     GetButton(kOptions).Release();
     GetButton(kStart).Enable();

@@ -77,7 +77,7 @@ public:
 
 private:
     void AddLogLine(const std::string& text, std::int32_t colour);
-    void AddChangeLine(std::int32_t optionId, std::int32_t shownValue);
+    void AddChangeLine(std::int32_t optionId, std::int32_t recordValue);
     void AddVictoryLine();
     void ApplyPlayerReservation(const std::string& line);
     void CloseVictory(bool accepted);

@@ -442,8 +442,12 @@ CFrontSettings::CFrontSettings() : CFrontEndPageBase(kBackground) {
         const std::int32_t width = box->GetWidth();
         box->SetPosition(ox + kBoxes[i].centreX - width / 2, oy + kBoxes[i].top);
         if (CImage* picture = box->GetImage(); picture != nullptr && bold20 != nullptr) {
-            bold20->DrawCentredShadowed(GetText(kBoxes[i].caption), width / 2, 10, *picture,
-                                        GetInterfaceColour(kColourInfo));
+            // The music box is one line high: its line beside the check box
+            // is its caption (a title over it would print the word twice,
+            // one over the other).
+            if (i != kBoxMusic)
+                bold20->DrawCentredShadowed(GetText(kBoxes[i].caption), width / 2, 10, *picture,
+                                            GetInterfaceColour(kColourInfo));
             const char* inner = i == kBoxResolution ? "FESETTINGS_FULLSCREEN" : i == kBoxMusic ? "FESETTINGS_MUSIC" : nullptr;
             if (inner != nullptr && bold18 != nullptr)
                 bold18->DrawLeftShadowed(GetText(inner), 63, i == kBoxResolution ? 81 : 7, *picture,
@@ -484,6 +488,11 @@ CFrontSettings::CFrontSettings() : CFrontEndPageBase(kBackground) {
         CNewListBoxEntry* entry = sizes.AddItem(text.c_str(), value++);
         if (text == current) currentSize = entry;
     }
+    // The size in force is shown even when the display lists no mode of it
+    // (a window of any size, a display that lists only its own size).
+    if (currentSize == nullptr && settings.ScreenWidth >= kMinScreenWidth && settings.ScreenWidth <= kMaxScreenSide &&
+        settings.ScreenHeight >= kMinScreenHeight && settings.ScreenHeight <= kMaxScreenSide)
+        currentSize = sizes.AddItem(current.c_str(), value++);
     sizes.SetSelection(currentSize);
 
     fullScreen_ = settings.Windowed == 0 ? 1 : 0;

@@ -234,11 +234,9 @@ void CFrontEndLobby::AddLogLine(const std::string& text, std::int32_t colour) {
 void CFrontEndLobby::AddOptionLine(std::size_t index, std::int32_t value) {
     if (index >= kReportedOptions.size()) return;
     const std::int32_t id = kReportedOptions[index].id;
-    const std::int32_t shown = id == CFrontendOptions::kGameSpeed ? value - 2 : value;
     const std::string format = std::string(GetText("FECLI_HOSTSET1")) + GetText("FECLI_HOSTSET2");
     const std::string line = FillTextFormat(
-        format, {GetText(CFrontendOptions::LabelOf(id)), GetText(CFrontendOptions::ValueTextOf(id, shown))},
-        kOptionLineLimit);
+        format, {GetText(CFrontendOptions::LabelOf(id)), CFrontendOptions::RecordValueText(id, value)}, kOptionLineLimit);
     AddLogLine(line, Colour("front_info_global"));
 }
 

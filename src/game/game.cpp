@@ -361,6 +361,8 @@ void CKVGame::ProcessSaveLoadRequests() {
         // The report closes before the game it shows goes.
         if (CKVPlayer* player = GetLocalPlayer()) player->CloseReport();
         if (CheckGameFile(path_.c_str())) {
+            // The boxes of the game that goes go with it.
+            if (CKVPlayer* player = GetLocalPlayer()) player->CloseGameWindows();
             const ReloadScreenScope screen;
             Teardown();
             reloaded = Initialise();

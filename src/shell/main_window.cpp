@@ -16,6 +16,7 @@
 #include "core/text_helpers.h"
 #include "core/timer.h"
 #include "country/countrydb.h"
+#include "frontend/front_credits.h"
 #include "frontend/new_front_end.h"
 #include "game/game.h"
 #include "game/global.h"
@@ -142,7 +143,8 @@ void HandleActivation(bool active) {
     g_state.WindowActive = active;
     SetWindowActive(active);
     CKVTimer* clock = GetClock();
-    if (clock == nullptr || GetShellSettings().RunInBackground) return;
+    // A session's clock runs on whatever window has the focus.
+    if (clock == nullptr || GetShellSettings().RunInBackground || CNetwork::IsNetworkGame()) return;
     if (active) {
         ResumeClock();
         if (!GetShellSettings().Windowed) RestoreDisplay();
@@ -401,14 +403,53 @@ int RunMainLoop() {
     return g_state.QuitCode;
 }
 
+std::int32_t PassRest(std::int32_t setRest, bool idleScreen, std::int64_t msSinceInput) {
+    if (setRest < kPassRestMs || !idleScreen || msSinceInput < kIdleAfterMs) return setRest;
+    return kIdlePassRestMs;
+}
+
+namespace {
+
+using IdleClock = std::chrono::steady_clock;
+IdleClock::time_point g_lastInput = IdleClock::now();
+Point g_lastCursor{-1, -1};
+
+// A key, a button, the wheel or a move of the mouse since the last pass.
+void NoteInput(bool messages) {
+    Point cursor = g_lastCursor;
+    if (const CInput* input = GetInputDevice()) cursor = input->GetMousePosition();
+    if (messages || cursor != g_lastCursor) g_lastInput = IdleClock::now();
+    g_lastCursor = cursor;
+}
+
+// Nothing moves on the screen unless the player does: a front-end page
+// other than the scrolling credits, or a started single-player game whose
+// clock stands still. A session's machines and the intro movie never wait.
+bool IdleScreen() {
+    if (GetIntroMovie().playing || CNetwork::IsNetworkGame() || g_state.LoadingPicture) return false;
+    if (const CNewFrontEnd* frontEnd = GetFrontEnd(); frontEnd != nullptr && frontEnd->IsActive()) {
+        const CFrontEndPageBase* page = frontEnd->GetCurrentPage();
+        return page == nullptr || page->GetPageID() != CFrontCredits::kPageID;
+    }
+    const CKVGame* game = GetCurrentGame();
+    const CKVTimer* clock = GetClock();
+    return game != nullptr && game->HasStarted() && clock != nullptr && !clock->IsRunning();
+}
+
+}  // namespace
+
 void RunMainLoopPass() {
-    std::this_thread::sleep_for(std::chrono::milliseconds(g_passRestMs.load()));
+    const auto sinceInput =
+        std::chrono::duration_cast<std::chrono::milliseconds>(IdleClock::now() - g_lastInput).count();
+    std::this_thread::sleep_for(std::chrono::milliseconds(PassRest(g_passRestMs.load(), IdleScreen(), sinceInput)));
     if (g_state.QuitHeld) {
         g_state.QuitHeld = false;
         HandleDestroy();
     }
     QueuedMessage message;
+    bool messages = false;
     while (TakeMessage(message)) {
+        messages = true;
         if (message.quit) {
             g_state.Running = false;
             g_state.QuitCode = message.quitCode;
@@ -416,9 +457,13 @@ void RunMainLoopPass() {
         }
         MainWindowProc(message.window);
     }
+    NoteInput(messages);
     if (CNetwork::Exists()) PollNetwork();
     if (GetMusicPlayer() != nullptr) PollMusic();
-    if (!g_state.WindowActive && !GetShellSettings().RunInBackground) return;
+    // A window without the focus stands still unless the settings keep it
+    // running; a session's machines never do (the others would wait on
+    // this one, a host above all).
+    if (!g_state.WindowActive && !GetShellSettings().RunInBackground && !IsSessionOpen()) return;
     if (g_state.ShuttingDown) return;
 
     IntroMovie& movie = GetIntroMovie();

@@ -110,6 +110,17 @@ void SetGameFramesDrawnEvery(std::int32_t every);
 // plays game days on a quicker clock shortens it: the passes do the same
 // work, sooner.
 void SetMainLoopRest(std::int32_t milliseconds);
+
+// The rest before a pass, from the rest set above and what the screen shows:
+// on a screen that nothing moves on unless the player does (a menu page, a
+// paused single-player game), once the player has done nothing for a second
+// (no key, button or move of the mouse), the loop rests kIdlePassRestMs and
+// draws a few frames a second, so that an idle program costs next to
+// nothing. Any input brings the usual rest back. A harness's shorter rest
+// is always kept.
+inline constexpr std::int32_t kIdlePassRestMs = 60;
+inline constexpr std::int32_t kIdleAfterMs = 1000;
+std::int32_t PassRest(std::int32_t setRest, bool idleScreen, std::int64_t msSinceInput);
 void RunFrontEndFrame();
 // Builds the game the front end chose (the first pass with the front end
 // closed): the display mode again, the loading picture, and the game

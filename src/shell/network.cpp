@@ -525,7 +525,11 @@ void CDirectPlay::TakePlayer(const platform::net::PlayerInfo& player) {
     slot.playerFlags = player.flags;
     slot.present = 1;
     ++playerCount_;
-    AnnouncePlayerData(playerCount_ - 1);
+    // The whole table, not only the new slot: a player who joined has its
+    // own page up by now, and the table sent when its join was noticed may
+    // have come before (the host's slot with it, without which its lobby
+    // lists no host and refuses the host's chat).
+    for (std::int32_t i = 0; i < playerCount_; ++i) AnnouncePlayerData(i);
     playerListChanged_ = true;
 }
 
@@ -930,8 +934,12 @@ void ReceivePing(std::int32_t playerIndex) {
     if (session == nullptr || playerIndex < 0 ||
         playerIndex >= std::min(session->GetPlayerCount(), kMaxNetPlayers))
         return;
+    // A ping shows the player answers: its count starts again. (Taking off
+    // only the ping interval let the count creep up, the pings coming a
+    // frame or so later than every interval, until the lag window opened
+    // on a player who never stopped answering.)
     NetPlayerSlot& slot = session->GetPlayerTable()[playerIndex];
-    slot.lag = std::max(0, slot.lag - kLagPerPing);
+    slot.lag = 0;
 }
 
 bool AccumulatePlayerLag(std::int32_t noted, std::int32_t now) {

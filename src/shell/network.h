@@ -44,8 +44,8 @@ inline constexpr std::size_t kPlayerNameFieldSize = 64;
 inline constexpr std::int32_t kJoinSessionFailed = 645;
 // EnumerateSessions' answer when the listing could not run.
 inline constexpr std::int32_t kEnumerateSessionsFailed = 2;
-// What one ping takes off a lag counter, in raw clock ticks (the frames
-// ping every 100 raw ticks).
+// The raw clock ticks between a client's pings (the frames ping every 100
+// raw ticks); a ping clears the player's lag counter.
 inline constexpr std::int32_t kLagPerPing = 100;
 // A lag counter at this many raw ticks shows the host's lag window.
 inline constexpr std::int32_t kLagWindowTicks = 1000;
@@ -94,7 +94,9 @@ struct NetPlayerSlot {
     std::uint8_t started = 0;  // pressed start in the start box
     std::uint8_t present = 0;  // filled from the session
     std::int32_t lag = 0;      // raw clock ticks
-    std::uint8_t chatRecipient = 0;  // 1: the slot receives this machine's chat lines
+    // 1: the slot receives this machine's chat lines; every other player
+    // does until this machine's player chooses otherwise.
+    std::uint8_t chatRecipient = 1;
 
     bool HasName() const { return !name.empty(); }
 };

@@ -146,6 +146,9 @@ CChat::CChat()
         // The whole name answers a click, not only the letters' pixels.
         button->SetBoxHitTest(true);
         button->SetPosition(kButtonX, panelTop_ + 26 + i * (h + 1));
+        // This machine's own slot is never a recipient: its line is shown
+        // here as it is sent.
+        if (GetControllerKind(slot.country) == kControllerLocalHuman) slot.chatRecipient = 0;
         if (slot.chatRecipient == 1) button->Press();
         if (GetControllerKind(slot.country) == kControllerLocalHuman) button->Disable();
         playerButtons_[static_cast<std::size_t>(i)] = std::move(button);

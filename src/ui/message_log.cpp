@@ -328,6 +328,13 @@ void DrawMessageLog() {
     if (g_log) g_log->Draw(0);
 }
 
+std::int32_t GetMessageLogTop() {
+    if (!g_log) return -1;
+    const CImage* back = CVideo::GetBackBuffer();
+    const std::int32_t h = back != nullptr ? back->GetHeight() : 600;
+    return h - g_log->GetHeight() - 16;
+}
+
 const std::vector<GameLogEntry>& GetGameLogEntries() { return g_entries; }
 
 void ClearGameLog() { g_entries.clear(); }

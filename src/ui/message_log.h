@@ -40,6 +40,9 @@ void DestroyMessageHistoryList();
 CMessageHistoryList* GetMessageHistoryList();
 // Draws the strip (pass 0 of the interface root).
 void DrawMessageLog();
+// The screen row of the top of the log's strip as drawn when it is shown
+// (the room the game's windows leave it); -1 without a log.
+std::int32_t GetMessageLogTop();
 
 // Appends a copy of the text to the lines and empties the text.
 void AppendStringCopy(std::string& text, std::vector<std::string>& lines);

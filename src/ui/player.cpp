@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/event.h"
 #include "core/event_ids.h"
@@ -252,6 +253,19 @@ CKVPlayer::~CKVPlayer() {
     CKVMapMode* mode = nullptr;
     while (mapModes_.Pop(mode)) delete mode;
     if (GetLocalPlayer() == this) g_pausingWindow.store(0);
+}
+
+void CKVPlayer::CloseGameWindows() {
+    CInterface* root = GetInterface();
+    if (root == nullptr) return;
+    std::vector<CDrawable*> windows;
+    root->GetWindows().ForEach([&](CDrawable* window) {
+        if (window != topBar_) windows.push_back(window);
+    });
+    // A window may close others as it goes: each is deleted only while
+    // the list still holds it.
+    for (CDrawable* window : windows)
+        if (root->RemoveWindow(window)) delete window;
 }
 
 // ---- Panels -------------------------------------------------------------------

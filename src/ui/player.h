@@ -82,6 +82,11 @@ public:
     CKVPauseHandler& GetPauseHandler() { return *pauseHandler_; }
     const CKVPauseHandler& GetPauseHandler() const { return *pauseHandler_; }
 
+    // Closes every window of the game on the screen but the top bar (the
+    // message boxes, popups' boxes, hints, menus): a game that goes takes
+    // its boxes with it.
+    void CloseGameWindows();
+
     // Set while a window that pauses the game is open (pausing message
     // boxes, the console, the options menu); game ticks stand still.
     void SetPausingWindowOpen(bool open);

@@ -688,7 +688,19 @@ void CKVPlayer::ClickAt(std::int32_t x, std::int32_t y, bool& ended, int& answer
             CKVUnit* first = nullptr;
             for (auto* node = port->docked.GetHead(); node != nullptr && first == nullptr; node = node->next)
                 if (!node->deleted && Alive(node->item)) first = node->item;
-            if (first == nullptr || first->owner != this) return;
+            if (first == nullptr || first->owner != this) {
+                // No fleet of ours lies there: the click opens the port's
+                // province, our own port's shipyard where it can build.
+                const std::int32_t id = provinceUnderCursor_;
+                PlayMapSound(0);
+                CGameMapBase::SelectMapProvince(id);
+                if (diplomacy) return;
+                if (OwnerOf(id) == this && CanBuildFleet(id, 0, 0, 0))
+                    ShowSidebarPanel(kMapPanelBuyNavy);
+                else
+                    ShowSidebarPanel(province->GetController() == this ? kPanelOwnProvince : kPanelProvince);
+                return;
+            }
             DeselectAll();
             AddToSelection(first);
             navalSelection_ = 1;
@@ -748,8 +760,15 @@ void CKVPlayer::SelectInBox(std::int32_t x, std::int32_t y) {
         for (auto* node = units.GetHead(); node != nullptr; node = node->next) {
             CKVUnit* unit = node->item;
             if (node->deleted || !Alive(unit) || unit->IsNavalUnit() != fleets || selection_->Contains(unit)) continue;
+            // Its picture in the box, or the point its picture stands on:
+            // of a stack only the largest unit's picture is drawn, and the
+            // others in it are taken by their place.
             CSpriteWorld* sprite = MapSpriteOf(unit);
-            if (sprite == nullptr || !sprite->IntersectsRect(left, top, right, bottom)) continue;
+            Point anchor{};
+            const Point at = UnitMapPoint(unit);
+            const bool placed = unit->GetPictures().shown && CGameMapBase::MapToScreenPoint(at.x, at.y, anchor) &&
+                                anchor.x >= left && anchor.x <= right && anchor.y >= top && anchor.y <= bottom;
+            if (!placed && (sprite == nullptr || !sprite->IntersectsRect(left, top, right, bottom))) continue;
             if (selection_->IsEmpty()) navalSelection_ = fleets ? 1 : 0;
             if ((fleets ? 1 : 0) == navalSelection_) AddToSelection(unit);
         }
@@ -766,14 +785,16 @@ void CKVPlayer::CentreViewOn(std::int32_t x, std::int32_t y) {
 }
 
 void CKVPlayer::CycleSelection(bool forward) {
-    if (selection_->IsEmpty() || units.IsEmpty()) return;
-    CKVUnit* firstSelected = selection_->GetHead()->item;
-    auto* at = units.Find(firstSelected);
-    if (at == nullptr) return;
+    if (units.IsEmpty()) return;
+    // From the first selected unit when it is one of ours; with none of
+    // ours selected, page up starts at the list's head and page down at
+    // its tail, so that the keys always find a unit.
+    CKVUnit* firstSelected = selection_->IsEmpty() ? nullptr : selection_->GetHead()->item;
+    auto* at = firstSelected != nullptr ? units.Find(firstSelected) : nullptr;
     CKVUnit* chosen = nullptr;
     auto* node = at;
     for (std::int32_t guard = units.GetCount(); guard > 0 && chosen == nullptr; --guard) {
-        node = forward ? node->next : node->prev;
+        if (node != nullptr) node = forward ? node->next : node->prev;
         if (node == nullptr) node = forward ? units.GetHead() : units.GetTail();
         if (node == nullptr) break;
         if (!node->deleted && Alive(node->item)) chosen = node->item;

@@ -16,6 +16,7 @@
 #include "shell/palette.h"
 #include "shell/sprite.h"
 #include "ui/interface.h"
+#include "ui/opt_main.h"
 #include "ui/player.h"
 #include "ui/player_texts.h"
 #include "ui/widgets/interface_buttons.h"
@@ -222,6 +223,12 @@ void CKVPlayer::BuildRollOverTexts() {
         } else {
             SetRollOverTexts(GetExitRolloverText(mouse.x, mouse.y), nullptr);
         }
+        return;
+    }
+    // The game menu and its file browser and options dialog take every
+    // click while open: what lies under them is not described.
+    if (GetOptionsMenu() != nullptr) {
+        SetRollOverTexts("", nullptr);
         return;
     }
     if (BuildTopBarText(mouse.x, mouse.y)) return;

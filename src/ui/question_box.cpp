@@ -31,8 +31,10 @@ std::string QuestionText(const std::string& key) {
 }
 }  // namespace
 
-// No message type: a question never pauses by itself.
+// No message type; the game stands still while the question waits for its
+// answer (where windows may pause it: not in a session of players).
 CQuestionBox::CQuestionBox(const char* key) : CMessageBoxBase(0, -1), key_(key != nullptr ? key : "") {
+    HoldGamePaused();
     FillTextBoxes(QuestionText(key_).c_str());
     Build();
     const std::string first = GetText((key_ + "_BTN1").c_str());

@@ -22,6 +22,7 @@
 #include "world/Province.h"
 #include "world/city.h"
 #include "world/map_modes.h"
+#include "world/province_terms.h"
 #include "world/religion.h"
 
 namespace {
@@ -227,15 +228,36 @@ int CMissionaryWindow::HandleEvent(CKVEvent* event) {
     if (event->GetType() == _CKVEVT_MOUSELBUP_) {
         const auto& input = static_cast<CKVInputEvent*>(event)->GetRecord();
         if (input.x > GetPosition().x + GetWidth()) {
+            // Any known land province is picked, so that the panel shows
+            // it with its Send button; a province that cannot be converted
+            // greys the button, and its roll-over says why.
             const std::int32_t id = ProvinceAtScreen(input.x, input.y);
-            if (id != 0 && player->CanConvertProvince(id)) target_ = id;
+            const CProvince* province = ValidProvince(id);
+            if (province != nullptr && province->IsLand() && province->GetOwner() != nullptr &&
+                province->IsKnownTo(player->GetIndex()))
+                target_ = id;
             return 3;
         }
     }
     return CInformationWindow::HandleEvent(event);
 }
 
+const char* CMissionaryWindow::SendRefusal() {
+    CKVPlayer* player = GetOwner();
+    const CProvince* province = ValidProvince(target_);
+    if (player == nullptr || province == nullptr || player->MaySendMissionary(target_)) return nullptr;
+    if (province->GetOwner() != player || province->GetController() != player) return GetText("MSW_WHY_OWN");
+    if (!player->CanConvertProvince(target_)) {
+        if (!province_terms::ReligionsDifferFor(province->GetReligion(), player->GetReligion()))
+            return GetText("MSW_WHY_FAITH");
+        return GetText("MSW_WHY_CITY");
+    }
+    if (!(player->missionaries >= 1.0f)) return GetText("MSW_WHY_NONE");
+    return GetText("MSW_WHY_MONEY");
+}
+
 const char* CMissionaryWindow::RollOverText(std::int32_t x, std::int32_t y) {
+    if (target_ != 0 && send_->HitTest(x, y)) return SendRefusal();
     const CKVPlayer* player = GetOwner();
     const ReligionRecord* state = player != nullptr ? GetReligionRecord(player->GetReligion()) : nullptr;
     if (state == nullptr || state->picture == nullptr || !state->picture->HitTest(x, y)) return nullptr;

@@ -49,6 +49,8 @@ public:
 
 private:
     void PlaceButtons();
+    // Why the picked province takes no missionary now (null when it does).
+    const char* SendRefusal();
 
     std::int32_t target_ = 0;
     std::unique_ptr<CKVGenericButton> back_;

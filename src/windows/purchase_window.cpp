@@ -469,8 +469,28 @@ const char* CPurchaseArmyWindow::BarrackRollOver() {
     return text_;
 }
 
+const char* CPurchaseArmyWindow::AddRefusal(std::int32_t kind) {
+    CKVPlayer* player = GetOwner();
+    if (player == nullptr || order_ == nullptr || Province() == nullptr || MayAddOne(kind)) return nullptr;
+    const std::int32_t province = GetOrderProvince();
+    const bool allowed = kind == kInfantry ? player->CanBuildInfantry(province)
+                         : kind == kCavalry ? player->CanBuildCavalry(province)
+                                            : player->CanBuildArtillery(province);
+    if (!allowed) return GetText("PURCHASE_NOT_ALLOWED");
+    const std::int64_t ordered = kind == kInfantry ? order_->GetInfantry()
+                                 : kind == kCavalry ? order_->GetCavalry()
+                                                    : order_->GetArtillery();
+    const std::int64_t available = kind == kArtillery ? player->GetRecruitableArtillery(province)
+                                                      : player->GetRecruitableMen(province);
+    if (ordered + (kind == kArtillery ? 10 : 1000) > available) return GetText("PURCHASE_NO_MEN");
+    return GetText("PURCHASE_NO_MONEY");
+}
+
 const char* CPurchaseArmyWindow::RollOverText(std::int32_t x, std::int32_t y) {
     static constexpr const char* kKeys[kKindCount] = {"PURCHASEINF", "PURCHASECAV", "PURCHASEART"};
+    // An arrow that adds nothing says why, as the greyed lines do.
+    for (std::int32_t k = 0; k < kKindCount; ++k)
+        if (GetUpArrow(k).HitTest(x, y)) return AddRefusal(k);
     for (std::int32_t k = 0; k < kKindCount; ++k)
         if (GetKindPicture(k).HitTest(x, y)) return GetText(kKeys[k]);
     if (OffersMercenaries() && mercenaries_->HitTest(x, y)) return MercenaryRollOver();

@@ -168,6 +168,9 @@ private:
     void DropOrder();
     void AskForBarrack();
     const char* BarrackRollOver();
+    // Why the kind's up arrow adds nothing now (null when it would add):
+    // the roll-over of an arrow that refuses.
+    const char* AddRefusal(std::int32_t kind);
     const char* MercenaryRollOver();
 
     std::unique_ptr<CKVGenericButton> barrack_;

@@ -249,7 +249,11 @@ int CKVGraph::Draw(std::int32_t pass) {
     const CKVScenarioInformation* scenario = GetScenarioInformation();
     const std::int32_t currentYear = GetCurrentDate().year;
     std::int32_t firstYear = scenario != nullptr ? scenario->startYear : currentYear;
-    if (!lines_.empty()) firstYear = currentYear - static_cast<std::int32_t>(lines_.front()->GetSamples().size());
+    // The first sample is the start's, one more comes each new year: n
+    // samples reach back n - 1 years (the axis of a game that began this
+    // year starts at this year, not the one before).
+    if (!lines_.empty() && !lines_.front()->GetSamples().empty())
+        firstYear = currentYear - (static_cast<std::int32_t>(lines_.front()->GetSamples().size()) - 1);
 
     CKVPage::Draw(pass);
     CImage* target = GetTarget();

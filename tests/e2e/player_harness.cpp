@@ -1190,9 +1190,44 @@ Script TutorialRun() {
 
 namespace {
 
+// The processor time the program takes while the player does nothing, as
+// a share of one core: first every pass drawn at a rest of 9 ms (the loop
+// as it ran before it waited on an idle screen), then the program's own
+// rest. Printed, not checked: bench/idle_cpu.sh reads the figures.
+double ProcessorSeconds();
+
+Step IdleShare(std::string name) {
+    return {name,
+            [name] {
+                const auto share = [](std::int32_t rest) {
+                    SetMainLoopRest(rest);
+                    std::this_thread::sleep_for(std::chrono::seconds(2));
+                    const double before = ProcessorSeconds();
+                    const auto start = std::chrono::steady_clock::now();
+                    std::this_thread::sleep_for(std::chrono::seconds(8));
+                    const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - start;
+                    return 100.0 * (ProcessorSeconds() - before) / wall.count();
+                };
+                const double everyPass = share(kProgramRestMs - 1);
+                const double idle = share(kProgramRestMs);
+                std::fprintf(stderr, "harness: figure: %s: %.1f %% of a core drawing every pass, %.1f %% resting\n",
+                             name.c_str(), everyPass, idle);
+            },
+            nullptr, seconds(60), 0, false};
+}
+
+Script IdleRun() {
+    Script script = {WaitForPage("main-menu", 0, false, seconds(60)), IdleShare("idle-menu")};
+    for (Step& step : StartTheCampaignAndPause()) script.push_back(std::move(step));
+    script.push_back(IdleShare("idle-paused-game"));
+    script.push_back(CloseTheWindow());
+    return script;
+}
+
 const std::map<std::string, Call<Script()>>& Runs() {
     static const std::map<std::string, Call<Script()>> runs = {
         {"main_menu", MainMenuRun},
+        {"idle", IdleRun},
         {"game_end", GameEndRun},
         {"ten_games", TenGamesRun},
         {"tutorial", TutorialRun},

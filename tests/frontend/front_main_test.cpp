@@ -2,6 +2,7 @@
 // a mod is active, the mod drop-down and what choosing a mod brings in line
 // (the mod folder, the language and the four styles, settings.txt, the menu
 // opened afresh), and the version line drawn on it.
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -335,7 +336,10 @@ TEST_F(MainMenuTest, DrawsTheButtonsTheModBoxAndTheVersionLine) {
     }
     const Point box = page.GetModBox().GetPosition();
     EXPECT_EQ(box.x + page.GetModBox().GetWidth() / 2, Ox() + 400);
-    EXPECT_EQ(box.y, Oy() + 250);
+    // At 250, or higher where the box would reach the Tutorial button.
+    EXPECT_EQ(box.y, Oy() + std::min(250, 332 - 4 - page.GetModBox().GetHeight()));
+    EXPECT_LT(box.y + page.GetModBox().GetHeight(),
+              page.GetButton(CFrontEndMain::kTutorial).GetPosition().y) << "the box covers Tutorial";
     EXPECT_EQ(page.GetModList().GetX(), box.x + 12);
     EXPECT_EQ(page.GetModList().GetY(), box.y + 42);
 }

@@ -18,7 +18,10 @@
 #include "shell/font.h"
 #include "shell/shell_settings.h"
 #include "support/interface_fixture.h"
+#include "shell/imagebase.h"
+#include "shell/sprite.h"
 #include "ui/interface.h"
+#include "ui/interface_colours.h"
 #include "ui/widgets/button.h"
 #include "ui/widgets/drop_down.h"
 #include "ui/widgets/list_box.h"
@@ -187,6 +190,43 @@ TEST_F(SettingsTest, ScreenSizesAreOfferedLargestFirstOnceWithinLimits) {
         {1920, 1080, 16}, {1024, 768, 16}, {2400, 2400, 16}, {1280, 500, 16}};
     EXPECT_EQ(OfferedResolutions(modes),
               (std::vector<std::string>{"2400 x 2400", "1920 x 1080", "1024 x 768", "800 x 600"}));
+}
+
+// The page opens on the settings in force: a size the display lists no
+// mode of (a window) is shown all the same, one outside the limits is not.
+TEST_F(SettingsTest, TheScreenSizeInForceIsShownEvenWhenTheDisplayListsNoSuchMode) {
+    struct Case {
+        std::int32_t width, height;
+        const char* shown;
+    };
+    for (const Case c : {Case{1366, 768, "1366 x 768"}, Case{1024, 768, "1024 x 768"}, Case{640, 480, ""}}) {
+        GetShellSettings().ScreenWidth = c.width;
+        GetShellSettings().ScreenHeight = c.height;
+        CFrontSettings page;
+        CDropDown& sizes = page.GetList(CFrontSettings::kListResolution);
+        EXPECT_EQ(Chosen(sizes), c.shown) << c.width;
+        const std::vector<std::string> shown = Shown(sizes);
+        EXPECT_LE(std::count(shown.begin(), shown.end(), std::string(c.shown)), 1) << c.width << " listed twice";
+    }
+}
+
+// The one-line music box carries its word once, beside its check box: no
+// title in the caption colour over it.
+TEST_F(SettingsTest, TheMusicBoxNamesMusicOnce) {
+    CFrontSettings page;
+    CImage* music = page.GetBox(CFrontSettings::kBoxMusic).GetImage();
+    CImage* size = page.GetBox(CFrontSettings::kBoxResolution).GetImage();
+    ASSERT_NE(music, nullptr);
+    ASSERT_NE(size, nullptr);
+    const auto captionPixels = [](CImage& picture) {
+        const auto caption = static_cast<std::uint16_t>(GetInterfaceColour(kColourInfo));
+        int count = 0;
+        for (int y = 0; y < std::min(picture.GetHeight(), 40); ++y)
+            for (int x = 0; x < picture.GetWidth(); ++x) count += test::Pixel16(picture, x, y) == caption;
+        return count;
+    };
+    EXPECT_GT(captionPixels(*size), 0) << "the other boxes keep their titles";
+    EXPECT_EQ(captionPixels(*music), 0);
 }
 
 TEST_F(SettingsTest, AnUnknownActiveModShowsTheBaseStylesAndNoMod) {

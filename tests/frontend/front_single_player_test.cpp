@@ -194,6 +194,18 @@ TEST_F(OptionsBoxTest, GameSpeedShowsTwoLessAndAcceptStoresTwoMore) {
     EXPECT_EQ(CFrontendOptions::LabelOf(CFrontendOptions::kGameSpeed), std::string("FEOPT_GAMESPEED"));
 }
 
+// A change line names the value the record holds: every speed a game may
+// have set, beyond the five the box offers, has its name (never an empty
+// "Game Speed is now .").
+TEST_F(OptionsBoxTest, ChangeLinesNameEverySpeedTheRecordMayHold) {
+    for (std::int32_t speed = 0; speed <= 7; ++speed)
+        EXPECT_EQ(std::string(CFrontendOptions::RecordValueText(CFrontendOptions::kGameSpeed, speed)),
+                  "FEOPT_GAMESPEED" + std::to_string(speed));
+    EXPECT_EQ(std::string(CFrontendOptions::RecordValueText(CFrontendOptions::kGameSpeed, 12)), "FEOPT_GAMESPEED7");
+    EXPECT_EQ(std::string(CFrontendOptions::RecordValueText(CFrontendOptions::kDifficulty, 1)),
+              CFrontendOptions::ValueTextOf(CFrontendOptions::kDifficulty, 1));
+}
+
 TEST_F(OptionsBoxTest, AScenarioThatFixesAnOptionLocksItsRowButNeverAutosave) {
     auto* header = new CKVScenarioInformation();
     header->optionMode = 1;

@@ -97,13 +97,14 @@ TEST_F(ClientTest, AFlagIsRecordedOnceAndOnlyWhenItsSectionWasRead) {
     EXPECT_EQ(GetScheduler().GetOutgoingEvents().GetCount(), 2) << "raised on every machine";
 }
 
-TEST_F(ClientTest, APingLowersTheLagOfItsSlotOnly) {
+TEST_F(ClientTest, APingClearsTheLagOfItsSlotOnly) {
     test::OpenFakeSession(true, 2);
     NetPlayerSlot* slots = CNetwork::GetSessionPlayers();
+    slots[0].lag = 70;
     slots[1].lag = 250;
     for (std::int32_t index : {1, 2, -1, 40}) Deliver(new CKVIntEvent(_CKVEVT_PING_, kClientID, index));
-    EXPECT_EQ(slots[1].lag, 150);
-    EXPECT_EQ(slots[0].lag, 0);
+    EXPECT_EQ(slots[1].lag, 0);
+    EXPECT_EQ(slots[0].lag, 70);
 }
 
 TEST_F(ClientTest, TheEndOfTheGameStopsTheClockAndOpensTheEndBox) {

@@ -24,6 +24,7 @@
 #include "shell/shell_settings.h"
 #include "shell/winmain.h"
 #include "support/engine_state.h"
+#include "support/fake_session.h"
 #include "shell/picture_fixture.h"
 
 namespace {
@@ -153,6 +154,40 @@ TEST_F(MainLoopTest, AnInactiveWindowRunsNoFrameUnlessItRunsInTheBackground) {
     GetShellSettings().RunInBackground = 1;
     RunMainLoopPass();
     EXPECT_EQ(ran, 1) << "the front-end frame ran the ready event";
+}
+
+// A screen that waits on the player rests longer once the player has been
+// idle a second; any other screen, a recent input or a harness's shorter
+// rest keeps the set rest.
+TEST_F(MainLoopTest, AnIdleScreenRestsLongerBetweenPasses) {
+    struct Case {
+        std::int32_t setRest;
+        bool idleScreen;
+        std::int64_t sinceInput;
+        std::int32_t rest;
+    };
+    const Case cases[] = {
+        {10, true, 5000, kIdlePassRestMs}, {10, true, kIdleAfterMs, kIdlePassRestMs},
+        {10, true, kIdleAfterMs - 1, 10},  {10, false, 5000, 10},
+        {1, true, 5000, 1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PassRest(c.setRest, c.idleScreen, c.sinceInput), c.rest)
+            << c.setRest << " " << c.idleScreen << " " << c.sinceInput;
+}
+
+// The other machines of a session wait on this one: without the focus it
+// keeps its clock and its frames, whatever runbackground says.
+TEST_F(MainLoopTest, ASessionRunsOnWithoutTheFocus) {
+    test::OpenFakeSession(true, 2);
+    StartRunningClock();
+    MainWindowProc(Message(MessageKind::Deactivate));
+    EXPECT_TRUE(GetClock()->IsRunning());
+    CNewFrontEnd frontEnd;
+    frontEnd.SetActivePage(true);
+    QueueTickingEvents(1, 0);
+    RunMainLoopPass();
+    EXPECT_EQ(ran, 1) << "the lobby's frame ran without the focus";
 }
 
 TEST_F(MainLoopTest, InputWaitsForTheClockAndAClickStopsTheMovie) {

@@ -402,6 +402,18 @@ TEST_F(NetworkTest, AChatLineReachesOnlyThePlayersChosenForIt) {
     for (auto& machine : machines)
         for (std::int32_t i = 0; i < 3; ++i) machine->session->GetSlot(i)->country = 5 + i;
     Machine& bert = *machines[1];
+    // Unless the player chooses, a line goes to every other player.
+    As(bert, [] { SendChatLine("hello all"); });
+    ASSERT_TRUE(PumpUntil([&] { return g_chatSeen.size() >= 2; }));
+    PumpAWhile();
+    ASSERT_EQ(g_chatSeen.size(), 2u);
+    for (const auto& seen : g_chatSeen) {
+        EXPECT_NE(seen.machine, &bert) << "the sender is no recipient of its own line";
+        EXPECT_EQ(seen.text, "hello all");
+    }
+    g_chatSeen.clear();
+
+    for (std::int32_t i = 0; i < 3; ++i) bert.session->GetSlot(i)->chatRecipient = 0;
     bert.session->GetSlot(0)->chatRecipient = 1;
     As(bert, [] { SendChatLine("psst"); });
     ASSERT_TRUE(PumpUntil([&] { return !g_chatSeen.empty(); }));
@@ -800,7 +812,7 @@ protected:
     test::DataFolder data;
 };
 
-TEST_F(SessionTest, APingLowersTheLagAndLongSilenceRaisesTheLagWindowsHook) {
+TEST_F(SessionTest, APingClearsTheLagAndLongSilenceRaisesTheLagWindowsHook) {
     test::OpenFakeSession(true, 3);
     CDirectPlay& session = *GetDirectPlay();
     for (int i = 0; i < 3; ++i) session.GetPlayerTable()[i].ready = 1;
@@ -812,10 +824,9 @@ TEST_F(SessionTest, APingLowersTheLagAndLongSilenceRaisesTheLagWindowsHook) {
     EXPECT_EQ(session.GetPlayerTable()[2].lag, 0) << "not a slot that is not ready";
 
     ReceivePing(1);
-    EXPECT_EQ(session.GetPlayerTable()[1].lag, 150);
+    EXPECT_EQ(session.GetPlayerTable()[1].lag, 0) << "the player answers";
     ReceivePing(1);
-    ReceivePing(1);
-    EXPECT_EQ(session.GetPlayerTable()[1].lag, 0) << "never below 0";
+    EXPECT_EQ(session.GetPlayerTable()[1].lag, 0);
     for (std::int32_t bad : {-1, 3, 31, 32, 1000}) ReceivePing(bad);  // outside the table: nothing
 
     // About 1000 ticks of frame work without a ping: the host's frame shows
@@ -824,6 +835,13 @@ TEST_F(SessionTest, APingLowersTheLagAndLongSilenceRaisesTheLagWindowsHook) {
     EXPECT_TRUE(AccumulatePlayerLag(0, 1));
     ReceivePing(1);
     EXPECT_FALSE(AccumulatePlayerLag(0, 0));
+
+    // Pings a little later than every 100 ticks, as a client's frames send
+    // them, never let the count reach the window.
+    for (int ping = 0; ping < 200; ++ping) {
+        EXPECT_FALSE(AccumulatePlayerLag(0, 115)) << "ping " << ping;
+        ReceivePing(1);
+    }
 }
 
 TEST_F(SessionTest, AClientPingsTheHostWithItsSlotAndTheHostPingsNobody) {

@@ -129,6 +129,21 @@ protected:
     std::vector<std::int32_t> others;
 };
 
+// Until the player chooses, a line goes to every other player and never to
+// this machine's own slot.
+TEST_F(ChatTest, EveryOtherPlayerStartsChosenAndTheLocalSlotNever) {
+    CChat& box = Open();
+    EXPECT_EQ(Slot(0).chatRecipient, 0);
+    EXPECT_EQ(box.GetPlayerButton(0)->state, 0) << "the local slot is not shown chosen";
+    for (std::int32_t slot : {1, 2}) {
+        EXPECT_EQ(Slot(slot).chatRecipient, 1) << slot;
+        EXPECT_EQ(box.GetPlayerButton(slot)->state, 1) << slot;
+    }
+    box.SetText("hello");
+    ChatKey(kEnter);
+    EXPECT_EQ(SentOut().size(), 2u) << "one line to each other player";
+}
+
 TEST_F(ChatTest, TheAlliesButtonChoosesExactlyTheAlliesAndNeverTouchesTheLocalSlot) {
     Slot(0).chatRecipient = 0;
     Slot(2).chatRecipient = 1;

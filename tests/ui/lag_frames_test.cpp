@@ -121,9 +121,9 @@ TEST_F(LagFramesTest, TheHostsFramesOpenTheLagWindowAtTheLimitAndTheClientsPings
     // The client's frames ping the host once more than 100 ticks passed.
     Frame(1, 101);
     Frame(1, 101);
-    ASSERT_TRUE(PumpUntil([&] { return ClientLagOnTheHost() <= kLagWindowTicks - 2 * kLagPerPing; }));
+    ASSERT_TRUE(PumpUntil([&] { return ClientLagOnTheHost() == 0; }));
     Frame(0, 1);
-    EXPECT_EQ(ClientLagOnTheHost(), kLagWindowTicks - 2 * kLagPerPing + 1);
+    EXPECT_EQ(ClientLagOnTheHost(), 1) << "a ping starts the count again";
     EXPECT_EQ(GetLagMessage(), nullptr) << "the host's frame lets the window go once the lag is below the limit";
     EXPECT_EQ(Side(1).machine->Slot(0).lag, 0) << "a client counts no lag";
 }

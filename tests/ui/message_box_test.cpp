@@ -18,11 +18,15 @@
 #include "ui/console_switches.h"
 #include "ui/country_list_text.h"
 #include "ui/interface.h"
+#include "ui/message_boxes.h"
+#include "ui/message_log.h"
 #include "ui/message_types.h"
+#include "ui/question_box.h"
 #include "ui/player.h"
 #include "ui/player_info.h"
 #include "ui/widgets/button.h"
 #include "ui/widgets/list_box.h"
+#include "ui/widgets/window.h"
 
 namespace {
 
@@ -259,6 +263,80 @@ TEST_F(PausingBoxTest, NoBoxPausesASessionOfTwoPlayersOrInHandsOffMode) {
     auto* box = new CNiceMsgBoxBasePause(0, kType);
     EXPECT_FALSE(box->CountsAsPausing());
     EXPECT_FALSE(LocalPlayerHasPausingWindow());
+}
+
+TEST_F(PausingBoxTest, TheQuitQuestionHoldsTheGameWhileItWaitsForItsAnswer) {
+    auto* question = CQuestionBox::Open("QUIT");
+    ASSERT_NE(question, nullptr);
+    EXPECT_TRUE(question->CountsAsPausing());
+    EXPECT_TRUE(LocalPlayerHasPausingWindow());
+    Close(question);
+    EXPECT_FALSE(LocalPlayerHasPausingWindow());
+    // A session of players is never paused by one machine's question.
+    test::OpenFakeSession(true, 2);
+    auto* asked = CQuestionBox::Open("QUITHOST");
+    EXPECT_FALSE(asked->CountsAsPausing());
+    EXPECT_FALSE(LocalPlayerHasPausingWindow());
+}
+
+// A game that goes (a save loaded over it) takes its boxes with it, and
+// the pauses they held.
+TEST_F(PausingBoxTest, TheBoxesOfAGameThatGoesCloseWithIt) {
+    // The player's own top bar stays: it goes with the player.
+    const std::int32_t before = GetInterface()->GetWindows().GetCount();
+    new CNiceMsgBoxBasePause(0, kType);
+    new CMessageBox("A line");
+    CQuestionBox::Open("QUIT");
+    ASSERT_EQ(GetInterface()->GetWindows().GetCount(), before + 3);
+    ASSERT_TRUE(LocalPlayerHasPausingWindow());
+    player->CloseGameWindows();
+    EXPECT_EQ(GetInterface()->GetWindows().GetCount(), before);
+    EXPECT_FALSE(LocalPlayerHasPausingWindow());
+    EXPECT_EQ(CNiceMsgBoxBasePause::GetPausingWindowCount(), 0);
+}
+
+// Over a running game, boxes open right of the side bar, below the top bar
+// and above the message log, at every screen size, each newer one offset
+// from the one before and drawn over it; on a front-end page the cascade
+// is the screen's.
+TEST_F(PausingBoxTest, GameBoxesOpenClearOfTheBarsAndTheLogOffsetFromEachOther) {
+    struct Case {
+        int width, height;
+    };
+    for (const Case size : {Case{800, 600}, Case{1024, 768}, Case{1920, 1080}}) {
+        Screen(size.width, size.height);
+        CreateMessageHistoryList();
+        ResetWindowCascade();
+        const std::int32_t logTop = GetMessageLogTop();
+        ASSERT_GT(logTop, 300) << size.width;
+        std::vector<CWindow*> boxes;
+        for (int i = 0; i < 3; ++i) {
+            auto* box = new CMessageBoxNormal(0, kType);
+            box->FillTextBoxes("Header;A line;More;Title;Text;Sub;Last");
+            box->BuildBox("OK");
+            boxes.push_back(box);
+        }
+        auto* hint = new CMessageBox("A tall box\nwith\nmany\nlines\nof\ntext\nto\nread\nhere");
+        boxes.push_back(hint);
+        for (std::size_t i = 0; i < boxes.size(); ++i) {
+            const CWindow& box = *boxes[i];
+            EXPECT_GE(box.GetX(), 224) << size.width << " box " << i << " over the side bar";
+            EXPECT_GE(box.GetY(), 32) << size.width << " box " << i << " over the top bar";
+            EXPECT_LE(box.GetY() + box.GetHeight(), logTop) << size.width << " box " << i << " over the log";
+            EXPECT_LE(box.GetX() + box.GetWidth(), size.width) << size.width << " box " << i;
+            if (i > 0)
+                EXPECT_NE((Point{box.GetX(), box.GetY()}), (Point{boxes[i - 1]->GetX(), boxes[i - 1]->GetY()}))
+                    << size.width << " box " << i << " hides the one before";
+        }
+        // The newest is the list's last: drawn first, over the others.
+        EXPECT_EQ(GetInterface()->GetWindows().GetTail()->item, boxes.back());
+        for (CWindow* box : boxes) Close(box);
+        DestroyMessageHistoryList();
+    }
+    game.reset();
+    ResetWindowCascade();
+    CWindow frontEnd(nullptr, 16, false, 320, 200);
+    EXPECT_EQ((Point{frontEnd.GetX(), frontEnd.GetY()}), (Point{0, 0})) << "no game: the screen's cascade";
 }
 
 // An interface window whose buttons say what they do.

@@ -443,6 +443,63 @@ TEST_F(PlayerMapPicksTest, ClicksAndTheDragBoxSelectByTheUnitsPictures) {
     EXPECT_TRUE(selection.IsEmpty());
 }
 
+// The map draws only the largest army of a stack: a box around the place of
+// the stack takes every army in it, the capital's garrison too.
+TEST_F(PlayerMapPicksTest, TheDragBoxTakesEveryArmyOfAStackByItsPlace) {
+    ASSERT_NE(player, nullptr);
+    const std::int32_t home = player->capital;
+    const Point s = PointIn(home);
+    ASSERT_GE(s.x, 0);
+    GetProvince(home)->Discover(player->GetIndex());
+    auto& drawn = Stand<CKVLandUnit>(home, CGameMapBase::ScreenToMapPoint(s.x, s.y), 5000);
+    auto& undrawn = Stand<CKVLandUnit>(home, CGameMapBase::ScreenToMapPoint(s.x + 20, s.y), 1000);
+    // Its picture was never placed on the map.
+    undrawn.GetSprite().GetSpriteWorld().SetPosition(-100000, -100000);
+    SetMapMode(player->GetIndex(), kMapModeTerrain);
+    CGameMapBase::SetMapModeFeatureFlags(CGameMapBase::GetMapModeFeatureFlags() | 1u);
+    CKVSelectedUnitList& selection = player->GetSelection();
+
+    Press(*player, s.x - 60, s.y - 60);
+    Release(*player, s.x + 60, s.y + 60);
+    EXPECT_EQ(selection.GetCount(), 2);
+    EXPECT_TRUE(selection.Contains(&drawn));
+    EXPECT_TRUE(selection.Contains(&undrawn));
+
+    // A box beside the stack takes none of it.
+    selection.DeselectAll();
+    Press(*player, s.x + 100, s.y + 100);
+    Release(*player, s.x + 200, s.y + 200);
+    EXPECT_TRUE(selection.IsEmpty());
+}
+
+// Page Up and Page Down find a unit of ours with none selected: the first
+// of the list and the last, centred; then they step through the list.
+TEST_F(PlayerMapPicksTest, PageUpAndDownSelectOurUnitsFromNothingSelected) {
+    ASSERT_NE(player, nullptr);
+    const std::int32_t home = player->capital;
+    const Point s = PointIn(home);
+    ASSERT_GE(s.x, 0);
+    Stand<CKVLandUnit>(home, CGameMapBase::ScreenToMapPoint(s.x, s.y), 5000);
+    Stand<CKVLandUnit>(home, CGameMapBase::ScreenToMapPoint(s.x + 20, s.y), 1000);
+    CKVSelectedUnitList& selection = player->GetSelection();
+    CKVUnit* first = player->units.GetHead()->item;
+    CKVUnit* last = player->units.GetTail()->item;
+    ASSERT_NE(first, last);
+    struct Case {
+        std::int32_t key;
+        CKVUnit* selected;
+    };
+    for (const Case c : {Case{260, first}, Case{261, last}}) {
+        selection.DeselectAll();
+        Key(*player, c.key);
+        ASSERT_EQ(selection.GetCount(), 1) << c.key;
+        EXPECT_EQ(selection.GetHead()->item, c.selected) << c.key;
+    }
+    // From the last, Page Up wraps to the first.
+    Key(*player, 260);
+    EXPECT_EQ(selection.GetHead()->item, first);
+}
+
 TEST_F(PlayerMapPicksTest, TheCursorFollowsTheButtonTheInterfaceAndThePanel) {
     ASSERT_NE(player, nullptr);
     const std::int32_t home = player->capital;

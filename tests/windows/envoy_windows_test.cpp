@@ -308,6 +308,21 @@ TEST_F(EnvoyWindowsTest, TheMissionaryPanelShowsOwnProvincesAndPicksOnlyConverti
     EXPECT_EQ(MissionaryMonths(*player, own),
               EnvoyDurationMonths(travel) + 12 * (10 - player->GetMonarchADM()) + 24);
 
+    // A province of ours that takes no missionary is picked all the same:
+    // Send stands greyed and its roll-over says why.
+    if (!player->MaySendMissionary(own)) {
+        EXPECT_EQ(Offer(Missionary(), _CKVEVT_MOUSELBUP_, on.x, on.y), 3);
+        EXPECT_EQ(Missionary().GetTarget(), own);
+        Missionary().Draw(0);
+        Tick(Missionary());
+        CKVGenericButton& greyed = Missionary().GetSendButton();
+        EXPECT_NE(greyed.disabled, 0);
+        const Point at = greyed.GetPosition();
+        const char* why = Missionary().RollOverText(at.x + 2, at.y + 2);
+        ASSERT_NE(why, nullptr) << "a greyed Send says why";
+        EXPECT_NE(std::string(why), "") << "a greyed Send says why";
+    }
+
     // A convertible province is picked and sent to.
     const std::int32_t other = Find([this](const CProvince& p) { return player->CanConvertProvince(p.GetId()); });
     if (other == 0) GTEST_SKIP() << "no own province of another faith in the sample scenario";

@@ -18,6 +18,7 @@
 #include "core/event_kinds.h"
 #include "core/identity.h"
 #include "core/net_event.h"
+#include "core/new_text.h"
 #include "core/input.h"
 #include "core/scheduler.h"
 #include "country/country.h"
@@ -204,6 +205,36 @@ TEST_F(PurchaseWindowTest, ArmyStepsAreAThousandMenOrTenGunsAndStopAtTheMenAndTh
         window.AddOne(1, CPurchaseArmyWindow::kArtillery);
         EXPECT_EQ(order->GetArtillery(), 0);
     }
+}
+
+// An up arrow that adds nothing says why in its roll-over, as the greyed
+// lines do; one that adds says nothing of refusal.
+TEST_F(PurchaseWindowTest, AnArrowThatAddsNothingSaysWhy) {
+    Rich();
+    const std::int32_t city = OwnCity();
+    ASSERT_NE(city, 0);
+    Show(city, kPurchaseArmyPanel);
+    CPurchaseArmyWindow& window = Army();
+    const auto rollOver = [&](std::int32_t kind) {
+        const Point at = Middle(window.GetUpArrow(kind));
+        const char* text = window.RollOverText(at.x, at.y);
+        return std::string(text != nullptr ? text : "");
+    };
+    EXPECT_EQ(rollOver(CPurchaseArmyWindow::kCavalry), "") << "cavalry may be added";
+
+    // Every man the province has, ordered as cavalry.
+    const std::int32_t men = player->GetRecruitableMen(city);
+    for (std::int32_t i = 0; i < men / 1000; ++i) window.AddOne(1, CPurchaseArmyWindow::kCavalry);
+    EXPECT_EQ(rollOver(CPurchaseArmyWindow::kCavalry), GetText("PURCHASE_NO_MEN"));
+
+    window.Refresh();
+    player->treasury = 0.0f;
+    EXPECT_EQ(rollOver(CPurchaseArmyWindow::kCavalry), GetText("PURCHASE_NO_MONEY"));
+
+    player->treasury = 1.0e6f;
+    player->GetTechnology().GetBranch(TechBranch::Land).SetLevel(0);
+    if (!player->CanBuildArtillery(city))
+        EXPECT_EQ(rollOver(CPurchaseArmyWindow::kArtillery), GetText("PURCHASE_NOT_ALLOWED"));
 }
 
 TEST_F(PurchaseWindowTest, ShipsComeOneAtATimeWithinTheBuildCapacity) {

@@ -15,6 +15,7 @@
 
 #include "core/event.h"
 #include "core/event_ids.h"
+#include "core/game_date.h"
 #include "core/keyword_text.h"
 #include "core/new_text.h"
 #include "core/script_lexer.h"
@@ -260,7 +261,11 @@ TEST_F(ReportGraphTest, DrawingLabelsTheAxesAndPlacesTheLegends) {
         for (float sample : c.samples) graph.FindLine(Tag())->AddSample(sample);
         graph.Draw(0);
         EXPECT_EQ(graph.GetDrawnValueLabels(), c.labels) << c.samples.size();
-        EXPECT_EQ(graph.GetDrawnYearLabels().size(), 5u);
+        ASSERT_EQ(graph.GetDrawnYearLabels().size(), 5u);
+        // The first sample is the start's: n samples reach back n - 1 years.
+        EXPECT_EQ(graph.GetDrawnYearLabels().front(),
+                  std::to_string(GetCurrentDate().year - static_cast<std::int32_t>(c.samples.size()) + 1))
+            << c.samples.size();
     }
 
     // The seventh legend opens a second row 20 pixels lower.

@@ -100,6 +100,12 @@ void WriteEnvoyTexts(World& world) {
         // Months.
         {"MSW_TIME3", "%d months"},
         {"MSW_COST", "Cost"},
+        // Why Send is greyed for the province picked.
+        {"MSW_WHY_OWN", "Missionaries go only to provinces we own and control."},
+        {"MSW_WHY_FAITH", "Its people already share our faith."},
+        {"MSW_WHY_CITY", "A missionary needs a city there with no building under way."},
+        {"MSW_WHY_NONE", "We have no missionary to send: a new one comes in time."},
+        {"MSW_WHY_MONEY", "The treasury cannot pay the missionary's cost."},
         {"HEAD_MIS", "Missions"},
         {"MWCURRENT", "Current missions"},
         {"MWAVAILABLE", "Offered missions"},
@@ -108,7 +114,7 @@ void WriteEnvoyTexts(World& world) {
         // Each is followed by the date or the points.
         {"MWFINISHED", "Finish by "},
         {"MWVPSUCCESS", "Victory points on success: "},
-        {"MWVPFAILURE", "Victory points on failure: "},
+        {"MWVPFAILURE", "Victory points lost on failure: "},
     };
     for (const auto& text : kTexts) world.AddText("interface.csv", text[0], text[1]);
 }

@@ -216,7 +216,7 @@ constexpr MessageWords kWords[kMessageTypeCount] = {
     {"DEMOTED", "A demotion", 0},
     {"EXPLORESPEC", "A discovery pays", 2},
     {"EXPLORESTEAL", "A discovery is stolen", 0},
-    {"NEWCOUNTRY", "A new country", 0},
+    {"NEWCOUNTRY", "A new country", 1},
 };
 
 std::string Places(int count) {
@@ -229,6 +229,13 @@ std::string Places(int count) {
 // terms of a peace abroad come first and end with their own full stop.
 std::string JoinedPlaces(const std::string& base, int count) {
     if (base == "PEACEACCEPTOTHER" && count == 3) return "%sPeace is made between %s and %s.";
+    // The vassal, then its overlord.
+    if (base == "VASSALACCEPTOTHER" && count == 2) return "%s becomes a vassal of %s.";
+    // A technology's level: what it allows (a sentence of its own, or
+    // nothing), then the level's name.
+    if ((base == "LTINCREASE" || base == "NTINCREASE" || base == "INFRATINCREASE" || base == "TRADETINCREASE") &&
+        count == 2)
+        return "%s Now at %s.";
     return Places(count);
 }
 

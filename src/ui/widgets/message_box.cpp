@@ -38,22 +38,22 @@ void LeaveWindowList(CWindow* window) {
     if (CInterface* root = GetInterface()) root->RemoveWindow(window);
 }
 
-struct TextBoxStyle {
+struct MessageTextBoxStyle {
     const char* font;
     std::int32_t colour;
 };
-constexpr TextBoxStyle kTextBoxStyles[CNiceMsgBoxBase::kTextBoxCount] = {
+constexpr MessageTextBoxStyle kTextBoxStyles[CNiceMsgBoxBase::kTextBoxCount] = {
     {"14.bmp", kColourStandard},   {"20bold.bmp", kColourInfo}, {"14.bmp", kColourStandard},
     {"14bold.bmp", kColourInfo},   {"14.bmp", kColourStandard}, {"14bold.bmp", kColourInfo},
     {"14.bmp", kColourStandard},   {"14.bmp", kColourStandard},
 };
 
-std::int32_t LineHeight(const CNewListBox& box) {
+std::int32_t TextBoxLineHeight(const CNewListBox& box) {
     return box.font != nullptr ? box.font->GetLineHeight() : 0;
 }
 
 // Draws a sprite into a picture at a point, cut to the picture.
-void DrawInto(CSprite& sprite, CImage* picture, std::int32_t x, std::int32_t y) {
+void DrawSpriteInto(CSprite& sprite, CImage* picture, std::int32_t x, std::int32_t y) {
     if (picture == nullptr) return;
     sprite.SetTargetImage(picture);
     sprite.SetClipRect(Rect{0, 0, picture->GetWidth(), picture->GetHeight()});
@@ -183,10 +183,10 @@ void CNiceMsgBoxBase::SetShields(std::int32_t country) {
     // the right pair as far from the window's right edge as on the 320-wide
     // box (wider windows, the event window's among them, keep the margin).
     const std::int32_t right = GetWidth() - kWidth;
-    DrawInto(*banner_, GetBackground(), 8, 52);
-    DrawInto(*banner_, GetBackground(), right + 250, 52);
-    DrawInto(*shield_, GetBackground(), 12, 14);
-    DrawInto(*shield_, GetBackground(), right + 254, 14);
+    DrawSpriteInto(*banner_, GetBackground(), 8, 52);
+    DrawSpriteInto(*banner_, GetBackground(), right + 250, 52);
+    DrawSpriteInto(*shield_, GetBackground(), 12, 14);
+    DrawSpriteInto(*shield_, GetBackground(), right + 254, 14);
 }
 
 void CNiceMsgBoxBase::Build() {
@@ -194,20 +194,20 @@ void CNiceMsgBoxBase::Build() {
     if (!titlePicture_.empty()) title = std::make_unique<CSprite>(titlePicture_.c_str());
     std::int32_t h = 116 + (title ? title->GetHeight() : 0);
     for (std::int32_t i = 2; i < kTextBoxCount; ++i)
-        h += LineHeight(GetTextBox(i)) * GetTextBox(i).GetCount() + 5;
+        h += TextBoxLineHeight(GetTextBox(i)) * GetTextBox(i).GetCount() + 5;
     Create(false, nullptr, kWidth, h, 16);
     CImage* background = GetBackground();
     for (auto& box : textBoxes_) box->SetTarget(background);
     std::int32_t y = 17;
     if (title) {
-        DrawInto(*title, background, kWidth / 2 - title->GetWidth() / 2, 16);
+        DrawSpriteInto(*title, background, kWidth / 2 - title->GetWidth() / 2, 16);
         y = title->GetHeight() + 17;
     }
     SetShields(country_);
     for (auto& box : textBoxes_) {
         box->SetPosition((kWidth - box->width) / 2, y);
         box->Draw(0);
-        y += LineHeight(*box) * box->GetCount() + 5;
+        y += TextBoxLineHeight(*box) * box->GetCount() + 5;
     }
 }
 
@@ -235,6 +235,12 @@ void CNiceMsgBoxBasePause::RemovePausingWindow() {
     if (g_pausingWindows > 0) return;
     g_pausingWindows = 0;
     if (CKVPlayer* player = GetLocalPlayer()) player->SetPausingWindowOpen(false);
+}
+
+void CNiceMsgBoxBasePause::HoldGamePaused() {
+    if (counted_ || !WindowsPauseTheGame()) return;
+    counted_ = true;
+    AddPausingWindow();
 }
 
 std::int32_t CNiceMsgBoxBasePause::GetPausingWindowCount() { return g_pausingWindows; }

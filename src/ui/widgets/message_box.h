@@ -131,6 +131,11 @@ public:
     // console's hands-off mode is off.
     static bool WindowsPauseTheGame();
 
+protected:
+    // Holds the game paused while the box is open, whatever its type asks,
+    // where windows may pause it (a question the player must answer).
+    void HoldGamePaused();
+
 private:
     std::int32_t messageType_ = 0;
     bool counted_ = false;

@@ -6,12 +6,14 @@
 
 #include "core/event.h"
 #include "core/event_ids.h"
+#include "core/game_services.h"
 #include "shell/DirectDraw.h"
 #include "shell/blitter.h"
 #include "shell/imagebase.h"
 #include "shell/sprite.h"
 #include "ui/interface.h"
 #include "ui/interface_resources.h"
+#include "ui/message_log.h"
 #include "ui/widgets/widget_support.h"
 
 namespace {
@@ -94,12 +96,14 @@ void CWindow::Create(bool top, const Point* position, std::int32_t width, std::i
         x_ = position->x;
         y_ = position->y;
     } else {
+        const Point cascade = g_cascade;
         x_ = g_cascade.x;
         y_ = g_cascade.y;
         g_cascade.x += 8;
         g_cascade.y += 8;
         if (g_cascade.x > 400) g_cascade = Point{200, 100};
         if (y_ + height_ > 500) y_ = 500 - height_;
+        PlaceClearOfGameBars(cascade);
     }
     Layout();
     g_lastCreated = this;
@@ -130,6 +134,25 @@ void CWindow::Layout() {
         place(kCR, columns - 1, j);
         for (std::int32_t i = 1; i <= columns - 2; ++i) place(kC, i, j);
     }
+}
+
+void CWindow::PlaceClearOfGameBars(Point cascade) {
+    // On the front end's pages the cascade point is the screen's. Over a
+    // game it counts from the map's corner below the top bar and right of
+    // the side bar, and the window stays above the message log: a box
+    // opened at the screen's corner would lie under the bars it covers.
+    if (!IsGameRunning()) return;
+    const Rect area = GameWindowArea();
+    x_ = area.left + kGameWindowMargin + cascade.x;
+    y_ = area.top + kGameWindowMargin + cascade.y;
+    if (x_ + width_ > area.right) x_ = std::max(area.left, area.right - width_);
+    if (y_ + height_ > area.bottom) y_ = std::max(area.top, area.bottom - height_);
+}
+
+Rect GameWindowArea() {
+    const std::int32_t logTop = GetMessageLogTop();
+    return Rect{kGameSidebarWidth, kGameTopBarHeight, GetScreenWidth(),
+                logTop >= 0 ? std::min(logTop, GetScreenHeight()) : GetScreenHeight()};
 }
 
 const char* CWindow::GetRollOverText(Point /*point*/) { return nullptr; }

@@ -43,6 +43,14 @@ WindowRowSpan GetWindowRowSpan(std::int32_t row, std::int32_t index);
 Point GetWindowCascadePoint();
 void ResetWindowCascade();
 
+// The part of the screen a game leaves to its windows: right of the side
+// bar, below the top bar and above the message log.
+inline constexpr std::int32_t kGameSidebarWidth = 224;
+inline constexpr std::int32_t kGameTopBarHeight = 32;
+// How far a game's window without a position opens inside that part.
+inline constexpr std::int32_t kGameWindowMargin = 8;
+Rect GameWindowArea();
+
 class CWindow : public CDrawable {
 public:
     // Nothing but the name; the subclass calls Create later.
@@ -84,6 +92,10 @@ public:
     std::int32_t GetTile() const { return tile_; }
 
 private:
+    // Over a running game, a window that took the cascade point opens that
+    // far into the game's window area, inside it where it fits.
+    void PlaceClearOfGameBars(Point cascade);
+
     std::unique_ptr<CSpriteList> children_;
     std::unique_ptr<CImage> background_;
     WindowFrameSet* frames_ = nullptr;
