@@ -285,8 +285,11 @@ void BM_CampaignFourHundredYears(benchmark::State& state) {
             const double cpu = CpuSeconds() - cpuFrom;
             const double rate = seconds > 0 ? static_cast<double>(days) / seconds : 0.0;
             const double cpuRate = cpu > 0 ? static_cast<double>(days) / cpu : 0.0;
-            state.counters["y" + std::to_string(span * kSpan)] = rate;
-            state.counters["cpu_y" + std::to_string(span * kSpan)] = cpuRate;
+            // Appended, not "y" + a temporary: g++ 12 at -O3 reports a false
+            // overlap in the inlined insert of that operator (its bug 105329).
+            const std::string year = std::to_string(span * kSpan);
+            state.counters[std::string("y").append(year)] = rate;
+            state.counters[std::string("cpu_y").append(year)] = cpuRate;
             if (span == 0) first = cpuRate;
             last = cpuRate;
             if (game.Game().HasEnded()) break;
