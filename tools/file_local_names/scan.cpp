@@ -137,7 +137,8 @@ private:
             pos_ = text_.size();
             return;
         }
-        const std::string close = ")" + std::string(text_.substr(pos_ + 1, open - pos_ - 1)) + "\"";
+        std::string close = ")";
+        close.append(text_.substr(pos_ + 1, open - pos_ - 1)).append("\"");
         const std::size_t end = text_.find(close, open);
         const std::size_t stop = end == std::string_view::npos ? text_.size() : end + close.size();
         line_ += static_cast<int>(std::count(text_.begin() + static_cast<std::ptrdiff_t>(pos_),
